@@ -1,0 +1,53 @@
+# Helpers shared by every folder of the tree.
+#
+# korvath_library(<name> [SHARED] DIRS <dir>... [LIBS <lib>...] [PRIVATE_LIBS <lib>...])
+#   One library target from the *.cpp files of the given folders (relative to the calling
+#   CMakeLists.txt). Headers are included from the top of the tree: "foundation/VFilename.h".
+#
+# korvath_tests(<name> DIRS <dir>... [LIBS <lib>...])
+#   One GoogleTest executable from the *.cpp files of the given test folders, discovered by CTest.
+#   The tests find the project's fixtures through KORVATH_TESTDATA_DIR.
+
+function(korvath_glob_sources out)
+  set(sources)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.c)
+    list(APPEND sources ${found})
+  endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+function(korvath_library name)
+  cmake_parse_arguments(ARG "SHARED" "" "DIRS;LIBS;PRIVATE_LIBS" ${ARGN})
+  korvath_glob_sources(sources ${ARG_DIRS})
+  if(ARG_SHARED)
+    add_library(${name} SHARED ${sources})
+  elseif(sources)
+    add_library(${name} STATIC ${sources})
+  else()
+    add_library(${name} INTERFACE)
+  endif()
+  if(sources)
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  else()
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_LIBS})
+  endif()
+endfunction()
+
+function(korvath_tests name)
+  if(NOT KORVATH_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+  korvath_glob_sources(sources ${ARG_DIRS})
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} platform_testkit platform_testkit_main)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT "KORVATH_TESTDATA_DIR=${PROJECT_SOURCE_DIR}/testdata")
+endfunction()
