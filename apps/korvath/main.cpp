@@ -2,7 +2,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "resources/ProgramResources.h"
+
 int main(int argc, char** argv) {
+  resources::install_program_resources();
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--version") == 0) {
       std::puts("Korvath");

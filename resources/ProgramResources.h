@@ -1,0 +1,9 @@
+#pragma once
+// Fills the program's resource module (shared by the authoring program and the viewer) with its
+// string tables. Called once at start-up by each program and by the test main.
+
+namespace resources {
+
+void install_program_resources();
+
+}  // namespace resources

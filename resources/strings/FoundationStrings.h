@@ -1,0 +1,6 @@
+#pragma once
+// String ids of the foundation libraries.
+
+#include <cstdint>
+
+namespace resources::ids {}  // namespace resources::ids

@@ -1,0 +1,13 @@
+#pragma once
+// The string tables of the programs, one per subsystem. Each table's ids are listed beside it in
+// <Subsystem>Strings.h.
+
+#include <span>
+
+#include "platform/res/ResourceModule.h"
+
+namespace resources {
+
+std::span<const plat::res::StringEntry> foundation_strings();
+
+}  // namespace resources
