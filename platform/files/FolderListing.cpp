@@ -42,21 +42,32 @@ std::vector<FolderEntry> list_folder(std::string_view pattern, uint32_t attribut
 
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return entries;
-  std::vector<std::string> names;
+  // Sorted by (rank, folded name, name): "." and ".." first, then the listing order.
+  struct Keyed {
+    int rank;
+    std::string folded;
+    std::string name;
+    bool operator<(const Keyed& o) const {
+      if (rank != o.rank) return rank < o.rank;
+      if (folded != o.folded) return folded < o.folded;
+      return name < o.name;
+    }
+  };
+  std::vector<Keyed> keyed;
   while (dirent* e = ::readdir(dir)) {
-    const std::string name = e->d_name;
+    std::string name = e->d_name;
     // The root folder has no parent to list.
     if (name == ".." && folder == "/") continue;
-    if (wildcard_match(last, name)) names.push_back(name);
+    if (!wildcard_match(last, name)) continue;
+    const int rank = name == "." ? 0 : name == ".." ? 1 : 2;
+    keyed.push_back({rank, fold_case(name), std::move(name)});
   }
   ::closedir(dir);
+  std::sort(keyed.begin(), keyed.end());
+  std::vector<std::string> names;
+  names.reserve(keyed.size());
+  for (auto& k : keyed) names.push_back(std::move(k.name));
 
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    const int rank_a = a == "." ? 0 : a == ".." ? 1 : 2;
-    const int rank_b = b == "." ? 0 : b == ".." ? 1 : 2;
-    if (rank_a != rank_b) return rank_a < rank_b;
-    return listing_less(a, b);
-  });
   for (const std::string& name : names) {
     auto entry = read_entry(folder, name);
     if (!entry) continue;

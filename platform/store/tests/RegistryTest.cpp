@@ -11,6 +11,7 @@
 #include "platform/files/FolderListing.h"
 #include "platform/store/AtomicFile.h"
 #include "platform/store/Registry.h"
+#include "platform/store/RegistryKey.h"
 #include "platform/testkit/Fixture.h"
 
 namespace plat::store {
@@ -211,6 +212,40 @@ TEST(AtomicFile, ReplacesKeepingPermissionsAndLinks) {
   EXPECT_FALSE(replace_file_contents(dir.file("missing/x.ini"), "x"));
   EXPECT_FALSE(replace_file_contents(dir.path(), "x"));
   EXPECT_EQ(files::list_names(dir.file("*"), files::kAttrHidden).size(), 0u);
+}
+
+}  // namespace
+}  // namespace plat::store
+
+namespace plat::store {
+namespace {
+
+TEST_F(RegistryTest, KeysAreOpenedCreatedAndWalked) {
+  Registry reg(folder());
+  EXPECT_FALSE(RegistryKey::open(reg, Hive::ClassesRoot, "CLSID"));
+  const auto clsid = RegistryKey::create(reg, Hive::ClassesRoot, "CLSID");
+  ASSERT_TRUE(clsid);
+  const auto server = clsid->create_subkey("{0001}\\InprocServer32");
+  ASSERT_TRUE(server);
+  EXPECT_EQ(server->path(), "CLSID\\{0001}\\InprocServer32");
+  ASSERT_TRUE(server->set_value("", RegValue::string("libtessark.so")));
+  ASSERT_TRUE(server->set_value("Count", RegValue::number(3)));
+
+  const auto reopened = RegistryKey::open(reg, Hive::ClassesRoot, "clsid\\{0001}");
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(reopened->subkey_names(), (Names{"InprocServer32"}));
+  const auto inproc = reopened->open_subkey("inprocserver32");
+  ASSERT_TRUE(inproc);
+  EXPECT_EQ(inproc->string_value(""), "libtessark.so");
+  EXPECT_EQ(inproc->number_value("count"), 3u);
+  EXPECT_EQ(inproc->string_value("Count"), std::nullopt);
+  EXPECT_EQ(inproc->value_names(), (Names{"", "Count"}));
+  EXPECT_TRUE(inproc->delete_value("Count"));
+
+  EXPECT_FALSE(clsid->delete_subkey("{0001}"));
+  EXPECT_TRUE(clsid->delete_subtree("{0001}"));
+  EXPECT_FALSE(inproc->exists());
+  EXPECT_TRUE(clsid->subkey_names().empty());
 }
 
 }  // namespace
