@@ -171,6 +171,45 @@ bool move_file(std::string_view from, std::string_view to, bool overwrite) {
   return ::unlink(source.c_str()) == 0;
 }
 
+namespace {
+
+bool copy_folder_entries(const fs::path& from, const fs::path& to, bool with_subfolders) {
+  std::error_code ec;
+  fs::create_directories(to, ec);
+  if (!fs::is_directory(to, ec)) return false;
+  fs::directory_iterator it(from, ec);
+  if (ec) return false;
+  for (const fs::directory_entry& entry : it) {
+    const fs::path target = to / entry.path().filename();
+    const fs::file_status status = entry.symlink_status(ec);
+    if (ec) return false;
+    if (fs::is_symlink(status)) {
+      fs::remove(target, ec);
+      fs::copy_symlink(entry.path(), target, ec);
+      if (ec) return false;
+    } else if (fs::is_directory(status)) {
+      if (with_subfolders && !copy_folder_entries(entry.path(), target, true)) return false;
+    } else if (!copy_file(entry.path().string(), target.string(), true)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool copy_folder(std::string_view from, std::string_view to, bool with_subfolders) {
+  if (from.empty() || to.empty() || !folder_exists(from)) return false;
+  std::error_code ec;
+  const fs::path source = fs::canonical(native_path(from), ec);
+  if (ec) return false;
+  const fs::path target = fs::weakly_canonical(native_path(to), ec);
+  if (ec) return false;
+  const std::string s = source.string() + "/";
+  if ((target.string() + "/").starts_with(s)) return false;
+  return copy_folder_entries(source, target, with_subfolders);
+}
+
 bool delete_file(std::string_view path) {
   if (path.empty()) return false;
   const std::string p = native_path(path);

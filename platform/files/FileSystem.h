@@ -33,6 +33,12 @@ bool copy_file(std::string_view from, std::string_view to, bool overwrite);
 // file systems a plain file is copied and the original removed.
 bool move_file(std::string_view from, std::string_view to, bool overwrite = false);
 
+// Copies the entries of a folder into another (made when missing), replacing files of the same
+// names there: its plain files, and with `with_subfolders` its subfolders with all they hold.
+// Links are copied as links. Stops at the first entry that cannot be copied. A target inside the
+// source is refused.
+bool copy_folder(std::string_view from, std::string_view to, bool with_subfolders);
+
 // Removes a file (not a folder).
 bool delete_file(std::string_view path);
 

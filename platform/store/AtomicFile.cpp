@@ -49,7 +49,7 @@ std::string resolved_target(const std::string& path) {
 
 }  // namespace
 
-bool replace_file_contents(std::string_view path_text, std::string_view bytes) {
+bool replace_file_contents(std::string_view path_text, std::string_view bytes, uint32_t new_file_mode) {
   if (path_text.empty()) return false;
   const std::string target = resolved_target(std::string(path_text));
   const std::string folder = folder_of(target);
@@ -58,13 +58,16 @@ bool replace_file_contents(std::string_view path_text, std::string_view bytes) {
   struct stat old {};
   const bool existed = ::stat(target.c_str(), &old) == 0;
   if (existed && S_ISDIR(old.st_mode)) return false;
+  // The rename needs only the folder's permission; a file its owner made read-only stays as it is.
+  if (existed && ::access(target.c_str(), W_OK) != 0) return false;
 
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temp = folder + "/." + name + "." + std::to_string(::getpid()) + "-" +
            std::to_string(g_temp_counter.fetch_add(1)) + ".new";
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                static_cast<mode_t>(new_file_mode & 0777));
     if (fd < 0 && errno != EEXIST) return false;
   }
   if (fd < 0) return false;

@@ -6,6 +6,7 @@
 // Writers of one file serialise with FolderLock; this call itself takes no lock.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,9 +14,11 @@ namespace plat::store {
 
 // Replaces the content of the file at `path` (created when missing; its folder must exist). An
 // existing file keeps its permissions and owner; a symbolic link is followed, so the file it
-// names is replaced and the link stays. False when the content could not be put in place; the
-// old file is then untouched.
-bool replace_file_contents(std::string_view path, std::string_view bytes);
+// names is replaced and the link stays. An existing file this user may not write is not
+// replaced, as an ordinary save would fail on it. A new file gets `new_file_mode` less the
+// process's umask. False when the content could not be put in place; the old file is then
+// untouched.
+bool replace_file_contents(std::string_view path, std::string_view bytes, uint32_t new_file_mode = 0666);
 
 // Test seam "interrupted write": the next armed replace_file_contents writes only the first
 // `bytes` bytes of its temporary and gives up as a crash would, leaving that partial temporary

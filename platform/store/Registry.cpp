@@ -361,7 +361,8 @@ bool Registry::save(Hive hive) {
                     "\". Written by the programs; edit only while none runs.\n\n";
   write_node(out, state.root, "", true);
   const std::string path = hive_file(hive);
-  if (!replace_file_contents(path, out)) {
+  // The hives are the user's own, like the rest of a private configuration.
+  if (!replace_file_contents(path, out, 0600)) {
     // What is on disk stands; the next look reads it again.
     state.loaded = false;
     state.dirty = false;
@@ -370,6 +371,13 @@ bool Registry::save(Hive hive) {
   state.dirty = false;
   state.stamp = stamp_of(path);
   return true;
+}
+
+bool Registry::make_folder() {
+  if (files::folder_exists(folder_)) return true;
+  const std::string parent = folder_of(folder_);
+  if (!files::make_folders(parent)) return false;
+  return ::mkdir(folder_.c_str(), 0700) == 0 || files::folder_exists(folder_);
 }
 
 Registry::HiveState& Registry::refreshed(Hive hive) {
@@ -384,7 +392,7 @@ bool Registry::modify(Hive hive, Edit edit) {
   std::lock_guard guard(mutex_);
   std::unique_ptr<FolderLock> lock;
   if (batch_depth_ == 0) {
-    if (!files::make_folders(folder_)) return false;
+    if (!make_folder()) return false;
     lock = std::make_unique<FolderLock>(folder_);
     if (!lock->locked()) return false;
   } else if (!batch_lock_ || !batch_lock_->locked()) {
@@ -537,7 +545,7 @@ bool Registry::delete_value(Hive hive, std::string_view path, std::string_view n
 Registry::Batch::Batch(Registry& registry) : registry_(registry) {
   registry_.mutex_.lock();
   if (registry_.batch_depth_++ == 0) {
-    files::make_folders(registry_.folder_);
+    registry_.make_folder();
     registry_.batch_lock_ = std::make_unique<FolderLock>(registry_.folder_);
   }
 }

@@ -14,7 +14,11 @@
 // may have written since the last look. A read takes in such changes too. Several changes can be
 // written at once through a Batch.
 //
-// Any thread may call; calls are serialised.
+// The folder is made private to the user (0700) and the hive files too (0600).
+//
+// Any thread may call; calls are serialised. Use one Registry per folder in a process (current()
+// does): a second one on the same folder waits for the first one's open batch, even on the
+// thread that holds that batch.
 
 #include <array>
 #include <cstdint>
@@ -90,6 +94,7 @@ class Registry {
   struct HiveState;
   enum class Change { None, Changed, Failed };
 
+  bool make_folder();
   HiveState& refreshed(Hive hive);
   bool load(Hive hive);
   bool save(Hive hive);

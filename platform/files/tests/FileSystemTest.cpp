@@ -144,3 +144,29 @@ TEST_F(FileSystemTest, FreeSpaceAndTemporaryNames) {
 
 }  // namespace
 }  // namespace plat::files
+
+namespace plat::files {
+namespace {
+
+TEST_F(FileSystemTest, FoldersAreCopiedWithOrWithoutTheirSubfolders) {
+  home().write_file("src/a.c3d", "a");
+  home().write_file("src/sub/b.c3d", "b");
+  home().write_file("flat/a.c3d", "old");
+  ASSERT_EQ(::symlink("a.c3d", home().file("src/link").c_str()), 0);
+
+  EXPECT_TRUE(copy_folder(home().file("src"), home().file("flat"), false));
+  EXPECT_EQ(read(home().file("flat/a.c3d")), "a");
+  EXPECT_FALSE(path_exists(home().file("flat/sub")));
+  EXPECT_EQ(read(home().file("flat/link")), "a");
+
+  EXPECT_TRUE(copy_folder(home().path() + "\\src", home().file("deep/copy"), true));
+  EXPECT_EQ(read(home().file("deep/copy/sub/b.c3d")), "b");
+  EXPECT_EQ(read(home().file("src/sub/b.c3d")), "b");
+
+  EXPECT_FALSE(copy_folder(home().file("src"), home().file("src/sub/inner"), true));
+  EXPECT_FALSE(path_exists(home().file("src/sub/inner")));
+  EXPECT_FALSE(copy_folder(home().file("missing"), home().file("x"), true));
+}
+
+}  // namespace
+}  // namespace plat::files

@@ -198,3 +198,41 @@ TEST_F(IniFileTest, PathsWithoutFolderOrWithOtherCaseFindTheirFile) {
 
 }  // namespace
 }  // namespace plat::store
+
+namespace plat::store {
+namespace {
+
+// Runs `write` as an ordinary user (the superuser may write any file), in a child process when
+// the tests run as the superuser. Returns what `write` returned.
+template <typename Write>
+bool as_ordinary_user(Write write) {
+  if (::geteuid() != 0) return write();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    ::_exit(write() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "could not become an ordinary user";
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(IniFilePermissions, AReadOnlyFileIsNotRewritten) {
+  testkit::TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  const std::string path = dir.write_file("locked.ini", "[S]\nk=1\n");
+  const std::string open_path = dir.write_file("open.ini", "[S]\nk=1\n");
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(open_path.c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  EXPECT_FALSE(as_ordinary_user([&] { return IniFile(path).write_string("S", "k", "2"); }));
+  EXPECT_EQ(IniFile(path).get_string("S", "k"), "1");
+  EXPECT_TRUE(as_ordinary_user([&] { return IniFile(open_path).write_string("S", "k", "2"); }));
+  EXPECT_EQ(IniFile(open_path).get_string("S", "k"), "2");
+}
+
+}  // namespace
+}  // namespace plat::store

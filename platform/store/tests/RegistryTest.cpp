@@ -58,7 +58,12 @@ TEST_F(RegistryTest, TypedValuesSurviveARestartOfTheStore) {
   EXPECT_TRUE(reopened.key_exists(Hive::LocalMachine, "Software\\Empty\\Key"));
   EXPECT_FALSE(reopened.key_exists(Hive::CurrentUser, "Software\\Empty"));
   EXPECT_FALSE(reopened.get_value(Hive::ClassesRoot, kKey, "v0"));
-  EXPECT_TRUE(std::filesystem::exists(folder() + "/user.reg"));
+  // The registry is the user's own.
+  struct stat st {};
+  ASSERT_EQ(::stat(folder().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat((folder() + "/user.reg").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_TRUE(std::filesystem::exists(folder() + "/machine.reg"));
 }
 
