@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -222,8 +223,12 @@ std::optional<IniText> load(const std::string& path) {
 }
 
 template <typename EditFn>
-bool edit_file(const std::string& path, EditFn edit) {
-  if (path.empty()) return false;
+bool edit_file(const std::string& given_path, EditFn edit) {
+  if (given_path.empty()) return false;
+  // A link is written through to its file, so the lock is taken where that file lies.
+  std::string path = given_path;
+  char real[PATH_MAX];
+  if (::realpath(given_path.c_str(), real) != nullptr) path = real;
   const std::string folder = folder_of(path);
   if (!files::folder_exists(folder)) return false;
   // Writers that cannot open the folder to lock it still write atomically.

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/store/AtomicFile.h"
 #include "platform/store/IniFile.h"
 #include "platform/testkit/Fixture.h"
 
@@ -121,6 +122,21 @@ TEST_F(IniFileTest, ASecondWriterIsSeenByTheNextRead) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(first.get_int("database", "process id", 0), 4242);
   EXPECT_EQ(first.get_string("database", "open node"), "Patient 2");
+}
+
+TEST_F(IniFileTest, AnInterruptedWriteLeavesTheFileWhole) {
+  IniFile ini(path());
+  ASSERT_TRUE(ini.write_string("Node Information", "NAME", "Walk1"));
+  const std::string good = bytes(path());
+  {
+    InterruptedWriteSeam seam(5);
+    EXPECT_FALSE(ini.write_string("Node Information", "NAME", "Walk2"));
+    EXPECT_TRUE(seam.fired());
+  }
+  EXPECT_EQ(bytes(path()), good);
+  EXPECT_EQ(ini.get_string("Node Information", "NAME"), "Walk1");
+  EXPECT_TRUE(ini.write_string("Node Information", "NAME", "Walk3"));
+  EXPECT_EQ(ini.get_string("Node Information", "NAME"), "Walk3");
 }
 
 TEST_F(IniFileTest, FileTextIsWindows1252AndMemoryTextUtf8) {
