@@ -36,7 +36,7 @@ std::vector<FolderEntry> list_folder(std::string_view pattern, uint32_t attribut
   const std::string p = native_path(pattern);
   const size_t slash = p.rfind('/');
   std::string folder = slash == std::string::npos ? "." : p.substr(0, slash);
-  if (folder.empty()) folder = "/";
+  if (folder.empty()) folder.assign(1, '/');
   const std::string last = slash == std::string::npos ? p : p.substr(slash + 1);
   if (last.empty()) return entries;
 

@@ -150,7 +150,10 @@ size_t insertion_point(const std::vector<std::string>& lines, const Range& range
 
 void append_section(IniText& text, std::string_view section) {
   if (!text.lines.empty() && !is_blank(text.lines.back())) text.lines.emplace_back();
-  text.lines.push_back("[" + std::string(section) + "]");
+  std::string header(1, '[');
+  header.append(section);
+  header.push_back(']');
+  text.lines.push_back(std::move(header));
 }
 
 std::string without_quotes(std::string_view value) {

@@ -254,14 +254,18 @@ namespace {
 template <typename NodeType>
 void write_node(std::string& out, const NodeType& node, const std::string& path, bool is_root) {
   if (!is_root || !node.values.empty()) {
-    out += "[" + path + "]\n";
+    out.push_back('[');
+    out += path;
+    out += "]\n";
     for (const auto& [name, value] : node.values) {
       if (name.empty()) {
         out += "@";
       } else {
         append_quoted(out, name);
       }
-      out += "=" + format_value(value) + "\n";
+      out.push_back('=');
+      out += format_value(value);
+      out.push_back('\n');
     }
     out += "\n";
   }
