@@ -148,6 +148,10 @@ TEST_F(IniFileTest, FileTextIsWindows1252AndMemoryTextUtf8) {
   // Outside the code page.
   ASSERT_TRUE(ini.write_string("Patient", "Name", "Ωmega"));
   EXPECT_EQ(ini.get_string("Patient", "Name"), "?mega");
+  // Lines a write does not touch keep their bytes, whatever they hold.
+  home().write_file("mixed.ini", "[S]\nutf8=\xC3\xA9\nodd=\x81\x8D\x9D\n");
+  ASSERT_TRUE(IniFile(home().file("mixed.ini")).write_string("S", "new", "1"));
+  EXPECT_EQ(bytes(home().file("mixed.ini")), "[S]\nutf8=\xC3\xA9\nodd=\x81\x8D\x9D\nnew=1\n");
   // A file marked as UTF-8 stays UTF-8.
   home().write_file("utf8.ini", "\xEF\xBB\xBF[S]\nk=Ω\n");
   IniFile utf8(home().file("utf8.ini"));
