@@ -82,7 +82,7 @@ class Menu {
   bool set_default(uint32_t item, bool by_position = false);
   // The default item's id (or position); kNoItem when none. Without kDefaultUseDisabled a greyed
   // default counts as none; with kDefaultGoIntoPopups a default pop-up answers its own default
-  // item when it has one.
+  // item when it has one. A default pop-up answers its own id (0 unless given one).
   uint32_t default_item(bool by_position = false, uint32_t options = 0) const;
   // The item's type and state flags; for a pop-up, its item count in bits 8-15 with kPopup and
   // the low byte of its flags. kNoItem when there is no such item.

@@ -50,6 +50,14 @@ enum DefaultButton : uint32_t {
   kDefaultButton4 = 0x300,
 };
 
+// Style words combine the three: kYesNo | kIconQuestion | kDefaultButton2.
+constexpr uint32_t operator|(Buttons a, Icon b) { return uint32_t{a} | uint32_t{b}; }
+constexpr uint32_t operator|(Icon a, Buttons b) { return uint32_t{a} | uint32_t{b}; }
+constexpr uint32_t operator|(Buttons a, DefaultButton b) { return uint32_t{a} | uint32_t{b}; }
+constexpr uint32_t operator|(DefaultButton a, Buttons b) { return uint32_t{a} | uint32_t{b}; }
+constexpr uint32_t operator|(Icon a, DefaultButton b) { return uint32_t{a} | uint32_t{b}; }
+constexpr uint32_t operator|(DefaultButton a, Icon b) { return uint32_t{a} | uint32_t{b}; }
+
 enum Answer : int {
   kAnswerOk = 1,
   kAnswerCancel = 2,
