@@ -16,6 +16,14 @@ std::string hex(uint32_t v) {
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
+// ' "text"', appended piece by piece (a one-letter literal joined to a temporary trips g++ 12's
+// -Wrestrict).
+std::string space_quoted(const std::string& s) {
+  std::string out(" ");
+  out += quoted(s);
+  return out;
+}
+
 const char* buttons_name(Buttons b) {
   switch (b) {
     case kOk: return "OK";
@@ -129,7 +137,7 @@ const char* kind_name(PromptKind kind) {
 
 std::string describe(const MessageBoxRequest& r) {
   std::string s = "message box";
-  if (!r.caption.empty()) s += " " + quoted(r.caption);
+  if (!r.caption.empty()) s += space_quoted(r.caption);
   if (r.string_id) s += " [string " + std::to_string(r.string_id) + "]";
   s += " (" + std::string(buttons_name(r.buttons)) + ", icon " + hex(r.icon) + "): " + r.text;
   return s;
@@ -137,7 +145,7 @@ std::string describe(const MessageBoxRequest& r) {
 
 std::string describe(const FileRequest& r) {
   std::string s = r.save ? "file save" : "file open";
-  if (!r.title.empty()) s += " " + quoted(r.title);
+  if (!r.title.empty()) s += space_quoted(r.title);
   s += " filter " + quoted(r.filter);
   if (!r.default_extension.empty()) s += " extension " + quoted(r.default_extension);
   if (!r.initial_folder.empty()) s += " in " + quoted(r.initial_folder);
@@ -148,7 +156,7 @@ std::string describe(const FileRequest& r) {
 
 std::string describe(const FolderRequest& r) {
   std::string s = "folder";
-  if (!r.caption.empty()) s += " " + quoted(r.caption);
+  if (!r.caption.empty()) s += space_quoted(r.caption);
   if (!r.prompt.empty()) s += ": " + r.prompt;
   if (!r.initial_folder.empty()) s += " from " + quoted(r.initial_folder);
   return s;
@@ -165,7 +173,7 @@ std::string describe(const PopupMenuRequest& r) {
   std::string s = "pop-up menu at (" + std::to_string(r.position.x) + "," +
                   std::to_string(r.position.y) + "):";
   for (const menu::MenuSnapshotItem& item : r.menu.items) {
-    s += item.is_separator() ? std::string(" |") : " " + quoted(item.text);
+    s += item.is_separator() ? std::string(" |") : space_quoted(item.text);
   }
   return s;
 }
@@ -174,7 +182,7 @@ std::string describe(const DialogRequest& r) {
   std::string s = "dialog " + std::to_string(r.template_id);
   std::string caption = r.caption;
   if (caption.empty() && r.dialog_template) caption = r.dialog_template->caption;
-  if (!caption.empty()) s += " " + quoted(caption);
+  if (!caption.empty()) s += space_quoted(caption);
   return s;
 }
 

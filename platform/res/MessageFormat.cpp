@@ -122,7 +122,10 @@ std::string format_message(std::string_view format, std::span<const FormatArg> a
 
     std::string spec = "%" + flags;
     if (width >= 0) spec += std::to_string(width);
-    if (precision >= 0) spec += "." + std::to_string(precision);
+    if (precision >= 0) {
+      spec += '.';
+      spec += std::to_string(precision);
+    }
     switch (conv) {
       case 'd':
       case 'i':

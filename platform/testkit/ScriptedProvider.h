@@ -124,7 +124,7 @@ class ScriptedProvider : public prompt::Provider {
   // were used. Unused expectations are then forgotten.
   bool verify();
   size_t unused() const;
-  // Every request so far, in order.
+  // Every request so far, in order; read it once the prompts being tested have returned.
   const std::vector<PromptRecord>& transcript() const { return transcript_; }
 
   int message_box(const prompt::MessageBoxRequest& request) override;

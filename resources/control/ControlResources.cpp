@@ -5,12 +5,9 @@
 namespace resources {
 
 plat::res::ResourceModule& control_module() {
-  // Filled inside the initialiser, which runs once even when threads race to the first call. The
-  // control's tables (strings, dialogs, menus) are added here as they come.
-  static plat::res::ResourceModule& module = []() -> plat::res::ResourceModule& {
-    static plat::res::ResourceModule m("control");
-    return m;
-  }();
+  // The control's tables (strings, dialogs, menus) are added to it here as they come, inside the
+  // static's initialiser so that racing first calls fill it once.
+  static plat::res::ResourceModule module("control");
   return module;
 }
 
