@@ -101,8 +101,9 @@ Menu::Location Menu::find(uint32_t command) {
     MenuItem& it = items_[i];
     if (it.sub_menu) {
       if (Location inner = it.sub_menu->find(command)) return inner;
+    } else if (!it.is_separator() && it.id == command) {
+      return {this, static_cast<int>(i)};
     }
-    if (!it.is_separator() && it.id == command) return {this, static_cast<int>(i)};
   }
   return {};
 }
@@ -222,7 +223,8 @@ bool Menu::set_default(uint32_t item, bool by_position) {
     if (item < items_.size()) position = static_cast<int>(item);
   } else {
     for (size_t i = 0; i < items_.size(); ++i) {
-      if (!items_[i].is_separator() && items_[i].id == item) {
+      const MenuItem& it = items_[i];
+      if (!it.is_popup() && !it.is_separator() && it.id == item) {
         position = static_cast<int>(i);
         break;
       }

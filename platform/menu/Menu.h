@@ -7,7 +7,8 @@
 //
 // Calls that name an item take the item and a flags word: with kByPosition the item is a 0-based
 // position in this menu; otherwise (kByCommand) it is a command id, looked for in this menu and
-// then, depth first, in its sub-menus, and the call acts on the menu that holds it.
+// then, depth first, in its sub-menus, and the call acts on the menu that holds it. A command id
+// names a command item only: pop-ups and separators are reached by position.
 //
 // Menus belong to the user-interface thread.
 

@@ -53,7 +53,8 @@ std::optional<Color> choose_color(const ColorRequest& request);
 std::optional<FontChoice> choose_font(const FontRequest& request);
 
 // Shows the menu as a pop-up; the command chosen, 0 when the menu was dismissed. The menu is not
-// changed: the request carries a snapshot of it.
+// changed: the request carries a snapshot of it. Whatever the flags, the command comes back here;
+// sending it on to an owner window (without kPopupReturnCommand) is the window layer's part.
 uint32_t track_popup_menu(const menu::Menu& menu, uint32_t flags = 0, Point position = {});
 
 // Runs the dialog of that template id of the current resource module modally. The provider reads

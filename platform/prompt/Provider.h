@@ -2,6 +2,9 @@
 // The one answer provider of the process. Every question the system asks a person reaches it as
 // a request; programs run with the headless provider, tests install a scripted one. A provider
 // that does not know a kind of question declines it.
+//
+// Questions come from the user-interface thread; installing a provider (ScopedProvider) is safe
+// from any thread, but a provider must outlive every question it may be asked.
 
 #include <cstdint>
 #include <optional>

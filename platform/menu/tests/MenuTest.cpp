@@ -99,6 +99,8 @@ TEST(Menu, CallsByCommandReachIntoSubMenusAndByPositionStayAtThisLevel) {
   EXPECT_TRUE(m->remove(33039, kByCommand));
   EXPECT_EQ(m->sub_menu(1)->count(), 0);
   EXPECT_EQ(m->position_of(33038), -1) << "position_of looks at this level only";
+  EXPECT_FALSE(m->find(0)) << "id 0 names neither the pop-ups nor the separator";
+  EXPECT_EQ(m->check(0, kChecked), -1);
   EXPECT_EQ(m->sub_menu(0)->position_of(33038), 0);
 }
 
