@@ -9,7 +9,7 @@ namespace plat::sys {
 CrashArguments::CrashArguments(size_t text_capacity, size_t max_arguments)
     : text_(std::make_unique<char[]>(text_capacity + 1)),
       pointers_(std::make_unique<char*[]>(max_arguments + 1)),
-      text_capacity_(text_capacity + 1),
+      text_capacity_(text_capacity),
       max_arguments_(max_arguments) {
   clear();
 }

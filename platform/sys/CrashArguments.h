@@ -11,6 +11,7 @@ namespace plat::sys {
 
 class CrashArguments {
  public:
+  // text_capacity: bytes for all arguments, each one's terminator included.
   CrashArguments(size_t text_capacity, size_t max_arguments);
   CrashArguments(const CrashArguments&) = delete;
   CrashArguments& operator=(const CrashArguments&) = delete;

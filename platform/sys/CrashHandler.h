@@ -53,7 +53,7 @@ struct CrashHandlerSettings {
   std::string start_failed_message;  // one argument: the errno value (int)
   std::string wait_failed_message;   // two: the reporter's process id, the errno value
   std::string exit_code_message;     // two: the reporter's process id, its exit code
-  size_t argument_capacity = 4096;   // bytes of argument text
+  size_t argument_capacity = 4096;   // bytes of argument text, terminators included
   size_t max_arguments = 32;         // including argument 0
 };
 

@@ -102,12 +102,13 @@ void* Thread::run(void* argument) noexcept {
         static_cast<std::shared_ptr<Thread::State>*>(argument));
     state = std::move(*passed);
   }
+  // Named before start() returns, so that the name is there as soon as anyone can look.
+  if (!state->name.empty()) pthread_setname_np(pthread_self(), kernel_name(state->name).c_str());
   {
     std::lock_guard lock(state->mutex);
     state->tid = static_cast<uint32_t>(gettid());
     state->id_known.notify_all();
   }
-  if (!state->name.empty()) pthread_setname_np(pthread_self(), kernel_name(state->name).c_str());
   {
     AlternateSignalStack signal_stack;
     // An exception that leaves the body ends the program through std::terminate and so reaches
