@@ -96,6 +96,11 @@ pid_t start_reporter(HandlerState& s, int& error) {
   }
   const pid_t pid = static_cast<pid_t>(syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0));
   if (pid == 0) {
+    // A fault here must end this child, not wait for the crash that the parent is handling.
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    for (int signal_number : s.installed_signals) sigaction(signal_number, &fallback, nullptr);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -167,7 +167,7 @@ namespace plat::sys {
 
 // Reaches the object behind a Waitable for the free wait functions.
 struct WaitAccess {
-  static detail::SyncObject* object(const Waitable& w) { return w.object_.get(); }
+  static std::shared_ptr<detail::SyncObject> object(const Waitable& w) { return w.object_; }
 };
 
 uint32_t WaitResult::code() const {
@@ -205,13 +205,18 @@ namespace {
 WaitResult wait_objects(std::span<const Waitable* const> list, bool all, uint32_t timeout_ms) {
   using detail::SyncObject;
   if (list.empty()) return {};
+  // The objects stay alive for the whole wait even if another thread closes the caller's
+  // handles meanwhile. Declared before the lock, so the last reference never drops under it.
+  std::vector<std::shared_ptr<SyncObject>> keep;
   std::vector<SyncObject*> objects;
+  keep.reserve(list.size());
   objects.reserve(list.size());
   for (const Waitable* w : list) {
-    SyncObject* o = w != nullptr ? WaitAccess::object(*w) : nullptr;
+    std::shared_ptr<SyncObject> o = w != nullptr ? WaitAccess::object(*w) : nullptr;
     if (o == nullptr) return {};
-    if (all && std::find(objects.begin(), objects.end(), o) != objects.end()) return {};
-    objects.push_back(o);
+    if (all && std::find(objects.begin(), objects.end(), o.get()) != objects.end()) return {};
+    objects.push_back(o.get());
+    keep.push_back(std::move(o));
   }
 
   detail::Waiter waiter;

@@ -175,6 +175,27 @@ TEST_F(ThreadTest, RefusedRaiseStillSucceeds) {
   EXPECT_EXIT(drop_privileges_and_raise(), testing::ExitedWithCode(0), "");
 }
 
+// A thread the kernel will not create leaves the object unstarted; nothing stops the program.
+// Runs in a child process that gives up its privileges and may not start any more threads.
+TEST_F(ThreadTest, StartThatTheKernelRefusesReportsFailure) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  auto start_without_room = [] {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+      _exit(10);
+    }
+    const rlimit none{0, 0};
+    if (setrlimit(RLIMIT_NPROC, &none) != 0) _exit(11);
+    const size_t before = live_threads();
+    bool ran = false;
+    Thread t("refused");
+    if (t.start([&] { ran = true; })) _exit(12);
+    if (t.started() || t.id() != 0 || t.join(0) || ran) _exit(13);
+    if (live_threads() != before) _exit(14);
+    _exit(0);
+  };
+  EXPECT_EXIT(start_without_room(), testing::ExitedWithCode(0), "");
+}
+
 TEST_F(ThreadTest, SleepZeroYields) {
   Thread::sleep(0);
   SUCCEED();
