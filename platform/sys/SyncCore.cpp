@@ -1,6 +1,7 @@
 #include "platform/sys/SyncCore.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <map>
 #include <new>
@@ -207,16 +208,29 @@ WaitResult wait_objects(std::span<const Waitable* const> list, bool all, uint32_
   if (list.empty()) return {};
   // The objects stay alive for the whole wait even if another thread closes the caller's
   // handles meanwhile. Declared before the lock, so the last reference never drops under it.
-  std::vector<std::shared_ptr<SyncObject>> keep;
-  std::vector<SyncObject*> objects;
-  keep.reserve(list.size());
-  objects.reserve(list.size());
-  for (const Waitable* w : list) {
-    std::shared_ptr<SyncObject> o = w != nullptr ? WaitAccess::object(*w) : nullptr;
-    if (o == nullptr) return {};
-    if (all && std::find(objects.begin(), objects.end(), o.get()) != objects.end()) return {};
-    objects.push_back(o.get());
-    keep.push_back(std::move(o));
+  // Short lists, the usual case, need no allocation.
+  constexpr size_t kInline = 8;
+  const size_t n = list.size();
+  std::array<std::shared_ptr<SyncObject>, kInline> keep_inline;
+  std::array<SyncObject*, kInline> objects_inline{};
+  std::vector<std::shared_ptr<SyncObject>> keep_heap;
+  std::vector<SyncObject*> objects_heap;
+  if (n > kInline) {
+    keep_heap.resize(n);
+    objects_heap.resize(n);
+  }
+  const std::span<std::shared_ptr<SyncObject>> keep =
+      n > kInline ? std::span(keep_heap) : std::span(keep_inline).first(n);
+  const std::span<SyncObject*> objects =
+      n > kInline ? std::span(objects_heap) : std::span(objects_inline).first(n);
+  for (size_t i = 0; i < n; ++i) {
+    keep[i] = list[i] != nullptr ? WaitAccess::object(*list[i]) : nullptr;
+    if (keep[i] == nullptr) return {};
+    objects[i] = keep[i].get();
+    if (all && std::find(objects.begin(), objects.begin() + static_cast<ptrdiff_t>(i), objects[i]) !=
+                   objects.begin() + static_cast<ptrdiff_t>(i)) {
+      return {};
+    }
   }
 
   detail::Waiter waiter;

@@ -310,6 +310,22 @@ TEST_F(Sync, WaitAny_TakesTheLowestSignalledObject) {
   EXPECT_EQ(result.code(), 2u);
 }
 
+TEST_F(Sync, Waits_HandleLongLists) {
+  std::vector<std::unique_ptr<Event>> events;
+  std::vector<const Waitable*> list;
+  for (int i = 0; i < 20; ++i) {
+    events.push_back(std::make_unique<Event>(Event::kManualReset, false));
+    list.push_back(events.back().get());
+  }
+  events[13]->set();
+  EXPECT_EQ(wait_any(list, 0).index, 13u);
+  EXPECT_EQ(wait_all(list, 0).status, WaitStatus::kTimeout);
+  for (auto& e : events) e->set();
+  EXPECT_EQ(wait_all(list, 0).status, WaitStatus::kSignalled);
+  list.push_back(events[19].get());
+  EXPECT_EQ(wait_all(list, 0).status, WaitStatus::kFailed) << "the same event twice";
+}
+
 TEST_F(Sync, Waits_RejectBadLists) {
   Event event(Event::kManualReset, true);
   Semaphore invalid(2, 1);
