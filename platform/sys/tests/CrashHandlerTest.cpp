@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,19 @@ TEST_F(CrashHandlerTest, CrashOnAStartedThreadNamesThatThread) {
   const std::vector<std::string> args = recorded_arguments();
   ASSERT_EQ(args.size(), 5u);
   EXPECT_NE(args[3], args[1]) << "the worker faulted, not the main thread";
+}
+
+TEST_F(CrashHandlerTest, ExceptionLeavingAThreadsBodyReachesTheHandler) {
+  const std::string reporter = write_reporter(0);
+  EXPECT_EXIT(
+      {
+        install_crash_handler(settings(reporter));
+        Thread worker("thrower");
+        worker.start([] { throw std::runtime_error("unhandled in a worker"); });
+        worker.join(kInfinite);
+      },
+      testing::ExitedWithCode(1), "");
+  EXPECT_EQ(recorded_arguments().size(), 5u);
 }
 
 TEST_F(CrashHandlerTest, UnusableSettingsInstallNothing) {

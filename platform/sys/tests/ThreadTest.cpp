@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <fstream>
 #include <string>
 
@@ -90,6 +92,28 @@ TEST_F(ThreadTest, JoinWaitsOnlyAsLongAsAsked) {
   stop.set();
   EXPECT_TRUE(t.join(kLong));
   EXPECT_TRUE(t.join(0)) << "an ended thread stays ended";
+}
+
+TEST_F(ThreadTest, DestroyingTheObjectLeavesTheThreadRunning) {
+  const size_t before = live_threads();
+  Event stop(Event::kManualReset, false);
+  Event finished(Event::kManualReset, false);
+  {
+    Thread t("outlives");
+    ASSERT_TRUE(t.start([&] {
+      stop.wait(kLong);
+      finished.set();
+    }));
+  }
+  EXPECT_EQ(live_threads(), before + 1);
+  EXPECT_EQ(finished.wait(0), WaitStatus::kTimeout);
+  stop.set();
+  EXPECT_EQ(finished.wait(kLong), WaitStatus::kSignalled);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (live_threads() > before && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(live_threads(), before);
 }
 
 TEST_F(ThreadTest, JoinFromTheThreadItselfFailsAtOnce) {
