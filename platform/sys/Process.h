@@ -7,6 +7,9 @@
 // Exit codes: a program that exits gives its code (0 to 255 on Linux). One ended by a signal
 // gives 128 plus the signal's number, as a shell would, and term_signal() says which signal.
 //
+// Exit codes are collected with waitpid on this child alone; code elsewhere that reaps every
+// child (waitpid(-1) in a SIGCHLD handler) would take them first, and wait() then fails.
+//
 // A Process is owned by one thread at a time. Destroying it does not stop the program; one that
 // is still running is reaped later so that it leaves no zombie behind.
 
