@@ -13,6 +13,7 @@ void install_program_resources() {
     plat::res::ResourceModule& m = plat::res::program_module();
     // One table per subsystem; see strings/.
     m.add_strings(foundation_strings());
+    m.add_strings(datamodel_strings());
   });
 }
 
