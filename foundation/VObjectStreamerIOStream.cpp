@@ -1,5 +1,6 @@
 #include "foundation/VObjectStreamerIOStream.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <istream>
@@ -9,6 +10,7 @@
 #include "foundation/IStreamDocument.h"
 #include "foundation/VMessageText.h"
 #include "foundation/VStreamServices.h"
+#include "platform/base/Cp1252.h"
 #include "platform/prompt/Prompt.h"
 #include "resources/strings/FoundationStrings.h"
 
@@ -61,7 +63,6 @@ VObjectStreamerIOStream::VObjectStreamerIOStream(std::ostream& output, IStreamDo
   std::memcpy(pos_, &build_number_, sizeof build_number_);
   std::memcpy(pos_ + sizeof build_number_, &byte_total_, sizeof byte_total_);
   pos_ += kHeadBytes;
-  progress_count_ = kHeadBytes;
   if (progress) {
     progress_ = progress;
     progress_->BeginProgress(progress_text);
@@ -90,7 +91,7 @@ void VObjectStreamerIOStream::ReadHead(IProgressDisplay* progress,
       byte_total_ = total;
     }
   }
-  progress_count_ = byte_total_ != 0 ? kHeadBytes : 0;
+  counting_items_ = item_total_ != 0;
   if ((item_total_ != 0 || byte_total_ != 0) && progress) {
     progress_ = progress;
     progress_->BeginProgress(progress_text);
@@ -123,6 +124,13 @@ void VObjectStreamerIOStream::Finish() noexcept {
   }
 }
 
+uint32_t VObjectStreamerIOStream::GetProgressCount() const {
+  if (counting_items_) return items_;
+  // Old files without a total count nothing; every other stream counts the bytes it moved.
+  if (input_ && byte_total_ == 0) return 0;
+  return static_cast<uint32_t>(bytes_before_buffer_ + static_cast<uint64_t>(pos_ - buffer_.get()));
+}
+
 void VObjectStreamerIOStream::AddMessage(const std::string& text) {
   if (message_text_.empty()) {
     message_text_ = text;
@@ -139,6 +147,7 @@ bool VObjectStreamerIOStream::FlushBuffer() {
   const char* start = buffer_.get();
   const std::streamsize pending = pos_ - start;
   pos_ = buffer_.get();
+  bytes_before_buffer_ += static_cast<uint64_t>(pending);
   if (pending == 0) return true;
   std::streambuf* buf = output_->rdbuf();
   if (!buf || buf->sputn(start, pending) != pending) {
@@ -160,7 +169,7 @@ void VObjectStreamerIOStream::Flush() {
 
 void VObjectStreamerIOStream::ReportWriteProgress() {
   if (byte_total_ == 0) return;
-  progress_->SetProgress(static_cast<uint32_t>(uint64_t{progress_count_} * 100 / byte_total_));
+  progress_->SetProgress(static_cast<uint32_t>(uint64_t{GetProgressCount()} * 100 / byte_total_));
 }
 
 template <typename T>
@@ -168,14 +177,12 @@ void VObjectStreamerIOStream::PutFixed(T value) {
   if (static_cast<size_t>(limit_ - pos_) < sizeof(T) && !FlushBuffer()) Fail(resources::ids::kFileError);
   std::memcpy(pos_, &value, sizeof(T));
   pos_ += sizeof(T);
-  progress_count_ += sizeof(T);
-  if (progress_) ReportWriteProgress();
+  if (progress_) [[unlikely]] ReportWriteProgress();
 }
 
 std::ostream* VObjectStreamerIOStream::WriteBytes(const void* data, size_t count) {
   if (!output_) return nullptr;
   const char* bytes = static_cast<const char*>(data);
-  progress_count_ += static_cast<uint32_t>(count);
   if (count <= static_cast<size_t>(limit_ - pos_)) {
     if (count) std::memcpy(pos_, bytes, count);
     pos_ += count;
@@ -193,7 +200,25 @@ std::ostream* VObjectStreamerIOStream::WriteBytes(const void* data, size_t count
     output_->setstate(std::ios_base::badbit);
     Fail(resources::ids::kFileError);
   }
+  bytes_before_buffer_ += count;
   return output_;
+}
+
+VObjectStreamer& VObjectStreamerIOStream::WriteString(std::string_view text) {
+  const size_t n = text.size();
+  const bool ascii = std::all_of(text.begin(), text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii || n > kMaxTextBytes || static_cast<size_t>(limit_ - pos_) < n + 2) {
+    return VObjectStreamer::WriteString(text);
+  }
+  // The common short ASCII text, straight into the buffer: its count, then its bytes.
+  const auto length = static_cast<uint16_t>(n);
+  std::memcpy(pos_, &length, 2);
+  pos_ += 2;
+  if (progress_) [[unlikely]] ReportWriteProgress();
+  if (n) std::memcpy(pos_, text.data(), n);
+  pos_ += n;
+  return *this;
 }
 
 VObjectStreamer& VObjectStreamerIOStream::WriteByte(uint8_t v) { PutFixed(v); return *this; }
@@ -215,6 +240,7 @@ void VObjectStreamerIOStream::Refill(size_t needed) {
   char* start = buffer_.get();
   size_t available = static_cast<size_t>(limit_ - pos_);
   if (pos_ != start) {
+    bytes_before_buffer_ += static_cast<uint64_t>(pos_ - start);
     std::memmove(start, pos_, available);
     pos_ = start;
     limit_ = start + available;
@@ -234,7 +260,7 @@ void VObjectStreamerIOStream::Refill(size_t needed) {
 
 void VObjectStreamerIOStream::ReportReadProgress() {
   const uint32_t total = item_total_ != 0 ? item_total_ : byte_total_;
-  progress_->SetProgress(static_cast<uint32_t>(uint64_t{progress_count_} * 100 / total));
+  progress_->SetProgress(static_cast<uint32_t>(uint64_t{GetProgressCount()} * 100 / total));
 }
 
 template <typename T>
@@ -242,13 +268,12 @@ void VObjectStreamerIOStream::GetFixed(T& value) {
   if (static_cast<size_t>(limit_ - pos_) < sizeof(T)) Refill(sizeof(T));
   std::memcpy(&value, pos_, sizeof(T));
   pos_ += sizeof(T);
-  progress_count_ += item_total_ != 0 ? 1 : static_cast<uint32_t>(sizeof(T));
-  if (progress_) ReportReadProgress();
+  if (counting_items_) [[unlikely]] ++items_;
+  if (progress_) [[unlikely]] ReportReadProgress();
 }
 
 void VObjectStreamerIOStream::ReadBytes(void* data, size_t count) {
   char* out = static_cast<char*>(data);
-  if (byte_total_ != 0) progress_count_ += static_cast<uint32_t>(count);
   size_t available = static_cast<size_t>(limit_ - pos_);
   if (count <= available) {
     if (count) std::memcpy(out, pos_, count);
@@ -263,6 +288,7 @@ void VObjectStreamerIOStream::ReadBytes(void* data, size_t count) {
   }
   // Large blocks go straight from the byte stream into place.
   if (available) std::memcpy(out, pos_, available);
+  bytes_before_buffer_ += static_cast<uint64_t>(limit_ - buffer_.get());
   pos_ = limit_ = buffer_.get();
   size_t done = available;
   std::streambuf* buf = input_ ? input_->rdbuf() : nullptr;
@@ -271,7 +297,43 @@ void VObjectStreamerIOStream::ReadBytes(void* data, size_t count) {
         buf ? buf->sgetn(out + done, static_cast<std::streamsize>(count - done)) : 0;
     if (got <= 0) Fail(resources::ids::kStreamUnknownFormat);
     done += static_cast<size_t>(got);
+    bytes_before_buffer_ += static_cast<uint64_t>(got);
   }
+}
+
+// The same records as the base's, without a second call per value.
+VObjectStreamer& VObjectStreamerIOStream::WriteBool(int32_t flag) {
+  PutFixed(flag ? 'T' : 'F');
+  return *this;
+}
+
+void VObjectStreamerIOStream::ReadBool(int32_t& flag) {
+  char c = 0;
+  GetFixed(c);
+  if (c != 'T' && c != 'F') Fail(resources::ids::kStreamUnknownFormat);
+  flag = c == 'T' ? 1 : 0;
+}
+
+VObjectStreamer& VObjectStreamerIOStream::ReadString(std::string& text) {
+  uint16_t length = 0;
+  GetFixed(length);
+  const size_t n = length;
+  if (static_cast<size_t>(limit_ - pos_) < n) {
+    std::string bytes(n, '\0');
+    ReadBytes(bytes.data(), n);
+    text = plat::cp1252_to_utf8(bytes);
+    return *this;
+  }
+  const std::string_view bytes(pos_, n);
+  const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) {
+    text.assign(bytes);
+  } else {
+    text = plat::cp1252_to_utf8(bytes);
+  }
+  pos_ += n;
+  return *this;
 }
 
 VObjectStreamer& VObjectStreamerIOStream::ReadByte(uint8_t& v) { GetFixed(v); return *this; }

@@ -47,7 +47,8 @@ class VObjectStreamerIOStream : public VObjectStreamer {
   void AddMessage(const std::string& text) override;
   const std::string& GetMessageText() const { return message_text_; }
 
-  uint32_t GetProgressCount() const { return progress_count_; }
+  // Bytes (or, in files of builds 38 to 77, values) transferred so far, head included.
+  uint32_t GetProgressCount() const;
   uint32_t GetItemTotal() const { return item_total_; }
   uint32_t GetByteTotal() const { return byte_total_; }
   bool IsShowingProgress() const { return progress_ != nullptr; }
@@ -68,6 +69,8 @@ class VObjectStreamerIOStream : public VObjectStreamer {
   VObjectStreamer& WriteInt64(int64_t value) override;
   VObjectStreamer& WriteDouble(double value) override;
   std::ostream* WriteBytes(const void* data, size_t count) override;
+  VObjectStreamer& WriteString(std::string_view text) override;
+  VObjectStreamer& WriteBool(int32_t flag) override;
 
   VObjectStreamer& ReadByte(uint8_t& value) override;
   VObjectStreamer& ReadChar(char& value) override;
@@ -82,6 +85,9 @@ class VObjectStreamerIOStream : public VObjectStreamer {
   VObjectStreamer& ReadInt64(int64_t& value) override;
   VObjectStreamer& ReadDouble(double& value) override;
   void ReadBytes(void* data, size_t count) override;
+  VObjectStreamer& ReadString(std::string& text) override;
+  using VObjectStreamer::ReadBool;
+  void ReadBool(int32_t& flag) override;
 
  private:
   template <typename T>
@@ -101,7 +107,11 @@ class VObjectStreamerIOStream : public VObjectStreamer {
   std::ostream* output_ = nullptr;
   uint16_t build_number_ = 0;
   IProgressDisplay* progress_ = nullptr;
-  uint32_t progress_count_ = 0;
+  // The count is kept as bytes before the buffer plus the buffer's part, so that a value costs
+  // no counting of its own; files that count values keep `items_` instead.
+  uint64_t bytes_before_buffer_ = 0;
+  uint32_t items_ = 0;
+  bool counting_items_ = false;
   uint32_t item_total_ = 0;
   uint32_t byte_total_ = 0;
   std::string message_text_;
