@@ -67,9 +67,9 @@ uint64_t ReadAll(VObjectStreamer& s) {
     s.ReadByte(b).ReadUShort(us).ReadInt(i).ReadFloat(f).ReadDouble(d).ReadInt64(i64);
     s.ReadBool(flag);
     s.ReadUInt(u).ReadDouble(d2).ReadLong(l).ReadString(text);
-    sum += b + us + static_cast<uint64_t>(i) + static_cast<uint64_t>(f) + static_cast<uint64_t>(d) +
-           static_cast<uint64_t>(i64) + static_cast<uint64_t>(flag) + u + static_cast<uint64_t>(d2) +
-           static_cast<uint64_t>(l) + text.size();
+    sum += b + us + static_cast<uint64_t>(i) + static_cast<uint64_t>(f);
+    sum += static_cast<uint64_t>(d) + static_cast<uint64_t>(i64) + static_cast<uint64_t>(flag);
+    sum += u + static_cast<uint64_t>(d2) + static_cast<uint64_t>(l) + text.size();
   }
   return sum;
 }

@@ -79,7 +79,8 @@ class VUnitCompoundKind : public VUnitCompound {
                             larger) {}                                                            \
   }
 
-VUNIT_MECHANICAL_KIND(VUnitForce, 4, resources::ids::kQuantityForce, ({length, mass}), ({time, time}));
+VUNIT_MECHANICAL_KIND(VUnitForce, 4, resources::ids::kQuantityForce, ({length, mass}),
+                      ({time, time}));
 VUNIT_MECHANICAL_KIND(VUnitPower, 6, resources::ids::kQuantityPower, ({length, length, mass}),
                       ({time, time, time}));
 VUNIT_MECHANICAL_KIND(VUnitMoment, 2, resources::ids::kQuantityMoment, ({length, length, mass}),

@@ -17,3 +17,18 @@ class VExceptionServices {
   // Installs services (not owned); null restores the defaults.
   static void Install(VExceptionServices* services);
 };
+
+// Installs services for a scope and restores the previous ones after it.
+class ScopedExceptionServices {
+ public:
+  explicit ScopedExceptionServices(VExceptionServices& services)
+      : previous_(&VExceptionServices::Get()) {
+    VExceptionServices::Install(&services);
+  }
+  ~ScopedExceptionServices() { VExceptionServices::Install(previous_); }
+  ScopedExceptionServices(const ScopedExceptionServices&) = delete;
+  ScopedExceptionServices& operator=(const ScopedExceptionServices&) = delete;
+
+ private:
+  VExceptionServices* previous_;
+};

@@ -25,7 +25,9 @@ std::ostream* VObjectByteCounter::WriteBytes(const void*, size_t count) {
 
 VObjectStreamer& VObjectByteCounter::ReadBuffer(std::vector<uint8_t>&) { return *this; }
 VObjectStreamer& VObjectByteCounter::ReadView(IStreamView*&) { return *this; }
-VObjectStreamer& VObjectByteCounter::ReadObject(std::unique_ptr<IStreamPersistent>&) { return *this; }
+VObjectStreamer& VObjectByteCounter::ReadObject(std::unique_ptr<IStreamPersistent>&) {
+  return *this;
+}
 VObjectStreamer& VObjectByteCounter::ReadUnit(VUnit*&) { return *this; }
 VObjectStreamer& VObjectByteCounter::ReadValue(VType&) { return *this; }
 VObjectStreamer& VObjectByteCounter::ReadString(std::string&) { return *this; }

@@ -174,7 +174,9 @@ void VObjectStreamerIOStream::ReportWriteProgress() {
 
 template <typename T>
 void VObjectStreamerIOStream::PutFixed(T value) {
-  if (static_cast<size_t>(limit_ - pos_) < sizeof(T) && !FlushBuffer()) Fail(resources::ids::kFileError);
+  if (static_cast<size_t>(limit_ - pos_) < sizeof(T) && !FlushBuffer()) {
+    Fail(resources::ids::kFileError);
+  }
   std::memcpy(pos_, &value, sizeof(T));
   pos_ += sizeof(T);
   if (progress_) [[unlikely]] ReportWriteProgress();

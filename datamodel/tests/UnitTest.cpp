@@ -168,7 +168,8 @@ TEST_F(UnitTest, FormatComposite_WritesTheValueDownTheChain) {
   EXPECT_EQ(U("s")->FormatComposite(3725.5, "hh:mm:ss"), "01:02:05");
   EXPECT_EQ(U("ms")->FormatComposite(3725.5, "hh:mm:ss"), "01:02:05");
   EXPECT_EQ(U("s")->FormatComposite(3725.5, "h SYM, mm NAME"), "1 hrs, 02 minutes");
-  EXPECT_EQ(U("s")->FormatComposite(3725.5, "mm:ss"), "62:05") << "hours not asked for stay in the minutes";
+  EXPECT_EQ(U("s")->FormatComposite(3725.5, "mm:ss"), "62:05")
+      << "hours not asked for stay in the minutes";
   EXPECT_EQ(U("s")->FormatComposite(3725.5, ""), "");
 }
 

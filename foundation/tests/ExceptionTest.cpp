@@ -38,8 +38,10 @@ TEST_F(ExceptionTest, FileMessages_NameTheCauseThenTheFile) {
 TEST_F(ExceptionTest, KindMessages_ComposeFromTheStringTable) {
   EXPECT_EQ(VException("abc").GetMessage(), "Error: abc");
   EXPECT_EQ(VExceptionData(0, "x").GetMessage(), "Array out of bounds!");
-  EXPECT_EQ(VExceptionData(1, "Knee").GetMessage(), "Error! Could not create data object\n\"Knee\"!");
-  EXPECT_EQ(VExceptionData(1, "100%s").GetMessage(), "Error! Could not create data object\n\"100%s\"!");
+  EXPECT_EQ(VExceptionData(1, "Knee").GetMessage(),
+            "Error! Could not create data object\n\"Knee\"!");
+  EXPECT_EQ(VExceptionData(1, "100%s").GetMessage(),
+            "Error! Could not create data object\n\"100%s\"!");
   EXPECT_EQ(VExceptionData(2, "Cadence").GetMessage(),
             "Error! Value already set in variable. Cannot add to this: Cadence");
   EXPECT_EQ(VExceptionData(3, "x").GetMessage(), "");
@@ -70,7 +72,7 @@ TEST_F(ExceptionTest, Report_FollowsNotifyFileNotFoundExceptForParseErrorsAndThe
   streamtest::RecordingPrompt prompt;
   plat::prompt::ScopedProvider scoped(prompt);
   FakePreferences prefs;
-  VExceptionServices::Install(&prefs);
+  ScopedExceptionServices installed(prefs);
 
   const VExceptionFile file(VFileError{VFileError::kFileNotFound, "/r/a.c3d"});
   const VExceptionParse parse(0, "LKnee");
@@ -99,7 +101,6 @@ TEST_F(ExceptionTest, Report_FollowsNotifyFileNotFoundExceptForParseErrorsAndThe
   file.Report();
   ASSERT_EQ(prompt.boxes.size(), 1u);
   EXPECT_EQ(prompt.boxes[0].text, "File not found: \r\n/r/a.c3d");
-  VExceptionServices::Install(nullptr);
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ TEST_F(ObjectStreamTest, FixedValues_EncodeLittleEndianWithoutGaps) {
   const Case cases[] = {
       {"byte", [](VObjectStreamer& s) { s.WriteByte(0xAB); }, Bytes({0xAB})},
       {"char", [](VObjectStreamer& s) { s.WriteChar('x'); }, "x"},
-      {"ulong", [](VObjectStreamer& s) { s.WriteULong(0x11223344); }, Bytes({0x44, 0x33, 0x22, 0x11})},
+      {"ulong", [](VObjectStreamer& s) { s.WriteULong(0x11223344); },
+       Bytes({0x44, 0x33, 0x22, 0x11})},
       {"long", [](VObjectStreamer& s) { s.WriteLong(-2); }, Bytes({0xFE, 0xFF, 0xFF, 0xFF})},
       {"ushort", [](VObjectStreamer& s) { s.WriteUShort(0xBEEF); }, Bytes({0xEF, 0xBE})},
       {"float", [](VObjectStreamer& s) { s.WriteFloat(1.0f); }, Bytes({0, 0, 0x80, 0x3F})},
@@ -83,7 +84,8 @@ TEST_F(ObjectStreamTest, FixedValues_EncodeLittleEndianWithoutGaps) {
       {"uint64", [](VObjectStreamer& s) { s.WriteUInt64(0x0102030405060708ull); },
        Bytes({8, 7, 6, 5, 4, 3, 2, 1})},
       {"int64", [](VObjectStreamer& s) { s.WriteInt64(-1); }, std::string(8, '\xFF')},
-      {"double", [](VObjectStreamer& s) { s.WriteDouble(1.0); }, Bytes({0, 0, 0, 0, 0, 0, 0xF0, 0x3F})},
+      {"double", [](VObjectStreamer& s) { s.WriteDouble(1.0); },
+       Bytes({0, 0, 0, 0, 0, 0, 0xF0, 0x3F})},
       {"bool true", [](VObjectStreamer& s) { s.WriteBool(7); }, "T"},
       {"bool false", [](VObjectStreamer& s) { s.WriteBool(0); }, "F"},
       {"empty string", [](VObjectStreamer& s) { s.WriteString(""); }, Bytes({0, 0})},
@@ -103,18 +105,19 @@ TEST_F(ObjectStreamTest, EveryValue_ReadsBackAsWritten) {
     s.WriteByte(200).WriteChar('q').WriteULong(4000000000u).WriteLong(-5).WriteUShort(65535);
     s.WriteFloat(2.5f).WriteShort(-300).WriteUInt(7).WriteInt(INT32_MIN);
     s.WriteUInt64(UINT64_MAX).WriteInt64(INT64_MIN).WriteDouble(-0.125).WriteBool(1);
-    s.WriteString("Gang").WriteChars("Hüfte").WriteBuffer({1, 2, 3});
+    s.WriteString("Gang").WriteString("").WriteChars("Hüfte").WriteBuffer({1, 2, 3});
     s.WriteBytes("raw", 3);
   });
   std::istringstream in(file);
   VObjectStreamerIOStream s(in, nullptr, nullptr, "");
   uint8_t b; char c; uint32_t ul; int32_t l; uint16_t us; float f; int16_t sh; uint32_t ui;
   int32_t i; uint64_t u64; int64_t i64; double d; int32_t flag; std::string text;
+  std::string empty = "not read";
   std::vector<char> chars; std::vector<uint8_t> buffer; char raw[3];
   s.ReadByte(b).ReadChar(c).ReadULong(ul).ReadLong(l).ReadUShort(us).ReadFloat(f).ReadShort(sh);
   s.ReadUInt(ui).ReadInt(i).ReadUInt64(u64).ReadInt64(i64).ReadDouble(d);
   s.ReadBool(flag);
-  s.ReadString(text).ReadChars(chars).ReadBuffer(buffer);
+  s.ReadString(text).ReadString(empty).ReadChars(chars).ReadBuffer(buffer);
   s.ReadBytes(raw, 3);
   EXPECT_EQ(b, 200);
   EXPECT_EQ(c, 'q');
@@ -130,6 +133,7 @@ TEST_F(ObjectStreamTest, EveryValue_ReadsBackAsWritten) {
   EXPECT_EQ(d, -0.125);
   EXPECT_EQ(flag, 1);
   EXPECT_EQ(text, "Gang");
+  EXPECT_EQ(empty, "");
   EXPECT_EQ(std::string(chars.begin(), chars.end()), "Hüfte");
   EXPECT_EQ(buffer, (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_EQ(std::string(raw, 3), "raw");
@@ -153,7 +157,8 @@ TEST_F(ObjectStreamTest, WriteString_RefusesTextsBeyondTheCountAndWritesNothingO
   EXPECT_EQ(WriteRecords([&](VObjectStreamer& s) { s.WriteString(longest); }).size(), 65537u);
 
   // 65,536 bytes, once as ASCII, once as text whose encoding crosses the limit.
-  const std::string too_long[] = {std::string(65536, 'a'), std::string(32768, 'a') + std::string(32768, 'b') + "é"};
+  const std::string too_long[] = {std::string(65536, 'a'),
+                                  std::string(32768, 'a') + std::string(32768, 'b') + "é"};
   for (const std::string& text : too_long) {
     std::ostringstream out;
     VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
@@ -183,11 +188,12 @@ TEST_F(ObjectStreamTest, ReadBool_AcceptsOnlyTAndF) {
     uint32_t failure;
     int32_t flag;
   };
-  const Case cases[] = {{0x54, 0, 1}, {0x46, 0, 0}, {0x74, 52400, -1}, {0x00, 52400, -1}, {0x01, 52400, -1}};
+  const Case cases[] = {
+      {0x54, 0, 1}, {0x46, 0, 0}, {0x74, 52400, -1}, {0x00, 52400, -1}, {0x01, 52400, -1}};
   for (const Case& c : cases) {
     int32_t flag = -1;
-    EXPECT_EQ(FailureOf(Head(65151, 0) + Bytes({c.byte}), [&](VObjectStreamer& s) { s.ReadBool(flag); }),
-              c.failure)
+    const auto read = [&](VObjectStreamer& s) { s.ReadBool(flag); };
+    EXPECT_EQ(FailureOf(Head(65151, 0) + Bytes({c.byte}), read), c.failure)
         << c.byte;
     EXPECT_EQ(flag, c.flag) << c.byte;
   }
@@ -199,7 +205,8 @@ TEST_F(ObjectStreamTest, ReadingPastTheEnd_FailsWithTheFormatErrorAtEveryCut) {
     s.WriteInt64(9).WriteChars("x");
   };
   const WriteFn read = [](VObjectStreamer& s) {
-    uint8_t b; std::string t; double d; int32_t f; std::vector<uint8_t> buf; int64_t i; std::vector<char> c;
+    uint8_t b; std::string t; double d; int32_t f;
+    std::vector<uint8_t> buf; int64_t i; std::vector<char> c;
     s.ReadByte(b).ReadString(t).ReadDouble(d);
     s.ReadBool(f);
     s.ReadBuffer(buf).ReadInt64(i).ReadChars(c);
@@ -346,7 +353,9 @@ TEST_F(ObjectStreamTest, Head_NewerBuildWarnsOnceUnlessQuiet) {
 }
 
 TEST_F(ObjectStreamTest, Head_MissingOrShortFailsAndLeavesNoReadingFlag) {
-  for (const std::string& data : {std::string(), Bytes({0x7F}), Head(65151, std::nullopt) + Bytes({1, 2})}) {
+  const std::string heads[] = {std::string(), Bytes({0x7F}),
+                               Head(65151, std::nullopt) + Bytes({1, 2})};
+  for (const std::string& data : heads) {
     FakeDocument document;
     std::istringstream in(data);
     EXPECT_THROW(VObjectStreamerIOStream(in, &document, nullptr, ""), VStreamError);
@@ -516,10 +525,12 @@ TEST_F(ObjectStreamTest, ReadUnit_FailsWhenTheManagerGivesNoUnit) {
   EXPECT_EQ(FailureOf(file, [&](VObjectStreamer& s) { s.ReadUnit(unit); }), 52400u)
       << "without a unit manager";
   NullUnits hooks;
-  SetUnitStreaming(&hooks);
+  struct Installed {
+    explicit Installed(IUnitStreaming* h) { SetUnitStreaming(h); }
+    ~Installed() { SetUnitStreaming(nullptr); }
+  } installed(&hooks);
   EXPECT_EQ(WriteRecords([](VObjectStreamer& s) { s.WriteUnit(nullptr); }), Bytes({1, 'F'}));
   EXPECT_EQ(FailureOf(file, [&](VObjectStreamer& s) { s.ReadUnit(unit); }), 52400u);
-  SetUnitStreaming(nullptr);
 }
 
 TEST_F(ObjectStreamTest, ByteCounter_CountsWhatTheWriterWrites) {
@@ -540,7 +551,8 @@ TEST_F(ObjectStreamTest, ByteCounter_CountsWhatTheWriterWrites) {
     s.WriteByte(1).WriteChar('c').WriteULong(1).WriteLong(1).WriteUShort(1).WriteFloat(1);
     s.WriteShort(1).WriteUInt(1).WriteInt(1).WriteUInt64(1).WriteInt64(1).WriteDouble(1);
     s.WriteBool(0);
-    s.WriteString("Hüfte").WriteChars("x").WriteBuffer({1, 2, 3}).WriteObject(field).WriteView(view);
+    s.WriteString("Hüfte").WriteChars("x").WriteBuffer({1, 2, 3});
+    s.WriteObject(field).WriteView(view);
     s.WriteBytes("raw", 3);
   };
   VObjectByteCounter all(nullptr);
@@ -562,7 +574,8 @@ class ViewStreamTest : public ObjectStreamTest {
   }
 
   // Reads one view record with the given options; the view read, or null on failure.
-  IStreamView* ReadViewRecord(const std::string& file, int32_t options, uint32_t* failure = nullptr) {
+  IStreamView* ReadViewRecord(const std::string& file, int32_t options,
+                              uint32_t* failure = nullptr) {
     std::istringstream in(file);
     VObjectStreamerIOStream s(in, nullptr, nullptr, "", options);
     IStreamView* view = nullptr;
@@ -630,7 +643,8 @@ TEST_F(ViewStreamTest, ReadView_ReusesVisualViewsOnlyWhenAskedAndUnlocked) {
   const Case cases[] = {{false, 0, false}, {false, 1, true}, {true, 1, false}, {true, 0, false}};
   for (const Case& c : cases) {
     document_.views.clear();
-    document_.views.push_back(std::make_unique<FakeView>("VViewGraph", "kinematics", true, c.locked));
+    document_.views.push_back(
+        std::make_unique<FakeView>("VViewGraph", "kinematics", true, c.locked));
     IStreamView* open = document_.views[0].get();
     IStreamView* view = ReadViewRecord(ViewRecord("VViewGraph", "Kinematics", ""), c.options);
     ASSERT_NE(view, nullptr);
