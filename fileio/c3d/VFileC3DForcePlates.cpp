@@ -68,7 +68,10 @@ void VFileC3D::ReadForcePlates(const VC3DParameterSection& section) {
   const VC3DParameter* corners = group->FindParameter("CORNERS");
   const VC3DParameter* origins = group->FindParameter("ORIGIN");
   const VC3DParameter* channel_numbers = group->FindParameter("CHANNEL");
-  const int32_t type_count = types != nullptr ? types->GetDimension(0) : 0;
+  // A single plate's TYPE may be stored without dimensions: it then holds one element.
+  const int32_t type_count = types == nullptr          ? 0
+                             : types->dimensionCount == 0 ? types->elementCount
+                                                          : types->GetDimension(0);
   auto plate_type = [&](int32_t f) { return f < type_count ? types->GetInt(f) : 0; };
   auto number = [](const VC3DParameter* p, int32_t i) {
     return p != nullptr ? p->GetNumber(i) : 0.0;
