@@ -21,7 +21,7 @@ class VC3DFileInput final : public VC3DInput {
   size_t Read(void* buffer, size_t count) override;
 
  private:
-  static constexpr size_t kBufferSize = 1 << 18;
+  static constexpr size_t kBufferSize = 1 << 16;
 
   int fd_ = -1;
   uint64_t length_ = 0;

@@ -499,10 +499,12 @@ bool VFileC3D::ReadDataSection(VC3DInput& file) {
 
   FileProcessorScope processor_scope(processor_);
   const bool swap = processor_ == c3d::kProcessorMips;
-  std::vector<float> point_floats(point_values);
-  std::vector<int16_t> point_words(floatFormat_ ? 0 : point_values);
-  std::vector<float> analog_floats(analog_float ? analog_values : 0);
-  std::vector<int16_t> analog_words(analog_float ? 0 : analog_values);
+  // Frames are read a block at a time straight into one buffer and converted in place there; a
+  // block is small enough to stay in the processor's cache while its frames are handed out, or
+  // one frame when frames are larger.
+  constexpr uint64_t kBlockBytes = 256 << 10;
+  const uint64_t block_frames = std::min(frames_to_read, std::max<uint64_t>(1, kBlockBytes / frame_bytes));
+  std::vector<uint8_t> block(static_cast<size_t>(block_frames * frame_bytes));
   std::vector<float> analog_scaled(analog_values);
   // Offsets and scales per channel, looked up once.
   std::vector<float> channel_offsets(channel_count);
@@ -513,117 +515,124 @@ bool VFileC3D::ReadDataSection(VC3DInput& file) {
   }
   const size_t known_points = std::min(static_cast<size_t>(headerPointCount_), points_.size());
 
-  bool complete = frames_to_read == frames;
-  for (uint64_t n = 0; n < frames_to_read; ++n) {
-    const auto frame = static_cast<uint32_t>(firstFrame_ + n);
+  auto load_float = [](const uint8_t* at) {
+    float value;
+    std::memcpy(&value, at, 4);
+    return value;
+  };
+  auto load_word = [](const uint8_t* at) {
+    int16_t value;
+    std::memcpy(&value, at, 2);
+    return value;
+  };
 
-    if (point_values > 0) {
+  uint64_t frames_read = 0;
+  while (frames_read < frames_to_read) {
+    const uint64_t wanted = std::min(block_frames, frames_to_read - frames_read);
+    const size_t got = file.Read(block.data(), static_cast<size_t>(wanted * frame_bytes));
+    const uint64_t whole = got / frame_bytes;
+    for (uint64_t j = 0; j < whole; ++j, ++frames_read) {
+      const auto frame = static_cast<uint32_t>(firstFrame_ + frames_read);
+      uint8_t* const points_at = block.data() + j * frame_bytes;
+      uint8_t* const analog_at = points_at + point_bytes;
+
+      // Points: x, y, z and the residual word of each, converted in place.
       if (floatFormat_) {
-        if (file.Read(point_floats.data(), point_bytes) != point_bytes) {
-          complete = false;
-          break;
-        }
-        FloatsFromFileProcessor(point_floats.data(), point_values);
-      } else {
-        if (file.Read(point_words.data(), point_bytes) != point_bytes) {
-          complete = false;
-          break;
-        }
-        if (swap) SwapBytes16(point_words.data(), point_values);
-        for (size_t i = 0; i < point_values; i += 4) {
-          point_floats[i] = static_cast<float>(point_words[i]) * scale_;
-          point_floats[i + 1] = static_cast<float>(point_words[i + 1]) * scale_;
-          point_floats[i + 2] = static_cast<float>(point_words[i + 2]) * scale_;
-        }
+        FloatsFromFileProcessor(points_at, point_values);
+      } else if (swap) {
+        SwapBytes16(points_at, point_values);
       }
-    }
 
-    for (SReactionData& reaction : reactions_) {
-      reaction.hasForce = reaction.hasMoment = reaction.hasPoint = false;
-    }
-    for (size_t p = 0; p < known_points; ++p) {
-      const float* value = point_floats.data() + 4 * p;
-      const int16_t word = floatFormat_ ? ResidualWord(value[3]) : point_words[4 * p + 3];
-      if (word < 0) continue;  // an invalid sample
-      const VTrajectoryInfo& point = points_[p];
-      const double x = value[0];
-      const double y = value[1];
-      const double z = value[2];
-      switch (point.kind) {
-        case kPointMarker: {
-          const int32_t camera_mask = (word >> 8) & 0xEF;
-          const float residual = std::fabs(static_cast<float>(word & 0xFF) * scale_);
-          OnMarkerFrame(point.id, frame, x, y, z, camera_mask, residual);
-          break;
+      for (SReactionData& reaction : reactions_) {
+        reaction.hasForce = reaction.hasMoment = reaction.hasPoint = false;
+      }
+      for (size_t p = 0; p < known_points; ++p) {
+        float value[4];
+        if (floatFormat_) {
+          std::memcpy(value, points_at + 16 * p, 16);
+        } else {
+          const uint8_t* at = points_at + 8 * p;
+          value[0] = static_cast<float>(load_word(at)) * scale_;
+          value[1] = static_cast<float>(load_word(at + 2)) * scale_;
+          value[2] = static_cast<float>(load_word(at + 4)) * scale_;
+          value[3] = static_cast<float>(load_word(at + 6));
         }
-        case kPointScalar: OnScalarFrame(point.id, frame, z); break;
-        case kPointAngle: OnAngleFrame(point.id, frame, x, y, z); break;
-        case kPointPower:
-          if (keepPowerComponents_) {
-            OnPowerFrame(point.id, frame, x, y, z);
-          } else {
-            OnPowerMagnitudeFrame(point.id, frame, z);
+        const float fourth = value[3];
+        const int16_t word = fourth >= 0.0f && fourth < 32768.0f ? static_cast<int16_t>(fourth)
+                                                                 : ResidualWord(fourth);
+        if (word < 0) continue;  // an invalid sample
+        const VTrajectoryInfo& point = points_[p];
+        const double x = value[0];
+        const double y = value[1];
+        const double z = value[2];
+        switch (point.kind) {
+          case kPointMarker: {
+            const int32_t camera_mask = (word >> 8) & 0xEF;
+            const float residual = std::fabs(static_cast<float>(word & 0xFF) * scale_);
+            OnMarkerFrame(point.id, frame, x, y, z, camera_mask, residual);
+            break;
           }
-          break;
-        case kPointReactionForce:
-        case kPointReactionMoment:
-        case kPointReactionPoint: {
-          const int32_t r = pointReactions_[p];
-          if (r < 0) break;
-          SReactionData& reaction = reactions_[static_cast<size_t>(r)];
-          const int row = point.kind - kPointReactionForce;
-          reaction.block[row] = C3Vector(x, y, z);
-          (row == 0 ? reaction.hasForce : row == 1 ? reaction.hasMoment : reaction.hasPoint) = true;
-          break;
+          case kPointScalar: OnScalarFrame(point.id, frame, z); break;
+          case kPointAngle: OnAngleFrame(point.id, frame, x, y, z); break;
+          case kPointPower:
+            if (keepPowerComponents_) {
+              OnPowerFrame(point.id, frame, x, y, z);
+            } else {
+              OnPowerMagnitudeFrame(point.id, frame, z);
+            }
+            break;
+          case kPointReactionForce:
+          case kPointReactionMoment:
+          case kPointReactionPoint: {
+            const int32_t r = pointReactions_[p];
+            if (r < 0) break;
+            SReactionData& reaction = reactions_[static_cast<size_t>(r)];
+            const int row = point.kind - kPointReactionForce;
+            reaction.block[row] = C3Vector(x, y, z);
+            (row == 0 ? reaction.hasForce : row == 1 ? reaction.hasMoment : reaction.hasPoint) = true;
+            break;
+          }
+          case kPointForce: OnForceFrame(point.id, frame, x, y, z); break;
+          case kPointMoment: OnMomentFrame(point.id, frame, x, y, z); break;
+          default: break;
         }
-        case kPointForce: OnForceFrame(point.id, frame, x, y, z); break;
-        case kPointMoment: OnMomentFrame(point.id, frame, x, y, z); break;
-        default: break;
       }
-    }
-    for (const SReactionData& reaction : reactions_) {
-      if (!reaction.hasForce || !reaction.hasMoment || !reaction.hasPoint) continue;
-      const C3Matrix& b = reaction.block;
-      OnReactionFrame(reaction.id, frame,
-                      {b[0].x, b[0].y, b[0].z, b[1].x, b[1].y, b[1].z, b[2].x, b[2].y, b[2].z});
-    }
+      for (const SReactionData& reaction : reactions_) {
+        if (!reaction.hasForce || !reaction.hasMoment || !reaction.hasPoint) continue;
+        const C3Matrix& b = reaction.block;
+        OnReactionFrame(reaction.id, frame,
+                        {b[0].x, b[0].y, b[0].z, b[1].x, b[1].y, b[1].z, b[2].x, b[2].y, b[2].z});
+      }
 
-    if (analog_values > 0) {
-      if (analog_float) {
-        if (file.Read(analog_floats.data(), analog_bytes) != analog_bytes) {
-          complete = false;
-          break;
+      // Analogue samples: (v - offset) x scale, v a float or a 16-bit word as ANALOG:FORMAT says.
+      if (analog_values > 0) {
+        if (analog_float) {
+          FloatsFromFileProcessor(analog_at, analog_values);
+          for (size_t i = 0, c = 0; i < analog_values; ++i, c = c + 1 == channel_count ? 0 : c + 1) {
+            analog_scaled[i] = (load_float(analog_at + 4 * i) - channel_offsets[c]) * channel_scales[c];
+          }
+        } else {
+          if (swap) SwapBytes16(analog_at, analog_values);
+          for (size_t i = 0, c = 0; i < analog_values; ++i, c = c + 1 == channel_count ? 0 : c + 1) {
+            const int16_t word = load_word(analog_at + 2 * i);
+            const float sample = analogUnsigned_ ? static_cast<float>(static_cast<uint16_t>(word))
+                                                 : static_cast<float>(word);
+            analog_scaled[i] = (sample - channel_offsets[c]) * channel_scales[c];
+          }
         }
-        FloatsFromFileProcessor(analog_floats.data(), analog_values);
-        for (size_t i = 0; i < analog_values; ++i) {
-          const size_t c = i % channel_count;
-          analog_scaled[i] = (analog_floats[i] - channel_offsets[c]) * channel_scales[c];
-        }
-      } else {
-        if (file.Read(analog_words.data(), analog_bytes) != analog_bytes) {
-          complete = false;
-          break;
-        }
-        if (swap) SwapBytes16(analog_words.data(), analog_values);
-        for (size_t i = 0; i < analog_values; ++i) {
-          const size_t c = i % channel_count;
-          const float sample = analogUnsigned_
-                                   ? static_cast<float>(static_cast<uint16_t>(analog_words[i]))
-                                   : static_cast<float>(analog_words[i]);
-          analog_scaled[i] = (sample - channel_offsets[c]) * channel_scales[c];
-        }
-      }
-      for (size_t s = 0; s < analogSamplesPerFrame_; ++s) {
-        const uint64_t sample = static_cast<uint64_t>(analogSamplesPerFrame_) * frame + s;
-        const float* values = analog_scaled.data() + s * channel_count;
-        ComputeForcePlates(sample, values);
-        for (size_t c = 0; c < channel_count; ++c) {
-          const VAnalogueInfo& channel = channels_[c];
-          if (channel.kind == kChannelAnalog) OnAnalogFrame(channel.id, sample, values[c]);
+        for (size_t s = 0; s < analogSamplesPerFrame_; ++s) {
+          const uint64_t sample = static_cast<uint64_t>(analogSamplesPerFrame_) * frame + s;
+          const float* values = analog_scaled.data() + s * channel_count;
+          ComputeForcePlates(sample, values);
+          for (size_t c = 0; c < channel_count; ++c) {
+            const VAnalogueInfo& channel = channels_[c];
+            if (channel.kind == kChannelAnalog) OnAnalogFrame(channel.id, sample, values[c]);
+          }
         }
       }
+      OnProgress();
     }
-    OnProgress();
+    if (whole < wanted) return false;  // the file ended early after all
   }
-  return complete;
+  return frames_to_read == frames;
 }
