@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -62,8 +61,7 @@ class SyntheticTrial {
     section += Record(1, "RATE", rate + '\0');
     std::string labels{'\xFF', '\x02', '\x04', static_cast<char>(kMarkers)};
     for (int i = 0; i < kMarkers; ++i) {
-      char label[8];
-      std::snprintf(label, sizeof label, "M%03d", i);
+      const std::string label = "M" + std::to_string(1000 + i).substr(1);
       labels += label;
     }
     section += Record(1, "LABELS", labels + '\0');

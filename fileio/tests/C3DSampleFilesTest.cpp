@@ -88,6 +88,10 @@ TEST(C3DSampleFiles, Eb015_AllProcessorsAndStoragesGiveTheSameStream) {
     ASSERT_TRUE(other.header) << name;
     ASSERT_EQ(other.parameters, 0) << name;
     EXPECT_TRUE(other.allFrames) << name;
+    EXPECT_EQ(other.recorder->GetPointRate(), reference.recorder->GetPointRate()) << name;
+    EXPECT_EQ(other.recorder->GetAnalogRate(), reference.recorder->GetAnalogRate()) << name;
+    EXPECT_EQ(other.recorder->GetFrameRate(), reference.recorder->GetFrameRate()) << name;
+    EXPECT_NEAR(std::fabs(other.recorder->GetScale()), 0.08333, 1e-5) << name;
     ExpectSameStream(reference.recorder->calls, other.recorder->calls, 1e-3, name);
   }
 }

@@ -20,7 +20,7 @@ using c3dtest::PointSample;
 namespace {
 
 // A trial of two markers and two analogue channels sampled twice per frame, three frames.
-C3DTestWriter SmallTrial(int32_t processor, bool float_data) {
+C3DTestWriter SmallTrial(int32_t processor, bool float_data, int16_t analog_used = 2) {
   C3DTestWriter w;
   w.processor = processor;
   w.floatData = float_data;
@@ -33,7 +33,7 @@ C3DTestWriter SmallTrial(int32_t processor, bool float_data) {
   w.AddFloats("POINT", "RATE", {50.0f});
   w.AddStrings("POINT", "LABELS", {"LASI", "RASI"});
   w.AddStrings("POINT", "UNITS", {"mm"});
-  w.AddInts("ANALOG", "USED", {2});
+  w.AddInts("ANALOG", "USED", {analog_used});
   w.AddInts("ANALOG", "RATE", {100});
   w.AddStrings("ANALOG", "LABELS", {"EMG1", "EMG2"});
   w.AddFloats("ANALOG", "SCALE", {0.5f, 2.0f});
@@ -278,6 +278,37 @@ TEST(VFileC3D, PointsBeyondThePointTableMakeNoCallback) {
   auto owner = ReadBytes(w.Write());
   C3DRecorder& r = *owner;
   for (const Call& call : r.Named("MarkerFrame")) EXPECT_LE(call.numbers[0], 101);
+}
+
+TEST(VFileC3D, LayoutsThatDoNotFitTheFileReadNoFrames) {
+  struct Case {
+    const char* what;
+    int16_t analog_used;
+    uint16_t samples_per_frame;
+    int32_t data_block;  // header word 9; -1000 leaves it as written
+  };
+  const Case cases[] = {
+      {"65535 channels", -1, 2, -1000},
+      {"channels x samples beyond the file", 30000, 60000, -1000},
+      {"data block 0", 2, 2, 0},
+      {"data block -5", 2, 2, -5},
+      {"data block past the end", 2, 2, 4000},
+  };
+  for (const Case& c : cases) {
+    C3DTestWriter w = SmallTrial(1, false, c.analog_used);
+    w.analogSamplesPerFrame = c.samples_per_frame;
+    std::string bytes = w.Write();
+    if (c.data_block != -1000) {
+      const auto word = static_cast<uint16_t>(c.data_block);
+      bytes[16] = static_cast<char>(word & 0xFF);
+      bytes[17] = static_cast<char>(word >> 8);
+    }
+    bool complete = true;
+    auto owner = ReadBytes(bytes, &complete);
+    EXPECT_TRUE(owner->IsHeaderValid()) << c.what;
+    EXPECT_TRUE(owner->Named("MarkerFrame").empty()) << c.what;
+    EXPECT_FALSE(complete) << c.what;
+  }
 }
 
 TEST(VFileC3D, EventsAndContexts) {
