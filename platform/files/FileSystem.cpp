@@ -1,0 +1,287 @@
+#include "platform/files/FileSystem.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace plat::files {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Closes a descriptor when it leaves scope.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  bool close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd < 0 || ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string trimmed(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+std::string parent_of(const std::string& path) {
+  const std::string p = trimmed(path);
+  const size_t slash = p.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return p.substr(0, slash);
+}
+
+std::string name_of(const std::string& path) {
+  const std::string p = trimmed(path);
+  const size_t slash = p.rfind('/');
+  return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+bool write_all(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Renames without replacing an existing target, atomically where the file system allows.
+bool rename_no_replace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  struct stat st {};
+  if (::lstat(to.c_str(), &st) == 0) return false;
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+}  // namespace
+
+std::string native_path(std::string_view path) {
+  std::string out(path);
+  for (char& c : out) {
+    if (c == '\\') c = '/';
+  }
+  return out;
+}
+
+bool path_exists(std::string_view path) {
+  if (path.empty()) return false;
+  struct stat st {};
+  return ::stat(native_path(path).c_str(), &st) == 0;
+}
+
+bool file_exists(std::string_view path) {
+  if (path.empty()) return false;
+  struct stat st {};
+  return ::stat(native_path(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool folder_exists(std::string_view path) {
+  if (path.empty()) return false;
+  struct stat st {};
+  return ::stat(native_path(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool is_readable(std::string_view path) {
+  return !path.empty() && ::access(native_path(path).c_str(), R_OK) == 0;
+}
+
+bool is_writable(std::string_view path) {
+  return !path.empty() && ::access(native_path(path).c_str(), W_OK) == 0;
+}
+
+bool set_access(std::string_view path, bool readable, bool writable) {
+  if (path.empty()) return false;
+  const std::string p = native_path(path);
+  struct stat st {};
+  if (::stat(p.c_str(), &st) != 0) return false;
+  mode_t mode = st.st_mode & 07777 & ~static_cast<mode_t>(S_IRUSR | S_IWUSR);
+  if (readable) mode |= S_IRUSR;
+  if (writable) mode |= S_IWUSR;
+  return ::chmod(p.c_str(), mode) == 0;
+}
+
+bool copy_file(std::string_view from, std::string_view to, bool overwrite) {
+  if (from.empty() || to.empty()) return false;
+  const std::string source = native_path(from);
+  const std::string target = native_path(to);
+  Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) return false;
+  struct stat st {};
+  if (::fstat(in.get(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  if (!overwrite && path_exists(target)) return false;
+
+  std::string temp = parent_of(target) + "/." + name_of(target) + ".XXXXXX";
+  Fd out(::mkostemp(temp.data(), O_CLOEXEC));
+  if (out.get() < 0) return false;
+  bool ok = true;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    if (!write_all(out.get(), buffer, static_cast<size_t>(n))) {
+      ok = false;
+      break;
+    }
+  }
+  ok = ok && ::fchmod(out.get(), st.st_mode & 07777) == 0;
+  ok = out.close() && ok;
+  if (ok) ok = overwrite ? ::rename(temp.c_str(), target.c_str()) == 0 : rename_no_replace(temp, target);
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+bool move_file(std::string_view from, std::string_view to, bool overwrite) {
+  if (from.empty() || to.empty()) return false;
+  const std::string source = native_path(from);
+  const std::string target = native_path(to);
+  struct stat st {};
+  if (::lstat(source.c_str(), &st) != 0) return false;
+  const bool moved = overwrite ? ::rename(source.c_str(), target.c_str()) == 0
+                               : rename_no_replace(source, target);
+  if (moved) return true;
+  if (errno != EXDEV || !S_ISREG(st.st_mode)) return false;
+  if (!copy_file(source, target, overwrite)) return false;
+  return ::unlink(source.c_str()) == 0;
+}
+
+namespace {
+
+bool copy_folder_entries(const fs::path& from, const fs::path& to, bool with_subfolders) {
+  std::error_code ec;
+  fs::create_directories(to, ec);
+  if (!fs::is_directory(to, ec)) return false;
+  fs::directory_iterator it(from, ec);
+  if (ec) return false;
+  for (const fs::directory_entry& entry : it) {
+    const fs::path target = to / entry.path().filename();
+    const fs::file_status status = entry.symlink_status(ec);
+    if (ec) return false;
+    if (fs::is_symlink(status)) {
+      fs::remove(target, ec);
+      fs::copy_symlink(entry.path(), target, ec);
+      if (ec) return false;
+    } else if (fs::is_directory(status)) {
+      if (with_subfolders && !copy_folder_entries(entry.path(), target, true)) return false;
+    } else if (!copy_file(entry.path().string(), target.string(), true)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool copy_folder(std::string_view from, std::string_view to, bool with_subfolders) {
+  if (from.empty() || to.empty() || !folder_exists(from)) return false;
+  std::error_code ec;
+  const fs::path source = fs::canonical(native_path(from), ec);
+  if (ec) return false;
+  const fs::path target = fs::weakly_canonical(native_path(to), ec);
+  if (ec) return false;
+  const std::string s = source.string() + "/";
+  if ((target.string() + "/").starts_with(s)) return false;
+  return copy_folder_entries(source, target, with_subfolders);
+}
+
+bool delete_file(std::string_view path) {
+  if (path.empty()) return false;
+  const std::string p = native_path(path);
+  struct stat st {};
+  if (::lstat(p.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  return ::unlink(p.c_str()) == 0;
+}
+
+bool make_folder(std::string_view path) {
+  return !path.empty() && ::mkdir(native_path(path).c_str(), 0777) == 0;
+}
+
+bool make_folders(std::string_view path) {
+  if (path.empty()) return false;
+  const std::string p = native_path(path);
+  std::error_code ec;
+  fs::create_directories(p, ec);
+  return folder_exists(p);
+}
+
+bool remove_folder(std::string_view path) {
+  return !path.empty() && ::rmdir(native_path(path).c_str()) == 0;
+}
+
+bool remove_folder_tree(std::string_view path) {
+  if (path.empty()) return false;
+  const std::string p = native_path(path);
+  struct stat st {};
+  if (::lstat(p.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  std::error_code ec;
+  fs::remove_all(p, ec);
+  return !ec && !path_exists(p);
+}
+
+std::optional<uint64_t> free_disk_space(std::string_view path) {
+  std::string p = path.empty() ? std::string(".") : native_path(path);
+  // A path that does not exist yet is measured at its nearest existing folder.
+  while (!path_exists(p)) {
+    const std::string parent = parent_of(p);
+    if (parent == p) return std::nullopt;
+    p = parent;
+  }
+  struct statvfs vfs {};
+  if (::statvfs(p.c_str(), &vfs) != 0) return std::nullopt;
+  return static_cast<uint64_t>(vfs.f_bavail) * static_cast<uint64_t>(vfs.f_frsize);
+}
+
+std::string temp_folder() {
+  const char* tmp = ::getenv("TMPDIR");
+  std::string folder = (tmp != nullptr && *tmp != '\0') ? std::string(tmp) : std::string("/tmp");
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+std::optional<std::string> make_temp_file(std::string_view folder, std::string_view prefix) {
+  std::string p = folder.empty() ? temp_folder() : native_path(folder);
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  std::string lead(prefix.substr(0, 3));
+  for (char& c : lead) {
+    if (c == '/' || c == '\\') c = '_';
+  }
+  std::string pattern = p + "/" + lead + "XXXXXX.tmp";
+  const int fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  ::close(fd);
+  return pattern;
+}
+
+std::string current_folder() {
+  std::error_code ec;
+  const fs::path p = fs::current_path(ec);
+  return ec ? std::string() : p.string();
+}
+
+}  // namespace plat::files

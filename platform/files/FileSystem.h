@@ -1,0 +1,67 @@
+#pragma once
+// File and folder operations of the system: tests, copy, move, delete, folders, free space and
+// temporary names. Every call reports failure by its result and never throws.
+//
+// A "\" in a path is taken as a separator, as the system's records and users write it; the
+// native form uses "/".
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace plat::files {
+
+// The path with every "\" turned into "/".
+std::string native_path(std::string_view path);
+
+bool path_exists(std::string_view path);
+bool file_exists(std::string_view path);    // a plain file (or a link to one)
+bool folder_exists(std::string_view path);  // a folder (or a link to one)
+bool is_readable(std::string_view path);
+bool is_writable(std::string_view path);
+
+// Sets the owner's read and write permission; group and others keep theirs.
+bool set_access(std::string_view path, bool readable, bool writable);
+
+// Copies a plain file with its permissions. Without `overwrite` an existing target fails the copy
+// and stays untouched. The copy is written beside the target and renamed onto it, so a failed copy
+// never leaves a partial target behind.
+bool copy_file(std::string_view from, std::string_view to, bool overwrite);
+
+// Moves (renames) a file or folder. Without `overwrite` an existing target fails the move. Across
+// file systems a plain file is copied and the original removed.
+bool move_file(std::string_view from, std::string_view to, bool overwrite = false);
+
+// Copies the entries of a folder into another (made when missing), replacing files of the same
+// names there: its plain files, and with `with_subfolders` its subfolders with all they hold.
+// Links are copied as links. Stops at the first entry that cannot be copied. A target inside the
+// source is refused.
+bool copy_folder(std::string_view from, std::string_view to, bool with_subfolders);
+
+// Removes a file (not a folder).
+bool delete_file(std::string_view path);
+
+// Creates one folder; its parent must exist.
+bool make_folder(std::string_view path);
+// Creates the folder and every missing one above it. True when the folder exists afterwards.
+bool make_folders(std::string_view path);
+// Removes an empty folder.
+bool remove_folder(std::string_view path);
+// Removes a folder with everything in it. Links are removed, never followed.
+bool remove_folder_tree(std::string_view path);
+
+// Bytes available to this user on the file system holding the path; nothing when unknown.
+std::optional<uint64_t> free_disk_space(std::string_view path);
+
+// The folder for temporary files: $TMPDIR when set, else /tmp. No final separator.
+std::string temp_folder();
+
+// Creates a new empty file with a unique name in the folder: the first three characters of the
+// prefix, six unique characters and ".tmp". Returns its path; nothing when it cannot be made.
+std::optional<std::string> make_temp_file(std::string_view folder, std::string_view prefix);
+
+// The process's current folder.
+std::string current_folder();
+
+}  // namespace plat::files

@@ -1,0 +1,30 @@
+#pragma once
+// Listing the entries of a folder that match a wildcard pattern, in the order the system's
+// callers rely on: "." and ".." first (when the pattern takes them), then the names in
+// case-insensitive order, names that differ only in case by their bytes. The order is the same
+// from one listing to the next whatever order the file system keeps.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat::files {
+
+struct FolderEntry {
+  std::string name;  // the bare name
+  uint32_t attributes = 0;
+  int64_t size = 0;
+  int64_t modified = 0;  // seconds since 1970-01-01 UTC
+};
+
+// `pattern` is a folder and a last component that may hold wildcards ("/data/trials/*.c3d",
+// "trials\\walk?.c3d"); a name without a folder lists the current folder. Entries whose attributes
+// share a bit with `attribute_filter` are kept; a filter of 0 keeps every entry. A folder that
+// cannot be read lists nothing.
+std::vector<FolderEntry> list_folder(std::string_view pattern, uint32_t attribute_filter = 0);
+
+// The bare names of list_folder, in the same order.
+std::vector<std::string> list_names(std::string_view pattern, uint32_t attribute_filter = 0);
+
+}  // namespace plat::files
