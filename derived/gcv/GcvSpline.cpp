@@ -16,9 +16,10 @@ constexpr double kTau = 1.618033983;
 constexpr double kTol = 1e-6;
 constexpr double kEps = 1e-15;
 
-// The golden-section search ends by its tolerance well within a few thousand steps for any finite
-// bracket; the bound only keeps a start value that is not a finite number from looping for ever.
-constexpr int kMaxGoldenSteps = 10000;
+// The golden-section search shrinks its bracket by 0.618 a step and meets its tolerance in some 30
+// steps from any finite bracket; the bound only keeps a start value or a criterion that is not a
+// finite number from looping for ever.
+constexpr int kMaxGoldenSteps = 1000;
 
 }  // namespace
 

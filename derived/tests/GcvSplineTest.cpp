@@ -122,12 +122,12 @@ TEST(GcvSpline, ZeroSmoothingInterpolatesTheData) {
     FitData f(x, y, m);
     ASSERT_EQ(f.fit(1, 0.0), 0);
     EXPECT_EQ(f.stat(4), 0.0);
-    for (size_t i = 0; i < x.size(); ++i) EXPECT_NEAR(f.at(x[i]), y[i], 1e-12 * 100.0) << "knot " << i;
+    for (size_t i = 0; i < x.size(); ++i) EXPECT_NEAR(f.at(x[i]), y[i], 1e-12) << "knot " << i;
     EXPECT_LT(f.stat(3), 1e-6);  // no residual degrees of freedom left
   }
   FitData r = reference_data();
   ASSERT_EQ(r.fit(1, 0.0), 0);
-  for (int i = 0; i < r.n(); ++i) EXPECT_NEAR(r.at(r.x[static_cast<size_t>(i)]), r.y[static_cast<size_t>(i)], 1e-12 * 100.0);
+  for (int i = 0; i < r.n(); ++i) EXPECT_NEAR(r.at(r.x[static_cast<size_t>(i)]), r.y[static_cast<size_t>(i)], 1e-12);
 }
 
 struct ErrorCase {
@@ -387,11 +387,17 @@ TEST(GcvSpline, ChoiceDoesNotDependOnTheUnitOfTime) {
   }
 }
 
-TEST(GcvSpline, SearchStartNotANumberStillEnds) {
+TEST(GcvSpline, SearchEndsWhenItsNumbersAreNotFinite) {
   FitData f = reference_data();
   ASSERT_EQ(f.fit(2, 0.0), 0);
   f.wk[3] = std::numeric_limits<double>::quiet_NaN();
   EXPECT_EQ(f.fit(-2, 0.0), 0);
+
+  // Abscissae so close that the jumps of the basis overflow: the fit is meaningless, but the
+  // search must still come to an end.
+  FitData tiny = reference_data();
+  for (double& t : tiny.x) t *= 1e-70;
+  EXPECT_EQ(tiny.fit(2, 0.0), 0);
 }
 
 }  // namespace
