@@ -5,7 +5,7 @@
 // that differentiate and filter curves (the "DD" and "DW" kinds and the muscle velocity and force
 // functions) tabulate their results from these two calls.
 //
-// Arguments are passed by reference as in the package's published interface: integers as
+// Arguments are passed by reference as in the package's Fortran interface: integers as
 // pointers to 32-bit integers, reals as pointers to doubles, arrays as pointers to their first
 // element, two-dimensional arrays column by column. Indices in the comments are 1-based.
 //

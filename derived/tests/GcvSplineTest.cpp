@@ -61,7 +61,7 @@ FitData reference_data() {
   return FitData(x, y, 3);
 }
 
-// The published package's results for the reference data with MD = 2.
+// The package's known results for the reference data with MD = 2.
 constexpr double kRefStats[6] = {1.10666880585229e-2, 7.36997374383758e-3, 82.4224481259533,
                                  5.81076029000173e-9, 1.66115024061500e-3, 9.03112398445257e-3};
 constexpr double kRefAtHalf[3] = {-5.39145054356815e-4, -628.204597619234, -2.32808197173757};
@@ -69,7 +69,7 @@ constexpr double kRefAtHalf[3] = {-5.39145054356815e-4, -628.204597619234, -2.32
 // values at t = 0.5, which lie near zeros of the curve, are compared.
 double derivative_scale(int d) { return 100.0 * std::pow(2.0 * kPi, d); }
 
-TEST(GcvSpline, ReferenceFitAtThePublishedSmoothingParameterAgrees) {
+TEST(GcvSpline, ReferenceFitAtTheKnownSmoothingParameterAgrees) {
   FitData f = reference_data();
   ASSERT_EQ(f.fit(1, kRefStats[3]), 0);
   for (int i = 1; i <= 6; ++i) {
@@ -85,7 +85,7 @@ TEST(GcvSpline, ReferenceFitAtThePublishedSmoothingParameterAgrees) {
 // rounding of the criterion itself, so the last few steps of the search (and with them the
 // digits of p beyond the search's tolerance of 1e-6) follow rounding. The minimum value, WK(1),
 // is reproduced to 1e-9; p and the statistics that move with it agree to the search tolerance.
-TEST(GcvSpline, ReferenceGcvSearchFindsThePublishedMinimum) {
+TEST(GcvSpline, ReferenceGcvSearchFindsTheKnownMinimum) {
   FitData f = reference_data();
   ASSERT_EQ(f.fit(2, 20.0), 0);
   EXPECT_NEAR(f.stat(1), kRefStats[0], 1e-9 * kRefStats[0]);

@@ -71,7 +71,7 @@ TEST(Splder, TooFewPointsForTheOrderGiveNotANumber) {
   EXPECT_TRUE(std::isnan(s.at(0.0, 0)));
 }
 
-// The test function: a sine over 200 samples with less and less noise. Away from the ends
+// A sine over 200 samples with less and less noise. Away from the ends
 // the value and the first two derivatives approach the true ones; the natural end conditions
 // (derivatives M .. 2M-2 zero at the ends) keep a small bias near the ends, so the whole range is
 // checked more loosely.
