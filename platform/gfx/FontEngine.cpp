@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -66,6 +67,8 @@ struct Engine {
   Engine() {
     if (FT_Init_FreeType(&library) != 0) library = nullptr;
     fc_ready = FcInit() == FcTrue;
+    // Fontconfig keeps its configuration until told to let go; no pattern outlives a lookup.
+    if (fc_ready) std::atexit([] { FcFini(); });
   }
   ~Engine() {
     recent.clear();
