@@ -414,7 +414,8 @@ void DeviceContext::record_state() {
 }
 
 void DeviceContext::play_clip(const std::optional<Region>& recorded) {
-  std::optional<Region> base = playback_base_clip_ ? *playback_base_clip_ : std::optional<Region>();
+  std::optional<Region> base;
+  if (!playback_base_clips_.empty()) base = playback_base_clips_.back();
   if (!recorded) {
     state_.clip = base;
   } else {

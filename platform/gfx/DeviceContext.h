@@ -267,8 +267,9 @@ class DeviceContext {
   std::optional<Region> system_clip_;
   mutable std::optional<Region> effective_clip_;
   std::unique_ptr<Recording> recording_;
-  // While a metafile plays: the clip the player had, below the picture's own clips.
-  std::optional<std::optional<Region>> playback_base_clip_;
+  // While metafiles play (one inside another): the clip each player had, below the picture's
+  // own clips.
+  std::vector<std::optional<Region>> playback_base_clips_;
 };
 
 }  // namespace plat::gfx

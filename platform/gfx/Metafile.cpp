@@ -46,9 +46,8 @@ void Metafile::play(DeviceContext& dc, const Rect& dest) const {
   if (src.is_empty() || dest.is_empty()) return;
   Rect d = dc.to_device(dest);
   int32_t level = dc.save();
-  auto saved_base = std::move(dc.playback_base_clip_);
   dc.reset_state_for_playback();
-  dc.playback_base_clip_ = dc.state_.clip;
+  dc.playback_base_clips_.push_back(dc.state_.clip);
   // The frame's pixels map onto the destination's device pixels.
   dc.set_map_mode(MapMode::Anisotropic);
   dc.set_window_org(src.top_left());
@@ -56,7 +55,7 @@ void Metafile::play(DeviceContext& dc, const Rect& dest) const {
   dc.set_viewport_org(d.top_left());
   dc.set_viewport_ext(d.size());
   for (const auto& record : records_) record(dc);
-  dc.playback_base_clip_ = std::move(saved_base);
+  dc.playback_base_clips_.pop_back();
   dc.restore(level);
 }
 
