@@ -15,6 +15,8 @@ using detail::Raster;
 
 namespace {
 
+constexpr int kMaxArcSteps = 1 << 16;
+
 int32_t mul_div(int32_t a, int32_t b, int32_t c) {
   if (c == 0) return 0;
   return static_cast<int32_t>(std::lround(static_cast<double>(a) * b / c));
@@ -239,7 +241,9 @@ bool DeviceContext::restore(int32_t level) {
   int32_t depth = static_cast<int32_t>(saved_.size());
   int32_t target = level < 0 ? depth + level + 1 : level;
   if (target < 1 || target > depth) return false;
-  record([level](DeviceContext& dc) { dc.restore(level); });
+  // A picture restores relative to its own saves: the player has saves of its own below them.
+  int32_t back = target - depth - 1;
+  record([back](DeviceContext& dc) { dc.restore(back); });
   state_ = std::move(saved_[target - 1]);
   saved_.resize(target - 1);
   clip_changed();
@@ -489,6 +493,15 @@ bool DeviceContext::rect_visible(const Rect& logical) const {
 
 // --- painting helpers ---
 
+Rect DeviceContext::shape_limit(int32_t margin) const {
+  // Shapes are built only as far as the clip, plus a margin for outlines found by erosion (an
+  // outline must not appear along the cut).
+  const Region& clip = effective_clip();
+  if (clip.is_empty()) return {};
+  Rect r = clip.bounding_rect().inflated(margin + 2, margin + 2);
+  return r.intersected(Region::kShapeLimit);
+}
+
 void DeviceContext::paint_pen_region(const Region& device) {
   if (recording_ || !state_.bitmap) return;
   Bitmap& bm = *state_.bitmap;
@@ -590,49 +603,72 @@ void DeviceContext::stroke_polyline(const std::vector<Point>& pts, bool closed) 
   bool opaque_gaps = state_.bk_mode == BkMode::Opaque && style != pen_style::Alternate;
   Rop2 op = state_.rop2;
   std::span<const int32_t> dashes = dash_pattern(style);
-  size_t dash = 0;
-  int32_t left_in_dash = dashes.empty() ? 0 : dashes[0];
-  Rect cb = raster.bounds();
-  auto plot = [&](int32_t x, int32_t y) {
-    bool on = true;
-    if (!dashes.empty()) {
-      on = (dash % 2) == 0;
-      if (--left_in_dash == 0) {
-        dash = (dash + 1) % dashes.size();
-        left_in_dash = dashes[dash];
-      }
+  int64_t pattern_length = 0;
+  for (int32_t d : dashes) pattern_length += d;
+  // Whether the pixel at this position of the call's pattern is a dash (not a gap).
+  auto dash_on = [&](int64_t pos) {
+    if (dashes.empty()) return true;
+    int64_t m = pos % pattern_length;
+    for (size_t k = 0; k < dashes.size(); ++k) {
+      if (m < dashes[k]) return k % 2 == 0;
+      m -= dashes[k];
     }
-    if (!on && !opaque_gaps) return;
-    if (x < cb.left || x >= cb.right || y < cb.top || y >= cb.bottom || !raster.visible(x, y)) return;
-    uint32_t& d = bm.scanline(y)[x];
-    d = apply_rop2(op, on ? pen : bk, d) & 0xFFFFFFu;
+    return true;
   };
+  Rect cb = raster.bounds();
+  int64_t pattern_pos = 0;
   for (size_t i = 0; i + 1 < path.size(); ++i) {
-    int32_t x0 = path[i].x, y0 = path[i].y, x1 = path[i + 1].x, y1 = path[i + 1].y;
-    int32_t dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
-    int32_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    if (dx >= dy) {
-      // x-major: one pixel per column, the last column left out.
-      int64_t err = dx / 2;
-      int32_t y = y0;
-      for (int32_t n = 0, x = x0; n < dx; ++n, x += sx) {
-        plot(x, y);
-        err -= dy;
-        if (err < 0) {
-          y += sy;
-          err += dx;
-        }
-      }
+    // Steps along the major axis, one pixel per step, the last one left out. Only the steps
+    // whose pixels can be inside the clip are walked: a point far off the surface (a value
+    // well outside a graph's axis) costs nothing, and the walk starts in the same phase as a
+    // walk from the segment's first point would.
+    int64_t x0 = path[i].x, y0 = path[i].y, x1 = path[i + 1].x, y1 = path[i + 1].y;
+    int64_t dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+    bool x_major = dx >= dy;
+    int64_t major = x_major ? dx : dy, minor = x_major ? dy : dx;
+    int64_t a0 = x_major ? x0 : y0, b0 = x_major ? y0 : x0;
+    int64_t sa = (x_major ? x1 > x0 : y1 > y0) ? 1 : -1;
+    int64_t sb = (x_major ? y1 > y0 : x1 > x0) ? 1 : -1;
+    int64_t lo_a = x_major ? cb.left : cb.top, hi_a = x_major ? cb.right : cb.bottom;
+    int64_t lo_b = x_major ? cb.top : cb.left, hi_b = x_major ? cb.bottom : cb.right;
+    int64_t segment_start = pattern_pos;
+    pattern_pos += major;
+    if (major == 0) continue;
+    int64_t lo = sa > 0 ? lo_a - a0 : a0 - (hi_a - 1);
+    int64_t hi = sa > 0 ? hi_a - a0 : a0 - lo_a + 1;
+    lo = std::max<int64_t>(lo, 0);
+    hi = std::min<int64_t>(hi, major);
+    int64_t k_lo = sb > 0 ? lo_b - b0 : b0 - (hi_b - 1);
+    int64_t k_hi = sb > 0 ? hi_b - 1 - b0 : b0 - lo_b;
+    int64_t e0 = major / 2;
+    if (minor == 0) {
+      if (k_lo > 0 || k_hi < 0) continue;
     } else {
-      int64_t err = dy / 2;
-      int32_t x = x0;
-      for (int32_t n = 0, y = y0; n < dy; ++n, y += sy) {
-        plot(x, y);
-        err -= dx;
-        if (err < 0) {
-          x += sx;
-          err += dy;
-        }
+      using Wide = __int128;
+      if (k_hi < 0) continue;
+      if (k_lo > 0) {
+        lo = std::max<int64_t>(lo, static_cast<int64_t>((Wide(k_lo - 1) * major + e0) / minor) + 1);
+      }
+      Wide n_max = (Wide(k_hi) * major + e0) / minor;
+      if (n_max + 1 < hi) hi = static_cast<int64_t>(n_max + 1);
+    }
+    if (lo >= hi) continue;
+    // The minor offset and error term after `lo` steps.
+    __int128 over = __int128(lo) * minor - e0;
+    int64_t k = over <= 0 ? 0 : static_cast<int64_t>((over + major - 1) / major);
+    int64_t err = static_cast<int64_t>(e0 - __int128(lo) * minor + __int128(k) * major);
+    for (int64_t n = lo; n < hi; ++n) {
+      int64_t a = a0 + sa * n, b = b0 + sb * k;
+      int32_t x = static_cast<int32_t>(x_major ? a : b), y = static_cast<int32_t>(x_major ? b : a);
+      bool on = dash_on(segment_start + n);
+      if ((on || opaque_gaps) && raster.visible(x, y)) {
+        uint32_t& d = bm.scanline(y)[x];
+        d = apply_rop2(op, on ? pen : bk, d) & 0xFFFFFFu;
+      }
+      err -= minor;
+      if (err < 0) {
+        ++k;
+        err += major;
       }
     }
   }
@@ -693,7 +729,7 @@ void DeviceContext::poly_polygon(std::span<const Point> points, std::span<const 
              bounds_of(pts, device_width(state_.pen.width)))) {
     return;
   }
-  fill_device_region(Region::from_polygons(pts, cs, state_.fill_mode), state_.brush, true);
+  fill_device_region(Region::from_polygons(pts, cs, state_.fill_mode, shape_limit(0)), state_.brush, true);
   size_t at = 0;
   for (int32_t c : cs) {
     if (c < 0 || at + static_cast<size_t>(c) > pts.size()) return;
@@ -713,16 +749,16 @@ void DeviceContext::figure_outline(const Region& inner, const Region& outer) {
 
 namespace {
 
-Region round_rect_region(const Rect& box, Size corner) {
+Region round_rect_region(const Rect& box, Size corner, const Rect& limit) {
   int32_t cw = std::min(std::abs(corner.cx), box.width());
   int32_t ch = std::min(std::abs(corner.cy), box.height());
-  if (cw < 2 || ch < 2) return Region(box);
+  if (cw < 2 || ch < 2) return Region(box.intersected(limit));
   Region r(Rect{box.left + cw / 2, box.top, box.right - cw / 2, box.bottom});
   r.unite(Region(Rect{box.left, box.top + ch / 2, box.right, box.bottom - ch / 2}));
-  r.unite(Region::from_ellipse({box.left, box.top, box.left + cw, box.top + ch}));
-  r.unite(Region::from_ellipse({box.right - cw, box.top, box.right, box.top + ch}));
-  r.unite(Region::from_ellipse({box.left, box.bottom - ch, box.left + cw, box.bottom}));
-  r.unite(Region::from_ellipse({box.right - cw, box.bottom - ch, box.right, box.bottom}));
+  r.unite(Region::from_ellipse({box.left, box.top, box.left + cw, box.top + ch}, limit));
+  r.unite(Region::from_ellipse({box.right - cw, box.top, box.right, box.top + ch}, limit));
+  r.unite(Region::from_ellipse({box.left, box.bottom - ch, box.left + cw, box.bottom}, limit));
+  r.unite(Region::from_ellipse({box.right - cw, box.bottom - ch, box.right, box.bottom}, limit));
   return r;
 }
 
@@ -761,13 +797,13 @@ void DeviceContext::round_rect(const Rect& r, Size corner) {
   if (record([box, c](DeviceContext& dc) { dc.round_rect(box, c); }, box)) return;
   if (box.is_empty()) return;
   if (state_.pen.is_null()) {
-    fill_device_region(round_rect_region(box.inflated(0, 0).translated(0, 0) , c)
+    fill_device_region(round_rect_region(box, c, shape_limit(0))
                            .intersected(Region(Rect{box.left, box.top, box.right - 1, box.bottom - 1})),
                        state_.brush, true);
     return;
   }
   int32_t w = std::max(device_width(state_.pen.width), 1);
-  Region outer = round_rect_region(box, c);
+  Region outer = round_rect_region(box, c, shape_limit(w));
   Region inner = outer;
   for (int32_t i = 0; i < w; ++i) inner = eroded(inner);
   figure_outline(inner, outer);
@@ -779,13 +815,14 @@ void DeviceContext::ellipse(const Rect& r) {
   if (box.is_empty()) return;
   const Pen& pen = state_.pen;
   if (pen.is_null()) {
-    fill_device_region(Region::from_ellipse({box.left, box.top, box.right - 1, box.bottom - 1}),
-                       state_.brush, true);
+    fill_device_region(
+        Region::from_ellipse({box.left, box.top, box.right - 1, box.bottom - 1}, shape_limit(0)),
+        state_.brush, true);
     return;
   }
   int32_t w = std::max(device_width(pen.width), 1);
   if (w == 1) {
-    Region outer = Region::from_ellipse(box);
+    Region outer = Region::from_ellipse(box, shape_limit(1));
     figure_outline(eroded(outer), outer);
     return;
   }
@@ -793,7 +830,8 @@ void DeviceContext::ellipse(const Rect& r) {
                 ? box
                 : Rect{box.left - w / 2, box.top - w / 2, box.right - 1 + (w - w / 2),
                        box.bottom - 1 + (w - w / 2)};
-  figure_outline(Region::from_ellipse(ob.inflated(-w, -w)), Region::from_ellipse(ob));
+  figure_outline(Region::from_ellipse(ob.inflated(-w, -w), shape_limit(w)),
+                 Region::from_ellipse(ob, shape_limit(w)));
 }
 
 std::vector<Point> DeviceContext::arc_points(const Rect& box, Point start, Point end,
@@ -814,7 +852,9 @@ std::vector<Point> DeviceContext::arc_points(const Rect& box, Point start, Point
     while (sweep >= 0) sweep -= 2 * M_PI;
     if (!full_sweep_on_equal && sweep <= -2 * M_PI) sweep = 0;
   }
-  int steps = std::max(4, static_cast<int>(std::ceil(std::abs(sweep) * std::max(a, b) / 1.5)));
+  // About one point per pixel and a half of arc, bounded for arcs far larger than any surface.
+  int steps = std::clamp(static_cast<int>(std::ceil(std::abs(sweep) * std::max(a, b) / 1.5)), 4,
+                         kMaxArcSteps);
   double ox = (box.left + box.right - 1) / 2.0, oy = (box.top + box.bottom - 1) / 2.0;
   for (int i = 0; i <= steps; ++i) {
     double t = t0 + sweep * i / steps;
@@ -851,7 +891,8 @@ void DeviceContext::pie(const Rect& r, Point start, Point end) {
   auto pts = arc_points(box, s, e, true);
   if (pts.empty()) return;
   pts.push_back({(box.left + box.right - 1) / 2, (box.top + box.bottom - 1) / 2});
-  fill_device_region(Region::from_polygon(pts, FillMode::Alternate), state_.brush, true);
+  fill_device_region(Region::from_polygon(pts, FillMode::Alternate, shape_limit(0)), state_.brush,
+                     true);
   stroke_polyline(pts, true);
 }
 
@@ -861,7 +902,8 @@ void DeviceContext::chord(const Rect& r, Point start, Point end) {
   if (record([box, s, e](DeviceContext& dc) { dc.chord(box, s, e); }, box)) return;
   auto pts = arc_points(box, s, e, true);
   if (pts.empty()) return;
-  fill_device_region(Region::from_polygon(pts, FillMode::Alternate), state_.brush, true);
+  fill_device_region(Region::from_polygon(pts, FillMode::Alternate, shape_limit(0)), state_.brush,
+                     true);
   stroke_polyline(pts, true);
 }
 
@@ -869,7 +911,8 @@ void DeviceContext::angle_arc(Point centre, uint32_t radius, float start_degrees
                               float sweep_degrees) {
   int32_t rad = static_cast<int32_t>(std::min<uint32_t>(radius, 1u << 24));
   double t0 = start_degrees * M_PI / 180.0, sweep = sweep_degrees * M_PI / 180.0;
-  int steps = std::max(2, static_cast<int>(std::ceil(std::abs(sweep) * std::max(rad, 1) / 1.5)));
+  int steps = std::clamp(static_cast<int>(std::ceil(std::abs(sweep) * std::max(rad, 1) / 1.5)), 2,
+                         kMaxArcSteps);
   std::vector<Point> pts{state_.position};
   for (int i = 0; i <= steps; ++i) {
     double t = t0 + sweep * i / steps;

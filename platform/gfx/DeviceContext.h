@@ -241,6 +241,7 @@ class DeviceContext {
   explicit DeviceContext(std::unique_ptr<Recording> recording);
   void reset_state_for_playback();
   const Region& effective_clip() const;
+  Rect shape_limit(int32_t margin) const;
   void clip_changed() { effective_clip_.reset(); }
   bool identity_mapping() const;
   int32_t device_width(int32_t logical) const;

@@ -99,7 +99,7 @@ void DeviceContext::draw_glyph_run(Point origin, std::u32string_view text,
       pts.push_back({static_cast<int32_t>(std::lround(bx + u * ux + v * vx)),
                      static_cast<int32_t>(std::lround(by + u * uy + v * vy))});
     }
-    return Region::from_polygon(pts, FillMode::Alternate);
+    return Region::from_polygon(pts, FillMode::Alternate, shape_limit(0));
   };
   Bitmap& bm = *state_.bitmap;
   if (state_.bk_mode == BkMode::Opaque && width > 0) {

@@ -60,33 +60,50 @@ struct Edge {
   int dir;
 };
 
-// Scan-converts edges, sampling each row and column at the pixel centre.
-Region scan_edges(const std::vector<Edge>& edges, FillMode mode) {
-  if (edges.empty()) return {};
-  double ymin = std::numeric_limits<double>::max(), ymax = std::numeric_limits<double>::lowest();
+// Scan-converts edges, sampling each row and column at the pixel centre, over the rows and
+// columns of `limit` only: edges far beyond it keep their slopes but cost nothing.
+Region scan_edges(const std::vector<Edge>& edges, FillMode mode, const Rect& limit) {
+  struct Active {
+    int32_t first_row, end_row;
+    double x_at_y0, y0, slope;
+    int dir;
+  };
+  std::vector<Active> all;
+  all.reserve(edges.size());
   for (const auto& e : edges) {
-    ymin = std::min({ymin, e.y0, e.y1});
-    ymax = std::max({ymax, e.y0, e.y1});
+    double lo = std::min(e.y0, e.y1), hi = std::max(e.y0, e.y1);
+    double first = std::ceil(lo - 0.5), end = std::ceil(hi - 0.5);
+    first = std::max(first, double(limit.top));
+    end = std::min(end, double(limit.bottom));
+    if (end <= first) continue;
+    all.push_back({static_cast<int32_t>(first), static_cast<int32_t>(end), e.x0, e.y0,
+                   (e.x1 - e.x0) / (e.y1 - e.y0), e.dir});
   }
+  if (all.empty()) return {};
+  std::sort(all.begin(), all.end(),
+            [](const Active& a, const Active& b) { return a.first_row < b.first_row; });
   std::vector<Region::Band> bands;
+  std::vector<const Active*> active;
   std::vector<std::pair<double, int>> xs;
-  int32_t y_first = static_cast<int32_t>(std::ceil(ymin - 0.5));
-  int32_t y_last = static_cast<int32_t>(std::ceil(ymax - 0.5));
-  for (int32_t y = y_first; y < y_last; ++y) {
+  size_t next = 0;
+  int32_t y = all.front().first_row;
+  while (next < all.size() || !active.empty()) {
+    if (active.empty() && next < all.size()) y = std::max(y, all[next].first_row);
+    while (next < all.size() && all[next].first_row <= y) active.push_back(&all[next++]);
+    std::erase_if(active, [y](const Active* a) { return a->end_row <= y; });
+    if (active.empty()) continue;
     double yc = y + 0.5;
     xs.clear();
-    for (const auto& e : edges) {
-      double lo = std::min(e.y0, e.y1), hi = std::max(e.y0, e.y1);
-      if (yc < lo || yc >= hi) continue;
-      double t = (yc - e.y0) / (e.y1 - e.y0);
-      xs.emplace_back(e.x0 + t * (e.x1 - e.x0), e.dir);
-    }
-    if (xs.size() < 2) continue;
+    for (const Active* a : active) xs.emplace_back(a->x_at_y0 + (yc - a->y0) * a->slope, a->dir);
     std::sort(xs.begin(), xs.end());
     Spans spans;
     auto add = [&](double xa, double xb) {
+      xa = std::max(xa, double(limit.left) - 1.0);
+      xb = std::min(xb, double(limit.right) + 1.0);
       int32_t l = static_cast<int32_t>(std::ceil(xa - 0.5));
       int32_t r = static_cast<int32_t>(std::ceil(xb - 0.5));
+      l = std::max(l, limit.left);
+      r = std::min(r, limit.right);
       if (r <= l) return;
       if (!spans.empty() && spans.back().right >= l) {
         spans.back().right = std::max(spans.back().right, r);
@@ -104,6 +121,7 @@ Region scan_edges(const std::vector<Edge>& edges, FillMode mode) {
       }
     }
     append_band(bands, y, y + 1, std::move(spans));
+    ++y;
   }
   return Region::from_bands(std::move(bands));
 }
@@ -130,14 +148,14 @@ Region Region::from_bands(std::vector<Band> bands) {
   return out;
 }
 
-Region Region::from_polygon(std::span<const Point> points, FillMode mode) {
+Region Region::from_polygon(std::span<const Point> points, FillMode mode, const Rect& limit) {
   std::vector<Edge> edges;
   add_polygon_edges(edges, points);
-  return scan_edges(edges, mode);
+  return scan_edges(edges, mode, limit);
 }
 
 Region Region::from_polygons(std::span<const Point> points, std::span<const int32_t> counts,
-                             FillMode mode) {
+                             FillMode mode, const Rect& limit) {
   std::vector<Edge> edges;
   size_t at = 0;
   for (int32_t c : counts) {
@@ -145,10 +163,10 @@ Region Region::from_polygons(std::span<const Point> points, std::span<const int3
     add_polygon_edges(edges, points.subspan(at, static_cast<size_t>(c)));
     at += static_cast<size_t>(c);
   }
-  return scan_edges(edges, mode);
+  return scan_edges(edges, mode, limit);
 }
 
-Region Region::from_ellipse(const Rect& r0) {
+Region Region::from_ellipse(const Rect& r0, const Rect& limit) {
   Rect r = r0.normalized();
   if (r.is_empty()) return {};
   // The ellipse through the centres of the box's outer pixels, so that a box of w x h pixels
@@ -156,15 +174,16 @@ Region Region::from_ellipse(const Rect& r0) {
   double cx = (r.left + r.right - 1) / 2.0, cy = (r.top + r.bottom - 1) / 2.0;
   double a = (r.width() - 1) / 2.0 + 0.5, b = (r.height() - 1) / 2.0 + 0.5;
   std::vector<Band> bands;
-  for (int32_t y = r.top; y < r.bottom; ++y) {
+  int32_t first = std::max(r.top, limit.top), end = std::min(r.bottom, limit.bottom);
+  for (int32_t y = first; y < end; ++y) {
     double dy = (y - cy) / b;
     double q = 1.0 - dy * dy;
     if (q < 0) continue;
     double half = a * std::sqrt(q);
     int32_t l = static_cast<int32_t>(std::ceil(cx - half - 1e-9));
     int32_t rr = static_cast<int32_t>(std::floor(cx + half + 1e-9)) + 1;
-    l = std::max(l, r.left);
-    rr = std::min(rr, r.right);
+    l = std::max({l, r.left, limit.left});
+    rr = std::min({rr, r.right, limit.right});
     if (rr > l) append_band(bands, y, y + 1, {{l, rr}});
   }
   return from_bands(std::move(bands));

@@ -37,15 +37,20 @@ class Region {
     bool operator==(const Band&) const = default;
   };
 
+  // Shapes are cut to this area (or a smaller one given): no surface is larger, and a point far
+  // outside (a value well beyond a graph's axis) must not cost a scan of billions of rows.
+  static constexpr Rect kShapeLimit{-(1 << 16), -(1 << 16), 1 << 16, 1 << 16};
+
   Region() = default;
   explicit Region(const Rect& r);
-  // The pixels whose centres lie inside the polygon (closed implicitly).
-  static Region from_polygon(std::span<const Point> points, FillMode mode);
+  // The pixels whose centres lie inside the polygon (closed implicitly), within `limit`.
+  static Region from_polygon(std::span<const Point> points, FillMode mode,
+                             const Rect& limit = kShapeLimit);
   // Several polygons taken as one figure (counts give each polygon's number of points).
   static Region from_polygons(std::span<const Point> points, std::span<const int32_t> counts,
-                              FillMode mode);
-  // The pixels inside the ellipse bounded by r (right and bottom exclusive).
-  static Region from_ellipse(const Rect& r);
+                              FillMode mode, const Rect& limit = kShapeLimit);
+  // The pixels inside the ellipse bounded by r (right and bottom exclusive), within `limit`.
+  static Region from_ellipse(const Rect& r, const Rect& limit = kShapeLimit);
 
   bool is_empty() const { return bands_.empty(); }
   RegionKind kind() const;

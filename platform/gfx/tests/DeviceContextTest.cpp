@@ -47,6 +47,44 @@ TEST_F(DeviceContextTest, LineLeavesOutItsLastPixel) {
   EXPECT_EQ(picture(*d), "#...\n.#..\n..#.\n...#\n");
 }
 
+TEST_F(DeviceContextTest, FarOffPointsCostNothingAndKeepTheLinesPhase) {
+  // A value far outside a graph's axis lands billions of pixels away; the visible part of the
+  // line must be the same pixels a short line of the same slope gives.
+  auto near = surface(10, 10), far = surface(10, 10);
+  DeviceContext dn(near), df(far);
+  dn.move_to({-20, -10});
+  dn.line_to({20, 10});
+  df.move_to({-2000000000, -1000000000});
+  df.line_to({2000000000, 1000000000});
+  EXPECT_TRUE(far->same_pixels(*near));
+  EXPECT_EQ(picture(*near).substr(0, 11 * 3), "##........\n..##......\n....##....\n");
+  // Dashes keep their phase too: the pattern counts from the line's first point.
+  auto dn2 = surface(10, 1), df2 = surface(10, 1);
+  DeviceContext a(dn2), b(df2);
+  a.select_pen(Pen{pen_style::DashDot, 1, kBlack});
+  b.select_pen(Pen{pen_style::DashDot, 1, kBlack});
+  a.set_bk_mode(BkMode::Transparent);
+  b.set_bk_mode(BkMode::Transparent);
+  a.move_to({-24 * 7 - 5, 0});
+  a.line_to({10, 0});
+  b.move_to({-24 * 7 - 5 - 24 * 40000000, 0});
+  b.line_to({10, 0});
+  EXPECT_TRUE(df2->same_pixels(*dn2));
+
+  // Filled figures reaching far off the surface.
+  auto fill = surface(10, 10);
+  DeviceContext dfill(fill);
+  dfill.select_pen(Pen::null());
+  dfill.select_brush(Brush::solid(kBlack));
+  std::vector<Point> tall{{0, -2000000000}, {5, -2000000000}, {5, 2000000000}, {0, 2000000000}};
+  dfill.polygon(tall);
+  EXPECT_EQ(count_pixels(*fill, kBlack), 50);
+  dfill.select_pen(Pen::solid(0x0000FF));
+  dfill.select_brush(Brush::solid(0x00FF00));
+  dfill.ellipse({-1000000000, -1000000000, 1000000000, 1000000000});
+  EXPECT_EQ(count_pixels(*fill, 0x00FF00), 100);  // inside, and no outline along the cut
+}
+
 TEST_F(DeviceContextTest, PolylineDrawsEveryJointOnce) {
   // With XOR a pixel drawn twice would vanish; the joints of a polyline must stay.
   auto bm = surface(5, 5, kBlack);

@@ -90,6 +90,25 @@ TEST_F(MetafileTest, PlaysIntoAnyRectangleAndKeepsThePlayersClip) {
   EXPECT_EQ(bm->pixel(5, 5), 0xFFFFFFu);
 }
 
+TEST_F(MetafileTest, SavesInsideAPictureStayInsideIt) {
+  auto recorder = DeviceContext::for_metafile({0, 0, 2540, 2540});
+  int32_t level = recorder->save();
+  recorder->set_text_color(0x00FF00);
+  recorder->restore(level);
+  recorder->fill_solid_rect({0, 0, 4, 4}, 0x0000FF);
+  auto picture = recorder->close_metafile();
+  auto bm = Bitmap::create_filled({8, 8}, 0xFFFFFF);
+  DeviceContext dc(bm);
+  dc.set_text_color(0x111111);
+  EXPECT_EQ(dc.save(), 1);
+  dc.set_text_color(0x222222);
+  picture->play(dc, {0, 0, 96, 96});
+  EXPECT_EQ(dc.text_color(), 0x222222u);
+  EXPECT_TRUE(dc.restore(1));
+  EXPECT_EQ(dc.text_color(), 0x111111u);
+  EXPECT_EQ(bm->pixel(0, 0), 0x0000FFu);
+}
+
 TEST_F(MetafileTest, FrameFollowsTheReferenceScreen) {
   // The graph view's frame: HORZSIZE * x * 100 / HORZRES.
   int32_t hmm = screen_device_caps(device_cap::HorzSize) * 960 * 100 /
