@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Icon.h"
@@ -32,6 +33,40 @@ struct SourceConverter {
   }
   bool identity() const { return src_mono == dst_mono; }
 };
+
+// The part `from` of src reduced to w x h pixels, each the AND, OR or average of the source
+// pixels that fall on it.
+std::shared_ptr<Bitmap> shrunk(const Bitmap& src, const Rect& from, int32_t w, int32_t h,
+                               StretchMode mode) {
+  auto out = Bitmap::create({w, h}, src.format());
+  int64_t sw = from.width(), sh = from.height();
+  for (int32_t y = 0; y < h; ++y) {
+    int32_t y0 = from.top + static_cast<int32_t>(y * sh / h);
+    int32_t y1 = std::max(y0 + 1, from.top + static_cast<int32_t>((y + 1) * sh / h));
+    for (int32_t x = 0; x < w; ++x) {
+      int32_t x0 = from.left + static_cast<int32_t>(x * sw / w);
+      int32_t x1 = std::max(x0 + 1, from.left + static_cast<int32_t>((x + 1) * sw / w));
+      uint32_t acc = mode == StretchMode::BlackOnWhite ? 0xFFFFFFu : 0u;
+      uint64_t sum[3] = {0, 0, 0};
+      for (int32_t yy = y0; yy < y1; ++yy) {
+        const uint32_t* row = src.scanline(yy);
+        for (int32_t xx = x0; xx < x1; ++xx) {
+          uint32_t p = row[xx] & 0xFFFFFFu;
+          if (mode == StretchMode::BlackOnWhite) acc &= p;
+          else if (mode == StretchMode::WhiteOnBlack) acc |= p;
+          for (int c = 0; c < 3; ++c) sum[c] += (p >> (8 * c)) & 0xFF;
+        }
+      }
+      if (mode == StretchMode::Halftone) {
+        uint64_t n = static_cast<uint64_t>(x1 - x0) * (y1 - y0);
+        acc = 0;
+        for (int c = 0; c < 3; ++c) acc |= static_cast<uint32_t>((sum[c] + n / 2) / n) << (8 * c);
+      }
+      out->scanline(y)[x] = src.storable(acc);
+    }
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -100,6 +135,20 @@ bool DeviceContext::blit(const Rect& dst, const Bitmap* src, Rect src_rect, uint
   bool mirror_x = uses_src && ((dst.width() < 0) != (src_rect.width() < 0));
   bool mirror_y = uses_src && ((dst.height() < 0) != (src_rect.height() < 0));
   bool stretch = uses_src && (dn.width() != sn.width() || dn.height() != sn.height());
+  if (stretch && state_.stretch_mode != StretchMode::ColorOnColor &&
+      (dn.width() < sn.width() || dn.height() < sn.height()) && src->rect().contains(sn)) {
+    // Shrinking: the pixels that fall together are combined first (AND keeps the black lines of
+    // a black-on-white picture, OR the white ones, Halftone averages), then copied one to one.
+    auto reduced = shrunk(*src, sn, std::min(dn.width(), sn.width()),
+                          std::min(dn.height(), sn.height()), state_.stretch_mode);
+    Rect rr = reduced->rect();
+    Rect signed_src{src_rect.width() < 0 ? rr.right : 0, src_rect.height() < 0 ? rr.bottom : 0,
+                    src_rect.width() < 0 ? 0 : rr.right, src_rect.height() < 0 ? 0 : rr.bottom};
+    StretchMode mode = std::exchange(state_.stretch_mode, StretchMode::ColorOnColor);
+    bool ok = blit(dst, reduced.get(), signed_src, rop, src_bk);
+    state_.stretch_mode = mode;
+    return ok;
+  }
 
   BrushTile tile;
   if (uses_pat) {

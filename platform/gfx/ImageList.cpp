@@ -74,6 +74,7 @@ int32_t ImageList::add_icon(const Icon& icon) {
   auto mask = Bitmap::create_filled(size_, 0xFFFFFF, BitmapFormat::Monochrome);
   {
     DeviceContext dc(image);
+    dc.set_stretch_blt_mode(StretchMode::ColorOnColor);
     dc.stretch_blt(image->rect(), *icon.image, icon.image->rect(), rop::SrcCopy);
     image->set_has_alpha(icon.image->has_alpha());
     if (icon.image->has_alpha()) {

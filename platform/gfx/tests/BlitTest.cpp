@@ -87,6 +87,35 @@ TEST_F(BlitTest, StretchWithNegativeExtentsMirrors) {
   }
 }
 
+TEST_F(BlitTest, ShrinkingCombinesPixelsByTheStretchMode) {
+  // A thin black line on white, every other column: halved, the mode decides what survives.
+  auto src = Bitmap::create_filled({8, 2}, kWhite);
+  for (int32_t x = 1; x < 8; x += 2) src->set_pixel(x, 0, kBlack);
+  struct Case {
+    StretchMode mode;
+    Color row0;
+  } cases[] = {
+      {StretchMode::BlackOnWhite, kBlack},   // AND keeps the black line
+      {StretchMode::WhiteOnBlack, kWhite},   // OR keeps the white
+      {StretchMode::Halftone, rgb(191, 191, 191)},  // one black pixel in four
+  };
+  for (const auto& c : cases) {
+    auto out = Bitmap::create({4, 1});
+    DeviceContext dc(out);
+    dc.set_stretch_blt_mode(c.mode);
+    dc.stretch_blt({0, 0, 4, 1}, *src, {0, 0, 8, 2}, rop::SrcCopy);
+    for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(out->pixel(x, 0), c.row0) << int(c.mode) << " " << x;
+  }
+  // Mirrored while shrinking.
+  auto ramp = strip();
+  auto out = Bitmap::create({2, 1});
+  DeviceContext dc(out);
+  dc.set_stretch_blt_mode(StretchMode::WhiteOnBlack);
+  dc.stretch_blt({2, 0, 0, 1}, *ramp, {0, 0, 4, 1}, rop::SrcCopy);
+  EXPECT_EQ(out->pixel(0, 0), 0xFF0000u | 0x00FFFFu);
+  EXPECT_EQ(out->pixel(1, 0), 0x0000FFu | 0x00FF00u);
+}
+
 TEST_F(BlitTest, RasterOperationsOfBlitsAndPatterns) {
   auto src = Bitmap::create_filled({2, 2}, 0x00CCCCCC);
   struct Case {
