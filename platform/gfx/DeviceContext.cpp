@@ -441,13 +441,12 @@ RegionKind DeviceContext::select_clip_region(const Region* device_region) {
 }
 
 RegionKind DeviceContext::combine_clip_region(const Region& device_region, RegionOp op) {
-  if (!state_.clip) {
-    // No clip means the whole surface.
-    Region whole(Rect{-(1 << 27), -(1 << 27), 1 << 27, 1 << 27});
-    state_.clip = whole.combined(device_region, op);
-    if (op == RegionOp::Copy) state_.clip = device_region;
+  if (op == RegionOp::Copy) {
+    state_.clip = device_region;
   } else {
-    state_.clip = op == RegionOp::Copy ? device_region : state_.clip->combined(device_region, op);
+    // Without a clip everything may be drawn: combine with the largest area a shape can have.
+    Region current = state_.clip ? *state_.clip : Region(Region::kShapeLimit);
+    state_.clip = current.combined(device_region, op);
   }
   clip_changed();
   record_state();
@@ -959,11 +958,10 @@ void DeviceContext::frame_rect(const Rect& r, const Brush& brush) {
 void DeviceContext::invert_rect(const Rect& r) {
   Rect box = to_device(r).normalized();
   if (record([box](DeviceContext& dc) { dc.invert_rect(box); }, box)) return;
-  if (recording_ || !state_.bitmap) return;
-  uint32_t mask = state_.bitmap->is_monochrome() ? 0xFFFFFFu : 0xFFFFFFu;
+  if (!state_.bitmap) return;
   Raster raster(*state_.bitmap, effective_clip());
   raster.rect(box, [&](uint32_t* row, int32_t x0, int32_t x1, int32_t) {
-    for (int32_t x = x0; x < x1; ++x) row[x] = (~row[x]) & mask;
+    for (int32_t x = x0; x < x1; ++x) row[x] = (~row[x]) & 0xFFFFFFu;
   });
 }
 

@@ -38,7 +38,8 @@ struct Icon;
 
 // Mapping modes that the drawing code uses (the system's numbers).
 enum class MapMode : int32_t { Text = 1, Isotropic = 7, Anisotropic = 8 };
-// How stretch_blt() drops pixels when it shrinks (the system's numbers).
+// How stretch_blt() combines the pixels that fall together when it shrinks (the system's
+// numbers): AND, OR, keep one, or average.
 enum class StretchMode : int32_t { BlackOnWhite = 1, WhiteOnBlack = 2, ColorOnColor = 3, Halftone = 4 };
 enum class ArcDirection : int32_t { CounterClockwise = 1, Clockwise = 2 };
 
@@ -186,6 +187,7 @@ class DeviceContext {
   bool bit_blt(Point dst, Size size, const Bitmap& src, Point src_pt, uint32_t rop,
                Color src_bk = 0xFFFFFF);
   // Stretches src into dst; a negative width or height on either side mirrors the picture.
+  // Enlarging repeats pixels; shrinking combines them by the stretch mode.
   bool stretch_blt(const Rect& dst, const DeviceContext& src, const Rect& src_rect, uint32_t rop);
   bool stretch_blt(const Rect& dst, const Bitmap& src, const Rect& src_rect, uint32_t rop,
                    Color src_bk = 0xFFFFFF);
