@@ -275,8 +275,15 @@ int32_t DeviceContext::draw_text(std::string_view text_utf8, Rect& r, uint32_t f
   using namespace draw_text_flag;
   std::u32string text = decode(text_utf8);
   TextMetrics tm = text_metrics();
+  // With TabStop, bits 8..15 give the characters per tab stop and are no other flags.
+  int32_t tab_chars = 8;
+  if (flags & TabStop) {
+    tab_chars = std::max<int32_t>(1, static_cast<int32_t>((flags >> 8) & 0xFF));
+    flags &= ~0x0000FF00u;
+    flags |= ExpandTabs;
+  }
   int32_t line_height = tm.height + ((flags & ExternalLeading) ? tm.external_leading : 0);
-  int32_t tab_width = std::max(1, 8 * tm.ave_char_width);
+  int32_t tab_width = std::max(1, tab_chars * tm.ave_char_width);
 
   auto width_of = [&](std::u32string_view s) {
     int32_t w = 0;

@@ -55,6 +55,12 @@ TEST_F(TextTest, HeightsFollowTheCellAndCharacterRules) {
   EXPECT_GT(bold, normal);
   EXPECT_EQ(dc.text_extent("").cx, 0);
   EXPECT_EQ(dc.text_extent("ab").cx, dc.text_extent("a").cx + dc.text_extent("b").cx);
+  Font narrow = Font::named("Arial", -20);
+  narrow.width = 4;
+  dc.select_font(narrow);
+  EXPECT_LT(dc.text_extent("Gait cycle").cx, normal);
+  EXPECT_EQ(dc.text_metrics().height, em.height);  // the width leaves the height alone
+  dc.select_font(Font::named("Arial", -20));
   auto widths = dc.char_widths("ab");
   ASSERT_EQ(widths.size(), 2u);
   EXPECT_EQ(widths[0] + widths[1], dc.text_extent("ab").cx);
@@ -149,6 +155,25 @@ TEST_F(TextTest, WordBreakWrapsAtSpaces) {
   EXPECT_EQ(dc.draw_text("a\r\nb\nlongword", n, draw_text_flag::WordBreak | draw_text_flag::CalcRect),
             3 * lh);
   EXPECT_EQ(n.width(), dc.text_extent("longword").cx);
+}
+
+TEST_F(TextTest, TabsAdvanceToTabStops) {
+  DeviceContext dc(Bitmap::create_filled({10, 10}, kWhite));
+  dc.select_font(Font::named("Arial", -12));
+  int32_t ave = dc.text_metrics().ave_char_width;
+  Rect r{0, 0, 0, 0};
+  dc.draw_text("a\tb", r, draw_text_flag::SingleLine | draw_text_flag::ExpandTabs | draw_text_flag::CalcRect);
+  EXPECT_EQ(r.width(), 8 * ave + dc.text_extent("b").cx);
+  // Tab stops of 4 characters, given in bits 8..15 (which then mean nothing else, so this
+  // draws rather than measures).
+  auto bm = Bitmap::create_filled({100, 20}, kWhite);
+  DeviceContext d4(bm);
+  d4.select_font(Font::named("Arial", -12));
+  d4.set_bk_mode(BkMode::Transparent);
+  Rect r4{0, 0, 100, 20};
+  d4.draw_text("\tH", r4, draw_text_flag::SingleLine | draw_text_flag::TabStop | (4u << 8));
+  EXPECT_GE(ink_bounds(*bm).left, 4 * ave);
+  EXPECT_LE(ink_bounds(*bm).left, 4 * ave + 2);
 }
 
 TEST_F(TextTest, DrawTextClipsToItsRectangle) {
