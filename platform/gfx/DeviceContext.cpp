@@ -212,6 +212,11 @@ std::shared_ptr<Bitmap> DeviceContext::select_bitmap(std::shared_ptr<Bitmap> bit
 
 const std::shared_ptr<Bitmap>& DeviceContext::bitmap() const { return state_.bitmap; }
 
+std::shared_ptr<Bitmap> DeviceContext::compatible_bitmap(Size size) const {
+  bool mono = !recording_ && state_.bitmap && state_.bitmap->is_monochrome();
+  return Bitmap::create(size, mono ? BitmapFormat::Monochrome : BitmapFormat::Rgb32);
+}
+
 int32_t DeviceContext::device_caps(int32_t index) const {
   if (state_.bitmap && state_.bitmap->is_monochrome() && index == device_cap::BitsPixel) return 1;
   return screen_device_caps(index);

@@ -61,6 +61,9 @@ class DeviceContext {
   // Selects a bitmap into a memory context; returns the previous one.
   std::shared_ptr<Bitmap> select_bitmap(std::shared_ptr<Bitmap> bitmap);
   const std::shared_ptr<Bitmap>& bitmap() const;
+  // A new bitmap in this context's format: monochrome while a monochrome bitmap is selected
+  // (as in a fresh memory context), else 32-bit colour. Blank (black) pixels.
+  std::shared_ptr<Bitmap> compatible_bitmap(Size size) const;
   bool is_recording() const { return recording_ != nullptr; }
   // Ends the recording and hands over the picture; null when this context does not record.
   std::shared_ptr<const Metafile> close_metafile();

@@ -413,7 +413,8 @@ std::shared_ptr<Bitmap> decode_png(std::span<const uint8_t> file, ImageError* er
     return set(error, ImageError::NotAnImage), nullptr;
   }
   if (image.width == 0 || image.height == 0 || image.width > kMaxDimension ||
-      image.height > kMaxDimension) {
+      image.height > kMaxDimension ||
+      int64_t{image.width} * int64_t{image.height} > kMaxPixels) {
     png_image_free(&image);
     return set(error, ImageError::TooLarge), nullptr;
   }

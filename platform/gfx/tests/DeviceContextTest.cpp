@@ -392,6 +392,15 @@ TEST_F(DeviceContextTest, MonochromeTargetKeepsOnlyBlackAndWhite) {
   DeviceContext fresh;  // a new memory context holds a 1x1 monochrome bitmap
   EXPECT_EQ(fresh.bitmap()->size(), Size(1, 1));
   EXPECT_TRUE(fresh.bitmap()->is_monochrome());
+  EXPECT_TRUE(fresh.compatible_bitmap({8, 8})->is_monochrome());
+  auto screen_like = DeviceContext(Bitmap::create({1, 1})).compatible_bitmap({8, 8});
+  EXPECT_FALSE(screen_like->is_monochrome());
+  EXPECT_EQ(screen_like->size(), Size(8, 8));
+  auto old = fresh.select_bitmap(screen_like);
+  EXPECT_TRUE(old->is_monochrome());
+  EXPECT_EQ(fresh.bitmap(), screen_like);
+  EXPECT_EQ(fresh.select_bitmap(nullptr), nullptr);  // nothing to select keeps the current one
+  EXPECT_EQ(fresh.bitmap(), screen_like);
 }
 
 TEST_F(DeviceContextTest, PolygonOutlineAndFill) {
