@@ -30,6 +30,7 @@
 #include "platform/gfx/RasterOp.h"
 #include "platform/gfx/Region.h"
 #include "platform/gfx/TextFormat.h"
+#include "platform/gfx/TextMetrics.h"
 
 namespace plat::gfx {
 

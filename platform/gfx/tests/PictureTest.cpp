@@ -13,6 +13,8 @@
 #include "platform/gfx/Edge.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/gfx/ImageList.h"
+#include "platform/gfx/Metafile.h"
+#include "platform/gfx/Screen.h"
 #include "platform/gfx/SystemColors.h"
 #include "platform/testkit/Fixture.h"
 
@@ -152,6 +154,41 @@ TEST_F(PictureTest, ControlsAndText) {
   zd.stretch_blt(zoom->rect(), *bm, {0, 0, 120, 40}, rop::SrcCopy);
   EXPECT_EQ(zoom->pixel(40, 40), bm->pixel(10, 10));
   save(*zoom, "button-zoomed.png");
+}
+
+TEST_F(PictureTest, ShapesAndAScaledPicture) {
+  auto recorder = DeviceContext::for_metafile({0, 0, pixels_to_hmm(200), pixels_to_hmm(120)});
+  DeviceContext& dc = *recorder;
+  dc.fill_solid_rect({0, 0, 200, 120}, 0xFFFFFF);
+  uint32_t styles[] = {pen_style::Solid, pen_style::Dash, pen_style::Dot, pen_style::DashDot,
+                       pen_style::DashDotDot};
+  for (int i = 0; i < 5; ++i) {
+    dc.select_pen(Pen{styles[i], 1, 0});
+    dc.move_to({5, 5 + 4 * i});
+    dc.line_to({95, 5 + 4 * i});
+  }
+  for (int w = 1; w <= 4; ++w) {
+    dc.select_pen(Pen{pen_style::Geometric | (w % 2 ? pen_style::EndCapRound : pen_style::EndCapFlat),
+                      w * 2, rgb(0, 100, 0)});
+    dc.move_to({110, 5 + 7 * w});
+    dc.line_to({190, 25 + 7 * w});
+  }
+  dc.select_pen(Pen::solid(rgb(0, 0, 160)));
+  dc.select_brush(Brush::solid(rgb(255, 220, 150)));
+  dc.pie({5, 30, 55, 80}, {55, 55}, {30, 30});
+  dc.chord({60, 30, 110, 80}, {110, 40}, {60, 70});
+  dc.round_rect({115, 60, 190, 110}, {20, 20});
+  dc.select_brush(Brush::hatched(Hatch::ForwardDiagonal, rgb(160, 0, 0)));
+  dc.ellipse({5, 85, 100, 115});
+  dc.select_font(Font::named("Arial", -11));
+  dc.set_bk_mode(BkMode::Transparent);
+  dc.text_out({125, 75}, "round rect");
+  auto picture = recorder->close_metafile();
+  auto bm = Bitmap::create_filled({400, 240}, 0xFFFFFF);
+  DeviceContext out(bm);
+  picture->play(out, {0, 0, 400, 240});
+  save(*bm, "shapes-scaled.png");
+  save(*picture->rendered(), "shapes.png");
 }
 
 }  // namespace
