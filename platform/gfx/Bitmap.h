@@ -5,7 +5,8 @@
 // (0x000000) and white (0xFFFFFF); colours written to it are mapped to the nearer of the two.
 //
 // Rows are stored top-down with no padding. A bitmap belongs to whoever holds its shared pointer;
-// copying one is explicit (clone()).
+// copying one is explicit (clone()). Not thread-safe: one thread draws into a bitmap at a time;
+// a bitmap nobody changes any more may be read from any thread.
 
 #include <cstdint>
 #include <memory>

@@ -2,6 +2,8 @@
 // A list of same-sized images, each with an optional mask, drawn by index: tree and list rows,
 // toolbar buttons, markers. Up to 15 images can also serve as overlays, drawn over another image
 // when its draw style names them. Style bits keep the system's numbers.
+//
+// Not thread-safe: used by the thread that draws with it.
 
 #include <cstdint>
 #include <memory>
