@@ -385,12 +385,22 @@ int32_t DeviceContext::draw_text(std::string_view text_utf8, Rect& r, uint32_t f
   }
 
   if (flags & (EndEllipsis | PathEllipsis | WordEllipsis)) {
+    const std::u32string dots = U"...";
     for (auto& line : lines) {
       if (width_of(line.text) <= max_width) continue;
-      const std::u32string dots = U"...";
+      line.prefix_at = -1;
+      // A path keeps its last component and loses the folders before it: "C:\...\file.vrf".
+      size_t slash = line.text.find_last_of(U"\\/");
+      if ((flags & PathEllipsis) && slash != std::u32string::npos && slash > 0) {
+        std::u32string head = line.text.substr(0, slash), tail = line.text.substr(slash);
+        while (!head.empty() && width_of(head + dots + tail) > max_width) head.pop_back();
+        if (width_of(head + dots + tail) <= max_width) {
+          line.text = head + dots + tail;
+          continue;
+        }
+      }
       while (!line.text.empty() && width_of(line.text + dots) > max_width) line.text.pop_back();
       line.text += dots;
-      if (line.prefix_at >= static_cast<int32_t>(line.text.size()) - 3) line.prefix_at = -1;
     }
   }
 

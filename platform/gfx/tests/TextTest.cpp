@@ -193,6 +193,24 @@ TEST_F(TextTest, DrawTextClipsToItsRectangle) {
   dc.draw_text("WWWWWWWW", measured, draw_text_flag::SingleLine | draw_text_flag::EndEllipsis |
                                          draw_text_flag::CalcRect);
   EXPECT_LE(measured.width(), 60);
+  // Path ellipsis keeps the file name and drops folders before it.
+  std::string path = "C:\\Reports\\Gait laboratory\\2026\\Trial 07.vrf";
+  int32_t keep = dc.text_extent("C:\\Rep...\\Trial 07.vrf").cx;
+  Rect p{0, 0, keep, 30};
+  dc.draw_text(path, p, draw_text_flag::SingleLine | draw_text_flag::PathEllipsis |
+                            draw_text_flag::CalcRect);
+  EXPECT_EQ(p.width(), keep);
+  auto shortened = Bitmap::create_filled({300, 30}, kWhite);
+  auto expected = Bitmap::create_filled({300, 30}, kWhite);
+  DeviceContext ds(shortened), de(expected);
+  for (DeviceContext* d : {&ds, &de}) {
+    d->select_font(Font::named("Arial", -20));
+    d->set_bk_mode(BkMode::Transparent);
+  }
+  Rect box{0, 0, keep, 30};
+  ds.draw_text(path, box, draw_text_flag::SingleLine | draw_text_flag::PathEllipsis);
+  de.text_out({0, 0}, "C:\\Rep...\\Trial 07.vrf");
+  EXPECT_TRUE(shortened->same_pixels(*expected));
 }
 
 TEST_F(TextTest, EscapementTurnsTheText) {
