@@ -1011,8 +1011,8 @@ void DeviceContext::frame_region(const Region& logical, const Brush& brush, int3
   }
   // The frame is the part of the region within w pixels (h vertically) of its outside.
   Region inner = d;
-  for (int32_t i = 0; i < w; ++i) inner = inner.intersected(inner.translated(1, 0)).intersected(inner.translated(-1, 0));
-  for (int32_t i = 0; i < h; ++i) inner = inner.intersected(inner.translated(0, 1)).intersected(inner.translated(0, -1));
+  for (int32_t i = 1; i <= w; ++i) inner = inner.intersected(d.translated(i, 0)).intersected(d.translated(-i, 0));
+  for (int32_t i = 1; i <= h; ++i) inner = inner.intersected(d.translated(0, i)).intersected(d.translated(0, -i));
   fill_device_region(d.subtracted(inner), brush, false);
 }
 

@@ -403,6 +403,29 @@ TEST_F(DeviceContextTest, MonochromeTargetKeepsOnlyBlackAndWhite) {
   EXPECT_EQ(fresh.bitmap(), screen_like);
 }
 
+TEST_F(DeviceContextTest, RegionsFillFrameAndInvert) {
+  // An L shape: a 4x2 bar over a 2x2 foot.
+  Region shape = Region(Rect{1, 1, 5, 3}).united(Region(Rect{1, 3, 3, 5}));
+  auto bm = surface(6, 6);
+  DeviceContext dc(bm);
+  dc.frame_region(shape, Brush::solid(kBlack), 1, 1);
+  // Every pixel with a neighbour outside the shape; only (2,2) has none.
+  EXPECT_EQ(picture(*bm), "......\n.####.\n.#.##.\n.##...\n.##...\n......\n");
+  bm->fill(kWhite);
+  dc.set_window_org({1, 1});  // regions to fill are logical
+  dc.fill_region(shape, Brush::solid(kBlack));
+  EXPECT_EQ(picture(*bm), "####..\n####..\n##....\n##....\n......\n......\n");
+  dc.invert_region(shape);
+  EXPECT_EQ(count_pixels(*bm, kWhite), 36);
+  dc.select_brush(Brush::solid(0x0000FF));
+  dc.paint_region(shape);
+  EXPECT_EQ(count_pixels(*bm, 0x0000FF), 12);
+  EXPECT_EQ(dc.set_pixel({4, 4}, 0x00FF00), 0x00FF00u);
+  EXPECT_EQ(bm->pixel(3, 3), 0x00FF00u);
+  EXPECT_EQ(dc.pixel({4, 4}), 0x00FF00u);
+  EXPECT_EQ(dc.set_pixel({40, 4}, 0x00FF00), kColorNone);  // outside the surface
+}
+
 TEST_F(DeviceContextTest, PolygonOutlineAndFill) {
   auto bm = surface(7, 7);
   DeviceContext dc(bm);
