@@ -128,6 +128,13 @@ bool DeviceContext::blit(const Rect& dst, const Bitmap* src, Rect src_rect, uint
   bool uses_src = rop3_uses_source(index);
   bool uses_pat = rop3_uses_pattern(index);
   if (uses_src && !src) return false;
+  if (uses_src && src == state_.bitmap.get()) {
+    // A copy within one bitmap (scrolling) may overlap itself: read from a copy of the source.
+    Rect area = src_rect.normalized().intersected(src->rect());
+    if (area.is_empty()) return true;
+    auto copy = src->cropped(area);
+    return blit(dst, copy.get(), src_rect.translated(-area.left, -area.top), rop, src_bk);
+  }
   Rect dn = dst.normalized();
   if (dn.is_empty()) return true;
   Rect sn = uses_src ? src_rect.normalized() : Rect{};

@@ -164,6 +164,24 @@ TEST_F(BlitTest, BlitsAreClippedAndStayInsideBothBitmaps) {
   EXPECT_FALSE(dc.bit_blt({0, 0}, {1, 1}, *recorder, {0, 0}, rop::SrcCopy));
 }
 
+TEST_F(BlitTest, CopiesWithinOneBitmapMayOverlap) {
+  // Scrolling a pane: the picture moves by one pixel down and right inside its own bitmap.
+  auto bm = Bitmap::create({4, 4});
+  for (int32_t y = 0; y < 4; ++y) {
+    for (int32_t x = 0; x < 4; ++x) bm->set_pixel(x, y, rgb(x * 10, y * 10, 0));
+  }
+  auto before = bm->clone();
+  DeviceContext dc(bm);
+  EXPECT_TRUE(dc.bit_blt({1, 1}, {3, 3}, dc, {0, 0}, rop::SrcCopy));
+  for (int32_t y = 1; y < 4; ++y) {
+    for (int32_t x = 1; x < 4; ++x) EXPECT_EQ(bm->pixel(x, y), before->pixel(x - 1, y - 1));
+  }
+  dc.bit_blt({0, 0}, {3, 3}, dc, {1, 1}, rop::SrcCopy);  // and back up
+  for (int32_t y = 0; y < 3; ++y) {
+    for (int32_t x = 0; x < 3; ++x) EXPECT_EQ(bm->pixel(x, y), before->pixel(x, y));
+  }
+}
+
 TEST_F(BlitTest, TransparentBlitAndIcons) {
   auto src = Bitmap::create_filled({3, 1}, 0xFF00FF);
   src->set_pixel(1, 0, kRed);
