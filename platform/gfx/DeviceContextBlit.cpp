@@ -289,6 +289,10 @@ bool DeviceContext::alpha_blend(const Rect& dst, const Bitmap& src, const Rect& 
     return true;
   }
   if (!state_.bitmap) return false;
+  if (&src == state_.bitmap.get()) {
+    auto copy = src.clone();
+    return alpha_blend(dst, *copy, src_rect, constant_alpha);
+  }
   Bitmap& bm = *state_.bitmap;
   Rect dn = d.normalized(), sn = src_rect.normalized();
   if (dn.is_empty() || sn.is_empty()) return true;
