@@ -751,23 +751,6 @@ void DeviceContext::figure_outline(const Region& inner, const Region& outer) {
   paint_pen_region(outer.subtracted(inner));
 }
 
-namespace {
-
-Region round_rect_region(const Rect& box, Size corner, const Rect& limit) {
-  int32_t cw = std::min(std::abs(corner.cx), box.width());
-  int32_t ch = std::min(std::abs(corner.cy), box.height());
-  if (cw < 2 || ch < 2) return Region(box.intersected(limit));
-  Region r(Rect{box.left + cw / 2, box.top, box.right - cw / 2, box.bottom});
-  r.unite(Region(Rect{box.left, box.top + ch / 2, box.right, box.bottom - ch / 2}));
-  r.unite(Region::from_ellipse({box.left, box.top, box.left + cw, box.top + ch}, limit));
-  r.unite(Region::from_ellipse({box.right - cw, box.top, box.right, box.top + ch}, limit));
-  r.unite(Region::from_ellipse({box.left, box.bottom - ch, box.left + cw, box.bottom}, limit));
-  r.unite(Region::from_ellipse({box.right - cw, box.bottom - ch, box.right, box.bottom}, limit));
-  return r;
-}
-
-}  // namespace
-
 void DeviceContext::rectangle(const Rect& r) {
   Rect box = to_device(r).normalized();
   if (record([box](DeviceContext& dc) { dc.rectangle(box); }, box)) return;
@@ -801,13 +784,13 @@ void DeviceContext::round_rect(const Rect& r, Size corner) {
   if (record([box, c](DeviceContext& dc) { dc.round_rect(box, c); }, box)) return;
   if (box.is_empty()) return;
   if (state_.pen.is_null()) {
-    fill_device_region(round_rect_region(box, c, shape_limit(0))
+    fill_device_region(Region::from_round_rect(box, c, shape_limit(0))
                            .intersected(Region(Rect{box.left, box.top, box.right - 1, box.bottom - 1})),
                        state_.brush, true);
     return;
   }
   int32_t w = std::max(device_width(state_.pen.width), 1);
-  Region outer = round_rect_region(box, c, shape_limit(w));
+  Region outer = Region::from_round_rect(box, c, shape_limit(w));
   Region inner = outer;
   for (int32_t i = 0; i < w; ++i) inner = eroded(inner);
   figure_outline(inner, outer);

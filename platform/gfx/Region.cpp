@@ -189,6 +189,20 @@ Region Region::from_ellipse(const Rect& r0, const Rect& limit) {
   return from_bands(std::move(bands));
 }
 
+Region Region::from_round_rect(const Rect& r0, Size corner, const Rect& limit) {
+  Rect box = r0.normalized();
+  int32_t cw = std::min(std::abs(corner.cx), box.width());
+  int32_t ch = std::min(std::abs(corner.cy), box.height());
+  if (cw < 2 || ch < 2) return Region(box.intersected(limit));
+  Region r(Rect{box.left + cw / 2, box.top, box.right - cw / 2, box.bottom}.intersected(limit));
+  r.unite(Region(Rect{box.left, box.top + ch / 2, box.right, box.bottom - ch / 2}.intersected(limit)));
+  r.unite(from_ellipse({box.left, box.top, box.left + cw, box.top + ch}, limit));
+  r.unite(from_ellipse({box.right - cw, box.top, box.right, box.top + ch}, limit));
+  r.unite(from_ellipse({box.left, box.bottom - ch, box.left + cw, box.bottom}, limit));
+  r.unite(from_ellipse({box.right - cw, box.bottom - ch, box.right, box.bottom}, limit));
+  return r;
+}
+
 RegionKind Region::kind() const {
   if (bands_.empty()) return RegionKind::Null;
   return (bands_.size() == 1 && bands_[0].spans.size() == 1) ? RegionKind::Simple

@@ -51,6 +51,8 @@ class Region {
                               FillMode mode, const Rect& limit = kShapeLimit);
   // The pixels inside the ellipse bounded by r (right and bottom exclusive), within `limit`.
   static Region from_ellipse(const Rect& r, const Rect& limit = kShapeLimit);
+  // A rectangle whose corners are quarters of a corner.cx x corner.cy ellipse.
+  static Region from_round_rect(const Rect& r, Size corner, const Rect& limit = kShapeLimit);
 
   bool is_empty() const { return bands_.empty(); }
   RegionKind kind() const;

@@ -76,6 +76,16 @@ TEST(Region, EllipseTouchesItsBoxAndIsSymmetric) {
   EXPECT_TRUE(Region::from_ellipse({5, 5, 5, 9}).is_empty());
 }
 
+TEST(Region, RoundRectangleLosesItsCorners) {
+  Region rr = Region::from_round_rect({0, 0, 20, 10}, {8, 8});
+  EXPECT_EQ(rr.bounding_rect(), Rect(0, 0, 20, 10));
+  EXPECT_FALSE(rr.contains({0, 0}));
+  EXPECT_FALSE(rr.contains({19, 9}));
+  EXPECT_TRUE(rr.contains({10, 0}));
+  EXPECT_TRUE(rr.contains({0, 5}));
+  EXPECT_EQ(Region::from_round_rect({0, 0, 20, 10}, {0, 0}), Region(Rect{0, 0, 20, 10}));
+}
+
 TEST(Region, TranslatesAndMaps) {
   Region r = Region(Rect{0, 0, 2, 2}).united(Region(Rect{4, 4, 6, 6}));
   EXPECT_EQ(r.translated(10, 1).bounding_rect(), Rect(10, 1, 16, 7));
