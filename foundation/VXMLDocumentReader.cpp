@@ -5,10 +5,15 @@
 #include <xercesc/framework/XMLGrammarPool.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLEntityResolver.hpp>
+#include <xercesc/util/XMLResourceIdentifier.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/validators/common/Grammar.hpp>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,14 +23,58 @@
 #include "foundation/VXMLInputSource.h"
 #include "foundation/VXMLString.h"
 
+namespace {
+
 // Stands in for a missing handler: without one the parser throws at the first fatal error
 // instead of counting it, and a load without a handler must give the same results as one with.
-class VXMLDocumentReader::SilentHandler : public xercesc::ErrorHandler {
+class SilentHandler : public xercesc::ErrorHandler {
  public:
   void warning(const xercesc::SAXParseException&) override {}
   void error(const xercesc::SAXParseException&) override {}
   void fatalError(const xercesc::SAXParseException&) override {}
   void resetErrors() override {}
+};
+
+// True for a system id that names a URL of another scheme than "file" ("http://...").
+// One-letter schemes are drive letters of stored paths.
+bool is_remote(const std::string& id) {
+  const size_t colon = id.find(':');
+  if (colon == std::string::npos || colon < 2) return false;
+  if (!std::isalpha(static_cast<unsigned char>(id[0]))) return false;
+  std::string scheme;
+  for (size_t i = 0; i < colon; ++i) {
+    const unsigned char c = static_cast<unsigned char>(id[i]);
+    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+    scheme += static_cast<char>(std::tolower(c));
+  }
+  return scheme != "file";
+}
+
+// Resolves local files as the parser library would, and reads every other URL as empty.
+class LocalOnlyResolver : public xercesc::XMLEntityResolver {
+ public:
+  explicit LocalOnlyResolver(VXMLDocumentReader& reader) : reader_(reader) {}
+
+  xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* resource) override {
+    const std::string id = VXMLString(resource->getSystemId()).Narrow();
+    if (!is_remote(id)) return nullptr;  // the library's own resolution
+    reader_.ReportMessage("External resource not loaded: " + id + "\n");
+    static const XMLByte kNothing[] = {0};
+    // The parser owns and deletes the input sources a resolver returns.
+    return new xercesc::MemBufInputSource(kNothing, 0, resource->getSystemId(), false);
+  }
+
+ private:
+  VXMLDocumentReader& reader_;
+};
+
+}  // namespace
+
+struct VXMLDocumentReader::Guards {
+  explicit Guards(VXMLDocumentReader& reader) : resolver(reader) {}
+  SilentHandler silent;
+  LocalOnlyResolver resolver;
+  xercesc::SecurityManager security;  // limits entity expansion
 };
 
 namespace {
@@ -49,10 +98,12 @@ bool opens_as_file(const std::string& file_name, std::ifstream& in) {
 }  // namespace
 
 VXMLDocumentReader::VXMLDocumentReader()
-    : parser_(std::make_unique<xercesc::XercesDOMParser>(
-          nullptr, xercesc::XMLPlatformUtils::fgMemoryManager, nullptr)),
-      silent_(std::make_unique<SilentHandler>()) {
+    : guards_(std::make_unique<Guards>(*this)),
+      parser_(std::make_unique<xercesc::XercesDOMParser>(
+          nullptr, xercesc::XMLPlatformUtils::fgMemoryManager, nullptr)) {
   apply_settings(*parser_, false);
+  parser_->setXMLEntityResolver(&guards_->resolver);
+  parser_->setSecurityManager(&guards_->security);
 }
 
 VXMLDocumentReader::~VXMLDocumentReader() = default;
@@ -66,6 +117,10 @@ void VXMLDocumentReader::SetSchemaLocation(const std::string& location) {
 }
 
 void VXMLDocumentReader::UseCachedGrammar(bool use) { parser_->useCachedGrammarInParse(use); }
+
+void VXMLDocumentReader::SetEntityExpansionLimit(size_t limit) {
+  guards_->security.setEntityExpansionLimit(limit);
+}
 
 void VXMLDocumentReader::ReportMessage(const std::string& text) {
   if (handler_ != nullptr) handler_->Print(text);
@@ -87,7 +142,7 @@ void VXMLDocumentReader::AttachHandler() {
     parser_->setErrorHandler(handler_);
     handler_->resetErrors();
   } else {
-    parser_->setErrorHandler(silent_.get());
+    parser_->setErrorHandler(&guards_->silent);
   }
 }
 

@@ -14,7 +14,12 @@
 //   8  any other exception
 // Texts go to the error handler's stream; without a handler the same results come silently.
 // Nothing here throws or asks the user.
+//
+// A file never makes the reader reach the network: an external DTD, entity or schema named by a
+// URL other than a local file is read as empty ("External resource not loaded: <id>\n"), and
+// entity expansion is limited, so a crafted file cannot exhaust memory.
 
+#include <cstddef>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -37,6 +42,8 @@ class VXMLDocumentReader {
   void SetValidation(int mode);
   void SetSchemaLocation(const std::string& location);
   void UseCachedGrammar(bool use);
+  // Entity references a load may expand before it stops with an error (50000 unless set).
+  void SetEntityExpansionLimit(size_t limit);
 
   // The handler is not owned and must outlive the loads it serves.
   void SetErrorHandler(VParseErrorHandler* handler) { handler_ = handler; }
@@ -53,10 +60,10 @@ class VXMLDocumentReader {
   int LoadGrammar(std::istream& stream);
 
  private:
-  class SilentHandler;
+  struct Guards;
   void AttachHandler();
 
+  std::unique_ptr<Guards> guards_;  // outlives the parser that points to it
   std::unique_ptr<xercesc::XercesDOMParser> parser_;
   VParseErrorHandler* handler_ = nullptr;
-  std::unique_ptr<SilentHandler> silent_;
 };

@@ -180,3 +180,66 @@ TEST_F(VXMLDocumentReaderTest, LoadGrammar_ResultCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+class VXMLDocumentReaderResourceTest : public XmlTest {
+ protected:
+  int Load(const std::string& text, VXMLDocumentRef& doc) {
+    std::istringstream in(text);
+    VXMLDocumentReader reader;
+    reader.SetErrorHandler(&handler_);
+    return reader.Load(in, doc);
+  }
+  std::ostringstream text_;
+  VParseErrorHandler handler_{text_};
+};
+
+TEST_F(VXMLDocumentReaderResourceTest, RemoteEntitiesAreNotFetched) {
+  VXMLDocumentRef doc;
+  EXPECT_EQ(Load("<!DOCTYPE m [<!ENTITY e SYSTEM \"http://127.0.0.1:9/e.txt\">]><m>&e;</m>", doc), 0)
+      << text_.str();
+  EXPECT_EQ(text_.str(), "External resource not loaded: http://127.0.0.1:9/e.txt\n");
+  VXMLElementRef reference;
+  ASSERT_TRUE(doc.GetRootElement().FindChild("e", reference));
+  std::string text = "unchanged";
+  EXPECT_FALSE(reference.GetText(text));
+  // (External DTD subsets go the same way; the parser library keeps a few bytes of every
+  // document that has one, so they are left out of the leak-checked tests.)
+}
+
+TEST_F(VXMLDocumentReaderResourceTest, LocalEntitiesStillResolve) {
+  const std::string path = home().write_file("name.txt", "pelvis");
+  VXMLDocumentRef doc;
+  for (const std::string& id : {path, "file://" + path}) {
+    ASSERT_EQ(Load("<!DOCTYPE m [<!ENTITY e SYSTEM \"" + id + "\">]><m>&e;</m>", doc), 0)
+        << text_.str();
+    // The parser keeps entity references as nodes, with the entity's text below them.
+    VXMLElementRef reference;
+    ASSERT_TRUE(doc.GetRootElement().FindChild("e", reference));
+    std::string text;
+    EXPECT_TRUE(reference.GetText(text));
+    EXPECT_EQ(text, "pelvis");
+  }
+}
+
+TEST_F(VXMLDocumentReaderResourceTest, EntityExpansionIsLimited) {
+  // Each level names the one below ten times: &a3; expands 1110 references.
+  std::string dtd = "<!ENTITY a0 \"x\">";
+  for (int i = 1; i <= 3; ++i) {
+    std::string refs;
+    for (int j = 0; j < 10; ++j) refs += "&a" + std::to_string(i - 1) + ";";
+    dtd += "<!ENTITY a" + std::to_string(i) + " \"" + refs + "\">";
+  }
+  const std::string text = "<!DOCTYPE m [" + dtd + "]><m>&a3;</m>";
+  VXMLDocumentRef doc;
+  EXPECT_EQ(Load(text, doc), 0) << text_.str();  // well within the usual limit
+  std::istringstream in(text);
+  VXMLDocumentReader reader;
+  reader.SetErrorHandler(&handler_);
+  reader.SetEntityExpansionLimit(1000);
+  EXPECT_EQ(reader.Load(in, doc), 6);
+  EXPECT_EQ(handler_.GetErrorCount(), 1u);
+}
+
+}  // namespace
