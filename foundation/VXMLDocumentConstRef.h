@@ -31,6 +31,5 @@ class VXMLDocumentConstRef {
   void GetDOMDocument(xercesc::DOMDocument*& out) const;
 
  protected:
-  const VXMLSharedDocument& shared() const { return document_; }
   VXMLSharedDocument document_;
 };
