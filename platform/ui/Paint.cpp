@@ -1,6 +1,12 @@
 #include "platform/ui/Paint.h"
 
+#include <algorithm>
+
 #include "platform/base/Clock.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/Region.h"
+#include "platform/gfx/SystemColors.h"
 #include "platform/ui/Caret.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Styles.h"
@@ -12,6 +18,28 @@ namespace plat::ui {
 using detail::WindowData;
 
 namespace detail {
+
+std::shared_ptr<gfx::Bitmap> ensure_surface(WindowData& w) {
+  Rect client = client_area_in_window(w);
+  Size size{std::max(client.width(), 1), std::max(client.height(), 1)};
+  if (w.surface && w.surface->size() == size) return w.surface;
+  auto fresh = gfx::Bitmap::create_filled(size, gfx::system_color(gfx::sys_color::Window));
+  if (w.surface) {
+    int32_t rows = std::min(size.cy, w.surface->height());
+    int32_t cols = std::min(size.cx, w.surface->width());
+    for (int32_t y = 0; y < rows; ++y) {
+      std::copy_n(w.surface->scanline(y), cols, fresh->scanline(y));
+    }
+  }
+  w.surface = std::move(fresh);
+  return w.surface;
+}
+
+gfx::Region to_region(const RectSet& set) {
+  gfx::Region out;
+  for (const Rect& r : set.rects()) out.unite(gfx::Region(r));
+  return out;
+}
 
 bool paintable(const WindowData& w) {
   const WindowData* p = &w;
@@ -74,11 +102,18 @@ void validate_tree(WindowData& w, const Rect* rect, bool children) {
   }
 }
 
-bool send_erase(Handle h) {
+// Erases through the given context, or through one clipped to the update region.
+bool send_erase(Handle h, gfx::DeviceContext* dc = nullptr) {
   WindowData* w = find(h);
   if (!w) return false;
   w->erase_pending = false;
-  return send_local(h, msg::kEraseBkgnd, 0, 0) != 0;
+  std::unique_ptr<gfx::DeviceContext> own;
+  if (!dc) {
+    own = std::make_unique<gfx::DeviceContext>(ensure_surface(*w));
+    own->set_system_clip(to_region(w->update));
+    dc = own.get();
+  }
+  return send_local(h, msg::kEraseBkgnd, reinterpret_cast<WParam>(dc), 0) != 0;
 }
 
 void update_tree(Handle h, bool children) {
@@ -174,8 +209,10 @@ PaintStruct begin_paint(Handle window) {
   if (!w) return ps;
   ps.region = w->update.intersected(client_rect(window));
   ps.paint = ps.region.bounding_rect();
+  ps.dc = std::make_unique<gfx::DeviceContext>(detail::ensure_surface(*w));
+  ps.dc->set_system_clip(detail::to_region(ps.region));
   if (w->erase_pending) {
-    ps.erase = !detail::send_erase(window);
+    ps.erase = !detail::send_erase(window, ps.dc.get());
     if ((w = detail::find(window)) == nullptr) return ps;
   }
   w->update.clear();
@@ -196,6 +233,24 @@ bool end_paint(Handle window, const PaintStruct&) {
     show_caret(window);
   }
   return true;
+}
+
+PaintStruct::PaintStruct() = default;
+PaintStruct::~PaintStruct() = default;
+PaintStruct::PaintStruct(PaintStruct&&) noexcept = default;
+PaintStruct& PaintStruct::operator=(PaintStruct&&) noexcept = default;
+
+std::unique_ptr<gfx::DeviceContext> client_dc(Handle window) {
+  WindowData* w = detail::find(window);
+  if (!w) return nullptr;
+  auto dc = std::make_unique<gfx::DeviceContext>(detail::ensure_surface(*w));
+  dc->set_system_clip(gfx::Region(client_rect(window)));
+  return dc;
+}
+
+std::shared_ptr<gfx::Bitmap> window_surface(Handle window) {
+  WindowData* w = detail::find(window);
+  return w ? detail::ensure_surface(*w) : nullptr;
 }
 
 int32_t redraw_lock_count(Handle window) {

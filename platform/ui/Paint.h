@@ -15,10 +15,16 @@
 // Everything here belongs to the window's thread.
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/base/Geometry.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/RectSet.h"
+
+namespace plat::gfx {
+class Bitmap;
+class DeviceContext;
+}  // namespace plat::gfx
 
 namespace plat::ui {
 
@@ -46,12 +52,25 @@ constexpr uint32_t kEraseNow = 0x0200;
 bool redraw_window(Handle window, const Rect* rect, uint32_t flags);
 
 struct PaintStruct {
+  PaintStruct();
+  ~PaintStruct();
+  PaintStruct(PaintStruct&&) noexcept;
+  PaintStruct& operator=(PaintStruct&&) noexcept;
+
+  // Draws into the window's surface in client coordinates, clipped to the area to paint. The
+  // same context came with kEraseBkgnd (as its first parameter).
+  std::unique_ptr<gfx::DeviceContext> dc;
   bool erase = false;  // the background still needs erasing (kEraseBkgnd answered 0)
   Rect paint;          // bounding box of the area to paint
   RectSet region;      // the area to paint
 };
 PaintStruct begin_paint(Handle window);
 bool end_paint(Handle window, const PaintStruct& ps);
+
+// A context for drawing into the client area outside painting (clipped to the client area).
+std::unique_ptr<gfx::DeviceContext> client_dc(Handle window);
+// The pixels of the client area (made when first asked for).
+std::shared_ptr<gfx::Bitmap> window_surface(Handle window);
 
 // Nesting depth of the window's set-redraw locks.
 int32_t redraw_lock_count(Handle window);

@@ -27,6 +27,10 @@
 #include "platform/ui/Timer.h"
 #include "platform/ui/WindowClass.h"
 
+namespace plat::gfx {
+class Bitmap;
+}
+
 namespace plat::ui {
 class MessageLoop;
 class VirtualTime;
@@ -68,6 +72,7 @@ struct WindowData {
   std::atomic<bool> alive{true};
 
   RectSet update;
+  std::shared_ptr<gfx::Bitmap> surface;  // the client area's pixels, made when first drawn
   bool erase_pending = false;
   int32_t redraw_locks = 0;
   uint32_t paints = 0;
@@ -201,5 +206,7 @@ bool take_due_timer(ThreadQueue& q, Handle filter, Message& out, bool remove);
 bool dispatch_timer(ThreadQueue& q, const Message& m);
 void handle_incoming_sends(ThreadQueue& q);
 void count_paint(Handle h);
+// The window's surface, made or resized to the client area (content kept where it overlaps).
+std::shared_ptr<gfx::Bitmap> ensure_surface(WindowData& w);
 
 }  // namespace plat::ui::detail

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/Screen.h"
 #include "platform/menu/Menu.h"
 #include "platform/ui/Caret.h"
 #include "platform/ui/Cursor.h"
@@ -26,7 +28,7 @@ constexpr int32_t kSizingFrame = 4;
 constexpr int32_t kCaptionHeight = 19;
 constexpr int32_t kMenuBarHeight = 19;
 constexpr int32_t kScrollBarSize = 17;
-constexpr Rect kDesktop{0, 0, 1280, 1024};
+constexpr Rect kDesktop{0, 0, gfx::kScreenSize.cx, gfx::kScreenSize.cy};
 constexpr Point kMinimizedPos{-32000, -32000};
 constexpr Size kMinimizedSize{160, 31};
 
@@ -405,8 +407,12 @@ LResult default_window_proc(Handle h, uint32_t message, WParam wparam, LParam lp
       end_paint(h, ps);
       return 0;
     }
-    case msg::kEraseBkgnd:
-      return (w->cls && w->cls->info.background != kColorNone) ? 1 : 0;
+    case msg::kEraseBkgnd: {
+      if (!w->cls || w->cls->info.background == kColorNone) return 0;
+      auto* dc = reinterpret_cast<gfx::DeviceContext*>(wparam);
+      if (dc) dc->fill_rect(client_rect(h), gfx::Brush::solid(w->cls->info.background));
+      return 1;
+    }
     case msg::kSetRedraw:
       if (wparam == 0) {
         ++w->redraw_locks;

@@ -1,0 +1,81 @@
+#include "platform/ui/Snapshot.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageFile.h"
+#include "platform/gfx/SystemColors.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/UiState.h"
+
+namespace plat::ui {
+
+namespace {
+
+void fill(gfx::Bitmap& target, const Rect& r, const Rect& clip, Color c) {
+  Rect area = r.intersected(clip).intersected(target.rect());
+  for (int32_t y = area.top; y < area.bottom; ++y) {
+    for (int32_t x = area.left; x < area.right; ++x) target.set_pixel(x, y, c);
+  }
+}
+
+void copy(gfx::Bitmap& target, const gfx::Bitmap& source, Point at, const Rect& clip) {
+  Rect area = Rect::from_origin(at, source.size()).intersected(clip).intersected(target.rect());
+  for (int32_t y = area.top; y < area.bottom; ++y) {
+    const uint32_t* from = source.scanline(y - at.y) + (area.left - at.x);
+    std::copy_n(from, area.width(), target.scanline(y) + area.left);
+  }
+}
+
+// Draws the window with its top-left corner at `at` in the target, within clip.
+void draw(detail::WindowData& w, gfx::Bitmap& target, Point at, const Rect& clip) {
+  using gfx::system_color;
+  namespace sc = gfx::sys_color;
+  Rect whole = Rect::from_origin(at, w.rect.size());
+  Rect in = detail::frame_insets(w);
+  Rect client = detail::client_area_in_window(w).translated(at.x, at.y);
+  bool active = w.parent == kNullHandle && active_window() == w.handle;
+  // The frame: border colour everywhere outside the client area, then the bars.
+  if (client != whole) fill(target, whole, clip, system_color(active ? sc::ActiveBorder : sc::InactiveBorder));
+  int32_t y = whole.top + in.left;
+  if ((w.style & ws::kCaption) == ws::kCaption) {
+    Rect caption{whole.left + in.left, y, whole.right - in.left, y + 19};
+    fill(target, caption, clip, system_color(active ? sc::ActiveCaption : sc::InactiveCaption));
+    y += 19;
+  }
+  if (y < client.top) fill(target, {whole.left + in.left, y, whole.right - in.left, client.top}, clip, system_color(sc::Menu));
+  if (w.style & ws::kVScroll)
+    fill(target, {client.right, client.top, whole.right - in.left, client.bottom}, clip, system_color(sc::ScrollBar));
+  if (w.style & ws::kHScroll)
+    fill(target, {client.left, client.bottom, whole.right - in.left, whole.bottom - in.left}, clip, system_color(sc::ScrollBar));
+
+  Rect inner = client.intersected(clip);
+  if (inner.is_empty()) return;
+  copy(target, *detail::ensure_surface(w), client.top_left(), inner);
+  // Children from the bottom of the z-order up.
+  for (auto it = w.children.rbegin(); it != w.children.rend(); ++it) {
+    detail::WindowData* child = detail::find(*it);
+    if (!child || (child->style & ws::kVisible) == 0) continue;
+    draw(*child, target, client.top_left() + child->rect.top_left(), inner);
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<gfx::Bitmap> compose_window(Handle window) {
+  detail::WindowData* w = detail::find(window);
+  if (!w) return nullptr;
+  Size size{std::max(w->rect.width(), 1), std::max(w->rect.height(), 1)};
+  auto picture = gfx::Bitmap::create_filled(size, gfx::system_color(gfx::sys_color::AppWorkspace));
+  draw(*w, *picture, Point{0, 0}, picture->rect());
+  return picture;
+}
+
+bool write_window_png(Handle window, const std::string& path) {
+  auto picture = compose_window(window);
+  return picture && gfx::write_png(*picture, path);
+}
+
+}  // namespace plat::ui
