@@ -181,6 +181,7 @@ bool in_send_message() {
 
 bool peek_message(Message& out, Handle window, uint32_t first, uint32_t last, uint32_t remove) {
   detail::ThreadQueue& q = detail::queue();
+  detail::bury_the_dead(q);
   detail::handle_incoming_sends(q);
   bool take = (remove & kPmRemove) != 0;
   bool found = detail::take_posted(q, out, window, first, last, take);

@@ -112,13 +112,20 @@ std::shared_ptr<WindowData> new_window(uint32_t thread_id) {
 }
 
 void forget_window(Handle h) {
-  std::shared_ptr<WindowData> keep;  // released outside the lock
-  Registry& r = registry();
-  std::lock_guard lock(r.mutex);
-  auto it = r.windows.find(h);
-  if (it == r.windows.end()) return;
-  keep = std::move(it->second);
-  r.windows.erase(it);
+  std::shared_ptr<WindowData> keep;
+  {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    auto it = r.windows.find(h);
+    if (it == r.windows.end()) return;
+    keep = std::move(it->second);
+    r.windows.erase(it);
+  }
+  if (ThreadQueue* q = queue_if_any()) q->graveyard.push_back(std::move(keep));
+}
+
+void bury_the_dead(ThreadQueue& q) {
+  if (q.call_depth == 0 && !q.graveyard.empty()) q.graveyard.clear();
 }
 
 LResult call(WindowData& w, uint32_t message, WParam wparam, LParam lparam) {
@@ -126,6 +133,12 @@ LResult call(WindowData& w, uint32_t message, WParam wparam, LParam lparam) {
   auto keep = find_any(w.handle);
   if (!keep) return 0;
   WindowProc proc = w.proc ? w.proc : &default_window_proc;
+  ThreadQueue& q = queue();
+  struct Depth {
+    ThreadQueue& q;
+    explicit Depth(ThreadQueue& queue) : q(queue) { ++q.call_depth; }
+    ~Depth() { --q.call_depth; }
+  } depth(q);
   return proc(w.handle, message, wparam, lparam);
 }
 

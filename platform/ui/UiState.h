@@ -151,6 +151,11 @@ struct ThreadQueue {
   int32_t wait_cursor_depth = 0;
   CursorHandle cursor_before_wait = 0;
 
+  // Windows destroyed while a procedure runs stay allocated until the thread is back in its
+  // loop, so that callers up the stack still holding them touch memory that is theirs.
+  std::vector<std::shared_ptr<WindowData>> graveyard;
+  int32_t call_depth = 0;
+
   MessageLoop* loop = nullptr;
   std::vector<ModalFrame*> modal;
   VirtualTime* virtual_time = nullptr;
@@ -170,6 +175,8 @@ WindowData* find(Handle h);
 
 std::shared_ptr<WindowData> new_window(uint32_t thread_id);
 void forget_window(Handle h);
+// Frees the windows destroyed meanwhile when no procedure is running on the thread.
+void bury_the_dead(ThreadQueue& q);
 
 uint32_t current_thread_id();
 uint64_t now_ms();

@@ -134,6 +134,24 @@ TEST_F(WindowTest, DestroyingItselfInsideAHandlerIsSafe) {
   EXPECT_FALSE(post_message(top, msg::kUser, 0, 0));
 }
 
+TEST_F(WindowTest, AWindowDestroyedByItsOwnSizeOrShowHandlerLeavesTheCallerSafe) {
+  for (uint32_t killer : {msg::kSize, msg::kShowWindow, msg::kActivate, msg::kSetFocus}) {
+    Handle top = make_top({0, 0, 100, 100}, ws::kOverlappedWindow);
+    handler = [&](Handle h, uint32_t m, WParam, LParam) -> std::optional<LResult> {
+      if (m == killer) destroy_window(h);
+      return std::nullopt;
+    };
+    if (killer == msg::kSize) {
+      move_window(top, {0, 0, 300, 300});
+    } else {
+      show_window(top, sw::kShowMaximized);
+    }
+    EXPECT_FALSE(is_window(top)) << killer;
+    handler = nullptr;
+    pump_pending();
+  }
+}
+
 TEST_F(WindowTest, FrameModelGivesTheClientArea) {
   struct Case {
     uint32_t style;
