@@ -31,8 +31,11 @@ uint32_t down_message(MouseButton b) {
 }
 
 bool is_button_down(uint32_t m) {
-  return m == msg::kLButtonDown || m == msg::kRButtonDown || m == msg::kMButtonDown;
+  return m == msg::kLButtonDown || m == msg::kRButtonDown || m == msg::kMButtonDown ||
+         m == msg::kNcLButtonDown || m == msg::kNcRButtonDown || m == msg::kNcMButtonDown;
 }
+
+bool is_client_mouse(uint32_t m) { return m >= msg::kMouseFirst && m <= msg::kMouseLast; }
 
 void press(uint8_t* keys, uint32_t key, bool down) {
   uint8_t& k = keys[key & 0xFF];
@@ -48,7 +51,8 @@ void press(uint8_t* keys, uint32_t key, bool down) {
 bool key_change(const detail::QueuedItem& item, uint32_t* key, bool* down) {
   if (item.input == detail::InputKind::Mouse && item.m.message != msg::kMouseMove) {
     *key = item.key;
-    *down = is_button_down(item.m.message);
+    *down = item.m.message == msg::kLButtonDown || item.m.message == msg::kRButtonDown ||
+            item.m.message == msg::kMButtonDown;
     return true;
   }
   if (item.input == detail::InputKind::Key) {
@@ -116,10 +120,22 @@ bool resolve_input(ThreadQueue& q, const QueuedItem& item, Message& out) {
   }
   switch (item.input) {
     case InputKind::Mouse: {
-      Handle target = (q.capture != kNullHandle && find(q.capture)) ? q.capture : window_from_point(item.m.pt);
+      bool captured = q.capture != kNullHandle && find(q.capture);
+      Handle target = captured ? q.capture : window_from_point(item.m.pt);
       if (target == kNullHandle) return false;
-      Point c = screen_to_client(target, item.m.pt);
       out.window = target;
+      if (!captured) {
+        LResult hit = send_local(target, msg::kNcHitTest, 0, make_lparam(item.m.pt.x, item.m.pt.y));
+        if (!find(target)) return false;
+        if (hit != kHtClient) {
+          // Over the frame: the non-client message with the hit code and the desktop point.
+          out.message = item.m.message - msg::kMouseMove + msg::kNcMouseMove;
+          out.wparam = static_cast<WParam>(hit);
+          out.lparam = make_lparam(item.m.pt.x, item.m.pt.y);
+          return true;
+        }
+      }
+      Point c = screen_to_client(target, item.m.pt);
       out.wparam = mouse_flags(keys);
       out.lparam = make_lparam(c.x, c.y);
       return true;
@@ -164,14 +180,16 @@ bool deliver_input(ThreadQueue& q, const QueuedItem& item, Message& out) {
 
   Handle target = out.window;
   bool captured = q.capture == target;
+  int32_t hit = is_client_mouse(out.message) ? kHtClient : static_cast<int32_t>(out.wparam);
   if (!captured) {
-    send_local(target, msg::kSetCursor, target, make_lparam(kHtClient, static_cast<int32_t>(out.message)));
+    send_local(target, msg::kSetCursor, target, make_lparam(hit, static_cast<int32_t>(item.m.message)));
     if (!find(target)) return false;
   }
   if (!is_button_down(out.message)) return true;
 
   WindowData* w = find(target);
-  bool double_clicks = w && w->cls && (w->cls->info.style & cs::kDblClks);
+  // Double clicks on the frame come whatever the class says, as they do for captions.
+  bool double_clicks = !is_client_mouse(out.message) || (w && w->cls && (w->cls->info.style & cs::kDblClks));
   if (double_clicks && q.last_click_valid && q.last_click_window == target &&
       q.last_click_message == out.message && out.time - q.last_click_time <= kDoubleClickTime &&
       std::abs(out.pt.x - q.last_click_pos.x) <= kDoubleClickDistance &&
@@ -188,7 +206,7 @@ bool deliver_input(ThreadQueue& q, const QueuedItem& item, Message& out) {
 
   Handle top = top_level_of(target);
   if (!captured && top != q.active) {
-    LResult r = send_local(target, msg::kMouseActivate, top, make_lparam(kHtClient, static_cast<int32_t>(out.message)));
+    LResult r = send_local(target, msg::kMouseActivate, top, make_lparam(hit, static_cast<int32_t>(item.m.message)));
     if (r == kMaActivate || r == kMaActivateAndEat) set_active_window(top, kWaClickActive);
     if (r == kMaActivateAndEat || r == kMaNoActivateAndEat) return false;
   }

@@ -21,6 +21,13 @@ struct QueueHolder {
   std::shared_ptr<ThreadQueue> q;
   ~QueueHolder() {
     if (!q) return;
+    // The thread ends: its windows end with it, with their usual messages, since nothing
+    // could ever answer them again.
+    for (int guard = 0; guard < 64 && !q->top_levels.empty(); ++guard) {
+      std::vector<Handle> tops = q->top_levels;
+      for (Handle h : tops) destroy_window(h);
+    }
+    q->graveyard.clear();
     // The thread ends: nobody will answer what was sent to it, so release the senders.
     std::deque<std::shared_ptr<PendingSend>> sent;
     {

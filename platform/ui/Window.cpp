@@ -457,6 +457,12 @@ LResult default_window_proc(Handle h, uint32_t message, WParam wparam, LParam lp
         return kHtCaption;
       return kHtBorder;
     }
+    case msg::kRButtonUp: {
+      // Releasing the right button asks for a context menu at the mouse's desktop position.
+      Point p = client_to_screen(h, point_of(lparam));
+      send_message(h, msg::kContextMenu, h, make_lparam(p.x, p.y));
+      return 0;
+    }
     case msg::kContextMenu:
     case msg::kMouseWheel:
       if (w->parent != kNullHandle) return send_message(w->parent, message, wparam, lparam);

@@ -110,6 +110,24 @@ TEST_F(InputFocusTest, DoubleClicksNeedTheClassStyleTheTimeAndTheDistance) {
   }
 }
 
+TEST_F(InputFocusTest, TheFrameGetsNonClientMessagesAndRightClicksAskForAContextMenu) {
+  Handle top = make_top({100, 100, 400, 300});
+  pump_pending();
+  log.clear();
+  inject_click(MouseButton::Left, {200, 110});  // on the caption
+  inject_click(MouseButton::Right, client_to_screen(top, Point{30, 40}));
+  pump_pending();
+  auto down = messages_of(top, msg::kNcLButtonDown);
+  ASSERT_EQ(down.size(), 1u);
+  EXPECT_EQ(down[0].wparam, static_cast<WParam>(kHtCaption));
+  EXPECT_EQ(point_of(down[0].lparam), (Point{200, 110}));
+  EXPECT_EQ(count(top, msg::kLButtonDown), 0u);
+  auto menu = messages_of(top, msg::kContextMenu);
+  ASSERT_EQ(menu.size(), 1u);
+  EXPECT_EQ(static_cast<Handle>(menu[0].wparam), top);
+  EXPECT_EQ(point_of(menu[0].lparam), client_to_screen(top, Point{30, 40}));
+}
+
 TEST_F(InputFocusTest, KeysGoToTheFocusAndTranslateIntoCharacters) {
   Handle top = make_top();
   Handle edit = make_child(top, {0, 0, 100, 20});

@@ -89,6 +89,22 @@ TEST_F(MessageLoopTest, SendsBetweenTwoLoopingThreadsDoNotDeadlock) {
   EXPECT_FALSE(is_window(worker_window));
 }
 
+TEST_F(MessageLoopTest, AThreadsWindowsEndWithItAndLaterMessagesFindNobody) {
+  std::atomic<Handle> left{kNullHandle};
+  sys::Thread worker("short-lived");
+  ASSERT_TRUE(worker.start([&] {
+    WindowSpec spec;
+    spec.class_name = kClassName;
+    left = create_window(std::move(spec));
+  }));
+  ASSERT_TRUE(worker.join(10000));
+  ASSERT_NE(left.load(), kNullHandle);
+  EXPECT_FALSE(is_window(left));
+  EXPECT_FALSE(post_message(left, kAsk, 0, 0));
+  EXPECT_EQ(send_message(left, kAsk, 0, 0), 0);
+  EXPECT_FALSE(post_thread_message(worker.id(), kAsk, 0, 0));
+}
+
 class IdleRecorder : public MessageLoop {
  public:
   std::string* trace = nullptr;
