@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/Region.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/gfx/SystemColors.h"
 #include "platform/ui/Focus.h"
@@ -29,8 +31,26 @@ void copy(gfx::Bitmap& target, const gfx::Bitmap& source, Point at, const Rect& 
   }
 }
 
+void draw_caption_text(const std::shared_ptr<gfx::Bitmap>& target, const std::string& text, Rect r,
+                       const Rect& clip, Color color) {
+  if (text.empty()) return;
+  gfx::DeviceContext dc(target);
+  dc.set_system_clip(gfx::Region(clip));
+  gfx::Font font;
+  font.face = "Tahoma";
+  font.height = -11;
+  font.weight = gfx::font_weight::Bold;
+  dc.select_font(font);
+  dc.set_text_color(color);
+  dc.set_bk_mode(gfx::BkMode::Transparent);
+  r.left += 4;
+  namespace f = gfx::draw_text_flag;
+  dc.draw_text(text, r, f::SingleLine | f::VCenter | f::NoPrefix | f::EndEllipsis);
+}
+
 // Draws the window with its top-left corner at `at` in the target, within clip.
-void draw(detail::WindowData& w, gfx::Bitmap& target, Point at, const Rect& clip) {
+void draw(detail::WindowData& w, const std::shared_ptr<gfx::Bitmap>& picture, Point at, const Rect& clip) {
+  gfx::Bitmap& target = *picture;
   using gfx::system_color;
   namespace sc = gfx::sys_color;
   Rect whole = Rect::from_origin(at, w.rect.size());
@@ -43,6 +63,8 @@ void draw(detail::WindowData& w, gfx::Bitmap& target, Point at, const Rect& clip
   if ((w.style & ws::kCaption) == ws::kCaption) {
     Rect caption{whole.left + in.left, y, whole.right - in.left, y + 19};
     fill(target, caption, clip, system_color(active ? sc::ActiveCaption : sc::InactiveCaption));
+    draw_caption_text(picture, w.text, caption, clip,
+                      system_color(active ? sc::CaptionText : sc::InactiveCaptionText));
     y += 19;
   }
   if (y < client.top) fill(target, {whole.left + in.left, y, whole.right - in.left, client.top}, clip, system_color(sc::Menu));
@@ -58,7 +80,7 @@ void draw(detail::WindowData& w, gfx::Bitmap& target, Point at, const Rect& clip
   for (auto it = w.children.rbegin(); it != w.children.rend(); ++it) {
     detail::WindowData* child = detail::find(*it);
     if (!child || (child->style & ws::kVisible) == 0) continue;
-    draw(*child, target, client.top_left() + child->rect.top_left(), inner);
+    draw(*child, picture, client.top_left() + child->rect.top_left(), inner);
   }
 }
 
@@ -69,7 +91,7 @@ std::shared_ptr<gfx::Bitmap> compose_window(Handle window) {
   if (!w) return nullptr;
   Size size{std::max(w->rect.width(), 1), std::max(w->rect.height(), 1)};
   auto picture = gfx::Bitmap::create_filled(size, gfx::system_color(gfx::sys_color::AppWorkspace));
-  draw(*w, *picture, Point{0, 0}, picture->rect());
+  draw(*w, picture, Point{0, 0}, picture->rect());
   return picture;
 }
 

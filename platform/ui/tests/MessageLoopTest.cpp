@@ -105,6 +105,21 @@ TEST_F(MessageLoopTest, AThreadsWindowsEndWithItAndLaterMessagesFindNobody) {
   EXPECT_FALSE(post_thread_message(worker.id(), kAsk, 0, 0));
 }
 
+TEST_F(MessageLoopTest, ALoopThatCouldNeverBeWokenFailsInsteadOfHanging) {
+  Handle w = make_top();
+  pump_pending();
+  // No timer and nobody to post: the wait fails after the stall time of real waiting.
+  VirtualTime short_stall(clock(), 100, 20);
+  MessageLoop idle_loop;
+  EXPECT_EQ(idle_loop.run(), -1);
+  // A timer that nothing stops: the loop may move the clock only within its jump limit.
+  set_timer(w, 1, 20);
+  MessageLoop timer_loop;
+  EXPECT_EQ(timer_loop.run(), -1);
+  EXPECT_EQ(count(w, msg::kTimer), 5u);
+  kill_timer(w, 1);
+}
+
 class IdleRecorder : public MessageLoop {
  public:
   std::string* trace = nullptr;
