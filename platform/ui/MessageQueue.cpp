@@ -42,6 +42,8 @@ void handle_incoming_sends(ThreadQueue& q) {
 
 namespace {
 
+constexpr uint32_t kUnmovedClockStallMs = 10000;
+
 bool in_range(uint32_t message, uint32_t first, uint32_t last) {
   if (first == 0 && last == 0) return true;
   return message >= first && message <= last;
@@ -116,6 +118,11 @@ bool wait_for_work(ThreadQueue& q) {
   if (q.virtual_time) {
     if (has_timer && q.virtual_time->jump_to(due)) return true;
     return q.wake.wait(q.virtual_time->stall_ms()) == sys::WaitStatus::kSignalled;
+  }
+  if (dynamic_cast<const ManualClock*>(&plat::clock()) != nullptr) {
+    // A manual clock that no VirtualTime moves never reaches a timer: waiting for one would
+    // spin for ever, so only a post can wake the loop, and a bounded wait ends it.
+    return q.wake.wait(kUnmovedClockStallMs) == sys::WaitStatus::kSignalled;
   }
   uint64_t wait = has_timer ? due - now : sys::kInfinite;
   if (wait >= sys::kInfinite) wait = sys::kInfinite - 1;

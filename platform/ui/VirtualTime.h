@@ -9,6 +9,9 @@
 // - a loop that would wait with no timer due waits for a real post from another thread, at most
 //   stall_ms of real time; then the wait fails (get_message answers -1) instead of hanging.
 //
+// Without a VirtualTime, a loop under a manual clock does not wait for timers at all: it waits
+// only for a post, at most 10 s of real time, and then fails the same way.
+//
 // One per thread at a time; it belongs to the thread that made it.
 
 #include <cstdint>

@@ -120,6 +120,24 @@ TEST_F(MessageLoopTest, ALoopThatCouldNeverBeWokenFailsInsteadOfHanging) {
   kill_timer(w, 1);
 }
 
+TEST_F(MessageLoopTest, WithoutVirtualTimeAManualClockNeverFiresTimersButPostsStillWake) {
+  Handle w = make_top();
+  pump_pending();
+  handler = [&](Handle, uint32_t m, WParam, LParam) -> std::optional<LResult> {
+    if (m == kDone) post_quit_message(3);
+    return std::nullopt;
+  };
+  set_timer(w, 1, 20);
+  sys::Thread poster("late poster");
+  suspend_virtual_time();
+  ASSERT_TRUE(poster.start([w] { post_message(w, kDone, 0, 0); }));
+  MessageLoop loop;
+  EXPECT_EQ(loop.run(), 3);
+  ASSERT_TRUE(poster.join(10000));
+  EXPECT_EQ(count(w, msg::kTimer), 0u);
+  kill_timer(w, 1);
+}
+
 class IdleRecorder : public MessageLoop {
  public:
   std::string* trace = nullptr;

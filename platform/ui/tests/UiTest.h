@@ -43,6 +43,8 @@ class UiTest : public testkit::Fixture {
   std::vector<uint32_t> sequence(Handle window, const std::vector<uint32_t>& kinds) const;
 
   VirtualTime& time() { return *time_; }
+  // Leaves the manual clock standing for the rest of the test.
+  void suspend_virtual_time() { time_.reset(); }
 
   std::vector<Recorded> log;
   Handler handler;  // returns a result to skip the default procedure
