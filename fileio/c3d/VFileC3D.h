@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -172,10 +173,12 @@ class VFileC3D {
   // during the call.
   virtual void OnForcePlateFrame(int32_t id, uint64_t sample, const C3Matrix& block) = 0;
 
-  // Whole-frame callbacks, made once per frame with all of its values converted. A receiver that
-  // takes whole frames overrides them and gets the values in bulk, without a call per sample; the
-  // defaults hand every value on to the per-sample callbacks above, in the order and with the
-  // values those promise, so a receiver that overrides neither sees no difference.
+  // Whole-frame callbacks, made once per frame with all of its values converted: the points one
+  // when the frames store points (header word 2 above 0), then the analogue one when they store
+  // analogue samples, both before the frame's OnProgress. A receiver that takes whole frames
+  // overrides them and gets the values in bulk, without a call per sample; the defaults hand
+  // every value on to the per-sample callbacks above, in the order and with the values those
+  // promise, so a receiver that overrides neither sees no difference.
   //
   // points holds x, y, z and the fourth value of each of the frame's first count points, in point
   // order: a float file's floats as converted, an integer file's words times the scale with the
