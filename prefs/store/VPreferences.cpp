@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "foundation/VExceptionServices.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/store/AppProfile.h"
@@ -39,6 +40,16 @@ const TemporalKey kTemporalKeys[] = {
     {"RightFootMarker", &VPreferences::right_foot_marker},
 };
 
+// While the store exists, exceptions ask it whether to show themselves.
+class StoreExceptionServices : public VExceptionServices {
+ public:
+  int32_t GetNotifyFileNotFound() const override {
+    return g_instance ? g_instance->notify_file_not_found : VExceptionServices::GetNotifyFileNotFound();
+  }
+  bool IsViewer() const override { return g_role == VPreferences::Role::kViewer; }
+};
+StoreExceptionServices g_exception_services;
+
 plat::prompt::FileRequest PreferenceFileRequest(const std::string& folder) {
   plat::prompt::FileRequest request;
   request.default_extension = "ini";
@@ -61,9 +72,15 @@ void VPreferences::SetRole(Role role) { g_role = role; }
 VPreferences::Role VPreferences::GetRole() { return g_role; }
 void VPreferences::SetProgramFolder(std::string folder) { g_program_folder = std::move(folder); }
 
-VPreferences::VPreferences() { Load(std::string()); }
+VPreferences::VPreferences() {
+  Load(std::string());
+  VExceptionServices::Install(&g_exception_services);
+}
 
-VPreferences::~VPreferences() { FreeLists(); }
+VPreferences::~VPreferences() {
+  if (&VExceptionServices::Get() == &g_exception_services) VExceptionServices::Install(nullptr);
+  FreeLists();
+}
 
 void VPreferences::DetermineFiles() {
   program_folder_ = g_program_folder;

@@ -9,6 +9,9 @@
 // The temporal settings persist in the section "Temporal Prefs". Values changed in memory are in
 // effect at once and reach the registry only through Save.
 //
+// While the instance exists, exceptions ask it whether to show themselves ("Notify File Not
+// Found", and the viewer role, which always shows them).
+//
 // One instance, made by the first Instance call and destroyed by DeleteInstance at exit. The
 // application's role decides which items exist: the viewer has none of the authoring-only items
 // and no temporal settings. User-interface thread only; no locks.
@@ -143,6 +146,17 @@ class VPreferences {
   // Copies the scheme named by the current name into the current scheme; false when none has it.
   bool SelectCurrentNormScheme();
   const SNormInfo& GetCurrentNormScheme() const { return current_scheme_; }
+
+  // The entry named exactly so; null when there is none.
+  SVarRange* FindVariableRange(const std::string& name) const;
+  // The range a subject measurement without a range is first offered (the variable properties
+  // dialog then edits it): plus and minus the power of ten at or above the value's magnitude
+  // (10 for 0) in a unit guessed from the name ("mm" when none guesses), lengths counted in
+  // millimetres and angles in degrees; masses start at 0.
+  static SRange DefaultMeasurementRange(const std::string& name, double value);
+  // Keeps a subject measurement's range as the dialog accepted it: the entry of that name, or a
+  // new one appended, gets the flag, the name and the range; "VariableRanges.txt" is rewritten.
+  void AcceptMeasurementRange(const std::string& name, const SRange& range);
 
   // Rewrite the program-folder files; a file that cannot be written is left as it was.
   void WriteVariableRanges() const;

@@ -1,6 +1,8 @@
 // The queries on the variable-range and scheme lists, and the "Components" menus built from
 // the variable ranges.
 
+#include <cmath>
+
 #include "datamodel/VUnit.h"
 #include "datamodel/VUnitManager.h"
 #include "platform/menu/Menu.h"
@@ -213,4 +215,42 @@ bool VPreferences::SelectCurrentNormScheme() {
     }
   }
   return false;
+}
+
+SVarRange* VPreferences::FindVariableRange(const std::string& name) const {
+  for (const auto& entry : var_ranges_) {
+    if (entry->name == name) return entry.get();
+  }
+  return nullptr;
+}
+
+SRange VPreferences::DefaultMeasurementRange(const std::string& name, double value) {
+  VUnitManager& units = VUnitManager::Instance();
+  const VUnit* unit = units.GuessUnit(name);
+  if (!unit) unit = units.FindUnit("mm");
+  const double magnitude = std::fabs(value);
+  double m = 10.0;
+  if (magnitude > 0.0 && std::isfinite(magnitude)) m = std::pow(10.0, std::ceil(std::log10(magnitude)));
+  const std::string quantity = unit->GetQuantityName();
+  const VUnit* millimetres = units.FindUnit("mm");
+  const VUnit* degrees = units.FindUnit("deg");
+  if (!quantity.empty() && quantity == millimetres->GetQuantityName()) {
+    m = millimetres->ToBase(m);
+  } else if (!quantity.empty() && quantity == degrees->GetQuantityName()) {
+    m = degrees->ToBase(m);
+  }
+  const bool mass = !quantity.empty() && quantity == units.FindUnit("kg")->GetQuantityName();
+  return SRange::Between(mass ? 0.0 : -m, m, unit);
+}
+
+void VPreferences::AcceptMeasurementRange(const std::string& name, const SRange& range) {
+  SVarRange* entry = FindVariableRange(name);
+  if (!entry) {
+    var_ranges_.push_back(std::make_unique<SVarRange>());
+    entry = var_ranges_.back().get();
+  }
+  entry->subject_measurement = 1;
+  entry->name = name;
+  entry->range = range;
+  WriteVariableRanges();
 }

@@ -271,3 +271,47 @@ TEST_F(PreferenceListsTest, ProgramFiles_AreFoundIgnoringCase) {
 }
 
 }  // namespace
+
+namespace {
+
+class MeasurementRangeTest : public PrefsFixture {};
+
+TEST_F(MeasurementRangeTest, DefaultRange_ByGuessedUnitAndMagnitude) {
+  VUnitManager& units = VUnitManager::Instance();
+  const double kPi = 3.14159265358979;
+  const struct {
+    const char* name;
+    double value;
+    const char* unit;
+    double low;
+    double high;
+  } cases[] = {
+      {"Height", 1700.0, "m", -10.0, 10.0},    // 10^4 mm
+      {"Bodymass", 65.0, "kg", 0.0, 100.0},    // masses start at 0
+      {"KneeAngle", 30.0, "rad", -100.0 * kPi / 180.0, 100.0 * kPi / 180.0},
+      {"Foo", 0.0, "mm", -0.01, 0.01},         // no guess: mm; 0 gives 10
+      {"Cadence", -0.5, "Hz", -1.0, 1.0},      // neither length nor angle: the base unit
+  };
+  for (const auto& c : cases) {
+    SRange r = VPreferences::DefaultMeasurementRange(c.name, c.value);
+    EXPECT_EQ(r.unit, units.FindUnit(c.unit)) << c.name;
+    EXPECT_NEAR(r.minimum, c.low, 1e-12) << c.name;
+    EXPECT_NEAR(r.maximum, c.high, 1e-12) << c.name;
+    EXPECT_EQ(r.status, SRange::kSet) << c.name;
+  }
+}
+
+TEST_F(MeasurementRangeTest, Accept_AddsOrUpdatesTheEntryAndRewritesTheFile) {
+  WriteProgramFile("VariableRanges.txt", "KneeAngles;;0.00;;1.00;;rad;;;;;;;;\r\n");
+  VPreferences& p = prefs();
+  const VUnit* mm = VUnitManager::Instance().FindUnit("mm");
+  p.AcceptMeasurementRange("LegLength", SRange::Between(0.5, 1.2, mm));
+  p.AcceptMeasurementRange("LegLength", SRange::Between(0.6, 1.1, mm));
+  ASSERT_EQ(p.GetVariableRanges().size(), 2u);
+  EXPECT_EQ(ReadFile(ProgramFile("VariableRanges.txt")),
+            "KneeAngles;;0.00;;1.00;;rad;;;;;;;;\r\n$LegLength;;600.00;;1100.00;;mm;;;;;;;;\r\n");
+  EXPECT_EQ(p.FindVariableRange("LegLength")->subject_measurement, 1);
+  EXPECT_EQ(p.FindVariableRange("legLength"), nullptr);
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "foundation/VExceptionServices.h"
 #include "platform/prompt/Requests.h"
 #include "prefs/store/SCharFormat.h"
 #include "prefs/store/tests/PrefsFixture.h"
@@ -256,6 +257,19 @@ TEST_F(PreferencesStoreTest, ViewerRole_HasNoAuthoringItemsAndNoTemporalSettings
   EXPECT_EQ(p.left_foot_marker, "LTOE");
   p.Save(0);
   EXPECT_EQ(StoredNames().size(), 73u);
+}
+
+TEST_F(PreferencesStoreTest, ExceptionServices_FollowTheStoreWhileItExists) {
+  VPreferences& p = prefs();
+  EXPECT_EQ(VExceptionServices::Get().GetNotifyFileNotFound(), 1);
+  p.notify_file_not_found = 0;
+  EXPECT_EQ(VExceptionServices::Get().GetNotifyFileNotFound(), 0);
+  EXPECT_FALSE(VExceptionServices::Get().IsViewer());
+  VPreferences::SetRole(VPreferences::Role::kViewer);
+  EXPECT_TRUE(VExceptionServices::Get().IsViewer());
+  VPreferences::DeleteInstance();
+  EXPECT_EQ(VExceptionServices::Get().GetNotifyFileNotFound(), 1);
+  EXPECT_FALSE(VExceptionServices::Get().IsViewer());
 }
 
 }  // namespace
