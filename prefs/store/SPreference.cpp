@@ -24,7 +24,9 @@ std::string SPreference::GetValueName() const {
   return plat::res::load_string(static_cast<uint32_t>(key_id_));
 }
 
-std::string SPreference::SectionName() { return plat::res::load_string(resources::ids::kPrefsSection); }
+std::string SPreference::SectionName() {
+  return plat::res::load_string(resources::ids::kPrefsSection);
+}
 
 int32_t SPreference::TextToInt(const std::string& text) {
   size_t i = 0;
@@ -49,7 +51,8 @@ std::string SPreference::IntToText(int32_t value) { return std::to_string(value)
 SPreferenceString::SPreferenceString(std::string& value, int32_t key_id, int32_t text_id,
                                      SPreferenceBrowse browse, const std::string& ini_path)
     : SPreference(key_id, text_id, browse), value_(value) {
-  value_ = VPreferenceStorage::ReadString(ini_path, SectionName(), GetValueName(), value_, kIniLimit);
+  value_ = VPreferenceStorage::ReadString(ini_path, SectionName(), GetValueName(), value_,
+                                          kIniLimit);
 }
 
 void SPreferenceString::Write(const std::string& ini_path) {
@@ -66,7 +69,8 @@ SPreferenceColour::SPreferenceColour(plat::Color& value, int32_t key_id, int32_t
 }
 
 void SPreferenceColour::Write(const std::string& ini_path) {
-  VPreferenceStorage::WriteInt(ini_path, SectionName(), GetValueName(), static_cast<int32_t>(value_));
+  VPreferenceStorage::WriteInt(ini_path, SectionName(), GetValueName(),
+                               static_cast<int32_t>(value_));
 }
 
 std::string SPreferenceColour::GetText() const { return IntToText(static_cast<int32_t>(value_)); }

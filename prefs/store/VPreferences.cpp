@@ -44,7 +44,8 @@ const TemporalKey kTemporalKeys[] = {
 class StoreExceptionServices : public VExceptionServices {
  public:
   int32_t GetNotifyFileNotFound() const override {
-    return g_instance ? g_instance->notify_file_not_found : VExceptionServices::GetNotifyFileNotFound();
+    return g_instance ? g_instance->notify_file_not_found
+                      : VExceptionServices::GetNotifyFileNotFound();
   }
   bool IsViewer() const override { return g_role == VPreferences::Role::kViewer; }
 };
@@ -193,7 +194,8 @@ void VPreferences::GetHyperlinkCharFormat(int32_t kind, SCharFormat& format) con
       format.text_colour = hyperlink_colour;
       break;
     case kSpanTextField:
-      format.mask = SCharFormat::kMaskProtected | SCharFormat::kMaskColour | SCharFormat::kMaskLocale;
+      format.mask =
+          SCharFormat::kMaskProtected | SCharFormat::kMaskColour | SCharFormat::kMaskLocale;
       format.effects = SCharFormat::kEffectProtected;
       format.text_colour =
           use_context_colour_for_text ? text_object_context_colour : text_data_object_colour;

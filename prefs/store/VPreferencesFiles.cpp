@@ -85,7 +85,8 @@ double LeadingNumber(const std::string& text) {
 
 std::string FormatLimit(double value) {
   char buffer[64];
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+  auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
   if (error != std::errc()) return "0.00";
   return std::string(buffer, end);
 }
@@ -165,7 +166,8 @@ class SchemeTokens {
   bool LineEndsBeforeSeparator() const {
     const size_t semicolon = text_.find(';', pos_);
     const size_t line_end = text_.find('\n', pos_);
-    return line_end != std::string::npos && (semicolon == std::string::npos || line_end < semicolon);
+    return line_end != std::string::npos &&
+           (semicolon == std::string::npos || line_end < semicolon);
   }
 
  private:

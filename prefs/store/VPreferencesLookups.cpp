@@ -105,7 +105,8 @@ std::string VPreferences::GetDefaultGraphTitle(const std::string& name) const {
   return std::string();
 }
 
-std::string VPreferences::GetComponentDescription(const std::string& name, const VUnit* unit) const {
+std::string VPreferences::GetComponentDescription(const std::string& name,
+                                                  const VUnit* unit) const {
   if (name.empty()) return std::string();
   if (const SVarRange* entry = FindRangeEntry(name, false)) return entry->component_description;
   const size_t paren = name.find('(');
@@ -230,7 +231,9 @@ SRange VPreferences::DefaultMeasurementRange(const std::string& name, double val
   if (!unit) unit = units.FindUnit("mm");
   const double magnitude = std::fabs(value);
   double m = 10.0;
-  if (magnitude > 0.0 && std::isfinite(magnitude)) m = std::pow(10.0, std::ceil(std::log10(magnitude)));
+  if (magnitude > 0.0 && std::isfinite(magnitude)) {
+    m = std::pow(10.0, std::ceil(std::log10(magnitude)));
+  }
   const std::string quantity = unit->GetQuantityName();
   const VUnit* millimetres = units.FindUnit("mm");
   const VUnit* degrees = units.FindUnit("deg");

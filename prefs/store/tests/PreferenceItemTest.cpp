@@ -107,7 +107,11 @@ TEST_F(PreferenceItemTest, BrowseActions_ReplaceTheTextOnlyAfterOk) {
   EXPECT_EQ(text, "65280");
 
   std::string folder = program().path();
-  prompts().expect_folder().with_caption("Specify directory").with_text("Mesh Directory").pick_folder(home().path());
+  prompts()
+      .expect_folder()
+      .with_caption("Specify directory")
+      .with_text("Mesh Directory")
+      .pick_folder(home().path());
   EXPECT_TRUE(VPreferenceBrowse::Folder(folder, resources::ids::kPrefsMeshDirectoryPrompt));
   EXPECT_EQ(folder, home().path());
 

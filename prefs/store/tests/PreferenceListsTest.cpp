@@ -126,7 +126,8 @@ TEST_F(PreferenceListsTest, Lookups_ByNameWithOrWithoutASidePrefix) {
 }
 
 TEST_F(PreferenceListsTest, ComponentDescription_FromTheEntryOrTheComponentNumber) {
-  WriteProgramFile("VariableRanges.txt", "Ankle(1);;0;;1;;deg;;Dorsi;;;;;;\r\nEmpty(2);;0;;1;;;;;;;;;;\r\n");
+  WriteProgramFile("VariableRanges.txt",
+                   "Ankle(1);;0;;1;;deg;;Dorsi;;;;;;\r\nEmpty(2);;0;;1;;;;;;;;;;\r\n");
   VPreferences& p = prefs();
   VUnit* force = Unit("N");
   VUnit* angle = Unit("deg");

@@ -11,6 +11,7 @@
 namespace {
 
 using plat::store::Hive;
+constexpr uint32_t kWarning = resources::ids::kPrefsOverwriteWarning;
 
 class PreferencesStoreTest : public PrefsFixture {
  protected:
@@ -74,7 +75,8 @@ TEST_F(PreferencesStoreTest, FirstInstance_OnEmptyProfile_HoldsTheDefaultsAndWri
   EXPECT_EQ(p.nominated_cycles, (std::map<int32_t, int32_t>{{1173, 0}, {1174, 0}, {1175, 0}}));
 
   // Nothing was written: no profile key, no program-folder file.
-  EXPECT_FALSE(plat::store::Registry::current().key_exists(Hive::CurrentUser, profile().key_path()));
+  EXPECT_FALSE(
+      plat::store::Registry::current().key_exists(Hive::CurrentUser, profile().key_path()));
   EXPECT_FALSE(plat::files::file_exists(ProgramFile("NormalisationInfo.txt")));
   EXPECT_FALSE(plat::files::file_exists(ProgramFile("VariableRanges.txt")));
 }
@@ -154,7 +156,7 @@ TEST_F(PreferencesStoreTest, Import_DeclinedAtEitherQuestion_ChangesNothing) {
   prompts().expect_file_open().cancel();
   EXPECT_FALSE(p.ImportFromFile());
   prompts().expect_file_open().pick_file(file);
-  prompts().expect_message_box(resources::ids::kPrefsOverwriteWarning).answer(plat::prompt::kAnswerNo);
+  prompts().expect_message_box(kWarning).answer(plat::prompt::kAnswerNo);
   EXPECT_FALSE(p.ImportFromFile());
   EXPECT_EQ(p.marker_diameter, 99);
   EXPECT_TRUE(StoredNames().empty());
@@ -180,7 +182,7 @@ TEST_F(PreferencesStoreTest, ExportThenImport_RestoresEveryItemAndTheTemporalSet
   p.default_norm_scheme = "Gait Cycle";
   ASSERT_NE(ItemTexts(), exported);
   prompts().expect_file_open().pick_file(file);
-  prompts().expect_message_box(resources::ids::kPrefsOverwriteWarning).answer(plat::prompt::kAnswerYes);
+  prompts().expect_message_box(kWarning).answer(plat::prompt::kAnswerYes);
   ASSERT_TRUE(p.ImportFromFile());
   const std::map<int32_t, std::string> imported = ItemTexts();
   for (const auto& [key, text] : exported) {
@@ -196,7 +198,7 @@ TEST_F(PreferencesStoreTest, ImportTwice_LeavesEachParameterOnce) {
   const std::string file = home().write_file("p.ini", "[Preferences]\r\n");
   for (int i = 0; i < 2; ++i) {
     prompts().expect_file_open().pick_file(file);
-    prompts().expect_message_box(resources::ids::kPrefsOverwriteWarning).answer(plat::prompt::kAnswerYes);
+    prompts().expect_message_box(kWarning).answer(plat::prompt::kAnswerYes);
     ASSERT_TRUE(p.ImportFromFile());
   }
   EXPECT_EQ(p.GetParameterNames(), (std::vector<std::string>{"Cadence", "Speed"}));
