@@ -89,16 +89,45 @@ int FindStringInArray(const std::vector<std::string>& array, const std::string& 
   return -1;
 }
 
+namespace {
+
+std::string Printed(double value, int decimals) {
+  const int size = std::snprintf(nullptr, 0, "%.*f", decimals, value);
+  std::string text(static_cast<size_t>(size) + 1, '\0');
+  std::snprintf(text.data(), text.size(), "%.*f", decimals, value);
+  text.resize(static_cast<size_t>(size));
+  return text;
+}
+
+// Adds one unit in the last place of a digit text with an optional point ("9.99" -> "10.00").
+void IncrementLastDigit(std::string& digits) {
+  for (size_t i = digits.size(); i-- > 0;) {
+    if (digits[i] == '.') continue;
+    if (digits[i] != '9') {
+      ++digits[i];
+      return;
+    }
+    digits[i] = '0';
+  }
+  digits.insert(digits.begin(), '1');
+}
+
+}  // namespace
+
 std::string FormatFixed(double value, int decimals, bool keep_zeros) {
   if (std::isnan(value)) return "nan";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
   if (decimals < 0) decimals = 0;
-  // printf rounds the exact binary value as the fixed-point conversion does, and gives the
-  // integer digits with a leading "0" for values below 1.
-  const int size = std::snprintf(nullptr, 0, "%.*f", decimals, std::fabs(value));
-  std::string digits(static_cast<size_t>(size) + 1, '\0');
-  std::snprintf(digits.data(), digits.size(), "%.*f", decimals, std::fabs(value));
-  digits.resize(static_cast<size_t>(size));
+  const double magnitude = std::fabs(value);
+  // printf gives the integer digits with a leading "0" below 1 and rounds the exact binary value;
+  // a value exactly halfway between two results is rounded away from zero, as people round.
+  std::string digits = Printed(magnitude, decimals);
+  const std::string longer = Printed(magnitude, decimals + 40);
+  const size_t tie_digit = longer.size() - 40;
+  if (longer[tie_digit] == '5' && longer.find_first_not_of('0', tie_digit + 1) == std::string::npos &&
+      digits.compare(0, digits.size(), longer, 0, digits.size()) == 0) {
+    IncrementLastDigit(digits);
+  }
   if (decimals == 0) digits += '.';
   if (!keep_zeros) {
     while (!digits.empty() && digits.back() == '0') digits.pop_back();

@@ -18,7 +18,7 @@ VFilename::VFilename(const std::string& path) { SetPath(path); }
 VFilename::VFilename(const VStringStd& path) { SetPath(path); }
 
 VFilename::VFilename(const std::string& folder, const std::string& name, const std::string& extension)
-    : m_folder(folder), m_name(name), m_extension(extension) {
+    : m_folder(NativeSeparators(folder)), m_name(name), m_extension(extension) {
   Normalise();
 }
 
@@ -69,7 +69,7 @@ void VFilename::GetParts(const char*& folder, const char*& name, const char*& ex
 }
 
 void VFilename::SetParts(const char* folder, const char* name, const char* extension) {
-  m_folder = folder ? folder : "";
+  m_folder = NativeSeparators(folder ? folder : "");
   m_name = name ? name : "";
   m_extension = extension ? extension : "";
   Normalise();

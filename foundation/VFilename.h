@@ -2,9 +2,9 @@
 // A file name held as folder, name and extension, so that one part can change (another folder,
 // another extension) without string surgery.
 //
-// Paths in memory use "/"; a "\" in a path or folder that is set is taken as a separator and
-// stored as "/", so names read from records written on Windows parse the same. Composing uses
-// "/". A drive ("C:") is kept as the folder's first two characters.
+// Paths in memory use "/"; a "\" in a path or folder that is set (in any way but SetName) is
+// taken as a separator and stored as "/", so names read from records written on Windows parse
+// the same. Composing uses "/". A drive ("C:") is kept as the folder's first two characters.
 //
 // After every setter but SetName the folder has no final separator and the extension no leading
 // dot (one of each is removed). A folder that is a lone separator therefore becomes empty.
