@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/res/ResourceModule.h"
+#include "resources/EmbeddedFiles.h"
 #include "resources/strings/StringTables.h"
 
 namespace resources {
@@ -11,8 +12,11 @@ void install_program_resources() {
   static std::once_flag once;
   std::call_once(once, [] {
     plat::res::ResourceModule& m = plat::res::program_module();
-    // One table per subsystem; see strings/.
+    // One table per subsystem; see strings/. Menus, dialog templates and accelerators come the
+    // same way, one table per subsystem (m.add_menus, m.add_dialogs, m.add_accelerators).
     m.add_strings(foundation_strings());
+    m.add_strings(datamodel_strings());
+    m.add_files(program_files());
   });
 }
 

@@ -1,90 +1,65 @@
 #pragma once
 // Every question the system asks a person goes through here as a request to one answer provider
-// per process. Programs run with the headless provider (it logs each question to stderr and
-// answers Cancel, or No where there is no Cancel, or OK where OK is the only button); tests
-// install a scripted provider that expects each prompt. Nothing ever waits for a person who is
-// not there.
+// per process (Provider.h). Programs run with the headless provider (it logs each question to
+// stderr and answers Cancel, or No where there is no Cancel, or OK where OK is the only button);
+// tests install a scripted provider that expects each prompt. Nothing ever waits for a person who
+// is not there.
 //
-// Button, icon and answer numbers are the ones the system's callers compare against.
+// These functions check what comes back: an answer no person could give (a button the box does
+// not show, a missing file for a must-exist request, a greyed command) is logged and taken as
+// declined, so a faulty provider can never make the program act on it.
 
 #include <cstdint>
-#include <memory>
+#include <initializer_list>
+#include <optional>
 #include <string>
 
+#include "platform/base/Geometry.h"
+#include "platform/prompt/DialogFields.h"
+#include "platform/prompt/HeadlessProvider.h"
+#include "platform/prompt/Provider.h"
+#include "platform/prompt/Requests.h"
+#include "platform/res/MessageFormat.h"
+
+namespace plat::menu {
+class Menu;
+}
+
 namespace plat::prompt {
-
-enum Buttons : uint32_t {
-  kOk = 0x0,
-  kOkCancel = 0x1,
-  kAbortRetryIgnore = 0x2,
-  kYesNoCancel = 0x3,
-  kYesNo = 0x4,
-  kRetryCancel = 0x5,
-};
-
-enum Icon : uint32_t {
-  kIconNone = 0x00,
-  kIconError = 0x10,
-  kIconQuestion = 0x20,
-  kIconWarning = 0x30,
-  kIconInformation = 0x40,
-};
-
-enum Answer : int {
-  kAnswerOk = 1,
-  kAnswerCancel = 2,
-  kAnswerAbort = 3,
-  kAnswerRetry = 4,
-  kAnswerIgnore = 5,
-  kAnswerYes = 6,
-  kAnswerNo = 7,
-};
-
-struct MessageBoxRequest {
-  std::string text;           // the message as shown (UTF-8)
-  std::string caption;        // empty: the program's name
-  uint32_t string_id = 0;     // the string-table id the text came from, 0 when none
-  Buttons buttons = kOk;
-  Icon icon = kIconNone;
-  int default_button = 0;     // 0-based index of the default button
-};
-
-// Answers every question the system asks.
-class Provider {
- public:
-  virtual ~Provider() = default;
-  virtual int message_box(const MessageBoxRequest& request) = 0;
-};
-
-// The answer a person who declines everything gives: Cancel, No, or OK when it is the only one.
-int declining_answer(Buttons buttons);
-
-// The provider that programs run with when no display is present: logs and declines.
-class HeadlessProvider : public Provider {
- public:
-  int message_box(const MessageBoxRequest& request) override;
-};
-
-// The provider of this process (the headless one unless another was installed).
-Provider& provider();
-
-// Installs a provider for the lifetime of this object and restores the previous one after.
-class ScopedProvider {
- public:
-  explicit ScopedProvider(Provider& p);
-  ~ScopedProvider();
-  ScopedProvider(const ScopedProvider&) = delete;
-  ScopedProvider& operator=(const ScopedProvider&) = delete;
-
- private:
-  Provider* previous_;
-};
 
 // Shows a message box through the provider and returns the answer.
 int message_box(const std::string& text, Buttons buttons = kOk, Icon icon = kIconNone,
                 const std::string& caption = {});
 // The same with the text of a string id of the current resource module.
 int message_box(uint32_t string_id, Buttons buttons = kOk, Icon icon = kIconNone);
+// The text of a string id with its "%s", "%d", "%f" filled from the arguments.
+int message_box(uint32_t string_id, std::initializer_list<res::FormatArg> args,
+                Buttons buttons = kOk, Icon icon = kIconNone, const std::string& caption = {});
+// With a style word: buttons | icon | default button.
+int message_box_styled(const std::string& text, uint32_t style, const std::string& caption = {});
 int message_box(const MessageBoxRequest& request);
+
+// Yes/No and Yes/No/Cancel questions with the question icon; the answer is kAnswerYes,
+// kAnswerNo or kAnswerCancel.
+int ask_yes_no(const std::string& text, const std::string& caption = {});
+int ask_yes_no_cancel(const std::string& text, const std::string& caption = {});
+
+// A file to open or to save. A save request with kFileOverwritePrompt naming a file that exists,
+// and an open request with kFileCreatePrompt naming one that does not, ask the person to confirm
+// with a Yes/No message box first; No declines.
+FileAnswer choose_file(const FileRequest& request);
+std::optional<std::string> choose_folder(const FolderRequest& request);
+std::optional<Color> choose_color(const ColorRequest& request);
+std::optional<FontChoice> choose_font(const FontRequest& request);
+
+// Shows the menu as a pop-up; the command chosen, 0 when the menu was dismissed. The menu is not
+// changed: the request carries a snapshot of it. Whatever the flags, the command comes back here;
+// sending it on to an owner window (without kPopupReturnCommand) is the window layer's part.
+uint32_t track_popup_menu(const menu::Menu& menu, uint32_t flags = 0, Point position = {});
+
+// Runs the dialog of that template id of the current resource module modally. The provider reads
+// and sets `fields` (the dialog's controls); the result is the id the dialog ended with.
+int run_dialog(uint32_t template_id, DialogFields* fields = nullptr,
+               const std::string& caption = {});
 
 }  // namespace plat::prompt

@@ -41,6 +41,8 @@ void Fixture::SetUp() {
   threads_before_ = process_thread_count();
   counts_before_ = live_counts();
   scoped_clock_ = std::make_unique<ScopedClock>(clock_);
+  prompts_ = std::make_unique<ScriptedProvider>();
+  prompt_scope_ = std::make_unique<prompt::ScopedProvider>(*prompts_);
   home_ = std::make_unique<TempDir>("korvath-home");
   const std::string base = home_->path();
   const std::pair<const char*, std::string> env[] = {
@@ -62,6 +64,8 @@ void Fixture::SetUp() {
 }
 
 void Fixture::TearDown() {
+  if (prompts_) prompts_->verify();
+  prompt_scope_.reset();
   for (const auto& saved : saved_env_) {
     if (saved.was_set) {
       setenv(saved.name.c_str(), saved.value.c_str(), 1);

@@ -1,0 +1,1 @@
+target_link_libraries(sys_waits PRIVATE platform)
