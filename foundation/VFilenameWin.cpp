@@ -6,6 +6,7 @@
 #include "foundation/FileOperations.h"
 #include "foundation/ShareMapping.h"
 #include "platform/files/FileSystem.h"
+#include "platform/prompt/Prompt.h"
 
 namespace {
 
@@ -235,3 +236,32 @@ bool VFilenameWin::MakeUNC() {
 void VFilenameWin::SetToProgramFolder() { SetPath(GetProgramFolder()); }
 
 void VFilenameWin::SetFolderToProgramFolder() { SetFolder(GetProgramFolder()); }
+
+bool VFilenameWin::BrowseOpen(const std::string& title, bool with_folder, bool with_name, bool with_extension,
+                              const std::string& filter_description) {
+  return Browse(false, title, with_folder, with_name, with_extension, filter_description);
+}
+
+bool VFilenameWin::BrowseSave(const std::string& title, bool with_folder, bool with_name, bool with_extension,
+                              const std::string& filter_description) {
+  return Browse(true, title, with_folder, with_name, with_extension, filter_description);
+}
+
+bool VFilenameWin::Browse(bool save, const std::string& title, bool with_folder, bool with_name, bool with_extension,
+                          const std::string& filter_description) {
+  plat::prompt::FileRequest request;
+  request.save = save;
+  request.title = title;
+  if (with_folder) request.initial_folder = GetFolder();
+  if (with_name) {
+    request.initial_name = GetName();
+    if (with_extension) request.initial_name += "." + GetExtension().str();
+  }
+  if (with_extension) request.filter = filter_description + "|*." + GetExtension().str() + "||";
+  request.flags = save ? plat::prompt::kFilePathMustExist
+                       : plat::prompt::kFilePathMustExist | plat::prompt::kFileMustExist;
+  const plat::prompt::FileAnswer answer = plat::prompt::choose_file(request);
+  if (!answer.confirmed || answer.path().empty()) return false;
+  SetPath(answer.path());
+  return true;
+}

@@ -85,6 +85,17 @@ class VFilenameWin : public VFilename {
   void SetToProgramFolder();
   void SetFolderToProgramFolder();
 
+  // Ask the person for a file to open (it must exist) or to save (its folder must exist). The
+  // dialog starts at this name's folder, name and extension as the flags choose; with the
+  // extension the filter is the description and "*.<extension>". On confirmation this object
+  // takes the chosen path and the result is true; otherwise nothing changes.
+  bool BrowseOpen(const std::string& title, bool with_folder, bool with_name, bool with_extension,
+                  const std::string& filter_description);
+  bool BrowseSave(const std::string& title, bool with_folder, bool with_name, bool with_extension,
+                  const std::string& filter_description);
+
  private:
   std::string Path() const { return GetFullPath(); }
+  bool Browse(bool save, const std::string& title, bool with_folder, bool with_name, bool with_extension,
+              const std::string& filter_description);
 };
