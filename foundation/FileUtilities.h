@@ -32,8 +32,8 @@ bool SafeRemoveFolder(const std::string& path);
 bool MakeFolderPath(const std::string& path);
 // A probe file can be created in the folder (and is removed again).
 bool IsFolderWritable(const char* folder);
-// Bytes free to this user on the file system of the path; 0 when unknown. 64-bit, so large disks
-// report their full space.
+// Bytes free to this user on the file system of the path (of its nearest existing folder for a
+// path not made yet); 0 when unknown. 64-bit, so large disks report their full space.
 uint64_t GetDiskFreeBytes(const std::string& path);
 // The file system's block size; 0 when unknown.
 uint32_t GetDiskSectorSize(const std::string& path);
@@ -55,5 +55,5 @@ int ShowFileError(const VFileException& error, const std::string& operation, con
 const char* FileErrorText(int32_t cause);
 
 // Holds one block of at least `size` bytes for the program; 0 when one is held, 1 when it could
-// not be allocated.
+// not be allocated. User-interface thread only.
 int ReserveGlobalBlock(size_t size);

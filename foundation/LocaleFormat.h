@@ -1,6 +1,6 @@
 #pragma once
 // Dates and times as texts in the user's regional format (the "Intl" settings), read once and
-// kept for the life of the program.
+// kept for the life of the program. User-interface thread only: the cache is not locked.
 
 #include <cstdint>
 #include <ctime>

@@ -19,6 +19,8 @@ ctypeDelimited::~ctypeDelimited() = default;
 
 void ctypeDelimited::MarkDelimiter(char c) { m_table[static_cast<unsigned char>(c)] |= space | blank; }
 
+// A locale takes ownership of a facet given to it by pointer (its reference count starts at 0) and
+// deletes it with the last copy of the locale.
 std::locale MakeDelimitedLocale(char delimiter) {
   return std::locale(std::locale::classic(), new ctypeDelimited(delimiter));
 }
