@@ -200,9 +200,8 @@ bool VFilenameWin::MoveFolderTo(const VFilename& target, bool overwrite, bool ad
 }
 
 bool VFilenameWin::IsUNC() const {
-  const std::string folder = GetFolder(true);
-  if (folder.size() < 2) return false;
-  const bool two_separators = (folder[0] == '\\' && folder[1] == '\\') || (folder[0] == '/' && folder[1] == '/');
+  const std::string folder = m_folder.str() + "/";
+  const bool two_separators = folder.starts_with("//") || folder.starts_with("\\\\");
   return two_separators && folder.find_first_of("\\/", 2) != std::string::npos;
 }
 
