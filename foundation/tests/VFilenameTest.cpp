@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "foundation/VFilename.h"
@@ -152,6 +153,12 @@ TEST(VFilename, TakesPartsFromAnyFileNameAndCopiesDeeply) {
   EXPECT_STREQ(extension, "c3d");
   from_parts.SetParts("/x/", "y", ".z");
   EXPECT_EQ(from_parts.GetFullPath().str(), "/x/y.z");
+
+  // Deleting through either interface frees the whole object (the sanitizer checks).
+  std::unique_ptr<IFilename> as_filename = std::make_unique<VFilename>("/data/a.c3d");
+  std::unique_ptr<IString> as_string = std::make_unique<VFilename>("/data/b.c3d");
+  VStringStd text(*as_string);
+  EXPECT_EQ(text.str(), "/data/b.c3d");
 }
 
 }  // namespace
