@@ -9,5 +9,6 @@
 namespace resources {
 
 std::span<const plat::res::StringEntry> foundation_strings();
+std::span<const plat::res::StringEntry> datamodel_strings();
 
 }  // namespace resources

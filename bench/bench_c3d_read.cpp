@@ -1,0 +1,234 @@
+// Reading a large C3D file: a synthetic trial of 200 markers x 60,000 frames of float data
+// (about 190 MB), written once to a temporary file. The reader's speed is reported beside the
+// speed of reading the same file's bytes raw, measured in the same run; the reader should keep at
+// least half the raw speed.
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fileio/c3d/VC3DFileInput.h"
+#include "fileio/c3d/VFileC3D.h"
+
+namespace {
+
+constexpr int kMarkers = 200;
+constexpr int kFrames = 60000;
+
+void Put16(std::string& out, size_t at, uint16_t value) {
+  out[at] = static_cast<char>(value & 0xFF);
+  out[at + 1] = static_cast<char>(value >> 8);
+}
+
+void PutFloat(std::string& out, size_t at, float value) { std::memcpy(&out[at], &value, 4); }
+
+std::string Record(int8_t id, const std::string& name, const std::string& body) {
+  std::string r;
+  r += static_cast<char>(name.size());
+  r += static_cast<char>(id);
+  r += name;
+  const uint16_t offset = static_cast<uint16_t>(body.size() + 2);
+  r += static_cast<char>(offset & 0xFF);
+  r += static_cast<char>(offset >> 8);
+  return r + body;
+}
+
+// An Intel float C3D file: header, a POINT group (USED, RATE, LABELS) and the frames.
+class SyntheticTrial {
+ public:
+  SyntheticTrial() {
+    char name[] = "/tmp/bench_c3d_XXXXXX";
+    const int fd = ::mkstemp(name);
+    if (fd < 0) std::abort();
+    path_ = name;
+
+    std::string section;
+    section += Record(-1, "POINT", std::string(1, '\0'));
+    std::string used{'\x02', '\x00'};
+    used += static_cast<char>(kMarkers & 0xFF);
+    used += static_cast<char>(kMarkers >> 8);
+    section += Record(1, "USED", used + '\0');
+    std::string rate{'\x04', '\x00', 0, 0, 0, 0};
+    PutFloat(rate, 2, 100.0f);
+    section += Record(1, "RATE", rate + '\0');
+    std::string labels{'\xFF', '\x02', '\x04', static_cast<char>(kMarkers)};
+    for (int i = 0; i < kMarkers; ++i) {
+      const std::string label = "M" + std::to_string(1000 + i).substr(1);
+      labels += label;
+    }
+    section += Record(1, "LABELS", labels + '\0');
+    section += '\0';
+    const size_t blocks = (section.size() + 4 + 511) / 512;
+    std::string parameters{'\x01', '\x50', static_cast<char>(blocks), 'T'};
+    parameters += section;
+    parameters.resize(blocks * 512, '\0');
+
+    std::string header(512, '\0');
+    header[0] = 2;
+    header[1] = 0x50;
+    Put16(header, 2, kMarkers);
+    Put16(header, 6, 1);
+    Put16(header, 8, kFrames);
+    PutFloat(header, 12, -0.1f);
+    Put16(header, 16, static_cast<uint16_t>(2 + blocks));
+    Put16(header, 18, 0);
+    PutFloat(header, 20, 100.0f);
+    Put16(header, 298, 12345);
+
+    std::string frame(static_cast<size_t>(kMarkers) * 16, '\0');
+    std::string all = header + parameters;
+    if (::write(fd, all.data(), all.size()) != static_cast<ssize_t>(all.size())) std::abort();
+    for (int f = 0; f < kFrames; ++f) {
+      for (int m = 0; m < kMarkers; ++m) {
+        const size_t at = static_cast<size_t>(m) * 16;
+        PutFloat(frame, at, static_cast<float>(m) + 0.001f * static_cast<float>(f));
+        PutFloat(frame, at + 4, static_cast<float>(f));
+        PutFloat(frame, at + 8, 900.0f);
+        PutFloat(frame, at + 12, static_cast<float>(0x0302));
+      }
+      if (::write(fd, frame.data(), frame.size()) != static_cast<ssize_t>(frame.size())) std::abort();
+    }
+    size_ = all.size() + frame.size() * kFrames;
+    ::close(fd);
+  }
+  ~SyntheticTrial() { ::unlink(path_.c_str()); }
+
+  const std::string& path() const { return path_; }
+  size_t size() const { return size_; }
+
+ private:
+  std::string path_;
+  size_t size_ = 0;
+};
+
+const SyntheticTrial& Trial() {
+  static SyntheticTrial trial;
+  return trial;
+}
+
+// Keeps the last sample and counts the samples, as cheaply as a receiver can, so that the
+// figures are the reader's own.
+class SummingReceiver : public VFileC3D {
+ public:
+  double sum = 0.0;
+  uint64_t count = 0;
+
+  void OnSubject(const std::string&, const std::string&, const std::string&, const std::string&,
+                 const std::string&, const std::string&) override {}
+  int32_t OnEventContext(const std::string&, const std::string&, int32_t) override { return 0; }
+  int32_t OnEvent(const std::string&, const std::string&, int32_t, bool, const std::string&,
+                  const std::string&) override { return 0; }
+  int32_t OnAnalysisValue(const std::string&, const std::string&, const std::string&,
+                          const std::string&) override { return 0; }
+  int32_t OnMarker(const VTrajectoryInfo&, const std::string&, const std::string&) override {
+    return next_id_++;
+  }
+  int32_t OnScalar(const std::string&, const std::string&) override { return 0; }
+  int32_t OnAngle(const std::string&, const std::string&) override { return 0; }
+  int32_t OnPower(const std::string&, const std::string&, const std::string&) override { return 0; }
+  int32_t OnReaction(const std::string&, const std::string&, const std::string&, const std::string&,
+                     const std::string&) override { return 0; }
+  int32_t OnForce(const std::string&, const std::string&, const std::string&) override { return 0; }
+  int32_t OnMoment(const std::string&, const std::string&, const std::string&) override { return 0; }
+  int32_t OnForcePlate(int32_t, const std::array<double, 12>&, const std::array<double, 3>&,
+                       const std::string&, const std::string&, const std::string&) override {
+    return 0;
+  }
+  int32_t OnAnalogChannel(const VAnalogueInfo&, const std::string&, const std::string&) override {
+    return 0;
+  }
+  void OnEventContextDetail(int32_t, uint32_t) override {}
+  void OnEventTime(int32_t, double) override {}
+  void OnAnalysisData(int32_t, float, const std::string&) override {}
+  void OnMarkerFrame(int32_t, uint32_t, double x, double y, double z, int32_t, float r) override {
+    sum = x + y + z + r;
+    ++count;
+  }
+  void OnScalarFrame(int32_t, uint32_t, double) override {}
+  void OnAngleFrame(int32_t, uint32_t, double, double, double) override {}
+  void OnPowerMagnitudeFrame(int32_t, uint32_t, double) override {}
+  void OnReactionFrame(int32_t, uint32_t, const std::array<double, 9>&) override {}
+  void OnForceFrame(int32_t, uint32_t, double, double, double) override {}
+  void OnMomentFrame(int32_t, uint32_t, double, double, double) override {}
+  void OnAnalogFrame(int32_t, uint64_t, double value) override {
+    sum = value;
+    ++count;
+  }
+  void OnForcePlateFrame(int32_t, uint64_t, const C3Matrix&) override {}
+
+ private:
+  int32_t next_id_ = 0;
+};
+
+double Seconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+// Reads the whole file through a 1 MB buffer; returns the seconds taken.
+double RawRead(const std::string& path) {
+  const auto start = std::chrono::steady_clock::now();
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  std::vector<char> buffer(1 << 20);
+  uint64_t checksum = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n <= 0) break;
+    checksum += static_cast<unsigned char>(buffer[static_cast<size_t>(n) - 1]);
+  }
+  ::close(fd);
+  benchmark::DoNotOptimize(checksum);
+  return Seconds(std::chrono::steady_clock::now() - start);
+}
+
+double ReaderRead(const std::string& path) {
+  const auto start = std::chrono::steady_clock::now();
+  VC3DFileInput file(path);
+  SummingReceiver receiver;
+  if (!receiver.ReadHeader(file) || receiver.ReadParameterSection(file) != 0 ||
+      !receiver.ReadDataSection(file)) {
+    std::abort();
+  }
+  if (receiver.count != static_cast<uint64_t>(kMarkers) * kFrames) std::abort();
+  benchmark::DoNotOptimize(receiver.sum);
+  return Seconds(std::chrono::steady_clock::now() - start);
+}
+
+void BM_RawRead(benchmark::State& state) {
+  const SyntheticTrial& trial = Trial();
+  for (auto _ : state) RawRead(trial.path());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * trial.size()));
+}
+
+// The reader, with the raw read of the same file timed in each iteration beside it: "ratio" is
+// the reader's speed divided by the raw speed (the aim is at least 0.5).
+void BM_C3DRead(benchmark::State& state) {
+  const SyntheticTrial& trial = Trial();
+  double raw_seconds = 0.0;
+  double reader_seconds = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    raw_seconds += RawRead(trial.path());
+    state.ResumeTiming();
+    reader_seconds += ReaderRead(trial.path());
+  }
+  const double megabytes = static_cast<double>(trial.size()) * static_cast<double>(state.iterations()) / 1e6;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * trial.size()));
+  state.counters["reader_MB/s"] = megabytes / reader_seconds;
+  state.counters["raw_MB/s"] = megabytes / raw_seconds;
+  state.counters["ratio"] = raw_seconds / reader_seconds;
+}
+
+BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_C3DRead)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

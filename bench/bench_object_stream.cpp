@@ -1,0 +1,170 @@
+// The object stream's throughput: 10 million mixed fixed-size values and 1 million short
+// strings written to and read back from memory, beside a memcpy of the same bytes timed in the
+// same iteration. "ratio" is stream time over memcpy time (aim: 3 or less).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <istream>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "foundation/VObjectStreamerIOStream.h"
+
+namespace {
+
+constexpr int kValues = 10'000'000;
+constexpr int kStrings = 1'000'000;
+// A string after every ten values.
+constexpr int kValuesPerString = kValues / kStrings;
+static_assert(kValuesPerString == 10);
+
+// A byte stream over a fixed block of memory, so that the benchmark times the stream and not the
+// growth of a string.
+class MemoryBuf : public std::streambuf {
+ public:
+  MemoryBuf(char* data, size_t size) {
+    setp(data, data + size);
+    setg(data, data, data + size);
+  }
+  size_t written() const { return static_cast<size_t>(pptr() - pbase()); }
+};
+
+const std::vector<std::string>& Names() {
+  static const std::vector<std::string> names = {"LKneeAngles", "RHipMoment", "LASI", "RTOE",
+                                                 "Cadence",     "Walking Speed", "T10", "CLAV"};
+  return names;
+}
+
+// Records as persistent classes write them: ten fixed-size values of mixed types and a name.
+void WriteAll(VObjectStreamer& s) {
+  const auto& names = Names();
+  for (int r = 0; r < kStrings; ++r) {
+    const int i = r * kValuesPerString;
+    s.WriteByte(static_cast<uint8_t>(i));
+    s.WriteUShort(static_cast<uint16_t>(i));
+    s.WriteInt(i);
+    s.WriteFloat(static_cast<float>(i));
+    s.WriteDouble(i * 0.5);
+    s.WriteInt64(i);
+    s.WriteBool(i & 8);
+    s.WriteUInt(static_cast<uint32_t>(i));
+    s.WriteDouble(i * 0.25);
+    s.WriteLong(-i);
+    s.WriteString(names[static_cast<size_t>(r) % names.size()]);
+  }
+}
+
+uint64_t ReadAll(VObjectStreamer& s) {
+  uint64_t sum = 0;
+  std::string text;
+  for (int r = 0; r < kStrings; ++r) {
+    uint8_t b; uint16_t us; int32_t i; float f; double d; int64_t i64; int32_t flag; uint32_t u;
+    double d2; int32_t l;
+    s.ReadByte(b).ReadUShort(us).ReadInt(i).ReadFloat(f).ReadDouble(d).ReadInt64(i64);
+    s.ReadBool(flag);
+    s.ReadUInt(u).ReadDouble(d2).ReadLong(l).ReadString(text);
+    sum += b + us + static_cast<uint64_t>(i) + static_cast<uint64_t>(f);
+    sum += static_cast<uint64_t>(d) + static_cast<uint64_t>(i64) + static_cast<uint64_t>(flag);
+    sum += u + static_cast<uint64_t>(d2) + static_cast<uint64_t>(l) + text.size();
+  }
+  return sum;
+}
+
+size_t FileSize() {
+  static const size_t size = [] {
+    std::vector<char> block(size_t{200} << 20);
+    MemoryBuf buf(block.data(), block.size());
+    std::ostream out(&buf);
+    {
+      VObjectStreamerIOStream s(out, nullptr, nullptr, 0, "");
+      WriteAll(s);
+      s.Flush();
+    }
+    return buf.written();
+  }();
+  return size;
+}
+
+double Seconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+double TimedMemcpy(std::vector<char>& to, const std::vector<char>& from, size_t bytes) {
+  const auto start = std::chrono::steady_clock::now();
+  std::memcpy(to.data(), from.data(), bytes);
+  benchmark::ClobberMemory();
+  return Seconds(std::chrono::steady_clock::now() - start);
+}
+
+void Report(benchmark::State& state, size_t bytes, double stream_seconds, double memcpy_seconds) {
+  const double mb = static_cast<double>(bytes) / 1e6 * static_cast<double>(state.iterations());
+  state.counters["stream_MBps"] = mb / stream_seconds;
+  state.counters["memcpy_MBps"] = mb / memcpy_seconds;
+  state.counters["ratio"] = stream_seconds / memcpy_seconds;
+  state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+}
+
+void BM_ObjectStreamWrite(benchmark::State& state) {
+  const size_t bytes = FileSize();
+  std::vector<char> block(bytes + 4096, 1);
+  std::vector<char> copy(bytes + 4096);
+  double stream_seconds = 0;
+  double memcpy_seconds = 0;
+  for (auto _ : state) {
+    memcpy_seconds += TimedMemcpy(copy, block, bytes);
+    MemoryBuf buf(block.data(), block.size());
+    std::ostream out(&buf);
+    const auto start = std::chrono::steady_clock::now();
+    {
+      VObjectStreamerIOStream s(out, nullptr, nullptr, 0, "");
+      WriteAll(s);
+      s.Flush();
+    }
+    const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+    stream_seconds += seconds;
+    state.SetIterationTime(seconds);
+    if (buf.written() != bytes) state.SkipWithError("unexpected size");
+  }
+  Report(state, bytes, stream_seconds, memcpy_seconds);
+}
+
+void BM_ObjectStreamRead(benchmark::State& state) {
+  const size_t bytes = FileSize();
+  std::vector<char> block(bytes + 4096);
+  {
+    MemoryBuf buf(block.data(), block.size());
+    std::ostream out(&buf);
+    VObjectStreamerIOStream s(out, nullptr, nullptr, 0, "");
+    WriteAll(s);
+    s.Flush();
+  }
+  std::vector<char> copy(bytes + 4096);
+  double stream_seconds = 0;
+  double memcpy_seconds = 0;
+  for (auto _ : state) {
+    memcpy_seconds += TimedMemcpy(copy, block, bytes);
+    MemoryBuf buf(block.data(), bytes);
+    std::istream in(&buf);
+    const auto start = std::chrono::steady_clock::now();
+    uint64_t sum = 0;
+    {
+      VObjectStreamerIOStream s(in, nullptr, nullptr, "");
+      sum = ReadAll(s);
+    }
+    const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+    benchmark::DoNotOptimize(sum);
+    stream_seconds += seconds;
+    state.SetIterationTime(seconds);
+  }
+  Report(state, bytes, stream_seconds, memcpy_seconds);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ObjectStreamWrite)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ObjectStreamRead)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_MAIN();

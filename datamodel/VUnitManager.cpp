@@ -1,0 +1,436 @@
+#include "datamodel/VUnitManager.h"
+
+#include <algorithm>
+
+#include "datamodel/VUnitAtomic.h"
+#include "datamodel/VUnitCompound.h"
+#include "foundation/VObjectStreamer.h"
+#include "foundation/VStreamDataHooks.h"
+#include "platform/res/ResourceModule.h"
+
+namespace {
+
+enum class Kind {
+  kScalar, kLength, kWeight, kLongTime, kTime, kAngle, kPower, kSpeed, kAcceleration,
+  kAngVelocity, kAngAcc, kForce, kWork, kPerSecond, kGaitcycle, kMoment, kCharge,
+  kElectricPotential, kMomentArm,
+};
+
+struct StandardUnit {
+  Kind kind;
+  const char* symbol;
+  uint32_t name_id;  // 0: no name
+  double scale;
+  const char* larger;  // symbol of the larger unit, or null
+  bool reference;
+  bool per_kilogram;
+};
+
+constexpr double kDegreesPerRadian = 57.29577951307855;
+
+// The standard units in construction order, which is the order FindUnit searches.
+constexpr StandardUnit kStandardUnits[] = {
+    {Kind::kScalar, "#", 51511, 1, nullptr, false, false},
+    {Kind::kLength, "km", 51521, 0.001, nullptr, false, false},
+    {Kind::kLength, "m", 51502, 1, "km", true, false},
+    {Kind::kLength, "cm", 51558, 100, "m", false, false},
+    {Kind::kLength, "mm", 51503, 1000, "m", false, false},
+    {Kind::kLength, "um", 51522, 1000000, "mm", false, false},
+    {Kind::kLength, "mi", 51523, 0.0006213727366498068, nullptr, false, false},
+    {Kind::kLength, "yds", 51524, 1.0936132983377078, "mi", false, false},
+    {Kind::kLength, "ft", 51504, 3.280839895013123, "yds", false, false},
+    {Kind::kLength, "in", 51508, 39.37007874015748, "ft", false, false},
+    {Kind::kWeight, "kg", 51510, 1, nullptr, true, false},
+    {Kind::kWeight, "g", 51525, 1000, "kg", false, false},
+    {Kind::kWeight, "st", 51526, 0.15733165512901195, nullptr, false, false},
+    {Kind::kWeight, "lb", 51513, 2.202643171806167, "st", false, false},
+    {Kind::kLongTime, "yrs", 51528, 1, nullptr, true, false},
+    {Kind::kLongTime, "mth", 51529, 12, "yrs", false, false},
+    {Kind::kLongTime, "wks", 51533, 52, "mth", false, false},
+    {Kind::kLongTime, "d", 51530, 365.25, "wks", false, false},
+    {Kind::kTime, "hrs", 51531, 1.0 / 3600, nullptr, false, false},
+    {Kind::kTime, "min", 51532, 1.0 / 60, "hrs", false, false},
+    {Kind::kTime, "s", 51512, 1, "min", true, false},
+    {Kind::kTime, "ms", 51527, 1000, "s", false, false},
+    {Kind::kAngle, "deg", 51518, kDegreesPerRadian, nullptr, false, false},
+    {Kind::kAngle, "rad", 51519, 1, "deg", true, false},
+    {Kind::kPower, "kW", 51539, 0.001, nullptr, false, false},
+    {Kind::kPower, "hW", 0, 0.01, "kW", false, false},
+    {Kind::kPower, "daW", 0, 0.1, "kW", false, false},
+    {Kind::kPower, "W", 51514, 1, "kW", true, false},
+    {Kind::kPower, "dW", 0, 10, "W", false, false},
+    {Kind::kPower, "cW", 0, 100, "W", false, false},
+    {Kind::kPower, "mW", 51540, 1000, "W", false, false},
+    {Kind::kSpeed, "km/h", 51542, 3.6, nullptr, false, false},
+    {Kind::kSpeed, "m/min", 51566, 60, "km/h", false, false},
+    {Kind::kSpeed, "m/s", 51515, 1, "m/min", true, false},
+    {Kind::kSpeed, "cm/s", 51556, 100, "m/s", false, false},
+    {Kind::kSpeed, "mm/s", 51557, 1000, "cm/s", false, false},
+    {Kind::kSpeed, "mph", 51543, 2.2369418519393043, nullptr, false, false},
+    {Kind::kSpeed, "yds/s", 51553, 1.0936132983377078, "mph", false, false},
+    {Kind::kSpeed, "ft/s", 51554, 3.280839895013123, "yds/s", false, false},
+    {Kind::kSpeed, "in/s", 51555, 39.37007874015748, "ft/s", false, false},
+    {Kind::kAcceleration, "m/s²", 51541, 1, nullptr, true, false},
+    {Kind::kAngVelocity, "deg/s", 51545, kDegreesPerRadian, nullptr, false, false},
+    {Kind::kAngVelocity, "rad/s", 51544, 1, "deg/s", true, false},
+    {Kind::kAngAcc, "deg/s²", 51547, kDegreesPerRadian, nullptr, false, false},
+    {Kind::kAngAcc, "rad/s²", 51546, 1, "deg/s²", true, false},
+    {Kind::kForce, "kN", 51535, 0.001, nullptr, false, false},
+    {Kind::kForce, "hN", 0, 0.01, "kN", false, false},
+    {Kind::kForce, "daN", 0, 0.1, "kN", false, false},
+    {Kind::kForce, "N", 51517, 1, "kN", true, false},
+    {Kind::kForce, "dN", 0, 10, "kN", false, false},
+    {Kind::kForce, "cN", 0, 100, "kN", false, false},
+    {Kind::kForce, "mN", 51536, 1000, "kN", false, false},
+    {Kind::kWork, "J", 51516, 1, nullptr, true, false},
+    {Kind::kPerSecond, "Hz", 51572, 1, nullptr, true, false},
+    {Kind::kPerSecond, "1/s", 51572, 1, nullptr, false, false},
+    {Kind::kPerSecond, "1/min", 51550, 60, nullptr, false, false},
+    {Kind::kPerSecond, "steps/min", 51548, 120, nullptr, false, false},
+    {Kind::kPerSecond, "strides/min", 51549, 60, nullptr, false, false},
+    {Kind::kPerSecond, "strides/s", 51551, 1, nullptr, false, false},
+    {Kind::kPerSecond, "steps/s", 51552, 2, nullptr, false, false},
+    {Kind::kGaitcycle, "%", 51500, 1, nullptr, true, false},
+    {Kind::kMoment, "Nkm", 51537, 0.001, nullptr, false, false},
+    {Kind::kMoment, "Nhm", 0, 0.01, "Nkm", false, false},
+    {Kind::kMoment, "Ndam", 0, 0.1, "Nkm", false, false},
+    {Kind::kMoment, "Nm", 51501, 1, "Nkm", true, false},
+    {Kind::kMoment, "Ndm", 0, 10, "Nm", false, false},
+    {Kind::kMoment, "Ncm", 0, 100, "Nm", false, false},
+    {Kind::kMoment, "Nmm", 51538, 1000, "Nm", false, false},
+    {Kind::kMoment, "Nm/kg", 51559, 1, nullptr, false, true},
+    {Kind::kMoment, "Nmm/kg", 51560, 1000, "Nm/kg", false, true},
+    {Kind::kPower, "W/kg", 51561, 1, nullptr, false, true},
+    {Kind::kPower, "mW/kg", 51562, 1000, "W/kg", false, true},
+    {Kind::kForce, "N/kg", 51563, 1, nullptr, false, true},
+    {Kind::kForce, "mN/kg", 51564, 1000, "N/kg", false, true},
+    {Kind::kCharge, "C", 51505, 1, nullptr, true, false},
+    {Kind::kElectricPotential, "V", 51506, 1, nullptr, true, false},
+    {Kind::kElectricPotential, "mV", 51507, 1000, "V", false, false},
+    {Kind::kElectricPotential, "uV", 51565, 1000000, "mV", false, false},
+    {Kind::kMomentArm, "MA", 51571, 1000, "m", false, false},
+    {Kind::kLength, "L/L(anat)", 51567, 100, "m", false, false},
+    {Kind::kLength, "L/L(opt)", 51568, 100, "m", false, false},
+    {Kind::kSpeed, "V/V(max)", 51570, 100, nullptr, false, false},
+    {Kind::kForce, "F/F(max)", 51569, 100, nullptr, false, false},
+};
+static_assert(std::size(kStandardUnits) == 83);
+
+struct Guess {
+  const char* keyword;
+  const char* symbol;
+};
+
+constexpr Guess kGuesses[] = {
+    {"kilogram", "kg"}, {"mass", "kg"},      {"radian", "rad"},     {"angle", "rad"},
+    {"angular", "rad"}, {"rotation", "rad"}, {"torsion", "rad"},    {"tilt", "rad"},
+    {"metre", "m"},     {"distance", "m"},   {"height", "m"},       {"length", "m"},
+    {"width", "m"},     {"thickness", "m"},  {"displacement", "m"}, {"velocity", "m/s"},
+    {"speed", "m/s"},   {"acceleration", "m/s²"}, {"seconds", "s"}, {"time", "s"},
+    {"duration", "s"},  {"period", "s"},     {"frequency", "Hz"},   {"rate", "Hz"},
+    {"cadence", "Hz"},  {"newton", "N"},     {"force", "N"},        {"weight", "N"},
+    {"moment", "Nm"},   {"watt", "kW"},      {"power", "kW"},       {"volt", "V"},
+    {"charge", "V"},    {"offset", "m"},     {"flex", "rad"},       {"abd", "rad"},
+    {"add", "rad"},     {"rot", "rad"},
+};
+
+constexpr uint8_t kRecordVersion = 1;
+
+std::unique_ptr<VUnitManager, void (*)(VUnitManager*)> g_manager{nullptr, nullptr};
+std::unique_ptr<VUnit> g_default_unit;
+
+// The object stream reaches the manager through these while it exists.
+class ManagerUnitStreaming : public IUnitStreaming {
+ public:
+  void WriteUnit(VObjectStreamer& stream, const VUnit* unit) override {
+    VUnitManager::Instance().WriteUnit(unit, stream);
+  }
+  VUnit* ReadUnit(VObjectStreamer& stream) override {
+    return VUnitManager::Instance().ReadUnit(stream, true);
+  }
+};
+ManagerUnitStreaming g_unit_streaming;
+
+std::string LowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- lifetime
+
+VUnitManager& VUnitManager::Instance() {
+  if (!g_manager) {
+    g_manager = {new VUnitManager(), [](VUnitManager* m) { delete m; }};
+    SetUnitStreaming(&g_unit_streaming);
+  }
+  return *g_manager;
+}
+
+void VUnitManager::Release() {
+  if (GetUnitStreaming() == &g_unit_streaming) SetUnitStreaming(nullptr);
+  g_manager.reset();
+  g_default_unit.reset();
+}
+
+VUnit* VUnitManager::GetDefaultUnit() {
+  if (!g_default_unit) g_default_unit = std::make_unique<VUnitEmpty>();
+  return g_default_unit.get();
+}
+
+VUnitManager::VUnitManager() { BuildStandardUnits(); }
+VUnitManager::~VUnitManager() = default;
+
+void VUnitManager::BuildStandardUnits() {
+  const auto built = [this](const char* symbol) -> VUnit* {
+    if (!symbol) return nullptr;
+    for (const auto& unit : standard_) {
+      if (unit->GetSymbol() == symbol) return unit.get();
+    }
+    return nullptr;
+  };
+  for (const StandardUnit& row : kStandardUnits) {
+    std::string name = row.name_id ? plat::res::load_string(row.name_id) : std::string();
+    std::string symbol = row.symbol;
+    VUnit* larger = built(row.larger);
+    VUnit* m = built("m");
+    VUnit* kg = built("kg");
+    VUnit* s = built("s");
+    VUnit* rad = built("rad");
+    VUnit* c = built("C");
+    std::unique_ptr<VUnit> unit;
+    switch (row.kind) {
+      case Kind::kScalar:
+        unit = std::make_unique<VUnitScalar>(name, symbol);
+        break;
+      case Kind::kLength:
+        unit = std::make_unique<VUnitLength>(name, symbol, row.scale, larger);
+        break;
+      case Kind::kWeight:
+        unit = std::make_unique<VUnitWeight>(name, symbol, row.scale, larger);
+        break;
+      case Kind::kLongTime:
+        unit = std::make_unique<VUnitLongTime>(name, symbol, row.scale, larger);
+        break;
+      case Kind::kTime:
+        unit = std::make_unique<VUnitTime>(name, symbol, row.scale, larger);
+        break;
+      case Kind::kAngle:
+        unit = std::make_unique<VUnitAngle>(name, symbol, row.scale, larger);
+        break;
+      case Kind::kCharge:
+        unit = std::make_unique<VUnitCharge>(name, symbol, row.scale, larger);
+        break;
+      case Kind::kMomentArm:
+        unit = std::make_unique<VUnitMomentArm>(name, symbol, row.scale, larger);
+        break;
+      case Kind::kGaitcycle:
+        unit = std::make_unique<VUnitGaitcycle>(name, symbol);
+        break;
+      case Kind::kPower:
+        unit = std::make_unique<VUnitPower>(name, symbol, m, kg, s, row.scale, larger);
+        break;
+      case Kind::kForce:
+        unit = std::make_unique<VUnitForce>(name, symbol, m, kg, s, row.scale, larger);
+        break;
+      case Kind::kMoment:
+        unit = std::make_unique<VUnitMoment>(name, symbol, m, kg, s, row.scale, larger);
+        break;
+      case Kind::kWork:
+        unit = std::make_unique<VUnitWork>(name, symbol, m, kg, s, row.scale, larger);
+        break;
+      case Kind::kSpeed:
+        unit = std::make_unique<VUnitSpeed>(name, symbol, m, s, row.scale, larger);
+        break;
+      case Kind::kAcceleration:
+        unit = std::make_unique<VUnitAcceleration>(name, symbol, m, s, row.scale, larger);
+        break;
+      case Kind::kAngVelocity:
+        unit = std::make_unique<VUnitAngVelocity>(name, symbol, rad, s, row.scale, larger);
+        break;
+      case Kind::kAngAcc:
+        unit = std::make_unique<VUnitAngAcc>(name, symbol, rad, s, row.scale, larger);
+        break;
+      case Kind::kElectricPotential:
+        unit = std::make_unique<VUnitElectricPotential>(name, symbol, m, kg, s, c, row.scale,
+                                                        larger);
+        break;
+      case Kind::kPerSecond:
+        unit = std::make_unique<VUnitPerSecond>(name, symbol, s, row.scale);
+        break;
+    }
+    if (row.per_kilogram) static_cast<VUnitCompound&>(*unit).AppendDenominator(kg);
+    if (row.reference) reference_.push_back(unit.get());
+    if (row.kind == Kind::kGaitcycle) percent_ = unit.get();
+    standard_.push_back(std::move(unit));
+  }
+}
+
+// ---------------------------------------------------------------- look-ups
+
+VUnit* VUnitManager::FindUnit(std::string_view text) const {
+  if (text.empty()) return GetDefaultUnit();
+  std::string rewritten;
+  if (text.substr(0, 2) == "nt") {
+    // Newtons typed as "nt": "nt" alone or with one more character is N, "nt.m" is Nm.
+    rewritten = "N";
+    if (text.size() > 3) rewritten += text.substr(3);
+    text = rewritten;
+  }
+  for (const auto& unit : standard_) {
+    if (unit->Matches(text)) return unit.get();
+  }
+  return GetDefaultUnit();
+}
+
+VUnit* VUnitManager::FindReferenceUnit(std::string_view quantity) const {
+  for (VUnit* unit : reference_) {
+    if (unit->GetQuantityName() == quantity) return unit;
+  }
+  return nullptr;
+}
+
+VUnit* VUnitManager::GuessUnit(std::string_view variable) const {
+  const std::string lower = LowerAscii(variable);
+  for (const Guess& guess : kGuesses) {
+    if (lower.find(guess.keyword) != std::string::npos) return FindUnit(guess.symbol);
+  }
+  return nullptr;
+}
+
+std::vector<VUnit*> VUnitManager::GetStandardUnits() const {
+  std::vector<VUnit*> out;
+  for (const auto& unit : standard_) out.push_back(unit.get());
+  return out;
+}
+
+std::vector<VUnit*> VUnitManager::GetGenericUnits() const {
+  std::vector<VUnit*> out;
+  for (const auto& unit : generic_) out.push_back(unit.get());
+  return out;
+}
+
+VUnit* VUnitManager::KeepGeneric(std::unique_ptr<VUnitCompoundGeneric> unit) {
+  generic_.push_back(std::move(unit));
+  return generic_.back().get();
+}
+
+bool VUnitManager::Owns(const VUnit* unit) const {
+  if (!unit) return false;
+  if (unit == g_default_unit.get()) return true;
+  const auto holds = [unit](const auto& list) {
+    return std::any_of(list.begin(), list.end(), [unit](const auto& u) { return u.get() == unit; });
+  };
+  return holds(standard_) || holds(custom_) || holds(generic_);
+}
+
+// ---------------------------------------------------------------- custom units
+
+VUnit* VUnitManager::MakeCustomUnit(const std::string& quantity, const std::string& name,
+                                    const std::string& symbol, double scale, double offset,
+                                    bool keep, VUnit* existing) {
+  if (existing && existing->GetQuantityName() == quantity) {
+    existing->Redefine(name, symbol, scale, offset);
+    return existing;
+  }
+  VUnit* reference = FindReferenceUnit(quantity);
+  if (!reference) return nullptr;
+  std::unique_ptr<VUnit> clone = reference->Clone();
+  if (!clone) return nullptr;
+  clone->Redefine(name, symbol, scale, offset);
+  if (!keep) return clone.release();  // the caller owns it
+  custom_.push_back(std::move(clone));
+  return custom_.back().get();
+}
+
+// ---------------------------------------------------------------- the unit reference record
+
+std::string VUnitManager::CompositionText(const VUnitCompoundGeneric& unit) const {
+  const auto symbols = [this](const VUnitCompound::UnitList& list) {
+    std::string out;
+    for (VUnit* part : list) {
+      VUnit* reference = FindReferenceUnit(part->GetQuantityName());
+      if (!out.empty()) out += '*';
+      out += reference ? reference->GetSymbol() : part->GetSymbol();
+    }
+    return out;
+  };
+  std::string text = unit.GetNumerator().empty() ? "1" : symbols(unit.GetNumerator());
+  if (!unit.GetDenominator().empty()) text += "/" + symbols(unit.GetDenominator());
+  return text;
+}
+
+VUnit* VUnitManager::UnitOfComposition(const std::string& text) {
+  const auto parse = [this](std::string_view part, VUnitCompound::UnitList& list) {
+    if (part == "1") return true;
+    while (!part.empty()) {
+      const size_t star = part.find('*');
+      VUnit* unit = FindUnit(part.substr(0, star));
+      if (unit == GetDefaultUnit() || !unit->IsAtomic()) return false;
+      list.push_back(unit);
+      part = star == std::string_view::npos ? std::string_view() : part.substr(star + 1);
+    }
+    return true;
+  };
+  const std::string_view all(text);
+  const size_t slash = all.find('/');
+  VUnitCompound::UnitList numerator;
+  VUnitCompound::UnitList denominator;
+  if (text.empty() || !parse(all.substr(0, slash), numerator) ||
+      (slash != std::string_view::npos && !parse(all.substr(slash + 1), denominator))) {
+    // A generic unit of an older file, which kept no composition: shown without a unit.
+    return GetDefaultUnit();
+  }
+  auto generic = std::make_unique<VUnitCompoundGeneric>(numerator, denominator);
+  if (VUnit* resolved = generic->Resolve()) return resolved;
+  return KeepGeneric(std::move(generic));
+}
+
+void VUnitManager::WriteUnit(const VUnit* unit, VObjectStreamer& stream) const {
+  stream.WriteByte(kRecordVersion);
+  stream.WriteBool(unit != nullptr);
+  if (!unit) return;
+  const auto* generic = dynamic_cast<const VUnitCompoundGeneric*>(unit);
+  const std::string symbol = generic ? CompositionText(*generic) : unit->GetSymbol();
+  const bool custom = generic || FindUnit(symbol) != unit;
+  stream.WriteString(symbol);
+  stream.WriteBool(custom);
+  if (!custom) return;
+  stream.WriteString(unit->GetQuantityName());
+  stream.WriteString(unit->GetName());
+  stream.WriteDouble(unit->GetScale());
+  stream.WriteDouble(unit->GetOffset());
+}
+
+VUnit* VUnitManager::ReadUnit(VObjectStreamer& stream, bool keep) {
+  uint8_t version = 0;
+  stream.ReadByte(version);
+  if (version != kRecordVersion) stream.FailUnknownVersion(version);
+  bool has_unit = false;
+  stream.ReadBool(has_unit);
+  if (!has_unit) return nullptr;
+  std::string symbol;
+  bool custom = false;
+  stream.ReadString(symbol);
+  stream.ReadBool(custom);
+  VUnit* found = FindUnit(symbol);
+  if (!custom) return found;
+
+  std::string quantity;
+  std::string name;
+  double scale = 1.0;
+  double offset = 0.0;
+  stream.ReadString(quantity).ReadString(name).ReadDouble(scale).ReadDouble(offset);
+  if (quantity.empty()) return UnitOfComposition(symbol);
+  if (VUnit* unit = MakeCustomUnit(quantity, name, symbol, scale, offset, keep, nullptr)) {
+    return unit;
+  }
+  // A quantity whose units cannot be copied (a standard unit rewritten in place): its reference
+  // unit keeps the values' meaning, since values are held in base units.
+  if (VUnit* reference = FindReferenceUnit(quantity)) return reference;
+  return found;
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The single owner of all units: the 83 standard units (one reference unit per quantity among
+// them), the custom units kept for files, and the generic compound units made by unit
+// arithmetic. It resolves units by name (ignoring case) or symbol (exactly), guesses a unit from
+// a variable's name, makes custom time and percent units, and writes and reads the unit
+// reference record of the object stream.
+//
+// Beside it lives the default unit "?", which stands for no unit and is in no list.
+//
+// Created by the first Instance call (the application's start-up), deleted by Release at exit.
+// While it exists the object stream writes and reads units through it. User-interface thread
+// only.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class VObjectStreamer;
+class VUnit;
+class VUnitCompoundGeneric;
+
+class VUnitManager {
+ public:
+  static VUnitManager& Instance();
+  // Deletes the manager with every unit it holds, then the default unit.
+  static void Release();
+  static VUnit* GetDefaultUnit();
+
+  VUnitManager(const VUnitManager&) = delete;
+  VUnitManager& operator=(const VUnitManager&) = delete;
+
+  // The gait-cycle percent unit "%".
+  VUnit* GetPercentUnit() const { return percent_; }
+
+  // The first standard unit whose name equals the text ignoring case or whose symbol equals it
+  // exactly; a text starting "nt" is read as newtons ("nt" then a separator then "m" is Nm).
+  // Never null: an empty or unknown text gives the default unit. Custom and generic units are
+  // never found here.
+  VUnit* FindUnit(std::string_view text) const;
+  // The reference unit of the quantity name, or null.
+  VUnit* FindReferenceUnit(std::string_view quantity) const;
+  // A unit from keywords in a variable's name ("knee flexion angle" gives rad), or null.
+  VUnit* GuessUnit(std::string_view variable) const;
+
+  // A unit of the quantity with its own name, symbol, scale and offset. With an existing unit of
+  // that quantity, that unit is rewritten and returned. Otherwise the quantity's reference unit
+  // is cloned (only "Time" and "Normalized" clone; other quantities give null); with keep set
+  // the manager owns the clone, otherwise the caller does.
+  VUnit* MakeCustomUnit(const std::string& quantity, const std::string& name,
+                        const std::string& symbol, double scale, double offset, bool keep,
+                        VUnit* existing);
+
+  // The unit reference record: version 1, has-unit, then the symbol and a custom flag, and for
+  // a custom unit its quantity name, name, scale and offset. Standard units travel as their
+  // symbol; custom units in full; generic compound units as their composition (for instance
+  // "m*m*kg/s*s*s*s") with an empty quantity name.
+  void WriteUnit(const VUnit* unit, VObjectStreamer& stream) const;
+  // The unit of a record; null only for a record without a unit. A custom record gives a new
+  // custom unit (owned by the caller when keep is clear); a generic record gives the unit of its
+  // composition; a record whose quantity cannot be made again gives that quantity's reference
+  // unit, so every record written here reads back.
+  VUnit* ReadUnit(VObjectStreamer& stream, bool keep);
+
+  // True for the units the manager owns (standard, kept custom, generic, default).
+  bool Owns(const VUnit* unit) const;
+
+  const std::vector<VUnit*>& GetReferenceUnits() const { return reference_; }
+  std::vector<VUnit*> GetStandardUnits() const;
+  std::vector<VUnit*> GetGenericUnits() const;
+  // Keeps a generic unit made by arithmetic until the manager is released.
+  VUnit* KeepGeneric(std::unique_ptr<VUnitCompoundGeneric> unit);
+
+ private:
+  VUnitManager();
+  ~VUnitManager();
+
+  void BuildStandardUnits();
+  std::string CompositionText(const VUnitCompoundGeneric& unit) const;
+  VUnit* UnitOfComposition(const std::string& text);
+
+  std::vector<std::unique_ptr<VUnit>> standard_;
+  std::vector<VUnit*> reference_;
+  std::vector<std::unique_ptr<VUnit>> custom_;
+  std::vector<std::unique_ptr<VUnitCompoundGeneric>> generic_;
+  VUnit* percent_ = nullptr;
+};

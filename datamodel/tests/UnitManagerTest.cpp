@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "datamodel/VUnitAtomic.h"
+#include "datamodel/VUnitCompound.h"
+#include "datamodel/VUnitManager.h"
+#include "foundation/VObjectStreamerIOStream.h"
+#include "foundation/VStreamError.h"
+#include "platform/testkit/Fixture.h"
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string out;
+  for (int v : values) out.push_back(static_cast<char>(v));
+  return out;
+}
+
+class UnitManagerTest : public plat::testkit::Fixture {
+ protected:
+  void TearDown() override {
+    VUnitManager::Release();
+    Fixture::TearDown();
+  }
+  VUnitManager& manager() { return VUnitManager::Instance(); }
+  VUnit* Find(std::string_view text) { return manager().FindUnit(text); }
+
+  // The unit records of `units` as the object stream writes them into a file.
+  // The object stream reaches units through the manager, which start-up creates.
+  std::string WriteUnits(const std::vector<const VUnit*>& units) {
+    manager();
+    std::ostringstream out;
+    {
+      VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
+      for (const VUnit* unit : units) stream.WriteUnit(unit);
+      stream.Flush();
+    }
+    return out.str();
+  }
+  std::vector<VUnit*> ReadUnits(const std::string& file, size_t count) {
+    manager();
+    std::istringstream in(file);
+    VObjectStreamerIOStream stream(in, nullptr, nullptr, "");
+    std::vector<VUnit*> units;
+    for (size_t i = 0; i < count; ++i) {
+      VUnit* unit = nullptr;
+      stream.ReadUnit(unit);
+      units.push_back(unit);
+    }
+    return units;
+  }
+};
+
+TEST_F(UnitManagerTest, Table_HoldsTheStandardAndReferenceUnitsInOrder) {
+  const std::vector<VUnit*> standard = manager().GetStandardUnits();
+  ASSERT_EQ(standard.size(), 83u);
+  EXPECT_EQ(standard.front()->GetSymbol(), "#");
+  EXPECT_EQ(standard.front()->GetName(), "Unknown Unit");
+  EXPECT_EQ(standard.back()->GetSymbol(), "F/F(max)");
+  EXPECT_EQ(standard[25]->GetName(), "") << "hW has no name";
+
+  std::vector<std::string> reference;
+  for (VUnit* unit : manager().GetReferenceUnits()) reference.push_back(unit->GetSymbol());
+  EXPECT_EQ(reference, (std::vector<std::string>{"m", "kg", "yrs", "s", "rad", "W", "m/s", "m/s²",
+                                                 "rad/s", "rad/s²", "N", "J", "Hz", "%", "Nm",
+                                                 "C", "V"}));
+  EXPECT_EQ(manager().GetPercentUnit(), Find("%"));
+  EXPECT_EQ(manager().FindReferenceUnit("Force"), Find("N"));
+  EXPECT_EQ(manager().FindReferenceUnit("force"), nullptr);
+  EXPECT_EQ(manager().FindReferenceUnit("Moment Arm"), nullptr);
+
+  auto* per_kg = dynamic_cast<VUnitCompound*>(Find("Nm/kg"));
+  ASSERT_NE(per_kg, nullptr);
+  EXPECT_EQ(per_kg->GetDenominator().size(), 3u);
+  EXPECT_EQ(per_kg->GetDenominator().back(), Find("kg"));
+}
+
+TEST_F(UnitManagerTest, FindUnit_NamesIgnoreCaseSymbolsAreExact) {
+  struct Case {
+    const char* text;
+    const char* symbol;  // "?" for the default unit
+  };
+  const Case cases[] = {
+      {"mm", "mm"},        {"MILLIMETRES", "mm"}, {"Millimetres", "mm"}, {"MM", "?"},
+      {"nt", "N"},         {"ntx", "N"},          {"nt.m", "Nm"},        {"nt m", "Nm"},
+      {"Nt", "?"},         {"Nt.m", "?"},         {"hertz", "Hz"},       {"1/s", "1/s"},
+      {"", "?"},           {"m/s²", "m/s²"},      {"furlong", "?"},      {"Newtonmetre", "Nm"},
+      {"kg", "kg"},        {"?", "?"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Find(c.text)->GetSymbol(), c.symbol) << c.text;
+  EXPECT_EQ(Find("furlong"), VUnitManager::GetDefaultUnit());
+}
+
+TEST_F(UnitManagerTest, GuessUnit_TakesTheFirstKeywordFoundAnywhere) {
+  struct Case {
+    const char* variable;
+    const char* symbol;  // null: no guess
+  };
+  const Case cases[] = {
+      {"Knee Flexion Angle", "rad"}, {"hip power", "kW"},    {"Ground Reaction Force", "N"},
+      {"walking speed", "m/s"},      {"Body Mass", "kg"},    {"stride time", "s"},
+      {"Calibrated", "Hz"},          {"Protocol", "rad"},    {"Ankle Moment", "Nm"},
+      {"cadence", "Hz"},             {"xyz", nullptr},       {"", nullptr},
+  };
+  for (const Case& c : cases) {
+    VUnit* unit = manager().GuessUnit(c.variable);
+    if (!c.symbol) {
+      EXPECT_EQ(unit, nullptr) << c.variable;
+    } else {
+      ASSERT_NE(unit, nullptr) << c.variable;
+      EXPECT_EQ(unit->GetSymbol(), c.symbol) << c.variable;
+    }
+  }
+}
+
+TEST_F(UnitManagerTest, Rates_ShowOneStridePerSecond) {
+  EXPECT_DOUBLE_EQ(Find("strides/min")->FromBase(1), 60);
+  EXPECT_DOUBLE_EQ(Find("strides/s")->FromBase(1), 1);
+  EXPECT_DOUBLE_EQ(Find("steps/min")->FromBase(1), 120);
+  EXPECT_DOUBLE_EQ(Find("steps/s")->FromBase(1), 2);
+  EXPECT_DOUBLE_EQ(Find("1/min")->FromBase(1), 60);
+}
+
+TEST_F(UnitManagerTest, UnitRecord_StandardUnitsTravelAsTheirSymbol) {
+  EXPECT_EQ(WriteUnits({Find("s")}).substr(6), Bytes({1, 'T', 1, 0, 's', 'F'}));
+  EXPECT_EQ(WriteUnits({nullptr}).substr(6), Bytes({1, 'F'}));
+  EXPECT_EQ(WriteUnits({Find("m/s²")}).substr(6), Bytes({1, 'T', 4, 0, 'm', '/', 's', 0xB2, 'F'}));
+
+  std::istringstream in(WriteUnits({nullptr}));
+  VObjectStreamerIOStream stream(in, nullptr, nullptr, "");
+  EXPECT_EQ(manager().ReadUnit(stream, true), nullptr);
+}
+
+TEST_F(UnitManagerTest, UnitRecord_ObjectStreamRefusesARecordWithoutUnit) {
+  const std::string file = WriteUnits({nullptr});
+  try {
+    ReadUnits(file, 1);
+    FAIL();
+  } catch (const VStreamError& e) {
+    EXPECT_EQ(e.GetStringId(), 52400u);
+  }
+}
+
+TEST_F(UnitManagerTest, UnitRecord_OtherVersionsFail) {
+  std::istringstream in(WriteUnits({}) + Bytes({2, 'T', 1, 0, 's', 'F'}));
+  VObjectStreamerIOStream stream(in, nullptr, nullptr, "");
+  try {
+    manager().ReadUnit(stream, true);
+    FAIL();
+  } catch (const VStreamError& e) {
+    EXPECT_EQ(e.GetText(), "Unknown version number 2 found!");
+  }
+}
+
+TEST_F(UnitManagerTest, CustomTimeUnit_RoundTripsAndConverts) {
+  VUnit* frames = manager().MakeCustomUnit("Time", "frames", "fr", 100, 2.5, true, nullptr);
+  ASSERT_NE(frames, nullptr);
+  EXPECT_TRUE(frames->IsTime());
+  EXPECT_EQ(frames->GetLarger(), nullptr);
+  EXPECT_DOUBLE_EQ(frames->FromBase(3.0), 50);
+
+  const std::string file = WriteUnits({frames});
+  EXPECT_EQ(file.substr(6, 8), Bytes({1, 'T', 2, 0, 'f', 'r', 'T', 4}));
+  VUnit* read = ReadUnits(file, 1)[0];
+  EXPECT_NE(read, frames) << "a new custom unit";
+  EXPECT_TRUE(manager().Owns(read));
+  EXPECT_EQ(read->GetName(), "frames");
+  EXPECT_EQ(read->GetSymbol(), "fr");
+  EXPECT_EQ(read->GetQuantityName(), "Time");
+  EXPECT_DOUBLE_EQ(read->FromBase(3.0), 50);
+  EXPECT_DOUBLE_EQ(read->ToBase(50), 3.0);
+  EXPECT_EQ(WriteUnits({read}), file) << "written again it travels in full";
+
+  // A custom unit named like a standard one still travels in full.
+  VUnit* shifted = manager().MakeCustomUnit("Time", "seconds", "s", 1, 0.75, true, nullptr);
+  VUnit* shifted_read = ReadUnits(WriteUnits({shifted}), 1)[0];
+  EXPECT_NE(shifted_read, Find("s"));
+  EXPECT_DOUBLE_EQ(shifted_read->GetOffset(), 0.75);
+}
+
+TEST_F(UnitManagerTest, MakeCustomUnit_KeepsOnlyWhenAskedAndRewritesAnExistingUnit) {
+  std::unique_ptr<VUnit> own(manager().MakeCustomUnit("Time", "t", "t", 10, 0, false, nullptr));
+  ASSERT_NE(own, nullptr);
+  EXPECT_FALSE(manager().Owns(own.get())) << "the caller owns an unkept unit";
+
+  VUnit* again = manager().MakeCustomUnit("Time", "frames", "fr", 50, 1, false, own.get());
+  EXPECT_EQ(again, own.get());
+  EXPECT_EQ(own->GetSymbol(), "fr");
+  EXPECT_DOUBLE_EQ(own->GetOffset(), 1);
+
+  VUnit* percent = manager().MakeCustomUnit("Normalized", "cycle", "%c", 1, 0, true, nullptr);
+  ASSERT_NE(percent, nullptr);
+  EXPECT_NE(dynamic_cast<VUnitGaitcycle*>(percent), nullptr);
+  EXPECT_EQ(manager().MakeCustomUnit("Length", "l", "l", 1, 0, true, nullptr), nullptr);
+  EXPECT_EQ(manager().MakeCustomUnit("Nothing", "l", "l", 1, 0, true, nullptr), nullptr);
+}
+
+TEST_F(UnitManagerTest, EveryUnitWrittenReadsBack) {
+  std::vector<const VUnit*> units;
+  for (VUnit* unit : manager().GetStandardUnits()) units.push_back(unit);
+  units.push_back(VUnitManager::GetDefaultUnit());
+  units.push_back(manager().MakeCustomUnit("Time", "frames", "fr", 120, 0.5, true, nullptr));
+  units.push_back(manager().MakeCustomUnit("Normalized", "stance", "%st", 1, 0, true, nullptr));
+  VUnit* area = Find("m")->Multiply(*Find("m"));
+  VUnit* per_mass = Find("m")->Divide(*Find("kg"));
+  VUnit* inverse_area = Find("Hz")->Divide(*area);
+  VUnit* force_squared = Find("N")->Multiply(*Find("N"));
+  for (VUnit* generic : {area, per_mass, inverse_area, force_squared}) {
+    ASSERT_NE(dynamic_cast<VUnitCompoundGeneric*>(generic), nullptr);
+    units.push_back(generic);
+  }
+
+  const std::vector<VUnit*> read = ReadUnits(WriteUnits(units), units.size());
+  for (size_t i = 0; i < 84; ++i) EXPECT_EQ(read[i], units[i]) << units[i]->GetSymbol();
+  for (size_t i = 84; i < 86; ++i) {
+    EXPECT_EQ(read[i]->GetSymbol(), units[i]->GetSymbol());
+    EXPECT_EQ(read[i]->GetQuantityName(), units[i]->GetQuantityName());
+    EXPECT_DOUBLE_EQ(read[i]->GetOffset(), units[i]->GetOffset());
+  }
+  // Generic units come back as the same kept unit of their quantities.
+  for (size_t i = 86; i < units.size(); ++i) EXPECT_EQ(read[i], units[i]) << i;
+}
+
+TEST_F(UnitManagerTest, GenericRecords_ReadIntoAFreshManager) {
+  VUnit* area = Find("mm")->Multiply(*Find("mm"));
+  const std::string file = WriteUnits({area});
+  EXPECT_NE(file.find("m*m"), std::string::npos) << "the composition is stored";
+  VUnitManager::Release();
+
+  VUnit* read = ReadUnits(file, 1)[0];
+  auto* generic = dynamic_cast<VUnitCompoundGeneric*>(read);
+  ASSERT_NE(generic, nullptr);
+  EXPECT_TRUE(VUnitCompound::SameQuantities(generic->GetNumerator(), {Find("m"), Find("m")}));
+  EXPECT_TRUE(generic->GetDenominator().empty());
+  EXPECT_EQ(Find("m")->Multiply(*Find("cm")), read);
+}
+
+TEST_F(UnitManagerTest, OldRecords_OfGenericAndRewrittenUnitsStillOpen) {
+  // A generic unit stored with an empty symbol and quantity: the report opens, without a unit.
+  const std::string generic = WriteUnits({}) + Bytes({1, 'T', 0, 0, 'T', 0, 0, 0, 0}) +
+                              std::string(8, '\0') + std::string(8, '\0');
+  EXPECT_EQ(ReadUnits(generic, 1)[0], VUnitManager::GetDefaultUnit());
+
+  // A custom unit of a quantity whose units cannot be copied reads back as the reference unit
+  // of that quantity, which keeps the values' meaning.
+  manager();
+  std::ostringstream out;
+  {
+    VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
+    stream.WriteByte(1).WriteBool(1);
+    stream.WriteString("kp").WriteBool(1);
+    stream.WriteString("Force").WriteString("kilopond").WriteDouble(0.102).WriteDouble(0);
+    stream.Flush();
+  }
+  EXPECT_EQ(ReadUnits(out.str(), 1)[0], Find("N"));
+
+  // A standard unit rewritten in place is still found by its new symbol.
+  VUnit* mm = Find("mm");
+  manager().MakeCustomUnit("Length", "hands", "hh", 9.84, 0, true, mm);
+  EXPECT_EQ(ReadUnits(WriteUnits({mm}), 1)[0], mm);
+}
+
+}  // namespace

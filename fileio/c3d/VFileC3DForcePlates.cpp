@@ -1,0 +1,188 @@
+// The force-plate side of the C3D reader: the FORCE_PLATFORM group says which analogue channels
+// belong to which plate, where the plate lies and how its channels become a force and a moment.
+// Types 2 (three forces, three moments), 3 (four three-component sensors, eight channels) and 4
+// (six channels through a 6 x 6 calibration matrix) are computed; other types report zero force
+// and moment.
+
+#include <algorithm>
+#include <cmath>
+
+#include "fileio/c3d/VC3DParameterSection.h"
+#include "fileio/c3d/VFileC3D.h"
+
+namespace {
+
+C3Vector Cross(const C3Vector& a, const C3Vector& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+double SquaredLength(const C3Vector& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
+
+C3Vector Scaled(const C3Vector& v, double factor) {
+  return {v.x * factor, v.y * factor, v.z * factor};
+}
+
+// Plate axes in laboratory coordinates from its corners: X runs from the side of corners 2 and 3
+// to that of 1 and 4, Y from the side of 3 and 4 to that of 1 and 2. The longer of the two is
+// kept and the other made perpendicular.
+C3Matrix AxesFromCorners(const std::array<double, 12>& c) {
+  auto corner = [&](int i) { return C3Vector(c[3 * i], c[3 * i + 1], c[3 * i + 2]); };
+  const C3Vector c1 = corner(0), c2 = corner(1), c3 = corner(2), c4 = corner(3);
+  C3Vector x(c1.x + c4.x - c2.x - c3.x, c1.y + c4.y - c2.y - c3.y, c1.z + c4.z - c2.z - c3.z);
+  C3Vector y(c1.x + c2.x - c3.x - c4.x, c1.y + c2.y - c3.y - c4.y, c1.z + c2.z - c3.z - c4.z);
+  C3Vector z(0.0, 0.0, 1.0);
+  const double xx = SquaredLength(x);
+  const double yy = SquaredLength(y);
+  if (xx > 0.0 && yy > 0.0) {
+    z = Cross(x, y);
+    if (xx > yy) {
+      y = Cross(z, x);
+    } else {
+      x = Cross(y, z);
+    }
+    x = Scaled(x, 1.0 / std::sqrt(SquaredLength(x)));
+    y = Scaled(y, 1.0 / std::sqrt(SquaredLength(y)));
+    z = Scaled(z, 1.0 / std::sqrt(SquaredLength(z)));
+  }
+  return C3Matrix(x, y, z, C3Vector());
+}
+
+}  // namespace
+
+void VFileC3D::ReadForcePlates(const VC3DParameterSection& section) {
+  const VC3DGroup* group = section.FindGroup("FORCE_PLATFORM");
+  if (group == nullptr) return;
+  // The zero ranges are handed on to the plates by the import; the reader does not use them.
+  if (const VC3DParameter* zero = group->FindParameter("ZERO")) {
+    zeroStart_ = static_cast<uint16_t>(zero->GetInt(0));
+    zeroEnd_ = static_cast<uint16_t>(zero->GetInt(1));
+  }
+  forcePlateCount_ = static_cast<uint16_t>(std::max(0, [&] {
+    const VC3DParameter* used = group->FindParameter("USED");
+    return used != nullptr ? used->GetInt(0) : 0;
+  }()));
+  if (forcePlateCount_ == 0) return;
+
+  const VC3DParameter* types = group->FindParameter("TYPE");
+  const VC3DParameter* calibration = group->FindParameter("CAL_MATRIX");
+  const VC3DParameter* corners = group->FindParameter("CORNERS");
+  const VC3DParameter* origins = group->FindParameter("ORIGIN");
+  const VC3DParameter* channel_numbers = group->FindParameter("CHANNEL");
+  // A single plate's TYPE may be stored without dimensions: it then holds one element.
+  const int32_t type_count = types == nullptr          ? 0
+                             : types->dimensionCount == 0 ? types->elementCount
+                                                          : types->GetDimension(0);
+  auto plate_type = [&](int32_t f) { return f < type_count ? types->GetInt(f) : 0; };
+  auto number = [](const VC3DParameter* p, int32_t i) {
+    return p != nullptr ? p->GetNumber(i) : 0.0;
+  };
+
+  // One count of inputs per plate indexes CHANNEL for every plate: 8 as soon as one plate has
+  // four three-component sensors.
+  int32_t inputs = 6;
+  for (int32_t f = 0; f < forcePlateCount_; ++f) {
+    if (plate_type(f) == 3) inputs = 8;
+  }
+
+  forcePlates_.assign(forcePlateCount_, SForceplateData());
+  int32_t type4_rank = 0;
+  for (int32_t f = 0; f < forcePlateCount_; ++f) {
+    SForceplateData& plate = forcePlates_[static_cast<size_t>(f)];
+    plate.type = plate_type(f);
+    if (plate.type == 4) {
+      // CAL_MATRIX is indexed by the plate's rank among the type-4 plates.
+      for (int32_t j = 0; j < 6; ++j) {
+        for (int32_t k = 0; k < 6; ++k) {
+          plate.calibration[static_cast<size_t>(6 * k + j)] =
+              static_cast<float>(number(calibration, 36 * type4_rank + 6 * j + k));
+        }
+      }
+      ++type4_rank;
+    }
+    for (int32_t j = 0; j < 12; ++j) plate.corners[static_cast<size_t>(j)] = number(corners, 12 * f + j);
+    for (int32_t j = 0; j < 3; ++j) plate.origin[static_cast<size_t>(j)] = number(origins, 3 * f + j);
+    // Plate origins are held with z at or below the surface; writers differ in the sign they store.
+    if (plate.type == 2 || plate.type == 4) {
+      if (plate.origin[2] > 0.0) {
+        for (double& value : plate.origin) value = -value;
+      }
+    } else if (plate.type == 3) {
+      plate.origin[0] = std::fabs(plate.origin[0]);
+      plate.origin[1] = std::fabs(plate.origin[1]);
+      plate.origin[2] = -std::fabs(plate.origin[2]);
+    }
+
+    plate.used = true;
+    for (int32_t i = 0; i < inputs; ++i) {
+      const int32_t c = channel_numbers != nullptr ? channel_numbers->GetInt(f * inputs + i) - 1 : -1;
+      if (c < 0) continue;
+      if (c >= analogChannelCount_) {
+        plate.used = false;
+        continue;
+      }
+      VAnalogueInfo& channel = channels_[static_cast<size_t>(c)];
+      channel.kind = kChannelForcePlate;
+      plate.channels[static_cast<size_t>(i)] = static_cast<uint16_t>(c);
+      if (i == 0) plate.forceUnit = channel.unit;
+      if (i == 3 && (plate.type == 2 || plate.type == 4)) plate.momentUnit = channel.unit;
+    }
+    if (plate.type == 3) plate.momentUnit = plate.forceUnit + pointUnits_;
+
+    plate.id = OnForcePlate(f + 1, plate.corners, plate.origin, plate.forceUnit, plate.momentUnit,
+                            pointUnits_);
+    plate.axes = AxesFromCorners(plate.corners);
+  }
+}
+
+void VFileC3D::ComputeForcePlates(uint64_t sample, const float* values) {
+  for (const SForceplateData& plate : forcePlates_) {
+    if (!plate.used) continue;
+    double a[8];
+    for (size_t i = 0; i < 8; ++i) a[i] = values[plate.channels[i]];
+    C3Vector force, moment, point;
+    switch (plate.type) {
+      case 2:
+        force = C3Vector(a[0], a[1], a[2]);
+        moment = C3Vector(a[3], a[4], a[5]);
+        point = C3Vector(plate.origin[0], plate.origin[1], plate.origin[2]);
+        break;
+      case 4: {
+        double out[6];
+        for (size_t row = 0; row < 6; ++row) {
+          double sum = 0.0;
+          for (size_t column = 0; column < 6; ++column) {
+            sum += static_cast<double>(plate.calibration[6 * row + column]) * a[column];
+          }
+          out[row] = sum;
+        }
+        force = C3Vector(out[0], out[1], out[2]);
+        moment = C3Vector(out[3], out[4], out[5]);
+        point = C3Vector(plate.origin[0], plate.origin[1], plate.origin[2]);
+        break;
+      }
+      case 3: {
+        const double ox = plate.origin[0];
+        const double oy = plate.origin[1];
+        const double oz = plate.origin[2];
+        force = C3Vector(a[0] + a[1], a[2] + a[3], a[4] + a[5] + a[6] + a[7]);
+        moment = C3Vector(oy * (a[4] + a[5] - a[6] - a[7]) + oz * force.y,
+                          ox * (a[5] + a[6] - a[4] - a[7]) - oz * force.x,
+                          ox * (a[2] - a[3]) + oy * (a[1] - a[0]));
+        point = C3Vector(0.0, 0.0, oz);
+        break;
+      }
+      default: break;
+    }
+    C3Matrix block = plate.axes * C3Matrix(force, moment, point, C3Vector());
+    // The reference point is given from the plate's centre.
+    C3Vector centre;
+    for (int i = 0; i < 4; ++i) {
+      centre.x += plate.corners[static_cast<size_t>(3 * i)];
+      centre.y += plate.corners[static_cast<size_t>(3 * i + 1)];
+      centre.z += plate.corners[static_cast<size_t>(3 * i + 2)];
+    }
+    centre = Scaled(centre, 0.25);
+    block[2] = C3Vector(centre.x - block[2].x, centre.y - block[2].y, centre.z - block[2].z);
+    OnForcePlateFrame(plate.id, sample, block);
+  }
+}

@@ -1,0 +1,65 @@
+#pragma once
+// A stream that writes nothing and counts the bytes a save would write, head included. The
+// count becomes the byte total of the file head and tells the free-space test how much room
+// the files need. Its build number is the program's, so classes that write differently for
+// older builds count what the file writer will write. Reads do nothing.
+//
+// Counting goes first in a save, so a text too long to be stored fails the save here, before
+// any file is touched.
+
+#include <cstdint>
+
+#include "foundation/VObjectStreamer.h"
+
+class VObjectByteCounter : public VObjectStreamer {
+ public:
+  explicit VObjectByteCounter(IStreamDocument* document);
+
+  // Bytes counted so far; 6 at construction (the file head).
+  uint32_t GetCount() const { return count_; }
+  void SetCount(uint32_t count) { count_ = count; }
+
+  uint16_t GetBuildNumber() const override { return build_number_; }
+  bool IsByteCounter() const override { return true; }
+
+  VObjectStreamer& WriteByte(uint8_t value) override;
+  VObjectStreamer& WriteChar(char value) override;
+  VObjectStreamer& WriteULong(uint32_t value) override;
+  VObjectStreamer& WriteLong(int32_t value) override;
+  VObjectStreamer& WriteUShort(uint16_t value) override;
+  VObjectStreamer& WriteFloat(float value) override;
+  VObjectStreamer& WriteShort(int16_t value) override;
+  VObjectStreamer& WriteUInt(uint32_t value) override;
+  VObjectStreamer& WriteInt(int32_t value) override;
+  VObjectStreamer& WriteUInt64(uint64_t value) override;
+  VObjectStreamer& WriteInt64(int64_t value) override;
+  VObjectStreamer& WriteDouble(double value) override;
+  std::ostream* WriteBytes(const void* data, size_t count) override;
+
+  VObjectStreamer& ReadBuffer(std::vector<uint8_t>& buffer) override;
+  VObjectStreamer& ReadView(IStreamView*& view) override;
+  VObjectStreamer& ReadObject(std::unique_ptr<IStreamPersistent>& object) override;
+  VObjectStreamer& ReadUnit(VUnit*& unit) override;
+  VObjectStreamer& ReadValue(VType& value) override;
+  VObjectStreamer& ReadString(std::string& text) override;
+  VObjectStreamer& ReadChars(std::vector<char>& buffer) override;
+  VObjectStreamer& ReadByte(uint8_t& value) override;
+  VObjectStreamer& ReadChar(char& value) override;
+  VObjectStreamer& ReadULong(uint32_t& value) override;
+  VObjectStreamer& ReadLong(int32_t& value) override;
+  VObjectStreamer& ReadUShort(uint16_t& value) override;
+  VObjectStreamer& ReadFloat(float& value) override;
+  VObjectStreamer& ReadShort(int16_t& value) override;
+  VObjectStreamer& ReadUInt(uint32_t& value) override;
+  VObjectStreamer& ReadInt(int32_t& value) override;
+  VObjectStreamer& ReadUInt64(uint64_t& value) override;
+  VObjectStreamer& ReadInt64(int64_t& value) override;
+  VObjectStreamer& ReadDouble(double& value) override;
+  using VObjectStreamer::ReadBool;
+  void ReadBool(int32_t& flag) override;
+  void ReadBytes(void* data, size_t count) override;
+
+ private:
+  uint16_t build_number_;
+  uint32_t count_ = 6;
+};

@@ -1,0 +1,157 @@
+#pragma once
+// The object stream: every persistent class writes and reads itself through it, calling the
+// typed writes and then, in the same order, the matching typed reads. The stream decides no
+// record layout; each class's record starts with its own version byte.
+//
+// Encoding: little-endian values with nothing between them; a bool is the character 'T' or 'F';
+// a string is a u16 byte count and the bytes (Windows-1252 in the record, UTF-8 in memory; the
+// count is that of the encoded bytes); a buffer is an i32 count and the bytes; an object is its
+// type name and its record; a view is its class name, its title and its record.
+//
+// Failures raise VStreamError with the message put in the error text: a read past the end of
+// the data, a bad bool, an unknown type name, a missing unit and a view that cannot be made
+// raise "Streaming error - unknown format!"; a text too long for its 16-bit count is refused
+// before anything of it is written.
+//
+// User-interface thread only. A stream is made on the stack for one save or open.
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class IStreamDocument;
+class IStreamPersistent;
+class IStreamView;
+class VType;
+class VUnit;
+
+// Whatever the code driving a read attaches to the stream (the hyperlink that reads its
+// snapshot and collects the views read from it).
+class IStreamDriver {
+ public:
+  virtual ~IStreamDriver() = default;
+};
+
+class VObjectStreamer {
+ public:
+  // View-kind bits that views OR into the stream's view-kind word when they write or read.
+  static constexpr uint32_t kViewWorkspace = 1;
+  static constexpr uint32_t kViewGraph = 2;
+  static constexpr uint32_t kViewRichText = 4;
+  static constexpr uint32_t kViewMovie = 8;
+  // Options: a view record read may reuse an open, unlocked visual view of the same title.
+  static constexpr int32_t kOptionReuseVisualViews = 1;
+  // The longest text a string record holds.
+  static constexpr size_t kMaxTextBytes = 0xFFFF;
+
+  VObjectStreamer(IStreamDocument* document, int32_t options);
+  virtual ~VObjectStreamer();
+  VObjectStreamer(const VObjectStreamer&) = delete;
+  VObjectStreamer& operator=(const VObjectStreamer&) = delete;
+
+  // --- state queries
+  virtual uint16_t GetBuildNumber() const = 0;
+  virtual bool IsClipboard() const { return false; }
+  virtual bool IsLinkInfo() const { return false; }
+  virtual bool IsDocumentStream() const { return true; }
+  virtual void AddLinkReference(const std::string& reference);
+  virtual void AddMessage(const std::string& text);
+  virtual int32_t GetOptions() const { return options_; }
+  virtual int32_t GetPathStyle() const { return path_style_; }
+  virtual bool IsByteCounter() const { return false; }
+  virtual int32_t GetReadFlags() const { return 0; }
+
+  // --- writes
+  virtual VObjectStreamer& WriteView(IStreamView& view);
+  virtual VObjectStreamer& WriteBuffer(const std::vector<uint8_t>& buffer);
+  virtual VObjectStreamer& WriteObject(IStreamPersistent& object);
+  virtual VObjectStreamer& WriteUnit(const VUnit* unit);
+  virtual VObjectStreamer& WriteValue(const VType& value);
+  virtual VObjectStreamer& WriteString(std::string_view text);
+  // A null text is written as an empty one.
+  virtual VObjectStreamer& WriteChars(const char* text);
+  virtual VObjectStreamer& WriteByte(uint8_t value) = 0;
+  virtual VObjectStreamer& WriteChar(char value) = 0;
+  virtual VObjectStreamer& WriteULong(uint32_t value) = 0;
+  virtual VObjectStreamer& WriteLong(int32_t value) = 0;
+  virtual VObjectStreamer& WriteUShort(uint16_t value) = 0;
+  virtual VObjectStreamer& WriteFloat(float value) = 0;
+  virtual VObjectStreamer& WriteShort(int16_t value) = 0;
+  virtual VObjectStreamer& WriteUInt(uint32_t value) = 0;
+  virtual VObjectStreamer& WriteInt(int32_t value) = 0;
+  virtual VObjectStreamer& WriteUInt64(uint64_t value) = 0;
+  virtual VObjectStreamer& WriteInt64(int64_t value) = 0;
+  virtual VObjectStreamer& WriteDouble(double value) = 0;
+  // 'T' for any non-zero flag, else 'F'.
+  virtual VObjectStreamer& WriteBool(int32_t flag);
+  // The bytes alone; returns the byte stream underneath (null when there is none).
+  virtual std::ostream* WriteBytes(const void* data, size_t count) = 0;
+
+  // --- reads, in the order of the writes (ReadBuffer and ReadView swapped)
+  // A new buffer holding the record's bytes replaces the argument's contents.
+  virtual VObjectStreamer& ReadBuffer(std::vector<uint8_t>& buffer);
+  // The view the record belongs to: an open view of the active report with the stored title,
+  // or a new one made in the report's frame, after it has read its own record.
+  virtual VObjectStreamer& ReadView(IStreamView*& view);
+  // A new object of the stored type name, after it has read its own record; the caller owns it.
+  virtual VObjectStreamer& ReadObject(std::unique_ptr<IStreamPersistent>& object);
+  virtual VObjectStreamer& ReadUnit(VUnit*& unit);
+  virtual VObjectStreamer& ReadValue(VType& value);
+  virtual VObjectStreamer& ReadString(std::string& text);
+  // The text of a string record in a new buffer of exactly its bytes (UTF-8, no terminator).
+  virtual VObjectStreamer& ReadChars(std::vector<char>& buffer);
+  virtual VObjectStreamer& ReadByte(uint8_t& value) = 0;
+  virtual VObjectStreamer& ReadChar(char& value) = 0;
+  virtual VObjectStreamer& ReadULong(uint32_t& value) = 0;
+  virtual VObjectStreamer& ReadLong(int32_t& value) = 0;
+  virtual VObjectStreamer& ReadUShort(uint16_t& value) = 0;
+  virtual VObjectStreamer& ReadFloat(float& value) = 0;
+  virtual VObjectStreamer& ReadShort(int16_t& value) = 0;
+  virtual VObjectStreamer& ReadUInt(uint32_t& value) = 0;
+  virtual VObjectStreamer& ReadInt(int32_t& value) = 0;
+  virtual VObjectStreamer& ReadUInt64(uint64_t& value) = 0;
+  virtual VObjectStreamer& ReadInt64(int64_t& value) = 0;
+  virtual VObjectStreamer& ReadDouble(double& value) = 0;
+  // 'T' gives 1, 'F' gives 0; any other character fails with the format error.
+  virtual void ReadBool(int32_t& flag);
+  virtual void ReadBytes(void* data, size_t count) = 0;
+
+  // ReadBool into a plain bool.
+  void ReadBool(bool& flag);
+
+  // --- failures: the message goes into the error text, then VStreamError is raised.
+  [[noreturn]] void Fail(uint32_t string_id);
+  [[noreturn]] void FailWithText(uint32_t string_id, std::string text);
+  // "Unknown version number %d found!" with the version byte found.
+  [[noreturn]] void FailUnknownVersion(int version);
+  const std::string& GetErrorText() const { return error_text_; }
+
+  // --- what writers and readers share through the stream
+  const std::string& GetDescription() const { return description_; }
+  void AppendDescription(std::string_view text) { description_ += text; }
+  IStreamDriver* GetDriverContext() const { return driver_; }
+  void SetDriverContext(IStreamDriver* driver) { driver_ = driver; }
+  uint32_t GetViewKinds() const { return view_kinds_; }
+  void AddViewKind(uint32_t kind_bit) { view_kinds_ |= kind_bit; }
+  IStreamDocument* GetDocument() const { return document_; }
+
+ protected:
+  // The record's bytes for a text; refuses a text longer than a string record holds.
+  std::string EncodeText(std::string_view text);
+  // The title under which a view record is placed: the report's own text pane for the titles
+  // that older reports gave it.
+  static std::string PlacedViewTitle(const std::string& stored_title);
+
+ private:
+  std::string error_text_;
+  std::string description_;
+  IStreamDriver* driver_ = nullptr;
+  uint32_t view_kinds_ = 0;
+  int32_t path_style_ = 0;
+  IStreamDocument* document_;
+  int32_t options_;
+};

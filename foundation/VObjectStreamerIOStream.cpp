@@ -1,0 +1,352 @@
+#include "foundation/VObjectStreamerIOStream.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <istream>
+#include <ostream>
+
+#include "foundation/IProgressDisplay.h"
+#include "foundation/IStreamDocument.h"
+#include "foundation/VMessageText.h"
+#include "foundation/VStreamServices.h"
+#include "platform/base/Cp1252.h"
+#include "platform/prompt/Prompt.h"
+#include "resources/strings/FoundationStrings.h"
+
+static_assert(std::endian::native == std::endian::little,
+              "records are little-endian, byte for byte as values lie in memory");
+
+namespace {
+
+constexpr size_t kBufferSize = size_t{64} << 10;
+// Builds from which the head carries a total, and from which that total counts bytes.
+constexpr uint16_t kFirstBuildWithTotal = 38;
+constexpr uint16_t kFirstBuildWithByteTotal = 78;
+constexpr uint32_t kHeadBytes = 6;
+
+// Plain process-wide flag, read by the views on the same (user-interface) thread.
+int g_reading = 0;
+
+}  // namespace
+
+bool VObjectStreamerIOStream::IsReading() { return g_reading != 0; }
+
+// ---------------------------------------------------------------- construction
+
+VObjectStreamerIOStream::VObjectStreamerIOStream(std::istream& input, IStreamDocument* document,
+                                                 IProgressDisplay* progress,
+                                                 const std::string& progress_text,
+                                                 int32_t options, int32_t quiet)
+    : VObjectStreamer(document, options), input_(&input), buffer_(new char[kBufferSize]) {
+  pos_ = limit_ = buffer_.get();
+  g_reading = 1;
+  try {
+    ReadHead(progress, progress_text, quiet);
+  } catch (...) {
+    Finish();
+    throw;
+  }
+}
+
+VObjectStreamerIOStream::VObjectStreamerIOStream(std::ostream& output, IStreamDocument* document,
+                                                 IProgressDisplay* progress, uint32_t byte_total,
+                                                 const std::string& progress_text,
+                                                 int32_t options)
+    : VObjectStreamer(document, options),
+      output_(&output),
+      build_number_(VStreamServices::Get().GetAppBuildNumber()),
+      byte_total_(byte_total),
+      buffer_(new char[kBufferSize]) {
+  pos_ = buffer_.get();
+  limit_ = pos_ + kBufferSize;
+  std::memcpy(pos_, &build_number_, sizeof build_number_);
+  std::memcpy(pos_ + sizeof build_number_, &byte_total_, sizeof byte_total_);
+  pos_ += kHeadBytes;
+  if (progress) {
+    progress_ = progress;
+    progress_->BeginProgress(progress_text);
+  }
+}
+
+void VObjectStreamerIOStream::ReadHead(IProgressDisplay* progress,
+                                       const std::string& progress_text, int32_t quiet) {
+  ReadUShort(build_number_);
+  const uint16_t program_build = VStreamServices::Get().GetAppBuildNumber();
+  if (build_number_ > program_build && !quiet) {
+    plat::prompt::MessageBoxRequest request;
+    request.text = LoadMessageText(resources::ids::kStreamNewerBuild,
+                                   {std::to_string(build_number_), std::to_string(program_build)});
+    request.string_id = resources::ids::kStreamNewerBuild;
+    request.buttons = plat::prompt::kOk;
+    request.icon = plat::prompt::kIconWarning;
+    plat::prompt::message_box(request);
+  }
+  if (build_number_ >= kFirstBuildWithTotal) {
+    uint32_t total = 0;
+    ReadULong(total);
+    if (build_number_ < kFirstBuildWithByteTotal) {
+      item_total_ = total;
+    } else {
+      byte_total_ = total;
+    }
+  }
+  counting_items_ = item_total_ != 0;
+  if ((item_total_ != 0 || byte_total_ != 0) && progress) {
+    progress_ = progress;
+    progress_->BeginProgress(progress_text);
+  }
+}
+
+VObjectStreamerIOStream::~VObjectStreamerIOStream() { Finish(); }
+
+void VObjectStreamerIOStream::Finish() noexcept {
+  if (finished_) return;
+  finished_ = true;
+  g_reading = 0;
+  if (output_) FlushBuffer();
+  if (input_ && limit_ > pos_) {
+    // Give back what was read ahead, so the byte stream stands right after the last record.
+    if (std::streambuf* buf = input_->rdbuf()) {
+      buf->pubseekoff(-static_cast<std::streamoff>(limit_ - pos_), std::ios_base::cur,
+                      std::ios_base::in);
+    }
+    pos_ = limit_;
+  }
+  try {
+    if (input_ && GetDocument()) GetDocument()->UpdateAllViewsAndTimeBar();
+  } catch (...) {
+    // Refreshing is a courtesy after the read; a failure there must not mask the read's result.
+  }
+  try {
+    if (progress_) progress_->EndProgress();
+  } catch (...) {
+  }
+}
+
+uint32_t VObjectStreamerIOStream::GetProgressCount() const {
+  if (counting_items_) return items_;
+  // Old files without a total count nothing; every other stream counts the bytes it moved.
+  if (input_ && byte_total_ == 0) return 0;
+  return static_cast<uint32_t>(bytes_before_buffer_ + static_cast<uint64_t>(pos_ - buffer_.get()));
+}
+
+void VObjectStreamerIOStream::AddMessage(const std::string& text) {
+  if (message_text_.empty()) {
+    message_text_ = text;
+  } else if (message_text_.find(text) == std::string::npos) {
+    message_text_ += "\r\n";
+    message_text_ += text;
+  }
+}
+
+// ---------------------------------------------------------------- writing
+
+bool VObjectStreamerIOStream::FlushBuffer() {
+  if (!output_) return true;
+  const char* start = buffer_.get();
+  const std::streamsize pending = pos_ - start;
+  pos_ = buffer_.get();
+  bytes_before_buffer_ += static_cast<uint64_t>(pending);
+  if (pending == 0) return true;
+  std::streambuf* buf = output_->rdbuf();
+  if (!buf || buf->sputn(start, pending) != pending) {
+    output_->setstate(std::ios_base::badbit);
+    return false;
+  }
+  return true;
+}
+
+void VObjectStreamerIOStream::Flush() {
+  if (!output_) return;
+  bool good = FlushBuffer();
+  if (good && output_->rdbuf() && output_->rdbuf()->pubsync() != 0) good = false;
+  if (!good || !output_->good()) {
+    output_->setstate(std::ios_base::badbit);
+    Fail(resources::ids::kFileError);
+  }
+}
+
+void VObjectStreamerIOStream::ReportWriteProgress() {
+  if (byte_total_ == 0) return;
+  progress_->SetProgress(static_cast<uint32_t>(uint64_t{GetProgressCount()} * 100 / byte_total_));
+}
+
+template <typename T>
+void VObjectStreamerIOStream::PutFixed(T value) {
+  if (static_cast<size_t>(limit_ - pos_) < sizeof(T) && !FlushBuffer()) {
+    Fail(resources::ids::kFileError);
+  }
+  std::memcpy(pos_, &value, sizeof(T));
+  pos_ += sizeof(T);
+  if (progress_) [[unlikely]] ReportWriteProgress();
+}
+
+std::ostream* VObjectStreamerIOStream::WriteBytes(const void* data, size_t count) {
+  if (!output_) return nullptr;
+  const char* bytes = static_cast<const char*>(data);
+  if (count <= static_cast<size_t>(limit_ - pos_)) {
+    if (count) std::memcpy(pos_, bytes, count);
+    pos_ += count;
+    return output_;
+  }
+  if (!FlushBuffer()) Fail(resources::ids::kFileError);
+  if (count < kBufferSize / 2) {
+    std::memcpy(pos_, bytes, count);
+    pos_ += count;
+    return output_;
+  }
+  std::streambuf* buf = output_->rdbuf();
+  const auto n = static_cast<std::streamsize>(count);
+  if (!buf || buf->sputn(bytes, n) != n) {
+    output_->setstate(std::ios_base::badbit);
+    Fail(resources::ids::kFileError);
+  }
+  bytes_before_buffer_ += count;
+  return output_;
+}
+
+VObjectStreamer& VObjectStreamerIOStream::WriteString(std::string_view text) {
+  const size_t n = text.size();
+  const bool ascii = std::all_of(text.begin(), text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii || n > kMaxTextBytes || static_cast<size_t>(limit_ - pos_) < n + 2) {
+    return VObjectStreamer::WriteString(text);
+  }
+  // The common short ASCII text, straight into the buffer: its count, then its bytes.
+  const auto length = static_cast<uint16_t>(n);
+  std::memcpy(pos_, &length, 2);
+  pos_ += 2;
+  if (progress_) [[unlikely]] ReportWriteProgress();
+  if (n) std::memcpy(pos_, text.data(), n);
+  pos_ += n;
+  return *this;
+}
+
+VObjectStreamer& VObjectStreamerIOStream::WriteByte(uint8_t v) { PutFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::WriteChar(char v) { PutFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::WriteULong(uint32_t v) { PutFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::WriteLong(int32_t v) { PutFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::WriteUShort(uint16_t v) { PutFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::WriteFloat(float v) { PutFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::WriteShort(int16_t v) { PutFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::WriteUInt(uint32_t v) { PutFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::WriteInt(int32_t v) { PutFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::WriteUInt64(uint64_t v) { PutFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::WriteInt64(int64_t v) { PutFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::WriteDouble(double v) { PutFixed(v); return *this; }
+
+// ---------------------------------------------------------------- reading
+
+void VObjectStreamerIOStream::Refill(size_t needed) {
+  char* start = buffer_.get();
+  size_t available = static_cast<size_t>(limit_ - pos_);
+  if (pos_ != start) {
+    bytes_before_buffer_ += static_cast<uint64_t>(pos_ - start);
+    std::memmove(start, pos_, available);
+    pos_ = start;
+    limit_ = start + available;
+  }
+  std::streambuf* buf = input_ ? input_->rdbuf() : nullptr;
+  while (available < needed) {
+    const std::streamsize got =
+        buf ? buf->sgetn(limit_, static_cast<std::streamsize>(kBufferSize - available)) : 0;
+    if (got <= 0) {
+      // The data ends inside a record: a truncated or foreign file, never read as complete.
+      Fail(resources::ids::kStreamUnknownFormat);
+    }
+    limit_ += got;
+    available += static_cast<size_t>(got);
+  }
+}
+
+void VObjectStreamerIOStream::ReportReadProgress() {
+  const uint32_t total = item_total_ != 0 ? item_total_ : byte_total_;
+  progress_->SetProgress(static_cast<uint32_t>(uint64_t{GetProgressCount()} * 100 / total));
+}
+
+template <typename T>
+void VObjectStreamerIOStream::GetFixed(T& value) {
+  if (static_cast<size_t>(limit_ - pos_) < sizeof(T)) Refill(sizeof(T));
+  std::memcpy(&value, pos_, sizeof(T));
+  pos_ += sizeof(T);
+  if (counting_items_) [[unlikely]] ++items_;
+  if (progress_) [[unlikely]] ReportReadProgress();
+}
+
+void VObjectStreamerIOStream::ReadBytes(void* data, size_t count) {
+  char* out = static_cast<char*>(data);
+  size_t available = static_cast<size_t>(limit_ - pos_);
+  if (count <= available) {
+    if (count) std::memcpy(out, pos_, count);
+    pos_ += count;
+    return;
+  }
+  if (count < kBufferSize / 2) {
+    Refill(count);
+    std::memcpy(out, pos_, count);
+    pos_ += count;
+    return;
+  }
+  // Large blocks go straight from the byte stream into place.
+  if (available) std::memcpy(out, pos_, available);
+  bytes_before_buffer_ += static_cast<uint64_t>(limit_ - buffer_.get());
+  pos_ = limit_ = buffer_.get();
+  size_t done = available;
+  std::streambuf* buf = input_ ? input_->rdbuf() : nullptr;
+  while (done < count) {
+    const std::streamsize got =
+        buf ? buf->sgetn(out + done, static_cast<std::streamsize>(count - done)) : 0;
+    if (got <= 0) Fail(resources::ids::kStreamUnknownFormat);
+    done += static_cast<size_t>(got);
+    bytes_before_buffer_ += static_cast<uint64_t>(got);
+  }
+}
+
+// The same records as the base's, without a second call per value.
+VObjectStreamer& VObjectStreamerIOStream::WriteBool(int32_t flag) {
+  PutFixed(flag ? 'T' : 'F');
+  return *this;
+}
+
+void VObjectStreamerIOStream::ReadBool(int32_t& flag) {
+  char c = 0;
+  GetFixed(c);
+  if (c != 'T' && c != 'F') Fail(resources::ids::kStreamUnknownFormat);
+  flag = c == 'T' ? 1 : 0;
+}
+
+VObjectStreamer& VObjectStreamerIOStream::ReadString(std::string& text) {
+  uint16_t length = 0;
+  GetFixed(length);
+  const size_t n = length;
+  if (static_cast<size_t>(limit_ - pos_) < n) {
+    std::string bytes(n, '\0');
+    ReadBytes(bytes.data(), n);
+    text = plat::cp1252_to_utf8(bytes);
+    return *this;
+  }
+  const std::string_view bytes(pos_, n);
+  const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) {
+    text.assign(bytes);
+  } else {
+    text = plat::cp1252_to_utf8(bytes);
+  }
+  pos_ += n;
+  return *this;
+}
+
+VObjectStreamer& VObjectStreamerIOStream::ReadByte(uint8_t& v) { GetFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::ReadChar(char& v) { GetFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::ReadULong(uint32_t& v) { GetFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::ReadLong(int32_t& v) { GetFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::ReadUShort(uint16_t& v) { GetFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::ReadFloat(float& v) { GetFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::ReadShort(int16_t& v) { GetFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::ReadUInt(uint32_t& v) { GetFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::ReadInt(int32_t& v) { GetFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::ReadUInt64(uint64_t& v) { GetFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::ReadInt64(int64_t& v) { GetFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::ReadDouble(double& v) { GetFixed(v); return *this; }

@@ -1,0 +1,123 @@
+#pragma once
+// The object stream over a standard byte stream: report data and layout files, templates,
+// external data files and memory images.
+//
+// A file starts with the writer's u16 build number and, from build 38 on, a u32 total used only
+// for progress: a count of fixed-size values in builds 38 to 77, the byte count of the whole
+// file (these 6 bytes included) from build 78 on. A file of a newer build than the program is
+// read after a warning.
+//
+// While any stream reads, the process-wide reading flag is set; views skip relayout and redraw
+// until the stream is destroyed, and the destructor of a reader with a document then refreshes
+// the document's views and the time bar, also after a failed read.
+//
+// The stream buffers: a writer passes its bytes on when the buffer fills, on Flush, on
+// WriteBytes and when destroyed; a reader reads ahead and, when destroyed, moves the byte
+// stream back to the end of what it consumed (where the byte stream can seek). A save should
+// call Flush before it keeps the file: a byte stream that refuses bytes makes Flush fail with
+// "File error!", so a failed save is never taken for a good one.
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "foundation/VObjectStreamer.h"
+
+class IProgressDisplay;
+
+class VObjectStreamerIOStream : public VObjectStreamer {
+ public:
+  // A reader: takes the head at once. With quiet non-zero a newer build is not warned about.
+  VObjectStreamerIOStream(std::istream& input, IStreamDocument* document,
+                          IProgressDisplay* progress, const std::string& progress_text,
+                          int32_t options = 0, int32_t quiet = 0);
+  // A writer: writes the head with the program's build number and the given byte total (the
+  // count of a VObjectByteCounter over the same writes; 0 when not counted).
+  VObjectStreamerIOStream(std::ostream& output, IStreamDocument* document,
+                          IProgressDisplay* progress, uint32_t byte_total,
+                          const std::string& progress_text, int32_t options = 0);
+  ~VObjectStreamerIOStream() override;
+
+  // True while a file stream reads anywhere in the program.
+  static bool IsReading();
+
+  uint16_t GetBuildNumber() const override { return build_number_; }
+  void AddMessage(const std::string& text) override;
+  const std::string& GetMessageText() const { return message_text_; }
+
+  // Bytes (or, in files of builds 38 to 77, values) transferred so far, head included.
+  uint32_t GetProgressCount() const;
+  uint32_t GetItemTotal() const { return item_total_; }
+  uint32_t GetByteTotal() const { return byte_total_; }
+  bool IsShowingProgress() const { return progress_ != nullptr; }
+
+  // Passes the buffered bytes to the byte stream; fails with "File error!" when it refuses any.
+  void Flush();
+
+  VObjectStreamer& WriteByte(uint8_t value) override;
+  VObjectStreamer& WriteChar(char value) override;
+  VObjectStreamer& WriteULong(uint32_t value) override;
+  VObjectStreamer& WriteLong(int32_t value) override;
+  VObjectStreamer& WriteUShort(uint16_t value) override;
+  VObjectStreamer& WriteFloat(float value) override;
+  VObjectStreamer& WriteShort(int16_t value) override;
+  VObjectStreamer& WriteUInt(uint32_t value) override;
+  VObjectStreamer& WriteInt(int32_t value) override;
+  VObjectStreamer& WriteUInt64(uint64_t value) override;
+  VObjectStreamer& WriteInt64(int64_t value) override;
+  VObjectStreamer& WriteDouble(double value) override;
+  std::ostream* WriteBytes(const void* data, size_t count) override;
+  VObjectStreamer& WriteString(std::string_view text) override;
+  VObjectStreamer& WriteBool(int32_t flag) override;
+
+  VObjectStreamer& ReadByte(uint8_t& value) override;
+  VObjectStreamer& ReadChar(char& value) override;
+  VObjectStreamer& ReadULong(uint32_t& value) override;
+  VObjectStreamer& ReadLong(int32_t& value) override;
+  VObjectStreamer& ReadUShort(uint16_t& value) override;
+  VObjectStreamer& ReadFloat(float& value) override;
+  VObjectStreamer& ReadShort(int16_t& value) override;
+  VObjectStreamer& ReadUInt(uint32_t& value) override;
+  VObjectStreamer& ReadInt(int32_t& value) override;
+  VObjectStreamer& ReadUInt64(uint64_t& value) override;
+  VObjectStreamer& ReadInt64(int64_t& value) override;
+  VObjectStreamer& ReadDouble(double& value) override;
+  void ReadBytes(void* data, size_t count) override;
+  VObjectStreamer& ReadString(std::string& text) override;
+  using VObjectStreamer::ReadBool;
+  void ReadBool(int32_t& flag) override;
+
+ private:
+  template <typename T>
+  void PutFixed(T value);
+  template <typename T>
+  void GetFixed(T& value);
+  void ReportWriteProgress();
+  void ReportReadProgress();
+  // Makes at least `needed` bytes available in the read buffer, or fails with the format error.
+  void Refill(size_t needed);
+  bool FlushBuffer();
+  void ReadHead(IProgressDisplay* progress, const std::string& progress_text, int32_t quiet);
+  // The end-of-use duties of the destructor (also run when the head cannot be read).
+  void Finish() noexcept;
+
+  std::istream* input_ = nullptr;
+  std::ostream* output_ = nullptr;
+  uint16_t build_number_ = 0;
+  IProgressDisplay* progress_ = nullptr;
+  // The count is kept as bytes before the buffer plus the buffer's part, so that a value costs
+  // no counting of its own; files that count values keep `items_` instead.
+  uint64_t bytes_before_buffer_ = 0;
+  uint32_t items_ = 0;
+  bool counting_items_ = false;
+  uint32_t item_total_ = 0;
+  uint32_t byte_total_ = 0;
+  std::string message_text_;
+  bool finished_ = false;
+
+  std::unique_ptr<char[]> buffer_;
+  char* pos_ = nullptr;    // next byte to write or read
+  char* limit_ = nullptr;  // writing: end of the buffer; reading: end of the bytes read ahead
+};

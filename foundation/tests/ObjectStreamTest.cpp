@@ -1,0 +1,698 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <sstream>
+
+#include "foundation/VObjectByteCounter.h"
+#include "foundation/VObjectStreamerIOStream.h"
+#include "foundation/VStreamDataHooks.h"
+#include "foundation/VStreamError.h"
+#include "foundation/tests/StreamTestDoubles.h"
+#include "platform/testkit/Fixture.h"
+
+using namespace streamtest;
+
+namespace {
+
+using WriteFn = std::function<void(VObjectStreamer&)>;
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string out;
+  for (int v : values) out.push_back(static_cast<char>(v));
+  return out;
+}
+
+// The whole file a writer makes.
+std::string WriteFile(const WriteFn& write, uint32_t byte_total = 0,
+                      IProgressDisplay* progress = nullptr) {
+  std::ostringstream out;
+  {
+    VObjectStreamerIOStream stream(out, nullptr, progress, byte_total, "Saving");
+    write(stream);
+    stream.Flush();
+  }
+  return out.str();
+}
+
+// The records after the 6-byte head.
+std::string WriteRecords(const WriteFn& write) { return WriteFile(write).substr(6); }
+
+std::string Head(uint16_t build, std::optional<uint32_t> total) {
+  std::string out(reinterpret_cast<const char*>(&build), 2);
+  if (total) out.append(reinterpret_cast<const char*>(&*total), 4);
+  return out;
+}
+
+// The stream's failure id for a read of `data`, 0 when it succeeds.
+uint32_t FailureOf(const std::string& data, const WriteFn& read) {
+  std::istringstream in(data);
+  try {
+    VObjectStreamerIOStream stream(in, nullptr, nullptr, "");
+    read(stream);
+  } catch (const VStreamError& e) {
+    return e.GetStringId();
+  }
+  return 0;
+}
+
+class ObjectStreamTest : public plat::testkit::Fixture {};
+
+TEST_F(ObjectStreamTest, Writer_HeadHoldsBuildAndTotal) {
+  const std::string file = WriteFile([](VObjectStreamer&) {}, 0x01020304);
+  EXPECT_EQ(file, Bytes({0x7F, 0xFE, 0x04, 0x03, 0x02, 0x01}));
+}
+
+TEST_F(ObjectStreamTest, FixedValues_EncodeLittleEndianWithoutGaps) {
+  struct Case {
+    const char* what;
+    WriteFn write;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"byte", [](VObjectStreamer& s) { s.WriteByte(0xAB); }, Bytes({0xAB})},
+      {"char", [](VObjectStreamer& s) { s.WriteChar('x'); }, "x"},
+      {"ulong", [](VObjectStreamer& s) { s.WriteULong(0x11223344); },
+       Bytes({0x44, 0x33, 0x22, 0x11})},
+      {"long", [](VObjectStreamer& s) { s.WriteLong(-2); }, Bytes({0xFE, 0xFF, 0xFF, 0xFF})},
+      {"ushort", [](VObjectStreamer& s) { s.WriteUShort(0xBEEF); }, Bytes({0xEF, 0xBE})},
+      {"float", [](VObjectStreamer& s) { s.WriteFloat(1.0f); }, Bytes({0, 0, 0x80, 0x3F})},
+      {"short", [](VObjectStreamer& s) { s.WriteShort(-1); }, Bytes({0xFF, 0xFF})},
+      {"uint", [](VObjectStreamer& s) { s.WriteUInt(1); }, Bytes({1, 0, 0, 0})},
+      {"int", [](VObjectStreamer& s) { s.WriteInt(256); }, Bytes({0, 1, 0, 0})},
+      {"uint64", [](VObjectStreamer& s) { s.WriteUInt64(0x0102030405060708ull); },
+       Bytes({8, 7, 6, 5, 4, 3, 2, 1})},
+      {"int64", [](VObjectStreamer& s) { s.WriteInt64(-1); }, std::string(8, '\xFF')},
+      {"double", [](VObjectStreamer& s) { s.WriteDouble(1.0); },
+       Bytes({0, 0, 0, 0, 0, 0, 0xF0, 0x3F})},
+      {"bool true", [](VObjectStreamer& s) { s.WriteBool(7); }, "T"},
+      {"bool false", [](VObjectStreamer& s) { s.WriteBool(0); }, "F"},
+      {"empty string", [](VObjectStreamer& s) { s.WriteString(""); }, Bytes({0, 0})},
+      {"string", [](VObjectStreamer& s) { s.WriteString("Knee"); }, Bytes({4, 0}) + "Knee"},
+      {"chars", [](VObjectStreamer& s) { s.WriteChars("ab"); }, Bytes({2, 0}) + "ab"},
+      {"null chars", [](VObjectStreamer& s) { s.WriteChars(nullptr); }, Bytes({0, 0})},
+      {"bytes", [](VObjectStreamer& s) { s.WriteBytes("xyz", 3); }, "xyz"},
+      {"buffer", [](VObjectStreamer& s) { s.WriteBuffer({9, 8}); }, Bytes({2, 0, 0, 0, 9, 8})},
+      {"chained", [](VObjectStreamer& s) { s.WriteString("a").WriteUInt(5); },
+       Bytes({1, 0}) + "a" + Bytes({5, 0, 0, 0})},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WriteRecords(c.write), c.bytes) << c.what;
+}
+
+TEST_F(ObjectStreamTest, EveryValue_ReadsBackAsWritten) {
+  const std::string file = WriteFile([](VObjectStreamer& s) {
+    s.WriteByte(200).WriteChar('q').WriteULong(4000000000u).WriteLong(-5).WriteUShort(65535);
+    s.WriteFloat(2.5f).WriteShort(-300).WriteUInt(7).WriteInt(INT32_MIN);
+    s.WriteUInt64(UINT64_MAX).WriteInt64(INT64_MIN).WriteDouble(-0.125).WriteBool(1);
+    s.WriteString("Gang").WriteString("").WriteChars("Hüfte").WriteBuffer({1, 2, 3});
+    s.WriteBytes("raw", 3);
+  });
+  std::istringstream in(file);
+  VObjectStreamerIOStream s(in, nullptr, nullptr, "");
+  uint8_t b; char c; uint32_t ul; int32_t l; uint16_t us; float f; int16_t sh; uint32_t ui;
+  int32_t i; uint64_t u64; int64_t i64; double d; int32_t flag; std::string text;
+  std::string empty = "not read";
+  std::vector<char> chars; std::vector<uint8_t> buffer; char raw[3];
+  s.ReadByte(b).ReadChar(c).ReadULong(ul).ReadLong(l).ReadUShort(us).ReadFloat(f).ReadShort(sh);
+  s.ReadUInt(ui).ReadInt(i).ReadUInt64(u64).ReadInt64(i64).ReadDouble(d);
+  s.ReadBool(flag);
+  s.ReadString(text).ReadString(empty).ReadChars(chars).ReadBuffer(buffer);
+  s.ReadBytes(raw, 3);
+  EXPECT_EQ(b, 200);
+  EXPECT_EQ(c, 'q');
+  EXPECT_EQ(ul, 4000000000u);
+  EXPECT_EQ(l, -5);
+  EXPECT_EQ(us, 65535);
+  EXPECT_EQ(f, 2.5f);
+  EXPECT_EQ(sh, -300);
+  EXPECT_EQ(ui, 7u);
+  EXPECT_EQ(i, INT32_MIN);
+  EXPECT_EQ(u64, UINT64_MAX);
+  EXPECT_EQ(i64, INT64_MIN);
+  EXPECT_EQ(d, -0.125);
+  EXPECT_EQ(flag, 1);
+  EXPECT_EQ(text, "Gang");
+  EXPECT_EQ(empty, "");
+  EXPECT_EQ(std::string(chars.begin(), chars.end()), "Hüfte");
+  EXPECT_EQ(buffer, (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(std::string(raw, 3), "raw");
+}
+
+TEST_F(ObjectStreamTest, Strings_AreWindows1252InTheRecordWithTheEncodedLength) {
+  // "°C" and "€" are one byte each in the record, two and three in memory.
+  EXPECT_EQ(WriteRecords([](VObjectStreamer& s) { s.WriteString("m/s²"); }),
+            Bytes({4, 0}) + "m/s" + Bytes({0xB2}));
+  EXPECT_EQ(WriteRecords([](VObjectStreamer& s) { s.WriteString("5€"); }),
+            Bytes({2, 0, '5', 0x80}));
+  std::string text;
+  EXPECT_EQ(FailureOf(Head(65151, 0) + Bytes({3, 0, 0xB0, 'C', 0x80}),
+                      [&](VObjectStreamer& s) { s.ReadString(text); }),
+            0u);
+  EXPECT_EQ(text, "°C€");
+}
+
+TEST_F(ObjectStreamTest, WriteString_RefusesTextsBeyondTheCountAndWritesNothingOfThem) {
+  const std::string longest(65535, 'a');
+  EXPECT_EQ(WriteRecords([&](VObjectStreamer& s) { s.WriteString(longest); }).size(), 65537u);
+
+  // 65,536 bytes, once as ASCII, once as text whose encoding crosses the limit.
+  const std::string too_long[] = {std::string(65536, 'a'),
+                                  std::string(32768, 'a') + std::string(32768, 'b') + "é"};
+  for (const std::string& text : too_long) {
+    std::ostringstream out;
+    VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
+    stream.WriteUInt(1);
+    try {
+      stream.WriteString(text);
+      FAIL() << "a text of " << text.size() << " bytes was accepted";
+    } catch (const VStreamError& e) {
+      EXPECT_EQ(e.GetStringId(), 52402u);
+      const std::string encoded_size = text.size() == 65536 ? "65536" : "65537";
+      EXPECT_EQ(e.GetText(), "Streaming error - a text of " + encoded_size +
+                                 " bytes is too long to be stored!");
+      EXPECT_EQ(stream.GetErrorText(), e.GetText());
+    }
+    stream.Flush();
+    EXPECT_EQ(out.str().size(), 6u + 4u) << "nothing of the refused text reaches the file";
+  }
+
+  // Counting goes first in a save, so the counter refuses it as well.
+  VObjectByteCounter counter(nullptr);
+  EXPECT_THROW(counter.WriteString(std::string(70000, 'x')), VStreamError);
+}
+
+TEST_F(ObjectStreamTest, ReadBool_AcceptsOnlyTAndF) {
+  struct Case {
+    int byte;
+    uint32_t failure;
+    int32_t flag;
+  };
+  const Case cases[] = {
+      {0x54, 0, 1}, {0x46, 0, 0}, {0x74, 52400, -1}, {0x00, 52400, -1}, {0x01, 52400, -1}};
+  for (const Case& c : cases) {
+    int32_t flag = -1;
+    const auto read = [&](VObjectStreamer& s) { s.ReadBool(flag); };
+    EXPECT_EQ(FailureOf(Head(65151, 0) + Bytes({c.byte}), read), c.failure)
+        << c.byte;
+    EXPECT_EQ(flag, c.flag) << c.byte;
+  }
+}
+
+TEST_F(ObjectStreamTest, ReadingPastTheEnd_FailsWithTheFormatErrorAtEveryCut) {
+  const WriteFn write = [](VObjectStreamer& s) {
+    s.WriteByte(1).WriteString("Left Knee").WriteDouble(3.5).WriteBool(1).WriteBuffer({1, 2, 3, 4});
+    s.WriteInt64(9).WriteChars("x");
+  };
+  const WriteFn read = [](VObjectStreamer& s) {
+    uint8_t b; std::string t; double d; int32_t f;
+    std::vector<uint8_t> buf; int64_t i; std::vector<char> c;
+    s.ReadByte(b).ReadString(t).ReadDouble(d);
+    s.ReadBool(f);
+    s.ReadBuffer(buf).ReadInt64(i).ReadChars(c);
+  };
+  const std::string file = WriteFile(write);
+  ASSERT_EQ(FailureOf(file, read), 0u);
+  for (size_t cut = 0; cut < file.size(); ++cut) {
+    EXPECT_EQ(FailureOf(file.substr(0, cut), read), 52400u) << "cut at " << cut;
+  }
+}
+
+TEST_F(ObjectStreamTest, ReadBuffer_RejectsNegativeAndMissingLengths) {
+  std::vector<uint8_t> buffer;
+  const auto read = [&](VObjectStreamer& s) { s.ReadBuffer(buffer); };
+  EXPECT_EQ(FailureOf(Head(65151, 0) + Bytes({0xFF, 0xFF, 0xFF, 0xFF}), read), 52400u);
+  // A damaged length of 2 GB with a few bytes behind it fails on the missing data.
+  EXPECT_EQ(FailureOf(Head(65151, 0) + Bytes({0xFF, 0xFF, 0xFF, 0x7F, 1, 2}), read), 52400u);
+  EXPECT_EQ(FailureOf(Head(65151, 0) + Bytes({0, 0, 0, 0}), read), 0u);
+  EXPECT_TRUE(buffer.empty());
+}
+
+TEST_F(ObjectStreamTest, LargeRecords_RoundTripThroughTheBuffer) {
+  std::vector<uint8_t> big(300000);
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7);
+  const std::string text(40000, 'k');
+  const std::string file = WriteFile([&](VObjectStreamer& s) {
+    for (int i = 0; i < 20000; ++i) s.WriteInt(i);
+    s.WriteBuffer(big).WriteString(text).WriteDouble(0.5);
+  });
+  std::istringstream in(file);
+  VObjectStreamerIOStream s(in, nullptr, nullptr, "");
+  for (int i = 0; i < 20000; ++i) {
+    int32_t v = -1;
+    s.ReadInt(v);
+    ASSERT_EQ(v, i);
+  }
+  std::vector<uint8_t> buffer;
+  std::string read_text;
+  double d = 0;
+  s.ReadBuffer(buffer).ReadString(read_text).ReadDouble(d);
+  EXPECT_EQ(buffer, big);
+  EXPECT_EQ(read_text, text);
+  EXPECT_EQ(d, 0.5);
+}
+
+TEST_F(ObjectStreamTest, Reader_LeavesTheByteStreamRightAfterWhatItRead) {
+  std::istringstream in(Head(65151, 0) + Bytes({1, 2, 3, 4, 5, 6}));
+  {
+    VObjectStreamerIOStream s(in, nullptr, nullptr, "");
+    uint16_t v = 0;
+    s.ReadUShort(v);
+  }
+  EXPECT_EQ(in.get(), 3);
+}
+
+TEST_F(ObjectStreamTest, Head_OldBuildHasNoTotalAndShowsNoProgress) {
+  RecordingProgress progress;
+  std::istringstream in(Head(37, std::nullopt) + Bytes({0x2A, 0, 0, 0}));
+  VObjectStreamerIOStream s(in, nullptr, &progress, "Reading Data");
+  int32_t first = 0;
+  s.ReadInt(first);
+  EXPECT_EQ(first, 42) << "the first record starts at offset 2";
+  EXPECT_EQ(s.GetBuildNumber(), 37);
+  EXPECT_FALSE(s.IsShowingProgress());
+  EXPECT_TRUE(progress.begun.empty());
+  EXPECT_TRUE(progress.percents.empty());
+}
+
+TEST_F(ObjectStreamTest, Head_ItemTotalCountsOnePerValue) {
+  RecordingProgress progress;
+  std::string data = Head(50, 1000);
+  for (int i = 0; i < 10; ++i) data += Bytes({0, 0, 0, 0});
+  data += Bytes({3, 0}) + "abc";
+  {
+    std::istringstream in(data);
+    VObjectStreamerIOStream s(in, nullptr, &progress, "Reading Data");
+    EXPECT_EQ(s.GetItemTotal(), 1000u);
+    EXPECT_EQ(s.GetProgressCount(), 0u);
+    for (int i = 0; i < 10; ++i) {
+      int32_t v;
+      s.ReadInt(v);
+    }
+    EXPECT_EQ(s.GetProgressCount(), 10u);
+    std::string text;
+    s.ReadString(text);
+    EXPECT_EQ(s.GetProgressCount(), 11u) << "the text itself counts nothing in item files";
+  }
+  EXPECT_EQ(progress.begun, std::vector<std::string>{"Reading Data"});
+  ASSERT_EQ(progress.percents.size(), 11u);
+  EXPECT_EQ(progress.percents[9], 1u);  // 10 * 100 / 1000
+  EXPECT_EQ(progress.ended, 1);
+}
+
+TEST_F(ObjectStreamTest, Head_ByteTotalCountsBytesFromSix) {
+  RecordingProgress progress;
+  std::istringstream in(Head(78, 18) + Bytes({0, 0, 0, 0, 2, 0, 'a', 'b', 0, 0, 0, 0}));
+  VObjectStreamerIOStream s(in, nullptr, &progress, "Opening Report");
+  EXPECT_EQ(s.GetProgressCount(), 6u);
+  int32_t v;
+  std::string text;
+  s.ReadInt(v);
+  EXPECT_EQ(s.GetProgressCount(), 10u);
+  EXPECT_EQ(progress.percents.back(), 55u);  // 10 * 100 / 18
+  s.ReadString(text).ReadInt(v);
+  EXPECT_EQ(s.GetProgressCount(), 18u);
+  EXPECT_EQ(progress.percents.back(), 100u);
+}
+
+TEST_F(ObjectStreamTest, Head_ZeroTotalShowsNoProgress) {
+  RecordingProgress progress;
+  std::istringstream in(Head(65151, 0));
+  VObjectStreamerIOStream s(in, nullptr, &progress, "Reading Data");
+  EXPECT_FALSE(s.IsShowingProgress());
+  EXPECT_TRUE(progress.begun.empty());
+}
+
+TEST_F(ObjectStreamTest, Head_NewerBuildWarnsOnceUnlessQuiet) {
+  RecordingPrompt prompt;
+  plat::prompt::ScopedProvider scoped(prompt);
+  {
+    std::istringstream in(Head(65200, 0) + Bytes({1}));
+    VObjectStreamerIOStream s(in, nullptr, nullptr, "");
+    uint8_t b;
+    s.ReadByte(b);
+    EXPECT_EQ(b, 1) << "the file is read on after the warning";
+  }
+  ASSERT_EQ(prompt.boxes.size(), 1u);
+  EXPECT_EQ(prompt.boxes[0].string_id, 52403u);
+  EXPECT_EQ(prompt.boxes[0].text,
+            "Warning! The data file was generated using build number 65200\nbut the executable is "
+            "build number 65151!\nThe report or template may not load properly.");
+  EXPECT_EQ(prompt.boxes[0].buttons, plat::prompt::kOk);
+  EXPECT_EQ(prompt.boxes[0].icon, plat::prompt::kIconWarning);
+
+  {
+    std::istringstream in(Head(65200, 0));
+    VObjectStreamerIOStream s(in, nullptr, nullptr, "", 0, /*quiet=*/1);
+  }
+  {
+    std::istringstream in(Head(65151, 0));
+    VObjectStreamerIOStream s(in, nullptr, nullptr, "");
+  }
+  EXPECT_EQ(prompt.boxes.size(), 1u);
+}
+
+TEST_F(ObjectStreamTest, Head_MissingOrShortFailsAndLeavesNoReadingFlag) {
+  const std::string heads[] = {std::string(), Bytes({0x7F}),
+                               Head(65151, std::nullopt) + Bytes({1, 2})};
+  for (const std::string& data : heads) {
+    FakeDocument document;
+    std::istringstream in(data);
+    EXPECT_THROW(VObjectStreamerIOStream(in, &document, nullptr, ""), VStreamError);
+    EXPECT_FALSE(VObjectStreamerIOStream::IsReading());
+    EXPECT_EQ(document.refreshes, 1);
+  }
+}
+
+TEST_F(ObjectStreamTest, ReadingFlag_SetWhileReadingAndViewsRefreshedAfterEvenOnFailure) {
+  FakeDocument document;
+  RecordingProgress progress;
+  EXPECT_FALSE(VObjectStreamerIOStream::IsReading());
+  try {
+    std::istringstream in(Head(65151, 8) + Bytes({'X'}));
+    VObjectStreamerIOStream s(in, &document, &progress, "Reading Data");
+    EXPECT_TRUE(VObjectStreamerIOStream::IsReading());
+    int32_t flag;
+    s.ReadBool(flag);
+    FAIL();
+  } catch (const VStreamError& e) {
+    EXPECT_EQ(e.GetStringId(), 52400u);
+    EXPECT_EQ(e.GetText(), "Streaming error - unknown format!");
+  }
+  EXPECT_FALSE(VObjectStreamerIOStream::IsReading());
+  EXPECT_EQ(document.refreshes, 1);
+  EXPECT_EQ(progress.ended, 1);
+
+  {  // a writer neither sets the flag nor refreshes
+    std::ostringstream out;
+    VObjectStreamerIOStream w(out, &document, nullptr, 0, "");
+    EXPECT_FALSE(VObjectStreamerIOStream::IsReading());
+  }
+  EXPECT_EQ(document.refreshes, 1);
+}
+
+TEST_F(ObjectStreamTest, Writer_ReportsProgressAgainstItsByteTotal) {
+  RecordingProgress progress;
+  const std::string file = WriteFile(
+      [](VObjectStreamer& s) {
+        s.WriteInt(1);
+        s.WriteString("abcdef");
+        s.WriteDouble(2);
+      },
+      26, &progress);
+  EXPECT_EQ(file.size(), 26u);
+  EXPECT_EQ(progress.begun, std::vector<std::string>{"Saving"});
+  // 10 of 26, then the string's count 12 of 26, then 26 of 26 (the text reports nothing).
+  EXPECT_EQ(progress.percents, (std::vector<uint32_t>{38, 46, 100}));
+  EXPECT_EQ(progress.ended, 1);
+}
+
+// A byte stream that takes every byte and keeps none.
+class DiscardBuf : public std::streambuf {
+ protected:
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+};
+
+TEST_F(ObjectStreamTest, Writer_ProgressStaysRightBeyond42Megabytes) {
+  RecordingProgress progress;
+  DiscardBuf sink;
+  std::ostream out(&sink);
+  VObjectStreamerIOStream s(out, nullptr, &progress, 100'000'000, "");
+  std::vector<char> block(50'000'000 - 6);
+  s.WriteBytes(block.data(), block.size());
+  s.WriteInt(0);
+  EXPECT_EQ(progress.percents.back(), 50u);
+}
+
+// A byte stream that refuses everything, as a full disk does.
+class RefusingBuf : public std::streambuf {
+ protected:
+  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+  int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+TEST_F(ObjectStreamTest, Flush_FailsWhenTheByteStreamRefusesBytes) {
+  RefusingBuf full;
+  std::ostream out(&full);
+  VObjectStreamerIOStream s(out, nullptr, nullptr, 0, "");
+  s.WriteString("data");
+  try {
+    s.Flush();
+    FAIL() << "a refused save was taken for a good one";
+  } catch (const VStreamError& e) {
+    EXPECT_EQ(e.GetText(), "File error!");
+  }
+  EXPECT_TRUE(out.bad());
+}
+
+TEST_F(ObjectStreamTest, AddMessage_JoinsDistinctTextsWithCrLf) {
+  std::istringstream in(Head(65151, 0));
+  VObjectStreamerIOStream s(in, nullptr, nullptr, "");
+  s.AddMessage("Could not find the node named \"A\" in the data tree!");
+  s.AddMessage("second");
+  s.AddMessage("second");
+  s.AddMessage("node named");  // already present as part of the first line
+  s.AddMessage("Second");      // the search is case-sensitive
+  EXPECT_EQ(s.GetMessageText(),
+            "Could not find the node named \"A\" in the data tree!\r\nsecond\r\nSecond");
+}
+
+TEST_F(ObjectStreamTest, Objects_RoundTripByTypeName) {
+  FakeServices services;
+  ScopedStreamServices scoped(services);
+  FakeTextField field;
+  field.text = "Walking speed";
+  const std::string file = WriteFile([&](VObjectStreamer& s) { s.WriteObject(field); });
+  EXPECT_EQ(file.substr(6), Bytes({6, 0}) + "TEXFIE" + Bytes({1, 13, 0}) + "Walking speed");
+
+  std::istringstream in(file);
+  VObjectStreamerIOStream s(in, nullptr, nullptr, "");
+  std::unique_ptr<IStreamPersistent> object;
+  s.ReadObject(object);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(static_cast<FakeTextField&>(*object).text, "Walking speed");
+}
+
+TEST_F(ObjectStreamTest, ReadObject_UnknownTypeFailsBeforeReadingFurther) {
+  FakeServices services;
+  ScopedStreamServices scoped(services);
+  std::istringstream in(Head(65151, 100) + Bytes({6, 0}) + "HYPXXX" + Bytes({1, 2, 3}));
+  VObjectStreamerIOStream s(in, nullptr, nullptr, "");
+  std::unique_ptr<IStreamPersistent> object;
+  try {
+    s.ReadObject(object);
+    FAIL();
+  } catch (const VStreamError& e) {
+    EXPECT_EQ(e.GetStringId(), 52400u);
+  }
+  EXPECT_EQ(object, nullptr);
+  EXPECT_EQ(s.GetProgressCount(), 6u + 2u + 6u) << "only the type name was read";
+  EXPECT_EQ(services.factory_calls, 1);
+}
+
+TEST_F(ObjectStreamTest, Versions_FailWithTheVersionFound) {
+  FakeServices services;
+  ScopedStreamServices scoped(services);
+  std::unique_ptr<IStreamPersistent> object;
+  std::istringstream in(Head(65151, 0) + Bytes({6, 0}) + "TEXFIE" + Bytes({3}));
+  VObjectStreamerIOStream s(in, nullptr, nullptr, "");
+  try {
+    s.ReadObject(object);
+    FAIL();
+  } catch (const VStreamError& e) {
+    EXPECT_EQ(e.GetStringId(), 52401u);
+    EXPECT_EQ(e.GetText(), "Unknown version number 3 found!");
+    EXPECT_EQ(s.GetErrorText(), "Unknown version number 3 found!");
+  }
+}
+
+class NullUnits : public IUnitStreaming {
+ public:
+  void WriteUnit(VObjectStreamer& s, const VUnit*) override { s.WriteByte(1).WriteBool(0); }
+  VUnit* ReadUnit(VObjectStreamer& s) override {
+    uint8_t version;
+    int32_t has;
+    s.ReadByte(version);
+    s.ReadBool(has);
+    return nullptr;
+  }
+};
+
+TEST_F(ObjectStreamTest, ReadUnit_FailsWhenTheManagerGivesNoUnit) {
+  VUnit* unit = nullptr;
+  std::string file = Head(65151, 0) + Bytes({1, 'F'});
+  EXPECT_EQ(FailureOf(file, [&](VObjectStreamer& s) { s.ReadUnit(unit); }), 52400u)
+      << "without a unit manager";
+  NullUnits hooks;
+  struct Installed {
+    explicit Installed(IUnitStreaming* h) { SetUnitStreaming(h); }
+    ~Installed() { SetUnitStreaming(nullptr); }
+  } installed(&hooks);
+  EXPECT_EQ(WriteRecords([](VObjectStreamer& s) { s.WriteUnit(nullptr); }), Bytes({1, 'F'}));
+  EXPECT_EQ(FailureOf(file, [&](VObjectStreamer& s) { s.ReadUnit(unit); }), 52400u);
+}
+
+TEST_F(ObjectStreamTest, ByteCounter_CountsWhatTheWriterWrites) {
+  VObjectByteCounter counter(nullptr);
+  EXPECT_EQ(counter.GetCount(), 6u);
+  counter.WriteString("abcde");
+  counter.WriteBool(1);
+  counter.WriteDouble(1.0);
+  EXPECT_EQ(counter.GetCount(), 22u);
+  EXPECT_EQ(counter.GetBuildNumber(), 65151);
+  EXPECT_TRUE(counter.IsByteCounter());
+
+  FakeView view("VViewGraph", "Kinematics");
+  view.content = "trace";
+  FakeTextField field;
+  field.text = "Cadence";
+  const WriteFn write = [&](VObjectStreamer& s) {
+    s.WriteByte(1).WriteChar('c').WriteULong(1).WriteLong(1).WriteUShort(1).WriteFloat(1);
+    s.WriteShort(1).WriteUInt(1).WriteInt(1).WriteUInt64(1).WriteInt64(1).WriteDouble(1);
+    s.WriteBool(0);
+    s.WriteString("Hüfte").WriteChars("x").WriteBuffer({1, 2, 3});
+    s.WriteObject(field).WriteView(view);
+    s.WriteBytes("raw", 3);
+  };
+  VObjectByteCounter all(nullptr);
+  write(all);
+  EXPECT_EQ(all.GetCount(), WriteFile(write).size());
+}
+
+// ------------------------------------------------------------------ views
+
+class ViewStreamTest : public ObjectStreamTest {
+ protected:
+  ViewStreamTest() : scoped_(services_) { services_.document = &document_; }
+
+  std::string ViewRecord(const std::string& cls, const std::string& title,
+                         const std::string& content) {
+    FakeView view(cls, title);
+    view.content = content;
+    return WriteFile([&](VObjectStreamer& s) { s.WriteView(view); });
+  }
+
+  // Reads one view record with the given options; the view read, or null on failure.
+  IStreamView* ReadViewRecord(const std::string& file, int32_t options,
+                              uint32_t* failure = nullptr) {
+    std::istringstream in(file);
+    VObjectStreamerIOStream s(in, nullptr, nullptr, "", options);
+    IStreamView* view = nullptr;
+    try {
+      s.ReadView(view);
+    } catch (const VStreamError& e) {
+      if (failure) *failure = e.GetStringId();
+      return nullptr;
+    }
+    kinds_ = s.GetViewKinds();
+    return view;
+  }
+
+  FakeServices services_;
+  FakeDocument document_;
+  ScopedStreamServices scoped_;
+  uint32_t kinds_ = 0;
+};
+
+TEST_F(ViewStreamTest, WriteView_IsClassNameTitleThenTheViewsRecord) {
+  EXPECT_EQ(ViewRecord("VViewGraph", "Kinematics", "k").substr(6),
+            Bytes({10, 0}) + "VViewGraph" + Bytes({10, 0}) + "Kinematics" + Bytes({1, 0}) + "k");
+}
+
+TEST_F(ViewStreamTest, ReadView_CreatesAViewInTheActiveReportAndLetsItReadItsRecord) {
+  IStreamView* view = ReadViewRecord(ViewRecord("VViewGraph", "Kinematics", "traces"), 0);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(document_.created, 1);
+  EXPECT_EQ(view->GetRuntimeClassName(), "VViewGraph");
+  EXPECT_EQ(view->GetWindowTitle(), "Kinematics");
+  EXPECT_EQ(static_cast<FakeView*>(view)->content, "traces");
+  EXPECT_EQ(kinds_, VObjectStreamer::kViewGraph);
+}
+
+TEST_F(ViewStreamTest, ReadView_OldTextTitlesLandInTheTextEditor) {
+  struct Case {
+    const char* stored;
+    const char* placed;
+  };
+  const Case cases[] = {{"Valdrin Report", "Text Editor"},
+                        {"Gait notes.rtf", "Text Editor"},
+                        {".rtf", ".rtf"},
+                        {"valdrin report", "valdrin report"}};
+  for (const Case& c : cases) {
+    IStreamView* view = ReadViewRecord(ViewRecord("VViewText", c.stored, ""), 0);
+    ASSERT_NE(view, nullptr) << c.stored;
+    EXPECT_EQ(view->GetWindowTitle(), c.placed) << c.stored;
+  }
+  // The report's default text pane takes it when it is open.
+  document_.views.clear();
+  document_.created = 0;
+  document_.views.push_back(std::make_unique<FakeView>("VViewText", "TEXT EDITOR"));
+  EXPECT_EQ(ReadViewRecord(ViewRecord("VViewText", "Valdrin Report", "notes"), 0),
+            document_.views[0].get());
+  EXPECT_EQ(document_.created, 0);
+  EXPECT_EQ(document_.views[0]->content, "notes");
+}
+
+TEST_F(ViewStreamTest, ReadView_ReusesVisualViewsOnlyWhenAskedAndUnlocked) {
+  struct Case {
+    bool locked;
+    int32_t options;
+    bool reused;
+  };
+  const Case cases[] = {{false, 0, false}, {false, 1, true}, {true, 1, false}, {true, 0, false}};
+  for (const Case& c : cases) {
+    document_.views.clear();
+    document_.views.push_back(
+        std::make_unique<FakeView>("VViewGraph", "kinematics", true, c.locked));
+    IStreamView* open = document_.views[0].get();
+    IStreamView* view = ReadViewRecord(ViewRecord("VViewGraph", "Kinematics", ""), c.options);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view == open, c.reused) << "locked " << c.locked << " options " << c.options;
+  }
+}
+
+TEST_F(ViewStreamTest, ReadView_WithoutAPlaceForTheViewFailsWithTheFormatError) {
+  const std::string graph = ViewRecord("VViewGraph", "Kinematics", "");
+  uint32_t failure = 0;
+
+  services_.main_frame = false;
+  EXPECT_EQ(ReadViewRecord(graph, 0, &failure), nullptr);
+  EXPECT_EQ(failure, 52400u) << "no main frame";
+  services_.main_frame = true;
+
+  services_.document = nullptr;
+  failure = 0;
+  EXPECT_EQ(ReadViewRecord(graph, 0, &failure), nullptr);
+  EXPECT_EQ(failure, 52400u) << "no active report";
+  services_.document = &document_;
+
+  failure = 0;
+  EXPECT_EQ(ReadViewRecord(ViewRecord("VViewNoSuch", "Kinematics", ""), 0, &failure), nullptr);
+  EXPECT_EQ(failure, 52400u) << "unknown view class";
+
+  document_.can_create = false;
+  failure = 0;
+  EXPECT_EQ(ReadViewRecord(graph, 0, &failure), nullptr);
+  EXPECT_EQ(failure, 52400u) << "the window cannot be made";
+  EXPECT_TRUE(document_.views.empty());
+}
+
+TEST_F(ViewStreamTest, ReadView_DestroysTheViewItMadeWhenItsRecordFails) {
+  std::string file = ViewRecord("VViewGraph", "Kinematics", "traces");
+  file.resize(file.size() - 2);  // the view's record is cut short
+  uint32_t failure = 0;
+  EXPECT_EQ(ReadViewRecord(file, 0, &failure), nullptr);
+  EXPECT_EQ(failure, 52400u);
+  EXPECT_EQ(document_.created, 1);
+  EXPECT_EQ(document_.destroyed, 1);
+  EXPECT_TRUE(document_.views.empty());
+
+  // A view that was only reused stays open.
+  document_.views.push_back(std::make_unique<FakeView>("VViewGraph", "Kinematics"));
+  EXPECT_EQ(ReadViewRecord(file, 0, &failure), nullptr);
+  EXPECT_EQ(document_.destroyed, 1);
+  EXPECT_EQ(document_.views.size(), 1u);
+}
+
+}  // namespace

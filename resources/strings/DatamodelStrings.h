@@ -1,0 +1,34 @@
+#pragma once
+// String ids of the data model: unit names (515xx) and quantity names (516xx).
+
+#include <cstdint>
+
+namespace resources::ids {
+
+inline constexpr uint32_t kUnitNamePercent = 51500;
+inline constexpr uint32_t kUnitNameUnknownUnit = 51511;
+
+inline constexpr uint32_t kQuantityLength = 51600;
+inline constexpr uint32_t kQuantityTime = 51601;
+inline constexpr uint32_t kQuantityMass = 51602;
+inline constexpr uint32_t kQuantityAngle = 51603;
+inline constexpr uint32_t kQuantityForce = 51604;
+inline constexpr uint32_t kQuantityWork = 51605;
+inline constexpr uint32_t kQuantitySpeed = 51606;
+inline constexpr uint32_t kQuantityPower = 51607;
+inline constexpr uint32_t kQuantityUnknown = 51608;
+inline constexpr uint32_t kQuantityLongTime = 51609;
+inline constexpr uint32_t kQuantityNormalized = 51610;
+inline constexpr uint32_t kQuantityMoment = 51611;
+inline constexpr uint32_t kQuantityElectricalPotential = 51612;
+inline constexpr uint32_t kQuantityCharge = 51613;
+inline constexpr uint32_t kQuantityFrame = 51614;
+inline constexpr uint32_t kQuantityScalar = 51615;
+inline constexpr uint32_t kQuantityInverseTime = 51616;
+inline constexpr uint32_t kQuantityAcceleration = 51617;
+inline constexpr uint32_t kQuantityAngularVelocity = 51618;
+inline constexpr uint32_t kQuantityAngularAcceleration = 51619;
+inline constexpr uint32_t kQuantityMomentArm = 51620;
+inline constexpr uint32_t kQuantityCentreOfMassTrajectory = 51621;
+
+}  // namespace resources::ids
