@@ -13,11 +13,11 @@ class CriticalSection;
 }
 
 class VCriticalSection : public VLockable {
-public:
+ public:
   VCriticalSection();
   ~VCriticalSection() override;
-  VCriticalSection(const VCriticalSection &) = delete;
-  VCriticalSection &operator=(const VCriticalSection &) = delete;
+  VCriticalSection(const VCriticalSection&) = delete;
+  VCriticalSection& operator=(const VCriticalSection&) = delete;
 
   // Enters, blocking while another thread holds it; always true.
   bool Lock() override;
@@ -26,6 +26,6 @@ public:
   // Enters when free or already held by this thread; returns whether it did.
   virtual bool TryLock();
 
-private:
+ private:
   std::unique_ptr<plat::sys::CriticalSection> section_;
 };

@@ -8,7 +8,7 @@
 #include "foundation/VSyncroniser.h"
 
 class VEvent : public VSyncroniser {
-public:
+ public:
   VEvent(bool manual_reset, bool initially_signalled);
   VEvent(bool manual_reset, bool initially_signalled, std::string_view name);
 

@@ -3,15 +3,15 @@
 // guard state shared between the user-interface thread and the workers.
 
 class VLockable {
-public:
+ public:
   virtual ~VLockable() = default;
 
   // Blocks until the lock is held; true when it was taken cleanly.
   virtual bool Lock() = 0;
   virtual bool Unlock() = 0;
 
-protected:
+ protected:
   VLockable() = default;
-  VLockable(const VLockable &) = default;
-  VLockable &operator=(const VLockable &) = default;
+  VLockable(const VLockable&) = default;
+  VLockable& operator=(const VLockable&) = default;
 };

@@ -7,10 +7,10 @@
 #include "foundation/VSyncroniser.h"
 
 class VLockableSyncroniser : public VSyncroniser, public VLockable {
-public:
+ public:
   // As VSyncroniser::Wait.
   virtual bool Wait(uint32_t milliseconds) { return VSyncroniser::Wait(milliseconds); }
 
-protected:
+ protected:
   VLockableSyncroniser() = default;
 };

@@ -9,7 +9,7 @@
 #include "foundation/VLockableSyncroniser.h"
 
 class VMutex : public VLockableSyncroniser {
-public:
+ public:
   // Unnamed and not owned.
   VMutex();
   // Owned by the calling thread when initially_owned, unless the name opened an existing mutex.

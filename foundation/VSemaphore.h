@@ -8,7 +8,7 @@
 #include "foundation/VLockableSyncroniser.h"
 
 class VSemaphore : public VLockableSyncroniser {
-public:
+ public:
   // Without a handle (every operation fails) unless 0 <= initial_count <= maximum_count and
   // maximum_count > 0.
   VSemaphore(int32_t initial_count, int32_t maximum_count);

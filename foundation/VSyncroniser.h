@@ -19,16 +19,16 @@ class Waitable;
 class Event;
 class Mutex;
 class Semaphore;
-} // namespace plat::sys
+}  // namespace plat::sys
 
 // Waits without a time limit.
 inline constexpr uint32_t kVInfinite = 0xFFFFFFFFu;
 
 class VSyncroniser {
-public:
+ public:
   VSyncroniser();
-  VSyncroniser(const VSyncroniser &other);
-  VSyncroniser &operator=(const VSyncroniser &other);
+  VSyncroniser(const VSyncroniser& other);
+  VSyncroniser& operator=(const VSyncroniser& other);
   virtual ~VSyncroniser();
 
   // True when the object was signalled within the time and the wait acquired it cleanly; false
@@ -36,19 +36,19 @@ public:
   bool Wait(uint32_t milliseconds);
 
   // The wait handle, null when there is none.
-  const plat::sys::Waitable *GetHandle() const;
+  const plat::sys::Waitable* GetHandle() const;
 
-protected:
-  void Adopt(plat::sys::Event &&event);
-  void Adopt(plat::sys::Mutex &&mutex);
-  void Adopt(plat::sys::Semaphore &&semaphore);
+ protected:
+  void Adopt(plat::sys::Event&& event);
+  void Adopt(plat::sys::Mutex&& mutex);
+  void Adopt(plat::sys::Semaphore&& semaphore);
 
   // The handle as its kind; null when there is none or it is of another kind.
-  plat::sys::Event *EventHandle();
-  plat::sys::Mutex *MutexHandle();
-  plat::sys::Semaphore *SemaphoreHandle();
+  plat::sys::Event* EventHandle();
+  plat::sys::Mutex* MutexHandle();
+  plat::sys::Semaphore* SemaphoreHandle();
 
-private:
+ private:
   struct Handle;
   std::unique_ptr<Handle> handle_;
 };
@@ -58,13 +58,13 @@ private:
 // 0xFFFFFFFF on failure. True only when an object was signalled and acquired cleanly: false on
 // time-out, on an abandoned mutex and on failure (an empty list, a null entry or an object
 // without a handle).
-bool VWaitForAny(std::span<VSyncroniser *const> objects, uint32_t milliseconds,
-                 uint32_t &raw_result);
-bool VWaitForAny(std::initializer_list<VSyncroniser *> objects, uint32_t milliseconds,
-                 uint32_t &raw_result);
+bool VWaitForAny(std::span<VSyncroniser* const> objects, uint32_t milliseconds,
+                 uint32_t& raw_result);
+bool VWaitForAny(std::initializer_list<VSyncroniser*> objects, uint32_t milliseconds,
+                 uint32_t& raw_result);
 
 // Waits until all of the objects are signalled together and acquires them all. False on
 // time-out, on an abandoned mutex among them and on failure (as above, or one object listed
 // twice).
-bool VWaitForAll(std::span<VSyncroniser *const> objects, uint32_t milliseconds);
-bool VWaitForAll(std::initializer_list<VSyncroniser *> objects, uint32_t milliseconds);
+bool VWaitForAll(std::span<VSyncroniser* const> objects, uint32_t milliseconds);
+bool VWaitForAll(std::initializer_list<VSyncroniser*> objects, uint32_t milliseconds);

@@ -6,7 +6,8 @@
 // Lifetime: destroying a VThread whose thread still runs waits for the thread to end, so that
 // the thread never runs on a freed object. A subclass's own members are destroyed before that
 // wait, so a subclass whose Run uses them must make Run end and Join in its own destructor. A
-// thread may destroy its own object at the end of Run: nothing touches the object after Run.
+// thread may destroy its own object at the end of Run: nothing touches the object after Run. A
+// thread whose object is destroyed before its Run began skips Run.
 //
 // Priorities are the values of plat::sys::ThreadPriority (platform/sys/Thread.h), which also
 // says what a priority means on Linux. A thread with a name carries it for debuggers and tools
@@ -19,17 +20,19 @@
 #include <memory>
 #include <string>
 
+#include "foundation/VSyncroniser.h"  // kVInfinite
+
 namespace plat::sys {
 class Thread;
 }
 
 class VThread {
-public:
+ public:
   VThread();
   explicit VThread(std::string name);
   virtual ~VThread();
-  VThread(const VThread &) = delete;
-  VThread &operator=(const VThread &) = delete;
+  VThread(const VThread&) = delete;
+  VThread& operator=(const VThread&) = delete;
 
   // Starts Run on a new thread with at least stack_size bytes of stack (0: the default). Does
   // nothing and returns false when already started. False also when the system cannot create the
@@ -45,19 +48,19 @@ public:
   // The thread's id, 0 until started.
   uint32_t GetId() const;
   // The thread, null until started; its ended() can be waited for with other objects.
-  plat::sys::Thread *GetHandle() const;
-  const std::string &GetName() const { return name_; }
+  plat::sys::Thread* GetHandle() const;
+  const std::string& GetName() const { return name_; }
 
   // Real time: tests that must not wait use the manual clock instead.
   static void Sleep(uint32_t milliseconds);
-  static bool SetThreadPriority(plat::sys::Thread *handle, int32_t priority);
+  static bool SetThreadPriority(plat::sys::Thread* handle, int32_t priority);
   static bool SetCurrentThreadPriority(int32_t priority);
 
-protected:
+ protected:
   // The thread's work; the thread ends when it returns.
   virtual void Run() = 0;
 
-private:
+ private:
   void Procedure();
 
   std::string name_;

@@ -27,23 +27,22 @@ class ThreadsAndLocksTest : public plat::testkit::Fixture {};
 
 // A thread whose work is a function given by the test.
 class FunctionThread : public VThread {
-public:
-  explicit FunctionThread(std::string name, std::function<void(FunctionThread &)> work = {})
+ public:
+  explicit FunctionThread(std::string name, std::function<void(FunctionThread&)> work = {})
       : VThread(std::move(name)), work_(std::move(work)) {}
   // Ends the thread before the function goes, as a subclass whose Run uses its members must.
   ~FunctionThread() override { Join(kVInfinite); }
 
   std::atomic<int> runs{0};
 
-protected:
+ protected:
   void Run() override {
     ++runs;
-    if (work_)
-      work_(*this);
+    if (work_) work_(*this);
   }
 
-private:
-  std::function<void(FunctionThread &)> work_;
+ private:
+  std::function<void(FunctionThread&)> work_;
 };
 
 std::string current_thread_name() {
@@ -53,18 +52,16 @@ std::string current_thread_name() {
 }
 
 size_t live_threads() {
-  for (const auto &[name, count] : plat::live_counts()) {
-    if (name == "threads")
-      return count;
+  for (const auto& [name, count] : plat::live_counts()) {
+    if (name == "threads") return count;
   }
   return 0;
 }
 
 // Waits, bounded, until the condition holds: for states that a real thread reaches on its own.
-bool eventually(const std::function<bool()> &condition) {
+bool eventually(const std::function<bool()>& condition) {
   for (int i = 0; i < 10000; ++i) {
-    if (condition())
-      return true;
+    if (condition()) return true;
     VThread::Sleep(1);
   }
   return condition();
@@ -92,10 +89,10 @@ TEST_F(ThreadsAndLocksTest, RunSeesItsOwnIdAndName) {
     std::string name;
     uint32_t id = 0;
   };
-  for (const std::string &name : {std::string("Accept"), std::string()}) {
+  for (const std::string& name : {std::string("Accept"), std::string()}) {
     SCOPED_TRACE("name \"" + name + "\"");
     Seen seen;
-    FunctionThread thread(name, [&](FunctionThread &) {
+    FunctionThread thread(name, [&](FunctionThread&) {
       seen.name = current_thread_name();
       seen.id = plat::sys::Thread::current_id();
     });
@@ -109,7 +106,7 @@ TEST_F(ThreadsAndLocksTest, RunSeesItsOwnIdAndName) {
 
 TEST_F(ThreadsAndLocksTest, PriorityNeedsAStartedThreadAndAKnownValue) {
   VEvent release(true, false);
-  FunctionThread thread("Prioritised", [&](FunctionThread &) { release.Wait(kLong); });
+  FunctionThread thread("Prioritised", [&](FunctionThread&) { release.Wait(kLong); });
   EXPECT_FALSE(thread.SetPriority(plat::sys::kPriorityBelowNormal)) << "no handle before Start";
   EXPECT_FALSE(VThread::SetThreadPriority(nullptr, plat::sys::kPriorityBelowNormal));
 
@@ -125,7 +122,7 @@ TEST_F(ThreadsAndLocksTest, PriorityNeedsAStartedThreadAndAKnownValue) {
 }
 
 TEST_F(ThreadsAndLocksTest, CurrentThreadPriority) {
-  FunctionThread thread("Own priority", [](FunctionThread &) {
+  FunctionThread thread("Own priority", [](FunctionThread&) {
     EXPECT_TRUE(VThread::SetCurrentThreadPriority(plat::sys::kPriorityIdle));
     EXPECT_EQ(plat::sys::Thread::current_priority(), plat::sys::kPriorityIdle);
     EXPECT_FALSE(VThread::SetCurrentThreadPriority(3));
@@ -136,7 +133,7 @@ TEST_F(ThreadsAndLocksTest, CurrentThreadPriority) {
 
 TEST_F(ThreadsAndLocksTest, JoinTimesOutWhileTheThreadRuns) {
   VEvent release(true, false);
-  FunctionThread thread("Waiting", [&](FunctionThread &) { release.Wait(kLong); });
+  FunctionThread thread("Waiting", [&](FunctionThread&) { release.Wait(kLong); });
   ASSERT_TRUE(thread.Start());
   EXPECT_FALSE(thread.Join(0));
   EXPECT_FALSE(thread.Join(5));
@@ -149,20 +146,22 @@ TEST_F(ThreadsAndLocksTest, JoinTimesOutWhileTheThreadRuns) {
 // memory. It has no members of its own (those would be gone before the base waits), so what it
 // needs lives outside it.
 struct CarelessShared {
+  VEvent running{true, false};
   VEvent go{true, false};
   std::string seen;
 };
-CarelessShared *g_careless = nullptr;
+CarelessShared* g_careless = nullptr;
 
 class CarelessThread : public VThread {
-public:
+ public:
   explicit CarelessThread(std::string name) : VThread(std::move(name)) {}
 
-protected:
+ protected:
   void Run() override {
+    g_careless->running.Set();
     g_careless->go.Wait(kLong);
-    const VThread *self = this;
-    g_careless->seen = self->GetName(); // reads the object after its owner began destroying it
+    const VThread* self = this;
+    g_careless->seen = self->GetName();  // reads the object after its owner began destroying it
   }
 };
 
@@ -173,7 +172,9 @@ TEST_F(ThreadsAndLocksTest, DestroyingARunningThreadWaitsForItToEnd) {
   g_careless = &shared;
   auto thread = std::make_unique<CarelessThread>(name);
   ASSERT_TRUE(thread->Start());
-  const plat::sys::Waitable &ended = thread->GetHandle()->ended();
+  const plat::sys::Waitable& ended = thread->GetHandle()->ended();
+  // Destroyed before Run began, the thread would skip Run altogether.
+  ASSERT_TRUE(shared.running.Wait(kLong));
 
   // Lets the thread go on only once the destructor is waiting for it.
   plat::sys::Thread releaser("Releaser");
@@ -189,14 +190,14 @@ TEST_F(ThreadsAndLocksTest, DestroyingARunningThreadWaitsForItToEnd) {
 TEST_F(ThreadsAndLocksTest, DestroyingRightAfterStartIsSafe) {
   std::atomic<int> runs{0};
   class Counting : public VThread {
-  public:
-    explicit Counting(std::atomic<int> &runs) : VThread("Short"), runs_(runs) {}
+   public:
+    explicit Counting(std::atomic<int>& runs) : VThread("Short"), runs_(runs) {}
 
-  protected:
+   protected:
     void Run() override { ++runs_; }
 
-  private:
-    std::atomic<int> &runs_;
+   private:
+    std::atomic<int>& runs_;
   };
   for (int i = 0; i < 20; ++i) {
     Counting thread(runs);
@@ -208,15 +209,15 @@ TEST_F(ThreadsAndLocksTest, DestroyingRightAfterStartIsSafe) {
 
 // A thread that owns itself and deletes its object at the end of Run.
 class SelfDeletingThread : public VThread {
-public:
-  explicit SelfDeletingThread(VEvent &gone) : VThread("Self owned"), gone_(gone) {}
+ public:
+  explicit SelfDeletingThread(VEvent& gone) : VThread("Self owned"), gone_(gone) {}
   ~SelfDeletingThread() override { gone_.Set(); }
 
-protected:
+ protected:
   void Run() override { delete this; }
 
-private:
-  VEvent &gone_;
+ private:
+  VEvent& gone_;
 };
 
 TEST_F(ThreadsAndLocksTest, AThreadMayDestroyItsOwnObject) {
@@ -236,7 +237,7 @@ TEST_F(ThreadsAndLocksTest, MutexIsRecursiveForItsOwner) {
   EXPECT_TRUE(mutex.Lock());
   EXPECT_TRUE(mutex.Wait(0));
 
-  FunctionThread other("Other", [&](FunctionThread &) {
+  FunctionThread other("Other", [&](FunctionThread&) {
     EXPECT_FALSE(mutex.Wait(0)) << "held by the main thread";
     EXPECT_FALSE(mutex.Unlock()) << "not this thread's to release";
   });
@@ -250,7 +251,7 @@ TEST_F(ThreadsAndLocksTest, MutexIsRecursiveForItsOwner) {
 
 TEST_F(ThreadsAndLocksTest, InitiallyOwnedMutexBelongsToItsCreator) {
   VMutex mutex(true, "");
-  FunctionThread other("Other", [&](FunctionThread &) { EXPECT_FALSE(mutex.Wait(0)); });
+  FunctionThread other("Other", [&](FunctionThread&) { EXPECT_FALSE(mutex.Wait(0)); });
   ASSERT_TRUE(other.Start());
   ASSERT_TRUE(other.Join(kLong));
   EXPECT_TRUE(mutex.Unlock());
@@ -258,7 +259,7 @@ TEST_F(ThreadsAndLocksTest, InitiallyOwnedMutexBelongsToItsCreator) {
 
 TEST_F(ThreadsAndLocksTest, AbandonedMutexIsOwnedButReportedFalse) {
   VMutex mutex;
-  FunctionThread owner("Owner", [&](FunctionThread &) { ASSERT_TRUE(mutex.Lock()); });
+  FunctionThread owner("Owner", [&](FunctionThread&) { ASSERT_TRUE(mutex.Lock()); });
   ASSERT_TRUE(owner.Start());
   ASSERT_TRUE(owner.Join(kLong));
 
@@ -321,7 +322,7 @@ TEST_F(ThreadsAndLocksTest, EventsResetAsTheirModeSays) {
 TEST_F(ThreadsAndLocksTest, PulseReleasesTheThreadThatIsWaiting) {
   VEvent event(false, false);
   std::atomic<bool> released{false};
-  FunctionThread waiter("Waiter", [&](FunctionThread &) { released = event.Wait(kLong); });
+  FunctionThread waiter("Waiter", [&](FunctionThread&) { released = event.Wait(kLong); });
   ASSERT_TRUE(waiter.Start());
   ASSERT_TRUE(eventually([&] { return event.GetHandle()->waiting_threads() == 1; }));
   EXPECT_TRUE(event.Pulse());
@@ -354,14 +355,14 @@ TEST_F(ThreadsAndLocksTest, CopiesShareTheObject) {
   VSyncroniser none_copy(none);
   EXPECT_EQ(none_copy.GetHandle(), nullptr);
   VEvent emptied(true, true);
-  static_cast<VSyncroniser &>(emptied) = none;
+  static_cast<VSyncroniser&>(emptied) = none;
   EXPECT_EQ(emptied.GetHandle(), nullptr) << "assigning from no handle leaves none";
   EXPECT_FALSE(emptied.Set());
 }
 
 TEST_F(ThreadsAndLocksTest, NamedObjectsOfOneKindAreOneObject) {
   VEvent first(true, false, "Data ready");
-  VEvent second(false, true, "Data ready"); // opens the first; its initial state is ignored
+  VEvent second(false, true, "Data ready");  // opens the first; its initial state is ignored
   EXPECT_FALSE(second.Wait(0));
   EXPECT_TRUE(first.Set());
   EXPECT_TRUE(second.Wait(0));
@@ -372,7 +373,7 @@ TEST_F(ThreadsAndLocksTest, CriticalSectionIsRecursiveAndTriable) {
   EXPECT_TRUE(section.Lock());
   EXPECT_TRUE(section.TryLock()) << "already held by this thread";
 
-  FunctionThread other("Other", [&](FunctionThread &) {
+  FunctionThread other("Other", [&](FunctionThread&) {
     EXPECT_FALSE(section.TryLock());
     EXPECT_FALSE(section.Unlock()) << "not held by this thread";
   });
@@ -381,7 +382,7 @@ TEST_F(ThreadsAndLocksTest, CriticalSectionIsRecursiveAndTriable) {
 
   EXPECT_TRUE(section.Unlock());
   EXPECT_TRUE(section.Unlock());
-  FunctionThread later("Later", [&](FunctionThread &) {
+  FunctionThread later("Later", [&](FunctionThread&) {
     EXPECT_TRUE(section.TryLock());
     EXPECT_TRUE(section.Unlock());
   });
@@ -393,11 +394,11 @@ TEST_F(ThreadsAndLocksTest, LocksAreUsableThroughTheirCommonInterface) {
   VMutex mutex;
   VSemaphore semaphore(1, 1);
   VCriticalSection section;
-  for (VLockable *lock : std::vector<VLockable *>{&mutex, &semaphore, &section}) {
+  for (VLockable* lock : std::vector<VLockable*>{&mutex, &semaphore, &section}) {
     EXPECT_TRUE(lock->Lock());
     EXPECT_TRUE(lock->Unlock());
   }
-  VLockableSyncroniser *waitable = &semaphore;
+  VLockableSyncroniser* waitable = &semaphore;
   EXPECT_TRUE(waitable->Wait(0));
   EXPECT_FALSE(waitable->Wait(0));
 }
@@ -412,7 +413,7 @@ TEST_F(ThreadsAndLocksTest, WaitForAnyGivesTheSignalledIndex) {
   EXPECT_TRUE(VWaitForAny({&a, &b, &c}, kLong, raw));
   EXPECT_EQ(raw, 1u);
 
-  std::vector<VSyncroniser *> list{&c, &b};
+  std::vector<VSyncroniser*> list{&c, &b};
   EXPECT_TRUE(VWaitForAny(list, 0, raw));
   EXPECT_EQ(raw, 1u) << "the index in the list given";
 }
@@ -420,7 +421,7 @@ TEST_F(ThreadsAndLocksTest, WaitForAnyGivesTheSignalledIndex) {
 TEST_F(ThreadsAndLocksTest, WaitForAnyReportsAnAbandonedMutexAsFalse) {
   VEvent quiet(true, false);
   VMutex mutex;
-  FunctionThread owner("Owner", [&](FunctionThread &) { ASSERT_TRUE(mutex.Lock()); });
+  FunctionThread owner("Owner", [&](FunctionThread&) { ASSERT_TRUE(mutex.Lock()); });
   ASSERT_TRUE(owner.Start());
   ASSERT_TRUE(owner.Join(kLong));
 
@@ -441,7 +442,7 @@ TEST_F(ThreadsAndLocksTest, WaitForAllNeedsEveryObject) {
   EXPECT_FALSE(s.Wait(0)) << "acquired together with the events";
 
   VMutex mutex;
-  FunctionThread owner("Owner", [&](FunctionThread &) { ASSERT_TRUE(mutex.Lock()); });
+  FunctionThread owner("Owner", [&](FunctionThread&) { ASSERT_TRUE(mutex.Lock()); });
   ASSERT_TRUE(owner.Start());
   ASSERT_TRUE(owner.Join(kLong));
   EXPECT_FALSE(VWaitForAll({&a, &mutex}, kLong)) << "one of them abandoned";
@@ -453,14 +454,14 @@ TEST_F(ThreadsAndLocksTest, WaitsOnUnusableListsFail) {
   VEvent set(true, true);
   VSemaphore broken(2, 1);
   const struct {
-    const char *what;
-    std::vector<VSyncroniser *> list;
+    const char* what;
+    std::vector<VSyncroniser*> list;
   } cases[] = {
       {"empty list", {}},
       {"null entry", {&set, nullptr}},
       {"object without a handle", {&set, &broken}},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     uint32_t raw = 0;
     EXPECT_FALSE(VWaitForAny(c.list, 0, raw));
@@ -470,4 +471,4 @@ TEST_F(ThreadsAndLocksTest, WaitsOnUnusableListsFail) {
   EXPECT_FALSE(VWaitForAll({&set, &set}, 0)) << "one object twice";
 }
 
-} // namespace
+}  // namespace
