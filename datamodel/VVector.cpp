@@ -50,9 +50,11 @@ VString VVector::AsVString(bool withUnitSymbol) const {
 
 VVector VVector::AsVVector() const { return *this; }
 
+// Like every muscle point made by conversion, the point is unset and in the default unit:
+// assigning it to a muscle point takes the coordinates only.
 VMusclePointType VVector::AsVMusclePoint() const {
-  VMusclePointType point(GetVector(), std::string(), GetUnit());
-  point.SetStatus(GetStatus());
+  VMusclePointType point;
+  static_cast<C3Vector&>(point) = GetVector();
   return point;
 }
 

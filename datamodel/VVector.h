@@ -33,7 +33,7 @@ class VVector : public VType, public C3Vector {
   void CopyValue(const VType& other) override;
   VString AsVString(bool withUnitSymbol) const override;
   VVector AsVVector() const override;
-  // The point, without a name, with this value's unit and status.
+  // The point without a name (unset and in the default unit, as every converted muscle point).
   VMusclePointType AsVMusclePoint() const override;
   // The vector as the mean of an estimate of unknown covariance (the default one when unset).
   VVectorGaussian AsVVectorGaussian() const override;
