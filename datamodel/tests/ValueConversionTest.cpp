@@ -262,3 +262,44 @@ TEST_F(ValueConversionTest, Copies_FollowEachKindsRules) {
 }
 
 }  // namespace
+
+namespace {
+
+class GaussianValueTest : public valuetest::ValueTest {};
+
+TEST_F(GaussianValueTest, Gaussians_TakeEstimatesButKeepTheirUnitAndStatus) {
+  EXPECT_EQ(Describe(VDoubleGaussian()), "0~1e+20 ? 3");
+  EXPECT_EQ(Describe(VDoubleGaussian(1.5)), "1.5~1e+20 ? 3");
+  EXPECT_EQ(Describe(VVectorGaussian()), "0,0,0~1e+20,0,0;0,1e+20,0;0,0,1e+20 ? 3");
+  EXPECT_EQ(VVectorGaussian().GetCovariance()[3], C3Vector()) << "the fourth row is zero";
+
+  VDoubleGaussian mass(70.0, 4.0);
+  mass.SetUnit(U("kg"));
+  mass.SetStatus(VType::kStatusUnset);
+  mass.AssignGaussian(VDoubleGaussian(72.0, 1.0));
+  EXPECT_EQ(Describe(mass), "72~1 kg 0");
+  mass.SetMeanAndVariance(71.0, 2.0);
+  EXPECT_EQ(Describe(mass), "71~2 kg 0");
+
+  VVectorGaussian marker(VVector(1.0, 2.0, 3.0, U("mm")));
+  marker.SetUnit(U("m"));
+  const double block[VVectorGaussian::kBlockSize] = {1, 2, 3, 4, 5, 6, 7, 8, 9,
+                                                     10, 11, 12, 13, 14, 15};
+  marker.AssignBlock(block);
+  EXPECT_EQ(Describe(marker), "1,2,3~4,5,6;7,8,9;10,11,12 m 3");
+  EXPECT_EQ(marker.GetCovariance()[3], C3Vector(13.0, 14.0, 15.0));
+  VVectorGaussian other;
+  other.AssignGaussian(marker);
+  EXPECT_EQ(other.GetCovariance(), marker.GetCovariance()) << "all twelve elements";
+  EXPECT_EQ(other.GetUnit(), None());
+  // No text form, and text is left alone.
+  VString text("1 2");
+  other.Parse(text);
+  mass.Parse(text);
+  EXPECT_EQ(text.GetText(), "1 2");
+  EXPECT_EQ(other.AsVString(true).GetText(), "");
+  EXPECT_FALSE(other.AsVString(true).IsSet());
+  EXPECT_EQ(Describe(*marker.Clone()), "1,2,3~4,5,6;7,8,9;10,11,12 ? 3");
+}
+
+}  // namespace
