@@ -70,16 +70,20 @@ void VString::RemoveDelimited(const std::string& start, const std::string& end) 
 std::unique_ptr<VType> VString::Clone() const { return std::make_unique<VString>(*this); }
 
 void VString::Parse(VString& source) {
-  std::string& from = source.text_;
-  const size_t blank = from.find(' ');
+  // Works on a copy, so that a text may read itself.
+  std::string rest = source.text_;
+  std::string word;
+  const size_t blank = rest.find(' ');
   if (blank == std::string::npos) {
-    text_ = from;
-    from.clear();
+    word = std::move(rest);
+    rest.clear();
   } else {
-    text_ = from.substr(0, blank);
-    from.erase(0, blank);
-    TrimLeft(from);
+    word = rest.substr(0, blank);
+    rest.erase(0, blank);
+    TrimLeft(rest);
   }
+  source.text_ = std::move(rest);
+  text_ = std::move(word);
   SetUnit(nullptr);
   SetStatus(kStatusSet);
 }

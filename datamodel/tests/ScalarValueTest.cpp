@@ -91,6 +91,9 @@ TEST_F(ScalarValueTest, Parse_ReadsOneValueOffTheFrontOfTheText) {
   word.Parse(words);
   EXPECT_EQ(Describe(word), "'Angle' ? 3");
   EXPECT_TRUE(words.IsEmpty());
+  VString itself("first second");
+  itself.Parse(itself);
+  EXPECT_EQ(itself.GetText(), "first");
 }
 
 TEST_F(ScalarValueTest, Tokens_TakeTheLongestNumberRun) {
