@@ -1,0 +1,132 @@
+// Cost of GCV spline fits as the number of samples grows. A fit with the GCV search (MD = 2) is
+// a few dozen band solutions, each linear in N, so the time per sample must stay flat from
+// N = 1,000 to N = 100,000. Each case reports its time per sample and that time relative to the
+// N = 1,000 fit of the same kind measured in the same run ("vs_1k"), and relative to copying the
+// samples once ("vs_copy"), the plain baseline that grows linearly by construction.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+#include "derived/gcv/GcvSpline.h"
+
+namespace {
+
+// A marker trajectory sampled at 100 Hz: a few slow movements and measurement noise.
+struct Trial {
+  std::vector<double> x, y, wx, wy, c, wk, q;
+  int32_t n;
+
+  explicit Trial(int32_t count) : n(count) {
+    x.resize(static_cast<size_t>(n));
+    y.resize(x.size());
+    for (int32_t i = 0; i < n; ++i) {
+      const double t = i / 100.0;
+      x[static_cast<size_t>(i)] = t;
+      y[static_cast<size_t>(i)] = 0.4 * std::sin(2.0 * std::numbers::pi * 0.9 * t) +
+                                  0.1 * std::sin(2.0 * std::numbers::pi * 2.7 * t + 1.0) +
+                                  0.002 * std::sin(12345.678 * static_cast<double>(i) * (i + 1));
+    }
+    wx.assign(x.size(), 1.0);
+    wy.assign(1, 1.0);
+    c.assign(x.size(), 0.0);
+    wk.assign(static_cast<size_t>(gcv::gcvspl_work_size(n, 3)), 0.0);
+    q.assign(6, 0.0);
+  }
+
+  void fit(int32_t md, double val) {
+    const int32_t m = 3, k = 1;
+    int32_t ier = 0;
+    gcv::GcvSpline spline;
+    spline.GCVSPL(x.data(), y.data(), &n, wx.data(), wy.data(), &m, &n, &k, &md, &val, c.data(), &n,
+                  wk.data(), &ier);
+    benchmark::DoNotOptimize(c.data());
+  }
+};
+
+double seconds_per_call(auto&& call, int repeats) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < repeats; ++i) call();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats;
+}
+
+// Time per sample of the N = 1,000 fit of a mode, measured once per run.
+double reference_per_sample(int32_t md, double val) {
+  static std::map<std::pair<int32_t, double>, double> cache;
+  const auto key = std::make_pair(md, val);
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  Trial small(1000);
+  small.fit(md, val);  // warm up
+  const double s = seconds_per_call([&] { small.fit(md, val); }, 50) / 1000.0;
+  cache[key] = s;
+  return s;
+}
+
+double copy_per_sample(int32_t n) {
+  std::vector<double> from(static_cast<size_t>(2 * n), 1.0), to(from.size());
+  const double s = seconds_per_call(
+      [&] {
+        std::memcpy(to.data(), from.data(), from.size() * sizeof(double));
+        benchmark::DoNotOptimize(to.data());
+      },
+      200);
+  return s / n;
+}
+
+void run(benchmark::State& state, int32_t md, double val) {
+  const auto n = static_cast<int32_t>(state.range(0));
+  const double reference = reference_per_sample(md, val);
+  const double copy = copy_per_sample(n);
+  Trial trial(n);
+  double total = 0.0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    trial.fit(md, val);
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  const double per_sample = total / static_cast<double>(state.iterations()) / n;
+  state.counters["ns_per_sample"] = per_sample * 1e9;
+  state.counters["vs_1k"] = per_sample / reference;
+  state.counters["vs_copy"] = per_sample / copy;
+  state.counters["p"] = trial.wk[3];
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+// The GCV search, as the differentiating functions and the filter run it.
+void BM_GcvsplGcvSearch(benchmark::State& state) { run(state, 2, 20.0); }
+// One fit at a given smoothing parameter: design matrices and a single band solution.
+void BM_GcvsplGivenSmoothing(benchmark::State& state) { run(state, 1, 1e-9); }
+
+BENCHMARK(BM_GcvsplGcvSearch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GcvsplGivenSmoothing)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Evaluating the fit at every sample for the value and two derivatives, as the tables are filled.
+void BM_SplderTables(benchmark::State& state) {
+  const auto n = static_cast<int32_t>(state.range(0));
+  Trial trial(n);
+  trial.fit(2, 20.0);
+  const int32_t m = 3;
+  for (auto _ : state) {
+    int32_t l = 0;
+    for (int32_t d = 0; d <= 2; ++d) {
+      for (int32_t i = 0; i < n; ++i) {
+        const double t = trial.x[static_cast<size_t>(i)];
+        benchmark::DoNotOptimize(gcv::SPLDER(&d, &m, &n, &t, trial.x.data(), trial.c.data(), &l, trial.q.data()));
+      }
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * n * 3);
+}
+BENCHMARK(BM_SplderTables)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,205 @@
+#include "derived/gcv/GcvSpline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "derived/gcv/GcvRoutines.h"
+
+namespace gcv {
+
+namespace {
+
+constexpr double kRatio = 2.0;
+constexpr double kTau = 1.618033983;
+constexpr double kTol = 1e-6;
+constexpr double kEps = 1e-15;
+
+// The golden-section search shrinks its bracket by 0.618 a step and meets its tolerance in some 30
+// steps from any finite bracket; the bound only keeps a start value or a criterion that is not a
+// finite number from looping for ever.
+constexpr int kMaxGoldenSteps = 1000;
+
+}  // namespace
+
+int64_t gcvspl_work_size(int32_t n, int32_t m) {
+  return static_cast<int64_t>(n) + 6 * (static_cast<int64_t>(n) * m + 1);
+}
+
+void GcvSpline::GCVSPL(const double* X, const double* Y, const int32_t* NY, const double* WX,
+                       const double* WY, const int32_t* M, const int32_t* N, const int32_t* K,
+                       const int32_t* MD, const double* VAL, double* C, const int32_t* NC,
+                       double* WK, int32_t* IER) {
+  const int32_t m = *M;
+  const int32_t n = *N;
+  const int32_t k = *K;
+  const int32_t md = *MD;
+  const double val = *VAL;
+  *IER = 0;
+
+  // The mode and its value. A value that is not a number is as wrong as a negative one.
+  if (md == 0 || md > 4 || md < -4) {
+    *IER = 3;
+    return;
+  }
+  const int32_t mode = std::abs(md);
+  if ((mode == 1 || mode == 3) && !(val >= 0.0)) {
+    *IER = 3;
+    return;
+  }
+  if (mode == 4 && !(val >= 0.0 && val <= static_cast<double>(n) - static_cast<double>(m))) {
+    *IER = 3;
+    return;
+  }
+
+  // A negative mode reuses the matrices of the last positive-mode fit on this object, which must
+  // have had the same order and number of points and must have built them.
+  const int64_t m2 = 2 * static_cast<int64_t>(m);
+  const int64_t nm1 = static_cast<int64_t>(n) - 1;
+  if (md > 0) {
+    saved_m2_ = m2;
+    saved_nm1_ = nm1;
+    design_ready_ = false;
+  } else if (!design_ready_ || m2 != saved_m2_ || nm1 != saved_nm1_) {
+    *IER = 3;
+    return;
+  }
+
+  if (m <= 0 || n < m2 || k < 1 || *NY < n || *NC < n) {
+    *IER = 1;
+    return;
+  }
+  if (!(WX[0] > 0.0)) {
+    *IER = 2;
+    return;
+  }
+  for (int32_t i = 1; i < n; ++i) {
+    if (!(WX[i] > 0.0) || !(X[i - 1] < X[i])) {
+      *IER = 2;
+      return;
+    }
+  }
+  for (int32_t j = 0; j < k; ++j) {
+    if (!(WY[j] > 0.0)) {
+      *IER = 2;
+      return;
+    }
+  }
+
+  double* stat = WK;
+  double* a = WK + 6;
+  double* b = a + static_cast<std::ptrdiff_t>(n) * (2 * m + 1);
+  double* we = b + static_cast<std::ptrdiff_t>(n) * (2 * m - 1);
+
+  if (md > 0) {
+    const double r = BASIS(m, n, X, b);
+    const double e = PREP(m, n, X, WX, we);
+    el_ = e / r;
+    design_ready_ = true;
+  }
+  const double el = el_;
+  auto criterion = [&](double p) {
+    return SPLC(m, n, k, Y, *NY, WX, WY, mode, val, p, el, C, *NC, stat, a, b, we);
+  };
+
+  double p = val;
+  if (mode != 1) {
+    p = [&]() {
+      const double inv_tau = 1.0 / kTau;
+      double r1 = (md < -1) ? stat[3] : 1.0 / el;
+      double r2 = kRatio * r1;
+      double gf2 = criterion(r2);
+      double gf1 = criterion(r1);
+      // Walk down until the criterion rises again, or interpolation is reached.
+      while (gf1 <= gf2) {
+        if (stat[3] <= 0.0) return r1;
+        r2 = r1;
+        gf2 = gf1;
+        r1 /= kRatio;
+        gf1 = criterion(r1);
+      }
+      // Walk up until the criterion rises; at the least-squares polynomial limit the lower
+      // bracket is taken.
+      double r3 = kRatio * r2;
+      double gf3 = criterion(r3);
+      while (gf3 <= gf2) {
+        if (stat[3] >= 1.0 / kEps || r3 >= 2.0 / kEps) return r1;
+        r2 = r3;
+        gf2 = gf3;
+        r3 *= kRatio;
+        gf3 = criterion(r3);
+      }
+      // Golden-section search of [R1, R3].
+      r2 = r3;
+      gf2 = gf3;
+      double step = (r2 - r1) * inv_tau;
+      double r4 = r1 + step;
+      r3 = r2 - step;
+      gf3 = criterion(r3);
+      double gf4 = criterion(r4);
+      auto narrow = [&]() {
+        const double err = (r2 - r1) / (r1 + r2);
+        return err * err + 1.0 == 1.0 || err <= kTol;
+      };
+      for (int steps = 0; steps < kMaxGoldenSteps; ++steps) {
+        if (gf3 <= gf4) {
+          r2 = r4;
+          gf2 = gf4;
+          if (narrow()) break;
+          r4 = r3;
+          gf4 = gf3;
+          step *= inv_tau;
+          r3 = r2 - step;
+          gf3 = criterion(r3);
+        } else {
+          r1 = r3;
+          gf1 = gf3;
+          if (narrow()) break;
+          r3 = r4;
+          gf3 = gf4;
+          step *= inv_tau;
+          r4 = r1 + step;
+          gf4 = criterion(r4);
+        }
+      }
+      return (r1 + r2) / 2.0;
+    }();
+  }
+  criterion(p);
+}
+
+double SPLDER(const int32_t* IDER, const int32_t* M, const int32_t* N, const double* T,
+              const double* X, const double* C, int32_t* L, double* Q) {
+  const int32_t ider = *IDER;
+  const int32_t m = *M;
+  const int32_t n = *N;
+  if (ider < 0 || ider >= 2 * static_cast<int64_t>(m)) return 0.0;
+  if (m <= 0 || n < 2 * m) return std::numeric_limits<double>::quiet_NaN();
+
+  const double t = *T;
+  SEARCH(n, X, t, L);
+  int32_t pos = *L;
+  if (t < X[0]) {
+    pos = 0;
+  } else if (t > X[n - 1]) {
+    pos = n;
+  }
+
+  const int32_t deg = 2 * m - 1 - ider;
+  double factor = 1.0;
+  for (int32_t i = deg + 1; i <= 2 * m - 1; ++i) factor *= i;
+  const bool odd = (ider % 2) == 1;
+
+  double sum = 0.0;
+  const int32_t first = std::max(1, pos + 1 - m);
+  const int32_t last = std::min(n, pos + m);
+  for (int32_t j = first; j <= last; ++j) {
+    double v = detail::basis_scale(m, n, X, j) * detail::basis_piece(m, n, X, j, deg, pos, t, Q);
+    if (odd && !detail::basis_is_right_end(m, n, j)) v = -v;
+    sum += C[j - 1] * v;
+  }
+  return factor * sum;
+}
+
+}  // namespace gcv

@@ -1,0 +1,70 @@
+#pragma once
+// The GCV spline package: generalised cross-validatory spline smoothing and differentiation.
+// GCVSPL fits a natural spline of degree 2M-1 with knots at the abscissae, its smoothing parameter
+// given or chosen by a criterion; SPLDER evaluates a derivative of the fit. The data functions
+// that differentiate and filter curves (the "DD" and "DW" kinds and the muscle velocity and force
+// functions) tabulate their results from these two calls.
+//
+// Arguments are passed by reference as in the package's Fortran interface: integers as
+// pointers to 32-bit integers, reals as pointers to doubles, arrays as pointers to their first
+// element, two-dimensional arrays column by column. Indices in the comments are 1-based.
+//
+// Thread: the caller's; one GcvSpline object must not be used by two threads at once.
+
+#include <cstdint>
+
+namespace gcv {
+
+// Length of GCVSPL's work array for N points of half order M: N + 6 (N M + 1).
+int64_t gcvspl_work_size(int32_t n, int32_t m);
+
+// One call site of GCVSPL. It keeps what a later call with a negative mode reuses: 2M and N-1 of
+// the last call with a positive mode and the ratio EL of the norms of the design matrices.
+class GcvSpline {
+ public:
+  // Fits the spline coefficients.
+  //   X (N)      abscissae, strictly increasing
+  //   Y (NY, K)  K data sets of N values, column j starting at element (j-1) NY + 1
+  //   NY         column length of Y, at least N
+  //   WX (N)     positive weights of the abscissae; WY (K) positive weights of the data sets
+  //   M          half order: the spline has degree 2M-1 (1 linear, 2 cubic, 3 quintic)
+  //   N          number of points, at least 2M; K the number of data sets
+  //   MD         mode: |MD| = 1 the smoothing parameter p is VAL (VAL >= 0);
+  //              |MD| = 2 p minimises the generalised cross-validation function;
+  //              |MD| = 3 p minimises the estimated true mean squared error, VAL being the known
+  //                       variance of the data (VAL >= 0);
+  //              |MD| = 4 the residual degrees of freedom come nearest to VAL (0 <= VAL <= N-M).
+  //              MD > 0 builds the design matrices; MD < 0 reuses them from the previous call on
+  //              this object with the same WK (X, WX, M and N unchanged); MD < -1 also starts
+  //              the search from the previous p in WK(4).
+  //   C (NC, K)  output coefficients; NC their column length, at least N
+  //   WK         work array of gcvspl_work_size(N, M) reals. After a fit WK(1) .. WK(6) hold the
+  //              GCV value, the mean squared residual, the residual degrees of freedom, the
+  //              smoothing parameter used (0 when interpolating), the estimated true mean
+  //              squared error and the estimated variance of the data.
+  //   IER        0 success; 1 M <= 0, N < 2M, K < 1, NY < N or NC < N; 2 abscissae not strictly
+  //              increasing or a weight not positive; 3 a wrong mode or mode value, or (MD < 0)
+  //              no fit with a positive mode before, or M or N changed since it. On an error
+  //              nothing is computed and C and WK are left as they were.
+  void GCVSPL(const double* X, const double* Y, const int32_t* NY, const double* WX,
+              const double* WY, const int32_t* M, const int32_t* N, const int32_t* K,
+              const int32_t* MD, const double* VAL, double* C, const int32_t* NC, double* WK,
+              int32_t* IER);
+
+ private:
+  int64_t saved_m2_ = 0;
+  int64_t saved_nm1_ = 0;
+  double el_ = 0.0;
+  bool design_ready_ = false;
+};
+
+// The IDER-th derivative (0 the value) at T of the spline with coefficients C (N) on the
+// abscissae X (N) of half order M. L is an interval hint kept between calls (any value may be
+// passed first); Q is a work array of at least 2M reals. IDER >= 2M (or negative) gives 0;
+// fewer than 2M points give NaN. Between and at the knots the value is that of the polynomial
+// piece on [X(L), X(L+1)) (the last piece at X(N)); outside the data the spline continues as the
+// polynomial of degree below M that a natural spline is there.
+double SPLDER(const int32_t* IDER, const int32_t* M, const int32_t* N, const double* T,
+              const double* X, const double* C, int32_t* L, double* Q);
+
+}  // namespace gcv

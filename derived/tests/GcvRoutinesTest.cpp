@@ -1,0 +1,194 @@
+#include "derived/gcv/GcvRoutines.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "derived/gcv/GcvSpline.h"
+
+namespace gcv {
+namespace {
+
+std::vector<double> uneven_knots(int n) {
+  std::vector<double> x(static_cast<size_t>(n));
+  double t = -1.0;
+  for (int i = 0; i < n; ++i) {
+    x[static_cast<size_t>(i)] = t;
+    t += 0.05 + 0.04 * std::fabs(std::sin(2.3 * i));
+  }
+  return x;
+}
+
+using Dense = std::vector<std::vector<double>>;
+
+// The full matrix of an N-row band matrix with H diagonals each side.
+Dense dense_of(const std::vector<double>& band, int32_t n, int32_t h) {
+  Dense a(static_cast<size_t>(n), std::vector<double>(static_cast<size_t>(n), 0.0));
+  for (int32_t i = 1; i <= n; ++i) {
+    for (int32_t j = std::max(1, i - h); j <= std::min(n, i + h); ++j) {
+      a[static_cast<size_t>(i - 1)][static_cast<size_t>(j - 1)] = band[static_cast<size_t>(band_index(n, h, i, j))];
+    }
+  }
+  return a;
+}
+
+// Inverse by Gauss-Jordan elimination with partial pivoting: the independent reference.
+Dense dense_inverse(Dense a) {
+  const size_t n = a.size();
+  Dense inv(n, std::vector<double>(n, 0.0));
+  for (size_t i = 0; i < n; ++i) inv[i][i] = 1.0;
+  for (size_t col = 0; col < n; ++col) {
+    size_t pivot = col;
+    for (size_t r = col + 1; r < n; ++r) {
+      if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
+    }
+    std::swap(a[col], a[pivot]);
+    std::swap(inv[col], inv[pivot]);
+    const double d = a[col][col];
+    for (size_t k = 0; k < n; ++k) {
+      a[col][k] /= d;
+      inv[col][k] /= d;
+    }
+    for (size_t r = 0; r < n; ++r) {
+      if (r == col) continue;
+      const double f = a[r][col];
+      for (size_t k = 0; k < n; ++k) {
+        a[r][k] -= f * a[col][k];
+        inv[r][k] -= f * inv[col][k];
+      }
+    }
+  }
+  return inv;
+}
+
+// B + p WE for uneven knots and weights, as SPLC forms it.
+struct System {
+  int32_t m, n;
+  std::vector<double> x, wx, b, we, a;
+  System(int32_t half_order, int32_t count, double p) : m(half_order), n(count) {
+    x = uneven_knots(n);
+    wx.resize(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) wx[static_cast<size_t>(i)] = 0.5 + 0.1 * (i % 5);
+    b.assign(static_cast<size_t>(n * (2 * m - 1)), 0.0);
+    we.assign(static_cast<size_t>(n * (2 * m + 1)), 0.0);
+    BASIS(m, n, x.data(), b.data());
+    PREP(m, n, x.data(), wx.data(), we.data());
+    a.assign(we.size(), 0.0);
+    for (int32_t i = 1; i <= n; ++i) {
+      for (int32_t j = std::max(1, i - m); j <= std::min(n, i + m); ++j) {
+        double v = p * we[static_cast<size_t>(band_index(n, m, i, j))];
+        if (std::abs(j - i) < m) v += b[static_cast<size_t>(band_index(n, m - 1, i, j))];
+        a[static_cast<size_t>(band_index(n, m, i, j))] = v;
+      }
+    }
+  }
+};
+
+TEST(GcvBand, DecompositionSolvesAndTracesLikeTheDenseInverse) {
+  for (int32_t m : {1, 2, 3, 4}) {
+    SCOPED_TRACE(testing::Message() << "M = " << m);
+    const int32_t n = 3 * m + 7;
+    System s(m, n, 1e-4);
+    const Dense inv = dense_inverse(dense_of(s.a, n, m));
+    const Dense we = dense_of(s.we, n, m);
+
+    std::vector<double> lu = s.a;
+    BANDET(lu.data(), m, n);
+    std::vector<double> y(static_cast<size_t>(n)), c(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) y[static_cast<size_t>(i)] = std::cos(1.7 * i) + 0.3 * i;
+    BANSOL(lu.data(), m, n, y.data(), c.data());
+    for (size_t i = 0; i < c.size(); ++i) {
+      double expect = 0.0;
+      for (size_t k = 0; k < c.size(); ++k) expect += inv[i][k] * y[k];
+      EXPECT_NEAR(c[i], expect, 1e-9 * (1.0 + std::fabs(expect))) << "c(" << i + 1 << ")";
+    }
+
+    double trace = 0.0;
+    for (size_t i = 0; i < c.size(); ++i) {
+      for (size_t k = 0; k < c.size(); ++k) trace += we[i][k] * inv[k][i];
+    }
+    EXPECT_NEAR(TRINV(s.we.data(), lu.data(), m, n), trace, 1e-9 * std::fabs(trace));
+  }
+}
+
+TEST(GcvBand, LinearSplineDesignIsTheIdentity) {
+  const std::vector<double> x = uneven_knots(9);
+  std::vector<double> b(9, -1.0);
+  EXPECT_DOUBLE_EQ(BASIS(1, 9, x.data(), b.data()), 1.0);
+  for (double v : b) EXPECT_DOUBLE_EQ(v, 1.0);
+}
+
+// Column j of B holds phi_j at the knots and column j of WE its weighted jumps: both must agree
+// with what SPLDER evaluates for the coefficient vector that selects phi_j.
+TEST(GcvBand, DesignMatricesMatchTheEvaluatedBasis) {
+  for (int32_t m : {1, 2, 3, 4}) {
+    SCOPED_TRACE(testing::Message() << "M = " << m);
+    const int32_t n = 2 * m + 5;
+    System s(m, n, 0.0);
+    const Dense b = dense_of(s.b, n, m - 1);
+    const Dense we = dense_of(s.we, n, m);
+    const int32_t top = 2 * m - 1;
+    const double sign_m = (m % 2 == 0) ? 1.0 : -1.0;
+    std::vector<double> q(static_cast<size_t>(2 * m));
+    for (int32_t j = 1; j <= n; ++j) {
+      std::vector<double> c(static_cast<size_t>(n), 0.0);
+      c[static_cast<size_t>(j - 1)] = 1.0;
+      for (int32_t i = 1; i <= n; ++i) {
+        const size_t r = static_cast<size_t>(i - 1), k = static_cast<size_t>(j - 1);
+        int32_t l = 0;
+        const double xi = s.x[r];
+        const int32_t zero = 0;
+        EXPECT_NEAR(SPLDER(&zero, &m, &n, &xi, s.x.data(), c.data(), &l, q.data()), b[r][k],
+                    1e-12 * (1.0 + std::fabs(b[r][k])))
+            << "B(" << i << ", " << j << ")";
+        // The jump of the top derivative at x_i: the piece after x_i minus the piece before it.
+        const double after = SPLDER(&top, &m, &n, &xi, s.x.data(), c.data(), &l, q.data());
+        double before = 0.0;
+        if (i > 1) {
+          const double inside = 0.5 * (s.x[r - 1] + xi);
+          before = SPLDER(&top, &m, &n, &inside, s.x.data(), c.data(), &l, q.data());
+        } else {
+          const double outside = xi - 1.0;
+          before = SPLDER(&top, &m, &n, &outside, s.x.data(), c.data(), &l, q.data());
+        }
+        double jump = after - before;
+        if (i == n) {
+          const double outside = xi + 1.0;
+          jump = SPLDER(&top, &m, &n, &outside, s.x.data(), c.data(), &l, q.data()) - after;
+        }
+        const double expect = sign_m * we[r][k] * s.wx[r];
+        EXPECT_NEAR(jump, expect, 1e-8 * (1.0 + std::fabs(expect))) << "WE(" << i << ", " << j << ")";
+      }
+    }
+  }
+}
+
+TEST(GcvBand, SearchFindsTheIntervalFromAnyHint) {
+  const std::vector<double> x = uneven_knots(12);
+  const int32_t n = 12;
+  for (int32_t hint : {-5, 0, 1, 6, 11, 12, 400}) {
+    for (int32_t i = 1; i < n; ++i) {
+      const double inside = 0.3 * x[static_cast<size_t>(i - 1)] + 0.7 * x[static_cast<size_t>(i)];
+      int32_t l = hint;
+      SEARCH(n, x.data(), inside, &l);
+      EXPECT_EQ(l, i);
+      l = hint;
+      SEARCH(n, x.data(), x[static_cast<size_t>(i - 1)], &l);
+      EXPECT_EQ(l, i);  // a knot opens the interval to its right
+    }
+    int32_t l = hint;
+    SEARCH(n, x.data(), x.front() - 1.0, &l);
+    EXPECT_EQ(l, 1);
+    l = hint;
+    SEARCH(n, x.data(), x.back(), &l);
+    EXPECT_EQ(l, n - 1);
+    l = hint;
+    SEARCH(n, x.data(), x.back() + 1.0, &l);
+    EXPECT_EQ(l, n - 1);
+  }
+}
+
+}  // namespace
+}  // namespace gcv

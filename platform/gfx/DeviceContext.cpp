@@ -1,0 +1,1012 @@
+#include "platform/gfx/DeviceContext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "platform/gfx/Raster.h"
+#include "platform/gfx/Recording.h"
+#include "platform/gfx/Screen.h"
+
+namespace plat::gfx {
+
+using detail::BrushTile;
+using detail::Raster;
+
+namespace {
+
+constexpr int kMaxArcSteps = 1 << 16;
+
+int32_t mul_div(int32_t a, int32_t b, int32_t c) {
+  if (c == 0) return 0;
+  return static_cast<int32_t>(std::lround(static_cast<double>(a) * b / c));
+}
+
+// Dash lengths of the cosmetic pen styles, in pixels, on first.
+std::span<const int32_t> dash_pattern(uint32_t style) {
+  static const int32_t kDash[] = {18, 6};
+  static const int32_t kDot[] = {3, 3};
+  static const int32_t kDashDot[] = {9, 6, 3, 6};
+  static const int32_t kDashDotDot[] = {9, 3, 3, 3, 3, 3};
+  static const int32_t kAlternate[] = {1, 1};
+  switch (style) {
+    case pen_style::Dash: return kDash;
+    case pen_style::Dot: return kDot;
+    case pen_style::DashDot: return kDashDot;
+    case pen_style::DashDotDot: return kDashDotDot;
+    case pen_style::Alternate: return kAlternate;
+    default: return {};
+  }
+}
+
+// Pixels covered by a wide pen along a path, gathered before painting so that each pixel is
+// painted once even where segments overlap.
+class Coverage {
+ public:
+  explicit Coverage(const Rect& box) : box_(box) {
+    mask_.assign(static_cast<size_t>(std::max(box.width(), 0)) * std::max(box.height(), 0), 0);
+  }
+
+  // A convex polygon; pixel centres inside are covered.
+  void add_convex(const double* xs, const double* ys, int n) {
+    double ymin = ys[0], ymax = ys[0];
+    for (int i = 1; i < n; ++i) {
+      ymin = std::min(ymin, ys[i]);
+      ymax = std::max(ymax, ys[i]);
+    }
+    int32_t y0 = std::max(box_.top, static_cast<int32_t>(std::ceil(ymin - 0.5)));
+    int32_t y1 = std::min(box_.bottom, static_cast<int32_t>(std::ceil(ymax - 0.5)));
+    for (int32_t y = y0; y < y1; ++y) {
+      double yc = y + 0.5, lo = 1e300, hi = -1e300;
+      for (int i = 0; i < n; ++i) {
+        int j = (i + 1) % n;
+        double a = ys[i], b = ys[j];
+        if ((yc < std::min(a, b)) || (yc > std::max(a, b)) || a == b) continue;
+        double x = xs[i] + (yc - a) / (b - a) * (xs[j] - xs[i]);
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+      }
+      if (lo > hi) continue;
+      mark(y, static_cast<int32_t>(std::ceil(lo - 0.5)), static_cast<int32_t>(std::ceil(hi - 0.5)));
+    }
+  }
+
+  void add_disk(double cx, double cy, double r) {
+    int32_t y0 = std::max(box_.top, static_cast<int32_t>(std::ceil(cy - r - 0.5)));
+    int32_t y1 = std::min(box_.bottom, static_cast<int32_t>(std::ceil(cy + r - 0.5)) + 1);
+    for (int32_t y = y0; y < y1; ++y) {
+      double dy = y + 0.5 - cy, q = r * r - dy * dy;
+      if (q < 0) continue;
+      double h = std::sqrt(q);
+      mark(y, static_cast<int32_t>(std::ceil(cx - h - 0.5)), static_cast<int32_t>(std::ceil(cx + h - 0.5)));
+    }
+  }
+
+  Region region() const {
+    std::vector<Region::Band> bands;
+    for (int32_t y = box_.top; y < box_.bottom; ++y) {
+      const uint8_t* row = &mask_[static_cast<size_t>(y - box_.top) * box_.width()];
+      std::vector<Region::Span> spans;
+      for (int32_t x = 0; x < box_.width();) {
+        if (!row[x]) { ++x; continue; }
+        int32_t s = x;
+        while (x < box_.width() && row[x]) ++x;
+        spans.push_back({box_.left + s, box_.left + x});
+      }
+      if (!spans.empty()) bands.push_back({y, y + 1, std::move(spans)});
+    }
+    return Region::from_bands(std::move(bands));
+  }
+
+ private:
+  void mark(int32_t y, int32_t x0, int32_t x1) {
+    x0 = std::max(x0, box_.left);
+    x1 = std::min(x1, box_.right);
+    if (x0 >= x1) return;
+    uint8_t* row = &mask_[static_cast<size_t>(y - box_.top) * box_.width()];
+    std::fill(row + (x0 - box_.left), row + (x1 - box_.left), 1);
+  }
+
+  Rect box_;
+  std::vector<uint8_t> mask_;
+};
+
+// Shrinks a region by one pixel on every side (a pixel stays when its four neighbours are in).
+Region eroded(const Region& r) {
+  return r.intersected(r.translated(1, 0))
+      .intersected(r.translated(-1, 0))
+      .intersected(r.translated(0, 1))
+      .intersected(r.translated(0, -1));
+}
+
+Rect bounds_of(std::span<const Point> pts, int32_t pad) {
+  if (pts.empty()) return {};
+  Rect r{pts[0].x, pts[0].y, pts[0].x + 1, pts[0].y + 1};
+  for (Point p : pts) r = r.united({p.x, p.y, p.x + 1, p.y + 1});
+  return r.inflated(pad, pad);
+}
+
+}  // namespace
+
+// --- brush tiles ---
+
+const uint8_t* hatch_rows(Hatch h) {
+  static const uint8_t kRows[6][8] = {
+      {0x00, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00},  // horizontal
+      {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08},  // vertical
+      {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},  // forward diagonal
+      {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // backward diagonal
+      {0x08, 0x08, 0x08, 0x08, 0xFF, 0x08, 0x08, 0x08},  // cross
+      {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // diagonal cross
+  };
+  int i = static_cast<int>(h);
+  return kRows[(i >= 0 && i < 6) ? i : 0];
+}
+
+BrushTile BrushTile::make(const Brush& brush, Color text_color, Color bk_color, BkMode mode,
+                          int32_t origin_x, int32_t origin_y, const Bitmap& target) {
+  BrushTile t;
+  t.origin_x = origin_x;
+  t.origin_y = origin_y;
+  if (brush.is_null()) {
+    t.null = true;
+    return t;
+  }
+  if (brush.style == BrushStyle::Solid) {
+    t.colors[0] = target.storable(brush.color);
+    return t;
+  }
+  t.solid = false;
+  if (brush.style == BrushStyle::Hatched) {
+    t.width = t.height = 8;
+    t.colors.assign(64, 0);
+    t.opaque.assign(64, 0);
+    const uint8_t* rows = hatch_rows(brush.hatch);
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        bool on = (rows[y] >> (7 - x)) & 1;
+        t.colors[y * 8 + x] = target.storable(on ? brush.color : bk_color);
+        t.opaque[y * 8 + x] = (on || mode == BkMode::Opaque) ? 1 : 0;
+      }
+    }
+    return t;
+  }
+  const Bitmap& tile = *brush.pattern;
+  t.width = std::max(tile.width(), 1);
+  t.height = std::max(tile.height(), 1);
+  t.colors.assign(static_cast<size_t>(t.width) * t.height, 0);
+  t.opaque.assign(t.colors.size(), 1);
+  for (int32_t y = 0; y < tile.height(); ++y) {
+    for (int32_t x = 0; x < tile.width(); ++x) {
+      Color c = tile.pixel(x, y);
+      if (tile.is_monochrome()) c = c ? bk_color : text_color;
+      t.colors[static_cast<size_t>(y) * t.width + x] = target.storable(c);
+    }
+  }
+  return t;
+}
+
+// --- construction ---
+
+DeviceContext::DeviceContext() : DeviceContext(Bitmap::create({1, 1}, BitmapFormat::Monochrome)) {}
+
+DeviceContext::DeviceContext(std::shared_ptr<Bitmap> target) { state_.bitmap = std::move(target); }
+
+DeviceContext::DeviceContext(std::unique_ptr<Recording> recording)
+    : recording_(std::move(recording)) {}
+
+DeviceContext::~DeviceContext() = default;
+
+std::unique_ptr<DeviceContext> DeviceContext::for_metafile(const Rect& frame_hmm) {
+  auto rec = std::make_unique<Recording>();
+  rec->frame_hmm = frame_hmm;
+  return std::unique_ptr<DeviceContext>(new DeviceContext(std::move(rec)));
+}
+
+std::shared_ptr<Bitmap> DeviceContext::select_bitmap(std::shared_ptr<Bitmap> bitmap) {
+  if (recording_ || !bitmap) return nullptr;
+  std::swap(bitmap, state_.bitmap);
+  clip_changed();
+  return bitmap;
+}
+
+const std::shared_ptr<Bitmap>& DeviceContext::bitmap() const { return state_.bitmap; }
+
+std::shared_ptr<Bitmap> DeviceContext::compatible_bitmap(Size size) const {
+  bool mono = !recording_ && state_.bitmap && state_.bitmap->is_monochrome();
+  return Bitmap::create(size, mono ? BitmapFormat::Monochrome : BitmapFormat::Rgb32);
+}
+
+int32_t DeviceContext::device_caps(int32_t index) const {
+  if (state_.bitmap && state_.bitmap->is_monochrome() && index == device_cap::BitsPixel) return 1;
+  return screen_device_caps(index);
+}
+
+void DeviceContext::set_system_clip(std::optional<Region> device_region) {
+  system_clip_ = std::move(device_region);
+  clip_changed();
+}
+
+bool DeviceContext::record(std::function<void(DeviceContext&)> fn, const Rect& device_bounds) {
+  if (!recording_) return false;
+  recording_->records.push_back(std::move(fn));
+  recording_->bounds = recording_->bounds.united(device_bounds.normalized());
+  return true;
+}
+
+// --- state ---
+
+int32_t DeviceContext::save() {
+  record([](DeviceContext& dc) { dc.save(); });
+  saved_.push_back(state_);
+  return static_cast<int32_t>(saved_.size());
+}
+
+bool DeviceContext::restore(int32_t level) {
+  int32_t depth = static_cast<int32_t>(saved_.size());
+  int32_t target = level < 0 ? depth + level + 1 : level;
+  if (target < 1 || target > depth) return false;
+  // A picture restores relative to its own saves: the player has saves of its own below them.
+  int32_t back = target - depth - 1;
+  record([back](DeviceContext& dc) { dc.restore(back); });
+  state_ = std::move(saved_[target - 1]);
+  saved_.resize(target - 1);
+  clip_changed();
+  return true;
+}
+
+Pen DeviceContext::select_pen(const Pen& pen) {
+  if (recording_) {
+    Pen device = pen;
+    device.width = device_width(pen.width);
+    record([device](DeviceContext& dc) { dc.select_pen(device); });
+  }
+  return std::exchange(state_.pen, pen);
+}
+
+Brush DeviceContext::select_brush(const Brush& brush) {
+  record([brush](DeviceContext& dc) { dc.select_brush(brush); });
+  return std::exchange(state_.brush, brush);
+}
+
+Font DeviceContext::select_font(const Font& font) {
+  if (recording_) {
+    Font device = font;
+    device.height = font.height < 0 ? -device_height(-font.height) : device_height(font.height);
+    device.width = device_width(font.width);
+    record([device](DeviceContext& dc) { dc.select_font(device); });
+  }
+  return std::exchange(state_.font, font);
+}
+
+#define KORVATH_GFX_SETTER(name, field, type)                          \
+  type DeviceContext::name(type v) {                                   \
+    record([v](DeviceContext& dc) { dc.name(v); });                    \
+    return std::exchange(state_.field, v);                             \
+  }
+KORVATH_GFX_SETTER(set_text_color, text_color, Color)
+KORVATH_GFX_SETTER(set_bk_color, bk_color, Color)
+KORVATH_GFX_SETTER(set_bk_mode, bk_mode, BkMode)
+KORVATH_GFX_SETTER(set_text_align, text_align, uint32_t)
+KORVATH_GFX_SETTER(set_poly_fill_mode, fill_mode, FillMode)
+KORVATH_GFX_SETTER(set_stretch_blt_mode, stretch_mode, StretchMode)
+KORVATH_GFX_SETTER(set_arc_direction, arc_direction, ArcDirection)
+#undef KORVATH_GFX_SETTER
+
+Rop2 DeviceContext::set_rop2(Rop2 op) {
+  if (!is_valid_rop2(static_cast<int32_t>(op))) return state_.rop2;
+  record([op](DeviceContext& dc) { dc.set_rop2(op); });
+  return std::exchange(state_.rop2, op);
+}
+
+Point DeviceContext::set_brush_origin(Point p) {
+  record([p](DeviceContext& dc) { dc.set_brush_origin(p); });
+  return std::exchange(state_.brush_origin, p);
+}
+
+// --- mapping ---
+
+MapMode DeviceContext::set_map_mode(MapMode mode) {
+  MapMode old = std::exchange(state_.map_mode, mode);
+  if (mode == MapMode::Text) {
+    state_.window_ext = state_.viewport_ext = {1, 1};
+  }
+  return old;
+}
+
+Point DeviceContext::set_window_org(Point p) { return std::exchange(state_.window_org, p); }
+Point DeviceContext::set_viewport_org(Point p) { return std::exchange(state_.viewport_org, p); }
+Point DeviceContext::offset_window_org(int32_t dx, int32_t dy) {
+  return set_window_org(state_.window_org.translated(dx, dy));
+}
+Point DeviceContext::offset_viewport_org(int32_t dx, int32_t dy) {
+  return set_viewport_org(state_.viewport_org.translated(dx, dy));
+}
+
+Size DeviceContext::set_window_ext(Size s) {
+  if (state_.map_mode == MapMode::Text || s.cx == 0 || s.cy == 0) return state_.window_ext;
+  return std::exchange(state_.window_ext, s);
+}
+
+Size DeviceContext::set_viewport_ext(Size s) {
+  if (state_.map_mode == MapMode::Text || s.cx == 0 || s.cy == 0) return state_.viewport_ext;
+  Size old = std::exchange(state_.viewport_ext, s);
+  if (state_.map_mode == MapMode::Isotropic) {
+    // Keep one scale on both axes: the smaller of the two, with each axis's sign.
+    double sx = std::abs(double(s.cx) / state_.window_ext.cx);
+    double sy = std::abs(double(s.cy) / state_.window_ext.cy);
+    if (sx < sy) {
+      state_.viewport_ext.cy = static_cast<int32_t>(std::lround(
+          std::abs(double(state_.window_ext.cy)) * sx * (s.cy < 0 ? -1 : 1) *
+          (state_.window_ext.cy < 0 ? -1 : 1)));
+    } else {
+      state_.viewport_ext.cx = static_cast<int32_t>(std::lround(
+          std::abs(double(state_.window_ext.cx)) * sy * (s.cx < 0 ? -1 : 1) *
+          (state_.window_ext.cx < 0 ? -1 : 1)));
+    }
+  }
+  return old;
+}
+
+bool DeviceContext::identity_mapping() const {
+  return state_.map_mode == MapMode::Text ||
+         (state_.window_ext == state_.viewport_ext);
+}
+
+Point DeviceContext::to_device(Point p) const {
+  if (identity_mapping()) return p - state_.window_org + state_.viewport_org;
+  return {mul_div(p.x - state_.window_org.x, state_.viewport_ext.cx, state_.window_ext.cx) +
+              state_.viewport_org.x,
+          mul_div(p.y - state_.window_org.y, state_.viewport_ext.cy, state_.window_ext.cy) +
+              state_.viewport_org.y};
+}
+
+Point DeviceContext::to_logical(Point p) const {
+  if (identity_mapping()) return p - state_.viewport_org + state_.window_org;
+  return {mul_div(p.x - state_.viewport_org.x, state_.window_ext.cx, state_.viewport_ext.cx) +
+              state_.window_org.x,
+          mul_div(p.y - state_.viewport_org.y, state_.window_ext.cy, state_.viewport_ext.cy) +
+              state_.window_org.y};
+}
+
+Rect DeviceContext::to_device(const Rect& r) const {
+  Point a = to_device(r.top_left()), b = to_device(r.bottom_right());
+  return {a.x, a.y, b.x, b.y};
+}
+
+Rect DeviceContext::to_logical(const Rect& r) const {
+  Point a = to_logical(r.top_left()), b = to_logical(r.bottom_right());
+  return {a.x, a.y, b.x, b.y};
+}
+
+std::vector<Point> DeviceContext::to_device(std::span<const Point> pts) const {
+  std::vector<Point> out;
+  out.reserve(pts.size());
+  for (Point p : pts) out.push_back(to_device(p));
+  return out;
+}
+
+int32_t DeviceContext::device_width(int32_t logical) const {
+  if (identity_mapping()) return std::abs(logical);
+  return std::abs(mul_div(logical, state_.viewport_ext.cx, state_.window_ext.cx));
+}
+
+int32_t DeviceContext::device_height(int32_t logical) const {
+  if (identity_mapping()) return std::abs(logical);
+  return std::abs(mul_div(logical, state_.viewport_ext.cy, state_.window_ext.cy));
+}
+
+Region DeviceContext::region_to_device(const Region& logical) const {
+  if (identity_mapping()) {
+    Point d = state_.viewport_org - state_.window_org;
+    return logical.translated(d.x, d.y);
+  }
+  return logical.mapped([this](Point p) { return to_device(p); });
+}
+
+// --- clipping ---
+
+const Region& DeviceContext::effective_clip() const {
+  if (!effective_clip_) {
+    Region r = state_.bitmap && !recording_ ? Region(state_.bitmap->rect()) : Region();
+    if (system_clip_) r.intersect(*system_clip_);
+    if (state_.clip) r.intersect(*state_.clip);
+    effective_clip_ = std::move(r);
+  }
+  return *effective_clip_;
+}
+
+void DeviceContext::record_state() {
+  if (!recording_) return;
+  std::optional<Region> clip = state_.clip;
+  record([clip](DeviceContext& dc) { dc.play_clip(clip); });
+}
+
+void DeviceContext::play_clip(const std::optional<Region>& recorded) {
+  std::optional<Region> base;
+  if (!playback_base_clips_.empty()) base = playback_base_clips_.back();
+  if (!recorded) {
+    state_.clip = base;
+  } else {
+    Region r = region_to_device(*recorded);
+    state_.clip = base ? base->intersected(r) : r;
+  }
+  clip_changed();
+}
+
+RegionKind DeviceContext::select_clip_region(const Region* device_region) {
+  if (device_region) {
+    state_.clip = *device_region;
+  } else {
+    state_.clip.reset();
+  }
+  clip_changed();
+  record_state();
+  return state_.clip ? state_.clip->kind() : RegionKind::Simple;
+}
+
+RegionKind DeviceContext::combine_clip_region(const Region& device_region, RegionOp op) {
+  if (op == RegionOp::Copy) {
+    state_.clip = device_region;
+  } else {
+    // Without a clip everything may be drawn: combine with the largest area a shape can have.
+    Region current = state_.clip ? *state_.clip : Region(Region::kShapeLimit);
+    state_.clip = current.combined(device_region, op);
+  }
+  clip_changed();
+  record_state();
+  return state_.clip->kind();
+}
+
+RegionKind DeviceContext::intersect_clip_rect(const Rect& logical) {
+  return combine_clip_region(Region(to_device(logical).normalized()), RegionOp::And);
+}
+
+RegionKind DeviceContext::exclude_clip_rect(const Rect& logical) {
+  return combine_clip_region(Region(to_device(logical).normalized()), RegionOp::Diff);
+}
+
+RegionKind DeviceContext::offset_clip_region(int32_t dx, int32_t dy) {
+  if (!state_.clip) return RegionKind::Simple;
+  state_.clip->translate_by(device_width(dx) * (dx < 0 ? -1 : 1),
+                            device_height(dy) * (dy < 0 ? -1 : 1));
+  clip_changed();
+  record_state();
+  return state_.clip->kind();
+}
+
+Rect DeviceContext::clip_box() const {
+  Rect box;
+  if (recording_) {
+    box = state_.clip ? state_.clip->bounding_rect()
+                      : Rect{0, 0, screen_device_caps(device_cap::HorzRes),
+                             screen_device_caps(device_cap::VertRes)};
+  } else {
+    box = effective_clip().bounding_rect();
+  }
+  return to_logical(box).normalized();
+}
+
+bool DeviceContext::pt_visible(Point logical) const {
+  return effective_clip().contains(to_device(logical));
+}
+
+bool DeviceContext::rect_visible(const Rect& logical) const {
+  return effective_clip().intersects(to_device(logical).normalized());
+}
+
+// --- painting helpers ---
+
+Rect DeviceContext::shape_limit(int32_t margin) const {
+  // Shapes are built only as far as the clip, plus a margin for outlines found by erosion (an
+  // outline must not appear along the cut).
+  const Region& clip = effective_clip();
+  if (clip.is_empty()) return {};
+  Rect r = clip.bounding_rect().inflated(margin + 2, margin + 2);
+  return r.intersected(Region::kShapeLimit);
+}
+
+void DeviceContext::paint_pen_region(const Region& device) {
+  if (recording_ || !state_.bitmap) return;
+  Bitmap& bm = *state_.bitmap;
+  uint32_t c = bm.storable(state_.pen.color);
+  Rop2 op = state_.rop2;
+  Raster raster(bm, effective_clip());
+  raster.region(device, [&](uint32_t* row, int32_t x0, int32_t x1, int32_t) {
+    if (op == Rop2::CopyPen) {
+      std::fill(row + x0, row + x1, c);
+      return;
+    }
+    for (int32_t x = x0; x < x1; ++x) row[x] = apply_rop2(op, c, row[x]) & 0xFFFFFFu;
+  });
+}
+
+void DeviceContext::fill_device_region(const Region& device, const Brush& brush, bool use_rop2) {
+  if (recording_ || !state_.bitmap) return;
+  Bitmap& bm = *state_.bitmap;
+  BrushTile tile = BrushTile::make(brush, state_.text_color, state_.bk_color, state_.bk_mode,
+                                   state_.brush_origin.x, state_.brush_origin.y, bm);
+  if (tile.null) return;
+  Rop2 op = use_rop2 ? state_.rop2 : Rop2::CopyPen;
+  Raster raster(bm, effective_clip());
+  raster.region(device, [&](uint32_t* row, int32_t x0, int32_t x1, int32_t y) {
+    if (tile.solid && op == Rop2::CopyPen) {
+      std::fill(row + x0, row + x1, tile.colors[0]);
+      return;
+    }
+    for (int32_t x = x0; x < x1; ++x) {
+      bool paint = true;
+      uint32_t c = tile.color_at(x, y, paint);
+      if (paint) row[x] = apply_rop2(op, c, row[x]) & 0xFFFFFFu;
+    }
+  });
+}
+
+void DeviceContext::stroke_polyline(const std::vector<Point>& pts, bool closed) {
+  if (state_.pen.is_null() || pts.size() < 2 || recording_ || !state_.bitmap) return;
+  int32_t width = std::max(device_width(state_.pen.width), 1);
+  uint32_t style = state_.pen.base_style();
+  if (style == pen_style::InsideFrame || style == pen_style::UserStyle) style = pen_style::Solid;
+  std::vector<Point> path = pts;
+  if (closed && path.front() != path.back()) path.push_back(path.front());
+
+  if (width > 1) {
+    // Wide pens draw solid, with round ends and joins unless a geometric pen asks otherwise.
+    bool geometric = (state_.pen.style & pen_style::TypeMask) == pen_style::Geometric;
+    uint32_t cap = geometric ? state_.pen.end_cap() : pen_style::EndCapRound;
+    uint32_t join = geometric ? state_.pen.join() : pen_style::JoinRound;
+    double half = width / 2.0;
+    Rect box = bounds_of(path, width).intersected(effective_clip().bounding_rect().inflated(1, 1));
+    if (box.is_empty()) return;
+    Coverage cover(box);
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+      double ax = path[i].x + 0.5, ay = path[i].y + 0.5;
+      double bx = path[i + 1].x + 0.5, by = path[i + 1].y + 0.5;
+      double dx = bx - ax, dy = by - ay, len = std::hypot(dx, dy);
+      if (len == 0) continue;
+      double ux = dx / len, uy = dy / len, nx = -uy * half, ny = ux * half;
+      bool first = i == 0 && !closed, last = i + 2 == path.size() && !closed;
+      double ext0 = (first && cap == pen_style::EndCapSquare) ? half : 0;
+      double ext1 = (last && cap == pen_style::EndCapSquare) ? half : 0;
+      double sx = ax - ux * ext0, sy = ay - uy * ext0, ex = bx + ux * ext1, ey = by + uy * ext1;
+      double xs[4] = {sx + nx, ex + nx, ex - nx, sx - nx};
+      double ys[4] = {sy + ny, ey + ny, ey - ny, sy - ny};
+      cover.add_convex(xs, ys, 4);
+    }
+    for (size_t i = 0; i < path.size(); ++i) {
+      bool end = (i == 0 || i + 1 == path.size()) && !closed;
+      double cx = path[i].x + 0.5, cy = path[i].y + 0.5;
+      if (end ? cap == pen_style::EndCapRound : join == pen_style::JoinRound) {
+        cover.add_disk(cx, cy, half);
+      } else if (!end && i > 0 && i + 1 < path.size()) {
+        // Bevel (and mitre, drawn as bevel): the triangle between the two segments' sides.
+        auto side = [&](Point a, Point b, double& ox, double& oy) {
+          double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+          ox = len ? -dy / len * half : 0;
+          oy = len ? dx / len * half : 0;
+        };
+        double n1x, n1y, n2x, n2y;
+        side(path[i - 1], path[i], n1x, n1y);
+        side(path[i], path[i + 1], n2x, n2y);
+        double xs1[3] = {cx, cx + n1x, cx + n2x}, ys1[3] = {cy, cy + n1y, cy + n2y};
+        double xs2[3] = {cx, cx - n1x, cx - n2x}, ys2[3] = {cy, cy - n1y, cy - n2y};
+        cover.add_convex(xs1, ys1, 3);
+        cover.add_convex(xs2, ys2, 3);
+      }
+    }
+    paint_pen_region(cover.region());
+    return;
+  }
+
+  Bitmap& bm = *state_.bitmap;
+  const Region& clip = effective_clip();
+  if (clip.is_empty()) return;
+  Raster raster(bm, clip);
+  uint32_t pen = bm.storable(state_.pen.color);
+  uint32_t bk = bm.storable(state_.bk_color);
+  bool opaque_gaps = state_.bk_mode == BkMode::Opaque && style != pen_style::Alternate;
+  Rop2 op = state_.rop2;
+  std::span<const int32_t> dashes = dash_pattern(style);
+  int64_t pattern_length = 0;
+  for (int32_t d : dashes) pattern_length += d;
+  // Whether the pixel at this position of the call's pattern is a dash (not a gap).
+  auto dash_on = [&](int64_t pos) {
+    if (dashes.empty()) return true;
+    int64_t m = pos % pattern_length;
+    for (size_t k = 0; k < dashes.size(); ++k) {
+      if (m < dashes[k]) return k % 2 == 0;
+      m -= dashes[k];
+    }
+    return true;
+  };
+  Rect cb = raster.bounds();
+  int64_t pattern_pos = 0;
+  for (size_t i = 0; i + 1 < path.size(); ++i) {
+    // Steps along the major axis, one pixel per step, the last one left out. Only the steps
+    // whose pixels can be inside the clip are walked: a point far off the surface (a value
+    // well outside a graph's axis) costs nothing, and the walk starts in the same phase as a
+    // walk from the segment's first point would.
+    int64_t x0 = path[i].x, y0 = path[i].y, x1 = path[i + 1].x, y1 = path[i + 1].y;
+    int64_t dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+    bool x_major = dx >= dy;
+    int64_t major = x_major ? dx : dy, minor = x_major ? dy : dx;
+    int64_t a0 = x_major ? x0 : y0, b0 = x_major ? y0 : x0;
+    int64_t sa = (x_major ? x1 > x0 : y1 > y0) ? 1 : -1;
+    int64_t sb = (x_major ? y1 > y0 : x1 > x0) ? 1 : -1;
+    int64_t lo_a = x_major ? cb.left : cb.top, hi_a = x_major ? cb.right : cb.bottom;
+    int64_t lo_b = x_major ? cb.top : cb.left, hi_b = x_major ? cb.bottom : cb.right;
+    int64_t segment_start = pattern_pos;
+    pattern_pos += major;
+    if (major == 0) continue;
+    int64_t lo = sa > 0 ? lo_a - a0 : a0 - (hi_a - 1);
+    int64_t hi = sa > 0 ? hi_a - a0 : a0 - lo_a + 1;
+    lo = std::max<int64_t>(lo, 0);
+    hi = std::min<int64_t>(hi, major);
+    int64_t k_lo = sb > 0 ? lo_b - b0 : b0 - (hi_b - 1);
+    int64_t k_hi = sb > 0 ? hi_b - 1 - b0 : b0 - lo_b;
+    int64_t e0 = major / 2;
+    if (minor == 0) {
+      if (k_lo > 0 || k_hi < 0) continue;
+    } else {
+      using Wide = __int128;
+      if (k_hi < 0) continue;
+      if (k_lo > 0) {
+        lo = std::max<int64_t>(lo, static_cast<int64_t>((Wide(k_lo - 1) * major + e0) / minor) + 1);
+      }
+      Wide n_max = (Wide(k_hi) * major + e0) / minor;
+      if (n_max + 1 < hi) hi = static_cast<int64_t>(n_max + 1);
+    }
+    if (lo >= hi) continue;
+    // The minor offset and error term after `lo` steps.
+    __int128 over = __int128(lo) * minor - e0;
+    int64_t k = over <= 0 ? 0 : static_cast<int64_t>((over + major - 1) / major);
+    int64_t err = static_cast<int64_t>(e0 - __int128(lo) * minor + __int128(k) * major);
+    for (int64_t n = lo; n < hi; ++n) {
+      int64_t a = a0 + sa * n, b = b0 + sb * k;
+      int32_t x = static_cast<int32_t>(x_major ? a : b), y = static_cast<int32_t>(x_major ? b : a);
+      bool on = dash_on(segment_start + n);
+      if ((on || opaque_gaps) && raster.visible(x, y)) {
+        uint32_t& d = bm.scanline(y)[x];
+        d = apply_rop2(op, on ? pen : bk, d) & 0xFFFFFFu;
+      }
+      err -= minor;
+      if (err < 0) {
+        ++k;
+        err += major;
+      }
+    }
+  }
+}
+
+// --- lines ---
+
+Point DeviceContext::move_to(Point p) {
+  record([d = to_device(p)](DeviceContext& dc) { dc.move_to(d); });
+  return std::exchange(state_.position, p);
+}
+
+void DeviceContext::line_to(Point p) {
+  Point from = state_.position;
+  state_.position = p;
+  std::vector<Point> pts{to_device(from), to_device(p)};
+  if (record([pts](DeviceContext& dc) { dc.move_to(pts[0]); dc.line_to(pts[1]); },
+             bounds_of(pts, device_width(state_.pen.width)))) {
+    return;
+  }
+  stroke_polyline(pts, false);
+}
+
+void DeviceContext::polyline(std::span<const Point> points) {
+  auto pts = to_device(points);
+  if (record([pts](DeviceContext& dc) { dc.polyline(pts); }, bounds_of(pts, device_width(state_.pen.width)))) return;
+  stroke_polyline(pts, false);
+}
+
+void DeviceContext::polyline_to(std::span<const Point> points) {
+  if (points.empty()) return;
+  std::vector<Point> all{state_.position};
+  all.insert(all.end(), points.begin(), points.end());
+  Point end = points.back();
+  polyline(all);
+  state_.position = end;
+  record([d = to_device(end)](DeviceContext& dc) { dc.move_to(d); });
+}
+
+void DeviceContext::poly_polyline(std::span<const Point> points, std::span<const int32_t> counts) {
+  size_t at = 0;
+  for (int32_t c : counts) {
+    if (c < 0 || at + static_cast<size_t>(c) > points.size()) return;
+    polyline(points.subspan(at, static_cast<size_t>(c)));
+    at += static_cast<size_t>(c);
+  }
+}
+
+void DeviceContext::polygon(std::span<const Point> points) {
+  int32_t n = static_cast<int32_t>(points.size());
+  poly_polygon(points, std::span<const int32_t>(&n, 1));
+}
+
+void DeviceContext::poly_polygon(std::span<const Point> points, std::span<const int32_t> counts) {
+  auto pts = to_device(points);
+  std::vector<int32_t> cs(counts.begin(), counts.end());
+  if (record([pts, cs](DeviceContext& dc) { dc.poly_polygon(pts, cs); },
+             bounds_of(pts, device_width(state_.pen.width)))) {
+    return;
+  }
+  fill_device_region(Region::from_polygons(pts, cs, state_.fill_mode, shape_limit(0)), state_.brush, true);
+  size_t at = 0;
+  for (int32_t c : cs) {
+    if (c < 0 || at + static_cast<size_t>(c) > pts.size()) return;
+    if (c >= 2) {
+      stroke_polyline(std::vector<Point>(pts.begin() + at, pts.begin() + at + c), true);
+    }
+    at += static_cast<size_t>(c);
+  }
+}
+
+// --- figures: a shape's outline drawn with the pen and its inside with the brush ---
+
+void DeviceContext::figure_outline(const Region& inner, const Region& outer) {
+  fill_device_region(inner, state_.brush, true);
+  paint_pen_region(outer.subtracted(inner));
+}
+
+void DeviceContext::rectangle(const Rect& r) {
+  Rect box = to_device(r).normalized();
+  if (record([box](DeviceContext& dc) { dc.rectangle(box); }, box)) return;
+  if (box.is_empty()) return;
+  const Pen& pen = state_.pen;
+  if (pen.is_null()) {
+    // Without an outline the inside keeps its place: the right and bottom pixel stay unpainted.
+    fill_device_region(Region(Rect{box.left, box.top, box.right - 1, box.bottom - 1}),
+                       state_.brush, true);
+    return;
+  }
+  int32_t w = std::max(device_width(pen.width), 1);
+  uint32_t style = pen.base_style();
+  if (w == 1 && !dash_pattern(style).empty()) {
+    fill_device_region(Region(box.inflated(-1, -1)), state_.brush, true);
+    stroke_polyline({{box.left, box.top}, {box.right - 1, box.top}, {box.right - 1, box.bottom - 1},
+                     {box.left, box.bottom - 1}},
+                    true);
+    return;
+  }
+  Rect outer = (w == 1 || style == pen_style::InsideFrame)
+                   ? box
+                   : Rect{box.left - w / 2, box.top - w / 2, box.right - 1 + (w - w / 2),
+                          box.bottom - 1 + (w - w / 2)};
+  figure_outline(Region(outer.inflated(-w, -w)), Region(outer));
+}
+
+void DeviceContext::round_rect(const Rect& r, Size corner) {
+  Rect box = to_device(r).normalized();
+  Size c{device_width(corner.cx), device_height(corner.cy)};
+  if (record([box, c](DeviceContext& dc) { dc.round_rect(box, c); }, box)) return;
+  if (box.is_empty()) return;
+  if (state_.pen.is_null()) {
+    fill_device_region(Region::from_round_rect(box, c, shape_limit(0))
+                           .intersected(Region(Rect{box.left, box.top, box.right - 1, box.bottom - 1})),
+                       state_.brush, true);
+    return;
+  }
+  int32_t w = std::max(device_width(state_.pen.width), 1);
+  Region outer = Region::from_round_rect(box, c, shape_limit(w));
+  Region inner = outer;
+  for (int32_t i = 0; i < w; ++i) inner = eroded(inner);
+  figure_outline(inner, outer);
+}
+
+void DeviceContext::ellipse(const Rect& r) {
+  Rect box = to_device(r).normalized();
+  if (record([box](DeviceContext& dc) { dc.ellipse(box); }, box)) return;
+  if (box.is_empty()) return;
+  const Pen& pen = state_.pen;
+  if (pen.is_null()) {
+    fill_device_region(
+        Region::from_ellipse({box.left, box.top, box.right - 1, box.bottom - 1}, shape_limit(0)),
+        state_.brush, true);
+    return;
+  }
+  int32_t w = std::max(device_width(pen.width), 1);
+  if (w == 1) {
+    Region outer = Region::from_ellipse(box, shape_limit(1));
+    figure_outline(eroded(outer), outer);
+    return;
+  }
+  Rect ob = pen.base_style() == pen_style::InsideFrame
+                ? box
+                : Rect{box.left - w / 2, box.top - w / 2, box.right - 1 + (w - w / 2),
+                       box.bottom - 1 + (w - w / 2)};
+  figure_outline(Region::from_ellipse(ob.inflated(-w, -w), shape_limit(w)),
+                 Region::from_ellipse(ob, shape_limit(w)));
+}
+
+std::vector<Point> DeviceContext::arc_points(const Rect& box, Point start, Point end,
+                                             bool full_sweep_on_equal) const {
+  std::vector<Point> out;
+  if (box.width() < 1 || box.height() < 1) return out;
+  double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
+  double a = (box.right - box.left - 1) / 2.0, b = (box.bottom - box.top - 1) / 2.0;
+  // Angles as seen on screen: counter-clockwise means towards the top.
+  double t0 = std::atan2(-(start.y - cy) * a, (start.x - cx) * b);
+  double t1 = std::atan2(-(end.y - cy) * a, (end.x - cx) * b);
+  double sweep = t1 - t0;
+  bool ccw = state_.arc_direction == ArcDirection::CounterClockwise;
+  if (ccw) {
+    while (sweep <= 0) sweep += 2 * M_PI;
+    if (!full_sweep_on_equal && sweep >= 2 * M_PI) sweep = 0;
+  } else {
+    while (sweep >= 0) sweep -= 2 * M_PI;
+    if (!full_sweep_on_equal && sweep <= -2 * M_PI) sweep = 0;
+  }
+  // About one point per pixel and a half of arc, bounded for arcs far larger than any surface.
+  int steps = std::clamp(static_cast<int>(std::ceil(std::abs(sweep) * std::max(a, b) / 1.5)), 4,
+                         kMaxArcSteps);
+  double ox = (box.left + box.right - 1) / 2.0, oy = (box.top + box.bottom - 1) / 2.0;
+  for (int i = 0; i <= steps; ++i) {
+    double t = t0 + sweep * i / steps;
+    Point p{static_cast<int32_t>(std::lround(ox + a * std::cos(t))),
+            static_cast<int32_t>(std::lround(oy - b * std::sin(t)))};
+    if (out.empty() || out.back() != p) out.push_back(p);
+  }
+  return out;
+}
+
+void DeviceContext::arc(const Rect& r, Point start, Point end) {
+  Rect box = to_device(r).normalized();
+  Point s = to_device(start), e = to_device(end);
+  if (record([box, s, e](DeviceContext& dc) { dc.arc(box, s, e); }, box)) return;
+  auto pts = arc_points(box, s, e, true);
+  if (pts.size() == 1) pts.push_back(pts[0].translated(1, 0));
+  stroke_polyline(pts, false);
+}
+
+void DeviceContext::arc_to(const Rect& r, Point start, Point end) {
+  Rect box = to_device(r).normalized();
+  auto pts = arc_points(box, to_device(start), to_device(end), true);
+  if (pts.empty()) return;
+  std::vector<Point> logical{state_.position};
+  for (Point p : pts) logical.push_back(to_logical(p));
+  polyline(logical);
+  move_to(logical.back());
+}
+
+void DeviceContext::pie(const Rect& r, Point start, Point end) {
+  Rect box = to_device(r).normalized();
+  Point s = to_device(start), e = to_device(end);
+  if (record([box, s, e](DeviceContext& dc) { dc.pie(box, s, e); }, box)) return;
+  auto pts = arc_points(box, s, e, true);
+  if (pts.empty()) return;
+  pts.push_back({(box.left + box.right - 1) / 2, (box.top + box.bottom - 1) / 2});
+  fill_device_region(Region::from_polygon(pts, FillMode::Alternate, shape_limit(0)), state_.brush,
+                     true);
+  stroke_polyline(pts, true);
+}
+
+void DeviceContext::chord(const Rect& r, Point start, Point end) {
+  Rect box = to_device(r).normalized();
+  Point s = to_device(start), e = to_device(end);
+  if (record([box, s, e](DeviceContext& dc) { dc.chord(box, s, e); }, box)) return;
+  auto pts = arc_points(box, s, e, true);
+  if (pts.empty()) return;
+  fill_device_region(Region::from_polygon(pts, FillMode::Alternate, shape_limit(0)), state_.brush,
+                     true);
+  stroke_polyline(pts, true);
+}
+
+void DeviceContext::angle_arc(Point centre, uint32_t radius, float start_degrees,
+                              float sweep_degrees) {
+  int32_t rad = static_cast<int32_t>(std::min<uint32_t>(radius, 1u << 24));
+  double t0 = start_degrees * M_PI / 180.0, sweep = sweep_degrees * M_PI / 180.0;
+  int steps = std::clamp(static_cast<int>(std::ceil(std::abs(sweep) * std::max(rad, 1) / 1.5)), 2,
+                         kMaxArcSteps);
+  std::vector<Point> pts{state_.position};
+  for (int i = 0; i <= steps; ++i) {
+    double t = t0 + sweep * i / steps;
+    Point p{centre.x + static_cast<int32_t>(std::lround(rad * std::cos(t))),
+            centre.y - static_cast<int32_t>(std::lround(rad * std::sin(t)))};
+    if (pts.back() != p) pts.push_back(p);
+  }
+  polyline(pts);
+  // Move (not draw) to the arc's end, so the end pixel follows the next line's rule.
+  move_to(pts.back());
+}
+
+Color DeviceContext::set_pixel(Point p, Color c) {
+  Point d = to_device(p);
+  if (record([d, c](DeviceContext& dc) { dc.set_pixel(d, c); }, {d.x, d.y, d.x + 1, d.y + 1})) return c;
+  if (!state_.bitmap || !effective_clip().contains(d)) return kColorNone;
+  state_.bitmap->set_pixel(d.x, d.y, c);
+  return state_.bitmap->pixel(d.x, d.y);
+}
+
+Color DeviceContext::pixel(Point p) const {
+  Point d = to_device(p);
+  if (recording_ || !state_.bitmap || !effective_clip().contains(d)) return kColorNone;
+  return state_.bitmap->pixel(d.x, d.y);
+}
+
+// --- areas ---
+
+void DeviceContext::fill_rect(const Rect& r, const Brush& brush) {
+  Rect box = to_device(r).normalized();
+  if (record([box, brush](DeviceContext& dc) { dc.fill_rect(box, brush); }, box)) return;
+  fill_device_region(Region(box), brush, false);
+}
+
+void DeviceContext::fill_solid_rect(const Rect& r, Color c) { fill_rect(r, Brush::solid(c)); }
+
+void DeviceContext::frame_rect(const Rect& r, const Brush& brush) {
+  Rect box = to_device(r).normalized();
+  if (record([box, brush](DeviceContext& dc) { dc.frame_rect(box, brush); }, box)) return;
+  if (box.is_empty()) return;
+  fill_device_region(Region(box).subtracted(Region(box.inflated(-1, -1))), brush, false);
+}
+
+void DeviceContext::invert_rect(const Rect& r) {
+  Rect box = to_device(r).normalized();
+  if (record([box](DeviceContext& dc) { dc.invert_rect(box); }, box)) return;
+  if (!state_.bitmap) return;
+  Raster raster(*state_.bitmap, effective_clip());
+  raster.rect(box, [&](uint32_t* row, int32_t x0, int32_t x1, int32_t) {
+    for (int32_t x = x0; x < x1; ++x) row[x] = (~row[x]) & 0xFFFFFFu;
+  });
+}
+
+void DeviceContext::draw_focus_rect(const Rect& r) {
+  Rect box = to_device(r).normalized();
+  if (record([box](DeviceContext& dc) { dc.draw_focus_rect(box); }, box)) return;
+  if (box.is_empty() || !state_.bitmap) return;
+  // Every other pixel of the frame, on a checkerboard fixed to the surface, inverted.
+  Region frame = Region(box).subtracted(Region(box.inflated(-1, -1)));
+  Raster raster(*state_.bitmap, effective_clip());
+  raster.region(frame, [&](uint32_t* row, int32_t x0, int32_t x1, int32_t y) {
+    for (int32_t x = x0; x < x1; ++x) {
+      if (((x + y) & 1) == 0) row[x] = (~row[x]) & 0xFFFFFFu;
+    }
+  });
+}
+
+void DeviceContext::draw_3d_rect(const Rect& r, Color top_left, Color bottom_right) {
+  Rect b = r.normalized();
+  if (b.is_empty()) return;
+  fill_solid_rect({b.left, b.top, b.right - 1, b.top + 1}, top_left);
+  fill_solid_rect({b.left, b.top, b.left + 1, b.bottom - 1}, top_left);
+  fill_solid_rect({b.right - 1, b.top, b.right, b.bottom}, bottom_right);
+  fill_solid_rect({b.left, b.bottom - 1, b.right, b.bottom}, bottom_right);
+}
+
+void DeviceContext::fill_region(const Region& logical, const Brush& brush) {
+  Region d = region_to_device(logical);
+  if (record([d, brush](DeviceContext& dc) { dc.fill_region(d, brush); }, d.bounding_rect())) return;
+  fill_device_region(d, brush, false);
+}
+
+void DeviceContext::paint_region(const Region& logical) { fill_region(logical, state_.brush); }
+
+void DeviceContext::frame_region(const Region& logical, const Brush& brush, int32_t width,
+                                 int32_t height) {
+  Region d = region_to_device(logical);
+  int32_t w = std::max(device_width(width), 1), h = std::max(device_height(height), 1);
+  if (record([d, brush, w, h](DeviceContext& dc) { dc.frame_region(d, brush, w, h); },
+             d.bounding_rect())) {
+    return;
+  }
+  // The frame is the part of the region within w pixels (h vertically) of its outside.
+  Region inner = d;
+  for (int32_t i = 1; i <= w; ++i) inner = inner.intersected(d.translated(i, 0)).intersected(d.translated(-i, 0));
+  for (int32_t i = 1; i <= h; ++i) inner = inner.intersected(d.translated(0, i)).intersected(d.translated(0, -i));
+  fill_device_region(d.subtracted(inner), brush, false);
+}
+
+void DeviceContext::invert_region(const Region& logical) {
+  Region d = region_to_device(logical);
+  if (record([d](DeviceContext& dc) { dc.invert_region(d); }, d.bounding_rect())) return;
+  if (!state_.bitmap) return;
+  Raster raster(*state_.bitmap, effective_clip());
+  raster.region(d, [&](uint32_t* row, int32_t x0, int32_t x1, int32_t) {
+    for (int32_t x = x0; x < x1; ++x) row[x] = (~row[x]) & 0xFFFFFFu;
+  });
+}
+
+}  // namespace plat::gfx
