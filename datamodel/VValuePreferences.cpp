@@ -1,7 +1,5 @@
 #include "datamodel/VValuePreferences.h"
 
-namespace {
-constexpr int kDefaultFloatingPointPrecision = 2;
-}  // namespace
+#include "prefs/store/VPreferences.h"
 
-int GetFloatingPointPrecision() { return kDefaultFloatingPointPrecision; }
+int GetFloatingPointPrecision() { return VPreferences::Instance().floating_point_precision; }

@@ -63,6 +63,13 @@ TEST_F(ScalarValueTest, DoubleText_ShowsTheValueInItsUnit) {
   for (const auto& c : cases) {
     EXPECT_EQ(c.value.AsVString(c.symbol).GetText(), c.text) << Describe(c.value);
   }
+  VPreferences::Instance().floating_point_precision = 0;
+  EXPECT_EQ(VDouble(150.0).AsVString(true).GetText(), "150");
+  EXPECT_EQ(VDouble(0.0625, U("m")).AsVString(true).GetText(), "0.1 m");
+  VPreferences::Instance().floating_point_precision = 9;
+  EXPECT_EQ(VDouble(0.001).AsVString(true).GetText(), "0.001000000");
+  VPreferences::Instance().floating_point_precision = 2;
+
   EXPECT_EQ(VInteger().AsVString(false).GetText(), "0") << "an unset integer shows its number";
   EXPECT_EQ(VInteger(-12, U("s")).AsVString(true).GetText(), "-12 s");
   EXPECT_EQ(VInteger(4).AsVString(true).GetText(), "4") << "no unit, no symbol";

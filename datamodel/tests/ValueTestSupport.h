@@ -17,6 +17,7 @@
 #include "datamodel/VUnit.h"
 #include "datamodel/VUnitManager.h"
 #include "foundation/VObjectStreamerIOStream.h"
+#include "prefs/store/VPreferences.h"
 #include "platform/testkit/Fixture.h"
 
 namespace valuetest {
@@ -52,6 +53,7 @@ class ValueTest : public plat::testkit::Fixture {
   }
   void TearDown() override {
     VTypeRegistry::Release();
+    VPreferences::DeleteInstance();
     VUnitManager::Release();
     Fixture::TearDown();
   }
