@@ -122,7 +122,7 @@ VStringStd VFilename::GetFullPath() const {
   std::string path;
   if (!m_folder.empty()) {
     path += m_folder;
-    path += '/';
+    if (!IsSeparator(m_folder.back())) path += '/';
   }
   if (!m_name.empty()) {
     path += m_name;
@@ -136,7 +136,7 @@ VStringStd VFilename::GetFullPath() const {
 
 VStringStd VFilename::GetFolder(bool with_separator, bool without_drive) const {
   std::string folder = m_folder;
-  if (with_separator) folder += '/';
+  if (with_separator && (folder.empty() || !IsSeparator(folder.back()))) folder += '/';
   if (without_drive) {
     const size_t colon = folder.find(':');
     if (colon != std::string::npos) folder.erase(0, colon + 1);
@@ -186,6 +186,8 @@ bool VFilename::operator<(const VFilename& other) const {
 }
 
 void VFilename::Normalise() {
-  if (!m_folder.empty() && IsSeparator(m_folder.back())) m_folder.pop_back();
+  // The root folder keeps its separator: "/x.txt" is the file x.txt in the root, not a relative
+  // name.
+  if (m_folder.size() > 1 && IsSeparator(m_folder.back())) m_folder.pop_back();
   if (!m_extension.empty() && m_extension.front() == '.') m_extension.erase(0, 1);
 }

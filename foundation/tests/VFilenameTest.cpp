@@ -27,7 +27,8 @@ TEST(VFilename, ParsesPathsIntoFolderNameAndExtension) {
       {"C:\\data\\", "C:/data", "", "", "C:/data/"},
       {"/home/lab/walk", "/home/lab", "walk", "", "/home/lab/walk"},
       {"/a/b/", "/a/b", "", "", "/a/b/"},
-      {"\\x.txt", "", "x", "txt", "x.txt"},
+      {"\\x.txt", "/", "x", "txt", "/x.txt"},  // the root keeps its separator
+      {"/x.txt", "/", "x", "txt", "/x.txt"},
       {"", "", "", "", ""},
   };
   for (const auto& c : cases) {
@@ -58,7 +59,9 @@ TEST(VFilename, SettersNormaliseOneSeparatorAndOneDot) {
   file.SetFolder("D:\\trials\\");
   EXPECT_EQ(file.GetFolder().str(), "D:/trials");
   file.SetFolder("/");
-  EXPECT_FALSE(file.HasFolder());
+  EXPECT_TRUE(file.HasFolder());
+  EXPECT_EQ(file.GetFolder().str(), "/");
+  EXPECT_EQ(file.GetFolder(true).str(), "/");
   file.SetName(" odd.name ");
   EXPECT_EQ(file.GetName().str(), " odd.name ");
 
