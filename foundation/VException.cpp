@@ -63,10 +63,10 @@ void VExceptionParse::Report() const { ShowWarning(); }
 
 std::string VExceptionFile::GetMessage() const {
   uint32_t id = ids::kFileError;
-  if (error_.cause == VFileError::kFileNotFound) {
+  if (error_.m_cause == VFileException::fileNotFound) {
     id = ids::kFileNotFound;
-  } else if (error_.cause >= VFileError::kBadPath && error_.cause <= VFileError::kEndOfFile) {
-    id = ids::kFileNotFound + static_cast<uint32_t>(error_.cause);
+  } else if (error_.m_cause >= VFileException::badPath && error_.m_cause <= VFileException::endOfFile) {
+    id = ids::kFileNotFound + static_cast<uint32_t>(error_.m_cause);
   }
-  return plat::res::load_string(id) + "\r\n" + error_.file_name;
+  return plat::res::load_string(id) + "\r\n" + error_.m_fileName;
 }

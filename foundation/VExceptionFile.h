@@ -4,14 +4,14 @@
 // wherever it is thrown on to.
 
 #include "foundation/VException.h"
-#include "foundation/VFileError.h"
+#include "foundation/VFileException.h"
 
 class VExceptionFile : public VException {
  public:
-  explicit VExceptionFile(VFileError error) : error_(std::move(error)) {}
+  explicit VExceptionFile(VFileException error) : error_(std::move(error)) {}
   std::string GetMessage() const override;
-  const VFileError& GetFileError() const { return error_; }
+  const VFileException& GetFileError() const { return error_; }
 
  private:
-  VFileError error_;
+  VFileException error_;
 };

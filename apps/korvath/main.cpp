@@ -2,7 +2,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/VCrashHandler.h"
 #include "resources/ProgramResources.h"
+
+namespace {
+
+// Installed during static initialisation, before the application starts, so that a fault while
+// the program starts up reaches the error-reporting program too.
+[[maybe_unused]] const bool g_crash_handler_installed = VCrashHandler::InstallCrashHandler(1);
+
+}  // namespace
 
 int main(int argc, char** argv) {
   resources::install_program_resources();

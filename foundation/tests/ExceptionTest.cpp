@@ -29,7 +29,7 @@ TEST_F(ExceptionTest, FileMessages_NameTheCauseThenTheFile) {
       {-1, "File error!"},
   };
   for (const Case& c : cases) {
-    const VExceptionFile e(VFileError{c.cause, "/data/Trial 01.c3d"});
+    const VExceptionFile e(VFileException(c.cause, -1, "/data/Trial 01.c3d"));
     EXPECT_EQ(e.GetMessage(), std::string(c.text) + "\r\n/data/Trial 01.c3d") << c.cause;
     EXPECT_TRUE(e.GetText().empty());
   }
@@ -54,7 +54,7 @@ TEST_F(ExceptionTest, KindMessages_ComposeFromTheStringTable) {
 
 TEST_F(ExceptionTest, Copies_KeepMessageAndDetail) {
   try {
-    throw VExceptionFile(VFileError{VFileError::kAccessDenied, "a.vrf"});
+    throw VExceptionFile(VFileException(VFileException::accessDenied, -1, "a.vrf"));
   } catch (const VException& e) {
     EXPECT_EQ(e.GetMessage(), "Access denied!\r\na.vrf");
   }
@@ -74,7 +74,7 @@ TEST_F(ExceptionTest, Report_FollowsNotifyFileNotFoundExceptForParseErrorsAndThe
   FakePreferences prefs;
   ScopedExceptionServices installed(prefs);
 
-  const VExceptionFile file(VFileError{VFileError::kFileNotFound, "/r/a.c3d"});
+  const VExceptionFile file(VFileException(VFileException::fileNotFound, -1, "/r/a.c3d"));
   const VExceptionParse parse(0, "LKnee");
 
   struct Case {

@@ -140,9 +140,12 @@ Thread::~Thread() {
 }
 
 bool Thread::start(std::function<void()> body, size_t stack_size) {
-  std::unique_lock lock(state_->mutex);
-  if (state_->started) return false;
-  state_->body = std::move(body);
+  // The new thread may destroy this object (a thread that deletes its own owner) before start()
+  // returns: from here on only the shared state is touched, never a member of this object.
+  const std::shared_ptr<State> state = state_;
+  std::unique_lock lock(state->mutex);
+  if (state->started) return false;
+  state->body = std::move(body);
 
   pthread_attr_t attr;
   pthread_attr_init(&attr);
@@ -152,20 +155,20 @@ bool Thread::start(std::function<void()> body, size_t stack_size) {
     size = (size + page - 1) / page * page;
     pthread_attr_setstacksize(&attr, size);
   }
-  auto passed = std::make_unique<std::shared_ptr<State>>(state_);
+  auto passed = std::make_unique<std::shared_ptr<State>>(state);
   g_live_threads.fetch_add(1);
   pthread_t handle{};
   const int error = pthread_create(&handle, &attr, run, passed.get());
   pthread_attr_destroy(&attr);
   if (error != 0) {
     g_live_threads.fetch_sub(1);
-    state_->body = nullptr;
+    state->body = nullptr;
     return false;
   }
   static_cast<void>(passed.release());  // the new thread owns it now
-  state_->handle = handle;
-  state_->started = true;
-  state_->id_known.wait(lock, [&] { return state_->tid != 0; });
+  state->handle = handle;
+  state->started = true;
+  state->id_known.wait(lock, [&state] { return state->tid != 0; });
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "platform/base/LiveCounters.h"
@@ -109,6 +110,26 @@ TEST_F(ThreadTest, DestroyingTheObjectLeavesTheThreadRunning) {
   EXPECT_EQ(finished.wait(0), WaitStatus::kTimeout);
   stop.set();
   EXPECT_EQ(finished.wait(kLong), WaitStatus::kSignalled);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (live_threads() > before && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(live_threads(), before);
+}
+
+TEST_F(ThreadTest, TheThreadMayDestroyItsObjectBeforeStartReturns) {
+  const size_t before = live_threads();
+  // Many rounds, so that the body often destroys the object before start() has returned.
+  for (int round = 0; round < 200; ++round) {
+    Event gone(Event::kManualReset, false);
+    Thread* self = std::make_unique<Thread>("self-owned").release();  // the thread owns it
+    ASSERT_TRUE(self->start([self, &gone] {
+      std::unique_ptr<Thread> owned(self);
+      owned.reset();
+      gone.set();
+    }));
+    ASSERT_EQ(gone.wait(kLong), WaitStatus::kSignalled);
+  }
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (live_threads() > before && std::chrono::steady_clock::now() < give_up) {
     std::this_thread::yield();

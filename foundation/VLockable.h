@@ -1,0 +1,17 @@
+#pragma once
+// Anything that can be locked and unlocked: the mutexes, semaphores and critical sections that
+// guard state shared between the user-interface thread and the workers.
+
+class VLockable {
+ public:
+  virtual ~VLockable() = default;
+
+  // Blocks until the lock is held; true when it was taken cleanly.
+  virtual bool Lock() = 0;
+  virtual bool Unlock() = 0;
+
+ protected:
+  VLockable() = default;
+  VLockable(const VLockable&) = default;
+  VLockable& operator=(const VLockable&) = default;
+};
