@@ -6,6 +6,7 @@
 namespace plat::fw::test {
 
 FW_DEFINE_CREATABLE(TestDocument, Document);
+FW_DEFINE_CREATABLE(FailingDocument, TestDocument);
 FW_DEFINE_CREATABLE(TestView, View);
 FW_DEFINE_CREATABLE(TestMainFrame, MdiFrame);
 

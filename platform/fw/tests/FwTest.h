@@ -43,6 +43,14 @@ class TestDocument : public Document {
   bool write(const std::string& path) override;
 };
 
+// A document whose files never read.
+class FailingDocument : public TestDocument {
+  FW_DECLARE_CLASS()
+
+ public:
+  FailingDocument() { fail_read = true; }
+};
+
 class TestView : public View {
   FW_DECLARE_CLASS()
 
