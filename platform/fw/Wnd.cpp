@@ -54,7 +54,7 @@ bool Wnd::create_window(ui::WindowSpec spec) {
     unbind();
     return false;
   }
-  if (!own_class) ui::set_window_proc(h, &Wnd::proc);
+  if (!own_class) super_proc_ = ui::set_window_proc(h, &Wnd::proc);
   return true;
 }
 
@@ -88,13 +88,14 @@ void Wnd::unbind() {
     b.objects.erase(handle_);
   }
   handle_ = kNullHandle;
+  super_proc_ = nullptr;
 }
 
 ui::LResult Wnd::proc(Handle window, uint32_t message, ui::WParam wparam, ui::LParam lparam) {
   Wnd* self = from_handle(window);
   if (self == nullptr) return ui::default_window_proc(window, message, wparam, lparam);
   if (message == ui::msg::kNcDestroy) {
-    ui::LResult r = ui::default_window_proc(window, message, wparam, lparam);
+    ui::LResult r = self->default_proc(message, wparam, lparam);
     self->unbind();
     self->on_window_destroyed();
     return r;
@@ -110,6 +111,7 @@ ui::LResult Wnd::window_proc(uint32_t message, ui::WParam wparam, ui::LParam lpa
 }
 
 ui::LResult Wnd::default_proc(uint32_t message, ui::WParam wparam, ui::LParam lparam) {
+  if (super_proc_ != nullptr) return ui::call_window_proc(super_proc_, handle_, message, wparam, lparam);
   return ui::default_window_proc(handle_, message, wparam, lparam);
 }
 

@@ -70,6 +70,7 @@ class Wnd : public CommandTarget {
   void unbind();
 
   Handle handle_ = kNullHandle;
+  ui::WindowProc super_proc_ = nullptr;  // the class's own procedure of a subclassed window
 };
 
 }  // namespace plat::fw
