@@ -8,6 +8,8 @@
 #include "platform/fw/View.h"
 #include "platform/menu/Menu.h"
 #include "platform/store/AppProfile.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Styles.h"
 
@@ -25,7 +27,18 @@ uint32_t align_of(DockSide side) {
   return 0;
 }
 
-FrameWnd::FrameWnd() = default;
+FrameWnd::FrameWnd() {
+  // The status bar's key indicators show while their key is toggled on.
+  struct Indicator {
+    uint32_t id;
+    uint32_t key;
+  };
+  for (Indicator i : {Indicator{cmd::kIndicatorCaps, ui::vk::kCapital},
+                      Indicator{cmd::kIndicatorNum, ui::vk::kNumLock},
+                      Indicator{cmd::kIndicatorScroll, ui::vk::kScroll}}) {
+    on_update(i.id, [key = i.key](CommandState& state) { state.enable((ui::key_state(key) & 1) != 0); });
+  }
+}
 
 FrameWnd::~FrameWnd() {
   // Bars are the program's members and may outlive this object; they forget the frame.

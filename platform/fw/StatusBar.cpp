@@ -84,7 +84,7 @@ Rect StatusBar::item_rect(int32_t index) const {
     if ((p.style & sbps::kStretch) != 0) ++stretching;
     else fixed += p.width + kGap;
   }
-  int32_t spare = std::max(c.width() - fixed - kGap, 0);
+  int32_t spare = std::max(c.width() - fixed - 2 * kGap, 0);  // a gap at either end
   int32_t x = kGap;
   for (int32_t i = 0; i < count(); ++i) {
     const Pane& p = panes_[static_cast<size_t>(i)];

@@ -21,6 +21,7 @@ namespace {
 constexpr uint32_t kDataBarId = 139;
 constexpr uint32_t kTimeBarId = 135;
 constexpr uint32_t kCmdChecked = 40010;
+constexpr uint32_t kCmdRecording = 40011;
 
 res::DialogTemplate bar_template(uint32_t id) {
   res::DialogTemplate t;
@@ -169,7 +170,7 @@ TEST_F(BarTest, IdleTimeRefreshesButtonsPanesAndDialogControls) {
     explicit Hook(bool& caps) {
       on_update(kCmdChecked, [](CommandState& s) { s.set_check(1); });
       on_command(kCmdChecked, [](uint32_t) {});
-      on_update(cmd::kIndicatorCaps, [&caps](CommandState& s) { s.enable(caps); });
+      on_update(kCmdRecording, [&caps](CommandState& s) { s.enable(caps); });
     }
   };
   // The frame's routing reaches the application last; hang the handlers there.
@@ -190,8 +191,12 @@ TEST_F(BarTest, IdleTimeRefreshesButtonsPanesAndDialogControls) {
   EXPECT_NE(state_of(kCmdChecked) & tbs::kChecked, 0u);
   EXPECT_EQ(state_of(kCmdNobody) & tbs::kEnabled, 0u);     // nobody handles it
 
-  int caps = f.status.command_to_index(cmd::kIndicatorCaps);
-  EXPECT_EQ(f.status.pane_text(caps), "");  // no string table in the tests: an empty text
+  // A pane of the program's own shows while its handler enables it.
+  int caps = 1;
+  f.status.set_pane_info(caps, kCmdRecording, sbps::kNormal, 40);
+  f.status.set_pane_text(caps, "REC");
+  app.on_idle(0);
+  EXPECT_EQ(f.status.pane_text(caps), "REC");
   EXPECT_NE(f.status.pane(caps).style & sbps::kDisabled, 0u);
   caps_on = true;
   app.on_idle(0);
