@@ -95,20 +95,29 @@ Document* DocTemplate::open_document_file(const std::string& path, bool make_vis
     remove_document(document);
     return nullptr;
   }
-  bool ok = false;
-  if (path.empty()) {
-    std::string base = new_title_.empty() ? std::string("Untitled") : new_title_;
-    ++untitled_count_;
-    document->set_title(base + std::to_string(untitled_count_));
-    ok = document->on_new_document();
-  } else {
-    ok = document->on_open_document(path);
-    if (ok) document->set_path_name(path);
-  }
-  if (!ok) {
-    // The frame goes with the document; nothing half-made stays on screen.
+  // Reading may also throw (a damaged file); the half-made document and frame go either way
+  // and the exception goes on to the command that started the open.
+  auto abandon = [&] {
     child->mdi_frame()->destroy_child(child);
     remove_document(document);
+  };
+  bool ok = false;
+  try {
+    if (path.empty()) {
+      std::string base = new_title_.empty() ? std::string("Untitled") : new_title_;
+      ++untitled_count_;
+      document->set_title(base + std::to_string(untitled_count_));
+      ok = document->on_new_document();
+    } else {
+      ok = document->on_open_document(path);
+      if (ok) document->set_path_name(path);
+    }
+  } catch (...) {
+    abandon();
+    throw;
+  }
+  if (!ok) {
+    abandon();
     return nullptr;
   }
   child->initial_update_frame(document, make_visible);

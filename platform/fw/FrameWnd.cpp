@@ -110,7 +110,8 @@ Document* FrameWnd::active_document() const {
 }
 
 void FrameWnd::initial_update_frame(Document* /*document*/, bool make_visible) {
-  if (active_view_ == nullptr && !views_.empty()) set_active_view(views_.front().get());
+  // The frame's activation tells the view; making it active here stays silent.
+  if (active_view_ == nullptr && !views_.empty()) set_active_view(views_.front().get(), false);
   for (const auto& view : views_) {
     if (view->has_window()) view->send(fwmsg::kInitialUpdate);
   }

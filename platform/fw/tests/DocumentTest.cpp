@@ -1,6 +1,8 @@
 // Documents in child frames: opening, activation and the main frame's title, closing with the
 // save-changes question, views made by class name with their initial update.
 
+#include <stdexcept>
+
 #include "platform/fw/tests/FwTest.h"
 #include "platform/prompt/Requests.h"
 #include "platform/ui/MessageQueue.h"
@@ -106,6 +108,15 @@ TEST_F(DocumentTest, YesOnAnUntitledDocumentAsksForANameAndCancellingThatKeepsIt
   EXPECT_FALSE(doc->is_modified());
   EXPECT_EQ(app_->recent_files().size(), 0u);  // no profile key: no list
 
+  // A save that fails keeps the document open and modified: nothing is lost.
+  doc->fail_write = true;
+  prompts().expect_message_box(kIdAskToSave).answer(prompt::kAnswerYes);
+  doc->set_modified();
+  ui::send_message(child, ui::msg::kClose, 0, 0);
+  EXPECT_TRUE(ui::is_window(child));
+  EXPECT_TRUE(doc->is_modified());
+  doc->fail_write = false;
+
   // No drops the changes.
   doc->set_modified();
   prompts().expect_message_box(kIdAskToSave).answer(prompt::kAnswerNo);
@@ -149,6 +160,15 @@ TEST_F(DocumentTest, AFailedOpenLeavesNoDocumentOrFrame) {
   EXPECT_EQ(main().children().size(), 1u);
   EXPECT_EQ(main().active_document(), ok);
   EXPECT_EQ(ui::window_text(main().handle()), "Korvath - a.vrf");
+
+  // A reader that throws leaves nothing half-made behind, and its caller gets the exception.
+  DocTemplate* damaged = app_->add_doc_template(std::make_unique<DocTemplate>(
+      0, ThrowingDocument::kClass, MdiChild::kClass, TestView::kClass));
+  damaged->set_file_type("Damaged (*.dmg)", "dmg");
+  EXPECT_THROW(app_->open_document_file(home().path() + "/d.dmg"), std::runtime_error);
+  EXPECT_TRUE(damaged->documents().empty());
+  EXPECT_EQ(main().children().size(), 1u);
+  EXPECT_EQ(main().active_document(), ok);
 }
 
 TEST_F(DocumentTest, ViewMadeByClassNameGetsItsInitialUpdateAndDocumentUpdates) {
@@ -158,6 +178,8 @@ TEST_F(DocumentTest, ViewMadeByClassNameGetsItsInitialUpdateAndDocumentUpdates) 
   ASSERT_EQ(frame->views().size(), 1u);
   auto* first = static_cast<TestView*>(frame->views().front().get());
   EXPECT_EQ(first->initial_updates(), 1);
+  EXPECT_EQ(first->activations, 1);
+  EXPECT_EQ(frame->active_view(), first);
 
   // A second view, as a layout record names it.
   CreateContext context{doc, RuntimeClass::find("TestView"), &reports()};

@@ -1,5 +1,7 @@
 #include "platform/fw/tests/FwTest.h"
 
+#include <stdexcept>
+
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Styles.h"
 
@@ -7,6 +9,7 @@ namespace plat::fw::test {
 
 FW_DEFINE_CREATABLE(TestDocument, Document);
 FW_DEFINE_CREATABLE(FailingDocument, TestDocument);
+FW_DEFINE_CREATABLE(ThrowingDocument, TestDocument);
 FW_DEFINE_CREATABLE(TestView, View);
 FW_DEFINE_CREATABLE(TestMainFrame, MdiFrame);
 
@@ -16,10 +19,12 @@ TestDocument::TestDocument() {
 
 bool TestDocument::read(const std::string& path) {
   opened.push_back(path);
+  if (throw_on_read) throw std::runtime_error("damaged file");
   return !fail_read;
 }
 
 bool TestDocument::write(const std::string& path) {
+  if (fail_write) return false;
   saved.push_back(path);
   return true;
 }

@@ -37,6 +37,8 @@ class TestDocument : public Document {
   std::vector<std::string> opened;  // paths read
   int document_commands = 0;
   bool fail_read = false;
+  bool fail_write = false;
+  bool throw_on_read = false;
 
  protected:
   bool read(const std::string& path) override;
@@ -49,6 +51,14 @@ class FailingDocument : public TestDocument {
 
  public:
   FailingDocument() { fail_read = true; }
+};
+
+// A document whose reading throws, as a damaged file makes the readers do.
+class ThrowingDocument : public TestDocument {
+  FW_DECLARE_CLASS()
+
+ public:
+  ThrowingDocument() { throw_on_read = true; }
 };
 
 class TestView : public View {
