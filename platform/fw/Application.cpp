@@ -12,6 +12,7 @@
 #include "platform/store/RecentFileList.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
 
 namespace plat::fw {
 namespace {
@@ -91,6 +92,14 @@ int32_t Application::run() {
   return code != 0 ? code : exit_code;
 }
 
+int32_t Application::execute() {
+  if (!init_instance()) {
+    exit_instance();
+    return -1;
+  }
+  return run();
+}
+
 bool Application::on_idle(int32_t count) {
   if (count == 0) {
     if (main_frame_ && main_frame_->has_window()) main_frame_->on_idle_update();
@@ -104,7 +113,13 @@ bool Application::is_idle_message(const ui::Message& m) {
   return defaults.is_idle_message(m);
 }
 
-bool Application::pre_translate_message(ui::Message& /*m*/) { return false; }
+bool Application::pre_translate_message(ui::Message& m) {
+  // Keys typed anywhere in the main frame go through its accelerators first.
+  if (!main_frame_ || !main_frame_->has_window() || m.window == kNullHandle) return false;
+  Handle frame = main_frame_->handle();
+  if (m.window != frame && !ui::is_child(frame, m.window)) return false;
+  return main_frame_->translate_accelerator(m);
+}
 
 void Application::set_registry_key(std::string_view company) {
   profile_ = std::make_unique<store::AppProfile>(std::string(company), app_name_);

@@ -57,6 +57,9 @@ class Application : public CommandTarget {
   virtual bool init_instance() { return true; }
   virtual int32_t exit_instance();
   int32_t run();
+  // The whole life of the program: init_instance, then run() when it succeeded; a failed start
+  // ends at once through exit_instance and answers -1.
+  int32_t execute();
   // Idle work: count 0 refreshes the main frame's bars and title. True asks for more.
   virtual bool on_idle(int32_t count);
   virtual bool is_idle_message(const ui::Message& m);

@@ -7,6 +7,8 @@
 #include "platform/fw/Document.h"
 #include "platform/fw/View.h"
 #include "platform/menu/Menu.h"
+#include "platform/res/AcceleratorTable.h"
+#include "platform/res/ResourceModule.h"
 #include "platform/store/AppProfile.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
@@ -300,6 +302,38 @@ void FrameWnd::update_menu(menu::Menu& menu) {
       menu.modify(pos, menu::kByPosition | flags, id, *state.text());
     }
   }
+}
+
+bool FrameWnd::load_accel_table(uint32_t id) {
+  const res::AcceleratorTable* table = res::find_accelerators(id);
+  if (table == nullptr) return false;
+  accelerators_ = std::make_unique<res::AcceleratorTable>(*table);
+  return true;
+}
+
+bool FrameWnd::translate_accelerator(const ui::Message& m) {
+  if (!accelerators_ || !has_window()) return false;
+  res::KeyStroke stroke;
+  switch (m.message) {
+    case ui::msg::kKeyDown:
+    case ui::msg::kSysKeyDown:
+      stroke.virtual_key = true;
+      break;
+    case ui::msg::kChar:
+    case ui::msg::kSysChar:
+      stroke.virtual_key = false;
+      break;
+    default:
+      return false;
+  }
+  stroke.key = static_cast<uint16_t>(m.wparam);
+  stroke.shift = ui::key_state(ui::vk::kShift) < 0;
+  stroke.control = ui::key_state(ui::vk::kControl) < 0;
+  stroke.alt = ui::key_state(ui::vk::kMenu) < 0;
+  uint16_t command = accelerators_->translate(stroke);
+  if (command == 0) return false;
+  send(ui::msg::kCommand, ui::make_wparam(command, 1), 0);
+  return true;
 }
 
 void FrameWnd::update_title_for_document(const std::string* document_name) {

@@ -22,6 +22,9 @@ class Menu;
 namespace plat::store {
 class AppProfile;
 }
+namespace plat::res {
+class AcceleratorTable;
+}
 
 namespace plat::fw {
 
@@ -126,6 +129,13 @@ class FrameWnd : public Wnd {
   bool auto_menu_enable = true;
   virtual void on_update_frame_title(bool add_to_title);
 
+  // Key strokes bound to commands while the frame (or a window inside it) has the focus; false
+  // when the current resource module has no table of that id.
+  bool load_accel_table(uint32_t id);
+  // Turns a key message matching the frame's table into its command (as an accelerator, code 1)
+  // and consumes it. A frame with no table lets every message through.
+  virtual bool translate_accelerator(const ui::Message& m);
+
   // Closes as the close box does: asks the documents and, when allowed, destroys the window.
   virtual void on_close();
 
@@ -147,6 +157,7 @@ class FrameWnd : public Wnd {
   std::vector<ControlBar*> bars_;
   uint32_t dock_mask_ = 0;
   bool in_layout_ = false;
+  std::unique_ptr<res::AcceleratorTable> accelerators_;
 };
 
 }  // namespace plat::fw

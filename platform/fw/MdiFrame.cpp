@@ -178,6 +178,11 @@ void MdiFrame::on_idle_update() {
 
 void MdiFrame::on_close() { FrameWnd::on_close(); }
 
+bool MdiFrame::translate_accelerator(const ui::Message& m) {
+  if (active_ != nullptr && active_->translate_accelerator(m)) return true;
+  return FrameWnd::translate_accelerator(m);
+}
+
 ui::LResult MdiFrame::window_proc(uint32_t message, ui::WParam wparam, ui::LParam lparam) {
   return FrameWnd::window_proc(message, wparam, lparam);
 }

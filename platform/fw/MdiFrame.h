@@ -47,6 +47,8 @@ class MdiFrame : public FrameWnd {
   void on_idle_update() override;
   void on_close() override;
   void recalc_layout() override;
+  // The active child's table first, then the frame's own.
+  bool translate_accelerator(const ui::Message& m) override;
 
  protected:
   ui::LResult window_proc(uint32_t message, ui::WParam wparam, ui::LParam lparam) override;

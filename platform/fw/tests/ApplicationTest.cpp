@@ -7,6 +7,8 @@
 #include "platform/fw/ToolBar.h"
 #include "platform/fw/tests/FwTest.h"
 #include "platform/prompt/Requests.h"
+#include "platform/res/AcceleratorTable.h"
+#include "platform/res/ResourceModule.h"
 #include "platform/store/AppProfile.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Styles.h"
@@ -140,6 +142,71 @@ TEST_F(ApplicationTest, ASecondFrameOnOneDocumentNumbersBothAndOnlyTheLastAsksTo
   prompts().expect_message_box(kIdAskToSave).answer(prompt::kAnswerNo);
   ui::send_message(first->handle(), ui::msg::kClose, 0, 0);
   EXPECT_TRUE(main().children().empty());
+}
+
+}  // namespace
+}  // namespace plat::fw::test
+
+namespace plat::fw::test {
+namespace {
+
+struct LifeApp : TestApp {
+  bool start_ok = true;
+  std::vector<std::string> steps;
+  bool init_instance() override {
+    steps.push_back("init");
+    if (start_ok) ui::post_quit_message(0);
+    return start_ok;
+  }
+  int32_t exit_instance() override {
+    steps.push_back("exit");
+    return 7;
+  }
+};
+
+TEST_F(ApplicationTest, ExecuteStartsRunsAndEnds) {
+  LifeApp app;
+  EXPECT_EQ(app.execute(), 7);
+  EXPECT_EQ(app.steps, (std::vector<std::string>{"init", "exit"}));
+  LifeApp failing;
+  failing.start_ok = false;
+  EXPECT_EQ(failing.execute(), -1);
+  EXPECT_EQ(failing.steps, (std::vector<std::string>{"init", "exit"}));
+}
+
+}  // namespace
+}  // namespace plat::fw::test
+
+namespace plat::fw::test {
+namespace {
+
+constexpr res::AcceleratorEntry kKeys[] = {
+    {res::kAccelVirtualKey, 0x76, static_cast<uint16_t>(kCmdAppOnly)},   // F7
+    {res::kAccelVirtualKey, 0x77, static_cast<uint16_t>(kCmdDisabled)},  // F8
+};
+
+TEST_F(ApplicationTest, AcceleratorsOfTheMainFrameBecomeCommandsUnlessDisabled) {
+  res::ResourceModule module("fw-keys");
+  const std::array<res::AcceleratorResource, 1> tables{res::AcceleratorResource{128, kKeys}};
+  module.add_accelerators(tables);
+  res::ScopedResourceModule scope(module);
+  start_app();
+  EXPECT_FALSE(main().load_accel_table(999));
+  ASSERT_TRUE(main().load_accel_table(128));
+  Document* doc = app_->open_document_file(home().path() + "/walk.vrf");
+  ASSERT_NE(doc, nullptr);
+
+  ui::Message key;
+  key.window = doc->views().front()->handle();  // the focus is in a view
+  key.message = ui::msg::kKeyDown;
+  key.wparam = 0x76;
+  EXPECT_TRUE(app_->pre_translate_message(key));
+  EXPECT_EQ(app_->app_commands, 1);
+  key.wparam = 0x77;
+  EXPECT_TRUE(app_->pre_translate_message(key));  // consumed, but the command is disabled
+  EXPECT_EQ(main().disabled_commands, 0);
+  key.wparam = 0x41;
+  EXPECT_FALSE(app_->pre_translate_message(key));
 }
 
 }  // namespace

@@ -4,8 +4,12 @@
 #include <stdexcept>
 
 #include "platform/fw/tests/FwTest.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Brush.h"
+#include "platform/gfx/DeviceContext.h"
 #include "platform/prompt/Requests.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
 
 namespace plat::fw::test {
@@ -205,6 +209,43 @@ TEST_F(DocumentTest, ViewMadeByClassNameGetsItsInitialUpdateAndDocumentUpdates) 
   CreateContext not_view{doc, &TestDocument::kClass, &reports()};
   EXPECT_EQ(frame->create_view(not_view), nullptr);
   EXPECT_EQ(doc->views().size(), 2u);
+}
+
+}  // namespace
+}  // namespace plat::fw::test
+
+namespace plat::fw::test {
+namespace {
+
+// A view that paints its client area in one colour.
+class PaintView : public View {
+  FW_DECLARE_CLASS()
+
+ public:
+  void on_draw(gfx::DeviceContext& dc) override {
+    ++draws;
+    dc.fill_rect(client_rect(), gfx::Brush::solid(0x0000FF));
+  }
+  int draws = 0;
+};
+FW_DEFINE_CREATABLE(PaintView, View);
+
+TEST_F(DocumentTest, ViewsPaintThroughOnDrawAndRepaintOnUpdate) {
+  start_app();
+  Document* doc = app_->open_document_file(home().path() + "/walk.vrf");
+  MdiChild* frame = main().active_child();
+  CreateContext context{doc, &PaintView::kClass, &reports()};
+  auto* view = static_cast<PaintView*>(frame->create_view(context, kIdPaneFirst + 1));
+  ASSERT_NE(view, nullptr);
+  ui::move_window(view->handle(), {0, 0, 20, 10});
+  ui::update_window(view->handle());
+  EXPECT_EQ(view->draws, 1);
+  EXPECT_EQ(ui::window_surface(view->handle())->pixel(5, 5), 0x0000FFu);
+  ui::update_window(view->handle());
+  EXPECT_EQ(view->draws, 1);  // nothing to paint
+  doc->update_all_views(nullptr);
+  ui::update_window(view->handle());
+  EXPECT_EQ(view->draws, 2);
 }
 
 }  // namespace
