@@ -17,7 +17,7 @@
 namespace plat::fw::test {
 namespace {
 
-class ApplicationTest : public FwTest {
+class FwApplicationTest : public FwTest {
  protected:
   std::string make_file(const std::string& name) {
     std::string path = home().path() + "/" + name;
@@ -26,7 +26,7 @@ class ApplicationTest : public FwTest {
   }
 };
 
-TEST_F(ApplicationTest, RunRefreshesTheBarsAtIdleCountZeroAndEndsWithTheQuitCode) {
+TEST_F(FwApplicationTest, RunRefreshesTheBarsAtIdleCountZeroAndEndsWithTheQuitCode) {
   struct LoopApp : TestApp {
     std::vector<int32_t> counts;
     int exits = 0;
@@ -68,7 +68,7 @@ TEST_F(ApplicationTest, RunRefreshesTheBarsAtIdleCountZeroAndEndsWithTheQuitCode
   app.take_main_frame();
 }
 
-TEST_F(ApplicationTest, FileOpenAsksForAnExistingFileAndOpensIt) {
+TEST_F(FwApplicationTest, FileOpenAsksForAnExistingFileAndOpensIt) {
   start_app();
   std::string path = make_file("walk.vrf");
   prompts().expect_file_open().with_flags(prompt::kFileMustExist).pick_file(path);
@@ -85,7 +85,7 @@ TEST_F(ApplicationTest, FileOpenAsksForAnExistingFileAndOpensIt) {
   EXPECT_EQ(main().active_document()->title(), "Untitled1");
 }
 
-TEST_F(ApplicationTest, RecentFilesKeepTheLatestFourAndOpenFromTheMenu) {
+TEST_F(FwApplicationTest, RecentFilesKeepTheLatestFourAndOpenFromTheMenu) {
   start_app();
   app_->set_registry_key("Motion Lab");
   app_->load_std_profile_settings();
@@ -124,7 +124,7 @@ TEST_F(ApplicationTest, RecentFilesKeepTheLatestFourAndOpenFromTheMenu) {
   EXPECT_NE(app_->recent_files().front(), bad);
 }
 
-TEST_F(ApplicationTest, ASecondFrameOnOneDocumentNumbersBothAndOnlyTheLastAsksToSave) {
+TEST_F(FwApplicationTest, ASecondFrameOnOneDocumentNumbersBothAndOnlyTheLastAsksToSave) {
   start_app();
   Document* doc = app_->open_document_file(home().path() + "/walk.vrf");
   MdiChild* second = reports().create_new_frame(doc);
@@ -164,7 +164,7 @@ struct LifeApp : TestApp {
   }
 };
 
-TEST_F(ApplicationTest, ExecuteStartsRunsAndEnds) {
+TEST_F(FwApplicationTest, ExecuteStartsRunsAndEnds) {
   LifeApp app;
   EXPECT_EQ(app.execute(), 7);
   EXPECT_EQ(app.steps, (std::vector<std::string>{"init", "exit"}));
@@ -185,7 +185,7 @@ constexpr res::AcceleratorEntry kKeys[] = {
     {res::kAccelVirtualKey, 0x77, static_cast<uint16_t>(kCmdDisabled)},  // F8
 };
 
-TEST_F(ApplicationTest, AcceleratorsOfTheMainFrameBecomeCommandsUnlessDisabled) {
+TEST_F(FwApplicationTest, AcceleratorsOfTheMainFrameBecomeCommandsUnlessDisabled) {
   res::ResourceModule module("fw-keys");
   const std::array<res::AcceleratorResource, 1> tables{res::AcceleratorResource{128, kKeys}};
   module.add_accelerators(tables);

@@ -78,7 +78,7 @@ struct BarFrame {
   }
 };
 
-class BarTest : public FwTest {
+class FwBarTest : public FwTest {
  protected:
   void start() {
     app_ = std::make_unique<TestApp>();
@@ -86,7 +86,7 @@ class BarTest : public FwTest {
   }
 };
 
-TEST_F(BarTest, BarsTakeTheirSidesAndTheClientGetsTheRest) {
+TEST_F(FwBarTest, BarsTakeTheirSidesAndTheClientGetsTheRest) {
   start();
   BarFrame f(*app_);
   Rect client = f.frame->client_rect();
@@ -114,7 +114,7 @@ TEST_F(BarTest, BarsTakeTheirSidesAndTheClientGetsTheRest) {
   EXPECT_EQ(f.toolbar.side(), DockSide::Top);
 }
 
-TEST_F(BarTest, SavedLayoutComesBackAfterTheFrameIsMadeAgain) {
+TEST_F(FwBarTest, SavedLayoutComesBackAfterTheFrameIsMadeAgain) {
   start();
   Rect tool_before, time_before, data_before;
   {
@@ -144,7 +144,7 @@ TEST_F(BarTest, SavedLayoutComesBackAfterTheFrameIsMadeAgain) {
   EXPECT_EQ(app_->profile()->get_int("VALDRIN_BAR_STATE-Summary", "Bars", 0), 4);
 }
 
-TEST_F(BarTest, DamagedOrForeignRecordsLeaveBarsWhereTheyAre) {
+TEST_F(FwBarTest, DamagedOrForeignRecordsLeaveBarsWhereTheyAre) {
   start();
   BarFrame f(*app_);
   store::AppProfile& p = *app_->profile();
@@ -162,7 +162,7 @@ TEST_F(BarTest, DamagedOrForeignRecordsLeaveBarsWhereTheyAre) {
   EXPECT_EQ(f.data_bar.side(), DockSide::Left);
 }
 
-TEST_F(BarTest, IdleTimeRefreshesButtonsPanesAndDialogControls) {
+TEST_F(FwBarTest, IdleTimeRefreshesButtonsPanesAndDialogControls) {
   start();
   BarFrame f(*app_);
   bool caps_on = false;
@@ -207,7 +207,7 @@ TEST_F(BarTest, IdleTimeRefreshesButtonsPanesAndDialogControls) {
   app.take_main_frame();
 }
 
-TEST_F(BarTest, ToolbarClicksAndDialogBarCommandsReachTheFrame) {
+TEST_F(FwBarTest, ToolbarClicksAndDialogBarCommandsReachTheFrame) {
   start_app();
   ToolBar toolbar;
   ASSERT_TRUE(toolbar.create(main()));
@@ -238,7 +238,7 @@ TEST_F(BarTest, ToolbarClicksAndDialogBarCommandsReachTheFrame) {
   EXPECT_EQ(bar.template_size(), (Size{150, 65}));
 }
 
-TEST_F(BarTest, AnImageStripGivesOneImagePerSquare) {
+TEST_F(FwBarTest, AnImageStripGivesOneImagePerSquare) {
   start_app();
   ToolBar toolbar;
   ASSERT_TRUE(toolbar.create(main()));
@@ -251,7 +251,7 @@ TEST_F(BarTest, AnImageStripGivesOneImagePerSquare) {
   EXPECT_EQ(toolbar.add_images(*empty), -1);
 }
 
-TEST_F(BarTest, MaximisedChildPutsItsItemInFrontOfTheMenuBar) {
+TEST_F(FwBarTest, MaximisedChildPutsItsItemInFrontOfTheMenuBar) {
   start_app();
   auto bar = std::make_unique<menu::Menu>();
   bar->append(menu::kString, cmd::kFileNew, "&New");

@@ -15,9 +15,9 @@
 namespace plat::fw::test {
 namespace {
 
-class DocumentTest : public FwTest {};
+class FwDocumentTest : public FwTest {};
 
-TEST_F(DocumentTest, TwoDocumentsGetTwoChildFramesAndTheActiveOneNamesTheMainFrame) {
+TEST_F(FwDocumentTest, TwoDocumentsGetTwoChildFramesAndTheActiveOneNamesTheMainFrame) {
   start_app();
   Document* first = app_->open_document_file(home().path() + "/walk.vrf");
   Document* second = app_->open_document_file(home().path() + "/run.vrf");
@@ -68,7 +68,7 @@ TEST_F(DocumentTest, TwoDocumentsGetTwoChildFramesAndTheActiveOneNamesTheMainFra
   EXPECT_TRUE(reports().documents().empty());
 }
 
-TEST_F(DocumentTest, ClosingAModifiedDocumentAsksAndCancelKeepsItOpen) {
+TEST_F(FwDocumentTest, ClosingAModifiedDocumentAsksAndCancelKeepsItOpen) {
   start_app();
   Document* doc = app_->open_document_file(home().path() + "/walk.vrf");
   ASSERT_NE(doc, nullptr);
@@ -88,7 +88,7 @@ TEST_F(DocumentTest, ClosingAModifiedDocumentAsksAndCancelKeepsItOpen) {
   EXPECT_TRUE(reports().documents().empty());
 }
 
-TEST_F(DocumentTest, YesOnAnUntitledDocumentAsksForANameAndCancellingThatKeepsItOpen) {
+TEST_F(FwDocumentTest, YesOnAnUntitledDocumentAsksForANameAndCancellingThatKeepsItOpen) {
   start_app();
   app_->on_file_new();
   ASSERT_EQ(reports().documents().size(), 1u);
@@ -128,7 +128,7 @@ TEST_F(DocumentTest, YesOnAnUntitledDocumentAsksForANameAndCancellingThatKeepsIt
   EXPECT_TRUE(reports().documents().empty());
 }
 
-TEST_F(DocumentTest, ClosingTheMainFrameAsksEveryModifiedDocumentFirst) {
+TEST_F(FwDocumentTest, ClosingTheMainFrameAsksEveryModifiedDocumentFirst) {
   start_app();
   Document* doc = app_->open_document_file(home().path() + "/walk.vrf");
   doc->set_modified();
@@ -146,7 +146,7 @@ TEST_F(DocumentTest, ClosingTheMainFrameAsksEveryModifiedDocumentFirst) {
   EXPECT_EQ(m.message, ui::msg::kQuit);
 }
 
-TEST_F(DocumentTest, AFailedOpenLeavesNoDocumentOrFrame) {
+TEST_F(FwDocumentTest, AFailedOpenLeavesNoDocumentOrFrame) {
   start_app();
   Document* ok = app_->open_document_file(home().path() + "/a.vrf");
   ASSERT_NE(ok, nullptr);
@@ -175,7 +175,7 @@ TEST_F(DocumentTest, AFailedOpenLeavesNoDocumentOrFrame) {
   EXPECT_EQ(main().active_document(), ok);
 }
 
-TEST_F(DocumentTest, ViewMadeByClassNameGetsItsInitialUpdateAndDocumentUpdates) {
+TEST_F(FwDocumentTest, ViewMadeByClassNameGetsItsInitialUpdateAndDocumentUpdates) {
   start_app();
   Document* doc = app_->open_document_file(home().path() + "/walk.vrf");
   MdiChild* frame = main().active_child();
@@ -230,7 +230,7 @@ class PaintView : public View {
 };
 FW_DEFINE_CREATABLE(PaintView, View);
 
-TEST_F(DocumentTest, ViewsPaintThroughOnDrawAndRepaintOnUpdate) {
+TEST_F(FwDocumentTest, ViewsPaintThroughOnDrawAndRepaintOnUpdate) {
   start_app();
   Document* doc = app_->open_document_file(home().path() + "/walk.vrf");
   MdiChild* frame = main().active_child();

@@ -49,7 +49,7 @@ constexpr res::DialogControlEntry kBarControls[] = {
     {"Button", "Play", 40020, ui::ws::kVisible, 2, 2, 40, 12},
 };
 
-class ResourceTest : public FwTest {
+class FwResourceTest : public FwTest {
  protected:
   void SetUp() override {
     FwTest::SetUp();
@@ -85,7 +85,7 @@ class ResourceTest : public FwTest {
   std::unique_ptr<res::ScopedResourceModule> scope_;
 };
 
-TEST_F(ResourceTest, MenuBarFollowsTheActiveChildsTemplate) {
+TEST_F(FwResourceTest, MenuBarFollowsTheActiveChildsTemplate) {
   start_with_menus();
   Menu* bar = ui::window_menu(main().handle());
   ASSERT_NE(bar, nullptr);
@@ -113,7 +113,7 @@ TEST_F(ResourceTest, MenuBarFollowsTheActiveChildsTemplate) {
   EXPECT_EQ(bar->item_id(0), kNoItem);  // the File pop-up of the frame's own menu
 }
 
-TEST_F(ResourceTest, SaveQuestionAndIndicatorsUseTheStringTable) {
+TEST_F(FwResourceTest, SaveQuestionAndIndicatorsUseTheStringTable) {
   start_with_menus();
   Document* doc = app_->open_document_file(home().path() + "/walk.vrf");
   doc->set_modified();

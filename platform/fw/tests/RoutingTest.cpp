@@ -12,9 +12,9 @@
 namespace plat::fw::test {
 namespace {
 
-class RoutingTest : public FwTest {};
+class FwRoutingTest : public FwTest {};
 
-TEST(RuntimeClassTest, FindsCreatesAndAnswersKinds) {
+TEST(FwRuntimeClassTest, FindsCreatesAndAnswersKinds) {
   const RuntimeClass* view_class = RuntimeClass::find("TestView");
   ASSERT_NE(view_class, nullptr);
   EXPECT_TRUE(view_class->is_derived_from(View::kClass));
@@ -34,7 +34,7 @@ TEST(RuntimeClassTest, FindsCreatesAndAnswersKinds) {
   EXPECT_EQ(create_as<View>("NoSuchView"), nullptr);
 }
 
-TEST(CommandMapTest, RangesAndLaterEntriesWin) {
+TEST(FwCommandMapTest, RangesAndLaterEntriesWin) {
   struct Target : CommandTarget {
     std::vector<uint32_t> seen;
     Target() {
@@ -56,7 +56,7 @@ TEST(CommandMapTest, RangesAndLaterEntriesWin) {
   EXPECT_FALSE(handled);
 }
 
-TEST_F(RoutingTest, ViewComesBeforeFrameAndApplicationIsLast) {
+TEST_F(FwRoutingTest, ViewComesBeforeFrameAndApplicationIsLast) {
   start_app();
   TestDocument* doc = static_cast<TestDocument*>(reports().open_document_file(""));
   ASSERT_NE(doc, nullptr);
@@ -84,7 +84,7 @@ TEST_F(RoutingTest, ViewComesBeforeFrameAndApplicationIsLast) {
   EXPECT_EQ(app_->both_commands, 0);
 }
 
-TEST_F(RoutingTest, DisabledUpdateStateStopsTheCommand) {
+TEST_F(FwRoutingTest, DisabledUpdateStateStopsTheCommand) {
   start_app();
   menu_command(main().handle(), kCmdDisabled);
   EXPECT_EQ(main().disabled_commands, 0);
@@ -94,7 +94,7 @@ TEST_F(RoutingTest, DisabledUpdateStateStopsTheCommand) {
   EXPECT_FALSE(main().execute_command(kCmdNobody));
 }
 
-TEST_F(RoutingTest, ComponentPutsItselfBeforeTheApplicationsMap) {
+TEST_F(FwRoutingTest, ComponentPutsItselfBeforeTheApplicationsMap) {
   struct Manager : CommandTarget {
     int seen = 0;
     Manager() { on_command(kCmdAppOnly, [this](uint32_t) { ++seen; }); }
@@ -116,7 +116,7 @@ TEST_F(RoutingTest, ComponentPutsItselfBeforeTheApplicationsMap) {
   EXPECT_EQ(app->app_commands, 0);
 }
 
-TEST_F(RoutingTest, MenuItemsFollowTheirUpdateHandlersBeforeShowing) {
+TEST_F(FwRoutingTest, MenuItemsFollowTheirUpdateHandlersBeforeShowing) {
   start_app();
   auto bar = std::make_unique<menu::Menu>();
   auto popup = std::make_unique<menu::Menu>();
