@@ -5,6 +5,7 @@
 #include "platform/fw/Application.h"
 #include "platform/fw/ControlBar.h"
 #include "platform/fw/Document.h"
+#include "platform/fw/StatusBar.h"
 #include "platform/fw/View.h"
 #include "platform/menu/Menu.h"
 #include "platform/res/AcceleratorTable.h"
@@ -304,6 +305,18 @@ void FrameWnd::update_menu(menu::Menu& menu) {
   }
 }
 
+std::string FrameWnd::message_string(uint32_t id) const {
+  std::string text = res::load_string(id);
+  size_t end = text.find('\n');
+  return end == std::string::npos ? text : text.substr(0, end);
+}
+
+void FrameWnd::set_message_text(std::string_view text) {
+  ControlBar* bar = control_bar(kIdStatusBar);
+  if (bar == nullptr || !bar->is_kind_of(StatusBar::kClass)) return;
+  static_cast<StatusBar*>(bar)->set_pane_text(0, text);
+}
+
 bool FrameWnd::load_accel_table(uint32_t id) {
   const res::AcceleratorTable* table = res::find_accelerators(id);
   if (table == nullptr) return false;
@@ -381,6 +394,24 @@ ui::LResult FrameWnd::window_proc(uint32_t message, ui::WParam wparam, ui::LPara
       // The first parameter carries the menu about to open.
       if (wparam != 0) update_menu(*reinterpret_cast<menu::Menu*>(wparam));
       return 0;
+    case fwmsg::kSetMessageString:
+      // A text of the caller's, else the prompt of a command id, else the idle message.
+      if (lparam != 0) {
+        set_message_text(reinterpret_cast<const char*>(lparam));
+      } else {
+        set_message_text(wparam != 0 ? message_string(static_cast<uint32_t>(wparam))
+                                     : res::load_string(kIdIdleMessage));
+      }
+      return 0;
+    case ui::msg::kMenuSelect: {
+      uint32_t id = ui::low_word(wparam);
+      bool closed = ui::high_word(wparam) == 0xFFFF && lparam == 0;
+      // Pop-ups and separators have no prompt of their own.
+      uint32_t flags = ui::high_word(wparam);
+      bool command = !closed && (flags & (menu::kPopup | menu::kSeparator)) == 0 && id != 0;
+      send(fwmsg::kSetMessageString, command ? id : 0, 0);
+      return 0;
+    }
     case fwmsg::kIdleUpdateCmdUi:
       on_idle_update();
       return 0;

@@ -72,6 +72,7 @@ constexpr uint32_t kIdPaneFirst = 0xE900;
 constexpr uint32_t kIdToolBar = 0xE800;
 constexpr uint32_t kIdStatusBar = 0xE801;
 constexpr uint32_t kIdMdiClient = 0xE900;
+constexpr uint32_t kIdIdleMessage = 0xE001;  // "Ready"
 
 class FrameWnd : public Wnd {
   FW_DECLARE_CLASS()
@@ -128,6 +129,12 @@ class FrameWnd : public Wnd {
   void update_menu(menu::Menu& menu);
   bool auto_menu_enable = true;
   virtual void on_update_frame_title(bool add_to_title);
+
+  // The status prompt of a command: its string up to the first line break (the rest is the
+  // tool tip). Frames override it for commands without strings of their own.
+  virtual std::string message_string(uint32_t id) const;
+  // Shows a text in the status bar's message pane (the bar of id kIdStatusBar).
+  void set_message_text(std::string_view text);
 
   // Key strokes bound to commands while the frame (or a window inside it) has the focus; false
   // when the current resource module has no table of that id.

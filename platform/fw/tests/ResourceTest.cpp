@@ -145,3 +145,29 @@ TEST_F(FwResourceTest, SaveQuestionAndIndicatorsUseTheStringTable) {
 
 }  // namespace
 }  // namespace plat::fw::test
+
+namespace plat::fw::test {
+namespace {
+
+TEST_F(FwResourceTest, MenuSelectionShowsTheCommandsPromptInTheMessagePane) {
+  constexpr res::StringEntry kPrompts[] = {
+      {kIdIdleMessage, "Ready"},
+      {cmd::kFileOpen, "Open an existing report\nOpen"},
+  };
+  module_.add_strings(kPrompts);
+  start_with_menus();
+  StatusBar status;
+  ASSERT_TRUE(status.create(main()));
+  const std::array<uint32_t, 2> panes{0, cmd::kIndicatorCaps};
+  status.set_indicators(panes);
+
+  main().send(ui::msg::kMenuSelect, ui::make_wparam(cmd::kFileOpen, 0), 1);
+  EXPECT_EQ(status.pane_text(0), "Open an existing report");
+  main().send(ui::msg::kMenuSelect, ui::make_wparam(0, 0xFFFF), 0);  // the menu closed
+  EXPECT_EQ(status.pane_text(0), "Ready");
+  main().send(fwmsg::kSetMessageString, 0, reinterpret_cast<ui::LParam>("Reading walk.c3d"));
+  EXPECT_EQ(status.pane_text(0), "Reading walk.c3d");
+}
+
+}  // namespace
+}  // namespace plat::fw::test
