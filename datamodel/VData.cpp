@@ -25,6 +25,10 @@ VTreeNode* VData::GetOwner(int32_t index) const {
   return owners_[static_cast<size_t>(index)];
 }
 
+void VData::Invalidate(VObservationNode*) {}
+
+void VData::SetProperty(const std::string&, const std::string&, const VType*) {}
+
 std::string VData::GetName(bool) const { return GetDisplayName(); }
 
 VTreeNode* VData::GetParent() const { return owners_.empty() ? nullptr : owners_.front(); }

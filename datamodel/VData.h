@@ -18,6 +18,8 @@
 
 #include "datamodel/VDataBarElement.h"
 
+class VType;
+
 class VData : public VDataBarElement {
  public:
   static constexpr uint8_t kRecordVersion = 2;
@@ -34,6 +36,13 @@ class VData : public VDataBarElement {
   void SetPopulation(int32_t population) { population_ = population; }
   const std::string& GetContextName() const { return context_name_; }
   void SetContextName(std::string name) { context_name_ = std::move(name); }
+
+  // Marks what the object keeps for a view as stale; nothing here.
+  virtual void Invalidate(VObservationNode* view);
+  // Sets a named property of the object from a value (a name prefix narrows which objects
+  // take it); nothing here.
+  virtual void SetProperty(const std::string& name, const std::string& name_prefix,
+                           const VType* value);
 
   // Data objects answer their display name for the key too.
   std::string GetName(bool use_key) const override;

@@ -24,6 +24,12 @@ struct VObservationNode::Walk {
   Walk* outer = nullptr;
 };
 
+// Links a walk on the caller's stack into the node for as long as the walk lasts; the guard's
+// destructor unlinks it before the frame ends, so the node never keeps a stale address.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
 class VObservationNode::WalkGuard {
  public:
   WalkGuard(VObservationNode& node, Walk& walk) : node_(node), walk_(walk) {
@@ -41,6 +47,9 @@ class VObservationNode::WalkGuard {
   VObservationNode& node_;
   Walk& walk_;
 };
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 VObservationNode::VObservationNode() = default;
 

@@ -39,6 +39,22 @@ std::string MakeKey(uint32_t type, int32_t counter) {
 
 constexpr char kActive[] = "ACTIVE";
 
+// Folders nest a handful of levels in any report; a damaged or crafted file that nests them
+// deeper than this is refused before the reader runs out of stack.
+constexpr int kMaxFolderDepth = 1000;
+int g_read_depth = 0;
+
+class ReadDepth {
+ public:
+  explicit ReadDepth(VObjectStreamer& stream) {
+    if (g_read_depth >= kMaxFolderDepth) stream.Fail(resources::ids::kStreamUnknownFormat);
+    ++g_read_depth;
+  }
+  ~ReadDepth() { --g_read_depth; }
+  ReadDepth(const ReadDepth&) = delete;
+  ReadDepth& operator=(const ReadDepth&) = delete;
+};
+
 // The first n letters of "ACTIVE" (all six when n is larger).
 std::string ActivePrefix(size_t n) { return std::string(kActive, std::min<size_t>(n, 6)); }
 
@@ -436,6 +452,17 @@ VTreeNode* VTreeNode::NextChild() {
   return nullptr;
 }
 
+void VTreeNode::SetDataProperty(const std::string& name, const std::string& name_prefix,
+                                const VType* value) {
+  for (const VRef<VTreeNode>& child : children_) child->SetDataProperty(name, name_prefix, value);
+  for (size_t i = data_.size(); i-- > 0;) data_[i]->SetProperty(name, name_prefix, value);
+}
+
+void VTreeNode::InvalidateAllData(VObservationNode* view) {
+  for (const VRef<VTreeNode>& child : children_) child->InvalidateAllData(view);
+  for (const VRef<VData>& data : data_) data->Invalidate(view);
+}
+
 void VTreeNode::CheckFileTimes() {
   if (file_interface_) file_interface_->CheckFileTime(*this);
   for (const VRef<VTreeNode>& child : children_) child->CheckFileTimes();
@@ -556,6 +583,7 @@ void VTreeNode::Write(VObjectStreamer& stream) {
 }
 
 void VTreeNode::Read(VObjectStreamer& stream) {
+  const ReadDepth depth(stream);
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version < 1 || version > 5) stream.FailUnknownVersion(version);

@@ -36,6 +36,7 @@
 
 class VData;
 class VInterface;
+class VType;
 
 class VTreeNode : public VDataBarElement {
  public:
@@ -127,6 +128,11 @@ class VTreeNode : public VDataBarElement {
   VTreeNode* NextChild();
 
   // --- folder-wide passes
+  // The folders below first, then this folder's data objects from last to first.
+  void SetDataProperty(const std::string& name, const std::string& name_prefix,
+                       const VType* value);
+  // The folders below first, then every data object of this folder.
+  void InvalidateAllData(VObservationNode* view);
   void CheckFileTimes();
   // Deletes every child folder left with no children and no data (segment folders stay).
   void PruneEmptyFolders();

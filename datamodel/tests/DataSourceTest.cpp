@@ -275,6 +275,27 @@ TEST_F(DataSourceTest, Record_FailuresNameWhatWasFound) {
   }
 }
 
+TEST_F(DataSourceTest, Record_RefusesFoldersNestedBeyondAnyReport) {
+  // Each folder holds one child folder, 5000 deep: a damaged file, not a report.
+  const std::string bytes = WriteRecord([](VObjectStreamer& s) {
+    VRef<VTreeNode> folder = MakeRef<VTreeNode>(element_type::kOtherData);
+    s.WriteByte(3);
+    for (int level = 0; level < 5000; ++level) {
+      s.WriteByte(5);
+      folder->VDataBarElement::Write(s);
+      s.WriteBool(0).WriteInt(1).WriteString("VTreeNode");
+    }
+  });
+  VDataSource target;
+  try {
+    ReadRecord(bytes, [&](VObjectStreamer& s) { target.Read(s); });
+    ADD_FAILURE() << "the nested record was read";
+  } catch (const VStreamError& error) {
+    EXPECT_EQ(error.GetStringId(), 52400u);
+  }
+  EXPECT_EQ(target.GetRoot()->GetChildCount(), 1) << "what was read stays for the caller";
+}
+
 TEST_F(DataSourceTest, OlderRecords_ReadWithTheirDefaults) {
   // Source version 2 (one ignored flag), folder version 1, element version 1: no ignore-stdev
   // flag, no database fields, no properties, no info section.
