@@ -13,6 +13,8 @@ void VDataModelServices::RemoveSubjectModelFiles(VTreeNode&) {}
 std::unique_ptr<VInterface> VDataModelServices::CreateInterface(const std::string&) const {
   return nullptr;
 }
+bool VDataModelServices::IsViewer() const { return false; }
+void VDataModelServices::RefreshFromDataManagement(VTreeNode&) {}
 void VDataModelServices::UpdateDataBarSource(VDataSource&, VTreeNode*, bool) {}
 bool VDataModelServices::FillDataBarLinkList() { return false; }
 void VDataModelServices::SelectDataBarLink(VHyperlink*) {}

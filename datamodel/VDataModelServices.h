@@ -26,6 +26,11 @@ class VDataModelServices {
   virtual void RemoveSubjectModelFiles(VTreeNode& trial);
   // A new importer object of the tag, or null when no importer has it.
   virtual std::unique_ptr<VInterface> CreateInterface(const std::string& tag) const;
+  // True in the report viewer, which reads folders without the data-management steps.
+  virtual bool IsViewer() const;
+  // After a folder's record is read (authoring program only): its description and its
+  // "section/name" properties are refreshed from the data-management database.
+  virtual void RefreshFromDataManagement(VTreeNode& folder);
 
   // The data bar of the main window; nothing happens and false or null is answered when there
   // is no main window.

@@ -672,7 +672,10 @@ void VTreeNode::Read(VObjectStreamer& stream) {
     }
   }
 
-  RefreshFromDataManagement();
+  // The viewer reads folders as they were stored.
+  VDataModelServices& services = VDataModelServices::Get();
+  if (services.IsViewer()) return;
+  services.RefreshFromDataManagement(*this);
 
   // Older templates named a placeholder's database attribute directly; it becomes the folder's
   // info attribute.

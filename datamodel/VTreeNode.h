@@ -170,10 +170,6 @@ class VTreeNode : public VDataBarElement {
   VTreeNode(const VTreeNode& source);
   ~VTreeNode() override;
 
-  // After a folder's record is read: the data-management refresh of its description and
-  // properties (the authoring build's tree commands fill it in).
-  virtual void RefreshFromDataManagement() {}
-
  private:
   void ReleaseDataAt(size_t index);
   VTreeNode* FindNodeOfTypeIn(uint32_t type);

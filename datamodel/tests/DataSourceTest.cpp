@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -294,6 +295,37 @@ TEST_F(DataSourceTest, Record_RefusesFoldersNestedBeyondAnyReport) {
     EXPECT_EQ(error.GetStringId(), 52400u);
   }
   EXPECT_EQ(target.GetRoot()->GetChildCount(), 1) << "what was read stays for the caller";
+}
+
+// A placeholder of a version-4 template names its database attribute directly: the authoring
+// program turns it into the folder's info attribute and refreshes the folder from the database;
+// the viewer reads it as stored.
+TEST_F(DataSourceTest, OlderPlaceholders_BecomeInfoAttributesOutsideTheViewer) {
+  const std::string bytes = WriteRecord([](VObjectStreamer& s) {
+    VRef<VTreeNode> folder = MakeRef<VTreeNode>("Speed", element_type::kScalars);
+    folder->SetDescriptionText("Walking speed");
+    s.WriteByte(4);
+    folder->VDataBarElement::Write(s);
+    s.WriteBool(0).WriteInt(0).WriteString("SESSION").WriteString("SPEED").WriteBool(1);
+    s.WriteBool(0).WriteBool(1).WriteInt(0);
+  });
+  for (bool viewer : {false, true}) {
+    services.viewer = viewer;
+    services.database_refreshed.clear();
+    VRef<VTreeNode> folder = MakeRef<VTreeNode>();
+    ReadRecord(bytes, [&](VObjectStreamer& s) { folder->Read(s); });
+    EXPECT_TRUE(folder->IsPlaceholder());
+    if (viewer) {
+      EXPECT_EQ(folder->GetInfoSection(), "TRIAL_INFO");
+      EXPECT_TRUE(folder->GetInfoAttributes().empty());
+      EXPECT_TRUE(services.database_refreshed.empty());
+    } else {
+      EXPECT_EQ(folder->GetInfoSection(), "SESSION");
+      EXPECT_EQ(folder->GetInfoAttributes(),
+                (std::map<std::string, std::string>{{"SPEED", "Walking speed"}}));
+      EXPECT_EQ(services.database_refreshed, (std::vector<std::string>{"Speed"}));
+    }
+  }
 }
 
 TEST_F(DataSourceTest, OlderRecords_ReadWithTheirDefaults) {

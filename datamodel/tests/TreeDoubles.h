@@ -86,11 +86,17 @@ class TestServices : public VDataModelServices {
     if (tag == "TST") return std::make_unique<TestImporter>();
     return nullptr;
   }
+  bool IsViewer() const override { return viewer; }
+  void RefreshFromDataManagement(VTreeNode& folder) override {
+    database_refreshed.push_back(folder.GetDisplayName());
+  }
   void UpdateDataBarSource(VDataSource&, VTreeNode* folder, bool) override {
     refreshed.push_back(folder);
   }
 
   VDataSource* active = nullptr;
+  bool viewer = false;
+  std::vector<std::string> database_refreshed;
   std::vector<std::string> forgotten_trials;
   std::vector<VTreeNode*> refreshed;
 };
