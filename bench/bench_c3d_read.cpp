@@ -1,7 +1,8 @@
 // Reading a large C3D file: a synthetic trial of 200 markers x 60,000 frames of float data
 // (about 190 MB), written once to a temporary file. The reader's speed is reported beside the
 // speed of reading the same file's bytes raw, measured in the same run; the reader should keep at
-// least half the raw speed.
+// least half the raw speed. It is measured twice: with a receiver that takes whole frames, and
+// with one that takes each point sample by its own callback.
 
 #include <benchmark/benchmark.h>
 
@@ -61,7 +62,8 @@ class SyntheticTrial {
     section += Record(1, "RATE", rate + '\0');
     std::string labels{'\xFF', '\x02', '\x04', static_cast<char>(kMarkers)};
     for (int i = 0; i < kMarkers; ++i) {
-      const std::string label = "M" + std::to_string(1000 + i).substr(1);
+      std::string label = std::to_string(1000 + i);  // four digits: "M" and three of them
+      label[0] = 'M';
       labels += label;
     }
     section += Record(1, "LABELS", labels + '\0');
@@ -115,7 +117,7 @@ const SyntheticTrial& Trial() {
 }
 
 // Keeps the last sample and counts the samples, as cheaply as a receiver can, so that the
-// figures are the reader's own.
+// figures are the reader's own. Takes one callback per point sample.
 class SummingReceiver : public VFileC3D {
  public:
   double sum = 0.0;
@@ -168,6 +170,31 @@ class SummingReceiver : public VFileC3D {
   int32_t next_id_ = 0;
 };
 
+// Takes each frame's points in one call: counts the valid samples (a fourth value in [0, 32768)
+// is valid by itself, any other is decided by its word) and keeps the frame's last point.
+class FrameSummingReceiver : public SummingReceiver {
+ public:
+  void OnPointsOfFrame(uint32_t, const float* points, size_t count) override {
+    uint64_t plain = 0;
+    for (size_t p = 0; p < count; ++p) {
+      const float fourth = points[4 * p + 3];
+      plain += fourth >= 0.0f && fourth < 32768.0f;
+    }
+    uint64_t valid = plain;
+    if (plain < count) {
+      for (size_t p = 0; p < count; ++p) {
+        const float fourth = points[4 * p + 3];
+        if (!(fourth >= 0.0f && fourth < 32768.0f) && SampleWord(fourth) >= 0) ++valid;
+      }
+    }
+    if (count > 0) {
+      const float* v = points + 4 * (count - 1);
+      sum = static_cast<double>(v[0]) + v[1] + v[2] + Residual(SampleWord(v[3]));
+    }
+    this->count += valid;
+  }
+};
+
 double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
@@ -188,10 +215,11 @@ double RawRead(const std::string& path) {
   return Seconds(std::chrono::steady_clock::now() - start);
 }
 
+template <typename Receiver>
 double ReaderRead(const std::string& path) {
   const auto start = std::chrono::steady_clock::now();
   VC3DFileInput file(path);
-  SummingReceiver receiver;
+  Receiver receiver;
   if (!receiver.ReadHeader(file) || receiver.ReadParameterSection(file) != 0 ||
       !receiver.ReadDataSection(file)) {
     std::abort();
@@ -209,6 +237,7 @@ void BM_RawRead(benchmark::State& state) {
 
 // The reader, with the raw read of the same file timed in each iteration beside it: "ratio" is
 // the reader's speed divided by the raw speed (the aim is at least 0.5).
+template <typename Receiver>
 void BM_C3DRead(benchmark::State& state) {
   const SyntheticTrial& trial = Trial();
   double raw_seconds = 0.0;
@@ -217,7 +246,7 @@ void BM_C3DRead(benchmark::State& state) {
     state.PauseTiming();
     raw_seconds += RawRead(trial.path());
     state.ResumeTiming();
-    reader_seconds += ReaderRead(trial.path());
+    reader_seconds += ReaderRead<Receiver>(trial.path());
   }
   const double megabytes = static_cast<double>(trial.size()) * static_cast<double>(state.iterations()) / 1e6;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * trial.size()));
@@ -227,7 +256,14 @@ void BM_C3DRead(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_C3DRead)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_C3DRead<FrameSummingReceiver>)
+    ->Name("BM_C3DRead_WholeFrames")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK(BM_C3DRead<SummingReceiver>)
+    ->Name("BM_C3DRead_PerPointSample")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 }  // namespace
 

@@ -16,6 +16,7 @@ void install_program_resources() {
     // same way, one table per subsystem (m.add_menus, m.add_dialogs, m.add_accelerators).
     m.add_strings(foundation_strings());
     m.add_strings(datamodel_strings());
+    m.add_strings(prefs_strings());
     m.add_files(program_files());
   });
 }

@@ -39,9 +39,37 @@ const FloatLayoutChange* layout_change(int32_t from, int32_t to) {
   return nullptr;
 }
 
+// DEC to Intel for a whole run: the two 16-bit halves change places and the exponent drops by
+// two, with the same rule for numbers too small for Intel's form as the general path below.
+void DecToIntel(uint8_t* bytes, size_t count) {
+  for (size_t n = 0; n < count; ++n, bytes += 4) {
+    uint32_t value;
+    std::memcpy(&value, bytes, 4);
+    value = value << 16 | value >> 16;
+    if (value != 0) {
+      value = (value & 0x7F000000u) == 0 ? value & 0x80000000u : value - 0x01000000u;
+    }
+    std::memcpy(bytes, &value, 4);
+  }
+}
+
+void MipsToIntel(uint8_t* bytes, size_t count) {
+  for (size_t n = 0; n < count; ++n, bytes += 4) {
+    uint32_t value;
+    std::memcpy(&value, bytes, 4);
+    value = __builtin_bswap32(value);
+    std::memcpy(bytes, &value, 4);
+  }
+}
+
 }  // namespace
 
 void ConvertProcessorFloats(int32_t from, int32_t to, void* data, size_t count) {
+  // Files are read into this system's type: those two run as plain word operations.
+  if (data != nullptr && to == c3d::kProcessorIntel) {
+    if (from == c3d::kProcessorDec) return DecToIntel(static_cast<uint8_t*>(data), count);
+    if (from == c3d::kProcessorMips) return MipsToIntel(static_cast<uint8_t*>(data), count);
+  }
   const FloatLayoutChange* change = layout_change(from, to);
   if (change == nullptr || data == nullptr) return;
   auto* bytes = static_cast<uint8_t*>(data);

@@ -43,14 +43,6 @@ float Float(const VC3DParameter* parameter, int32_t index) {
   return parameter != nullptr ? parameter->GetFloat(index) : 0.0f;
 }
 
-// The residual word of a point as the 16-bit integer it encodes. A float that no 32-bit integer
-// holds (or not a number) marks the sample invalid.
-int16_t ResidualWord(float value) {
-  if (!(value > -2147483648.0f && value < 2147483648.0f)) return -1;
-  const auto whole = static_cast<int32_t>(value);
-  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(whole) & 0xFFFF));
-}
-
 // Labels and descriptions of the point table come from a chain of parameters: NAME, NAME2,
 // NAME3 ..., each filling the next entries; the first missing parameter ends the chain.
 std::vector<std::string> ChainedStrings(const VC3DGroup& group, const std::string& name,
@@ -501,10 +493,16 @@ bool VFileC3D::ReadDataSection(VC3DInput& file) {
   const bool swap = processor_ == c3d::kProcessorMips;
   // Frames are read a block at a time straight into one buffer and converted in place there; a
   // block is small enough to stay in the processor's cache while its frames are handed out, or
-  // one frame when frames are larger.
+  // one frame when frames are larger. The buffer is made of floats so that a float frame that
+  // starts on a float's boundary is handed out where it lies.
   constexpr uint64_t kBlockBytes = 256 << 10;
-  const uint64_t block_frames = std::min(frames_to_read, std::max<uint64_t>(1, kBlockBytes / frame_bytes));
-  std::vector<uint8_t> block(static_cast<size_t>(block_frames * frame_bytes));
+  const uint64_t block_frames =
+      std::min(frames_to_read, std::max<uint64_t>(1, kBlockBytes / frame_bytes));
+  const size_t block_bytes = static_cast<size_t>(block_frames * frame_bytes);
+  std::vector<float> block_floats((block_bytes + 3) / 4);
+  auto* const block = reinterpret_cast<uint8_t*>(block_floats.data());
+  // Points of an integer frame, or of a float frame that does not start on a float's boundary.
+  std::vector<float> point_buffer(point_values);
   std::vector<float> analog_scaled(analog_values);
   // Offsets and scales per channel, looked up once.
   std::vector<float> channel_offsets(channel_count);
@@ -513,126 +511,149 @@ bool VFileC3D::ReadDataSection(VC3DInput& file) {
     channel_offsets[c] = static_cast<float>(channels_[c].offset);
     channel_scales[c] = channels_[c].scale;
   }
+  plainChannels_.clear();
+  for (size_t c = 0; c < channel_count; ++c) {
+    if (channels_[c].kind == kChannelAnalog) plainChannels_.push_back(c);
+  }
   const size_t known_points = std::min(static_cast<size_t>(headerPointCount_), points_.size());
-
-  auto load_float = [](const uint8_t* at) {
-    float value;
-    std::memcpy(&value, at, 4);
-    return value;
-  };
-  auto load_word = [](const uint8_t* at) {
-    int16_t value;
-    std::memcpy(&value, at, 2);
-    return value;
-  };
+  const float point_factors[4] = {scale_, scale_, scale_, 1.0f};
 
   uint64_t frames_read = 0;
   while (frames_read < frames_to_read) {
     const uint64_t wanted = std::min(block_frames, frames_to_read - frames_read);
-    const size_t got = file.Read(block.data(), static_cast<size_t>(wanted * frame_bytes));
+    const size_t got = file.Read(block, static_cast<size_t>(wanted * frame_bytes));
     const uint64_t whole = got / frame_bytes;
     for (uint64_t j = 0; j < whole; ++j, ++frames_read) {
       const auto frame = static_cast<uint32_t>(firstFrame_ + frames_read);
-      uint8_t* const points_at = block.data() + j * frame_bytes;
+      const size_t frame_at = static_cast<size_t>(j * frame_bytes);
+      uint8_t* const points_at = block + frame_at;
       uint8_t* const analog_at = points_at + point_bytes;
 
-      // Points: x, y, z and the residual word of each, converted in place.
-      if (floatFormat_) {
-        FloatsFromFileProcessor(points_at, point_values);
-      } else if (swap) {
-        SwapBytes16(points_at, point_values);
-      }
-
-      for (SReactionData& reaction : reactions_) {
-        reaction.hasForce = reaction.hasMoment = reaction.hasPoint = false;
-      }
-      for (size_t p = 0; p < known_points; ++p) {
-        float value[4];
+      // Points: x, y, z and the residual word of each.
+      if (point_values > 0) {
+        const float* points = point_buffer.data();
         if (floatFormat_) {
-          std::memcpy(value, points_at + 16 * p, 16);
+          FloatsFromFileProcessor(points_at, point_values);
+          if (frame_at % 4 == 0) {
+            points = block_floats.data() + frame_at / 4;
+          } else {
+            std::memcpy(point_buffer.data(), points_at, point_values * 4);
+          }
         } else {
-          const uint8_t* at = points_at + 8 * p;
-          value[0] = static_cast<float>(load_word(at)) * scale_;
-          value[1] = static_cast<float>(load_word(at + 2)) * scale_;
-          value[2] = static_cast<float>(load_word(at + 4)) * scale_;
-          value[3] = static_cast<float>(load_word(at + 6));
-        }
-        const float fourth = value[3];
-        const int16_t word = fourth >= 0.0f && fourth < 32768.0f ? static_cast<int16_t>(fourth)
-                                                                 : ResidualWord(fourth);
-        if (word < 0) continue;  // an invalid sample
-        const VTrajectoryInfo& point = points_[p];
-        const double x = value[0];
-        const double y = value[1];
-        const double z = value[2];
-        switch (point.kind) {
-          case kPointMarker: {
-            const int32_t camera_mask = (word >> 8) & 0xEF;
-            const float residual = std::fabs(static_cast<float>(word & 0xFF) * scale_);
-            OnMarkerFrame(point.id, frame, x, y, z, camera_mask, residual);
-            break;
-          }
-          case kPointScalar: OnScalarFrame(point.id, frame, z); break;
-          case kPointAngle: OnAngleFrame(point.id, frame, x, y, z); break;
-          case kPointPower:
-            if (keepPowerComponents_) {
-              OnPowerFrame(point.id, frame, x, y, z);
-            } else {
-              OnPowerMagnitudeFrame(point.id, frame, z);
+          if (swap) SwapBytes16(points_at, point_values);
+          for (size_t i = 0; i < point_values; i += 4) {
+            int16_t words[4];
+            std::memcpy(words, points_at + 2 * i, 8);
+            for (size_t k = 0; k < 4; ++k) {
+              point_buffer[i + k] = static_cast<float>(words[k]) * point_factors[k];
             }
-            break;
-          case kPointReactionForce:
-          case kPointReactionMoment:
-          case kPointReactionPoint: {
-            const int32_t r = pointReactions_[p];
-            if (r < 0) break;
-            SReactionData& reaction = reactions_[static_cast<size_t>(r)];
-            const int row = point.kind - kPointReactionForce;
-            reaction.block[row] = C3Vector(x, y, z);
-            (row == 0 ? reaction.hasForce : row == 1 ? reaction.hasMoment : reaction.hasPoint) = true;
-            break;
           }
-          case kPointForce: OnForceFrame(point.id, frame, x, y, z); break;
-          case kPointMoment: OnMomentFrame(point.id, frame, x, y, z); break;
-          default: break;
         }
-      }
-      for (const SReactionData& reaction : reactions_) {
-        if (!reaction.hasForce || !reaction.hasMoment || !reaction.hasPoint) continue;
-        const C3Matrix& b = reaction.block;
-        OnReactionFrame(reaction.id, frame,
-                        {b[0].x, b[0].y, b[0].z, b[1].x, b[1].y, b[1].z, b[2].x, b[2].y, b[2].z});
+        OnPointsOfFrame(frame, points, known_points);
       }
 
       // Analogue samples: (v - offset) x scale, v a float or a 16-bit word as ANALOG:FORMAT says.
       if (analog_values > 0) {
+        float* out = analog_scaled.data();
         if (analog_float) {
           FloatsFromFileProcessor(analog_at, analog_values);
-          for (size_t i = 0, c = 0; i < analog_values; ++i, c = c + 1 == channel_count ? 0 : c + 1) {
-            analog_scaled[i] = (load_float(analog_at + 4 * i) - channel_offsets[c]) * channel_scales[c];
+          for (size_t s = 0; s < analogSamplesPerFrame_; ++s, out += channel_count) {
+            const uint8_t* in = analog_at + 4 * channel_count * s;
+            for (size_t c = 0; c < channel_count; ++c) {
+              float value;
+              std::memcpy(&value, in + 4 * c, 4);
+              out[c] = (value - channel_offsets[c]) * channel_scales[c];
+            }
           }
         } else {
           if (swap) SwapBytes16(analog_at, analog_values);
-          for (size_t i = 0, c = 0; i < analog_values; ++i, c = c + 1 == channel_count ? 0 : c + 1) {
-            const int16_t word = load_word(analog_at + 2 * i);
-            const float sample = analogUnsigned_ ? static_cast<float>(static_cast<uint16_t>(word))
-                                                 : static_cast<float>(word);
-            analog_scaled[i] = (sample - channel_offsets[c]) * channel_scales[c];
+          for (size_t s = 0; s < analogSamplesPerFrame_; ++s, out += channel_count) {
+            const uint8_t* in = analog_at + 2 * channel_count * s;
+            for (size_t c = 0; c < channel_count; ++c) {
+              uint16_t word;
+              std::memcpy(&word, in + 2 * c, 2);
+              const float sample = analogUnsigned_ ? static_cast<float>(word)
+                                                   : static_cast<float>(static_cast<int16_t>(word));
+              out[c] = (sample - channel_offsets[c]) * channel_scales[c];
+            }
           }
         }
-        for (size_t s = 0; s < analogSamplesPerFrame_; ++s) {
-          const uint64_t sample = static_cast<uint64_t>(analogSamplesPerFrame_) * frame + s;
-          const float* values = analog_scaled.data() + s * channel_count;
-          ComputeForcePlates(sample, values);
-          for (size_t c = 0; c < channel_count; ++c) {
-            const VAnalogueInfo& channel = channels_[c];
-            if (channel.kind == kChannelAnalog) OnAnalogFrame(channel.id, sample, values[c]);
-          }
-        }
+        OnAnalogOfFrame(static_cast<uint64_t>(analogSamplesPerFrame_) * frame,
+                        analog_scaled.data(), analogSamplesPerFrame_, channel_count);
       }
       OnProgress();
     }
     if (whole < wanted) return false;  // the file ended early after all
   }
   return frames_to_read == frames;
+}
+
+// The residual word of a point as the 16-bit integer it encodes. A float that no 32-bit integer
+// holds (or not a number) marks the sample invalid.
+int16_t VFileC3D::WordOfLargeValue(float fourth) {
+  if (!(fourth > -2147483648.0f && fourth < 2147483648.0f)) return -1;
+  const auto whole = static_cast<int32_t>(fourth);
+  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(whole) & 0xFFFF));
+}
+
+void VFileC3D::OnPointsOfFrame(uint32_t frame, const float* points, size_t count) {
+  for (SReactionData& reaction : reactions_) {
+    reaction.hasForce = reaction.hasMoment = reaction.hasPoint = false;
+  }
+  count = std::min(count, points_.size());
+  for (size_t p = 0; p < count; ++p) {
+    const float* value = points + 4 * p;
+    const int16_t word = SampleWord(value[3]);
+    if (word < 0) continue;  // an invalid sample
+    const VTrajectoryInfo& point = points_[p];
+    const double x = value[0];
+    const double y = value[1];
+    const double z = value[2];
+    switch (point.kind) {
+      case kPointMarker:
+        OnMarkerFrame(point.id, frame, x, y, z, CameraMask(word), Residual(word));
+        break;
+      case kPointScalar: OnScalarFrame(point.id, frame, z); break;
+      case kPointAngle: OnAngleFrame(point.id, frame, x, y, z); break;
+      case kPointPower:
+        if (keepPowerComponents_) {
+          OnPowerFrame(point.id, frame, x, y, z);
+        } else {
+          OnPowerMagnitudeFrame(point.id, frame, z);
+        }
+        break;
+      case kPointReactionForce:
+      case kPointReactionMoment:
+      case kPointReactionPoint: {
+        const int32_t r = p < pointReactions_.size() ? pointReactions_[p] : -1;
+        if (r < 0) break;
+        SReactionData& reaction = reactions_[static_cast<size_t>(r)];
+        const int row = point.kind - kPointReactionForce;
+        reaction.block[row] = C3Vector(x, y, z);
+        (row == 0 ? reaction.hasForce : row == 1 ? reaction.hasMoment : reaction.hasPoint) = true;
+        break;
+      }
+      case kPointForce: OnForceFrame(point.id, frame, x, y, z); break;
+      case kPointMoment: OnMomentFrame(point.id, frame, x, y, z); break;
+      default: break;
+    }
+  }
+  for (const SReactionData& reaction : reactions_) {
+    if (!reaction.hasForce || !reaction.hasMoment || !reaction.hasPoint) continue;
+    const C3Matrix& b = reaction.block;
+    OnReactionFrame(reaction.id, frame,
+                    {b[0].x, b[0].y, b[0].z, b[1].x, b[1].y, b[1].z, b[2].x, b[2].y, b[2].z});
+  }
+}
+
+void VFileC3D::OnAnalogOfFrame(uint64_t firstSample, const float* samples, size_t sampleCount,
+                               size_t channelCount) {
+  for (size_t s = 0; s < sampleCount; ++s) {
+    const uint64_t sample = firstSample + s;
+    const float* values = samples + s * channelCount;
+    ComputeForcePlates(sample, values);
+    for (const size_t c : plainChannels_) {
+      if (c < channelCount) OnAnalogFrame(channels_[c].id, sample, values[c]);
+    }
+  }
 }

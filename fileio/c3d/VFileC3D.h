@@ -13,6 +13,8 @@
 // process-wide setting (C3DNumberFormat.h), so one C3D file is read at a time.
 
 #include <array>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -171,6 +173,36 @@ class VFileC3D {
   // during the call.
   virtual void OnForcePlateFrame(int32_t id, uint64_t sample, const C3Matrix& block) = 0;
 
+  // Whole-frame callbacks, made once per frame with all of its values converted: the points one
+  // when the frames store points (header word 2 above 0), then the analogue one when they store
+  // analogue samples, both before the frame's OnProgress. A receiver that takes whole frames
+  // overrides them and gets the values in bulk, without a call per sample; the defaults hand
+  // every value on to the per-sample callbacks above, in the order and with the values those
+  // promise, so a receiver that overrides neither sees no difference.
+  //
+  // points holds x, y, z and the fourth value of each of the frame's first count points, in point
+  // order: a float file's floats as converted, an integer file's words times the scale with the
+  // fourth value the word itself. count is never more than GetPoints().size(), so GetPoints()[p]
+  // tells what point p is. A sample is valid when SampleWord(its fourth value) is not negative.
+  // The default interprets the points by kind and completes the reactions. Valid only during the
+  // call.
+  virtual void OnPointsOfFrame(uint32_t frame, const float* points, size_t count);
+  // samples holds sampleCount x channelCount analogue values, sample after sample, each already
+  // (v - offset) x scale; firstSample is the absolute index of the first. The default computes
+  // the used force plates and reports the plain channels, sample by sample; an override that
+  // wants the plates calls ComputeForcePlates for each sample. Valid only during the call.
+  virtual void OnAnalogOfFrame(uint64_t firstSample, const float* samples, size_t sampleCount,
+                               size_t channelCount);
+
+  // The 16-bit word a point sample's fourth value encodes; negative for an invalid sample.
+  static int16_t SampleWord(float fourth) {
+    if (fourth >= 0.0f && fourth < 32768.0f) return static_cast<int16_t>(fourth);
+    return WordOfLargeValue(fourth);
+  }
+  // A marker sample's camera mask and residual, from its (valid) word.
+  static int32_t CameraMask(int16_t word) { return (word >> 8) & 0xEF; }
+  float Residual(int16_t word) const { return std::fabs(static_cast<float>(word & 0xFF) * scale_); }
+
   // What the reader found, for the receiver and for tests.
   bool IsHeaderValid() const { return headerValid_; }
   int32_t GetProcessor() const { return processor_; }
@@ -248,7 +280,13 @@ class VFileC3D {
   void ReadAnalog(const VC3DParameterSection& section);
   void ReadForcePlates(const VC3DParameterSection& section);
   void ReadAnalysis(const VC3DParameterSection& section);
-  // Computes the used plates at one analogue sample; values holds the sample's scaled value of
-  // every channel.
+  static int16_t WordOfLargeValue(float fourth);
+
+  // Analogue channels of kind kChannelAnalog, looked up once before the frames are read.
+  std::vector<size_t> plainChannels_;
+
+ protected:
+  // Computes the used plates at one analogue sample and reports each by OnForcePlateFrame; values
+  // holds the sample's scaled value of every channel.
   void ComputeForcePlates(uint64_t sample, const float* values);
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "fileio/c3d/VC3DFileInput.h"
@@ -110,44 +111,151 @@ TEST(C3DSampleFiles, TestApiToDpi_GiveTheValuesOfEb015pi) {
 
 namespace {
 
-double Magnitude(const std::vector<double>& n, size_t at) {
-  return std::sqrt(n[at] * n[at] + n[at + 1] * n[at + 1] + n[at + 2] * n[at + 2]);
-}
+double Magnitude(const double* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
-TEST(C3DSampleFiles, Type2AndType4PlatesGiveTheSameForcesAndMoments) {
-  const ReadResult type2 = ReadSample("TYPE-2a.c3d");
-  const ReadResult type4 = ReadSample("TYPE-4a.c3d");
-  ASSERT_EQ(type2.parameters, 0);
-  ASSERT_EQ(type4.parameters, 0);
-  ASSERT_FALSE(type2.recorder->GetForcePlates().empty());
-  EXPECT_EQ(type2.recorder->GetForcePlates()[0].type, 2);
-  EXPECT_EQ(type4.recorder->GetForcePlates()[0].type, 4);
-  const auto a = type2.recorder->Named("ForcePlateFrame");
-  const auto b = type4.recorder->Named("ForcePlateFrame");
-  ASSERT_EQ(a.size(), b.size());
-  ASSERT_FALSE(a.empty());
-  // The two files hold separately calibrated recordings of one trial: they agree to about 1 % of
-  // the load, up to 2.5 % for a single component at light loads. A wrong calibration layout or
-  // rank differs by far more.
-  size_t loaded = 0;
-  double force_error_sum = 0.0;
-  for (size_t i = 0; i < a.size(); ++i) {
-    ASSERT_EQ(a[i].numbers[1], b[i].numbers[1]);  // the same sample
-    const double force = Magnitude(a[i].numbers, 2);
-    if (force <= 20.0) continue;
-    ++loaded;
-    for (size_t start : {size_t{2}, size_t{5}}) {
-      const double size = Magnitude(a[i].numbers, start);
-      for (size_t k = start; k < start + 3; ++k) {
-        ASSERT_NEAR(a[i].numbers[k], b[i].numbers[k], 0.025 * size) << "sample " << a[i].numbers[1];
+// One sample of one plate in the plate's own axes: force x y z, moment x y z.
+struct PlateSample {
+  uint64_t sample = 0;
+  size_t plate = 0;
+  double values[6] = {};
+};
+
+// The force-plate results of a read, turned back from laboratory into plate axes.
+std::vector<PlateSample> PlateSamples(const C3DRecorder& r) {
+  std::vector<PlateSample> samples;
+  const auto& plates = r.GetForcePlates();
+  for (const Call& call : r.Named("ForcePlateFrame")) {
+    PlateSample s;
+    s.sample = static_cast<uint64_t>(call.numbers[1]);
+    while (s.plate < plates.size() && plates[s.plate].id != call.numbers[0]) ++s.plate;
+    EXPECT_LT(s.plate, plates.size());
+    if (s.plate == plates.size()) break;
+    const C3Matrix& axes = plates[s.plate].axes;
+    for (int row = 0; row < 2; ++row) {
+      const double* lab = &call.numbers[2 + 3 * static_cast<size_t>(row)];
+      for (int axis = 0; axis < 3; ++axis) {
+        const C3Vector& a = axes[axis];
+        s.values[3 * row + axis] = lab[0] * a.x + lab[1] * a.y + lab[2] * a.z;
       }
     }
-    double difference = 0.0;
-    for (size_t k = 2; k < 5; ++k) difference += std::pow(a[i].numbers[k] - b[i].numbers[k], 2);
-    force_error_sum += std::sqrt(difference) / force;
+    samples.push_back(s);
   }
-  EXPECT_LT(force_error_sum / static_cast<double>(loaded), 0.01);
-  EXPECT_GT(loaded, 100u);
+  return samples;
+}
+
+// TYPE-2a and TYPE-4a hold the same trial: every analogue word of the two files is equal, and so
+// are the plates' channels, corners, origins and CAL_MATRIX (the type-2 file carries it too).
+// Only the calibration of the plate channels differs. The type-2 file scales each channel by the
+// diagonal of that matrix times the type-4 file's scale (plate 1: 0.0610 per count, plate 2:
+// 0.1221) and a further 1.0005 to 1.0016; the type-4 plate also applies the matrix's off-diagonal
+// cross-talk, which the type-2 file leaves out. Plate 1's Fx takes 0.062 / 3.077 = 2.0 % of Fy
+// that way: at sample 1741 (|F| = 24.7 N, Fy = -20.7 N) the files give Fx = 9.9 N and 9.3 N,
+// 2.3 % of |F|, and plate 2's Mz differs by 2.2 % of |M| at sample 2150. Over the 961 plate
+// samples with |F| > 20 N the force differs by 0.44 % (plate 1) and 0.38 % (plate 2) of |F| on
+// average. Taking FORCE_PLATFORM:ZERO's baseline off both first changes those means by less than
+// 0.01 % and leaves the worst component above 2 % (2.2 % and 2.8 %); a transposed matrix would
+// differ by 94 % of |F| on average. So the type-4 result is checked exactly against the matrix
+// applied to the type-2 file's samples; the two files agree to 1 % once the cross-talk is taken
+// out, and as they stand to 2.3 % per component.
+class Type2AndType4Plates : public ::testing::Test {
+ protected:
+  static constexpr double kLoaded = 20.0;  // N
+
+  void SetUp() override {
+    type2_ = ReadSample("TYPE-2a.c3d");
+    type4_ = ReadSample("TYPE-4a.c3d");
+    ASSERT_EQ(type2_.parameters, 0);
+    ASSERT_EQ(type4_.parameters, 0);
+    ASSERT_EQ(type2_.recorder->GetForcePlates().size(), 2u);
+    ASSERT_EQ(type4_.recorder->GetForcePlates().size(), 2u);
+    for (const auto& plate : type2_.recorder->GetForcePlates()) ASSERT_EQ(plate.type, 2);
+    for (const auto& plate : type4_.recorder->GetForcePlates()) ASSERT_EQ(plate.type, 4);
+    a_ = PlateSamples(*type2_.recorder);
+    b_ = PlateSamples(*type4_.recorder);
+    ASSERT_EQ(a_.size(), b_.size());
+    ASSERT_EQ(a_.size(), 2u * 360u * 16u);
+  }
+
+  // The type-4 plate's inputs at one sample, from the type-2 file's result for it: each channel
+  // rescaled from the type-2 file's scale to the type-4 file's.
+  std::array<double, 6> Type4Inputs(const PlateSample& s) const {
+    const auto& plate = type4_.recorder->GetForcePlates()[s.plate];
+    std::array<double, 6> inputs{};
+    for (size_t j = 0; j < 6; ++j) {
+      const size_t c = plate.channels[j];
+      inputs[j] = s.values[j] * type4_.recorder->GetAnalogChannels()[c].scale /
+                  type2_.recorder->GetAnalogChannels()[c].scale;
+    }
+    return inputs;
+  }
+
+  ReadResult type2_, type4_;
+  std::vector<PlateSample> a_, b_;
+};
+
+TEST_F(Type2AndType4Plates, Type4IsTheCalibrationMatrixAppliedToTheSameSamples) {
+  // Plate 1's matrix, row after row: Fx takes 0.062 of the Fy input, Fy -0.058 of the Fx input,
+  // Mx -10 of the Fy input.
+  const auto& calibration1 = type4_.recorder->GetForcePlates()[0].calibration;
+  EXPECT_FLOAT_EQ(calibration1[0], 3.054f);
+  EXPECT_FLOAT_EQ(calibration1[1], 0.062f);
+  EXPECT_FLOAT_EQ(calibration1[6], -0.058f);
+  EXPECT_FLOAT_EQ(calibration1[19], -10.0f);
+  EXPECT_FLOAT_EQ(type4_.recorder->GetForcePlates()[1].calibration[35], 305.0f);
+
+  size_t loaded = 0;
+  for (size_t i = 0; i < a_.size(); ++i) {
+    const PlateSample& s2 = a_[i];
+    const PlateSample& s4 = b_[i];
+    ASSERT_EQ(s2.sample, s4.sample);
+    ASSERT_EQ(s2.plate, s4.plate);
+    const double force = Magnitude(s2.values);
+    const double moment = Magnitude(s2.values + 3);
+    if (force <= kLoaded) continue;
+    ++loaded;
+    const auto& calibration = type4_.recorder->GetForcePlates()[s4.plate].calibration;
+    const std::array<double, 6> inputs = Type4Inputs(s2);
+    for (size_t k = 0; k < 6; ++k) {
+      double expected = 0.0;
+      double cross_talk = 0.0;
+      for (size_t j = 0; j < 6; ++j) {
+        const double term = static_cast<double>(calibration[6 * k + j]) * inputs[j];
+        expected += term;
+        if (j != k) cross_talk += term;
+      }
+      const double size = k < 3 ? force : moment;
+      ASSERT_NEAR(s4.values[k], expected, 1e-4 * size)
+          << "plate " << s4.plate + 1 << " sample " << s4.sample << " component " << k;
+      // Without the cross-talk both files give the same forces and moments.
+      ASSERT_NEAR(s4.values[k] - cross_talk, s2.values[k], 0.01 * size)
+          << "plate " << s4.plate + 1 << " sample " << s4.sample << " component " << k;
+    }
+  }
+  EXPECT_GT(loaded, 900u);
+}
+
+TEST_F(Type2AndType4Plates, AgreeWithinTheMatrixCrossTalk) {
+  size_t loaded[2] = {0, 0};
+  double force_error_sum[2] = {0.0, 0.0};
+  for (size_t i = 0; i < a_.size(); ++i) {
+    const PlateSample& s2 = a_[i];
+    const PlateSample& s4 = b_[i];
+    const double force = Magnitude(s2.values);
+    const double moment = Magnitude(s2.values + 3);
+    if (force <= kLoaded) continue;
+    ++loaded[s2.plate];
+    for (size_t k = 0; k < 6; ++k) {
+      ASSERT_NEAR(s4.values[k], s2.values[k], 0.023 * (k < 3 ? force : moment))
+          << "plate " << s2.plate + 1 << " sample " << s2.sample << " component " << k;
+    }
+    const double difference[3] = {s4.values[0] - s2.values[0], s4.values[1] - s2.values[1],
+                                  s4.values[2] - s2.values[2]};
+    force_error_sum[s2.plate] += Magnitude(difference) / force;
+  }
+  for (size_t p = 0; p < 2; ++p) {
+    ASSERT_GT(loaded[p], 400u);
+    EXPECT_LT(force_error_sum[p] / static_cast<double>(loaded[p]), 0.005) << "plate " << p + 1;
+  }
 }
 
 TEST(C3DSampleFiles, Type3FileHasFourPlates) {

@@ -10,5 +10,6 @@ namespace resources {
 
 std::span<const plat::res::StringEntry> foundation_strings();
 std::span<const plat::res::StringEntry> datamodel_strings();
+std::span<const plat::res::StringEntry> prefs_strings();
 
 }  // namespace resources

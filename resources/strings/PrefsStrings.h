@@ -1,0 +1,50 @@
+#pragma once
+// String ids of the preferences store: the value names of the preference items (each item's key
+// id is the id of its value name), the section name, the "Components" menus, the event kinds of
+// the normalisation schemes, and the texts of the preference-file and browse prompts.
+
+#include <cstdint>
+
+namespace resources::ids {
+
+// The section of the preference items in the registry profile and in preference files.
+inline constexpr uint32_t kPrefsSection = 52613;
+inline constexpr uint32_t kPrefsDefaultNormScheme = 52711;
+
+// The "Components" context menus of vector and force-plate values.
+inline constexpr uint32_t kMenuComponentsAll = 32879;
+inline constexpr uint32_t kMenuMomentComponent1 = 32880;
+inline constexpr uint32_t kMenuMomentComponent2 = 32881;
+inline constexpr uint32_t kMenuMomentComponent3 = 32882;
+inline constexpr uint32_t kMenuComponent1 = 32883;
+inline constexpr uint32_t kMenuComponent2 = 32884;
+inline constexpr uint32_t kMenuComponent3 = 32885;
+inline constexpr uint32_t kMenuMomentComponentsAll = 32886;
+inline constexpr uint32_t kMenuComponents = 32887;
+inline constexpr uint32_t kMenuForces = 32888;
+inline constexpr uint32_t kMenuMoments = 32889;
+inline constexpr uint32_t kMenuSeparateNamed = 32890;
+inline constexpr uint32_t kMenuSeparateMoments = 32891;
+inline constexpr uint32_t kMenuSeparate = 32892;
+
+// Event kinds that start and end a gait cycle.
+inline constexpr uint32_t kEventFootContact = 33072;
+inline constexpr uint32_t kEventFootOff = 33073;
+inline constexpr uint32_t kEventGeneral = 33074;
+
+// Preference files and the browse actions of the items.
+inline constexpr uint32_t kPrefsFileFilter = 53200;
+inline constexpr uint32_t kPrefsOverwriteWarning = 53201;
+inline constexpr uint32_t kPrefsSpecifyNewFile = 53202;
+inline constexpr uint32_t kPrefsSpecifyDirectory = 53203;
+inline constexpr uint32_t kPrefsGcdMapFilter = 53204;
+inline constexpr uint32_t kPrefsExcelTemplateFilter = 53205;
+inline constexpr uint32_t kPrefsTemplateFolderPrompt = 53206;
+inline constexpr uint32_t kPrefsExcelExportFolderPrompt = 53207;
+inline constexpr uint32_t kPrefsMeshDirectoryPrompt = 53208;
+inline constexpr uint32_t kPrefsReportRootFolderPrompt = 53209;
+inline constexpr uint32_t kPrefsDataDirectoryPrompt = 53210;
+// The base name of new rich-text objects of a report.
+inline constexpr uint32_t kPrefsTextPaneName = 53211;
+
+}  // namespace resources::ids
