@@ -6,8 +6,8 @@
 VDataBarElement::VDataBarElement() = default;
 
 VDataBarElement::VDataBarElement(const VDataBarElement& source)
-    : VObservationNode(source),
-      VRefCounted(),
+    : VRefCounted(),
+      VObservationNode(source),
       description_(source.description_),
       element_type_(source.element_type_),
       ignore_stdev_(source.ignore_stdev_),

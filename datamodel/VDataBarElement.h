@@ -34,7 +34,9 @@ class IElementEditor {
   virtual ~IElementEditor() = default;
 };
 
-class VDataBarElement : public VObservationNode, public VRefCounted {
+// The count comes first among the bases, so that it outlives the observation node's destruction
+// codes: a receiver may still take (and drop) a reference while the element goes.
+class VDataBarElement : public VRefCounted, public VObservationNode {
  public:
   static constexpr uint8_t kRecordVersion = 2;
 

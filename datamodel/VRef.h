@@ -20,8 +20,9 @@
 //
 // Counts are plain integers: elements belong to the user-interface thread.
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
+#include <type_traits>
 #include <utility>
 
 class VRefCounted {
@@ -67,9 +68,12 @@ class VRef {
   }
   VRef(const VRef& other) : VRef(other.p_) {}
   VRef(VRef&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
+  // From a reference to a derived kind (a downcast goes through DynamicRefCast).
   template <typename U>
-  VRef(const VRef<U>& other) : VRef(static_cast<T*>(other.get())) {}
+    requires std::is_convertible_v<U*, T*>
+  VRef(const VRef<U>& other) : VRef(other.get()) {}
   template <typename U>
+    requires std::is_convertible_v<U*, T*>
   VRef(VRef<U>&& other) noexcept : p_(other.release_to_raw()) {}
   ~VRef() { reset(); }
 

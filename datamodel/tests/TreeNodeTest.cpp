@@ -90,6 +90,34 @@ TEST_F(TreeNodeTest, SharedData_LivesUntilItsLastFolderReleasesIt) {
   EXPECT_EQ(TestData::Live(), live_before_) << "died with its last folder";
 }
 
+// An observer that still knows the object by a plain pointer takes a reference to it when it
+// hears that the object dies: that reference neither keeps the object alive nor deletes it again.
+TEST_F(TreeNodeTest, ReferenceTakenToADyingObject_NeitherRevivesNorDeletesIt) {
+  struct Watcher : VObservationNode {
+    VData* watched = nullptr;
+    int32_t count_seen = 0;
+    int Update(int code, VHint* hint) override {
+      if (code == VObservationNode::kCodeDestroyed) {
+        VRef<VData> late(watched);
+        count_seen = watched->GetRefCount();
+        EXPECT_TRUE(watched->IsDying());
+      }
+      return VObservationNode::Update(code, hint);
+    }
+  } watcher;
+  VRef<VTreeNode> folder = Folder(element_type::kAngles);
+  VRef<TestData> data = MakeRef<TestData>("LKneeAngles");
+  folder->AddData(data.get());
+  watcher.watched = data.get();
+  watcher.Observe(data.get());
+  data.reset();
+  EXPECT_EQ(TestData::Live(), live_before_ + 1);
+  folder.reset();
+  EXPECT_EQ(TestData::Live(), live_before_);
+  EXPECT_LT(watcher.count_seen, 0);
+  EXPECT_EQ(watcher.GetSubjectCount(), 0u) << "the dead object left the watcher's subjects";
+}
+
 TEST_F(TreeNodeTest, RemoveElement_KeepsDataOfAFolderOutsideADataSource) {
   VRef<VTreeNode> loose = Folder(element_type::kAngles);
   VRef<TestData> data = MakeRef<TestData>("A");
