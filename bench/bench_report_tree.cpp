@@ -117,7 +117,7 @@ class MemoryBuf : public std::streambuf {
   size_t written() const { return static_cast<size_t>(pptr() - pbase()); }
 };
 
-constexpr size_t kImageCapacity = size_t{64} << 20;
+constexpr size_t kImageCapacity = size_t{128} << 20;
 
 // Writes the tree into the block; the bytes written.
 size_t WriteToMemory(VDataSource& source, std::vector<char>& block) {
@@ -250,7 +250,7 @@ void BM_DataFileRead(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_TreeWrite)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TreeRead)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreeRead)->Arg(8)->Arg(650)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataFileRead)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 int main(int argc, char** argv) {
   // Each iteration lets go of a 100 MB tree and reads the next one. The allocator would hand
