@@ -119,7 +119,8 @@ void draw(detail::WindowData& w, const std::shared_ptr<gfx::Bitmap>& picture, Po
 std::shared_ptr<gfx::Bitmap> compose_window(Handle window) {
   detail::WindowData* w = detail::find(window);
   if (!w) return nullptr;
-  Size size{std::max(w->rect.width(), 1), std::max(w->rect.height(), 1)};
+  Size size{std::clamp(w->rect.width(), 1, detail::kMaxSurfaceSide),
+            std::clamp(w->rect.height(), 1, detail::kMaxSurfaceSide)};
   auto picture = gfx::Bitmap::create_filled(size, gfx::system_color(gfx::sys_color::AppWorkspace));
   draw(*w, picture, Point{0, 0}, picture->rect());
   return picture;
