@@ -360,7 +360,10 @@ std::string VUnitManager::CompositionText(const VUnitCompoundGeneric& unit) cons
     return out;
   };
   std::string text = unit.GetNumerator().empty() ? "1" : symbols(unit.GetNumerator());
-  if (!unit.GetDenominator().empty()) text += "/" + symbols(unit.GetDenominator());
+  if (!unit.GetDenominator().empty()) {
+    text += '/';
+    text += symbols(unit.GetDenominator());
+  }
   return text;
 }
 
