@@ -1,0 +1,266 @@
+#include "platform/ui/Paint.h"
+
+#include <algorithm>
+
+#include "platform/base/Clock.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/Region.h"
+#include "platform/gfx/SystemColors.h"
+#include "platform/ui/Caret.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/UiState.h"
+#include "platform/ui/Window.h"
+
+namespace plat::ui {
+
+using detail::WindowData;
+
+namespace detail {
+
+std::shared_ptr<gfx::Bitmap> ensure_surface(WindowData& w) {
+  Rect client = client_area_in_window(w);
+  Size size{std::clamp(client.width(), 1, kMaxSurfaceSide), std::clamp(client.height(), 1, kMaxSurfaceSide)};
+  if (w.surface && w.surface->size() == size) return w.surface;
+  auto fresh = gfx::Bitmap::create_filled(size, gfx::system_color(gfx::sys_color::Window));
+  if (w.surface) {
+    int32_t rows = std::min(size.cy, w.surface->height());
+    int32_t cols = std::min(size.cx, w.surface->width());
+    for (int32_t y = 0; y < rows; ++y) {
+      std::copy_n(w.surface->scanline(y), cols, fresh->scanline(y));
+    }
+  }
+  w.surface = std::move(fresh);
+  return w.surface;
+}
+
+gfx::Region to_region(const RectSet& set) {
+  gfx::Region out;
+  for (const Rect& r : set.rects()) out.unite(gfx::Region(r));
+  return out;
+}
+
+bool paintable(const WindowData& w) {
+  const WindowData* p = &w;
+  while (p) {
+    if ((p->style & ws::kVisible) == 0 || p->redraw_locks > 0 || p->destroying) return false;
+    if (p->parent == kNullHandle) return true;
+    p = find(p->parent);
+  }
+  return false;
+}
+
+void invalidate_tree(WindowData& w, const RectSet& area, bool erase, bool children) {
+  Rect client = client_rect(w.handle);
+  RectSet part = area;
+  part.intersect(client);
+  if (part.is_empty()) return;
+  w.update.add(part);
+  if (erase) w.erase_pending = true;
+  if (!children || (w.style & ws::kClipChildren)) return;
+  for (Handle c : w.children) {
+    WindowData* child = find(c);
+    if (!child || (child->style & ws::kVisible) == 0) continue;
+    // From this window's client coordinates to the child's.
+    Point offset = child->rect.top_left() + client_area_in_window(*child).top_left();
+    RectSet mine = part.intersected(child->rect);
+    if (mine.is_empty()) continue;
+    invalidate_tree(*child, mine.translated(-offset.x, -offset.y), erase, true);
+  }
+}
+
+namespace {
+WindowData* first_to_paint(ThreadQueue& q, const std::vector<Handle>& list, Handle filter) {
+  for (Handle h : list) {
+    WindowData* w = find(h);
+    if (!w || (w->style & ws::kVisible) == 0) continue;
+    if (!w->update.is_empty() && paintable(*w) && matches_filter(h, filter)) return w;
+    if (WindowData* c = first_to_paint(q, w->children, filter)) return c;
+  }
+  return nullptr;
+}
+
+void validate_tree(WindowData& w, const Rect* rect, bool children) {
+  if (rect) {
+    w.update.subtract(*rect);
+  } else {
+    w.update.clear();
+  }
+  if (w.update.is_empty()) w.erase_pending = false;
+  if (!children) return;
+  for (Handle c : w.children) {
+    WindowData* child = find(c);
+    if (!child) continue;
+    if (rect) {
+      Point offset = child->rect.top_left() + client_area_in_window(*child).top_left();
+      Rect r = rect->translated(-offset.x, -offset.y);
+      validate_tree(*child, &r, true);
+    } else {
+      validate_tree(*child, nullptr, true);
+    }
+  }
+}
+
+// Erases through the given context, or through one clipped to the update region.
+bool send_erase(Handle h, gfx::DeviceContext* dc = nullptr) {
+  WindowData* w = find(h);
+  if (!w) return false;
+  w->erase_pending = false;
+  std::unique_ptr<gfx::DeviceContext> own;
+  if (!dc) {
+    own = std::make_unique<gfx::DeviceContext>(ensure_surface(*w));
+    own->set_system_clip(to_region(w->update));
+    dc = own.get();
+  }
+  return send_local(h, msg::kEraseBkgnd, reinterpret_cast<WParam>(dc), 0) != 0;
+}
+
+void update_tree(Handle h, bool children) {
+  update_window(h);
+  if (!children) return;
+  WindowData* w = find(h);
+  if (!w) return;
+  std::vector<Handle> list = w->children;
+  for (Handle c : list) update_tree(c, true);
+}
+}  // namespace
+
+bool find_paint_message(ThreadQueue& q, Handle filter, Message& out) {
+  WindowData* w = first_to_paint(q, q.top_levels, filter);
+  if (!w) return false;
+  out = Message{w->handle, msg::kPaint, 0, 0, tick_count(), q.cursor_pos};
+  return true;
+}
+
+void count_paint(Handle h) {
+  if (WindowData* w = find(h)) ++w->paints;
+}
+
+}  // namespace detail
+
+bool invalidate_rect(Handle window, const Rect* rect, bool erase) {
+  WindowData* w = detail::find(window);
+  if (!w) return false;
+  Rect area = rect ? *rect : client_rect(window);
+  detail::invalidate_tree(*w, RectSet(area), erase, true);
+  return true;
+}
+
+bool invalidate_region(Handle window, const RectSet& region, bool erase) {
+  WindowData* w = detail::find(window);
+  if (!w) return false;
+  detail::invalidate_tree(*w, region, erase, true);
+  return true;
+}
+
+bool validate_rect(Handle window, const Rect* rect) {
+  WindowData* w = detail::find(window);
+  if (!w) return false;
+  detail::validate_tree(*w, rect, false);
+  return true;
+}
+
+bool get_update_rect(Handle window, Rect* out, bool erase) {
+  WindowData* w = detail::find(window);
+  if (!w) return false;
+  Rect box = w->update.bounding_rect();
+  if (out) *out = box;
+  if (erase && w->erase_pending && !w->update.is_empty()) detail::send_erase(window);
+  return !box.is_empty();
+}
+
+RectSet update_region(Handle window) {
+  WindowData* w = detail::find(window);
+  return w ? w->update : RectSet{};
+}
+
+bool update_window(Handle window) {
+  WindowData* w = detail::find(window);
+  if (!w) return false;
+  if (w->update.is_empty() || !detail::paintable(*w)) return true;
+  detail::count_paint(window);
+  detail::send_local(window, msg::kPaint, 0, 0);
+  return true;
+}
+
+bool redraw_window(Handle window, const Rect* rect, uint32_t flags) {
+  WindowData* w = detail::find(window);
+  if (!w) return false;
+  bool children = (flags & rdw::kAllChildren) ||
+                  ((flags & rdw::kNoChildren) == 0 && (w->style & ws::kClipChildren) == 0);
+  if (flags & rdw::kInvalidate) {
+    Rect area = rect ? *rect : client_rect(window);
+    bool erase = (flags & rdw::kErase) && !(flags & rdw::kNoErase);
+    detail::invalidate_tree(*w, RectSet(area), erase, children);
+  } else if (flags & rdw::kValidate) {
+    detail::validate_tree(*w, rect, children);
+  }
+  if ((flags & (rdw::kEraseNow | rdw::kUpdateNow)) && (w = detail::find(window)) && w->erase_pending &&
+      detail::paintable(*w))
+    detail::send_erase(window);
+  if (flags & rdw::kUpdateNow) detail::update_tree(window, children);
+  return true;
+}
+
+PaintStruct begin_paint(Handle window) {
+  PaintStruct ps;
+  WindowData* w = detail::find(window);
+  if (!w) return ps;
+  ps.region = w->update.intersected(client_rect(window));
+  ps.paint = ps.region.bounding_rect();
+  ps.dc = std::make_unique<gfx::DeviceContext>(detail::ensure_surface(*w));
+  ps.dc->set_system_clip(detail::to_region(ps.region));
+  if (w->erase_pending) {
+    ps.erase = !detail::send_erase(window, ps.dc.get());
+    if ((w = detail::find(window)) == nullptr) return ps;
+  }
+  w->update.clear();
+  w->erase_pending = false;
+  auto caret = caret_info();
+  if (!w->in_paint && caret && caret->owner == window) {
+    hide_caret(window);
+    w->in_paint = true;
+  }
+  return ps;
+}
+
+bool end_paint(Handle window, const PaintStruct&) {
+  WindowData* w = detail::find(window);
+  if (!w) return false;
+  if (w->in_paint) {
+    w->in_paint = false;
+    show_caret(window);
+  }
+  return true;
+}
+
+PaintStruct::PaintStruct() = default;
+PaintStruct::~PaintStruct() = default;
+PaintStruct::PaintStruct(PaintStruct&&) noexcept = default;
+PaintStruct& PaintStruct::operator=(PaintStruct&&) noexcept = default;
+
+std::unique_ptr<gfx::DeviceContext> client_dc(Handle window) {
+  WindowData* w = detail::find(window);
+  if (!w) return nullptr;
+  auto dc = std::make_unique<gfx::DeviceContext>(detail::ensure_surface(*w));
+  dc->set_system_clip(gfx::Region(client_rect(window)));
+  return dc;
+}
+
+std::shared_ptr<gfx::Bitmap> window_surface(Handle window) {
+  WindowData* w = detail::find(window);
+  return w ? detail::ensure_surface(*w) : nullptr;
+}
+
+int32_t redraw_lock_count(Handle window) {
+  WindowData* w = detail::find(window);
+  return w ? w->redraw_locks : 0;
+}
+
+uint32_t paint_count(Handle window) {
+  WindowData* w = detail::find(window);
+  return w ? w->paints : 0;
+}
+
+}  // namespace plat::ui

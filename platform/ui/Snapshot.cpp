@@ -1,0 +1,134 @@
+#include "platform/ui/Snapshot.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/Region.h"
+#include "platform/gfx/ImageFile.h"
+#include "platform/gfx/SystemColors.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/UiState.h"
+
+namespace plat::ui {
+
+namespace {
+
+void fill(gfx::Bitmap& target, const Rect& r, const Rect& clip, Color c) {
+  Rect area = r.intersected(clip).intersected(target.rect());
+  for (int32_t y = area.top; y < area.bottom; ++y) {
+    for (int32_t x = area.left; x < area.right; ++x) target.set_pixel(x, y, c);
+  }
+}
+
+void copy(gfx::Bitmap& target, const gfx::Bitmap& source, Point at, const Rect& clip) {
+  Rect area = Rect::from_origin(at, source.size()).intersected(clip).intersected(target.rect());
+  for (int32_t y = area.top; y < area.bottom; ++y) {
+    const uint32_t* from = source.scanline(y - at.y) + (area.left - at.x);
+    std::copy_n(from, area.width(), target.scanline(y) + area.left);
+  }
+}
+
+void draw_caption_text(const std::shared_ptr<gfx::Bitmap>& target, const std::string& text, Rect r,
+                       const Rect& clip, Color color) {
+  if (text.empty()) return;
+  gfx::DeviceContext dc(target);
+  dc.set_system_clip(gfx::Region(clip));
+  gfx::Font font;
+  font.face = "Tahoma";
+  font.height = -11;
+  font.weight = gfx::font_weight::Bold;
+  dc.select_font(font);
+  dc.set_text_color(color);
+  dc.set_bk_mode(gfx::BkMode::Transparent);
+  r.left += 4;
+  namespace f = gfx::draw_text_flag;
+  dc.draw_text(text, r, f::SingleLine | f::VCenter | f::NoPrefix | f::EndEllipsis);
+}
+
+// The menu bar's item texts side by side, '&' underlining the next letter as on screen.
+void draw_menu_bar(const std::shared_ptr<gfx::Bitmap>& target, const menu::Menu& bar, Rect r, const Rect& clip) {
+  gfx::DeviceContext dc(target);
+  dc.set_system_clip(gfx::Region(clip));
+  gfx::Font font;
+  font.face = "Tahoma";
+  font.height = -11;
+  dc.select_font(font);
+  dc.set_bk_mode(gfx::BkMode::Transparent);
+  namespace f = gfx::draw_text_flag;
+  int32_t x = r.left + 6;
+  for (int i = 0; i < bar.count() && x < r.right; ++i) {
+    const menu::MenuItem* item = bar.item_at(i);
+    if (!item || item->is_separator()) continue;
+    bool grey = (item->flags & menu::kGrayed) != 0;
+    dc.set_text_color(gfx::system_color(grey ? gfx::sys_color::GrayText : gfx::sys_color::MenuText));
+    Rect measure{x, r.top, r.right, r.bottom};
+    dc.draw_text(item->text, measure, f::SingleLine | f::VCenter | f::CalcRect);
+    Rect cell{x, r.top, x + measure.width(), r.bottom};
+    dc.draw_text(item->text, cell, f::SingleLine | f::VCenter);
+    x += measure.width() + 14;
+  }
+}
+
+// Draws the window with its top-left corner at `at` in the target, within clip.
+void draw(detail::WindowData& w, const std::shared_ptr<gfx::Bitmap>& picture, Point at, const Rect& clip) {
+  gfx::Bitmap& target = *picture;
+  using gfx::system_color;
+  namespace sc = gfx::sys_color;
+  Rect whole = Rect::from_origin(at, w.rect.size());
+  Rect in = detail::frame_insets(w);
+  Rect client = detail::client_area_in_window(w).translated(at.x, at.y);
+  bool active = w.parent == kNullHandle && active_window() == w.handle;
+  // The frame: border colour everywhere outside the client area, then the bars.
+  if (client != whole) fill(target, whole, clip, system_color(active ? sc::ActiveBorder : sc::InactiveBorder));
+  int32_t y = whole.top + in.left;
+  if ((w.style & ws::kCaption) == ws::kCaption) {
+    Rect caption{whole.left + in.left, y, whole.right - in.left, y + 19};
+    fill(target, caption, clip, system_color(active ? sc::ActiveCaption : sc::InactiveCaption));
+    draw_caption_text(picture, w.text, caption, clip,
+                      system_color(active ? sc::CaptionText : sc::InactiveCaptionText));
+    y += 19;
+  }
+  if (y < client.top) {
+    Rect bar{whole.left + in.left, y, whole.right - in.left, client.top};
+    fill(target, bar, clip, system_color(sc::Menu));
+    if (w.menu && (w.style & ws::kChild) == 0) draw_menu_bar(picture, *w.menu, bar, clip);
+  }
+  if (w.style & ws::kVScroll)
+    fill(target, {client.right, client.top, whole.right - in.left, client.bottom}, clip, system_color(sc::ScrollBar));
+  if (w.style & ws::kHScroll)
+    fill(target, {client.left, client.bottom, whole.right - in.left, whole.bottom - in.left}, clip, system_color(sc::ScrollBar));
+
+  Rect inner = client.intersected(clip);
+  if (inner.is_empty()) return;
+  copy(target, *detail::ensure_surface(w), client.top_left(), inner);
+  // Children from the bottom of the z-order up.
+  for (auto it = w.children.rbegin(); it != w.children.rend(); ++it) {
+    detail::WindowData* child = detail::find(*it);
+    if (!child || (child->style & ws::kVisible) == 0) continue;
+    draw(*child, picture, client.top_left() + child->rect.top_left(), inner);
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<gfx::Bitmap> compose_window(Handle window) {
+  detail::WindowData* w = detail::find(window);
+  if (!w) return nullptr;
+  Size size{std::clamp(w->rect.width(), 1, detail::kMaxSurfaceSide),
+            std::clamp(w->rect.height(), 1, detail::kMaxSurfaceSide)};
+  auto picture = gfx::Bitmap::create_filled(size, gfx::system_color(gfx::sys_color::AppWorkspace));
+  draw(*w, picture, Point{0, 0}, picture->rect());
+  return picture;
+}
+
+bool write_window_png(Handle window, const std::string& path) {
+  auto picture = compose_window(window);
+  return picture && gfx::write_png(*picture, path);
+}
+
+}  // namespace plat::ui
