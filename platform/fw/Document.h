@@ -19,10 +19,9 @@ class DocTemplate;
 class FrameWnd;
 class View;
 
-// The framework's message and string ids, with the system's numbers.
-constexpr uint32_t kIdAskToSave = 0xF103;       // "Save changes to %1?"
-constexpr uint32_t kIdFailedToOpenDoc = 0xF101; // opening failed
-constexpr uint32_t kIdFailedToSaveDoc = 0xF102; // saving failed
+// The save-changes question's string id, with the system's number; its text takes the
+// document's title for its "%s" ("Save changes to %s?").
+constexpr uint32_t kIdAskToSave = 0xF103;
 
 class Document : public CommandTarget {
   FW_DECLARE_CLASS()
