@@ -44,5 +44,5 @@ VObjectStreamer& VObjectByteCounter::DoReadInt(int32_t&) { return *this; }
 VObjectStreamer& VObjectByteCounter::DoReadUInt64(uint64_t&) { return *this; }
 VObjectStreamer& VObjectByteCounter::DoReadInt64(int64_t&) { return *this; }
 VObjectStreamer& VObjectByteCounter::DoReadDouble(double&) { return *this; }
-void VObjectByteCounter::ReadBool(int32_t&) {}
+void VObjectByteCounter::DoReadBool(int32_t&) {}
 void VObjectByteCounter::ReadBytes(void*, size_t) {}

@@ -55,8 +55,7 @@ class VObjectByteCounter : public VObjectStreamer {
   VObjectStreamer& DoReadUInt64(uint64_t& value) override;
   VObjectStreamer& DoReadInt64(int64_t& value) override;
   VObjectStreamer& DoReadDouble(double& value) override;
-  using VObjectStreamer::ReadBool;
-  void ReadBool(int32_t& flag) override;
+  void DoReadBool(int32_t& flag) override;
   void ReadBytes(void* data, size_t count) override;
 
  private:

@@ -108,9 +108,11 @@ VObjectStreamer& VObjectStreamer::ReadChars(std::vector<char>& buffer) {
 
 // ---------------------------------------------------------------- bools and buffers
 
-VObjectStreamer& VObjectStreamer::WriteBool(int32_t flag) { return WriteChar(flag ? 'T' : 'F'); }
+VObjectStreamer& VObjectStreamer::DoWriteBool(int32_t flag) { return WriteChar(flag ? 'T' : 'F'); }
 
-void VObjectStreamer::ReadBool(int32_t& flag) {
+void VObjectStreamer::FailBadBool() { Fail(resources::ids::kStreamUnknownFormat); }
+
+void VObjectStreamer::DoReadBool(int32_t& flag) {
   char c = 0;
   ReadChar(c);
   if (c == 'T') {

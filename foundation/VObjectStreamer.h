@@ -88,7 +88,9 @@ class VObjectStreamer {
   VObjectStreamer& WriteInt64(int64_t value) { return PutFast(value) ? *this : DoWriteInt64(value); }
   VObjectStreamer& WriteDouble(double value) { return PutFast(value) ? *this : DoWriteDouble(value); }
   // 'T' for any non-zero flag, else 'F'.
-  virtual VObjectStreamer& WriteBool(int32_t flag);
+  VObjectStreamer& WriteBool(int32_t flag) {
+    return PutFast(flag ? 'T' : 'F') ? *this : DoWriteBool(flag);
+  }
   // The bytes alone; returns the byte stream underneath (null when there is none).
   virtual std::ostream* WriteBytes(const void* data, size_t count) = 0;
 
@@ -118,7 +120,12 @@ class VObjectStreamer {
   VObjectStreamer& ReadInt64(int64_t& value) { return GetFast(value) ? *this : DoReadInt64(value); }
   VObjectStreamer& ReadDouble(double& value) { return GetFast(value) ? *this : DoReadDouble(value); }
   // 'T' gives 1, 'F' gives 0; any other character fails with the format error.
-  virtual void ReadBool(int32_t& flag);
+  void ReadBool(int32_t& flag) {
+    char c = 0;
+    if (!GetFast(c)) return DoReadBool(flag);
+    if (c != 'T' && c != 'F') FailBadBool();
+    flag = c == 'T' ? 1 : 0;
+  }
   virtual void ReadBytes(void* data, size_t count) = 0;
 
   // ReadBool into a plain bool.
@@ -143,6 +150,8 @@ class VObjectStreamer {
  protected:
   // The typed writes and reads of fixed-size values, for the values that do not take the fast
   // path below.
+  virtual VObjectStreamer& DoWriteBool(int32_t flag);
+  virtual void DoReadBool(int32_t& flag);
   virtual VObjectStreamer& DoWriteByte(uint8_t value) = 0;
   virtual VObjectStreamer& DoWriteChar(char value) = 0;
   virtual VObjectStreamer& DoWriteULong(uint32_t value) = 0;
@@ -183,6 +192,7 @@ class VObjectStreamer {
   static std::string PlacedViewTitle(const std::string& stored_title);
 
  private:
+  [[noreturn]] void FailBadBool();
   template <typename T>
   bool PutFast(T value) {
     if (!fast_ || static_cast<size_t>(limit_ - pos_) < sizeof(T)) return false;

@@ -306,12 +306,12 @@ void VObjectStreamerIOStream::ReadBytes(void* data, size_t count) {
 }
 
 // The same records as the base's, without a second call per value.
-VObjectStreamer& VObjectStreamerIOStream::WriteBool(int32_t flag) {
+VObjectStreamer& VObjectStreamerIOStream::DoWriteBool(int32_t flag) {
   PutFixed(flag ? 'T' : 'F');
   return *this;
 }
 
-void VObjectStreamerIOStream::ReadBool(int32_t& flag) {
+void VObjectStreamerIOStream::DoReadBool(int32_t& flag) {
   char c = 0;
   GetFixed(c);
   if (c != 'T' && c != 'F') Fail(resources::ids::kStreamUnknownFormat);

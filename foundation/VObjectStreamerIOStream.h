@@ -70,7 +70,7 @@ class VObjectStreamerIOStream : public VObjectStreamer {
   VObjectStreamer& DoWriteDouble(double value) override;
   std::ostream* WriteBytes(const void* data, size_t count) override;
   VObjectStreamer& WriteString(std::string_view text) override;
-  VObjectStreamer& WriteBool(int32_t flag) override;
+  VObjectStreamer& DoWriteBool(int32_t flag) override;
 
   VObjectStreamer& DoReadByte(uint8_t& value) override;
   VObjectStreamer& DoReadChar(char& value) override;
@@ -86,8 +86,7 @@ class VObjectStreamerIOStream : public VObjectStreamer {
   VObjectStreamer& DoReadDouble(double& value) override;
   void ReadBytes(void* data, size_t count) override;
   VObjectStreamer& ReadString(std::string& text) override;
-  using VObjectStreamer::ReadBool;
-  void ReadBool(int32_t& flag) override;
+  void DoReadBool(int32_t& flag) override;
 
  private:
   template <typename T>
