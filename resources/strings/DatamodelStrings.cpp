@@ -165,6 +165,14 @@ constexpr plat::res::StringEntry kStrings[] = {
      "Warning! Valdrin was asked to create a data object of type\n\n%s\n\nbut was unable to do "
      "this.\nPlease check that you have the right version of Valdrin.\n\nReport reading aborted."},
     {52753, "TRIAL_INFO"},
+
+    // Data objects.
+    {52007, "No data"},
+    {52902, "Samples"},
+    {52903, "Averaged population"},
+    {52905, "Data object"},
+    {52908, "Data origin"},
+    {52928, "Subject Name"},
 };
 }  // namespace
 

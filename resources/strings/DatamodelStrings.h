@@ -37,4 +37,12 @@ inline constexpr uint32_t kElementTypeLast = 57;
 inline constexpr uint32_t kTreeCannotCreateClass = 52597;
 inline constexpr uint32_t kTreeDefaultInfoSection = 52753;
 
+// Data objects.
+inline constexpr uint32_t kDataNoData = 52007;
+inline constexpr uint32_t kDataSamples = 52902;
+inline constexpr uint32_t kDataAveragedPopulation = 52903;
+inline constexpr uint32_t kDataObject = 52905;
+inline constexpr uint32_t kDataOrigin = 52908;
+inline constexpr uint32_t kDataSubjectName = 52928;
+
 }  // namespace resources::ids
