@@ -15,6 +15,7 @@ constexpr plat::res::StringEntry kStrings[] = {
     {51506, "Volts"},
     {51507, "Millivolts"},
     {51508, "inches"},
+    {51509, "Samples"},
     {51510, "kilograms"},
     {51511, "Unknown Unit"},
     {51512, "seconds"},

@@ -6,6 +6,7 @@
 namespace resources::ids {
 
 inline constexpr uint32_t kUnitNamePercent = 51500;
+inline constexpr uint32_t kUnitNameSamples = 51509;
 inline constexpr uint32_t kUnitNameUnknownUnit = 51511;
 
 inline constexpr uint32_t kQuantityLength = 51600;
