@@ -3,6 +3,7 @@
 #include "datamodel/VData.h"
 #include "datamodel/VDataMultipleValue.h"
 #include "datamodel/VDataSingleValue.h"
+#include "datamodel/VDataTimeDoubles.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VTreeNode.h"
 
@@ -31,7 +32,7 @@ VDataClassRegistry::VDataClassRegistry() {
     positions_.push_back({name, std::move(prototype)});
   };
   add("VDataTimeVectors");
-  add("VDataTimeDoubles");
+  add("VDataTimeDoubles", MakeRef<VDataTimeDoubles>());
   add("VTreeNode", MakeRef<VTreeNode>());
   add("VDataSingleValue", MakeRef<VDataSingleValue>());
   add("VEventContext");

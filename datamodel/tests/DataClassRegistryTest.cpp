@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "datamodel/VDataClassRegistry.h"
 #include "datamodel/VDataMultipleValue.h"
 #include "datamodel/VDataSingleValue.h"
+#include "datamodel/VDataTimeDoubles.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VTreeNode.h"
@@ -36,6 +38,7 @@ TEST_F(DataClassRegistryTest, CreatesByExactNameAndChecksTheKind) {
   EXPECT_EQ(registry.CreateData("VDataSingleValue")->GetClassName(), "VDataSingleValue");
   EXPECT_EQ(registry.CreateData("VDataMultipleValue")->GetClassName(), "VDataMultipleValue");
   EXPECT_EQ(registry.CreateData("VDataTimeSeries")->GetClassName(), "VDataTimeSeries");
+  EXPECT_EQ(registry.CreateData("VDataTimeDoubles")->GetClassName(), "VDataTimeDoubles");
   EXPECT_TRUE(registry.CreateTreeNode("VTreeNode"));
   EXPECT_FALSE(registry.CreateByClassName("vtreenode"));
   EXPECT_FALSE(registry.CreateData("VTreeNode"));
@@ -58,6 +61,10 @@ TEST_F(DataClassRegistryTest, FolderOfDataReadsBackAsTheSameClasses) {
   VRef<VDataTimeSeries> series = MakeRef<VDataTimeSeries>();
   series->SetName("Fz");
   series->AppendValue(std::make_unique<VDouble>(7), nullptr);
+  VRef<VDataTimeDoubles> channel = MakeRef<VDataTimeDoubles>();
+  channel->SetName("EMG1");
+  channel->SetValueAt(2, std::make_unique<VDouble>(0.5), nullptr);
+  folder->AddData(channel.get());
   folder->AddData(single.get());
   folder->AddData(multiple.get());
   folder->AddData(series.get());
@@ -79,12 +86,16 @@ TEST_F(DataClassRegistryTest, FolderOfDataReadsBackAsTheSameClasses) {
     double first;
   } expected[] = {{"Speed", "VDataSingleValue", 1.25},
                   {"Steps", "VDataMultipleValue", 3},
-                  {"Fz", "VDataTimeSeries", 7}};
+                  {"Fz", "VDataTimeSeries", 7},
+                  {"EMG1", "VDataTimeDoubles", NAN}};
   for (const auto& e : expected) {
     VData* data = copy->FindData(e.name, false, false);
     ASSERT_NE(data, nullptr) << e.name;
     EXPECT_EQ(data->GetClassName(), e.class_name);
-    EXPECT_DOUBLE_EQ(data->GetValueAt(0).AsDouble(), e.first) << e.name;
+    if (std::isnan(e.first))
+      EXPECT_TRUE(std::isnan(data->GetValueAt(0).AsDouble())) << e.name;
+    else
+      EXPECT_DOUBLE_EQ(data->GetValueAt(0).AsDouble(), e.first) << e.name;
   }
 }
 
