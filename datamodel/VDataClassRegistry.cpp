@@ -5,6 +5,7 @@
 #include "datamodel/VDataSingleValue.h"
 #include "datamodel/VDataTimeDoubles.h"
 #include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VTreeNode.h"
 
 namespace {
@@ -31,7 +32,7 @@ VDataClassRegistry::VDataClassRegistry() {
   const auto add = [this](const char* name, VRef<VDataBarElement> prototype = nullptr) {
     positions_.push_back({name, std::move(prototype)});
   };
-  add("VDataTimeVectors");
+  add("VDataTimeVectors", MakeRef<VDataTimeVectors>());
   add("VDataTimeDoubles", MakeRef<VDataTimeDoubles>());
   add("VTreeNode", MakeRef<VTreeNode>());
   add("VDataSingleValue", MakeRef<VDataSingleValue>());
