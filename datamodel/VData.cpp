@@ -6,7 +6,10 @@
 #include "datamodel/VBoundingBox.h"
 #include "datamodel/VDataFunctionBase.h"
 #include "datamodel/VRange.h"
+#include "datamodel/VNoValue.h"
 #include "datamodel/VTreeNode.h"
+#include "datamodel/VType.h"
+#include "datamodel/VTypeRegistry.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/DatamodelStrings.h"
@@ -37,6 +40,16 @@ const VRange& VData::GetRange() const {
 }
 
 bool VData::GetMinMax(VType&, VType&) const { return false; }
+
+void VData::AppendValue(std::unique_ptr<VType>, std::unique_ptr<VType>) {}
+
+void VData::SetValueAt(int32_t, std::unique_ptr<VType>, std::unique_ptr<VType>) {}
+
+const VType& VData::GetValueAt(int32_t) const { return VTypeRegistry::Instance().GetNoValue(); }
+
+const VType& VData::GetDeviationAt(int32_t) const {
+  return VTypeRegistry::Instance().GetNoValue();
+}
 
 std::string VData::GetDisplayText(bool, bool) const { return {}; }
 

@@ -64,12 +64,13 @@ class VData : public VDataBarElement {
   virtual bool HasValue() const { return true; }
   virtual bool HasValues() const { return false; }
   virtual bool HasDeviation() const { return false; }
-  // The object takes both (the deviation may be null).
-  virtual void AppendValue(std::unique_ptr<VType> value, std::unique_ptr<VType> deviation) = 0;
+  // The object takes both (the deviation may be null). Every value class gives its own; a data
+  // object without values drops what it is handed and answers the shared no-value.
+  virtual void AppendValue(std::unique_ptr<VType> value, std::unique_ptr<VType> deviation);
   virtual void SetValueAt(int32_t index, std::unique_ptr<VType> value,
-                          std::unique_ptr<VType> deviation) = 0;
-  virtual const VType& GetValueAt(int32_t index) const = 0;
-  virtual const VType& GetDeviationAt(int32_t index) const = 0;
+                          std::unique_ptr<VType> deviation);
+  virtual const VType& GetValueAt(int32_t index) const;
+  virtual const VType& GetDeviationAt(int32_t index) const;
   virtual void ResizeStorage() {}
   virtual const VBoundingBox& GetBounds() const;
   virtual void ClearValues() {}

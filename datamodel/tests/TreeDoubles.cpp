@@ -1,18 +1,10 @@
 #include "datamodel/tests/TreeDoubles.h"
 
-#include "datamodel/VNoValue.h"
-#include "datamodel/VTypeRegistry.h"
-
 #include <sstream>
 
 #include "foundation/VObjectStreamerIOStream.h"
 
 namespace tree_doubles {
-
-const VType& TestData::GetValueAt(int32_t) const { return VTypeRegistry::Instance().GetNoValue(); }
-const VType& TestData::GetDeviationAt(int32_t) const {
-  return VTypeRegistry::Instance().GetNoValue();
-}
 
 void TestData::Read(VObjectStreamer& stream) {
   uint8_t version = 0;

@@ -32,11 +32,6 @@ class TestData : public VData {
   std::string GetClassName() const override { return "VTestData"; }
   VRef<VDataBarElement> CreateInstance() const override { return MakeRef<TestData>(); }
   bool ResolveReferences() override { return resolves_; }
-  // The tree tests hold no values.
-  void AppendValue(std::unique_ptr<VType>, std::unique_ptr<VType>) override {}
-  void SetValueAt(int32_t, std::unique_ptr<VType>, std::unique_ptr<VType>) override {}
-  const VType& GetValueAt(int32_t) const override;
-  const VType& GetDeviationAt(int32_t) const override;
   void Read(VObjectStreamer& stream) override;
   void Write(VObjectStreamer& stream) override;
 
