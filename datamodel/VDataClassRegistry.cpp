@@ -4,6 +4,7 @@
 #include "datamodel/VDataMultipleValue.h"
 #include "datamodel/VDataSingleValue.h"
 #include "datamodel/VDataTimeDoubles.h"
+#include "datamodel/VDataTimeMatrices.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VTreeNode.h"
@@ -55,7 +56,7 @@ VDataClassRegistry::VDataClassRegistry() {
   add("VDataTimeForcePlate");
   add("VDataTimeSeries", MakeRef<VDataTimeSeries>());
   add("VDataMKRDisplaySet");
-  add("VDataTimeMatrices");
+  add("VDataTimeMatrices", MakeRef<VDataTimeMatrices>());
   add("VDataRealTimeMarker");
   add("VDataRealTimeSegment");
   add("VDataRealTimeStick");
