@@ -6,6 +6,7 @@
 #include "datamodel/VDataFunctionBase.h"
 #include "datamodel/VDataModelServices.h"
 #include "datamodel/VDouble.h"
+#include "datamodel/VHintPointer.h"
 #include "datamodel/VNoValue.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTypeRegistry.h"
@@ -47,6 +48,37 @@ VRef<VDataBarElement> VDataTimeSeries::CreateInstance() const {
 void VDataTimeSeries::ReplaceOwnTimeUnit(std::unique_ptr<VUnit> unit) {
   std::unique_ptr<VUnit> previous = std::exchange(own_time_unit_, std::move(unit));
   if (previous) VDataModelServices::Get().RetireUnit(std::move(previous));
+}
+
+int VDataTimeSeries::Notify(int code, VHint* hint) {
+  constexpr int kCodeReplaced = 44;
+  if (code == kCodeReplaced) {
+    const auto* pointer = dynamic_cast<const VHintPointer*>(hint);
+    // The pointer names the replacing node.
+    if (pointer && pointer->GetSender() == this && pointer->GetPointer()) {
+      auto* node = static_cast<VObservationNode*>(pointer->GetPointer());
+      auto* replacement = dynamic_cast<VDataTimeSeries*>(node);
+      if (replacement && replacement != this) replacement->TakeOwnTimeUnit(*this);
+    }
+  }
+  return VDataMultipleValue::Notify(code, hint);
+}
+
+void VDataTimeSeries::TakeOwnTimeUnit(VDataTimeSeries& old_series) {
+  VUnit* own = own_time_unit_.get();
+  VUnit* old_unit = old_series.own_time_unit_.get();
+  if (!own || !old_unit) return;
+  VUnit* made = VUnitManager::Instance().MakeCustomUnit(
+      own->GetQuantityName(), own->GetName(), own->GetSymbol(), own->GetScale(),
+      own->GetOffset(), false, old_unit);
+  if (made != old_unit) {
+    // Another unit came back (the quantities differ): it is ours to free, and nothing changes.
+    if (made && !VUnitManager::Instance().Owns(made)) std::unique_ptr<VUnit> discard(made);
+    return;
+  }
+  std::unique_ptr<VUnit> taken = std::move(old_series.own_time_unit_);
+  if (time_range_.GetUnit() == own) time_range_.SetUnit(taken.get());
+  ReplaceOwnTimeUnit(std::move(taken));
 }
 
 VUnit* VDataTimeSeries::GetTimeUnit() const {

@@ -45,6 +45,13 @@ class VDataTimeSeries : public VDataMultipleValue {
   static uint32_t NextTraceColour();
   static void ResetTraceColours();
 
+  // The replacement of another series takes over that series' own time unit, redefined with
+  // this series' sampling, so that everything that held the old unit keeps a valid one.
+  void TakeOwnTimeUnit(VDataTimeSeries& old_series);
+  // A replacement (code 44 with a pointer hint naming the new series) takes the time unit over
+  // before the notification goes on.
+  int Notify(int code, VHint* hint) override;
+
   VUnit* GetTimeUnit() const override;
   const VRange& GetRange() const override { return time_range_; }
   VRange& GetTimeRange() { return time_range_; }

@@ -5,6 +5,7 @@
 
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VDouble.h"
+#include "datamodel/VHintPointer.h"
 #include "datamodel/VNoValue.h"
 #include "datamodel/VUnit.h"
 #include "datamodel/tests/ValueTestSupport.h"
@@ -100,6 +101,24 @@ TEST_F(TimeSeriesTest, ClearValues_KeepsTheDeviationFlag) {
   EXPECT_EQ(series->GetPopulationValue(), 0);
   EXPECT_TRUE(series->HasDeviation());
   EXPECT_FALSE(series->HasValue());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TimeSeriesTest, Replacement_TakesOverTheOldSeriesTimeUnitWithItsOwnSampling) {
+  VRef<VDataTimeSeries> old_series = Series(2.0, 200);
+  VRef<VDataTimeSeries> replacement = Series(2.0, 100);
+  VUnit* old_unit = old_series->GetOwnTimeUnit();
+  VHintPointer hint(old_series.get(), static_cast<VObservationNode*>(replacement.get()));
+  old_series->Notify(44, &hint);
+
+  EXPECT_EQ(replacement->GetOwnTimeUnit(), old_unit);
+  EXPECT_DOUBLE_EQ(old_unit->GetScale(), 50.0);
+  EXPECT_EQ(replacement->GetRange().GetUnit(), old_unit);
+  EXPECT_EQ(old_series->GetOwnTimeUnit(), nullptr);
+  EXPECT_DOUBLE_EQ(replacement->ValueAtTime(1.0).AsDouble(), 50.0);
 }
 
 }  // namespace
