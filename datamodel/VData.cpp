@@ -5,6 +5,9 @@
 
 #include "datamodel/VBoundingBox.h"
 #include "datamodel/VDataFunctionBase.h"
+#include "datamodel/VDataModelServices.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
 #include "datamodel/VRange.h"
 #include "datamodel/VNoValue.h"
 #include "datamodel/VTreeNode.h"
@@ -76,6 +79,19 @@ void VData::CombineMeanAndDeviation(double& mean, double& deviation, double ma, 
                    cb * (ma - mb) * (ma - mb);
   deviation = c > 1 ? std::sqrt(v / (c - 1.0)) : 0.0;
 }
+
+bool VData::SetOrAppendCommand(plat::menu::Menu& menu, uint32_t command, uint32_t string_id,
+                               uint32_t append_string_id) {
+  using namespace plat::menu;
+  if (menu.position_of(command) >= 0) {
+    menu.modify(command, kByCommand | kString, command, plat::res::load_string(string_id));
+    return false;
+  }
+  menu.append(kString, command, plat::res::load_string(append_string_id));
+  return true;
+}
+
+bool VData::HasOpenReport() { return VDataModelServices::Get().GetActiveDataSource() != nullptr; }
 
 std::string VData::GetDescription() const {
   std::string text = VDataBarElement::GetDescription();

@@ -87,6 +87,21 @@ class VData : public VDataBarElement {
 
   std::string GetDescription() const override;
 
+  // Commands the data objects put in a context menu.
+  static constexpr uint32_t kCommandNoData = 32836;
+  static constexpr uint32_t kCommandDisplayText = 32840;
+  static constexpr uint32_t kCommandInsertTable = 33138;
+  static constexpr uint32_t kCommandAddToGraph = 33203;
+
+ protected:
+  // Gives the command the text when the menu has it; else appends it. True when appended.
+  static bool SetOrAppendCommand(plat::menu::Menu& menu, uint32_t command, uint32_t string_id,
+                                 uint32_t append_string_id);
+  // An open report is there to display into.
+  static bool HasOpenReport();
+
+ public:
+
   // Marks what the object keeps for a view as stale; nothing here.
   virtual void Invalidate(VObservationNode* view);
   // Sets a named property of the object from a value (a name prefix narrows which objects

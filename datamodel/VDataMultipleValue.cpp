@@ -12,6 +12,8 @@
 #include "datamodel/VUnitManager.h"
 #include "datamodel/VZeroValue.h"
 #include "foundation/VObjectStreamer.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/DatamodelStrings.h"
 #include "resources/strings/FoundationStrings.h"
@@ -25,6 +27,35 @@ VDataMultipleValue::~VDataMultipleValue() = default;
 
 VRef<VDataBarElement> VDataMultipleValue::CreateInstance() const {
   return MakeRef<VDataMultipleValue>();
+}
+
+namespace {
+
+// A default item in the menu or in one of its pop-ups.
+bool HasDefaultItem(const plat::menu::Menu& menu) {
+  if (menu.default_item() != plat::menu::kNoItem) return true;
+  for (int i = 0; i < menu.count(); ++i) {
+    if (const plat::menu::Menu* popup = menu.sub_menu(i); popup && HasDefaultItem(*popup))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void VDataMultipleValue::BuildContextMenu(plat::menu::Menu& menu) {
+  using namespace plat::menu;
+  namespace ids = resources::ids;
+  if (GetValueCount() > 0) {
+    if (menu.position_of(kCommandNoData) >= 0) menu.remove(kCommandNoData, kByCommand);
+    SetOrAppendCommand(menu, kCommandDisplayText, ids::kDataDisplayAll, ids::kDataDisplayAsText);
+    if (!HasDefaultItem(menu)) menu.set_default(kCommandDisplayText);
+    if (!HasOpenReport()) menu.enable(kCommandDisplayText, kByCommand | kGrayed);
+  } else {
+    SetOrAppendCommand(menu, kCommandNoData, ids::kDataNoData, ids::kDataNoData);
+    menu.enable(kCommandNoData, kByCommand | kGrayed);
+  }
+  VDataUnmapped::BuildContextMenu(menu);
 }
 
 bool VDataMultipleValue::HasValue() const { return GetValueAt(0).IsSet(); }

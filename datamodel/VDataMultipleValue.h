@@ -36,6 +36,9 @@ class VDataMultipleValue : public VDataUnmapped {
   VUnit* GetUnit() const override;
   std::string GetDescription() const override;
 
+  // Display as text with values; a greyed "No data" without.
+  void BuildContextMenu(plat::menu::Menu& menu) override;
+
   std::string GetClassName() const override { return "VDataMultipleValue"; }
   VRef<VDataBarElement> CreateInstance() const override;
   void Read(VObjectStreamer& stream) override;

@@ -11,6 +11,10 @@
 #include "datamodel/VUnitManager.h"
 #include "datamodel/VZeroValue.h"
 #include "foundation/VObjectStreamer.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
+#include "platform/res/ResourceModule.h"
+#include "resources/strings/DatamodelStrings.h"
 
 namespace {
 
@@ -37,6 +41,23 @@ VDataSingleValue::~VDataSingleValue() = default;
 
 VRef<VDataBarElement> VDataSingleValue::CreateInstance() const {
   return MakeRef<VDataSingleValue>();
+}
+
+void VDataSingleValue::BuildContextMenu(plat::menu::Menu& menu) {
+  using namespace plat::menu;
+  namespace ids = resources::ids;
+  if (menu.position_of(kCommandInsertTable) >= 0) {
+    menu.enable(kCommandInsertTable, kByCommand | kEnabled);
+    menu.set_default(kCommandInsertTable);
+  }
+  if (SetOrAppendCommand(menu, kCommandDisplayText, ids::kDataDisplayAll, ids::kDataDisplayAsText)) {
+    menu.set_default(kCommandDisplayText);
+    menu.append(kString | kGrayed, kCommandInsertTable,
+                plat::res::load_string(ids::kDataInsertTable));
+  }
+  if (!HasOpenReport()) menu.enable(kCommandDisplayText, kByCommand | kGrayed);
+  SetOrAppendCommand(menu, kCommandAddToGraph, ids::kDataAddToGraph, ids::kDataAddToGraph);
+  VDataUnmapped::BuildContextMenu(menu);
 }
 
 void VDataSingleValue::SetRange(const VType& range) {

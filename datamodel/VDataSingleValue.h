@@ -44,6 +44,9 @@ class VDataSingleValue : public VDataUnmapped {
   int32_t AddToAverage(VData& other, int32_t cycle_index, int32_t point_count, bool add) override;
   VUnit* GetUnit() const override;
 
+  // Display as text (the default), insert a table and add to a graph.
+  void BuildContextMenu(plat::menu::Menu& menu) override;
+
   std::string GetClassName() const override { return "VDataSingleValue"; }
   VRef<VDataBarElement> CreateInstance() const override;
   void Read(VObjectStreamer& stream) override;

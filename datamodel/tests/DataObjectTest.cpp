@@ -192,3 +192,43 @@ TEST(DataCombine, RemovingTheLastButOneLeavesNoDeviation) {
 }
 
 }  // namespace
+
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
+
+namespace {
+
+using namespace plat::menu;
+
+TEST_F(DataObjectTest, ContextMenu_SingleValueOffersTextTableAndGraph) {
+  VRef<VDataSingleValue> data = Single(1);
+  Menu menu;
+  data->BuildContextMenu(menu);
+  ASSERT_EQ(menu.count(), 3);
+  EXPECT_EQ(menu.text(32840, kByCommand), "Display as Text");
+  EXPECT_EQ(menu.default_item(false, kDefaultUseDisabled), 32840u);
+  EXPECT_TRUE(menu.state(32840, kByCommand) & kGrayed) << "no open report";
+  EXPECT_TRUE(menu.state(33138, kByCommand) & kGrayed);
+  EXPECT_EQ(menu.text(33203, kByCommand), "Add to Graph");
+
+  // A second object of the selection turns the same items plural instead of adding its own.
+  data->BuildContextMenu(menu);
+  EXPECT_EQ(menu.count(), 3);
+  EXPECT_EQ(menu.text(32840, kByCommand), "Display All");
+}
+
+TEST_F(DataObjectTest, ContextMenu_MultipleValueSaysNoDataUntilItHasValues) {
+  VRef<VDataMultipleValue> data = MakeRef<VDataMultipleValue>();
+  Menu menu;
+  data->BuildContextMenu(menu);
+  ASSERT_EQ(menu.count(), 1);
+  EXPECT_EQ(menu.text(32836, kByCommand), "No data");
+  EXPECT_TRUE(menu.state(32836, kByCommand) & kGrayed);
+
+  data->AppendValue(D(1), nullptr);
+  data->BuildContextMenu(menu);
+  EXPECT_EQ(menu.position_of(32836), -1);
+  EXPECT_EQ(menu.text(32840, kByCommand), "Display as Text");
+}
+
+}  // namespace

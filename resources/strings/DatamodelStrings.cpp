@@ -168,7 +168,11 @@ constexpr plat::res::StringEntry kStrings[] = {
     {52753, "TRIAL_INFO"},
 
     // Data objects.
+    {33138, "Insert Table"},
+    {33203, "Add to Graph"},
     {52007, "No data"},
+    {52308, "Display as Text"},
+    {52309, "Display All"},
     {52902, "Samples"},
     {52903, "Averaged population"},
     {52905, "Data object"},

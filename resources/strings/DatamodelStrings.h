@@ -45,5 +45,9 @@ inline constexpr uint32_t kDataAveragedPopulation = 52903;
 inline constexpr uint32_t kDataObject = 52905;
 inline constexpr uint32_t kDataOrigin = 52908;
 inline constexpr uint32_t kDataSubjectName = 52928;
+inline constexpr uint32_t kDataDisplayAsText = 52308;
+inline constexpr uint32_t kDataDisplayAll = 52309;
+inline constexpr uint32_t kDataInsertTable = 33138;
+inline constexpr uint32_t kDataAddToGraph = 33203;
 
 }  // namespace resources::ids
