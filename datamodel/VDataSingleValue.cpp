@@ -11,6 +11,7 @@
 #include "datamodel/VUnitManager.h"
 #include "datamodel/VZeroValue.h"
 #include "foundation/VObjectStreamer.h"
+#include "prefs/store/VPreferences.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/res/ResourceModule.h"
@@ -24,7 +25,6 @@ constexpr std::array<uint32_t, 10> kTraceColours = {
     0x808000, 0x404080, 0x408040, 0x804040, 0x000000,
 };
 uint32_t g_trace_counter = 0;
-bool g_show_deviation = false;
 
 }  // namespace
 
@@ -33,8 +33,6 @@ uint32_t VDataSingleValue::NextTraceColour() {
 }
 
 void VDataSingleValue::ResetTraceColours() { g_trace_counter = 0; }
-
-void VDataSingleValue::SetShowDeviationWithValue(bool show) { g_show_deviation = show; }
 
 VDataSingleValue::VDataSingleValue() = default;
 VDataSingleValue::~VDataSingleValue() = default;
@@ -102,7 +100,7 @@ VUnit* VDataSingleValue::GetUnit() const {
 
 std::string VDataSingleValue::GetDisplayText(bool with_name, bool with_unit) const {
   std::string text = GetValueAt(0).AsVString(false).GetText();
-  if (deviation_ && g_show_deviation)
+  if (deviation_ && VPreferences::Instance().display_stdev_with_value != 0)
     text += std::string(" \xC2\xB1 ") + GetDeviationAt(0).AsVString(false).GetText();
   VUnit* unit = GetUnit();
   if (with_unit && unit && unit != VUnitManager::GetDefaultUnit()) text += " " + unit->GetSymbol();

@@ -30,6 +30,8 @@ class VDataSingleValue : public VDataUnmapped {
 
   int32_t GetValueCount() const override { return value_ ? 1 : 0; }
   const VRange& GetRange() const override { return range_; }
+  // The value, with its deviation after a plus-minus sign when the preference "Display Stdev
+  // With Value" is on, the unit's symbol and the name when asked for.
   std::string GetDisplayText(bool with_name, bool with_unit) const override;
   bool HasValue() const override;
   bool HasValues() const override { return value_ != nullptr; }
@@ -51,10 +53,6 @@ class VDataSingleValue : public VDataUnmapped {
   VRef<VDataBarElement> CreateInstance() const override;
   void Read(VObjectStreamer& stream) override;
   void Write(VObjectStreamer& stream) override;
-
-  // Whether the display text shows the deviation after the value (the preference "Display
-  // Stdev With Value"); off until the preferences set it.
-  static void SetShowDeviationWithValue(bool show);
 
  protected:
   ~VDataSingleValue() override;

@@ -151,9 +151,15 @@ TEST_F(DataObjectTest, DisplayText_ShowsNameValuesAndNoData) {
   VRef<VDataMultipleValue> data = MakeRef<VDataMultipleValue>();
   data->SetName("Cadence");
   EXPECT_EQ(data->GetDisplayText(true, false), "Cadence: No data");
-  VRef<VDataSingleValue> single = Single(2);
+  VRef<VDataSingleValue> single = MakeRef<VDataSingleValue>();
   single->SetName("Speed");
-  EXPECT_EQ(single->GetDisplayText(true, false).rfind("Speed: ", 0), 0u);
+  single->SetValueAt(0, std::make_unique<VDouble>(2, U("m/s")), std::make_unique<VDouble>(0.5));
+  const std::string text = single->GetDisplayText(true, true);
+  EXPECT_EQ(text.rfind("Speed: ", 0), 0u) << text;
+  EXPECT_NE(text.find(" \xC2\xB1 "), std::string::npos) << "deviation shown by default: " << text;
+  EXPECT_EQ(text.substr(text.size() - 4), " m/s") << text;
+  VPreferences::Instance().display_stdev_with_value = 0;
+  EXPECT_EQ(single->GetDisplayText(false, false).find("\xC2\xB1"), std::string::npos);
 }
 
 TEST_F(DataObjectTest, Function_IsReleasedWhenReplacedOrWhenTheObjectDies) {
