@@ -10,7 +10,10 @@
 #include "datamodel/VUnit.h"
 #include "datamodel/VUnitManager.h"
 #include "datamodel/VZeroValue.h"
+#include "datamodel/VTreeNode.h"
 #include "foundation/VObjectStreamer.h"
+#include "platform/prompt/Prompt.h"
+#include "resources/strings/DatamodelStrings.h"
 
 namespace {
 
@@ -49,6 +52,42 @@ void VDataTimeVectors::SetMarkerMass(const VDouble& mass) {
   }
   VHint hint(this);
   Notify(kCodeDataChanged, &hint);
+}
+
+bool VDataTimeVectors::RecentreOn() {
+  VUnit* unit = GetUnit();
+  VUnit* metres = VUnitManager::Instance().FindUnit("m");
+  if (!unit || unit->GetQuantityName() != metres->GetQuantityName()) return false;
+  const int answer = plat::prompt::message_box(resources::ids::kDataConfirmRecentre,
+                                               {GetDisplayName()}, plat::prompt::kYesNo,
+                                               plat::prompt::kIconQuestion);
+  if (answer != plat::prompt::kAnswerYes) return false;
+  VTreeNode* owner = GetParent();
+  const int32_t count = GetValueCount();
+  if (owner) {
+    for (int32_t d = 0; d < owner->GetDataCount(); ++d) {
+      auto* other = dynamic_cast<VDataTimeVectors*>(owner->GetData(d));
+      if (!other || other == this) continue;
+      for (int32_t f = 0; f < count; ++f) {
+        const VType& own = GetValueAt(f);
+        if (!own.IsSet()) continue;
+        const C3Vector centre = own.AsVVector().GetVector();
+        const VType& sample = other->GetValueAt(f);
+        if (!sample.IsSet()) continue;
+        const C3Vector v = sample.AsVVector().GetVector();
+        other->SetValueAt(f,
+                          std::make_unique<VVector>(
+                              C3Vector(v.x - centre.x, v.y - centre.y, v.z - centre.z),
+                              sample.GetUnit()),
+                          nullptr);
+      }
+    }
+  }
+  for (int32_t f = 0; f < count; ++f) {
+    if (static_cast<size_t>(f) < values_.size() && !std::isnan(values_[static_cast<size_t>(f)][0]))
+      values_[static_cast<size_t>(f)] = {0.0f, 0.0f, 0.0f};
+  }
+  return true;
 }
 
 bool VDataTimeVectors::GetMinMax(VType& minimum, VType& maximum) const {

@@ -29,6 +29,11 @@ class VDataTimeVectors : public VDataTimeSeries {
   // A mass of exactly 0 counts as none. Observers hear that the data changed.
   void SetMarkerMass(const VDouble& mass);
 
+  // After the user confirms: every other trajectory of the first owner becomes relative to this
+  // one (at the frames where both are set) and this one becomes zero. Only for positions.
+  // True when done.
+  bool RecentreOn();
+
   bool GetMinMax(VType& minimum, VType& maximum) const override;
   bool HasValues() const override { return !values_.empty(); }
   bool HasDeviation() const override { return !deviations_.empty(); }

@@ -107,3 +107,43 @@ TEST_F(TimeVectorsTest, AccumulateAt_CombinesEachComponent) {
 }
 
 }  // namespace
+
+#include "datamodel/VTreeNode.h"
+#include "platform/prompt/Requests.h"
+
+namespace {
+
+TEST_F(TimeVectorsTest, RecentreOn_AsksAndMakesTheOthersRelative) {
+  VRef<VTreeNode> folder = MakeRef<VTreeNode>();
+  VRef<VDataTimeVectors> centre = MakeRef<VDataTimeVectors>();
+  centre->SetName("CentreO");
+  centre->SetValueAt(0, V(10, 20, 30, U("mm")), nullptr);
+  centre->SetValueAt(1, V(11, 20, 30, U("mm")), nullptr);
+  VRef<VDataTimeVectors> other = MakeRef<VDataTimeVectors>();
+  other->SetName("Toe");
+  other->SetValueAt(0, V(15, 20, 30, U("mm")), nullptr);
+  other->SetValueAt(2, V(1, 1, 1, U("mm")), nullptr);
+  folder->AddData(centre.get());
+  folder->AddData(other.get());
+
+  prompts().expect_message_box().with_text("on trajectory CentreO?").answer(
+      plat::prompt::kAnswerNo);
+  EXPECT_FALSE(centre->RecentreOn());
+  EXPECT_NEAR(centre->GetValueAt(0).AsVVector().GetVector().x, 10, 1e-6);
+
+  prompts().expect_message_box().with_text("recenter").answer(plat::prompt::kAnswerYes);
+  ASSERT_TRUE(centre->RecentreOn());
+  EXPECT_EQ(centre->GetValueAt(0).AsVVector().GetVector(), C3Vector(0, 0, 0));
+  EXPECT_EQ(centre->GetValueAt(1).AsVVector().GetVector(), C3Vector(0, 0, 0));
+  EXPECT_NEAR(other->GetValueAt(0).AsVVector().GetVector().x, 5, 1e-6);
+  EXPECT_NEAR(other->GetValueAt(0).AsVVector().GetVector().y, 0.0, 1e-6);
+  EXPECT_NEAR(other->GetValueAt(2).AsVVector().GetVector().x, 1, 1e-6) << "no centre there";
+}
+
+TEST_F(TimeVectorsTest, RecentreOn_LeavesAnglesAlone) {
+  VRef<VDataTimeVectors> angles = MakeRef<VDataTimeVectors>();
+  angles->SetValueAt(0, V(1, 2, 3, U("deg")), nullptr);
+  EXPECT_FALSE(angles->RecentreOn());
+}
+
+}  // namespace

@@ -171,6 +171,7 @@ constexpr plat::res::StringEntry kStrings[] = {
     {33138, "Insert Table"},
     {33203, "Add to Graph"},
     {52007, "No data"},
+    {52095, "Are you sure you want to recenter\non trajectory %s?"},
     {52308, "Display as Text"},
     {52309, "Display All"},
     {52902, "Samples"},

@@ -49,5 +49,6 @@ inline constexpr uint32_t kDataDisplayAsText = 52308;
 inline constexpr uint32_t kDataDisplayAll = 52309;
 inline constexpr uint32_t kDataInsertTable = 33138;
 inline constexpr uint32_t kDataAddToGraph = 33203;
+inline constexpr uint32_t kDataConfirmRecentre = 52095;
 
 }  // namespace resources::ids
