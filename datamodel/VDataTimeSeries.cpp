@@ -6,6 +6,7 @@
 #include "datamodel/VDataFunctionBase.h"
 #include "datamodel/VDataModelServices.h"
 #include "datamodel/VDouble.h"
+#include "datamodel/VElementType.h"
 #include "datamodel/VHintPointer.h"
 #include "datamodel/VNoValue.h"
 #include "datamodel/VTreeNode.h"
@@ -79,6 +80,11 @@ void VDataTimeSeries::TakeOwnTimeUnit(VDataTimeSeries& old_series) {
   std::unique_ptr<VUnit> taken = std::move(old_series.own_time_unit_);
   if (time_range_.GetUnit() == own) time_range_.SetUnit(taken.get());
   ReplaceOwnTimeUnit(std::move(taken));
+}
+
+bool VDataTimeSeries::IsKineticData() const {
+  VTreeNode* owner = GetParent();
+  return owner && owner->FindAncestorOfType(element_type::kKineticData) != nullptr;
 }
 
 VUnit* VDataTimeSeries::GetTimeUnit() const {

@@ -52,6 +52,8 @@ class VDataTimeSeries : public VDataMultipleValue {
   // before the notification goes on.
   int Notify(int code, VHint* hint) override;
 
+  // Held in a Kinetic Data folder or below one.
+  bool IsKineticData() const override;
   VUnit* GetTimeUnit() const override;
   const VRange& GetRange() const override { return time_range_; }
   VRange& GetTimeRange() { return time_range_; }

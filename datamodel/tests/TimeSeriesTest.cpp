@@ -122,3 +122,20 @@ TEST_F(TimeSeriesTest, Replacement_TakesOverTheOldSeriesTimeUnitWithItsOwnSampli
 }
 
 }  // namespace
+
+#include "datamodel/VElementType.h"
+#include "datamodel/VTreeNode.h"
+
+namespace {
+
+TEST_F(TimeSeriesTest, KineticData_IsDataHeldBelowAKineticDataFolder) {
+  VRef<VTreeNode> kinetic = MakeRef<VTreeNode>(element_type::kKineticData);
+  VRef<VTreeNode> forces = MakeRef<VTreeNode>(element_type::kOtherData);
+  kinetic->AddChild(forces.get(), false);
+  VRef<VDataTimeSeries> series = MakeRef<VDataTimeSeries>();
+  EXPECT_FALSE(series->IsKineticData());
+  forces->AddData(series.get());
+  EXPECT_TRUE(series->IsKineticData());
+}
+
+}  // namespace
