@@ -13,12 +13,17 @@
 // User-interface thread only.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "datamodel/VDataBarElement.h"
 
+class VBoundingBox;
+class VDataFunctionBase;
+class VRange;
 class VType;
+class VUnit;
 
 class VData : public VDataBarElement {
  public:
@@ -32,10 +37,70 @@ class VData : public VDataBarElement {
   int32_t GetOwnerCount() const { return static_cast<int32_t>(owners_.size()); }
   VTreeNode* GetOwner(int32_t index) const;
 
+  // 1 when the ignore-stdev flag is set, else the population.
+  int32_t GetPopulation() const;
   int32_t GetPopulationValue() const { return population_; }
   void SetPopulation(int32_t population) { population_ = population; }
   const std::string& GetContextName() const { return context_name_; }
   void SetContextName(std::string name) { context_name_ = std::move(name); }
+
+  // The attached derived-data function. SetFunction takes over the caller's reference and lets
+  // the previous function go; TakeFunction hands the reference back; ReleaseFunction lets go.
+  void SetFunction(VDataFunctionBase* function);
+  VDataFunctionBase* TakeFunction();
+  void ReleaseFunction();
+  VDataFunctionBase* GetFunction() const { return function_; }
+
+  // The value interface that every data class fills in. Values and deviations returned are
+  // the object's own or the shared no-value / zero value: callers never delete them.
+  virtual bool IsKineticData() const { return false; }
+  virtual int32_t GetValueCount() const { return 1; }
+  virtual VUnit* GetTimeUnit() const { return nullptr; }
+  virtual const VRange& GetRange() const;
+  virtual bool GetMinMax(VType& minimum, VType& maximum) const;
+  virtual VTreeNode* GetPlacementNode(VTreeNode* folder) { return folder; }
+  virtual std::string GetDisplayText(bool with_name, bool with_unit) const;
+  virtual int32_t GetSubKind() const { return 0; }
+  virtual bool HasValue() const { return true; }
+  virtual bool HasValues() const { return false; }
+  virtual bool HasDeviation() const { return false; }
+  // The object takes both (the deviation may be null). Every value class gives its own; a data
+  // object without values drops what it is handed and answers the shared no-value.
+  virtual void AppendValue(std::unique_ptr<VType> value, std::unique_ptr<VType> deviation);
+  virtual void SetValueAt(int32_t index, std::unique_ptr<VType> value,
+                          std::unique_ptr<VType> deviation);
+  virtual const VType& GetValueAt(int32_t index) const;
+  virtual const VType& GetDeviationAt(int32_t index) const;
+  virtual void ResizeStorage() {}
+  virtual const VBoundingBox& GetBounds() const;
+  virtual void ClearValues() {}
+  // Adds the other object's values to this average (or removes them); the new population.
+  virtual int32_t AddToAverage(VData& other, int32_t cycle_index, int32_t point_count,
+                               bool add);
+  virtual VUnit* GetUnit() const { return nullptr; }
+
+  // Combines two (mean, deviation, count) samples into one (add) or takes the second back out
+  // of the first (remove).
+  static void CombineMeanAndDeviation(double& mean, double& deviation, double mean_a,
+                                      double deviation_a, int32_t count_a, double mean_b,
+                                      double deviation_b, int32_t count_b, bool add);
+
+  std::string GetDescription() const override;
+
+  // Commands the data objects put in a context menu.
+  static constexpr uint32_t kCommandNoData = 32836;
+  static constexpr uint32_t kCommandDisplayText = 32840;
+  static constexpr uint32_t kCommandInsertTable = 33138;
+  static constexpr uint32_t kCommandAddToGraph = 33203;
+
+ protected:
+  // Gives the command the text when the menu has it; else appends it. True when appended.
+  static bool SetOrAppendCommand(plat::menu::Menu& menu, uint32_t command, uint32_t string_id,
+                                 uint32_t append_string_id);
+  // An open report is there to display into.
+  static bool HasOpenReport();
+
+ public:
 
   // Marks what the object keeps for a view as stale; nothing here.
   virtual void Invalidate(VObservationNode* view);
@@ -65,4 +130,5 @@ class VData : public VDataBarElement {
   int32_t population_ = 0;
   std::string context_name_;
   std::vector<VTreeNode*> owners_;
+  VDataFunctionBase* function_ = nullptr;
 };

@@ -1,5 +1,9 @@
 #include "datamodel/VDataModelServices.h"
 
+#include <vector>
+
+#include "datamodel/VUnit.h"
+
 #include "datamodel/VDataSource.h"
 #include "datamodel/VInterface.h"
 
@@ -13,6 +17,11 @@ void VDataModelServices::RemoveSubjectModelFiles(VTreeNode&) {}
 std::unique_ptr<VInterface> VDataModelServices::CreateInterface(const std::string&) const {
   return nullptr;
 }
+void VDataModelServices::RetireUnit(std::unique_ptr<VUnit> unit) {
+  static std::vector<std::unique_ptr<VUnit>> retired;
+  if (unit) retired.push_back(std::move(unit));
+}
+
 bool VDataModelServices::IsViewer() const { return false; }
 void VDataModelServices::RefreshFromDataManagement(VTreeNode&) {}
 void VDataModelServices::UpdateDataBarSource(VDataSource&, VTreeNode*, bool) {}

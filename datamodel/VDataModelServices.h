@@ -15,6 +15,7 @@ class VDataSource;
 class VHyperlink;
 class VInterface;
 class VTreeNode;
+class VUnit;
 
 class VDataModelServices {
  public:
@@ -31,6 +32,10 @@ class VDataModelServices {
   // After a folder's record is read (authoring program only): its description and its
   // "section/name" properties are refreshed from the data-management database.
   virtual void RefreshFromDataManagement(VTreeNode& folder);
+
+  // Takes a time unit a series made for itself and no longer uses: values elsewhere may still
+  // point at it, so it is kept until the program ends (the default keeps it for the process).
+  virtual void RetireUnit(std::unique_ptr<VUnit> unit);
 
   // The data bar of the main window; nothing happens and false or null is answered when there
   // is no main window.

@@ -237,38 +237,43 @@ int VObservationNode::GetObservingVisualFlags() const {
 // ---------------------------------------------------------------- node lock
 
 void VObservationNode::Lock() {
-  node_lock_.lock();
+  node_lock_.Lock();
   ++lock_count_;
 }
 
 void VObservationNode::Unlock() {
   --lock_count_;
-  node_lock_.unlock();
+  node_lock_.Unlock();
 }
 
 void VObservationNode::LockTraced(const char* file, int line) {
-  if (!node_lock_.try_lock()) node_lock_.lock();
+  // A node held elsewhere is waited for in slices, so that a stuck holder shows in a debugger
+  // as a loop here rather than one endless wait.
+  if (!node_lock_.Wait(0)) {
+    while (!node_lock_.Wait(5000)) {
+    }
+  }
   char text[64];
   std::snprintf(text, sizeof text, "(%d): In Thread %X", line,
                 static_cast<unsigned>(::syscall(SYS_gettid)));
-  trace_lock_.lock();
+  trace_lock_.Lock();
   lock_trace_.push_back(std::string(file ? file : "") + text);
-  trace_lock_.unlock();
+  trace_lock_.Unlock();
   ++lock_count_;
 }
 
 void VObservationNode::UnlockTraced() {
   --lock_count_;
-  trace_lock_.lock();
+  trace_lock_.Lock();
   if (!lock_trace_.empty()) lock_trace_.pop_back();
-  trace_lock_.unlock();
-  node_lock_.unlock();
+  trace_lock_.Unlock();
+  node_lock_.Unlock();
 }
 
 std::vector<std::string> VObservationNode::GetLockTrace() {
-  trace_lock_.lock();
+  trace_lock_.Lock();
   std::vector<std::string> copy = lock_trace_;
-  trace_lock_.unlock();
+  trace_lock_.Unlock();
   return copy;
 }
 

@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sys/CriticalSection.h"
+#include "foundation/VMutex.h"
 
 class VHint;
 
@@ -140,8 +140,8 @@ class VObservationNode {
   std::vector<VObservationNode*> observers_;
   std::vector<VObservationNode*> subjects_;
 
-  plat::sys::CriticalSection node_lock_;
-  plat::sys::CriticalSection trace_lock_;
+  VMutex node_lock_;
+  VMutex trace_lock_;
   int lock_count_ = 0;
   std::vector<std::string> lock_trace_;
 

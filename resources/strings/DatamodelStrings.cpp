@@ -15,6 +15,7 @@ constexpr plat::res::StringEntry kStrings[] = {
     {51506, "Volts"},
     {51507, "Millivolts"},
     {51508, "inches"},
+    {51509, "Samples"},
     {51510, "kilograms"},
     {51511, "Unknown Unit"},
     {51512, "seconds"},
@@ -165,6 +166,19 @@ constexpr plat::res::StringEntry kStrings[] = {
      "Warning! Valdrin was asked to create a data object of type\n\n%s\n\nbut was unable to do "
      "this.\nPlease check that you have the right version of Valdrin.\n\nReport reading aborted."},
     {52753, "TRIAL_INFO"},
+
+    // Data objects.
+    {33138, "Insert Table"},
+    {33203, "Add to Graph"},
+    {52007, "No data"},
+    {52095, "Are you sure you want to recenter\non trajectory %s?"},
+    {52308, "Display as Text"},
+    {52309, "Display All"},
+    {52902, "Samples"},
+    {52903, "Averaged population"},
+    {52905, "Data object"},
+    {52908, "Data origin"},
+    {52928, "Subject Name"},
 };
 }  // namespace
 

@@ -6,6 +6,7 @@
 namespace resources::ids {
 
 inline constexpr uint32_t kUnitNamePercent = 51500;
+inline constexpr uint32_t kUnitNameSamples = 51509;
 inline constexpr uint32_t kUnitNameUnknownUnit = 51511;
 
 inline constexpr uint32_t kQuantityLength = 51600;
@@ -36,5 +37,18 @@ inline constexpr uint32_t kElementTypeFirst = 1;
 inline constexpr uint32_t kElementTypeLast = 57;
 inline constexpr uint32_t kTreeCannotCreateClass = 52597;
 inline constexpr uint32_t kTreeDefaultInfoSection = 52753;
+
+// Data objects.
+inline constexpr uint32_t kDataNoData = 52007;
+inline constexpr uint32_t kDataSamples = 52902;
+inline constexpr uint32_t kDataAveragedPopulation = 52903;
+inline constexpr uint32_t kDataObject = 52905;
+inline constexpr uint32_t kDataOrigin = 52908;
+inline constexpr uint32_t kDataSubjectName = 52928;
+inline constexpr uint32_t kDataDisplayAsText = 52308;
+inline constexpr uint32_t kDataDisplayAll = 52309;
+inline constexpr uint32_t kDataInsertTable = 33138;
+inline constexpr uint32_t kDataAddToGraph = 33203;
+inline constexpr uint32_t kDataConfirmRecentre = 52095;
 
 }  // namespace resources::ids

@@ -1,0 +1,102 @@
+#include "datamodel/VDataClassRegistry.h"
+
+#include "datamodel/VData.h"
+#include "datamodel/VDataMultipleValue.h"
+#include "datamodel/VDataSingleValue.h"
+#include "datamodel/VDataTimeDoubles.h"
+#include "datamodel/VDataTimeMatrices.h"
+#include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VDataTimeVectors.h"
+#include "datamodel/VTreeNode.h"
+
+namespace {
+std::unique_ptr<VDataClassRegistry> g_registry;
+}  // namespace
+
+VDataClassRegistry& VDataClassRegistry::Instance() {
+  if (!g_registry) {
+    g_registry.reset(new VDataClassRegistry);
+    VDataClassFactory::Install(g_registry.get());
+  }
+  return *g_registry;
+}
+
+void VDataClassRegistry::Release() {
+  if (!g_registry) return;
+  if (&VDataClassFactory::Get() == g_registry.get()) VDataClassFactory::Install(nullptr);
+  g_registry.reset();
+}
+
+// The order is fixed: it decides which class a name shared by two prototypes creates. A plain
+// time series answers a name of its own, so what it writes reads back as a series.
+VDataClassRegistry::VDataClassRegistry() {
+  const auto add = [this](const char* name, VRef<VDataBarElement> prototype = nullptr) {
+    positions_.push_back({name, std::move(prototype)});
+  };
+  add("VDataTimeVectors", MakeRef<VDataTimeVectors>());
+  add("VDataTimeDoubles", MakeRef<VDataTimeDoubles>());
+  add("VTreeNode", MakeRef<VTreeNode>());
+  add("VDataSingleValue", MakeRef<VDataSingleValue>());
+  add("VEventContext");
+  add("VTreeNodeSubject");
+  add("VTreeNodeSegment");
+  add("VTreeNodeAveraged");
+  add("VDataMultipleValue", MakeRef<VDataMultipleValue>());
+  add("VDataExpressionValue");
+  add("VDataMuscle");
+  add("VDataWrapObject");
+  add("VDataMuscleModel");
+  add("VDataSubjectMeasurement");
+  add("VDataEventInstant");
+  add("VDataMesh");
+  add("VDataMovie");
+  add("VDataRTF");
+  add("VDataHTML");
+  add("VDataDDV");
+  add("VDataTimeForcePlate");
+  add("VDataTimeSeries", MakeRef<VDataTimeSeries>());
+  add("VDataMKRDisplaySet");
+  add("VDataTimeMatrices", MakeRef<VDataTimeMatrices>());
+  add("VDataRealTimeMarker");
+  add("VDataRealTimeSegment");
+  add("VDataRealTimeStick");
+  add("VDataRealTimeTime");
+  add("VDataKinematicCharacter");
+  add("VDataSegment");
+  add("VDataJoint");
+  add("VDataMarker");
+  add("VDataParameter");
+  add("VDataPercentMarker");
+  add("VDataDualPercentMarker");
+  add("VDataMarkerCoM");
+}
+
+VDataClassRegistry::~VDataClassRegistry() = default;
+
+VRef<VDataBarElement> VDataClassRegistry::CreateByClassName(const std::string& class_name) const {
+  for (const Position& position : positions_) {
+    if (position.class_name != class_name) continue;
+    if (position.prototype) return position.prototype->CreateInstance();
+  }
+  return nullptr;
+}
+
+VRef<VTreeNode> VDataClassRegistry::CreateTreeNode(const std::string& class_name) const {
+  return DynamicRefCast<VTreeNode>(CreateByClassName(class_name));
+}
+
+VRef<VData> VDataClassRegistry::CreateData(const std::string& class_name) const {
+  return DynamicRefCast<VData>(CreateByClassName(class_name));
+}
+
+std::vector<std::string> VDataClassRegistry::GetClassNames() const {
+  std::vector<std::string> names;
+  for (const Position& position : positions_) names.push_back(position.class_name);
+  return names;
+}
+
+bool VDataClassRegistry::IsBuilt(const std::string& class_name) const {
+  for (const Position& position : positions_)
+    if (position.class_name == class_name && position.prototype) return true;
+  return false;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The creatable classes of the data tree, in their fixed order: a class name read before a
+// folder's or a data object's record gives a new, empty object of that class, which then reads
+// its own record. The first prototype whose class name equals the name (case-sensitive) makes
+// the object, so a name answered by two prototypes creates the earlier one's class.
+//
+// Built on first use (the program's start-up among its singletons) and installed as the
+// data-class factory of the folder reader; Release at exit deletes it and restores the default
+// factory. User-interface thread only.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datamodel/VDataClassFactory.h"
+#include "datamodel/VRef.h"
+
+class VDataBarElement;
+
+class VDataClassRegistry : public VDataClassFactory {
+ public:
+  static VDataClassRegistry& Instance();
+  static void Release();
+
+  ~VDataClassRegistry() override;
+  VDataClassRegistry(const VDataClassRegistry&) = delete;
+  VDataClassRegistry& operator=(const VDataClassRegistry&) = delete;
+
+  // A new object of the first prototype answering to the name; null when none does.
+  VRef<VDataBarElement> CreateByClassName(const std::string& class_name) const;
+  // As CreateByClassName, when the object is a folder (resp. a data object); else null.
+  VRef<VTreeNode> CreateTreeNode(const std::string& class_name) const override;
+  VRef<VData> CreateData(const std::string& class_name) const override;
+
+  // The class names of the positions, in order, and whether each has its class built in this
+  // program (a position without one creates nothing, so its name aborts a read).
+  std::vector<std::string> GetClassNames() const;
+  bool IsBuilt(const std::string& class_name) const;
+
+ private:
+  struct Position {
+    std::string class_name;
+    VRef<VDataBarElement> prototype;  // null until the class exists
+  };
+
+  VDataClassRegistry();
+
+  std::vector<Position> positions_;
+};

@@ -1,0 +1,36 @@
+#pragma once
+// What a data object needs of an attached derived-data function: its 16-bit use count and its
+// evaluation. The data functions of the derived-data subsystem derive from this.
+//
+// A new function's count is 0. A data object handed a function takes over the caller's
+// reference without raising the count; when it lets the function go it lowers the count and
+// deletes the function when the count is 0 or less (VData::SetFunction, ReleaseFunction).
+//
+// User-interface thread only.
+
+#include <cstdint>
+
+class VData;
+class VType;
+
+class VDataFunctionBase {
+ public:
+  virtual ~VDataFunctionBase() = default;
+
+  // The value of the function applied to the data at the frame (its deviation when asked for);
+  // the function keeps the value: callers copy it and never delete it.
+  virtual const VType* Evaluate(VData& data, int32_t frame, bool deviation) = 0;
+
+  int16_t GetUseCount() const { return use_count_; }
+  void AddUse() { ++use_count_; }
+  // Lowers the count and deletes the function at 0 or below.
+  static void Release(VDataFunctionBase* function) {
+    if (function && --function->use_count_ <= 0) delete function;
+  }
+
+ protected:
+  VDataFunctionBase() = default;
+
+ private:
+  int16_t use_count_ = 0;
+};

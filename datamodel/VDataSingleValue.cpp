@@ -1,0 +1,178 @@
+#include "datamodel/VDataSingleValue.h"
+
+#include <array>
+
+#include "datamodel/VDataValueRecords.h"
+#include "datamodel/VDouble.h"
+#include "datamodel/VNoValue.h"
+#include "datamodel/VString.h"
+#include "datamodel/VTypeRegistry.h"
+#include "datamodel/VUnit.h"
+#include "datamodel/VUnitManager.h"
+#include "datamodel/VZeroValue.h"
+#include "foundation/VObjectStreamer.h"
+#include "prefs/store/VPreferences.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
+#include "platform/res/ResourceModule.h"
+#include "resources/strings/DatamodelStrings.h"
+
+namespace {
+
+// Dark red, green, blue, olive, purple, teal, three muted tones and black, as 0x00BBGGRR.
+constexpr std::array<uint32_t, 10> kTraceColours = {
+    0x000080, 0x008000, 0x800000, 0x008080, 0x800080,
+    0x808000, 0x404080, 0x408040, 0x804040, 0x000000,
+};
+uint32_t g_trace_counter = 0;
+
+}  // namespace
+
+uint32_t VDataSingleValue::NextTraceColour() {
+  return kTraceColours[g_trace_counter++ % kTraceColours.size()];
+}
+
+void VDataSingleValue::ResetTraceColours() { g_trace_counter = 0; }
+
+VDataSingleValue::VDataSingleValue() = default;
+VDataSingleValue::~VDataSingleValue() = default;
+
+VRef<VDataBarElement> VDataSingleValue::CreateInstance() const {
+  return MakeRef<VDataSingleValue>();
+}
+
+void VDataSingleValue::BuildContextMenu(plat::menu::Menu& menu) {
+  using namespace plat::menu;
+  namespace ids = resources::ids;
+  if (menu.position_of(kCommandInsertTable) >= 0) {
+    menu.enable(kCommandInsertTable, kByCommand | kEnabled);
+    menu.set_default(kCommandInsertTable);
+  }
+  if (SetOrAppendCommand(menu, kCommandDisplayText, ids::kDataDisplayAll, ids::kDataDisplayAsText)) {
+    menu.set_default(kCommandDisplayText);
+    menu.append(kString | kGrayed, kCommandInsertTable,
+                plat::res::load_string(ids::kDataInsertTable));
+  }
+  if (!HasOpenReport()) menu.enable(kCommandDisplayText, kByCommand | kGrayed);
+  SetOrAppendCommand(menu, kCommandAddToGraph, ids::kDataAddToGraph, ids::kDataAddToGraph);
+  VDataUnmapped::BuildContextMenu(menu);
+}
+
+void VDataSingleValue::SetRange(const VType& range) {
+  range_.Assign(range.AsVRange());
+}
+
+bool VDataSingleValue::HasValue() const { return value_ && value_->IsSet(); }
+
+void VDataSingleValue::AppendValue(std::unique_ptr<VType> value,
+                                   std::unique_ptr<VType> deviation) {
+  value_ = std::move(value);
+  deviation_ = std::move(deviation);
+}
+
+void VDataSingleValue::SetValueAt(int32_t, std::unique_ptr<VType> value,
+                                  std::unique_ptr<VType> deviation) {
+  value_ = std::move(value);
+  deviation_ = std::move(deviation);
+}
+
+const VType& VDataSingleValue::GetValueAt(int32_t) const {
+  if (value_) return *value_;
+  return VTypeRegistry::Instance().GetNoValue();
+}
+
+const VType& VDataSingleValue::GetDeviationAt(int32_t) const {
+  if (!deviation_) return VTypeRegistry::Instance().GetNoValue();
+  if (GetIgnoreStdev()) return VTypeRegistry::Instance().GetZeroValue();
+  return *deviation_;
+}
+
+void VDataSingleValue::ClearValues() {
+  value_.reset();
+  deviation_.reset();
+  SetPopulation(0);
+}
+
+VUnit* VDataSingleValue::GetUnit() const {
+  if (value_) return value_->GetUnit();
+  return VUnitManager::GetDefaultUnit();
+}
+
+std::string VDataSingleValue::GetDisplayText(bool with_name, bool with_unit) const {
+  std::string text = GetValueAt(0).AsVString(false).GetText();
+  if (deviation_ && VPreferences::Instance().display_stdev_with_value != 0)
+    text += std::string(" \xC2\xB1 ") + GetDeviationAt(0).AsVString(false).GetText();
+  VUnit* unit = GetUnit();
+  if (with_unit && unit && unit != VUnitManager::GetDefaultUnit()) text += " " + unit->GetSymbol();
+  if (with_name) text = GetDisplayName() + ": " + text;
+  return text;
+}
+
+int32_t VDataSingleValue::AddToAverage(VData& other, int32_t, int32_t, bool add) {
+  if (!other.HasValue()) return GetPopulationValue();
+  const VDouble other_mean = other.GetValueAt(0).AsVDouble();
+  if (!other_mean.IsSet()) return GetPopulationValue();
+  const VDouble other_deviation =
+      other.HasDeviation() ? other.GetDeviationAt(0).AsVDouble() : VDouble();
+  int32_t n = other.GetIgnoreStdev() ? 1 : other.GetPopulationValue();
+  if (n < 1) n = 1;
+
+  std::unique_ptr<VDouble> mean;
+  std::unique_ptr<VDouble> deviation;
+  if (HasValue()) {
+    const VDouble this_mean = GetValueAt(0).AsVDouble();
+    const VDouble this_deviation = HasDeviation() ? GetDeviationAt(0).AsVDouble() : VDouble();
+    double m = 0;
+    double d = 0;
+    CombineMeanAndDeviation(m, d, this_mean.GetValue(),
+                            this_deviation.IsSet() ? this_deviation.GetValue() : 0.0,
+                            GetPopulationValue(), other_mean.GetValue(),
+                            other_deviation.IsSet() ? other_deviation.GetValue() : 0.0, n, add);
+    mean = std::make_unique<VDouble>(m, this_mean.GetUnit());
+    deviation = std::make_unique<VDouble>(d, this_mean.GetUnit());
+  } else {
+    mean = std::make_unique<VDouble>(other_mean);
+    deviation = std::make_unique<VDouble>(
+        other_deviation.IsSet() ? other_deviation.GetValue() : 0.0, other_mean.GetUnit());
+  }
+  SetValueAt(0, std::move(mean), std::move(deviation));
+  SetPopulation(GetPopulationValue() + (add ? n : -n));
+  return GetPopulationValue();
+}
+
+void VDataSingleValue::Write(VObjectStreamer& stream) {
+  stream.WriteByte(kRecordVersion);
+  VData::Write(stream);
+  stream.WriteBool(value_ ? 1 : 0);
+  if (value_) data_records::WriteTypedValue(stream, *value_);
+  stream.WriteBool(deviation_ ? 1 : 0);
+  if (deviation_) data_records::WriteTypedValue(stream, *deviation_);
+}
+
+void VDataSingleValue::Read(VObjectStreamer& stream) {
+  uint8_t version = 0;
+  stream.ReadByte(version);
+  if (version != 1 && version != 2) stream.FailUnknownVersion(version);
+  VData::Read(stream);
+
+  bool has_value = true;
+  if (version >= 2) stream.ReadBool(has_value);
+  if (has_value) {
+    if (value_)
+      data_records::ReadTypedValueInto(stream, *value_);
+    else
+      value_ = data_records::ReadTypedValue(stream);
+  } else {
+    value_.reset();
+  }
+
+  bool has_deviation = true;
+  if (version >= 2) stream.ReadBool(has_deviation);
+  // A missing deviation leaves one already held alone.
+  if (has_deviation) {
+    if (deviation_)
+      data_records::ReadTypedValueInto(stream, *deviation_);
+    else
+      deviation_ = data_records::ReadTypedValue(stream);
+  }
+}

@@ -1,0 +1,63 @@
+#pragma once
+// A scalar time series: one 32-bit float per frame in base units, a missing sample being a quiet
+// NaN, with optional deviations and the range of the stored values (deviations included).
+// Samples are handed out as one reused VDouble per operation: a missing frame comes back as a
+// set value whose number is NaN.
+//
+// Record (version 2): version byte, the series record (no typed values in it), the value
+// range's value record, the channel of the values and, with deviations, of the deviations.
+// A channel is s0, the length n of the leading run equal to s0 (NaN equals NaN), then the
+// samples n .. count-1; files of build 96 or older hold the samples as doubles.
+//
+// User-interface thread only.
+
+#include <vector>
+
+#include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VDouble.h"
+
+class VDataTimeDoubles : public VDataTimeSeries {
+ public:
+  static constexpr uint8_t kRecordVersion = 2;
+
+  explicit VDataTimeDoubles(int32_t value_capacity = 0, int32_t deviation_capacity = 0);
+
+  // The run-length channel of `count` samples.
+  static void WriteChannel(VObjectStreamer& stream, const std::vector<float>& samples);
+  static void ReadChannel(VObjectStreamer& stream, std::vector<float>& samples, int32_t count);
+
+  const VRange& GetValueRange() const { return value_range_; }
+
+  bool GetMinMax(VType& minimum, VType& maximum) const override;
+  bool HasValues() const override { return !values_.empty(); }
+  bool HasDeviation() const override { return !deviations_.empty(); }
+  void AppendValue(std::unique_ptr<VType> value, std::unique_ptr<VType> deviation) override;
+  void SetValueAt(int32_t index, std::unique_ptr<VType> value,
+                  std::unique_ptr<VType> deviation) override;
+  const VType& GetValueAt(int32_t index) const override;
+  const VType& GetDeviationAt(int32_t index) const override;
+  void ResizeStorage() override;
+  void ClearValues() override;
+  const VType& InterpolatedValueAtTime(double time, bool deviation) const override;
+  void AccumulateAt(int32_t frame, const VType& value, int32_t weight, const VType* deviation,
+                    bool add) override;
+
+  std::string GetClassName() const override { return "VDataTimeDoubles"; }
+  VRef<VDataBarElement> CreateInstance() const override;
+  void Read(VObjectStreamer& stream) override;
+  void Write(VObjectStreamer& stream) override;
+
+ protected:
+  ~VDataTimeDoubles() override;
+
+ private:
+  void Widen(double value);
+
+  std::vector<float> values_;
+  std::vector<float> deviations_;
+  VRange value_range_;
+  // The reused results of the getters.
+  mutable VDouble value_result_;
+  mutable VDouble deviation_result_;
+  mutable VDouble interpolated_result_;
+};

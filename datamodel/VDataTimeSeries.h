@@ -1,0 +1,82 @@
+#pragma once
+// The base of every sampled signal: a multiple-value object whose index is a frame number, with
+// the time range of the series (seconds), the bounds of its values and the frame unit that maps
+// time onto frames: its scale is frames per second and its offset the time of frame 0.
+//
+// Importers set the property "TimePeriod" and then "FrameRange", which makes the series' own
+// frame unit. The series owns that unit; a unit it stops using is retired through the data-model
+// services, since values elsewhere may still point at it.
+//
+// Record (version 1): version byte, the multiple-value record, the bounds' value record, the
+// time range's value record, the own time unit's reference record.
+//
+// A plain series (no storage class) answers the class name "VDataTimeSeries", so that what it
+// writes is read back by a reader that expects the series' fields.
+//
+// User-interface thread only.
+
+#include <memory>
+
+#include "datamodel/VBoundingBox.h"
+#include "datamodel/VDataMultipleValue.h"
+#include "datamodel/VRange.h"
+
+class VDataTimeSeries : public VDataMultipleValue {
+ public:
+  static constexpr uint8_t kSeriesRecordVersion = 1;
+
+  explicit VDataTimeSeries(int32_t value_capacity = 0, int32_t deviation_capacity = 0);
+
+  VUnit* GetOwnTimeUnit() const { return own_time_unit_.get(); }
+  // The sample nearest to the time (halves go up); the no-value outside the time range.
+  virtual const VType& ValueAtTime(double time) const;
+  // The value (or deviation) interpolated at the time; the storage classes fill it in.
+  virtual const VType& InterpolatedValueAtTime(double time, bool deviation) const;
+  // Combines one sample of another series into point `frame` of this average.
+  virtual void AccumulateAt(int32_t frame, const VType& value, int32_t weight,
+                            const VType* deviation, bool add);
+
+  // The attached function's evaluation when there is one, else the stored sample.
+  const VType& GetSample(int32_t frame, bool deviation) const;
+  // The frame position of a time in the frame unit, snapped to a whole frame within 1e-4.
+  double FramePosition(double time) const;
+
+  // The colour of the next time-series graph trace (a cycle of ten of its own).
+  static uint32_t NextTraceColour();
+  static void ResetTraceColours();
+
+  // The replacement of another series takes over that series' own time unit, redefined with
+  // this series' sampling, so that everything that held the old unit keeps a valid one.
+  void TakeOwnTimeUnit(VDataTimeSeries& old_series);
+  // A replacement (code 44 with a pointer hint naming the new series) takes the time unit over
+  // before the notification goes on.
+  int Notify(int code, VHint* hint) override;
+
+  // Held in a Kinetic Data folder or below one.
+  bool IsKineticData() const override;
+  VUnit* GetTimeUnit() const override;
+  const VRange& GetRange() const override { return time_range_; }
+  VRange& GetTimeRange() { return time_range_; }
+  const VBoundingBox& GetBounds() const override { return bounds_; }
+  VBoundingBox& GetMutableBounds() { return bounds_; }
+  bool HasValue() const override;
+  void ClearValues() override;
+  void SetProperty(const std::string& name, const std::string& name_prefix,
+                   const VType* value) override;
+
+  std::string GetClassName() const override { return "VDataTimeSeries"; }
+  VRef<VDataBarElement> CreateInstance() const override;
+  void Read(VObjectStreamer& stream) override;
+  void Write(VObjectStreamer& stream) override;
+
+ protected:
+  ~VDataTimeSeries() override;
+ private:
+  // Makes the frame unit from frames fmin..fmax over the current time range.
+  void SetFrameRange(double first_frame, double last_frame);
+  void ReplaceOwnTimeUnit(std::unique_ptr<VUnit> unit);
+
+  VRange time_range_;
+  VBoundingBox bounds_;
+  std::unique_ptr<VUnit> own_time_unit_;
+};

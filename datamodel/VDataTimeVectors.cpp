@@ -1,0 +1,302 @@
+#include "datamodel/VDataTimeVectors.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "datamodel/VHint.h"
+#include "datamodel/VNoValue.h"
+#include "datamodel/VTypeRegistry.h"
+#include "datamodel/VUnit.h"
+#include "datamodel/VUnitManager.h"
+#include "datamodel/VZeroValue.h"
+#include "datamodel/VTreeNode.h"
+#include "foundation/VObjectStreamer.h"
+#include "platform/prompt/Prompt.h"
+#include "resources/strings/DatamodelStrings.h"
+
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr std::array<float, 3> kMissing = {kNaN, kNaN, kNaN};
+
+std::array<float, 3> ToSample(const C3Vector& v) {
+  return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
+}
+
+C3Vector ToVector(const std::array<float, 3>& s) { return C3Vector(s[0], s[1], s[2]); }
+
+size_t Index(int32_t index) {
+  if (index < 0) throw std::invalid_argument("negative frame index");
+  return static_cast<size_t>(index);
+}
+
+}  // namespace
+
+VDataTimeVectors::VDataTimeVectors(int32_t value_capacity, int32_t deviation_capacity)
+    : VDataTimeSeries(0, 0),
+      values_(static_cast<size_t>(std::max(value_capacity, 0)), kMissing),
+      deviations_(static_cast<size_t>(std::max(deviation_capacity, 0)), kMissing) {}
+
+VDataTimeVectors::~VDataTimeVectors() = default;
+
+VRef<VDataBarElement> VDataTimeVectors::CreateInstance() const {
+  return MakeRef<VDataTimeVectors>();
+}
+
+void VDataTimeVectors::SetMarkerMass(const VDouble& mass) {
+  if (mass.IsSet() && mass.GetValue() == 0.0) {
+    mass_ = VDouble();
+  } else {
+    mass_ = mass;
+  }
+  VHint hint(this);
+  Notify(kCodeDataChanged, &hint);
+}
+
+bool VDataTimeVectors::RecentreOn() {
+  VUnit* unit = GetUnit();
+  VUnit* metres = VUnitManager::Instance().FindUnit("m");
+  if (!unit || unit->GetQuantityName() != metres->GetQuantityName()) return false;
+  const int answer = plat::prompt::message_box(resources::ids::kDataConfirmRecentre,
+                                               {GetDisplayName()}, plat::prompt::kYesNo,
+                                               plat::prompt::kIconQuestion);
+  if (answer != plat::prompt::kAnswerYes) return false;
+  VTreeNode* owner = GetParent();
+  const int32_t count = GetValueCount();
+  if (owner) {
+    for (int32_t d = 0; d < owner->GetDataCount(); ++d) {
+      auto* other = dynamic_cast<VDataTimeVectors*>(owner->GetData(d));
+      if (!other || other == this) continue;
+      for (int32_t f = 0; f < count; ++f) {
+        const VType& own = GetValueAt(f);
+        if (!own.IsSet()) continue;
+        const C3Vector centre = own.AsVVector().GetVector();
+        const VType& sample = other->GetValueAt(f);
+        if (!sample.IsSet()) continue;
+        const C3Vector v = sample.AsVVector().GetVector();
+        other->SetValueAt(f,
+                          std::make_unique<VVector>(
+                              C3Vector(v.x - centre.x, v.y - centre.y, v.z - centre.z),
+                              sample.GetUnit()),
+                          nullptr);
+      }
+    }
+  }
+  for (int32_t f = 0; f < count; ++f) {
+    if (static_cast<size_t>(f) < values_.size() && !std::isnan(values_[static_cast<size_t>(f)][0]))
+      values_[static_cast<size_t>(f)] = {0.0f, 0.0f, 0.0f};
+  }
+  return true;
+}
+
+bool VDataTimeVectors::GetMinMax(VType& minimum, VType& maximum) const {
+  const VBoundingBox& bounds = GetBounds();
+  if (!bounds.IsSet()) return false;
+  minimum.AssignVector(bounds.GetMinimum());
+  maximum.AssignVector(bounds.GetMaximum());
+  return minimum.IsSet() && maximum.IsSet();
+}
+
+void VDataTimeVectors::AppendValue(std::unique_ptr<VType> value,
+                                   std::unique_ptr<VType> deviation) {
+  SetValueAt(GetValueCount(), std::move(value), std::move(deviation));
+}
+
+void VDataTimeVectors::SetValueAt(int32_t index, std::unique_ptr<VType> value,
+                                  std::unique_ptr<VType> deviation) {
+  const size_t at = Index(index);
+  if (values_.size() <= at) values_.resize(at + 1, kMissing);
+  const auto* vector = dynamic_cast<const VVector*>(value.get());
+  if (vector && vector->IsSet()) {
+    VBoundingBox& bounds = GetMutableBounds();
+    if (GetValueCount() == 0 || !bounds.IsSet())
+      bounds.Set(*vector, *vector);
+    else
+      bounds.Extend(*vector);
+    values_[at] = ToSample(vector->GetVector());
+  } else {
+    values_[at] = kMissing;
+  }
+  if (deviation) {
+    if (deviations_.size() <= at) deviations_.resize(at + 1, kMissing);
+    deviations_[at] = deviation->IsSet() ? ToSample(deviation->AsVVector().GetVector()) : kMissing;
+    SetHasDeviations(true);
+  }
+  if (index >= GetValueCount()) SetCount(index + 1);
+}
+
+const VType& VDataTimeVectors::GetValueAt(int32_t index) const {
+  if (index < 0 || static_cast<size_t>(index) >= values_.size() ||
+      std::isnan(values_[static_cast<size_t>(index)][0]))
+    return VTypeRegistry::Instance().GetNoValue();
+  value_result_ = VVector(ToVector(values_[static_cast<size_t>(index)]), GetBounds().GetUnit());
+  return value_result_;
+}
+
+const VType& VDataTimeVectors::GetDeviationAt(int32_t index) const {
+  if (index < 0 || static_cast<size_t>(index) >= deviations_.size() ||
+      std::isnan(deviations_[static_cast<size_t>(index)][0]))
+    return VTypeRegistry::Instance().GetNoValue();
+  if (GetIgnoreStdev()) return VTypeRegistry::Instance().GetZeroValue();
+  deviation_result_ =
+      VVector(ToVector(deviations_[static_cast<size_t>(index)]), GetBounds().GetUnit());
+  return deviation_result_;
+}
+
+void VDataTimeVectors::ClearValues() {
+  values_.clear();
+  values_.shrink_to_fit();
+  deviations_.clear();
+  deviations_.shrink_to_fit();
+  SetCount(0);
+  SetPopulation(0);
+}
+
+const VType& VDataTimeVectors::InterpolatedValueAtTime(double time, bool deviation) const {
+  const VType& none = VTypeRegistry::Instance().GetNoValue();
+  const VRange& range = GetRange();
+  if (!(time >= range.GetMinimum() && time <= range.GetMaximum())) return none;
+  const double c = FramePosition(time);
+  int32_t lower = static_cast<int32_t>(std::floor(c));
+  int32_t upper = static_cast<int32_t>(std::ceil(c));
+  const int32_t count = GetValueCount();
+
+  // Each fetch reuses the same result object, so the numbers are copied out at once.
+  C3Vector lower_value;
+  VUnit* unit = nullptr;
+  for (; lower >= 0; --lower) {
+    const VType& sample = GetSample(lower, deviation);
+    if (sample.IsSet()) {
+      lower_value = sample.AsVVector().GetVector();
+      unit = sample.GetUnit();
+      break;
+    }
+  }
+  C3Vector upper_value;
+  for (; upper < count; ++upper) {
+    const VType& sample = GetSample(upper, deviation);
+    if (sample.IsSet()) {
+      upper_value = sample.AsVVector().GetVector();
+      break;
+    }
+  }
+  const bool lower_found = lower >= 0;
+  const bool upper_found = upper < count;
+  if (lower < upper) {
+    if (!lower_found || !upper_found) return none;
+    const double w = (c - lower) / (upper - lower);
+    C3Vector result;
+    for (int k = 0; k < 3; ++k) result[k] = lower_value[k] * (1 - w) + upper_value[k] * w;
+    interpolated_result_ = VVector(result, unit);
+    return interpolated_result_;
+  }
+  if (!lower_found) return none;
+  interpolated_result_ = VVector(lower_value, unit);
+  return interpolated_result_;
+}
+
+void VDataTimeVectors::AccumulateAt(int32_t frame, const VType& value, int32_t weight,
+                                    const VType* deviation, bool add) {
+  const bool average = GetIgnoreStdev() || GetPopulationValue() != 0;
+  VUnit* unit = value.GetUnit();
+  if (!average) {
+    auto spread = deviation ? std::make_unique<VVector>(deviation->AsVVector())
+                            : std::make_unique<VVector>(C3Vector(), unit);
+    SetValueAt(frame, std::make_unique<VVector>(value.AsVVector()), std::move(spread));
+    return;
+  }
+  const size_t at = Index(frame);
+  const bool stored_set = at < values_.size() && !std::isnan(values_[at][0]);
+  const bool combinable = value.IsSet() && (stored_set || !add);
+  if (!combinable) {
+    if (add) {
+      auto unset = std::make_unique<VVector>();
+      SetValueAt(frame, std::move(unset), std::make_unique<VVector>());
+    }
+    return;
+  }
+  if (!stored_set) return;
+  if (at >= deviations_.size()) throw std::invalid_argument("deviation past the deviations held");
+  const C3Vector incoming = value.AsVVector().GetVector();
+  const bool has_deviation = deviation && deviation->IsSet();
+  const C3Vector incoming_spread = has_deviation ? deviation->AsVVector().GetVector() : C3Vector();
+  C3Vector mean;
+  C3Vector spread;
+  for (int k = 0; k < 3; ++k) {
+    const double stored_spread = std::isnan(deviations_[at][static_cast<size_t>(k)])
+                                     ? 0.0
+                                     : deviations_[at][static_cast<size_t>(k)];
+    CombineMeanAndDeviation(mean[k], spread[k], values_[at][static_cast<size_t>(k)], stored_spread,
+                            GetPopulationValue(), incoming[k], incoming_spread[k],
+                            has_deviation ? weight : 1, add);
+  }
+  SetValueAt(frame, std::make_unique<VVector>(mean, unit), std::make_unique<VVector>(spread, unit));
+}
+
+void VDataTimeVectors::Write(VObjectStreamer& stream) {
+  stream.WriteByte(kRecordVersion);
+  SetStored(false);
+  VDataTimeSeries::Write(stream);
+  VUnitManager::Instance().WriteUnit(GetBounds().GetUnit(), stream);
+  const int32_t count = GetValueCount();
+  auto write_samples = [&stream, count](auto&& sample_at) {
+    for (int32_t i = 0; i < count; ++i) {
+      const VType& sample = sample_at(i);
+      stream.WriteBool(sample.IsSet() ? 1 : 0);
+      if (!sample.IsSet()) continue;
+      const C3Vector v = sample.AsVVector().GetVector();
+      stream.WriteFloat(static_cast<float>(v.x));
+      stream.WriteFloat(static_cast<float>(v.y));
+      stream.WriteFloat(static_cast<float>(v.z));
+    }
+  };
+  // Samples travel in base units, whatever unit the series shows them in.
+  auto base_sample = [](const std::vector<Sample>& samples, int32_t i, VVector& out) -> const VType& {
+    if (static_cast<size_t>(i) >= samples.size() || std::isnan(samples[static_cast<size_t>(i)][0]))
+      return VTypeRegistry::Instance().GetNoValue();
+    out = VVector(ToVector(samples[static_cast<size_t>(i)]));
+    return out;
+  };
+  VVector scratch;
+  write_samples([&](int32_t i) -> const VType& { return base_sample(values_, i, scratch); });
+  if (VDataMultipleValue::HasDeviation()) {
+    write_samples([&](int32_t i) -> const VType& {
+      if (GetIgnoreStdev() && static_cast<size_t>(i) < deviations_.size() &&
+          !std::isnan(deviations_[static_cast<size_t>(i)][0])) {
+        scratch = VVector(C3Vector());
+        return scratch;
+      }
+      return base_sample(deviations_, i, scratch);
+    });
+  }
+  mass_.Write(stream);
+}
+
+void VDataTimeVectors::Read(VObjectStreamer& stream) {
+  uint8_t version = 0;
+  stream.ReadByte(version);
+  if (version != 1 && version != 2) stream.FailUnknownVersion(version);
+  VDataTimeSeries::Read(stream);
+  VUnitManager& units = VUnitManager::Instance();
+  // The bounds' unit travels with the bounds' own record; this reference is not used.
+  if (VUnit* unused = units.ReadUnit(stream, false); unused && !units.Owns(unused))
+    std::unique_ptr<VUnit> discard(unused);
+  const int32_t count = GetValueCount();
+  auto read_samples = [&stream, count](std::vector<Sample>& samples) {
+    samples.assign(static_cast<size_t>(std::max(count, 0)), kMissing);
+    for (Sample& sample : samples) {
+      bool present = false;
+      stream.ReadBool(present);
+      if (!present) continue;
+      for (float& component : sample) stream.ReadFloat(component);
+    }
+  };
+  read_samples(values_);
+  if (VDataMultipleValue::HasDeviation())
+    read_samples(deviations_);
+  else
+    deviations_.clear();
+  mass_ = VDouble();
+  if (version >= 2) mass_.Read(stream);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// A vector time series (marker trajectories, angles): three 32-bit floats per frame in base
+// units, a missing sample being three NaNs, with optional deviations and a mass that a marker
+// may carry for the marker-based centre of mass. The bounds of the series are those of its
+// vectors, and their unit is the vectors' unit. A missing frame comes back as the no-value.
+//
+// Record (version 2): version byte, the series record (no typed values in it), the bounds'
+// unit reference (not used on reading), per frame a presence flag and x, y, z floats, the same
+// for the deviations when held, then the mass's value record (version 2 only).
+//
+// User-interface thread only.
+
+#include <array>
+#include <vector>
+
+#include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VDouble.h"
+#include "datamodel/VVector.h"
+
+class VDataTimeVectors : public VDataTimeSeries {
+ public:
+  static constexpr uint8_t kRecordVersion = 2;
+  // Notification code of changed data.
+  static constexpr int kCodeDataChanged = 45;
+
+  explicit VDataTimeVectors(int32_t value_capacity = 0, int32_t deviation_capacity = 0);
+
+  const VDouble& GetMass() const { return mass_; }
+  // A mass of exactly 0 counts as none. Observers hear that the data changed.
+  void SetMarkerMass(const VDouble& mass);
+
+  // After the user confirms: every other trajectory of the first owner becomes relative to this
+  // one (at the frames where both are set) and this one becomes zero. Only for positions.
+  // True when done.
+  bool RecentreOn();
+
+  bool GetMinMax(VType& minimum, VType& maximum) const override;
+  bool HasValues() const override { return !values_.empty(); }
+  bool HasDeviation() const override { return !deviations_.empty(); }
+  void AppendValue(std::unique_ptr<VType> value, std::unique_ptr<VType> deviation) override;
+  void SetValueAt(int32_t index, std::unique_ptr<VType> value,
+                  std::unique_ptr<VType> deviation) override;
+  const VType& GetValueAt(int32_t index) const override;
+  const VType& GetDeviationAt(int32_t index) const override;
+  void ResizeStorage() override {}
+  void ClearValues() override;
+  const VType& InterpolatedValueAtTime(double time, bool deviation) const override;
+  void AccumulateAt(int32_t frame, const VType& value, int32_t weight, const VType* deviation,
+                    bool add) override;
+
+  std::string GetClassName() const override { return "VDataTimeVectors"; }
+  VRef<VDataBarElement> CreateInstance() const override;
+  void Read(VObjectStreamer& stream) override;
+  void Write(VObjectStreamer& stream) override;
+
+ protected:
+  ~VDataTimeVectors() override;
+
+ private:
+  using Sample = std::array<float, 3>;
+
+  std::vector<Sample> values_;
+  std::vector<Sample> deviations_;
+  VDouble mass_;
+  mutable VVector value_result_;
+  mutable VVector deviation_result_;
+  mutable VVector interpolated_result_;
+};

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VDouble.h"
+#include "datamodel/VHintPointer.h"
+#include "datamodel/VNoValue.h"
+#include "datamodel/VUnit.h"
+#include "datamodel/tests/ValueTestSupport.h"
+#include "foundation/VObjectStreamerIOStream.h"
+
+namespace {
+
+class TimeSeriesTest : public valuetest::ValueTest {
+ protected:
+  // A series over `seconds` with frames 0..frames, sample f holding the value f.
+  static VRef<VDataTimeSeries> Series(double seconds, double frames, double start = 0) {
+    VRef<VDataTimeSeries> series = MakeRef<VDataTimeSeries>();
+    if (start != 0) {
+      const VRange period(start, start + seconds, U("s"));
+      series->SetProperty("TimePeriod", "", &period);
+    } else {
+      const VDouble period(seconds, U("s"));
+      series->SetProperty("TimePeriod", "", &period);
+    }
+    const VDouble frame_count(frames);
+    series->SetProperty("FrameRange", "", &frame_count);
+    for (int f = 0; f <= static_cast<int>(frames); ++f)
+      series->AppendValue(std::make_unique<VDouble>(f), nullptr);
+    return series;
+  }
+
+  static double FrameAt(const VDataTimeSeries& series, double time) {
+    const VType& value = series.ValueAtTime(time);
+    return value.IsSet() ? value.AsDouble() : -1;
+  }
+};
+
+TEST_F(TimeSeriesTest, FrameRange_MakesTheFrameUnitFromPeriodAndFrames) {
+  VRef<VDataTimeSeries> series = Series(2.0, 200);
+  VUnit* unit = series->GetOwnTimeUnit();
+  ASSERT_NE(unit, nullptr);
+  EXPECT_DOUBLE_EQ(unit->GetScale(), 100.0);
+  EXPECT_DOUBLE_EQ(unit->GetOffset(), 0.0);
+  EXPECT_EQ(series->GetTimeUnit(), unit);
+
+  VRef<VDataTimeSeries> later = Series(2.0, 200, 1.0);
+  EXPECT_DOUBLE_EQ(later->GetOwnTimeUnit()->GetOffset(), 1.0);
+  EXPECT_DOUBLE_EQ(FrameAt(*later, 1.5), 50);
+}
+
+TEST_F(TimeSeriesTest, ValueAtTime_TakesTheNearestFrameWithinTheRange) {
+  VRef<VDataTimeSeries> series = Series(2.0, 200);
+  struct Case {
+    double time;
+    double frame;
+  } cases[] = {{0.004, 0}, {0.005, 1}, {2.0, 200}, {2.0001, -1}, {-0.001, -1}, {NAN, -1}};
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(FrameAt(*series, c.time), c.frame) << c.time;
+}
+
+TEST_F(TimeSeriesTest, Record_RoundTripsTheSamplingAndValues) {
+  VRef<VDataTimeSeries> series = Series(2.0, 200, 1.0);
+  series->SetName("Fz");
+  std::ostringstream out;
+  {
+    VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
+    series->Write(stream);
+    stream.Flush();
+  }
+  std::istringstream in(out.str());
+  VObjectStreamerIOStream stream(in, nullptr, nullptr, "");
+  VRef<VDataTimeSeries> copy = DynamicRefCast<VDataTimeSeries>(series->CreateInstance());
+  ASSERT_TRUE(copy);
+  copy->Read(stream);
+  ASSERT_NE(copy->GetOwnTimeUnit(), nullptr);
+  EXPECT_DOUBLE_EQ(copy->GetOwnTimeUnit()->GetScale(), 100.0);
+  EXPECT_DOUBLE_EQ(copy->GetOwnTimeUnit()->GetOffset(), 1.0);
+  EXPECT_EQ(copy->GetValueCount(), 201);
+  EXPECT_DOUBLE_EQ(FrameAt(*copy, 1.5), 50);
+  EXPECT_EQ(copy->GetClassName(), "VDataTimeSeries");
+}
+
+TEST_F(TimeSeriesTest, Properties_ObeyTheNamePrefix) {
+  VRef<VDataTimeSeries> series = Series(2.0, 200);
+  series->SetName("LKnee");
+  const VDouble period(4.0, U("s"));
+  series->SetProperty("TimePeriod", "R", &period);
+  EXPECT_DOUBLE_EQ(series->GetRange().GetMaximum(), 2.0);
+  series->SetProperty("TimePeriod", "L", &period);
+  EXPECT_DOUBLE_EQ(series->GetRange().GetMaximum(), 4.0);
+}
+
+TEST_F(TimeSeriesTest, ClearValues_KeepsTheDeviationFlag) {
+  VRef<VDataTimeSeries> series = MakeRef<VDataTimeSeries>();
+  series->SetValueAt(0, std::make_unique<VDouble>(1), std::make_unique<VDouble>(0.5));
+  series->SetPopulation(3);
+  series->ClearValues();
+  EXPECT_EQ(series->GetValueCount(), 0);
+  EXPECT_EQ(series->GetPopulationValue(), 0);
+  EXPECT_TRUE(series->HasDeviation());
+  EXPECT_FALSE(series->HasValue());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TimeSeriesTest, Replacement_TakesOverTheOldSeriesTimeUnitWithItsOwnSampling) {
+  VRef<VDataTimeSeries> old_series = Series(2.0, 200);
+  VRef<VDataTimeSeries> replacement = Series(2.0, 100);
+  VUnit* old_unit = old_series->GetOwnTimeUnit();
+  VHintPointer hint(old_series.get(), static_cast<VObservationNode*>(replacement.get()));
+  old_series->Notify(44, &hint);
+
+  EXPECT_EQ(replacement->GetOwnTimeUnit(), old_unit);
+  EXPECT_DOUBLE_EQ(old_unit->GetScale(), 50.0);
+  EXPECT_EQ(replacement->GetRange().GetUnit(), old_unit);
+  EXPECT_EQ(old_series->GetOwnTimeUnit(), nullptr);
+  EXPECT_DOUBLE_EQ(replacement->ValueAtTime(1.0).AsDouble(), 50.0);
+}
+
+}  // namespace
+
+#include "datamodel/VElementType.h"
+#include "datamodel/VTreeNode.h"
+
+namespace {
+
+TEST_F(TimeSeriesTest, KineticData_IsDataHeldBelowAKineticDataFolder) {
+  VRef<VTreeNode> kinetic = MakeRef<VTreeNode>(element_type::kKineticData);
+  VRef<VTreeNode> forces = MakeRef<VTreeNode>(element_type::kOtherData);
+  kinetic->AddChild(forces.get(), false);
+  VRef<VDataTimeSeries> series = MakeRef<VDataTimeSeries>();
+  EXPECT_FALSE(series->IsKineticData());
+  forces->AddData(series.get());
+  EXPECT_TRUE(series->IsKineticData());
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "datamodel/VDataTimeVectors.h"
+#include "datamodel/VNoValue.h"
+#include "datamodel/VUnit.h"
+#include "datamodel/tests/ValueTestSupport.h"
+#include "foundation/VObjectStreamerIOStream.h"
+
+namespace {
+
+class TimeVectorsTest : public valuetest::ValueTest {
+ protected:
+  static std::unique_ptr<VType> V(double x, double y, double z, VUnit* unit = nullptr) {
+    return std::make_unique<VVector>(x, y, z, unit);
+  }
+
+  // Frames 0..200 over 2 s.
+  static void Sample(VDataTimeSeries& series) {
+    const VDouble period(2.0, U("s"));
+    const VDouble frames(200);
+    series.SetProperty("TimePeriod", "", &period);
+    series.SetProperty("FrameRange", "", &frames);
+  }
+};
+
+TEST_F(TimeVectorsTest, Interpolation_BridgesAMissingFrame) {
+  VRef<VDataTimeVectors> series = MakeRef<VDataTimeVectors>();
+  Sample(*series);
+  series->SetValueAt(10, V(4, 0, 1), nullptr);
+  series->SetValueAt(12, V(10, 0, 1), nullptr);
+  EXPECT_EQ(&series->GetValueAt(11), &VTypeRegistry::Instance().GetNoValue());
+
+  const VType& value = series->InterpolatedValueAtTime(0.1025, false);
+  ASSERT_TRUE(value.IsSet());
+  EXPECT_DOUBLE_EQ(value.AsVVector().GetVector().x, 4.75);
+  EXPECT_DOUBLE_EQ(value.AsVVector().GetVector().z, 1.0);
+  // Nothing set below frame 10: no value.
+  EXPECT_FALSE(series->InterpolatedValueAtTime(0.055, false).IsSet());
+}
+
+TEST_F(TimeVectorsTest, SetValueAt_KeepsTheBoundsOfTheVectors) {
+  VRef<VDataTimeVectors> series = MakeRef<VDataTimeVectors>();
+  series->SetValueAt(0, V(1, 2, 3, U("m")), nullptr);
+  series->SetValueAt(1, V(-1, 5, 0, U("m")), nullptr);
+  series->SetValueAt(2, std::make_unique<VDouble>(1.0), nullptr);  // not a vector: missing
+  VVector minimum, maximum;
+  ASSERT_TRUE(series->GetMinMax(minimum, maximum));
+  EXPECT_EQ(minimum.GetVector(), C3Vector(-1, 2, 0));
+  EXPECT_EQ(maximum.GetVector(), C3Vector(1, 5, 3));
+  EXPECT_EQ(series->GetValueAt(0).GetUnit(), U("m"));
+  EXPECT_FALSE(series->GetValueAt(2).IsSet());
+  EXPECT_EQ(series->GetValueCount(), 3);
+}
+
+TEST_F(TimeVectorsTest, Record_RoundTripsGapsDeviationsMassAndTheFrameUnit) {
+  VRef<VDataTimeVectors> series = MakeRef<VDataTimeVectors>();
+  series->SetName("LASI");
+  Sample(*series);
+  series->SetValueAt(0, V(0.1, 0.2, 0.3, U("m")), nullptr);
+  series->SetValueAt(3, V(1, 2, 3, U("m")), V(0.5, 0.5, 0.25, U("m")));
+  series->SetMarkerMass(VDouble(0.25, U("kg")));
+
+  std::ostringstream out;
+  {
+    VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
+    series->Write(stream);
+    stream.Flush();
+  }
+  std::istringstream in(out.str());
+  VObjectStreamerIOStream stream(in, nullptr, nullptr, "");
+  VRef<VDataTimeVectors> copy = MakeRef<VDataTimeVectors>();
+  copy->Read(stream);
+
+  ASSERT_EQ(copy->GetValueCount(), 4);
+  EXPECT_FALSE(copy->GetValueAt(1).IsSet());
+  EXPECT_FLOAT_EQ(static_cast<float>(copy->GetValueAt(0).AsVVector().GetVector().y), 0.2f);
+  EXPECT_EQ(copy->GetValueAt(3).AsVVector().GetVector(), C3Vector(1, 2, 3));
+  ASSERT_TRUE(copy->HasDeviation());
+  EXPECT_EQ(copy->GetDeviationAt(3).AsVVector().GetVector(), C3Vector(0.5, 0.5, 0.25));
+  EXPECT_FALSE(copy->GetDeviationAt(0).IsSet());
+  EXPECT_DOUBLE_EQ(copy->GetMass().GetValue(), 0.25);
+  EXPECT_EQ(copy->GetMass().GetUnit(), U("kg"));
+  ASSERT_NE(copy->GetOwnTimeUnit(), nullptr);
+  EXPECT_DOUBLE_EQ(copy->GetOwnTimeUnit()->GetScale(), 100.0);
+  EXPECT_EQ(copy->GetValueAt(3).GetUnit(), U("m"));
+}
+
+TEST_F(TimeVectorsTest, MarkerMass_OfZeroCountsAsNone) {
+  VRef<VDataTimeVectors> series = MakeRef<VDataTimeVectors>();
+  series->SetMarkerMass(VDouble(0.0, U("kg")));
+  EXPECT_FALSE(series->GetMass().IsSet());
+}
+
+TEST_F(TimeVectorsTest, AccumulateAt_CombinesEachComponent) {
+  VRef<VDataTimeVectors> average = MakeRef<VDataTimeVectors>();
+  average->AccumulateAt(0, VVector(10, 0, 2), 1, nullptr, true);
+  average->SetPopulation(1);
+  average->AccumulateAt(0, VVector(20, 0, 4), 1, nullptr, true);
+  EXPECT_EQ(average->GetValueAt(0).AsVVector().GetVector(), C3Vector(15, 0, 3));
+  average->SetPopulation(2);
+  average->AccumulateAt(0, VVector(20, 0, 4), 1, nullptr, false);
+  EXPECT_EQ(average->GetValueAt(0).AsVVector().GetVector(), C3Vector(10, 0, 2));
+  EXPECT_EQ(average->GetDeviationAt(0).AsVVector().GetVector(), C3Vector(0, 0, 0));
+}
+
+}  // namespace
+
+#include "datamodel/VTreeNode.h"
+#include "platform/prompt/Requests.h"
+
+namespace {
+
+TEST_F(TimeVectorsTest, RecentreOn_AsksAndMakesTheOthersRelative) {
+  VRef<VTreeNode> folder = MakeRef<VTreeNode>();
+  VRef<VDataTimeVectors> centre = MakeRef<VDataTimeVectors>();
+  centre->SetName("CentreO");
+  centre->SetValueAt(0, V(10, 20, 30, U("mm")), nullptr);
+  centre->SetValueAt(1, V(11, 20, 30, U("mm")), nullptr);
+  VRef<VDataTimeVectors> other = MakeRef<VDataTimeVectors>();
+  other->SetName("Toe");
+  other->SetValueAt(0, V(15, 20, 30, U("mm")), nullptr);
+  other->SetValueAt(2, V(1, 1, 1, U("mm")), nullptr);
+  folder->AddData(centre.get());
+  folder->AddData(other.get());
+
+  prompts().expect_message_box().with_text("on trajectory CentreO?").answer(
+      plat::prompt::kAnswerNo);
+  EXPECT_FALSE(centre->RecentreOn());
+  EXPECT_NEAR(centre->GetValueAt(0).AsVVector().GetVector().x, 10, 1e-6);
+
+  prompts().expect_message_box().with_text("recenter").answer(plat::prompt::kAnswerYes);
+  ASSERT_TRUE(centre->RecentreOn());
+  EXPECT_EQ(centre->GetValueAt(0).AsVVector().GetVector(), C3Vector(0, 0, 0));
+  EXPECT_EQ(centre->GetValueAt(1).AsVVector().GetVector(), C3Vector(0, 0, 0));
+  EXPECT_NEAR(other->GetValueAt(0).AsVVector().GetVector().x, 5, 1e-6);
+  EXPECT_NEAR(other->GetValueAt(0).AsVVector().GetVector().y, 0.0, 1e-6);
+  EXPECT_NEAR(other->GetValueAt(2).AsVVector().GetVector().x, 1, 1e-6) << "no centre there";
+}
+
+TEST_F(TimeVectorsTest, RecentreOn_LeavesAnglesAlone) {
+  VRef<VDataTimeVectors> angles = MakeRef<VDataTimeVectors>();
+  angles->SetValueAt(0, V(1, 2, 3, U("deg")), nullptr);
+  EXPECT_FALSE(angles->RecentreOn());
+}
+
+}  // namespace
