@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "datamodel/VTraceColourCycle.h"
 #include "datamodel/VDataValueRecords.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VNoValue.h"
@@ -19,20 +20,15 @@
 
 namespace {
 
-// Dark red, green, blue, olive, purple, teal, three muted tones and black, as 0x00BBGGRR.
-constexpr std::array<uint32_t, 10> kTraceColours = {
-    0x000080, 0x008000, 0x800000, 0x008080, 0x800080,
-    0x808000, 0x404080, 0x408040, 0x804040, 0x000000,
-};
-uint32_t g_trace_counter = 0;
+VTraceColourCycle g_trace_colours;
 
 }  // namespace
 
 uint32_t VDataSingleValue::NextTraceColour() {
-  return kTraceColours[g_trace_counter++ % kTraceColours.size()];
+  return g_trace_colours.Next();
 }
 
-void VDataSingleValue::ResetTraceColours() { g_trace_counter = 0; }
+void VDataSingleValue::ResetTraceColours() { g_trace_colours.Reset(); }
 
 VDataSingleValue::VDataSingleValue() = default;
 VDataSingleValue::~VDataSingleValue() = default;

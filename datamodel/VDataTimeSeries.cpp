@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "datamodel/VTraceColourCycle.h"
 #include "datamodel/VDataFunctionBase.h"
 #include "datamodel/VDataModelServices.h"
 #include "datamodel/VDouble.h"
@@ -19,19 +20,15 @@
 
 namespace {
 
-constexpr std::array<uint32_t, 10> kTraceColours = {
-    0x000080, 0x008000, 0x800000, 0x008080, 0x800080,
-    0x808000, 0x404080, 0x408040, 0x804040, 0x000000,
-};
-uint32_t g_trace_counter = 0;
+VTraceColourCycle g_trace_colours;
 
 }  // namespace
 
 uint32_t VDataTimeSeries::NextTraceColour() {
-  return kTraceColours[g_trace_counter++ % kTraceColours.size()];
+  return g_trace_colours.Next();
 }
 
-void VDataTimeSeries::ResetTraceColours() { g_trace_counter = 0; }
+void VDataTimeSeries::ResetTraceColours() { g_trace_colours.Reset(); }
 
 VDataTimeSeries::VDataTimeSeries(int32_t value_capacity, int32_t deviation_capacity)
     : VDataMultipleValue(value_capacity, deviation_capacity),
