@@ -50,11 +50,7 @@ size_t char_count(std::string_view s) {
 
 bool Edit::read_only() const { return (style() & es::kReadOnly) != 0; }
 
-int32_t Edit::dialog_code() const {
-  int32_t code = dlgc::kHasSetSel | dlgc::kWantChars | dlgc::kWantArrows;
-  if ((style() & es::kMultiLine) && (style() & es::kWantReturn)) code |= dlgc::kWantAllKeys;
-  return code;
-}
+int32_t Edit::dialog_code() const { return dlgc::kHasSetSel | dlgc::kWantChars | dlgc::kWantArrows; }
 
 void Edit::set_selection(size_t anchor, size_t caret) {
   std::string text = ui::window_text(handle());
@@ -112,6 +108,21 @@ LResult Edit::on_message(uint32_t message, WParam wparam, LParam lparam) {
       notify_parent(en::kUpdate);
       notify_parent(en::kChange);
       return 1;
+    }
+    case ui::msg::kGetDlgCode: {
+      // A multi-line edit keeps Enter when it wants returns; Tab and Escape stay with the
+      // dialog so that a person can always leave it.
+      int32_t code = dialog_code();
+      const auto* m = reinterpret_cast<const ui::Message*>(lparam);
+      if (m && m->message == ui::msg::kKeyDown && m->wparam == ui::vk::kReturn &&
+          (style() & es::kMultiLine) && (style() & es::kWantReturn)) {
+        code |= dlgc::kWantAllKeys;
+      }
+      if (m && m->message == ui::msg::kChar && m->wparam == '\r' && (style() & es::kMultiLine) &&
+          (style() & es::kWantReturn)) {
+        code |= dlgc::kWantAllKeys;
+      }
+      return code;
     }
     case em::kGetSel: {
       if (wparam) *reinterpret_cast<uint32_t*>(wparam) = static_cast<uint32_t>(selection_start());

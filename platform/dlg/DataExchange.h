@@ -3,7 +3,8 @@
 // writes each value into its control; saving reads each control back and checks it. A value that
 // does not parse or is out of range is refused: the person is told through the answer provider,
 // the control takes the focus (an edit's text selected) and the exchange stops, so that
-// Dialog::update_data returns false and OK leaves the dialog open.
+// Dialog::update_data returns false and OK leaves the dialog open. Values exchanged before the
+// refused one have been stored by then, as the system's dialogs have always done.
 
 #include <cstdint>
 #include <string>

@@ -59,9 +59,11 @@ Size base_units_of(const gfx::Font& font) {
   return {cx > 0 ? cx : 6, cy > 0 ? cy : 13};
 }
 
+// Shown by its own style: the dialog itself may not be showing yet.
+bool is_shown(Handle h) { return (ui::window_style(h) & ui::ws::kVisible) != 0; }
+
 bool is_tab_stop(Handle h) {
-  return ui::is_window_visible(h) && ui::is_window_enabled(h) &&
-         (ui::window_style(h) & res::style::kTabStop);
+  return is_shown(h) && ui::is_window_enabled(h) && (ui::window_style(h) & res::style::kTabStop);
 }
 
 int32_t dialog_code_of(Handle h, const ui::Message* m) {
@@ -168,15 +170,18 @@ bool Dialog::make_window(bool modal) {
   }
 
   Handle first = next_tab_item(kNullHandle, false);
+  saved_focus_ = kNullHandle;
   if (ui::send_message(handle_, ui::msg::kInitDialog, static_cast<WParam>(first), 0) != 0 && first) {
-    goto_item(first);
+    saved_focus_ = first;
+  } else if (ui::focus_window() && ui::is_child(handle_, ui::focus_window())) {
+    saved_focus_ = ui::focus_window();
   }
   if (!handle_ || ended_) return handle_ != kNullHandle || ended_;
   if (modal || (t.style & ui::ws::kVisible)) {
     ui::show_window(handle_, ui::sw::kShow);
     ui::set_active_window(handle_);
-    if (Handle f = ui::focus_window(); !f || !ui::is_child(handle_, f)) {
-      if (first) goto_item(first);
+    if (Handle f = ui::focus_window(); (!f || !ui::is_child(handle_, f)) && saved_focus_) {
+      goto_item(saved_focus_);
     }
   }
   return true;
@@ -321,6 +326,18 @@ LResult Dialog::handle_message(uint32_t message, WParam wparam, LParam lparam) {
   switch (message) {
     case ui::msg::kInitDialog:
       return on_init_dialog() ? 1 : 0;
+    case ui::msg::kActivate:
+      // The control that had the focus gets it back when the dialog is active again.
+      if (ui::low_word(wparam) == ui::kWaInactive) {
+        Handle f = ui::focus_window();
+        if (f && ui::is_child(handle_, f)) saved_focus_ = f;
+        return 0;
+      }
+      if (saved_focus_ && ui::is_child(handle_, saved_focus_)) {
+        ui::set_focus(saved_focus_);
+        return 0;
+      }
+      return on_message(message, wparam, lparam);
     case ui::msg::kCommand: {
       auto id = ui::low_word(wparam);
       uint16_t code = ui::high_word(wparam);
@@ -383,7 +400,7 @@ Handle Dialog::next_group_item(Handle from, bool previous) const {
   for (size_t k = 1; k < size; ++k) {
     size_t i = first + (previous ? (at - first + size - k) % size : (at - first + k) % size);
     Handle h = children[i];
-    if (ui::is_window_visible(h) && ui::is_window_enabled(h)) return h;
+    if (is_shown(h) && ui::is_window_enabled(h)) return h;
   }
   return kNullHandle;
 }
