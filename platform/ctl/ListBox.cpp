@@ -85,7 +85,10 @@ void ListBox::select(int32_t index, bool by_user) {
 
 LResult ListBox::on_message(uint32_t message, WParam wparam, LParam lparam) {
   ListOwnerDraw od = owner_draw();
-  auto text_of = [](LParam l) { return l ? std::string_view(reinterpret_cast<const char*>(l)) : std::string_view(); };
+  // An owner-drawn list without strings takes the second parameter as the item's data.
+  auto text_of = [&od](LParam l) {
+    return l && od.has_strings ? std::string_view(reinterpret_cast<const char*>(l)) : std::string_view();
+  };
   switch (message) {
     case ui::msg::kCreate:
       ensure_measured();
@@ -174,10 +177,13 @@ LResult ListBox::on_message(uint32_t message, WParam wparam, LParam lparam) {
     }
     case lb::kFindString:
     case lb::kFindStringExact:
+      if (!od.has_strings) return items_.find_data(static_cast<uintptr_t>(lparam), static_cast<int32_t>(static_cast<intptr_t>(wparam)));
       return items_.find(text_of(lparam), static_cast<int32_t>(static_cast<intptr_t>(wparam)),
                          message == lb::kFindStringExact);
     case lb::kSelectString: {
-      int32_t i = items_.find(text_of(lparam), static_cast<int32_t>(static_cast<intptr_t>(wparam)), false);
+      auto start = static_cast<int32_t>(static_cast<intptr_t>(wparam));
+      int32_t i = od.has_strings ? items_.find(text_of(lparam), start, false)
+                                 : items_.find_data(static_cast<uintptr_t>(lparam), start);
       if (i < 0) return kLbErr;
       select(i, false);
       return i;

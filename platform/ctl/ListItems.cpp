@@ -103,6 +103,16 @@ int32_t ListItems::find(std::string_view text, int32_t start, bool exact) const 
   return -1;
 }
 
+int32_t ListItems::find_data(uintptr_t data, int32_t start) const {
+  int32_t n = count();
+  int32_t first = valid(start) ? start + 1 : 0;
+  for (int32_t k = 0; k < n; ++k) {
+    int32_t i = (first + k) % n;
+    if (items_[static_cast<size_t>(i)].data == data) return i;
+  }
+  return -1;
+}
+
 void ListItems::draw(const ListOwnerDraw& od, gfx::DeviceContext& dc, int32_t index,
                      const Rect& r, uint32_t state, bool enabled) const {
   if (od.owner_draw) {

@@ -42,6 +42,8 @@ class ListItems {
   bool erase(int32_t index);
   // From start + 1 round to start; -1 when none.
   int32_t find(std::string_view text, int32_t start, bool exact) const;
+  // The same for a list without strings: the item whose data equals the value.
+  int32_t find_data(uintptr_t data, int32_t start) const;
   bool valid(int32_t index) const { return index >= 0 && index < count(); }
   int32_t count() const { return static_cast<int32_t>(items_.size()); }
   ListItem& operator[](int32_t index) { return items_[static_cast<size_t>(index)]; }
