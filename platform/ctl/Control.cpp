@@ -12,6 +12,7 @@
 #include "platform/ctl/ListBox.h"
 #include "platform/ctl/OwnerDraw.h"
 #include "platform/ctl/Static.h"
+#include "platform/ctl/TabControl.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/SystemColors.h"
@@ -53,6 +54,7 @@ const ClassEntry kClasses[] = {
     {"ListBox", &make<ListBox>, ui::cs::kDblClks},
     {"ComboBox", &make<ComboBox>, ui::cs::kDblClks},
     {"ComboLBox", &make<ComboList>, 0},
+    {"SysTabControl32", &make<TabControl>, 0},
 };
 
 ControlFactory factory_of(const std::string& class_name) {

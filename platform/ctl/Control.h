@@ -5,8 +5,8 @@
 // parent what happened with kCommand (id and code in the first parameter, the control's handle
 // in the second) or kNotify (a NotifyHeader record).
 //
-// register_controls() registers the classes "Static", "Button", "Edit", "ListBox" and
-// "ComboBox" once per process; creating a dialog does it too.
+// register_controls() registers the control classes ("Static", "Button", "Edit", "ListBox",
+// "ComboBox", "SysTabControl32", ...) once per process; creating a dialog does it too.
 //
 // A control belongs to its window's thread.
 

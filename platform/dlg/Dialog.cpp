@@ -130,9 +130,12 @@ bool Dialog::make_window(bool modal) {
   spec.text = t.caption;
   spec.style = t.style & ~ui::ws::kVisible;
   if (!(spec.style & ui::ws::kChild)) spec.style |= ui::ws::kPopup;
+  if ((spec.style & ui::ws::kChild) && !parent_) return false;
   spec.ex_style = t.ex_style;
   spec.parent = parent_;
-  Rect origin = parent_ ? ui::window_rect(parent_) : Rect{};
+  // A child dialog (a property page) stands in its parent's client area; a pop-up is placed
+  // relative to its owner.
+  Rect origin = parent_ && !(spec.style & ui::ws::kChild) ? ui::window_rect(parent_) : Rect{};
   spec.rect = client.translated(origin.left, origin.top);
   spec.on_handle = [this](Handle h) {
     handle_ = h;
@@ -179,7 +182,7 @@ bool Dialog::make_window(bool modal) {
   if (!handle_ || ended_) return handle_ != kNullHandle || ended_;
   if (modal || (t.style & ui::ws::kVisible)) {
     ui::show_window(handle_, ui::sw::kShow);
-    ui::set_active_window(handle_);
+    if (!(t.style & ui::ws::kChild)) ui::set_active_window(handle_);
     if (Handle f = ui::focus_window(); (!f || !ui::is_child(handle_, f)) && saved_focus_) {
       goto_item(saved_focus_);
     }
@@ -256,7 +259,18 @@ void Dialog::destroy() {
 
 Handle Dialog::item(int32_t id) const {
   if (!handle_) return kNullHandle;
-  return ui::child_by_id(handle_, static_cast<uintptr_t>(static_cast<uint32_t>(id)));
+  auto wanted = static_cast<uintptr_t>(static_cast<uint32_t>(id));
+  if (Handle h = ui::child_by_id(handle_, wanted)) return h;
+  for (Handle child : ui::children_of(handle_)) {
+    if (!is_shown(child) || !from_handle(child)) continue;
+    if (Handle h = ui::child_by_id(child, wanted)) return h;
+  }
+  return kNullHandle;
+}
+
+void Dialog::set_template(const res::DialogTemplate& dialog_template) {
+  template_ = std::make_unique<res::DialogTemplate>(dialog_template);
+  template_id_ = dialog_template.id;
 }
 
 bool Dialog::update_data(bool save_and_validate) {

@@ -73,6 +73,8 @@ class Dialog {
   const res::DialogTemplate* dialog_template() const { return template_.get(); }
   bool is_open() const { return handle_ != kNullHandle && !ended_; }
   std::optional<int32_t> result() const { return result_; }
+  // A control by id: a child of the dialog, else a control of a child dialog (a property
+  // page) that shows.
   Handle item(int32_t id) const;
   // Dialog units of this dialog's font to pixels.
   Rect map_dialog_rect(const Rect& units) const;
@@ -111,6 +113,9 @@ class Dialog {
   // leaves the rest to the default window procedure.
   virtual LResult on_message(uint32_t message, WParam wparam, LParam lparam);
   LResult default_proc(uint32_t message, WParam wparam, LParam lparam);
+  // Replaces the template before the window is made (a property sheet builds its own).
+  void set_template(const res::DialogTemplate& dialog_template);
+  void set_parent(Handle parent) { parent_ = parent; }
 
  private:
   friend class DialogDriver;

@@ -8,6 +8,7 @@
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ctl/Edit.h"
 #include "platform/ctl/ListBox.h"
+#include "platform/ctl/TabControl.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
@@ -75,6 +76,7 @@ int32_t DialogDriver::selection(int32_t id) const {
   ctl::Control* c = ctl::Control::from_handle(control(id));
   if (auto* list = dynamic_cast<ctl::ListBox*>(c)) return list->current();
   if (auto* combo = dynamic_cast<ctl::ComboBox*>(c)) return combo->current();
+  if (auto* tab = dynamic_cast<ctl::TabControl*>(c)) return tab->current();
   return -1;
 }
 
@@ -82,6 +84,7 @@ int32_t DialogDriver::item_count(int32_t id) const {
   ctl::Control* c = ctl::Control::from_handle(control(id));
   if (auto* list = dynamic_cast<ctl::ListBox*>(c)) return list->items().count();
   if (auto* combo = dynamic_cast<ctl::ComboBox*>(c)) return combo->items().count();
+  if (auto* tab = dynamic_cast<ctl::TabControl*>(c)) return tab->count();
   return 0;
 }
 
@@ -178,6 +181,12 @@ bool DialogDriver::select(int32_t id, int32_t index) {
     ui::inject_click(ui::MouseButton::Left, centre_on_screen(h, {r.left + r.width() / 2, r.top + r.height() / 2}));
     pump();
     return list->current() == index;
+  }
+  if (auto* tab = dynamic_cast<ctl::TabControl*>(c)) {
+    Rect r = tab->tab_rect(index);
+    ui::inject_click(ui::MouseButton::Left, centre_on_screen(h, {r.left + r.width() / 2, r.top + r.height() / 2}));
+    pump();
+    return tab->current() == index;
   }
   if (auto* combo = dynamic_cast<ctl::ComboBox*>(c)) {
     // Open the list with its button, then click the item in it.

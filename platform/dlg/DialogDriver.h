@@ -42,7 +42,7 @@ class DialogDriver : public prompt::DialogFields {
   std::string text(int32_t id) const;
   // Check state (bm::kGetCheck) of a button.
   int32_t check_state(int32_t id) const;
-  // The selected index of a list or combo box, -1 when none.
+  // The selected index of a list or combo box or the current tab, -1 when none.
   int32_t selection(int32_t id) const;
   int32_t item_count(int32_t id) const;
   Handle focus() const;
@@ -53,7 +53,7 @@ class DialogDriver : public prompt::DialogFields {
   bool set_text(int32_t id, std::string_view text);
   // Clicks a check box or radio button until it shows the state (a radio button is only set).
   bool set_check(int32_t id, bool checked);
-  // Selects an item of a list or combo box as a click would (the parent is told).
+  // Selects an item of a list or combo box, or a tab, as a click would (the parent is told).
   bool select(int32_t id, int32_t index);
   bool select_text(int32_t id, std::string_view text);
   // A left click in the middle of the control.
