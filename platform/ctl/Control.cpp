@@ -13,6 +13,7 @@
 #include "platform/ctl/OwnerDraw.h"
 #include "platform/ctl/Static.h"
 #include "platform/ctl/TabControl.h"
+#include "platform/ctl/TreeView.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/SystemColors.h"
@@ -55,6 +56,7 @@ const ClassEntry kClasses[] = {
     {"ComboBox", &make<ComboBox>, ui::cs::kDblClks},
     {"ComboLBox", &make<ComboList>, 0},
     {"SysTabControl32", &make<TabControl>, 0},
+    {"SysTreeView32", &make<TreeView>, ui::cs::kDblClks},
 };
 
 ControlFactory factory_of(const std::string& class_name) {
