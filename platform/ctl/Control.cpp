@@ -14,6 +14,7 @@
 #include "platform/ctl/Static.h"
 #include "platform/ctl/TabControl.h"
 #include "platform/ctl/TreeView.h"
+#include "platform/ctl/ListView.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/SystemColors.h"
@@ -57,6 +58,7 @@ const ClassEntry kClasses[] = {
     {"ComboLBox", &make<ComboList>, 0},
     {"SysTabControl32", &make<TabControl>, 0},
     {"SysTreeView32", &make<TreeView>, ui::cs::kDblClks},
+    {"SysListView32", &make<ListView>, ui::cs::kDblClks},
 };
 
 ControlFactory factory_of(const std::string& class_name) {
