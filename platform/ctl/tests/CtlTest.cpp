@@ -1,5 +1,7 @@
 #include "platform/ctl/tests/CtlTest.h"
 
+#include <cstdlib>
+
 #include "platform/base/Utf8.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ctl/OwnerDraw.h"
@@ -106,6 +108,10 @@ std::string CtlTest::write_png(const std::string& name) {
   settle();
   std::string path = home().path() + "/" + name + ".png";
   EXPECT_TRUE(ui::write_window_png(parent, path));
+  // KORVATH_PICTURES names a folder to keep the pictures in for a look by eye.
+  if (const char* keep = std::getenv("KORVATH_PICTURES")) {
+    ui::write_window_png(parent, std::string(keep) + "/" + name + ".png");
+  }
   return path;
 }
 

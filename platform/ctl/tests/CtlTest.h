@@ -41,7 +41,8 @@ class CtlTest : public testkit::Fixture {
   void type(std::string_view text);
   // Paints everything pending.
   void settle();
-  // Writes the parent's picture under the test's temporary home and returns the path.
+  // Writes the parent's picture under the test's temporary home (and into the folder that
+  // KORVATH_PICTURES names, when set) and returns the path.
   std::string write_png(const std::string& name);
 
   Handle parent = kNullHandle;
