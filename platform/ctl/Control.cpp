@@ -15,6 +15,7 @@
 #include "platform/ctl/TabControl.h"
 #include "platform/ctl/TreeView.h"
 #include "platform/ctl/ListView.h"
+#include "platform/ctl/ProgressBar.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/SystemColors.h"
@@ -59,6 +60,7 @@ const ClassEntry kClasses[] = {
     {"SysTabControl32", &make<TabControl>, 0},
     {"SysTreeView32", &make<TreeView>, ui::cs::kDblClks},
     {"SysListView32", &make<ListView>, ui::cs::kDblClks},
+    {"msctls_progress32", &make<ProgressBar>, 0},
 };
 
 ControlFactory factory_of(const std::string& class_name) {
