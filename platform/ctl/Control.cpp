@@ -16,6 +16,7 @@
 #include "platform/ctl/TreeView.h"
 #include "platform/ctl/ListView.h"
 #include "platform/ctl/ProgressBar.h"
+#include "platform/ctl/Trackbar.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/SystemColors.h"
@@ -61,6 +62,7 @@ const ClassEntry kClasses[] = {
     {"SysTreeView32", &make<TreeView>, ui::cs::kDblClks},
     {"SysListView32", &make<ListView>, ui::cs::kDblClks},
     {"msctls_progress32", &make<ProgressBar>, 0},
+    {"msctls_trackbar32", &make<Trackbar>, 0},
 };
 
 ControlFactory factory_of(const std::string& class_name) {
