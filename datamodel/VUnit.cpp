@@ -1,4 +1,5 @@
 #include "datamodel/VUnit.h"
+#include "platform/base/AsciiCase.h"
 
 #include <cmath>
 #include <cstdio>
@@ -7,16 +8,6 @@
 #include "datamodel/VUnitManager.h"
 
 namespace {
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
 
 // A shown value within 0.0001 of an integer snaps to it; truncation toward zero decides, as
 // for a 32-bit integer, but without its overflow for huge values.
@@ -40,7 +31,7 @@ VUnit::~VUnit() = default;
 bool VUnit::IsQuantity(const std::string&) const { return false; }
 
 bool VUnit::Matches(std::string_view text) const {
-  return text == symbol_ || EqualsIgnoringCase(text, name_);
+  return text == symbol_ || plat::ascii_equal_ignoring_case(text, name_);
 }
 
 C3Vector VUnit::ToBase(double x, double y, double z) const {

@@ -1,4 +1,5 @@
 #include "datamodel/VUnitManager.h"
+#include "platform/base/AsciiCase.h"
 
 #include <algorithm>
 
@@ -151,14 +152,6 @@ class ManagerUnitStreaming : public IUnitStreaming {
 };
 ManagerUnitStreaming g_unit_streaming;
 
-std::string LowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- lifetime
@@ -295,7 +288,7 @@ VUnit* VUnitManager::FindReferenceUnit(std::string_view quantity) const {
 }
 
 VUnit* VUnitManager::GuessUnit(std::string_view variable) const {
-  const std::string lower = LowerAscii(variable);
+  const std::string lower = plat::ascii_lowered(variable);
   for (const Guess& guess : kGuesses) {
     if (lower.find(guess.keyword) != std::string::npos) return FindUnit(guess.symbol);
   }
@@ -360,7 +353,10 @@ std::string VUnitManager::CompositionText(const VUnitCompoundGeneric& unit) cons
     return out;
   };
   std::string text = unit.GetNumerator().empty() ? "1" : symbols(unit.GetNumerator());
-  if (!unit.GetDenominator().empty()) text += "/" + symbols(unit.GetDenominator());
+  if (!unit.GetDenominator().empty()) {
+    text += '/';
+    text += symbols(unit.GetDenominator());
+  }
   return text;
 }
 

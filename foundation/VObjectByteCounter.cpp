@@ -5,18 +5,18 @@
 VObjectByteCounter::VObjectByteCounter(IStreamDocument* document)
     : VObjectStreamer(document, 0), build_number_(VStreamServices::Get().GetAppBuildNumber()) {}
 
-VObjectStreamer& VObjectByteCounter::WriteByte(uint8_t) { count_ += 1; return *this; }
-VObjectStreamer& VObjectByteCounter::WriteChar(char) { count_ += 1; return *this; }
-VObjectStreamer& VObjectByteCounter::WriteULong(uint32_t) { count_ += 4; return *this; }
-VObjectStreamer& VObjectByteCounter::WriteLong(int32_t) { count_ += 4; return *this; }
-VObjectStreamer& VObjectByteCounter::WriteUShort(uint16_t) { count_ += 2; return *this; }
-VObjectStreamer& VObjectByteCounter::WriteFloat(float) { count_ += 4; return *this; }
-VObjectStreamer& VObjectByteCounter::WriteShort(int16_t) { count_ += 2; return *this; }
-VObjectStreamer& VObjectByteCounter::WriteUInt(uint32_t) { count_ += 4; return *this; }
-VObjectStreamer& VObjectByteCounter::WriteInt(int32_t) { count_ += 4; return *this; }
-VObjectStreamer& VObjectByteCounter::WriteUInt64(uint64_t) { count_ += 8; return *this; }
-VObjectStreamer& VObjectByteCounter::WriteInt64(int64_t) { count_ += 8; return *this; }
-VObjectStreamer& VObjectByteCounter::WriteDouble(double) { count_ += 8; return *this; }
+VObjectStreamer& VObjectByteCounter::DoWriteByte(uint8_t) { count_ += 1; return *this; }
+VObjectStreamer& VObjectByteCounter::DoWriteChar(char) { count_ += 1; return *this; }
+VObjectStreamer& VObjectByteCounter::DoWriteULong(uint32_t) { count_ += 4; return *this; }
+VObjectStreamer& VObjectByteCounter::DoWriteLong(int32_t) { count_ += 4; return *this; }
+VObjectStreamer& VObjectByteCounter::DoWriteUShort(uint16_t) { count_ += 2; return *this; }
+VObjectStreamer& VObjectByteCounter::DoWriteFloat(float) { count_ += 4; return *this; }
+VObjectStreamer& VObjectByteCounter::DoWriteShort(int16_t) { count_ += 2; return *this; }
+VObjectStreamer& VObjectByteCounter::DoWriteUInt(uint32_t) { count_ += 4; return *this; }
+VObjectStreamer& VObjectByteCounter::DoWriteInt(int32_t) { count_ += 4; return *this; }
+VObjectStreamer& VObjectByteCounter::DoWriteUInt64(uint64_t) { count_ += 8; return *this; }
+VObjectStreamer& VObjectByteCounter::DoWriteInt64(int64_t) { count_ += 8; return *this; }
+VObjectStreamer& VObjectByteCounter::DoWriteDouble(double) { count_ += 8; return *this; }
 
 std::ostream* VObjectByteCounter::WriteBytes(const void*, size_t count) {
   count_ += static_cast<uint32_t>(count);
@@ -32,17 +32,17 @@ VObjectStreamer& VObjectByteCounter::ReadUnit(VUnit*&) { return *this; }
 VObjectStreamer& VObjectByteCounter::ReadValue(VType&) { return *this; }
 VObjectStreamer& VObjectByteCounter::ReadString(std::string&) { return *this; }
 VObjectStreamer& VObjectByteCounter::ReadChars(std::vector<char>&) { return *this; }
-VObjectStreamer& VObjectByteCounter::ReadByte(uint8_t&) { return *this; }
-VObjectStreamer& VObjectByteCounter::ReadChar(char&) { return *this; }
-VObjectStreamer& VObjectByteCounter::ReadULong(uint32_t&) { return *this; }
-VObjectStreamer& VObjectByteCounter::ReadLong(int32_t&) { return *this; }
-VObjectStreamer& VObjectByteCounter::ReadUShort(uint16_t&) { return *this; }
-VObjectStreamer& VObjectByteCounter::ReadFloat(float&) { return *this; }
-VObjectStreamer& VObjectByteCounter::ReadShort(int16_t&) { return *this; }
-VObjectStreamer& VObjectByteCounter::ReadUInt(uint32_t&) { return *this; }
-VObjectStreamer& VObjectByteCounter::ReadInt(int32_t&) { return *this; }
-VObjectStreamer& VObjectByteCounter::ReadUInt64(uint64_t&) { return *this; }
-VObjectStreamer& VObjectByteCounter::ReadInt64(int64_t&) { return *this; }
-VObjectStreamer& VObjectByteCounter::ReadDouble(double&) { return *this; }
-void VObjectByteCounter::ReadBool(int32_t&) {}
+VObjectStreamer& VObjectByteCounter::DoReadByte(uint8_t&) { return *this; }
+VObjectStreamer& VObjectByteCounter::DoReadChar(char&) { return *this; }
+VObjectStreamer& VObjectByteCounter::DoReadULong(uint32_t&) { return *this; }
+VObjectStreamer& VObjectByteCounter::DoReadLong(int32_t&) { return *this; }
+VObjectStreamer& VObjectByteCounter::DoReadUShort(uint16_t&) { return *this; }
+VObjectStreamer& VObjectByteCounter::DoReadFloat(float&) { return *this; }
+VObjectStreamer& VObjectByteCounter::DoReadShort(int16_t&) { return *this; }
+VObjectStreamer& VObjectByteCounter::DoReadUInt(uint32_t&) { return *this; }
+VObjectStreamer& VObjectByteCounter::DoReadInt(int32_t&) { return *this; }
+VObjectStreamer& VObjectByteCounter::DoReadUInt64(uint64_t&) { return *this; }
+VObjectStreamer& VObjectByteCounter::DoReadInt64(int64_t&) { return *this; }
+VObjectStreamer& VObjectByteCounter::DoReadDouble(double&) { return *this; }
+void VObjectByteCounter::DoReadBool(int32_t&) {}
 void VObjectByteCounter::ReadBytes(void*, size_t) {}

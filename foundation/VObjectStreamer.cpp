@@ -1,4 +1,5 @@
 #include "foundation/VObjectStreamer.h"
+#include "platform/base/AsciiCase.h"
 
 #include <algorithm>
 #include <new>
@@ -19,19 +20,6 @@ namespace {
 bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(),
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// ASCII letters compared without regard to case, other bytes exactly (titles are UTF-8).
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 // Raw reads of a large count grow their buffer as the data arrives, so that a damaged count
@@ -120,9 +108,11 @@ VObjectStreamer& VObjectStreamer::ReadChars(std::vector<char>& buffer) {
 
 // ---------------------------------------------------------------- bools and buffers
 
-VObjectStreamer& VObjectStreamer::WriteBool(int32_t flag) { return WriteChar(flag ? 'T' : 'F'); }
+VObjectStreamer& VObjectStreamer::DoWriteBool(int32_t flag) { return WriteChar(flag ? 'T' : 'F'); }
 
-void VObjectStreamer::ReadBool(int32_t& flag) {
+void VObjectStreamer::FailBadBool() { Fail(resources::ids::kStreamUnknownFormat); }
+
+void VObjectStreamer::DoReadBool(int32_t& flag) {
   char c = 0;
   ReadChar(c);
   if (c == 'T') {
@@ -250,7 +240,7 @@ VObjectStreamer& VObjectStreamer::ReadView(IStreamView*& out) {
 
   IStreamView* view = nullptr;
   for (IStreamView* candidate : document->GetViews()) {
-    if (!candidate || !EqualsIgnoringCase(candidate->GetWindowTitle(), title)) continue;
+    if (!candidate || !plat::ascii_equal_ignoring_case(candidate->GetWindowTitle(), title)) continue;
     if (!candidate->IsVisualTarget() || (GetOptions() != 0 && !candidate->IsViewLocked())) {
       view = candidate;
       break;

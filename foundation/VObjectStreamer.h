@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -74,20 +75,22 @@ class VObjectStreamer {
   virtual VObjectStreamer& WriteString(std::string_view text);
   // A null text is written as an empty one.
   virtual VObjectStreamer& WriteChars(const char* text);
-  virtual VObjectStreamer& WriteByte(uint8_t value) = 0;
-  virtual VObjectStreamer& WriteChar(char value) = 0;
-  virtual VObjectStreamer& WriteULong(uint32_t value) = 0;
-  virtual VObjectStreamer& WriteLong(int32_t value) = 0;
-  virtual VObjectStreamer& WriteUShort(uint16_t value) = 0;
-  virtual VObjectStreamer& WriteFloat(float value) = 0;
-  virtual VObjectStreamer& WriteShort(int16_t value) = 0;
-  virtual VObjectStreamer& WriteUInt(uint32_t value) = 0;
-  virtual VObjectStreamer& WriteInt(int32_t value) = 0;
-  virtual VObjectStreamer& WriteUInt64(uint64_t value) = 0;
-  virtual VObjectStreamer& WriteInt64(int64_t value) = 0;
-  virtual VObjectStreamer& WriteDouble(double value) = 0;
+  VObjectStreamer& WriteByte(uint8_t value) { return PutFast(value) ? *this : DoWriteByte(value); }
+  VObjectStreamer& WriteChar(char value) { return PutFast(value) ? *this : DoWriteChar(value); }
+  VObjectStreamer& WriteULong(uint32_t value) { return PutFast(value) ? *this : DoWriteULong(value); }
+  VObjectStreamer& WriteLong(int32_t value) { return PutFast(value) ? *this : DoWriteLong(value); }
+  VObjectStreamer& WriteUShort(uint16_t value) { return PutFast(value) ? *this : DoWriteUShort(value); }
+  VObjectStreamer& WriteFloat(float value) { return PutFast(value) ? *this : DoWriteFloat(value); }
+  VObjectStreamer& WriteShort(int16_t value) { return PutFast(value) ? *this : DoWriteShort(value); }
+  VObjectStreamer& WriteUInt(uint32_t value) { return PutFast(value) ? *this : DoWriteUInt(value); }
+  VObjectStreamer& WriteInt(int32_t value) { return PutFast(value) ? *this : DoWriteInt(value); }
+  VObjectStreamer& WriteUInt64(uint64_t value) { return PutFast(value) ? *this : DoWriteUInt64(value); }
+  VObjectStreamer& WriteInt64(int64_t value) { return PutFast(value) ? *this : DoWriteInt64(value); }
+  VObjectStreamer& WriteDouble(double value) { return PutFast(value) ? *this : DoWriteDouble(value); }
   // 'T' for any non-zero flag, else 'F'.
-  virtual VObjectStreamer& WriteBool(int32_t flag);
+  VObjectStreamer& WriteBool(int32_t flag) {
+    return PutFast(flag ? 'T' : 'F') ? *this : DoWriteBool(flag);
+  }
   // The bytes alone; returns the byte stream underneath (null when there is none).
   virtual std::ostream* WriteBytes(const void* data, size_t count) = 0;
 
@@ -104,20 +107,25 @@ class VObjectStreamer {
   virtual VObjectStreamer& ReadString(std::string& text);
   // The text of a string record in a new buffer of exactly its bytes (UTF-8, no terminator).
   virtual VObjectStreamer& ReadChars(std::vector<char>& buffer);
-  virtual VObjectStreamer& ReadByte(uint8_t& value) = 0;
-  virtual VObjectStreamer& ReadChar(char& value) = 0;
-  virtual VObjectStreamer& ReadULong(uint32_t& value) = 0;
-  virtual VObjectStreamer& ReadLong(int32_t& value) = 0;
-  virtual VObjectStreamer& ReadUShort(uint16_t& value) = 0;
-  virtual VObjectStreamer& ReadFloat(float& value) = 0;
-  virtual VObjectStreamer& ReadShort(int16_t& value) = 0;
-  virtual VObjectStreamer& ReadUInt(uint32_t& value) = 0;
-  virtual VObjectStreamer& ReadInt(int32_t& value) = 0;
-  virtual VObjectStreamer& ReadUInt64(uint64_t& value) = 0;
-  virtual VObjectStreamer& ReadInt64(int64_t& value) = 0;
-  virtual VObjectStreamer& ReadDouble(double& value) = 0;
+  VObjectStreamer& ReadByte(uint8_t& value) { return GetFast(value) ? *this : DoReadByte(value); }
+  VObjectStreamer& ReadChar(char& value) { return GetFast(value) ? *this : DoReadChar(value); }
+  VObjectStreamer& ReadULong(uint32_t& value) { return GetFast(value) ? *this : DoReadULong(value); }
+  VObjectStreamer& ReadLong(int32_t& value) { return GetFast(value) ? *this : DoReadLong(value); }
+  VObjectStreamer& ReadUShort(uint16_t& value) { return GetFast(value) ? *this : DoReadUShort(value); }
+  VObjectStreamer& ReadFloat(float& value) { return GetFast(value) ? *this : DoReadFloat(value); }
+  VObjectStreamer& ReadShort(int16_t& value) { return GetFast(value) ? *this : DoReadShort(value); }
+  VObjectStreamer& ReadUInt(uint32_t& value) { return GetFast(value) ? *this : DoReadUInt(value); }
+  VObjectStreamer& ReadInt(int32_t& value) { return GetFast(value) ? *this : DoReadInt(value); }
+  VObjectStreamer& ReadUInt64(uint64_t& value) { return GetFast(value) ? *this : DoReadUInt64(value); }
+  VObjectStreamer& ReadInt64(int64_t& value) { return GetFast(value) ? *this : DoReadInt64(value); }
+  VObjectStreamer& ReadDouble(double& value) { return GetFast(value) ? *this : DoReadDouble(value); }
   // 'T' gives 1, 'F' gives 0; any other character fails with the format error.
-  virtual void ReadBool(int32_t& flag);
+  void ReadBool(int32_t& flag) {
+    char c = 0;
+    if (!GetFast(c)) return DoReadBool(flag);
+    if (c != 'T' && c != 'F') FailBadBool();
+    flag = c == 'T' ? 1 : 0;
+  }
   virtual void ReadBytes(void* data, size_t count) = 0;
 
   // ReadBool into a plain bool.
@@ -140,6 +148,43 @@ class VObjectStreamer {
   IStreamDocument* GetDocument() const { return document_; }
 
  protected:
+  // The typed writes and reads of fixed-size values, for the values that do not take the fast
+  // path below.
+  virtual VObjectStreamer& DoWriteBool(int32_t flag);
+  virtual void DoReadBool(int32_t& flag);
+  virtual VObjectStreamer& DoWriteByte(uint8_t value) = 0;
+  virtual VObjectStreamer& DoWriteChar(char value) = 0;
+  virtual VObjectStreamer& DoWriteULong(uint32_t value) = 0;
+  virtual VObjectStreamer& DoWriteLong(int32_t value) = 0;
+  virtual VObjectStreamer& DoWriteUShort(uint16_t value) = 0;
+  virtual VObjectStreamer& DoWriteFloat(float value) = 0;
+  virtual VObjectStreamer& DoWriteShort(int16_t value) = 0;
+  virtual VObjectStreamer& DoWriteUInt(uint32_t value) = 0;
+  virtual VObjectStreamer& DoWriteInt(int32_t value) = 0;
+  virtual VObjectStreamer& DoWriteUInt64(uint64_t value) = 0;
+  virtual VObjectStreamer& DoWriteInt64(int64_t value) = 0;
+  virtual VObjectStreamer& DoWriteDouble(double value) = 0;
+  virtual VObjectStreamer& DoReadByte(uint8_t& value) = 0;
+  virtual VObjectStreamer& DoReadChar(char& value) = 0;
+  virtual VObjectStreamer& DoReadULong(uint32_t& value) = 0;
+  virtual VObjectStreamer& DoReadLong(int32_t& value) = 0;
+  virtual VObjectStreamer& DoReadUShort(uint16_t& value) = 0;
+  virtual VObjectStreamer& DoReadFloat(float& value) = 0;
+  virtual VObjectStreamer& DoReadShort(int16_t& value) = 0;
+  virtual VObjectStreamer& DoReadUInt(uint32_t& value) = 0;
+  virtual VObjectStreamer& DoReadInt(int32_t& value) = 0;
+  virtual VObjectStreamer& DoReadUInt64(uint64_t& value) = 0;
+  virtual VObjectStreamer& DoReadInt64(int64_t& value) = 0;
+  virtual VObjectStreamer& DoReadDouble(double& value) = 0;
+
+  // A stream that buffers its bytes may open a window on its buffer: while fast_ is set, a
+  // fixed-size value that fits between pos_ and limit_ is copied there (writing) or taken from
+  // there (reading) without a call through the stream's slots. Progress and counting streams
+  // leave the window shut.
+  char* pos_ = nullptr;
+  char* limit_ = nullptr;
+  bool fast_ = false;
+
   // The record's bytes for a text; refuses a text longer than a string record holds.
   std::string EncodeText(std::string_view text);
   // The title under which a view record is placed: the report's own text pane for the titles
@@ -147,6 +192,22 @@ class VObjectStreamer {
   static std::string PlacedViewTitle(const std::string& stored_title);
 
  private:
+  [[noreturn]] void FailBadBool();
+  template <typename T>
+  bool PutFast(T value) {
+    if (!fast_ || static_cast<size_t>(limit_ - pos_) < sizeof(T)) return false;
+    std::memcpy(pos_, &value, sizeof(T));
+    pos_ += sizeof(T);
+    return true;
+  }
+  template <typename T>
+  bool GetFast(T& value) {
+    if (!fast_ || static_cast<size_t>(limit_ - pos_) < sizeof(T)) return false;
+    std::memcpy(&value, pos_, sizeof(T));
+    pos_ += sizeof(T);
+    return true;
+  }
+
   std::string error_text_;
   std::string description_;
   IStreamDriver* driver_ = nullptr;

@@ -67,6 +67,7 @@ VObjectStreamerIOStream::VObjectStreamerIOStream(std::ostream& output, IStreamDo
     progress_ = progress;
     progress_->BeginProgress(progress_text);
   }
+  fast_ = progress_ == nullptr;
 }
 
 void VObjectStreamerIOStream::ReadHead(IProgressDisplay* progress,
@@ -96,6 +97,7 @@ void VObjectStreamerIOStream::ReadHead(IProgressDisplay* progress,
     progress_ = progress;
     progress_->BeginProgress(progress_text);
   }
+  fast_ = progress_ == nullptr && !counting_items_;
 }
 
 VObjectStreamerIOStream::~VObjectStreamerIOStream() { Finish(); }
@@ -223,18 +225,18 @@ VObjectStreamer& VObjectStreamerIOStream::WriteString(std::string_view text) {
   return *this;
 }
 
-VObjectStreamer& VObjectStreamerIOStream::WriteByte(uint8_t v) { PutFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::WriteChar(char v) { PutFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::WriteULong(uint32_t v) { PutFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::WriteLong(int32_t v) { PutFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::WriteUShort(uint16_t v) { PutFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::WriteFloat(float v) { PutFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::WriteShort(int16_t v) { PutFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::WriteUInt(uint32_t v) { PutFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::WriteInt(int32_t v) { PutFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::WriteUInt64(uint64_t v) { PutFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::WriteInt64(int64_t v) { PutFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::WriteDouble(double v) { PutFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::DoWriteByte(uint8_t v) { PutFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::DoWriteChar(char v) { PutFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::DoWriteULong(uint32_t v) { PutFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::DoWriteLong(int32_t v) { PutFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::DoWriteUShort(uint16_t v) { PutFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::DoWriteFloat(float v) { PutFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::DoWriteShort(int16_t v) { PutFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::DoWriteUInt(uint32_t v) { PutFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::DoWriteInt(int32_t v) { PutFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::DoWriteUInt64(uint64_t v) { PutFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::DoWriteInt64(int64_t v) { PutFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::DoWriteDouble(double v) { PutFixed(v); return *this; }
 
 // ---------------------------------------------------------------- reading
 
@@ -304,12 +306,12 @@ void VObjectStreamerIOStream::ReadBytes(void* data, size_t count) {
 }
 
 // The same records as the base's, without a second call per value.
-VObjectStreamer& VObjectStreamerIOStream::WriteBool(int32_t flag) {
+VObjectStreamer& VObjectStreamerIOStream::DoWriteBool(int32_t flag) {
   PutFixed(flag ? 'T' : 'F');
   return *this;
 }
 
-void VObjectStreamerIOStream::ReadBool(int32_t& flag) {
+void VObjectStreamerIOStream::DoReadBool(int32_t& flag) {
   char c = 0;
   GetFixed(c);
   if (c != 'T' && c != 'F') Fail(resources::ids::kStreamUnknownFormat);
@@ -338,15 +340,15 @@ VObjectStreamer& VObjectStreamerIOStream::ReadString(std::string& text) {
   return *this;
 }
 
-VObjectStreamer& VObjectStreamerIOStream::ReadByte(uint8_t& v) { GetFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::ReadChar(char& v) { GetFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::ReadULong(uint32_t& v) { GetFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::ReadLong(int32_t& v) { GetFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::ReadUShort(uint16_t& v) { GetFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::ReadFloat(float& v) { GetFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::ReadShort(int16_t& v) { GetFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::ReadUInt(uint32_t& v) { GetFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::ReadInt(int32_t& v) { GetFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::ReadUInt64(uint64_t& v) { GetFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::ReadInt64(int64_t& v) { GetFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::ReadDouble(double& v) { GetFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::DoReadByte(uint8_t& v) { GetFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::DoReadChar(char& v) { GetFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::DoReadULong(uint32_t& v) { GetFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::DoReadLong(int32_t& v) { GetFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::DoReadUShort(uint16_t& v) { GetFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::DoReadFloat(float& v) { GetFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::DoReadShort(int16_t& v) { GetFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::DoReadUInt(uint32_t& v) { GetFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::DoReadInt(int32_t& v) { GetFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::DoReadUInt64(uint64_t& v) { GetFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::DoReadInt64(int64_t& v) { GetFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::DoReadDouble(double& v) { GetFixed(v); return *this; }

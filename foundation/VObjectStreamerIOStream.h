@@ -56,38 +56,37 @@ class VObjectStreamerIOStream : public VObjectStreamer {
   // Passes the buffered bytes to the byte stream; fails with "File error!" when it refuses any.
   void Flush();
 
-  VObjectStreamer& WriteByte(uint8_t value) override;
-  VObjectStreamer& WriteChar(char value) override;
-  VObjectStreamer& WriteULong(uint32_t value) override;
-  VObjectStreamer& WriteLong(int32_t value) override;
-  VObjectStreamer& WriteUShort(uint16_t value) override;
-  VObjectStreamer& WriteFloat(float value) override;
-  VObjectStreamer& WriteShort(int16_t value) override;
-  VObjectStreamer& WriteUInt(uint32_t value) override;
-  VObjectStreamer& WriteInt(int32_t value) override;
-  VObjectStreamer& WriteUInt64(uint64_t value) override;
-  VObjectStreamer& WriteInt64(int64_t value) override;
-  VObjectStreamer& WriteDouble(double value) override;
+  VObjectStreamer& DoWriteByte(uint8_t value) override;
+  VObjectStreamer& DoWriteChar(char value) override;
+  VObjectStreamer& DoWriteULong(uint32_t value) override;
+  VObjectStreamer& DoWriteLong(int32_t value) override;
+  VObjectStreamer& DoWriteUShort(uint16_t value) override;
+  VObjectStreamer& DoWriteFloat(float value) override;
+  VObjectStreamer& DoWriteShort(int16_t value) override;
+  VObjectStreamer& DoWriteUInt(uint32_t value) override;
+  VObjectStreamer& DoWriteInt(int32_t value) override;
+  VObjectStreamer& DoWriteUInt64(uint64_t value) override;
+  VObjectStreamer& DoWriteInt64(int64_t value) override;
+  VObjectStreamer& DoWriteDouble(double value) override;
   std::ostream* WriteBytes(const void* data, size_t count) override;
   VObjectStreamer& WriteString(std::string_view text) override;
-  VObjectStreamer& WriteBool(int32_t flag) override;
+  VObjectStreamer& DoWriteBool(int32_t flag) override;
 
-  VObjectStreamer& ReadByte(uint8_t& value) override;
-  VObjectStreamer& ReadChar(char& value) override;
-  VObjectStreamer& ReadULong(uint32_t& value) override;
-  VObjectStreamer& ReadLong(int32_t& value) override;
-  VObjectStreamer& ReadUShort(uint16_t& value) override;
-  VObjectStreamer& ReadFloat(float& value) override;
-  VObjectStreamer& ReadShort(int16_t& value) override;
-  VObjectStreamer& ReadUInt(uint32_t& value) override;
-  VObjectStreamer& ReadInt(int32_t& value) override;
-  VObjectStreamer& ReadUInt64(uint64_t& value) override;
-  VObjectStreamer& ReadInt64(int64_t& value) override;
-  VObjectStreamer& ReadDouble(double& value) override;
+  VObjectStreamer& DoReadByte(uint8_t& value) override;
+  VObjectStreamer& DoReadChar(char& value) override;
+  VObjectStreamer& DoReadULong(uint32_t& value) override;
+  VObjectStreamer& DoReadLong(int32_t& value) override;
+  VObjectStreamer& DoReadUShort(uint16_t& value) override;
+  VObjectStreamer& DoReadFloat(float& value) override;
+  VObjectStreamer& DoReadShort(int16_t& value) override;
+  VObjectStreamer& DoReadUInt(uint32_t& value) override;
+  VObjectStreamer& DoReadInt(int32_t& value) override;
+  VObjectStreamer& DoReadUInt64(uint64_t& value) override;
+  VObjectStreamer& DoReadInt64(int64_t& value) override;
+  VObjectStreamer& DoReadDouble(double& value) override;
   void ReadBytes(void* data, size_t count) override;
   VObjectStreamer& ReadString(std::string& text) override;
-  using VObjectStreamer::ReadBool;
-  void ReadBool(int32_t& flag) override;
+  void DoReadBool(int32_t& flag) override;
 
  private:
   template <typename T>
@@ -118,6 +117,6 @@ class VObjectStreamerIOStream : public VObjectStreamer {
   bool finished_ = false;
 
   std::unique_ptr<char[]> buffer_;
-  char* pos_ = nullptr;    // next byte to write or read
-  char* limit_ = nullptr;  // writing: end of the buffer; reading: end of the bytes read ahead
+  // pos_ and limit_ (the base's buffer window): the next byte to write or read, and the end of
+  // the buffer (writing) or of the bytes read ahead (reading).
 };

@@ -14,6 +14,7 @@ void install_program_resources() {
     plat::res::ResourceModule& m = plat::res::program_module();
     // One table per subsystem; see strings/. Menus, dialog templates and accelerators come the
     // same way, one table per subsystem (m.add_menus, m.add_dialogs, m.add_accelerators).
+    m.add_strings(framework_strings());
     m.add_strings(foundation_strings());
     m.add_strings(datamodel_strings());
     m.add_strings(prefs_strings());

@@ -64,4 +64,7 @@ std::optional<std::string> make_temp_file(std::string_view folder, std::string_v
 // The process's current folder.
 std::string current_folder();
 
+// Writes all the bytes to a file descriptor, again after an interrupted call; false on an error.
+bool write_all(int fd, const char* data, size_t size);
+
 }  // namespace plat::files

@@ -1,4 +1,5 @@
 #include "platform/store/AtomicFile.h"
+#include "platform/files/FileSystem.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -20,19 +21,6 @@ constexpr size_t kDisarmed = static_cast<size_t>(-1);
 std::atomic<size_t> g_interrupt_after{kDisarmed};
 std::atomic<bool> g_interrupt_fired{false};
 std::atomic<unsigned> g_temp_counter{0};
-
-bool write_all(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
 
 // The file a path names, with links followed; the path itself when it names nothing yet.
 std::string resolved_target(const std::string& path) {
@@ -75,13 +63,13 @@ bool replace_file_contents(std::string_view path_text, std::string_view bytes, u
   const size_t interrupt_after = g_interrupt_after.exchange(kDisarmed);
   if (interrupt_after != kDisarmed) {
     // The seam: a crash in the middle of the write.
-    write_all(fd, bytes.data(), std::min(interrupt_after, bytes.size()));
+    files::write_all(fd, bytes.data(), std::min(interrupt_after, bytes.size()));
     ::close(fd);
     g_interrupt_fired = true;
     return false;
   }
 
-  bool ok = write_all(fd, bytes.data(), bytes.size());
+  bool ok = files::write_all(fd, bytes.data(), bytes.size());
   if (ok && existed) {
     ok = ::fchmod(fd, old.st_mode & 07777) == 0;
     if (::fchown(fd, old.st_uid, old.st_gid) != 0) {

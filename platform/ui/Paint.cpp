@@ -21,7 +21,7 @@ namespace detail {
 
 std::shared_ptr<gfx::Bitmap> ensure_surface(WindowData& w) {
   Rect client = client_area_in_window(w);
-  Size size{std::max(client.width(), 1), std::max(client.height(), 1)};
+  Size size{std::clamp(client.width(), 1, kMaxSurfaceSide), std::clamp(client.height(), 1, kMaxSurfaceSide)};
   if (w.surface && w.surface->size() == size) return w.surface;
   auto fresh = gfx::Bitmap::create_filled(size, gfx::system_color(gfx::sys_color::Window));
   if (w.surface) {

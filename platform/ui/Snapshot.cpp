@@ -8,6 +8,8 @@
 #include "platform/gfx/Region.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/gfx/SystemColors.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/UiState.h"
@@ -48,6 +50,30 @@ void draw_caption_text(const std::shared_ptr<gfx::Bitmap>& target, const std::st
   dc.draw_text(text, r, f::SingleLine | f::VCenter | f::NoPrefix | f::EndEllipsis);
 }
 
+// The menu bar's item texts side by side, '&' underlining the next letter as on screen.
+void draw_menu_bar(const std::shared_ptr<gfx::Bitmap>& target, const menu::Menu& bar, Rect r, const Rect& clip) {
+  gfx::DeviceContext dc(target);
+  dc.set_system_clip(gfx::Region(clip));
+  gfx::Font font;
+  font.face = "Tahoma";
+  font.height = -11;
+  dc.select_font(font);
+  dc.set_bk_mode(gfx::BkMode::Transparent);
+  namespace f = gfx::draw_text_flag;
+  int32_t x = r.left + 6;
+  for (int i = 0; i < bar.count() && x < r.right; ++i) {
+    const menu::MenuItem* item = bar.item_at(i);
+    if (!item || item->is_separator()) continue;
+    bool grey = (item->flags & menu::kGrayed) != 0;
+    dc.set_text_color(gfx::system_color(grey ? gfx::sys_color::GrayText : gfx::sys_color::MenuText));
+    Rect measure{x, r.top, r.right, r.bottom};
+    dc.draw_text(item->text, measure, f::SingleLine | f::VCenter | f::CalcRect);
+    Rect cell{x, r.top, x + measure.width(), r.bottom};
+    dc.draw_text(item->text, cell, f::SingleLine | f::VCenter);
+    x += measure.width() + 14;
+  }
+}
+
 // Draws the window with its top-left corner at `at` in the target, within clip.
 void draw(detail::WindowData& w, const std::shared_ptr<gfx::Bitmap>& picture, Point at, const Rect& clip) {
   gfx::Bitmap& target = *picture;
@@ -67,7 +93,11 @@ void draw(detail::WindowData& w, const std::shared_ptr<gfx::Bitmap>& picture, Po
                       system_color(active ? sc::CaptionText : sc::InactiveCaptionText));
     y += 19;
   }
-  if (y < client.top) fill(target, {whole.left + in.left, y, whole.right - in.left, client.top}, clip, system_color(sc::Menu));
+  if (y < client.top) {
+    Rect bar{whole.left + in.left, y, whole.right - in.left, client.top};
+    fill(target, bar, clip, system_color(sc::Menu));
+    if (w.menu && (w.style & ws::kChild) == 0) draw_menu_bar(picture, *w.menu, bar, clip);
+  }
   if (w.style & ws::kVScroll)
     fill(target, {client.right, client.top, whole.right - in.left, client.bottom}, clip, system_color(sc::ScrollBar));
   if (w.style & ws::kHScroll)
@@ -89,7 +119,8 @@ void draw(detail::WindowData& w, const std::shared_ptr<gfx::Bitmap>& picture, Po
 std::shared_ptr<gfx::Bitmap> compose_window(Handle window) {
   detail::WindowData* w = detail::find(window);
   if (!w) return nullptr;
-  Size size{std::max(w->rect.width(), 1), std::max(w->rect.height(), 1)};
+  Size size{std::clamp(w->rect.width(), 1, detail::kMaxSurfaceSide),
+            std::clamp(w->rect.height(), 1, detail::kMaxSurfaceSide)};
   auto picture = gfx::Bitmap::create_filled(size, gfx::system_color(gfx::sys_color::AppWorkspace));
   draw(*w, picture, Point{0, 0}, picture->rect());
   return picture;

@@ -213,6 +213,9 @@ bool take_due_timer(ThreadQueue& q, Handle filter, Message& out, bool remove);
 bool dispatch_timer(ThreadQueue& q, const Message& m);
 void handle_incoming_sends(ThreadQueue& q);
 void count_paint(Handle h);
+// No surface or picture side grows beyond this: a window sized by a runaway layout keeps its
+// pixels to a bounded amount of memory; drawing past the edge is clipped.
+constexpr int32_t kMaxSurfaceSide = 8192;
 // The window's surface, made or resized to the client area (content kept where it overlaps).
 std::shared_ptr<gfx::Bitmap> ensure_surface(WindowData& w);
 

@@ -2,6 +2,7 @@
 // the variable ranges.
 
 #include <cmath>
+#include "platform/base/AsciiCase.h"
 
 #include "datamodel/VUnit.h"
 #include "datamodel/VUnitManager.h"
@@ -14,18 +15,8 @@ namespace {
 
 namespace ids = resources::ids;
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
-
 bool Equal(std::string_view a, std::string_view b, bool ignore_case) {
-  return ignore_case ? EqualIgnoringCase(a, b) : a == b;
+  return ignore_case ? plat::ascii_equal_ignoring_case(a, b) : a == b;
 }
 
 // The name itself, or the name without its first character (a one-letter side prefix).

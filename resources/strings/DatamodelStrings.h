@@ -31,4 +31,10 @@ inline constexpr uint32_t kQuantityAngularAcceleration = 51619;
 inline constexpr uint32_t kQuantityMomentArm = 51620;
 inline constexpr uint32_t kQuantityCentreOfMassTrajectory = 51621;
 
+// Element types: ids 1 to 57 name the default display names of folders (datamodel/VElementType.h).
+inline constexpr uint32_t kElementTypeFirst = 1;
+inline constexpr uint32_t kElementTypeLast = 57;
+inline constexpr uint32_t kTreeCannotCreateClass = 52597;
+inline constexpr uint32_t kTreeDefaultInfoSection = 52753;
+
 }  // namespace resources::ids

@@ -11,5 +11,6 @@ namespace resources {
 std::span<const plat::res::StringEntry> foundation_strings();
 std::span<const plat::res::StringEntry> datamodel_strings();
 std::span<const plat::res::StringEntry> prefs_strings();
+std::span<const plat::res::StringEntry> framework_strings();
 
 }  // namespace resources

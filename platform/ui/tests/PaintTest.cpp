@@ -152,6 +152,16 @@ TEST_F(PaintTest, ClientDcDrawsOutsidePaintingWithinTheClientArea) {
   EXPECT_EQ(window_surface(top)->size(), (Size{50, 50}));
 }
 
+TEST_F(PaintTest, AHugeWindowKeepsItsPixelsBounded) {
+  Handle top = make_top({0, 0, 2000000, 60}, ws::kPopup | ws::kVisible);
+  paint_with(kBlue);
+  pump_pending();
+  auto surface = window_surface(top);
+  EXPECT_EQ(surface->size(), (Size{8192, 60}));
+  EXPECT_EQ(surface->pixel(8191, 59), kBlue);
+  EXPECT_EQ(compose_window(top)->size(), (Size{8192, 60}));
+}
+
 TEST(RectSetTest, AddingCountsEveryPixelOnce) {
   RectSet s;
   s.add({0, 0, 10, 10});

@@ -1,0 +1,39 @@
+#include "datamodel/VDataModelServices.h"
+
+#include "datamodel/VDataSource.h"
+#include "datamodel/VInterface.h"
+
+namespace {
+VDataModelServices g_defaults;
+VDataModelServices* g_installed = nullptr;
+}  // namespace
+
+VDataSource* VDataModelServices::GetActiveDataSource() const { return nullptr; }
+void VDataModelServices::RemoveSubjectModelFiles(VTreeNode&) {}
+std::unique_ptr<VInterface> VDataModelServices::CreateInterface(const std::string&) const {
+  return nullptr;
+}
+bool VDataModelServices::IsViewer() const { return false; }
+void VDataModelServices::RefreshFromDataManagement(VTreeNode&) {}
+void VDataModelServices::UpdateDataBarSource(VDataSource&, VTreeNode*, bool) {}
+bool VDataModelServices::FillDataBarLinkList() { return false; }
+void VDataModelServices::SelectDataBarLink(VHyperlink*) {}
+bool VDataModelServices::IsDataBarLinksTabActive() const { return false; }
+VDataBarElement* VDataModelServices::GetDataBarSelectedNode() const { return nullptr; }
+
+VDataModelServices& VDataModelServices::Get() { return g_installed ? *g_installed : g_defaults; }
+
+void VDataModelServices::Install(VDataModelServices* services) { g_installed = services; }
+
+void SetActiveDataModified() {
+  if (VDataSource* source = VDataModelServices::Get().GetActiveDataSource()) {
+    source->SetModified(1);
+  }
+}
+
+ScopedDataModelServices::ScopedDataModelServices(VDataModelServices& services)
+    : previous_(g_installed) {
+  VDataModelServices::Install(&services);
+}
+
+ScopedDataModelServices::~ScopedDataModelServices() { VDataModelServices::Install(previous_); }

@@ -1,0 +1,195 @@
+#pragma once
+// A folder of a report's data tree: an element that holds an ordered list of child folders and
+// an ordered array of data objects. Trials, subjects, event contexts, segments and averaged data
+// are kinds of folder; the root of every tree belongs to a data source (VDataSource).
+//
+// Ownership (VRef.h): a folder holds its children and its data objects through VRef. Children
+// belong to one folder at a time; a data object may stand in several folders and dies with the
+// last one that releases it. Taking a child out (RemoveChild) hands the caller its VRef.
+//
+// Keys: a child added with the unique option gets the key "%d %d" of its element type and the
+// first free counter, and is placed among the siblings of its type in key order. Paths join the
+// names (display names, or keys with use_key) from the root by "/"; a key path starts with the
+// root's key "$". Written with a path style, the trial's key is replaced by as many leading
+// letters of "ACTIVE" and resolves through the trial selected on the data bar.
+//
+// Record (version 5; versions 1 to 5 are read): version byte, the element record, node-file
+// flag (4+), child count and each child as class name and record, database section and
+// attribute (2+), placeholder flag, the importer object (tag and record) when there is one, the
+// data objects as class name and record (unless the importer restores them), the properties
+// (3+), the info section and info attributes (5).
+//
+// Every structural change (a folder or data object added or removed, contents cleared) marks
+// the active report's data modified (SetActiveDataModified).
+//
+// User-interface thread only; the cursor members make the element iteration non-reentrant.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "datamodel/VDataBarElement.h"
+#include "datamodel/VRef.h"
+
+class VData;
+class VInterface;
+class VType;
+
+class VTreeNode : public VDataBarElement {
+ public:
+  static constexpr uint8_t kRecordVersion = 5;
+
+  VTreeNode();
+  // A folder of the type, named after it (the type's string-table text).
+  explicit VTreeNode(uint32_t element_type);
+  VTreeNode(const std::string& name, uint32_t element_type);
+
+  // --- element operations
+  bool ResolveReferences() override;
+  VTreeNode* GetParent() const override { return parent_; }
+  VDataSource* GetDataSource() const override;
+  void Read(VObjectStreamer& stream) override;
+  void Write(VObjectStreamer& stream) override;
+  bool HasNoObservers() const override;
+  bool HasNoDependents() const override;
+  // With a trailing "/".
+  std::string GetPath(bool use_key, int32_t path_style) const override;
+  std::string GetClassName() const override { return "VTreeNode"; }
+  void ExportToExcel(VExcelExport& target) override;
+  void SetIgnoreStdev(int32_t flag) override;
+  VRef<VDataBarElement> CreateInstance() const override;
+
+  // --- folder operations
+  // A copy of this folder; with contents its children are duplicated (with new keys) and its
+  // data objects shared.
+  virtual VRef<VTreeNode> Duplicate(bool with_contents);
+  // A folder is taken out of its parent's subtree (and goes unless the caller holds a VRef); a
+  // data object is released when the folder belongs to a data source. True when removed.
+  virtual bool RemoveElement(VDataBarElement* element);
+  // Empties the data array; used when the objects have been handed elsewhere.
+  virtual void ClearDataArray();
+  virtual void AddElement(VDataBarElement* element);
+  // Appends the object, becomes one of its owners and gives it the key "<type text> <count>".
+  virtual void AddData(VData* data);
+  virtual bool HasData() const { return !data_.empty(); }
+  virtual void SetPlaceholder(intptr_t marker, bool recursive);
+  // Kinds rebuild what they derive from their contents; called after a placeholder was filled.
+  virtual void RefreshContents() {}
+  // Resolves a path below this folder; the path loses its matched components.
+  virtual VDataBarElement* MatchesPath(std::string& path, bool use_key);
+
+  // --- tree building
+  void AddChild(VTreeNode* child, bool unique);
+  // Takes the folder out of the subtree (searched depth first); null when it is not there.
+  VRef<VTreeNode> RemoveChild(VTreeNode* child);
+  // Deletes every child and releases every data object.
+  void DeleteContents();
+  int32_t GetChildCount() const { return static_cast<int32_t>(children_.size()); }
+  VTreeNode* GetChild(int32_t index) const;
+  // The index must be valid.
+  VData* GetData(int32_t index) const;
+  int32_t GetDataCount() const { return static_cast<int32_t>(data_.size()); }
+  // Searching from the end; -1 when absent.
+  int32_t IndexOfData(const VData* data) const;
+  bool HoldsData(const VData* data) const { return IndexOfData(data) >= 0; }
+  int32_t CountDataInSubtree() const;
+
+  // --- searches
+  // Depth first, this folder first: exact compares the saved name or display name (case
+  // sensitive); otherwise the display name starts with the name.
+  VTreeNode* FindNode(const std::string& name, bool exact);
+  VTreeNode* FindNodeOfType(uint32_t type);
+  VTreeNode* FindNthChildOfType(uint32_t type, int32_t n);
+  bool ContainsNodeNamed(const std::string& name) const;
+  void CollectNodesOfType(uint32_t type, std::vector<VTreeNode*>& list);
+  VData* FindDataOfType(uint32_t type) const;
+  // The last object whose name (or key with use_key) equals the name, ignoring case.
+  VData* FindData(const std::string& name, bool use_key, bool recursive) const;
+  VTreeNode* FindHolderOfData(const VData* data);
+  // This folder or the nearest ancestor of the type; averaged folders count as trials.
+  VTreeNode* FindAncestorOfType(uint32_t type);
+  bool IsAncestorOf(const VDataBarElement* element) const;
+  VTreeNode* GetRoot();
+  // The ancestor directly below the root (null for the root) and its display name.
+  VTreeNode* GetTopLevelNode();
+  std::string GetTopLevelName();
+  VTreeNode* FindSubjectNode(bool search);
+  VInterface* FindInterfaceFile(bool walk_up);
+  // A name "<base><n>" that no data object here or below has, n counting on from the base's
+  // trailing number.
+  std::string MakeUniqueDataName(const std::string& base) const;
+
+  // --- iteration: the children first, then the data objects; null at the end
+  void ResetIterator();
+  VDataBarElement* NextElement();
+  VTreeNode* NextChild();
+
+  // --- folder-wide passes
+  // The folders below first, then this folder's data objects from last to first.
+  void SetDataProperty(const std::string& name, const std::string& name_prefix,
+                       const VType* value);
+  // The folders below first, then every data object of this folder.
+  void InvalidateAllData(VObservationNode* view);
+  void CheckFileTimes();
+  // Deletes every child folder left with no children and no data (segment folders stay).
+  void PruneEmptyFolders();
+  // Segment folders are kept by PruneEmptyFolders.
+  virtual bool IsSegmentNode() const { return false; }
+
+  // --- members
+  VInterface* GetFileInterface() const { return file_interface_.get(); }
+  void SetFileInterface(std::unique_ptr<VInterface> importer);
+  void SetDataSource(VDataSource* source) { data_source_ = source; }
+  VDataSource* GetOwnDataSource() const { return data_source_; }
+  bool IsPlaceholder() const { return placeholder_ != 0; }
+  intptr_t GetPlaceholderMarker() const { return placeholder_; }
+  int32_t GetCopyContents() const { return copy_contents_; }
+  int32_t GetCopiedContents() const { return copied_contents_; }
+  int32_t GetNodeFileFlag() const { return node_file_flag_; }
+  void SetNodeFileFlag(int32_t flag) { node_file_flag_ = flag; }
+  int32_t GetMarkNumber() const { return mark_number_; }
+  void SetMarkNumber(int32_t mark) { mark_number_ = mark; }
+  const std::optional<std::string>& GetSavedName() const { return saved_name_; }
+  void SetSavedName(std::optional<std::string> name) { saved_name_ = std::move(name); }
+  const std::string& GetDatabaseSection() const { return db_section_; }
+  const std::string& GetDatabaseAttribute() const { return db_attribute_; }
+  void SetDatabaseInfo(std::string section, std::string attribute);
+  std::string GetAttribute(const std::string& key) const;
+  void SetAttribute(const std::string& key, const std::string& text);
+  const std::map<std::string, std::string>& GetProperties() const { return properties_; }
+  const std::string& GetInfoSection() const { return info_section_; }
+  void SetInfoSection(std::string section) { info_section_ = std::move(section); }
+  const std::map<std::string, std::string>& GetInfoAttributes() const { return info_attributes_; }
+  void SetInfoAttribute(const std::string& name, const std::string& description);
+
+ protected:
+  // See Duplicate.
+  VTreeNode(const VTreeNode& source);
+  ~VTreeNode() override;
+
+ private:
+  void ReleaseDataAt(size_t index);
+  VTreeNode* FindNodeOfTypeIn(uint32_t type);
+
+  std::vector<VRef<VData>> data_;
+  int32_t copy_contents_ = 1;
+  int32_t copied_contents_ = 0;
+  VTreeNode* parent_ = nullptr;
+  std::vector<VRef<VTreeNode>> children_;
+  size_t cursor_child_ = 0;
+  size_t cursor_data_ = 0;
+  std::unique_ptr<VInterface> file_interface_;
+  VDataSource* data_source_ = nullptr;
+  int32_t node_file_flag_ = 0;
+  intptr_t placeholder_ = 0;
+  std::optional<std::string> saved_name_;
+  std::string db_section_;
+  std::string db_attribute_;
+  int32_t mark_number_ = 0;
+  std::map<std::string, std::string> properties_;
+  std::string info_section_;
+  std::map<std::string, std::string> info_attributes_;
+};

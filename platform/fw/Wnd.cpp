@@ -1,0 +1,137 @@
+#include "platform/fw/Wnd.h"
+
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/ui/Message.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/WindowClass.h"
+
+namespace plat::fw {
+namespace {
+
+// Handles are unique across threads, and a window is only touched on its own thread, so one
+// map with a lock serves every user-interface thread.
+struct Bindings {
+  std::mutex mutex;
+  std::unordered_map<Handle, Wnd*> objects;
+};
+Bindings& bindings() {
+  static Bindings b;
+  return b;
+}
+
+void ensure_window_class(const char* name, ui::WindowProc proc) {
+  static std::once_flag once;
+  std::call_once(once, [&] {
+    ui::WindowClass c;
+    c.name = name;
+    c.proc = proc;
+    c.style = 0;
+    ui::register_class(c);
+  });
+}
+
+}  // namespace
+
+FW_DEFINE_CLASS(Wnd, CommandTarget);
+
+Wnd::~Wnd() { destroy(); }
+
+bool Wnd::create_window(ui::WindowSpec spec) {
+  if (handle_ != kNullHandle) return false;
+  ensure_window_class(kWindowClass, &Wnd::proc);
+  if (spec.class_name.empty()) spec.class_name = kWindowClass;
+  auto chained = std::move(spec.on_handle);
+  spec.on_handle = [this, chained](Handle h) {
+    bind(h);
+    if (chained) chained(h);
+  };
+  // Windows of other classes get our procedure through subclassing once they exist.
+  bool own_class = spec.class_name == kWindowClass;
+  Handle h = ui::create_window(std::move(spec));
+  if (h == kNullHandle) {
+    unbind();
+    return false;
+  }
+  if (!own_class) super_proc_ = ui::set_window_proc(h, &Wnd::proc);
+  return true;
+}
+
+void Wnd::destroy() {
+  if (handle_ == kNullHandle) return;
+  Handle h = handle_;
+  ui::destroy_window(h);
+  // A window whose procedure we replaced still unbinds through kNcDestroy; be sure anyway.
+  unbind();
+}
+
+Wnd* Wnd::from_handle(Handle window) {
+  Bindings& b = bindings();
+  std::lock_guard lock(b.mutex);
+  auto it = b.objects.find(window);
+  return it == b.objects.end() ? nullptr : it->second;
+}
+
+void Wnd::bind(Handle window) {
+  handle_ = window;
+  Bindings& b = bindings();
+  std::lock_guard lock(b.mutex);
+  b.objects[window] = this;
+}
+
+void Wnd::unbind() {
+  if (handle_ == kNullHandle) return;
+  {
+    Bindings& b = bindings();
+    std::lock_guard lock(b.mutex);
+    b.objects.erase(handle_);
+  }
+  handle_ = kNullHandle;
+  super_proc_ = nullptr;
+}
+
+ui::LResult Wnd::proc(Handle window, uint32_t message, ui::WParam wparam, ui::LParam lparam) {
+  Wnd* self = from_handle(window);
+  if (self == nullptr) return ui::default_window_proc(window, message, wparam, lparam);
+  if (message == ui::msg::kNcDestroy) {
+    ui::LResult r = self->default_proc(message, wparam, lparam);
+    self->unbind();
+    self->on_window_destroyed();
+    return r;
+  }
+  return self->window_proc(message, wparam, lparam);
+}
+
+ui::LResult Wnd::window_proc(uint32_t message, ui::WParam wparam, ui::LParam lparam) {
+  if (message == ui::msg::kCommand) {
+    if (on_command_message(wparam, lparam)) return 0;
+  }
+  return default_proc(message, wparam, lparam);
+}
+
+ui::LResult Wnd::default_proc(uint32_t message, ui::WParam wparam, ui::LParam lparam) {
+  if (super_proc_ != nullptr) return ui::call_window_proc(super_proc_, handle_, message, wparam, lparam);
+  return ui::default_window_proc(handle_, message, wparam, lparam);
+}
+
+bool Wnd::on_command_message(ui::WParam wparam, ui::LParam lparam) {
+  uint32_t id = ui::low_word(wparam);
+  uint32_t code = ui::high_word(wparam);
+  // Menus (code 0) and accelerators (code 1) may have been disabled since they were shown.
+  if (lparam == 0) return execute_command(id);
+  if (code != 0) return false;  // control notifications other than clicks are the owner's
+  return on_cmd_msg(id, kCodeCommand, nullptr);
+}
+
+ui::LResult Wnd::send(uint32_t message, ui::WParam wparam, ui::LParam lparam) {
+  return ui::send_message(handle_, message, wparam, lparam);
+}
+std::string Wnd::text() const { return ui::window_text(handle_); }
+void Wnd::set_text(std::string_view text) {
+  if (ui::window_text(handle_) != text) ui::set_window_text(handle_, text);
+}
+Rect Wnd::client_rect() const { return ui::client_rect(handle_); }
+uintptr_t Wnd::id() const { return ui::window_id(handle_); }
+
+}  // namespace plat::fw
