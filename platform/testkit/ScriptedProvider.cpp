@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dlg/DialogDriver.h"
 #include "platform/prompt/AnswerRules.h"
 #include "platform/prompt/DialogFields.h"
 #include "platform/res/DialogTemplate.h"
+#include "platform/ui/Keys.h"
 
 namespace plat::testkit {
 
@@ -100,6 +102,11 @@ PromptExpectation& PromptExpectation::pick_font(FontChoice font) {
   font_ = std::move(font);
   return *this;
 }
+PromptExpectation& PromptExpectation::drive(std::function<void(dlg::DialogDriver&)> steps) {
+  steps_.push_back(std::move(steps));
+  return *this;
+}
+
 PromptExpectation& PromptExpectation::set_field(std::string name, std::string value) {
   fields_.emplace_back(std::move(name), std::move(value));
   return *this;
@@ -408,21 +415,47 @@ int ScriptedProvider::run_dialog(const DialogRequest& request) {
       record.dialog_fields.emplace_back(name, request.fields->get(name).value_or(""));
     }
   }
+  // A real dialog: the script works its controls, and prompts it raises meanwhile (a refused
+  // value's message box) come after it in the transcript.
+  auto* driver = dynamic_cast<dlg::DialogDriver*>(request.fields);
   int answer = kDialogCancel;
-  if (PromptExpectation* e = take(record)) {
+  PromptExpectation* e = take(record);
+  const size_t index = transcript_.size();
+  transcript_.push_back(std::move(record));
+  if (e) {
     for (const auto& [name, value] : e->fields_) {
       if (!request.fields || !request.fields->set(name, value)) {
         ADD_FAILURE_AT(e->where_.file_name(), static_cast<int>(e->where_.line()))
-            << "the dialog has no field \"" << name << "\" to set: " << record.description;
+            << "the dialog has no field \"" << name << "\" to set: " << transcript_[index].description;
       }
+    }
+    if (!e->steps_.empty() && !driver) {
+      ADD_FAILURE_AT(e->where_.file_name(), static_cast<int>(e->where_.line()))
+          << "no dialog to drive: " << transcript_[index].description;
+    }
+    for (const auto& step : e->steps_) {
+      if (driver) step(*driver);
     }
     if (e->answer_ != PromptExpectation::Answer::kDecline &&
         answer_kind_fits(*e, e->answer_ == PromptExpectation::Answer::kButton, "a result id")) {
       answer = e->button_;
     }
   }
-  record.answer = "result " + std::to_string(answer);
-  transcript_.push_back(std::move(record));
+  if (driver && driver->is_open()) {
+    // The answer is pressed as a person presses the button (or sends its command).
+    if (driver->is_enabled(answer)) {
+      driver->click(answer);
+    } else {
+      driver->press_key(answer == kDialogCancel ? ui::vk::kEscape : ui::vk::kReturn);
+    }
+    if (driver->is_open()) {
+      const std::source_location where = e ? e->where_ : std::source_location::current();
+      ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+          << "dialog " << request.template_id << " is still open when its script ended";
+    }
+  }
+  if (driver && driver->result()) answer = *driver->result();
+  transcript_[index].answer = "result " + std::to_string(answer);
   return answer;
 }
 

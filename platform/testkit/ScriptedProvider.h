@@ -16,6 +16,7 @@
 // command 0).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -26,6 +27,10 @@
 #include <vector>
 
 #include "platform/prompt/Provider.h"
+
+namespace plat::dlg {
+class DialogDriver;
+}
 
 namespace plat::testkit {
 
@@ -72,6 +77,10 @@ class PromptExpectation {
   PromptExpectation& pick_font(prompt::FontChoice font);
   // A dialog field the person types before answering (several may be given).
   PromptExpectation& set_field(std::string name, std::string value);
+  // Works a real dialog as a person would, after the fields are set and before the answer is
+  // pressed (several may be given; they run in order). A dialog still open once the script and
+  // the answer are done fails the test.
+  PromptExpectation& drive(std::function<void(dlg::DialogDriver&)> steps);
   PromptExpectation& cancel();
 
   // "message box [string 51811]" and the like, with where the test set it up.
@@ -101,6 +110,7 @@ class PromptExpectation {
   Color color_ = 0;
   prompt::FontChoice font_;
   std::vector<std::pair<std::string, std::string>> fields_;
+  std::vector<std::function<void(dlg::DialogDriver&)>> steps_;
   bool used_ = false;
 };
 

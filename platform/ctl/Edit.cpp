@@ -1,0 +1,276 @@
+#include "platform/ctl/Edit.h"
+
+#include <algorithm>
+
+#include "platform/ctl/ControlMessages.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/Edge.h"
+#include "platform/gfx/SystemColors.h"
+#include "platform/gfx/TextFormat.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/Paint.h"
+#include "platform/ui/Window.h"
+
+namespace plat::ctl {
+namespace {
+
+bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+size_t next_char(const std::string& s, size_t at) {
+  if (at >= s.size()) return s.size();
+  ++at;
+  while (at < s.size() && continuation(s[at])) ++at;
+  return at;
+}
+
+size_t previous_char(const std::string& s, size_t at) {
+  if (at == 0) return 0;
+  --at;
+  while (at > 0 && continuation(s[at])) --at;
+  return at;
+}
+
+size_t clamp_to_char(const std::string& s, size_t at) {
+  at = std::min(at, s.size());
+  while (at > 0 && at < s.size() && continuation(s[at])) --at;
+  return at;
+}
+
+// Characters, not bytes, count against the limit.
+size_t char_count(std::string_view s) {
+  size_t n = 0;
+  for (char c : s) n += continuation(c) ? 0 : 1;
+  return n;
+}
+
+}  // namespace
+
+bool Edit::read_only() const { return (style() & es::kReadOnly) != 0; }
+
+int32_t Edit::dialog_code() const { return dlgc::kHasSetSel | dlgc::kWantChars | dlgc::kWantArrows; }
+
+void Edit::set_selection(size_t anchor, size_t caret) {
+  std::string text = ui::window_text(handle());
+  anchor_ = clamp_to_char(text, anchor);
+  caret_ = clamp_to_char(text, caret);
+  invalidate();
+}
+
+void Edit::move_caret(size_t to, bool extend) {
+  caret_ = to;
+  if (!extend) anchor_ = to;
+  invalidate();
+}
+
+void Edit::replace_selection(std::string_view with, bool by_user) {
+  std::string text = ui::window_text(handle());
+  size_t start = selection_start(), end = selection_end();
+  std::string insert(with);
+  if (by_user && (style() & es::kNumber)) {
+    for (char c : insert) {
+      if (c < '0' || c > '9') return;  // the system beeps; nothing changes
+    }
+  }
+  if (!(style() & es::kMultiLine)) {
+    // A single line keeps the first line of what is pasted or typed.
+    size_t nl = insert.find_first_of("\r\n");
+    if (nl != std::string::npos) insert.resize(nl);
+  }
+  size_t kept = char_count(text) - char_count(std::string_view(text).substr(start, end - start));
+  if (kept + char_count(insert) > limit_) {
+    // Take what fits, then tell the parent the limit was reached.
+    size_t room = limit_ > kept ? limit_ - kept : 0;
+    size_t cut = 0;
+    for (size_t n = 0; cut < insert.size() && n < room; ++n) cut = next_char(insert, cut);
+    insert.resize(cut);
+    notify_parent(en::kMaxText);
+    if (insert.empty() && start == end) return;
+  }
+  text.replace(start, end - start, insert);
+  default_proc(ui::msg::kSetText, 0, reinterpret_cast<LParam>(text.c_str()));
+  anchor_ = caret_ = start + insert.size();
+  modified_ = true;
+  invalidate();
+  notify_parent(en::kUpdate);
+  notify_parent(en::kChange);
+}
+
+LResult Edit::on_message(uint32_t message, WParam wparam, LParam lparam) {
+  switch (message) {
+    case ui::msg::kSetText: {
+      default_proc(message, wparam, lparam);
+      anchor_ = caret_ = 0;
+      modified_ = false;
+      invalidate();
+      notify_parent(en::kUpdate);
+      notify_parent(en::kChange);
+      return 1;
+    }
+    case ui::msg::kGetDlgCode: {
+      // A multi-line edit keeps Enter when it wants returns; Tab and Escape stay with the
+      // dialog so that a person can always leave it.
+      int32_t code = dialog_code();
+      const auto* m = reinterpret_cast<const ui::Message*>(lparam);
+      if (m && m->message == ui::msg::kKeyDown && m->wparam == ui::vk::kReturn &&
+          (style() & es::kMultiLine) && (style() & es::kWantReturn)) {
+        code |= dlgc::kWantAllKeys;
+      }
+      if (m && m->message == ui::msg::kChar && m->wparam == '\r' && (style() & es::kMultiLine) &&
+          (style() & es::kWantReturn)) {
+        code |= dlgc::kWantAllKeys;
+      }
+      return code;
+    }
+    case em::kGetSel: {
+      if (wparam) *reinterpret_cast<uint32_t*>(wparam) = static_cast<uint32_t>(selection_start());
+      if (lparam) *reinterpret_cast<uint32_t*>(lparam) = static_cast<uint32_t>(selection_end());
+      return static_cast<LResult>(ui::make_wparam(static_cast<uint32_t>(selection_start()),
+                                                  static_cast<uint32_t>(selection_end())));
+    }
+    case em::kSetSel: {
+      // (0, -1) selects everything; a start of -1 removes the selection.
+      size_t size = ui::window_text(handle()).size();
+      auto start = static_cast<intptr_t>(wparam);
+      intptr_t end = lparam;
+      if (start < 0) {
+        set_selection(caret_, caret_);
+        return 0;
+      }
+      size_t s = static_cast<size_t>(start);
+      size_t e = end < 0 ? size : static_cast<size_t>(end);
+      set_selection(std::min(s, size), std::min(e, size));
+      return 0;
+    }
+    case em::kReplaceSel:
+      replace_selection(lparam ? reinterpret_cast<const char*>(lparam) : "", false);
+      return 0;
+    case em::kLimitText:
+      limit_ = wparam == 0 ? 0x7FFFFFFE : static_cast<size_t>(wparam);
+      return 0;
+    case em::kGetLimitText:
+      return static_cast<LResult>(limit_);
+    case em::kSetReadOnly:
+      ui::modify_style(handle(), wparam ? 0 : es::kReadOnly, wparam ? es::kReadOnly : 0);
+      invalidate();
+      return 1;
+    case em::kGetModify:
+      return modified_ ? 1 : 0;
+    case em::kSetModify:
+      modified_ = wparam != 0;
+      return 0;
+    case em::kGetLineCount: {
+      std::string text = ui::window_text(handle());
+      return 1 + static_cast<LResult>(std::count(text.begin(), text.end(), '\n'));
+    }
+    case ui::msg::kChar: {
+      if (read_only()) return 0;
+      auto c = static_cast<uint32_t>(wparam);
+      if (c == 0x08) {  // Backspace
+        if (anchor_ == caret_) anchor_ = previous_char(ui::window_text(handle()), caret_);
+        replace_selection("", true);
+        return 0;
+      }
+      if (c == '\r') {
+        if (style() & es::kMultiLine) replace_selection("\r\n", true);
+        return 0;
+      }
+      if (c < 0x20 || c == 0x7F) return 0;
+      char32_t u = c;
+      std::string utf8;
+      if (u < 0x80) {
+        utf8 = static_cast<char>(u);
+      } else if (u < 0x800) {
+        utf8 = {static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F))};
+      } else {
+        utf8 = {static_cast<char>(0xE0 | (u >> 12)), static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
+                static_cast<char>(0x80 | (u & 0x3F))};
+      }
+      replace_selection(utf8, true);
+      return 0;
+    }
+    case ui::msg::kKeyDown: {
+      std::string text = ui::window_text(handle());
+      bool shift = (ui::key_state(ui::vk::kShift) & 0x8000) != 0;
+      switch (wparam) {
+        case ui::vk::kLeft:
+          move_caret(previous_char(text, caret_), shift);
+          break;
+        case ui::vk::kRight:
+          move_caret(next_char(text, caret_), shift);
+          break;
+        case ui::vk::kHome:
+          move_caret(0, shift);
+          break;
+        case ui::vk::kEnd:
+          move_caret(text.size(), shift);
+          break;
+        case ui::vk::kDelete:
+          if (read_only()) break;
+          if (anchor_ == caret_) caret_ = next_char(text, caret_);
+          replace_selection("", true);
+          break;
+        default:
+          break;
+      }
+      return 0;
+    }
+    case ui::msg::kClear:
+      if (!read_only()) replace_selection("", true);
+      return 0;
+    case ui::msg::kLButtonDown:
+      ui::set_focus(handle());
+      return 0;
+    case ui::msg::kSetFocus:
+      invalidate();
+      notify_parent(en::kSetFocus);
+      return 0;
+    case ui::msg::kKillFocus:
+      invalidate();
+      notify_parent(en::kKillFocus);
+      return 0;
+    default:
+      return Control::on_message(message, wparam, lparam);
+  }
+}
+
+void Edit::paint(gfx::DeviceContext& dc) {
+  Rect r = ui::client_rect(handle());
+  bool enabled = ui::is_window_enabled(handle());
+  Color back = gfx::system_color(enabled && !read_only() ? gfx::sys_color::Window
+                                                         : gfx::sys_color::BtnFace);
+  dc.fill_solid_rect(r, back);
+  if ((style() & ui::ws::kBorder) || (ui::window_ex_style(handle()) & ui::ws::kExClientEdge)) {
+    dc.draw_edge(r, gfx::edge::Sunken, gfx::edge_side::Rect | gfx::edge_side::Adjust);
+  }
+  r.inflate_by(-2, -1);
+  std::string text = ui::window_text(handle());
+  if (style() & es::kPassword) text.assign(char_count(text), '*');
+  dc.set_bk_mode(gfx::BkMode::Transparent);
+  dc.set_text_color(text_color());
+  int32_t line_height = dc.text_metrics().height;
+  bool focused = ui::focus_window() == handle();
+  // Lines split at "\r\n" or "\n"; the selection is shown inverted while the edit has focus.
+  size_t line_start = 0;
+  int32_t y = r.top;
+  while (line_start <= text.size()) {
+    size_t nl = text.find('\n', line_start);
+    size_t line_end = nl == std::string::npos ? text.size() : nl;
+    size_t shown_end = line_end > line_start && text[line_end - 1] == '\r' ? line_end - 1 : line_end;
+    std::string_view line(text.data() + line_start, shown_end - line_start);
+    dc.text_out({r.left, y}, line);
+    size_t s = std::max(selection_start(), line_start), e = std::min(selection_end(), shown_end);
+    if (focused && s < e && !(style() & es::kPassword)) {
+      int32_t x0 = r.left + dc.text_extent(line.substr(0, s - line_start)).cx;
+      int32_t x1 = r.left + dc.text_extent(line.substr(0, e - line_start)).cx;
+      dc.invert_rect(Rect{x0, y, x1, y + line_height});
+    }
+    if (nl == std::string::npos || !(style() & es::kMultiLine)) break;
+    line_start = nl + 1;
+    y += line_height;
+  }
+}
+
+}  // namespace plat::ctl

@@ -1,0 +1,40 @@
+#pragma once
+// The edit control, single- or multi-line. The text is the window's text (UTF-8); the selection
+// runs from an anchor to the caret, as byte offsets at character boundaries. Typing replaces the
+// selection unless the edit is read-only; kNumber takes digits only; the limit (kLimitText)
+// refuses what would pass it and tells the parent kMaxText. Every change of text, typed or set,
+// tells the parent kUpdate and then kChange.
+
+#include <cstddef>
+#include <string>
+
+#include "platform/ctl/Control.h"
+
+namespace plat::ctl {
+
+class Edit : public Control {
+ public:
+  explicit Edit(Handle window) : Control(window) {}
+
+  size_t selection_start() const { return std::min(anchor_, caret_); }
+  size_t selection_end() const { return std::max(anchor_, caret_); }
+  bool read_only() const;
+  bool modified() const { return modified_; }
+
+ protected:
+  LResult on_message(uint32_t message, WParam wparam, LParam lparam) override;
+  void paint(gfx::DeviceContext& dc) override;
+  int32_t dialog_code() const override;
+
+ private:
+  void replace_selection(std::string_view with, bool by_user);
+  void set_selection(size_t anchor, size_t caret);
+  void move_caret(size_t to, bool extend);
+
+  size_t anchor_ = 0;
+  size_t caret_ = 0;
+  size_t limit_ = 30000;  // the system's default limit of an edit
+  bool modified_ = false;
+};
+
+}  // namespace plat::ctl

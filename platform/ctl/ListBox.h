@@ -1,0 +1,41 @@
+#pragma once
+// The list box: single or multiple selection, sorted or in insertion order, items with data,
+// owner-drawn items of a fixed or variable height. Selecting with the mouse or the arrow keys
+// tells a kNotify list box's parent kSelChange; a double click, kDblClk. Selecting by message
+// tells nobody, as the system's callers expect.
+
+#include "platform/ctl/Control.h"
+#include "platform/ctl/ListItems.h"
+
+namespace plat::ctl {
+
+class ListBox : public Control {
+ public:
+  explicit ListBox(Handle window);
+
+  const ListItems& items() const { return items_; }
+  int32_t current() const { return current_; }
+  int32_t top_index() const { return top_; }
+  // The item under a client point, -1 when none.
+  int32_t item_from_point(Point p) const;
+  Rect item_rect(int32_t index) const;
+
+ protected:
+  LResult on_message(uint32_t message, WParam wparam, LParam lparam) override;
+  void paint(gfx::DeviceContext& dc) override;
+  int32_t dialog_code() const override;
+
+ private:
+  ListOwnerDraw owner_draw() const;
+  bool multiple() const;
+  int32_t item_height(int32_t index) const;
+  void select(int32_t index, bool by_user);
+  void ensure_measured();
+
+  ListItems items_;
+  int32_t current_ = -1;
+  int32_t top_ = 0;
+  int32_t height_ = 0;  // fixed item height, 0 until measured
+};
+
+}  // namespace plat::ctl

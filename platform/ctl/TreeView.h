@@ -1,0 +1,234 @@
+#pragma once
+// The tree view ("SysTreeView32"): items in a tree, each with text, an image and a selected
+// image from the normal image list, a state image (bits 12-15 of its state) from the state
+// image list, an overlay (bits 8-11), item data, and a "has children" count that shows a button
+// before any child exists, so the parent can fill children when the item first expands.
+//
+// Expanding by a person (a click on the button, a double click, + and -) tells the parent
+// kItemExpanding first (a non-zero answer refuses) and kItemExpanded after; by message, only the
+// first time. Selection changes tell kSelChanging (refusable) and kSelChanged. Label editing
+// makes a child edit over the label; ending it tells kEndLabelEdit with the new text (null when
+// cancelled), and a zero answer keeps the old text. Hit tests say which part of a row a point is
+// on. Painting asks the parent for custom draw at each item when it wants to.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/Color.h"
+#include "platform/ctl/Control.h"
+#include "platform/ctl/OwnerDraw.h"
+
+namespace plat::gfx {
+class ImageList;
+}
+
+namespace plat::ctl {
+
+using TreeItemHandle = uintptr_t;
+
+namespace tvi {
+constexpr TreeItemHandle kRoot = static_cast<TreeItemHandle>(-0x10000);
+constexpr TreeItemHandle kFirst = static_cast<TreeItemHandle>(-0x0FFFF);
+constexpr TreeItemHandle kLast = static_cast<TreeItemHandle>(-0x0FFFE);
+constexpr TreeItemHandle kSort = static_cast<TreeItemHandle>(-0x0FFFD);
+}  // namespace tvi
+namespace tvif {
+constexpr uint32_t kText = 0x01;
+constexpr uint32_t kImage = 0x02;
+constexpr uint32_t kParam = 0x04;
+constexpr uint32_t kState = 0x08;
+constexpr uint32_t kHandle = 0x10;
+constexpr uint32_t kSelectedImage = 0x20;
+constexpr uint32_t kChildren = 0x40;
+}  // namespace tvif
+namespace tvis {
+constexpr uint32_t kSelected = 0x0002;
+constexpr uint32_t kCut = 0x0004;
+constexpr uint32_t kDropHilited = 0x0008;
+constexpr uint32_t kBold = 0x0010;
+constexpr uint32_t kExpanded = 0x0020;
+constexpr uint32_t kExpandedOnce = 0x0040;
+constexpr uint32_t kOverlayMask = 0x0F00;
+constexpr uint32_t kStateImageMask = 0xF000;
+}  // namespace tvis
+namespace tve {
+constexpr uint32_t kCollapse = 1;
+constexpr uint32_t kExpand = 2;
+constexpr uint32_t kToggle = 3;
+}  // namespace tve
+namespace tvc {
+constexpr uint32_t kUnknown = 0;
+constexpr uint32_t kByMouse = 1;
+constexpr uint32_t kByKeyboard = 2;
+}  // namespace tvc
+namespace tvgn {
+constexpr uint32_t kRoot = 0;
+constexpr uint32_t kNext = 1;
+constexpr uint32_t kPrevious = 2;
+constexpr uint32_t kParent = 3;
+constexpr uint32_t kChild = 4;
+constexpr uint32_t kFirstVisible = 5;
+constexpr uint32_t kNextVisible = 6;
+constexpr uint32_t kPreviousVisible = 7;
+constexpr uint32_t kDropHilite = 8;
+constexpr uint32_t kCaret = 9;
+}  // namespace tvgn
+namespace tvht {
+constexpr uint32_t kNowhere = 0x001;
+constexpr uint32_t kOnItemIcon = 0x002;
+constexpr uint32_t kOnItemLabel = 0x004;
+constexpr uint32_t kOnItemIndent = 0x008;
+constexpr uint32_t kOnItemButton = 0x010;
+constexpr uint32_t kOnItemRight = 0x020;
+constexpr uint32_t kOnItemStateIcon = 0x040;
+constexpr uint32_t kOnItem = kOnItemIcon | kOnItemLabel | kOnItemStateIcon;
+constexpr uint32_t kAbove = 0x100;
+constexpr uint32_t kBelow = 0x200;
+constexpr uint32_t kToRight = 0x400;
+constexpr uint32_t kToLeft = 0x800;
+}  // namespace tvht
+namespace tvs {
+constexpr uint32_t kHasButtons = 0x0001;
+constexpr uint32_t kHasLines = 0x0002;
+constexpr uint32_t kLinesAtRoot = 0x0004;
+constexpr uint32_t kEditLabels = 0x0008;
+constexpr uint32_t kShowSelAlways = 0x0020;
+constexpr uint32_t kCheckBoxes = 0x0100;
+}  // namespace tvs
+namespace tvsil {
+constexpr uint32_t kNormal = 0;
+constexpr uint32_t kState = 2;
+}  // namespace tvsil
+namespace tvm {
+constexpr uint32_t kInsertItem = 0x1100;   // lparam: const TreeInsert*
+constexpr uint32_t kDeleteItem = 0x1101;   // lparam: item (kRoot: all)
+constexpr uint32_t kExpand = 0x1102;       // wparam: tve::, lparam: item
+constexpr uint32_t kGetItemRect = 0x1104;  // wparam: text only, lparam: TreeItemRect*
+constexpr uint32_t kGetCount = 0x1105;
+constexpr uint32_t kGetIndent = 0x1106;
+constexpr uint32_t kSetIndent = 0x1107;
+constexpr uint32_t kGetImageList = 0x1108;
+constexpr uint32_t kSetImageList = 0x1109;  // wparam: tvsil::, lparam: gfx::ImageList*
+constexpr uint32_t kGetNextItem = 0x110A;   // wparam: tvgn::, lparam: item
+constexpr uint32_t kSelectItem = 0x110B;    // wparam: tvgn::kCaret, lparam: item
+constexpr uint32_t kGetItem = 0x110C;       // lparam: TreeItem*
+constexpr uint32_t kSetItem = 0x110D;       // lparam: const TreeItem*
+constexpr uint32_t kEditLabel = 0x110E;     // lparam: item; returns the edit
+constexpr uint32_t kGetEditControl = 0x110F;
+constexpr uint32_t kGetVisibleCount = 0x1110;
+constexpr uint32_t kHitTest = 0x1111;       // lparam: TreeHitTest*
+constexpr uint32_t kSortChildren = 0x1113;  // lparam: item
+constexpr uint32_t kEnsureVisible = 0x1114;
+constexpr uint32_t kEndEditLabelNow = 0x1116;  // wparam: cancel
+constexpr uint32_t kGetItemHeight = 0x111C;
+}  // namespace tvm
+namespace tvn {
+constexpr uint32_t kSelChanging = static_cast<uint32_t>(-401);
+constexpr uint32_t kSelChanged = static_cast<uint32_t>(-402);
+constexpr uint32_t kGetDispInfo = static_cast<uint32_t>(-403);
+constexpr uint32_t kItemExpanding = static_cast<uint32_t>(-405);
+constexpr uint32_t kItemExpanded = static_cast<uint32_t>(-406);
+constexpr uint32_t kBeginDrag = static_cast<uint32_t>(-407);
+constexpr uint32_t kDeleteItem = static_cast<uint32_t>(-409);
+constexpr uint32_t kBeginLabelEdit = static_cast<uint32_t>(-410);
+constexpr uint32_t kEndLabelEdit = static_cast<uint32_t>(-411);
+constexpr uint32_t kKeyDown = static_cast<uint32_t>(-412);
+}  // namespace tvn
+
+// An item's fields; mask says which are meant. Getting text copies at most text_max - 1 bytes
+// into text; in a notification text points at the item's text (or the edited text).
+struct TreeItem {
+  uint32_t mask = 0;
+  TreeItemHandle item = 0;
+  uint32_t state = 0;
+  uint32_t state_mask = 0;
+  char* text = nullptr;
+  int32_t text_max = 0;
+  int32_t image = 0;
+  int32_t selected_image = 0;
+  int32_t children = 0;
+  intptr_t param = 0;
+};
+
+struct TreeInsert {
+  TreeItemHandle parent = tvi::kRoot;
+  TreeItemHandle insert_after = tvi::kLast;
+  TreeItem item;
+};
+
+struct TreeNotify {
+  NotifyHeader header;
+  uint32_t action = 0;
+  TreeItem old_item;
+  TreeItem new_item;
+  Point drag;
+};
+
+struct TreeDispInfo {
+  NotifyHeader header;
+  TreeItem item;
+};
+
+struct TreeHitTest {
+  Point pt;
+  uint32_t flags = 0;
+  TreeItemHandle item = 0;
+};
+
+struct TreeItemRect {
+  TreeItemHandle item = 0;
+  Rect rect;
+};
+
+class TreeView : public Control {
+ public:
+  explicit TreeView(Handle window);
+  ~TreeView() override;
+
+  TreeItemHandle insert(const TreeInsert& insert);
+  bool remove(TreeItemHandle item);
+  bool expand(TreeItemHandle item, uint32_t code, bool by_user);
+  bool select(TreeItemHandle item, uint32_t action);
+  TreeItemHandle next(TreeItemHandle item, uint32_t relation) const;
+  TreeItemHandle selected() const { return selected_; }
+  std::string text(TreeItemHandle item) const;
+  uint32_t state(TreeItemHandle item) const;
+  TreeHitTest hit_test(Point p) const;
+  // The row's rectangle (text_only: the label's), empty when the item does not show.
+  Rect item_rect(TreeItemHandle item, bool text_only) const;
+  Handle begin_edit(TreeItemHandle item);
+  // Ends label editing; with cancel the parent is told the edit was cancelled.
+  bool end_edit(bool cancel);
+  Handle edit_window() const { return edit_; }
+  size_t count() const;
+
+ protected:
+  LResult on_message(uint32_t message, WParam wparam, LParam lparam) override;
+  void paint(gfx::DeviceContext& dc) override;
+  int32_t dialog_code() const override;
+
+ private:
+  struct Node;
+  Node* find(TreeItemHandle item) const;
+  std::vector<Node*> visible_rows() const;
+  int32_t row_height() const;
+  int32_t content_left(const Node& node) const;
+  bool has_button(const Node& node) const;
+  void fill(const Node& node, TreeItem& out, uint32_t mask) const;
+  LResult notify_tree(uint32_t code, uint32_t action, const Node* old_node, const Node* new_node);
+  void erase(Node* node);
+
+  std::unique_ptr<Node> root_;
+  TreeItemHandle next_handle_ = 1;
+  TreeItemHandle selected_ = 0;
+  TreeItemHandle editing_ = 0;
+  Handle edit_ = kNullHandle;
+  int32_t indent_ = 19;
+  int32_t top_ = 0;  // first visible row
+  gfx::ImageList* images_ = nullptr;
+  gfx::ImageList* state_images_ = nullptr;
+};
+
+}  // namespace plat::ctl

@@ -1,0 +1,126 @@
+// Combo boxes: the dropped list, choosing in it with its notifications, the edit of a drop-down,
+// and an owner-drawn combo box that has its owner measure and draw the items and the
+// selection field.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/ctl/ComboBox.h"
+#include "platform/ctl/ControlMessages.h"
+#include "platform/ctl/OwnerDraw.h"
+#include "platform/ctl/tests/CtlTest.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
+#include "platform/ui/Window.h"
+
+namespace plat::ctl::test {
+namespace {
+
+using ComboBoxTest = CtlTest;
+
+LResult add(Handle combo, const char* text) {
+  return ui::send_message(combo, cb::kAddString, 0, reinterpret_cast<LParam>(text));
+}
+
+TEST_F(ComboBoxTest, ChoosingInTheDroppedListSelectsAndTellsInOrder) {
+  Handle combo = make("ComboBox", cbs::kDropDownList, {10, 10, 160, 150}, 6);
+  for (const char* t : {"Left", "Right", "Both"}) add(combo, t);
+  auto* c = dynamic_cast<ComboBox*>(Control::from_handle(combo));
+  EXPECT_LT(ui::window_rect(combo).height(), 40) << "the window keeps the field's height";
+  click_centre(combo);
+  ASSERT_TRUE(c->dropped());
+  Handle list = c->dropped_list();
+  EXPECT_EQ(ui::window_rect(list).top, ui::window_rect(combo).bottom) << "dropped below the field";
+  click(list, {20, 1 + c->item_height() * 2 + 3});
+  EXPECT_FALSE(c->dropped());
+  EXPECT_EQ(ui::send_message(combo, cb::kGetCurSel, 0, 0), 2);
+  EXPECT_EQ(ui::window_text(combo), "Both");
+  std::vector<uint32_t> codes = codes_from(6);
+  std::erase(codes, cbn::kSetFocus);
+  EXPECT_EQ(codes, (std::vector<uint32_t>{cbn::kDropDown, cbn::kSelChange, cbn::kSelEndOk, cbn::kCloseUp}));
+}
+
+TEST_F(ComboBoxTest, ArrowKeysChangeTheSelectionAndF4Drops) {
+  Handle combo = make("ComboBox", cbs::kDropDownList, {10, 10, 160, 150}, 6);
+  for (const char* t : {"a", "b"}) add(combo, t);
+  ui::set_focus(combo);
+  key(ui::vk::kDown);
+  key(ui::vk::kDown);
+  key(ui::vk::kDown);
+  EXPECT_EQ(ui::send_message(combo, cb::kGetCurSel, 0, 0), 1);
+  key(ui::vk::kF1 + 3);
+  EXPECT_EQ(ui::send_message(combo, cb::kGetDroppedState, 0, 0), 1);
+  key(ui::vk::kEscape);
+  EXPECT_EQ(ui::send_message(combo, cb::kGetDroppedState, 0, 0), 0);
+}
+
+TEST_F(ComboBoxTest, DropDownEditsItsTextAndTellsEditChange) {
+  Handle combo = make("ComboBox", cbs::kDropDown, {10, 10, 160, 150}, 6);
+  add(combo, "Marker");
+  auto* c = dynamic_cast<ComboBox*>(Control::from_handle(combo));
+  ASSERT_NE(c->edit(), kNullHandle);
+  EXPECT_EQ(ui::window_id(c->edit()), 1001u);
+  ui::set_focus(combo);
+  EXPECT_EQ(ui::focus_window(), c->edit()) << "the field's edit takes the focus";
+  type("Mark");
+  EXPECT_EQ(ui::window_text(combo), "Mark");
+  std::vector<uint32_t> codes = codes_from(6);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), cbn::kEditChange), codes.end());
+  ui::send_message(combo, cb::kSetCurSel, 0, 0);
+  EXPECT_EQ(ui::window_text(c->edit()), "Marker");
+  EXPECT_EQ(ui::send_message(combo, cb::kSetCurSel, 5, 0), kCbErr);
+  EXPECT_EQ(ui::window_text(combo), "") << "no selection empties the field";
+}
+
+TEST_F(ComboBoxTest, OwnerDrawnComboMeasuresAndDrawsItemsAndTheSelectionField) {
+  std::vector<uint32_t> measured, drawn;
+  std::vector<uint32_t> field_states;
+  handler = [&](uint32_t message, WParam, LParam lparam) -> std::optional<LResult> {
+    if (message == msg::kMeasureItem) {
+      auto* req = reinterpret_cast<MeasureItemRequest*>(lparam);
+      EXPECT_EQ(req->control_type, odt::kComboBox);
+      measured.push_back(req->item_id);
+      req->item_height = req->item_id == kNoItem ? 18 : 14;
+      return 1;
+    }
+    if (message == msg::kDrawItem) {
+      auto* req = reinterpret_cast<DrawItemRequest*>(lparam);
+      if (req->item_state & ods::kComboBoxEdit) {
+        field_states.push_back(req->item_id);
+      } else {
+        drawn.push_back(req->item_id);
+      }
+      // A colour swatch, the way colour pickers draw their items.
+      req->dc->fill_solid_rect(req->item_rect.inflated(-2, -2), req->item_id == kNoItem ? 0x00FFFFFF : static_cast<Color>(req->item_data));
+      return 1;
+    }
+    return std::nullopt;
+  };
+  Handle combo = make("ComboBox", cbs::kDropDownList | cbs::kOwnerDrawFixed, {10, 10, 160, 150}, 8);
+  EXPECT_EQ(measured, (std::vector<uint32_t>{kNoItem, 0})) << "the field, then the items' height";
+  EXPECT_EQ(ui::window_rect(combo).height(), 18 + 6);
+  for (LParam colour : {0x0000FF, 0x00FF00, 0xFF0000}) ui::send_message(combo, cb::kAddString, 0, colour);
+  settle();
+  EXPECT_EQ(field_states, std::vector<uint32_t>{kNoItem}) << "nothing selected: the field is item -1";
+  auto* c = dynamic_cast<ComboBox*>(Control::from_handle(combo));
+  drawn.clear();
+  click_centre(combo);
+  settle();
+  EXPECT_EQ(drawn, (std::vector<uint32_t>{0, 1, 2})) << "each item of the dropped list";
+  click(c->dropped_list(), {20, 1 + 14 + 7});
+  settle();
+  EXPECT_EQ(field_states.back(), 1u) << "the field shows the chosen item";
+  // The owner's swatch is in the field's picture.
+  auto surface = ui::window_surface(combo);
+  Rect f = c->field_rect();
+  EXPECT_EQ(surface->pixel(f.left + f.width() / 2, f.top + f.height() / 2) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(ui::send_message(combo, cb::kGetItemData, 1, 0), 0x00FF00);
+}
+
+}  // namespace
+}  // namespace plat::ctl::test

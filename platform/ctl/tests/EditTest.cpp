@@ -1,0 +1,109 @@
+// Edits: typing over the selection, read-only, digits only, the limit, keys that move and
+// delete, and the notifications in their order.
+
+#include <gtest/gtest.h>
+
+#include "platform/ctl/ControlMessages.h"
+#include "platform/ctl/Edit.h"
+#include "platform/ctl/tests/CtlTest.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+
+namespace plat::ctl::test {
+namespace {
+
+using EditTest = CtlTest;
+
+TEST_F(EditTest, TypingReplacesTheSelectionAndTellsUpdateThenChange) {
+  Handle e = make("Edit", 0, {10, 10, 200, 30}, 5, "hello world");
+  ui::set_focus(e);
+  clear_log();
+  ui::send_message(e, em::kSetSel, 0, 5);
+  type("Howdy");
+  EXPECT_EQ(ui::window_text(e), "Howdy world");
+  uint32_t start = 0, end = 0;
+  ui::send_message(e, em::kGetSel, reinterpret_cast<WParam>(&start), reinterpret_cast<LParam>(&end));
+  EXPECT_EQ(start, 5u);
+  EXPECT_EQ(end, 5u);
+  std::vector<uint32_t> codes = codes_from(5);
+  ASSERT_GE(codes.size(), 2u);
+  EXPECT_EQ(codes[0], en::kUpdate);
+  EXPECT_EQ(codes[1], en::kChange);
+  EXPECT_EQ(ui::send_message(e, em::kGetModify, 0, 0), 1);
+}
+
+TEST_F(EditTest, KeysMoveSelectAndDelete) {
+  Handle e = make("Edit", 0, {10, 10, 200, 30}, 5, "abcdef");
+  ui::set_focus(e);
+  key(ui::vk::kEnd);
+  key(ui::vk::kLeft);
+  ui::inject_key_down(ui::vk::kShift);
+  key(ui::vk::kLeft);
+  ui::inject_key_up(ui::vk::kShift);
+  ui::pump_pending();
+  auto* edit = dynamic_cast<Edit*>(Control::from_handle(e));
+  EXPECT_EQ(edit->selection_start(), 4u);
+  EXPECT_EQ(edit->selection_end(), 5u);
+  key(ui::vk::kDelete);
+  EXPECT_EQ(ui::window_text(e), "abcdf");
+  key(ui::vk::kHome);
+  type("\b");  // Backspace at the start does nothing
+  key(ui::vk::kRight);
+  type("\b");
+  EXPECT_EQ(ui::window_text(e), "bcdf");
+}
+
+TEST_F(EditTest, ReadOnlyNumberAndLimitRefuseWhatTheyMust) {
+  Handle ro = make("Edit", es::kReadOnly, {10, 10, 200, 30}, 1, "fixed");
+  Handle digits = make("Edit", es::kNumber, {10, 40, 200, 60}, 2);
+  Handle limited = make("Edit", 0, {10, 70, 200, 90}, 3);
+  ui::send_message(limited, em::kLimitText, 4, 0);
+  ui::set_focus(ro);
+  type("x");
+  ui::set_focus(digits);
+  type("1a2");
+  ui::set_focus(limited);
+  clear_log();
+  type("abcdef");
+  EXPECT_EQ(ui::window_text(ro), "fixed");
+  EXPECT_EQ(ui::window_text(digits), "12");
+  EXPECT_EQ(ui::window_text(limited), "abcd");
+  std::vector<uint32_t> codes = codes_from(3);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), en::kMaxText), 2) << "each refused character is told";
+  ui::send_message(ro, em::kSetReadOnly, 0, 0);
+  ui::set_focus(ro);
+  key(ui::vk::kEnd);
+  type("!");
+  EXPECT_EQ(ui::window_text(ro), "fixed!");
+}
+
+TEST_F(EditTest, MultiLineKeepsLinesSingleLineKeepsTheFirst) {
+  Handle multi = make("Edit", es::kMultiLine, {10, 10, 200, 60}, 1);
+  Handle single = make("Edit", 0, {10, 70, 200, 90}, 2);
+  ui::send_message(multi, em::kReplaceSel, 0, reinterpret_cast<LParam>("one\r\ntwo"));
+  ui::send_message(single, em::kReplaceSel, 0, reinterpret_cast<LParam>("one\r\ntwo"));
+  EXPECT_EQ(ui::window_text(multi), "one\r\ntwo");
+  EXPECT_EQ(ui::send_message(multi, em::kGetLineCount, 0, 0), 2);
+  EXPECT_EQ(ui::window_text(single), "one");
+}
+
+TEST_F(EditTest, SetTextResetsSelectionAndModifiedFlag) {
+  Handle e = make("Edit", 0, {10, 10, 200, 30}, 5, "");
+  ui::set_focus(e);
+  type("typed");
+  clear_log();
+  ui::set_window_text(e, "set");
+  EXPECT_EQ(ui::send_message(e, em::kGetModify, 0, 0), 0);
+  EXPECT_EQ(codes_from(5), (std::vector<uint32_t>{en::kUpdate, en::kChange}));
+  ui::send_message(e, em::kSetSel, 0, -1);
+  auto* edit = dynamic_cast<Edit*>(Control::from_handle(e));
+  EXPECT_EQ(edit->selection_end(), 3u);
+  ui::send_message(e, em::kSetSel, 1, 99);
+  EXPECT_EQ(edit->selection_end(), 3u) << "clamped to the text";
+}
+
+}  // namespace
+}  // namespace plat::ctl::test

@@ -1,0 +1,109 @@
+// List boxes: sorted and unsorted adding, finding, item data, selection by mouse and keys with
+// their notifications, and owner-drawn items measured and drawn by the parent.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/ctl/ControlMessages.h"
+#include "platform/ctl/ListBox.h"
+#include "platform/ctl/OwnerDraw.h"
+#include "platform/ctl/tests/CtlTest.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+
+namespace plat::ctl::test {
+namespace {
+
+using ListBoxTest = CtlTest;
+
+LResult add(Handle list, const char* text) {
+  return ui::send_message(list, lb::kAddString, 0, reinterpret_cast<LParam>(text));
+}
+
+std::string item_text(Handle list, int i) {
+  std::string s(static_cast<size_t>(ui::send_message(list, lb::kGetTextLen, static_cast<WParam>(i), 0)) + 1, '\0');
+  ui::send_message(list, lb::kGetText, static_cast<WParam>(i), reinterpret_cast<LParam>(s.data()));
+  return s.c_str();
+}
+
+TEST_F(ListBoxTest, SortedListKeepsOrderWithoutRegardToCase) {
+  Handle list = make("ListBox", lbs::kSort | lbs::kNotify, {10, 10, 150, 120});
+  for (const char* t : {"walk", "Run", "hop", "jump"}) add(list, t);
+  std::vector<std::string> got;
+  for (int i = 0; i < 4; ++i) got.push_back(item_text(list, i));
+  EXPECT_EQ(got, (std::vector<std::string>{"hop", "jump", "Run", "walk"}));
+  EXPECT_EQ(ui::send_message(list, lb::kFindString, static_cast<WParam>(-1), reinterpret_cast<LParam>("ru")), 2);
+  EXPECT_EQ(ui::send_message(list, lb::kFindStringExact, static_cast<WParam>(-1), reinterpret_cast<LParam>("ru")), kLbErr);
+  EXPECT_EQ(ui::send_message(list, lb::kGetText, 9, 0), kLbErr);
+  EXPECT_EQ(ui::send_message(list, lb::kDeleteString, 9, 0), kLbErr);
+}
+
+TEST_F(ListBoxTest, UserSelectionNotifiesMessageSelectionDoesNot) {
+  Handle list = make("ListBox", lbs::kNotify, {10, 10, 150, 120}, 4);
+  for (const char* t : {"a", "b", "c"}) add(list, t);
+  ui::send_message(list, lb::kSetItemData, 1, 77);
+  ui::send_message(list, lb::kSetCurSel, 0, 0);
+  EXPECT_TRUE(codes_from(4).empty());
+  Rect r;
+  ui::send_message(list, lb::kGetItemRect, 1, reinterpret_cast<LParam>(&r));
+  click(list, {r.left + 5, r.top + 3});
+  EXPECT_EQ(ui::send_message(list, lb::kGetCurSel, 0, 0), 1);
+  EXPECT_EQ(ui::send_message(list, lb::kGetItemData, 1, 0), 77);
+  key(ui::vk::kDown);
+  key(ui::vk::kDown);  // already at the end: nothing changes
+  EXPECT_EQ(ui::send_message(list, lb::kGetCurSel, 0, 0), 2);
+  std::vector<uint32_t> codes = codes_from(4);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), lbn::kSelChange), 2);
+}
+
+TEST_F(ListBoxTest, MultipleSelectionTogglesItems) {
+  Handle list = make("ListBox", lbs::kMultipleSel, {10, 10, 150, 120});
+  for (const char* t : {"a", "b", "c"}) add(list, t);
+  auto* lb_object = dynamic_cast<ListBox*>(Control::from_handle(list));
+  for (int i : {0, 2, 0}) {
+    Rect r = lb_object->item_rect(i);
+    click(list, {r.left + 3, r.top + 3});
+  }
+  EXPECT_EQ(ui::send_message(list, lb::kGetSelCount, 0, 0), 1);
+  EXPECT_EQ(ui::send_message(list, lb::kGetSel, 2, 0), 1);
+  EXPECT_EQ(ui::send_message(list, lb::kSetCurSel, 0, 0), kLbErr);
+}
+
+TEST_F(ListBoxTest, OwnerDrawnItemsAreMeasuredOnceAndDrawnWithTheirData) {
+  std::vector<uintptr_t> drawn;
+  int measured = 0;
+  handler = [&](uint32_t message, WParam, LParam lparam) -> std::optional<LResult> {
+    if (message == msg::kMeasureItem) {
+      ++measured;
+      reinterpret_cast<MeasureItemRequest*>(lparam)->item_height = 20;
+      return 1;
+    }
+    if (message == msg::kDrawItem) {
+      auto* req = reinterpret_cast<DrawItemRequest*>(lparam);
+      req->dc->fill_solid_rect(req->item_rect, static_cast<Color>(req->item_data));
+      drawn.push_back(req->item_data);
+      return 1;
+    }
+    if (message == msg::kCompareItem) {
+      auto* req = reinterpret_cast<CompareItemRequest*>(lparam);
+      return req->item_data1 < req->item_data2 ? -1 : req->item_data1 > req->item_data2 ? 1 : 0;
+    }
+    return std::nullopt;
+  };
+  Handle list = make("ListBox", lbs::kOwnerDrawFixed | lbs::kSort, {10, 10, 150, 120});
+  for (LParam colour : {0x0000FF, 0x00FF00, 0x000080}) ui::send_message(list, lb::kAddString, 0, colour);
+  settle();
+  EXPECT_EQ(measured, 1) << "a fixed height is asked for once";
+  EXPECT_EQ(ui::send_message(list, lb::kGetItemHeight, 0, 0), 20);
+  EXPECT_EQ(drawn, (std::vector<uintptr_t>{0x000080, 0x0000FF, 0x00FF00})) << "sorted by the owner";
+  EXPECT_EQ(ui::send_message(list, lb::kFindStringExact, static_cast<WParam>(-1), 0x00FF00), 2)
+      << "a list without strings finds by data";
+  EXPECT_EQ(ui::send_message(list, lb::kFindString, static_cast<WParam>(-1), 0x123456), kLbErr);
+}
+
+}  // namespace
+}  // namespace plat::ctl::test

@@ -1,0 +1,144 @@
+// List views in report mode: columns and sub-items, sorting by the caller's comparison of item
+// data, state changes that the parent may refuse, check boxes, hit tests, column clicks, and
+// custom draw colouring a single cell.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/ctl/CustomDraw.h"
+#include "platform/ctl/ListView.h"
+#include "platform/ctl/tests/CtlTest.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
+#include "platform/ui/Window.h"
+
+namespace plat::ctl::test {
+namespace {
+
+class ListViewTest : public CtlTest {
+ protected:
+  void SetUp() override {
+    CtlTest::SetUp();
+    list = make("SysListView32", lvs::kReport | lvs::kShowSelAlways, {10, 10, 300, 200}, 50);
+    view = dynamic_cast<ListView*>(Control::from_handle(list));
+    handler = [this](uint32_t message, WParam, LParam lparam) -> std::optional<LResult> {
+      if (message != ui::msg::kNotify) return std::nullopt;
+      auto* header = reinterpret_cast<NotifyHeader*>(lparam);
+      if (header->from != list) return std::nullopt;
+      if (header->code != nm::kCustomDraw) codes.push_back(header->code);
+      if (on_notify) return on_notify(header);
+      return 0;
+    };
+    const char* names[] = {"Trial", "Speed", "Cadence"};
+    for (int i = 0; i < 3; ++i) {
+      ListColumn c;
+      c.mask = lvcf::kText | lvcf::kWidth | lvcf::kFormat;
+      c.text = const_cast<char*>(names[i]);
+      c.width = 90;
+      c.format = i == 0 ? lvcfmt::kLeft : lvcfmt::kRight;
+      ui::send_message(list, lvm::kInsertColumn, static_cast<WParam>(i), reinterpret_cast<LParam>(&c));
+    }
+  }
+
+  int32_t add(const char* trial, const char* speed, const char* cadence, intptr_t data) {
+    ListItemRecord r;
+    r.mask = lvif::kText | lvif::kParam;
+    r.item = view->count();
+    r.text = const_cast<char*>(trial);
+    r.param = data;
+    auto row = static_cast<int32_t>(ui::send_message(list, lvm::kInsertItem, 0, reinterpret_cast<LParam>(&r)));
+    for (auto [col, text] : {std::pair<int32_t, const char*>{1, speed}, {2, cadence}}) {
+      ListItemRecord s;
+      s.sub_item = col;
+      s.text = const_cast<char*>(text);
+      ui::send_message(list, lvm::kSetItemText, static_cast<WParam>(row), reinterpret_cast<LParam>(&s));
+    }
+    return row;
+  }
+
+  Handle list = kNullHandle;
+  ListView* view = nullptr;
+  std::vector<uint32_t> codes;
+  std::function<std::optional<LResult>(NotifyHeader*)> on_notify;
+};
+
+int by_speed(intptr_t a, intptr_t b, intptr_t descending) {
+  int order = a < b ? -1 : a > b ? 1 : 0;
+  return descending ? -order : order;
+}
+
+TEST_F(ListViewTest, SortsByTheCallersComparisonOfItemData) {
+  add("Walk 1", "1.2", "108", 12);
+  add("Run 1", "3.1", "165", 31);
+  add("Walk 2", "1.4", "112", 14);
+  EXPECT_EQ(view->text(1, 2), "165");
+  ASSERT_EQ(ui::send_message(list, lvm::kSortItems, 1, reinterpret_cast<LParam>(&by_speed)), 1);
+  std::vector<std::string> order;
+  for (int32_t i = 0; i < 3; ++i) order.push_back(view->text(i, 0) + "/" + view->text(i, 1));
+  EXPECT_EQ(order, (std::vector<std::string>{"Run 1/3.1", "Walk 2/1.4", "Walk 1/1.2"})) << "sub-items move with their row";
+  ui::send_message(list, lvm::kSortItems, 0, reinterpret_cast<LParam>(&by_speed));
+  EXPECT_EQ(view->data(0), 12);
+  EXPECT_EQ(ui::send_message(list, lvm::kSortItems, 0, 0), 0) << "no comparison, no sort";
+}
+
+TEST_F(ListViewTest, CustomDrawColoursOneCell) {
+  add("Walk 1", "1.2", "108", 12);
+  add("Run 1", "3.1", "165", 31);
+  on_notify = [](NotifyHeader* h) -> std::optional<LResult> {
+    if (h->code != nm::kCustomDraw) return 0;
+    auto* cd = reinterpret_cast<CustomDrawRequest*>(h);
+    if (cd->draw_stage == cdds::kPrePaint) return cdrf::kNotifyItemDraw;
+    if (cd->draw_stage == cdds::kItemPrePaint) return cdrf::kNotifySubItemDraw;
+    if (cd->draw_stage == (cdds::kItemPrePaint | cdds::kSubItem) && cd->item_spec == 1 && cd->sub_item == 2) {
+      cd->text_background = 0x0000FFFF;  // yellow: a value out of its normal range
+    }
+    return cdrf::kDoDefault;
+  };
+  ui::invalidate_rect(list, nullptr, true);
+  write_png("list-view");
+  auto surface = ui::window_surface(list);
+  Rect marked = view->cell_rect(1, 2);
+  auto at = [&](const Rect& r) { return surface->pixel(r.left + 2, r.top + 1) & 0xFFFFFF; };
+  EXPECT_EQ(at(marked), 0x00FFFFu);
+  EXPECT_NE(at(view->cell_rect(1, 1)), 0x00FFFFu);
+  EXPECT_NE(at(view->cell_rect(0, 2)), 0x00FFFFu);
+}
+
+TEST_F(ListViewTest, ClicksSelectAndTheParentMayRefuseAChange) {
+  add("a", "", "", 1);
+  add("b", "", "", 2);
+  click(list, {20, view->row_rect(1).top + 3});
+  EXPECT_EQ(ui::send_message(list, lvm::kGetNextItem, static_cast<WParam>(-1), lvni::kSelected), 1);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), lvn::kItemChanged), codes.end());
+  on_notify = [](NotifyHeader* h) -> std::optional<LResult> { return h->code == lvn::kItemChanging ? 1 : 0; };
+  click(list, {20, view->row_rect(0).top + 3});
+  EXPECT_EQ(ui::send_message(list, lvm::kGetNextItem, static_cast<WParam>(-1), lvni::kSelected), 1) << "refused";
+  on_notify = nullptr;
+  codes.clear();
+  click(list, {100, 5});
+  ASSERT_FALSE(codes.empty());
+  EXPECT_EQ(codes.front(), lvn::kColumnClick);
+  ListHitTest h;
+  h.pt = {100, view->row_rect(0).top + 3};
+  EXPECT_EQ(ui::send_message(list, lvm::kSubItemHitTest, 0, reinterpret_cast<LParam>(&h)), 0);
+  EXPECT_EQ(h.sub_item, 1);
+  EXPECT_EQ(h.flags, lvht::kOnItemLabel);
+}
+
+TEST_F(ListViewTest, CheckBoxesToggleTheStateImage) {
+  ui::send_message(list, lvm::kSetExtendedStyle, lvs::kExCheckBoxes, lvs::kExCheckBoxes);
+  add("a", "", "", 1);
+  int32_t y = view->row_rect(0).top + 5;
+  EXPECT_EQ(view->hit_test({5, y}).flags, lvht::kOnItemStateIcon);
+  click(list, {5, y});
+  EXPECT_EQ(view->state(0) & lvis::kStateImageMask, 2u << 12) << "checked";
+  click(list, {5, y});
+  EXPECT_EQ(view->state(0) & lvis::kStateImageMask, 1u << 12);
+}
+
+}  // namespace
+}  // namespace plat::ctl::test

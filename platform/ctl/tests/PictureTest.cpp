@@ -1,0 +1,93 @@
+// The controls' pictures: each draws through the drawing layer, and a few pixels say that what
+// a person would see is there. The pictures are written as PNG files for a look by eye.
+
+#include <gtest/gtest.h>
+
+#include "platform/ctl/ControlMessages.h"
+#include "platform/ctl/tests/CtlTest.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/SystemColors.h"
+#include "platform/res/WindowStyles.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
+#include "platform/ui/Snapshot.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/Window.h"
+
+namespace plat::ctl::test {
+namespace {
+
+using PictureTest = CtlTest;
+
+// Pixels of a colour in a control's surface, its outer `inset` pixels left out (frames).
+int count_colour(Handle h, Color c, int32_t inset = 0) {
+  auto s = ui::window_surface(h);
+  int n = 0;
+  for (int32_t y = inset; y < s->height() - inset; ++y) {
+    for (int32_t x = inset; x < s->width() - inset; ++x) n += (s->pixel(x, y) & 0xFFFFFF) == c ? 1 : 0;
+  }
+  return n;
+}
+
+// Pixels of drawn text: dark whatever the glyphs' smoothing.
+int count_ink(Handle h, int32_t inset = 0) {
+  auto s = ui::window_surface(h);
+  int n = 0;
+  for (int32_t y = inset; y < s->height() - inset; ++y) {
+    for (int32_t x = inset; x < s->width() - inset; ++x) {
+      Color c = s->pixel(x, y);
+      n += (c & 0xFF) < 0x50 && ((c >> 8) & 0xFF) < 0x50 && ((c >> 16) & 0xFF) < 0x50 ? 1 : 0;
+    }
+  }
+  return n;
+}
+
+TEST_F(PictureTest, EveryControlDrawsWhatItShows) {
+  Handle label = make("Static", ss::kLeft, {10, 10, 150, 26}, 1, "Subject name:");
+  Handle edit = make("Edit", ui::ws::kBorder, {10, 30, 150, 52}, 2, "Ann Ode");
+  Handle ok = make("Button", bs::kDefPushButton, {170, 10, 250, 34}, 3, "OK");
+  Handle check = make("Button", bs::kAutoCheckBox, {170, 40, 300, 58}, 4, "Metric");
+  Handle radio = make("Button", bs::kAutoRadioButton | res::style::kGroup, {170, 62, 300, 80}, 5, "Left");
+  Handle group = make("Button", bs::kGroupBox, {160, 90, 310, 140}, 6, "Side");
+  Handle list = make("ListBox", ui::ws::kBorder, {10, 60, 150, 140}, 7);
+  Handle combo = make("ComboBox", cbs::kDropDownList, {10, 150, 150, 250}, 8);
+  for (const char* t : {"Walk", "Run", "Hop"}) {
+    ui::send_message(list, lb::kAddString, 0, reinterpret_cast<LParam>(t));
+    ui::send_message(combo, cb::kAddString, 0, reinterpret_cast<LParam>(t));
+  }
+  ui::send_message(list, lb::kSetCurSel, 1, 0);
+  ui::send_message(combo, cb::kSetCurSel, 0, 0);
+  ui::send_message(check, bm::kSetCheck, 1, 0);
+  ui::send_message(radio, bm::kSetCheck, 1, 0);
+  ui::set_focus(edit);
+  ui::send_message(edit, em::kSetSel, 0, 3);
+  write_png("controls");
+
+  const Color text = gfx::system_color(gfx::sys_color::WindowText) & 0xFFFFFF;
+  const Color highlight = gfx::system_color(gfx::sys_color::Highlight) & 0xFFFFFF;
+  for (Handle h : {label, edit, ok, check, radio, group, combo}) {
+    EXPECT_GT(count_ink(h), 20) << ui::window_text(h) << ": its caption is drawn";
+  }
+  EXPECT_GT(count_colour(list, highlight), 100) << "the selected item is highlighted";
+  EXPECT_GT(count_colour(edit, 0xFFFFFF & ~gfx::system_color(gfx::sys_color::Window)), 50)
+      << "the edit's selection is shown inverted";
+  // The check box's tick and the radio button's dot sit inside their marks.
+  auto ck = ui::window_surface(check);
+  int32_t mid = ck->height() / 2;
+  EXPECT_EQ(ck->pixel(5, mid) & 0xFFFFFF, text);
+  auto rd = ui::window_surface(radio);
+  EXPECT_EQ(rd->pixel(6, rd->height() / 2) & 0xFFFFFF, text);
+
+  // Disabled, the caption turns grey.
+  ui::enable_window(ok, false);
+  write_png("controls-disabled");
+  EXPECT_EQ(count_ink(ok, 4), 0);
+  const Color face = gfx::system_color(gfx::sys_color::BtnFace) & 0xFFFFFF;
+  auto ok_surface = ui::window_surface(ok);
+  int32_t inner = (ok_surface->width() - 8) * (ok_surface->height() - 8);
+  EXPECT_GT(inner - count_colour(ok, face, 4), 10) << "the caption is still there, in grey";
+}
+
+}  // namespace
+}  // namespace plat::ctl::test

@@ -1,0 +1,200 @@
+// Tree views: children filled when an item with "has children" first expands, the order of the
+// expand notifications, a refused expand, selection, label editing that the parent may refuse,
+// hit tests by part, and custom draw colouring one item.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/ctl/CustomDraw.h"
+#include "platform/ctl/TreeView.h"
+#include "platform/ctl/tests/CtlTest.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/ImageList.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
+#include "platform/ui/Window.h"
+
+namespace plat::ctl::test {
+namespace {
+
+class TreeViewTest : public CtlTest {
+ protected:
+  void SetUp() override {
+    CtlTest::SetUp();
+    tree = make("SysTreeView32", tvs::kHasButtons | tvs::kHasLines | tvs::kLinesAtRoot | tvs::kEditLabels,
+                {10, 10, 250, 220}, 40);
+    view = dynamic_cast<TreeView*>(Control::from_handle(tree));
+    handler = [this](uint32_t message, WParam, LParam lparam) -> std::optional<LResult> {
+      if (message != ui::msg::kNotify) return std::nullopt;
+      auto* header = reinterpret_cast<NotifyHeader*>(lparam);
+      if (header->from != tree) return std::nullopt;
+      if (header->code != nm::kCustomDraw) codes.push_back(header->code);
+      if (on_notify) return on_notify(header);
+      return 0;
+    };
+  }
+
+  TreeItemHandle add(TreeItemHandle parent, const char* text, int32_t children = 0) {
+    TreeInsert ins;
+    ins.parent = parent;
+    ins.item.mask = tvif::kText | tvif::kChildren | tvif::kParam;
+    ins.item.text = const_cast<char*>(text);
+    ins.item.children = children;
+    ins.item.param = 7;
+    return static_cast<TreeItemHandle>(ui::send_message(tree, tvm::kInsertItem, 0, reinterpret_cast<LParam>(&ins)));
+  }
+
+  Point centre_of_label(TreeItemHandle item) {
+    Rect r = view->item_rect(item, true);
+    return {r.left + r.width() / 2, r.top + r.height() / 2};
+  }
+
+  Handle tree = kNullHandle;
+  TreeView* view = nullptr;
+  std::vector<uint32_t> codes;
+  std::function<std::optional<LResult>(NotifyHeader*)> on_notify;
+};
+
+TEST_F(TreeViewTest, ExpandingAsksFirstSoTheParentCanFillChildren) {
+  TreeItemHandle trial = add(tvi::kRoot, "Trial 1", 1);
+  add(tvi::kRoot, "Trial 2", 1);
+  on_notify = [&](NotifyHeader* h) -> std::optional<LResult> {
+    if (h->code == tvn::kItemExpanding) {
+      auto* n = reinterpret_cast<TreeNotify*>(h);
+      EXPECT_EQ(n->action, (view->state(trial) & tvis::kExpanded) ? tve::kCollapse : tve::kExpand);
+      EXPECT_EQ(n->new_item.item, trial);
+      EXPECT_EQ(n->new_item.children, 1) << "has children, though none exists yet";
+      if (!ui::send_message(tree, tvm::kGetNextItem, tvgn::kChild, static_cast<LParam>(trial))) {
+        add(trial, "Left foot");
+        add(trial, "Right foot");
+      }
+    }
+    return 0;
+  };
+  settle();
+  // The button sits in the column before the label.
+  Rect row = view->item_rect(trial, false);
+  Rect label = view->item_rect(trial, true);
+  Point button{label.left - 19 / 2, row.top + row.height() / 2};
+  TreeHitTest hit{button, 0, 0};
+  EXPECT_EQ(static_cast<TreeItemHandle>(ui::send_message(tree, tvm::kHitTest, 0, reinterpret_cast<LParam>(&hit))), trial);
+  EXPECT_EQ(hit.flags, tvht::kOnItemButton);
+  click(tree, button);
+  EXPECT_EQ(codes, (std::vector<uint32_t>{tvn::kItemExpanding, tvn::kItemExpanded}));
+  EXPECT_TRUE(view->state(trial) & tvis::kExpanded);
+  EXPECT_EQ(view->count(), 4u);
+  EXPECT_EQ(view->text(view->next(trial, tvgn::kNextVisible)), "Left foot");
+  codes.clear();
+  click(tree, button);
+  EXPECT_EQ(codes, (std::vector<uint32_t>{tvn::kItemExpanding, tvn::kItemExpanded})) << "collapsing is told too";
+  EXPECT_FALSE(view->state(trial) & tvis::kExpanded);
+}
+
+TEST_F(TreeViewTest, ParentCanRefuseAnExpandAndAnEmptyItemHasNoButton) {
+  TreeItemHandle locked = add(tvi::kRoot, "Locked", 1);
+  TreeItemHandle leaf = add(tvi::kRoot, "Leaf");
+  on_notify = [](NotifyHeader* h) -> std::optional<LResult> { return h->code == tvn::kItemExpanding ? 1 : 0; };
+  EXPECT_EQ(ui::send_message(tree, tvm::kExpand, tve::kExpand, static_cast<LParam>(locked)), 0);
+  EXPECT_FALSE(view->state(locked) & tvis::kExpanded);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), tvn::kItemExpanded), 0);
+  Rect row = view->item_rect(leaf, false);
+  Rect label = view->item_rect(leaf, true);
+  struct Case {
+    Point p;
+    uint32_t flags;
+  };
+  for (const Case& c : {Case{{label.left - 9, row.top + 5}, tvht::kOnItemIndent}, Case{{label.left + 3, row.top + 5}, tvht::kOnItemLabel},
+                        Case{{label.right + 5, row.top + 5}, tvht::kOnItemRight}, Case{{20, 200}, tvht::kNowhere},
+                        Case{{20, 500}, tvht::kBelow}}) {
+    EXPECT_EQ(view->hit_test(c.p).flags, c.flags) << c.p.x << "," << c.p.y;
+  }
+}
+
+TEST_F(TreeViewTest, SelectionChangesAreToldAndCanBeRefused) {
+  TreeItemHandle a = add(tvi::kRoot, "A");
+  TreeItemHandle b = add(tvi::kRoot, "B");
+  click(tree, centre_of_label(a));
+  EXPECT_EQ(view->selected(), a);
+  auto* first = &codes;
+  EXPECT_EQ(std::vector<uint32_t>(first->begin(), first->begin() + 2), (std::vector<uint32_t>{tvn::kSelChanging, tvn::kSelChanged}));
+  on_notify = [](NotifyHeader* h) -> std::optional<LResult> { return h->code == tvn::kSelChanging ? 1 : 0; };
+  key(ui::vk::kDown);
+  EXPECT_EQ(view->selected(), a) << "refused";
+  on_notify = nullptr;
+  key(ui::vk::kDown);
+  EXPECT_EQ(view->selected(), b);
+}
+
+TEST_F(TreeViewTest, LabelEditCanBeRefusedOrAccepted) {
+  TreeItemHandle item = add(tvi::kRoot, "Walk");
+  std::string told;
+  bool accept = false;
+  on_notify = [&](NotifyHeader* h) -> std::optional<LResult> {
+    if (h->code == tvn::kEndLabelEdit) {
+      auto* info = reinterpret_cast<TreeDispInfo*>(h);
+      told = info->item.text ? info->item.text : "(cancelled)";
+      return accept ? 1 : 0;
+    }
+    return 0;
+  };
+  Handle edit = static_cast<Handle>(ui::send_message(tree, tvm::kEditLabel, 0, static_cast<LParam>(item)));
+  ASSERT_NE(edit, kNullHandle);
+  EXPECT_EQ(ui::window_text(edit), "Walk");
+  type("Run");
+  key(ui::vk::kReturn);
+  EXPECT_EQ(told, "Run");
+  EXPECT_EQ(view->text(item), "Walk") << "the parent refused the new label";
+  EXPECT_EQ(view->edit_window(), kNullHandle);
+
+  accept = true;
+  ui::send_message(tree, tvm::kEditLabel, 0, static_cast<LParam>(item));
+  type("Jog");
+  key(ui::vk::kEscape);
+  EXPECT_EQ(told, "(cancelled)");
+  EXPECT_EQ(view->text(item), "Walk");
+
+  // A click on the selected item's label edits it; losing the focus ends the edit.
+  click(tree, centre_of_label(item));
+  ASSERT_NE(view->edit_window(), kNullHandle);
+  type("Hop");
+  ui::set_focus(parent);
+  EXPECT_EQ(view->text(item), "Hop");
+
+  // The parent may refuse to start.
+  on_notify = [](NotifyHeader* h) -> std::optional<LResult> { return h->code == tvn::kBeginLabelEdit ? 1 : 0; };
+  EXPECT_EQ(ui::send_message(tree, tvm::kEditLabel, 0, static_cast<LParam>(item)), 0);
+}
+
+TEST_F(TreeViewTest, CustomDrawColoursOneItemAndImagesShow) {
+  gfx::ImageList images({16, 16}, false);
+  auto strip = gfx::Bitmap::create_filled({32, 16}, 0x00008000);
+  for (int32_t y = 0; y < 16; ++y) {
+    for (int32_t x = 16; x < 32; ++x) strip->set_pixel(x, y, 0x00800000);
+  }
+  images.add(*strip);
+  ui::send_message(tree, tvm::kSetImageList, tvsil::kNormal, reinterpret_cast<LParam>(&images));
+  TreeItemHandle plain = add(tvi::kRoot, "Plain");
+  TreeItemHandle red = add(tvi::kRoot, "Marked");
+  on_notify = [&](NotifyHeader* h) -> std::optional<LResult> {
+    if (h->code != nm::kCustomDraw) return 0;
+    auto* cd = reinterpret_cast<CustomDrawRequest*>(h);
+    if (cd->draw_stage == cdds::kPrePaint) return cdrf::kNotifyItemDraw;
+    if (cd->draw_stage == cdds::kItemPrePaint && cd->item_spec == red) cd->text_background = 0x000000FF;
+    return cdrf::kDoDefault;
+  };
+  ui::invalidate_rect(tree, nullptr, true);
+  write_png("tree");
+  auto surface = ui::window_surface(tree);
+  Rect marked = view->item_rect(red, true);
+  Rect other = view->item_rect(plain, true);
+  EXPECT_EQ(surface->pixel(marked.right - 1, marked.top + 1) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_NE(surface->pixel(other.right - 1, other.top + 1) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(surface->pixel(marked.left - 8, marked.top + 8) & 0xFFFFFF, 0x008000u) << "the item's image";
+}
+
+}  // namespace
+}  // namespace plat::ctl::test

@@ -1,0 +1,274 @@
+#include "platform/dlg/DialogDriver.h"
+
+#include <cstdlib>
+
+#include "platform/base/Utf8.h"
+#include "platform/ctl/Button.h"
+#include "platform/ctl/ComboBox.h"
+#include "platform/ctl/ControlMessages.h"
+#include "platform/ctl/Edit.h"
+#include "platform/ctl/ListBox.h"
+#include "platform/ctl/TabControl.h"
+#include "platform/dlg/Dialog.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+
+namespace plat::dlg {
+namespace {
+
+// A dialog's handlers could keep posting to themselves; a person's turn ends all the same.
+constexpr size_t kMaxPumpedMessages = 10000;
+
+Point centre_on_screen(Handle h, Point client) { return ui::client_to_screen(h, client); }
+
+Point centre_of(Handle h) {
+  Rect c = ui::client_rect(h);
+  return centre_on_screen(h, {c.left + c.width() / 2, c.top + c.height() / 2});
+}
+
+std::optional<int32_t> parse_id(std::string_view name) {
+  if (name.empty() || name.size() > 10) return std::nullopt;
+  int64_t v = 0;
+  for (char c : name) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + (c - '0');
+  }
+  return v > INT32_MAX ? std::nullopt : std::optional<int32_t>(static_cast<int32_t>(v));
+}
+
+}  // namespace
+
+uint32_t DialogDriver::template_id() const { return dialog_.template_id(); }
+Handle DialogDriver::dialog_window() const { return dialog_.handle(); }
+bool DialogDriver::is_open() const { return dialog_.is_open(); }
+std::optional<int32_t> DialogDriver::result() const { return dialog_.result(); }
+Handle DialogDriver::control(int32_t id) const { return dialog_.item(id); }
+Handle DialogDriver::focus() const { return ui::focus_window(); }
+
+bool DialogDriver::is_enabled(int32_t id) const {
+  Handle h = control(id);
+  return h && ui::is_window_enabled(h);
+}
+
+bool DialogDriver::is_visible(int32_t id) const {
+  Handle h = control(id);
+  return h && ui::is_window_visible(h);
+}
+
+bool DialogDriver::usable(Handle h) const {
+  return h && is_open() && ui::is_window_visible(h) && ui::is_window_enabled(h);
+}
+
+std::string DialogDriver::text(int32_t id) const {
+  Handle h = control(id);
+  return h ? ui::window_text(h) : std::string();
+}
+
+int32_t DialogDriver::check_state(int32_t id) const {
+  Handle h = control(id);
+  return h ? static_cast<int32_t>(ui::send_message(h, ctl::bm::kGetCheck, 0, 0)) : 0;
+}
+
+int32_t DialogDriver::selection(int32_t id) const {
+  ctl::Control* c = ctl::Control::from_handle(control(id));
+  if (auto* list = dynamic_cast<ctl::ListBox*>(c)) return list->current();
+  if (auto* combo = dynamic_cast<ctl::ComboBox*>(c)) return combo->current();
+  if (auto* tab = dynamic_cast<ctl::TabControl*>(c)) return tab->current();
+  return -1;
+}
+
+int32_t DialogDriver::item_count(int32_t id) const {
+  ctl::Control* c = ctl::Control::from_handle(control(id));
+  if (auto* list = dynamic_cast<ctl::ListBox*>(c)) return list->items().count();
+  if (auto* combo = dynamic_cast<ctl::ComboBox*>(c)) return combo->items().count();
+  if (auto* tab = dynamic_cast<ctl::TabControl*>(c)) return tab->count();
+  return 0;
+}
+
+size_t DialogDriver::pump() {
+  // The modal loop of a dialog: the dialog manager sees each key before the focused control.
+  size_t n = 0;
+  ui::Message m;
+  while (n < kMaxPumpedMessages && ui::peek_message(m)) {
+    ++n;
+    if (m.message == ui::msg::kQuit) {
+      ui::post_quit_message(static_cast<int32_t>(m.wparam));
+      break;
+    }
+    if (is_open() && dialog_.dialog_message(m)) continue;
+    ui::translate_message(m);
+    ui::dispatch_message(m);
+  }
+  return n;
+}
+
+bool DialogDriver::click(int32_t id) {
+  driven_ = true;
+  Handle h = control(id);
+  if (!usable(h)) return false;
+  ui::inject_click(ui::MouseButton::Left, centre_of(h));
+  pump();
+  return true;
+}
+
+void DialogDriver::press_key(uint32_t virtual_key, bool shift) {
+  driven_ = true;
+  if (shift) ui::inject_key_down(ui::vk::kShift);
+  ui::inject_key_down(virtual_key);
+  ui::inject_key_up(virtual_key);
+  if (shift) ui::inject_key_up(ui::vk::kShift);
+  pump();
+}
+
+void DialogDriver::type(std::string_view text) {
+  driven_ = true;
+  for (char16_t unit : utf8_to_utf16(text)) ui::inject_char(unit);
+  pump();
+}
+
+bool DialogDriver::set_text(int32_t id, std::string_view text) {
+  driven_ = true;
+  Handle h = control(id);
+  if (!usable(h)) return false;
+  ctl::Control* c = ctl::Control::from_handle(h);
+  if (auto* combo = dynamic_cast<ctl::ComboBox*>(c)) {
+    if (!combo->edit()) return select_text(id, text);
+    h = combo->edit();
+  }
+  auto* edit = dynamic_cast<ctl::Edit*>(ctl::Control::from_handle(h));
+  if (!edit || edit->read_only()) return false;
+  dialog_.goto_item(h);
+  pump();
+  if (ui::focus_window() != h) return false;
+  ui::send_message(h, ctl::em::kSetSel, 0, -1);
+  if (text.empty()) {
+    press_key(ui::vk::kDelete);
+  } else {
+    type(text);
+  }
+  return ui::window_text(h) == text;
+}
+
+bool DialogDriver::set_check(int32_t id, bool checked) {
+  driven_ = true;
+  Handle h = control(id);
+  if (!usable(h)) return false;
+  for (int tries = 0; tries < 3; ++tries) {
+    int32_t state = check_state(id);
+    if ((state == ctl::kChecked) == checked) return true;
+    if (!checked && (ui::send_message(h, ui::msg::kGetDlgCode, 0, 0) & ctl::dlgc::kRadioButton)) {
+      return false;  // a person cannot uncheck a radio button by clicking it
+    }
+    if (!click(id)) return false;
+  }
+  return (check_state(id) == ctl::kChecked) == checked;
+}
+
+bool DialogDriver::select(int32_t id, int32_t index) {
+  driven_ = true;
+  Handle h = control(id);
+  if (!usable(h) || index < 0 || index >= item_count(id)) return false;
+  ctl::Control* c = ctl::Control::from_handle(h);
+  if (auto* list = dynamic_cast<ctl::ListBox*>(c)) {
+    Rect r = list->item_rect(index);
+    if (r.height() <= 0 || r.bottom > ui::client_rect(h).bottom) {
+      ui::send_message(h, ctl::lb::kSetTopIndex, static_cast<WParam>(index), 0);
+      r = list->item_rect(index);
+    }
+    ui::inject_click(ui::MouseButton::Left, centre_on_screen(h, {r.left + r.width() / 2, r.top + r.height() / 2}));
+    pump();
+    return list->current() == index;
+  }
+  if (auto* tab = dynamic_cast<ctl::TabControl*>(c)) {
+    Rect r = tab->tab_rect(index);
+    ui::inject_click(ui::MouseButton::Left, centre_on_screen(h, {r.left + r.width() / 2, r.top + r.height() / 2}));
+    pump();
+    return tab->current() == index;
+  }
+  if (auto* combo = dynamic_cast<ctl::ComboBox*>(c)) {
+    // Open the list with its button, then click the item in it.
+    if (!combo->dropped()) {
+      Rect b = combo->button_rect();
+      ui::inject_click(ui::MouseButton::Left, centre_on_screen(h, {b.left + b.width() / 2, b.top + b.height() / 2}));
+      pump();
+    }
+    Handle list = combo->dropped_list();
+    if (!list) return false;
+    int32_t y = 1 + index * combo->item_height() + combo->item_height() / 2;
+    if (y < ui::client_rect(list).bottom) {
+      ui::inject_click(ui::MouseButton::Left, centre_on_screen(list, {ui::client_rect(list).width() / 2, y}));
+      pump();
+    } else {
+      // Out of the dropped list's sight: the arrow keys reach it, Enter takes it.
+      while (is_open() && combo->current() != index) {
+        int32_t before = combo->current();
+        press_key(combo->current() < index ? ui::vk::kDown : ui::vk::kUp);
+        if (combo->current() == before) break;
+      }
+      ui::send_message(h, ui::msg::kKeyDown, ui::vk::kReturn, 0);
+      pump();
+    }
+    return combo->current() == index;
+  }
+  return false;
+}
+
+bool DialogDriver::select_text(int32_t id, std::string_view text) {
+  Handle h = control(id);
+  ctl::Control* c = ctl::Control::from_handle(h);
+  const ctl::ListItems* items = nullptr;
+  if (auto* list = dynamic_cast<ctl::ListBox*>(c)) items = &list->items();
+  if (auto* combo = dynamic_cast<ctl::ComboBox*>(c)) items = &combo->items();
+  if (!items) return false;
+  int32_t i = items->find(text, -1, true);
+  return i >= 0 && select(id, i);
+}
+
+std::vector<std::string> DialogDriver::names() const {
+  std::vector<std::string> out;
+  Handle d = dialog_window();
+  if (!d) return out;
+  for (Handle h : ui::children_of(d)) {
+    ctl::Control* c = ctl::Control::from_handle(h);
+    auto id = static_cast<int32_t>(ui::window_id(h));
+    if (id <= 0 || id == 0xFFFF) continue;
+    bool field = dynamic_cast<ctl::Edit*>(c) || dynamic_cast<ctl::ComboBox*>(c) ||
+                 dynamic_cast<ctl::ListBox*>(c);
+    if (auto* b = dynamic_cast<ctl::Button*>(c)) {
+      uint32_t t = b->type();
+      field = t != ctl::bs::kPushButton && t != ctl::bs::kDefPushButton && t != ctl::bs::kGroupBox &&
+              t != ctl::bs::kOwnerDraw;
+    }
+    if (field) out.push_back(std::to_string(id));
+  }
+  return out;
+}
+
+std::optional<std::string> DialogDriver::get(std::string_view name) const {
+  std::optional<int32_t> id = parse_id(name);
+  if (!id || !control(*id)) return std::nullopt;
+  ctl::Control* c = ctl::Control::from_handle(control(*id));
+  if (dynamic_cast<ctl::Button*>(c)) return std::to_string(check_state(*id));
+  if (auto* list = dynamic_cast<ctl::ListBox*>(c)) {
+    int32_t i = list->current();
+    return list->items().valid(i) ? list->items()[i].text : std::string();
+  }
+  return text(*id);
+}
+
+bool DialogDriver::set(std::string_view name, std::string_view value) {
+  std::optional<int32_t> id = parse_id(name);
+  if (!id || !control(*id)) return false;
+  ctl::Control* c = ctl::Control::from_handle(control(*id));
+  if (dynamic_cast<ctl::Button*>(c)) {
+    if (value != "0" && value != "1") return false;
+    return set_check(*id, value == "1");
+  }
+  if (dynamic_cast<ctl::ListBox*>(c)) return select_text(*id, value);
+  return set_text(*id, value);
+}
+
+}  // namespace plat::dlg

@@ -1,0 +1,273 @@
+// Modal dialogs from templates through the answer provider: data exchange in and out, a refused
+// OK that keeps the dialog open, keyboard navigation, and the driver's view of the controls.
+
+#include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
+
+#include <array>
+#include <string>
+
+#include "platform/ctl/ControlMessages.h"
+#include "platform/dlg/DataExchange.h"
+#include "platform/dlg/Dialog.h"
+#include "platform/dlg/DialogDriver.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/res/DialogTemplate.h"
+#include "platform/res/WindowStyles.h"
+#include "platform/testkit/Fixture.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+
+namespace plat::dlg {
+namespace {
+
+namespace st = res::style;
+
+constexpr int32_t kName = 1001;
+constexpr int32_t kAge = 1002;
+constexpr int32_t kUnits = 1003;
+constexpr int32_t kLeft = 1004;
+constexpr int32_t kRight = 1005;
+constexpr int32_t kBoth = 1006;
+constexpr int32_t kKind = 1007;
+constexpr int32_t kNotes = 1008;
+
+const std::array<res::DialogControlEntry, 12> kControls = {{
+    {"Static", "&Name:", -1, st::kStaticLeft | st::kVisible, 7, 7, 40, 8},
+    {"Edit", "", kName, st::kVisible | st::kTabStop | st::kBorder | st::kEditAutoHScroll, 50, 5, 100, 12},
+    {"Edit", "", kAge, st::kVisible | st::kTabStop | st::kBorder, 50, 21, 40, 12},
+    {"Button", "&Metric units", kUnits, st::kVisible | st::kTabStop | st::kAutoCheckBox, 7, 37, 80, 10},
+    {"Button", "Side", -1, st::kVisible | st::kGroupBox, 7, 50, 143, 24},
+    {"Button", "&Left", kLeft, st::kVisible | st::kTabStop | st::kGroup | st::kAutoRadioButton, 12, 60, 40, 10},
+    {"Button", "&Right", kRight, st::kVisible | st::kAutoRadioButton, 55, 60, 40, 10},
+    {"Button", "&Both", kBoth, st::kVisible | st::kAutoRadioButton, 100, 60, 40, 10},
+    {"ComboBox", "", kKind, st::kVisible | st::kTabStop | st::kGroup | st::kComboDropDownList, 7, 80, 100, 60},
+    {"Edit", "", kNotes, st::kVisible | st::kTabStop | st::kBorder | st::kEditMultiLine | 0x1000 /*want return*/, 7, 96, 143, 24},
+    {"Button", "OK", kIdOk, st::kVisible | st::kTabStop | st::kDefPushButton | st::kGroup, 160, 5, 50, 14},
+    {"Button", "Cancel", kIdCancel, st::kVisible | st::kTabStop | st::kPushButton, 160, 22, 50, 14},
+}};
+
+res::DialogTemplate subject_template() {
+  res::DialogEntry entry;
+  entry.style = st::kPopup | st::kCaption | st::kSysMenu | st::kDialogModalFrame;
+  entry.cx = 220;
+  entry.cy = 126;
+  entry.caption = "Subject";
+  entry.controls = kControls;
+  return res::DialogTemplate::from_entry(310, entry);
+}
+
+// The dialog a caller writes: members exchanged with the controls, a name required.
+class SubjectDialog : public Dialog {
+ public:
+  SubjectDialog() : Dialog(subject_template()) {}
+
+  std::string name;
+  int32_t age = 30;
+  int32_t metric = 1;
+  int32_t side = 2;
+  int32_t kind = 0;
+  std::string notes;
+
+ protected:
+  bool on_init_dialog() override {
+    for (const char* k : {"Patient", "Control", "Athlete"}) {
+      ui::send_message(item(kKind), ctl::cb::kAddString, 0, reinterpret_cast<LParam>(k));
+    }
+    return Dialog::on_init_dialog();
+  }
+  void do_data_exchange(DataExchange& dx) override {
+    dx.text(kName, name);
+    dx.max_chars(name, 20);
+    dx.number(kAge, age);
+    dx.range(age, 0, 120);
+    dx.check(kUnits, metric);
+    dx.radio(kLeft, side);
+    dx.list_index(kKind, kind);
+    dx.text(kNotes, notes);
+  }
+  void on_ok() override {
+    if (ui::window_text(item(kName)).empty()) {
+      prompt::message_box("Please enter the subject's name.", prompt::kOk, prompt::kIconWarning);
+      ui::set_focus(item(kName));
+      return;
+    }
+    Dialog::on_ok();
+  }
+};
+
+using DialogTest = testkit::Fixture;
+
+TEST_F(DialogTest, RefusedOkKeepsTheDialogOpenUntilTheNameIsFilled) {
+  SubjectDialog dialog;
+  dialog.age = 41;
+  prompts().expect_dialog(310).drive([](DialogDriver& d) {
+    EXPECT_EQ(d.text(kAge), "41") << "values go into the controls before the dialog shows";
+    EXPECT_EQ(d.check_state(kBoth), 1);
+    d.click(kIdOk);
+    EXPECT_TRUE(d.is_open()) << "an empty name is refused";
+    EXPECT_EQ(d.focus(), d.control(kName));
+    EXPECT_TRUE(d.set_text(kName, "Ann Ode"));
+    d.click(kIdOk);
+    EXPECT_FALSE(d.is_open());
+  });
+  prompts().expect_message_box().with_text("subject's name").with_icon(prompt::kIconWarning);
+  EXPECT_EQ(dialog.do_modal(), kIdOk);
+  EXPECT_EQ(dialog.name, "Ann Ode");
+  EXPECT_EQ(dialog.age, 41);
+  ASSERT_EQ(prompts().transcript().size(), 2u);
+  EXPECT_EQ(prompts().transcript()[0].kind, prompt::PromptKind::kDialog);
+  EXPECT_EQ(prompts().transcript()[0].answer, "result 1");
+  EXPECT_EQ(dialog.handle(), kNullHandle) << "the window goes once the dialog returns";
+  EXPECT_EQ(ui::window_count(), 0u);
+}
+
+TEST_F(DialogTest, FieldsAndAnswerFromTheScriptAreTypedAndPressed) {
+  SubjectDialog dialog;
+  prompts().expect_dialog(310).set_field("1001", "Bo").set_field("1002", "7").set_field("1003", "0").answer(kIdOk);
+  EXPECT_EQ(dialog.do_modal(), kIdOk);
+  EXPECT_EQ(dialog.name, "Bo");
+  EXPECT_EQ(dialog.age, 7);
+  EXPECT_EQ(dialog.metric, 0);
+  EXPECT_EQ(prompts().transcript()[0].dialog_fields.front(), (std::pair<std::string, std::string>("1001", "")));
+}
+
+TEST_F(DialogTest, BadNumbersAreRefusedWithAMessageAndTheFieldFocused) {
+  struct Case {
+    const char* age;
+    const char* told;
+  };
+  for (const Case& c : {Case{"abc", "integer"}, Case{"121", "between 0 and 120"}, Case{"-1", "between"},
+                        Case{"99999999999", "integer"}}) {
+    SCOPED_TRACE(c.age);
+    SubjectDialog dialog;
+    prompts().expect_dialog(310).drive([&](DialogDriver& d) {
+      d.set_text(kName, "X");
+      d.set_text(kAge, c.age);
+      d.press_key(ui::vk::kReturn);
+      EXPECT_TRUE(d.is_open());
+      EXPECT_EQ(d.focus(), d.control(kAge));
+      d.press_key(ui::vk::kEscape);
+    });
+    prompts().expect_message_box().with_text(c.told);
+    EXPECT_EQ(dialog.do_modal(), kIdCancel);
+    prompts().verify();
+  }
+}
+
+TEST_F(DialogTest, TabMovesThroughTabStopsInTemplateOrderAndBack) {
+  SubjectDialog dialog;
+  prompts().expect_dialog(310).drive([](DialogDriver& d) {
+    EXPECT_EQ(d.focus(), d.control(kName)) << "the first tab stop has the focus";
+    std::vector<Handle> order;
+    for (int i = 0; i < 8; ++i) {
+      d.press_key(ui::vk::kTab);
+      order.push_back(d.focus());
+    }
+    EXPECT_EQ(order, (std::vector<Handle>{d.control(kAge), d.control(kUnits), d.control(kLeft), d.control(kKind),
+                                          d.control(kNotes), d.control(kIdOk), d.control(kIdCancel),
+                                          d.control(kName)}));
+    d.press_key(ui::vk::kTab, true);
+    EXPECT_EQ(d.focus(), d.control(kIdCancel));
+    d.press_key(ui::vk::kEscape);
+  });
+  EXPECT_EQ(dialog.do_modal(), kIdCancel);
+}
+
+TEST_F(DialogTest, ArrowsMoveWithinARadioGroupAndCheck) {
+  SubjectDialog dialog;
+  dialog.name = "Cy";
+  dialog.side = 0;
+  prompts().expect_dialog(310).answer(kIdOk).drive([](DialogDriver& d) {
+    d.press_key(ui::vk::kTab);
+    d.press_key(ui::vk::kTab);
+    d.press_key(ui::vk::kTab);
+    ASSERT_EQ(d.focus(), d.control(kLeft));
+    d.press_key(ui::vk::kRight);
+    EXPECT_EQ(d.focus(), d.control(kRight));
+    EXPECT_EQ(d.check_state(kRight), 1);
+    EXPECT_EQ(d.check_state(kLeft), 0);
+    d.press_key(ui::vk::kDown);
+    d.press_key(ui::vk::kDown);
+    EXPECT_EQ(d.focus(), d.control(kLeft)) << "the group wraps round";
+    d.press_key(ui::vk::kUp);
+    EXPECT_EQ(d.focus(), d.control(kBoth));
+  });
+  EXPECT_EQ(dialog.do_modal(), kIdOk);
+  EXPECT_EQ(dialog.side, 2);
+}
+
+TEST_F(DialogTest, EnterPressesTheDefaultButtonUnlessTheEditWantsIt) {
+  SubjectDialog dialog;
+  dialog.name = "Di";
+  prompts().expect_dialog(310).drive([](DialogDriver& d) {
+    ASSERT_TRUE(d.set_text(kNotes, "first"));
+    d.press_key(ui::vk::kReturn);
+    d.type("second");
+    EXPECT_TRUE(d.is_open()) << "a multi-line edit that wants Enter takes it";
+    EXPECT_EQ(d.text(kNotes), "first\r\nsecond");
+    d.press_key(ui::vk::kTab);
+    d.press_key(ui::vk::kReturn);
+    EXPECT_FALSE(d.is_open());
+    EXPECT_EQ(d.result(), kIdOk);
+  });
+  EXPECT_EQ(dialog.do_modal(), kIdOk);
+  EXPECT_EQ(dialog.notes, "first\r\nsecond");
+}
+
+TEST_F(DialogTest, ComboBoxChoiceIsExchangedOut) {
+  SubjectDialog dialog;
+  dialog.name = "Ed";
+  prompts().expect_dialog(310).drive([](DialogDriver& d) {
+    EXPECT_EQ(d.item_count(kKind), 3);
+    EXPECT_TRUE(d.select(kKind, 2));
+    EXPECT_EQ(d.text(kKind), "Athlete");
+    EXPECT_TRUE(d.select_text(kKind, "Control"));
+  }).answer(kIdOk);
+  EXPECT_EQ(dialog.do_modal(), kIdOk);
+  EXPECT_EQ(dialog.kind, 1);
+}
+
+TEST_F(DialogTest, DisabledControlsCannotBeWorked) {
+  SubjectDialog dialog;
+  prompts().expect_dialog(310).drive([](DialogDriver& d) {
+    ui::enable_window(d.control(kName), false);
+    EXPECT_FALSE(d.is_enabled(kName));
+    EXPECT_FALSE(d.set_text(kName, "nobody"));
+    EXPECT_FALSE(d.click(kName));
+    EXPECT_FALSE(d.exists(4242));
+    EXPECT_FALSE(d.click(4242));
+  });
+  EXPECT_EQ(dialog.do_modal(), kIdCancel);
+}
+
+TEST_F(DialogTest, DialogStillOpenWhenTheScriptEndsFailsNamingItsTemplate) {
+  SubjectDialog dialog;
+  // OK is refused (no name) and nothing else happens: the dialog is left open.
+  prompts().expect_dialog(310).answer(kIdOk);
+  prompts().expect_message_box().with_text("subject's name");
+  int32_t result = 0;
+  EXPECT_NONFATAL_FAILURE(result = dialog.do_modal(), "dialog 310 is still open");
+  EXPECT_EQ(result, kIdCancel) << "what nobody answers is cancelled";
+}
+
+TEST_F(DialogTest, HeadlessRunCancelsWithoutTouchingTheValues) {
+  prompt::HeadlessProvider headless;
+  prompt::ScopedProvider scope(headless);
+  SubjectDialog dialog;
+  dialog.name = "kept";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(dialog.do_modal(), kIdCancel);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(dialog.name, "kept");
+}
+
+TEST_F(DialogTest, MissingTemplateFailsWithoutAPrompt) {
+  Dialog dialog(999);
+  EXPECT_EQ(dialog.do_modal(), -1);
+}
+
+}  // namespace
+}  // namespace plat::dlg

@@ -1,0 +1,122 @@
+// Property sheets: pages made when first shown, a page that refuses to be left, OK applying
+// only the pages that were made, and the last active page readable after the sheet closes.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "platform/dlg/DataExchange.h"
+#include "platform/dlg/DialogDriver.h"
+#include "platform/dlg/PropertySheet.h"
+#include "platform/res/DialogTemplate.h"
+#include "platform/res/WindowStyles.h"
+#include "platform/testkit/Fixture.h"
+#include "platform/ui/Window.h"
+
+namespace plat::dlg {
+namespace {
+
+namespace st = res::style;
+
+res::DialogTemplate page_template(uint32_t id, const char* caption, int32_t edit_id) {
+  res::DialogTemplate t;
+  t.id = id;
+  t.style = st::kChild;
+  t.caption = caption;
+  t.font = {8, "MS Sans Serif"};
+  t.rect = Rect{0, 0, 180, 80};
+  res::DialogControl label;
+  label.class_name = "Static";
+  label.text = caption;
+  label.style = st::kVisible;
+  label.rect = Rect{7, 7, 100, 15};
+  t.controls.push_back(label);
+  res::DialogControl edit;
+  edit.class_name = "Edit";
+  edit.id = edit_id;
+  edit.style = st::kVisible | st::kTabStop | st::kBorder;
+  edit.rect = Rect{7, 20, 120, 32};
+  t.controls.push_back(edit);
+  return t;
+}
+
+// A page with one number that must be positive.
+class NumberPage : public PropertyPage {
+ public:
+  NumberPage(uint32_t id, const char* caption, int32_t edit_id)
+      : PropertyPage(page_template(id, caption, edit_id)), edit_id_(edit_id) {}
+  int32_t value = 1;
+  int32_t applied = 0;
+  int32_t activations = 0;
+
+ protected:
+  void do_data_exchange(DataExchange& dx) override {
+    dx.number(edit_id_, value);
+    dx.range(value, 1, 1000);
+  }
+  bool on_set_active() override {
+    ++activations;
+    return true;
+  }
+  bool on_apply() override {
+    ++applied;
+    return true;
+  }
+
+ private:
+  int32_t edit_id_;
+};
+
+using PropertySheetTest = testkit::Fixture;
+
+TEST_F(PropertySheetTest, PagesAreMadeWhenFirstShownAndTheActivePageIsKept) {
+  NumberPage rate(501, "Rate", 1101), frames(502, "Frames", 1102), gain(503, "Gain", 1103), offset(504, "Offset", 1104);
+  PropertySheet sheet("Options", 500);
+  for (NumberPage* p : {&rate, &frames, &gain, &offset}) sheet.add_page(*p);
+  prompts().expect_dialog(500).drive([&](DialogDriver& d) {
+    EXPECT_TRUE(rate.created());
+    EXPECT_FALSE(frames.created());
+    EXPECT_FALSE(gain.created());
+    EXPECT_FALSE(offset.created());
+    EXPECT_EQ(d.item_count(PropertySheet::kTabId), 4);
+    EXPECT_EQ(d.text(1101), "1") << "a page fills its controls when made";
+    ASSERT_TRUE(d.select(PropertySheet::kTabId, 2));
+    EXPECT_TRUE(gain.created());
+    EXPECT_FALSE(frames.created()) << "only the pages a person looks at are made";
+    EXPECT_FALSE(ui::is_window_visible(rate.handle()));
+    EXPECT_TRUE(d.set_text(1103, "250"));
+    d.click(kIdOk);
+  });
+  EXPECT_EQ(sheet.do_modal(), kIdOk);
+  EXPECT_EQ(sheet.active_index(), 2);
+  EXPECT_EQ(gain.value, 250);
+  EXPECT_EQ(rate.applied, 1);
+  EXPECT_EQ(gain.applied, 1);
+  EXPECT_EQ(frames.applied, 0) << "a page never shown has nothing to apply";
+  EXPECT_EQ(ui::window_count(), 0u);
+}
+
+TEST_F(PropertySheetTest, PageWithABadValueCannotBeLeft) {
+  NumberPage rate(501, "Rate", 1101), frames(502, "Frames", 1102);
+  PropertySheet sheet("Options", 500, kNullHandle, 1);
+  sheet.add_page(rate);
+  sheet.add_page(frames);
+  prompts().expect_dialog(500).drive([&](DialogDriver& d) {
+    EXPECT_EQ(d.selection(PropertySheet::kTabId), 1) << "the sheet opens on its start page";
+    EXPECT_FALSE(rate.created());
+    EXPECT_TRUE(d.set_text(1102, "0"));
+    EXPECT_FALSE(d.select(PropertySheet::kTabId, 0));
+    EXPECT_FALSE(rate.created());
+    EXPECT_TRUE(d.set_text(1102, "5"));
+    EXPECT_TRUE(d.select(PropertySheet::kTabId, 0));
+    d.click(kIdCancel);
+  });
+  prompts().expect_message_box().with_text("between 1 and 1000");
+  EXPECT_EQ(sheet.do_modal(), kIdCancel);
+  EXPECT_EQ(sheet.active_index(), 0);
+  EXPECT_EQ(frames.applied, 0);
+}
+
+}  // namespace
+}  // namespace plat::dlg
