@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ctl/Control.h"
 #include "platform/res/DialogTemplate.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/MessageQueue.h"
@@ -42,11 +43,12 @@ bool DialogBar::create(FrameWnd& frame, const res::DialogTemplate& dialog, uint3
   Rect px = res::dialog_units_to_pixels(dialog.rect, kDialogBase);
   size_ = {px.width(), px.height()};
   if (!create_bar(frame, style, id)) return false;
+  ctl::register_controls();  // the bar's controls are the real common controls
   ui::move_window(handle(), {0, 0, std::max(size_.cx, 1), std::max(size_.cy, 1)});
   for (const res::DialogControl& c : dialog.controls) {
     ui::WindowSpec spec;
-    // Controls of classes the window system does not know yet are plain windows with the same
-    // id, text and style, so that the bar's layout and command states still hold.
+    // A control of a class the window system does not know is a plain window with the same id,
+    // text and style, so that the bar's layout and command states still hold.
     ui::WindowClass found;
     spec.class_name = ui::find_class(c.class_name, &found) ? c.class_name : std::string(kWindowClass);
     spec.text = c.text;
