@@ -78,13 +78,13 @@ void ComboBox::show_list(bool show) {
     int32_t list_height = std::max(item_height_ + 2,
                                    std::min(dropped_height_ - field_height_,
                                             items_.count() * item_height_ + 2));
-    ui::WindowSpec spec;
-    spec.class_name = "ComboLBox";
-    spec.style = ui::ws::kPopup | ui::ws::kBorder;
-    spec.ex_style = ui::ws::kExToolWindow;
-    spec.rect = Rect{w.left, w.bottom, w.right, w.bottom + list_height};
-    spec.parent = handle();
-    list_ = ui::create_window(std::move(spec));
+    ui::WindowSpec window_spec;
+    window_spec.class_name = "ComboLBox";
+    window_spec.style = ui::ws::kPopup | ui::ws::kBorder;
+    window_spec.ex_style = ui::ws::kExToolWindow;
+    window_spec.rect = Rect{w.left, w.bottom, w.right, w.bottom + list_height};
+    window_spec.parent = handle();
+    list_ = ui::create_window(std::move(window_spec));
     if (list_) {
       // A pop-up's owner is the top-level window; the list finds its combo box here.
       ui::set_window_long(list_, ui::gwl::kUserData, static_cast<intptr_t>(handle()));
@@ -144,13 +144,13 @@ LResult ComboBox::on_message(uint32_t message, WParam wparam, LParam lparam) {
       Rect r = ui::window_rect_in_parent(handle());
       ui::move_window(handle(), Rect{r.left, r.top, r.right, r.top + field_height_});
       if (kind() != cbs::kDropDownList) {
-        ui::WindowSpec spec;
-        spec.class_name = "Edit";
-        spec.style = ui::ws::kChild | ui::ws::kVisible | es::kAutoHScroll;
-        spec.rect = field_rect();
-        spec.parent = handle();
-        spec.id = kEditId;
-        edit_ = ui::create_window(std::move(spec));
+        ui::WindowSpec window_spec;
+        window_spec.class_name = "Edit";
+        window_spec.style = ui::ws::kChild | ui::ws::kVisible | es::kAutoHScroll;
+        window_spec.rect = field_rect();
+        window_spec.parent = handle();
+        window_spec.id = kEditId;
+        edit_ = ui::create_window(std::move(window_spec));
       }
       return 0;
     }

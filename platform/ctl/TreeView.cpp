@@ -357,13 +357,13 @@ Handle TreeView::begin_edit(TreeItemHandle item) {
   if (notify_parent(info.header) != 0) return kNullHandle;  // the parent refuses
   select(item, tvc::kUnknown);
   Rect r = item_rect(item, true);
-  ui::WindowSpec spec;
-  spec.class_name = "Edit";
-  spec.text = node->text;
-  spec.style = ui::ws::kChild | ui::ws::kVisible | ui::ws::kBorder | es::kAutoHScroll;
-  spec.rect = Rect{r.left, r.top, std::max(r.right + 40, r.left + 80), r.bottom};
-  spec.parent = handle();
-  edit_ = ui::create_window(std::move(spec));
+  ui::WindowSpec window_spec;
+  window_spec.class_name = "Edit";
+  window_spec.text = node->text;
+  window_spec.style = ui::ws::kChild | ui::ws::kVisible | ui::ws::kBorder | es::kAutoHScroll;
+  window_spec.rect = Rect{r.left, r.top, std::max(r.right + 40, r.left + 80), r.bottom};
+  window_spec.parent = handle();
+  edit_ = ui::create_window(std::move(window_spec));
   if (!edit_) return kNullHandle;
   ui::set_window_proc(edit_, &label_edit_proc);
   ui::send_message(edit_, ui::msg::kSetFont, ui::send_message(handle(), ui::msg::kGetFont, 0, 0), 0);

@@ -125,25 +125,25 @@ bool Dialog::make_window(bool modal) {
   base_units_ = base_units_of(font_);
 
   Rect client = map_dialog_rect(t.rect);
-  ui::WindowSpec spec;
-  spec.class_name = kDialogClass;
-  spec.text = t.caption;
-  spec.style = t.style & ~ui::ws::kVisible;
-  if (!(spec.style & ui::ws::kChild)) spec.style |= ui::ws::kPopup;
-  if ((spec.style & ui::ws::kChild) && !parent_) return false;
-  spec.ex_style = t.ex_style;
-  spec.parent = parent_;
+  ui::WindowSpec window_spec;
+  window_spec.class_name = kDialogClass;
+  window_spec.text = t.caption;
+  window_spec.style = t.style & ~ui::ws::kVisible;
+  if (!(window_spec.style & ui::ws::kChild)) window_spec.style |= ui::ws::kPopup;
+  if ((window_spec.style & ui::ws::kChild) && !parent_) return false;
+  window_spec.ex_style = t.ex_style;
+  window_spec.parent = parent_;
   // A child dialog (a property page) stands in its parent's client area; a pop-up is placed
   // relative to its owner.
-  Rect origin = parent_ && !(spec.style & ui::ws::kChild) ? ui::window_rect(parent_) : Rect{};
-  spec.rect = client.translated(origin.left, origin.top);
-  spec.on_handle = [this](Handle h) {
+  Rect origin = parent_ && !(window_spec.style & ui::ws::kChild) ? ui::window_rect(parent_) : Rect{};
+  window_spec.rect = client.translated(origin.left, origin.top);
+  window_spec.on_handle = [this](Handle h) {
     handle_ = h;
     Dialogs& d = dialogs();
     std::lock_guard lock(d.mutex);
     d.by_window[h] = this;
   };
-  if (!ui::create_window(std::move(spec))) {
+  if (!ui::create_window(std::move(window_spec))) {
     handle_ = kNullHandle;
     return false;
   }

@@ -18,12 +18,12 @@ bool ControlBar::create_bar(FrameWnd& frame, uint32_t style, uint32_t id) {
   else if ((style & cbrs::kAlignLeft) != 0) side_ = DockSide::Left;
   else if ((style & cbrs::kAlignRight) != 0) side_ = DockSide::Right;
   else side_ = DockSide::Top;
-  ui::WindowSpec spec;
-  spec.style = ui::ws::kChild | ui::ws::kVisible | ui::ws::kClipSiblings;
-  spec.parent = frame.handle();
-  spec.id = id;
-  spec.rect = {0, 0, 1, 1};
-  if (!create_window(std::move(spec))) return false;
+  ui::WindowSpec window_spec;
+  window_spec.style = ui::ws::kChild | ui::ws::kVisible | ui::ws::kClipSiblings;
+  window_spec.parent = frame.handle();
+  window_spec.id = id;
+  window_spec.rect = {0, 0, 1, 1};
+  if (!create_window(std::move(window_spec))) return false;
   frame_ = &frame;
   frame.add_bar(this);
   return true;

@@ -46,18 +46,18 @@ bool DialogBar::create(FrameWnd& frame, const res::DialogTemplate& dialog, uint3
   ctl::register_controls();  // the bar's controls are the real common controls
   ui::move_window(handle(), {0, 0, std::max(size_.cx, 1), std::max(size_.cy, 1)});
   for (const res::DialogControl& c : dialog.controls) {
-    ui::WindowSpec spec;
+    ui::WindowSpec window_spec;
     // A control of a class the window system does not know is a plain window with the same id,
     // text and style, so that the bar's layout and command states still hold.
     ui::WindowClass found;
-    spec.class_name = ui::find_class(c.class_name, &found) ? c.class_name : std::string(kWindowClass);
-    spec.text = c.text;
-    spec.style = (c.style | ui::ws::kChild) & ~ui::ws::kPopup;
-    spec.ex_style = c.ex_style;
-    spec.rect = res::dialog_units_to_pixels(c.rect, kDialogBase);
-    spec.parent = handle();
-    spec.id = static_cast<uintptr_t>(static_cast<uint16_t>(c.id));
-    Handle h = ui::create_window(std::move(spec));
+    window_spec.class_name = ui::find_class(c.class_name, &found) ? c.class_name : std::string(kWindowClass);
+    window_spec.text = c.text;
+    window_spec.style = (c.style | ui::ws::kChild) & ~ui::ws::kPopup;
+    window_spec.ex_style = c.ex_style;
+    window_spec.rect = res::dialog_units_to_pixels(c.rect, kDialogBase);
+    window_spec.parent = handle();
+    window_spec.id = static_cast<uintptr_t>(static_cast<uint16_t>(c.id));
+    Handle h = ui::create_window(std::move(window_spec));
     if (h == kNullHandle) continue;
     controls_.push_back({h, c.id, equals_ignoring_case(c.class_name, "Button")});
   }

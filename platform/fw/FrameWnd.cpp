@@ -55,14 +55,14 @@ FrameWnd::~FrameWnd() {
 bool FrameWnd::create_frame(std::string_view title, uint32_t style, const Rect& rect,
                             Handle parent, uint32_t menu_id, CreateContext* context) {
   base_title_ = std::string(title);
-  ui::WindowSpec spec;
-  spec.text = std::string(title);
+  ui::WindowSpec window_spec;
+  window_spec.text = std::string(title);
   // Shown only once its contents exist, as a user would see it.
-  spec.style = style & ~ui::ws::kVisible;
-  spec.rect = rect;
-  spec.parent = parent;
-  if (menu_id != 0 && (style & ui::ws::kChild) == 0) spec.menu = menu::Menu::load(menu_id);
-  if (!create_window(std::move(spec))) return false;
+  window_spec.style = style & ~ui::ws::kVisible;
+  window_spec.rect = rect;
+  window_spec.parent = parent;
+  if (menu_id != 0 && (style & ui::ws::kChild) == 0) window_spec.menu = menu::Menu::load(menu_id);
+  if (!create_window(std::move(window_spec))) return false;
   if (!on_create_client(context)) {
     destroy();
     return false;
@@ -81,13 +81,13 @@ View* FrameWnd::create_view(const CreateContext& context, uintptr_t id, Handle p
   if (context.view_class == nullptr) return nullptr;
   std::unique_ptr<View> view = create_as<View>(*context.view_class);
   if (!view) return nullptr;
-  ui::WindowSpec spec;
-  spec.style = ui::ws::kChild | ui::ws::kVisible;
-  spec.rect = {0, 0, 1, 1};
-  spec.parent = parent != kNullHandle ? parent : handle();
-  spec.id = id;
+  ui::WindowSpec window_spec;
+  window_spec.style = ui::ws::kChild | ui::ws::kVisible;
+  window_spec.rect = {0, 0, 1, 1};
+  window_spec.parent = parent != kNullHandle ? parent : handle();
+  window_spec.id = id;
   if (context.document != nullptr) context.document->add_view(view.get());
-  if (!view->create_window(std::move(spec))) return nullptr;  // the view leaves the document
+  if (!view->create_window(std::move(window_spec))) return nullptr;  // the view leaves the document
   views_.push_back(std::move(view));
   return views_.back().get();
 }

@@ -27,12 +27,12 @@ bool MdiFrame::load_frame(std::string_view title, uint32_t style, const Rect& re
   default_menu_id_ = menu_id;
   shown_menu_id_ = menu_id;
   if (!create_frame(title, style & ~ui::ws::kVisible, rect, kNullHandle, menu_id)) return false;
-  ui::WindowSpec spec;
-  spec.style = ui::ws::kChild | ui::ws::kVisible | ui::ws::kClipChildren;
-  spec.parent = handle();
-  spec.id = kIdMdiClient;
-  spec.rect = client_rect();
-  if (!client_.create_window(std::move(spec))) {
+  ui::WindowSpec window_spec;
+  window_spec.style = ui::ws::kChild | ui::ws::kVisible | ui::ws::kClipChildren;
+  window_spec.parent = handle();
+  window_spec.id = kIdMdiClient;
+  window_spec.rect = client_rect();
+  if (!client_.create_window(std::move(window_spec))) {
     destroy();
     return false;
   }

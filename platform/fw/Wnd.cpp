@@ -38,18 +38,18 @@ FW_DEFINE_CLASS(Wnd, CommandTarget);
 
 Wnd::~Wnd() { destroy(); }
 
-bool Wnd::create_window(ui::WindowSpec spec) {
+bool Wnd::create_window(ui::WindowSpec window_spec) {
   if (handle_ != kNullHandle) return false;
   ensure_window_class(kWindowClass, &Wnd::proc);
-  if (spec.class_name.empty()) spec.class_name = kWindowClass;
-  auto chained = std::move(spec.on_handle);
-  spec.on_handle = [this, chained](Handle h) {
+  if (window_spec.class_name.empty()) window_spec.class_name = kWindowClass;
+  auto chained = std::move(window_spec.on_handle);
+  window_spec.on_handle = [this, chained](Handle h) {
     bind(h);
     if (chained) chained(h);
   };
   // Windows of other classes get our procedure through subclassing once they exist.
-  bool own_class = spec.class_name == kWindowClass;
-  Handle h = ui::create_window(std::move(spec));
+  bool own_class = window_spec.class_name == kWindowClass;
+  Handle h = ui::create_window(std::move(window_spec));
   if (h == kNullHandle) {
     unbind();
     return false;

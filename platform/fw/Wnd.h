@@ -36,11 +36,11 @@ class Wnd : public CommandTarget {
   Wnd() = default;
   ~Wnd() override;
 
-  // The class every framework window is made from unless its spec names another.
+  // The class every framework window is made from unless its window_spec names another.
   static constexpr const char* kWindowClass = "KorvathFrameworkWindow";
 
   // Makes the window; false when it could not be made (the object stays without a window).
-  bool create_window(ui::WindowSpec spec);
+  bool create_window(ui::WindowSpec window_spec);
   // Destroys the window, keeping the object.
   void destroy();
 

@@ -39,13 +39,13 @@ double as_double(const FormatArg& a) {
 }
 
 template <typename T>
-std::string printf_one(const std::string& spec, T value) {
+std::string printf_one(const std::string& conversion, T value) {
   char buffer[64];
-  const int n = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+  const int n = std::snprintf(buffer, sizeof buffer, conversion.c_str(), value);
   if (n < 0) return {};
   if (static_cast<size_t>(n) < sizeof buffer) return std::string(buffer, static_cast<size_t>(n));
   std::string out(static_cast<size_t>(n) + 1, '\0');
-  std::snprintf(out.data(), out.size(), spec.c_str(), value);
+  std::snprintf(out.data(), out.size(), conversion.c_str(), value);
   out.resize(static_cast<size_t>(n));
   return out;
 }
@@ -120,16 +120,16 @@ std::string format_message(std::string_view format, std::span<const FormatArg> a
     if (next_arg >= args.size()) continue;  // a missing argument shows as nothing
     const FormatArg& arg = args[next_arg++];
 
-    std::string spec = "%" + flags;
-    if (width >= 0) spec += std::to_string(width);
+    std::string conversion = "%" + flags;
+    if (width >= 0) conversion += std::to_string(width);
     if (precision >= 0) {
-      spec += '.';
-      spec += std::to_string(precision);
+      conversion += '.';
+      conversion += std::to_string(precision);
     }
     switch (conv) {
       case 'd':
       case 'i':
-        out += printf_one(spec + "lld", static_cast<long long>(as_signed(arg)));
+        out += printf_one(conversion + "lld", static_cast<long long>(as_signed(arg)));
         break;
       case 'o':
       case 'u':
@@ -138,7 +138,7 @@ std::string format_message(std::string_view format, std::span<const FormatArg> a
         const auto* u = std::get_if<uint64_t>(&arg.value());
         const unsigned long long v =
             u ? *u : static_cast<unsigned long long>(as_signed(arg));
-        out += printf_one(spec + "ll" + conv, v);
+        out += printf_one(conversion + "ll" + conv, v);
         break;
       }
       case 'e':
@@ -147,17 +147,17 @@ std::string format_message(std::string_view format, std::span<const FormatArg> a
       case 'F':
       case 'g':
       case 'G':
-        out += printf_one(spec + conv, as_double(arg));
+        out += printf_one(conversion + conv, as_double(arg));
         break;
       case 'c': {
         const auto* s = std::get_if<std::string>(&arg.value());
         out += s ? std::string(s->empty() ? "" : s->substr(0, 1))
-                 : printf_one(spec + "c", static_cast<int>(as_signed(arg)));
+                 : printf_one(conversion + "c", static_cast<int>(as_signed(arg)));
         break;
       }
       case 's': {
         const std::string text = arg.text();
-        out += printf_one(spec + "s", text.c_str());
+        out += printf_one(conversion + "s", text.c_str());
         break;
       }
     }

@@ -212,14 +212,14 @@ WindowSpec::~WindowSpec() = default;
 WindowSpec::WindowSpec(WindowSpec&&) noexcept = default;
 WindowSpec& WindowSpec::operator=(WindowSpec&&) noexcept = default;
 
-Handle create_window(WindowSpec spec) {
-  auto cls = detail::find_class_data(spec.class_name);
+Handle create_window(WindowSpec window_spec) {
+  auto cls = detail::find_class_data(window_spec.class_name);
   if (!cls) return kNullHandle;
   detail::ThreadQueue& q = detail::queue();
-  bool child = (spec.style & ws::kChild) != 0;
+  bool child = (window_spec.style & ws::kChild) != 0;
   WindowData* parent = nullptr;
-  if (spec.parent != kNullHandle) {
-    parent = detail::find(spec.parent);
+  if (window_spec.parent != kNullHandle) {
+    parent = detail::find(window_spec.parent);
     if (!parent || parent->destroying) return kNullHandle;
   }
   if (child && !parent) return kNullHandle;
@@ -229,35 +229,35 @@ Handle create_window(WindowSpec spec) {
   Handle h = w.handle;
   w.cls = cls;
   w.proc = cls->info.proc;
-  w.text = spec.text;
-  w.style = spec.style & ~(ws::kVisible | ws::kMaximize | ws::kMinimize);
-  w.ex_style = spec.ex_style;
+  w.text = window_spec.text;
+  w.style = window_spec.style & ~(ws::kVisible | ws::kMaximize | ws::kMinimize);
+  w.ex_style = window_spec.ex_style;
   w.extra.assign(static_cast<size_t>(cls->info.extra_bytes), 0);
-  w.rect = spec.rect.normalized();
+  w.rect = window_spec.rect.normalized();
   w.normal_rect = w.rect;
   if (child) {
-    w.id = spec.id;
+    w.id = window_spec.id;
     w.parent = parent->handle;
     parent->children.insert(parent->children.begin(), h);
   } else {
     w.owner = parent ? top_level_of(parent->handle) : kNullHandle;
-    w.menu = std::move(spec.menu);
+    w.menu = std::move(window_spec.menu);
     q.top_levels.insert(q.top_levels.begin(), h);
   }
-  if (spec.on_handle) spec.on_handle(h);
+  if (window_spec.on_handle) window_spec.on_handle(h);
 
   CreateStruct cs;
-  cs.create_params = spec.create_params;
+  cs.create_params = window_spec.create_params;
   cs.menu = w.menu.get();
-  cs.parent = spec.parent;
+  cs.parent = window_spec.parent;
   cs.x = w.rect.left;
   cs.y = w.rect.top;
   cs.cx = w.rect.width();
   cs.cy = w.rect.height();
-  cs.style = spec.style;
-  cs.ex_style = spec.ex_style;
-  cs.name = spec.text.c_str();
-  cs.class_name = spec.class_name.c_str();
+  cs.style = window_spec.style;
+  cs.ex_style = window_spec.ex_style;
+  cs.name = window_spec.text.c_str();
+  cs.class_name = window_spec.class_name.c_str();
 
   if (detail::call(w, msg::kNcCreate, 0, reinterpret_cast<LParam>(&cs)) == 0 || !detail::find(h)) {
     destroy_window(h);
@@ -269,12 +269,12 @@ Handle create_window(WindowSpec spec) {
   }
   detail::announce_geometry(w);
   if (!detail::find(h)) return kNullHandle;
-  if (spec.style & ws::kVisible) {
-    int32_t command = (spec.style & ws::kMaximize)   ? sw::kShowMaximized
-                      : (spec.style & ws::kMinimize) ? sw::kShowMinimized
+  if (window_spec.style & ws::kVisible) {
+    int32_t command = (window_spec.style & ws::kMaximize)   ? sw::kShowMaximized
+                      : (window_spec.style & ws::kMinimize) ? sw::kShowMinimized
                                                      : sw::kShow;
     show_window(h, command);
-  } else if (spec.style & ws::kMaximize) {
+  } else if (window_spec.style & ws::kMaximize) {
     maximize(w);
   }
   return detail::find(h) ? h : kNullHandle;

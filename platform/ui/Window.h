@@ -68,7 +68,7 @@ struct WindowSpec {
 // Creates the window: kNcCreate (0 fails the creation), kCreate (-1 fails it), kSize and kMove,
 // then shows it when kVisible is set. Returns 0 on failure (unknown class, a child without a
 // valid parent of this thread, a refusal), after destroying whatever was made.
-Handle create_window(WindowSpec spec);
+Handle create_window(WindowSpec window_spec);
 // Destroys the window, its owned windows and its children: focus, activation and capture leave
 // it; a clipboard owner renders its delayed formats (kRenderAllFormats); kDestroy goes to the
 // window and then to its children; kNcDestroy to the children and then to the window; its

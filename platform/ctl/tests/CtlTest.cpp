@@ -43,11 +43,11 @@ void CtlTest::SetUp() {
   c.proc = &CtlTest::proc;
   c.background = 0x00C0C0C0;
   ui::register_class(c);  // taken already after the first test: the same class serves
-  ui::WindowSpec spec;
-  spec.class_name = "KorvathCtlTestParent";
-  spec.style = ui::ws::kPopup | ui::ws::kVisible;
-  spec.rect = {100, 100, 420, 340};
-  parent = ui::create_window(std::move(spec));
+  ui::WindowSpec window_spec;
+  window_spec.class_name = "KorvathCtlTestParent";
+  window_spec.style = ui::ws::kPopup | ui::ws::kVisible;
+  window_spec.rect = {100, 100, 420, 340};
+  parent = ui::create_window(std::move(window_spec));
   ASSERT_NE(parent, kNullHandle);
   ui::set_active_window(parent);
 }
@@ -60,14 +60,14 @@ void CtlTest::TearDown() {
 }
 
 Handle CtlTest::make(const char* class_name, uint32_t style, Rect rect, uint32_t id, const char* text) {
-  ui::WindowSpec spec;
-  spec.class_name = class_name;
-  spec.text = text;
-  spec.style = style | ui::ws::kChild | ui::ws::kVisible;
-  spec.rect = rect;
-  spec.parent = parent;
-  spec.id = id;
-  Handle h = ui::create_window(std::move(spec));
+  ui::WindowSpec window_spec;
+  window_spec.class_name = class_name;
+  window_spec.text = text;
+  window_spec.style = style | ui::ws::kChild | ui::ws::kVisible;
+  window_spec.rect = rect;
+  window_spec.parent = parent;
+  window_spec.id = id;
+  Handle h = ui::create_window(std::move(window_spec));
   // Template order is tab order: each new control goes below the others.
   ui::set_window_pos(h, ui::kInsertBottom, {}, ui::swp::kNoMove | ui::swp::kNoSize);
   return h;

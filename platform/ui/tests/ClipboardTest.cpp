@@ -76,9 +76,9 @@ TEST_F(ClipboardTest, AnOwnerOnAnotherThreadRendersOnItsOwnThread) {
       return default_window_proc(h, m, wp, lp);
     };
     register_class(c);
-    WindowSpec spec;
-    spec.class_name = "Clipboard Owner";
-    Handle h = create_window(std::move(spec));
+    WindowSpec window_spec;
+    window_spec.class_name = "Clipboard Owner";
+    Handle h = create_window(std::move(window_spec));
     open_clipboard(h);
     empty_clipboard();
     set_clipboard_data(format, std::monostate{});

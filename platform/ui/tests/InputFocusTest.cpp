@@ -92,11 +92,11 @@ TEST_F(InputFocusTest, DoubleClicksNeedTheClassStyleTheTimeAndTheDistance) {
       {kClassName, 100, 0, false},
   };
   for (const Case& c : cases) {
-    WindowSpec spec;
-    spec.class_name = c.cls;
-    spec.style = ws::kPopup | ws::kVisible;
-    spec.rect = {0, 0, 300, 300};
-    Handle h = create_window(std::move(spec));
+    WindowSpec window_spec;
+    window_spec.class_name = c.cls;
+    window_spec.style = ws::kPopup | ws::kVisible;
+    window_spec.rect = {0, 0, 300, 300};
+    Handle h = create_window(std::move(window_spec));
     pump_pending();
     log.clear();
     inject_click(MouseButton::Left, {50, 50});
@@ -215,11 +215,11 @@ TEST_F(InputFocusTest, WaitCursorsNestAndWinOverTheClassCursor) {
   c.name = "Cursor Pane";
   c.cursor = load_system_cursor(idc::kCross);
   register_class(c);
-  WindowSpec spec;
-  spec.class_name = "Cursor Pane";
-  spec.style = ws::kPopup | ws::kVisible;
-  spec.rect = {0, 0, 100, 100};
-  Handle h = create_window(std::move(spec));
+  WindowSpec window_spec;
+  window_spec.class_name = "Cursor Pane";
+  window_spec.style = ws::kPopup | ws::kVisible;
+  window_spec.rect = {0, 0, 100, 100};
+  Handle h = create_window(std::move(window_spec));
   CursorHandle arrow = load_system_cursor(idc::kArrow);
   EXPECT_EQ(load_system_cursor(idc::kArrow), arrow);
   EXPECT_EQ(load_system_cursor(12345), 0u);

@@ -73,9 +73,9 @@ TEST_F(MessageLoopTest, SendsBetweenTwoLoopingThreadsDoNotDeadlock) {
       return default_window_proc(h, m, wp, lp);
     };
     register_class(c);
-    WindowSpec spec;
-    spec.class_name = "WorkerEcho";
-    Handle h = create_window(std::move(spec));
+    WindowSpec window_spec;
+    window_spec.class_name = "WorkerEcho";
+    Handle h = create_window(std::move(window_spec));
     worker_window = h != kNullHandle ? h : Handle{1};
     Message m;
     while (get_message(m) > 0) dispatch_message(m);
@@ -93,9 +93,9 @@ TEST_F(MessageLoopTest, AThreadsWindowsEndWithItAndLaterMessagesFindNobody) {
   std::atomic<Handle> left{kNullHandle};
   sys::Thread worker("short-lived");
   ASSERT_TRUE(worker.start([&] {
-    WindowSpec spec;
-    spec.class_name = kClassName;
-    left = create_window(std::move(spec));
+    WindowSpec window_spec;
+    window_spec.class_name = kClassName;
+    left = create_window(std::move(window_spec));
   }));
   ASSERT_TRUE(worker.join(10000));
   ASSERT_NE(left.load(), kNullHandle);

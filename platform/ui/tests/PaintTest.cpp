@@ -31,12 +31,12 @@ class PaintTest : public UiTest {
     }
   }
   Handle make_green(Handle parent, Rect r, uint32_t style) {
-    WindowSpec spec;
-    spec.class_name = "Green Pane";
-    spec.style = style;
-    spec.rect = r;
-    spec.parent = parent;
-    return create_window(std::move(spec));
+    WindowSpec window_spec;
+    window_spec.class_name = "Green Pane";
+    window_spec.style = style;
+    window_spec.rect = r;
+    window_spec.parent = parent;
+    return create_window(std::move(window_spec));
   }
   // Paints the whole update area of every window in the colour its handler gives.
   void paint_with(Color c) {

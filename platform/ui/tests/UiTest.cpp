@@ -48,22 +48,22 @@ LResult UiTest::proc(Handle h, uint32_t message, WParam wparam, LParam lparam) {
 }
 
 Handle UiTest::make_top(Rect rect, uint32_t style) {
-  WindowSpec spec;
-  spec.class_name = kClassName;
-  spec.text = "Top";
-  spec.style = style;
-  spec.rect = rect;
-  return create_window(std::move(spec));
+  WindowSpec window_spec;
+  window_spec.class_name = kClassName;
+  window_spec.text = "Top";
+  window_spec.style = style;
+  window_spec.rect = rect;
+  return create_window(std::move(window_spec));
 }
 
 Handle UiTest::make_child(Handle parent, Rect rect, uintptr_t id, uint32_t style) {
-  WindowSpec spec;
-  spec.class_name = kClassName;
-  spec.style = style;
-  spec.rect = rect;
-  spec.parent = parent;
-  spec.id = id;
-  return create_window(std::move(spec));
+  WindowSpec window_spec;
+  window_spec.class_name = kClassName;
+  window_spec.style = style;
+  window_spec.rect = rect;
+  window_spec.parent = parent;
+  window_spec.id = id;
+  return create_window(std::move(window_spec));
 }
 
 std::vector<Recorded> UiTest::messages_of(Handle window, uint32_t message) const {

@@ -42,13 +42,13 @@ TEST_F(WindowTest, CreateStructCarriesTheRequest) {
     return std::nullopt;
   };
   int token = 0;
-  WindowSpec spec;
-  spec.class_name = kClassName;
-  spec.text = "Report Frame";
-  spec.style = ws::kOverlappedWindow;
-  spec.rect = {10, 20, 310, 220};
-  spec.create_params = &token;
-  Handle h = create_window(std::move(spec));
+  WindowSpec window_spec;
+  window_spec.class_name = kClassName;
+  window_spec.text = "Report Frame";
+  window_spec.style = ws::kOverlappedWindow;
+  window_spec.rect = {10, 20, 310, 220};
+  window_spec.create_params = &token;
+  Handle h = create_window(std::move(window_spec));
   ASSERT_NE(h, kNullHandle);
   EXPECT_EQ(seen.create_params, &token);
   EXPECT_EQ(seen.x, 10);
@@ -69,10 +69,10 @@ TEST_F(WindowTest, RefusedCreationLeavesNoWindow) {
       return std::nullopt;
     };
     Handle seen = kNullHandle;
-    WindowSpec spec;
-    spec.class_name = kClassName;
-    spec.on_handle = [&](Handle h) { seen = h; };
-    EXPECT_EQ(create_window(std::move(spec)), kNullHandle) << c.refusing;
+    WindowSpec window_spec;
+    window_spec.class_name = kClassName;
+    window_spec.on_handle = [&](Handle h) { seen = h; };
+    EXPECT_EQ(create_window(std::move(window_spec)), kNullHandle) << c.refusing;
     EXPECT_NE(seen, kNullHandle);
     EXPECT_FALSE(is_window(seen));
     EXPECT_EQ(count(seen, msg::kNcDestroy), 1u);
@@ -168,16 +168,16 @@ TEST_F(WindowTest, FrameModelGivesTheClientArea) {
       {ws::kPopup | ws::kVScroll | ws::kHScroll, ws::kExClientEdge, false, {2, 2, 181, 81}},
   };
   for (const Case& c : cases) {
-    WindowSpec spec;
-    spec.class_name = kClassName;
-    spec.style = c.style;
-    spec.ex_style = c.ex_style;
-    spec.rect = {50, 60, 250, 160};
+    WindowSpec window_spec;
+    window_spec.class_name = kClassName;
+    window_spec.style = c.style;
+    window_spec.ex_style = c.ex_style;
+    window_spec.rect = {50, 60, 250, 160};
     if (c.menu) {
-      spec.menu = std::make_unique<menu::Menu>();
-      spec.menu->append(0, 100, "&File");
+      window_spec.menu = std::make_unique<menu::Menu>();
+      window_spec.menu->append(0, 100, "&File");
     }
-    Handle h = create_window(std::move(spec));
+    Handle h = create_window(std::move(window_spec));
     Rect client = client_rect(h);
     Point origin = client_to_screen(h, Point{0, 0});
     Rect in_window = Rect::from_origin(origin - Point{50, 60}, client.size());
@@ -334,9 +334,9 @@ TEST_F(WindowTest, ClassesRegisterOnceByNameInAnyCase) {
   EXPECT_EQ(register_class(c), 0);
   EXPECT_TRUE(find_class("valdrin pane", nullptr));
   EXPECT_EQ(register_window_message("valdrin pane"), atom);
-  WindowSpec spec;
-  spec.class_name = "Valdrin Pane";
-  Handle h = create_window(std::move(spec));
+  WindowSpec window_spec;
+  window_spec.class_name = "Valdrin Pane";
+  Handle h = create_window(std::move(window_spec));
   EXPECT_FALSE(unregister_class("Valdrin Pane"));  // in use
   destroy_window(h);
   EXPECT_TRUE(unregister_class("Valdrin Pane"));
