@@ -218,41 +218,21 @@ LResult ComboBox::on_message(uint32_t message, WParam wparam, LParam lparam) {
       select(i, false);
       return items_.valid(i) ? i : kCbErr;
     }
-    case cb::kGetLbText: {
-      auto i = static_cast<int32_t>(wparam);
-      if (!items_.valid(i)) return kCbErr;
-      if (!od.has_strings) {
-        std::memcpy(reinterpret_cast<void*>(lparam), &items_[i].data, sizeof(uintptr_t));
-        return sizeof(uintptr_t);
-      }
-      const std::string& t = items_[i].text;
-      std::memcpy(reinterpret_cast<char*>(lparam), t.c_str(), t.size() + 1);
-      return static_cast<LResult>(t.size());
-    }
-    case cb::kGetLbTextLen: {
-      auto i = static_cast<int32_t>(wparam);
-      if (!items_.valid(i)) return kCbErr;
-      return od.has_strings ? static_cast<LResult>(items_[i].text.size()) : sizeof(uintptr_t);
-    }
-    case cb::kGetItemData: {
-      auto i = static_cast<int32_t>(wparam);
-      return items_.valid(i) ? static_cast<LResult>(items_[i].data) : kCbErr;
-    }
-    case cb::kSetItemData: {
-      auto i = static_cast<int32_t>(wparam);
-      if (!items_.valid(i)) return kCbErr;
-      items_[i].data = static_cast<uintptr_t>(lparam);
-      return 0;
-    }
+    case cb::kGetLbText:
+      return items_.copy_text(od, static_cast<int32_t>(wparam), lparam);
+    case cb::kGetLbTextLen:
+      return items_.text_length(od, static_cast<int32_t>(wparam));
+    case cb::kGetItemData:
+      return items_.item_data(static_cast<int32_t>(wparam));
+    case cb::kSetItemData:
+      return items_.set_item_data(static_cast<int32_t>(wparam), static_cast<uintptr_t>(lparam));
     case cb::kFindString:
     case cb::kFindStringExact:
-      if (!od.has_strings) return items_.find_data(static_cast<uintptr_t>(lparam), static_cast<int32_t>(static_cast<intptr_t>(wparam)));
-      return items_.find(text_of(lparam), static_cast<int32_t>(static_cast<intptr_t>(wparam)),
-                         message == cb::kFindStringExact);
+      return items_.find_item(od, lparam, static_cast<int32_t>(static_cast<intptr_t>(wparam)),
+                              message == cb::kFindStringExact);
     case cb::kSelectString: {
       auto start = static_cast<int32_t>(static_cast<intptr_t>(wparam));
-      int32_t i = od.has_strings ? items_.find(text_of(lparam), start, false)
-                                 : items_.find_data(static_cast<uintptr_t>(lparam), start);
+      int32_t i = items_.find_item(od, lparam, start, false);
       if (i < 0) return kCbErr;
       select(i, false);
       return i;

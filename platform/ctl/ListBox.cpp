@@ -149,41 +149,21 @@ LResult ListBox::on_message(uint32_t message, WParam wparam, LParam lparam) {
       for (int32_t k = 0; k < items_.count(); ++k) n += items_[k].selected ? 1 : 0;
       return n;
     }
-    case lb::kGetText: {
-      auto i = static_cast<int32_t>(wparam);
-      if (!items_.valid(i)) return kLbErr;
-      if (!od.has_strings) {
-        std::memcpy(reinterpret_cast<void*>(lparam), &items_[i].data, sizeof(uintptr_t));
-        return sizeof(uintptr_t);
-      }
-      const std::string& t = items_[i].text;
-      std::memcpy(reinterpret_cast<char*>(lparam), t.c_str(), t.size() + 1);
-      return static_cast<LResult>(t.size());
-    }
-    case lb::kGetTextLen: {
-      auto i = static_cast<int32_t>(wparam);
-      if (!items_.valid(i)) return kLbErr;
-      return od.has_strings ? static_cast<LResult>(items_[i].text.size()) : sizeof(uintptr_t);
-    }
-    case lb::kGetItemData: {
-      auto i = static_cast<int32_t>(wparam);
-      return items_.valid(i) ? static_cast<LResult>(items_[i].data) : kLbErr;
-    }
-    case lb::kSetItemData: {
-      auto i = static_cast<int32_t>(wparam);
-      if (!items_.valid(i)) return kLbErr;
-      items_[i].data = static_cast<uintptr_t>(lparam);
-      return 0;
-    }
+    case lb::kGetText:
+      return items_.copy_text(od, static_cast<int32_t>(wparam), lparam);
+    case lb::kGetTextLen:
+      return items_.text_length(od, static_cast<int32_t>(wparam));
+    case lb::kGetItemData:
+      return items_.item_data(static_cast<int32_t>(wparam));
+    case lb::kSetItemData:
+      return items_.set_item_data(static_cast<int32_t>(wparam), static_cast<uintptr_t>(lparam));
     case lb::kFindString:
     case lb::kFindStringExact:
-      if (!od.has_strings) return items_.find_data(static_cast<uintptr_t>(lparam), static_cast<int32_t>(static_cast<intptr_t>(wparam)));
-      return items_.find(text_of(lparam), static_cast<int32_t>(static_cast<intptr_t>(wparam)),
-                         message == lb::kFindStringExact);
+      return items_.find_item(od, lparam, static_cast<int32_t>(static_cast<intptr_t>(wparam)),
+                              message == lb::kFindStringExact);
     case lb::kSelectString: {
       auto start = static_cast<int32_t>(static_cast<intptr_t>(wparam));
-      int32_t i = od.has_strings ? items_.find(text_of(lparam), start, false)
-                                 : items_.find_data(static_cast<uintptr_t>(lparam), start);
+      int32_t i = items_.find_item(od, lparam, start, false);
       if (i < 0) return kLbErr;
       select(i, false);
       return i;

@@ -1,5 +1,7 @@
 #include "platform/ctl/ListItems.h"
 
+#include <cstring>
+
 #include <cctype>
 
 #include "platform/ctl/ControlMessages.h"
@@ -146,6 +148,38 @@ void ListItems::draw(const ListOwnerDraw& od, gfx::DeviceContext& dc, int32_t in
                      gfx::draw_text_flag::SingleLine | gfx::draw_text_flag::NoPrefix);
   }
   if (state & ods::kFocus) dc.draw_focus_rect(r);
+}
+
+ui::LResult ListItems::copy_text(const ListOwnerDraw& od, int32_t index, ui::LParam out) const {
+  if (!valid(index)) return -1;
+  if (!od.has_strings) {
+    std::memcpy(reinterpret_cast<void*>(out), &(*this)[index].data, sizeof(uintptr_t));
+    return sizeof(uintptr_t);
+  }
+  const std::string& t = (*this)[index].text;
+  std::memcpy(reinterpret_cast<char*>(out), t.c_str(), t.size() + 1);
+  return static_cast<ui::LResult>(t.size());
+}
+
+ui::LResult ListItems::text_length(const ListOwnerDraw& od, int32_t index) const {
+  if (!valid(index)) return -1;
+  return od.has_strings ? static_cast<ui::LResult>((*this)[index].text.size()) : sizeof(uintptr_t);
+}
+
+ui::LResult ListItems::item_data(int32_t index) const {
+  return valid(index) ? static_cast<ui::LResult>((*this)[index].data) : -1;
+}
+
+ui::LResult ListItems::set_item_data(int32_t index, uintptr_t data) {
+  if (!valid(index)) return -1;
+  (*this)[index].data = data;
+  return 0;
+}
+
+int32_t ListItems::find_item(const ListOwnerDraw& od, ui::LParam key, int32_t start, bool exact) const {
+  if (!od.has_strings) return find_data(static_cast<uintptr_t>(key), start);
+  const std::string_view text = key ? std::string_view(reinterpret_cast<const char*>(key)) : "";
+  return find(text, start, exact);
 }
 
 }  // namespace plat::ctl

@@ -50,6 +50,16 @@ class ListItems {
   const ListItem& operator[](int32_t index) const { return items_[static_cast<size_t>(index)]; }
   void clear() { items_.clear(); }
 
+  // The answers list boxes and combo boxes give alike; -1 for an index out of range. A list
+  // without strings answers with, and is searched by, the items' data.
+  // Copies an item's text (with its terminator) or, without strings, its data to `out`.
+  ui::LResult copy_text(const ListOwnerDraw& od, int32_t index, ui::LParam out) const;
+  ui::LResult text_length(const ListOwnerDraw& od, int32_t index) const;
+  ui::LResult item_data(int32_t index) const;
+  ui::LResult set_item_data(int32_t index, uintptr_t data);
+  // `key` is the text (a pointer) or, without strings, the data to look for.
+  int32_t find_item(const ListOwnerDraw& od, ui::LParam key, int32_t start, bool exact) const;
+
   // Asks the owner for the height of an item (-1: the selection field); 0 when it says nothing.
   static int32_t measure(const ListOwnerDraw& od, uint32_t item_id, uintptr_t data,
                          int32_t default_height);
