@@ -201,8 +201,10 @@ TEST(GcvSpline, RejectsAbscissaeNotStrictlyIncreasingAndWeightsNotPositive) {
     FitData f = reference_data();
     s.apply(f, nan);
     std::fill(f.c.begin(), f.c.end(), 3.0);
+    std::fill(f.wk.begin(), f.wk.end(), 3.0);
     EXPECT_EQ(f.fit(2, 0.0), 2);
     for (double v : f.c) ASSERT_EQ(v, 3.0);
+    for (double v : f.wk) ASSERT_EQ(v, 3.0);
   }
 }
 
