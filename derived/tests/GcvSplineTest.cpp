@@ -88,8 +88,8 @@ TEST(GcvSpline, ReferenceFitAtTheKnownSmoothingParameterAgrees) {
 }
 
 // The search starts at 1 / EL, so EL, the ratio of the norms of WE and B over the package's basis,
-// fixes every point the search visits, and a start off by a thousandth ends it several brackets
-// away. Its last steps compare criterion values a millionth of p apart that differ by 1e-13 of
+// fixes every point the search visits: a start off by a thousandth ends it at another point, up
+// to some 1e-6 away. Its last steps compare criterion values a millionth of p apart that differ by 1e-13 of
 // their size and less, so they follow the data only while the criterion is computed to better
 // than that. The very last comparison here is between two values 6e-16 of their size apart in
 // exact arithmetic, below any double computation; it goes the package's way, and with it p
