@@ -1,15 +1,17 @@
 // Cost of GCV spline fits as the number of samples grows. A fit with the GCV search (MD = 2) is
 // a few dozen band solutions, each linear in N, so the time per sample must stay flat from
-// N = 1,000 to N = 100,000. Each case reports its time per sample and that time relative to the
-// N = 1,000 fit of the same kind measured in the same run ("vs_1k"), and relative to copying the
-// samples once ("vs_copy"), the plain baseline that grows linearly by construction.
+// N = 1,000 to N = 100,000. Each case reports its time per sample, that time relative to the
+// N = 1,000 fit of the same kind measured in the same run ("vs_1k", near 1 when the cost is
+// linear), and relative to a plain loop over the same samples ("vs_loop"), measured in the same
+// run and linear by construction: a ratio that stays put from 1,000 to 100,000 samples shows
+// linear growth.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <numbers>
 #include <utility>
@@ -70,22 +72,28 @@ double reference_per_sample(int32_t md, double val) {
   return s;
 }
 
-double copy_per_sample(int32_t n) {
-  std::vector<double> from(static_cast<size_t>(2 * n), 1.0), to(from.size());
+// The plain-loop baseline: one pass over the samples forming their weighted sum of squares, the
+// least any fit has to do per sample. It grows linearly with N by construction.
+double loop_per_sample(const Trial& trial) {
+  const int repeats = std::max(1, 20000000 / trial.n);
   const double s = seconds_per_call(
       [&] {
-        std::memcpy(to.data(), from.data(), from.size() * sizeof(double));
-        benchmark::DoNotOptimize(to.data());
+        double sum = 0.0;
+        for (int32_t i = 0; i < trial.n; ++i) {
+          const double v = trial.y[static_cast<size_t>(i)];
+          sum += trial.wx[static_cast<size_t>(i)] * v * v;
+        }
+        benchmark::DoNotOptimize(sum);
       },
-      200);
-  return s / n;
+      repeats);
+  return s / trial.n;
 }
 
 void run(benchmark::State& state, int32_t md, double val) {
   const auto n = static_cast<int32_t>(state.range(0));
   const double reference = reference_per_sample(md, val);
-  const double copy = copy_per_sample(n);
   Trial trial(n);
+  const double loop = loop_per_sample(trial);
   double total = 0.0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
@@ -95,7 +103,7 @@ void run(benchmark::State& state, int32_t md, double val) {
   const double per_sample = total / static_cast<double>(state.iterations()) / n;
   state.counters["ns_per_sample"] = per_sample * 1e9;
   state.counters["vs_1k"] = per_sample / reference;
-  state.counters["vs_copy"] = per_sample / copy;
+  state.counters["vs_loop"] = per_sample / loop;
   state.counters["p"] = trial.wk[3];
   state.SetItemsProcessed(state.iterations() * n);
 }

@@ -42,18 +42,16 @@ namespace detail {
 bool basis_is_right_end(int32_t m, int32_t n, int32_t j) { return j + m > n; }
 
 double basis_scale(int32_t m, int32_t n, const double* x, int32_t j) {
-  // (x_b - x_a)^(r - (2M-1)) over the knots x_a .. x_b = x_(a+r) of phi_j: the span itself for
-  // the ordinary B-splines, which then sum to one; the end functions, whose windows are short,
-  // come out free of the unit of x as well, so that the norms of B and WE, and with them the
-  // start of the search, do not depend on the unit of time. For M = 1 this makes B the identity.
+  // The ordinary B-splines, whose windows hold all 2M+1 knots, are multiplied by their span
+  // x_b - x_a and then sum to one; the end functions keep the plain divided difference. The
+  // norms of B and WE, whose ratio EL starts the search for the smoothing parameter, are taken
+  // over this basis, and the package's results depend on it: any other normalisation starts the
+  // search elsewhere and ends it on another point of its last bracket. For M = 1 it makes B the
+  // identity (the end functions are then 1 at their own knot).
   const int32_t a = first_knot(m, j);
   const int32_t b = last_knot(m, n, j);
-  const double span = x[b - 1] - x[a - 1];
-  const int32_t power = (b - a) - (2 * m - 1);
-  if (power == 1) return span;
-  double v = 1.0;
-  for (int32_t e = 0; e < -power; ++e) v /= span;
-  return v;
+  if (b - a == 2 * m) return x[b - 1] - x[a - 1];
+  return 1.0;
 }
 
 double basis_piece(int32_t m, int32_t n, const double* x, int32_t j, int32_t deg, int32_t pos,
@@ -222,22 +220,41 @@ double SPLC(int32_t m, int32_t n, int32_t k, const double* y, int32_t ny, const 
   }
   BANDET(a, m, n);
 
-  double esn = 0.0;
+  // Near the end of the search the criterion is compared between smoothing parameters a
+  // millionth apart, where it differs by some 1e-14 of its value. Rounding the elements of
+  // B + p WE alone moves the solution, and with it the residual, by about 1e-12 of the criterion,
+  // so the last steps would follow rounding rather than the data. One step of refinement against
+  // the unrounded matrix, with the residuals summed in extended precision, brings the error down
+  // to about 1e-14.
+  std::vector<double> correction(static_cast<size_t>(n));
+  long double esn_sum = 0.0L;
   for (int32_t set = 0; set < k; ++set) {
     const double* ys = y + static_cast<std::ptrdiff_t>(set) * ny;
     double* cs = c + static_cast<std::ptrdiff_t>(set) * nc;
     BANSOL(a, m, n, ys, cs);
-    double sum = 0.0;
     for (int32_t i = 1; i <= n; ++i) {
-      double fit = 0.0;
-      for (int32_t j = std::max(1, i - hb); j <= std::min(n, i + hb); ++j) {
-        fit += b[band_index(n, hb, i, j)] * cs[j - 1];
+      long double r = ys[i - 1];
+      for (int32_t j = std::max(1, i - m); j <= std::min(n, i + m); ++j) {
+        long double aij = static_cast<long double>(p) * we[band_index(n, m, i, j)];
+        if (std::abs(j - i) <= hb) aij += b[band_index(n, hb, i, j)];
+        r -= aij * cs[j - 1];
       }
-      const double r = ys[i - 1] - fit;
+      correction[static_cast<size_t>(i - 1)] = static_cast<double>(r);
+    }
+    BANSOL(a, m, n, correction.data(), correction.data());
+    for (int32_t i = 0; i < n; ++i) cs[i] += correction[static_cast<size_t>(i)];
+    long double sum = 0.0L;
+    for (int32_t i = 1; i <= n; ++i) {
+      long double fit = 0.0L;
+      for (int32_t j = std::max(1, i - hb); j <= std::min(n, i + hb); ++j) {
+        fit += static_cast<long double>(b[band_index(n, hb, i, j)]) * cs[j - 1];
+      }
+      const long double r = ys[i - 1] - fit;
       sum += wx[i - 1] * r * r;
     }
-    esn += wy[set] * sum;
+    esn_sum += wy[set] * sum;
   }
+  double esn = static_cast<double>(esn_sum);
 
   stat[2] = p * TRINV(we, a, m, n);
   const double trn = stat[2] / n;

@@ -7,7 +7,8 @@
 // The spline is written in a basis of N natural splines phi_1 .. phi_N. phi_j is a divided
 // difference of the truncated power of degree 2M-1 over the knots j-M .. j+M, clipped to 1 .. N:
 // an ordinary B-spline (scaled to sum to one) away from the ends, and near each end a function
-// that is a polynomial of degree below M outside the data, as a natural spline must be. So
+// that is a polynomial of degree below M outside the data, as a natural spline must be, left as
+// the plain divided difference. So
 //   B(i, j)  = phi_j(x_i)                                (2M-1 diagonals), and
 //   WE(i, j) = (-1)^M jump of phi_j^(2M-1) at x_i / WX(i) (2M+1 diagonals),
 // and the spline minimising sum WX(i) (y_i - s(x_i))^2 + p integral (s^(M))^2 has the
@@ -35,8 +36,9 @@ double BASIS(int32_t m, int32_t n, const double* x, double* b);
 double PREP(int32_t m, int32_t n, const double* x, const double* wx, double* we);
 
 // One fit for the smoothing parameter p: forms A = B + p WE, decomposes it, solves it for each of
-// the K data sets into C, writes the six statistics to stat[0..5] and returns the criterion of the
-// mode |MD| (0 for 1, the GCV value for 2, the estimated true MSE for 3, the distance of the
+// the K data sets into C (refining each solution once against B + p WE with the residual summed
+// in extended precision), writes the six statistics to stat[0..5] and returns the criterion of
+// the mode |MD| (0 for 1, the GCV value for 2, the estimated true MSE for 3, the distance of the
 // residual degrees of freedom to VAL for 4).
 double SPLC(int32_t m, int32_t n, int32_t k, const double* y, int32_t ny, const double* wx,
             const double* wy, int32_t mode, double val, double p, double el, double* c,
@@ -46,7 +48,7 @@ double SPLC(int32_t m, int32_t n, int32_t k, const double* y, int32_t ny, const 
 // multipliers of the unit lower factor below the diagonal, U on and above it.
 void BANDET(double* e, int32_t m, int32_t n);
 
-// Solves E c = y with E decomposed by BANDET.
+// Solves E c = y with E decomposed by BANDET. y and c may be the same array.
 void BANSOL(const double* e, int32_t m, int32_t n, const double* y, double* c);
 
 // Returns the trace of WE E^-1 with E decomposed by BANDET (WE with 2M+1 diagonals). Only the

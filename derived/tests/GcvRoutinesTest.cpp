@@ -120,6 +120,27 @@ TEST(GcvBand, LinearSplineDesignIsTheIdentity) {
   for (double v : b) EXPECT_DOUBLE_EQ(v, 1.0);
 }
 
+// The ratio of the norms of WE and B starts the search for the smoothing parameter, so the basis
+// must be normalised as the package normalises it: the B-splines of full windows sum to one, the
+// end functions are plain divided differences. On equal spacing h with M = 3 a full column of B
+// sums to 1 and of WE to 64 / h^5; the end columns with 4, 5 and 6 knots sum to 30 h^2, 16.25 h
+// and 3 in B and to 160 / h^3, 80 / h^4 and 32 / h^5 in WE; each norm is its total over N.
+TEST(GcvBand, NormsFollowThePackagesBasis) {
+  for (double h : {0.01, 0.5}) {
+    SCOPED_TRACE(testing::Message() << "h = " << h);
+    const int32_t m = 3, n = 20;
+    std::vector<double> x(static_cast<size_t>(n)), wx(x.size(), 1.0);
+    for (int32_t i = 0; i < n; ++i) x[static_cast<size_t>(i)] = -0.3 + h * i;
+    std::vector<double> b(static_cast<size_t>(n * (2 * m - 1))), we(static_cast<size_t>(n * (2 * m + 1)));
+    const double full = n - 2 * m;
+    const double r = (full + 2.0 * (3.0 + 16.25 * h + 30.0 * h * h)) / n;
+    const double h3 = h * h * h, h4 = h3 * h, h5 = h4 * h;
+    const double e = (full * 64.0 / h5 + 2.0 * (32.0 / h5 + 80.0 / h4 + 160.0 / h3)) / n;
+    EXPECT_NEAR(BASIS(m, n, x.data(), b.data()), r, 1e-12 * r);
+    EXPECT_NEAR(PREP(m, n, x.data(), wx.data(), we.data()), e, 1e-12 * e);
+  }
+}
+
 // Column j of B holds phi_j at the knots and column j of WE its weighted jumps: both must agree
 // with what SPLDER evaluates for the coefficient vector that selects phi_j.
 TEST(GcvBand, DesignMatricesMatchTheEvaluatedBasis) {

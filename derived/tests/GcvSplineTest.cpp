@@ -65,9 +65,18 @@ FitData reference_data() {
 constexpr double kRefStats[6] = {1.10666880585229e-2, 7.36997374383758e-3, 82.4224481259533,
                                  5.81076029000173e-9, 1.66115024061500e-3, 9.03112398445257e-3};
 constexpr double kRefAtHalf[3] = {-5.39145054356815e-4, -628.204597619234, -2.32808197173757};
-// Size of the d-th derivative of the data (amplitude times (2 pi)^d): the scale against which the
-// values at t = 0.5, which lie near zeros of the curve, are compared.
-double derivative_scale(int d) { return 100.0 * std::pow(2.0 * kPi, d); }
+
+// The value and the derivatives at t = 0.5. The slope there is large and agrees to 1e-9 of itself.
+// The value and the second derivative lie near zeros of the curve (5e-4 and 2.3 against an
+// amplitude of 100 and 3948): rounding the elements of the band matrices moves them by some 1e-14
+// of the curve's size, 2e-9 of themselves, and even exact arithmetic on exactly computed matrices
+// lands 1.3e-9 of the value away from the package's. They are held to 1e-11 of the curve's size.
+void expect_reference_values_at_half(const FitData& f) {
+  EXPECT_NEAR(f.at(0.5, 1), kRefAtHalf[1], 1e-9 * std::fabs(kRefAtHalf[1]));
+  for (int d : {0, 2}) {
+    EXPECT_NEAR(f.at(0.5, d), kRefAtHalf[d], 1e-11 * 100.0 * std::pow(2.0 * kPi, d)) << "derivative " << d;
+  }
+}
 
 TEST(GcvSpline, ReferenceFitAtTheKnownSmoothingParameterAgrees) {
   FitData f = reference_data();
@@ -75,27 +84,23 @@ TEST(GcvSpline, ReferenceFitAtTheKnownSmoothingParameterAgrees) {
   for (int i = 1; i <= 6; ++i) {
     EXPECT_NEAR(f.stat(i), kRefStats[i - 1], 1e-9 * std::fabs(kRefStats[i - 1])) << "WK(" << i << ")";
   }
-  EXPECT_NEAR(f.at(0.5, 1), kRefAtHalf[1], 1e-9 * std::fabs(kRefAtHalf[1]));
-  for (int d : {0, 2}) {
-    EXPECT_NEAR(f.at(0.5, d), kRefAtHalf[d], 1e-9 * derivative_scale(d)) << "derivative " << d;
-  }
+  expect_reference_values_at_half(f);
 }
 
-// The GCV function is flat to about 1e-12 over the last golden-section brackets, below the
-// rounding of the criterion itself, so the last few steps of the search (and with them the
-// digits of p beyond the search's tolerance of 1e-6) follow rounding. The minimum value, WK(1),
-// is reproduced to 1e-9; p and the statistics that move with it agree to the search tolerance.
+// The search starts at 1 / EL, so EL, the ratio of the norms of WE and B over the package's basis,
+// fixes every point the search visits: a start off by a thousandth ends it at another point, up
+// to some 1e-6 away. Its last steps compare criterion values a millionth of p apart that differ by 1e-13 of
+// their size and less, so they follow the data only while the criterion is computed to better
+// than that. The very last comparison here is between two values 6e-16 of their size apart in
+// exact arithmetic, below any double computation; it goes the package's way, and with it p
+// agrees to 1e-15. Had it gone the other way, p would be the neighbouring point 4.7e-7 above.
 TEST(GcvSpline, ReferenceGcvSearchFindsTheKnownMinimum) {
   FitData f = reference_data();
   ASSERT_EQ(f.fit(2, 20.0), 0);
-  EXPECT_NEAR(f.stat(1), kRefStats[0], 1e-9 * kRefStats[0]);
-  EXPECT_NEAR(f.stat(4), kRefStats[3], 2e-5 * kRefStats[3]);
-  for (int i : {2, 3, 5, 6}) {
-    EXPECT_NEAR(f.stat(i), kRefStats[i - 1], 1e-5 * std::fabs(kRefStats[i - 1])) << "WK(" << i << ")";
+  for (int i = 1; i <= 6; ++i) {
+    EXPECT_NEAR(f.stat(i), kRefStats[i - 1], 1e-9 * std::fabs(kRefStats[i - 1])) << "WK(" << i << ")";
   }
-  for (int d = 0; d <= 2; ++d) {
-    EXPECT_NEAR(f.at(0.5, d), kRefAtHalf[d], 1e-8 * derivative_scale(d)) << "derivative " << d;
-  }
+  expect_reference_values_at_half(f);
   // The statistics hang together as defined: WK(1) = WK(6) / TRN, WK(6) = WK(2) / TRN.
   const double trn = f.stat(3) / 101.0;
   EXPECT_NEAR(f.stat(6), f.stat(2) / trn, 1e-14);
@@ -196,8 +201,10 @@ TEST(GcvSpline, RejectsAbscissaeNotStrictlyIncreasingAndWeightsNotPositive) {
     FitData f = reference_data();
     s.apply(f, nan);
     std::fill(f.c.begin(), f.c.end(), 3.0);
+    std::fill(f.wk.begin(), f.wk.end(), 3.0);
     EXPECT_EQ(f.fit(2, 0.0), 2);
     for (double v : f.c) ASSERT_EQ(v, 3.0);
+    for (double v : f.wk) ASSERT_EQ(v, 3.0);
   }
 }
 
