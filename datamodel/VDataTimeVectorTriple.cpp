@@ -1,7 +1,9 @@
 #include "datamodel/VDataTimeVectorTriple.h"
 
 #include <algorithm>
+#include <stdexcept>
 
+#include "datamodel/VNoValue.h"
 #include "datamodel/VTypeRegistry.h"
 #include "datamodel/VUnit.h"
 #include "datamodel/VUnitManager.h"
@@ -131,6 +133,16 @@ void VDataTimeVectorTriple::BuildContextMenu(plat::menu::Menu& menu) {
   VDataTimeSeries::BuildContextMenu(menu);
 }
 
+const VType& VDataTimeVectorTriple::DeviationOrNone(int32_t frame) const {
+  // A frame stored after the last deviation given has none; the file says so rather than
+  // failing the save.
+  try {
+    return GetDeviationAt(frame);
+  } catch (const std::invalid_argument&) {
+    return VTypeRegistry::Instance().GetNoValue();
+  }
+}
+
 void VDataTimeVectorTriple::Write(VObjectStreamer& stream) {
   stream.WriteByte(kRecordVersion);
   SetStored(false);
@@ -161,7 +173,7 @@ void VDataTimeVectorTriple::Write(VObjectStreamer& stream) {
   for (int32_t frame = first; frame < last; ++frame) {
     const bool with_point = !shared_point || frame == first;
     WriteBlock(stream, GetValueAt(frame), with_point);
-    if (deviations) WriteBlock(stream, GetDeviationAt(frame), with_point);
+    if (deviations) WriteBlock(stream, DeviationOrNone(frame), with_point);
   }
 }
 

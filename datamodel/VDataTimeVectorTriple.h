@@ -56,5 +56,8 @@ class VDataTimeVectorTriple : public VDataTimeSeries {
   void SetLengthComponent(int32_t component) { length_component_ = component; }
 
  private:
+  // The frame's deviation; the no-value for a frame past the deviations held.
+  const VType& DeviationOrNone(int32_t frame) const;
+
   int32_t length_component_ = -1;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "datamodel/tests/ValueTestSupport.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
+#include "platform/testkit/TempDir.h"
 #include "prefs/store/VPreferences.h"
 
 namespace {
@@ -465,16 +467,26 @@ TEST_F(ForcePlateTest, Record_RejectsOtherVersions) {
   EXPECT_THROW(ReadPlate(bytes), std::exception);
 }
 
-TEST_F(ForcePlateTest, Registry_ReadsAPlateBackFromItsFolder) {
+TEST_F(ForcePlateTest, Registry_ReadsAPlateBackFromItsFolderInAFile) {
   VRef<VTreeNode> folder = MakeRef<VTreeNode>();
   VRef<VDataTimeForcePlate> plate = Plate(Step(10, 20, 10));
   plate->SetName("FP2");
   folder->AddData(plate.get());
-  const std::string bytes =
-      tree_doubles::WriteRecord([&](VObjectStreamer& s) { folder->Write(s); });
+  plat::testkit::TempDir dir;
+  const std::string path = dir.file("Plates.dat");
+  {
+    std::ofstream file(path, std::ios::binary);
+    VObjectStreamerIOStream stream(file, nullptr, nullptr, 0, "");
+    folder->Write(stream);
+    stream.Flush();
+  }
   VDataClassRegistry::Instance();
   VRef<VTreeNode> copy = MakeRef<VTreeNode>();
-  tree_doubles::ReadRecord(bytes, [&](VObjectStreamer& s) { copy->Read(s); });
+  {
+    std::ifstream file(path, std::ios::binary);
+    VObjectStreamerIOStream stream(file, nullptr, nullptr, "", 0, 1);
+    copy->Read(stream);
+  }
   auto* read = dynamic_cast<VDataTimeForcePlate*>(copy->FindData("FP2", false, false));
   ASSERT_NE(read, nullptr);
   EXPECT_DOUBLE_EQ(Fz(*read, 15), 200.0);

@@ -163,6 +163,14 @@ TEST_F(VectorTripleTest, Record_RoundTripsEveryFramesPointAndDeviations) {
   EXPECT_EQ(copy->GetLengthComponent(), 2);
   EXPECT_EQ(copy->GetBounds().Maximum(), series->GetBounds().Maximum());
 
+  // Frames stored after the last deviation given are saved without one.
+  series->SetValueAt(5, Load(60, {0, 0, 0}), nullptr);
+  VRef<VDataTimeVectorTriple> longer = RoundTrip(*series);
+  ASSERT_EQ(longer->GetValueCount(), 6);
+  EXPECT_DOUBLE_EQ(longer->GetValueAt(5).AsVVectorTriple().GetAt(0).z, 60.0);
+  EXPECT_FALSE(longer->GetDeviationAt(5).IsSet());
+  EXPECT_TRUE(longer->GetDeviationAt(3).IsSet());
+
   VRef<VDataTimeVectorTriple> empty = MakeRef<VDataTimeVectorTriple>();
   empty->SetValueAt(2, std::make_unique<VVectorTriple>(), nullptr);
   VRef<VDataTimeVectorTriple> empty_copy = RoundTrip(*empty);
