@@ -241,22 +241,25 @@ TEST_F(ForcePlateTest, Viewer_FindsNoContactsAndWritesEveryFrame) {
 // --- offset
 
 TEST_F(ForcePlateTest, RemoveOffset_SubtractsTheWindowMeanOnce) {
-  // Frames 0..4 without value; the window counts from frame 5.
+  // Frames 0..4 without value; the window counts from frame 5, the first with a value.
   std::vector<double> fz(100, 10.0);
   for (int f = 0; f < 5; ++f) fz[static_cast<size_t>(f)] = kNoForce;
+  for (int f = 5; f < 8; ++f) fz[static_cast<size_t>(f)] = 40.0;
   for (int f = 50; f < 70; ++f) fz[static_cast<size_t>(f)] = 510.0;
   VRef<VDataTimeForcePlate> plate = Plate(fz);
   plate->SetZeroWindow(9, 0);  // start is the smaller: window 0..0 relative, empty
   EXPECT_FALSE(plate->IsZeroed());
   EXPECT_EQ(plate->GetZeroWindowStart(), 0u);
 
-  plate->SetZeroWindow(0, 9);  // frames 5..14
+  plate->SetZeroWindow(3, 9);  // frames 8..14
   EXPECT_TRUE(plate->IsZeroed());
-  EXPECT_DOUBLE_EQ(Fz(*plate, 5), 0.0);
+  EXPECT_DOUBLE_EQ(Fz(*plate, 8), 0.0);
+  EXPECT_DOUBLE_EQ(Fz(*plate, 5), 30.0);
   EXPECT_DOUBLE_EQ(Fz(*plate, 60), 500.0);
   EXPECT_FALSE(plate->GetValueAt(2).IsSet());
-  EXPECT_EQ(plate->GetValueAt(60).AsVVectorTriple().GetAt(1).GetVector(), Vec(0, 0, 0))
-      << "the moment's offset goes too";
+  // The mean is taken in single precision (sum times 1/k).
+  const C3Vector moment = plate->GetValueAt(60).AsVVectorTriple().GetAt(1).GetVector();
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(moment[k], 0.0, 1e-6) << "the moment's offset goes too";
   ASSERT_EQ(plate->GetContacts().size(), 1u) << "contacts found after the offset is gone";
 
   plate->RemoveOffset();
