@@ -93,6 +93,7 @@ VRef<VDataBarElement> VDataTimeVectorTriple::CreateInstance() const {
 
 void VDataTimeVectorTriple::SetValueAt(int32_t index, std::unique_ptr<VType> value,
                                        std::unique_ptr<VType> deviation) {
+  if (index < 0) throw std::invalid_argument("negative value index");
   const auto* triple = dynamic_cast<const VVectorTriple*>(value.get());
   VBoundingBox& bounds = GetMutableBounds();
   if (triple && triple->IsSet()) {
