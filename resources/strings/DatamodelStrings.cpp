@@ -182,7 +182,6 @@ constexpr plat::res::StringEntry kStrings[] = {
     {36750, "Context"},
 
     // Event contexts, events and gait cycles.
-    {51429, "Could not write data to Excel!"},
     {52041, "Gait Cycle"},
     {52380, "Show Events"},
     {52381, "Show Event"},

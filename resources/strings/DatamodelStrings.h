@@ -66,6 +66,5 @@ inline constexpr uint32_t kContextLeft = 52452;
 inline constexpr uint32_t kContextRight = 52453;
 inline constexpr uint32_t kContextAverage = 52460;
 inline constexpr uint32_t kNormSchemeNotFound = 52599;
-inline constexpr uint32_t kExcelCouldNotWrite = 51429;
 
 }  // namespace resources::ids
