@@ -35,6 +35,9 @@ std::optional<std::string> VDataModelServices::GetForcePlateAssignment(VTreeNode
 }
 void VDataModelServices::RecalculateTemporalParameters(VTreeNode&) {}
 VDataFunctionBase* VDataModelServices::CreateEnvelopeFunction() { return nullptr; }
+VVisual* VDataModelServices::CreateEventMarker(VDataEventInstant&, uint32_t, VVisual*) {
+  return nullptr;
+}
 
 VDataModelServices& VDataModelServices::Get() { return g_installed ? *g_installed : g_defaults; }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 class VDataBarElement;
+class VDataEventInstant;
 class VDataFunctionBase;
 class VDataSource;
 class VEventContext;
@@ -20,6 +21,7 @@ class VHyperlink;
 class VInterface;
 class VTreeNode;
 class VUnit;
+class VVisual;
 
 class VDataModelServices {
  public:
@@ -64,6 +66,10 @@ class VDataModelServices {
   // A new envelope function for analogue signals (EMG) that are averaged or exported, with a
   // use count of 0; null (the default) leaves the samples as they are.
   virtual VDataFunctionBase* CreateEnvelopeFunction();
+  // A time-bar cursor showing the event's marker bitmap, bound to the event and added to the
+  // parent visual; null (the default) when the drawing layer makes none.
+  virtual VVisual* CreateEventMarker(VDataEventInstant& event, uint32_t bitmap_id,
+                                     VVisual* parent);
 
   // The services in force.
   static VDataModelServices& Get();

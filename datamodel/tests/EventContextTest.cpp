@@ -435,3 +435,27 @@ TEST_F(ContextTest, AppearanceDialog_AppliesColourAndStyleOrTheScheme) {
 }
 
 }  // namespace
+
+namespace {
+
+class MarkerServices : public VDataModelServices {
+ public:
+  VVisual* CreateEventMarker(VDataEventInstant&, uint32_t bitmap_id, VVisual*) override {
+    bitmaps.push_back(bitmap_id);
+    return nullptr;
+  }
+  std::vector<uint32_t> bitmaps;
+};
+
+TEST_F(ContextTest, EventMarkers_AreMadeOnlyForTimeBarsAndKnownKinds) {
+  MarkerServices services;
+  ScopedDataModelServices scope(services);
+  VEventContext* left = AddContext("Left", {{FO, 0.5}, {FC, 1.0}, {7, 1.5}});
+  for (int32_t i = 0; i < 3; ++i) left->GetData(i)->CreateVisual(4, nullptr);
+  left->GetData(0)->CreateVisual(2, nullptr);
+  VRef<VDataEventInstant> loose = MakeRef<VDataEventInstant>("E", FC, 1.0);
+  loose->CreateVisual(4, nullptr);
+  EXPECT_EQ(services.bitmaps, (std::vector<uint32_t>{161, 162}));
+}
+
+}  // namespace
