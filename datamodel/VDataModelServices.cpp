@@ -30,9 +30,6 @@ void VDataModelServices::SelectDataBarLink(VHyperlink*) {}
 bool VDataModelServices::IsDataBarLinksTabActive() const { return false; }
 VDataBarElement* VDataModelServices::GetDataBarSelectedNode() const { return nullptr; }
 void VDataModelServices::ShowEventContextInTimeBar(VEventContext&) {}
-std::optional<std::string> VDataModelServices::GetForcePlateAssignment(VTreeNode&, int32_t) {
-  return std::nullopt;
-}
 void VDataModelServices::RecalculateTemporalParameters(VTreeNode&) {}
 VDataFunctionBase* VDataModelServices::CreateEnvelopeFunction() { return nullptr; }
 VVisual* VDataModelServices::CreateEventMarker(VDataEventInstant&, uint32_t, VVisual*) {
