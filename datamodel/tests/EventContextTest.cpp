@@ -459,3 +459,45 @@ TEST_F(ContextTest, EventMarkers_AreMadeOnlyForTimeBarsAndKnownKinds) {
 }
 
 }  // namespace
+
+namespace {
+
+class TimeBarServices : public VDataModelServices {
+ public:
+  void ShowEventContextInTimeBar(VEventContext& context) override {
+    shown.push_back(context.GetDisplayName());
+  }
+  std::vector<std::string> shown;
+};
+
+class Heard : public VObservationNode {
+ public:
+  int Update(int code, VHint*) override {
+    codes.push_back(code);
+    return 0;
+  }
+  std::vector<int> codes;
+};
+
+TEST_F(ContextTest, TimeBar_ShowsTheDataObjectsContextUnlessItIsShownAlready) {
+  TimeBarServices services;
+  ScopedDataModelServices scope(services);
+  VEventContext* right = AddContext("Right", {});
+  AddAngles("RKnee")->ShowEventContextInTimeBar();
+  right->SetShownFlag(1);
+  right->ShowInTimeBar();
+  EXPECT_EQ(services.shown, std::vector<std::string>{"Right"});
+
+  Heard heard;
+  heard.Observe(right);
+  right->NotifyShown(true);
+  right->SetBarEditFlag(1);
+  right->NotifyShown(false);  // the event bar editing the context says nothing
+  right->SetBarEditFlag(0);
+  right->NotifyShown(false);
+  EXPECT_EQ(heard.codes, (std::vector<int>{VEventContext::kCodeContextShown,
+                                           VEventContext::kCodeContextHidden}));
+  heard.StopObserving(right);
+}
+
+}  // namespace
