@@ -1,6 +1,7 @@
 #include "datamodel/VDataClassRegistry.h"
 
 #include "datamodel/VData.h"
+#include "datamodel/VDataEventInstant.h"
 #include "datamodel/VDataMultipleValue.h"
 #include "datamodel/VDataSingleValue.h"
 #include "datamodel/VDataTimeDoubles.h"
@@ -8,6 +9,7 @@
 #include "datamodel/VDataTimeMatrices.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VDataTimeVectors.h"
+#include "datamodel/VEventContext.h"
 #include "datamodel/VTreeNode.h"
 
 namespace {
@@ -38,7 +40,7 @@ VDataClassRegistry::VDataClassRegistry() {
   add("VDataTimeDoubles", MakeRef<VDataTimeDoubles>());
   add("VTreeNode", MakeRef<VTreeNode>());
   add("VDataSingleValue", MakeRef<VDataSingleValue>());
-  add("VEventContext");
+  add("VEventContext", MakeRef<VEventContext>());
   add("VTreeNodeSubject");
   add("VTreeNodeSegment");
   add("VTreeNodeAveraged");
@@ -48,7 +50,7 @@ VDataClassRegistry::VDataClassRegistry() {
   add("VDataWrapObject");
   add("VDataMuscleModel");
   add("VDataSubjectMeasurement");
-  add("VDataEventInstant");
+  add("VDataEventInstant", MakeRef<VDataEventInstant>());
   add("VDataMesh");
   add("VDataMovie");
   add("VDataRTF");
