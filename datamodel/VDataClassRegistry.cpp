@@ -8,6 +8,8 @@
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VTreeNode.h"
+#include "datamodel/VTreeNodeAveraged.h"
+#include "datamodel/VTreeNodeSubject.h"
 
 namespace {
 std::unique_ptr<VDataClassRegistry> g_registry;
@@ -38,9 +40,9 @@ VDataClassRegistry::VDataClassRegistry() {
   add("VTreeNode", MakeRef<VTreeNode>());
   add("VDataSingleValue", MakeRef<VDataSingleValue>());
   add("VEventContext");
-  add("VTreeNodeSubject");
+  add("VTreeNodeSubject", MakeRef<VTreeNodeSubject>());
   add("VTreeNodeSegment");
-  add("VTreeNodeAveraged");
+  add("VTreeNodeAveraged", MakeRef<VTreeNodeAveraged>());
   add("VDataMultipleValue", MakeRef<VDataMultipleValue>());
   add("VDataExpressionValue");
   add("VDataMuscle");

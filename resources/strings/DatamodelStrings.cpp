@@ -179,6 +179,12 @@ constexpr plat::res::StringEntry kStrings[] = {
     {52905, "Data object"},
     {52908, "Data origin"},
     {52928, "Subject Name"},
+
+    // Averaged folders.
+    {33199, "Delete Average Data"},
+    {33268, "Recalculate"},
+    {33288, "Ignore Stdev"},
+    {52042, "Averaged"},
 };
 }  // namespace
 

@@ -51,4 +51,10 @@ inline constexpr uint32_t kDataInsertTable = 33138;
 inline constexpr uint32_t kDataAddToGraph = 33203;
 inline constexpr uint32_t kDataConfirmRecentre = 52095;
 
+// Averaged folders.
+inline constexpr uint32_t kAveragedDescription = 52042;
+inline constexpr uint32_t kAveragedDeleteData = 33199;
+inline constexpr uint32_t kAveragedRecalculate = 33268;
+inline constexpr uint32_t kAveragedIgnoreStdev = 33288;
+
 }  // namespace resources::ids
