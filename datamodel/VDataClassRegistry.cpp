@@ -1,12 +1,14 @@
 #include "datamodel/VDataClassRegistry.h"
 
 #include "datamodel/VData.h"
+#include "datamodel/VDataEventInstant.h"
 #include "datamodel/VDataMultipleValue.h"
 #include "datamodel/VDataSingleValue.h"
 #include "datamodel/VDataTimeDoubles.h"
 #include "datamodel/VDataTimeMatrices.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VDataTimeVectors.h"
+#include "datamodel/VEventContext.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeAveraged.h"
 #include "datamodel/VTreeNodeSubject.h"
@@ -39,7 +41,7 @@ VDataClassRegistry::VDataClassRegistry() {
   add("VDataTimeDoubles", MakeRef<VDataTimeDoubles>());
   add("VTreeNode", MakeRef<VTreeNode>());
   add("VDataSingleValue", MakeRef<VDataSingleValue>());
-  add("VEventContext");
+  add("VEventContext", MakeRef<VEventContext>());
   add("VTreeNodeSubject", MakeRef<VTreeNodeSubject>());
   add("VTreeNodeSegment");
   add("VTreeNodeAveraged", MakeRef<VTreeNodeAveraged>());
@@ -49,7 +51,7 @@ VDataClassRegistry::VDataClassRegistry() {
   add("VDataWrapObject");
   add("VDataMuscleModel");
   add("VDataSubjectMeasurement");
-  add("VDataEventInstant");
+  add("VDataEventInstant", MakeRef<VDataEventInstant>());
   add("VDataMesh");
   add("VDataMovie");
   add("VDataRTF");

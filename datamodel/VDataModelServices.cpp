@@ -35,6 +35,12 @@ bool VDataModelServices::FillDataBarLinkList() { return false; }
 void VDataModelServices::SelectDataBarLink(VHyperlink*) {}
 bool VDataModelServices::IsDataBarLinksTabActive() const { return false; }
 VDataBarElement* VDataModelServices::GetDataBarSelectedNode() const { return nullptr; }
+void VDataModelServices::ShowEventContextInTimeBar(VEventContext&) {}
+std::optional<std::string> VDataModelServices::GetForcePlateAssignment(VTreeNode&, int32_t) {
+  return std::nullopt;
+}
+void VDataModelServices::RecalculateTemporalParameters(VTreeNode&) {}
+VDataFunctionBase* VDataModelServices::CreateEnvelopeFunction() { return nullptr; }
 
 VDataModelServices& VDataModelServices::Get() { return g_installed ? *g_installed : g_defaults; }
 

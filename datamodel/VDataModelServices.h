@@ -9,10 +9,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class VDataBarElement;
+class VDataFunctionBase;
 class VDataSource;
+class VEventContext;
 class VHyperlink;
 class VInterface;
 class VTreeNode;
@@ -54,6 +57,21 @@ class VDataModelServices {
   virtual void SelectDataBarLink(VHyperlink* link);
   virtual bool IsDataBarLinksTabActive() const;
   virtual VDataBarElement* GetDataBarSelectedNode() const;
+
+  // Event contexts and gait cycles.
+  // Shows the context in the main window's time bar; nothing without a main window.
+  virtual void ShowEventContextInTimeBar(VEventContext& context);
+  // The data-management control's assignment of force plate `plate_number` (1, 2, ...) of the
+  // trial: "TSK_FPA", "TSK_FPL", "TSK_FPR" or another text. Nothing when the trial has no node
+  // file, there is no control, or the control does not answer a text (the default).
+  virtual std::optional<std::string> GetForcePlateAssignment(VTreeNode& trial,
+                                                             int32_t plate_number);
+  // Recomputes the trial's temporal parameters after its cycle selection changed (not forced,
+  // with refresh); the default does nothing.
+  virtual void RecalculateTemporalParameters(VTreeNode& trial);
+  // A new envelope function for analogue signals (EMG) that are averaged or exported, with a
+  // use count of 0; null (the default) leaves the samples as they are.
+  virtual VDataFunctionBase* CreateEnvelopeFunction();
 
   // The services in force.
   static VDataModelServices& Get();

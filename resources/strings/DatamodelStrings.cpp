@@ -179,6 +179,23 @@ constexpr plat::res::StringEntry kStrings[] = {
     {52905, "Data object"},
     {52908, "Data origin"},
     {52928, "Subject Name"},
+    {36750, "Context"},
+
+    // Event contexts, events and gait cycles.
+    {51429, "Could not write data to Excel!"},
+    {52041, "Gait Cycle"},
+    {52380, "Show Events"},
+    {52381, "Show Event"},
+    {52382, "Show Context Events"},
+    {52387, "Context Appearance"},
+    {52388, "Context Name"},
+    {52389, "%s Context Appearance"},
+    {52452, "Left"},
+    {52453, "Right"},
+    {52460, "Avg"},
+    {52599, "Normalization scheme \"%s\" not found!\nUse default scheme \"%s\" instead?"},
+    {52906, "Context"},
+    {52907, "Normalization Range"},
 
     // Averaged folders.
     {33199, "Delete Average Data"},

@@ -12,5 +12,6 @@ std::span<const plat::res::StringEntry> foundation_strings();
 std::span<const plat::res::StringEntry> datamodel_strings();
 std::span<const plat::res::StringEntry> prefs_strings();
 std::span<const plat::res::StringEntry> framework_strings();
+std::span<const plat::res::StringEntry> fileio_strings();
 
 }  // namespace resources

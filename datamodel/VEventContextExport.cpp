@@ -1,0 +1,3 @@
+#include "datamodel/VEventContext.h"
+
+void VEventContext::ExportToExcel(VExcelExport& target) { VTreeNode::ExportToExcel(target); }
