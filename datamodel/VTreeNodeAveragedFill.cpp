@@ -146,6 +146,11 @@ void VTreeNodeAveraged::RemoveSourceTrial(VTreeNode& trial, uint32_t point_count
 
 VTreeNode* VTreeNodeAveraged::ResolveSource(const std::string& name) {
   if (VTreeNode* node = GetRoot()->FindNode(name, true)) return node;
+  // A placeholder's sources are key paths into its own report.
+  VDataSource* own = GetDataSource();
+  if (own && !name.empty() && name.front() == VDataSource::kPrefix) {
+    if (auto* node = dynamic_cast<VTreeNode*>(own->FindData(name))) return node;
+  }
   return dynamic_cast<VTreeNode*>(VDataModelServices::Get().FindApplicationData(name));
 }
 

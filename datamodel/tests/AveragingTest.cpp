@@ -284,4 +284,23 @@ TEST_F(AveragingTest, NeverAveragesAFolderIntoItself) {
   EXPECT_EQ(read->FindData("KneeAngles", false, true)->GetPopulationValue(), 1);
 }
 
+// A placeholder stores its sources as key paths; they resolve in its own report.
+TEST_F(AveragingTest, Recalculate_FindsKeyPathSourcesInItsOwnReport) {
+  AddSeries("LKneeAngles", "Left", 10);
+  const std::string bytes = tree_doubles::WriteRecord([&](VObjectStreamer& s) {
+    s.WriteByte(1);
+    MakeRef<VTreeNode>("From template", element_type::kAveraged)->Write(s);
+    s.WriteInt(1);
+    s.WriteString(trial_->GetPath(true, 0));
+  });
+  VRef<VTreeNodeAveraged> read = MakeRef<VTreeNodeAveraged>();
+  source_.AddChildNode(read.get());
+  tree_doubles::ReadRecord(bytes, [&](VObjectStreamer& s) { read->Read(s); });
+  ASSERT_EQ(read->GetSourceTrials(), std::vector<std::string>{"$/1 1/"});
+  read->SetPointCount(3);
+  read->Recalculate(true);
+  ASSERT_NE(read->FindData("KneeAngles", false, true), nullptr);
+  EXPECT_EQ(read->FindData("KneeAngles", false, true)->GetPopulationValue(), 1);
+}
+
 }  // namespace
