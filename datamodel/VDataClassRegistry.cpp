@@ -5,6 +5,7 @@
 #include "datamodel/VDataMultipleValue.h"
 #include "datamodel/VDataSingleValue.h"
 #include "datamodel/VDataTimeDoubles.h"
+#include "datamodel/VDataTimeForcePlate.h"
 #include "datamodel/VDataTimeMatrices.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VDataTimeVectors.h"
@@ -57,7 +58,7 @@ VDataClassRegistry::VDataClassRegistry() {
   add("VDataRTF");
   add("VDataHTML");
   add("VDataDDV");
-  add("VDataTimeForcePlate");
+  add("VDataTimeForcePlate", MakeRef<VDataTimeForcePlate>());
   add("VDataTimeSeries", MakeRef<VDataTimeSeries>());
   add("VDataMKRDisplaySet");
   add("VDataTimeMatrices", MakeRef<VDataTimeMatrices>());

@@ -2,7 +2,7 @@
 // enumerating the trial's contexts, names with a side prefix and the "Context" pop-up.
 
 #include <cctype>
-#include <cstring>
+#include <memory>
 
 #include "datamodel/VData.h"
 #include "datamodel/VElementType.h"

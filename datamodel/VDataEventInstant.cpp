@@ -75,6 +75,12 @@ void VDataEventInstant::BuildContextMenu(plat::menu::Menu& menu) {
     menu.enable(kCommandShowEvent, kByCommand | kGrayed);
 }
 
+VVisual* VDataEventInstant::CreateVisual(uint32_t view_kind, VVisual* parent) {
+  const uint32_t bitmap = KindBitmapId(kind_);
+  if (view_kind != kTimeBarView || !bitmap || !GetEventContext()) return nullptr;
+  return VDataModelServices::Get().CreateEventMarker(*this, bitmap, parent);
+}
+
 void VDataEventInstant::SetValueAt(int32_t index, std::unique_ptr<VType> value,
                                    std::unique_ptr<VType>) {
   auto* time = dynamic_cast<VDouble*>(value.get());

@@ -22,6 +22,8 @@ class VDataEventInstant : public VDataSingleValue {
   static constexpr uint32_t kFootContact = 1;
   static constexpr uint32_t kFootOff = 2;
 
+  // The view kind of time bars.
+  static constexpr uint32_t kTimeBarView = 4;
   // Show the event(s) in a time bar.
   static constexpr uint32_t kCommandShowEvent = 32847;
 
@@ -44,6 +46,8 @@ class VDataEventInstant : public VDataSingleValue {
   // The parent folder when it is a context.
   VEventContext* GetEventContext() const override;
   void BuildContextMenu(plat::menu::Menu& menu) override;
+  // In a time bar (view kind 4) an event of a context shows as its kind's marker.
+  VVisual* CreateVisual(uint32_t view_kind, VVisual* parent) override;
   // Only a VDouble is taken; it is kept apart from the neighbours of the same kind, stored
   // without deviation, and the context and the event's observers are told.
   void SetValueAt(int32_t index, std::unique_ptr<VType> value,

@@ -9,10 +9,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 class VDataBarElement;
+class VDataEventInstant;
 class VDataFunctionBase;
 class VDataSource;
 class VEventContext;
@@ -20,6 +20,7 @@ class VHyperlink;
 class VInterface;
 class VTreeNode;
 class VUnit;
+class VVisual;
 
 class VDataModelServices {
  public:
@@ -61,17 +62,16 @@ class VDataModelServices {
   // Event contexts and gait cycles.
   // Shows the context in the main window's time bar; nothing without a main window.
   virtual void ShowEventContextInTimeBar(VEventContext& context);
-  // The data-management control's assignment of force plate `plate_number` (1, 2, ...) of the
-  // trial: "TSK_FPA", "TSK_FPL", "TSK_FPR" or another text. Nothing when the trial has no node
-  // file, there is no control, or the control does not answer a text (the default).
-  virtual std::optional<std::string> GetForcePlateAssignment(VTreeNode& trial,
-                                                             int32_t plate_number);
   // Recomputes the trial's temporal parameters after its cycle selection changed (not forced,
   // with refresh); the default does nothing.
   virtual void RecalculateTemporalParameters(VTreeNode& trial);
   // A new envelope function for analogue signals (EMG) that are averaged or exported, with a
   // use count of 0; null (the default) leaves the samples as they are.
   virtual VDataFunctionBase* CreateEnvelopeFunction();
+  // A time-bar cursor showing the event's marker bitmap, bound to the event and added to the
+  // parent visual; null (the default) when the drawing layer makes none.
+  virtual VVisual* CreateEventMarker(VDataEventInstant& event, uint32_t bitmap_id,
+                                     VVisual* parent);
 
   // The services in force.
   static VDataModelServices& Get();

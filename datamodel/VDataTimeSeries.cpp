@@ -162,6 +162,8 @@ std::unique_ptr<VType> VDataTimeSeries::ValueAtCyclePercent(int32_t cycle, doubl
 
 int32_t VDataTimeSeries::AddToAverage(VData& other_data, int32_t cycle_index,
                                       int32_t point_count, bool add) {
+  // The viewer shows averages; it does not make them.
+  if (VDataModelServices::Get().IsViewer()) return 0;
   const int32_t population = GetPopulationValue();
   if (!other_data.HasValue()) return population;
   auto* other = dynamic_cast<VDataTimeSeries*>(&other_data);

@@ -6,7 +6,6 @@
 #include "datamodel/VEventContext.h"
 
 #include <cmath>
-#include <limits>
 
 #include "datamodel/VDataEventInstant.h"
 #include "datamodel/VDataModelServices.h"
@@ -16,7 +15,6 @@
 #include "datamodel/VRange.h"
 #include "datamodel/VString.h"
 #include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"

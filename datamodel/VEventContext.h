@@ -219,8 +219,6 @@ class VEventContext : public VTreeNode {
   bool RebuildCycleList(bool create, bool prune, bool rename);
   void BuildIfEmpty();
   void Changed(int code);
-  // True when a force plate's assignment lets the context use a contact of plate k.
-  bool AcceptsPlate(VTreeNode& trial, int32_t plate_number) const;
 
   std::vector<std::unique_ptr<SNormalRange>> cycles_;
   std::string scheme_name_;

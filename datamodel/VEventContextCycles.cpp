@@ -10,7 +10,8 @@
 #include "datamodel/VDouble.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VEventContext.h"
-#include "datamodel/VForcePlateContacts.h"
+#include "datamodel/VDataTimeForcePlate.h"
+#include "datamodel/VInterface.h"
 #include "datamodel/VRange.h"
 #include "datamodel/VUnit.h"
 #include "platform/prompt/Prompt.h"
@@ -27,6 +28,12 @@ uint32_t MaskBit(int32_t n) {
 
 std::string CycleName(const std::string& scheme, int32_t number) {
   return scheme + " " + std::to_string(number);
+}
+
+// The data-management node file the trial's importer holds; empty when none is known.
+std::string NodeFileOf(VTreeNode& trial) {
+  VInterface* importer = trial.FindInterfaceFile(true);
+  return importer ? importer->GetName() : std::string();
 }
 
 }  // namespace
@@ -219,17 +226,6 @@ void VEventContext::ToggleCycleMask(int32_t n, int32_t mask_index, bool recalcul
   }
 }
 
-bool VEventContext::AcceptsPlate(VTreeNode& trial, int32_t plate_number) const {
-  const std::optional<std::string> assignment =
-      VDataModelServices::Get().GetForcePlateAssignment(trial, plate_number);
-  if (!assignment) return true;
-  const std::string& name = GetDisplayName();
-  if (*assignment == "TSK_FPA") return true;
-  if (*assignment == "TSK_FPL") return name.starts_with("L");
-  if (*assignment == "TSK_FPR") return name.starts_with("R");
-  return false;
-}
-
 void VEventContext::NominateCyclesFromForcePlates(bool all) {
   VDataModelServices& services = VDataModelServices::Get();
   if (services.IsViewer() || !VPreferences::Instance().sync_nomination_with_fp) return;
@@ -238,6 +234,7 @@ void VEventContext::NominateCyclesFromForcePlates(bool all) {
   VTreeNode* plates = trial->FindNodeOfType(element_type::kForcePlates);
   if (!plates) return;
   if (cycles_.empty()) RebuildCycleList(true, false, false);
+  const std::string node_file = NodeFileOf(*trial);
 
   // Cycles past the 32nd cannot be excluded: they have no mask bit.
   const auto count = std::min<int32_t>(static_cast<int32_t>(cycles_.size()), kMaskableCycles);
@@ -252,11 +249,18 @@ void VEventContext::NominateCyclesFromForcePlates(bool all) {
     const VDouble foot_off = FindPhaseEvent(range, VDataEventInstant::kFootOff);
     if (foot_off.IsSet()) range = VRange(range.GetMinimum(), foot_off.GetValue(), range.GetUnit());
 
+    // Every plate that was stepped on decides anew; the last one in the folder wins.
     bool contact = false;
     bool nominated = false;
-    for (int32_t plate : VForcePlateContacts::PlatesInContact(*plates, range)) {
+    int32_t plate_number = 0;
+    for (int32_t i = 0; i < plates->GetDataCount(); ++i) {
+      const auto* plate = dynamic_cast<const VDataTimeForcePlate*>(plates->GetData(i));
+      if (!plate) continue;
+      ++plate_number;
+      if (!plate->HasContactIn(range)) continue;
       contact = true;
-      nominated = AcceptsPlate(*trial, plate);
+      nominated =
+          VDataTimeForcePlate::IsAssignedToContext(plate_number, node_file, GetDisplayName());
     }
     if (contact && nominated) {
       if (excluded_mask_ & bit) {

@@ -13,7 +13,6 @@
 #include "datamodel/VDataSource.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VEventContext.h"
-#include "datamodel/VForcePlateContacts.h"
 #include "datamodel/VRange.h"
 #include "datamodel/tests/ValueTestSupport.h"
 #include "platform/testkit/TempDir.h"
@@ -46,7 +45,6 @@ class EventContextTest : public valuetest::ValueTest {
   }
   void TearDown() override {
     source_.GetRoot()->DeleteContents();
-    VForcePlateContacts::SetContactTest(nullptr);
     VPreferences::SetProgramFolder({});
     VDataClassRegistry::Release();
     ValueTest::TearDown();

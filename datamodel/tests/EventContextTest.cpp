@@ -435,3 +435,69 @@ TEST_F(ContextTest, AppearanceDialog_AppliesColourAndStyleOrTheScheme) {
 }
 
 }  // namespace
+
+namespace {
+
+class MarkerServices : public VDataModelServices {
+ public:
+  VVisual* CreateEventMarker(VDataEventInstant&, uint32_t bitmap_id, VVisual*) override {
+    bitmaps.push_back(bitmap_id);
+    return nullptr;
+  }
+  std::vector<uint32_t> bitmaps;
+};
+
+TEST_F(ContextTest, EventMarkers_AreMadeOnlyForTimeBarsAndKnownKinds) {
+  MarkerServices services;
+  ScopedDataModelServices scope(services);
+  VEventContext* left = AddContext("Left", {{FO, 0.5}, {FC, 1.0}, {7, 1.5}});
+  for (int32_t i = 0; i < 3; ++i) left->GetData(i)->CreateVisual(4, nullptr);
+  left->GetData(0)->CreateVisual(2, nullptr);
+  VRef<VDataEventInstant> loose = MakeRef<VDataEventInstant>("E", FC, 1.0);
+  loose->CreateVisual(4, nullptr);
+  EXPECT_EQ(services.bitmaps, (std::vector<uint32_t>{161, 162}));
+}
+
+}  // namespace
+
+namespace {
+
+class TimeBarServices : public VDataModelServices {
+ public:
+  void ShowEventContextInTimeBar(VEventContext& context) override {
+    shown.push_back(context.GetDisplayName());
+  }
+  std::vector<std::string> shown;
+};
+
+class Heard : public VObservationNode {
+ public:
+  int Update(int code, VHint*) override {
+    codes.push_back(code);
+    return 0;
+  }
+  std::vector<int> codes;
+};
+
+TEST_F(ContextTest, TimeBar_ShowsTheDataObjectsContextUnlessItIsShownAlready) {
+  TimeBarServices services;
+  ScopedDataModelServices scope(services);
+  VEventContext* right = AddContext("Right", {});
+  AddAngles("RKnee")->ShowEventContextInTimeBar();
+  right->SetShownFlag(1);
+  right->ShowInTimeBar();
+  EXPECT_EQ(services.shown, std::vector<std::string>{"Right"});
+
+  Heard heard;
+  heard.Observe(right);
+  right->NotifyShown(true);
+  right->SetBarEditFlag(1);
+  right->NotifyShown(false);  // the event bar editing the context says nothing
+  right->SetBarEditFlag(0);
+  right->NotifyShown(false);
+  EXPECT_EQ(heard.codes, (std::vector<int>{VEventContext::kCodeContextShown,
+                                           VEventContext::kCodeContextHidden}));
+  heard.StopObserving(right);
+}
+
+}  // namespace

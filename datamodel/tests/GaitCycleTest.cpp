@@ -3,7 +3,12 @@
 #include <cmath>
 
 #include "datamodel/VDouble.h"
+#include "datamodel/IDataManagementControl.h"
+#include "datamodel/VDataTimeForcePlate.h"
 #include "datamodel/VHintDouble.h"
+#include "datamodel/VInterface.h"
+#include "datamodel/VVector.h"
+#include "datamodel/VVectorTriple.h"
 #include "datamodel/tests/EventContextSupport.h"
 #include "resources/strings/DatamodelStrings.h"
 
@@ -243,55 +248,70 @@ TEST_F(GaitCycleTest, MissingScheme_AsksBeforeFallingBackToTheDefault) {
   EXPECT_FALSE(left->SelectNormScheme(""));
 }
 
-// Force plates as the nomination sees them: a data object named "FP..." is a plate, and it
-// has a contact in the ranges listed.
-class Plate : public VData {
- public:
-  explicit Plate(std::vector<std::pair<double, double>> contacts) : contacts_(std::move(contacts)) {
-    SetName("FP");
+// A plate at 100 Hz over 2.5 s loaded with 200 N from `from` to `to` seconds.
+VRef<VDataTimeForcePlate> LoadedPlate(double from, double to) {
+  VUnit* m = VUnitManager::Instance().FindUnit("m");
+  VRef<VDataTimeForcePlate> plate =
+      MakeRef<VDataTimeForcePlate>(250, VVector(0.6, 0.4, 0.0, m), VVector(0.0, 0.4, 0.0, m),
+                                   VVector(0.0, 0.0, 0.0, m), VVector(0.6, 0.0, 0.0, m));
+  const VDouble period(2.5, VUnitManager::Instance().FindUnit("s"));
+  const VDouble frames(250);
+  plate->SetProperty("TimePeriod", "", &period);
+  plate->SetProperty("FrameRange", "", &frames);
+  for (int32_t f = 0; f < 250; ++f) {
+    const double fz = f >= from * 100 && f < to * 100 ? 200.0 : 0.0;
+    plate->SetValueAt(f,
+                      std::make_unique<VVectorTriple>(
+                          VVector(0.0, 0.0, fz, VUnitManager::Instance().FindUnit("N")),
+                          VVector(0.0, 0.0, 0.0, VUnitManager::Instance().FindUnit("Nm")),
+                          VVector(0.3, 0.2, 0.0, m)),
+                      nullptr);
   }
-  bool Covers(const VRange& range) const {
-    for (auto [from, to] : contacts_) {
-      const double overlap = std::min(to, range.GetMaximum()) - std::max(from, range.GetMinimum());
-      if (overlap > 0.9 * (range.GetMaximum() - range.GetMinimum())) return true;
-    }
-    return false;
-  }
-  std::string GetClassName() const override { return "TestPlate"; }
-  VRef<VDataBarElement> CreateInstance() const override { return MakeRef<Plate>(contacts_); }
+  plate->SetZeroWindow(0, 0);
+  return plate;
+}
 
- private:
-  std::vector<std::pair<double, double>> contacts_;
+// The trial's importer knows its node file.
+class NodeFileImporter : public VInterface {
+ public:
+  std::unique_ptr<VInterface> Clone() const override {
+    return std::make_unique<NodeFileImporter>();
+  }
+  std::string GetTypeTag() const override { return "TST"; }
+  std::string GetName() const override { return "walk01.1.tnf"; }
+  void ReadFrom(VObjectStreamer&, VTreeNode&) override {}
+  bool WriteTo(VObjectStreamer&, VTreeNode&) override { return false; }
 };
 
-class Assignments : public VDataModelServices {
+class Control : public IDataManagementControl {
  public:
-  std::optional<std::string> GetForcePlateAssignment(VTreeNode&, int32_t plate) override {
-    asked.push_back(plate);
+  std::optional<std::string> GetDiscreteDataFromPath(const std::string& node_file,
+                                                     const std::string& section,
+                                                     const std::string& field) override {
+    asked.push_back(node_file + " " + section + " " + field);
     return answer;
   }
   std::optional<std::string> answer;
-  std::vector<int32_t> asked;
+  std::vector<std::string> asked;
 };
 
 TEST_F(GaitCycleTest, Nomination_IncludesCyclesWhoseStanceAPlateCovers) {
-  VForcePlateContacts::SetContactTest([](VData& data, const VRange& range, bool& is_plate) {
-    auto* plate = dynamic_cast<Plate*>(&data);
-    is_plate = plate != nullptr;
-    return plate && plate->Covers(range);
-  });
+  VPreferences::Instance().force_plate_threshold = 20;
   VRef<VTreeNode> plates = MakeRef<VTreeNode>(element_type::kForcePlates);
   trial_->AddChild(plates.get(), true);
-  // Stances 0.0-0.6 and 1.2-1.8 (to the foot off); the first plate covers the second stance.
-  plates->AddData(MakeRef<Plate>(std::vector<std::pair<double, double>>{{1.2, 1.75}}).get());
+  // Stances 0.0-0.6 and 1.2-1.8 (to the foot off); the second plate covers the second stance.
+  plates->AddData(LoadedPlate(2.0, 2.3).get());
+  plates->AddData(LoadedPlate(1.2, 1.75).get());
 
   VEventContext* left = AddContext(
       "Left", {{FC, 0.0}, {FO, 0.6}, {FC, 1.2}, {FO, 1.8}, {FC, 2.4}});
   left->RefreshContents();
   EXPECT_EQ(left->GetExcludedMask(), 0b01u);
 
-  Assignments services;
-  ScopedDataModelServices scope(services);
+  // The data-management control assigns the plates of a trial whose node file is known.
+  trial_->SetFileInterface(std::make_unique<NodeFileImporter>());
+  Control control;
+  ScopedDataManagementControl scope(control);
   struct Case {
     std::optional<std::string> answer;
     uint32_t excluded;
@@ -299,11 +319,16 @@ TEST_F(GaitCycleTest, Nomination_IncludesCyclesWhoseStanceAPlateCovers) {
       {"TSK_FPA", 0b01}, {"TSK_FPL", 0b01}, {"TSK_FPR", 0b11}, {"NONE", 0b11}, {std::nullopt, 0b01},
   };
   for (const Case& c : cases) {
-    services.answer = c.answer;
+    control.answer = c.answer;
     left->RefreshContents();
     EXPECT_EQ(left->GetExcludedMask(), c.excluded) << c.answer.value_or("no answer");
   }
-  EXPECT_EQ(services.asked.front(), 1);
+  ASSERT_FALSE(control.asked.empty());
+  EXPECT_EQ(control.asked.front(), "walk01.1.tnf TRIAL_INFO FP2");
+
+  // A plate that was not stepped on in time leaves a cycle excluded.
+  left->ToggleCycleMask(0, VEventContext::kExcludedMask, false);
+  EXPECT_EQ(left->GetExcludedMask(), 0b01u);
 
   // With the preference off nothing is nominated.
   VPreferences::Instance().sync_nomination_with_fp = 0;

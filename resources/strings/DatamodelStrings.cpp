@@ -174,6 +174,8 @@ constexpr plat::res::StringEntry kStrings[] = {
     {52095, "Are you sure you want to recenter\non trajectory %s?"},
     {52308, "Display as Text"},
     {52309, "Display All"},
+    {52350, "Show Object"},
+    {52351, "Show Objects"},
     {52902, "Samples"},
     {52903, "Averaged population"},
     {52905, "Data object"},
@@ -182,7 +184,6 @@ constexpr plat::res::StringEntry kStrings[] = {
     {36750, "Context"},
 
     // Event contexts, events and gait cycles.
-    {51429, "Could not write data to Excel!"},
     {52041, "Gait Cycle"},
     {52380, "Show Events"},
     {52381, "Show Event"},

@@ -66,7 +66,8 @@ inline constexpr uint32_t kContextLeft = 52452;
 inline constexpr uint32_t kContextRight = 52453;
 inline constexpr uint32_t kContextAverage = 52460;
 inline constexpr uint32_t kNormSchemeNotFound = 52599;
-inline constexpr uint32_t kExcelCouldNotWrite = 51429;
+inline constexpr uint32_t kDataShowObject = 52350;
+inline constexpr uint32_t kDataShowObjects = 52351;
 
 // Averaged folders.
 inline constexpr uint32_t kAveragedDescription = 52042;
