@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "datamodel/VDataClassRegistry.h"
 #include "datamodel/VDataSingleValue.h"
 #include "datamodel/VDataTimeDoubles.h"
 #include "datamodel/VDouble.h"
@@ -344,6 +345,28 @@ TEST_F(AveragedNodeTest, ClearValues_SparesTheEventsAndNotifyReplacedNamesEachSe
   EXPECT_TRUE(single_watcher.codes.empty()) << "only time series are replaced";
   watcher.StopObserving(series.get());
   single_watcher.StopObserving(value.get());
+}
+
+// A report's tree brings its subject and averaged folders back as themselves.
+TEST_F(AveragedNodeTest, Registry_RecreatesSubjectAndAveragedFoldersInATree) {
+  VDataClassRegistry::Instance();
+  VRef<VTreeNode> root = MakeRef<VTreeNode>("Report", element_type::kNone);
+  VRef<VTreeNode> trial = MakeRef<VTreeNode>("Walk 1", element_type::kFile);
+  root->AddChild(trial.get(), true);
+  trial->AddChild(MakeRef<VTreeNodeSubject>().get(), true);
+  VRef<VTreeNodeAveraged> averaged = MakeRef<VTreeNodeAveraged>("Average");
+  averaged->SetPointCount(101);
+  root->AddChild(averaged.get(), true);
+
+  VRef<VTreeNode> read = RoundTrip(*root);
+  ASSERT_EQ(read->GetChildCount(), 2);
+  EXPECT_NE(dynamic_cast<VTreeNodeSubject*>(read->GetChild(0)->GetChild(0)), nullptr);
+  auto* read_average = dynamic_cast<VTreeNodeAveraged*>(read->GetChild(1));
+  ASSERT_NE(read_average, nullptr);
+  EXPECT_EQ(read_average->GetPointCount(), 101u);
+  read->DeleteContents();
+  root->DeleteContents();
+  VDataClassRegistry::Release();
 }
 
 }  // namespace
