@@ -98,7 +98,8 @@ VRef<VDataSingleValue> MakeParameterValue(const std::string& name, const VDouble
 
 }  // namespace
 
-VOperationDataCalcTempParams::VOperationDataCalcTempParams(VTreeNode* node) : node_(node) {}
+VOperationDataCalcTempParams::VOperationDataCalcTempParams(VTreeNode* node)
+    : node_(node), units_(STemporalUnits::FromPreferences(VPreferences::Instance())) {}
 
 VOperationDataCalcTempParams::~VOperationDataCalcTempParams() = default;
 

@@ -227,4 +227,23 @@ TEST_F(TemporalOperationTest, WithoutMarkers_StoredParametersTakeThePreferenceUn
   EXPECT_EQ(analysis->GetDataCount(), 5) << "nothing computed";
 }
 
+TEST_F(TemporalOperationTest, ComputeParameter_OfOneCycleInThePreferenceUnits) {
+  AddToes();
+  VOperationDataCalcTempParams operation(trial_);
+  VDataTimeSeries* ltoe = dynamic_cast<VDataTimeSeries*>(subject_->FindData("LTOE", false, false));
+  VDataTimeSeries* rtoe = dynamic_cast<VDataTimeSeries*>(subject_->FindData("RTOE", false, false));
+  // Left cycle 1.0 - 2.0 s.
+  const VDouble cadence = operation.ComputeParameter(P::kCadence, *left_, right_, 0, ltoe, rtoe);
+  EXPECT_EQ(cadence.GetUnit()->GetSymbol(), "steps/min");
+  EXPECT_NEAR(operation.ComputeParameter(P::kOppositeFootOff, *left_, right_, 0, ltoe, rtoe)
+                  .GetValue(), 15, 1e-9);
+  // A context facing itself has no other side; a cycle that does not exist has nothing.
+  EXPECT_FALSE(operation.ComputeParameter(P::kStepTime, *left_, left_, 0, ltoe, rtoe).IsSet());
+  EXPECT_FALSE(operation.ComputeParameter(P::kLimpIndex, *left_, left_, 0, ltoe, rtoe).IsSet());
+  EXPECT_TRUE(operation.ComputeParameter(P::kFootOff, *left_, left_, 0, ltoe, rtoe).IsSet());
+  EXPECT_FALSE(operation.ComputeParameter(P::kCadence, *left_, right_, 7, ltoe, rtoe).IsSet());
+  EXPECT_NEAR(VOperationDataCalcTempParams::RelativeTime(1.55, U("%"), VRange(1.0, 2.1))
+                  .GetValue(), 50, 1e-9);
+}
+
 }  // namespace
