@@ -11,6 +11,8 @@
 #include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VTreeNode.h"
+#include "datamodel/VTreeNodeAveraged.h"
+#include "datamodel/VTreeNodeSubject.h"
 
 namespace {
 std::unique_ptr<VDataClassRegistry> g_registry;
@@ -41,9 +43,9 @@ VDataClassRegistry::VDataClassRegistry() {
   add("VTreeNode", MakeRef<VTreeNode>());
   add("VDataSingleValue", MakeRef<VDataSingleValue>());
   add("VEventContext", MakeRef<VEventContext>());
-  add("VTreeNodeSubject");
+  add("VTreeNodeSubject", MakeRef<VTreeNodeSubject>());
   add("VTreeNodeSegment");
-  add("VTreeNodeAveraged");
+  add("VTreeNodeAveraged", MakeRef<VTreeNodeAveraged>());
   add("VDataMultipleValue", MakeRef<VDataMultipleValue>());
   add("VDataExpressionValue");
   add("VDataMuscle");

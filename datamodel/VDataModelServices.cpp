@@ -22,6 +22,12 @@ void VDataModelServices::RetireUnit(std::unique_ptr<VUnit> unit) {
   if (unit) retired.push_back(std::move(unit));
 }
 
+VDataBarElement* VDataModelServices::FindApplicationData(const std::string& name) {
+  VDataSource* active = GetActiveDataSource();
+  return active ? active->FindData(name) : nullptr;
+}
+void VDataModelServices::PostMainWindowCommand(uint32_t) {}
+
 bool VDataModelServices::IsViewer() const { return false; }
 void VDataModelServices::RefreshFromDataManagement(VTreeNode&) {}
 void VDataModelServices::UpdateDataBarSource(VDataSource&, VTreeNode*, bool) {}

@@ -38,6 +38,14 @@ class VDataModelServices {
   // "section/name" properties are refreshed from the data-management database.
   virtual void RefreshFromDataManagement(VTreeNode& folder);
 
+  // The application's lookup of data by name or "$" path: the application's own data first,
+  // then the active report's; null when neither holds it. The default has no application data
+  // and looks in the active report alone. Averaged folders find their source trials through it.
+  virtual VDataBarElement* FindApplicationData(const std::string& name);
+  // Posts a command to the main window (averaged folders ask the report to update its text
+  // fields after a rebuild); nothing without a main window.
+  virtual void PostMainWindowCommand(uint32_t command);
+
   // Takes a time unit a series made for itself and no longer uses: values elsewhere may still
   // point at it, so it is kept until the program ends (the default keeps it for the process).
   virtual void RetireUnit(std::unique_ptr<VUnit> unit);

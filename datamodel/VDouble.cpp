@@ -53,6 +53,10 @@ VDouble VDouble::operator-(double other) const {
   return VDouble(value_ - other, GetUnit());
 }
 
+VDouble VDouble::DividedBy(double divisor) const {
+  return VDouble(value_ / divisor, GetUnit());
+}
+
 VDouble& VDouble::operator+=(const VDouble& other) {
   if (GetUnit()->IsQuantity(other.GetUnit()->GetQuantityName())) value_ += other.value_;
   return *this;

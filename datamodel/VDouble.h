@@ -30,6 +30,9 @@ class VDouble : public VType {
 
   VDouble operator+(double other) const;
   VDouble operator-(double other) const;
+  // A set value in this value's unit whose number is this number divided by the divisor (a
+  // number in base units); a zero divisor gives the floating-point result.
+  VDouble DividedBy(double divisor) const;
   // Adds (subtracts) the other's number when its unit is of this value's quantity; otherwise
   // nothing changes. The unit stays this value's.
   VDouble& operator+=(const VDouble& other);

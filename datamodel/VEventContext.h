@@ -32,6 +32,7 @@
 #include "prefs/store/SNormInfo.h"
 
 class VDataEventInstant;
+class VDataTimeSeries;
 class VDouble;
 class VRange;
 class VUnit;
@@ -190,6 +191,20 @@ class VEventContext : public VTreeNode {
   double MapTimeToPartner(double time, bool from_partner);
   // Keeps a moved event at least 0.1 s from its neighbours of the same kind.
   void ConstrainEventTime(const VDataEventInstant& event, VDouble& value) const;
+
+  // --- temporal parameters of gait (VTemporalParameters), for labels of the cycle in view
+  // Parameter 0..12 over the time range: from the foot markers the temporal preferences name
+  // and the opposite side's context (the one whose foot marker is the other, else the sibling
+  // "Left" or "Right"); for a trial without a Subject Data folder, the value stored in its
+  // Analysis folder. No value when it cannot be computed.
+  VDouble GetTemporalParameter(int32_t parameter, const VRange& range);
+  VDouble GetCycleParameter(int32_t parameter, int32_t cycle);
+  // Over the shown cycle at the time.
+  VDouble GetCycleParameterAtTime(int32_t parameter, double time);
+  // The parameter with this context as the own side and the given opposite side and series.
+  VDouble ComputeTemporalParameter(int32_t parameter, const VRange& range,
+                                   VEventContext* opposite, VDataTimeSeries* own_foot,
+                                   VDataTimeSeries* opposite_foot);
 
  protected:
   VEventContext(const VEventContext& source);

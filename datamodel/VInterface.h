@@ -6,6 +6,7 @@
 //
 // User-interface thread only.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -34,4 +35,11 @@ class VInterface {
   // Writes the importer's record; true when the importer restores the folder's data from its
   // file itself (so the folder's data is not written).
   virtual bool WriteTo(VObjectStreamer& stream, VTreeNode& folder) = 0;
+
+  // Reads the importer's file into the target folder; the result is what the load operation
+  // keeps (VOperationDataLoad). The base importer reads nothing and answers 0.
+  virtual int32_t Import(VTreeNode& target);
+  // After an import, whether the folder keeps this importer as its own interface file (every
+  // file importer that imported its file does); the load operation then hands it over.
+  virtual bool StaysWithFolder() const { return false; }
 };

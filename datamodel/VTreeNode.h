@@ -169,6 +169,9 @@ class VTreeNode : public VDataBarElement {
   // See Duplicate.
   VTreeNode(const VTreeNode& source);
   ~VTreeNode() override;
+  // Whether the next copy made of this folder takes its contents; kinds set it around their
+  // copy constructor in Duplicate and set it back after.
+  void SetCopyContents(bool with_contents) { copy_contents_ = with_contents ? 1 : 0; }
 
  private:
   void ReleaseDataAt(size_t index);

@@ -197,6 +197,12 @@ constexpr plat::res::StringEntry kStrings[] = {
     {52599, "Normalization scheme \"%s\" not found!\nUse default scheme \"%s\" instead?"},
     {52906, "Context"},
     {52907, "Normalization Range"},
+
+    // Averaged folders.
+    {33199, "Delete Average Data"},
+    {33268, "Recalculate"},
+    {33288, "Ignore Stdev"},
+    {52042, "Averaged"},
 };
 }  // namespace
 

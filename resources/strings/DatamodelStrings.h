@@ -69,4 +69,10 @@ inline constexpr uint32_t kNormSchemeNotFound = 52599;
 inline constexpr uint32_t kDataShowObject = 52350;
 inline constexpr uint32_t kDataShowObjects = 52351;
 
+// Averaged folders.
+inline constexpr uint32_t kAveragedDescription = 52042;
+inline constexpr uint32_t kAveragedDeleteData = 33199;
+inline constexpr uint32_t kAveragedRecalculate = 33268;
+inline constexpr uint32_t kAveragedIgnoreStdev = 33288;
+
 }  // namespace resources::ids

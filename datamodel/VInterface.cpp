@@ -1,0 +1,3 @@
+#include "datamodel/VInterface.h"
+
+int32_t VInterface::Import(VTreeNode&) { return 0; }

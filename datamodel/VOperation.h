@@ -1,0 +1,37 @@
+#pragma once
+// An edit of a report that can be performed, undone and described: the report's undo stack holds
+// them, and the data operations (VOperationData) derive from it to be run once by their caller.
+// Redo performs the edit, the first time as well; the result is what the last run reported.
+//
+// User-interface thread only.
+
+#include <cstdint>
+#include <string>
+
+class VDataBarElement;
+
+class VOperation {
+ public:
+  virtual ~VOperation() = default;
+  VOperation(const VOperation&) = delete;
+  VOperation& operator=(const VOperation&) = delete;
+
+  virtual void Redo() = 0;
+  virtual void Undo() = 0;
+  // The text of the string whose id the operation holds; empty when it holds none.
+  virtual std::string GetDescription() const;
+  // Whether the operation works on the element, so that the undo stack can drop it when the
+  // element goes; no operation of the base refers to anything.
+  virtual bool RefersTo(const VDataBarElement* element) const;
+
+  int32_t GetDescriptionId() const { return description_id_; }
+  int32_t GetResult() const { return result_; }
+
+ protected:
+  explicit VOperation(int32_t description_id = 0) : description_id_(description_id) {}
+  void SetResult(int32_t result) { result_ = result; }
+
+ private:
+  int32_t description_id_;
+  int32_t result_ = 0;
+};

@@ -1,0 +1,243 @@
+#include "datamodel/VOperationDataCalcTempParams.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datamodel/VDataSingleValue.h"
+#include "datamodel/VDataSource.h"
+#include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VDouble.h"
+#include "datamodel/VDoubleMean.h"
+#include "datamodel/VElementType.h"
+#include "datamodel/VEventContext.h"
+#include "datamodel/VRange.h"
+#include "datamodel/VTreeNode.h"
+#include "datamodel/VUnit.h"
+#include "datamodel/VUnitManager.h"
+#include "datamodel/VVector.h"
+#include "prefs/store/VPreferences.h"
+
+namespace {
+
+constexpr uint32_t kFootContact = 1;
+constexpr uint32_t kFootOff = 2;
+
+VDataTimeSeries* FindSeries(VTreeNode& node, const std::string& name) {
+  return dynamic_cast<VDataTimeSeries*>(node.FindData(name, false, true));
+}
+
+VDataSingleValue* FindSingleValue(VTreeNode& node, const std::string& name) {
+  return dynamic_cast<VDataSingleValue*>(node.FindData(name, false, true));
+}
+
+std::optional<C3Vector> PositionAt(VDataTimeSeries* series, double time) {
+  if (!series) return std::nullopt;
+  // The series hands back a reused value: the position is copied out at once.
+  const VType& value = series->ValueAtTime(time);
+  if (!value.IsSet()) return std::nullopt;
+  const VVector vector = value.AsVVector();
+  if (!vector.IsSet()) return std::nullopt;
+  return vector.GetVector();
+}
+
+std::optional<double> EventIn(const VEventContext* context, uint32_t kind, const VRange& range) {
+  if (!context) return std::nullopt;
+  const VDouble time = context->FindEventInRange(kind, range);
+  if (!time.IsSet()) return std::nullopt;
+  return time.GetValue();
+}
+
+// The unit a stored parameter is re-expressed in; null: it keeps its own.
+VUnit* PreferenceUnit(int32_t index, const STemporalUnits& units) {
+  const VUnitManager& manager = VUnitManager::Instance();
+  const VPreferences& preferences = VPreferences::Instance();
+  switch (index) {
+    case VTemporalParameters::kStrideTime:
+    case VTemporalParameters::kStepWidth:
+    case VTemporalParameters::kLimpIndex:
+      return nullptr;
+    case VTemporalParameters::kStrideLength:
+    case VTemporalParameters::kStepLength:
+      return manager.FindUnit(preferences.stride_step_length_unit);
+    default:
+      return VTemporalParameters::GetUnit(index, units);
+  }
+}
+
+// A number stored in one unit can be shown in another only when both measure one quantity; a
+// value stored without a unit takes any.
+bool CanShowIn(const VType& value, const VUnit* unit) {
+  const VUnit* own = value.GetUnit();
+  if (own == unit) return true;
+  if (own == VUnitManager::GetDefaultUnit()) return true;
+  return own->IsQuantity(unit->GetQuantityName());
+}
+
+void ReExpress(VDataSingleValue& data, VUnit* unit) {
+  if (!data.HasValues()) return;
+  const VType& stored = data.GetValueAt(0);
+  if (!CanShowIn(stored, unit)) return;
+  std::unique_ptr<VType> value = stored.Clone();
+  value->SetUnit(unit);
+  std::unique_ptr<VType> deviation;
+  if (data.HasDeviation()) {
+    deviation = data.GetDeviationAt(0).Clone();
+    if (CanShowIn(*deviation, unit)) deviation->SetUnit(unit);
+  }
+  data.SetValueAt(0, std::move(value), std::move(deviation));
+}
+
+VRef<VDataSingleValue> MakeParameterValue(const std::string& name, const VDouble& mean) {
+  VRef<VDataSingleValue> data = MakeRef<VDataSingleValue>();
+  data->SetName(name);
+  data->SetValueAt(0, std::make_unique<VDouble>(mean), nullptr);
+  data->SetPopulation(1);
+  return data;
+}
+
+}  // namespace
+
+VOperationDataCalcTempParams::VOperationDataCalcTempParams(VTreeNode* node)
+    : node_(node), units_(STemporalUnits::FromPreferences(VPreferences::Instance())) {}
+
+VOperationDataCalcTempParams::~VOperationDataCalcTempParams() = default;
+
+VDouble VOperationDataCalcTempParams::RelativeTime(double time, VUnit* unit,
+                                                   const VRange& cycle) {
+  return VTemporalParameters::RelativeTime(time, unit, cycle.GetMinimum(), cycle.GetMaximum());
+}
+
+STemporalCycle VOperationDataCalcTempParams::GatherCycle(const VRange& range, VEventContext& own,
+                                                         VEventContext* opposite,
+                                                         VDataTimeSeries* own_foot,
+                                                         VDataTimeSeries* opposite_foot) {
+  STemporalCycle cycle;
+  cycle.start = range.GetMinimum();
+  cycle.end = range.GetMaximum();
+  cycle.opposite_foot_off = EventIn(opposite, kFootOff, range);
+  cycle.opposite_foot_contact = EventIn(opposite, kFootContact, range);
+  cycle.foot_off = EventIn(&own, kFootOff, range);
+  cycle.own_at_start = PositionAt(own_foot, cycle.start);
+  cycle.own_at_end = PositionAt(own_foot, cycle.end);
+  if (cycle.opposite_foot_contact) {
+    cycle.opposite_at_contact = PositionAt(opposite_foot, *cycle.opposite_foot_contact);
+  }
+  return cycle;
+}
+
+VDouble VOperationDataCalcTempParams::ComputeParameter(int32_t index, VEventContext& own,
+                                                       VEventContext* opposite, int32_t cycle,
+                                                       VDataTimeSeries* own_foot,
+                                                       VDataTimeSeries* opposite_foot) const {
+  // A context facing itself has no opposite side (both foot markers in one context).
+  if (opposite == &own && VTemporalParameters::NeedsOppositeContext(index)) return VDouble();
+  if (cycle < 0) return VDouble();
+  const VRange range = own.GetCycleRange(cycle, false);
+  if (!range.IsSet()) return VDouble();
+  return VTemporalParameters::Compute(
+      index, GatherCycle(range, own, opposite, own_foot, opposite_foot), units_);
+}
+
+void VOperationDataCalcTempParams::Redo() {
+  if (!node_) return;
+  VTreeNode& node = *node_;
+  const VPreferences& preferences = VPreferences::Instance();
+  units_ = STemporalUnits::FromPreferences(preferences);
+  const bool every_cycle =
+      preferences.GetNominatedCyclesOption(VPreferences::kNominatedForTemporal) != 0;
+
+  VDataTimeSeries* left = FindSeries(node, preferences.left_foot_marker);
+  VDataTimeSeries* right = FindSeries(node, preferences.right_foot_marker);
+  VEventContext* left_context = left ? left->GetEventContext() : nullptr;
+  VEventContext* right_context = right ? right->GetEventContext() : nullptr;
+  if (!left || !right || (!left_context && !right_context)) {
+    ApplyPreferenceUnits();
+    return;
+  }
+
+  VTreeNode* analysis = node.FindNodeOfType(element_type::kAnalysis);
+  if (!analysis) {
+    VRef<VTreeNode> made = MakeRef<VTreeNode>(element_type::kAnalysis);
+    node.AddChild(made.get(), true);
+    analysis = made.get();
+  }
+  VTreeNode* events = node.FindNodeOfType(element_type::kEvents);
+  if (!events) {
+    if (VTreeNode* trial = node.FindAncestorOfType(element_type::kFile)) {
+      events = trial->FindNodeOfType(element_type::kEvents);
+    }
+  }
+  if (!events) return;
+
+  std::vector<VRef<VEventContext>> contexts;
+  for (int32_t i = 0; i < events->GetChildCount(); ++i) {
+    VTreeNode* child = events->GetChild(i);
+    if (child->GetElementType() != element_type::kContext) continue;
+    if (auto* context = dynamic_cast<VEventContext*>(child)) contexts.emplace_back(context);
+  }
+  if (contexts.empty()) return;
+
+  analysis->DeleteContents();
+  VDoubleMean cadence;
+  for (int32_t index = 0; index < VTemporalParameters::kCount; ++index) {
+    for (const VRef<VEventContext>& held : contexts) {
+      VEventContext& context = *held;
+      VEventContext* opposite = nullptr;
+      VDataTimeSeries* own_foot = nullptr;
+      VDataTimeSeries* opposite_foot = nullptr;
+      if (&context == left_context) {
+        opposite = right_context;
+        own_foot = left;
+        opposite_foot = right;
+      }
+      // Both markers in one context: this rule comes second and wins.
+      if (&context == right_context) {
+        opposite = left_context;
+        own_foot = right;
+        opposite_foot = left;
+      }
+
+      VDoubleMean mean;
+      const int32_t cycles = context.GetCycleCount();
+      for (int32_t n = 0; n < cycles; ++n) {
+        if (!context.IsCycleIncluded(n, VEventContext::kHiddenMask)) continue;
+        mean.Add(ComputeParameter(index, context, opposite, n, own_foot, opposite_foot));
+        if (!every_cycle) break;
+      }
+      if (!mean.HasValue()) continue;
+      const VDouble context_mean = mean.GetMean();
+      analysis->AddData(MakeParameterValue(
+          context.GetDisplayName() + " " + VTemporalParameters::GetName(index), context_mean)
+                            .get());
+      if (index == VTemporalParameters::kCadence) cadence.Add(context_mean);
+    }
+  }
+  if (cadence.HasValue()) {
+    analysis->AddData(
+        MakeParameterValue(VTemporalParameters::GetName(VTemporalParameters::kCadence),
+                           cadence.GetMean())
+            .get());
+  }
+  if (VDataSource* source = node.GetDataSource()) source->UpdateDataBar(analysis, false);
+}
+
+void VOperationDataCalcTempParams::ApplyPreferenceUnits() {
+  if (!node_) return;
+  units_ = STemporalUnits::FromPreferences(VPreferences::Instance());
+  for (int32_t index = 0; index < VTemporalParameters::kCount; ++index) {
+    const std::string name = VTemporalParameters::GetName(index);
+    bool sided = false;
+    VDataSingleValue* data = FindSingleValue(*node_, name);
+    if (!data) {
+      data = FindSingleValue(*node_, "L" + name);
+      sided = data != nullptr;
+    }
+    if (!data) continue;
+    VUnit* unit = PreferenceUnit(index, units_);
+    if (!unit) continue;
+    ReExpress(*data, unit);
+    if (!sided) continue;
+    if (VDataSingleValue* right = FindSingleValue(*node_, "R" + name)) ReExpress(*right, unit);
+  }
+}

@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "datamodel/VDataSingleValue.h"
+#include "datamodel/VDataTimeDoubles.h"
+#include "datamodel/VDouble.h"
+#include "datamodel/VTreeNodeAveraged.h"
+#include "datamodel/tests/EventContextSupport.h"
+#include "datamodel/tests/TreeDoubles.h"
+
+namespace {
+
+using namespace eventtest;
+
+class RecordingServices : public tree_doubles::TestServices {
+ public:
+  void PostMainWindowCommand(uint32_t command) override { posted.push_back(command); }
+  std::vector<uint32_t> posted;
+};
+
+// A trial "Walk 1" whose contexts Left (contacts at 1, 2 and 3 s) and Right (1.5, 2.5 and
+// 3.5 s) show every cycle, and an averaged folder of 3 points beside it.
+class AveragingTest : public EventContextTest {
+ protected:
+  void SetUp() override {
+    EventContextTest::SetUp();
+    left_ = AddContext("Left", {{FC, 1.0}, {FC, 2.0}, {FC, 3.0}});
+    right_ = AddContext("Right", {{FC, 1.5}, {FC, 2.5}, {FC, 3.5}});
+    left_->SetMasks(0, 0);
+    right_->SetMasks(0, 0);
+    VRef<VTreeNodeAveraged> averaged = MakeRef<VTreeNodeAveraged>("Average");
+    source_.AddChildNode(averaged.get());
+    averaged_ = averaged.get();
+    averaged_->SetPointCount(3);
+  }
+  void TearDown() override {
+    services_.active = nullptr;
+    EventContextTest::TearDown();
+  }
+
+  // A series of the context at 100 frames per second from 0 s over 4 s, frame f holding
+  // f / 100 * scale (so a cycle from a to b runs from a * scale to b * scale), in a folder of
+  // the type below the parent (the trial when null).
+  VDataTimeDoubles* AddSeries(const std::string& name, const std::string& context, double scale,
+                              uint32_t folder_type = element_type::kAngles,
+                              VTreeNode* parent = nullptr) {
+    if (!parent) parent = trial_;
+    VTreeNode* folder = parent->FindNthChildOfType(folder_type, 1);
+    if (!folder || folder == parent) {
+      VRef<VTreeNode> made = MakeRef<VTreeNode>(folder_type);
+      parent->AddChild(made.get(), true);
+      folder = made.get();
+    }
+    VRef<VDataTimeDoubles> series = MakeRef<VDataTimeDoubles>();
+    series->SetName(name);
+    series->SetContextName(context);
+    const VDouble period(4.0, U("s"));
+    const VDouble frame_count(400);
+    series->SetProperty("TimePeriod", "", &period);
+    series->SetProperty("FrameRange", "", &frame_count);
+    for (int32_t f = 0; f <= 400; ++f)
+      series->AppendValue(std::make_unique<VDouble>(f / 100.0 * scale), nullptr);
+    folder->AddData(series.get());
+    return series.get();
+  }
+
+  VTreeNode* AveragedFolder(uint32_t type) { return averaged_->FindNthChildOfType(type, 1); }
+  VData* Averaged(const std::string& name) { return averaged_->FindData(name, false, true); }
+  static std::vector<double> Points(const VData& data) {
+    std::vector<double> points;
+    for (int32_t i = 0; i < data.GetValueCount(); ++i) points.push_back(data.GetValueAt(i).AsDouble());
+    return points;
+  }
+  static void ExpectPoints(const VData& data, const std::vector<double>& expected) {
+    const std::vector<double> points = Points(data);
+    ASSERT_EQ(points.size(), expected.size()) << data.GetDisplayName();
+    for (size_t i = 0; i < points.size(); ++i)
+      EXPECT_NEAR(points[i], expected[i], 1e-3) << data.GetDisplayName() << " point " << i;
+  }
+  std::vector<std::string> ContextNames() {
+    std::vector<std::string> names;
+    if (VTreeNode* events = averaged_->FindNodeOfType(element_type::kEvents)) {
+      for (int32_t i = 0; i < events->GetChildCount(); ++i)
+        names.push_back(events->GetChild(i)->GetDisplayName());
+    }
+    return names;
+  }
+
+  RecordingServices services_;
+  ScopedDataModelServices scoped_services_{services_};
+  VEventContext* left_ = nullptr;
+  VEventContext* right_ = nullptr;
+  VTreeNodeAveraged* averaged_ = nullptr;
+};
+
+TEST_F(AveragingTest, AcrossContexts_LeftAndRightGoIntoOneAverageInTheAvgContext) {
+  AddSeries("LKneeAngles", "Left", 10);   // first left cycle 1 - 2 s: 10, 15, 20
+  AddSeries("RKneeAngles", "Right", 20);  // first right cycle 1.5 - 2.5 s: 30, 40, 50
+  averaged_->AddSourceTrial(*trial_, 3, true);
+
+  VTreeNode* angles = AveragedFolder(element_type::kAngles);
+  ASSERT_NE(angles, nullptr);
+  EXPECT_EQ(angles->GetDisplayName(), "Angles");
+  ASSERT_EQ(angles->GetDataCount(), 1);
+  VData* knee = angles->GetData(0);
+  EXPECT_EQ(knee->GetDisplayName(), "KneeAngles");
+  EXPECT_EQ(knee->GetClassName(), "VDataTimeDoubles");
+  EXPECT_EQ(knee->GetContextName(), "Avg");
+  EXPECT_EQ(knee->GetPopulationValue(), 2);
+  ExpectPoints(*knee, {20, 27.5, 35});
+
+  EXPECT_EQ(ContextNames(), std::vector<std::string>{"Avg"});
+  auto* avg = dynamic_cast<VEventContext*>(averaged_->FindNode("Avg", true));
+  ASSERT_NE(avg, nullptr);
+  EXPECT_EQ(avg->GetCycleCount(), 1);
+  EXPECT_EQ(Range(avg->GetCycleRange(0, false)), std::make_pair(0.0, 1.0));
+  EXPECT_EQ(averaged_->GetSourceTrials(), std::vector<std::string>{"Walk 1"});
+}
+
+TEST_F(AveragingTest, NominatedCycles_AddEveryShownCycleElseOnlyTheFirst) {
+  VDataTimeDoubles* knee = AddSeries("LKneeAngles", "Left", 10);
+  averaged_->SetNominatedCycles(false);
+  averaged_->AddSourceTrial(*trial_, 3, false);
+  EXPECT_EQ(Averaged("KneeAngles")->GetPopulationValue(), 1);
+  ExpectPoints(*Averaged("KneeAngles"), {10, 15, 20});
+
+  averaged_->Clear(true);
+  averaged_->SetNominatedCycles(true);
+  averaged_->AddSourceTrial(*trial_, 3, false);
+  EXPECT_EQ(Averaged("KneeAngles")->GetPopulationValue(), 2);
+  ExpectPoints(*Averaged("KneeAngles"), {15, 20, 25});
+
+  // A hidden first cycle leaves the second alone, whatever the switch.
+  averaged_->Clear(true);
+  averaged_->SetNominatedCycles(false);
+  left_->SetMasks(0b01, 0b01);
+  averaged_->AddSourceTrial(*trial_, 3, false);
+  ExpectPoints(*Averaged("KneeAngles"), {20, 25, 30});
+  EXPECT_TRUE(knee->HasValue());
+}
+
+// Kinetic data need a nominated cycle (a force plate hit); kinematic data a shown one.
+TEST_F(AveragingTest, KineticDataSkipTheExcludedCycleAndKinematicDataDoNot) {
+  VRef<VTreeNode> kinetic = MakeRef<VTreeNode>(element_type::kKineticData);
+  trial_->AddChild(kinetic.get(), true);
+  AddSeries("LKneeMoment", "Left", 10, element_type::kMoments, kinetic.get());
+  AddSeries("LKneeAngles", "Left", 10);
+  averaged_->SetNominatedCycles(false);
+  left_->SetMasks(0, 0b01);
+  averaged_->AddSourceTrial(*trial_, 3, false);
+  ExpectPoints(*Averaged("KneeMoment"), {20, 25, 30});
+  ExpectPoints(*Averaged("KneeAngles"), {10, 15, 20});
+  EXPECT_NE(AveragedFolder(element_type::kMoments), nullptr)
+      << "data of nested folders go to one folder of their kind";
+}
+
+TEST_F(AveragingTest, KeptContexts_EachSideKeepsItsName) {
+  AddSeries("LKneeAngles", "Left", 10);
+  AddSeries("RKneeAngles", "Right", 20);
+  averaged_->SetAcrossContexts(false);
+  averaged_->AddSourceTrial(*trial_, 3, true);
+
+  VTreeNode* angles = AveragedFolder(element_type::kAngles);
+  ASSERT_EQ(angles->GetDataCount(), 2);
+  EXPECT_EQ(Averaged("LKneeAngles")->GetContextName(), "Left");
+  EXPECT_EQ(Averaged("RKneeAngles")->GetContextName(), "Right");
+  ExpectPoints(*Averaged("RKneeAngles"), {30, 40, 50});
+  EXPECT_EQ(ContextNames(), (std::vector<std::string>{"Left", "Right"}));
+  auto* left = dynamic_cast<VEventContext*>(averaged_->FindNode("Left", true));
+  ASSERT_NE(left, nullptr);
+  EXPECT_EQ(Averaged("LKneeAngles")->GetEventContext(), left);
+}
+
+TEST_F(AveragingTest, KindsNotAveraged_AreLeftOutAndAveragedFoldersNotDescended) {
+  AddSeries("LKneePower", "Left", 10, element_type::kPowers);
+  VRef<VTreeNodeAveraged> inner = MakeRef<VTreeNodeAveraged>("Inner");
+  trial_->AddChild(inner.get(), true);
+  AddSeries("LHipAngles", "Left", 10, element_type::kAngles, inner.get());
+  averaged_->AddSourceTrial(*trial_, 3, false);
+  EXPECT_EQ(AveragedFolder(element_type::kPowers), nullptr);
+  EXPECT_EQ(Averaged("HipAngles"), nullptr);
+}
+
+// A per-trial value has one value whatever the cycle: it counts once per trial.
+TEST_F(AveragingTest, SingleValues_CountOncePerTrialWithEveryCycle) {
+  VRef<VTreeNode> analysis = MakeRef<VTreeNode>(element_type::kAnalysis);
+  trial_->AddChild(analysis.get(), true);
+  VRef<VDataSingleValue> cadence = MakeRef<VDataSingleValue>();
+  cadence->SetName("Left Cadence");
+  cadence->SetContextName("Left");
+  cadence->SetValueAt(0, std::make_unique<VDouble>(2.0), nullptr);
+  analysis->AddData(cadence.get());
+  averaged_->SetNominatedCycles(true);
+  averaged_->AddSourceTrial(*trial_, 3, false);
+  // Across contexts the side's name comes off, as it does for series.
+  VData* average = Averaged("Cadence");
+  ASSERT_NE(average, nullptr);
+  EXPECT_EQ(average->GetPopulationValue(), 1);
+  EXPECT_DOUBLE_EQ(average->GetValueAt(0).AsDouble(), 2.0);
+}
+
+TEST_F(AveragingTest, RemoveSourceTrial_TakesItsCurvesAndNameOut) {
+  AddSeries("LKneeAngles", "Left", 10);
+  VRef<VTreeNode> second = MakeRef<VTreeNode>("Walk 2", element_type::kFile);
+  source_.AddChildNode(second.get());
+  VRef<VTreeNode> events = MakeRef<VTreeNode>(element_type::kEvents);
+  second->AddChild(events.get(), true);
+  VRef<VEventContext> left = MakeRef<VEventContext>("Left");
+  events->AddChild(left.get(), true);
+  AddEvent(*left, FC, 0.0);
+  AddEvent(*left, FC, 1.0);
+  left->SetMasks(0, 0);
+  AddSeries("LKneeAngles", "Left", 30, element_type::kAngles, second.get());  // 0, 15, 30
+
+  averaged_->AddSourceTrial(*trial_, 3, true);
+  averaged_->AddSourceTrial(*second, 3, true);
+  ExpectPoints(*Averaged("KneeAngles"), {5, 15, 25});
+  EXPECT_EQ(averaged_->GetSourceTrials(), (std::vector<std::string>{"Walk 1", "Walk 2"}));
+
+  averaged_->RemoveSourceTrial(*trial_, 3);
+  ExpectPoints(*Averaged("KneeAngles"), {0, 15, 30});
+  EXPECT_EQ(Averaged("KneeAngles")->GetPopulationValue(), 1);
+  EXPECT_EQ(averaged_->GetSourceTrials(), std::vector<std::string>{"Walk 2"});
+}
+
+TEST_F(AveragingTest, AddingAnAveragedTrial_RemembersItsSources) {
+  AddSeries("LKneeAngles", "Left", 10);
+  averaged_->AddSourceTrial(*trial_, 3, true);
+  VRef<VTreeNodeAveraged> outer = MakeRef<VTreeNodeAveraged>("Outer");
+  source_.AddChildNode(outer.get());
+  outer->AddSourceTrial(*averaged_, 3, true);
+  EXPECT_EQ(outer->GetSourceTrials(), std::vector<std::string>{"Walk 1"});
+}
+
+TEST_F(AveragingTest, Recalculate_RebuildsFromTheSourcesAndKeepsThemWhenOneIsMissing) {
+  VDataTimeDoubles* knee = AddSeries("LKneeAngles", "Left", 10);
+  averaged_->SetNominatedCycles(false);
+  averaged_->AddSourceTrial(*trial_, 3, true);
+  ExpectPoints(*Averaged("KneeAngles"), {10, 15, 20});
+
+  // The trial changes: a rebuild follows it.
+  for (int32_t f = 0; f <= 400; ++f) knee->SetValueAt(f, std::make_unique<VDouble>(f * 1.0), nullptr);
+  services_.refreshed.clear();
+  averaged_->Recalculate(false);
+  ExpectPoints(*Averaged("KneeAngles"), {100, 150, 200});
+  EXPECT_EQ(Averaged("KneeAngles")->GetPopulationValue(), 1);
+  EXPECT_EQ(services_.posted, std::vector<uint32_t>{VTreeNodeAveraged::kCommandUpdateFields});
+  EXPECT_EQ(services_.refreshed, std::vector<VTreeNode*>{nullptr});
+
+  averaged_->Recalculate(true);
+  ExpectPoints(*Averaged("KneeAngles"), {100, 150, 200});
+
+  // With its source trial gone the averages stay as they were, and the report still hears.
+  VRef<VTreeNode> taken = source_.GetRoot()->RemoveChild(trial_);
+  averaged_->Recalculate(true);
+  ExpectPoints(*Averaged("KneeAngles"), {100, 150, 200});
+  EXPECT_EQ(services_.posted.size(), 3u);
+  EXPECT_EQ(services_.refreshed.size(), 3u);
+  source_.AddChildNode(taken.get());
+}
+
+TEST_F(AveragingTest, NeverAveragesAFolderIntoItself) {
+  AddSeries("LKneeAngles", "Left", 10);
+  averaged_->AddSourceTrial(*trial_, 3, true);
+  averaged_->AddSourceTrial(*averaged_, 3, false);
+  EXPECT_EQ(Averaged("KneeAngles")->GetPopulationValue(), 1);
+
+  // A folder named among its own sources skips itself when it is rebuilt.
+  const std::string bytes = tree_doubles::WriteRecord([&](VObjectStreamer& s) {
+    s.WriteByte(1);
+    MakeRef<VTreeNode>("Self", element_type::kAveraged)->Write(s);
+    s.WriteInt(2);
+    s.WriteString("Walk 1");
+    s.WriteString("Self");
+  });
+  VRef<VTreeNodeAveraged> read = MakeRef<VTreeNodeAveraged>();
+  source_.AddChildNode(read.get());
+  tree_doubles::ReadRecord(bytes, [&](VObjectStreamer& s) { read->Read(s); });
+  read->SetPointCount(3);
+  read->Recalculate(true);
+  ASSERT_NE(read->FindData("KneeAngles", false, true), nullptr);
+  EXPECT_EQ(read->FindData("KneeAngles", false, true)->GetPopulationValue(), 1);
+}
+
+// A placeholder stores its sources as key paths; they resolve in its own report.
+TEST_F(AveragingTest, Recalculate_FindsKeyPathSourcesInItsOwnReport) {
+  AddSeries("LKneeAngles", "Left", 10);
+  const std::string bytes = tree_doubles::WriteRecord([&](VObjectStreamer& s) {
+    s.WriteByte(1);
+    MakeRef<VTreeNode>("From template", element_type::kAveraged)->Write(s);
+    s.WriteInt(1);
+    s.WriteString(trial_->GetPath(true, 0));
+  });
+  VRef<VTreeNodeAveraged> read = MakeRef<VTreeNodeAveraged>();
+  source_.AddChildNode(read.get());
+  tree_doubles::ReadRecord(bytes, [&](VObjectStreamer& s) { read->Read(s); });
+  ASSERT_EQ(read->GetSourceTrials(), std::vector<std::string>{"$/1 1/"});
+  read->SetPointCount(3);
+  read->Recalculate(true);
+  ASSERT_NE(read->FindData("KneeAngles", false, true), nullptr);
+  EXPECT_EQ(read->FindData("KneeAngles", false, true)->GetPopulationValue(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "datamodel/VDataSingleValue.h"
+#include "datamodel/VDataTimeVectors.h"
+#include "datamodel/VDouble.h"
+#include "datamodel/VOperationDataCalcTempParams.h"
+#include "datamodel/VString.h"
+#include "datamodel/VTemporalParameters.h"
+#include "datamodel/VTreeNodeSubject.h"
+#include "datamodel/VVector.h"
+#include "datamodel/tests/EventContextSupport.h"
+#include "datamodel/tests/TreeDoubles.h"
+
+namespace {
+
+using namespace eventtest;
+using P = VTemporalParameters;
+
+// A trial of a walk along x at 1 m/s. Left: foot contacts at 1, 2 and 3 s, foot offs 0.6 s
+// after the contacts before them. Right: contacts at 0.5, 1.5 and 2.5 s, foot offs at 1.15 and
+// 2.15 s. The left toe runs along y = 0.1 and the right toe along y = -0.1, both at x = t.
+class TemporalOperationTest : public EventContextTest {
+ protected:
+  void SetUp() override {
+    EventContextTest::SetUp();
+    left_ = AddContext("Left", {{FO, 0.6}, {FC, 1.0}, {FO, 1.6}, {FC, 2.0}, {FO, 2.6}, {FC, 3.0}});
+    right_ = AddContext("Right", {{FC, 0.5}, {FO, 1.15}, {FC, 1.5}, {FO, 2.15}, {FC, 2.5}});
+    left_->SetMasks(0, 0);
+    right_->SetMasks(0, 0);
+    VRef<VTreeNodeSubject> subject = MakeRef<VTreeNodeSubject>();
+    trial_->AddChild(subject.get(), true);
+    subject_ = subject.get();
+  }
+  void TearDown() override {
+    services_.active = nullptr;
+    EventContextTest::TearDown();
+  }
+
+  // A toe marker at 100 frames per second over 4 s, at (t, y, 0) metres.
+  VDataTimeVectors* AddToe(const std::string& name, double y, const std::string& context) {
+    VRef<VDataTimeVectors> toe = MakeRef<VDataTimeVectors>();
+    toe->SetName(name);
+    toe->SetContextName(context);
+    const VDouble period(4.0, U("s"));
+    const VDouble frames(400);
+    toe->SetProperty("TimePeriod", "", &period);
+    toe->SetProperty("FrameRange", "", &frames);
+    for (int32_t f = 0; f <= 400; ++f) {
+      toe->AppendValue(std::make_unique<VVector>(f / 100.0, y, 0.0, U("m")), nullptr);
+    }
+    subject_->AddData(toe.get());
+    return toe.get();
+  }
+  void AddToes() {
+    AddToe("LTOE", 0.1, "Left");
+    AddToe("RTOE", -0.1, "Right");
+  }
+
+  void Run(VTreeNode* node) {
+    services_.refreshed.clear();
+    VOperationDataCalcTempParams operation(node);
+    operation.Redo();
+  }
+
+  VTreeNode* Analysis() { return trial_->FindNodeOfType(element_type::kAnalysis); }
+  // The values of the Analysis folder by name.
+  std::map<std::string, const VType*> Values() {
+    std::map<std::string, const VType*> values;
+    VTreeNode* analysis = Analysis();
+    if (!analysis) return values;
+    for (int32_t i = 0; i < analysis->GetDataCount(); ++i) {
+      values[analysis->GetData(i)->GetDisplayName()] = &analysis->GetData(i)->GetValueAt(0);
+    }
+    return values;
+  }
+  double ValueOf(const std::string& name) {
+    const auto values = Values();
+    const auto found = values.find(name);
+    return found == values.end() ? -1 : found->second->AsDouble();
+  }
+
+  tree_doubles::TestServices services_;
+  ScopedDataModelServices scoped_services_{services_};
+  VEventContext* left_ = nullptr;
+  VEventContext* right_ = nullptr;
+  VTreeNode* subject_ = nullptr;
+};
+
+// The first cycle of each side, worked out by hand from the events and the toes.
+TEST_F(TemporalOperationTest, AllThirteen_ForBothSidesOfAWalk) {
+  AddToes();
+  Run(trial_);
+  const struct {
+    int32_t index;
+    double left;   // cycle 1.0 - 2.0 s
+    double right;  // cycle 0.5 - 1.5 s
+  } cases[] = {
+      {P::kCadence, 1.0, 1.0},
+      {P::kStrideTime, 1.0, 1.0},
+      {P::kOppositeFootOff, 15, 10},       // right off at 1.15; left off at 0.6
+      {P::kOppositeFootContact, 50, 50},   // right on at 1.5; left on at 1.0
+      {P::kStepTime, 0.5, 0.5},            // 2.0 - 1.5; 1.5 - 1.0
+      {P::kSingleSupport, 0.35, 0.4},      // 1.5 - 1.15; 1.0 - 0.6
+      {P::kDoubleSupport, 0.25, 0.25},     // 0.15 + 0.1; 0.1 + 0.15
+      {P::kFootOff, 60, 65},               // left off at 1.6; right off at 1.15
+      {P::kStrideLength, 1.0, 1.0},
+      {P::kStepLength, 0.5, 0.5},          // own toe at the end less the other toe at its contact
+      {P::kWalkingSpeed, 1.0, 1.0},
+      {P::kStepWidth, 0.2, 0.2},
+      {P::kLimpIndex, 0.6 / 0.65, 0.65 / 0.6},  // (SS + DS) / (T - SS)
+  };
+  const auto values = Values();
+  EXPECT_EQ(values.size(), 27u) << "13 for each side and the overall cadence";
+  for (const auto& c : cases) {
+    const std::string name = P::GetName(c.index);
+    // Marker positions are stored in single precision.
+    EXPECT_NEAR(ValueOf("Left " + name), c.left, 1e-6) << name;
+    EXPECT_NEAR(ValueOf("Right " + name), c.right, 1e-6) << name;
+  }
+  EXPECT_EQ(values.at("Left Cadence")->AsVString(true).GetText(), "120 steps/min");
+  EXPECT_EQ(Analysis()->FindData("Left Cadence", false, false)->GetPopulation(), 1);
+  EXPECT_NEAR(ValueOf("Cadence"), 1.0, 1e-12);
+}
+
+// With every cycle averaged the left side has two cycles of 1 s and the right one of 1 s and
+// one of 1.5 s (its last contact moved to 3 s).
+TEST_F(TemporalOperationTest, OverallCadence_IsTheMeanOfTheSidesNotOfAllCycles) {
+  AddToes();
+  right_->RemoveElement(right_->GetData(right_->GetDataCount() - 1));
+  AddEvent(*right_, FC, 3.0);
+  VPreferences::Instance().nominated_cycles[VPreferences::kNominatedForTemporal] = 1;
+  Run(trial_);
+  const double left = 1.0;
+  const double right = (1.0 + 1 / 1.5) / 2;
+  EXPECT_NEAR(ValueOf("Left Cadence"), left, 1e-12);
+  EXPECT_NEAR(ValueOf("Right Cadence"), right, 1e-12);
+  EXPECT_NEAR(ValueOf("Cadence"), (left + right) / 2, 1e-12);
+  EXPECT_NEAR(ValueOf("Left Stride Time"), 1.0, 1e-12);
+  EXPECT_NEAR(ValueOf("Right Stride Time"), 1.25, 1e-12);
+}
+
+TEST_F(TemporalOperationTest, FirstCycleHidden_TheSecondAloneIsUsed) {
+  AddToes();
+  left_->SetMasks(0b01, 0b01);
+  Run(trial_);
+  // Left cycle 2.0 - 3.0 s: right off at 2.15, on at 2.5.
+  EXPECT_NEAR(ValueOf("Left Opposite Foot Off"), 15, 1e-9);
+  EXPECT_NEAR(ValueOf("Left Single Support"), 0.35, 1e-9);
+}
+
+TEST_F(TemporalOperationTest, BothMarkersInOneContext_GiveOnlyItsOwnSide) {
+  AddToe("LTOE", 0.1, "Left");
+  AddToe("RTOE", -0.1, "Left");
+  Run(trial_);
+  for (int32_t k = 0; k < P::kCount; ++k) {
+    const bool own = !P::NeedsOppositeContext(k);
+    EXPECT_EQ(Values().count("Left " + P::GetName(k)), own ? 1u : 0u) << P::GetName(k);
+    // The context with neither marker has no feet: cadence, stride time and foot off.
+    const bool bare = k == P::kCadence || k == P::kStrideTime || k == P::kFootOff;
+    EXPECT_EQ(Values().count("Right " + P::GetName(k)), bare ? 1u : 0u) << P::GetName(k);
+  }
+  // Stride length from the right toe, which moves as the left one does.
+  EXPECT_NEAR(ValueOf("Left Stride Length"), 1.0, 1e-6);
+}
+
+TEST_F(TemporalOperationTest, ReplacesTheAnalysisFolderAndRefreshesTheDataBar) {
+  AddToes();
+  VRef<VTreeNode> analysis = MakeRef<VTreeNode>(element_type::kAnalysis);
+  trial_->AddChild(analysis.get(), true);
+  VRef<VDataSingleValue> old = MakeRef<VDataSingleValue>();
+  old->SetName("Old");
+  analysis->AddData(old.get());
+  Run(trial_);
+  EXPECT_EQ(Values().count("Old"), 0u);
+  EXPECT_EQ(Values().size(), 27u);
+  EXPECT_EQ(services_.refreshed, std::vector<VTreeNode*>{analysis.get()});
+}
+
+TEST_F(TemporalOperationTest, WithoutContexts_TheAnalysisFolderIsKept) {
+  AddToes();
+  VRef<VTreeNode> analysis = MakeRef<VTreeNode>(element_type::kAnalysis);
+  subject_->AddChild(analysis.get(), true);
+  VRef<VDataSingleValue> kept = MakeRef<VDataSingleValue>();
+  kept->SetName("Kept");
+  analysis->AddData(kept.get());
+  // An Events folder without contexts.
+  VRef<VTreeNode> events(events_);
+  trial_->RemoveChild(events_);
+  VRef<VTreeNode> empty_events = MakeRef<VTreeNode>(element_type::kEvents);
+  subject_->AddChild(empty_events.get(), true);
+  left_ = right_ = nullptr;
+  Run(subject_);
+  EXPECT_EQ(analysis->GetDataCount(), 1);
+  EXPECT_TRUE(services_.refreshed.empty());
+}
+
+TEST_F(TemporalOperationTest, WithoutMarkers_StoredParametersTakeThePreferenceUnits) {
+  VRef<VTreeNode> analysis = MakeRef<VTreeNode>(element_type::kAnalysis);
+  trial_->AddChild(analysis.get(), true);
+  auto add = [&](const std::string& name, double value, const char* unit, bool deviation) {
+    VRef<VDataSingleValue> data = MakeRef<VDataSingleValue>();
+    data->SetName(name);
+    data->SetValueAt(0, std::make_unique<VDouble>(value, U(unit)),
+                     deviation ? std::make_unique<VDouble>(value / 10, U(unit)) : nullptr);
+    analysis->AddData(data.get());
+    return data;
+  };
+  auto lcadence = add("LCadence", 1.0, "Hz", true);
+  auto rcadence = add("RCadence", 0.9, "Hz", false);
+  auto speed = add("Walking Speed", 1.2, "km/h", false);
+  auto stride = add("Stride Time", 1.1, "ms", false);
+  auto foot_off = add("LFoot Off", 0.6, "s", false);
+  VPreferences::Instance().speed_unit = "cm/s";
+
+  Run(trial_);
+  EXPECT_EQ(lcadence->GetValueAt(0).AsVString(true).GetText(), "120 steps/min");
+  EXPECT_EQ(lcadence->GetDeviationAt(0).GetUnit()->GetSymbol(), "steps/min");
+  EXPECT_EQ(rcadence->GetValueAt(0).GetUnit()->GetSymbol(), "steps/min");
+  EXPECT_EQ(speed->GetValueAt(0).AsVString(true).GetText(), "120 cm/s");
+  EXPECT_EQ(stride->GetValueAt(0).GetUnit()->GetSymbol(), "ms") << "stride time keeps its unit";
+  // A time cannot be shown in percent of a cycle it does not know.
+  EXPECT_EQ(foot_off->GetValueAt(0).GetUnit()->GetSymbol(), "s");
+  EXPECT_EQ(analysis->GetDataCount(), 5) << "nothing computed";
+}
+
+TEST_F(TemporalOperationTest, ComputeParameter_OfOneCycleInThePreferenceUnits) {
+  AddToes();
+  VOperationDataCalcTempParams operation(trial_);
+  VDataTimeSeries* ltoe = dynamic_cast<VDataTimeSeries*>(subject_->FindData("LTOE", false, false));
+  VDataTimeSeries* rtoe = dynamic_cast<VDataTimeSeries*>(subject_->FindData("RTOE", false, false));
+  // Left cycle 1.0 - 2.0 s.
+  const VDouble cadence = operation.ComputeParameter(P::kCadence, *left_, right_, 0, ltoe, rtoe);
+  EXPECT_EQ(cadence.GetUnit()->GetSymbol(), "steps/min");
+  EXPECT_NEAR(operation.ComputeParameter(P::kOppositeFootOff, *left_, right_, 0, ltoe, rtoe)
+                  .GetValue(), 15, 1e-9);
+  // A context facing itself has no other side; a cycle that does not exist has nothing.
+  EXPECT_FALSE(operation.ComputeParameter(P::kStepTime, *left_, left_, 0, ltoe, rtoe).IsSet());
+  EXPECT_FALSE(operation.ComputeParameter(P::kLimpIndex, *left_, left_, 0, ltoe, rtoe).IsSet());
+  EXPECT_TRUE(operation.ComputeParameter(P::kFootOff, *left_, left_, 0, ltoe, rtoe).IsSet());
+  EXPECT_FALSE(operation.ComputeParameter(P::kCadence, *left_, right_, 7, ltoe, rtoe).IsSet());
+  EXPECT_NEAR(VOperationDataCalcTempParams::RelativeTime(1.55, U("%"), VRange(1.0, 2.1))
+                  .GetValue(), 50, 1e-9);
+}
+
+}  // namespace
