@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <chrono>
 #include <cstring>
 #include <istream>
@@ -33,6 +34,7 @@ class MemoryBuf : public std::streambuf {
   size_t written() const { return static_cast<size_t>(pptr() - pbase()); }
 };
 
+// Eight names, so that picking one is a mask and not a division inside the timed loop.
 const std::vector<std::string>& Names() {
   static const std::vector<std::string> names = {"LKneeAngles", "RHipMoment", "LASI", "RTOE",
                                                  "Cadence",     "Walking Speed", "T10", "CLAV"};
@@ -54,7 +56,7 @@ void WriteAll(VObjectStreamer& s) {
     s.WriteUInt(static_cast<uint32_t>(i));
     s.WriteDouble(i * 0.25);
     s.WriteLong(-i);
-    s.WriteString(names[static_cast<size_t>(r) % names.size()]);
+    s.WriteString(names[static_cast<size_t>(r) & 7]);
   }
 }
 
@@ -67,9 +69,11 @@ uint64_t ReadAll(VObjectStreamer& s) {
     s.ReadByte(b).ReadUShort(us).ReadInt(i).ReadFloat(f).ReadDouble(d).ReadInt64(i64);
     s.ReadBool(flag);
     s.ReadUInt(u).ReadDouble(d2).ReadLong(l).ReadString(text);
-    sum += b + us + static_cast<uint64_t>(i) + static_cast<uint64_t>(f);
-    sum += static_cast<uint64_t>(d) + static_cast<uint64_t>(i64) + static_cast<uint64_t>(flag);
-    sum += u + static_cast<uint64_t>(d2) + static_cast<uint64_t>(l) + text.size();
+    // Every value feeds the sum by its bits, so that none is optimised away and the harness
+    // adds no conversions of its own to the timed loop.
+    sum += b + us + static_cast<uint64_t>(i) + std::bit_cast<uint32_t>(f);
+    sum += std::bit_cast<uint64_t>(d) + static_cast<uint64_t>(i64) + static_cast<uint64_t>(flag);
+    sum += u + std::bit_cast<uint64_t>(d2) + static_cast<uint64_t>(l) + text.size();
   }
   return sum;
 }

@@ -17,11 +17,6 @@
 
 namespace {
 
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // Raw reads of a large count grow their buffer as the data arrives, so that a damaged count
 // fails on the missing bytes instead of reserving memory for them first.
 constexpr size_t kReadChunk = size_t{1} << 20;

@@ -177,13 +177,35 @@ class VObjectStreamer {
   virtual VObjectStreamer& DoReadInt64(int64_t& value) = 0;
   virtual VObjectStreamer& DoReadDouble(double& value) = 0;
 
-  // A stream that buffers its bytes may open a window on its buffer: while fast_ is set, a
-  // fixed-size value that fits between pos_ and limit_ is copied there (writing) or taken from
-  // there (reading) without a call through the stream's slots. Progress and counting streams
-  // leave the window shut.
+  // A stream that buffers its bytes may open a window on its buffer: a fixed-size value that
+  // fits between pos_ and window_end_ is copied there (writing) or taken from there (reading)
+  // without a call through the stream's slots. A shut window has no end (null), so one
+  // comparison decides; progress and counting streams leave it shut. A stream that moves
+  // limit_ or opens or shuts the window calls SetWindow.
   char* pos_ = nullptr;
   char* limit_ = nullptr;
-  bool fast_ = false;
+  char* window_end_ = nullptr;
+  void SetWindow(bool open) { window_end_ = open ? limit_ : nullptr; }
+  // Bytes left in the window; negative when it is shut (addresses of user memory are far below
+  // the top of intptr_t, so the difference cannot overflow).
+  intptr_t WindowRoom() const {
+    return reinterpret_cast<intptr_t>(window_end_) - reinterpret_cast<intptr_t>(pos_);
+  }
+
+  // Whether the bytes are all below 0x80, so that Windows-1252 and UTF-8 agree on them; eight
+  // bytes at a time.
+  static bool IsAscii(const char* bytes, size_t count) {
+    uint64_t seen = 0;
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes + i, 8);
+      seen |= word;
+    }
+    for (; i < count; ++i) seen |= static_cast<unsigned char>(bytes[i]);
+    return (seen & 0x8080808080808080ull) == 0;
+  }
+  static bool IsAscii(std::string_view text) { return IsAscii(text.data(), text.size()); }
 
   // The record's bytes for a text; refuses a text longer than a string record holds.
   std::string EncodeText(std::string_view text);
@@ -195,14 +217,14 @@ class VObjectStreamer {
   [[noreturn]] void FailBadBool();
   template <typename T>
   bool PutFast(T value) {
-    if (!fast_ || static_cast<size_t>(limit_ - pos_) < sizeof(T)) return false;
+    if (WindowRoom() < static_cast<intptr_t>(sizeof(T))) return false;
     std::memcpy(pos_, &value, sizeof(T));
     pos_ += sizeof(T);
     return true;
   }
   template <typename T>
   bool GetFast(T& value) {
-    if (!fast_ || static_cast<size_t>(limit_ - pos_) < sizeof(T)) return false;
+    if (WindowRoom() < static_cast<intptr_t>(sizeof(T))) return false;
     std::memcpy(&value, pos_, sizeof(T));
     pos_ += sizeof(T);
     return true;

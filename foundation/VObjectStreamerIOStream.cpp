@@ -67,7 +67,8 @@ VObjectStreamerIOStream::VObjectStreamerIOStream(std::ostream& output, IStreamDo
     progress_ = progress;
     progress_->BeginProgress(progress_text);
   }
-  fast_ = progress_ == nullptr;
+  window_open_ = progress_ == nullptr;
+  SetWindow(window_open_);
 }
 
 void VObjectStreamerIOStream::ReadHead(IProgressDisplay* progress,
@@ -97,7 +98,8 @@ void VObjectStreamerIOStream::ReadHead(IProgressDisplay* progress,
     progress_ = progress;
     progress_->BeginProgress(progress_text);
   }
-  fast_ = progress_ == nullptr && !counting_items_;
+  window_open_ = progress_ == nullptr && !counting_items_;
+  SetWindow(window_open_);
 }
 
 VObjectStreamerIOStream::~VObjectStreamerIOStream() { Finish(); }
@@ -210,9 +212,7 @@ std::ostream* VObjectStreamerIOStream::WriteBytes(const void* data, size_t count
 
 VObjectStreamer& VObjectStreamerIOStream::WriteString(std::string_view text) {
   const size_t n = text.size();
-  const bool ascii = std::all_of(text.begin(), text.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (!ascii || n > kMaxTextBytes || static_cast<size_t>(limit_ - pos_) < n + 2) {
+  if (n > kMaxTextBytes || static_cast<size_t>(limit_ - pos_) < n + 2 || !IsAscii(text)) {
     return VObjectStreamer::WriteString(text);
   }
   // The common short ASCII text, straight into the buffer: its count, then its bytes.
@@ -248,6 +248,7 @@ void VObjectStreamerIOStream::Refill(size_t needed) {
     std::memmove(start, pos_, available);
     pos_ = start;
     limit_ = start + available;
+    SetWindow(window_open_);
   }
   std::streambuf* buf = input_ ? input_->rdbuf() : nullptr;
   while (available < needed) {
@@ -260,6 +261,7 @@ void VObjectStreamerIOStream::Refill(size_t needed) {
     limit_ += got;
     available += static_cast<size_t>(got);
   }
+  SetWindow(window_open_);
 }
 
 void VObjectStreamerIOStream::ReportReadProgress() {
@@ -294,6 +296,7 @@ void VObjectStreamerIOStream::ReadBytes(void* data, size_t count) {
   if (available) std::memcpy(out, pos_, available);
   bytes_before_buffer_ += static_cast<uint64_t>(limit_ - buffer_.get());
   pos_ = limit_ = buffer_.get();
+  SetWindow(window_open_);
   size_t done = available;
   std::streambuf* buf = input_ ? input_->rdbuf() : nullptr;
   while (done < count) {
@@ -319,6 +322,16 @@ void VObjectStreamerIOStream::DoReadBool(int32_t& flag) {
 }
 
 VObjectStreamer& VObjectStreamerIOStream::ReadString(std::string& text) {
+  // The common short ASCII text lying whole in the window: taken straight from the buffer.
+  if (WindowRoom() >= 2) {
+    uint16_t length = 0;
+    std::memcpy(&length, pos_, 2);
+    if (WindowRoom() >= 2 + static_cast<intptr_t>(length) && IsAscii(pos_ + 2, length)) {
+      text.assign(pos_ + 2, length);
+      pos_ += 2 + length;
+      return *this;
+    }
+  }
   uint16_t length = 0;
   GetFixed(length);
   const size_t n = length;
@@ -329,9 +342,7 @@ VObjectStreamer& VObjectStreamerIOStream::ReadString(std::string& text) {
     return *this;
   }
   const std::string_view bytes(pos_, n);
-  const bool ascii = std::all_of(bytes.begin(), bytes.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii) {
+  if (IsAscii(bytes)) {
     text.assign(bytes);
   } else {
     text = plat::cp1252_to_utf8(bytes);

@@ -111,6 +111,8 @@ class VObjectStreamerIOStream : public VObjectStreamer {
   uint64_t bytes_before_buffer_ = 0;
   uint32_t items_ = 0;
   bool counting_items_ = false;
+  // Whether fixed-size values may take the window on the buffer (no progress, no counting).
+  bool window_open_ = false;
   uint32_t item_total_ = 0;
   uint32_t byte_total_ = 0;
   std::string message_text_;

@@ -252,6 +252,47 @@ TEST_F(ObjectStreamTest, LargeRecords_RoundTripThroughTheBuffer) {
   EXPECT_EQ(d, 0.5);
 }
 
+// Short texts and values of every width, with and without a progress display (which keeps
+// values off the direct path into the buffer), so that records straddle the buffer's edges at
+// every offset.
+TEST_F(ObjectStreamTest, MixedRecords_RoundTripAcrossBufferEdgesWithAndWithoutProgress) {
+  const std::string texts[] = {"", "LASI", "Walking Speed", "M\xC3\xBCller", "\xC2\xB1 7 mm",
+                               std::string(300, 'x')};
+  for (const bool with_progress : {false, true}) {
+    SCOPED_TRACE(with_progress ? "with progress" : "without progress");
+    RecordingProgress write_progress;
+    const std::string file = WriteFile(
+        [&](VObjectStreamer& s) {
+          for (int i = 0; i < 30000; ++i) {
+            s.WriteByte(static_cast<uint8_t>(i)).WriteString(texts[i % 6]).WriteDouble(i * 0.5);
+            s.WriteBool(i & 1);
+            s.WriteUShort(static_cast<uint16_t>(i));
+          }
+        },
+        1, with_progress ? &write_progress : nullptr);
+    std::istringstream in(file);
+    RecordingProgress read_progress;
+    VObjectStreamerIOStream s(in, nullptr, with_progress ? &read_progress : nullptr, "");
+    std::string text;
+    for (int i = 0; i < 30000; ++i) {
+      uint8_t b = 0;
+      double d = 0;
+      int32_t flag = -1;
+      uint16_t us = 0;
+      s.ReadByte(b).ReadString(text).ReadDouble(d);
+      s.ReadBool(flag);
+      s.ReadUShort(us);
+      ASSERT_EQ(b, static_cast<uint8_t>(i));
+      ASSERT_EQ(text, texts[i % 6]) << "record " << i;
+      ASSERT_EQ(d, i * 0.5);
+      ASSERT_EQ(flag, i & 1);
+      ASSERT_EQ(us, static_cast<uint16_t>(i));
+    }
+    uint8_t past_the_end = 0;
+    EXPECT_THROW(s.ReadByte(past_the_end), VStreamError);
+  }
+}
+
 TEST_F(ObjectStreamTest, Reader_LeavesTheByteStreamRightAfterWhatItRead) {
   std::istringstream in(Head(65151, 0) + Bytes({1, 2, 3, 4, 5, 6}));
   {
