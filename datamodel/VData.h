@@ -87,6 +87,10 @@ class VData : public VDataBarElement {
 
   std::string GetDescription() const override;
 
+  // The view kinds a data object makes visuals for (CreateVisual).
+  static constexpr uint32_t kViewWorkspace = 1;
+  static constexpr uint32_t kViewGraph = 2;
+
   // Commands the data objects put in a context menu.
   static constexpr uint32_t kCommandNoData = 32836;
   static constexpr uint32_t kCommandDisplayText = 32840;

@@ -1,6 +1,12 @@
 #include "datamodel/VDataClassRegistry.h"
 
 #include "datamodel/VData.h"
+#include "datamodel/VDataDDV.h"
+#include "datamodel/VDataExpressionValue.h"
+#include "datamodel/VDataHTML.h"
+#include "datamodel/VDataMesh.h"
+#include "datamodel/VDataMovie.h"
+#include "datamodel/VDataRTF.h"
 #include "datamodel/VDataMultipleValue.h"
 #include "datamodel/VDataSingleValue.h"
 #include "datamodel/VDataTimeDoubles.h"
@@ -8,6 +14,7 @@
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VTreeNode.h"
+#include "datamodel/VTreeNodeSegment.h"
 
 namespace {
 std::unique_ptr<VDataClassRegistry> g_registry;
@@ -39,20 +46,20 @@ VDataClassRegistry::VDataClassRegistry() {
   add("VDataSingleValue", MakeRef<VDataSingleValue>());
   add("VEventContext");
   add("VTreeNodeSubject");
-  add("VTreeNodeSegment");
+  add("VTreeNodeSegment", MakeRef<VTreeNodeSegment>());
   add("VTreeNodeAveraged");
   add("VDataMultipleValue", MakeRef<VDataMultipleValue>());
-  add("VDataExpressionValue");
+  add("VDataExpressionValue", MakeRef<VDataExpressionValue>());
   add("VDataMuscle");
   add("VDataWrapObject");
   add("VDataMuscleModel");
   add("VDataSubjectMeasurement");
   add("VDataEventInstant");
-  add("VDataMesh");
-  add("VDataMovie");
-  add("VDataRTF");
-  add("VDataHTML");
-  add("VDataDDV");
+  add("VDataMesh", MakeRef<VDataMesh>());
+  add("VDataMovie", MakeRef<VDataMovie>());
+  add("VDataRTF", MakeRef<VDataRTF>());
+  add("VDataHTML", MakeRef<VDataHTML>());
+  add("VDataDDV", MakeRef<VDataDDV>());
   add("VDataTimeForcePlate");
   add("VDataTimeSeries", MakeRef<VDataTimeSeries>());
   add("VDataMKRDisplaySet");
@@ -93,6 +100,16 @@ std::vector<std::string> VDataClassRegistry::GetClassNames() const {
   std::vector<std::string> names;
   for (const Position& position : positions_) names.push_back(position.class_name);
   return names;
+}
+
+bool VDataClassRegistry::SetPrototype(const std::string& class_name,
+                                      VRef<VDataBarElement> prototype) {
+  for (Position& position : positions_) {
+    if (position.class_name != class_name) continue;
+    position.prototype = std::move(prototype);
+    return true;
+  }
+  return false;
 }
 
 bool VDataClassRegistry::IsBuilt(const std::string& class_name) const {

@@ -11,6 +11,7 @@
 #include "datamodel/VUnit.h"
 #include "datamodel/VUnitManager.h"
 #include "datamodel/VZeroValue.h"
+#include "drawing/VVisualGraphTrace.h"
 #include "foundation/VObjectStreamer.h"
 #include "prefs/store/VPreferences.h"
 #include "platform/menu/Menu.h"
@@ -52,6 +53,18 @@ void VDataSingleValue::BuildContextMenu(plat::menu::Menu& menu) {
   if (!HasOpenReport()) menu.enable(kCommandDisplayText, kByCommand | kGrayed);
   SetOrAppendCommand(menu, kCommandAddToGraph, ids::kDataAddToGraph, ids::kDataAddToGraph);
   VDataUnmapped::BuildContextMenu(menu);
+}
+
+VVisual* VDataSingleValue::CreateGraphTrace(VDataFunctionBase* function) {
+  return new VVisualGraphTrace(this, function, NextTraceColour());
+}
+
+VVisual* VDataSingleValue::CreateVisual(uint32_t view_kind, VVisual* parent) {
+  if (view_kind != kViewGraph || !parent) return nullptr;
+  VVisual* trace = CreateGraphTrace(TakeFunction());
+  parent->AddChild(trace);
+  trace->Release();
+  return trace;
 }
 
 void VDataSingleValue::SetRange(const VType& range) {

@@ -14,6 +14,7 @@
 #include "datamodel/VTypeRegistry.h"
 #include "datamodel/VUnit.h"
 #include "datamodel/VUnitManager.h"
+#include "drawing/VVisualGraphTrace.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/DatamodelStrings.h"
@@ -26,6 +27,18 @@ VTraceColourCycle g_trace_colours;
 
 uint32_t VDataTimeSeries::NextTraceColour() {
   return g_trace_colours.Next();
+}
+
+VVisual* VDataTimeSeries::CreateGraphTrace(VDataFunctionBase* function) {
+  return new VVisualGraphTrace(this, function, NextTraceColour());
+}
+
+VVisual* VDataTimeSeries::AddGraphTrace(VVisual* parent) {
+  if (!parent) return nullptr;
+  VVisual* trace = CreateGraphTrace(TakeFunction());
+  parent->AddChild(trace);
+  trace->Release();
+  return trace;
 }
 
 void VDataTimeSeries::ResetTraceColours() { g_trace_colours.Reset(); }

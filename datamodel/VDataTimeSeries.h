@@ -44,6 +44,12 @@ class VDataTimeSeries : public VDataMultipleValue {
   // The colour of the next time-series graph trace (a cycle of ten of its own).
   static uint32_t NextTraceColour();
   static void ResetTraceColours();
+  // A graph trace of this series through the function (whose reference it takes over) in the
+  // next time-series colour. The caller holds the trace's first reference.
+  VVisual* CreateGraphTrace(VDataFunctionBase* function);
+  // Adds a graph trace through the attached function to the parent; the parent's reference
+  // keeps it. Used by the storage classes for the graph kind.
+  VVisual* AddGraphTrace(VVisual* parent);
 
   // The replacement of another series takes over that series' own time unit, redefined with
   // this series' sampling, so that everything that held the old unit keeps a valid one.

@@ -170,8 +170,12 @@ constexpr plat::res::StringEntry kStrings[] = {
     // Data objects.
     {33138, "Insert Table"},
     {33203, "Add to Graph"},
+    {33391, "CoM marker-based"},
     {52007, "No data"},
     {52095, "Are you sure you want to recenter\non trajectory %s?"},
+    {52099,
+     "Insufficient number of columns in Excel template!\nRemember that you need two columns per\n"
+     "data object for Normals!"},
     {52308, "Display as Text"},
     {52309, "Display All"},
     {52902, "Samples"},

@@ -50,5 +50,7 @@ inline constexpr uint32_t kDataDisplayAll = 52309;
 inline constexpr uint32_t kDataInsertTable = 33138;
 inline constexpr uint32_t kDataAddToGraph = 33203;
 inline constexpr uint32_t kDataConfirmRecentre = 52095;
+inline constexpr uint32_t kDataMarkerCoMName = 33391;
+inline constexpr uint32_t kDataExcelTooFewColumns = 52099;
 
 }  // namespace resources::ids
