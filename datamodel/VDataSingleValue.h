@@ -56,6 +56,11 @@ class VDataSingleValue : public VDataUnmapped {
   // parent's reference keeps it. Other kinds, or no parent, make nothing.
   VVisual* CreateVisual(uint32_t view_kind, VVisual* parent) override;
 
+  // Into the column of the object's name: on the data sheet the unit, the value and the
+  // context; with a deviation on the normative sheet, the lower limit in the column before and
+  // the upper limit in the found column.
+  void ExportToExcel(VExcelExport& target) override;
+
   std::string GetClassName() const override { return "VDataSingleValue"; }
   VRef<VDataBarElement> CreateInstance() const override;
   void Read(VObjectStreamer& stream) override;

@@ -292,3 +292,7 @@ VVisual* VDataTimeDoubles::CreateVisual(uint32_t view_kind, VVisual* parent) {
   if (view_kind == kViewGraph) return AddGraphTrace(parent);
   return nullptr;
 }
+
+void VDataTimeDoubles::ExportToExcel(VExcelExport& target) {
+  WriteToExcel(target, -1);
+}

@@ -16,10 +16,12 @@
 // User-interface thread only.
 
 #include <memory>
+#include <vector>
 
 #include "datamodel/VBoundingBox.h"
 #include "datamodel/VDataMultipleValue.h"
 #include "datamodel/VRange.h"
+#include "platform/office/Variant.h"
 
 class VDataTimeSeries : public VDataMultipleValue {
  public:
@@ -35,6 +37,14 @@ class VDataTimeSeries : public VDataMultipleValue {
   // Combines one sample of another series into point `frame` of this average.
   virtual void AccumulateAt(int32_t frame, const VType& value, int32_t weight,
                             const VType* deviation, bool add);
+  // Writes the curve resampled to the template's element count into the column of the series'
+  // name (with " (n)" for component n - 1 of a vector; component -1 for scalars): the mean, or
+  // with deviations the lower and upper limits in two columns of the normative sheet. Only the
+  // scalar and vector storage classes compute values; other kinds leave the cells empty. The
+  // attached function is let go at the end.
+  virtual void WriteToExcel(VExcelExport& target, int32_t component);
+  // The number as a cell; NaN is an empty text.
+  static void PutExcelCell(std::vector<plat::office::Variant>& cells, size_t row, double value);
 
   // The attached function's evaluation when there is one, else the stored sample.
   const VType& GetSample(int32_t frame, bool deviation) const;

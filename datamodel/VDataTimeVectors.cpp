@@ -324,3 +324,7 @@ VVisual* VDataTimeVectors::CreateVisual(uint32_t view_kind, VVisual* parent) {
   if (view_kind == kViewGraph) return AddGraphTrace(parent);
   return nullptr;
 }
+
+void VDataTimeVectors::ExportToExcel(VExcelExport& target) {
+  for (int32_t component = 0; component < 3; ++component) WriteToExcel(target, component);
+}

@@ -53,6 +53,8 @@ class VDataTimeVectors : public VDataTimeSeries {
   void AccumulateAt(int32_t frame, const VType& value, int32_t weight, const VType* deviation,
                     bool add) override;
 
+  // The curves of x, y and z into the columns "<name> (1)" to "<name> (3)".
+  void ExportToExcel(VExcelExport& target) override;
   // A graph (kind 2) gets a graph trace.
   VVisual* CreateVisual(uint32_t view_kind, VVisual* parent) override;
 
