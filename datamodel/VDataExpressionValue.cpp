@@ -2,6 +2,7 @@
 
 #include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
+#include "drawing/VVisualRTTrace.h"
 #include "foundation/VObjectStreamer.h"
 
 VDataExpressionValue::VDataExpressionValue(std::string expression)
@@ -11,6 +12,15 @@ VDataExpressionValue::VDataExpressionValue(std::string expression)
 }
 
 VDataExpressionValue::~VDataExpressionValue() = default;
+
+VVisual* VDataExpressionValue::CreateVisual(uint32_t view_kind, VVisual* parent) {
+  if (view_kind != kViewGraph || !parent) return nullptr;
+  if (!real_time_) return AddGraphTrace(parent);
+  VVisual* trace = new VVisualRTTrace(this, TakeFunction());
+  parent->AddChild(trace);
+  trace->Release();
+  return trace;
+}
 
 VRef<VDataBarElement> VDataExpressionValue::CreateInstance() const {
   return MakeRef<VDataExpressionValue>();

@@ -25,6 +25,9 @@ class VDataExpressionValue : public VDataTimeSeries {
   void SetKind(uint32_t kind) { kind_ = kind; }
   bool IsNotYetPlaced() const { return not_yet_placed_ != 0; }
   int32_t GetSubKind() const override { return real_time_; }
+  // A graph (kind 2) gets a graph trace, or a scrolling trace when the expression reads live
+  // data.
+  VVisual* CreateVisual(uint32_t view_kind, VVisual* parent) override;
 
   std::string GetClassName() const override { return "VDataExpressionValue"; }
   VRef<VDataBarElement> CreateInstance() const override;

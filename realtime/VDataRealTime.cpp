@@ -8,6 +8,7 @@
 #include "datamodel/VElementType.h"
 #include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
+#include "drawing/VVisualRTTrace.h"
 #include "foundation/VObjectStreamer.h"
 #include "realtime/RealTimeClasses.h"
 #include "realtime/VDataRealTimeSegment.h"
@@ -51,6 +52,14 @@ VDataRealTime::VDataRealTime(size_t component_count)
       divisors_(component_count, 1.0) {}
 
 VDataRealTime::~VDataRealTime() { ReleaseFunction(); }
+
+VVisual* VDataRealTime::CreateVisual(uint32_t view_kind, VVisual* parent) {
+  if (view_kind != kViewGraph || !parent) return nullptr;
+  VVisual* trace = new VVisualRTTrace(this, TakeFunction());
+  parent->AddChild(trace);
+  trace->Release();
+  return trace;
+}
 
 void VDataRealTime::SetScale(uint8_t component, double divisor) {
   if (component < divisors_.size()) divisors_[component] = divisor;

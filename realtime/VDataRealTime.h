@@ -18,6 +18,8 @@ class VDataRealTime : public VDataSingleValue {
   virtual void SetScale(uint8_t component, double divisor);
 
   const VBoundingBox& GetBounds() const override { return bounds_; }
+  // A graph (kind 2) gets a scrolling trace through the attached function.
+  VVisual* CreateVisual(uint32_t view_kind, VVisual* parent) override;
   int32_t GetSubKind() const override { return 1; }
 
  protected:

@@ -24,6 +24,9 @@ class VDataRealTimeStick : public VDataRealTimeMarker {
   uint32_t GetColour() const { return colour_; }
   void SetColour(uint32_t colour) { colour_ = colour; }
 
+  // A stick is drawn only in the workspace.
+  VVisual* CreateVisual(uint32_t, VVisual*) override { return nullptr; }
+
   std::string GetClassName() const override { return "VDataRealTimeStick"; }
   VRef<VDataBarElement> CreateInstance() const override;
   void Read(VObjectStreamer& stream) override;

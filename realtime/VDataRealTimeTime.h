@@ -15,6 +15,10 @@ class VDataRealTimeTime : public VDataRealTime {
   void SetComponent(double value, uint8_t component) override;
   // The whole part of the last raw value, read by the live traces.
   static int32_t GetLatestTime();
+  // The time is drawn as a single value.
+  VVisual* CreateVisual(uint32_t view_kind, VVisual* parent) override {
+    return VDataSingleValue::CreateVisual(view_kind, parent);
+  }
 
   std::string GetClassName() const override { return "VDataRealTimeTime"; }
   VRef<VDataBarElement> CreateInstance() const override;

@@ -39,6 +39,10 @@ VDataSegment::VDataSegment(const VDataSegment& source)
 
 VDataSegment::~VDataSegment() = default;
 
+VVisual* VDataSegment::CreateVisual(uint32_t view_kind, VVisual* parent) {
+  return view_kind == kViewGraph ? AddGraphTrace(parent) : nullptr;
+}
+
 VRef<VDataBarElement> VDataSegment::CreateInstance() const {
   return VRef<VDataBarElement>(new VDataSegment(*this));
 }

@@ -41,6 +41,9 @@ class VDataSegment : public VDataTimeSeries {
   void AppendValue(std::unique_ptr<VType>, std::unique_ptr<VType>) override {}
   void SetValueAt(int32_t, std::unique_ptr<VType>, std::unique_ptr<VType>) override {}
 
+  // A graph (kind 2) gets a graph trace of the pose.
+  VVisual* CreateVisual(uint32_t view_kind, VVisual* parent) override;
+
   std::string GetClassName() const override { return "VDataSegment"; }
   // A duplicate: the name, the model quantities and the marker names.
   VRef<VDataBarElement> CreateInstance() const override;

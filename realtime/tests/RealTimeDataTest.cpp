@@ -4,6 +4,8 @@
 #include "datamodel/VVector.h"
 #include "datamodel/tests/RecordRoundTrip.h"
 #include "datamodel/tests/ValueTestSupport.h"
+#include "drawing/VVisualGraphTrace.h"
+#include "drawing/VVisualRTTrace.h"
 #include "realtime/RealTimeClasses.h"
 #include "realtime/VDataRealTimeSegment.h"
 #include "realtime/VDataRealTimeStick.h"
@@ -81,6 +83,29 @@ TEST_F(RealTimeDataTest, Components_SetPresenceAndIgnoreOtherIndices) {
   time->SetComponent(123.9, 0);
   EXPECT_EQ(VDataRealTimeTime::GetLatestTime(), 123);
   EXPECT_DOUBLE_EQ(time->GetValueAt(0).AsDouble(), 1.239);
+}
+
+// A parent visual standing for a graph pane.
+class PaneDouble : public VVisual {
+ public:
+  static PaneDouble* Make() { return new PaneDouble; }
+
+ protected:
+  ~PaneDouble() override = default;
+};
+
+TEST_F(RealTimeDataTest, GraphKind_LiveDataScrollsAndTheTimeIsAValue) {
+  PaneDouble* pane = PaneDouble::Make();
+  VRef<VDataRealTimeMarker> marker = MakeRef<VDataRealTimeMarker>();
+  VRef<VDataRealTimeStick> stick = MakeRef<VDataRealTimeStick>();
+  VRef<VDataRealTimeTime> time = MakeRef<VDataRealTimeTime>();
+  EXPECT_TRUE(dynamic_cast<VVisualRTTrace*>(marker->CreateVisual(VData::kViewGraph, pane)));
+  EXPECT_EQ(stick->CreateVisual(VData::kViewGraph, pane), nullptr);
+  EXPECT_TRUE(dynamic_cast<VVisualGraphTrace*>(time->CreateVisual(VData::kViewGraph, pane)));
+  EXPECT_EQ(marker->CreateVisual(VData::kViewWorkspace, pane), nullptr);
+  EXPECT_EQ(pane->GetChildCount(), 2);
+  pane->Release();
+  EXPECT_EQ(marker->GetObserverCount(), 0u);
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 
 #include "datamodel/VDouble.h"
 #include "datamodel/VDoubleGaussian.h"
+#include "datamodel/VElementType.h"
+#include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeSegment.h"
 #include "datamodel/VVector.h"
+#include "foundation/VObjectStreamerIOStream.h"
 #include "subjectmodel/VDataCharacter.h"
 #include "subjectmodel/VDataJoint.h"
 #include "subjectmodel/VDataMarker.h"
@@ -196,6 +199,56 @@ TEST_F(SubjectModelTest, SubjectMeasurement_OfBuild160HoldsItsSingleValueFirst) 
   ASSERT_TRUE(old);
   EXPECT_EQ(old->GetDisplayName(), "Leg Length");
   EXPECT_DOUBLE_EQ(old->GetValueAt(0).AsDouble(), 0.85);
+}
+
+}  // namespace
+
+namespace {
+
+// A subject's model as a report holds it: the folder reader makes every folder and data object
+// by class name and each reads its own record.
+TEST_F(SubjectModelTest, ModelTree_ReadsBackThroughTheFolderReader) {
+  VRef<VTreeNode> subject = MakeRef<VTreeNode>("Jane", element_type::kSubjectData);
+  VRef<VTreeNode> skeleton = MakeRef<VTreeNode>("Skeleton", element_type::kSkeleton);
+  subject->AddChild(skeleton.get(), false);
+  VRef<VDataCharacter> character = MakeRef<VDataCharacter>();
+  character->SetSkeletonName("Lower body");
+  skeleton->AddData(character.get());
+  VRef<VTreeNodeSegment> pelvis = MakeRef<VTreeNodeSegment>();
+  pelvis->SetName("Pelvis");
+  VRef<VTreeNodeSegment> femur = MakeRef<VTreeNodeSegment>();
+  femur->SetName("LFemur");
+  skeleton->AddChild(pelvis.get(), false);
+  pelvis->AddChild(femur.get(), false);
+  VRef<VDataMarker> marker = MakeRef<VDataMarker>();
+  marker->SetName("LKNE");
+  femur->AddData(marker.get());
+  VRef<VDataParameter> parameter = MakeRef<VDataParameter>(VDouble(0.9, U("m")), VDouble());
+  parameter->SetName("LegLength");
+  subject->AddData(parameter.get());
+
+  std::ostringstream out;
+  {
+    VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
+    subject->Write(stream);
+    stream.Flush();
+  }
+  std::istringstream in(out.str());
+  VObjectStreamerIOStream stream(in, nullptr, nullptr, "");
+  VRef<VTreeNode> copy = MakeRef<VTreeNode>();
+  copy->Read(stream);
+
+  VTreeNode* skeleton_copy = copy->FindNodeOfType(element_type::kSkeleton);
+  ASSERT_TRUE(skeleton_copy);
+  auto* character_copy = dynamic_cast<VDataCharacter*>(skeleton_copy->GetData(0));
+  ASSERT_TRUE(character_copy);
+  EXPECT_EQ(character_copy->GetSkeletonName(), "Lower body");
+  auto* femur_copy = dynamic_cast<VTreeNodeSegment*>(copy->FindNode("LFemur", true));
+  ASSERT_TRUE(femur_copy);
+  EXPECT_EQ(femur_copy->GetParent()->GetDisplayName(), "Pelvis");
+  EXPECT_TRUE(dynamic_cast<VDataMarker*>(femur_copy->FindData("LKNE", false, false)));
+  EXPECT_TRUE(dynamic_cast<VDataSegment*>(femur_copy->GetSegmentData()));
+  EXPECT_TRUE(dynamic_cast<VDataParameter*>(copy->FindData("LegLength", false, false)));
 }
 
 }  // namespace
