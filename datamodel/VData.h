@@ -21,6 +21,7 @@
 
 class VBoundingBox;
 class VDataFunctionBase;
+class VEventContext;
 class VRange;
 class VType;
 class VUnit;
@@ -61,6 +62,11 @@ class VData : public VDataBarElement {
   virtual VTreeNode* GetPlacementNode(VTreeNode* folder) { return folder; }
   virtual std::string GetDisplayText(bool with_name, bool with_unit) const;
   virtual int32_t GetSubKind() const { return 0; }
+  // The event context of the object's trial: the context of the stored context name, else the
+  // first whose display name begins with the first four, three, two or one letters of the
+  // object's name, else the Events folder's first child when it is a context. The name of the
+  // context found becomes the stored context name.
+  virtual VEventContext* GetEventContext() const;
   virtual bool HasValue() const { return true; }
   virtual bool HasValues() const { return false; }
   virtual bool HasDeviation() const { return false; }
@@ -86,6 +92,36 @@ class VData : public VDataBarElement {
                                       double deviation_b, int32_t count_b, bool add);
 
   std::string GetDescription() const override;
+  // Adds the "Context" pop-up that moves the object to another context of its trial.
+  void BuildContextMenu(plat::menu::Menu& menu) override;
+
+  // --- event contexts of the object's trial
+  // The Events folder of the object's trial: searched in the first owner and upwards until a
+  // trial (whose own subtree is the last one searched).
+  VTreeNode* FindEventsFolder() const;
+  // The name of the context found, else the stored context name.
+  std::string GetEventContextName() const;
+  // Enumerates the contexts of the Events folder from the first.
+  void ResetEventContexts();
+  VEventContext* NextEventContext();
+  // The (n+1)-th context of the Events folder.
+  VEventContext* GetNthEvent(int32_t n);
+  // The context whose key or display name is the name.
+  VEventContext* FindEventContext(const std::string& name) const;
+  void ShowEventContextInTimeBar() const;
+  // The name without the context's name in front (and leading blanks); without that prefix
+  // the first letter goes unless it is to be kept.
+  std::string GetNameWithoutContext(bool keep_first_letter) const;
+  // The context's first letter when the name starts with it (rest: the name without the
+  // context's name or first letter); else 0 and the whole name.
+  char SplitContextPrefix(std::string& rest) const;
+  // Turns the item into a pop-up of the trial's contexts, numbered from first_id, the current
+  // one checked; greyed without contexts. True when the current context is among them.
+  bool AppendMenuItem(plat::menu::Menu& menu, uint32_t item_id, const std::string& current_name,
+                      uint32_t first_id);
+
+  // The "Context" pop-up of a data object.
+  static constexpr uint32_t kCommandContext = 36750;
 
   // The view kinds a data object makes visuals for (CreateVisual).
   static constexpr uint32_t kViewWorkspace = 1;
@@ -132,7 +168,10 @@ class VData : public VDataBarElement {
 
  private:
   int32_t population_ = 0;
-  std::string context_name_;
+  // Resolved (and so rewritten) by the context look-up, which callers make on const objects.
+  mutable std::string context_name_;
+  // The next child of the Events folder to enumerate; -1 when the enumeration has ended.
+  int32_t context_cursor_ = -1;
   std::vector<VTreeNode*> owners_;
   VDataFunctionBase* function_ = nullptr;
 };

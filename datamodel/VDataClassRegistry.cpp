@@ -2,17 +2,20 @@
 
 #include "datamodel/VData.h"
 #include "datamodel/VDataDDV.h"
+#include "datamodel/VDataEventInstant.h"
 #include "datamodel/VDataExpressionValue.h"
 #include "datamodel/VDataHTML.h"
 #include "datamodel/VDataMesh.h"
 #include "datamodel/VDataMovie.h"
-#include "datamodel/VDataRTF.h"
 #include "datamodel/VDataMultipleValue.h"
+#include "datamodel/VDataRTF.h"
 #include "datamodel/VDataSingleValue.h"
 #include "datamodel/VDataTimeDoubles.h"
+#include "datamodel/VDataTimeForcePlate.h"
 #include "datamodel/VDataTimeMatrices.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VDataTimeVectors.h"
+#include "datamodel/VEventContext.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeSegment.h"
 
@@ -44,7 +47,7 @@ VDataClassRegistry::VDataClassRegistry() {
   add("VDataTimeDoubles", MakeRef<VDataTimeDoubles>());
   add("VTreeNode", MakeRef<VTreeNode>());
   add("VDataSingleValue", MakeRef<VDataSingleValue>());
-  add("VEventContext");
+  add("VEventContext", MakeRef<VEventContext>());
   add("VTreeNodeSubject");
   add("VTreeNodeSegment", MakeRef<VTreeNodeSegment>());
   add("VTreeNodeAveraged");
@@ -54,13 +57,13 @@ VDataClassRegistry::VDataClassRegistry() {
   add("VDataWrapObject");
   add("VDataMuscleModel");
   add("VDataSubjectMeasurement");
-  add("VDataEventInstant");
+  add("VDataEventInstant", MakeRef<VDataEventInstant>());
   add("VDataMesh", MakeRef<VDataMesh>());
   add("VDataMovie", MakeRef<VDataMovie>());
   add("VDataRTF", MakeRef<VDataRTF>());
   add("VDataHTML", MakeRef<VDataHTML>());
   add("VDataDDV", MakeRef<VDataDDV>());
-  add("VDataTimeForcePlate");
+  add("VDataTimeForcePlate", MakeRef<VDataTimeForcePlate>());
   add("VDataTimeSeries", MakeRef<VDataTimeSeries>());
   add("VDataMKRDisplaySet");
   add("VDataTimeMatrices", MakeRef<VDataTimeMatrices>());

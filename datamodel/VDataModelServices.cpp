@@ -29,6 +29,12 @@ bool VDataModelServices::FillDataBarLinkList() { return false; }
 void VDataModelServices::SelectDataBarLink(VHyperlink*) {}
 bool VDataModelServices::IsDataBarLinksTabActive() const { return false; }
 VDataBarElement* VDataModelServices::GetDataBarSelectedNode() const { return nullptr; }
+void VDataModelServices::ShowEventContextInTimeBar(VEventContext&) {}
+void VDataModelServices::RecalculateTemporalParameters(VTreeNode&) {}
+VDataFunctionBase* VDataModelServices::CreateEnvelopeFunction() { return nullptr; }
+VVisual* VDataModelServices::CreateEventMarker(VDataEventInstant&, uint32_t, VVisual*) {
+  return nullptr;
+}
 
 VDataModelServices& VDataModelServices::Get() { return g_installed ? *g_installed : g_defaults; }
 

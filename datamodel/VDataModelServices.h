@@ -7,15 +7,20 @@
 //
 // User-interface thread only.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 class VDataBarElement;
+class VDataEventInstant;
+class VDataFunctionBase;
 class VDataSource;
+class VEventContext;
 class VHyperlink;
 class VInterface;
 class VTreeNode;
 class VUnit;
+class VVisual;
 
 class VDataModelServices {
  public:
@@ -45,6 +50,20 @@ class VDataModelServices {
   virtual void SelectDataBarLink(VHyperlink* link);
   virtual bool IsDataBarLinksTabActive() const;
   virtual VDataBarElement* GetDataBarSelectedNode() const;
+
+  // Event contexts and gait cycles.
+  // Shows the context in the main window's time bar; nothing without a main window.
+  virtual void ShowEventContextInTimeBar(VEventContext& context);
+  // Recomputes the trial's temporal parameters after its cycle selection changed (not forced,
+  // with refresh); the default does nothing.
+  virtual void RecalculateTemporalParameters(VTreeNode& trial);
+  // A new envelope function for analogue signals (EMG) that are averaged or exported, with a
+  // use count of 0; null (the default) leaves the samples as they are.
+  virtual VDataFunctionBase* CreateEnvelopeFunction();
+  // A time-bar cursor showing the event's marker bitmap, bound to the event and added to the
+  // parent visual; null (the default) when the drawing layer makes none.
+  virtual VVisual* CreateEventMarker(VDataEventInstant& event, uint32_t bitmap_id,
+                                     VVisual* parent);
 
   // The services in force.
   static VDataModelServices& Get();

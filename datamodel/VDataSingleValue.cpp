@@ -5,6 +5,7 @@
 #include "datamodel/VTraceColourCycle.h"
 #include "datamodel/VDataValueRecords.h"
 #include "datamodel/VDouble.h"
+#include "datamodel/VEventContext.h"
 #include "datamodel/VNoValue.h"
 #include "datamodel/VString.h"
 #include "datamodel/VTypeRegistry.h"
@@ -77,9 +78,11 @@ void VDataSingleValue::ExportToExcel(VExcelExport& target) {
   VUnit* unit = GetUnit();
   const std::string unit_name = unit ? unit->GetName() : std::string();
   const double value = GetValueAt(0).AsDouble();
+  VEventContext* context = GetEventContext();
   const auto write = [&](int32_t at, double number) {
     target.SetCell(sheet, target.GetUnitRow(), at, unit_name);
     target.SetCell(sheet, target.GetFirstDataRow(), at, number);
+    if (context) target.SetCell(sheet, target.GetContextRow(), at, context->GetDisplayName());
   };
   if (!normal) {
     write(column, value);

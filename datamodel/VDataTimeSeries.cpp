@@ -8,6 +8,7 @@
 #include "datamodel/VDataModelServices.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VElementType.h"
+#include "datamodel/VEventContext.h"
 #include "datamodel/VHintPointer.h"
 #include "datamodel/VNoValue.h"
 #include "datamodel/VTreeNode.h"
@@ -137,12 +138,83 @@ const VType& VDataTimeSeries::GetSample(int32_t frame, bool deviation) const {
 }
 
 bool VDataTimeSeries::HasValue() const {
-  // Cycles of an event context narrow the frames examined once event contexts exist; until
-  // then every frame counts.
-  for (int32_t frame = 0; frame < GetValueCount(); ++frame) {
-    if (GetValueAt(frame).IsSet()) return true;
+  VEventContext* context = GetEventContext();
+  if (!context) {
+    for (int32_t frame = 0; frame < GetValueCount(); ++frame) {
+      if (GetValueAt(frame).IsSet()) return true;
+    }
+    return false;
+  }
+  const VUnit* unit = GetTimeUnit();
+  if (!unit) return false;
+  const int32_t mask = IsKineticData() ? VEventContext::kExcludedMask : VEventContext::kHiddenMask;
+  const int32_t cycles = context->GetCycleCount();
+  for (int32_t n = 0; n < cycles; ++n) {
+    if (!context->IsCycleIncluded(n, mask)) continue;
+    const VRange range = context->GetCycleRange(n, false);
+    if (!range.IsSet()) continue;
+    // Frames from the cycle's start up to and including its end, within the samples held.
+    const double first = std::trunc(unit->FromBaseRounded(range.GetMinimum()));
+    const double last = std::trunc(unit->FromBaseRounded(range.GetMaximum()) + 1.0);
+    const double from = std::max(first, 0.0);
+    const double to = std::min(last, static_cast<double>(GetValueCount()));
+    for (double frame = from; frame < to; ++frame) {
+      if (GetValueAt(static_cast<int32_t>(frame)).IsSet()) return true;
+    }
   }
   return false;
+}
+
+std::unique_ptr<VType> VDataTimeSeries::ValueAtCyclePercent(int32_t cycle, double percent,
+                                                            bool deviation) const {
+  VEventContext* context = GetEventContext();
+  if (!context || cycle < 0) return nullptr;
+  const VRange range = context->GetCycleRange(cycle, false);
+  if (!range.IsSet()) return nullptr;
+  const double start = range.GetMinimum();
+  const double time = start + (range.GetMaximum() - start) * percent * 0.01;
+  const VType& value = InterpolatedValueAtTime(time, deviation);
+  if (!value.IsSet()) return nullptr;
+  return value.Clone();
+}
+
+int32_t VDataTimeSeries::AddToAverage(VData& other_data, int32_t cycle_index,
+                                      int32_t point_count, bool add) {
+  // The viewer shows averages; it does not make them.
+  if (VDataModelServices::Get().IsViewer()) return 0;
+  const int32_t population = GetPopulationValue();
+  if (!other_data.HasValue()) return population;
+  auto* other = dynamic_cast<VDataTimeSeries*>(&other_data);
+  if (!other) return population;
+
+  // Raw EMG is enveloped before it is averaged, unless the signals are enveloped already.
+  VTreeNode* owner = other->GetParent();
+  if (!VPreferences::Instance().assume_enveloped_emg && owner &&
+      owner->GetElementType() == element_type::kAnalogueData) {
+    if (VDataFunctionBase* envelope = VDataModelServices::Get().CreateEnvelopeFunction())
+      other->SetFunction(envelope);
+  }
+
+  int32_t weight = 1;
+  if (!other->GetIgnoreStdev()) {
+    const int32_t other_population = other->GetPopulationValue();
+    if (other_population > 0) {
+      weight = other_population;
+    } else if (other_population < 0 || other->HasDeviation()) {
+      other->ReleaseFunction();
+      return population;
+    }
+  }
+
+  for (int32_t i = 0; i < point_count; ++i) {
+    const double percent = point_count > 1 ? i * 100.0 / (point_count - 1) : 0.0;
+    std::unique_ptr<VType> value = other->ValueAtCyclePercent(cycle_index, percent, false);
+    std::unique_ptr<VType> deviation = other->ValueAtCyclePercent(cycle_index, percent, true);
+    if (value) AccumulateAt(i, *value, weight, deviation.get(), add);
+  }
+  SetPopulation(population + (add ? weight : -weight));
+  other->ReleaseFunction();
+  return GetPopulationValue();
 }
 
 void VDataTimeSeries::ClearValues() {
@@ -261,9 +333,28 @@ void VDataTimeSeries::WriteToExcel(VExcelExport& target, int32_t component) {
   const int32_t column = target.FindIndex(column_name, deviations);
   if (column < 0) return;
 
-  // The time ranges whose resampled curves are averaged: the whole series.
+  // The time ranges whose resampled curves are averaged: the cycles of the series' context
+  // included for its kind of data (the first alone unless the preferences export the average of
+  // the nominated cycles), else the whole series.
   std::vector<std::pair<double, double>> ranges;
-  ranges.emplace_back(GetRange().GetMinimum(), GetRange().GetMaximum());
+  if (VEventContext* context = GetEventContext()) {
+    const int32_t mask =
+        IsKineticData() ? VEventContext::kExcludedMask : VEventContext::kHiddenMask;
+    const bool all_included =
+        VPreferences::Instance().GetNominatedCyclesOption(VPreferences::kNominatedForExport) != 0;
+    const int32_t cycles = context->GetCycleCount();
+    for (int32_t n = 0; n < cycles; ++n) {
+      if (!context->IsCycleIncluded(n, mask)) continue;
+      const VRange range = context->GetCycleRange(n, false);
+      if (!range.IsSet()) continue;
+      ranges.emplace_back(range.GetMinimum(), range.GetMaximum());
+      if (!all_included) break;
+    }
+    target.SetCell(deviations ? target.GetNormalSheet() : target.GetDataSheet(),
+                   target.GetContextRow(), column, context->GetDisplayName());
+  } else {
+    ranges.emplace_back(GetRange().GetMinimum(), GetRange().GetMaximum());
+  }
   target.SetProgressText(column_name);
 
   const int32_t elements = std::max(target.GetElementCount(), 0);

@@ -37,6 +37,10 @@ class VDataTimeSeries : public VDataMultipleValue {
   // Combines one sample of another series into point `frame` of this average.
   virtual void AccumulateAt(int32_t frame, const VType& value, int32_t weight,
                             const VType* deviation, bool add);
+  // A copy of the value (or deviation) interpolated at a percent of gait cycle n of the
+  // series' event context; null without a context, without that cycle or without a value.
+  virtual std::unique_ptr<VType> ValueAtCyclePercent(int32_t cycle, double percent,
+                                                     bool deviation) const;
   // Writes the curve resampled to the template's element count into the column of the series'
   // name (with " (n)" for component n - 1 of a vector; component -1 for scalars): the mean, or
   // with deviations the lower and upper limits in two columns of the normative sheet. Only the
@@ -75,7 +79,13 @@ class VDataTimeSeries : public VDataMultipleValue {
   VRange& GetTimeRange() { return time_range_; }
   const VBoundingBox& GetBounds() const override { return bounds_; }
   VBoundingBox& GetMutableBounds() { return bounds_; }
+  // With an event context, a value within a cycle included for this kind of data (hidden cycles
+  // for kinematic data, excluded ones for kinetic data); without one, any value.
   bool HasValue() const override;
+  // Adds the other series' curve over gait cycle `cycle_index`, sampled at `point_count`
+  // points from 0 to 100 percent, into this average (or takes it out); the new population.
+  int32_t AddToAverage(VData& other, int32_t cycle_index, int32_t point_count,
+                       bool add) override;
   void ClearValues() override;
   void SetProperty(const std::string& name, const std::string& name_prefix,
                    const VType* value) override;

@@ -178,11 +178,29 @@ constexpr plat::res::StringEntry kStrings[] = {
      "data object for Normals!"},
     {52308, "Display as Text"},
     {52309, "Display All"},
+    {52350, "Show Object"},
+    {52351, "Show Objects"},
     {52902, "Samples"},
     {52903, "Averaged population"},
     {52905, "Data object"},
     {52908, "Data origin"},
     {52928, "Subject Name"},
+    {36750, "Context"},
+
+    // Event contexts, events and gait cycles.
+    {52041, "Gait Cycle"},
+    {52380, "Show Events"},
+    {52381, "Show Event"},
+    {52382, "Show Context Events"},
+    {52387, "Context Appearance"},
+    {52388, "Context Name"},
+    {52389, "%s Context Appearance"},
+    {52452, "Left"},
+    {52453, "Right"},
+    {52460, "Avg"},
+    {52599, "Normalization scheme \"%s\" not found!\nUse default scheme \"%s\" instead?"},
+    {52906, "Context"},
+    {52907, "Normalization Range"},
 };
 }  // namespace
 

@@ -52,5 +52,23 @@ inline constexpr uint32_t kDataAddToGraph = 33203;
 inline constexpr uint32_t kDataConfirmRecentre = 52095;
 inline constexpr uint32_t kDataMarkerCoMName = 33391;
 inline constexpr uint32_t kDataExcelTooFewColumns = 52099;
+inline constexpr uint32_t kDataContextMenu = 36750;
+
+// Event contexts, events and gait cycles.
+inline constexpr uint32_t kEventShowEvents = 52380;
+inline constexpr uint32_t kEventShowEvent = 52381;
+inline constexpr uint32_t kContextShowEvents = 52382;
+inline constexpr uint32_t kContextAppearance = 52387;
+inline constexpr uint32_t kContextName = 52388;
+inline constexpr uint32_t kContextAppearanceCaption = 52389;
+inline constexpr uint32_t kContextDescription = 52906;
+inline constexpr uint32_t kContextNormalizationRange = 52907;
+inline constexpr uint32_t kNormSchemeGaitCycle = 52041;
+inline constexpr uint32_t kContextLeft = 52452;
+inline constexpr uint32_t kContextRight = 52453;
+inline constexpr uint32_t kContextAverage = 52460;
+inline constexpr uint32_t kNormSchemeNotFound = 52599;
+inline constexpr uint32_t kDataShowObject = 52350;
+inline constexpr uint32_t kDataShowObjects = 52351;
 
 }  // namespace resources::ids

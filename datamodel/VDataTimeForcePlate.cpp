@@ -1,0 +1,433 @@
+#include "datamodel/VDataTimeForcePlate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <stdexcept>
+
+#include "datamodel/IDataManagementControl.h"
+#include "datamodel/VDataModelServices.h"
+#include "datamodel/VNoValue.h"
+#include "datamodel/VTypeRegistry.h"
+#include "datamodel/VUnit.h"
+#include "datamodel/VUnitManager.h"
+#include "datamodel/VZeroValue.h"
+#include "foundation/VObjectStreamer.h"
+#include "platform/menu/Menu.h"
+#include "prefs/store/VPreferences.h"
+
+namespace {
+
+using V3Vector = VDataTimeForcePlate::V3Vector;
+
+V3Vector ToFloats(const C3Vector& v) {
+  return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
+}
+
+C3Vector ToVector(const V3Vector& v) {
+  return C3Vector(static_cast<double>(v.x), static_cast<double>(v.y), static_cast<double>(v.z));
+}
+
+C3Vector Add(const C3Vector& a, const C3Vector& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+C3Vector Subtract(const C3Vector& a, const C3Vector& b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+C3Vector Scale(const C3Vector& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+double Dot(const C3Vector& a, const C3Vector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+C3Vector Cross(const C3Vector& a, const C3Vector& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+// A force with no part along the plate's normal puts no pressure on it.
+constexpr double kNoNormalForce = 2.220446049250313e-16;
+// Plate sides shorter than this (squared, in m²) give no normal.
+constexpr double kDegenerateSide = 1e-8;
+
+}  // namespace
+
+VDataTimeForcePlate::VDataTimeForcePlate()
+    : force_unit_(VUnitManager::GetDefaultUnit()), moment_unit_(VUnitManager::GetDefaultUnit()) {}
+
+VDataTimeForcePlate::VDataTimeForcePlate(int32_t frame_count, const VVector& corner0,
+                                         const VVector& corner1, const VVector& corner2,
+                                         const VVector& corner3)
+    : corners_{corner0, corner1, corner2, corner3},
+      force_unit_(VUnitManager::GetDefaultUnit()),
+      moment_unit_(VUnitManager::GetDefaultUnit()) {
+  ComputeBounds();
+  GrowStorage(static_cast<size_t>(std::max(frame_count, 0)));
+}
+
+VDataTimeForcePlate::~VDataTimeForcePlate() = default;
+
+VRef<VDataBarElement> VDataTimeForcePlate::CreateInstance() const {
+  return MakeRef<VDataTimeForcePlate>();
+}
+
+// --- corners
+
+const VVector& VDataTimeForcePlate::GetCorner(int32_t i) const {
+  return corners_[i >= 0 && i <= 3 ? static_cast<size_t>(i) : 0];
+}
+
+void VDataTimeForcePlate::ComputeBounds() {
+  bounds_[0] = bounds_[1] = corners_[0].x;
+  bounds_[2] = bounds_[3] = corners_[0].y;
+  for (const VVector& corner : corners_) {
+    bounds_[0] = std::min(bounds_[0], corner.x);
+    bounds_[1] = std::max(bounds_[1], corner.x);
+    bounds_[2] = std::min(bounds_[2], corner.y);
+    bounds_[3] = std::max(bounds_[3], corner.y);
+  }
+}
+
+bool VDataTimeForcePlate::ContainsPoint(double x, double y) const {
+  return bounds_[0] <= x && x <= bounds_[1] && bounds_[2] <= y && y <= bounds_[3];
+}
+
+// --- storage
+
+void VDataTimeForcePlate::GrowStorage(size_t size) {
+  size = std::max(size, static_cast<size_t>(std::max(GetValueCount(), 0)));
+  if (forces_.size() >= size) return;
+  forces_.resize(size);
+  moments_.resize(size);
+  force_deviations_.resize(size);
+  moment_deviations_.resize(size);
+}
+
+void VDataTimeForcePlate::AppendValue(std::unique_ptr<VType> value,
+                                      std::unique_ptr<VType> deviation) {
+  SetValueAt(GetValueCount(), std::move(value), std::move(deviation));
+}
+
+void VDataTimeForcePlate::SetValueAt(int32_t index, std::unique_ptr<VType> value,
+                                     std::unique_ptr<VType> deviation) {
+  if (index < 0) throw std::invalid_argument("negative frame index");
+  const size_t at = static_cast<size_t>(index);
+  GrowStorage(at + 1);
+  const auto* triple = dynamic_cast<const VVectorTriple*>(value.get());
+  if (triple && triple->IsSet()) {
+    forces_[at] = ToFloats(triple->GetAt(0).GetVector());
+    moments_[at] = ToFloats(triple->GetAt(1).GetVector());
+    point_ = triple->GetAt(2);
+    force_unit_ = triple->GetAt(0).GetUnit();
+    moment_unit_ = triple->GetAt(1).GetUnit();
+  } else {
+    forces_[at].reset();
+    moments_[at].reset();
+  }
+  if (triple && deviation) {
+    SetHasDeviations(true);
+    const auto* spread = dynamic_cast<const VVectorTriple*>(deviation.get());
+    if (spread && spread->IsSet()) {
+      force_deviations_[at] = ToFloats(spread->GetAt(0).GetVector());
+      moment_deviations_[at] = ToFloats(spread->GetAt(1).GetVector());
+      deviation_point_ = spread->GetAt(2);
+    } else {
+      force_deviations_[at].reset();
+      moment_deviations_[at].reset();
+    }
+  }
+  if (index >= GetValueCount()) SetCount(index + 1);
+}
+
+const VType& VDataTimeForcePlate::GetValueAt(int32_t index) const {
+  if (index < 0 || static_cast<size_t>(index) >= forces_.size() ||
+      !forces_[static_cast<size_t>(index)])
+    return VTypeRegistry::Instance().GetNoValue();
+  const size_t at = static_cast<size_t>(index);
+  const C3Vector moment = moments_[at] ? ToVector(*moments_[at]) : C3Vector();
+  value_result_ = VVectorTriple(VVector(ToVector(*forces_[at]), force_unit_),
+                                VVector(moment, moment_unit_), point_);
+  return value_result_;
+}
+
+const VType& VDataTimeForcePlate::GetDeviationAt(int32_t index) const {
+  if (GetIgnoreStdev()) return VTypeRegistry::Instance().GetZeroValue();
+  if (index < 0 || static_cast<size_t>(index) >= force_deviations_.size())
+    throw std::invalid_argument("deviation index past the frames held");
+  const size_t at = static_cast<size_t>(index);
+  if (!force_deviations_[at]) return VTypeRegistry::Instance().GetNoValue();
+  const C3Vector moment =
+      moment_deviations_[at] ? ToVector(*moment_deviations_[at]) : C3Vector();
+  deviation_result_ = VVectorTriple(VVector(ToVector(*force_deviations_[at]), force_unit_),
+                                    VVector(moment, moment_unit_), deviation_point_);
+  return deviation_result_;
+}
+
+void VDataTimeForcePlate::ClearValues() {
+  VDataTimeVectorTriple::ClearValues();
+  forces_.clear();
+  moments_.clear();
+  force_deviations_.clear();
+  moment_deviations_.clear();
+  contacts_.clear();
+}
+
+// --- frames and times
+
+int32_t VDataTimeForcePlate::FrameOfTime(double time) const {
+  const VUnit* unit = GetTimeUnit();
+  // A time made from a frame maps back onto that frame, whatever the rounding on the way.
+  const double position = std::trunc(unit ? unit->FromBaseRounded(time) : time);
+  if (!(position > std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+  if (!(position < std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(position);
+}
+
+double VDataTimeForcePlate::TimeOfFrame(int32_t frame) const {
+  const VUnit* unit = GetTimeUnit();
+  return unit ? unit->ToBase(static_cast<double>(frame)) : static_cast<double>(frame);
+}
+
+void VDataTimeForcePlate::ClearFrames(int32_t from, int32_t to) {
+  const int32_t end = std::min(to, static_cast<int32_t>(forces_.size()));
+  for (int32_t frame = std::max(from, 0); frame < end; ++frame) {
+    forces_[static_cast<size_t>(frame)].reset();
+    moments_[static_cast<size_t>(frame)].reset();
+  }
+}
+
+bool VDataTimeForcePlate::ContactDetectionAvailable() const {
+  return !VDataModelServices::Get().IsViewer();
+}
+
+// --- offset and contacts
+
+void VDataTimeForcePlate::SetZeroWindow(uint32_t a, uint32_t b) {
+  zero_end_ = b;
+  zero_start_ = std::min(a, b);
+  zeroed_ = false;
+  RemoveOffset();
+  DetectContacts();
+}
+
+void VDataTimeForcePlate::RemoveOffset() {
+  if (zeroed_) return;
+  const int64_t count = std::min<int64_t>(GetValueCount(), static_cast<int64_t>(forces_.size()));
+  int64_t i = std::max<int64_t>(FrameOfTime(GetRange().GetMinimum()), 0);
+  while (i < count && !forces_[static_cast<size_t>(i)]) ++i;
+  if (i >= count) return;
+  // The window counts from the first frame with a value, so that frames recorded before the
+  // plate was sampled do not shift it.
+  const int64_t window_first = i + zero_start_;
+  if (window_first >= count) return;
+  const int64_t window_last = std::min<int64_t>(i + zero_end_, count - 1);
+  if (window_last <= window_first) return;
+  float force_sum[3] = {0.0f, 0.0f, 0.0f};
+  float moment_sum[3] = {0.0f, 0.0f, 0.0f};
+  int32_t k = 0;
+  for (int64_t frame = window_first; frame <= window_last; ++frame) {
+    const size_t at = static_cast<size_t>(frame);
+    if (!forces_[at]) continue;
+    const V3Vector& f = *forces_[at];
+    force_sum[0] += f.x;
+    force_sum[1] += f.y;
+    force_sum[2] += f.z;
+    if (moments_[at]) {
+      const V3Vector& m = *moments_[at];
+      moment_sum[0] += m.x;
+      moment_sum[1] += m.y;
+      moment_sum[2] += m.z;
+    }
+    ++k;
+  }
+  if (k > 0) {
+    const float inverse = 1.0f / static_cast<float>(k);
+    const V3Vector force_mean{force_sum[0] * inverse, force_sum[1] * inverse,
+                              force_sum[2] * inverse};
+    const V3Vector moment_mean{moment_sum[0] * inverse, moment_sum[1] * inverse,
+                               moment_sum[2] * inverse};
+    for (size_t at = 0; at < forces_.size(); ++at) {
+      if (!forces_[at]) continue;
+      V3Vector& f = *forces_[at];
+      f.x -= force_mean.x;
+      f.y -= force_mean.y;
+      f.z -= force_mean.z;
+      if (!moments_[at]) continue;
+      V3Vector& m = *moments_[at];
+      m.x -= moment_mean.x;
+      m.y -= moment_mean.y;
+      m.z -= moment_mean.z;
+    }
+  }
+  zeroed_ = true;
+}
+
+void VDataTimeForcePlate::DetectContacts() {
+  contacts_.clear();
+  if (!ContactDetectionAvailable()) return;
+  const VPreferences& preferences = VPreferences::Instance();
+  const double threshold = static_cast<double>(preferences.force_plate_threshold);
+  const int32_t first = std::max(FrameOfTime(GetRange().GetMinimum()), 0);
+  const int32_t end = std::min(FrameOfTime(GetRange().GetMaximum()),
+                               static_cast<int32_t>(forces_.size()));
+  const bool clearing = preferences.save_active_fp != 0 && !HasDeviation();
+  VUnit* seconds = VUnitManager::Instance().FindUnit("s");
+
+  const auto close = [&](int32_t opened, int32_t frame) {
+    const double t0 = TimeOfFrame(opened);
+    const double t1 = TimeOfFrame(frame);
+    if (t1 - t0 > kMinimumContact) contacts_.emplace_back(t0, t1, seconds);
+  };
+  int32_t opened = -1;
+  int32_t previous_end = first;
+  for (int32_t frame = first; frame < end; ++frame) {
+    const Entry& force = forces_[static_cast<size_t>(frame)];
+    const bool loaded =
+        force && std::sqrt(static_cast<double>(force->x) * force->x +
+                           static_cast<double>(force->y) * force->y +
+                           static_cast<double>(force->z) * force->z) >= threshold;
+    if (loaded) {
+      if (opened >= 0) continue;
+      opened = frame;
+      if (clearing) ClearFrames(previous_end, frame);
+    } else if (opened >= 0) {
+      close(opened, frame);
+      opened = -1;
+      previous_end = frame;
+    }
+  }
+  if (opened >= 0) {
+    close(opened, end);
+  } else if (clearing) {
+    ClearFrames(previous_end, end);
+  }
+}
+
+bool VDataTimeForcePlate::HasContactIn(const VRange& range) const {
+  if (!range.IsSet()) return false;
+  const double wanted = kContactCover * (range.GetMaximum() - range.GetMinimum());
+  for (const VRange& contact : contacts_) {
+    const double from = std::max(contact.GetMinimum(), range.GetMinimum());
+    const double to = std::min(contact.GetMaximum(), range.GetMaximum());
+    if (to > from && to - from > wanted) return true;
+  }
+  return false;
+}
+
+void VDataTimeForcePlate::GetWriteRange(int32_t& first, int32_t& last) const {
+  if (!ContactDetectionAvailable() || contacts_.empty()) return;
+  if (VPreferences::Instance().save_active_fp == 0) return;
+  last = std::min(FrameOfTime(contacts_.back().GetMaximum()), GetValueCount());
+  first = std::min(FrameOfTime(contacts_.front().GetMinimum()), last);
+}
+
+bool VDataTimeForcePlate::IsAssignedToContext(int32_t plate_number, const std::string& node_file,
+                                              const std::string& context_name) {
+  IDataManagementControl* control = IDataManagementControl::Get();
+  if (node_file.empty() || !control) return true;
+  char field[16];
+  std::snprintf(field, sizeof field, "FP%d", plate_number);
+  const std::optional<std::string> answer =
+      control->GetDiscreteDataFromPath(node_file, "TRIAL_INFO", field);
+  if (!answer) return true;
+  if (*answer == "TSK_FPA") return true;
+  if (*answer == "TSK_FPL") return context_name.starts_with('L');
+  if (*answer == "TSK_FPR") return context_name.starts_with('R');
+  return false;
+}
+
+// --- geometry
+
+const VVector& VDataTimeForcePlate::ComputeCentreOfPressure(const VVectorTriple& value) {
+  if (!centre_.IsSet() || !normal_.IsSet()) {
+    const bool corners_set = std::all_of(corners_.begin(), corners_.end(),
+                                         [](const VVector& corner) { return corner.IsSet(); });
+    if (corners_set) {
+      const C3Vector& c0 = corners_[0];
+      const C3Vector& c1 = corners_[1];
+      const C3Vector& c2 = corners_[2];
+      const C3Vector& c3 = corners_[3];
+      centre_ = VVector(Scale(Add(Add(c0, c1), Add(c2, c3)), 0.25), corners_[0].GetUnit());
+      const C3Vector a = Subtract(Add(Subtract(c0, c1), c3), c2);
+      const C3Vector b = Subtract(Subtract(Add(c1, c0), c3), c2);
+      const C3Vector n = Cross(a, b);
+      // Parallel sides give no surface either: normalising their cross product is not defined.
+      if (Dot(a, a) > kDegenerateSide && Dot(b, b) > kDegenerateSide && Dot(n, n) > 0.0) {
+        C3Vector unit_normal = n;
+        unit_normal.Normalise();
+        normal_ = VVector(unit_normal);
+      }
+    }
+  }
+  if (!centre_.IsSet()) {
+    centre_of_pressure_ = VVector();
+    return centre_of_pressure_;
+  }
+  const C3Vector& force = value.GetAt(0).GetVector();
+  const C3Vector& moment = value.GetAt(1).GetVector();
+  const C3Vector& origin = value.GetAt(2).GetVector();
+  centre_of_pressure_ = centre_;
+  if (force == C3Vector() || !normal_.IsSet()) return centre_of_pressure_;
+  const C3Vector& n = normal_.GetVector();
+  const double normal_force = Dot(n, force);
+  // No pressure on the surface: the moment alone places no point, and adding it undivided
+  // would put the point anywhere (metres from newton metres).
+  if (!(std::fabs(normal_force) > kNoNormalForce)) return centre_of_pressure_;
+  const C3Vector d = Subtract(centre_.GetVector(), origin);
+  const C3Vector moment_about_centre = Subtract(moment, Cross(d, force));
+  const C3Vector offset = Scale(Cross(n, moment_about_centre), 1.0 / normal_force);
+  centre_of_pressure_.SetVector(Add(centre_.GetVector(), offset));
+  return centre_of_pressure_;
+}
+
+void VDataTimeForcePlate::SetPointToCentre() {
+  const bool any = std::any_of(forces_.begin(), forces_.end(),
+                               [](const Entry& force) { return force.has_value(); });
+  if (!any) return;
+  C3Vector sum;
+  for (const VVector& corner : corners_) sum = Add(sum, corner.GetVector());
+  point_ = VVector(Scale(sum, 0.25), corners_[0].GetUnit());
+}
+
+// --- menu
+
+void VDataTimeForcePlate::BuildContextMenu(plat::menu::Menu& menu) {
+  if (!HasOpenReport()) return;
+  for (int32_t frame = 0; frame < GetValueCount(); ++frame) {
+    const VType& value = GetValueAt(frame);
+    if (!value.IsSet()) continue;
+    AppendShowObjectItem(menu, false);
+    const VPreferences::ValueUnits units{value.GetTypeName(), value.GetUnit(0), value.GetUnit(0),
+                                         value.GetUnit(1)};
+    VPreferences::Instance().AppendComponentsMenu(menu, units, std::string());
+    return;
+  }
+}
+
+// --- record
+
+void VDataTimeForcePlate::Write(VObjectStreamer& stream) {
+  stream.WriteByte(kPlateRecordVersion);
+  VDataTimeVectorTriple::Write(stream);
+  stream.WriteBool(zeroed_ ? 1 : 0);
+  for (const size_t corner : {2u, 1u, 3u, 0u}) corners_[corner].Write(stream);
+  stream.WriteUInt(zero_start_);
+  stream.WriteUInt(zero_end_);
+}
+
+void VDataTimeForcePlate::Read(VObjectStreamer& stream) {
+  uint8_t version = 0;
+  stream.ReadByte(version);
+  if (version != kPlateRecordVersion) stream.FailUnknownVersion(version);
+  forces_.clear();
+  moments_.clear();
+  force_deviations_.clear();
+  moment_deviations_.clear();
+  VDataTimeVectorTriple::Read(stream);
+  // Frames the record did not carry are frames without value.
+  GrowStorage(0);
+  bool zeroed = false;
+  stream.ReadBool(zeroed);
+  zeroed_ = zeroed;
+  for (const size_t corner : {2u, 1u, 3u, 0u}) corners_[corner].Read(stream);
+  stream.ReadUInt(zero_start_);
+  stream.ReadUInt(zero_end_);
+  centre_ = VVector();
+  normal_ = VVector();
+  ComputeBounds();
+  DetectContacts();
+}

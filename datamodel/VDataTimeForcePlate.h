@@ -1,0 +1,158 @@
+#pragma once
+// The series of one force plate: per frame a force and a moment (three floats each, in
+// newtons and newton metres) and one point common to all frames, the plate's four corners, the
+// offset removed over a zero window, the intervals of foot contact and the centre of pressure.
+//
+// Importers build a plate with the constructor (frame count and corners), one SetValueAt per
+// frame, then SetZeroWindow, which removes the offset and finds the contacts. Reading a plate
+// computes the bounds of the corners and finds the contacts again. Cycle nomination asks
+// HasContactIn whether a foot stood on the plate during a stance.
+//
+// In the report viewer there is no contact detection: the contacts stay empty, HasContactIn
+// answers false and every frame is written.
+//
+// Record (version 1): version byte, the vector-triple record (the point only in the first
+// frame written), zeroed (bool), the value records of the corners in the order 2, 1, 3, 0, the
+// zero window's start and end (u32 each).
+//
+// The triple returned by GetValueAt and GetDeviationAt and the centre of pressure are the
+// plate's own and are overwritten by the next call: callers copy what they keep.
+//
+// User-interface thread only.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "datamodel/VDataTimeVectorTriple.h"
+#include "datamodel/VRange.h"
+#include "datamodel/VVector.h"
+#include "datamodel/VVectorTriple.h"
+
+class VDataTimeForcePlate : public VDataTimeVectorTriple {
+ public:
+  static constexpr uint8_t kPlateRecordVersion = 1;
+  // A contact must last longer than this (seconds) to count.
+  static constexpr double kMinimumContact = 0.1;
+  // HasContactIn: a contact must cover more than this part of the range asked about.
+  static constexpr double kContactCover = 0.9;
+
+  // A force or a moment of one frame, in base units.
+  struct V3Vector {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+  };
+
+  // No corners (each without value), bounds 0.
+  VDataTimeForcePlate();
+  // The corners and their bounds; the frame count of force and moment entries, all without
+  // value.
+  VDataTimeForcePlate(int32_t frame_count, const VVector& corner0, const VVector& corner1,
+                      const VVector& corner2, const VVector& corner3);
+
+  // Corner i for i = 0..3; corner 0 for any other i.
+  const VVector& GetCorner(int32_t i) const;
+  // Minimum and maximum x and y over the corners.
+  void ComputeBounds();
+  // Inside the corners' bounds, edges included.
+  bool ContainsPoint(double x, double y) const;
+  double GetMinimumX() const { return bounds_[0]; }
+  double GetMaximumX() const { return bounds_[1]; }
+  double GetMinimumY() const { return bounds_[2]; }
+  double GetMaximumY() const { return bounds_[3]; }
+
+  // The frames a..b (relative to the first frame with a value) over which the plate is
+  // unloaded: the offset is removed once more and the contacts found again.
+  void SetZeroWindow(uint32_t a, uint32_t b);
+  uint32_t GetZeroWindowStart() const { return zero_start_; }
+  uint32_t GetZeroWindowEnd() const { return zero_end_; }
+  bool IsZeroed() const { return zeroed_; }
+  // Subtracts the mean force and moment of the zero window from every frame; once.
+  void RemoveOffset();
+
+  // Finds the intervals in which the force reaches the preference "Force Plate Threshold" for
+  // longer than kMinimumContact. With "Save Active FP" on (and no deviations held) the frames
+  // outside every contact lose their values.
+  void DetectContacts();
+  // The contact intervals in seconds, in time order.
+  const std::vector<VRange>& GetContacts() const { return contacts_; }
+  // True when one contact covers more than 90 % of the range.
+  bool HasContactIn(const VRange& range) const;
+
+  // The point where the force acts on the plate surface, for one value of the plate: the plate
+  // centre plus (n x M') / (n . F), M' the moment about the centre and n the plate's normal.
+  // Without a force, or with a force that has no part along the normal, the plate centre; no
+  // value when the corners give no centre or no normal.
+  const VVector& ComputeCentreOfPressure(const VVectorTriple& value);
+  const VVector& GetCentre() const { return centre_; }
+  const VVector& GetNormal() const { return normal_; }
+  // When some frame has a value, the point of every frame becomes the corners' mean.
+  void SetPointToCentre();
+
+  // Whether plate number `plate_number` (1 for the first plate of its folder) may nominate a
+  // cycle of the named context, as the data-management control assigns the trial's plates
+  // (field "FP<n>" of "TRIAL_INFO" in the node file): "TSK_FPA" any foot, "TSK_FPL" contexts
+  // whose name begins with "L", "TSK_FPR" those beginning with "R", any other text none. True
+  // without a node file, without a control, or when the field is not a text.
+  static bool IsAssignedToContext(int32_t plate_number, const std::string& node_file,
+                                  const std::string& context_name);
+
+  // The frames of the contacts when "Save Active FP" is on; otherwise unchanged.
+  void GetWriteRange(int32_t& first, int32_t& last) const override;
+
+  void AppendValue(std::unique_ptr<VType> value, std::unique_ptr<VType> deviation) override;
+  // The plate takes force, moment and point from a triple with a value; anything else leaves
+  // the frame without value.
+  void SetValueAt(int32_t index, std::unique_ptr<VType> value,
+                  std::unique_ptr<VType> deviation) override;
+  const VType& GetValueAt(int32_t index) const override;
+  // An index past the frames held is an invalid argument.
+  const VType& GetDeviationAt(int32_t index) const override;
+  void ResizeStorage() override {}
+  void ClearValues() override;
+
+  // With an open report and a frame with a value: "Show Object" and the force and moment
+  // component pop-ups.
+  void BuildContextMenu(plat::menu::Menu& menu) override;
+
+  std::string GetClassName() const override { return "VDataTimeForcePlate"; }
+  VRef<VDataBarElement> CreateInstance() const override;
+  void Read(VObjectStreamer& stream) override;
+  void Write(VObjectStreamer& stream) override;
+
+ protected:
+  ~VDataTimeForcePlate() override;
+
+ private:
+  using Entry = std::optional<V3Vector>;
+
+  // The four arrays as long as the frames held (at least `size`).
+  void GrowStorage(size_t size);
+  // The frame of a time in the series' frame unit, truncated.
+  int32_t FrameOfTime(double time) const;
+  double TimeOfFrame(int32_t frame) const;
+  void ClearFrames(int32_t from, int32_t to);
+  bool ContactDetectionAvailable() const;
+
+  std::array<VVector, 4> corners_;
+  double bounds_[4] = {0.0, 0.0, 0.0, 0.0};
+  VVector centre_;
+  VVector normal_;
+  VVector centre_of_pressure_;
+  uint32_t zero_start_ = 0;
+  uint32_t zero_end_ = 0;
+  bool zeroed_ = false;
+  std::vector<Entry> forces_;
+  std::vector<Entry> moments_;
+  std::vector<Entry> force_deviations_;
+  std::vector<Entry> moment_deviations_;
+  VVector point_;
+  VVector deviation_point_;
+  VUnit* force_unit_ = nullptr;
+  VUnit* moment_unit_ = nullptr;
+  std::vector<VRange> contacts_;
+  mutable VVectorTriple value_result_;
+  mutable VVectorTriple deviation_result_;
+};

@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "datamodel/VDataClassRegistry.h"
+#include "datamodel/VDataSource.h"
+#include "datamodel/VDataTimeForcePlate.h"
+#include "datamodel/VDataTimeVectorTriple.h"
+#include "datamodel/VDouble.h"
+#include "datamodel/VUnit.h"
+#include "datamodel/tests/TreeDoubles.h"
+#include "datamodel/tests/ValueTestSupport.h"
+#include "foundation/VObjectStreamer.h"
+#include "foundation/VStreamError.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
+#include "prefs/store/VPreferences.h"
+
+namespace {
+
+// Coordinates written as plain numbers, whole or not.
+struct Xyz {
+  double x = 0.0, y = 0.0, z = 0.0;
+  operator C3Vector() const { return C3Vector(x, y, z); }
+};
+C3Vector Vec(double x, double y, double z) { return C3Vector(x, y, z); }
+
+// A series whose record carries only the frame count and the sampling, as a triple series
+// writes its base.
+class CountOnlySeries : public VDataTimeSeries {
+ public:
+  void StoreNothing() { SetStored(false); }
+
+ protected:
+  ~CountOnlySeries() override = default;
+};
+
+class VectorTripleTest : public valuetest::ValueTest {
+ protected:
+  void SetUp() override {
+    ValueTest::SetUp();
+    VPreferences::Instance().force_plate_threshold = 20;
+    VPreferences::Instance().save_active_fp = 0;
+  }
+  void TearDown() override {
+    VDataClassRegistry::Release();
+    ValueTest::TearDown();
+  }
+
+  static std::unique_ptr<VVectorTriple> Triple(const Xyz& v0, const char* u0,
+                                               const Xyz& v1, const char* u1,
+                                               const Xyz& v2, const char* u2) {
+    return std::make_unique<VVectorTriple>(VVector(v0, U(u0)), VVector(v1, U(u1)),
+                                           VVector(v2, U(u2)));
+  }
+  static std::unique_ptr<VVectorTriple> Load(double fz, const Xyz& point) {
+    return Triple({0, 0, fz}, "N", {1, 2, 3}, "Nm", point, "m");
+  }
+
+  template <typename Series>
+  static VRef<Series> RoundTrip(Series& series) {
+    const std::string bytes =
+        tree_doubles::WriteRecord([&](VObjectStreamer& s) { series.Write(s); });
+    VRef<Series> copy = DynamicRefCast<Series>(series.CreateInstance());
+    tree_doubles::ReadRecord(bytes, [&](VObjectStreamer& s) { copy->Read(s); });
+    return copy;
+  }
+
+  // The series part of an older record: `frames` frames at 100 Hz, with deviations when asked.
+  static VRef<CountOnlySeries> SeriesPart(int32_t frames, bool deviations) {
+    VRef<CountOnlySeries> series = MakeRef<CountOnlySeries>();
+    const VDouble period(frames / 100.0, U("s"));
+    const VDouble frame_count(frames);
+    series->SetProperty("TimePeriod", "", &period);
+    series->SetProperty("FrameRange", "", &frame_count);
+    for (int32_t f = 0; f < frames; ++f)
+      series->AppendValue(std::make_unique<VDouble>(0.0),
+                          deviations ? std::make_unique<VDouble>(0.0) : nullptr);
+    series->StoreNothing();
+    return series;
+  }
+
+  static void Floats(VObjectStreamer& s, const Xyz& v) {
+    s.WriteFloat(static_cast<float>(v.x));
+    s.WriteFloat(static_cast<float>(v.y));
+    s.WriteFloat(static_cast<float>(v.z));
+  }
+
+  static VRef<VDataTimeForcePlate> ReadPlate(const std::function<void(VObjectStreamer&)>& write) {
+    const std::string bytes = tree_doubles::WriteRecord(write);
+    VRef<VDataTimeForcePlate> plate = MakeRef<VDataTimeForcePlate>();
+    tree_doubles::ReadRecord(bytes, [&](VObjectStreamer& s) { plate->Read(s); });
+    return plate;
+  }
+
+  static void WriteUnits(VObjectStreamer& s) {
+    VUnitManager& units = VUnitManager::Instance();
+    units.WriteUnit(U("N"), s);
+    units.WriteUnit(U("Nm"), s);
+    units.WriteUnit(U("m"), s);
+  }
+
+  // The plate's own fields after the triple record.
+  static void PlateTail(VObjectStreamer& s) {
+    s.WriteBool(1);
+    const double corners[4][2] = {{0.6, 0.4}, {0, 0.4}, {0, 0}, {0.6, 0}};
+    for (int corner : {2, 1, 3, 0}) {
+      const VVector v(corners[corner][0], corners[corner][1], 0.0, U("m"));
+      v.Write(s);
+    }
+    s.WriteUInt(0);
+    s.WriteUInt(9);
+  }
+};
+
+TEST_F(VectorTripleTest, Bounds_FollowTheFirstLengthComponent) {
+  VRef<VDataTimeVectorTriple> series = MakeRef<VDataTimeVectorTriple>();
+  series->SetValueAt(0, Load(100, {1, 2, 0}), nullptr);
+  series->SetValueAt(1, Load(100, {-1, 5, 0}), Load(1, {0.5, 0.5, 3}));
+  series->SetValueAt(2, std::make_unique<VVectorTriple>(), nullptr);
+  EXPECT_EQ(series->GetLengthComponent(), 2);
+  const VBoundingBox& bounds = series->GetBounds();
+  ASSERT_TRUE(bounds.IsSet());
+  EXPECT_EQ(bounds.GetUnit(), U("m"));
+  EXPECT_EQ(bounds.Minimum(), Vec(-1, 0.5, 0)) << "the deviation's point widens it";
+  EXPECT_EQ(bounds.Maximum(), Vec(1, 5, 3));
+  EXPECT_EQ(series->GetValueCount(), 3);
+  EXPECT_EQ(series->GetValueAt(1).AsVVectorTriple().GetAt(2).GetVector(), Vec(-1, 5, 0));
+
+  // Forces and moments only: no length, no bounds.
+  VRef<VDataTimeVectorTriple> loads = MakeRef<VDataTimeVectorTriple>();
+  loads->SetValueAt(0, Triple({1, 0, 0}, "N", {0, 1, 0}, "Nm", {0, 0, 1}, "N"), nullptr);
+  loads->SetValueAt(1, Triple({2, 0, 0}, "N", {0, 2, 0}, "Nm", {0, 0, 2}, "N"), nullptr);
+  EXPECT_EQ(loads->GetLengthComponent(), -1);
+  EXPECT_FALSE(loads->GetBounds().IsSet());
+
+  // Neither interpolates: a triple series gives nothing at a cycle percent.
+  EXPECT_FALSE(series->InterpolatedValueAtTime(0.5, false).IsSet());
+}
+
+TEST_F(VectorTripleTest, Record_RoundTripsEveryFramesPointAndDeviations) {
+  VRef<VDataTimeVectorTriple> series = MakeRef<VDataTimeVectorTriple>();
+  series->SetName("GRF");
+  series->SetValueAt(1, Load(100, {1, 2, 0}), Load(3, {0, 0, 0}));
+  series->SetValueAt(0, std::make_unique<VVectorTriple>(), std::make_unique<VVectorTriple>());
+  series->SetValueAt(2, std::make_unique<VVectorTriple>(), std::make_unique<VVectorTriple>());
+  series->SetValueAt(3, Load(50.5, {-1, 5, 0}), Load(4, {0, 0, 0}));
+
+  VRef<VDataTimeVectorTriple> copy = RoundTrip(*series);
+  EXPECT_EQ(copy->GetDisplayName(), "GRF");
+  ASSERT_EQ(copy->GetValueCount(), 4);
+  EXPECT_FALSE(copy->GetValueAt(0).IsSet());
+  EXPECT_FALSE(copy->GetValueAt(2).IsSet());
+  const VVectorTriple third = copy->GetValueAt(3).AsVVectorTriple();
+  EXPECT_EQ(third.GetAt(0).GetVector(), Vec(0, 0, 50.5));
+  EXPECT_EQ(third.GetAt(1).GetUnit(), U("Nm"));
+  EXPECT_EQ(third.GetAt(2).GetVector(), Vec(-1, 5, 0)) << "every frame keeps its point";
+  EXPECT_EQ(copy->GetValueAt(1).AsVVectorTriple().GetAt(2).GetVector(), Vec(1, 2, 0));
+  ASSERT_TRUE(copy->HasDeviation());
+  EXPECT_EQ(copy->GetDeviationAt(3).AsVVectorTriple().GetAt(0).GetVector(), Vec(0, 0, 4));
+  EXPECT_FALSE(copy->GetDeviationAt(2).IsSet());
+  EXPECT_EQ(copy->GetLengthComponent(), 2);
+  EXPECT_EQ(copy->GetBounds().Maximum(), series->GetBounds().Maximum());
+
+  // Frames stored after the last deviation given are saved without one.
+  series->SetValueAt(5, Load(60, {0, 0, 0}), nullptr);
+  VRef<VDataTimeVectorTriple> longer = RoundTrip(*series);
+  ASSERT_EQ(longer->GetValueCount(), 6);
+  EXPECT_DOUBLE_EQ(longer->GetValueAt(5).AsVVectorTriple().GetAt(0).z, 60.0);
+  EXPECT_FALSE(longer->GetDeviationAt(5).IsSet());
+  EXPECT_TRUE(longer->GetDeviationAt(3).IsSet());
+
+  VRef<VDataTimeVectorTriple> empty = MakeRef<VDataTimeVectorTriple>();
+  empty->SetValueAt(2, std::make_unique<VVectorTriple>(), nullptr);
+  VRef<VDataTimeVectorTriple> empty_copy = RoundTrip(*empty);
+  EXPECT_EQ(empty_copy->GetValueCount(), 3);
+  EXPECT_FALSE(empty_copy->GetValueAt(2).IsSet());
+}
+
+TEST_F(VectorTripleTest, Record_PlateWritesItsPointOnce) {
+  // One more frame costs its set flag and six floats on a plate, nine floats elsewhere.
+  const auto frame_cost = [](auto make) {
+    size_t sizes[2] = {};
+    for (int32_t frames : {10, 11}) {
+      auto series = make();
+      for (int32_t f = 0; f < frames; ++f) series->AppendValue(Load(100, {0.3, 0.2, 0}), nullptr);
+      sizes[frames - 10] =
+          tree_doubles::WriteRecord([&](VObjectStreamer& s) { series->Write(s); }).size();
+    }
+    return sizes[1] - sizes[0];
+  };
+  EXPECT_EQ(frame_cost([] { return MakeRef<VDataTimeForcePlate>(); }), 1u + 6 * 4);
+  EXPECT_EQ(frame_cost([] { return MakeRef<VDataTimeVectorTriple>(); }), 1u + 9 * 4);
+}
+
+TEST_F(VectorTripleTest, Record_ReadsVersionOneWithAPointInEveryFrame) {
+  VRef<CountOnlySeries> part = SeriesPart(4, false);
+  VRef<VDataTimeForcePlate> plate = ReadPlate([&](VObjectStreamer& s) {
+    s.WriteByte(1);  // plate
+    s.WriteByte(1);  // triple
+    part->Write(s);
+    s.WriteBool(1);
+    s.WriteInt(1);  // first; version 1 runs to the frame count
+    WriteUnits(s);
+    s.WriteInt(2);
+    for (int f = 1; f < 4; ++f) {
+      s.WriteBool(f != 2);
+      if (f == 2) continue;
+      Floats(s, {0, 0, 100.0 * f});
+      Floats(s, {1, 2, 3});
+      Floats(s, {0.1 * f, 0, 0});
+    }
+    PlateTail(s);
+  });
+  ASSERT_EQ(plate->GetValueCount(), 4);
+  EXPECT_FALSE(plate->GetValueAt(0).IsSet());
+  EXPECT_FALSE(plate->GetValueAt(2).IsSet());
+  const VVectorTriple last = plate->GetValueAt(3).AsVVectorTriple();
+  EXPECT_EQ(last.GetAt(0).GetVector(), Vec(0, 0, 300));
+  EXPECT_EQ(last.GetAt(0).GetUnit(), U("N"));
+  EXPECT_FLOAT_EQ(static_cast<float>(last.GetAt(2).x), 0.3f) << "the last point read";
+  EXPECT_TRUE(plate->IsZeroed());
+  EXPECT_EQ(plate->GetZeroWindowEnd(), 9u);
+  EXPECT_DOUBLE_EQ(plate->GetMaximumX(), 0.6);
+  EXPECT_FALSE(plate->HasDeviation());
+}
+
+TEST_F(VectorTripleTest, Record_ReadsVersionTwoWithDeviationsAfterEachFrame) {
+  VRef<CountOnlySeries> part = SeriesPart(3, true);
+  VRef<VDataTimeForcePlate> plate = ReadPlate([&](VObjectStreamer& s) {
+    s.WriteByte(1);
+    s.WriteByte(2);
+    part->Write(s);
+    s.WriteBool(1);
+    s.WriteInt(0);
+    WriteUnits(s);
+    s.WriteInt(2);
+    for (int f = 0; f < 3; ++f) {
+      s.WriteBool(1);
+      Floats(s, {0, 0, 10.0 * f});
+      Floats(s, {0, 0, 0});
+      Floats(s, {0, 0, 0});
+      s.WriteBool(f != 1);
+      if (f == 1) continue;
+      Floats(s, {0, 0, 1.0 + f});
+      Floats(s, {0.5, 0, 0});
+      Floats(s, {0, 0, 0});
+    }
+    PlateTail(s);
+  });
+  ASSERT_EQ(plate->GetValueCount(), 3);
+  ASSERT_TRUE(plate->HasDeviation());
+  EXPECT_DOUBLE_EQ(plate->GetValueAt(2).AsVVectorTriple().GetAt(0).z, 20.0);
+  EXPECT_DOUBLE_EQ(plate->GetDeviationAt(2).AsVVectorTriple().GetAt(0).z, 3.0);
+  EXPECT_FALSE(plate->GetDeviationAt(1).IsSet());
+  EXPECT_DOUBLE_EQ(plate->GetDeviationAt(0).AsVVectorTriple().GetAt(1).x, 0.5);
+}
+
+TEST_F(VectorTripleTest, Record_RejectsUnknownVersionsAndFramesPastTheCount) {
+  VRef<CountOnlySeries> part = SeriesPart(3, false);
+  const auto record = [&](uint8_t version, int32_t first, int32_t last) {
+    return tree_doubles::WriteRecord([&](VObjectStreamer& s) {
+      s.WriteByte(version);
+      part->Write(s);
+      s.WriteBool(1);
+      s.WriteInt(first);
+      s.WriteInt(last);
+      WriteUnits(s);
+      s.WriteInt(2);
+    });
+  };
+  const struct {
+    uint8_t version;
+    int32_t first, last;
+  } cases[] = {{0, 0, 3}, {4, 0, 3}, {3, -1, 3}, {3, 2, 1}, {3, 0, 4}};
+  for (const auto& c : cases) {
+    VRef<VDataTimeVectorTriple> series = MakeRef<VDataTimeVectorTriple>();
+    const std::string bytes = record(c.version, c.first, c.last);
+    EXPECT_THROW(
+        tree_doubles::ReadRecord(bytes, [&](VObjectStreamer& s) { series->Read(s); }),
+        VStreamError)
+        << int(c.version) << " " << c.first << " " << c.last;
+  }
+}
+
+TEST_F(VectorTripleTest, ContextMenu_ShowObjectIsGreyWithoutAReport) {
+  tree_doubles::TestServices services;
+  ScopedDataModelServices scoped(services);
+  VRef<VDataTimeVectorTriple> series = MakeRef<VDataTimeVectorTriple>();
+  series->SetValueAt(0, Load(100, {1, 2, 0}), nullptr);
+
+  plat::menu::Menu menu;
+  series->BuildContextMenu(menu);
+  const uint32_t show = VDataTimeVectorTriple::kCommandShowObject;
+  ASSERT_GE(menu.position_of(show), 0);
+  EXPECT_NE(menu.state(show, plat::menu::kByCommand) & plat::menu::kGrayed, 0u);
+  EXPECT_GT(menu.count(), 1) << "the multiple-value items follow";
+
+  // A menu already holding the item for another selected object says "Show Objects".
+  VDataSource source;
+  services.active = &source;
+  plat::menu::Menu shared;
+  shared.append(plat::menu::kString, show, "Show Object");
+  series->BuildContextMenu(shared);
+  EXPECT_EQ(shared.text(show, plat::menu::kByCommand), "Show Objects");
+  EXPECT_EQ(shared.state(show, plat::menu::kByCommand) & plat::menu::kGrayed, 0u);
+
+  VRef<VDataTimeVectorTriple> loads = MakeRef<VDataTimeVectorTriple>();
+  loads->SetValueAt(0, Triple({1, 0, 0}, "N", {0, 1, 0}, "Nm", {0, 0, 1}, "N"), nullptr);
+  plat::menu::Menu no_show;
+  loads->BuildContextMenu(no_show);
+  EXPECT_LT(no_show.position_of(show), 0);
+}
+
+}  // namespace
