@@ -5,6 +5,9 @@
 #include "datamodel/VDataMesh.h"
 #include "datamodel/VDataMovie.h"
 #include "foundation/VObjectStreamer.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
+#include "resources/strings/DatamodelStrings.h"
 
 namespace {
 
@@ -17,6 +20,34 @@ void ReadVersionOne(VObjectStreamer& stream) {
 }  // namespace
 
 VRef<VDataBarElement> VDataHTML::CreateInstance() const { return MakeRef<VDataHTML>(); }
+
+void VDataHTML::BuildContextMenu(plat::menu::Menu& menu) {
+  using namespace plat::menu;
+  if (!SetOrAppendCommand(menu, kCommandInsertMultimedia, resources::ids::kDocInsertMultimediaAll,
+                          resources::ids::kDocInsertMultimedia))
+    menu.enable(kCommandInsertMultimedia, kByCommand | kGrayed);
+  else
+    menu.set_default(kCommandInsertMultimedia);
+  VDataMapped::BuildContextMenu(menu);
+}
+
+void VDataMovie::BuildContextMenu(plat::menu::Menu& menu) {
+  using namespace plat::menu;
+  if (SetOrAppendCommand(menu, kCommandShowMovie, resources::ids::kDocShowMovies,
+                         resources::ids::kDocShowMovie))
+    menu.set_default(kCommandShowMovie);
+  if (!HasOpenReport()) menu.enable(kCommandShowMovie, kByCommand | kGrayed);
+  VDataMapped::BuildContextMenu(menu);
+}
+
+void VDataMesh::BuildContextMenu(plat::menu::Menu& menu) {
+  using namespace plat::menu;
+  if (SetOrAppendCommand(menu, kCommandShowObject, resources::ids::kDataShowObjects,
+                         resources::ids::kDataShowObject))
+    menu.set_default(kCommandShowObject);
+  if (!HasOpenReport()) menu.enable(kCommandShowObject, kByCommand | kGrayed);
+  VDataMapped::BuildContextMenu(menu);
+}
 
 void VDataHTML::Write(VObjectStreamer& stream) {
   stream.WriteByte(kRecordVersion);

@@ -21,6 +21,9 @@ class VDataHTML : public VDataMapped {
   void AppendValue(std::unique_ptr<VType>, std::unique_ptr<VType>) override {}
   void SetValueAt(int32_t, std::unique_ptr<VType>, std::unique_ptr<VType>) override {}
 
+  // Insert the document (greyed with several selected).
+  void BuildContextMenu(plat::menu::Menu& menu) override;
+
   std::string GetClassName() const override { return "VDataHTML"; }
   VRef<VDataBarElement> CreateInstance() const override;
   void Read(VObjectStreamer& stream) override;

@@ -18,6 +18,9 @@ class VDataMesh : public VDataMapped {
 
   const C3Matrix& GetPlacement() const { return placement_; }
 
+  // Show the mesh (greyed without an open report).
+  void BuildContextMenu(plat::menu::Menu& menu) override;
+
   std::string GetClassName() const override { return "VDataMesh"; }
   VRef<VDataBarElement> CreateInstance() const override;
   void Read(VObjectStreamer& stream) override;

@@ -19,6 +19,9 @@ class VDataMovie : public VDataMapped {
   const std::string& GetFilePath() const { return file_path_; }
   double GetTimeOffset() const { return time_offset_; }
 
+  // Show the movie (greyed without an open report).
+  void BuildContextMenu(plat::menu::Menu& menu) override;
+
   std::string GetClassName() const override { return "VDataMovie"; }
   // A movie of the same file and offset.
   VRef<VDataBarElement> CreateInstance() const override;

@@ -3,7 +3,11 @@
 #include <algorithm>
 
 #include "foundation/VObjectStreamer.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
+#include "platform/res/ResourceModule.h"
 #include "prefs/store/VPreferences.h"
+#include "resources/strings/DatamodelStrings.h"
 #include "resources/strings/FoundationStrings.h"
 
 VDataRTF::VDataRTF() : background_colour_(VPreferences::Instance().text_background_colour) {}
@@ -11,6 +15,24 @@ VDataRTF::VDataRTF() : background_colour_(VPreferences::Instance().text_backgrou
 VDataRTF::~VDataRTF() = default;
 
 VRef<VDataBarElement> VDataRTF::CreateInstance() const { return MakeRef<VDataRTF>(); }
+
+void VDataRTF::BuildContextMenu(plat::menu::Menu& menu) {
+  using namespace plat::menu;
+  namespace ids = resources::ids;
+  if (menu.position_of(kCommandInsertRtf) >= 0) {
+    menu.modify(kCommandInsertRtf, kByCommand | kString, kCommandInsertRtf,
+                plat::res::load_string(ids::kDocInsertRtfText));
+    for (uint32_t command : {kCommandInsertRtf, kCommandNewRtfName, kCommandInsertReadOnly})
+      menu.enable(command, kByCommand | kGrayed);
+  } else {
+    menu.append(kString, kCommandInsertRtf, plat::res::load_string(ids::kDocInsertRtfText));
+    menu.append(kString, kCommandNewRtfName, plat::res::load_string(ids::kDocNewRtfName));
+    menu.append(kString, kCommandCreateCopy, plat::res::load_string(ids::kDocCreateCopy));
+    menu.append(kString, kCommandInsertReadOnly, plat::res::load_string(ids::kDocInsertReadOnly));
+    menu.set_default(kCommandInsertRtf);
+  }
+  VDataUnmapped::BuildContextMenu(menu);
+}
 
 const std::string& VDataRTF::GetTitle() {
   if (title_.empty()) title_ = GetDisplayName();

@@ -41,6 +41,10 @@ class VDataRTF : public VDataUnmapped {
   const std::map<uint32_t, uint32_t>& GetReferences() const { return references_; }
   void ClearReferences() { references_.clear(); }
 
+  // Insert (the default), rename, copy and insert read-only; with several texts selected the
+  // insert commands are greyed.
+  void BuildContextMenu(plat::menu::Menu& menu) override;
+
   // A rich text holds no values.
   void AppendValue(std::unique_ptr<VType>, std::unique_ptr<VType>) override {}
   void SetValueAt(int32_t, std::unique_ptr<VType>, std::unique_ptr<VType>) override {}

@@ -5,6 +5,9 @@
 #include "datamodel/VElementType.h"
 #include "foundation/VMessageText.h"
 #include "foundation/VObjectStreamer.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
+#include "platform/res/ResourceModule.h"
 #include "resources/strings/DatamodelStrings.h"
 
 namespace {
@@ -63,6 +66,24 @@ void VTreeNodeSegment::EnsureParts(VObjectStreamer& stream) {
   };
   if (!GetSegmentData()) fail_class(kSegmentClass);
   if (!GetJointData()) fail_class(kJointClass);
+}
+
+void VTreeNodeSegment::BuildContextMenu(plat::menu::Menu& menu) {
+  using namespace plat::menu;
+  namespace ids = resources::ids;
+  menu.append(kSeparator);
+  if (menu.position_of(VData::kCommandShowObject) >= 0) {
+    menu.modify(VData::kCommandShowObject, kByCommand | kString, VData::kCommandShowObject,
+                plat::res::load_string(ids::kDataShowObjects));
+  } else {
+    menu.append(kString, VData::kCommandShowObject, plat::res::load_string(ids::kDataShowObject));
+    menu.set_default(VData::kCommandShowObject);
+  }
+  menu.append(kSeparator);
+  menu.append(kString, kCommandSetAsRoot, plat::res::load_string(ids::kSegmentSetAsRoot));
+  menu.append(kString, kCommandSetParent, plat::res::load_string(ids::kSegmentSetParent));
+  if (segment_data_) segment_data_->BuildContextMenu(menu);
+  if (joint_data_) joint_data_->BuildContextMenu(menu);
 }
 
 bool VTreeNodeSegment::ResolveReferences() {

@@ -18,6 +18,8 @@
 class VTreeNodeSegment : public VTreeNode {
  public:
   static constexpr uint8_t kOwnRecordVersion = 1;
+  static constexpr uint32_t kCommandSetAsRoot = 33330;
+  static constexpr uint32_t kCommandSetParent = 33331;
 
   VTreeNodeSegment();
   // A folder around given segment and joint data (live data hands in its own segment).
@@ -31,6 +33,9 @@ class VTreeNodeSegment : public VTreeNode {
   void SetJointData(VRef<VData> data);
 
   bool IsSegmentNode() const override { return true; }
+  // Show the segment, set it as root or parent segment, then the segment's and the joint's own
+  // commands; the plain folder commands are not offered.
+  void BuildContextMenu(plat::menu::Menu& menu) override;
   bool ResolveReferences() override;
   bool HasNoObservers() const override;
   bool HasNoDependents() const override;

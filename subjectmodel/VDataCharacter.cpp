@@ -2,6 +2,10 @@
 
 #include "datamodel/VElementType.h"
 #include "foundation/VObjectStreamer.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
+#include "platform/res/ResourceModule.h"
+#include "resources/strings/DatamodelStrings.h"
 #include "subjectmodel/VModelRecords.h"
 
 VDataCharacter::VDataCharacter(bool real_time) : real_time_(real_time) {
@@ -9,6 +13,14 @@ VDataCharacter::VDataCharacter(bool real_time) : real_time_(real_time) {
 }
 
 VDataCharacter::~VDataCharacter() = default;
+
+void VDataCharacter::BuildContextMenu(plat::menu::Menu& menu) {
+  using namespace plat::menu;
+  menu.append(kString, kCommandShowObject,
+              plat::res::load_string(resources::ids::kDataShowObjects));
+  menu.set_default(kCommandShowObject);
+  VDataUnmapped::BuildContextMenu(menu);
+}
 
 VRef<VDataBarElement> VDataCharacter::CreateInstance() const {
   return MakeRef<VDataCharacter>(false);

@@ -44,6 +44,8 @@ class VDataCharacter : public VDataUnmapped {
   const VRange& GetRange() const override { return time_range_; }
   const VBoundingBox& GetBounds() const override { return bounds_; }
   bool ResolveReferences() override { return true; }
+  // "Show Objects" as the default, then the data object's commands.
+  void BuildContextMenu(plat::menu::Menu& menu) override;
 
   std::string GetClassName() const override { return "VDataKinematicCharacter"; }
   VRef<VDataBarElement> CreateInstance() const override;

@@ -1,7 +1,6 @@
 #include "subjectmodel/VDataMuscleModel.h"
 
 #include "foundation/VObjectStreamer.h"
-#include "subjectmodel/VDataTimeMKRDisplaySet.h"
 #include "subjectmodel/VModelRecords.h"
 
 VRef<VDataBarElement> VDataMuscleModel::CreateInstance() const {
@@ -47,21 +46,4 @@ void VDataMuscleModel::Read(VObjectStreamer& stream) {
       curve.emplace_back(x, y);
     }
   }
-}
-
-VDataTimeMKRDisplaySet::VDataTimeMKRDisplaySet(std::string subject_name)
-    : subject_name_(std::move(subject_name)) {}
-
-VRef<VDataBarElement> VDataTimeMKRDisplaySet::CreateInstance() const {
-  return MakeRef<VDataTimeMKRDisplaySet>(subject_name_);
-}
-
-void VDataTimeMKRDisplaySet::Write(VObjectStreamer& stream) {
-  stream.WriteByte(kRecordVersion);
-  VData::Write(stream);
-}
-
-void VDataTimeMKRDisplaySet::Read(VObjectStreamer& stream) {
-  model_records::ReadVersion(stream, kRecordVersion);
-  VData::Read(stream);
 }

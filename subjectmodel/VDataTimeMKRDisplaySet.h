@@ -21,6 +21,9 @@ class VDataTimeMKRDisplaySet : public VDataUnmapped {
 
   const std::string& GetSubjectName() const { return subject_name_; }
 
+  // "Show Objects" (the default when added; greyed without an open report), then the data
+  // object's commands.
+  void BuildContextMenu(plat::menu::Menu& menu) override;
   const VRange& GetRange() const override { return time_range_; }
   const VBoundingBox& GetBounds() const override { return bounds_; }
 

@@ -16,6 +16,8 @@
 #include "datamodel/tests/ValueTestSupport.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
 
 namespace {
 
@@ -182,6 +184,45 @@ TEST_F(DocumentDataTest, OwnVersionsOutsideTheirRangeAreRefused) {
       EXPECT_EQ(error.GetStringId(), 52401u) << name;
     }
   }
+}
+
+TEST_F(DocumentDataTest, ContextMenus_OfferTheDocumentsCommands) {
+  using namespace plat::menu;
+  VRef<VDataRTF> text = MakeRef<VDataRTF>();
+  Menu rtf;
+  text->BuildContextMenu(rtf);
+  ASSERT_EQ(rtf.count(), 4);
+  EXPECT_EQ(rtf.text(32844, kByCommand), "Insert RTF Text");
+  EXPECT_EQ(rtf.text(33250, kByCommand), "Create Copy");
+  EXPECT_EQ(rtf.default_item(false, kDefaultUseDisabled), 32844u);
+  // A second text of the selection greys what works on one text only.
+  text->BuildContextMenu(rtf);
+  EXPECT_EQ(rtf.count(), 4);
+  EXPECT_TRUE(rtf.state(32844, kByCommand) & kGrayed);
+  EXPECT_TRUE(rtf.state(33155, kByCommand) & kGrayed);
+  EXPECT_FALSE(rtf.state(33250, kByCommand) & kGrayed);
+
+  VRef<VDataMovie> movie = MakeRef<VDataMovie>("walk.avi", 0.0);
+  Menu movies;
+  movie->BuildContextMenu(movies);
+  EXPECT_EQ(movies.text(32810, kByCommand), "Show Movie");
+  EXPECT_TRUE(movies.state(32810, kByCommand) & kGrayed) << "no open report";
+  movie->BuildContextMenu(movies);
+  EXPECT_EQ(movies.count(), 1);
+  EXPECT_EQ(movies.text(32810, kByCommand), "Show Movies");
+
+  VRef<VDataHTML> page = MakeRef<VDataHTML>();
+  Menu pages;
+  page->BuildContextMenu(pages);
+  EXPECT_EQ(pages.text(33020, kByCommand), "Insert Multimedia");
+  EXPECT_FALSE(pages.state(33020, kByCommand) & kGrayed);
+  page->BuildContextMenu(pages);
+  EXPECT_TRUE(pages.state(33020, kByCommand) & kGrayed);
+
+  VRef<VDataMesh> mesh = MakeRef<VDataMesh>();
+  Menu meshes;
+  mesh->BuildContextMenu(meshes);
+  EXPECT_EQ(meshes.text(32790, kByCommand), "Show Object");
 }
 
 // A segment folder writes its segment and joint records after its own, and reads them back

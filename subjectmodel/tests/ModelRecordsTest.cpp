@@ -9,6 +9,8 @@
 #include "datamodel/VTreeNodeSegment.h"
 #include "datamodel/VVector.h"
 #include "foundation/VObjectStreamerIOStream.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
 #include "subjectmodel/VDataCharacter.h"
 #include "subjectmodel/VDataJoint.h"
 #include "subjectmodel/VDataMarker.h"
@@ -249,6 +251,34 @@ TEST_F(SubjectModelTest, ModelTree_ReadsBackThroughTheFolderReader) {
   EXPECT_TRUE(dynamic_cast<VDataMarker*>(femur_copy->FindData("LKNE", false, false)));
   EXPECT_TRUE(dynamic_cast<VDataSegment*>(femur_copy->GetSegmentData()));
   EXPECT_TRUE(dynamic_cast<VDataParameter*>(copy->FindData("LegLength", false, false)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SubjectModelTest, ContextMenus_ShowTheModelAndPlaceSegments) {
+  using namespace plat::menu;
+  VRef<VDataCharacter> character = MakeRef<VDataCharacter>();
+  Menu skeleton;
+  character->BuildContextMenu(skeleton);
+  EXPECT_EQ(skeleton.text(32790, kByCommand), "Show Objects");
+  EXPECT_EQ(skeleton.default_item(false, kDefaultUseDisabled), 32790u);
+
+  VRef<VTreeNodeSegment> folder = MakeRef<VTreeNodeSegment>();
+  folder->GetSegmentData();
+  Menu segment;
+  folder->BuildContextMenu(segment);
+  EXPECT_EQ(segment.text(32790, kByCommand), "Show Object");
+  EXPECT_EQ(segment.text(33330, kByCommand), "Set As Root Segment");
+  EXPECT_EQ(segment.text(33331, kByCommand), "Set Parent Segment");
+  EXPECT_EQ(segment.default_item(false, kDefaultUseDisabled), 32790u);
+
+  VRef<VDataTimeMKRDisplaySet> set = MakeRef<VDataTimeMKRDisplaySet>();
+  Menu sets;
+  set->BuildContextMenu(sets);
+  EXPECT_EQ(sets.text(32790, kByCommand), "Show Objects");
+  EXPECT_TRUE(sets.state(32790, kByCommand) & kGrayed) << "no open report";
 }
 
 }  // namespace
