@@ -9,6 +9,7 @@
 #include "datamodel/VTreeNodeSegment.h"
 #include "datamodel/VVector.h"
 #include "foundation/VObjectStreamerIOStream.h"
+#include "foundation/VStreamError.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "subjectmodel/VDataCharacter.h"
@@ -21,6 +22,7 @@
 #include "subjectmodel/VDataSubjectMeasurement.h"
 #include "subjectmodel/VDataTimeMKRDisplaySet.h"
 #include "subjectmodel/VDataWrapObject.h"
+#include "subjectmodel/VModelRecords.h"
 #include "subjectmodel/tests/SubjectModelTestSupport.h"
 
 namespace {
@@ -279,6 +281,34 @@ TEST_F(SubjectModelTest, ContextMenus_ShowTheModelAndPlaceSegments) {
   set->BuildContextMenu(sets);
   EXPECT_EQ(sets.text(32790, kByCommand), "Show Objects");
   EXPECT_TRUE(sets.state(32790, kByCommand) & kGrayed) << "no open report";
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged count meets the end of the file instead of sizing a list to it.
+TEST_F(SubjectModelTest, DamagedCounts_EndAtTheFilesEnd) {
+  const struct {
+    const char* what;
+    void (*read)(VObjectStreamer&);
+  } cases[] = {
+      {"vector", [](VObjectStreamer& s) { model_records::ReadDoubles(s); }},
+      {"strings", [](VObjectStreamer& s) { model_records::ReadStrings(s); }},
+      {"bits", [](VObjectStreamer& s) { model_records::ReadBits(s); }},
+      {"matrix", [](VObjectStreamer& s) { model_records::ReadMatrix(s); }},
+  };
+  std::ostringstream out;
+  {
+    VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
+    stream.WriteUInt(0xFFFFFFF0u).WriteUInt(0xFFFFu).WriteDouble(2.0);
+    stream.Flush();
+  }
+  for (const auto& c : cases) {
+    std::istringstream in(out.str());
+    VObjectStreamerIOStream stream(in, nullptr, nullptr, "");
+    EXPECT_THROW(c.read(stream), VStreamError) << c.what;
+  }
 }
 
 }  // namespace
