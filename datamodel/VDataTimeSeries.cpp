@@ -326,6 +326,14 @@ void VDataTimeSeries::WriteToExcel(VExcelExport& target, int32_t component) {
     ~FunctionRelease() { series.ReleaseFunction(); }
   } release{*this};
 
+  // Raw EMG is exported enveloped, unless the signals are enveloped already.
+  VTreeNode* owner = GetParent();
+  if (!VPreferences::Instance().assume_enveloped_emg && owner &&
+      owner->GetElementType() == element_type::kAnalogueData && !HasDeviation()) {
+    if (VDataFunctionBase* envelope = VDataModelServices::Get().CreateEnvelopeFunction())
+      SetFunction(envelope);
+  }
+
   target.SetErrorText(plat::res::load_string(resources::ids::kExcelCannotWriteData));
   std::string column_name = GetDisplayName();
   if (component >= 0) column_name += " (" + std::to_string(component + 1) + ")";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "datamodel/VDataFunctionBase.h"
+#include "datamodel/VDataModelServices.h"
 #include "datamodel/VDataSingleValue.h"
 #include "datamodel/VDataTimeDoubles.h"
 #include "datamodel/VDouble.h"
@@ -73,6 +75,46 @@ TEST_F(CycleExportTest, SingleValue_WritesItsContextAboveTheValue) {
   speed->ExportToExcel(export_);
   EXPECT_EQ(data_->cell(3, 1), Variant(std::string("Left")));
   EXPECT_EQ(data_->cell(10, 1), Variant(0.7));
+}
+
+}  // namespace
+
+namespace {
+
+// Doubles every sample; counts the functions alive.
+class Doubler : public VDataFunctionBase {
+ public:
+  Doubler() { ++live; }
+  ~Doubler() override { --live; }
+  const VType* Evaluate(VData& data, int32_t frame, bool deviation) override {
+    const VType& sample = deviation ? data.GetDeviationAt(frame) : data.GetValueAt(frame);
+    result_ = VDouble(sample.AsDouble() * 2, sample.GetUnit());
+    return &result_;
+  }
+  static inline int live = 0;
+
+ private:
+  VDouble result_;
+};
+
+class EnvelopeServices : public VDataModelServices {
+ public:
+  VDataFunctionBase* CreateEnvelopeFunction() override { return new Doubler; }
+};
+
+TEST_F(CycleExportTest, AnalogueSeries_IsExportedThroughTheEnvelopeWhichGoesAfterwards) {
+  EnvelopeServices services;
+  ScopedDataModelServices scope(services);
+  VRef<VTreeNode> analogue = MakeRef<VTreeNode>(element_type::kAnalogueData);
+  trial_->AddChild(analogue.get(), true);
+  VDataTimeDoubles* emg = AddSeries("LEMG");
+  analogue->AddData(emg);
+  angles_->RemoveElement(emg);
+  export_.AddColumnName("LEMG", 3, false);
+  emg->ExportToExcel(export_);
+  for (int32_t j = 0; j <= 4; ++j) EXPECT_NEAR(Cell(10 + j, 3), 2 * (10 + 2.5 * j), 1e-3) << j;
+  EXPECT_EQ(emg->GetFunction(), nullptr);
+  EXPECT_EQ(Doubler::live, 0);
 }
 
 }  // namespace
