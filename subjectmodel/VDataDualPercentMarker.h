@@ -29,6 +29,7 @@ class VDataDualPercentMarker : public VDataPercentMarker {
  protected:
   ~VDataDualPercentMarker() override;
   bool ForgetSource(VObservationNode* node) override;
+  void RecomputeBounds() override;
 
  private:
   VData* c_ = nullptr;

@@ -1,5 +1,6 @@
 #include "subjectmodel/VDataPercentMarker.h"
 
+#include "datamodel/VBoundingBox.h"
 #include "datamodel/VHint.h"
 #include "datamodel/VTypeRegistry.h"
 #include "foundation/VObjectStreamer.h"
@@ -32,10 +33,42 @@ void VDataPercentMarker::SetSources(VData* a, VData* b) {
   b_ = b;
   for (VData* source : {a_, b_})
     if (source) Observe(source);
+  if (a_ && b_) {
+    GetTimeRange() = VRange();
+    IntersectTimeRange(a_);
+    IntersectTimeRange(b_);
+  }
+  RecomputeBounds();
+}
+
+void VDataPercentMarker::IntersectTimeRange(VData* source) {
+  if (auto* series = dynamic_cast<VDataTimeSeries*>(source)) GetTimeRange().Intersect(series->GetRange());
+}
+
+void VDataPercentMarker::RecomputeBounds() {
+  VBoundingBox& bounds = GetMutableBounds();
+  bounds = VBoundingBox();
+  if (!a_ || !b_) return;
+  if (percentage_ >= 0 && percentage_ <= 1000) {
+    bounds = a_->GetBounds().Union(b_->GetBounds());
+    return;
+  }
+  const int32_t count = GetValueCount();
+  for (int32_t f = 0; f < count; ++f) {
+    const VType& value = GetValueAt(f);
+    if (value.IsSet()) bounds.Extend(value.AsVVector());
+  }
+}
+
+bool VDataPercentMarker::HasValue() const { return HasValues() && GetRange().IsSet(); }
+
+VUnit* VDataPercentMarker::GetUnit() const {
+  return a_ ? a_->GetUnit() : VDataTimeVectors::GetUnit();
 }
 
 void VDataPercentMarker::SetPercentage(int16_t tenths) {
   percentage_ = tenths;
+  RecomputeBounds();
   VHint hint(this);
   Notify(kCodeDataChanged, &hint);
 }
@@ -129,10 +162,27 @@ void VDataDualPercentMarker::SetSecondSources(VData* c, VData* d) {
   d_ = d;
   for (VData* source : {c_, d_})
     if (source) Observe(source);
+  if (c_ && d_) {
+    IntersectTimeRange(c_);
+    IntersectTimeRange(d_);
+  }
+  RecomputeBounds();
+}
+
+void VDataDualPercentMarker::RecomputeBounds() {
+  // The shift by C to D moves the marker off the line between A and B: its own values bound it.
+  VBoundingBox& bounds = GetMutableBounds();
+  bounds = VBoundingBox();
+  const int32_t count = GetValueCount();
+  for (int32_t f = 0; f < count; ++f) {
+    const VType& value = GetValueAt(f);
+    if (value.IsSet()) bounds.Extend(value.AsVVector());
+  }
 }
 
 void VDataDualPercentMarker::SetSecondPercentage(int16_t tenths) {
   second_percentage_ = tenths;
+  RecomputeBounds();
   VHint hint(this);
   Notify(kCodeDataChanged, &hint);
 }

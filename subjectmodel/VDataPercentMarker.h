@@ -24,7 +24,8 @@ class VDataPercentMarker : public VDataTimeVectors {
 
   VDataPercentMarker();
 
-  // The sources (not owned; observed while held).
+  // The sources (not owned; observed while held). The marker's time range becomes the overlap
+  // of theirs and its bounds are recomputed.
   void SetSources(VData* a, VData* b);
   VData* GetSourceA() const { return a_; }
   VData* GetSourceB() const { return b_; }
@@ -35,6 +36,9 @@ class VDataPercentMarker : public VDataTimeVectors {
 
   int32_t GetValueCount() const override;
   bool HasValues() const override;
+  // Values and a time range where the sources overlap.
+  bool HasValue() const override;
+  VUnit* GetUnit() const override;
   // a + (b - a) * percentage / 1000 at the frame; no value when a source or sample is missing.
   const VType& GetValueAt(int32_t index) const override;
   int Update(int code, VHint* hint) override;
@@ -52,6 +56,11 @@ class VDataPercentMarker : public VDataTimeVectors {
   static std::optional<std::string> ReadSource(VObjectStreamer& stream);
   // Forgets a source that goes; true when it was one of this marker's.
   virtual bool ForgetSource(VObservationNode* node);
+  // Between A and B (percentages 0 to 1000) the union of their bounds; else the box of the
+  // marker's own values.
+  virtual void RecomputeBounds();
+  // The time range becomes the overlap of its own and the series' range.
+  void IntersectTimeRange(VData* source);
 
  private:
   VData* a_ = nullptr;

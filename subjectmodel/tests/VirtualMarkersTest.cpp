@@ -156,4 +156,27 @@ TEST_F(VirtualMarkersTest, PercentMarkers_InterpolateAndShiftTheirSources) {
   EXPECT_EQ(copy->GetPathB(), std::optional<std::string>(b->GetPath(true, 0)));
 }
 
+TEST_F(VirtualMarkersTest, PercentMarker_LivesWhereItsSourcesOverlap) {
+  VDataTimeVectors* a = Trajectory("A", {C3Vector(0, 0, 0), C3Vector(2, 0, 0)});
+  VDataTimeVectors* b = Trajectory("B", {C3Vector(10, 4, 0), C3Vector(10, 0, 0)});
+  const VRange later(0.5, 2.0, U("s"));
+  b->SetProperty("TimePeriod", "", &later);
+
+  VRef<VDataPercentMarker> marker = MakeRef<VDataPercentMarker>();
+  marker->SetSources(a, b);
+  EXPECT_TRUE(marker->HasValue());
+  EXPECT_DOUBLE_EQ(marker->GetRange().GetMinimum(), 0.5);
+  EXPECT_DOUBLE_EQ(marker->GetRange().GetMaximum(), 1.0);
+  // Between the sources the bounds are theirs; beyond them the marker's own values.
+  EXPECT_DOUBLE_EQ(marker->GetBounds().GetMaximum().y, 4.0);
+  marker->SetPercentage(2000);
+  EXPECT_DOUBLE_EQ(marker->GetBounds().GetMaximum().x, 20.0);
+  EXPECT_DOUBLE_EQ(marker->GetBounds().GetMinimum().x, 18.0);
+
+  const VRange apart(3.0, 4.0, U("s"));
+  b->SetProperty("TimePeriod", "", &apart);
+  marker->SetSources(a, b);
+  EXPECT_FALSE(marker->HasValue());
+}
+
 }  // namespace
