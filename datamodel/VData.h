@@ -123,11 +123,22 @@ class VData : public VDataBarElement {
   // The "Context" pop-up of a data object.
   static constexpr uint32_t kCommandContext = 36750;
 
+  // The view kinds a data object makes visuals for (CreateVisual).
+  static constexpr uint32_t kViewWorkspace = 1;
+  static constexpr uint32_t kViewGraph = 2;
+
   // Commands the data objects put in a context menu.
   static constexpr uint32_t kCommandNoData = 32836;
   static constexpr uint32_t kCommandDisplayText = 32840;
   static constexpr uint32_t kCommandInsertTable = 33138;
   static constexpr uint32_t kCommandAddToGraph = 33203;
+  static constexpr uint32_t kCommandShowObject = 32790;
+  static constexpr uint32_t kCommandShowMovie = 32810;
+  static constexpr uint32_t kCommandInsertRtf = 32844;
+  static constexpr uint32_t kCommandInsertMultimedia = 33020;
+  static constexpr uint32_t kCommandNewRtfName = 33155;
+  static constexpr uint32_t kCommandInsertReadOnly = 33162;
+  static constexpr uint32_t kCommandCreateCopy = 33250;
 
  protected:
   // Gives the command the text when the menu has it; else appends it. True when appended.

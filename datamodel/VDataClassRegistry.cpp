@@ -1,17 +1,25 @@
 #include "datamodel/VDataClassRegistry.h"
 
 #include "datamodel/VData.h"
+#include "datamodel/VDataDDV.h"
 #include "datamodel/VDataEventInstant.h"
+#include "datamodel/VDataExpressionValue.h"
+#include "datamodel/VDataHTML.h"
+#include "datamodel/VDataMesh.h"
+#include "datamodel/VDataMovie.h"
 #include "datamodel/VDataMultipleValue.h"
+#include "datamodel/VDataRTF.h"
 #include "datamodel/VDataSingleValue.h"
 #include "datamodel/VDataTimeDoubles.h"
 #include "datamodel/VDataTimeForcePlate.h"
 #include "datamodel/VDataTimeMatrices.h"
 #include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VDataTimeVectorTriple.h"
 #include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeAveraged.h"
+#include "datamodel/VTreeNodeSegment.h"
 #include "datamodel/VTreeNodeSubject.h"
 
 namespace {
@@ -44,20 +52,20 @@ VDataClassRegistry::VDataClassRegistry() {
   add("VDataSingleValue", MakeRef<VDataSingleValue>());
   add("VEventContext", MakeRef<VEventContext>());
   add("VTreeNodeSubject", MakeRef<VTreeNodeSubject>());
-  add("VTreeNodeSegment");
+  add("VTreeNodeSegment", MakeRef<VTreeNodeSegment>());
   add("VTreeNodeAveraged", MakeRef<VTreeNodeAveraged>());
   add("VDataMultipleValue", MakeRef<VDataMultipleValue>());
-  add("VDataExpressionValue");
+  add("VDataExpressionValue", MakeRef<VDataExpressionValue>());
   add("VDataMuscle");
   add("VDataWrapObject");
   add("VDataMuscleModel");
   add("VDataSubjectMeasurement");
   add("VDataEventInstant", MakeRef<VDataEventInstant>());
-  add("VDataMesh");
-  add("VDataMovie");
-  add("VDataRTF");
-  add("VDataHTML");
-  add("VDataDDV");
+  add("VDataMesh", MakeRef<VDataMesh>());
+  add("VDataMovie", MakeRef<VDataMovie>());
+  add("VDataRTF", MakeRef<VDataRTF>());
+  add("VDataHTML", MakeRef<VDataHTML>());
+  add("VDataDDV", MakeRef<VDataDDV>());
   add("VDataTimeForcePlate", MakeRef<VDataTimeForcePlate>());
   add("VDataTimeSeries", MakeRef<VDataTimeSeries>());
   add("VDataMKRDisplaySet");
@@ -74,6 +82,9 @@ VDataClassRegistry::VDataClassRegistry() {
   add("VDataPercentMarker");
   add("VDataDualPercentMarker");
   add("VDataMarkerCoM");
+  // Not among the classes older programs created: the C3D importer's ground reactions are plain
+  // triple series, and a report that holds them must open again.
+  add("VDataTimeVectorTriple", MakeRef<VDataTimeVectorTriple>());
 }
 
 VDataClassRegistry::~VDataClassRegistry() = default;
@@ -98,6 +109,16 @@ std::vector<std::string> VDataClassRegistry::GetClassNames() const {
   std::vector<std::string> names;
   for (const Position& position : positions_) names.push_back(position.class_name);
   return names;
+}
+
+bool VDataClassRegistry::SetPrototype(const std::string& class_name,
+                                      VRef<VDataBarElement> prototype) {
+  for (Position& position : positions_) {
+    if (position.class_name != class_name) continue;
+    position.prototype = std::move(prototype);
+    return true;
+  }
+  return false;
 }
 
 bool VDataClassRegistry::IsBuilt(const std::string& class_name) const {

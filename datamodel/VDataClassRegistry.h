@@ -37,6 +37,12 @@ class VDataClassRegistry : public VDataClassFactory {
   std::vector<std::string> GetClassNames() const;
   bool IsBuilt(const std::string& class_name) const;
 
+  // Gives the position of the name its prototype. The subject model and the live data sit above
+  // the data model, so their subsystems hand in their classes' prototypes at start-up
+  // (RegisterSubjectModelDataClasses, RegisterRealTimeDataClasses). False when no position has
+  // the name; the order of the positions never changes.
+  bool SetPrototype(const std::string& class_name, VRef<VDataBarElement> prototype);
+
  private:
   struct Position {
     std::string class_name;

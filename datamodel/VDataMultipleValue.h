@@ -45,6 +45,9 @@ class VDataMultipleValue : public VDataUnmapped {
   void Write(VObjectStreamer& stream) override;
 
   bool IsStored() const { return stored_; }
+  // The number of indices held (one past the highest set), whatever a kind that computes its
+  // values answers for GetValueCount; records are written and read with it.
+  int32_t GetStoredCount() const { return count_; }
 
  protected:
   ~VDataMultipleValue() override;

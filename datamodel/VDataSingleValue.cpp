@@ -5,16 +5,20 @@
 #include "datamodel/VTraceColourCycle.h"
 #include "datamodel/VDataValueRecords.h"
 #include "datamodel/VDouble.h"
+#include "datamodel/VEventContext.h"
 #include "datamodel/VNoValue.h"
 #include "datamodel/VString.h"
 #include "datamodel/VTypeRegistry.h"
 #include "datamodel/VUnit.h"
 #include "datamodel/VUnitManager.h"
 #include "datamodel/VZeroValue.h"
+#include "drawing/VVisualGraphTrace.h"
+#include "fileio/office/VExcelExport.h"
 #include "foundation/VObjectStreamer.h"
 #include "prefs/store/VPreferences.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
+#include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/DatamodelStrings.h"
 
@@ -52,6 +56,47 @@ void VDataSingleValue::BuildContextMenu(plat::menu::Menu& menu) {
   if (!HasOpenReport()) menu.enable(kCommandDisplayText, kByCommand | kGrayed);
   SetOrAppendCommand(menu, kCommandAddToGraph, ids::kDataAddToGraph, ids::kDataAddToGraph);
   VDataUnmapped::BuildContextMenu(menu);
+}
+
+VVisual* VDataSingleValue::CreateGraphTrace(VDataFunctionBase* function) {
+  return new VVisualGraphTrace(this, function, NextTraceColour());
+}
+
+VVisual* VDataSingleValue::CreateVisual(uint32_t view_kind, VVisual* parent) {
+  if (view_kind != kViewGraph || !parent) return nullptr;
+  VVisual* trace = CreateGraphTrace(TakeFunction());
+  parent->AddChild(trace);
+  trace->Release();
+  return trace;
+}
+
+void VDataSingleValue::ExportToExcel(VExcelExport& target) {
+  const bool normal = HasDeviation();
+  const int32_t column = target.FindIndex(GetName(false), normal);
+  if (column < 0 || !HasValue()) return;
+  VExcelExport::Worksheet* sheet = normal ? target.GetNormalSheet() : target.GetDataSheet();
+  VUnit* unit = GetUnit();
+  const std::string unit_name = unit ? unit->GetName() : std::string();
+  const double value = GetValueAt(0).AsDouble();
+  VEventContext* context = GetEventContext();
+  const auto write = [&](int32_t at, double number) {
+    target.SetCell(sheet, target.GetUnitRow(), at, unit_name);
+    target.SetCell(sheet, target.GetFirstDataRow(), at, number);
+    if (context) target.SetCell(sheet, target.GetContextRow(), at, context->GetDisplayName());
+  };
+  if (!normal) {
+    write(column, value);
+    return;
+  }
+  // Normative data takes two columns: the lower limit before the upper one.
+  if (column <= 1) {
+    plat::prompt::message_box(resources::ids::kDataExcelTooFewColumns, plat::prompt::kOk,
+                              plat::prompt::kIconWarning);
+    return;
+  }
+  const double deviation = GetDeviationAt(0).AsDouble();
+  write(column - 1, value - deviation);
+  write(column, value + deviation);
 }
 
 void VDataSingleValue::SetRange(const VType& range) {

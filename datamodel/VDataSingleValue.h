@@ -49,6 +49,18 @@ class VDataSingleValue : public VDataUnmapped {
   // Display as text (the default), insert a table and add to a graph.
   void BuildContextMenu(plat::menu::Menu& menu) override;
 
+  // A graph trace of this value through the function (whose reference it takes over) in the
+  // next single-value colour. The caller holds the trace's first reference.
+  VVisual* CreateGraphTrace(VDataFunctionBase* function);
+  // A graph (kind 2) gets a trace through the attached function, added to the parent; the
+  // parent's reference keeps it. Other kinds, or no parent, make nothing.
+  VVisual* CreateVisual(uint32_t view_kind, VVisual* parent) override;
+
+  // Into the column of the object's name: on the data sheet the unit, the value and the
+  // context; with a deviation on the normative sheet, the lower limit in the column before and
+  // the upper limit in the found column.
+  void ExportToExcel(VExcelExport& target) override;
+
   std::string GetClassName() const override { return "VDataSingleValue"; }
   VRef<VDataBarElement> CreateInstance() const override;
   void Read(VObjectStreamer& stream) override;
@@ -56,6 +68,10 @@ class VDataSingleValue : public VDataUnmapped {
 
  protected:
   ~VDataSingleValue() override;
+  // The held value and deviation for kinds that change them in place (live data); null when
+  // there is none.
+  VType* GetMutableValue() { return value_.get(); }
+  VType* GetMutableDeviation() { return deviation_.get(); }
 
  private:
   std::unique_ptr<VType> value_;

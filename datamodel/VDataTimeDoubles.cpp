@@ -287,3 +287,12 @@ void VDataTimeDoubles::Read(VObjectStreamer& stream) {
   if (has_deviations) ReadChannel(stream, deviations_, count);
   else deviations_.clear();
 }
+
+VVisual* VDataTimeDoubles::CreateVisual(uint32_t view_kind, VVisual* parent) {
+  if (view_kind == kViewGraph) return AddGraphTrace(parent);
+  return nullptr;
+}
+
+void VDataTimeDoubles::ExportToExcel(VExcelExport& target) {
+  WriteToExcel(target, -1);
+}

@@ -42,6 +42,11 @@ class VDataTimeDoubles : public VDataTimeSeries {
   void AccumulateAt(int32_t frame, const VType& value, int32_t weight, const VType* deviation,
                     bool add) override;
 
+  // The series' curve into its column (WriteToExcel).
+  void ExportToExcel(VExcelExport& target) override;
+  // A graph (kind 2) gets a graph trace.
+  VVisual* CreateVisual(uint32_t view_kind, VVisual* parent) override;
+
   std::string GetClassName() const override { return "VDataTimeDoubles"; }
   VRef<VDataBarElement> CreateInstance() const override;
   void Read(VObjectStreamer& stream) override;

@@ -14,11 +14,17 @@
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTypeRegistry.h"
 #include "datamodel/VUnit.h"
+#include "datamodel/VUnitCompound.h"
 #include "datamodel/VUnitManager.h"
+#include "datamodel/VVector.h"
+#include "drawing/VVisualGraphTrace.h"
+#include "fileio/office/VExcelExport.h"
 #include "foundation/VObjectStreamer.h"
+#include "platform/prompt/Prompt.h"
 #include "prefs/store/VPreferences.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/DatamodelStrings.h"
+#include "resources/strings/FileioStrings.h"
 
 namespace {
 
@@ -28,6 +34,18 @@ VTraceColourCycle g_trace_colours;
 
 uint32_t VDataTimeSeries::NextTraceColour() {
   return g_trace_colours.Next();
+}
+
+VVisual* VDataTimeSeries::CreateGraphTrace(VDataFunctionBase* function) {
+  return new VVisualGraphTrace(this, function, NextTraceColour());
+}
+
+VVisual* VDataTimeSeries::AddGraphTrace(VVisual* parent) {
+  if (!parent) return nullptr;
+  VVisual* trace = CreateGraphTrace(TakeFunction());
+  parent->AddChild(trace);
+  trace->Release();
+  return trace;
 }
 
 void VDataTimeSeries::ResetTraceColours() { g_trace_colours.Reset(); }
@@ -276,4 +294,133 @@ void VDataTimeSeries::Read(VObjectStreamer& stream) {
     return;
   }
   ReplaceOwnTimeUnit(nullptr);
+}
+
+// ---------------------------------------------------------------- spreadsheet export
+
+void VDataTimeSeries::PutExcelCell(std::vector<plat::office::Variant>& cells, size_t row,
+                                   double value) {
+  if (std::isnan(value))
+    cells.at(row) = std::string();
+  else
+    cells.at(row) = value;
+}
+
+namespace {
+
+// One coordinate of a sample: the number of a scalar, a component of a vector. NaN when the
+// sample has no value.
+double Coordinate(const VType& sample, int32_t component) {
+  if (!sample.IsSet()) return std::nan("");
+  if (component < 0) return sample.AsDouble();
+  const C3Vector v = sample.AsVVector().GetVector();
+  return component == 0 ? v.x : component == 1 ? v.y : v.z;
+}
+
+}  // namespace
+
+void VDataTimeSeries::WriteToExcel(VExcelExport& target, int32_t component) {
+  // The function attached for the export (or before it) goes with the export, however it ends.
+  struct FunctionRelease {
+    VDataTimeSeries& series;
+    ~FunctionRelease() { series.ReleaseFunction(); }
+  } release{*this};
+
+  // Raw EMG is exported enveloped, unless the signals are enveloped already.
+  VTreeNode* owner = GetParent();
+  if (!VPreferences::Instance().assume_enveloped_emg && owner &&
+      owner->GetElementType() == element_type::kAnalogueData && !HasDeviation()) {
+    if (VDataFunctionBase* envelope = VDataModelServices::Get().CreateEnvelopeFunction())
+      SetFunction(envelope);
+  }
+
+  target.SetErrorText(plat::res::load_string(resources::ids::kExcelCannotWriteData));
+  std::string column_name = GetDisplayName();
+  if (component >= 0) column_name += " (" + std::to_string(component + 1) + ")";
+  const bool deviations = HasDeviation();
+  const int32_t column = target.FindIndex(column_name, deviations);
+  if (column < 0) return;
+
+  // The time ranges whose resampled curves are averaged: the cycles of the series' context
+  // included for its kind of data (the first alone unless the preferences export the average of
+  // the nominated cycles), else the whole series.
+  std::vector<std::pair<double, double>> ranges;
+  if (VEventContext* context = GetEventContext()) {
+    const int32_t mask =
+        IsKineticData() ? VEventContext::kExcludedMask : VEventContext::kHiddenMask;
+    const bool all_included =
+        VPreferences::Instance().GetNominatedCyclesOption(VPreferences::kNominatedForExport) != 0;
+    const int32_t cycles = context->GetCycleCount();
+    for (int32_t n = 0; n < cycles; ++n) {
+      if (!context->IsCycleIncluded(n, mask)) continue;
+      const VRange range = context->GetCycleRange(n, false);
+      if (!range.IsSet()) continue;
+      ranges.emplace_back(range.GetMinimum(), range.GetMaximum());
+      if (!all_included) break;
+    }
+    target.SetCell(deviations ? target.GetNormalSheet() : target.GetDataSheet(),
+                   target.GetContextRow(), column, context->GetDisplayName());
+  } else {
+    ranges.emplace_back(GetRange().GetMinimum(), GetRange().GetMaximum());
+  }
+  target.SetProgressText(column_name);
+
+  const int32_t elements = std::max(target.GetElementCount(), 0);
+  const size_t rows = static_cast<size_t>(elements) + 1;
+  std::vector<plat::office::Variant> lower(rows);
+  std::vector<plat::office::Variant> upper(deviations ? rows : 0);
+  const std::string class_name = GetClassName();
+  if (class_name == "VDataTimeDoubles" || class_name == "VDataTimeVectors") {
+    VUnit* unit = GetUnit();
+    const bool keep_base = VPreferences::Instance().export_in_newton_metres != 0 &&
+                           dynamic_cast<VUnitMoment*>(unit) != nullptr;
+    for (size_t j = 0; j < rows; ++j) {
+      double sum = 0.0;
+      double deviation_sum = 0.0;
+      int32_t count = 0;
+      for (const auto& [start, end] : ranges) {
+        const double t = elements > 0 ? start + (end - start) * static_cast<double>(j) / elements
+                                      : start;
+        const double value = Coordinate(InterpolatedValueAtTime(t, false), component);
+        if (std::isnan(value)) continue;
+        sum += value;
+        if (deviations) {
+          const double deviation = Coordinate(InterpolatedValueAtTime(t, true), component);
+          if (!std::isnan(deviation)) deviation_sum += deviation;
+        }
+        ++count;
+      }
+      double mean = count > 0 ? sum / count : std::nan("");
+      double deviation = count > 0 ? deviation_sum / count : std::nan("");
+      if (!keep_base && unit) {
+        mean = unit->FromBase(mean);
+        deviation = unit->FromBase(deviation);
+      }
+      if (!deviations) {
+        PutExcelCell(lower, j, mean);
+      } else {
+        PutExcelCell(lower, j, mean - deviation);
+        PutExcelCell(upper, j, mean + deviation);
+      }
+    }
+  }
+
+  VUnit* unit = GetUnit();
+  const std::string unit_name = unit ? unit->GetName() : std::string();
+  if (!deviations) {
+    target.SetColumn(target.GetDataSheet(), target.GetFirstDataRow(), column, lower);
+    target.SetCell(target.GetDataSheet(), target.GetUnitRow(), column, unit_name);
+    return;
+  }
+  // Normals take two columns: the lower limits before the upper ones.
+  if (column == 1) {
+    plat::prompt::message_box(resources::ids::kDataExcelTooFewColumns, plat::prompt::kOk,
+                              plat::prompt::kIconWarning);
+    return;
+  }
+  VExcelExport::Worksheet* sheet = target.GetNormalSheet();
+  target.SetColumn(sheet, target.GetFirstDataRow(), column - 1, lower);
+  target.SetCell(sheet, target.GetUnitRow(), column - 1, unit_name);
+  target.SetColumn(sheet, target.GetFirstDataRow(), column, upper);
+  target.SetCell(sheet, target.GetUnitRow(), column, unit_name);
 }

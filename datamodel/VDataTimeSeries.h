@@ -16,10 +16,12 @@
 // User-interface thread only.
 
 #include <memory>
+#include <vector>
 
 #include "datamodel/VBoundingBox.h"
 #include "datamodel/VDataMultipleValue.h"
 #include "datamodel/VRange.h"
+#include "platform/office/Variant.h"
 
 class VDataTimeSeries : public VDataMultipleValue {
  public:
@@ -39,6 +41,14 @@ class VDataTimeSeries : public VDataMultipleValue {
   // series' event context; null without a context, without that cycle or without a value.
   virtual std::unique_ptr<VType> ValueAtCyclePercent(int32_t cycle, double percent,
                                                      bool deviation) const;
+  // Writes the curve resampled to the template's element count into the column of the series'
+  // name (with " (n)" for component n - 1 of a vector; component -1 for scalars): the mean, or
+  // with deviations the lower and upper limits in two columns of the normative sheet. Only the
+  // scalar and vector storage classes compute values; other kinds leave the cells empty. The
+  // attached function is let go at the end.
+  virtual void WriteToExcel(VExcelExport& target, int32_t component);
+  // The number as a cell; NaN is an empty text.
+  static void PutExcelCell(std::vector<plat::office::Variant>& cells, size_t row, double value);
 
   // The attached function's evaluation when there is one, else the stored sample.
   const VType& GetSample(int32_t frame, bool deviation) const;
@@ -48,6 +58,12 @@ class VDataTimeSeries : public VDataMultipleValue {
   // The colour of the next time-series graph trace (a cycle of ten of its own).
   static uint32_t NextTraceColour();
   static void ResetTraceColours();
+  // A graph trace of this series through the function (whose reference it takes over) in the
+  // next time-series colour. The caller holds the trace's first reference.
+  VVisual* CreateGraphTrace(VDataFunctionBase* function);
+  // Adds a graph trace through the attached function to the parent; the parent's reference
+  // keeps it. Used by the storage classes for the graph kind.
+  VVisual* AddGraphTrace(VVisual* parent);
 
   // The replacement of another series takes over that series' own time unit, redefined with
   // this series' sampling, so that everything that held the old unit keeps a valid one.

@@ -4,6 +4,9 @@
 #include <limits>
 #include <stdexcept>
 
+#include "datamodel/VDataClassFactory.h"
+#include "datamodel/VDataSource.h"
+#include "datamodel/VElementType.h"
 #include "datamodel/VHint.h"
 #include "datamodel/VNoValue.h"
 #include "datamodel/VTypeRegistry.h"
@@ -45,13 +48,29 @@ VRef<VDataBarElement> VDataTimeVectors::CreateInstance() const {
 }
 
 void VDataTimeVectors::SetMarkerMass(const VDouble& mass) {
-  if (mass.IsSet() && mass.GetValue() == 0.0) {
-    mass_ = VDouble();
-  } else {
-    mass_ = mass;
-  }
+  const bool set = mass.IsSet() && mass.GetValue() != 0.0;
+  if (set) AttachToMarkerCoM();
+  mass_ = set ? mass : VDouble();
   VHint hint(this);
   Notify(kCodeDataChanged, &hint);
+}
+
+void VDataTimeVectors::AttachToMarkerCoM() {
+  VTreeNode* owner = GetParent();
+  if (!owner) return;
+  VData* com = nullptr;
+  for (int32_t d = owner->GetDataCount() - 1; d >= 0 && !com; --d)
+    if (owner->GetData(d)->GetElementType() == element_type::kMarkerCoM) com = owner->GetData(d);
+  if (!com) {
+    // The centre of mass belongs to the subject model, which hands its class to the registry.
+    VRef<VData> made = VDataClassFactory::Get().CreateData(kMarkerCoMClass);
+    if (!made) return;
+    owner->AddData(made.get());
+    com = made.get();
+    if (VDataSource* source = owner->GetDataSource()) source->UpdateDataBar(owner, true);
+  }
+  // A trajectory that had no mass becomes one of the centre's sources.
+  if (!mass_.IsSet()) com->Observe(this);
 }
 
 bool VDataTimeVectors::RecentreOn() {
@@ -100,7 +119,7 @@ bool VDataTimeVectors::GetMinMax(VType& minimum, VType& maximum) const {
 
 void VDataTimeVectors::AppendValue(std::unique_ptr<VType> value,
                                    std::unique_ptr<VType> deviation) {
-  SetValueAt(GetValueCount(), std::move(value), std::move(deviation));
+  SetValueAt(GetStoredCount(), std::move(value), std::move(deviation));
 }
 
 void VDataTimeVectors::SetValueAt(int32_t index, std::unique_ptr<VType> value,
@@ -110,7 +129,7 @@ void VDataTimeVectors::SetValueAt(int32_t index, std::unique_ptr<VType> value,
   const auto* vector = dynamic_cast<const VVector*>(value.get());
   if (vector && vector->IsSet()) {
     VBoundingBox& bounds = GetMutableBounds();
-    if (GetValueCount() == 0 || !bounds.IsSet())
+    if (GetStoredCount() == 0 || !bounds.IsSet())
       bounds.Set(*vector, *vector);
     else
       bounds.Extend(*vector);
@@ -123,7 +142,7 @@ void VDataTimeVectors::SetValueAt(int32_t index, std::unique_ptr<VType> value,
     deviations_[at] = deviation->IsSet() ? ToSample(deviation->AsVVector().GetVector()) : kMissing;
     SetHasDeviations(true);
   }
-  if (index >= GetValueCount()) SetCount(index + 1);
+  if (index >= GetStoredCount()) SetCount(index + 1);
 }
 
 const VType& VDataTimeVectors::GetValueAt(int32_t index) const {
@@ -239,7 +258,7 @@ void VDataTimeVectors::Write(VObjectStreamer& stream) {
   SetStored(false);
   VDataTimeSeries::Write(stream);
   VUnitManager::Instance().WriteUnit(GetBounds().GetUnit(), stream);
-  const int32_t count = GetValueCount();
+  const int32_t count = GetStoredCount();
   auto write_samples = [&stream, count](auto&& sample_at) {
     for (int32_t i = 0; i < count; ++i) {
       const VType& sample = sample_at(i);
@@ -282,7 +301,7 @@ void VDataTimeVectors::Read(VObjectStreamer& stream) {
   // The bounds' unit travels with the bounds' own record; this reference is not used.
   if (VUnit* unused = units.ReadUnit(stream, false); unused && !units.Owns(unused))
     std::unique_ptr<VUnit> discard(unused);
-  const int32_t count = GetValueCount();
+  const int32_t count = GetStoredCount();
   auto read_samples = [&stream, count](std::vector<Sample>& samples) {
     samples.assign(static_cast<size_t>(std::max(count, 0)), kMissing);
     for (Sample& sample : samples) {
@@ -299,4 +318,13 @@ void VDataTimeVectors::Read(VObjectStreamer& stream) {
     deviations_.clear();
   mass_ = VDouble();
   if (version >= 2) mass_.Read(stream);
+}
+
+VVisual* VDataTimeVectors::CreateVisual(uint32_t view_kind, VVisual* parent) {
+  if (view_kind == kViewGraph) return AddGraphTrace(parent);
+  return nullptr;
+}
+
+void VDataTimeVectors::ExportToExcel(VExcelExport& target) {
+  for (int32_t component = 0; component < 3; ++component) WriteToExcel(target, component);
 }

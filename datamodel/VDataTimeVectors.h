@@ -25,8 +25,13 @@ class VDataTimeVectors : public VDataTimeSeries {
 
   explicit VDataTimeVectors(int32_t value_capacity = 0, int32_t deviation_capacity = 0);
 
+  // The class of the marker-based centre of mass that trajectories with a mass feed.
+  static constexpr const char* kMarkerCoMClass = "VDataMarkerCoM";
+
   const VDouble& GetMass() const { return mass_; }
-  // A mass of exactly 0 counts as none. Observers hear that the data changed.
+  // A mass of exactly 0 counts as none. A set mass makes the trajectory a source of its
+  // folder's marker-based centre of mass (element type 57), which is created there when the
+  // folder has none. Observers hear that the data changed.
   void SetMarkerMass(const VDouble& mass);
 
   // After the user confirms: every other trajectory of the first owner becomes relative to this
@@ -48,6 +53,11 @@ class VDataTimeVectors : public VDataTimeSeries {
   void AccumulateAt(int32_t frame, const VType& value, int32_t weight, const VType* deviation,
                     bool add) override;
 
+  // The curves of x, y and z into the columns "<name> (1)" to "<name> (3)".
+  void ExportToExcel(VExcelExport& target) override;
+  // A graph (kind 2) gets a graph trace.
+  VVisual* CreateVisual(uint32_t view_kind, VVisual* parent) override;
+
   std::string GetClassName() const override { return "VDataTimeVectors"; }
   VRef<VDataBarElement> CreateInstance() const override;
   void Read(VObjectStreamer& stream) override;
@@ -58,6 +68,8 @@ class VDataTimeVectors : public VDataTimeSeries {
 
  private:
   using Sample = std::array<float, 3>;
+
+  void AttachToMarkerCoM();
 
   std::vector<Sample> values_;
   std::vector<Sample> deviations_;

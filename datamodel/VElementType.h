@@ -35,7 +35,15 @@ inline constexpr uint32_t kAveraged = 36;
 inline constexpr uint32_t kAveragedNoStdev = 41;
 inline constexpr uint32_t kCalculated = 42;
 inline constexpr uint32_t kSegments = 43;
+inline constexpr uint32_t kMuscles = 44;
+inline constexpr uint32_t kWrapObjects = 45;
+inline constexpr uint32_t kSkeleton = 47;
 inline constexpr uint32_t kSegment = 48;
+inline constexpr uint32_t kMuscleSet = 49;
+inline constexpr uint32_t kJoint = 51;
+inline constexpr uint32_t kModelMarker = 52;
+inline constexpr uint32_t kSubjectParameters = 53;
+inline constexpr uint32_t kMarkerCoM = 57;
 // The highest type with a name of its own.
 inline constexpr uint32_t kLast = 57;
 

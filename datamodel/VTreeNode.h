@@ -168,6 +168,8 @@ class VTreeNode : public VDataBarElement {
  protected:
   // See Duplicate.
   VTreeNode(const VTreeNode& source);
+  // Whether the copy constructor copies children and data (folder kinds' Duplicate sets it).
+  void SetCopyContents(int32_t flag) { copy_contents_ = flag; }
   ~VTreeNode() override;
   // Whether the next copy made of this folder takes its contents; kinds set it around their
   // copy constructor in Duplicate and set it back after.

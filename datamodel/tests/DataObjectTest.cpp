@@ -7,6 +7,8 @@
 #include "datamodel/VDataMultipleValue.h"
 #include "datamodel/VDataSingleValue.h"
 #include "datamodel/VDouble.h"
+#include "datamodel/VElementType.h"
+#include "datamodel/VTreeNode.h"
 #include "datamodel/VNoValue.h"
 #include "datamodel/VString.h"
 #include "datamodel/VZeroValue.h"
@@ -235,6 +237,34 @@ TEST_F(DataObjectTest, ContextMenu_MultipleValueSaysNoDataUntilItHasValues) {
   data->BuildContextMenu(menu);
   EXPECT_EQ(menu.position_of(32836), -1);
   EXPECT_EQ(menu.text(32840, kByCommand), "Display as Text");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DataObjectTest, Description_NamesOriginSubjectSamplesAndPopulation) {
+  VRef<VTreeNode> root = MakeRef<VTreeNode>("Report", element_type::kNone);
+  VRef<VTreeNode> trial = MakeRef<VTreeNode>("Walk01", element_type::kFile);
+  VRef<VTreeNode> subject = MakeRef<VTreeNode>("Jane", element_type::kSubjectData);
+  root->AddChild(trial.get(), false);
+  trial->AddChild(subject.get(), false);
+  VRef<VDataMultipleValue> angles = MakeRef<VDataMultipleValue>();
+  angles->SetName("LKneeAngles");
+  for (int32_t i = 0; i < 3; ++i)
+    angles->SetValueAt(i, std::make_unique<VDouble>(i), std::make_unique<VDouble>(0.5));
+  angles->SetPopulation(4);
+  EXPECT_EQ(angles->GetDescription(),
+            "Data object: LKneeAngles\r\nSamples: 3\r\nAveraged population: 4\r\n");
+  subject->AddData(angles.get());
+  EXPECT_EQ(angles->GetDescription(),
+            "Data object: LKneeAngles\r\nData origin: Walk01\r\nSubject Name: Jane\r\n"
+            "Samples: 3\r\nAveraged population: 4\r\n");
+
+  VRef<VDataSingleValue> speed = MakeRef<VDataSingleValue>();
+  speed->SetName("Speed");
+  trial->AddData(speed.get());
+  EXPECT_EQ(speed->GetDescription(), "Speed\r\nData origin: Walk01\r\n");
 }
 
 }  // namespace

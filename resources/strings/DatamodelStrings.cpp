@@ -170,8 +170,27 @@ constexpr plat::res::StringEntry kStrings[] = {
     // Data objects.
     {33138, "Insert Table"},
     {33203, "Add to Graph"},
+    {33391, "CoM marker-based"},
+
+    // Segment folders.
+    {33330, "Set As Root Segment"},
+    {33331, "Set Parent Segment"},
+
+    // Document data.
+    {32844, "Insert RTF Text"},
+    {33020, "Insert Multimedia"},
+    {33155, "New RTF Name"},
+    {33162, "Insert Read-Only"},
+    {33250, "Create Copy"},
+    {52310, "Insert RTF Text"},
+    {52312, "Insert Multimedia"},
+    {52370, "Show Movie"},
+    {52371, "Show Movies"},
     {52007, "No data"},
     {52095, "Are you sure you want to recenter\non trajectory %s?"},
+    {52099,
+     "Insufficient number of columns in Excel template!\nRemember that you need two columns per\n"
+     "data object for Normals!"},
     {52308, "Display as Text"},
     {52309, "Display All"},
     {52350, "Show Object"},

@@ -50,6 +50,22 @@ inline constexpr uint32_t kDataDisplayAll = 52309;
 inline constexpr uint32_t kDataInsertTable = 33138;
 inline constexpr uint32_t kDataAddToGraph = 33203;
 inline constexpr uint32_t kDataConfirmRecentre = 52095;
+inline constexpr uint32_t kDataMarkerCoMName = 33391;
+
+// Segment folders.
+inline constexpr uint32_t kSegmentSetAsRoot = 33330;
+inline constexpr uint32_t kSegmentSetParent = 33331;
+
+// Document data.
+inline constexpr uint32_t kDocInsertMultimedia = 33020;
+inline constexpr uint32_t kDocNewRtfName = 33155;
+inline constexpr uint32_t kDocInsertReadOnly = 33162;
+inline constexpr uint32_t kDocCreateCopy = 33250;
+inline constexpr uint32_t kDocInsertRtfText = 52310;
+inline constexpr uint32_t kDocInsertMultimediaAll = 52312;
+inline constexpr uint32_t kDocShowMovie = 52370;
+inline constexpr uint32_t kDocShowMovies = 52371;
+inline constexpr uint32_t kDataExcelTooFewColumns = 52099;
 inline constexpr uint32_t kDataContextMenu = 36750;
 
 // Event contexts, events and gait cycles.

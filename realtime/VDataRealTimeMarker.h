@@ -1,0 +1,26 @@
+#pragma once
+// A live marker: a position in metres; component 3 is the presence flag (0 present).
+//
+// Record (version 1): version byte, the single-value record.
+//
+// User-interface thread only.
+
+#include "realtime/VDataRealTime.h"
+
+class VDataRealTimeMarker : public VDataRealTime {
+ public:
+  static constexpr uint8_t kOwnRecordVersion = 1;
+
+  VDataRealTimeMarker();
+
+  // 0, 1, 2: x, y, z (after z the value is set unless the vector is zero); 3: present when 0.
+  void SetComponent(double value, uint8_t component) override;
+
+  std::string GetClassName() const override { return "VDataRealTimeMarker"; }
+  VRef<VDataBarElement> CreateInstance() const override;
+  void Read(VObjectStreamer& stream) override;
+  void Write(VObjectStreamer& stream) override;
+
+ protected:
+  ~VDataRealTimeMarker() override;
+};

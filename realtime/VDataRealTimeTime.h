@@ -1,0 +1,30 @@
+#pragma once
+// The live frame time in seconds. It stores nothing: its record is empty.
+//
+// User-interface thread only.
+
+#include <cstdint>
+
+#include "realtime/VDataRealTime.h"
+
+class VDataRealTimeTime : public VDataRealTime {
+ public:
+  VDataRealTimeTime();
+
+  // The value becomes the number divided by the divisor; the whole frame number is published.
+  void SetComponent(double value, uint8_t component) override;
+  // The whole part of the last raw value, read by the live traces.
+  static int32_t GetLatestTime();
+  // The time is drawn as a single value.
+  VVisual* CreateVisual(uint32_t view_kind, VVisual* parent) override {
+    return VDataSingleValue::CreateVisual(view_kind, parent);
+  }
+
+  std::string GetClassName() const override { return "VDataRealTimeTime"; }
+  VRef<VDataBarElement> CreateInstance() const override;
+  void Read(VObjectStreamer&) override {}
+  void Write(VObjectStreamer&) override {}
+
+ protected:
+  ~VDataRealTimeTime() override;
+};

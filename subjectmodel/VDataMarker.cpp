@@ -1,0 +1,29 @@
+#include "subjectmodel/VDataMarker.h"
+
+#include "datamodel/VElementType.h"
+#include "foundation/VObjectStreamer.h"
+#include "subjectmodel/VModelRecords.h"
+
+VDataMarker::VDataMarker() { SetElementType(element_type::kModelMarker); }
+
+VDataMarker::~VDataMarker() = default;
+
+VRef<VDataBarElement> VDataMarker::CreateInstance() const { return MakeRef<VDataMarker>(); }
+
+void VDataMarker::Write(VObjectStreamer& stream) {
+  stream.WriteByte(kOwnRecordVersion);
+  VDataTimeSeries::Write(stream);
+  stream.WriteValue(position_);
+  stream.WriteDouble(radius_);
+  stream.WriteValue(colour_);
+  model_records::WriteReference(stream, source_path_);
+}
+
+void VDataMarker::Read(VObjectStreamer& stream) {
+  model_records::ReadVersion(stream, kOwnRecordVersion);
+  VDataTimeSeries::Read(stream);
+  stream.ReadValue(position_);
+  stream.ReadDouble(radius_);
+  stream.ReadValue(colour_);
+  source_path_ = model_records::ReadReference(stream);
+}
