@@ -23,14 +23,16 @@ class DataClassRegistryTest : public valuetest::ValueTest {
   }
 };
 
-TEST_F(DataClassRegistryTest, HoldsThirtySixPositionsInTheirFixedOrder) {
+// The thirty-six classes older programs create keep their order; the plain triple series follows.
+TEST_F(DataClassRegistryTest, HoldsThirtySixPositionsInTheirFixedOrderThenTheTripleSeries) {
   const std::vector<std::string> names = VDataClassRegistry::Instance().GetClassNames();
-  ASSERT_EQ(names.size(), 36u);
+  ASSERT_EQ(names.size(), 37u);
   EXPECT_EQ(names.front(), "VDataTimeVectors");
   EXPECT_EQ(names[2], "VTreeNode");
   EXPECT_EQ(names[8], "VDataMultipleValue");
   EXPECT_EQ(names[28], "VDataKinematicCharacter");
-  EXPECT_EQ(names.back(), "VDataMarkerCoM");
+  EXPECT_EQ(names[35], "VDataMarkerCoM");
+  EXPECT_EQ(names.back(), "VDataTimeVectorTriple");
 }
 
 TEST_F(DataClassRegistryTest, CreatesByExactNameAndChecksTheKind) {
