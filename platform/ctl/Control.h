@@ -57,6 +57,9 @@ class Control {
   virtual void paint(gfx::DeviceContext& dc) = 0;
   // What the control wants of the dialog keyboard (kGetDlgCode).
   virtual int32_t dialog_code() const { return 0; }
+  // Brings what depends on the content and size (scroll bars, the top row) up to date; called
+  // before each invalidate() and when the control is sized.
+  virtual void sync_layout() {}
 
   LResult default_proc(uint32_t message, WParam wparam, LParam lparam);
   // kCommand with the code to the parent.
