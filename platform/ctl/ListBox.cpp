@@ -31,6 +31,7 @@ void ListBox::sync_layout() { top_ = scroller_.update(items_.count(), per_page()
 
 void ListBox::reveal(int32_t index) {
   if (!items_.valid(index)) return;
+  sync_layout();
   int32_t top = scroller_.revealing(index, top_);
   if (top != top_) {
     top_ = top;

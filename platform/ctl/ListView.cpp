@@ -63,7 +63,24 @@ Rect ListView::row_rect(int32_t row) const {
   int32_t y = header_height() + (row - top_) * row_height();
   int32_t width = 0;
   for (const Column& c : columns_) width += c.width;
-  return {0, y, std::max(width, ui::client_rect(handle()).width()), y + row_height()};
+  return {0, y, std::max(width, scroller_.view_rect().width()), y + row_height()};
+}
+
+int32_t ListView::count_per_page() const {
+  return std::max((ui::client_rect(handle()).height() - header_height()) / row_height(), 1);
+}
+
+void ListView::sync_layout() { top_ = scroller_.update(count(), count_per_page(), top_); }
+
+bool ListView::ensure_visible(int32_t row) {
+  if (row < 0 || row >= count()) return false;
+  sync_layout();
+  int32_t top = scroller_.revealing(row, top_);
+  if (top != top_) {
+    top_ = top;
+    invalidate();
+  }
+  return true;
 }
 
 Rect ListView::cell_rect(int32_t row, int32_t column) const {
@@ -77,7 +94,7 @@ Rect ListView::cell_rect(int32_t row, int32_t column) const {
 ListHitTest ListView::hit_test(Point p) const {
   ListHitTest h;
   h.pt = p;
-  Rect c = ui::client_rect(handle());
+  Rect c = scroller_.view_rect();
   if (p.y < header_height()) {
     h.flags = lvht::kAbove;
     return h;
@@ -427,9 +444,35 @@ LResult ListView::on_message(uint32_t message, WParam wparam, LParam lparam) {
       else if (wparam == ui::vk::kHome) target = 0;
       else if (wparam == ui::vk::kEnd) target = count() - 1;
       else if (wparam == ui::vk::kSpace && focused >= 0 && (ex_style_ & lvs::kExCheckBoxes)) click_row(focused, true);
+      else if (wparam == ui::vk::kNext) target = std::min(std::max(focused, 0) + count_per_page() - 1, count() - 1);
+      else if (wparam == ui::vk::kPrior) target = std::max(focused - count_per_page() + 1, 0);
       if (target >= 0 && target != focused) click_row(target, false);
+      if (target >= 0) ensure_visible(target);
       return 0;
     }
+    case lvm::kEnsureVisible:
+      return ensure_visible(static_cast<int32_t>(wparam)) ? 1 : 0;
+    case lvm::kScroll: {
+      // Whole rows only: a part of a row rounds away from zero.
+      auto dy = static_cast<int32_t>(lparam);
+      int32_t rows = dy == 0 ? 0 : (dy + (dy > 0 ? row_height() - 1 : -(row_height() - 1))) / row_height();
+      top_ += rows;
+      invalidate();
+      return 1;
+    }
+    case lvm::kGetTopIndex:
+      return top_;
+    case lvm::kGetCountPerPage:
+      return count_per_page();
+    case ui::msg::kVScroll:
+      if (static_cast<Handle>(lparam) != scroller_.bar()) return 0;
+      top_ = scroller_.scrolled(wparam, top_);
+      invalidate();
+      return 0;
+    case ui::msg::kMouseWheel:
+      top_ = scroller_.wheeled(wparam, top_);
+      invalidate();
+      return 0;
     case ui::msg::kSetFocus:
     case ui::msg::kKillFocus:
       invalidate();
@@ -441,7 +484,7 @@ LResult ListView::on_message(uint32_t message, WParam wparam, LParam lparam) {
 
 void ListView::paint(gfx::DeviceContext& dc) {
   namespace dt = gfx::draw_text_flag;
-  Rect c = ui::client_rect(handle());
+  Rect c = scroller_.view_rect();
   CustomDrawRequest cd;
   cd.header.code = nm::kCustomDraw;
   cd.draw_stage = cdds::kPrePaint;

@@ -6,6 +6,9 @@
 // a click on a column's header tells kColumnClick. Painting asks the parent for custom draw per
 // row and, when the row's answer asks, per cell, so one cell can be coloured.
 //
+// Rows that do not fit bring a vertical scroll bar; the top row follows the bar, the mouse wheel,
+// kEnsureVisible and the focused row as the keys move it.
+//
 // Other view modes are drawn as the report.
 
 #include <cstdint>
@@ -14,6 +17,7 @@
 
 #include "platform/ctl/Control.h"
 #include "platform/ctl/OwnerDraw.h"
+#include "platform/ctl/RowScroller.h"
 
 namespace plat::gfx {
 class ImageList;
@@ -33,6 +37,8 @@ constexpr uint32_t kDeleteAllItems = 0x1009;
 constexpr uint32_t kGetNextItem = 0x100C;   // wparam: start (-1), lparam: lvni::
 constexpr uint32_t kGetItemRect = 0x100E;   // wparam: row, lparam: Rect*
 constexpr uint32_t kHitTest = 0x1012;       // lparam: ListHitTest*
+constexpr uint32_t kEnsureVisible = 0x1013;  // wparam: row, lparam: a partly shown row will do
+constexpr uint32_t kScroll = 0x1014;         // wparam: dx, lparam: dy in pixels
 constexpr uint32_t kGetColumn = 0x1019;
 constexpr uint32_t kSetColumn = 0x101A;
 constexpr uint32_t kInsertColumn = 0x101B;  // wparam: index, lparam: const ListColumn*
@@ -47,6 +53,8 @@ constexpr uint32_t kSortItems = 0x1030;     // wparam: the caller's value, lpara
 constexpr uint32_t kGetSelectedCount = 0x1032;
 constexpr uint32_t kSetExtendedStyle = 0x1036;  // wparam: mask, lparam: style
 constexpr uint32_t kGetExtendedStyle = 0x1037;
+constexpr uint32_t kGetTopIndex = 0x1027;
+constexpr uint32_t kGetCountPerPage = 0x1028;
 constexpr uint32_t kGetSubItemRect = 0x1038;  // wparam: row, lparam: Rect* whose top is the column
 constexpr uint32_t kSubItemHitTest = 0x1039;
 }  // namespace lvm
@@ -158,7 +166,7 @@ struct ListHitTest {
 
 class ListView : public Control {
  public:
-  explicit ListView(Handle window) : Control(window) {}
+  explicit ListView(Handle window) : Control(window), scroller_(window) {}
 
   int32_t count() const { return static_cast<int32_t>(rows_.size()); }
   int32_t column_count() const { return static_cast<int32_t>(columns_.size()); }
@@ -172,11 +180,18 @@ class ListView : public Control {
   Rect cell_rect(int32_t row, int32_t column) const;
   int32_t header_height() const;
   ListHitTest hit_test(Point p) const;
+  int32_t top_index() const { return top_; }
+  // Rows that fit whole below the header.
+  int32_t count_per_page() const;
+  // Scrolls as little as needed to show the row; false when there is no such row.
+  bool ensure_visible(int32_t row);
+  const RowScroller& scroller() const { return scroller_; }
 
  protected:
   LResult on_message(uint32_t message, WParam wparam, LParam lparam) override;
   void paint(gfx::DeviceContext& dc) override;
   int32_t dialog_code() const override;
+  void sync_layout() override;
 
  private:
   struct Column {
@@ -205,6 +220,7 @@ class ListView : public Control {
   int32_t top_ = 0;
   gfx::ImageList* images_ = nullptr;
   gfx::ImageList* state_images_ = nullptr;
+  RowScroller scroller_;
 };
 
 }  // namespace plat::ctl

@@ -11,6 +11,7 @@
 #include "platform/ctl/tests/CtlTest.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/Focus.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
@@ -138,6 +139,38 @@ TEST_F(ListViewTest, CheckBoxesToggleTheStateImage) {
   EXPECT_EQ(view->state(0) & lvis::kStateImageMask, 2u << 12) << "checked";
   click(list, {5, y});
   EXPECT_EQ(view->state(0) & lvis::kStateImageMask, 1u << 12);
+}
+
+TEST_F(ListViewTest, RowsThatOverflowScrollByBarWheelKeysAndEnsureVisible) {
+  for (int i = 0; i < 4; ++i) add(("T" + std::to_string(i)).c_str(), "1", "2", i);
+  settle();
+  EXPECT_FALSE(view->scroller().bar_shown());
+  for (int i = 4; i < 40; ++i) add(("T" + std::to_string(i)).c_str(), "1", "2", i);
+  settle();
+  ASSERT_TRUE(view->scroller().bar_shown());
+  auto per_page = static_cast<int32_t>(ui::send_message(list, lvm::kGetCountPerPage, 0, 0));
+  EXPECT_EQ(per_page, (190 - view->header_height()) / view->row_rect(0).height());
+  EXPECT_EQ(ui::send_message(list, lvm::kEnsureVisible, 30, 0), 1);
+  EXPECT_EQ(ui::send_message(list, lvm::kGetTopIndex, 0, 0), 30 - per_page + 1) << "the row shows at the bottom";
+  EXPECT_EQ(view->hit_test({20, view->row_rect(30).top + 2}).item, 30);
+  ui::send_message(list, lvm::kEnsureVisible, 2, 0);
+  EXPECT_EQ(ui::send_message(list, lvm::kGetTopIndex, 0, 0), 2);
+  // The bar's page-down and the wheel.
+  Rect b = ui::window_rect_in_parent(view->scroller().bar());
+  click(list, {b.left + 8, b.bottom - 30});
+  EXPECT_EQ(ui::send_message(list, lvm::kGetTopIndex, 0, 0), 2 + per_page);
+  ui::set_focus(list);
+  ui::inject_mouse_wheel(ui::client_to_screen(list, {20, 40}), 120);
+  ui::pump_pending();
+  EXPECT_EQ(ui::send_message(list, lvm::kGetTopIndex, 0, 0), 2 + per_page - 3);
+  // Keys move the focus and keep it in view.
+  key(ui::vk::kEnd);
+  EXPECT_EQ(ui::send_message(list, lvm::kGetTopIndex, 0, 0), 40 - per_page);
+  key(ui::vk::kHome);
+  EXPECT_EQ(ui::send_message(list, lvm::kGetTopIndex, 0, 0), 0);
+  ui::send_message(list, lvm::kScroll, 0, 5 * view->row_rect(0).height());
+  EXPECT_EQ(ui::send_message(list, lvm::kGetTopIndex, 0, 0), 5);
+  write_png("listview-scrolled");
 }
 
 }  // namespace

@@ -157,13 +157,13 @@ TEST_F(ScrollBarTest, ListBoxScrollsByItsBarTheWheelAndTheSelection) {
   key(ui::vk::kEnd);
   EXPECT_EQ(ui::send_message(list, lb::kGetTopIndex, 0, 0), 7);
   EXPECT_EQ(box->item_from_point({20, 4 * 16 + 2}), 11);
+  write_png("listbox-scrolled");
   // A top index past the last page is kept to it.
   ui::send_message(list, lb::kSetTopIndex, 10, 0);
   EXPECT_EQ(ui::send_message(list, lb::kGetTopIndex, 0, 0), 7);
   // Emptied, the bar goes.
   ui::send_message(list, lb::kResetContent, 0, 0);
   EXPECT_FALSE(box->scroller().bar_shown());
-  write_png("listbox-scrolled");
 }
 
 }  // namespace
