@@ -18,6 +18,7 @@
 #include "platform/ctl/ProgressBar.h"
 #include "platform/ctl/Trackbar.h"
 #include "platform/ctl/ScrollBar.h"
+#include "platform/ctl/Header.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/SystemColors.h"
@@ -65,6 +66,7 @@ const ClassEntry kClasses[] = {
     {"msctls_progress32", &make<ProgressBar>, 0},
     {"msctls_trackbar32", &make<Trackbar>, 0},
     {"ScrollBar", &make<ScrollBar>, ui::cs::kDblClks},
+    {"SysHeader32", &make<Header>, ui::cs::kDblClks},
 };
 
 ControlFactory factory_of(const std::string& class_name) {

@@ -6,6 +6,7 @@
 
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ctl/CustomDraw.h"
+#include "platform/ctl/Header.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Edge.h"
 #include "platform/gfx/ImageList.h"
@@ -584,19 +585,10 @@ void ListView::paint(gfx::DeviceContext& dc) {
     int32_t x = 0;
     dc.set_text_color(gfx::system_color(gfx::sys_color::BtnText));
     for (const Column& col : columns_) {
-      Rect h{x, 0, x + col.width, header_height()};
-      dc.fill_solid_rect(h, gfx::system_color(gfx::sys_color::BtnFace));
-      Rect e = h;
-      dc.draw_edge(e, gfx::edge::Raised, gfx::edge_side::Rect);
-      Rect t = h.inflated(-kCellPadding, 0);
-      dc.draw_text(col.text, t, align_of(col.format) | dt::VCenter | dt::SingleLine | dt::EndEllipsis);
+      Header::draw_item(dc, Rect{x, 0, x + col.width, header_height()}, col.text, col.format, false);
       x += col.width;
     }
-    if (x < c.right) {
-      Rect rest{x, 0, c.right, header_height()};
-      dc.fill_solid_rect(rest, gfx::system_color(gfx::sys_color::BtnFace));
-      dc.draw_edge(rest, gfx::edge::Raised, gfx::edge_side::Rect);
-    }
+    if (x < c.right) Header::draw_item(dc, Rect{x, 0, c.right, header_height()}, {}, hdf::kLeft, false);
   }
   if (wants & cdrf::kNotifyPostPaint) {
     CustomDrawRequest post;
