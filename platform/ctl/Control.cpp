@@ -19,6 +19,7 @@
 #include "platform/ctl/Trackbar.h"
 #include "platform/ctl/ScrollBar.h"
 #include "platform/ctl/Header.h"
+#include "platform/ctl/StatusBar.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/SystemColors.h"
@@ -67,6 +68,7 @@ const ClassEntry kClasses[] = {
     {"msctls_trackbar32", &make<Trackbar>, 0},
     {"ScrollBar", &make<ScrollBar>, ui::cs::kDblClks},
     {"SysHeader32", &make<Header>, ui::cs::kDblClks},
+    {"msctls_statusbar32", &make<StatusBar>, ui::cs::kDblClks},
 };
 
 ControlFactory factory_of(const std::string& class_name) {
