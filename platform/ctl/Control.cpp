@@ -20,6 +20,7 @@
 #include "platform/ctl/ScrollBar.h"
 #include "platform/ctl/Header.h"
 #include "platform/ctl/StatusBar.h"
+#include "platform/ctl/ToolTip.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/SystemColors.h"
@@ -69,6 +70,7 @@ const ClassEntry kClasses[] = {
     {"ScrollBar", &make<ScrollBar>, ui::cs::kDblClks},
     {"SysHeader32", &make<Header>, ui::cs::kDblClks},
     {"msctls_statusbar32", &make<StatusBar>, ui::cs::kDblClks},
+    {"tooltips_class32", &make<ToolTip>, 0},
 };
 
 ControlFactory factory_of(const std::string& class_name) {
