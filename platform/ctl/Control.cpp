@@ -21,6 +21,7 @@
 #include "platform/ctl/Header.h"
 #include "platform/ctl/StatusBar.h"
 #include "platform/ctl/ToolTip.h"
+#include "platform/ctl/Toolbar.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/SystemColors.h"
@@ -71,6 +72,7 @@ const ClassEntry kClasses[] = {
     {"SysHeader32", &make<Header>, ui::cs::kDblClks},
     {"msctls_statusbar32", &make<StatusBar>, ui::cs::kDblClks},
     {"tooltips_class32", &make<ToolTip>, 0},
+    {"ToolbarWindow32", &make<Toolbar>, ui::cs::kDblClks},
 };
 
 ControlFactory factory_of(const std::string& class_name) {
