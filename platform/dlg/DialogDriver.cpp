@@ -114,12 +114,14 @@ bool DialogDriver::click(int32_t id) {
   return true;
 }
 
-void DialogDriver::press_key(uint32_t virtual_key, bool shift) {
+void DialogDriver::press_key(uint32_t virtual_key, bool shift, bool control) {
   driven_ = true;
+  if (control) ui::inject_key_down(ui::vk::kControl);
   if (shift) ui::inject_key_down(ui::vk::kShift);
   ui::inject_key_down(virtual_key);
   ui::inject_key_up(virtual_key);
   if (shift) ui::inject_key_up(ui::vk::kShift);
+  if (control) ui::inject_key_up(ui::vk::kControl);
   pump();
 }
 
