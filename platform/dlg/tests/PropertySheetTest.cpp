@@ -12,6 +12,7 @@
 #include "platform/dlg/PropertySheet.h"
 #include "platform/res/DialogTemplate.h"
 #include "platform/res/WindowStyles.h"
+#include "platform/dlg/tests/ExchangeTexts.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Window.h"
@@ -70,7 +71,13 @@ class NumberPage : public PropertyPage {
   int32_t edit_id_;
 };
 
-using PropertySheetTest = testkit::Fixture;
+class PropertySheetTest : public testkit::Fixture {
+ protected:
+  void SetUp() override {
+    testkit::Fixture::SetUp();
+    test::install_exchange_texts();
+  }
+};
 
 TEST_F(PropertySheetTest, PagesAreMadeWhenFirstShownAndTheActivePageIsKept) {
   NumberPage rate(501, "Rate", 1101), frames(502, "Frames", 1102), gain(503, "Gain", 1103), offset(504, "Offset", 1104);
@@ -114,7 +121,7 @@ TEST_F(PropertySheetTest, PageWithABadValueCannotBeLeft) {
     EXPECT_TRUE(d.select(PropertySheet::kTabId, 0));
     d.click(kIdCancel);
   });
-  prompts().expect_message_box().with_text("between 1 and 1000");
+  prompts().expect_message_box(kIdParseIntRange).with_text("between 1 and 1000");
   EXPECT_EQ(sheet.do_modal(), kIdCancel);
   EXPECT_EQ(sheet.active_index(), 0);
   EXPECT_EQ(frames.applied, 0);
