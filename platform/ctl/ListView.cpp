@@ -59,19 +59,40 @@ uint32_t ListView::state(int32_t row) const {
   return row >= 0 && row < count() ? rows_[static_cast<size_t>(row)].state : 0;
 }
 
+namespace {
+constexpr int32_t kColumnLine = 8;  // pixels a click on the horizontal bar's arrow moves
+}  // namespace
+
+ListView::ListView(Handle window)
+    : Control(window), scroller_(window), columns_scroller_(window, true, kColumnLine) {
+  scroller_.pair_with(&columns_scroller_);
+  columns_scroller_.pair_with(&scroller_);
+}
+
+int32_t ListView::columns_width() const {
+  int32_t width = 0;
+  for (const Column& c : columns_) width += c.width;
+  return width;
+}
+
 Rect ListView::row_rect(int32_t row) const {
   if (row < top_ || row >= count()) return {};
   int32_t y = header_height() + (row - top_) * row_height();
-  int32_t width = 0;
-  for (const Column& c : columns_) width += c.width;
-  return {0, y, std::max(width, scroller_.view_rect().width()), y + row_height()};
+  int32_t width = std::max(columns_width(), scroller_.view_rect().width() + scroll_x_);
+  return {-scroll_x_, y, width - scroll_x_, y + row_height()};
 }
 
 int32_t ListView::count_per_page() const {
-  return std::max((ui::client_rect(handle()).height() - header_height()) / row_height(), 1);
+  return std::max((scroller_.view_rect().height() - header_height()) / row_height(), 1);
 }
 
-void ListView::sync_layout() { top_ = scroller_.update(count(), count_per_page(), top_); }
+void ListView::sync_layout() {
+  // Each bar's need depends on the other's room: twice settles it.
+  for (int pass = 0; pass < 2; ++pass) {
+    top_ = scroller_.update(count(), count_per_page(), top_);
+    scroll_x_ = columns_scroller_.update(columns_width(), scroller_.view_rect().width(), scroll_x_);
+  }
+}
 
 bool ListView::ensure_visible(int32_t row) {
   if (row < 0 || row >= count()) return false;
@@ -87,7 +108,7 @@ bool ListView::ensure_visible(int32_t row) {
 Rect ListView::cell_rect(int32_t row, int32_t column) const {
   Rect r = row_rect(row);
   if (r.height() == 0 || column < 0 || column >= column_count()) return {};
-  int32_t x = 0;
+  int32_t x = -scroll_x_;
   for (int32_t i = 0; i < column; ++i) x += columns_[static_cast<size_t>(i)].width;
   return {x, r.top, x + columns_[static_cast<size_t>(column)].width, r.bottom};
 }
@@ -110,13 +131,15 @@ ListHitTest ListView::hit_test(Point p) const {
     return h;
   }
   h.item = row;
+  // In the columns' own coordinates, as far as they are scrolled.
+  int32_t px = p.x + scroll_x_;
   int32_t x = 0;
   for (int32_t i = 0; i < column_count(); ++i) {
     int32_t w = columns_[static_cast<size_t>(i)].width;
-    if (p.x >= x && p.x < x + w) h.sub_item = i;
+    if (px >= x && px < x + w) h.sub_item = i;
     x += w;
   }
-  if (p.x >= x) {
+  if (px >= x || p.x >= c.right) {
     h.flags = lvht::kNowhere;
     h.item = -1;
     return h;
@@ -124,14 +147,14 @@ ListHitTest ListView::hit_test(Point p) const {
   int32_t left = 0;
   if (state_images_ || (ex_style_ & lvs::kExCheckBoxes)) {
     left += state_images_ ? state_images_->image_size().cx : 16;
-    if (p.x < left && h.sub_item == 0) {
+    if (px < left && h.sub_item == 0) {
       h.flags = lvht::kOnItemStateIcon;
       return h;
     }
   }
   if (images_) {
     left += images_->image_size().cx;
-    if (p.x < left && h.sub_item == 0) {
+    if (px < left && h.sub_item == 0) {
       h.flags = lvht::kOnItemIcon;
       return h;
     }
@@ -421,7 +444,7 @@ LResult ListView::on_message(uint32_t message, WParam wparam, LParam lparam) {
       ui::set_focus(handle());
       ListHitTest h = hit_test(ui::point_of(lparam));
       if (ui::point_of(lparam).y < header_height()) {
-        int32_t x = 0;
+        int32_t x = -scroll_x_;
         for (int32_t i = 0; i < column_count(); ++i) {
           int32_t w = columns_[static_cast<size_t>(i)].width;
           if (ui::point_of(lparam).x >= x && ui::point_of(lparam).x < x + w) {
@@ -454,6 +477,7 @@ LResult ListView::on_message(uint32_t message, WParam wparam, LParam lparam) {
     case lvm::kEnsureVisible:
       return ensure_visible(static_cast<int32_t>(wparam)) ? 1 : 0;
     case lvm::kScroll: {
+      scroll_x_ += static_cast<int32_t>(static_cast<intptr_t>(wparam));
       // Whole rows only: a part of a row rounds away from zero.
       auto dy = static_cast<int32_t>(lparam);
       int32_t rows = dy == 0 ? 0 : (dy + (dy > 0 ? row_height() - 1 : -(row_height() - 1))) / row_height();
@@ -468,6 +492,11 @@ LResult ListView::on_message(uint32_t message, WParam wparam, LParam lparam) {
     case ui::msg::kVScroll:
       if (static_cast<Handle>(lparam) != scroller_.bar()) return 0;
       top_ = scroller_.scrolled(wparam, top_);
+      invalidate();
+      return 0;
+    case ui::msg::kHScroll:
+      if (static_cast<Handle>(lparam) != columns_scroller_.bar()) return 0;
+      scroll_x_ = columns_scroller_.scrolled(wparam, scroll_x_);
       invalidate();
       return 0;
     case ui::msg::kMouseWheel:
@@ -582,7 +611,7 @@ void ListView::paint(gfx::DeviceContext& dc) {
     }
   }
   if (header_height() > 0) {
-    int32_t x = 0;
+    int32_t x = -scroll_x_;
     dc.set_text_color(gfx::system_color(gfx::sys_color::BtnText));
     for (const Column& col : columns_) {
       Header::draw_item(dc, Rect{x, 0, x + col.width, header_height()}, col.text, col.format, false);

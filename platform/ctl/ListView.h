@@ -7,7 +7,8 @@
 // row and, when the row's answer asks, per cell, so one cell can be coloured.
 //
 // Rows that do not fit bring a vertical scroll bar; the top row follows the bar, the mouse wheel,
-// kEnsureVisible and the focused row as the keys move it.
+// kEnsureVisible and the focused row as the keys move it. Columns wider than the view bring a
+// horizontal one, which moves the rows and the header row together.
 //
 // Other view modes are drawn as the report.
 
@@ -166,7 +167,7 @@ struct ListHitTest {
 
 class ListView : public Control {
  public:
-  explicit ListView(Handle window) : Control(window), scroller_(window) {}
+  explicit ListView(Handle window);
 
   int32_t count() const { return static_cast<int32_t>(rows_.size()); }
   int32_t column_count() const { return static_cast<int32_t>(columns_.size()); }
@@ -186,6 +187,9 @@ class ListView : public Control {
   // Scrolls as little as needed to show the row; false when there is no such row.
   bool ensure_visible(int32_t row);
   const RowScroller& scroller() const { return scroller_; }
+  const RowScroller& column_scroller() const { return columns_scroller_; }
+  // How far the columns are scrolled to the left, in pixels.
+  int32_t scroll_x() const { return scroll_x_; }
 
  protected:
   LResult on_message(uint32_t message, WParam wparam, LParam lparam) override;
@@ -220,7 +224,11 @@ class ListView : public Control {
   int32_t top_ = 0;
   gfx::ImageList* images_ = nullptr;
   gfx::ImageList* state_images_ = nullptr;
+  int32_t columns_width() const;
+
   RowScroller scroller_;
+  RowScroller columns_scroller_;
+  int32_t scroll_x_ = 0;
 };
 
 }  // namespace plat::ctl

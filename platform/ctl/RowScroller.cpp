@@ -13,12 +13,14 @@ namespace {
 constexpr int32_t kWheelDelta = 120;  // one notch of the wheel
 constexpr int32_t kWheelLines = 3;
 
-Rect bar_place(Handle owner) {
-  Rect c = ui::client_rect(owner);
-  return {std::max(c.left, c.right - ScrollBar::kThickness), c.top, c.right, c.bottom};
-}
-
 }  // namespace
+
+Rect RowScroller::bar_place() const {
+  Rect c = ui::client_rect(owner_);
+  int32_t corner = other_ && other_->bar_shown() ? ScrollBar::kThickness : 0;
+  if (horizontal_) return {c.left, std::max(c.top, c.bottom - ScrollBar::kThickness), std::max(c.left, c.right - corner), c.bottom};
+  return {std::max(c.left, c.right - ScrollBar::kThickness), c.top, c.right, std::max(c.top, c.bottom - corner)};
+}
 
 bool RowScroller::bar_shown() const {
   return bar_ && (ui::window_style(bar_) & ui::ws::kVisible) != 0;
@@ -26,7 +28,11 @@ bool RowScroller::bar_shown() const {
 
 Rect RowScroller::view_rect() const {
   Rect c = ui::client_rect(owner_);
-  if (bar_shown()) c.right = std::max(c.left, c.right - ScrollBar::kThickness);
+  for (const RowScroller* s : {this, other_}) {
+    if (!s || !s->bar_shown()) continue;
+    if (s->horizontal_) c.bottom = std::max(c.top, c.bottom - ScrollBar::kThickness);
+    else c.right = std::max(c.left, c.right - ScrollBar::kThickness);
+  }
   return c;
 }
 
@@ -39,13 +45,13 @@ int32_t RowScroller::update(int32_t total, int32_t per_page, int32_t top) {
   if (overflow && !bar_) {
     ui::WindowSpec spec;
     spec.class_name = "ScrollBar";
-    spec.style = ui::ws::kChild | sbs::kVert;
+    spec.style = ui::ws::kChild | (horizontal_ ? sbs::kHorz : sbs::kVert);
     spec.parent = owner_;
-    spec.rect = bar_place(owner_);
+    spec.rect = bar_place();
     bar_ = ui::create_window(std::move(spec));
   }
   if (!bar_) return top;
-  if (ui::window_rect_in_parent(bar_) != bar_place(owner_)) ui::move_window(bar_, bar_place(owner_));
+  if (ui::window_rect_in_parent(bar_) != bar_place()) ui::move_window(bar_, bar_place());
   ScrollInfo info;
   info.mask = sif::kAll;
   info.min = 0;
@@ -70,7 +76,7 @@ int32_t RowScroller::scrolled(ui::WParam wparam, int32_t top) const {
     info.mask = sif::kTrackPos;
     if (ui::send_message(bar_, sbm::kGetScrollInfo, 0, reinterpret_cast<LParam>(&info))) track = info.track_pos;
   }
-  return range.target(ui::low_word(wparam), 1, track);
+  return range.target(ui::low_word(wparam), line_, track);
 }
 
 int32_t RowScroller::wheeled(ui::WParam wparam, int32_t top) {

@@ -5,6 +5,9 @@
 // the bar's scroll codes and the mouse wheel into a new top, and finds the top that brings a row
 // into view.
 //
+// A horizontal scroller does the same along the bottom edge in pixels (a list view's columns
+// wider than the view). Paired, the two bars leave each other their corner.
+//
 // Belongs to its control's thread.
 
 #include <cstdint>
@@ -16,18 +19,22 @@ namespace plat::ctl {
 
 class RowScroller {
  public:
-  explicit RowScroller(Handle owner) : owner_(owner) {}
+  explicit RowScroller(Handle owner, bool horizontal = false, int32_t line = 1)
+      : owner_(owner), horizontal_(horizontal), line_(line) {}
+  // The other bar of the same control, whose room this one leaves.
+  void pair_with(const RowScroller* other) { other_ = other; }
   RowScroller(const RowScroller&) = delete;
   RowScroller& operator=(const RowScroller&) = delete;
 
   // Rows in all and rows that fit; shows or hides the bar and returns the top kept in range.
   int32_t update(int32_t total, int32_t per_page, int32_t top);
-  // The client area that the rows may use (without the bar).
+  // The client area that the rows may use (without the bars).
   Rect view_rect() const;
   bool bar_shown() const;
   Handle bar() const { return bar_; }
 
-  // The top after a kVScroll from the bar (its first parameter), a line being one row.
+  // The top after a kVScroll (kHScroll) from the bar (its first parameter), a line being one row
+  // (the scroller's line of pixels).
   int32_t scrolled(ui::WParam wparam, int32_t top) const;
   // The top after a kMouseWheel (its first parameter): three rows a notch.
   int32_t wheeled(ui::WParam wparam, int32_t top);
@@ -37,7 +44,12 @@ class RowScroller {
   int32_t per_page() const { return per_page_; }
 
  private:
+  Rect bar_place() const;
+
   Handle owner_;
+  bool horizontal_ = false;
+  int32_t line_ = 1;
+  const RowScroller* other_ = nullptr;
   Handle bar_ = kNullHandle;
   int32_t total_ = 0;
   int32_t per_page_ = 1;

@@ -173,5 +173,39 @@ TEST_F(ListViewTest, RowsThatOverflowScrollByBarWheelKeysAndEnsureVisible) {
   write_png("listview-scrolled");
 }
 
+TEST_F(ListViewTest, ColumnsWiderThanTheViewScrollSidewaysWithTheirHeader) {
+  for (int i = 0; i < 3; ++i) add(("T" + std::to_string(i)).c_str(), "1.0", "100", i);
+  settle();
+  EXPECT_FALSE(view->column_scroller().bar_shown()) << "270 pixels of columns fit in 290";
+  int32_t rows_before = view->count_per_page();
+  ui::send_message(list, lvm::kSetColumnWidth, 2, 200);
+  settle();
+  ASSERT_TRUE(view->column_scroller().bar_shown());
+  EXPECT_FALSE(view->scroller().bar_shown());
+  EXPECT_LT(view->count_per_page(), rows_before) << "the bar takes its height from the rows";
+  // The right arrow moves the columns a few pixels; a page click a view's width.
+  Rect b = ui::window_rect_in_parent(view->column_scroller().bar());
+  click(list, {b.right - 3, b.top + 8});
+  EXPECT_EQ(view->scroll_x(), 8);
+  click(list, {b.right - 30, b.top + 8});
+  EXPECT_EQ(view->scroll_x(), 380 - 290) << "no further than the last column's end";
+  // Cells, hit tests and the header row move together.
+  EXPECT_EQ(view->cell_rect(0, 1).left, 90 - 90);
+  ListHitTest h;
+  h.pt = {5, view->row_rect(0).top + 3};
+  ui::send_message(list, lvm::kSubItemHitTest, 0, reinterpret_cast<LParam>(&h));
+  EXPECT_EQ(h.sub_item, 1);
+  codes.clear();
+  click(list, {5, 5});
+  ASSERT_FALSE(codes.empty());
+  EXPECT_EQ(codes.front(), lvn::kColumnClick);
+  write_png("listview-scrolled-sideways");
+  // Narrowed again, the bar goes and the columns come back to the left.
+  ui::send_message(list, lvm::kSetColumnWidth, 2, 90);
+  settle();
+  EXPECT_FALSE(view->column_scroller().bar_shown());
+  EXPECT_EQ(view->scroll_x(), 0);
+}
+
 }  // namespace
 }  // namespace plat::ctl::test
