@@ -6,7 +6,9 @@
 // in the second) or kNotify (a NotifyHeader record).
 //
 // register_controls() registers the control classes ("Static", "Button", "Edit", "ListBox",
-// "ComboBox", "SysTabControl32", ...) once per process; creating a dialog does it too.
+// "ComboBox", "SysTabControl32", "SysTreeView32", "SysListView32", "msctls_progress32",
+// "msctls_trackbar32", "ScrollBar", "SysHeader32", "msctls_statusbar32", "tooltips_class32",
+// "ToolbarWindow32") once per process; creating a dialog does it too.
 //
 // A control belongs to its window's thread.
 
