@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
+#include "platform/ui/Snapshot.h"
 #include "platform/ui/Window.h"
 
 namespace plat::ctl::test {
@@ -123,6 +125,7 @@ TEST_F(ComboBoxTest, OwnerDrawnComboMeasuresAndDrawsItemsAndTheSelectionField) {
   Rect f = c->field_rect();
   EXPECT_EQ(surface->pixel(f.left + f.width() / 2, f.top + f.height() / 2) & 0xFFFFFF, 0x00FF00u);
   EXPECT_EQ(ui::send_message(combo, cb::kGetItemData, 1, 0), 0x00FF00);
+  write_png("combo-owner-drawn");
 }
 
 TEST_F(ComboBoxTest, LongDroppedListScrollsAndOpensOnTheSelection) {
@@ -141,6 +144,10 @@ TEST_F(ComboBoxTest, LongDroppedListScrollsAndOpensOnTheSelection) {
   int32_t per_page = list->scroller().per_page();
   EXPECT_LT(per_page, 20);
   EXPECT_EQ(list->top_index(), 15 - per_page + 1) << "the selection shows";
+  // The dropped list is a pop-up of its own, pictured apart from the parent.
+  if (const char* keep = std::getenv("KORVATH_PICTURES")) {
+    ui::write_window_png(c->dropped_list(), std::string(keep) + "/combo-dropped.png");
+  }
   // The bar's up arrow, then the wheel.
   Rect b = ui::window_rect_in_parent(list->scroller().bar());
   click(c->dropped_list(), {b.left + 8, b.top + 3});
