@@ -15,7 +15,9 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
+#include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 
 namespace plat::ctl {
@@ -92,6 +94,57 @@ void ListView::sync_layout() {
     top_ = scroller_.update(count(), count_per_page(), top_);
     scroll_x_ = columns_scroller_.update(columns_width(), scroller_.view_rect().width(), scroll_x_);
   }
+  sync_header();
+}
+
+void ListView::sync_header() {
+  if (!header_ || !ui::is_window(header_)) return;
+  auto have = static_cast<int32_t>(ui::send_message(header_, hdm::kGetItemCount, 0, 0));
+  for (int32_t i = have; i > column_count(); --i) ui::send_message(header_, hdm::kDeleteItem, static_cast<WParam>(i - 1), 0);
+  for (int32_t i = 0; i < column_count(); ++i) {
+    const Column& col = columns_[static_cast<size_t>(i)];
+    HeaderItem want;
+    want.mask = hdi::kText | hdi::kWidth | hdi::kFormat;
+    want.text = const_cast<char*>(col.text.c_str());
+    want.width = col.width;
+    if (i >= have) {
+      want.format = (col.format & hdf::kJustifyMask) | hdf::kString;
+      ui::send_message(header_, hdm::kInsertItem, static_cast<WParam>(i), reinterpret_cast<LParam>(&want));
+      continue;
+    }
+    auto* h = dynamic_cast<Header*>(Control::from_handle(header_));
+    HeaderItem now;
+    now.mask = hdi::kFormat | hdi::kWidth;
+    ui::send_message(header_, hdm::kGetItem, static_cast<WParam>(i), reinterpret_cast<LParam>(&now));
+    // The column gives the alignment; what else the header shows (sort arrows) stays.
+    want.format = (now.format & ~hdf::kJustifyMask) | (col.format & hdf::kJustifyMask);
+    if (now.width != want.width || now.format != want.format || (h && h->text(i) != col.text)) {
+      ui::send_message(header_, hdm::kSetItem, static_cast<WParam>(i), reinterpret_cast<LParam>(&want));
+    }
+  }
+  // The header moves sideways with the columns and reaches the view's right edge.
+  int32_t right = std::max(columns_width(), scroller_.view_rect().width() + scroll_x_) - scroll_x_;
+  Rect place{-scroll_x_, 0, right, header_height()};
+  if (ui::window_rect_in_parent(header_) != place) ui::move_window(header_, place);
+}
+
+LResult ListView::on_header_notify(WParam wparam, LParam lparam) {
+  auto* n = reinterpret_cast<HeaderNotify*>(lparam);
+  if (n->header.code == hdn::kItemClick) {
+    notify_list(lvn::kColumnClick, -1, n->item, 0, 0, 0);
+    return 0;
+  }
+  // The rest reach the list's parent as they are; its answer stands.
+  Handle owner = parent();
+  LResult answer = owner ? ui::send_message(owner, ui::msg::kNotify, wparam, lparam) : 0;
+  if (n->header.code == hdn::kItemChanged && n->item >= 0 && n->item < column_count()) {
+    HeaderItem now;
+    now.mask = hdi::kWidth;
+    ui::send_message(header_, hdm::kGetItem, static_cast<WParam>(n->item), reinterpret_cast<LParam>(&now));
+    columns_[static_cast<size_t>(n->item)].width = now.width;
+    invalidate();
+  }
+  return answer;
 }
 
 bool ListView::ensure_visible(int32_t row) {
@@ -265,6 +318,23 @@ void ListView::click_row(int32_t row, bool toggle_check) {
 
 LResult ListView::on_message(uint32_t message, WParam wparam, LParam lparam) {
   switch (message) {
+    case ui::msg::kCreate:
+      if (!(style() & lvs::kNoColumnHeader)) {
+        ui::WindowSpec spec;
+        spec.class_name = "SysHeader32";
+        spec.style = ui::ws::kChild | ui::ws::kVisible | hds::kButtons;
+        spec.parent = handle();
+        spec.rect = Rect{0, 0, ui::client_rect(handle()).width(), header_height()};
+        header_ = ui::create_window(std::move(spec));
+      }
+      return 0;
+    case lvm::kGetHeader:
+      return static_cast<LResult>(header_);
+    case ui::msg::kNotify:
+      if (header_ && lparam && reinterpret_cast<const NotifyHeader*>(lparam)->from == header_) {
+        return on_header_notify(wparam, lparam);
+      }
+      return 0;
     case lvm::kGetItemCount:
       return count();
     case lvm::kInsertItem:
@@ -610,7 +680,7 @@ void ListView::paint(gfx::DeviceContext& dc) {
       dc.fill_solid_rect(Rect{rr.left, rr.bottom - 1, rr.right, rr.bottom}, gfx::system_color(gfx::sys_color::BtnFace));
     }
   }
-  if (header_height() > 0) {
+  if (header_height() > 0 && !header_) {
     int32_t x = -scroll_x_;
     dc.set_text_color(gfx::system_color(gfx::sys_color::BtnText));
     for (const Column& col : columns_) {

@@ -6,6 +6,11 @@
 // a click on a column's header tells kColumnClick. Painting asks the parent for custom draw per
 // row and, when the row's answer asks, per cell, so one cell can be coloured.
 //
+// The header row is a header control of its own (kGetHeader), kept to the columns: dragging a
+// divider there resizes the column, and the header's notifications reach the list's parent as
+// the system's lists pass them on (a click on a caption becomes kColumnClick). Sort arrows and
+// other header formats set through it stay.
+//
 // Rows that do not fit bring a vertical scroll bar; the top row follows the bar, the mouse wheel,
 // kEnsureVisible and the focused row as the keys move it. Columns wider than the view bring a
 // horizontal one, which moves the rows and the header row together.
@@ -46,6 +51,7 @@ constexpr uint32_t kInsertColumn = 0x101B;  // wparam: index, lparam: const List
 constexpr uint32_t kDeleteColumn = 0x101C;
 constexpr uint32_t kGetColumnWidth = 0x101D;
 constexpr uint32_t kSetColumnWidth = 0x101E;
+constexpr uint32_t kGetHeader = 0x101F;
 constexpr uint32_t kSetItemState = 0x102B;  // wparam: row (-1: all), lparam: ListItemRecord*
 constexpr uint32_t kGetItemState = 0x102C;  // wparam: row, lparam: mask
 constexpr uint32_t kGetItemText = 0x102D;   // wparam: row, lparam: ListItemRecord*
@@ -225,10 +231,14 @@ class ListView : public Control {
   gfx::ImageList* images_ = nullptr;
   gfx::ImageList* state_images_ = nullptr;
   int32_t columns_width() const;
+  // Brings the header control's items and place in line with the columns.
+  void sync_header();
+  LResult on_header_notify(WParam wparam, LParam lparam);
 
   RowScroller scroller_;
   RowScroller columns_scroller_;
   int32_t scroll_x_ = 0;
+  Handle header_ = kNullHandle;
 };
 
 }  // namespace plat::ctl

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/ctl/CustomDraw.h"
+#include "platform/ctl/Header.h"
 #include "platform/ctl/ListView.h"
 #include "platform/ctl/tests/CtlTest.h"
 #include "platform/gfx/Bitmap.h"
@@ -205,6 +206,46 @@ TEST_F(ListViewTest, ColumnsWiderThanTheViewScrollSidewaysWithTheirHeader) {
   settle();
   EXPECT_FALSE(view->column_scroller().bar_shown());
   EXPECT_EQ(view->scroll_x(), 0);
+}
+
+TEST_F(ListViewTest, HeaderRowIsAHeaderWhoseDividersResizeTheColumns) {
+  add("Walk 1", "1.2", "108", 1);
+  auto header = static_cast<Handle>(ui::send_message(list, lvm::kGetHeader, 0, 0));
+  ASSERT_NE(header, kNullHandle);
+  settle();
+  EXPECT_EQ(ui::send_message(header, hdm::kGetItemCount, 0, 0), 3);
+  // Dragging the first divider 40 pixels widens the first column, and the cells follow.
+  ui::inject_drag(ui::MouseButton::Left, ui::client_to_screen(header, {90, 8}), ui::client_to_screen(header, {130, 8}));
+  ui::pump_pending();
+  EXPECT_EQ(ui::send_message(list, lvm::kGetColumnWidth, 0, 0), 130);
+  EXPECT_EQ(view->cell_rect(0, 1).left, 130);
+  // The parent hears the header's own notifications and may stop a resize.
+  std::vector<uint32_t> heard;
+  on_notify = nullptr;
+  handler = [&](uint32_t message, WParam, LParam lparam) -> std::optional<LResult> {
+    if (message != ui::msg::kNotify) return std::nullopt;
+    auto* n = reinterpret_cast<NotifyHeader*>(lparam);
+    if (n->from == header) heard.push_back(n->code);
+    return n->code == hdn::kBeginTrack ? 1 : 0;
+  };
+  clock().advance(1000);
+  ui::inject_drag(ui::MouseButton::Left, ui::client_to_screen(header, {130, 8}), ui::client_to_screen(header, {60, 8}));
+  ui::pump_pending();
+  EXPECT_EQ(heard, (std::vector<uint32_t>{hdn::kBeginTrack}));
+  EXPECT_EQ(ui::send_message(list, lvm::kGetColumnWidth, 0, 0), 130);
+  // A sort arrow set through the header stays while the columns change.
+  HeaderItem arrow;
+  arrow.mask = hdi::kFormat;
+  arrow.format = hdf::kRight | hdf::kString | hdf::kSortUp;
+  ui::send_message(header, hdm::kSetItem, 1, reinterpret_cast<LParam>(&arrow));
+  ui::send_message(list, lvm::kSetColumnWidth, 1, 70);
+  settle();
+  HeaderItem now;
+  now.mask = hdi::kFormat | hdi::kWidth;
+  ui::send_message(header, hdm::kGetItem, 1, reinterpret_cast<LParam>(&now));
+  EXPECT_EQ(now.width, 70);
+  EXPECT_TRUE(now.format & hdf::kSortUp);
+  write_png("listview-header");
 }
 
 }  // namespace
