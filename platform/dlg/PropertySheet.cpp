@@ -5,6 +5,7 @@
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ctl/OwnerDraw.h"
 #include "platform/ctl/TabControl.h"
+#include "platform/res/ResourceModule.h"
 #include "platform/res/WindowStyles.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
@@ -73,11 +74,12 @@ res::DialogTemplate PropertySheet::build_template() const {
   t.controls.push_back(control("SysTabControl32", "", kTabId, res::style::kTabStop | res::style::kGroup,
                                Rect{kMargin, kMargin, kMargin + tab_w, kMargin + tab_h}));
   int32_t x = width - kMargin - 3 * kButtonWidth - 8;
-  const std::pair<const char*, int32_t> buttons[] = {{"OK", kIdOk}, {"Cancel", kIdCancel}, {"&Apply", kApplyId}};
-  for (const auto& [text, id] : buttons) {
+  const std::pair<uint32_t, int32_t> buttons[] = {{kIdSheetOk, kIdOk}, {kIdSheetCancel, kIdCancel}, {kIdSheetApply, kApplyId}};
+  for (const auto& [caption, id] : buttons) {
+    std::string text = res::load_string(caption);
     uint32_t style = res::style::kTabStop | (id == kIdOk ? res::style::kDefPushButton | res::style::kGroup : 0) |
                      (id == kApplyId ? res::style::kDisabled : 0);
-    t.controls.push_back(control("Button", text, id, style, Rect{x, buttons_y, x + kButtonWidth, buttons_y + kButtonHeight}));
+    t.controls.push_back(control("Button", text.c_str(), id, style, Rect{x, buttons_y, x + kButtonWidth, buttons_y + kButtonHeight}));
     x += kButtonWidth + 4;
   }
   return t;

@@ -20,6 +20,11 @@ namespace plat::dlg {
 
 class PropertySheet;
 
+// The captions of the sheet's buttons, from the string table.
+constexpr uint32_t kIdSheetOk = 0xF130;
+constexpr uint32_t kIdSheetCancel = 0xF131;
+constexpr uint32_t kIdSheetApply = 0xF132;
+
 class PropertyPage : public Dialog {
  public:
   explicit PropertyPage(uint32_t template_id) : Dialog(template_id) {}

@@ -14,7 +14,7 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/res/DialogTemplate.h"
 #include "platform/res/WindowStyles.h"
-#include "platform/dlg/tests/ExchangeTexts.h"
+#include "platform/dlg/tests/FrameworkTexts.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Keys.h"
@@ -103,7 +103,7 @@ class DialogTest : public testkit::Fixture {
  protected:
   void SetUp() override {
     testkit::Fixture::SetUp();
-    test::install_exchange_texts();
+    test::install_framework_texts();
   }
 };
 

@@ -12,7 +12,7 @@
 #include "platform/dlg/PropertySheet.h"
 #include "platform/res/DialogTemplate.h"
 #include "platform/res/WindowStyles.h"
-#include "platform/dlg/tests/ExchangeTexts.h"
+#include "platform/dlg/tests/FrameworkTexts.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Window.h"
@@ -75,7 +75,7 @@ class PropertySheetTest : public testkit::Fixture {
  protected:
   void SetUp() override {
     testkit::Fixture::SetUp();
-    test::install_exchange_texts();
+    test::install_framework_texts();
   }
 };
 
@@ -89,6 +89,7 @@ TEST_F(PropertySheetTest, PagesAreMadeWhenFirstShownAndTheActivePageIsKept) {
     EXPECT_FALSE(gain.created());
     EXPECT_FALSE(offset.created());
     EXPECT_EQ(d.item_count(PropertySheet::kTabId), 4);
+    EXPECT_EQ(d.text(PropertySheet::kApplyId), "&Apply") << "the buttons' captions come from the string table";
     EXPECT_EQ(d.text(1101), "1") << "a page fills its controls when made";
     ASSERT_TRUE(d.select(PropertySheet::kTabId, 2));
     EXPECT_TRUE(gain.created());
