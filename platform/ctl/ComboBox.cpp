@@ -66,7 +66,7 @@ void ComboBox::select(int32_t index, bool by_user) {
   current_ = items_.valid(index) ? index : -1;
   sync_text();
   invalidate();
-  if (list_) ui::invalidate_rect(list_, nullptr, true);
+  if (auto* list = dynamic_cast<ComboList*>(Control::from_handle(list_))) list->reveal(current_);
   if (by_user) notify_parent(cbn::kSelChange);
 }
 
@@ -88,6 +88,7 @@ void ComboBox::show_list(bool show) {
     if (list_) {
       // A pop-up's owner is the top-level window; the list finds its combo box here.
       ui::set_window_long(list_, ui::gwl::kUserData, static_cast<intptr_t>(handle()));
+      if (auto* list = dynamic_cast<ComboList*>(Control::from_handle(list_))) list->reveal(current_);
       ui::show_window(list_, ui::sw::kShowNA);
     }
   } else {
@@ -105,17 +106,17 @@ void ComboBox::choose(int32_t index) {
   show_list(false);
 }
 
-int32_t ComboBox::list_item_from_point(Point p) const {
+int32_t ComboBox::list_item_from_point(Point p, int32_t top) const {
   if (p.y < 1) return -1;
-  int32_t i = (p.y - 1) / item_height_;
+  int32_t i = top + (p.y - 1) / item_height_;
   return items_.valid(i) ? i : -1;
 }
 
-void ComboBox::paint_list(gfx::DeviceContext& dc, const Rect& client) {
+void ComboBox::paint_list(gfx::DeviceContext& dc, const Rect& client, int32_t top) {
   dc.fill_solid_rect(client, gfx::system_color(gfx::sys_color::Window));
   ListOwnerDraw od = owner_draw();
   int32_t y = client.top + 1;
-  for (int32_t i = 0; i < items_.count() && y < client.bottom; ++i) {
+  for (int32_t i = std::max(top, 0); i < items_.count() && y < client.bottom; ++i) {
     Rect r{client.left + 1, y, client.right - 1, y + item_height_};
     items_.draw(od, dc, i, r, i == current_ ? ods::kSelected | ods::kFocus : 0, true);
     y = r.bottom;
@@ -280,6 +281,9 @@ LResult ComboBox::on_message(uint32_t message, WParam wparam, LParam lparam) {
       if (list_) show_list(false);
       notify_parent(cbn::kKillFocus);
       return 0;
+    case ui::msg::kMouseWheel:
+      // The wheel turns the dropped list.
+      return list_ ? ui::send_message(list_, message, wparam, lparam) : 0;
     case ui::msg::kKeyDown:
     case ui::msg::kSysKeyDown: {
       bool alt = message == ui::msg::kSysKeyDown;
@@ -336,19 +340,43 @@ ComboBox* ComboList::combo() const {
   return dynamic_cast<ComboBox*>(Control::from_handle(owner));
 }
 
+void ComboList::sync_layout() {
+  ComboBox* c = combo();
+  if (!c) return;
+  int32_t per_page = std::max((ui::client_rect(handle()).height() - 2) / std::max(c->item_height(), 1), 1);
+  top_ = scroller_.update(c->items().count(), per_page, top_);
+}
+
+void ComboList::reveal(int32_t index) {
+  sync_layout();
+  int32_t top = index >= 0 ? scroller_.revealing(index, top_) : top_;
+  if (top != top_) top_ = top;
+  invalidate();
+}
+
 LResult ComboList::on_message(uint32_t message, WParam wparam, LParam lparam) {
   if (message == ui::msg::kLButtonDown || message == ui::msg::kLButtonUp) {
     if (message == ui::msg::kLButtonUp) {
-      if (ComboBox* c = combo()) c->choose(c->list_item_from_point(ui::point_of(lparam)));
+      if (ComboBox* c = combo()) c->choose(c->list_item_from_point(ui::point_of(lparam), top_));
     }
     return 0;
   }
   if (message == ui::msg::kMouseActivate) return ui::kMaNoActivate;
+  if (message == ui::msg::kVScroll && static_cast<Handle>(lparam) == scroller_.bar()) {
+    top_ = scroller_.scrolled(wparam, top_);
+    invalidate();
+    return 0;
+  }
+  if (message == ui::msg::kMouseWheel) {
+    top_ = scroller_.wheeled(wparam, top_);
+    invalidate();
+    return 0;
+  }
   return Control::on_message(message, wparam, lparam);
 }
 
 void ComboList::paint(gfx::DeviceContext& dc) {
-  if (ComboBox* c = combo()) c->paint_list(dc, ui::client_rect(handle()));
+  if (ComboBox* c = combo()) c->paint_list(dc, scroller_.view_rect(), top_);
 }
 
 }  // namespace plat::ctl

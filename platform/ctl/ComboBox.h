@@ -12,6 +12,7 @@
 
 #include "platform/ctl/Control.h"
 #include "platform/ctl/ListItems.h"
+#include "platform/ctl/RowScroller.h"
 
 namespace plat::ctl {
 
@@ -31,9 +32,9 @@ class ComboBox : public Control {
   Rect field_rect() const;
   Rect button_rect() const;
 
-  // For the dropped list.
-  void paint_list(gfx::DeviceContext& dc, const Rect& client);
-  int32_t list_item_from_point(Point p) const;
+  // For the dropped list, whose first shown item is `top`.
+  void paint_list(gfx::DeviceContext& dc, const Rect& view, int32_t top);
+  int32_t list_item_from_point(Point p, int32_t top) const;
   void choose(int32_t index);
 
  protected:
@@ -57,15 +58,26 @@ class ComboBox : public Control {
   Handle list_ = kNullHandle;
 };
 
-// The dropped list's window: it draws the combo box's items and passes clicks back to it.
+// The dropped list's window: it draws the combo box's items and passes clicks back to it. Items
+// that do not fit bring a scroll bar; the list opens with the selected item in view and keeps
+// it there as the arrow keys move it.
 class ComboList : public Control {
  public:
-  explicit ComboList(Handle window) : Control(window) {}
+  explicit ComboList(Handle window) : Control(window), scroller_(window) {}
   ComboBox* combo() const;
+  int32_t top_index() const { return top_; }
+  const RowScroller& scroller() const { return scroller_; }
+  // Scrolls as little as needed to show the item.
+  void reveal(int32_t index);
 
  protected:
   LResult on_message(uint32_t message, WParam wparam, LParam lparam) override;
   void paint(gfx::DeviceContext& dc) override;
+  void sync_layout() override;
+
+ private:
+  RowScroller scroller_;
+  int32_t top_ = 0;
 };
 
 }  // namespace plat::ctl

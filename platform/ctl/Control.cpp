@@ -17,6 +17,11 @@
 #include "platform/ctl/ListView.h"
 #include "platform/ctl/ProgressBar.h"
 #include "platform/ctl/Trackbar.h"
+#include "platform/ctl/ScrollBar.h"
+#include "platform/ctl/Header.h"
+#include "platform/ctl/StatusBar.h"
+#include "platform/ctl/ToolTip.h"
+#include "platform/ctl/Toolbar.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/SystemColors.h"
@@ -63,6 +68,11 @@ const ClassEntry kClasses[] = {
     {"SysListView32", &make<ListView>, ui::cs::kDblClks},
     {"msctls_progress32", &make<ProgressBar>, 0},
     {"msctls_trackbar32", &make<Trackbar>, 0},
+    {"ScrollBar", &make<ScrollBar>, ui::cs::kDblClks},
+    {"SysHeader32", &make<Header>, ui::cs::kDblClks},
+    {"msctls_statusbar32", &make<StatusBar>, ui::cs::kDblClks},
+    {"tooltips_class32", &make<ToolTip>, 0},
+    {"ToolbarWindow32", &make<Toolbar>, ui::cs::kDblClks},
 };
 
 ControlFactory factory_of(const std::string& class_name) {
@@ -153,6 +163,9 @@ LResult Control::on_message(uint32_t message, WParam wparam, LParam lparam) {
     case ui::msg::kEnable:
       invalidate();
       return 0;
+    case ui::msg::kSize:
+      invalidate();
+      return default_proc(message, wparam, lparam);
     case ui::msg::kSetText: {
       LResult r = default_proc(message, wparam, lparam);
       invalidate();
@@ -182,7 +195,11 @@ LResult Control::notify_parent(NotifyHeader& header) {
   return ui::send_message(p, ui::msg::kNotify, id(), reinterpret_cast<LParam>(&header));
 }
 
-void Control::invalidate() { ui::invalidate_rect(handle_, nullptr, true); }
+void Control::invalidate() {
+  if (!ui::is_window(handle_)) return;
+  sync_layout();
+  ui::invalidate_rect(handle_, nullptr, true);
+}
 
 gfx::Font Control::font() const {
   if (font_) return *font_;

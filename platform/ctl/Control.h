@@ -6,7 +6,9 @@
 // in the second) or kNotify (a NotifyHeader record).
 //
 // register_controls() registers the control classes ("Static", "Button", "Edit", "ListBox",
-// "ComboBox", "SysTabControl32", ...) once per process; creating a dialog does it too.
+// "ComboBox", "SysTabControl32", "SysTreeView32", "SysListView32", "msctls_progress32",
+// "msctls_trackbar32", "ScrollBar", "SysHeader32", "msctls_statusbar32", "tooltips_class32",
+// "ToolbarWindow32") once per process; creating a dialog does it too.
 //
 // A control belongs to its window's thread.
 
@@ -57,6 +59,9 @@ class Control {
   virtual void paint(gfx::DeviceContext& dc) = 0;
   // What the control wants of the dialog keyboard (kGetDlgCode).
   virtual int32_t dialog_code() const { return 0; }
+  // Brings what depends on the content and size (scroll bars, the top row) up to date; called
+  // before each invalidate() and when the control is sized.
+  virtual void sync_layout() {}
 
   LResult default_proc(uint32_t message, WParam wparam, LParam lparam);
   // kCommand with the code to the parent.

@@ -7,6 +7,7 @@
 #include "platform/gfx/Edge.h"
 #include "platform/gfx/SystemColors.h"
 #include "platform/gfx/TextFormat.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
@@ -52,7 +53,65 @@ bool Edit::read_only() const { return (style() & es::kReadOnly) != 0; }
 
 int32_t Edit::dialog_code() const { return dlgc::kHasSetSel | dlgc::kWantChars | dlgc::kWantArrows; }
 
+void Edit::remember_for_undo(bool typing) {
+  if (!(typing && typing_ && can_undo_)) {
+    undo_text_ = ui::window_text(handle());
+    undo_anchor_ = anchor_;
+    undo_caret_ = caret_;
+    can_undo_ = true;
+  }
+  typing_ = typing;
+}
+
+void Edit::undo() {
+  if (!can_undo_ || read_only()) return;
+  // Undoing swaps the text with the remembered one, so a second undo redoes.
+  std::string now = ui::window_text(handle());
+  size_t anchor = anchor_, caret = caret_;
+  default_proc(ui::msg::kSetText, 0, reinterpret_cast<LParam>(undo_text_.c_str()));
+  anchor_ = clamp_to_char(undo_text_, undo_anchor_);
+  caret_ = clamp_to_char(undo_text_, undo_caret_);
+  undo_text_ = std::move(now);
+  undo_anchor_ = anchor;
+  undo_caret_ = caret;
+  typing_ = false;
+  modified_ = true;
+  invalidate();
+  notify_parent(en::kUpdate);
+  notify_parent(en::kChange);
+}
+
+bool Edit::copy() {
+  if (style() & es::kPassword) return false;
+  std::string text = ui::window_text(handle());
+  size_t start = selection_start(), end = selection_end();
+  if (start == end) return false;
+  if (!ui::open_clipboard(handle())) return false;
+  ui::empty_clipboard();
+  bool done = ui::set_clipboard_text(std::string_view(text).substr(start, end - start));
+  ui::close_clipboard();
+  return done;
+}
+
+void Edit::cut() {
+  if (read_only() || selection_start() == selection_end()) return;
+  if (!copy()) return;  // what cannot be kept on the clipboard is not taken away
+  remember_for_undo(false);
+  replace_selection("", true);
+}
+
+void Edit::paste() {
+  if (read_only()) return;
+  if (!ui::open_clipboard(handle())) return;
+  std::optional<std::string> text = ui::clipboard_text();
+  ui::close_clipboard();
+  if (!text || text->empty()) return;
+  remember_for_undo(false);
+  replace_selection(*text, true);
+}
+
 void Edit::set_selection(size_t anchor, size_t caret) {
+  typing_ = false;
   std::string text = ui::window_text(handle());
   anchor_ = clamp_to_char(text, anchor);
   caret_ = clamp_to_char(text, caret);
@@ -60,6 +119,7 @@ void Edit::set_selection(size_t anchor, size_t caret) {
 }
 
 void Edit::move_caret(size_t to, bool extend) {
+  typing_ = false;
   caret_ = to;
   if (!extend) anchor_ = to;
   invalidate();
@@ -104,6 +164,8 @@ LResult Edit::on_message(uint32_t message, WParam wparam, LParam lparam) {
       default_proc(message, wparam, lparam);
       anchor_ = caret_ = 0;
       modified_ = false;
+      can_undo_ = typing_ = false;
+      undo_text_.clear();
       invalidate();
       notify_parent(en::kUpdate);
       notify_parent(en::kChange);
@@ -145,7 +207,29 @@ LResult Edit::on_message(uint32_t message, WParam wparam, LParam lparam) {
       return 0;
     }
     case em::kReplaceSel:
+      if (wparam) remember_for_undo(false);
       replace_selection(lparam ? reinterpret_cast<const char*>(lparam) : "", false);
+      return 0;
+    case em::kCanUndo:
+      return can_undo_ ? 1 : 0;
+    case em::kUndo:
+    case ui::msg::kUndo: {
+      bool could = can_undo_ && !read_only();
+      undo();
+      return could ? 1 : 0;
+    }
+    case em::kEmptyUndoBuffer:
+      can_undo_ = typing_ = false;
+      undo_text_.clear();
+      return 0;
+    case ui::msg::kCopy:
+      copy();
+      return 0;
+    case ui::msg::kCut:
+      cut();
+      return 0;
+    case ui::msg::kPaste:
+      paste();
       return 0;
     case em::kLimitText:
       limit_ = wparam == 0 ? 0x7FFFFFFE : static_cast<size_t>(wparam);
@@ -166,15 +250,28 @@ LResult Edit::on_message(uint32_t message, WParam wparam, LParam lparam) {
       return 1 + static_cast<LResult>(std::count(text.begin(), text.end(), '\n'));
     }
     case ui::msg::kChar: {
-      if (read_only()) return 0;
       auto c = static_cast<uint32_t>(wparam);
+      // The control characters of Ctrl+C, X, V, Z and A.
+      switch (c) {
+        case 0x03: copy(); return 0;
+        case 0x18: cut(); return 0;
+        case 0x16: paste(); return 0;
+        case 0x1A: undo(); return 0;
+        case 0x01: set_selection(0, ui::window_text(handle()).size()); typing_ = false; return 0;
+        default: break;
+      }
+      if (read_only()) return 0;
       if (c == 0x08) {  // Backspace
         if (anchor_ == caret_) anchor_ = previous_char(ui::window_text(handle()), caret_);
+        remember_for_undo(true);
         replace_selection("", true);
         return 0;
       }
       if (c == '\r') {
-        if (style() & es::kMultiLine) replace_selection("\r\n", true);
+        if (style() & es::kMultiLine) {
+          remember_for_undo(true);
+          replace_selection("\r\n", true);
+        }
         return 0;
       }
       if (c < 0x20 || c == 0x7F) return 0;
@@ -188,12 +285,26 @@ LResult Edit::on_message(uint32_t message, WParam wparam, LParam lparam) {
         utf8 = {static_cast<char>(0xE0 | (u >> 12)), static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
                 static_cast<char>(0x80 | (u & 0x3F))};
       }
+      remember_for_undo(true);
       replace_selection(utf8, true);
       return 0;
     }
     case ui::msg::kKeyDown: {
       std::string text = ui::window_text(handle());
       bool shift = (ui::key_state(ui::vk::kShift) & 0x8000) != 0;
+      bool control = (ui::key_state(ui::vk::kControl) & 0x8000) != 0;
+      if (wparam == ui::vk::kInsert && control) {
+        copy();
+        return 0;
+      }
+      if (wparam == ui::vk::kInsert && shift) {
+        paste();
+        return 0;
+      }
+      if (wparam == ui::vk::kDelete && shift) {
+        cut();
+        return 0;
+      }
       switch (wparam) {
         case ui::vk::kLeft:
           move_caret(previous_char(text, caret_), shift);
@@ -210,6 +321,7 @@ LResult Edit::on_message(uint32_t message, WParam wparam, LParam lparam) {
         case ui::vk::kDelete:
           if (read_only()) break;
           if (anchor_ == caret_) caret_ = next_char(text, caret_);
+          remember_for_undo(false);
           replace_selection("", true);
           break;
         default:
@@ -218,7 +330,9 @@ LResult Edit::on_message(uint32_t message, WParam wparam, LParam lparam) {
       return 0;
     }
     case ui::msg::kClear:
-      if (!read_only()) replace_selection("", true);
+      if (read_only() || selection_start() == selection_end()) return 0;
+      remember_for_undo(false);
+      replace_selection("", true);
       return 0;
     case ui::msg::kLButtonDown:
       ui::set_focus(handle());

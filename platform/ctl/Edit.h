@@ -4,6 +4,12 @@
 // selection unless the edit is read-only; kNumber takes digits only; the limit (kLimitText)
 // refuses what would pass it and tells the parent kMaxText. Every change of text, typed or set,
 // tells the parent kUpdate and then kChange.
+//
+// Cut, copy and paste go through the clipboard (kCut, kCopy, kPaste, kClear, or Ctrl+X, C, V
+// and Shift+Delete, Ctrl+Insert, Shift+Insert); Ctrl+A selects everything. A password edit never
+// gives its text to the clipboard; a read-only one only copies. One level of undo (kUndo,
+// em::kUndo, Ctrl+Z) takes back the last change (a run of typing counts as one) and undoing
+// again redoes it; setting the text empties it.
 
 #include <cstddef>
 #include <string>
@@ -20,6 +26,7 @@ class Edit : public Control {
   size_t selection_end() const { return std::max(anchor_, caret_); }
   bool read_only() const;
   bool modified() const { return modified_; }
+  bool can_undo() const { return can_undo_; }
 
  protected:
   LResult on_message(uint32_t message, WParam wparam, LParam lparam) override;
@@ -30,11 +37,23 @@ class Edit : public Control {
   void replace_selection(std::string_view with, bool by_user);
   void set_selection(size_t anchor, size_t caret);
   void move_caret(size_t to, bool extend);
+  // Keeps what undo brings back, unless a run of typing goes on.
+  void remember_for_undo(bool typing);
+  void undo();
+  bool copy();
+  void cut();
+  void paste();
 
   size_t anchor_ = 0;
   size_t caret_ = 0;
   size_t limit_ = 30000;  // the system's default limit of an edit
   bool modified_ = false;
+  // What undo brings back: the text and selection before the last change.
+  std::string undo_text_;
+  size_t undo_anchor_ = 0;
+  size_t undo_caret_ = 0;
+  bool can_undo_ = false;
+  bool typing_ = false;  // the last change was typed, so more typing joins it
 };
 
 }  // namespace plat::ctl

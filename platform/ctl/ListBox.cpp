@@ -1,5 +1,6 @@
 #include "platform/ctl/ListBox.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/ctl/ControlMessages.h"
@@ -19,7 +20,24 @@ namespace {
 constexpr int32_t kTextItemHeight = 16;  // the dialog font's line
 }
 
-ListBox::ListBox(Handle window) : Control(window) {}
+ListBox::ListBox(Handle window) : Control(window), scroller_(window) {}
+
+int32_t ListBox::per_page() const {
+  Rect c = ui::client_rect(handle());
+  return std::max(c.height() / std::max(item_height(top_), 1), 1);
+}
+
+void ListBox::sync_layout() { top_ = scroller_.update(items_.count(), per_page(), top_); }
+
+void ListBox::reveal(int32_t index) {
+  if (!items_.valid(index)) return;
+  sync_layout();
+  int32_t top = scroller_.revealing(index, top_);
+  if (top != top_) {
+    top_ = top;
+    invalidate();
+  }
+}
 
 ListOwnerDraw ListBox::owner_draw() const {
   uint32_t s = style();
@@ -53,7 +71,7 @@ int32_t ListBox::item_height(int32_t index) const {
 }
 
 Rect ListBox::item_rect(int32_t index) const {
-  Rect c = ui::client_rect(handle());
+  Rect c = scroller_.view_rect();
   int32_t y = c.top;
   if (index < top_) return {};
   for (int32_t i = top_; i < index; ++i) y += item_height(i);
@@ -61,7 +79,7 @@ Rect ListBox::item_rect(int32_t index) const {
 }
 
 int32_t ListBox::item_from_point(Point p) const {
-  Rect c = ui::client_rect(handle());
+  Rect c = scroller_.view_rect();
   if (!c.contains(p)) return -1;
   int32_t y = c.top;
   for (int32_t i = top_; i < items_.count(); ++i) {
@@ -80,6 +98,7 @@ void ListBox::select(int32_t index, bool by_user) {
   }
   current_ = items_.valid(index) ? index : -1;
   invalidate();
+  reveal(current_);
   if (by_user && (style() & lbs::kNotify)) notify_parent(lbn::kSelChange);
 }
 
@@ -173,7 +192,7 @@ LResult ListBox::on_message(uint32_t message, WParam wparam, LParam lparam) {
     case lb::kSetTopIndex: {
       auto i = static_cast<int32_t>(wparam);
       if (!items_.valid(i)) return kLbErr;
-      top_ = i;
+      top_ = i;  // kept within range: the last page stays full
       invalidate();
       return 0;
     }
@@ -210,10 +229,21 @@ LResult ListBox::on_message(uint32_t message, WParam wparam, LParam lparam) {
       else if (wparam == ui::vk::kUp) i = std::max(current_ - 1, 0);
       else if (wparam == ui::vk::kHome) i = 0;
       else if (wparam == ui::vk::kEnd) i = items_.count() - 1;
+      else if (wparam == ui::vk::kNext) i = std::min(std::max(current_, 0) + per_page() - 1, items_.count() - 1);
+      else if (wparam == ui::vk::kPrior) i = std::max(current_ - per_page() + 1, 0);
       else return 0;
       if (i != current_ && items_.valid(i)) select(i, true);
       return 0;
     }
+    case ui::msg::kVScroll:
+      if (static_cast<Handle>(lparam) != scroller_.bar()) return 0;
+      top_ = scroller_.scrolled(wparam, top_);
+      invalidate();
+      return 0;
+    case ui::msg::kMouseWheel:
+      top_ = scroller_.wheeled(wparam, top_);
+      invalidate();
+      return 0;
     case ui::msg::kSetFocus:
     case ui::msg::kKillFocus:
       invalidate();
@@ -225,8 +255,9 @@ LResult ListBox::on_message(uint32_t message, WParam wparam, LParam lparam) {
 }
 
 void ListBox::paint(gfx::DeviceContext& dc) {
-  Rect c = ui::client_rect(handle());
-  dc.fill_solid_rect(c, gfx::system_color(gfx::sys_color::Window));
+  Rect whole = ui::client_rect(handle());
+  Rect c = scroller_.view_rect();
+  dc.fill_solid_rect(whole, gfx::system_color(gfx::sys_color::Window));
   ListOwnerDraw od = owner_draw();
   bool enabled = ui::is_window_enabled(handle());
   bool focused = ui::focus_window() == handle();
@@ -238,7 +269,7 @@ void ListBox::paint(gfx::DeviceContext& dc) {
     y = r.bottom;
   }
   if ((style() & ui::ws::kBorder) || (ui::window_ex_style(handle()) & ui::ws::kExClientEdge)) {
-    dc.draw_edge(c, gfx::edge::Sunken, gfx::edge_side::Rect);
+    dc.draw_edge(whole, gfx::edge::Sunken, gfx::edge_side::Rect);
   }
 }
 

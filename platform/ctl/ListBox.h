@@ -2,10 +2,12 @@
 // The list box: single or multiple selection, sorted or in insertion order, items with data,
 // owner-drawn items of a fixed or variable height. Selecting with the mouse or the arrow keys
 // tells a kNotify list box's parent kSelChange; a double click, kDblClk. Selecting by message
-// tells nobody, as the system's callers expect.
+// tells nobody, as the system's callers expect. Items that do not fit bring a vertical scroll bar;
+// the top index follows the bar, the mouse wheel and the selection (which it keeps in view).
 
 #include "platform/ctl/Control.h"
 #include "platform/ctl/ListItems.h"
+#include "platform/ctl/RowScroller.h"
 
 namespace plat::ctl {
 
@@ -19,11 +21,13 @@ class ListBox : public Control {
   // The item under a client point, -1 when none.
   int32_t item_from_point(Point p) const;
   Rect item_rect(int32_t index) const;
+  const RowScroller& scroller() const { return scroller_; }
 
  protected:
   LResult on_message(uint32_t message, WParam wparam, LParam lparam) override;
   void paint(gfx::DeviceContext& dc) override;
   int32_t dialog_code() const override;
+  void sync_layout() override;
 
  private:
   ListOwnerDraw owner_draw() const;
@@ -31,11 +35,14 @@ class ListBox : public Control {
   int32_t item_height(int32_t index) const;
   void select(int32_t index, bool by_user);
   void ensure_measured();
+  int32_t per_page() const;
+  void reveal(int32_t index);
 
   ListItems items_;
   int32_t current_ = -1;
   int32_t top_ = 0;
   int32_t height_ = 0;  // fixed item height, 0 until measured
+  RowScroller scroller_;
 };
 
 }  // namespace plat::ctl

@@ -6,6 +6,7 @@
 
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ctl/CustomDraw.h"
+#include "platform/ctl/Header.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Edge.h"
 #include "platform/gfx/ImageList.h"
@@ -14,7 +15,9 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
+#include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 
 namespace plat::ctl {
@@ -58,18 +61,107 @@ uint32_t ListView::state(int32_t row) const {
   return row >= 0 && row < count() ? rows_[static_cast<size_t>(row)].state : 0;
 }
 
+namespace {
+constexpr int32_t kColumnLine = 8;  // pixels a click on the horizontal bar's arrow moves
+}  // namespace
+
+ListView::ListView(Handle window)
+    : Control(window), scroller_(window), columns_scroller_(window, true, kColumnLine) {
+  scroller_.pair_with(&columns_scroller_);
+  columns_scroller_.pair_with(&scroller_);
+}
+
+int32_t ListView::columns_width() const {
+  int32_t width = 0;
+  for (const Column& c : columns_) width += c.width;
+  return width;
+}
+
 Rect ListView::row_rect(int32_t row) const {
   if (row < top_ || row >= count()) return {};
   int32_t y = header_height() + (row - top_) * row_height();
-  int32_t width = 0;
-  for (const Column& c : columns_) width += c.width;
-  return {0, y, std::max(width, ui::client_rect(handle()).width()), y + row_height()};
+  int32_t width = std::max(columns_width(), scroller_.view_rect().width() + scroll_x_);
+  return {-scroll_x_, y, width - scroll_x_, y + row_height()};
+}
+
+int32_t ListView::count_per_page() const {
+  return std::max((scroller_.view_rect().height() - header_height()) / row_height(), 1);
+}
+
+void ListView::sync_layout() {
+  // Each bar's need depends on the other's room: twice settles it.
+  for (int pass = 0; pass < 2; ++pass) {
+    top_ = scroller_.update(count(), count_per_page(), top_);
+    scroll_x_ = columns_scroller_.update(columns_width(), scroller_.view_rect().width(), scroll_x_);
+  }
+  sync_header();
+}
+
+void ListView::sync_header() {
+  if (!header_ || !ui::is_window(header_)) return;
+  auto have = static_cast<int32_t>(ui::send_message(header_, hdm::kGetItemCount, 0, 0));
+  for (int32_t i = have; i > column_count(); --i) ui::send_message(header_, hdm::kDeleteItem, static_cast<WParam>(i - 1), 0);
+  for (int32_t i = 0; i < column_count(); ++i) {
+    const Column& col = columns_[static_cast<size_t>(i)];
+    HeaderItem want;
+    want.mask = hdi::kText | hdi::kWidth | hdi::kFormat;
+    want.text = const_cast<char*>(col.text.c_str());
+    want.width = col.width;
+    if (i >= have) {
+      want.format = (col.format & hdf::kJustifyMask) | hdf::kString;
+      ui::send_message(header_, hdm::kInsertItem, static_cast<WParam>(i), reinterpret_cast<LParam>(&want));
+      continue;
+    }
+    auto* h = dynamic_cast<Header*>(Control::from_handle(header_));
+    HeaderItem now;
+    now.mask = hdi::kFormat | hdi::kWidth;
+    ui::send_message(header_, hdm::kGetItem, static_cast<WParam>(i), reinterpret_cast<LParam>(&now));
+    // The column gives the alignment; what else the header shows (sort arrows) stays.
+    want.format = (now.format & ~hdf::kJustifyMask) | (col.format & hdf::kJustifyMask);
+    if (now.width != want.width || now.format != want.format || (h && h->text(i) != col.text)) {
+      ui::send_message(header_, hdm::kSetItem, static_cast<WParam>(i), reinterpret_cast<LParam>(&want));
+    }
+  }
+  // The header moves sideways with the columns and reaches the view's right edge.
+  int32_t right = std::max(columns_width(), scroller_.view_rect().width() + scroll_x_) - scroll_x_;
+  Rect place{-scroll_x_, 0, right, header_height()};
+  if (ui::window_rect_in_parent(header_) != place) ui::move_window(header_, place);
+}
+
+LResult ListView::on_header_notify(WParam wparam, LParam lparam) {
+  auto* n = reinterpret_cast<HeaderNotify*>(lparam);
+  if (n->header.code == hdn::kItemClick) {
+    notify_list(lvn::kColumnClick, -1, n->item, 0, 0, 0);
+    return 0;
+  }
+  // The rest reach the list's parent as they are; its answer stands.
+  Handle owner = parent();
+  LResult answer = owner ? ui::send_message(owner, ui::msg::kNotify, wparam, lparam) : 0;
+  if (n->header.code == hdn::kItemChanged && n->item >= 0 && n->item < column_count()) {
+    HeaderItem now;
+    now.mask = hdi::kWidth;
+    ui::send_message(header_, hdm::kGetItem, static_cast<WParam>(n->item), reinterpret_cast<LParam>(&now));
+    columns_[static_cast<size_t>(n->item)].width = now.width;
+    invalidate();
+  }
+  return answer;
+}
+
+bool ListView::ensure_visible(int32_t row) {
+  if (row < 0 || row >= count()) return false;
+  sync_layout();
+  int32_t top = scroller_.revealing(row, top_);
+  if (top != top_) {
+    top_ = top;
+    invalidate();
+  }
+  return true;
 }
 
 Rect ListView::cell_rect(int32_t row, int32_t column) const {
   Rect r = row_rect(row);
   if (r.height() == 0 || column < 0 || column >= column_count()) return {};
-  int32_t x = 0;
+  int32_t x = -scroll_x_;
   for (int32_t i = 0; i < column; ++i) x += columns_[static_cast<size_t>(i)].width;
   return {x, r.top, x + columns_[static_cast<size_t>(column)].width, r.bottom};
 }
@@ -77,7 +169,7 @@ Rect ListView::cell_rect(int32_t row, int32_t column) const {
 ListHitTest ListView::hit_test(Point p) const {
   ListHitTest h;
   h.pt = p;
-  Rect c = ui::client_rect(handle());
+  Rect c = scroller_.view_rect();
   if (p.y < header_height()) {
     h.flags = lvht::kAbove;
     return h;
@@ -92,13 +184,15 @@ ListHitTest ListView::hit_test(Point p) const {
     return h;
   }
   h.item = row;
+  // In the columns' own coordinates, as far as they are scrolled.
+  int32_t px = p.x + scroll_x_;
   int32_t x = 0;
   for (int32_t i = 0; i < column_count(); ++i) {
     int32_t w = columns_[static_cast<size_t>(i)].width;
-    if (p.x >= x && p.x < x + w) h.sub_item = i;
+    if (px >= x && px < x + w) h.sub_item = i;
     x += w;
   }
-  if (p.x >= x) {
+  if (px >= x || p.x >= c.right) {
     h.flags = lvht::kNowhere;
     h.item = -1;
     return h;
@@ -106,14 +200,14 @@ ListHitTest ListView::hit_test(Point p) const {
   int32_t left = 0;
   if (state_images_ || (ex_style_ & lvs::kExCheckBoxes)) {
     left += state_images_ ? state_images_->image_size().cx : 16;
-    if (p.x < left && h.sub_item == 0) {
+    if (px < left && h.sub_item == 0) {
       h.flags = lvht::kOnItemStateIcon;
       return h;
     }
   }
   if (images_) {
     left += images_->image_size().cx;
-    if (p.x < left && h.sub_item == 0) {
+    if (px < left && h.sub_item == 0) {
       h.flags = lvht::kOnItemIcon;
       return h;
     }
@@ -224,6 +318,23 @@ void ListView::click_row(int32_t row, bool toggle_check) {
 
 LResult ListView::on_message(uint32_t message, WParam wparam, LParam lparam) {
   switch (message) {
+    case ui::msg::kCreate:
+      if (!(style() & lvs::kNoColumnHeader)) {
+        ui::WindowSpec spec;
+        spec.class_name = "SysHeader32";
+        spec.style = ui::ws::kChild | ui::ws::kVisible | hds::kButtons;
+        spec.parent = handle();
+        spec.rect = Rect{0, 0, ui::client_rect(handle()).width(), header_height()};
+        header_ = ui::create_window(std::move(spec));
+      }
+      return 0;
+    case lvm::kGetHeader:
+      return static_cast<LResult>(header_);
+    case ui::msg::kNotify:
+      if (header_ && lparam && reinterpret_cast<const NotifyHeader*>(lparam)->from == header_) {
+        return on_header_notify(wparam, lparam);
+      }
+      return 0;
     case lvm::kGetItemCount:
       return count();
     case lvm::kInsertItem:
@@ -403,7 +514,7 @@ LResult ListView::on_message(uint32_t message, WParam wparam, LParam lparam) {
       ui::set_focus(handle());
       ListHitTest h = hit_test(ui::point_of(lparam));
       if (ui::point_of(lparam).y < header_height()) {
-        int32_t x = 0;
+        int32_t x = -scroll_x_;
         for (int32_t i = 0; i < column_count(); ++i) {
           int32_t w = columns_[static_cast<size_t>(i)].width;
           if (ui::point_of(lparam).x >= x && ui::point_of(lparam).x < x + w) {
@@ -427,9 +538,41 @@ LResult ListView::on_message(uint32_t message, WParam wparam, LParam lparam) {
       else if (wparam == ui::vk::kHome) target = 0;
       else if (wparam == ui::vk::kEnd) target = count() - 1;
       else if (wparam == ui::vk::kSpace && focused >= 0 && (ex_style_ & lvs::kExCheckBoxes)) click_row(focused, true);
+      else if (wparam == ui::vk::kNext) target = std::min(std::max(focused, 0) + count_per_page() - 1, count() - 1);
+      else if (wparam == ui::vk::kPrior) target = std::max(focused - count_per_page() + 1, 0);
       if (target >= 0 && target != focused) click_row(target, false);
+      if (target >= 0) ensure_visible(target);
       return 0;
     }
+    case lvm::kEnsureVisible:
+      return ensure_visible(static_cast<int32_t>(wparam)) ? 1 : 0;
+    case lvm::kScroll: {
+      scroll_x_ += static_cast<int32_t>(static_cast<intptr_t>(wparam));
+      // Whole rows only: a part of a row rounds away from zero.
+      auto dy = static_cast<int32_t>(lparam);
+      int32_t rows = dy == 0 ? 0 : (dy + (dy > 0 ? row_height() - 1 : -(row_height() - 1))) / row_height();
+      top_ += rows;
+      invalidate();
+      return 1;
+    }
+    case lvm::kGetTopIndex:
+      return top_;
+    case lvm::kGetCountPerPage:
+      return count_per_page();
+    case ui::msg::kVScroll:
+      if (static_cast<Handle>(lparam) != scroller_.bar()) return 0;
+      top_ = scroller_.scrolled(wparam, top_);
+      invalidate();
+      return 0;
+    case ui::msg::kHScroll:
+      if (static_cast<Handle>(lparam) != columns_scroller_.bar()) return 0;
+      scroll_x_ = columns_scroller_.scrolled(wparam, scroll_x_);
+      invalidate();
+      return 0;
+    case ui::msg::kMouseWheel:
+      top_ = scroller_.wheeled(wparam, top_);
+      invalidate();
+      return 0;
     case ui::msg::kSetFocus:
     case ui::msg::kKillFocus:
       invalidate();
@@ -441,7 +584,7 @@ LResult ListView::on_message(uint32_t message, WParam wparam, LParam lparam) {
 
 void ListView::paint(gfx::DeviceContext& dc) {
   namespace dt = gfx::draw_text_flag;
-  Rect c = ui::client_rect(handle());
+  Rect c = scroller_.view_rect();
   CustomDrawRequest cd;
   cd.header.code = nm::kCustomDraw;
   cd.draw_stage = cdds::kPrePaint;
@@ -537,23 +680,14 @@ void ListView::paint(gfx::DeviceContext& dc) {
       dc.fill_solid_rect(Rect{rr.left, rr.bottom - 1, rr.right, rr.bottom}, gfx::system_color(gfx::sys_color::BtnFace));
     }
   }
-  if (header_height() > 0) {
-    int32_t x = 0;
+  if (header_height() > 0 && !header_) {
+    int32_t x = -scroll_x_;
     dc.set_text_color(gfx::system_color(gfx::sys_color::BtnText));
     for (const Column& col : columns_) {
-      Rect h{x, 0, x + col.width, header_height()};
-      dc.fill_solid_rect(h, gfx::system_color(gfx::sys_color::BtnFace));
-      Rect e = h;
-      dc.draw_edge(e, gfx::edge::Raised, gfx::edge_side::Rect);
-      Rect t = h.inflated(-kCellPadding, 0);
-      dc.draw_text(col.text, t, align_of(col.format) | dt::VCenter | dt::SingleLine | dt::EndEllipsis);
+      Header::draw_item(dc, Rect{x, 0, x + col.width, header_height()}, col.text, col.format, false);
       x += col.width;
     }
-    if (x < c.right) {
-      Rect rest{x, 0, c.right, header_height()};
-      dc.fill_solid_rect(rest, gfx::system_color(gfx::sys_color::BtnFace));
-      dc.draw_edge(rest, gfx::edge::Raised, gfx::edge_side::Rect);
-    }
+    if (x < c.right) Header::draw_item(dc, Rect{x, 0, c.right, header_height()}, {}, hdf::kLeft, false);
   }
   if (wants & cdrf::kNotifyPostPaint) {
     CustomDrawRequest post;

@@ -6,6 +6,15 @@
 // a click on a column's header tells kColumnClick. Painting asks the parent for custom draw per
 // row and, when the row's answer asks, per cell, so one cell can be coloured.
 //
+// The header row is a header control of its own (kGetHeader), kept to the columns: dragging a
+// divider there resizes the column, and the header's notifications reach the list's parent as
+// the system's lists pass them on (a click on a caption becomes kColumnClick). Sort arrows and
+// other header formats set through it stay.
+//
+// Rows that do not fit bring a vertical scroll bar; the top row follows the bar, the mouse wheel,
+// kEnsureVisible and the focused row as the keys move it. Columns wider than the view bring a
+// horizontal one, which moves the rows and the header row together.
+//
 // Other view modes are drawn as the report.
 
 #include <cstdint>
@@ -14,6 +23,7 @@
 
 #include "platform/ctl/Control.h"
 #include "platform/ctl/OwnerDraw.h"
+#include "platform/ctl/RowScroller.h"
 
 namespace plat::gfx {
 class ImageList;
@@ -33,12 +43,15 @@ constexpr uint32_t kDeleteAllItems = 0x1009;
 constexpr uint32_t kGetNextItem = 0x100C;   // wparam: start (-1), lparam: lvni::
 constexpr uint32_t kGetItemRect = 0x100E;   // wparam: row, lparam: Rect*
 constexpr uint32_t kHitTest = 0x1012;       // lparam: ListHitTest*
+constexpr uint32_t kEnsureVisible = 0x1013;  // wparam: row, lparam: a partly shown row will do
+constexpr uint32_t kScroll = 0x1014;         // wparam: dx, lparam: dy in pixels
 constexpr uint32_t kGetColumn = 0x1019;
 constexpr uint32_t kSetColumn = 0x101A;
 constexpr uint32_t kInsertColumn = 0x101B;  // wparam: index, lparam: const ListColumn*
 constexpr uint32_t kDeleteColumn = 0x101C;
 constexpr uint32_t kGetColumnWidth = 0x101D;
 constexpr uint32_t kSetColumnWidth = 0x101E;
+constexpr uint32_t kGetHeader = 0x101F;
 constexpr uint32_t kSetItemState = 0x102B;  // wparam: row (-1: all), lparam: ListItemRecord*
 constexpr uint32_t kGetItemState = 0x102C;  // wparam: row, lparam: mask
 constexpr uint32_t kGetItemText = 0x102D;   // wparam: row, lparam: ListItemRecord*
@@ -47,6 +60,8 @@ constexpr uint32_t kSortItems = 0x1030;     // wparam: the caller's value, lpara
 constexpr uint32_t kGetSelectedCount = 0x1032;
 constexpr uint32_t kSetExtendedStyle = 0x1036;  // wparam: mask, lparam: style
 constexpr uint32_t kGetExtendedStyle = 0x1037;
+constexpr uint32_t kGetTopIndex = 0x1027;
+constexpr uint32_t kGetCountPerPage = 0x1028;
 constexpr uint32_t kGetSubItemRect = 0x1038;  // wparam: row, lparam: Rect* whose top is the column
 constexpr uint32_t kSubItemHitTest = 0x1039;
 }  // namespace lvm
@@ -158,7 +173,7 @@ struct ListHitTest {
 
 class ListView : public Control {
  public:
-  explicit ListView(Handle window) : Control(window) {}
+  explicit ListView(Handle window);
 
   int32_t count() const { return static_cast<int32_t>(rows_.size()); }
   int32_t column_count() const { return static_cast<int32_t>(columns_.size()); }
@@ -172,11 +187,21 @@ class ListView : public Control {
   Rect cell_rect(int32_t row, int32_t column) const;
   int32_t header_height() const;
   ListHitTest hit_test(Point p) const;
+  int32_t top_index() const { return top_; }
+  // Rows that fit whole below the header.
+  int32_t count_per_page() const;
+  // Scrolls as little as needed to show the row; false when there is no such row.
+  bool ensure_visible(int32_t row);
+  const RowScroller& scroller() const { return scroller_; }
+  const RowScroller& column_scroller() const { return columns_scroller_; }
+  // How far the columns are scrolled to the left, in pixels.
+  int32_t scroll_x() const { return scroll_x_; }
 
  protected:
   LResult on_message(uint32_t message, WParam wparam, LParam lparam) override;
   void paint(gfx::DeviceContext& dc) override;
   int32_t dialog_code() const override;
+  void sync_layout() override;
 
  private:
   struct Column {
@@ -205,6 +230,15 @@ class ListView : public Control {
   int32_t top_ = 0;
   gfx::ImageList* images_ = nullptr;
   gfx::ImageList* state_images_ = nullptr;
+  int32_t columns_width() const;
+  // Brings the header control's items and place in line with the columns.
+  void sync_header();
+  LResult on_header_notify(WParam wparam, LParam lparam);
+
+  RowScroller scroller_;
+  RowScroller columns_scroller_;
+  int32_t scroll_x_ = 0;
+  Handle header_ = kNullHandle;
 };
 
 }  // namespace plat::ctl

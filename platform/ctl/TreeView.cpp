@@ -53,13 +53,37 @@ LResult label_edit_proc(Handle h, uint32_t message, WParam wparam, LParam lparam
 
 }  // namespace
 
-TreeView::TreeView(Handle window) : Control(window), root_(std::make_unique<Node>()) {
+TreeView::TreeView(Handle window) : Control(window), root_(std::make_unique<Node>()), scroller_(window) {
   root_->handle = tvi::kRoot;
   root_->level = -1;
   root_->state = tvis::kExpanded;
 }
 
 TreeView::~TreeView() = default;
+
+int32_t TreeView::per_page() const { return std::max(ui::client_rect(handle()).height() / row_height(), 1); }
+
+void TreeView::sync_layout() {
+  top_ = scroller_.update(static_cast<int32_t>(visible_rows().size()), per_page(), top_);
+}
+
+bool TreeView::ensure_visible(TreeItemHandle item) {
+  Node* node = find(item);
+  if (!node || node == root_.get()) return false;
+  for (Node* p = node->parent; p && p != root_.get(); p = p->parent) {
+    if (!(p->state & tvis::kExpanded)) expand(p->handle, tve::kExpand, false);
+  }
+  sync_layout();
+  auto rows = visible_rows();
+  auto at = std::find(rows.begin(), rows.end(), node);
+  if (at == rows.end()) return false;  // an ancestor refused to open
+  int32_t top = scroller_.revealing(static_cast<int32_t>(at - rows.begin()), top_);
+  if (top != top_) {
+    top_ = top;
+    invalidate();
+  }
+  return true;
+}
 
 int32_t TreeView::dialog_code() const { return dlgc::kWantArrows | dlgc::kWantChars; }
 
@@ -237,6 +261,7 @@ bool TreeView::select(TreeItemHandle item, uint32_t action) {
   selected_ = item;
   notify_tree(tvn::kSelChanged, action, old, node);
   invalidate();
+  if (node) ensure_visible(item);
   return true;
 }
 
@@ -288,7 +313,7 @@ uint32_t TreeView::state(TreeItemHandle item) const {
 Rect TreeView::item_rect(TreeItemHandle item, bool text_only) const {
   auto rows = visible_rows();
   int32_t h = row_height();
-  Rect c = ui::client_rect(handle());
+  Rect c = scroller_.view_rect();
   for (size_t i = static_cast<size_t>(top_); i < rows.size(); ++i) {
     if (rows[i]->handle != item) continue;
     int32_t y = static_cast<int32_t>(i - static_cast<size_t>(top_)) * h;
@@ -307,7 +332,7 @@ Rect TreeView::item_rect(TreeItemHandle item, bool text_only) const {
 TreeHitTest TreeView::hit_test(Point p) const {
   TreeHitTest r;
   r.pt = p;
-  Rect c = ui::client_rect(handle());
+  Rect c = scroller_.view_rect();
   if (p.y < c.top) r.flags |= tvht::kAbove;
   if (p.y >= c.bottom) r.flags |= tvht::kBelow;
   if (p.x < c.left) r.flags |= tvht::kToLeft;
@@ -434,6 +459,15 @@ LResult TreeView::on_message(uint32_t message, WParam wparam, LParam lparam) {
     case tvm::kGetNextItem:
       return static_cast<LResult>(next(static_cast<TreeItemHandle>(lparam), static_cast<uint32_t>(wparam)));
     case tvm::kSelectItem:
+      if (wparam == tvgn::kFirstVisible) {
+        // The item becomes the first shown row, as far as the last page allows.
+        if (!ensure_visible(static_cast<TreeItemHandle>(lparam))) return 0;
+        auto rows = visible_rows();
+        Node* node = find(static_cast<TreeItemHandle>(lparam));
+        top_ = static_cast<int32_t>(std::find(rows.begin(), rows.end(), node) - rows.begin());
+        invalidate();
+        return 1;
+      }
       if (wparam != tvgn::kCaret) return 0;
       return select(static_cast<TreeItemHandle>(lparam), tvc::kUnknown) ? 1 : 0;
     case tvm::kGetItem: {
@@ -476,7 +510,7 @@ LResult TreeView::on_message(uint32_t message, WParam wparam, LParam lparam) {
     case tvm::kEndEditLabelNow:
       return end_edit(wparam != 0) ? 1 : 0;
     case tvm::kGetVisibleCount:
-      return ui::client_rect(handle()).height() / row_height();
+      return per_page();
     case tvm::kGetItemHeight:
       return row_height();
     case tvm::kHitTest: {
@@ -485,14 +519,17 @@ LResult TreeView::on_message(uint32_t message, WParam wparam, LParam lparam) {
       *h = hit_test(h->pt);
       return static_cast<LResult>(h->item);
     }
-    case tvm::kEnsureVisible: {
-      Node* node = find(static_cast<TreeItemHandle>(lparam));
-      if (!node) return 0;
-      for (Node* p = node->parent; p && p != root_.get(); p = p->parent) {
-        if (!(p->state & tvis::kExpanded)) expand(p->handle, tve::kExpand, false);
-      }
-      return 1;
-    }
+    case tvm::kEnsureVisible:
+      return ensure_visible(static_cast<TreeItemHandle>(lparam)) ? 1 : 0;
+    case ui::msg::kVScroll:
+      if (static_cast<Handle>(lparam) != scroller_.bar()) return 0;
+      top_ = scroller_.scrolled(wparam, top_);
+      invalidate();
+      return 0;
+    case ui::msg::kMouseWheel:
+      top_ = scroller_.wheeled(wparam, top_);
+      invalidate();
+      return 0;
     case tvm::kSortChildren: {
       Node* node = find(lparam == 0 ? tvi::kRoot : static_cast<TreeItemHandle>(lparam));
       if (!node) return 0;
@@ -545,6 +582,22 @@ LResult TreeView::on_message(uint32_t message, WParam wparam, LParam lparam) {
           if (node && (node->state & tvis::kExpanded)) expand(selected_, tve::kCollapse, true);
           else if (node && wparam == ui::vk::kLeft) target = next(selected_, tvgn::kParent);
           break;
+        case ui::vk::kHome:
+        case ui::vk::kEnd:
+        case ui::vk::kPrior:
+        case ui::vk::kNext: {
+          auto rows = visible_rows();
+          if (rows.empty()) break;
+          auto at = std::find(rows.begin(), rows.end(), node);
+          int32_t i = at == rows.end() ? 0 : static_cast<int32_t>(at - rows.begin());
+          int32_t last = static_cast<int32_t>(rows.size()) - 1;
+          if (wparam == ui::vk::kHome) i = 0;
+          else if (wparam == ui::vk::kEnd) i = last;
+          else if (wparam == ui::vk::kNext) i = std::min(i + per_page() - 1, last);
+          else i = std::max(i - per_page() + 1, 0);
+          target = rows[static_cast<size_t>(i)]->handle;
+          break;
+        }
         case ui::vk::kF1 + 1:  // F2 edits the label
           if (selected_ && (style() & tvs::kEditLabels)) begin_edit(selected_);
           break;
@@ -570,7 +623,7 @@ LResult TreeView::on_message(uint32_t message, WParam wparam, LParam lparam) {
 }
 
 void TreeView::paint(gfx::DeviceContext& dc) {
-  Rect c = ui::client_rect(handle());
+  Rect c = scroller_.view_rect();
   CustomDrawRequest cd;
   cd.header.code = nm::kCustomDraw;
   cd.dc = &dc;

@@ -9,7 +9,9 @@
 // first time. Selection changes tell kSelChanging (refusable) and kSelChanged. Label editing
 // makes a child edit over the label; ending it tells kEndLabelEdit with the new text (null when
 // cancelled), and a zero answer keeps the old text. Hit tests say which part of a row a point is
-// on. Painting asks the parent for custom draw at each item when it wants to.
+// on. Painting asks the parent for custom draw at each item when it wants to. Rows that do not fit
+// bring a vertical scroll bar; the first shown row follows the bar, the wheel, kEnsureVisible and
+// the selection, which is kept in view.
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "platform/base/Color.h"
 #include "platform/ctl/Control.h"
 #include "platform/ctl/OwnerDraw.h"
+#include "platform/ctl/RowScroller.h"
 
 namespace plat::gfx {
 class ImageList;
@@ -203,14 +206,20 @@ class TreeView : public Control {
   bool end_edit(bool cancel);
   Handle edit_window() const { return edit_; }
   size_t count() const;
+  // Opens the item's ancestors and scrolls as little as needed to show it.
+  bool ensure_visible(TreeItemHandle item);
+  int32_t top_row() const { return top_; }
+  const RowScroller& scroller() const { return scroller_; }
 
  protected:
   LResult on_message(uint32_t message, WParam wparam, LParam lparam) override;
   void paint(gfx::DeviceContext& dc) override;
   int32_t dialog_code() const override;
+  void sync_layout() override;
 
  private:
   struct Node;
+  int32_t per_page() const;
   Node* find(TreeItemHandle item) const;
   std::vector<Node*> visible_rows() const;
   int32_t row_height() const;
@@ -229,6 +238,7 @@ class TreeView : public Control {
   int32_t top_ = 0;  // first visible row
   gfx::ImageList* images_ = nullptr;
   gfx::ImageList* state_images_ = nullptr;
+  RowScroller scroller_;
 };
 
 }  // namespace plat::ctl

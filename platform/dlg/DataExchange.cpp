@@ -36,12 +36,12 @@ bool is_combo(Handle h) { return dynamic_cast<ctl::ComboBox*>(ctl::Control::from
 
 Handle DataExchange::prepare(int32_t id) {
   last_ = dialog_.item(id);
-  if (!last_) fail("The dialog has no control " + std::to_string(id) + ".");
+  if (!last_) fail(kIdNoSuchControl, {id});
   return last_;
 }
 
-void DataExchange::fail(const std::string& message) {
-  prompt::message_box(message, prompt::kOk, prompt::kIconWarning);
+void DataExchange::fail(uint32_t string_id, std::initializer_list<res::FormatArg> args) {
+  prompt::message_box(string_id, args, prompt::kOk, prompt::kIconWarning);
   if (last_) dialog_.goto_item(last_);
   throw Failure{};
 }
@@ -66,7 +66,7 @@ void DataExchange::number(int32_t id, int32_t& value) {
   errno = 0;
   long long v = std::strtoll(t.c_str(), &end, 10);
   if (t.empty() || *end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) {
-    fail("Please enter an integer.");
+    fail(kIdParseInt);
   }
   value = static_cast<int32_t>(v);
 }
@@ -82,7 +82,7 @@ void DataExchange::number(int32_t id, uint32_t& value) {
   errno = 0;
   unsigned long long v = std::strtoull(t.c_str(), &end, 10);
   if (t.empty() || t[0] == '-' || *end != '\0' || errno == ERANGE || v > UINT32_MAX) {
-    fail("Please enter a positive integer.");
+    fail(kIdParseUint);
   }
   value = static_cast<uint32_t>(v);
 }
@@ -97,7 +97,7 @@ void DataExchange::number(int32_t id, double& value) {
   char* end = nullptr;
   errno = 0;
   double v = std::strtod(t.c_str(), &end);
-  if (t.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(v)) fail("Please enter a number.");
+  if (t.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(v)) fail(kIdParseReal);
   value = v;
 }
 
@@ -173,14 +173,14 @@ void DataExchange::list_text(int32_t id, std::string& value) {
 void DataExchange::range(int32_t value, int32_t min, int32_t max) {
   if (!save_) return;
   if (value < min || value > max) {
-    fail("Please enter an integer between " + std::to_string(min) + " and " + std::to_string(max) + ".");
+    fail(kIdParseIntRange, {min, max});
   }
 }
 
 void DataExchange::range(double value, double min, double max) {
   if (!save_) return;
   if (value < min || value > max) {
-    fail("Please enter a number between " + format_number(min) + " and " + format_number(max) + ".");
+    fail(kIdParseRealRange, {format_number(min), format_number(max)});
   }
 }
 
@@ -191,7 +191,7 @@ void DataExchange::max_chars(const std::string& value, size_t count) {
   }
   size_t chars = 0;
   for (char c : value) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-  if (chars > count) fail("Enter no more than " + std::to_string(count) + " characters.");
+  if (chars > count) fail(kIdParseStringSize, {count});
 }
 
 }  // namespace plat::dlg

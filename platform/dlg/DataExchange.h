@@ -5,15 +5,28 @@
 // the control takes the focus (an edit's text selected) and the exchange stops, so that
 // Dialog::update_data returns false and OK leaves the dialog open. Values exchanged before the
 // refused one have been stored by then, as the system's dialogs have always done.
+//
+// The texts told come from the string table (the framework's table holds them) by the ids below.
 
 #include <cstdint>
 #include <string>
 
+#include "platform/res/MessageFormat.h"
 #include "platform/ui/Message.h"
 
 namespace plat::dlg {
 
 class Dialog;
+
+// Texts of a refused value: "%d" and "%s" take the limits.
+constexpr uint32_t kIdParseInt = 0xF110;          // not an integer
+constexpr uint32_t kIdParseReal = 0xF111;         // not a number
+constexpr uint32_t kIdParseIntRange = 0xF112;     // an integer outside "%d" .. "%d"
+constexpr uint32_t kIdParseRealRange = 0xF113;    // a number outside "%s" .. "%s"
+constexpr uint32_t kIdParseStringSize = 0xF114;   // more than "%d" characters
+constexpr uint32_t kIdParseUint = 0xF117;         // not a positive integer
+constexpr uint32_t kIdNoSuchControl = 0xF11A;     // the dialog lacks control "%d"
+
 
 class DataExchange {
  public:
@@ -27,8 +40,9 @@ class DataExchange {
   // The control the last exchange touched; a refusal focuses it.
   Handle last_control() const { return last_; }
 
-  // Tells the person, focuses the last control and stops the exchange.
-  [[noreturn]] void fail(const std::string& message);
+  // Tells the person (the text of a string id, formatted), focuses the last control and stops
+  // the exchange.
+  [[noreturn]] void fail(uint32_t string_id, std::initializer_list<res::FormatArg> args = {});
 
   // Edits (and any control's text).
   void text(int32_t id, std::string& value);

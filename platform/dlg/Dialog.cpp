@@ -1,5 +1,6 @@
 #include "platform/dlg/Dialog.h"
 
+#include <functional>
 #include <mutex>
 #include <unordered_map>
 
@@ -378,28 +379,48 @@ LResult Dialog::handle_message(uint32_t message, WParam wparam, LParam lparam) {
   }
 }
 
+std::vector<Handle> Dialog::tab_sequence() const {
+  std::vector<Handle> out;
+  if (!handle_) return out;
+  // Child dialogs that show open up into their own controls.
+  std::function<void(Handle)> walk = [&](Handle parent) {
+    for (Handle child : ui::children_of(parent)) {
+      if (Dialog::from_handle(child) && is_shown(child)) {
+        if (ui::is_window_enabled(child)) walk(child);
+        continue;
+      }
+      out.push_back(child);
+    }
+  };
+  walk(handle_);
+  return out;
+}
+
 Handle Dialog::next_tab_item(Handle from, bool previous) const {
   if (!handle_) return kNullHandle;
-  std::vector<Handle> children = ui::children_of(handle_);
-  if (children.empty()) return kNullHandle;
-  // A control inside a control (a combo box's edit) moves as its dialog child.
-  while (from && ui::parent_of(from) && ui::parent_of(from) != handle_) from = ui::parent_of(from);
-  auto n = static_cast<int32_t>(children.size());
+  std::vector<Handle> items = tab_sequence();
+  if (items.empty()) return kNullHandle;
+  auto n = static_cast<int32_t>(items.size());
+  // A control inside a control (a combo box's edit) moves as the control that holds it.
   int32_t at = -1;
-  for (int32_t i = 0; i < n; ++i) {
-    if (children[static_cast<size_t>(i)] == from) at = i;
+  for (int32_t i = 0; i < n && from; ++i) {
+    Handle h = items[static_cast<size_t>(i)];
+    if (h == from || ui::is_child(h, from)) at = i;
   }
   for (int32_t k = 1; k <= n; ++k) {
     int32_t i = at < 0 ? (previous ? n - k : k - 1) : ((at + (previous ? -k : k)) % n + n) % n;
-    Handle h = children[static_cast<size_t>(i)];
+    Handle h = items[static_cast<size_t>(i)];
     if (is_tab_stop(h)) return h;
   }
   return kNullHandle;
 }
 
 Handle Dialog::next_group_item(Handle from, bool previous) const {
-  if (!handle_) return kNullHandle;
-  std::vector<Handle> children = ui::children_of(handle_);
+  if (!handle_ || !from) return kNullHandle;
+  // Groups are made of siblings: the dialog's controls, or a page's.
+  Handle owner = ui::parent_of(from);
+  if (owner != handle_ && !(ui::is_child(handle_, owner) && Dialog::from_handle(owner))) return kNullHandle;
+  std::vector<Handle> children = ui::children_of(owner);
   size_t at = children.size();
   for (size_t i = 0; i < children.size(); ++i) {
     if (children[i] == from) at = i;

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/Font.h"
 #include "platform/res/DialogTemplate.h"
@@ -87,7 +88,7 @@ class Dialog {
 
   // Keyboard navigation for a key message meant for the dialog or one of its controls; true
   // when the dialog manager handled it.
-  bool dialog_message(const ui::Message& m);
+  virtual bool dialog_message(const ui::Message& m);
   // The next or previous tab stop from a control (wrapping), 0 when none.
   Handle next_tab_item(Handle from, bool previous) const;
   // The next or previous control of the same group (wrapping within it).
@@ -113,6 +114,9 @@ class Dialog {
   // leaves the rest to the default window procedure.
   virtual LResult on_message(uint32_t message, WParam wparam, LParam lparam);
   LResult default_proc(uint32_t message, WParam wparam, LParam lparam);
+  // The controls in tab order: the dialog's children in template order, a child dialog that
+  // shows (a property page) standing for its own controls in its place.
+  virtual std::vector<Handle> tab_sequence() const;
   // Replaces the template before the window is made (a property sheet builds its own).
   void set_template(const res::DialogTemplate& dialog_template);
   void set_parent(Handle parent) { parent_ = parent; }

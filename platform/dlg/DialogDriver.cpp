@@ -114,12 +114,14 @@ bool DialogDriver::click(int32_t id) {
   return true;
 }
 
-void DialogDriver::press_key(uint32_t virtual_key, bool shift) {
+void DialogDriver::press_key(uint32_t virtual_key, bool shift, bool control) {
   driven_ = true;
+  if (control) ui::inject_key_down(ui::vk::kControl);
   if (shift) ui::inject_key_down(ui::vk::kShift);
   ui::inject_key_down(virtual_key);
   ui::inject_key_up(virtual_key);
   if (shift) ui::inject_key_up(ui::vk::kShift);
+  if (control) ui::inject_key_up(ui::vk::kControl);
   pump();
 }
 
@@ -197,9 +199,13 @@ bool DialogDriver::select(int32_t id, int32_t index) {
     }
     Handle list = combo->dropped_list();
     if (!list) return false;
-    int32_t y = 1 + index * combo->item_height() + combo->item_height() / 2;
-    if (y < ui::client_rect(list).bottom) {
-      ui::inject_click(ui::MouseButton::Left, centre_on_screen(list, {ui::client_rect(list).width() / 2, y}));
+    // The dropped list may be scrolled: the item's row is counted from the first one shown.
+    auto* dropped = dynamic_cast<ctl::ComboList*>(ctl::Control::from_handle(list));
+    int32_t top = dropped ? dropped->top_index() : 0;
+    int32_t y = 1 + (index - top) * combo->item_height() + combo->item_height() / 2;
+    Rect view = dropped ? dropped->scroller().view_rect() : ui::client_rect(list);
+    if (index >= top && y < view.bottom) {
+      ui::inject_click(ui::MouseButton::Left, centre_on_screen(list, {view.width() / 2, y}));
       pump();
     } else {
       // Out of the dropped list's sight: the arrow keys reach it, Enter takes it.

@@ -59,7 +59,7 @@ class DialogDriver : public prompt::DialogFields {
   // A left click in the middle of the control.
   bool click(int32_t id);
   // A key pressed and released on the focused control, through the dialog manager first.
-  void press_key(uint32_t virtual_key, bool shift = false);
+  void press_key(uint32_t virtual_key, bool shift = false, bool control = false);
   // Characters typed into the focused control.
   void type(std::string_view text);
   // Handles whatever is pending in the queue; returns how many messages.

@@ -5,7 +5,11 @@
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ctl/OwnerDraw.h"
 #include "platform/ctl/TabControl.h"
+#include "platform/res/ResourceModule.h"
 #include "platform/res/WindowStyles.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
@@ -70,11 +74,12 @@ res::DialogTemplate PropertySheet::build_template() const {
   t.controls.push_back(control("SysTabControl32", "", kTabId, res::style::kTabStop | res::style::kGroup,
                                Rect{kMargin, kMargin, kMargin + tab_w, kMargin + tab_h}));
   int32_t x = width - kMargin - 3 * kButtonWidth - 8;
-  const std::pair<const char*, int32_t> buttons[] = {{"OK", kIdOk}, {"Cancel", kIdCancel}, {"&Apply", kApplyId}};
-  for (const auto& [text, id] : buttons) {
+  const std::pair<uint32_t, int32_t> buttons[] = {{kIdSheetOk, kIdOk}, {kIdSheetCancel, kIdCancel}, {kIdSheetApply, kApplyId}};
+  for (const auto& [caption, id] : buttons) {
+    std::string text = res::load_string(caption);
     uint32_t style = res::style::kTabStop | (id == kIdOk ? res::style::kDefPushButton | res::style::kGroup : 0) |
                      (id == kApplyId ? res::style::kDisabled : 0);
-    t.controls.push_back(control("Button", text, id, style, Rect{x, buttons_y, x + kButtonWidth, buttons_y + kButtonHeight}));
+    t.controls.push_back(control("Button", text.c_str(), id, style, Rect{x, buttons_y, x + kButtonWidth, buttons_y + kButtonHeight}));
     x += kButtonWidth + 4;
   }
   return t;
@@ -108,6 +113,16 @@ bool PropertySheet::on_init_dialog() {
   return true;
 }
 
+bool PropertySheet::make_page(PropertyPage& page) {
+  // Making a page leaves the focus where the person had it.
+  Handle focus = ui::focus_window();
+  page.set_parent(handle());
+  if (!page.create()) return false;
+  ui::move_window(page.handle(), page_rect());
+  if (ui::focus_window() != focus && ui::is_window(focus)) ui::set_focus(focus);
+  return true;
+}
+
 bool PropertySheet::set_active_page(int32_t index) {
   PropertyPage* next = page(index);
   if (!next || !handle()) return false;
@@ -115,12 +130,7 @@ bool PropertySheet::set_active_page(int32_t index) {
   if (PropertyPage* current = active_page(); current && current->created()) {
     if (!current->on_kill_active()) return false;
   }
-  if (!next->created()) {
-    next->set_parent(handle());
-    if (!next->create()) return false;
-    Rect r = page_rect();
-    ui::move_window(next->handle(), r);
-  }
+  if (!next->created() && !make_page(*next)) return false;
   if (!next->on_set_active()) return false;
   if (PropertyPage* current = active_page(); current && current->created()) {
     ui::show_window(current->handle(), ui::sw::kHide);
@@ -177,11 +187,7 @@ LResult PropertySheet::on_message(uint32_t message, WParam wparam, LParam lparam
       // on_kill_active already ran for kSelChanging; show the new page without asking again.
       PropertyPage* next = page(wanted);
       if (!next) return 0;
-      if (!next->created()) {
-        next->set_parent(handle());
-        if (!next->create()) return 0;
-        ui::move_window(next->handle(), page_rect());
-      }
+      if (!next->created() && !make_page(*next)) return 0;
       if (!next->on_set_active()) {
         ui::send_message(item(kTabId), ctl::tcm::kSetCurSel, static_cast<WParam>(active_), 0);
         return 0;
@@ -193,6 +199,43 @@ LResult PropertySheet::on_message(uint32_t message, WParam wparam, LParam lparam
     return 0;
   }
   return Dialog::on_message(message, wparam, lparam);
+}
+
+std::vector<Handle> PropertySheet::tab_sequence() const {
+  // The shown page's controls come right after the row of tabs, whatever the windows' order.
+  std::vector<Handle> all = Dialog::tab_sequence();
+  PropertyPage* shown = active_page();
+  if (!shown || !shown->created()) return all;
+  std::vector<Handle> page, rest;
+  for (Handle h : all) (ui::is_child(shown->handle(), h) ? page : rest).push_back(h);
+  Handle tab = item(kTabId);
+  auto at = std::find(rest.begin(), rest.end(), tab);
+  rest.insert(at == rest.end() ? rest.begin() : at + 1, page.begin(), page.end());
+  return rest;
+}
+
+bool PropertySheet::dialog_message(const ui::Message& m) {
+  if (handle() && m.message == ui::msg::kKeyDown && (ui::key_state(ui::vk::kControl) & 0x8000) &&
+      (m.window == handle() || ui::is_child(handle(), m.window))) {
+    bool shift = (ui::key_state(ui::vk::kShift) & 0x8000) != 0;
+    int32_t step = 0;
+    if (m.wparam == ui::vk::kTab) step = shift ? -1 : 1;
+    else if (m.wparam == ui::vk::kNext) step = 1;
+    else if (m.wparam == ui::vk::kPrior) step = -1;
+    if (step != 0 && page_count() > 0) {
+      PropertyPage* old = active_page();
+      bool focus_in_page = old && old->created() && ui::is_child(old->handle(), ui::focus_window());
+      int32_t next = ((active_ + step) % page_count() + page_count()) % page_count();
+      if (set_active_page(next) && focus_in_page) {
+        // The focus leaves the hidden page for the first control of the one shown.
+        Handle first = next_tab_item(item(kTabId), false);
+        if (first && active_page() && ui::is_child(active_page()->handle(), first)) goto_item(first);
+        else goto_item(item(kTabId));
+      }
+      return true;
+    }
+  }
+  return Dialog::dialog_message(m);
 }
 
 void PropertyPage::set_modified(bool modified) {

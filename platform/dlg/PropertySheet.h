@@ -5,6 +5,10 @@
 // checks its values); OK asks the active page, then applies every page that was made; Cancel
 // resets them. The index of the last active page stays readable after the sheet closes, so
 // callers can open it there next time.
+//
+// Keyboard: Tab goes from the row of tabs into the shown page's controls and on to OK, Cancel
+// and Apply; Ctrl+Tab and Ctrl+Page Down show the next page, Ctrl+Shift+Tab and Ctrl+Page Up the
+// previous one (wrapping), each asking the page that is left first.
 
 #include <cstdint>
 #include <string>
@@ -15,6 +19,11 @@
 namespace plat::dlg {
 
 class PropertySheet;
+
+// The captions of the sheet's buttons, from the string table.
+constexpr uint32_t kIdSheetOk = 0xF130;
+constexpr uint32_t kIdSheetCancel = 0xF131;
+constexpr uint32_t kIdSheetApply = 0xF132;
 
 class PropertyPage : public Dialog {
  public:
@@ -64,6 +73,7 @@ class PropertySheet : public Dialog {
   bool set_active_page(int32_t index);
 
   int32_t do_modal();
+  bool dialog_message(const ui::Message& m) override;
 
  protected:
   bool on_init_dialog() override;
@@ -71,9 +81,11 @@ class PropertySheet : public Dialog {
   void on_cancel() override;
   bool on_command(uint32_t id, uint16_t code, Handle control) override;
   LResult on_message(uint32_t message, WParam wparam, LParam lparam) override;
+  std::vector<Handle> tab_sequence() const override;
 
  private:
   bool apply_all();
+  bool make_page(PropertyPage& page);
   res::DialogTemplate build_template() const;
   Rect page_rect() const;
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include <algorithm>
 
 #include "platform/ctl/ComboBox.h"
@@ -14,8 +17,10 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
+#include "platform/ui/Snapshot.h"
 #include "platform/ui/Window.h"
 
 namespace plat::ctl::test {
@@ -120,6 +125,40 @@ TEST_F(ComboBoxTest, OwnerDrawnComboMeasuresAndDrawsItemsAndTheSelectionField) {
   Rect f = c->field_rect();
   EXPECT_EQ(surface->pixel(f.left + f.width() / 2, f.top + f.height() / 2) & 0xFFFFFF, 0x00FF00u);
   EXPECT_EQ(ui::send_message(combo, cb::kGetItemData, 1, 0), 0x00FF00);
+  write_png("combo-owner-drawn");
+}
+
+TEST_F(ComboBoxTest, LongDroppedListScrollsAndOpensOnTheSelection) {
+  Handle combo = make("ComboBox", cbs::kDropDownList, {10, 10, 160, 130}, 9);
+  auto* c = dynamic_cast<ComboBox*>(Control::from_handle(combo));
+  std::vector<std::string> names;
+  for (int i = 0; i < 20; ++i) names.push_back("Trial " + std::to_string(i));
+  for (const std::string& n : names) ui::send_message(combo, cb::kAddString, 0, reinterpret_cast<LParam>(n.c_str()));
+  ui::send_message(combo, cb::kSetCurSel, 15, 0);
+  ui::set_focus(combo);
+  ui::send_message(combo, cb::kShowDropDown, 1, 0);
+  settle();
+  auto* list = dynamic_cast<ComboList*>(Control::from_handle(c->dropped_list()));
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->scroller().bar_shown());
+  int32_t per_page = list->scroller().per_page();
+  EXPECT_LT(per_page, 20);
+  EXPECT_EQ(list->top_index(), 15 - per_page + 1) << "the selection shows";
+  // The dropped list is a pop-up of its own, pictured apart from the parent.
+  if (const char* keep = std::getenv("KORVATH_PICTURES")) {
+    ui::write_window_png(c->dropped_list(), std::string(keep) + "/combo-dropped.png");
+  }
+  // The bar's up arrow, then the wheel.
+  Rect b = ui::window_rect_in_parent(list->scroller().bar());
+  click(c->dropped_list(), {b.left + 8, b.top + 3});
+  EXPECT_EQ(list->top_index(), 15 - per_page);
+  ui::inject_mouse_wheel(ui::client_to_screen(combo, {20, 10}), 120);
+  ui::pump_pending();
+  EXPECT_EQ(list->top_index(), 15 - per_page - 3);
+  // A click chooses the item shown there, not the one at that place unscrolled.
+  click(c->dropped_list(), {20, 1 + 8});
+  EXPECT_EQ(ui::send_message(combo, cb::kGetCurSel, 0, 0), 15 - per_page - 3);
+  EXPECT_FALSE(c->dropped());
 }
 
 }  // namespace

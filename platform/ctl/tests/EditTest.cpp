@@ -1,11 +1,12 @@
 // Edits: typing over the selection, read-only, digits only, the limit, keys that move and
-// delete, and the notifications in their order.
+// delete, the notifications in their order, the clipboard and undo.
 
 #include <gtest/gtest.h>
 
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ctl/Edit.h"
 #include "platform/ctl/tests/CtlTest.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
@@ -103,6 +104,110 @@ TEST_F(EditTest, SetTextResetsSelectionAndModifiedFlag) {
   EXPECT_EQ(edit->selection_end(), 3u);
   ui::send_message(e, em::kSetSel, 1, 99);
   EXPECT_EQ(edit->selection_end(), 3u) << "clamped to the text";
+}
+
+// The clipboard's text, read as another program would.
+std::optional<std::string> clipboard(Handle reader) {
+  if (!ui::open_clipboard(reader)) return std::nullopt;
+  std::optional<std::string> text = ui::clipboard_text();
+  ui::close_clipboard();
+  return text;
+}
+
+void put_on_clipboard(Handle writer, const char* text) {
+  ASSERT_TRUE(ui::open_clipboard(writer));
+  ui::empty_clipboard();
+  ui::set_clipboard_text(text);
+  ui::close_clipboard();
+}
+
+TEST_F(EditTest, CutCopyPasteAndSelectAllGoThroughTheClipboard) {
+  Handle e = make("Edit", 0, {10, 10, 200, 30}, 5, "left knee angle");
+  ui::set_focus(e);
+  ui::send_message(e, em::kSetSel, 5, 9);
+  ui::inject_key_down(ui::vk::kControl);
+  key('C');
+  EXPECT_EQ(clipboard(parent), "knee");
+  EXPECT_EQ(ui::window_text(e), "left knee angle");
+  key('X');  // Ctrl+X
+  EXPECT_EQ(ui::window_text(e), "left  angle");
+  ui::send_message(e, em::kSetSel, 0, 4);
+  key('V');
+  EXPECT_EQ(ui::window_text(e), "knee  angle");
+  key('A');
+  ui::inject_key_up(ui::vk::kControl);
+  ui::pump_pending();
+  uint32_t start = 0, end = 0;
+  ui::send_message(e, em::kGetSel, reinterpret_cast<WParam>(&start), reinterpret_cast<LParam>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 11u);
+
+  // The messages do the same; a single line keeps the first line of what is pasted.
+  put_on_clipboard(parent, "hip\r\nankle");
+  ui::send_message(e, ui::msg::kPaste, 0, 0);
+  EXPECT_EQ(ui::window_text(e), "hip");
+  // Shift+Insert pastes too.
+  put_on_clipboard(parent, " flexion");
+  ui::inject_key_down(ui::vk::kShift);
+  key(ui::vk::kInsert);
+  ui::inject_key_up(ui::vk::kShift);
+  ui::pump_pending();
+  EXPECT_EQ(ui::window_text(e), "hip flexion");
+
+  // A read-only edit copies but keeps its text; a password edit gives nothing away.
+  Handle ro = make("Edit", es::kReadOnly, {10, 40, 200, 60}, 6, "fixed");
+  ui::send_message(ro, em::kSetSel, 0, -1);
+  ui::send_message(ro, ui::msg::kCut, 0, 0);
+  ui::send_message(ro, ui::msg::kPaste, 0, 0);
+  EXPECT_EQ(ui::window_text(ro), "fixed");
+  ui::send_message(ro, ui::msg::kCopy, 0, 0);
+  EXPECT_EQ(clipboard(parent), "fixed");
+  Handle pw = make("Edit", es::kPassword, {10, 70, 200, 90}, 7, "secret");
+  ui::send_message(pw, em::kSetSel, 0, -1);
+  ui::send_message(pw, ui::msg::kCopy, 0, 0);
+  ui::send_message(pw, ui::msg::kCut, 0, 0);
+  EXPECT_EQ(clipboard(parent), "fixed");
+  EXPECT_EQ(ui::window_text(pw), "secret") << "what cannot go to the clipboard is not cut";
+}
+
+TEST_F(EditTest, UndoTakesBackTheLastChangeAndAgainRedoesIt) {
+  Handle e = make("Edit", 0, {10, 10, 200, 30}, 5, "walk");
+  EXPECT_EQ(ui::send_message(e, em::kCanUndo, 0, 0), 0) << "setting the text leaves nothing to undo";
+  ui::set_focus(e);
+  ui::send_message(e, em::kSetSel, 4, 4);
+  type(" fast");  // a run of typing is one change
+  EXPECT_EQ(ui::send_message(e, em::kCanUndo, 0, 0), 1);
+  clear_log();
+  EXPECT_EQ(ui::send_message(e, em::kUndo, 0, 0), 1);
+  EXPECT_EQ(ui::window_text(e), "walk");
+  EXPECT_EQ(codes_from(5), (std::vector<uint32_t>{en::kUpdate, en::kChange}));
+  ui::send_message(e, ui::msg::kUndo, 0, 0);
+  EXPECT_EQ(ui::window_text(e), "walk fast") << "undoing the undo redoes";
+
+  // Moving the caret ends the run: the next typing is a change of its own.
+  key(ui::vk::kHome);
+  type("a ");
+  ui::inject_key_down(ui::vk::kControl);
+  key('Z');
+  ui::inject_key_up(ui::vk::kControl);
+  ui::pump_pending();
+  EXPECT_EQ(ui::window_text(e), "walk fast");
+  // A paste and a delete each undo alone.
+  put_on_clipboard(parent, "run");
+  ui::send_message(e, em::kSetSel, 0, 4);
+  ui::send_message(e, ui::msg::kPaste, 0, 0);
+  EXPECT_EQ(ui::window_text(e), "run fast");
+  ui::send_message(e, em::kUndo, 0, 0);
+  EXPECT_EQ(ui::window_text(e), "walk fast");
+  // A replacement by the program undoes only when it says it may.
+  ui::send_message(e, em::kSetSel, 0, 4);
+  ui::send_message(e, em::kReplaceSel, 1, reinterpret_cast<LParam>("jog"));
+  ui::send_message(e, em::kUndo, 0, 0);
+  EXPECT_EQ(ui::window_text(e), "walk fast");
+  ui::send_message(e, em::kEmptyUndoBuffer, 0, 0);
+  EXPECT_EQ(ui::send_message(e, em::kUndo, 0, 0), 0);
+  ui::set_window_text(e, "new");
+  EXPECT_EQ(ui::send_message(e, em::kCanUndo, 0, 0), 0);
 }
 
 }  // namespace

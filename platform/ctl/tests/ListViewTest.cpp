@@ -7,10 +7,12 @@
 #include <string>
 
 #include "platform/ctl/CustomDraw.h"
+#include "platform/ctl/Header.h"
 #include "platform/ctl/ListView.h"
 #include "platform/ctl/tests/CtlTest.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/Focus.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
@@ -138,6 +140,112 @@ TEST_F(ListViewTest, CheckBoxesToggleTheStateImage) {
   EXPECT_EQ(view->state(0) & lvis::kStateImageMask, 2u << 12) << "checked";
   click(list, {5, y});
   EXPECT_EQ(view->state(0) & lvis::kStateImageMask, 1u << 12);
+}
+
+TEST_F(ListViewTest, RowsThatOverflowScrollByBarWheelKeysAndEnsureVisible) {
+  for (int i = 0; i < 4; ++i) add(("T" + std::to_string(i)).c_str(), "1", "2", i);
+  settle();
+  EXPECT_FALSE(view->scroller().bar_shown());
+  for (int i = 4; i < 40; ++i) add(("T" + std::to_string(i)).c_str(), "1", "2", i);
+  settle();
+  ASSERT_TRUE(view->scroller().bar_shown());
+  auto per_page = static_cast<int32_t>(ui::send_message(list, lvm::kGetCountPerPage, 0, 0));
+  EXPECT_EQ(per_page, (190 - view->header_height()) / view->row_rect(0).height());
+  EXPECT_EQ(ui::send_message(list, lvm::kEnsureVisible, 30, 0), 1);
+  EXPECT_EQ(ui::send_message(list, lvm::kGetTopIndex, 0, 0), 30 - per_page + 1) << "the row shows at the bottom";
+  EXPECT_EQ(view->hit_test({20, view->row_rect(30).top + 2}).item, 30);
+  ui::send_message(list, lvm::kEnsureVisible, 2, 0);
+  EXPECT_EQ(ui::send_message(list, lvm::kGetTopIndex, 0, 0), 2);
+  // The bar's page-down and the wheel.
+  Rect b = ui::window_rect_in_parent(view->scroller().bar());
+  click(list, {b.left + 8, b.bottom - 30});
+  EXPECT_EQ(ui::send_message(list, lvm::kGetTopIndex, 0, 0), 2 + per_page);
+  ui::set_focus(list);
+  ui::inject_mouse_wheel(ui::client_to_screen(list, {20, 40}), 120);
+  ui::pump_pending();
+  EXPECT_EQ(ui::send_message(list, lvm::kGetTopIndex, 0, 0), 2 + per_page - 3);
+  // Keys move the focus and keep it in view.
+  key(ui::vk::kEnd);
+  EXPECT_EQ(ui::send_message(list, lvm::kGetTopIndex, 0, 0), 40 - per_page);
+  key(ui::vk::kHome);
+  EXPECT_EQ(ui::send_message(list, lvm::kGetTopIndex, 0, 0), 0);
+  ui::send_message(list, lvm::kScroll, 0, 5 * view->row_rect(0).height());
+  EXPECT_EQ(ui::send_message(list, lvm::kGetTopIndex, 0, 0), 5);
+  write_png("listview-scrolled");
+}
+
+TEST_F(ListViewTest, ColumnsWiderThanTheViewScrollSidewaysWithTheirHeader) {
+  for (int i = 0; i < 3; ++i) add(("T" + std::to_string(i)).c_str(), "1.0", "100", i);
+  settle();
+  EXPECT_FALSE(view->column_scroller().bar_shown()) << "270 pixels of columns fit in 290";
+  int32_t rows_before = view->count_per_page();
+  ui::send_message(list, lvm::kSetColumnWidth, 2, 200);
+  settle();
+  ASSERT_TRUE(view->column_scroller().bar_shown());
+  EXPECT_FALSE(view->scroller().bar_shown());
+  EXPECT_LT(view->count_per_page(), rows_before) << "the bar takes its height from the rows";
+  // The right arrow moves the columns a few pixels; a page click a view's width.
+  Rect b = ui::window_rect_in_parent(view->column_scroller().bar());
+  click(list, {b.right - 3, b.top + 8});
+  EXPECT_EQ(view->scroll_x(), 8);
+  click(list, {b.right - 30, b.top + 8});
+  EXPECT_EQ(view->scroll_x(), 380 - 290) << "no further than the last column's end";
+  // Cells, hit tests and the header row move together.
+  EXPECT_EQ(view->cell_rect(0, 1).left, 90 - 90);
+  ListHitTest h;
+  h.pt = {5, view->row_rect(0).top + 3};
+  ui::send_message(list, lvm::kSubItemHitTest, 0, reinterpret_cast<LParam>(&h));
+  EXPECT_EQ(h.sub_item, 1);
+  codes.clear();
+  click(list, {5, 5});
+  ASSERT_FALSE(codes.empty());
+  EXPECT_EQ(codes.front(), lvn::kColumnClick);
+  write_png("listview-scrolled-sideways");
+  // Narrowed again, the bar goes and the columns come back to the left.
+  ui::send_message(list, lvm::kSetColumnWidth, 2, 90);
+  settle();
+  EXPECT_FALSE(view->column_scroller().bar_shown());
+  EXPECT_EQ(view->scroll_x(), 0);
+}
+
+TEST_F(ListViewTest, HeaderRowIsAHeaderWhoseDividersResizeTheColumns) {
+  add("Walk 1", "1.2", "108", 1);
+  auto header = static_cast<Handle>(ui::send_message(list, lvm::kGetHeader, 0, 0));
+  ASSERT_NE(header, kNullHandle);
+  settle();
+  EXPECT_EQ(ui::send_message(header, hdm::kGetItemCount, 0, 0), 3);
+  // Dragging the first divider 40 pixels widens the first column, and the cells follow.
+  ui::inject_drag(ui::MouseButton::Left, ui::client_to_screen(header, {90, 8}), ui::client_to_screen(header, {130, 8}));
+  ui::pump_pending();
+  EXPECT_EQ(ui::send_message(list, lvm::kGetColumnWidth, 0, 0), 130);
+  EXPECT_EQ(view->cell_rect(0, 1).left, 130);
+  // The parent hears the header's own notifications and may stop a resize.
+  std::vector<uint32_t> heard;
+  on_notify = nullptr;
+  handler = [&](uint32_t message, WParam, LParam lparam) -> std::optional<LResult> {
+    if (message != ui::msg::kNotify) return std::nullopt;
+    auto* n = reinterpret_cast<NotifyHeader*>(lparam);
+    if (n->from == header) heard.push_back(n->code);
+    return n->code == hdn::kBeginTrack ? 1 : 0;
+  };
+  clock().advance(1000);
+  ui::inject_drag(ui::MouseButton::Left, ui::client_to_screen(header, {130, 8}), ui::client_to_screen(header, {60, 8}));
+  ui::pump_pending();
+  EXPECT_EQ(heard, (std::vector<uint32_t>{hdn::kBeginTrack}));
+  EXPECT_EQ(ui::send_message(list, lvm::kGetColumnWidth, 0, 0), 130);
+  // A sort arrow set through the header stays while the columns change.
+  HeaderItem arrow;
+  arrow.mask = hdi::kFormat;
+  arrow.format = hdf::kRight | hdf::kString | hdf::kSortUp;
+  ui::send_message(header, hdm::kSetItem, 1, reinterpret_cast<LParam>(&arrow));
+  ui::send_message(list, lvm::kSetColumnWidth, 1, 70);
+  settle();
+  HeaderItem now;
+  now.mask = hdi::kFormat | hdi::kWidth;
+  ui::send_message(header, hdm::kGetItem, 1, reinterpret_cast<LParam>(&now));
+  EXPECT_EQ(now.width, 70);
+  EXPECT_TRUE(now.format & hdf::kSortUp);
+  write_png("listview-header");
 }
 
 }  // namespace

@@ -4,6 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/ctl/ControlMessages.h"
+#include "platform/ctl/Header.h"
+#include "platform/ctl/ProgressBar.h"
+#include "platform/ctl/ScrollBar.h"
+#include "platform/ctl/StatusBar.h"
+#include "platform/ctl/TabControl.h"
+#include "platform/ctl/Toolbar.h"
+#include "platform/ctl/Trackbar.h"
 #include "platform/ctl/tests/CtlTest.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/SystemColors.h"
@@ -87,6 +94,59 @@ TEST_F(PictureTest, EveryControlDrawsWhatItShows) {
   auto ok_surface = ui::window_surface(ok);
   int32_t inner = (ok_surface->width() - 8) * (ok_surface->height() - 8);
   EXPECT_GT(inner - count_colour(ok, face, 4), 10) << "the caption is still there, in grey";
+}
+
+TEST_F(PictureTest, BarsTabsAndScrollBarsDrawWhatTheyShow) {
+  Handle tabs = make("SysTabControl32", 0, {10, 50, 200, 120}, 10);
+  for (const char* t : {"Angles", "Moments", "Powers"}) {
+    TabItem item;
+    item.text = t;
+    ui::send_message(tabs, tcm::kInsertItem, 99, reinterpret_cast<LParam>(&item));
+  }
+  ui::send_message(tabs, tcm::kSetCurSel, 1, 0);
+  Handle progress = make("msctls_progress32", 0, {10, 130, 200, 146}, 11);
+  ui::send_message(progress, pbm::kSetPos, 40, 0);
+  Handle track = make("msctls_trackbar32", 0, {10, 150, 200, 180}, 12);
+  ui::send_message(track, tbm::kSetPos, 1, 70);
+  Handle vbar = make("ScrollBar", sbs::kVert, {210, 40, 227, 180}, 13);
+  Handle hbar = make("ScrollBar", sbs::kHorz, {230, 163, 310, 180}, 14);
+  for (Handle bar : {vbar, hbar}) {
+    ScrollInfo info;
+    info.mask = sif::kAll;
+    info.max = 99;
+    info.page = 25;
+    info.pos = 30;
+    ui::send_message(bar, sbm::kSetScrollInfo, 1, reinterpret_cast<LParam>(&info));
+  }
+  Handle header = make("SysHeader32", hds::kButtons, {230, 40, 310, 58}, 15);
+  HeaderItem hi;
+  hi.mask = hdi::kText | hdi::kWidth;
+  hi.text = const_cast<char*>("Frame");
+  hi.width = 60;
+  ui::send_message(header, hdm::kInsertItem, 0, reinterpret_cast<LParam>(&hi));
+  Handle toolbar = make("ToolbarWindow32", tbstyle::kFlat, {0, 0, 10, 10}, 16);
+  ui::send_message(toolbar, tbmsg::kAddString, 0, reinterpret_cast<LParam>("Play\0Stop\0"));
+  const ToolbarButton buttons[] = {{0, 1, tbstate::kEnabled, tbstyle::kButton, 0, 0},
+                                   {0, 0, 0, tbstyle::kSep, 0, -1},
+                                   {1, 2, tbstate::kEnabled | tbstate::kChecked, tbstyle::kCheck, 0, 1}};
+  ui::send_message(toolbar, tbmsg::kAddButtons, 3, reinterpret_cast<LParam>(buttons));
+  ui::send_message(toolbar, tbmsg::kAutoSize, 0, 0);
+  Handle status = make("msctls_statusbar32", sbars::kSizeGrip, {0, 0, 10, 10}, 17);
+  const int32_t edges[] = {120, -1};
+  ui::send_message(status, sbmsg::kSetParts, 2, reinterpret_cast<LParam>(edges));
+  ui::send_message(status, sbmsg::kSetText, 0, reinterpret_cast<LParam>("Ready"));
+  ui::send_message(status, sbmsg::kSetText, 1, reinterpret_cast<LParam>("\t2.40 s"));
+  write_png("bars-and-tabs");
+
+  const Color highlight = gfx::system_color(gfx::sys_color::Highlight) & 0xFFFFFF;
+  EXPECT_NEAR(count_colour(progress, highlight), (190 - 2) * 40 / 100 * (16 - 2), 30) << "40% of the bar is filled";
+  for (Handle h : {tabs, header, toolbar, status}) EXPECT_GT(count_ink(h), 20) << "captions are drawn";
+  for (Handle bar : {vbar, hbar}) {
+    // Two arrow glyphs in button text colour, and a thumb between them.
+    EXPECT_GT(count_colour(bar, gfx::system_color(gfx::sys_color::BtnText) & 0xFFFFFF), 6);
+    auto* object = dynamic_cast<ScrollBar*>(Control::from_handle(bar));
+    EXPECT_FALSE(object->thumb_rect().is_empty());
+  }
 }
 
 }  // namespace

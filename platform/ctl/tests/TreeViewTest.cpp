@@ -13,6 +13,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/ImageList.h"
 #include "platform/ui/Focus.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
@@ -194,6 +195,45 @@ TEST_F(TreeViewTest, CustomDrawColoursOneItemAndImagesShow) {
   EXPECT_EQ(surface->pixel(marked.right - 1, marked.top + 1) & 0xFFFFFF, 0x0000FFu);
   EXPECT_NE(surface->pixel(other.right - 1, other.top + 1) & 0xFFFFFF, 0x0000FFu);
   EXPECT_EQ(surface->pixel(marked.left - 8, marked.top + 8) & 0xFFFFFF, 0x008000u) << "the item's image";
+}
+
+TEST_F(TreeViewTest, RowsThatOverflowScrollAndTheSelectionStaysInView) {
+  std::vector<TreeItemHandle> trials;
+  TreeItemHandle session = add(tvi::kRoot, "Session");
+  for (int i = 0; i < 30; ++i) trials.push_back(add(session, ("Trial " + std::to_string(i)).c_str()));
+  settle();
+  EXPECT_FALSE(view->scroller().bar_shown()) << "collapsed, one row fits";
+  view->expand(session, tve::kExpand, false);
+  settle();
+  ASSERT_TRUE(view->scroller().bar_shown());
+  auto per_page = static_cast<int32_t>(ui::send_message(tree, tvm::kGetVisibleCount, 0, 0));
+  EXPECT_EQ(per_page, 210 / view->item_rect(session, false).height());
+  // Selecting a row out of view scrolls to it.
+  ui::send_message(tree, tvm::kSelectItem, tvgn::kCaret, static_cast<LParam>(trials[20]));
+  EXPECT_EQ(view->top_row(), 21 - per_page + 1);
+  EXPECT_EQ(view->hit_test(centre_of_label(trials[20])).item, trials[20]);
+  EXPECT_EQ(ui::send_message(tree, tvm::kGetNextItem, tvgn::kFirstVisible, 0),
+            static_cast<LResult>(trials[static_cast<size_t>(21 - per_page)]));
+  // An item made the first shown row; the last page stays full.
+  ui::send_message(tree, tvm::kSelectItem, tvgn::kFirstVisible, static_cast<LParam>(trials[5]));
+  EXPECT_EQ(view->top_row(), 6);
+  ui::send_message(tree, tvm::kSelectItem, tvgn::kFirstVisible, static_cast<LParam>(trials[29]));
+  EXPECT_EQ(view->top_row(), 31 - per_page);
+  // The wheel and the bar's arrow.
+  ui::set_focus(tree);
+  ui::inject_mouse_wheel(ui::client_to_screen(tree, {20, 40}), 120);
+  ui::pump_pending();
+  EXPECT_EQ(view->top_row(), 31 - per_page - 3);
+  Rect b = ui::window_rect_in_parent(view->scroller().bar());
+  click(tree, {b.left + 8, b.top + 3});
+  EXPECT_EQ(view->top_row(), 31 - per_page - 4);
+  // Home selects the first row and shows it; collapsing hides the bar again.
+  key(ui::vk::kHome);
+  EXPECT_EQ(view->top_row(), 0);
+  write_png("treeview-scrolled");
+  view->expand(session, tve::kCollapse, false);
+  settle();
+  EXPECT_FALSE(view->scroller().bar_shown());
 }
 
 }  // namespace

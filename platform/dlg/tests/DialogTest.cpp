@@ -14,6 +14,7 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/res/DialogTemplate.h"
 #include "platform/res/WindowStyles.h"
+#include "platform/dlg/tests/FrameworkTexts.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Keys.h"
@@ -98,7 +99,13 @@ class SubjectDialog : public Dialog {
   }
 };
 
-using DialogTest = testkit::Fixture;
+class DialogTest : public testkit::Fixture {
+ protected:
+  void SetUp() override {
+    testkit::Fixture::SetUp();
+    test::install_framework_texts();
+  }
+};
 
 TEST_F(DialogTest, RefusedOkKeepsTheDialogOpenUntilTheNameIsFilled) {
   SubjectDialog dialog;

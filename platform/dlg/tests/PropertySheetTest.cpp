@@ -1,5 +1,6 @@
 // Property sheets: pages made when first shown, a page that refuses to be left, OK applying
-// only the pages that were made, and the last active page readable after the sheet closes.
+// only the pages that were made, the last active page readable after the sheet closes, and the
+// keyboard moving through the tabs, the shown page and the buttons.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,9 @@
 #include "platform/dlg/PropertySheet.h"
 #include "platform/res/DialogTemplate.h"
 #include "platform/res/WindowStyles.h"
+#include "platform/dlg/tests/FrameworkTexts.h"
 #include "platform/testkit/Fixture.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Window.h"
 
 namespace plat::dlg {
@@ -68,7 +71,13 @@ class NumberPage : public PropertyPage {
   int32_t edit_id_;
 };
 
-using PropertySheetTest = testkit::Fixture;
+class PropertySheetTest : public testkit::Fixture {
+ protected:
+  void SetUp() override {
+    testkit::Fixture::SetUp();
+    test::install_framework_texts();
+  }
+};
 
 TEST_F(PropertySheetTest, PagesAreMadeWhenFirstShownAndTheActivePageIsKept) {
   NumberPage rate(501, "Rate", 1101), frames(502, "Frames", 1102), gain(503, "Gain", 1103), offset(504, "Offset", 1104);
@@ -80,6 +89,7 @@ TEST_F(PropertySheetTest, PagesAreMadeWhenFirstShownAndTheActivePageIsKept) {
     EXPECT_FALSE(gain.created());
     EXPECT_FALSE(offset.created());
     EXPECT_EQ(d.item_count(PropertySheet::kTabId), 4);
+    EXPECT_EQ(d.text(PropertySheet::kApplyId), "&Apply") << "the buttons' captions come from the string table";
     EXPECT_EQ(d.text(1101), "1") << "a page fills its controls when made";
     ASSERT_TRUE(d.select(PropertySheet::kTabId, 2));
     EXPECT_TRUE(gain.created());
@@ -112,10 +122,60 @@ TEST_F(PropertySheetTest, PageWithABadValueCannotBeLeft) {
     EXPECT_TRUE(d.select(PropertySheet::kTabId, 0));
     d.click(kIdCancel);
   });
-  prompts().expect_message_box().with_text("between 1 and 1000");
+  prompts().expect_message_box(kIdParseIntRange).with_text("between 1 and 1000");
   EXPECT_EQ(sheet.do_modal(), kIdCancel);
   EXPECT_EQ(sheet.active_index(), 0);
   EXPECT_EQ(frames.applied, 0);
+}
+
+TEST_F(PropertySheetTest, TabReachesTheShownPageAndCtrlTabTurnsPages) {
+  NumberPage rate(501, "Rate", 1101), frames(502, "Frames", 1102), gain(503, "Gain", 1103);
+  PropertySheet sheet("Options", 500);
+  for (NumberPage* p : {&rate, &frames, &gain}) sheet.add_page(*p);
+  prompts().expect_dialog(500).drive([&](DialogDriver& d) {
+    auto focused = [&] { return static_cast<int32_t>(ui::window_id(d.focus())); };
+    EXPECT_EQ(focused(), PropertySheet::kTabId) << "the row of tabs is the first tab stop";
+    // Tab: the tabs, the page's edit, OK, Cancel (Apply is disabled), and round again.
+    std::vector<int32_t> order;
+    for (int i = 0; i < 4; ++i) {
+      d.press_key(ui::vk::kTab);
+      order.push_back(focused());
+    }
+    EXPECT_EQ(order, (std::vector<int32_t>{1101, kIdOk, kIdCancel, PropertySheet::kTabId}));
+    d.press_key(ui::vk::kTab, true);
+    EXPECT_EQ(focused(), kIdCancel) << "Shift+Tab goes back";
+    d.press_key(ui::vk::kTab, true);
+    d.press_key(ui::vk::kTab, true);
+    EXPECT_EQ(focused(), 1101);
+
+    // Ctrl+Tab shows the next page and the focus follows into it.
+    d.press_key(ui::vk::kTab, false, true);
+    EXPECT_EQ(sheet.active_index(), 1);
+    EXPECT_TRUE(frames.created());
+    EXPECT_EQ(d.selection(PropertySheet::kTabId), 1);
+    EXPECT_EQ(focused(), 1102);
+    d.press_key(ui::vk::kTab);
+    EXPECT_EQ(focused(), kIdOk) << "the hidden page's controls are passed by";
+    // Ctrl+Shift+Tab and Ctrl+Page Up go back, wrapping past the first page.
+    d.press_key(ui::vk::kTab, true, true);
+    EXPECT_EQ(sheet.active_index(), 0);
+    d.press_key(ui::vk::kPrior, false, true);
+    EXPECT_EQ(sheet.active_index(), 2);
+    EXPECT_EQ(focused(), kIdOk) << "a focus outside the pages stays";
+    // A page whose value does not check out keeps the keyboard from leaving it.
+    d.press_key(ui::vk::kTab, true);
+    EXPECT_EQ(focused(), 1103);
+    EXPECT_TRUE(d.set_text(1103, "0"));
+    d.press_key(ui::vk::kNext, false, true);
+    EXPECT_EQ(sheet.active_index(), 2);
+    EXPECT_TRUE(d.set_text(1103, "7"));
+    d.press_key(ui::vk::kNext, false, true);
+    EXPECT_EQ(sheet.active_index(), 0);
+    d.press_key(ui::vk::kReturn);
+  });
+  prompts().expect_message_box().with_text("between 1 and 1000");
+  EXPECT_EQ(sheet.do_modal(), kIdOk);
+  EXPECT_EQ(gain.value, 7);
 }
 
 }  // namespace
