@@ -381,6 +381,9 @@ TEST_F(StoredPathTest, MakeRelativePath_StoresTheReportsAnswerWithBackslashes) {
   EXPECT_EQ(without_report.MakeRelativePath("/data/trials/walk.c3d"), "/data/trials/walk.c3d");
   EXPECT_EQ(without_report.MakeRelativePath("../movie.avi"), "..\\movie.avi");
   EXPECT_EQ(without_report.MakeRelativePath("C:\\data\\walk.c3d"), "C:\\data\\walk.c3d");
+  // Without a report, a name that is already a whole path is found where it is.
+  EXPECT_EQ(without_report.ResolvePath(document_.folder + "/movie.avi", true),
+            document_.folder + "/movie.avi");
 }
 
 TEST_F(StoredPathTest, ResolvePath_FindsTheFileFromTheReportFolder) {
