@@ -284,6 +284,8 @@ bool VTreeNode::FillPlaceholders(VTreeNode* source_root, VTreeNode* matched_pare
 void VTreeNode::MergeNode(VTreeNode* folder, bool root_only) {
   if (!folder) return;
   if (root_only && folder->GetParent()) return;
+  // A folder above this one cannot go below it: the tree would loop and fall out of reach.
+  if (folder->IsAncestorOf(this)) return;
   VRef<VTreeNode> incoming(folder);
   VTreeNode* match = FindNode(folder->GetDisplayName(), true);
   if (match) {

@@ -390,6 +390,12 @@ TEST_F(TreeNodeCommandsTest, MergeNode_AddsUnmatchedFolderAndHonoursRootOnly) {
   root.MergeNode(incoming, false);
   EXPECT_EQ(Names(root), (std::vector<std::string>{"walk01", "walk02"}));
   EXPECT_EQ(incoming->GetParent(), &root);
+
+  // Merging a folder into its own subtree changes nothing rather than looping the tree.
+  VTreeNode* angles = Add(*incoming, et::kAngles);
+  angles->MergeNode(incoming, false);
+  EXPECT_EQ(incoming->GetParent(), &root);
+  EXPECT_EQ(angles->GetChildCount(), 0);
 }
 
 // ---------------------------------------------------------------- node files and the database
