@@ -8,9 +8,11 @@
 #include "platform/ctl/ToolTip.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Edge.h"
+#include "platform/gfx/ImageFile.h"
 #include "platform/gfx/ImageList.h"
 #include "platform/gfx/SystemColors.h"
 #include "platform/gfx/TextFormat.h"
+#include "platform/res/ResourceModule.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
@@ -23,11 +25,13 @@ namespace {
 constexpr int32_t kSeparatorWidth = 8;
 constexpr int32_t kTopMargin = 2;
 constexpr int32_t kDropArrowWidth = 14;
+constexpr Color kImageBackground = 0x00C0C0C0;
 
 bool is_separator(const ToolbarButton& b) { return (b.style & tbstyle::kSep) != 0; }
 
 }  // namespace
 
+Toolbar::Toolbar(Handle window) : Control(window) {}
 Toolbar::~Toolbar() = default;
 
 int32_t Toolbar::command_to_index(int32_t command) const {
@@ -48,9 +52,53 @@ std::string Toolbar::text_of(const ToolbarButton& b) const {
   return strings_[static_cast<size_t>(b.string)];
 }
 
+const gfx::ImageList* Toolbar::images() const { return images_ ? images_ : own_images_.get(); }
+
+int32_t Toolbar::image_count() const {
+  const gfx::ImageList* list = images();
+  return list ? list->count() : 0;
+}
+
+bool Toolbar::set_button(int32_t index, const ToolbarButton& b) {
+  if (index < 0 || index >= count()) return false;
+  ToolbarButton& at = buttons_[static_cast<size_t>(index)];
+  uint8_t pressed = index == pressed_ ? (at.state & tbstate::kPressed) : 0;
+  at = b;
+  at.state = static_cast<uint8_t>(at.state | pressed);
+  invalidate();
+  return true;
+}
+
+int32_t Toolbar::add_bitmap(int32_t count, const ToolbarAddBitmap& from) {
+  std::shared_ptr<gfx::Bitmap> loaded;
+  const gfx::Bitmap* strip = nullptr;
+  if (from.module) {
+    const res::EmbeddedFile* file = from.module->find_file(res::ResourceType::kBitmap, static_cast<uint32_t>(from.id));
+    if (file) loaded = gfx::decode_bmp(file->bytes());
+    strip = loaded.get();
+  } else {
+    strip = reinterpret_cast<const gfx::Bitmap*>(from.id);  // the caller's; the list copies it
+  }
+  if (!strip || bitmap_size_.cx <= 0 || bitmap_size_.cy <= 0) return -1;
+  int32_t fits = strip->size().cx / bitmap_size_.cx;
+  if (count > 0) fits = std::min(fits, count);
+  if (fits <= 0 || strip->size().cy < bitmap_size_.cy) return -1;
+  if (!own_images_ || own_images_->image_size() != bitmap_size_) {
+    if (own_images_ && own_images_->count() > 0) return -1;  // images of another size cannot join
+    own_images_ = std::make_unique<gfx::ImageList>(bitmap_size_, true);
+  }
+  auto part = gfx::Bitmap::create({fits * bitmap_size_.cx, bitmap_size_.cy});
+  for (int32_t y = 0; y < bitmap_size_.cy; ++y) {
+    for (int32_t x = 0; x < fits * bitmap_size_.cx; ++x) part->set_pixel(x, y, strip->pixel(x, y));
+  }
+  int32_t first = own_images_->add_masked(*part, kImageBackground);
+  invalidate();
+  return first;
+}
+
 Size Toolbar::button_size() const {
   if (button_size_.cx > 0 && button_size_.cy > 0) return button_size_;
-  Size image = images_ ? images_->image_size() : bitmap_size_;
+  Size image = images() ? images()->image_size() : bitmap_size_;
   Size s{image.cx + 7, image.cy + 7};
   if (has_texts()) {
     auto dc = ui::client_dc(handle());
@@ -347,6 +395,8 @@ LResult Toolbar::on_message(uint32_t message, WParam wparam, LParam lparam) {
       invalidate();
       return reinterpret_cast<LResult>(old);
     }
+    case tbmsg::kAddBitmap:
+      return lparam ? add_bitmap(static_cast<int32_t>(wparam), *reinterpret_cast<const ToolbarAddBitmap*>(lparam)) : -1;
     case tbmsg::kGetImageList:
       return reinterpret_cast<LResult>(images_);
     case tbmsg::kHitTest:
@@ -428,7 +478,8 @@ void Toolbar::paint(gfx::DeviceContext& dc) {
   }
   bool flat = (style() & tbstyle::kFlat) != 0;
   bool list = (style() & tbstyle::kList) != 0;
-  Size image = images_ ? images_->image_size() : bitmap_size_;
+  const gfx::ImageList* strip = images();
+  Size image = strip ? strip->image_size() : bitmap_size_;
   dc.set_bk_mode(gfx::BkMode::Transparent);
   for (int32_t i = 0; i < count(); ++i) {
     const ToolbarButton& b = buttons_[static_cast<size_t>(i)];
@@ -464,11 +515,11 @@ void Toolbar::paint(gfx::DeviceContext& dc) {
     Point at = list ? Point{content.left + 3, content.top + (content.height() - image.cy) / 2}
                     : Point{content.left + (content.width() - image.cx) / 2, content.top + 3};
     at = at.translated(shift, shift);
-    if (images_) {
+    if (strip) {
       if (enabled && !(b.state & tbstate::kIndeterminate)) {
-        images_->draw(dc, b.bitmap, at, gfx::image_draw::Transparent);
+        strip->draw(dc, b.bitmap, at, gfx::image_draw::Transparent);
       } else {
-        images_->draw_ex(dc, b.bitmap, at, gfx::image_draw::Transparent | gfx::image_draw::Blend50,
+        strip->draw_ex(dc, b.bitmap, at, gfx::image_draw::Transparent | gfx::image_draw::Blend50,
                          gfx::system_color(sc::BtnFace));
       }
     }
