@@ -57,7 +57,8 @@ std::string StatusBar::tip_text(int32_t index) const {
 }
 
 void StatusBar::sync_layout() {
-  if (!tooltip_ || !ui::is_window(tooltip_)) return;
+  if (!tooltip_) return;
+  Handle tip = tooltip_.handle();
   // One tool per part, over the part; a part without a tip has an empty tool, which never shows.
   int32_t wanted = simple_ ? 0 : part_count();
   for (int32_t i = 0; i < std::max(wanted, tools_); ++i) {
@@ -65,15 +66,15 @@ void StatusBar::sync_layout() {
     t.window = handle();
     t.id = static_cast<uintptr_t>(i);
     if (i >= wanted) {
-      ui::send_message(tooltip_, ttm::kDelTool, 0, reinterpret_cast<LParam>(&t));
+      ui::send_message(tip, ttm::kDelTool, 0, reinterpret_cast<LParam>(&t));
       continue;
     }
     const Part& p = parts_[static_cast<size_t>(i)];
-    std::string tip = p.tip;
+    std::string text = p.tip;
     t.rect = p.tip.empty() ? Rect{} : part_rect(i);
-    t.text = tip.data();
+    t.text = text.data();
     uint32_t message = i < tools_ ? ttm::kSetToolInfo : ttm::kAddTool;
-    ui::send_message(tooltip_, message, 0, reinterpret_cast<LParam>(&t));
+    ui::send_message(tip, message, 0, reinterpret_cast<LParam>(&t));
   }
   tools_ = wanted;
 }
@@ -141,31 +142,16 @@ void StatusBar::tell_mouse(uint32_t code, LParam lparam) {
 }
 
 LResult StatusBar::on_message(uint32_t message, WParam wparam, LParam lparam) {
-  if (tooltip_ && message >= ui::msg::kMouseFirst && message <= ui::msg::kMouseLast) {
-    ui::Message m{handle(), message, wparam, lparam, ui::message_time(), ui::message_pos()};
-    ui::send_message(tooltip_, ttm::kRelayEvent, 0, reinterpret_cast<LParam>(&m));
-  }
+  LResult answer = 0;
+  if (tooltip_.on_bar_message(handle(), message, wparam, lparam, answer)) return answer;
   switch (message) {
     case ui::msg::kCreate:
-      if (style() & sbars::kToolTips) {
-        ui::WindowSpec spec;
-        spec.class_name = "tooltips_class32";
-        spec.style = ui::ws::kPopup | tts::kAlwaysTip;
-        spec.parent = handle();
-        tooltip_ = ui::create_window(std::move(spec));
-      }
+      if (style() & sbars::kToolTips) tooltip_.create(handle());
       align_to_parent();
       return 0;
     case ui::msg::kDestroy:
-      if (tooltip_ && ui::is_window(tooltip_)) ui::destroy_window(tooltip_);
-      tooltip_ = kNullHandle;
+      tooltip_.destroy();
       return Control::on_message(message, wparam, lparam);
-    case ui::msg::kNotify: {
-      // The tooltip's notifications go on to the bar's parent.
-      const auto* header = reinterpret_cast<const NotifyHeader*>(lparam);
-      if (header && header->from == tooltip_ && parent()) return ui::send_message(parent(), message, wparam, lparam);
-      return 0;
-    }
     case sbmsg::kSetIcon: {
       Part* p = part(static_cast<int32_t>(wparam));
       if (!p) return 0;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ctl/BarToolTip.h"
 #include "platform/ctl/Control.h"
 #include "platform/ctl/OwnerDraw.h"
 #include "platform/gfx/Icon.h"
@@ -84,7 +85,7 @@ class StatusBar : public Control {
   bool simple() const { return simple_; }
   int32_t bar_height() const;
   std::string tip_text(int32_t part) const;
-  Handle tooltip() const { return tooltip_; }
+  Handle tooltip() const { return tooltip_.handle(); }
 
  protected:
   LResult on_message(uint32_t message, WParam wparam, LParam lparam) override;
@@ -112,7 +113,7 @@ class StatusBar : public Control {
   bool simple_ = false;
   int32_t min_height_ = 0;
   bool aligning_ = false;
-  Handle tooltip_ = kNullHandle;
+  BarToolTip tooltip_;
   int32_t tools_ = 0;  // the tooltip has tools 0 .. tools_ - 1, one per part
 };
 

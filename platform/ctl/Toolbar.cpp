@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/ctl/BarToolTip.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ctl/StatusBar.h"
 #include "platform/ctl/ToolTip.h"
@@ -210,7 +211,8 @@ void Toolbar::align_to_parent() {
 }
 
 void Toolbar::sync_tools() {
-  if (!tooltip_ || !ui::is_window(tooltip_)) return;
+  if (!tooltip_) return;
+  Handle tip = tooltip_.handle();
   // One tool per visible button, named by its command.
   std::vector<uintptr_t> wanted;
   for (int32_t i = 0; i < count(); ++i) {
@@ -223,10 +225,10 @@ void Toolbar::sync_tools() {
     t.text = kTextCallback;
     wanted.push_back(t.id);
     ToolInfo known = t;
-    if (ui::send_message(tooltip_, ttm::kGetToolInfo, 0, reinterpret_cast<LParam>(&known))) {
-      if (known.rect != t.rect) ui::send_message(tooltip_, ttm::kNewToolRect, 0, reinterpret_cast<LParam>(&t));
+    if (ui::send_message(tip, ttm::kGetToolInfo, 0, reinterpret_cast<LParam>(&known))) {
+      if (known.rect != t.rect) ui::send_message(tip, ttm::kNewToolRect, 0, reinterpret_cast<LParam>(&t));
     } else {
-      ui::send_message(tooltip_, ttm::kAddTool, 0, reinterpret_cast<LParam>(&t));
+      ui::send_message(tip, ttm::kAddTool, 0, reinterpret_cast<LParam>(&t));
     }
   }
   for (uintptr_t id : tool_ids_) {
@@ -234,7 +236,7 @@ void Toolbar::sync_tools() {
     ToolInfo t;
     t.window = handle();
     t.id = id;
-    ui::send_message(tooltip_, ttm::kDelTool, 0, reinterpret_cast<LParam>(&t));
+    ui::send_message(tip, ttm::kDelTool, 0, reinterpret_cast<LParam>(&t));
   }
   tool_ids_ = std::move(wanted);
 }
@@ -242,21 +244,12 @@ void Toolbar::sync_tools() {
 void Toolbar::sync_layout() { sync_tools(); }
 
 LResult Toolbar::on_message(uint32_t message, WParam wparam, LParam lparam) {
-  if (tooltip_ && message >= ui::msg::kMouseFirst && message <= ui::msg::kMouseLast) {
-    ui::Message m{handle(), message, wparam, lparam, ui::message_time(), ui::message_pos()};
-    ui::send_message(tooltip_, ttm::kRelayEvent, 0, reinterpret_cast<LParam>(&m));
-  }
+  LResult answer = 0;
+  if (tooltip_.on_bar_message(handle(), message, wparam, lparam, answer)) return answer;
   auto command = static_cast<int32_t>(wparam);
   switch (message) {
     case ui::msg::kCreate: {
-      if (style() & tbstyle::kToolTips) {
-        ui::WindowSpec spec;
-        spec.class_name = "tooltips_class32";
-        spec.style = ui::ws::kPopup | tts::kAlwaysTip;
-        spec.parent = handle();
-        tooltip_ = ui::create_window(std::move(spec));
-        own_tooltip_ = tooltip_ != kNullHandle;
-      }
+      if (style() & tbstyle::kToolTips) tooltip_.create(handle());
       align_to_parent();
       return 0;
     }
@@ -264,15 +257,10 @@ LResult Toolbar::on_message(uint32_t message, WParam wparam, LParam lparam) {
       align_to_parent();
       return Control::on_message(message, wparam, lparam);
     case ui::msg::kDestroy:
-      if (own_tooltip_ && ui::is_window(tooltip_)) ui::destroy_window(tooltip_);
-      tooltip_ = kNullHandle;
+      tooltip_.destroy();
       return Control::on_message(message, wparam, lparam);
-    case ui::msg::kNotify: {
-      // The tooltip's requests for texts go on to the bar's parent, as the system's bars do.
-      const auto* header = reinterpret_cast<const NotifyHeader*>(lparam);
-      if (header && header->from == tooltip_ && parent()) return ui::send_message(parent(), message, wparam, lparam);
+    case ui::msg::kNotify:
       return 0;
-    }
     case tbmsg::kEnableButton:
       return change_state(command, tbstate::kEnabled, lparam != 0) ? 1 : 0;
     case tbmsg::kCheckButton:
@@ -381,11 +369,9 @@ LResult Toolbar::on_message(uint32_t message, WParam wparam, LParam lparam) {
       invalidate();
       return 0;
     case tbmsg::kGetToolTips:
-      return static_cast<LResult>(tooltip_);
+      return static_cast<LResult>(tooltip_.handle());
     case tbmsg::kSetToolTips:
-      if (own_tooltip_ && tooltip_ != static_cast<Handle>(wparam) && ui::is_window(tooltip_)) ui::destroy_window(tooltip_);
-      own_tooltip_ = false;
-      tooltip_ = static_cast<Handle>(wparam);
+      tooltip_.replace(static_cast<Handle>(wparam));
       tool_ids_.clear();
       sync_tools();
       return 0;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ctl/BarToolTip.h"
 #include "platform/ctl/Control.h"
 #include "platform/ctl/OwnerDraw.h"
 
@@ -135,7 +136,7 @@ class Toolbar : public Control {
   // past the last button when none, as the system's bars answer.
   int32_t hit_test(Point p) const;
   Size button_size() const;
-  Handle tooltip() const { return tooltip_; }
+  Handle tooltip() const { return tooltip_.handle(); }
   // The height the bar wants for its rows of buttons.
   int32_t bar_height() const;
 
@@ -164,8 +165,7 @@ class Toolbar : public Control {
   Size bitmap_size_{16, 15};
   Size button_size_{0, 0};  // 0: from the image (and text) size
   uint32_t ex_style_ = 0;
-  Handle tooltip_ = kNullHandle;
-  bool own_tooltip_ = false;
+  BarToolTip tooltip_;
   std::vector<uintptr_t> tool_ids_;  // the commands the tooltip has tools for
   int32_t pressed_ = -1;
   bool aligning_ = false;
