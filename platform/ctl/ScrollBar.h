@@ -17,21 +17,12 @@
 
 namespace plat::ctl {
 
-namespace sbm {
-constexpr uint32_t kSetPos = 0x00E0;          // wparam: position, lparam: redraw
-constexpr uint32_t kGetPos = 0x00E1;
-constexpr uint32_t kSetRange = 0x00E2;        // wparam: minimum, lparam: maximum
-constexpr uint32_t kGetRange = 0x00E3;        // wparam, lparam: int32_t* minimum, maximum
-constexpr uint32_t kEnableArrows = 0x00E4;
-constexpr uint32_t kSetRangeRedraw = 0x00E6;
-constexpr uint32_t kSetScrollInfo = 0x00E9;   // wparam: redraw, lparam: ScrollInfo*
-constexpr uint32_t kGetScrollInfo = 0x00EA;   // lparam: ScrollInfo*
-}  // namespace sbm
 namespace sbs {
 constexpr uint32_t kHorz = 0x0000;
 constexpr uint32_t kVert = 0x0001;
 }  // namespace sbs
 // The state, codes and geometry the bar shares with the scroll bars of windows.
+namespace sbm = ui::sbm;
 namespace sb = ui::sb;
 namespace sif = ui::sif;
 namespace esb = ui::esb;

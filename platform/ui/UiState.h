@@ -24,6 +24,7 @@
 #include "platform/ui/Caret.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/RectSet.h"
+#include "platform/ui/ScrollRange.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/WindowClass.h"
 
@@ -77,6 +78,10 @@ struct WindowData {
   int32_t redraw_locks = 0;
   uint32_t paints = 0;
   bool in_paint = false;
+
+  // The scroll bars of the ws::kHScroll and ws::kVScroll styles (sb::kHorz, sb::kVert).
+  ScrollRange scroll[2];
+  uint32_t scroll_arrows[2] = {0, 0};  // esb:: arrows disabled
 };
 
 struct PendingSend {
