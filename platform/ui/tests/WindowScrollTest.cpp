@@ -17,6 +17,15 @@ namespace {
 
 using WindowScrollTest = UiTest;
 
+void set_vertical(Handle h, int32_t max, uint32_t page, int32_t pos) {
+  ScrollInfo info;
+  info.mask = sif::kRange | sif::kPage | sif::kPos;
+  info.max = max;
+  info.page = page;
+  info.pos = pos;
+  set_scroll_info(h, sb::kVert, info);
+}
+
 TEST_F(WindowScrollTest, InfoIsKeptWithinRangeAndReadBack) {
   Handle h = make_top({100, 100, 500, 400}, ws::kOverlappedWindow | ws::kVisible | ws::kVScroll | ws::kHScroll);
   ScrollInfo info;
@@ -79,12 +88,7 @@ TEST_F(WindowScrollTest, ABarWithNothingToScrollGoesAwayAndComesBack) {
 
 TEST_F(WindowScrollTest, ClicksOnTheBarTellTheWindowTheScrollCode) {
   Handle h = make_top({100, 100, 500, 400}, ws::kOverlappedWindow | ws::kVisible | ws::kVScroll);
-  ScrollInfo info;
-  info.mask = sif::kRange | sif::kPage | sif::kPos;
-  info.max = 99;
-  info.page = 10;
-  info.pos = 50;
-  set_scroll_info(h, sb::kVert, info);
+  set_vertical(h, 99, 10, 50);
   Rect bar = scroll_bar_rect(h, sb::kVert);
   Point origin = window_rect(h).top_left();
   auto screen = [&](int32_t y_in_bar) { return origin + Point{bar.left + 8, bar.top + y_in_bar}; };
@@ -129,12 +133,7 @@ TEST_F(WindowScrollTest, ClicksOnTheBarTellTheWindowTheScrollCode) {
 
 TEST_F(WindowScrollTest, ThePictureShowsArrowsAndThumbInTheFrame) {
   Handle h = make_top({100, 100, 400, 300}, ws::kOverlappedWindow | ws::kVisible | ws::kVScroll);
-  ScrollInfo info;
-  info.mask = sif::kRange | sif::kPage | sif::kPos;
-  info.max = 99;
-  info.page = 25;
-  info.pos = 0;
-  set_scroll_info(h, sb::kVert, info);
+  set_vertical(h, 99, 25, 0);
   auto picture = compose_window(h);
   ASSERT_TRUE(picture);
   Rect bar = scroll_bar_rect(h, sb::kVert);
