@@ -6,6 +6,7 @@
 //
 // The bar's window is a toolbar control (ctl::Toolbar) laid out by the frame: the buttons, their
 // states, the drawing and the hit tests live there; this object adds the frame's side of it.
+// Buttons and images therefore need the bar's window: before create() they are refused.
 
 #include <cstdint>
 #include <span>

@@ -460,6 +460,11 @@ LResult default_window_proc(Handle h, uint32_t message, WParam wparam, LParam lp
       if (detail::scroll_bar_hit(*w, p - wr.top_left(), bar_hit)) return bar_hit;
       return kHtBorder;
     }
+    case msg::kMouseMove:
+    case msg::kLButtonUp:
+    case msg::kCaptureChanged:
+      detail::scroll_bar_drag(h, message, lparam);
+      return 0;
     case msg::kNcLButtonDown:
     case msg::kNcLButtonDblClk:
       if (static_cast<int32_t>(wparam) == kHtVScroll || static_cast<int32_t>(wparam) == kHtHScroll) {

@@ -1,5 +1,6 @@
 #include "platform/ui/WindowScroll.h"
 
+#include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/ScrollBarLayout.h"
 #include "platform/ui/Styles.h"
@@ -25,7 +26,7 @@ ScrollBarLayout layout_of(const detail::WindowData& w, int32_t bar) {
   l.rect = bar_place(w, bar);
   l.vertical = bar == sb::kVert;
   l.range = w.scroll[bar];
-  l.thumb_pos = l.range.pos;
+  l.thumb_pos = w.scroll_drag == bar ? w.scroll_track : l.range.pos;
   return l;
 }
 
@@ -151,12 +152,52 @@ void scroll_bar_click(Handle window, int32_t hit, Point screen_point) {
     case ScrollPart::LineDown: if (!disabled_down) code = sb::kLineDown; break;
     case ScrollPart::PageUp: code = sb::kPageUp; break;
     case ScrollPart::PageDown: code = sb::kPageDown; break;
+    case ScrollPart::Thumb: {
+      Rect t = l.thumb_rect();
+      w->scroll_drag = bar;
+      w->scroll_grab = bar == sb::kVert ? at.y - t.top : at.x - t.left;
+      w->scroll_track = l.range.pos;
+      set_capture(window);
+      return;
+    }
     default: break;
   }
   if (code == sb::kEndScroll || !l.range.scrollable()) return;
   uint32_t message = bar == sb::kVert ? msg::kVScroll : msg::kHScroll;
   send_message(window, message, make_wparam(code, 0), 0);
   send_message(window, message, make_wparam(sb::kEndScroll, 0), 0);
+}
+
+bool scroll_bar_drag(Handle window, uint32_t message, LParam lparam) {
+  WindowData* w = find(window);
+  if (!w || w->scroll_drag < 0) return false;
+  int32_t bar = w->scroll_drag;
+  uint32_t scroll_message = bar == sb::kVert ? msg::kVScroll : msg::kHScroll;
+  if (message == msg::kMouseMove) {
+    ScrollBarLayout l = layout_of(*w, bar);
+    // The mouse in window coordinates: the client point moved by the client area's place.
+    Point at = point_of(lparam) + client_area_in_window(*w).top_left();
+    int32_t along = (bar == sb::kVert ? at.y - l.rect.top : at.x - l.rect.left) - w->scroll_grab;
+    int32_t pos = l.position_at(along);
+    if (pos != w->scroll_track) {
+      w->scroll_track = pos;
+      send_message(window, scroll_message, make_wparam(sb::kThumbTrack, static_cast<uint32_t>(pos)), 0);
+    }
+    return true;
+  }
+  if (message == msg::kLButtonUp) {
+    int32_t pos = w->scroll_track;
+    w->scroll_drag = -1;
+    release_capture();
+    send_message(window, scroll_message, make_wparam(sb::kThumbPosition, static_cast<uint32_t>(pos)), 0);
+    send_message(window, scroll_message, make_wparam(sb::kEndScroll, 0), 0);
+    return true;
+  }
+  if (message == msg::kCaptureChanged && capture_window() != window) {
+    w->scroll_drag = -1;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace detail

@@ -43,6 +43,9 @@ struct WindowData;
 // The default window procedure's part: kNcHitTest over a bar, kNcLButtonDown on one.
 bool scroll_bar_hit(const WindowData& w, Point window_point, int32_t& hit);
 void scroll_bar_click(Handle window, int32_t hit, Point screen_point);
+// A thumb drag under way: the mouse moved, was let go, or the capture went elsewhere. True
+// when the message belonged to the drag.
+bool scroll_bar_drag(Handle window, uint32_t message, LParam lparam);
 // A shown bar's layout in window coordinates, and how it looks, for the window's picture.
 ScrollBarLayout scroll_bar_layout(const WindowData& w, int32_t bar);
 ScrollBarLayout::Look scroll_bar_look(const WindowData& w, int32_t bar);

@@ -6,6 +6,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/SystemColors.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Snapshot.h"
@@ -94,7 +95,7 @@ TEST_F(WindowScrollTest, ClicksOnTheBarTellTheWindowTheScrollCode) {
   auto screen = [&](int32_t y_in_bar) { return origin + Point{bar.left + 8, bar.top + y_in_bar}; };
   struct Case {
     int32_t y;
-    int32_t code;  // -1: nothing sent
+    uint16_t code;
   };
   ScrollBarLayout layout;
   layout.rect = bar;
@@ -108,21 +109,36 @@ TEST_F(WindowScrollTest, ClicksOnTheBarTellTheWindowTheScrollCode) {
       {bar.height() - 3, sb::kLineDown},
       {thumb.top - bar.top - 4, sb::kPageUp},
       {thumb.bottom - bar.top + 4, sb::kPageDown},
-      {(thumb.top + thumb.bottom) / 2 - bar.top, -1},  // the thumb is not dragged in the frame
+      {(thumb.top + thumb.bottom) / 2 - bar.top, sb::kThumbPosition},  // let go where it was
   };
   for (const Case& c : cases) {
     log.clear();
     inject_click(MouseButton::Left, screen(c.y));
     pump_pending();
     std::vector<Recorded> told = messages_of(h, msg::kVScroll);
-    if (c.code < 0) {
-      EXPECT_TRUE(told.empty()) << "at " << c.y;
-      continue;
-    }
-    ASSERT_EQ(told.size(), 2u) << "at " << c.y;
-    EXPECT_EQ(low_word(told[0].wparam), static_cast<uint32_t>(c.code)) << "at " << c.y;
+    ASSERT_EQ(told.size(), 2u) << "at " << c.y;  // the code, then kEndScroll
+    EXPECT_EQ(low_word(told[0].wparam), c.code) << "at " << c.y;
     EXPECT_EQ(low_word(told[1].wparam), sb::kEndScroll);
   }
+  // Dragging the thumb down tells the track positions, then where it was let go.
+  log.clear();
+  Point grab = screen((thumb.top + thumb.bottom) / 2 - bar.top);
+  inject_mouse_down(MouseButton::Left, grab);
+  pump_pending();
+  inject_mouse_move(grab + Point{0, 40});
+  pump_pending();
+  inject_mouse_up(MouseButton::Left, grab + Point{0, 40});
+  pump_pending();
+  std::vector<Recorded> dragged = messages_of(h, msg::kVScroll);
+  ASSERT_EQ(dragged.size(), 3u);
+  EXPECT_EQ(low_word(dragged[0].wparam), sb::kThumbTrack);
+  int32_t track = static_cast<int32_t>(high_word(dragged[0].wparam));
+  EXPECT_GT(track, 50);
+  EXPECT_EQ(low_word(dragged[1].wparam), sb::kThumbPosition);
+  EXPECT_EQ(static_cast<int32_t>(high_word(dragged[1].wparam)), track);
+  EXPECT_EQ(low_word(dragged[2].wparam), sb::kEndScroll);
+  EXPECT_EQ(scroll_pos(h, sb::kVert), 50) << "the window sets the position itself";
+  EXPECT_EQ(capture_window(), kNullHandle);
   // A disabled arrow sends nothing.
   enable_scroll_bar(h, sb::kVert, esb::kDisableLtUp);
   log.clear();
