@@ -7,6 +7,7 @@
 #include "platform/gfx/Edge.h"
 #include "platform/gfx/SystemColors.h"
 #include "platform/gfx/TextFormat.h"
+#include "platform/gfx/TextMetrics.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/Styles.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowScroll.h"
 
 namespace plat::ctl {
 namespace {
@@ -47,7 +49,137 @@ size_t char_count(std::string_view s) {
   return n;
 }
 
+constexpr int32_t kWheelDelta = 120;  // one notch of the wheel
+constexpr int32_t kWheelLines = 3;
+
+// A line's end before its "\r\n" or "\n".
+size_t shown_end(const std::string& text, size_t start) {
+  size_t nl = text.find('\n', start);
+  size_t end = nl == std::string::npos ? text.size() : nl;
+  return end > start && text[end - 1] == '\r' ? end - 1 : end;
+}
+
+// What the text shows, the measures of its lines and the view, for scrolling.
+struct EditView {
+  std::string text;
+  std::vector<size_t> starts;
+  Rect area;
+  int32_t line_height = 13;
+  int32_t char_width = 7;
+  int32_t per_page = 1;
+  int32_t widest = 0;
+};
+
 }  // namespace
+
+std::vector<size_t> Edit::line_starts() const {
+  std::string text = ui::window_text(handle());
+  std::vector<size_t> starts{0};
+  if (!(style() & es::kMultiLine)) return starts;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') starts.push_back(i + 1);
+  }
+  return starts;
+}
+
+int32_t Edit::line_of(const std::vector<size_t>& starts, size_t offset) const {
+  auto it = std::upper_bound(starts.begin(), starts.end(), offset);
+  return static_cast<int32_t>(it - starts.begin()) - 1;
+}
+
+Rect Edit::text_rect() const {
+  Rect r = ui::client_rect(handle());
+  if ((style() & ui::ws::kBorder) || (ui::window_ex_style(handle()) & ui::ws::kExClientEdge)) r.inflate_by(-2, -2);
+  r.inflate_by(-2, -1);
+  return r;
+}
+
+namespace {
+
+EditView measure(Handle window, const gfx::Font& font, std::vector<size_t> starts, Rect area) {
+  EditView v;
+  v.text = ui::window_text(window);
+  v.starts = std::move(starts);
+  v.area = area;
+  auto dc = ui::client_dc(window);
+  if (dc) {
+    dc->select_font(font);
+    gfx::TextMetrics m = dc->text_metrics();
+    v.line_height = std::max(1, m.height);
+    v.char_width = std::max(1, m.ave_char_width);
+    for (size_t start : v.starts) {
+      std::string_view line(v.text.data() + start, shown_end(v.text, start) - start);
+      v.widest = std::max(v.widest, dc->text_extent(line).cx);
+    }
+  }
+  v.per_page = std::max(1, area.height() / v.line_height);
+  return v;
+}
+
+}  // namespace
+
+int32_t Edit::line_height() const { return measure(handle(), font(), {}, text_rect()).line_height; }
+
+int32_t Edit::lines_per_page() const { return std::max(1, text_rect().height() / line_height()); }
+
+void Edit::scroll_to(int32_t first_line, int32_t x_offset) {
+  first_line_ = first_line;
+  x_offset_ = x_offset;
+  invalidate();
+}
+
+void Edit::sync_layout() {
+  if (!(style() & es::kMultiLine) || !ui::is_window(handle())) return;
+  EditView v = measure(handle(), font(), line_starts(), text_rect());
+  auto total = static_cast<int32_t>(v.starts.size());
+  int32_t view_width = std::max(v.area.width(), 1);
+  if (reveal_caret_) {
+    reveal_caret_ = false;
+    int32_t line = line_of(v.starts, caret_);
+    if (line < first_line_) first_line_ = line;
+    else if (line >= first_line_ + v.per_page) first_line_ = line - v.per_page + 1;
+    size_t start = v.starts[static_cast<size_t>(line)];
+    int32_t caret_x = 0;
+    if (auto dc = ui::client_dc(handle())) {
+      dc->select_font(font());
+      caret_x = dc->text_extent(std::string_view(v.text).substr(start, caret_ - start)).cx;
+    }
+    if (caret_x < x_offset_) x_offset_ = caret_x;
+    else if (caret_x >= x_offset_ + view_width) x_offset_ = caret_x - view_width + 1;
+  }
+  first_line_ = std::clamp(first_line_, 0, std::max(0, total - v.per_page));
+  x_offset_ = std::clamp(x_offset_, 0, std::max(0, v.widest + 1 - view_width));
+  // The window's bars stay, disabled, while everything fits, as the system's edits keep them.
+  if (style() & ui::ws::kVScroll) {
+    ui::ScrollInfo info;
+    info.mask = ui::sif::kRange | ui::sif::kPage | ui::sif::kPos | ui::sif::kDisableNoScroll;
+    info.max = total - 1;
+    info.page = static_cast<uint32_t>(v.per_page);
+    info.pos = first_line_;
+    ui::set_scroll_info(handle(), ui::sb::kVert, info);
+  }
+  if (style() & ui::ws::kHScroll) {
+    ui::ScrollInfo info;
+    info.mask = ui::sif::kRange | ui::sif::kPage | ui::sif::kPos | ui::sif::kDisableNoScroll;
+    info.max = v.widest;
+    info.page = static_cast<uint32_t>(view_width);
+    info.pos = x_offset_;
+    ui::set_scroll_info(handle(), ui::sb::kHorz, info);
+  }
+}
+
+void Edit::move_lines(int32_t lines, bool extend) {
+  std::string text = ui::window_text(handle());
+  std::vector<size_t> starts = line_starts();
+  int32_t line = line_of(starts, caret_);
+  int32_t to = std::clamp(line + lines, 0, static_cast<int32_t>(starts.size()) - 1);
+  // The same column (in characters) on the other line, or its end.
+  size_t column = char_count(std::string_view(text).substr(starts[static_cast<size_t>(line)], caret_ - starts[static_cast<size_t>(line)]));
+  size_t at = starts[static_cast<size_t>(to)];
+  size_t end = shown_end(text, at);
+  for (size_t n = 0; n < column && at < end; ++n) at = next_char(text, at);
+  move_caret(at, extend);
+}
 
 bool Edit::read_only() const { return (style() & es::kReadOnly) != 0; }
 
@@ -76,6 +208,7 @@ void Edit::undo() {
   undo_caret_ = caret;
   typing_ = false;
   modified_ = true;
+  reveal_caret_ = true;
   invalidate();
   notify_parent(en::kUpdate);
   notify_parent(en::kChange);
@@ -115,6 +248,7 @@ void Edit::set_selection(size_t anchor, size_t caret) {
   std::string text = ui::window_text(handle());
   anchor_ = clamp_to_char(text, anchor);
   caret_ = clamp_to_char(text, caret);
+  reveal_caret_ = true;
   invalidate();
 }
 
@@ -122,6 +256,7 @@ void Edit::move_caret(size_t to, bool extend) {
   typing_ = false;
   caret_ = to;
   if (!extend) anchor_ = to;
+  reveal_caret_ = true;
   invalidate();
 }
 
@@ -153,6 +288,7 @@ void Edit::replace_selection(std::string_view with, bool by_user) {
   default_proc(ui::msg::kSetText, 0, reinterpret_cast<LParam>(text.c_str()));
   anchor_ = caret_ = start + insert.size();
   modified_ = true;
+  reveal_caret_ = true;
   invalidate();
   notify_parent(en::kUpdate);
   notify_parent(en::kChange);
@@ -163,6 +299,7 @@ LResult Edit::on_message(uint32_t message, WParam wparam, LParam lparam) {
     case ui::msg::kSetText: {
       default_proc(message, wparam, lparam);
       anchor_ = caret_ = 0;
+      first_line_ = x_offset_ = 0;
       modified_ = false;
       can_undo_ = typing_ = false;
       undo_text_.clear();
@@ -245,6 +382,51 @@ LResult Edit::on_message(uint32_t message, WParam wparam, LParam lparam) {
     case em::kSetModify:
       modified_ = wparam != 0;
       return 0;
+    case em::kGetFirstVisibleLine:
+      return first_line_;
+    case em::kLineScroll:
+      if (!(style() & es::kMultiLine)) return 0;
+      scroll_to(first_line_ + static_cast<int32_t>(lparam),
+                x_offset_ + static_cast<int32_t>(static_cast<intptr_t>(wparam)) * measure(handle(), font(), {}, text_rect()).char_width);
+      return 1;
+    case em::kScrollCaret:
+      reveal_caret_ = true;
+      invalidate();
+      return 1;
+    case em::kLineFromChar: {
+      auto at = static_cast<intptr_t>(wparam);
+      size_t offset = at < 0 ? selection_start() : std::min(static_cast<size_t>(at), ui::window_text(handle()).size());
+      return line_of(line_starts(), offset);
+    }
+    case em::kLineIndex: {
+      std::vector<size_t> starts = line_starts();
+      auto line = static_cast<intptr_t>(wparam);
+      if (line < 0) line = line_of(starts, caret_);
+      return line < static_cast<intptr_t>(starts.size()) ? static_cast<LResult>(starts[static_cast<size_t>(line)]) : -1;
+    }
+    case ui::msg::kVScroll:
+    case ui::msg::kHScroll: {
+      if (!(style() & es::kMultiLine)) return 0;
+      EditView v = measure(handle(), font(), line_starts(), text_rect());
+      bool down = message == ui::msg::kVScroll;
+      ui::ScrollRange range;
+      range.max = down ? static_cast<int32_t>(v.starts.size()) - 1 : v.widest;
+      range.page = static_cast<uint32_t>(down ? v.per_page : std::max(v.area.width(), 1));
+      range.pos = down ? first_line_ : x_offset_;
+      int32_t to = range.target(ui::low_word(wparam), down ? 1 : v.char_width, ui::high_word(wparam));
+      if (down) scroll_to(to, x_offset_);
+      else scroll_to(first_line_, to);
+      return 0;
+    }
+    case ui::msg::kMouseWheel: {
+      if (!(style() & es::kMultiLine)) return Control::on_message(message, wparam, lparam);
+      wheel_rest_ += static_cast<int16_t>(ui::high_word(wparam));
+      int32_t notches = wheel_rest_ / kWheelDelta;
+      wheel_rest_ -= notches * kWheelDelta;
+      // Turning away from the person (a positive turn) shows earlier lines.
+      if (notches != 0) scroll_to(first_line_ - notches * kWheelLines, x_offset_);
+      return 0;
+    }
     case em::kGetLineCount: {
       std::string text = ui::window_text(handle());
       return 1 + static_cast<LResult>(std::count(text.begin(), text.end(), '\n'));
@@ -312,6 +494,14 @@ LResult Edit::on_message(uint32_t message, WParam wparam, LParam lparam) {
         case ui::vk::kRight:
           move_caret(next_char(text, caret_), shift);
           break;
+        case ui::vk::kUp:
+        case ui::vk::kDown:
+          if (style() & es::kMultiLine) move_lines(wparam == ui::vk::kUp ? -1 : 1, shift);
+          break;
+        case ui::vk::kPrior:
+        case ui::vk::kNext:
+          if (style() & es::kMultiLine) move_lines((wparam == ui::vk::kPrior ? -1 : 1) * lines_per_page(), shift);
+          break;
         case ui::vk::kHome:
           move_caret(0, shift);
           break;
@@ -366,10 +556,23 @@ void Edit::paint(gfx::DeviceContext& dc) {
   dc.set_text_color(text_color());
   int32_t line_height = dc.text_metrics().height;
   bool focused = ui::focus_window() == handle();
-  // Lines split at "\r\n" or "\n"; the selection is shown inverted while the edit has focus.
+  // Lines split at "\r\n" or "\n"; the selection is shown inverted while the edit has focus. A
+  // multi-line edit shows its lines from the first visible one, moved left by its offset.
+  bool multi = (style() & es::kMultiLine) != 0;
+  if (multi) dc.intersect_clip_rect(r);
   size_t line_start = 0;
+  int32_t line_index = 0;
   int32_t y = r.top;
+  r.left -= multi ? x_offset_ : 0;
   while (line_start <= text.size()) {
+    if (multi && line_index < first_line_) {
+      size_t skip = text.find('\n', line_start);
+      if (skip == std::string::npos) break;
+      line_start = skip + 1;
+      ++line_index;
+      continue;
+    }
+    if (multi && y >= r.bottom) break;
     size_t nl = text.find('\n', line_start);
     size_t line_end = nl == std::string::npos ? text.size() : nl;
     size_t shown_end = line_end > line_start && text[line_end - 1] == '\r' ? line_end - 1 : line_end;
@@ -381,8 +584,9 @@ void Edit::paint(gfx::DeviceContext& dc) {
       int32_t x1 = r.left + dc.text_extent(line.substr(0, e - line_start)).cx;
       dc.invert_rect(Rect{x0, y, x1, y + line_height});
     }
-    if (nl == std::string::npos || !(style() & es::kMultiLine)) break;
+    if (nl == std::string::npos || !multi) break;
     line_start = nl + 1;
+    ++line_index;
     y += line_height;
   }
 }

@@ -10,9 +10,15 @@
 // gives its text to the clipboard; a read-only one only copies. One level of undo (kUndo,
 // em::kUndo, Ctrl+Z) takes back the last change (a run of typing counts as one) and undoing
 // again redoes it; setting the text empties it.
+//
+// A multi-line edit scrolls: its first shown line and how far its lines are moved left follow
+// the caret whenever it moves or the text changes, the wheel (three lines a notch), the window's
+// scroll bars (ws::kVScroll, ws::kHScroll; they stay, disabled, while everything fits) and
+// em::kLineScroll; Up and Down move the caret a line, Page Up and Page Down a page.
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/ctl/Control.h"
 
@@ -27,11 +33,14 @@ class Edit : public Control {
   bool read_only() const;
   bool modified() const { return modified_; }
   bool can_undo() const { return can_undo_; }
+  int32_t first_visible_line() const { return first_line_; }
+  int32_t x_offset() const { return x_offset_; }
 
  protected:
   LResult on_message(uint32_t message, WParam wparam, LParam lparam) override;
   void paint(gfx::DeviceContext& dc) override;
   int32_t dialog_code() const override;
+  void sync_layout() override;
 
  private:
   void replace_selection(std::string_view with, bool by_user);
@@ -44,6 +53,17 @@ class Edit : public Control {
   void cut();
   void paste();
 
+  // The offsets where the lines start (after each "\n"), the first 0.
+  std::vector<size_t> line_starts() const;
+  int32_t line_of(const std::vector<size_t>& starts, size_t offset) const;
+  // The rectangle the text is drawn in, inside the border.
+  Rect text_rect() const;
+  int32_t line_height() const;
+  int32_t lines_per_page() const;
+  // Scrolls to a first line and left offset (kept in range) and repaints.
+  void scroll_to(int32_t first_line, int32_t x_offset);
+  void move_lines(int32_t lines, bool extend);
+
   size_t anchor_ = 0;
   size_t caret_ = 0;
   size_t limit_ = 30000;  // the system's default limit of an edit
@@ -54,6 +74,10 @@ class Edit : public Control {
   size_t undo_caret_ = 0;
   bool can_undo_ = false;
   bool typing_ = false;  // the last change was typed, so more typing joins it
+  int32_t first_line_ = 0;
+  int32_t x_offset_ = 0;
+  bool reveal_caret_ = false;  // the caret moved: the next layout scrolls it into view
+  int32_t wheel_rest_ = 0;     // a wheel's turn that has not made a whole notch yet
 };
 
 }  // namespace plat::ctl

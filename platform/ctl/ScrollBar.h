@@ -6,91 +6,29 @@
 // windows do. Arrows and channel repeat while held (a timer); a thumb drag tells kThumbTrack
 // while it moves and kThumbPosition where it ends; every action ends with kEndScroll.
 //
-// ScrollRange holds the rules of range, page and position that the lists share with the bar.
+// ScrollRange (platform/ui) holds the rules of range, page and position that the lists and the
+// windows' own scroll bars share with the bar; ScrollBarLayout places, hit-tests and draws it.
 
 #include <cstdint>
 
 #include "platform/ctl/Control.h"
+#include "platform/ui/ScrollBarLayout.h"
+#include "platform/ui/ScrollRange.h"
 
 namespace plat::ctl {
 
-namespace sbm {
-constexpr uint32_t kSetPos = 0x00E0;          // wparam: position, lparam: redraw
-constexpr uint32_t kGetPos = 0x00E1;
-constexpr uint32_t kSetRange = 0x00E2;        // wparam: minimum, lparam: maximum
-constexpr uint32_t kGetRange = 0x00E3;        // wparam, lparam: int32_t* minimum, maximum
-constexpr uint32_t kEnableArrows = 0x00E4;
-constexpr uint32_t kSetRangeRedraw = 0x00E6;
-constexpr uint32_t kSetScrollInfo = 0x00E9;   // wparam: redraw, lparam: ScrollInfo*
-constexpr uint32_t kGetScrollInfo = 0x00EA;   // lparam: ScrollInfo*
-}  // namespace sbm
 namespace sbs {
 constexpr uint32_t kHorz = 0x0000;
 constexpr uint32_t kVert = 0x0001;
 }  // namespace sbs
-// Scroll codes in the low word of kHScroll and kVScroll's first parameter.
-namespace sb {
-constexpr uint16_t kLineUp = 0;
-constexpr uint16_t kLineLeft = 0;
-constexpr uint16_t kLineDown = 1;
-constexpr uint16_t kLineRight = 1;
-constexpr uint16_t kPageUp = 2;
-constexpr uint16_t kPageLeft = 2;
-constexpr uint16_t kPageDown = 3;
-constexpr uint16_t kPageRight = 3;
-constexpr uint16_t kThumbPosition = 4;
-constexpr uint16_t kThumbTrack = 5;
-constexpr uint16_t kTop = 6;
-constexpr uint16_t kBottom = 7;
-constexpr uint16_t kEndScroll = 8;
-}  // namespace sb
-namespace sif {
-constexpr uint32_t kRange = 0x0001;
-constexpr uint32_t kPage = 0x0002;
-constexpr uint32_t kPos = 0x0004;
-constexpr uint32_t kDisableNoScroll = 0x0008;
-constexpr uint32_t kTrackPos = 0x0010;
-constexpr uint32_t kAll = kRange | kPage | kPos | kTrackPos;
-}  // namespace sif
-// Arrow states of kEnableArrows.
-namespace esb {
-constexpr uint32_t kEnableBoth = 0x0000;
-constexpr uint32_t kDisableLtUp = 0x0001;
-constexpr uint32_t kDisableRtDn = 0x0002;
-constexpr uint32_t kDisableBoth = 0x0003;
-}  // namespace esb
-
-struct ScrollInfo {
-  uint32_t size = sizeof(ScrollInfo);
-  uint32_t mask = 0;
-  int32_t min = 0;
-  int32_t max = 0;
-  uint32_t page = 0;
-  int32_t pos = 0;
-  int32_t track_pos = 0;
-};
-
-// Range, page and position: the position stays within min .. max - page + 1.
-struct ScrollRange {
-  int32_t min = 0;
-  int32_t max = 100;
-  uint32_t page = 0;
-  int32_t pos = 0;
-
-  int32_t max_pos() const;
-  // Takes the fields the mask names; returns the position.
-  int32_t set(const ScrollInfo& info);
-  void get(ScrollInfo& info, int32_t track_pos) const;
-  // Returns the previous position.
-  int32_t set_pos(int64_t position);
-  // Whether there is anything to scroll.
-  bool scrollable() const { return max_pos() > min; }
-  // The position a scroll code leads to from the current one (line and page steps given).
-  int32_t target(uint16_t code, int32_t line, int32_t track_pos) const;
-};
-
-// The part of a scroll bar under a point.
-enum class ScrollPart : uint8_t { None, LineUp, PageUp, Thumb, PageDown, LineDown };
+// The state, codes and geometry the bar shares with the scroll bars of windows.
+namespace sbm = ui::sbm;
+namespace sb = ui::sb;
+namespace sif = ui::sif;
+namespace esb = ui::esb;
+using ui::ScrollInfo;
+using ui::ScrollPart;
+using ui::ScrollRange;
 
 class ScrollBar : public Control {
  public:
@@ -105,7 +43,7 @@ class ScrollBar : public Control {
   Rect thumb_rect() const;
 
   // The width of a vertical bar (height of a horizontal one) in the system's metrics.
-  static constexpr int32_t kThickness = 17;
+  static constexpr int32_t kThickness = ui::ScrollBarLayout::kThickness;
 
  protected:
   LResult on_message(uint32_t message, WParam wparam, LParam lparam) override;
@@ -113,11 +51,7 @@ class ScrollBar : public Control {
   int32_t dialog_code() const override;
 
  private:
-  int32_t length() const;     // along the bar
-  int32_t arrow_size() const;
-  // The thumb's start and length along the bar, for a position.
-  void thumb_span(int32_t pos, int32_t& start, int32_t& size) const;
-  int32_t position_at(int32_t along) const;
+  ui::ScrollBarLayout layout() const;
   void tell(uint16_t code, int32_t pos = 0);
   void act(ScrollPart part);
   void stop_repeat();

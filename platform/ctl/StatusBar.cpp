@@ -5,12 +5,14 @@
 
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ctl/CustomDraw.h"
+#include "platform/ctl/ToolTip.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Edge.h"
 #include "platform/gfx/SystemColors.h"
 #include "platform/gfx/TextFormat.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
+#include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 
 namespace plat::ctl {
@@ -47,6 +49,34 @@ std::string StatusBar::text(int32_t index) const {
 uint32_t StatusBar::text_kind(int32_t index) const {
   const Part* p = part(index);
   return p ? p->kind : 0;
+}
+
+std::string StatusBar::tip_text(int32_t index) const {
+  const Part* p = part(index);
+  return p ? p->tip : std::string();
+}
+
+void StatusBar::sync_layout() {
+  if (!tooltip_) return;
+  Handle tip = tooltip_.handle();
+  // One tool per part, over the part; a part without a tip has an empty tool, which never shows.
+  int32_t wanted = simple_ ? 0 : part_count();
+  for (int32_t i = 0; i < std::max(wanted, tools_); ++i) {
+    ToolInfo t;
+    t.window = handle();
+    t.id = static_cast<uintptr_t>(i);
+    if (i >= wanted) {
+      ui::send_message(tip, ttm::kDelTool, 0, reinterpret_cast<LParam>(&t));
+      continue;
+    }
+    const Part& p = parts_[static_cast<size_t>(i)];
+    std::string text = p.tip;
+    t.rect = p.tip.empty() ? Rect{} : part_rect(i);
+    t.text = text.data();
+    uint32_t message = i < tools_ ? ttm::kSetToolInfo : ttm::kAddTool;
+    ui::send_message(tip, message, 0, reinterpret_cast<LParam>(&t));
+  }
+  tools_ = wanted;
 }
 
 int32_t StatusBar::bar_height() const {
@@ -112,10 +142,45 @@ void StatusBar::tell_mouse(uint32_t code, LParam lparam) {
 }
 
 LResult StatusBar::on_message(uint32_t message, WParam wparam, LParam lparam) {
+  LResult answer = 0;
+  if (tooltip_.on_bar_message(handle(), message, wparam, lparam, answer)) return answer;
   switch (message) {
     case ui::msg::kCreate:
+      if (style() & sbars::kToolTips) tooltip_.create(handle());
       align_to_parent();
       return 0;
+    case ui::msg::kDestroy:
+      tooltip_.destroy();
+      return Control::on_message(message, wparam, lparam);
+    case sbmsg::kSetIcon: {
+      Part* p = part(static_cast<int32_t>(wparam));
+      if (!p) return 0;
+      const auto* icon = reinterpret_cast<const gfx::Icon*>(lparam);
+      p->icon = icon ? *icon : gfx::Icon{};
+      invalidate();
+      return 1;
+    }
+    case sbmsg::kGetIcon: {
+      const Part* p = part(static_cast<int32_t>(wparam));
+      return p && p->icon.is_valid() ? reinterpret_cast<LResult>(&p->icon) : 0;
+    }
+    case sbmsg::kSetTipText: {
+      Part* p = part(static_cast<int32_t>(wparam));
+      if (!p) return 0;
+      p->tip = lparam ? reinterpret_cast<const char*>(lparam) : "";
+      sync_layout();
+      return 1;
+    }
+    case sbmsg::kGetTipText: {
+      const Part* p = part(static_cast<int32_t>(ui::low_word(wparam)));
+      auto room = static_cast<size_t>(ui::high_word(wparam));
+      auto* buffer = reinterpret_cast<char*>(lparam);
+      if (!p || !buffer || room == 0) return 0;
+      size_t n = std::min(p->tip.size(), room - 1);
+      std::memcpy(buffer, p->tip.data(), n);
+      buffer[n] = '\0';
+      return static_cast<LResult>(n);
+    }
     case ui::msg::kSize:
       align_to_parent();
       return Control::on_message(message, wparam, lparam);
@@ -217,6 +282,12 @@ void StatusBar::draw_part(gfx::DeviceContext& dc, const Part& p, Rect r, uint32_
     d.item_data = p.data;
     if (Handle owner = parent()) ui::send_message(owner, msg::kDrawItem, id(), reinterpret_cast<LParam>(&d));
     return;
+  }
+  if (p.icon.is_valid()) {
+    // The icon leads the part, centred across it; the text follows.
+    Size is = p.icon.size();
+    dc.draw_icon(Point{inner.left + 1, inner.top + (inner.height() - is.cy) / 2}, p.icon);
+    inner.left = std::min(inner.right, inner.left + 1 + is.cx + 2);
   }
   // Text before the first tab goes left, after one tab centred, after two right-aligned.
   std::string_view rest = p.text;

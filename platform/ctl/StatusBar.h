@@ -7,6 +7,9 @@
 // parent's client area, the whole width, whenever it is sized. Clicks tell the parent
 // nm::kClick, kDblClk and kRClick with the part.
 //
+// A part may show an icon before its text. With sbars::kToolTips the bar keeps a tooltip with a
+// tool over each part that has a tip text; the tooltip's notifications go on to the parent.
+//
 // The frame's status bar object (fw::StatusBar) keeps its own panes; this is the control that
 // dialogs and windows place themselves.
 
@@ -14,8 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/ctl/BarToolTip.h"
 #include "platform/ctl/Control.h"
 #include "platform/ctl/OwnerDraw.h"
+#include "platform/gfx/Icon.h"
 
 namespace plat::ctl {
 
@@ -30,6 +35,10 @@ constexpr uint32_t kSetMinHeight = 0x0408;
 constexpr uint32_t kSimple = 0x0409;         // wparam: simple mode on
 constexpr uint32_t kGetRect = 0x040A;        // wparam: part, lparam: Rect*
 constexpr uint32_t kIsSimple = 0x040E;
+constexpr uint32_t kSetIcon = 0x040F;        // wparam: part, lparam: const gfx::Icon* (null: none)
+constexpr uint32_t kSetTipText = 0x0410;     // wparam: part, lparam: text
+constexpr uint32_t kGetTipText = 0x0412;     // wparam: part | room << 16, lparam: buffer
+constexpr uint32_t kGetIcon = 0x0414;        // wparam: part; const gfx::Icon*, null when none
 }  // namespace sbmsg
 // Kinds of a part's text (high byte of kSetText's first parameter).
 namespace sbt {
@@ -41,6 +50,7 @@ constexpr uint32_t kOwnerDraw = 0x1000;
 constexpr uint32_t kSbSimpleId = 0x00FF;  // the part of simple mode's text
 namespace sbars {
 constexpr uint32_t kSizeGrip = 0x0100;
+constexpr uint32_t kToolTips = 0x0800;
 }  // namespace sbars
 // Placement styles shared by the status bar and the toolbar.
 namespace ccs {
@@ -74,6 +84,8 @@ class StatusBar : public Control {
   int32_t part_at(Point p) const;
   bool simple() const { return simple_; }
   int32_t bar_height() const;
+  std::string tip_text(int32_t part) const;
+  Handle tooltip() const { return tooltip_.handle(); }
 
  protected:
   LResult on_message(uint32_t message, WParam wparam, LParam lparam) override;
@@ -85,6 +97,8 @@ class StatusBar : public Control {
     std::string text;
     uint32_t kind = 0;
     uintptr_t data = 0;  // an owner-drawn part's value
+    gfx::Icon icon;
+    std::string tip;
   };
 
   void align_to_parent();
@@ -92,12 +106,15 @@ class StatusBar : public Control {
   const Part* part(int32_t index) const;
   void draw_part(gfx::DeviceContext& dc, const Part& p, Rect r, uint32_t index);
   void tell_mouse(uint32_t code, LParam lparam);
+  void sync_layout() override;
 
   std::vector<Part> parts_;
   Part simple_part_;
   bool simple_ = false;
   int32_t min_height_ = 0;
   bool aligning_ = false;
+  BarToolTip tooltip_;
+  int32_t tools_ = 0;  // the tooltip has tools 0 .. tools_ - 1, one per part
 };
 
 }  // namespace plat::ctl

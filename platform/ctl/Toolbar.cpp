@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/ctl/BarToolTip.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ctl/StatusBar.h"
 #include "platform/ctl/ToolTip.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Edge.h"
+#include "platform/gfx/ImageFile.h"
 #include "platform/gfx/ImageList.h"
 #include "platform/gfx/SystemColors.h"
 #include "platform/gfx/TextFormat.h"
+#include "platform/res/ResourceModule.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
@@ -23,11 +26,13 @@ namespace {
 constexpr int32_t kSeparatorWidth = 8;
 constexpr int32_t kTopMargin = 2;
 constexpr int32_t kDropArrowWidth = 14;
+constexpr Color kImageBackground = 0x00C0C0C0;
 
 bool is_separator(const ToolbarButton& b) { return (b.style & tbstyle::kSep) != 0; }
 
 }  // namespace
 
+Toolbar::Toolbar(Handle window) : Control(window) {}
 Toolbar::~Toolbar() = default;
 
 int32_t Toolbar::command_to_index(int32_t command) const {
@@ -48,9 +53,53 @@ std::string Toolbar::text_of(const ToolbarButton& b) const {
   return strings_[static_cast<size_t>(b.string)];
 }
 
+const gfx::ImageList* Toolbar::images() const { return images_ ? images_ : own_images_.get(); }
+
+int32_t Toolbar::image_count() const {
+  const gfx::ImageList* list = images();
+  return list ? list->count() : 0;
+}
+
+bool Toolbar::set_button(int32_t index, const ToolbarButton& b) {
+  if (index < 0 || index >= count()) return false;
+  ToolbarButton& at = buttons_[static_cast<size_t>(index)];
+  uint8_t pressed = index == pressed_ ? (at.state & tbstate::kPressed) : 0;
+  at = b;
+  at.state = static_cast<uint8_t>(at.state | pressed);
+  invalidate();
+  return true;
+}
+
+int32_t Toolbar::add_bitmap(int32_t count, const ToolbarAddBitmap& from) {
+  std::shared_ptr<gfx::Bitmap> loaded;
+  const gfx::Bitmap* strip = nullptr;
+  if (from.module) {
+    const res::EmbeddedFile* file = from.module->find_file(res::ResourceType::kBitmap, static_cast<uint32_t>(from.id));
+    if (file) loaded = gfx::decode_bmp(file->bytes());
+    strip = loaded.get();
+  } else {
+    strip = reinterpret_cast<const gfx::Bitmap*>(from.id);  // the caller's; the list copies it
+  }
+  if (!strip || bitmap_size_.cx <= 0 || bitmap_size_.cy <= 0) return -1;
+  int32_t fits = strip->size().cx / bitmap_size_.cx;
+  if (count > 0) fits = std::min(fits, count);
+  if (fits <= 0 || strip->size().cy < bitmap_size_.cy) return -1;
+  if (!own_images_ || own_images_->image_size() != bitmap_size_) {
+    if (own_images_ && own_images_->count() > 0) return -1;  // images of another size cannot join
+    own_images_ = std::make_unique<gfx::ImageList>(bitmap_size_, true);
+  }
+  auto part = gfx::Bitmap::create({fits * bitmap_size_.cx, bitmap_size_.cy});
+  for (int32_t y = 0; y < bitmap_size_.cy; ++y) {
+    for (int32_t x = 0; x < fits * bitmap_size_.cx; ++x) part->set_pixel(x, y, strip->pixel(x, y));
+  }
+  int32_t first = own_images_->add_masked(*part, kImageBackground);
+  invalidate();
+  return first;
+}
+
 Size Toolbar::button_size() const {
   if (button_size_.cx > 0 && button_size_.cy > 0) return button_size_;
-  Size image = images_ ? images_->image_size() : bitmap_size_;
+  Size image = images() ? images()->image_size() : bitmap_size_;
   Size s{image.cx + 7, image.cy + 7};
   if (has_texts()) {
     auto dc = ui::client_dc(handle());
@@ -162,7 +211,8 @@ void Toolbar::align_to_parent() {
 }
 
 void Toolbar::sync_tools() {
-  if (!tooltip_ || !ui::is_window(tooltip_)) return;
+  if (!tooltip_) return;
+  Handle tip = tooltip_.handle();
   // One tool per visible button, named by its command.
   std::vector<uintptr_t> wanted;
   for (int32_t i = 0; i < count(); ++i) {
@@ -175,10 +225,10 @@ void Toolbar::sync_tools() {
     t.text = kTextCallback;
     wanted.push_back(t.id);
     ToolInfo known = t;
-    if (ui::send_message(tooltip_, ttm::kGetToolInfo, 0, reinterpret_cast<LParam>(&known))) {
-      if (known.rect != t.rect) ui::send_message(tooltip_, ttm::kNewToolRect, 0, reinterpret_cast<LParam>(&t));
+    if (ui::send_message(tip, ttm::kGetToolInfo, 0, reinterpret_cast<LParam>(&known))) {
+      if (known.rect != t.rect) ui::send_message(tip, ttm::kNewToolRect, 0, reinterpret_cast<LParam>(&t));
     } else {
-      ui::send_message(tooltip_, ttm::kAddTool, 0, reinterpret_cast<LParam>(&t));
+      ui::send_message(tip, ttm::kAddTool, 0, reinterpret_cast<LParam>(&t));
     }
   }
   for (uintptr_t id : tool_ids_) {
@@ -186,7 +236,7 @@ void Toolbar::sync_tools() {
     ToolInfo t;
     t.window = handle();
     t.id = id;
-    ui::send_message(tooltip_, ttm::kDelTool, 0, reinterpret_cast<LParam>(&t));
+    ui::send_message(tip, ttm::kDelTool, 0, reinterpret_cast<LParam>(&t));
   }
   tool_ids_ = std::move(wanted);
 }
@@ -194,21 +244,12 @@ void Toolbar::sync_tools() {
 void Toolbar::sync_layout() { sync_tools(); }
 
 LResult Toolbar::on_message(uint32_t message, WParam wparam, LParam lparam) {
-  if (tooltip_ && message >= ui::msg::kMouseFirst && message <= ui::msg::kMouseLast) {
-    ui::Message m{handle(), message, wparam, lparam, ui::message_time(), ui::message_pos()};
-    ui::send_message(tooltip_, ttm::kRelayEvent, 0, reinterpret_cast<LParam>(&m));
-  }
+  LResult answer = 0;
+  if (tooltip_.on_bar_message(handle(), message, wparam, lparam, answer)) return answer;
   auto command = static_cast<int32_t>(wparam);
   switch (message) {
     case ui::msg::kCreate: {
-      if (style() & tbstyle::kToolTips) {
-        ui::WindowSpec window_spec;
-        window_spec.class_name = "tooltips_class32";
-        window_spec.style = ui::ws::kPopup | tts::kAlwaysTip;
-        window_spec.parent = handle();
-        tooltip_ = ui::create_window(std::move(window_spec));
-        own_tooltip_ = tooltip_ != kNullHandle;
-      }
+      if (style() & tbstyle::kToolTips) tooltip_.create(handle());
       align_to_parent();
       return 0;
     }
@@ -216,15 +257,10 @@ LResult Toolbar::on_message(uint32_t message, WParam wparam, LParam lparam) {
       align_to_parent();
       return Control::on_message(message, wparam, lparam);
     case ui::msg::kDestroy:
-      if (own_tooltip_ && ui::is_window(tooltip_)) ui::destroy_window(tooltip_);
-      tooltip_ = kNullHandle;
+      tooltip_.destroy();
       return Control::on_message(message, wparam, lparam);
-    case ui::msg::kNotify: {
-      // The tooltip's requests for texts go on to the bar's parent, as the system's bars do.
-      const auto* header = reinterpret_cast<const NotifyHeader*>(lparam);
-      if (header && header->from == tooltip_ && parent()) return ui::send_message(parent(), message, wparam, lparam);
+    case ui::msg::kNotify:
       return 0;
-    }
     case tbmsg::kEnableButton:
       return change_state(command, tbstate::kEnabled, lparam != 0) ? 1 : 0;
     case tbmsg::kCheckButton:
@@ -333,11 +369,9 @@ LResult Toolbar::on_message(uint32_t message, WParam wparam, LParam lparam) {
       invalidate();
       return 0;
     case tbmsg::kGetToolTips:
-      return static_cast<LResult>(tooltip_);
+      return static_cast<LResult>(tooltip_.handle());
     case tbmsg::kSetToolTips:
-      if (own_tooltip_ && tooltip_ != static_cast<Handle>(wparam) && ui::is_window(tooltip_)) ui::destroy_window(tooltip_);
-      own_tooltip_ = false;
-      tooltip_ = static_cast<Handle>(wparam);
+      tooltip_.replace(static_cast<Handle>(wparam));
       tool_ids_.clear();
       sync_tools();
       return 0;
@@ -347,6 +381,8 @@ LResult Toolbar::on_message(uint32_t message, WParam wparam, LParam lparam) {
       invalidate();
       return reinterpret_cast<LResult>(old);
     }
+    case tbmsg::kAddBitmap:
+      return lparam ? add_bitmap(static_cast<int32_t>(wparam), *reinterpret_cast<const ToolbarAddBitmap*>(lparam)) : -1;
     case tbmsg::kGetImageList:
       return reinterpret_cast<LResult>(images_);
     case tbmsg::kHitTest:
@@ -428,7 +464,8 @@ void Toolbar::paint(gfx::DeviceContext& dc) {
   }
   bool flat = (style() & tbstyle::kFlat) != 0;
   bool list = (style() & tbstyle::kList) != 0;
-  Size image = images_ ? images_->image_size() : bitmap_size_;
+  const gfx::ImageList* strip = images();
+  Size image = strip ? strip->image_size() : bitmap_size_;
   dc.set_bk_mode(gfx::BkMode::Transparent);
   for (int32_t i = 0; i < count(); ++i) {
     const ToolbarButton& b = buttons_[static_cast<size_t>(i)];
@@ -464,11 +501,11 @@ void Toolbar::paint(gfx::DeviceContext& dc) {
     Point at = list ? Point{content.left + 3, content.top + (content.height() - image.cy) / 2}
                     : Point{content.left + (content.width() - image.cx) / 2, content.top + 3};
     at = at.translated(shift, shift);
-    if (images_) {
+    if (strip) {
       if (enabled && !(b.state & tbstate::kIndeterminate)) {
-        images_->draw(dc, b.bitmap, at, gfx::image_draw::Transparent);
+        strip->draw(dc, b.bitmap, at, gfx::image_draw::Transparent);
       } else {
-        images_->draw_ex(dc, b.bitmap, at, gfx::image_draw::Transparent | gfx::image_draw::Blend50,
+        strip->draw_ex(dc, b.bitmap, at, gfx::image_draw::Transparent | gfx::image_draw::Blend50,
                          gfx::system_color(sc::BtnFace));
       }
     }

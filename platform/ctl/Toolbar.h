@@ -12,14 +12,19 @@
 // this is the control that dialogs and windows place themselves.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/ctl/BarToolTip.h"
 #include "platform/ctl/Control.h"
 #include "platform/ctl/OwnerDraw.h"
 
 namespace plat::gfx {
 class ImageList;
+}
+namespace plat::res {
+class ResourceModule;
 }
 
 namespace plat::ctl {
@@ -34,6 +39,7 @@ constexpr uint32_t kIsButtonEnabled = 0x0409;
 constexpr uint32_t kIsButtonChecked = 0x040A;
 constexpr uint32_t kIsButtonPressed = 0x040B;
 constexpr uint32_t kIsButtonHidden = 0x040C;
+constexpr uint32_t kAddBitmap = 0x0413;       // wparam: image count, lparam: const ToolbarAddBitmap*
 constexpr uint32_t kSetState = 0x0411;         // wparam: command, lparam: tbstate::
 constexpr uint32_t kGetState = 0x0412;         // wparam: command; -1 when there is none
 constexpr uint32_t kAddButtons = 0x0414;       // wparam: count, lparam: const ToolbarButton*
@@ -97,6 +103,14 @@ struct ToolbarButton {
   intptr_t string = -1;  // index of a text added with kAddString, -1 none
 };
 
+// Images for the bar's own image list: a bitmap of the resource module `module` by its id, or,
+// with no module, the bitmap `id` points at. Light grey (0x00C0C0C0) is the images' background
+// and shows the button face. The bar uses its own list only while no image list is set.
+struct ToolbarAddBitmap {
+  const res::ResourceModule* module = nullptr;
+  uintptr_t id = 0;
+};
+
 struct ToolbarNotify {
   NotifyHeader header;
   int32_t item = 0;  // the button's command
@@ -106,18 +120,23 @@ struct ToolbarNotify {
 
 class Toolbar : public Control {
  public:
-  explicit Toolbar(Handle window) : Control(window) {}
+  explicit Toolbar(Handle window);
   ~Toolbar() override;
 
   int32_t count() const { return static_cast<int32_t>(buttons_.size()); }
   const ToolbarButton& button(int32_t index) const { return buttons_.at(static_cast<size_t>(index)); }
+  // Replaces a button in place (a press in progress stays with its place); false off the bar.
+  bool set_button(int32_t index, const ToolbarButton& b);
+  // The images the buttons draw from: the list set with kSetImageList, else the bar's own.
+  const gfx::ImageList* images() const;
+  int32_t image_count() const;
   int32_t command_to_index(int32_t command) const;
   Rect item_rect(int32_t index) const;
   // The button under a client point; a separator's index as -(index + 1), and a negative count
   // past the last button when none, as the system's bars answer.
   int32_t hit_test(Point p) const;
   Size button_size() const;
-  Handle tooltip() const { return tooltip_; }
+  Handle tooltip() const { return tooltip_.handle(); }
   // The height the bar wants for its rows of buttons.
   int32_t bar_height() const;
 
@@ -136,15 +155,17 @@ class Toolbar : public Control {
   void sync_tools();
   bool has_texts() const;
   std::string text_of(const ToolbarButton& b) const;
+  // Adds a strip of `count` images to the bar's own list; the first image's index or -1.
+  int32_t add_bitmap(int32_t count, const ToolbarAddBitmap& from);
 
   std::vector<ToolbarButton> buttons_;
   std::vector<std::string> strings_;
   gfx::ImageList* images_ = nullptr;
+  std::unique_ptr<gfx::ImageList> own_images_;
   Size bitmap_size_{16, 15};
   Size button_size_{0, 0};  // 0: from the image (and text) size
   uint32_t ex_style_ = 0;
-  Handle tooltip_ = kNullHandle;
-  bool own_tooltip_ = false;
+  BarToolTip tooltip_;
   std::vector<uintptr_t> tool_ids_;  // the commands the tooltip has tools for
   int32_t pressed_ = -1;
   bool aligning_ = false;

@@ -37,6 +37,7 @@ namespace {
 constexpr int32_t kTextRowHeight = 16;
 constexpr int32_t kButtonSize = 9;
 constexpr int32_t kLabelPadding = 2;  // each side of the label's text
+constexpr int32_t kSideLine = 8;      // pixels a click on the horizontal bar's arrow moves
 
 // The edit of a label edit ends with Enter and Escape.
 LResult label_edit_proc(Handle h, uint32_t message, WParam wparam, LParam lparam) {
@@ -53,7 +54,10 @@ LResult label_edit_proc(Handle h, uint32_t message, WParam wparam, LParam lparam
 
 }  // namespace
 
-TreeView::TreeView(Handle window) : Control(window), root_(std::make_unique<Node>()), scroller_(window) {
+TreeView::TreeView(Handle window)
+    : Control(window), root_(std::make_unique<Node>()), scroller_(window), side_scroller_(window, true, kSideLine) {
+  scroller_.pair_with(&side_scroller_);
+  side_scroller_.pair_with(&scroller_);
   root_->handle = tvi::kRoot;
   root_->level = -1;
   root_->state = tvis::kExpanded;
@@ -61,10 +65,25 @@ TreeView::TreeView(Handle window) : Control(window), root_(std::make_unique<Node
 
 TreeView::~TreeView() = default;
 
-int32_t TreeView::per_page() const { return std::max(ui::client_rect(handle()).height() / row_height(), 1); }
+int32_t TreeView::per_page() const { return std::max(scroller_.view_rect().height() / row_height(), 1); }
 
 void TreeView::sync_layout() {
-  top_ = scroller_.update(static_cast<int32_t>(visible_rows().size()), per_page(), top_);
+  auto rows = visible_rows();
+  // The widest row's label end, before sideways scrolling.
+  int32_t widest = 0;
+  if (auto dc = ui::client_dc(handle())) {
+    for (const Node* node : rows) {
+      gfx::Font f = font();
+      if (node->state & tvis::kBold) f.weight = gfx::font_weight::Bold;
+      dc->select_font(f);
+      widest = std::max(widest, label_left(*node) + scroll_x_ + dc->text_extent(node->text).cx + 2 * kLabelPadding);
+    }
+  }
+  // Each bar takes room from the other's view: settle the rows, then the width, then the rows
+  // again in what the horizontal bar left.
+  top_ = scroller_.update(static_cast<int32_t>(rows.size()), per_page(), top_);
+  scroll_x_ = side_scroller_.update(widest, scroller_.view_rect().width(), scroll_x_);
+  top_ = scroller_.update(static_cast<int32_t>(rows.size()), per_page(), top_);
 }
 
 bool TreeView::ensure_visible(TreeItemHandle item) {
@@ -129,7 +148,14 @@ int32_t TreeView::row_height() const {
 
 int32_t TreeView::content_left(const Node& node) const {
   int32_t columns = node.level + ((style() & tvs::kLinesAtRoot) ? 1 : 0);
-  return columns * indent_;
+  return columns * indent_ - scroll_x_;
+}
+
+int32_t TreeView::label_left(const Node& node) const {
+  int32_t x = content_left(node);
+  if (state_images_ && (node.state & tvis::kStateImageMask)) x += state_images_->image_size().cx;
+  if (images_) x += images_->image_size().cx + 1;
+  return x;
 }
 
 bool TreeView::has_button(const Node& node) const {
@@ -318,9 +344,7 @@ Rect TreeView::item_rect(TreeItemHandle item, bool text_only) const {
     if (rows[i]->handle != item) continue;
     int32_t y = static_cast<int32_t>(i - static_cast<size_t>(top_)) * h;
     if (!text_only) return {c.left, y, c.right, y + h};
-    int32_t x = content_left(*rows[i]);
-    if (state_images_ && (rows[i]->state & tvis::kStateImageMask)) x += state_images_->image_size().cx;
-    if (images_) x += images_->image_size().cx + 1;
+    int32_t x = label_left(*rows[i]);
     auto dc = ui::client_dc(handle());
     dc->select_font(font());
     int32_t w = dc->text_extent(rows[i]->text).cx + 2 * kLabelPadding;
@@ -524,6 +548,11 @@ LResult TreeView::on_message(uint32_t message, WParam wparam, LParam lparam) {
     case ui::msg::kVScroll:
       if (static_cast<Handle>(lparam) != scroller_.bar()) return 0;
       top_ = scroller_.scrolled(wparam, top_);
+      invalidate();
+      return 0;
+    case ui::msg::kHScroll:
+      if (static_cast<Handle>(lparam) != side_scroller_.bar()) return 0;
+      scroll_x_ = side_scroller_.scrolled(wparam, scroll_x_);
       invalidate();
       return 0;
     case ui::msg::kMouseWheel:

@@ -11,7 +11,8 @@
 // cancelled), and a zero answer keeps the old text. Hit tests say which part of a row a point is
 // on. Painting asks the parent for custom draw at each item when it wants to. Rows that do not fit
 // bring a vertical scroll bar; the first shown row follows the bar, the wheel, kEnsureVisible and
-// the selection, which is kept in view.
+// the selection, which is kept in view. Items wider than the view bring a horizontal bar that
+// moves them sideways.
 
 #include <cstdint>
 #include <memory>
@@ -210,6 +211,10 @@ class TreeView : public Control {
   bool ensure_visible(TreeItemHandle item);
   int32_t top_row() const { return top_; }
   const RowScroller& scroller() const { return scroller_; }
+  // Sideways: the horizontal bar shown while items are wider than the view, and how far the
+  // items are moved left.
+  const RowScroller& side_scroller() const { return side_scroller_; }
+  int32_t scroll_x() const { return scroll_x_; }
 
  protected:
   LResult on_message(uint32_t message, WParam wparam, LParam lparam) override;
@@ -224,6 +229,8 @@ class TreeView : public Control {
   std::vector<Node*> visible_rows() const;
   int32_t row_height() const;
   int32_t content_left(const Node& node) const;
+  // Where the label starts (after the images), in client coordinates.
+  int32_t label_left(const Node& node) const;
   bool has_button(const Node& node) const;
   void fill(const Node& node, TreeItem& out, uint32_t mask) const;
   LResult notify_tree(uint32_t code, uint32_t action, const Node* old_node, const Node* new_node);
@@ -239,6 +246,8 @@ class TreeView : public Control {
   gfx::ImageList* images_ = nullptr;
   gfx::ImageList* state_images_ = nullptr;
   RowScroller scroller_;
+  RowScroller side_scroller_;
+  int32_t scroll_x_ = 0;
 };
 
 }  // namespace plat::ctl

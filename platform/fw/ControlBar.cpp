@@ -11,7 +11,8 @@ ControlBar::~ControlBar() {
   frame_ = nullptr;
 }
 
-bool ControlBar::create_bar(FrameWnd& frame, uint32_t style, uint32_t id) {
+bool ControlBar::create_bar(FrameWnd& frame, uint32_t style, uint32_t id, std::string_view window_class,
+                            uint32_t window_style) {
   if (!frame.has_window()) return false;
   bar_style_ = style;
   if ((style & cbrs::kAlignBottom) != 0) side_ = DockSide::Bottom;
@@ -19,7 +20,8 @@ bool ControlBar::create_bar(FrameWnd& frame, uint32_t style, uint32_t id) {
   else if ((style & cbrs::kAlignRight) != 0) side_ = DockSide::Right;
   else side_ = DockSide::Top;
   ui::WindowSpec window_spec;
-  window_spec.style = ui::ws::kChild | ui::ws::kVisible | ui::ws::kClipSiblings;
+  window_spec.class_name = std::string(window_class);
+  window_spec.style = ui::ws::kChild | ui::ws::kVisible | ui::ws::kClipSiblings | window_style;
   window_spec.parent = frame.handle();
   window_spec.id = id;
   window_spec.rect = {0, 0, 1, 1};

@@ -4,6 +4,7 @@
 // passes commands from its buttons and controls on to the frame.
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/base/Geometry.h"
 #include "platform/fw/FrameWnd.h"
@@ -39,8 +40,10 @@ class ControlBar : public Wnd {
 
  protected:
   // Makes the bar's window in the frame and registers it there; the side comes from the
-  // alignment bits of `style`.
-  bool create_bar(FrameWnd& frame, uint32_t style, uint32_t id);
+  // alignment bits of `style`. A bar drawn by a common control names its window class and the
+  // control's own style bits.
+  bool create_bar(FrameWnd& frame, uint32_t style, uint32_t id, std::string_view window_class = {},
+                  uint32_t window_style = 0);
   ui::LResult window_proc(uint32_t message, ui::WParam wparam, ui::LParam lparam) override;
   void on_window_destroyed() override;
 

@@ -2,19 +2,16 @@
 
 #include <algorithm>
 
-#include "platform/gfx/Brush.h"
-#include "platform/gfx/DeviceContext.h"
-#include "platform/gfx/SystemColors.h"
+#include "platform/ctl/StatusBar.h"
 #include "platform/res/ResourceModule.h"
-#include "platform/ui/Paint.h"
+#include "platform/ui/MessageQueue.h"
 
 namespace plat::fw {
 namespace {
 
 constexpr int32_t kHeight = 20;
-constexpr int32_t kGap = 2;
+constexpr int32_t kGap = 2;        // between two panes and after the last, as the control keeps
 constexpr int32_t kCharWidth = 7;  // an indicator is sized to its text in the bar's font
-constexpr int32_t kColorButtonFace = 15;
 
 }  // namespace
 
@@ -24,7 +21,13 @@ StatusBar::StatusBar() = default;
 StatusBar::~StatusBar() = default;
 
 bool StatusBar::create(FrameWnd& frame, uint32_t style, uint32_t id) {
-  return create_bar(frame, style, id);
+  ctl::register_controls();
+  // The frame lays the bar out; the control must not place itself along its parent.
+  if (!create_bar(frame, style, id, "msctls_statusbar32", ctl::ccs::kNoParentAlign | ctl::ccs::kNoResize)) {
+    return false;
+  }
+  sync_parts();
+  return true;
 }
 
 bool StatusBar::set_indicators(std::span<const uint32_t> ids) {
@@ -41,7 +44,7 @@ bool StatusBar::set_indicators(std::span<const uint32_t> ids) {
     panes_.push_back(std::move(p));
   }
   if (frame() != nullptr) frame()->recalc_layout();
-  if (has_window()) ui::invalidate_rect(handle(), nullptr, true);
+  sync_parts();
   return true;
 }
 
@@ -58,7 +61,7 @@ void StatusBar::set_pane_info(int32_t index, uint32_t id, uint32_t style, int32_
   p.id = id;
   p.style = style;
   p.width = std::max(width, 0);
-  if (has_window()) ui::invalidate_rect(handle(), nullptr, true);
+  sync_parts();
 }
 
 bool StatusBar::set_pane_text(int32_t index, std::string_view text) {
@@ -66,7 +69,7 @@ bool StatusBar::set_pane_text(int32_t index, std::string_view text) {
   Pane& p = panes_[static_cast<size_t>(index)];
   if (p.text == text) return true;
   p.text = std::string(text);
-  if (has_window()) ui::invalidate_rect(handle(), nullptr, true);
+  sync_parts();
   return true;
 }
 
@@ -77,28 +80,14 @@ std::string StatusBar::pane_text(int32_t index) const {
 
 Rect StatusBar::item_rect(int32_t index) const {
   if (index < 0 || index >= count() || !has_window()) return {};
-  Rect c = client_rect();
-  int32_t fixed = 0;
-  int32_t stretching = 0;
-  for (const Pane& p : panes_) {
-    if ((p.style & sbps::kStretch) != 0) ++stretching;
-    else fixed += p.width + kGap;
-  }
-  int32_t spare = std::max(c.width() - fixed - 2 * kGap, 0);  // a gap at either end
-  int32_t x = kGap;
-  for (int32_t i = 0; i < count(); ++i) {
-    const Pane& p = panes_[static_cast<size_t>(i)];
-    int32_t w = (p.style & sbps::kStretch) != 0 ? spare / std::max(stretching, 1) : p.width;
-    Rect r{x, kGap, x + w, std::max(c.height() - kGap, kGap)};
-    if (i == index) return r;
-    x += w + kGap;
-  }
-  return {};
+  auto* bar = dynamic_cast<ctl::StatusBar*>(ctl::Control::from_handle(handle()));
+  return bar != nullptr ? bar->part_rect(index) : Rect{};
 }
 
 Size StatusBar::calc_fixed_layout(bool /*horizontal*/) const { return {0, kHeight}; }
 
 void StatusBar::update_command_states(CommandTarget& target, bool /*disable_if_no_handler*/) {
+  bool changed = false;
   for (Pane& p : panes_) {
     if (p.id == 0) continue;
     bool handled = false;
@@ -106,36 +95,55 @@ void StatusBar::update_command_states(CommandTarget& target, bool /*disable_if_n
     if (!handled) continue;
     uint32_t style = p.style;
     if (state.enable_changed()) style = state.enabled() ? (style & ~sbps::kDisabled) : (style | sbps::kDisabled);
-    if (state.text()) p.text = *state.text();
+    if (state.text() && *state.text() != p.text) {
+      p.text = *state.text();
+      changed = true;
+    }
     if (style != p.style) {
       p.style = style;
-      if (has_window()) ui::invalidate_rect(handle(), nullptr, true);
+      changed = true;
     }
   }
+  if (changed) sync_parts();
 }
 
-void StatusBar::draw() {
-  ui::PaintStruct ps = ui::begin_paint(handle());
-  if (ps.dc) {
-    gfx::DeviceContext& dc = *ps.dc;
-    dc.fill_rect(client_rect(), gfx::Brush::solid(gfx::system_color(kColorButtonFace)));
-    for (int32_t i = 0; i < count(); ++i) {
-      const Pane& p = panes_[static_cast<size_t>(i)];
-      if ((p.style & sbps::kDisabled) != 0 || p.text.empty()) continue;
-      Rect r = item_rect(i);
-      dc.draw_text(p.text, r, 0);
-    }
+void StatusBar::sync_parts() {
+  if (!has_window() || panes_.empty()) return;
+  // The stretching panes share what the others leave; the last pane ends a gap short of the
+  // bar's right edge.
+  int32_t width = client_rect().width();
+  int32_t fixed = 0;
+  int32_t stretching = 0;
+  for (const Pane& p : panes_) {
+    if ((p.style & sbps::kStretch) != 0) ++stretching;
+    else fixed += p.width;
   }
-  ui::end_paint(handle(), ps);
+  int32_t spare = std::max(width - fixed - kGap * count(), 0);
+  std::vector<int32_t> edges;
+  int32_t x = 0;
+  int32_t stretched = 0;
+  for (const Pane& p : panes_) {
+    int32_t w = p.width;
+    if ((p.style & sbps::kStretch) != 0) {
+      ++stretched;
+      w = stretched == stretching ? spare - (spare / stretching) * (stretching - 1) : spare / stretching;
+    }
+    edges.push_back(x + w);
+    x += w + kGap;
+  }
+  send(ctl::sbmsg::kSetParts, edges.size(), reinterpret_cast<ui::LParam>(edges.data()));
+  for (int32_t i = 0; i < count(); ++i) {
+    const Pane& p = panes_[static_cast<size_t>(i)];
+    uint32_t kind = p.style & (sbps::kNoBorders | sbps::kPopOut);
+    const char* text = (p.style & sbps::kDisabled) != 0 ? "" : p.text.c_str();
+    send(ctl::sbmsg::kSetText, static_cast<ui::WParam>(i) | kind, reinterpret_cast<ui::LParam>(text));
+  }
 }
 
 ui::LResult StatusBar::window_proc(uint32_t message, ui::WParam wparam, ui::LParam lparam) {
-  if (message == ui::msg::kPaint) {
-    draw();
-    return 0;
-  }
-  if (message == ui::msg::kSize && has_window()) ui::invalidate_rect(handle(), nullptr, true);
-  return ControlBar::window_proc(message, wparam, lparam);
+  ui::LResult r = ControlBar::window_proc(message, wparam, lparam);
+  if (message == ui::msg::kSize) sync_parts();
+  return r;
 }
 
 }  // namespace plat::fw

@@ -3,6 +3,10 @@
 // and takes the width the others leave; the others are indicators whose text (from the string
 // table by their id, "CAP", "NUM", "SCRL") shows only while their update handler enables them.
 // A program may put a control (a progress bar) over a pane's rectangle.
+//
+// The bar's window is a status bar control (ctl::StatusBar) laid out by the frame: it draws the
+// parts and answers hit tests; this object keeps the panes (ids, styles, widths, texts) and hands
+// the control its parts and texts whenever they or the bar's width change.
 
 #include <cstdint>
 #include <span>
@@ -55,7 +59,8 @@ class StatusBar : public ControlBar {
   ui::LResult window_proc(uint32_t message, ui::WParam wparam, ui::LParam lparam) override;
 
  private:
-  void draw();
+  // Gives the control the parts' right edges and texts (none for a disabled pane).
+  void sync_parts();
   std::vector<Pane> panes_;
 };
 

@@ -3,16 +3,21 @@
 // separators between groups and placeholders (separators of a chosen width) where the program
 // puts other controls. Button states follow the frame's update handlers in idle time; a click on
 // an enabled button sends its command to the frame.
+//
+// The bar's window is a toolbar control (ctl::Toolbar) laid out by the frame: the buttons, their
+// states, the drawing and the hit tests live there; this object adds the frame's side of it.
+// Buttons and images therefore need the bar's window: before create() they are refused.
 
 #include <cstdint>
-#include <memory>
 #include <span>
-#include <vector>
 
 #include "platform/fw/ControlBar.h"
 
 namespace plat::gfx {
 class Bitmap;
+}
+namespace plat::ctl {
+class Toolbar;
 }
 
 namespace plat::fw {
@@ -55,10 +60,13 @@ class ToolBar : public ControlBar {
   Size image_size() const { return image_size_; }
   // Adds the images of a strip; returns the index of its first image, -1 when it holds none.
   int32_t add_images(const gfx::Bitmap& strip);
-  int32_t image_count() const { return image_count_; }
+  // Adds the images of a bitmap of the current resource module; -1 when there is none.
+  int32_t load_bitmap(uint32_t resource_id);
+  int32_t image_count() const;
 
-  int32_t count() const { return static_cast<int32_t>(buttons_.size()); }
-  const Button& button(int32_t index) const { return buttons_.at(static_cast<size_t>(index)); }
+  int32_t count() const;
+  // The button at an index; a default button (id 0) off the bar.
+  Button button(int32_t index) const;
   int32_t command_to_index(uint32_t id) const;
   // Changes a button; a separator with a width is a placeholder for another control.
   void set_button_info(int32_t index, uint32_t id, uint32_t style, int32_t image_or_width);
@@ -70,19 +78,12 @@ class ToolBar : public ControlBar {
   Size calc_fixed_layout(bool horizontal) const override;
   void update_command_states(CommandTarget& target, bool disable_if_no_handler) override;
 
- protected:
-  ui::LResult window_proc(uint32_t message, ui::WParam wparam, ui::LParam lparam) override;
-
  private:
-  int32_t hit_test(Point p) const;
-  void draw();
+  ctl::Toolbar* control() const;
+  void relayout();
 
-  std::vector<Button> buttons_;
   Size button_size_{23, 22};
   Size image_size_{16, 15};
-  std::shared_ptr<gfx::Bitmap> images_;
-  int32_t image_count_ = 0;
-  int32_t pressed_ = -1;
 };
 
 }  // namespace plat::fw

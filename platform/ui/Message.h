@@ -166,6 +166,8 @@ constexpr int32_t kHtNowhere = 0;
 constexpr int32_t kHtClient = 1;
 constexpr int32_t kHtCaption = 2;
 constexpr int32_t kHtMenu = 5;
+constexpr int32_t kHtHScroll = 6;
+constexpr int32_t kHtVScroll = 7;
 constexpr int32_t kHtBorder = 18;
 
 // Size kinds of kSize's first parameter.

@@ -13,6 +13,7 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/UiState.h"
+#include "platform/ui/WindowScroll.h"
 
 namespace plat::ui {
 
@@ -98,10 +99,22 @@ void draw(detail::WindowData& w, const std::shared_ptr<gfx::Bitmap>& picture, Po
     fill(target, bar, clip, system_color(sc::Menu));
     if (w.menu && (w.style & ws::kChild) == 0) draw_menu_bar(picture, *w.menu, bar, clip);
   }
-  if (w.style & ws::kVScroll)
-    fill(target, {client.right, client.top, whole.right - in.left, client.bottom}, clip, system_color(sc::ScrollBar));
-  if (w.style & ws::kHScroll)
-    fill(target, {client.left, client.bottom, whole.right - in.left, whole.bottom - in.left}, clip, system_color(sc::ScrollBar));
+  for (int32_t bar : {sb::kVert, sb::kHorz}) {
+    if ((w.style & (bar == sb::kVert ? ws::kVScroll : ws::kHScroll)) == 0) continue;
+    ScrollBarLayout layout = detail::scroll_bar_layout(w, bar);
+    Point place = at + layout.rect.top_left();
+    layout.rect = Rect::from_origin({0, 0}, layout.rect.size());
+    if (layout.rect.is_empty()) continue;
+    auto picture_of_bar = gfx::Bitmap::create(layout.rect.size());
+    gfx::DeviceContext dc(picture_of_bar);
+    layout.paint(dc, detail::scroll_bar_look(w, bar));
+    copy(target, *picture_of_bar, place, clip);
+  }
+  if ((w.style & ws::kVScroll) && (w.style & ws::kHScroll)) {
+    // The corner between two bars.
+    fill(target, {client.right, client.bottom, client.right + ScrollBarLayout::kThickness,
+                  client.bottom + ScrollBarLayout::kThickness}, clip, system_color(sc::BtnFace));
+  }
 
   Rect inner = client.intersected(clip);
   if (inner.is_empty()) return;

@@ -1,6 +1,6 @@
 #pragma once
 // The picture of a window as a person would see it: its frame (border, caption, menu bar,
-// scroll bar places in the system colours), its client surface, and its visible children's
+// scroll bars with their arrows and thumb), its client surface, and its visible children's
 // pictures over it in z-order, each clipped to its parent's client area.
 //
 // Belongs to the window's thread.

@@ -24,6 +24,7 @@
 #include "platform/ui/Caret.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/RectSet.h"
+#include "platform/ui/ScrollRange.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/WindowClass.h"
 
@@ -77,6 +78,13 @@ struct WindowData {
   int32_t redraw_locks = 0;
   uint32_t paints = 0;
   bool in_paint = false;
+
+  // The scroll bars of the ws::kHScroll and ws::kVScroll styles (sb::kHorz, sb::kVert).
+  ScrollRange scroll[2];
+  uint32_t scroll_arrows[2] = {0, 0};  // esb:: arrows disabled
+  int32_t scroll_drag = -1;            // the bar whose thumb is being dragged, -1 none
+  int32_t scroll_grab = 0;             // where the thumb was grabbed, from its start
+  int32_t scroll_track = 0;            // the position the dragged thumb shows
 };
 
 struct PendingSend {

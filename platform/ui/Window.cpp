@@ -14,6 +14,7 @@
 #include "platform/ui/Registry.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/UiState.h"
+#include "platform/ui/WindowScroll.h"
 
 namespace plat::ui {
 
@@ -455,8 +456,21 @@ LResult default_window_proc(Handle h, uint32_t message, WParam wparam, LParam lp
       if ((w->style & ws::kCaption) == ws::kCaption && p.y < wr.top + in.top &&
           p.y >= wr.top + in.left)
         return kHtCaption;
+      int32_t bar_hit = kHtBorder;
+      if (detail::scroll_bar_hit(*w, p - wr.top_left(), bar_hit)) return bar_hit;
       return kHtBorder;
     }
+    case msg::kMouseMove:
+    case msg::kLButtonUp:
+    case msg::kCaptureChanged:
+      detail::scroll_bar_drag(h, message, lparam);
+      return 0;
+    case msg::kNcLButtonDown:
+    case msg::kNcLButtonDblClk:
+      if (static_cast<int32_t>(wparam) == kHtVScroll || static_cast<int32_t>(wparam) == kHtHScroll) {
+        detail::scroll_bar_click(h, static_cast<int32_t>(wparam), point_of(lparam));
+      }
+      return 0;
     case msg::kRButtonUp: {
       // Releasing the right button asks for a context menu at the mouse's desktop position.
       Point p = client_to_screen(h, point_of(lparam));

@@ -12,6 +12,8 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/WindowScroll.h"
 
 namespace plat::ctl::test {
 namespace {
@@ -208,6 +210,90 @@ TEST_F(EditTest, UndoTakesBackTheLastChangeAndAgainRedoesIt) {
   EXPECT_EQ(ui::send_message(e, em::kUndo, 0, 0), 0);
   ui::set_window_text(e, "new");
   EXPECT_EQ(ui::send_message(e, em::kCanUndo, 0, 0), 0);
+}
+
+// Twenty numbered lines, the last one long.
+std::string twenty_lines() {
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += "line " + std::to_string(i) + (i < 19 ? "\r\n" : " and then a good deal more text than fits");
+  return text;
+}
+
+TEST_F(EditTest, MultiLineScrollsToKeepTheCaretInView) {
+  Handle h = make("Edit", es::kMultiLine | ui::ws::kVScroll | ui::ws::kHScroll | ui::ws::kBorder, {10, 10, 200, 110}, 1);
+  auto* edit = dynamic_cast<Edit*>(Control::from_handle(h));
+  ui::set_focus(h);
+  std::string text = twenty_lines();
+  ui::send_message(h, em::kReplaceSel, 0, reinterpret_cast<LParam>(text.c_str()));
+  // The caret sits at the end: the last line shows, scrolled left to the caret.
+  int32_t last_first = edit->first_visible_line();
+  EXPECT_GT(last_first, 0);
+  EXPECT_EQ(ui::send_message(h, em::kGetFirstVisibleLine, 0, 0), last_first);
+  EXPECT_GT(edit->x_offset(), 0);
+  EXPECT_EQ(ui::scroll_pos(h, ui::sb::kVert), last_first) << "the window's bar follows";
+  // Home goes back to the start: first line, no offset.
+  key(ui::vk::kHome);
+  EXPECT_EQ(edit->first_visible_line(), 0);
+  EXPECT_EQ(edit->x_offset(), 0);
+  // Down, line by line, scrolls once the caret passes the last whole line shown.
+  int32_t per_page = last_first > 0 ? 20 - last_first : 20;
+  for (int i = 0; i < per_page; ++i) key(ui::vk::kDown);
+  EXPECT_EQ(ui::send_message(h, em::kLineFromChar, static_cast<WParam>(-1), 0), per_page);
+  EXPECT_EQ(edit->first_visible_line(), 1);
+  key(ui::vk::kUp);
+  key(ui::vk::kUp);
+  EXPECT_EQ(edit->first_visible_line(), 1) << "still in view";
+  EXPECT_EQ(ui::send_message(h, em::kLineIndex, 2, 0), static_cast<LResult>(text.find("line 2")));
+  EXPECT_EQ(ui::send_message(h, em::kLineIndex, 25, 0), -1);
+}
+
+TEST_F(EditTest, MultiLineScrollsByBarWheelAndLineScrollWithoutMovingTheCaret) {
+  Handle h = make("Edit", es::kMultiLine | ui::ws::kVScroll, {10, 10, 200, 110}, 1);
+  auto* edit = dynamic_cast<Edit*>(Control::from_handle(h));
+  std::string text = twenty_lines();
+  ui::set_window_text(h, text);
+  EXPECT_EQ(edit->first_visible_line(), 0);
+  struct Case {
+    uint32_t message;
+    WParam wparam;
+    LParam lparam;
+    int32_t first;  // the first line after it
+  };
+  const Case cases[] = {
+      {ui::msg::kVScroll, ui::sb::kLineDown, 0, 1},
+      {ui::msg::kVScroll, ui::sb::kPageDown, 0, -1},  // a page on: checked against the page below
+      {ui::msg::kVScroll, ui::sb::kTop, 0, 0},
+      {ui::msg::kMouseWheel, ui::make_wparam(0, static_cast<uint16_t>(-120)), 0, 3},
+      {ui::msg::kMouseWheel, ui::make_wparam(0, 120), 0, 0},
+      {em::kLineScroll, 0, 5, 5},
+      {ui::msg::kVScroll, ui::make_wparam(ui::sb::kThumbTrack, 7), 0, 7},
+      {ui::msg::kVScroll, ui::sb::kBottom, 0, -2},  // the last page
+      {em::kLineScroll, 0, 100, -2},              // kept in range
+  };
+  int32_t per_page = 0;
+  int32_t last_page = 0;
+  for (const Case& c : cases) {
+    ui::send_message(h, c.message, c.wparam, c.lparam);
+    if (c.first == -1) {
+      per_page = edit->first_visible_line() - 1;  // from line 1, a page on
+      EXPECT_GT(per_page, 1);
+      last_page = 20 - per_page;
+      continue;
+    }
+    EXPECT_EQ(edit->first_visible_line(), c.first == -2 ? last_page : c.first) << "message " << c.message;
+  }
+  EXPECT_EQ(ui::send_message(h, em::kLineFromChar, static_cast<WParam>(-1), 0), 0) << "the caret stayed";
+  ui::ScrollInfo info;
+  info.mask = ui::sif::kAll;
+  ASSERT_TRUE(ui::get_scroll_info(h, ui::sb::kVert, info));
+  EXPECT_EQ(info.max, 19);
+  EXPECT_EQ(info.page, static_cast<uint32_t>(per_page));
+  EXPECT_EQ(info.pos, last_page);
+  write_png("edit-scrolled");
+  // Everything fitting, the bar stays, with nothing to scroll.
+  ui::set_window_text(h, "short");
+  EXPECT_NE(ui::window_style(h) & ui::ws::kVScroll, 0u);
+  EXPECT_EQ(edit->first_visible_line(), 0);
 }
 
 }  // namespace

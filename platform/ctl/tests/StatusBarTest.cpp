@@ -8,7 +8,11 @@
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ctl/CustomDraw.h"
 #include "platform/ctl/StatusBar.h"
+#include "platform/ctl/ToolTip.h"
 #include "platform/ctl/tests/CtlTest.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Paint.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
@@ -87,6 +91,57 @@ TEST_F(StatusBarTest, OwnerDrawnPartIsDrawnByTheParent) {
   EXPECT_EQ(ui::send_message(h, sbmsg::kGetText, 1, 0), 42) << "an owner-drawn part gives back its value";
   settle();
   EXPECT_EQ(drawn, (std::vector<std::pair<uint32_t, uintptr_t>>{{1, 42}}));
+}
+
+TEST_F(StatusBarTest, PartsShowIconsAndTheirTipsWhenTheMouseRests) {
+  Handle h = make("msctls_statusbar32", sbars::kToolTips, {0, 0, 10, 10}, 70);
+  auto* bar = dynamic_cast<StatusBar*>(Control::from_handle(h));
+  const int32_t edges[] = {120, 200, -1};
+  ui::send_message(h, sbmsg::kSetParts, 3, reinterpret_cast<LParam>(edges));
+  ui::send_message(h, sbmsg::kSetText, 1, reinterpret_cast<LParam>("Live"));
+
+  gfx::Icon icon;
+  icon.image = gfx::Bitmap::create_filled({12, 12}, 0x000000FF);
+  icon.mask = gfx::Bitmap::create_filled({12, 12}, 0x00000000);
+  EXPECT_EQ(ui::send_message(h, sbmsg::kSetIcon, 1, reinterpret_cast<LParam>(&icon)), 1);
+  EXPECT_EQ(ui::send_message(h, sbmsg::kSetIcon, 7, reinterpret_cast<LParam>(&icon)), 0) << "no such part";
+  EXPECT_NE(ui::send_message(h, sbmsg::kGetIcon, 1, 0), 0);
+  EXPECT_EQ(ui::send_message(h, sbmsg::kGetIcon, 0, 0), 0);
+  settle();
+  auto surface = ui::window_surface(h);
+  Rect part = bar->part_rect(1);
+  int red = 0;
+  for (int32_t y = part.top; y < part.bottom; ++y) {
+    for (int32_t x = part.left; x < part.left + 20; ++x) red += (surface->pixel(x, y) & 0xFFFFFF) == 0x0000FF ? 1 : 0;
+  }
+  EXPECT_EQ(red, 144) << "the whole icon at the part's left";
+
+  ASSERT_EQ(ui::send_message(h, sbmsg::kSetTipText, 1, reinterpret_cast<LParam>("Data from the live capture")), 1);
+  char buffer[8];
+  EXPECT_EQ(ui::send_message(h, sbmsg::kGetTipText, ui::make_wparam(1, sizeof buffer), reinterpret_cast<LParam>(buffer)), 7);
+  EXPECT_STREQ(buffer, "Data fr") << "cut to the room given";
+  EXPECT_EQ(bar->tip_text(1), "Data from the live capture");
+
+  auto* tooltip = dynamic_cast<ToolTip*>(Control::from_handle(bar->tooltip()));
+  ASSERT_NE(tooltip, nullptr);
+  auto rest_on = [&](Point p) {
+    ui::inject_mouse_move(ui::client_to_screen(h, p));
+    ui::pump_pending();
+    clock().advance(600);
+    ui::pump_pending();
+  };
+  rest_on({(part.left + part.right) / 2, (part.top + part.bottom) / 2});
+  ASSERT_TRUE(tooltip->showing());
+  EXPECT_EQ(tooltip->shown_text(), "Data from the live capture");
+  rest_on({10, 10});  // the first part has no tip
+  EXPECT_FALSE(tooltip->showing());
+  // Moving the part's edges moves its tool.
+  const int32_t moved[] = {40, 300, -1};
+  ui::send_message(h, sbmsg::kSetParts, 3, reinterpret_cast<LParam>(moved));
+  rest_on({250, 10});
+  EXPECT_TRUE(tooltip->showing());
+  write_png("statusbar-icon");
+  ui::destroy_window(h);
 }
 
 }  // namespace

@@ -10,9 +10,13 @@
 #include "platform/ctl/ToolTip.h"
 #include "platform/ctl/tests/CtlTest.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageFile.h"
 #include "platform/gfx/ImageList.h"
+#include "platform/gfx/SystemColors.h"
+#include "platform/res/ResourceModule.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
 
 namespace plat::ctl::test {
@@ -148,6 +152,47 @@ TEST_F(ToolbarTest, TooltipsAskTheParentForTheButtonsTexts) {
   EXPECT_EQ(tooltip->tool_count(), 5);
   ui::destroy_window(h);
   EXPECT_FALSE(ui::is_window(tip)) << "the bar's own tooltip goes with it";
+}
+
+TEST_F(ToolbarTest, ImagesComeFromAResourceBitmapOrAStripWhenNoListIsSet) {
+  // A strip of two 16x15 images as the program's resources hold it: light grey background, a
+  // magenta square in the first image, a yellow one in the second.
+  auto strip = gfx::Bitmap::create_filled({32, 15}, 0x00C0C0C0);
+  for (int32_t y = 4; y < 11; ++y) {
+    for (int32_t x = 4; x < 12; ++x) {
+      strip->set_pixel(x, y, 0x00FF00FF);
+      strip->set_pixel(16 + x, y, 0x0000FFFF);
+    }
+  }
+  std::vector<uint8_t> bmp = gfx::encode_bmp(*strip);
+  const res::EmbeddedFile files[] = {{res::ResourceType::kBitmap, 310, "toolbar.bmp", bmp.data(), bmp.size()}};
+  res::ResourceModule module("toolbar-test");
+  module.add_files(files);
+
+  ui::send_message(h, tbmsg::kSetImageList, 0, 0);
+  ToolbarAddBitmap from_resources{&module, 310};
+  EXPECT_EQ(ui::send_message(h, tbmsg::kAddBitmap, 2, reinterpret_cast<LParam>(&from_resources)), 0);
+  ToolbarAddBitmap from_strip{nullptr, reinterpret_cast<uintptr_t>(strip.get())};
+  EXPECT_EQ(ui::send_message(h, tbmsg::kAddBitmap, 1, reinterpret_cast<LParam>(&from_strip)), 2) << "one image, as asked";
+  EXPECT_EQ(bar->image_count(), 3);
+  ToolbarAddBitmap missing{&module, 311};
+  EXPECT_EQ(ui::send_message(h, tbmsg::kAddBitmap, 1, reinterpret_cast<LParam>(&missing)), -1);
+  ToolbarAddBitmap nothing{nullptr, 0};
+  EXPECT_EQ(ui::send_message(h, tbmsg::kAddBitmap, 1, reinterpret_cast<LParam>(&nothing)), -1);
+
+  // Button 101 shows image 1 (yellow) and button 100 image 0 (magenta), on the button face.
+  settle();
+  auto surface = ui::window_surface(h);
+  ASSERT_TRUE(surface);
+  Point yellow = centre(101), magenta = centre(100);
+  Rect r;
+  ui::send_message(h, tbmsg::kGetItemRect, 0, reinterpret_cast<LParam>(&r));
+  Point face{r.left + 4, r.top + 5};
+  auto pixel = [&](Point p) { return surface->pixel(p.x, p.y) & 0x00FFFFFF; };
+  EXPECT_EQ(pixel(yellow), 0x0000FFFFu);
+  EXPECT_EQ(pixel(magenta), 0x00FF00FFu);
+  EXPECT_EQ(pixel(face), gfx::system_color(gfx::sys_color::BtnFace) & 0x00FFFFFF) << "the images' grey shows the face";
+  write_png("toolbar-resource-bitmap");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/ctl/CustomDraw.h"
+#include "platform/ctl/ScrollBar.h"
 #include "platform/ctl/TreeView.h"
 #include "platform/ctl/tests/CtlTest.h"
 #include "platform/gfx/Bitmap.h"
@@ -234,6 +235,37 @@ TEST_F(TreeViewTest, RowsThatOverflowScrollAndTheSelectionStaysInView) {
   view->expand(session, tve::kCollapse, false);
   settle();
   EXPECT_FALSE(view->scroller().bar_shown());
+}
+
+TEST_F(TreeViewTest, ItemsWiderThanTheViewScrollSideways) {
+  TreeItemHandle top = add(tvi::kRoot, "Session", 1);
+  TreeItemHandle trial = add(top, "Trial", 1);
+  add(tvi::kRoot, "Short");
+  EXPECT_FALSE(view->side_scroller().bar_shown()) << "everything fits";
+  TreeItemHandle wide = add(trial, "Left knee flexion angle, filtered and normalised to the gait cycle");
+  ui::send_message(tree, tvm::kEnsureVisible, 0, static_cast<LParam>(wide));
+  ASSERT_TRUE(view->side_scroller().bar_shown());
+  Handle bar = view->side_scroller().bar();
+  Rect before = view->item_rect(wide, true);
+  EXPECT_GT(before.right, view->scroller().view_rect().right);
+
+  ui::send_message(tree, ui::msg::kHScroll, sb::kLineRight, static_cast<LParam>(bar));
+  EXPECT_EQ(view->scroll_x(), 8);
+  EXPECT_EQ(view->item_rect(wide, true).left, before.left - 8);
+  EXPECT_EQ(ui::send_message(bar, sbm::kGetPos, 0, 0), 8) << "the bar shows the offset";
+  // The far end shows the label's end; hit tests follow the moved items.
+  ui::send_message(tree, ui::msg::kHScroll, sb::kBottom, static_cast<LParam>(bar));
+  Rect end = view->item_rect(wide, true);
+  EXPECT_LE(end.right, view->scroller().view_rect().right);
+  EXPECT_GT(end.right, view->scroller().view_rect().right - 8);
+  TreeHitTest hit = view->hit_test(centre_of_label(wide));
+  EXPECT_EQ(hit.item, wide);
+  EXPECT_EQ(hit.flags, tvht::kOnItemLabel);
+  write_png("tree-scrolled-sideways");
+  // Without the wide item the bar goes and the items come back.
+  ui::send_message(tree, tvm::kDeleteItem, 0, static_cast<LParam>(wide));
+  EXPECT_FALSE(view->side_scroller().bar_shown());
+  EXPECT_EQ(view->scroll_x(), 0);
 }
 
 }  // namespace

@@ -3,11 +3,16 @@
 
 #include <array>
 
+#include "platform/ctl/StatusBar.h"
+#include "platform/ctl/Toolbar.h"
 #include "platform/fw/DialogBar.h"
 #include "platform/fw/StatusBar.h"
 #include "platform/fw/ToolBar.h"
 #include "platform/fw/tests/FwTest.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageFile.h"
+#include "platform/ui/Paint.h"
+#include "platform/res/ResourceModule.h"
 #include "platform/menu/Menu.h"
 #include "platform/res/DialogTemplate.h"
 #include "platform/store/AppProfile.h"
@@ -249,6 +254,61 @@ TEST_F(FwBarTest, AnImageStripGivesOneImagePerSquare) {
   EXPECT_EQ(toolbar.image_count(), 10);
   auto empty = gfx::Bitmap::create({8, 16});
   EXPECT_EQ(toolbar.add_images(*empty), -1);
+}
+
+TEST_F(FwBarTest, FrameBarsAreTheCommonControlsUnderneath) {
+  start_app();
+  ToolBar toolbar;
+  ASSERT_TRUE(toolbar.create(main()));
+  EXPECT_EQ(ui::window_class_name(toolbar.handle()), "ToolbarWindow32");
+  const std::array<uint32_t, 3> buttons{kCmdBoth, 0, kCmdDisabled};
+  toolbar.set_buttons(buttons);
+  // The strip comes from the program's resources; its first image is blue.
+  auto strip = gfx::Bitmap::create_filled({32, 15}, 0x00C0C0C0);
+  for (int32_t y = 3; y < 12; ++y) {
+    for (int32_t x = 3; x < 13; ++x) strip->set_pixel(x, y, 0x00FF0000);
+  }
+  std::vector<uint8_t> bmp = gfx::encode_bmp(*strip);
+  const res::EmbeddedFile files[] = {{res::ResourceType::kBitmap, 128, "mainframe.bmp", bmp.data(), bmp.size()}};
+  res::ResourceModule module("bars");
+  module.add_files(files);
+  {
+    res::ScopedResourceModule using_bars(module);
+    EXPECT_EQ(toolbar.load_bitmap(128), 0);
+    EXPECT_EQ(toolbar.load_bitmap(129), -1);
+  }
+  EXPECT_EQ(toolbar.image_count(), 2);
+  // The control's own messages see the frame bar's buttons, and its hit test finds them.
+  EXPECT_EQ(toolbar.send(ctl::tbmsg::kButtonCount), 3);
+  Rect first = toolbar.item_rect(0);
+  Point inside{first.left + 3, first.top + 3};
+  EXPECT_EQ(toolbar.send(ctl::tbmsg::kHitTest, 0, reinterpret_cast<ui::LParam>(&inside)), 0);
+  ui::update_window(toolbar.handle());
+  auto surface = ui::window_surface(toolbar.handle());
+  Point centre{(first.left + first.right) / 2, (first.top + first.bottom) / 2};
+  EXPECT_EQ(surface->pixel(centre.x, centre.y) & 0xFFFFFF, 0xFF0000u);
+
+  StatusBar status;
+  ASSERT_TRUE(status.create(main()));
+  EXPECT_EQ(ui::window_class_name(status.handle()), "msctls_statusbar32");
+  const std::array<uint32_t, 2> panes{0, cmd::kIndicatorCaps};
+  status.set_indicators(panes);
+  status.set_pane_text(0, "Ready");
+  auto* control = dynamic_cast<ctl::StatusBar*>(ctl::Control::from_handle(status.handle()));
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(control->part_count(), 2);
+  EXPECT_EQ(control->text(0), "Ready");
+  EXPECT_EQ(control->text_kind(0), ctl::sbt::kNoBorders);
+  EXPECT_EQ(control->text(1), "CAP");
+  app_->on_idle(0);  // no key toggled: the indicator goes blank but keeps its text
+  EXPECT_EQ(control->text(1), "");
+  EXPECT_EQ(status.pane_text(1), "CAP");
+  // A wider frame moves the indicator to the new right edge.
+  Rect before = status.item_rect(1);
+  ui::move_window(main().handle(), {0, 0, 900, 600});
+  main().recalc_layout();
+  EXPECT_EQ(status.item_rect(1).right, status.client_rect().right - 2);
+  EXPECT_GT(status.item_rect(1).right, before.right);
 }
 
 TEST_F(FwBarTest, MaximisedChildPutsItsItemInFrontOfTheMenuBar) {
