@@ -21,6 +21,8 @@
 #include "datamodel/tests/TreeDoubles.h"
 #include "datamodel/tests/ValueTestSupport.h"
 #include "drawing/VVisual.h"
+#include "drawing/VVisualGraphTrace.h"
+#include "drawing/VVisualRTTrace.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/prompt/Prompt.h"
@@ -38,6 +40,7 @@ class FakeChain : public VExpressionChain {
       : data_(data), constant_(constant), evaluations_(evaluations) {}
 
   const VType& GetValue(int32_t frame, int32_t real_time) override {
+    last_real_time = real_time;
     if (frame == cached_frame_ && !real_time && cached_) return *cached_;
     ++*evaluations_;
     last_frame_asked = frame;
@@ -66,6 +69,7 @@ class FakeChain : public VExpressionChain {
   }
 
   int32_t last_frame_asked = -1;
+  int32_t last_real_time = -1;
 
  private:
   VData* data_;
@@ -337,6 +341,36 @@ TEST_F(ExpressionValueTest, ExpressionReadingItselfGivesNoValueInsteadOfRecursin
   EXPECT_FALSE(value->GetValueAt(2).IsSet());
   EXPECT_EQ(value->GetValueCount(), 1);
   EXPECT_EQ(value->GetUnit(), VUnitManager::GetDefaultUnit());
+}
+
+TEST_F(ExpressionValueTest, LiveDataIsReadWithoutCacheAndDrawnAsAScrollingTrace) {
+  // A live node: sub kind 1, one current value.
+  struct LiveData : VData {
+    std::string GetClassName() const override { return "VTestLive"; }
+    VRef<VDataBarElement> CreateInstance() const override { return MakeRef<LiveData>(); }
+    int32_t GetSubKind() const override { return 1; }
+    const VType& GetValueAt(int32_t) const override { return value; }
+    VDouble value{2.5};
+  };
+  VRef<LiveData> live = MakeRef<LiveData>();
+  live->SetName("Live");
+  trajectories_->AddData(live.get());
+
+  VDataExpressionValue* value = Place("Follow", "Live", et::kScalars);
+  EXPECT_EQ(value->GetSubKind(), 1);
+  EXPECT_DOUBLE_EQ(value->GetValueAt(9).AsDouble(), 2.5);
+  auto* chain = dynamic_cast<FakeChain*>(value->GetChain());
+  ASSERT_NE(chain, nullptr);
+  EXPECT_EQ(chain->last_real_time, 1);
+  EXPECT_EQ(chain->last_frame_asked, 9);
+
+  VVisual* graph = new TestVisual;
+  VVisual* trace = value->CreateVisual(VData::kViewGraph, graph);
+  EXPECT_NE(dynamic_cast<VVisualRTTrace*>(trace), nullptr);
+  VDataExpressionValue* ten = Place("Ten", "10", et::kScalars);
+  EXPECT_NE(dynamic_cast<VVisualGraphTrace*>(ten->CreateVisual(VData::kViewGraph, graph)),
+            nullptr);
+  graph->Release();
 }
 
 TEST_F(ExpressionValueTest, ScriptLinesReadTypeNameAndExpression) {
