@@ -1,7 +1,8 @@
 #pragma once
 // What the data model asks of the data-management control that the preferences subsystem
 // hosts: one field of a section of a trial's node file. Cycle nomination reads the force-plate
-// assignments ("TRIAL_INFO", "FP1", "FP2", ...) through it.
+// assignments ("TRIAL_INFO", "FP1", "FP2", ...) through it; the folders read trial descriptions
+// and subject measurements.
 //
 // The host installs the control at start-up; without one (the viewer, tests, a program that
 // could not create the control) Get answers null and callers take every plate as assigned.
@@ -20,6 +21,15 @@ class IDataManagementControl {
   virtual std::optional<std::string> GetDiscreteDataFromPath(const std::string& node_file,
                                                              const std::string& section,
                                                              const std::string& field) = 0;
+  // The attribute names of one section of the data that `data` names ("SESSION") in a node
+  // file, separated by ";"; nullopt when the control answers no text. Subject measurements are
+  // listed this way.
+  virtual std::optional<std::string> EnumDiscreteDataFromPath(const std::string& node_file,
+                                                              const std::string& data,
+                                                              const std::string& section) {
+    (void)node_file, (void)data, (void)section;
+    return std::nullopt;
+  }
 
   // The control in force, or null when there is none.
   static IDataManagementControl* Get();

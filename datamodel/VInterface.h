@@ -29,6 +29,9 @@ class VInterface {
   virtual void SetPath(const std::string&) {}
   // The data-management node file's path the importer holds.
   virtual std::string GetName() const { return {}; }
+  // Keeps the node-file path found for the trial (VTreeNode::FindNodeFile); the file importers
+  // store it with their record.
+  virtual void SetName(const std::string&) {}
   // Checks whether the trial file changed since it was stored with the folder.
   virtual void CheckFileTime(VTreeNode&) {}
   virtual void ReadFrom(VObjectStreamer& stream, VTreeNode& folder) = 0;

@@ -246,12 +246,6 @@ bool VTreeNode::RemoveElement(VDataBarElement* element) {
   return true;
 }
 
-void VTreeNode::SetPlaceholder(intptr_t marker, bool recursive) {
-  placeholder_ = marker;
-  if (!recursive) return;
-  for (const VRef<VTreeNode>& child : children_) child->SetPlaceholder(marker, true);
-}
-
 void VTreeNode::SetFileInterface(std::unique_ptr<VInterface> importer) {
   file_interface_ = std::move(importer);
 }

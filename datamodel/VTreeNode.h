@@ -139,6 +139,77 @@ class VTreeNode : public VDataBarElement {
   // Segment folders are kept by PruneEmptyFolders.
   virtual bool IsSegmentNode() const { return false; }
 
+  // --- users' commands (VTreeNodeCommands.cpp, VTreeNodeScript.cpp)
+  // The folder's items of the data bar's context menu.
+  void BuildContextMenu(plat::menu::Menu& menu) override;
+  // Templates: a placeholder is a folder saved without data and filled later from a trial.
+  // Setting marks the subtree; clearing also clears every ancestor; Muscle Set folders ignore it.
+  bool IsPlaceholder(bool recursive) const;
+  // Placeholder folders (and those above one) show generic names ("File 2") until restored.
+  void ShowTemplateNames();
+  void RestoreDisplayNames();
+  // Fills this template folder's placeholders from the source folder's subtree; what matched
+  // and what did not is appended to the log (each line ends in CR LF). True when anything was
+  // filled.
+  bool ApplyToTemplate(VTreeNode* source, std::string& log);
+  // Merges an imported folder into the folder of the same display name in this subtree (or adds
+  // it as a new child when there is none).
+  void MergeNode(VTreeNode* folder, bool root_only);
+  // "Mark Node": at most one trial under a parent is marked; marking the marked one unmarks it.
+  void MarkCurrentTrial();
+  // Exchanges the places, keys, descriptions and database fields of this folder's trial and
+  // the other trial; false, changing nothing, unless both are trials directly under the root.
+  bool SwapTrials(VTreeNode* other);
+  // The data-management node file of the folder's trial; empty when none (may ask the user).
+  std::string FindNodeFile();
+  void SetDescriptions(const std::string& section, const std::string& attribute);
+  void RefreshDescriptionFromDatabase();
+  // After trials were imported from the data-management database: Subject Parameters folders,
+  // trial descriptions and subject measurements.
+  void AssignDatabaseInfo(const std::string& session_path);
+  bool CollectImportedTrialNames(std::string& text);
+  // A new muscle (kind 44) or wrap object (kind 45) edited for the nearest Subject Data folder;
+  // null when none was made or its editing ended without it.
+  VRef<VData> CreateMuscleData(std::vector<VData*>& data_list, uint32_t kind);
+  // Runs the temporal-parameter operation for the subject or trial; without force only when the
+  // preferences ask for automatic temporal parameters.
+  void CalcTemporalParameters(bool force, bool refresh);
+  // Names of the elements of the first type-B folder (and one Segments folder of the Calculated
+  // folder); the data object named `name` when there is one.
+  VData* CollectElementNames(uint32_t type_a, uint32_t type_b, const std::string& name,
+                             std::vector<std::string>* list);
+  void SetAsRootSegment();
+  void SetParentSegment();
+  // "Import Script": expression values from a ".vxs" file into the Calculated folder.
+  void LoadExternalScript();
+  // "Export Script": the expression values of a Calculated folder and its children, one line
+  // each. With `out` the lines are appended to it; without, a Calculated folder asks for a file
+  // and writes it whole (other folders do nothing).
+  void ExportScript(std::string* out = nullptr);
+
+  // Commands of the folder's context menu.
+  static constexpr uint32_t kCommandEditDescription = 33178;
+  static constexpr uint32_t kCommandTessarkDescription = 33245;
+  static constexpr uint32_t kCommandInsertName = 33179;
+  static constexpr uint32_t kCommandSendToExcel = 32857;
+  static constexpr uint32_t kCommandAddContext = 33115;
+  static constexpr uint32_t kCommandDisplayContexts = 33195;
+  static constexpr uint32_t kCommandAverageWithinTrial = 33393;
+  static constexpr uint32_t kCommandGenerateParams = 33136;
+  static constexpr uint32_t kCommandProperties = 33137;
+  static constexpr uint32_t kCommandExportScript = 33304;
+  static constexpr uint32_t kCommandImportScript = 33305;
+  static constexpr uint32_t kCommandSetAsRootSegment = 33330;
+  static constexpr uint32_t kCommandSetParentSegment = 33331;
+  static constexpr uint32_t kCommandApplyToTemplate = 32860;
+  static constexpr uint32_t kCommandMarkNode = 33274;
+  static constexpr uint32_t kCommandRepositionMarked = 33352;
+  static constexpr uint32_t kCommandSwapWithMarked = 33351;
+  static constexpr uint32_t kCommandAddVariablesToGraphs = 33140;
+  // Menu resources of the script and muscle sub-menus.
+  static constexpr uint32_t kMenuScript = 22;
+  static constexpr uint32_t kMenuMuscles = 23;
+
   // --- members
   VInterface* GetFileInterface() const { return file_interface_.get(); }
   void SetFileInterface(std::unique_ptr<VInterface> importer);
@@ -177,6 +248,9 @@ class VTreeNode : public VDataBarElement {
 
  private:
   void ReleaseDataAt(size_t index);
+  bool FillPlaceholders(VTreeNode* source_root, VTreeNode* matched_parent, std::string& log,
+                        std::map<uint32_t, int32_t>& counts);
+  void MergeContents(VTreeNode* incoming);
   VTreeNode* FindNodeOfTypeIn(uint32_t type);
 
   std::vector<VRef<VData>> data_;

@@ -7,38 +7,27 @@
 
 #include <cstdint>
 
-#include "datamodel/VData.h"
-#include "datamodel/VDataFunctionBase.h"
-#include "datamodel/VHint.h"
+#include "drawing/VTraceData.h"
 #include "drawing/VVisual.h"
 
 class VVisualGraphTrace : public VVisual {
  public:
   VVisualGraphTrace(VData* data, VDataFunctionBase* function, uint32_t colour)
-      : data_(data), function_(function) {
+      : source_(*this, data, function) {
     SetColour(colour);
-    if (data_) Observe(data_);
   }
 
-  VData* GetData() const { return data_; }
-  VDataFunctionBase* GetFunction() const { return function_; }
+  VData* GetData() const { return source_.GetData(); }
+  VDataFunctionBase* GetFunction() const { return source_.GetFunction(); }
 
-  // The data object going away leaves the trace empty.
   int Update(int code, VHint* hint) override {
-    if (code == kCodeDestroyed && data_ && hint && hint->GetSender() == data_) {
-      StopObserving(data_);
-      data_ = nullptr;
-    }
+    source_.Notify(code, hint);
     return VObservationNode::Update(code, hint);
   }
 
  protected:
-  ~VVisualGraphTrace() override {
-    if (data_) StopObserving(data_);
-    VDataFunctionBase::Release(function_);
-  }
+  ~VVisualGraphTrace() override = default;
 
  private:
-  VData* data_;
-  VDataFunctionBase* function_;
+  VTraceData source_;
 };

@@ -5,35 +5,24 @@
 //
 // User-interface thread only.
 
-#include "datamodel/VData.h"
-#include "datamodel/VDataFunctionBase.h"
-#include "datamodel/VHint.h"
+#include "drawing/VTraceData.h"
 #include "drawing/VVisual.h"
 
 class VVisualRTTrace : public VVisual {
  public:
-  VVisualRTTrace(VData* data, VDataFunctionBase* function) : data_(data), function_(function) {
-    if (data_) Observe(data_);
-  }
+  VVisualRTTrace(VData* data, VDataFunctionBase* function) : source_(*this, data, function) {}
 
-  VData* GetData() const { return data_; }
-  VDataFunctionBase* GetFunction() const { return function_; }
+  VData* GetData() const { return source_.GetData(); }
+  VDataFunctionBase* GetFunction() const { return source_.GetFunction(); }
 
   int Update(int code, VHint* hint) override {
-    if (code == kCodeDestroyed && data_ && hint && hint->GetSender() == data_) {
-      StopObserving(data_);
-      data_ = nullptr;
-    }
+    source_.Notify(code, hint);
     return VObservationNode::Update(code, hint);
   }
 
  protected:
-  ~VVisualRTTrace() override {
-    if (data_) StopObserving(data_);
-    VDataFunctionBase::Release(function_);
-  }
+  ~VVisualRTTrace() override = default;
 
  private:
-  VData* data_;
-  VDataFunctionBase* function_;
+  VTraceData source_;
 };

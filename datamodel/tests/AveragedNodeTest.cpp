@@ -134,7 +134,9 @@ TEST_F(AveragedNodeTest, Viewer_TakesNoKindsFromThePreferences) {
   EXPECT_TRUE(averaged->GetKinds().empty());
   plat::menu::Menu menu;
   averaged->BuildContextMenu(menu);
-  EXPECT_EQ(menu.count(), 0) << "the viewer's averaged folder has the folder's menu";
+  // In the viewer a trial-level folder offers only adding its variables to graphs.
+  ASSERT_EQ(menu.count(), 1) << "the viewer's averaged folder has the folder's menu";
+  EXPECT_EQ(menu.item_id(0), VTreeNode::kCommandAddVariablesToGraphs);
 }
 
 TEST_F(AveragedNodeTest, Record_RoundTripsSourcesKindsAndSettings) {
@@ -297,7 +299,10 @@ TEST_F(AveragedNodeTest, ContextMenu_OffersDeleteRecalculateAndACheckedIgnoreStd
   plat::menu::Menu menu;
   menu.append(plat::menu::kString, 1, "Existing");
   averaged->BuildContextMenu(menu);
-  ASSERT_EQ(menu.count(), 5);
+  // The averaged folder's own items come first, the items of every trial-level folder after.
+  ASSERT_GT(menu.count(), 6);
+  EXPECT_TRUE(menu.item_at(5)->is_separator());
+  EXPECT_EQ(menu.item_id(6), VTreeNode::kCommandEditDescription);
   EXPECT_TRUE(menu.item_at(1)->is_separator());
   EXPECT_EQ(menu.item_id(2), VTreeNodeAveraged::kCommandDeleteAverageData);
   EXPECT_EQ(*menu.text(2, plat::menu::kByPosition), "Delete Average Data");
@@ -310,7 +315,8 @@ TEST_F(AveragedNodeTest, ContextMenu_OffersDeleteRecalculateAndACheckedIgnoreStd
   averaged->SetIgnoreStdev(1);
   plat::menu::Menu checked;
   averaged->BuildContextMenu(checked);
-  EXPECT_EQ(checked.count(), 3) << "no separator first in a menu";
+  EXPECT_EQ(checked.item_id(0), VTreeNodeAveraged::kCommandDeleteAverageData)
+      << "no separator first in a menu";
   EXPECT_NE(checked.state(VTreeNodeAveraged::kCommandIgnoreStdev, plat::menu::kByCommand) &
                 plat::menu::kChecked,
             0u);

@@ -320,12 +320,12 @@ LResult ListView::on_message(uint32_t message, WParam wparam, LParam lparam) {
   switch (message) {
     case ui::msg::kCreate:
       if (!(style() & lvs::kNoColumnHeader)) {
-        ui::WindowSpec spec;
-        spec.class_name = "SysHeader32";
-        spec.style = ui::ws::kChild | ui::ws::kVisible | hds::kButtons;
-        spec.parent = handle();
-        spec.rect = Rect{0, 0, ui::client_rect(handle()).width(), header_height()};
-        header_ = ui::create_window(std::move(spec));
+        ui::WindowSpec window_spec;
+        window_spec.class_name = "SysHeader32";
+        window_spec.style = ui::ws::kChild | ui::ws::kVisible | hds::kButtons;
+        window_spec.parent = handle();
+        window_spec.rect = Rect{0, 0, ui::client_rect(handle()).width(), header_height()};
+        header_ = ui::create_window(std::move(window_spec));
       }
       return 0;
     case lvm::kGetHeader:

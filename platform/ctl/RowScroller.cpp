@@ -43,12 +43,12 @@ int32_t RowScroller::update(int32_t total, int32_t per_page, int32_t top) {
   bool overflow = total_ > per_page_;
   if (!ui::is_window(owner_)) return top;
   if (overflow && !bar_) {
-    ui::WindowSpec spec;
-    spec.class_name = "ScrollBar";
-    spec.style = ui::ws::kChild | (horizontal_ ? sbs::kHorz : sbs::kVert);
-    spec.parent = owner_;
-    spec.rect = bar_place();
-    bar_ = ui::create_window(std::move(spec));
+    ui::WindowSpec window_spec;
+    window_spec.class_name = "ScrollBar";
+    window_spec.style = ui::ws::kChild | (horizontal_ ? sbs::kHorz : sbs::kVert);
+    window_spec.parent = owner_;
+    window_spec.rect = bar_place();
+    bar_ = ui::create_window(std::move(window_spec));
   }
   if (!bar_) return top;
   if (ui::window_rect_in_parent(bar_) != bar_place()) ui::move_window(bar_, bar_place());

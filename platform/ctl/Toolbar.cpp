@@ -202,11 +202,11 @@ LResult Toolbar::on_message(uint32_t message, WParam wparam, LParam lparam) {
   switch (message) {
     case ui::msg::kCreate: {
       if (style() & tbstyle::kToolTips) {
-        ui::WindowSpec spec;
-        spec.class_name = "tooltips_class32";
-        spec.style = ui::ws::kPopup | tts::kAlwaysTip;
-        spec.parent = handle();
-        tooltip_ = ui::create_window(std::move(spec));
+        ui::WindowSpec window_spec;
+        window_spec.class_name = "tooltips_class32";
+        window_spec.style = ui::ws::kPopup | tts::kAlwaysTip;
+        window_spec.parent = handle();
+        tooltip_ = ui::create_window(std::move(window_spec));
         own_tooltip_ = tooltip_ != kNullHandle;
       }
       align_to_parent();

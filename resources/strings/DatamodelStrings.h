@@ -38,6 +38,35 @@ inline constexpr uint32_t kElementTypeLast = 57;
 inline constexpr uint32_t kTreeCannotCreateClass = 52597;
 inline constexpr uint32_t kTreeDefaultInfoSection = 52753;
 
+// Folder commands: the context menu of a folder, templates, trial marks, node files and scripts.
+inline constexpr uint32_t kFolderEditDescription = 33178;
+inline constexpr uint32_t kFolderTessarkDescription = 33245;
+inline constexpr uint32_t kFolderInsertName = 33179;
+inline constexpr uint32_t kFolderSendToExcel = 32857;
+inline constexpr uint32_t kFolderAddContext = 33115;
+inline constexpr uint32_t kFolderDisplayContexts = 33195;
+inline constexpr uint32_t kFolderAverageWithinTrial = 33393;
+inline constexpr uint32_t kFolderGenerateParams = 33136;
+inline constexpr uint32_t kFolderProperties = 33137;
+inline constexpr uint32_t kFolderExportScript = 33304;
+inline constexpr uint32_t kFolderImportScript = 33305;
+inline constexpr uint32_t kFolderApplyToTemplate = 32860;
+inline constexpr uint32_t kFolderMarkNode = 33274;
+inline constexpr uint32_t kFolderRepositionMarked = 33352;
+inline constexpr uint32_t kFolderSwapWithMarked = 33351;
+inline constexpr uint32_t kFolderAddVariablesToGraphs = 33140;
+inline constexpr uint32_t kTemplateNoMatch = 52800;
+inline constexpr uint32_t kTemplateApplying = 52801;
+inline constexpr uint32_t kTemplateAddedData = 52802;
+inline constexpr uint32_t kTemplateMatching = 52805;
+inline constexpr uint32_t kTemplateStillPlaceholders = 52806;
+inline constexpr uint32_t kTemplateNowFull = 52807;
+inline constexpr uint32_t kTemplateNoPlaceholders = 52808;
+inline constexpr uint32_t kTemplateCannotMatch = 52809;
+inline constexpr uint32_t kNodeFileConfirm = 52596;
+inline constexpr uint32_t kTreeDescriptionAttribute = 52752;
+inline constexpr uint32_t kScriptFileFilter = 51716;
+
 // Data objects.
 inline constexpr uint32_t kDataNoData = 52007;
 inline constexpr uint32_t kDataSamples = 52902;

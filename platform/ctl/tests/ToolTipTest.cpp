@@ -23,11 +23,11 @@ class ToolTipTest : public CtlTest {
   void SetUp() override {
     CtlTest::SetUp();
     previous_proc = ui::window_proc(parent);
-    ui::WindowSpec spec;
-    spec.class_name = "tooltips_class32";
-    spec.style = ui::ws::kPopup | tts::kAlwaysTip;
-    spec.parent = parent;
-    tip = ui::create_window(std::move(spec));
+    ui::WindowSpec window_spec;
+    window_spec.class_name = "tooltips_class32";
+    window_spec.style = ui::ws::kPopup | tts::kAlwaysTip;
+    window_spec.parent = parent;
+    tip = ui::create_window(std::move(window_spec));
     ASSERT_NE(tip, kNullHandle);
     tooltip = dynamic_cast<ToolTip*>(Control::from_handle(tip));
     handler = [this](uint32_t message, WParam, LParam lparam) -> std::optional<LResult> {

@@ -1,0 +1,26 @@
+#include "datamodel/ITreeCommandHost.h"
+
+#include "datamodel/VData.h"
+#include "datamodel/VTreeNode.h"
+
+namespace {
+ITreeCommandHost g_defaults;
+ITreeCommandHost* g_installed = nullptr;
+}  // namespace
+
+VRef<VData> ITreeCommandHost::CreateMuscleObject(uint32_t) { return nullptr; }
+VRef<VData> ITreeCommandHost::CreateSubjectMeasurement(const std::string&, double) {
+  return nullptr;
+}
+VTreeNode* ITreeCommandHost::ChooseParentSegment(const std::string&,
+                                                 const std::vector<VTreeNode*>&) {
+  return nullptr;
+}
+
+ITreeCommandHost& ITreeCommandHost::Get() { return g_installed ? *g_installed : g_defaults; }
+void ITreeCommandHost::Install(ITreeCommandHost* host) { g_installed = host; }
+
+ScopedTreeCommandHost::ScopedTreeCommandHost(ITreeCommandHost& host) : previous_(g_installed) {
+  ITreeCommandHost::Install(&host);
+}
+ScopedTreeCommandHost::~ScopedTreeCommandHost() { ITreeCommandHost::Install(previous_); }
