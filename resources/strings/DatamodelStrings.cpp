@@ -251,6 +251,17 @@ constexpr plat::res::StringEntry kStrings[] = {
     {33268, "Recalculate"},
     {33288, "Ignore Stdev"},
     {52042, "Averaged"},
+
+    // Expression values.
+    {52580, "Error: %s"},
+    {52583, "Please enter a valid name!"},
+    {52579, "Name already in use!"},
+    {33303, "Edit Expression"},
+    {33318, "Edit Virtual Point"},
+    {33319, "Edit Segment"},
+    {53000, "CHORD"},
+    {53006, "NORM"},
+    {53011, "PERP"},
 };
 }  // namespace
 

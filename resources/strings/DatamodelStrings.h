@@ -120,4 +120,15 @@ inline constexpr uint32_t kAveragedDeleteData = 33199;
 inline constexpr uint32_t kAveragedRecalculate = 33268;
 inline constexpr uint32_t kAveragedIgnoreStdev = 33288;
 
+// Expression values.
+inline constexpr uint32_t kExpressionError = 52580;
+inline constexpr uint32_t kExpressionEnterValidName = 52583;
+inline constexpr uint32_t kExpressionNameInUse = 52579;
+inline constexpr uint32_t kExpressionEdit = 33303;
+inline constexpr uint32_t kExpressionEditVirtualPoint = 33318;
+inline constexpr uint32_t kExpressionEditSegment = 33319;
+inline constexpr uint32_t kExpressionFunctionChord = 53000;
+inline constexpr uint32_t kExpressionFunctionNorm = 53006;
+inline constexpr uint32_t kExpressionFunctionPerp = 53011;
+
 }  // namespace resources::ids
