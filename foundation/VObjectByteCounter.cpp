@@ -19,7 +19,7 @@ VObjectStreamer& VObjectByteCounter::DoWriteInt64(int64_t) { count_ += 8; return
 VObjectStreamer& VObjectByteCounter::DoWriteDouble(double) { count_ += 8; return *this; }
 
 std::ostream* VObjectByteCounter::WriteBytes(const void*, size_t count) {
-  count_ += static_cast<uint32_t>(count);
+  count_ += count;
   return nullptr;
 }
 

@@ -15,9 +15,14 @@ class VObjectByteCounter : public VObjectStreamer {
  public:
   explicit VObjectByteCounter(IStreamDocument* document);
 
-  // Bytes counted so far; 6 at construction (the file head).
-  uint32_t GetCount() const { return count_; }
+  // Bytes counted so far, 6 at construction (the file head), as the head's u32 total holds it:
+  // a count beyond that is given as the largest total.
+  uint32_t GetCount() const {
+    return count_ > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(count_);
+  }
   void SetCount(uint32_t count) { count_ = count; }
+  // The whole count, for the free-space test: a save beyond 4 GiB must not look small.
+  uint64_t GetByteCount() const { return count_; }
 
   uint16_t GetBuildNumber() const override { return build_number_; }
   bool IsByteCounter() const override { return true; }
@@ -60,5 +65,5 @@ class VObjectByteCounter : public VObjectStreamer {
 
  private:
   uint16_t build_number_;
-  uint32_t count_ = 6;
+  uint64_t count_ = 6;
 };

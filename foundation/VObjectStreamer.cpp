@@ -2,7 +2,9 @@
 #include "platform/base/AsciiCase.h"
 
 #include <algorithm>
+#include <fstream>
 #include <new>
+#include <optional>
 
 #include "foundation/IStreamDocument.h"
 #include "foundation/IStreamPersistent.h"
@@ -12,6 +14,9 @@
 #include "foundation/VStreamError.h"
 #include "foundation/VStreamServices.h"
 #include "platform/base/Cp1252.h"
+#include "platform/files/CaseLookup.h"
+#include "platform/files/FileSystem.h"
+#include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/FoundationStrings.h"
 
@@ -20,6 +25,22 @@ namespace {
 // Raw reads of a large count grow their buffer as the data arrives, so that a damaged count
 // fails on the missing bytes instead of reserving memory for them first.
 constexpr size_t kReadChunk = size_t{1} << 20;
+
+bool IsAbsolutePath(const std::string& path) {
+  if (path.empty()) return false;
+  if (path[0] == '/' || path[0] == '\\') return true;
+  return path.size() >= 2 && path[1] == ':';
+}
+
+// The file on disk that a stored name refers to, when it is a file that opens for reading.
+std::optional<std::string> FindReadableFile(const std::string& stored, const std::string& folder) {
+  std::optional<std::string> found = plat::files::find_ignoring_case(stored, folder);
+  if (!found) return std::nullopt;
+  if (!plat::files::file_exists(*found)) return std::nullopt;
+  std::ifstream probe(*found, std::ios::binary);
+  if (!probe.is_open()) return std::nullopt;
+  return found;
+}
 
 }  // namespace
 
@@ -45,6 +66,41 @@ void VObjectStreamer::FailWithText(uint32_t string_id, std::string text) {
 void VObjectStreamer::FailUnknownVersion(int version) {
   FailWithText(resources::ids::kStreamUnknownVersion,
                LoadMessageText(resources::ids::kStreamUnknownVersion, {std::to_string(version)}));
+}
+
+// ---------------------------------------------------------------- stored file names
+
+std::string VObjectStreamer::MakeRelativePath(const std::string& path) const {
+  std::string stored = document_ ? document_->MakeStoredFilePath(path) : path;
+  if (!IsAbsolutePath(stored)) std::replace(stored.begin(), stored.end(), '/', '\\');
+  return stored;
+}
+
+std::string VObjectStreamer::ResolvePath(const std::string& stored_path, bool warn) const {
+  const std::string folder = document_ ? document_->GetStoredFileFolder() : std::string();
+  if (std::optional<std::string> found = FindReadableFile(stored_path, folder)) return *found;
+
+  // The report may have moved one folder down or up since the name was stored.
+  std::string alternative = stored_path;
+  if (!stored_path.empty() && stored_path[0] == '.') {
+    const size_t separator = stored_path.find_first_of("\\/");
+    if (separator != std::string::npos) alternative = stored_path.substr(separator + 1);
+  } else {
+    alternative = "..\\" + stored_path;
+  }
+  if (std::optional<std::string> found = FindReadableFile(alternative, folder)) return *found;
+
+  const std::string given_up =
+      plat::files::native_path(alternative.starts_with('.') ? stored_path : alternative);
+  if (warn) {
+    plat::prompt::MessageBoxRequest request;
+    request.text = LoadMessageText(resources::ids::kCouldNotLocateFile, {given_up});
+    request.string_id = resources::ids::kCouldNotLocateFile;
+    request.buttons = plat::prompt::kOk;
+    request.icon = plat::prompt::kIconWarning;
+    plat::prompt::message_box(request);
+  }
+  return given_up;
 }
 
 // ---------------------------------------------------------------- texts
@@ -209,6 +265,24 @@ std::string VObjectStreamer::PlacedViewTitle(const std::string& stored_title) {
     return plat::res::load_string(resources::ids::kTextEditor);
   }
   return stored_title;
+}
+
+std::unique_ptr<IStreamView> VObjectStreamer::ReadViewObject(std::string& placed_title) {
+  std::string class_name;
+  std::string title;
+  ReadString(class_name);
+  ReadString(title);
+  placed_title = PlacedViewTitle(title);
+
+  const VStreamServices& services = VStreamServices::Get();
+  if (!services.IsMainWindowFrame() || !services.GetActiveDocument()) {
+    Fail(resources::ids::kStreamUnknownFormat);
+  }
+  const std::optional<std::string> view_class = services.GetViewClassByName(class_name);
+  std::unique_ptr<IStreamView> view;
+  if (view_class) view = services.CreateViewObject(*view_class);
+  if (!view) Fail(resources::ids::kStreamUnknownFormat);
+  return view;
 }
 
 VObjectStreamer& VObjectStreamer::WriteView(IStreamView& view) {

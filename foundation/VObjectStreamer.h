@@ -138,6 +138,21 @@ class VObjectStreamer {
   [[noreturn]] void FailUnknownVersion(int version);
   const std::string& GetErrorText() const { return error_text_; }
 
+  // --- stored file names
+  // The text under which a file name is stored: the report answers relative to its folder
+  // ("movie.avi" for a file inside it, "..\movie.avi" for one beside it); without a report the
+  // path is kept. A relative result is stored with "\" separators, so that reports move between
+  // systems.
+  std::string MakeRelativePath(const std::string& path) const;
+  // The file a stored name refers to, found again after the report has moved. A relative name is
+  // looked for from the report folder (the current folder without a report), ignoring letter
+  // case where the exact name is missing; when it cannot be read there, a name starting with "."
+  // is tried without its first component and any other name one folder up ("..\" in front).
+  // The result is the path on disk of the file found; when neither is found it is the name
+  // given, or its shortened form for a name starting with ".", and with `warn` set the person is
+  // told which file is missing ("Could not locate the following file: ..."). Results use "/".
+  std::string ResolvePath(const std::string& stored_path, bool warn) const;
+
   // --- what writers and readers share through the stream
   const std::string& GetDescription() const { return description_; }
   void AppendDescription(std::string_view text) { description_ += text; }
@@ -212,6 +227,11 @@ class VObjectStreamer {
   // The title under which a view record is placed: the report's own text pane for the titles
   // that older reports gave it.
   static std::string PlacedViewTitle(const std::string& stored_title);
+  // For the streams that read a view snapshot without placing its views: reads a view record's
+  // class name and title and makes an object of the class without a window, ready to read its
+  // own record. Fails with the format error when there is no main frame, no active report or no
+  // such view class, since the view's record could then not be read past.
+  std::unique_ptr<IStreamView> ReadViewObject(std::string& placed_title);
 
  private:
   [[noreturn]] void FailBadBool();

@@ -1,6 +1,7 @@
 #include "foundation/VStreamServices.h"
 
 #include "foundation/IStreamPersistent.h"
+#include "foundation/IStreamView.h"
 
 namespace {
 constexpr uint16_t kBuildNumber = 65151;
@@ -15,6 +16,10 @@ bool VStreamServices::IsMainWindowFrame() const { return false; }
 
 std::optional<std::string> VStreamServices::GetViewClassByName(const std::string&) const {
   return std::nullopt;
+}
+
+std::unique_ptr<IStreamView> VStreamServices::CreateViewObject(const std::string&) const {
+  return nullptr;
 }
 
 std::unique_ptr<IStreamPersistent> VStreamServices::CreateHyperBaseFromTag(

@@ -1,8 +1,10 @@
 #pragma once
 // Test doubles for the services the object stream and the exceptions call on: a prompt provider
 // that records every box, a progress display that records its calls, a report document with
-// views, and a factory of persistent objects.
+// views, stored file names and data references, and a factory of persistent objects and of view
+// objects without a window.
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +47,9 @@ class FakeView : public IStreamView, public IViewStreaming {
  public:
   FakeView(std::string cls, std::string title, bool visual = false, bool locked = false)
       : cls_(std::move(cls)), title_(std::move(title)), visual_(visual), locked_(locked) {}
+  ~FakeView() override {
+    if (destroyed) ++*destroyed;
+  }
 
   std::string GetRuntimeClassName() const override { return cls_; }
   std::string GetWindowTitle() const override { return title_; }
@@ -63,6 +68,8 @@ class FakeView : public IStreamView, public IViewStreaming {
   }
 
   std::string content;
+  // Counts the view's end, for views made without a window.
+  int* destroyed = nullptr;
 
  private:
   std::string cls_;
@@ -90,11 +97,32 @@ class FakeDocument : public IStreamDocument {
     std::erase_if(views, [view](const auto& v) { return v.get() == view; });
   }
 
+  // Stored file names: a path inside `folder` is stored by its part after the folder.
+  std::string MakeStoredFilePath(const std::string& path) override {
+    const std::string inside = folder + "/";
+    if (!folder.empty() && path.starts_with(inside)) return path.substr(inside.size());
+    return path;
+  }
+  std::string GetStoredFileFolder() const override { return folder; }
+
+  VDataBarElement* FindReferencedElement(const std::string& reference) override {
+    const auto it = elements.find(reference);
+    return it == elements.end() ? nullptr : it->second;
+  }
+  VDataBarElement* FindTrialHolding(VDataBarElement* element) override {
+    const auto it = trials.find(element);
+    return it == trials.end() ? nullptr : it->second;
+  }
+
   std::vector<std::unique_ptr<FakeView>> views;
   bool can_create = true;
   int refreshes = 0;
   int created = 0;
   int destroyed = 0;
+  std::string folder;
+  // Data references and the trial of each element; the elements are only compared.
+  std::map<std::string, VDataBarElement*> elements;
+  std::map<VDataBarElement*, VDataBarElement*> trials;
 };
 
 // A text field: its record is a version byte and a text.
@@ -120,6 +148,13 @@ class FakeServices : public VStreamServices {
     if (name == "VViewTextAuthor") return std::string("VViewText");
     return std::nullopt;
   }
+  std::unique_ptr<IStreamView> CreateViewObject(const std::string& runtime_class) const override {
+    if (!can_make_objects) return nullptr;
+    ++objects_made;
+    auto view = std::make_unique<FakeView>(runtime_class, "");
+    view->destroyed = &objects_destroyed;
+    return view;
+  }
   std::unique_ptr<IStreamPersistent> CreateHyperBaseFromTag(const std::string& tag) const override {
     ++factory_calls;
     if (tag == "TEXFIE") return std::make_unique<FakeTextField>();
@@ -128,7 +163,10 @@ class FakeServices : public VStreamServices {
 
   FakeDocument* document = nullptr;
   bool main_frame = true;
+  bool can_make_objects = true;
   mutable int factory_calls = 0;
+  mutable int objects_made = 0;
+  mutable int objects_destroyed = 0;
 };
 
 }  // namespace streamtest
