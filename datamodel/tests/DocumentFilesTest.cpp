@@ -187,11 +187,13 @@ TEST_F(DocumentFilesTest, RichText_RenameMovesTheFileUnderTheNewName) {
   }
 }
 
-TEST_F(DocumentFilesTest, RichText_RenameAsksAgainForTheSameNameAndCancelKeepsIt) {
+TEST_F(DocumentFilesTest, RichText_RenameAsksAgainForTheSameOrNoNameAndCancelKeepsIt) {
   const std::string path = home().write_file("same.rtf", "{\\rtf1}");
   VRef<VDataRTF> text = MakeRef<VDataRTF>();
   text->SetName(path);
   prompts().expect_dialog(152).set_field("text", path).answer(plat::prompt::kDialogOk);
+  // No name at all would hide the text as ".rtf".
+  prompts().expect_dialog(152).set_field("text", "").answer(plat::prompt::kDialogOk);
   prompts().expect_dialog(152).answer(plat::prompt::kDialogCancel);
   EXPECT_FALSE(text->RenameFile());
   EXPECT_EQ(text->GetTitle(), path);
@@ -337,6 +339,13 @@ TEST_F(DocumentFilesTest, Mesh_TransformMovesVerticesAndTurnsNormalsWithoutScale
   ExpectNear(shape.normals[1], {0.0, 0.0, 1.0});
   ExpectNear(mesh->GetBoundingBox().Minimum(), {6.0, 0.0, 0.0});
   ExpectNear(mesh->GetBoundingBox().Maximum(), {10.0, 2.0, 6.0});
+
+  // A flattening transform (a row of zeros) leaves no normal undefined.
+  std::unique_ptr<VMesh> flat = MakeMesh("Sheet");
+  flat->TransformVertices(C3Matrix(C3Vector(1.0, 0.0, 0.0), C3Vector(0.0, 1.0, 0.0),
+                                   C3Vector(0.0, 0.0, 0.0), C3Vector(0.0, 0.0, 0.0)));
+  ExpectNear(ShapeOf(*flat).normals[0], {1.0, 0.0, 0.0});
+  ExpectNear(ShapeOf(*flat).normals[1], {0.0, 0.0, 0.0});
 
   // A shape that cannot give its arrays stays where it is, with its box reset.
   ShapeOf(*mesh).refuse = true;
