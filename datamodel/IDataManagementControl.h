@@ -1,16 +1,20 @@
 #pragma once
 // What the data model asks of the data-management control that the preferences subsystem
-// hosts: one field of a section of a trial's node file. Cycle nomination reads the force-plate
-// assignments ("TRIAL_INFO", "FP1", "FP2", ...) through it; the folders read trial descriptions
-// and subject measurements.
+// hosts: one field of a section of a trial's node file, and the node file of the control's
+// active node. Cycle nomination reads the force-plate assignments ("TRIAL_INFO", "FP1", "FP2",
+// ...) through it; the folders read trial descriptions and subject measurements; discrete data
+// values fetch any field with its own kind of value.
 //
 // The host installs the control at start-up; without one (the viewer, tests, a program that
 // could not create the control) Get answers null and callers take every plate as assigned.
 //
 // User-interface thread only.
 
+#include <cstdint>
 #include <optional>
 #include <string>
+
+#include "datamodel/DiscreteDataValue.h"
 
 class IDataManagementControl {
  public:
@@ -30,6 +34,19 @@ class IDataManagementControl {
     (void)node_file, (void)data, (void)section;
     return std::nullopt;
   }
+
+  // The field's value as the control answers it, asked with the control's five texts: the
+  // node file, a second text that may be absent (null), the section, the mode ("DISPLAY") and
+  // the field. The host's wrapper answers empty without asking when the node file is empty.
+  // By default a text answer of GetDiscreteDataFromPath, anything else empty.
+  virtual DiscreteDataValue GetDiscreteData(const std::string& node_file,
+                                            const std::string* second,
+                                            const std::string& section, const std::string& mode,
+                                            const std::string& field);
+  // The control's active node (0 when it has none) and the node file of a node (empty when
+  // unknown).
+  virtual int32_t GetActiveNode() { return 0; }
+  virtual std::string GetTNFNodePath(int32_t /*node*/) { return {}; }
 
   // The control in force, or null when there is none.
   static IDataManagementControl* Get();

@@ -1,8 +1,6 @@
-// The records of the document data objects kept in files outside the report (web pages, movies,
-// meshes) and of the discrete data values.
-#include "datamodel/VDataDDV.h"
+// The records of the documents kept in files outside the report: web pages and movies. Their
+// paths are stored relative to the report folder and found again when the report has moved.
 #include "datamodel/VDataHTML.h"
-#include "datamodel/VDataMesh.h"
 #include "datamodel/VDataMovie.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/menu/Menu.h"
@@ -40,16 +38,8 @@ void VDataMovie::BuildContextMenu(plat::menu::Menu& menu) {
   VDataMapped::BuildContextMenu(menu);
 }
 
-void VDataMesh::BuildContextMenu(plat::menu::Menu& menu) {
-  using namespace plat::menu;
-  if (SetOrAppendCommand(menu, kCommandShowObject, resources::ids::kDataShowObjects,
-                         resources::ids::kDataShowObject))
-    menu.set_default(kCommandShowObject);
-  if (!HasOpenReport()) menu.enable(kCommandShowObject, kByCommand | kGrayed);
-  VDataMapped::BuildContextMenu(menu);
-}
-
 void VDataHTML::Write(VObjectStreamer& stream) {
+  SetName(stream.MakeRelativePath(GetDisplayName()));
   stream.WriteByte(kRecordVersion);
   VData::Write(stream);
 }
@@ -57,6 +47,8 @@ void VDataHTML::Write(VObjectStreamer& stream) {
 void VDataHTML::Read(VObjectStreamer& stream) {
   ReadVersionOne(stream);
   VData::Read(stream);
+  // A page that has gone missing is no reason to warn: the view shows what it can.
+  SetName(stream.ResolvePath(GetDisplayName(), false));
 }
 
 VDataMovie::VDataMovie(std::string file_path, double time_offset)
@@ -70,6 +62,8 @@ VRef<VDataBarElement> VDataMovie::CreateInstance() const {
 
 void VDataMovie::Write(VObjectStreamer& stream) {
   stream.WriteByte(kRecordVersion);
+  file_path_ = stream.MakeRelativePath(file_path_);
+  SetName(file_path_);
   VData::Write(stream);
   stream.WriteString(file_path_);
   stream.WriteDouble(time_offset_);
@@ -80,46 +74,6 @@ void VDataMovie::Read(VObjectStreamer& stream) {
   VData::Read(stream);
   stream.ReadString(file_path_);
   stream.ReadDouble(time_offset_);
+  file_path_ = stream.ResolvePath(file_path_, true);
   SetName(file_path_);
-}
-
-VRef<VDataBarElement> VDataMesh::CreateInstance() const { return MakeRef<VDataMesh>(); }
-
-void VDataMesh::Write(VObjectStreamer& stream) {
-  stream.WriteByte(kRecordVersion);
-  VData::Write(stream);
-}
-
-void VDataMesh::Read(VObjectStreamer& stream) {
-  ReadVersionOne(stream);
-  VData::Read(stream);
-}
-
-VDataDDV::VDataDDV(std::string section, std::string field, std::string node_path)
-    : section_(std::move(section)), field_(std::move(field)), node_path_(std::move(node_path)) {
-  SetName(field_);
-}
-
-VRef<VDataBarElement> VDataDDV::CreateInstance() const { return MakeRef<VDataDDV>(); }
-
-std::string VDataDDV::GetDescription() const { return section_ + " - " + field_ + "\r\n"; }
-
-void VDataDDV::Write(VObjectStreamer& stream) {
-  VDataSingleValue::Write(stream);
-  stream.WriteByte(kOwnRecordVersion);
-  stream.WriteString(section_);
-  stream.WriteString(field_);
-  stream.WriteString(node_path_);
-}
-
-void VDataDDV::Read(VObjectStreamer& stream) {
-  VDataSingleValue::Read(stream);
-  uint8_t version = 0;
-  stream.ReadByte(version);
-  if (version != 1 && version != 2) stream.FailUnknownVersion(version);
-  stream.ReadString(section_);
-  stream.ReadString(field_);
-  node_path_.clear();
-  if (version >= 2) stream.ReadString(node_path_);
-  node_file_path_.clear();
 }

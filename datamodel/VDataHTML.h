@@ -1,6 +1,6 @@
 #pragma once
 // A web page or other multimedia document of the report; its display name is the document's
-// path.
+// path, stored relative to the report folder and found again (without a warning) when read.
 //
 // Record (version 1): version byte, the data record (VData).
 //
@@ -16,6 +16,7 @@ class VDataHTML : public VDataMapped {
 
   VDataHTML() = default;
 
+  // The document's path, for the HTML view.
   std::string GetDocumentName() const { return GetDisplayName(); }
 
   void AppendValue(std::unique_ptr<VType>, std::unique_ptr<VType>) override {}

@@ -1,5 +1,7 @@
 #pragma once
-// A movie file of the report, shown from a time offset; its display name is the file path.
+// A movie file of the report, shown from a time offset; its display name is the file path,
+// stored relative to the report folder and found again when read (the person is told when the
+// file cannot be found).
 //
 // Record (version 1): version byte, the data record (VData), file path, time offset (f64).
 //

@@ -1,14 +1,23 @@
 #include "datamodel/VDataRTF.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "datamodel/VTreeNode.h"
 #include "foundation/VObjectStreamer.h"
+#include "platform/files/FileSystem.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
+#include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/DatamodelStrings.h"
 #include "resources/strings/FoundationStrings.h"
+
+namespace {
+// The one-line text entry of the data bar.
+constexpr uint32_t kEnterTextDialog = 152;
+}  // namespace
 
 VDataRTF::VDataRTF() : background_colour_(VPreferences::Instance().text_background_colour) {}
 
@@ -42,6 +51,72 @@ const std::string& VDataRTF::GetTitle() {
 void VDataRTF::SetText(std::vector<uint8_t> text) {
   text_ = std::move(text);
   text_held_ = 1;
+  buffer_size_ = static_cast<int32_t>(text_.size());
+  position_ = 0;
+}
+
+void VDataRTF::SetBufferSize(int32_t size) {
+  buffer_size_ = std::max(size, 0);
+  position_ = 0;
+}
+
+int32_t VDataRTF::WriteBuffer(const uint8_t* bytes, int32_t count) {
+  if (count < 0 || (count > 0 && !bytes)) return 0;
+  if (position_ == 0) {
+    text_.clear();
+    text_.reserve(static_cast<size_t>(buffer_size_));
+  }
+  const int64_t end = int64_t{position_} + count;
+  // The position grows even when the bytes do not fit, so the rest of this stream-out fails too.
+  position_ = static_cast<int32_t>(std::min<int64_t>(end, INT32_MAX));
+  if (end > buffer_size_) {
+    plat::prompt::message_box(resources::ids::kDocTextSavingProblem, plat::prompt::kOk);
+    return 0;
+  }
+  text_.resize(static_cast<size_t>(end));
+  if (count > 0) std::memcpy(text_.data() + (end - count), bytes, static_cast<size_t>(count));
+  return count;
+}
+
+int32_t VDataRTF::ReadBuffer(uint8_t* destination, int32_t count) {
+  const int64_t size = static_cast<int64_t>(text_.size());
+  if (count <= 0 || !destination || position_ < 0 || position_ >= size) return 0;
+  const int32_t n = static_cast<int32_t>(std::min<int64_t>(count, size - position_));
+  std::memcpy(destination, text_.data() + position_, static_cast<size_t>(n));
+  position_ += n;
+  return n;
+}
+
+std::string VDataRTF::FindReferencingText(uint32_t link) const {
+  if (VTreeNode* folder = GetParent()) {
+    for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
+      const auto* text = dynamic_cast<const VDataRTF*>(folder->GetData(i));
+      if (!text || text == this) continue;
+      const auto found = text->references_.find(link);
+      if (found != text->references_.end() && found->second != 0) return text->GetName(false);
+    }
+  }
+  return GetName(false);
+}
+
+bool VDataRTF::RenameFile() {
+  const std::string caption = plat::res::load_string(resources::ids::kDocNewRtfName);
+  std::string name;
+  for (;;) {
+    plat::prompt::FieldMap fields{{"text", GetTitle()}};
+    if (plat::prompt::run_dialog(kEnterTextDialog, &fields, caption) != plat::prompt::kDialogOk)
+      return false;
+    name = fields.get("text").value_or(std::string());
+    // The same name, or none, is no rename: ask again.
+    if (!name.empty() && name != GetTitle()) break;
+  }
+  if (name.find(".rtf") == std::string::npos) name += ".rtf";
+  const bool moved =
+      plat::files::move_file(plat::files::native_path(GetTitle()), plat::files::native_path(name));
+  if (!moved && written_) return false;
+  SetName(name);
+  title_ = name;
+  return true;
 }
 
 void VDataRTF::SetBackgroundColour(uint32_t colour) {
@@ -65,6 +140,8 @@ void VDataRTF::WriteTextBlock(VObjectStreamer& stream) {
 void VDataRTF::ReadTextBlock(VObjectStreamer& stream) {
   stream.ReadBool(text_held_);
   text_.clear();
+  position_ = 0;
+  buffer_size_ = 0;
   if (!text_held_) return;
   int32_t size = 0;
   stream.ReadInt(size);
@@ -77,6 +154,7 @@ void VDataRTF::ReadTextBlock(VObjectStreamer& stream) {
     stream.ReadBytes(text_.data() + done, piece);
     done += piece;
   }
+  buffer_size_ = size;
 }
 
 void VDataRTF::Write(VObjectStreamer& stream) {
@@ -85,6 +163,8 @@ void VDataRTF::Write(VObjectStreamer& stream) {
   VData::Write(stream);
   WriteTextBlock(stream);
   if (title_.empty()) title_ = GetDisplayName();
+  SetName(stream.MakeRelativePath(title_));
+  title_ = GetDisplayName();
   stream.WriteBool(placeholder_);
   stream.WriteUInt(background_colour_);
   stream.WriteInt(static_cast<int32_t>(references_.size()));
@@ -97,11 +177,13 @@ void VDataRTF::Read(VObjectStreamer& stream) {
   if (version < 1 || version > kRecordVersion) stream.FailUnknownVersion(version);
   VData::Read(stream);
   title_ = GetDisplayName();
+  text_.clear();
+  position_ = 0;
+  buffer_size_ = 0;
   if (version >= 4) {
     ReadTextBlock(stream);
   } else {
     text_held_ = 0;
-    text_.clear();
   }
   if (version >= 3) stream.ReadBool(placeholder_);
   if (version >= 2) {
@@ -117,4 +199,6 @@ void VDataRTF::Read(VObjectStreamer& stream) {
     references_[link] = references;
   }
   if (title_.empty()) title_ = GetDisplayName();
+  SetName(title_);
+  title_ = GetDisplayName();
 }

@@ -5,7 +5,13 @@
 //
 // Record (version 4; versions 1 to 4 are read): version byte, the data record (VData), the text
 // block (4+: held flag, then size and bytes when held), placeholder flag (3+), background
-// colour (2+), the count of link entries and each (link number, count) pair as u32.
+// colour (2+), the count of link entries and each (link number, count) pair as u32. A save
+// stores the title relative to the report folder from then on: the record's element name is the
+// name as it stood before, the next save writes the relative one.
+//
+// A held text moves to and from the rich-text view through one shared position: the view
+// announces the size of each stream-out with SetBufferSize, which starts a new text, and sets
+// the position to 0 before each stream-in.
 //
 // User-interface thread only.
 
@@ -28,6 +34,28 @@ class VDataRTF : public VDataUnmapped {
   const std::vector<uint8_t>& GetText() const { return text_; }
   // Holds the text inside the report from now on.
   void SetText(std::vector<uint8_t> text);
+
+  // --- the rich-text view's streams of a held text
+  // The size the view announces before it streams the text out; the next WriteBuffer starts a
+  // new text of at most that many bytes.
+  void SetBufferSize(int32_t size);
+  int32_t GetBufferSize() const { return buffer_size_; }
+  void SetReadPosition(int32_t position) { position_ = position; }
+  int32_t GetReadPosition() const { return position_; }
+  // Stream-out: places the bytes after those of this stream-out; count when stored, 0 when they
+  // would pass the announced size (the person is told, and the rest of this stream-out is
+  // dropped).
+  int32_t WriteBuffer(const uint8_t* bytes, int32_t count);
+  // Stream-in: the next bytes of the held text from the position, at most count; 0 at the end.
+  int32_t ReadBuffer(uint8_t* destination, int32_t count);
+
+  // The name of the first other rich text of the same folder that refers to the link, else
+  // this text's own name.
+  std::string FindReferencingText(uint32_t link) const;
+  // The data bar's rename: asks for a new name (".rtf" added unless the text has it) and moves
+  // the file. A text never written to a report takes the name even when the move fails; a
+  // written one keeps its name then. True when the name changed.
+  bool RenameFile();
   bool IsPlaceholder() const { return placeholder_ != 0; }
   void SetPlaceholder(bool placeholder) { placeholder_ = placeholder ? 1 : 0; }
   uint32_t GetBackgroundColour() const { return background_colour_; }
@@ -53,13 +81,14 @@ class VDataRTF : public VDataUnmapped {
   VRef<VDataBarElement> CreateInstance() const override;
   void Read(VObjectStreamer& stream) override;
   void Write(VObjectStreamer& stream) override;
+  // The held flag, and the size and bytes of a held text.
+  void ReadTextBlock(VObjectStreamer& stream);
+  void WriteTextBlock(VObjectStreamer& stream);
 
  protected:
   ~VDataRTF() override;
 
  private:
-  void ReadTextBlock(VObjectStreamer& stream);
-  void WriteTextBlock(VObjectStreamer& stream);
 
   std::string title_;
   std::map<uint32_t, uint32_t> references_;
@@ -69,4 +98,6 @@ class VDataRTF : public VDataUnmapped {
   int32_t text_held_ = 0;
   int32_t written_ = 0;
   std::vector<uint8_t> text_;
+  int32_t position_ = 0;
+  int32_t buffer_size_ = 0;
 };

@@ -108,10 +108,13 @@ TEST_F(DocumentDataTest, RichText_VersionOneIsLinkedWithThePreferenceColour) {
 
 TEST_F(DocumentDataTest, MovieAndDiscreteValue_RoundTripTheirFields) {
   VRef<VDataMovie> movie = MakeRef<VDataMovie>("clips/walk.avi", 1.25);
+  // The movie file is not there: the person is told, and the path stays as stored.
+  prompts().expect_message_box(52081).with_text("walk.avi");
   VRef<VDataMovie> movie_copy = recordtest::RoundTrip<VDataMovie>(*movie);
   ASSERT_TRUE(movie_copy);
   EXPECT_EQ(movie_copy->GetFilePath(), "clips/walk.avi");
   EXPECT_EQ(movie_copy->GetDisplayName(), "clips/walk.avi");
+  EXPECT_EQ(movie->GetFilePath(), "clips\\walk.avi") << "stored with the report's separator";
   EXPECT_DOUBLE_EQ(movie_copy->GetTimeOffset(), 1.25);
 
   VRef<VDataDDV> value = MakeRef<VDataDDV>("SESSION", "Weight", "$/Trial/");

@@ -215,6 +215,8 @@ constexpr plat::res::StringEntry kStrings[] = {
     {52312, "Insert Multimedia"},
     {52370, "Show Movie"},
     {52371, "Show Movies"},
+    {52080, "No data in %s field!"},
+    {52319, "Text file saving problem!"},
     {52007, "No data"},
     {52095, "Are you sure you want to recenter\non trajectory %s?"},
     {52099,

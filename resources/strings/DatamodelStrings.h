@@ -94,6 +94,8 @@ inline constexpr uint32_t kDocInsertRtfText = 52310;
 inline constexpr uint32_t kDocInsertMultimediaAll = 52312;
 inline constexpr uint32_t kDocShowMovie = 52370;
 inline constexpr uint32_t kDocShowMovies = 52371;
+inline constexpr uint32_t kDocNoDataInField = 52080;
+inline constexpr uint32_t kDocTextSavingProblem = 52319;
 inline constexpr uint32_t kDataExcelTooFewColumns = 52099;
 inline constexpr uint32_t kDataContextMenu = 36750;
 

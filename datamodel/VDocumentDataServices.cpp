@@ -1,0 +1,36 @@
+#include "datamodel/VDocumentDataServices.h"
+
+namespace {
+
+VDocumentDataServices& Defaults() {
+  static VDocumentDataServices defaults;
+  return defaults;
+}
+
+VDocumentDataServices* g_services = nullptr;
+
+}  // namespace
+
+bool VDocumentDataServices::GetMeshTransform(const std::string&, const std::string&, C3Matrix&) {
+  return false;
+}
+
+void VDocumentDataServices::SetMeshTransform(const std::string&, const std::string&,
+                                             const C3Matrix&) {}
+
+VVisual* VDocumentDataServices::CreateMeshVisual(VDataMesh&, VVisual*) { return nullptr; }
+
+VDocumentDataServices& VDocumentDataServices::Get() {
+  return g_services ? *g_services : Defaults();
+}
+
+void VDocumentDataServices::Install(VDocumentDataServices* services) { g_services = services; }
+
+ScopedDocumentDataServices::ScopedDocumentDataServices(VDocumentDataServices& services)
+    : previous_(g_services) {
+  VDocumentDataServices::Install(&services);
+}
+
+ScopedDocumentDataServices::~ScopedDocumentDataServices() {
+  VDocumentDataServices::Install(previous_);
+}
