@@ -3,7 +3,6 @@
 // Calculated folder the value belongs in.
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -11,7 +10,6 @@
 #include "datamodel/VDataSource.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
-#include "platform/base/Cp1252.h"
 #include "platform/files/FileSystem.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
@@ -22,38 +20,6 @@ namespace {
 namespace et = element_type;
 
 constexpr const char* kScriptExtension = "vxs";
-
-std::string Trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  const size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
-
-// Reads the next line into the value: its element type (0 at the end of the file or when the
-// line does not start with a number), and its name and expression when the line has "=".
-uint32_t ReadScriptLine(std::istream& in, VDataExpressionValue& value) {
-  std::string line;
-  if (!std::getline(in, line)) return 0;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  line = plat::cp1252_to_utf8(line);
-  int32_t type = et::kOtherData;
-  std::string rest = line;
-  const size_t blank = line.find(' ');
-  if (blank != std::string::npos && blank > 0) {
-    type = std::atoi(line.substr(0, blank).c_str());
-    rest = line.substr(blank + 1);
-  }
-  const size_t equals = rest.find('=');
-  if (equals != std::string::npos && equals > 0) {
-    value.SetName(Trimmed(rest.substr(0, equals)));
-    const std::string expression = rest.substr(equals + 1);
-    const size_t start = expression.find_first_not_of(' ');
-    value.SetExpressionText(start == std::string::npos ? std::string() : expression.substr(start));
-  }
-  value.SetElementType(static_cast<uint32_t>(type));
-  return static_cast<uint32_t>(type);
-}
 
 std::string FileNameOf(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
@@ -108,18 +74,8 @@ void VTreeNode::LoadExternalScript() {
 
   for (;;) {
     VRef<VDataExpressionValue> value = MakeRef<VDataExpressionValue>();
-    const uint32_t type = ReadScriptLine(in, *value);
-    if (type == 0) break;
-    VTreeNode* folder = nullptr;
-    for (int32_t i = 0; i < calculated->GetChildCount() && !folder; ++i) {
-      folder = calculated->GetChild(i)->FindNodeOfType(type);
-    }
-    if (!folder) {
-      VRef<VTreeNode> made = MakeRef<VTreeNode>(type);
-      calculated->AddChild(made.get(), true);
-      folder = made.get();
-    }
-    folder->AddData(value.get());
+    if (value->ImportScriptLine(&in) == 0) break;
+    if (VTreeNode* folder = value->GetPlacementNode(this)) folder->AddData(value.get());
   }
   if (VDataSource* source = GetDataSource()) source->UpdateDataBar(calculated, false);
 }
@@ -139,9 +95,9 @@ void VTreeNode::ExportScript(std::string* out) {
   for (const VRef<VData>& data : data_) {
     auto* value = dynamic_cast<VDataExpressionValue*>(data.get());
     if (!value) continue;
-    *out += std::to_string(static_cast<int32_t>(GetElementType())) + " " +
-            plat::utf8_to_cp1252(value->GetDisplayName()) + " = " +
-            plat::utf8_to_cp1252(value->GetExpression()) + "\n";
+    std::ostringstream line;
+    value->ExportScriptLine(&line);
+    *out += line.str();
   }
   if (own_file && ReplaceFile(path, text)) SetDescriptionText(FileNameOf(path));
 }
