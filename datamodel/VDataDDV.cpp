@@ -15,12 +15,6 @@
 
 namespace {
 
-// The data-management node file the folder's trial importer holds; empty when none is known.
-std::string NodeFileOf(VTreeNode& folder) {
-  VInterface* importer = folder.FindInterfaceFile(true);
-  return importer ? importer->GetName() : std::string();
-}
-
 }  // namespace
 
 VDataDDV::VDataDDV(std::string section, std::string field, std::string node_path)
@@ -62,7 +56,7 @@ std::unique_ptr<VType> VDataDDV::MakeValue(const DiscreteDataValue& answer,
 void VDataDDV::Refresh(bool show_warning) {
   IDataManagementControl* control = IDataManagementControl::Get();
   if (!control) return;
-  if (VTreeNode* node = FindNamedNode()) node_file_path_ = NodeFileOf(*node);
+  if (VTreeNode* node = FindNamedNode()) node_file_path_ = (*node).FindNodeFile();
   if (node_file_path_.empty()) node_file_path_ = control->GetTNFNodePath(control->GetActiveNode());
 
   // An empty node file is not asked: the answer is then no value.

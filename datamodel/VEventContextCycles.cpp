@@ -30,12 +30,6 @@ std::string CycleName(const std::string& scheme, int32_t number) {
   return scheme + " " + std::to_string(number);
 }
 
-// The data-management node file the trial's importer holds; empty when none is known.
-std::string NodeFileOf(VTreeNode& trial) {
-  VInterface* importer = trial.FindInterfaceFile(true);
-  return importer ? importer->GetName() : std::string();
-}
-
 }  // namespace
 
 // The event kinds that start and end a cycle: the scheme's, or the kind of an old record.
@@ -234,7 +228,7 @@ void VEventContext::NominateCyclesFromForcePlates(bool all) {
   VTreeNode* plates = trial->FindNodeOfType(element_type::kForcePlates);
   if (!plates) return;
   if (cycles_.empty()) RebuildCycleList(true, false, false);
-  const std::string node_file = NodeFileOf(*trial);
+  const std::string node_file = (*trial).FindNodeFile();
 
   // Cycles past the 32nd cannot be excluded: they have no mask bit.
   const auto count = std::min<int32_t>(static_cast<int32_t>(cycles_.size()), kMaskableCycles);
