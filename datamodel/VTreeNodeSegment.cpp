@@ -22,10 +22,10 @@ constexpr const char* kJointClass = "VDataJoint";
 // The trial-neutral form of a folder component ("ACTIVE" cut to the key's length).
 constexpr const char* kActive = "ACTIVE";
 
-void InsertSegmentsOf(VTreeNode& branch, std::set<std::string>& names) {
-  if (branch.GetElementType() == element_type::kSegment) names.insert(branch.GetDisplayName());
+// The names of the segment folders below the folder (the folder itself not included).
+void InsertSegmentNamesBelow(VTreeNode& folder, std::set<std::string>& names) {
   std::vector<VTreeNode*> below;
-  branch.CollectNodesOfType(element_type::kSegment, below);
+  folder.CollectNodesOfType(element_type::kSegment, below);
   for (VTreeNode* node : below) names.insert(node->GetDisplayName());
 }
 
@@ -179,7 +179,9 @@ void VTreeNodeSegment::CollectSurroundingSegmentNames(std::set<std::string>& nam
     if (node->GetElementType() == element_type::kSegment) names.insert(node->GetDisplayName());
     for (int32_t i = 0; i < node->GetChildCount(); ++i) {
       VTreeNode* branch = node->GetChild(i);
-      if (branch != came_from) InsertSegmentsOf(*branch, names);
+      if (branch == came_from) continue;
+      if (branch->GetElementType() == element_type::kSegment) names.insert(branch->GetDisplayName());
+      InsertSegmentNamesBelow(*branch, names);
     }
     if (node->GetElementType() == element_type::kFile) break;
   }
@@ -187,9 +189,7 @@ void VTreeNodeSegment::CollectSurroundingSegmentNames(std::set<std::string>& nam
 
 void VTreeNodeSegment::CollectSegmentNamesBelow(std::set<std::string>& names) {
   names.clear();
-  std::vector<VTreeNode*> below;
-  CollectNodesOfType(element_type::kSegment, below);
-  for (VTreeNode* node : below) names.insert(node->GetDisplayName());
+  InsertSegmentNamesBelow(*this, names);
 }
 
 VRef<VDataBarElement> VTreeNodeSegment::CreateInstance() const {
