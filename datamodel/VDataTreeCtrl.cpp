@@ -43,13 +43,13 @@ VDataTreeCtrl::~VDataTreeCtrl() {
 bool VDataTreeCtrl::Create(plat::Handle parent, const plat::Rect& rect, uint32_t id,
                            uint32_t style) {
   ctl::register_controls();
-  ui::WindowSpec spec;
-  spec.class_name = "SysTreeView32";
-  spec.style = style | ui::ws::kChild;
-  spec.rect = rect;
-  spec.parent = parent;
-  spec.id = id;
-  return create_window(std::move(spec));
+  ui::WindowSpec window_spec;
+  window_spec.class_name = "SysTreeView32";
+  window_spec.style = style | ui::ws::kChild;
+  window_spec.rect = rect;
+  window_spec.parent = parent;
+  window_spec.id = id;
+  return create_window(std::move(window_spec));
 }
 
 // ---------------------------------------------------------------- item walks

@@ -45,11 +45,11 @@ class DataTreeCtrlTest : public plat::testkit::Fixture {
     ui::WindowClass window_class;
     window_class.name = "KorvathDataTreeTestParent";
     ui::register_class(window_class);  // taken already after the first test: the same serves
-    ui::WindowSpec spec;
-    spec.class_name = "KorvathDataTreeTestParent";
-    spec.style = ui::ws::kPopup | ui::ws::kVisible;
-    spec.rect = {0, 0, 300, 300};
-    parent_ = ui::create_window(std::move(spec));
+    ui::WindowSpec window_spec;
+    window_spec.class_name = "KorvathDataTreeTestParent";
+    window_spec.style = ui::ws::kPopup | ui::ws::kVisible;
+    window_spec.rect = {0, 0, 300, 300};
+    parent_ = ui::create_window(std::move(window_spec));
     ASSERT_NE(parent_, plat::kNullHandle);
     control_ = std::make_unique<VDataTreeCtrl>();
     ASSERT_TRUE(control_->Create(parent_, {0, 0, 280, 280}, 1001,
