@@ -236,13 +236,8 @@ LResult ListBox::on_message(uint32_t message, WParam wparam, LParam lparam) {
       return 0;
     }
     case ui::msg::kVScroll:
-      if (static_cast<Handle>(lparam) != scroller_.bar()) return 0;
-      top_ = scroller_.scrolled(wparam, top_);
-      invalidate();
-      return 0;
     case ui::msg::kMouseWheel:
-      top_ = scroller_.wheeled(wparam, top_);
-      invalidate();
+      if (scroller_.follow(message, wparam, lparam, top_)) invalidate();
       return 0;
     case ui::msg::kSetFocus:
     case ui::msg::kKillFocus:

@@ -560,18 +560,12 @@ LResult ListView::on_message(uint32_t message, WParam wparam, LParam lparam) {
     case lvm::kGetCountPerPage:
       return count_per_page();
     case ui::msg::kVScroll:
-      if (static_cast<Handle>(lparam) != scroller_.bar()) return 0;
-      top_ = scroller_.scrolled(wparam, top_);
-      invalidate();
-      return 0;
     case ui::msg::kHScroll:
-      if (static_cast<Handle>(lparam) != columns_scroller_.bar()) return 0;
-      scroll_x_ = columns_scroller_.scrolled(wparam, scroll_x_);
-      invalidate();
-      return 0;
     case ui::msg::kMouseWheel:
-      top_ = scroller_.wheeled(wparam, top_);
-      invalidate();
+      if (scroller_.follow(message, wparam, lparam, top_) ||
+          columns_scroller_.follow(message, wparam, lparam, scroll_x_)) {
+        invalidate();
+      }
       return 0;
     case ui::msg::kSetFocus:
     case ui::msg::kKillFocus:

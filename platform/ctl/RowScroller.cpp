@@ -87,6 +87,19 @@ int32_t RowScroller::wheeled(ui::WParam wparam, int32_t top) {
   return std::clamp(top - notches * kWheelLines, 0, max_top());
 }
 
+bool RowScroller::follow(uint32_t message, ui::WParam wparam, ui::LParam lparam, int32_t& top) {
+  const uint32_t own_scroll = horizontal_ ? ui::msg::kHScroll : ui::msg::kVScroll;
+  if (message == own_scroll && static_cast<Handle>(lparam) == bar_) {
+    top = scrolled(wparam, top);
+    return true;
+  }
+  if (message == ui::msg::kMouseWheel && !horizontal_) {
+    top = wheeled(wparam, top);
+    return true;
+  }
+  return false;
+}
+
 int32_t RowScroller::revealing(int32_t row, int32_t top) const {
   if (row < 0) return top;
   if (row < top) return row;

@@ -38,6 +38,10 @@ class RowScroller {
   int32_t scrolled(ui::WParam wparam, int32_t top) const;
   // The top after a kMouseWheel (its first parameter): three rows a notch.
   int32_t wheeled(ui::WParam wparam, int32_t top);
+  // Follows a message of the control: a scroll message from this scroller's bar (kVScroll, or
+  // kHScroll for a horizontal one) or, for a vertical scroller, a wheel turn moves `top`.
+  // False, leaving `top` alone, for any other message.
+  bool follow(uint32_t message, ui::WParam wparam, ui::LParam lparam, int32_t& top);
   // The top that shows the row whole, moving as little as possible.
   int32_t revealing(int32_t row, int32_t top) const;
   int32_t max_top() const { return total_ > per_page_ ? total_ - per_page_ : 0; }

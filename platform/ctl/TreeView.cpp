@@ -546,18 +546,12 @@ LResult TreeView::on_message(uint32_t message, WParam wparam, LParam lparam) {
     case tvm::kEnsureVisible:
       return ensure_visible(static_cast<TreeItemHandle>(lparam)) ? 1 : 0;
     case ui::msg::kVScroll:
-      if (static_cast<Handle>(lparam) != scroller_.bar()) return 0;
-      top_ = scroller_.scrolled(wparam, top_);
-      invalidate();
-      return 0;
     case ui::msg::kHScroll:
-      if (static_cast<Handle>(lparam) != side_scroller_.bar()) return 0;
-      scroll_x_ = side_scroller_.scrolled(wparam, scroll_x_);
-      invalidate();
-      return 0;
     case ui::msg::kMouseWheel:
-      top_ = scroller_.wheeled(wparam, top_);
-      invalidate();
+      if (scroller_.follow(message, wparam, lparam, top_) ||
+          side_scroller_.follow(message, wparam, lparam, scroll_x_)) {
+        invalidate();
+      }
       return 0;
     case tvm::kSortChildren: {
       Node* node = find(lparam == 0 ? tvi::kRoot : static_cast<TreeItemHandle>(lparam));
