@@ -5,6 +5,7 @@
 #include "datamodel/VDataSingleValue.h"
 #include "datamodel/VDataTimeDoubles.h"
 #include "datamodel/VDouble.h"
+#include "datamodel/tests/EnvelopeDouble.h"
 #include "datamodel/tests/EventContextSupport.h"
 #include "fileio/office/VExcelExport.h"
 #include "platform/office/Workbook.h"
@@ -81,26 +82,8 @@ TEST_F(CycleExportTest, SingleValue_WritesItsContextAboveTheValue) {
 
 namespace {
 
-// Doubles every sample; counts the functions alive.
-class Doubler : public VDataFunctionBase {
- public:
-  Doubler() { ++live; }
-  ~Doubler() override { --live; }
-  const VType* Evaluate(VData& data, int32_t frame, bool deviation) override {
-    const VType& sample = deviation ? data.GetDeviationAt(frame) : data.GetValueAt(frame);
-    result_ = VDouble(sample.AsDouble() * 2, sample.GetUnit());
-    return &result_;
-  }
-  static inline int live = 0;
-
- private:
-  VDouble result_;
-};
-
-class EnvelopeServices : public VDataModelServices {
- public:
-  VDataFunctionBase* CreateEnvelopeFunction() override { return new Doubler; }
-};
+using envelopetest::Doubler;
+using envelopetest::EnvelopeServices;
 
 TEST_F(CycleExportTest, AnalogueSeries_IsExportedThroughTheEnvelopeWhichGoesAfterwards) {
   EnvelopeServices services;

@@ -5,6 +5,7 @@
 #include "datamodel/VDataFunctionBase.h"
 #include "datamodel/VDataTimeDoubles.h"
 #include "datamodel/VDouble.h"
+#include "datamodel/tests/EnvelopeDouble.h"
 #include "datamodel/tests/EventContextSupport.h"
 
 namespace {
@@ -104,26 +105,8 @@ TEST_F(CycleSeriesTest, AddToAverage_AddsAndRemovesCycleCurves) {
   EXPECT_EQ(average->AddToAverage(*early, 0, 101, true), 1);
 }
 
-// Doubles every sample; counts the functions alive.
-class Doubler : public VDataFunctionBase {
- public:
-  Doubler() { ++live; }
-  ~Doubler() override { --live; }
-  const VType* Evaluate(VData& data, int32_t frame, bool deviation) override {
-    const VType& sample = deviation ? data.GetDeviationAt(frame) : data.GetValueAt(frame);
-    result_ = VDouble(sample.AsDouble() * 2, sample.GetUnit());
-    return &result_;
-  }
-  static inline int live = 0;
-
- private:
-  VDouble result_;
-};
-
-class EnvelopeServices : public VDataModelServices {
- public:
-  VDataFunctionBase* CreateEnvelopeFunction() override { return new Doubler; }
-};
+using envelopetest::Doubler;
+using envelopetest::EnvelopeServices;
 
 TEST_F(CycleSeriesTest, AddToAverage_EnvelopesAnalogueSignalsForTheAverageOnly) {
   EnvelopeServices services;
