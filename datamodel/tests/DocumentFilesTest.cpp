@@ -25,6 +25,7 @@
 #include "datamodel/tests/RecordRoundTrip.h"
 #include "datamodel/tests/TreeDoubles.h"
 #include "datamodel/tests/ValueTestSupport.h"
+#include "datamodel/tests/NodeFileImporterDouble.h"
 #include "foundation/C3Matrix.h"
 #include "foundation/IStreamDocument.h"
 #include "foundation/VObjectStreamerIOStream.h"
@@ -427,17 +428,7 @@ TEST_F(DocumentFilesTest, Mesh_CopiesItsGeometryAndShowsOnlyInTheWorkspace) {
 
 // --- discrete data values
 
-// A trial importer that knows the trial's node file.
-class NodeFileImporter : public VInterface {
- public:
-  std::unique_ptr<VInterface> Clone() const override {
-    return std::make_unique<NodeFileImporter>();
-  }
-  std::string GetTypeTag() const override { return "TST"; }
-  std::string GetName() const override { return "walk01.1.tnf"; }
-  void ReadFrom(VObjectStreamer&, VTreeNode&) override {}
-  bool WriteTo(VObjectStreamer&, VTreeNode&) override { return false; }
-};
+using nodefiletest::NodeFileImporter;
 
 class Control : public IDataManagementControl {
  public:

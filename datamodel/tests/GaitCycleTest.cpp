@@ -10,6 +10,7 @@
 #include "datamodel/VVector.h"
 #include "datamodel/VVectorTriple.h"
 #include "datamodel/tests/EventContextSupport.h"
+#include "datamodel/tests/NodeFileImporterDouble.h"
 #include "resources/strings/DatamodelStrings.h"
 
 namespace {
@@ -271,17 +272,7 @@ VRef<VDataTimeForcePlate> LoadedPlate(double from, double to) {
   return plate;
 }
 
-// The trial's importer knows its node file.
-class NodeFileImporter : public VInterface {
- public:
-  std::unique_ptr<VInterface> Clone() const override {
-    return std::make_unique<NodeFileImporter>();
-  }
-  std::string GetTypeTag() const override { return "TST"; }
-  std::string GetName() const override { return "walk01.1.tnf"; }
-  void ReadFrom(VObjectStreamer&, VTreeNode&) override {}
-  bool WriteTo(VObjectStreamer&, VTreeNode&) override { return false; }
-};
+using nodefiletest::NodeFileImporter;
 
 class Control : public IDataManagementControl {
  public:
