@@ -72,10 +72,10 @@ int VDataTimeSeries::Notify(int code, VHint* hint) {
   constexpr int kCodeReplaced = 44;
   if (code == kCodeReplaced) {
     const auto* pointer = dynamic_cast<const VHintPointer*>(hint);
-    // The pointer names the replacing node.
+    // The pointer names the replacing data object (a VData, as every sender passes it).
     if (pointer && pointer->GetSender() == this && pointer->GetPointer()) {
-      auto* node = static_cast<VObservationNode*>(pointer->GetPointer());
-      auto* replacement = dynamic_cast<VDataTimeSeries*>(node);
+      auto* data = static_cast<VData*>(pointer->GetPointer());
+      auto* replacement = dynamic_cast<VDataTimeSeries*>(data);
       if (replacement && replacement != this) replacement->TakeOwnTimeUnit(*this);
     }
   }

@@ -1,6 +1,7 @@
 #pragma once
 // A hint with a pointer: the node that takes the sender's place (codes 44 and 47), or whatever
-// the sender of 45 or 48 hands along. The pointer is not owned.
+// the sender of 45 or 48 hands along. The pointer is not owned. A data object that takes another's
+// place is passed as its VData pointer, which is what receivers cast it back to.
 
 #include "datamodel/VHint.h"
 

@@ -7,6 +7,7 @@
 #include "datamodel/VDouble.h"
 #include "datamodel/VHintPointer.h"
 #include "datamodel/VNoValue.h"
+#include "datamodel/VTreeNode.h"
 #include "datamodel/VUnit.h"
 #include "datamodel/tests/ValueTestSupport.h"
 #include "foundation/VObjectStreamerIOStream.h"
@@ -111,12 +112,38 @@ TEST_F(TimeSeriesTest, Replacement_TakesOverTheOldSeriesTimeUnitWithItsOwnSampli
   VRef<VDataTimeSeries> old_series = Series(2.0, 200);
   VRef<VDataTimeSeries> replacement = Series(2.0, 100);
   VUnit* old_unit = old_series->GetOwnTimeUnit();
-  VHintPointer hint(old_series.get(), static_cast<VObservationNode*>(replacement.get()));
+  VHintPointer hint(old_series.get(), static_cast<VData*>(replacement.get()));
   old_series->Notify(44, &hint);
 
   EXPECT_EQ(replacement->GetOwnTimeUnit(), old_unit);
   EXPECT_DOUBLE_EQ(old_unit->GetScale(), 50.0);
   EXPECT_EQ(replacement->GetRange().GetUnit(), old_unit);
+  EXPECT_EQ(old_series->GetOwnTimeUnit(), nullptr);
+  EXPECT_DOUBLE_EQ(replacement->ValueAtTime(1.0).AsDouble(), 50.0);
+}
+
+// A folder taking in a series of the same name tells the old one, as the tree does, and the new
+// one takes the old series' time unit over.
+TEST_F(TimeSeriesTest, Replacement_ThroughAFolderMergeTakesOverTheTimeUnit) {
+  VRef<VTreeNode> root = MakeRef<VTreeNode>();
+  VRef<VTreeNode> trial = MakeRef<VTreeNode>();
+  trial->SetName("Walk");
+  root->AddChild(trial.get(), true);
+  VRef<VTreeNode> imported_root = MakeRef<VTreeNode>();
+  VRef<VTreeNode> imported = MakeRef<VTreeNode>();
+  imported->SetName("Walk");
+  imported_root->AddChild(imported.get(), true);
+  VRef<VDataTimeSeries> old_series = Series(2.0, 200);
+  VRef<VDataTimeSeries> replacement = Series(2.0, 100);
+  old_series->SetName("LKneeAngles");
+  replacement->SetName("LKneeAngles");
+  trial->AddData(old_series.get());
+  imported->AddData(replacement.get());
+  VUnit* old_unit = old_series->GetOwnTimeUnit();
+
+  root->MergeNode(imported.get(), false);
+
+  EXPECT_EQ(replacement->GetOwnTimeUnit(), old_unit);
   EXPECT_EQ(old_series->GetOwnTimeUnit(), nullptr);
   EXPECT_DOUBLE_EQ(replacement->ValueAtTime(1.0).AsDouble(), 50.0);
 }
