@@ -20,6 +20,7 @@
 #include "derived/VDataFunction.h"
 #include "derived/VDataFunctionFactory.h"
 #include "derived/VDataFunctionIdentity.h"
+#include "derived/VDataFunctionRef.h"
 #include "derived/VDataFunctionReference.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
@@ -262,6 +263,23 @@ TEST_F(DataFunctionTest, UseCount_LastReleaseAndReplacedPendingFunctionDestroyIt
   EXPECT_EQ(ReferringFunction::live, 0);
 }
 
+TEST_F(DataFunctionTest, FunctionRef_EachHolderCountsOneUseAndTheLastDeletes) {
+  VDataFunctionRef<ReferringFunction> first(std::make_unique<ReferringFunction>());
+  EXPECT_EQ(first->GetUseCount(), 1);
+  {
+    VDataFunctionRef<ReferringFunction> second = first;
+    EXPECT_EQ(first->GetUseCount(), 2);
+    VDataFunctionRef<ReferringFunction> moved = std::move(second);
+    EXPECT_EQ(first->GetUseCount(), 2);
+    EXPECT_FALSE(second);
+  }
+  EXPECT_EQ(first->GetUseCount(), 1);
+  first = VDataFunctionRef<ReferringFunction>(std::make_unique<ReferringFunction>());
+  EXPECT_EQ(ReferringFunction::live, 1);
+  first.reset();
+  EXPECT_EQ(ReferringFunction::live, 0);
+}
+
 TEST_F(DataFunctionTest, Reference_DestroyedNodeLeavesNoValueAndNoDanglingLink) {
   VRef<VDataSingleValue> input = Single("Input", 0);
   VRef<VDataSingleValue> second = Single("Knee", 7.5);
@@ -289,6 +307,12 @@ TEST_F(DataFunctionTest, Reference_FollowsAReplacementOfTheExpectedClassOnly) {
   EXPECT_EQ(old_node->GetObserverCount(), 0u);
   EXPECT_EQ(new_node->GetObserverCount(), 1u);
   EXPECT_DOUBLE_EQ(Evaluated(function, *input), 2);
+
+  // A node that stands in for itself (an averaged folder rebuilt) stays bound.
+  VHintPointer itself(new_node.get(), new_node.get());
+  new_node->Notify(44, &itself);
+  EXPECT_EQ(function.reference.Get(), new_node.get());
+  EXPECT_EQ(new_node->GetObserverCount(), 1u);
 
   VRef<VDataMultipleValue> other_class = MakeRef<VDataMultipleValue>();
   VHintPointer wrong(new_node.get(), other_class.get());
