@@ -245,6 +245,25 @@ TEST_F(DataFunctionTest, Record_RefusesUnknownCodesAndVersions) {
   }
 }
 
+TEST_F(DataFunctionTest, ReadVersion_AcceptsTheKindsVersionsAndNamesAnyOther) {
+  for (int version = 0; version <= 4; ++version) {
+    const std::string file =
+        Write([&](VObjectStreamer& s) { s.WriteByte(static_cast<uint8_t>(version)); });
+    std::istringstream in(file);
+    VObjectStreamerIOStream stream(in, nullptr, nullptr, "");
+    if (version >= 1 && version <= 3) {
+      EXPECT_EQ(VDataFunction::ReadVersion(stream, 1, 3), version);
+      continue;
+    }
+    try {
+      VDataFunction::ReadVersion(stream, 1, 3);
+      ADD_FAILURE() << "version " << version << " accepted";
+    } catch (const VStreamError& error) {
+      EXPECT_EQ(error.GetText(), "Unknown version number " + std::to_string(version) + " found!");
+    }
+  }
+}
+
 TEST_F(DataFunctionTest, UseCount_LastReleaseAndReplacedPendingFunctionDestroyIt) {
   {
     auto function = std::make_unique<ReferringFunction>();
