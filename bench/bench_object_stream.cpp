@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <bit>
-#include <chrono>
+#include <ctime>
 #include <cstring>
 #include <istream>
 #include <ostream>
@@ -93,15 +93,19 @@ size_t FileSize() {
   return size;
 }
 
-double Seconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
+// The calling thread's processor time, so that time spent waiting for a processor on a shared
+// machine counts against neither the stream nor the memcpy.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 double TimedMemcpy(std::vector<char>& to, const std::vector<char>& from, size_t bytes) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ThreadSeconds();
   std::memcpy(to.data(), from.data(), bytes);
   benchmark::ClobberMemory();
-  return Seconds(std::chrono::steady_clock::now() - start);
+  return ThreadSeconds() - start;
 }
 
 void Report(benchmark::State& state, size_t bytes, double stream_seconds, double memcpy_seconds) {
@@ -122,13 +126,13 @@ void BM_ObjectStreamWrite(benchmark::State& state) {
     memcpy_seconds += TimedMemcpy(copy, block, bytes);
     MemoryBuf buf(block.data(), block.size());
     std::ostream out(&buf);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     {
       VObjectStreamerIOStream s(out, nullptr, nullptr, 0, "");
       WriteAll(s);
       s.Flush();
     }
-    const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+    const double seconds = ThreadSeconds() - start;
     stream_seconds += seconds;
     state.SetIterationTime(seconds);
     if (buf.written() != bytes) state.SkipWithError("unexpected size");
@@ -153,13 +157,13 @@ void BM_ObjectStreamRead(benchmark::State& state) {
     memcpy_seconds += TimedMemcpy(copy, block, bytes);
     MemoryBuf buf(block.data(), bytes);
     std::istream in(&buf);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     uint64_t sum = 0;
     {
       VObjectStreamerIOStream s(in, nullptr, nullptr, "");
       sum = ReadAll(s);
     }
-    const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+    const double seconds = ThreadSeconds() - start;
     benchmark::DoNotOptimize(sum);
     stream_seconds += seconds;
     state.SetIterationTime(seconds);
