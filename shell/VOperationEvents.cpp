@@ -1,0 +1,146 @@
+#include "shell/VOperationEvents.h"
+
+#include <memory>
+
+#include "datamodel/VDataEventInstant.h"
+#include "datamodel/VDataModelServices.h"
+#include "datamodel/VDataSource.h"
+#include "datamodel/VEventContext.h"
+#include "datamodel/VRef.h"
+#include "datamodel/VUnitManager.h"
+#include "platform/prompt/DialogFields.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/res/ResourceModule.h"
+#include "resources/strings/ShellStrings.h"
+
+namespace {
+
+// Paths are stored with the elements' keys in the report-neutral style, the form layouts keep.
+std::string PathOf(const VDataBarElement &element) { return element.GetPath(true, 0); }
+
+VDataBarElement *FindInActiveReport(const std::string &path) {
+  VDataSource *source = VDataModelServices::Get().GetActiveDataSource();
+  return source ? source->FindData(path) : nullptr;
+}
+
+VEventContext *FindContext(const std::string &path) {
+  return dynamic_cast<VEventContext *>(FindInActiveReport(path));
+}
+
+// A new instant of the kind at the time, with one sample, added to the context.
+void AddInstant(VEventContext &context, const std::string &name, uint32_t kind,
+                const VDouble &time) {
+  VRef<VDataEventInstant> event = MakeRef<VDataEventInstant>();
+  event->SetKind(kind);
+  event->SetName(name);
+  event->AppendValue(std::make_unique<VDouble>(time), nullptr);
+  context.AddElement(event.get());
+  context.CalcTemporalParameters(false, true);
+}
+
+void RemoveInstant(VEventContext &context, VDataEventInstant &event) {
+  context.RemoveElement(&event);
+  context.CalcTemporalParameters(false, true);
+}
+
+// Asks for the name of a new event until it is neither empty nor taken in the context; empty
+// when the person cancels.
+std::string AskEventName(const VEventContext &context, const std::string &proposed) {
+  const std::string caption = plat::res::load_string(resources::ids::kEnterEventName);
+  std::string name = proposed;
+  for (;;) {
+    plat::prompt::FieldMap fields{{"text", name}};
+    if (plat::prompt::run_dialog(VOperationAddEvent::kEnterTextDialog, &fields, caption) !=
+        plat::prompt::kDialogOk) {
+      return {};
+    }
+    name = fields.get("text").value_or(std::string());
+    if (!name.empty() && !context.FindData(name, false, false))
+      return name;
+    plat::prompt::message_box(resources::ids::kEventNameNotUnique, plat::prompt::kOk,
+                              plat::prompt::kIconWarning);
+  }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- adding
+
+VOperationAddEvent::VOperationAddEvent(const VEventContext &context, double time, uint32_t kind)
+    : VOperation(static_cast<int32_t>(resources::ids::kOperationAddEvent)),
+      time_(time, VUnitManager::Instance().FindUnit("s")), context_path_(PathOf(context)),
+      kind_(kind) {}
+
+void VOperationAddEvent::Redo() {
+  VEventContext *context = FindContext(context_path_);
+  if (!context)
+    return;
+  if (name_.empty()) {
+    name_ = AskEventName(*context, name_);
+    if (name_.empty())
+      return;
+  }
+  AddInstant(*context, name_, kind_, time_);
+}
+
+void VOperationAddEvent::Undo() {
+  VEventContext *context = FindContext(context_path_);
+  if (!context || name_.empty())
+    return;
+  if (auto *event = dynamic_cast<VDataEventInstant *>(context->FindData(name_, false, false))) {
+    RemoveInstant(*context, *event);
+  }
+}
+
+// ---------------------------------------------------------------- removing
+
+VOperationDeleteEvent::VOperationDeleteEvent(const VDataEventInstant &event)
+    : VOperation(static_cast<int32_t>(resources::ids::kOperationRemoveEvent)),
+      time_(event.GetValueAt(0)), kind_(event.GetKind()) {
+  if (const VEventContext *context = event.GetEventContext())
+    context_path_ = PathOf(*context);
+}
+
+void VOperationDeleteEvent::Redo() {
+  VEventContext *context = FindContext(context_path_);
+  if (!context)
+    return;
+  for (int32_t i = 0; i < context->GetDataCount(); ++i) {
+    auto *event = dynamic_cast<VDataEventInstant *>(context->GetData(i));
+    if (!event || event->GetKind() != kind_)
+      continue;
+    if (event->GetValueAt(0).AsDouble() == time_.AsDouble()) {
+      name_ = event->GetName(false);
+      RemoveInstant(*context, *event);
+      return;
+    }
+  }
+}
+
+void VOperationDeleteEvent::Undo() {
+  if (VEventContext *context = FindContext(context_path_))
+    AddInstant(*context, name_, kind_, time_);
+}
+
+// ---------------------------------------------------------------- moving
+
+VOperationMoveEvent::VOperationMoveEvent(const VDataEventInstant &event, const VDouble &new_time)
+    : VOperation(static_cast<int32_t>(resources::ids::kOperationMoveEvent)),
+      event_path_(PathOf(event)), old_time_(event.GetValueAt(0)), new_time_(new_time) {}
+
+bool VOperationMoveEvent::MoveTo(const VDouble &time) {
+  auto *event = dynamic_cast<VDataEventInstant *>(FindInActiveReport(event_path_));
+  if (!event || !old_time_.IsSet() || !new_time_.IsSet())
+    return false;
+  event->SetValueAt(0, std::make_unique<VDouble>(time), nullptr);
+  if (VEventContext *context = event->GetEventContext())
+    context->CalcTemporalParameters(false, true);
+  return true;
+}
+
+void VOperationMoveEvent::Redo() {
+  if (MoveTo(new_time_))
+    SetActiveDataModified();
+}
+
+void VOperationMoveEvent::Undo() { MoveTo(old_time_); }
