@@ -249,3 +249,27 @@ TEST_F(CGStreamClientTest, AHostThatCannotBeReachedEndsWithOneDisconnection) {
 }
 
 } // namespace
+
+namespace {
+
+// Frames are reused, not reallocated, once the user-interface thread lets them go; and a frame
+// still held when its pool goes stays valid.
+TEST(VObjectPool, ObjectsComeBackForReuseAndMayOutliveThePool) {
+  auto pool = std::make_unique<VObjectPool<VCGDynamicObjects>>();
+  std::shared_ptr<VCGDynamicObjects> first = pool->Acquire();
+  first->frame_info.frame_number = 7;
+  VCGDynamicObjects *address = first.get();
+  first.reset();
+  EXPECT_EQ(pool->GetFreeCount(), 1u);
+  std::shared_ptr<VCGDynamicObjects> again = pool->Acquire();
+  EXPECT_EQ(again.get(), address);
+  EXPECT_EQ(again->frame_info.frame_number, 7u); // as it was used: the taker resets it
+  std::shared_ptr<VCGDynamicObjects> second = pool->Acquire();
+  EXPECT_NE(second.get(), address);
+  pool.reset();
+  again->frame_info.frame_number = 8;
+  again.reset();
+  second.reset();
+}
+
+} // namespace
