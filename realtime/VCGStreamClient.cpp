@@ -1,0 +1,306 @@
+#include "realtime/VCGStreamClient.h"
+
+#include <thread>
+
+#include "platform/sys/Thread.h"
+#include "realtime/CGStreamBuffers.h"
+#include "realtime/RealTimeEvents.h"
+#include "realtime/VEventManager.h"
+#include "realtime/VSocketSimple.h"
+
+using namespace QuelmCGStream;
+
+VCGStreamClient::VCGStreamClient(VEventManager &manager, uint32_t max_queued_frames,
+                                 const VObjectEnums &requested)
+    : manager_(manager), max_queued_frames_(max_queued_frames), requested_(requested) {}
+
+VCGStreamClient::~VCGStreamClient() { Stop(); }
+
+void VCGStreamClient::EndWorker() {
+  {
+    std::lock_guard guard(lock_);
+    stop_requested_ = true;
+    if (socket_)
+      socket_->Close(true);
+  }
+  thread_->join(plat::sys::kInfinite);
+  thread_.reset();
+  socket_.reset();
+}
+
+void VCGStreamClient::SetHostAndStart(const std::string &host) {
+  if (thread_)
+    EndWorker();
+  host_ = host;
+  {
+    std::lock_guard guard(lock_);
+    stop_requested_ = false;
+    status_ = EStatus::kConnecting;
+    socket_ = std::make_shared<VSocketSimple>();
+  }
+  thread_ = std::make_unique<plat::sys::Thread>("CG Stream");
+  if (!thread_->start([this] { Run(); })) {
+    thread_.reset();
+    socket_.reset();
+    SetStatus(EStatus::kConnectFailed);
+    manager_.Submit(VConnectionEvent(false));
+  }
+}
+
+void VCGStreamClient::Stop() {
+  if (!thread_) {
+    manager_.Submit(VConnectionEvent(false));
+    return;
+  }
+  EndWorker();
+  std::lock_guard guard(lock_);
+  static_queue_.clear();
+  dynamic_queue_.clear();
+  connected_ = false;
+  paused_ = false;
+}
+
+void VCGStreamClient::SetPaused(bool paused) {
+  std::lock_guard guard(lock_);
+  if (paused_ == paused)
+    return;
+  if (!paused) {
+    static_queue_.clear();
+    dynamic_queue_.clear();
+  }
+  paused_ = paused;
+}
+
+bool VCGStreamClient::IsConnected() {
+  std::lock_guard guard(lock_);
+  return connected_;
+}
+
+bool VCGStreamClient::IsPaused() {
+  std::lock_guard guard(lock_);
+  return paused_;
+}
+
+bool VCGStreamClient::HasStaticObjects() {
+  std::lock_guard guard(lock_);
+  return !static_queue_.empty();
+}
+
+std::shared_ptr<VCGStaticObjects> VCGStreamClient::PopStaticObjects() {
+  std::lock_guard guard(lock_);
+  if (static_queue_.empty())
+    return nullptr;
+  std::shared_ptr<VCGStaticObjects> front = std::move(static_queue_.front());
+  static_queue_.pop_front();
+  return front;
+}
+
+bool VCGStreamClient::HasDynamicObjects() {
+  std::lock_guard guard(lock_);
+  return !dynamic_queue_.empty();
+}
+
+std::shared_ptr<VCGDynamicObjects> VCGStreamClient::PopDynamicObjects() {
+  std::lock_guard guard(lock_);
+  if (dynamic_queue_.empty())
+    return nullptr;
+  std::shared_ptr<VCGDynamicObjects> front = std::move(dynamic_queue_.front());
+  dynamic_queue_.pop_front();
+  return front;
+}
+
+std::shared_ptr<VCGDynamicObjects> VCGStreamClient::GetLatestDynamicObjects() {
+  std::lock_guard guard(lock_);
+  return dynamic_queue_.empty() ? nullptr : dynamic_queue_.back();
+}
+
+void VCGStreamClient::ClearDynamicObjects() {
+  std::lock_guard guard(lock_);
+  dynamic_queue_.clear();
+}
+
+VCGStreamClient::EStatus VCGStreamClient::GetStatus() {
+  std::lock_guard guard(lock_);
+  return status_;
+}
+
+void VCGStreamClient::SetStatus(EStatus status) {
+  std::lock_guard guard(lock_);
+  // A requested stop makes every failure it causes read as the stop.
+  status_ = stop_requested_ && status != EStatus::kStreaming ? EStatus::kStopped : status;
+}
+
+// --- the worker ---
+
+void VCGStreamClient::Run() {
+  ConnectAndReceive();
+  {
+    std::lock_guard guard(lock_);
+    connected_ = false;
+    // The server sees the end at once, not only at the next start or stop.
+    socket_->Close(true);
+  }
+  manager_.Submit(VConnectionEvent(false));
+}
+
+void VCGStreamClient::ConnectAndReceive() {
+  {
+    // Under the lock, so that a stop either comes first and is seen here, or closes the socket
+    // made here.
+    std::lock_guard guard(lock_);
+    if (stop_requested_ || !socket_->Create(VSocketSimple::kStream)) {
+      SetStatus(EStatus::kConnectFailed);
+      return;
+    }
+  }
+  if (!socket_->Connect(host_, port_)) {
+    SetStatus(EStatus::kConnectFailed);
+    return;
+  }
+  {
+    std::lock_guard guard(lock_);
+    connected_ = true;
+    paused_ = false;
+  }
+  SetStatus(EStatus::kStreaming);
+  manager_.Submit(VConnectionEvent(true));
+
+  VBufferReader reader(socket_.get());
+  VBufferWriter writer(socket_.get());
+  if (!ReceiveObjectEnums(reader))
+    return;
+  send_object_enums_ = true;
+  while (true) {
+    if (!WriteRequest(writer)) {
+      SetStatus(EStatus::kConnectionLost);
+      return;
+    }
+    if (!ReadFrame(reader))
+      return;
+    if (paused_.load())
+      std::this_thread::yield();
+  }
+}
+
+bool VCGStreamClient::Receive(VBufferReader &reader) {
+  switch (reader.Receive()) {
+  case EReceiveResult::kReceived:
+    return true;
+  case EReceiveResult::kTooLarge:
+    SetStatus(EStatus::kPacketTooLarge);
+    return false;
+  case EReceiveResult::kConnectionEnded:
+    break;
+  }
+  SetStatus(EStatus::kConnectionLost);
+  return false;
+}
+
+bool VCGStreamClient::ReceiveObjectEnums(VBufferReader &reader) {
+  if (!Receive(reader))
+    return false;
+  bool found = false;
+  bool read_ok = false;
+  const EPacketResult result = ForEachItem(reader, [&](uint32_t type) {
+    if (type != kObjectEnums || found)
+      return true;
+    found = true;
+    read_ok = offered_.Read(reader);
+    return true;
+  });
+  if (result == EPacketResult::kBadMagic) {
+    SetStatus(EStatus::kBadMagic);
+    return false;
+  }
+  if (result == EPacketResult::kMalformed || (found && !read_ok)) {
+    SetStatus(EStatus::kMalformedPacket);
+    return false;
+  }
+  if (!found) {
+    SetStatus(EStatus::kNoOffer);
+    return false;
+  }
+  return true;
+}
+
+bool VCGStreamClient::WriteRequest(VBufferWriter &writer) {
+  {
+    VSectionWriter packet(writer, kPacketMagic);
+    if (send_object_enums_) {
+      WriteItem(writer, requested_);
+      send_object_enums_ = false;
+    }
+    WriteItem(writer, VRequestFrame());
+  }
+  return writer.Send();
+}
+
+bool VCGStreamClient::WriteObjectEnums(VBufferWriter &writer) {
+  {
+    VSectionWriter packet(writer, kPacketMagic);
+    WriteItem(writer, requested_);
+  }
+  return writer.Send();
+}
+
+bool VCGStreamClient::ReadFrame(VBufferReader &reader) {
+  if (!Receive(reader))
+    return false;
+  if (paused_.load()) {
+    // Thrown away unread, but a packet that is no packet still ends the connection.
+    VSectionReader packet(reader);
+    if (packet.GetType() == kPacketMagic)
+      return true;
+    SetStatus(EStatus::kBadMagic);
+    return false;
+  }
+
+  std::shared_ptr<VCGStaticObjects> description = static_pool_.Acquire();
+  std::shared_ptr<VCGDynamicObjects> frame = dynamic_pool_.Acquire();
+  description->subjects.clear();
+  frame->labeled_recons.recons.clear();
+  frame->global_segments.clear();
+  bool has_description = false;
+  bool has_frame = false;
+
+  const EPacketResult result = ForEachItem(reader, [&](uint32_t type) {
+    switch (type) {
+    case kStreamInfo:
+      has_description = true;
+      return description->stream_info.Read(reader);
+    case kSubjectInfo:
+      has_description = true;
+      return description->subjects.emplace_back().Read(reader);
+    case kFrameInfo:
+      has_frame = true;
+      return frame->frame_info.Read(reader);
+    case kLabeledRecons:
+      has_frame = true;
+      return frame->labeled_recons.Read(reader);
+    case kGlobalSegments:
+      has_frame = true;
+      return frame->global_segments.emplace_back().Read(reader);
+    default:
+      return true; // a kind the client does not read is skipped through its length
+    }
+  });
+  if (result != EPacketResult::kOk) {
+    SetStatus(result == EPacketResult::kBadMagic ? EStatus::kBadMagic : EStatus::kMalformedPacket);
+    return false;
+  }
+
+  if (has_description) {
+    std::lock_guard guard(lock_);
+    static_queue_.clear();
+    static_queue_.push_back(std::move(description));
+    manager_.Submit(VStaticObjectsEvent());
+  }
+  if (has_frame) {
+    std::lock_guard guard(lock_);
+    dynamic_queue_.push_back(std::move(frame));
+    while (dynamic_queue_.size() > max_queued_frames_)
+      dynamic_queue_.pop_front();
+    manager_.Submit(VDynamicObjectsEvent());
+  }
+  return true;
+}
