@@ -15,3 +15,15 @@ class VLockable {
   VLockable(const VLockable&) = default;
   VLockable& operator=(const VLockable&) = default;
 };
+
+// Holds a lock for one scope.
+class VLockScope {
+ public:
+  explicit VLockScope(VLockable& lock) : lock_(lock) { lock_.Lock(); }
+  ~VLockScope() { lock_.Unlock(); }
+  VLockScope(const VLockScope&) = delete;
+  VLockScope& operator=(const VLockScope&) = delete;
+
+ private:
+  VLockable& lock_;
+};

@@ -12,19 +12,17 @@ namespace {
 // byte order as it is.
 static_assert(std::endian::native == std::endian::little, "the CG stream is little-endian");
 
-} // namespace
+}  // namespace
 
 // --- reading ---
 
 EReceiveResult VBufferReader::Receive() {
   cursor_ = 0;
   bytes_.resize(kSectionHeaderSize);
-  if (!ReceiveExactly(bytes_.data(), kSectionHeaderSize))
-    return EReceiveResult::kConnectionEnded;
+  if (!ReceiveExactly(bytes_.data(), kSectionHeaderSize)) return EReceiveResult::kConnectionEnded;
   uint32_t length;
   std::memcpy(&length, bytes_.data() + 4, sizeof length);
-  if (length > kMaxPacketLength)
-    return EReceiveResult::kTooLarge;
+  if (length > kMaxPacketLength) return EReceiveResult::kTooLarge;
   bytes_.resize(kSectionHeaderSize + length);
   if (!ReceiveExactly(bytes_.data() + kSectionHeaderSize, length)) {
     return EReceiveResult::kConnectionEnded;
@@ -36,8 +34,7 @@ bool VBufferReader::ReceiveExactly(uint8_t *into, uint32_t n) {
   uint32_t done = 0;
   while (done < n) {
     const int received = socket_->Receive(into + done, n - done, 0);
-    if (received <= 0)
-      return false;
+    if (received <= 0) return false;
     done += static_cast<uint32_t>(received);
   }
   return true;
@@ -49,8 +46,7 @@ void VBufferReader::SetPacket(std::vector<uint8_t> bytes) {
 }
 
 bool VBufferReader::ReadBytes(void *into, uint32_t n) {
-  if (cursor_ > bytes_.size() || n > bytes_.size() - cursor_)
-    return false;
+  if (cursor_ > bytes_.size() || n > bytes_.size() - cursor_) return false;
   std::memcpy(into, bytes_.data() + cursor_, n);
   cursor_ += n;
   return true;
@@ -73,8 +69,7 @@ bool VBufferReader::ReadFloat64x9(std::array<double, 9> &value) {
 bool VBufferReader::ReadString(std::string &value) {
   const uint32_t start = cursor_;
   uint32_t count;
-  if (!ReadUInt32(count))
-    return false;
+  if (!ReadUInt32(count)) return false;
   if (count > GetRemaining()) {
     cursor_ = start;
     return false;
@@ -87,8 +82,7 @@ bool VBufferReader::ReadString(std::string &value) {
 // --- writing ---
 
 void VBufferWriter::WriteBytes(const void *from, uint32_t n) {
-  if (cursor_ + n > bytes_.size())
-    bytes_.resize(cursor_ + n, 0);
+  if (cursor_ + n > bytes_.size()) bytes_.resize(cursor_ + n, 0);
   std::memcpy(bytes_.data() + cursor_, from, n);
   cursor_ += n;
 }
@@ -115,8 +109,7 @@ void VBufferWriter::WriteString(const std::string &value) {
 }
 
 void VBufferWriter::PatchUInt32(uint32_t offset, uint32_t value) {
-  if (offset + sizeof value > bytes_.size())
-    return;
+  if (offset + sizeof value > bytes_.size()) return;
   std::memcpy(bytes_.data() + offset, &value, sizeof value);
 }
 
@@ -162,8 +155,7 @@ VSectionReader::VSectionReader(VBufferReader &reader) : reader_(reader) {
 }
 
 VSectionReader::~VSectionReader() {
-  if (end_ > start_ || complete_)
-    reader_.SetCursor(end_);
+  if (end_ > start_ || complete_) reader_.SetCursor(end_);
 }
 
 VSectionWriter::VSectionWriter(VBufferWriter &writer, uint32_t type) : writer_(writer) {
@@ -176,4 +168,4 @@ VSectionWriter::~VSectionWriter() {
   writer_.PatchUInt32(length_offset_, writer_.GetCursor() - (length_offset_ + 4));
 }
 
-} // namespace QuelmCGStream
+}  // namespace QuelmCGStream

@@ -29,12 +29,12 @@ constexpr uint32_t kSectionHeaderSize = 8;
 // How receiving a packet ended.
 enum class EReceiveResult : uint8_t {
   kReceived,
-  kConnectionEnded, // the peer closed or the socket failed
-  kTooLarge,        // the length field is beyond kMaxPacketLength
+  kConnectionEnded,  // the peer closed or the socket failed
+  kTooLarge,         // the length field is beyond kMaxPacketLength
 };
 
 class VBufferReader {
-public:
+ public:
   explicit VBufferReader(VSocketSimple *socket) : socket_(socket) {}
 
   // Receives one whole packet (header and payload) and puts the cursor at its start. The magic is
@@ -61,7 +61,7 @@ public:
   // For tests and for packets that do not come from a socket: takes the bytes as the packet.
   void SetPacket(std::vector<uint8_t> bytes);
 
-private:
+ private:
   bool ReceiveExactly(uint8_t *into, uint32_t n);
   bool ReadBytes(void *into, uint32_t n);
 
@@ -71,7 +71,7 @@ private:
 };
 
 class VBufferWriter {
-public:
+ public:
   explicit VBufferWriter(VSocketSimple *socket) : socket_(socket) {}
 
   void WriteUInt8(uint8_t value);
@@ -92,7 +92,7 @@ public:
   const std::vector<uint8_t> &GetBytes() const { return bytes_; }
   void Clear();
 
-private:
+ private:
   void WriteBytes(const void *from, uint32_t n);
 
   VSocketSimple *socket_;
@@ -105,7 +105,7 @@ private:
 // skips the rest and one that ran past it is brought back. A header that does not fit in the
 // rest of the packet gives an empty, incomplete section (type 0 when not even the type fits).
 class VSectionReader {
-public:
+ public:
   explicit VSectionReader(VBufferReader &reader);
   ~VSectionReader();
   VSectionReader(const VSectionReader &) = delete;
@@ -117,7 +117,7 @@ public:
   // False when the header did not fit, or the length reaches past the end of the packet.
   bool IsComplete() const { return complete_; }
 
-private:
+ private:
   VBufferReader &reader_;
   uint32_t type_ = 0;
   uint32_t start_ = 0;
@@ -128,13 +128,13 @@ private:
 // A length-prefixed section being written: its type and a zero length, patched with the body's
 // size when the scope ends.
 class VSectionWriter {
-public:
+ public:
   VSectionWriter(VBufferWriter &writer, uint32_t type);
   ~VSectionWriter();
   VSectionWriter(const VSectionWriter &) = delete;
   VSectionWriter &operator=(const VSectionWriter &) = delete;
 
-private:
+ private:
   VBufferWriter &writer_;
   uint32_t length_offset_;
 };
@@ -142,28 +142,25 @@ private:
 // How the walk of a received packet's items ended.
 enum class EPacketResult : uint8_t {
   kOk,
-  kBadMagic,  // the packet does not start with kPacketMagic
-  kMalformed, // an item's header or body reaches past the packet, or on_item refused one
+  kBadMagic,   // the packet does not start with kPacketMagic
+  kMalformed,  // an item's header or body reaches past the packet, or on_item refused one
 };
 
 // Walks the items of the received packet in order, calling on_item(type) with the cursor at the
 // item's body; on_item answers false to fail the packet. Whatever on_item reads, the next item is
 // read from where the previous one's length says it ends, so kinds that on_item does not read
 // are skipped through their length.
-template <class OnItem> EPacketResult ForEachItem(VBufferReader &reader, OnItem on_item) {
+template <class OnItem>
+EPacketResult ForEachItem(VBufferReader &reader, OnItem on_item) {
   VSectionReader packet(reader);
-  if (packet.GetType() != kPacketMagic)
-    return EPacketResult::kBadMagic;
-  if (!packet.IsComplete())
-    return EPacketResult::kMalformed;
+  if (packet.GetType() != kPacketMagic) return EPacketResult::kBadMagic;
+  if (!packet.IsComplete()) return EPacketResult::kMalformed;
   while (reader.GetCursor() >= packet.GetStart() && reader.GetCursor() < packet.GetEnd()) {
     VSectionReader item(reader);
-    if (!item.IsComplete() || item.GetEnd() > packet.GetEnd())
-      return EPacketResult::kMalformed;
-    if (!on_item(item.GetType()))
-      return EPacketResult::kMalformed;
+    if (!item.IsComplete() || item.GetEnd() > packet.GetEnd()) return EPacketResult::kMalformed;
+    if (!on_item(item.GetType())) return EPacketResult::kMalformed;
   }
   return EPacketResult::kOk;
 }
 
-} // namespace QuelmCGStream
+}  // namespace QuelmCGStream

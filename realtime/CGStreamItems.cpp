@@ -15,13 +15,11 @@ bool ReadList(VBufferReader &reader, std::vector<T> &list, uint32_t element_size
               ReadOne read_one) {
   list.clear();
   uint32_t count;
-  if (!reader.ReadUInt32(count))
-    return false;
+  if (!reader.ReadUInt32(count)) return false;
   const uint32_t fitting = std::min(count, reader.GetRemaining() / element_size);
   list.resize(fitting);
   for (T &element : list) {
-    if (!read_one(element))
-      return false;
+    if (!read_one(element)) return false;
   }
   return fitting == count;
 }
@@ -29,11 +27,10 @@ bool ReadList(VBufferReader &reader, std::vector<T> &list, uint32_t element_size
 template <class T, class WriteOne>
 void WriteList(VBufferWriter &writer, const std::vector<T> &list, WriteOne write_one) {
   writer.WriteUInt32(static_cast<uint32_t>(list.size()));
-  for (const T &element : list)
-    write_one(element);
+  for (const T &element : list) write_one(element);
 }
 
-} // namespace
+}  // namespace
 
 void WriteItem(VBufferWriter &writer, const VItem &item) {
   VSectionWriter section(writer, item.GetType());
@@ -52,12 +49,10 @@ void VRequestFrame::Write(VBufferWriter &writer) const { writer.WriteUInt8(value
 bool VObjectEnums::Read(VBufferReader &reader) {
   types.clear();
   uint32_t count;
-  if (!reader.ReadUInt32(count))
-    return false;
+  if (!reader.ReadUInt32(count)) return false;
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t type;
-    if (!reader.ReadUInt32(type))
-      return false;
+    if (!reader.ReadUInt32(type)) return false;
     types.insert(type);
   }
   return true;
@@ -65,24 +60,20 @@ bool VObjectEnums::Read(VBufferReader &reader) {
 
 void VObjectEnums::Write(VBufferWriter &writer) const {
   writer.WriteUInt32(static_cast<uint32_t>(types.size()));
-  for (uint32_t type : types)
-    writer.WriteUInt32(type); // a set walks in ascending order
+  for (uint32_t type : types) writer.WriteUInt32(type);  // a set walks in ascending order
 }
 
 bool VSubjectInfo::Read(VBufferReader &reader) {
-  if (!reader.ReadUInt32(subject_id) || !reader.ReadString(name))
-    return false;
+  if (!reader.ReadUInt32(subject_id) || !reader.ReadString(name)) return false;
   const bool segments_ok = ReadList(reader, segments, kSegmentInfoMinSize, [&](SSegmentInfo &s) {
     return reader.ReadUInt32(s.parent_id) && reader.ReadUInt32(s.segment_id) &&
            reader.ReadFloat32x6(s.bounds) && reader.ReadString(s.name);
   });
-  if (!segments_ok)
-    return false;
+  if (!segments_ok) return false;
   const bool markers_ok = ReadList(reader, markers, kMarkerInfoMinSize, [&](SMarkerInfo &m) {
     return reader.ReadUInt32(m.marker_id) && reader.ReadString(m.name);
   });
-  if (!markers_ok)
-    return false;
+  if (!markers_ok) return false;
   return ReadList(reader, attachments, kMarkerAttachmentSize, [&](SMarkerAttachment &a) {
     return reader.ReadUInt32(a.marker_id) && reader.ReadUInt32(a.segment_id);
   });
@@ -127,8 +118,7 @@ void VLabeledRecons::Write(VBufferWriter &writer) const {
 }
 
 bool VGlobalSegments::Read(VBufferReader &reader) {
-  if (!reader.ReadUInt32(subject_id))
-    return false;
+  if (!reader.ReadUInt32(subject_id)) return false;
   return ReadList(reader, segments, kGlobalSegmentSize, [&](SGlobalSegment &s) {
     return reader.ReadUInt32(s.segment_id) && reader.ReadFloat64x3(s.origin) &&
            reader.ReadFloat64x9(s.rotation);
@@ -144,4 +134,4 @@ void VGlobalSegments::Write(VBufferWriter &writer) const {
   });
 }
 
-} // namespace QuelmCGStream
+}  // namespace QuelmCGStream

@@ -29,7 +29,7 @@ enum EItemType : uint32_t {
 };
 
 class VItem {
-public:
+ public:
   virtual uint32_t GetType() const = 0;
   virtual bool Read(VBufferReader &reader) = 0;
   virtual void Write(VBufferWriter &writer) const = 0;
@@ -38,7 +38,7 @@ public:
 
 // The stream's frame period in ticks of a 135,000,000 Hz clock.
 class VStreamInfo : public VItem {
-public:
+ public:
   uint32_t GetType() const override { return kStreamInfo; }
   bool Read(VBufferReader &reader) override;
   void Write(VBufferWriter &writer) const override;
@@ -47,9 +47,9 @@ public:
 };
 
 struct SSegmentInfo {
-  uint32_t parent_id = 0; // 0: the segment hangs from the subject's skeleton
+  uint32_t parent_id = 0;  // 0: the segment hangs from the subject's skeleton
   uint32_t segment_id = 0;
-  std::array<float, 6> bounds{}; // minimum x, y, z then maximum x, y, z, in millimetres
+  std::array<float, 6> bounds{};  // minimum x, y, z then maximum x, y, z, in millimetres
   std::string name;
 };
 constexpr uint32_t kSegmentInfoMinSize = 4 + 4 + 24 + 4;
@@ -62,13 +62,13 @@ constexpr uint32_t kMarkerInfoMinSize = 4 + 4;
 
 struct SMarkerAttachment {
   uint32_t marker_id = 0;
-  uint32_t segment_id = 0; // 0: the skeleton itself
+  uint32_t segment_id = 0;  // 0: the skeleton itself
 };
 constexpr uint32_t kMarkerAttachmentSize = 8;
 
 // One subject's static description.
 class VSubjectInfo : public VItem {
-public:
+ public:
   uint32_t GetType() const override { return kSubjectInfo; }
   bool Read(VBufferReader &reader) override;
   void Write(VBufferWriter &writer) const override;
@@ -81,7 +81,7 @@ public:
 };
 
 class VFrameInfo : public VItem {
-public:
+ public:
   uint32_t GetType() const override { return kFrameInfo; }
   bool Read(VBufferReader &reader) override;
   void Write(VBufferWriter &writer) const override;
@@ -92,15 +92,15 @@ public:
 struct SLabeledRecon {
   uint32_t subject_id = 0;
   uint32_t marker_id = 0;
-  std::array<uint8_t, 8> reserved_a{}; // carried, not interpreted
-  std::array<double, 3> position{};    // millimetres
-  std::array<double, 9> reserved_b{};  // carried, not interpreted
-  uint32_t reserved_c = 0;             // carried, not interpreted
+  std::array<uint8_t, 8> reserved_a{};  // carried, not interpreted
+  std::array<double, 3> position{};     // millimetres
+  std::array<double, 9> reserved_b{};   // carried, not interpreted
+  uint32_t reserved_c = 0;              // carried, not interpreted
 };
 constexpr uint32_t kLabeledReconSize = 116;
 
 class VLabeledRecons : public VItem {
-public:
+ public:
   uint32_t GetType() const override { return kLabeledRecons; }
   bool Read(VBufferReader &reader) override;
   void Write(VBufferWriter &writer) const override;
@@ -110,14 +110,14 @@ public:
 
 struct SGlobalSegment {
   uint32_t segment_id = 0;
-  std::array<double, 3> origin{};   // millimetres
-  std::array<double, 9> rotation{}; // row-major: row r, column c at 3r + c
+  std::array<double, 3> origin{};    // millimetres
+  std::array<double, 9> rotation{};  // row-major: row r, column c at 3r + c
 };
 constexpr uint32_t kGlobalSegmentSize = 100;
 
 // The poses of one subject's segments.
 class VGlobalSegments : public VItem {
-public:
+ public:
   uint32_t GetType() const override { return kGlobalSegments; }
   bool Read(VBufferReader &reader) override;
   void Write(VBufferWriter &writer) const override;
@@ -128,7 +128,7 @@ public:
 
 // The item types offered by the server, or wanted by the client.
 class VObjectEnums : public VItem {
-public:
+ public:
   VObjectEnums() = default;
   VObjectEnums(std::initializer_list<uint32_t> types) : types(types) {}
   uint32_t GetType() const override { return kObjectEnums; }
@@ -139,7 +139,7 @@ public:
 };
 
 class VRequestFrame : public VItem {
-public:
+ public:
   uint32_t GetType() const override { return kRequestFrame; }
   bool Read(VBufferReader &reader) override;
   void Write(VBufferWriter &writer) const override;
@@ -150,4 +150,4 @@ public:
 // Writes one item: its section header, then its body.
 void WriteItem(VBufferWriter &writer, const VItem &item);
 
-} // namespace QuelmCGStream
+}  // namespace QuelmCGStream

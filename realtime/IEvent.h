@@ -13,7 +13,7 @@
 class VEventManager;
 
 class IEvent {
-public:
+ public:
   IEvent() = default;
   // A copy never carries the original's number.
   IEvent(const IEvent &) {}
@@ -36,12 +36,13 @@ public:
   // The number the manager gave the event when it queued it.
   uint32_t GetSequenceNumber() const { return sequence_number_; }
 
-private:
+ private:
   friend class VEventManager;
   uint32_t sequence_number_ = 0;
 };
 
 // The clone of an event kind T that copies its payload.
-template <class T> std::unique_ptr<IEvent> CloneEvent(const T &event) {
+template <class T>
+std::unique_ptr<IEvent> CloneEvent(const T &event) {
   return std::make_unique<T>(event);
 }

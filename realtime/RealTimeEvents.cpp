@@ -16,7 +16,7 @@ struct QueuedEntry {
 using EntryKey = std::pair<std::type_index, const VEventManager *>;
 
 struct QueuedTable {
-  std::mutex lock; // guards the map itself; each entry has its own lock
+  std::mutex lock;  // guards the map itself; each entry has its own lock
   std::map<EntryKey, std::unique_ptr<QueuedEntry>> entries;
 };
 
@@ -29,27 +29,23 @@ QueuedEntry &EntryFor(const IEvent &event, const VEventManager *manager) {
   QueuedTable &table = Table();
   std::lock_guard guard(table.lock);
   std::unique_ptr<QueuedEntry> &entry = table.entries[{std::type_index(typeid(event)), manager}];
-  if (!entry)
-    entry = std::make_unique<QueuedEntry>();
+  if (!entry) entry = std::make_unique<QueuedEntry>();
   return *entry;
 }
 
-} // namespace
+}  // namespace
 
 bool VDontSubmitIfAnotherQueuedEvent::CanSubmit(VEventManager *manager) {
-  if (manager == nullptr)
-    return false;
+  if (manager == nullptr) return false;
   QueuedEntry &entry = EntryFor(*this, manager);
   std::lock_guard guard(entry.lock);
-  if (entry.queued != nullptr)
-    return false;
+  if (entry.queued != nullptr) return false;
   entry.queued = this;
   return true;
 }
 
 bool VDontSubmitIfAnotherQueuedEvent::BeginDispatch(VEventManager *manager) {
-  if (manager == nullptr)
-    return false;
+  if (manager == nullptr) return false;
   QueuedEntry &entry = EntryFor(*this, manager);
   std::lock_guard guard(entry.lock);
   entry.queued = nullptr;
@@ -60,8 +56,7 @@ void VDontSubmitIfAnotherQueuedEvent::ForgetManager(const VEventManager *manager
   QueuedTable &table = Table();
   std::lock_guard guard(table.lock);
   for (auto &[key, entry] : table.entries) {
-    if (key.second != manager)
-      continue;
+    if (key.second != manager) continue;
     std::lock_guard entry_guard(entry->lock);
     entry->queued = nullptr;
   }

@@ -9,21 +9,21 @@
 
 // A connection to the motion-capture server came up (true) or ended (false).
 class VConnectionEvent : public IEvent {
-public:
+ public:
   explicit VConnectionEvent(bool connected = false) : connected_(connected) {}
   VConnectionEvent(const VConnectionEvent &) = default;
 
   bool IsConnected() const { return connected_; }
   std::unique_ptr<IEvent> Clone() const override { return CloneEvent(*this); }
 
-private:
+ private:
   bool connected_;
 };
 
 // A static description (subjects, segments, markers) waits in the client's queue. Never
 // dropped; handled in the idle step.
 class VStaticObjectsEvent : public IEvent {
-public:
+ public:
   VStaticObjectsEvent() = default;
   VStaticObjectsEvent(const VStaticObjectsEvent &) = default;
 
@@ -33,7 +33,7 @@ public:
 
 // An event whose kind may share state with other events of its kind.
 class VSmartEvent : public IEvent {
-public:
+ public:
   VSmartEvent() = default;
   VSmartEvent(const VSmartEvent &) = default;
   std::unique_ptr<IEvent> Clone() const override { return CloneEvent(*this); }
@@ -44,7 +44,7 @@ public:
 // waiting events is shared by the whole program and safe for the posting workers and the
 // user-interface thread alike.
 class VDontSubmitIfAnotherQueuedEvent : public VSmartEvent {
-public:
+ public:
   VDontSubmitIfAnotherQueuedEvent() = default;
   VDontSubmitIfAnotherQueuedEvent(const VDontSubmitIfAnotherQueuedEvent &) = default;
   std::unique_ptr<IEvent> Clone() const override { return CloneEvent(*this); }
@@ -60,7 +60,7 @@ public:
 // One or more frames wait in the client's queue. At most one waits at a time; handled in the
 // idle step.
 class VDynamicObjectsEvent : public VDontSubmitIfAnotherQueuedEvent {
-public:
+ public:
   VDynamicObjectsEvent() = default;
   VDynamicObjectsEvent(const VDynamicObjectsEvent &) = default;
 

@@ -20,8 +20,7 @@ void VCGStreamClient::EndWorker() {
   {
     std::lock_guard guard(lock_);
     stop_requested_ = true;
-    if (socket_)
-      socket_->Close(true);
+    if (socket_) socket_->Close(true);
   }
   thread_->join(plat::sys::kInfinite);
   thread_.reset();
@@ -29,8 +28,7 @@ void VCGStreamClient::EndWorker() {
 }
 
 void VCGStreamClient::SetHostAndStart(const std::string &host) {
-  if (thread_)
-    EndWorker();
+  if (thread_) EndWorker();
   host_ = host;
   {
     std::lock_guard guard(lock_);
@@ -62,8 +60,7 @@ void VCGStreamClient::Stop() {
 
 void VCGStreamClient::SetPaused(bool paused) {
   std::lock_guard guard(lock_);
-  if (paused_ == paused)
-    return;
+  if (paused_ == paused) return;
   if (!paused) {
     static_queue_.clear();
     dynamic_queue_.clear();
@@ -88,8 +85,7 @@ bool VCGStreamClient::HasStaticObjects() {
 
 std::shared_ptr<VCGStaticObjects> VCGStreamClient::PopStaticObjects() {
   std::lock_guard guard(lock_);
-  if (static_queue_.empty())
-    return nullptr;
+  if (static_queue_.empty()) return nullptr;
   std::shared_ptr<VCGStaticObjects> front = std::move(static_queue_.front());
   static_queue_.pop_front();
   return front;
@@ -102,8 +98,7 @@ bool VCGStreamClient::HasDynamicObjects() {
 
 std::shared_ptr<VCGDynamicObjects> VCGStreamClient::PopDynamicObjects() {
   std::lock_guard guard(lock_);
-  if (dynamic_queue_.empty())
-    return nullptr;
+  if (dynamic_queue_.empty()) return nullptr;
   std::shared_ptr<VCGDynamicObjects> front = std::move(dynamic_queue_.front());
   dynamic_queue_.pop_front();
   return front;
@@ -167,43 +162,38 @@ void VCGStreamClient::ConnectAndReceive() {
 
   VBufferReader reader(socket_.get());
   VBufferWriter writer(socket_.get());
-  if (!ReceiveObjectEnums(reader))
-    return;
+  if (!ReceiveObjectEnums(reader)) return;
   send_object_enums_ = true;
   while (true) {
     if (!WriteRequest(writer)) {
       SetStatus(EStatus::kConnectionLost);
       return;
     }
-    if (!ReadFrame(reader))
-      return;
-    if (paused_.load())
-      std::this_thread::yield();
+    if (!ReadFrame(reader)) return;
+    if (paused_.load()) std::this_thread::yield();
   }
 }
 
 bool VCGStreamClient::Receive(VBufferReader &reader) {
   switch (reader.Receive()) {
-  case EReceiveResult::kReceived:
-    return true;
-  case EReceiveResult::kTooLarge:
-    SetStatus(EStatus::kPacketTooLarge);
-    return false;
-  case EReceiveResult::kConnectionEnded:
-    break;
+    case EReceiveResult::kReceived:
+      return true;
+    case EReceiveResult::kTooLarge:
+      SetStatus(EStatus::kPacketTooLarge);
+      return false;
+    case EReceiveResult::kConnectionEnded:
+      break;
   }
   SetStatus(EStatus::kConnectionLost);
   return false;
 }
 
 bool VCGStreamClient::ReceiveObjectEnums(VBufferReader &reader) {
-  if (!Receive(reader))
-    return false;
+  if (!Receive(reader)) return false;
   bool found = false;
   bool read_ok = false;
   const EPacketResult result = ForEachItem(reader, [&](uint32_t type) {
-    if (type != kObjectEnums || found)
-      return true;
+    if (type != kObjectEnums || found) return true;
     found = true;
     read_ok = offered_.Read(reader);
     return true;
@@ -244,13 +234,11 @@ bool VCGStreamClient::WriteObjectEnums(VBufferWriter &writer) {
 }
 
 bool VCGStreamClient::ReadFrame(VBufferReader &reader) {
-  if (!Receive(reader))
-    return false;
+  if (!Receive(reader)) return false;
   if (paused_.load()) {
     // Thrown away unread, but a packet that is no packet still ends the connection.
     VSectionReader packet(reader);
-    if (packet.GetType() == kPacketMagic)
-      return true;
+    if (packet.GetType() == kPacketMagic) return true;
     SetStatus(EStatus::kBadMagic);
     return false;
   }
@@ -265,23 +253,23 @@ bool VCGStreamClient::ReadFrame(VBufferReader &reader) {
 
   const EPacketResult result = ForEachItem(reader, [&](uint32_t type) {
     switch (type) {
-    case kStreamInfo:
-      has_description = true;
-      return description->stream_info.Read(reader);
-    case kSubjectInfo:
-      has_description = true;
-      return description->subjects.emplace_back().Read(reader);
-    case kFrameInfo:
-      has_frame = true;
-      return frame->frame_info.Read(reader);
-    case kLabeledRecons:
-      has_frame = true;
-      return frame->labeled_recons.Read(reader);
-    case kGlobalSegments:
-      has_frame = true;
-      return frame->global_segments.emplace_back().Read(reader);
-    default:
-      return true; // a kind the client does not read is skipped through its length
+      case kStreamInfo:
+        has_description = true;
+        return description->stream_info.Read(reader);
+      case kSubjectInfo:
+        has_description = true;
+        return description->subjects.emplace_back().Read(reader);
+      case kFrameInfo:
+        has_frame = true;
+        return frame->frame_info.Read(reader);
+      case kLabeledRecons:
+        has_frame = true;
+        return frame->labeled_recons.Read(reader);
+      case kGlobalSegments:
+        has_frame = true;
+        return frame->global_segments.emplace_back().Read(reader);
+      default:
+        return true;  // a kind the client does not read is skipped through its length
     }
   });
   if (result != EPacketResult::kOk) {
@@ -298,8 +286,7 @@ bool VCGStreamClient::ReadFrame(VBufferReader &reader) {
   if (has_frame) {
     std::lock_guard guard(lock_);
     dynamic_queue_.push_back(std::move(frame));
-    while (dynamic_queue_.size() > max_queued_frames_)
-      dynamic_queue_.pop_front();
+    while (dynamic_queue_.size() > max_queued_frames_) dynamic_queue_.pop_front();
     manager_.Submit(VDynamicObjectsEvent());
   }
   return true;

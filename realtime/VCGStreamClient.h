@@ -32,7 +32,7 @@ class Thread;
 namespace QuelmCGStream {
 class VBufferReader;
 class VBufferWriter;
-} // namespace QuelmCGStream
+}  // namespace QuelmCGStream
 
 // The static description of one packet: the stream's period and its subjects, in arrival order.
 struct VCGStaticObjects {
@@ -48,21 +48,21 @@ struct VCGDynamicObjects {
 };
 
 class VCGStreamClient {
-public:
+ public:
   static constexpr int32_t kDefaultPort = 801;
 
   // Why the latest connection ended, or where it stands.
   enum class EStatus : uint8_t {
-    kIdle, // never started
+    kIdle,  // never started
     kConnecting,
     kStreaming,
-    kConnectFailed,   // no socket, the host not found or the connection refused
-    kNoOffer,         // the first packet held no list of item kinds
-    kBadMagic,        // a packet did not start with 0x1A2B0001
-    kPacketTooLarge,  // a packet's length was beyond the limit
-    kMalformedPacket, // an item ran past its packet
-    kConnectionLost,  // the server closed the connection or a send or receive failed
-    kStopped,         // Stop or a new SetHostAndStart ended it
+    kConnectFailed,    // no socket, the host not found or the connection refused
+    kNoOffer,          // the first packet held no list of item kinds
+    kBadMagic,         // a packet did not start with 0x1A2B0001
+    kPacketTooLarge,   // a packet's length was beyond the limit
+    kMalformedPacket,  // an item ran past its packet
+    kConnectionLost,   // the server closed the connection or a send or receive failed
+    kStopped,          // Stop or a new SetHostAndStart ended it
   };
 
   VCGStreamClient(VEventManager &manager, uint32_t max_queued_frames,
@@ -101,11 +101,11 @@ public:
   // The kinds the server offered on the latest connection; read it only while no worker runs.
   const QuelmCGStream::VObjectEnums &GetOfferedObjectEnums() const { return offered_; }
 
-protected:
+ protected:
   virtual void Run();
   virtual void ConnectAndReceive();
 
-private:
+ private:
   bool ReceiveObjectEnums(QuelmCGStream::VBufferReader &reader);
   bool WriteRequest(QuelmCGStream::VBufferWriter &writer);
   bool WriteObjectEnums(QuelmCGStream::VBufferWriter &writer);
@@ -128,8 +128,8 @@ private:
   std::deque<std::shared_ptr<VCGStaticObjects>> static_queue_;
   std::deque<std::shared_ptr<VCGDynamicObjects>> dynamic_queue_;
   bool send_object_enums_ = false;
-  bool stop_requested_ = false;     // under the lock
-  EStatus status_ = EStatus::kIdle; // under the lock
+  bool stop_requested_ = false;      // under the lock
+  EStatus status_ = EStatus::kIdle;  // under the lock
   VObjectPool<VCGStaticObjects> static_pool_;
   VObjectPool<VCGDynamicObjects> dynamic_pool_;
 };

@@ -5,7 +5,7 @@
 class TIODataStreamBinary;
 
 class VCommunicator {
-public:
+ public:
   // Called once a connection exists; the owner starts its receiver here.
   virtual void OnConnection(TIODataStreamBinary *connection) = 0;
   // A connection ended after a stop request.

@@ -5,19 +5,9 @@
 
 namespace {
 
-// Holds the connector's lock for one scope.
-class LockScope {
-public:
-  explicit LockScope(VMutex &mutex) : mutex_(mutex) { mutex_.Lock(); }
-  ~LockScope() { mutex_.Unlock(); }
-  LockScope(const LockScope &) = delete;
-  LockScope &operator=(const LockScope &) = delete;
+using LockScope = VLockScope;
 
-private:
-  VMutex &mutex_;
-};
-
-} // namespace
+}  // namespace
 
 VConnector::VConnector(int32_t port) : port_(port), idle_(true, false) { idle_.Set(); }
 
@@ -66,8 +56,7 @@ bool VConnector::IsConnected(bool wait) {
 
 void VConnector::Stop() {
   LockScope guard(lock_);
-  if (!connected_)
-    return;
+  if (!connected_) return;
   stop_requested_ = true;
   OnStopping();
   connection_->GetSocket().Close(true);

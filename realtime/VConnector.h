@@ -20,7 +20,7 @@
 #include "realtime/VCommunicator.h"
 
 class VConnector : public VCommunicator {
-public:
+ public:
   explicit VConnector(int32_t port);
   ~VConnector() override;
 
@@ -42,7 +42,7 @@ public:
   // Signalled while no connection is active.
   VEvent &GetIdleEvent() { return idle_; }
 
-private:
+ private:
   int32_t port_;
   bool connected_ = false;
   bool stop_requested_ = false;

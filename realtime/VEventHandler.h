@@ -7,7 +7,7 @@ class IEvent;
 class VEventManager;
 
 class VEventHandler {
-public:
+ public:
   VEventHandler() = default;
   virtual ~VEventHandler();
   VEventHandler(const VEventHandler &) = delete;
@@ -18,7 +18,7 @@ public:
   // The manager the handler is registered with, null when none.
   VEventManager *GetManager() const { return manager_; }
 
-private:
+ private:
   friend class VEventManager;
   VEventManager *manager_ = nullptr;
 };

@@ -14,7 +14,7 @@
 struct VEventManager::VEventTypeNode {
   VEventTypeNode *parent = nullptr;
   std::vector<std::unique_ptr<VEventTypeNode>> children;
-  std::vector<VEventHandler *> handlers; // an entry is null while a dispatch runs after removal
+  std::vector<VEventHandler *> handlers;  // an entry is null while a dispatch runs after removal
   std::unique_ptr<VTypedEvent> matcher;
 };
 
@@ -26,12 +26,11 @@ bool IsNewer(uint32_t s, uint32_t n) {
   return ahead > 0 && ahead <= 0x80000000u;
 }
 
-} // namespace
+}  // namespace
 
 plat::Handle GetMainWindow() {
   plat::fw::Application *app = plat::fw::Application::current();
-  if (app == nullptr || app->main_frame() == nullptr)
-    return plat::kNullHandle;
+  if (app == nullptr || app->main_frame() == nullptr) return plat::kNullHandle;
   const plat::Handle window = app->main_frame()->handle();
   if (plat::ui::window_thread_id(window) != plat::sys::Thread::current_id()) {
     return plat::kNullHandle;
@@ -40,13 +39,11 @@ plat::Handle GetMainWindow() {
 }
 
 VEventHandler::~VEventHandler() {
-  if (manager_ != nullptr)
-    manager_->Unregister(this);
+  if (manager_ != nullptr) manager_->Unregister(this);
 }
 
 void VEventManager::VPostRegistration::Execute() {
-  if (handler_ != nullptr)
-    manager_->AddHandler(handler_, std::move(matcher_));
+  if (handler_ != nullptr) manager_->AddHandler(handler_, std::move(matcher_));
 }
 
 VEventManager::VEventManager()
@@ -60,8 +57,7 @@ VEventManager::~VEventManager() {
   std::lock_guard registry(registry_lock_);
   ForgetHandlers(root_.get());
   for (auto &registration : pending_) {
-    if (registration->GetHandler() != nullptr)
-      registration->GetHandler()->manager_ = nullptr;
+    if (registration->GetHandler() != nullptr) registration->GetHandler()->manager_ = nullptr;
   }
   VDontSubmitIfAnotherQueuedEvent::ForgetManager(this);
 }
@@ -73,8 +69,7 @@ bool VEventManager::OnUserInterfaceThread() const {
 void VEventManager::RefreshMainWindow() {
   const plat::Handle window = GetMainWindow();
   // A window set by the program stays while the application has none of its own.
-  if (window == plat::kNullHandle)
-    return;
+  if (window == plat::kNullHandle) return;
   std::lock_guard guard(queue_lock_);
   main_window_ = window;
 }
@@ -91,8 +86,7 @@ size_t VEventManager::GetPostedCount() const {
 
 void VEventManager::Submit(const IEvent &event) {
   std::unique_ptr<IEvent> copy = event.Clone();
-  if (copy->CanSubmit(this))
-    Post(std::move(copy));
+  if (copy->CanSubmit(this)) Post(std::move(copy));
 }
 
 bool VEventManager::Post(std::unique_ptr<IEvent> event) {
@@ -105,8 +99,7 @@ bool VEventManager::Post(std::unique_ptr<IEvent> event) {
     posted_.push_back(std::move(event));
     window = main_window_;
   }
-  if (window == plat::kNullHandle)
-    return false;
+  if (window == plat::kNullHandle) return false;
   return plat::ui::post_message(window, kEventManagerMessage, number, 0);
 }
 
@@ -126,12 +119,10 @@ void VEventManager::InsertHandler(VEventHandler *handler, std::unique_ptr<VTyped
   while (true) {
     auto &list = node->handlers;
     // Already registered here: the type is covered.
-    if (std::find(list.begin(), list.end(), handler) != list.end())
-      return;
+    if (std::find(list.begin(), list.end(), handler) != list.end()) return;
     if (node->matcher->IsExactly(&prototype)) {
       for (size_t i = 0; i < node->children.size();) {
-        if (!RemoveHandler(node->children[i].get(), handler))
-          ++i;
+        if (!RemoveHandler(node->children[i].get(), handler)) ++i;
       }
       list.push_back(handler);
       return;
@@ -143,8 +134,7 @@ void VEventManager::InsertHandler(VEventHandler *handler, std::unique_ptr<VTyped
         break;
       }
     }
-    if (next == nullptr)
-      break;
+    if (next == nullptr) break;
     node = next;
   }
   // A new node for the type, taking over the nodes of the types derived from it.
@@ -170,14 +160,12 @@ bool VEventManager::RemoveHandler(VEventTypeNode *node, VEventHandler *handler) 
   if (found == list.end()) {
     for (size_t i = 0; i < node->children.size();) {
       // A child that went has the next child in its place.
-      if (!RemoveHandler(node->children[i].get(), handler))
-        ++i;
+      if (!RemoveHandler(node->children[i].get(), handler)) ++i;
     }
     return false;
   }
   list.erase(found);
-  if (!list.empty() || node->parent == nullptr)
-    return false;
+  if (!list.empty() || node->parent == nullptr) return false;
   VEventTypeNode *parent = node->parent;
   auto self = std::find_if(parent->children.begin(), parent->children.end(),
                            [node](const auto &child) { return child.get() == node; });
@@ -192,10 +180,8 @@ bool VEventManager::RemoveHandler(VEventTypeNode *node, VEventHandler *handler) 
 
 void VEventManager::NullHandler(VEventTypeNode *node, VEventHandler *handler) {
   auto found = std::find(node->handlers.begin(), node->handlers.end(), handler);
-  if (found != node->handlers.end())
-    *found = nullptr;
-  for (auto &child : node->children)
-    NullHandler(child.get(), handler);
+  if (found != node->handlers.end()) *found = nullptr;
+  for (auto &child : node->children) NullHandler(child.get(), handler);
 }
 
 void VEventManager::RemoveNullHandlers(VEventTypeNode *node) {
@@ -224,11 +210,9 @@ void VEventManager::RemoveNullHandlers(VEventTypeNode *node) {
 
 void VEventManager::ForgetHandlers(VEventTypeNode *node) {
   for (VEventHandler *handler : node->handlers) {
-    if (handler != nullptr)
-      handler->manager_ = nullptr;
+    if (handler != nullptr) handler->manager_ = nullptr;
   }
-  for (auto &child : node->children)
-    ForgetHandlers(child.get());
+  for (auto &child : node->children) ForgetHandlers(child.get());
 }
 
 void VEventManager::Unregister(VEventHandler *handler) {
@@ -241,21 +225,18 @@ void VEventManager::Unregister(VEventHandler *handler) {
     RemoveHandler(root_.get(), handler);
   }
   for (auto &registration : pending_) {
-    if (registration->GetHandler() == handler)
-      registration->Cancel();
+    if (registration->GetHandler() == handler) registration->Cancel();
   }
 }
 
 bool VEventManager::OnPostedEvent(uint32_t number) {
-  if (!OnUserInterfaceThread())
-    return false;
+  if (!OnUserInterfaceThread()) return false;
   RefreshMainWindow();
   while (true) {
     std::unique_ptr<IEvent> event;
     {
       std::lock_guard guard(queue_lock_);
-      if (posted_.empty() || IsNewer(posted_.front()->sequence_number_, number))
-        break;
+      if (posted_.empty() || IsNewer(posted_.front()->sequence_number_, number)) break;
       event = std::move(posted_.front());
       posted_.pop_front();
     }
@@ -265,8 +246,7 @@ bool VEventManager::OnPostedEvent(uint32_t number) {
 }
 
 void VEventManager::OnIdle() {
-  if (!OnUserInterfaceThread())
-    return;
+  if (!OnUserInterfaceThread()) return;
   RefreshMainWindow();
   {
     std::lock_guard guard(queue_lock_);
@@ -305,8 +285,7 @@ void VEventManager::Dispatch(std::unique_ptr<IEvent> event, bool from_idle) {
     deferred_.push_back(std::move(event));
     return;
   }
-  if (!event->BeginDispatch(this))
-    return;
+  if (!event->BeginDispatch(this)) return;
 
   std::lock_guard registry(registry_lock_);
   dispatch_stack_.push_back(event.get());
@@ -314,11 +293,9 @@ void VEventManager::Dispatch(std::unique_ptr<IEvent> event, bool from_idle) {
   while (node != nullptr) {
     // Handlers may be nulled meanwhile, never removed, so the list keeps its length.
     for (size_t i = 0; i < node->handlers.size(); ++i) {
-      if (VEventHandler *handler = node->handlers[i])
-        handler->HandleEvent(*event);
+      if (VEventHandler *handler = node->handlers[i]) handler->HandleEvent(*event);
     }
-    if (node->matcher->IsExactly(event.get()))
-      break;
+    if (node->matcher->IsExactly(event.get())) break;
     VEventTypeNode *next = nullptr;
     for (auto &child : node->children) {
       if (child->matcher->IsKindOf(event.get())) {
@@ -331,8 +308,7 @@ void VEventManager::Dispatch(std::unique_ptr<IEvent> event, bool from_idle) {
   dispatch_stack_.pop_back();
 
   event->EndDispatch();
-  if (event->ShouldRepost(this))
-    Post(std::move(event));
+  if (event->ShouldRepost(this)) Post(std::move(event));
   event.reset();
 
   if (dispatch_stack_.empty()) {
@@ -344,8 +320,7 @@ void VEventManager::Dispatch(std::unique_ptr<IEvent> event, bool from_idle) {
       std::vector<std::unique_ptr<VPostRegistration>> pending;
       pending.swap(pending_);
       pending_registrations_ = false;
-      for (auto &registration : pending)
-        registration->Execute();
+      for (auto &registration : pending) registration->Execute();
     }
   }
 }

@@ -30,10 +30,10 @@ constexpr uint32_t kEventManagerMessage = 0xBFF2;
 plat::Handle GetMainWindow();
 
 class VEventManager {
-public:
+ public:
   // The type matcher of one event type.
   class VTypedEvent {
-  public:
+   public:
     virtual ~VTypedEvent() = default;
     virtual const IEvent &GetPrototype() const = 0;
     // True when the event is of the type or of a type derived from it.
@@ -42,8 +42,9 @@ public:
     virtual bool IsExactly(const IEvent *event) const = 0;
   };
 
-  template <class T> class TTypedEvent : public VTypedEvent {
-  public:
+  template <class T>
+  class TTypedEvent : public VTypedEvent {
+   public:
     explicit TTypedEvent(std::unique_ptr<T> prototype) : prototype_(std::move(prototype)) {}
     const IEvent &GetPrototype() const override { return *prototype_; }
     bool IsKindOf(const IEvent *event) const override {
@@ -53,13 +54,13 @@ public:
       return event != nullptr && typeid(*event) == typeid(*prototype_);
     }
 
-  private:
+   private:
     std::unique_ptr<T> prototype_;
   };
 
   // A registration made while a dispatch runs, applied when the outermost dispatch ends.
   class VPostRegistration {
-  public:
+   public:
     VPostRegistration(std::unique_ptr<VTypedEvent> matcher, VEventHandler *handler,
                       VEventManager *manager)
         : matcher_(std::move(matcher)), handler_(handler), manager_(manager) {}
@@ -67,7 +68,7 @@ public:
     VEventHandler *GetHandler() const { return handler_; }
     void Cancel() { handler_ = nullptr; }
 
-  private:
+   private:
     std::unique_ptr<VTypedEvent> matcher_;
     VEventHandler *handler_;
     VEventManager *manager_;
@@ -86,7 +87,8 @@ public:
   bool Post(std::unique_ptr<IEvent> event);
 
   // Registers the handler for the prototype's type T and every type derived from it.
-  template <class T> void Register(VEventHandler *handler, const T &prototype) {
+  template <class T>
+  void Register(VEventHandler *handler, const T &prototype) {
     handler->manager_ = this;
     std::unique_ptr<IEvent> copy = prototype.Clone();
     AddHandler(handler, std::make_unique<TTypedEvent<T>>(
@@ -116,7 +118,7 @@ public:
   size_t GetPostedCount() const;
   size_t GetDeferredCount() const { return deferred_.size(); }
 
-private:
+ private:
   struct VEventTypeNode;
 
   void DispatchOrQueue(std::unique_ptr<IEvent> event, bool from_idle);
@@ -142,5 +144,5 @@ private:
   bool dispatching_ = false;
   uint32_t next_sequence_number_ = 0;
   uint32_t user_interface_thread_ = 0;
-  plat::Handle main_window_ = plat::kNullHandle; // under the queue lock
+  plat::Handle main_window_ = plat::kNullHandle;  // under the queue lock
 };

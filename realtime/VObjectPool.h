@@ -12,8 +12,9 @@
 #include <mutex>
 #include <vector>
 
-template <class T> class VObjectPool {
-public:
+template <class T>
+class VObjectPool {
+ public:
   VObjectPool() : state_(std::make_shared<State>()) {}
   virtual ~VObjectPool() = default;
   VObjectPool(const VObjectPool &) = delete;
@@ -28,8 +29,7 @@ public:
         state_->free.pop_back();
       }
     }
-    if (!object)
-      object = std::make_unique<T>();
+    if (!object) object = std::make_unique<T>();
     std::shared_ptr<State> state = state_;
     return std::shared_ptr<T>(object.release(), [state](T *returned) {
       std::lock_guard guard(state->lock);
@@ -42,7 +42,7 @@ public:
     return state_->free.size();
   }
 
-private:
+ private:
   struct State {
     std::mutex lock;
     std::vector<std::unique_ptr<T>> free;

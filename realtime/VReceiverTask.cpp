@@ -10,8 +10,7 @@ void VReceiverTask::Run() {
   communicator_->AddConnection(connection_);
   std::istream &input = connection_->GetInputStream();
   while (!input.bad() && !input.eof()) {
-    if (ProcessMessage() == 1)
-      break;
+    if (ProcessMessage() == 1) break;
   }
   communicator_->RemoveConnection(connection_);
   OnFinished();

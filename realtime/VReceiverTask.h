@@ -13,10 +13,10 @@ class TIODataStreamBinary;
 class VCommunicator;
 
 class VReceiverTask : public VThread {
-public:
+ public:
   VReceiverTask(TIODataStreamBinary *connection, VCommunicator *communicator);
 
-protected:
+ protected:
   void Run() override;
   virtual void OnFinished() {}
   // Handles one message: 1 ends the loop, anything else goes on.
@@ -25,7 +25,7 @@ protected:
   TIODataStreamBinary *GetConnection() const { return connection_; }
   VCommunicator *GetCommunicator() const { return communicator_; }
 
-private:
+ private:
   TIODataStreamBinary *connection_;
   VCommunicator *communicator_;
 };

@@ -11,18 +11,18 @@
 #include <cstdint>
 
 class IVRtField {
-public:
+ public:
   // Each stores the field's address (null when absent) and answers whether there is one.
   virtual bool GetType0Field(const uint8_t *&field) const = 0;
   virtual bool GetType2Field(const uint8_t *&field) const = 0;
   virtual bool GetAnalogueField(const uint8_t *&field) const = 0;
 
-protected:
+ protected:
   ~IVRtField() = default;
 };
 
 class VRtField : public IVRtField {
-public:
+ public:
   VRtField(uint32_t payload_length, uint32_t slack)
       : payload_length_(payload_length), slack_(slack) {}
 
@@ -45,7 +45,7 @@ public:
   // Header, payload and slack.
   uint64_t GetTotalSize() const { return uint64_t{sizeof(VRtField)} + payload_length_ + slack_; }
 
-private:
+ private:
   friend class VRtFieldMemoryManager;
 
   static bool Give(const uint8_t *mine, const uint8_t *&field) {

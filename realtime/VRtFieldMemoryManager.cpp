@@ -10,17 +10,7 @@ constexpr uintptr_t kAlign = alignof(VRtField);
 
 uintptr_t AlignUp(uintptr_t address) { return (address + kAlign - 1) & ~(kAlign - 1); }
 
-// Holds the manager's lock for one scope.
-class LockScope {
-public:
-  explicit LockScope(VMutex &mutex) : mutex_(mutex) { mutex_.Lock(); }
-  ~LockScope() { mutex_.Unlock(); }
-  LockScope(const LockScope &) = delete;
-  LockScope &operator=(const LockScope &) = delete;
-
-private:
-  VMutex &mutex_;
-};
+using LockScope = VLockScope;
 
 uint32_t ReadUInt32(const uint8_t *at) {
   uint32_t value;
@@ -28,7 +18,7 @@ uint32_t ReadUInt32(const uint8_t *at) {
   return value;
 }
 
-} // namespace
+}  // namespace
 
 bool VRtField::Parse() {
   const uint8_t *payload = GetPayload();
@@ -37,14 +27,10 @@ bool VRtField::Parse() {
     const uint32_t size = ReadUInt32(payload + offset);
     const uint32_t kind = ReadUInt32(payload + offset + 4);
     // A field smaller than its own header would never move the scan on.
-    if (size < 8 || size > payload_length_ - offset)
-      break;
-    if (kind == 0)
-      type0_ = payload + offset;
-    if (kind == 1)
-      type1_ = payload + offset;
-    if (kind == 2)
-      type2_ = payload + offset;
+    if (size < 8 || size > payload_length_ - offset) break;
+    if (kind == 0) type0_ = payload + offset;
+    if (kind == 1) type1_ = payload + offset;
+    if (kind == 2) type2_ = payload + offset;
     offset += size;
   }
   parsed_ = true;
@@ -57,8 +43,7 @@ VRtFieldMemoryManager::VRtFieldMemoryManager(uint32_t block_size, void *block)
     owned_block_.reset(new (std::nothrow) uint8_t[block_size]);
     block = owned_block_.get();
   }
-  if (block == nullptr)
-    return;
+  if (block == nullptr) return;
   const uintptr_t start = AlignUp(reinterpret_cast<uintptr_t>(block));
   block_end_ = static_cast<uint8_t *>(block) + block_size;
   const uintptr_t end = reinterpret_cast<uintptr_t>(block_end_);
@@ -106,12 +91,9 @@ VRtFieldMemoryManager::EStop VRtFieldMemoryManager::Gather(VRtField *record, uin
   VRtField *next = Next(record);
   VRtField *first = next;
   while (gathered < needed) {
-    if (reinterpret_cast<uint8_t *>(next) >= block_end_)
-      return EStop::kBlockEnd;
-    if (next == acquired_)
-      return EStop::kAcquired;
-    if (next == newest_)
-      return EStop::kNewest;
+    if (reinterpret_cast<uint8_t *>(next) >= block_end_) return EStop::kBlockEnd;
+    if (next == acquired_) return EStop::kAcquired;
+    if (next == newest_) return EStop::kNewest;
     gathered += next->GetTotalSize();
     next = Next(next);
   }
@@ -125,11 +107,9 @@ VRtFieldMemoryManager::EStop VRtFieldMemoryManager::Gather(VRtField *record, uin
 }
 
 VRtField *VRtFieldMemoryManager::TryFrom(VRtField *record, uint32_t n, EStop *stop) {
-  if (Fits(record, n))
-    return Carve(record, n);
+  if (Fits(record, n)) return Carve(record, n);
   const EStop result = Gather(record, n);
-  if (stop != nullptr)
-    *stop = result;
+  if (stop != nullptr) *stop = result;
   return result == EStop::kEnough ? Carve(record, n) : nullptr;
 }
 
@@ -142,11 +122,9 @@ VRtField *VRtFieldMemoryManager::MakeRoom(uint32_t n) {
   // The acquired record may be held as const by the consumer, but the manager owns its slack.
   VRtField *acquired = const_cast<VRtField *>(acquired_);
   VRtField *order[2] = {root_, acquired};
-  if (stop != EStop::kBlockEnd)
-    std::swap(order[0], order[1]);
+  if (stop != EStop::kBlockEnd) std::swap(order[0], order[1]);
   for (VRtField *from : order) {
-    if (from == nullptr)
-      continue;
+    if (from == nullptr) continue;
     if (VRtField *made = TryFrom(from, n, nullptr)) {
       pending_parent_ = from;
       return made;
@@ -157,8 +135,7 @@ VRtField *VRtFieldMemoryManager::MakeRoom(uint32_t n) {
 
 bool VRtFieldMemoryManager::Reserve(uint8_t *&payload, uint32_t n) {
   LockScope guard(lock_);
-  if (pending_ != nullptr || root_ == nullptr)
-    return false;
+  if (pending_ != nullptr || root_ == nullptr) return false;
   VRtField *made = nullptr;
   if (newest_ == nullptr) {
     if (Fits(root_, n)) {
@@ -168,8 +145,7 @@ bool VRtFieldMemoryManager::Reserve(uint8_t *&payload, uint32_t n) {
   } else {
     made = MakeRoom(n);
   }
-  if (made == nullptr)
-    return false;
+  if (made == nullptr) return false;
   pending_ = made;
   payload = made->GetPayload();
   return true;
@@ -177,8 +153,7 @@ bool VRtFieldMemoryManager::Reserve(uint8_t *&payload, uint32_t n) {
 
 bool VRtFieldMemoryManager::Cancel(uint8_t *&payload) {
   LockScope guard(lock_);
-  if (pending_ == nullptr || payload != pending_->GetPayload())
-    return false;
+  if (pending_ == nullptr || payload != pending_->GetPayload()) return false;
   // The record's bytes go back to the slack of the record it was carved from.
   pending_parent_->slack_ =
       static_cast<uint32_t>(reinterpret_cast<uint8_t *>(Next(pending_)) -
@@ -192,8 +167,7 @@ bool VRtFieldMemoryManager::Cancel(uint8_t *&payload) {
 
 bool VRtFieldMemoryManager::Commit(uint8_t *&payload) {
   LockScope guard(lock_);
-  if (pending_ == nullptr || payload != pending_->GetPayload())
-    return false;
+  if (pending_ == nullptr || payload != pending_->GetPayload()) return false;
   newest_ = pending_;
   pending_ = nullptr;
   pending_parent_ = nullptr;
@@ -227,8 +201,7 @@ bool VRtFieldMemoryManager::Acquire(const VRtField *&record) {
 
 bool VRtFieldMemoryManager::Release(const VRtField *&record) {
   LockScope guard(lock_);
-  if (acquired_ != nullptr && acquired_ != record)
-    return false;
+  if (acquired_ != nullptr && acquired_ != record) return false;
   acquired_ = nullptr;
   record = nullptr;
   return true;

@@ -21,7 +21,7 @@
 #include "realtime/VRtField.h"
 
 class VRtFieldMemoryManager {
-public:
+ public:
   static constexpr uint32_t kDefaultBlockSize = 0x800000;
   static constexpr uint32_t kAcquireWaitMs = 5000;
 
@@ -54,7 +54,7 @@ public:
   // The bytes a record of n payload bytes takes at most beside its payload.
   static constexpr uint32_t kRecordOverhead = sizeof(VRtField) + alignof(VRtField) - 1;
 
-private:
+ private:
   enum class EStop : uint8_t { kEnough, kBlockEnd, kAcquired, kNewest };
 
   VRtField *Next(VRtField *record) const;
@@ -72,7 +72,7 @@ private:
   VRtField *newest_ = nullptr;
   const VRtField *acquired_ = nullptr;
   VRtField *pending_ = nullptr;
-  VRtField *pending_parent_ = nullptr; // the record whose slack the pending one was carved from
+  VRtField *pending_parent_ = nullptr;  // the record whose slack the pending one was carved from
   VMutex lock_;
   VEvent new_record_;
   uint32_t acquire_wait_ms_ = kAcquireWaitMs;

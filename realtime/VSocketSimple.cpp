@@ -13,14 +13,12 @@ size_t ClampLength(size_t length) {
   return std::min(length, static_cast<size_t>(std::numeric_limits<int>::max()));
 }
 
-} // namespace
+}  // namespace
 
 bool InitialiseWinsock() {
   plat::net::SocketVersion granted;
-  if (!plat::net::start_sockets({2, 0}, &granted))
-    return false;
-  if (granted == plat::net::SocketVersion{2, 0})
-    return true;
+  if (!plat::net::start_sockets({2, 0}, &granted)) return false;
+  if (granted == plat::net::SocketVersion{2, 0}) return true;
   plat::net::end_sockets();
   return false;
 }
@@ -30,10 +28,8 @@ VSocketSimple::VSocketSimple() : socket_(std::make_unique<plat::net::TcpSocket>(
 VSocketSimple::~VSocketSimple() { socket_->close(); }
 
 bool VSocketSimple::Create(int32_t kind) {
-  if (socket_->is_open())
-    return false;
-  if (kind != kStream && kind != kDatagram)
-    return false;
+  if (socket_->is_open()) return false;
+  if (kind != kStream && kind != kDatagram) return false;
   if (!socket_->open(kind == kStream ? plat::net::SocketKind::kStream
                                      : plat::net::SocketKind::kDatagram)) {
     return false;
@@ -46,16 +42,13 @@ bool VSocketSimple::Connect(const std::string &host, int32_t port) {
   const std::optional<uint32_t> address = plat::net::resolve(host);
   const bool ok = address && *address != 0xFFFFFFFFu && port > 0 && port <= 0xFFFF &&
                   socket_->connect(*address, static_cast<uint16_t>(port));
-  if (!ok)
-    socket_->close();
+  if (!ok) socket_->close();
   return ok;
 }
 
 bool VSocketSimple::Close(bool graceful) {
-  if (!socket_->is_open())
-    return false;
-  if (!graceful)
-    socket_->set_linger(true, 0);
+  if (!socket_->is_open()) return false;
+  if (!graceful) socket_->set_linger(true, 0);
   return socket_->close();
 }
 
@@ -73,12 +66,12 @@ int VSocketSimple::Receive(void *buffer, size_t size, int) {
 
 int VSocketSimple::IsReadable() {
   switch (socket_->wait_readable(0)) {
-  case plat::net::Readiness::kReady:
-    return 1;
-  case plat::net::Readiness::kTimeout:
-    return 0;
-  case plat::net::Readiness::kFailed:
-    break;
+    case plat::net::Readiness::kReady:
+      return 1;
+    case plat::net::Readiness::kTimeout:
+      return 0;
+    case plat::net::Readiness::kFailed:
+      break;
   }
   return kSocketError;
 }

@@ -23,7 +23,7 @@ constexpr int kSocketError = -1;
 bool InitialiseWinsock();
 
 class VSocketSimple {
-public:
+ public:
   enum EKind : int32_t { kDatagram = 0, kStream = 1 };
 
   VSocketSimple();
@@ -52,7 +52,7 @@ public:
   bool SetNoDelay(bool on);
   int32_t GetKind() const { return kind_; }
 
-private:
+ private:
   std::unique_ptr<plat::net::TcpSocket> socket_;
   int32_t kind_ = kStream;
 };

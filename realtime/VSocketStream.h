@@ -21,21 +21,21 @@
 class VSocketSimple;
 
 class basic_VSocketBuffer : public std::streambuf {
-public:
+ public:
   explicit basic_VSocketBuffer(std::shared_ptr<VSocketSimple> socket);
   ~basic_VSocketBuffer() override;
 
   VSocketSimple &GetSocket() const { return *socket_; }
   const std::shared_ptr<VSocketSimple> &GetSharedSocket() const { return socket_; }
 
-protected:
+ protected:
   int_type overflow(int_type c) override;
   std::streamsize showmanyc() override;
   int_type underflow() override;
   std::streamsize xsgetn(char_type *s, std::streamsize n) override;
   int sync() override;
 
-private:
+ private:
   static constexpr size_t kAreaSize = 4096;
 
   std::shared_ptr<VSocketSimple> socket_;
@@ -45,30 +45,30 @@ private:
 
 // The common base of the two socket streams: the stream's own buffer.
 class basic_VSocketStream {
-public:
+ public:
   explicit basic_VSocketStream(std::shared_ptr<VSocketSimple> socket)
       : buffer_(std::move(socket)) {}
   basic_VSocketBuffer &GetBuffer() { return buffer_; }
 
-protected:
+ protected:
   basic_VSocketBuffer buffer_;
 };
 
 class basic_VSocketInputStream : public basic_VSocketStream, public std::istream {
-public:
+ public:
   explicit basic_VSocketInputStream(std::shared_ptr<VSocketSimple> socket)
       : basic_VSocketStream(std::move(socket)), std::istream(&buffer_) {}
 };
 
 class basic_VSocketOutputStream : public basic_VSocketStream, public std::ostream {
-public:
+ public:
   explicit basic_VSocketOutputStream(std::shared_ptr<VSocketSimple> socket)
       : basic_VSocketStream(std::move(socket)), std::ostream(&buffer_) {}
 };
 
 // One connection: an input and an output stream over one connected socket, owned together.
 class TIODataStreamBinary {
-public:
+ public:
   TIODataStreamBinary(std::unique_ptr<basic_VSocketInputStream> input,
                       std::unique_ptr<basic_VSocketOutputStream> output)
       : input_(std::move(input)), output_(std::move(output)) {}
@@ -77,7 +77,7 @@ public:
   basic_VSocketOutputStream &GetOutputStream() { return *output_; }
   VSocketSimple &GetSocket() { return input_->GetBuffer().GetSocket(); }
 
-private:
+ private:
   std::unique_ptr<basic_VSocketInputStream> input_;
   std::unique_ptr<basic_VSocketOutputStream> output_;
 };

@@ -55,38 +55,35 @@ std::string AskEventName(const VEventContext &context, const std::string &propos
       return {};
     }
     name = fields.get("text").value_or(std::string());
-    if (!name.empty() && !context.FindData(name, false, false))
-      return name;
+    if (!name.empty() && !context.FindData(name, false, false)) return name;
     plat::prompt::message_box(resources::ids::kEventNameNotUnique, plat::prompt::kOk,
                               plat::prompt::kIconWarning);
   }
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------- adding
 
 VOperationAddEvent::VOperationAddEvent(const VEventContext &context, double time, uint32_t kind)
     : VOperation(static_cast<int32_t>(resources::ids::kOperationAddEvent)),
-      time_(time, VUnitManager::Instance().FindUnit("s")), context_path_(PathOf(context)),
+      time_(time, VUnitManager::Instance().FindUnit("s")),
+      context_path_(PathOf(context)),
       kind_(kind) {}
 
 void VOperationAddEvent::Redo() {
   VEventContext *context = FindContext(context_path_);
-  if (!context)
-    return;
+  if (!context) return;
   if (name_.empty()) {
     name_ = AskEventName(*context, name_);
-    if (name_.empty())
-      return;
+    if (name_.empty()) return;
   }
   AddInstant(*context, name_, kind_, time_);
 }
 
 void VOperationAddEvent::Undo() {
   VEventContext *context = FindContext(context_path_);
-  if (!context || name_.empty())
-    return;
+  if (!context || name_.empty()) return;
   if (auto *event = dynamic_cast<VDataEventInstant *>(context->FindData(name_, false, false))) {
     RemoveInstant(*context, *event);
   }
@@ -96,19 +93,17 @@ void VOperationAddEvent::Undo() {
 
 VOperationDeleteEvent::VOperationDeleteEvent(const VDataEventInstant &event)
     : VOperation(static_cast<int32_t>(resources::ids::kOperationRemoveEvent)),
-      time_(event.GetValueAt(0)), kind_(event.GetKind()) {
-  if (const VEventContext *context = event.GetEventContext())
-    context_path_ = PathOf(*context);
+      time_(event.GetValueAt(0)),
+      kind_(event.GetKind()) {
+  if (const VEventContext *context = event.GetEventContext()) context_path_ = PathOf(*context);
 }
 
 void VOperationDeleteEvent::Redo() {
   VEventContext *context = FindContext(context_path_);
-  if (!context)
-    return;
+  if (!context) return;
   for (int32_t i = 0; i < context->GetDataCount(); ++i) {
     auto *event = dynamic_cast<VDataEventInstant *>(context->GetData(i));
-    if (!event || event->GetKind() != kind_)
-      continue;
+    if (!event || event->GetKind() != kind_) continue;
     if (event->GetValueAt(0).AsDouble() == time_.AsDouble()) {
       name_ = event->GetName(false);
       RemoveInstant(*context, *event);
@@ -126,12 +121,13 @@ void VOperationDeleteEvent::Undo() {
 
 VOperationMoveEvent::VOperationMoveEvent(const VDataEventInstant &event, const VDouble &new_time)
     : VOperation(static_cast<int32_t>(resources::ids::kOperationMoveEvent)),
-      event_path_(PathOf(event)), old_time_(event.GetValueAt(0)), new_time_(new_time) {}
+      event_path_(PathOf(event)),
+      old_time_(event.GetValueAt(0)),
+      new_time_(new_time) {}
 
 bool VOperationMoveEvent::MoveTo(const VDouble &time) {
   auto *event = dynamic_cast<VDataEventInstant *>(FindInActiveReport(event_path_));
-  if (!event || !old_time_.IsSet() || !new_time_.IsSet())
-    return false;
+  if (!event || !old_time_.IsSet() || !new_time_.IsSet()) return false;
   event->SetValueAt(0, std::make_unique<VDouble>(time), nullptr);
   if (VEventContext *context = event->GetEventContext())
     context->CalcTemporalParameters(false, true);
@@ -139,8 +135,7 @@ bool VOperationMoveEvent::MoveTo(const VDouble &time) {
 }
 
 void VOperationMoveEvent::Redo() {
-  if (MoveTo(new_time_))
-    SetActiveDataModified();
+  if (MoveTo(new_time_)) SetActiveDataModified();
 }
 
 void VOperationMoveEvent::Undo() { MoveTo(old_time_); }

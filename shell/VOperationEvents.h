@@ -16,7 +16,7 @@ class VDataEventInstant;
 class VEventContext;
 
 class VOperationAddEvent : public VOperation {
-public:
+ public:
   // Text dialog asked for the new event's name, and its messages.
   static constexpr uint32_t kEnterTextDialog = 152;
 
@@ -28,7 +28,7 @@ public:
 
   const std::string &GetEventName() const { return name_; }
 
-private:
+ private:
   VDouble time_;
   std::string context_path_;
   std::string name_;
@@ -36,14 +36,14 @@ private:
 };
 
 class VOperationDeleteEvent : public VOperation {
-public:
+ public:
   explicit VOperationDeleteEvent(const VDataEventInstant &event);
   // Removes the context's first instant of the kind at exactly the stored time.
   void Redo() override;
   // Puts an instant of the kind back at the stored time under the name it had.
   void Undo() override;
 
-private:
+ private:
   VDouble time_;
   std::string context_path_;
   std::string name_;
@@ -51,14 +51,14 @@ private:
 };
 
 class VOperationMoveEvent : public VOperation {
-public:
+ public:
   VOperationMoveEvent(const VDataEventInstant &event, const VDouble &new_time);
   // Moves the instant to the new time and marks the report modified.
   void Redo() override;
   // Moves it back; the report's modified flag is left as it is.
   void Undo() override;
 
-private:
+ private:
   // False, changing nothing, when the instant is gone or a stored time has no value.
   bool MoveTo(const VDouble &time);
 

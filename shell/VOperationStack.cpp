@@ -9,8 +9,7 @@ VOperation &VOperationStack::At(size_t position) const {
 }
 
 int32_t VOperationStack::Push(std::unique_ptr<VOperation> operation) {
-  while (index_ < operations_.size())
-    operations_.pop_back();
+  while (index_ < operations_.size()) operations_.pop_back();
   while (index_ >= kMaxOperations) {
     operations_.pop_front();
     --index_;
@@ -22,27 +21,23 @@ int32_t VOperationStack::Push(std::unique_ptr<VOperation> operation) {
 }
 
 void VOperationStack::Undo() {
-  if (!CanUndo())
-    return;
+  if (!CanUndo()) return;
   --index_;
   At(index_).Undo();
 }
 
 void VOperationStack::Redo() {
-  if (!CanRedo())
-    return;
+  if (!CanRedo()) return;
   At(index_++).Redo();
 }
 
 std::string VOperationStack::GetUndoText() const {
-  if (!CanUndo())
-    return {};
+  if (!CanUndo()) return {};
   return At(index_ - 1).GetDescription();
 }
 
 std::string VOperationStack::GetRedoText() const {
-  if (!CanRedo())
-    return {};
+  if (!CanRedo()) return {};
   return At(index_).GetDescription();
 }
 
@@ -52,8 +47,7 @@ void VOperationStack::RemoveOperations(const VDataBarElement *element) {
   size_t position = 1;
   for (auto it = operations_.begin(); it != operations_.end();) {
     if ((*it)->RefersTo(element)) {
-      if (index_ >= position)
-        --index_;
+      if (index_ >= position) --index_;
       it = operations_.erase(it);
     } else {
       ++position;

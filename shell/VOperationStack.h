@@ -15,7 +15,7 @@ class VDataBarElement;
 class VOperation;
 
 class VOperationStack {
-public:
+ public:
   static constexpr size_t kMaxOperations = 100;
 
   VOperationStack() = default;
@@ -43,7 +43,7 @@ public:
   // The number of performed edits: 0 up to the count.
   size_t GetIndex() const { return index_; }
 
-private:
+ private:
   // The edit at a position counted from 0 (at most 100 of them, so walking is cheap).
   VOperation &At(size_t position) const;
 

@@ -27,4 +27,4 @@ std::string format_address(uint32_t address);
 
 constexpr uint32_t kLoopbackAddress = 0x7F000001u;
 
-} // namespace plat::net
+}  // namespace plat::net

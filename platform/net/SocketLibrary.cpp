@@ -11,11 +11,10 @@ bool older(SocketVersion a, SocketVersion b) {
   return a.major < b.major || (a.major == b.major && a.minor < b.minor);
 }
 
-} // namespace
+}  // namespace
 
 bool start_sockets(SocketVersion requested, SocketVersion *granted) {
-  if (requested.major < 1)
-    return false;
+  if (requested.major < 1) return false;
   if (granted != nullptr)
     *granted = older(requested, kNewestSocketVersion) ? requested : kNewestSocketVersion;
   ++g_starts;
@@ -25,10 +24,9 @@ bool start_sockets(SocketVersion requested, SocketVersion *granted) {
 bool end_sockets() {
   int32_t starts = g_starts.load();
   while (starts > 0) {
-    if (g_starts.compare_exchange_weak(starts, starts - 1))
-      return true;
+    if (g_starts.compare_exchange_weak(starts, starts - 1)) return true;
   }
   return false;
 }
 
-} // namespace plat::net
+}  // namespace plat::net

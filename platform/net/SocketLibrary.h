@@ -21,4 +21,4 @@ bool start_sockets(SocketVersion requested, SocketVersion *granted);
 // False when no start is left to end.
 bool end_sockets();
 
-} // namespace plat::net
+}  // namespace plat::net

@@ -23,28 +23,26 @@ std::atomic<size_t> g_live_sockets{0};
   return true;
 }();
 
-} // namespace
+}  // namespace
 
 struct TcpSocket::State {
   std::mutex lock;
   int descriptor = -1;
-  bool closing = false; // shut down; the descriptor goes when the last user leaves
+  bool closing = false;  // shut down; the descriptor goes when the last user leaves
   uint32_t users = 0;
   std::atomic<int> last_error{0};
 
   // The descriptor for one call, or -1 when closed; every successful take is given back.
   int take() {
     std::lock_guard guard(lock);
-    if (descriptor < 0 || closing)
-      return -1;
+    if (descriptor < 0 || closing) return -1;
     ++users;
     return descriptor;
   }
   void give_back() {
     std::lock_guard guard(lock);
     --users;
-    if (closing && users == 0)
-      release_locked();
+    if (closing && users == 0) release_locked();
   }
   bool release_locked() {
     const int result = ::close(descriptor);
@@ -56,17 +54,16 @@ struct TcpSocket::State {
 
   // Holds the descriptor for the length of one call.
   class Use {
-  public:
+   public:
     explicit Use(State &state) : state_(state), descriptor_(state.take()) {}
     ~Use() {
-      if (descriptor_ >= 0)
-        state_.give_back();
+      if (descriptor_ >= 0) state_.give_back();
     }
     Use(const Use &) = delete;
     Use &operator=(const Use &) = delete;
     int descriptor() const { return descriptor_; }
 
-  private:
+   private:
     State &state_;
     int descriptor_;
   };
@@ -78,8 +75,7 @@ TcpSocket::~TcpSocket() { close(); }
 
 bool TcpSocket::open(SocketKind kind) {
   std::lock_guard guard(state_->lock);
-  if (state_->descriptor >= 0)
-    return false;
+  if (state_->descriptor >= 0) return false;
   const int type = kind == SocketKind::kStream ? SOCK_STREAM : SOCK_DGRAM;
   const int descriptor = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
   if (descriptor < 0) {
@@ -98,8 +94,7 @@ bool TcpSocket::is_open() const {
 
 bool TcpSocket::connect(uint32_t address, uint16_t port) {
   State::Use use(*state_);
-  if (use.descriptor() < 0)
-    return false;
+  if (use.descriptor() < 0) return false;
   sockaddr_in peer{};
   peer.sin_family = AF_INET;
   peer.sin_port = htons(port);
@@ -108,8 +103,7 @@ bool TcpSocket::connect(uint32_t address, uint16_t port) {
   do {
     result = ::connect(use.descriptor(), reinterpret_cast<const sockaddr *>(&peer), sizeof peer);
   } while (result != 0 && errno == EINTR);
-  if (result != 0)
-    state_->last_error = errno;
+  if (result != 0) state_->last_error = errno;
   return result == 0;
 }
 
@@ -123,8 +117,7 @@ int64_t TcpSocket::send(const void *bytes, size_t length) {
   do {
     sent = ::send(use.descriptor(), bytes, length, MSG_NOSIGNAL);
   } while (sent < 0 && errno == EINTR);
-  if (sent < 0)
-    state_->last_error = errno;
+  if (sent < 0) state_->last_error = errno;
   return sent;
 }
 
@@ -138,32 +131,27 @@ int64_t TcpSocket::receive(void *buffer, size_t size) {
   do {
     received = ::recv(use.descriptor(), buffer, size, 0);
   } while (received < 0 && errno == EINTR);
-  if (received < 0)
-    state_->last_error = errno;
+  if (received < 0) state_->last_error = errno;
   return received;
 }
 
 Readiness TcpSocket::wait_readable(uint32_t timeout_ms) const {
   State::Use use(*state_);
-  if (use.descriptor() < 0)
-    return Readiness::kFailed;
+  if (use.descriptor() < 0) return Readiness::kFailed;
   pollfd entry{use.descriptor(), POLLIN, 0};
   const int result = ::poll(&entry, 1, static_cast<int>(timeout_ms > 0x7FFFFFFF ? -1 : timeout_ms));
   if (result < 0) {
     state_->last_error = errno;
     return Readiness::kFailed;
   }
-  if (result == 0)
-    return Readiness::kTimeout;
-  if ((entry.revents & POLLNVAL) != 0)
-    return Readiness::kFailed;
+  if (result == 0) return Readiness::kTimeout;
+  if ((entry.revents & POLLNVAL) != 0) return Readiness::kFailed;
   return Readiness::kReady;
 }
 
 bool TcpSocket::set_no_delay(bool on) {
   State::Use use(*state_);
-  if (use.descriptor() < 0)
-    return false;
+  if (use.descriptor() < 0) return false;
   const int value = on ? 1 : 0;
   if (::setsockopt(use.descriptor(), IPPROTO_TCP, TCP_NODELAY, &value, sizeof value) != 0) {
     state_->last_error = errno;
@@ -174,8 +162,7 @@ bool TcpSocket::set_no_delay(bool on) {
 
 bool TcpSocket::set_linger(bool on, uint16_t seconds) {
   State::Use use(*state_);
-  if (use.descriptor() < 0)
-    return false;
+  if (use.descriptor() < 0) return false;
   linger value{on ? 1 : 0, seconds};
   if (::setsockopt(use.descriptor(), SOL_SOCKET, SO_LINGER, &value, sizeof value) != 0) {
     state_->last_error = errno;
@@ -186,21 +173,18 @@ bool TcpSocket::set_linger(bool on, uint16_t seconds) {
 
 bool TcpSocket::close() {
   std::lock_guard guard(state_->lock);
-  if (state_->descriptor < 0 || state_->closing)
-    return false;
+  if (state_->descriptor < 0 || state_->closing) return false;
   // Wakes a receive blocked in another thread; a datagram or unconnected socket refuses the
   // shutdown, which changes nothing.
   ::shutdown(state_->descriptor, SHUT_RDWR);
   state_->closing = true;
-  if (state_->users == 0)
-    return state_->release_locked();
+  if (state_->users == 0) return state_->release_locked();
   return true;
 }
 
 bool TcpSocket::listen(uint32_t address, uint16_t port, int32_t backlog) {
   State::Use use(*state_);
-  if (use.descriptor() < 0)
-    return false;
+  if (use.descriptor() < 0) return false;
   const int reuse = 1;
   ::setsockopt(use.descriptor(), SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
   sockaddr_in local{};
@@ -217,21 +201,17 @@ bool TcpSocket::listen(uint32_t address, uint16_t port, int32_t backlog) {
 
 uint16_t TcpSocket::local_port() const {
   State::Use use(*state_);
-  if (use.descriptor() < 0)
-    return 0;
+  if (use.descriptor() < 0) return 0;
   sockaddr_in local{};
   socklen_t size = sizeof local;
-  if (::getsockname(use.descriptor(), reinterpret_cast<sockaddr *>(&local), &size) != 0)
-    return 0;
+  if (::getsockname(use.descriptor(), reinterpret_cast<sockaddr *>(&local), &size) != 0) return 0;
   return ntohs(local.sin_port);
 }
 
 std::unique_ptr<TcpSocket> TcpSocket::accept(uint32_t timeout_ms) {
-  if (wait_readable(timeout_ms) != Readiness::kReady)
-    return nullptr;
+  if (wait_readable(timeout_ms) != Readiness::kReady) return nullptr;
   State::Use use(*state_);
-  if (use.descriptor() < 0)
-    return nullptr;
+  if (use.descriptor() < 0) return nullptr;
   int descriptor;
   do {
     descriptor = ::accept4(use.descriptor(), nullptr, nullptr, SOCK_CLOEXEC);
@@ -248,4 +228,4 @@ std::unique_ptr<TcpSocket> TcpSocket::accept(uint32_t timeout_ms) {
 
 int TcpSocket::last_error() const { return state_->last_error.load(); }
 
-} // namespace plat::net
+}  // namespace plat::net

@@ -23,7 +23,7 @@ enum class SocketKind : uint8_t { kStream, kDatagram };
 enum class Readiness : uint8_t { kReady, kTimeout, kFailed };
 
 class TcpSocket {
-public:
+ public:
   TcpSocket();
   ~TcpSocket();
   TcpSocket(const TcpSocket &) = delete;
@@ -66,9 +66,9 @@ public:
   // The errno of the latest failed call on this socket, 0 when none failed.
   int last_error() const;
 
-private:
+ private:
   struct State;
   std::unique_ptr<State> state_;
 };
 
-} // namespace plat::net
+}  // namespace plat::net

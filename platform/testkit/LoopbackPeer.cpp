@@ -16,7 +16,7 @@ uint32_t remaining_ms(SteadyClock::time_point deadline) {
   return left.count() > 0 ? static_cast<uint32_t>(left.count()) : 0;
 }
 
-} // namespace
+}  // namespace
 
 LoopbackPeer::LoopbackPeer() : listener_(std::make_unique<net::TcpSocket>()) {
   if (listener_->open() && listener_->listen(net::kLoopbackAddress, 0)) {
@@ -38,21 +38,18 @@ bool LoopbackPeer::accept(uint32_t timeout_ms) {
 }
 
 bool LoopbackPeer::send(const std::vector<uint8_t> &bytes) {
-  if (!client_)
-    return false;
+  if (!client_) return false;
   size_t done = 0;
   while (done < bytes.size()) {
     const int64_t sent = client_->send(bytes.data() + done, bytes.size() - done);
-    if (sent <= 0)
-      return false;
+    if (sent <= 0) return false;
     done += static_cast<size_t>(sent);
   }
   return true;
 }
 
 std::optional<std::vector<uint8_t>> LoopbackPeer::receive(size_t n, uint32_t timeout_ms) {
-  if (!client_)
-    return std::nullopt;
+  if (!client_) return std::nullopt;
   const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeout_ms);
   std::vector<uint8_t> bytes(n);
   size_t done = 0;
@@ -61,24 +58,20 @@ std::optional<std::vector<uint8_t>> LoopbackPeer::receive(size_t n, uint32_t tim
       return std::nullopt;
     }
     const int64_t got = client_->receive(bytes.data() + done, n - done);
-    if (got <= 0)
-      return std::nullopt;
+    if (got <= 0) return std::nullopt;
     done += static_cast<size_t>(got);
   }
   return bytes;
 }
 
 bool LoopbackPeer::wait_closed(uint32_t timeout_ms) {
-  if (!client_)
-    return false;
+  if (!client_) return false;
   const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeout_ms);
   uint8_t scratch[4096];
   while (true) {
-    if (client_->wait_readable(remaining_ms(deadline)) != net::Readiness::kReady)
-      return false;
+    if (client_->wait_readable(remaining_ms(deadline)) != net::Readiness::kReady) return false;
     const int64_t got = client_->receive(scratch, sizeof scratch);
-    if (got <= 0)
-      return true;
+    if (got <= 0) return true;
   }
 }
 
@@ -87,20 +80,17 @@ bool LoopbackPeer::silent_for(uint32_t timeout_ms) {
 }
 
 void LoopbackPeer::close_client() {
-  if (client_)
-    client_->close();
+  if (client_) client_->close();
   client_.reset();
 }
 
 void LoopbackPeer::reset_client() {
-  if (client_)
-    client_->set_linger(true, 0);
+  if (client_) client_->set_linger(true, 0);
   close_client();
 }
 
 void LoopbackPeer::stop_listening() {
-  if (listener_)
-    listener_->close();
+  if (listener_) listener_->close();
 }
 
-} // namespace plat::testkit
+}  // namespace plat::testkit

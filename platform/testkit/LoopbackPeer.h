@@ -17,7 +17,7 @@ class TcpSocket;
 namespace plat::testkit {
 
 class LoopbackPeer {
-public:
+ public:
   static constexpr uint32_t kWaitMs = 10000;
 
   LoopbackPeer();
@@ -48,10 +48,10 @@ public:
   // Stops listening: later connects are refused.
   void stop_listening();
 
-private:
+ private:
   std::unique_ptr<net::TcpSocket> listener_;
   std::unique_ptr<net::TcpSocket> client_;
   uint16_t port_ = 0;
 };
 
-} // namespace plat::testkit
+}  // namespace plat::testkit

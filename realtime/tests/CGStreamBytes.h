@@ -14,8 +14,7 @@ using Bytes = std::vector<uint8_t>;
 
 inline void U8(Bytes &b, uint8_t v) { b.push_back(v); }
 inline void U32(Bytes &b, uint32_t v) {
-  for (int i = 0; i < 4; ++i)
-    b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 inline void I64(Bytes &b, int64_t v) {
   for (int i = 0; i < 8; ++i)
@@ -48,8 +47,7 @@ inline Bytes Section(uint32_t type, const Bytes &body) {
 
 inline Bytes Packet(std::initializer_list<Bytes> items) {
   Bytes payload;
-  for (const Bytes &item : items)
-    Append(payload, item);
+  for (const Bytes &item : items) Append(payload, item);
   return Section(0x1A2B0001u, payload);
 }
 
@@ -58,8 +56,7 @@ inline Bytes Item(uint32_t type, const Bytes &body) { return Section(type, body)
 inline Bytes ObjectEnums(std::initializer_list<uint32_t> types) {
   Bytes b;
   U32(b, static_cast<uint32_t>(types.size()));
-  for (uint32_t t : types)
-    U32(b, t);
+  for (uint32_t t : types) U32(b, t);
   return Item(100001, b);
 }
 
@@ -80,16 +77,15 @@ inline Bytes SubjectInfo(uint32_t id, const std::string &name) {
   Bytes b;
   U32(b, id);
   Str(b, name);
-  U32(b, 1); // segments
+  U32(b, 1);  // segments
   U32(b, 0);
   U32(b, 1);
-  for (float v : {-10.f, -20.f, -30.f, 10.f, 20.f, 30.f})
-    F32(b, v);
+  for (float v : {-10.f, -20.f, -30.f, 10.f, 20.f, 30.f}) F32(b, v);
   Str(b, "Pelvis");
-  U32(b, 1); // markers
+  U32(b, 1);  // markers
   U32(b, 7);
   Str(b, "LASI");
-  U32(b, 1); // attachments
+  U32(b, 1);  // attachments
   U32(b, 7);
   U32(b, 1);
   return Item(2, b);
@@ -101,13 +97,11 @@ inline Bytes LabeledRecons(uint32_t marker, double x) {
   U32(b, 1);
   U32(b, 1);
   U32(b, marker);
-  for (int i = 0; i < 8; ++i)
-    U8(b, 0xEE);
+  for (int i = 0; i < 8; ++i) U8(b, 0xEE);
   F64(b, x);
   F64(b, 2 * x);
   F64(b, 3 * x);
-  for (int i = 0; i < 72; ++i)
-    U8(b, 0xDD);
+  for (int i = 0; i < 72; ++i) U8(b, 0xDD);
   U32(b, 0xCCCCCCCCu);
   return Item(6, b);
 }
@@ -121,9 +115,8 @@ inline Bytes GlobalSegments(double x) {
   F64(b, x);
   F64(b, 0);
   F64(b, 0);
-  for (int i = 0; i < 9; ++i)
-    F64(b, i % 4 == 0 ? 1 : 0);
+  for (int i = 0; i < 9; ++i) F64(b, i % 4 == 0 ? 1 : 0);
   return Item(9, b);
 }
 
-} // namespace cgbytes
+}  // namespace cgbytes

@@ -27,7 +27,7 @@ Bytes Frame(uint32_t number) {
 }
 
 class CGStreamClientTest : public rttest::RealTimeFixture {
-protected:
+ protected:
   void SetUp() override {
     RealTimeFixture::SetUp();
     client_ = std::make_unique<VCGStreamClient>(*manager_, 50,
@@ -129,11 +129,11 @@ TEST_F(CGStreamClientTest, MalformedPacketsEndTheConnectionWithTheirReasonAndQue
   Bytes bad_magic = Frame(1);
   bad_magic[0] = 0x02;
   Bytes past_the_packet = Frame(1);
-  past_the_packet[12] = 0xF0; // the first item's length runs past the packet
+  past_the_packet[12] = 0xF0;  // the first item's length runs past the packet
   Bytes cut_recons = Packet({FrameInfo(1), Item(6, {200, 0, 0, 0, 1, 2, 3})});
   Bytes header_only;
   U32(header_only, 0x1A2B0001u);
-  U32(header_only, 0x7FFFFFF0u); // never followed by its payload: refused before any wait
+  U32(header_only, 0x7FFFFFF0u);  // never followed by its payload: refused before any wait
   struct Case {
     const char *what;
     Bytes offer;
@@ -168,8 +168,7 @@ TEST_F(CGStreamClientTest, MalformedPacketsEndTheConnectionWithTheirReasonAndQue
 
 TEST_F(CGStreamClientTest, TheFrameQueueKeepsTheNewestFramesAndTheNewestDescription) {
   StartStreaming();
-  for (uint32_t number = 1; number <= 51; ++number)
-    Answer(Frame(number));
+  for (uint32_t number = 1; number <= 51; ++number) Answer(Frame(number));
   Answer(Packet({StreamInfo(1), SubjectInfo(1, "Old")}));
   Answer(Packet({StreamInfo(2), SubjectInfo(1, "New")}));
   ASSERT_TRUE(WaitForEvents("static", 2));
@@ -189,7 +188,7 @@ TEST_F(CGStreamClientTest, PausingKeepsRequestingButDropsFramesAndResumingStarts
   Answer(Frame(1));
   client_->SetPaused(true);
   EXPECT_TRUE(client_->IsPaused());
-  Answer(Frame(2)); // still requested while paused
+  Answer(Frame(2));  // still requested while paused
   Answer(Packet({StreamInfo(5)}));
   EXPECT_EQ(QueuedFrameNumbers(), (std::vector<uint32_t>{1}));
   EXPECT_FALSE(client_->HasStaticObjects());
@@ -248,7 +247,7 @@ TEST_F(CGStreamClientTest, AHostThatCannotBeReachedEndsWithOneDisconnection) {
   EXPECT_EQ(Count("connected"), 0u);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -263,7 +262,7 @@ TEST(VObjectPool, ObjectsComeBackForReuseAndMayOutliveThePool) {
   EXPECT_EQ(pool->GetFreeCount(), 1u);
   std::shared_ptr<VCGDynamicObjects> again = pool->Acquire();
   EXPECT_EQ(again.get(), address);
-  EXPECT_EQ(again->frame_info.frame_number, 7u); // as it was used: the taker resets it
+  EXPECT_EQ(again->frame_info.frame_number, 7u);  // as it was used: the taker resets it
   std::shared_ptr<VCGDynamicObjects> second = pool->Acquire();
   EXPECT_NE(second.get(), address);
   pool.reset();
@@ -272,4 +271,4 @@ TEST(VObjectPool, ObjectsComeBackForReuseAndMayOutliveThePool) {
   second.reset();
 }
 
-} // namespace
+}  // namespace

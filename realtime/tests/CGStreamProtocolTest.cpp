@@ -18,8 +18,7 @@ Bytes Written(std::initializer_list<const VItem *> items) {
   VBufferWriter writer(nullptr);
   {
     VSectionWriter packet(writer, kPacketMagic);
-    for (const VItem *item : items)
-      WriteItem(writer, *item);
+    for (const VItem *item : items) WriteItem(writer, *item);
   }
   return writer.GetBytes();
 }
@@ -33,21 +32,20 @@ std::vector<uint32_t> TypesOf(const Bytes &packet, EPacketResult *result = nullp
     types.push_back(type);
     return true;
   });
-  if (result != nullptr)
-    *result = r;
+  if (result != nullptr) *result = r;
   return types;
 }
 
 TEST(CGStreamProtocol, TheClientsRequestsAreByteForByteTheStreamsOwn) {
-  const VObjectEnums wanted{9, 1, 6, 2, 5}; // written in ascending order
+  const VObjectEnums wanted{9, 1, 6, 2, 5};  // written in ascending order
   const VRequestFrame request;
   const Bytes first = Written({&wanted, &request});
   const Bytes expected_first = {
-      0x01, 0x00, 0x2B, 0x1A, 41, 0, 0, 0, // magic, payload length
-      0xA1, 0x86, 0x01, 0x00, 24, 0, 0, 0, // item 100001, 24 bytes
+      0x01, 0x00, 0x2B, 0x1A, 41, 0, 0, 0,  // magic, payload length
+      0xA1, 0x86, 0x01, 0x00, 24, 0, 0, 0,  // item 100001, 24 bytes
       5,    0,    0,    0,    1,  0, 0, 0,    2,    0,    0,    0, 5, 0, 0, 0, 6,
-      0,    0,    0,    9,    0,  0, 0, 0xA2, 0x86, 0x01, 0x00, 1, 0, 0, 0, 0, // item 100002, its
-                                                                               // byte
+      0,    0,    0,    9,    0,  0, 0, 0xA2, 0x86, 0x01, 0x00, 1, 0, 0, 0, 0,  // item 100002, its
+                                                                                // byte
   };
   EXPECT_EQ(first, expected_first);
   EXPECT_EQ(first.size(), 49u);
@@ -72,20 +70,20 @@ TEST(CGStreamProtocol, EachItemKindReadsWhatTheServerWrote) {
   VObjectEnums offered;
   const EPacketResult result = ForEachItem(reader, [&](uint32_t type) {
     switch (type) {
-    case kStreamInfo:
-      return stream.Read(reader);
-    case kSubjectInfo:
-      return subject.Read(reader);
-    case kFrameInfo:
-      return frame.Read(reader);
-    case kLabeledRecons:
-      return recons.Read(reader);
-    case kGlobalSegments:
-      return segments.Read(reader);
-    case kObjectEnums:
-      return offered.Read(reader);
-    default:
-      return false;
+      case kStreamInfo:
+        return stream.Read(reader);
+      case kSubjectInfo:
+        return subject.Read(reader);
+      case kFrameInfo:
+        return frame.Read(reader);
+      case kLabeledRecons:
+        return recons.Read(reader);
+      case kGlobalSegments:
+        return segments.Read(reader);
+      case kObjectEnums:
+        return offered.Read(reader);
+      default:
+        return false;
     }
   });
   ASSERT_EQ(result, EPacketResult::kOk);
@@ -107,7 +105,7 @@ TEST(CGStreamProtocol, EachItemKindReadsWhatTheServerWrote) {
   ASSERT_EQ(segments.segments.size(), 1u);
   EXPECT_EQ(segments.segments[0].origin[0], -5.25);
   EXPECT_EQ(segments.segments[0].rotation[4], 1.0);
-  EXPECT_EQ(offered.types, (std::set<uint32_t>{1, 2})); // duplicates collapse
+  EXPECT_EQ(offered.types, (std::set<uint32_t>{1, 2}));  // duplicates collapse
 
   // Written back, each item gives the same bytes.
   EXPECT_EQ(Written({&stream, &subject, &frame, &recons, &segments}),
@@ -123,7 +121,7 @@ TEST(CGStreamProtocol, ItemsAreSkippedThroughTheirLengthWhateverTheirReaderTook)
     EPacketResult result;
   };
   Bytes surplus = SubjectInfo(1, "S");
-  surplus[4] += 3; // the length promises three bytes more than the fields
+  surplus[4] += 3;  // the length promises three bytes more than the fields
   surplus.insert(surplus.end(), {0xAA, 0xBB, 0xCC});
   const Case cases[] = {
       {"an empty packet", Packet({}), {}, EPacketResult::kOk},
@@ -238,4 +236,4 @@ TEST(CGStreamProtocol, SectionHeadersThatDoNotFitLeaveAnEmptySection) {
   }
 }
 
-} // namespace
+}  // namespace

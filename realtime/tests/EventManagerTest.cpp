@@ -16,41 +16,32 @@
 #include "platform/ui/Styles.h"
 #include "realtime/RealTimeEvents.h"
 #include "realtime/VEventManager.h"
+#include "realtime/tests/RealTimeTestSupport.h"
 
 namespace {
 
-constexpr uint32_t kWait = 10000;
+using rttest::KindOf;
 
-std::string KindOf(const IEvent &event) {
-  if (auto *connection = dynamic_cast<const VConnectionEvent *>(&event)) {
-    return connection->IsConnected() ? "connected" : "disconnected";
-  }
-  if (dynamic_cast<const VStaticObjectsEvent *>(&event))
-    return "static";
-  if (dynamic_cast<const VDynamicObjectsEvent *>(&event))
-    return "dynamic";
-  return "event";
-}
+constexpr uint32_t kWait = 10000;
 
 // Writes "name:kind#number" for every event it gets.
 class Recorder : public VEventHandler {
-public:
+ public:
   Recorder(std::vector<std::string> &log, std::string name) : log_(log), name_(std::move(name)) {}
   void HandleEvent(IEvent &event) override {
     log_.push_back(name_ + ":" + KindOf(event) + "#" + std::to_string(event.GetSequenceNumber()));
-    if (on_event)
-      on_event(event);
+    if (on_event) on_event(event);
   }
   std::function<void(IEvent &)> on_event;
 
-private:
+ private:
   std::vector<std::string> &log_;
   std::string name_;
 };
 
 // An event that counts its own deletions and answers BeginDispatch and ShouldRepost as told.
 class ProbeEvent : public IEvent {
-public:
+ public:
   ProbeEvent(int *deleted, bool begin, int reposts)
       : deleted_(deleted), begin_(begin), reposts_(reposts) {}
   ProbeEvent(const ProbeEvent &) = default;
@@ -59,7 +50,7 @@ public:
   bool ShouldRepost(VEventManager *) override { return reposts_-- > 0; }
   std::unique_ptr<IEvent> Clone() const override { return CloneEvent(*this); }
 
-private:
+ private:
   int *deleted_;
   bool begin_;
   int reposts_;
@@ -67,7 +58,7 @@ private:
 
 // The program's main frame: it hands message 0xBFF2 to the manager, as the real one does.
 class MainFrame : public plat::fw::FrameWnd {
-public:
+ public:
   VEventManager *manager = nullptr;
   plat::ui::LResult window_proc(uint32_t message, plat::ui::WParam wparam,
                                 plat::ui::LParam lparam) override {
@@ -80,7 +71,7 @@ public:
 };
 
 class EventManagerTest : public plat::testkit::Fixture {
-protected:
+ protected:
   void TearDown() override {
     manager_.reset();
     app_.reset();
@@ -135,10 +126,10 @@ TEST_F(EventManagerTest, WithoutAMainWindowTheIdleStepPostsTheMessageAgain) {
   manager_->Register(&all, IEvent());
   manager_->Submit(VConnectionEvent(true));
   EXPECT_EQ(manager_->GetPostedCount(), 1u);
-  manager_->OnIdle(); // no window: the event keeps waiting
+  manager_->OnIdle();  // no window: the event keeps waiting
   EXPECT_TRUE(log_.empty());
 
-  StartApplication(); // a new manager, made with a main window
+  StartApplication();  // a new manager, made with a main window
   manager_->Register(&all, IEvent());
   manager_->Submit(VConnectionEvent(false));
   // A lost message is made good by the idle step.
@@ -172,12 +163,11 @@ TEST_F(EventManagerTest, AMessageHandsOverExactlyTheEventsNumberedUpToItsNumber)
   for (const Case &c : cases) {
     log_.clear();
     manager_->SetNextSequenceNumberForTest(c.first);
-    for (int i = 0; i < 3; ++i)
-      manager_->Submit(VConnectionEvent(true));
+    for (int i = 0; i < 3; ++i) manager_->Submit(VConnectionEvent(true));
     EXPECT_TRUE(manager_->OnPostedEvent(c.message));
     EXPECT_EQ(log_.size(), c.handed) << c.first << " " << c.message;
     EXPECT_EQ(manager_->GetPostedCount(), 3 - c.handed);
-    manager_->OnPostedEvent(c.first + 2); // drains the rest
+    manager_->OnPostedEvent(c.first + 2);  // drains the rest
   }
 }
 
@@ -204,11 +194,11 @@ TEST_F(EventManagerTest, HandlersOfGeneralTypesRunFirstAndEachHandlerOncePerEven
   Recorder dynamic(log_, "dynamic");
   Recorder both(log_, "both");
   manager_->Register(&dynamic, VDynamicObjectsEvent());
-  manager_->Register(&smart, VSmartEvent()); // takes the dynamic node under its own
+  manager_->Register(&smart, VSmartEvent());  // takes the dynamic node under its own
   manager_->Register(&general, IEvent());
   manager_->Register(&both, VDynamicObjectsEvent());
-  manager_->Register(&both, VSmartEvent());          // covers its dynamic registration
-  manager_->Register(&both, VDynamicObjectsEvent()); // covered: changes nothing
+  manager_->Register(&both, VSmartEvent());           // covers its dynamic registration
+  manager_->Register(&both, VDynamicObjectsEvent());  // covered: changes nothing
 
   manager_->Submit(VDynamicObjectsEvent());
   manager_->Submit(VConnectionEvent(true));
@@ -235,10 +225,9 @@ TEST_F(EventManagerTest, ChangesDuringADispatchWaitUntilItEnds) {
   manager_->Register(&first, IEvent());
   manager_->Register(&second, IEvent());
   first.on_event = [&](IEvent &) {
-    if (first.GetManager() == nullptr)
-      return;
-    manager_->Unregister(&first);             // the running walk goes on
-    manager_->Register(late.get(), IEvent()); // joins after the dispatch
+    if (first.GetManager() == nullptr) return;
+    manager_->Unregister(&first);              // the running walk goes on
+    manager_->Register(late.get(), IEvent());  // joins after the dispatch
     manager_->Unregister(&second);
     manager_->Register(&second, VConnectionEvent());
   };
@@ -261,8 +250,7 @@ TEST_F(EventManagerTest, EventsThatArriveWhileAHandlerRunsWaitForIt) {
   Recorder all(log_, "all");
   manager_->Register(&all, IEvent());
   all.on_event = [&](IEvent &event) {
-    if (event.GetSequenceNumber() != 0)
-      return;
+    if (event.GetSequenceNumber() != 0) return;
     // A handler that lets messages through (a message box) meets the next message.
     manager_->Submit(VConnectionEvent(false));
     manager_->OnPostedEvent(1);
@@ -277,7 +265,7 @@ TEST_F(EventManagerTest, FrameEventsWaitOneAtATimeAndStaticOnesAreNeverDropped) 
   Recorder all(log_, "all");
   manager_->Register(&all, IEvent());
   manager_->Submit(VDynamicObjectsEvent());
-  manager_->Submit(VDynamicObjectsEvent()); // dropped: one is waiting
+  manager_->Submit(VDynamicObjectsEvent());  // dropped: one is waiting
   manager_->Submit(VStaticObjectsEvent());
   manager_->Submit(VStaticObjectsEvent());
   EXPECT_EQ(manager_->GetPostedCount(), 3u);
@@ -312,11 +300,11 @@ TEST_F(EventManagerTest, RefusedEventsAreDeletedUnhandledAndRepostedOnesComeBack
     manager_->Submit(refused);
     manager_->OnPostedEvent(0);
     EXPECT_TRUE(log_.empty());
-    EXPECT_EQ(deleted, 1); // the queued copy; the caller keeps its own
+    EXPECT_EQ(deleted, 1);  // the queued copy; the caller keeps its own
   }
   deleted = 0;
   manager_->Submit(ProbeEvent(&deleted, true, 1));
-  EXPECT_EQ(deleted, 1); // the temporary
+  EXPECT_EQ(deleted, 1);  // the temporary
   manager_->OnPostedEvent(1);
   EXPECT_EQ(log_, (std::vector<std::string>{"all:event#1"}));
   EXPECT_EQ(deleted, 1);
@@ -325,4 +313,4 @@ TEST_F(EventManagerTest, RefusedEventsAreDeletedUnhandledAndRepostedOnesComeBack
   EXPECT_EQ(deleted, 2);
 }
 
-} // namespace
+}  // namespace

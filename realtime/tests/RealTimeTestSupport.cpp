@@ -28,16 +28,14 @@ plat::ui::LResult MainWindowProc(plat::Handle window, uint32_t message, plat::ui
   return plat::ui::default_window_proc(window, message, wparam, lparam);
 }
 
-} // namespace
+}  // namespace
 
 std::string KindOf(const IEvent &event) {
   if (auto *connection = dynamic_cast<const VConnectionEvent *>(&event)) {
     return connection->IsConnected() ? "connected" : "disconnected";
   }
-  if (dynamic_cast<const VStaticObjectsEvent *>(&event))
-    return "static";
-  if (dynamic_cast<const VDynamicObjectsEvent *>(&event))
-    return "dynamic";
+  if (dynamic_cast<const VStaticObjectsEvent *>(&event)) return "static";
+  if (dynamic_cast<const VDynamicObjectsEvent *>(&event)) return "dynamic";
   return "event";
 }
 
@@ -72,11 +70,9 @@ void RealTimeFixture::TearDown() {
 bool RealTimeFixture::WaitUntil(const std::function<bool()> &done) {
   while (true) {
     manager_->OnIdle();
-    if (done())
-      return true;
+    if (done()) return true;
     plat::ui::Message m;
-    if (plat::ui::get_message(m) <= 0)
-      return false;
+    if (plat::ui::get_message(m) <= 0) return false;
     plat::ui::dispatch_message(m);
   }
 }
@@ -91,8 +87,7 @@ bool RealTimeFixture::WaitForEvents(const std::string &kind, size_t count) {
 
 size_t LiveThreads() {
   for (const auto &[name, count] : plat::live_counts()) {
-    if (name == "threads")
-      return count;
+    if (name == "threads") return count;
   }
   return 0;
 }
@@ -104,4 +99,4 @@ void WaitForThreadsToEnd(size_t live_threads) {
   }
 }
 
-} // namespace rttest
+}  // namespace rttest

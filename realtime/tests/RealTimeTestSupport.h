@@ -20,7 +20,7 @@ namespace rttest {
 std::string KindOf(const IEvent &event);
 
 class LogHandler : public VEventHandler {
-public:
+ public:
   void HandleEvent(IEvent &event) override { log.push_back(KindOf(event)); }
   std::vector<std::string> log;
 };
@@ -33,7 +33,7 @@ void WaitForThreadsToEnd(size_t live_threads);
 
 // A fixture with an event manager whose main window is a plain window of this thread.
 class RealTimeFixture : public plat::testkit::Fixture {
-protected:
+ protected:
   void SetUp() override;
   void TearDown() override;
 
@@ -49,4 +49,4 @@ protected:
   size_t threads_at_start_ = 0;
 };
 
-} // namespace rttest
+}  // namespace rttest

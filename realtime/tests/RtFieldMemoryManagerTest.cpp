@@ -25,14 +25,13 @@ std::vector<uint8_t> Fields(std::initializer_list<std::pair<uint32_t, uint32_t>>
 }
 
 class RtFieldMemoryManagerTest : public ::testing::Test {
-protected:
+ protected:
   static constexpr uint32_t kBlock = 1024;
 
   // Reserves, fills with the marker byte and commits a record of n bytes; its payload or null.
   uint8_t *Put(uint32_t n, uint8_t marker) {
     uint8_t *payload = nullptr;
-    if (!buffer_.Reserve(payload, n))
-      return nullptr;
+    if (!buffer_.Reserve(payload, n)) return nullptr;
     std::memset(payload, marker, n);
     uint8_t *kept = payload;
     EXPECT_TRUE(buffer_.Commit(payload));
@@ -45,8 +44,7 @@ protected:
     const VRtField *record = nullptr;
     ASSERT_TRUE(buffer_.Acquire(record));
     ASSERT_EQ(record->GetPayloadLength(), n);
-    for (uint32_t i = 0; i < n; ++i)
-      ASSERT_EQ(record->GetPayload()[i], marker) << i;
+    for (uint32_t i = 0; i < n; ++i) ASSERT_EQ(record->GetPayload()[i], marker) << i;
     EXPECT_TRUE(buffer_.Release(record));
   }
 
@@ -60,7 +58,7 @@ TEST_F(RtFieldMemoryManagerTest, RecordsFollowTheNewestAndWrapToTheStartOfTheBlo
   ASSERT_NE(first, nullptr);
   uint8_t *second = Put(150, 2);
   ASSERT_NE(second, nullptr);
-  EXPECT_GT(second, first + 100); // carved after the first, past its header
+  EXPECT_GT(second, first + 100);  // carved after the first, past its header
   ExpectNewestIs(150, 2);
 
   // Variable sizes, many times round the block: each record lies whole inside the block.
@@ -76,8 +74,7 @@ TEST_F(RtFieldMemoryManagerTest, RecordsFollowTheNewestAndWrapToTheStartOfTheBlo
   }
   // It wrapped: some later record starts before an earlier one.
   bool wrapped = false;
-  for (size_t i = 1; i < starts.size(); ++i)
-    wrapped = wrapped || starts[i] < starts[i - 1];
+  for (size_t i = 1; i < starts.size(); ++i) wrapped = wrapped || starts[i] < starts[i - 1];
   EXPECT_TRUE(wrapped);
 }
 
@@ -91,13 +88,11 @@ TEST_F(RtFieldMemoryManagerTest, TheAcquiredRecordIsNeverOverwritten) {
   for (uint32_t i = 0; i < 100; ++i) {
     const uint32_t n = 50 + (i * 31) % 200;
     uint8_t *payload = nullptr;
-    if (!buffer_.Reserve(payload, n))
-      continue; // no room without the held record: skipped
+    if (!buffer_.Reserve(payload, n)) continue;  // no room without the held record: skipped
     std::memset(payload, 0x5A, n);
     EXPECT_TRUE(buffer_.Commit(payload));
   }
-  for (uint32_t i = 0; i < 200; ++i)
-    ASSERT_EQ(held->GetPayload()[i], 0xA1) << i;
+  for (uint32_t i = 0; i < 200; ++i) ASSERT_EQ(held->GetPayload()[i], 0xA1) << i;
 
   // Another consumer record than the held one is refused; releasing it frees the room.
   const VRtField *other = nullptr;
@@ -116,7 +111,7 @@ TEST_F(RtFieldMemoryManagerTest, ReservationsFailWhenNoRoomCanBeMadeAndCancelGiv
   }
   ASSERT_TRUE(buffer_.Reserve(payload, 600));
   uint8_t *again = nullptr;
-  EXPECT_FALSE(buffer_.Reserve(again, 10)); // one reservation at a time
+  EXPECT_FALSE(buffer_.Reserve(again, 10));  // one reservation at a time
   uint8_t *stranger = payload + 1;
   EXPECT_FALSE(buffer_.Cancel(stranger));
   EXPECT_FALSE(buffer_.Commit(stranger));
@@ -124,7 +119,7 @@ TEST_F(RtFieldMemoryManagerTest, ReservationsFailWhenNoRoomCanBeMadeAndCancelGiv
   EXPECT_TRUE(buffer_.Cancel(payload));
   EXPECT_EQ(payload, nullptr);
   const VRtField *record = nullptr;
-  EXPECT_FALSE(buffer_.Acquire(record)); // nothing committed
+  EXPECT_FALSE(buffer_.Acquire(record));  // nothing committed
 
   // The cancelled room is whole again.
   ASSERT_TRUE(buffer_.Reserve(payload, 900));
@@ -140,9 +135,9 @@ TEST_F(RtFieldMemoryManagerTest, AConsumerWaitsOnlyForANewerRecord) {
   EXPECT_FALSE(buffer_.Acquire(record));
   Put(10, 1);
   ASSERT_TRUE(buffer_.Acquire(record));
-  EXPECT_FALSE(buffer_.Acquire(record)); // it holds the newest already
+  EXPECT_FALSE(buffer_.Acquire(record));  // it holds the newest already
   Put(20, 2);
-  ASSERT_TRUE(buffer_.Acquire(record)); // the held record changes to the newer one
+  ASSERT_TRUE(buffer_.Acquire(record));  // the held record changes to the newer one
   EXPECT_EQ(record->GetPayloadLength(), 20u);
   EXPECT_TRUE(buffer_.Release(record));
 }
@@ -151,12 +146,12 @@ TEST(RtField, ParseFindsTheLastFieldOfEachKindAndStopsAtBadSizes) {
   struct Case {
     const char *what;
     std::vector<uint8_t> payload;
-    int type0, type1, type2; // offsets of the fields found, -1 for none
+    int type0, type1, type2;  // offsets of the fields found, -1 for none
   };
   std::vector<uint8_t> oversize = Fields({{1, 4}, {2, 4}});
-  oversize[12] = 200; // the second field claims more than the rest
+  oversize[12] = 200;  // the second field claims more than the rest
   std::vector<uint8_t> zero = Fields({{0, 0}, {1, 4}});
-  zero[0] = 0; // a field of size 0 would never move the scan
+  zero[0] = 0;  // a field of size 0 would never move the scan
   const Case cases[] = {
       {"all three kinds", Fields({{0, 4}, {1, 16}, {2, 1}}), 0, 12, 36},
       {"a last field of 8 bytes is not scanned", Fields({{0, 4}, {2, 0}}), 0, -1, -1},
@@ -171,8 +166,7 @@ TEST(RtField, ParseFindsTheLastFieldOfEachKindAndStopsAtBadSizes) {
     VRtFieldMemoryManager buffer(static_cast<uint32_t>(storage.size()), storage.data());
     uint8_t *payload = nullptr;
     ASSERT_TRUE(buffer.Reserve(payload, static_cast<uint32_t>(c.payload.size())));
-    if (!c.payload.empty())
-      std::memcpy(payload, c.payload.data(), c.payload.size());
+    if (!c.payload.empty()) std::memcpy(payload, c.payload.data(), c.payload.size());
     const uint8_t *start = payload;
     ASSERT_TRUE(buffer.Commit(payload));
     const VRtField *record = nullptr;
@@ -196,4 +190,4 @@ TEST(RtFieldMemoryManager, OwnsItsBlockWhenNoneIsGiven) {
   EXPECT_TRUE(buffer.Commit(payload));
 }
 
-} // namespace
+}  // namespace

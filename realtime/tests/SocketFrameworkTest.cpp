@@ -23,17 +23,16 @@ constexpr uint32_t kWait = 10000;
 
 // Reads 4-byte messages; the message 0xFFFFFFFF ends the connection from this side.
 class WordReceiver : public VReceiverTask {
-public:
+ public:
   WordReceiver(TIODataStreamBinary *connection, VCommunicator *communicator,
                std::vector<uint32_t> &words)
       : VReceiverTask(connection, communicator), words_(words) {}
 
-protected:
+ protected:
   int ProcessMessage() override {
     uint32_t word = 0;
     GetConnection()->GetInputStream().read(reinterpret_cast<char *>(&word), sizeof word);
-    if (!GetConnection()->GetInputStream())
-      return 1;
+    if (!GetConnection()->GetInputStream()) return 1;
     if (word == 0xFFFFFFFFu) {
       GetCommunicator()->SetConnectionFlag(GetConnection(), true);
       return 1;
@@ -42,12 +41,12 @@ protected:
     return 0;
   }
 
-private:
+ private:
   std::vector<uint32_t> &words_;
 };
 
 class WordConnector : public VConnector {
-public:
+ public:
   explicit WordConnector(int32_t port) : VConnector(port) {}
   void OnConnection(TIODataStreamBinary *connection) override {
     connection->GetSocket().SetNoDelay(true);
@@ -62,7 +61,7 @@ public:
 };
 
 class SocketFrameworkTest : public plat::testkit::Fixture {
-protected:
+ protected:
   void TearDown() override {
     peer_.close_client();
     rttest::WaitForThreadsToEnd(threads_);
@@ -137,12 +136,12 @@ TEST_F(SocketFrameworkTest, ABlockReadDeliversTheWholeMessageOrNothing) {
 TEST_F(SocketFrameworkTest, APeerThatClosesEndsTheReceiverAsALostConnection) {
   WordConnector connector(peer_.port());
   EXPECT_FALSE(connector.IsConnected(false));
-  connector.Stop(); // idle: nothing happens
+  connector.Stop();  // idle: nothing happens
   EXPECT_TRUE(connector.ends.empty());
 
   ASSERT_TRUE(connector.Connect("127.0.0.1"));
   ASSERT_TRUE(peer_.accept());
-  ASSERT_TRUE(peer_.send({7, 0, 0, 0, 8, 0, 0})); // one word and part of another
+  ASSERT_TRUE(peer_.send({7, 0, 0, 0, 8, 0, 0}));  // one word and part of another
   peer_.close_client();
   ASSERT_TRUE(WaitIdle(connector));
   EXPECT_EQ(connector.words, (std::vector<uint32_t>{7}));
@@ -156,7 +155,7 @@ TEST_F(SocketFrameworkTest, AStopEndsTheReceiverAsADisconnectionAndTheNextConnec
   ASSERT_TRUE(peer_.accept());
   ASSERT_TRUE(peer_.send({1, 0, 0, 0}));
   connector.Stop();
-  EXPECT_FALSE(connector.IsConnected(true)); // waits for the receiver's end
+  EXPECT_FALSE(connector.IsConnected(true));  // waits for the receiver's end
   EXPECT_EQ(connector.ends, (std::vector<std::string>{"stopping", "disconnected"}));
   EXPECT_TRUE(peer_.wait_closed());
 
@@ -185,4 +184,4 @@ TEST_F(SocketFrameworkTest, AFailedConnectLeavesTheConnectorIdle) {
   EXPECT_TRUE(connector.ends.empty());
 }
 
-} // namespace
+}  // namespace

@@ -1,4 +1,5 @@
 #include "resources/strings/ShellStrings.h"
+
 #include "resources/strings/StringTables.h"
 
 namespace resources {
@@ -11,8 +12,8 @@ constexpr plat::res::StringEntry kStrings[] = {
     {52537, "Enter Event Name"},
     {52538, "Name is not unique! Please try again."},
 };
-} // namespace
+}  // namespace
 
 std::span<const plat::res::StringEntry> shell_strings() { return kStrings; }
 
-} // namespace resources
+}  // namespace resources

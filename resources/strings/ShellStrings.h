@@ -13,4 +13,4 @@ inline constexpr uint32_t kOperationAddEvent = 52459;
 inline constexpr uint32_t kEnterEventName = 52537;
 inline constexpr uint32_t kEventNameNotUnique = 52538;
 
-} // namespace resources::ids
+}  // namespace resources::ids

@@ -17,7 +17,7 @@ namespace {
 
 // An edit that writes what is done to it into a shared log; it refers to one element when told.
 class LoggedOperation : public VOperation {
-public:
+ public:
   LoggedOperation(std::string name, std::vector<std::string> &log,
                   const VDataBarElement *target = nullptr)
       : name_(std::move(name)), log_(log), target_(target) {}
@@ -32,14 +32,14 @@ public:
     return target_ && element == target_;
   }
 
-private:
+ private:
   std::string name_;
   std::vector<std::string> &log_;
   const VDataBarElement *target_;
 };
 
 class StackTest : public ::testing::Test {
-protected:
+ protected:
   int32_t Push(const std::string &name, const VDataBarElement *target = nullptr) {
     return stack_.Push(std::make_unique<LoggedOperation>(name, log_, target));
   }
@@ -48,14 +48,14 @@ protected:
 };
 
 TEST_F(StackTest, PushPerformsAndUndoRedoWalkTheStack) {
-  EXPECT_EQ(Push("a"), 1); // the result is what the edit's first run reported
+  EXPECT_EQ(Push("a"), 1);  // the result is what the edit's first run reported
   Push("b");
   EXPECT_EQ(stack_.GetUndoText(), "b");
   EXPECT_EQ(stack_.GetRedoText(), "");
 
   stack_.Undo();
   stack_.Undo();
-  stack_.Undo(); // nothing left to undo
+  stack_.Undo();  // nothing left to undo
   EXPECT_FALSE(stack_.CanUndo());
   EXPECT_EQ(stack_.GetRedoText(), "a");
   stack_.Redo();
@@ -78,43 +78,40 @@ TEST_F(StackTest, PushAfterUndoDropsWhatCouldHaveBeenRedone) {
 }
 
 TEST_F(StackTest, TheHundredAndFirstPushDropsTheOldest) {
-  for (int i = 0; i < 100; ++i)
-    Push(std::to_string(i));
+  for (int i = 0; i < 100; ++i) Push(std::to_string(i));
   EXPECT_EQ(stack_.GetCount(), 100u);
   Push("100");
   EXPECT_EQ(stack_.GetCount(), 100u);
   EXPECT_EQ(stack_.GetIndex(), 100u);
-  for (int i = 0; i < 100; ++i)
-    stack_.Undo();
-  EXPECT_EQ(stack_.GetRedoText(), "1"); // "0" is gone
+  for (int i = 0; i < 100; ++i) stack_.Undo();
+  EXPECT_EQ(stack_.GetRedoText(), "1");  // "0" is gone
 }
 
 TEST_F(StackTest, RemoveOperationsKeepsTheOthersInPlace) {
   // Edits a to e; x marks those that refer to the removed element.
   struct Case {
-    const char *refers; // one letter per edit: x refers, . does not
-    int undos;          // undone before the removal
+    const char *refers;  // one letter per edit: x refers, . does not
+    int undos;           // undone before the removal
     size_t count, index;
     const char *undo_text;
     const char *redo_text;
   };
   const Case cases[] = {
       {".....", 0, 5, 5, "e", ""},
-      {"....x", 0, 4, 4, "d", ""},  // the current edit goes: the one before becomes current
-      {"x....", 2, 4, 2, "c", "d"}, // a performed edit below the current one
-      {"...x.", 2, 4, 3, "c", "e"}, // an undone edit: the index stays
-      {"..x..", 2, 4, 2, "b", "d"}, // the current edit itself
+      {"....x", 0, 4, 4, "d", ""},   // the current edit goes: the one before becomes current
+      {"x....", 2, 4, 2, "c", "d"},  // a performed edit below the current one
+      {"...x.", 2, 4, 3, "c", "e"},  // an undone edit: the index stays
+      {"..x..", 2, 4, 2, "b", "d"},  // the current edit itself
       {"xxxxx", 1, 0, 0, "", ""},
   };
-  VDataBarElement *const target = reinterpret_cast<VDataBarElement *>(&log_); // compared only
+  VDataBarElement *const target = reinterpret_cast<VDataBarElement *>(&log_);  // compared only
   for (const Case &c : cases) {
     SCOPED_TRACE(c.refers);
     stack_.Clear();
     for (int i = 0; i < 5; ++i) {
       Push(std::string(1, static_cast<char>('a' + i)), c.refers[i] == 'x' ? target : nullptr);
     }
-    for (int i = 0; i < c.undos; ++i)
-      stack_.Undo();
+    for (int i = 0; i < c.undos; ++i) stack_.Undo();
     stack_.RemoveOperations(target);
     EXPECT_EQ(stack_.GetCount(), c.count);
     EXPECT_EQ(stack_.GetIndex(), c.index);
@@ -126,13 +123,13 @@ TEST_F(StackTest, RemoveOperationsKeepsTheOthersInPlace) {
 // ---------------------------------------------------------------- the event edits
 
 class ActiveReport : public VDataModelServices {
-public:
+ public:
   VDataSource *GetActiveDataSource() const override { return source; }
   VDataSource *source = nullptr;
 };
 
 class EventEditTest : public eventtest::EventContextTest {
-protected:
+ protected:
   void SetUp() override {
     EventContextTest::SetUp();
     services_.source = &source_;
@@ -164,7 +161,7 @@ using Named = std::vector<std::pair<std::string, double>>;
 TEST_F(EventEditTest, AddAsksForAUniqueNameOnceAndUndoRedoKeepIt) {
   prompts().expect_dialog(152).with_caption("Enter Event Name").set_field("text", "").answer(1);
   prompts().expect_message_box(52538).with_icon(plat::prompt::kIconWarning).answer(1);
-  prompts().expect_dialog(152).set_field("text", "Event 2").answer(1); // taken
+  prompts().expect_dialog(152).set_field("text", "Event 2").answer(1);  // taken
   prompts().expect_message_box(52538).answer(1);
   prompts().expect_dialog(152).set_field("text", "Toe Up").answer(1);
   stack_.Push(std::make_unique<VOperationAddEvent>(*context_, 1.3, eventtest::GE));
@@ -174,7 +171,7 @@ TEST_F(EventEditTest, AddAsksForAUniqueNameOnceAndUndoRedoKeepIt) {
 
   stack_.Undo();
   EXPECT_EQ(Events().size(), 3u);
-  stack_.Redo(); // no question this time
+  stack_.Redo();  // no question this time
   EXPECT_EQ(Events().back().first, "Toe Up");
 }
 
@@ -183,7 +180,7 @@ TEST_F(EventEditTest, AddCancelledAtItsNameDoesNothingAndStays) {
   stack_.Push(std::make_unique<VOperationAddEvent>(*context_, 1.3, eventtest::GE));
   EXPECT_EQ(Events().size(), 3u);
   EXPECT_EQ(stack_.GetCount(), 1u);
-  stack_.Undo(); // finds nothing of an empty name
+  stack_.Undo();  // finds nothing of an empty name
   EXPECT_EQ(Events().size(), 3u);
 }
 
@@ -239,4 +236,4 @@ TEST_F(EventEditTest, EditsWhoseReportOrTargetIsGoneDoNothing) {
   EXPECT_EQ(Events().size(), 3u);
 }
 
-} // namespace
+}  // namespace

@@ -20,7 +20,7 @@ namespace {
 constexpr uint32_t kWait = 10000;
 
 class TcpSocketTest : public testkit::Fixture {
-protected:
+ protected:
   void TearDown() override {
     peer_.close_client();
     Fixture::TearDown();
@@ -29,10 +29,8 @@ protected:
   // A client connected to the peer, or null.
   std::unique_ptr<TcpSocket> connect_client() {
     auto client = std::make_unique<TcpSocket>();
-    if (!client->open() || !client->connect(kLoopbackAddress, peer_.port()))
-      return nullptr;
-    if (!peer_.accept())
-      return nullptr;
+    if (!client->open() || !client->connect(kLoopbackAddress, peer_.port())) return nullptr;
+    if (!peer_.accept()) return nullptr;
     return client;
   }
 
@@ -62,8 +60,7 @@ TEST(Address, ParseDottedTakesTheClassicForms) {
       {"host", std::nullopt},
       {"0x", std::nullopt},
   };
-  for (const Case &c : cases)
-    EXPECT_EQ(parse_dotted(c.text), c.address) << c.text;
+  for (const Case &c : cases) EXPECT_EQ(parse_dotted(c.text), c.address) << c.text;
 }
 
 TEST(Address, ResolveLooksUpNamesAndRefusesMalformedTextWithoutALookup) {
@@ -164,8 +161,7 @@ TEST_F(TcpSocketTest, SendToAResetPeerFailsWithoutEndingTheProgram) {
   std::vector<uint8_t> block(65536, 0xAB);
   int64_t sent = 0;
   // The first sends may still be taken by the local buffer; the reset shows within a few.
-  for (int i = 0; i < 100 && sent >= 0; ++i)
-    sent = client->send(block.data(), block.size());
+  for (int i = 0; i < 100 && sent >= 0; ++i) sent = client->send(block.data(), block.size());
   EXPECT_EQ(sent, -1);
 }
 
@@ -196,5 +192,5 @@ TEST_F(TcpSocketTest, OpenTwiceFailsAndAcceptTimesOutOrEndsOnClose) {
   EXPECT_EQ(accepted, nullptr);
 }
 
-} // namespace
-} // namespace plat::net
+}  // namespace
+}  // namespace plat::net
