@@ -985,6 +985,50 @@ void VHierarchyDatabase::RenameNodeFiles(SItemInfo *node, std::string_view old_n
   }
 }
 
+void VHierarchyDatabase::RebindNodeFile(SItemInfo *node, const std::string &path) {
+  if (node == nullptr)
+    return;
+  node->folder = paths::FolderPart(paths::Native(path));
+  node->fileName = paths::FileName(paths::Native(path));
+  node->text.reset();
+}
+
+void VHierarchyDatabase::RebindNode(SItemInfo *node, SItemInfo *parent, const std::string &folder) {
+  if (node == nullptr)
+    return;
+  if (parent == nullptr)
+    parent = m_root.get();
+  const std::string parent_folder = parent ? GetNodeFolder(parent) : m_rootFolder;
+  const VTessarkNode *type = node->type ? node->type : &m_defaultNode;
+  const std::string file = node->fileName;
+  node->fileName.clear();
+  node->text.reset();
+  node->folderName.clear();
+  node->folder = parent_folder;
+  if (type->HasFolder()) {
+    node->folder = folder.empty() ? parent_folder + node->name + '/' : paths::Native(folder);
+    if (node->folder.back() != '/')
+      node->folder += '/';
+    node->folderName = paths::LastFolderName(node->folder + "x");
+  }
+  const auto bind = [&](const std::string &candidate) {
+    if (file.empty() || !paths::Exists(candidate + file))
+      return false;
+    node->folder = candidate;
+    node->fileName = file;
+    return true;
+  };
+  bool bound = bind(node->folder);
+  // A folderless node's file that is not beside its parent's is looked for as if it had a folder.
+  if (!bound && !type->HasFolder()) {
+    bound = bind(parent_folder + node->name + '/');
+    if (bound)
+      node->folderName = node->name;
+  }
+  if (bound)
+    node->parent = parent;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Settings kept for the user
 

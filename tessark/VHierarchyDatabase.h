@@ -145,6 +145,13 @@ public:
   // lower-cased extensions of the renamed files are appended to `extensions`.
   void RenameNodeFiles(SItemInfo *node, std::string_view old_name,
                        std::vector<std::string> &extensions);
+  // Points the node at the node file of that full path (its folder and file name).
+  void RebindNodeFile(SItemInfo *node, const std::string &path);
+  // Places the node under the parent (the root when null) after a move or rename: a folder node
+  // gets its folder inside the parent's folder (or `folder` when given), a folderless node the
+  // parent's folder (or, when its file is not there, a folder of its own name). The parent is
+  // set only when the node file is found there; otherwise the node is left without one.
+  void RebindNode(SItemInfo *node, SItemInfo *parent, const std::string &folder = {});
 
   // --- Settings kept for the user --------------------------------------------------------------
   void SaveLastNode(bool clear);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "platform/store/AppProfile.h"
 #include "platform/store/IniFile.h"
 #include "resources/control/ControlStrings.h"
+#include "tessark/TessarkProcesses.h"
 #include "tessark/VHierarchyDatabase.h"
 #include "tessark/VTessarkPreferences.h"
 #include "tessark/tests/TessarkFixture.h"
@@ -498,6 +500,73 @@ TEST_F(HierarchyDatabase, OpenRoot_KeepsTheOldRootWhenTheFolderIsMissing) {
   EXPECT_FALSE(db().OpenRoot(home().file("gone")));
   EXPECT_EQ(db().GetRoot(), old_root);
   EXPECT_EQ(db().GetRootFolder(), folder_);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HierarchyDatabase, RebindNode_FollowsAMoveToAnotherParent) {
+  Load();
+  Write("db/Bob/Bob.Patient 2.tnf", "");
+  Write("db/Bob/Visit/Visit.Session 1.tnf", "");
+  Write("db/Bob/Walk.Trial001.tnf", "");
+  SItemInfo bob = Node("PATIENT", "Bob", folder_ + "Bob/");
+  ASSERT_TRUE(db().EnsureNodeFile(&bob, false, ""));
+
+  SItemInfo visit = Node("SESSION", "Visit", "");
+  visit.fileName = "Visit.Session 1.tnf";
+  db().RebindNode(&visit, &bob);
+  EXPECT_EQ(visit.parent, &bob);
+  EXPECT_EQ(visit.folder, folder_ + "Bob/Visit/");
+  EXPECT_EQ(visit.folderName, "Visit");
+  EXPECT_EQ(visit.FilePath(), folder_ + "Bob/Visit/Visit.Session 1.tnf");
+
+  SItemInfo walk = Node("TRIAL", "Walk", "");
+  walk.fileName = "Walk.Trial001.tnf";
+  walk.parent = nullptr;
+  db().RebindNode(&walk, &bob);
+  EXPECT_EQ(walk.parent, &bob);
+  EXPECT_EQ(walk.folder, folder_ + "Bob/");
+
+  SItemInfo lost = Node("TRIAL", "Lost", "");
+  lost.fileName = "Lost.Trial009.tnf";
+  lost.parent = nullptr;
+  db().RebindNode(&lost, &bob);
+  EXPECT_EQ(lost.parent, nullptr) << "no file there: the node is not moved";
+  EXPECT_FALSE(lost.HasFile());
+
+  db().RebindNodeFile(&lost, folder_ + "Bob/Walk.Trial001.tnf");
+  EXPECT_EQ(lost.folder, folder_ + "Bob/");
+  EXPECT_EQ(lost.fileName, "Walk.Trial001.tnf");
+}
+
+TEST_F(HierarchyDatabase, LoadDefinitions_WithoutACurrentDatabaseEndsQuietly) {
+  VTessarkPreferences::Get().SetCurrentPath(root_file_);
+  VTessarkPreferences::Get().SetCurrentIndex(3);
+  EXPECT_EQ(db().LoadDefinitions(), 0);
+  EXPECT_EQ(db().GetNodeTypeCount(), 0u);
+  EXPECT_EQ(db().FindNodeType("PATIENT"), db().GetDefaultNodeType());
+}
+
+TEST(TessarkProcesses, EnumeratesThisProcessAndStopsWhenAsked) {
+  const uint32_t self = static_cast<uint32_t>(getpid());
+  bool seen = false;
+  size_t visited = 0;
+  EXPECT_TRUE(tessark::EnumerateProcesses([&](uint32_t id, uint16_t task, const std::string &path) {
+    ++visited;
+    if (id != self)
+      return true;
+    seen = true;
+    EXPECT_EQ(task, 0);
+    EXPECT_NE(path.find("tessark_tests"), std::string::npos) << path;
+    return false;
+  }));
+  EXPECT_TRUE(seen);
+  size_t calls = 0;
+  EXPECT_TRUE(tessark::EnumerateProcesses(
+      [&](uint32_t, uint16_t, const std::string &) { return ++calls < 1; }));
+  EXPECT_EQ(calls, 1u);
 }
 
 } // namespace
