@@ -1044,7 +1044,11 @@ std::string VHierarchyDatabase::LoadLastNode() {
   if (m_rootFolder.empty())
     return {};
   const std::string value_name = paths::LastFolderName(m_rootFolder + "x") + ':' + kLastNodeValue;
-  return VTessarkPreferences::Profile().get_string(kLastNodeSection, value_name);
+  std::string last = VTessarkPreferences::Profile().get_string(kLastNodeSection, value_name);
+  // Older installations kept it in the system profile.
+  if (last.empty())
+    last = plat::store::IniFile("WIN.INI").get_string(kLastNodeSection, value_name);
+  return last;
 }
 
 void VHierarchyDatabase::LoadColumnWidths() {
@@ -1147,6 +1151,50 @@ std::string VHierarchyDatabase::EncodeLineBreaks(std::string_view text, bool to_
     }
   }
   return out;
+}
+
+std::string VHierarchyDatabase::FormatNodeDate(int64_t time) {
+  if (time <= 0)
+    return {};
+  const time_t t = static_cast<time_t>(time);
+  struct tm local {};
+  if (localtime_r(&t, &local) == nullptr)
+    return {};
+  const std::string pattern = plat::store::IntlSettings::read().short_date;
+  std::string text;
+  for (size_t i = 0; i < pattern.size();) {
+    const char c = pattern[i];
+    size_t run = 1;
+    while (i + run < pattern.size() && pattern[i + run] == c)
+      ++run;
+    const auto number = [&](int value, size_t width) {
+      std::string digits = std::to_string(value);
+      if (digits.size() < width)
+        digits.insert(0, width - digits.size(), '0');
+      text += digits;
+    };
+    if (c == 'd' && run <= 2) {
+      number(local.tm_mday, run);
+    } else if (c == 'M' && run <= 2) {
+      number(local.tm_mon + 1, run);
+    } else if (c == 'y') {
+      if (run <= 2) {
+        number((local.tm_year + 1900) % 100, 2);
+      } else {
+        number(local.tm_year + 1900, 4);
+      }
+    } else if (c == '\'') {
+      // Quoted text is copied as it stands.
+      const size_t close = pattern.find('\'', i + 1);
+      text += pattern.substr(i + 1, (close == std::string::npos ? pattern.size() : close) - i - 1);
+      i = close == std::string::npos ? pattern.size() : close + 1;
+      continue;
+    } else {
+      text.append(pattern, i, run);
+    }
+    i += run;
+  }
+  return text.substr(0, text.find(' '));
 }
 
 std::string VHierarchyDatabase::LocaliseDecimal(std::string_view text) const {

@@ -167,6 +167,9 @@ public:
   // Reading: "~@" becomes CR LF. Writing: CR LF, then a lone LF or CR, becomes "~@".
   static std::string EncodeLineBreaks(std::string_view text, bool to_file);
   std::string LocaliseDecimal(std::string_view text) const;
+  // The date of a time as the user's short date format shows it ("12/25/2026" for "M/d/yyyy");
+  // empty for a time that cannot be converted.
+  static std::string FormatNodeDate(int64_t time);
   void SetDecimalSeparator(std::string separator) { m_decimalSeparator = std::move(separator); }
   // Shows the message for a failed file operation (errno value).
   static void ReportLastError(int error);

@@ -12,6 +12,7 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/store/AppProfile.h"
 #include "platform/store/IniFile.h"
+#include "platform/store/IntlSettings.h"
 #include "resources/control/ControlStrings.h"
 #include "tessark/TessarkProcesses.h"
 #include "tessark/VHierarchyDatabase.h"
@@ -567,6 +568,43 @@ TEST(TessarkProcesses, EnumeratesThisProcessAndStopsWhenAsked) {
   EXPECT_TRUE(tessark::EnumerateProcesses(
       [&](uint32_t, uint16_t, const std::string &) { return ++calls < 1; }));
   EXPECT_EQ(calls, 1u);
+}
+
+} // namespace
+
+namespace {
+
+int64_t LocalTime(int year, int month, int day, int hour) {
+  struct tm local {};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_isdst = -1;
+  return static_cast<int64_t>(mktime(&local));
+}
+
+TEST_F(HierarchyDatabase, FormatNodeDate_FollowsTheUsersShortDate) {
+  const int64_t date = LocalTime(2026, 12, 5, 15);
+  EXPECT_EQ(VHierarchyDatabase::FormatNodeDate(date), "12/5/2026");
+  plat::store::write_intl("sShortDate", "dd.MM.yy");
+  EXPECT_EQ(VHierarchyDatabase::FormatNodeDate(date), "05.12.26");
+  plat::store::write_intl("sShortDate", "yyyy-MM-dd 'week'");
+  EXPECT_EQ(VHierarchyDatabase::FormatNodeDate(date), "2026-12-05") << "up to the first blank";
+  EXPECT_EQ(VHierarchyDatabase::FormatNodeDate(0), "");
+}
+
+TEST_F(HierarchyDatabase, LastNode_FallsBackToTheSystemProfile) {
+  Load();
+  EXPECT_EQ(db().LoadLastNode(), "");
+  fs::create_directories(plat::store::IniFile::default_folder());
+  plat::store::IniFile("WIN.INI").write_string("DATABASE", "db:LAST_NODE", "$\\Old");
+  EXPECT_EQ(db().LoadLastNode(), "$\\Old");
+  db().SetLastNode("$\\New");
+  db().SaveLastNode(false);
+  EXPECT_EQ(db().LoadLastNode(), "$\\New");
+  db().SaveLastNode(true);
+  EXPECT_EQ(db().LoadLastNode(), "$\\Old");
 }
 
 } // namespace
