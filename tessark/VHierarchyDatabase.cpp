@@ -522,7 +522,12 @@ std::string VHierarchyDatabase::GetNodePath(const SItemInfo *node, PathForm form
 
 std::string VHierarchyDatabase::ResolveNodePath(std::string_view path) const {
   if (path.size() >= 2 && path[0] == '$' && paths::IsSeparator(path[1])) {
-    return m_rootFolder + paths::Native(path.substr(2));
+    const std::string below = paths::Native(path.substr(2));
+    // A path below the database never climbs out of it.
+    const std::string padded = '/' + below + '/';
+    if (padded.find("/../") != std::string::npos)
+      return {};
+    return m_rootFolder + below;
   }
   return paths::Native(path);
 }
@@ -994,7 +999,8 @@ void VHierarchyDatabase::RebindNodeFile(SItemInfo *node, const std::string &path
 }
 
 void VHierarchyDatabase::RebindNode(SItemInfo *node, SItemInfo *parent, const std::string &folder) {
-  if (node == nullptr)
+  // The name becomes a folder name: a name read from a damaged file must not lead elsewhere.
+  if (node == nullptr || !IsValidNodeName(node->name))
     return;
   if (parent == nullptr)
     parent = m_root.get();

@@ -98,7 +98,8 @@ public:
   std::string GetNodePath(const SItemInfo *node, PathForm form) const;
   // The node's folder with a trailing "/".
   std::string GetNodeFolder(const SItemInfo *node) const;
-  // The full path of a database-relative one ("$\..."); other paths are returned native.
+  // The full path of a database-relative one ("$\..."); other paths are returned native. A
+  // database-relative path that climbs out of the database ("..") gives an empty text.
   std::string ResolveNodePath(std::string_view path) const;
   static std::string GetNodeNamePart(std::string_view path);
   static std::string GetNodeTagPart(std::string_view path);

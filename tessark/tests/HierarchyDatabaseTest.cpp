@@ -401,6 +401,10 @@ TEST_F(HierarchyDatabase, NodePaths_FullNameAndDatabaseRelative) {
   const std::string relative = db().GetNodePath(&ann, VHierarchyDatabase::kDatabaseRelative);
   EXPECT_EQ(relative, "$\\Ann\\Ann.Patient 1.tnf");
   EXPECT_EQ(db().ResolveNodePath(relative), folder_ + "Ann/Ann.Patient 1.tnf");
+  EXPECT_EQ(db().ResolveNodePath("$\\..\\..\\etc\\passwd"), "");
+  EXPECT_EQ(db().ResolveNodePath("$\\Ann\\..\\x"), "");
+  EXPECT_EQ(db().ResolveNodePath("$\\Ann..b\\x"), folder_ + "Ann..b/x");
+  EXPECT_EQ(db().ResolveNodePath("C:\\d\\x.tnf"), "C:/d/x.tnf");
   SItemInfo fileless = Node("TRIAL", "Walk", "");
   fileless.parent = &ann;
   EXPECT_EQ(db().GetNodePath(&fileless, VHierarchyDatabase::kFullPath), folder_ + "Ann/Walk");
@@ -536,6 +540,12 @@ TEST_F(HierarchyDatabase, RebindNode_FollowsAMoveToAnotherParent) {
   db().RebindNode(&lost, &bob);
   EXPECT_EQ(lost.parent, nullptr) << "no file there: the node is not moved";
   EXPECT_FALSE(lost.HasFile());
+
+  SItemInfo climbing = Node("SESSION", "..", "");
+  climbing.parent = nullptr;
+  db().RebindNode(&climbing, &bob);
+  EXPECT_EQ(climbing.parent, nullptr) << "a name that is no folder name is not bound";
+  EXPECT_EQ(climbing.folder, "");
 
   db().RebindNodeFile(&lost, folder_ + "Bob/Walk.Trial001.tnf");
   EXPECT_EQ(lost.folder, folder_ + "Bob/");
