@@ -23,15 +23,22 @@ void COXWatchedDir::Stop() { m_tree.wake(); }
 
 plat::HResult COXWatchedDir::HandleChanges(VDirectoryTreeWatcher &watcher,
                                            const std::vector<plat::watch::Change> &changes) {
+  // Without details (a folder of the tree could not be watched), every change only says that
+  // something changed, so that the control looks at the whole tree again.
+  const bool detailed = IsDetailed();
   for (const plat::watch::Change &change : changes) {
     SDirectoryChange record;
-    record.name = change.name;
-    record.newName = change.new_name;
-    record.action = static_cast<uint32_t>(change.action);
+    if (detailed) {
+      record.name = change.name;
+      record.newName = change.new_name;
+      record.action = static_cast<uint32_t>(change.action);
+    }
     watcher.AddChange(record);
   }
   return plat::kOk;
 }
+
+bool COXWatchedDir::IsDetailed() const { return m_tree.complete(); }
 
 plat::HResult COXWatchedDir::GetLastError() const { return ResultFromError(m_tree.last_error()); }
 

@@ -1,9 +1,11 @@
 #pragma once
 // One watched folder tree of the directory watcher: the system's change notification for the
 // folder and everything below it, turned into change records. Linux has one form of notification
-// (a watch per folder of the tree, platform/watch), which always gives details: the records carry
-// relative paths and the actions added, removed, modified and renamed; a lost batch (the kernel's
-// queue overflowed) gives one record with empty names and action 0.
+// (a watch per folder of the tree, platform/watch). While every folder of the tree is watched, the
+// records carry relative paths and the actions added, removed, modified and renamed; a lost batch
+// (the kernel's queue overflowed) gives one record with empty names and action 0. Once a folder
+// could not be watched (the kernel's limit on watches), the watch has no details any more: each
+// change gives a record with empty names and action 0.
 //
 // Start and destruction on the owner's thread; Wait and HandleChanges on the watcher's worker.
 
@@ -35,6 +37,8 @@ public:
   // Hands each change to the watcher's queue; the result is 0.
   plat::HResult HandleChanges(VDirectoryTreeWatcher &watcher,
                               const std::vector<plat::watch::Change> &changes);
+  // True while every folder of the tree is watched.
+  bool IsDetailed() const;
   // The failure of the notification as a result code.
   plat::HResult GetLastError() const;
 

@@ -18,6 +18,7 @@ namespace plat::watch {
 namespace {
 
 constexpr uint32_t kInfiniteWait = 0xFFFFFFFFu;
+std::atomic<size_t> g_folder_limit{0};
 constexpr uint32_t kWatchMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_MOVED_FROM | IN_MOVED_TO |
                                 IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
 
@@ -57,6 +58,8 @@ struct TreeWatcher::State {
   std::unordered_map<int, std::string> folders; // watch descriptor -> relative folder
   std::vector<PendingMove> pending_moves;
   std::atomic<int> last_error{0};
+  std::atomic<bool> complete{true};
+  size_t folder_limit = g_folder_limit;
   std::vector<char> buffer = std::vector<char>(64 * 1024);
 
   ~State() {
@@ -74,9 +77,12 @@ struct TreeWatcher::State {
   // them is reported as added (it appeared before the watch could see it).
   void add_tree(const std::string &relative, bool report, std::vector<Change> &out) {
     const std::string path = absolute(relative);
-    const int wd = inotify_add_watch(inotify_fd, path.c_str(), kWatchMask);
+    const int wd = folders.size() < folder_limit || folder_limit == 0
+                       ? inotify_add_watch(inotify_fd, path.c_str(), kWatchMask)
+                       : (errno = ENOSPC, -1);
     if (wd < 0) {
       last_error = errno;
+      complete = false;
       return;
     }
     folders[wd] = relative;
@@ -300,5 +306,9 @@ void TreeWatcher::wake() {
 int TreeWatcher::last_error() const { return state_->last_error; }
 
 size_t TreeWatcher::watched_folders() const { return state_->folders.size(); }
+
+bool TreeWatcher::complete() const { return state_->complete; }
+
+void TreeWatcher::set_folder_limit_for_tests(size_t limit) { g_folder_limit = limit; }
 
 } // namespace plat::watch

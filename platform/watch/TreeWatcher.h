@@ -71,6 +71,12 @@ public:
   int last_error() const;
   // Folders watched now (the watched folder included).
   size_t watched_folders() const;
+  // False once a folder of the tree could not be watched (its changes are not seen).
+  bool complete() const;
+
+  // Test seam: at most this many folders are watched by each watcher started afterwards, as if
+  // the kernel's limit were reached (0: no limit of our own).
+  static void set_folder_limit_for_tests(size_t limit);
 
 private:
   struct State;

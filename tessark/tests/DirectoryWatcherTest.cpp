@@ -9,6 +9,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
+#include "platform/watch/TreeWatcher.h"
 #include "tessark/COXWatchedDir.h"
 #include "tessark/VDirectoryTreeWatcher.h"
 #include "tessark/tests/TessarkFixture.h"
@@ -118,6 +119,16 @@ TEST_F(DirectoryWatcher, DestroyingAWaitingWatcher_EndsItsThreadAndFreesQueuedRe
   ASSERT_TRUE(watcher->ChangeQueued().wait(kBound) == plat::sys::WaitStatus::kSignalled);
   // The fixture fails the test if the watcher's thread outlives it.
   watcher.reset();
+}
+
+TEST_F(DirectoryWatcher, WithoutDetails_EachChangeIsARecordWithEmptyNames) {
+  plat::watch::TreeWatcher::set_folder_limit_for_tests(1);
+  VDirectoryTreeWatcher watcher(plat::kNullHandle);
+  const bool started = watcher.Start(root_);
+  plat::watch::TreeWatcher::set_folder_limit_for_tests(0);
+  ASSERT_TRUE(started);
+  Write("db/top.txt", "");
+  EXPECT_TRUE(Await(watcher, SDirectoryChange::kChanged, ""));
 }
 
 } // namespace

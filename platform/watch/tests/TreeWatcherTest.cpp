@@ -137,3 +137,27 @@ TEST_F(TreeWatch, Wait_TimesOutWhenNothingHappens_AndWakeEndsAWaitOnAnotherThrea
 
 } // namespace
 } // namespace plat::watch
+
+namespace plat::watch {
+namespace {
+
+TEST_F(TreeWatch, FoldersBeyondTheLimit_LeaveTheWatchIncomplete) {
+  TreeWatcher::set_folder_limit_for_tests(1);
+  TreeWatcher watcher;
+  const bool started = watcher.start(root_);
+  TreeWatcher::set_folder_limit_for_tests(0);
+  ASSERT_TRUE(started);
+  EXPECT_FALSE(watcher.complete());
+  EXPECT_EQ(watcher.watched_folders(), 1u);
+  EXPECT_NE(watcher.last_error(), 0);
+  write("top.txt");
+  std::vector<Change> seen;
+  EXPECT_TRUE(await(watcher, seen, ChangeAction::kAdded, "top.txt"));
+
+  TreeWatcher unlimited;
+  ASSERT_TRUE(unlimited.start(root_));
+  EXPECT_TRUE(unlimited.complete());
+}
+
+} // namespace
+} // namespace plat::watch
