@@ -374,6 +374,7 @@ int32_t VHierarchyDatabase::LoadDefinitions() {
   }
 
   VTessarkPreferences::Get().SetCurrentPath(m_rootFile);
+  m_loaded = true;
   return 1;
 }
 
@@ -418,6 +419,7 @@ bool VHierarchyDatabase::OpenRoot(const std::string &folder) {
 
 void VHierarchyDatabase::ClearDefinitions() {
   SaveSettings();
+  m_loaded = false;
   m_nodeTypes.clear();
   m_fileTypes.clear();
   m_discreteData.clear();
@@ -1085,8 +1087,9 @@ void VHierarchyDatabase::SaveSettings() {
     (i < 10 ? first : second) += std::to_string(m_columnWidths[i]) + ' ';
   profile.write_string(kColumnSection, m_hostName, first);
   profile.write_string(kColumnSection, m_hostName + '2', second);
-  // Only into a root file that was opened and may be written.
-  if (m_root && !m_rootFile.empty() && paths::Exists(m_rootFile) && !IsReadOnly(m_rootFile)) {
+  // Only into the root file of the database that was loaded, and only while it may be written: a
+  // load that failed must not carry this database's settings into another's root file.
+  if (m_loaded && paths::Exists(m_rootFile) && !IsReadOnly(m_rootFile)) {
     plat::store::IniFile root(m_rootFile);
     const std::string section = Key(ids::kSectionDatabase);
     root.write_string(section, Key(ids::kKeyDatalink), m_datalink);
@@ -1107,7 +1110,7 @@ void VHierarchyDatabase::SetColumnWidth(size_t i, int32_t width) {
 }
 
 bool VHierarchyDatabase::PostOpenNodeRequest(uint32_t process_id, std::string_view path) {
-  if (m_rootFile.empty())
+  if (!m_loaded)
     return false;
   plat::store::IniFile root(m_rootFile);
   const std::string section = Key(ids::kSectionDatabase);
@@ -1117,7 +1120,7 @@ bool VHierarchyDatabase::PostOpenNodeRequest(uint32_t process_id, std::string_vi
 }
 
 std::optional<std::string> VHierarchyDatabase::TakeOpenNodeRequest(uint32_t process_id) {
-  if (m_rootFile.empty())
+  if (!m_loaded)
     return std::nullopt;
   plat::store::IniFile root(m_rootFile);
   const std::string section = Key(ids::kSectionDatabase);

@@ -191,6 +191,7 @@ private:
   VTessarkDDV m_defaultDiscreteData;
   const VTessarkNode *m_trialType = nullptr;
   bool m_loadedBefore = false;
+  bool m_loaded = false; // the definitions of the root file were loaded
 
   std::string m_datalink;
   std::string m_datalinkObject;

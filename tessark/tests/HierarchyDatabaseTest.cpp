@@ -618,3 +618,23 @@ TEST_F(HierarchyDatabase, LastNode_FallsBackToTheSystemProfile) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HierarchyDatabase, AFailedLoad_NeverWritesIntoTheOtherDatabasesRootFile) {
+  Load();
+  const std::string other_text = "[DATABASE]\r\nTNIFILE=Missing.tni\r\nDATALINK=keep\r\n";
+  const std::string other = Write("other/Other.tnf", other_text);
+  const std::string first_text = ReadBytes(root_file_);
+  VTessarkPreferences::Get().SetCurrentPath(other);
+  prompts().expect_message_box(ids::kCannotOpenInitFile);
+  EXPECT_EQ(db().LoadDefinitions(), 0);
+  EXPECT_FALSE(db().PostOpenNodeRequest(1, "x"));
+  db_.reset();
+  EXPECT_EQ(ReadBytes(other), other_text);
+  const std::string after = ReadBytes(root_file_);
+  EXPECT_NE(after.find("DATALINK="), std::string::npos) << "the loaded database kept its settings";
+  EXPECT_EQ(after.substr(0, first_text.size()), first_text);
+}
+
+} // namespace
