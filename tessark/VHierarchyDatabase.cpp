@@ -146,16 +146,29 @@ std::optional<std::vector<std::string_view>> SectionLines(std::string_view text,
 
 std::optional<std::string> FindKey(std::string_view text, std::string_view section,
                                    std::string_view key) {
-  const auto lines = SectionLines(text, section);
-  if (!lines)
-    return std::nullopt;
-  for (std::string_view line : *lines) {
+  // One pass over the text, line by line, without copying it.
+  bool inside = false;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos)
+      end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r')
+      line.remove_suffix(1);
+    if (const auto name = SectionOf(line)) {
+      if (inside)
+        return std::nullopt;
+      inside = plat::ascii_equal_ignoring_case(*name, section);
+      continue;
+    }
+    if (!inside)
+      continue;
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos)
       continue;
-    if (!plat::ascii_equal_ignoring_case(Trimmed(line.substr(0, equals)), key))
-      continue;
-    return std::string(Trimmed(line.substr(equals + 1)));
+    if (plat::ascii_equal_ignoring_case(Trimmed(line.substr(0, equals)), key))
+      return std::string(Trimmed(line.substr(equals + 1)));
   }
   return std::nullopt;
 }
