@@ -1,6 +1,7 @@
 #include "resources/control/ControlResources.h"
 
 #include "platform/res/ResourceModule.h"
+#include "resources/control/ControlDialogs.h"
 #include "resources/control/ControlStrings.h"
 
 namespace resources {
@@ -11,6 +12,7 @@ plat::res::ResourceModule &control_module() {
   static plat::res::ResourceModule &module = []() -> plat::res::ResourceModule & {
     static plat::res::ResourceModule m("control");
     m.add_strings(control_strings());
+    m.add_dialogs(control_dialogs());
     return m;
   }();
   return module;
