@@ -868,6 +868,13 @@ void VHierarchyDatabase::ReleaseNodeText(SItemInfo *node) {
   EnsureNodeFile(node, false, node->name);
 }
 
+void VHierarchyDatabase::FreeNodeFileItem(SItemInfo *node) {
+  if (node == nullptr)
+    return;
+  node->fileName.clear();
+  node->text.reset();
+}
+
 int64_t VHierarchyDatabase::GetCreationTime(SItemInfo *node, int64_t fallback) {
   const std::string section =
       (node && node->type ? node->type->GetStereotype() : std::string()) + kInfoSuffix;

@@ -136,6 +136,8 @@ public:
   int32_t RefreshParentKey(SItemInfo *node);
   bool EnsureNodeFile(SItemInfo *node, bool create, std::string_view name);
   void ReleaseNodeText(SItemInfo *node);
+  // Forgets the node's file (the record no longer points at one).
+  static void FreeNodeFileItem(SItemInfo *node);
   int64_t GetCreationTime(SItemInfo *node, int64_t fallback);
   void UpdateNodeTime(SItemInfo *node);
   std::string GetNodeFileStatus(SItemInfo *node) const;

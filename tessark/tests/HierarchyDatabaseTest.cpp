@@ -638,3 +638,40 @@ TEST_F(HierarchyDatabase, AFailedLoad_NeverWritesIntoTheOtherDatabasesRootFile) 
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HierarchyDatabase, HeaderKeys_WrittenOneAtATime) {
+  Load();
+  Write("db/Ann/Ann.Patient 1.tnf", "[Node Information]\nNAME=Ann\n");
+  SItemInfo ann = Node("PATIENT", "Ann", folder_ + "Ann/");
+  ASSERT_TRUE(db().EnsureNodeFile(&ann, false, ""));
+  SItemInfo visit = Node("SESSION", "Visit", folder_ + "Ann/Visit/");
+  visit.parent = &ann;
+  fs::create_directories(folder_ + "Ann/Visit");
+
+  ann.reference = "R-17";
+  EXPECT_EQ(db().WriteReference(&ann), 1);
+  EXPECT_EQ(db().SetArchived(&ann, ""), 0) << "an archive needs its description";
+  EXPECT_EQ(db().SetArchived(&ann, "Tape 3"), 1);
+  EXPECT_EQ(ann.archive, "Tape 3");
+  EXPECT_EQ(db().WriteNodeInformationKey(&ann, *Type("SESSION"), "Visit 2"), 1);
+  EXPECT_EQ(db().ReadNodeInformation(&ann, *Type("SESSION")), "Visit 2");
+  EXPECT_EQ(db().RefreshParentKey(&visit), 1) << "creates the session's node file";
+  EXPECT_EQ(visit.fileName, "Visit.Session 1.tnf");
+  EXPECT_EQ(db().ReadNodeKey(&visit, "Node Information", "PARENT"), "Patient 1");
+  EXPECT_EQ(db().RefreshParentKey(db().GetRoot()), 0);
+
+  const std::string section = "Node Information";
+  EXPECT_EQ(db().ReadNodeKey(&ann, section, "Reference"), "R-17");
+  EXPECT_EQ(db().ReadNodeKey(&ann, section, "ARCHIVE"), "Tape 3");
+  EXPECT_EQ(db().ReadNodeKey(&ann, section, "SESSION"), "Visit 2");
+
+  VHierarchyDatabase::FreeNodeFileItem(&ann);
+  EXPECT_FALSE(ann.HasFile());
+  EXPECT_EQ(db().ReadNodeKey(&ann, section, "Reference", "none"), "none");
+  db().ReleaseNodeText(&ann);
+  EXPECT_EQ(ann.fileName, "Ann.Patient 1.tnf") << "found again";
+}
+
+} // namespace
