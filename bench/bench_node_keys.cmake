@@ -1,0 +1,1 @@
+target_link_libraries(bench_node_keys PRIVATE tessark_core)

@@ -1,0 +1,84 @@
+#pragma once
+// String ids of the data-management control's own table. The control loads its user texts and
+// also the section and key names of its definition, root and node files from it by number.
+
+#include <cstdint>
+#include <span>
+
+#include "platform/res/ResourceModule.h"
+
+namespace resources {
+
+std::span<const plat::res::StringEntry> control_strings();
+
+} // namespace resources
+
+namespace resources::control_ids {
+
+// Control preferences (registry values).
+inline constexpr uint32_t kLastTniPath = 1004;
+inline constexpr uint32_t kNodePathFormat = 1042;
+inline constexpr uint32_t kFenwrightIniFile = 1149;
+
+// Keys of the hierarchy definition file.
+inline constexpr uint32_t kKeyType = 1014;
+inline constexpr uint32_t kKeyDescription = 1015;
+inline constexpr uint32_t kKeyImageIndex = 1016;
+inline constexpr uint32_t kKeyChildNodes = 1018;
+inline constexpr uint32_t kKeyHasFolder = 1019;
+inline constexpr uint32_t kUnknownType = 1020;
+inline constexpr uint32_t kKeyInformation = 1021;
+inline constexpr uint32_t kKeyParent = 1023;
+inline constexpr uint32_t kKeyStereotype = 1027;
+inline constexpr uint32_t kKeyData = 1030;
+inline constexpr uint32_t kKeyFontProperty = 1031;
+inline constexpr uint32_t kKeyDbReference = 1040;
+inline constexpr uint32_t kKeySortBy = 1043;
+inline constexpr uint32_t kKeyStatusDesc = 1046;
+inline constexpr uint32_t kKeyLaunch = 1054;
+inline constexpr uint32_t kKeyValues = 1060;
+inline constexpr uint32_t kKeyCreateSesFile = 1069;
+inline constexpr uint32_t kKeyInvalidString = 1075;
+inline constexpr uint32_t kKeyLeftValidString = 1076;
+inline constexpr uint32_t kKeyRightValidString = 1077;
+inline constexpr uint32_t kKeyAutomaticString = 1078;
+inline constexpr uint32_t kKeyFileIdentifiers = 1079;
+inline constexpr uint32_t kKeyMinimumSizeRefNumber = 1081;
+inline constexpr uint32_t kKeyNodeLockOn = 1083;
+inline constexpr uint32_t kKeyPositionIndex = 1085;
+inline constexpr uint32_t kKeyUseProtocol = 1086;
+inline constexpr uint32_t kKeyInfoHeader = 1091;
+inline constexpr uint32_t kTrue = 1106;
+inline constexpr uint32_t kFalse = 1107;
+
+// Root file keys.
+inline constexpr uint32_t kKeyDatalinkPath = 1035;
+inline constexpr uint32_t kSectionDatabase = 1036;
+inline constexpr uint32_t kKeyDatalink = 1039;
+inline constexpr uint32_t kKeyDatalinkObject = 1041;
+inline constexpr uint32_t kKeyMapFile = 1052;
+inline constexpr uint32_t kKeyProcessId = 1055;
+inline constexpr uint32_t kKeyOpenNode = 1056;
+inline constexpr uint32_t kKeyTniFile = 1061;
+
+// Node files.
+inline constexpr uint32_t kKeyCurrentUser = 1082;
+inline constexpr uint32_t kSectionLockInfo = 1084;
+inline constexpr uint32_t kSectionNodeInformation = 1207;
+inline constexpr uint32_t kSectionChildCount = 1213;
+
+// Messages.
+inline constexpr uint32_t kIllegalNodeName = 1102;
+inline constexpr uint32_t kNoDefinitionFile = 1120;
+inline constexpr uint32_t kCannotOpenInitFile = 1121;
+inline constexpr uint32_t kConfirmRemoveDatabase = 1126;
+inline constexpr uint32_t kConfirmRemoveDatabaseTitle = 1127;
+inline constexpr uint32_t kInitFileReadOnly = 1132;
+inline constexpr uint32_t kForcePlateStereotype = 1163;
+inline constexpr uint32_t kNameInUse = 1301;
+inline constexpr uint32_t kRootParseFailed = 1327;
+inline constexpr uint32_t kRootFileAccessFailed = 1328;
+inline constexpr uint32_t kRootPathNotFound = 1329;
+inline constexpr uint32_t kRenameFileFailed = 1411;
+
+} // namespace resources::control_ids

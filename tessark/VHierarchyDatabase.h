@@ -1,0 +1,215 @@
+#pragma once
+// The one object through which the control reaches the on-disk hierarchy of patients, sessions,
+// trials and the other node kinds: the root file, the hierarchy definition with its node, file
+// and discrete data types, the node files of the nodes (read through a per-node text cache,
+// written key by key or section by section with atomic rewrites), node file numbering, renaming
+// of nodes with their folders and data files, and the settings kept for the user.
+//
+// Names of nodes come from users and become folder and file names: every name that reaches the
+// disk is checked (IsValidNodeName), so that no name can lead outside the database folder.
+//
+// User-interface thread only. The watcher's thread never calls the database.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/HandleTable.h"
+#include "tessark/SItemInfo.h"
+#include "tessark/VTessarkDDV.h"
+#include "tessark/VTessarkFile.h"
+#include "tessark/VTessarkNode.h"
+
+class VDirectoryTreeWatcher;
+
+class VHierarchyDatabase {
+public:
+  // Forms of GetNodePath.
+  enum PathForm : uint32_t {
+    kFullPath = 0x8000,           // the path in the file system
+    kFileName = 0x8001,           // the node file's name alone
+    kDatabaseRelative = 12345678, // "$\" and the path below the root folder, "\" separated
+  };
+  static constexpr size_t kColumns = 20;
+
+  VHierarchyDatabase();
+  ~VHierarchyDatabase();
+  VHierarchyDatabase(const VHierarchyDatabase &) = delete;
+  VHierarchyDatabase &operator=(const VHierarchyDatabase &) = delete;
+
+  // The control window that the directory watcher notifies; 0: no watcher is started.
+  void SetWindow(plat::Handle window) { m_window = window; }
+  // The host application's name; it names the column-width values.
+  void SetHostName(std::string name) { m_hostName = std::move(name); }
+
+  // --- Loading and the root --------------------------------------------------------------------
+  // Reads the current root file (the preferences' current path) and its definition file. 1 on
+  // success; 0 after telling the user why.
+  int32_t LoadDefinitions();
+  // Binds the root folder and root file and starts the watcher. False (nothing changed) after
+  // telling the user when the folder is not there or the root file cannot be reached.
+  bool OpenRoot(const std::string &folder);
+  void ClearDefinitions();
+
+  SItemInfo *GetRoot() const { return m_root.get(); }
+  const std::string &GetRootFolder() const { return m_rootFolder; }
+  const std::string &GetRootFile() const { return m_rootFile; }
+  const std::string &GetDefinitionFile() const { return m_definitionFile; }
+  const std::string &GetDatabaseName() const { return m_databaseName; }
+  const std::string &GetDescription() const { return m_description; }
+  const std::string &GetDatalink() const { return m_datalink; }
+  const std::string &GetDatalinkObject() const { return m_datalinkObject; }
+  const std::string &GetDatalinkPath() const { return m_datalinkPath; }
+  const std::string &GetMapFile() const { return m_mapFile; }
+  const std::string &GetLastNode() const { return m_lastNode; }
+  void SetLastNode(std::string path) { m_lastNode = std::move(path); }
+  VDirectoryTreeWatcher *GetWatcher() const { return m_watcher.get(); }
+
+  // --- Type lookups ----------------------------------------------------------------------------
+  size_t GetNodeTypeCount() const { return m_nodeTypes.size(); }
+  size_t GetFileTypeCount() const { return m_fileTypes.size(); }
+  const std::vector<std::unique_ptr<VTessarkDDV>> &GetDiscreteData() const {
+    return m_discreteData;
+  }
+  // 1-based; null out of range.
+  const VTessarkNode *GetNodeType(int32_t n) const;
+  const VTessarkFile *GetFileType(int32_t n) const;
+  // 1-based position; 0 when absent.
+  int32_t GetNodeTypeIndex(const VTessarkNode *type) const;
+  // TYPE or STEREOTYPE equal to the text, case ignored; else the default node type.
+  const VTessarkNode *FindNodeType(std::string_view text) const;
+  // The first node type whose TYPE begins the tag (case ignored); `number` gets the rest of the
+  // tag as a number. Else the default node type and `number` unchanged.
+  const VTessarkNode *FindNodeTypeByTag(std::string_view tag, int16_t &number) const;
+  const VTessarkFile *FindFileTypeByExtension(std::string_view path) const;
+  // Index among the known extensions ("tnf" first, then every file type's); -1 when absent.
+  int32_t FindKnownExtension(std::string_view path) const;
+  const VTessarkNode *GetDefaultNodeType() const { return &m_defaultNode; }
+  const VTessarkFile *GetDefaultFileType() const { return &m_defaultFile; }
+  const VTessarkNode *GetTrialType() const { return m_trialType; }
+  int32_t GetLargestFileImage() const { return m_largestFileImage; }
+  int32_t GetWidestInformation() const { return m_widestInformation; }
+  const std::vector<std::string> &GetKnownExtensions() const { return m_knownExtensions; }
+
+  // --- Paths and names -------------------------------------------------------------------------
+  std::string GetNodePath(const SItemInfo *node, PathForm form) const;
+  // The node's folder with a trailing "/".
+  std::string GetNodeFolder(const SItemInfo *node) const;
+  // The full path of a database-relative one ("$\..."); other paths are returned native. A
+  // database-relative path that climbs out of the database ("..") gives an empty text.
+  std::string ResolveNodePath(std::string_view path) const;
+  static std::string GetNodeNamePart(std::string_view path);
+  static std::string GetNodeTagPart(std::string_view path);
+  static std::string MakeNodeFileName(const VTessarkNode &type, int32_t number,
+                                      std::string_view name);
+  static std::string FormatNodeTag(const VTessarkNode &type, int32_t number,
+                                   std::string_view prefix = {});
+  // ";"-terminated names of the node's data files (everything in its folder with its name part
+  // but the node file and folders).
+  std::string GetNodeFiles(const SItemInfo *node) const;
+  static std::string NextName(std::string_view text);
+  // A name that may become a folder or file name: not empty, none of \ / < > : " | $ . and no
+  // control characters.
+  static bool IsValidNodeName(std::string_view name);
+
+  // --- Node files ------------------------------------------------------------------------------
+  // A key of the node file through its text cache; "~@" reads as a line break (CR LF).
+  std::string ReadNodeKey(SItemInfo *node, std::string_view section, std::string_view key,
+                          std::string_view default_value = {});
+  // Creates the node file when needed; a null value deletes the key. Line breaks are stored as
+  // "~@". Nonzero on success.
+  int32_t WriteNodeKey(SItemInfo *node, std::string_view section, std::string_view key,
+                       std::optional<std::string_view> value);
+  std::string ReadNodeInformation(SItemInfo *node, const VTessarkNode &type);
+  int32_t WriteNodeInformationKey(SItemInfo *node, const VTessarkNode &type,
+                                  std::string_view value);
+  // The [Node Information] of a ".tnf" file into the node; the PARENT value is the result.
+  std::string ReadNodeHeader(const std::string &path, SItemInfo *node);
+  // Writes the node's [Node Information] in one replacement; "True" on success, else empty.
+  std::string WriteNodeHeader(const std::string &path, SItemInfo *node);
+  int32_t WriteReference(SItemInfo *node);
+  int32_t SetArchived(SItemInfo *node, std::string_view text);
+  int32_t WriteParent(const std::string &parent_path, SItemInfo *node);
+  int32_t RefreshParentKey(SItemInfo *node);
+  bool EnsureNodeFile(SItemInfo *node, bool create, std::string_view name);
+  void ReleaseNodeText(SItemInfo *node);
+  // Forgets the node's file (the record no longer points at one).
+  static void FreeNodeFileItem(SItemInfo *node);
+  int64_t GetCreationTime(SItemInfo *node, int64_t fallback);
+  void UpdateNodeTime(SItemInfo *node);
+  std::string GetNodeFileStatus(SItemInfo *node) const;
+
+  // --- Renaming --------------------------------------------------------------------------------
+  int32_t RenameNode(SItemInfo *node, std::string_view name);
+  // Renames the node's files in its folder from the old name part to the node's name; the
+  // lower-cased extensions of the renamed files are appended to `extensions`.
+  void RenameNodeFiles(SItemInfo *node, std::string_view old_name,
+                       std::vector<std::string> &extensions);
+  // Points the node at the node file of that full path (its folder and file name).
+  void RebindNodeFile(SItemInfo *node, const std::string &path);
+  // Places the node under the parent (the root when null) after a move or rename: a folder node
+  // gets its folder inside the parent's folder (or `folder` when given), a folderless node the
+  // parent's folder (or, when its file is not there, a folder of its own name). The parent is
+  // set only when the node file is found there; otherwise the node is left without one.
+  void RebindNode(SItemInfo *node, SItemInfo *parent, const std::string &folder = {});
+
+  // --- Settings kept for the user --------------------------------------------------------------
+  void SaveLastNode(bool clear);
+  std::string LoadLastNode();
+  void LoadColumnWidths();
+  void SaveSettings();
+  int32_t GetColumnWidth(size_t i) const;
+  void SetColumnWidth(size_t i, int32_t width);
+  bool PostOpenNodeRequest(uint32_t process_id, std::string_view path);
+  std::optional<std::string> TakeOpenNodeRequest(uint32_t process_id);
+
+  // --- Utilities -------------------------------------------------------------------------------
+  // Reading: "~@" becomes CR LF. Writing: CR LF, then a lone LF or CR, becomes "~@".
+  static std::string EncodeLineBreaks(std::string_view text, bool to_file);
+  std::string LocaliseDecimal(std::string_view text) const;
+  // The date of a time as the user's short date format shows it ("12/25/2026" for "M/d/yyyy");
+  // empty for a time that cannot be converted.
+  static std::string FormatNodeDate(int64_t time);
+  void SetDecimalSeparator(std::string separator) { m_decimalSeparator = std::move(separator); }
+  // Shows the message for a failed file operation (errno value).
+  static void ReportLastError(int error);
+
+private:
+  const std::string &NodeText(SItemInfo *node);
+  std::string SectionText(SItemInfo *node, std::string_view section);
+  std::string Key(uint32_t id) const;
+
+  std::unique_ptr<VDirectoryTreeWatcher> m_watcher;
+  std::unique_ptr<SItemInfo> m_root;
+  std::vector<std::unique_ptr<VTessarkNode>> m_nodeTypes;
+  std::vector<std::unique_ptr<VTessarkFile>> m_fileTypes;
+  std::vector<std::unique_ptr<VTessarkDDV>> m_discreteData;
+  int32_t m_largestFileImage = 0;
+  VTessarkNode m_defaultNode;
+  VTessarkFile m_defaultFile;
+  VTessarkDDV m_defaultDiscreteData;
+  const VTessarkNode *m_trialType = nullptr;
+  bool m_loadedBefore = false;
+  bool m_loaded = false; // the definitions of the root file were loaded
+
+  std::string m_datalink;
+  std::string m_datalinkObject;
+  std::string m_rootFolder;
+  std::string m_databaseName;
+  std::string m_description;
+  std::string m_datalinkPath;
+  std::string m_mapFile;
+  std::string m_lastNode;
+  std::string m_definitionFile;
+  std::string m_rootFile;
+  std::string m_hostName;
+  std::string m_decimalSeparator;
+  std::string m_userName;
+  std::vector<std::string> m_knownExtensions;
+  int32_t m_columnWidths[kColumns];
+  int32_t m_widestInformation = 0;
+  plat::Handle m_window = plat::kNullHandle;
+};

@@ -1,0 +1,106 @@
+#include "tessark/VTessarkPreferences.h"
+
+#include <algorithm>
+
+#include "platform/prompt/Prompt.h"
+#include "platform/res/MessageFormat.h"
+#include "platform/res/ResourceModule.h"
+#include "platform/store/AppProfile.h"
+#include "resources/control/ControlStrings.h"
+
+namespace ids = resources::control_ids;
+
+namespace {
+
+std::unique_ptr<VTessarkPreferences> &Instance() {
+  static std::unique_ptr<VTessarkPreferences> instance;
+  return instance;
+}
+
+std::string PathValueName(size_t n) {
+  const plat::res::FormatArg args[] = {static_cast<int32_t>(n)};
+  return plat::res::format_message(plat::res::load_string(ids::kNodePathFormat), args);
+}
+
+} // namespace
+
+VTessarkPreferences &VTessarkPreferences::Get() {
+  auto &instance = Instance();
+  if (!instance) {
+    instance = std::make_unique<VTessarkPreferences>();
+    instance->Load();
+  }
+  return *instance;
+}
+
+void VTessarkPreferences::Release() {
+  auto &instance = Instance();
+  if (!instance)
+    return;
+  instance->Save();
+  instance.reset();
+}
+
+plat::store::AppProfile &VTessarkPreferences::Profile() {
+  static plat::store::AppProfile profile(kCompanyKey, kProgram);
+  return profile;
+}
+
+std::string VTessarkPreferences::CurrentPath() const {
+  if (m_currentIndex < 0 || static_cast<size_t>(m_currentIndex) >= m_paths.size())
+    return {};
+  return m_paths[static_cast<size_t>(m_currentIndex)];
+}
+
+void VTessarkPreferences::SetCurrentPath(std::string_view path) {
+  const auto found = std::find(m_paths.begin(), m_paths.end(), path);
+  if (found != m_paths.end()) {
+    m_currentIndex = static_cast<int32_t>(found - m_paths.begin());
+    return;
+  }
+  m_paths.emplace_back(path);
+  m_currentIndex = static_cast<int32_t>(m_paths.size() - 1);
+}
+
+bool VTessarkPreferences::RemovePath(std::string_view path) {
+  const auto found = std::find(m_paths.begin(), m_paths.end(), path);
+  if (found == m_paths.end())
+    return false;
+  const int answer = plat::prompt::message_box(
+      ids::kConfirmRemoveDatabase, {std::string(path)}, plat::prompt::kYesNo,
+      plat::prompt::kIconQuestion, plat::res::load_string(ids::kConfirmRemoveDatabaseTitle));
+  if (answer != plat::prompt::kAnswerYes)
+    return false;
+  m_paths.erase(found);
+  m_currentIndex = 0;
+  return true;
+}
+
+void VTessarkPreferences::Load() {
+  plat::store::AppProfile &profile = Profile();
+  m_paths.clear();
+  for (size_t n = 0;; ++n) {
+    std::string path = profile.get_string(kSection, PathValueName(n));
+    if (path.empty())
+      break;
+    m_paths.push_back(std::move(path));
+  }
+  m_currentIndex = profile.get_int(kSection, plat::res::load_string(ids::kLastTniPath), 0);
+  m_fenwrightIni = profile.get_string(kSection, plat::res::load_string(ids::kFenwrightIniFile));
+}
+
+void VTessarkPreferences::Save() {
+  plat::store::AppProfile &profile = Profile();
+  profile.write_int(kSection, plat::res::load_string(ids::kLastTniPath), m_currentIndex);
+  size_t n = 0;
+  for (; n < m_paths.size(); ++n)
+    profile.write_string(kSection, PathValueName(n), m_paths[n]);
+  // Stored paths beyond the list are emptied, so that the next Load stops after it.
+  for (;; ++n) {
+    const std::string name = PathValueName(n);
+    if (profile.get_string(kSection, name).empty())
+      break;
+    profile.write_string(kSection, name, std::string_view());
+  }
+  profile.write_string(kSection, plat::res::load_string(ids::kFenwrightIniFile), m_fenwrightIni);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The control's own settings, per user, in the registry profile of the control module (section
+// "Preferences"): the hierarchies (root files) opened so far, which of them is current, and the
+// capture application's INI file. One object serves the process; it is created and loaded on
+// first use and saved when released.
+//
+// User-interface thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat::store {
+class AppProfile;
+}
+
+class VTessarkPreferences {
+public:
+  static constexpr const char *kCompanyKey = "Local AppWizard-Generated Applications";
+  static constexpr const char *kProgram = "Tessark";
+  static constexpr const char *kSection = "Preferences";
+
+  // The object, created and loaded on first use.
+  static VTessarkPreferences &Get();
+  // Saves and deletes the object; the next Get creates it again.
+  static void Release();
+  // The control module's registry profile.
+  static plat::store::AppProfile &Profile();
+
+  // The root file at the current index; empty when the index lies outside the list.
+  std::string CurrentPath() const;
+  // An equal path (exact comparison) becomes current; another is appended and becomes current.
+  void SetCurrentPath(std::string_view path);
+  // Asks the user first; on Yes the path leaves the list and the current index becomes 0.
+  // True when it was removed.
+  bool RemovePath(std::string_view path);
+
+  const std::vector<std::string> &GetPaths() const { return m_paths; }
+  int32_t GetCurrentIndex() const { return m_currentIndex; }
+  void SetCurrentIndex(int32_t index) { m_currentIndex = index; }
+  const std::string &GetFenwrightIniFile() const { return m_fenwrightIni; }
+  void SetFenwrightIniFile(std::string path) { m_fenwrightIni = std::move(path); }
+
+  void Load();
+  void Save();
+
+private:
+  int32_t m_currentIndex = 0;
+  std::vector<std::string> m_paths;
+  std::string m_fenwrightIni;
+};
