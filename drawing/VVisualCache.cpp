@@ -736,7 +736,7 @@ std::string VVisualCache::ExpandPlaceholder(VEventContext *context, VTreeNode *t
     return trial ? trial->GetDisplayName() : std::string();
   }
   if (StartsWith(text, LoadString(resources::ids::kPlaceholderFileDescription))) {
-    return trial ? trial->GetDescription() : std::string();
+    return trial ? trial->GetDescriptionText() : std::string();
   }
   const std::string data_field = LoadString(resources::ids::kPlaceholderDataField);
   if (StartsWith(text, data_field)) {

@@ -3,7 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "datamodel/VDataModelServices.h"
+#include "datamodel/VDataSource.h"
+#include "datamodel/VEventContext.h"
 #include "datamodel/VInteger.h"
+#include "datamodel/VRef.h"
+#include "datamodel/VTreeNode.h"
 #include "drawing/VVisualCache.h"
 #include "drawing/VVisualGraphCache.h"
 #include "drawing/VVisualGraphTrace.h"
@@ -434,6 +439,62 @@ TEST_F(CacheTest, ThumbnailLayout_PutsThePageTitleAboveTheCells) {
   EXPECT_EQ(page->HitTestPane(100, title.top), page);
   EXPECT_EQ(page->HitTestPane(100, 60), nullptr);
   page->GetRoot()->Release();
+}
+
+// The active report of the key test.
+class ActiveReport : public VDataModelServices {
+public:
+  VDataSource *GetActiveDataSource() const override { return source; }
+  VDataSource *source = nullptr;
+};
+
+// A visual that shows one event context.
+class ContextShower : public VVisualSelectionBar {
+public:
+  void CollectProperties(int32_t code, std::vector<std::string> &out) override {
+    if (code == 45)
+      out.push_back(path);
+  }
+  std::string path;
+
+protected:
+  ~ContextShower() override = default;
+};
+
+TEST_F(CacheTest, ThumbnailLayout_DrawsAKeyOfTheContextsShownBelowTheCells) {
+  VDataSource source;
+  ActiveReport report;
+  report.source = &source;
+  ScopedDataModelServices scope(report);
+  VRef<VTreeNode> trial = MakeRef<VTreeNode>(1);
+  trial->SetName("Walk01");
+  source.GetRoot()->AddChild(trial.get(), true);
+  VRef<VEventContext> context = MakeRef<VEventContext>();
+  context->SetName("Left");
+  trial->AddChild(context.get(), true);
+  const std::string path = context->GetPath(false, 0);
+  ASSERT_EQ(source.FindData(path), context.get());
+
+  auto bitmap = plat::gfx::Bitmap::create_filled({200, 100}, 0xFFFFFF);
+  plat::gfx::DeviceContext dc(bitmap);
+  VVisualCache *page = MakePage(0, 1, 1, 1);
+  Add(page->ChildAt(0), new ContextShower)->path = path;
+  page->SetKeyFlag(1);
+  page->Layout(dc, {0, 0, 200, 100}, nullptr);
+  // The key strings default to the context, the trial's description and, in brackets, its name.
+  EXPECT_EQ(page->FormatKeyEntry(context.get(), trial.get()), "Left (Walk01)");
+  const plat::Rect key = page->GetKeyRect();
+  ASSERT_FALSE(key.is_empty());
+  EXPECT_EQ(key.bottom, 100);
+  const plat::Rect cell = static_cast<PaneDouble *>(page->ChildAt(0))->cell;
+  EXPECT_EQ(cell.bottom, key.top);
+  bool inked = false;
+  for (int32_t y = key.top; y < key.bottom && !inked; ++y)
+    for (int32_t x = 0; x < 200 && !inked; ++x)
+      inked = bitmap->pixel(x, y) != 0xFFFFFF;
+  EXPECT_TRUE(inked);
+  page->GetRoot()->Release();
+  source.GetRoot()->DeleteContents();
 }
 
 TEST_F(CacheTest, SplitGrid_SharesCellsOutBandByBand) {
