@@ -143,6 +143,20 @@ plat::Rect VVisualArea::Erase(plat::gfx::DeviceContext &dc) {
   return last_drawn_;
 }
 
+// While an area asks its anchors for an edge, an anchor chain that comes back to it (two areas
+// anchored to each other) is answered from its rectangle instead of asking the anchors again,
+// which would never end.
+class VVisualArea::AnchorQuestion {
+public:
+  explicit AnchorQuestion(VVisualArea &area) : area_(area) { area_.asking_anchor_ = true; }
+  ~AnchorQuestion() { area_.asking_anchor_ = false; }
+  AnchorQuestion(const AnchorQuestion &) = delete;
+  AnchorQuestion &operator=(const AnchorQuestion &) = delete;
+
+private:
+  VVisualArea &area_;
+};
+
 void VVisualArea::EnsureLaidOut() {
   if (!laid_out_)
     rect_ = ComputeRect();
@@ -163,6 +177,9 @@ plat::Rect VVisualArea::ComputeRect() {
 
 int32_t VVisualArea::GetLeft() {
   EnsureLaidOut();
+  if (asking_anchor_)
+    return rect_.left;
+  const AnchorQuestion asking(*this);
   if (const VVisualAttach *left = Usable(attachments_[kSlotLeft]))
     return left->GetX();
   if (stretch_x_)
@@ -174,6 +191,9 @@ int32_t VVisualArea::GetLeft() {
 
 int32_t VVisualArea::GetRight() {
   EnsureLaidOut();
+  if (asking_anchor_)
+    return rect_.right;
+  const AnchorQuestion asking(*this);
   const VVisualAttach *left = Usable(attachments_[kSlotLeft]);
   const VVisualAttach *right = Usable(attachments_[kSlotRight]);
   if (stretch_x_)
@@ -187,6 +207,9 @@ int32_t VVisualArea::GetRight() {
 
 int32_t VVisualArea::GetTop() {
   EnsureLaidOut();
+  if (asking_anchor_)
+    return rect_.top;
+  const AnchorQuestion asking(*this);
   if (const VVisualAttach *top = Usable(attachments_[kSlotTop]))
     return top->GetY();
   if (stretch_y_)
@@ -198,6 +221,9 @@ int32_t VVisualArea::GetTop() {
 
 int32_t VVisualArea::GetBottom() {
   EnsureLaidOut();
+  if (asking_anchor_)
+    return rect_.bottom;
+  const AnchorQuestion asking(*this);
   const VVisualAttach *top = Usable(attachments_[kSlotTop]);
   const VVisualAttach *bottom = Usable(attachments_[kSlotBottom]);
   if (stretch_y_)

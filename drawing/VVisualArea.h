@@ -126,6 +126,7 @@ protected:
 private:
   // Anchor slots in record order.
   enum Slot { kSlotLeft = 0, kSlotRight = 1, kSlotTop = 2, kSlotBottom = 3 };
+  class AnchorQuestion;
   static int32_t SlotOfSide(int32_t side);
   void EnsureLaidOut();
 
@@ -141,4 +142,5 @@ private:
   int32_t outer_width_ = 0;
   int32_t outer_height_ = 0;
   std::array<std::unique_ptr<VVisualAttach>, 4> attachments_;
+  bool asking_anchor_ = false;
 };
