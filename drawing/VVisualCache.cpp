@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "datamodel/IDataManagementControl.h"
 #include "datamodel/VDataModelServices.h"
 #include "datamodel/VDataSource.h"
 #include "datamodel/VEventContext.h"
@@ -740,8 +742,9 @@ std::string VVisualCache::ExpandPlaceholder(VEventContext *context, VTreeNode *t
   }
   const std::string data_field = LoadString(resources::ids::kPlaceholderDataField);
   if (StartsWith(text, data_field)) {
-    // Without the data-management control the value is the one stored with the node under
-    // the field reference ("table/field"); with no reference there is nothing to look up.
+    // The rest of the text names the field ("table/field"). The data-management control is
+    // asked for the trial's value, which is kept with the node; without the control the value
+    // kept is used.
     const std::string reference = text.substr(data_field.size());
     if (reference.empty()) {
       text = LoadString(resources::ids::kPlaceholderEmpty);
@@ -751,6 +754,17 @@ std::string VVisualCache::ExpandPlaceholder(VEventContext *context, VTreeNode *t
     if (!node) {
       VDataSource *source = VDataModelServices::Get().GetActiveDataSource();
       node = source ? source->GetRoot() : nullptr;
+    }
+    const size_t slash = reference.find('/', 1);
+    IDataManagementControl *control = IDataManagementControl::Get();
+    if (control && trial && slash != std::string::npos) {
+      const std::optional<std::string> answer = control->GetDiscreteDataFromPath(
+          trial->FindNodeFile(), reference.substr(0, slash), reference.substr(slash + 1));
+      if (answer) {
+        if (node)
+          node->SetAttribute(reference, *answer);
+        return *answer;
+      }
     }
     return node ? node->GetAttribute(reference) : std::string();
   }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "datamodel/IDataManagementControl.h"
 #include "datamodel/VDataModelServices.h"
 #include "datamodel/VDataSource.h"
 #include "datamodel/VEventContext.h"
@@ -495,6 +496,38 @@ TEST_F(CacheTest, ThumbnailLayout_DrawsAKeyOfTheContextsShownBelowTheCells) {
   EXPECT_TRUE(inked);
   page->GetRoot()->Release();
   source.GetRoot()->DeleteContents();
+}
+
+// A data-management control that knows one field.
+class FieldControl : public IDataManagementControl {
+public:
+  std::optional<std::string> GetDiscreteDataFromPath(const std::string &,
+                                                     const std::string &section,
+                                                     const std::string &field) override {
+    if (section == "PATIENT" && field == "NAME")
+      return std::string("Jane");
+    return std::nullopt;
+  }
+};
+
+TEST_F(CacheTest, DataFieldPlaceholder_AsksTheControlAndKeepsTheAnswer) {
+  VRef<VTreeNode> trial = MakeRef<VTreeNode>(1);
+  auto *page = new VVisualCache(VVisualCache::kGridCacheName);
+  std::string text = "<TESSARK DATA FIELD>PATIENT/NAME";
+  {
+    FieldControl control;
+    IDataManagementControl::Install(&control);
+    EXPECT_EQ(page->ExpandPlaceholder(nullptr, trial.get(), text), "Jane");
+    IDataManagementControl::Install(nullptr);
+  }
+  EXPECT_EQ(trial->GetAttribute("PATIENT/NAME"), "Jane");
+  // Without the control the kept value answers.
+  EXPECT_EQ(page->ExpandPlaceholder(nullptr, trial.get(), text), "Jane");
+  // Without a field there is nothing to ask: the text becomes the empty placeholder.
+  std::string bare = "<TESSARK DATA FIELD>";
+  EXPECT_EQ(page->ExpandPlaceholder(nullptr, trial.get(), bare), "");
+  EXPECT_EQ(bare, "<EMPTY>");
+  page->Release();
 }
 
 TEST_F(CacheTest, SplitGrid_SharesCellsOutBandByBand) {
