@@ -19,6 +19,8 @@
 #include "drawing/VVisualRegistry.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/StockObjects.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
 #include "platform/res/ResourceModule.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/DatamodelStrings.h"
@@ -37,6 +39,9 @@ constexpr int32_t kPropertyCycleLabel = 79;
 constexpr uint32_t kCommandThumbnailLayout = 33172;
 constexpr uint32_t kCommandPageTitle = 33238;
 constexpr uint32_t kCommandKey = 33239;
+// The graph context menus, whose pop-up at this position holds the page's label commands.
+constexpr uint32_t kContextMenuId = 141;
+constexpr int kLabelsPosition = 7;
 
 // An "AxesCache" written before graph-trace rulers existed stores them as plain rulers.
 const char *const kRulerCode = "RUL";
@@ -312,8 +317,33 @@ uint32_t VVisualCache::OnMouse(int32_t action, uint32_t, int32_t x, int32_t y) {
 void VVisualCache::AddContextMenuItems(plat::menu::Menu &menu, int32_t x, int32_t y) {
   for (VVisual *child : children_)
     child->AddContextMenuItems(menu, x, y);
-  if (IsGridCache())
-    menu_point_ = {x, y};
+  if (!IsGridCache())
+    return;
+  namespace mf = plat::menu;
+  menu_point_ = {x, y};
+  if (laid_out_page_) {
+    const std::string text = LoadString(resources::ids::kCommandThumbnailLayout);
+    const size_t line_break = text.find('\n');
+    menu.append(mf::kString, kCommandThumbnailLayout,
+                line_break == std::string::npos ? text : text.substr(line_break + 1));
+  }
+  // The "Labels" pop-up of the graph context menus, once per menu.
+  std::unique_ptr<mf::Menu> context = mf::Menu::load(kContextMenuId);
+  mf::Menu *labels = context ? context->sub_menu(kLabelsPosition) : nullptr;
+  if (!labels)
+    return;
+  const std::string labels_text = context->text(kLabelsPosition, mf::kByPosition).value_or("");
+  for (int i = 0; i < menu.count(); ++i) {
+    if (menu.text(static_cast<uint32_t>(i), mf::kByPosition) == labels_text)
+      return;
+  }
+  std::unique_ptr<mf::Menu> popup = labels->clone();
+  if (!laid_out_page_) {
+    popup->enable(kCommandPageTitle, mf::kByCommand | mf::kGrayed);
+    popup->enable(kCommandKey, mf::kByCommand | mf::kGrayed);
+  }
+  menu.append_popup(mf::kPopup, std::move(popup), labels_text);
+  menu.append(mf::kSeparator);
 }
 
 void VVisualCache::ResolveAttachments() {

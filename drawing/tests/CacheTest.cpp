@@ -17,6 +17,8 @@
 #include "drawing/VVisualSelectionBar.h"
 #include "drawing/tests/VisualTestSupport.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
 #include "prefs/store/VPreferences.h"
 
 namespace {
@@ -528,6 +530,22 @@ TEST_F(CacheTest, DataFieldPlaceholder_AsksTheControlAndKeepsTheAnswer) {
   EXPECT_EQ(page->ExpandPlaceholder(nullptr, trial.get(), bare), "");
   EXPECT_EQ(bare, "<EMPTY>");
   page->Release();
+}
+
+TEST_F(CacheTest, ContextMenu_OffersTheThumbnailLayoutOnceThePageIsLaidOut) {
+  auto bitmap = plat::gfx::Bitmap::create({200, 100});
+  plat::gfx::DeviceContext dc(bitmap);
+  VVisualCache *page = MakePage(1, 0, 0, 0);
+  plat::menu::Menu before;
+  page->AddContextMenuItems(before, 5, 5);
+  EXPECT_EQ(before.position_of(33172), -1);
+
+  page->Layout(dc, {0, 0, 200, 100}, nullptr);
+  plat::menu::Menu after;
+  page->AddContextMenuItems(after, 5, 5);
+  ASSERT_NE(after.position_of(33172), -1);
+  EXPECT_EQ(after.text(33172, plat::menu::kByCommand), "Thumbnail Layout");
+  page->GetRoot()->Release();
 }
 
 TEST_F(CacheTest, SplitGrid_SharesCellsOutBandByBand) {
