@@ -476,7 +476,7 @@ VVisual* VDataExpressionValue::CreateWorkspaceVisual(VVisual* parent) {
   // The subject's own group under the parent, when there is one.
   VVisual* subject_visual = nullptr;
   for (int32_t i = 0; subject && i < parent->GetChildCount() && !subject_visual; ++i) {
-    if (parent->GetChild(i)->GetName() == subject_name) subject_visual = parent->GetChild(i);
+    if (parent->ChildAt(i)->GetName() == subject_name) subject_visual = parent->ChildAt(i);
   }
 
   // The visual to wrap, and whether this call made it (and so holds its first reference).

@@ -11,23 +11,31 @@
 #include "drawing/VVisual.h"
 
 class VVisualGraphTrace : public VVisual {
- public:
-  VVisualGraphTrace(VData* data, VDataFunctionBase* function, uint32_t colour)
+public:
+  VVisualGraphTrace(VData *data, VDataFunctionBase *function, uint32_t colour)
       : source_(*this, data, function) {
     SetColour(colour);
   }
+  // A trace without data, as the visual registry makes one before it reads a record.
+  VVisualGraphTrace() : source_(*this, nullptr, nullptr) {}
 
-  VData* GetData() const { return source_.GetData(); }
-  VDataFunctionBase* GetFunction() const { return source_.GetFunction(); }
+  VVisual *CreateNew() const override { return new VVisualGraphTrace; }
+  const std::string &GetClassCode() const override {
+    static const std::string code = "GRA";
+    return code;
+  }
 
-  int Update(int code, VHint* hint) override {
+  VData *GetData() const { return source_.GetData(); }
+  VDataFunctionBase *GetFunction() const { return source_.GetFunction(); }
+
+  int Update(int code, VHint *hint) override {
     source_.Notify(code, hint);
     return VObservationNode::Update(code, hint);
   }
 
- protected:
+protected:
   ~VVisualGraphTrace() override = default;
 
- private:
+private:
   VTraceData source_;
 };

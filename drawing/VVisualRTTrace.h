@@ -9,20 +9,28 @@
 #include "drawing/VVisual.h"
 
 class VVisualRTTrace : public VVisual {
- public:
-  VVisualRTTrace(VData* data, VDataFunctionBase* function) : source_(*this, data, function) {}
+public:
+  VVisualRTTrace(VData *data, VDataFunctionBase *function) : source_(*this, data, function) {}
+  // A trace without data, as the visual registry makes one before it reads a record.
+  VVisualRTTrace() : source_(*this, nullptr, nullptr) {}
 
-  VData* GetData() const { return source_.GetData(); }
-  VDataFunctionBase* GetFunction() const { return source_.GetFunction(); }
+  VVisual *CreateNew() const override { return new VVisualRTTrace; }
+  const std::string &GetClassCode() const override {
+    static const std::string code = "VRT";
+    return code;
+  }
 
-  int Update(int code, VHint* hint) override {
+  VData *GetData() const { return source_.GetData(); }
+  VDataFunctionBase *GetFunction() const { return source_.GetFunction(); }
+
+  int Update(int code, VHint *hint) override {
     source_.Notify(code, hint);
     return VObservationNode::Update(code, hint);
   }
 
- protected:
+protected:
   ~VVisualRTTrace() override = default;
 
- private:
+private:
   VTraceData source_;
 };

@@ -21,6 +21,7 @@
 #include "datamodel/tests/TreeDoubles.h"
 #include "datamodel/tests/ValueTestSupport.h"
 #include "drawing/VVisual.h"
+#include "drawing/tests/VisualGroupDouble.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualRTTrace.h"
 #include "platform/menu/Menu.h"
@@ -123,7 +124,7 @@ class FakeExpressionServices : public VExpressionServices {
   std::vector<EExpressionVisual> made;
 };
 
-class TestVisual : public VVisual {
+class TestVisual : public VisualGroupDouble {
  public:
   TestVisual() { ++live; }
   static inline int live = 0;
@@ -522,13 +523,13 @@ TEST_F(ExpressionValueTest, WorkspaceVisualsAreWrappedAndHoldNoExtraReferences) 
     ASSERT_NE(container, nullptr);
     EXPECT_EQ(container->GetName(), point->GetParent()->GetPath(false, 0));
     ASSERT_EQ(container->GetChildCount(), 1);
-    EXPECT_EQ(container->GetChild(0)->GetReferenceCount(), 1);
+    EXPECT_EQ(container->ChildAt(0)->GetReferenceCount(), 1);
 
     // Without a group of the subject the segment comes in a display set named after it.
     VVisual* wrapped = segment->CreateVisual(VData::kViewWorkspace, root);
     ASSERT_NE(wrapped, nullptr);
     ASSERT_EQ(wrapped->GetChildCount(), 1);
-    VVisual* set = wrapped->GetChild(0);
+    VVisual* set = wrapped->ChildAt(0);
     EXPECT_EQ(set->GetName(), "Jo");
     EXPECT_EQ(set->GetChildCount(), 1);
 

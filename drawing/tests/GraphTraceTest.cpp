@@ -6,11 +6,12 @@
 #include "datamodel/VDouble.h"
 #include "datamodel/tests/ValueTestSupport.h"
 #include "drawing/VVisualGraphTrace.h"
+#include "drawing/tests/VisualGroupDouble.h"
 
 namespace {
 
 // A parent visual standing for a graph pane's trace container.
-class PaneDouble : public VVisual {
+class PaneDouble : public VisualGroupDouble {
  public:
   static PaneDouble* Make() { return new PaneDouble; }
 
@@ -41,7 +42,7 @@ class GraphTraceTest : public valuetest::ValueTest {
   }
 
   VVisualGraphTrace* TraceAt(int32_t index) const {
-    return dynamic_cast<VVisualGraphTrace*>(pane_->GetChild(index));
+    return dynamic_cast<VVisualGraphTrace*>(pane_->ChildAt(index));
   }
 
   PaneDouble* pane_ = nullptr;

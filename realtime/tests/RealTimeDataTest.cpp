@@ -6,6 +6,7 @@
 #include "datamodel/tests/ValueTestSupport.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualRTTrace.h"
+#include "drawing/tests/VisualGroupDouble.h"
 #include "realtime/RealTimeClasses.h"
 #include "realtime/VDataRealTimeSegment.h"
 #include "realtime/VDataRealTimeStick.h"
@@ -86,7 +87,7 @@ TEST_F(RealTimeDataTest, Components_SetPresenceAndIgnoreOtherIndices) {
 }
 
 // A parent visual standing for a graph pane.
-class PaneDouble : public VVisual {
+class PaneDouble : public VisualGroupDouble {
  public:
   static PaneDouble* Make() { return new PaneDouble; }
 

@@ -1,0 +1,80 @@
+#pragma once
+// What the drawing layer asks of a report's playback clock and of the active report, which the
+// shell owns. The shell installs its services at start-up (VDrawingServices::Install); until
+// then no report is active and the root nodes of the views follow no clock.
+//
+// User-interface thread only.
+
+#include <cstdint>
+
+class VEventContext;
+class VObservationNode;
+class VRange;
+class VType;
+class VUnit;
+
+// The playback clock of one report, as the root node of a view follows and drives it.
+class IVisualClock {
+public:
+  virtual ~IVisualClock() = default;
+
+  // The clock as a node of the notification bus (codes 13, 16, 17, 42, 43 and 0).
+  virtual VObservationNode &GetClockNode() = 0;
+
+  // The current time in seconds.
+  virtual double GetCurrentTime() const = 0;
+  // Moves the current time; false when the clock refuses (while it plays).
+  virtual bool SetTime(const VType &time) = 0;
+  // The active (replay) range, not set while it is switched off, and the full range.
+  virtual VRange GetActiveRange() const = 0;
+  virtual VRange GetFullRange() const = 0;
+  // Announces the full range (16), the active range (17) and the time (13) again.
+  virtual void ResetRange() = 0;
+  virtual void SetActiveRangeEnabled(bool enabled) = 0;
+  virtual void SetRangeStart(const VType &start) = 0;
+  virtual void SetRangeEnd(const VType &end) = 0;
+  virtual bool GetLoop() const = 0;
+  virtual void SetLoop(bool loop) = 0;
+  // The frame unit in which times are shown.
+  virtual VUnit *GetDisplayTimeUnit() const = 0;
+  // Synchronises the second context with the first; a null second context ends the first's
+  // synchronisation.
+  virtual void SyncEventContexts(VEventContext *context, VEventContext *with) = 0;
+};
+
+// The services of the shell that the drawing layer uses.
+class VDrawingServices {
+public:
+  virtual ~VDrawingServices() = default;
+
+  // The tracker of the active report frame, which announces code 19 when the active report
+  // changes; null (the default) when there is none.
+  virtual VObservationNode *GetActiveFrameResource();
+  // The clock of the active report; null (the default) when no report is active.
+  virtual IVisualClock *GetActiveClock();
+
+  // The services in force.
+  static VDrawingServices &Get();
+  // Installs services (not owned); null restores the defaults.
+  static void Install(VDrawingServices *services);
+};
+
+// Installs services for a scope and restores the previous ones after it.
+class ScopedDrawingServices {
+public:
+  explicit ScopedDrawingServices(VDrawingServices &services);
+  ~ScopedDrawingServices();
+  ScopedDrawingServices(const ScopedDrawingServices &) = delete;
+  ScopedDrawingServices &operator=(const ScopedDrawingServices &) = delete;
+
+private:
+  VDrawingServices *previous_;
+};
+
+// The event context of an event bar, for the root's synchronisation of its two bars. The event
+// bar implements it.
+class IEventContextHolder {
+public:
+  virtual ~IEventContextHolder() = default;
+  virtual VEventContext *GetHeldEventContext() const = 0;
+};

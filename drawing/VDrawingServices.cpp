@@ -1,0 +1,17 @@
+#include "drawing/IVisualClock.h"
+
+namespace {
+VDrawingServices g_defaults;
+VDrawingServices *g_installed = nullptr;
+} // namespace
+
+VObservationNode *VDrawingServices::GetActiveFrameResource() { return nullptr; }
+IVisualClock *VDrawingServices::GetActiveClock() { return nullptr; }
+
+VDrawingServices &VDrawingServices::Get() { return g_installed ? *g_installed : g_defaults; }
+void VDrawingServices::Install(VDrawingServices *services) { g_installed = services; }
+
+ScopedDrawingServices::ScopedDrawingServices(VDrawingServices &services) : previous_(g_installed) {
+  VDrawingServices::Install(&services);
+}
+ScopedDrawingServices::~ScopedDrawingServices() { VDrawingServices::Install(previous_); }

@@ -1,0 +1,8 @@
+#include "drawing/VVisualGraphCache.h"
+
+#include "drawing/VVisualRootNode.h"
+
+VVisualGraphCache::~VVisualGraphCache() {
+  if (VVisualRootNode::GetDraggedGraph() == this)
+    VVisualRootNode::SetDraggedGraph(nullptr);
+}

@@ -1,0 +1,80 @@
+#include "drawing/VVisualRegistry.h"
+
+#include <array>
+
+#include "drawing/VVisualCache.h"
+#include "drawing/VVisualGraphCache.h"
+#include "drawing/VVisualGraphTrace.h"
+#include "drawing/VVisualRTTrace.h"
+#include "drawing/VVisualRootNode.h"
+#include "drawing/VVisualSelectionBar.h"
+
+namespace {
+
+template <typename T> VVisual *Make() { return new T; }
+
+using Kinds = std::array<VVisualRegistry::PrototypeMaker, VVisualRegistry::kPlaceCount>;
+
+// The kinds by place; the drawing library's own are there from the start.
+Kinds &KindTable() {
+  static Kinds kinds = [] {
+    Kinds table{};
+    table[1 - 1] = &Make<VVisualCache>;
+    table[2 - 1] = &Make<VVisualRootNode>;
+    table[13 - 1] = &Make<VVisualGraphTrace>;
+    table[14 - 1] = &Make<VVisualRTTrace>;
+    table[15 - 1] = &Make<VVisualGraphCache>;
+    table[16 - 1] = &Make<VVisualSelectionBar>;
+    table[18 - 1] = &Make<VVisualCursorCache>;
+    return table;
+  }();
+  return kinds;
+}
+
+VVisualRegistry *g_registry = nullptr;
+
+} // namespace
+
+VVisualRegistry &VVisualRegistry::Instance() {
+  if (!g_registry)
+    g_registry = new VVisualRegistry;
+  return *g_registry;
+}
+
+void VVisualRegistry::Release() {
+  delete g_registry;
+  g_registry = nullptr;
+}
+
+void VVisualRegistry::RegisterKind(int32_t place, PrototypeMaker maker) {
+  if (place < 1 || place > kPlaceCount)
+    return;
+  KindTable()[static_cast<size_t>(place - 1)] = maker;
+}
+
+VVisualRegistry::PrototypeMaker VVisualRegistry::GetKind(int32_t place) {
+  if (place < 1 || place > kPlaceCount)
+    return nullptr;
+  return KindTable()[static_cast<size_t>(place - 1)];
+}
+
+VVisualRegistry::VVisualRegistry() {
+  prototypes_.reserve(kPlaceCount);
+  for (PrototypeMaker maker : KindTable()) {
+    if (VVisual *prototype = maker ? maker() : nullptr)
+      prototypes_.push_back(prototype);
+  }
+}
+
+VVisualRegistry::~VVisualRegistry() {
+  for (VVisual *prototype : prototypes_)
+    prototype->Release();
+}
+
+VVisual *VVisualRegistry::CreateVisual(const std::string &code) const {
+  for (VVisual *prototype : prototypes_) {
+    if (prototype->GetClassCode() == code)
+      return prototype->CreateNew();
+  }
+  return nullptr;
+}

@@ -1,0 +1,22 @@
+#include "resources/strings/DrawingStrings.h"
+#include "resources/strings/StringTables.h"
+
+namespace resources {
+
+namespace {
+constexpr plat::res::StringEntry kStrings[] = {
+    {33172, "Arrange the graphs of the page in a grid\nThumbnail Layout"},
+    {33238, "Edit the page title\nPage Title"},
+    {33239, "Edit the key of the page\nKey"},
+    {52118, "<CONTEXT>"},
+    {52119, "<CYCLE NUMBER>"},
+    {52120, "<FILENAME>"},
+    {52121, "<FILE DESCRIPTION>"},
+    {52122, "<TESSARK DATA FIELD>"},
+    {52123, "<EMPTY>"},
+};
+} // namespace
+
+std::span<const plat::res::StringEntry> drawing_strings() { return kStrings; }
+
+} // namespace resources

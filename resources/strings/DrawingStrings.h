@@ -1,0 +1,22 @@
+#pragma once
+// String ids of report drawing: the placeholders of thumbnail-page titles and keys, and the
+// commands of the thumbnail page.
+
+#include <cstdint>
+
+namespace resources::ids {
+
+// Placeholders a page title or key string may start with.
+inline constexpr uint32_t kPlaceholderContext = 52118;
+inline constexpr uint32_t kPlaceholderCycleNumber = 52119;
+inline constexpr uint32_t kPlaceholderFilename = 52120;
+inline constexpr uint32_t kPlaceholderFileDescription = 52121;
+inline constexpr uint32_t kPlaceholderDataField = 52122;
+inline constexpr uint32_t kPlaceholderEmpty = 52123;
+
+// Commands of the thumbnail page (prompt, line break, menu text).
+inline constexpr uint32_t kCommandThumbnailLayout = 33172;
+inline constexpr uint32_t kCommandPageTitle = 33238;
+inline constexpr uint32_t kCommandKey = 33239;
+
+} // namespace resources::ids
