@@ -5,7 +5,6 @@
 // fraction of that time ("ratio" well below 1).
 
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <chrono>
@@ -25,19 +24,17 @@ constexpr int kKeys = 20;
 
 // A node file of 30 sections of 20 keys, in a fresh temporary folder.
 class NodeFile {
-public:
+ public:
   NodeFile() {
     char folder[] = "/tmp/bench_node_keys_XXXXXX";
-    if (::mkdtemp(folder) == nullptr)
-      std::abort();
+    if (::mkdtemp(folder) == nullptr) std::abort();
     folder_ = folder;
     folder_ += '/';
     std::ofstream out(folder_ + "Walk1.Trial001.tnf", std::ios::binary);
     out << "[Node Information]\r\nTYPE=TRIAL\r\nNAME=Walk1\r\n";
     for (int s = 0; s < kSections; ++s) {
       out << "[SECTION_" << s << "]\r\n";
-      for (int k = 0; k < kKeys; ++k)
-        out << "KEY_" << k << "=value " << s << '.' << k << "\r\n";
+      for (int k = 0; k < kKeys; ++k) out << "KEY_" << k << "=value " << s << '.' << k << "\r\n";
     }
   }
   ~NodeFile() {
@@ -47,7 +44,7 @@ public:
   const std::string &folder() const { return folder_; }
   std::string path() const { return folder_ + "Walk1.Trial001.tnf"; }
 
-private:
+ private:
   std::string folder_;
 };
 
@@ -74,8 +71,7 @@ void BM_NodeKeys(benchmark::State &state) {
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     plat::store::IniFile ini(file.path());
-    for (const auto &[section, key] : keys)
-      found += ini.get_string(section, key).size();
+    for (const auto &[section, key] : keys) found += ini.get_string(section, key).size();
     profile_seconds += Seconds(std::chrono::steady_clock::now() - start);
 
     // A fresh record reads the file once, as the tree does for each node it shows.
@@ -83,21 +79,19 @@ void BM_NodeKeys(benchmark::State &state) {
     node.folder = file.folder();
     node.fileName = "Walk1.Trial001.tnf";
     start = std::chrono::steady_clock::now();
-    for (const auto &[section, key] : keys)
-      found += db.ReadNodeKey(&node, section, key).size();
+    for (const auto &[section, key] : keys) found += db.ReadNodeKey(&node, section, key).size();
     const double seconds = Seconds(std::chrono::steady_clock::now() - start);
     cached_seconds += seconds;
     state.SetIterationTime(seconds);
   }
-  if (found == 0)
-    state.SkipWithError("no keys read");
+  if (found == 0) state.SkipWithError("no keys read");
   const double reads = static_cast<double>(keys.size() * state.iterations());
   state.counters["cached_us_per_key"] = cached_seconds / reads * 1e6;
   state.counters["profile_us_per_key"] = profile_seconds / reads * 1e6;
   state.counters["ratio"] = cached_seconds / profile_seconds;
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_NodeKeys)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

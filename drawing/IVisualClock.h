@@ -15,7 +15,7 @@ class VUnit;
 
 // The playback clock of one report, as the root node of a view follows and drives it.
 class IVisualClock {
-public:
+ public:
   virtual ~IVisualClock() = default;
 
   // The clock as a node of the notification bus (codes 13, 16, 17, 42, 43 and 0).
@@ -44,7 +44,7 @@ public:
 
 // The services of the shell that the drawing layer uses.
 class VDrawingServices {
-public:
+ public:
   virtual ~VDrawingServices() = default;
 
   // The tracker of the active report frame, which announces code 19 when the active report
@@ -61,20 +61,20 @@ public:
 
 // Installs services for a scope and restores the previous ones after it.
 class ScopedDrawingServices {
-public:
+ public:
   explicit ScopedDrawingServices(VDrawingServices &services);
   ~ScopedDrawingServices();
   ScopedDrawingServices(const ScopedDrawingServices &) = delete;
   ScopedDrawingServices &operator=(const ScopedDrawingServices &) = delete;
 
-private:
+ private:
   VDrawingServices *previous_;
 };
 
 // The event context of an event bar, for the root's synchronisation of its two bars. The event
 // bar implements it.
 class IEventContextHolder {
-public:
+ public:
   virtual ~IEventContextHolder() = default;
   virtual VEventContext *GetHeldEventContext() const = 0;
 };

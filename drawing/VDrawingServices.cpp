@@ -3,7 +3,7 @@
 namespace {
 VDrawingServices g_defaults;
 VDrawingServices *g_installed = nullptr;
-} // namespace
+}  // namespace
 
 VObservationNode *VDrawingServices::GetActiveFrameResource() { return nullptr; }
 IVisualClock *VDrawingServices::GetActiveClock() { return nullptr; }

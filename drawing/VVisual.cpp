@@ -3,9 +3,7 @@
 #include "datamodel/VDataTimeSeries.h"
 
 void VVisual::ObserveData(VData *data) {
-  if (!data)
-    return;
-  if (dynamic_cast<VDataTimeSeries *>(data))
-    data->ShowEventContextInTimeBar();
+  if (!data) return;
+  if (dynamic_cast<VDataTimeSeries *>(data)) data->ShowEventContextInTimeBar();
   Observe(data);
 }

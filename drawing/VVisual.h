@@ -34,7 +34,7 @@ class VType;
 class VVisualTarget;
 
 class VVisual : public VObservationNode {
-public:
+ public:
   static constexpr uint8_t kRecordVersion = 1;
 
   // Mouse actions a view hands to its root, and the ones the root sends on (click, drag).
@@ -63,8 +63,7 @@ public:
   void AddRef() { ++references_; }
   // Gives one reference back; true when that was the last and the visual is gone.
   bool Release() {
-    if (--references_ > 0)
-      return false;
+    if (--references_ > 0) return false;
     delete this;
     return true;
   }
@@ -89,8 +88,7 @@ public:
   // The topmost visual's target; null when it has none.
   VVisualTarget *GetTarget() const {
     const VVisual *top = this;
-    while (top->parent_)
-      top = top->parent_;
+    while (top->parent_) top = top->parent_;
     return top->target_;
   }
 
@@ -111,8 +109,7 @@ public:
   virtual VVisual *HitTestFocus(int32_t, int32_t) { return nullptr; }
   virtual VVisual *HitTestPane(int32_t, int32_t) { return nullptr; }
   virtual void DeselectAll() {
-    if (selected_ != 1)
-      return;
+    if (selected_ != 1) return;
     selected_ = 0;
     OnSelectionChanged();
   }
@@ -162,8 +159,7 @@ public:
   virtual void Load(VObjectStreamer &stream) {
     uint8_t version = 0;
     stream.ReadByte(version);
-    if (version != kRecordVersion)
-      stream.FailUnknownVersion(version);
+    if (version != kRecordVersion) stream.FailUnknownVersion(version);
     VString name;
     uint32_t colour = 0;
     int32_t selected = 0;
@@ -185,11 +181,11 @@ public:
   virtual void ResolveAttachments() {}
   virtual void PurgeOrphans() {}
 
-protected:
+ protected:
   VVisual() = default;
   ~VVisual() override = default;
 
-private:
+ private:
   VString name_;
   uint32_t colour_ = 0;
   int32_t selected_ = 0;

@@ -14,7 +14,7 @@ int32_t Edge(VVisualArea *target, int32_t (VVisualArea::*edge)()) {
   return target ? (target->*edge)() : 0;
 }
 
-} // namespace
+}  // namespace
 
 int32_t VVisualAttachLeft::GetX() const { return Edge(GetTarget(), &VVisualArea::GetLeft); }
 int32_t VVisualAttachLeft::GetY() const { return Edge(GetTarget(), &VVisualArea::GetTop); }
@@ -27,20 +27,20 @@ int32_t VVisualAttachBottom::GetY() const { return Edge(GetTarget(), &VVisualAre
 
 std::unique_ptr<VVisualAttach> VVisualAttach::Create(char kind) {
   switch (kind) {
-  case 'L':
-    return std::make_unique<VVisualAttachLeft>();
-  case 'R':
-    return std::make_unique<VVisualAttachRight>();
-  case 'T':
-    return std::make_unique<VVisualAttachTop>();
-  case 'B':
-    return std::make_unique<VVisualAttachBottom>();
-  case 'H':
-    return std::make_unique<VVisualAttachBorderHorizontal>();
-  case 'V':
-    return std::make_unique<VVisualAttachBorderVertical>();
-  default:
-    return nullptr;
+    case 'L':
+      return std::make_unique<VVisualAttachLeft>();
+    case 'R':
+      return std::make_unique<VVisualAttachRight>();
+    case 'T':
+      return std::make_unique<VVisualAttachTop>();
+    case 'B':
+      return std::make_unique<VVisualAttachBottom>();
+    case 'H':
+      return std::make_unique<VVisualAttachBorderHorizontal>();
+    case 'V':
+      return std::make_unique<VVisualAttachBorderVertical>();
+    default:
+      return nullptr;
   }
 }
 
@@ -50,14 +50,12 @@ bool IsSiblingKind(char kind) { return kind == 'L' || kind == 'R' || kind == 'T'
 
 // The anchor when it can answer: a border anchor always, a sibling anchor once it has a target.
 const VVisualAttach *Usable(const std::unique_ptr<VVisualAttach> &attach) {
-  if (!attach)
-    return nullptr;
-  if (IsSiblingKind(attach->GetKind()) && !attach->GetTarget())
-    return nullptr;
+  if (!attach) return nullptr;
+  if (IsSiblingKind(attach->GetKind()) && !attach->GetTarget()) return nullptr;
   return attach.get();
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------- area
 
@@ -73,8 +71,7 @@ const std::string &VVisualArea::GetClassCode() const {
 }
 
 int VVisualArea::Notify(int code, VHint *hint) {
-  if (VVisual *parent = GetParentVisual())
-    parent->Notify(code, hint);
+  if (VVisual *parent = GetParentVisual()) parent->Notify(code, hint);
   return VObservationNode::Notify(code, hint);
 }
 
@@ -84,62 +81,53 @@ void VVisualArea::Layout(plat::gfx::DeviceContext &, const plat::Rect &, plat::R
 
 void VVisualArea::Invalidate(int32_t kind) {
   VVisualArea *parent = GetParentArea();
-  if (!parent)
-    return;
+  if (!parent) return;
   switch (kind) {
-  case kStateLayout:
-    parent->Invalidate(kStateLayout);
-    return;
-  case kStateChildChanged:
-    if (state_ == kStateLayout)
+    case kStateLayout:
+      parent->Invalidate(kStateLayout);
       return;
-    state_ = kStateChildChanged;
-    parent->Invalidate(kStateRedraw);
-    return;
-  case kStateRedraw:
-    if (state_ == kStateLayout || state_ == kStateChildChanged)
+    case kStateChildChanged:
+      if (state_ == kStateLayout) return;
+      state_ = kStateChildChanged;
+      parent->Invalidate(kStateRedraw);
       return;
-    state_ = kStateRedraw;
-    parent->Invalidate(kStateRedraw);
-    return;
-  case kStateContent:
-    if (state_ == kStateLayout || state_ == kStateChildChanged)
+    case kStateRedraw:
+      if (state_ == kStateLayout || state_ == kStateChildChanged) return;
+      state_ = kStateRedraw;
+      parent->Invalidate(kStateRedraw);
       return;
-    state_ = kStateContent;
-    parent->Invalidate(kStateChildChanged);
-    return;
-  case kStateLight:
-    if (state_ == kStateLayout || state_ == kStateChildChanged || state_ == kStateContent)
+    case kStateContent:
+      if (state_ == kStateLayout || state_ == kStateChildChanged) return;
+      state_ = kStateContent;
+      parent->Invalidate(kStateChildChanged);
       return;
-    state_ = kStateLight;
-    parent->Invalidate(kStateChildChanged);
-    return;
-  case kStateCursors:
-    if (state_ != kStateClean)
+    case kStateLight:
+      if (state_ == kStateLayout || state_ == kStateChildChanged || state_ == kStateContent) return;
+      state_ = kStateLight;
+      parent->Invalidate(kStateChildChanged);
       return;
-    state_ = kStateCursors;
-    parent->Invalidate(kStateCursors);
-    return;
-  case kStateRealTime:
-    if (state_ != kStateClean && state_ != kStateRealTime)
+    case kStateCursors:
+      if (state_ != kStateClean) return;
+      state_ = kStateCursors;
+      parent->Invalidate(kStateCursors);
       return;
-    state_ = kStateRealTime;
-    parent->Invalidate(kStateRealTime);
-    return;
-  default:
-    return;
+    case kStateRealTime:
+      if (state_ != kStateClean && state_ != kStateRealTime) return;
+      state_ = kStateRealTime;
+      parent->Invalidate(kStateRealTime);
+      return;
+    default:
+      return;
   }
 }
 
 plat::Rect VVisualArea::GetDirtyRect(plat::gfx::DeviceContext &dc, const plat::Rect &rect) {
-  if (state_ == kStateClean)
-    return rect;
+  if (state_ == kStateClean) return rect;
   return rect.united(Erase(dc));
 }
 
 plat::Rect VVisualArea::Erase(plat::gfx::DeviceContext &dc) {
-  if (!last_drawn_.is_empty())
-    dc.fill_solid_rect(last_drawn_, dc.bk_color());
+  if (!last_drawn_.is_empty()) dc.fill_solid_rect(last_drawn_, dc.bk_color());
   return last_drawn_;
 }
 
@@ -147,25 +135,23 @@ plat::Rect VVisualArea::Erase(plat::gfx::DeviceContext &dc) {
 // anchored to each other) is answered from its rectangle instead of asking the anchors again,
 // which would never end.
 class VVisualArea::AnchorQuestion {
-public:
+ public:
   explicit AnchorQuestion(VVisualArea &area) : area_(area) { area_.asking_anchor_ = true; }
   ~AnchorQuestion() { area_.asking_anchor_ = false; }
   AnchorQuestion(const AnchorQuestion &) = delete;
   AnchorQuestion &operator=(const AnchorQuestion &) = delete;
 
-private:
+ private:
   VVisualArea &area_;
 };
 
 void VVisualArea::EnsureLaidOut() {
-  if (!laid_out_)
-    rect_ = ComputeRect();
+  if (!laid_out_) rect_ = ComputeRect();
 }
 
 plat::Rect VVisualArea::ComputeRect() {
   VVisualArea *parent = GetParentArea();
-  if (!parent)
-    return rect_;
+  if (!parent) return rect_;
   rect_ = parent->rect_;
   laid_out_ = 1;
   const int32_t top = GetTop();
@@ -177,13 +163,10 @@ plat::Rect VVisualArea::ComputeRect() {
 
 int32_t VVisualArea::GetLeft() {
   EnsureLaidOut();
-  if (asking_anchor_)
-    return rect_.left;
+  if (asking_anchor_) return rect_.left;
   const AnchorQuestion asking(*this);
-  if (const VVisualAttach *left = Usable(attachments_[kSlotLeft]))
-    return left->GetX();
-  if (stretch_x_)
-    return rect_.left;
+  if (const VVisualAttach *left = Usable(attachments_[kSlotLeft])) return left->GetX();
+  if (stretch_x_) return rect_.left;
   if (const VVisualAttach *right = Usable(attachments_[kSlotRight]))
     return right->GetX() - outer_width_;
   return rect_.left;
@@ -191,29 +174,22 @@ int32_t VVisualArea::GetLeft() {
 
 int32_t VVisualArea::GetRight() {
   EnsureLaidOut();
-  if (asking_anchor_)
-    return rect_.right;
+  if (asking_anchor_) return rect_.right;
   const AnchorQuestion asking(*this);
   const VVisualAttach *left = Usable(attachments_[kSlotLeft]);
   const VVisualAttach *right = Usable(attachments_[kSlotRight]);
-  if (stretch_x_)
-    return right ? right->GetX() : rect_.right;
-  if (left)
-    return left->GetX() + outer_width_;
-  if (right)
-    return right->GetX();
+  if (stretch_x_) return right ? right->GetX() : rect_.right;
+  if (left) return left->GetX() + outer_width_;
+  if (right) return right->GetX();
   return rect_.left + outer_width_;
 }
 
 int32_t VVisualArea::GetTop() {
   EnsureLaidOut();
-  if (asking_anchor_)
-    return rect_.top;
+  if (asking_anchor_) return rect_.top;
   const AnchorQuestion asking(*this);
-  if (const VVisualAttach *top = Usable(attachments_[kSlotTop]))
-    return top->GetY();
-  if (stretch_y_)
-    return rect_.top;
+  if (const VVisualAttach *top = Usable(attachments_[kSlotTop])) return top->GetY();
+  if (stretch_y_) return rect_.top;
   if (const VVisualAttach *bottom = Usable(attachments_[kSlotBottom]))
     return bottom->GetY() - outer_height_;
   return rect_.top;
@@ -221,29 +197,21 @@ int32_t VVisualArea::GetTop() {
 
 int32_t VVisualArea::GetBottom() {
   EnsureLaidOut();
-  if (asking_anchor_)
-    return rect_.bottom;
+  if (asking_anchor_) return rect_.bottom;
   const AnchorQuestion asking(*this);
   const VVisualAttach *top = Usable(attachments_[kSlotTop]);
   const VVisualAttach *bottom = Usable(attachments_[kSlotBottom]);
-  if (stretch_y_)
-    return bottom ? bottom->GetY() : rect_.bottom;
-  if (top)
-    return top->GetY() + outer_height_;
-  if (bottom)
-    return bottom->GetY();
+  if (stretch_y_) return bottom ? bottom->GetY() : rect_.bottom;
+  if (top) return top->GetY() + outer_height_;
+  if (bottom) return bottom->GetY();
   return rect_.top + outer_height_;
 }
 
 void VVisualArea::ApplyBounds(const plat::Rect &bounds) {
-  if (attachments_[kSlotLeft])
-    attachments_[kSlotLeft]->SetBorder(bounds.left);
-  if (attachments_[kSlotRight])
-    attachments_[kSlotRight]->SetBorder(bounds.right);
-  if (attachments_[kSlotTop])
-    attachments_[kSlotTop]->SetBorder(bounds.top);
-  if (attachments_[kSlotBottom])
-    attachments_[kSlotBottom]->SetBorder(bounds.bottom);
+  if (attachments_[kSlotLeft]) attachments_[kSlotLeft]->SetBorder(bounds.left);
+  if (attachments_[kSlotRight]) attachments_[kSlotRight]->SetBorder(bounds.right);
+  if (attachments_[kSlotTop]) attachments_[kSlotTop]->SetBorder(bounds.top);
+  if (attachments_[kSlotBottom]) attachments_[kSlotBottom]->SetBorder(bounds.bottom);
 }
 
 void VVisualArea::SetSize(plat::Size size) {
@@ -258,13 +226,11 @@ void VVisualArea::UpdateRect(const plat::Rect &, int32_t parent_state) {
     return;
   }
   if (rect_ == last_drawn_) {
-    if (state_ == 8)
-      state_ = kStateClean;
+    if (state_ == 8) state_ = kStateClean;
     return;
   }
   state_ = kStateMoved;
-  if (VVisualArea *parent = GetParentArea())
-    parent->state_ = kStateChildChanged;
+  if (VVisualArea *parent = GetParentArea()) parent->state_ = kStateChildChanged;
 }
 
 plat::Rect VVisualArea::Paint(plat::gfx::DeviceContext &dc, const plat::Rect &) {
@@ -276,16 +242,16 @@ plat::Rect VVisualArea::Paint(plat::gfx::DeviceContext &dc, const plat::Rect &) 
 
 int32_t VVisualArea::SlotOfSide(int32_t side) {
   switch (side) {
-  case kSideRight:
-    return kSlotRight;
-  case kSideLeft:
-    return kSlotLeft;
-  case kSideTop:
-    return kSlotTop;
-  case kSideBottom:
-    return kSlotBottom;
-  default:
-    return -1;
+    case kSideRight:
+      return kSlotRight;
+    case kSideLeft:
+      return kSlotLeft;
+    case kSideTop:
+      return kSlotTop;
+    case kSideBottom:
+      return kSlotBottom;
+    default:
+      return -1;
   }
 }
 
@@ -296,8 +262,7 @@ VVisualAttach *VVisualArea::GetAttachment(int32_t side) const {
 
 void VVisualArea::AttachToBorder(int32_t side) {
   const int32_t slot = SlotOfSide(side);
-  if (slot < 0)
-    return;
+  if (slot < 0) return;
   const bool vertical = side == kSideRight || side == kSideLeft;
   attachments_[static_cast<size_t>(slot)] = VVisualAttach::Create(vertical ? 'V' : 'H');
 }
@@ -305,8 +270,7 @@ void VVisualArea::AttachToBorder(int32_t side) {
 void VVisualArea::AttachToSibling(int32_t side, VVisualArea *target, int32_t edge) {
   const int32_t slot = SlotOfSide(side);
   static constexpr char kKindOfEdge[] = {'R', 'L', 'T', 'B'};
-  if (slot < 0 || edge < 0 || edge > 3)
-    return;
+  if (slot < 0 || edge < 0 || edge > 3) return;
   std::unique_ptr<VVisualAttach> attach = VVisualAttach::Create(kKindOfEdge[edge]);
   attach->SetTarget(target);
   attachments_[static_cast<size_t>(slot)] = std::move(attach);
@@ -347,16 +311,14 @@ void VVisualArea::Save(VObjectStreamer &stream) {
       continue;
     }
     stream.WriteChar(attach->GetKind());
-    if (IsSiblingKind(attach->GetKind()))
-      stream.WriteUShort(attach->GetTarget()->GetIndex());
+    if (IsSiblingKind(attach->GetKind())) stream.WriteUShort(attach->GetTarget()->GetIndex());
   }
 }
 
 void VVisualArea::Load(VObjectStreamer &stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
-  if (version != kAreaRecordVersion)
-    stream.FailUnknownVersion(version);
+  if (version != kAreaRecordVersion) stream.FailUnknownVersion(version);
   VVisual::Load(stream);
   stream.ReadBool(horizontal_);
   stream.ReadBool(stretch_x_);
@@ -382,8 +344,7 @@ void VVisualArea::Load(VObjectStreamer &stream) {
 void VVisualArea::ResolveAttachments() {
   VVisual *root = GetRoot();
   for (std::unique_ptr<VVisualAttach> &attach : attachments_) {
-    if (!attach || attach->GetTargetIndex() == 0)
-      continue;
+    if (!attach || attach->GetTargetIndex() == 0) continue;
     const uint16_t index = attach->GetTargetIndex();
     attach->SetTarget(dynamic_cast<VVisualArea *>(root->FindByIndex(&index)));
   }

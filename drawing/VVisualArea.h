@@ -26,7 +26,7 @@ struct Font;
 }
 
 class VVisualArea : public VVisual {
-public:
+ public:
   // Redraw states.
   static constexpr int32_t kStateLayout = 0;
   static constexpr int32_t kStateMoved = 1;
@@ -117,13 +117,13 @@ public:
   int32_t GetOuterWidth() const { return outer_width_; }
   int32_t GetOuterHeight() const { return outer_height_; }
 
-protected:
+ protected:
   VVisualArea() = default;
 
   // The parent as an area; null at the root or under a non-area parent.
   VVisualArea *GetParentArea() const;
 
-private:
+ private:
   // Anchor slots in record order.
   enum Slot { kSlotLeft = 0, kSlotRight = 1, kSlotTop = 2, kSlotBottom = 3 };
   class AnchorQuestion;

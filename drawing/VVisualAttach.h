@@ -11,7 +11,7 @@
 class VVisualArea;
 
 class VVisualAttach {
-public:
+ public:
   // A border anchor answers this on the axis it does not fix.
   static constexpr int32_t kNoCoordinate = -32768;
 
@@ -31,10 +31,10 @@ public:
   // A new anchor of the kind letter, without a target; null for any other letter.
   static std::unique_ptr<VVisualAttach> Create(char kind);
 
-protected:
+ protected:
   VVisualAttach() = default;
 
-private:
+ private:
   VVisualArea *target_ = nullptr;
   uint16_t target_index_ = 0;
 };
@@ -42,28 +42,28 @@ private:
 // Anchored to the target's left edge ('L'), right edge ('R'), top edge ('T') or bottom edge
 // ('B'); the other axis answers the target's top (bottom for 'B').
 class VVisualAttachLeft : public VVisualAttach {
-public:
+ public:
   int32_t GetX() const override;
   int32_t GetY() const override;
   char GetKind() const override { return 'L'; }
 };
 
 class VVisualAttachRight : public VVisualAttach {
-public:
+ public:
   int32_t GetX() const override;
   int32_t GetY() const override;
   char GetKind() const override { return 'R'; }
 };
 
 class VVisualAttachTop : public VVisualAttach {
-public:
+ public:
   int32_t GetX() const override;
   int32_t GetY() const override;
   char GetKind() const override { return 'T'; }
 };
 
 class VVisualAttachBottom : public VVisualAttach {
-public:
+ public:
   int32_t GetX() const override;
   int32_t GetY() const override;
   char GetKind() const override { return 'B'; }
@@ -71,24 +71,24 @@ public:
 
 // A horizontal border of the parent: fixes y.
 class VVisualAttachBorderHorizontal : public VVisualAttach {
-public:
+ public:
   int32_t GetX() const override { return kNoCoordinate; }
   int32_t GetY() const override { return border_; }
   void SetBorder(int32_t coordinate) override { border_ = coordinate; }
   char GetKind() const override { return 'H'; }
 
-private:
+ private:
   int32_t border_ = 0;
 };
 
 // A vertical border of the parent: fixes x.
 class VVisualAttachBorderVertical : public VVisualAttach {
-public:
+ public:
   int32_t GetX() const override { return border_; }
   int32_t GetY() const override { return kNoCoordinate; }
   void SetBorder(int32_t coordinate) override { border_ = coordinate; }
   char GetKind() const override { return 'V'; }
 
-private:
+ private:
   int32_t border_ = 0;
 };

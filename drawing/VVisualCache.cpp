@@ -53,7 +53,7 @@ bool StartsWith(const std::string &text, const std::string &prefix) {
   return !prefix.empty() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
-} // namespace
+}  // namespace
 
 struct VVisualCache::KeyEntry {
   std::string text;
@@ -78,8 +78,10 @@ uint32_t VVisualCache::LabelColour() {
 }
 
 VVisualCache::VVisualCache()
-    : key_font_size_(LabelSize() * 50), key_colour_(LabelColour()),
-      title_font_size_(LabelSize() * 50), title_colour_(LabelColour()) {
+    : key_font_size_(LabelSize() * 50),
+      key_colour_(LabelColour()),
+      title_font_size_(LabelSize() * 50),
+      title_colour_(LabelColour()) {
   SetStretch(1, 1);
 }
 
@@ -89,8 +91,7 @@ VVisualCache::~VVisualCache() {
   std::vector<VVisual *> children;
   children.swap(children_);
   for (VVisual *child : children) {
-    if (child->GetParentVisual() == this)
-      child->SetParentVisual(nullptr);
+    if (child->GetParentVisual() == this) child->SetParentVisual(nullptr);
     child->Release();
   }
 }
@@ -112,14 +113,12 @@ void VVisualCache::Adopt(std::vector<VVisual *>::iterator before, VVisual *visua
 void VVisualCache::Drop(std::vector<VVisual *>::iterator at) {
   VVisual *child = *at;
   children_.erase(at);
-  if (child->GetParentVisual() == this)
-    child->SetParentVisual(nullptr);
+  if (child->GetParentVisual() == this) child->SetParentVisual(nullptr);
   child->Release();
 }
 
 int32_t VVisualCache::AddChild(VVisual *visual) {
-  if (!visual)
-    return 0;
+  if (!visual) return 0;
   Adopt(children_.end(), visual);
   Invalidate(kStateChildChanged);
   GetRoot()->Update(23, nullptr);
@@ -127,8 +126,7 @@ int32_t VVisualCache::AddChild(VVisual *visual) {
 }
 
 int32_t VVisualCache::AddCursor(VVisual *visual) {
-  if (!visual)
-    return 0;
+  if (!visual) return 0;
   Adopt(children_.end(), visual);
   Invalidate(kStateCursors);
   return 1;
@@ -144,8 +142,7 @@ int32_t VVisualCache::RemoveChild(VVisual *visual) {
   int32_t result = 0;
   for (VVisual *child : children_) {
     auto *cache = dynamic_cast<VVisualCache *>(child);
-    if (cache && (result = cache->RemoveChild(visual)) != 0)
-      break;
+    if (cache && (result = cache->RemoveChild(visual)) != 0) break;
   }
   GetRoot()->Update(23, nullptr);
   return result;
@@ -157,70 +154,57 @@ int32_t VVisualCache::IndexOfChild(const VVisual *child) const {
 }
 
 VVisual *VVisualCache::ChildAt(int32_t position) const {
-  if (position < 0 || position >= GetChildCount())
-    return nullptr;
+  if (position < 0 || position >= GetChildCount()) return nullptr;
   return children_[static_cast<size_t>(position)];
 }
 
 // ---------------------------------------------------------------- searches and selection
 
 void VVisualCache::DeselectAll() {
-  for (VVisual *child : children_)
-    child->DeselectAll();
+  for (VVisual *child : children_) child->DeselectAll();
 }
 
 VVisual *VVisualCache::FindSelected() {
-  if (GetSelected())
-    return this;
+  if (GetSelected()) return this;
   for (VVisual *child : children_) {
-    if (VVisual *found = child->FindSelected())
-      return found;
+    if (VVisual *found = child->FindSelected()) return found;
   }
   return nullptr;
 }
 
 VVisual *VVisualCache::FindByName(const std::string *name) {
-  if (!name)
-    return nullptr;
-  if (GetName() == *name)
-    return this;
+  if (!name) return nullptr;
+  if (GetName() == *name) return this;
   for (VVisual *child : children_) {
-    if (VVisual *found = child->FindByName(name))
-      return found;
+    if (VVisual *found = child->FindByName(name)) return found;
   }
   return nullptr;
 }
 
 VVisual *VVisualCache::FindByIndex(const uint16_t *index) {
-  if (!index)
-    return nullptr;
-  if (GetIndex() == *index)
-    return this;
+  if (!index) return nullptr;
+  if (GetIndex() == *index) return this;
   for (VVisual *child : children_) {
-    if (VVisual *found = child->FindByIndex(index))
-      return found;
+    if (VVisual *found = child->FindByIndex(index)) return found;
   }
   return nullptr;
 }
 
 void VVisualCache::AssignIndices(uint16_t *counter) {
   VVisual::AssignIndices(counter);
-  for (VVisual *child : children_)
-    child->AssignIndices(counter);
+  for (VVisual *child : children_) child->AssignIndices(counter);
 }
 
 VVisual *VVisualCache::HitTest(int32_t x, int32_t y) {
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
-    if (VVisual *hit = (*it)->HitTest(x, y))
-      return hit;
+    if (VVisual *hit = (*it)->HitTest(x, y)) return hit;
   }
   return nullptr;
 }
 
 VVisual *VVisualCache::HitTestFocus(int32_t x, int32_t y) {
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
-    if (VVisual *hit = (*it)->HitTestFocus(x, y))
-      return hit;
+    if (VVisual *hit = (*it)->HitTestFocus(x, y)) return hit;
   }
   return nullptr;
 }
@@ -228,12 +212,10 @@ VVisual *VVisualCache::HitTestFocus(int32_t x, int32_t y) {
 VVisual *VVisualCache::HitTestPane(int32_t x, int32_t y) {
   if (IsGridCache()) {
     const plat::Point p{x, y};
-    if ((key_flag_ && key_rect_.contains(p)) || title_rect_.contains(p))
-      return this;
+    if ((key_flag_ && key_rect_.contains(p)) || title_rect_.contains(p)) return this;
   }
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
-    if (VVisual *hit = (*it)->HitTestPane(x, y))
-      return hit;
+    if (VVisual *hit = (*it)->HitTestPane(x, y)) return hit;
   }
   return nullptr;
 }
@@ -243,15 +225,13 @@ VVisual *VVisualCache::HitTestPane(int32_t x, int32_t y) {
 int32_t VVisualCache::ApplyTraceStyle(const std::string &label, uint32_t &colour, int32_t &style,
                                       int32_t &asked) {
   for (VVisual *child : children_) {
-    if (child->ApplyTraceStyle(label, colour, style, asked) == 0)
-      return 0;
+    if (child->ApplyTraceStyle(label, colour, style, asked) == 0) return 0;
   }
   return 1;
 }
 
 void VVisualCache::CollectProperties(int32_t code, std::vector<std::string> &out) {
-  for (VVisual *child : children_)
-    child->CollectProperties(code, out);
+  for (VVisual *child : children_) child->CollectProperties(code, out);
 }
 
 void VVisualCache::SetProperty(int32_t code, const VType &value) {
@@ -260,11 +240,9 @@ void VVisualCache::SetProperty(int32_t code, const VType &value) {
       key_flag_ = static_cast<uint8_t>(value.AsInt() != 0);
       return;
     }
-    if (code == kPropertyTitleColour)
-      title_colour_ = static_cast<uint32_t>(value.AsInt());
+    if (code == kPropertyTitleColour) title_colour_ = static_cast<uint32_t>(value.AsInt());
   }
-  for (VVisual *child : children_)
-    child->SetProperty(code, value);
+  for (VVisual *child : children_) child->SetProperty(code, value);
 }
 
 int32_t VVisualCache::GetProperty(int32_t code, VType &value) {
@@ -273,8 +251,7 @@ int32_t VVisualCache::GetProperty(int32_t code, VType &value) {
     return 1;
   }
   for (VVisual *child : children_) {
-    if (child->GetProperty(code, value) == 1)
-      return 1;
+    if (child->GetProperty(code, value) == 1) return 1;
   }
   return 0;
 }
@@ -284,41 +261,34 @@ int32_t VVisualCache::OnCommand(uint32_t id, int32_t extra) {
       (id == kCommandThumbnailLayout || id == kCommandPageTitle || id == kCommandKey)) {
     // The layout, title and key dialogs of the page belong to the graph view's dialogs; the page
     // takes their changes through its properties and is laid out again.
-    if (id != kCommandThumbnailLayout)
-      Invalidate(kStateLayout);
+    if (id != kCommandThumbnailLayout) Invalidate(kStateLayout);
     return 1;
   }
   int32_t handled = 0;
   for (VVisual *child : children_) {
-    if (child->OnCommand(id, extra))
-      handled = 1;
+    if (child->OnCommand(id, extra)) handled = 1;
   }
   return handled;
 }
 
 int32_t VVisualCache::IsCommandEnabled(uint32_t id) {
   for (VVisual *child : children_) {
-    if (child->IsCommandEnabled(id))
-      return 1;
+    if (child->IsCommandEnabled(id)) return 1;
   }
   return 0;
 }
 
 uint32_t VVisualCache::OnMouse(int32_t action, uint32_t, int32_t x, int32_t y) {
-  if (action != kMouseLeftDoubleClick)
-    return 0;
+  if (action != kMouseLeftDoubleClick) return 0;
   const plat::Point p{x, y};
-  if (!key_rect_.contains(p) && !title_rect_.contains(p))
-    return 0;
+  if (!key_rect_.contains(p) && !title_rect_.contains(p)) return 0;
   Invalidate(kStateContent);
   return 1;
 }
 
 void VVisualCache::AddContextMenuItems(plat::menu::Menu &menu, int32_t x, int32_t y) {
-  for (VVisual *child : children_)
-    child->AddContextMenuItems(menu, x, y);
-  if (!IsGridCache())
-    return;
+  for (VVisual *child : children_) child->AddContextMenuItems(menu, x, y);
+  if (!IsGridCache()) return;
   namespace mf = plat::menu;
   menu_point_ = {x, y};
   if (laid_out_page_) {
@@ -330,12 +300,10 @@ void VVisualCache::AddContextMenuItems(plat::menu::Menu &menu, int32_t x, int32_
   // The "Labels" pop-up of the graph context menus, once per menu.
   std::unique_ptr<mf::Menu> context = mf::Menu::load(kContextMenuId);
   mf::Menu *labels = context ? context->sub_menu(kLabelsPosition) : nullptr;
-  if (!labels)
-    return;
+  if (!labels) return;
   const std::string labels_text = context->text(kLabelsPosition, mf::kByPosition).value_or("");
   for (int i = 0; i < menu.count(); ++i) {
-    if (menu.text(static_cast<uint32_t>(i), mf::kByPosition) == labels_text)
-      return;
+    if (menu.text(static_cast<uint32_t>(i), mf::kByPosition) == labels_text) return;
   }
   std::unique_ptr<mf::Menu> popup = labels->clone();
   if (!laid_out_page_) {
@@ -347,8 +315,7 @@ void VVisualCache::AddContextMenuItems(plat::menu::Menu &menu, int32_t x, int32_
 }
 
 void VVisualCache::ResolveAttachments() {
-  for (VVisual *child : children_)
-    child->ResolveAttachments();
+  for (VVisual *child : children_) child->ResolveAttachments();
   VVisualArea::ResolveAttachments();
 }
 
@@ -368,24 +335,21 @@ void VVisualCache::PurgeOrphans() {
 
 void VVisualCache::Measure(plat::gfx::DeviceContext &dc) {
   for (VVisual *child : children_) {
-    if (auto *area = dynamic_cast<VVisualArea *>(child))
-      area->Measure(dc);
+    if (auto *area = dynamic_cast<VVisualArea *>(child)) area->Measure(dc);
   }
 }
 
 void VVisualCache::ClearLayoutFlag() {
   VVisualArea::ClearLayoutFlag();
   for (VVisual *child : children_) {
-    if (auto *area = dynamic_cast<VVisualArea *>(child))
-      area->ClearLayoutFlag();
+    if (auto *area = dynamic_cast<VVisualArea *>(child)) area->ClearLayoutFlag();
   }
 }
 
 void VVisualCache::UpdateRect(const plat::Rect &rect, int32_t parent_state) {
   VVisualArea::UpdateRect(rect, parent_state);
   for (VVisual *child : children_) {
-    if (auto *area = dynamic_cast<VVisualArea *>(child))
-      area->UpdateRect(GetRect(), GetState());
+    if (auto *area = dynamic_cast<VVisualArea *>(child)) area->UpdateRect(GetRect(), GetState());
   }
 }
 
@@ -395,33 +359,28 @@ void VVisualCache::ApplyBounds(const plat::Rect &bounds) {
                          bounds.bottom - m.bottom};
   VVisualArea::ApplyBounds(inner);
   for (VVisual *child : children_) {
-    if (auto *area = dynamic_cast<VVisualArea *>(child))
-      area->ApplyBounds(inner);
+    if (auto *area = dynamic_cast<VVisualArea *>(child)) area->ApplyBounds(inner);
   }
 }
 
 plat::Rect VVisualCache::Erase(plat::gfx::DeviceContext &dc) {
-  if (GetState() != kStateMoved)
-    return {};
+  if (GetState() != kStateMoved) return {};
   return VVisualArea::Erase(dc);
 }
 
 plat::Rect VVisualCache::GetDirtyRect(plat::gfx::DeviceContext &dc, const plat::Rect &rect) {
   // A cache in layout state redraws all of itself; what its siblings found so far stays in.
-  if (GetState() == kStateLayout)
-    return rect.united(GetRect());
+  if (GetState() == kStateLayout) return rect.united(GetRect());
   plat::Rect dirty = VVisualArea::GetDirtyRect(dc, rect);
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
-    if (auto *area = dynamic_cast<VVisualArea *>(*it))
-      dirty = area->GetDirtyRect(dc, dirty);
+    if (auto *area = dynamic_cast<VVisualArea *>(*it)) dirty = area->GetDirtyRect(dc, dirty);
   }
   return dirty;
 }
 
 plat::Rect VVisualCache::Draw(plat::gfx::DeviceContext &dc) {
   const int32_t state = GetState();
-  if (state == kStateClean)
-    return {};
+  if (state == kStateClean) return {};
   laid_out_page_ = 0;
   key_rect_ = {};
   title_rect_ = {};
@@ -432,15 +391,13 @@ plat::Rect VVisualCache::Draw(plat::gfx::DeviceContext &dc) {
     VVisual *child = children_[i];
     const bool is_cache = dynamic_cast<VVisualCache *>(child) != nullptr;
     const bool is_cursor = dynamic_cast<VVisualCursor *>(child) != nullptr;
-    if (state == kStateCursors && !is_cursor)
-      continue;
+    if (state == kStateCursors && !is_cursor) continue;
     if (state == kStateRealTime && !is_cache && !is_cursor &&
         !dynamic_cast<VVisualRTTrace *>(child)) {
       continue;
     }
     drawn = drawn.united(child->Paint(dc, GetRect()));
-    if (is_cache)
-      dc.select_clip_region(&clip);
+    if (is_cache) dc.select_clip_region(&clip);
   }
   return drawn;
 }
@@ -455,8 +412,7 @@ void VVisualCache::Layout(plat::gfx::DeviceContext &dc, const plat::Rect &page,
     LayoutPage(dc, page, extent);
   } else {
     for (size_t i = 0; i < children_.size(); ++i) {
-      if (auto *area = dynamic_cast<VVisualArea *>(children_[i]))
-        area->Layout(dc, page, extent);
+      if (auto *area = dynamic_cast<VVisualArea *>(children_[i])) area->Layout(dc, page, extent);
     }
   }
   SetState(kStateClean);
@@ -491,8 +447,7 @@ void VVisualCache::AppendEmptyGraphPane() {
 }
 
 std::vector<plat::Rect> VVisualCache::SplitGrid(const plat::Rect &rect, int32_t n) {
-  if (n <= 1)
-    return {rect};
+  if (n <= 1) return {rect};
   const int32_t bands = static_cast<int32_t>(std::sqrt(static_cast<double>(n)) + 0.5);
   const double per_band = static_cast<double>(n) / bands;
   // Bands across the longer side: vertical strips of a tall rectangle, horizontal ones of a
@@ -526,8 +481,7 @@ void VVisualCache::LayoutPage(plat::gfx::DeviceContext &dc, const plat::Rect &pa
                               plat::Rect *extent) {
   // 1. The graph panes.
   int32_t n = CountGraphPanes();
-  if (n == 0)
-    return;
+  if (n == 0) return;
 
   // 2. A fixed grid sheds empty panes when it is too small, and turns automatic when that is
   // not enough; a grid larger than the panes is filled with empty ones.
@@ -535,8 +489,7 @@ void VVisualCache::LayoutPage(plat::gfx::DeviceContext &dc, const plat::Rect &pa
     if (columns_ * rows_ < n) {
       RemoveEmptyGraphPanes();
       n = CountGraphPanes();
-      if (columns_ * rows_ < n)
-        columns_ = rows_ = 0;
+      if (columns_ * rows_ < n) columns_ = rows_ = 0;
     }
     if (columns_ > 0 && rows_ > 0) {
       while (n < columns_ * rows_) {
@@ -550,15 +503,12 @@ void VVisualCache::LayoutPage(plat::gfx::DeviceContext &dc, const plat::Rect &pa
   // divides by both sides of the most square grid.
   if (columns_ < 1 || rows_ < 1) {
     for (bool first = true;; first = false) {
-      if (n == 0)
-        return;
+      if (n == 0) return;
       const double root = std::sqrt(static_cast<double>(n));
       int32_t f = static_cast<int32_t>(std::floor(root));
-      if (f == 1)
-        f = static_cast<int32_t>(std::ceil(root));
+      if (f == 1) f = static_cast<int32_t>(std::ceil(root));
       const int32_t g = n == f * f ? f : static_cast<int32_t>(std::ceil(root));
-      if (n % f == 0 && n % g == 0)
-        break;
+      if (n % f == 0 && n % g == 0) break;
       if (first) {
         RemoveEmptyGraphPanes();
       } else {
@@ -580,8 +530,7 @@ void VVisualCache::LayoutPage(plat::gfx::DeviceContext &dc, const plat::Rect &pa
                                   title_font_name_.empty() ? "Arial" : title_font_name_));
     dc.set_text_color(title_colour_);
     const plat::Size size = dc.text_extent(title);
-    if (!extent)
-      dc.text_out({(work.left + work.right) / 2 - size.cx / 2, work.top}, title);
+    if (!extent) dc.text_out({(work.left + work.right) / 2 - size.cx / 2, work.top}, title);
     title_height = size.cy;
     title_rect_ = {work.left, work.top, work.right, work.top + size.cy};
     work.top += size.cy;
@@ -590,12 +539,10 @@ void VVisualCache::LayoutPage(plat::gfx::DeviceContext &dc, const plat::Rect &pa
   // 5. The room the panes' frames need.
   std::vector<VVisualGraphCache *> panes;
   for (VVisual *child : children_) {
-    if (auto *pane = dynamic_cast<VVisualGraphCache *>(child))
-      panes.push_back(pane);
+    if (auto *pane = dynamic_cast<VVisualGraphCache *>(child)) panes.push_back(pane);
   }
   plat::Size frame;
-  for (VVisualGraphCache *pane : panes)
-    pane->MeasureFrame(dc, frame);
+  for (VVisualGraphCache *pane : panes) pane->MeasureFrame(dc, frame);
 
   // 6. A size request: one cell of the given size per pane.
   int32_t columns = columns_;
@@ -620,8 +567,7 @@ void VVisualCache::LayoutPage(plat::gfx::DeviceContext &dc, const plat::Rect &pa
     }
     key_rect_ = work;
     std::vector<std::string> names;
-    for (VVisual *child : children_)
-      child->CollectProperties(kPropertyContextsShown, names);
+    for (VVisual *child : children_) child->CollectProperties(kPropertyContextsShown, names);
     if (key_font_name_.empty()) {
       dc.select_font(
           plat::gfx::stock_font(plat::gfx::stock::SystemFont).value_or(plat::gfx::Font{}));
@@ -639,8 +585,7 @@ void VVisualCache::LayoutPage(plat::gfx::DeviceContext &dc, const plat::Rect &pa
     int32_t row_width = 5;
     for (const std::string &name : names) {
       auto *context = source ? dynamic_cast<VEventContext *>(source->FindData(name)) : nullptr;
-      if (!context || context->IsPlaceholder())
-        continue;
+      if (!context || context->IsPlaceholder()) continue;
       KeyEntry entry;
       entry.text = FormatKeyEntry(context, context->FindAncestorOfType(1));
       entry.extent = dc.text_extent(entry.text);
@@ -660,8 +605,7 @@ void VVisualCache::LayoutPage(plat::gfx::DeviceContext &dc, const plat::Rect &pa
     }
     DrawKeyRow(dc, work, page, row, row_width, extent != nullptr);
     key_rect_.top = work.bottom;
-    if (extent)
-      extent->bottom += bottom_before - work.bottom;
+    if (extent) extent->bottom += bottom_before - work.bottom;
   }
   dc.restore(saved);
 
@@ -685,13 +629,11 @@ void VVisualCache::LayoutPage(plat::gfx::DeviceContext &dc, const plat::Rect &pa
   }
 
   // 9. Each pane in its cell, reaching to the cell of the pane it spans to.
-  if (extent)
-    return;
+  if (extent) return;
   for (size_t i = 0; i < panes.size() && i < cells.size(); ++i) {
     plat::Rect cell = cells[i];
     const int32_t span = panes[i]->GetSpanIndex();
-    if (span >= 0 && static_cast<size_t>(span) < cells.size())
-      cell = cell.united(cells[span]);
+    if (span >= 0 && static_cast<size_t>(span) < cells.size()) cell = cell.united(cells[span]);
     panes[i]->Layout(dc, cell, nullptr);
   }
 }
@@ -741,10 +683,8 @@ std::string VVisualCache::FormatKeyEntry(VEventContext *context, VTreeNode *tria
   const std::string second = ExpandPlaceholder(context, trial, key_second_);
   const std::string brackets = ExpandPlaceholder(context, trial, key_brackets_);
   const std::string tail = brackets.empty() ? std::string() : " (" + brackets + ")";
-  if (!first.empty() && !second.empty())
-    return first + " " + second + tail;
-  if (!first.empty())
-    return first + tail;
+  if (!first.empty() && !second.empty()) return first + " " + second + tail;
+  if (!first.empty()) return first + tail;
   return second + tail;
 }
 
@@ -754,8 +694,7 @@ std::string VVisualCache::ExpandPlaceholder(VEventContext *context, VTreeNode *t
     return context ? context->GetDisplayName() : std::string();
   }
   if (StartsWith(text, LoadString(resources::ids::kPlaceholderCycleNumber))) {
-    if (!context)
-      return {};
+    if (!context) return {};
     const std::string context_name = context->GetDisplayName();
     VString answer(context_name);
     GetProperty(kPropertyCycleLabel, answer);
@@ -791,15 +730,13 @@ std::string VVisualCache::ExpandPlaceholder(VEventContext *context, VTreeNode *t
       const std::optional<std::string> answer = control->GetDiscreteDataFromPath(
           trial->FindNodeFile(), reference.substr(0, slash), reference.substr(slash + 1));
       if (answer) {
-        if (node)
-          node->SetAttribute(reference, *answer);
+        if (node) node->SetAttribute(reference, *answer);
         return *answer;
       }
     }
     return node ? node->GetAttribute(reference) : std::string();
   }
-  if (StartsWith(text, LoadString(resources::ids::kPlaceholderEmpty)))
-    return {};
+  if (StartsWith(text, LoadString(resources::ids::kPlaceholderEmpty))) return {};
   return text;
 }
 
@@ -843,8 +780,7 @@ void VVisualCache::Save(VObjectStreamer &stream) {
 void VVisualCache::Load(VObjectStreamer &stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
-  if (version == 0 || version > kCacheRecordVersion)
-    stream.FailUnknownVersion(version);
+  if (version == 0 || version > kCacheRecordVersion) stream.FailUnknownVersion(version);
   VVisualArea::Load(stream);
   if (version >= 5) {
     int32_t grid = 0;
@@ -908,11 +844,10 @@ void VVisualCache::Load(VObjectStreamer &stream) {
 
   int32_t count = 0;
   stream.ReadLong(count);
-  if (count < 0)
-    stream.Fail(resources::ids::kStreamUnknownFormat);
+  if (count < 0) stream.Fail(resources::ids::kStreamUnknownFormat);
   const bool axes = GetName() == kAxesCacheName;
   bool rulers_converted = false;
-  size_t next = 0; // the next existing child to match
+  size_t next = 0;  // the next existing child to match
   for (int32_t i = 0; i < count; ++i) {
     std::string code;
     stream.ReadString(code);
@@ -920,8 +855,7 @@ void VVisualCache::Load(VObjectStreamer &stream) {
       children_[next++]->Load(stream);
       continue;
     }
-    if (next < children_.size())
-      Drop(children_.begin() + static_cast<std::ptrdiff_t>(next));
+    if (next < children_.size()) Drop(children_.begin() + static_cast<std::ptrdiff_t>(next));
     // An older "AxesCache" holds plain rulers where graph-trace rulers belong: the first ruler
     // (up to the first graph-trace ruler) is read as one.
     std::string made_code = code;
@@ -935,15 +869,13 @@ void VVisualCache::Load(VObjectStreamer &stream) {
     }
     VVisual *visual = VVisualRegistry::Instance().CreateVisual(made_code);
     // A record's length is not stored, so a kind that cannot be made cannot be skipped.
-    if (!visual)
-      stream.Fail(resources::ids::kStreamUnknownFormat);
+    if (!visual) stream.Fail(resources::ids::kStreamUnknownFormat);
     Adopt(children_.begin() + static_cast<std::ptrdiff_t>(next), visual);
     visual->Release();
     ++next;
     visual->Load(stream);
   }
-  while (children_.size() > next)
-    Drop(children_.begin() + static_cast<std::ptrdiff_t>(next));
+  while (children_.size() > next) Drop(children_.begin() + static_cast<std::ptrdiff_t>(next));
 }
 
 // ---------------------------------------------------------------- cursor cache
@@ -961,13 +893,11 @@ void VVisualCursorCache::Save(VObjectStreamer &stream) {
 void VVisualCursorCache::Load(VObjectStreamer &stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
-  if (version != kCursorCacheRecordVersion)
-    stream.FailUnknownVersion(version);
+  if (version != kCursorCacheRecordVersion) stream.FailUnknownVersion(version);
   VVisualCache::Load(stream);
 }
 
 plat::Rect VVisualCursorCache::Draw(plat::gfx::DeviceContext &dc) {
-  if (GetState() == kStateClean)
-    SetState(kStateChildChanged);
+  if (GetState() == kStateClean) SetState(kStateChildChanged);
   return VVisualCache::Draw(dc);
 }

@@ -26,7 +26,7 @@ class VEventContext;
 class VTreeNode;
 
 class VVisualCache : public VVisualArea {
-public:
+ public:
   static constexpr uint8_t kCacheRecordVersion = 8;
   // The name of the thumbnail page.
   static constexpr const char *kGridCacheName = "GridCache";
@@ -130,12 +130,12 @@ public:
     cycle_middle_ = std::move(middle);
   }
 
-protected:
+ protected:
   ~VVisualCache() override;
 
   const std::vector<VVisual *> &Children() const { return children_; }
 
-private:
+ private:
   struct KeyEntry;
   // Adopts a visual at a place in the list (the end when `before` is children_.end()).
   void Adopt(std::vector<VVisual *>::iterator before, VVisual *visual);
@@ -176,7 +176,7 @@ private:
 
 // The cache holding a graph's cursors; it visits its cursors on every pass.
 class VVisualCursorCache : public VVisualCache {
-public:
+ public:
   static constexpr uint8_t kCursorCacheRecordVersion = 1;
 
   VVisualCursorCache() = default;
@@ -188,6 +188,6 @@ public:
   void Save(VObjectStreamer &stream) override;
   plat::Rect Draw(plat::gfx::DeviceContext &dc) override;
 
-protected:
+ protected:
   ~VVisualCursorCache() override = default;
 };

@@ -10,13 +10,13 @@
 #include "drawing/VVisualArea.h"
 
 class VVisualCursor : public VVisualArea {
-public:
+ public:
   const std::string &GetClassCode() const override {
     static const std::string code = "CUR";
     return code;
   }
 
-protected:
+ protected:
   VVisualCursor() = default;
   ~VVisualCursor() override = default;
 };

@@ -3,6 +3,5 @@
 #include "drawing/VVisualRootNode.h"
 
 VVisualGraphCache::~VVisualGraphCache() {
-  if (VVisualRootNode::GetDraggedGraph() == this)
-    VVisualRootNode::SetDraggedGraph(nullptr);
+  if (VVisualRootNode::GetDraggedGraph() == this) VVisualRootNode::SetDraggedGraph(nullptr);
 }

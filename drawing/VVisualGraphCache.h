@@ -11,7 +11,7 @@
 #include "drawing/VVisualCache.h"
 
 class VVisualGraphCache : public VVisualCache {
-public:
+ public:
   VVisualGraphCache() = default;
   explicit VVisualGraphCache(std::string name) : VVisualCache(std::move(name)) {}
 
@@ -28,10 +28,10 @@ public:
   int32_t GetSpanIndex() const { return span_index_; }
   void SetSpanIndex(int32_t index) { span_index_ = index; }
 
-protected:
+ protected:
   // A pane being dragged between panes stops the drag when it goes.
   ~VVisualGraphCache() override;
 
-private:
+ private:
   int32_t span_index_ = -1;
 };

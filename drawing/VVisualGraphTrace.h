@@ -11,7 +11,7 @@
 #include "drawing/VVisual.h"
 
 class VVisualGraphTrace : public VVisual {
-public:
+ public:
   VVisualGraphTrace(VData *data, VDataFunctionBase *function, uint32_t colour)
       : source_(*this, data, function) {
     SetColour(colour);
@@ -33,9 +33,9 @@ public:
     return VObservationNode::Update(code, hint);
   }
 
-protected:
+ protected:
   ~VVisualGraphTrace() override = default;
 
-private:
+ private:
   VTraceData source_;
 };

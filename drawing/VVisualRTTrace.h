@@ -9,7 +9,7 @@
 #include "drawing/VVisual.h"
 
 class VVisualRTTrace : public VVisual {
-public:
+ public:
   VVisualRTTrace(VData *data, VDataFunctionBase *function) : source_(*this, data, function) {}
   // A trace without data, as the visual registry makes one before it reads a record.
   VVisualRTTrace() : source_(*this, nullptr, nullptr) {}
@@ -28,9 +28,9 @@ public:
     return VObservationNode::Update(code, hint);
   }
 
-protected:
+ protected:
   ~VVisualRTTrace() override = default;
 
-private:
+ private:
   VTraceData source_;
 };

@@ -11,7 +11,10 @@
 
 namespace {
 
-template <typename T> VVisual *Make() { return new T; }
+template <typename T>
+VVisual *Make() {
+  return new T;
+}
 
 using Kinds = std::array<VVisualRegistry::PrototypeMaker, VVisualRegistry::kPlaceCount>;
 
@@ -33,11 +36,10 @@ Kinds &KindTable() {
 
 VVisualRegistry *g_registry = nullptr;
 
-} // namespace
+}  // namespace
 
 VVisualRegistry &VVisualRegistry::Instance() {
-  if (!g_registry)
-    g_registry = new VVisualRegistry;
+  if (!g_registry) g_registry = new VVisualRegistry;
   return *g_registry;
 }
 
@@ -47,34 +49,29 @@ void VVisualRegistry::Release() {
 }
 
 void VVisualRegistry::RegisterKind(int32_t place, PrototypeMaker maker) {
-  if (place < 1 || place > kPlaceCount)
-    return;
+  if (place < 1 || place > kPlaceCount) return;
   KindTable()[static_cast<size_t>(place - 1)] = maker;
 }
 
 VVisualRegistry::PrototypeMaker VVisualRegistry::GetKind(int32_t place) {
-  if (place < 1 || place > kPlaceCount)
-    return nullptr;
+  if (place < 1 || place > kPlaceCount) return nullptr;
   return KindTable()[static_cast<size_t>(place - 1)];
 }
 
 VVisualRegistry::VVisualRegistry() {
   prototypes_.reserve(kPlaceCount);
   for (PrototypeMaker maker : KindTable()) {
-    if (VVisual *prototype = maker ? maker() : nullptr)
-      prototypes_.push_back(prototype);
+    if (VVisual *prototype = maker ? maker() : nullptr) prototypes_.push_back(prototype);
   }
 }
 
 VVisualRegistry::~VVisualRegistry() {
-  for (VVisual *prototype : prototypes_)
-    prototype->Release();
+  for (VVisual *prototype : prototypes_) prototype->Release();
 }
 
 VVisual *VVisualRegistry::CreateVisual(const std::string &code) const {
   for (VVisual *prototype : prototypes_) {
-    if (prototype->GetClassCode() == code)
-      return prototype->CreateNew();
+    if (prototype->GetClassCode() == code) return prototype->CreateNew();
   }
   return nullptr;
 }

@@ -17,7 +17,7 @@
 class VVisual;
 
 class VVisualRegistry {
-public:
+ public:
   // Makes a prototype of a kind: a new visual built with the arguments that mean no data.
   using PrototypeMaker = VVisual *(*)();
   static constexpr int32_t kPlaceCount = 44;
@@ -39,7 +39,7 @@ public:
   VVisual *CreateVisual(const std::string &code) const;
   size_t GetPrototypeCount() const { return prototypes_.size(); }
 
-private:
+ private:
   VVisualRegistry();
   ~VVisualRegistry();
 

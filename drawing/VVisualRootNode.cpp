@@ -58,7 +58,7 @@ constexpr uint32_t kCommandFrames = 33176;
 constexpr uint32_t kCommandRestoreLayout = 33263;
 
 constexpr uint32_t kSrcCopy = 0x00CC0020;
-constexpr uint32_t kButtons = 0x1 | 0x2; // MK_LBUTTON | MK_RBUTTON
+constexpr uint32_t kButtons = 0x1 | 0x2;  // MK_LBUTTON | MK_RBUTTON
 
 plat::Point g_press{VVisualRootNode::kNoPoint, VVisualRootNode::kNoPoint};
 VVisualGraphCache *g_dragged = nullptr;
@@ -76,7 +76,7 @@ int32_t SquaredDistance(plat::Point a, int32_t x, int32_t y) {
 
 VUnit *Seconds() { return VUnitManager::Instance().FindUnit("s"); }
 
-} // namespace
+}  // namespace
 
 VVisualGraphCache *VVisualRootNode::GetDraggedGraph() { return g_dragged; }
 void VVisualRootNode::SetDraggedGraph(VVisualGraphCache *graph) { g_dragged = graph; }
@@ -93,19 +93,16 @@ VVisualRootNode::VVisualRootNode(std::string name, int32_t kind)
   SetState(kStateLayout);
   VDrawingServices &services = VDrawingServices::Get();
   active_frame_ = services.GetActiveFrameResource();
-  if (active_frame_)
-    Observe(active_frame_);
+  if (active_frame_) Observe(active_frame_);
   FollowClock(services.GetActiveClock());
 }
 
 VVisualRootNode::~VVisualRootNode() {
   if (observing_) {
-    if (active_frame_)
-      StopObserving(active_frame_);
+    if (active_frame_) StopObserving(active_frame_);
     FollowClock(nullptr);
   }
-  if (g_dragged && g_dragged->GetRoot() == this)
-    g_dragged = nullptr;
+  if (g_dragged && g_dragged->GetRoot() == this) g_dragged = nullptr;
   DiscardUndoSnapshot();
 }
 
@@ -115,16 +112,13 @@ const std::string &VVisualRootNode::GetClassCode() const {
 }
 
 void VVisualRootNode::FollowClock(IVisualClock *clock) {
-  if (clock_)
-    StopObserving(&clock_->GetClockNode());
+  if (clock_) StopObserving(&clock_->GetClockNode());
   clock_ = clock;
-  if (clock_)
-    Observe(&clock_->GetClockNode());
+  if (clock_) Observe(&clock_->GetClockNode());
 }
 
 void VVisualRootNode::SetOnChildren(int32_t code, const VType &value) {
-  for (int32_t i = 0; i < GetChildCount(); ++i)
-    ChildAt(i)->SetProperty(code, value);
+  for (int32_t i = 0; i < GetChildCount(); ++i) ChildAt(i)->SetProperty(code, value);
 }
 
 // ---------------------------------------------------------------- painting
@@ -151,17 +145,14 @@ plat::Rect VVisualRootNode::Paint(plat::gfx::DeviceContext &dc, const plat::Rect
 
 void VVisualRootNode::UpdateRect(const plat::Rect &rect, int32_t parent_state) {
   // A resized window lays the whole tree out again and rebuilds the bitmap.
-  if (rect != GetLastDrawn())
-    parent_state = kStateLayout;
+  if (rect != GetLastDrawn()) parent_state = kStateLayout;
   VVisualCache::UpdateRect(rect, parent_state);
 }
 
 plat::Rect VVisualRootNode::Draw(plat::gfx::DeviceContext &dc) {
-  if (DrawsDirectly(dc))
-    return VVisualCache::Draw(dc);
+  if (DrawsDirectly(dc)) return VVisualCache::Draw(dc);
   const plat::Rect rect = GetRect();
-  if (rect.is_empty())
-    return {};
+  if (rect.is_empty()) return {};
 
   plat::gfx::DeviceContext memory;
   memory.set_bk_mode(plat::gfx::BkMode::Transparent);
@@ -225,30 +216,25 @@ void VVisualRootNode::Invalidate(int32_t kind) {
   const int32_t state = GetState();
   int32_t next = state;
   switch (kind) {
-  case kStateLayout:
-    next = kStateLayout;
-    break;
-  case kStateChildChanged:
-    if (state != kStateLayout)
-      next = kStateChildChanged;
-    break;
-  case kStateRedraw:
-    if (state != kStateLayout && state != kStateChildChanged)
-      next = kStateRedraw;
-    break;
-  case kStateCursors:
-    if (state == kStateClean)
-      next = kStateCursors;
-    break;
-  case kStateRealTime:
-    if (state == kStateClean)
-      next = kStateRealTime;
-    break;
-  default:
-    return;
+    case kStateLayout:
+      next = kStateLayout;
+      break;
+    case kStateChildChanged:
+      if (state != kStateLayout) next = kStateChildChanged;
+      break;
+    case kStateRedraw:
+      if (state != kStateLayout && state != kStateChildChanged) next = kStateRedraw;
+      break;
+    case kStateCursors:
+      if (state == kStateClean) next = kStateCursors;
+      break;
+    case kStateRealTime:
+      if (state == kStateClean) next = kStateRealTime;
+      break;
+    default:
+      return;
   }
-  if (kind != kStateLayout && next == state)
-    return;
+  if (kind != kStateLayout && next == state) return;
   SetState(next);
   VHint hint(this);
   Notify(kCodeRedraw, &hint);
@@ -257,80 +243,71 @@ void VVisualRootNode::Invalidate(int32_t kind) {
 // ---------------------------------------------------------------- hit tests and the mouse
 
 VVisual *VVisualRootNode::HitTest(int32_t x, int32_t y) {
-  if (pane_mode_)
-    return HitTestPane(x, y);
-  if (VVisual *hit = VVisualCache::HitTest(x, y))
-    return hit;
+  if (pane_mode_) return HitTestPane(x, y);
+  if (VVisual *hit = VVisualCache::HitTest(x, y)) return hit;
   return HitTestFocus(x, y);
 }
 
 uint32_t VVisualRootNode::OnMouse(int32_t action, uint32_t flags, int32_t x, int32_t y) {
   if (g_dragged) {
     switch (action) {
-    case kMouseLeftDown:
-    case kMouseRightDown:
-      g_dragged = nullptr;
-      g_press = {kNoPoint, kNoPoint};
-      return kMouseReleaseCapture;
-    case kMouseLeftUp:
-    case kMouseRightUp: {
-      if (flags & kButtons)
-        return kMouseHandled;
-      VVisualGraphCache *dragged = g_dragged;
-      const uint32_t button = action == kMouseLeftUp ? 0x1u : 0x2u;
-      const uint32_t result = dragged->OnMouse(kMouseDrop, flags | button, x, y);
-      g_press = {kNoPoint, kNoPoint};
-      return result | kMouseHandled;
-    }
-    case kMouseMove:
-      return g_dragged->OnMouse(kMouseDragMove, flags, x, y);
-    default:
-      return 0;
+      case kMouseLeftDown:
+      case kMouseRightDown:
+        g_dragged = nullptr;
+        g_press = {kNoPoint, kNoPoint};
+        return kMouseReleaseCapture;
+      case kMouseLeftUp:
+      case kMouseRightUp: {
+        if (flags & kButtons) return kMouseHandled;
+        VVisualGraphCache *dragged = g_dragged;
+        const uint32_t button = action == kMouseLeftUp ? 0x1u : 0x2u;
+        const uint32_t result = dragged->OnMouse(kMouseDrop, flags | button, x, y);
+        g_press = {kNoPoint, kNoPoint};
+        return result | kMouseHandled;
+      }
+      case kMouseMove:
+        return g_dragged->OnMouse(kMouseDragMove, flags, x, y);
+      default:
+        return 0;
     }
   }
 
   switch (action) {
-  case kMouseLeftDown:
-  case kMouseRightDown: {
-    if (VVisual *hit = HitTest(x, y)) {
-      if (const uint32_t result = hit->OnMouse(action, flags, x, y))
-        return result;
-    }
-    if (!HasPress())
-      g_press = {x, y};
-    return kMouseHandled;
-  }
-  case kMouseLeftUp:
-  case kMouseRightUp: {
-    if (!HasPress())
+    case kMouseLeftDown:
+    case kMouseRightDown: {
+      if (VVisual *hit = HitTest(x, y)) {
+        if (const uint32_t result = hit->OnMouse(action, flags, x, y)) return result;
+      }
+      if (!HasPress()) g_press = {x, y};
       return kMouseHandled;
-    const plat::Point press = g_press;
-    g_press = {kNoPoint, kNoPoint};
-    if (SquaredDistance(press, x, y) >= press_distance_)
+    }
+    case kMouseLeftUp:
+    case kMouseRightUp: {
+      if (!HasPress()) return kMouseHandled;
+      const plat::Point press = g_press;
+      g_press = {kNoPoint, kNoPoint};
+      if (SquaredDistance(press, x, y) >= press_distance_) return 0;
+      VVisual *hit = HitTest(press.x, press.y);
+      if (!hit) return 0;
+      const int32_t click = action == kMouseLeftUp ? kMouseLeftClick : kMouseRightClick;
+      return hit->OnMouse(click, flags, press.x, press.y);
+    }
+    case kMouseLeftDoubleClick:
+    case kMouseRightDoubleClick: {
+      VVisual *hit = HitTest(x, y);
+      const uint32_t result = hit ? hit->OnMouse(action, flags, x, y) : 0;
+      if (result == 0x80) Notify(kCodeDoubleClicked, nullptr);
+      g_press = {kNoPoint, kNoPoint};
+      return result;
+    }
+    case kMouseMove: {
+      if (!HasPress() || !(flags & kButtons) || SquaredDistance(g_press, x, y) < press_distance_)
+        return 0;
+      VVisual *hit = HitTest(g_press.x, g_press.y);
+      return hit ? hit->OnMouse(kMouseDragStart, flags, x, y) : 0;
+    }
+    default:
       return 0;
-    VVisual *hit = HitTest(press.x, press.y);
-    if (!hit)
-      return 0;
-    const int32_t click = action == kMouseLeftUp ? kMouseLeftClick : kMouseRightClick;
-    return hit->OnMouse(click, flags, press.x, press.y);
-  }
-  case kMouseLeftDoubleClick:
-  case kMouseRightDoubleClick: {
-    VVisual *hit = HitTest(x, y);
-    const uint32_t result = hit ? hit->OnMouse(action, flags, x, y) : 0;
-    if (result == 0x80)
-      Notify(kCodeDoubleClicked, nullptr);
-    g_press = {kNoPoint, kNoPoint};
-    return result;
-  }
-  case kMouseMove: {
-    if (!HasPress() || !(flags & kButtons) || SquaredDistance(g_press, x, y) < press_distance_)
-      return 0;
-    VVisual *hit = HitTest(g_press.x, g_press.y);
-    return hit ? hit->OnMouse(kMouseDragStart, flags, x, y) : 0;
-  }
-  default:
-    return 0;
   }
 }
 
@@ -338,100 +315,94 @@ uint32_t VVisualRootNode::OnMouse(int32_t action, uint32_t flags, int32_t x, int
 
 int VVisualRootNode::Update(int code, VHint *hint) {
   switch (code) {
-  case kCodeDestroyed:
-    // A node that goes takes itself out of every list; the root only forgets it.
-    if (hint && clock_ && hint->GetSender() == &clock_->GetClockNode()) {
-      clock_ = nullptr;
-    } else if (hint && active_frame_ && hint->GetSender() == active_frame_) {
-      active_frame_ = nullptr;
-    }
-    return 0;
-  case kCodeTimeChanged: {
-    if (clock_)
-      SetOnChildren(kPropertyTime, VDouble(clock_->GetCurrentTime(), Seconds()));
-    VHint now(this);
-    Notify(kCodeUpdateNow, &now);
-    return 0;
-  }
-  case kCodeFullRange:
-    if (auto *range = dynamic_cast<VHintRange *>(hint))
-      SetProperty(kPropertyRange, range->GetRange());
-    return 0;
-  case kCodeActiveRange: {
-    if (!clock_)
+    case kCodeDestroyed:
+      // A node that goes takes itself out of every list; the root only forgets it.
+      if (hint && clock_ && hint->GetSender() == &clock_->GetClockNode()) {
+        clock_ = nullptr;
+      } else if (hint && active_frame_ && hint->GetSender() == active_frame_) {
+        active_frame_ = nullptr;
+      }
       return 0;
-    const VRange range = clock_->GetActiveRange();
-    if (range.IsSet()) {
-      SetOnChildren(kPropertyRangeStart, VDouble(range.GetMinimum(), range.GetUnit()));
-      SetOnChildren(kPropertyRangeEnd, VDouble(range.GetMaximum(), range.GetUnit()));
-    } else {
-      SetOnChildren(kPropertyRangeStart, VDouble());
-      SetOnChildren(kPropertyRangeEnd, VDouble());
+    case kCodeTimeChanged: {
+      if (clock_) SetOnChildren(kPropertyTime, VDouble(clock_->GetCurrentTime(), Seconds()));
+      VHint now(this);
+      Notify(kCodeUpdateNow, &now);
+      return 0;
     }
-    return 0;
-  }
-  case kCodeActiveReport:
-    FollowClock(VDrawingServices::Get().GetActiveClock());
-    if (clock_)
-      clock_->ResetRange();
-    return 0;
-  case kCodeTreeChanged:
-    Invalidate(kStateLayout);
-    return 0;
-  case kCodeRealTimeFrames:
-    SetOnChildren(kPropertyRealTimeFrames, VDouble());
-    return 0;
-  case kCodeRealTimeFrame:
-    SetOnChildren(kPropertyRealTimeFrame, VDouble());
-    return 0;
-  default:
-    return 0;
+    case kCodeFullRange:
+      if (auto *range = dynamic_cast<VHintRange *>(hint))
+        SetProperty(kPropertyRange, range->GetRange());
+      return 0;
+    case kCodeActiveRange: {
+      if (!clock_) return 0;
+      const VRange range = clock_->GetActiveRange();
+      if (range.IsSet()) {
+        SetOnChildren(kPropertyRangeStart, VDouble(range.GetMinimum(), range.GetUnit()));
+        SetOnChildren(kPropertyRangeEnd, VDouble(range.GetMaximum(), range.GetUnit()));
+      } else {
+        SetOnChildren(kPropertyRangeStart, VDouble());
+        SetOnChildren(kPropertyRangeEnd, VDouble());
+      }
+      return 0;
+    }
+    case kCodeActiveReport:
+      FollowClock(VDrawingServices::Get().GetActiveClock());
+      if (clock_) clock_->ResetRange();
+      return 0;
+    case kCodeTreeChanged:
+      Invalidate(kStateLayout);
+      return 0;
+    case kCodeRealTimeFrames:
+      SetOnChildren(kPropertyRealTimeFrames, VDouble());
+      return 0;
+    case kCodeRealTimeFrame:
+      SetOnChildren(kPropertyRealTimeFrame, VDouble());
+      return 0;
+    default:
+      return 0;
   }
 }
 
 void VVisualRootNode::SetProperty(int32_t code, const VType &value) {
   switch (code) {
-  case kPropertyTime:
-    if (clock_ && clock_->SetTime(value))
+    case kPropertyTime:
+      if (clock_ && clock_->SetTime(value)) return;
+      VVisualCache::SetProperty(code, value);
       return;
-    VVisualCache::SetProperty(code, value);
-    return;
-  case kPropertyRangeStart:
-  case kPropertyRangeEnd:
-    if (!clock_)
+    case kPropertyRangeStart:
+    case kPropertyRangeEnd:
+      if (!clock_) return;
+      if (!value.IsSet()) {
+        clock_->SetActiveRangeEnabled(false);
+        return;
+      }
+      clock_->SetActiveRangeEnabled(true);
+      if (code == kPropertyRangeStart) {
+        clock_->SetRangeStart(value);
+      } else {
+        clock_->SetRangeEnd(value);
+      }
       return;
-    if (!value.IsSet()) {
-      clock_->SetActiveRangeEnabled(false);
+    case kPropertyZoom: {
+      VVisualCache::SetProperty(code, value);
+      VDouble start;
+      if (GetProperty(kPropertyZoomStart, start) && start.IsSet())
+        SetProperty(kPropertyDisplayedRange, start);
+      VDouble end;
+      if (GetProperty(kPropertyZoomEnd, end) && end.IsSet())
+        SetProperty(kPropertyDisplayedEnd, end);
       return;
     }
-    clock_->SetActiveRangeEnabled(true);
-    if (code == kPropertyRangeStart) {
-      clock_->SetRangeStart(value);
-    } else {
-      clock_->SetRangeEnd(value);
-    }
-    return;
-  case kPropertyZoom: {
-    VVisualCache::SetProperty(code, value);
-    VDouble start;
-    if (GetProperty(kPropertyZoomStart, start) && start.IsSet())
-      SetProperty(kPropertyDisplayedRange, start);
-    VDouble end;
-    if (GetProperty(kPropertyZoomEnd, end) && end.IsSet())
-      SetProperty(kPropertyDisplayedEnd, end);
-    return;
-  }
-  case kPropertySyncEventBars:
-    if (clock_)
-      SynchroniseEventBars();
-    return;
-  case kPropertyLayoutChanging:
-    SaveUndoSnapshot();
-    VVisualCache::SetProperty(code, value);
-    return;
-  default:
-    VVisualCache::SetProperty(code, value);
-    return;
+    case kPropertySyncEventBars:
+      if (clock_) SynchroniseEventBars();
+      return;
+    case kPropertyLayoutChanging:
+      SaveUndoSnapshot();
+      VVisualCache::SetProperty(code, value);
+      return;
+    default:
+      VVisualCache::SetProperty(code, value);
+      return;
   }
 }
 
@@ -453,88 +424,79 @@ void VVisualRootNode::SynchroniseEventBars() {
       }
       return;
     }
-    if (cu && cu->GetPartner())
-      clock_->SyncEventContexts(cu, nullptr);
-    if (cl && cl->GetPartner())
-      clock_->SyncEventContexts(cl, nullptr);
+    if (cu && cu->GetPartner()) clock_->SyncEventContexts(cu, nullptr);
+    if (cl && cl->GetPartner()) clock_->SyncEventContexts(cl, nullptr);
     return;
   }
   VEventContext *only = cu ? cu : cl;
-  if (only && only->GetPartner())
-    clock_->SyncEventContexts(only, nullptr);
+  if (only && only->GetPartner()) clock_->SyncEventContexts(only, nullptr);
 }
 
 int32_t VVisualRootNode::GetProperty(int32_t code, VType &value) {
   switch (code) {
-  case kPropertyTime: {
-    if (!clock_)
-      return VVisualCache::GetProperty(code, value);
-    VUnit *unit = value.GetUnit();
-    if (unit && unit != VUnitManager::GetDefaultUnit() && !unit->IsTime())
-      return VVisualCache::GetProperty(code, value);
-    value.AssignDouble(VDouble(clock_->GetCurrentTime(), Seconds()));
-    return 1;
-  }
-  case kPropertyRangeStart:
-  case kPropertyRangeEnd: {
-    if (!clock_)
-      return 0;
-    const VRange range = clock_->GetActiveRange();
-    if (!range.IsSet()) {
-      value.AssignDouble(VDouble());
+    case kPropertyTime: {
+      if (!clock_) return VVisualCache::GetProperty(code, value);
+      VUnit *unit = value.GetUnit();
+      if (unit && unit != VUnitManager::GetDefaultUnit() && !unit->IsTime())
+        return VVisualCache::GetProperty(code, value);
+      value.AssignDouble(VDouble(clock_->GetCurrentTime(), Seconds()));
       return 1;
     }
-    const double limit = code == kPropertyRangeStart ? range.GetMinimum() : range.GetMaximum();
-    value.AssignDouble(VDouble(limit, range.GetUnit()));
-    return 1;
-  }
-  case kPropertyFullRange:
-    if (!clock_)
-      return 0;
-    value.AssignRange(clock_->GetFullRange());
-    return 1;
-  default:
-    return VVisualCache::GetProperty(code, value);
+    case kPropertyRangeStart:
+    case kPropertyRangeEnd: {
+      if (!clock_) return 0;
+      const VRange range = clock_->GetActiveRange();
+      if (!range.IsSet()) {
+        value.AssignDouble(VDouble());
+        return 1;
+      }
+      const double limit = code == kPropertyRangeStart ? range.GetMinimum() : range.GetMaximum();
+      value.AssignDouble(VDouble(limit, range.GetUnit()));
+      return 1;
+    }
+    case kPropertyFullRange:
+      if (!clock_) return 0;
+      value.AssignRange(clock_->GetFullRange());
+      return 1;
+    default:
+      return VVisualCache::GetProperty(code, value);
   }
 }
 
 int32_t VVisualRootNode::OnCommand(uint32_t id, int32_t extra) {
   switch (id) {
-  case kCommandReplayLoop:
-    if (!clock_)
+    case kCommandReplayLoop:
+      if (!clock_) break;
+      clock_->SetActiveRangeEnabled(!clock_->GetActiveRange().IsSet());
+      return 1;
+    case kCommandDeleteTab:
+      SaveUndoSnapshot();
       break;
-    clock_->SetActiveRangeEnabled(!clock_->GetActiveRange().IsSet());
-    return 1;
-  case kCommandDeleteTab:
-    SaveUndoSnapshot();
-    break;
-  case kCommandLoop:
-    if (!clock_)
-      break;
-    clock_->SetLoop(!clock_->GetLoop());
-    return 1;
-  case kCommandFrames: {
-    if (!clock_)
-      break;
-    VRange range = clock_->GetFullRange();
-    VRange displayed;
-    if (GetProperty(kPropertyDisplayedRange, displayed)) {
-      VUnit *shown = displayed.GetUnit();
-      VUnit *frames = clock_->GetDisplayTimeUnit();
-      if (shown == Seconds()) {
-        range.SetUnit(frames);
-      } else if (shown == frames) {
-        range.SetUnit(Seconds());
+    case kCommandLoop:
+      if (!clock_) break;
+      clock_->SetLoop(!clock_->GetLoop());
+      return 1;
+    case kCommandFrames: {
+      if (!clock_) break;
+      VRange range = clock_->GetFullRange();
+      VRange displayed;
+      if (GetProperty(kPropertyDisplayedRange, displayed)) {
+        VUnit *shown = displayed.GetUnit();
+        VUnit *frames = clock_->GetDisplayTimeUnit();
+        if (shown == Seconds()) {
+          range.SetUnit(frames);
+        } else if (shown == frames) {
+          range.SetUnit(Seconds());
+        }
       }
+      SetProperty(kPropertyRange, range);
+      break;
     }
-    SetProperty(kPropertyRange, range);
-    break;
-  }
-  case kCommandRestoreLayout:
-    SetProperty(kPropertyRestoreLayout, VInteger());
-    return 1;
-  default:
-    break;
+    case kCommandRestoreLayout:
+      SetProperty(kPropertyRestoreLayout, VInteger());
+      return 1;
+    default:
+      break;
   }
   return VVisualCache::OnCommand(id, extra);
 }
@@ -552,8 +514,7 @@ void VVisualRootNode::Save(VObjectStreamer &stream) {
 void VVisualRootNode::Load(VObjectStreamer &stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
-  if (version != kRootRecordVersion)
-    stream.FailUnknownVersion(version);
+  if (version != kRootRecordVersion) stream.FailUnknownVersion(version);
   VVisualCache::Load(stream);
   stream.ReadBool(kind_flag_);
   uint16_t counter = 1;
@@ -578,8 +539,7 @@ void VVisualRootNode::SaveUndoSnapshot() {
 }
 
 bool VVisualRootNode::RestoreUndoSnapshot() {
-  if (!snapshot_)
-    return false;
+  if (!snapshot_) return false;
   std::istringstream in(*snapshot_);
   {
     VObjectStreamerIOStream reader(in, nullptr, nullptr, "", 0, 1);

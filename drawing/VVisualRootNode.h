@@ -25,7 +25,7 @@ class IVisualClock;
 class VVisualGraphCache;
 
 class VVisualRootNode : public VVisualCache {
-public:
+ public:
   static constexpr uint8_t kRootRecordVersion = 1;
   // Codes the root notifies its view with.
   static constexpr int kCodeRedraw = 31;
@@ -84,10 +84,10 @@ public:
   plat::Rect Draw(plat::gfx::DeviceContext &dc) override;
   void UpdateRect(const plat::Rect &rect, int32_t parent_state) override;
 
-protected:
+ protected:
   ~VVisualRootNode() override;
 
-private:
+ private:
   // Follows the clock (null for none), observing it.
   void FollowClock(IVisualClock *clock);
   void SetOnChildren(int32_t code, const VType &value);

@@ -10,16 +10,16 @@
 #include "drawing/VVisualArea.h"
 
 class VVisualSelectionBar : public VVisualArea {
-public:
+ public:
   VVisualSelectionBar() = default;
 
   VVisual *CreateNew() const override { return new VVisualSelectionBar; }
   int32_t IsHidden() const { return hidden_; }
   void SetHidden(int32_t flag) { hidden_ = flag; }
 
-protected:
+ protected:
   ~VVisualSelectionBar() override = default;
 
-private:
+ private:
   int32_t hidden_ = 0;
 };

@@ -43,7 +43,6 @@ bool COXWatchedDir::IsDetailed() const { return m_tree.complete(); }
 plat::HResult COXWatchedDir::GetLastError() const { return ResultFromError(m_tree.last_error()); }
 
 plat::HResult COXWatchedDir::ResultFromError(int error) {
-  if (error <= 0)
-    return error == 0 ? plat::kOk : static_cast<plat::HResult>(error);
+  if (error <= 0) return error == 0 ? plat::kOk : static_cast<plat::HResult>(error);
   return static_cast<plat::HResult>(0x80070000u | (static_cast<uint32_t>(error) & 0xFFFFu));
 }

@@ -20,7 +20,7 @@
 class VDirectoryTreeWatcher;
 
 class COXWatchedDir {
-public:
+ public:
   explicit COXWatchedDir(std::string path);
   ~COXWatchedDir();
   COXWatchedDir(const COXWatchedDir &) = delete;
@@ -45,7 +45,7 @@ public:
   // A Win32-facility result for an operating-system error code.
   static plat::HResult ResultFromError(int error);
 
-private:
+ private:
   std::string m_path;
   plat::watch::TreeWatcher m_tree;
 };

@@ -24,9 +24,9 @@ struct SItemInfo {
   static constexpr int32_t kSortByTypeDefault = 3;
 
   uintptr_t treeItem = 0;
-  std::string folder;     // with a trailing "/"
-  std::string fileName;   // the node file in `folder`; empty until found or created
-  std::string folderName; // the node's own folder in its parent's folder; empty for folderless
+  std::string folder;      // with a trailing "/"
+  std::string fileName;    // the node file in `folder`; empty until found or created
+  std::string folderName;  // the node's own folder in its parent's folder; empty for folderless
   SItemInfo *parent = nullptr;
   int32_t childState = kChildrenUndetermined;
   int64_t creationTime = 0;
@@ -36,7 +36,7 @@ struct SItemInfo {
   std::string name;
   const VTessarkNode *type = nullptr;
   uint8_t mark = 0;
-  std::optional<std::string> text; // the node file's text as read (UTF-8), until a write
+  std::optional<std::string> text;  // the node file's text as read (UTF-8), until a write
   int16_t number = 0;
   int32_t sortMode = kSortByTypeDefault;
   std::vector<int16_t> childCounts;

@@ -21,13 +21,12 @@ char SeparatorOf(std::string_view path) {
   return at == std::string_view::npos ? '/' : path[at];
 }
 
-} // namespace
+}  // namespace
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 bool EndsWithText(std::string_view path, std::string_view text) {
-  if (path.find('.') == std::string_view::npos || path.size() < text.size())
-    return false;
+  if (path.find('.') == std::string_view::npos || path.size() < text.size()) return false;
   return plat::ascii_equal_ignoring_case(path.substr(path.size() - text.size()), text);
 }
 
@@ -38,20 +37,16 @@ std::string FolderPart(std::string_view path) {
 
 std::string TakeFirstFolder(std::string &path, bool remove) {
   size_t start = 0;
-  while (start < path.size() && IsSeparator(path[start]))
-    ++start;
+  while (start < path.size() && IsSeparator(path[start])) ++start;
   const size_t end = path.find_first_of(kSeparators, start);
   if (end == std::string::npos) {
     const std::string rest = path.substr(start);
-    if (rest.find('.') != std::string::npos)
-      return {};
-    if (remove)
-      path.clear();
+    if (rest.find('.') != std::string::npos) return {};
+    if (remove) path.clear();
     return rest;
   }
   std::string folder = path.substr(start, end - start);
-  if (remove)
-    path.erase(0, end + 1);
+  if (remove) path.erase(0, end + 1);
   return folder;
 }
 
@@ -65,8 +60,7 @@ bool LacksTrailingSeparator(std::string_view path) {
 }
 
 bool TakeInteger(std::string &list, int32_t &out) {
-  if (list.empty())
-    return false;
+  if (list.empty()) return false;
   const size_t comma = list.find(',');
   if (comma == std::string::npos || comma == 0) {
     out = static_cast<int32_t>(std::strtol(list.c_str(), nullptr, 10));
@@ -80,16 +74,14 @@ bool TakeInteger(std::string &list, int32_t &out) {
 
 std::string FileName(std::string_view path) {
   const size_t at = LastSeparator(path);
-  if (at == std::string_view::npos || at == 0)
-    return std::string(path);
+  if (at == std::string_view::npos || at == 0) return std::string(path);
   return std::string(path.substr(at + 1));
 }
 
 std::string FileTitle(std::string_view path) {
   const std::string name = FileName(path);
   const size_t dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0)
-    return {};
+  if (dot == std::string::npos || dot == 0) return {};
   return name.substr(0, dot);
 }
 
@@ -98,41 +90,35 @@ std::string PathWithoutNumbers(std::string_view path) { return FolderPart(path) 
 std::string NamePart(std::string_view path) {
   const std::string name = FileName(path);
   const size_t dot = name.find('.');
-  if (dot == std::string::npos || dot == 0)
-    return name;
+  if (dot == std::string::npos || dot == 0) return name;
   return name.substr(0, dot);
 }
 
 std::string SecondPart(std::string_view path) {
   const std::string name = FileName(path);
   const size_t first = name.find('.');
-  if (first == std::string::npos)
-    return {};
+  if (first == std::string::npos) return {};
   const size_t second = name.find('.', first + 1);
-  if (second == std::string::npos)
-    return {};
+  if (second == std::string::npos) return {};
   return name.substr(first + 1, second - first - 1);
 }
 
 std::string Extension(std::string_view path) {
   const std::string name = FileName(path);
   const size_t dot = name.rfind('.');
-  if (dot == std::string::npos)
-    return {};
+  if (dot == std::string::npos) return {};
   return plat::ascii_lowered(std::string_view(name).substr(dot + 1));
 }
 
 std::string LastFolderName(std::string_view path) {
   std::string folder = FolderPart(path);
-  while (!folder.empty() && IsSeparator(folder.back()))
-    folder.pop_back();
+  while (!folder.empty() && IsSeparator(folder.back())) folder.pop_back();
   const size_t at = LastSeparator(folder);
   return at == std::string::npos ? folder : folder.substr(at + 1);
 }
 
 void RemoveFileName(std::string &path) {
-  if (!LacksTrailingSeparator(path))
-    return;
+  if (!LacksTrailingSeparator(path)) return;
   const size_t at = LastSeparator(path);
   path.resize(at == std::string::npos ? 0 : at + 1);
 }
@@ -149,17 +135,14 @@ void ReplaceFileName(std::string &path, std::string_view name) {
 
 void MoveToFolder(std::string &path, std::string_view folder) {
   std::string moved(folder);
-  if (LacksTrailingSeparator(moved))
-    moved += SeparatorOf(folder.empty() ? path : folder);
+  if (LacksTrailingSeparator(moved)) moved += SeparatorOf(folder.empty() ? path : folder);
   moved += FileName(path);
   path = std::move(moved);
 }
 
 void SetExtension(std::string &path, std::string_view extension) {
-  if (!LacksTrailingSeparator(path))
-    return;
-  if (!extension.empty() && extension.front() == '.')
-    extension.remove_prefix(1);
+  if (!LacksTrailingSeparator(path)) return;
+  if (!extension.empty() && extension.front() == '.') extension.remove_prefix(1);
   const size_t separator = LastSeparator(path);
   const size_t dot = path.rfind('.');
   if (dot != std::string::npos && (separator == std::string::npos || dot > separator)) {
@@ -171,8 +154,7 @@ void SetExtension(std::string &path, std::string_view extension) {
 }
 
 void AppendNumber(std::string &list, int32_t n) {
-  if (!list.empty())
-    list += ',';
+  if (!list.empty()) list += ',';
   list += std::to_string(n);
 }
 
@@ -186,8 +168,7 @@ void StripExtension(std::string &path) {
 
 void ParentFolder(std::string &path) {
   RemoveFileName(path);
-  if (!path.empty() && IsSeparator(path.back()))
-    path.pop_back();
+  if (!path.empty() && IsSeparator(path.back())) path.pop_back();
   const size_t at = LastSeparator(path);
   path.resize(at == std::string::npos ? 0 : at + 1);
 }
@@ -195,25 +176,21 @@ void ParentFolder(std::string &path) {
 std::string Native(std::string_view path) {
   std::string native(path);
   for (char &c : native) {
-    if (c == '\\')
-      c = '/';
+    if (c == '\\') c = '/';
   }
   return native;
 }
 
 bool Exists(std::string_view path) {
-  if (path.empty())
-    return false;
+  if (path.empty()) return false;
   struct stat st {};
   return stat(Native(path).c_str(), &st) == 0;
 }
 
 bool IsFolderIn(std::string_view folder, std::string_view name) {
-  if (folder.empty() || name.empty())
-    return false;
+  if (folder.empty() || name.empty()) return false;
   std::string path = Native(folder);
-  if (path.back() != '/')
-    path += '/';
+  if (path.back() != '/') path += '/';
   path += Native(name);
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -223,31 +200,25 @@ std::optional<std::string> RelativePath(std::string_view base, std::string_view 
   if (base.size() < 4 || path.size() < 4 || base.size() > kMaxPath || path.size() > kMaxPath) {
     return std::nullopt;
   }
-  if (plat::ascii_lower(base[0]) != plat::ascii_lower(path[0]))
-    return std::string(path);
+  if (plat::ascii_lower(base[0]) != plat::ascii_lower(path[0])) return std::string(path);
 
   size_t common = 3;
-  while (common < base.size() && common < path.size() && base[common] == path[common])
-    ++common;
+  while (common < base.size() && common < path.size() && base[common] == path[common]) ++common;
   if (common == base.size()) {
     if (common < path.size() && IsSeparator(path[common]))
       return std::string(path.substr(common + 1));
-    if (IsSeparator(path[common - 1]))
-      return std::string(path.substr(common));
+    if (IsSeparator(path[common - 1])) return std::string(path.substr(common));
   }
 
   size_t levels = 1;
   for (size_t i = common; i + 1 < base.size(); ++i) {
-    if (IsSeparator(base[i]))
-      ++levels;
+    if (IsSeparator(base[i])) ++levels;
   }
   // The rest starts at the folder name in which the common part ends.
   size_t start = common;
-  while (start > 0 && !IsSeparator(path[start - 1]))
-    --start;
+  while (start > 0 && !IsSeparator(path[start - 1])) --start;
   const std::string_view rest = path.substr(start);
-  if (3 * levels + rest.size() > kMaxPath)
-    return std::nullopt;
+  if (3 * levels + rest.size() > kMaxPath) return std::nullopt;
 
   const char separator = SeparatorOf(base);
   std::string relative;
@@ -259,4 +230,4 @@ std::optional<std::string> RelativePath(std::string_view base, std::string_view 
   return relative;
 }
 
-} // namespace tessark::paths
+}  // namespace tessark::paths

@@ -81,4 +81,4 @@ std::optional<std::string> RelativePath(std::string_view base, std::string_view 
 // A path in native form: every "\" a "/".
 std::string Native(std::string_view path);
 
-} // namespace tessark::paths
+}  // namespace tessark::paths

@@ -16,19 +16,17 @@ plat::prompt::FileRequest Request(const std::string &path, std::string_view titl
   const std::string native = paths::Native(path);
   request.initial_folder = paths::FolderPart(native);
   request.initial_name = paths::FileName(native);
-  if (!paths::LacksTrailingSeparator(native))
-    request.initial_name.clear();
+  if (!paths::LacksTrailingSeparator(native)) request.initial_name.clear();
   return request;
 }
 
-} // namespace
+}  // namespace
 
 bool OpenFilePicker(std::string &path, std::string_view title, uint32_t filter_id) {
   plat::prompt::FileRequest request = Request(path, title, filter_id);
   request.flags = plat::prompt::kFileMustExist | plat::prompt::kFileHideReadOnly;
   const plat::prompt::FileAnswer answer = plat::prompt::choose_file(request);
-  if (!answer.confirmed || answer.path().empty())
-    return false;
+  if (!answer.confirmed || answer.path().empty()) return false;
   path = answer.path();
   return true;
 }
@@ -40,8 +38,7 @@ bool SaveFilePicker(std::string &path, std::string_view title, std::string_view 
   request.default_extension = std::string(default_extension);
   request.flags = plat::prompt::kFileHideReadOnly | plat::prompt::kFileOverwritePrompt;
   const plat::prompt::FileAnswer answer = plat::prompt::choose_file(request);
-  if (!answer.confirmed || answer.path().empty())
-    return false;
+  if (!answer.confirmed || answer.path().empty()) return false;
   path = answer.path();
   return true;
 }
@@ -52,11 +49,9 @@ bool FolderPicker(std::string &path, std::string_view title) {
   request.initial_folder = paths::Native(path);
   request.flags = plat::prompt::kFolderOnlyFileSystem;
   const auto folder = plat::prompt::choose_folder(request);
-  if (!folder)
-    return false;
-  if (!folder->empty())
-    path = *folder;
+  if (!folder) return false;
+  if (!folder->empty()) path = *folder;
   return true;
 }
 
-} // namespace tessark
+}  // namespace tessark

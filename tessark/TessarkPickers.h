@@ -18,4 +18,4 @@ bool SaveFilePicker(std::string &path, std::string_view title, std::string_view 
 // A folder. True when one was chosen.
 bool FolderPicker(std::string &path, std::string_view title);
 
-} // namespace tessark
+}  // namespace tessark

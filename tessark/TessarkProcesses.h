@@ -13,4 +13,4 @@ namespace tessark {
 bool EnumerateProcesses(
     const std::function<bool(uint32_t id, uint16_t task, const std::string &path)> &visit);
 
-} // namespace tessark
+}  // namespace tessark

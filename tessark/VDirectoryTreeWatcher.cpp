@@ -45,16 +45,16 @@ void VDirectoryTreeWatcher::Run() {
   for (;;) {
     std::vector<plat::watch::Change> changes;
     switch (m_watchedDir->Wait(changes)) {
-    case plat::watch::WaitOutcome::kChanges:
-      m_watchedDir->HandleChanges(*this, changes);
-      break;
-    case plat::watch::WaitOutcome::kTimeout:
-      break;
-    case plat::watch::WaitOutcome::kWoken:
-      return;
-    case plat::watch::WaitOutcome::kFailed:
-      m_lastError = m_watchedDir->GetLastError();
-      return;
+      case plat::watch::WaitOutcome::kChanges:
+        m_watchedDir->HandleChanges(*this, changes);
+        break;
+      case plat::watch::WaitOutcome::kTimeout:
+        break;
+      case plat::watch::WaitOutcome::kWoken:
+        return;
+      case plat::watch::WaitOutcome::kFailed:
+        m_lastError = m_watchedDir->GetLastError();
+        return;
     }
   }
 }
@@ -64,15 +64,13 @@ void VDirectoryTreeWatcher::AddChange(const SDirectoryChange &change) {
     std::lock_guard<plat::sys::CriticalSection> hold(m_lock);
     m_queue.push_back(change);
   }
-  if (m_window != plat::kNullHandle)
-    plat::ui::post_message(m_window, kChangeMessage, 0, 0);
+  if (m_window != plat::kNullHandle) plat::ui::post_message(m_window, kChangeMessage, 0, 0);
   m_changeQueued.set();
 }
 
 bool VDirectoryTreeWatcher::GetChange(SDirectoryChange &out) {
   std::lock_guard<plat::sys::CriticalSection> hold(m_lock);
-  if (m_queue.empty())
-    return false;
+  if (m_queue.empty()) return false;
   out = std::move(m_queue.front());
   m_queue.pop_front();
   return true;

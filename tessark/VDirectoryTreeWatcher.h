@@ -28,13 +28,13 @@ class Thread;
 // One reported change below the watched folder.
 struct SDirectoryChange {
   enum Action : uint32_t { kChanged = 0, kAdded = 1, kRemoved = 2, kModified = 3, kRenamed = 4 };
-  std::string name;    // relative to the watched folder
-  std::string newName; // the new relative path of a renamed item
+  std::string name;     // relative to the watched folder
+  std::string newName;  // the new relative path of a renamed item
   uint32_t action = kChanged;
 };
 
 class VDirectoryTreeWatcher {
-public:
+ public:
   static constexpr uint32_t kChangeMessage = 0x80ED;
 
   explicit VDirectoryTreeWatcher(plat::Handle window);
@@ -57,7 +57,7 @@ public:
   const plat::sys::Event &ChangeQueued() const { return m_changeQueued; }
   size_t QueuedChanges() const;
 
-private:
+ private:
   void Run();
 
   plat::Handle m_window;

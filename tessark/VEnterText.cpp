@@ -12,7 +12,6 @@ int VEnterText::DoModal() {
   plat::prompt::FieldMap fields{{edit, m_text}};
   // The window title is the caption given (OnInitDialog).
   const int result = plat::prompt::run_dialog(ids::kDialogEnterText, &fields, m_caption);
-  if (result == plat::prompt::kDialogOk)
-    m_text = fields.get(edit).value_or(m_text);
+  if (result == plat::prompt::kDialogOk) m_text = fields.get(edit).value_or(m_text);
   return result;
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 class VEnterText {
-public:
+ public:
   std::string m_text;
   std::string m_caption;
 

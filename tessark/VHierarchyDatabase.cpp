@@ -64,13 +64,11 @@ void Warn(uint32_t id, std::initializer_list<plat::res::FormatArg> args = {}) {
 // The file's text in UTF-8: Windows-1252 unless it starts with a UTF-8 byte-order mark.
 std::optional<std::string> ReadText(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return std::nullopt;
+  if (!in) return std::nullopt;
   std::ostringstream bytes;
   bytes << in.rdbuf();
   const std::string raw = bytes.str();
-  if (raw.compare(0, 3, "\xEF\xBB\xBF") == 0)
-    return raw.substr(3);
+  if (raw.compare(0, 3, "\xEF\xBB\xBF") == 0) return raw.substr(3);
   return plat::cp1252_to_utf8(raw);
 }
 
@@ -91,8 +89,7 @@ int64_t ModifiedTime(const std::string &path) {
 
 std::string_view Trimmed(std::string_view text) {
   const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos)
-    return {};
+  if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
@@ -102,11 +99,9 @@ std::vector<std::string_view> Lines(std::string_view text) {
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
-    if (end == std::string_view::npos)
-      end = text.size();
+    if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r')
-      line.remove_suffix(1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     lines.push_back(line);
     start = end + 1;
   }
@@ -116,11 +111,9 @@ std::vector<std::string_view> Lines(std::string_view text) {
 // The name of a section line ("[Node Information]"), or nothing.
 std::optional<std::string_view> SectionOf(std::string_view line) {
   line = Trimmed(line);
-  if (line.size() < 2 || line.front() != '[')
-    return std::nullopt;
+  if (line.size() < 2 || line.front() != '[') return std::nullopt;
   const size_t close = line.find(']');
-  if (close == std::string_view::npos)
-    return std::nullopt;
+  if (close == std::string_view::npos) return std::nullopt;
   return Trimmed(line.substr(1, close - 1));
 }
 
@@ -131,15 +124,12 @@ std::optional<std::vector<std::string_view>> SectionLines(std::string_view text,
   bool inside = false;
   for (std::string_view line : Lines(text)) {
     if (const auto name = SectionOf(line)) {
-      if (inside)
-        break;
+      if (inside) break;
       inside = plat::ascii_equal_ignoring_case(*name, section);
-      if (inside)
-        found.emplace();
+      if (inside) found.emplace();
       continue;
     }
-    if (inside)
-      found->push_back(line);
+    if (inside) found->push_back(line);
   }
   return found;
 }
@@ -150,23 +140,18 @@ std::optional<std::string> FindKey(std::string_view text, std::string_view secti
   bool inside = false;
   for (size_t start = 0; start < text.size();) {
     size_t end = text.find('\n', start);
-    if (end == std::string_view::npos)
-      end = text.size();
+    if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(start, end - start);
     start = end + 1;
-    if (!line.empty() && line.back() == '\r')
-      line.remove_suffix(1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (const auto name = SectionOf(line)) {
-      if (inside)
-        return std::nullopt;
+      if (inside) return std::nullopt;
       inside = plat::ascii_equal_ignoring_case(*name, section);
       continue;
     }
-    if (!inside)
-      continue;
+    if (!inside) continue;
     const size_t equals = line.find('=');
-    if (equals == std::string_view::npos)
-      continue;
+    if (equals == std::string_view::npos) continue;
     if (plat::ascii_equal_ignoring_case(Trimmed(line.substr(0, equals)), key))
       return std::string(Trimmed(line.substr(equals + 1)));
   }
@@ -178,14 +163,12 @@ void ChangeKey(std::string &text, std::string_view key, std::string_view value) 
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
-    if (end == std::string::npos)
-      end = text.size();
+    if (end == std::string::npos) end = text.size();
     const std::string_view line = std::string_view(text).substr(start, end - start);
     const size_t equals = line.find('=');
     if (equals != std::string_view::npos) {
       std::string_view name = line.substr(0, equals);
-      while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
-        name.remove_suffix(1);
+      while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
       if (name == key) {
         text.replace(start + equals + 1, end - (start + equals + 1), value);
         return;
@@ -193,8 +176,7 @@ void ChangeKey(std::string &text, std::string_view key, std::string_view value) 
     }
     start = end + 1;
   }
-  if (!text.empty())
-    text += '\n';
+  if (!text.empty()) text += '\n';
   text += key;
   text += '=';
   text += value;
@@ -211,13 +193,11 @@ std::string FormatLocalTime(int64_t time) {
 }
 
 int64_t ParseLocalTime(std::string_view text) {
-  if (Trimmed(text).empty())
-    return 0;
+  if (Trimmed(text).empty()) return 0;
   int32_t parts[6] = {0, 0, 0, 0, 0, 0};
   std::string rest(text);
   for (int32_t &part : parts) {
-    if (!paths::TakeInteger(rest, part))
-      break;
+    if (!paths::TakeInteger(rest, part)) break;
   }
   struct tm local {};
   local.tm_year = parts[0] - 1900;
@@ -232,18 +212,15 @@ int64_t ParseLocalTime(std::string_view text) {
 }
 
 std::string CurrentUserName() {
-  if (const passwd *pw = getpwuid(geteuid()))
-    return pw->pw_name;
+  if (const passwd *pw = getpwuid(geteuid())) return pw->pw_name;
   const char *user = getenv("USER");
   return user ? user : "";
 }
 
 // Renames without ever replacing an existing item; errno set on failure.
 bool RenameNoReplace(const std::string &from, const std::string &to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-    return true;
-  if (errno != EINVAL && errno != ENOSYS)
-    return false;
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
   // A file system without the flag: test first (another process could still slip in between).
   struct stat st {};
   if (lstat(to.c_str(), &st) == 0) {
@@ -253,11 +230,10 @@ bool RenameNoReplace(const std::string &from, const std::string &to) {
   return rename(from.c_str(), to.c_str()) == 0;
 }
 
-} // namespace
+}  // namespace
 
 VHierarchyDatabase::VHierarchyDatabase() {
-  for (size_t i = 0; i < kColumns; ++i)
-    m_columnWidths[i] = InitialColumnWidth(i);
+  for (size_t i = 0; i < kColumns; ++i) m_columnWidths[i] = InitialColumnWidth(i);
   const std::string unknown = Key(ids::kUnknownType);
   m_defaultNode.SetType(unknown);
   m_defaultNode.SetImageIndex(0);
@@ -270,8 +246,7 @@ VHierarchyDatabase::VHierarchyDatabase() {
 }
 
 VHierarchyDatabase::~VHierarchyDatabase() {
-  if (m_loadedBefore)
-    ClearDefinitions();
+  if (m_loadedBefore) ClearDefinitions();
   m_watcher.reset();
 }
 
@@ -281,14 +256,12 @@ std::string VHierarchyDatabase::Key(uint32_t id) const { return plat::res::load_
 // Loading
 
 int32_t VHierarchyDatabase::LoadDefinitions() {
-  if (m_loadedBefore)
-    ClearDefinitions();
+  if (m_loadedBefore) ClearDefinitions();
   m_loadedBefore = true;
 
   m_rootFile = paths::Native(VTessarkPreferences::Get().CurrentPath());
   m_userName = CurrentUserName();
-  if (m_rootFile.empty())
-    return 0;
+  if (m_rootFile.empty()) return 0;
 
   if (!CanRead(m_rootFile)) {
     Warn(ids::kCannotOpenInitFile, {m_rootFile});
@@ -330,10 +303,8 @@ int32_t VHierarchyDatabase::LoadDefinitions() {
 
   for (int32_t n = 1;; ++n) {
     auto type = std::make_unique<VTessarkNode>();
-    if (!type->Read(SectionName(kNodeSection, n), m_definitionFile))
-      break;
-    if (type->GetStereotype() == "TRIAL")
-      m_trialType = type.get();
+    if (!type->Read(SectionName(kNodeSection, n), m_definitionFile)) break;
+    if (type->GetStereotype() == "TRIAL") m_trialType = type.get();
     const std::string &information = type->GetInformation();
     if (!information.empty()) {
       const int32_t items =
@@ -346,8 +317,7 @@ int32_t VHierarchyDatabase::LoadDefinitions() {
   std::string trial_files;
   for (int32_t n = 1;; ++n) {
     auto type = std::make_unique<VTessarkFile>();
-    if (!type->Read(SectionName(kFileSection, n), m_definitionFile))
-      break;
+    if (!type->Read(SectionName(kFileSection, n), m_definitionFile)) break;
     m_largestFileImage = std::max(m_largestFileImage, type->GetImageIndex());
     for (const char *trial_type : {"c3d", "tvd", "vad", "x2d"}) {
       if (plat::ascii_equal_ignoring_case(type->GetType(), trial_type)) {
@@ -359,8 +329,7 @@ int32_t VHierarchyDatabase::LoadDefinitions() {
   if (m_trialType && m_trialType->GetFileIdentifiers().empty() && !trial_files.empty()) {
     trial_files.pop_back();
     for (auto &type : m_nodeTypes) {
-      if (type.get() == m_trialType)
-        type->SetFileIdentifiers(trial_files);
+      if (type.get() == m_trialType) type->SetFileIdentifiers(trial_files);
     }
   }
 
@@ -370,14 +339,12 @@ int32_t VHierarchyDatabase::LoadDefinitions() {
 
   for (int32_t n = 1;; ++n) {
     auto data = std::make_unique<VTessarkDDV>();
-    if (!data->Read(SectionName(kDiscreteDataSection, n), m_definitionFile))
-      break;
+    if (!data->Read(SectionName(kDiscreteDataSection, n), m_definitionFile)) break;
     m_discreteData.push_back(std::move(data));
   }
   for (int32_t n = 1;; ++n) {
     auto plate = std::make_unique<VTessarkForcePlate>();
-    if (!plate->Read(SectionName(kForcePlateSection, n), m_definitionFile))
-      break;
+    if (!plate->Read(SectionName(kForcePlateSection, n), m_definitionFile)) break;
     const std::string expected = "FP" + std::to_string(n);
     if (plate->GetStereotype() != expected) {
       Warn(ids::kForcePlateStereotype);
@@ -393,8 +360,7 @@ int32_t VHierarchyDatabase::LoadDefinitions() {
 
 bool VHierarchyDatabase::OpenRoot(const std::string &folder) {
   std::string root_folder = paths::Native(folder);
-  if (!root_folder.empty() && root_folder.back() != '/')
-    root_folder += '/';
+  if (!root_folder.empty() && root_folder.back() != '/') root_folder += '/';
   struct stat st {};
   if (root_folder.empty() || stat(root_folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     Warn(ids::kRootPathNotFound, {folder});
@@ -423,8 +389,7 @@ bool VHierarchyDatabase::OpenRoot(const std::string &folder) {
   m_rootFolder = root_folder;
   if (m_window != plat::kNullHandle) {
     auto watcher = std::make_unique<VDirectoryTreeWatcher>(m_window);
-    if (watcher->Start(m_rootFolder))
-      m_watcher = std::move(watcher);
+    if (watcher->Start(m_rootFolder)) m_watcher = std::move(watcher);
   }
   m_root = std::move(root);
   return true;
@@ -446,21 +411,18 @@ void VHierarchyDatabase::ClearDefinitions() {
 // Type lookups
 
 const VTessarkNode *VHierarchyDatabase::GetNodeType(int32_t n) const {
-  if (n < 1 || static_cast<size_t>(n) > m_nodeTypes.size())
-    return nullptr;
+  if (n < 1 || static_cast<size_t>(n) > m_nodeTypes.size()) return nullptr;
   return m_nodeTypes[static_cast<size_t>(n) - 1].get();
 }
 
 const VTessarkFile *VHierarchyDatabase::GetFileType(int32_t n) const {
-  if (n < 1 || static_cast<size_t>(n) > m_fileTypes.size())
-    return nullptr;
+  if (n < 1 || static_cast<size_t>(n) > m_fileTypes.size()) return nullptr;
   return m_fileTypes[static_cast<size_t>(n) - 1].get();
 }
 
 int32_t VHierarchyDatabase::GetNodeTypeIndex(const VTessarkNode *type) const {
   for (size_t i = 0; i < m_nodeTypes.size(); ++i) {
-    if (m_nodeTypes[i].get() == type)
-      return static_cast<int32_t>(i + 1);
+    if (m_nodeTypes[i].get() == type) return static_cast<int32_t>(i + 1);
   }
   return 0;
 }
@@ -493,8 +455,7 @@ const VTessarkNode *VHierarchyDatabase::FindNodeTypeByTag(std::string_view tag,
 const VTessarkFile *VHierarchyDatabase::FindFileTypeByExtension(std::string_view path) const {
   const std::string extension = paths::Extension(path);
   for (const auto &type : m_fileTypes) {
-    if (plat::ascii_equal_ignoring_case(type->GetType(), extension))
-      return type.get();
+    if (plat::ascii_equal_ignoring_case(type->GetType(), extension)) return type.get();
   }
   return &m_defaultFile;
 }
@@ -502,8 +463,7 @@ const VTessarkFile *VHierarchyDatabase::FindFileTypeByExtension(std::string_view
 int32_t VHierarchyDatabase::FindKnownExtension(std::string_view path) const {
   const std::string extension = paths::Extension(path);
   for (size_t i = 0; i < m_knownExtensions.size(); ++i) {
-    if (m_knownExtensions[i] == extension)
-      return static_cast<int32_t>(i);
+    if (m_knownExtensions[i] == extension) return static_cast<int32_t>(i);
   }
   return -1;
 }
@@ -512,15 +472,12 @@ int32_t VHierarchyDatabase::FindKnownExtension(std::string_view path) const {
 // Paths and names
 
 std::string VHierarchyDatabase::GetNodePath(const SItemInfo *node, PathForm form) const {
-  if (node == nullptr)
-    return {};
+  if (node == nullptr) return {};
   if (!node->HasFile()) {
-    if (node->name.empty())
-      return {};
+    if (node->name.empty()) return {};
     return form == kFullPath ? GetNodeFolder(node) + node->name : node->name;
   }
-  if (form == kFileName)
-    return node->fileName;
+  if (form == kFileName) return node->fileName;
   const std::string full = GetNodeFolder(node) + node->fileName;
   if (form != kDatabaseRelative || m_rootFolder.empty() || full.size() < m_rootFolder.size() ||
       !plat::ascii_equal_ignoring_case(std::string_view(full).substr(0, m_rootFolder.size()),
@@ -529,8 +486,7 @@ std::string VHierarchyDatabase::GetNodePath(const SItemInfo *node, PathForm form
   }
   std::string relative = "$\\" + full.substr(m_rootFolder.size());
   for (char &c : relative) {
-    if (c == '/')
-      c = '\\';
+    if (c == '/') c = '\\';
   }
   return relative;
 }
@@ -540,8 +496,7 @@ std::string VHierarchyDatabase::ResolveNodePath(std::string_view path) const {
     const std::string below = paths::Native(path.substr(2));
     // A path below the database never climbs out of it.
     const std::string padded = '/' + below + '/';
-    if (padded.find("/../") != std::string::npos)
-      return {};
+    if (padded.find("/../") != std::string::npos) return {};
     return m_rootFolder + below;
   }
   return paths::Native(path);
@@ -549,23 +504,20 @@ std::string VHierarchyDatabase::ResolveNodePath(std::string_view path) const {
 
 std::string VHierarchyDatabase::GetNodeFolder(const SItemInfo *node) const {
   for (const SItemInfo *p = node; p != nullptr; p = p->parent) {
-    if (!p->folder.empty())
-      return p->folder;
+    if (!p->folder.empty()) return p->folder;
   }
   return m_rootFolder;
 }
 
 std::string VHierarchyDatabase::GetNodeNamePart(std::string_view path) {
-  if (!paths::EndsWithText(path, ".tnf"))
-    return {};
+  if (!paths::EndsWithText(path, ".tnf")) return {};
   const std::string title = paths::FileTitle(path);
   const size_t dot = title.rfind('.');
   return dot == std::string::npos ? title : title.substr(0, dot);
 }
 
 std::string VHierarchyDatabase::GetNodeTagPart(std::string_view path) {
-  if (!paths::EndsWithText(path, ".tnf"))
-    return {};
+  if (!paths::EndsWithText(path, ".tnf")) return {};
   const std::string title = paths::FileTitle(path);
   const size_t dot = title.rfind('.');
   return dot == std::string::npos ? std::string() : title.substr(dot + 1);
@@ -591,17 +543,13 @@ std::string VHierarchyDatabase::MakeNodeFileName(const VTessarkNode &type, int32
 }
 
 std::string VHierarchyDatabase::GetNodeFiles(const SItemInfo *node) const {
-  if (node == nullptr || !node->HasFile())
-    return {};
+  if (node == nullptr || !node->HasFile()) return {};
   const std::string name_part = paths::NamePart(node->fileName);
   std::string list;
   for (const auto &entry : plat::files::list_folder(GetNodeFolder(node) + "*")) {
-    if (entry.attributes & plat::files::kAttrFolder)
-      continue;
-    if (entry.name == node->fileName)
-      continue;
-    if (!plat::ascii_equal_ignoring_case(paths::NamePart(entry.name), name_part))
-      continue;
+    if (entry.attributes & plat::files::kAttrFolder) continue;
+    if (entry.name == node->fileName) continue;
+    if (!plat::ascii_equal_ignoring_case(paths::NamePart(entry.name), name_part)) continue;
     list += entry.name + ';';
   }
   return list;
@@ -609,8 +557,7 @@ std::string VHierarchyDatabase::GetNodeFiles(const SItemInfo *node) const {
 
 std::string VHierarchyDatabase::NextName(std::string_view text) {
   const size_t last_digit = text.find_last_of("0123456789");
-  if (last_digit == std::string_view::npos)
-    return std::string(text) + " 1";
+  if (last_digit == std::string_view::npos) return std::string(text) + " 1";
   size_t first_digit = last_digit;
   while (first_digit > 0 && text[first_digit - 1] >= '0' && text[first_digit - 1] <= '9')
     --first_digit;
@@ -635,13 +582,10 @@ std::string VHierarchyDatabase::NextName(std::string_view text) {
 }
 
 bool VHierarchyDatabase::IsValidNodeName(std::string_view name) {
-  if (name.empty())
-    return false;
+  if (name.empty()) return false;
   for (char c : name) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-      return false;
-    if (std::strchr(kIllegalNameCharacters, c) != nullptr)
-      return false;
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+    if (std::strchr(kIllegalNameCharacters, c) != nullptr) return false;
   }
   return true;
 }
@@ -650,15 +594,13 @@ bool VHierarchyDatabase::IsValidNodeName(std::string_view name) {
 // Node files
 
 const std::string &VHierarchyDatabase::NodeText(SItemInfo *node) {
-  if (!node->text)
-    node->text = ReadText(node->FilePath()).value_or(std::string());
+  if (!node->text) node->text = ReadText(node->FilePath()).value_or(std::string());
   return *node->text;
 }
 
 std::string VHierarchyDatabase::ReadNodeKey(SItemInfo *node, std::string_view section,
                                             std::string_view key, std::string_view default_value) {
-  if (node == nullptr || !node->HasFile())
-    return std::string(default_value);
+  if (node == nullptr || !node->HasFile()) return std::string(default_value);
   const auto value = FindKey(NodeText(node), section, key);
   return EncodeLineBreaks(value ? *value : default_value, false);
 }
@@ -666,12 +608,10 @@ std::string VHierarchyDatabase::ReadNodeKey(SItemInfo *node, std::string_view se
 int32_t VHierarchyDatabase::WriteNodeKey(SItemInfo *node, std::string_view section,
                                          std::string_view key,
                                          std::optional<std::string_view> value) {
-  if (node == nullptr || !EnsureNodeFile(node, true, node->name))
-    return 0;
+  if (node == nullptr || !EnsureNodeFile(node, true, node->name)) return 0;
   const std::string stored = value ? EncodeLineBreaks(*value, true) : std::string();
   const auto present = FindKey(NodeText(node), section, key);
-  if (value && present && *present == stored)
-    return 1;
+  if (value && present && *present == stored) return 1;
   node->text.reset();
   plat::store::IniFile file(node->FilePath());
   return file.write_string(section, key,
@@ -686,14 +626,12 @@ std::string VHierarchyDatabase::ReadNodeInformation(SItemInfo *node, const VTess
 
 int32_t VHierarchyDatabase::WriteNodeInformationKey(SItemInfo *node, const VTessarkNode &type,
                                                     std::string_view value) {
-  if (type.GetStereotype().empty())
-    return 0;
+  if (type.GetStereotype().empty()) return 0;
   return WriteNodeKey(node, Key(ids::kSectionNodeInformation), type.GetStereotype(), value);
 }
 
 std::string VHierarchyDatabase::ReadNodeHeader(const std::string &path, SItemInfo *node) {
-  if (node == nullptr || !paths::EndsWithText(path, ".tnf"))
-    return {};
+  if (node == nullptr || !paths::EndsWithText(path, ".tnf")) return {};
   const std::string text = (node->HasFile() && node->FilePath() == path)
                                ? NodeText(node)
                                : ReadText(path).value_or(std::string());
@@ -704,33 +642,28 @@ std::string VHierarchyDatabase::ReadNodeHeader(const std::string &path, SItemInf
   int16_t number = node->number;
   node->type = FindNodeTypeByTag(GetNodeTagPart(path), number);
   node->number = number;
-  if (node->type == &m_defaultNode)
-    node->type = FindNodeType(value(Key(ids::kKeyType)));
+  if (node->type == &m_defaultNode) node->type = FindNodeType(value(Key(ids::kKeyType)));
   node->reference = value("Reference");
   const std::string has_child = value("HASCHILD");
   node->childState = has_child == "TRUE"    ? SItemInfo::kHasChildren
                      : has_child == "FALSE" ? SItemInfo::kNoChildren
                                             : SItemInfo::kChildrenUndetermined;
   const std::string sort = value(Key(ids::kKeySortBy));
-  if (!sort.empty())
-    node->sortMode = VProfileSection::ParseInt(sort);
+  if (!sort.empty()) node->sortMode = VProfileSection::ParseInt(sort);
   node->archive = value("ARCHIVE");
   return value(Key(ids::kKeyParent));
 }
 
 std::string VHierarchyDatabase::WriteNodeHeader(const std::string &path, SItemInfo *node) {
-  if (node == nullptr || !paths::EndsWithText(path, ".tnf"))
-    return {};
+  if (node == nullptr || !paths::EndsWithText(path, ".tnf")) return {};
   const std::string section = Key(ids::kSectionNodeInformation);
   const bool own_file = node->HasFile() && node->FilePath() == path;
   const std::string text = own_file ? NodeText(node) : ReadText(path).value_or(std::string());
   std::string section_text;
   if (const auto lines = SectionLines(text, section)) {
     for (std::string_view line : *lines) {
-      if (Trimmed(line).empty())
-        continue;
-      if (!section_text.empty())
-        section_text += '\n';
+      if (Trimmed(line).empty()) continue;
+      if (!section_text.empty()) section_text += '\n';
       section_text += line;
     }
   }
@@ -744,31 +677,26 @@ std::string VHierarchyDatabase::WriteNodeHeader(const std::string &path, SItemIn
     ChangeKey(section_text, "HASCHILD",
               node->childState == SItemInfo::kHasChildren ? "TRUE" : "FALSE");
   }
-  if (own_file)
-    node->text.reset();
+  if (own_file) node->text.reset();
 
   std::vector<std::pair<std::string, std::string>> entries;
   for (std::string_view line : Lines(section_text)) {
     const size_t equals = line.find('=');
-    if (equals == std::string_view::npos)
-      continue;
+    if (equals == std::string_view::npos) continue;
     entries.emplace_back(std::string(Trimmed(line.substr(0, equals))),
                          std::string(line.substr(equals + 1)));
   }
-  if (!plat::store::IniFile(path).write_section(section, entries))
-    return {};
+  if (!plat::store::IniFile(path).write_section(section, entries)) return {};
   return Key(ids::kTrue);
 }
 
 int32_t VHierarchyDatabase::WriteReference(SItemInfo *node) {
-  if (node == nullptr)
-    return 0;
+  if (node == nullptr) return 0;
   return WriteNodeKey(node, Key(ids::kSectionNodeInformation), "Reference", node->reference);
 }
 
 int32_t VHierarchyDatabase::SetArchived(SItemInfo *node, std::string_view text) {
-  if (node == nullptr || text.empty())
-    return 0;
+  if (node == nullptr || text.empty()) return 0;
   node->archive = std::string(text);
   return WriteNodeKey(node, Key(ids::kSectionNodeInformation), "ARCHIVE", text);
 }
@@ -779,21 +707,16 @@ int32_t VHierarchyDatabase::WriteParent(const std::string &parent_path, SItemInf
 }
 
 int32_t VHierarchyDatabase::RefreshParentKey(SItemInfo *node) {
-  if (node == nullptr || node->parent == nullptr)
-    return 0;
+  if (node == nullptr || node->parent == nullptr) return 0;
   return WriteParent(GetNodePath(node->parent, kFullPath), node);
 }
 
 bool VHierarchyDatabase::EnsureNodeFile(SItemInfo *node, bool create, std::string_view name) {
-  if (node == nullptr)
-    return false;
-  if (node->HasFile())
-    return true;
-  if (name.empty())
-    name = node->name;
+  if (node == nullptr) return false;
+  if (node->HasFile()) return true;
+  if (name.empty()) name = node->name;
   // The name becomes part of a file name: it must not lead anywhere else.
-  if (!IsValidNodeName(name))
-    return false;
+  if (!IsValidNodeName(name)) return false;
   const VTessarkNode *type = node->type ? node->type : &m_defaultNode;
   const std::string folder = GetNodeFolder(node);
 
@@ -809,11 +732,9 @@ bool VHierarchyDatabase::EnsureNodeFile(SItemInfo *node, bool create, std::strin
     if ((entry.attributes & plat::files::kAttrFolder) || paths::Extension(entry.name) != "tnf")
       continue;
     const std::string tag = paths::SecondPart(entry.name);
-    if (tag.empty())
-      continue;
+    if (tag.empty()) continue;
     int16_t number = 0;
-    if (FindNodeTypeByTag(tag, number) != type)
-      continue;
+    if (FindNodeTypeByTag(tag, number) != type) continue;
     highest = std::max<int32_t>(highest, number);
     if (plat::ascii_equal_ignoring_case(paths::NamePart(entry.name), name)) {
       candidates.push_back({entry.name, number, entry.modified});
@@ -825,13 +746,10 @@ bool VHierarchyDatabase::EnsureNodeFile(SItemInfo *node, bool create, std::strin
       const int64_t now = static_cast<int64_t>(time(nullptr));
       chosen = nullptr;
       for (const Candidate &c : candidates) {
-        if (c.modified >= now)
-          continue;
-        if (chosen == nullptr || c.modified < chosen->modified)
-          chosen = &c;
+        if (c.modified >= now) continue;
+        if (chosen == nullptr || c.modified < chosen->modified) chosen = &c;
       }
-      if (chosen == nullptr)
-        chosen = &candidates.front();
+      if (chosen == nullptr) chosen = &candidates.front();
     }
     node->folder = folder;
     node->fileName = chosen->name;
@@ -839,8 +757,7 @@ bool VHierarchyDatabase::EnsureNodeFile(SItemInfo *node, bool create, std::strin
     node->text.reset();
     return true;
   }
-  if (!create)
-    return false;
+  if (!create) return false;
 
   const std::string file_name = MakeNodeFileName(*type, highest + 1, name);
   const std::string path = folder + file_name;
@@ -859,8 +776,7 @@ bool VHierarchyDatabase::EnsureNodeFile(SItemInfo *node, bool create, std::strin
 }
 
 void VHierarchyDatabase::ReleaseNodeText(SItemInfo *node) {
-  if (node == nullptr)
-    return;
+  if (node == nullptr) return;
   if (node->text) {
     node->text.reset();
     return;
@@ -869,8 +785,7 @@ void VHierarchyDatabase::ReleaseNodeText(SItemInfo *node) {
 }
 
 void VHierarchyDatabase::FreeNodeFileItem(SItemInfo *node) {
-  if (node == nullptr)
-    return;
+  if (node == nullptr) return;
   node->fileName.clear();
   node->text.reset();
 }
@@ -879,17 +794,14 @@ int64_t VHierarchyDatabase::GetCreationTime(SItemInfo *node, int64_t fallback) {
   const std::string section =
       (node && node->type ? node->type->GetStereotype() : std::string()) + kInfoSuffix;
   std::string value = ReadNodeKey(node, section, kCreationKey);
-  if (value.empty())
-    value = ReadNodeKey(node, section, kCreatedKey);
-  if (!value.empty())
-    return ParseLocalTime(value);
+  if (value.empty()) value = ReadNodeKey(node, section, kCreatedKey);
+  if (!value.empty()) return ParseLocalTime(value);
   WriteNodeKey(node, section, kCreationKey, FormatLocalTime(fallback));
   return fallback;
 }
 
 void VHierarchyDatabase::UpdateNodeTime(SItemInfo *node) {
-  if (node == nullptr)
-    return;
+  if (node == nullptr) return;
   int64_t fallback = 0;
   if (node->HasFile()) {
     fallback = ModifiedTime(node->FilePath());
@@ -906,18 +818,14 @@ void VHierarchyDatabase::UpdateNodeTime(SItemInfo *node) {
 }
 
 std::string VHierarchyDatabase::GetNodeFileStatus(SItemInfo *node) const {
-  if (node == nullptr || m_largestFileImage > 64)
-    return {};
+  if (node == nullptr || m_largestFileImage > 64) return {};
   const size_t positions = static_cast<size_t>(std::max(m_largestFileImage, 0));
   std::string symbols(2 * positions, '\x80');
   size_t used = 0;
   for (const auto &entry : plat::files::list_folder(GetNodeFolder(node) + "*")) {
-    if (entry.attributes & plat::files::kAttrFolder)
-      continue;
-    if (paths::Extension(entry.name) == "tnf")
-      continue;
-    if (!plat::ascii_equal_ignoring_case(paths::NamePart(entry.name), node->name))
-      continue;
+    if (entry.attributes & plat::files::kAttrFolder) continue;
+    if (paths::Extension(entry.name) == "tnf") continue;
+    if (!plat::ascii_equal_ignoring_case(paths::NamePart(entry.name), node->name)) continue;
     const VTessarkFile *type = FindFileTypeByExtension(entry.name);
     const int32_t position = type->GetPositionIndex();
     // Files whose type has no place among the symbols are not shown.
@@ -940,8 +848,7 @@ std::string VHierarchyDatabase::GetNodeFileStatus(SItemInfo *node) const {
 // Renaming
 
 int32_t VHierarchyDatabase::RenameNode(SItemInfo *node, std::string_view name) {
-  if (node == nullptr || name.empty())
-    return 0;
+  if (node == nullptr || name.empty()) return 0;
   if (!IsValidNodeName(name)) {
     plat::prompt::message_box(Key(ids::kIllegalNodeName) + " \\ / < > : \" | $ .",
                               plat::prompt::kOk, plat::prompt::kIconWarning);
@@ -963,21 +870,17 @@ int32_t VHierarchyDatabase::RenameNode(SItemInfo *node, std::string_view name) {
   node->name = std::string(name);
   std::vector<std::string> extensions;
   RenameNodeFiles(node, old_name, extensions);
-  if (node->HasFile())
-    WriteNodeKey(node, Key(ids::kSectionNodeInformation), "NAME", node->name);
+  if (node->HasFile()) WriteNodeKey(node, Key(ids::kSectionNodeInformation), "NAME", node->name);
   return 1;
 }
 
 void VHierarchyDatabase::RenameNodeFiles(SItemInfo *node, std::string_view old_name,
                                          std::vector<std::string> &extensions) {
-  if (node == nullptr)
-    return;
+  if (node == nullptr) return;
   const std::string folder = GetNodeFolder(node);
   for (const auto &entry : plat::files::list_folder(folder + "*")) {
-    if (entry.attributes & plat::files::kAttrFolder)
-      continue;
-    if (!plat::ascii_equal_ignoring_case(paths::NamePart(entry.name), old_name))
-      continue;
+    if (entry.attributes & plat::files::kAttrFolder) continue;
+    if (!plat::ascii_equal_ignoring_case(paths::NamePart(entry.name), old_name)) continue;
     const std::string extension = paths::Extension(entry.name);
     std::string new_name;
     const bool own_file = entry.name == node->fileName;
@@ -994,14 +897,12 @@ void VHierarchyDatabase::RenameNodeFiles(SItemInfo *node, std::string_view old_n
       new_name = node->name + '.' + extension;
     }
     extensions.push_back(extension);
-    if (new_name == entry.name)
-      continue;
+    if (new_name == entry.name) continue;
     // Two files that would get one name never replace each other.
     if (!RenameNoReplace(folder + entry.name, folder + new_name)) {
       std::string message = Key(ids::kRenameFileFailed);
       const size_t at = message.find("%1");
-      if (at != std::string::npos)
-        message.replace(at, 2, entry.name);
+      if (at != std::string::npos) message.replace(at, 2, entry.name);
       plat::prompt::message_box(message, plat::prompt::kOk, plat::prompt::kIconError);
       continue;
     }
@@ -1013,8 +914,7 @@ void VHierarchyDatabase::RenameNodeFiles(SItemInfo *node, std::string_view old_n
 }
 
 void VHierarchyDatabase::RebindNodeFile(SItemInfo *node, const std::string &path) {
-  if (node == nullptr)
-    return;
+  if (node == nullptr) return;
   node->folder = paths::FolderPart(paths::Native(path));
   node->fileName = paths::FileName(paths::Native(path));
   node->text.reset();
@@ -1022,10 +922,8 @@ void VHierarchyDatabase::RebindNodeFile(SItemInfo *node, const std::string &path
 
 void VHierarchyDatabase::RebindNode(SItemInfo *node, SItemInfo *parent, const std::string &folder) {
   // The name becomes a folder name: a name read from a damaged file must not lead elsewhere.
-  if (node == nullptr || !IsValidNodeName(node->name))
-    return;
-  if (parent == nullptr)
-    parent = m_root.get();
+  if (node == nullptr || !IsValidNodeName(node->name)) return;
+  if (parent == nullptr) parent = m_root.get();
   const std::string parent_folder = parent ? GetNodeFolder(parent) : m_rootFolder;
   const VTessarkNode *type = node->type ? node->type : &m_defaultNode;
   const std::string file = node->fileName;
@@ -1035,13 +933,11 @@ void VHierarchyDatabase::RebindNode(SItemInfo *node, SItemInfo *parent, const st
   node->folder = parent_folder;
   if (type->HasFolder()) {
     node->folder = folder.empty() ? parent_folder + node->name + '/' : paths::Native(folder);
-    if (node->folder.back() != '/')
-      node->folder += '/';
+    if (node->folder.back() != '/') node->folder += '/';
     node->folderName = paths::LastFolderName(node->folder + "x");
   }
   const auto bind = [&](const std::string &candidate) {
-    if (file.empty() || !paths::Exists(candidate + file))
-      return false;
+    if (file.empty() || !paths::Exists(candidate + file)) return false;
     node->folder = candidate;
     node->fileName = file;
     return true;
@@ -1050,32 +946,27 @@ void VHierarchyDatabase::RebindNode(SItemInfo *node, SItemInfo *parent, const st
   // A folderless node's file that is not beside its parent's is looked for as if it had a folder.
   if (!bound && !type->HasFolder()) {
     bound = bind(parent_folder + node->name + '/');
-    if (bound)
-      node->folderName = node->name;
+    if (bound) node->folderName = node->name;
   }
-  if (bound)
-    node->parent = parent;
+  if (bound) node->parent = parent;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Settings kept for the user
 
 void VHierarchyDatabase::SaveLastNode(bool clear) {
-  if (m_rootFolder.empty())
-    return;
+  if (m_rootFolder.empty()) return;
   const std::string value_name = paths::LastFolderName(m_rootFolder + "x") + ':' + kLastNodeValue;
   VTessarkPreferences::Profile().write_string(kLastNodeSection, value_name,
                                               clear ? std::string() : m_lastNode);
 }
 
 std::string VHierarchyDatabase::LoadLastNode() {
-  if (m_rootFolder.empty())
-    return {};
+  if (m_rootFolder.empty()) return {};
   const std::string value_name = paths::LastFolderName(m_rootFolder + "x") + ':' + kLastNodeValue;
   std::string last = VTessarkPreferences::Profile().get_string(kLastNodeSection, value_name);
   // Older installations kept it in the system profile.
-  if (last.empty())
-    last = plat::store::IniFile("WIN.INI").get_string(kLastNodeSection, value_name);
+  if (last.empty()) last = plat::store::IniFile("WIN.INI").get_string(kLastNodeSection, value_name);
   return last;
 }
 
@@ -1086,15 +977,11 @@ void VHierarchyDatabase::LoadColumnWidths() {
   std::istringstream in(text);
   for (size_t i = 0; i < kColumns; ++i) {
     std::string word;
-    if (!(in >> word))
-      break;
+    if (!(in >> word)) break;
     int32_t width = VProfileSection::ParseInt(word);
-    if (width < kMinColumnWidth)
-      width = kMinColumnWidth;
-    if (width > kUnreasonableColumnWidth)
-      width = InitialColumnWidth(i);
-    if (width > kMaxColumnWidth)
-      width = kMaxColumnWidth;
+    if (width < kMinColumnWidth) width = kMinColumnWidth;
+    if (width > kUnreasonableColumnWidth) width = InitialColumnWidth(i);
+    if (width > kMaxColumnWidth) width = kMaxColumnWidth;
     m_columnWidths[i] = width;
   }
 }
@@ -1123,15 +1010,13 @@ int32_t VHierarchyDatabase::GetColumnWidth(size_t i) const {
 }
 
 void VHierarchyDatabase::SetColumnWidth(size_t i, int32_t width) {
-  if (i >= kColumns)
-    return;
+  if (i >= kColumns) return;
   width = std::max(width, i == 0 ? kMinFirstColumnWidth : kMinColumnWidth);
   m_columnWidths[i] = std::min(width, kMaxColumnWidth);
 }
 
 bool VHierarchyDatabase::PostOpenNodeRequest(uint32_t process_id, std::string_view path) {
-  if (!m_loaded)
-    return false;
+  if (!m_loaded) return false;
   plat::store::IniFile root(m_rootFile);
   const std::string section = Key(ids::kSectionDatabase);
   if (!root.write_string(section, Key(ids::kKeyProcessId), std::to_string(process_id)))
@@ -1140,13 +1025,11 @@ bool VHierarchyDatabase::PostOpenNodeRequest(uint32_t process_id, std::string_vi
 }
 
 std::optional<std::string> VHierarchyDatabase::TakeOpenNodeRequest(uint32_t process_id) {
-  if (!m_loaded)
-    return std::nullopt;
+  if (!m_loaded) return std::nullopt;
   plat::store::IniFile root(m_rootFile);
   const std::string section = Key(ids::kSectionDatabase);
   const std::string stored = root.get_string(section, Key(ids::kKeyProcessId));
-  if (stored.empty() || stored != std::to_string(process_id))
-    return std::nullopt;
+  if (stored.empty() || stored != std::to_string(process_id)) return std::nullopt;
   root.write_string(section, Key(ids::kKeyProcessId), "");
   std::string path = root.get_string(section, Key(ids::kKeyOpenNode));
   root.write_string(section, Key(ids::kKeyOpenNode), "");
@@ -1170,8 +1053,7 @@ std::string VHierarchyDatabase::EncodeLineBreaks(std::string_view text, bool to_
       continue;
     }
     if (text[i] == '\r') {
-      if (i + 1 < text.size() && text[i + 1] == '\n')
-        ++i;
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
       out += "~@";
     } else if (text[i] == '\n') {
       out += "~@";
@@ -1183,23 +1065,19 @@ std::string VHierarchyDatabase::EncodeLineBreaks(std::string_view text, bool to_
 }
 
 std::string VHierarchyDatabase::FormatNodeDate(int64_t time) {
-  if (time <= 0)
-    return {};
+  if (time <= 0) return {};
   const time_t t = static_cast<time_t>(time);
   struct tm local {};
-  if (localtime_r(&t, &local) == nullptr)
-    return {};
+  if (localtime_r(&t, &local) == nullptr) return {};
   const std::string pattern = plat::store::IntlSettings::read().short_date;
   std::string text;
   for (size_t i = 0; i < pattern.size();) {
     const char c = pattern[i];
     size_t run = 1;
-    while (i + run < pattern.size() && pattern[i + run] == c)
-      ++run;
+    while (i + run < pattern.size() && pattern[i + run] == c) ++run;
     const auto number = [&](int value, size_t width) {
       std::string digits = std::to_string(value);
-      if (digits.size() < width)
-        digits.insert(0, width - digits.size(), '0');
+      if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
       text += digits;
     };
     if (c == 'd' && run <= 2) {
@@ -1227,10 +1105,8 @@ std::string VHierarchyDatabase::FormatNodeDate(int64_t time) {
 }
 
 std::string VHierarchyDatabase::LocaliseDecimal(std::string_view text) const {
-  if (m_decimalSeparator.empty() || m_decimalSeparator[0] == '.')
-    return std::string(text);
-  if (text.find_first_not_of("0123456789.") != std::string_view::npos)
-    return std::string(text);
+  if (m_decimalSeparator.empty() || m_decimalSeparator[0] == '.') return std::string(text);
+  if (text.find_first_not_of("0123456789.") != std::string_view::npos) return std::string(text);
   const size_t dot = text.find('.');
   if (dot == std::string_view::npos || dot + 1 == text.size() ||
       text.find('.', dot + 1) != std::string_view::npos) {

@@ -26,12 +26,12 @@
 class VDirectoryTreeWatcher;
 
 class VHierarchyDatabase {
-public:
+ public:
   // Forms of GetNodePath.
   enum PathForm : uint32_t {
-    kFullPath = 0x8000,           // the path in the file system
-    kFileName = 0x8001,           // the node file's name alone
-    kDatabaseRelative = 12345678, // "$\" and the path below the root folder, "\" separated
+    kFullPath = 0x8000,            // the path in the file system
+    kFileName = 0x8001,            // the node file's name alone
+    kDatabaseRelative = 12345678,  // "$\" and the path below the root folder, "\" separated
   };
   static constexpr size_t kColumns = 20;
 
@@ -177,7 +177,7 @@ public:
   // Shows the message for a failed file operation (errno value).
   static void ReportLastError(int error);
 
-private:
+ private:
   const std::string &NodeText(SItemInfo *node);
   std::string SectionText(SItemInfo *node, std::string_view section);
   std::string Key(uint32_t id) const;
@@ -193,7 +193,7 @@ private:
   VTessarkDDV m_defaultDiscreteData;
   const VTessarkNode *m_trialType = nullptr;
   bool m_loadedBefore = false;
-  bool m_loaded = false; // the definitions of the root file were loaded
+  bool m_loaded = false;  // the definitions of the root file were loaded
 
   std::string m_datalink;
   std::string m_datalinkObject;

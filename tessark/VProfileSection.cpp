@@ -15,24 +15,21 @@ std::string WithoutQuotes(std::string value) {
   return value;
 }
 
-} // namespace
+}  // namespace
 
 VProfileSection::VProfileSection(const std::string &file, std::string_view section, size_t limit) {
-  if (file.empty())
-    return;
+  if (file.empty()) return;
   plat::store::IniFile ini(file);
   for (auto &[key, value] : ini.section_entries(section)) {
     std::string text = WithoutQuotes(std::move(value));
-    if (limit != 0)
-      text = FirstCharacters(text, limit);
+    if (limit != 0) text = FirstCharacters(text, limit);
     entries_.emplace_back(std::move(key), std::move(text));
   }
 }
 
 const std::pair<std::string, std::string> *VProfileSection::Find(std::string_view key) const {
   for (const auto &entry : entries_) {
-    if (plat::ascii_equal_ignoring_case(entry.first, key))
-      return &entry;
+    if (plat::ascii_equal_ignoring_case(entry.first, key)) return &entry;
   }
   return nullptr;
 }
@@ -53,10 +50,8 @@ std::vector<std::string> VProfileSection::Keys() const {
   std::vector<std::string> keys;
   for (const auto &entry : entries_) {
     bool seen = false;
-    for (const auto &key : keys)
-      seen = seen || plat::ascii_equal_ignoring_case(key, entry.first);
-    if (!seen)
-      keys.push_back(entry.first);
+    for (const auto &key : keys) seen = seen || plat::ascii_equal_ignoring_case(key, entry.first);
+    if (!seen) keys.push_back(entry.first);
   }
   return keys;
 }
@@ -65,24 +60,20 @@ std::string VProfileSection::FirstCharacters(std::string_view text, size_t count
   size_t i = 0;
   for (size_t n = 0; i < text.size() && n < count; ++n) {
     ++i;
-    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
-      ++i;
+    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
   }
   return std::string(text.substr(0, i));
 }
 
 int32_t VProfileSection::ParseInt(std::string_view text) {
   size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-    ++i;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-    negative = text[i++] == '-';
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
   int64_t value = 0;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
     value = value * 10 + (text[i] - '0');
-    if (value > std::numeric_limits<int32_t>::max())
-      value = std::numeric_limits<int32_t>::max();
+    if (value > std::numeric_limits<int32_t>::max()) value = std::numeric_limits<int32_t>::max();
   }
   return static_cast<int32_t>(negative ? -value : value);
 }

@@ -15,7 +15,7 @@
 #include <vector>
 
 class VProfileSection {
-public:
+ public:
   VProfileSection(const std::string &file, std::string_view section, size_t limit = 0);
 
   bool Has(std::string_view key) const;
@@ -32,7 +32,7 @@ public:
   // A private-profile number: leading blanks, an optional sign, then decimal digits.
   static int32_t ParseInt(std::string_view text);
 
-private:
+ private:
   const std::pair<std::string, std::string> *Find(std::string_view key) const;
 
   std::vector<std::pair<std::string, std::string>> entries_;

@@ -37,21 +37,17 @@ bool VTessarkBase::ReadFields(const VProfileSection &section) {
 bool VTessarkBase::ReadFlag(const VProfileSection &section, uint32_t key_id, bool default_value,
                             bool &present) {
   const std::string key = plat::res::load_string(key_id);
-  if (!section.Has(key))
-    return default_value;
+  if (!section.Has(key)) return default_value;
   present = true;
   const std::string value = section.Get(key);
-  if (plat::ascii_equal_ignoring_case(value, plat::res::load_string(ids::kTrue)))
-    return true;
-  if (plat::ascii_equal_ignoring_case(value, plat::res::load_string(ids::kFalse)))
-    return false;
+  if (plat::ascii_equal_ignoring_case(value, plat::res::load_string(ids::kTrue))) return true;
+  if (plat::ascii_equal_ignoring_case(value, plat::res::load_string(ids::kFalse))) return false;
   return default_value;
 }
 
 std::string TrimmedText(std::string_view text) {
   const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos)
-    return {};
+  if (first == std::string_view::npos) return {};
   const size_t last = text.find_last_not_of(" \t");
   return std::string(text.substr(first, last - first + 1));
 }

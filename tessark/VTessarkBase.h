@@ -13,7 +13,7 @@
 class VProfileSection;
 
 class VTessarkBase {
-public:
+ public:
   static constexpr size_t kValueLimit = 259;
   static constexpr int32_t kMissingImageIndex = 99999999;
 
@@ -38,14 +38,14 @@ public:
   void SetStereotype(std::string stereotype) { m_stereotype = std::move(stereotype); }
   void SetImageIndex(int32_t index) { m_imageIndex = index; }
 
-protected:
+ protected:
   // Reads this class's own keys (and its bases'); true when any was present.
   virtual bool ReadFields(const VProfileSection &section);
   // "True"/"False" ignoring case; anything else gives the default.
   static bool ReadFlag(const VProfileSection &section, uint32_t key_id, bool default_value,
                        bool &present);
 
-private:
+ private:
   std::string m_type;
   std::string m_shortName;
   std::string m_stereotype;

@@ -14,18 +14,15 @@ constexpr std::string_view kAttributeSeparator = " = ";
 
 std::vector<std::string> SplitValues(const std::string &text) {
   std::vector<std::string> values;
-  if (text.empty())
-    return values;
-  if (text.front() == ';')
-    return {text};
+  if (text.empty()) return values;
+  if (text.front() == ';') return {text};
   size_t start = 0;
   for (;;) {
     const size_t semicolon = text.find(';', start);
     const std::string value = TrimmedText(std::string_view(text).substr(
         start, semicolon == std::string::npos ? std::string::npos : semicolon - start));
     if (semicolon == std::string::npos) {
-      if (!value.empty())
-        values.push_back(value);
+      if (!value.empty()) values.push_back(value);
       break;
     }
     values.push_back(value);
@@ -39,7 +36,7 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
          plat::ascii_equal_ignoring_case(text.substr(0, prefix.size()), prefix);
 }
 
-} // namespace
+}  // namespace
 
 bool VTessarkDDV::ReadFields(const VProfileSection &section) {
   bool present = VTessarkBase::ReadFields(section);
@@ -62,8 +59,7 @@ bool VTessarkDDV::ReadFields(const VProfileSection &section) {
       continue;
     }
     const std::string value = section.Get(key);
-    if (value.empty())
-      continue;
+    if (value.empty()) continue;
     m_attributes.push_back(key + std::string(kAttributeSeparator) + value);
   }
   const std::string &stereotype = GetStereotype();
@@ -82,8 +78,7 @@ std::string VTessarkDDV::GetAttribute(std::string_view name) const {
   }
   const std::string prefix = std::string(name) + std::string(kAttributeSeparator);
   for (const std::string &attribute : m_attributes) {
-    if (attribute.compare(0, prefix.size(), prefix) == 0)
-      return attribute.substr(prefix.size());
+    if (attribute.compare(0, prefix.size(), prefix) == 0) return attribute.substr(prefix.size());
   }
   return {};
 }
@@ -100,8 +95,7 @@ std::string VTessarkDDV::GetSectionList(const std::string &node_file) const {
           (description.empty() ? section : description + section.substr(stereotype.size())) + ';';
     }
   }
-  if (list.empty() && !description.empty())
-    list = description + ';';
+  if (list.empty() && !description.empty()) list = description + ';';
   return list;
 }
 

@@ -10,7 +10,7 @@
 #include "tessark/VTessarkBase.h"
 
 class VTessarkDDV : public VTessarkBase {
-public:
+ public:
   const std::string &GetParent() const { return m_parent; }
   const std::string &GetDbReference() const { return m_dbReference; }
   const std::vector<std::string> &GetValues() const { return m_values; }
@@ -30,10 +30,10 @@ public:
   // definition leaves it alone.
   virtual std::string Translate(const std::string &text, bool to_file) const;
 
-protected:
+ protected:
   bool ReadFields(const VProfileSection &section) override;
 
-private:
+ private:
   std::string m_parent;
   std::string m_dbReference;
   std::vector<std::string> m_values;

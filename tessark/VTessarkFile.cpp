@@ -20,8 +20,7 @@ bool VTessarkFile::ReadFields(const VProfileSection &section) {
       const size_t comma = statuses.find(',', start);
       m_statusNames.push_back(TrimmedText(std::string_view(statuses).substr(
           start, comma == std::string::npos ? std::string::npos : comma - start)));
-      if (comma == std::string::npos)
-        break;
+      if (comma == std::string::npos) break;
       start = comma + 1;
     }
   }
@@ -29,29 +28,24 @@ bool VTessarkFile::ReadFields(const VProfileSection &section) {
 }
 
 std::string VTessarkFile::GetStatusName(int32_t n) const {
-  if (n < 1 || static_cast<size_t>(n) > m_statusNames.size())
-    return {};
+  if (n < 1 || static_cast<size_t>(n) > m_statusNames.size()) return {};
   return m_statusNames[static_cast<size_t>(n) - 1];
 }
 
 VTessarkFile::Status VTessarkFile::GetFileStatus(std::string_view path) const {
   Status status;
-  if (GetType().empty() || !tessark::paths::EndsWithText(path, "." + GetType()))
-    return status;
+  if (GetType().empty() || !tessark::paths::EndsWithText(path, "." + GetType())) return status;
   const std::string name = tessark::paths::FileName(path);
   const size_t last = name.rfind('.');
-  if (last == std::string::npos || last == 0)
-    return status;
+  if (last == std::string::npos || last == 0) return status;
   const size_t before = name.rfind('.', last - 1);
-  if (before == std::string::npos)
-    return status;
+  if (before == std::string::npos) return status;
   int32_t number = 0;
   for (size_t i = before + 1; i < last && name[i] >= '0' && name[i] <= '9' && number < 100000;
        ++i) {
     number = number * 10 + (name[i] - '0');
   }
-  if (number < 1 || static_cast<size_t>(number) > m_statusNames.size())
-    return status;
+  if (number < 1 || static_cast<size_t>(number) > m_statusNames.size()) return status;
   status.number = number;
   status.name = m_statusNames[static_cast<size_t>(number) - 1];
   return status;

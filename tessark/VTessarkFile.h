@@ -11,7 +11,7 @@
 #include "tessark/VTessarkBase.h"
 
 class VTessarkFile : public VTessarkBase {
-public:
+ public:
   // 1-based position of the type's symbol among a node's file symbols.
   int32_t GetPositionIndex() const { return m_positionIndex; }
   const std::vector<std::string> &GetStatusNames() const { return m_statusNames; }
@@ -28,10 +28,10 @@ public:
   // there is none or it names no status.
   Status GetFileStatus(std::string_view path) const;
 
-protected:
+ protected:
   bool ReadFields(const VProfileSection &section) override;
 
-private:
+ private:
   int32_t m_positionIndex = 0;
   std::vector<std::string> m_statusNames;
 };

@@ -30,10 +30,8 @@ std::string VTessarkForcePlate::Translate(const std::string &text, bool to_file)
       {"TSK_FPA", &m_automatic},
   };
   for (const auto &[code, stored] : codes) {
-    if (to_file && text == code)
-      return *stored;
-    if (!to_file && !stored->empty() && text == *stored)
-      return code;
+    if (to_file && text == code) return *stored;
+    if (!to_file && !stored->empty() && text == *stored) return code;
   }
   return text;
 }

@@ -8,7 +8,7 @@
 #include "tessark/VTessarkDDV.h"
 
 class VTessarkForcePlate : public VTessarkDDV {
-public:
+ public:
   const std::string &GetAutomaticString() const { return m_automatic; }
   const std::string &GetInvalidString() const { return m_invalid; }
   const std::string &GetLeftValidString() const { return m_leftValid; }
@@ -18,10 +18,10 @@ public:
   // other text is left alone.
   std::string Translate(const std::string &text, bool to_file) const override;
 
-protected:
+ protected:
   bool ReadFields(const VProfileSection &section) override;
 
-private:
+ private:
   std::string m_automatic;
   std::string m_invalid;
   std::string m_leftValid;

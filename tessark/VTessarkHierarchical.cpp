@@ -8,7 +8,7 @@
 
 namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-} // namespace
+}  // namespace
 
 bool VTessarkHierarchical::ReadFields(const VProfileSection &section) {
   bool present = VTessarkBase::ReadFields(section);
@@ -18,15 +18,12 @@ bool VTessarkHierarchical::ReadFields(const VProfileSection &section) {
 }
 
 int32_t VTessarkHierarchical::NextChildType(size_t &cursor) const {
-  while (cursor < m_childNodes.size() && !IsDigit(m_childNodes[cursor]))
-    ++cursor;
-  if (cursor >= m_childNodes.size())
-    return -1;
+  while (cursor < m_childNodes.size() && !IsDigit(m_childNodes[cursor])) ++cursor;
+  if (cursor >= m_childNodes.size()) return -1;
   int64_t value = 0;
   for (; cursor < m_childNodes.size() && IsDigit(m_childNodes[cursor]); ++cursor) {
     value = value * 10 + (m_childNodes[cursor] - '0');
-    if (value > std::numeric_limits<int32_t>::max())
-      value = std::numeric_limits<int32_t>::max();
+    if (value > std::numeric_limits<int32_t>::max()) value = std::numeric_limits<int32_t>::max();
   }
   return static_cast<int32_t>(value);
 }
@@ -34,7 +31,6 @@ int32_t VTessarkHierarchical::NextChildType(size_t &cursor) const {
 std::vector<int32_t> VTessarkHierarchical::ChildTypes() const {
   std::vector<int32_t> types;
   size_t cursor = 0;
-  for (int32_t n = NextChildType(cursor); n >= 0; n = NextChildType(cursor))
-    types.push_back(n);
+  for (int32_t n = NextChildType(cursor); n >= 0; n = NextChildType(cursor)) types.push_back(n);
   return types;
 }

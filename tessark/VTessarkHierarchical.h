@@ -10,7 +10,7 @@
 #include "tessark/VTessarkBase.h"
 
 class VTessarkHierarchical : public VTessarkBase {
-public:
+ public:
   const std::string &GetChildNodes() const { return m_childNodes; }
   void SetChildNodes(std::string text) { m_childNodes = std::move(text); }
 
@@ -19,9 +19,9 @@ public:
   int32_t NextChildType(size_t &cursor) const;
   std::vector<int32_t> ChildTypes() const;
 
-protected:
+ protected:
   bool ReadFields(const VProfileSection &section) override;
 
-private:
+ private:
   std::string m_childNodes;
 };

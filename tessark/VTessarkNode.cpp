@@ -14,7 +14,7 @@ std::string ReadText(const VProfileSection &section, uint32_t key_id, bool &pres
   return section.Get(key);
 }
 
-} // namespace
+}  // namespace
 
 bool VTessarkNode::ReadFields(const VProfileSection &section) {
   bool present = VTessarkHierarchical::ReadFields(section);
@@ -35,13 +35,11 @@ bool VTessarkNode::ReadFields(const VProfileSection &section) {
   m_useProtocol = ReadFlag(section, ids::kKeyUseProtocol, false, present);
 
   // Defaults that depend on other keys.
-  if (m_informationHeader.empty())
-    m_informationHeader = m_information;
+  if (m_informationHeader.empty()) m_informationHeader = m_information;
   const bool trial = GetStereotype() == "TRIAL";
   // A width outside 0 to 5 (a negative one included) cannot pad a number.
   m_numberWidth = width_present && width >= 0 && width <= kMaxNumberWidth ? width : (trial ? 2 : 0);
-  if (GetStereotype() != "SESSION")
-    m_createSesFile = false;
+  if (GetStereotype() != "SESSION") m_createSesFile = false;
 
   const std::string sort = ReadText(section, ids::kKeySortBy, present);
   if (sort == "DATE") {

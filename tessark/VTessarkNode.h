@@ -8,7 +8,7 @@
 #include "tessark/VTessarkHierarchical.h"
 
 class VTessarkNode : public VTessarkHierarchical {
-public:
+ public:
   // Sort modes of a node's children, as SORTBY names them and node files store them.
   static constexpr int32_t kSortByDate = 0;
   static constexpr int32_t kSortByName = 1;
@@ -34,10 +34,10 @@ public:
   bool IsUnderlined() const;
   bool IsItalic() const;
 
-protected:
+ protected:
   bool ReadFields(const VProfileSection &section) override;
 
-private:
+ private:
   std::string m_information;
   std::string m_informationHeader;
   std::string m_data;

@@ -22,7 +22,7 @@ std::string PathValueName(size_t n) {
   return plat::res::format_message(plat::res::load_string(ids::kNodePathFormat), args);
 }
 
-} // namespace
+}  // namespace
 
 VTessarkPreferences &VTessarkPreferences::Get() {
   auto &instance = Instance();
@@ -35,8 +35,7 @@ VTessarkPreferences &VTessarkPreferences::Get() {
 
 void VTessarkPreferences::Release() {
   auto &instance = Instance();
-  if (!instance)
-    return;
+  if (!instance) return;
   instance->Save();
   instance.reset();
 }
@@ -47,8 +46,7 @@ plat::store::AppProfile &VTessarkPreferences::Profile() {
 }
 
 std::string VTessarkPreferences::CurrentPath() const {
-  if (m_currentIndex < 0 || static_cast<size_t>(m_currentIndex) >= m_paths.size())
-    return {};
+  if (m_currentIndex < 0 || static_cast<size_t>(m_currentIndex) >= m_paths.size()) return {};
   return m_paths[static_cast<size_t>(m_currentIndex)];
 }
 
@@ -64,13 +62,11 @@ void VTessarkPreferences::SetCurrentPath(std::string_view path) {
 
 bool VTessarkPreferences::RemovePath(std::string_view path) {
   const auto found = std::find(m_paths.begin(), m_paths.end(), path);
-  if (found == m_paths.end())
-    return false;
+  if (found == m_paths.end()) return false;
   const int answer = plat::prompt::message_box(
       ids::kConfirmRemoveDatabase, {std::string(path)}, plat::prompt::kYesNo,
       plat::prompt::kIconQuestion, plat::res::load_string(ids::kConfirmRemoveDatabaseTitle));
-  if (answer != plat::prompt::kAnswerYes)
-    return false;
+  if (answer != plat::prompt::kAnswerYes) return false;
   m_paths.erase(found);
   m_currentIndex = 0;
   return true;
@@ -81,8 +77,7 @@ void VTessarkPreferences::Load() {
   m_paths.clear();
   for (size_t n = 0;; ++n) {
     std::string path = profile.get_string(kSection, PathValueName(n));
-    if (path.empty())
-      break;
+    if (path.empty()) break;
     m_paths.push_back(std::move(path));
   }
   m_currentIndex = profile.get_int(kSection, plat::res::load_string(ids::kLastTniPath), 0);
@@ -93,13 +88,11 @@ void VTessarkPreferences::Save() {
   plat::store::AppProfile &profile = Profile();
   profile.write_int(kSection, plat::res::load_string(ids::kLastTniPath), m_currentIndex);
   size_t n = 0;
-  for (; n < m_paths.size(); ++n)
-    profile.write_string(kSection, PathValueName(n), m_paths[n]);
+  for (; n < m_paths.size(); ++n) profile.write_string(kSection, PathValueName(n), m_paths[n]);
   // Stored paths beyond the list are emptied, so that the next Load stops after it.
   for (;; ++n) {
     const std::string name = PathValueName(n);
-    if (profile.get_string(kSection, name).empty())
-      break;
+    if (profile.get_string(kSection, name).empty()) break;
     profile.write_string(kSection, name, std::string_view());
   }
   profile.write_string(kSection, plat::res::load_string(ids::kFenwrightIniFile), m_fenwrightIni);

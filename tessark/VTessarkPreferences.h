@@ -17,7 +17,7 @@ class AppProfile;
 }
 
 class VTessarkPreferences {
-public:
+ public:
   static constexpr const char *kCompanyKey = "Local AppWizard-Generated Applications";
   static constexpr const char *kProgram = "Tessark";
   static constexpr const char *kSection = "Preferences";
@@ -46,7 +46,7 @@ public:
   void Load();
   void Save();
 
-private:
+ private:
   int32_t m_currentIndex = 0;
   std::vector<std::string> m_paths;
   std::string m_fenwrightIni;

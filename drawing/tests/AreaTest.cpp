@@ -13,7 +13,7 @@ using drawingtest::Add;
 using drawingtest::BoxArea;
 
 class AreaTest : public drawingtest::DrawingTest {
-protected:
+ protected:
   // A parent cache whose rectangle is (10, 20, 110, 70), holding the areas under test.
   void SetUp() override {
     DrawingTest::SetUp();
@@ -74,7 +74,7 @@ TEST_F(AreaTest, Anchors_AnswerTheOtherAxisAsTheirKindSays) {
   auto *target = Add(parent_, new BoxArea(0, {30, 10}));
   auto *area = Add(parent_, new BoxArea(0, {5, 5}));
   LaidOut(target);
-  area->AttachToSibling(VVisualArea::kSideTop, target, 1); // a left anchor on the top side
+  area->AttachToSibling(VVisualArea::kSideTop, target, 1);  // a left anchor on the top side
   EXPECT_EQ(area->GetAttachment(VVisualArea::kSideTop)->GetY(), target->GetTop());
   area->AttachToBorder(VVisualArea::kSideTop);
   EXPECT_EQ(area->GetAttachment(VVisualArea::kSideTop)->GetX(), -32768);
@@ -112,7 +112,7 @@ TEST_F(AreaTest, DirtyRect_OfACleanAreaIsTheRectangleGiven) {
   EXPECT_EQ(bitmap->pixel(3, 3), 0x0000FFu);
   area->SetState(VVisualArea::kStateContent);
   EXPECT_EQ(area->GetDirtyRect(dc, {10, 10, 12, 12}), (plat::Rect{2, 2, 12, 12}));
-  EXPECT_EQ(bitmap->pixel(3, 3), 0xFFFFFFu); // erased
+  EXPECT_EQ(bitmap->pixel(3, 3), 0xFFFFFFu);  // erased
   EXPECT_EQ(bitmap->pixel(7, 7), 0x0000FFu);
 }
 
@@ -126,7 +126,7 @@ TEST_F(AreaTest, Record_RoundTripsFlagsInsetsAndAttachments) {
   area->SetInsets(1, 2, 3, 4);
   area->AttachToSibling(VVisualArea::kSideLeft, target, 1);
   area->AttachToBorder(VVisualArea::kSideBottom);
-  area->AttachToSibling(VVisualArea::kSideTop, nullptr, 2); // no target: stored as none
+  area->AttachToSibling(VVisualArea::kSideTop, nullptr, 2);  // no target: stored as none
   const std::string file = WriteFile([&](VObjectStreamer &s) { root->Save(s); });
 
   auto *copy = new VVisualRootNode;
@@ -148,4 +148,4 @@ TEST_F(AreaTest, Record_RoundTripsFlagsInsetsAndAttachments) {
   copy->Release();
 }
 
-} // namespace
+}  // namespace

@@ -28,7 +28,7 @@ using drawingtest::BoxArea;
 using drawingtest::CodeRecorder;
 
 class CacheTest : public drawingtest::DrawingTest {
-protected:
+ protected:
   void TearDown() override {
     VVisualCache::GetThumbnailSettings() = {};
     DrawingTest::TearDown();
@@ -42,21 +42,21 @@ protected:
 
 // Rulers as the axes of a graph store them, for the conversion of old axes records.
 class RulerDouble : public VVisualArea {
-public:
+ public:
   explicit RulerDouble(const char *code) : code_(code) {}
   VVisual *CreateNew() const override { return new RulerDouble(code_.c_str()); }
   const std::string &GetClassCode() const override { return code_; }
 
-protected:
+ protected:
   ~RulerDouble() override = default;
 
-private:
+ private:
   std::string code_;
 };
 
 // Puts the two ruler kinds at their places of the registry for a test.
 class ScopedRulerKinds {
-public:
+ public:
   ScopedRulerKinds()
       : ruler_(VVisualRegistry::GetKind(12)), trace_ruler_(VVisualRegistry::GetKind(21)) {
     VVisualRegistry::RegisterKind(12,
@@ -71,7 +71,7 @@ public:
     VVisualRegistry::Release();
   }
 
-private:
+ private:
   VVisualRegistry::PrototypeMaker ruler_;
   VVisualRegistry::PrototypeMaker trace_ruler_;
 };
@@ -89,11 +89,11 @@ TEST_F(CacheTest, Children_AreCountedPlacedAndTold) {
   recorder.Observe(cache);
   auto *first = new BoxArea(1, {1, 1});
   EXPECT_EQ(cache->AddChild(first), 1);
-  EXPECT_EQ(first->GetReferenceCount(), 2); // the creator's and the cache's
+  EXPECT_EQ(first->GetReferenceCount(), 2);  // the creator's and the cache's
   EXPECT_EQ(first->GetParentVisual(), cache);
   first->Release();
   auto *second = Add(cache, new BoxArea(2, {1, 1}));
-  EXPECT_EQ(recorder.Count(23), 2); // the root is told of each child
+  EXPECT_EQ(recorder.Count(23), 2);  // the root is told of each child
 
   EXPECT_EQ(cache->GetChildCount(), 2);
   EXPECT_EQ(cache->IndexOfChild(second), 1);
@@ -108,7 +108,7 @@ TEST_F(CacheTest, Children_AreCountedPlacedAndTold) {
   cache->DeselectAll();
   EXPECT_EQ(second->GetSelected(), 0);
 
-  first->AddRef(); // held past its removal
+  first->AddRef();  // held past its removal
   EXPECT_EQ(cache->RemoveChild(first), 1);
   EXPECT_EQ(first->GetReferenceCount(), 1);
   EXPECT_EQ(first->GetParentVisual(), nullptr);
@@ -180,14 +180,14 @@ TEST_F(CacheTest, Record_ByteLayoutOfAPlainCache) {
   const std::string expected = WriteFile([&](VObjectStreamer &s) {
     s.WriteByte(8);
     area->Save(s);
-    s.WriteBool(0);                   // not the thumbnail page: no settings follow
-    s.WriteLong(400).WriteString(""); // key font: 8 points in 1/50 point, system font
-    s.WriteLong(400).WriteString(""); // title font
-    s.WriteString("").WriteString("").WriteString(""); // key strings
-    s.WriteShort(0).WriteShort(0).WriteChar(0);        // columns, rows, key flag
-    s.WriteString("").WriteString("");                 // cycle strings
-    s.WriteString("");                                 // title brackets
-    s.WriteULong(0xff0000).WriteULong(0xff0000);       // key and title colours
+    s.WriteBool(0);                    // not the thumbnail page: no settings follow
+    s.WriteLong(400).WriteString("");  // key font: 8 points in 1/50 point, system font
+    s.WriteLong(400).WriteString("");  // title font
+    s.WriteString("").WriteString("").WriteString("");  // key strings
+    s.WriteShort(0).WriteShort(0).WriteChar(0);         // columns, rows, key flag
+    s.WriteString("").WriteString("");                  // cycle strings
+    s.WriteString("");                                  // title brackets
+    s.WriteULong(0xff0000).WriteULong(0xff0000);        // key and title colours
     s.WriteLong(1);
     s.WriteString("ARE");
     child->Save(s);
@@ -222,7 +222,7 @@ TEST_F(CacheTest, Record_OfVersion4TakesDefaultsForLaterFields) {
   EXPECT_EQ(page->GetRows(), 1);
   EXPECT_EQ(page->GetKeyColour(), 0x00AA00u);
   EXPECT_EQ(page->GetTitleColour(), 0x00AA00u);
-  EXPECT_EQ(VVisualCache::GetThumbnailSettings().top_margin, 33); // no grid group read
+  EXPECT_EQ(VVisualCache::GetThumbnailSettings().top_margin, 33);  // no grid group read
   // No cycle strings in the record: they are empty again (a key entry shows the difference).
   EXPECT_EQ(page->FormatKeyEntry(nullptr, nullptr), "a b (c)");
   page->Release();
@@ -249,10 +249,10 @@ TEST_F(CacheTest, Load_ReusesChildrenWhoseCodeMatchesAndReplacesTheRest) {
   auto *kept = Add(target, new VVisualGraphTrace);
   kept->AddRef();
   Add(target, new VVisualSelectionBar);
-  Add(target, new VVisualSelectionBar); // one more than the record holds
+  Add(target, new VVisualSelectionBar);  // one more than the record holds
   ReadFile(file, [&](VObjectStreamer &s) { target->Load(s); });
   ASSERT_EQ(Codes(target), (std::vector<std::string>{"GRA", "CAC"}));
-  EXPECT_EQ(target->ChildAt(0), kept); // read in place
+  EXPECT_EQ(target->ChildAt(0), kept);  // read in place
   EXPECT_EQ(kept->GetName(), "trace");
   EXPECT_EQ(target->ChildAt(1)->GetName(), "new");
   EXPECT_EQ(target->ChildAt(1)->GetParentVisual(), target);
@@ -297,8 +297,7 @@ TEST_F(CacheTest, Load_OfOldAxesTakesTheFirstRulerAsAGraphTraceRuler) {
                {{"ARE", "RUL", "RUL"}, {"ARE", "GRL", "RUL"}}};
   for (const auto &c : cases) {
     auto *source = new VVisualCache(VVisualCache::kAxesCacheName);
-    for (const char *code : c.stored)
-      Add(source, VVisualRegistry::Instance().CreateVisual(code));
+    for (const char *code : c.stored) Add(source, VVisualRegistry::Instance().CreateVisual(code));
     ASSERT_EQ(source->GetChildCount(), static_cast<int32_t>(c.stored.size()));
     const std::string file = Record(source);
     auto *axes = new VVisualCache(VVisualCache::kAxesCacheName);
@@ -306,8 +305,7 @@ TEST_F(CacheTest, Load_OfOldAxesTakesTheFirstRulerAsAGraphTraceRuler) {
     EXPECT_EQ(Codes(axes), c.read);
     // Another cache (its name comes with its record) takes the codes as they are.
     auto *other = new VVisualCache("TickCache");
-    for (const char *code : c.stored)
-      Add(other, VVisualRegistry::Instance().CreateVisual(code));
+    for (const char *code : c.stored) Add(other, VVisualRegistry::Instance().CreateVisual(code));
     const std::string other_file = Record(other);
     other->Release();
     other = new VVisualCache;
@@ -336,13 +334,13 @@ TEST_F(CacheTest, PurgeOrphans_RemovesMarkedChildrenAtAnyDepth) {
 
 // A graph pane that records the cell it was laid out in.
 class PaneDouble : public VVisualGraphCache {
-public:
+ public:
   void Layout(plat::gfx::DeviceContext &, const plat::Rect &page, plat::Rect *) override {
     cell = page;
   }
   plat::Rect cell;
 
-protected:
+ protected:
   ~PaneDouble() override = default;
 };
 
@@ -356,8 +354,7 @@ VVisualCache *MakePage(int full, int empty, int16_t columns, int16_t rows) {
     auto *pane = Add(page, new PaneDouble);
     Add(pane, new VVisualSelectionBar);
   }
-  for (int i = 0; i < empty; ++i)
-    Add(page, new PaneDouble);
+  for (int i = 0; i < empty; ++i) Add(page, new PaneDouble);
   return page;
 }
 
@@ -435,8 +432,7 @@ TEST_F(CacheTest, ThumbnailLayout_PutsThePageTitleAboveTheCells) {
             (plat::Rect{0, title.height(), 200, 100}));
   bool inked = false;
   for (int32_t y = 0; y < title.bottom && !inked; ++y)
-    for (int32_t x = 0; x < 200 && !inked; ++x)
-      inked = bitmap->pixel(x, y) != 0xFFFFFF;
+    for (int32_t x = 0; x < 200 && !inked; ++x) inked = bitmap->pixel(x, y) != 0xFFFFFF;
   EXPECT_TRUE(inked);
   // The title is where a pane-mode hit finds the page.
   EXPECT_EQ(page->HitTestPane(100, title.top), page);
@@ -446,21 +442,20 @@ TEST_F(CacheTest, ThumbnailLayout_PutsThePageTitleAboveTheCells) {
 
 // The active report of the key test.
 class ActiveReport : public VDataModelServices {
-public:
+ public:
   VDataSource *GetActiveDataSource() const override { return source; }
   VDataSource *source = nullptr;
 };
 
 // A visual that shows one event context.
 class ContextShower : public VVisualSelectionBar {
-public:
+ public:
   void CollectProperties(int32_t code, std::vector<std::string> &out) override {
-    if (code == 45)
-      out.push_back(path);
+    if (code == 45) out.push_back(path);
   }
   std::string path;
 
-protected:
+ protected:
   ~ContextShower() override = default;
 };
 
@@ -493,8 +488,7 @@ TEST_F(CacheTest, ThumbnailLayout_DrawsAKeyOfTheContextsShownBelowTheCells) {
   EXPECT_EQ(cell.bottom, key.top);
   bool inked = false;
   for (int32_t y = key.top; y < key.bottom && !inked; ++y)
-    for (int32_t x = 0; x < 200 && !inked; ++x)
-      inked = bitmap->pixel(x, y) != 0xFFFFFF;
+    for (int32_t x = 0; x < 200 && !inked; ++x) inked = bitmap->pixel(x, y) != 0xFFFFFF;
   EXPECT_TRUE(inked);
   page->GetRoot()->Release();
   source.GetRoot()->DeleteContents();
@@ -502,12 +496,11 @@ TEST_F(CacheTest, ThumbnailLayout_DrawsAKeyOfTheContextsShownBelowTheCells) {
 
 // A data-management control that knows one field.
 class FieldControl : public IDataManagementControl {
-public:
+ public:
   std::optional<std::string> GetDiscreteDataFromPath(const std::string &,
                                                      const std::string &section,
                                                      const std::string &field) override {
-    if (section == "PATIENT" && field == "NAME")
-      return std::string("Jane");
+    if (section == "PATIENT" && field == "NAME") return std::string("Jane");
     return std::nullopt;
   }
 };
@@ -562,8 +555,7 @@ TEST_F(CacheTest, SplitGrid_SharesCellsOutBandByBand) {
        {{0, 0, 50, 50}, {0, 50, 50, 100}, {50, 0, 100, 50}, {50, 50, 100, 100}}},
       {{10, 0, 40, 90}, 2, {{10, 0, 40, 45}, {10, 45, 40, 90}}},
   };
-  for (const auto &c : cases)
-    EXPECT_EQ(VVisualCache::SplitGrid(c.rect, c.n), c.cells) << c.n;
+  for (const auto &c : cases) EXPECT_EQ(VVisualCache::SplitGrid(c.rect, c.n), c.cells) << c.n;
 }
 
 TEST_F(CacheTest, KeyEntry_JoinsTheExpandedStrings) {
@@ -599,4 +591,4 @@ TEST_F(CacheTest, GridCache_AnswersItsKeyFlagAndPassesOtherProperties) {
   plain->Release();
 }
 
-} // namespace
+}  // namespace

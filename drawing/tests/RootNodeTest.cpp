@@ -27,11 +27,11 @@ using drawingtest::CodeRecorder;
 constexpr plat::Color kRed = 0x0000FF;
 constexpr plat::Color kBlue = 0xFF0000;
 constexpr plat::Color kWhite = 0xFFFFFF;
-constexpr plat::Color kMark = 0x123456; // what the window held before a paint
+constexpr plat::Color kMark = 0x123456;  // what the window held before a paint
 
 // A visual that remembers the properties set on it.
 class PropertyRecorder : public VVisualSelectionBar {
-public:
+ public:
   void SetProperty(int32_t code, const VType &value) override {
     codes.push_back(code);
     last_value = value.AsDouble();
@@ -41,7 +41,7 @@ public:
   double last_value = 0;
   bool last_set = false;
 
-protected:
+ protected:
   ~PropertyRecorder() override = default;
 };
 
@@ -49,12 +49,11 @@ protected:
 class PlainNode : public VObservationNode {};
 
 class FakeClock : public IVisualClock {
-public:
+ public:
   VObservationNode &GetClockNode() override { return node; }
   double GetCurrentTime() const override { return time; }
   bool SetTime(const VType &value) override {
-    if (playing)
-      return false;
+    if (playing) return false;
     time = value.AsDouble();
     return true;
   }
@@ -82,7 +81,7 @@ public:
 };
 
 class FakeServices : public VDrawingServices {
-public:
+ public:
   VObservationNode *GetActiveFrameResource() override { return &tracker; }
   IVisualClock *GetActiveClock() override { return clock; }
   PlainNode tracker;
@@ -90,7 +89,7 @@ public:
 };
 
 class RootNodeTest : public drawingtest::DrawingTest {
-protected:
+ protected:
   void SetUp() override {
     DrawingTest::SetUp();
     window_ = plat::gfx::Bitmap::create({20, 10});
@@ -125,7 +124,7 @@ TEST_F(RootNodeTest, Paint_FirstPaintBuildsTheBitmapAndCopiesEverything) {
   Paint(root);
   EXPECT_EQ(At(2, 2), kRed);
   EXPECT_EQ(At(9, 9), kBlue);
-  EXPECT_EQ(At(18, 5), kWhite); // the bitmap's background
+  EXPECT_EQ(At(18, 5), kWhite);  // the bitmap's background
   EXPECT_EQ(root->GetState(), VVisualArea::kStateClean);
   EXPECT_EQ(red_->GetLastDrawn(), (plat::Rect{0, 0, 8, 10}));
   EXPECT_EQ(blue_->GetLastDrawn(), (plat::Rect{8, 0, 16, 10}));
@@ -143,7 +142,7 @@ TEST_F(RootNodeTest, Paint_CopiesOnlyTheChangedArea) {
   Paint(root);
   EXPECT_EQ(At(0, 0), 0x00FF00u);
   EXPECT_EQ(At(7, 9), 0x00FF00u);
-  EXPECT_EQ(At(8, 0), kMark); // the blue box was not copied
+  EXPECT_EQ(At(8, 0), kMark);  // the blue box was not copied
   EXPECT_EQ(At(19, 9), kMark);
   EXPECT_EQ(blue_->draws, 1);
 
@@ -194,7 +193,7 @@ TEST_F(RootNodeTest, Paint_LockedRootOnlyFillsTheBackground) {
   VVisualRootNode *root = MakeRoot();
   EXPECT_EQ(red_->IsDrawingLocked(), 0);
   root->LockDrawing(1);
-  EXPECT_EQ(red_->IsDrawingLocked(), 1); // asked of the root
+  EXPECT_EQ(red_->IsDrawingLocked(), 1);  // asked of the root
   window_->fill(kMark);
   Paint(root);
   EXPECT_EQ(At(2, 2), kWhite);
@@ -250,7 +249,7 @@ TEST_F(RootNodeTest, Invalidate_OfADeepVisualReachesTheRoot) {
 // ---------------------------------------------------------------- the mouse
 
 class MouseTest : public RootNodeTest {
-protected:
+ protected:
   void SetUp() override {
     RootNodeTest::SetUp();
     root_ = MakeRoot();
@@ -284,7 +283,7 @@ TEST_F(MouseTest, PressAndReleaseCloseTogetherClickTheVisualUnderThePress) {
     EXPECT_EQ(red_->calls[0].action, c.down);
     if (c.clicked) {
       EXPECT_EQ(red_->calls[1].action, c.click);
-      EXPECT_EQ(red_->calls[1].x, 2); // at the press point
+      EXPECT_EQ(red_->calls[1].x, 2);  // at the press point
       EXPECT_EQ(result, 0x1u);
     } else {
       EXPECT_EQ(result, 0u);
@@ -295,8 +294,8 @@ TEST_F(MouseTest, PressAndReleaseCloseTogetherClickTheVisualUnderThePress) {
 
 TEST_F(MouseTest, MovingWithAButtonHeldStartsADragOnThePressedVisual) {
   root_->OnMouse(VVisual::kMouseLeftDown, kLeftButton, 2, 2);
-  EXPECT_EQ(root_->OnMouse(VVisual::kMouseMove, kLeftButton, 3, 2), 0u); // too close
-  EXPECT_EQ(root_->OnMouse(VVisual::kMouseMove, 0, 9, 2), 0u);           // no button
+  EXPECT_EQ(root_->OnMouse(VVisual::kMouseMove, kLeftButton, 3, 2), 0u);  // too close
+  EXPECT_EQ(root_->OnMouse(VVisual::kMouseMove, 0, 9, 2), 0u);            // no button
   EXPECT_EQ(red_->calls.size(), 1u);
   root_->OnMouse(VVisual::kMouseMove, kLeftButton, 12, 2);
   ASSERT_EQ(red_->calls.size(), 2u);
@@ -322,7 +321,7 @@ TEST_F(MouseTest, AGraphDragEndsOnReleaseAndAPressCancelsIt) {
 
 // A graph pane that records what the root sends it while it is dragged.
 class DraggedPane : public VVisualGraphCache {
-public:
+ public:
   uint32_t OnMouse(int32_t action, uint32_t flags, int32_t, int32_t) override {
     actions.push_back(action);
     flag_words.push_back(flags);
@@ -331,7 +330,7 @@ public:
   std::vector<int32_t> actions;
   std::vector<uint32_t> flag_words;
 
-protected:
+ protected:
   ~DraggedPane() override = default;
 };
 
@@ -341,7 +340,7 @@ TEST_F(MouseTest, AGraphDragMovesAndDropsOnRelease) {
   EXPECT_EQ(root_->OnMouse(VVisual::kMouseMove, kLeftButton, 6, 6), 0x10u);
   EXPECT_EQ(root_->OnMouse(VVisual::kMouseLeftUp, 0, 7, 7), 0x10u | VVisual::kMouseHandled);
   EXPECT_EQ(graph->actions, (std::vector<int32_t>{VVisual::kMouseDragMove, VVisual::kMouseDrop}));
-  EXPECT_EQ(graph->flag_words[1], kLeftButton); // the released button
+  EXPECT_EQ(graph->flag_words[1], kLeftButton);  // the released button
   EXPECT_TRUE(red_->calls.empty());
   graph->Release();
 }
@@ -361,7 +360,7 @@ TEST_F(MouseTest, DoubleClickAnsweredWith0x80TellsTheView) {
 // ---------------------------------------------------------------- the clock
 
 class ClockTest : public RootNodeTest {
-protected:
+ protected:
   void SetUp() override {
     RootNodeTest::SetUp();
     services_.clock = &clock_;
@@ -408,7 +407,7 @@ TEST_F(ClockTest, TimeAndRangePropertiesDriveTheClock) {
   root->SetProperty(16, VDouble(3.5));
   EXPECT_DOUBLE_EQ(clock_.time, 3.5);
   EXPECT_TRUE(child->codes.empty());
-  clock_.playing = true; // a playing clock refuses: the children get the time
+  clock_.playing = true;  // a playing clock refuses: the children get the time
   root->SetProperty(16, VDouble(4.5));
   EXPECT_EQ(child->codes, std::vector<int32_t>{16});
 
@@ -434,7 +433,7 @@ TEST_F(ClockTest, CommandsOfTheClock) {
   auto *root = new VVisualRootNode("", 0);
   EXPECT_EQ(root->OnCommand(33175, 0), 1);
   EXPECT_TRUE(clock_.loop);
-  EXPECT_EQ(root->OnCommand(32791, 0), 1); // the replay loop goes off while it is on
+  EXPECT_EQ(root->OnCommand(32791, 0), 1);  // the replay loop goes off while it is on
   EXPECT_FALSE(clock_.active_enabled);
   EXPECT_EQ(root->OnCommand(32791, 0), 1);
   EXPECT_TRUE(clock_.active_enabled);
@@ -478,8 +477,8 @@ TEST_F(RootNodeTest, Record_RoundTripsAndReleasesTheRegistry) {
   Add(root, new VVisualCache("UpperEventBar"));
   Add(root, new VVisualSelectionBar);
   const std::string file = WriteFile([&](VObjectStreamer &s) { root->Save(s); });
-  EXPECT_EQ(file[valuetest::kFileHead], 1); // the root's own version
-  EXPECT_EQ(file.back(), 'T');              // the kind flag closes the record
+  EXPECT_EQ(file[valuetest::kFileHead], 1);  // the root's own version
+  EXPECT_EQ(file.back(), 'T');               // the kind flag closes the record
 
   // Count the registry's builds through a kind of our own at a free place.
   static int builds = 0;
@@ -552,4 +551,4 @@ TEST_F(RootNodeTest, Record_OfAnotherVersionFails) {
   root->Release();
 }
 
-} // namespace
+}  // namespace

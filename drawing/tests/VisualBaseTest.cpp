@@ -18,14 +18,14 @@ using drawingtest::DrawingTest;
 
 // A leaf that counts its selection changes and its instances.
 class LeafVisual : public VVisual {
-public:
+ public:
   LeafVisual() { ++alive; }
   VVisual *CreateNew() const override { return new LeafVisual; }
   void OnSelectionChanged() override { ++selection_changes; }
   static inline int alive = 0;
   int selection_changes = 0;
 
-protected:
+ protected:
   ~LeafVisual() override { --alive; }
 };
 
@@ -157,11 +157,10 @@ TEST_F(VisualBaseTest, Registry_MakesNewVisualsByExactCode) {
   for (const auto &c : cases) {
     VVisual *made = registry.CreateVisual(c.code);
     EXPECT_EQ(made != nullptr, c.made) << c.code;
-    if (!made)
-      continue;
+    if (!made) continue;
     // Each kind answers its own code, which is how its record is found again.
     EXPECT_EQ(made->GetClassCode(), c.code);
-    EXPECT_EQ(made->GetReferenceCount(), 1); // the caller's
+    EXPECT_EQ(made->GetReferenceCount(), 1);  // the caller's
     EXPECT_EQ(made->GetParentVisual(), nullptr);
     made->Release();
   }
@@ -173,8 +172,7 @@ TEST_F(VisualBaseTest, Registry_MakesNewVisualsByExactCode) {
   EXPECT_NE(dynamic_cast<VVisualRootNode *>(root), nullptr);
   VVisual *cursors = registry.CreateVisual("VCU");
   EXPECT_NE(dynamic_cast<VVisualCursorCache *>(cursors), nullptr);
-  for (VVisual *v : {trace, bar, root, cursors})
-    v->Release();
+  for (VVisual *v : {trace, bar, root, cursors}) v->Release();
 }
 
 TEST_F(VisualBaseTest, Registry_GivesDistinctNewVisualsAndIsRebuiltAfterRelease) {
@@ -203,4 +201,4 @@ TEST_F(VisualBaseTest, Registry_TakesKindsOfOtherSubsystemsAtTheirPlace) {
   EXPECT_EQ(VVisualRegistry::Instance().GetPrototypeCount(), 7u);
 }
 
-} // namespace
+}  // namespace

@@ -8,7 +8,7 @@
 #include "drawing/VVisual.h"
 
 class VisualGroupDouble : public VVisual {
-public:
+ public:
   int32_t AddChild(VVisual *child) override {
     child->AddRef();
     child->SetParentVisual(this);
@@ -20,7 +20,7 @@ public:
     return index >= 0 && index < GetChildCount() ? children_[static_cast<size_t>(index)] : nullptr;
   }
 
-protected:
+ protected:
   ~VisualGroupDouble() override {
     for (VVisual *child : children_) {
       child->SetParentVisual(nullptr);
@@ -28,6 +28,6 @@ protected:
     }
   }
 
-private:
+ private:
   std::vector<VVisual *> children_;
 };

@@ -21,7 +21,7 @@
 namespace drawingtest {
 
 class DrawingTest : public valuetest::ValueTest {
-protected:
+ protected:
   void SetUp() override {
     ValueTest::SetUp();
     VVisualRootNode::ClearMouseGesture();
@@ -63,7 +63,7 @@ protected:
 // A box of a fixed size that fills its rectangle with its colour. A clean box draws nothing, as
 // a visual whose picture is already in the pane's bitmap.
 class BoxArea : public VVisualArea {
-public:
+ public:
   struct MouseCall {
     int32_t action;
     uint32_t flags;
@@ -76,8 +76,7 @@ public:
   VVisual *CreateNew() const override { return new BoxArea(0, {}); }
   void Measure(plat::gfx::DeviceContext &) override { SetSize(size_); }
   plat::Rect Draw(plat::gfx::DeviceContext &dc) override {
-    if (GetState() == kStateClean)
-      return {};
+    if (GetState() == kStateClean) return {};
     ++draws;
     dc.fill_solid_rect(GetRect(), GetColour());
     return GetRect();
@@ -94,15 +93,16 @@ public:
   uint32_t answer = 0x1;
   std::vector<MouseCall> calls;
 
-protected:
+ protected:
   ~BoxArea() override = default;
 
-private:
+ private:
   plat::Size size_;
 };
 
 // Adds a new visual to a container and gives the creator's reference back.
-template <typename T> T *Add(VVisual *parent, T *visual) {
+template <typename T>
+T *Add(VVisual *parent, T *visual) {
   parent->AddChild(visual);
   visual->Release();
   return visual;
@@ -110,18 +110,17 @@ template <typename T> T *Add(VVisual *parent, T *visual) {
 
 // Records the codes a node is told.
 class CodeRecorder : public VObservationNode {
-public:
+ public:
   int Update(int code, VHint *) override {
     codes.push_back(code);
     return 0;
   }
   int Count(int code) const {
     int n = 0;
-    for (int c : codes)
-      n += c == code;
+    for (int c : codes) n += c == code;
     return n;
   }
   std::vector<int> codes;
 };
 
-} // namespace drawingtest
+}  // namespace drawingtest

@@ -23,8 +23,7 @@ constexpr uint32_t kWatchMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_MOVED_FRO
                                 IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
 
 std::string joined(const std::string &folder, std::string_view name) {
-  if (folder.empty())
-    return std::string(name);
+  if (folder.empty()) return std::string(name);
   std::string path = folder;
   path += '/';
   path += name;
@@ -38,12 +37,11 @@ bool is_folder(const std::string &path) {
 
 // True when `path` is `folder` or lies below it.
 bool is_within(const std::string &path, const std::string &folder) {
-  if (path.size() < folder.size() || path.compare(0, folder.size(), folder) != 0)
-    return false;
+  if (path.size() < folder.size() || path.compare(0, folder.size(), folder) != 0) return false;
   return path.size() == folder.size() || path[folder.size()] == '/';
 }
 
-} // namespace
+}  // namespace
 
 struct TreeWatcher::State {
   struct PendingMove {
@@ -55,7 +53,7 @@ struct TreeWatcher::State {
   int inotify_fd = -1;
   int wake_fd = -1;
   std::string folder;
-  std::unordered_map<int, std::string> folders; // watch descriptor -> relative folder
+  std::unordered_map<int, std::string> folders;  // watch descriptor -> relative folder
   std::vector<PendingMove> pending_moves;
   std::atomic<int> last_error{0};
   std::atomic<bool> complete{true};
@@ -63,10 +61,8 @@ struct TreeWatcher::State {
   std::vector<char> buffer = std::vector<char>(64 * 1024);
 
   ~State() {
-    if (inotify_fd >= 0)
-      close(inotify_fd);
-    if (wake_fd >= 0)
-      close(wake_fd);
+    if (inotify_fd >= 0) close(inotify_fd);
+    if (wake_fd >= 0) close(wake_fd);
   }
 
   std::string absolute(const std::string &relative) const {
@@ -87,13 +83,11 @@ struct TreeWatcher::State {
     }
     folders[wd] = relative;
     DIR *dir = opendir(path.c_str());
-    if (dir == nullptr)
-      return;
+    if (dir == nullptr) return;
     std::vector<std::pair<std::string, bool>> entries;
     while (dirent *entry = readdir(dir)) {
       const std::string_view name = entry->d_name;
-      if (name == "." || name == "..")
-        continue;
+      if (name == "." || name == "..") continue;
       const std::string child = joined(relative, name);
       const bool child_folder =
           entry->d_type == DT_DIR || (entry->d_type == DT_UNKNOWN && is_folder(absolute(child)));
@@ -101,10 +95,8 @@ struct TreeWatcher::State {
     }
     closedir(dir);
     for (const auto &[child, child_folder] : entries) {
-      if (report)
-        out.push_back({ChangeAction::kAdded, child, {}});
-      if (child_folder)
-        add_tree(child, report, out);
+      if (report) out.push_back({ChangeAction::kAdded, child, {}});
+      if (child_folder) add_tree(child, report, out);
     }
   }
 
@@ -121,8 +113,7 @@ struct TreeWatcher::State {
 
   void rename_tree(const std::string &from, const std::string &to) {
     for (auto &[wd, relative] : folders) {
-      if (is_within(relative, from))
-        relative = to + relative.substr(from.size());
+      if (is_within(relative, from)) relative = to + relative.substr(from.size());
     }
   }
 
@@ -136,15 +127,13 @@ struct TreeWatcher::State {
       return;
     }
     const auto found = folders.find(event.wd);
-    if (found == folders.end() || event_name.empty())
-      return;
+    if (found == folders.end() || event_name.empty()) return;
     const std::string name = joined(found->second, event_name);
     const bool folder_event = (event.mask & IN_ISDIR) != 0;
 
     if (event.mask & IN_CREATE) {
       out.push_back({ChangeAction::kAdded, name, {}});
-      if (folder_event)
-        add_tree(name, true, out);
+      if (folder_event) add_tree(name, true, out);
     } else if (event.mask & IN_DELETE) {
       out.push_back({ChangeAction::kRemoved, name, {}});
     } else if (event.mask & IN_MODIFY) {
@@ -153,17 +142,14 @@ struct TreeWatcher::State {
       pending_moves.push_back({event.cookie, name, folder_event});
     } else if (event.mask & IN_MOVED_TO) {
       for (auto it = pending_moves.begin(); it != pending_moves.end(); ++it) {
-        if (it->cookie != event.cookie)
-          continue;
+        if (it->cookie != event.cookie) continue;
         out.push_back({ChangeAction::kRenamed, it->name, name});
-        if (folder_event)
-          rename_tree(it->name, name);
+        if (folder_event) rename_tree(it->name, name);
         pending_moves.erase(it);
         return;
       }
       out.push_back({ChangeAction::kAdded, name, {}});
-      if (folder_event)
-        add_tree(name, true, out);
+      if (folder_event) add_tree(name, true, out);
     }
   }
 
@@ -172,10 +158,8 @@ struct TreeWatcher::State {
     for (;;) {
       const ssize_t n = read(inotify_fd, buffer.data(), buffer.size());
       if (n < 0) {
-        if (errno == EINTR)
-          continue;
-        if (errno == EAGAIN)
-          return true;
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN) return true;
         last_error = errno;
         return false;
       }
@@ -196,14 +180,12 @@ struct TreeWatcher::State {
     while (!pending_moves.empty()) {
       pollfd p{inotify_fd, POLLIN, 0};
       if (poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
-        if (!drain(out))
-          return;
+        if (!drain(out)) return;
         continue;
       }
       for (const PendingMove &move : pending_moves) {
         out.push_back({ChangeAction::kRemoved, move.name, {}});
-        if (move.folder)
-          forget_tree(move.name);
+        if (move.folder) forget_tree(move.name);
       }
       pending_moves.clear();
     }
@@ -220,8 +202,7 @@ bool TreeWatcher::start(std::string_view folder) {
     return false;
   }
   std::string path(folder);
-  while (path.size() > 1 && path.back() == '/')
-    path.pop_back();
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
   if (!is_folder(path)) {
     state_->last_error = ENOTDIR;
     return false;
@@ -260,8 +241,7 @@ bool TreeWatcher::started() const { return state_->inotify_fd >= 0; }
 const std::string &TreeWatcher::folder() const { return state_->folder; }
 
 WaitOutcome TreeWatcher::wait(std::vector<Change> &out, uint32_t timeout_ms) {
-  if (!started())
-    return WaitOutcome::kFailed;
+  if (!started()) return WaitOutcome::kFailed;
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   const size_t before = out.size();
@@ -275,30 +255,24 @@ WaitOutcome TreeWatcher::wait(std::vector<Change> &out, uint32_t timeout_ms) {
     pollfd fds[2] = {{state_->wake_fd, POLLIN, 0}, {state_->inotify_fd, POLLIN, 0}};
     const int ready = poll(fds, 2, poll_timeout);
     if (ready < 0) {
-      if (errno == EINTR)
-        continue;
+      if (errno == EINTR) continue;
       state_->last_error = errno;
       return WaitOutcome::kFailed;
     }
-    if (fds[0].revents & POLLIN)
-      return WaitOutcome::kWoken;
-    if (ready == 0)
-      return WaitOutcome::kTimeout;
+    if (fds[0].revents & POLLIN) return WaitOutcome::kWoken;
+    if (ready == 0) return WaitOutcome::kTimeout;
     if (fds[1].revents & (POLLERR | POLLNVAL)) {
       state_->last_error = EBADF;
       return WaitOutcome::kFailed;
     }
-    if (!state_->drain(out))
-      return WaitOutcome::kFailed;
+    if (!state_->drain(out)) return WaitOutcome::kFailed;
     state_->settle_moves(out);
-    if (out.size() > before)
-      return WaitOutcome::kChanges;
+    if (out.size() > before) return WaitOutcome::kChanges;
   }
 }
 
 void TreeWatcher::wake() {
-  if (state_->wake_fd < 0)
-    return;
+  if (state_->wake_fd < 0) return;
   const uint64_t one = 1;
   [[maybe_unused]] const ssize_t written = write(state_->wake_fd, &one, sizeof one);
 }
@@ -311,4 +285,4 @@ bool TreeWatcher::complete() const { return state_->complete; }
 
 void TreeWatcher::set_folder_limit_for_tests(size_t limit) { g_folder_limit = limit; }
 
-} // namespace plat::watch
+}  // namespace plat::watch

@@ -28,7 +28,7 @@ namespace plat::watch {
 
 // The numbers are the ones the system's change records carry.
 enum class ChangeAction : uint32_t {
-  kChanged = 0, // something changed; no details
+  kChanged = 0,  // something changed; no details
   kAdded = 1,
   kRemoved = 2,
   kModified = 3,
@@ -37,19 +37,19 @@ enum class ChangeAction : uint32_t {
 
 struct Change {
   ChangeAction action = ChangeAction::kChanged;
-  std::string name;     // relative to the watched folder
-  std::string new_name; // the new relative path of a renamed item, else empty
+  std::string name;      // relative to the watched folder
+  std::string new_name;  // the new relative path of a renamed item, else empty
 };
 
 enum class WaitOutcome : uint8_t {
-  kChanges, // changes were appended
-  kTimeout, // nothing happened within the time
-  kWoken,   // wake() was called (it stays woken: every later wait returns kWoken)
-  kFailed,  // the watch is broken or was never started; last_error() tells why
+  kChanges,  // changes were appended
+  kTimeout,  // nothing happened within the time
+  kWoken,    // wake() was called (it stays woken: every later wait returns kWoken)
+  kFailed,   // the watch is broken or was never started; last_error() tells why
 };
 
 class TreeWatcher {
-public:
+ public:
   TreeWatcher();
   ~TreeWatcher();
   TreeWatcher(const TreeWatcher &) = delete;
@@ -78,9 +78,9 @@ public:
   // the kernel's limit were reached (0: no limit of our own).
   static void set_folder_limit_for_tests(size_t limit);
 
-private:
+ private:
   struct State;
   std::unique_ptr<State> state_;
 };
 
-} // namespace plat::watch
+}  // namespace plat::watch

@@ -34,8 +34,8 @@ constexpr plat::res::DialogResource kDialogs[] = {
       .controls = kEnterTextControls}},
 };
 
-} // namespace
+}  // namespace
 
 std::span<const plat::res::DialogResource> control_dialogs() { return kDialogs; }
 
-} // namespace resources
+}  // namespace resources

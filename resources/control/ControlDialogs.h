@@ -10,7 +10,7 @@ namespace resources {
 
 std::span<const plat::res::DialogResource> control_dialogs();
 
-} // namespace resources
+}  // namespace resources
 
 namespace resources::control_ids {
 
@@ -18,4 +18,4 @@ namespace resources::control_ids {
 inline constexpr uint32_t kDialogEnterText = 152;
 inline constexpr uint32_t kEnterTextEdit = 1026;
 
-} // namespace resources::control_ids
+}  // namespace resources::control_ids

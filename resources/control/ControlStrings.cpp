@@ -53,20 +53,23 @@ constexpr plat::res::StringEntry kStrings[] = {
     {1132,
      "Tessark Node Initialization file\n%s\nis read only! Tessark will not behave\nas expected."},
     {1149, "Fenwright INI filename"},
-    {1163, "Force plate stereotype error in the TNI file!\nAll plates must have stereotype FP1, "
-           "FP2 etc."},
+    {1163,
+     "Force plate stereotype error in the TNI file!\nAll plates must have stereotype FP1, "
+     "FP2 etc."},
     {1207, "Node Information"},
     {1213, "Child Count"},
-    {1301, "The file or folder name is already in use!\nNote that if you use folderless nodes, "
-           "name collisions may happen\nbetween nodes in different parts of the hierarchy"},
-    {1327, "Failed to parse root TNF file\n\n\"%s\"\n\nin the folder\n\n%s\n\nReverting to old "
-           "hierarchy!"},
+    {1301,
+     "The file or folder name is already in use!\nNote that if you use folderless nodes, "
+     "name collisions may happen\nbetween nodes in different parts of the hierarchy"},
+    {1327,
+     "Failed to parse root TNF file\n\n\"%s\"\n\nin the folder\n\n%s\n\nReverting to old "
+     "hierarchy!"},
     {1328, "Failed to access root file\n\n\"%s\"\n\nReverting to old hierarchy!"},
     {1329, "Failed to find root path\n\n\"%s\"\n\nReverting to old hierarchy!"},
     {1411, "Failed to rename file '%1'"},
 };
-} // namespace
+}  // namespace
 
 std::span<const plat::res::StringEntry> control_strings() { return kStrings; }
 
-} // namespace resources
+}  // namespace resources

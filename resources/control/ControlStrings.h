@@ -11,7 +11,7 @@ namespace resources {
 
 std::span<const plat::res::StringEntry> control_strings();
 
-} // namespace resources
+}  // namespace resources
 
 namespace resources::control_ids {
 
@@ -81,4 +81,4 @@ inline constexpr uint32_t kRootFileAccessFailed = 1328;
 inline constexpr uint32_t kRootPathNotFound = 1329;
 inline constexpr uint32_t kRenameFileFailed = 1411;
 
-} // namespace resources::control_ids
+}  // namespace resources::control_ids

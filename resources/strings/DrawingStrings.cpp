@@ -1,4 +1,5 @@
 #include "resources/strings/DrawingStrings.h"
+
 #include "resources/strings/StringTables.h"
 
 namespace resources {
@@ -15,8 +16,8 @@ constexpr plat::res::StringEntry kStrings[] = {
     {52122, "<TESSARK DATA FIELD>"},
     {52123, "<EMPTY>"},
 };
-} // namespace
+}  // namespace
 
 std::span<const plat::res::StringEntry> drawing_strings() { return kStrings; }
 
-} // namespace resources
+}  // namespace resources

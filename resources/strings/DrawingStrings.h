@@ -19,4 +19,4 @@ inline constexpr uint32_t kCommandThumbnailLayout = 33172;
 inline constexpr uint32_t kCommandPageTitle = 33238;
 inline constexpr uint32_t kCommandKey = 33239;
 
-} // namespace resources::ids
+}  // namespace resources::ids

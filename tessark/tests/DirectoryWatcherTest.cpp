@@ -18,10 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint32_t kBound = 10000; // a bound on waits that should end far sooner
+constexpr uint32_t kBound = 10000;  // a bound on waits that should end far sooner
 
 class DirectoryWatcher : public TessarkFixture {
-protected:
+ protected:
   void SetUp() override {
     TessarkFixture::SetUp();
     root_ = home().file("db");
@@ -38,8 +38,7 @@ protected:
         if (change.action == action && change.name == name && change.newName == new_name)
           return true;
       }
-      if (watcher.ChangeQueued().wait(kBound) != plat::sys::WaitStatus::kSignalled)
-        return false;
+      if (watcher.ChangeQueued().wait(kBound) != plat::sys::WaitStatus::kSignalled) return false;
     }
   }
 
@@ -131,4 +130,4 @@ TEST_F(DirectoryWatcher, WithoutDetails_EachChangeIsARecordWithEmptyNames) {
   EXPECT_TRUE(Await(watcher, SDirectoryChange::kChanged, ""));
 }
 
-} // namespace
+}  // namespace

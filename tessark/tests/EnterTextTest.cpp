@@ -31,4 +31,4 @@ TEST_F(EnterText, OkTakesTheTypedText_CancelKeepsTheOld) {
   EXPECT_EQ(dialog.m_text, "line one\r\nline two");
 }
 
-} // namespace
+}  // namespace

@@ -1,7 +1,6 @@
 // The hierarchy database: loading a database, node files on disk, numbering, renaming and the
 // settings kept for the user.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,7 +37,7 @@ constexpr const char *kDefinitions =
     "[Force Plate 3]\nSTEREOTYPE=FP4\n";
 
 class HierarchyDatabase : public TessarkFixture {
-protected:
+ protected:
   void SetUp() override {
     TessarkFixture::SetUp();
     root_file_ = Write("db/Gait.tnf", "[DATABASE]\r\nTNIFILE=Gait.tni\r\nDESCRIPTION=Clinic\r\n");
@@ -122,7 +121,7 @@ TEST_F(HierarchyDatabase, TypeLookups_FallBackToTheDefaults) {
 TEST_F(HierarchyDatabase, LoadDefinitions_RefusesUnusableFiles) {
   struct Case {
     const char *what;
-    const char *root; // null: no root file
+    const char *root;  // null: no root file
     bool read_only;
     uint32_t message;
   } cases[] = {
@@ -134,10 +133,8 @@ TEST_F(HierarchyDatabase, LoadDefinitions_RefusesUnusableFiles) {
   for (const Case &c : cases) {
     const std::string path = home().file(std::string("case/") + c.what + "/Db.tnf");
     fs::create_directories(fs::path(path).parent_path());
-    if (c.root)
-      Write(std::string("case/") + c.what + "/Db.tnf", c.root);
-    if (c.read_only)
-      chmod(path.c_str(), 0444);
+    if (c.root) Write(std::string("case/") + c.what + "/Db.tnf", c.root);
+    if (c.read_only) chmod(path.c_str(), 0444);
     VTessarkPreferences::Get().SetCurrentPath(path);
     prompts().expect_message_box(c.message);
     VHierarchyDatabase db;
@@ -430,8 +427,7 @@ TEST_F(HierarchyDatabase, NextName_IncrementsTheLastRunOfDigits) {
       {"a1b2", "a1b3"},
       {"x99999999999999999999", "x100000000000000000000"},
   };
-  for (const Case &c : cases)
-    EXPECT_EQ(VHierarchyDatabase::NextName(c.text), c.next) << c.text;
+  for (const Case &c : cases) EXPECT_EQ(VHierarchyDatabase::NextName(c.text), c.next) << c.text;
 }
 
 TEST_F(HierarchyDatabase, LineBreaksAndDecimals) {
@@ -443,8 +439,7 @@ TEST_F(HierarchyDatabase, LineBreaksAndDecimals) {
     const char *localised;
   } cases[] = {{"1.5", "1,5"},     {".5", ",5"},     {"1.", "1."},
                {"1.2.3", "1.2.3"}, {"-1.5", "-1.5"}, {"12", "12"}};
-  for (const Case &c : cases)
-    EXPECT_EQ(db().LocaliseDecimal(c.text), c.localised) << c.text;
+  for (const Case &c : cases) EXPECT_EQ(db().LocaliseDecimal(c.text), c.localised) << c.text;
   db().SetDecimalSeparator("");
   EXPECT_EQ(db().LocaliseDecimal("1.5"), "1.5");
 }
@@ -507,7 +502,7 @@ TEST_F(HierarchyDatabase, OpenRoot_KeepsTheOldRootWhenTheFolderIsMissing) {
   EXPECT_EQ(db().GetRootFolder(), folder_);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -566,8 +561,7 @@ TEST(TessarkProcesses, EnumeratesThisProcessAndStopsWhenAsked) {
   size_t visited = 0;
   EXPECT_TRUE(tessark::EnumerateProcesses([&](uint32_t id, uint16_t task, const std::string &path) {
     ++visited;
-    if (id != self)
-      return true;
+    if (id != self) return true;
     seen = true;
     EXPECT_EQ(task, 0);
     EXPECT_NE(path.find("tessark_tests"), std::string::npos) << path;
@@ -580,7 +574,7 @@ TEST(TessarkProcesses, EnumeratesThisProcessAndStopsWhenAsked) {
   EXPECT_EQ(calls, 1u);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -617,7 +611,7 @@ TEST_F(HierarchyDatabase, LastNode_FallsBackToTheSystemProfile) {
   EXPECT_EQ(db().LoadLastNode(), "$\\Old");
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -637,7 +631,7 @@ TEST_F(HierarchyDatabase, AFailedLoad_NeverWritesIntoTheOtherDatabasesRootFile) 
   EXPECT_EQ(after.substr(0, first_text.size()), first_text);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -674,4 +668,4 @@ TEST_F(HierarchyDatabase, HeaderKeys_WrittenOneAtATime) {
   EXPECT_EQ(ann.fileName, "Ann.Patient 1.tnf") << "found again";
 }
 
-} // namespace
+}  // namespace

@@ -15,7 +15,7 @@
 #include "tessark/VTessarkPreferences.h"
 
 class TessarkFixture : public plat::testkit::Fixture {
-protected:
+ protected:
   void TearDown() override {
     VTessarkPreferences::Release();
     Fixture::TearDown();
@@ -33,6 +33,6 @@ protected:
   }
   static bool Exists(const std::string &path) { return std::filesystem::exists(path); }
 
-private:
+ private:
   plat::res::ScopedResourceModule resources_{resources::control_module()};
 };

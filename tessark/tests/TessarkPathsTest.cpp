@@ -75,18 +75,12 @@ TEST(TessarkPaths, InPlaceEdits) {
     const std::string what = c.what;
     if (what == "SetExtension")
       SetExtension(c.path, c.path.find('.') == std::string::npos ? ".tnf" : "tnf");
-    if (what == "ParentFolder")
-      ParentFolder(c.path);
-    if (what == "RemoveFileName")
-      RemoveFileName(c.path);
-    if (what == "StripExtension")
-      StripExtension(c.path);
-    if (what == "InsertFolder")
-      InsertFolder(c.path, "New");
-    if (what == "ReplaceFileName")
-      ReplaceFileName(c.path, "New");
-    if (what == "MoveToFolder")
-      MoveToFolder(c.path, "/z");
+    if (what == "ParentFolder") ParentFolder(c.path);
+    if (what == "RemoveFileName") RemoveFileName(c.path);
+    if (what == "StripExtension") StripExtension(c.path);
+    if (what == "InsertFolder") InsertFolder(c.path, "New");
+    if (what == "ReplaceFileName") ReplaceFileName(c.path, "New");
+    if (what == "MoveToFolder") MoveToFolder(c.path, "/z");
     EXPECT_EQ(c.path, c.expected) << c.what;
   }
 }
@@ -155,5 +149,5 @@ TEST_F(TessarkPathsOnDisk, ExistsAndFolders) {
   EXPECT_FALSE(IsFolderIn("", "Ann"));
 }
 
-} // namespace
-} // namespace tessark::paths
+}  // namespace
+}  // namespace tessark::paths

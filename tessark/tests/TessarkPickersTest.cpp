@@ -35,4 +35,4 @@ TEST_F(TessarkPickers, Folder_StoresTheChosenFolder) {
   EXPECT_EQ(path, target);
 }
 
-} // namespace
+}  // namespace

@@ -14,7 +14,7 @@ namespace {
 namespace ids = resources::control_ids;
 
 class TessarkPreferences : public TessarkFixture {
-protected:
+ protected:
   plat::store::AppProfile &profile() { return VTessarkPreferences::Profile(); }
   std::string Stored(int n) {
     return profile().get_string("Preferences", "Tessark Node Path " + std::to_string(n), "<none>");
@@ -72,8 +72,7 @@ TEST_F(TessarkPreferences, SaveEmptiesStoredPathsBeyondTheList) {
   VTessarkPreferences::Release();
   EXPECT_EQ(Stored(0), "/p0");
   EXPECT_EQ(Stored(1), "/p2");
-  for (int n = 2; n < 5; ++n)
-    EXPECT_EQ(Stored(n), "") << n;
+  for (int n = 2; n < 5; ++n) EXPECT_EQ(Stored(n), "") << n;
   EXPECT_EQ(VTessarkPreferences::Get().GetPaths(), (std::vector<std::string>{"/p0", "/p2"}));
 }
 
@@ -88,4 +87,4 @@ TEST_F(TessarkPreferences, RemovePath_KeepsThePathWhenTheUserSaysNo) {
   EXPECT_EQ(prefs.GetCurrentIndex(), 1);
 }
 
-} // namespace
+}  // namespace

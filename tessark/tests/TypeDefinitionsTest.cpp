@@ -13,7 +13,7 @@
 namespace {
 
 class TypeDefinitions : public TessarkFixture {
-protected:
+ protected:
   std::string Definitions(std::string_view text) { return Write("defs.tni", text); }
 };
 
@@ -87,7 +87,7 @@ TEST_F(TypeDefinitions, NodeKeys_DefaultsAndDependentValues) {
 TEST_F(TypeDefinitions, NumberWidth_OutsideZeroToFiveFallsBack) {
   struct Case {
     const char *stereotype;
-    const char *width; // null: no key
+    const char *width;  // null: no key
     int32_t expected;
   } cases[] = {
       {"SESSION", nullptr, 0}, {"TRIAL", nullptr, 2}, {"SESSION", "7", 0}, {"TRIAL", "7", 2},
@@ -95,8 +95,7 @@ TEST_F(TypeDefinitions, NumberWidth_OutsideZeroToFiveFallsBack) {
   };
   for (const Case &c : cases) {
     std::string text = std::string("[NODE 1]\nSTEREOTYPE=") + c.stereotype + "\n";
-    if (c.width)
-      text += std::string("MINIMUM SIZE REF NUMBER=") + c.width + "\n";
+    if (c.width) text += std::string("MINIMUM SIZE REF NUMBER=") + c.width + "\n";
     VTessarkNode node;
     ASSERT_TRUE(node.Read("NODE 1", Definitions(text)));
     EXPECT_EQ(node.GetNumberWidth(), c.expected)
@@ -181,9 +180,10 @@ TEST_F(TypeDefinitions, DiscreteData_AttributesAreTheOtherKeysWithValues) {
 TEST_F(TypeDefinitions, DiscreteData_SectionListOfANodeFile) {
   const std::string node_file = Write(
       "Ann.Patient 1.tnf", "[Node Information]\n[SUBJECT_INFO]\n[SUBJECT Left]\n[Body sizes]\n");
-  const std::string file = Definitions("[Discrete Data 1]\nSTEREOTYPE=SUBJECT\nDESCRIPTION=Body\n"
-                                       "[Discrete Data 2]\nSTEREOTYPE=GAIT\nDESCRIPTION=Walking\n"
-                                       "[Discrete Data 3]\nSTEREOTYPE=SUBJECT\n");
+  const std::string file = Definitions(
+      "[Discrete Data 1]\nSTEREOTYPE=SUBJECT\nDESCRIPTION=Body\n"
+      "[Discrete Data 2]\nSTEREOTYPE=GAIT\nDESCRIPTION=Walking\n"
+      "[Discrete Data 3]\nSTEREOTYPE=SUBJECT\n");
   VTessarkDDV body;
   ASSERT_TRUE(body.Read("Discrete Data 1", file));
   EXPECT_EQ(body.GetSectionList(node_file), "Body_INFO;Body Left;Body sizes;");
@@ -196,9 +196,9 @@ TEST_F(TypeDefinitions, DiscreteData_SectionListOfANodeFile) {
 }
 
 TEST_F(TypeDefinitions, ForcePlate_TranslatesCodesAndStoredTexts) {
-  const std::string file =
-      Definitions("[Force Plate 1]\nSTEREOTYPE=FP1\nAUTOMATICSTRING=Auto\nINVALIDSTRING=Invalid\n"
-                  "LEFTVALIDSTRING=Left\nRIGHTVALIDSTRING=Right\n");
+  const std::string file = Definitions(
+      "[Force Plate 1]\nSTEREOTYPE=FP1\nAUTOMATICSTRING=Auto\nINVALIDSTRING=Invalid\n"
+      "LEFTVALIDSTRING=Left\nRIGHTVALIDSTRING=Right\n");
   VTessarkForcePlate plate;
   ASSERT_TRUE(plate.Read("Force Plate 1", file));
   struct Case {
@@ -237,4 +237,4 @@ TEST_F(TypeDefinitions, TakeToken_TakesTheTextBeforeASeparator) {
   }
 }
 
-} // namespace
+}  // namespace

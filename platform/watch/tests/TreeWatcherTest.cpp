@@ -17,10 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint32_t kBound = 10000; // a bound on waits that should end far sooner
+constexpr uint32_t kBound = 10000;  // a bound on waits that should end far sooner
 
 class TreeWatch : public testkit::Fixture {
-protected:
+ protected:
   void SetUp() override {
     Fixture::SetUp();
     root_ = home().file("db");
@@ -38,11 +38,9 @@ protected:
                     const std::string &name, const std::string &new_name = {}) {
     for (;;) {
       for (const Change &c : seen) {
-        if (c.action == action && c.name == name && c.new_name == new_name)
-          return true;
+        if (c.action == action && c.name == name && c.new_name == new_name) return true;
       }
-      if (watcher.wait(seen, kBound) != WaitOutcome::kChanges)
-        return false;
+      if (watcher.wait(seen, kBound) != WaitOutcome::kChanges) return false;
     }
   }
 };
@@ -84,8 +82,7 @@ TEST_F(TreeWatch, RenameInsideTheTree_IsOneChangeWithBothNames) {
   std::vector<Change> seen;
   ASSERT_TRUE(await(watcher, seen, ChangeAction::kRenamed, "Patient/Session 1/Walk1.c3d",
                     "Patient/Session 1/Walk2.c3d"));
-  for (const Change &c : seen)
-    EXPECT_NE(c.action, ChangeAction::kRemoved) << c.name;
+  for (const Change &c : seen) EXPECT_NE(c.action, ChangeAction::kRemoved) << c.name;
 }
 
 TEST_F(TreeWatch, MovesAcrossTheTreeBorder_AreRemovalsAndAdditions) {
@@ -135,8 +132,8 @@ TEST_F(TreeWatch, Wait_TimesOutWhenNothingHappens_AndWakeEndsAWaitOnAnotherThrea
   EXPECT_EQ(watcher.wait(out, kBound), WaitOutcome::kWoken);
 }
 
-} // namespace
-} // namespace plat::watch
+}  // namespace
+}  // namespace plat::watch
 
 namespace plat::watch {
 namespace {
@@ -159,5 +156,5 @@ TEST_F(TreeWatch, FoldersBeyondTheLimit_LeaveTheWatchIncomplete) {
   EXPECT_TRUE(unlimited.complete());
 }
 
-} // namespace
-} // namespace plat::watch
+}  // namespace
+}  // namespace plat::watch
