@@ -4,7 +4,10 @@
 #include <string>
 
 #include "derived/VDataFunction.h"
+#include "derived/VDataFunctionEnvelope.h"
 #include "derived/VDataFunctionIdentity.h"
+#include "derived/VDataFunctionWithDifferential.h"
+#include "derived/VDataFunctionWolteringFilter.h"
 #include "foundation/VObjectStreamer.h"
 #include "resources/strings/FoundationStrings.h"
 
@@ -33,12 +36,12 @@ std::unique_ptr<VDataFunction> Make() {
 constexpr std::array<Kind, 17> kKinds = {{
     {"DI", &Make<VDataFunctionIdentity>},
     {"DC", nullptr},
-    {"DE", nullptr},
-    {"DW", nullptr},
+    {"DE", &Make<VDataFunctionEnvelope>},
+    {"DW", &Make<VDataFunctionWolteringFilter>},
     {"EU", nullptr},
     {"AN", nullptr},
     {"DF", nullptr},
-    {"DD", nullptr},
+    {"DD", &Make<VDataFunctionWithDifferential>},
     {"ML", nullptr},
     {"MF", nullptr},
     {"MA", nullptr},
