@@ -4,6 +4,8 @@
 #include <string>
 
 #include "derived/VDataFunction.h"
+#include "derived/VDataFunctionCalcAngle.h"
+#include "derived/VDataFunctionCalcEuler.h"
 #include "derived/VDataFunctionEnvelope.h"
 #include "derived/VDataFunctionIdentity.h"
 #include "derived/VDataFunctionWithDifferential.h"
@@ -38,8 +40,8 @@ constexpr std::array<Kind, 17> kKinds = {{
     {"DC", nullptr},
     {"DE", &Make<VDataFunctionEnvelope>},
     {"DW", &Make<VDataFunctionWolteringFilter>},
-    {"EU", nullptr},
-    {"AN", nullptr},
+    {"EU", &Make<VDataFunctionCalcEuler>},
+    {"AN", &Make<VDataFunctionCalcAngle>},
     {"DF", nullptr},
     {"DD", &Make<VDataFunctionWithDifferential>},
     {"ML", nullptr},
