@@ -345,10 +345,10 @@ void VDataFunctionCalcEuler::Load(VObjectStreamer& stream) {
   reference_.Read(stream);
   axis_text_.clear();
   if (version >= 2) stream.ReadString(axis_text_);
-  if (version >= 3) {
-    stream.ReadDouble(sign_);
-    sign_set_ = true;
-  }
+  // Older records leave the sign to the first evaluation that finds an axis text.
+  sign_ = 1.0;
+  sign_set_ = version >= 3;
+  if (version >= 3) stream.ReadDouble(sign_);
   VDataFunction::Load(stream);
 }
 

@@ -7,6 +7,7 @@
 #include "derived/VSplineTable.h"
 #include "derived/VTypePredicate.h"
 #include "foundation/VObjectStreamer.h"
+#include "platform/ui/Cursor.h"
 
 VDataFunctionWithDifferential::VDataFunctionWithDifferential(int32_t half_order, int32_t mode,
                                                              int32_t highest_derivative,
@@ -73,6 +74,7 @@ std::unique_ptr<VDataFunction> VDataFunctionWithDifferential::CloneFor(VTreeNode
 bool VDataFunctionWithDifferential::Precompute(VData& data, const VTypePredicate* converter,
                                                bool deviation) {
   if (computed_ || data.GetSubKind() != 0) return computed_;
+  plat::ui::WaitCursor wait;
   FreeCache();
   const std::optional<VFrameSpan> span = VFrameSpan::Of(data);
   if (!span) return false;

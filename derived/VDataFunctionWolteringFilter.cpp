@@ -10,6 +10,7 @@
 #include "foundation/VMessageText.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/menu/Menu.h"
+#include "platform/ui/Cursor.h"
 #include "platform/res/ResourceModule.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/DataFunctionStrings.h"
@@ -89,6 +90,7 @@ const VType* VDataFunctionWolteringFilter::Evaluate(VData& data, int32_t frame, 
 void VDataFunctionWolteringFilter::ComputeTables(VData& data) {
   const std::optional<VFrameSpan> span = VFrameSpan::Of(data);
   if (!span) return;
+  plat::ui::WaitCursor wait;
   FreeCache();
   for (int32_t coordinate = 1; coordinate <= 3; ++coordinate) {
     if (component_ != 0 && component_ != coordinate) continue;

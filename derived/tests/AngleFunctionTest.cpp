@@ -331,9 +331,11 @@ TEST_F(AngleFunctionTest, Euler_LabelsRecordsAndClones) {
 
   const std::string v1 = Byte(1) + Bytes(int32_t{2}) + Byte(1) + "F" + Byte(1);
   VDataFunctionCalcEuler oldest;
+  oldest.OnOptionCommand(33236);
   ReadRecord(v1, [&](VObjectStreamer& s) { oldest.Load(s); });
   EXPECT_EQ(oldest.GetComponent(), 2);
   EXPECT_EQ(oldest.GetAxisText(), "");
+  EXPECT_EQ(oldest.GetSign(), 1.0) << "an older record leaves the sign to the axis text";
   EXPECT_EQ(ReadError(Byte(4) + v1.substr(1), [&](VObjectStreamer& s) { oldest.Load(s); }),
             "Unknown version number 4 found!");
 }

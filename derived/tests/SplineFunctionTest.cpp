@@ -12,6 +12,7 @@
 #include "derived/gcv/GcvSpline.h"
 #include "derived/tests/FunctionTestSupport.h"
 #include "platform/menu/Menu.h"
+#include "platform/ui/Cursor.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ TEST_F(SplineFunctionTest, Differential_EvaluatesToNoValueAndServesItsDerivative
   function.GetDerivative(result, *series, 50, 0, false);
   EXPECT_FALSE(result.IsSet()) << "nothing before the tables are computed";
   ASSERT_TRUE(function.Precompute(*series, nullptr, false));
+  EXPECT_EQ(plat::ui::wait_cursor_depth(), 0) << "the wait cursor ends with the computation";
   EXPECT_FALSE(function.Evaluate(*series, 50, false)->IsSet()) << "the kind itself has no value";
 
   struct Case {
