@@ -274,6 +274,15 @@ TEST_F(SplineFunctionTest, Filter_FollowsChangedDataAfterInvalidateCache) {
   // The trace recomputes its curve after the data changed; a stale curve would stay.
   filter.InvalidateCache();
   EXPECT_NEAR(ValueOf(filter.Evaluate(*series, 10, false)), 5.0, 1e-6);
+
+  // Tables of a shorter input answer no frame beyond them; they are never read past their end.
+  VRef<VDataTimeDoubles> longer = Doubles(100, 100.0, Quadratic);
+  EXPECT_FALSE(filter.Evaluate(*longer, 80, false)->IsSet());
+  VDataFunctionWithDifferential differential;
+  ASSERT_TRUE(differential.Precompute(*series, nullptr, false));
+  VDouble result;
+  differential.GetDerivative(result, *longer, 80, 0, false);
+  EXPECT_FALSE(result.IsSet());
 }
 
 TEST_F(SplineFunctionTest, Filter_TextsNameTheDerivativeComponentAndSmoothing) {
