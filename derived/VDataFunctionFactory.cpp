@@ -4,7 +4,18 @@
 #include <string>
 
 #include "derived/VDataFunction.h"
+#include "derived/VDataFunctionCalcAngle.h"
+#include "derived/VDataFunctionCalcEuler.h"
+#include "derived/VDataFunctionDifference.h"
+#include "derived/VDataFunctionEnvelope.h"
+#include "derived/VDataFunctionGetComponent.h"
 #include "derived/VDataFunctionIdentity.h"
+#include "derived/VDataFunctionMagnitude.h"
+#include "derived/VDataFunctionMarkerMoment.h"
+#include "derived/VDataFunctionMassCentre.h"
+#include "derived/VDataFunctionSingleValue.h"
+#include "derived/VDataFunctionWithDifferential.h"
+#include "derived/VDataFunctionWolteringFilter.h"
 #include "foundation/VObjectStreamer.h"
 #include "resources/strings/FoundationStrings.h"
 
@@ -32,21 +43,21 @@ std::unique_ptr<VDataFunction> Make() {
 // output 3; "RM" no force plate, component 0.
 constexpr std::array<Kind, 17> kKinds = {{
     {"DI", &Make<VDataFunctionIdentity>},
-    {"DC", nullptr},
-    {"DE", nullptr},
-    {"DW", nullptr},
-    {"EU", nullptr},
-    {"AN", nullptr},
-    {"DF", nullptr},
-    {"DD", nullptr},
+    {"DC", &Make<VDataFunctionGetComponent>},
+    {"DE", &Make<VDataFunctionEnvelope>},
+    {"DW", &Make<VDataFunctionWolteringFilter>},
+    {"EU", &Make<VDataFunctionCalcEuler>},
+    {"AN", &Make<VDataFunctionCalcAngle>},
+    {"DF", &Make<VDataFunctionDifference>},
+    {"DD", &Make<VDataFunctionWithDifferential>},
     {"ML", nullptr},
     {"MF", nullptr},
     {"MA", nullptr},
     {"MM", nullptr},
-    {"CM", nullptr},
-    {"DM", nullptr},
-    {"RM", nullptr},
-    {"SV", nullptr},
+    {"CM", &Make<VDataFunctionMassCentre>},
+    {"DM", &Make<VDataFunctionMagnitude>},
+    {"RM", &Make<VDataFunctionMarkerMoment>},
+    {"SV", &Make<VDataFunctionSingleValue>},
     {"MV", nullptr},
 }};
 

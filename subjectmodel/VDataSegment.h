@@ -19,8 +19,9 @@
 #include "datamodel/VDoubleGaussian.h"
 #include "datamodel/VVector.h"
 #include "datamodel/VVectorGaussian.h"
+#include "subjectmodel/VKinematicSegment.h"
 
-class VDataSegment : public VDataTimeSeries {
+class VDataSegment : public VDataTimeSeries, public VKinematicSegment {
  public:
   static constexpr uint8_t kOwnRecordVersion = 1;
 
@@ -33,6 +34,10 @@ class VDataSegment : public VDataTimeSeries {
   const VVectorGaussian& GetOrientation() const { return orientation_; }
   const VDouble& GetMass() const { return mass_; }
   void SetMass(const VDouble& mass) { mass_ = mass; }
+  void SetMassCentre(const VVector& centre) { mass_centre_ = centre; }
+  // The segment as the centre of mass weighs it.
+  void GetMass(VDouble& mass) const override { mass = mass_; }
+  void GetMassCentre(VVector& centre) const override { centre = mass_centre_; }
   const std::vector<std::string>& GetMarkerNames() const { return marker_names_; }
   void SetMarkerNames(std::vector<std::string> names) { marker_names_ = std::move(names); }
 
