@@ -19,6 +19,7 @@ void install_program_resources() {
     m.add_strings(datamodel_strings());
     m.add_strings(prefs_strings());
     m.add_strings(fileio_strings());
+    m.add_strings(expression_strings());
     m.add_files(program_files());
   });
 }
