@@ -9,18 +9,18 @@ std::unique_ptr<VEntity> VEntityBracket::CreateNew() const {
   return std::make_unique<VEntityBracket>();
 }
 
-VType *VEntityBracket::GetStoredValue() {
+VType* VEntityBracket::GetStoredValue() {
   if (!inner_result_) return nullptr;
   if (signed_copy_) return signed_copy_.get();
   // Without a sign the inner result is only read.
-  return const_cast<VType *>(inner_result_);
+  return const_cast<VType*>(inner_result_);
 }
 
-VData *VEntityBracket::GetDataNode(bool want_series) const {
+VData* VEntityBracket::GetDataNode(bool want_series) const {
   return inner_ ? inner_->GetDataNode(want_series) : nullptr;
 }
 
-void VEntityBracket::CollectOwnDataNodes(std::vector<VData *> &nodes) const {
+void VEntityBracket::CollectOwnDataNodes(std::vector<VData*>& nodes) const {
   if (inner_) inner_->CollectDataNodes(nodes);
 }
 
@@ -28,7 +28,7 @@ void VEntityBracket::ResetInnerCaches() {
   if (inner_) inner_->ResetCaches();
 }
 
-bool VEntityBracket::Parse(std::string &text, VTreeNode *context) {
+bool VEntityBracket::Parse(std::string& text, VTreeNode* context) {
   if (text.empty()) return false;
   if (text[0] == ')') {
     text.erase(0, 1);
@@ -41,7 +41,7 @@ bool VEntityBracket::Parse(std::string &text, VTreeNode *context) {
   return VEntity::Parse(text, context);
 }
 
-const VType *VEntityBracket::Evaluate(int32_t frame, int32_t refresh) {
+const VType* VEntityBracket::Evaluate(int32_t frame, int32_t refresh) {
   if (inner_) {
     inner_result_ = inner_->GetValue(frame, refresh);
     if (IsNegated() && inner_result_) {

@@ -16,10 +16,10 @@ class VEntityConstant : public VEntity {
   ~VEntityConstant() override;
 
   std::unique_ptr<VEntity> CreateNew() const override;
-  VType *GetStoredValue() override;
+  VType* GetStoredValue() override;
   bool IsConstant() const override { return true; }
-  bool Parse(std::string &text, VTreeNode *context) override;
-  const VType *Evaluate(int32_t frame, int32_t refresh) override;
+  bool Parse(std::string& text, VTreeNode* context) override;
+  const VType* Evaluate(int32_t frame, int32_t refresh) override;
 
   bool IsFrameIndex() const { return frame_flag_ != 0; }
 

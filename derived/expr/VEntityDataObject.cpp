@@ -13,35 +13,35 @@ std::unique_ptr<VEntity> VEntityDataObject::CreateNew() const {
   return std::make_unique<VEntityDataObject>();
 }
 
-VType *VEntityDataObject::GetStoredValue() {
+VType* VEntityDataObject::GetStoredValue() {
   if (HoldsValue(copy_.get())) return copy_.get();
   return SharedNoValue();
 }
 
-VData *VEntityDataObject::GetDataNode(bool want_series) const {
-  if (data_ && (!want_series || dynamic_cast<VDataTimeSeries *>(data_))) return data_;
+VData* VEntityDataObject::GetDataNode(bool want_series) const {
+  if (data_ && (!want_series || dynamic_cast<VDataTimeSeries*>(data_))) return data_;
   return VEntity::GetDataNode(want_series);
 }
 
-void VEntityDataObject::CollectOwnDataNodes(std::vector<VData *> &nodes) const {
+void VEntityDataObject::CollectOwnDataNodes(std::vector<VData*>& nodes) const {
   if (data_) nodes.push_back(data_);
 }
 
-bool VEntityDataObject::Parse(std::string &text, VTreeNode *context) {
+bool VEntityDataObject::Parse(std::string& text, VTreeNode* context) {
   if (!context) return false;
   const int b = expr_text::FindAnyOf(text, "()*/-+");
   std::string name = b >= 1 ? expr_text::Before(text, b) : text;
   expr_text::TrimRight(name);
-  VData *found = context->FindData(name, false, true);
+  VData* found = context->FindData(name, false, true);
   if (!found) return false;
   text = b >= 1 ? expr_text::From(text, b) : std::string();
   data_ = found;
   return VEntity::Parse(text, context);
 }
 
-const VType *VEntityDataObject::Evaluate(int32_t frame, int32_t refresh) {
+const VType* VEntityDataObject::Evaluate(int32_t frame, int32_t refresh) {
   if (copy_) copy_->SetStatus(VType::kStatusUnset);
-  const VType &value = data_->GetValueAt(frame);
+  const VType& value = data_->GetValueAt(frame);
   if (value.IsSet()) {
     if (!copy_) copy_ = value.Clone();
     const bool same_kind = (value.IsMatrix() && copy_->IsMatrix()) ||

@@ -14,15 +14,15 @@ class VEntityDataObject : public VEntity {
   ~VEntityDataObject() override;
 
   std::unique_ptr<VEntity> CreateNew() const override;
-  VType *GetStoredValue() override;
-  VData *GetDataNode(bool want_series) const override;
-  bool Parse(std::string &text, VTreeNode *context) override;
-  const VType *Evaluate(int32_t frame, int32_t refresh) override;
-  void CollectOwnDataNodes(std::vector<VData *> &nodes) const override;
+  VType* GetStoredValue() override;
+  VData* GetDataNode(bool want_series) const override;
+  bool Parse(std::string& text, VTreeNode* context) override;
+  const VType* Evaluate(int32_t frame, int32_t refresh) override;
+  void CollectOwnDataNodes(std::vector<VData*>& nodes) const override;
 
-  VData *GetData() const { return data_; }
+  VData* GetData() const { return data_; }
 
  private:
-  VData *data_ = nullptr;
+  VData* data_ = nullptr;
   std::unique_ptr<VType> copy_;
 };

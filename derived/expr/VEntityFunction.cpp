@@ -47,13 +47,13 @@ constexpr char kNames[VEntityFunction::kFunctionCount][24] = {
 constexpr int32_t kCounts[VEntityFunction::kFunctionCount] = {0, 1, 1, 1, 1, 1, 1, 2, 1, 3, 3, 4,
                                                               1, 2, 2, 2, 1, 1, 1, 1, 1, 1, 3, 4};
 
-double Number(const VType &value) { return value.AsVDouble().AsDouble(); }
+double Number(const VType& value) { return value.AsVDouble().AsDouble(); }
 
-VUnit *Unit(const char *key) { return VUnitManager::Instance().FindUnit(key); }
+VUnit* Unit(const char* key) { return VUnitManager::Instance().FindUnit(key); }
 
 }  // namespace
 
-const char *VEntityFunction::GetFunctionName(int index) {
+const char* VEntityFunction::GetFunctionName(int index) {
   return index >= 0 && index < kFunctionCount ? kNames[index] : "";
 }
 
@@ -68,33 +68,33 @@ std::unique_ptr<VEntity> VEntityFunction::CreateNew() const {
   return std::make_unique<VEntityFunction>();
 }
 
-VType *VEntityFunction::GetStoredValue() {
+VType* VEntityFunction::GetStoredValue() {
   if (transform_result_.IsSet()) return &transform_result_;
   if (vector_result_.IsSet()) return &vector_result_;
   return &number_result_;
 }
 
-VData *VEntityFunction::GetDataNode(bool want_series) const {
-  for (const auto &argument : arguments_) {
+VData* VEntityFunction::GetDataNode(bool want_series) const {
+  for (const auto& argument : arguments_) {
     if (!argument) continue;
-    if (VData *data = argument->GetDataNode(want_series)) return data;
+    if (VData* data = argument->GetDataNode(want_series)) return data;
   }
   return nullptr;
 }
 
-void VEntityFunction::CollectOwnDataNodes(std::vector<VData *> &nodes) const {
-  for (const auto &argument : arguments_) {
+void VEntityFunction::CollectOwnDataNodes(std::vector<VData*>& nodes) const {
+  for (const auto& argument : arguments_) {
     if (argument) argument->CollectDataNodes(nodes);
   }
 }
 
 void VEntityFunction::ResetInnerCaches() {
-  for (const auto &argument : arguments_) {
+  for (const auto& argument : arguments_) {
     if (argument) argument->ResetCaches();
   }
 }
 
-bool VEntityFunction::Parse(std::string &text, VTreeNode *context) {
+bool VEntityFunction::Parse(std::string& text, VTreeNode* context) {
   const int c = expr_text::Find(text, '(');
   const int d = expr_text::Find(text, ')');
   if (c <= 0) return false;
@@ -134,7 +134,7 @@ bool VEntityFunction::Parse(std::string &text, VTreeNode *context) {
       arguments = g < 0 ? std::string() : expr_text::From(arguments, g + 1);
     }
   } catch (...) {
-    for (auto &argument : arguments_) argument.reset();
+    for (auto& argument : arguments_) argument.reset();
     throw;
   }
 
@@ -144,12 +144,12 @@ bool VEntityFunction::Parse(std::string &text, VTreeNode *context) {
   return VEntity::Parse(text, context);
 }
 
-const VType *VEntityFunction::Evaluate(int32_t frame, int32_t refresh) {
+const VType* VEntityFunction::Evaluate(int32_t frame, int32_t refresh) {
   number_result_.SetStatus(VType::kStatusUnset);
   vector_result_.SetStatus(VType::kStatusUnset);
   transform_result_.SetStatus(VType::kStatusUnset);
 
-  std::array<const VType *, kMaxArguments> values{};
+  std::array<const VType*, kMaxArguments> values{};
   bool complete = true;
   for (int i = 0; i < argument_count_; ++i) {
     values[i] = arguments_[i] ? arguments_[i]->GetValue(frame, refresh) : nullptr;
@@ -159,12 +159,12 @@ const VType *VEntityFunction::Evaluate(int32_t frame, int32_t refresh) {
   return VEntity::Evaluate(frame, refresh);
 }
 
-void VEntityFunction::Compute(const std::array<const VType *, kMaxArguments> &values) {
-  const VType *x = values[0];
-  const auto set_number = [this](double value, VUnit *unit) {
+void VEntityFunction::Compute(const std::array<const VType*, kMaxArguments>& values) {
+  const VType* x = values[0];
+  const auto set_number = [this](double value, VUnit* unit) {
     number_result_ = VDouble(value, unit);
   };
-  const auto set_vector = [this](const C3Vector &value, VUnit *unit) {
+  const auto set_vector = [this](const C3Vector& value, VUnit* unit) {
     vector_result_.AssignVector(VVector(value, unit));
   };
 

@@ -25,7 +25,7 @@ class VEntityFunction : public VEntity {
   static constexpr int kMaxArguments = 7;
 
   // The name of function `index` and its number of arguments.
-  static const char *GetFunctionName(int index);
+  static const char* GetFunctionName(int index);
   static int GetArgumentCount(int index);
 
   VEntityFunction();
@@ -33,19 +33,19 @@ class VEntityFunction : public VEntity {
 
   std::unique_ptr<VEntity> CreateNew() const override;
   // The transform result when set, else the vector result when set, else the number result.
-  VType *GetStoredValue() override;
-  VData *GetDataNode(bool want_series) const override;
-  bool Parse(std::string &text, VTreeNode *context) override;
-  const VType *Evaluate(int32_t frame, int32_t refresh) override;
-  void CollectOwnDataNodes(std::vector<VData *> &nodes) const override;
+  VType* GetStoredValue() override;
+  VData* GetDataNode(bool want_series) const override;
+  bool Parse(std::string& text, VTreeNode* context) override;
+  const VType* Evaluate(int32_t frame, int32_t refresh) override;
+  void CollectOwnDataNodes(std::vector<VData*>& nodes) const override;
   void ResetInnerCaches() override;
 
   int GetFunctionIndex() const { return function_index_; }
-  VEntity *GetArgument(int index) const { return arguments_[index].get(); }
+  VEntity* GetArgument(int index) const { return arguments_[index].get(); }
 
  private:
   // The result of the function from its argument values.
-  void Compute(const std::array<const VType *, kMaxArguments> &values);
+  void Compute(const std::array<const VType*, kMaxArguments>& values);
 
   VDouble number_result_;
   VVector vector_result_;

@@ -27,27 +27,27 @@ std::unique_ptr<VEntity> VEntityRotation::CreateNew() const {
   return std::make_unique<VEntityRotation>();
 }
 
-VData *VEntityRotation::GetDataNode(bool want_series) const {
-  for (const auto &item : items_) {
+VData* VEntityRotation::GetDataNode(bool want_series) const {
+  for (const auto& item : items_) {
     if (!item) continue;
-    if (VData *data = item->GetDataNode(want_series)) return data;
+    if (VData* data = item->GetDataNode(want_series)) return data;
   }
   return nullptr;
 }
 
-void VEntityRotation::CollectOwnDataNodes(std::vector<VData *> &nodes) const {
-  for (const auto &item : items_) {
+void VEntityRotation::CollectOwnDataNodes(std::vector<VData*>& nodes) const {
+  for (const auto& item : items_) {
     if (item) item->CollectDataNodes(nodes);
   }
 }
 
 void VEntityRotation::ResetInnerCaches() {
-  for (const auto &item : items_) {
+  for (const auto& item : items_) {
     if (item) item->ResetCaches();
   }
 }
 
-bool VEntityRotation::Parse(std::string &text, VTreeNode *context) {
+bool VEntityRotation::Parse(std::string& text, VTreeNode* context) {
   if (text.empty() || text[0] != '<') return false;
   text.erase(0, 1);
   if (expr_text::Find(text, '>') < 0)
@@ -82,13 +82,13 @@ bool VEntityRotation::Parse(std::string &text, VTreeNode *context) {
     }
     if (last == 1) items_[2].reset();
   } catch (...) {
-    for (auto &item : items_) item.reset();
+    for (auto& item : items_) item.reset();
     throw;
   }
   return VEntity::Parse(text, context);
 }
 
-const VType *VEntityRotation::Evaluate(int32_t frame, int32_t refresh) {
+const VType* VEntityRotation::Evaluate(int32_t frame, int32_t refresh) {
   result_.SetStatus(VType::kStatusUnset);
   result_.SetUnit(VUnitManager::Instance().FindUnit("deg"));
   VMatrix transforms[2];
@@ -96,7 +96,7 @@ const VType *VEntityRotation::Evaluate(int32_t frame, int32_t refresh) {
   VDouble numbers[3];
   for (int i = 0; i < 3; ++i) {
     if (!items_[i]) continue;
-    const VType *value = items_[i]->GetValue(frame, refresh);
+    const VType* value = items_[i]->GetValue(frame, refresh);
     if (!value) continue;
     if (value->IsMatrix() && i < 2) {
       transforms[i] = value->AsVMatrix();
@@ -135,7 +135,7 @@ double VEntityRotation::Unwrap(double angles[3]) const {
   return largest;
 }
 
-C3Vector VEntityRotation::Decompose(const C3Matrix &m0, const C3Matrix &m1) {
+C3Vector VEntityRotation::Decompose(const C3Matrix& m0, const C3Matrix& m1) {
   C3Matrix q = m0;
   for (int row = 0; row < 3; ++row) q[row].Normalise();
   q.Translation() = C3Vector();

@@ -23,21 +23,21 @@ class VEntityRotation : public VEntity {
   ~VEntityRotation() override;
 
   std::unique_ptr<VEntity> CreateNew() const override;
-  VType *GetStoredValue() override { return &result_; }
-  VData *GetDataNode(bool want_series) const override;
-  bool Parse(std::string &text, VTreeNode *context) override;
-  const VType *Evaluate(int32_t frame, int32_t refresh) override;
-  void CollectOwnDataNodes(std::vector<VData *> &nodes) const override;
+  VType* GetStoredValue() override { return &result_; }
+  VData* GetDataNode(bool want_series) const override;
+  bool Parse(std::string& text, VTreeNode* context) override;
+  const VType* Evaluate(int32_t frame, int32_t refresh) override;
+  void CollectOwnDataNodes(std::vector<VData*>& nodes) const override;
   void ResetInnerCaches() override;
 
-  const std::string &GetAxisOrder() const { return axis_order_; }
+  const std::string& GetAxisOrder() const { return axis_order_; }
   // The angles of the last decomposition (radians); a curve may be continued from given ones.
-  const std::array<double, 3> &GetPreviousAngles() const { return previous_; }
-  void SetPreviousAngles(const std::array<double, 3> &angles) { previous_ = angles; }
+  const std::array<double, 3>& GetPreviousAngles() const { return previous_; }
+  void SetPreviousAngles(const std::array<double, 3>& angles) { previous_ = angles; }
 
   // The angles of m1 relative to m0 in the axis order, chosen against and stored as the
   // previous angles.
-  C3Vector Decompose(const C3Matrix &m0, const C3Matrix &m1);
+  C3Vector Decompose(const C3Matrix& m0, const C3Matrix& m1);
 
  private:
   // Brings each angle within half a turn of its previous value; the largest difference left.

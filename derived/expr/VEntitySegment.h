@@ -19,19 +19,19 @@ class VEntitySegment : public VEntity {
 
   std::unique_ptr<VEntity> CreateNew() const override;
   // The transform when it holds a value, else the shared no-value.
-  VType *GetStoredValue() override;
-  VData *GetDataNode(bool want_series) const override;
-  bool Parse(std::string &text, VTreeNode *context) override;
-  const VType *Evaluate(int32_t frame, int32_t refresh) override;
-  void CollectOwnDataNodes(std::vector<VData *> &nodes) const override;
+  VType* GetStoredValue() override;
+  VData* GetDataNode(bool want_series) const override;
+  bool Parse(std::string& text, VTreeNode* context) override;
+  const VType* Evaluate(int32_t frame, int32_t refresh) override;
+  void CollectOwnDataNodes(std::vector<VData*>& nodes) const override;
   void ResetInnerCaches() override;
 
-  const std::string &GetAxisOrder() const { return axis_order_; }
+  const std::string& GetAxisOrder() const { return axis_order_; }
 
   // The rows of a frame from the origin and the two directions, arranged by the axis order and
   // scaled by |b| (the translation row is the origin).
-  static C3Matrix MakeFrame(const C3Vector &origin, const C3Vector &b, const C3Vector &c,
-                            const std::string &axis_order);
+  static C3Matrix MakeFrame(const C3Vector& origin, const C3Vector& b, const C3Vector& c,
+                            const std::string& axis_order);
 
  private:
   std::string axis_order_;

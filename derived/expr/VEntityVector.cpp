@@ -12,27 +12,27 @@ std::unique_ptr<VEntity> VEntityVector::CreateNew() const {
   return std::make_unique<VEntityVector>();
 }
 
-VData *VEntityVector::GetDataNode(bool want_series) const {
-  for (const auto &component : components_) {
+VData* VEntityVector::GetDataNode(bool want_series) const {
+  for (const auto& component : components_) {
     if (!component) continue;
-    if (VData *data = component->GetDataNode(want_series)) return data;
+    if (VData* data = component->GetDataNode(want_series)) return data;
   }
   return nullptr;
 }
 
-void VEntityVector::CollectOwnDataNodes(std::vector<VData *> &nodes) const {
-  for (const auto &component : components_) {
+void VEntityVector::CollectOwnDataNodes(std::vector<VData*>& nodes) const {
+  for (const auto& component : components_) {
     if (component) component->CollectDataNodes(nodes);
   }
 }
 
 void VEntityVector::ResetInnerCaches() {
-  for (const auto &component : components_) {
+  for (const auto& component : components_) {
     if (component) component->ResetCaches();
   }
 }
 
-bool VEntityVector::Parse(std::string &text, VTreeNode *context) {
+bool VEntityVector::Parse(std::string& text, VTreeNode* context) {
   if (text.empty() || text[0] != '{') return false;
   text.erase(0, 1);
   if (expr_text::Find(text, '}') < 0)
@@ -54,13 +54,13 @@ bool VEntityVector::Parse(std::string &text, VTreeNode *context) {
       components_[i] = ParseOperand(component, context);
     }
   } catch (...) {
-    for (auto &component : components_) component.reset();
+    for (auto& component : components_) component.reset();
     throw;
   }
   return VEntity::Parse(text, context);
 }
 
-const VType *VEntityVector::Evaluate(int32_t frame, int32_t refresh) {
+const VType* VEntityVector::Evaluate(int32_t frame, int32_t refresh) {
   result_.SetStatus(VType::kStatusSet);
   result_.SetUnit(VUnitManager::Instance().FindUnit("mm"));
   for (int i = 0; i < 3; ++i) {
@@ -68,7 +68,7 @@ const VType *VEntityVector::Evaluate(int32_t frame, int32_t refresh) {
       result_.SetStatus(VType::kStatusUnset);
       break;
     }
-    const VType *value = components_[i]->GetValue(frame, refresh);
+    const VType* value = components_[i]->GetValue(frame, refresh);
     result_[i] = value ? value->AsVDouble().AsDouble() : VDouble().AsDouble();
   }
   return VEntity::Evaluate(frame, refresh);

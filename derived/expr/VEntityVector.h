@@ -15,14 +15,14 @@ class VEntityVector : public VEntity {
   ~VEntityVector() override;
 
   std::unique_ptr<VEntity> CreateNew() const override;
-  VType *GetStoredValue() override { return &result_; }
-  VData *GetDataNode(bool want_series) const override;
-  bool Parse(std::string &text, VTreeNode *context) override;
-  const VType *Evaluate(int32_t frame, int32_t refresh) override;
-  void CollectOwnDataNodes(std::vector<VData *> &nodes) const override;
+  VType* GetStoredValue() override { return &result_; }
+  VData* GetDataNode(bool want_series) const override;
+  bool Parse(std::string& text, VTreeNode* context) override;
+  const VType* Evaluate(int32_t frame, int32_t refresh) override;
+  void CollectOwnDataNodes(std::vector<VData*>& nodes) const override;
   void ResetInnerCaches() override;
 
-  VEntity *GetComponent(int index) const { return components_[index].get(); }
+  VEntity* GetComponent(int index) const { return components_[index].get(); }
 
  private:
   VVector result_;

@@ -18,15 +18,15 @@ class VEntityChain : public VExpressionChain {
   ~VEntityChain() override;
 
   // The value at the frame; the shared no-value when the chain has no value object there.
-  const VType &GetValue(int32_t frame, int32_t real_time) override;
-  VData *GetDataNode(bool want_series) const override;
-  void CollectDataNodes(std::vector<VData *> &nodes) const override;
+  const VType& GetValue(int32_t frame, int32_t real_time) override;
+  VData* GetDataNode(bool want_series) const override;
+  void CollectDataNodes(std::vector<VData*>& nodes) const override;
   int32_t GetCachedFrame() const override;
-  const VType *GetCachedValue() const override;
+  const VType* GetCachedValue() const override;
   // Forgets the cached results of every operand, inner chains included.
   void ResetCache() override;
 
-  VEntity &GetFirst() const { return *first_; }
+  VEntity& GetFirst() const { return *first_; }
 
  private:
   std::unique_ptr<VEntity> first_;
@@ -36,7 +36,7 @@ class VEntityChain : public VExpressionChain {
 class VExpressionLanguage : public VExpressionParser {
  public:
   // Null when the text holds no operand; throws VExpressionError with the message to show.
-  std::unique_ptr<VExpressionChain> Parse(const std::string &text, VTreeNode &subject) override;
+  std::unique_ptr<VExpressionChain> Parse(const std::string& text, VTreeNode& subject) override;
   void FreePrototypes() override;
 };
 

@@ -26,34 +26,34 @@ class VOperator {
  public:
   VOperator();
   virtual ~VOperator();
-  VOperator(const VOperator &) = delete;
-  VOperator &operator=(const VOperator &) = delete;
+  VOperator(const VOperator&) = delete;
+  VOperator& operator=(const VOperator&) = delete;
 
   // The result for the two values (either may be null, which gives no value): one of the
   // operator's own values or the shared no-value, valid until the next application.
-  virtual const VType *Apply(const VType *a, const VType *b);
+  virtual const VType* Apply(const VType* a, const VType* b);
   // Trims the front of the text; when the first character is the symbol, consumes it.
-  virtual bool Match(std::string &text) const;
+  virtual bool Match(std::string& text) const;
   virtual std::unique_ptr<VOperator> CreateNew() const = 0;
   virtual char GetSymbol() const = 0;
   virtual int GetPrecedence() const = 0;
 
-  virtual const VType *ApplyScalarScalar(const VType &a, const VType &b);
-  virtual const VType *ApplyVectorScalar(const VType &a, const VType &b);
-  virtual const VType *ApplyVectorVector(const VType &a, const VType &b);
-  virtual const VType *ApplyTransformScalar(const VType &a, const VType &b);
-  virtual const VType *ApplyTransformVector(const VType &a, const VType &b);
-  virtual const VType *ApplyTransformTransform(const VType &a, const VType &b);
+  virtual const VType* ApplyScalarScalar(const VType& a, const VType& b);
+  virtual const VType* ApplyVectorScalar(const VType& a, const VType& b);
+  virtual const VType* ApplyVectorVector(const VType& a, const VType& b);
+  virtual const VType* ApplyTransformScalar(const VType& a, const VType& b);
+  virtual const VType* ApplyTransformVector(const VType& a, const VType& b);
+  virtual const VType* ApplyTransformTransform(const VType& a, const VType& b);
 
  protected:
   // The number result: a's number op b's number, in a's unit (else b's); set.
-  const VType *StoreNumber(double value, const VType &a, const VType &b);
+  const VType* StoreNumber(double value, const VType& a, const VType& b);
   // The vector result: the coordinates, unit from a (else b); set.
-  const VType *StoreVector(const C3Vector &value, const VType &a, const VType &b);
+  const VType* StoreVector(const C3Vector& value, const VType& a, const VType& b);
   // The transform result: a with its origin row moved by the offset; unit from a (else b).
-  const VType *StoreMovedOrigin(const VType &a, const C3Vector &offset, const VType &b);
+  const VType* StoreMovedOrigin(const VType& a, const C3Vector& offset, const VType& b);
   // The transform result: the twelve values; set; unit from a (else b).
-  const VType *StoreTransform(const C3Matrix &value, const VType &a, const VType &b);
+  const VType* StoreTransform(const C3Matrix& value, const VType& a, const VType& b);
 
   VMatrix transform_result_;
   VVector vector_result_;
@@ -65,10 +65,10 @@ class VOperatorPlus : public VOperator {
   std::unique_ptr<VOperator> CreateNew() const override;
   char GetSymbol() const override { return '+'; }
   int GetPrecedence() const override { return 2; }
-  const VType *ApplyScalarScalar(const VType &a, const VType &b) override;
-  const VType *ApplyVectorVector(const VType &a, const VType &b) override;
-  const VType *ApplyTransformVector(const VType &a, const VType &b) override;
-  const VType *ApplyTransformTransform(const VType &a, const VType &b) override;
+  const VType* ApplyScalarScalar(const VType& a, const VType& b) override;
+  const VType* ApplyVectorVector(const VType& a, const VType& b) override;
+  const VType* ApplyTransformVector(const VType& a, const VType& b) override;
+  const VType* ApplyTransformTransform(const VType& a, const VType& b) override;
 };
 
 class VOperatorMinus : public VOperator {
@@ -76,10 +76,10 @@ class VOperatorMinus : public VOperator {
   std::unique_ptr<VOperator> CreateNew() const override;
   char GetSymbol() const override { return '-'; }
   int GetPrecedence() const override { return 2; }
-  const VType *ApplyScalarScalar(const VType &a, const VType &b) override;
-  const VType *ApplyVectorVector(const VType &a, const VType &b) override;
-  const VType *ApplyTransformVector(const VType &a, const VType &b) override;
-  const VType *ApplyTransformTransform(const VType &a, const VType &b) override;
+  const VType* ApplyScalarScalar(const VType& a, const VType& b) override;
+  const VType* ApplyVectorVector(const VType& a, const VType& b) override;
+  const VType* ApplyTransformVector(const VType& a, const VType& b) override;
+  const VType* ApplyTransformTransform(const VType& a, const VType& b) override;
 };
 
 class VOperatorMultiply : public VOperator {
@@ -87,12 +87,12 @@ class VOperatorMultiply : public VOperator {
   std::unique_ptr<VOperator> CreateNew() const override;
   char GetSymbol() const override { return '*'; }
   int GetPrecedence() const override { return 1; }
-  const VType *ApplyScalarScalar(const VType &a, const VType &b) override;
-  const VType *ApplyVectorScalar(const VType &a, const VType &b) override;
+  const VType* ApplyScalarScalar(const VType& a, const VType& b) override;
+  const VType* ApplyVectorScalar(const VType& a, const VType& b) override;
   // The dot product, a number.
-  const VType *ApplyVectorVector(const VType &a, const VType &b) override;
+  const VType* ApplyVectorVector(const VType& a, const VType& b) override;
   // b mapped by a: p' = p R + t, in b's unit.
-  const VType *ApplyTransformVector(const VType &a, const VType &b) override;
+  const VType* ApplyTransformVector(const VType& a, const VType& b) override;
 };
 
 class VOperatorDivide : public VOperator {
@@ -100,7 +100,7 @@ class VOperatorDivide : public VOperator {
   std::unique_ptr<VOperator> CreateNew() const override;
   char GetSymbol() const override { return '/'; }
   int GetPrecedence() const override { return 1; }
-  const VType *ApplyScalarScalar(const VType &a, const VType &b) override;
+  const VType* ApplyScalarScalar(const VType& a, const VType& b) override;
   // Each coordinate times 1 / b.
-  const VType *ApplyVectorScalar(const VType &a, const VType &b) override;
+  const VType* ApplyVectorScalar(const VType& a, const VType& b) override;
 };

@@ -12,7 +12,7 @@ using namespace exprtest;
 
 enum class Kind { kNone, kNumber, kVector, kTransform };
 
-Kind KindOf(const VType &value) {
+Kind KindOf(const VType& value) {
   if (!value.IsSet()) return Kind::kNone;
   if (value.IsMatrix()) return Kind::kTransform;
   if (value.IsVector()) return Kind::kVector;
@@ -20,7 +20,7 @@ Kind KindOf(const VType &value) {
   return Kind::kNone;
 }
 
-void ExpectTransform(const VType &value, const C3Matrix &expected, double tolerance = 1e-12) {
+void ExpectTransform(const VType& value, const C3Matrix& expected, double tolerance = 1e-12) {
   ASSERT_EQ(KindOf(value), Kind::kTransform);
   const VMatrix transform = value.AsVMatrix();
   for (int row = 0; row < 4; ++row) {
@@ -55,7 +55,7 @@ class ExpressionOperatorTest : public ExpressionTest {
 
 TEST_F(ExpressionOperatorTest, OperatorsChooseByTheKindsOfTheirOperands) {
   const struct {
-    const char *text;
+    const char* text;
     Kind kind;
   } cases[] = {
       {"n + n", Kind::kNumber},    {"n - n", Kind::kNumber},    {"n * n", Kind::kNumber},
@@ -69,7 +69,7 @@ TEST_F(ExpressionOperatorTest, OperatorsChooseByTheKindsOfTheirOperands) {
       {"v * T", Kind::kNone},      {"n * T", Kind::kNone},      {"gap + n", Kind::kNone},
       {"n + gap", Kind::kNone},
   };
-  for (const auto &one : cases) EXPECT_EQ(KindOf(Value(one.text)), one.kind) << one.text;
+  for (const auto& one : cases) EXPECT_EQ(KindOf(Value(one.text)), one.kind) << one.text;
 }
 
 TEST_F(ExpressionOperatorTest, OperatorValuesAndUnits) {
@@ -82,7 +82,7 @@ TEST_F(ExpressionOperatorTest, OperatorValuesAndUnits) {
   EXPECT_EQ(Value("v * w").GetUnit(), Unit("mm"));
 
   // The transform maps the point: p R + t.
-  const VType &mapped = Value("T * v");
+  const VType& mapped = Value("T * v");
   ExpectVector(mapped, C3Vector(1 - 2, 1, 3));
   EXPECT_EQ(mapped.GetUnit(), Unit("mm"));
 
@@ -95,7 +95,7 @@ TEST_F(ExpressionOperatorTest, OperatorValuesAndUnits) {
   ExpectTransform(Value("T + U"), T + U);
   ExpectTransform(Value("T - U"), T - U);
 
-  const VType &quotient = Value("1 / 0");
+  const VType& quotient = Value("1 / 0");
   EXPECT_TRUE(quotient.IsSet());
   EXPECT_TRUE(std::isinf(quotient.AsDouble()));
 }
@@ -103,9 +103,9 @@ TEST_F(ExpressionOperatorTest, OperatorValuesAndUnits) {
 TEST_F(ExpressionOperatorTest, FunctionsComputeTheirValues) {
   const double pi = 3.14159265358979323846;
   const struct {
-    const char *text;
+    const char* text;
     double expected;
-    const char *unit;
+    const char* unit;
   } numbers[] = {
       {"SIN(PI / 2)", 1, ""},
       {"COS(0)", 1, ""},
@@ -121,17 +121,17 @@ TEST_F(ExpressionOperatorTest, FunctionsComputeTheirValues) {
       {"2(v)", 2, "mm"},
       {"3 (v)", 3, "mm"},  // a digit before '(' is a function, not a factor
   };
-  for (const auto &one : numbers) {
-    const VType &value = Value(one.text);
+  for (const auto& one : numbers) {
+    const VType& value = Value(one.text);
     ASSERT_EQ(KindOf(value), Kind::kNumber) << one.text;
     EXPECT_NEAR(value.AsDouble(), one.expected, 1e-9) << one.text;
     EXPECT_EQ(value.GetUnit(), Unit(one.unit)) << one.text;
   }
 
   const struct {
-    const char *text;
+    const char* text;
     C3Vector expected;
-    const char *unit;
+    const char* unit;
   } vectors[] = {
       {"NORM(o, x, y)", C3Vector(0, 0, 1), "m"},
       {"NORM(o, {0, 0, 3}, {2, 0, 0})", C3Vector(0, 1, 0), "m"},
@@ -147,8 +147,8 @@ TEST_F(ExpressionOperatorTest, FunctionsComputeTheirValues) {
       {"0(T)", C3Vector(1, 0, 0), "m"},
       {"O(U)", C3Vector(0, 2, 0), "m"},
   };
-  for (const auto &one : vectors) {
-    const VType &value = Value(one.text);
+  for (const auto& one : vectors) {
+    const VType& value = Value(one.text);
     ExpectVector(value, one.expected, 1e-9);
     EXPECT_EQ(value.GetUnit(), Unit(one.unit)) << one.text;
   }
@@ -169,7 +169,7 @@ TEST_F(ExpressionOperatorTest, TransformFunctions) {
 }
 
 TEST_F(ExpressionOperatorTest, FunctionsWithoutValue) {
-  const char *cases[] = {
+  const char* cases[] = {
       "NOFUNC()",
       "NOFUNC(anything at all)",
       "ALIGN(o, x, y, p)",
@@ -180,10 +180,10 @@ TEST_F(ExpressionOperatorTest, FunctionsWithoutValue) {
       "DIST(p, gap)",
       "NORM(o, x, gap)",
   };
-  for (const char *text : cases) EXPECT_EQ(KindOf(Value(text)), Kind::kNone) << text;
+  for (const char* text : cases) EXPECT_EQ(KindOf(Value(text)), Kind::kNone) << text;
 
   // Without a value the number is NaN but set; a vector argument reads as NaN too.
-  const VType &root = Value("SQRT(-1)");
+  const VType& root = Value("SQRT(-1)");
   EXPECT_TRUE(root.IsSet());
   EXPECT_TRUE(std::isnan(root.AsDouble()));
   EXPECT_TRUE(std::isnan(Value("SIN(v)").AsDouble()));
@@ -191,8 +191,8 @@ TEST_F(ExpressionOperatorTest, FunctionsWithoutValue) {
 
 TEST_F(ExpressionOperatorTest, FunctionTextsAreRefusedWithTheirMessages) {
   const struct {
-    const char *text;
-    const char *message;
+    const char* text;
+    const char* message;
   } cases[] = {
       {"SIN(COS(n))", "Could not find a \")\" to match the bracket of type \"(\"."},
       {"ATAN2(n)", "Invalid argument to function ATAN2:\n"},
@@ -203,11 +203,11 @@ TEST_F(ExpressionOperatorTest, FunctionTextsAreRefusedWithTheirMessages) {
       {"DIST(p, 1e3)", "1e3"},
       {"sin(n)", "sin"},  // names are upper case; the number kind refuses the rest
   };
-  for (const auto &one : cases) EXPECT_EQ(ParseError(one.text), one.message) << one.text;
+  for (const auto& one : cases) EXPECT_EQ(ParseError(one.text), one.message) << one.text;
 }
 
 TEST_F(ExpressionOperatorTest, FunctionParseReadsTheNameArgumentsAndWhatFollows) {
-  auto *function = dynamic_cast<VEntityFunction *>(Parse("DIST([o, x, y, xyz], {1, 2, 3}) * 2"));
+  auto* function = dynamic_cast<VEntityFunction*>(Parse("DIST([o, x, y, xyz], {1, 2, 3}) * 2"));
   ASSERT_NE(function, nullptr);
   EXPECT_EQ(function->GetFunctionIndex(), 14);
   ASSERT_NE(function->GetArgument(0), nullptr);

@@ -28,7 +28,7 @@ class ExpressionParseTest : public ExpressionTest {
 
 TEST_F(ExpressionParseTest, NumbersCombineByPrecedenceGroupingFromTheRight) {
   const struct {
-    const char *text;
+    const char* text;
     double expected;
   } cases[] = {
       {"a-b-c", 7},    // 10-(4-1)
@@ -55,8 +55,8 @@ TEST_F(ExpressionParseTest, NumbersCombineByPrecedenceGroupingFromTheRight) {
       {".5 + 1", 1.5},
       {"90 deg", 3.14159265358979 / 2},
   };
-  for (const auto &one : cases) {
-    const VType &value = Value(one.text);
+  for (const auto& one : cases) {
+    const VType& value = Value(one.text);
     ASSERT_TRUE(value.IsDouble()) << one.text;
     EXPECT_TRUE(value.IsSet()) << one.text;
     EXPECT_NEAR(value.AsDouble(), one.expected, 1e-9) << one.text;
@@ -64,11 +64,11 @@ TEST_F(ExpressionParseTest, NumbersCombineByPrecedenceGroupingFromTheRight) {
 }
 
 TEST_F(ExpressionParseTest, NumberKeepsItsUnitInBaseUnits) {
-  const VType &millimetres = Value("10 mm");
+  const VType& millimetres = Value("10 mm");
   EXPECT_DOUBLE_EQ(millimetres.AsDouble(), 0.01);
   EXPECT_EQ(millimetres.GetUnit(), Unit("mm"));
 
-  const VType &sum = Value("2 + 10 mm");  // the default unit gives way to the other's
+  const VType& sum = Value("2 + 10 mm");  // the default unit gives way to the other's
   EXPECT_DOUBLE_EQ(sum.AsDouble(), 2.01);
   EXPECT_EQ(sum.GetUnit(), Unit("mm"));
 
@@ -77,8 +77,8 @@ TEST_F(ExpressionParseTest, NumberKeepsItsUnitInBaseUnits) {
 
 TEST_F(ExpressionParseTest, BadTextsAreRefusedWithTheirMessages) {
   const struct {
-    const char *text;
-    const char *message;
+    const char* text;
+    const char* message;
   } cases[] = {
       {"10 xyz", "10 xyz"},   // no such unit
       {"1e3", "1e3"},         // no exponent notation
@@ -90,7 +90,7 @@ TEST_F(ExpressionParseTest, BadTextsAreRefusedWithTheirMessages) {
       {"{1, 2, 3", "Could not find a \"}\" to match the bracket of type \"{\"."},
       {"x + (a", "Could not find a \")\" to match the bracket of type \"(\"."},
   };
-  for (const auto &one : cases) EXPECT_EQ(ParseError(one.text), one.message) << one.text;
+  for (const auto& one : cases) EXPECT_EQ(ParseError(one.text), one.message) << one.text;
 }
 
 TEST_F(ExpressionParseTest, EmptyTextGivesNoChain) {
@@ -99,7 +99,7 @@ TEST_F(ExpressionParseTest, EmptyTextGivesNoChain) {
 }
 
 TEST_F(ExpressionParseTest, EmptyBracketsAndDanglingOperatorsHaveNoValue) {
-  for (const char *text : {"()", "a + )", "(a + )", "-()", "() * 2"}) {
+  for (const char* text : {"()", "a + )", "(a + )", "-()", "() * 2"}) {
     ASSERT_NE(Parse(text), nullptr) << text;
     EXPECT_FALSE(ValueAt(0).IsSet()) << text;
     EXPECT_FALSE(ValueAt(0).IsSet()) << text;
@@ -107,27 +107,27 @@ TEST_F(ExpressionParseTest, EmptyBracketsAndDanglingOperatorsHaveNoValue) {
 }
 
 TEST_F(ExpressionParseTest, ChainHoldsOperandsAndOperatorsInTextOrder) {
-  VEntity *first = Parse("a - (b) * 2");
-  ASSERT_NE(dynamic_cast<VEntityDataObject *>(first), nullptr);
+  VEntity* first = Parse("a - (b) * 2");
+  ASSERT_NE(dynamic_cast<VEntityDataObject*>(first), nullptr);
   ASSERT_EQ(first->GetOperator()->GetSymbol(), '-');
-  auto *bracket = dynamic_cast<VEntityBracket *>(first->GetNext());
+  auto* bracket = dynamic_cast<VEntityBracket*>(first->GetNext());
   ASSERT_NE(bracket, nullptr);
   ASSERT_NE(bracket->GetInner(), nullptr);
   // The inner chain ends with the closing bracket.
-  auto *closing = dynamic_cast<VEntityBracket *>(bracket->GetInner()->GetNext());
+  auto* closing = dynamic_cast<VEntityBracket*>(bracket->GetInner()->GetNext());
   ASSERT_NE(closing, nullptr);
   EXPECT_TRUE(closing->IsClosing());
   EXPECT_EQ(bracket->GetOperator()->GetSymbol(), '*');
   EXPECT_TRUE(bracket->GetNext()->IsConstant());
 
-  auto *number = dynamic_cast<VEntityConstant *>(Parse("-5"));
+  auto* number = dynamic_cast<VEntityConstant*>(Parse("-5"));
   ASSERT_NE(number, nullptr);
   EXPECT_TRUE(number->IsNegated());
   EXPECT_DOUBLE_EQ(number->GetStoredValue()->AsDouble(), 5);
 }
 
 TEST_F(ExpressionParseTest, SampleAndFieldGiveTheFrameIndex) {
-  for (const char *text : {"SAMPLE", "FIELD"}) {
+  for (const char* text : {"SAMPLE", "FIELD"}) {
     Parse(text);
     EXPECT_DOUBLE_EQ(ValueAt(17).AsDouble(), 17) << text;
     EXPECT_DOUBLE_EQ(ValueAt(3).AsDouble(), 3) << text;
@@ -145,7 +145,7 @@ TEST_F(ExpressionParseTest, NegatedNumberKeepsItsSignOverEvaluations) {
 }
 
 TEST_F(ExpressionParseTest, VectorTakesComponentsAsMetresShownInMillimetres) {
-  const VType &value = Value("{1, 2, 3}");
+  const VType& value = Value("{1, 2, 3}");
   ExpectVector(value, C3Vector(1, 2, 3));
   EXPECT_EQ(value.GetUnit(), Unit("mm"));
 
@@ -156,7 +156,7 @@ TEST_F(ExpressionParseTest, VectorTakesComponentsAsMetresShownInMillimetres) {
 
 TEST_F(ExpressionParseTest, VectorComponentWithoutValueIsNotANumber) {
   AddMissing("gap");
-  const VType &value = Value("{1, gap, 3}");
+  const VType& value = Value("{1, gap, 3}");
   EXPECT_TRUE(value.IsSet());
   EXPECT_TRUE(std::isnan(value.AsVVector().y));
 
@@ -187,7 +187,7 @@ TEST_F(ExpressionParseTest, EvaluatesFrameByFrame) {
 }
 
 TEST_F(ExpressionParseTest, SameFrameIsEvaluatedOnceWhileItHoldsAValue) {
-  FrameData *series = AddData("s", [](int32_t f) { return std::make_unique<VDouble>(f); });
+  FrameData* series = AddData("s", [](int32_t f) { return std::make_unique<VDouble>(f); });
   Parse("s + 1");
   EXPECT_DOUBLE_EQ(ValueAt(4).AsDouble(), 5);
   EXPECT_DOUBLE_EQ(ValueAt(4).AsDouble(), 5);
@@ -203,7 +203,7 @@ TEST_F(ExpressionParseTest, SameFrameIsEvaluatedOnceWhileItHoldsAValue) {
 }
 
 TEST_F(ExpressionParseTest, FrameWithoutValueIsEvaluatedAgain) {
-  FrameData *gaps = AddMissing("gap");
+  FrameData* gaps = AddMissing("gap");
   Parse("gap + 1");
   EXPECT_FALSE(ValueAt(2).IsSet());
   EXPECT_FALSE(ValueAt(2).IsSet());
@@ -229,12 +229,12 @@ TEST_F(ExpressionParseTest, ResetCacheReadsChangedDataAgainInsideBrackets) {
 TEST_F(ExpressionParseTest, NegatedBracketKeepsItsSignWhenEvaluatedAgainAtTheSameFrame) {
   // Number times vector has no value, so the same frame is evaluated again while the bracket's
   // inner chain answers from its cache.
-  VEntity *first = Parse("-(a) * {1, 0, 0}");
+  VEntity* first = Parse("-(a) * {1, 0, 0}");
   for (int i = 0; i < 3; ++i) {
     EXPECT_FALSE(ValueAt(0).IsSet());
     EXPECT_DOUBLE_EQ(first->GetStoredValue()->AsDouble(), -10) << i;
   }
-  auto *bracket = static_cast<VEntityBracket *>(first);
+  auto* bracket = static_cast<VEntityBracket*>(first);
   EXPECT_DOUBLE_EQ(bracket->GetInner()->GetResult()->AsDouble(), 10);
 }
 
@@ -255,13 +255,13 @@ TEST_F(ExpressionParseTest, DataNodeIsTheFirstObjectReadAndSeriesCountWhenAskedF
   VRef<VDataTimeDoubles> series = MakeRef<VDataTimeDoubles>();
   series->SetName("t");
   trajectories_->AddData(series.get());
-  VData *a = trajectories_->FindData("a", false, false);
-  VData *b = trajectories_->FindData("b", false, false);
+  VData* a = trajectories_->FindData("a", false, false);
+  VData* b = trajectories_->FindData("b", false, false);
 
   const struct {
-    const char *text;
-    VData *any;
-    VData *series_only;
+    const char* text;
+    VData* any;
+    VData* series_only;
   } cases[] = {
       {"2 + a", a, nullptr},  // a number answers the next operand's answer
       {"a + t", a, series.get()},
@@ -271,21 +271,21 @@ TEST_F(ExpressionParseTest, DataNodeIsTheFirstObjectReadAndSeriesCountWhenAskedF
       {"{1, 2, 3} + a", nullptr, nullptr},
       {"PI", nullptr, nullptr},
   };
-  for (const auto &one : cases) {
+  for (const auto& one : cases) {
     VEntityChain chain(TakeChain(one.text));
     EXPECT_EQ(chain.GetDataNode(false), one.any) << one.text;
     EXPECT_EQ(chain.GetDataNode(true), one.series_only) << one.text;
   }
 
   VEntityChain chain(TakeChain("a + (b * {c, a, 1})"));
-  std::vector<VData *> read;
+  std::vector<VData*> read;
   chain.CollectDataNodes(read);
-  VData *c = trajectories_->FindData("c", false, false);
-  EXPECT_EQ(read, (std::vector<VData *>{a, b, c, a}));
+  VData* c = trajectories_->FindData("c", false, false);
+  EXPECT_EQ(read, (std::vector<VData*>{a, b, c, a}));
 }
 
 TEST_F(ExpressionParseTest, ExpressionServicesParseThroughTheLanguage) {
-  VExpressionServices &services = VExpressionServices::Get();
+  VExpressionServices& services = VExpressionServices::Get();
   std::unique_ptr<VExpressionChain> chain = services.ParseExpression("a * 2 + 1", *subject_);
   services.FreePrototypes();
   ASSERT_NE(chain, nullptr);
@@ -295,7 +295,7 @@ TEST_F(ExpressionParseTest, ExpressionServicesParseThroughTheLanguage) {
   try {
     services.ParseExpression("a + nothing", *subject_);
     ADD_FAILURE() << "no error";
-  } catch (const VExpressionError &error) {
+  } catch (const VExpressionError& error) {
     EXPECT_STREQ(error.what(), "nothing");
   }
   services.FreePrototypes();
@@ -309,7 +309,7 @@ TEST_F(ExpressionParseTest, ExpressionServicesParseThroughTheLanguage) {
 
 TEST_F(ExpressionParseTest, FindTopLevelSkipsTheFirstGroupOfEachBracketKind) {
   const struct {
-    const char *text;
+    const char* text;
     int expected;
   } cases[] = {
       {"a, b", 1},
@@ -323,14 +323,22 @@ TEST_F(ExpressionParseTest, FindTopLevelSkipsTheFirstGroupOfEachBracketKind) {
       {"abc", -1},
       {"{a, b}", -1},
   };
-  for (const auto &one : cases)
+  for (const auto& one : cases)
     EXPECT_EQ(VEntity::FindTopLevel(one.text, ','), one.expected) << one.text;
 }
 
-TEST_F(ExpressionParseTest, LongChainIsParsedEvaluatedAndDeleted) {
-  std::string text = "1";
-  for (int i = 0; i < 400; ++i) text += " + 1";
-  EXPECT_DOUBLE_EQ(Value(text).AsDouble(), 401);
+TEST_F(ExpressionParseTest, TextNestedTooDeeplyIsRefusedWithWhatIsLeft) {
+  // A chain of as many operands as may nest is read.
+  std::string chain = "1";
+  for (int i = 1; i < VEntity::kMaxNesting; ++i) chain += " + 1";
+  EXPECT_DOUBLE_EQ(Value(chain).AsDouble(), VEntity::kMaxNesting);
+  EXPECT_EQ(ParseError(chain + " + 2"), "2");
+
+  const std::string deep(VEntity::kMaxNesting - 1, '(');
+  EXPECT_DOUBLE_EQ(Value(deep + "-7").AsDouble(), -7);
+  EXPECT_EQ(ParseError("(" + deep + "-7"), "-7");
+  const std::string deeper(5000, '(');
+  EXPECT_EQ(ParseError(deeper + "1"), std::string(5000 - VEntity::kMaxNesting, '(') + "1");
 }
 
 }  // namespace

@@ -25,20 +25,20 @@ class ExpressionSegmentTest : public ExpressionTest {
     AddMissing("gap");
   }
 
-  void ReplaceTransform(const std::string &name, const C3Matrix &value) {
+  void ReplaceTransform(const std::string& name, const C3Matrix& value) {
     chain_.reset();
-    if (VData *old = trajectories_->FindData(name, false, false)) trajectories_->RemoveElement(old);
+    if (VData* old = trajectories_->FindData(name, false, false)) trajectories_->RemoveElement(old);
     AddTransform(name, value);
   }
 
   // The rotation's angles in degrees.
-  static C3Vector Degrees(const VType &value) {
+  static C3Vector Degrees(const VType& value) {
     const VVector angles = value.AsVVector();
     return C3Vector(angles.x / kDegree, angles.y / kDegree, angles.z / kDegree);
   }
 };
 
-void ExpectRows(const VType &value, const C3Vector (&rows)[4], const std::string &what) {
+void ExpectRows(const VType& value, const C3Vector (&rows)[4], const std::string& what) {
   ASSERT_TRUE(value.IsMatrix()) << what;
   ASSERT_TRUE(value.IsSet()) << what;
   const VMatrix transform = value.AsVMatrix();
@@ -55,16 +55,16 @@ TEST_F(ExpressionSegmentTest, SegmentBuildsTheFrameFromOriginAndTwoDirections) {
   const C3Vector p0(2, 0, 0), p1(0, 0, -2), p2(0, 2, 0);
   const C3Vector m0(-2, 0, 0), m1(0, 0, 2), m2(0, -2, 0);
   const struct {
-    const char *order;
+    const char* order;
     C3Vector rows[3];
   } cases[] = {
       {"xyz", {p0, p1, p2}}, {"xzy", {p0, m2, p1}}, {"yxz", {m1, p0, p2}},
       {"yzx", {p2, p0, p1}}, {"zxy", {p1, p2, p0}}, {"zyx", {m2, p1, p0}},
   };
-  for (const auto &one : cases) {
+  for (const auto& one : cases) {
     const std::string text = std::string("[O, X, Y, ") + one.order + "]";
     const C3Vector rows[4] = {one.rows[0], one.rows[1], one.rows[2], C3Vector(0, 0, 0)};
-    const VType &value = Value(text);
+    const VType& value = Value(text);
     ExpectRows(value, rows, text);
     EXPECT_EQ(value.GetUnit(), VUnitManager::GetDefaultUnit()) << text;
   }
@@ -91,7 +91,7 @@ TEST_F(ExpressionSegmentTest, SegmentWithoutAValueOrWithParallelDirections) {
   EXPECT_FALSE(Value("[O, gap, Y, xyz]").IsSet());
   EXPECT_FALSE(Value("[O, X, 5, xyz]").IsSet());  // a number is no point
 
-  const VType &parallel = Value("[O, X, X, xyz]");
+  const VType& parallel = Value("[O, X, X, xyz]");
   EXPECT_TRUE(parallel.IsSet());
   EXPECT_TRUE(std::isnan(parallel.AsVMatrix()[1].x));
 }
@@ -108,8 +108,8 @@ TEST_F(ExpressionSegmentTest, SegmentFollowsItsPointsFrameByFrame) {
 
 TEST_F(ExpressionSegmentTest, SegmentAndRotationTextsAreRefusedWithTheirMessages) {
   const struct {
-    const char *text;
-    const char *message;
+    const char* text;
+    const char* message;
   } cases[] = {
       {"[O, X, Y, xyz ]", "xyz "},  // the token is not trimmed at its end
       {"[O, X, Y, abc]", "abc"},
@@ -124,17 +124,17 @@ TEST_F(ExpressionSegmentTest, SegmentAndRotationTextsAreRefusedWithTheirMessages
       {"<>", ">"},
       {"<I, 1e3, xyz>", "1e3"},
   };
-  for (const auto &one : cases) EXPECT_EQ(ParseError(one.text), one.message) << one.text;
+  for (const auto& one : cases) EXPECT_EQ(ParseError(one.text), one.message) << one.text;
 }
 
 TEST_F(ExpressionSegmentTest, RotationOfOneTransformIsRelativeToTheGlobalFrame) {
-  const VType &none = Value("<I, xyz>");
+  const VType& none = Value("<I, xyz>");
   ASSERT_TRUE(none.IsSet());
   EXPECT_EQ(none.GetUnit(), Unit("deg"));
   ExpectVector(none, C3Vector(0, 0, 0));
 
   // A turn about one axis shows as that angle alone, in every order.
-  for (const char *order : {"xyz", "xzy", "yxz", "yzx", "zxy", "zyx"}) {
+  for (const char* order : {"xyz", "xzy", "yxz", "yzx", "zxy", "zyx"}) {
     for (int axis = 0; axis < 3; ++axis) {
       ReplaceTransform("R", AxisRotation(axis, 30));
       const std::string text = std::string("<R, ") + order + ">";
@@ -166,7 +166,7 @@ TEST_F(ExpressionSegmentTest, RotationOfOneTransformRelativeToAnother) {
 }
 
 TEST_F(ExpressionSegmentTest, RotationOfThreeNumbersIsTheNumbersInRadians) {
-  const VType &value = Value("<0.1, 0.2, 0.3>");
+  const VType& value = Value("<0.1, 0.2, 0.3>");
   ExpectVector(value, C3Vector(0.1, 0.2, 0.3));
   EXPECT_EQ(value.GetUnit(), Unit("deg"));
   EXPECT_FALSE(Value("<0.1, gap, 0.3>").IsSet());
@@ -177,19 +177,19 @@ TEST_F(ExpressionSegmentTest, RotationWithoutASettledMeaningHasNoValueOrDoesNotF
   EXPECT_FALSE(Value("<I, P, xyz>").IsSet());  // a transform and a vector
   EXPECT_FALSE(Value("<gap, xyz>").IsSet());
   // Without an axis order the value is not settled; it must only be computed.
-  for (const char *text : {"<I, I>", "<I, I, 5>", "<I, I, >"}) {
+  for (const char* text : {"<I, I>", "<I, I, 5>", "<I, I, >"}) {
     ASSERT_NE(Parse(text), nullptr) << text;
     ValueAt(0);
   }
 }
 
 TEST_F(ExpressionSegmentTest, RotationParseKeepsTheItemsAndTheOrder) {
-  auto *rotation = dynamic_cast<VEntityRotation *>(Parse("<I, I, zxy> * 2"));
+  auto* rotation = dynamic_cast<VEntityRotation*>(Parse("<I, I, zxy> * 2"));
   ASSERT_NE(rotation, nullptr);
   EXPECT_EQ(rotation->GetAxisOrder(), "zxy");
   ASSERT_NE(rotation->GetOperator(), nullptr);
 
-  auto *segment = dynamic_cast<VEntitySegment *>(Parse("[O, X, Y, zyx] * 2"));
+  auto* segment = dynamic_cast<VEntitySegment*>(Parse("[O, X, Y, zyx] * 2"));
   ASSERT_NE(segment, nullptr);
   EXPECT_EQ(segment->GetAxisOrder(), "zyx");
   EXPECT_EQ(segment->GetOperator(), nullptr);
@@ -208,8 +208,8 @@ TEST_F(ExpressionSegmentTest, RotationTakesTheSolutionNearerThePreviousAngles) {
       {{20, 170, 170}, C3Vector(10, 180, 180)},
       {{0, 0, 0}, C3Vector(-170, 0, 0)},
   };
-  for (const auto &one : cases) {
-    auto *rotation = dynamic_cast<VEntityRotation *>(Parse("<I, xyz>"));
+  for (const auto& one : cases) {
+    auto* rotation = dynamic_cast<VEntityRotation*>(Parse("<I, xyz>"));
     ASSERT_NE(rotation, nullptr);
     rotation->SetPreviousAngles(
         {one.previous[0] * kDegree, one.previous[1] * kDegree, one.previous[2] * kDegree});
@@ -239,11 +239,11 @@ TEST_F(ExpressionSegmentTest, RotationFollowsItsTransformFrameByFrame) {
 }
 
 TEST_F(ExpressionSegmentTest, RotationAtGimbalLockGivesFiniteAngles) {
-  for (const char *order : {"xyz", "xzy", "yxz", "yzx", "zxy", "zyx"}) {
+  for (const char* order : {"xyz", "xzy", "yxz", "yzx", "zxy", "zyx"}) {
     for (int axis = 0; axis < 3; ++axis) {
       ReplaceTransform("R", AxisRotation(axis, 90));
       const std::string text = std::string("<R, ") + order + ">";
-      const VType &value = Value(text);
+      const VType& value = Value(text);
       ASSERT_TRUE(value.IsSet()) << text;
       const VVector angles = value.AsVVector();
       EXPECT_TRUE(std::isfinite(angles.x) && std::isfinite(angles.y) && std::isfinite(angles.z))

@@ -36,12 +36,12 @@ class FrameData : public VData {
   using Source = std::function<std::unique_ptr<VType>(int32_t)>;
 
   FrameData() = default;
-  FrameData(const std::string &name, Source source) : source_(std::move(source)) { SetName(name); }
+  FrameData(const std::string& name, Source source) : source_(std::move(source)) { SetName(name); }
 
   void SetSource(Source source) { source_ = std::move(source); }
   int reads() const { return reads_; }
 
-  const VType &GetValueAt(int32_t frame) const override {
+  const VType& GetValueAt(int32_t frame) const override {
     ++reads_;
     value_ = source_ ? source_(frame) : nullptr;
     if (!value_) return VTypeRegistry::Instance().GetNoValue();
@@ -56,7 +56,7 @@ class FrameData : public VData {
   mutable int reads_ = 0;
 };
 
-inline VUnit *Unit(const char *key) { return VUnitManager::Instance().FindUnit(key); }
+inline VUnit* Unit(const char* key) { return VUnitManager::Instance().FindUnit(key); }
 
 class ExpressionTest : public plat::testkit::Fixture {
  protected:
@@ -81,29 +81,29 @@ class ExpressionTest : public plat::testkit::Fixture {
 
   // A data object of the subject's trajectories folder (found by the subject's recursive
   // look-up).
-  FrameData *AddData(const std::string &name, FrameData::Source source) {
+  FrameData* AddData(const std::string& name, FrameData::Source source) {
     VRef<FrameData> data = MakeRef<FrameData>(name, std::move(source));
     trajectories_->AddData(data.get());
     return data.get();
   }
-  FrameData *AddNumber(const std::string &name, double value, const char *unit = "") {
+  FrameData* AddNumber(const std::string& name, double value, const char* unit = "") {
     return AddData(name,
                    [value, unit](int32_t) { return std::make_unique<VDouble>(value, Unit(unit)); });
   }
-  FrameData *AddVector(const std::string &name, const C3Vector &value, const char *unit = "m") {
+  FrameData* AddVector(const std::string& name, const C3Vector& value, const char* unit = "m") {
     return AddData(name,
                    [value, unit](int32_t) { return std::make_unique<VVector>(value, Unit(unit)); });
   }
-  FrameData *AddTransform(const std::string &name, const C3Matrix &value) {
+  FrameData* AddTransform(const std::string& name, const C3Matrix& value) {
     return AddData(name, [value](int32_t) { return std::make_unique<VMatrix>(value); });
   }
   // A data object without a value at any frame.
-  FrameData *AddMissing(const std::string &name) {
+  FrameData* AddMissing(const std::string& name) {
     return AddData(name, [](int32_t) { return std::unique_ptr<VType>(); });
   }
 
   // Parses the text into the fixture's chain (null for a text without operand).
-  VEntity *Parse(const std::string &text) {
+  VEntity* Parse(const std::string& text) {
     chain_.reset();
     std::string rest = text;
     try {
@@ -116,28 +116,28 @@ class ExpressionTest : public plat::testkit::Fixture {
     return chain_.get();
   }
   // The chain of the text, handed over to the caller.
-  std::unique_ptr<VEntity> TakeChain(const std::string &text) {
+  std::unique_ptr<VEntity> TakeChain(const std::string& text) {
     Parse(text);
     return std::move(chain_);
   }
   // The message a parse of the text throws; "(parsed)" when it parses.
-  std::string ParseError(const std::string &text) {
+  std::string ParseError(const std::string& text) {
     try {
       Parse(text);
-    } catch (const VExpressionError &error) {
+    } catch (const VExpressionError& error) {
       return error.what();
     }
     return "(parsed)";
   }
   // The value of the text at the frame, owned by the fixture's chain; the shared no-value when
   // the chain gives none.
-  const VType &Value(const std::string &text, int32_t frame = 0) {
-    VEntity *first = Parse(text);
+  const VType& Value(const std::string& text, int32_t frame = 0) {
+    VEntity* first = Parse(text);
     EXPECT_NE(first, nullptr) << text;
     return ValueAt(frame);
   }
-  const VType &ValueAt(int32_t frame, int32_t refresh = 0) {
-    const VType *value = chain_ ? chain_->GetValue(frame, refresh) : nullptr;
+  const VType& ValueAt(int32_t frame, int32_t refresh = 0) {
+    const VType* value = chain_ ? chain_->GetValue(frame, refresh) : nullptr;
     return value ? *value : VTypeRegistry::Instance().GetNoValue();
   }
 
@@ -147,7 +147,7 @@ class ExpressionTest : public plat::testkit::Fixture {
 };
 
 // Expects a vector value with the coordinates (base units).
-inline void ExpectVector(const VType &value, const C3Vector &expected, double tolerance = 1e-12) {
+inline void ExpectVector(const VType& value, const C3Vector& expected, double tolerance = 1e-12) {
   ASSERT_TRUE(value.IsVector()) << value.GetTypeName();
   EXPECT_TRUE(value.IsSet());
   const VVector vector = value.AsVVector();
