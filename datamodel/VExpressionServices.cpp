@@ -4,15 +4,18 @@ namespace {
 
 VExpressionServices g_defaults;
 VExpressionServices* g_installed = nullptr;
+VExpressionParser* g_parser = nullptr;
 
 }  // namespace
 
-std::unique_ptr<VExpressionChain> VExpressionServices::ParseExpression(const std::string&,
-                                                                       VTreeNode&) {
-  return nullptr;
+std::unique_ptr<VExpressionChain> VExpressionServices::ParseExpression(const std::string& text,
+                                                                       VTreeNode& subject) {
+  return g_parser ? g_parser->Parse(text, subject) : nullptr;
 }
 
-void VExpressionServices::FreePrototypes() {}
+void VExpressionServices::FreePrototypes() {
+  if (g_parser) g_parser->FreePrototypes();
+}
 
 std::optional<double> VExpressionServices::GetActiveCurrentTime() const { return std::nullopt; }
 
@@ -30,6 +33,10 @@ VVisual* VExpressionServices::CreateWorkspaceVisual(EExpressionVisual, VData*) {
 VExpressionServices& VExpressionServices::Get() { return g_installed ? *g_installed : g_defaults; }
 
 void VExpressionServices::Install(VExpressionServices* services) { g_installed = services; }
+
+void VExpressionServices::InstallParser(VExpressionParser* parser) { g_parser = parser; }
+
+VExpressionParser* VExpressionServices::GetParser() { return g_parser; }
 
 ScopedExpressionServices::ScopedExpressionServices(VExpressionServices& services)
     : previous_(g_installed) {

@@ -48,6 +48,18 @@ class VExpressionError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The expression language's parser. Derived data installs one at start-up
+// (RegisterExpressionServices); the services' parsing goes to it, so that the parts the shell
+// and the other subsystems install need not know the language.
+class VExpressionParser {
+ public:
+  virtual ~VExpressionParser() = default;
+  // As VExpressionServices::ParseExpression.
+  virtual std::unique_ptr<VExpressionChain> Parse(const std::string& text, VTreeNode& subject) = 0;
+  // Releases what the parser pooled.
+  virtual void FreePrototypes() = 0;
+};
+
 // Which editor an expression value opens, and how the editor is set up.
 struct SExpressionEditorSetup {
   enum class Kind { kVirtualMarker, kFunction, kSegment };
@@ -77,6 +89,7 @@ class VExpressionServices {
   // --- the expression language
   // The chain parsed from the text against the subject folder, whose data the names refer to;
   // null when the text holds no operand. Throws VExpressionError on a syntax or reference error.
+  // The defaults hand both to the installed parser; without one nothing parses.
   virtual std::unique_ptr<VExpressionChain> ParseExpression(const std::string& text,
                                                             VTreeNode& subject);
   // Releases what the parser pooled; called after every parse.
@@ -103,6 +116,9 @@ class VExpressionServices {
   static VExpressionServices& Get();
   // Installs services (not owned); null restores the defaults.
   static void Install(VExpressionServices* services);
+  // Installs the language's parser (not owned); null leaves the services without one.
+  static void InstallParser(VExpressionParser* parser);
+  static VExpressionParser* GetParser();
 };
 
 // Installs services for a scope and restores the previous ones after it.

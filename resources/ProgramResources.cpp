@@ -22,6 +22,7 @@ void install_program_resources() {
     m.add_strings(shell_strings());
     m.add_strings(drawing_strings());
     m.add_strings(data_function_strings());
+    m.add_strings(expression_strings());
     m.add_files(program_files());
   });
 }

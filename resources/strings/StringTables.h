@@ -16,5 +16,6 @@ std::span<const plat::res::StringEntry> fileio_strings();
 std::span<const plat::res::StringEntry> shell_strings();
 std::span<const plat::res::StringEntry> drawing_strings();
 std::span<const plat::res::StringEntry> data_function_strings();
+std::span<const plat::res::StringEntry> expression_strings();
 
 }  // namespace resources
