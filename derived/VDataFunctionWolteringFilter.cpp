@@ -10,8 +10,8 @@
 #include "foundation/VMessageText.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/menu/Menu.h"
-#include "platform/ui/Cursor.h"
 #include "platform/res/ResourceModule.h"
+#include "platform/ui/Cursor.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/DataFunctionStrings.h"
 

@@ -134,7 +134,8 @@ TEST_F(AngleFunctionTest, Decompose_GimbalLockPutsTheThirdAngleToZero) {
 TEST_F(AngleFunctionTest, Euler_ComponentsOfTransformsLiveSegmentsAndMarkers) {
   // The reference turned by X 0.3, Y -0.2, Z 0.5 (order XYZ) against a segment at rest.
   VRef<VDataMultipleValue> segment = Poses("Thigh", {C3Matrix(), C3Matrix()});
-  VRef<VDataMultipleValue> reference = Poses("Pelvis", {C3Matrix(), Compose(Rx(0.3), Ry(-0.2), Rz(0.5))});
+  VRef<VDataMultipleValue> reference =
+      Poses("Pelvis", {C3Matrix(), Compose(Rx(0.3), Ry(-0.2), Rz(0.5))});
   const double expected[] = {0.3, -0.2, 0.5};
   for (int32_t component = 1; component <= 3; ++component) {
     VDataFunctionCalcEuler euler(reference.get(), VDataFunctionCalcEuler::kXYZ, component);
@@ -217,7 +218,8 @@ TEST_F(AngleFunctionTest, Euler_ContinuityPrefersTheSecondSolutionWhenItIsNearer
   // Orders without continuity report the raw angles.
   VDataFunctionCalcEuler xzy(reference.get(), VDataFunctionCalcEuler::kXZY, 1);
   double raw[3];
-  VDataFunctionCalcEuler::Decompose(Compose(Rx(a), Ry(0.1), Rz(a)), VDataFunctionCalcEuler::kXZY, raw);
+  VDataFunctionCalcEuler::Decompose(Compose(Rx(a), Ry(0.1), Rz(a)), VDataFunctionCalcEuler::kXZY,
+                                    raw);
   EXPECT_NEAR(Angle(xzy, *segment), raw[0], 1e-12);
 }
 
