@@ -1,0 +1,3 @@
+#include "realtime/SocketStartup.h"
+
+bool InitialiseWinsock() { return true; }

@@ -1,0 +1,29 @@
+#include "resources/strings/ShellStrings.h"
+
+#include "resources/strings/StringTables.h"
+
+namespace resources {
+
+namespace {
+constexpr plat::res::StringEntry kStrings[] = {
+    {ids::kShellFormatBarTitle, "Formatting"},
+    {ids::kShellClipboardFormat, "ValdrinClipboard"},
+    {ids::kShellUnassignedScript, "Unassigned Script %d"},
+    {ids::kShellClipboardBusy, "Could not open clipboard!"},
+    {ids::kShellNoPanes, "<No Panes>"},
+    {ids::kShellScriptTitleCaption, "Enter Script Title:"},
+    {ids::kShellDeleteScript, "This will delete the Script irrevocably!\nDo you want to continue?"},
+    {ids::kShellAssignActiveScript, "Assign Active Trial Hyperlink to Script %d - please name :-"},
+    {ids::kShellAssignFixedScript, "Assign Fixed Trial Hyperlink to Script %d - please name :-"},
+    {ids::kShellCommonControlsTooOld,
+     "Your version %s of Comctl32.dll is too old.\nMinimum version %2.2f required\n"
+     "Please contact the supplier of this program for assistance."},
+    {ids::kShellOpenReportTitle, "Open Report"},
+    {ids::kShellReportAlreadyOpen, "Report already open!"},
+    {ids::kShellReportPathPrompt, "Report Path:"},
+};
+} // namespace
+
+std::span<const plat::res::StringEntry> shell_strings() { return kStrings; }
+
+} // namespace resources

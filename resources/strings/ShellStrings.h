@@ -1,0 +1,31 @@
+#pragma once
+// String ids of the application shell: the main frame's bars and clipboard format, the script
+// buttons, the start-up warnings and the report-opening texts.
+
+#include <cstdint>
+
+namespace resources::ids {
+
+// The main frame.
+inline constexpr uint32_t kShellFormatBarTitle = 52004;
+inline constexpr uint32_t kShellClipboardFormat = 52010;
+inline constexpr uint32_t kShellUnassignedScript = 52065;
+inline constexpr uint32_t kShellClipboardBusy = 51406;
+inline constexpr uint32_t kShellNoPanes = 36600;
+// Script buttons.
+inline constexpr uint32_t kShellScriptTitleCaption = 52533;
+inline constexpr uint32_t kShellDeleteScript = 52534;
+inline constexpr uint32_t kShellAssignActiveScript = 52727;
+inline constexpr uint32_t kShellAssignFixedScript = 52728;
+// Start-up.
+inline constexpr uint32_t kShellCommonControlsTooOld = 52521;
+// Opening reports.
+inline constexpr uint32_t kShellOpenReportTitle = 52009;
+inline constexpr uint32_t kShellReportAlreadyOpen = 52093;
+inline constexpr uint32_t kShellReportPathPrompt = 52508;
+
+// Dialog templates of the main frame's dialog bars.
+inline constexpr uint32_t kDialogTimeBar = 135;
+inline constexpr uint32_t kDialogDataBar = 139;
+
+} // namespace resources::ids

@@ -1,0 +1,363 @@
+#include "shell/VMainFrame.h"
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "datamodel/VObservationNode.h"
+#include "foundation/IStreamPersistent.h"
+#include "foundation/VObjectStreamer.h"
+#include "foundation/VObjectStreamerIOStream.h"
+#include "foundation/VStreamError.h"
+#include "platform/fw/Application.h"
+#include "platform/fw/DialogBar.h"
+#include "platform/fw/ToolBar.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/res/MessageFormat.h"
+#include "platform/res/ResourceModule.h"
+#include "platform/store/AppProfile.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Timer.h"
+#include "prefs/store/VPreferences.h"
+#include "realtime/VEventManager.h"
+#include "resources/strings/ShellStrings.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VProgressStatusBar.h"
+#include "shell/VValdrinApp.h"
+
+FW_DEFINE_CLASS(VMainFrame, plat::fw::MdiFrame);
+
+namespace {
+
+using plat::fw::cbrs::kAlignBottom;
+using plat::fw::cbrs::kAlignLeft;
+using plat::fw::cbrs::kAlignTop;
+using plat::fw::cbrs::kBorderBottom;
+using plat::fw::cbrs::kBorderTop;
+using plat::fw::cbrs::kFlyBy;
+using plat::fw::cbrs::kHideInPlace;
+using plat::fw::cbrs::kSizeDynamic;
+using plat::fw::cbrs::kToolTips;
+
+// The toolbar of the document template: File New, Open and Save; Cut, Copy and Paste; Print;
+// About. 0 stands for a separator.
+constexpr std::array<uint32_t, 10> kToolBarButtons{0xE100, 0xE101, 0xE103, 0,      0xE123,
+                                                   0xE122, 0xE125, 0,      0xE107, 0xE140};
+
+// The format bar's slots: four placeholders (the font name and size boxes go there), bold,
+// italic, underline, colour, alignment, bullets and the two indents.
+constexpr std::array<uint32_t, 16> kFormatBarButtons{
+    0, 0, 0, 0, 32822, 32824, 32825, 32826, 0, 32827, 32828, 32829, 0, 32830, 33119, 33118};
+
+// The message pane and the CAP, NUM and SCRL indicators.
+constexpr std::array<uint32_t, 4> kIndicators{0, plat::fw::cmd::kIndicatorCaps,
+                                              plat::fw::cmd::kIndicatorNum,
+                                              plat::fw::cmd::kIndicatorScroll};
+
+} // namespace
+
+bool EnterProgramFolder() {
+  const std::string &folder = VPreferences::Instance().GetProgramFolder();
+  if (folder.empty())
+    return false;
+  std::error_code error;
+  std::filesystem::current_path(folder, error);
+  return !error;
+}
+
+VMainFrame::VMainFrame(uint32_t resource_id) : resource_id_(resource_id) {}
+
+VMainFrame::~VMainFrame() {
+  // The bars' windows are children of the frame; each bar object goes with its window.
+  if (has_window())
+    destroy();
+}
+
+// ---------------------------------------------------------------- creation
+
+plat::ui::LResult VMainFrame::window_proc(uint32_t message, plat::ui::WParam wparam,
+                                          plat::ui::LParam lparam) {
+  switch (message) {
+  case plat::ui::msg::kCreate: {
+    plat::ui::LResult result = MdiFrame::window_proc(message, wparam, lparam);
+    if (result == -1)
+      return -1;
+    return OnCreate() ? 0 : -1;
+  }
+  case plat::ui::msg::kDestroy:
+    OnDestroy();
+    break;
+  case plat::ui::msg::kRenderFormat:
+  case plat::ui::msg::kRenderAllFormats:
+    // The node image stays in the frame's own buffer; nothing is rendered.
+    return 0;
+  case kEventManagerMessage:
+    OnEventManagerMessage(static_cast<uint32_t>(wparam));
+    return 0;
+  default:
+    break;
+  }
+  return MdiFrame::window_proc(message, wparam, lparam);
+}
+
+bool VMainFrame::OnCreate() {
+  if (!CreateToolBar())
+    return false;
+  CreateScriptButtons();
+
+  status_bar_ = std::make_unique<VProgressStatusBar>();
+  if (!status_bar_->create(*this, kAlignBottom | kBorderTop, plat::fw::kIdStatusBar) ||
+      !status_bar_->set_indicators(kIndicators)) {
+    return false;
+  }
+
+  if (!CreateFormatBar())
+    return false;
+
+  enable_docking(plat::fw::cbrs::kAlignAny);
+  format_bar_->enable_docking(kAlignTop);
+  toolbar_->enable_docking(kAlignTop);
+  dock_control_bar(format_bar_.get(), plat::fw::DockSide::Top);
+  dock_control_bar(toolbar_.get(), plat::fw::DockSide::Top);
+
+  data_bar_ = std::make_unique<plat::fw::DialogBar>();
+  if (!data_bar_->create(*this, resources::ids::kDialogDataBar, kAlignLeft,
+                         resources::ids::kDialogDataBar)) {
+    return false;
+  }
+  time_bar_ = std::make_unique<plat::fw::DialogBar>();
+  if (!time_bar_->create(*this, resources::ids::kDialogTimeBar, kAlignBottom,
+                         resources::ids::kDialogTimeBar)) {
+    return false;
+  }
+
+  toolbar_->set_bar_style(toolbar_->bar_style() | kAlignTop | kFlyBy | kToolTips | kSizeDynamic);
+
+  if (plat::fw::Application *app = plat::fw::Application::current()) {
+    if (app->profile() != nullptr)
+      load_bar_state(*app->profile(), kBarStateSection);
+  }
+
+  playback_timer_ =
+      plat::ui::set_timer(handle(), kPlaybackTimerId, kPlaybackTimerPeriod, TimerProc);
+
+  clipboard_format_ = plat::ui::register_clipboard_format(
+      plat::res::load_string(resources::ids::kShellClipboardFormat));
+  // The data-management dialog joins here, once the format is registered, when the control's
+  // host is built.
+  return true;
+}
+
+bool VMainFrame::CreateToolBar() {
+  toolbar_ = std::make_unique<plat::fw::ToolBar>();
+  if (!toolbar_->create(*this, kAlignTop | kBorderBottom, plat::fw::kIdToolBar))
+    return false;
+  toolbar_->set_buttons(kToolBarButtons);
+  // The template's bitmap, where the resources carry one; the buttons work without images.
+  toolbar_->load_bitmap(resource_id_);
+  return true;
+}
+
+void VMainFrame::CreateScriptButtons() {
+  VValdrinApp *app = VValdrinApp::GetApp();
+  if (app == nullptr || !app->GetScriptImages())
+    return;
+  const plat::gfx::Bitmap &images = *app->GetScriptImages();
+  if (images.height() <= 0)
+    return;
+  script_count_ = images.width() / images.height();
+  const int32_t first_image = toolbar_->add_images(images);
+  toolbar_->append_button(0, plat::fw::tbb::kSeparator, 0);
+  script_titles_.clear();
+  script_links_.clear();
+  for (int32_t i = 0; i < script_count_; ++i) {
+    toolbar_->append_button(kFirstScriptCommand + static_cast<uint32_t>(i), plat::fw::tbb::kButton,
+                            first_image < 0 ? -1 : first_image + i,
+                            plat::fw::tbs::kEnabled | plat::fw::tbs::kMarked);
+    script_titles_.push_back(UnassignedTitle(i));
+    script_links_.emplace_back();
+  }
+  // From here on bare file names resolve in the program folder.
+  EnterProgramFolder();
+  ReadScriptsFile();
+}
+
+void VMainFrame::ReadScriptsFile() {
+  std::ifstream file(kScriptsFile, std::ios::binary);
+  if (!file)
+    return;
+  try {
+    VObjectStreamerIOStream stream(file, nullptr, nullptr, std::string());
+    ReadScripts(stream);
+  } catch (const VStreamError &error) {
+    plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
+    for (auto &link : script_links_)
+      link.reset();
+  }
+}
+
+bool VMainFrame::CreateFormatBar() {
+  format_bar_ = std::make_unique<plat::fw::ToolBar>();
+  if (!format_bar_->create(*this,
+                           kAlignTop | kBorderTop | kBorderBottom | kFlyBy | kToolTips |
+                               kSizeDynamic | kHideInPlace,
+                           kFormatBarId)) {
+    return false;
+  }
+  format_bar_->set_buttons(kFormatBarButtons);
+  format_bar_->set_sizes({23, 22}, {16, 16});
+  format_bar_->load_bitmap(kFormatBarBitmap);
+  format_bar_->set_text(plat::res::load_string(resources::ids::kShellFormatBarTitle));
+  return true;
+}
+
+// ---------------------------------------------------------------- destruction
+
+void VMainFrame::OnDestroy() {
+  EnterProgramFolder();
+  WriteScriptsFile();
+  if (plat::fw::Application *app = plat::fw::Application::current()) {
+    if (app->profile() != nullptr)
+      save_bar_state(*app->profile(), kBarStateSection);
+  }
+  if (playback_timer_ != 0) {
+    plat::ui::kill_timer(handle(), playback_timer_);
+    playback_timer_ = 0;
+  }
+}
+
+void VMainFrame::WriteScriptsFile() {
+  // Written whole in memory first, so that a failure never leaves half a file behind.
+  std::ostringstream image;
+  try {
+    VObjectStreamerIOStream stream(image, nullptr, nullptr, 0, std::string());
+    WriteScripts(stream);
+    stream.Flush();
+  } catch (const VStreamError &) {
+    return;
+  }
+  std::ofstream file(kScriptsFile, std::ios::binary | std::ios::trunc);
+  if (!file)
+    return;
+  const std::string bytes = image.str();
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// ---------------------------------------------------------------- scripts
+
+std::string VMainFrame::UnassignedTitle(int32_t index) const {
+  return plat::res::format_message(plat::res::load_string(resources::ids::kShellUnassignedScript),
+                                   {index + 1});
+}
+
+void VMainFrame::SetScriptButtonMarked(int32_t index, bool marked) {
+  const int32_t button =
+      toolbar_->command_to_index(kFirstScriptCommand + static_cast<uint32_t>(index));
+  if (button < 0)
+    return;
+  toolbar_->set_button_state(button,
+                             plat::fw::tbs::kEnabled | (marked ? plat::fw::tbs::kMarked : 0u));
+}
+
+void VMainFrame::SetScriptLink(int32_t index, const std::string &title,
+                               std::unique_ptr<IStreamPersistent> link) {
+  if (index < 0 || index >= script_count_)
+    return;
+  script_titles_[index] = title;
+  const bool assigned = link != nullptr;
+  script_links_[index] = std::move(link);
+  SetScriptButtonMarked(index, !assigned);
+}
+
+void VMainFrame::RunScript(int32_t index) {
+  if (index < 0 || index >= script_count_)
+    return;
+  if (!script_links_[index]) {
+    armed_script_ = armed_script_ == index ? -1 : index;
+    return;
+  }
+  // Following a link belongs to the hyperlinks; a script with a link and no report does nothing.
+}
+
+void VMainFrame::ReadScripts(VObjectStreamer &stream) {
+  uint8_t version = 0;
+  stream.ReadByte(version);
+  if (version != kScriptsVersion)
+    stream.FailUnknownVersion(version);
+  bool present = false;
+  stream.ReadBool(present);
+  while (present) {
+    int32_t index = 0;
+    std::string title;
+    std::unique_ptr<IStreamPersistent> link;
+    stream.ReadInt(index);
+    stream.ReadString(title);
+    stream.ReadObject(link);
+    if (index >= 0 && index < script_count_) {
+      script_titles_[index] = title;
+      script_links_[index] = std::move(link);
+      SetScriptButtonMarked(index, false);
+    }
+    stream.ReadBool(present);
+  }
+}
+
+void VMainFrame::WriteScripts(VObjectStreamer &stream) {
+  stream.WriteByte(kScriptsVersion);
+  for (int32_t i = 0; i < script_count_; ++i) {
+    if (!script_links_[i])
+      continue;
+    stream.WriteBool(1);
+    stream.WriteUInt(static_cast<uint32_t>(i));
+    stream.WriteString(script_titles_[i]);
+    stream.WriteObject(*script_links_[i]);
+  }
+  stream.WriteBool(0);
+}
+
+// ---------------------------------------------------------------- the rest
+
+void VMainFrame::UpdateBars() {
+  plat::fw::ControlBar *bars[] = {toolbar_.get(), time_bar_.get(), format_bar_.get()};
+  for (plat::fw::ControlBar *bar : bars) {
+    if (bar != nullptr && bar->has_window())
+      bar->update_command_states(*this, true);
+  }
+}
+
+void VMainFrame::ReadTimeBarState(VObjectStreamer &stream) {
+  uint8_t version = 0;
+  stream.ReadByte(version);
+  if (version != 1)
+    stream.FailUnknownVersion(version);
+  // The time bar's own state follows once the time bar is built.
+}
+
+void VMainFrame::WriteTimeBarState(VObjectStreamer &stream) { stream.WriteByte(1); }
+
+std::string VMainFrame::message_string(uint32_t id) const {
+  if (id >= kFirstScriptCommand &&
+      id < kFirstScriptCommand + static_cast<uint32_t>(script_count_)) {
+    return script_titles_[id - kFirstScriptCommand];
+  }
+  return MdiFrame::message_string(id);
+}
+
+bool VMainFrame::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState *state) {
+  // Update queries arrive in idle time: the data bar follows changes of the data tree lazily,
+  // once per change, and the flag starts again from nothing.
+  if (code == plat::fw::kCodeUpdate &&
+      VObservationNode::GetTreeChangedFlag() != VObservationNode::kTreeUnchanged) {
+    VObservationNode::ResetTreeChangedFlag();
+  }
+  return MdiFrame::on_cmd_msg(id, code, state);
+}
+
+void VMainFrame::OnEventManagerMessage(uint32_t number) {
+  VValdrinApp *app = VValdrinApp::GetApp();
+  if (app != nullptr && app->GetEventManager() != nullptr) {
+    app->GetEventManager()->Dispatch(number);
+  }
+}
