@@ -11,20 +11,27 @@
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
 #include "platform/fw/Application.h"
+#include "platform/fw/CommandState.h"
 #include "platform/fw/DialogBar.h"
+#include "platform/fw/MdiChild.h"
 #include "platform/fw/ToolBar.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/menu/Menu.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/MessageFormat.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/store/AppProfile.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Styles.h"
 #include "platform/ui/Timer.h"
+#include "platform/ui/Window.h"
 #include "prefs/store/VPreferences.h"
 #include "realtime/VEventManager.h"
 #include "resources/strings/ShellStrings.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VProgressStatusBar.h"
+#include "shell/VReportFrame.h"
 #include "shell/VValdrinApp.h"
 
 FW_DEFINE_CLASS(VMainFrame, plat::fw::MdiFrame);
@@ -58,6 +65,27 @@ constexpr std::array<uint32_t, 4> kIndicators{0, plat::fw::cmd::kIndicatorCaps,
 
 } // namespace
 
+bool DispatchNavigationKey(const plat::ui::Message &message) {
+  if (message.message != plat::ui::msg::kKeyDown)
+    return false;
+  switch (message.wparam) {
+  case 13: // Return
+  case 32: // Space
+  case 33: // Page Up
+  case 34: // Page Down
+  case 37: // Left
+  case 38: // Up
+  case 39: // Right
+  case 40: // Down
+    break;
+  default:
+    return false;
+  }
+  plat::ui::translate_message(message);
+  plat::ui::dispatch_message(message);
+  return true;
+}
+
 bool EnterProgramFolder() {
   const std::string &folder = VPreferences::Instance().GetProgramFolder();
   if (folder.empty())
@@ -67,7 +95,40 @@ bool EnterProgramFolder() {
   return !error;
 }
 
-VMainFrame::VMainFrame(uint32_t resource_id) : resource_id_(resource_id) {}
+VMainFrame::VMainFrame(uint32_t resource_id) : resource_id_(resource_id) { MapCommands(); }
+
+void VMainFrame::MapCommands() {
+  const auto bar_visible = [](plat::fw::ControlBar *bar) {
+    return bar != nullptr && bar->has_window() && bar->is_visible();
+  };
+  on_command(kCmdToggleDataBar, [this](uint32_t) { OnToggleDataBar(); });
+  on_update(kCmdToggleDataBar, [this, bar_visible](plat::fw::CommandState &state) {
+    state.set_check(bar_visible(data_bar_.get()));
+  });
+  on_command(kCmdToggleTimeBar, [this](uint32_t) { OnToggleTimeBar(); });
+  on_update(kCmdToggleTimeBar, [this, bar_visible](plat::fw::CommandState &state) {
+    state.set_check(bar_visible(time_bar_.get()));
+  });
+  on_command(kCmdToggleFormatBar, [this](uint32_t) { OnToggleFormatBar(); });
+  on_update(kCmdToggleFormatBar, [this, bar_visible](plat::fw::CommandState &state) {
+    state.set_check(bar_visible(format_bar_.get()));
+  });
+  on_command(kCmdToggleTitleBar, [this](uint32_t) { OnToggleTitleBar(); });
+  on_update(kCmdToggleTitleBar,
+            [this](plat::fw::CommandState &state) { state.set_check(!full_screen_); });
+  on_command(kCmdToggleMenuBar, [this](uint32_t) { OnToggleMenuBar(); });
+  on_command(kCmdToggleAll, [this](uint32_t) { OnToggleAll(); });
+  on_command(kCmdToggleAverageWithinTrial,
+             [](uint32_t) { VPreferences::Instance().ToggleTrajectoryAveraging(); });
+  on_command(kCmdViewToolBar, [this](uint32_t) { ToggleBar(toolbar_.get()); });
+  on_update(kCmdViewToolBar, [this, bar_visible](plat::fw::CommandState &state) {
+    state.set_check(bar_visible(toolbar_.get()));
+  });
+  on_command(kCmdViewStatusBar, [this](uint32_t) { ToggleBar(status_bar_.get()); });
+  on_update(kCmdViewStatusBar, [this, bar_visible](plat::fw::CommandState &state) {
+    state.set_check(bar_visible(status_bar_.get()));
+  });
+}
 
 VMainFrame::~VMainFrame() {
   // The bars' windows are children of the frame; each bar object goes with its window.
@@ -315,6 +376,101 @@ void VMainFrame::WriteScripts(VObjectStreamer &stream) {
     stream.WriteObject(*script_links_[i]);
   }
   stream.WriteBool(0);
+}
+
+void VMainFrame::DeleteScript(int32_t index) {
+  if (index < 0 || index >= script_count_ || !script_links_[index])
+    return;
+  const int answer = plat::prompt::message_box(resources::ids::kShellDeleteScript,
+                                               plat::prompt::kYesNo, plat::prompt::kIconQuestion);
+  if (answer != plat::prompt::kAnswerYes)
+    return;
+  script_links_[index].reset();
+  script_titles_[index] = UnassignedTitle(index);
+  SetScriptButtonMarked(index, true);
+}
+
+// ---------------------------------------------------------------- bars and full screen
+
+void VMainFrame::ToggleBar(plat::fw::ControlBar *bar) {
+  if (bar == nullptr || !bar->has_window())
+    return;
+  show_control_bar(bar, !bar->is_visible());
+}
+
+void VMainFrame::OnToggleDataBar() { ToggleBar(data_bar_.get()); }
+void VMainFrame::OnToggleTimeBar() { ToggleBar(time_bar_.get()); }
+void VMainFrame::OnToggleFormatBar() { ToggleBar(format_bar_.get()); }
+
+void VMainFrame::OnToggleTitleBar() {
+  plat::fw::MdiChild *report = GetActiveFrameResource().GetActiveFrame();
+  if (!full_screen_) {
+    plat::Rect screen = plat::ui::desktop_rect();
+    screen = {screen.left - kFullScreenMargin, screen.top - kFullScreenMargin,
+              screen.right + kFullScreenMargin, screen.bottom + kFullScreenMargin};
+    saved_rect_ = plat::ui::window_rect(handle());
+    plat::ui::modify_style(handle(), plat::ui::ws::kCaption, 0);
+    if (report != nullptr && report->has_window()) {
+      plat::ui::modify_style(report->handle(), plat::ui::ws::kCaption, 0);
+      report_was_maximised_ = report->is_maximized();
+      if (!report_was_maximised_)
+        maximize_child(report, true);
+    }
+    plat::ui::set_window_pos(handle(), plat::ui::kInsertTop, screen, plat::ui::swp::kFrameChanged);
+    full_screen_ = true;
+  } else {
+    plat::ui::modify_style(handle(), 0, plat::ui::ws::kCaption);
+    if (report != nullptr && report->has_window()) {
+      plat::ui::modify_style(report->handle(), 0, plat::ui::ws::kCaption);
+      if (!report_was_maximised_)
+        maximize_child(report, false);
+    }
+    plat::ui::set_window_pos(handle(), plat::ui::kInsertTop, saved_rect_,
+                             plat::ui::swp::kFrameChanged);
+    full_screen_ = false;
+  }
+  recalc_layout();
+}
+
+bool VMainFrame::HasMenuBar() const { return plat::ui::window_menu(handle()) != nullptr; }
+
+void VMainFrame::OnToggleMenuBar() {
+  if (HasMenuBar()) {
+    saved_menu_ = plat::ui::set_menu(handle(), nullptr);
+  } else if (saved_menu_) {
+    plat::ui::set_menu(handle(), std::move(saved_menu_));
+  }
+  recalc_layout();
+}
+
+void VMainFrame::OnToggleAll() {
+  OnToggleTitleBar();
+  const auto visible = [](plat::fw::ControlBar *bar) {
+    return bar != nullptr && bar->has_window() && bar->is_visible();
+  };
+  if (full_screen_) {
+    if (HasMenuBar())
+      OnToggleMenuBar();
+    if (visible(data_bar_.get()))
+      show_control_bar(data_bar_.get(), false);
+    if (visible(time_bar_.get()))
+      show_control_bar(time_bar_.get(), false);
+    if (visible(toolbar_.get()))
+      send(plat::ui::msg::kCommand, kCmdViewToolBar, 0);
+    if (visible(status_bar_.get()))
+      send(plat::ui::msg::kCommand, kCmdViewStatusBar, 0);
+    if (visible(format_bar_.get()))
+      show_control_bar(format_bar_.get(), false);
+  } else {
+    if (!HasMenuBar())
+      OnToggleMenuBar();
+    plat::fw::ControlBar *bars[] = {data_bar_.get(), time_bar_.get(), toolbar_.get(),
+                                    status_bar_.get(), format_bar_.get()};
+    for (plat::fw::ControlBar *bar : bars) {
+      if (bar != nullptr && bar->has_window() && !bar->is_visible())
+        show_control_bar(bar, true);
+    }
+  }
 }
 
 // ---------------------------------------------------------------- the rest

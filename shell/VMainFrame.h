@@ -23,7 +23,11 @@
 
 #include "platform/fw/MdiFrame.h"
 
+namespace plat::menu {
+class Menu;
+}
 namespace plat::fw {
+class ControlBar;
 class DialogBar;
 class ToolBar;
 } // namespace plat::fw
@@ -36,6 +40,20 @@ class VMainFrame : public plat::fw::MdiFrame {
   FW_DECLARE_CLASS()
 
 public:
+  // Commands of the frame's own map.
+  static constexpr uint32_t kCmdToggleDataBar = 32838;
+  static constexpr uint32_t kCmdToggleTimeBar = 32839;
+  static constexpr uint32_t kCmdToggleFormatBar = 32818;
+  static constexpr uint32_t kCmdToggleTitleBar = 33010;
+  static constexpr uint32_t kCmdToggleMenuBar = 33011;
+  static constexpr uint32_t kCmdToggleAll = 33168;
+  static constexpr uint32_t kCmdToggleAverageWithinTrial = 33167;
+  static constexpr uint32_t kCmdViewToolBar = 59392;
+  static constexpr uint32_t kCmdViewStatusBar = 59393;
+  // The desktop is grown by this many pixels on every side in full screen, so that the frame's
+  // border falls off the screen.
+  static constexpr int32_t kFullScreenMargin = 3;
+
   // Ids of the bars, the first script button's command and the playback timer.
   static constexpr uint32_t kFormatBarId = 32818;
   static constexpr uint32_t kFormatBarBitmap = 146;
@@ -68,12 +86,29 @@ public:
                      std::unique_ptr<IStreamPersistent> link);
   // Without a link the button is armed, or disarmed when it already was the armed one.
   void RunScript(int32_t index);
+  // After the person confirms: the link is deleted and the button is unassigned again.
+  void DeleteScript(int32_t index);
   bool IsScriptArmed(int32_t index) const { return armed_script_ == index; }
   int32_t GetArmedScript() const { return armed_script_; }
   // The scripts record: version byte 1, then for each button with a link: 'T', its index, its
   // title and its link object; finally 'F'. Reading drops entries whose index is not a button's.
   void ReadScripts(VObjectStreamer &stream);
   void WriteScripts(VObjectStreamer &stream);
+
+  // --- bars, full screen and the menu bar
+  // Each shows its bar when hidden and hides it when visible.
+  void OnToggleDataBar();
+  void OnToggleTimeBar();
+  void OnToggleFormatBar();
+  // Full screen: the caption goes from the frame and the active report frame, the report frame
+  // is maximised and the frame covers the grown desktop; leaving puts everything back.
+  void OnToggleTitleBar();
+  bool IsFullScreen() const { return full_screen_; }
+  // Takes the menu bar away and keeps it, or puts the kept one back.
+  void OnToggleMenuBar();
+  bool HasMenuBar() const;
+  // Full screen with every bar and the menu hidden; again, everything shown.
+  void OnToggleAll();
 
   // --- the rest of the frame's state
   uintptr_t GetPlaybackTimer() const { return playback_timer_; }
@@ -102,6 +137,8 @@ private:
   std::string UnassignedTitle(int32_t index) const;
   void SetScriptButtonMarked(int32_t index, bool marked);
   void OnEventManagerMessage(uint32_t number);
+  void ToggleBar(plat::fw::ControlBar *bar);
+  void MapCommands();
 
   uint32_t resource_id_;
   std::unique_ptr<plat::fw::ToolBar> format_bar_;
@@ -115,7 +152,15 @@ private:
   std::unique_ptr<plat::fw::DialogBar> time_bar_;
   std::unique_ptr<plat::fw::DialogBar> data_bar_;
   uintptr_t playback_timer_ = 0;
+  bool full_screen_ = false;
+  bool report_was_maximised_ = false;
+  plat::Rect saved_rect_;
+  std::unique_ptr<plat::menu::Menu> saved_menu_;
 };
+
+// A key press that views and bars hand on at once (Return, Space, Page Up, Page Down and the
+// arrows; not End or Home): translated and dispatched now, true. False for any other message.
+bool DispatchNavigationKey(const plat::ui::Message &message);
 
 // Sets the process's current folder to the program folder as the preferences record it; false
 // when it cannot be entered.

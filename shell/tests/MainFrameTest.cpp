@@ -11,11 +11,14 @@
 #include "foundation/VStreamServices.h"
 #include "platform/fw/DialogBar.h"
 #include "platform/fw/ToolBar.h"
+#include "platform/menu/Menu.h"
 #include "platform/prompt/Requests.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Styles.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
+#include "resources/strings/ShellStrings.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VProgressStatusBar.h"
@@ -276,6 +279,115 @@ TEST_F(MainFrameTest, TheTimeBarBlockOfTheLayoutFileHasVersionOne) {
   } catch (const VStreamError &error) {
     EXPECT_EQ(error.GetText(), "Unknown version number 2 found!");
   }
+}
+
+} // namespace
+} // namespace shell::test
+
+namespace shell::test {
+namespace {
+
+TEST_F(MainFrameTest, BarCommandsShowAndHideTheirBarsAndCheckWhileVisible) {
+  start_app();
+  struct Case {
+    uint32_t command;
+    plat::fw::ControlBar *bar;
+  };
+  const Case cases[] = {{VMainFrame::kCmdToggleDataBar, frame().GetDataBar()},
+                        {VMainFrame::kCmdToggleTimeBar, frame().GetTimeBar()},
+                        {VMainFrame::kCmdToggleFormatBar, frame().GetFormatBar()},
+                        {VMainFrame::kCmdViewToolBar, frame().GetToolBar()},
+                        {VMainFrame::kCmdViewStatusBar, frame().GetStatusBar()}};
+  for (const Case &c : cases) {
+    ASSERT_TRUE(c.bar->is_visible()) << c.command;
+    EXPECT_EQ(frame().query_state(c.command).check(), 1) << c.command;
+    EXPECT_TRUE(frame().execute_command(c.command));
+    EXPECT_FALSE(c.bar->is_visible()) << c.command;
+    EXPECT_EQ(frame().query_state(c.command).check(), 0) << c.command;
+    EXPECT_TRUE(frame().execute_command(c.command));
+    EXPECT_TRUE(c.bar->is_visible()) << c.command;
+  }
+}
+
+TEST_F(MainFrameTest, ToggleAllTwiceRestoresTheBarsAndShowsOneHiddenBefore) {
+  start_app();
+  plat::ui::set_menu(frame().handle(), std::make_unique<plat::menu::Menu>());
+  frame().show_control_bar(frame().GetFormatBar(), false);
+  const plat::Rect before = plat::ui::window_rect(frame().handle());
+
+  frame().OnToggleAll();
+  EXPECT_TRUE(frame().IsFullScreen());
+  EXPECT_FALSE(frame().HasMenuBar());
+  EXPECT_EQ(plat::ui::window_style(frame().handle()) & plat::ui::ws::kCaption, 0u);
+  const plat::Rect desktop = plat::ui::desktop_rect();
+  EXPECT_EQ(plat::ui::window_rect(frame().handle()),
+            plat::Rect(desktop.left - 3, desktop.top - 3, desktop.right + 3, desktop.bottom + 3));
+  plat::fw::ControlBar *bars[] = {frame().GetDataBar(), frame().GetTimeBar(), frame().GetToolBar(),
+                                  frame().GetStatusBar(), frame().GetFormatBar()};
+  for (plat::fw::ControlBar *bar : bars)
+    EXPECT_FALSE(bar->is_visible()) << bar->bar_id();
+
+  frame().OnToggleAll();
+  EXPECT_FALSE(frame().IsFullScreen());
+  EXPECT_TRUE(frame().HasMenuBar());
+  EXPECT_NE(plat::ui::window_style(frame().handle()) & plat::ui::ws::kCaption, 0u);
+  EXPECT_EQ(plat::ui::window_rect(frame().handle()), before);
+  for (plat::fw::ControlBar *bar : bars)
+    EXPECT_TRUE(bar->is_visible()) << bar->bar_id();
+}
+
+TEST_F(MainFrameTest, FullScreenMaximisesTheActiveReportAndRestoresItAfter) {
+  start_app();
+  CountingDoc report;
+  VPanedWndFrame *child = open_frame(report);
+  plat::ui::pump_pending();
+  frame().maximize_child(child, false);
+  ASSERT_FALSE(child->is_maximized());
+  frame().OnToggleTitleBar();
+  EXPECT_TRUE(child->is_maximized());
+  EXPECT_EQ(plat::ui::window_style(child->handle()) & plat::ui::ws::kCaption, 0u);
+  frame().OnToggleTitleBar();
+  EXPECT_FALSE(child->is_maximized());
+  EXPECT_NE(plat::ui::window_style(child->handle()) & plat::ui::ws::kCaption, 0u);
+  frame().destroy_child(child);
+}
+
+TEST_F(MainFrameTest, DeletingAScriptAsksAndUnassignsTheButton) {
+  write_bitmap(start_folder() + "/ValdrinScriptImages.bmp", 64, 32);
+  start_app();
+  frame().SetScriptLink(1, "Walk", std::make_unique<FakeLink>());
+  frame().DeleteScript(0); // no link: nothing is asked
+
+  prompts().expect_message_box(resources::ids::kShellDeleteScript).answer(plat::prompt::kAnswerNo);
+  frame().DeleteScript(1);
+  EXPECT_NE(frame().GetScriptLink(1), nullptr);
+
+  prompts()
+      .expect_message_box(resources::ids::kShellDeleteScript)
+      .with_buttons(plat::prompt::kYesNo)
+      .answer(plat::prompt::kAnswerYes);
+  frame().DeleteScript(1);
+  EXPECT_EQ(frame().GetScriptLink(1), nullptr);
+  EXPECT_EQ(frame().GetScriptTitle(1), "Unassigned Script 2");
+  plat::fw::ToolBar &toolbar = *frame().GetToolBar();
+  EXPECT_NE(toolbar.button(toolbar.command_to_index(36951)).state & plat::fw::tbs::kMarked, 0u);
+}
+
+TEST_F(MainFrameTest, OnlyNavigationKeysAreDispatchedAtOnce) {
+  const std::pair<uint32_t, bool> keys[] = {{13, true},  {32, true},  {33, true},  {34, true},
+                                            {37, true},  {38, true},  {39, true},  {40, true},
+                                            {35, false}, {36, false}, {65, false}, {9, false}};
+  for (const auto &[key, dispatched] : keys) {
+    plat::ui::Message m;
+    m.message = plat::ui::msg::kKeyDown;
+    m.wparam = key;
+    EXPECT_EQ(DispatchNavigationKey(m), dispatched) << key;
+  }
+  plat::ui::Message up;
+  up.message = plat::ui::msg::kKeyUp;
+  up.wparam = 13;
+  EXPECT_FALSE(DispatchNavigationKey(up));
+  plat::ui::pump_pending();
 }
 
 } // namespace
