@@ -5,8 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "datamodel/VData.h"
 #include "datamodel/VObservationNode.h"
+#include "datamodel/VTreeNode.h"
 #include "foundation/IStreamPersistent.h"
+#include "foundation/VObjectByteCounter.h"
 #include "foundation/VObjectStreamer.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
@@ -33,6 +36,7 @@
 #include "shell/VProgressStatusBar.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinApp.h"
+#include "shell/VValdrinViewerDoc.h"
 
 FW_DEFINE_CLASS(VMainFrame, plat::fw::MdiFrame);
 
@@ -471,6 +475,86 @@ void VMainFrame::OnToggleAll() {
         show_control_bar(bar, true);
     }
   }
+}
+
+// ---------------------------------------------------------------- the node clipboard
+
+bool VMainFrame::OpenClipboard() {
+  if (plat::ui::open_clipboard(handle()))
+    return true;
+  plat::prompt::message_box(resources::ids::kShellClipboardBusy);
+  return false;
+}
+
+void VMainFrame::StoreClipboardNode(VRef<VTreeNode> node) {
+  node_buffer_.reset();
+  IStreamDocument *document = GetActiveFrameResource().GetActiveDocument();
+  VObjectByteCounter counter(document);
+  node->Write(counter);
+  std::ostringstream image;
+  try {
+    VObjectStreamerIOStream stream(image, document, nullptr, counter.GetCount(), std::string());
+    node->Write(stream);
+    stream.Flush();
+  } catch (const VStreamError &error) {
+    plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
+    return;
+  }
+  node_buffer_ = std::make_unique<std::string>(image.str());
+}
+
+VRef<VTreeNode> VMainFrame::ReadClipboardNode() {
+  VRef<VTreeNode> node = MakeRef<VTreeNode>();
+  VValdrinViewerDoc *document = GetActiveFrameResource().GetActiveDocument();
+  node->SetDataSource(document);
+  if (!node_buffer_)
+    return node;
+  std::istringstream image(*node_buffer_);
+  VObjectStreamerIOStream stream(image, document, nullptr, std::string());
+  node->Read(stream);
+  return node;
+}
+
+void VMainFrame::CopyNodeToClipboard(VRef<VTreeNode> node) {
+  if (!OpenClipboard())
+    return;
+  StoreClipboardNode(std::move(node));
+  plat::ui::set_clipboard_data(clipboard_format_, std::monostate{});
+  plat::ui::close_clipboard();
+}
+
+void VMainFrame::CopyDataToClipboard(VDataBarElement *data) {
+  if (data == nullptr || !OpenClipboard())
+    return;
+  try {
+    VRef<VTreeNode> holder = ReadClipboardNode();
+    if (auto *folder = dynamic_cast<VTreeNode *>(data)) {
+      VRef<VTreeNode> copy = folder->Duplicate(true);
+      holder->AddChild(copy.get(), true);
+    } else if (auto *object = dynamic_cast<VData *>(data)) {
+      holder->AddData(object);
+    }
+    StoreClipboardNode(std::move(holder));
+    plat::ui::set_clipboard_data(clipboard_format_, std::monostate{});
+  } catch (const VStreamError &error) {
+    plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
+  }
+  plat::ui::close_clipboard();
+}
+
+VRef<VTreeNode> VMainFrame::PasteNodes() { return ReadClipboardNode(); }
+
+bool VMainFrame::CanPasteNodes() const {
+  return node_buffer_ != nullptr && clipboard_format_ != 0 &&
+         plat::ui::is_clipboard_format_available(clipboard_format_);
+}
+
+void VMainFrame::ClearNodeClipboard() {
+  if (!OpenClipboard())
+    return;
+  plat::ui::empty_clipboard();
+  plat::ui::close_clipboard();
+  node_buffer_.reset();
 }
 
 // ---------------------------------------------------------------- the rest

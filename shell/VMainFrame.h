@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "datamodel/VRef.h"
 #include "platform/fw/MdiFrame.h"
 
 namespace plat::menu {
@@ -33,6 +34,8 @@ class ToolBar;
 } // namespace plat::fw
 
 class IStreamPersistent;
+class VDataBarElement;
+class VTreeNode;
 class VObjectStreamer;
 class VProgressStatusBar;
 
@@ -110,6 +113,20 @@ public:
   // Full screen with every bar and the menu hidden; again, everything shown.
   void OnToggleAll();
 
+  // --- the node clipboard: copied tree nodes and data objects, kept in the frame as the
+  // object-stream image of one folder (written with the active report as the stream's
+  // document); the private format is announced on the clipboard without data.
+  // Serialises the node into the buffer and announces the format; the node is let go.
+  void CopyNodeToClipboard(VRef<VTreeNode> node);
+  // Adds the data (a folder is copied first) to the folder already in the buffer, so that copies
+  // accumulate until the clipboard is emptied.
+  void CopyDataToClipboard(VDataBarElement *data);
+  // A new folder read from the buffer, owned by the caller; an empty folder without a buffer.
+  VRef<VTreeNode> PasteNodes();
+  bool CanPasteNodes() const;
+  bool HasCopiedNodes() const { return node_buffer_ != nullptr; }
+  void ClearNodeClipboard();
+
   // --- the rest of the frame's state
   uintptr_t GetPlaybackTimer() const { return playback_timer_; }
   uint32_t GetClipboardFormat() const { return clipboard_format_; }
@@ -138,6 +155,9 @@ private:
   void SetScriptButtonMarked(int32_t index, bool marked);
   void OnEventManagerMessage(uint32_t number);
   void ToggleBar(plat::fw::ControlBar *bar);
+  bool OpenClipboard();
+  void StoreClipboardNode(VRef<VTreeNode> node);
+  VRef<VTreeNode> ReadClipboardNode();
   void MapCommands();
 
   uint32_t resource_id_;
@@ -156,6 +176,7 @@ private:
   bool report_was_maximised_ = false;
   plat::Rect saved_rect_;
   std::unique_ptr<plat::menu::Menu> saved_menu_;
+  std::unique_ptr<std::string> node_buffer_;
 };
 
 // A key press that views and bars hand on at once (Return, Space, Page Up, Page Down and the

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "datamodel/VDataSingleValue.h"
+#include "datamodel/VTreeNode.h"
 #include "foundation/IStreamPersistent.h"
 #include "foundation/VObjectStreamer.h"
 #include "foundation/VObjectStreamerIOStream.h"
@@ -388,6 +390,77 @@ TEST_F(MainFrameTest, OnlyNavigationKeysAreDispatchedAtOnce) {
   up.wparam = 13;
   EXPECT_FALSE(DispatchNavigationKey(up));
   plat::ui::pump_pending();
+}
+
+} // namespace
+} // namespace shell::test
+
+namespace shell::test {
+namespace {
+
+TEST_F(MainFrameTest, CopiedDataObjectsAccumulateInOneFolderUntilTheClipboardIsEmptied) {
+  start_app();
+  VRef<VDataSingleValue> speed = MakeRef<VDataSingleValue>();
+  speed->SetName("Speed");
+  VRef<VDataSingleValue> cadence = MakeRef<VDataSingleValue>();
+  cadence->SetName("Cadence");
+  EXPECT_FALSE(frame().HasCopiedNodes());
+
+  frame().CopyDataToClipboard(speed.get());
+  frame().CopyDataToClipboard(cadence.get());
+  ASSERT_TRUE(frame().HasCopiedNodes());
+  EXPECT_TRUE(frame().CanPasteNodes());
+  VRef<VTreeNode> pasted = frame().PasteNodes();
+  ASSERT_EQ(pasted->GetDataCount(), 2);
+  EXPECT_EQ(pasted->GetData(0)->GetName(false), "Speed");
+  EXPECT_EQ(pasted->GetData(1)->GetName(false), "Cadence");
+  // Pasting leaves the copies in place.
+  EXPECT_EQ(frame().PasteNodes()->GetDataCount(), 2);
+
+  frame().ClearNodeClipboard();
+  EXPECT_FALSE(frame().HasCopiedNodes());
+  EXPECT_FALSE(frame().CanPasteNodes());
+  EXPECT_EQ(frame().PasteNodes()->GetDataCount(), 0);
+}
+
+TEST_F(MainFrameTest, ACopiedFolderIsPastedAsAChildWithItsContents) {
+  start_app();
+  VRef<VTreeNode> trial = MakeRef<VTreeNode>();
+  trial->SetName("Walk 1");
+  VRef<VDataSingleValue> speed = MakeRef<VDataSingleValue>();
+  speed->SetName("Speed");
+  trial->AddData(speed.get());
+  frame().CopyDataToClipboard(trial.get());
+  VRef<VTreeNode> pasted = frame().PasteNodes();
+  ASSERT_EQ(pasted->GetChildCount(), 1);
+  EXPECT_EQ(pasted->GetChild(0)->GetName(false), "Walk 1");
+  EXPECT_EQ(pasted->GetChild(0)->GetDataCount(), 1);
+  // The original stays where it was.
+  EXPECT_EQ(trial->GetDataCount(), 1);
+}
+
+TEST_F(MainFrameTest, ABusyClipboardIsReportedAndNothingIsCopied) {
+  start_app();
+  VRef<VTreeNode> node = MakeRef<VTreeNode>();
+  ASSERT_TRUE(plat::ui::open_clipboard(frame().GetStatusBar()->handle()));
+  prompts()
+      .expect_message_box(resources::ids::kShellClipboardBusy)
+      .with_text("Could not open clipboard!");
+  frame().CopyNodeToClipboard(node);
+  EXPECT_FALSE(frame().HasCopiedNodes());
+  plat::ui::close_clipboard();
+}
+
+TEST_F(MainFrameTest, AnotherWindowTakingTheClipboardEndsThePaste) {
+  start_app();
+  frame().CopyNodeToClipboard(MakeRef<VTreeNode>());
+  ASSERT_TRUE(frame().CanPasteNodes());
+  const plat::Handle other = frame().GetStatusBar()->handle();
+  ASSERT_TRUE(plat::ui::open_clipboard(other));
+  plat::ui::empty_clipboard();
+  plat::ui::set_clipboard_text("text");
+  plat::ui::close_clipboard();
+  EXPECT_FALSE(frame().CanPasteNodes());
 }
 
 } // namespace
