@@ -595,6 +595,17 @@ bool VMainFrame::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState *s
   return MdiFrame::on_cmd_msg(id, code, state);
 }
 
+void VMainFrame::on_close() {
+  VPanedWndFrame *report = GetActiveFrameResource().GetActiveFrame();
+  VValdrinViewerDoc *document = report != nullptr ? report->GetDocument() : nullptr;
+  if (document != nullptr) {
+    if (!document->can_close_frame(report))
+      return;
+    document->set_modified(false);
+  }
+  MdiFrame::on_close();
+}
+
 void VMainFrame::OnEventManagerMessage(uint32_t number) {
   VValdrinApp *app = VValdrinApp::GetApp();
   if (app != nullptr && app->GetEventManager() != nullptr) {

@@ -137,6 +137,9 @@ public:
   // The status prompt and tool tip of a script button is its title.
   std::string message_string(uint32_t id) const override;
   bool on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState *state) override;
+  // With an active report, only when its frame may close: its changes are then dropped and the
+  // program closes.
+  void on_close() override;
 
 protected:
   plat::ui::LResult window_proc(uint32_t message, plat::ui::WParam wparam,

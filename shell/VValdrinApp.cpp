@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include "datamodel/VDataClassRegistry.h"
 #include "datamodel/VTreeNode.h"
@@ -54,6 +55,7 @@ std::string ReleaseVersionText() {
 } // namespace
 
 VValdrinApp::VValdrinApp(std::string_view app_name) : plat::fw::Application(app_name) {
+  on_command(plat::fw::cmd::kFileOpen, [this](uint32_t) { OnFileOpen(); });
   on_update(kCmdRealTimeConnect,
             [this](plat::fw::CommandState &state) { OnUpdateRealTimeConnect(state); });
 }
@@ -241,6 +243,16 @@ VDataBarElement *VValdrinApp::FindData(const std::string &path) {
 }
 
 void VValdrinApp::OnUpdateRealTimeConnect(plat::fw::CommandState &state) { state.enable(false); }
+
+void VValdrinApp::OnFileOpen() {
+  plat::prompt::FolderRequest request;
+  request.caption = plat::res::load_string(resources::ids::kShellOpenReportTitle);
+  request.prompt = plat::res::load_string(resources::ids::kShellReportPathPrompt);
+  request.initial_folder = VPreferences::Instance().report_root_directory;
+  const std::optional<std::string> folder = plat::prompt::choose_folder(request);
+  if (folder && !folder->empty())
+    open_document_file(*folder);
+}
 
 VTreeNode *VValdrinApp::FindMeshNode(const std::string &name) const {
   for (const VRef<VTreeNode> &mesh : meshes_) {

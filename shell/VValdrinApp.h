@@ -88,6 +88,9 @@ public:
   virtual VDataBarElement *FindData(const std::string &path);
   // The base disables the Connect command.
   virtual void OnUpdateRealTimeConnect(plat::fw::CommandState &state);
+  // File Open: a report folder chosen in the folder dialog, starting in the preferences' report
+  // folder, is opened.
+  void OnFileOpen();
 
   // The first loaded mesh of that name (case-sensitive), or null.
   VTreeNode *FindMeshNode(const std::string &name) const;

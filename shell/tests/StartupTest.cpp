@@ -270,3 +270,48 @@ TEST_F(StartupTest, EventNumbersCompareAcrossTheWrap) {
 
 } // namespace
 } // namespace shell::test
+
+namespace shell::test {
+namespace {
+
+TEST_F(StartupTest, FileOpenOpensTheChosenReportFolder) {
+  const std::string report = home().path() + "/Reports/Gait2";
+  std::filesystem::create_directories(report);
+  VValdrinAuthorApp &app = start_app();
+  prompts()
+      .expect_folder()
+      .with_caption("Open Report")
+      .with_text("Report Path:")
+      .pick_folder(report);
+  EXPECT_TRUE(app.execute_command(plat::fw::cmd::kFileOpen));
+  ASSERT_EQ(app.doc_templates().front()->documents().size(), 1u);
+  EXPECT_EQ(app.doc_templates().front()->documents().front()->path_name(), report);
+
+  prompts().expect_folder(); // cancelled: nothing more opens
+  app.execute_command(plat::fw::cmd::kFileOpen);
+  EXPECT_EQ(app.doc_templates().front()->documents().size(), 1u);
+}
+
+TEST_F(StartupTest, ClosingTheProgramAsksTheActiveReportFirst) {
+  const std::string report = home().path() + "/Gait3";
+  std::filesystem::create_directories(report);
+  VValdrinAuthorApp &app = start_app();
+  ASSERT_NE(app.open_document_file(report), nullptr);
+  plat::ui::pump_pending();
+  VValdrinViewerDoc *document = GetActiveFrameResource().GetActiveDocument();
+  ASSERT_NE(document, nullptr);
+  document->set_modified(true);
+
+  prompts().expect_message_box().with_text("Save changes to").answer(plat::prompt::kAnswerCancel);
+  app.main_frame()->on_close();
+  EXPECT_TRUE(app.main_frame()->has_window());
+  EXPECT_TRUE(document->is_modified());
+
+  prompts().expect_message_box().with_text("Save changes to").answer(plat::prompt::kAnswerNo);
+  app.main_frame()->on_close();
+  EXPECT_FALSE(app.main_frame()->has_window());
+  EXPECT_EQ(GetActiveFrameResource().GetActiveDocument(), nullptr);
+}
+
+} // namespace
+} // namespace shell::test
