@@ -24,6 +24,7 @@
 #include "platform/res/MessageFormat.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/store/AppProfile.h"
+#include "platform/store/AtomicFile.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Styles.h"
@@ -294,7 +295,8 @@ void VMainFrame::OnDestroy() {
 }
 
 void VMainFrame::WriteScriptsFile() {
-  // Written whole in memory first, so that a failure never leaves half a file behind.
+  // The record is made in memory and put in place whole: an interrupted write leaves the
+  // previous file as it was. A file that cannot be written is skipped silently.
   std::ostringstream image;
   try {
     VObjectStreamerIOStream stream(image, nullptr, nullptr, 0, std::string());
@@ -303,11 +305,7 @@ void VMainFrame::WriteScriptsFile() {
   } catch (const VStreamError &) {
     return;
   }
-  std::ofstream file(kScriptsFile, std::ios::binary | std::ios::trunc);
-  if (!file)
-    return;
-  const std::string bytes = image.str();
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  plat::store::replace_file_contents(kScriptsFile, image.str());
 }
 
 // ---------------------------------------------------------------- scripts

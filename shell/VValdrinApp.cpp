@@ -1,6 +1,6 @@
 #include "shell/VValdrinApp.h"
 
-#include <cstdlib>
+#include <charconv>
 #include <fstream>
 #include <optional>
 
@@ -306,7 +306,8 @@ std::string ReportPathFromCommandLine(const std::string &command_line) {
 }
 
 bool IsCommonControlsVersionTooOld(const std::string &version_text, double minimum) {
-  // The leading part of the text as a number: "4.71.1712.3" reads 4.71.
-  const double version = std::strtod(version_text.c_str(), nullptr);
+  // The leading part of the text as a number, whatever the locale: "4.71.1712.3" reads 4.71.
+  double version = 0.0;
+  std::from_chars(version_text.data(), version_text.data() + version_text.size(), version);
   return version < minimum;
 }

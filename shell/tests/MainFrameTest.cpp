@@ -15,6 +15,7 @@
 #include "platform/fw/ToolBar.h"
 #include "platform/menu/Menu.h"
 #include "platform/prompt/Requests.h"
+#include "platform/store/AtomicFile.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Styles.h"
@@ -461,6 +462,42 @@ TEST_F(MainFrameTest, AnotherWindowTakingTheClipboardEndsThePaste) {
   plat::ui::set_clipboard_text("text");
   plat::ui::close_clipboard();
   EXPECT_FALSE(frame().CanPasteNodes());
+}
+
+} // namespace
+} // namespace shell::test
+
+namespace shell::test {
+namespace {
+
+TEST_F(MainFrameTest, AnInterruptedScriptsWriteLeavesThePreviousFileWhole) {
+  write_bitmap(start_folder() + "/ValdrinScriptImages.bmp", 64, 32);
+  write_scripts_file([](VObjectStreamer &s) {
+    FakeLink link;
+    link.target = "walk";
+    s.WriteByte(1).WriteBool(1).WriteUInt(1).WriteString("Walk");
+    s.WriteObject(link);
+    s.WriteBool(0);
+  });
+  const std::string path = program_folder() + "/ValdrinScripts.vsc";
+  const auto read_all = [&] {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  };
+  const std::string before = read_all();
+  start_app();
+  frame().SetScriptLink(0, "Run", std::make_unique<FakeLink>());
+  {
+    plat::store::InterruptedWriteSeam seam(10);
+    stop_app();
+    EXPECT_TRUE(seam.fired());
+  }
+  EXPECT_EQ(read_all(), before);
+  for (const auto &entry : std::filesystem::directory_iterator(program_folder())) {
+    if (entry.path().filename() != "ValdrinScripts.vsc") {
+      std::filesystem::remove(entry.path()); // the partial temporary an interruption leaves
+    }
+  }
 }
 
 } // namespace
