@@ -15,7 +15,7 @@
 
 #include "platform/base/HandleTable.h"
 
-// One piece of work for the user-interface thread.
+// One task for the user-interface thread.
 class IEvent {
 public:
   virtual ~IEvent() = default;
