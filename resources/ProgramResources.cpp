@@ -1,9 +1,11 @@
 #include "resources/ProgramResources.h"
 
 #include <mutex>
+#include <utility>
 
 #include "platform/res/ResourceModule.h"
 #include "resources/EmbeddedFiles.h"
+#include "resources/ShellDialogs.h"
 #include "resources/strings/StringTables.h"
 
 namespace resources {
@@ -23,7 +25,14 @@ void install_program_resources() {
     m.add_strings(drawing_strings());
     m.add_strings(data_function_strings());
     m.add_strings(expression_strings());
+    m.add_dialogs(shell_dialogs());
     m.add_files(program_files());
+    plat::res::VersionInfo version;
+    version.file_version = {1, 0, 0, 0};
+    version.product_version = {1, 0, 0, 0};
+    version.strings = {{"ProductName", "Korvath"}, {"FileVersion", "1.0.0.0"},
+                       {"ProductVersion", "1.0.0.0"}};
+    m.set_version(std::move(version));
   });
 }
 

@@ -6,11 +6,26 @@ namespace resources {
 
 namespace {
 constexpr plat::res::StringEntry kStrings[] = {
-    {52454, "Move Event"},
-    {52458, "Remove Event"},
-    {52459, "Add Event"},
-    {52537, "Enter Event Name"},
-    {52538, "Name is not unique! Please try again."},
+    {ids::kShellFormatBarTitle, "Formatting"},
+    {ids::kShellClipboardFormat, "ValdrinClipboard"},
+    {ids::kShellUnassignedScript, "Unassigned Script %d"},
+    {ids::kShellClipboardBusy, "Could not open clipboard!"},
+    {ids::kShellNoPanes, "<No Panes>"},
+    {ids::kShellScriptTitleCaption, "Enter Script Title:"},
+    {ids::kShellDeleteScript, "This will delete the Script irrevocably!\nDo you want to continue?"},
+    {ids::kShellAssignActiveScript, "Assign Active Trial Hyperlink to Script %d - please name :-"},
+    {ids::kShellAssignFixedScript, "Assign Fixed Trial Hyperlink to Script %d - please name :-"},
+    {ids::kShellCommonControlsTooOld,
+     "Your version %s of Comctl32.dll is too old.\nMinimum version %2.2f required\n"
+     "Please contact the supplier of this program for assistance."},
+    {ids::kShellOpenReportTitle, "Open Report"},
+    {ids::kShellReportAlreadyOpen, "Report already open!"},
+    {ids::kShellReportPathPrompt, "Report Path:"},
+    {ids::kOperationMoveEvent, "Move Event"},
+    {ids::kOperationRemoveEvent, "Remove Event"},
+    {ids::kOperationAddEvent, "Add Event"},
+    {ids::kEnterEventName, "Enter Event Name"},
+    {ids::kEventNameNotUnique, "Name is not unique! Please try again."},
 };
 }  // namespace
 

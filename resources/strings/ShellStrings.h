@@ -1,16 +1,38 @@
 #pragma once
-// String ids of the shell: the report's undoable edits.
+// String ids of the application shell: the main frame's bars and clipboard format, the script
+// buttons, the start-up warnings, the report-opening texts and the report's undoable edits.
 
 #include <cstdint>
 
 namespace resources::ids {
 
-// Descriptions of the undoable event edits.
+// The main frame.
+inline constexpr uint32_t kShellFormatBarTitle = 52004;
+inline constexpr uint32_t kShellClipboardFormat = 52010;
+inline constexpr uint32_t kShellUnassignedScript = 52065;
+inline constexpr uint32_t kShellClipboardBusy = 51406;
+inline constexpr uint32_t kShellNoPanes = 36600;
+// Script buttons.
+inline constexpr uint32_t kShellScriptTitleCaption = 52533;
+inline constexpr uint32_t kShellDeleteScript = 52534;
+inline constexpr uint32_t kShellAssignActiveScript = 52727;
+inline constexpr uint32_t kShellAssignFixedScript = 52728;
+// Start-up.
+inline constexpr uint32_t kShellCommonControlsTooOld = 52521;
+// Opening reports.
+inline constexpr uint32_t kShellOpenReportTitle = 52009;
+inline constexpr uint32_t kShellReportAlreadyOpen = 52093;
+inline constexpr uint32_t kShellReportPathPrompt = 52508;
+// The report's undoable event edits: their descriptions, the question for a new event's name
+// and its refusal.
 inline constexpr uint32_t kOperationMoveEvent = 52454;
 inline constexpr uint32_t kOperationRemoveEvent = 52458;
 inline constexpr uint32_t kOperationAddEvent = 52459;
-// The question for a new event's name, and its refusal.
 inline constexpr uint32_t kEnterEventName = 52537;
 inline constexpr uint32_t kEventNameNotUnique = 52538;
+
+// Dialog templates of the main frame's dialog bars.
+inline constexpr uint32_t kDialogTimeBar = 135;
+inline constexpr uint32_t kDialogDataBar = 139;
 
 }  // namespace resources::ids

@@ -1,0 +1,13 @@
+#pragma once
+// The dialog templates of the application shell: the frames of the main frame's two dialog bars,
+// the time bar (135) and the data bar (139). The bars fill in their own controls.
+
+#include <span>
+
+#include "platform/res/DialogTemplate.h"
+
+namespace resources {
+
+std::span<const plat::res::DialogResource> shell_dialogs();
+
+}  // namespace resources

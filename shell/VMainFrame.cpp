@@ -1,0 +1,573 @@
+#include "shell/VMainFrame.h"
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "datamodel/VData.h"
+#include "datamodel/VObservationNode.h"
+#include "datamodel/VTreeNode.h"
+#include "foundation/IStreamPersistent.h"
+#include "foundation/VObjectByteCounter.h"
+#include "foundation/VObjectStreamer.h"
+#include "foundation/VObjectStreamerIOStream.h"
+#include "foundation/VStreamError.h"
+#include "platform/fw/Application.h"
+#include "platform/fw/CommandState.h"
+#include "platform/fw/DialogBar.h"
+#include "platform/fw/MdiChild.h"
+#include "platform/fw/ToolBar.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/menu/Menu.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/res/MessageFormat.h"
+#include "platform/res/ResourceModule.h"
+#include "platform/store/AppProfile.h"
+#include "platform/store/AtomicFile.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/Window.h"
+#include "prefs/store/VPreferences.h"
+#include "realtime/VEventManager.h"
+#include "resources/strings/ShellStrings.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VProgressStatusBar.h"
+#include "shell/VReportFrame.h"
+#include "shell/VValdrinApp.h"
+#include "shell/VValdrinViewerDoc.h"
+
+FW_DEFINE_CLASS(VMainFrame, plat::fw::MdiFrame);
+
+namespace {
+
+using plat::fw::cbrs::kAlignBottom;
+using plat::fw::cbrs::kAlignLeft;
+using plat::fw::cbrs::kAlignTop;
+using plat::fw::cbrs::kBorderBottom;
+using plat::fw::cbrs::kBorderTop;
+using plat::fw::cbrs::kFlyBy;
+using plat::fw::cbrs::kHideInPlace;
+using plat::fw::cbrs::kSizeDynamic;
+using plat::fw::cbrs::kToolTips;
+
+// The toolbar of the document template: File New, Open and Save; Cut, Copy and Paste; Print;
+// About. 0 stands for a separator.
+constexpr std::array<uint32_t, 10> kToolBarButtons{0xE100, 0xE101, 0xE103, 0,      0xE123,
+                                                   0xE122, 0xE125, 0,      0xE107, 0xE140};
+
+// The format bar's slots: four placeholders (the font name and size boxes go there), bold,
+// italic, underline, colour, alignment, bullets and the two indents.
+constexpr std::array<uint32_t, 16> kFormatBarButtons{
+    0, 0, 0, 0, 32822, 32824, 32825, 32826, 0, 32827, 32828, 32829, 0, 32830, 33119, 33118};
+
+// The message pane and the CAP, NUM and SCRL indicators.
+constexpr std::array<uint32_t, 4> kIndicators{0, plat::fw::cmd::kIndicatorCaps,
+                                              plat::fw::cmd::kIndicatorNum,
+                                              plat::fw::cmd::kIndicatorScroll};
+
+}  // namespace
+
+bool DispatchNavigationKey(const plat::ui::Message &message) {
+  if (message.message != plat::ui::msg::kKeyDown) return false;
+  switch (message.wparam) {
+    case 13:  // Return
+    case 32:  // Space
+    case 33:  // Page Up
+    case 34:  // Page Down
+    case 37:  // Left
+    case 38:  // Up
+    case 39:  // Right
+    case 40:  // Down
+      break;
+    default:
+      return false;
+  }
+  plat::ui::translate_message(message);
+  plat::ui::dispatch_message(message);
+  return true;
+}
+
+bool EnterProgramFolder() {
+  const std::string &folder = VPreferences::Instance().GetProgramFolder();
+  if (folder.empty()) return false;
+  std::error_code error;
+  std::filesystem::current_path(folder, error);
+  return !error;
+}
+
+VMainFrame::VMainFrame(uint32_t resource_id) : resource_id_(resource_id) { MapCommands(); }
+
+void VMainFrame::MapCommands() {
+  const auto bar_visible = [](plat::fw::ControlBar *bar) {
+    return bar != nullptr && bar->has_window() && bar->is_visible();
+  };
+  on_command(kCmdToggleDataBar, [this](uint32_t) { OnToggleDataBar(); });
+  on_update(kCmdToggleDataBar, [this, bar_visible](plat::fw::CommandState &state) {
+    state.set_check(bar_visible(data_bar_.get()));
+  });
+  on_command(kCmdToggleTimeBar, [this](uint32_t) { OnToggleTimeBar(); });
+  on_update(kCmdToggleTimeBar, [this, bar_visible](plat::fw::CommandState &state) {
+    state.set_check(bar_visible(time_bar_.get()));
+  });
+  on_command(kCmdToggleFormatBar, [this](uint32_t) { OnToggleFormatBar(); });
+  on_update(kCmdToggleFormatBar, [this, bar_visible](plat::fw::CommandState &state) {
+    state.set_check(bar_visible(format_bar_.get()));
+  });
+  on_command(kCmdToggleTitleBar, [this](uint32_t) { OnToggleTitleBar(); });
+  on_update(kCmdToggleTitleBar,
+            [this](plat::fw::CommandState &state) { state.set_check(!full_screen_); });
+  on_command(kCmdToggleMenuBar, [this](uint32_t) { OnToggleMenuBar(); });
+  on_command(kCmdToggleAll, [this](uint32_t) { OnToggleAll(); });
+  on_command(kCmdToggleAverageWithinTrial,
+             [](uint32_t) { VPreferences::Instance().ToggleTrajectoryAveraging(); });
+  on_command(kCmdViewToolBar, [this](uint32_t) { ToggleBar(toolbar_.get()); });
+  on_update(kCmdViewToolBar, [this, bar_visible](plat::fw::CommandState &state) {
+    state.set_check(bar_visible(toolbar_.get()));
+  });
+  on_command(kCmdViewStatusBar, [this](uint32_t) { ToggleBar(status_bar_.get()); });
+  on_update(kCmdViewStatusBar, [this, bar_visible](plat::fw::CommandState &state) {
+    state.set_check(bar_visible(status_bar_.get()));
+  });
+}
+
+VMainFrame::~VMainFrame() {
+  // The bars' windows are children of the frame; each bar object goes with its window.
+  if (has_window()) destroy();
+}
+
+// ---------------------------------------------------------------- creation
+
+plat::ui::LResult VMainFrame::window_proc(uint32_t message, plat::ui::WParam wparam,
+                                          plat::ui::LParam lparam) {
+  switch (message) {
+    case plat::ui::msg::kCreate: {
+      plat::ui::LResult result = MdiFrame::window_proc(message, wparam, lparam);
+      if (result == -1) return -1;
+      return OnCreate() ? 0 : -1;
+    }
+    case plat::ui::msg::kDestroy:
+      OnDestroy();
+      break;
+    case plat::ui::msg::kRenderFormat:
+    case plat::ui::msg::kRenderAllFormats:
+      // The node image stays in the frame's own buffer; nothing is rendered.
+      return 0;
+    case kEventManagerMessage:
+      OnEventManagerMessage(static_cast<uint32_t>(wparam));
+      return 0;
+    default:
+      break;
+  }
+  return MdiFrame::window_proc(message, wparam, lparam);
+}
+
+bool VMainFrame::OnCreate() {
+  if (!CreateToolBar()) return false;
+  CreateScriptButtons();
+
+  status_bar_ = std::make_unique<VProgressStatusBar>();
+  if (!status_bar_->create(*this, kAlignBottom | kBorderTop, plat::fw::kIdStatusBar) ||
+      !status_bar_->set_indicators(kIndicators)) {
+    return false;
+  }
+
+  if (!CreateFormatBar()) return false;
+
+  enable_docking(plat::fw::cbrs::kAlignAny);
+  format_bar_->enable_docking(kAlignTop);
+  toolbar_->enable_docking(kAlignTop);
+  dock_control_bar(format_bar_.get(), plat::fw::DockSide::Top);
+  dock_control_bar(toolbar_.get(), plat::fw::DockSide::Top);
+
+  data_bar_ = std::make_unique<plat::fw::DialogBar>();
+  if (!data_bar_->create(*this, resources::ids::kDialogDataBar, kAlignLeft,
+                         resources::ids::kDialogDataBar)) {
+    return false;
+  }
+  time_bar_ = std::make_unique<plat::fw::DialogBar>();
+  if (!time_bar_->create(*this, resources::ids::kDialogTimeBar, kAlignBottom,
+                         resources::ids::kDialogTimeBar)) {
+    return false;
+  }
+
+  toolbar_->set_bar_style(toolbar_->bar_style() | kAlignTop | kFlyBy | kToolTips | kSizeDynamic);
+
+  if (plat::fw::Application *app = plat::fw::Application::current()) {
+    if (app->profile() != nullptr) load_bar_state(*app->profile(), kBarStateSection);
+  }
+
+  playback_timer_ =
+      plat::ui::set_timer(handle(), kPlaybackTimerId, kPlaybackTimerPeriod, TimerProc);
+
+  clipboard_format_ = plat::ui::register_clipboard_format(
+      plat::res::load_string(resources::ids::kShellClipboardFormat));
+  // The data-management dialog joins here, once the format is registered, when the control's
+  // host is built.
+  return true;
+}
+
+bool VMainFrame::CreateToolBar() {
+  toolbar_ = std::make_unique<plat::fw::ToolBar>();
+  if (!toolbar_->create(*this, kAlignTop | kBorderBottom, plat::fw::kIdToolBar)) return false;
+  toolbar_->set_buttons(kToolBarButtons);
+  // The template's bitmap, where the resources carry one; the buttons work without images.
+  toolbar_->load_bitmap(resource_id_);
+  return true;
+}
+
+void VMainFrame::CreateScriptButtons() {
+  VValdrinApp *app = VValdrinApp::GetApp();
+  if (app == nullptr || !app->GetScriptImages()) return;
+  const plat::gfx::Bitmap &images = *app->GetScriptImages();
+  if (images.height() <= 0) return;
+  script_count_ = images.width() / images.height();
+  const int32_t first_image = toolbar_->add_images(images);
+  toolbar_->append_button(0, plat::fw::tbb::kSeparator, 0);
+  script_titles_.clear();
+  script_links_.clear();
+  for (int32_t i = 0; i < script_count_; ++i) {
+    toolbar_->append_button(kFirstScriptCommand + static_cast<uint32_t>(i), plat::fw::tbb::kButton,
+                            first_image < 0 ? -1 : first_image + i,
+                            plat::fw::tbs::kEnabled | plat::fw::tbs::kMarked);
+    script_titles_.push_back(UnassignedTitle(i));
+    script_links_.emplace_back();
+  }
+  // From here on bare file names resolve in the program folder.
+  EnterProgramFolder();
+  ReadScriptsFile();
+}
+
+void VMainFrame::ReadScriptsFile() {
+  std::ifstream file(kScriptsFile, std::ios::binary);
+  if (!file) return;
+  try {
+    VObjectStreamerIOStream stream(file, nullptr, nullptr, std::string());
+    ReadScripts(stream);
+  } catch (const VStreamError &error) {
+    plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
+    for (auto &link : script_links_) link.reset();
+  }
+}
+
+bool VMainFrame::CreateFormatBar() {
+  format_bar_ = std::make_unique<plat::fw::ToolBar>();
+  if (!format_bar_->create(
+          *this,
+          kAlignTop | kBorderTop | kBorderBottom | kFlyBy | kToolTips | kSizeDynamic | kHideInPlace,
+          kFormatBarId)) {
+    return false;
+  }
+  format_bar_->set_buttons(kFormatBarButtons);
+  format_bar_->set_sizes({23, 22}, {16, 16});
+  format_bar_->load_bitmap(kFormatBarBitmap);
+  format_bar_->set_text(plat::res::load_string(resources::ids::kShellFormatBarTitle));
+  return true;
+}
+
+// ---------------------------------------------------------------- destruction
+
+void VMainFrame::OnDestroy() {
+  EnterProgramFolder();
+  WriteScriptsFile();
+  if (plat::fw::Application *app = plat::fw::Application::current()) {
+    if (app->profile() != nullptr) save_bar_state(*app->profile(), kBarStateSection);
+  }
+  if (playback_timer_ != 0) {
+    plat::ui::kill_timer(handle(), playback_timer_);
+    playback_timer_ = 0;
+  }
+}
+
+void VMainFrame::WriteScriptsFile() {
+  // The record is made in memory and put in place whole: an interrupted write leaves the
+  // previous file as it was. A file that cannot be written is skipped silently.
+  std::ostringstream image;
+  try {
+    VObjectStreamerIOStream stream(image, nullptr, nullptr, 0, std::string());
+    WriteScripts(stream);
+    stream.Flush();
+  } catch (const VStreamError &) {
+    return;
+  }
+  plat::store::replace_file_contents(kScriptsFile, image.str());
+}
+
+// ---------------------------------------------------------------- scripts
+
+std::string VMainFrame::UnassignedTitle(int32_t index) const {
+  return plat::res::format_message(plat::res::load_string(resources::ids::kShellUnassignedScript),
+                                   {index + 1});
+}
+
+void VMainFrame::SetScriptButtonMarked(int32_t index, bool marked) {
+  const int32_t button =
+      toolbar_->command_to_index(kFirstScriptCommand + static_cast<uint32_t>(index));
+  if (button < 0) return;
+  toolbar_->set_button_state(button,
+                             plat::fw::tbs::kEnabled | (marked ? plat::fw::tbs::kMarked : 0u));
+}
+
+void VMainFrame::SetScriptLink(int32_t index, const std::string &title,
+                               std::unique_ptr<IStreamPersistent> link) {
+  if (index < 0 || index >= script_count_) return;
+  script_titles_[index] = title;
+  const bool assigned = link != nullptr;
+  script_links_[index] = std::move(link);
+  SetScriptButtonMarked(index, !assigned);
+}
+
+void VMainFrame::RunScript(int32_t index) {
+  if (index < 0 || index >= script_count_) return;
+  if (!script_links_[index]) {
+    armed_script_ = armed_script_ == index ? -1 : index;
+    return;
+  }
+  // Following a link belongs to the hyperlinks; a script with a link and no report does nothing.
+}
+
+void VMainFrame::ReadScripts(VObjectStreamer &stream) {
+  uint8_t version = 0;
+  stream.ReadByte(version);
+  if (version != kScriptsVersion) stream.FailUnknownVersion(version);
+  bool present = false;
+  stream.ReadBool(present);
+  while (present) {
+    int32_t index = 0;
+    std::string title;
+    std::unique_ptr<IStreamPersistent> link;
+    stream.ReadInt(index);
+    stream.ReadString(title);
+    stream.ReadObject(link);
+    if (index >= 0 && index < script_count_) {
+      script_titles_[index] = title;
+      script_links_[index] = std::move(link);
+      SetScriptButtonMarked(index, false);
+    }
+    stream.ReadBool(present);
+  }
+}
+
+void VMainFrame::WriteScripts(VObjectStreamer &stream) {
+  stream.WriteByte(kScriptsVersion);
+  for (int32_t i = 0; i < script_count_; ++i) {
+    if (!script_links_[i]) continue;
+    stream.WriteBool(1);
+    stream.WriteUInt(static_cast<uint32_t>(i));
+    stream.WriteString(script_titles_[i]);
+    stream.WriteObject(*script_links_[i]);
+  }
+  stream.WriteBool(0);
+}
+
+void VMainFrame::DeleteScript(int32_t index) {
+  if (index < 0 || index >= script_count_ || !script_links_[index]) return;
+  const int answer = plat::prompt::message_box(resources::ids::kShellDeleteScript,
+                                               plat::prompt::kYesNo, plat::prompt::kIconQuestion);
+  if (answer != plat::prompt::kAnswerYes) return;
+  script_links_[index].reset();
+  script_titles_[index] = UnassignedTitle(index);
+  SetScriptButtonMarked(index, true);
+}
+
+// ---------------------------------------------------------------- bars and full screen
+
+void VMainFrame::ToggleBar(plat::fw::ControlBar *bar) {
+  if (bar == nullptr || !bar->has_window()) return;
+  show_control_bar(bar, !bar->is_visible());
+}
+
+void VMainFrame::OnToggleDataBar() { ToggleBar(data_bar_.get()); }
+void VMainFrame::OnToggleTimeBar() { ToggleBar(time_bar_.get()); }
+void VMainFrame::OnToggleFormatBar() { ToggleBar(format_bar_.get()); }
+
+void VMainFrame::OnToggleTitleBar() {
+  plat::fw::MdiChild *report = GetActiveFrameResource().GetActiveFrame();
+  if (!full_screen_) {
+    plat::Rect screen = plat::ui::desktop_rect();
+    screen = {screen.left - kFullScreenMargin, screen.top - kFullScreenMargin,
+              screen.right + kFullScreenMargin, screen.bottom + kFullScreenMargin};
+    saved_rect_ = plat::ui::window_rect(handle());
+    plat::ui::modify_style(handle(), plat::ui::ws::kCaption, 0);
+    if (report != nullptr && report->has_window()) {
+      plat::ui::modify_style(report->handle(), plat::ui::ws::kCaption, 0);
+      report_was_maximised_ = report->is_maximized();
+      if (!report_was_maximised_) maximize_child(report, true);
+    }
+    plat::ui::set_window_pos(handle(), plat::ui::kInsertTop, screen, plat::ui::swp::kFrameChanged);
+    full_screen_ = true;
+  } else {
+    plat::ui::modify_style(handle(), 0, plat::ui::ws::kCaption);
+    if (report != nullptr && report->has_window()) {
+      plat::ui::modify_style(report->handle(), 0, plat::ui::ws::kCaption);
+      if (!report_was_maximised_) maximize_child(report, false);
+    }
+    plat::ui::set_window_pos(handle(), plat::ui::kInsertTop, saved_rect_,
+                             plat::ui::swp::kFrameChanged);
+    full_screen_ = false;
+  }
+  recalc_layout();
+}
+
+bool VMainFrame::HasMenuBar() const { return plat::ui::window_menu(handle()) != nullptr; }
+
+void VMainFrame::OnToggleMenuBar() {
+  if (HasMenuBar()) {
+    saved_menu_ = plat::ui::set_menu(handle(), nullptr);
+  } else if (saved_menu_) {
+    plat::ui::set_menu(handle(), std::move(saved_menu_));
+  }
+  recalc_layout();
+}
+
+void VMainFrame::OnToggleAll() {
+  OnToggleTitleBar();
+  const auto visible = [](plat::fw::ControlBar *bar) {
+    return bar != nullptr && bar->has_window() && bar->is_visible();
+  };
+  if (full_screen_) {
+    if (HasMenuBar()) OnToggleMenuBar();
+    if (visible(data_bar_.get())) show_control_bar(data_bar_.get(), false);
+    if (visible(time_bar_.get())) show_control_bar(time_bar_.get(), false);
+    if (visible(toolbar_.get())) send(plat::ui::msg::kCommand, kCmdViewToolBar, 0);
+    if (visible(status_bar_.get())) send(plat::ui::msg::kCommand, kCmdViewStatusBar, 0);
+    if (visible(format_bar_.get())) show_control_bar(format_bar_.get(), false);
+  } else {
+    if (!HasMenuBar()) OnToggleMenuBar();
+    plat::fw::ControlBar *bars[] = {data_bar_.get(), time_bar_.get(), toolbar_.get(),
+                                    status_bar_.get(), format_bar_.get()};
+    for (plat::fw::ControlBar *bar : bars) {
+      if (bar != nullptr && bar->has_window() && !bar->is_visible()) show_control_bar(bar, true);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- the node clipboard
+
+bool VMainFrame::OpenClipboard() {
+  if (plat::ui::open_clipboard(handle())) return true;
+  plat::prompt::message_box(resources::ids::kShellClipboardBusy);
+  return false;
+}
+
+void VMainFrame::StoreClipboardNode(VRef<VTreeNode> node) {
+  node_buffer_.reset();
+  IStreamDocument *document = GetActiveFrameResource().GetActiveDocument();
+  VObjectByteCounter counter(document);
+  node->Write(counter);
+  std::ostringstream image;
+  try {
+    VObjectStreamerIOStream stream(image, document, nullptr, counter.GetCount(), std::string());
+    node->Write(stream);
+    stream.Flush();
+  } catch (const VStreamError &error) {
+    plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
+    return;
+  }
+  node_buffer_ = std::make_unique<std::string>(image.str());
+}
+
+VRef<VTreeNode> VMainFrame::ReadClipboardNode() {
+  VRef<VTreeNode> node = MakeRef<VTreeNode>();
+  VValdrinViewerDoc *document = GetActiveFrameResource().GetActiveDocument();
+  node->SetDataSource(document);
+  if (!node_buffer_) return node;
+  std::istringstream image(*node_buffer_);
+  VObjectStreamerIOStream stream(image, document, nullptr, std::string());
+  node->Read(stream);
+  return node;
+}
+
+void VMainFrame::CopyNodeToClipboard(VRef<VTreeNode> node) {
+  if (!OpenClipboard()) return;
+  StoreClipboardNode(std::move(node));
+  plat::ui::set_clipboard_data(clipboard_format_, std::monostate{});
+  plat::ui::close_clipboard();
+}
+
+void VMainFrame::CopyDataToClipboard(VDataBarElement *data) {
+  if (data == nullptr || !OpenClipboard()) return;
+  try {
+    VRef<VTreeNode> holder = ReadClipboardNode();
+    if (auto *folder = dynamic_cast<VTreeNode *>(data)) {
+      VRef<VTreeNode> copy = folder->Duplicate(true);
+      holder->AddChild(copy.get(), true);
+    } else if (auto *object = dynamic_cast<VData *>(data)) {
+      holder->AddData(object);
+    }
+    StoreClipboardNode(std::move(holder));
+    plat::ui::set_clipboard_data(clipboard_format_, std::monostate{});
+  } catch (const VStreamError &error) {
+    plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
+  }
+  plat::ui::close_clipboard();
+}
+
+VRef<VTreeNode> VMainFrame::PasteNodes() { return ReadClipboardNode(); }
+
+bool VMainFrame::CanPasteNodes() const {
+  return node_buffer_ != nullptr && clipboard_format_ != 0 &&
+         plat::ui::is_clipboard_format_available(clipboard_format_);
+}
+
+void VMainFrame::ClearNodeClipboard() {
+  if (!OpenClipboard()) return;
+  plat::ui::empty_clipboard();
+  plat::ui::close_clipboard();
+  node_buffer_.reset();
+}
+
+// ---------------------------------------------------------------- the rest
+
+void VMainFrame::UpdateBars() {
+  plat::fw::ControlBar *bars[] = {toolbar_.get(), time_bar_.get(), format_bar_.get()};
+  for (plat::fw::ControlBar *bar : bars) {
+    if (bar != nullptr && bar->has_window()) bar->update_command_states(*this, true);
+  }
+}
+
+void VMainFrame::ReadTimeBarState(VObjectStreamer &stream) {
+  uint8_t version = 0;
+  stream.ReadByte(version);
+  if (version != 1) stream.FailUnknownVersion(version);
+  // The time bar's own state follows once the time bar is built.
+}
+
+void VMainFrame::WriteTimeBarState(VObjectStreamer &stream) { stream.WriteByte(1); }
+
+std::string VMainFrame::message_string(uint32_t id) const {
+  if (id >= kFirstScriptCommand &&
+      id < kFirstScriptCommand + static_cast<uint32_t>(script_count_)) {
+    return script_titles_[id - kFirstScriptCommand];
+  }
+  return MdiFrame::message_string(id);
+}
+
+bool VMainFrame::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState *state) {
+  // Update queries arrive in idle time: the data bar follows changes of the data tree lazily,
+  // once per change, and the flag starts again from nothing.
+  if (code == plat::fw::kCodeUpdate &&
+      VObservationNode::GetTreeChangedFlag() != VObservationNode::kTreeUnchanged) {
+    VObservationNode::ResetTreeChangedFlag();
+  }
+  return MdiFrame::on_cmd_msg(id, code, state);
+}
+
+void VMainFrame::on_close() {
+  VPanedWndFrame *report = GetActiveFrameResource().GetActiveFrame();
+  VValdrinViewerDoc *document = report != nullptr ? report->GetDocument() : nullptr;
+  if (document != nullptr) {
+    if (!document->can_close_frame(report)) return;
+    document->set_modified(false);
+  }
+  MdiFrame::on_close();
+}
+
+void VMainFrame::OnEventManagerMessage(uint32_t number) {
+  VValdrinApp *app = VValdrinApp::GetApp();
+  if (app != nullptr && app->GetEventManager() != nullptr) {
+    app->GetEventManager()->OnPostedEvent(number);
+  }
+}

@@ -1,0 +1,191 @@
+#pragma once
+// The authoring program's multi-document main frame. It makes and owns the toolbar with its row
+// of script buttons, the status bar with its progress control, the format bar, the data bar and
+// the time bar, and the 20 ms playback timer that ticks the active report's clock. It keeps the
+// script buttons' titles and links in "ValdrinScripts.vsc" in the program folder and the bar
+// layout in the registry section "VALDRIN_BAR_STATE", and registers the private clipboard format
+// "ValdrinClipboard".
+//
+// Creation (WM_CREATE) fails, and with it the program's start-up, when a bar cannot be made.
+// Destruction sets the current folder to the program folder, writes the scripts file, stores the
+// bar layout and kills the timer.
+//
+// Script links are kept as the persistent objects the hyperlink subsystem makes from their type
+// names; until it is built none can be read.
+//
+// User-interface thread only.
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datamodel/VRef.h"
+#include "platform/fw/MdiFrame.h"
+
+namespace plat::menu {
+class Menu;
+}
+namespace plat::fw {
+class ControlBar;
+class DialogBar;
+class ToolBar;
+}  // namespace plat::fw
+
+class IStreamPersistent;
+class VDataBarElement;
+class VTreeNode;
+class VObjectStreamer;
+class VProgressStatusBar;
+
+class VMainFrame : public plat::fw::MdiFrame {
+  FW_DECLARE_CLASS()
+
+ public:
+  // Commands of the frame's own map.
+  static constexpr uint32_t kCmdToggleDataBar = 32838;
+  static constexpr uint32_t kCmdToggleTimeBar = 32839;
+  static constexpr uint32_t kCmdToggleFormatBar = 32818;
+  static constexpr uint32_t kCmdToggleTitleBar = 33010;
+  static constexpr uint32_t kCmdToggleMenuBar = 33011;
+  static constexpr uint32_t kCmdToggleAll = 33168;
+  static constexpr uint32_t kCmdToggleAverageWithinTrial = 33167;
+  static constexpr uint32_t kCmdViewToolBar = 59392;
+  static constexpr uint32_t kCmdViewStatusBar = 59393;
+  // The desktop is grown by this many pixels on every side in full screen, so that the frame's
+  // border falls off the screen.
+  static constexpr int32_t kFullScreenMargin = 3;
+
+  // Ids of the bars, the first script button's command and the playback timer.
+  static constexpr uint32_t kFormatBarId = 32818;
+  static constexpr uint32_t kFormatBarBitmap = 146;
+  static constexpr uint32_t kFirstScriptCommand = 36950;
+  static constexpr uintptr_t kPlaybackTimerId = 1;
+  static constexpr uint32_t kPlaybackTimerPeriod = 20;
+  static constexpr uint32_t kEventManagerMessage = 0xBFF2;
+  static constexpr uint8_t kScriptsVersion = 1;
+  static constexpr const char *kScriptsFile = "ValdrinScripts.vsc";
+  static constexpr const char *kBarStateSection = "VALDRIN_BAR_STATE";
+
+  // The toolbar is loaded from the template resource id (129 in the authoring program).
+  explicit VMainFrame(uint32_t resource_id = 129);
+  ~VMainFrame() override;
+
+  // --- bars
+  plat::fw::ToolBar *GetToolBar() const { return toolbar_.get(); }
+  plat::fw::ToolBar *GetFormatBar() const { return format_bar_.get(); }
+  VProgressStatusBar *GetStatusBar() const { return status_bar_.get(); }
+  plat::fw::DialogBar *GetDataBar() const { return data_bar_.get(); }
+  plat::fw::DialogBar *GetTimeBar() const { return time_bar_.get(); }
+  // Forces the command-state update of the toolbar, the time bar and the format bar, in order.
+  void UpdateBars();
+
+  // --- script buttons
+  int32_t GetScriptCount() const { return script_count_; }
+  const std::string &GetScriptTitle(int32_t index) const { return script_titles_.at(index); }
+  IStreamPersistent *GetScriptLink(int32_t index) const { return script_links_.at(index).get(); }
+  void SetScriptLink(int32_t index, const std::string &title,
+                     std::unique_ptr<IStreamPersistent> link);
+  // Without a link the button is armed, or disarmed when it already was the armed one.
+  void RunScript(int32_t index);
+  // After the person confirms: the link is deleted and the button is unassigned again.
+  void DeleteScript(int32_t index);
+  bool IsScriptArmed(int32_t index) const { return armed_script_ == index; }
+  int32_t GetArmedScript() const { return armed_script_; }
+  // The scripts record: version byte 1, then for each button with a link: 'T', its index, its
+  // title and its link object; finally 'F'. Reading drops entries whose index is not a button's.
+  void ReadScripts(VObjectStreamer &stream);
+  void WriteScripts(VObjectStreamer &stream);
+
+  // --- bars, full screen and the menu bar
+  // Each shows its bar when hidden and hides it when visible.
+  void OnToggleDataBar();
+  void OnToggleTimeBar();
+  void OnToggleFormatBar();
+  // Full screen: the caption goes from the frame and the active report frame, the report frame
+  // is maximised and the frame covers the grown desktop; leaving puts everything back.
+  void OnToggleTitleBar();
+  bool IsFullScreen() const { return full_screen_; }
+  // Takes the menu bar away and keeps it, or puts the kept one back.
+  void OnToggleMenuBar();
+  bool HasMenuBar() const;
+  // Full screen with every bar and the menu hidden; again, everything shown.
+  void OnToggleAll();
+
+  // --- the node clipboard: copied tree nodes and data objects, kept in the frame as the
+  // object-stream image of one folder (written with the active report as the stream's
+  // document); the private format is announced on the clipboard without data.
+  // Serialises the node into the buffer and announces the format; the node is let go.
+  void CopyNodeToClipboard(VRef<VTreeNode> node);
+  // Adds the data (a folder is copied first) to the folder already in the buffer, so that copies
+  // accumulate until the clipboard is emptied.
+  void CopyDataToClipboard(VDataBarElement *data);
+  // A new folder read from the buffer, owned by the caller; an empty folder without a buffer.
+  VRef<VTreeNode> PasteNodes();
+  bool CanPasteNodes() const;
+  bool HasCopiedNodes() const { return node_buffer_ != nullptr; }
+  void ClearNodeClipboard();
+
+  // --- the rest of the frame's state
+  uintptr_t GetPlaybackTimer() const { return playback_timer_; }
+  uint32_t GetClipboardFormat() const { return clipboard_format_; }
+  // The time bar's block of the report layout file: version byte 1, then the time bar's state.
+  void ReadTimeBarState(VObjectStreamer &stream);
+  void WriteTimeBarState(VObjectStreamer &stream);
+
+  // The status prompt and tool tip of a script button is its title.
+  std::string message_string(uint32_t id) const override;
+  bool on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState *state) override;
+  // With an active report, only when its frame may close: its changes are then dropped and the
+  // program closes.
+  void on_close() override;
+
+ protected:
+  plat::ui::LResult window_proc(uint32_t message, plat::ui::WParam wparam,
+                                plat::ui::LParam lparam) override;
+
+ private:
+  // The steps of WM_CREATE after the framework's; false fails the creation.
+  bool OnCreate();
+  void OnDestroy();
+  bool CreateToolBar();
+  void CreateScriptButtons();
+  void ReadScriptsFile();
+  void WriteScriptsFile();
+  bool CreateFormatBar();
+  std::string UnassignedTitle(int32_t index) const;
+  void SetScriptButtonMarked(int32_t index, bool marked);
+  void OnEventManagerMessage(uint32_t number);
+  void ToggleBar(plat::fw::ControlBar *bar);
+  bool OpenClipboard();
+  void StoreClipboardNode(VRef<VTreeNode> node);
+  VRef<VTreeNode> ReadClipboardNode();
+  void MapCommands();
+
+  uint32_t resource_id_;
+  std::unique_ptr<plat::fw::ToolBar> format_bar_;
+  uint32_t clipboard_format_ = 0;
+  int32_t armed_script_ = -1;
+  int32_t script_count_ = 0;
+  std::vector<std::string> script_titles_;
+  std::vector<std::unique_ptr<IStreamPersistent>> script_links_;
+  std::unique_ptr<VProgressStatusBar> status_bar_;
+  std::unique_ptr<plat::fw::ToolBar> toolbar_;
+  std::unique_ptr<plat::fw::DialogBar> time_bar_;
+  std::unique_ptr<plat::fw::DialogBar> data_bar_;
+  uintptr_t playback_timer_ = 0;
+  bool full_screen_ = false;
+  bool report_was_maximised_ = false;
+  plat::Rect saved_rect_;
+  std::unique_ptr<plat::menu::Menu> saved_menu_;
+  std::unique_ptr<std::string> node_buffer_;
+};
+
+// A key press that views and bars hand on at once (Return, Space, Page Up, Page Down and the
+// arrows; not End or Home): translated and dispatched now, true. False for any other message.
+bool DispatchNavigationKey(const plat::ui::Message &message);
+
+// Sets the process's current folder to the program folder as the preferences record it; false
+// when it cannot be entered.
+bool EnterProgramFolder();

@@ -1,0 +1,55 @@
+#include "shell/VShellServices.h"
+
+#include "foundation/IStreamPersistent.h"
+#include "foundation/IStreamView.h"
+#include "platform/fw/FrameWnd.h"
+#include "platform/ui/Message.h"
+#include "platform/ui/MessageQueue.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VValdrinApp.h"
+#include "shell/VValdrinViewerDoc.h"
+
+uint16_t VShellStreamServices::GetAppBuildNumber() const { return app_.GetBuildNumber(); }
+
+IStreamDocument *VShellStreamServices::GetActiveDocument() const {
+  return GetActiveFrameResource().GetActiveDocument();
+}
+
+bool VShellStreamServices::IsMainWindowFrame() const {
+  plat::fw::FrameWnd *frame = app_.main_frame();
+  return frame != nullptr && frame->has_window();
+}
+
+std::optional<std::string> VShellStreamServices::GetViewClassByName(const std::string &name) const {
+  return previous_.GetViewClassByName(name);
+}
+
+std::unique_ptr<IStreamView> VShellStreamServices::CreateViewObject(
+    const std::string &runtime_class) const {
+  return previous_.CreateViewObject(runtime_class);
+}
+
+std::unique_ptr<IStreamPersistent> VShellStreamServices::CreateHyperBaseFromTag(
+    const std::string &tag) const {
+  return previous_.CreateHyperBaseFromTag(tag);
+}
+
+VDataSource *VShellDataModelServices::GetActiveDataSource() const {
+  return GetActiveFrameResource().GetActiveDocument();
+}
+
+VDataBarElement *VShellDataModelServices::FindApplicationData(const std::string &name) {
+  return app_.FindData(name);
+}
+
+void VShellDataModelServices::PostMainWindowCommand(uint32_t command) {
+  plat::fw::FrameWnd *frame = app_.main_frame();
+  if (frame == nullptr || !frame->has_window()) return;
+  plat::ui::post_message(frame->handle(), plat::ui::msg::kCommand,
+                         plat::ui::make_wparam(command, 0), 0);
+}
+
+VShellServices::VShellServices(VValdrinApp &app)
+    : stream_(app), data_model_(app), stream_scope_(stream_), data_model_scope_(data_model_) {}
+
+VShellServices::~VShellServices() = default;

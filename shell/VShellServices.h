@@ -1,0 +1,60 @@
+#pragma once
+// What the shell answers to the low layers once the application has started: the build number
+// and the active report to the object stream, the active report's data and the application's
+// data lookup to the data model, and the main window to both. Everything else (view classes,
+// hyperlink types, the data bar, importers) is asked of the services that were in force before,
+// which the subsystems owning those things install. The application installs these at the start
+// of its start step and removes them at exit.
+//
+// User-interface thread only.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "datamodel/VDataModelServices.h"
+#include "foundation/VStreamServices.h"
+
+class VValdrinApp;
+
+class VShellStreamServices : public VStreamServices {
+ public:
+  explicit VShellStreamServices(VValdrinApp &app) : app_(app), previous_(VStreamServices::Get()) {}
+  uint16_t GetAppBuildNumber() const override;
+  IStreamDocument *GetActiveDocument() const override;
+  bool IsMainWindowFrame() const override;
+  std::optional<std::string> GetViewClassByName(const std::string &name) const override;
+  std::unique_ptr<IStreamView> CreateViewObject(const std::string &runtime_class) const override;
+  std::unique_ptr<IStreamPersistent> CreateHyperBaseFromTag(const std::string &tag) const override;
+
+ private:
+  VValdrinApp &app_;
+  VStreamServices &previous_;
+};
+
+class VShellDataModelServices : public VDataModelServices {
+ public:
+  explicit VShellDataModelServices(VValdrinApp &app) : app_(app) {}
+  VDataSource *GetActiveDataSource() const override;
+  VDataBarElement *FindApplicationData(const std::string &name) override;
+  void PostMainWindowCommand(uint32_t command) override;
+
+ private:
+  VValdrinApp &app_;
+};
+
+// Both, installed for the life of the object; the services in force before come back after it.
+class VShellServices {
+ public:
+  explicit VShellServices(VValdrinApp &app);
+  ~VShellServices();
+  VShellServices(const VShellServices &) = delete;
+  VShellServices &operator=(const VShellServices &) = delete;
+
+ private:
+  VShellStreamServices stream_;
+  VShellDataModelServices data_model_;
+  ScopedStreamServices stream_scope_;
+  ScopedDataModelServices data_model_scope_;
+};

@@ -1,0 +1,295 @@
+#include "shell/VValdrinApp.h"
+
+#include <charconv>
+#include <fstream>
+#include <optional>
+
+#include "datamodel/VDataClassRegistry.h"
+#include "datamodel/VTreeNode.h"
+#include "datamodel/VTypeRegistry.h"
+#include "datamodel/VUnitManager.h"
+#include "fileio/VInterfaceList.h"
+#include "foundation/VObjectStreamer.h"
+#include "platform/fw/CommandState.h"
+#include "platform/fw/DocTemplate.h"
+#include "platform/gfx/ImageFile.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/res/ResourceModule.h"
+#include "platform/ui/Paint.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/Window.h"
+#include "prefs/store/VPreferences.h"
+#include "realtime/RealTimeClasses.h"
+#include "realtime/VSocketSimple.h"
+#include "resources/strings/ShellStrings.h"
+#include "scene3d/S3dSingleton.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VMainFrame.h"
+#include "shell/VReportFrame.h"
+#include "shell/VShellServices.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "subjectmodel/SubjectModelClasses.h"
+#include "views/VViewText.h"
+
+FW_DEFINE_CLASS(VValdrinApp, plat::fw::Application);
+
+namespace {
+
+// Streams written before this build carry no base block in the application data record.
+constexpr uint16_t kFirstBuildWithAppBlock = 90;
+
+// The version the common controls of the platform layer answer for.
+constexpr const char *kCommonControlsVersion = "6.0.0.0";
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The release version of the program: major, minor and patch of the file version.
+std::string ReleaseVersionText() {
+  const plat::res::VersionInfo *version = plat::res::current_module().version();
+  if (version == nullptr) return "0.0.0";
+  return std::to_string(version->file_version[0]) + "." + std::to_string(version->file_version[1]) +
+         "." + std::to_string(version->file_version[2]);
+}
+
+}  // namespace
+
+VValdrinApp::VValdrinApp(std::string_view app_name) : plat::fw::Application(app_name) {
+  on_command(plat::fw::cmd::kFileOpen, [this](uint32_t) { OnFileOpen(); });
+  on_update(kCmdRealTimeConnect,
+            [this](plat::fw::CommandState &state) { OnUpdateRealTimeConnect(state); });
+}
+
+VValdrinApp::~VValdrinApp() = default;
+
+VValdrinApp *VValdrinApp::GetApp() {
+  return dynamic_cast<VValdrinApp *>(plat::fw::Application::current());
+}
+
+VMainFrame *VValdrinApp::GetMainFrame() const { return dynamic_cast<VMainFrame *>(main_frame()); }
+
+void VValdrinApp::Trace(const char *step) {
+  if (trace_ != nullptr) trace_->emplace_back(step);
+}
+
+// ---------------------------------------------------------------- the shared start step
+
+bool VValdrinApp::init_instance() {
+  services_ = std::make_unique<VShellServices>(*this);
+  Trace("services");
+
+  set_registry_key(kRegistryKey);
+  load_std_profile_settings(kRecentFiles);
+  Trace("registry");
+
+  LoadImages();
+  Trace("images");
+
+  build_number_ = kBuildNumber;
+  if (const plat::res::VersionInfo *version = plat::res::current_module().version()) {
+    product_name_ = std::string(version->find("ProductName").value_or(""));
+  }
+  Trace("version");
+
+  add_doc_template(std::make_unique<plat::fw::DocTemplate>(
+      template_resource_id_, VValdrinViewerDoc::kClass, VPanedWndFrame::kClass, VViewText::kClass));
+  Trace("template");
+
+  std::unique_ptr<VMainFrame> frame = CreateMainFrame();
+  if (!frame) return false;
+  const uint32_t menu_id =
+      plat::res::find_menu(template_resource_id_) != nullptr ? template_resource_id_ : 0;
+  if (!frame->load_frame(app_name(), plat::ui::ws::kOverlappedWindow, {0, 0, 1024, 768}, menu_id)) {
+    return false;
+  }
+  set_main_frame(std::move(frame));
+  Trace("main frame");
+
+  ReadTitle();
+  Trace("title");
+
+  plat::fw::FrameWnd *main = main_frame();
+  if (!title_.empty()) {
+    main->set_base_title(title_);
+    main->set_text(title_);
+  }
+  plat::ui::show_window(main->handle(), plat::ui::sw::kShowMaximized);
+  plat::ui::update_window(main->handle());
+  Trace("show");
+
+  CreateSingletons();
+
+  real_time_address_ = VPreferences::Instance().real_time_ip_address;
+  Trace("real-time address");
+
+  CheckCommonControls();
+  Trace("common controls");
+
+  OpenCommandLineReport();
+  Trace("command line");
+
+  InitialiseWinsock();
+  Trace("sockets");
+  return true;
+}
+
+void VValdrinApp::LoadImages() {
+  // Bare names: they resolve against the current folder at start-up. A missing file leaves
+  // nothing loaded and says nothing.
+  logo_ = plat::gfx::load_bmp(kLogoFile);
+  script_images_ = plat::gfx::load_bmp(kScriptImagesFile);
+  icon_ = plat::gfx::load_icon(kIconFile, {16, 16});
+}
+
+void VValdrinApp::ReadTitle() {
+  // The main frame has just set the current folder to the program folder (when it made its
+  // script buttons), so the bare name resolves there.
+  std::ifstream file(kTitleFile);
+  std::string line;
+  if (file && std::getline(file, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    title_ = line;
+  }
+  if (title_.empty()) title_ = main_frame()->text() + " " + ReleaseVersionText();
+}
+
+void VValdrinApp::CreateSingletons() {
+  S3dSingleton::Instance();
+  Trace("scene holder");
+  VUnitManager::Instance();
+  Trace("unit manager");
+  VDataClassRegistry::Instance();
+  // The subject model and the live data sit above the data model: they hand in their classes
+  // once the registry exists.
+  RegisterSubjectModelDataClasses();
+  RegisterRealTimeDataClasses();
+  Trace("data-class registry");
+  VTypeRegistry::Instance();
+  Trace("type registry");
+  VInterfaceList::Instance();
+  Trace("importer list");
+}
+
+void VValdrinApp::CheckCommonControls() {
+  const std::string version = GetCommonControlsVersion();
+  if (!IsCommonControlsVersionTooOld(version, kMinimumCommonControls)) return;
+  plat::prompt::message_box(resources::ids::kShellCommonControlsTooOld,
+                            {version, kMinimumCommonControls}, plat::prompt::kOk,
+                            plat::prompt::kIconWarning);
+}
+
+std::string VValdrinApp::GetCommonControlsVersion() const { return kCommonControlsVersion; }
+
+void VValdrinApp::OpenCommandLineReport() {
+  const std::string path = ReportPathFromCommandLine(command_line_);
+  if (!path.empty()) open_document_file(path);
+}
+
+std::unique_ptr<VMainFrame> VValdrinApp::CreateMainFrame() {
+  return std::make_unique<VMainFrame>(template_resource_id_);
+}
+
+bool VValdrinApp::is_idle_message(const plat::ui::Message &m) {
+  switch (m.message) {
+    case plat::ui::msg::kNcMouseMove:
+    case plat::ui::msg::kTimer:
+    case plat::ui::msg::kMouseMove:
+      return false;
+    default:
+      return plat::fw::Application::is_idle_message(m);
+  }
+}
+
+// ---------------------------------------------------------------- the shared exit step
+
+int32_t VValdrinApp::exit_instance() {
+  ReleaseSingletons();
+  Trace("singletons released");
+  meshes_.clear();
+  Trace("meshes");
+  logo_.reset();
+  icon_ = {};
+  script_images_.reset();
+  Trace("images released");
+  int32_t result = plat::fw::Application::exit_instance();
+  services_.reset();
+  Trace("framework exit");
+  return result;
+}
+
+void VValdrinApp::ReleaseSingletons() {
+  S3dSingleton::Release();
+  // The registries hold values and data objects that point at units: they go before the units.
+  VTypeRegistry::Release();
+  VDataClassRegistry::Release();
+  VUnitManager::Release();
+  VInterfaceList::DeleteInstance();
+  VPreferences::DeleteInstance();
+}
+
+// ---------------------------------------------------------------- data
+
+VDataBarElement *VValdrinApp::FindData(const std::string &path) {
+  if (VDataBarElement *element = VDataSource::FindData(path)) return element;
+  VValdrinViewerDoc *document = GetActiveFrameResource().GetActiveDocument();
+  return document != nullptr ? document->FindData(path) : nullptr;
+}
+
+void VValdrinApp::OnUpdateRealTimeConnect(plat::fw::CommandState &state) { state.enable(false); }
+
+void VValdrinApp::OnFileOpen() {
+  plat::prompt::FolderRequest request;
+  request.caption = plat::res::load_string(resources::ids::kShellOpenReportTitle);
+  request.prompt = plat::res::load_string(resources::ids::kShellReportPathPrompt);
+  request.initial_folder = VPreferences::Instance().report_root_directory;
+  const std::optional<std::string> folder = plat::prompt::choose_folder(request);
+  if (folder && !folder->empty()) open_document_file(*folder);
+}
+
+VTreeNode *VValdrinApp::FindMeshNode(const std::string &name) const {
+  for (const VRef<VTreeNode> &mesh : meshes_) {
+    if (mesh->GetName(false) == name) return mesh.get();
+  }
+  return nullptr;
+}
+
+VTreeNode *VValdrinApp::GetMeshNode(const std::string &name) { return FindMeshNode(name); }
+
+void VValdrinApp::AddMeshNode(VRef<VTreeNode> mesh) {
+  if (mesh) meshes_.push_back(std::move(mesh));
+}
+
+void VValdrinApp::Read(VObjectStreamer &stream) {
+  if (stream.GetBuildNumber() < kFirstBuildWithAppBlock) return;
+  uint8_t version = 0;
+  stream.ReadByte(version);
+  if (version < 1 || version > kRecordVersion) stream.FailUnknownVersion(version);
+  stream.ReadBool(stored_connected_);
+  if (version >= 2) stream.ReadBool(stored_paused_);
+}
+
+void VValdrinApp::Write(VObjectStreamer &stream) {
+  stream.WriteByte(kRecordVersion);
+  stream.WriteBool(stored_connected_);
+  stream.WriteBool(stored_paused_);
+}
+
+// ---------------------------------------------------------------- helpers
+
+std::string ReportPathFromCommandLine(const std::string &command_line) {
+  if (command_line.size() < 2) return command_line;
+  const std::string rest = command_line.substr(1);
+  const bool has_dot = rest.find('.') != std::string::npos;
+  const bool has_separator = rest.find_first_of("\\/") != std::string::npos;
+  if (!has_dot || !has_separator) return command_line;
+  if (rest.find(".vrf") == std::string::npos) return {};
+  size_t last = command_line.size();
+  while (last > 0 && !IsSeparator(command_line[last - 1])) --last;
+  return last > 0 ? command_line.substr(0, last - 1) : std::string();
+}
+
+bool IsCommonControlsVersionTooOld(const std::string &version_text, double minimum) {
+  // The leading part of the text as a number, whatever the locale: "4.71.1712.3" reads 4.71.
+  double version = 0.0;
+  std::from_chars(version_text.data(), version_text.data() + version_text.size(), version);
+  return version < minimum;
+}

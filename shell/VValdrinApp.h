@@ -1,0 +1,160 @@
+#pragma once
+// The application object shared by the authoring program and the viewer. It runs the shared
+// start step and the shared exit step, owns the process-wide images (logo, icon, script images),
+// the list of loaded meshes and the singletons, and is itself a data source: the real-time data
+// tree hangs on it.
+//
+// Shared start step, in order: the registry key "Local AppWizard-Generated Applications" and
+// four recent files; "ValdrinLogo.bmp", "ValdrinScriptImages.bmp" and "ValdrinIcon.ico" by bare
+// name (a missing file leaves nothing loaded); build number 65151 and the product name; the one
+// multi-document template (report document, report frame, rich-text view); the main frame (a
+// failure ends the start-up); the title from the first line of "ValdrinAppName.txt", else the
+// window text and the version; the main window shown maximised; the singletons (3-D scene
+// holder, unit manager, data-class registry with the subject-model and live data classes, type
+// registry, importer list); the real-time engine address; the common-controls check; a report
+// named on the command line is opened; the sockets started.
+//
+// Shared exit step, in order: the singletons released, the meshes deleted, the images dropped,
+// the framework's exit.
+//
+// The splash window, COM and the ActiveX hosting of the Windows program have no part here: the
+// control is loaded in-process by the platform's component runtime when it is first asked for.
+//
+// User-interface thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "datamodel/VDataSource.h"
+#include "datamodel/VRef.h"
+#include "platform/fw/Application.h"
+#include "platform/gfx/Icon.h"
+
+namespace plat::fw {
+class CommandState;
+}
+namespace plat::gfx {
+class Bitmap;
+}
+
+class VDataBarElement;
+class VEventManager;
+class VFileManager;
+class VMainFrame;
+class VShellServices;
+class VTreeNode;
+
+class VValdrinApp : public plat::fw::Application, public VDataSource {
+  FW_DECLARE_CLASS()
+
+ public:
+  static constexpr uint16_t kBuildNumber = 65151;
+  static constexpr uint8_t kRecordVersion = 2;
+  static constexpr size_t kRecentFiles = 4;
+  static constexpr uint32_t kCmdRealTimeConnect = 33181;
+  static constexpr const char *kRegistryKey = "Local AppWizard-Generated Applications";
+  static constexpr const char *kLogoFile = "ValdrinLogo.bmp";
+  static constexpr const char *kScriptImagesFile = "ValdrinScriptImages.bmp";
+  static constexpr const char *kIconFile = "ValdrinIcon.ico";
+  static constexpr const char *kTitleFile = "ValdrinAppName.txt";
+  // The oldest common controls the program works with.
+  static constexpr double kMinimumCommonControls = 4.72;
+
+  explicit VValdrinApp(std::string_view app_name = "Korvath");
+  ~VValdrinApp() override;
+
+  // The application of this process when it is one of ours, else null.
+  static VValdrinApp *GetApp();
+
+  // --- start and end
+  bool init_instance() override;
+  int32_t exit_instance() override;
+  // The playback timer and mouse moves never start idle processing.
+  bool is_idle_message(const plat::ui::Message &m) override;
+  // The raw command line (the arguments after the program's name, joined by blanks).
+  void SetCommandLine(std::string text) { command_line_ = std::move(text); }
+  // A start-up and shutdown log: each step appends its name while a log is set (tests).
+  void SetStartupTrace(std::vector<std::string> *trace) { trace_ = trace; }
+
+  // --- what the other subsystems ask of the application
+  virtual VFileManager *GetFileManager() const { return nullptr; }
+  // Never set; callers treat it as optional.
+  virtual void *GetAuthorService() const { return nullptr; }
+  virtual VEventManager *GetEventManager() const { return nullptr; }
+  // The application's own data first, then the active report's; null when neither holds it.
+  virtual VDataBarElement *FindData(const std::string &path);
+  // The base disables the Connect command.
+  virtual void OnUpdateRealTimeConnect(plat::fw::CommandState &state);
+  // File Open: a report folder chosen in the folder dialog, starting in the preferences' report
+  // folder, is opened.
+  void OnFileOpen();
+
+  // The first loaded mesh of that name (case-sensitive), or null.
+  VTreeNode *FindMeshNode(const std::string &name) const;
+  // The loaded mesh of that name, loading it on first use; null when it cannot be read. Meshes
+  // are read by the OBJ importer, which joins when it is built; until then only meshes already
+  // in the list are found.
+  VTreeNode *GetMeshNode(const std::string &name);
+  void AddMeshNode(VRef<VTreeNode> mesh);
+  size_t GetMeshCount() const { return meshes_.size(); }
+
+  uint16_t GetBuildNumber() const { return build_number_; }
+  const std::string &GetProductName() const { return product_name_; }
+  const std::string &GetTitle() const { return title_; }
+  const std::string &GetRealTimeAddress() const { return real_time_address_; }
+  void SetRealTimeAddress(std::string address) { real_time_address_ = std::move(address); }
+  uint32_t GetTemplateResourceId() const { return template_resource_id_; }
+  const std::shared_ptr<plat::gfx::Bitmap> &GetLogo() const { return logo_; }
+  const std::shared_ptr<plat::gfx::Bitmap> &GetScriptImages() const { return script_images_; }
+  const plat::gfx::Icon &GetIcon() const { return icon_; }
+  VMainFrame *GetMainFrame() const;
+
+  // The base block of the application data record: version byte 2 and the stored connected and
+  // paused flags (version 1 has no paused flag). Streams of builds before 90 carry no block.
+  void Read(VObjectStreamer &stream) override;
+  void Write(VObjectStreamer &stream) override;
+  bool GetStoredConnected() const { return stored_connected_; }
+  bool GetStoredPaused() const { return stored_paused_; }
+
+ protected:
+  // The main frame of the start step; null or a frame that cannot be loaded ends the start-up.
+  virtual std::unique_ptr<VMainFrame> CreateMainFrame();
+  // The version text of the common controls the program draws with.
+  virtual std::string GetCommonControlsVersion() const;
+  void Trace(const char *step);
+
+  uint32_t template_resource_id_ = 128;
+  bool stored_connected_ = false;
+  bool stored_paused_ = false;
+
+ private:
+  void LoadImages();
+  void ReadTitle();
+  void CreateSingletons();
+  void CheckCommonControls();
+  void OpenCommandLineReport();
+  void ReleaseSingletons();
+
+  std::unique_ptr<std::string> pending_template_path_;
+  std::string real_time_address_;
+  std::vector<VRef<VTreeNode>> meshes_;
+  uint16_t build_number_ = 0;
+  std::string product_name_;
+  std::string title_;
+  plat::gfx::Icon icon_;
+  std::shared_ptr<plat::gfx::Bitmap> logo_;
+  std::shared_ptr<plat::gfx::Bitmap> script_images_;
+  std::string command_line_;
+  std::vector<std::string> *trace_ = nullptr;
+  std::unique_ptr<VShellServices> services_;
+};
+
+// The report a command line names: a text holding a '.' and a separator after its first
+// character is cut to the folder before its last separator when it names a ".vrf" file, else to
+// nothing; any other text is kept as it is. Empty: no report.
+std::string ReportPathFromCommandLine(const std::string &command_line);
+// Whether a common-controls version text ("4.71.1712.3") is older than the minimum.
+bool IsCommonControlsVersionTooOld(const std::string &version_text, double minimum);

@@ -1,0 +1,79 @@
+#pragma once
+// The authoring program's one application object. Besides the shared start and exit steps it
+// owns the file manager (which sees every command first), the event manager (drained in the
+// idle step and on message 0xBFF2), and the real-time client's manager, created unconnected at
+// start-up with the engine address from the preferences. It writes and reads the application
+// data record that every report layout file carries:
+//
+//   byte 2 | bool connected | bool paused | byte 1 (authoring) | file manager block (byte 3)
+//
+// Reading follows the report: a report stored as connected, opened while unconnected (or the
+// other way round), shows the address dialog and toggles the connection; a stream stored as
+// running that is paused here is resumed.
+//
+// Start-up, in order: the file manager; the shared start step; the event manager (also when the
+// shared step failed); the hardware unit's address; the real-time manager. Exit, in order: the
+// real-time manager, the event manager, the file manager, then the shared exit step. The XML
+// parser platform lives exactly as long as the object.
+//
+// User-interface thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "foundation/VXMLPlatform.h"
+#include "shell/VValdrinApp.h"
+
+class VRTManagerCGStream;
+
+class VValdrinAuthorApp : public VValdrinApp {
+  FW_DECLARE_CLASS()
+
+ public:
+  static constexpr uint8_t kAuthoringVersion = 1;
+  // Command ids of the authoring map.
+  static constexpr uint32_t kCmdRealTimeAddress = 33182;
+  static constexpr uint32_t kCmdRealTimeFrequency = 33183;
+  static constexpr uint32_t kCmdConnectAnalogue = 33310;
+
+  explicit VValdrinAuthorApp(std::string_view app_name = "Korvath");
+  ~VValdrinAuthorApp() override;
+
+  bool init_instance() override;
+  int32_t exit_instance() override;
+  // The framework's idle work first, then the event manager's idle step.
+  bool on_idle(int32_t count) override;
+  // The file manager sees every command first.
+  bool on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState *state) override;
+
+  VFileManager *GetFileManager() const override { return file_manager_.get(); }
+  VEventManager *GetEventManager() const override { return event_manager_.get(); }
+  VRTManagerCGStream *GetRealTimeManager() const { return real_time_.get(); }
+  const std::string &GetHardwareAddress() const { return hardware_address_; }
+  bool IsAnalogueConnected() const { return analogue_connected_ != 0; }
+  bool IsXMLPlatformInitialised() const { return xml_platform_.IsInitialised(); }
+
+  // Enabled; checked while the real-time manager is connected and paused.
+  void OnUpdateRealTimeConnect(plat::fw::CommandState &state) override;
+  // Connect: a connected stream is paused or resumed; otherwise the manager connects to the
+  // engine address.
+  virtual void OnRealTimeConnect();
+  // The engine address dialog; the real-time commands bring it.
+  virtual void OnRealTimeAddress() {}
+
+  // The whole application data record.
+  void Read(VObjectStreamer &stream) override;
+  void Write(VObjectStreamer &stream) override;
+
+ private:
+  std::unique_ptr<VFileManager> file_manager_;
+  std::unique_ptr<VEventManager> event_manager_;
+  std::string pending_new_report_path_;
+  std::unique_ptr<VRTManagerCGStream> real_time_;
+  int32_t analogue_connected_ = 0;
+  std::string hardware_address_;
+  // Last: the parser platform starts before and stops after everything else of the object.
+  VXMLPlatform xml_platform_;
+};

@@ -1,0 +1,60 @@
+#include "shell/tests/ShellTest.h"
+
+#include <fstream>
+
+#include "platform/fw/FrameWnd.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageFile.h"
+#include "platform/ui/MessageQueue.h"
+#include "prefs/store/VPreferences.h"
+
+namespace shell::test {
+
+void ShellTest::SetUp() {
+  plat::testkit::Fixture::SetUp();
+  time_ = std::make_unique<plat::ui::VirtualTime>(clock());
+  saved_folder_ = std::filesystem::current_path();
+  program_folder_ = home().path() + "/program";
+  start_folder_ = home().path() + "/start";
+  std::filesystem::create_directories(program_folder_);
+  std::filesystem::create_directories(start_folder_);
+  std::filesystem::current_path(start_folder_);
+  VPreferences::SetProgramFolder(program_folder_);
+}
+
+void ShellTest::TearDown() {
+  if (app_) stop_app();
+  plat::ui::pump_pending();
+  VPreferences::DeleteInstance();
+  VPreferences::SetProgramFolder(std::string());
+  std::filesystem::current_path(saved_folder_);
+  time_.reset();
+  plat::testkit::Fixture::TearDown();
+}
+
+VValdrinAuthorApp &ShellTest::start_app() {
+  app_ = std::make_unique<VValdrinAuthorApp>();
+  app_->SetStartupTrace(&trace_);
+  EXPECT_TRUE(app_->init_instance());
+  return *app_;
+}
+
+void ShellTest::stop_app() {
+  app_->close_all_documents();
+  if (app_->main_frame() != nullptr && app_->main_frame()->has_window()) {
+    app_->main_frame()->destroy();
+  }
+  plat::ui::pump_pending();
+  app_->exit_instance();
+  app_.reset();
+}
+
+void ShellTest::write_bitmap(const std::string &path, int32_t width, int32_t height) {
+  auto bitmap = plat::gfx::Bitmap::create_filled({width, height}, 0xFFFFFF);
+  const std::vector<uint8_t> bytes = plat::gfx::encode_bmp(*bitmap);
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char *>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace shell::test

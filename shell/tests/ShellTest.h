@@ -1,0 +1,56 @@
+#pragma once
+// The shell tests' fixture: the test kit's fixture with the loop's virtual time, a program
+// folder and a separate start folder inside the temporary home (the test starts in the start
+// folder, as a program started from elsewhere does), and the authoring application driven step
+// by step: start-up, messages, shutdown, without a message loop that waits.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/testkit/Fixture.h"
+#include "platform/ui/VirtualTime.h"
+#include "shell/VValdrinAuthorApp.h"
+#include "shell/VValdrinViewerDoc.h"
+
+namespace shell::test {
+
+// A report whose clock ticks are counted.
+class CountingDoc : public VValdrinViewerDoc {
+ public:
+  int ticks = 0;
+  void OnPlaybackTimer() override { ++ticks; }
+};
+
+class ShellTest : public plat::testkit::Fixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Starts the authoring application; the test fails when the start step fails.
+  VValdrinAuthorApp &start_app();
+  // Closes the documents and the main frame and runs the exit steps, as the end of the message
+  // loop does.
+  void stop_app();
+
+  plat::ui::VirtualTime &time() { return *time_; }
+  const std::string &program_folder() const { return program_folder_; }
+  const std::string &start_folder() const { return start_folder_; }
+  static std::string current_folder() { return std::filesystem::current_path().string(); }
+  // A bitmap file of the size, filled white.
+  static void write_bitmap(const std::string &path, int32_t width, int32_t height);
+
+  std::unique_ptr<VValdrinAuthorApp> app_;
+  std::vector<std::string> trace_;
+
+ private:
+  std::unique_ptr<plat::ui::VirtualTime> time_;
+  std::filesystem::path saved_folder_;
+  std::string program_folder_;
+  std::string start_folder_;
+};
+
+}  // namespace shell::test

@@ -1,0 +1,305 @@
+// The authoring application's start-up and shutdown: the order of the steps, what a failed main
+// frame leaves, the singletons, the title, the command line, the common-controls check, the idle
+// test, and the headless run that starts and stops through the message loop.
+
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "datamodel/VDataClassRegistry.h"
+#include "fileio/VInterfaceList.h"
+#include "platform/fw/DocTemplate.h"
+#include "platform/prompt/Requests.h"
+#include "platform/ui/Message.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "realtime/IEvent.h"
+#include "realtime/VEventHandler.h"
+#include "realtime/VEventManager.h"
+#include "realtime/VRTManagerCGStream.h"
+#include "resources/strings/ShellStrings.h"
+#include "scene3d/S3dSingleton.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VMainFrame.h"
+#include "shell/VReportFrame.h"
+#include "shell/tests/ShellTest.h"
+
+namespace shell::test {
+namespace {
+
+using StartupTest = ShellTest;
+
+TEST_F(StartupTest, StartsAndStopsInTheDocumentedOrder) {
+  start_app();
+  const std::vector<std::string> started{"file manager",
+                                         "services",
+                                         "registry",
+                                         "images",
+                                         "version",
+                                         "template",
+                                         "main frame",
+                                         "title",
+                                         "show",
+                                         "scene holder",
+                                         "unit manager",
+                                         "data-class registry",
+                                         "type registry",
+                                         "importer list",
+                                         "real-time address",
+                                         "common controls",
+                                         "command line",
+                                         "sockets",
+                                         "event manager",
+                                         "hardware address",
+                                         "real-time manager"};
+  EXPECT_EQ(trace_, started);
+
+  trace_.clear();
+  stop_app();
+  const std::vector<std::string> stopped{"real-time manager released",
+                                         "event manager released",
+                                         "file manager released",
+                                         "singletons released",
+                                         "meshes",
+                                         "images released",
+                                         "framework exit"};
+  EXPECT_EQ(trace_, stopped);
+}
+
+TEST_F(StartupTest, StartUpBuildsTheSingletonsAndExitReleasesThem) {
+  VValdrinAuthorApp &app = start_app();
+  EXPECT_TRUE(app.IsXMLPlatformInitialised());
+  EXPECT_EQ(app.GetBuildNumber(), 65151);
+  EXPECT_EQ(app.GetProductName(), "Korvath");
+  EXPECT_TRUE(S3dSingleton::Exists());
+  EXPECT_EQ(S3dSingleton::GetReferenceCount(), 1);
+  EXPECT_TRUE(VInterfaceList::Exists());
+  // The subject model's and the live data's classes are known to the registry.
+  EXPECT_TRUE(VDataClassRegistry::Instance().IsBuilt("VDataMarker"));
+  EXPECT_TRUE(VDataClassRegistry::Instance().IsBuilt("VDataRealTimeMarker"));
+  ASSERT_NE(app.GetFileManager(), nullptr);
+  ASSERT_NE(app.GetEventManager(), nullptr);
+  ASSERT_NE(app.GetRealTimeManager(), nullptr);
+  EXPECT_FALSE(app.GetRealTimeManager()->IsConnected());
+  EXPECT_EQ(app.GetAuthorService(), nullptr);
+  ASSERT_EQ(app.doc_templates().size(), 1u);
+  EXPECT_EQ(app.doc_templates().front()->menu_id(), 129u);
+  EXPECT_TRUE(plat::ui::is_zoomed(app.main_frame()->handle()));
+
+  stop_app();
+  EXPECT_FALSE(S3dSingleton::Exists());
+  EXPECT_FALSE(VInterfaceList::Exists());
+}
+
+// A program whose main frame cannot be made.
+class NoFrameApp : public VValdrinAuthorApp {
+ protected:
+  std::unique_ptr<VMainFrame> CreateMainFrame() override { return nullptr; }
+};
+
+TEST_F(StartupTest, AFailedMainFrameEndsTheStartButStillMakesTheEventManager) {
+  NoFrameApp app;
+  app.SetStartupTrace(&trace_);
+  EXPECT_FALSE(app.init_instance());
+  EXPECT_EQ(app.main_frame(), nullptr);
+  EXPECT_NE(app.GetEventManager(), nullptr);
+  EXPECT_NE(app.GetRealTimeManager(), nullptr);
+  // The shared step stopped at the frame: no singletons were made.
+  EXPECT_EQ(std::count(trace_.begin(), trace_.end(), "scene holder"), 0);
+  EXPECT_FALSE(S3dSingleton::Exists());
+  app.exit_instance();
+  EXPECT_EQ(app.GetEventManager(), nullptr);
+}
+
+TEST_F(StartupTest, TitleComesFromTheFirstLineOfTheTitleFile) {
+  std::ofstream(program_folder() + "/ValdrinAppName.txt") << "Gait Lab\r\nsecond line\n";
+  // The title file is read by bare name after the frame entered the program folder, which it
+  // does when it makes script buttons.
+  write_bitmap(start_folder() + "/ValdrinScriptImages.bmp", 64, 32);
+  VValdrinAuthorApp &app = start_app();
+  EXPECT_EQ(app.GetTitle(), "Gait Lab");
+  EXPECT_EQ(app.main_frame()->text(), "Gait Lab");
+}
+
+TEST_F(StartupTest, AnEmptyFirstLineTitlesTheWindowWithItsTextAndTheVersion) {
+  std::ofstream(program_folder() + "/ValdrinAppName.txt") << "\nGait Lab\n";
+  write_bitmap(start_folder() + "/ValdrinScriptImages.bmp", 64, 32);
+  VValdrinAuthorApp &app = start_app();
+  EXPECT_EQ(app.GetTitle(), "Korvath 1.0.0");
+}
+
+TEST_F(StartupTest, MissingProgramFilesLeaveNullImagesAndADefaultTitle) {
+  VValdrinAuthorApp &app = start_app();
+  EXPECT_EQ(app.GetLogo(), nullptr);
+  EXPECT_EQ(app.GetScriptImages(), nullptr);
+  EXPECT_FALSE(app.GetIcon().is_valid());
+  EXPECT_EQ(app.GetTitle(), "Korvath 1.0.0");
+}
+
+TEST_F(StartupTest, ImagesLoadByBareNameFromTheStartFolder) {
+  write_bitmap(start_folder() + "/ValdrinLogo.bmp", 40, 20);
+  write_bitmap(program_folder() + "/ValdrinScriptImages.bmp", 64, 32);
+  VValdrinAuthorApp &app = start_app();
+  ASSERT_NE(app.GetLogo(), nullptr);
+  EXPECT_EQ(app.GetLogo()->width(), 40);
+  // Only the start folder counts: the program folder's copy is not found.
+  EXPECT_EQ(app.GetScriptImages(), nullptr);
+}
+
+TEST_F(StartupTest, ReportPathOfTheCommandLine) {
+  struct Case {
+    const char *command_line;
+    const char *report;
+  };
+  const Case cases[] = {
+      {R"(C:\Reports\Gait1)", R"(C:\Reports\Gait1)"},
+      {R"(C:\Reports\Gait1\Gait1.vrf)", R"(C:\Reports\Gait1)"},
+      {R"(C:\Data\trial.c3d)", ""},
+      {R"(C:\Reports\Gait.old)", ""},
+      {"/data/reports/Gait1/Gait1.vrf", "/data/reports/Gait1"},
+      {"/data/reports/Gait1", "/data/reports/Gait1"},
+      {"/data/trial.c3d", ""},
+      {"Gait1.vrf", "Gait1.vrf"},  // no separator: kept as it stands
+      {"", ""},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(ReportPathFromCommandLine(c.command_line), c.report) << c.command_line;
+  }
+}
+
+TEST_F(StartupTest, AReportFolderOnTheCommandLineOpensAtStartUp) {
+  const std::string report = home().path() + "/Gait1";
+  std::filesystem::create_directories(report);
+  app_ = std::make_unique<VValdrinAuthorApp>();
+  app_->SetCommandLine(report + "/Gait1.vrf");
+  ASSERT_TRUE(app_->init_instance());
+  const auto &documents = app_->doc_templates().front()->documents();
+  ASSERT_EQ(documents.size(), 1u);
+  EXPECT_EQ(documents.front()->path_name(), report);
+  // The frame made active once its posted focus arrives.
+  plat::ui::pump_pending();
+  ASSERT_NE(GetActiveFrameResource().GetActiveDocument(), nullptr);
+  EXPECT_EQ(GetActiveFrameResource().GetActiveDocument(), documents.front().get());
+}
+
+TEST_F(StartupTest, CommonControlsVersionCheck) {
+  EXPECT_TRUE(IsCommonControlsVersionTooOld("4.71.1712.3", 4.72));
+  EXPECT_FALSE(IsCommonControlsVersionTooOld("5.82.2900.2180", 4.72));
+  EXPECT_FALSE(IsCommonControlsVersionTooOld("4.72", 4.72));
+}
+
+class OldControlsApp : public VValdrinAuthorApp {
+ protected:
+  std::string GetCommonControlsVersion() const override { return "4.71.1712.3"; }
+};
+
+TEST_F(StartupTest, OldCommonControlsWarnAndStartUpGoesOn) {
+  prompts()
+      .expect_message_box(resources::ids::kShellCommonControlsTooOld)
+      .with_text("Your version 4.71.1712.3 of Comctl32.dll is too old.\nMinimum version 4.72")
+      .with_icon(plat::prompt::kIconWarning);
+  OldControlsApp app;
+  EXPECT_TRUE(app.init_instance());
+  app.main_frame()->destroy();
+  app.exit_instance();
+}
+
+TEST_F(StartupTest, TimerAndMouseMovesNeverStartIdleProcessing) {
+  VValdrinAuthorApp app;
+  const std::pair<uint32_t, bool> cases[] = {
+      {plat::ui::msg::kTimer, false},       {plat::ui::msg::kMouseMove, false},
+      {plat::ui::msg::kNcMouseMove, false}, {plat::ui::msg::kKeyDown, true},
+      {plat::ui::msg::kLButtonDown, true},
+  };
+  for (const auto &[message, idle] : cases) {
+    plat::ui::Message m;
+    m.message = message;
+    EXPECT_EQ(app.is_idle_message(m), idle) << message;
+  }
+}
+
+TEST_F(StartupTest, TheHeadlessProgramStartsAndStopsThroughItsMessageLoop) {
+  VValdrinAuthorApp app;
+  app.SetStartupTrace(&trace_);
+  ASSERT_TRUE(app.init_instance());
+  plat::ui::post_message(app.main_frame()->handle(), plat::ui::msg::kClose, 0, 0);
+  EXPECT_EQ(app.run(), 0);
+  EXPECT_FALSE(app.main_frame()->has_window());
+  EXPECT_EQ(trace_.back(), "framework exit");
+  EXPECT_FALSE(S3dSingleton::Exists());
+}
+
+TEST_F(StartupTest, EventsPostedByAWorkerAreHandledOnTheInterfaceThread) {
+  VValdrinAuthorApp &app = start_app();
+  struct Ping : IEvent {
+    std::unique_ptr<IEvent> Clone() const override { return CloneEvent(*this); }
+  };
+  struct Recorder : VEventHandler {
+    std::vector<std::thread::id> threads;
+    void HandleEvent(IEvent &) override { threads.push_back(std::this_thread::get_id()); }
+  };
+  Recorder recorder;
+  app.GetEventManager()->Register(&recorder, Ping());
+  std::thread worker([&] {
+    app.GetEventManager()->Post(std::make_unique<Ping>());
+    app.GetEventManager()->Post(std::make_unique<Ping>());
+    // A worker cannot hand events over: they stay queued for the interface thread.
+    EXPECT_FALSE(app.GetEventManager()->OnPostedEvent(2));
+  });
+  worker.join();
+  EXPECT_TRUE(recorder.threads.empty());
+  plat::ui::pump_pending();  // message 0xBFF2 reaches the main frame
+  ASSERT_EQ(recorder.threads.size(), 2u);
+  EXPECT_EQ(recorder.threads[0], std::this_thread::get_id());
+  EXPECT_EQ(app.GetEventManager()->GetPostedCount(), 0u);
+  app.GetEventManager()->Unregister(&recorder);
+}
+
+}  // namespace
+}  // namespace shell::test
+
+namespace shell::test {
+namespace {
+
+TEST_F(StartupTest, FileOpenOpensTheChosenReportFolder) {
+  const std::string report = home().path() + "/Reports/Gait2";
+  std::filesystem::create_directories(report);
+  VValdrinAuthorApp &app = start_app();
+  prompts()
+      .expect_folder()
+      .with_caption("Open Report")
+      .with_text("Report Path:")
+      .pick_folder(report);
+  EXPECT_TRUE(app.execute_command(plat::fw::cmd::kFileOpen));
+  ASSERT_EQ(app.doc_templates().front()->documents().size(), 1u);
+  EXPECT_EQ(app.doc_templates().front()->documents().front()->path_name(), report);
+
+  prompts().expect_folder();  // cancelled: nothing more opens
+  app.execute_command(plat::fw::cmd::kFileOpen);
+  EXPECT_EQ(app.doc_templates().front()->documents().size(), 1u);
+}
+
+TEST_F(StartupTest, ClosingTheProgramAsksTheActiveReportFirst) {
+  const std::string report = home().path() + "/Gait3";
+  std::filesystem::create_directories(report);
+  VValdrinAuthorApp &app = start_app();
+  ASSERT_NE(app.open_document_file(report), nullptr);
+  plat::ui::pump_pending();
+  VValdrinViewerDoc *document = GetActiveFrameResource().GetActiveDocument();
+  ASSERT_NE(document, nullptr);
+  document->set_modified(true);
+
+  prompts().expect_message_box().with_text("Save changes to").answer(plat::prompt::kAnswerCancel);
+  app.main_frame()->on_close();
+  EXPECT_TRUE(app.main_frame()->has_window());
+  EXPECT_TRUE(document->is_modified());
+
+  prompts().expect_message_box().with_text("Save changes to").answer(plat::prompt::kAnswerNo);
+  app.main_frame()->on_close();
+  EXPECT_FALSE(app.main_frame()->has_window());
+  EXPECT_EQ(GetActiveFrameResource().GetActiveDocument(), nullptr);
+}
+
+}  // namespace
+}  // namespace shell::test

@@ -1,0 +1,3 @@
+#include "views/VViewText.h"
+
+FW_DEFINE_CREATABLE(VViewText, plat::fw::View);
