@@ -4,6 +4,7 @@
 
 #include "platform/res/ResourceModule.h"
 #include "resources/EmbeddedFiles.h"
+#include "resources/PaneDialogs.h"
 #include "resources/strings/StringTables.h"
 
 namespace resources {
@@ -19,6 +20,8 @@ void install_program_resources() {
     m.add_strings(datamodel_strings());
     m.add_strings(prefs_strings());
     m.add_strings(fileio_strings());
+    m.add_strings(pane_strings());
+    m.add_dialogs(pane_dialogs());
     m.add_files(program_files());
   });
 }

@@ -13,5 +13,6 @@ std::span<const plat::res::StringEntry> datamodel_strings();
 std::span<const plat::res::StringEntry> prefs_strings();
 std::span<const plat::res::StringEntry> framework_strings();
 std::span<const plat::res::StringEntry> fileio_strings();
+std::span<const plat::res::StringEntry> pane_strings();
 
 }  // namespace resources

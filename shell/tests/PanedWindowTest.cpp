@@ -1,0 +1,399 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/VObjectStreamerIOStream.h"
+#include "foundation/VStreamError.h"
+#include "platform/fw/View.h"
+#include "platform/testkit/Fixture.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Paint.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/Window.h"
+#include "resources/strings/PaneStrings.h"
+#include "shell/VPanedWnd.h"
+#include "shell/VSplitPane.h"
+#include "shell/VSplitPaneView.h"
+
+namespace {
+
+namespace msg = plat::ui::msg;
+namespace ws = plat::ui::ws;
+namespace ids = resources::ids;
+
+// The report frame as far as the pane window needs one: it removes the pane of a view when the
+// pane window asks.
+class HostWindow : public plat::fw::Wnd {
+public:
+  VPanedWnd *paned = nullptr;
+  std::vector<plat::Handle> removal_requests;
+
+protected:
+  plat::ui::LResult window_proc(uint32_t message, plat::ui::WParam wparam,
+                                plat::ui::LParam lparam) override {
+    if (message == VPanedWnd::kRemoveViewPaneMessage) {
+      removal_requests.push_back(static_cast<plat::Handle>(wparam));
+      if (paned)
+        paned->RemoveViewPane(static_cast<plat::Handle>(wparam), true);
+      return 0;
+    }
+    return Wnd::window_proc(message, wparam, lparam);
+  }
+};
+
+class PanedWindowTest : public plat::testkit::Fixture {
+protected:
+  void SetUp() override {
+    Fixture::SetUp();
+    plat::ui::WindowSpec host;
+    host.style = ws::kPopup | ws::kVisible;
+    host.rect = {0, 0, 400, 300};
+    ASSERT_TRUE(host_.create_window(std::move(host)));
+    paned_ = std::make_unique<VPanedWnd>();
+    host_.paned = paned_.get();
+    ASSERT_TRUE(paned_->Create(host_.handle(), ws::kChild | ws::kVisible | ws::kBorder, 0xE900));
+    Resize(200, 100);
+  }
+  void TearDown() override {
+    views_.clear();
+    paned_.reset();
+    host_.destroy();
+    Fixture::TearDown();
+  }
+
+  void Resize(int32_t width, int32_t height) {
+    plat::ui::move_window(paned_->handle(), {0, 0, width, height}, true);
+  }
+  // A view window in the pane window, titled.
+  plat::fw::View *MakeView(const std::string &title) {
+    auto view = std::make_unique<plat::fw::View>();
+    plat::ui::WindowSpec window_spec;
+    window_spec.style = ws::kChild | ws::kVisible;
+    window_spec.parent = paned_->handle();
+    window_spec.text = title;
+    EXPECT_TRUE(view->create_window(std::move(window_spec)));
+    views_.push_back(std::move(view));
+    return views_.back().get();
+  }
+  void Move(int32_t x, int32_t y) { paned_->send(msg::kMouseMove, 0, plat::ui::make_lparam(x, y)); }
+  void Down(int32_t x, int32_t y) {
+    paned_->send(msg::kLButtonDown, 1, plat::ui::make_lparam(x, y));
+  }
+  void Up(int32_t x, int32_t y) { paned_->send(msg::kLButtonUp, 0, plat::ui::make_lparam(x, y)); }
+  void Click(int32_t x, int32_t y) {
+    Move(x, y);
+    Down(x, y);
+    Up(x, y);
+  }
+  void RightClick(int32_t x, int32_t y) {
+    paned_->send(msg::kRButtonDown, 2, plat::ui::make_lparam(x, y));
+  }
+  void Paint() {
+    plat::ui::invalidate_rect(paned_->handle(), nullptr, false);
+    plat::ui::update_window(paned_->handle());
+  }
+  // A point of the pane window's client area at a place on the desktop.
+  plat::Point FromScreen(plat::Point p) { return plat::ui::screen_to_client(paned_->handle(), p); }
+  VSplitPane &RootSplit() { return static_cast<VSplitPane &>(*paned_->GetRoot()); }
+  VSplitPaneBase *Pane(size_t i) { return paned_->GetPanes()[i]; }
+
+  HostWindow host_;
+  std::unique_ptr<VPanedWnd> paned_;
+  std::vector<std::unique_ptr<plat::fw::View>> views_;
+};
+
+TEST_F(PanedWindowTest, LayoutDescriptions_BuildTreesOrFail) {
+  struct Case {
+    const char *description;
+    bool accepted;
+    size_t panes;
+    const char *printed;
+  };
+  const Case cases[] = {
+      {"1:", true, 1, "1:"},
+      {"1:HO{nonsense", true, 1, "1:"},
+      {"1", true, 1, "1:"},
+      {"2:HO", true, 2, "2:HO"},
+      {"2: VE ", true, 2, "2:VE"},
+      {"3:VE(3)", true, 3, "3:VE(3)"},
+      {"3:HO{*,VE}", true, 3, "3:HO{*,VE}"},
+      {"3:HO{ * , VE }", true, 3, "3:HO{*,VE}"},
+      {"4:HO{VE,VE}", true, 4, "4:HO{VE,VE}"},
+      {"4:VE{HO(3),*}", true, 4, "4:VE{HO(3),*}"},
+      {"6:HO(3){VE,*,VE(2){*,HO}}", true, 6, "6:HO(3){VE,*,VE{*,HO}}"},
+      {"0:", false, 0, "2:VE"},
+      {"-2:HO", false, 0, "2:VE"},
+      {":HO", false, 0, "2:VE"},
+      {"2", false, 0, "2:VE"},
+      {"2:*", false, 0, ""},
+      {"2:HO)", false, 0, ""},
+      {"2:HO(0)", false, 0, ""},
+      {"2:HO(2", false, 0, ""},
+      {"3:HO(2){*,*}", false, 0, ""},
+      {"3:HO{*;VE}", false, 0, ""},
+      {"3:HO{*,VE", false, 0, ""},
+      {"5:VE{HO(3),*}", false, 0, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.description);
+    paned_->SetLayout("2:VE");
+    EXPECT_EQ(paned_->SetLayout(c.description), c.accepted);
+    if (!c.accepted) {
+      // A text without a count or without a node keeps the tree; a node that does not parse
+      // or holds another count of panes leaves none.
+      EXPECT_EQ(paned_->GetLayoutDescription(), c.printed);
+      EXPECT_EQ(paned_->GetPanes().size(), paned_->GetRoot() ? 2u : 0u);
+      continue;
+    }
+    std::vector<VSplitPaneBase *> panes;
+    paned_->GetRoot()->CollectPanes(panes);
+    EXPECT_EQ(panes, paned_->GetPanes());
+    if (!c.printed)
+      continue;
+    EXPECT_EQ(paned_->GetPanes().size(), c.panes);
+    EXPECT_EQ(paned_->GetLayoutDescription(), c.printed);
+    EXPECT_EQ(paned_->GetRoot()->GetRootSlot() != nullptr, true);
+  }
+}
+
+TEST_F(PanedWindowTest, LayoutDescription_FillsTheClientArea) {
+  ASSERT_TRUE(paned_->SetLayout("3:HO{*,VE}"));
+  EXPECT_EQ(Pane(0)->GetRect(), plat::Rect(0, 0, 200, 50));
+  EXPECT_EQ(Pane(1)->GetRect(), plat::Rect(0, 50, 100, 100));
+  EXPECT_EQ(Pane(2)->GetRect(), plat::Rect(100, 50, 200, 100));
+  Resize(300, 60); // below the minimum height of two stacked panes
+  EXPECT_EQ(paned_->GetRoot()->GetRect(), plat::Rect(0, 0, 300, 80));
+}
+
+TEST_F(PanedWindowTest, BarDrag_MovesTheEdgeWithTheMouse) {
+  ASSERT_TRUE(paned_->SetLayout("2:VE"));
+  Move(50, 50);
+  EXPECT_EQ(paned_->GetCursorId(), VPanedWnd::kCursorArrow);
+  Move(102, 50);
+  EXPECT_EQ(paned_->GetCursorId(), VPanedWnd::kCursorLeftRight);
+  Down(102, 50);
+  EXPECT_EQ(paned_->GetMode(), VPanedWnd::kDragVerticalBars);
+  EXPECT_EQ(plat::ui::capture_window(), paned_->handle());
+  Move(130, 80);
+  EXPECT_EQ(Pane(0)->GetWidth(), 130);
+  EXPECT_EQ(Pane(1)->GetRect(), plat::Rect(130, 0, 200, 100));
+  Up(130, 80);
+  EXPECT_EQ(paned_->GetMode(), VPanedWnd::kIdle);
+  EXPECT_EQ(plat::ui::capture_window(), plat::kNullHandle);
+}
+
+TEST_F(PanedWindowTest, BarDrag_AtACrossingMovesBothBars) {
+  ASSERT_TRUE(paned_->SetLayout("3:HO{*,VE}"));
+  Move(100, 50);
+  EXPECT_EQ(paned_->GetCursorId(), VPanedWnd::kCursorCrossing);
+  Move(60, 49);
+  EXPECT_EQ(paned_->GetCursorId(), VPanedWnd::kCursorUpDown);
+  Move(100, 50);
+  Down(100, 50);
+  EXPECT_EQ(paned_->GetMode(), VPanedWnd::kDragCrossing);
+  Move(120, 45);
+  Up(120, 45);
+  EXPECT_EQ(Pane(0)->GetHeight(), 45);
+  EXPECT_EQ(Pane(1)->GetRect(), plat::Rect(0, 45, 120, 100));
+  EXPECT_EQ(Pane(2)->GetRect(), plat::Rect(120, 45, 200, 100));
+}
+
+TEST_F(PanedWindowTest, Click_OnATabHeaderSwitchesTabs) {
+  ASSERT_TRUE(paned_->SetLayout("1:"));
+  plat::fw::View *first = MakeView("First");
+  plat::fw::View *second = MakeView("Second");
+  ASSERT_TRUE(paned_->SetViewInPane(first, 0));
+  ASSERT_TRUE(paned_->SetViewInPane(second, 0));
+  EXPECT_FALSE(paned_->SetViewInPane(second, 1));
+  EXPECT_TRUE(paned_->ContainsView(first));
+  Paint();
+  const auto &pane = static_cast<const VSplitPaneView &>(*Pane(0));
+  ASSERT_EQ(pane.GetCurrentTab(), 1);
+  const plat::Rect header = pane.GetTabs()[0].header;
+  ASSERT_FALSE(header.is_empty());
+  EXPECT_TRUE(plat::ui::is_window_visible(second->handle()));
+  EXPECT_FALSE(plat::ui::is_window_visible(first->handle()));
+  EXPECT_EQ(plat::ui::window_rect_in_parent(second->handle()), pane.GetClientRect());
+
+  // Moving 2 pixels both ways between press and release is no click.
+  const plat::Point at = header.center();
+  Move(at.x, at.y);
+  Down(at.x, at.y);
+  Up(at.x + 2, at.y + 2);
+  EXPECT_EQ(pane.GetCurrentTab(), 1);
+  Down(at.x, at.y);
+  Up(at.x + 2, at.y);
+  EXPECT_EQ(pane.GetCurrentTab(), 0);
+  EXPECT_TRUE(plat::ui::is_window_visible(first->handle()));
+  EXPECT_FALSE(plat::ui::is_window_visible(second->handle()));
+}
+
+TEST_F(PanedWindowTest, MovePane_PicksSourceThenTargetSide) {
+  ASSERT_TRUE(paned_->SetLayout("2:VE"));
+  VSplitPaneBase *left = Pane(0);
+  VSplitPaneBase *right = Pane(1);
+  paned_->StartMovePane();
+  EXPECT_EQ(paned_->GetMode(), VPanedWnd::kMovePane);
+  EXPECT_TRUE(paned_->GetPrompt().IsShown());
+  EXPECT_EQ(paned_->GetPrompt().GetCaptionId(), ids::kPaneMovingCaption);
+  EXPECT_EQ(paned_->GetPrompt().GetMessageId(), ids::kPanePickMove);
+  EXPECT_EQ(paned_->GetPrompt().GetBitmapId(), VDlgInfoPane::kBitmapPickMove);
+
+  Click(20, 50);
+  EXPECT_EQ(paned_->GetMoveSource(), left);
+  EXPECT_EQ(paned_->GetPrompt().GetMessageId(), ids::kPanePickTarget);
+  EXPECT_EQ(paned_->GetPrompt().GetBitmapId(), VDlgInfoPane::kBitmapPickTarget);
+  RightClick(150, 50); // no effect while moving
+  EXPECT_EQ(paned_->GetMode(), VPanedWnd::kMovePane);
+
+  Click(190, 50); // the right part of the right pane
+  EXPECT_EQ(paned_->GetMode(), VPanedWnd::kIdle);
+  EXPECT_FALSE(paned_->GetPrompt().IsShown());
+  ASSERT_EQ(paned_->GetRoot()->GetTypeCode(), "VE");
+  EXPECT_EQ(RootSplit().GetChild(0), right);
+  EXPECT_EQ(RootSplit().GetChild(1), left);
+  EXPECT_EQ(left->GetRect(), plat::Rect(100, 0, 200, 100));
+
+  // A click on the source itself ends the move without change.
+  paned_->StartMovePane();
+  Click(150, 50);
+  Click(150, 50);
+  EXPECT_EQ(paned_->GetMode(), VPanedWnd::kIdle);
+  EXPECT_EQ(RootSplit().GetChild(1), left);
+}
+
+TEST_F(PanedWindowTest, MovePane_FailedInsertionKeepsThePaneUntilCancelled) {
+  Resize(80, 45);
+  ASSERT_TRUE(paned_->SetLayout("2:VE"));
+  plat::fw::View *moved = MakeView("Moved");
+  paned_->SetViewInPane(moved, 0);
+  paned_->StartMovePane();
+  Click(20, 20);
+  Click(60, 41); // below the right pane: no room for a stacked pane
+  EXPECT_EQ(paned_->GetMode(), VPanedWnd::kMovePane);
+  EXPECT_EQ(paned_->GetPrompt().GetMessageId(), ids::kPaneCannotInsert);
+  EXPECT_EQ(paned_->GetPrompt().GetBitmapId(), VDlgInfoPane::kBitmapFailure);
+  ASSERT_NE(paned_->GetPendingPane(), nullptr);
+  EXPECT_FALSE(paned_->ContainsView(moved));
+
+  // Cancel on the prompt puts the pane back beside the largest pane.
+  const plat::Point cancel = FromScreen(paned_->GetPrompt().GetCancelScreenRect().center());
+  Down(cancel.x, cancel.y);
+  Up(cancel.x, cancel.y);
+  EXPECT_EQ(paned_->GetMode(), VPanedWnd::kIdle);
+  EXPECT_EQ(paned_->GetPendingPane(), nullptr);
+  EXPECT_TRUE(paned_->ContainsView(moved));
+  EXPECT_EQ(paned_->GetPanes().size(), 2u);
+}
+
+TEST_F(PanedWindowTest, RemovePane_AsksTheFrameToRemoveThePanesView) {
+  ASSERT_TRUE(paned_->SetLayout("2:VE"));
+  plat::fw::View *left = MakeView("Left");
+  plat::fw::View *right = MakeView("Right");
+  paned_->SetViewInPane(left, 0);
+  paned_->SetViewInPane(right, 1);
+  const plat::Handle left_window = left->handle();
+
+  paned_->StartRemovePane();
+  EXPECT_EQ(paned_->GetMode(), VPanedWnd::kRemovePane);
+  EXPECT_EQ(paned_->GetCursorId(), VPanedWnd::kCursorPick);
+  EXPECT_EQ(paned_->GetPrompt().GetCaptionId(), ids::kPaneDeletingCaption);
+  EXPECT_EQ(paned_->GetPrompt().GetMessageId(), ids::kPanePickDelete);
+  Click(20, 50);
+  ASSERT_EQ(host_.removal_requests, (std::vector<plat::Handle>{left_window}));
+  EXPECT_EQ(paned_->GetMode(), VPanedWnd::kIdle);
+  EXPECT_FALSE(left->has_window());
+  EXPECT_EQ(paned_->GetPanes().size(), 1u);
+  EXPECT_EQ(paned_->GetRoot()->GetView(), right);
+  EXPECT_EQ(paned_->GetRoot()->GetRect(), plat::Rect(0, 0, 200, 100));
+
+  // The only pane cannot go; the prompt says so.
+  EXPECT_FALSE(paned_->RemoveViewPane(right->handle(), true));
+  EXPECT_EQ(paned_->GetPrompt().GetMessageId(), ids::kPaneCannotRemove);
+  EXPECT_EQ(paned_->GetPrompt().GetBitmapId(), VDlgInfoPane::kBitmapFailure);
+
+  // A right click ends a removal.
+  paned_->StartRemovePane();
+  RightClick(50, 50);
+  EXPECT_EQ(paned_->GetMode(), VPanedWnd::kIdle);
+  EXPECT_EQ(paned_->GetCursorId(), VPanedWnd::kCursorArrow);
+}
+
+TEST_F(PanedWindowTest, Prompt_CancelPressedAndSlidOffReturnsToThePick) {
+  ASSERT_TRUE(paned_->SetLayout("2:VE"));
+  paned_->StartRemovePane();
+  const plat::Rect button = paned_->GetPrompt().GetCancelScreenRect();
+  ASSERT_FALSE(button.is_empty());
+  const plat::Point on = FromScreen(button.center());
+  const plat::Point off = FromScreen({button.left - 5, button.top - 5});
+  Down(on.x, on.y);
+  EXPECT_EQ(paned_->GetMode(), VPanedWnd::kDragPrompt);
+  EXPECT_TRUE(paned_->GetPrompt().IsCancelPressed());
+  const plat::Rect before = paned_->GetPrompt().GetScreenRect();
+  Move(off.x, off.y); // a pressed button holds the prompt in place
+  EXPECT_EQ(paned_->GetPrompt().GetScreenRect(), before);
+  Up(off.x, off.y);
+  EXPECT_EQ(paned_->GetMode(), VPanedWnd::kRemovePane);
+  EXPECT_EQ(plat::ui::capture_window(), paned_->handle());
+
+  // Dragging the prompt by its body moves it.
+  Down(off.x, off.y + 10);
+  Move(off.x + 7, off.y + 13);
+  EXPECT_EQ(paned_->GetPrompt().GetScreenRect(), before.translated(7, 3));
+  Up(off.x + 7, off.y + 13);
+  EXPECT_EQ(paned_->GetMode(), VPanedWnd::kRemovePane);
+
+  const plat::Point moved_on = FromScreen(paned_->GetPrompt().GetCancelScreenRect().center());
+  Down(moved_on.x, moved_on.y);
+  Up(moved_on.x, moved_on.y);
+  EXPECT_EQ(paned_->GetMode(), VPanedWnd::kIdle);
+  EXPECT_FALSE(paned_->GetPrompt().IsShown());
+  EXPECT_TRUE(host_.removal_requests.empty());
+}
+
+// ---------------------------------------------------------------- record
+
+std::string WriteLayout(VPanedWnd &paned) {
+  std::ostringstream out;
+  VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
+  paned.Write(stream);
+  stream.Flush();
+  return out.str();
+}
+
+void ReadLayout(VPanedWnd &paned, const std::string &file) {
+  std::istringstream in(file);
+  VObjectStreamerIOStream stream(in, nullptr, nullptr, "", 0, 1);
+  paned.Read(stream);
+}
+
+TEST_F(PanedWindowTest, LayoutRecord_RoundTrip) {
+  ASSERT_TRUE(paned_->SetLayout("4:HO{VE,VE(2)}"));
+  Pane(0)->MoveEdgeTo(60, VSplitPaneBase::kUnchanged);
+  const std::string file = WriteLayout(*paned_);
+  EXPECT_EQ(file.substr(6, 5), std::string("\x01\x02\x00HO", 5));
+  ASSERT_TRUE(paned_->SetLayout("1:"));
+  ReadLayout(*paned_, file);
+  EXPECT_EQ(paned_->GetLayoutDescription(), "4:HO{VE,VE}");
+  ASSERT_EQ(paned_->GetPanes().size(), 4u);
+  EXPECT_EQ(Pane(0)->GetRect(), plat::Rect(0, 0, 60, 50));
+  EXPECT_EQ(Pane(3)->GetRect(), plat::Rect(100, 50, 200, 100));
+  EXPECT_EQ(paned_->GetRoot()->GetRootSlot() != nullptr, true);
+}
+
+TEST_F(PanedWindowTest, LayoutRecord_OtherVersionsFail) {
+  ASSERT_TRUE(paned_->SetLayout("2:VE"));
+  std::string file = WriteLayout(*paned_);
+  file[6] = 2;
+  try {
+    ReadLayout(*paned_, file);
+    ADD_FAILURE() << "read a record of version 2";
+  } catch (const VStreamError &e) {
+    EXPECT_EQ(std::string(e.what()), "Unknown version number 2 found!");
+  }
+}
+
+} // namespace
