@@ -282,6 +282,11 @@ plat::Rect VSplitPane::ResizeBy(VSplitPaneBase *child, int32_t dx, int32_t dy) {
   const int32_t needed = std::max(0, parent->AlongExtent(dx, dy) - room);
   plat::Size growth{0, 0};
   parent->SetAlong(growth, needed);
+  // Across the parent's axis every child has the parent's extent: growing there takes the
+  // parent with it, or the children of a split would no longer fit it.
+  const int32_t parent_cross = parent->CrossExtent(parent->GetWidth(), parent->GetHeight());
+  parent->SetCross(growth,
+                   std::max(0, parent->CrossExtent(GetWidth(), GetHeight()) - parent_cross));
   const plat::Rect result = parent->ResizeBy(this, growth.cx, growth.cy);
   if (result.is_empty()) {
     StoreSize(old_width, old_height);

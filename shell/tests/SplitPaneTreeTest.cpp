@@ -42,6 +42,28 @@ std::vector<int32_t> Extents(const VSplitPane &split) {
   return out;
 }
 
+// Every split's children follow each other, fill its extent along the axis exactly and have
+// its extent across it.
+void ExpectConsistent(const VSplitPaneBase &node) {
+  const auto *split = dynamic_cast<const VSplitPane *>(&node);
+  if (!split)
+    return;
+  int32_t along = 0;
+  for (size_t i = 0; i < split->GetChildCount(); ++i) {
+    const VSplitPaneBase &child = *split->GetChild(i);
+    SCOPED_TRACE(testing::Message() << split->GetTypeCode() << " child " << i);
+    EXPECT_EQ(split->CrossExtent(child.GetWidth(), child.GetHeight()),
+              split->CrossExtent(split->GetWidth(), split->GetHeight()));
+    const plat::Point expected_at = split->GetOrientation() == VSplitPaneBase::kStacked
+                                        ? plat::Point{split->GetX(), split->GetY() + along}
+                                        : plat::Point{split->GetX() + along, split->GetY()};
+    EXPECT_EQ(child.GetRect().top_left(), expected_at);
+    along += split->AlongExtent(child.GetWidth(), child.GetHeight());
+    ExpectConsistent(child);
+  }
+  EXPECT_EQ(along, split->AlongExtent(split->GetWidth(), split->GetHeight()));
+}
+
 class SplitPaneTreeTest : public plat::testkit::Fixture {
 protected:
   // A root split in the given size, laid out.
@@ -257,6 +279,25 @@ TEST_F(SplitPaneTreeTest, InsertAt_WithoutRoomChangesNothing) {
   }
 }
 
+TEST_F(SplitPaneTreeTest, InsertAt_ANestedSplitGrowsAcrossItsParentsAxis) {
+  std::vector<Owned> children;
+  children.push_back(Leaf());
+  children.push_back(Split("VE", Leaves(2)));
+  MakeRoot(Split("HO", std::move(children)), 100, 200);
+  RootSplit().GetChild(0)->MoveEdgeTo(VSplitPaneBase::kUnchanged, 160);
+  auto *row = static_cast<VSplitPane *>(RootSplit().GetChild(1));
+  ASSERT_EQ(row->GetHeight(), 40); // the row is at its minimum height
+
+  Owned pane = Leaf();
+  VSplitPaneBase *inserted = pane.get();
+  EXPECT_FALSE(row->GetChild(0)->InsertAt(pane, VSplitPaneBase::kTop).is_empty());
+  // The row grew to hold two stacked panes, and the pane above gave up the room.
+  EXPECT_EQ(Extents(RootSplit()), (std::vector<int32_t>{120, 80}));
+  EXPECT_EQ(row->GetChild(0)->GetTypeCode(), "HO");
+  EXPECT_EQ(inserted->GetRect(), plat::Rect(0, 120, 50, 160));
+  ExpectConsistent(*root_);
+}
+
 TEST_F(SplitPaneTreeTest, RemovePane_LastChildTakesTheSplitsPlace) {
   MakeRoot(Split("VE", Leaves(2)), 200, 100);
   VSplitPaneBase *right = RootSplit().GetChild(1);
@@ -287,6 +328,7 @@ TEST_F(SplitPaneTreeTest, RemovePane_InANestedSplit) {
   EXPECT_EQ(RootSplit().GetChild(1), survivor);
   EXPECT_EQ(survivor->GetParent(), &RootSplit());
   EXPECT_EQ(survivor->GetRect(), plat::Rect(0, 50, 120, 100));
+  ExpectConsistent(*root_);
 
   // A split holding one leaf is left empty when that leaf goes.
   auto lone = Split("HO", Leaves(1));
