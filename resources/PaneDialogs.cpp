@@ -21,8 +21,8 @@ constexpr plat::res::DialogResource kDialogs[] = {
       164, 64, "Pane", 8, "MS Sans Serif", kPanePromptControls, 0}},
 };
 
-} // namespace
+}  // namespace
 
 std::span<const plat::res::DialogResource> pane_dialogs() { return kDialogs; }
 
-} // namespace resources
+}  // namespace resources

@@ -10,4 +10,4 @@ namespace resources {
 
 std::span<const plat::res::DialogResource> pane_dialogs();
 
-} // namespace resources
+}  // namespace resources

@@ -15,7 +15,7 @@
 #include "platform/dlg/Dialog.h"
 
 class VDlgInfoPane : public plat::dlg::Dialog {
-public:
+ public:
   static constexpr uint32_t kTemplateId = 153;
   static constexpr int32_t kCancel = 2;
   static constexpr int32_t kTextControl = 1027;
@@ -56,7 +56,7 @@ public:
   // Where the next prompt is made.
   static plat::Point GetRememberedPosition();
 
-private:
+ private:
   uint32_t caption_id_ = 0;
   uint32_t message_id_ = 0;
   uint32_t bitmap_id_ = kBitmapInitial;

@@ -34,49 +34,41 @@ int32_t LeadingNumber(std::string_view text) {
 }
 
 std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ')
-    text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ')
-    text.remove_suffix(1);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
 }
 
-void SkipBlanks(std::string_view &text) {
-  while (!text.empty() && text.front() == ' ')
-    text.remove_prefix(1);
+void SkipBlanks(std::string_view& text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
 }
 
 // A node as the layout description writes it: "*" for a pane, else the split's code, its child
 // count unless it is 2, and its children only when one of them is a split.
-std::string DescribeNode(const VSplitPaneBase &node) {
-  const auto *split = dynamic_cast<const VSplitPane *>(&node);
-  if (!split)
-    return "*";
+std::string DescribeNode(const VSplitPaneBase& node) {
+  const auto* split = dynamic_cast<const VSplitPane*>(&node);
+  if (!split) return "*";
   std::string out = split->GetTypeCode();
   const size_t count = split->GetChildCount();
-  if (count != 2)
-    out += "(" + std::to_string(count) + ")";
+  if (count != 2) out += "(" + std::to_string(count) + ")";
   bool nested = false;
   for (size_t i = 0; i < count; ++i)
-    nested |= dynamic_cast<const VSplitPane *>(split->GetChild(i)) != nullptr;
-  if (!nested)
-    return out;
+    nested |= dynamic_cast<const VSplitPane*>(split->GetChild(i)) != nullptr;
+  if (!nested) return out;
   out += "{";
   for (size_t i = 0; i < count; ++i) {
-    if (i > 0)
-      out += ",";
+    if (i > 0) out += ",";
     out += DescribeNode(*split->GetChild(i));
   }
   return out + "}";
 }
 
-} // namespace
+}  // namespace
 
 VPanedWnd::VPanedWnd() = default;
 
 VPanedWnd::~VPanedWnd() {
-  if (mode_ != kIdle && has_window())
-    plat::ui::release_capture();
+  if (mode_ != kIdle && has_window()) plat::ui::release_capture();
   ClearPanes();
   prompt_.Close();
   destroy();
@@ -94,8 +86,7 @@ bool VPanedWnd::Create(plat::Handle parent, uint32_t style, uintptr_t id) {
   window_spec.style = style & ~plat::ui::ws::kBorder;
   window_spec.parent = parent;
   window_spec.id = id;
-  if (!create_window(std::move(window_spec)))
-    return false;
+  if (!create_window(std::move(window_spec))) return false;
   // The panes draw their own bevels: the frame's sunken edge goes.
   if (parent && plat::ui::modify_ex_style(parent, plat::ui::ws::kExClientEdge, 0)) {
     plat::ui::set_window_pos(parent, plat::ui::kInsertTop, {},
@@ -107,35 +98,30 @@ bool VPanedWnd::Create(plat::Handle parent, uint32_t style, uintptr_t id) {
 
 // ---------------------------------------------------------------- layout description
 
-void VPanedWnd::AddDefaultPane(VSplitPane &node) {
+void VPanedWnd::AddDefaultPane(VSplitPane& node) {
   auto pane = std::make_unique<VSplitPaneView>();
   panes_.push_back(pane.get());
   node.AddChild(std::move(pane));
 }
 
-VSplitPaneBase::Owned VPanedWnd::ParseNode(std::string_view &text) {
+VSplitPaneBase::Owned VPanedWnd::ParseNode(std::string_view& text) {
   const size_t name_end = std::min(text.find_first_not_of(kNameCharacters), text.size());
   const std::string_view name = Trimmed(text.substr(0, name_end));
   VSplitPaneBase::Owned node;
-  if (name == "HO" || name == "VE")
-    node = VSplitPaneBase::Create(name);
-  if (!node)
-    return nullptr;
-  auto &split = static_cast<VSplitPane &>(*node);
+  if (name == "HO" || name == "VE") node = VSplitPaneBase::Create(name);
+  if (!node) return nullptr;
+  auto& split = static_cast<VSplitPane&>(*node);
   text.remove_prefix(name_end);
 
   int32_t children = 2;
   const size_t cut = text.find_first_of("(){},");
   if (cut != std::string_view::npos) {
-    if (text[cut] == ')')
-      return nullptr;
+    if (text[cut] == ')') return nullptr;
     if (text[cut] == '(') {
       const size_t close = text.find(')', cut);
-      if (close == std::string_view::npos)
-        return nullptr;
+      if (close == std::string_view::npos) return nullptr;
       children = LeadingNumber(text.substr(cut + 1, close - cut - 1));
-      if (children <= 0)
-        return nullptr;
+      if (children <= 0) return nullptr;
       text.remove_prefix(close + 1);
       SkipBlanks(text);
     } else {
@@ -146,8 +132,7 @@ VSplitPaneBase::Owned VPanedWnd::ParseNode(std::string_view &text) {
   }
 
   if (text.empty() || text.front() != '{') {
-    for (int32_t i = 0; i < children; ++i)
-      AddDefaultPane(split);
+    for (int32_t i = 0; i < children; ++i) AddDefaultPane(split);
     return node;
   }
   text.remove_prefix(1);
@@ -166,8 +151,7 @@ VSplitPaneBase::Owned VPanedWnd::ParseNode(std::string_view &text) {
     }
     const size_t separator = text.find_first_of(",}");
     const char expected = i + 1 < children ? ',' : '}';
-    if (separator == std::string_view::npos || text[separator] != expected)
-      return nullptr;
+    if (separator == std::string_view::npos || text[separator] != expected) return nullptr;
     text.remove_prefix(separator + 1);
     SkipBlanks(text);
   }
@@ -177,16 +161,14 @@ VSplitPaneBase::Owned VPanedWnd::ParseNode(std::string_view &text) {
 bool VPanedWnd::SetLayout(std::string_view description) {
   const size_t colon = description.find(':');
   const int32_t count = LeadingNumber(description.substr(0, colon));
-  if (count <= 0)
-    return false;
+  if (count <= 0) return false;
   if (count == 1) {
     ClearPanes();
     auto pane = std::make_unique<VSplitPaneView>();
     panes_.push_back(pane.get());
     root_ = std::move(pane);
   } else {
-    if (colon == std::string_view::npos)
-      return false;
+    if (colon == std::string_view::npos) return false;
     ClearPanes();
     std::string_view text = description.substr(colon + 1);
     root_ = ParseNode(text);
@@ -201,40 +183,36 @@ bool VPanedWnd::SetLayout(std::string_view description) {
 }
 
 std::string VPanedWnd::GetLayoutDescription() const {
-  if (!root_)
-    return {};
-  std::vector<VSplitPaneBase *> panes;
+  if (!root_) return {};
+  std::vector<VSplitPaneBase*> panes;
   root_->CollectPanes(panes);
-  if (!dynamic_cast<const VSplitPane *>(root_.get()))
-    return "1:";
+  if (!dynamic_cast<const VSplitPane*>(root_.get())) return "1:";
   return std::to_string(panes.size()) + ":" + DescribeNode(*root_);
 }
 
 // ---------------------------------------------------------------- panes and views
 
-bool VPanedWnd::SetViewInPane(plat::fw::View *view, int32_t index) {
-  if (index < 0 || static_cast<size_t>(index) >= panes_.size())
-    return false;
+bool VPanedWnd::SetViewInPane(plat::fw::View* view, int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= panes_.size()) return false;
   panes_[static_cast<size_t>(index)]->AddView(view);
   return true;
 }
 
-bool VPanedWnd::ContainsView(const plat::fw::View *view) const {
+bool VPanedWnd::ContainsView(const plat::fw::View* view) const {
   return std::any_of(panes_.begin(), panes_.end(),
-                     [view](const VSplitPaneBase *pane) { return pane->HasView(view); });
+                     [view](const VSplitPaneBase* pane) { return pane->HasView(view); });
 }
 
 bool VPanedWnd::AddPaneWithView(VSplitPaneBase::Owned pane) {
-  VSplitPaneBase *target = root_ ? root_->GetLargestPane() : nullptr;
-  if (!target)
-    return false;
+  VSplitPaneBase* target = root_ ? root_->GetLargestPane() : nullptr;
+  if (!target) return false;
   const int32_t side =
       target->GetHeight() < target->GetWidth() ? VSplitPaneBase::kRight : VSplitPaneBase::kBottom;
   return InsertPane(pane, target, side);
 }
 
-bool VPanedWnd::InsertPane(VSplitPaneBase::Owned &pane, VSplitPaneBase *target, int32_t side) {
-  VSplitPaneBase *inserted = pane.get();
+bool VPanedWnd::InsertPane(VSplitPaneBase::Owned& pane, VSplitPaneBase* target, int32_t side) {
+  VSplitPaneBase* inserted = pane.get();
   const plat::Rect changed = target && pane ? target->InsertAt(pane, side) : plat::Rect{};
   if (changed.is_empty()) {
     FailInPrompt(ids::kPaneCannotInsert);
@@ -246,7 +224,7 @@ bool VPanedWnd::InsertPane(VSplitPaneBase::Owned &pane, VSplitPaneBase *target, 
   return true;
 }
 
-bool VPanedWnd::RemovePane(VSplitPaneBase *pane, bool destroy, VSplitPaneBase::Owned *detached) {
+bool VPanedWnd::RemovePane(VSplitPaneBase* pane, bool destroy, VSplitPaneBase::Owned* detached) {
   const plat::Rect changed = root_ ? root_->RemovePane(pane, destroy, detached) : plat::Rect{};
   if (changed.is_empty()) {
     FailInPrompt(ids::kPaneCannotRemove);
@@ -258,9 +236,8 @@ bool VPanedWnd::RemovePane(VSplitPaneBase *pane, bool destroy, VSplitPaneBase::O
 }
 
 bool VPanedWnd::RemoveViewPane(plat::Handle view_window, bool destroy) {
-  if (!root_ || !plat::ui::is_window(view_window))
-    return false;
-  VSplitPaneBase *pane = root_->FindPaneByViewWindow(view_window);
+  if (!root_ || !plat::ui::is_window(view_window)) return false;
+  VSplitPaneBase* pane = root_->FindPaneByViewWindow(view_window);
   return pane && RemovePane(pane, destroy);
 }
 
@@ -273,28 +250,25 @@ void VPanedWnd::ClearPanes() {
 }
 
 void VPanedWnd::RestorePendingPane() {
-  if (!pending_pane_)
-    return;
-  VSplitPaneBase *target = root_ ? root_->GetLargestPane() : nullptr;
+  if (!pending_pane_) return;
+  VSplitPaneBase* target = root_ ? root_->GetLargestPane() : nullptr;
   if (target) {
     const int32_t side =
         target->GetHeight() < target->GetWidth() ? VSplitPaneBase::kRight : VSplitPaneBase::kBottom;
-    if (InsertPane(pending_pane_, target, side))
-      return;
+    if (InsertPane(pending_pane_, target, side)) return;
   }
   // No room anywhere: the views become tabs of the largest pane.
-  std::vector<plat::fw::View *> views;
+  std::vector<plat::fw::View*> views;
   pending_pane_->CollectViews(views);
   pending_pane_.reset();
-  for (plat::fw::View *view : views) {
-    if (target)
-      target->AddView(view);
+  for (plat::fw::View* view : views) {
+    if (target) target->AddView(view);
   }
 }
 
 // ---------------------------------------------------------------- records
 
-void VPanedWnd::Write(VObjectStreamer &stream) {
+void VPanedWnd::Write(VObjectStreamer& stream) {
   stream.WriteByte(kRecordVersion);
   if (!root_) {
     // A window without panes stores one empty pane, which reads back as a window of one pane.
@@ -307,56 +281,49 @@ void VPanedWnd::Write(VObjectStreamer &stream) {
   root_->Write(stream);
 }
 
-void VPanedWnd::Read(VObjectStreamer &stream) {
+void VPanedWnd::Read(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
-  if (version != kRecordVersion)
-    stream.FailUnknownVersion(version);
+  if (version != kRecordVersion) stream.FailUnknownVersion(version);
   const bool document_stream = stream.IsDocumentStream();
-  if (document_stream)
-    ClearPanes();
+  if (document_stream) ClearPanes();
   std::string type_code;
   stream.ReadString(type_code);
   VSplitPaneBase::Owned root = VSplitPaneBase::Create(type_code);
-  if (!root)
-    stream.Fail(resources::ids::kStreamUnknownFormat);
+  if (!root) stream.Fail(resources::ids::kStreamUnknownFormat);
   root->Read(stream);
   // Streams that only count or scan the record keep nothing of it.
-  if (!document_stream)
-    return;
+  if (!document_stream) return;
 
   root_ = std::move(root);
   root_->SetRootSlot(&root_);
   FitRootToClient();
   root_->CollectPanes(panes_);
-  std::vector<plat::fw::View *> kept;
+  std::vector<plat::fw::View*> kept;
   root_->CollectViews(kept);
 
   // The report's views that no pane shows any more go.
-  if (IStreamDocument *document = stream.GetDocument()) {
-    plat::fw::FrameWnd *frame = nullptr;
+  if (IStreamDocument* document = stream.GetDocument()) {
+    plat::fw::FrameWnd* frame = nullptr;
     if (has_window()) {
-      frame = dynamic_cast<plat::fw::FrameWnd *>(Wnd::from_handle(plat::ui::parent_of(handle())));
+      frame = dynamic_cast<plat::fw::FrameWnd*>(Wnd::from_handle(plat::ui::parent_of(handle())));
     }
-    for (IStreamView *candidate : document->GetViews()) {
-      auto *view = dynamic_cast<plat::fw::View *>(candidate);
-      if (!view || root_->HasView(view))
-        continue;
+    for (IStreamView* candidate : document->GetViews()) {
+      auto* view = dynamic_cast<plat::fw::View*>(candidate);
+      if (!view || root_->HasView(view)) continue;
       if (frame && frame->active_view() == view && !kept.empty()) {
         frame->set_active_view(kept.front(), true);
       }
       document->DestroyView(candidate);
     }
   }
-  if (has_window())
-    plat::ui::invalidate_rect(handle(), nullptr, false);
+  if (has_window()) plat::ui::invalidate_rect(handle(), nullptr, false);
 }
 
 // ---------------------------------------------------------------- window
 
 void VPanedWnd::FitRootToClient() {
-  if (!root_ || !has_window())
-    return;
+  if (!root_ || !has_window()) return;
   const plat::Rect client = client_rect();
   const auto [min_width, min_height] = root_->GetMinSize();
   root_->SetPosition(0, 0);
@@ -364,9 +331,8 @@ void VPanedWnd::FitRootToClient() {
   root_->Layout();
 }
 
-void VPanedWnd::Repaint(const plat::Rect &rect) {
-  if (!has_window() || rect.is_empty())
-    return;
+void VPanedWnd::Repaint(const plat::Rect& rect) {
+  if (!has_window() || rect.is_empty()) return;
   plat::ui::invalidate_rect(handle(), &rect, false);
   plat::ui::update_window(handle());
 }
@@ -374,8 +340,7 @@ void VPanedWnd::Repaint(const plat::Rect &rect) {
 void VPanedWnd::ShowCursor(uint32_t id) {
   cursor_id_ = id;
   plat::ui::CursorHandle cursor = id == kCursorArrow ? 0 : plat::ui::load_cursor(id);
-  if (!cursor)
-    cursor = plat::ui::load_system_cursor(plat::ui::idc::kArrow);
+  if (!cursor) cursor = plat::ui::load_system_cursor(plat::ui::idc::kArrow);
   plat::ui::set_cursor(cursor);
 }
 
@@ -387,8 +352,7 @@ void VPanedWnd::FailInPrompt(uint32_t string_id) {
 void VPanedWnd::EndPick() {
   mode_ = kIdle;
   prompt_.Show(false);
-  if (has_window())
-    plat::ui::release_capture();
+  if (has_window()) plat::ui::release_capture();
 }
 
 void VPanedWnd::StartMovePane() {
@@ -398,8 +362,7 @@ void VPanedWnd::StartMovePane() {
   prompt_.Show(true);
   mode_ = kMovePane;
   move_source_ = move_target_ = nullptr;
-  if (has_window())
-    plat::ui::set_capture(handle());
+  if (has_window()) plat::ui::set_capture(handle());
 }
 
 void VPanedWnd::StartRemovePane() {
@@ -409,68 +372,62 @@ void VPanedWnd::StartRemovePane() {
   prompt_.Show(true);
   mode_ = kRemovePane;
   ShowCursor(kCursorPick);
-  if (has_window())
-    plat::ui::set_capture(handle());
+  if (has_window()) plat::ui::set_capture(handle());
 }
 
 void VPanedWnd::OnSize() { FitRootToClient(); }
 
 void VPanedWnd::OnPaint() {
   plat::ui::PaintStruct ps = plat::ui::begin_paint(handle());
-  if (root_ && ps.dc)
-    root_->Draw(*ps.dc, client_rect());
+  if (root_ && ps.dc) root_->Draw(*ps.dc, client_rect());
   plat::ui::end_paint(handle(), ps);
 }
 
 void VPanedWnd::OnMouseMove(plat::Point point) {
   switch (mode_) {
-  case kIdle: {
-    const int32_t vertical = root_ ? root_->HitVerticalBars(point, nullptr) : 0;
-    const int32_t horizontal = root_ ? root_->HitHorizontalBars(point, nullptr) : 0;
-    uint32_t cursor = kCursorArrow;
-    if (horizontal > 0)
-      cursor = kCursorUpDown;
-    if (vertical > 0)
-      cursor = kCursorLeftRight;
-    if (vertical > 0 && horizontal > 0)
-      cursor = kCursorCrossing;
-    ShowCursor(cursor);
-    break;
-  }
-  case kDragHorizontalBars:
-  case kDragVerticalBars:
-  case kDragCrossing: {
-    if (mode_ != kDragVerticalBars && point.y != last_point_.y) {
-      for (VSplitPaneBase *pane : horizontal_bars_) {
-        invalid_ = invalid_.united(pane->MoveEdgeTo(VSplitPaneBase::kUnchanged, point.y));
+    case kIdle: {
+      const int32_t vertical = root_ ? root_->HitVerticalBars(point, nullptr) : 0;
+      const int32_t horizontal = root_ ? root_->HitHorizontalBars(point, nullptr) : 0;
+      uint32_t cursor = kCursorArrow;
+      if (horizontal > 0) cursor = kCursorUpDown;
+      if (vertical > 0) cursor = kCursorLeftRight;
+      if (vertical > 0 && horizontal > 0) cursor = kCursorCrossing;
+      ShowCursor(cursor);
+      break;
+    }
+    case kDragHorizontalBars:
+    case kDragVerticalBars:
+    case kDragCrossing: {
+      if (mode_ != kDragVerticalBars && point.y != last_point_.y) {
+        for (VSplitPaneBase* pane : horizontal_bars_) {
+          invalid_ = invalid_.united(pane->MoveEdgeTo(VSplitPaneBase::kUnchanged, point.y));
+        }
       }
-    }
-    if (mode_ != kDragHorizontalBars && point.x != last_point_.x) {
-      for (VSplitPaneBase *pane : vertical_bars_) {
-        invalid_ = invalid_.united(pane->MoveEdgeTo(point.x, VSplitPaneBase::kUnchanged));
+      if (mode_ != kDragHorizontalBars && point.x != last_point_.x) {
+        for (VSplitPaneBase* pane : vertical_bars_) {
+          invalid_ = invalid_.united(pane->MoveEdgeTo(point.x, VSplitPaneBase::kUnchanged));
+        }
       }
+      // Outlines only: the windows are repainted when the button is released.
+      if (auto dc = plat::ui::client_dc(handle())) {
+        for (VSplitPaneBase* pane : panes_) pane->DrawTracker(*dc);
+      }
+      break;
     }
-    // Outlines only: the windows are repainted when the button is released.
-    if (auto dc = plat::ui::client_dc(handle())) {
-      for (VSplitPaneBase *pane : panes_)
-        pane->DrawTracker(*dc);
+    case kMovePane:
+    case kRemovePane:
+      ShowCursor(kCursorPick);
+      break;
+    case kDragPrompt: {
+      const plat::Point screen = plat::ui::client_to_screen(handle(), point);
+      if (!prompt_.IsCancelPressed()) {
+        prompt_.MoveBy(screen.x - prompt_anchor_.x, screen.y - prompt_anchor_.y);
+      }
+      prompt_anchor_ = screen;
+      break;
     }
-    break;
-  }
-  case kMovePane:
-  case kRemovePane:
-    ShowCursor(kCursorPick);
-    break;
-  case kDragPrompt: {
-    const plat::Point screen = plat::ui::client_to_screen(handle(), point);
-    if (!prompt_.IsCancelPressed()) {
-      prompt_.MoveBy(screen.x - prompt_anchor_.x, screen.y - prompt_anchor_.y);
-    }
-    prompt_anchor_ = screen;
-    break;
-  }
-  default:
-    break;
+    default:
+      break;
   }
   last_point_ = point;
 }
@@ -494,8 +451,7 @@ void VPanedWnd::OnLButtonDown(plat::Point point) {
   }
   if (mode_ == kMovePane || mode_ == kRemovePane) {
     const plat::Point screen = plat::ui::client_to_screen(handle(), point);
-    if (!prompt_.GetScreenRect().contains(screen))
-      return;
+    if (!prompt_.GetScreenRect().contains(screen)) return;
     prompt_.SetCancelPressed(prompt_.GetCancelScreenRect().contains(screen));
     previous_mode_ = mode_;
     mode_ = kDragPrompt;
@@ -505,89 +461,83 @@ void VPanedWnd::OnLButtonDown(plat::Point point) {
 
 void VPanedWnd::OnLButtonUp(plat::Point point) {
   switch (mode_) {
-  case kDragHorizontalBars:
-  case kDragVerticalBars:
-  case kDragCrossing:
-    Repaint(invalid_);
-    mode_ = kIdle;
-    plat::ui::release_capture();
-    return;
-  case kDragPrompt: {
-    const plat::Point screen = plat::ui::client_to_screen(handle(), point);
-    if (prompt_.IsCancelPressed() && prompt_.GetCancelScreenRect().contains(screen)) {
-      EndPick();
-      RestorePendingPane();
+    case kDragHorizontalBars:
+    case kDragVerticalBars:
+    case kDragCrossing:
+      Repaint(invalid_);
+      mode_ = kIdle;
+      plat::ui::release_capture();
       return;
-    }
-    prompt_.SetCancelPressed(false);
-    mode_ = previous_mode_;
-    return;
-  }
-  case kIdle: {
-    const int32_t dx = point.x - down_point_.x;
-    const int32_t dy = point.y - down_point_.y;
-    if (dx * dx + dy * dy > 4 || !root_)
-      return;
-    Repaint(root_->SelectTabAt(point));
-    return;
-  }
-  case kMovePane: {
-    VSplitPaneBase *pane = root_ ? root_->PaneAtPoint(point) : nullptr;
-    if (!move_source_ && !pending_pane_) {
-      if (!pane)
-        return;
-      move_source_ = pane;
-      prompt_.SetMessage(ids::kPanePickTarget);
-      prompt_.SetBitmap(VDlgInfoPane::kBitmapPickTarget);
-      return;
-    }
-    move_target_ = pane;
-    if (pending_pane_) {
-      // A second try after a failed insertion: the pane is already out of the tree.
-      if (!pane)
-        return;
-      if (InsertPane(pending_pane_, pane, pane->GetDropSide(point)))
+    case kDragPrompt: {
+      const plat::Point screen = plat::ui::client_to_screen(handle(), point);
+      if (prompt_.IsCancelPressed() && prompt_.GetCancelScreenRect().contains(screen)) {
         EndPick();
-      return;
-    }
-    prompt_.Show(false);
-    if (pane && pane != move_source_) {
-      const int32_t side = pane->GetDropSide(point);
-      VSplitPaneBase::Owned detached;
-      if (RemovePane(move_source_, false, &detached) && !InsertPane(detached, pane, side)) {
-        // The pane stays with the window until another target takes it or the move is
-        // cancelled; the prompt tells why.
-        pending_pane_ = std::move(detached);
-        move_source_ = nullptr;
-        prompt_.Show(true);
+        RestorePendingPane();
         return;
       }
-    }
-    move_source_ = nullptr;
-    mode_ = kIdle;
-    plat::ui::release_capture();
-    return;
-  }
-  case kRemovePane: {
-    VSplitPaneBase *pane = root_ ? root_->PaneAtPoint(point) : nullptr;
-    if (!pane)
+      prompt_.SetCancelPressed(false);
+      mode_ = previous_mode_;
       return;
-    pane_to_remove_ = pane;
-    plat::fw::View *view = pane->GetView();
-    const plat::Handle window = view ? view->handle() : plat::kNullHandle;
-    EndPick();
-    plat::ui::send_message(plat::ui::parent_of(handle()), kRemoveViewPaneMessage, window, 0);
-    pane_to_remove_ = nullptr;
-    return;
-  }
-  default:
-    return;
+    }
+    case kIdle: {
+      const int32_t dx = point.x - down_point_.x;
+      const int32_t dy = point.y - down_point_.y;
+      if (dx * dx + dy * dy > 4 || !root_) return;
+      Repaint(root_->SelectTabAt(point));
+      return;
+    }
+    case kMovePane: {
+      VSplitPaneBase* pane = root_ ? root_->PaneAtPoint(point) : nullptr;
+      if (!move_source_ && !pending_pane_) {
+        if (!pane) return;
+        move_source_ = pane;
+        prompt_.SetMessage(ids::kPanePickTarget);
+        prompt_.SetBitmap(VDlgInfoPane::kBitmapPickTarget);
+        return;
+      }
+      move_target_ = pane;
+      if (pending_pane_) {
+        // A second try after a failed insertion: the pane is already out of the tree.
+        if (!pane) return;
+        if (InsertPane(pending_pane_, pane, pane->GetDropSide(point))) EndPick();
+        return;
+      }
+      prompt_.Show(false);
+      if (pane && pane != move_source_) {
+        const int32_t side = pane->GetDropSide(point);
+        VSplitPaneBase::Owned detached;
+        if (RemovePane(move_source_, false, &detached) && !InsertPane(detached, pane, side)) {
+          // The pane stays with the window until another target takes it or the move is
+          // cancelled; the prompt tells why.
+          pending_pane_ = std::move(detached);
+          move_source_ = nullptr;
+          prompt_.Show(true);
+          return;
+        }
+      }
+      move_source_ = nullptr;
+      mode_ = kIdle;
+      plat::ui::release_capture();
+      return;
+    }
+    case kRemovePane: {
+      VSplitPaneBase* pane = root_ ? root_->PaneAtPoint(point) : nullptr;
+      if (!pane) return;
+      pane_to_remove_ = pane;
+      plat::fw::View* view = pane->GetView();
+      const plat::Handle window = view ? view->handle() : plat::kNullHandle;
+      EndPick();
+      plat::ui::send_message(plat::ui::parent_of(handle()), kRemoveViewPaneMessage, window, 0);
+      pane_to_remove_ = nullptr;
+      return;
+    }
+    default:
+      return;
   }
 }
 
 void VPanedWnd::OnRButtonDown() {
-  if (mode_ != kRemovePane && mode_ != kUnusedPick)
-    return;
+  if (mode_ != kRemovePane && mode_ != kUnusedPick) return;
   ShowCursor(kCursorArrow);
   EndPick();
 }
@@ -596,33 +546,33 @@ plat::ui::LResult VPanedWnd::window_proc(uint32_t message, plat::ui::WParam wpar
                                          plat::ui::LParam lparam) {
   namespace msg = plat::ui::msg;
   switch (message) {
-  case msg::kSize: {
-    const plat::ui::LResult result = default_proc(message, wparam, lparam);
-    OnSize();
-    return result;
-  }
-  case msg::kPaint:
-    OnPaint();
-    return 0;
-  case msg::kEraseBkgnd:
-    return 1;
-  case msg::kKeyDown:
-  case msg::kHScroll:
-  case msg::kVScroll:
-    return 0;
-  case msg::kMouseMove:
-    OnMouseMove(plat::ui::point_of(lparam));
-    return 0;
-  case msg::kLButtonDown:
-    OnLButtonDown(plat::ui::point_of(lparam));
-    return 0;
-  case msg::kLButtonUp:
-    OnLButtonUp(plat::ui::point_of(lparam));
-    return 0;
-  case msg::kRButtonDown:
-    OnRButtonDown();
-    return 0;
-  default:
-    return Wnd::window_proc(message, wparam, lparam);
+    case msg::kSize: {
+      const plat::ui::LResult result = default_proc(message, wparam, lparam);
+      OnSize();
+      return result;
+    }
+    case msg::kPaint:
+      OnPaint();
+      return 0;
+    case msg::kEraseBkgnd:
+      return 1;
+    case msg::kKeyDown:
+    case msg::kHScroll:
+    case msg::kVScroll:
+      return 0;
+    case msg::kMouseMove:
+      OnMouseMove(plat::ui::point_of(lparam));
+      return 0;
+    case msg::kLButtonDown:
+      OnLButtonDown(plat::ui::point_of(lparam));
+      return 0;
+    case msg::kLButtonUp:
+      OnLButtonUp(plat::ui::point_of(lparam));
+      return 0;
+    case msg::kRButtonDown:
+      OnRButtonDown();
+      return 0;
+    default:
+      return Wnd::window_proc(message, wparam, lparam);
   }
 }

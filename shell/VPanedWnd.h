@@ -38,7 +38,7 @@ class View;
 }
 
 class VPanedWnd : public plat::fw::Wnd {
-public:
+ public:
   enum Mode : int32_t {
     kDragHorizontalBars = 0,
     kDragVerticalBars = 1,
@@ -49,7 +49,7 @@ public:
     kDragPrompt = 6,
     kIdle = 7,
   };
-  static constexpr const char *kWindowClassName = "AfxMDIFrame90";
+  static constexpr const char* kWindowClassName = "AfxMDIFrame90";
   static constexpr uint8_t kRecordVersion = 1;
   // To the frame: remove the pane of the view whose window the first parameter carries.
   static constexpr uint32_t kRemoveViewPaneMessage = 1263;
@@ -73,39 +73,39 @@ public:
   // The description of the tree as it stands ("3:HO{*,VE}"), which SetLayout builds again;
   // empty without a tree.
   std::string GetLayoutDescription() const;
-  bool SetViewInPane(plat::fw::View *view, int32_t index);
-  bool ContainsView(const plat::fw::View *view) const;
+  bool SetViewInPane(plat::fw::View* view, int32_t index);
+  bool ContainsView(const plat::fw::View* view) const;
   // Beside the largest pane: right of one wider than tall, else below.
   bool AddPaneWithView(VSplitPaneBase::Owned pane);
   // Taken from the caller only on success; a failure is told in the prompt.
-  bool InsertPane(VSplitPaneBase::Owned &pane, VSplitPaneBase *target, int32_t side);
+  bool InsertPane(VSplitPaneBase::Owned& pane, VSplitPaneBase* target, int32_t side);
   // Without destroy the pane is handed back through detached.
-  bool RemovePane(VSplitPaneBase *pane, bool destroy, VSplitPaneBase::Owned *detached = nullptr);
+  bool RemovePane(VSplitPaneBase* pane, bool destroy, VSplitPaneBase::Owned* detached = nullptr);
   bool RemoveViewPane(plat::Handle view_window, bool destroy);
   void StartMovePane();
   void StartRemovePane();
-  void Write(VObjectStreamer &stream);
-  void Read(VObjectStreamer &stream);
+  void Write(VObjectStreamer& stream);
+  void Read(VObjectStreamer& stream);
   void ClearPanes();
 
-  VSplitPaneBase *GetRoot() const { return root_.get(); }
-  const std::vector<VSplitPaneBase *> &GetPanes() const { return panes_; }
+  VSplitPaneBase* GetRoot() const { return root_.get(); }
+  const std::vector<VSplitPaneBase*>& GetPanes() const { return panes_; }
   int32_t GetMode() const { return mode_; }
   uint32_t GetCursorId() const { return cursor_id_; }
-  VDlgInfoPane &GetPrompt() { return prompt_; }
-  VSplitPaneBase *GetMoveSource() const { return move_source_; }
-  VSplitPaneBase *GetPendingPane() const { return pending_pane_.get(); }
+  VDlgInfoPane& GetPrompt() { return prompt_; }
+  VSplitPaneBase* GetMoveSource() const { return move_source_; }
+  VSplitPaneBase* GetPendingPane() const { return pending_pane_.get(); }
 
-protected:
+ protected:
   plat::ui::LResult window_proc(uint32_t message, plat::ui::WParam wparam,
                                 plat::ui::LParam lparam) override;
 
-private:
-  VSplitPaneBase::Owned ParseNode(std::string_view &text);
-  void AddDefaultPane(VSplitPane &node);
+ private:
+  VSplitPaneBase::Owned ParseNode(std::string_view& text);
+  void AddDefaultPane(VSplitPane& node);
   // The root takes the client area (never less than its minimum) and lays itself out.
   void FitRootToClient();
-  void Repaint(const plat::Rect &rect);
+  void Repaint(const plat::Rect& rect);
   void ShowCursor(uint32_t id);
   void EndPick();
   void FailInPrompt(uint32_t string_id);
@@ -120,13 +120,13 @@ private:
   // failing that, as tabs of it, so that no view is lost.
   void RestorePendingPane();
 
-  std::vector<VSplitPaneBase *> panes_;
-  std::vector<VSplitPaneBase *> vertical_bars_;
-  std::vector<VSplitPaneBase *> horizontal_bars_;
+  std::vector<VSplitPaneBase*> panes_;
+  std::vector<VSplitPaneBase*> vertical_bars_;
+  std::vector<VSplitPaneBase*> horizontal_bars_;
   VSplitPaneBase::Owned root_;
-  VSplitPaneBase *pane_to_remove_ = nullptr;
-  VSplitPaneBase *move_source_ = nullptr;
-  VSplitPaneBase *move_target_ = nullptr;
+  VSplitPaneBase* pane_to_remove_ = nullptr;
+  VSplitPaneBase* move_source_ = nullptr;
+  VSplitPaneBase* move_target_ = nullptr;
   uint32_t cursor_id_ = kCursorArrow;
   plat::Point last_point_;
   plat::Point down_point_;

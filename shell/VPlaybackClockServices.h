@@ -10,7 +10,7 @@ class VEventContext;
 class VObservationNode;
 
 class VPlaybackClockServices {
-public:
+ public:
   // The time bar's two event bars.
   static constexpr int kUpperBar = 0;
   static constexpr int kLowerBar = 1;
@@ -26,28 +26,28 @@ public:
   virtual void UpdateFrameBars();
   // The context that the time bar's event bar shows, or null. The upper bar falls back to the
   // lower bar's context when the time bar has no upper bar.
-  virtual VEventContext *GetTimeBarContext(int bar) const;
+  virtual VEventContext* GetTimeBarContext(int bar) const;
   // Puts the context into the time bar's upper or lower event bar.
-  virtual void ShowInTimeBar(int bar, VEventContext &context);
+  virtual void ShowInTimeBar(int bar, VEventContext& context);
   // Hides the time bar's upper, then its lower event bar.
   virtual void HideTimeBarEventBars();
   // The time bar itself, the root visual of a timebar view ("TimebarRoot"), or anything else.
-  virtual ObserverRole GetObserverRole(const VObservationNode &observer) const;
+  virtual ObserverRole GetObserverRole(const VObservationNode& observer) const;
 
   // The services in force.
-  static VPlaybackClockServices &Get();
+  static VPlaybackClockServices& Get();
   // Installs services (not owned); null restores the defaults.
-  static void Install(VPlaybackClockServices *services);
+  static void Install(VPlaybackClockServices* services);
 };
 
 // Installs services for a scope and restores the previous ones after it.
 class ScopedPlaybackClockServices {
-public:
-  explicit ScopedPlaybackClockServices(VPlaybackClockServices &services);
+ public:
+  explicit ScopedPlaybackClockServices(VPlaybackClockServices& services);
   ~ScopedPlaybackClockServices();
-  ScopedPlaybackClockServices(const ScopedPlaybackClockServices &) = delete;
-  ScopedPlaybackClockServices &operator=(const ScopedPlaybackClockServices &) = delete;
+  ScopedPlaybackClockServices(const ScopedPlaybackClockServices&) = delete;
+  ScopedPlaybackClockServices& operator=(const ScopedPlaybackClockServices&) = delete;
 
-private:
-  VPlaybackClockServices *previous_;
+ private:
+  VPlaybackClockServices* previous_;
 };

@@ -15,14 +15,15 @@
 
 namespace {
 
-VUnit *Seconds() { return VUnitManager::Instance().FindUnit("s"); }
+VUnit* Seconds() { return VUnitManager::Instance().FindUnit("s"); }
 
-double Length(const VRange &range) { return range.GetMaximum() - range.GetMinimum(); }
+double Length(const VRange& range) { return range.GetMaximum() - range.GetMinimum(); }
 
-} // namespace
+}  // namespace
 
 VValdrinTimeManager::VValdrinTimeManager()
-    : current_(0.0, Seconds()), full_range_(0.0, 0.0, Seconds()),
+    : current_(0.0, Seconds()),
+      full_range_(0.0, 0.0, Seconds()),
       active_range_(0.0, 0.0, Seconds()) {
   active_range_.SetStatus(VType::kStatusUnset);
 }
@@ -37,17 +38,17 @@ VValdrinTimeManager::~VValdrinTimeManager() {
 
 void VValdrinTimeManager::Anchor() { anchor_tick_ = plat::tick_count(); }
 
-const VRange &VValdrinTimeManager::LimitRange() const {
+const VRange& VValdrinTimeManager::LimitRange() const {
   return active_range_.GetStatus() == VType::kStatusSet ? active_range_ : full_range_;
 }
 
 VDouble VValdrinTimeManager::GetStartTime() const {
-  const VRange &range = LimitRange();
+  const VRange& range = LimitRange();
   return VDouble(range.GetMinimum(), range.GetUnit());
 }
 
 VDouble VValdrinTimeManager::GetEndTime() const {
-  const VRange &range = LimitRange();
+  const VRange& range = LimitRange();
   return VDouble(range.GetMaximum(), range.GetUnit());
 }
 
@@ -94,17 +95,14 @@ VDouble VValdrinTimeManager::GetCurrentTime() {
 }
 
 void VValdrinTimeManager::OnTimer() {
-  if (state_ == kPlaying)
-    Notify(kCodeTimeChanged, nullptr);
+  if (state_ == kPlaying) Notify(kCodeTimeChanged, nullptr);
 }
 
 void VValdrinTimeManager::Play(int32_t direction) {
-  if (state_ == kPlaying && direction_ == direction)
-    return;
+  if (state_ == kPlaying && direction_ == direction) return;
   // Turning round while playing keeps the time reached, rather than jumping back to where
   // playback began.
-  if (state_ == kPlaying)
-    current_ = GetCurrentTime();
+  if (state_ == kPlaying) current_ = GetCurrentTime();
   Notify(direction == kForward ? kCodePlayingForward : kCodePlayingBackward, nullptr);
   Anchor();
   state_ = kPlaying;
@@ -115,8 +113,7 @@ void VValdrinTimeManager::PlayForward() { Play(kForward); }
 void VValdrinTimeManager::PlayBackward() { Play(kBackward); }
 
 void VValdrinTimeManager::Stop() {
-  if (state_ != kPlaying)
-    return;
+  if (state_ != kPlaying) return;
   current_ = GetCurrentTime();
   state_ = kStopped;
   Notify(kCodeStopped, nullptr);
@@ -140,10 +137,8 @@ void VValdrinTimeManager::GoToEnd() {
 }
 
 void VValdrinTimeManager::Step(VDouble step, double sign) {
-  if (state_ == kPlaying)
-    return;
-  if (step.GetValue() == 0.0)
-    step.SetValue(GetTimeStep());
+  if (state_ == kPlaying) return;
+  if (step.GetValue() == 0.0) step.SetValue(GetTimeStep());
   current_ = current_ + sign * step.GetValue();
   Anchor();
   Notify(kCodeTimeChanged, nullptr);
@@ -152,26 +147,21 @@ void VValdrinTimeManager::Step(VDouble step, double sign) {
 void VValdrinTimeManager::StepForward(VDouble step) { Step(step, 1.0); }
 void VValdrinTimeManager::StepBackward(VDouble step) { Step(step, -1.0); }
 
-bool VValdrinTimeManager::SetTime(const VDouble &time) {
-  if (state_ != kStopped)
-    return false;
-  if (!time.GetUnit()->IsQuantity(current_.GetUnit()->GetQuantityName()))
-    return false;
+bool VValdrinTimeManager::SetTime(const VDouble& time) {
+  if (state_ != kStopped) return false;
+  if (!time.GetUnit()->IsQuantity(current_.GetUnit()->GetQuantityName())) return false;
   VDouble clamped(time);
   const VDouble start = GetStartTime();
   const VDouble end = GetEndTime();
-  if (clamped.GetValue() < start.GetValue())
-    clamped.SetValue(start.GetValue());
-  if (clamped.GetValue() > end.GetValue())
-    clamped.SetValue(end.GetValue());
+  if (clamped.GetValue() < start.GetValue()) clamped.SetValue(start.GetValue());
+  if (clamped.GetValue() > end.GetValue()) clamped.SetValue(end.GetValue());
   current_ = clamped;
   Notify(kCodeTimeChanged, nullptr);
   return true;
 }
 
 void VValdrinTimeManager::SetSpeed(double speed) {
-  if (speed == speed_)
-    return;
+  if (speed == speed_) return;
   current_ = GetCurrentTime();
   Anchor();
   speed_ = speed;
@@ -185,8 +175,7 @@ VRange VValdrinTimeManager::GetActiveRange() {
       active_range_ = full_range_;
     } else {
       active_range_.Intersect(full_range_);
-      if (Length(active_range_) == 0.0)
-        active_range_.SetStatus(VType::kStatusUnset);
+      if (Length(active_range_) == 0.0) active_range_.SetStatus(VType::kStatusUnset);
     }
   }
   return active_range_;
@@ -199,25 +188,19 @@ void VValdrinTimeManager::SetActiveRangeEnabled(bool on) {
 
 void VValdrinTimeManager::SetRangeStart(VDouble time) {
   const double end = GetEndTime().GetValue();
-  if (time.GetValue() >= end)
-    return;
-  if (time.GetValue() < full_range_.GetMinimum())
-    time.SetValue(full_range_.GetMinimum());
+  if (time.GetValue() >= end) return;
+  if (time.GetValue() < full_range_.GetMinimum()) time.SetValue(full_range_.GetMinimum());
   // The current time never leaves the active range through a new limit.
-  if (time.GetValue() > GetCurrentTime().GetValue())
-    return;
+  if (time.GetValue() > GetCurrentTime().GetValue()) return;
   active_range_.Set(std::min(time.GetValue(), end), std::max(time.GetValue(), end));
   Notify(kCodeActiveRange, nullptr);
 }
 
 void VValdrinTimeManager::SetRangeEnd(VDouble time) {
   const double start = GetStartTime().GetValue();
-  if (time.GetValue() <= start)
-    return;
-  if (time.GetValue() > full_range_.GetMaximum())
-    time.SetValue(full_range_.GetMaximum());
-  if (GetCurrentTime().GetValue() > time.GetValue())
-    return;
+  if (time.GetValue() <= start) return;
+  if (time.GetValue() > full_range_.GetMaximum()) time.SetValue(full_range_.GetMaximum());
+  if (GetCurrentTime().GetValue() > time.GetValue()) return;
   active_range_.Set(start, time.GetValue());
   Notify(kCodeActiveRange, nullptr);
 }
@@ -230,7 +213,7 @@ void VValdrinTimeManager::ResetRange() {
   Notify(kCodeTimeChanged, nullptr);
 }
 
-void VValdrinTimeManager::AddTimeAllocation(const VRange &range, const void *owner) {
+void VValdrinTimeManager::AddTimeAllocation(const VRange& range, const void* owner) {
   auto allocation = std::make_unique<STimeAllocation>();
   allocation->range = range;
   allocation->owner = owner;
@@ -240,28 +223,24 @@ void VValdrinTimeManager::AddTimeAllocation(const VRange &range, const void *own
     allocation->range.SetUnit(Seconds());
   }
   allocations_.push_back(std::move(allocation));
-  if (state_ == kIdle)
-    state_ = kStopped;
+  if (state_ == kIdle) state_ = kStopped;
   VHintDouble hint(VDouble(speed_), this);
   Notify(kCodeSpeed, &hint);
   RecalculateRange();
 }
 
-bool VValdrinTimeManager::RemoveTimeAllocations(const void *owner) {
-  const auto removed =
-      std::erase_if(allocations_, [owner](const std::unique_ptr<STimeAllocation> &a) {
-        return a->owner == owner;
-      });
-  if (allocations_.empty())
-    state_ = kIdle;
+bool VValdrinTimeManager::RemoveTimeAllocations(const void* owner) {
+  const auto removed = std::erase_if(
+      allocations_,
+      [owner](const std::unique_ptr<STimeAllocation>& a) { return a->owner == owner; });
+  if (allocations_.empty()) state_ = kIdle;
   RecalculateRange();
   return removed > 0;
 }
 
 void VValdrinTimeManager::RecalculateRange() {
   full_range_.Set(0.0, 0.0);
-  for (const auto &allocation : allocations_)
-    full_range_.Unite(allocation->range);
+  for (const auto& allocation : allocations_) full_range_.Unite(allocation->range);
   VHintRange hint(full_range_, this);
   Notify(kCodeFullRange, &hint);
 
@@ -273,8 +252,7 @@ void VValdrinTimeManager::RecalculateRange() {
   }
   if (Length(full_range_) > 0.0) {
     active_range_.Intersect(full_range_);
-    if (Length(active_range_) == 0.0)
-      active_range_.SetStatus(VType::kStatusUnset);
+    if (Length(active_range_) == 0.0) active_range_.SetStatus(VType::kStatusUnset);
     Notify(kCodeActiveRange, nullptr);
   }
 }
@@ -282,22 +260,19 @@ void VValdrinTimeManager::RecalculateRange() {
 double VValdrinTimeManager::GetTimeStep() const {
   double largest = 0.0;
   bool any = false;
-  for (const auto &allocation : allocations_) {
+  for (const auto& allocation : allocations_) {
     const double scale = allocation->range.GetUnit()->GetScale();
-    if (!any || scale > largest)
-      largest = scale;
+    if (!any || scale > largest) largest = scale;
     any = true;
   }
-  if (!any || largest == 0.0)
-    return 1.0;
+  if (!any || largest == 0.0) return 1.0;
   return 1.0 / largest;
 }
 
-VUnit *VValdrinTimeManager::GetDisplayTimeUnit() const {
+VUnit* VValdrinTimeManager::GetDisplayTimeUnit() const {
   for (auto it = allocations_.rbegin(); it != allocations_.rend(); ++it) {
-    VUnit *unit = (*it)->range.GetUnit();
-    if (unit->GetSymbol() != "s")
-      return unit;
+    VUnit* unit = (*it)->range.GetUnit();
+    if (unit->GetSymbol() != "s") return unit;
   }
   return nullptr;
 }
@@ -308,15 +283,13 @@ void VValdrinTimeManager::NotifyTimeChanged(bool realTime) {
 
 void VValdrinTimeManager::NotifyRealTimeFrame(bool redraw) {
   Notify(kCodeRealTimeFrame, nullptr);
-  if (redraw)
-    Notify(kCodeRedraw, nullptr);
+  if (redraw) Notify(kCodeRedraw, nullptr);
 }
 
-void VValdrinTimeManager::SyncEventContexts(VEventContext *context, VEventContext *partner) {
-  if (!VPlaybackClockServices::Get().IsReportActive())
-    return;
+void VValdrinTimeManager::SyncEventContexts(VEventContext* context, VEventContext* partner) {
+  if (!VPlaybackClockServices::Get().IsReportActive()) return;
   // Takes every pair led by the context out, and the context's partner with it.
-  auto unsync = [this](VEventContext *node) {
+  auto unsync = [this](VEventContext* node) {
     const std::string path = node->GetPath(true, 0);
     for (auto it = syncs_.begin(); it != syncs_.end();) {
       if (it->context_path != path) {
@@ -327,10 +300,8 @@ void VValdrinTimeManager::SyncEventContexts(VEventContext *context, VEventContex
       node->SetPartner(nullptr);
     }
   };
-  if (context)
-    unsync(context);
-  if (!partner || !context)
-    return;
+  if (context) unsync(context);
+  if (!partner || !context) return;
   unsync(partner);
   syncs_.push_back({context->GetPath(true, 0), partner->GetPath(true, 0)});
   context->SetPartner(partner);
@@ -338,23 +309,20 @@ void VValdrinTimeManager::SyncEventContexts(VEventContext *context, VEventContex
 
 void VValdrinTimeManager::OnViewsClosed() {
   using Role = VPlaybackClockServices::ObserverRole;
-  VPlaybackClockServices &services = VPlaybackClockServices::Get();
+  VPlaybackClockServices& services = VPlaybackClockServices::Get();
   int time_bars = 0;
   int timebar_roots = 0;
   size_t count = 0;
   Position pos = 0;
-  for (VObservationNode *node = GetFirstObserver(pos); node; node = GetNextObserver(pos)) {
+  for (VObservationNode* node = GetFirstObserver(pos); node; node = GetNextObserver(pos)) {
     ++count;
     const Role role = services.GetObserverRole(*node);
-    if (role == Role::kTimeBar)
-      ++time_bars;
-    if (role == Role::kTimebarRoot)
-      ++timebar_roots;
+    if (role == Role::kTimeBar) ++time_bars;
+    if (role == Role::kTimebarRoot) ++timebar_roots;
   }
   const bool only_bar = count == 1 && time_bars == 1;
   const bool bar_and_root = count == 2 && time_bars == 1 && timebar_roots == 1;
-  if (!only_bar && !bar_and_root)
-    return;
+  if (!only_bar && !bar_and_root) return;
   GoToEnd();
   services.HideTimeBarEventBars();
 }

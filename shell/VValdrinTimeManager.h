@@ -40,7 +40,7 @@ class VUnit;
 // A range registered by a view or visual. The owner is compared for identity only.
 struct STimeAllocation {
   VRange range;
-  const void *owner = nullptr;
+  const void* owner = nullptr;
 };
 
 // Two event contexts that move together, by their paths.
@@ -50,7 +50,7 @@ struct SSync {
 };
 
 class VValdrinTimeManager : public VObservationNode {
-public:
+ public:
   static constexpr uint8_t kRecordVersion = 8;
   static constexpr uint8_t kTimeReferenceVersion = 2;
   static constexpr uint8_t kRangeReferenceVersion = 1;
@@ -81,8 +81,8 @@ public:
   VValdrinTimeManager();
   // Current time 0 s; notifies 9, 13 and 2 (a VHint naming the clock).
   ~VValdrinTimeManager() override;
-  VValdrinTimeManager(const VValdrinTimeManager &) = delete;
-  VValdrinTimeManager &operator=(const VValdrinTimeManager &) = delete;
+  VValdrinTimeManager(const VValdrinTimeManager&) = delete;
+  VValdrinTimeManager& operator=(const VValdrinTimeManager&) = delete;
 
   // --- time
   // The live time; outside the range it stops playback at the end (loop off) or wraps to the
@@ -92,14 +92,14 @@ public:
   void OnTimer();
   // Only when stopped and of the current time's quantity: clamped to the start and end times,
   // it becomes the current time (13). False, changing nothing, otherwise.
-  bool SetTime(const VDouble &time);
+  bool SetTime(const VDouble& time);
   VDouble GetStartTime() const;
   VDouble GetEndTime() const;
   // 1 / the largest scale among the allocations' units (0.01 s for a unit of 100 per second);
   // 1 without allocations.
   double GetTimeStep() const;
   // The unit of the newest allocation that is not in "s", or null.
-  VUnit *GetDisplayTimeUnit() const;
+  VUnit* GetDisplayTimeUnit() const;
 
   // --- playback
   bool IsPlayingForward() const { return state_ == kPlaying && direction_ == kForward; }
@@ -133,11 +133,11 @@ public:
   // Stops, then announces the full range (16), the active range (17) and the time (13).
   void ResetRange();
   // A range in a unit of another quantity than time is taken as seconds.
-  void AddTimeAllocation(const VRange &range, const void *owner);
+  void AddTimeAllocation(const VRange& range, const void* owner);
   // True when the owner had any; with none left the clock is idle.
-  bool RemoveTimeAllocations(const void *owner);
+  bool RemoveTimeAllocations(const void* owner);
   void RecalculateRange();
-  const std::vector<std::unique_ptr<STimeAllocation>> &GetTimeAllocations() const {
+  const std::vector<std::unique_ptr<STimeAllocation>>& GetTimeAllocations() const {
     return allocations_;
   }
 
@@ -148,37 +148,37 @@ public:
   void NotifyRealTimeFrame(bool redraw);
   // Only with an active report. Unsynchronises the context and, with a partner, synchronises
   // the two (the partner loses a partner of its own).
-  void SyncEventContexts(VEventContext *context, VEventContext *partner);
-  const std::vector<SSync> &GetSyncPairs() const { return syncs_; }
+  void SyncEventContexts(VEventContext* context, VEventContext* partner);
+  const std::vector<SSync>& GetSyncPairs() const { return syncs_; }
   // The document's views dropped: when only the time bar (and the timebar view's root) still
   // observe the clock, it goes to the end and the time bar hides its event bars.
   void OnViewsClosed();
 
   // --- the time-state record
-  void Write(VObjectStreamer &stream);
+  void Write(VObjectStreamer& stream);
   // Owner: the view whose allocation gives the reference range of old percent times, or null.
-  void Read(VObjectStreamer &stream, const void *owner);
+  void Read(VObjectStreamer& stream, const void* owner);
 
-  static void WriteTimeReference(VObjectStreamer &stream, const VDouble &time, VEventContext *upper,
-                                 VEventContext *lower);
-  static void WriteRangeReference(VObjectStreamer &stream, const VRange &range,
-                                  VEventContext *upper, VEventContext *lower);
-  static void ReadTimeReference(VObjectStreamer &stream, VDouble &target, VEventContext *first,
-                                VEventContext *second);
-  static void ReadRangeReference(VObjectStreamer &stream, VRange &target, VEventContext *first,
-                                 VEventContext *second);
+  static void WriteTimeReference(VObjectStreamer& stream, const VDouble& time, VEventContext* upper,
+                                 VEventContext* lower);
+  static void WriteRangeReference(VObjectStreamer& stream, const VRange& range,
+                                  VEventContext* upper, VEventContext* lower);
+  static void ReadTimeReference(VObjectStreamer& stream, VDouble& target, VEventContext* first,
+                                VEventContext* second);
+  static void ReadRangeReference(VObjectStreamer& stream, VRange& target, VEventContext* first,
+                                 VEventContext* second);
 
-private:
+ private:
   void Anchor();
   void Play(int32_t direction);
   void Step(VDouble step, double sign);
   // The range that start and end times come from.
-  const VRange &LimitRange() const;
+  const VRange& LimitRange() const;
   // The context at a stored path in the stream's report, or null.
-  static VEventContext *FindContext(VObjectStreamer &stream, const std::string &path);
-  void DissolvePairs(VObjectStreamer &stream);
-  void ReadPairs(VObjectStreamer &stream, uint32_t count);
-  void ReadOldTimeState(VObjectStreamer &stream, uint8_t version, VEventContext *upper,
+  static VEventContext* FindContext(VObjectStreamer& stream, const std::string& path);
+  void DissolvePairs(VObjectStreamer& stream);
+  void ReadPairs(VObjectStreamer& stream, uint32_t count);
+  void ReadOldTimeState(VObjectStreamer& stream, uint8_t version, VEventContext* upper,
                         VRange reference);
 
   int32_t state_ = kIdle;

@@ -15,37 +15,34 @@
 
 namespace {
 
-bool IsPercent(const VType &value) {
+bool IsPercent(const VType& value) {
   return value.GetUnit() == VUnitManager::Instance().GetPercentUnit();
 }
 
-std::string PathOf(const VEventContext *context, const VObjectStreamer &stream) {
+std::string PathOf(const VEventContext* context, const VObjectStreamer& stream) {
   return context ? context->GetPath(true, stream.GetPathStyle()) : std::string();
 }
 
-} // namespace
+}  // namespace
 
-VEventContext *VValdrinTimeManager::FindContext(VObjectStreamer &stream, const std::string &path) {
-  IStreamDocument *document = stream.GetDocument();
-  if (!document || path.empty())
-    return nullptr;
-  return dynamic_cast<VEventContext *>(document->FindReferencedElement(path));
+VEventContext* VValdrinTimeManager::FindContext(VObjectStreamer& stream, const std::string& path) {
+  IStreamDocument* document = stream.GetDocument();
+  if (!document || path.empty()) return nullptr;
+  return dynamic_cast<VEventContext*>(document->FindReferencedElement(path));
 }
 
 // ---------------------------------------------------------------- references
 
-void VValdrinTimeManager::WriteTimeReference(VObjectStreamer &stream, const VDouble &time,
-                                             VEventContext *upper, VEventContext *lower) {
+void VValdrinTimeManager::WriteTimeReference(VObjectStreamer& stream, const VDouble& time,
+                                             VEventContext* upper, VEventContext* lower) {
   stream.WriteByte(kTimeReferenceVersion);
   stream.WriteBool(time.IsSet());
-  if (!time.IsSet())
-    return;
-  VDataEventInstant *event = upper ? upper->FindEventAtTime(time.GetValue()) : nullptr;
-  if (!event && lower)
-    event = lower->FindEventAtTime(time.GetValue());
+  if (!time.IsSet()) return;
+  VDataEventInstant* event = upper ? upper->FindEventAtTime(time.GetValue()) : nullptr;
+  if (!event && lower) event = lower->FindEventAtTime(time.GetValue());
   stream.WriteBool(event != nullptr);
   if (event) {
-    const VEventContext *context = event->GetEventContext();
+    const VEventContext* context = event->GetEventContext();
     stream.WriteUInt(event->GetKind());
     stream.WriteInt(event->GetIndexInContext());
     stream.WriteString(context ? context->GetDisplayName() : std::string());
@@ -53,32 +50,29 @@ void VValdrinTimeManager::WriteTimeReference(VObjectStreamer &stream, const VDou
   }
   int32_t number = 0;
   VRange cycle;
-  VEventContext *context = upper ? upper : lower;
+  VEventContext* context = upper ? upper : lower;
   if (context)
     cycle = context->GetCycleRangeAtTime(time.GetValue(), &number, VEventContext::kHiddenMask);
   stream.WriteInt(number);
   VDouble value(time);
-  if (cycle.IsSet() && cycle.GetMaximum() - cycle.GetMinimum() > 0.0)
-    value.NormaliseTo(cycle);
+  if (cycle.IsSet() && cycle.GetMaximum() - cycle.GetMinimum() > 0.0) value.NormaliseTo(cycle);
   stream.WriteValue(value);
 }
 
-void VValdrinTimeManager::WriteRangeReference(VObjectStreamer &stream, const VRange &range,
-                                              VEventContext *upper, VEventContext *lower) {
+void VValdrinTimeManager::WriteRangeReference(VObjectStreamer& stream, const VRange& range,
+                                              VEventContext* upper, VEventContext* lower) {
   stream.WriteByte(kRangeReferenceVersion);
   stream.WriteBool(range.IsSet());
-  if (!range.IsSet())
-    return;
+  if (!range.IsSet()) return;
   WriteTimeReference(stream, VDouble(range.GetMinimum(), range.GetUnit()), upper, lower);
   WriteTimeReference(stream, VDouble(range.GetMaximum(), range.GetUnit()), upper, lower);
 }
 
-void VValdrinTimeManager::ReadTimeReference(VObjectStreamer &stream, VDouble &target,
-                                            VEventContext *first, VEventContext *second) {
+void VValdrinTimeManager::ReadTimeReference(VObjectStreamer& stream, VDouble& target,
+                                            VEventContext* first, VEventContext* second) {
   uint8_t version = 0;
   stream.ReadByte(version);
-  if (version < 1 || version > kTimeReferenceVersion)
-    stream.FailUnknownVersion(version);
+  if (version < 1 || version > kTimeReferenceVersion) stream.FailUnknownVersion(version);
   bool has_value = false;
   stream.ReadBool(has_value);
   if (!has_value) {
@@ -92,16 +86,15 @@ void VValdrinTimeManager::ReadTimeReference(VObjectStreamer &stream, VDouble &ta
     int32_t number = 0;
     stream.ReadUInt(kind);
     stream.ReadInt(number);
-    VEventContext *context = first;
+    VEventContext* context = first;
     if (version >= 2) {
       std::string name;
       stream.ReadString(name);
       context = first && first->GetDisplayName() == name ? first : second;
     }
     // Without its context the reference leaves the value as it was.
-    if (!context)
-      return;
-    if (const VDataEventInstant *event = context->GetNthEvent(kind, number)) {
+    if (!context) return;
+    if (const VDataEventInstant* event = context->GetNthEvent(kind, number)) {
       target = event->GetValueAt(0).AsVDouble();
     }
     return;
@@ -109,27 +102,23 @@ void VValdrinTimeManager::ReadTimeReference(VObjectStreamer &stream, VDouble &ta
   int32_t cycle = 0;
   stream.ReadInt(cycle);
   stream.ReadValue(target);
-  if (!IsPercent(target))
-    return;
-  VEventContext *context = first ? first : second;
+  if (!IsPercent(target)) return;
+  VEventContext* context = first ? first : second;
   // A stored cycle number below 0 names no cycle: the value stays as stored.
-  if (!context || cycle < 0)
-    return;
+  if (!context || cycle < 0) return;
   const VRange range = context->GetCycleRange(cycle, false);
-  if (range.IsSet())
-    target.DenormaliseFrom(range);
+  if (range.IsSet()) target.DenormaliseFrom(range);
 }
 
-void VValdrinTimeManager::ReadRangeReference(VObjectStreamer &stream, VRange &target,
-                                             VEventContext *first, VEventContext *second) {
+void VValdrinTimeManager::ReadRangeReference(VObjectStreamer& stream, VRange& target,
+                                             VEventContext* first, VEventContext* second) {
   uint8_t version = 0;
   stream.ReadByte(version);
-  if (version != kRangeReferenceVersion)
-    stream.FailUnknownVersion(version);
+  if (version != kRangeReferenceVersion) stream.FailUnknownVersion(version);
   bool set = false;
   stream.ReadBool(set);
   if (!set) {
-    VUnit *unit = target.GetUnit();
+    VUnit* unit = target.GetUnit();
     target = VRange();
     target.SetUnit(unit);
     return;
@@ -143,10 +132,10 @@ void VValdrinTimeManager::ReadRangeReference(VObjectStreamer &stream, VRange &ta
 
 // ---------------------------------------------------------------- the time state
 
-void VValdrinTimeManager::Write(VObjectStreamer &stream) {
-  VPlaybackClockServices &services = VPlaybackClockServices::Get();
-  VEventContext *upper = services.GetTimeBarContext(VPlaybackClockServices::kUpperBar);
-  VEventContext *lower = services.GetTimeBarContext(VPlaybackClockServices::kLowerBar);
+void VValdrinTimeManager::Write(VObjectStreamer& stream) {
+  VPlaybackClockServices& services = VPlaybackClockServices::Get();
+  VEventContext* upper = services.GetTimeBarContext(VPlaybackClockServices::kUpperBar);
+  VEventContext* lower = services.GetTimeBarContext(VPlaybackClockServices::kLowerBar);
   stream.WriteByte(kRecordVersion);
   stream.WriteBool(loop_);
   stream.WriteString(PathOf(upper, stream));
@@ -163,21 +152,21 @@ void VValdrinTimeManager::Write(VObjectStreamer &stream) {
   stream.WriteShort(static_cast<int16_t>(direction_));
   stream.WriteDouble(speed_);
   stream.WriteULong(static_cast<uint32_t>(syncs_.size()));
-  for (const SSync &pair : syncs_) {
+  for (const SSync& pair : syncs_) {
     stream.WriteString(pair.context_path);
     stream.WriteString(pair.partner_path);
   }
 }
 
-void VValdrinTimeManager::DissolvePairs(VObjectStreamer &stream) {
+void VValdrinTimeManager::DissolvePairs(VObjectStreamer& stream) {
   const std::vector<SSync> pairs = syncs_;
-  for (const SSync &pair : pairs)
+  for (const SSync& pair : pairs)
     SyncEventContexts(FindContext(stream, pair.context_path), nullptr);
   // A pair whose context is gone is dissolved too: the record read next brings its own pairs.
   syncs_.clear();
 }
 
-void VValdrinTimeManager::ReadPairs(VObjectStreamer &stream, uint32_t count) {
+void VValdrinTimeManager::ReadPairs(VObjectStreamer& stream, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
     std::string context_path;
     std::string partner_path;
@@ -187,8 +176,8 @@ void VValdrinTimeManager::ReadPairs(VObjectStreamer &stream, uint32_t count) {
   }
 }
 
-void VValdrinTimeManager::ReadOldTimeState(VObjectStreamer &stream, uint8_t version,
-                                           VEventContext *upper, VRange reference) {
+void VValdrinTimeManager::ReadOldTimeState(VObjectStreamer& stream, uint8_t version,
+                                           VEventContext* upper, VRange reference) {
   bool at_event = false;
   uint32_t event_kind = 0;
   int32_t event_number = 0;
@@ -198,8 +187,7 @@ void VValdrinTimeManager::ReadOldTimeState(VObjectStreamer &stream, uint8_t vers
     stream.ReadInt(event_number);
   }
   int32_t cycle = 0;
-  if (version >= 2)
-    stream.ReadInt(cycle);
+  if (version >= 2) stream.ReadInt(cycle);
   int16_t state = 0;
   int16_t direction = 0;
   stream.ReadShort(state);
@@ -209,8 +197,7 @@ void VValdrinTimeManager::ReadOldTimeState(VObjectStreamer &stream, uint8_t vers
   direction_ = direction;
   stream.ReadValue(current_);
   stream.ReadValue(active_range_);
-  if (version == 3 || version == 4)
-    ReadPairs(stream, 1);
+  if (version == 3 || version == 4) ReadPairs(stream, 1);
   if (version == 5 || version == 6) {
     uint32_t count = 0;
     stream.ReadULong(count);
@@ -222,9 +209,8 @@ void VValdrinTimeManager::ReadOldTimeState(VObjectStreamer &stream, uint8_t vers
     VDouble found;
     int32_t seen = 0;
     for (int32_t i = 0; i < upper->GetDataCount(); ++i) {
-      auto *event = dynamic_cast<VDataEventInstant *>(upper->GetData(i));
-      if (!event || event->GetKind() != event_kind)
-        continue;
+      auto* event = dynamic_cast<VDataEventInstant*>(upper->GetData(i));
+      if (!event || event->GetKind() != event_kind) continue;
       if (seen++ == event_number) {
         found = event->GetValueAt(0).AsVDouble();
         break;
@@ -235,37 +221,33 @@ void VValdrinTimeManager::ReadOldTimeState(VObjectStreamer &stream, uint8_t vers
   }
   if (upper && cycle >= 0) {
     const VRange range = upper->GetCycleRange(cycle, false);
-    if (range.IsSet() && reference.ContainsRange(range))
-      reference = range;
+    if (range.IsSet() && reference.ContainsRange(range)) reference = range;
   }
   if (IsPercent(current_) && reference.GetMaximum() - reference.GetMinimum() > 0.0) {
     current_.DenormaliseFrom(reference);
   }
 }
 
-void VValdrinTimeManager::Read(VObjectStreamer &stream, const void *owner) {
+void VValdrinTimeManager::Read(VObjectStreamer& stream, const void* owner) {
   uint8_t version = 0;
   stream.ReadByte(version);
-  if (version == 0 || version > kRecordVersion)
-    stream.FailUnknownVersion(version);
+  if (version == 0 || version > kRecordVersion) stream.FailUnknownVersion(version);
   DissolvePairs(stream);
-  if (version >= 4)
-    stream.ReadBool(loop_);
+  if (version >= 4) stream.ReadBool(loop_);
 
   // Old records keep the time in percent of this range.
   VRange reference = full_range_;
   if (owner) {
-    for (const auto &allocation : allocations_) {
-      if (allocation->owner != owner)
-        continue;
+    for (const auto& allocation : allocations_) {
+      if (allocation->owner != owner) continue;
       reference = allocation->range;
       break;
     }
   }
 
-  VPlaybackClockServices &services = VPlaybackClockServices::Get();
-  VEventContext *upper = nullptr;
-  VEventContext *lower = nullptr;
+  VPlaybackClockServices& services = VPlaybackClockServices::Get();
+  VEventContext* upper = nullptr;
+  VEventContext* lower = nullptr;
   if (version >= 3) {
     std::string upper_path;
     std::string lower_path;
@@ -273,20 +255,15 @@ void VValdrinTimeManager::Read(VObjectStreamer &stream, const void *owner) {
     stream.ReadString(lower_path);
     upper = FindContext(stream, upper_path);
     lower = FindContext(stream, lower_path);
-    if (upper)
-      services.ShowInTimeBar(VPlaybackClockServices::kUpperBar, *upper);
-    if (lower)
-      services.ShowInTimeBar(VPlaybackClockServices::kLowerBar, *lower);
+    if (upper) services.ShowInTimeBar(VPlaybackClockServices::kUpperBar, *upper);
+    if (lower) services.ShowInTimeBar(VPlaybackClockServices::kLowerBar, *lower);
   }
-  if (!upper)
-    upper = services.GetTimeBarContext(VPlaybackClockServices::kUpperBar);
-  if (!lower)
-    lower = services.GetTimeBarContext(VPlaybackClockServices::kLowerBar);
+  if (!upper) upper = services.GetTimeBarContext(VPlaybackClockServices::kUpperBar);
+  if (!lower) lower = services.GetTimeBarContext(VPlaybackClockServices::kLowerBar);
 
   if (version >= 7) {
     bool references = false;
-    if (version == 8)
-      stream.ReadBool(references);
+    if (version == 8) stream.ReadBool(references);
     // The references' bytes are read whether or not a context was found.
     if (references) {
       ReadTimeReference(stream, current_, upper, lower);
@@ -311,8 +288,7 @@ void VValdrinTimeManager::Read(VObjectStreamer &stream, const void *owner) {
 
   if (stream.IsClipboard()) {
     // A pasted playing state plays on from the pasted time rather than from a stale anchor.
-    if (state_ == kPlaying)
-      Anchor();
+    if (state_ == kPlaying) Anchor();
     Notify(kCodeStopped, nullptr);
     Notify(kCodeTimeChanged, nullptr);
     return;
@@ -325,8 +301,7 @@ void VValdrinTimeManager::Read(VObjectStreamer &stream, const void *owner) {
     Notify(direction_ == kBackward ? kCodePlayingBackward : kCodePlayingForward, nullptr);
     return;
   }
-  if (state_ == kIdle && !allocations_.empty())
-    state_ = kStopped;
+  if (state_ == kIdle && !allocations_.empty()) state_ = kStopped;
   Notify(kCodeStopped, nullptr);
   Notify(kCodeTimeChanged, nullptr);
 }

@@ -1,4 +1,5 @@
 #include "resources/strings/PaneStrings.h"
+
 #include "resources/strings/StringTables.h"
 
 namespace resources {
@@ -13,8 +14,8 @@ constexpr plat::res::StringEntry kStrings[] = {
     {52255, "Could not remove pane! Try another or cancel."},
     {52256, "Could not insert pane! Try another or cancel."},
 };
-} // namespace
+}  // namespace
 
 std::span<const plat::res::StringEntry> pane_strings() { return kStrings; }
 
-} // namespace resources
+}  // namespace resources

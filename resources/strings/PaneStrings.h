@@ -13,4 +13,4 @@ inline constexpr uint32_t kPaneDeletingCaption = 52254;
 inline constexpr uint32_t kPaneCannotRemove = 52255;
 inline constexpr uint32_t kPaneCannotInsert = 52256;
 
-} // namespace resources::ids
+}  // namespace resources::ids

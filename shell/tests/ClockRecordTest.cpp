@@ -26,7 +26,7 @@ constexpr uint32_t kSentinel = 0x5EC0DEDu;
 constexpr size_t kHead = 6;
 
 class ClockRecordTest : public eventtest::EventContextTest {
-protected:
+ protected:
   void SetUp() override {
     EventContextTest::SetUp();
     clock_ = std::make_unique<VValdrinTimeManager>();
@@ -39,11 +39,11 @@ protected:
     EventContextTest::TearDown();
   }
 
-  static VUnit *Seconds() { return VUnitManager::Instance().FindUnit("s"); }
-  static VUnit *Percent() { return VUnitManager::Instance().GetPercentUnit(); }
+  static VUnit* Seconds() { return VUnitManager::Instance().FindUnit("s"); }
+  static VUnit* Percent() { return VUnitManager::Instance().GetPercentUnit(); }
 
   // The whole file: head, the record, a sentinel.
-  std::string Write(VValdrinTimeManager &clock, IStreamDocument *document) {
+  std::string Write(VValdrinTimeManager& clock, IStreamDocument* document) {
     std::ostringstream out;
     VObjectStreamerIOStream stream(out, document, nullptr, 0, "");
     clock.Write(stream);
@@ -52,8 +52,8 @@ protected:
     return out.str();
   }
   // Reads the record and checks that exactly its bytes were taken.
-  void Read(VValdrinTimeManager &clock, const std::string &file, IStreamDocument *document,
-            const void *owner = nullptr) {
+  void Read(VValdrinTimeManager& clock, const std::string& file, IStreamDocument* document,
+            const void* owner = nullptr) {
     std::istringstream in(file);
     VObjectStreamerIOStream stream(in, document, nullptr, "", 0, 1);
     clock.Read(stream, owner);
@@ -62,7 +62,8 @@ protected:
     EXPECT_EQ(sentinel, kSentinel) << "the record was read to another length";
   }
   // A record written field by field, as older builds wrote them.
-  template <typename Fill> static std::string Compose(Fill fill) {
+  template <typename Fill>
+  static std::string Compose(Fill fill) {
     std::ostringstream out;
     VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
     fill(stream);
@@ -71,17 +72,18 @@ protected:
     return out.str();
   }
   // The bytes of a value record.
-  static std::string ValueBytes(const VType &value) {
-    const std::string file = Compose([&](VObjectStreamer &s) { s.WriteValue(value); });
+  static std::string ValueBytes(const VType& value) {
+    const std::string file = Compose([&](VObjectStreamer& s) { s.WriteValue(value); });
     return file.substr(kHead, file.size() - kHead - sizeof kSentinel);
   }
-  static std::string Text(const std::string &text) {
+  static std::string Text(const std::string& text) {
     std::string out;
     out.push_back(static_cast<char>(text.size()));
     out.push_back(0);
     return out + text;
   }
-  template <typename T> static std::string Raw(T value) {
+  template <typename T>
+  static std::string Raw(T value) {
     std::string out(sizeof value, '\0');
     std::memcpy(out.data(), &value, sizeof value);
     return out;
@@ -91,8 +93,8 @@ protected:
   ScopedPlaybackClockServices scope_{services_};
   StreamReport report_{source_};
   std::unique_ptr<VValdrinTimeManager> clock_;
-  VEventContext *left_ = nullptr;
-  VEventContext *right_ = nullptr;
+  VEventContext* left_ = nullptr;
+  VEventContext* right_ = nullptr;
 };
 
 TEST_F(ClockRecordTest, Write_WithoutTimeBarContexts_StoresValueRecords) {
@@ -115,9 +117,9 @@ TEST_F(ClockRecordTest, Write_WithoutTimeBarContexts_StoresValueRecords) {
 TEST_F(ClockRecordTest, Write_WithTimeBarContexts_StoresEventAndCycleReferences) {
   services_.bars[VPlaybackClockServices::kUpperBar] = left_;
   services_.bars[VPlaybackClockServices::kLowerBar] = right_;
-  ASSERT_TRUE(clock_->SetTime(VDouble(2.5, Seconds()))); // on an event of the lower context
-  clock_->SetRangeStart(VDouble(1.0, Seconds()));        // on the first event of the upper
-  clock_->SetRangeEnd(VDouble(2.75, Seconds()));         // 75 % into the second cycle
+  ASSERT_TRUE(clock_->SetTime(VDouble(2.5, Seconds())));  // on an event of the lower context
+  clock_->SetRangeStart(VDouble(1.0, Seconds()));         // on the first event of the upper
+  clock_->SetRangeEnd(VDouble(2.75, Seconds()));          // 75 % into the second cycle
   const std::string file = Write(*clock_, &report_);
 
   const std::string at_right_event =
@@ -136,11 +138,11 @@ TEST_F(ClockRecordTest, Write_WithTimeBarContexts_StoresEventAndCycleReferences)
 
 TEST_F(ClockRecordTest, References_FollowTheEventsWhenTheyMove) {
   services_.bars[VPlaybackClockServices::kUpperBar] = left_;
-  ASSERT_TRUE(clock_->SetTime(VDouble(2.5, Seconds()))); // half way through the second cycle
+  ASSERT_TRUE(clock_->SetTime(VDouble(2.5, Seconds())));  // half way through the second cycle
   const std::string file = Write(*clock_, &report_);
 
   // The last foot contact moves from 3 s to 4 s: the second cycle is now 2..4 s.
-  auto *last = dynamic_cast<VDataEventInstant *>(left_->GetData(2));
+  auto* last = dynamic_cast<VDataEventInstant*>(left_->GetData(2));
   ASSERT_NE(last, nullptr);
   last->SetValueAt(0, std::make_unique<VDouble>(4.0, Seconds()), nullptr);
   left_->ClearCycles();
@@ -149,7 +151,7 @@ TEST_F(ClockRecordTest, References_FollowTheEventsWhenTheyMove) {
   VValdrinTimeManager copy;
   copy.AddTimeAllocation(VRange(0, 10, Seconds()), nullptr);
   Read(copy, file, &report_);
-  EXPECT_EQ(services_.bars[VPlaybackClockServices::kUpperBar], left_); // shown again
+  EXPECT_EQ(services_.bars[VPlaybackClockServices::kUpperBar], left_);  // shown again
   EXPECT_DOUBLE_EQ(copy.GetCurrentTime().GetValue(), 3.0);
   EXPECT_EQ(copy.GetCurrentTime().GetUnit(), Seconds());
   EXPECT_TRUE(copy.GetLoop());
@@ -164,29 +166,29 @@ TEST_F(ClockRecordTest, Read_UnresolvedContextsStillConsumeTheReferences) {
 
   VValdrinTimeManager copy;
   copy.AddTimeAllocation(VRange(0, 10, Seconds()), nullptr);
-  Read(copy, file, nullptr); // no report: no path resolves, and the time bar shows nothing
+  Read(copy, file, nullptr);  // no report: no path resolves, and the time bar shows nothing
   EXPECT_EQ(copy.GetSpeed(), 0.25);
   EXPECT_EQ(copy.GetState(), VValdrinTimeManager::kStopped);
-  EXPECT_EQ(copy.GetCurrentTime().GetValue(), 0.0); // an event reference without its context
+  EXPECT_EQ(copy.GetCurrentTime().GetValue(), 0.0);  // an event reference without its context
 }
 
 TEST_F(ClockRecordTest, Read_OtherVersionsFail) {
   for (int version : {0, 9}) {
     SCOPED_TRACE(version);
     const std::string file =
-        Compose([&](VObjectStreamer &s) { s.WriteByte(static_cast<uint8_t>(version)); });
+        Compose([&](VObjectStreamer& s) { s.WriteByte(static_cast<uint8_t>(version)); });
     std::istringstream in(file);
     VObjectStreamerIOStream stream(in, nullptr, nullptr, "", 0, 1);
     try {
       clock_->Read(stream, nullptr);
       ADD_FAILURE() << "read a record of version " << version;
-    } catch (const VStreamError &e) {
+    } catch (const VStreamError& e) {
       EXPECT_EQ(std::string(e.what()),
                 "Unknown version number " + std::to_string(version) + " found!");
     }
   }
   // A time reference of version 3 inside a good record.
-  const std::string file = Compose([&](VObjectStreamer &s) {
+  const std::string file = Compose([&](VObjectStreamer& s) {
     s.WriteByte(8).WriteBool(1).WriteString("").WriteString("").WriteBool(1).WriteByte(3);
   });
   std::istringstream in(file);
@@ -197,9 +199,9 @@ TEST_F(ClockRecordTest, Read_OtherVersionsFail) {
 TEST_F(ClockRecordTest, Read_Version5MapsPercentTimesIntoTheStoredCycle) {
   const std::string left_path = left_->GetPath(true, 0);
   const std::string right_path = right_->GetPath(true, 0);
-  const std::string file = Compose([&](VObjectStreamer &s) {
+  const std::string file = Compose([&](VObjectStreamer& s) {
     s.WriteByte(5).WriteBool(0).WriteString(left_path).WriteString("");
-    s.WriteInt(1); // the second cycle of the upper context: 2..3 s
+    s.WriteInt(1);  // the second cycle of the upper context: 2..3 s
     s.WriteShort(2).WriteShort(1).WriteDouble(1.5);
     s.WriteValue(VDouble(25.0, Percent()));
     VRange active(0, 10, Seconds());
@@ -219,9 +221,9 @@ TEST_F(ClockRecordTest, Read_Version5MapsPercentTimesIntoTheStoredCycle) {
 }
 
 TEST_F(ClockRecordTest, Read_Version6FindsTheStoredEvent) {
-  const std::string file = Compose([&](VObjectStreamer &s) {
+  const std::string file = Compose([&](VObjectStreamer& s) {
     s.WriteByte(6).WriteBool(1).WriteString(left_->GetPath(true, 0)).WriteString("");
-    s.WriteBool(1).WriteUInt(FC).WriteInt(2); // the third foot contact
+    s.WriteBool(1).WriteUInt(FC).WriteInt(2);  // the third foot contact
     s.WriteInt(0).WriteShort(2).WriteShort(0).WriteDouble(1.0);
     s.WriteValue(VDouble(0.0, Seconds()));
     s.WriteValue(VRange(0, 10, Seconds()));
@@ -271,4 +273,4 @@ TEST_F(ClockRecordTest, Read_DissolvesThePairsItHad) {
   EXPECT_EQ(left_->GetPartner(), nullptr);
 }
 
-} // namespace
+}  // namespace

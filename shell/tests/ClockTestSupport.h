@@ -18,14 +18,13 @@
 namespace clocktest {
 
 class CodeRecorder : public VObservationNode {
-public:
+ public:
   ~CodeRecorder() override = default;
   // Hints live only for the call: what they carry is copied.
-  int Update(int code, VHint *hint) override {
+  int Update(int code, VHint* hint) override {
     codes.push_back(code);
-    if (auto *range = dynamic_cast<VHintRange *>(hint))
-      ranges.push_back(range->GetRange());
-    if (auto *value = dynamic_cast<VHintDouble *>(hint))
+    if (auto* range = dynamic_cast<VHintRange*>(hint)) ranges.push_back(range->GetRange());
+    if (auto* value = dynamic_cast<VHintDouble*>(hint))
       doubles.push_back(value->GetValue().GetValue());
     return 0;
   }
@@ -42,42 +41,42 @@ public:
 };
 
 class FakeClockServices : public VPlaybackClockServices {
-public:
+ public:
   bool IsReportActive() const override { return report_active; }
   void UpdateFrameBars() override { ++frame_bar_updates; }
-  VEventContext *GetTimeBarContext(int bar) const override { return bars[bar]; }
-  void ShowInTimeBar(int bar, VEventContext &context) override {
+  VEventContext* GetTimeBarContext(int bar) const override { return bars[bar]; }
+  void ShowInTimeBar(int bar, VEventContext& context) override {
     bars[bar] = &context;
     ++shown;
   }
   void HideTimeBarEventBars() override { ++hidden; }
-  ObserverRole GetObserverRole(const VObservationNode &observer) const override {
+  ObserverRole GetObserverRole(const VObservationNode& observer) const override {
     auto it = roles.find(&observer);
     return it == roles.end() ? ObserverRole::kOther : it->second;
   }
 
   bool report_active = true;
-  VEventContext *bars[2] = {nullptr, nullptr};
+  VEventContext* bars[2] = {nullptr, nullptr};
   int frame_bar_updates = 0;
   int shown = 0;
   int hidden = 0;
-  std::map<const VObservationNode *, ObserverRole> roles;
+  std::map<const VObservationNode*, ObserverRole> roles;
 };
 
 // The report as the object stream sees it: data references resolve in its data source.
 class StreamReport : public IStreamDocument {
-public:
-  explicit StreamReport(VDataSource &source) : source_(source) {}
+ public:
+  explicit StreamReport(VDataSource& source) : source_(source) {}
   void UpdateAllViewsAndTimeBar() override {}
-  std::vector<IStreamView *> GetViews() override { return {}; }
-  IStreamView *CreateView(const std::string &) override { return nullptr; }
-  void DestroyView(IStreamView *) override {}
-  VDataBarElement *FindReferencedElement(const std::string &reference) override {
+  std::vector<IStreamView*> GetViews() override { return {}; }
+  IStreamView* CreateView(const std::string&) override { return nullptr; }
+  void DestroyView(IStreamView*) override {}
+  VDataBarElement* FindReferencedElement(const std::string& reference) override {
     return source_.FindData(reference);
   }
 
-private:
-  VDataSource &source_;
+ private:
+  VDataSource& source_;
 };
 
-} // namespace clocktest
+}  // namespace clocktest

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "foundation/IStreamDocument.h"
+#include "foundation/IStreamView.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
+#include "foundation/VStreamServices.h"
 #include "platform/fw/View.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/ui/Focus.h"
@@ -27,25 +31,77 @@ namespace ids = resources::ids;
 // The report frame as far as the pane window needs one: it removes the pane of a view when the
 // pane window asks.
 class HostWindow : public plat::fw::Wnd {
-public:
-  VPanedWnd *paned = nullptr;
+ public:
+  VPanedWnd* paned = nullptr;
   std::vector<plat::Handle> removal_requests;
 
-protected:
+ protected:
   plat::ui::LResult window_proc(uint32_t message, plat::ui::WParam wparam,
                                 plat::ui::LParam lparam) override {
     if (message == VPanedWnd::kRemoveViewPaneMessage) {
       removal_requests.push_back(static_cast<plat::Handle>(wparam));
-      if (paned)
-        paned->RemoveViewPane(static_cast<plat::Handle>(wparam), true);
+      if (paned) paned->RemoveViewPane(static_cast<plat::Handle>(wparam), true);
       return 0;
     }
     return Wnd::window_proc(message, wparam, lparam);
   }
 };
 
+// A report view that the layout record stores by class name and title.
+class StreamedView : public plat::fw::View, public IStreamView {
+ public:
+  std::string GetRuntimeClassName() const override { return "StreamedView"; }
+  std::string GetWindowTitle() const override { return text(); }
+  void SetWindowTitle(const std::string& title) override { set_text(title); }
+  bool IsVisualTarget() const override { return false; }
+  bool IsViewLocked() const override { return false; }
+  IViewStreaming* GetStreaming() override { return nullptr; }
+};
+
+// The report whose layout is read: its views, made in the pane window, and those it closed.
+class ViewReport : public IStreamDocument, public VStreamServices {
+ public:
+  explicit ViewReport(plat::Handle parent) : parent_(parent) {}
+  StreamedView* Make(const std::string& title) {
+    auto view = std::make_unique<StreamedView>();
+    plat::ui::WindowSpec window_spec;
+    window_spec.style = plat::ui::ws::kChild | plat::ui::ws::kVisible;
+    window_spec.parent = parent_;
+    window_spec.text = title;
+    view->create_window(std::move(window_spec));
+    views.push_back(std::move(view));
+    return views.back().get();
+  }
+  void UpdateAllViewsAndTimeBar() override {}
+  std::vector<IStreamView*> GetViews() override {
+    std::vector<IStreamView*> out;
+    for (auto& view : views) out.push_back(view.get());
+    return out;
+  }
+  IStreamView* CreateView(const std::string&) override { return Make(""); }
+  void DestroyView(IStreamView* view) override {
+    for (auto it = views.begin(); it != views.end(); ++it) {
+      if (it->get() != view) continue;
+      closed.push_back((*it)->GetWindowTitle());
+      views.erase(it);
+      return;
+    }
+  }
+  IStreamDocument* GetActiveDocument() const override { return const_cast<ViewReport*>(this); }
+  bool IsMainWindowFrame() const override { return true; }
+  std::optional<std::string> GetViewClassByName(const std::string& name) const override {
+    return name;
+  }
+
+  std::vector<std::unique_ptr<StreamedView>> views;
+  std::vector<std::string> closed;
+
+ private:
+  plat::Handle parent_;
+};
+
 class PanedWindowTest : public plat::testkit::Fixture {
-protected:
+ protected:
   void SetUp() override {
     Fixture::SetUp();
     plat::ui::WindowSpec host;
@@ -68,7 +124,7 @@ protected:
     plat::ui::move_window(paned_->handle(), {0, 0, width, height}, true);
   }
   // A view window in the pane window, titled.
-  plat::fw::View *MakeView(const std::string &title) {
+  plat::fw::View* MakeView(const std::string& title) {
     auto view = std::make_unique<plat::fw::View>();
     plat::ui::WindowSpec window_spec;
     window_spec.style = ws::kChild | ws::kVisible;
@@ -97,8 +153,8 @@ protected:
   }
   // A point of the pane window's client area at a place on the desktop.
   plat::Point FromScreen(plat::Point p) { return plat::ui::screen_to_client(paned_->handle(), p); }
-  VSplitPane &RootSplit() { return static_cast<VSplitPane &>(*paned_->GetRoot()); }
-  VSplitPaneBase *Pane(size_t i) { return paned_->GetPanes()[i]; }
+  VSplitPane& RootSplit() { return static_cast<VSplitPane&>(*paned_->GetRoot()); }
+  VSplitPaneBase* Pane(size_t i) { return paned_->GetPanes()[i]; }
 
   HostWindow host_;
   std::unique_ptr<VPanedWnd> paned_;
@@ -107,10 +163,10 @@ protected:
 
 TEST_F(PanedWindowTest, LayoutDescriptions_BuildTreesOrFail) {
   struct Case {
-    const char *description;
+    const char* description;
     bool accepted;
     size_t panes;
-    const char *printed;
+    const char* printed;
   };
   const Case cases[] = {
       {"1:", true, 1, "1:"},
@@ -137,7 +193,7 @@ TEST_F(PanedWindowTest, LayoutDescriptions_BuildTreesOrFail) {
       {"3:HO{*,VE", false, 0, ""},
       {"5:VE{HO(3),*}", false, 0, ""},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
     paned_->SetLayout("2:VE");
     EXPECT_EQ(paned_->SetLayout(c.description), c.accepted);
@@ -148,11 +204,10 @@ TEST_F(PanedWindowTest, LayoutDescriptions_BuildTreesOrFail) {
       EXPECT_EQ(paned_->GetPanes().size(), paned_->GetRoot() ? 2u : 0u);
       continue;
     }
-    std::vector<VSplitPaneBase *> panes;
+    std::vector<VSplitPaneBase*> panes;
     paned_->GetRoot()->CollectPanes(panes);
     EXPECT_EQ(panes, paned_->GetPanes());
-    if (!c.printed)
-      continue;
+    if (!c.printed) continue;
     EXPECT_EQ(paned_->GetPanes().size(), c.panes);
     EXPECT_EQ(paned_->GetLayoutDescription(), c.printed);
     EXPECT_EQ(paned_->GetRoot()->GetRootSlot() != nullptr, true);
@@ -164,7 +219,7 @@ TEST_F(PanedWindowTest, LayoutDescription_FillsTheClientArea) {
   EXPECT_EQ(Pane(0)->GetRect(), plat::Rect(0, 0, 200, 50));
   EXPECT_EQ(Pane(1)->GetRect(), plat::Rect(0, 50, 100, 100));
   EXPECT_EQ(Pane(2)->GetRect(), plat::Rect(100, 50, 200, 100));
-  Resize(300, 60); // below the minimum height of two stacked panes
+  Resize(300, 60);  // below the minimum height of two stacked panes
   EXPECT_EQ(paned_->GetRoot()->GetRect(), plat::Rect(0, 0, 300, 80));
 }
 
@@ -203,14 +258,14 @@ TEST_F(PanedWindowTest, BarDrag_AtACrossingMovesBothBars) {
 
 TEST_F(PanedWindowTest, Click_OnATabHeaderSwitchesTabs) {
   ASSERT_TRUE(paned_->SetLayout("1:"));
-  plat::fw::View *first = MakeView("First");
-  plat::fw::View *second = MakeView("Second");
+  plat::fw::View* first = MakeView("First");
+  plat::fw::View* second = MakeView("Second");
   ASSERT_TRUE(paned_->SetViewInPane(first, 0));
   ASSERT_TRUE(paned_->SetViewInPane(second, 0));
   EXPECT_FALSE(paned_->SetViewInPane(second, 1));
   EXPECT_TRUE(paned_->ContainsView(first));
   Paint();
-  const auto &pane = static_cast<const VSplitPaneView &>(*Pane(0));
+  const auto& pane = static_cast<const VSplitPaneView&>(*Pane(0));
   ASSERT_EQ(pane.GetCurrentTab(), 1);
   const plat::Rect header = pane.GetTabs()[0].header;
   ASSERT_FALSE(header.is_empty());
@@ -233,8 +288,8 @@ TEST_F(PanedWindowTest, Click_OnATabHeaderSwitchesTabs) {
 
 TEST_F(PanedWindowTest, MovePane_PicksSourceThenTargetSide) {
   ASSERT_TRUE(paned_->SetLayout("2:VE"));
-  VSplitPaneBase *left = Pane(0);
-  VSplitPaneBase *right = Pane(1);
+  VSplitPaneBase* left = Pane(0);
+  VSplitPaneBase* right = Pane(1);
   paned_->StartMovePane();
   EXPECT_EQ(paned_->GetMode(), VPanedWnd::kMovePane);
   EXPECT_TRUE(paned_->GetPrompt().IsShown());
@@ -246,10 +301,10 @@ TEST_F(PanedWindowTest, MovePane_PicksSourceThenTargetSide) {
   EXPECT_EQ(paned_->GetMoveSource(), left);
   EXPECT_EQ(paned_->GetPrompt().GetMessageId(), ids::kPanePickTarget);
   EXPECT_EQ(paned_->GetPrompt().GetBitmapId(), VDlgInfoPane::kBitmapPickTarget);
-  RightClick(150, 50); // no effect while moving
+  RightClick(150, 50);  // no effect while moving
   EXPECT_EQ(paned_->GetMode(), VPanedWnd::kMovePane);
 
-  Click(190, 50); // the right part of the right pane
+  Click(190, 50);  // the right part of the right pane
   EXPECT_EQ(paned_->GetMode(), VPanedWnd::kIdle);
   EXPECT_FALSE(paned_->GetPrompt().IsShown());
   ASSERT_EQ(paned_->GetRoot()->GetTypeCode(), "VE");
@@ -268,11 +323,11 @@ TEST_F(PanedWindowTest, MovePane_PicksSourceThenTargetSide) {
 TEST_F(PanedWindowTest, MovePane_FailedInsertionKeepsThePaneUntilCancelled) {
   Resize(80, 45);
   ASSERT_TRUE(paned_->SetLayout("2:VE"));
-  plat::fw::View *moved = MakeView("Moved");
+  plat::fw::View* moved = MakeView("Moved");
   paned_->SetViewInPane(moved, 0);
   paned_->StartMovePane();
   Click(20, 20);
-  Click(60, 41); // below the right pane: no room for a stacked pane
+  Click(60, 41);  // below the right pane: no room for a stacked pane
   EXPECT_EQ(paned_->GetMode(), VPanedWnd::kMovePane);
   EXPECT_EQ(paned_->GetPrompt().GetMessageId(), ids::kPaneCannotInsert);
   EXPECT_EQ(paned_->GetPrompt().GetBitmapId(), VDlgInfoPane::kBitmapFailure);
@@ -291,8 +346,8 @@ TEST_F(PanedWindowTest, MovePane_FailedInsertionKeepsThePaneUntilCancelled) {
 
 TEST_F(PanedWindowTest, RemovePane_AsksTheFrameToRemoveThePanesView) {
   ASSERT_TRUE(paned_->SetLayout("2:VE"));
-  plat::fw::View *left = MakeView("Left");
-  plat::fw::View *right = MakeView("Right");
+  plat::fw::View* left = MakeView("Left");
+  plat::fw::View* right = MakeView("Right");
   paned_->SetViewInPane(left, 0);
   paned_->SetViewInPane(right, 1);
   const plat::Handle left_window = left->handle();
@@ -333,7 +388,7 @@ TEST_F(PanedWindowTest, Prompt_CancelPressedAndSlidOffReturnsToThePick) {
   EXPECT_EQ(paned_->GetMode(), VPanedWnd::kDragPrompt);
   EXPECT_TRUE(paned_->GetPrompt().IsCancelPressed());
   const plat::Rect before = paned_->GetPrompt().GetScreenRect();
-  Move(off.x, off.y); // a pressed button holds the prompt in place
+  Move(off.x, off.y);  // a pressed button holds the prompt in place
   EXPECT_EQ(paned_->GetPrompt().GetScreenRect(), before);
   Up(off.x, off.y);
   EXPECT_EQ(paned_->GetMode(), VPanedWnd::kRemovePane);
@@ -356,17 +411,17 @@ TEST_F(PanedWindowTest, Prompt_CancelPressedAndSlidOffReturnsToThePick) {
 
 // ---------------------------------------------------------------- record
 
-std::string WriteLayout(VPanedWnd &paned) {
+std::string WriteLayout(VPanedWnd& paned, IStreamDocument* document = nullptr) {
   std::ostringstream out;
-  VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
+  VObjectStreamerIOStream stream(out, document, nullptr, 0, "");
   paned.Write(stream);
   stream.Flush();
   return out.str();
 }
 
-void ReadLayout(VPanedWnd &paned, const std::string &file) {
+void ReadLayout(VPanedWnd& paned, const std::string& file, IStreamDocument* document = nullptr) {
   std::istringstream in(file);
-  VObjectStreamerIOStream stream(in, nullptr, nullptr, "", 0, 1);
+  VObjectStreamerIOStream stream(in, document, nullptr, "", 0, 1);
   paned.Read(stream);
 }
 
@@ -384,6 +439,47 @@ TEST_F(PanedWindowTest, LayoutRecord_RoundTrip) {
   EXPECT_EQ(paned_->GetRoot()->GetRootSlot() != nullptr, true);
 }
 
+TEST_F(PanedWindowTest, LayoutRecord_KeepsTheTabsAndClosesViewsNoPaneShows) {
+  ViewReport report(paned_->handle());
+  ScopedStreamServices services(report);
+  ASSERT_TRUE(paned_->SetLayout("2:VE"));
+  StreamedView* graph = report.Make("Graph");
+  StreamedView* text = report.Make("Text");
+  StreamedView* movie = report.Make("Movie");
+  paned_->SetViewInPane(graph, 0);
+  paned_->SetViewInPane(text, 0);
+  paned_->SetViewInPane(movie, 1);
+  const std::string file = WriteLayout(*paned_, &report);
+
+  // The movie's pane is gone from the layout read back; its view closes.
+  ASSERT_TRUE(paned_->SetLayout("1:"));
+  std::string one_pane;
+  {
+    VPanedWnd other;
+    ASSERT_TRUE(other.Create(host_.handle(), ws::kChild, 1));
+    other.SetLayout("1:");
+    other.SetViewInPane(graph, 0);
+    other.SetViewInPane(text, 0);
+    one_pane = WriteLayout(other, &report);
+  }
+  ReadLayout(*paned_, one_pane, &report);
+  ASSERT_EQ(paned_->GetPanes().size(), 1u);
+  const auto& pane = static_cast<const VSplitPaneView&>(*Pane(0));
+  ASSERT_EQ(pane.GetTabs().size(), 2u);
+  EXPECT_EQ(pane.GetTabs()[0].view, graph);
+  EXPECT_EQ(pane.GetTabs()[1].view, text);
+  EXPECT_EQ(pane.GetCurrentTab(), 1);
+  EXPECT_EQ(report.closed, (std::vector<std::string>{"Movie"}));
+
+  // The first layout shows every view again; a view the report lacks is made by the read.
+  ReadLayout(*paned_, file, &report);
+  ASSERT_EQ(paned_->GetPanes().size(), 2u);
+  EXPECT_EQ(Pane(0)->GetView(), text);
+  ASSERT_NE(Pane(1)->GetView(), nullptr);
+  EXPECT_EQ(Pane(1)->GetView()->text(), "Movie");
+  EXPECT_EQ(report.closed.size(), 1u);
+}
+
 TEST_F(PanedWindowTest, LayoutRecord_OtherVersionsFail) {
   ASSERT_TRUE(paned_->SetLayout("2:VE"));
   std::string file = WriteLayout(*paned_);
@@ -391,9 +487,9 @@ TEST_F(PanedWindowTest, LayoutRecord_OtherVersionsFail) {
   try {
     ReadLayout(*paned_, file);
     ADD_FAILURE() << "read a record of version 2";
-  } catch (const VStreamError &e) {
+  } catch (const VStreamError& e) {
     EXPECT_EQ(std::string(e.what()), "Unknown version number 2 found!");
   }
 }
 
-} // namespace
+}  // namespace

@@ -17,7 +17,7 @@ using clocktest::FakeClockServices;
 using Codes = std::vector<int>;
 
 class PlaybackClockTest : public eventtest::EventContextTest {
-protected:
+ protected:
   void SetUp() override {
     EventContextTest::SetUp();
     clock_ = std::make_unique<VValdrinTimeManager>();
@@ -28,7 +28,7 @@ protected:
     EventContextTest::TearDown();
   }
 
-  static VUnit *Unit(const char *symbol) { return VUnitManager::Instance().FindUnit(symbol); }
+  static VUnit* Unit(const char* symbol) { return VUnitManager::Instance().FindUnit(symbol); }
   static VRange Seconds(double a, double b) { return VRange(a, b, Unit("s")); }
   static VDouble At(double t) { return VDouble(t, Unit("s")); }
   double Now() { return clock_->GetCurrentTime().GetValue(); }
@@ -76,7 +76,7 @@ TEST_F(PlaybackClockTest, SetSpeed_FreezesTheTimeReachedFirst) {
   clock_->SetSpeed(0.5);
   clock().advance(1000);
   EXPECT_DOUBLE_EQ(Now(), 1.5);
-  clock_->SetSpeed(0.5); // unchanged: no notification
+  clock_->SetSpeed(0.5);  // unchanged: no notification
   recorder_.Take();
   clock_->SetSpeed(0.5);
   EXPECT_TRUE(recorder_.Take().empty());
@@ -162,7 +162,7 @@ TEST_F(PlaybackClockTest, StepPastTheEnd_IsBroughtBackAtTheNextRead) {
     double expected;
     Codes codes;
   };
-  for (const Case &c : {Case{false, 10.0, {9, 13}}, Case{true, 0.0, {13}}}) {
+  for (const Case& c : {Case{false, 10.0, {9, 13}}, Case{true, 0.0, {13}}}) {
     SCOPED_TRACE(c.loop);
     Allocate();
     clock_->SetLoop(c.loop);
@@ -233,14 +233,14 @@ TEST_F(PlaybackClockTest, DisplayTimeUnit_IsTheNewestThatIsNotSeconds) {
 TEST_F(PlaybackClockTest, SetRangeStart_NeverPassesTheCurrentTime) {
   Allocate(1, 10);
   ASSERT_TRUE(clock_->SetTime(At(5)));
-  clock_->SetRangeStart(At(6)); // after the current time: ignored
+  clock_->SetRangeStart(At(6));  // after the current time: ignored
   EXPECT_FALSE(clock_->GetActiveRange().IsSet());
-  clock_->SetRangeStart(At(0)); // before the report's start: the report's start
+  clock_->SetRangeStart(At(0));  // before the report's start: the report's start
   EXPECT_EQ(clock_->GetActiveRange(), Seconds(1, 10));
   clock_->SetRangeStart(At(3));
   EXPECT_EQ(clock_->GetActiveRange(), Seconds(3, 10));
   EXPECT_TRUE(clock_->GetActiveRange().IsSet());
-  clock_->SetRangeEnd(At(4)); // before the current time: ignored
+  clock_->SetRangeEnd(At(4));  // before the current time: ignored
   clock_->SetRangeEnd(At(20));
   EXPECT_EQ(clock_->GetActiveRange(), Seconds(3, 10));
   clock_->SetRangeEnd(At(7));
@@ -252,7 +252,7 @@ TEST_F(PlaybackClockTest, SetRangeStart_NeverPassesTheCurrentTime) {
 TEST_F(PlaybackClockTest, ActiveRangeOfNoLength_ReadsBackAsTheFullRange) {
   clock_->SetActiveRangeEnabled(true);
   EXPECT_EQ(recorder_.Take(), (Codes{17}));
-  clock_->AddTimeAllocation(Seconds(5, 5), &owner_); // a full range without length
+  clock_->AddTimeAllocation(Seconds(5, 5), &owner_);  // a full range without length
   const VRange active = clock_->GetActiveRange();
   EXPECT_TRUE(active.IsSet());
   EXPECT_EQ(active, Seconds(5, 5));
@@ -274,7 +274,7 @@ TEST_F(PlaybackClockTest, ActiveRange_IsCutToANewFullRange) {
 }
 
 TEST_F(PlaybackClockTest, SetTime_OnlyWhenStoppedAndOfTime) {
-  EXPECT_FALSE(clock_->SetTime(At(1))); // idle
+  EXPECT_FALSE(clock_->SetTime(At(1)));  // idle
   Allocate(0, 10);
   EXPECT_FALSE(clock_->SetTime(VDouble(3, Unit("m"))));
   EXPECT_TRUE(clock_->SetTime(At(12)));
@@ -320,9 +320,9 @@ TEST_F(PlaybackClockTest, Destructor_TellsItsObserversLast) {
 }
 
 TEST_F(PlaybackClockTest, SyncEventContexts_PairsAndUnpairs) {
-  VEventContext *left = AddContext("Left", {{eventtest::FC, 0.5}});
-  VEventContext *right = AddContext("Right", {{eventtest::FC, 1.0}});
-  VEventContext *general = AddContext("General", {});
+  VEventContext* left = AddContext("Left", {{eventtest::FC, 0.5}});
+  VEventContext* right = AddContext("Right", {{eventtest::FC, 1.0}});
+  VEventContext* general = AddContext("General", {});
 
   services_.report_active = false;
   clock_->SyncEventContexts(left, right);
@@ -358,7 +358,7 @@ TEST_F(PlaybackClockTest, OnViewsClosed_GoesToTheEndWhenOnlyTheTimeBarWatches) {
   Allocate(0, 4);
   bar.Observe(clock_.get());
 
-  clock_->OnViewsClosed(); // the recorder is a view still open
+  clock_->OnViewsClosed();  // the recorder is a view still open
   EXPECT_EQ(services_.hidden, 0);
   recorder_.StopObserving(clock_.get());
   clock_->OnViewsClosed();
@@ -374,4 +374,4 @@ TEST_F(PlaybackClockTest, OnViewsClosed_GoesToTheEndWhenOnlyTheTimeBarWatches) {
   root.StopObserving(clock_.get());
 }
 
-} // namespace
+}  // namespace
