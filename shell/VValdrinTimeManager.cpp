@@ -60,11 +60,13 @@ VDouble VValdrinTimeManager::GetCurrentTime() {
     const double delta = elapsed * 0.001 * speed_;
     candidate = direction_ == kForward ? current_ + delta : current_ - delta;
   }
-  const VDouble start = GetStartTime();
-  const VDouble end = GetEndTime();
-  if (!(start.GetValue() > candidate.GetValue() || candidate.GetValue() > end.GetValue())) {
+  // Inside the range (limits included) the read has no other effect.
+  const VRange& limits = LimitRange();
+  if (!(limits.GetMinimum() > candidate.GetValue() || candidate.GetValue() > limits.GetMaximum())) {
     return candidate;
   }
+  const VDouble start = GetStartTime();
+  const VDouble end = GetEndTime();
 
   bool restart = false;
   if (!loop_) {
