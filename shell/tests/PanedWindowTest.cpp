@@ -225,6 +225,7 @@ TEST_F(PanedWindowTest, LayoutDescription_FillsTheClientArea) {
 
 TEST_F(PanedWindowTest, BarDrag_MovesTheEdgeWithTheMouse) {
   ASSERT_TRUE(paned_->SetLayout("2:VE"));
+  Paint();
   Move(50, 50);
   EXPECT_EQ(paned_->GetCursorId(), VPanedWnd::kCursorArrow);
   Move(102, 50);
@@ -235,7 +236,13 @@ TEST_F(PanedWindowTest, BarDrag_MovesTheEdgeWithTheMouse) {
   Move(130, 80);
   EXPECT_EQ(Pane(0)->GetWidth(), 130);
   EXPECT_EQ(Pane(1)->GetRect(), plat::Rect(130, 0, 200, 100));
+  // Only outlines follow the mouse; the panes are painted when the button is released.
+  const auto& left = static_cast<const VSplitPaneView&>(*Pane(0));
+  EXPECT_EQ(left.GetTrackerRect(), plat::Rect(3, 3, 127, 97));
+  EXPECT_EQ(left.GetClientRect(), plat::Rect(3, 3, 97, 97));
   Up(130, 80);
+  EXPECT_TRUE(left.GetTrackerRect().is_empty());
+  EXPECT_EQ(left.GetClientRect(), plat::Rect(3, 3, 127, 97));
   EXPECT_EQ(paned_->GetMode(), VPanedWnd::kIdle);
   EXPECT_EQ(plat::ui::capture_window(), plat::kNullHandle);
 }
