@@ -293,6 +293,27 @@ TEST_F(PanedWindowTest, Click_OnATabHeaderSwitchesTabs) {
   EXPECT_FALSE(plat::ui::is_window_visible(second->handle()));
 }
 
+TEST_F(PanedWindowTest, AddPaneWithView_GoesBesideTheLargestPane) {
+  ASSERT_TRUE(paned_->SetLayout("1:"));
+  plat::fw::View* first = MakeView("First");
+  plat::fw::View* second = MakeView("Second");
+  auto pane = std::make_unique<VSplitPaneView>();
+  pane->AddView(first);
+  ASSERT_TRUE(paned_->AddPaneWithView(std::move(pane)));  // wider than tall: to the right
+  EXPECT_EQ(paned_->GetLayoutDescription(), "2:VE");
+  EXPECT_EQ(Pane(1)->GetRect(), plat::Rect(100, 0, 200, 100));
+  EXPECT_TRUE(paned_->ContainsView(first));
+
+  pane = std::make_unique<VSplitPaneView>();
+  pane->AddView(second);
+  ASSERT_TRUE(paned_->AddPaneWithView(std::move(pane)));  // square: below the first of equals
+  EXPECT_EQ(paned_->GetLayoutDescription(), "3:VE{HO,*}");
+  EXPECT_EQ(Pane(2)->GetRect(), plat::Rect(0, 50, 100, 100));
+  EXPECT_EQ(paned_->GetRoot()->FindPaneByViewWindow(second->handle()), Pane(2));
+  // In tree order the pane below the first comes before the one on the right.
+  EXPECT_EQ(paned_->GetRoot()->FindPaneByViewClass(plat::fw::View::kClass), Pane(2));
+}
+
 TEST_F(PanedWindowTest, MovePane_PicksSourceThenTargetSide) {
   ASSERT_TRUE(paned_->SetLayout("2:VE"));
   VSplitPaneBase* left = Pane(0);
