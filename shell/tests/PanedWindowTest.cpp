@@ -12,6 +12,8 @@
 #include "foundation/VStreamError.h"
 #include "foundation/VStreamServices.h"
 #include "platform/fw/View.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/SystemColors.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Paint.h"
@@ -261,6 +263,34 @@ TEST_F(PanedWindowTest, BarDrag_AtACrossingMovesBothBars) {
   EXPECT_EQ(Pane(0)->GetHeight(), 45);
   EXPECT_EQ(Pane(1)->GetRect(), plat::Rect(0, 45, 120, 100));
   EXPECT_EQ(Pane(2)->GetRect(), plat::Rect(120, 45, 200, 100));
+}
+
+TEST_F(PanedWindowTest, Paint_DrawsABevelAroundEachPane) {
+  namespace gfx = plat::gfx;
+  ASSERT_TRUE(paned_->SetLayout("2:VE"));
+  plat::fw::View* view = MakeView("View");
+  paned_->SetViewInPane(view, 1);
+  Paint();
+  auto surface = plat::ui::window_surface(paned_->handle());
+  ASSERT_NE(surface, nullptr);
+  struct Case {
+    int32_t x;
+    int32_t index;
+  };
+  // Across the left pane at mid-height: outer, middle and inner ring of its bevel, then the
+  // right pane's bevel starting at its own left edge.
+  const Case cases[] = {
+      {0, gfx::sys_color::Light3d},    {1, gfx::sys_color::BtnHighlight},
+      {2, gfx::sys_color::BtnFace},    {97, gfx::sys_color::BtnFace},
+      {98, gfx::sys_color::BtnShadow}, {99, gfx::sys_color::DkShadow3d},
+      {100, gfx::sys_color::Light3d},  {199, gfx::sys_color::DkShadow3d},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    EXPECT_EQ(surface->pixel(c.x, 50), gfx::system_color(c.index));
+  }
+  // A single view fills the area inside the bevel.
+  EXPECT_EQ(plat::ui::window_rect_in_parent(view->handle()), plat::Rect(103, 3, 197, 97));
 }
 
 TEST_F(PanedWindowTest, Click_OnATabHeaderSwitchesTabs) {
