@@ -8,6 +8,7 @@
 
 #include "foundation/IStreamDocument.h"
 #include "foundation/IStreamView.h"
+#include "foundation/VObjectStreamerClipboard.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
 #include "foundation/VStreamServices.h"
@@ -536,6 +537,20 @@ TEST_F(PanedWindowTest, LayoutRecord_KeepsTheTabsAndClosesViewsNoPaneShows) {
   ASSERT_NE(Pane(1)->GetView(), nullptr);
   EXPECT_EQ(Pane(1)->GetView()->text(), "Movie");
   EXPECT_EQ(report.closed.size(), 1u);
+}
+
+TEST_F(PanedWindowTest, LayoutRecord_ReadByAStreamThatOnlyScansKeepsTheWindowsTree) {
+  ASSERT_TRUE(paned_->SetLayout("3:VE(3)"));
+  const std::string file = WriteLayout(*paned_);
+  ASSERT_TRUE(paned_->SetLayout("2:HO"));
+  VSplitPaneBase* root = paned_->GetRoot();
+  std::istringstream in(file);
+  {
+    VObjectStreamerClipboard stream(in, nullptr, nullptr, "");
+    paned_->Read(stream);
+  }
+  EXPECT_EQ(paned_->GetRoot(), root);
+  EXPECT_EQ(paned_->GetLayoutDescription(), "2:HO");
 }
 
 TEST_F(PanedWindowTest, LayoutRecord_OtherVersionsFail) {
