@@ -27,6 +27,9 @@ namespace {
 namespace ids = resources::ids;
 
 constexpr std::string_view kNameCharacters = "*ABCDEFGHIJKLMNOPQRSTUVWXYZ ";
+// Splits nested deeper than this are no layout anyone can see; the parse stops there rather
+// than running out of stack.
+constexpr int32_t kMaxNodeDepth = 64;
 
 // The decimal number at the front of the text, as the C library reads it (0 for none).
 int32_t LeadingNumber(std::string_view text) {
@@ -104,7 +107,11 @@ void VPanedWnd::AddDefaultPane(VSplitPane& node) {
   node.AddChild(std::move(pane));
 }
 
-VSplitPaneBase::Owned VPanedWnd::ParseNode(std::string_view& text) {
+VSplitPaneBase::Owned VPanedWnd::ParseNode(std::string_view& text, int32_t depth) {
+  if (depth > kMaxNodeDepth) {
+    parse_overflow_ = true;
+    return nullptr;
+  }
   const size_t name_end = std::min(text.find_first_not_of(kNameCharacters), text.size());
   const std::string_view name = Trimmed(text.substr(0, name_end));
   VSplitPaneBase::Owned node;
@@ -131,6 +138,11 @@ VSplitPaneBase::Owned VPanedWnd::ParseNode(std::string_view& text) {
     text = {};
   }
 
+  // More panes than the description counts can never be accepted: stop before making them.
+  if (static_cast<size_t>(children) > parse_limit_ - std::min(parse_limit_, panes_.size())) {
+    parse_overflow_ = true;
+    return nullptr;
+  }
   if (text.empty() || text.front() != '{') {
     for (int32_t i = 0; i < children; ++i) AddDefaultPane(split);
     return node;
@@ -140,7 +152,7 @@ VSplitPaneBase::Owned VPanedWnd::ParseNode(std::string_view& text) {
     SkipBlanks(text);
     const size_t panes_before = panes_.size();
     std::string_view rest = text;
-    VSplitPaneBase::Owned child = ParseNode(rest);
+    VSplitPaneBase::Owned child = ParseNode(rest, depth + 1);
     if (child) {
       text = rest;
       split.AddChild(std::move(child));
@@ -171,8 +183,10 @@ bool VPanedWnd::SetLayout(std::string_view description) {
     if (colon == std::string_view::npos) return false;
     ClearPanes();
     std::string_view text = description.substr(colon + 1);
-    root_ = ParseNode(text);
-    if (!root_ || panes_.size() != static_cast<size_t>(count)) {
+    parse_limit_ = static_cast<size_t>(count);
+    parse_overflow_ = false;
+    root_ = ParseNode(text, 0);
+    if (!root_ || parse_overflow_ || panes_.size() != static_cast<size_t>(count)) {
       ClearPanes();
       return false;
     }

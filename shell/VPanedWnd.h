@@ -101,7 +101,7 @@ class VPanedWnd : public plat::fw::Wnd {
                                 plat::ui::LParam lparam) override;
 
  private:
-  VSplitPaneBase::Owned ParseNode(std::string_view& text);
+  VSplitPaneBase::Owned ParseNode(std::string_view& text, int32_t depth);
   void AddDefaultPane(VSplitPane& node);
   // The root takes the client area (never less than its minimum) and lays itself out.
   void FitRootToClient();
@@ -121,6 +121,10 @@ class VPanedWnd : public plat::fw::Wnd {
   void RestorePendingPane();
 
   std::vector<VSplitPaneBase*> panes_;
+  // The pane count of the description being parsed, and whether the parse went past it (or
+  // nested too deep), which fails the whole description.
+  size_t parse_limit_ = 0;
+  bool parse_overflow_ = false;
   std::vector<VSplitPaneBase*> vertical_bars_;
   std::vector<VSplitPaneBase*> horizontal_bars_;
   VSplitPaneBase::Owned root_;

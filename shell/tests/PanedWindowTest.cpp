@@ -195,6 +195,8 @@ TEST_F(PanedWindowTest, LayoutDescriptions_BuildTreesOrFail) {
       {"3:HO{*;VE}", false, 0, ""},
       {"3:HO{*,VE", false, 0, ""},
       {"5:VE{HO(3),*}", false, 0, ""},
+      {"3:HO(3){VE(5),*,*}", false, 0, ""},  // too many panes inside, whatever comes after
+      {"2:HO(2000000000)", false, 0, ""},    // refused before any pane is made
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
@@ -215,6 +217,17 @@ TEST_F(PanedWindowTest, LayoutDescriptions_BuildTreesOrFail) {
     EXPECT_EQ(paned_->GetLayoutDescription(), c.printed);
     EXPECT_EQ(paned_->GetRoot()->GetRootSlot() != nullptr, true);
   }
+}
+
+TEST_F(PanedWindowTest, LayoutDescription_NestedTooDeepFailsWithoutRunningOutOfStack) {
+  std::string deep = "1000:";
+  for (int i = 0; i < 100000; ++i) deep += "HO(1){";
+  EXPECT_FALSE(paned_->SetLayout(deep));
+  EXPECT_EQ(paned_->GetRoot(), nullptr);
+  std::string nested = "2:";
+  for (int i = 0; i < 20; ++i) nested += "HO(1){";
+  nested += "VE" + std::string(20, '}');
+  EXPECT_TRUE(paned_->SetLayout(nested));
 }
 
 TEST_F(PanedWindowTest, LayoutDescription_FillsTheClientArea) {
