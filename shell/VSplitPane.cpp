@@ -9,6 +9,19 @@ namespace {
 
 // What a division may leave uncovered of a minimum, against rounding.
 constexpr double kWeightTolerance = 1e-9;
+// Splits nested deeper than this in a record are no layout anyone made; a damaged file stops
+// there with the format error rather than running out of stack.
+constexpr int32_t kMaxRecordDepth = 64;
+// How deep the split records being read are nested (user-interface thread only).
+int32_t g_record_depth = 0;
+
+class RecordDepth {
+ public:
+  RecordDepth() { ++g_record_depth; }
+  ~RecordDepth() { --g_record_depth; }
+  RecordDepth(const RecordDepth&) = delete;
+  RecordDepth& operator=(const RecordDepth&) = delete;
+};
 
 }  // namespace
 
@@ -509,6 +522,8 @@ void VSplitPane::Write(VObjectStreamer& stream) {
 }
 
 void VSplitPane::Read(VObjectStreamer& stream) {
+  const RecordDepth depth;
+  if (g_record_depth > kMaxRecordDepth) stream.Fail(resources::ids::kStreamUnknownFormat);
   ReadVersion(stream);
   ReadBase(stream);
   children_.clear();

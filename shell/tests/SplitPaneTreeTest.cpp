@@ -424,7 +424,22 @@ TEST_F(SplitPaneTreeTest, TreeRecord_BadRecordsFailWithTheirMessages) {
       {"unknown code", unknown_code, "Streaming error - unknown format!"},
       {"truncated", good.substr(0, good.size() - 3), "Streaming error - unknown format!"},
   };
-  for (const Case& c : cases) {
+  // Splits nested a hundred thousand deep, each holding the next.
+  std::string deep;
+  {
+    std::ostringstream out;
+    VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
+    for (int i = 0; i < 100000; ++i) {
+      stream.WriteString("HO").WriteByte(1).WriteByte(1).WriteDouble(1.0).WriteInt(0).WriteInt(0);
+      stream.WriteInt(1);
+    }
+    stream.Flush();
+    deep = out.str();
+  }
+  const Case deep_case{"nested too deep", deep, "Streaming error - unknown format!"};
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.push_back(deep_case);
+  for (const Case& c : all) {
     SCOPED_TRACE(c.name);
     try {
       ReadRecord(c.file);
