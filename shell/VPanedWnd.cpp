@@ -299,16 +299,17 @@ void VPanedWnd::Read(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != kRecordVersion) stream.FailUnknownVersion(version);
-  const bool document_stream = stream.IsDocumentStream();
-  if (document_stream) ClearPanes();
   std::string type_code;
   stream.ReadString(type_code);
   VSplitPaneBase::Owned root = VSplitPaneBase::Create(type_code);
   if (!root) stream.Fail(resources::ids::kStreamUnknownFormat);
   root->Read(stream);
   // Streams that only count or scan the record keep nothing of it.
-  if (!document_stream) return;
+  if (!stream.IsDocumentStream()) return;
 
+  // The old tree goes only once the new one is read: a damaged record leaves the panes as
+  // they were.
+  ClearPanes();
   root_ = std::move(root);
   root_->SetRootSlot(&root_);
   FitRootToClient();

@@ -566,15 +566,31 @@ TEST_F(PanedWindowTest, LayoutRecord_ReadByAStreamThatOnlyScansKeepsTheWindowsTr
   EXPECT_EQ(paned_->GetLayoutDescription(), "2:HO");
 }
 
-TEST_F(PanedWindowTest, LayoutRecord_OtherVersionsFail) {
+TEST_F(PanedWindowTest, LayoutRecord_BadRecordsFailAndKeepThePanes) {
   ASSERT_TRUE(paned_->SetLayout("2:VE"));
-  std::string file = WriteLayout(*paned_);
-  file[6] = 2;
-  try {
-    ReadLayout(*paned_, file);
-    ADD_FAILURE() << "read a record of version 2";
-  } catch (const VStreamError& e) {
-    EXPECT_EQ(std::string(e.what()), "Unknown version number 2 found!");
+  const std::string good = WriteLayout(*paned_);
+  std::string other_version = good;
+  other_version[6] = 2;
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"version", other_version, "Unknown version number 2 found!"},
+      {"truncated", good.substr(0, good.size() - 2), "Streaming error - unknown format!"},
+  };
+  ASSERT_TRUE(paned_->SetLayout("3:HO(3)"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      ReadLayout(*paned_, c.file);
+      ADD_FAILURE() << "read a bad record";
+    } catch (const VStreamError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+    EXPECT_EQ(paned_->GetLayoutDescription(), "3:HO(3)");
+    EXPECT_EQ(paned_->GetPanes().size(), 3u);
   }
 }
 
