@@ -6,6 +6,7 @@
 #include "platform/res/ResourceModule.h"
 #include "resources/EmbeddedFiles.h"
 #include "resources/ShellDialogs.h"
+#include "resources/PaneDialogs.h"
 #include "resources/strings/StringTables.h"
 
 namespace resources {
@@ -26,6 +27,8 @@ void install_program_resources() {
     m.add_strings(data_function_strings());
     m.add_strings(expression_strings());
     m.add_dialogs(shell_dialogs());
+    m.add_strings(pane_strings());
+    m.add_dialogs(pane_dialogs());
     m.add_files(program_files());
     plat::res::VersionInfo version;
     version.file_version = {1, 0, 0, 0};
