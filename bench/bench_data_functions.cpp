@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VTypeRegistry.h"
@@ -25,15 +26,6 @@
 #include "resources/ProgramResources.h"
 
 namespace {
-
-void SetUpProgram() {
-  static bool done = false;
-  if (done) return;
-  resources::install_program_resources();
-  VUnitManager::Instance();
-  VTypeRegistry::Instance();
-  done = true;
-}
 
 VRef<VDataTimeVectors> MakeMarker(int frames) {
   VRef<VDataTimeVectors> series = MakeRef<VDataTimeVectors>(frames, 0);
@@ -53,7 +45,7 @@ VRef<VDataTimeVectors> MakeMarker(int frames) {
 using Clock = std::chrono::steady_clock;
 
 void BM_FilterLookup(benchmark::State& state) {
-  SetUpProgram();
+  bench::SetUpProgram();
   constexpr int kFrames = 10000;
   VRef<VDataTimeVectors> marker = MakeMarker(kFrames);
   VDataFunctionWolteringFilter filter(3, 2, 1, 0, 20.0);
@@ -73,10 +65,7 @@ void BM_FilterLookup(benchmark::State& state) {
     filter_ns += std::chrono::duration<double, std::nano>(middle - start).count();
     identity_ns += std::chrono::duration<double, std::nano>(end - middle).count();
   }
-  const double frames = static_cast<double>(state.iterations()) * kFrames;
-  state.counters["ns_per_frame"] = filter_ns / frames;
-  state.counters["baseline_ns_per_frame"] = identity_ns / frames;
-  state.counters["ratio"] = identity_ns > 0 ? filter_ns / identity_ns : 0;
+  bench::ReportPerFrame(state, kFrames, filter_ns, identity_ns);
 }
 BENCHMARK(BM_FilterLookup)->Unit(benchmark::kMillisecond);
 
@@ -99,10 +88,7 @@ void BM_Envelope(benchmark::State& state) {
     envelope_ns += std::chrono::duration<double, std::nano>(middle - start).count();
     sum_ns += std::chrono::duration<double, std::nano>(end - middle).count();
   }
-  const double count = static_cast<double>(state.iterations()) * kSamples;
-  state.counters["ns_per_frame"] = envelope_ns / count;
-  state.counters["baseline_ns_per_frame"] = sum_ns / count;
-  state.counters["ratio"] = sum_ns > 0 ? envelope_ns / sum_ns : 0;
+  bench::ReportPerFrame(state, kSamples, envelope_ns, sum_ns);
 }
 BENCHMARK(BM_Envelope)->Arg(25)->Arg(250)->Unit(benchmark::kMillisecond);
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VElementType.h"
@@ -25,15 +26,6 @@
 namespace {
 
 constexpr int kFrames = 100000;
-
-void SetUpProgram() {
-  static bool done = false;
-  if (done) return;
-  resources::install_program_resources();
-  VUnitManager::Instance();
-  VTypeRegistry::Instance();
-  done = true;
-}
 
 C3Vector SampleP(int f) { return C3Vector(f * 0.001, 0.5, 1.0); }
 C3Vector SampleQ(int f) { return C3Vector(0.2, f * 0.002, -1.0); }
@@ -67,7 +59,7 @@ double Elapsed(std::chrono::steady_clock::time_point from,
 }
 
 void BM_EvaluateFrames(benchmark::State& state) {
-  SetUpProgram();
+  bench::SetUpProgram();
   VRef<VTreeNode> subject = MakeSubject();
   std::unique_ptr<VEntity> chain = ParseChain("DIST(P, Q) * 2 + 1(P)", *subject);
   std::vector<float> p(static_cast<size_t>(kFrames) * 3), q(static_cast<size_t>(kFrames) * 3);
@@ -96,16 +88,13 @@ void BM_EvaluateFrames(benchmark::State& state) {
     expression_ns += Elapsed(start, middle);
     plain_ns += Elapsed(middle, end);
   }
-  const double frames = static_cast<double>(state.iterations()) * kFrames;
-  state.counters["ns_per_frame"] = expression_ns / frames;
-  state.counters["baseline_ns_per_frame"] = plain_ns / frames;
-  state.counters["ratio"] = plain_ns > 0 ? expression_ns / plain_ns : 0;
+  bench::ReportPerFrame(state, kFrames, expression_ns, plain_ns);
 }
 BENCHMARK(BM_EvaluateFrames)->Unit(benchmark::kMillisecond);
 
 // Each frame asked for twice: the second request is answered from the cache.
 void BM_CachedFrames(benchmark::State& state) {
-  SetUpProgram();
+  bench::SetUpProgram();
   VRef<VTreeNode> subject = MakeSubject();
   std::unique_ptr<VEntity> chain = ParseChain("DIST(P, Q) * 2 + 1(P)", *subject);
   double first_ns = 0;

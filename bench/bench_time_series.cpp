@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VTypeRegistry.h"
@@ -23,15 +24,6 @@
 namespace {
 
 constexpr int kFrames = 100000;
-
-void SetUpProgram() {
-  static bool done = false;
-  if (done) return;
-  resources::install_program_resources();
-  VUnitManager::Instance();
-  VTypeRegistry::Instance();
-  done = true;
-}
 
 VRef<VDataTimeVectors> MakeSeries(int frames, const std::string& name) {
   VRef<VDataTimeVectors> series = MakeRef<VDataTimeVectors>(frames, 0);
@@ -50,7 +42,7 @@ VRef<VDataTimeVectors> MakeSeries(int frames, const std::string& name) {
 // float triples.
 template <typename Lookup>
 void TimeLookup(benchmark::State& state, Lookup lookup) {
-  SetUpProgram();
+  bench::SetUpProgram();
   VRef<VDataTimeVectors> series = MakeSeries(kFrames, "LASI");
   std::vector<float> plain(static_cast<size_t>(kFrames) * 3, 1.0f);
   const double step = (series->GetRange().GetMaximum() - series->GetRange().GetMinimum()) / kFrames;
@@ -93,7 +85,7 @@ BENCHMARK(BM_InterpolatedValueAtTime)->Unit(benchmark::kMillisecond);
 
 // 1,000 markers x 10,000 frames written to memory and read back, beside a memcpy of the bytes.
 void BM_WriteReadMarkers(benchmark::State& state) {
-  SetUpProgram();
+  bench::SetUpProgram();
   constexpr int kMarkers = 1000;
   constexpr int kMarkerFrames = 10000;
   std::vector<VRef<VDataTimeVectors>> markers;
