@@ -15,6 +15,17 @@
 
 namespace {
 
+// The play state, direction (16 bits each) and speed, as every version stores them.
+void ReadPlayState(VObjectStreamer& stream, int32_t& state, int32_t& direction, double& speed) {
+  int16_t stored_state = 0;
+  int16_t stored_direction = 0;
+  stream.ReadShort(stored_state);
+  stream.ReadShort(stored_direction);
+  stream.ReadDouble(speed);
+  state = stored_state;
+  direction = stored_direction;
+}
+
 bool IsPercent(const VType& value) {
   return value.GetUnit() == VUnitManager::Instance().GetPercentUnit();
 }
@@ -188,13 +199,7 @@ void VValdrinTimeManager::ReadOldTimeState(VObjectStreamer& stream, uint8_t vers
   }
   int32_t cycle = 0;
   if (version >= 2) stream.ReadInt(cycle);
-  int16_t state = 0;
-  int16_t direction = 0;
-  stream.ReadShort(state);
-  stream.ReadShort(direction);
-  stream.ReadDouble(speed_);
-  state_ = state;
-  direction_ = direction;
+  ReadPlayState(stream, state_, direction_, speed_);
   stream.ReadValue(current_);
   stream.ReadValue(active_range_);
   if (version == 3 || version == 4) ReadPairs(stream, 1);
@@ -272,13 +277,7 @@ void VValdrinTimeManager::Read(VObjectStreamer& stream, const void* owner) {
       stream.ReadValue(current_);
       stream.ReadValue(active_range_);
     }
-    int16_t state = 0;
-    int16_t direction = 0;
-    stream.ReadShort(state);
-    stream.ReadShort(direction);
-    stream.ReadDouble(speed_);
-    state_ = state;
-    direction_ = direction;
+    ReadPlayState(stream, state_, direction_, speed_);
     uint32_t count = 0;
     stream.ReadULong(count);
     ReadPairs(stream, count);
