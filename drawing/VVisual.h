@@ -40,6 +40,18 @@ class VVisual : public VObservationNode {
     child->parent_ = this;
     children_.push_back(child);
   }
+  // Takes the child out of the list and gives back the list's reference; a child that survives
+  // has no parent afterwards. False when it is not a child of this visual.
+  virtual bool RemoveChild(VVisual* child) {
+    for (auto it = children_.begin(); it != children_.end(); ++it) {
+      if (*it != child) continue;
+      children_.erase(it);
+      child->parent_ = nullptr;
+      child->Release();
+      return true;
+    }
+    return false;
+  }
   int32_t GetChildCount() const { return static_cast<int32_t>(children_.size()); }
   VVisual* GetChild(int32_t index) const { return children_.at(static_cast<size_t>(index)); }
 

@@ -20,6 +20,9 @@ class VDataRealTimeTime : public VDataRealTime {
     return VDataSingleValue::CreateVisual(view_kind, parent);
   }
 
+  // The time offers no commands of its own.
+  void BuildContextMenu(plat::menu::Menu&) override {}
+
   std::string GetClassName() const override { return "VDataRealTimeTime"; }
   VRef<VDataBarElement> CreateInstance() const override;
   void Read(VObjectStreamer&) override {}
