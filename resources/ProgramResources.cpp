@@ -20,6 +20,7 @@ void install_program_resources() {
     m.add_strings(prefs_strings());
     m.add_strings(fileio_strings());
     m.add_strings(shell_strings());
+    m.add_strings(realtime_strings());
     m.add_files(program_files());
   });
 }

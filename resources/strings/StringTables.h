@@ -14,5 +14,6 @@ std::span<const plat::res::StringEntry> prefs_strings();
 std::span<const plat::res::StringEntry> framework_strings();
 std::span<const plat::res::StringEntry> fileio_strings();
 std::span<const plat::res::StringEntry> shell_strings();
+std::span<const plat::res::StringEntry> realtime_strings();
 
 }  // namespace resources
