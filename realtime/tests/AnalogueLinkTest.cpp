@@ -317,7 +317,7 @@ TEST_F(AnalogueLinkTest, PacketsFromTheUnitFillTheStoreUntilARefusedPacketEndsTh
   EXPECT_FALSE(link_.IsRunning());
   EXPECT_EQ(connector_.ends, (std::vector<std::string>{"disconnected"}));
   EXPECT_TRUE(peer_.wait_closed());
-  EXPECT_TRUE(link_.Stop() == false);
+  EXPECT_FALSE(link_.Stop());
 }
 
 TEST_F(AnalogueLinkTest, ALengthBeyondTheRecordBufferEndsTheLinkWithoutReadingIt) {

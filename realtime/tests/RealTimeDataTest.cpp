@@ -146,7 +146,7 @@ TEST_F(RealTimeDataTest, Components_SetPresenceAndIgnoreOtherIndices) {
   EXPECT_EQ(segment->GetSubKind(), 1);
 
   VRef<VDataRealTimeTime> time = MakeRef<VDataRealTimeTime>();
-  time->SetScale(0, 100);
+  time->SetScale(5, 100);  // any component names the time's one divisor
   time->SetComponent(123.9, 0);
   EXPECT_EQ(VDataRealTimeTime::GetLatestTime(), 123);
   EXPECT_DOUBLE_EQ(time->GetValueAt(0).AsDouble(), 1.239);
