@@ -24,6 +24,7 @@ inline constexpr uint32_t kTrajectories = 14;
 inline constexpr uint32_t kMovies = 15;
 inline constexpr uint32_t kDisplaySets = 16;
 inline constexpr uint32_t kReports = 17;
+inline constexpr uint32_t kTime = 19;
 inline constexpr uint32_t kEvents = 27;
 inline constexpr uint32_t kContext = 28;
 inline constexpr uint32_t kPlaceHolder = 29;

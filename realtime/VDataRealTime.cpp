@@ -4,13 +4,25 @@
 #include <cmath>
 
 #include "datamodel/VDataClassRegistry.h"
+#include "datamodel/VDataModelServices.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VElementType.h"
+#include "datamodel/VTreeNode.h"
+#include "datamodel/VUnit.h"
 #include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
 #include "drawing/VVisualRTTrace.h"
+#include "foundation/ResourcePath.h"
+#include "foundation/VMessageText.h"
 #include "foundation/VObjectStreamer.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
+#include "platform/res/ResourceModule.h"
+#include "prefs/store/VPreferences.h"
 #include "realtime/RealTimeClasses.h"
+#include "resources/strings/DatamodelStrings.h"
+#include "resources/strings/FoundationStrings.h"
+#include "scene3d/VVisualS3d.h"
 #include "realtime/VDataRealTimeSegment.h"
 #include "realtime/VDataRealTimeStick.h"
 #include "realtime/VDataRealTimeTime.h"
@@ -27,20 +39,35 @@ void ReadVersionOne(VObjectStreamer& stream) {
   if (version != 1) stream.FailUnknownVersion(version);
 }
 
-void WriteEnd(VObjectStreamer& stream, const std::optional<std::string>& path) {
+// A reference to a stick's end: version byte 1, present, the end's key path.
+void WriteEnd(VObjectStreamer& stream, const VDataRealTime* end) {
   stream.WriteByte(1);
-  stream.WriteBool(path ? 1 : 0);
-  if (path) stream.WriteString(*path);
+  stream.WriteBool(end != nullptr);
+  if (end) stream.WriteString(end->GetPath(true, stream.GetPathStyle()));
 }
 
-std::optional<std::string> ReadEnd(VObjectStreamer& stream) {
+// The end a reference names: the current end when its path is the same, else the live object
+// the application's lookup finds; null, with message 51815 added, when there is none.
+VRef<VDataRealTime> ReadEnd(VObjectStreamer& stream, const VRef<VDataRealTime>& current) {
   ReadVersionOne(stream);
   bool present = false;
   stream.ReadBool(present);
-  if (!present) return std::nullopt;
+  if (!present) return nullptr;
   std::string path;
   stream.ReadString(path);
-  return path;
+  if (current && current->GetPath(true, stream.GetPathStyle()) == path) return current;
+  auto* found =
+      dynamic_cast<VDataRealTime*>(VDataModelServices::Get().FindApplicationData(path));
+  if (!found) {
+    stream.AddMessage(LoadMessageText(resources::ids::kExceptionNodeNotInTree,
+                                      {ExpandResourcePath(path)}));
+    return nullptr;
+  }
+  return VRef<VDataRealTime>(found);
+}
+
+bool IsLengthUnit(const VUnit* unit) {
+  return unit && unit->IsQuantity(plat::res::load_string(resources::ids::kQuantityLength));
 }
 
 }  // namespace
@@ -67,6 +94,24 @@ void VDataRealTime::SetScale(uint8_t component, double divisor) {
 
 double VDataRealTime::Scaled(double value, uint8_t component) const {
   return component < divisors_.size() ? value / divisors_[component] : value;
+}
+
+bool VDataRealTime::MeasuresLength() const { return IsLengthUnit(GetUnit()); }
+
+VVisual* VDataRealTime::AddWorkspaceGroup(VVisual* shown, VVisual* parent) {
+  auto* group = new VVisualS3d(nullptr, 1);
+  if (VTreeNode* folder = GetParent()) group->SetName(folder->GetPath(false, 0));
+  group->AddChild(shown);
+  shown->Release();
+  parent->AddChild(group);
+  group->Release();
+  return group;
+}
+
+void VDataRealTime::AddShowObjectCommand(plat::menu::Menu& menu) {
+  namespace ids = resources::ids;
+  if (SetOrAppendCommand(menu, kCommandShowObject, ids::kDataShowObjects, ids::kDataShowObject))
+    menu.set_default(kCommandShowObject);
 }
 
 // ---------------------------------------------------------------- marker
@@ -97,6 +142,19 @@ void VDataRealTimeMarker::SetComponent(double value, uint8_t component) {
   }
 }
 
+VVisual* VDataRealTimeMarker::CreateVisual(uint32_t view_kind, VVisual* parent) {
+  if (view_kind != kViewWorkspace) return VDataRealTime::CreateVisual(view_kind, parent);
+  if (!parent || !MeasuresLength()) return nullptr;
+  return AddWorkspaceGroup(new VVisualS3dMarker(this, 1), parent);
+}
+
+void VDataRealTimeMarker::BuildContextMenu(plat::menu::Menu& menu) {
+  if (!HasOpenReport()) return;
+  const VPreferences::ValueUnits units{"vector", GetUnit()};
+  VPreferences::Instance().AppendComponentsMenu(menu, units, GetDisplayName());
+  if (MeasuresLength()) AddShowObjectCommand(menu);
+}
+
 void VDataRealTimeMarker::Write(VObjectStreamer& stream) {
   stream.WriteByte(kOwnRecordVersion);
   VDataSingleValue::Write(stream);
@@ -115,22 +173,40 @@ VRef<VDataBarElement> VDataRealTimeStick::CreateInstance() const {
 }
 
 void VDataRealTimeStick::SetEnds(VDataRealTime* a, VDataRealTime* b) {
-  path_a_ = a ? std::optional<std::string>(a->GetPath(false, 0)) : std::nullopt;
-  path_b_ = b ? std::optional<std::string>(b->GetPath(false, 0)) : std::nullopt;
+  end_a_ = VRef<VDataRealTime>(a);
+  end_b_ = VRef<VDataRealTime>(b);
+}
+
+bool VDataRealTimeStick::HasLengthEnds() const {
+  return end_a_ && end_b_ && end_a_->MeasuresLength() && end_b_->MeasuresLength();
+}
+
+VVisual* VDataRealTimeStick::CreateVisual(uint32_t view_kind, VVisual* parent) {
+  if (view_kind != kViewWorkspace || !parent || !HasLengthEnds()) return nullptr;
+  auto* stick = new VVisualS3dStick(end_a_.get(), end_b_.get(), 1);
+  stick->SetColour(colour_);
+  stick->SetStyle(2);
+  return AddWorkspaceGroup(stick, parent);
+}
+
+void VDataRealTimeStick::BuildContextMenu(plat::menu::Menu& menu) {
+  if (HasOpenReport() && HasLengthEnds()) AddShowObjectCommand(menu);
 }
 
 void VDataRealTimeStick::Write(VObjectStreamer& stream) {
   stream.WriteByte(kOwnRecordVersion);
-  WriteEnd(stream, path_a_);
-  WriteEnd(stream, path_b_);
+  WriteEnd(stream, end_a_.get());
+  WriteEnd(stream, end_b_.get());
   stream.WriteUInt(colour_);
 }
 
 void VDataRealTimeStick::Read(VObjectStreamer& stream) {
   ReadVersionOne(stream);
-  path_a_ = ReadEnd(stream);
-  path_b_ = ReadEnd(stream);
+  VRef<VDataRealTime> a = ReadEnd(stream, end_a_);
+  VRef<VDataRealTime> b = ReadEnd(stream, end_b_);
   stream.ReadUInt(colour_);
+  end_a_ = std::move(a);
+  end_b_ = std::move(b);
 }
 
 // ---------------------------------------------------------------- segment
@@ -158,6 +234,37 @@ void VDataRealTimeSegment::SetComponent(double value, uint8_t component) {
     case 1: vector->y = scaled; break;
     default: vector->z = scaled; break;
   }
+}
+
+VVisual* VDataRealTimeSegment::CreateVisual(uint32_t view_kind, VVisual* parent) {
+  if (view_kind != kViewWorkspace) return VDataRealTime::CreateVisual(view_kind, parent);
+  if (!parent || !MeasuresLength()) return nullptr;
+  VTreeNode* folder = GetParent();
+  VTreeNode* subject = folder ? folder->FindAncestorOfType(element_type::kSubjectData) : nullptr;
+  if (!subject) return nullptr;
+  const std::string subject_name = subject->GetDisplayName();
+  VVisual* display_set = nullptr;
+  for (int32_t i = 0; i < parent->GetChildCount() && !display_set; ++i) {
+    VVisual* child = parent->ChildAt(i);
+    if (dynamic_cast<VVisualS3dDisplaySet*>(child) && child->GetName() == subject_name)
+      display_set = child;
+  }
+  if (!display_set) {
+    display_set = new VVisualS3dDisplaySet(nullptr, 1);
+    display_set->SetName(subject_name);
+    // A parent that does not take the set leaves it to its creator's reference, which goes now.
+    const bool adopted = parent->AddChild(display_set) != 0;
+    display_set->Release();
+    if (!adopted) return nullptr;
+  }
+  auto* segment = new VVisualS3dSegment(this, 1, folder->GetDisplayName());
+  display_set->AddChild(segment);
+  segment->Release();
+  return segment;
+}
+
+void VDataRealTimeSegment::BuildContextMenu(plat::menu::Menu& menu) {
+  if (HasOpenReport() && MeasuresLength()) AddShowObjectCommand(menu);
 }
 
 void VDataRealTimeSegment::Write(VObjectStreamer& stream) {

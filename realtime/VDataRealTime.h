@@ -5,6 +5,7 @@
 //
 // User-interface thread only: the stream's frames are applied there.
 
+#include <string>
 #include <vector>
 
 #include "datamodel/VBoundingBox.h"
@@ -22,10 +23,18 @@ class VDataRealTime : public VDataSingleValue {
   VVisual* CreateVisual(uint32_t view_kind, VVisual* parent) override;
   int32_t GetSubKind() const override { return 1; }
 
+  // True when the object's unit measures a length (its quantity is "Length").
+  bool MeasuresLength() const;
+
  protected:
   explicit VDataRealTime(size_t component_count);
   ~VDataRealTime() override;
   double Scaled(double value, uint8_t component) const;
+  // The workspace group of a live object: a 3-D group named after the path of the object's
+  // folder, holding the given visual, added to the parent visual; the group is answered.
+  VVisual* AddWorkspaceGroup(VVisual* shown, VVisual* parent);
+  // "Show Objects" when the menu has the show command, else "Show Object" appended as default.
+  static void AddShowObjectCommand(plat::menu::Menu& menu);
 
  private:
   VBoundingBox bounds_;

@@ -16,6 +16,12 @@ class VDataRealTimeMarker : public VDataRealTime {
   // 0, 1, 2: x, y, z (after z the value is set unless the vector is zero); 3: present when 0.
   void SetComponent(double value, uint8_t component) override;
 
+  // Workspace (kind 1): a group holding a 3-D marker, when the unit is a length; graph (kind 2):
+  // a scrolling trace.
+  VVisual* CreateVisual(uint32_t view_kind, VVisual* parent) override;
+  // While a report is open: the components pop-up, then the show command for a length.
+  void BuildContextMenu(plat::menu::Menu& menu) override;
+
   std::string GetClassName() const override { return "VDataRealTimeMarker"; }
   VRef<VDataBarElement> CreateInstance() const override;
   void Read(VObjectStreamer& stream) override;

@@ -7,8 +7,9 @@
 // User-interface thread only.
 
 #include "realtime/VDataRealTime.h"
+#include "subjectmodel/VKinematicSegment.h"
 
-class VDataRealTimeSegment : public VDataRealTime {
+class VDataRealTimeSegment : public VDataRealTime, public VKinematicSegment {
  public:
   static constexpr uint8_t kOwnRecordVersion = 1;
 
@@ -16,6 +17,13 @@ class VDataRealTimeSegment : public VDataRealTime {
 
   // 0, 1, 2: position; 3, 4, 5: orientation.
   void SetComponent(double value, uint8_t component) override;
+
+  // Workspace (kind 1), when the unit is a length: a 3-D segment named after its folder, in the
+  // display set of its subject (found among the parent's children by the subject's name, or made
+  // and added); nothing when the folder has no subject above it. Graph (kind 2): a trace.
+  VVisual* CreateVisual(uint32_t view_kind, VVisual* parent) override;
+  // While a report is open: the show command, for a length.
+  void BuildContextMenu(plat::menu::Menu& menu) override;
 
   std::string GetClassName() const override { return "VDataRealTimeSegment"; }
   VRef<VDataBarElement> CreateInstance() const override;

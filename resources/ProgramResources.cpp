@@ -29,6 +29,7 @@ void install_program_resources() {
     m.add_dialogs(shell_dialogs());
     m.add_strings(pane_strings());
     m.add_dialogs(pane_dialogs());
+    m.add_strings(realtime_strings());
     m.add_files(program_files());
     plat::res::VersionInfo version;
     version.file_version = {1, 0, 0, 0};

@@ -29,6 +29,12 @@ class VDataMarker : public VDataTimeSeries {
   void SetLabel(std::string label) { label_ = std::move(label); }
   const std::optional<std::string>& GetSourcePath() const { return source_path_; }
   void SetSourcePath(std::optional<std::string> path) { source_path_ = std::move(path); }
+  // The live marker of the motion-capture stream this marker follows: the previous one is no
+  // longer observed, the new one is (null for none). A source that goes is forgotten.
+  void SetRealTimeSource(VData* source);
+  VData* GetRealTimeSource() const { return real_time_source_; }
+
+  int Update(int code, VHint* hint) override;
 
   int32_t GetValueCount() const override { return 1; }
   void AppendValue(std::unique_ptr<VType>, std::unique_ptr<VType>) override {}
@@ -48,4 +54,6 @@ class VDataMarker : public VDataTimeSeries {
   double radius_ = 12.5;
   VVector colour_{255, 255, 255};
   std::optional<std::string> source_path_;
+  // Observed, not owned.
+  VData* real_time_source_ = nullptr;
 };

@@ -1,0 +1,1 @@
+target_link_libraries(bench_realtime_frames PRIVATE realtime subjectmodel resources)

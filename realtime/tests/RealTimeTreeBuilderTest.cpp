@@ -1,0 +1,358 @@
+// The real-time tree builder: a static description becomes subject, skeleton, segment and
+// trajectory nodes of the application's own tree; frames are written into the live objects; a
+// later description reuses what it still names and removes the rest with its visuals.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "datamodel/VDataClassRegistry.h"
+#include "datamodel/VDataSource.h"
+#include "datamodel/VElementType.h"
+#include "datamodel/VTreeNode.h"
+#include "datamodel/VTreeNodeSegment.h"
+#include "datamodel/VVector.h"
+#include "datamodel/tests/ValueTestSupport.h"
+#include "drawing/VVisualRTTrace.h"
+#include "drawing/tests/VisualGroupDouble.h"
+#include "realtime/IRealTimeApplication.h"
+#include "realtime/RealTimeClasses.h"
+#include "realtime/VCGStreamClient.h"
+#include "realtime/VDataRealTimeMarker.h"
+#include "realtime/VDataRealTimeSegment.h"
+#include "realtime/VDataRealTimeTime.h"
+#include "realtime/VRTTreeBuilder.h"
+#include "scene3d/VVisualS3d.h"
+#include "subjectmodel/SubjectModelClasses.h"
+#include "subjectmodel/VDataCharacter.h"
+#include "subjectmodel/VDataMarker.h"
+
+namespace {
+
+using namespace QuelmCGStream;
+namespace et = element_type;
+
+class FakeApplication : public IRealTimeApplication {
+ public:
+  VDataSource &GetRealTimeDataSource() override { return source; }
+  void LockDataBarDrawing(bool locked) override { locks.push_back(locked); }
+
+  VDataSource source;
+  std::vector<bool> locks;
+};
+
+SSegmentInfo Segment(uint32_t id, uint32_t parent, const std::string &name) {
+  SSegmentInfo segment;
+  segment.segment_id = id;
+  segment.parent_id = parent;
+  segment.name = name;
+  segment.bounds = {-100, -200, -300, 100, 200, 300};
+  return segment;
+}
+
+VSubjectInfo Subject(uint32_t id, const std::string &name, std::vector<SSegmentInfo> segments,
+                     std::vector<SMarkerInfo> markers,
+                     std::vector<SMarkerAttachment> attachments = {}) {
+  VSubjectInfo subject;
+  subject.subject_id = id;
+  subject.name = name;
+  subject.segments = std::move(segments);
+  subject.markers = std::move(markers);
+  subject.attachments = std::move(attachments);
+  return subject;
+}
+
+// "Pat": Pelvis (1) < Thigh (2) < Shank (3), listed child first; markers LASI (10) and RKNE (11);
+// LASI attached to the pelvis, RKNE to the skeleton, and two attachments nobody has.
+VCGStaticObjects PatDescription() {
+  VCGStaticObjects description;
+  description.stream_info.period = 1350000;
+  description.subjects.push_back(
+      Subject(1, "Pat", {Segment(3, 2, "Shank"), Segment(2, 1, "Thigh"), Segment(1, 0, "Pelvis")},
+              {{10, "LASI"}, {11, "RKNE"}}, {{10, 1}, {11, 0}, {99, 1}, {10, 77}}));
+  return description;
+}
+
+// The child of the folder with that name; null when none.
+VTreeNode *Child(VTreeNode *folder, const std::string &name) {
+  for (int32_t i = 0; folder && i < folder->GetChildCount(); ++i) {
+    if (folder->GetChild(i)->GetDisplayName() == name) return folder->GetChild(i);
+  }
+  return nullptr;
+}
+
+std::vector<std::string> DataNames(VTreeNode *folder) {
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < folder->GetDataCount(); ++i)
+    names.push_back(folder->GetData(i)->GetDisplayName());
+  return names;
+}
+
+// A parent visual standing for a pane.
+class PaneDouble : public VisualGroupDouble {
+ public:
+  static PaneDouble *Make() { return new PaneDouble; }
+
+ protected:
+  ~PaneDouble() override = default;
+};
+
+class RealTimeTreeBuilderTest : public valuetest::ValueTest {
+ protected:
+  void SetUp() override {
+    ValueTest::SetUp();
+    RegisterSubjectModelDataClasses();
+    RegisterRealTimeDataClasses();
+  }
+  void TearDown() override {
+    workspace_->Release();
+    graph_->Release();
+    Root()->DeleteContents();
+    VDataClassRegistry::Release();
+    ValueTest::TearDown();
+  }
+
+  VTreeNode *Root() { return app_.source.GetRoot(); }
+  VTreeNode *Pat() { return Child(Root(), "Pat"); }
+  VTreeNode *Skeleton(VTreeNode *subject) { return Child(subject, "Skeleton"); }
+  VTreeNode *Trajectories(VTreeNode *subject) { return Child(subject, "Trajectories"); }
+  VDataRealTimeMarker *Marker(VTreeNode *subject, const std::string &name) {
+    return dynamic_cast<VDataRealTimeMarker *>(Trajectories(subject)->FindData(name, false, false));
+  }
+  VDataRealTimeSegment *SegmentData(VTreeNode *folder) {
+    auto *segment = dynamic_cast<VTreeNodeSegment *>(folder);
+    return segment ? dynamic_cast<VDataRealTimeSegment *>(segment->GetSegmentData()) : nullptr;
+  }
+
+  FakeApplication app_;
+  PaneDouble *graph_ = PaneDouble::Make();
+  PaneDouble *workspace_ = PaneDouble::Make();
+};
+
+TEST_F(RealTimeTreeBuilderTest, ADescriptionBecomesSubjectSkeletonSegmentAndTrajectoryNodes) {
+  VRTTreeBuilder builder(app_, PatDescription());
+  EXPECT_EQ(app_.locks, (std::vector<bool>{true, false}));
+  EXPECT_EQ(VRTTreeBuilder::GetFrameRate(), 100);
+
+  VTreeNode *anonymous = Child(Root(), "Anonymous");
+  ASSERT_TRUE(anonymous);
+  EXPECT_EQ(anonymous->GetElementType(), et::kSubjectData);
+  VTreeNode *time_folder = Child(anonymous, "Time");
+  ASSERT_TRUE(time_folder);
+  EXPECT_EQ(time_folder->GetElementType(), et::kTime);
+  EXPECT_EQ(DataNames(time_folder), (std::vector<std::string>{"100 fps"}));
+  EXPECT_EQ(time_folder->GetData(0), builder.GetTimeData());
+
+  VTreeNode *pat = Pat();
+  ASSERT_TRUE(pat);
+  EXPECT_EQ(pat->GetElementType(), et::kSubjectData);
+  VTreeNode *skeleton = Skeleton(pat);
+  ASSERT_TRUE(skeleton);
+  EXPECT_EQ(skeleton->GetElementType(), et::kSkeleton);
+  EXPECT_EQ(DataNames(skeleton), (std::vector<std::string>{"Display Set", "RKNE"}));
+  auto *character = dynamic_cast<VDataCharacter *>(skeleton->GetData(0));
+  ASSERT_TRUE(character);
+  EXPECT_EQ(character->GetSubKind(), 1);  // made for live data
+
+  // The child-first records nest parents first.
+  VTreeNode *pelvis = Child(skeleton, "Pelvis");
+  VTreeNode *thigh = Child(pelvis, "Thigh");
+  VTreeNode *shank = Child(thigh, "Shank");
+  ASSERT_TRUE(shank);
+  EXPECT_EQ(shank->GetElementType(), et::kSegment);
+  VDataRealTimeSegment *pelvis_data = SegmentData(pelvis);
+  ASSERT_TRUE(pelvis_data);
+  EXPECT_EQ(pelvis_data->GetDisplayName(), "Pelvis");
+  EXPECT_DOUBLE_EQ(pelvis_data->GetBoundsMinimum().y, -0.2);
+  EXPECT_DOUBLE_EQ(pelvis_data->GetBoundsMaximum().z, 0.3);
+
+  VTreeNode *trajectories = Trajectories(pat);
+  ASSERT_TRUE(trajectories);
+  EXPECT_EQ(trajectories->GetElementType(), et::kTrajectories);
+  EXPECT_EQ(DataNames(trajectories), (std::vector<std::string>{"LASI", "RKNE"}));
+
+  // Only attachments to a described segment and marker make a model marker.
+  ASSERT_EQ(DataNames(pelvis), (std::vector<std::string>{"LASI"}));
+  auto *model_marker = dynamic_cast<VDataMarker *>(pelvis->GetData(0));
+  ASSERT_TRUE(model_marker);
+  EXPECT_EQ(model_marker->GetRealTimeSource(), Marker(pat, "LASI"));
+  EXPECT_EQ(dynamic_cast<VDataMarker *>(skeleton->GetData(1))->GetRealTimeSource(),
+            Marker(pat, "RKNE"));
+  EXPECT_TRUE(DataNames(thigh).empty());
+}
+
+TEST_F(RealTimeTreeBuilderTest, FramesWriteTheTimeThePosesAndTheMarkersInMetres) {
+  VRTTreeBuilder builder(app_, PatDescription());
+  VDataRealTimeMarker *lasi = Marker(Pat(), "LASI");
+  VDataRealTimeMarker *rkne = Marker(Pat(), "RKNE");
+  VDataRealTimeSegment *pelvis = SegmentData(Child(Skeleton(Pat()), "Pelvis"));
+
+  VCGDynamicObjects frame;
+  frame.frame_info.frame_number = 123;
+  VGlobalSegments poses;
+  poses.subject_id = 1;
+  // A quarter turn about z (row-major), and a segment the description does not hold.
+  poses.segments.push_back({1, {1000, 2000, 3000}, {0, -1, 0, 1, 0, 0, 0, 0, 1}});
+  poses.segments.push_back({42, {5, 5, 5}, {1, 0, 0, 0, 1, 0, 0, 0, 1}});
+  frame.global_segments.push_back(poses);
+  SLabeledRecon recon;
+  recon.subject_id = 1;
+  recon.marker_id = 10;
+  recon.position = {100, 200, 300};
+  frame.labeled_recons.recons.push_back(recon);
+  recon.marker_id = 11;
+  recon.position = {400, 500, 600};
+  frame.labeled_recons.recons.push_back(recon);
+  recon.subject_id = 9;  // no such subject
+  frame.labeled_recons.recons.push_back(recon);
+
+  builder.BeginFrame();
+  builder.ApplyFrame(frame);
+  EXPECT_DOUBLE_EQ(builder.GetTimeData()->GetValueAt(0).AsDouble(), 123);
+  EXPECT_EQ(VDataRealTimeTime::GetLatestTime(), 123);
+  const VVector position = pelvis->GetValueAt(0).AsVVector();
+  EXPECT_DOUBLE_EQ(position.x, 1.0);
+  EXPECT_DOUBLE_EQ(position.z, 3.0);
+  const VVector rotation = pelvis->GetDeviationAt(0).AsVVector();
+  EXPECT_NEAR(rotation.x, 0, 1e-12);
+  EXPECT_NEAR(rotation.z, std::numbers::pi / 2, 1e-12);
+  EXPECT_TRUE(lasi->GetValueAt(0).IsSet());
+  EXPECT_DOUBLE_EQ(lasi->GetValueAt(0).AsVVector().y, 0.2);
+  EXPECT_DOUBLE_EQ(rkne->GetValueAt(0).AsVVector().z, 0.6);
+
+  // The next frame does not reconstruct RKNE: missing, at its last position.
+  frame.labeled_recons.recons.erase(frame.labeled_recons.recons.begin() + 1);
+  builder.BeginFrame();
+  builder.ApplyFrame(frame);
+  EXPECT_TRUE(lasi->GetValueAt(0).IsSet());
+  EXPECT_FALSE(rkne->GetValueAt(0).IsSet());
+  EXPECT_DOUBLE_EQ(rkne->GetValueAt(0).AsVVector().z, 0.6);
+
+  // Segment poses of an undescribed subject end the frame there: the frame number and the
+  // items before are written, nothing after.
+  VGlobalSegments unknown;
+  unknown.subject_id = 5;
+  VCGDynamicObjects cut;
+  cut.frame_info.frame_number = 124;
+  poses.segments = {{1, {7000, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}}};
+  cut.global_segments = {poses, unknown, poses};
+  recon.subject_id = 1;
+  recon.marker_id = 10;
+  recon.position = {900, 900, 900};
+  cut.labeled_recons.recons.push_back(recon);
+  builder.BeginFrame();
+  builder.ApplyFrame(cut);
+  EXPECT_DOUBLE_EQ(builder.GetTimeData()->GetValueAt(0).AsDouble(), 124);
+  EXPECT_DOUBLE_EQ(pelvis->GetValueAt(0).AsVVector().x, 7.0);
+  EXPECT_NEAR(pelvis->GetDeviationAt(0).AsVVector().z, 0, 1e-12);
+  EXPECT_FALSE(lasi->GetValueAt(0).IsSet());
+  EXPECT_DOUBLE_EQ(lasi->GetValueAt(0).AsVVector().x, 0.1);
+}
+
+TEST_F(RealTimeTreeBuilderTest, TheSameDescriptionAgainReusesEveryNodeAndKeepsItsViews) {
+  auto first = std::make_unique<VRTTreeBuilder>(app_, PatDescription());
+  VTreeNode *pat = Pat();
+  VTreeNode *pelvis = Child(Skeleton(pat), "Pelvis");
+  VDataRealTimeSegment *pelvis_data = SegmentData(pelvis);
+  VDataRealTimeMarker *lasi = Marker(pat, "LASI");
+  VDataRealTimeTime *time = first->GetTimeData();
+  ASSERT_TRUE(lasi->CreateVisual(VData::kViewGraph, graph_));
+  ASSERT_TRUE(pelvis_data->CreateVisual(VData::kViewWorkspace, workspace_));
+  ASSERT_EQ(workspace_->GetChildCount(), 1);
+  EXPECT_EQ(workspace_->ChildAt(0)->GetName(), "Pat");
+
+  VRTTreeBuilder second(app_, PatDescription());
+  first.reset();
+  EXPECT_EQ(Pat(), pat);
+  EXPECT_EQ(Child(Skeleton(pat), "Pelvis"), pelvis);
+  EXPECT_EQ(SegmentData(pelvis), pelvis_data);
+  EXPECT_EQ(Marker(pat, "LASI"), lasi);
+  EXPECT_EQ(second.GetTimeData(), time);
+  EXPECT_EQ(Root()->GetChildCount(), 2);
+  EXPECT_EQ(Trajectories(pat)->GetDataCount(), 2);
+  EXPECT_EQ(lasi->GetObserverCount(), 2u);  // the trace, and the new model marker
+  EXPECT_EQ(graph_->GetChildCount(), 1);
+  EXPECT_EQ(workspace_->ChildAt(0)->GetChildCount(), 1);
+  // The model markers are made anew, one per attachment.
+  EXPECT_EQ(DataNames(pelvis), (std::vector<std::string>{"LASI"}));
+  EXPECT_EQ(dynamic_cast<VDataMarker *>(pelvis->GetData(0))->GetRealTimeSource(), lasi);
+}
+
+TEST_F(RealTimeTreeBuilderTest, WhatTheNextDescriptionNoLongerNamesLeavesWithItsVisuals) {
+  VCGStaticObjects description = PatDescription();
+  description.subjects.push_back(Subject(2, "Old", {Segment(1, 0, "Head")}, {{1, "HEAD"}}));
+  auto first = std::make_unique<VRTTreeBuilder>(app_, description);
+  VTreeNode *pat = Pat();
+  VDataRealTimeMarker *rkne = Marker(pat, "RKNE");
+  VTreeNode *thigh = Child(Child(Skeleton(pat), "Pelvis"), "Thigh");
+  VDataRealTimeSegment *shank = SegmentData(Child(thigh, "Shank"));
+  VTreeNode *old = Child(Root(), "Old");
+  ASSERT_TRUE(rkne->CreateVisual(VData::kViewGraph, graph_));
+  ASSERT_TRUE(rkne->CreateVisual(VData::kViewWorkspace, workspace_));
+  ASSERT_TRUE(shank->CreateVisual(VData::kViewWorkspace, workspace_));
+  ASSERT_TRUE(Marker(old, "HEAD")->CreateVisual(VData::kViewGraph, graph_));
+  VVisual *pat_set = workspace_->ChildAt(1);
+  ASSERT_EQ(pat_set->GetChildCount(), 1);
+  VVisual *rkne_group = workspace_->ChildAt(0);
+  rkne_group->AddRef();
+
+  // "Old" goes; RKNE is renamed; Shank goes; Thigh now names no parent but keeps its place.
+  VCGStaticObjects next = PatDescription();
+  next.subjects[0].segments = {Segment(2, 0, "Thigh"), Segment(1, 0, "Pelvis")};
+  next.subjects[0].markers[1].name = "RKNEE";
+  VRTTreeBuilder second(app_, next);
+  first.reset();
+
+  EXPECT_FALSE(Child(Root(), "Old"));
+  EXPECT_EQ(graph_->GetChildCount(), 0);  // both traces detached
+  EXPECT_EQ(rkne_group->GetChildCount(), 0);
+  EXPECT_EQ(pat_set->GetChildCount(), 0);
+  rkne_group->Release();
+  EXPECT_EQ(DataNames(Trajectories(pat)), (std::vector<std::string>{"LASI", "RKNEE"}));
+  EXPECT_EQ(Child(Child(Skeleton(pat), "Pelvis"), "Thigh"), thigh);
+  EXPECT_FALSE(Child(thigh, "Shank"));
+  // The model marker of the renamed marker now follows the new one.
+  auto *attached = dynamic_cast<VDataMarker *>(Skeleton(pat)->GetData(1));
+  ASSERT_TRUE(attached);
+  EXPECT_EQ(attached->GetRealTimeSource(), Marker(pat, "RKNEE"));
+}
+
+TEST_F(RealTimeTreeBuilderTest, ASegmentWhoseParentLeavesMovesUnderItsDescribedParent) {
+  auto first = std::make_unique<VRTTreeBuilder>(app_, PatDescription());
+  VTreeNode *thigh = Child(Child(Skeleton(Pat()), "Pelvis"), "Thigh");
+  VDataRealTimeSegment *thigh_data = SegmentData(thigh);
+
+  VCGStaticObjects next = PatDescription();
+  next.subjects[0].segments = {Segment(2, 0, "Thigh")};
+  VRTTreeBuilder second(app_, next);
+  first.reset();
+  EXPECT_FALSE(Child(Skeleton(Pat()), "Pelvis"));
+  EXPECT_EQ(Child(Skeleton(Pat()), "Thigh"), thigh);
+  EXPECT_EQ(SegmentData(thigh), thigh_data);
+  // The attachment to the pelvis found no segment.
+  EXPECT_EQ(DataNames(Skeleton(Pat())), (std::vector<std::string>{"Display Set", "RKNE"}));
+}
+
+TEST_F(RealTimeTreeBuilderTest, UndescribedParentsAndCyclesEndUnderTheSkeleton) {
+  VCGStaticObjects description;
+  description.stream_info.period = 0;  // no usable period: the rate before stays
+  description.subjects.push_back(Subject(
+      1, "Pat", {Segment(1, 2, "A"), Segment(2, 1, "B"), Segment(3, 9, "C"), Segment(4, 4, "D")},
+      {}));
+  VRTTreeBuilder first(app_, PatDescription());
+  VRTTreeBuilder builder(app_, description);
+  EXPECT_EQ(VRTTreeBuilder::GetFrameRate(), 100);
+  EXPECT_EQ(DataNames(Child(Root(), "Anonymous")->GetChild(0)),
+            (std::vector<std::string>{"100 fps"}));
+  VTreeNode *skeleton = Skeleton(Pat());
+  EXPECT_TRUE(Child(skeleton, "C"));
+  EXPECT_TRUE(Child(skeleton, "D"));
+  VTreeNode *a = Child(skeleton, "A");
+  ASSERT_TRUE(a);
+  EXPECT_TRUE(Child(a, "B"));
+}
+
+}  // namespace

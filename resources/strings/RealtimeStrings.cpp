@@ -1,0 +1,16 @@
+#include "resources/strings/RealtimeStrings.h"
+
+#include "resources/strings/StringTables.h"
+
+namespace resources {
+
+namespace {
+constexpr plat::res::StringEntry kStrings[] = {
+    {52082, "Anonymous"},
+    {52929, "Display Set"},
+};
+}  // namespace
+
+std::span<const plat::res::StringEntry> realtime_strings() { return kStrings; }
+
+}  // namespace resources
