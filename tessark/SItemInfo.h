@@ -7,8 +7,13 @@
 // node's own folder for a folder node, its parent's for a folderless node), `fileName` the node
 // file's name in it, `folderName` the node's own folder name in its parent's folder.
 //
-// User-interface thread only.
+// Every record is entered in the live-node registry while it exists and is known outside the
+// control by its 32-bit `id` from there; an id from a host or a tree item is turned back into a
+// record only through VNodeRegistry::IsLiveNode, so a stale or forged id finds nothing.
+//
+// User-interface thread only (the registry itself may be asked from any thread).
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -16,8 +21,10 @@
 #include <vector>
 
 class VTessarkNode;
+struct SItemInfo;
 
-struct SItemInfo {
+// The fields of a node record; SItemInfo adds its place in the live-node registry.
+struct SItemFields {
   static constexpr int32_t kNoChildren = 0;
   static constexpr int32_t kHasChildren = 1;
   static constexpr int32_t kChildrenUndetermined = 2;
@@ -45,4 +52,19 @@ struct SItemInfo {
 
   bool HasFile() const { return !fileName.empty(); }
   std::string FilePath() const { return folder + fileName; }
+};
+
+struct SItemInfo : SItemFields {
+  // A new node's record starts with every child count at 0 and is written back when destroyed;
+  // another starts with the counts unknown (-1). `type_count` is the number of node types, so
+  // that every 1-based type position has a count.
+  explicit SItemInfo(bool new_node = false, size_t type_count = 0);
+  // The record moved to takes over the id; the one moved from leaves the registry.
+  SItemInfo(SItemInfo &&other) noexcept;
+  ~SItemInfo();
+  SItemInfo(const SItemInfo &) = delete;
+  SItemInfo &operator=(const SItemInfo &) = delete;
+  SItemInfo &operator=(SItemInfo &&) = delete;
+
+  uint32_t id = 0;  // in the live-node registry
 };

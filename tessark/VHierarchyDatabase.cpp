@@ -25,6 +25,7 @@
 #include "platform/store/IntlSettings.h"
 #include "resources/control/ControlStrings.h"
 #include "tessark/TessarkPaths.h"
+#include "tessark/VDatalink.h"
 #include "tessark/VDirectoryTreeWatcher.h"
 #include "tessark/VProfileSection.h"
 #include "tessark/VTessarkForcePlate.h"
@@ -396,6 +397,7 @@ bool VHierarchyDatabase::OpenRoot(const std::string &folder) {
 }
 
 void VHierarchyDatabase::ClearDefinitions() {
+  ReleaseDatalink();
   SaveSettings();
   m_loaded = false;
   m_nodeTypes.clear();

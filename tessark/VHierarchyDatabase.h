@@ -22,7 +22,9 @@
 #include "tessark/VTessarkDDV.h"
 #include "tessark/VTessarkFile.h"
 #include "tessark/VTessarkNode.h"
+#include "tessark/VTessarkVariant.h"
 
+class VDatalink;
 class VDirectoryTreeWatcher;
 
 class VHierarchyDatabase {
@@ -156,6 +158,44 @@ class VHierarchyDatabase {
   // set only when the node file is found there; otherwise the node is left without one.
   void RebindNode(SItemInfo *node, SItemInfo *parent, const std::string &folder = {});
 
+  // --- Node records ----------------------------------------------------------------------------
+  // A record for a node of this database (child counts for every node type).
+  std::unique_ptr<SItemInfo> MakeNode(bool new_node) const;
+  // Writes a changed record's child counts, HASCHILD and own sort mode back to its node file.
+  void SaveCounts(SItemInfo *node);
+  // Destroys a record; one not going away saves its counts first.
+  void DestroyNode(std::unique_ptr<SItemInfo> node);
+
+  // --- Datalink --------------------------------------------------------------------------------
+  // Binds the datalink object that the root file names and sets it up; its answer replaces the
+  // DATALINK text. False (no datalink) when there is none, it cannot be made or it refuses.
+  bool BindDatalink();
+  // Shuts the datalink down and releases it.
+  void ReleaseDatalink();
+  VDatalink *GetDatalinkDriver() const { return m_datalinkDriver.get(); }
+
+  // --- Discrete data ---------------------------------------------------------------------------
+  // TYPE or STEREOTYPE equal to the text, case ignored; else the default definition.
+  const VTessarkDDV *FindDiscreteData(std::string_view text) const;
+  // The definition of a key (exact match, then prefix match), or null; `suffix` gets the key's
+  // text after a matched DESCRIPTION.
+  const VTessarkDDV *FindDiscreteDataForKey(std::string_view key, std::string_view parent_type,
+                                            std::string *suffix = nullptr) const;
+  // Reads one value into `value` or writes it from `value`, through the datalink when one is
+  // given, else (or when it fails) the node file. Nonzero on success; a value not there reads
+  // as 0 with `value` unchanged.
+  int32_t AccessDiscreteData(VDatalink *datalink, SItemInfo *node, VTessarkVariant &value,
+                             std::string_view section, std::string_view attribute,
+                             std::string_view name, bool set, bool translate);
+  // ";"-terminated key names of a section of the node file (or its section names), filtered by
+  // a prefix; VT_ERROR when none.
+  VTessarkVariant EnumerateNodeSections(SItemInfo *node, std::string_view section,
+                                        std::string_view prefix);
+  void GetDiscreteDataAttribute(std::string_view section, std::string_view name,
+                                std::string_view attribute, VTessarkVariant &value) const;
+  bool GetDatabaseData(std::string_view section, std::string_view key,
+                       VTessarkVariant &value) const;
+
   // --- Settings kept for the user --------------------------------------------------------------
   void SaveLastNode(bool clear);
   std::string LoadLastNode();
@@ -183,6 +223,7 @@ class VHierarchyDatabase {
   std::string Key(uint32_t id) const;
 
   std::unique_ptr<VDirectoryTreeWatcher> m_watcher;
+  std::unique_ptr<VDatalink> m_datalinkDriver;
   std::unique_ptr<SItemInfo> m_root;
   std::vector<std::unique_ptr<VTessarkNode>> m_nodeTypes;
   std::vector<std::unique_ptr<VTessarkFile>> m_fileTypes;

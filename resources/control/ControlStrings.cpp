@@ -48,6 +48,9 @@ constexpr plat::res::StringEntry kStrings[] = {
     {1107, "False"},
     {1120, "Could not locate the Tessark Hierarchy initialization file!"},
     {1121, "Could not open Tessark Hierarchy initialization file\n%s"},
+    {1125,
+     "Could not locate the datalink function \"%s\"\nPlease ensure that your interface conforms "
+     "to the Quelm specification."},
     {1126, "This will remove the database at location\n%s\nAre you sure?"},
     {1127, "Confirm Remove Database"},
     {1132,

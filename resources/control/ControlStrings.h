@@ -71,6 +71,7 @@ inline constexpr uint32_t kSectionChildCount = 1213;
 inline constexpr uint32_t kIllegalNodeName = 1102;
 inline constexpr uint32_t kNoDefinitionFile = 1120;
 inline constexpr uint32_t kCannotOpenInitFile = 1121;
+inline constexpr uint32_t kDatalinkFunctionMissing = 1125;
 inline constexpr uint32_t kConfirmRemoveDatabase = 1126;
 inline constexpr uint32_t kConfirmRemoveDatabaseTitle = 1127;
 inline constexpr uint32_t kInitFileReadOnly = 1132;
