@@ -29,6 +29,8 @@ constexpr const char *kMethodNames[VDatalink::kMethodCount] = {
     "GetParentReference",
 };
 
+constexpr std::string_view kNoReference = "NOREF";
+
 DatalinkFactory &Factory() {
   static DatalinkFactory factory;
   return factory;
@@ -109,6 +111,8 @@ VTessarkVariant VDatalink::Call(Method method, std::vector<VTessarkVariant> &arg
 
 VTessarkVariant VDatalink::EnumerateDiscreteData(std::string_view section,
                                                  std::string_view reference) {
+  // A node without an external record is never asked about.
+  if (reference.empty() || reference == kNoReference) return {};
   std::vector<VTessarkVariant> args{Text(section), Text(reference)};
   return Call(kEnumerateDiscreteData, args);
 }

@@ -51,6 +51,7 @@ class VDatalink {
 
   int32_t DispatchId(Method method) const { return m_ids[method]; }
 
+  // Nothing for a node without an external record (reference empty or "NOREF").
   VTessarkVariant EnumerateDiscreteData(std::string_view section, std::string_view reference);
   VTessarkVariant GetDataValue(std::string_view table, std::string_view reference,
                                std::string_view field);

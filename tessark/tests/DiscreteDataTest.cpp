@@ -258,6 +258,13 @@ TEST_F(DiscreteData, Datalink_AMissingMethodIsReportedOnceAndTheOthersWork) {
   state_->answers["GetNewReference"] = V::Text("R99");
   EXPECT_EQ(link.GetNewReference("Subjects", "C:\\db\\Ann\\"), "R99");
   EXPECT_EQ(state_->calls.back(), "GetNewReference(Subjects,C:\\db\\Ann\\)");
+
+  const size_t calls = state_->calls.size();
+  EXPECT_EQ(link.EnumerateDiscreteData("SUBJECT", "NOREF").type, V::VT_EMPTY);
+  EXPECT_EQ(link.EnumerateDiscreteData("SUBJECT", "").type, V::VT_EMPTY);
+  EXPECT_EQ(state_->calls.size(), calls) << "a node without a record is never asked about";
+  state_->answers["EnumerateDiscreteData"] = V::Text("HEIGHT;");
+  EXPECT_EQ(link.EnumerateDiscreteData("SUBJECT", "R17").text, "HEIGHT;");
 }
 
 TEST_F(DiscreteData, Datalink_AFailingCallShowsItsErrorAndYieldsNothing) {
