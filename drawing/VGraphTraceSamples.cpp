@@ -1,0 +1,419 @@
+#include "drawing/VGraphTraceSamples.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/gfx/Brush.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/Pen.h"
+#include "platform/gfx/Region.h"
+
+namespace {
+
+// A pixel offset truncated toward zero; offsets too large for the surface's coordinates (and
+// NaN) are held far outside any rectangle instead of overflowing.
+int32_t TruncatePixel(double offset) {
+  constexpr double kLimit = 1 << 28;
+  if (std::isnan(offset)) return static_cast<int32_t>(kLimit);
+  return static_cast<int32_t>(std::clamp(offset, -kLimit, kLimit));
+}
+
+int64_t TruncateIndex(double position) {
+  constexpr double kLimit = 1e15;
+  if (std::isnan(position)) return -1;
+  return static_cast<int64_t>(std::clamp(position, -kLimit, kLimit));
+}
+
+bool IsBreak(const plat::Point &point) {
+  return point.x == VGraphTraceSamples::kBreak.x && point.y == VGraphTraceSamples::kBreak.y;
+}
+
+}  // namespace
+
+std::span<plat::Point, VGraphTraceSamples::kBufferSize> VGraphTraceSamples::PointBuffer() {
+  static std::array<plat::Point, kBufferSize> buffer;
+  return buffer;
+}
+
+void VGraphTraceSamples::SetSamples(std::vector<double> values, std::vector<double> deviations,
+                                    const VGraphSpan &time_range, double rate) {
+  values_ = std::move(values);
+  deviations_ = std::move(deviations);
+  if (deviations_.size() != values_.size()) deviations_.clear();
+  time_range_ = time_range;
+  rate_ = rate;
+}
+
+VGraphTraceSamples::Frames VGraphTraceSamples::FramesOf(const VGraphSpan &time_range, double scale,
+                                                        double offset) {
+  constexpr double kNudge = 1.1920928955078125e-07;
+  constexpr double kLimit = 2147483647.0;
+  const auto frame = [&](double time) {
+    const double f = (time - offset) * scale + kNudge;
+    if (std::isnan(f)) return int64_t{0};
+    return static_cast<int64_t>(std::clamp(f, -kLimit, kLimit));
+  };
+  if (!time_range.set) return {};
+  return {frame(time_range.minimum), frame(time_range.maximum)};
+}
+
+void VGraphTraceSamples::Sample(const VGraphSpan &time_range, double scale, double offset,
+                                bool with_deviations,
+                                const std::function<double(int32_t, bool)> &evaluate) {
+  values_.clear();
+  deviations_.clear();
+  value_range_ = {};
+  band_range_ = {};
+  time_range_ = time_range;
+  rate_ = 0.0;
+  const Frames frames = FramesOf(time_range, scale, offset);
+  if (frames.last < frames.first) return;
+  const size_t count = static_cast<size_t>(frames.last - frames.first + 1);
+  rate_ = static_cast<double>(frames.last - frames.first) / time_range.Width();
+  values_.assign(count, std::nan(""));
+  if (with_deviations) deviations_.assign(count, std::nan(""));
+  for (size_t i = 0; i < count; ++i) {
+    const int32_t frame = static_cast<int32_t>(frames.first + static_cast<int64_t>(i));
+    const double v = evaluate(frame, false);
+    values_[i] = v;
+    if (std::isnan(v)) continue;
+    if (!value_range_.set) {
+      value_range_ = VGraphSpan::Of(v, v);
+      if (with_deviations) band_range_ = value_range_;
+    } else {
+      value_range_.minimum = std::min(value_range_.minimum, v);
+      value_range_.maximum = std::max(value_range_.maximum, v);
+    }
+    if (!with_deviations) continue;
+    double d = std::fabs(evaluate(frame, true));
+    if (std::isnan(d)) d = 0.0;
+    deviations_[i] = d;
+    band_range_.minimum = std::min(band_range_.minimum, v - d);
+    band_range_.maximum = std::max(band_range_.maximum, v + d);
+  }
+}
+
+double VGraphTraceSamples::ValueAt(int64_t index) const {
+  if (index < 0 || index >= static_cast<int64_t>(values_.size())) return std::nan("");
+  return values_[static_cast<size_t>(index)];
+}
+
+bool VGraphTraceSamples::IsBoolean() const {
+  if (values_.empty()) return false;
+  return std::all_of(values_.begin(), values_.end(), [](double v) { return v == 0.0 || v == 1.0; });
+}
+
+int32_t VGraphTraceSamples::TimeToX(double time, const VGraphSpan &window) const {
+  const double fraction = (time - window.minimum) / window.Width();
+  return TruncatePixel(fraction * (rect_.right - rect_.left)) + rect_.left;
+}
+
+int32_t VGraphTraceSamples::ValueToY(double value) const {
+  const double fraction = (value - value_axis_.minimum) / value_axis_.Width();
+  return rect_.bottom - TruncatePixel(fraction * (rect_.bottom - rect_.top));
+}
+
+int32_t VGraphTraceSamples::BuildPoints(int32_t multiplier, const VGraphSpan &window,
+                                        int32_t first_column, int32_t last_column,
+                                        int32_t *breaks) const {
+  const int32_t width = rect_.right - rect_.left;
+  if (!window.Overlaps(time_range_) || width <= 0 || !(rate_ > 0.0) || values_.empty()) return 0;
+  if (first_column > last_column) {
+    first_column = rect_.left;
+    last_column = rect_.right - 1;
+  }
+  const auto column_time = [&](int32_t column) {
+    const double t =
+        static_cast<double>(column - rect_.left) / width * window.Width() + window.minimum;
+    return std::clamp(t, time_range_.minimum, time_range_.maximum);
+  };
+  const double t0 = column_time(first_column);
+  const double t1 = column_time(last_column);
+  const int64_t count = static_cast<int64_t>(values_.size());
+
+  double p = (t0 - time_range_.minimum) * rate_;
+  while (TruncateIndex(p) < count && std::isnan(ValueAt(TruncateIndex(p)))) p += 1.0;
+  if (TruncateIndex(p) >= count) return 0;
+  const int64_t first = TruncateIndex(p);
+  const int64_t last = std::min(TruncateIndex((t1 - time_range_.minimum) * rate_), count - 1);
+
+  const bool with_deviation = multiplier != 0 && !deviations_.empty();
+  const auto y_of = [&](int64_t i) {
+    double v = values_[static_cast<size_t>(i)];
+    if (with_deviation) v += multiplier * deviations_[static_cast<size_t>(i)];
+    return ValueToY(v);
+  };
+  const auto x_of = [&](int64_t i) {
+    return TimeToX(time_range_.minimum + static_cast<double>(i) / rate_, window);
+  };
+
+  auto buffer = PointBuffer();
+  int32_t n = 0;
+  // Each step adds at most three points; a build stops rather than run past the buffer.
+  const auto room = [&] { return n + 3 <= kBufferSize; };
+  const auto may_break = [&] { return breaks && n > 1 && !IsBreak(buffer[n - 1]); };
+
+  if (width / window.Width() > rate_) {
+    for (int64_t i = first; i <= last + 1 && i < count && room(); ++i) {
+      if (std::isnan(values_[static_cast<size_t>(i)])) {
+        if (may_break()) {
+          buffer[n++] = kBreak;
+          ++*breaks;
+        }
+        continue;
+      }
+      buffer[n++] = {x_of(i), y_of(i)};
+    }
+    return n;
+  }
+
+  int32_t column = x_of(first);
+  int32_t highest = y_of(first);
+  int32_t lowest = highest;
+  bool restart = false;
+  for (int64_t i = first; i <= last + 1 && i < count && room(); ++i) {
+    if (std::isnan(values_[static_cast<size_t>(i)])) {
+      if (!restart && may_break()) {
+        buffer[n++] = {column, std::max(highest, lowest)};
+        buffer[n++] = {column, std::min(highest, lowest)};
+        buffer[n++] = kBreak;
+        ++*breaks;
+        restart = true;
+      }
+      continue;
+    }
+    const int32_t x = x_of(i);
+    const int32_t y = y_of(i);
+    if (restart || x != column) {
+      if (!restart) {
+        buffer[n++] = {column, highest};
+        buffer[n++] = {column, lowest};
+      }
+      restart = false;
+      column = x;
+      highest = lowest = y;
+      continue;
+    }
+    highest = std::max(highest, y);
+    lowest = std::min(lowest, y);
+  }
+  return n;
+}
+
+double VGraphTraceSamples::CycleMeanAndStdev(double time, double *deviation,
+                                             std::span<const VGraphSpan> cycles,
+                                             const VGraphSpan &reference) const {
+  const double nan = std::nan("");
+  const double q = (time - reference.minimum) / reference.Width();
+  const int64_t count = static_cast<int64_t>(values_.size());
+  double mean = 0.0;
+  double variance = 0.0;
+  int64_t k = 0;
+  for (const VGraphSpan &cycle : cycles) {
+    const double g = (cycle.Width() * q + cycle.minimum - time_range_.minimum) * rate_;
+    if (std::isnan(g) || g < 0.0 || g > static_cast<double>(count - 1)) continue;
+    const int64_t i = TruncateIndex(g);
+    const double fraction = g - static_cast<double>(i);
+    const double x =
+        fraction == 0.0 ? ValueAt(i) : ValueAt(i) + (ValueAt(i + 1) - ValueAt(i)) * fraction;
+    if (std::isnan(x)) continue;
+    ++k;
+    const double previous_mean = mean;
+    mean += (x - mean) / static_cast<double>(k);
+    if (k == 1) {
+      variance = 0.0;
+    } else {
+      const double kd = static_cast<double>(k);
+      variance =
+          ((kd - 2.0) * variance + (kd - 1.0) * (previous_mean - mean) * (previous_mean - mean) +
+           (x - mean) * (x - mean)) /
+          (kd - 1.0);
+    }
+  }
+  if (k == 0) {
+    if (deviation) *deviation = nan;
+    return nan;
+  }
+  if (deviation) *deviation = std::sqrt(variance);
+  return mean;
+}
+
+bool VGraphTraceSamples::DrawBooleanBars(plat::gfx::DeviceContext *dc, const plat::Point *point,
+                                         int32_t height, uint32_t colour,
+                                         const VGraphSpan &window) const {
+  const int32_t width = rect_.right - rect_.left;
+  if (width <= 0 || !window.set || !(rate_ > 0.0) || values_.empty()) return false;
+  const double t0 = std::max(window.minimum, time_range_.minimum);
+  const double t1 =
+      std::min(static_cast<double>(width - 1) / width * window.Width() + window.minimum,
+               time_range_.maximum);
+  const int64_t count = static_cast<int64_t>(values_.size());
+  int64_t i = std::max<int64_t>(0, TruncateIndex((t0 - time_range_.minimum) * rate_));
+  while (i < count && std::isnan(values_[static_cast<size_t>(i)])) ++i;
+  const int64_t last = TruncateIndex((t1 - time_range_.minimum) * rate_) + 1;
+
+  const plat::gfx::Brush brush = plat::gfx::Brush::solid(colour);
+  const auto bar = [&](int32_t from, int32_t to) {
+    const plat::Rect r{from, rect_.bottom - height, to, rect_.bottom};
+    if (point) {
+      return point->x >= r.left && point->x < r.right && point->y >= r.top && point->y < r.bottom;
+    }
+    if (dc) dc->fill_rect(r, brush);
+    return false;
+  };
+
+  bool open = false;
+  int32_t start = 0;
+  for (; i <= last && i < count; ++i) {
+    const double v = values_[static_cast<size_t>(i)];
+    const int32_t column = TimeToX(time_range_.minimum + static_cast<double>(i) / rate_, window);
+    if (v == 1.0 && !open) {
+      open = true;
+      start = column;
+    } else if (v == 0.0 && open) {
+      open = false;
+      if (bar(start, column)) return true;
+    }
+  }
+  return open && bar(start, rect_.right);
+}
+
+void VGraphTraceSamples::DrawCurve(plat::gfx::DeviceContext &dc, const VGraphSpan &window,
+                                   uint32_t style, int32_t width, uint32_t colour,
+                                   bool selected) const {
+  int32_t breaks = 0;
+  const int32_t n = BuildPoints(0, window, &breaks);
+  if (n == 0) return;
+  auto points = PointBuffer().first(static_cast<size_t>(n));
+  const int32_t pen_width = width > 1 && selected ? width * 2 : std::max(width, 1);
+  const plat::gfx::Pen previous = dc.select_pen({style, pen_width, colour});
+  DrawPolylineWithBreaks(dc, points, breaks);
+  if (width <= 1 && selected) {
+    const plat::Point moves[] = {{1, 0}, {0, 1}, {-1, 0}};
+    for (const plat::Point &move : moves) {
+      for (plat::Point &p : points) {
+        if (IsBreak(p)) continue;
+        p.x += move.x;
+        p.y += move.y;
+      }
+      DrawPolylineWithBreaks(dc, points, breaks);
+    }
+  }
+  dc.select_pen(previous);
+}
+
+void VGraphTraceSamples::DrawDeviation(plat::gfx::DeviceContext &dc, const VGraphSpan &window,
+                                       bool lines, uint32_t line_style, uint32_t line_colour,
+                                       bool shade, uint32_t band_colour) const {
+  const plat::gfx::Rop2 previous_rop =
+      dc.set_rop2(dc.bk_color() != 0 ? plat::gfx::Rop2::MaskPen : plat::gfx::Rop2::MergePen);
+  const plat::gfx::Pen previous_pen = dc.select_pen({line_style, 1, line_colour});
+  auto buffer = PointBuffer();
+  const int32_t n = BuildPoints(+1, window, nullptr);
+  if (lines && n > 0) dc.polyline(buffer.first(static_cast<size_t>(n)));
+  if (n > 0 && 2 * n <= kBufferSize) {
+    std::reverse_copy(buffer.begin(), buffer.begin() + n, buffer.begin() + n);
+    // The lower line is built from the buffer's start and keeps the upper one reversed above.
+    const int32_t lower = BuildPoints(-1, window, nullptr);
+    if (lower == n) {
+      if (lines) dc.polyline(buffer.first(static_cast<size_t>(n)));
+      if (shade) {
+        // The closed outline filled through the raster operation, without an edge.
+        dc.select_pen(plat::gfx::Pen::null());
+        const plat::gfx::Brush previous_brush =
+            dc.select_brush(plat::gfx::Brush::solid(band_colour));
+        const plat::gfx::FillMode previous_mode =
+            dc.set_poly_fill_mode(plat::gfx::FillMode::Alternate);
+        dc.polygon(buffer.first(static_cast<size_t>(2 * n)));
+        dc.set_poly_fill_mode(previous_mode);
+        dc.select_brush(previous_brush);
+      }
+    }
+  }
+  dc.select_pen(previous_pen);
+  dc.set_rop2(previous_rop);
+}
+
+void VGraphTraceSamples::DrawEventLines(
+    plat::gfx::DeviceContext &dc, const VGraphSpan &window,
+    const std::function<std::optional<double>(double, double)> &next_event) const {
+  constexpr double kPast = 1.1920928955078125e-07;
+  std::optional<double> event = next_event(window.minimum, window.maximum);
+  // Each search starts past the last event found, so the walk ends; the bound guards a
+  // finder that answers outside the range it was given.
+  for (int guard = 0; event && *event <= window.maximum && guard < 100000; ++guard) {
+    const int32_t x = TimeToX(*event, window);
+    dc.move_to({x, rect_.top});
+    dc.line_to({x, rect_.bottom});
+    event = next_event(*event + kPast, window.maximum);
+  }
+}
+
+uint32_t VGraphTraceSamples::MixBandColour(uint32_t shade, uint32_t context) {
+  const auto channel = [](uint32_t colour, int shift) { return (colour >> shift) & 0xFFu; };
+  uint32_t mixed[3];
+  uint32_t shade_sum = 0;
+  uint32_t mixed_sum = 0;
+  for (int c = 0; c < 3; ++c) {
+    mixed[c] = (channel(context, 8 * c) + 5 * channel(shade, 8 * c)) / 6;
+    shade_sum += channel(shade, 8 * c);
+    mixed_sum += mixed[c];
+  }
+  if (mixed_sum == 0) return shade & 0xFFFFFFu;
+  uint32_t result = 0;
+  // A channel scaled past full strength stays at full strength rather than wrapping round.
+  for (int c = 0; c < 3; ++c) {
+    result |= std::min(mixed[c] * shade_sum / mixed_sum, 0xFFu) << (8 * c);
+  }
+  return result;
+}
+
+plat::Rect VGraphTraceSamples::SideBySidePanel(const plat::Rect &rect, int32_t count,
+                                               int32_t index) {
+  if (count <= 0) return {};
+  const double width = static_cast<double>(rect.right - rect.left) / count;
+  const double left = rect.left + width * index;
+  return {static_cast<int32_t>(left), rect.top, static_cast<int32_t>(left + width), rect.bottom};
+}
+
+bool VGraphTraceSamples::Picks(plat::Point point, const VGraphSpan &window, bool boolean,
+                               int32_t bar_height) const {
+  if (boolean) return DrawBooleanBars(nullptr, &point, bar_height, 0, window);
+  int32_t breaks = 0;
+  const int32_t n = BuildPoints(0, window, point.x - kHitColumns, point.x + kHitColumns, &breaks);
+  return HitsPolyline(point, n);
+}
+
+bool VGraphTraceSamples::HitsPolyline(plat::Point point, int32_t count) {
+  const auto buffer = PointBuffer();
+  count = std::min(count, kBufferSize);
+  for (int32_t k = 0; k + 1 < count; ++k) {
+    const plat::Point a = buffer[k];
+    const plat::Point b = buffer[k + 1];
+    if (IsBreak(a) || IsBreak(b) || (a.x == b.x && a.y == b.y)) continue;
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double t = ((point.x - a.x) * dx + (point.y - a.y) * dy) / (dx * dx + dy * dy);
+    const double fx = a.x + t * dx;
+    const double fy = a.y + t * dy;
+    if (fx < std::min(a.x, b.x) || fx > std::max(a.x, b.x)) continue;
+    if (fy < std::min(a.y, b.y) || fy > std::max(a.y, b.y)) continue;
+    if (std::hypot(point.x - fx, point.y - fy) <= kHitDistance) return true;
+  }
+  return false;
+}
+
+void DrawPolylineWithBreaks(plat::gfx::DeviceContext &dc, std::span<const plat::Point> points,
+                            int32_t breaks) {
+  if (breaks <= 0) {
+    dc.polyline(points);
+    return;
+  }
+  size_t start = 0;
+  for (size_t i = 0; i <= points.size(); ++i) {
+    if (i < points.size() && !IsBreak(points[i])) continue;
+    if (i - start >= 2) dc.polyline(points.subspan(start, i - start));
+    start = i + 1;
+  }
+}
