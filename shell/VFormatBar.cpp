@@ -4,13 +4,19 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "platform/ctl/Control.h"
 #include "platform/ctl/ControlMessages.h"
+#include "platform/ctl/CustomDraw.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/res/WindowStyles.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
+#include "resources/strings/ShellStrings.h"
 
 namespace {
 
@@ -220,4 +226,92 @@ void VFontComboBox::SelectFont(std::string_view face, uint8_t charset) {
     send(cb::kSetCurSel, static_cast<plat::ui::WParam>(-1));
     set_text(face);
   }
+}
+
+bool VFormatBar::Create(plat::Handle parent, plat::Handle owner) {
+  namespace cbs = plat::ctl::cbs;
+  namespace ws = plat::ui::ws;
+  owner_ = owner;
+  if (!font_box_.Create(ws::kChild | ws::kVisible | plat::res::style::kTabStop | cbs::kDropDown |
+                            cbs::kAutoHScroll | cbs::kSort | cbs::kHasStrings,
+                        plat::Rect{0, 0, 200, 200}, parent, kFontBoxId) ||
+      !size_box_.Create(ws::kChild | ws::kVisible | plat::res::style::kTabStop | cbs::kDropDown,
+                        plat::Rect{204, 0, 264, 200}, parent, kSizeBoxId)) {
+    return false;
+  }
+  font_box_.LimitText(32);
+  size_box_.LimitText(4);
+  return true;
+}
+
+plat::ui::LResult VFormatBar::Notify(uint32_t code, SFormatNotify* record) {
+  SFormatNotify own;
+  SFormatNotify* sent = record != nullptr ? record : &own;
+  sent->header = plat::ctl::NotifyHeader{font_box_.handle(), kBarId, code};
+  if (owner_ == plat::kNullHandle) return 0;
+  return plat::ui::send_message(owner_, plat::ui::msg::kNotify, kBarId,
+                                reinterpret_cast<plat::ui::LParam>(sent));
+}
+
+void VFormatBar::SyncToView() {
+  SFormatNotify query;
+  if (Notify(kQueryFormat, &query) == 0) {
+    plat::ui::enable_window(font_box_.handle(), false);
+    plat::ui::enable_window(size_box_.handle(), false);
+    font_box_.send(plat::ctl::cb::kSetCurSel, static_cast<plat::ui::WParam>(-1));
+    font_box_.set_text("");
+    size_box_.send(plat::ctl::cb::kSetCurSel, static_cast<plat::ui::WParam>(-1));
+    size_box_.set_text("");
+    return;
+  }
+  plat::ui::enable_window(font_box_.handle(), true);
+  plat::ui::enable_window(size_box_.handle(), true);
+  const SCharFormat& format = query.format;
+  const uint32_t face_and_set = SCharFormat::kMaskFace | SCharFormat::kMaskCharset;
+  if ((format.mask & face_and_set) == face_and_set) {
+    const std::string face(format.face, strnlen(format.face, sizeof(format.face)));
+    font_box_.SelectFont(face, format.charset);
+  } else {
+    font_box_.send(plat::ctl::cb::kSetCurSel, static_cast<plat::ui::WParam>(-1));
+    font_box_.set_text("");
+  }
+  size_box_.SetTwipSize((format.mask & SCharFormat::kMaskSize) != 0 ? format.height : -1);
+}
+
+void VFormatBar::ApplyFont() {
+  Notify(static_cast<uint32_t>(plat::ctl::nm::kKillFocus));
+  std::string text = font_box_.CurrentText();
+  const int match = text.empty() ? -1 : font_box_.FindString(text);
+  if (match >= 0) text = font_box_.GetEntryText(match);
+  if (text.empty()) return;
+  SFormatNotify apply;
+  apply.format.mask = SCharFormat::kMaskFace | SCharFormat::kMaskCharset;
+  const int exact = font_box_.FindStringExact(text);
+  const VFontComboBox::SFontItem* item = exact >= 0 ? font_box_.ItemAt(exact) : nullptr;
+  const std::string face = item != nullptr ? item->face : text;
+  // At most 31 characters and the terminator.
+  face.copy(apply.format.face, sizeof(apply.format.face) - 1);
+  apply.format.charset = item != nullptr ? item->charset : VFontComboBox::kDefaultCharset;
+  apply.format.pitch_and_family = item != nullptr ? item->pitch_and_family : 0;
+  Notify(kApplyFormat, &apply);
+}
+
+void VFormatBar::ApplySize() {
+  Notify(static_cast<uint32_t>(plat::ctl::nm::kKillFocus));
+  const int32_t twips = size_box_.GetTwipSize();
+  if (twips == VSizeComboBox::kInvalid) {
+    plat::prompt::message_box(resources::ids::kShellInvalidNumber, plat::prompt::kOk,
+                              plat::prompt::kIconInformation);
+    return;
+  }
+  if (twips == VSizeComboBox::kEmpty) return;
+  if (twips < 20 || twips > 32760) {
+    plat::prompt::message_box(resources::ids::kShellInvalidFontSize, plat::prompt::kOk,
+                              plat::prompt::kIconInformation);
+    return;
+  }
+  SFormatNotify apply;
+  apply.format.mask = SCharFormat::kMaskSize;
+  apply.format.height = twips;
+  Notify(kApplyFormat, &apply);
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/base/Geometry.h"
+#include "platform/ctl/OwnerDraw.h"
 #include "platform/fw/Wnd.h"
 
 // Text of a size in twips: "12" for 240, "12.5" for 250; empty for a negative size.
@@ -94,4 +95,56 @@ class VFontComboBox : public VLocalComboBox {
   void FreeItems();
 
   std::vector<std::unique_ptr<SFontItem>> items_;
+};
+
+// The character format the bar and the rich-text view exchange: the fields of the system's
+// CHARFORMAT2 that the bar reads and sets.
+struct SCharFormat {
+  static constexpr uint32_t kMaskFace = 0x20000000;
+  static constexpr uint32_t kMaskCharset = 0x08000000;
+  static constexpr uint32_t kMaskSize = 0x80000000;
+
+  uint32_t size = 84;
+  uint32_t mask = 0;
+  int32_t height = 0;  // twips
+  uint8_t charset = 0;
+  uint8_t pitch_and_family = 0;
+  char face[32] = {};
+};
+
+// The record of the format notifications: the header, then the format.
+struct SFormatNotify {
+  plat::ctl::NotifyHeader header;
+  SCharFormat format;
+};
+
+// The format bar: the two boxes, speaking to the window that owns the bar through kNotify with
+// the bar's id: 4096 applies a format, 4097 asks for the current one (a zero answer means no
+// rich text is active).
+class VFormatBar {
+ public:
+  static constexpr uint32_t kBarId = 32818;
+  static constexpr uint32_t kFontBoxId = 1015;
+  static constexpr uint32_t kSizeBoxId = 1014;
+  static constexpr uint32_t kApplyFormat = 4096;
+  static constexpr uint32_t kQueryFormat = 4097;
+
+  // Makes the boxes in the parent; notifications go to the owner.
+  bool Create(plat::Handle parent, plat::Handle owner);
+
+  VFontComboBox& FontBox() { return font_box_; }
+  VSizeComboBox& SizeBox() { return size_box_; }
+
+  // Shows the owner's current format, or disables and empties both boxes without one.
+  void SyncToView();
+  // What the boxes do when they lose the focus: apply the face, apply the size.
+  void ApplyFont();
+  void ApplySize();
+
+ private:
+  plat::ui::LResult Notify(uint32_t code, SFormatNotify* record = nullptr);
+
+  plat::Handle owner_ = plat::kNullHandle;
+  VFontComboBox font_box_;
+  VSizeComboBox size_box_;
 };

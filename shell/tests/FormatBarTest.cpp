@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
+#include "resources/strings/ShellStrings.h"
 #include "shell/VFormatBar.h"
 #include "shell/tests/ControlsTestSupport.h"
 
@@ -113,6 +117,111 @@ TEST_F(FormatBarTest, FontBox_ListsAFaceOncePerScriptWhenItHasSeveral) {
   font_box_.SelectFont("DejaVu Sans", 0);
   font_box_.FillFontList({Item{"DejaVu Sans", "", 0, 0, 0}, Item{"Other", "", 0, 0, 0}});
   EXPECT_EQ(font_box_.CurrentText(), "DejaVu Sans");
+}
+
+}  // namespace
+}  // namespace shell::test
+
+namespace shell::test {
+namespace {
+
+// An owner standing in for the rich-text view: answers the format query and records what the
+// bar applies.
+class FormatOwner : public CommandRecorder {
+ public:
+  bool has_text = true;
+  SCharFormat current;
+  std::vector<uint32_t> codes;
+  std::vector<SCharFormat> applied;
+
+ protected:
+  plat::ui::LResult window_proc(uint32_t message, plat::ui::WParam wparam,
+                                plat::ui::LParam lparam) override {
+    if (message != plat::ui::msg::kNotify) {
+      return CommandRecorder::window_proc(message, wparam, lparam);
+    }
+    auto* record = reinterpret_cast<SFormatNotify*>(lparam);
+    codes.push_back(record->header.code);
+    if (record->header.code == VFormatBar::kQueryFormat) {
+      if (!has_text) return 0;
+      record->format = current;
+      return 1;
+    }
+    if (record->header.code == VFormatBar::kApplyFormat) applied.push_back(record->format);
+    return 0;
+  }
+};
+
+class FormatBarOwnerTest : public ControlsTest {
+ protected:
+  void SetUp() override {
+    ControlsTest::SetUp();
+    ASSERT_TRUE(owner_.Make());
+    ASSERT_TRUE(bar_.Create(owner_.handle(), owner_.handle()));
+    bar_.FontBox().FillFontList({{"Liberation Sans", "", 0, 0x22, VFontComboBox::kTrueType},
+                                 {"Liberation Serif", "", 0, 0x12, VFontComboBox::kTrueType}});
+    bar_.SizeBox().FillSizeList("Liberation Sans");
+  }
+  void TearDown() override {
+    owner_.destroy();
+    ControlsTest::TearDown();
+  }
+
+  FormatOwner owner_;
+  VFormatBar bar_;
+};
+
+TEST_F(FormatBarOwnerTest, SyncShowsTheViewsFormatOrDisablesTheBoxes) {
+  owner_.current.mask = SCharFormat::kMaskFace | SCharFormat::kMaskCharset | SCharFormat::kMaskSize;
+  std::strcpy(owner_.current.face, "Liberation Serif");
+  owner_.current.height = 280;
+  bar_.SyncToView();
+  EXPECT_EQ(bar_.FontBox().CurrentText(), "Liberation Serif");
+  EXPECT_EQ(bar_.SizeBox().CurrentText(), "14");
+  EXPECT_TRUE(plat::ui::is_window_enabled(bar_.FontBox().handle()));
+
+  owner_.has_text = false;
+  bar_.SyncToView();
+  EXPECT_FALSE(plat::ui::is_window_enabled(bar_.FontBox().handle()));
+  EXPECT_FALSE(plat::ui::is_window_enabled(bar_.SizeBox().handle()));
+  EXPECT_EQ(bar_.FontBox().CurrentText(), "");
+  EXPECT_EQ(bar_.SizeBox().CurrentText(), "");
+}
+
+TEST_F(FormatBarOwnerTest, LeavingTheBoxesAppliesFaceAndSize) {
+  bar_.FontBox().set_text("liberation se");
+  bar_.ApplyFont();
+  ASSERT_EQ(owner_.applied.size(), 1u);
+  EXPECT_STREQ(owner_.applied[0].face, "Liberation Serif");
+  EXPECT_EQ(owner_.applied[0].pitch_and_family, 0x12);
+  EXPECT_EQ(owner_.codes.front(), static_cast<uint32_t>(-8));  // the focus left first
+
+  bar_.FontBox().set_text("Typed Face");
+  bar_.ApplyFont();
+  ASSERT_EQ(owner_.applied.size(), 2u);
+  EXPECT_STREQ(owner_.applied[1].face, "Typed Face");
+  EXPECT_EQ(owner_.applied[1].charset, VFontComboBox::kDefaultCharset);
+
+  bar_.SizeBox().set_text("12.5");
+  bar_.ApplySize();
+  ASSERT_EQ(owner_.applied.size(), 3u);
+  EXPECT_EQ(owner_.applied[2].mask, SCharFormat::kMaskSize);
+  EXPECT_EQ(owner_.applied[2].height, 250);
+}
+
+TEST_F(FormatBarOwnerTest, InvalidSizesAreReportedAndNotApplied) {
+  prompts().expect_message_box(resources::ids::kShellInvalidNumber);
+  bar_.SizeBox().set_text("abc");
+  bar_.ApplySize();
+  prompts().expect_message_box(resources::ids::kShellInvalidFontSize);
+  bar_.SizeBox().set_text("0.5");
+  bar_.ApplySize();
+  prompts().expect_message_box(resources::ids::kShellInvalidFontSize);
+  bar_.SizeBox().set_text("1640");
+  bar_.ApplySize();
+  bar_.SizeBox().set_text("");
+  bar_.ApplySize();
+  EXPECT_TRUE(owner_.applied.empty());
 }
 
 }  // namespace
