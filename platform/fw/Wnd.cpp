@@ -3,6 +3,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/ctl/ControlMessages.h"
+#include "platform/ctl/OwnerDraw.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WindowClass.h"
@@ -100,7 +102,26 @@ ui::LResult Wnd::proc(Handle window, uint32_t message, ui::WParam wparam, ui::LP
     self->on_window_destroyed();
     return r;
   }
+  if (message == ui::msg::kNotify || message == ctl::msg::kDrawItem) {
+    ui::LResult result = 0;
+    if (reflect_to_child(window, message, wparam, lparam, result)) return result;
+  }
   return self->window_proc(message, wparam, lparam);
+}
+
+bool Wnd::reflect_to_child(Handle window, uint32_t message, ui::WParam wparam, ui::LParam lparam,
+                           ui::LResult& result) {
+  if (lparam == 0) return false;
+  Handle from = kNullHandle;
+  if (message == ui::msg::kNotify) {
+    from = reinterpret_cast<const ctl::NotifyHeader*>(lparam)->from;
+  } else {
+    from = reinterpret_cast<const ctl::DrawItemRequest*>(lparam)->item_window;
+  }
+  if (from == kNullHandle || from == window) return false;
+  Wnd* child = from_handle(from);
+  if (child == nullptr) return false;
+  return child->on_reflected_message(message, wparam, lparam, result);
 }
 
 ui::LResult Wnd::window_proc(uint32_t message, ui::WParam wparam, ui::LParam lparam) {

@@ -62,12 +62,22 @@ class Wnd : public CommandTarget {
   virtual bool on_command_message(ui::WParam wparam, ui::LParam lparam);
   // The window is gone (kNcDestroy); the object stays.
   virtual void on_window_destroyed() {}
+  // A kNotify or kDrawItem that this window's control sent its parent, offered back to the
+  // control's own object first so that a control can draw itself; true (with the result) when
+  // the control handled it, and the parent does not see it.
+  virtual bool on_reflected_message(uint32_t message, ui::WParam wparam, ui::LParam lparam,
+                                    ui::LResult& result) {
+    (void)message, (void)wparam, (void)lparam, (void)result;
+    return false;
+  }
 
  private:
   static ui::LResult proc(Handle window, uint32_t message, ui::WParam wparam,
                           ui::LParam lparam);
   void bind(Handle window);
   void unbind();
+  static bool reflect_to_child(Handle window, uint32_t message, ui::WParam wparam,
+                               ui::LParam lparam, ui::LResult& result);
 
   Handle handle_ = kNullHandle;
   ui::WindowProc super_proc_ = nullptr;  // the class's own procedure of a subclassed window

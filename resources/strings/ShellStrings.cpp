@@ -26,6 +26,18 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kOperationAddEvent, "Add Event"},
     {ids::kEnterEventName, "Enter Event Name"},
     {ids::kEventNameNotUnique, "Name is not unique! Please try again."},
+    {ids::kShellVersion, "Version"},
+    {ids::kShellRevision, "Revision"},
+    {ids::kShellUsesDirect3D, "Uses Direct 3D for 3D graphics"},
+    {ids::kShellParserAttribution,
+     "This product includes software developed by the Apache Software Foundation "
+     "(http://www.apache.org/)."},
+    {ids::kShellParserLegalNotice,
+     "Copyright (c) 1999-2010 The Apache Software Foundation. Licensed under the Apache "
+     "License, Version 2.0."},
+    {ids::kShellParserName, "Xerces-C++"},
+    {ids::kShellInvalidNumber, "Invalid number!"},
+    {ids::kShellInvalidFontSize, "Invalid font size!"},
 };
 }  // namespace
 

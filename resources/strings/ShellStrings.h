@@ -35,4 +35,14 @@ inline constexpr uint32_t kEventNameNotUnique = 52538;
 inline constexpr uint32_t kDialogTimeBar = 135;
 inline constexpr uint32_t kDialogDataBar = 139;
 
+// The splash and About windows, and the format bar.
+inline constexpr uint32_t kShellVersion = 52033;
+inline constexpr uint32_t kShellRevision = 52038;
+inline constexpr uint32_t kShellUsesDirect3D = 52528;
+inline constexpr uint32_t kShellParserAttribution = 53108;
+inline constexpr uint32_t kShellParserLegalNotice = 53109;
+inline constexpr uint32_t kShellParserName = 53111;
+inline constexpr uint32_t kShellInvalidNumber = 52060;
+inline constexpr uint32_t kShellInvalidFontSize = 52061;
+
 }  // namespace resources::ids
