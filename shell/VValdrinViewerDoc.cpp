@@ -105,7 +105,10 @@ std::string VValdrinViewerDoc::GetTemporaryFilePath(const std::string &extension
 
 bool VValdrinViewerDoc::SetReportFolder(std::string path, bool opening, bool skip_registration) {
   path = plat::files::native_path(path);
-  if (!path.empty() && path.back() == '/') path.pop_back();
+  // One spelling per folder: the list of open reports and the later changes of the current
+  // directory both need the full path.
+  if (!path.empty()) path = std::filesystem::absolute(path).lexically_normal().string();
+  if (path.size() > 1 && path.back() == '/') path.pop_back();
   if (!skip_registration && !AddOpenReportFolder(path)) {
     plat::prompt::message_box(ids::kShellReportAlreadyOpen);
     return false;
