@@ -23,6 +23,7 @@
 #include "shell/VOperationStack.h"
 #include "shell/VProgressStatusBar.h"
 #include "shell/VReportFrame.h"
+#include "shell/VReportVisualClock.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinTimeManager.h"
 
@@ -85,7 +86,8 @@ bool is_read_write(const std::string &path) {
 
 VValdrinViewerDoc::VValdrinViewerDoc()
     : operation_stack_(std::make_unique<VOperationStack>()),
-      clock_(std::make_unique<VValdrinTimeManager>()) {}
+      clock_(std::make_unique<VValdrinTimeManager>()),
+      visual_clock_(std::make_unique<VReportVisualClock>(*clock_)) {}
 
 VValdrinViewerDoc::~VValdrinViewerDoc() = default;
 

@@ -24,6 +24,7 @@
 
 class VOperationStack;
 class VPanedWndFrame;
+class VReportVisualClock;
 class VValdrinTimeManager;
 
 class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public IStreamDocument {
@@ -48,6 +49,8 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   virtual VOperationStack *GetOperationStack() const { return operation_stack_.get(); }
   // The report's playback clock.
   VValdrinTimeManager *GetTimeManager() const { return clock_.get(); }
+  // The same clock as the drawing layer follows it.
+  VReportVisualClock *GetVisualClock() const { return visual_clock_.get(); }
 
   // --- the report folder
   // Normalises the path to a report folder and adopts it: registers it as open (unless
@@ -116,6 +119,7 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   std::string last_messages_;
   std::unique_ptr<VOperationStack> operation_stack_;
   std::unique_ptr<VValdrinTimeManager> clock_;
+  std::unique_ptr<VReportVisualClock> visual_clock_;
   VPanedWndFrame *frame_ = nullptr;
   std::string report_name_;
   std::string previous_folder_;

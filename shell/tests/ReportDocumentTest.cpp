@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "drawing/IVisualClock.h"
 #include "platform/files/FileSystem.h"
 #include "platform/prompt/Requests.h"
 #include "prefs/store/VPreferences.h"
@@ -14,6 +15,8 @@
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
+#include "shell/VReportVisualClock.h"
+#include "shell/VValdrinTimeManager.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/tests/ShellTest.h"
 #include "views/VViewText.h"
@@ -212,10 +215,15 @@ TEST_F(ReportDocumentTest, OpeningMakesTheReportsFrameActiveAndClosingForgetsIt)
   EXPECT_EQ(document.GetFrame(), frame);
   EXPECT_EQ(frame->GetDocument(), &document);
   EXPECT_EQ(GetActiveFrameResource().GetActiveDocument(), &document);
+  // The drawing layer follows the active report's own clock.
+  EXPECT_EQ(VDrawingServices::Get().GetActiveClock(), document.GetVisualClock());
+  EXPECT_EQ(&VDrawingServices::Get().GetActiveClock()->GetClockNode(),
+            static_cast<VObservationNode *>(document.GetTimeManager()));
   // Closing takes the report's frames with it.
   document.OnCloseDocument();
   EXPECT_EQ(GetActiveFrameResource().GetActiveFrame(), nullptr);
   EXPECT_EQ(GetActiveFrameResource().GetActiveDocument(), nullptr);
+  EXPECT_EQ(VDrawingServices::Get().GetActiveClock(), nullptr);
   EXPECT_TRUE(GetOpenReportFolders().empty());
 }
 
