@@ -180,8 +180,8 @@ bool VValdrinViewerDoc::SetReportFolder(std::string path, bool opening, bool ski
     if (!skip_registration) RemoveOpenReportFolder(previous_folder_);
   }
   report_name_ = name;
+  report_folder_ = path;
   set_path_name(path, false);
-  set_title(path);
   SetRootName(report_name_);
   RefreshDataBar();
   return true;
@@ -373,6 +373,12 @@ void VValdrinViewerDoc::OnCloseDocument() {
   }
   frame_ = nullptr;
   plat::fw::Document::on_close_document();
+}
+
+void VValdrinViewerDoc::set_path_name(std::string_view path, bool add_to_recent) {
+  const std::string folder = report_folder_.empty() ? std::string(path) : report_folder_;
+  plat::fw::Document::set_path_name(folder, add_to_recent);
+  set_title(folder);
 }
 
 bool VValdrinViewerDoc::can_close_frame(plat::fw::FrameWnd *frame) {

@@ -103,6 +103,9 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   bool on_save_document(const std::string &path) override { return OnSaveDocument(path); }
   void on_close_document() override { OnCloseDocument(); }
   bool can_close_frame(plat::fw::FrameWnd *frame) override;
+  // The document's path is always its report folder, whichever file of it was opened, and
+  // the title shows the whole folder.
+  void set_path_name(std::string_view path, bool add_to_recent = true) override;
 
  protected:
   // A report is a folder: a path that is no folder opens nothing.
@@ -121,6 +124,7 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   std::unique_ptr<VValdrinTimeManager> clock_;
   std::unique_ptr<VReportVisualClock> visual_clock_;
   VPanedWndFrame *frame_ = nullptr;
+  std::string report_folder_;
   std::string report_name_;
   std::string previous_folder_;
   int32_t view_count_ = 0;
