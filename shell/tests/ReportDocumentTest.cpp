@@ -267,6 +267,17 @@ TEST_F(ReportSaveTest, SaveReplacesBothFilesAndListsThem) {
   EXPECT_TRUE(reopened.OnOpenDocument(report_));
 }
 
+TEST_F(ReportSaveTest, SavingIntoAnotherFolderMovesTheRegistration) {
+  EXPECT_TRUE(document_->OnSaveDocument(folder("Copy")));
+  EXPECT_TRUE(plat::files::file_exists(folder("Copy") + "/Copy.vrf"));
+  EXPECT_TRUE(plat::files::file_exists(folder("Copy") + "/Copy.dat"));
+  EXPECT_EQ(GetOpenReportFolders(), std::vector<std::string>{folder("Copy")});
+  EXPECT_EQ(document_->GetPreviousFolder(), report_);
+  // The old folder is free again and still opens.
+  VValdrinViewerDoc old;
+  EXPECT_TRUE(old.OnOpenDocument(report_));
+}
+
 TEST_F(ReportSaveTest, ProgramFolderFilesAreListedOnlyWhenPresent) {
   ASSERT_EQ(VPreferences::Instance().GetProgramFolder(), program_folder());
   write_file(program_folder() + "/ValdrinIcon.ico", "icon");
