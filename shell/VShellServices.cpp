@@ -6,6 +6,7 @@
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "shell/VActiveFrameResource.h"
+#include "shell/VReportVisualClock.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
 
@@ -49,7 +50,20 @@ void VShellDataModelServices::PostMainWindowCommand(uint32_t command) {
                          plat::ui::make_wparam(command, 0), 0);
 }
 
+VObservationNode *VShellDrawingServices::GetActiveFrameResource() {
+  return &::GetActiveFrameResource();
+}
+
+IVisualClock *VShellDrawingServices::GetActiveClock() {
+  VValdrinViewerDoc *document = ::GetActiveFrameResource().GetActiveDocument();
+  return document != nullptr ? document->GetVisualClock() : nullptr;
+}
+
 VShellServices::VShellServices(VValdrinApp &app)
-    : stream_(app), data_model_(app), stream_scope_(stream_), data_model_scope_(data_model_) {}
+    : stream_(app),
+      data_model_(app),
+      stream_scope_(stream_),
+      data_model_scope_(data_model_),
+      drawing_scope_(drawing_) {}
 
 VShellServices::~VShellServices() = default;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "datamodel/VDataModelServices.h"
+#include "drawing/IVisualClock.h"
 #include "foundation/VStreamServices.h"
 
 class VValdrinApp;
@@ -44,7 +45,14 @@ class VShellDataModelServices : public VDataModelServices {
   VValdrinApp &app_;
 };
 
-// Both, installed for the life of the object; the services in force before come back after it.
+// The active report frame's tracker and the active report's clock, for the views' root nodes.
+class VShellDrawingServices : public VDrawingServices {
+ public:
+  VObservationNode *GetActiveFrameResource() override;
+  IVisualClock *GetActiveClock() override;
+};
+
+// All three, installed for the life of the object; the services in force before come back after it.
 class VShellServices {
  public:
   explicit VShellServices(VValdrinApp &app);
@@ -55,6 +63,8 @@ class VShellServices {
  private:
   VShellStreamServices stream_;
   VShellDataModelServices data_model_;
+  VShellDrawingServices drawing_;
   ScopedStreamServices stream_scope_;
   ScopedDataModelServices data_model_scope_;
+  ScopedDrawingServices drawing_scope_;
 };

@@ -8,6 +8,7 @@
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTypeRegistry.h"
 #include "datamodel/VUnitManager.h"
+#include "derived/expr/VExpressionLanguage.h"
 #include "fileio/VInterfaceList.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/fw/CommandState.h"
@@ -75,6 +76,8 @@ void VValdrinApp::Trace(const char *step) {
 
 bool VValdrinApp::init_instance() {
   services_ = std::make_unique<VShellServices>(*this);
+  // Expression values parse their texts from the first report on.
+  RegisterExpressionServices();
   Trace("services");
 
   set_registry_key(kRegistryKey);

@@ -23,6 +23,20 @@ inline constexpr uint32_t kShellCommonControlsTooOld = 52521;
 inline constexpr uint32_t kShellOpenReportTitle = 52009;
 inline constexpr uint32_t kShellReportAlreadyOpen = 52093;
 inline constexpr uint32_t kShellReportPathPrompt = 52508;
+// The report folder: opening, reading and saving.
+inline constexpr uint32_t kShellTemporaryName = 52064;
+inline constexpr uint32_t kShellReportFolderExists = 52500;
+inline constexpr uint32_t kShellCreateReportFailed = 51407;
+inline constexpr uint32_t kShellReportFileMissing = 51451;
+inline constexpr uint32_t kShellDataFileMissing = 51452;
+inline constexpr uint32_t kShellOpeningReport = 52519;
+inline constexpr uint32_t kShellReadingData = 52523;
+inline constexpr uint32_t kShellSavingReport = 52520;
+inline constexpr uint32_t kShellSavingData = 52522;
+inline constexpr uint32_t kShellNotEnoughSpace = 51460;
+inline constexpr uint32_t kShellSaveFailed = 52524;
+inline constexpr uint32_t kShellReportFileReadOnly = 52525;
+inline constexpr uint32_t kShellDataFileReadOnly = 52526;
 // The report's undoable event edits: their descriptions, the question for a new event's name
 // and its refusal.
 inline constexpr uint32_t kOperationMoveEvent = 52454;

@@ -49,6 +49,18 @@ void ShellTest::stop_app() {
   app_.reset();
 }
 
+void ShellTest::write_report(const std::string &folder) {
+  const std::filesystem::path current = std::filesystem::current_path();
+  const bool running = app_ != nullptr;
+  if (!running) start_app();
+  {
+    VValdrinViewerDoc report;
+    EXPECT_TRUE(report.OnSaveDocument(folder));
+  }
+  if (!running) stop_app();
+  std::filesystem::current_path(current);
+}
+
 void ShellTest::write_bitmap(const std::string &path, int32_t width, int32_t height) {
   auto bitmap = plat::gfx::Bitmap::create_filled({width, height}, 0xFFFFFF);
   const std::vector<uint8_t> bytes = plat::gfx::encode_bmp(*bitmap);

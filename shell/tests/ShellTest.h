@@ -40,6 +40,9 @@ class ShellTest : public plat::testkit::Fixture {
   const std::string &program_folder() const { return program_folder_; }
   const std::string &start_folder() const { return start_folder_; }
   static std::string current_folder() { return std::filesystem::current_path().string(); }
+  // Saves an empty report into the folder (made when missing, its parent must exist), with a
+  // running program as a report is always written; the current folder is kept.
+  void write_report(const std::string &folder);
   // A bitmap file of the size, filled white.
   static void write_bitmap(const std::string &path, int32_t width, int32_t height);
 

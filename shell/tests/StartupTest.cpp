@@ -171,6 +171,7 @@ TEST_F(StartupTest, ReportPathOfTheCommandLine) {
 TEST_F(StartupTest, AReportFolderOnTheCommandLineOpensAtStartUp) {
   const std::string report = home().path() + "/Gait1";
   std::filesystem::create_directories(report);
+  write_report(report);
   app_ = std::make_unique<VValdrinAuthorApp>();
   app_->SetCommandLine(report + "/Gait1.vrf");
   ASSERT_TRUE(app_->init_instance());
@@ -265,6 +266,7 @@ namespace {
 TEST_F(StartupTest, FileOpenOpensTheChosenReportFolder) {
   const std::string report = home().path() + "/Reports/Gait2";
   std::filesystem::create_directories(report);
+  write_report(report);
   VValdrinAuthorApp &app = start_app();
   prompts()
       .expect_folder()
@@ -283,12 +285,13 @@ TEST_F(StartupTest, FileOpenOpensTheChosenReportFolder) {
 TEST_F(StartupTest, ClosingTheProgramAsksTheActiveReportFirst) {
   const std::string report = home().path() + "/Gait3";
   std::filesystem::create_directories(report);
+  write_report(report);
   VValdrinAuthorApp &app = start_app();
   ASSERT_NE(app.open_document_file(report), nullptr);
   plat::ui::pump_pending();
   VValdrinViewerDoc *document = GetActiveFrameResource().GetActiveDocument();
   ASSERT_NE(document, nullptr);
-  document->set_modified(true);
+  document->SetModified(1);  // the report's own flag, which closing asks about
 
   prompts().expect_message_box().with_text("Save changes to").answer(plat::prompt::kAnswerCancel);
   app.main_frame()->on_close();

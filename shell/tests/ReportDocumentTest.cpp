@@ -1,0 +1,338 @@
+// The report document: report folders created, adopted and registered; a saved report read back
+// (the data file before the layout file); damaged or missing files refused with the system's
+// message and nothing left open; and the save's failure paths, which keep the old files.
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "drawing/IVisualClock.h"
+#include "platform/files/FileSystem.h"
+#include "platform/prompt/Requests.h"
+#include "prefs/store/VPreferences.h"
+#include "resources/strings/ShellStrings.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VMainFrame.h"
+#include "shell/VReportFrame.h"
+#include "shell/VReportVisualClock.h"
+#include "shell/VValdrinTimeManager.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "shell/tests/ShellTest.h"
+#include "views/VViewText.h"
+
+namespace shell::test {
+namespace {
+
+namespace ids = resources::ids;
+namespace fs = std::filesystem;
+
+std::string read_file(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const std::string &path, const std::string &bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+bool is_open_folder(const std::string &folder) {
+  for (const std::string &open : GetOpenReportFolders()) {
+    if (open == folder) return true;
+  }
+  return false;
+}
+
+class ReportDocumentTest : public ShellTest {
+ protected:
+  // Reports are read and written inside the running program: its data record and time bar
+  // state are part of every layout file.
+  void SetUp() override {
+    ShellTest::SetUp();
+    start_app();
+    fs::create_directories(reports());
+  }
+  void TearDown() override {
+    VValdrinViewerDoc::SetFreeSpaceQueryForTest(nullptr);
+    for (const std::string &folder : std::vector<std::string>(GetOpenReportFolders())) {
+      RemoveOpenReportFolder(folder);
+    }
+    ShellTest::TearDown();
+  }
+
+  std::string reports() const { return home().path() + "/reports"; }
+  std::string folder(const std::string &name) const { return reports() + "/" + name; }
+
+  // A saved report "<name>" in the reports folder, then closed again.
+  std::string saved_report(const std::string &name) {
+    fs::create_directories(reports());
+    VValdrinViewerDoc document;
+    EXPECT_TRUE(document.OnSaveDocument(folder(name)));
+    RemoveOpenReportFolder(folder(name));
+    return folder(name);
+  }
+};
+
+TEST_F(ReportDocumentTest, NewFolderIsCreatedAdoptedAndRegisteredOnce) {
+  VValdrinViewerDoc document;
+  ASSERT_TRUE(document.SetReportFolder(folder("Walk") + "/", false, false));
+  EXPECT_TRUE(plat::files::folder_exists(folder("Walk")));
+  EXPECT_EQ(document.GetReportFolder(), folder("Walk"));
+  EXPECT_EQ(document.GetReportName(), "Walk");
+  EXPECT_EQ(document.title(), folder("Walk"));
+  EXPECT_TRUE(is_open_folder(folder("Walk")));
+  EXPECT_EQ(document.GetReportFilePath(".vrf"), folder("Walk") + "/Walk.vrf");
+  EXPECT_EQ(document.GetTemporaryFilePath(".dat"), folder("Walk") + "/tmp.dat");
+
+  // A second report in the same folder is refused.
+  VValdrinViewerDoc second;
+  prompts().expect_message_box(ids::kShellReportAlreadyOpen);
+  EXPECT_FALSE(second.SetReportFolder(folder("Walk"), false, false));
+  EXPECT_TRUE(second.GetReportFolder().empty());
+
+  // Moving to another folder frees the first and remembers it.
+  ASSERT_TRUE(document.SetReportFolder(folder("Run"), false, false));
+  EXPECT_EQ(document.GetPreviousFolder(), folder("Walk"));
+  EXPECT_FALSE(is_open_folder(folder("Walk")));
+  EXPECT_TRUE(is_open_folder(folder("Run")));
+}
+
+TEST_F(ReportDocumentTest, FolderHoldingAReportIsOverwrittenOnlyWhenTheUserAgrees) {
+  fs::create_directories(folder("Walk"));
+  write_file(folder("Walk") + "/Other.vrf", "old");
+  VValdrinViewerDoc refused;
+  prompts().expect_message_box(ids::kShellReportFolderExists).answer(plat::prompt::kAnswerNo);
+  EXPECT_FALSE(refused.SetReportFolder(folder("Walk"), false, false));
+  EXPECT_FALSE(is_open_folder(folder("Walk")));
+  EXPECT_EQ(read_file(folder("Walk") + "/Other.vrf"), "old");
+
+  VValdrinViewerDoc agreed;
+  prompts().expect_message_box(ids::kShellReportFolderExists).answer(plat::prompt::kAnswerYes);
+  EXPECT_TRUE(agreed.SetReportFolder(folder("Walk"), false, false));
+}
+
+TEST_F(ReportDocumentTest, FolderThatCannotBeCreatedIsRefused) {
+  fs::create_directories(reports());
+  write_file(reports() + "/file", "x");
+  VValdrinViewerDoc document;
+  prompts().expect_message_box(ids::kShellCreateReportFailed);
+  EXPECT_FALSE(document.SetReportFolder(reports() + "/file/Walk", false, false));
+  EXPECT_TRUE(GetOpenReportFolders().empty());
+}
+
+TEST_F(ReportDocumentTest, SavedReportOpensFromItsFolderOrEitherFile) {
+  const std::string report = saved_report("Walk");
+  EXPECT_TRUE(plat::files::file_exists(report + "/Walk.vrf"));
+  EXPECT_TRUE(plat::files::file_exists(report + "/Walk.dat"));
+  EXPECT_FALSE(plat::files::file_exists(report + "/tmp.vrf"));
+  EXPECT_FALSE(plat::files::file_exists(report + "/tmp.dat"));
+
+  for (const std::string &path : {report, report + "/Walk.vrf", report + "/Walk.dat"}) {
+    SCOPED_TRACE(path);
+    VValdrinViewerDoc document;
+    ASSERT_TRUE(document.OnOpenDocument(path));
+    EXPECT_EQ(document.GetReportFolder(), report);
+    EXPECT_EQ(document.GetReportName(), "Walk");
+    EXPECT_EQ(document.GetModified(), 0);
+    // The folder is what is registered, so closing frees it whichever way it was opened.
+    EXPECT_TRUE(is_open_folder(report));
+    document.OnCloseDocument();
+    EXPECT_TRUE(GetOpenReportFolders().empty());
+  }
+}
+
+TEST_F(ReportDocumentTest, MissingFilesAreNamedAndLeaveNothingOpen) {
+  struct Case {
+    const char *missing;
+    uint32_t message;
+  } cases[] = {{"/Walk.vrf", ids::kShellReportFileMissing},
+               {"/Walk.dat", ids::kShellDataFileMissing}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.missing);
+    const std::string report = saved_report("Walk");
+    fs::remove(report + c.missing);
+    VValdrinViewerDoc document;
+    prompts().expect_message_box(c.message).with_text(report + c.missing);
+    EXPECT_FALSE(document.OnOpenDocument(report));
+    EXPECT_TRUE(GetOpenReportFolders().empty());
+    ASSERT_TRUE(prompts().verify());
+    fs::remove_all(report);
+  }
+}
+
+TEST_F(ReportDocumentTest, DamagedFilesShowTheirMessageAndLeaveNothingOpen) {
+  const std::string report = saved_report("Walk");
+  const std::string layout = read_file(report + "/Walk.vrf");
+  const std::string data = read_file(report + "/Walk.dat");
+  struct Case {
+    const char *what;
+    std::string layout, data;
+    const char *message_part;
+  } cases[] = {
+      {"data cut short", layout, data.substr(0, data.size() - 1), "Streaming error"},
+      {"layout cut short", layout.substr(0, layout.size() - 1), data, "Streaming error"},
+      {"garbage layout", "not a report", data, ""},
+      {"empty data", layout, "", "Streaming error"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file(report + "/Walk.vrf", c.layout);
+    write_file(report + "/Walk.dat", c.data);
+    VValdrinViewerDoc document;
+    prompts().expect_message_box().with_text(c.message_part);
+    EXPECT_FALSE(document.OnOpenDocument(report));
+    EXPECT_TRUE(GetOpenReportFolders().empty());
+    ASSERT_TRUE(prompts().verify());
+  }
+}
+
+TEST_F(ReportDocumentTest, DataFileIsReadBeforeTheLayoutFile) {
+  const std::string report = saved_report("Walk");
+  // Both files have an unknown first record version right after the 6-byte head: the message
+  // that shows names the data file's.
+  std::string layout = read_file(report + "/Walk.vrf");
+  std::string data = read_file(report + "/Walk.dat");
+  ASSERT_GT(layout.size(), 6u);
+  ASSERT_GT(data.size(), 6u);
+  layout[6] = static_cast<char>(201);
+  data[6] = static_cast<char>(200);
+  write_file(report + "/Walk.vrf", layout);
+  write_file(report + "/Walk.dat", data);
+  VValdrinViewerDoc document;
+  prompts().expect_message_box().with_text("200");
+  EXPECT_FALSE(document.OnOpenDocument(report));
+}
+
+TEST_F(ReportDocumentTest, OpeningMakesTheReportsFrameActiveAndClosingForgetsIt) {
+  const std::string report = saved_report("Walk");
+  VMainFrame &main = *app_->GetMainFrame();
+  CountingDoc document;
+  auto *frame = static_cast<VPanedWndFrame *>(main.add_child(std::make_unique<VPanedWndFrame>()));
+  plat::fw::CreateContext context{&document, &VViewText::kClass, nullptr};
+  ASSERT_TRUE(frame->load_child(main, 0, &context));
+  ASSERT_TRUE(document.OnOpenDocument(report));
+  EXPECT_EQ(document.GetFrame(), frame);
+  EXPECT_EQ(frame->GetDocument(), &document);
+  EXPECT_EQ(GetActiveFrameResource().GetActiveDocument(), &document);
+  // The drawing layer follows the active report's own clock.
+  EXPECT_EQ(VDrawingServices::Get().GetActiveClock(), document.GetVisualClock());
+  EXPECT_EQ(&VDrawingServices::Get().GetActiveClock()->GetClockNode(),
+            static_cast<VObservationNode *>(document.GetTimeManager()));
+  // Closing takes the report's frames with it.
+  document.OnCloseDocument();
+  EXPECT_EQ(GetActiveFrameResource().GetActiveFrame(), nullptr);
+  EXPECT_EQ(GetActiveFrameResource().GetActiveDocument(), nullptr);
+  EXPECT_EQ(VDrawingServices::Get().GetActiveClock(), nullptr);
+  EXPECT_TRUE(GetOpenReportFolders().empty());
+}
+
+// --- saving
+
+class ReportSaveTest : public ReportDocumentTest {
+ protected:
+  void SetUp() override {
+    ReportDocumentTest::SetUp();
+    report_ = saved_report("Walk");
+    old_layout_ = read_file(report_ + "/Walk.vrf");
+    old_data_ = read_file(report_ + "/Walk.dat");
+    document_ = std::make_unique<VValdrinViewerDoc>();
+    ASSERT_TRUE(document_->OnOpenDocument(report_));
+  }
+  void TearDown() override {
+    document_.reset();
+    ReportDocumentTest::TearDown();
+  }
+  void expect_old_files_kept() {
+    EXPECT_EQ(read_file(report_ + "/Walk.vrf"), old_layout_);
+    EXPECT_EQ(read_file(report_ + "/Walk.dat"), old_data_);
+  }
+
+  std::string report_;
+  std::string old_layout_;
+  std::string old_data_;
+  std::unique_ptr<VValdrinViewerDoc> document_;
+};
+
+TEST_F(ReportSaveTest, SaveReplacesBothFilesAndListsThem) {
+  document_->SetModified(1);
+  EXPECT_TRUE(document_->OnSaveDocument(""));
+  EXPECT_FALSE(plat::files::file_exists(report_ + "/tmp.vrf"));
+  EXPECT_FALSE(plat::files::file_exists(report_ + "/tmp.dat"));
+  EXPECT_EQ(document_->GetModified(), 0);
+  EXPECT_EQ(document_->GetReportFileList(), (std::vector<std::string>{"Walk.vrf", "Walk.dat"}));
+  // The new files are whole: another document reads them.
+  RemoveOpenReportFolder(report_);
+  VValdrinViewerDoc reopened;
+  EXPECT_TRUE(reopened.OnOpenDocument(report_));
+}
+
+TEST_F(ReportSaveTest, SavingIntoAnotherFolderMovesTheRegistration) {
+  EXPECT_TRUE(document_->OnSaveDocument(folder("Copy")));
+  EXPECT_TRUE(plat::files::file_exists(folder("Copy") + "/Copy.vrf"));
+  EXPECT_TRUE(plat::files::file_exists(folder("Copy") + "/Copy.dat"));
+  EXPECT_EQ(GetOpenReportFolders(), std::vector<std::string>{folder("Copy")});
+  EXPECT_EQ(document_->GetPreviousFolder(), report_);
+  // The old folder is free again and still opens.
+  VValdrinViewerDoc old;
+  EXPECT_TRUE(old.OnOpenDocument(report_));
+}
+
+TEST_F(ReportSaveTest, ProgramFolderFilesAreListedOnlyWhenPresent) {
+  ASSERT_EQ(VPreferences::Instance().GetProgramFolder(), program_folder());
+  write_file(program_folder() + "/ValdrinIcon.ico", "icon");
+  EXPECT_TRUE(document_->OnSaveDocument(""));
+  EXPECT_EQ(document_->GetReportFileList(),
+            (std::vector<std::string>{"Walk.vrf", "Walk.dat", "ValdrinIcon.ico"}));
+}
+
+TEST_F(ReportSaveTest, FullDiskKeepsTheOldFilesAndTheTemporaryOnes) {
+  VValdrinViewerDoc::SetFreeSpaceQueryForTest([](const std::string &) { return uint64_t{50}; });
+  prompts().expect_message_box(ids::kShellNotEnoughSpace).with_text("only 50 bytes");
+  prompts().expect_message_box(ids::kShellSaveFailed);
+  EXPECT_TRUE(document_->OnSaveDocument(""));
+  expect_old_files_kept();
+  EXPECT_TRUE(plat::files::file_exists(report_ + "/tmp.vrf"));
+  EXPECT_TRUE(plat::files::file_exists(report_ + "/tmp.dat"));
+}
+
+TEST_F(ReportSaveTest, ReadOnlyFilesAreNotReplaced) {
+  struct Case {
+    const char *file;
+    uint32_t message;
+  } cases[] = {{"/Walk.vrf", ids::kShellReportFileReadOnly},
+               {"/Walk.dat", ids::kShellDataFileReadOnly}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
+    plat::files::set_access(report_ + c.file, true, false);
+    prompts().expect_message_box(c.message).with_text(report_ + c.file);
+    prompts().expect_message_box(ids::kShellSaveFailed);
+    EXPECT_TRUE(document_->OnSaveDocument(""));
+    EXPECT_EQ(read_file(report_ + "/Walk.dat"), old_data_);
+    if (c.message == ids::kShellReportFileReadOnly) {
+      EXPECT_EQ(read_file(report_ + "/Walk.vrf"), old_layout_);
+    }
+    plat::files::set_access(report_ + c.file, true, true);
+    ASSERT_TRUE(prompts().verify());
+  }
+}
+
+TEST_F(ReportSaveTest, UnwritableTemporaryFileFailsQuietlyAndReplacesNothing) {
+  // A folder in the temporary layout file's place: it cannot be created as a file.
+  fs::create_directories(report_ + "/tmp.vrf");
+  EXPECT_FALSE(document_->OnSaveDocument(""));
+  expect_old_files_kept();
+  fs::remove_all(report_ + "/tmp.vrf");
+  fs::create_directories(report_ + "/tmp.dat");
+  EXPECT_FALSE(document_->OnSaveDocument(""));
+  expect_old_files_kept();
+}
+
+TEST_F(ReportSaveTest, FolderGoneAfterOpeningFailsTheSave) {
+  fs::remove_all(report_);
+  EXPECT_FALSE(document_->OnSaveDocument(""));
+  EXPECT_FALSE(plat::files::folder_exists(report_));
+}
+
+}  // namespace
+}  // namespace shell::test
