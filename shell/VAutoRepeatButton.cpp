@@ -7,18 +7,11 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
+#include "shell/VCustomButton.h"
 
 bool VAutoRepeatButton::Create(std::string_view text, uint32_t style, const plat::Rect& rect,
                                plat::Handle parent, uint32_t id) {
-  plat::ctl::register_controls();
-  plat::ui::WindowSpec window_spec;
-  window_spec.class_name = "Button";
-  window_spec.text = std::string(text);
-  window_spec.style = style;
-  window_spec.rect = rect;
-  window_spec.parent = parent;
-  window_spec.id = id;
-  return create_window(std::move(window_spec));
+  return CreateButtonWindow(*this, text, style, rect, parent, id);
 }
 
 void VAutoRepeatButton::SendCommand() {

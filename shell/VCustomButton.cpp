@@ -33,8 +33,8 @@ uint8_t channel(plat::Color c, int shift) { return static_cast<uint8_t>((c >> sh
 
 }  // namespace
 
-bool VCustomButton::Create(std::string_view text, uint32_t style, const plat::Rect& rect,
-                           plat::Handle parent, uint32_t id) {
+bool CreateButtonWindow(plat::fw::Wnd& button, std::string_view text, uint32_t style,
+                        const plat::Rect& rect, plat::Handle parent, uint32_t id) {
   plat::ctl::register_controls();
   plat::ui::WindowSpec window_spec;
   window_spec.class_name = "Button";
@@ -43,7 +43,12 @@ bool VCustomButton::Create(std::string_view text, uint32_t style, const plat::Re
   window_spec.rect = rect;
   window_spec.parent = parent;
   window_spec.id = id;
-  return create_window(std::move(window_spec));
+  return button.create_window(std::move(window_spec));
+}
+
+bool VCustomButton::Create(std::string_view text, uint32_t style, const plat::Rect& rect,
+                           plat::Handle parent, uint32_t id) {
+  return CreateButtonWindow(*this, text, style, rect, parent, id);
 }
 
 void VCustomButton::SetValueText(std::string_view text) { set_text(text); }

@@ -22,6 +22,10 @@ namespace plat::gfx {
 class DeviceContext;
 }
 
+// Makes a button control window for the object, a child of the parent.
+bool CreateButtonWindow(plat::fw::Wnd& button, std::string_view text, uint32_t style,
+                        const plat::Rect& rect, plat::Handle parent, uint32_t id);
+
 class VCustomButton : public plat::fw::Wnd {
  public:
   // Makes the button window as a child control of the parent.
