@@ -7,17 +7,16 @@
 
 #include <cstdint>
 
-#include "drawing/VTraceData.h"
-#include "drawing/VVisual.h"
+#include "drawing/VVisualTrace.h"
 
-class VVisualGraphTrace : public VVisual {
+class VVisualGraphTrace : public VVisualTrace {
  public:
   VVisualGraphTrace(VData *data, VDataFunctionBase *function, uint32_t colour)
-      : source_(*this, data, function) {
+      : VVisualTrace(data, function) {
     SetColour(colour);
   }
   // A trace without data, as the visual registry makes one before it reads a record.
-  VVisualGraphTrace() : source_(*this, nullptr, nullptr) {}
+  VVisualGraphTrace() : VVisualTrace(nullptr, nullptr) {}
 
   VVisual *CreateNew() const override { return new VVisualGraphTrace; }
   const std::string &GetClassCode() const override {
@@ -25,17 +24,6 @@ class VVisualGraphTrace : public VVisual {
     return code;
   }
 
-  VData *GetData() const { return source_.GetData(); }
-  VDataFunctionBase *GetFunction() const { return source_.GetFunction(); }
-
-  int Update(int code, VHint *hint) override {
-    source_.Notify(code, hint);
-    return VObservationNode::Update(code, hint);
-  }
-
  protected:
   ~VVisualGraphTrace() override = default;
-
- private:
-  VTraceData source_;
 };

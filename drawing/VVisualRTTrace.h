@@ -5,14 +5,13 @@
 //
 // User-interface thread only.
 
-#include "drawing/VTraceData.h"
-#include "drawing/VVisual.h"
+#include "drawing/VVisualTrace.h"
 
-class VVisualRTTrace : public VVisual {
+class VVisualRTTrace : public VVisualTrace {
  public:
-  VVisualRTTrace(VData *data, VDataFunctionBase *function) : source_(*this, data, function) {}
+  VVisualRTTrace(VData *data, VDataFunctionBase *function) : VVisualTrace(data, function) {}
   // A trace without data, as the visual registry makes one before it reads a record.
-  VVisualRTTrace() : source_(*this, nullptr, nullptr) {}
+  VVisualRTTrace() : VVisualTrace(nullptr, nullptr) {}
 
   VVisual *CreateNew() const override { return new VVisualRTTrace; }
   const std::string &GetClassCode() const override {
@@ -20,17 +19,6 @@ class VVisualRTTrace : public VVisual {
     return code;
   }
 
-  VData *GetData() const { return source_.GetData(); }
-  VDataFunctionBase *GetFunction() const { return source_.GetFunction(); }
-
-  int Update(int code, VHint *hint) override {
-    source_.Notify(code, hint);
-    return VObservationNode::Update(code, hint);
-  }
-
  protected:
   ~VVisualRTTrace() override = default;
-
- private:
-  VTraceData source_;
 };
