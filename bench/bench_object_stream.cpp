@@ -23,15 +23,17 @@ constexpr int kStrings = 1'000'000;
 constexpr int kValuesPerString = kValues / kStrings;
 static_assert(kValuesPerString == 10);
 
-// A byte stream over a fixed block of memory, so that the benchmark times the stream and not the
-// growth of a string.
-class MemoryBuf : public std::streambuf {
+// Byte streams over a fixed block of memory, so that the benchmark times the stream and not the
+// growth of a string: a sink to write into and a source to read from.
+class MemorySink : public std::streambuf {
  public:
-  MemoryBuf(char* data, size_t size) {
-    setp(data, data + size);
-    setg(data, data, data + size);
-  }
+  MemorySink(char* data, size_t size) { setp(data, data + size); }
   size_t written() const { return static_cast<size_t>(pptr() - pbase()); }
+};
+
+class MemorySource : public std::streambuf {
+ public:
+  MemorySource(char* data, size_t size) { setg(data, data, data + size); }
 };
 
 // Eight names, so that picking one is a mask and not a division inside the timed loop.
@@ -81,7 +83,7 @@ uint64_t ReadAll(VObjectStreamer& s) {
 size_t FileSize() {
   static const size_t size = [] {
     std::vector<char> block(size_t{200} << 20);
-    MemoryBuf buf(block.data(), block.size());
+    MemorySink buf(block.data(), block.size());
     std::ostream out(&buf);
     {
       VObjectStreamerIOStream s(out, nullptr, nullptr, 0, "");
@@ -124,7 +126,7 @@ void BM_ObjectStreamWrite(benchmark::State& state) {
   double memcpy_seconds = 0;
   for (auto _ : state) {
     memcpy_seconds += TimedMemcpy(copy, block, bytes);
-    MemoryBuf buf(block.data(), block.size());
+    MemorySink buf(block.data(), block.size());
     std::ostream out(&buf);
     const double start = ThreadSeconds();
     {
@@ -144,7 +146,7 @@ void BM_ObjectStreamRead(benchmark::State& state) {
   const size_t bytes = FileSize();
   std::vector<char> block(bytes + 4096);
   {
-    MemoryBuf buf(block.data(), block.size());
+    MemorySink buf(block.data(), block.size());
     std::ostream out(&buf);
     VObjectStreamerIOStream s(out, nullptr, nullptr, 0, "");
     WriteAll(s);
@@ -155,7 +157,7 @@ void BM_ObjectStreamRead(benchmark::State& state) {
   double memcpy_seconds = 0;
   for (auto _ : state) {
     memcpy_seconds += TimedMemcpy(copy, block, bytes);
-    MemoryBuf buf(block.data(), bytes);
+    MemorySource buf(block.data(), bytes);
     std::istream in(&buf);
     const double start = ThreadSeconds();
     uint64_t sum = 0;

@@ -235,17 +235,31 @@ class VObjectStreamer {
 
  private:
   [[noreturn]] void FailBadBool();
+  // The fast paths move eight bytes whatever the value's size, as one unaligned 64-bit word:
+  // a store of that type cannot change the stream's own pointers, so the compiler keeps pos_
+  // in a register across a run of values instead of reloading it after every store. Bytes
+  // past the value stay inside the window and are overwritten by what follows (writing) or
+  // ignored (reading).
+  struct alignas(1) Word {
+    uint64_t bits;
+  } __attribute__((packed));
+  static constexpr intptr_t kWordBytes = sizeof(uint64_t);
   template <typename T>
   bool PutFast(T value) {
-    if (WindowRoom() < static_cast<intptr_t>(sizeof(T))) return false;
-    std::memcpy(pos_, &value, sizeof(T));
+    static_assert(sizeof(T) <= sizeof(uint64_t));
+    if (WindowRoom() < kWordBytes) return false;
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(T));
+    reinterpret_cast<Word*>(pos_)->bits = bits;
     pos_ += sizeof(T);
     return true;
   }
   template <typename T>
   bool GetFast(T& value) {
-    if (WindowRoom() < static_cast<intptr_t>(sizeof(T))) return false;
-    std::memcpy(&value, pos_, sizeof(T));
+    static_assert(sizeof(T) <= sizeof(uint64_t));
+    if (WindowRoom() < kWordBytes) return false;
+    const uint64_t bits = reinterpret_cast<const Word*>(pos_)->bits;
+    std::memcpy(&value, &bits, sizeof(T));
     pos_ += sizeof(T);
     return true;
   }

@@ -24,6 +24,25 @@ constexpr size_t kBufferSize = size_t{64} << 10;
 constexpr uint16_t kFirstBuildWithTotal = 38;
 constexpr uint16_t kFirstBuildWithByteTotal = 78;
 constexpr uint32_t kHeadBytes = 6;
+// A byte stream's area is taken only from this size on: a file's buffer is smaller, and files
+// are better written and read in the stream's own large blocks. The upper bound keeps every
+// position step within what the byte stream's int-sized moves allow.
+constexpr ptrdiff_t kMinArea = ptrdiff_t{16} << 10;
+constexpr ptrdiff_t kMaxArea = ptrdiff_t{1} << 30;
+
+// A byte stream's buffer pointers, reached as buffer classes reach them on themselves.
+struct AreaAccess : std::streambuf {
+  static char* PutNext(std::streambuf& b) { return (b.*&AreaAccess::pptr)(); }
+  static char* PutEnd(std::streambuf& b) { return (b.*&AreaAccess::epptr)(); }
+  static char* GetNext(std::streambuf& b) { return (b.*&AreaAccess::gptr)(); }
+  static char* GetEnd(std::streambuf& b) { return (b.*&AreaAccess::egptr)(); }
+  static void PutMove(std::streambuf& b, ptrdiff_t n) {
+    (b.*&AreaAccess::pbump)(static_cast<int>(n));
+  }
+  static void GetMove(std::streambuf& b, ptrdiff_t n) {
+    (b.*&AreaAccess::gbump)(static_cast<int>(n));
+  }
+};
 
 // Plain process-wide flag, read by the views on the same (user-interface) thread.
 int g_reading = 0;
@@ -39,7 +58,7 @@ VObjectStreamerIOStream::VObjectStreamerIOStream(std::istream& input, IStreamDoc
                                                  const std::string& progress_text,
                                                  int32_t options, int32_t quiet)
     : VObjectStreamer(document, options), input_(&input), buffer_(new char[kBufferSize]) {
-  pos_ = limit_ = buffer_.get();
+  base_ = pos_ = limit_ = buffer_.get();
   g_reading = 1;
   try {
     ReadHead(progress, progress_text, quiet);
@@ -58,8 +77,8 @@ VObjectStreamerIOStream::VObjectStreamerIOStream(std::ostream& output, IStreamDo
       build_number_(VStreamServices::Get().GetAppBuildNumber()),
       byte_total_(byte_total),
       buffer_(new char[kBufferSize]) {
-  pos_ = buffer_.get();
-  limit_ = pos_ + kBufferSize;
+  UseOwnBuffer();
+  TakePutArea();
   std::memcpy(pos_, &build_number_, sizeof build_number_);
   std::memcpy(pos_ + sizeof build_number_, &byte_total_, sizeof byte_total_);
   pos_ += kHeadBytes;
@@ -108,7 +127,8 @@ void VObjectStreamerIOStream::Finish() noexcept {
   if (finished_) return;
   finished_ = true;
   g_reading = 0;
-  if (output_) FlushBuffer();
+  if (output_) FlushBuffer(false);
+  if (input_) ReleaseArea();
   if (input_ && limit_ > pos_) {
     // Give back what was read ahead, so the byte stream stands right after the last record.
     if (std::streambuf* buf = input_->rdbuf()) {
@@ -132,7 +152,7 @@ uint32_t VObjectStreamerIOStream::GetProgressCount() const {
   if (counting_items_) return items_;
   // Old files without a total count nothing; every other stream counts the bytes it moved.
   if (input_ && byte_total_ == 0) return 0;
-  return static_cast<uint32_t>(bytes_before_buffer_ + static_cast<uint64_t>(pos_ - buffer_.get()));
+  return static_cast<uint32_t>(bytes_before_buffer_ + static_cast<uint64_t>(pos_ - base_));
 }
 
 void VObjectStreamerIOStream::AddMessage(const std::string& text) {
@@ -146,8 +166,73 @@ void VObjectStreamerIOStream::AddMessage(const std::string& text) {
 
 // ---------------------------------------------------------------- writing
 
-bool VObjectStreamerIOStream::FlushBuffer() {
+void VObjectStreamerIOStream::UseOwnBuffer() {
+  area_taken_ = false;
+  base_ = pos_ = buffer_.get();
+  limit_ = input_ ? pos_ : pos_ + kBufferSize;
+  SetWindow(window_open_);
+}
+
+bool VObjectStreamerIOStream::TakePutArea() {
+  std::streambuf* buf = output_ ? output_->rdbuf() : nullptr;
+  if (!buf || pos_ != base_) return false;
+  char* next = AreaAccess::PutNext(*buf);
+  char* end = AreaAccess::PutEnd(*buf);
+  if (!next || end - next < kMinArea) return false;
+  // Content after the put position (a string stream written after a seek back) is the byte
+  // stream's, not free room: the fast paths store whole words past a value's end.
+  const auto content_end = reinterpret_cast<uintptr_t>(AreaAccess::GetEnd(*buf));
+  if (content_end > reinterpret_cast<uintptr_t>(next) &&
+      content_end <= reinterpret_cast<uintptr_t>(end)) {
+    return false;
+  }
+  area_taken_ = true;
+  base_ = pos_ = next;
+  limit_ = next + std::min(end - next, kMaxArea);
+  SetWindow(window_open_);
+  return true;
+}
+
+bool VObjectStreamerIOStream::TakeGetArea() {
+  std::streambuf* buf = input_ ? input_->rdbuf() : nullptr;
+  if (!buf || pos_ != limit_) return false;
+  char* next = AreaAccess::GetNext(*buf);
+  char* end = AreaAccess::GetEnd(*buf);
+  if (!next || end - next < kMinArea) return false;
+  bytes_before_buffer_ += static_cast<uint64_t>(pos_ - base_);
+  area_taken_ = true;
+  base_ = pos_ = next;
+  limit_ = next + std::min(end - next, kMaxArea);
+  SetWindow(window_open_);
+  return true;
+}
+
+void VObjectStreamerIOStream::CommitArea() {
+  if (!area_taken_) return;
+  std::streambuf* buf = output_ ? output_->rdbuf() : input_->rdbuf();
+  const ptrdiff_t moved = pos_ - base_;
+  if (output_) {
+    AreaAccess::PutMove(*buf, moved);
+  } else {
+    AreaAccess::GetMove(*buf, moved);
+  }
+  bytes_before_buffer_ += static_cast<uint64_t>(moved);
+  base_ = pos_;
+}
+
+void VObjectStreamerIOStream::ReleaseArea() {
+  if (!area_taken_) return;
+  CommitArea();
+  UseOwnBuffer();
+}
+
+bool VObjectStreamerIOStream::FlushBuffer(bool keep_area) {
   if (!output_) return true;
+  if (area_taken_) {
+    CommitArea();
+    if (!keep_area || limit_ - pos_ < kMinArea) UseOwnBuffer();
+    return true;
+  }
   const char* start = buffer_.get();
   const std::streamsize pending = pos_ - start;
   pos_ = buffer_.get();
@@ -158,12 +243,13 @@ bool VObjectStreamerIOStream::FlushBuffer() {
     output_->setstate(std::ios_base::badbit);
     return false;
   }
+  if (keep_area) TakePutArea();
   return true;
 }
 
 void VObjectStreamerIOStream::Flush() {
   if (!output_) return;
-  bool good = FlushBuffer();
+  bool good = FlushBuffer(false);
   if (good && output_->rdbuf() && output_->rdbuf()->pubsync() != 0) good = false;
   if (!good || !output_->good()) {
     output_->setstate(std::ios_base::badbit);
@@ -178,7 +264,7 @@ void VObjectStreamerIOStream::ReportWriteProgress() {
 
 template <typename T>
 void VObjectStreamerIOStream::PutFixed(T value) {
-  if (static_cast<size_t>(limit_ - pos_) < sizeof(T) && !FlushBuffer()) {
+  if (static_cast<size_t>(limit_ - pos_) < sizeof(T) && !FlushBuffer(true)) {
     Fail(resources::ids::kFileError);
   }
   std::memcpy(pos_, &value, sizeof(T));
@@ -194,7 +280,13 @@ std::ostream* VObjectStreamerIOStream::WriteBytes(const void* data, size_t count
     pos_ += count;
     return output_;
   }
-  if (!FlushBuffer()) Fail(resources::ids::kFileError);
+  if (!FlushBuffer(true)) Fail(resources::ids::kFileError);
+  if (count <= static_cast<size_t>(limit_ - pos_)) {
+    std::memcpy(pos_, bytes, count);
+    pos_ += count;
+    return output_;
+  }
+  ReleaseArea();
   if (count < kBufferSize / 2) {
     std::memcpy(pos_, bytes, count);
     pos_ += count;
@@ -241,25 +333,42 @@ VObjectStreamer& VObjectStreamerIOStream::DoWriteDouble(double v) { PutFixed(v);
 // ---------------------------------------------------------------- reading
 
 void VObjectStreamerIOStream::Refill(size_t needed) {
-  char* start = buffer_.get();
+  std::streambuf* buf = input_ ? input_->rdbuf() : nullptr;
+  CommitArea();
   size_t available = static_cast<size_t>(limit_ - pos_);
-  if (pos_ != start) {
+  if (available == 0 && TakeGetArea() && static_cast<size_t>(limit_ - pos_) >= needed) return;
+  char* start = buffer_.get();
+  if (area_taken_) {
+    // The area ends inside a value: its last bytes move into the stream's own buffer.
+    available = static_cast<size_t>(limit_ - pos_);
+    std::memcpy(start, pos_, available);
+    AreaAccess::GetMove(*buf, static_cast<ptrdiff_t>(available));
+    UseOwnBuffer();
+    limit_ = start + available;
+  } else if (pos_ != start) {
     bytes_before_buffer_ += static_cast<uint64_t>(pos_ - start);
     std::memmove(start, pos_, available);
-    pos_ = start;
+    base_ = pos_ = start;
     limit_ = start + available;
-    SetWindow(window_open_);
   }
-  std::streambuf* buf = input_ ? input_->rdbuf() : nullptr;
+  // Where the byte stream holds a large area beyond this value, only the value's own bytes are
+  // copied, so that the next value is read from that area again.
+  size_t wanted = kBufferSize - available;
+  if (available != 0 && buf && buf->sgetc() != std::char_traits<char>::eof() &&
+      AreaAccess::GetEnd(*buf) - AreaAccess::GetNext(*buf) >= kMinArea) {
+    wanted = needed - available;
+  }
   while (available < needed) {
     const std::streamsize got =
-        buf ? buf->sgetn(limit_, static_cast<std::streamsize>(kBufferSize - available)) : 0;
+        buf ? buf->sgetn(limit_, static_cast<std::streamsize>(wanted)) : 0;
     if (got <= 0) {
       // The data ends inside a record: a truncated or foreign file, never read as complete.
       Fail(resources::ids::kStreamUnknownFormat);
     }
     limit_ += got;
     available += static_cast<size_t>(got);
+    wanted -= static_cast<size_t>(got);
+    if (wanted == 0) wanted = kBufferSize - available;
   }
   SetWindow(window_open_);
 }
@@ -294,9 +403,13 @@ void VObjectStreamerIOStream::ReadBytes(void* data, size_t count) {
   }
   // Large blocks go straight from the byte stream into place.
   if (available) std::memcpy(out, pos_, available);
-  bytes_before_buffer_ += static_cast<uint64_t>(limit_ - buffer_.get());
-  pos_ = limit_ = buffer_.get();
-  SetWindow(window_open_);
+  pos_ = limit_;
+  if (area_taken_) {
+    ReleaseArea();
+  } else {
+    bytes_before_buffer_ += static_cast<uint64_t>(limit_ - base_);
+    UseOwnBuffer();
+  }
   size_t done = available;
   std::streambuf* buf = input_ ? input_->rdbuf() : nullptr;
   while (done < count) {

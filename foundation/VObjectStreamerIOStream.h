@@ -11,11 +11,17 @@
 // until the stream is destroyed, and the destructor of a reader with a document then refreshes
 // the document's views and the time bar, also after a failed read.
 //
-// The stream buffers: a writer passes its bytes on when the buffer fills, on Flush, on
+// The stream buffers: a writer passes its bytes on when the buffer fills, on Flush, on large
 // WriteBytes and when destroyed; a reader reads ahead and, when destroyed, moves the byte
 // stream back to the end of what it consumed (where the byte stream can seek). A save should
 // call Flush before it keeps the file: a byte stream that refuses bytes makes Flush fail with
 // "File error!", so a failed save is never taken for a good one.
+//
+// Where the byte stream's own buffer offers a large free (writing) or filled (reading) area, as
+// memory streams do, values go straight into or come straight out of that area instead of
+// through a second copy; the byte stream's position is brought up to date at the same moments.
+// A free area whose bytes the byte stream still holds as content (a string stream written after
+// a seek back) is never taken.
 
 #include <cstddef>
 #include <cstdint>
@@ -97,7 +103,19 @@ class VObjectStreamerIOStream : public VObjectStreamer {
   void ReportReadProgress();
   // Makes at least `needed` bytes available in the read buffer, or fails with the format error.
   void Refill(size_t needed);
-  bool FlushBuffer();
+  // Passes the written bytes on. With keep_area set a taken area of the byte stream is kept
+  // while it has room; otherwise writing goes on in the stream's own buffer.
+  bool FlushBuffer(bool keep_area);
+  // Takes the byte stream's free (writing) or filled (reading) area as the buffer when it is
+  // large enough; false leaves everything as it was.
+  bool TakePutArea();
+  bool TakeGetArea();
+  // Moves the byte stream's position past the bytes consumed from or written into its area.
+  void CommitArea();
+  // Gives the taken area back: the byte stream stands after the bytes consumed or written, and
+  // the stream's own buffer, empty, is the buffer again.
+  void ReleaseArea();
+  void UseOwnBuffer();
   void ReadHead(IProgressDisplay* progress, const std::string& progress_text, int32_t quiet);
   // The end-of-use duties of the destructor (also run when the head cannot be read).
   void Finish() noexcept;
@@ -119,6 +137,9 @@ class VObjectStreamerIOStream : public VObjectStreamer {
   bool finished_ = false;
 
   std::unique_ptr<char[]> buffer_;
-  // pos_ and limit_ (the base's buffer window): the next byte to write or read, and the end of
-  // the buffer (writing) or of the bytes read ahead (reading).
+  // The start of the current buffer: buffer_ or the taken area of the byte stream. pos_ and
+  // limit_ (the base's buffer window): the next byte to write or read, and the end of the buffer
+  // (writing) or of the bytes read ahead (reading).
+  char* base_ = nullptr;
+  bool area_taken_ = false;
 };

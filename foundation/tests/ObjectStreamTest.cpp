@@ -303,6 +303,167 @@ TEST_F(ObjectStreamTest, Reader_LeavesTheByteStreamRightAfterWhatItRead) {
   EXPECT_EQ(in.get(), 3);
 }
 
+// Memory byte streams that hand out their room and their data in areas of an odd size, so that
+// values and texts straddle the edges of every area the stream writes into or reads from.
+constexpr size_t kAreaSize = 20011;
+
+class ChunkedSink : public std::streambuf {
+ public:
+  ChunkedSink() : area_(kAreaSize) { setp(area_.data(), area_.data() + area_.size()); }
+  std::string Contents() {
+    Drain();
+    return written_;
+  }
+
+ protected:
+  int_type overflow(int_type c) override {
+    Drain();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(c);
+      pbump(1);
+    }
+    return traits_type::not_eof(c);
+  }
+  int sync() override {
+    Drain();
+    return 0;
+  }
+
+ private:
+  void Drain() {
+    written_.append(pbase(), pptr());
+    setp(area_.data(), area_.data() + area_.size());
+  }
+  std::vector<char> area_;
+  std::string written_;
+};
+
+class ChunkedSource : public std::streambuf {
+ public:
+  explicit ChunkedSource(std::string data) : data_(std::move(data)) {}
+  size_t Consumed() const { return offset_ - static_cast<size_t>(egptr() - gptr()); }
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    if (offset_ == data_.size()) return traits_type::eof();
+    const size_t n = std::min(kAreaSize, data_.size() - offset_);
+    char* start = data_.data() + offset_;
+    setg(start, start, start + n);
+    offset_ += n;
+    return traits_type::to_int_type(*gptr());
+  }
+  pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override {
+    if (dir != std::ios_base::cur) return pos_type(off_type(-1));
+    offset_ = static_cast<size_t>(static_cast<off_type>(Consumed()) + off);
+    setg(nullptr, nullptr, nullptr);
+    return pos_type(static_cast<off_type>(offset_));
+  }
+
+ private:
+  std::string data_;
+  size_t offset_ = 0;
+};
+
+void WriteMixed(VObjectStreamer& s) {
+  for (int i = 0; i < 12000; ++i) {
+    s.WriteByte(static_cast<uint8_t>(i)).WriteDouble(i * 0.25).WriteString(i % 3 ? "RTOE" : "");
+    s.WriteBool(i & 1);
+    s.WriteInt(-i);
+    if (i % 1000 == 0) s.WriteString(std::string(25000, static_cast<char>('a' + i / 1000)));
+  }
+}
+
+void ReadMixed(VObjectStreamer& s) {
+  std::string text;
+  for (int i = 0; i < 12000; ++i) {
+    uint8_t b = 0;
+    double d = 0;
+    int32_t flag = -1;
+    int32_t v = 0;
+    s.ReadByte(b).ReadDouble(d).ReadString(text);
+    ASSERT_EQ(b, static_cast<uint8_t>(i));
+    ASSERT_EQ(d, i * 0.25);
+    ASSERT_EQ(text, i % 3 ? "RTOE" : "") << "record " << i;
+    s.ReadBool(flag);
+    s.ReadInt(v);
+    ASSERT_EQ(flag, i & 1);
+    ASSERT_EQ(v, -i);
+    if (i % 1000 == 0) {
+      s.ReadString(text);
+      ASSERT_EQ(text, std::string(25000, static_cast<char>('a' + i / 1000)));
+    }
+  }
+}
+
+TEST_F(ObjectStreamTest, MemoryAreas_RecordsCrossTheEdgesOfTheByteStreamsAreas) {
+  const std::string expected = WriteFile(WriteMixed);
+  ChunkedSink sink;
+  {
+    std::ostream out(&sink);
+    VObjectStreamerIOStream s(out, nullptr, nullptr, 0, "");
+    WriteMixed(s);
+    s.Flush();
+  }
+  ASSERT_EQ(sink.Contents(), expected);
+
+  ChunkedSource source(expected + "tail");
+  {
+    std::istream in(&source);
+    VObjectStreamerIOStream s(in, nullptr, nullptr, "");
+    ReadMixed(s);
+  }
+  EXPECT_EQ(source.Consumed(), expected.size());
+}
+
+TEST_F(ObjectStreamTest, Writer_LeavesContentAfterTheWritePositionAlone) {
+  std::ostringstream out(std::string(100000, 'x'));
+  out.seekp(10);
+  {
+    VObjectStreamerIOStream s(out, nullptr, nullptr, 0, "");
+    s.WriteByte(1).WriteInt(2).WriteDouble(3.0).WriteBool(1);
+    s.Flush();
+  }
+  const std::string records = Head(65151, 0) + Bytes({1, 2, 0, 0, 0}) +
+                              std::string("\0\0\0\0\0\0\x08\x40T", 9);
+  const std::string file = out.str();
+  ASSERT_EQ(file.size(), 100000u);
+  EXPECT_EQ(file.substr(0, 30), std::string(10, 'x') + records);
+  EXPECT_EQ(file.find_first_not_of('x', 30), std::string::npos);
+}
+
+TEST_F(ObjectStreamTest, Writer_BytesWrittenDirectlyAfterFlushKeepTheirPlace) {
+  std::ostringstream out;
+  {
+    VObjectStreamerIOStream s(out, nullptr, nullptr, 0, "");
+    for (int i = 0; i < 10000; ++i) s.WriteInt(i);
+    s.Flush();
+    out.write("ZZ", 2);
+    s.WriteInt(-1);
+    s.Flush();
+  }
+  const std::string file = out.str();
+  ASSERT_EQ(file.size(), 6 + 40000 + 2 + 4u);
+  EXPECT_EQ(file.substr(6 + 40000, 2), "ZZ");
+  int32_t last = 0;
+  std::memcpy(&last, file.data() + 6 + 40000 + 2, 4);
+  EXPECT_EQ(last, -1);
+}
+
+TEST_F(ObjectStreamTest, Reader_LeavesALargeMemoryStreamRightAfterWhatItRead) {
+  const std::string file = WriteFile([](VObjectStreamer& s) {
+    for (int i = 0; i < 40000; ++i) s.WriteInt(i);
+  });
+  std::istringstream in(file);
+  {
+    VObjectStreamerIOStream s(in, nullptr, nullptr, "");
+    int32_t v = 0;
+    for (int i = 0; i < 30000; ++i) s.ReadInt(v);
+    EXPECT_EQ(v, 29999);
+  }
+  EXPECT_EQ(static_cast<size_t>(in.tellg()), 6 + 30000 * 4u);
+}
+
 TEST_F(ObjectStreamTest, Head_OldBuildHasNoTotalAndShowsNoProgress) {
   RecordingProgress progress;
   std::istringstream in(Head(37, std::nullopt) + Bytes({0x2A, 0, 0, 0}));
