@@ -1,7 +1,10 @@
 #include "viewer/VValdrinViewerApp.h"
 
+#include <optional>
+
 #include "fileio/VFileManager.h"
 #include "foundation/VObjectStreamer.h"
+#include "platform/files/CaseLookup.h"
 #include "platform/files/FileStatus.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/FolderListing.h"
@@ -38,7 +41,10 @@ std::vector<std::string> FindReportTitles(const std::string &folder) {
   std::vector<std::string> titles = TitlesWithExtension(folder, kPackedExtension);
   if (!titles.empty()) return titles;
   for (const std::string &title : TitlesWithExtension(folder, kLayoutExtension)) {
-    if (plat::files::file_exists(folder + "/" + title + kDataExtension)) titles.push_back(title);
+    // The data file may differ in letter case, as on the file systems reports come from.
+    const std::optional<std::string> data =
+        plat::files::find_ignoring_case(folder + "/" + title + kDataExtension);
+    if (data && plat::files::file_exists(*data)) titles.push_back(title);
   }
   return titles;
 }

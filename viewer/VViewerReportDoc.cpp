@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
 #include "foundation/VException.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
+#include "platform/files/CaseLookup.h"
 #include "platform/files/FileSystem.h"
 #include "platform/fw/Application.h"
 #include "platform/prompt/Prompt.h"
@@ -62,6 +64,17 @@ IProgressDisplay *MainProgress() {
   return main != nullptr ? main->GetStatusBar() : nullptr;
 }
 
+// The report file of that base path and extension as it lies on disk: reports come from file
+// systems that ignore letter case, so "R1.VD" is the packed file of R1 too.
+std::optional<std::string> FindReportFile(const std::string &base, const char *extension) {
+  return plat::files::find_ignoring_case(base + extension);
+}
+
+bool HasReportFile(const std::string &base, const char *extension) {
+  const std::optional<std::string> found = FindReportFile(base, extension);
+  return found && plat::files::file_exists(*found);
+}
+
 void Warn(uint32_t message, const std::string &file) {
   plat::prompt::message_box(message, {file}, plat::prompt::kOk, plat::prompt::kIconWarning);
 }
@@ -109,8 +122,7 @@ bool VViewerReportDoc::SetReportFolder(std::string path, bool verify_files,
   const std::string base = HasReportExtension(path) ? CutExtension(path) : path;
   std::string folder;
   std::string name;
-  if (plat::files::file_exists(base + kPackedExtension) ||
-      plat::files::file_exists(base + kLayoutExtension)) {
+  if (HasReportFile(base, kPackedExtension) || HasReportFile(base, kLayoutExtension)) {
     const size_t cut = base.find_last_of('/');
     if (cut != std::string::npos) {
       folder = cut == 0 ? std::string("/") : base.substr(0, cut);
@@ -138,12 +150,12 @@ bool VViewerReportDoc::SetReportFolder(std::string path, bool verify_files,
     return false;
   };
   if (!MakeCurrent(folder)) return fail();
-  if (verify_files && !plat::files::file_exists(key + kPackedExtension)) {
-    if (!plat::files::file_exists(key + kLayoutExtension)) {
+  if (verify_files && !HasReportFile(key, kPackedExtension)) {
+    if (!HasReportFile(key, kLayoutExtension)) {
       Warn(ids::kShellReportFileMissing, key + kLayoutExtension);
       return fail();
     }
-    if (!plat::files::file_exists(key + kDataExtension)) {
+    if (!HasReportFile(key, kDataExtension)) {
       Warn(ids::kShellDataFileMissing, key + kDataExtension);
       return fail();
     }
@@ -177,14 +189,20 @@ bool VViewerReportDoc::OnOpenDocument(const std::string &path) {
 }
 
 bool VViewerReportDoc::ReadReport() {
-  std::ifstream packed(GetReportFilePath(kPackedExtension), std::ios::binary);
-  packed_ = static_cast<bool>(packed);
+  const std::string base = GetReportFilePath(std::string());
+  const auto on_disk = [&](const char *extension) {
+    return FindReportFile(base, extension).value_or(base + extension);
+  };
+  std::ifstream packed;
+  if (HasReportFile(base, kPackedExtension))
+    packed.open(on_disk(kPackedExtension), std::ios::binary);
+  packed_ = packed.is_open() && static_cast<bool>(packed);
   std::ifstream layout;
   std::ifstream data;
   if (!packed_) {
-    layout.open(GetReportFilePath(kLayoutExtension), std::ios::binary);
+    layout.open(on_disk(kLayoutExtension), std::ios::binary);
     if (!layout) return false;
-    data.open(GetReportFilePath(kDataExtension), std::ios::binary);
+    data.open(on_disk(kDataExtension), std::ios::binary);
     if (!data) return false;
   }
   try {

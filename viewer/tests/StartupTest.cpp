@@ -13,8 +13,8 @@
 #include "platform/fw/FrameWnd.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
-#include "platform/res/ResourceModule.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/res/ResourceModule.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
@@ -52,9 +52,12 @@ TEST_F(StartupTest, DiscoveryPrefersPackedReportsAndPairsNeedTheirDataFile) {
     std::vector<std::string> titles;
   };
   const Case cases[] = {
-      {{"X.vd", "A.vrf", "A.dat"}, {"X"}},  {{"B.vd", "a.vd"}, {"a", "B"}},  // the listing's order:
-                                                                             // letter case ignored
-      {{"A.vrf", "A.dat", "B.vrf"}, {"A"}}, {{"B.dat", "notes.txt"}, {}},   {{}, {}},
+      {{"X.vd", "A.vrf", "A.dat"}, {"X"}},
+      {{"B.vd", "a.vd"}, {"a", "B"}},  // the listing's order:
+                                       // letter case ignored
+      {{"A.vrf", "A.dat", "B.vrf"}, {"A"}},
+      {{"B.dat", "notes.txt"}, {}},
+      {{}, {}},
   };
   int index = 0;
   for (const Case &c : cases) {
@@ -78,6 +81,16 @@ TEST_F(StartupTest, TheOnlyReportBesideTheProgramOpensWithoutAsking) {
   EXPECT_EQ(reports[0]->GetReportName(), "X");
   EXPECT_TRUE(reports[0]->IsPacked());
   EXPECT_EQ(first_trial(*reports[0]), "Packed");
+}
+
+TEST_F(StartupTest, AReportWhoseFileNameDiffersInLetterCaseOpens) {
+  write_packed(program_folder(), "Upper");
+  std::filesystem::rename(program_folder() + "/Upper.vd", program_folder() + "/Upper.VD");
+  start_viewer();
+  const std::vector<VViewerReportDoc *> reports = open_reports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0]->GetReportName(), "Upper");
+  EXPECT_TRUE(reports[0]->IsPacked());
 }
 
 TEST_F(StartupTest, APairWithoutItsDataFileIsNoCandidate) {
@@ -166,8 +179,8 @@ TEST_F(StartupTest, AboutShowsTheViewersFormWithoutButtonsOrAttribution) {
   const std::vector<uint8_t> bytes =
       plat::gfx::encode_bmp(*plat::gfx::Bitmap::create_filled({420, 280}, 0xFFFFFF));
   const plat::res::EmbeddedFile files[] = {{plat::res::ResourceType::kBitmap,
-                                            VDlgSplashScreen::kSplashBitmap, "splash",
-                                            bytes.data(), bytes.size()}};
+                                            VDlgSplashScreen::kSplashBitmap, "splash", bytes.data(),
+                                            bytes.size()}};
   plat::res::ResourceModule module{"about test"};
   module.add_files(files);
   plat::res::ScopedResourceModule scoped(module);
