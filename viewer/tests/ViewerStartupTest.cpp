@@ -29,9 +29,9 @@ namespace viewer::test {
 namespace {
 
 namespace fs = std::filesystem;
-using StartupTest = ViewerTest;
+using ViewerStartupTest = ViewerTest;
 
-TEST_F(StartupTest, StartsWithTheViewersTemplateFrameAndNoAuthoringServices) {
+TEST_F(ViewerStartupTest, StartsWithTheViewersTemplateFrameAndNoAuthoringServices) {
   VValdrinViewerApp &app = start_viewer();
   EXPECT_EQ(app.GetTemplateResourceId(), 130u);
   ASSERT_NE(app.GetMainFrame(), nullptr);
@@ -46,7 +46,7 @@ TEST_F(StartupTest, StartsWithTheViewersTemplateFrameAndNoAuthoringServices) {
   EXPECT_TRUE(open_reports().empty());
 }
 
-TEST_F(StartupTest, DiscoveryPrefersPackedReportsAndPairsNeedTheirDataFile) {
+TEST_F(ViewerStartupTest, DiscoveryPrefersPackedReportsAndPairsNeedTheirDataFile) {
   struct Case {
     std::vector<std::string> files;
     std::vector<std::string> titles;
@@ -72,7 +72,7 @@ TEST_F(StartupTest, DiscoveryPrefersPackedReportsAndPairsNeedTheirDataFile) {
   EXPECT_TRUE(FindReportTitles(folder).empty());
 }
 
-TEST_F(StartupTest, TheOnlyReportBesideTheProgramOpensWithoutAsking) {
+TEST_F(ViewerStartupTest, TheOnlyReportBesideTheProgramOpensWithoutAsking) {
   write_packed(program_folder(), "X");
   write_pair(program_folder(), "Y");  // ignored while a packed report is there
   start_viewer();
@@ -83,7 +83,7 @@ TEST_F(StartupTest, TheOnlyReportBesideTheProgramOpensWithoutAsking) {
   EXPECT_EQ(first_trial(*reports[0]), "Packed");
 }
 
-TEST_F(StartupTest, AReportWhoseFileNameDiffersInLetterCaseOpens) {
+TEST_F(ViewerStartupTest, AReportWhoseFileNameDiffersInLetterCaseOpens) {
   write_packed(program_folder(), "Upper");
   std::filesystem::rename(program_folder() + "/Upper.vd", program_folder() + "/Upper.VD");
   start_viewer();
@@ -93,7 +93,7 @@ TEST_F(StartupTest, AReportWhoseFileNameDiffersInLetterCaseOpens) {
   EXPECT_TRUE(reports[0]->IsPacked());
 }
 
-TEST_F(StartupTest, APairWithoutItsDataFileIsNoCandidate) {
+TEST_F(ViewerStartupTest, APairWithoutItsDataFileIsNoCandidate) {
   write_pair(program_folder(), "A");
   write_file(program_folder() + "/B.vrf", "x");
   start_viewer();
@@ -104,7 +104,7 @@ TEST_F(StartupTest, APairWithoutItsDataFileIsNoCandidate) {
   EXPECT_EQ(first_trial(*reports[0]), "Trial");
 }
 
-TEST_F(StartupTest, SeveralReportsAreOfferedAndTheChosenOneOpens) {
+TEST_F(ViewerStartupTest, SeveralReportsAreOfferedAndTheChosenOneOpens) {
   write_packed(program_folder(), "Walk");
   write_packed(program_folder(), "Run");
   prompts().expect_dialog(183).with_caption("Open Report").drive([](plat::dlg::DialogDriver &d) {
@@ -122,7 +122,7 @@ TEST_F(StartupTest, SeveralReportsAreOfferedAndTheChosenOneOpens) {
   EXPECT_EQ(reports[0]->GetReportName(), "Walk");
 }
 
-TEST_F(StartupTest, NoReportOrACancelledChoiceLeavesTheEmptyFrameWithoutAMessage) {
+TEST_F(ViewerStartupTest, NoReportOrACancelledChoiceLeavesTheEmptyFrameWithoutAMessage) {
   start_viewer();  // the strict provider fails the test on any message
   EXPECT_TRUE(open_reports().empty());
   EXPECT_TRUE(app_->GetMainFrame()->has_window());
@@ -135,7 +135,7 @@ TEST_F(StartupTest, NoReportOrACancelledChoiceLeavesTheEmptyFrameWithoutAMessage
   EXPECT_TRUE(open_reports().empty());
 }
 
-TEST_F(StartupTest, TheCommandLineNamesTheReportAndDiscoveryDoesNotRun) {
+TEST_F(ViewerStartupTest, TheCommandLineNamesTheReportAndDiscoveryDoesNotRun) {
   write_packed(program_folder(), "Beside");
   const std::string r1 = home().path() + "/E/R1";
   write_pair(r1, "R1");
@@ -159,7 +159,7 @@ TEST_F(StartupTest, TheCommandLineNamesTheReportAndDiscoveryDoesNotRun) {
   EXPECT_EQ(reports[0]->GetReportFolder(), r1);
 }
 
-TEST_F(StartupTest, AnApplicationRecordOfAnotherVersionFailsTheOpenWithItsNumber) {
+TEST_F(ViewerStartupTest, AnApplicationRecordOfAnotherVersionFailsTheOpenWithItsNumber) {
   write_packed(program_folder(), "Bad", "Packed", 2);
   prompts()
       .expect_message_box()
@@ -171,7 +171,7 @@ TEST_F(StartupTest, AnApplicationRecordOfAnotherVersionFailsTheOpenWithItsNumber
   EXPECT_TRUE(app_->GetMainFrame()->has_window());
 }
 
-TEST_F(StartupTest, AboutShowsTheViewersFormWithoutButtonsOrAttribution) {
+TEST_F(ViewerStartupTest, AboutShowsTheViewersFormWithoutButtonsOrAttribution) {
   VValdrinViewerApp &app = start_viewer();
   EXPECT_TRUE(app.execute_command(VValdrinViewerApp::kCmdAbout));
 
@@ -198,7 +198,7 @@ TEST_F(StartupTest, AboutShowsTheViewersFormWithoutButtonsOrAttribution) {
   EXPECT_EQ(OpenAboutWindowCount(), 0);
 }
 
-TEST_F(StartupTest, TheHeadlessViewerOpensItsReportAndStopsThroughItsMessageLoop) {
+TEST_F(ViewerStartupTest, TheHeadlessViewerOpensItsReportAndStopsThroughItsMessageLoop) {
   write_packed(program_folder(), "X");
   VValdrinViewerApp app;
   app.SetStartupTrace(&trace_);

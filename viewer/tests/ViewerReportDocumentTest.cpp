@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace ids = resources::ids;
 
-class ReportDocumentTest : public ViewerTest {
+class ViewerReportDocumentTest : public ViewerTest {
  protected:
   void SetUp() override {
     ViewerTest::SetUp();
@@ -32,7 +32,7 @@ class ReportDocumentTest : public ViewerTest {
   }
 };
 
-TEST_F(ReportDocumentTest, APathResolvesToTheReportsFolderAndName) {
+TEST_F(ViewerReportDocumentTest, APathResolvesToTheReportsFolderAndName) {
   const std::string e = home().path() + "/E";
   write_pair(e + "/R1", "R1");
   write_pair(e + "/F", "R2");  // a pair named apart from its folder
@@ -74,7 +74,7 @@ TEST_F(ReportDocumentTest, APathResolvesToTheReportsFolderAndName) {
   }
 }
 
-TEST_F(ReportDocumentTest, MissingFilesAreNamedAndLeaveNothingRegistered) {
+TEST_F(ViewerReportDocumentTest, MissingFilesAreNamedAndLeaveNothingRegistered) {
   const std::string folder = home().path() + "/M";
   fs::create_directories(folder);
   write_file(folder + "/M.vrf", "x");
@@ -98,7 +98,7 @@ TEST_F(ReportDocumentTest, MissingFilesAreNamedAndLeaveNothingRegistered) {
   EXPECT_TRUE(open_reports().empty());
 }
 
-TEST_F(ReportDocumentTest, OneReportOpensOnceWhateverItsSpellingAndNeighboursOpenSideBySide) {
+TEST_F(ViewerReportDocumentTest, OneReportOpensOnceWhateverItsSpellingAndNeighboursOpenSideBySide) {
   write_packed(program_folder(), "A");
   write_packed(program_folder(), "B");
   ASSERT_NE(open(program_folder() + "/A"), nullptr);
@@ -108,7 +108,7 @@ TEST_F(ReportDocumentTest, OneReportOpensOnceWhateverItsSpellingAndNeighboursOpe
   EXPECT_EQ(open_reports().size(), 2u);
 }
 
-TEST_F(ReportDocumentTest, ADamagedRecordIsShownAndTheReportStaysClosed) {
+TEST_F(ViewerReportDocumentTest, ADamagedRecordIsShownAndTheReportStaysClosed) {
   write_packed(program_folder(), "Cut");
   const std::string path = program_folder() + "/Cut.vd";
   fs::resize_file(path, fs::file_size(path) - 3);
@@ -121,7 +121,7 @@ TEST_F(ReportDocumentTest, ADamagedRecordIsShownAndTheReportStaysClosed) {
   EXPECT_NE(open(path), nullptr);
 }
 
-TEST_F(ReportDocumentTest, ALinkedReportIsFoundFromWhereTheReportWasOpened) {
+TEST_F(ViewerReportDocumentTest, ALinkedReportIsFoundFromWhereTheReportWasOpened) {
   struct Case {
     const char *opened;
     const char *link;
@@ -148,7 +148,7 @@ TEST_F(ReportDocumentTest, ALinkedReportIsFoundFromWhereTheReportWasOpened) {
   EXPECT_EQ(reports[1]->GetReportFolder(), e + "/R2");
 }
 
-TEST_F(ReportDocumentTest, ClosingAsksNothingAndTheProgramFolderBecomesCurrent) {
+TEST_F(ViewerReportDocumentTest, ClosingAsksNothingAndTheProgramFolderBecomesCurrent) {
   write_packed(program_folder(), "A");
   const std::string other = home().path() + "/Other";
   write_pair(other, "Other");
