@@ -92,7 +92,8 @@ std::string GetModuleProductName(std::string_view module_name) {
   return product;
 }
 
-VDlgSplashScreen::VDlgSplashScreen(bool about_form) : about_form_(about_form) {
+VDlgSplashScreen::VDlgSplashScreen(bool about_form, bool viewer_form)
+    : about_form_(about_form), viewer_form_(viewer_form) {
   std::string file_version, product_version;
   GetModuleVersionInfo(file_description_, product_name_, company_name_, legal_text_, file_version,
                        product_version);
@@ -100,7 +101,7 @@ VDlgSplashScreen::VDlgSplashScreen(bool about_form) : about_form_(about_form) {
       "%s %s %s %u", {plat::res::load_string(resources::ids::kShellVersion), release_version(),
                       plat::res::load_string(resources::ids::kShellRevision),
                       static_cast<uint32_t>(kBuildNumber)});
-  attribution_ = plat::res::load_string(resources::ids::kShellParserAttribution);
+  if (!viewer_form_) attribution_ = plat::res::load_string(resources::ids::kShellParserAttribution);
 }
 
 VDlgSplashScreen::~VDlgSplashScreen() = default;
@@ -114,7 +115,7 @@ bool VDlgSplashScreen::Create(plat::Handle parent) {
   window_spec.parent = parent;
   created_ = create_window(std::move(window_spec));
   if (!created_) return false;
-  if (about_form_) CreateButtons();
+  if (about_form_ && !viewer_form_) CreateButtons();
   // Centred on the desktop.
   const plat::Rect desktop = plat::ui::desktop_rect();
   const int32_t x = desktop.left + (desktop.right - desktop.left - bitmap_->width()) / 2;
@@ -252,9 +253,9 @@ std::shared_ptr<VDlgSplashScreen> ShowSplashWindow() {
   return std::shared_ptr<VDlgSplashScreen>(splash.release(), CloseSplashWindow{});
 }
 
-VDlgSplashScreen* ShowAboutWindow() {
+VDlgSplashScreen* ShowAboutWindow(bool viewer_form) {
   closed_about_windows().clear();
-  auto about = std::make_unique<VDlgSplashScreen>(true);
+  auto about = std::make_unique<VDlgSplashScreen>(true, viewer_form);
   if (!about->Create()) return nullptr;
   plat::ui::update_window(about->handle());
   plat::ui::set_focus(about->handle());

@@ -38,7 +38,8 @@ class VDlgSplashScreen : public plat::fw::Wnd {
   static constexpr uint32_t kParserAboutButton = 1171;
   static constexpr uint16_t kBuildNumber = 65151;
 
-  explicit VDlgSplashScreen(bool about_form);
+  // The viewer's form has no attribution line and, in About mode, no buttons.
+  explicit VDlgSplashScreen(bool about_form, bool viewer_form = false);
   ~VDlgSplashScreen() override;
 
   // Loads bitmap 218 and makes the visible pop-up at its size, centred; false when the bitmap is
@@ -69,6 +70,7 @@ class VDlgSplashScreen : public plat::fw::Wnd {
   void Close();
 
   bool about_form_ = false;
+  bool viewer_form_ = false;
   bool created_ = false;
   std::shared_ptr<plat::gfx::Bitmap> bitmap_;
   std::string product_name_;
@@ -90,6 +92,6 @@ struct CloseSplashWindow {
 std::shared_ptr<VDlgSplashScreen> ShowSplashWindow();
 // A new About box, shown at once and owning itself: it goes when it closes. Null when it could
 // not be made.
-VDlgSplashScreen* ShowAboutWindow();
+VDlgSplashScreen* ShowAboutWindow(bool viewer_form = false);
 // The About boxes open now.
 int OpenAboutWindowCount();

@@ -58,6 +58,11 @@ using plat::fw::cbrs::kToolTips;
 constexpr std::array<uint32_t, 10> kToolBarButtons{0xE100, 0xE101, 0xE103, 0,      0xE123,
                                                    0xE122, 0xE125, 0,      0xE107, 0xE140};
 
+// The viewer's toolbar: Open; Connect, Move pane, Remove pane; Go Back, Go Forward;
+// Presentation Mode; About.
+constexpr std::array<uint32_t, 12> kViewerToolBarButtons{0xE101, 0, 33181, 32775, 32777, 0, 32779,
+                                                         32778,  0, 33012, 0,     0xE140};
+
 // The format bar's slots: four placeholders (the font name and size boxes go there), bold,
 // italic, underline, colour, alignment, bullets and the two indents.
 constexpr std::array<uint32_t, 16> kFormatBarButtons{
@@ -98,7 +103,14 @@ bool EnterProgramFolder() {
   return !error;
 }
 
-VMainFrame::VMainFrame(uint32_t resource_id) : resource_id_(resource_id) { MapCommands(); }
+VMainFrame::VMainFrame(uint32_t resource_id, bool viewer)
+    : resource_id_(resource_id), viewer_(viewer) {
+  MapCommands();
+}
+
+const char *VMainFrame::GetBarStateSection() const {
+  return viewer_ ? kViewerBarStateSection : kBarStateSection;
+}
 
 void VMainFrame::MapCommands() {
   const auto bar_visible = [](plat::fw::ControlBar *bar) {
@@ -121,8 +133,10 @@ void VMainFrame::MapCommands() {
             [this](plat::fw::CommandState &state) { state.set_check(!full_screen_); });
   on_command(kCmdToggleMenuBar, [this](uint32_t) { OnToggleMenuBar(); });
   on_command(kCmdToggleAll, [this](uint32_t) { OnToggleAll(); });
-  on_command(kCmdToggleAverageWithinTrial,
-             [](uint32_t) { VPreferences::Instance().ToggleTrajectoryAveraging(); });
+  if (!viewer_) {
+    on_command(kCmdToggleAverageWithinTrial,
+               [](uint32_t) { VPreferences::Instance().ToggleTrajectoryAveraging(); });
+  }
   on_command(kCmdViewToolBar, [this](uint32_t) { ToggleBar(toolbar_.get()); });
   on_update(kCmdViewToolBar, [this, bar_visible](plat::fw::CommandState &state) {
     state.set_check(bar_visible(toolbar_.get()));
@@ -156,6 +170,7 @@ plat::ui::LResult VMainFrame::window_proc(uint32_t message, plat::ui::WParam wpa
       // The node image stays in the frame's own buffer; nothing is rendered.
       return 0;
     case kEventManagerMessage:
+      if (viewer_) break;
       OnEventManagerMessage(static_cast<uint32_t>(wparam));
       return 0;
     default:
@@ -166,7 +181,14 @@ plat::ui::LResult VMainFrame::window_proc(uint32_t message, plat::ui::WParam wpa
 
 bool VMainFrame::OnCreate() {
   if (!CreateToolBar()) return false;
-  CreateScriptButtons();
+  // The template's key strokes, where the resources carry a table of that id.
+  load_accel_table(resource_id_);
+  if (viewer_) {
+    // Bare file names resolve in the program folder from here on, as after the script buttons.
+    EnterProgramFolder();
+  } else {
+    CreateScriptButtons();
+  }
 
   status_bar_ = std::make_unique<VProgressStatusBar>();
   if (!status_bar_->create(*this, kAlignBottom | kBorderTop, plat::fw::kIdStatusBar) ||
@@ -174,12 +196,12 @@ bool VMainFrame::OnCreate() {
     return false;
   }
 
-  if (!CreateFormatBar()) return false;
+  if (!viewer_ && !CreateFormatBar()) return false;
 
   enable_docking(plat::fw::cbrs::kAlignAny);
-  format_bar_->enable_docking(kAlignTop);
+  if (format_bar_) format_bar_->enable_docking(kAlignTop);
   toolbar_->enable_docking(kAlignTop);
-  dock_control_bar(format_bar_.get(), plat::fw::DockSide::Top);
+  if (format_bar_) dock_control_bar(format_bar_.get(), plat::fw::DockSide::Top);
   dock_control_bar(toolbar_.get(), plat::fw::DockSide::Top);
 
   data_bar_ = std::make_unique<plat::fw::DialogBar>();
@@ -196,11 +218,17 @@ bool VMainFrame::OnCreate() {
   toolbar_->set_bar_style(toolbar_->bar_style() | kAlignTop | kFlyBy | kToolTips | kSizeDynamic);
 
   if (plat::fw::Application *app = plat::fw::Application::current()) {
-    if (app->profile() != nullptr) load_bar_state(*app->profile(), kBarStateSection);
+    if (app->profile() != nullptr) load_bar_state(*app->profile(), GetBarStateSection());
   }
 
   playback_timer_ =
       plat::ui::set_timer(handle(), kPlaybackTimerId, kPlaybackTimerPeriod, TimerProc);
+
+  if (viewer_) {
+    // The viewer starts with the data bar hidden, whatever the stored layout says.
+    show_control_bar(data_bar_.get(), false);
+    return true;
+  }
 
   clipboard_format_ = plat::ui::register_clipboard_format(
       plat::res::load_string(resources::ids::kShellClipboardFormat));
@@ -212,7 +240,11 @@ bool VMainFrame::OnCreate() {
 bool VMainFrame::CreateToolBar() {
   toolbar_ = std::make_unique<plat::fw::ToolBar>();
   if (!toolbar_->create(*this, kAlignTop | kBorderBottom, plat::fw::kIdToolBar)) return false;
-  toolbar_->set_buttons(kToolBarButtons);
+  if (viewer_) {
+    toolbar_->set_buttons(kViewerToolBarButtons);
+  } else {
+    toolbar_->set_buttons(kToolBarButtons);
+  }
   // The template's bitmap, where the resources carry one; the buttons work without images.
   toolbar_->load_bitmap(resource_id_);
   return true;
@@ -271,9 +303,9 @@ bool VMainFrame::CreateFormatBar() {
 
 void VMainFrame::OnDestroy() {
   EnterProgramFolder();
-  WriteScriptsFile();
+  if (!viewer_) WriteScriptsFile();
   if (plat::fw::Application *app = plat::fw::Application::current()) {
-    if (app->profile() != nullptr) save_bar_state(*app->profile(), kBarStateSection);
+    if (app->profile() != nullptr) save_bar_state(*app->profile(), GetBarStateSection());
   }
   if (playback_timer_ != 0) {
     plat::ui::kill_timer(handle(), playback_timer_);

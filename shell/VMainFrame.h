@@ -67,9 +67,13 @@ class VMainFrame : public plat::fw::MdiFrame {
   static constexpr uint8_t kScriptsVersion = 1;
   static constexpr const char *kScriptsFile = "ValdrinScripts.vsc";
   static constexpr const char *kBarStateSection = "VALDRIN_BAR_STATE";
+  static constexpr const char *kViewerBarStateSection = "VALDRIN_VIEWER_BAR_STATE";
 
-  // The toolbar is loaded from the template resource id (129 in the authoring program).
-  explicit VMainFrame(uint32_t resource_id = 129);
+  // The toolbar is loaded from the template resource id (129 in the authoring program). The
+  // viewer's frame leaves out what serves authoring: the script buttons and their file, the
+  // format bar, the private clipboard format and the event manager's message; it keeps its bar
+  // layout under its own section and starts with the data bar hidden.
+  explicit VMainFrame(uint32_t resource_id = 129, bool viewer = false);
   ~VMainFrame() override;
 
   // --- bars
@@ -128,6 +132,8 @@ class VMainFrame : public plat::fw::MdiFrame {
   void ClearNodeClipboard();
 
   // --- the rest of the frame's state
+  bool IsViewerFrame() const { return viewer_; }
+  const char *GetBarStateSection() const;
   uintptr_t GetPlaybackTimer() const { return playback_timer_; }
   uint32_t GetClipboardFormat() const { return clipboard_format_; }
   // The time bar's block of the report layout file: version byte 1, then the time bar's state.
@@ -164,6 +170,7 @@ class VMainFrame : public plat::fw::MdiFrame {
   void MapCommands();
 
   uint32_t resource_id_;
+  bool viewer_ = false;
   std::unique_ptr<plat::fw::ToolBar> format_bar_;
   uint32_t clipboard_format_ = 0;
   int32_t armed_script_ = -1;

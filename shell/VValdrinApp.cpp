@@ -94,7 +94,7 @@ bool VValdrinApp::init_instance() {
   Trace("version");
 
   add_doc_template(std::make_unique<plat::fw::DocTemplate>(
-      template_resource_id_, VValdrinViewerDoc::kClass, VPanedWndFrame::kClass, VViewText::kClass));
+      template_resource_id_, GetDocumentClass(), VPanedWndFrame::kClass, VViewText::kClass));
   Trace("template");
 
   std::unique_ptr<VMainFrame> frame = CreateMainFrame();
@@ -127,7 +127,7 @@ bool VValdrinApp::init_instance() {
   CheckCommonControls();
   Trace("common controls");
 
-  OpenCommandLineReport();
+  OpenStartupReport();
   Trace("command line");
 
   InitialiseWinsock();
@@ -182,7 +182,11 @@ void VValdrinApp::CheckCommonControls() {
 
 std::string VValdrinApp::GetCommonControlsVersion() const { return kCommonControlsVersion; }
 
-void VValdrinApp::OpenCommandLineReport() {
+const plat::fw::RuntimeClass &VValdrinApp::GetDocumentClass() const {
+  return VValdrinViewerDoc::kClass;
+}
+
+void VValdrinApp::OpenStartupReport() {
   const std::string path = ReportPathFromCommandLine(command_line_);
   if (!path.empty()) open_document_file(path);
 }

@@ -35,7 +35,8 @@
 
 namespace plat::fw {
 class CommandState;
-}
+class RuntimeClass;
+}  // namespace plat::fw
 namespace plat::gfx {
 class Bitmap;
 }
@@ -76,6 +77,7 @@ class VValdrinApp : public plat::fw::Application, public VDataSource {
   bool is_idle_message(const plat::ui::Message &m) override;
   // The raw command line (the arguments after the program's name, joined by blanks).
   void SetCommandLine(std::string text) { command_line_ = std::move(text); }
+  const std::string &GetCommandLine() const { return command_line_; }
   // A start-up and shutdown log: each step appends its name while a log is set (tests).
   void SetStartupTrace(std::vector<std::string> *trace) { trace_ = trace; }
 
@@ -124,6 +126,10 @@ class VValdrinApp : public plat::fw::Application, public VDataSource {
   virtual std::unique_ptr<VMainFrame> CreateMainFrame();
   // The version text of the common controls the program draws with.
   virtual std::string GetCommonControlsVersion() const;
+  // The report document class of the program's one document template.
+  virtual const plat::fw::RuntimeClass &GetDocumentClass() const;
+  // The start step's report: the one the command line names, when it names one.
+  virtual void OpenStartupReport();
   void Trace(const char *step);
 
   uint32_t template_resource_id_ = 128;
@@ -135,7 +141,6 @@ class VValdrinApp : public plat::fw::Application, public VDataSource {
   void ReadTitle();
   void CreateSingletons();
   void CheckCommonControls();
-  void OpenCommandLineReport();
   void ReleaseSingletons();
 
   std::unique_ptr<std::string> pending_template_path_;

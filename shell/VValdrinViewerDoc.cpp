@@ -187,6 +187,12 @@ bool VValdrinViewerDoc::SetReportFolder(std::string path, bool opening, bool ski
   return true;
 }
 
+void VValdrinViewerDoc::SetReportLocation(const std::string &folder, const std::string &name) {
+  report_name_ = name;
+  report_folder_ = folder;
+  set_path_name(folder, false);
+}
+
 void VValdrinViewerDoc::RefreshDataBar() {
   if (main_frame() == nullptr) return;
   UpdateDataBar(GetRoot(), true);
@@ -366,7 +372,8 @@ bool VValdrinViewerDoc::ReplaceReportFile(const std::string &temporary, const st
 }
 
 void VValdrinViewerDoc::OnCloseDocument() {
-  if (!path_name().empty()) RemoveOpenReportFolder(path_name());
+  const std::string key = GetOpenReportKey();
+  if (!key.empty()) RemoveOpenReportFolder(key);
   for (plat::fw::FrameWnd *frame : frames()) {
     if (auto *report_frame = dynamic_cast<VPanedWndFrame *>(frame))
       report_frame->ForgetDocument(this);

@@ -57,7 +57,7 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   // skip_registration), creates it when not opening (asking before a folder that already holds
   // a report is overwritten), and when opening requires its layout and data files. False, after
   // telling the user why, when the folder cannot be adopted.
-  bool SetReportFolder(std::string path, bool opening, bool skip_registration);
+  virtual bool SetReportFolder(std::string path, bool opening, bool skip_registration);
   const std::string &GetReportFolder() const { return path_name(); }
   const std::string &GetReportName() const { return report_name_; }
   const std::string &GetPreviousFolder() const { return previous_folder_; }
@@ -71,7 +71,7 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   // Opens the report folder at the path: adopts the folder, makes the report's frame the active
   // one, then reads the data file and the layout file. A damaged file is reported with its
   // message and the report stays unopened.
-  bool OnOpenDocument(const std::string &path);
+  virtual bool OnOpenDocument(const std::string &path);
   // Saves the report into the folder at the path (the current folder when empty).
   bool OnSaveDocument(const std::string &path);
   // Unregisters the folder, has every frame forget this report, then closes it.
@@ -108,16 +108,23 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   void set_path_name(std::string_view path, bool add_to_recent = true) override;
 
  protected:
+  // The entry of the list of open reports that this report holds while it is open.
+  virtual std::string GetOpenReportKey() const { return path_name(); }
+  // Adopts the folder and the common base name of the report's files.
+  void SetReportLocation(const std::string &folder, const std::string &name);
+  // The layout records: time state, application data record, time bar state.
+  void ReadLayoutRecords(VObjectStreamer &stream);
+  // Rebuilds the data bar's tree and list page for this report while a main frame exists.
+  void RefreshDataBar();
+
   // A report is a folder: a path that is no folder opens nothing.
   bool read(const std::string &path) override;
 
  private:
   bool ReadReportFiles(const std::string &layout_path, const std::string &data_path);
   void WriteLayoutRecords(VObjectStreamer &stream);
-  void ReadLayoutRecords(VObjectStreamer &stream);
   bool ReplaceReportFile(const std::string &temporary, const std::string &target,
                          uint32_t read_only_message);
-  void RefreshDataBar();
 
   std::string last_messages_;
   std::unique_ptr<VOperationStack> operation_stack_;

@@ -1,9 +1,14 @@
 // ValdrinViewer, the report viewer.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "foundation/VCrashHandler.h"
+#include "platform/fw/FrameWnd.h"
+#include "platform/ui/Message.h"
+#include "platform/ui/MessageQueue.h"
 #include "resources/ProgramResources.h"
+#include "viewer/VValdrinViewerApp.h"
 
 namespace {
 
@@ -13,13 +18,27 @@ namespace {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
+  // The program's one application object, built before the framework starts.
+  static VValdrinViewerApp g_app;
   resources::install_program_resources();
+  std::string command_line;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--version") == 0) {
       std::puts("ValdrinViewer");
       return 0;
     }
+    if (!command_line.empty()) command_line += ' ';
+    command_line += argv[i];
   }
-  return 0;
+  g_app.SetCommandLine(command_line);
+  if (!g_app.init_instance()) {
+    g_app.exit_instance();
+    return -1;
+  }
+  // Windows draw into in-memory surfaces and no display presents them yet, so nobody can work
+  // the program: once it has started, and opened the report it found, it closes its main frame,
+  // which ends the message loop and runs the exit steps.
+  plat::ui::post_message(g_app.main_frame()->handle(), plat::ui::msg::kClose, 0, 0);
+  return g_app.run();
 }

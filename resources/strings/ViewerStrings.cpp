@@ -1,0 +1,16 @@
+#include "resources/strings/ViewerStrings.h"
+
+#include "resources/strings/StringTables.h"
+
+namespace resources {
+
+namespace {
+constexpr plat::res::StringEntry kStrings[] = {
+    {ids::kViewerTemplate,
+     "Quelm Valdrin Viewer\n\nValdrin\n\n\nValdrin.Document\nValdrin Document"},
+};
+}  // namespace
+
+std::span<const plat::res::StringEntry> viewer_strings() { return kStrings; }
+
+}  // namespace resources

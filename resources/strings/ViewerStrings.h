@@ -1,0 +1,16 @@
+#pragma once
+// Resource ids of the viewer: its document template (menu, accelerators, toolbar and document
+// string share the number) and the Open Report dialog.
+
+#include <cstdint>
+
+namespace resources::ids {
+
+// The viewer's document template; the authoring program's is 129.
+inline constexpr uint32_t kViewerTemplate = 130;
+
+// The Open Report dialog and its list of report titles.
+inline constexpr uint32_t kDialogOpenReport = 183;
+inline constexpr int32_t kOpenReportList = 1109;
+
+}  // namespace resources::ids

@@ -1,0 +1,96 @@
+#include "viewer/VValdrinViewerApp.h"
+
+#include <optional>
+
+#include "fileio/VFileManager.h"
+#include "foundation/VObjectStreamer.h"
+#include "platform/files/CaseLookup.h"
+#include "platform/files/FileStatus.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/FolderListing.h"
+#include "prefs/store/VPreferences.h"
+#include "shell/VDlgSplashScreen.h"
+#include "shell/VMainFrame.h"
+#include "viewer/VDlgOpenReport.h"
+#include "viewer/VViewerReportDoc.h"
+
+FW_DEFINE_CLASS(VValdrinViewerApp, VValdrinApp);
+
+namespace {
+
+constexpr const char *kPackedExtension = ".vd";
+constexpr const char *kLayoutExtension = ".vrf";
+constexpr const char *kDataExtension = ".dat";
+
+// The titles of the plain files in the folder with that extension, in listing order.
+std::vector<std::string> TitlesWithExtension(const std::string &folder, const char *extension) {
+  std::vector<std::string> titles;
+  const std::string extension_text(extension);
+  for (const plat::files::FolderEntry &entry :
+       plat::files::list_folder(folder + "/*" + extension_text)) {
+    if ((entry.attributes & plat::files::kAttrFolder) != 0) continue;
+    if (entry.name.size() <= extension_text.size()) continue;
+    titles.push_back(entry.name.substr(0, entry.name.size() - extension_text.size()));
+  }
+  return titles;
+}
+
+}  // namespace
+
+std::vector<std::string> FindReportTitles(const std::string &folder) {
+  std::vector<std::string> titles = TitlesWithExtension(folder, kPackedExtension);
+  if (!titles.empty()) return titles;
+  for (const std::string &title : TitlesWithExtension(folder, kLayoutExtension)) {
+    // The data file may differ in letter case, as on the file systems reports come from.
+    const std::optional<std::string> data =
+        plat::files::find_ignoring_case(folder + "/" + title + kDataExtension);
+    if (data && plat::files::file_exists(*data)) titles.push_back(title);
+  }
+  return titles;
+}
+
+std::string ChooseReportTitle(const std::vector<std::string> &titles) {
+  if (titles.empty()) return {};
+  if (titles.size() == 1) return titles.front();
+  VDlgOpenReport dialog(titles);
+  if (dialog.do_modal() != plat::dlg::kIdOk) return {};
+  return dialog.GetChosenTitle();
+}
+
+VValdrinViewerApp::VValdrinViewerApp() : VValdrinApp("ValdrinViewer") {
+  template_resource_id_ = kTemplateId;
+  on_command(kCmdAbout, [this](uint32_t) { OnAppAbout(); });
+}
+
+VValdrinViewerApp::~VValdrinViewerApp() = default;
+
+std::unique_ptr<VMainFrame> VValdrinViewerApp::CreateMainFrame() {
+  return std::make_unique<VMainFrame>(template_resource_id_, true);
+}
+
+const plat::fw::RuntimeClass &VValdrinViewerApp::GetDocumentClass() const {
+  return VViewerReportDoc::kClass;
+}
+
+void VValdrinViewerApp::OpenStartupReport() {
+  if (!GetCommandLine().empty()) {
+    VValdrinApp::OpenStartupReport();
+    return;
+  }
+  const std::string &folder = VPreferences::Instance().GetProgramFolder();
+  if (folder.empty()) return;
+  const std::string title = ChooseReportTitle(FindReportTitles(folder));
+  if (!title.empty()) open_document_file(folder + "/" + title);
+}
+
+void VValdrinViewerApp::OnAppAbout() { ShowAboutWindow(true); }
+
+void VValdrinViewerApp::Read(VObjectStreamer &stream) {
+  VValdrinApp::Read(stream);
+  uint8_t version = 0;
+  stream.ReadByte(version);
+  if (version != kViewerRecordVersion) stream.FailUnknownVersion(version);
+  VFileManager().ReadState(stream);
+}
+
+void VValdrinViewerApp::Write(VObjectStreamer & /*stream*/) {}

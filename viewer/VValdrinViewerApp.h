@@ -1,0 +1,53 @@
+#pragma once
+// The viewer's application object. Its start step is the shared one (VValdrinApp) built for the
+// viewer: document template 130 with the viewer's report document, the viewer's main frame, and,
+// when the command line is empty, report discovery in the program folder:
+//
+//   the titles of the "*.vd" files there; when there are none, the titles of the "*.vrf" files
+//   that have a ".dat" file of the same title beside them. Several titles are offered in the
+//   Open Report dialog; a single one opens without asking; none leaves the empty main frame,
+//   without a message.
+//
+// Its share of a report's layout stream, the application data record, is read and dropped:
+// the base block, a version byte 1 and the file manager's block. It writes nothing: the viewer
+// never saves a report. The viewer has no file manager, event manager or real-time client.
+//
+// User-interface thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/VValdrinApp.h"
+
+class VValdrinViewerApp : public VValdrinApp {
+  FW_DECLARE_CLASS()
+
+ public:
+  static constexpr uint32_t kTemplateId = 130;
+  static constexpr uint8_t kViewerRecordVersion = 1;
+  static constexpr uint32_t kCmdAbout = 57664;
+
+  VValdrinViewerApp();
+  ~VValdrinViewerApp() override;
+
+  // The About window in the viewer's form, shown at once; it closes when it loses the focus.
+  void OnAppAbout();
+
+  void Read(VObjectStreamer &stream) override;
+  void Write(VObjectStreamer &stream) override;
+
+ protected:
+  std::unique_ptr<VMainFrame> CreateMainFrame() override;
+  const plat::fw::RuntimeClass &GetDocumentClass() const override;
+  // The command line's report, else the report discovery finds beside the program.
+  void OpenStartupReport() override;
+};
+
+// The report titles beside the program: the "*.vd" files of the folder, else the "*.vrf" files
+// with a ".dat" file of the same title. In the folder listing's order; folders are not reports.
+std::vector<std::string> FindReportTitles(const std::string &folder);
+// The title to open among the candidates: the only one, or the one the person picks in the
+// Open Report dialog; empty when there is none or the dialog was cancelled.
+std::string ChooseReportTitle(const std::vector<std::string> &titles);

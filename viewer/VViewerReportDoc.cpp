@@ -1,0 +1,247 @@
+#include "viewer/VViewerReportDoc.h"
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <system_error>
+
+#include "foundation/VException.h"
+#include "foundation/VObjectStreamerIOStream.h"
+#include "foundation/VStreamError.h"
+#include "platform/files/CaseLookup.h"
+#include "platform/files/FileSystem.h"
+#include "platform/fw/Application.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/res/ResourceModule.h"
+#include "prefs/store/VPreferences.h"
+#include "resources/strings/ShellStrings.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VMainFrame.h"
+#include "shell/VProgressStatusBar.h"
+#include "shell/VReportFrame.h"
+#include "shell/VValdrinApp.h"
+
+FW_DEFINE_CREATABLE(VViewerReportDoc, VValdrinViewerDoc);
+
+namespace ids = resources::ids;
+
+namespace {
+
+constexpr const char *kPackedExtension = ".vd";
+constexpr const char *kLayoutExtension = ".vrf";
+constexpr const char *kDataExtension = ".dat";
+
+bool EndsWith(const std::string &text, const std::string &tail) {
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool HasReportExtension(const std::string &path) {
+  return EndsWith(path, kLayoutExtension) || EndsWith(path, kDataExtension) ||
+         EndsWith(path, kPackedExtension);
+}
+
+// The path before its last '.'.
+std::string CutExtension(const std::string &path) {
+  const size_t dot = path.find_last_of('.');
+  return dot == std::string::npos ? path : path.substr(0, dot);
+}
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// The position of the last separator, npos when none.
+size_t LastSeparator(const std::string &path) { return path.find_last_of("/\\"); }
+
+bool MakeCurrent(const std::string &folder) {
+  std::error_code error;
+  std::filesystem::current_path(folder, error);
+  return !error;
+}
+
+IProgressDisplay *MainProgress() {
+  VValdrinApp *app = VValdrinApp::GetApp();
+  VMainFrame *main = app != nullptr ? app->GetMainFrame() : nullptr;
+  return main != nullptr ? main->GetStatusBar() : nullptr;
+}
+
+// The report file of that base path and extension as it lies on disk: reports come from file
+// systems that ignore letter case, so "R1.VD" is the packed file of R1 too.
+std::optional<std::string> FindReportFile(const std::string &base, const char *extension) {
+  return plat::files::find_ignoring_case(base + extension);
+}
+
+bool HasReportFile(const std::string &base, const char *extension) {
+  const std::optional<std::string> found = FindReportFile(base, extension);
+  return found && plat::files::file_exists(*found);
+}
+
+void Warn(uint32_t message, const std::string &file) {
+  plat::prompt::message_box(message, {file}, plat::prompt::kOk, plat::prompt::kIconWarning);
+}
+
+}  // namespace
+
+std::string LinkedReportPath(const std::string &opened_path, const std::string &link) {
+  std::string start = opened_path;
+  const size_t last = LastSeparator(start);
+  if (HasReportExtension(start)) {
+    if (last != std::string::npos) start.resize(last);
+  } else if (last != std::string::npos) {
+    // A report name inside a folder of the same name, as an export lays it out.
+    const std::string outer = start.substr(0, last);
+    const std::string name = start.substr(last + 1);
+    if (!name.empty() && EndsWith(outer, name)) start = outer;
+  }
+  std::string target;
+  if (link.size() >= 3 && IsSeparator(link[0]) && link[1] == '.' && link[2] == '.') {
+    const size_t up = LastSeparator(start);
+    target = (up == std::string::npos ? std::string() : start.substr(0, up)) + link.substr(3);
+  } else if (!link.empty() && link[0] == '\\') {
+    target = start + link;
+  } else {
+    target = link;
+  }
+  if (HasReportExtension(target)) target = CutExtension(target);
+  return plat::files::native_path(target);
+}
+
+VViewerReportDoc::VViewerReportDoc() = default;
+
+VViewerReportDoc::~VViewerReportDoc() { EnterProgramFolder(); }
+
+bool VViewerReportDoc::SetReportFolder(std::string path, bool verify_files,
+                                       bool skip_registration) {
+  path = plat::files::native_path(path);
+  if (path.size() > 1 && path.back() == '/') path.pop_back();
+  if (path.empty()) return false;
+  // One spelling per report: the open-report list and the later changes of the current
+  // directory both need the full path.
+  path = std::filesystem::absolute(path).lexically_normal().string();
+  if (path.size() > 1 && path.back() == '/') path.pop_back();
+
+  const std::string base = HasReportExtension(path) ? CutExtension(path) : path;
+  std::string folder;
+  std::string name;
+  if (HasReportFile(base, kPackedExtension) || HasReportFile(base, kLayoutExtension)) {
+    const size_t cut = base.find_last_of('/');
+    if (cut != std::string::npos) {
+      folder = cut == 0 ? std::string("/") : base.substr(0, cut);
+      name = base.substr(cut + 1);
+    }
+  } else if (plat::files::folder_exists(base)) {
+    folder = base;
+    name = base.substr(base.find_last_of('/') + 1);
+  }
+  if (folder.empty() || name.empty()) {
+    // Nothing there: the report file the path would name is missing.
+    if (verify_files) Warn(ids::kShellReportFileMissing, base + kLayoutExtension);
+    return false;
+  }
+
+  const std::string key = (folder == "/" ? folder : folder + "/") + name;
+  const bool already_ours = key == open_key_;
+  if (!skip_registration && !already_ours && !AddOpenReportFolder(key)) {
+    plat::prompt::message_box(ids::kShellReportAlreadyOpen);
+    return false;
+  }
+  // From here on a failure hands the registration back: a report that did not open is not open.
+  auto fail = [&] {
+    if (!skip_registration && !already_ours) RemoveOpenReportFolder(key);
+    return false;
+  };
+  if (!MakeCurrent(folder)) return fail();
+  if (verify_files && !HasReportFile(key, kPackedExtension)) {
+    if (!HasReportFile(key, kLayoutExtension)) {
+      Warn(ids::kShellReportFileMissing, key + kLayoutExtension);
+      return fail();
+    }
+    if (!HasReportFile(key, kDataExtension)) {
+      Warn(ids::kShellDataFileMissing, key + kDataExtension);
+      return fail();
+    }
+  }
+  // The report is taken: the one registered before (another report) is no longer open here.
+  if (!skip_registration && !already_ours) {
+    if (!open_key_.empty()) RemoveOpenReportFolder(open_key_);
+    open_key_ = key;
+  }
+  SetReportLocation(folder, name);
+  SetRootName(name);
+  RefreshDataBar();
+  return true;
+}
+
+bool VViewerReportDoc::OnOpenDocument(const std::string &path) {
+  if (!SetReportFolder(path, true, false)) return false;
+  opened_path_ = path;
+  OnChangedViewList();
+  if (GetFrame() != nullptr) GetFrame()->SetDocument(this);
+  if (!ReadReport()) {
+    // Nothing stays half-open: the report is free for another try.
+    RemoveOpenReportFolder(open_key_);
+    open_key_.clear();
+    return false;
+  }
+  RefreshDataBar();
+  SetModified(0);
+  set_modified(false);
+  return true;
+}
+
+bool VViewerReportDoc::ReadReport() {
+  const std::string base = GetReportFilePath(std::string());
+  const auto on_disk = [&](const char *extension) {
+    return FindReportFile(base, extension).value_or(base + extension);
+  };
+  std::ifstream packed;
+  if (HasReportFile(base, kPackedExtension))
+    packed.open(on_disk(kPackedExtension), std::ios::binary);
+  packed_ = packed.is_open() && static_cast<bool>(packed);
+  std::ifstream layout;
+  std::ifstream data;
+  if (!packed_) {
+    layout.open(on_disk(kLayoutExtension), std::ios::binary);
+    if (!layout) return false;
+    data.open(on_disk(kDataExtension), std::ios::binary);
+    if (!data) return false;
+  }
+  try {
+    if (!packed_) {
+      VObjectStreamerIOStream reader(data, this, MainProgress(),
+                                     plat::res::load_string(ids::kShellReadingData));
+      Read(reader);
+    }
+    VObjectStreamerIOStream reader(packed_ ? static_cast<std::istream &>(packed) : layout, this,
+                                   MainProgress(),
+                                   plat::res::load_string(ids::kShellOpeningReport));
+    ReadLayoutRecords(reader);
+    if (packed_) {
+      Read(reader);
+      VPreferences::Instance().ReadReportRanges(reader);
+    }
+  } catch (const VStreamError &error) {
+    plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
+    return false;
+  } catch (const VException &error) {
+    // A record reader's own failure (a unit or data object that cannot be made).
+    plat::prompt::message_box(error.GetMessage(), plat::prompt::kOk, plat::prompt::kIconWarning);
+    return false;
+  }
+  return true;
+}
+
+void VViewerReportDoc::OpenLinkedReport(const std::string &link) {
+  const std::string target =
+      LinkedReportPath(opened_path_.empty() ? path_name() : opened_path_, link);
+  if (plat::fw::Application *app = plat::fw::Application::current()) {
+    app->open_document_file(target);
+  }
+}
+
+bool VViewerReportDoc::on_save_document(const std::string & /*path*/) { return false; }
+
+bool VViewerReportDoc::can_close_frame(plat::fw::FrameWnd *frame) {
+  // Nothing a viewer does is saved, so nothing is asked.
+  set_modified(false);
+  return plat::fw::Document::can_close_frame(frame);
+}

@@ -1,0 +1,216 @@
+// The viewer's start step: its template, frame and document; report discovery beside the
+// program with and without the Open Report dialog; the command line; the application data
+// record; the About window; the headless run through the message loop.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/dlg/Dialog.h"
+#include "platform/dlg/DialogDriver.h"
+#include "platform/fw/CommandState.h"
+#include "platform/fw/DocTemplate.h"
+#include "platform/fw/FrameWnd.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageFile.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/res/ResourceModule.h"
+#include "platform/ui/Message.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "scene3d/S3dSingleton.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VDlgSplashScreen.h"
+#include "shell/VMainFrame.h"
+#include "viewer/VViewerReportDoc.h"
+#include "viewer/tests/ViewerTest.h"
+
+namespace viewer::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ViewerStartupTest = ViewerTest;
+
+TEST_F(ViewerStartupTest, StartsWithTheViewersTemplateFrameAndNoAuthoringServices) {
+  VValdrinViewerApp &app = start_viewer();
+  EXPECT_EQ(app.GetTemplateResourceId(), 130u);
+  ASSERT_NE(app.GetMainFrame(), nullptr);
+  EXPECT_TRUE(app.GetMainFrame()->IsViewerFrame());
+  EXPECT_NE(plat::ui::window_menu(app.GetMainFrame()->handle()), nullptr);
+  EXPECT_EQ(app.GetFileManager(), nullptr);
+  EXPECT_EQ(app.GetEventManager(), nullptr);
+  EXPECT_EQ(app.GetAuthorService(), nullptr);
+  plat::fw::CommandState connect(VValdrinApp::kCmdRealTimeConnect);
+  app.OnUpdateRealTimeConnect(connect);
+  EXPECT_FALSE(connect.enabled());
+  EXPECT_TRUE(open_reports().empty());
+}
+
+TEST_F(ViewerStartupTest, DiscoveryPrefersPackedReportsAndPairsNeedTheirDataFile) {
+  struct Case {
+    std::vector<std::string> files;
+    std::vector<std::string> titles;
+  };
+  const Case cases[] = {
+      {{"X.vd", "A.vrf", "A.dat"}, {"X"}},
+      {{"B.vd", "a.vd"}, {"a", "B"}},  // the listing's order:
+                                       // letter case ignored
+      {{"A.vrf", "A.dat", "B.vrf"}, {"A"}},
+      {{"B.dat", "notes.txt"}, {}},
+      {{}, {}},
+  };
+  int index = 0;
+  for (const Case &c : cases) {
+    const std::string folder = home().path() + "/case" + std::to_string(index++);
+    fs::create_directories(folder);
+    for (const std::string &file : c.files) write_file(folder + "/" + file, "x");
+    EXPECT_EQ(FindReportTitles(folder), c.titles) << folder;
+  }
+  // A folder named like a report file is no report.
+  const std::string folder = home().path() + "/folders";
+  fs::create_directories(folder + "/F.vd");
+  EXPECT_TRUE(FindReportTitles(folder).empty());
+}
+
+TEST_F(ViewerStartupTest, TheOnlyReportBesideTheProgramOpensWithoutAsking) {
+  write_packed(program_folder(), "X");
+  write_pair(program_folder(), "Y");  // ignored while a packed report is there
+  start_viewer();
+  const std::vector<VViewerReportDoc *> reports = open_reports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0]->GetReportName(), "X");
+  EXPECT_TRUE(reports[0]->IsPacked());
+  EXPECT_EQ(first_trial(*reports[0]), "Packed");
+}
+
+TEST_F(ViewerStartupTest, AReportWhoseFileNameDiffersInLetterCaseOpens) {
+  write_packed(program_folder(), "Upper");
+  std::filesystem::rename(program_folder() + "/Upper.vd", program_folder() + "/Upper.VD");
+  start_viewer();
+  const std::vector<VViewerReportDoc *> reports = open_reports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0]->GetReportName(), "Upper");
+  EXPECT_TRUE(reports[0]->IsPacked());
+}
+
+TEST_F(ViewerStartupTest, APairWithoutItsDataFileIsNoCandidate) {
+  write_pair(program_folder(), "A");
+  write_file(program_folder() + "/B.vrf", "x");
+  start_viewer();
+  const std::vector<VViewerReportDoc *> reports = open_reports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0]->GetReportName(), "A");
+  EXPECT_FALSE(reports[0]->IsPacked());
+  EXPECT_EQ(first_trial(*reports[0]), "Trial");
+}
+
+TEST_F(ViewerStartupTest, SeveralReportsAreOfferedAndTheChosenOneOpens) {
+  write_packed(program_folder(), "Walk");
+  write_packed(program_folder(), "Run");
+  prompts().expect_dialog(183).with_caption("Open Report").drive([](plat::dlg::DialogDriver &d) {
+    ASSERT_EQ(d.item_count(1109), 2);
+    EXPECT_EQ(d.selection(1109), -1);
+    EXPECT_FALSE(d.is_enabled(plat::dlg::kIdOk));
+    EXPECT_TRUE(d.select(1109, 1));
+    EXPECT_TRUE(d.is_enabled(plat::dlg::kIdOk));
+    EXPECT_EQ(d.get("1109"), "Walk");
+    d.click(plat::dlg::kIdOk);
+  });
+  start_viewer();
+  const std::vector<VViewerReportDoc *> reports = open_reports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0]->GetReportName(), "Walk");
+}
+
+TEST_F(ViewerStartupTest, NoReportOrACancelledChoiceLeavesTheEmptyFrameWithoutAMessage) {
+  start_viewer();  // the strict provider fails the test on any message
+  EXPECT_TRUE(open_reports().empty());
+  EXPECT_TRUE(app_->GetMainFrame()->has_window());
+  stop_viewer();
+
+  write_packed(program_folder(), "A");
+  write_packed(program_folder(), "B");
+  prompts().expect_dialog(183).answer(plat::dlg::kIdCancel);
+  start_viewer();
+  EXPECT_TRUE(open_reports().empty());
+}
+
+TEST_F(ViewerStartupTest, TheCommandLineNamesTheReportAndDiscoveryDoesNotRun) {
+  write_packed(program_folder(), "Beside");
+  const std::string r1 = home().path() + "/E/R1";
+  write_pair(r1, "R1");
+
+  start_viewer(r1 + "/R1.vrf");
+  std::vector<VViewerReportDoc *> reports = open_reports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0]->GetReportFolder(), r1);
+  EXPECT_EQ(reports[0]->GetReportName(), "R1");
+  stop_viewer();
+
+  // A data file's path on the command line becomes nothing at all.
+  start_viewer(r1 + "/R1.dat");
+  EXPECT_TRUE(open_reports().empty());
+  stop_viewer();
+
+  // A folder path goes on unchanged.
+  start_viewer(r1);
+  reports = open_reports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0]->GetReportFolder(), r1);
+}
+
+TEST_F(ViewerStartupTest, AnApplicationRecordOfAnotherVersionFailsTheOpenWithItsNumber) {
+  write_packed(program_folder(), "Bad", "Packed", 2);
+  prompts()
+      .expect_message_box()
+      .with_text("Unknown version number 2 found!")
+      .with_icon(plat::prompt::kIconWarning);
+  start_viewer();
+  EXPECT_TRUE(open_reports().empty());
+  EXPECT_TRUE(GetOpenReportFolders().empty());
+  EXPECT_TRUE(app_->GetMainFrame()->has_window());
+}
+
+TEST_F(ViewerStartupTest, AboutShowsTheViewersFormWithoutButtonsOrAttribution) {
+  VValdrinViewerApp &app = start_viewer();
+  EXPECT_TRUE(app.execute_command(VValdrinViewerApp::kCmdAbout));
+
+  // The window itself, with a splash bitmap to show.
+  const std::vector<uint8_t> bytes =
+      plat::gfx::encode_bmp(*plat::gfx::Bitmap::create_filled({420, 280}, 0xFFFFFF));
+  const plat::res::EmbeddedFile files[] = {{plat::res::ResourceType::kBitmap,
+                                            VDlgSplashScreen::kSplashBitmap, "splash", bytes.data(),
+                                            bytes.size()}};
+  plat::res::ResourceModule module{"about test"};
+  module.add_files(files);
+  plat::res::ScopedResourceModule scoped(module);
+  VDlgSplashScreen *about = ShowAboutWindow(true);
+  ASSERT_NE(about, nullptr);
+  const plat::Handle window = about->handle();
+  EXPECT_EQ(plat::ui::child_by_id(window, VDlgSplashScreen::kParserAboutButton), plat::kNullHandle);
+  EXPECT_EQ(plat::ui::child_by_id(window, VDlgSplashScreen::kTessarkAboutButton),
+            plat::kNullHandle);
+  EXPECT_TRUE(about->AttributionText().empty());
+  EXPECT_EQ(OpenAboutWindowCount(), 1);
+  // It closes when it loses the focus.
+  about->send(plat::ui::msg::kKillFocus, static_cast<plat::ui::WParam>(app.main_frame()->handle()));
+  EXPECT_FALSE(plat::ui::is_window(window));
+  EXPECT_EQ(OpenAboutWindowCount(), 0);
+}
+
+TEST_F(ViewerStartupTest, TheHeadlessViewerOpensItsReportAndStopsThroughItsMessageLoop) {
+  write_packed(program_folder(), "X");
+  VValdrinViewerApp app;
+  app.SetStartupTrace(&trace_);
+  ASSERT_TRUE(app.init_instance());
+  ASSERT_EQ(app.doc_templates().front()->documents().size(), 1u);
+  plat::ui::post_message(app.main_frame()->handle(), plat::ui::msg::kClose, 0, 0);
+  EXPECT_EQ(app.run(), 0);
+  EXPECT_FALSE(app.main_frame()->has_window());
+  EXPECT_EQ(trace_.back(), "framework exit");
+  EXPECT_FALSE(S3dSingleton::Exists());
+  EXPECT_TRUE(GetOpenReportFolders().empty());
+}
+
+}  // namespace
+}  // namespace viewer::test
