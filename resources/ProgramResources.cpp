@@ -7,6 +7,7 @@
 #include "resources/EmbeddedFiles.h"
 #include "resources/ShellDialogs.h"
 #include "resources/PaneDialogs.h"
+#include "resources/ViewDialogs.h"
 #include "resources/strings/StringTables.h"
 
 namespace resources {
@@ -30,6 +31,8 @@ void install_program_resources() {
     m.add_strings(pane_strings());
     m.add_dialogs(pane_dialogs());
     m.add_strings(realtime_strings());
+    m.add_strings(view_strings());
+    m.add_dialogs(view_dialogs());
     m.add_files(program_files());
     plat::res::VersionInfo version;
     version.file_version = {1, 0, 0, 0};

@@ -19,5 +19,6 @@ std::span<const plat::res::StringEntry> data_function_strings();
 std::span<const plat::res::StringEntry> expression_strings();
 std::span<const plat::res::StringEntry> pane_strings();
 std::span<const plat::res::StringEntry> realtime_strings();
+std::span<const plat::res::StringEntry> view_strings();
 
 }  // namespace resources
