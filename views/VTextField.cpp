@@ -1,10 +1,12 @@
 #include "views/VTextField.h"
 
+#include "datamodel/VData.h"
 #include "datamodel/VDataDDV.h"
 #include "datamodel/VDataSource.h"
 #include "datamodel/VTreeNode.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/res/ResourceModule.h"
+#include "prefs/store/VPreferences.h"
 #include "shell/VValdrinViewerDoc.h"
 
 namespace {
@@ -21,6 +23,24 @@ VDataBarElement *VTextField::GetDataObject() const {
   if (own_data_) return own_data_.get();
   VValdrinViewerDoc *document = GetDocument();
   return document != nullptr ? document->FindData(data_name_) : nullptr;
+}
+
+std::string VTextField::GetValueText(bool with_markers) {
+  VDataBarElement *data = GetDataObject();
+  if (data == nullptr) return {};
+  if (with_markers) return "<" + data->GetName(false) + ">";
+  if (own_data_) own_data_->Refresh(false);
+  const VPreferences &preferences = VPreferences::Instance();
+  if (const auto *value = dynamic_cast<const VData *>(data)) {
+    const bool with_name = !value_only_ && preferences.display_name_with_value != 0;
+    return value->GetDisplayText(with_name, show_unit_ != 0);
+  }
+  std::string text = data->GetName(false);
+  const std::string description = data->GetDescription();
+  if (preferences.show_description != 0 && !description.empty()) {
+    text += " (" + description + ")";
+  }
+  return text;
 }
 
 std::string VTextField::Describe() {

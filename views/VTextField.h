@@ -43,6 +43,13 @@ class VTextField : public VHyperBase {
   bool GetExportToWord() const override { return export_to_word_; }
   virtual void SetShowUnit(bool flag) { show_unit_ = flag; }
 
+  // The text the field shows: empty without a data object; with markers "<" + the data's name
+  // + ">"; otherwise the data's display text (its name first unless the field shows the value
+  // only and the preferences ask for names with values, its unit when the field shows it), or
+  // for another element its name, with " (" + its description + ")" when the preferences ask
+  // for descriptions. Own data is fetched again first.
+  std::string GetValueText(bool with_markers);
+
   // The own data, else the report's data object of the data name; null when there is none.
   VDataBarElement *GetDataObject() const;
 

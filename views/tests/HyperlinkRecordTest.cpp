@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "datamodel/VDataDDV.h"
+#include "datamodel/VDouble.h"
+#include "datamodel/VRef.h"
 #include "datamodel/tests/ValueTestSupport.h"
 #include "foundation/IStreamPersistent.h"
 #include "foundation/VObjectStreamerIOStream.h"
@@ -332,6 +335,48 @@ TEST_F(HyperlinkRecordTest, OlderTextFieldsKeepTheFieldsDefaults) {
   EXPECT_FALSE(v1->IsValueOnly());
   EXPECT_TRUE(v1->GetShowUnit());
   EXPECT_EQ(v1->GetDescription(), "d");
+}
+
+TEST_F(HyperlinkRecordTest, TextFieldKeepsItsOwnDataManagementValue) {
+  VRef<VDataDDV> own = MakeRef<VDataDDV>();
+  own->SetName("Cadence");
+  own->AppendValue(std::make_unique<VDouble>(1.5), nullptr);
+  std::ostringstream own_record;
+  {
+    VObjectStreamerIOStream stream(own_record, nullptr, nullptr, 0, "");
+    own->Write(stream);
+    stream.Flush();
+  }
+  const std::string file = Bytes::File(65151)
+                               .str("TEXFIE")
+                               .u8(5)
+                               .u32(3)
+                               .str("Cadence")
+                               .str("")
+                               .flag(true)
+                               .flag(false)
+                               .flag(true)
+                               .data() +
+                           own_record.str().substr(valuetest::kFileHead) +
+                           Bytes().flag(false).flag(true).str("").data();
+  auto field = ReadAs<VTextField>(file);
+  ASSERT_NE(field, nullptr) << error_;
+  ASSERT_NE(field->GetOwnData(), nullptr);
+  EXPECT_EQ(field->GetDataObject(), field->GetOwnData());
+  EXPECT_EQ(field->GetValueText(true), "<Cadence>");
+  EXPECT_EQ(field->GetValueText(false), "1.50");
+
+  // Written and read again, the own data comes back; a record without it drops it.
+  auto again = ReadAs<VTextField>(Write(*field));
+  ASSERT_NE(again, nullptr) << error_;
+  ASSERT_NE(again->GetOwnData(), nullptr);
+  EXPECT_EQ(again->GetValueText(false), "1.50");
+  EXPECT_EQ(again->GetOwnData()->GetName(false), "Cadence");
+
+  VTextField on_report_data(nullptr, "$/1 1/Missing");
+  EXPECT_EQ(on_report_data.GetValueText(true), "");
+  EXPECT_EQ(on_report_data.GetValueText(false), "");
+  EXPECT_EQ(on_report_data.Describe(), "Text Field");
 }
 
 TEST(ViewStreamServices, StoredViewNamesGiveTheSourceViewClasses) {
