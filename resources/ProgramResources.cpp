@@ -8,6 +8,7 @@
 #include "resources/ShellDialogs.h"
 #include "resources/PaneDialogs.h"
 #include "resources/ViewDialogs.h"
+#include "resources/WordExportDialogs.h"
 #include "resources/strings/StringTables.h"
 
 namespace resources {
@@ -33,6 +34,7 @@ void install_program_resources() {
     m.add_strings(realtime_strings());
     m.add_strings(view_strings());
     m.add_dialogs(view_dialogs());
+    m.add_dialogs(word_export_dialogs());
     m.add_files(program_files());
     plat::res::VersionInfo version;
     version.file_version = {1, 0, 0, 0};

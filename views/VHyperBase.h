@@ -68,6 +68,12 @@ class VHyperBase : public IStreamPersistent {
   }
   virtual bool CanUpdate() { return false; }
   virtual void UpdateSnapshot(bool confirm) { (void)confirm; }
+  // Opens the object's Word export options; after OK takes them back and marks the report
+  // modified. The "apply to all" boxes of graph, workspace and movie panes come back to the
+  // caller. Nothing by default.
+  virtual void EditOptions(bool &all_graphs, bool &all_workspaces, bool &all_movies) {
+    (void)all_graphs, (void)all_workspaces, (void)all_movies;
+  }
   virtual VExportSize GetGraphExportSize() const { return {}; }
   virtual void SetGraphExportSize(VExportSize) {}
   virtual VExportSize GetWorkspaceExportSize() const { return {}; }

@@ -5,6 +5,7 @@
 
 #include "datamodel/VDataBarElement.h"
 #include "datamodel/VDataSource.h"
+#include "fileio/VDlgWordExportOptions.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/res/MessageFormat.h"
 #include "platform/res/ResourceModule.h"
@@ -83,6 +84,37 @@ bool VHyperlink::CheckName(const std::string &) {
   // and its register, which take links once they are part of the report; until then no link can
   // be named.
   return false;
+}
+
+void VHyperlink::EditOptions(bool &all_graphs, bool &all_workspaces, bool &all_movies) {
+  VDlgWordExportOptions dialog;
+  dialog.m_export_to_word = export_to_word_;
+  dialog.m_erase_on_export = erase_on_export_;
+  dialog.m_page_break_before = page_break_before_;
+  dialog.m_export_location = export_location_;
+  dialog.m_caption = caption_;
+  dialog.m_graph_width = graph_size_.width;
+  dialog.m_graph_height = graph_size_.height;
+  dialog.m_size_per_graph = size_per_graph_;
+  dialog.m_workspace_width = workspace_size_.width;
+  dialog.m_workspace_height = workspace_size_.height;
+  dialog.m_movie_width = movie_size_.width;
+  dialog.m_movie_height = movie_size_.height;
+  if (dialog.DoModal() != 1) return;
+
+  export_to_word_ = dialog.m_export_to_word;
+  erase_on_export_ = dialog.m_erase_on_export;
+  page_break_before_ = dialog.m_page_break_before;
+  export_location_ = dialog.m_export_location;
+  caption_ = dialog.m_caption;
+  graph_size_ = {dialog.m_graph_width, dialog.m_graph_height};
+  size_per_graph_ = dialog.m_size_per_graph;
+  workspace_size_ = {dialog.m_workspace_width, dialog.m_workspace_height};
+  movie_size_ = {dialog.m_movie_width, dialog.m_movie_height};
+  all_graphs = dialog.m_all_graphs;
+  all_workspaces = dialog.m_all_workspaces;
+  all_movies = dialog.m_all_movies;
+  if (VValdrinViewerDoc *document = GetDocument()) document->SetModified(1);
 }
 
 void VHyperlink::CollectStrings(std::vector<std::string> &strings, std::string_view prefix) {

@@ -49,6 +49,7 @@ class VHyperlink : public VHyperBase {
   // --- VHyperBase
   std::string Describe() override;
   bool CheckName(const std::string &name) override;
+  void EditOptions(bool &all_graphs, bool &all_workspaces, bool &all_movies) override;
   void CollectReferencedNames(std::vector<std::string> &names, std::string_view suffix) override;
   void CollectStrings(std::vector<std::string> &strings, std::string_view prefix) override;
   VExportSize GetGraphExportSize() const override { return graph_size_; }

@@ -4,6 +4,7 @@
 #include "datamodel/VDataDDV.h"
 #include "datamodel/VDataSource.h"
 #include "datamodel/VTreeNode.h"
+#include "fileio/VDlgWordExportOptionsText.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/res/ResourceModule.h"
 #include "prefs/store/VPreferences.h"
@@ -55,6 +56,18 @@ std::string VTextField::Describe() {
 }
 
 bool VTextField::CheckName(const std::string &) { return false; }
+
+void VTextField::EditOptions(bool &, bool &, bool &) {
+  VDlgWordExportOptionsText dialog;
+  dialog.m_export_to_word = export_to_word_;
+  dialog.m_erase_on_export = erase_on_export_;
+  dialog.m_export_location = export_location_;
+  if (dialog.DoModal() != 1) return;
+  export_to_word_ = dialog.m_export_to_word;
+  erase_on_export_ = dialog.m_erase_on_export;
+  export_location_ = dialog.m_export_location;
+  if (VValdrinViewerDoc *document = GetDocument()) document->SetModified(1);
+}
 
 void VTextField::Load(VObjectStreamer &stream) {
   uint8_t version = 0;

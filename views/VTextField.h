@@ -38,6 +38,7 @@ class VTextField : public VHyperBase {
   // A text field is placed in the report's text view, which takes fields once it is part of the
   // report; until then none can be named.
   bool CheckName(const std::string &name) override;
+  void EditOptions(bool &all_graphs, bool &all_workspaces, bool &all_movies) override;
   std::string GetExportLocation() const override { return export_location_; }
   bool GetEraseOnExport() const override { return erase_on_export_; }
   bool GetExportToWord() const override { return export_to_word_; }
