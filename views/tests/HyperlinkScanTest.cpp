@@ -53,7 +53,7 @@ TEST(HyperlinkScan, CollectStringsTakesStoredStringsThatStartWithThePrefix) {
 
   // A length that runs past the end is not taken.
   std::vector<uint8_t> cut = Image().raw("ab").str("$/1 2/x").bytes();
-  cut.resize(cut.size() - 1);
+  cut.pop_back();
   EXPECT_TRUE(Strings(cut, "$/").empty());
   EXPECT_TRUE(Strings({}, "$/").empty());
   VHyperlinkPanedWnd without_snapshot;
