@@ -69,6 +69,7 @@ class TargetView : public plat::fw::Wnd, public VVisualTarget {
   ~TargetView() override = default;
 
   FakeRoot *root = nullptr;
+  int32_t menu_index = -1;
   int refreshes = 0;
   std::vector<uint32_t> commands;
 
@@ -83,6 +84,7 @@ class TargetView : public plat::fw::Wnd, public VVisualTarget {
   void Refresh() override { ++refreshes; }
   plat::fw::Wnd *GetWnd() override { return this; }
   void AddTargetMenuItems(plat::menu::Menu &menu) override { AddLockViewMenuItem(menu); }
+  int32_t GetContextMenuIndex() const override { return menu_index; }
 
  protected:
   plat::ui::LResult window_proc(uint32_t message, plat::ui::WParam wparam,
@@ -210,6 +212,13 @@ TEST_F(VisualTargetTest, RightButtonUpShowsTheContextMenuUnlessTheRootHandledIt)
   EXPECT_EQ(request->position, (plat::Point{120, 80}));
   // The chosen command goes through the view's command routing.
   EXPECT_EQ(view_->commands, std::vector<uint32_t>{kRootItem});
+
+  // A submenu the program's menus do not hold leaves the menu to the root and the view.
+  view_->menu_index = 12;
+  prompts().expect_popup_menu().with_item(kRootItem);
+  view_->HandleMouse(VVisual::kMouseRightUp, 0, 20, 30);
+  EXPECT_EQ(prompts().transcript().back().popup_menu()->menu.items.size(), 2u);
+  EXPECT_EQ(view_->commands.size(), 1u) << "a dismissed menu sends nothing";
 }
 
 TEST_F(VisualTargetTest, LockCommandTogglesOnlyForItsOwnId) {
