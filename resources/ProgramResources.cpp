@@ -8,6 +8,8 @@
 #include "resources/ShellDialogs.h"
 #include "resources/PaneDialogs.h"
 #include "resources/ViewerResources.h"
+#include "resources/ViewDialogs.h"
+#include "resources/WordExportDialogs.h"
 #include "resources/strings/StringTables.h"
 
 namespace resources {
@@ -35,6 +37,9 @@ void install_program_resources() {
     m.add_dialogs(viewer_dialogs());
     m.add_menus(viewer_menus());
     m.add_accelerators(viewer_accelerators());
+    m.add_strings(view_strings());
+    m.add_dialogs(view_dialogs());
+    m.add_dialogs(word_export_dialogs());
     m.add_files(program_files());
     plat::res::VersionInfo version;
     version.file_version = {1, 0, 0, 0};

@@ -25,9 +25,27 @@ constexpr plat::res::DialogEntry data_bar() {
   return entry;
 }
 
+namespace style = plat::res::style;
+
+constexpr plat::res::DialogControlEntry kEnterTextControls[] = {
+    {"Static", "", ids::kEnterTextPromptControl,
+     style::kChild | style::kVisible | style::kStaticLeft, 7, 7, 186, 8},
+    {"Edit", "", ids::kEnterTextEditControl,
+     style::kChild | style::kVisible | style::kBorder | style::kTabStop | style::kEditAutoHScroll,
+     7, 18, 186, 14},
+    {"Button", "OK", 1, style::kChild | style::kVisible | style::kTabStop | style::kDefPushButton,
+     89, 40, 50, 14},
+    {"Button", "Cancel", 2, style::kChild | style::kVisible | style::kTabStop | style::kPushButton,
+     143, 40, 50, 14},
+};
+
 constexpr plat::res::DialogResource kDialogs[] = {
     {ids::kDialogTimeBar, time_bar()},
     {ids::kDialogDataBar, data_bar()},
+    {ids::kDialogEnterText,
+     {style::kPopup | style::kCaption | style::kSysMenu | style::kDialogModalFrame |
+          style::kDialogSetFont,
+      0, 0, 0, 200, 61, "Enter text", 8, "MS Sans Serif", kEnterTextControls, 0}},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The dialog templates of the application shell: the frames of the main frame's two dialog bars,
-// the time bar (135) and the data bar (139). The bars fill in their own controls.
+// the time bar (135) and the data bar (139), which fill in their own controls, and the
+// "Enter text" dialog (152).
 
 #include <span>
 

@@ -1,16 +1,25 @@
 #pragma once
 // The rich-text view of a report: the view a new report frame shows first, and the view class of
 // the report document's template. For now an empty view; its text comes with the rich-text
-// control.
+// control. It is a hyperlink source named "Text Editor" (or by any string id given); its links
+// come with the hyperlink snapshots, so until then it makes none.
 //
 // User-interface thread only.
 
-#include "platform/fw/View.h"
+#include <cstdint>
 
-class VViewText : public plat::fw::View {
+#include "platform/fw/View.h"
+#include "views/VHyperlinkSource.h"
+
+class VViewText : public plat::fw::View, public VHyperlinkSource {
   FW_DECLARE_CLASS()
 
  public:
-  VViewText() = default;
+  static constexpr uint32_t kDisplayNameId = 52017;
+
+  VViewText() : VHyperlinkSource(kDisplayNameId) {}
+  explicit VViewText(uint32_t display_name_id) : VHyperlinkSource(display_name_id) {}
   ~VViewText() override = default;
+
+  VHyperlink *CreateHyperlink() override { return nullptr; }
 };

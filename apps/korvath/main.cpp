@@ -9,6 +9,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "resources/ProgramResources.h"
 #include "shell/VValdrinAuthorApp.h"
+#include "views/VViewStreamServices.h"
 
 namespace {
 
@@ -19,6 +20,10 @@ namespace {
 } // namespace
 
 int main(int argc, char **argv) {
+  // The view classes and hyperlink types the object stream makes by name, in force before the
+  // application installs its own services on top of them.
+  static VViewStreamServices g_view_services;
+  ScopedStreamServices view_services_scope(g_view_services);
   // The program's one application object, built before the framework starts.
   static VValdrinAuthorApp g_app;
   resources::install_program_resources();

@@ -48,6 +48,10 @@ inline constexpr uint32_t kEventNameNotUnique = 52538;
 // Dialog templates of the main frame's dialog bars.
 inline constexpr uint32_t kDialogTimeBar = 135;
 inline constexpr uint32_t kDialogDataBar = 139;
+// "Enter text": a prompt above one line of text.
+inline constexpr uint32_t kDialogEnterText = 152;
+inline constexpr int32_t kEnterTextEditControl = 1026;
+inline constexpr int32_t kEnterTextPromptControl = 1288;
 
 // The splash and About windows, and the format bar.
 inline constexpr uint32_t kShellVersion = 52033;

@@ -20,5 +20,6 @@ std::span<const plat::res::StringEntry> expression_strings();
 std::span<const plat::res::StringEntry> pane_strings();
 std::span<const plat::res::StringEntry> realtime_strings();
 std::span<const plat::res::StringEntry> viewer_strings();
+std::span<const plat::res::StringEntry> view_strings();
 
 }  // namespace resources

@@ -36,7 +36,14 @@ TEST(EmbeddedFiles, TheBuildStepKeepsEveryByteOfTheFile) {
 
 TEST(ProgramResources, InstallingTwiceAddsNothingTwice) {
   install_program_resources();  // the test main already did once
-  EXPECT_TRUE(program_files().empty()) << "the programs embed no files yet";
+  // The views' cursors, each a 32 by 32 cursor file with its hot spot at the top left.
+  for (uint32_t id : {164u, 165u, 196u, 242u, 1099u}) {
+    const std::span<const uint8_t> cursor = plat::res::load_cursor(id);
+    ASSERT_EQ(cursor.size(), 326u) << "cursor " << id;
+    EXPECT_EQ(cursor[2], 2) << "a cursor file, not an icon: cursor " << id;
+    EXPECT_EQ(cursor[6], 32) << "cursor " << id;
+    EXPECT_EQ(cursor[10] | cursor[11] | cursor[12] | cursor[13], 0) << "cursor " << id;
+  }
   EXPECT_EQ(&plat::res::current_module(), &plat::res::program_module());
 }
 

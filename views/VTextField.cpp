@@ -1,0 +1,115 @@
+#include "views/VTextField.h"
+
+#include "datamodel/VData.h"
+#include "datamodel/VDataDDV.h"
+#include "datamodel/VDataSource.h"
+#include "datamodel/VTreeNode.h"
+#include "fileio/VDlgWordExportOptionsText.h"
+#include "foundation/VObjectStreamer.h"
+#include "platform/res/ResourceModule.h"
+#include "prefs/store/VPreferences.h"
+#include "shell/VValdrinViewerDoc.h"
+
+namespace {
+// Element type of a trial folder.
+constexpr uint32_t kTrialType = 1;
+}  // namespace
+
+VTextField::VTextField(VValdrinViewerDoc *document, std::string data_name)
+    : VHyperBase(kFormatTextField, document), data_name_(std::move(data_name)) {}
+
+VTextField::~VTextField() = default;
+
+VDataBarElement *VTextField::GetDataObject() const {
+  if (own_data_) return own_data_.get();
+  VValdrinViewerDoc *document = GetDocument();
+  return document != nullptr ? document->FindData(data_name_) : nullptr;
+}
+
+std::string VTextField::GetValueText(bool with_markers) {
+  VDataBarElement *data = GetDataObject();
+  if (data == nullptr) return {};
+  if (with_markers) return "<" + data->GetName(false) + ">";
+  if (own_data_) own_data_->Refresh(false);
+  const VPreferences &preferences = VPreferences::Instance();
+  if (const auto *value = dynamic_cast<const VData *>(data)) {
+    const bool with_name = !value_only_ && preferences.display_name_with_value != 0;
+    return value->GetDisplayText(with_name, show_unit_ != 0);
+  }
+  std::string text = data->GetName(false);
+  const std::string description = data->GetDescription();
+  if (preferences.show_description != 0 && !description.empty()) {
+    text += " (" + description + ")";
+  }
+  return text;
+}
+
+std::string VTextField::Describe() {
+  std::string text = plat::res::load_string(kFormatTextField);
+  VDataBarElement *data = GetDataObject();
+  if (data == nullptr) return text;
+  text += "\r\n" + data->GetDescription();
+  if (VTreeNode *folder = data->GetParent()) {
+    if (VTreeNode *trial = folder->FindAncestorOfType(kTrialType)) text += trial->GetName(false);
+  }
+  return text;
+}
+
+bool VTextField::CheckName(const std::string &) { return false; }
+
+void VTextField::EditOptions(bool &, bool &, bool &) {
+  VDlgWordExportOptionsText dialog;
+  dialog.m_export_to_word = export_to_word_;
+  dialog.m_erase_on_export = erase_on_export_;
+  dialog.m_export_location = export_location_;
+  if (dialog.DoModal() != 1) return;
+  export_to_word_ = dialog.m_export_to_word;
+  erase_on_export_ = dialog.m_erase_on_export;
+  export_location_ = dialog.m_export_location;
+  if (VValdrinViewerDoc *document = GetDocument()) document->SetModified(1);
+}
+
+void VTextField::Load(VObjectStreamer &stream) {
+  uint8_t version = 0;
+  stream.ReadByte(version);
+  if (version == 0 || version > kRecordVersion) stream.FailUnknownVersion(version);
+
+  uint32_t id = 0;
+  std::string data_name;
+  std::string description;
+  stream.ReadULong(id).ReadString(data_name).ReadString(description);
+  SetId(id);
+  data_name_ = std::move(data_name);
+  SetDescription(std::move(description));
+  if (version >= 2) stream.ReadBool(value_only_);
+  if (version >= 3) stream.ReadBool(show_unit_);
+  if (version >= 4) {
+    bool has_own_data = false;
+    stream.ReadBool(has_own_data);
+    if (has_own_data) {
+      if (!own_data_) own_data_ = MakeRef<VDataDDV>();
+      own_data_->Read(stream);
+    } else {
+      own_data_ = nullptr;
+    }
+  }
+  if (version >= 5) {
+    stream.ReadBool(erase_on_export_);
+    stream.ReadBool(export_to_word_);
+    stream.ReadString(export_location_);
+  }
+}
+
+void VTextField::Save(VObjectStreamer &stream) {
+  stream.WriteByte(kRecordVersion);
+  stream.WriteULong(GetId());
+  stream.WriteString(data_name_);
+  stream.WriteString(GetDescription());
+  stream.WriteBool(value_only_);
+  stream.WriteBool(show_unit_);
+  stream.WriteBool(own_data_ ? 1 : 0);
+  if (own_data_) own_data_->Write(stream);
+  stream.WriteBool(erase_on_export_);
+  stream.WriteBool(export_to_word_);
+  stream.WriteString(export_location_);
+}

@@ -1,0 +1,197 @@
+#include "views/VVisualTarget.h"
+
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "datamodel/VDataModelServices.h"
+#include "datamodel/VEventContext.h"
+#include "datamodel/VString.h"
+#include "drawing/VVisual.h"
+#include "platform/fw/RuntimeClass.h"
+#include "platform/fw/Wnd.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
+#include "platform/prompt/Requests.h"
+#include "platform/res/ResourceModule.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Message.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
+#include "platform/ui/Window.h"
+#include "shell/VDlgEnterText.h"
+#include "shell/VMenu.h"
+#include "views/VDlgProperties.h"
+
+namespace {
+
+// The view classes by kind bit.
+struct KindClass {
+  int32_t kind;
+  const char *class_name;
+};
+constexpr KindClass kKindClasses[] = {
+    {VVisualTarget::kKindWorkspace, "VViewWorkspace"},
+    {VVisualTarget::kKindGraph, "VViewGraph"},
+    {VVisualTarget::kKindTimebar, "VViewTimebar"},
+    {VVisualTarget::kKindMovie, "VViewVideo"},
+    {VVisualTarget::kKindHtml, "VHtmlView"},
+    {VVisualTarget::kKindRichText, "VRichEditView"},
+};
+
+// One cursor per cursor bit, shared by every view and kept for the life of the program.
+plat::ui::CursorHandle TargetCursor(size_t slot) {
+  static plat::ui::CursorHandle cache[std::size(VVisualTarget::kCursorResources)] = {};
+  if (cache[slot] == 0) cache[slot] = plat::ui::load_cursor(VVisualTarget::kCursorResources[slot]);
+  return cache[slot];
+}
+
+plat::Handle WindowOf(VVisualTarget &target) {
+  plat::fw::Wnd *window = target.GetWnd();
+  return window != nullptr ? window->handle() : plat::kNullHandle;
+}
+
+}  // namespace
+
+VVisualTarget::VVisualTarget(int32_t kind) : tip_(std::make_unique<VDlgProperties>()), kind_(kind) {
+  tip_->Create();
+}
+
+VVisualTarget::~VVisualTarget() { tip_.reset(); }
+
+int VVisualTarget::Update(int code, VHint *) {
+  if (code == kCodeRedraw) {
+    Refresh();
+  } else if (code == kCodeUpdateNow) {
+    const plat::Handle window = WindowOf(*this);
+    if (plat::ui::is_window(window) && plat::ui::capture_window() != window) {
+      plat::ui::update_window(window);
+    }
+  }
+  return 0;
+}
+
+bool VVisualTarget::CanAcceptDrop(VDataBarElement *, int32_t) { return false; }
+void VVisualTarget::DropData(VDataBarElement *) {}
+void VVisualTarget::AddTargetMenuItems(plat::menu::Menu &) {}
+
+void VVisualTarget::ShowPropertyTip() {
+  VVisual *root = GetRootVisual();
+  if (root == nullptr || !tip_->has_window()) return;
+  VString text;
+  root->GetProperty(kPropertyInfoText, text);
+  const plat::Size size = tip_->SetText(text.GetText());
+
+  plat::Point at = plat::ui::cursor_pos();
+  const plat::Rect desktop = plat::ui::desktop_rect();
+  if (at.x + size.cx > desktop.right) at.x = desktop.right - size.cx;
+  if (at.y + size.cy > desktop.bottom) at.y = desktop.bottom - size.cy;
+  plat::ui::set_window_pos(tip_->handle(), plat::kNullHandle,
+                           plat::Rect{at.x, at.y, at.x + size.cx, at.y + size.cy},
+                           plat::ui::swp::kNoZOrder);
+  plat::ui::show_window(tip_->handle(),
+                        tip_->GetText().empty() ? plat::ui::sw::kHide : plat::ui::sw::kShow);
+}
+
+void VVisualTarget::HidePropertyTip() {
+  if (tip_->has_window()) plat::ui::show_window(tip_->handle(), plat::ui::sw::kHide);
+}
+
+void VVisualTarget::HandleMouse(int32_t kind, uint32_t key_flags, int32_t x, int32_t y) {
+  VVisual *root = GetRootVisual();
+  if (root == nullptr) return;
+  if (kind == VVisual::kMouseLeftDown || kind == VVisual::kMouseRightDown) {
+    ShowEventContextsInTimeBar(*root);
+  }
+  const uint32_t result = root->OnMouse(kind, key_flags, x, y);
+  ApplyMouseResult(result);
+  if (kind == VVisual::kMouseRightUp && (result & VVisual::kMouseHandled) == 0) {
+    ShowContextMenu(*root, x, y);
+  }
+}
+
+void VVisualTarget::ShowEventContextsInTimeBar(VVisual &root) {
+  std::vector<std::string> names;
+  root.CollectProperties(kPropertyEventContexts, names);
+  for (const std::string &name : names) {
+    VDataBarElement *found = VDataModelServices::Get().FindApplicationData(name);
+    if (auto *context = dynamic_cast<VEventContext *>(found)) context->ShowInTimeBar();
+  }
+}
+
+void VVisualTarget::ApplyMouseResult(uint32_t result) {
+  const plat::Handle window = WindowOf(*this);
+  if ((result & VVisual::kMouseUpdateNow) != 0 && window != plat::kNullHandle) {
+    plat::ui::update_window(window);
+  }
+  if ((result & VVisual::kMouseCapture) != 0 && window != plat::kNullHandle) {
+    plat::ui::set_capture(window);
+  }
+  if ((result & VVisual::kMouseReleaseCapture) != 0) plat::ui::release_capture();
+  // Each cursor bit in turn; the last one set stays.
+  for (size_t slot = 0; slot < std::size(kCursorBits); ++slot) {
+    if ((result & kCursorBits[slot]) == 0) continue;
+    if (const plat::ui::CursorHandle cursor = TargetCursor(slot)) plat::ui::set_cursor(cursor);
+  }
+}
+
+void VVisualTarget::ShowContextMenu(VVisual &root, int32_t x, int32_t y) {
+  std::unique_ptr<plat::menu::Menu> menu;
+  const int32_t index = GetContextMenuIndex();
+  if (index >= 0) {
+    // The view's submenu, detached from the loaded resource.
+    if (std::unique_ptr<plat::menu::Menu> loaded = plat::menu::Menu::load(kContextMenuResource)) {
+      if (std::optional<plat::menu::MenuItem> item =
+              loaded->take(static_cast<uint32_t>(index), plat::menu::kByPosition)) {
+        menu = std::move(item->sub_menu);
+      }
+    }
+  }
+  if (!menu) menu = std::make_unique<plat::menu::Menu>();
+
+  root.AddContextMenuItems(*menu, x, y);
+  AddTargetMenuItems(*menu);
+
+  const plat::Handle window = WindowOf(*this);
+  const plat::Point screen = window != plat::kNullHandle
+                                 ? plat::ui::client_to_screen(window, plat::Point{x, y})
+                                 : plat::Point{x, y};
+  const uint32_t command =
+      VMenu(*menu).TrackPopupMenu(plat::prompt::kPopupRightButton, screen.x, screen.y);
+  // The chosen command goes through the view's own command routing.
+  if (command != 0 && plat::ui::is_window(window)) {
+    plat::ui::send_message(window, plat::ui::msg::kCommand, plat::ui::make_wparam(command, 0), 0);
+  }
+}
+
+void VVisualTarget::AddLockViewMenuItem(plat::menu::Menu &menu) {
+  const uint32_t flags = plat::menu::kString | (locked_ ? plat::menu::kChecked : 0u);
+  VMenu(menu).AppendMenu(flags, kCommandLockView, plat::res::load_string(kCommandLockView));
+}
+
+bool VVisualTarget::OnLockViewCommand(uint32_t id) {
+  if (id != kCommandLockView) return false;
+  locked_ = !locked_;
+  return true;
+}
+
+bool VVisualTarget::OnSetViewTitle() {
+  VVisual *root = GetRootVisual();
+  if (root == nullptr) return false;
+  VDlgEnterText dialog(kEnterTextDialog);
+  dialog.m_prompt = plat::res::load_string(kCommandSetViewTitle);
+  dialog.m_text = root->GetName();
+  if (dialog.DoModal() != 1) return false;
+  root->SetName(dialog.m_text);
+  root->Refresh();
+  return true;
+}
+
+const plat::fw::RuntimeClass *VVisualTarget::GetViewClassByKind(int32_t kind) {
+  for (const KindClass &entry : kKindClasses) {
+    if (entry.kind == kind) return plat::fw::RuntimeClass::find(entry.class_name);
+  }
+  return nullptr;
+}
