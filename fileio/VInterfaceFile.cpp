@@ -7,6 +7,7 @@
 #include "datamodel/VTreeNode.h"
 #include "fileio/VImportServices.h"
 #include "fileio/c3d/VC3DInput.h"
+#include "foundation/VMessageText.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/files/FileStatus.h"
 #include "platform/files/FileSystem.h"
@@ -14,6 +15,7 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/FileioStrings.h"
+#include "resources/strings/FoundationStrings.h"
 
 namespace ids = resources::ids;
 
@@ -97,6 +99,32 @@ void VInterfaceFile::ReadBaseBlock(VObjectStreamer& stream) {
 void VInterfaceFile::WriteBaseBlock(VObjectStreamer& stream) {
   stream.WriteByte(kBlockVersion);
   stream.WriteString(node_file_path_);
+}
+
+void VInterfaceFile::ReadReimportingBlock(VObjectStreamer& stream, VTreeNode& folder) {
+  uint8_t version = 0;
+  stream.ReadByte(version);
+  if (version != kBlockVersion) stream.FailUnknownVersion(version);
+  std::string path;
+  stream.ReadString(path);
+  SetPath(path);
+  if (!CanRead(path, false)) {
+    const size_t slash = path.find_last_of("\\/");
+    if (slash != std::string::npos && slash != 0) {
+      path = path.substr(slash + 1);
+      SetPath(path);
+    }
+    if (!CanRead(path, false)) {
+      stream.FailWithText(ids::kExceptionFileNotFoundFormat,
+                          LoadMessageText(ids::kExceptionFileNotFoundFormat, {path}));
+    }
+  }
+  Import(folder);
+}
+
+void VInterfaceFile::WriteReimportingBlock(VObjectStreamer& stream) {
+  stream.WriteByte(kBlockVersion);
+  stream.WriteString(path_);
 }
 
 void VInterfaceFile::ReadFrom(VObjectStreamer& stream, VTreeNode&) { ReadBaseBlock(stream); }

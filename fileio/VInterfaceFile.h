@@ -78,6 +78,11 @@ class VInterfaceFile : public VInterface {
   // Reads the base block (version 1 and the node-file path).
   void ReadBaseBlock(VObjectStreamer& stream);
   void WriteBaseBlock(VObjectStreamer& stream);
+  // The block of the kinds that import their file again when a report is read (version 1 and
+  // the file path). Reading looks for the file, then for its bare name in the current folder,
+  // throws "Error! File not found:" when neither is there, and imports it into the folder.
+  void ReadReimportingBlock(VObjectStreamer& stream, VTreeNode& folder);
+  void WriteReimportingBlock(VObjectStreamer& stream);
 
  private:
   std::string node_file_path_;

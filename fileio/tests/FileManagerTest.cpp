@@ -124,6 +124,32 @@ TEST_F(FileManagerTest, AddToEndLeavesThePlaceholdersAndThePreferences) {
   EXPECT_TRUE(Root().GetChild(0)->IsPlaceholder());
 }
 
+TEST_F(FileManagerTest, ATrialAppliedToAPlaceholderFillsItWithTheModelSwitchesOn) {
+  VTreeNode* walk = AddPlaceholder("Walk", "fast");
+  walk->AddChild(MakeRef<VTreeNode>(14).get(), true);
+  walk->SetPlaceholder(1, true);
+  VPreferences::Instance().auto_scale_kinematic_models = 0;
+  VPreferences::Instance().auto_update_kinematic_models = 0;
+
+  prompts()
+      .expect_dialog(ids::kDialogDataDestination)
+      .set_field("Selection", "Walk")
+      .answer(plat::prompt::kDialogOk);
+  VTreeNode* trial = manager_.ImportFile(WriteTrial("walk01.c3d"), {}, false);
+  ASSERT_NE(trial, nullptr);
+  ASSERT_EQ(Root().GetChildCount(), 1) << "the placeholder took the trial";
+  EXPECT_EQ(Root().GetChild(0), trial);
+  EXPECT_EQ(trial->GetDisplayName(), "walk01.c3d");
+  EXPECT_FALSE(trial->IsPlaceholder(true));
+  VTreeNode* trajectories = trial->FindNodeOfType(14);
+  ASSERT_NE(trajectories, nullptr);
+  EXPECT_EQ(trajectories->GetDataCount(), 2);
+  EXPECT_EQ(import_services_.scale_while_reloading, (std::vector<int32_t>{1}));
+  EXPECT_EQ(import_services_.update_while_reloading, (std::vector<int32_t>{1}));
+  EXPECT_EQ(VPreferences::Instance().auto_scale_kinematic_models, 0) << "put back afterwards";
+  EXPECT_EQ(VPreferences::Instance().auto_update_kinematic_models, 0);
+}
+
 TEST_F(FileManagerTest, MatchingAsksTheControlAndAddsAtTheEndWhenNothingMatches) {
   AddPlaceholder("Walk", "fast");
   AddPlaceholder("Run", "running");

@@ -1,6 +1,14 @@
 #include "fileio/tests/ImportDoubles.h"
 
+#include "prefs/store/VPreferences.h"
+
 namespace importtest {
+
+void RecordingImportServices::ReloadSubjectModels(VTreeNode& trial) {
+  reloaded.push_back(&trial);
+  scale_while_reloading.push_back(VPreferences::Instance().auto_scale_kinematic_models);
+  update_while_reloading.push_back(VPreferences::Instance().auto_update_kinematic_models);
+}
 
 c3dtest::C3DTestWriter SmallTrial() {
   c3dtest::C3DTestWriter w;

@@ -29,13 +29,16 @@ class RecordingImportServices : public VImportServices {
   void SetProgress(int32_t percent) override { percents.push_back(percent); }
   void EndProgress() override { ++progress_ends; }
   void UpdateTextFields() override { ++text_field_updates; }
-  void ReloadSubjectModels(VTreeNode& trial) override { reloaded.push_back(&trial); }
+  void ReloadSubjectModels(VTreeNode& trial) override;
 
   std::vector<std::string> progress_texts;
   std::vector<int32_t> percents;
   int progress_ends = 0;
   int text_field_updates = 0;
   std::vector<VTreeNode*> reloaded;
+  // The two kinematic-model preferences while the subject models were reloaded.
+  std::vector<int32_t> scale_while_reloading;
+  std::vector<int32_t> update_while_reloading;
 };
 
 // A trial of two markers (mm) over three frames from frame 1 at 50 Hz and one analogue channel

@@ -39,6 +39,22 @@ class CountingImporter : public VInterfaceFile {
   int imports = 0;
 };
 
+// A kind that imports its file again whenever a report is read.
+class ReimportingImporter : public CountingImporter {
+ public:
+  std::unique_ptr<VInterface> Clone() const override {
+    return std::make_unique<ReimportingImporter>(*this);
+  }
+  std::string GetTypeTag() const override { return "REI"; }
+  bool WriteTo(VObjectStreamer& stream, VTreeNode&) override {
+    WriteReimportingBlock(stream);
+    return true;
+  }
+  void ReadFrom(VObjectStreamer& stream, VTreeNode& folder) override {
+    ReadReimportingBlock(stream, folder);
+  }
+};
+
 class ImporterFrameworkTest : public plat::testkit::Fixture {
  protected:
   void SetUp() override {
@@ -54,6 +70,14 @@ class ImporterFrameworkTest : public plat::testkit::Fixture {
 
   std::string WriteTrial(const std::string& name) {
     return home().write_file(name, importtest::SmallTrial().Write());
+  }
+
+  static std::vector<std::string> ChildNamesOf(const VTreeNode& folder) {
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < folder.GetChildCount(); ++i) {
+      names.push_back(folder.GetChild(i)->GetDisplayName());
+    }
+    return names;
   }
 
   // A folder's record written and read back into a new plain folder.
@@ -191,6 +215,29 @@ TEST_F(ImporterFrameworkTest, UnknownTagOrBlockVersionFailsTheRead) {
     FAIL() << "only version 1 is read";
   } catch (const VStreamError& error) {
     EXPECT_EQ(error.GetText(), "Unknown version number 2 found!");
+  }
+}
+
+TEST_F(ImporterFrameworkTest, AReimportingKindReadsItsFileAgainOrSaysItIsMissing) {
+  VInterfaceList::Instance().AddPrototype(std::make_unique<ReimportingImporter>());
+  VRef<VTreeNode> trial = MakeRef<VTreeNode>("photo.jpg", 1);
+  trial->AddChild(MakeRef<VTreeNode>("stored", 8).get(), true);
+  auto importer = std::make_unique<ReimportingImporter>();
+  importer->SetPath(home().write_file("photo.jpg", "x"));
+  trial->SetFileInterface(std::move(importer));
+
+  // The folder's data is not stored: what the folder holds comes from the file.
+  VRef<VTreeNode> read = RoundTrip(*trial);
+  EXPECT_EQ(ChildNamesOf(*read), (std::vector<std::string>{"stored", "reloaded"}));
+  ASSERT_NE(read->GetFileInterface(), nullptr);
+  EXPECT_EQ(static_cast<ReimportingImporter*>(read->GetFileInterface())->imports, 1);
+
+  plat::files::delete_file(home().file("photo.jpg"));
+  try {
+    RoundTrip(*trial);
+    FAIL() << "a file that cannot be found fails the read";
+  } catch (const VStreamError& error) {
+    EXPECT_EQ(error.GetText(), "Error! File not found:\nphoto.jpg,");
   }
 }
 
