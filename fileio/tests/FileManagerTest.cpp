@@ -189,6 +189,38 @@ TEST_F(FileManagerTest, ImportFilesImportsEveryChosenFileAndRemembersTheFolder) 
   EXPECT_EQ(manager_.NextImportFile(), "");
 }
 
+TEST_F(FileManagerTest, ImportingIntoAGivenPlaceholderNeedsAReportAndFillsIt) {
+  VTreeNode* walk = AddPlaceholder("Walk", "fast");
+  walk->AddChild(MakeRef<VTreeNode>(14).get(), true);
+  walk->SetPlaceholder(1, true);
+  const std::string path = WriteTrial("walk01.c3d");
+  prompts().expect_message_box(ids::kImportNoActiveReport);
+  EXPECT_FALSE(manager_.ImportIntoPlaceholder(path, {}, walk, nullptr));
+  EXPECT_FALSE(manager_.ImportIntoPlaceholder(home().write_file("x.txt", "x"), {}, walk, &report_));
+
+  FakeControl control;
+  ScopedDataManagementControl control_scope(control);
+  EXPECT_TRUE(manager_.ImportTessarkNodeIntoPlaceholder(path, 0, walk, &report_));
+  ASSERT_EQ(Root().GetChildCount(), 1);
+  // The filled placeholder bears the trial's name; its own name becomes its description.
+  EXPECT_EQ(Root().GetChild(0)->GetDisplayName(), "walk01.c3d");
+  EXPECT_EQ(Root().GetChild(0)->GetDescriptionText(), "Walk");
+  EXPECT_FALSE(Root().GetChild(0)->IsPlaceholder(true));
+  EXPECT_EQ(Root().GetChild(0)->FindNodeOfType(14)->GetDataCount(), 2);
+  EXPECT_TRUE(control.asked.empty()) << "node 0 has no node file to ask about";
+}
+
+TEST_F(FileManagerTest, ImportWithAPathOffersASingleFileStartingThere) {
+  const std::string path = WriteTrial("walk01.c3d");
+  prompts().expect_file_open().with_caption("Import File").pick_file(path);
+  manager_.ImportFiles(path);
+  const auto* request = prompts().transcript().back().file();
+  ASSERT_NE(request, nullptr);
+  EXPECT_FALSE(request->has(plat::prompt::kFileAllowMultiSelect));
+  EXPECT_EQ(request->initial_name, path);
+  EXPECT_EQ(Root().GetChildCount(), 1);
+}
+
 TEST_F(FileManagerTest, SaveDataOffersTheNameWithoutExtensionAndRenamesTheFolder) {
   VRef<VTreeNode> trial = MakeRef<VTreeNode>("Trial01.c3d", 1);
   Root().AddChild(trial.get(), true);
