@@ -14,8 +14,8 @@ VDataModelServices* g_installed = nullptr;
 
 VDataSource* VDataModelServices::GetActiveDataSource() const { return nullptr; }
 void VDataModelServices::RemoveSubjectModelFiles(VTreeNode&) {}
-std::unique_ptr<VInterface> VDataModelServices::CreateInterface(const std::string&) const {
-  return nullptr;
+std::unique_ptr<VInterface> VDataModelServices::CreateInterface(const std::string& tag) const {
+  return VInterface::CreateFromTag(tag);
 }
 void VDataModelServices::RetireUnit(std::unique_ptr<VUnit> unit) {
   static std::vector<std::unique_ptr<VUnit>> retired;

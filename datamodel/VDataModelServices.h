@@ -30,7 +30,8 @@ class VDataModelServices {
   virtual VDataSource* GetActiveDataSource() const;
   // The report forgets the subject-model files kept for a trial that goes away.
   virtual void RemoveSubjectModelFiles(VTreeNode& trial);
-  // A new importer object of the tag, or null when no importer has it.
+  // A new importer object of the tag, or null when no importer has it; by default the importer
+  // list's answer (VInterface::CreateFromTag).
   virtual std::unique_ptr<VInterface> CreateInterface(const std::string& tag) const;
   // True in the report viewer, which reads folders without the data-management steps.
   virtual bool IsViewer() const;

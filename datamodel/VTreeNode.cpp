@@ -458,7 +458,8 @@ void VTreeNode::InvalidateAllData(VObservationNode* view) {
 }
 
 void VTreeNode::CheckFileTimes() {
-  if (file_interface_) file_interface_->CheckFileTime(*this);
+  // An importer whose file is gone is dropped; the folder keeps the data it has.
+  if (file_interface_ && !file_interface_->CheckFileTime(*this)) file_interface_.reset();
   for (const VRef<VTreeNode>& child : children_) child->CheckFileTimes();
 }
 
@@ -542,7 +543,7 @@ void VTreeNode::Write(VObjectStreamer& stream) {
 
   bool importer_restores_data = false;
   if (file_interface_ && !IsPlaceholder()) {
-    if (file_interface_->IsFlagB() && stream.GetDocument()) {
+    if (file_interface_->StoresRelativePath() && stream.GetDocument()) {
       VDataSource* source = dynamic_cast<VDataSource*>(stream.GetDocument());
       if (!source) source = GetDataSource();
       if (source) file_interface_->SetPath(source->MakeRelativePath(file_interface_->GetPath()));

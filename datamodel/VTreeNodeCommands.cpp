@@ -380,7 +380,7 @@ bool VTreeNode::SwapTrials(VTreeNode* other) {
 std::string VTreeNode::FindNodeFile() {
   VInterface* importer = GetFileInterface();
   if (!importer) return parent_ ? parent_->FindNodeFile() : std::string();
-  const std::string held = importer->GetName();
+  const std::string held = importer->GetNodeFilePath();
   if (!held.empty() || node_file_flag_ != 0) return held;
 
   node_file_flag_ = 1;
@@ -407,7 +407,7 @@ std::string VTreeNode::FindNodeFile() {
       }
     }
   }
-  if (!chosen.empty()) importer->SetName(chosen);
+  if (!chosen.empty()) importer->SetNodeFilePath(chosen);
   return chosen;
 }
 
@@ -484,7 +484,7 @@ bool VTreeNode::CollectImportedTrialNames(std::string& text) {
     }
     return any;
   }
-  if (file_interface_ && file_interface_->IsFlagA()) {
+  if (file_interface_ && file_interface_->MustBePlaceholder()) {
     text += GetDisplayName() + "\r\n";
     return true;
   }

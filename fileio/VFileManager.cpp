@@ -1,10 +1,96 @@
 #include "fileio/VFileManager.h"
 
 #include <string>
+#include <utility>
 
+#include "datamodel/IDataManagementControl.h"
+#include "datamodel/VDataModelServices.h"
+#include "datamodel/VDataSource.h"
+#include "datamodel/VElementType.h"
+#include "datamodel/VInterface.h"
+#include "datamodel/VOperationDataLoad.h"
+#include "datamodel/VTreeNode.h"
+#include "datamodel/VTreeNodeAveraged.h"
+#include "fileio/VDlgDataDestination.h"
+#include "fileio/VImportServices.h"
+#include "fileio/VInterfaceFile.h"
+#include "fileio/VInterfaceFileVDF.h"
+#include "fileio/VInterfaceList.h"
+#include "foundation/VException.h"
+#include "foundation/VMessageText.h"
 #include "foundation/VObjectStreamer.h"
+#include "foundation/VStreamError.h"
+#include "platform/files/NameCase.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/res/ResourceModule.h"
+#include "prefs/store/VPreferences.h"
+#include "resources/strings/FileioStrings.h"
+
+namespace ids = resources::ids;
+namespace et = element_type;
 
 FW_DEFINE_CLASS(VFileManager, plat::fw::CommandTarget);
+
+namespace {
+
+// The text after a path's last "."; empty when there is none.
+std::string TextAfterLastDot(const std::string &path) {
+  const size_t dot = path.rfind('.');
+  return dot == std::string::npos ? std::string() : path.substr(dot + 1);
+}
+
+void Warn(const std::string &text) {
+  plat::prompt::message_box(text, plat::prompt::kOk, plat::prompt::kIconWarning);
+}
+
+// The two kinematic-model preferences, changed while a trial fills a placeholder and put back
+// afterwards.
+class KinematicModelSwitches {
+ public:
+  KinematicModelSwitches()
+      : scale_(VPreferences::Instance().auto_scale_kinematic_models),
+        update_(VPreferences::Instance().auto_update_kinematic_models) {}
+  ~KinematicModelSwitches() {
+    VPreferences::Instance().auto_scale_kinematic_models = scale_;
+    VPreferences::Instance().auto_update_kinematic_models = update_;
+  }
+  KinematicModelSwitches(const KinematicModelSwitches &) = delete;
+  KinematicModelSwitches &operator=(const KinematicModelSwitches &) = delete;
+
+  static void TurnOn() {
+    VPreferences::Instance().auto_scale_kinematic_models = 1;
+    VPreferences::Instance().auto_update_kinematic_models = 1;
+  }
+
+ private:
+  int32_t scale_;
+  int32_t update_;
+};
+
+void RecalculatePlaceholderAverages(VTreeNode &folder) {
+  for (int32_t i = 0; i < folder.GetChildCount(); ++i) {
+    auto *averaged = dynamic_cast<VTreeNodeAveraged *>(folder.GetChild(i));
+    if (averaged && averaged->GetElementType() == et::kAveraged && averaged->IsPlaceholder()) {
+      averaged->Recalculate(false);
+    }
+  }
+}
+
+}  // namespace
+
+VFileManager::VFileManager() {
+  on_command(kCommandImportFile, [this](uint32_t) { OnImportFile(); });
+  on_update(kCommandImportFile, [](plat::fw::CommandState &state) {
+    state.enable(VDataModelServices::Get().GetActiveDataSource() != nullptr);
+  });
+  on_command(kCommandSaveData, [this](uint32_t) { OnSaveData(); });
+  on_update(kCommandSaveData, [](plat::fw::CommandState &state) {
+    state.enable(dynamic_cast<VTreeNode *>(VDataModelServices::Get().GetDataBarSelectedNode()) !=
+                 nullptr);
+  });
+}
+
+VFileManager::~VFileManager() = default;
 
 void VFileManager::ReadState(VObjectStreamer &stream) {
   uint8_t version = 0;
@@ -18,3 +104,297 @@ void VFileManager::ReadState(VObjectStreamer &stream) {
 }
 
 void VFileManager::WriteState(VObjectStreamer &stream) { stream.WriteByte(kStateVersion); }
+
+// ---------------------------------------------------------------- finding the importer
+
+std::unique_ptr<VInterface> VFileManager::FindInterface(const std::string &path, bool from_node) {
+  try {
+    VInterfaceList &list = VInterfaceList::Instance();
+    const std::string extension = TextAfterLastDot(path);
+    std::unique_ptr<VInterface> found;
+    list.ResetCursor();
+    while (VInterfaceFile *prototype = list.NextFileInterface()) {
+      if (!plat::files::equal_ignoring_case(extension, TextAfterLastDot(prototype->GetExtension())))
+        continue;
+      if (prototype->CanRead(path, from_node)) {
+        found = prototype->Clone();
+        break;
+      }
+    }
+    if (!found) {
+      list.ResetCursor();
+      while (VInterfaceFile *prototype = list.NextFileInterface()) {
+        if (prototype->CanRead(path, from_node)) {
+          found = prototype->Clone();
+          break;
+        }
+      }
+    }
+    if (found) found->SetPath(path);
+    return found;
+  } catch (const VException &error) {
+    error.Report();
+    return nullptr;
+  }
+}
+
+int32_t VFileManager::ExecuteOperation(VOperation &operation) {
+  operation.Redo();
+  return operation.GetResult();
+}
+
+// ---------------------------------------------------------------- importing
+
+VRef<VTreeNode> VFileManager::ImportIntoNewNode(std::unique_ptr<VInterface> importer,
+                                                const std::string &node_file) {
+  if (!importer) return nullptr;
+  VRef<VTreeNode> node = importer->CreateRootNode();
+  if (!node) return nullptr;
+  node->SetName(VInterfaceFile::FileNameOf(importer->GetPath()));
+  node->SetElementType(et::kFile);
+
+  VInterface *raw = importer.get();
+  VOperationDataLoad operation(node.get(), std::move(importer));
+  if (ExecuteOperation(operation) == 0) return nullptr;
+  // The importer the folder kept, or the one the operation still holds.
+  if (VInterface *kept = node->GetFileInterface(); kept == raw) kept->SetNodeFilePath(node_file);
+  // The subject measurements the data-management control keeps for the trial.
+  if (!node_file.empty()) node->AssignDatabaseInfo(node_file);
+  return node;
+}
+
+VRef<VTreeNode> VFileManager::Import(const std::string &path, const std::string &node_file) {
+  std::unique_ptr<VInterface> importer = FindInterface(path, !node_file.empty());
+  if (!importer) return nullptr;
+  return ImportIntoNewNode(std::move(importer), node_file);
+}
+
+VTreeNode *VFileManager::ImportFile(const std::string &path, const std::string &node_file,
+                                    bool match) {
+  VDataSource *report = VDataModelServices::Get().GetActiveDataSource();
+  if (!report || !report->GetRoot()) {
+    plat::prompt::message_box(ids::kImportNoActiveReport, plat::prompt::kOk,
+                              plat::prompt::kIconWarning);
+    return nullptr;
+  }
+  VTreeNode &root = *report->GetRoot();
+
+  VRef<VTreeNode> node;
+  try {
+    node = Import(path, node_file);
+  } catch (const VStreamError &error) {
+    // A damaged file: the reader's own message says what is wrong with it.
+    Warn(error.GetText());
+    return nullptr;
+  } catch (const VException &error) {
+    error.Report();
+    return nullptr;
+  }
+  if (!node) {
+    Warn(plat::res::load_string(ids::kImportIncompatibleFile) + "\n\n" + path);
+    return nullptr;
+  }
+
+  KinematicModelSwitches switches;
+  VTreeNode *destination = nullptr;
+  const uint32_t type = node->GetElementType();
+  if (root.IsPlaceholder(true) &&
+      (type == et::kFile || type == et::kAveraged || type == et::kAveragedNoStdev)) {
+    bool placed_by_person = false;
+    destination = ChooseDestination(root, node_file, match, placed_by_person);
+    if (placed_by_person) KinematicModelSwitches::TurnOn();
+  }
+  if (destination) {
+    FillPlaceholder(*destination, *node);
+    for (int32_t i = 0; i < destination->GetChildCount(); ++i) {
+      auto *averaged = dynamic_cast<VTreeNodeAveraged *>(destination->GetChild(i));
+      if (averaged && averaged->GetElementType() == et::kAveraged) averaged->Recalculate(false);
+    }
+    RecalculatePlaceholderAverages(root);
+  }
+
+  const std::string name = node->GetDisplayName();
+  const std::string description = node->GetDescriptionText();
+  root.MergeNode(node.get(), false);
+  VTreeNode *found = root.FindNode(name, true);
+  if (found) {
+    found->SetName(name);
+    found->SetDescriptionText(description);
+  }
+  report->UpdateDataBar(nullptr, true);
+  if (found) VImportServices::Get().ReloadSubjectModels(*found);
+  VImportServices::Get().UpdateTextFields();
+  return found;
+}
+
+VTreeNode *VFileManager::ChooseDestination(VTreeNode &root, const std::string &node_file,
+                                           bool match, bool &placed_by_person) {
+  if (match) return MatchPlaceholder(root, node_file);
+  VDlgDataDestination dialog(root);
+  if (dialog.DoModal() != plat::prompt::kDialogOk || dialog.GetChosen().empty()) return nullptr;
+  VTreeNode *destination = root.FindNode(dialog.GetChosen(), true);
+  placed_by_person = destination != nullptr;
+  return destination;
+}
+
+VTreeNode *VFileManager::MatchPlaceholder(VTreeNode &root, const std::string &node_file) {
+  std::string messages;
+  bool asked = false;
+  for (int32_t i = 0; i < root.GetChildCount(); ++i) {
+    VTreeNode *child = root.GetChild(i);
+    if (!child->IsPlaceholder()) continue;
+    const std::string &description = child->GetDescriptionText();
+    const std::string &section = child->GetDatabaseSection();
+    const std::string &field = child->GetDatabaseAttribute();
+    if (node_file.empty() || description.empty() || section.empty() || field.empty()) return child;
+    IDataManagementControl *control = IDataManagementControl::Get();
+    if (!control) continue;
+    asked = true;
+    const std::optional<std::string> answer =
+        control->GetDiscreteDataFromPath(node_file, section, field);
+    if (answer && *answer == description) return child;
+    messages += LoadMessageText(ids::kImportFieldMismatch,
+                                {field, answer ? *answer : std::string("<empty>"), description});
+  }
+  if (asked) {
+    messages += plat::res::load_string(ids::kImportPlaceholderMatchFailed);
+    plat::prompt::message_box(messages);
+  }
+  return nullptr;
+}
+
+void VFileManager::FillPlaceholder(VTreeNode &destination, VTreeNode &imported) {
+  std::string log;
+  if (!destination.ApplyToTemplate(&imported, log)) Warn(log);
+}
+
+bool VFileManager::ImportIntoPlaceholder(const std::string &path, const std::string &node_file,
+                                         VTreeNode *placeholder, VDataSource *report) {
+  if (!report || !placeholder || !report->GetRoot()) {
+    plat::prompt::message_box(ids::kImportNoActiveReport, plat::prompt::kOk,
+                              plat::prompt::kIconWarning);
+    return false;
+  }
+  VTreeNode &root = *report->GetRoot();
+  VRef<VTreeNode> node;
+  try {
+    node = Import(path, node_file);
+  } catch (const VStreamError &error) {
+    Warn(error.GetText());
+    return false;
+  } catch (const VException &error) {
+    error.Report();
+    return false;
+  }
+  if (!node) return false;
+
+  KinematicModelSwitches switches;
+  KinematicModelSwitches::TurnOn();
+  VRef<VTreeNode> keep_placeholder(placeholder);
+  FillPlaceholder(*placeholder, *node);
+  RecalculatePlaceholderAverages(root);
+
+  const std::string name = placeholder->GetDisplayName();
+  const std::string description = placeholder->GetDescriptionText();
+  root.MergeNode(node.get(), false);
+  VTreeNode *found = root.FindNode(name, true);
+  if (found) {
+    found->SetName(name);
+    found->SetDescriptionText(description);
+    VImportServices::Get().ReloadSubjectModels(*found);
+  }
+  return true;
+}
+
+VTreeNode *VFileManager::ImportTessarkNode(const std::string &path, int32_t node_id, bool match) {
+  std::string node_file;
+  IDataManagementControl *control = IDataManagementControl::Get();
+  if (control && node_id != 0) node_file = control->GetTNFNodePath(node_id);
+  return ImportFile(path, node_file, match);
+}
+
+bool VFileManager::ImportTessarkNodeIntoPlaceholder(const std::string &path, int32_t node_id,
+                                                    VTreeNode *placeholder, VDataSource *report) {
+  std::string node_file;
+  IDataManagementControl *control = IDataManagementControl::Get();
+  if (control && node_id != 0) node_file = control->GetTNFNodePath(node_id);
+  return ImportIntoPlaceholder(path, node_file, placeholder, report);
+}
+
+// ---------------------------------------------------------------- the commands
+
+std::string VFileManager::BuildImportFilter() {
+  std::string filter;
+  VInterfaceList &list = VInterfaceList::Instance();
+  list.ResetCursor();
+  while (VInterfaceFile *prototype = list.NextFileInterface()) {
+    filter += prototype->GetFilterText() + "|*" + prototype->GetExtension() + "|";
+  }
+  return filter + "|";
+}
+
+std::string VFileManager::BrowseForImportFile(const std::string &title, bool multiple,
+                                              const std::string &initial_path) {
+  pending_files_.clear();
+  if (import_folder_.empty()) import_folder_ = VPreferences::Instance().import_data_directory;
+
+  plat::prompt::FileRequest request;
+  request.title = title;
+  request.filter = BuildImportFilter();
+  request.filter_index = filter_index_;
+  request.initial_folder = import_folder_;
+  request.initial_name = initial_path;
+  request.flags = plat::prompt::kFileHideReadOnly | plat::prompt::kFileOverwritePrompt;
+  if (multiple) request.flags |= plat::prompt::kFileAllowMultiSelect;
+
+  const plat::prompt::FileAnswer answer = plat::prompt::choose_file(request);
+  if (!answer.confirmed || answer.paths.empty()) return {};
+  const std::string &first = answer.paths.front();
+  const size_t slash = first.find_last_of("\\/");
+  if (slash != std::string::npos) import_folder_ = first.substr(0, slash);
+  if (answer.filter_index != 0) filter_index_ = answer.filter_index;
+  if (multiple) pending_files_.assign(answer.paths.begin() + 1, answer.paths.end());
+  return first;
+}
+
+std::string VFileManager::NextImportFile() {
+  if (pending_files_.empty()) return {};
+  std::string next = std::move(pending_files_.front());
+  pending_files_.erase(pending_files_.begin());
+  return next;
+}
+
+void VFileManager::ImportFiles(const std::string &path) {
+  const std::string title = plat::res::load_string(ids::kImportFileTitle);
+  std::string chosen = BrowseForImportFile(title, path.empty(), path);
+  while (!chosen.empty()) {
+    ImportFile(chosen, {}, false);
+    chosen = NextImportFile();
+  }
+}
+
+void VFileManager::OnImportFile() { ImportFiles({}); }
+
+void VFileManager::OnSaveData() {
+  auto *folder = dynamic_cast<VTreeNode *>(VDataModelServices::Get().GetDataBarSelectedNode());
+  if (!folder) return;
+  VInterfaceFileVDF writer;
+  const std::string extension = writer.GetExtension();
+
+  std::string name = folder->GetDisplayName();
+  const size_t dot = name.find('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+
+  plat::prompt::FileRequest request;
+  request.save = true;
+  request.filter = writer.GetFilterText() + "|*" + extension + "||";
+  request.default_extension = extension;
+  request.initial_name = name;
+  request.flags = plat::prompt::kFileHideReadOnly | plat::prompt::kFileOverwritePrompt;
+  const plat::prompt::FileAnswer answer = plat::prompt::choose_file(request);
+  if (!answer.confirmed || answer.path().empty()) return;
+
+  folder->SetName(VInterfaceFile::FileNameOf(answer.path()));
+  writer.SetPath(answer.path());
+  writer.Write(*folder);
+}

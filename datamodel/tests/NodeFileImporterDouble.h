@@ -14,7 +14,7 @@ class NodeFileImporter : public VInterface {
     return std::make_unique<NodeFileImporter>();
   }
   std::string GetTypeTag() const override { return "TST"; }
-  std::string GetName() const override { return "walk01.1.tnf"; }
+  std::string GetNodeFilePath() const override { return "walk01.1.tnf"; }
   void ReadFrom(VObjectStreamer&, VTreeNode&) override {}
   bool WriteTo(VObjectStreamer&, VTreeNode&) override { return false; }
 };

@@ -53,11 +53,14 @@ class TestImporter : public VInterface {
   std::unique_ptr<VInterface> Clone() const override {
     return std::make_unique<TestImporter>(*this);
   }
-  bool IsFlagB() const override { return true; }
+  bool StoresRelativePath() const override { return true; }
   std::string GetTypeTag() const override { return "TST"; }
   std::string GetPath() const override { return path_; }
   void SetPath(const std::string& path) override { path_ = path; }
-  void CheckFileTime(VTreeNode& folder) override { checked.push_back(&folder); }
+  bool CheckFileTime(VTreeNode& folder) override {
+    checked.push_back(&folder);
+    return true;
+  }
   void ReadFrom(VObjectStreamer& stream, VTreeNode& folder) override;
   bool WriteTo(VObjectStreamer& stream, VTreeNode& folder) override;
 

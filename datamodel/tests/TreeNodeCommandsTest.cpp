@@ -37,9 +37,9 @@ class NodeFileImporter : public TestImporter {
   std::unique_ptr<VInterface> Clone() const override {
     return std::make_unique<NodeFileImporter>(*this);
   }
-  bool IsFlagA() const override { return true; }
-  std::string GetName() const override { return node_file; }
-  void SetName(const std::string& name) override { node_file = name; }
+  bool MustBePlaceholder() const override { return true; }
+  std::string GetNodeFilePath() const override { return node_file; }
+  void SetNodeFilePath(const std::string& name) override { node_file = name; }
   std::string node_file;
 };
 

@@ -17,6 +17,7 @@ class VC3DFileInput final : public VC3DInput {
 
   bool IsOpen() const override { return fd_ >= 0; }
   uint64_t GetLength() const override { return length_; }
+  uint64_t GetPosition() const override { return position_; }
   bool Seek(uint64_t position) override;
   size_t Read(void* buffer, size_t count) override;
 

@@ -12,6 +12,8 @@ class VC3DInput {
   // False for a file that failed to open; every read of it then fails.
   virtual bool IsOpen() const = 0;
   virtual uint64_t GetLength() const = 0;
+  // The byte position the next Read starts at.
+  virtual uint64_t GetPosition() const = 0;
   // Moves to a byte position counted from the start of the file; false when not open. A position
   // past the end is allowed; reads there return nothing.
   virtual bool Seek(uint64_t position) = 0;

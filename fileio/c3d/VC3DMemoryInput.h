@@ -11,6 +11,7 @@ class VC3DMemoryInput final : public VC3DInput {
 
   bool IsOpen() const override { return true; }
   uint64_t GetLength() const override { return bytes_.size(); }
+  uint64_t GetPosition() const override { return position_; }
   bool Seek(uint64_t position) override;
   size_t Read(void* buffer, size_t count) override;
 

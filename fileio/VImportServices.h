@@ -1,0 +1,45 @@
+#pragma once
+// What the importers and the file manager ask of the shell above them: the main frame's
+// progress bar, the active report's text fields and the subject-model files a report keeps for
+// its trials. The shell installs its services at start-up; until then the defaults answer as a
+// program without a main window: no progress is shown, nothing is refreshed and no subject model
+// is reloaded. The active report itself is the data model's (VDataModelServices).
+//
+// User-interface thread only.
+
+#include <cstdint>
+#include <string>
+
+class VTreeNode;
+
+class VImportServices {
+ public:
+  virtual ~VImportServices() = default;
+
+  // The main frame's progress control: shown with a text, set in percent, hidden.
+  virtual void BeginProgress(const std::string& text);
+  virtual void SetProgress(int32_t percent);
+  virtual void EndProgress();
+  // The active report refreshes the texts of its text fields.
+  virtual void UpdateTextFields();
+  // The subject-model files the active report keeps for the subjects of the trial are loaded
+  // again into them.
+  virtual void ReloadSubjectModels(VTreeNode& trial);
+
+  // The services in force.
+  static VImportServices& Get();
+  // Installs services (not owned); null restores the defaults.
+  static void Install(VImportServices* services);
+};
+
+// Installs services for a scope and restores the previous ones after it.
+class ScopedImportServices {
+ public:
+  explicit ScopedImportServices(VImportServices& services);
+  ~ScopedImportServices();
+  ScopedImportServices(const ScopedImportServices&) = delete;
+  ScopedImportServices& operator=(const ScopedImportServices&) = delete;
+
+ private:
+  VImportServices* previous_;
+};

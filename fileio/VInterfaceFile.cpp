@@ -1,0 +1,157 @@
+#include "fileio/VInterfaceFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "datamodel/VTreeNode.h"
+#include "fileio/VImportServices.h"
+#include "fileio/c3d/VC3DInput.h"
+#include "foundation/VMessageText.h"
+#include "foundation/VObjectStreamer.h"
+#include "platform/files/FileStatus.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/NameCase.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/res/ResourceModule.h"
+#include "resources/strings/FileioStrings.h"
+#include "resources/strings/FoundationStrings.h"
+
+namespace ids = resources::ids;
+
+VInterfaceFile::VInterfaceFile() { SetFilterText(ids::kFilterAllFiles); }
+
+VInterfaceFile::VInterfaceFile(const VInterfaceFile& other)
+    : VInterface(other),
+      node_file_path_(other.node_file_path_),
+      path_(other.path_),
+      filter_text_(other.filter_text_),
+      file_time_(other.file_time_) {}
+
+VInterfaceFile::~VInterfaceFile() = default;
+
+std::string VInterfaceFile::GetExtension() const { return ".*"; }
+
+void VInterfaceFile::SetFilterText(uint32_t string_id) {
+  filter_text_ = plat::res::load_string(string_id);
+}
+
+std::string VInterfaceFile::ExtensionOf(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  return dot == std::string::npos ? std::string() : path.substr(dot);
+}
+
+std::string VInterfaceFile::FileNameOf(const std::string& path) {
+  const size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string VInterfaceFile::GetFileName() const { return FileNameOf(path_); }
+
+bool VInterfaceFile::FileOpens(const std::string& path) const {
+  const std::string target = plat::files::native_path(path.empty() ? path_ : path);
+  if (target.empty()) return false;
+  const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // A folder opens on Linux but is no file to import.
+  struct stat status {};
+  const bool is_file = ::fstat(fd, &status) == 0 && !S_ISDIR(status.st_mode);
+  ::close(fd);
+  return is_file;
+}
+
+bool VInterfaceFile::CanRead(const std::string& path, bool) {
+  const std::string wanted = ExtensionOf(path);
+  // ".htm; *.gif; *.jpg" offers ".jpg": the text from its last dot.
+  const std::string own = ExtensionOf(GetExtension());
+  // ".*" names every file in the dialog's filter but accepts none.
+  if (own == ".*") return false;
+  if (wanted.empty() || !plat::files::equal_ignoring_case(wanted, own)) return false;
+  return FileOpens(path);
+}
+
+std::unique_ptr<VInterface> VInterfaceFile::Clone() const { return nullptr; }
+
+bool VInterfaceFile::CheckFileTime(VTreeNode& folder) {
+  if (!FileOpens()) return false;
+  const std::optional<plat::files::FileStatus> status = plat::files::file_status(path_);
+  if (status && status->modified > file_time_) {
+    const int answer = plat::prompt::message_box(ids::kImportFileModified, {path_},
+                                                 plat::prompt::kYesNo, plat::prompt::kIconQuestion);
+    if (answer == plat::prompt::kAnswerYes) {
+      folder.DeleteContents();
+      Import(folder);
+    }
+  }
+  return true;
+}
+
+void VInterfaceFile::ReadBaseBlock(VObjectStreamer& stream) {
+  uint8_t version = 0;
+  stream.ReadByte(version);
+  if (version != kBlockVersion) stream.FailUnknownVersion(version);
+  stream.ReadString(node_file_path_);
+  // A node file that is gone is forgotten; an empty one tries the importer's own path, which
+  // changes nothing.
+  if (!FileOpens(node_file_path_)) node_file_path_.clear();
+}
+
+void VInterfaceFile::WriteBaseBlock(VObjectStreamer& stream) {
+  stream.WriteByte(kBlockVersion);
+  stream.WriteString(node_file_path_);
+}
+
+void VInterfaceFile::ReadReimportingBlock(VObjectStreamer& stream, VTreeNode& folder) {
+  uint8_t version = 0;
+  stream.ReadByte(version);
+  if (version != kBlockVersion) stream.FailUnknownVersion(version);
+  std::string path;
+  stream.ReadString(path);
+  SetPath(path);
+  if (!CanRead(path, false)) {
+    const size_t slash = path.find_last_of("\\/");
+    if (slash != std::string::npos && slash != 0) {
+      path = path.substr(slash + 1);
+      SetPath(path);
+    }
+    if (!CanRead(path, false)) {
+      stream.FailWithText(ids::kExceptionFileNotFoundFormat,
+                          LoadMessageText(ids::kExceptionFileNotFoundFormat, {path}));
+    }
+  }
+  Import(folder);
+}
+
+void VInterfaceFile::WriteReimportingBlock(VObjectStreamer& stream) {
+  stream.WriteByte(kBlockVersion);
+  stream.WriteString(path_);
+}
+
+void VInterfaceFile::ReadFrom(VObjectStreamer& stream, VTreeNode&) { ReadBaseBlock(stream); }
+
+bool VInterfaceFile::WriteTo(VObjectStreamer& stream, VTreeNode&) {
+  WriteBaseBlock(stream);
+  return true;
+}
+
+void VInterfaceFile::BeginProgress(const VC3DInput* file, uint64_t start, uint64_t end) {
+  if (!file) return;
+  progress_file_ = file;
+  progress_start_ = start;
+  progress_end_ = end > start ? end : file->GetLength();
+  VImportServices::Get().BeginProgress(plat::res::load_string(ids::kImportProgress));
+}
+
+void VInterfaceFile::UpdateProgress() {
+  if (!progress_file_ || progress_end_ <= progress_start_) return;
+  const uint64_t position = progress_file_->GetPosition();
+  const uint64_t done = position > progress_start_ ? position - progress_start_ : 0;
+  const uint64_t percent = done * 100 / (progress_end_ - progress_start_);
+  VImportServices::Get().SetProgress(static_cast<int32_t>(percent > 100 ? 100 : percent));
+}
+
+void VInterfaceFile::EndProgress() {
+  if (!progress_file_) return;
+  VImportServices::Get().EndProgress();
+  progress_file_ = nullptr;
+}

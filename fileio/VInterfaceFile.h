@@ -1,0 +1,95 @@
+#pragma once
+// The base of every file importer, and the plain importer of the registry's last entry ("FILE",
+// "All files (*.*)"), which accepts no file and imports nothing.
+//
+// It keeps the imported file's full path, the trial's data-management node file (".tnf"), the
+// filter text shown in the open-file dialog and the file's modification time when it was last
+// read (seconds since 1970 UTC; 0x7FFFFFFF, in 2038, for a kind that never reads it, so that
+// such a kind never reports a change).
+//
+// Paths: "\" and "/" both separate folders; a file name is the part after the last of either.
+//
+// Base block of a report stream: version byte 1, the node-file path; WriteTo answers true (the
+// folder's data is not stored). Reading keeps the node-file path only when that file opens.
+//
+// User-interface thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "datamodel/VInterface.h"
+
+class VC3DInput;
+
+class VInterfaceFile : public VInterface {
+ public:
+  static constexpr uint8_t kBlockVersion = 1;
+  static constexpr int64_t kNoFileTime = 0x7FFFFFFF;
+
+  VInterfaceFile();
+  ~VInterfaceFile() override;
+
+  // The kind's extension, with its dot (".c3d"); ".*" here.
+  virtual std::string GetExtension() const;
+
+  // --- importer operations
+  // Accepts a file whose extension (from the last ".", ignoring case) equals the kind's and that
+  // opens for reading; the plain importer's ".*" matches no real file.
+  bool CanRead(const std::string& path, bool from_node) override;
+  // The plain importer clones to nothing.
+  std::unique_ptr<VInterface> Clone() const override;
+  std::string GetTypeTag() const override { return "FILE"; }
+  std::string GetPath() const override { return path_; }
+  void SetPath(const std::string& path) override { path_ = path; }
+  // Drops a file that no longer opens (false); asks whether to reload one modified since it was
+  // read and, on Yes, empties the folder and imports again.
+  bool CheckFileTime(VTreeNode& folder) override;
+  std::string GetFilterText() const override { return filter_text_; }
+  std::string GetNodeFilePath() const override { return node_file_path_; }
+  void SetNodeFilePath(const std::string& path) override { node_file_path_ = path; }
+  void ReadFrom(VObjectStreamer& stream, VTreeNode& folder) override;
+  bool WriteTo(VObjectStreamer& stream, VTreeNode& folder) override;
+
+  // --- helpers of the kinds
+  // The part of the path after its last separator (the whole path when there is none).
+  std::string GetFileName() const;
+  // Whether the path (the importer's own when empty) opens for reading as a file.
+  bool FileOpens(const std::string& path = {}) const;
+  int64_t GetFileTime() const { return file_time_; }
+  void SetFileTime(int64_t time) { file_time_ = time; }
+
+  // Progress of a long read, shown on the main frame's progress bar (VImportServices): the bar
+  // runs from start to end, or to the file's length when end does not lie beyond start. Nothing
+  // happens while no file was given.
+  void BeginProgress(const VC3DInput* file, uint64_t start, uint64_t end);
+  void UpdateProgress();
+  void EndProgress();
+
+  // The extension of a path from its last "." (the dot included); empty when there is none.
+  static std::string ExtensionOf(const std::string& path);
+  // The part of a path after its last "\" or "/".
+  static std::string FileNameOf(const std::string& path);
+
+ protected:
+  VInterfaceFile(const VInterfaceFile& other);
+  // The string-table text shown in the open-file dialog.
+  void SetFilterText(uint32_t string_id);
+  // Reads the base block (version 1 and the node-file path).
+  void ReadBaseBlock(VObjectStreamer& stream);
+  void WriteBaseBlock(VObjectStreamer& stream);
+  // The block of the kinds that import their file again when a report is read (version 1 and
+  // the file path). Reading looks for the file, then for its bare name in the current folder,
+  // throws "Error! File not found:" when neither is there, and imports it into the folder.
+  void ReadReimportingBlock(VObjectStreamer& stream, VTreeNode& folder);
+  void WriteReimportingBlock(VObjectStreamer& stream);
+
+ private:
+  std::string node_file_path_;
+  std::string path_;
+  std::string filter_text_;
+  int64_t file_time_ = kNoFileTime;
+  const VC3DInput* progress_file_ = nullptr;
+  uint64_t progress_start_ = 0;
+  uint64_t progress_end_ = 0;
+};

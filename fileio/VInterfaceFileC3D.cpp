@@ -1,0 +1,664 @@
+#include "fileio/VInterfaceFileC3D.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "datamodel/VDataEventInstant.h"
+#include "datamodel/VDataMovie.h"
+#include "datamodel/VDataSingleValue.h"
+#include "datamodel/VDataTimeDoubles.h"
+#include "datamodel/VDataTimeForcePlate.h"
+#include "datamodel/VDataTimeVectorTriple.h"
+#include "datamodel/VDataTimeVectors.h"
+#include "datamodel/VDouble.h"
+#include "datamodel/VElementType.h"
+#include "datamodel/VEventContext.h"
+#include "datamodel/VOperationDataLoad.h"
+#include "datamodel/VRange.h"
+#include "datamodel/VTreeNode.h"
+#include "datamodel/VTreeNodeSubject.h"
+#include "datamodel/VUnit.h"
+#include "datamodel/VUnitManager.h"
+#include "datamodel/VVector.h"
+#include "datamodel/VVectorTriple.h"
+#include "fileio/VFileManager.h"
+#include "fileio/c3d/VC3DFileInput.h"
+#include "foundation/VObjectStreamer.h"
+#include "platform/files/FileStatus.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/FolderListing.h"
+#include "platform/res/ResourceModule.h"
+#include "prefs/store/VPreferences.h"
+#include "resources/strings/FileioStrings.h"
+
+namespace et = element_type;
+namespace ids = resources::ids;
+
+namespace {
+
+VUnit* UnitOf(const std::string& text) {
+  VUnit* unit = VUnitManager::Instance().FindUnit(text);
+  return unit ? unit : VUnitManager::GetDefaultUnit();
+}
+
+VUnit* UnitOr(VUnit* unit) { return unit ? unit : VUnitManager::GetDefaultUnit(); }
+
+std::string Unlabelled() { return plat::res::load_string(ids::kC3DUnlabelled); }
+
+// A frame or sample index as the series store it; false for one beyond their range.
+bool ToIndex(uint64_t index, int32_t& out) {
+  if (index > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return false;
+  out = static_cast<int32_t>(index);
+  return true;
+}
+
+VTreeNode* AddFolder(VTreeNode& parent, uint32_t type) {
+  VRef<VTreeNode> folder = MakeRef<VTreeNode>(type);
+  parent.AddChild(folder.get(), true);
+  return folder.get();
+}
+
+// A path's folder with its final separator; empty when it has none after its first character.
+std::string FolderWithSeparator(const std::string& path) {
+  const size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash + 1);
+}
+
+// A file name without its folder and its extension.
+std::string BaseName(const std::string& path) {
+  std::string name = VInterfaceFile::FileNameOf(path);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.resize(dot);
+  return name;
+}
+
+}  // namespace
+
+VInterfaceFileC3D::VInterfaceFileC3D() {
+  SetFilterText(ids::kFilterC3D);
+  keep_power_components_ = VPreferences::Instance().three_power_components != 0;
+  SetKeepPowerComponents(keep_power_components_);
+}
+
+VInterfaceFileC3D::VInterfaceFileC3D(const VInterfaceFileC3D& other)
+    : VInterfaceFile(other), VFileC3D() {
+  keep_power_components_ = other.keep_power_components_;
+  SetKeepPowerComponents(keep_power_components_);
+  CopyFrom(other);
+}
+
+VInterfaceFileC3D::~VInterfaceFileC3D() = default;
+
+std::unique_ptr<VInterface> VInterfaceFileC3D::Clone() const {
+  auto clone = std::unique_ptr<VInterfaceFileC3D>(new VInterfaceFileC3D(*this));
+  clone->SetPath(GetPath());
+  clone->SetNodeFilePath(GetNodeFilePath());
+  return clone;
+}
+
+void VInterfaceFileC3D::CopyFrom(const VInterfaceFileC3D& other) {
+  CloseFile();
+  open_failed_ = false;
+  VInterfaceFile::SetPath(other.GetPath());
+}
+
+void VInterfaceFileC3D::SetPath(const std::string& path) {
+  if (path == GetPath()) return;
+  CloseFile();
+  open_failed_ = false;
+  VInterfaceFile::SetPath(path);
+}
+
+bool VInterfaceFileC3D::OpenFile() {
+  if (file_ && open_path_ != GetPath()) {
+    CloseFile();
+    open_failed_ = false;
+  }
+  if (!open_failed_ && !file_) {
+    auto input = std::make_unique<VC3DFileInput>(plat::files::native_path(GetPath()));
+    if (input->IsOpen() && FileOpens()) {
+      file_ = std::move(input);
+      open_path_ = GetPath();
+      if (auto status = plat::files::file_status(GetPath())) SetFileTime(status->modified);
+    } else {
+      open_failed_ = true;
+    }
+  }
+  return !open_failed_ && file_ != nullptr;
+}
+
+void VInterfaceFileC3D::CloseFile() {
+  file_.reset();
+  open_path_.clear();
+}
+
+bool VInterfaceFileC3D::CanRead(const std::string& path, bool) {
+  const std::string previous = GetPath();
+  const int64_t previous_time = GetFileTime();
+  SetPath(path);
+  bool valid = false;
+  if (OpenFile()) valid = ReadHeader(*file_);
+  CloseFile();
+  SetPath(previous);
+  SetFileTime(previous_time);
+  return valid;
+}
+
+// ---------------------------------------------------------------- import
+
+void VInterfaceFileC3D::BuildTrialFolders(VTreeNode& folder) {
+  AddFolder(folder, et::kMovies);
+  AddFolder(folder, et::kTrajectories);
+  AddFolder(folder, et::kDisplaySets);
+  VTreeNode* kinetic = AddFolder(folder, et::kKineticData);
+  AddFolder(*kinetic, et::kReactions);
+  AddFolder(*kinetic, et::kPowers);
+  AddFolder(*kinetic, et::kMoments);
+  AddFolder(*kinetic, et::kForces);
+  VTreeNode* kinematic = AddFolder(folder, et::kKinematicData);
+  AddFolder(*kinematic, et::kScalars);
+  AddFolder(*kinematic, et::kAngles);
+}
+
+void VInterfaceFileC3D::ClearImportState() {
+  subjects_.clear();
+  contexts_by_label_.clear();
+  contexts_.clear();
+  events_.clear();
+  points_.clear();
+  analogue_.clear();
+  analysis_.clear();
+  plates_to_check_.clear();
+}
+
+int32_t VInterfaceFileC3D::Import(VTreeNode& folder) {
+  int32_t result = 0;
+  if (folder.GetDisplayName() == GetFileName()) {
+    trial_ = &folder;
+    ClearImportState();
+    if (OpenFile() && ReadHeader(*file_)) {
+      BeginProgress(file_.get(), static_cast<uint64_t>(GetParameterStart()),
+                    static_cast<uint64_t>(GetDataStart()));
+      BuildTrialFolders(folder);
+      AddFolder(folder, et::kAnalogueData);
+      AddFolder(folder, et::kForcePlates);
+      AddFolder(folder, et::kEvents);
+      ReadParameterSection(*file_);
+
+      // One frame lasts 1 / rate in single precision; a file without a rate has no duration.
+      const float period = GetPointRate() > 0.0f ? 1.0f / GetPointRate() : 0.0f;
+      const uint32_t first = GetFirstFrame();
+      const uint32_t last = GetLastFrame();
+      VUnit* seconds = UnitOf("s");
+      const VRange time_range((static_cast<double>(first) - 1.0) * period,
+                              (static_cast<double>(last) - 1.0) * period, seconds);
+      const VRange frame_range(first, last);
+      for (const Entry& entry : points_) {
+        entry.data->SetProperty("TimePeriod", {}, &time_range);
+        entry.data->SetProperty("FrameRange", {}, &frame_range);
+      }
+      const double ratio = GetAnalogRate() > 0.0f && GetPointRate() > 0.0f
+                               ? static_cast<double>(GetAnalogRate()) / GetPointRate()
+                               : 1.0;
+      const VRange sample_range(first * ratio, last * ratio);
+      for (const Entry& entry : analogue_) {
+        entry.data->SetProperty("TimePeriod", {}, &time_range);
+        entry.data->SetProperty("FrameRange", {}, &sample_range);
+      }
+      subjects_.clear();
+      EndProgress();
+      CloseFile();
+
+      if (GetMovieCount() > 0) {
+        if (VTreeNode* movies = folder.FindNode(plat::res::load_string(et::kMovies), true)) {
+          ImportTrialMovies(GetPath(), ".avi", *movies, true);
+          ImportTrialMovies(GetPath(), ".mpg", *movies, true);
+        }
+      }
+      folder.PruneEmptyFolders();
+
+      if (OpenFile()) {
+        BeginProgress(file_.get(), static_cast<uint64_t>(GetDataStart()), 0);
+        ReadDataSection(*file_);
+      }
+      CheckPlateMomentUnits();
+      for (const Entry& entry : analogue_) {
+        auto* plate = dynamic_cast<VDataTimeForcePlate*>(entry.data.get());
+        if (!plate) continue;
+        plate->SetZeroWindow(std::min(GetZeroStart(), GetZeroEnd()), GetZeroEnd());
+      }
+      for (const std::vector<Entry>* entries : {&points_, &analogue_}) {
+        for (const Entry& entry : *entries) {
+          if (entry.data->HasValue()) entry.data->SetPopulation(1);
+        }
+      }
+      result = 1;
+    }
+    ClearImportState();
+    EndProgress();
+    CloseFile();
+    trial_ = nullptr;
+  }
+  folder.ResolveReferences();
+  folder.CalcTemporalParameters(false, true);
+  return result;
+}
+
+VTreeNode* VInterfaceFileC3D::FindCategoryFolder(const std::string& label, uint32_t folder_type) {
+  VTreeNode* owner = trial_;
+  if (GetSubjectCount() > 0) {
+    if (!UsesPrefixes() && GetSubjectCount() == 1 && subjects_.size() == 1) {
+      owner = subjects_.begin()->second;
+    } else {
+      auto found = subjects_.find(C3DLabelPrefix(label));
+      if (found != subjects_.end()) owner = found->second;
+    }
+  }
+  if (!owner) return nullptr;
+  VTreeNode* folder = owner->FindNode(plat::res::load_string(folder_type), true);
+  return folder ? folder : owner;
+}
+
+std::string VInterfaceFileC3D::MakeDataName(const std::string& label) {
+  std::string name = C3DLabelBaseName(label);
+  name.erase(0, name.find_first_not_of(' ') == std::string::npos ? name.size()
+                                                                 : name.find_first_not_of(' '));
+  if (name.empty() || name.front() == '*') return Unlabelled();
+  return name;
+}
+
+void VInterfaceFileC3D::OnProgress() { UpdateProgress(); }
+
+void VInterfaceFileC3D::OnSubject(const std::string& name, const std::string& labelPrefix,
+                                  const std::string& markerSet, const std::string&,
+                                  const std::string&, const std::string&) {
+  if (!trial_) return;
+  VRef<VTreeNodeSubject> subject = MakeRef<VTreeNodeSubject>();
+  subject->SetName(name.empty() ? Unlabelled() : name);
+  trial_->AddChild(subject.get(), true);
+  BuildTrialFolders(*subject);
+  subjects_[UsesPrefixes() ? labelPrefix : name + ":"] = subject.get();
+  if (!markerSet.empty()) {
+    if (VTreeNode* display_sets = subject->FindNode(plat::res::load_string(et::kDisplaySets), true))
+      ImportMarkerSet(markerSet, *display_sets);
+  }
+}
+
+int32_t VInterfaceFileC3D::OnEventContext(const std::string& label, const std::string& description,
+                                          int32_t iconId) {
+  if (!trial_) return -1;
+  VTreeNode* events = trial_->FindNode(plat::res::load_string(et::kEvents), true);
+  if (!events) events = trial_;
+  VRef<VEventContext> context = MakeRef<VEventContext>(label.empty() ? Unlabelled() : label);
+  context->SetDescriptionText(description);
+  context->SetIconId(static_cast<uint32_t>(iconId));
+  events->AddChild(context.get(), true);
+  contexts_by_label_[label] = context.get();
+  contexts_.push_back(context.get());
+  return static_cast<int32_t>(contexts_.size() - 1);
+}
+
+void VInterfaceFileC3D::OnEventContextDetail(int32_t contextIndex, uint32_t colour) {
+  if (contextIndex < 0 || static_cast<size_t>(contextIndex) >= contexts_.size()) return;
+  contexts_[static_cast<size_t>(contextIndex)]->SetColour(colour, false);
+}
+
+int32_t VInterfaceFileC3D::OnEvent(const std::string& label, const std::string& contextLabel,
+                                   int32_t iconId, bool, const std::string&,
+                                   const std::string& description) {
+  if (!trial_) return -1;
+  auto context = contexts_by_label_.find(contextLabel);
+  VTreeNode* owner = context != contexts_by_label_.end() ? context->second : trial_;
+  std::string name;
+  for (int32_t n = 1;; ++n) {
+    name = label + " " + std::to_string(n);
+    if (!owner->FindData(name, false, false)) break;
+  }
+  VRef<VDataEventInstant> event = MakeRef<VDataEventInstant>();
+  event->SetName(name);
+  event->SetDescriptionText(description);
+  event->SetKind(static_cast<uint32_t>(iconId));
+  owner->AddData(event.get());
+  events_.push_back(event);
+  return static_cast<int32_t>(events_.size() - 1);
+}
+
+void VInterfaceFileC3D::OnEventTime(int32_t eventIndex, double seconds) {
+  if (eventIndex < 0 || static_cast<size_t>(eventIndex) >= events_.size()) return;
+  VDataEventInstant* event = events_[static_cast<size_t>(eventIndex)].get();
+  if (!event) return;
+  event->SetValueAt(0, std::make_unique<VDouble>(seconds, UnitOf("s")), nullptr);
+  event->SetPopulation(1);
+}
+
+int32_t VInterfaceFileC3D::OnAnalysisValue(const std::string& name, const std::string& subject,
+                                           const std::string& context,
+                                           const std::string& description) {
+  if (name.empty() || !trial_) return -1;
+  VTreeNode* owner = trial_;
+  if (!subject.empty()) {
+    VTreeNode* found = trial_->FindNode(subject, true);
+    if (found && found->GetElementType() == et::kSubjectData) owner = found;
+  }
+  VTreeNode* analysis = nullptr;
+  for (int32_t i = 0; i < owner->GetChildCount() && !analysis; ++i) {
+    if (owner->GetChild(i)->GetElementType() == et::kAnalysis) analysis = owner->GetChild(i);
+  }
+  if (!analysis) analysis = AddFolder(*owner, et::kAnalysis);
+  VRef<VDataSingleValue> value = MakeRef<VDataSingleValue>();
+  value->SetName(context + " " + name);
+  value->SetDescriptionText(description);
+  analysis->AddData(value.get());
+  analysis_.push_back(value);
+  return static_cast<int32_t>(analysis_.size() - 1);
+}
+
+void VInterfaceFileC3D::OnAnalysisData(int32_t index, float value, const std::string& unit) {
+  if (index < 0 || static_cast<size_t>(index) >= analysis_.size()) return;
+  VUnit* found = UnitOf(unit);
+  VDataSingleValue& entry = *analysis_[static_cast<size_t>(index)];
+  entry.AppendValue(std::make_unique<VDouble>(found->ToBase(value), found), nullptr);
+  entry.SetPopulation(1);
+}
+
+int32_t VInterfaceFileC3D::AddPoint(const std::string& label, uint32_t folder_type,
+                                    VRef<VData> data, std::unique_ptr<VType> unit_template,
+                                    const std::string& description) {
+  VTreeNode* folder = FindCategoryFolder(label, folder_type);
+  data->SetName(MakeDataName(label));
+  data->SetDescriptionText(description);
+  if (folder) folder->AddData(data.get());
+  points_.push_back({std::move(data), std::move(unit_template)});
+  return static_cast<int32_t>(points_.size() - 1);
+}
+
+int32_t VInterfaceFileC3D::OnMarker(const VTrajectoryInfo& point, const std::string& pointUnits,
+                                    const std::string& description) {
+  return AddPoint(point.label, et::kTrajectories, MakeRef<VDataTimeVectors>(),
+                  std::make_unique<VVector>(0.0, 0.0, 0.0, UnitOf(pointUnits)), description);
+}
+
+int32_t VInterfaceFileC3D::OnScalar(const std::string& label, const std::string& description) {
+  return AddPoint(label, et::kScalars, MakeRef<VDataTimeDoubles>(),
+                  std::make_unique<VDouble>(0.0, UnitOf(GetPointUnits())), description);
+}
+
+int32_t VInterfaceFileC3D::OnAngle(const std::string& label, const std::string& description) {
+  return AddPoint(label, et::kAngles, MakeRef<VDataTimeVectors>(),
+                  std::make_unique<VVector>(0.0, 0.0, 0.0, UnitOf("deg")), description);
+}
+
+int32_t VInterfaceFileC3D::OnPower(const std::string& label, const std::string& powerUnits,
+                                   const std::string& description) {
+  VUnit* unit = UnitOf(powerUnits);
+  if (keep_power_components_) {
+    return AddPoint(label, et::kPowers, MakeRef<VDataTimeVectors>(),
+                    std::make_unique<VVector>(0.0, 0.0, 0.0, unit), description);
+  }
+  return AddPoint(label, et::kPowers, MakeRef<VDataTimeDoubles>(),
+                  std::make_unique<VDouble>(0.0, unit), description);
+}
+
+int32_t VInterfaceFileC3D::OnReaction(const std::string& name, const std::string& forceUnits,
+                                      const std::string& momentUnits, const std::string& pointUnits,
+                                      const std::string& description) {
+  auto triple = std::make_unique<VVectorTriple>();
+  triple->SetUnit(UnitOf(forceUnits), 0);
+  triple->SetUnit(UnitOf(momentUnits), 1);
+  triple->SetUnit(UnitOf(pointUnits), 2);
+  return AddPoint(name, et::kReactions, MakeRef<VDataTimeVectorTriple>(), std::move(triple),
+                  description);
+}
+
+int32_t VInterfaceFileC3D::OnForce(const std::string& label, const std::string& forceUnits,
+                                   const std::string& description) {
+  return AddPoint(label, et::kForces, MakeRef<VDataTimeVectors>(),
+                  std::make_unique<VVector>(0.0, 0.0, 0.0, UnitOf(forceUnits)), description);
+}
+
+int32_t VInterfaceFileC3D::OnMoment(const std::string& label, const std::string& momentUnits,
+                                    const std::string& description) {
+  return AddPoint(label, et::kMoments, MakeRef<VDataTimeVectors>(),
+                  std::make_unique<VVector>(0.0, 0.0, 0.0, UnitOf(momentUnits)), description);
+}
+
+int32_t VInterfaceFileC3D::OnForcePlate(int32_t plateNumber, const std::array<double, 12>& corners,
+                                        const std::array<double, 3>&, const std::string& forceUnit,
+                                        const std::string& momentUnit,
+                                        const std::string& pointUnits) {
+  VUnit* length = UnitOf(pointUnits);
+  const double factor = length->ToBase(1.0);
+  VVector c[4];
+  for (size_t i = 0; i < 4; ++i) {
+    c[i] = VVector(corners[3 * i] * factor, corners[3 * i + 1] * factor,
+                   corners[3 * i + 2] * factor, length);
+  }
+  VRef<VDataTimeForcePlate> plate = MakeRef<VDataTimeForcePlate>(0, c[0], c[1], c[2], c[3]);
+  plate->SetName(plat::res::load_string(ids::kC3DForcePlateName) + std::to_string(plateNumber));
+  if (trial_) {
+    VTreeNode* plates = trial_->FindNode(plat::res::load_string(et::kForcePlates), true);
+    (plates ? plates : trial_)->AddData(plate.get());
+  }
+  auto triple = std::make_unique<VVectorTriple>();
+  triple->SetUnit(UnitOf(forceUnit), 0);
+  triple->SetUnit(UnitOf(momentUnit), 1);
+  triple->SetUnit(length, 2);
+  analogue_.push_back({plate, std::move(triple)});
+  const int32_t id = static_cast<int32_t>(analogue_.size() - 1);
+  if (momentUnit != "Nmm") plates_to_check_.push_back(id);
+  return id;
+}
+
+int32_t VInterfaceFileC3D::OnAnalogChannel(const VAnalogueInfo& channel, const std::string& unit,
+                                           const std::string& description) {
+  VRef<VDataTimeDoubles> series = MakeRef<VDataTimeDoubles>();
+  series->SetName(MakeDataName(channel.label));
+  series->SetDescriptionText(description);
+  if (trial_) {
+    VTreeNode* folder = trial_->FindNode(plat::res::load_string(et::kAnalogueData), true);
+    (folder ? folder : trial_)->AddData(series.get());
+  }
+  analogue_.push_back({series, std::make_unique<VDouble>(0.0, UnitOf(unit))});
+  return static_cast<int32_t>(analogue_.size() - 1);
+}
+
+// ---------------------------------------------------------------- samples
+
+void VInterfaceFileC3D::StoreVector(std::vector<Entry>& entries, int32_t id, uint64_t index,
+                                    double x, double y, double z) {
+  int32_t at = 0;
+  if (id < 0 || static_cast<size_t>(id) >= entries.size() || !ToIndex(index, at)) return;
+  Entry& entry = entries[static_cast<size_t>(id)];
+  VUnit* unit = UnitOr(entry.unit_template->GetUnit());
+  entry.data->SetValueAt(
+      at, std::make_unique<VVector>(unit->ToBase(x), unit->ToBase(y), unit->ToBase(z), unit),
+      nullptr);
+}
+
+void VInterfaceFileC3D::StoreDouble(std::vector<Entry>& entries, int32_t id, uint64_t index,
+                                    double value) {
+  int32_t at = 0;
+  if (id < 0 || static_cast<size_t>(id) >= entries.size() || !ToIndex(index, at)) return;
+  Entry& entry = entries[static_cast<size_t>(id)];
+  VUnit* unit = UnitOr(entry.unit_template->GetUnit());
+  entry.data->SetValueAt(at, std::make_unique<VDouble>(unit->ToBase(value), unit), nullptr);
+}
+
+void VInterfaceFileC3D::OnMarkerFrame(int32_t id, uint32_t frame, double x, double y, double z,
+                                      int32_t, float) {
+  StoreVector(points_, id, frame, x, y, z);
+}
+
+void VInterfaceFileC3D::OnScalarFrame(int32_t id, uint32_t frame, double value) {
+  StoreDouble(points_, id, frame, value);
+}
+
+void VInterfaceFileC3D::OnPowerMagnitudeFrame(int32_t id, uint32_t frame, double value) {
+  StoreDouble(points_, id, frame, value);
+}
+
+void VInterfaceFileC3D::OnAngleFrame(int32_t id, uint32_t frame, double x, double y, double z) {
+  StoreVector(points_, id, frame, x, y, z);
+}
+
+void VInterfaceFileC3D::OnPowerFrame(int32_t id, uint32_t frame, double x, double y, double z) {
+  StoreVector(points_, id, frame, x, y, z);
+}
+
+void VInterfaceFileC3D::OnForceFrame(int32_t id, uint32_t frame, double x, double y, double z) {
+  StoreVector(points_, id, frame, x, y, z);
+}
+
+void VInterfaceFileC3D::OnMomentFrame(int32_t id, uint32_t frame, double x, double y, double z) {
+  StoreVector(points_, id, frame, x, y, z);
+}
+
+void VInterfaceFileC3D::OnAnalogFrame(int32_t id, uint64_t sample, double value) {
+  StoreDouble(analogue_, id, sample, value);
+}
+
+namespace {
+
+// A (force, moment, point) triple in base units from raw values in the template's units.
+std::unique_ptr<VVectorTriple> MakeTriple(const VType& unit_template, const double (&raw)[9]) {
+  VVector parts[3];
+  for (int c = 0; c < 3; ++c) {
+    VUnit* unit = UnitOr(unit_template.GetUnit(c));
+    parts[c] = VVector(unit->ToBase(raw[3 * c]), unit->ToBase(raw[3 * c + 1]),
+                       unit->ToBase(raw[3 * c + 2]), unit);
+  }
+  return std::make_unique<VVectorTriple>(parts[0], parts[1], parts[2]);
+}
+
+}  // namespace
+
+void VInterfaceFileC3D::OnReactionFrame(int32_t id, uint32_t frame,
+                                        const std::array<double, 9>& values) {
+  int32_t at = 0;
+  if (id < 0 || static_cast<size_t>(id) >= points_.size() || !ToIndex(frame, at)) return;
+  Entry& entry = points_[static_cast<size_t>(id)];
+  double raw[9];
+  std::copy(values.begin(), values.end(), raw);
+  entry.data->SetValueAt(at, MakeTriple(*entry.unit_template, raw), nullptr);
+}
+
+void VInterfaceFileC3D::OnForcePlateFrame(int32_t id, uint64_t sample, const C3Matrix& block) {
+  int32_t at = 0;
+  if (id < 0 || static_cast<size_t>(id) >= analogue_.size() || !ToIndex(sample, at)) return;
+  Entry& entry = analogue_[static_cast<size_t>(id)];
+  double raw[9];
+  for (int row = 0; row < 3; ++row) {
+    for (int c = 0; c < 3; ++c) raw[3 * row + c] = block[row][c];
+  }
+  entry.data->SetValueAt(at, MakeTriple(*entry.unit_template, raw), nullptr);
+}
+
+void VInterfaceFileC3D::CheckPlateMomentUnits() {
+  VUnit* nmm = UnitOf("Nmm");
+  for (int32_t id : plates_to_check_) {
+    if (id < 0 || static_cast<size_t>(id) >= analogue_.size()) continue;
+    Entry& entry = analogue_[static_cast<size_t>(id)];
+    auto* plate = dynamic_cast<VDataTimeForcePlate*>(entry.data.get());
+    if (!plate) continue;
+    // Samples before the plate's first value hold none, so the walk starts at the first sample.
+    const int32_t count = plate->GetValueCount();
+    int32_t inside = 0;
+    int32_t outside = 0;
+    for (int32_t i = 0; i < count; ++i) {
+      const auto* sample = dynamic_cast<const VVectorTriple*>(&plate->GetValueAt(i));
+      if (!sample || !sample->IsSet()) continue;
+      if (sample->GetAt(0).GetVector().z <= kPlateCheckMinimumForce) continue;
+      const VVector point = sample->GetForcePoint();
+      if (plate->ContainsPoint(point.GetVector().x, point.GetVector().y)) {
+        ++inside;
+      } else {
+        ++outside;
+      }
+    }
+    if (outside <= inside) continue;
+    VUnit* declared = UnitOr(entry.unit_template->GetUnit(1));
+    const double factor = nmm->ToBase(1.0) / declared->ToBase(1.0);
+    for (int32_t i = 0; i < count; ++i) {
+      const auto* sample = dynamic_cast<const VVectorTriple*>(&plate->GetValueAt(i));
+      if (!sample || !sample->IsSet()) continue;
+      auto rescaled = std::make_unique<VVectorTriple>(*sample);
+      const C3Vector& moment = rescaled->GetAt(1).GetVector();
+      rescaled->GetAt(1) = VVector(moment.x * factor, moment.y * factor, moment.z * factor, nmm);
+      plate->SetValueAt(i, std::move(rescaled), nullptr);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- files beside the trial
+
+bool VInterfaceFileC3D::ImportMarkerSet(const std::string& marker_set, VTreeNode& display_sets) {
+  if (marker_set.empty()) return false;
+  const size_t slash = marker_set.find_last_of("\\/");
+  const std::string name =
+      slash == std::string::npos || slash == 0 ? marker_set : marker_set.substr(slash + 1);
+  std::string path = FolderWithSeparator(GetPath()) + name;
+  if (path.find('.') == std::string::npos) {
+    path += ".mkr";
+  } else if (path.back() == '.') {
+    path += "mkr";
+  }
+  std::unique_ptr<VInterface> importer = VFileManager::FindInterface(path, false);
+  if (!importer) return false;
+  VOperationDataLoad operation(&display_sets, std::move(importer));
+  operation.Redo();
+  return true;
+}
+
+int32_t VInterfaceFileC3D::ImportTrialMovies(const std::string& trial_path,
+                                             const std::string& extension, VTreeNode& movies,
+                                             bool) {
+  const std::string folder = FolderWithSeparator(trial_path);
+  const std::string trial_name = BaseName(trial_path);
+  int32_t imported = 0;
+  for (const std::string& file : plat::files::list_names(folder + trial_name + "*" + extension)) {
+    const std::string movie_name = BaseName(file);
+    const bool numbered = movie_name.rfind(trial_name + ".", 0) == 0;
+    if (!numbered && movie_name != trial_name) continue;
+    if (numbered && movie_name.find(".overlay", trial_name.size()) != std::string::npos) continue;
+    const std::string full_path = folder + file;
+    std::unique_ptr<VInterface> importer = VFileManager::FindInterface(full_path, false);
+    if (!importer) continue;
+    auto* file_importer = dynamic_cast<VInterfaceFile*>(importer.get());
+    if (!file_importer || !file_importer->FileOpens()) continue;
+    VOperationDataLoad operation(&movies, std::move(importer));
+    operation.Redo();
+    ++imported;
+  }
+  return imported;
+}
+
+// ---------------------------------------------------------------- report streams
+
+bool VInterfaceFileC3D::WriteTo(VObjectStreamer& stream, VTreeNode&) {
+  stream.WriteByte(kC3DBlockVersion);
+  stream.WriteString(GetPath());
+  stream.WriteInt64(GetFileTime());
+  WriteBaseBlock(stream);
+  return false;
+}
+
+void VInterfaceFileC3D::ReadFrom(VObjectStreamer& stream, VTreeNode&) {
+  if (stream.GetBuildNumber() < kFirstBuildWithBlock) return;
+  uint8_t version = 0;
+  stream.ReadByte(version);
+  if (version != 1 && version != kC3DBlockVersion) stream.FailUnknownVersion(version);
+  std::string path;
+  stream.ReadString(path);
+  SetPath(path);
+  if (stream.GetBuildNumber() > kLastBuild32BitTime) {
+    int64_t time = 0;
+    stream.ReadInt64(time);
+    SetFileTime(time);
+  } else {
+    int32_t time = 0;
+    stream.ReadInt(time);
+    SetFileTime(time);
+  }
+  if (version == kC3DBlockVersion) ReadBaseBlock(stream);
+}

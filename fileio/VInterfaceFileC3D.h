@@ -1,0 +1,169 @@
+#pragma once
+// The importer of C3D trial files (tag "C3D", extension ".c3d"). It is a file importer and the
+// receiver of the C3D reader's callbacks: from the parameter section it builds the trial's
+// subtree under the folder being imported (subject folders with trajectories, kinematic and
+// kinetic data, events and their contexts, analysis values, analogue channels, force plates, the
+// subject's marker-set file and the movies beside the trial); from the data section it fills the
+// series frame by frame. It stays with the trial folder it filled.
+//
+// Trial subtree, made for the trial folder and for each subject, in this order: "Movies",
+// "Trajectories", "Display Sets", "Kinetic Data" (holding "Reactions", "Powers", "Moments",
+// "Forces"), "Kinematic Data" (holding "Scalars", "Angles"); the trial folder also gets
+// "Analogue Data", "Force Plates" and "Events". Folders left empty are removed.
+//
+// Samples arrive in the units the file declares for their label or channel and are stored in
+// base units (value / scale + offset), carrying the declared unit; a unit text the unit manager
+// does not know stores them unconverted.
+//
+// Block in report streams (version 2): the file path, the stored file time (i64), then the base
+// block (version 1, node-file path). Streams before build 55 carry no block; up to build 207 the
+// file time is 32-bit; a version-1 block has no base block. WriteTo answers false: the folder's
+// data is stored in the report as well.
+//
+// User-interface thread only; the reader's number format is process-wide, so one C3D file is
+// read at a time.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datamodel/VRef.h"
+#include "fileio/VInterfaceFile.h"
+#include "fileio/c3d/VFileC3D.h"
+
+class VC3DFileInput;
+class VData;
+class VDataEventInstant;
+class VDataSingleValue;
+class VEventContext;
+class VTreeNode;
+class VType;
+
+class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
+ public:
+  static constexpr uint8_t kC3DBlockVersion = 2;
+  // Streams before this build carry no C3D block; up to kLastBuild32BitTime the time is 32-bit.
+  static constexpr uint16_t kFirstBuildWithBlock = 55;
+  static constexpr uint16_t kLastBuild32BitTime = 207;
+  // Moments of a plate are checked only at samples whose vertical force exceeds this (newtons).
+  static constexpr double kPlateCheckMinimumForce = 20.0;
+
+  VInterfaceFileC3D();
+  ~VInterfaceFileC3D() override;
+
+  // --- importer operations
+  std::string GetExtension() const override { return ".c3d"; }
+  // The file opens and its header block is valid; the previous path is kept.
+  bool CanRead(const std::string& path, bool from_node) override;
+  std::unique_ptr<VInterface> Clone() const override;
+  // Builds the trial's subtree under the folder; false (reading nothing) when the folder is not
+  // named after the file.
+  int32_t Import(VTreeNode& folder) override;
+  std::string GetTypeTag() const override { return "C3D"; }
+  void SetPath(const std::string& path) override;
+  void ReadFrom(VObjectStreamer& stream, VTreeNode& folder) override;
+  bool WriteTo(VObjectStreamer& stream, VTreeNode& folder) override;
+  bool StaysWithFolder() const override { return true; }
+
+  // Takes the other importer's path.
+  void CopyFrom(const VInterfaceFileC3D& other);
+
+  // Opens the importer's file (closing one of another path) and remembers its modification
+  // time; false when it does not open.
+  bool OpenFile();
+  void CloseFile();
+
+  // The folder a label's data goes to: the folder of that name under the label's subject (the
+  // only subject when the file has one and no prefixes), else under the trial.
+  VTreeNode* FindCategoryFolder(const std::string& label, uint32_t folder_type);
+  // The label's base name without leading blanks; "< Unlabelled >" when that is empty or
+  // starts with "*".
+  static std::string MakeDataName(const std::string& label);
+  // Imports the subject's marker-set file, found beside the trial, into the folder.
+  bool ImportMarkerSet(const std::string& marker_set, VTreeNode& display_sets);
+  // Imports the movies beside the trial whose names begin with its name; returns how many. With
+  // the reader's movie information each movie gets the delay of its id.
+  int32_t ImportTrialMovies(const std::string& trial_path, const std::string& extension,
+                            VTreeNode& movies, bool with_movie_info);
+
+  // --- reader callbacks
+  void OnProgress() override;
+  void OnSubject(const std::string& name, const std::string& labelPrefix,
+                 const std::string& markerSet, const std::string& displaySet,
+                 const std::string& model, const std::string& modelParameters) override;
+  int32_t OnEventContext(const std::string& label, const std::string& description,
+                         int32_t iconId) override;
+  int32_t OnEvent(const std::string& label, const std::string& contextLabel, int32_t iconId,
+                  bool generic, const std::string& subject,
+                  const std::string& description) override;
+  int32_t OnAnalysisValue(const std::string& name, const std::string& subject,
+                          const std::string& context, const std::string& description) override;
+  int32_t OnMarker(const VTrajectoryInfo& point, const std::string& pointUnits,
+                   const std::string& description) override;
+  int32_t OnScalar(const std::string& label, const std::string& description) override;
+  int32_t OnAngle(const std::string& label, const std::string& description) override;
+  int32_t OnPower(const std::string& label, const std::string& powerUnits,
+                  const std::string& description) override;
+  int32_t OnReaction(const std::string& name, const std::string& forceUnits,
+                     const std::string& momentUnits, const std::string& pointUnits,
+                     const std::string& description) override;
+  int32_t OnForce(const std::string& label, const std::string& forceUnits,
+                  const std::string& description) override;
+  int32_t OnMoment(const std::string& label, const std::string& momentUnits,
+                   const std::string& description) override;
+  int32_t OnForcePlate(int32_t plateNumber, const std::array<double, 12>& corners,
+                       const std::array<double, 3>& origin, const std::string& forceUnit,
+                       const std::string& momentUnit, const std::string& pointUnits) override;
+  int32_t OnAnalogChannel(const VAnalogueInfo& channel, const std::string& unit,
+                          const std::string& description) override;
+  void OnEventContextDetail(int32_t contextIndex, uint32_t colour) override;
+  void OnEventTime(int32_t eventIndex, double seconds) override;
+  void OnAnalysisData(int32_t index, float value, const std::string& unit) override;
+  void OnMarkerFrame(int32_t id, uint32_t frame, double x, double y, double z, int32_t cameraMask,
+                     float residual) override;
+  void OnScalarFrame(int32_t id, uint32_t frame, double value) override;
+  void OnAngleFrame(int32_t id, uint32_t frame, double x, double y, double z) override;
+  void OnPowerFrame(int32_t id, uint32_t frame, double x, double y, double z) override;
+  void OnPowerMagnitudeFrame(int32_t id, uint32_t frame, double value) override;
+  void OnReactionFrame(int32_t id, uint32_t frame, const std::array<double, 9>& values) override;
+  void OnForceFrame(int32_t id, uint32_t frame, double x, double y, double z) override;
+  void OnMomentFrame(int32_t id, uint32_t frame, double x, double y, double z) override;
+  void OnAnalogFrame(int32_t id, uint64_t sample, double value) override;
+  void OnForcePlateFrame(int32_t id, uint64_t sample, const C3Matrix& block) override;
+
+ protected:
+  VInterfaceFileC3D(const VInterfaceFileC3D& other);
+
+ private:
+  // One series of the point or analogue array with the value that carries its units.
+  struct Entry {
+    VRef<VData> data;
+    std::unique_ptr<VType> unit_template;
+  };
+
+  void BuildTrialFolders(VTreeNode& folder);
+  int32_t AddPoint(const std::string& label, uint32_t folder_type, VRef<VData> data,
+                   std::unique_ptr<VType> unit_template, const std::string& description);
+  void StoreVector(std::vector<Entry>& entries, int32_t id, uint64_t index, double x, double y,
+                   double z);
+  void StoreDouble(std::vector<Entry>& entries, int32_t id, uint64_t index, double value);
+  void CheckPlateMomentUnits();
+  void ClearImportState();
+
+  std::unique_ptr<VC3DFileInput> file_;
+  std::string open_path_;
+  bool open_failed_ = false;
+  bool keep_power_components_ = false;
+
+  std::map<std::string, VTreeNode*> subjects_;
+  std::map<std::string, VEventContext*> contexts_by_label_;
+  std::vector<VRef<VDataEventInstant>> events_;
+  std::vector<VEventContext*> contexts_;
+  std::vector<Entry> points_;
+  std::vector<Entry> analogue_;
+  std::vector<VRef<VDataSingleValue>> analysis_;
+  std::vector<int32_t> plates_to_check_;
+  VTreeNode* trial_ = nullptr;
+};

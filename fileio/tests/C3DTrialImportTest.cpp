@@ -1,0 +1,316 @@
+// The C3D trial import: the subtree built from the reader's callbacks and the importer's block.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "datamodel/VDataClassRegistry.h"
+#include "datamodel/VDataEventInstant.h"
+#include "datamodel/VDataTimeDoubles.h"
+#include "datamodel/VDataTimeForcePlate.h"
+#include "datamodel/VDataTimeVectors.h"
+#include "datamodel/VEventContext.h"
+#include "datamodel/VOperationDataLoad.h"
+#include "datamodel/VTreeNode.h"
+#include "datamodel/VUnit.h"
+#include "datamodel/VVector.h"
+#include "datamodel/VVectorTriple.h"
+#include "fileio/VInterfaceFileC3D.h"
+#include "fileio/VInterfaceList.h"
+#include "fileio/tests/ImportDoubles.h"
+#include "foundation/VObjectStreamerIOStream.h"
+#include "foundation/VStreamError.h"
+#include "platform/testkit/Fixture.h"
+
+using c3dtest::C3DTestWriter;
+
+namespace {
+
+class C3DTrialImportTest : public plat::testkit::Fixture {
+ protected:
+  void SetUp() override {
+    Fixture::SetUp();
+    VDataClassRegistry::Instance();
+    VInterfaceList::Instance();
+  }
+  void TearDown() override {
+    VInterfaceList::DeleteInstance();
+    VDataClassRegistry::Release();
+    Fixture::TearDown();
+  }
+
+  // Imports the file written by the writer, as walk01.c3d, into a trial folder of that name.
+  VRef<VTreeNode> ImportTrial(const C3DTestWriter& w, int32_t* result = nullptr) {
+    const std::string path = home().write_file("walk01.c3d", w.Write());
+    VRef<VTreeNode> trial = MakeRef<VTreeNode>("walk01.c3d", 1);
+    auto importer = std::make_unique<VInterfaceFileC3D>();
+    importer->SetPath(path);
+    VOperationDataLoad operation(trial.get(), std::move(importer));
+    operation.Redo();
+    if (result) *result = operation.GetResult();
+    return trial;
+  }
+
+  static VTreeNode* Folder(VTreeNode& from, const std::string& name) {
+    return from.FindNode(name, true);
+  }
+  static std::vector<std::string> DataNames(const VTreeNode* folder) {
+    std::vector<std::string> names;
+    if (!folder) return names;
+    for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
+      names.push_back(folder->GetData(i)->GetDisplayName());
+    }
+    return names;
+  }
+  static std::vector<std::string> ChildNames(const VTreeNode& folder) {
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < folder.GetChildCount(); ++i) {
+      names.push_back(folder.GetChild(i)->GetDisplayName());
+    }
+    return names;
+  }
+};
+
+TEST_F(C3DTrialImportTest, MarkersAndChannelsBecomeSeriesInBaseUnits) {
+  int32_t result = 0;
+  VRef<VTreeNode> trial = ImportTrial(importtest::SmallTrial(), &result);
+  EXPECT_EQ(result, 1);
+  ASSERT_NE(trial->GetFileInterface(), nullptr) << "the trial keeps its importer";
+  EXPECT_EQ(trial->GetFileInterface()->GetTypeTag(), "C3D");
+  // Empty folders are gone: only the trajectories and the analogue data remain.
+  EXPECT_EQ(ChildNames(*trial), (std::vector<std::string>{"Trajectories", "Analogue Data"}));
+
+  VTreeNode* trajectories = Folder(*trial, "Trajectories");
+  ASSERT_EQ(DataNames(trajectories), (std::vector<std::string>{"LASI", "RASI"}));
+  auto* lasi = dynamic_cast<VDataTimeVectors*>(trajectories->GetData(0));
+  ASSERT_NE(lasi, nullptr);
+  const auto& second = dynamic_cast<const VVector&>(lasi->GetValueAt(2));
+  EXPECT_NEAR(second.GetVector().x, 0.101, 1e-6) << "millimetres become metres";
+  EXPECT_NEAR(second.GetVector().z, 0.003, 1e-6);
+  EXPECT_EQ(second.GetUnit()->GetSymbol(), "mm");
+  EXPECT_EQ(lasi->GetPopulationValue(), 1);
+  EXPECT_NEAR(lasi->GetRange().GetMinimum(), 0.0, 1e-9);
+  EXPECT_NEAR(lasi->GetRange().GetMaximum(), 0.04, 1e-6);
+
+  VTreeNode* analogue = Folder(*trial, "Analogue Data");
+  ASSERT_EQ(DataNames(analogue), (std::vector<std::string>{"EMG1"}));
+  auto* emg = dynamic_cast<VDataTimeDoubles*>(analogue->GetData(0));
+  ASSERT_NE(emg, nullptr);
+  // Frame 2's second sample: samples per frame x frame + sample.
+  EXPECT_DOUBLE_EQ(emg->GetValueAt(5).AsDouble(), 1.5);
+}
+
+TEST_F(C3DTrialImportTest, AFolderNotNamedAfterTheFileReadsNothingButKeepsTheImporter) {
+  const std::string path = home().write_file("walk01.c3d", importtest::SmallTrial().Write());
+  VRef<VTreeNode> trial = MakeRef<VTreeNode>("other.c3d", 1);
+  auto importer = std::make_unique<VInterfaceFileC3D>();
+  importer->SetPath(path);
+  VOperationDataLoad operation(trial.get(), std::move(importer));
+  operation.Redo();
+  EXPECT_EQ(operation.GetResult(), 0);
+  EXPECT_EQ(trial->GetChildCount(), 0);
+  EXPECT_NE(trial->GetFileInterface(), nullptr);
+}
+
+TEST_F(C3DTrialImportTest, DataNamesDropPrefixesAndMarkUnlabelledPoints) {
+  const struct {
+    const char* label;
+    const char* name;
+  } cases[] = {
+      {"Pat:LASI", "LASI"},         {"  RKNE", "RKNE"},     {"*12", "< Unlabelled >"},
+      {"Pat:  ", "< Unlabelled >"}, {"", "< Unlabelled >"}, {"LHip.F", "LHip"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(VInterfaceFileC3D::MakeDataName(c.label), c.name) << c.label;
+}
+
+TEST_F(C3DTrialImportTest, EventsAreNumberedPerLabelInTheirContext) {
+  C3DTestWriter w = importtest::SmallTrial();
+  w.AddGroup("EVENT_CONTEXT");
+  w.AddGroup("EVENT");
+  w.AddInts("EVENT_CONTEXT", "USED", {1});
+  w.AddStrings("EVENT_CONTEXT", "LABELS", {"Left"});
+  w.AddStrings("EVENT_CONTEXT", "DESCRIPTIONS", {"left side"});
+  w.AddInts("EVENT_CONTEXT", "ICON_IDS", {3});
+  w.AddInts("EVENT_CONTEXT", "COLOURS", {255, 0, 0}, {3, 1});
+  w.AddInts("EVENT", "USED", {3});
+  w.AddStrings("EVENT", "LABELS", {"Foot Strike", "Foot Strike", "Foot Off"});
+  w.AddStrings("EVENT", "CONTEXTS", {"Left", "Left", "General"});
+  w.AddFloats("EVENT", "TIMES", {0.0f, 0.01f, 0.0f, 1.2f, 0.0f, 0.5f}, {2, 3});
+  VRef<VTreeNode> trial = ImportTrial(w);
+
+  VTreeNode* events = Folder(*trial, "Events");
+  ASSERT_NE(events, nullptr);
+  // The reader adds the context an event names but the file does not define.
+  ASSERT_EQ(ChildNames(*events), (std::vector<std::string>{"Left", "General"}));
+  auto* left = dynamic_cast<VEventContext*>(events->GetChild(0));
+  ASSERT_NE(left, nullptr);
+  EXPECT_EQ(left->GetDisplayName(), "Left");
+  EXPECT_EQ(left->GetDescriptionText(), "left side");
+  EXPECT_EQ(left->GetColour(), 255u);
+  EXPECT_EQ(DataNames(left), (std::vector<std::string>{"Foot Strike 1", "Foot Strike 2"}));
+  auto* second = dynamic_cast<VDataEventInstant*>(left->GetData(1));
+  ASSERT_NE(second, nullptr);
+  EXPECT_NEAR(second->GetTime(), 1.2, 1e-6);
+  EXPECT_EQ(second->GetPopulationValue(), 1);
+  EXPECT_EQ(DataNames(events->GetChild(1)), (std::vector<std::string>{"Foot Off 1"}));
+}
+
+TEST_F(C3DTrialImportTest, SubjectsTakeTheirPrefixedLabelsAndAnalysisValues) {
+  C3DTestWriter w = importtest::SmallTrial();
+  w.AddGroup("SUBJECTS");
+  w.AddGroup("ANALYSIS");
+  w.AddStrings("SUBJECTS", "NAMES", {"Pat"});
+  w.AddStrings("SUBJECTS", "LABEL_PREFIXES", {"Pat:"});
+  w.AddInts("SUBJECTS", "USES_PREFIXES", {1});
+  w.AddInts("SUBJECTS", "USED", {1});
+  w.AddInts("ANALYSIS", "USED", {2});
+  w.AddStrings("ANALYSIS", "NAMES", {"Cadence", ""});
+  w.AddStrings("ANALYSIS", "CONTEXTS", {"Left", "Left"});
+  w.AddStrings("ANALYSIS", "SUBJECTS", {"Pat", "Pat"});
+  w.AddFloats("ANALYSIS", "VALUES", {2.0f, 1.0f});
+  w.AddStrings("ANALYSIS", "UNITS", {"steps/s", "m/s"});
+  VRef<VTreeNode> trial = ImportTrial(w);
+
+  VTreeNode* subject = trial->FindNodeOfType(13);
+  ASSERT_NE(subject, nullptr);
+  EXPECT_EQ(subject->GetDisplayName(), "Pat");
+  VTreeNode* analysis = subject->FindNodeOfType(5);
+  ASSERT_NE(analysis, nullptr);
+  EXPECT_EQ(DataNames(analysis), (std::vector<std::string>{"Left Cadence"}))
+      << "an entry without a name is refused";
+  EXPECT_EQ(analysis->GetData(0)->GetPopulationValue(), 1);
+  // The file's labels carry no prefix, so they stay in the trial's own folders.
+  EXPECT_EQ(DataNames(trial->FindNode("Trajectories", true)).size(), 2u);
+  EXPECT_EQ(subject->FindNode("Trajectories", true), nullptr) << "its empty folders went";
+}
+
+TEST_F(C3DTrialImportTest, WithTwoSubjectsAndNoPrefixesLabelsLandInTheTrial) {
+  C3DTestWriter w = importtest::SmallTrial();
+  w.AddGroup("SUBJECTS");
+  w.AddStrings("SUBJECTS", "NAMES", {"Pat", "Sam"});
+  w.AddInts("SUBJECTS", "USES_PREFIXES", {0});
+  w.AddInts("SUBJECTS", "USED", {2});
+  VRef<VTreeNode> trial = ImportTrial(w);
+  // No label reached the subjects, so their folders, left empty, are gone.
+  EXPECT_EQ(trial->FindNodeOfType(13), nullptr);
+  ASSERT_NE(trial->GetChildCount(), 0);
+  EXPECT_EQ(trial->GetChild(0)->GetDisplayName(), "Trajectories");
+  EXPECT_EQ(DataNames(trial->GetChild(0)).size(), 2u);
+}
+
+// A type-2 plate 400 mm square around the origin whose moment channel says "Nm" while its
+// values are newton millimetres: the points of force application fall far outside the plate.
+C3DTestWriter PlateTrial(const std::string& moment_unit) {
+  C3DTestWriter w;
+  w.floatData = true;
+  w.AddGroup("POINT");
+  w.AddGroup("ANALOG");
+  w.AddGroup("FORCE_PLATFORM");
+  w.AddInts("POINT", "USED", {0});
+  w.AddFloats("POINT", "RATE", {100.0f});
+  w.AddStrings("POINT", "UNITS", {"mm"});
+  w.AddInts("ANALOG", "USED", {6});
+  w.AddFloats("ANALOG", "RATE", {100.0f});
+  w.AddStrings("ANALOG", "LABELS", {"FX", "FY", "FZ", "MX", "MY", "MZ"});
+  w.AddStrings("ANALOG", "UNITS", {"N", "N", "N", moment_unit, moment_unit, moment_unit});
+  w.AddInts("FORCE_PLATFORM", "USED", {1});
+  w.AddInts("FORCE_PLATFORM", "TYPE", {2});
+  w.AddInts("FORCE_PLATFORM", "CHANNEL", {1, 2, 3, 4, 5, 6}, {6, 1});
+  w.AddFloats("FORCE_PLATFORM", "CORNERS", {200, 200, 0, -200, 200, 0, -200, -200, 0, 200, -200, 0},
+              {3, 4, 1});
+  w.AddFloats("FORCE_PLATFORM", "ORIGIN", {0, 0, 0}, {3, 1});
+  for (int f = 0; f < 4; ++f) w.AddFrame({}, {0, 0, 500, 5000, 5000, 0});
+  return w;
+}
+
+TEST_F(C3DTrialImportTest, PlateMomentsDeclaredInNmButFarOffThePlateAreTakenAsNmm) {
+  for (const std::string unit : {"Nm", "Nmm"}) {
+    SCOPED_TRACE(unit);
+    VRef<VTreeNode> trial = ImportTrial(PlateTrial(unit));
+    VTreeNode* plates = Folder(*trial, "Force Plates");
+    ASSERT_EQ(DataNames(plates), (std::vector<std::string>{"Forceplate1"}));
+    auto* plate = dynamic_cast<VDataTimeForcePlate*>(plates->GetData(0));
+    ASSERT_NE(plate, nullptr);
+    EXPECT_NEAR(plate->GetCorner(0).GetVector().x, 0.2, 1e-9) << "corners in metres";
+    const auto& sample = dynamic_cast<const VVectorTriple&>(plate->GetValueAt(2));
+    // Either way the moments end up as 5 N m in base units, shown in "Nmm".
+    EXPECT_NEAR(std::abs(sample.GetAt(1).GetVector().x), 5.0, 1e-6);
+    EXPECT_EQ(sample.GetAt(1).GetUnit()->GetSymbol(), "Nmm");
+  }
+}
+
+TEST_F(C3DTrialImportTest, TheBlockRoundTripsAndOlderLayoutsRead) {
+  const std::string node_file = home().write_file("walk01.1.tnf", "x");
+  VInterfaceFileC3D importer;
+  importer.SetPath("/trials/walk01.c3d");
+  importer.SetFileTime(0x123456789LL);
+  importer.SetNodeFilePath(node_file);
+  VRef<VTreeNode> trial = MakeRef<VTreeNode>("walk01.c3d", 1);
+
+  std::ostringstream out;
+  {
+    VObjectStreamerIOStream writer(out, nullptr, nullptr, 0, "");
+    EXPECT_FALSE(importer.WriteTo(writer, *trial)) << "the trial's data is stored too";
+    writer.Flush();
+  }
+  const std::string block = out.str();
+  {
+    std::istringstream in(block);
+    VObjectStreamerIOStream reader(in, nullptr, nullptr, "");
+    VInterfaceFileC3D read;
+    read.ReadFrom(reader, *trial);
+    EXPECT_EQ(read.GetPath(), "/trials/walk01.c3d");
+    EXPECT_EQ(read.GetFileTime(), 0x123456789LL);
+    EXPECT_EQ(read.GetNodeFilePath(), node_file);
+  }
+
+  // Build 100: a version-1 block with a 32-bit time; build 54: no block at all.
+  std::string old = block.substr(0, 6);
+  old[0] = 100;
+  old[1] = 0;
+  old += std::string("\x01\x12\x00/trials/walk01.c3d\x10\x00\x00\x00", 1 + 2 + 18 + 4);
+  old += "\xEE";
+  {
+    std::istringstream in(old);
+    VObjectStreamerIOStream reader(in, nullptr, nullptr, "");
+    VInterfaceFileC3D read;
+    read.ReadFrom(reader, *trial);
+    EXPECT_EQ(read.GetFileTime(), 16);
+    uint8_t next = 0;
+    reader.ReadByte(next);
+    EXPECT_EQ(next, 0xEE) << "a version-1 block ends after the time";
+  }
+  {
+    std::string ancient = old;
+    ancient[0] = 54;
+    std::istringstream in(ancient);
+    VObjectStreamerIOStream reader(in, nullptr, nullptr, "");
+    VInterfaceFileC3D read;
+    read.ReadFrom(reader, *trial);
+    EXPECT_EQ(read.GetPath(), "");
+  }
+  {
+    std::string wrong = block;
+    wrong[6] = 3;
+    std::istringstream in(wrong);
+    VObjectStreamerIOStream reader(in, nullptr, nullptr, "");
+    VInterfaceFileC3D read;
+    EXPECT_THROW(read.ReadFrom(reader, *trial), VStreamError);
+  }
+}
+
+TEST_F(C3DTrialImportTest, CanReadWantsAValidHeaderAndKeepsThePath) {
+  VInterfaceFileC3D importer;
+  importer.SetPath("/kept.c3d");
+  EXPECT_TRUE(
+      importer.CanRead(home().write_file("a.c3d", importtest::SmallTrial().Write()), false));
+  EXPECT_FALSE(importer.CanRead(home().write_file("b.c3d", std::string(600, 'x')), false));
+  EXPECT_FALSE(importer.CanRead(home().file("missing.c3d"), false));
+  EXPECT_EQ(importer.GetPath(), "/kept.c3d");
+  auto clone = importer.Clone();
+  EXPECT_EQ(clone->GetPath(), "/kept.c3d");
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#include "fileio/tests/ImportDoubles.h"
+
+#include "prefs/store/VPreferences.h"
+
+namespace importtest {
+
+void RecordingImportServices::ReloadSubjectModels(VTreeNode& trial) {
+  reloaded.push_back(&trial);
+  scale_while_reloading.push_back(VPreferences::Instance().auto_scale_kinematic_models);
+  update_while_reloading.push_back(VPreferences::Instance().auto_update_kinematic_models);
+}
+
+c3dtest::C3DTestWriter SmallTrial() {
+  c3dtest::C3DTestWriter w;
+  w.floatData = true;
+  w.firstFrame = 1;
+  w.analogSamplesPerFrame = 2;
+  w.AddGroup("POINT");
+  w.AddGroup("ANALOG");
+  w.AddInts("POINT", "USED", {2});
+  w.AddFloats("POINT", "RATE", {50.0f});
+  w.AddStrings("POINT", "LABELS", {"LASI", "RASI"});
+  w.AddStrings("POINT", "UNITS", {"mm"});
+  w.AddInts("ANALOG", "USED", {1});
+  w.AddFloats("ANALOG", "RATE", {100.0f});
+  w.AddStrings("ANALOG", "LABELS", {"EMG1"});
+  w.AddFloats("ANALOG", "SCALE", {1.0f});
+  w.AddFloats("ANALOG", "GEN_SCALE", {1.0f});
+  w.AddInts("ANALOG", "OFFSET", {0});
+  w.AddStrings("ANALOG", "UNITS", {"V"});
+  for (int f = 0; f < 3; ++f) {
+    const float base = 100.0f * static_cast<float>(f);
+    w.AddFrame({{base + 1.0f, 2.0f, 3.0f, 0}, {base, 4.0f, 5.0f, 0}},
+               {static_cast<float>(f), static_cast<float>(f) + 0.5f});
+  }
+  return w;
+}
+
+}  // namespace importtest
