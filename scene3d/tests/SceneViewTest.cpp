@@ -5,11 +5,13 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageFile.h"
 #include "platform/rm3d/Engine.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/Paint.h"
@@ -127,6 +129,52 @@ TEST_F(SceneViewTest, PresentDrawsTheSceneIntoTheWindow) {
   std::shared_ptr<plat::gfx::Bitmap> window = plat::ui::window_surface(view->handle());
   EXPECT_EQ(window->pixel(32, 24), 0x0000FF00u);
   EXPECT_EQ(window->pixel(1, 1), 0x00402010u);
+}
+
+TEST_F(SceneViewTest, FacesTurnedDifferentlyToTheHeadlightAreShadedApart) {
+  plat::ui::move_window(view->handle(), {0, 0, 160, 120});
+  ASSERT_EQ(view->GetViewWidth(), 160.0);
+  // The viewport takes the window's size: the device is wider (256).
+  std::unique_ptr<CS3dCamera> made = view->CreateCamera(0, 0, 160, 120);
+  CS3dCamera *camera = made.get();
+  ASSERT_TRUE(view->AddCamera(made));
+  CS3dPolygonalShape *cube = AddCube(0x00FFFFFF);
+  cube->SetDrawMode(2, -1);  // flat lit
+  camera->SetHeadlight(true);
+  camera->Yaw(-30);
+  camera->Pitch(-25);
+  camera->SetDistance(8);
+  ASSERT_EQ(view->Present(), plat::kOk);
+  std::shared_ptr<plat::gfx::Bitmap> window = plat::ui::window_surface(view->handle());
+  if (const char *keep = std::getenv("KORVATH_PICTURES"))
+    plat::gfx::write_png(*window, std::string(keep) + "/scene-cube.png");
+  // From above and to the side three faces show: the top and two sides, each a grey of its own
+  // and none black (the headlight reaches every face turned to the camera).
+  const plat::Color top = window->pixel(80, 40), left = window->pixel(66, 75),
+                    right = window->pixel(96, 75);
+  for (plat::Color c : {top, left, right}) {
+    EXPECT_EQ(plat::red_of(c), plat::blue_of(c));
+    EXPECT_GT(plat::red_of(c), 0);
+  }
+  EXPECT_NE(top, left);
+  EXPECT_NE(left, right);
+  EXPECT_NE(top, right);
+  EXPECT_EQ(window->pixel(2, 2), 0u);
+}
+
+TEST_F(SceneViewTest, TheSystemsXIsToTheRightAndItsZUp) {
+  AddCamera();
+  CS3dPolygonalShape *right = AddCube(0x000000FF);
+  right->SetPosition(1.5, 0, 0);
+  CS3dPolygonalShape *up = AddCube(0x0000FF00);
+  up->SetPosition(0, 0, 1.5);
+  ASSERT_EQ(view->Present(), plat::kOk);
+  std::shared_ptr<plat::gfx::Bitmap> window = plat::ui::window_surface(view->handle());
+  // 1.5 at a distance of 10 lies 1.5 / 10 * 64 / 0.25 / 2 = 19 pixels from the centre.
+  EXPECT_EQ(window->pixel(32 + 19, 24), 0x000000FFu);
+  EXPECT_EQ(window->pixel(32, 24 - 19), 0x0000FF00u);
+  EXPECT_EQ(window->pixel(32 - 19, 24), 0u);
+  EXPECT_EQ(window->pixel(32, 24 + 19), 0u);
 }
 
 TEST_F(SceneViewTest, PicksAnswerThePrimitivesUnderThePointOrNull) {
