@@ -40,6 +40,10 @@ struct Projector {
   float depth_of(float key) const { return perspective ? -1.0f / key : key; }
 };
 
+// A screen coordinate as a pixel index, kept within what an int holds (points near the front
+// plane may project far outside the view).
+int pixel_index(float v) { return static_cast<int>(std::clamp(std::floor(v), -1.0e9f, 1.0e9f)); }
+
 Color to_pixel(const ColorF& c) {
   auto channel = [](float v) {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
@@ -70,12 +74,10 @@ class Rasteriser {
     for (int i = 0; i < 3; ++i) pr_.project(v[i]->p, x[i], y[i], key[i]);
     const float area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
     if (std::fabs(area) < 1e-12f || !std::isfinite(area)) return;
-    const int x0 = std::max(clip_.left, static_cast<int>(std::floor(std::min({x[0], x[1], x[2]}))));
-    const int x1 =
-        std::min(clip_.right - 1, static_cast<int>(std::ceil(std::max({x[0], x[1], x[2]}))));
-    const int y0 = std::max(clip_.top, static_cast<int>(std::floor(std::min({y[0], y[1], y[2]}))));
-    const int y1 =
-        std::min(clip_.bottom - 1, static_cast<int>(std::ceil(std::max({y[0], y[1], y[2]}))));
+    const int x0 = std::max(clip_.left, pixel_index(std::min({x[0], x[1], x[2]})));
+    const int x1 = std::min(clip_.right - 1, pixel_index(std::max({x[0], x[1], x[2]})) + 1);
+    const int y0 = std::max(clip_.top, pixel_index(std::min({y[0], y[1], y[2]})));
+    const int y1 = std::min(clip_.bottom - 1, pixel_index(std::max({y[0], y[1], y[2]})) + 1);
     for (int py = y0; py <= y1; ++py) {
       for (int px = x0; px <= x1; ++px) {
         const float sx = static_cast<float>(px) + 0.5f, sy = static_cast<float>(py) + 0.5f;
@@ -98,8 +100,7 @@ class Rasteriser {
     const int n = static_cast<int>(std::min(steps, 65536.0f));
     for (int i = 0; i <= n; ++i) {
       const float t = n ? static_cast<float>(i) / static_cast<float>(n) : 0.0f;
-      plot(static_cast<int>(std::floor(xa + (xb - xa) * t)),
-           static_cast<int>(std::floor(ya + (yb - ya) * t)), ka + (kb - ka) * t,
+      plot(pixel_index(xa + (xb - xa) * t), pixel_index(ya + (yb - ya) * t), ka + (kb - ka) * t,
            a.color * (1.0f - t) + b.color * t);
     }
   }
@@ -108,7 +109,7 @@ class Rasteriser {
     float x, y, k;
     pr_.project(a.p, x, y, k);
     if (!std::isfinite(x) || !std::isfinite(y)) return;
-    plot(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)), k, a.color);
+    plot(pixel_index(x), pixel_index(y), k, a.color);
   }
 
  private:
