@@ -57,7 +57,7 @@ class SceneViewTest : public SceneFixture {
     view = std::make_unique<RecordingView>();
     doc->add_view(view.get());
     plat::ui::WindowSpec window;
-    window.style = plat::ui::ws::kPopup;
+    window.style = plat::ui::ws::kPopup | plat::ui::ws::kVisible;
     window.rect = {0, 0, 64, 48};
     ASSERT_TRUE(view->create_window(std::move(window)));
     view->send(plat::fw::fwmsg::kInitialUpdate);
@@ -127,6 +127,12 @@ TEST_F(SceneViewTest, PresentDrawsTheSceneIntoTheWindow) {
   view->SetBackgroundColour(0x00402010);
   ASSERT_EQ(view->Present(), plat::kOk);
   std::shared_ptr<plat::gfx::Bitmap> window = plat::ui::window_surface(view->handle());
+  EXPECT_EQ(window->pixel(32, 24), 0x0000FF00u);
+  EXPECT_EQ(window->pixel(1, 1), 0x00402010u);
+  // Painting erases to black and shows the device's last picture again.
+  window->fill(0x00FFFFFF);
+  plat::ui::invalidate_rect(view->handle(), nullptr, true);
+  plat::ui::update_window(view->handle());
   EXPECT_EQ(window->pixel(32, 24), 0x0000FF00u);
   EXPECT_EQ(window->pixel(1, 1), 0x00402010u);
 }
