@@ -144,6 +144,49 @@ TEST_F(RetainedSceneTest, LightsShadeLitFacesByAngleColourAndStrength) {
   EXPECT_EQ(at(16, 16), rgb(64, 64, 64));
 }
 
+TEST_F(RetainedSceneTest, SmoothShadingBlendsTheCornersAndMaterialsAddTheirOwnLight) {
+  Ref<MeshBuilder> mesh = square(4.0f, 10.0f, argb(255, 255, 255, 255),
+                                 quality::kFillSolid | quality::kLightOn | quality::kShadeGouraud);
+  // The left corners' normals face the light, the right ones are turned away from it.
+  const float s = 0.70710678f;
+  mesh->set_normal(0, {0, 0, -1});
+  mesh->set_normal(1, {0, 0, -1});
+  mesh->set_normal(2, {s, 0, s});
+  mesh->set_normal(3, {s, 0, s});
+  Ref<Light> light = engine->create_light_rgb(LightType::kDirectional, 1.0f, 1.0f, 1.0f);
+  camera->add_light(light.get());
+  engine->tick(1.0f);
+  // The square spans pixels 4 to 28.
+  const uint8_t left = red_of(at(4, 16)), middle = red_of(at(16, 16)), right = red_of(at(28, 16));
+  EXPECT_GT(left, middle);
+  EXPECT_GT(middle, right);
+  EXPECT_GT(left, 230);
+  EXPECT_LT(right, 25);
+  // Flat shading takes the face's own normal: one colour all over.
+  mesh->set_quality(kLitFlat);
+  engine->tick(1.0f);
+  EXPECT_EQ(at(4, 16), at(28, 16));
+
+  // An emissive material glows without light; a specular one adds a highlight where the light
+  // is reflected towards the eye (here the face's centre, which a flat face is shaded at).
+  camera->delete_light(light.get());
+  Ref<Material> glow = engine->create_material(0.0f);
+  glow->set_emissive({0.0f, 0.0f, 0.5f});
+  mesh->set_material(glow);
+  engine->tick(1.0f);
+  EXPECT_EQ(at(16, 16), rgb(0, 0, 128));
+  mesh->set_color(argb(255, 128, 128, 128));
+  Ref<Material> shiny = engine->create_material(64.0f);
+  shiny->set_specular({1.0f, 1.0f, 1.0f});
+  mesh->set_material(shiny);
+  camera->add_light(light.get());
+  engine->tick(1.0f);
+  EXPECT_EQ(at(16, 16), rgb(255, 255, 255));
+  shiny->set_specular({0.0f, 0.0f, 0.0f});
+  engine->tick(1.0f);
+  EXPECT_EQ(at(16, 16), rgb(128, 128, 128));
+}
+
 TEST_F(RetainedSceneTest, WireframeAndPointsLeaveTheInsideEmpty) {
   Ref<MeshBuilder> mesh =
       square(2.0f, 10.0f, argb(255, 255, 255, 0), quality::kFillWireframe | quality::kLightOff);
