@@ -80,6 +80,9 @@ CS3dPrimitive *CS3dNode::FindPrimitive(const plat::rm3d::Frame *frame) {
 int32_t CS3dNode::AppendChild(CS3dNode *child) { return InsertChild(child, GetChildCount()); }
 
 int32_t CS3dNode::InsertChild(CS3dNode *child, int32_t position) {
+  // A node hangs in one place only, and never below itself.
+  if (!child || IsInSubtreeOf(child)) return -1;
+  if (child->parent_) child->parent_->RemoveChildAt(child->sibling_index_);
   int32_t i = 0;
   CS3dNode *previous = nullptr;
   for (CS3dNode *n = first_child_; n && i < position; n = n->next_sibling_, ++i) previous = n;

@@ -43,7 +43,8 @@ class CS3dNode : public CS3dFrame {
 
   // The tree. The child is owned from here on; the index is its position among the siblings.
   int32_t AppendChild(CS3dNode *child);
-  // A position beyond the last child appends.
+  // A position beyond the last child appends. A child that hangs elsewhere is moved here; this
+  // node or one of its ancestors is refused (-1).
   int32_t InsertChild(CS3dNode *child, int32_t position);
   // Unlinks the child with the index and gives it back to the caller; null when none has it.
   CS3dNode *RemoveChildAt(int32_t index);

@@ -230,6 +230,23 @@ TEST_F(SceneNodeTest, ChildIndexesStayDenseThroughInsertionsAndRemovals) {
   EXPECT_EQ(parent.GetFirstChild(), nullptr);
 }
 
+TEST_F(SceneNodeTest, ANodeHangsInOnePlaceAndNeverBelowItself) {
+  CS3dNode root;
+  auto *a = new CS3dNode;
+  auto *b = new CS3dNode;
+  root.AppendChild(a);
+  root.AppendChild(b);
+  EXPECT_EQ(b->AppendChild(&root), -1);
+  EXPECT_EQ(a->AppendChild(a), -1);
+  EXPECT_EQ(b->GetChildCount(), 0);
+  // Moved from its parent, not linked twice.
+  EXPECT_EQ(b->AppendChild(a), 0);
+  EXPECT_EQ(root.GetChildCount(), 1);
+  EXPECT_EQ(b->GetSiblingIndex(), 0);
+  EXPECT_EQ(a->GetParent(), b);
+  EXPECT_EQ(a->GetFrame()->parent(), b->GetFrame());
+}
+
 TEST_F(SceneNodeTest, DescendantsAreDetachedFromBelowButAncestorsNever) {
   CS3dNode root;
   auto *a = new CS3dNode;
