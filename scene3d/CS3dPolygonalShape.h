@@ -22,7 +22,7 @@ class CS3dPolygonalShape : public CS3dVertexShape {
   ~CS3dPolygonalShape() override;
 
   void InitTypeName() override;
-  int32_t GetFaceCount() override { return face_count_; }
+  int32_t GetFaceCount() const override { return face_count_; }
   int32_t GetIndexCount() override { return index_count_; }
   const int32_t *GetFaceIndices(int32_t face, int32_t &count) override;
 

@@ -19,8 +19,7 @@ CS3dVertexShape::CS3dVertexShape(int32_t vertex_count, int32_t normal_count, int
 }
 
 CS3dVertexShape::CS3dVertexShape(const CS3dVertexShape &source) : CS3dPrimitive(source) {
-  CS3dVertexShape &s = const_cast<CS3dVertexShape &>(source);
-  SetAttributes(source.vertex_count_, source.vertex_count_, s.GetFaceCount());
+  SetAttributes(source.vertex_count_, source.vertex_count_, source.GetFaceCount());
   CopyVertices(source);
 }
 
@@ -110,7 +109,7 @@ void CS3dVertexShape::SetMaterial(CS3dMaterial *material, int32_t depth) {
   CS3dNode::SetMaterial(material, depth);
 }
 
-int32_t CS3dVertexShape::GetFaceCount() { return mesh_ ? mesh_->face_count() : 0; }
+int32_t CS3dVertexShape::GetFaceCount() const { return mesh_ ? mesh_->face_count() : 0; }
 
 int32_t CS3dVertexShape::GetIndexCount() {
   if (!mesh_) return 0;

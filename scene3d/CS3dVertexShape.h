@@ -35,7 +35,7 @@ class CS3dVertexShape : public CS3dPrimitive {
   void SetColour(uint32_t colour, int32_t depth) override;
   void SetVisible(bool visible, int32_t depth) override;
   void SetMaterial(CS3dMaterial *material, int32_t depth) override;
-  virtual int32_t GetFaceCount();
+  virtual int32_t GetFaceCount() const;
   // Length of the face list in its -1-terminated form.
   virtual int32_t GetIndexCount();
   // A face's vertex indices followed by -1, valid until the next call; null for a face the
