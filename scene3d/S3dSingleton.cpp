@@ -1,23 +1,51 @@
 #include "scene3d/S3dSingleton.h"
 
 #include <memory>
+#include <new>
+
+#include "platform/rm3d/Engine.h"
+#include "scene3d/S3dReport.h"
 
 namespace {
 std::unique_ptr<S3dSingleton, void (*)(S3dSingleton *)> g_holder{nullptr, nullptr};
 }  // namespace
 
-S3dSingleton &S3dSingleton::Instance() {
-  if (!g_holder) g_holder = {new S3dSingleton(), [](S3dSingleton *s) { delete s; }};
+S3dSingleton::S3dSingleton() = default;
+S3dSingleton::~S3dSingleton() = default;
+
+S3dSingleton *S3dSingleton::Instance() {
+  if (!g_holder) {
+    S3dSingleton *made = new (std::nothrow) S3dSingleton();
+    if (!made) {
+      S3dReportOutOfMemory("S3dSingleton::Instance()");
+      return nullptr;
+    }
+    g_holder = {made, [](S3dSingleton *s) { delete s; }};
+    made->display_ = plat::rm3d::Display::create();
+    made->engine_ = plat::rm3d::Engine::create();
+  }
+  if (!g_holder->display_ || !g_holder->engine_) return nullptr;
   ++g_holder->references_;
-  return *g_holder;
+  return g_holder.get();
 }
 
-void S3dSingleton::Release() {
-  if (!g_holder) return;
-  if (--g_holder->references_ > 0) return;
-  g_holder.reset();
+bool S3dSingleton::Release() {
+  if (!g_holder) return false;
+  if (g_holder->references_ > 0) --g_holder->references_;
+  if (g_holder->references_ == 0) g_holder.reset();
+  return true;
+}
+
+plat::rm3d::Display *S3dSingleton::GetDirectDraw() {
+  return g_holder ? g_holder->display_.get() : nullptr;
+}
+
+plat::rm3d::Engine *S3dSingleton::GetRetainedMode() {
+  return g_holder ? g_holder->engine_.get() : nullptr;
 }
 
 bool S3dSingleton::Exists() { return g_holder != nullptr; }
 
-int32_t S3dSingleton::GetReferenceCount() { return g_holder ? g_holder->references_ : 0; }
+int32_t S3dSingleton::GetReferenceCount() {
+  return g_holder ? static_cast<int32_t>(g_holder->references_) : 0;
+}

@@ -1,19 +1,34 @@
 #pragma once
-// The holder of the objects every 3-D view draws through (the drawing device and the retained
-// scene). It is counted: each Instance call holds one reference, each Release drops one, and the
-// holder is freed when the last reference goes. The application takes the first reference among
-// its singletons at start-up and drops it at exit.
+// The holder of the two root objects every 3-D view draws through: the display (surfaces and
+// clippers) and the retained scene's engine (frames, meshes, lights, devices, viewports). It is
+// counted: each successful Instance call holds one reference, each Release drops one, and the
+// holder and its objects go when the count comes back to 0. The application takes the first
+// reference among its singletons at start-up and drops it at exit.
+//
+// When either root object cannot be made the holder stays in place without counting, and every
+// later Instance answers null: the 3-D views then show nothing for the rest of the run.
 //
 // User-interface thread only.
 
 #include <cstdint>
 
+#include "platform/rm3d/Object.h"
+
+namespace plat::rm3d {
+class Display;
+class Engine;
+}  // namespace plat::rm3d
+
 class S3dSingleton {
  public:
-  // The holder, made on first use; the caller holds one more reference.
-  static S3dSingleton &Instance();
-  // Drops one reference; at zero the holder is freed. Nothing when there is no holder.
-  static void Release();
+  // The holder with one more reference, or null when the platform's objects are missing.
+  static S3dSingleton *Instance();
+  // Drops one reference; at zero releases the root objects and frees the holder. False without
+  // a holder.
+  static bool Release();
+  // The holder's objects, null without a holder; neither makes the holder nor counts.
+  static plat::rm3d::Display *GetDirectDraw();
+  static plat::rm3d::Engine *GetRetainedMode();
   // Whether the holder exists, and how many references it has (0 without one).
   static bool Exists();
   static int32_t GetReferenceCount();
@@ -22,8 +37,10 @@ class S3dSingleton {
   S3dSingleton &operator=(const S3dSingleton &) = delete;
 
  private:
-  S3dSingleton() = default;
-  ~S3dSingleton() = default;
+  S3dSingleton();
+  ~S3dSingleton();
 
-  int32_t references_ = 0;
+  uint32_t references_ = 0;
+  plat::rm3d::Ref<plat::rm3d::Display> display_;
+  plat::rm3d::Ref<plat::rm3d::Engine> engine_;
 };

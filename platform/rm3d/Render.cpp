@@ -1,0 +1,367 @@
+// Drawing and picking of a viewport: every mesh under the camera frame's root is taken into the
+// camera's space, clipped at the front distance, projected and filled into the device's pixels
+// with a depth test; picking casts the ray through a pixel's centre against the same triangles.
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/rm3d/FailureSeam.h"
+#include "platform/rm3d/Viewport.h"
+
+namespace plat::rm3d {
+
+namespace {
+
+struct CameraLight {
+  LightType type;
+  ColorF color;
+  Vec3 position;   // point lights
+  Vec3 direction;  // directional lights: the way the light travels
+};
+
+struct Corner {
+  Vec3 p;        // camera space
+  ColorF color;  // shaded colour
+};
+
+struct Projector {
+  float cx, cy, k;
+  bool perspective;
+
+  // Screen x, y and the depth key (smaller is nearer; linear in screen space).
+  void project(const Vec3& p, float& sx, float& sy, float& key) const {
+    const float w = perspective ? p.z : 1.0f;
+    sx = cx + p.x * k / w;
+    sy = cy - p.y * k / w;
+    key = perspective ? -1.0f / p.z : p.z;
+  }
+  float depth_of(float key) const { return perspective ? -1.0f / key : key; }
+};
+
+// A screen coordinate as a pixel index, kept within what an int holds (points near the front
+// plane may project far outside the view).
+int pixel_index(float v) { return static_cast<int>(std::clamp(std::floor(v), -1.0e9f, 1.0e9f)); }
+
+Color to_pixel(const ColorF& c) {
+  auto channel = [](float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+  };
+  return rgb(channel(c.r), channel(c.g), channel(c.b));
+}
+
+void collect_lights(const Frame& frame, const Matrix4& to_camera, std::vector<CameraLight>& out) {
+  const Matrix4 m = frame.transform().then(to_camera);
+  for (const auto& light : frame.lights()) {
+    CameraLight l{light->type(), light->color() * (1.0f / light->constant_attenuation()), {}, {}};
+    l.position = m.point({0, 0, 0});
+    l.direction = normalised(m.direction({0, 0, 1}));
+    out.push_back(l);
+  }
+  for (const auto& child : frame.children()) collect_lights(*child, m, out);
+}
+
+class Rasteriser {
+ public:
+  Rasteriser(gfx::Bitmap& bitmap, std::vector<float>& depth, Rect clip, Projector projector,
+             float back)
+      : bitmap_(bitmap), depth_(depth), clip_(clip), pr_(projector), back_(back) {}
+
+  void triangle(const Corner& a, const Corner& b, const Corner& c) {
+    float x[3], y[3], key[3];
+    const Corner* v[3] = {&a, &b, &c};
+    for (int i = 0; i < 3; ++i) pr_.project(v[i]->p, x[i], y[i], key[i]);
+    const float area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+    if (std::fabs(area) < 1e-12f || !std::isfinite(area)) return;
+    const int x0 = std::max(clip_.left, pixel_index(std::min({x[0], x[1], x[2]})));
+    const int x1 = std::min(clip_.right - 1, pixel_index(std::max({x[0], x[1], x[2]})) + 1);
+    const int y0 = std::max(clip_.top, pixel_index(std::min({y[0], y[1], y[2]})));
+    const int y1 = std::min(clip_.bottom - 1, pixel_index(std::max({y[0], y[1], y[2]})) + 1);
+    for (int py = y0; py <= y1; ++py) {
+      for (int px = x0; px <= x1; ++px) {
+        const float sx = static_cast<float>(px) + 0.5f, sy = static_cast<float>(py) + 0.5f;
+        const float w0 = ((x[2] - x[1]) * (sy - y[1]) - (sx - x[1]) * (y[2] - y[1])) / area;
+        const float w1 = ((x[0] - x[2]) * (sy - y[2]) - (sx - x[2]) * (y[0] - y[2])) / area;
+        const float w2 = 1.0f - w0 - w1;
+        if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f) continue;
+        const ColorF col = a.color * w0 + b.color * w1 + c.color * w2;
+        plot(px, py, key[0] * w0 + key[1] * w1 + key[2] * w2, col);
+      }
+    }
+  }
+
+  void line(const Corner& a, const Corner& b) {
+    float xa, ya, ka, xb, yb, kb;
+    pr_.project(a.p, xa, ya, ka);
+    pr_.project(b.p, xb, yb, kb);
+    const float steps = std::ceil(std::max(std::fabs(xb - xa), std::fabs(yb - ya)));
+    if (!std::isfinite(steps)) return;
+    const int n = static_cast<int>(std::min(steps, 65536.0f));
+    for (int i = 0; i <= n; ++i) {
+      const float t = n ? static_cast<float>(i) / static_cast<float>(n) : 0.0f;
+      plot(pixel_index(xa + (xb - xa) * t), pixel_index(ya + (yb - ya) * t), ka + (kb - ka) * t,
+           a.color * (1.0f - t) + b.color * t);
+    }
+  }
+
+  void point(const Corner& a) {
+    float x, y, k;
+    pr_.project(a.p, x, y, k);
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    plot(pixel_index(x), pixel_index(y), k, a.color);
+  }
+
+ private:
+  void plot(int x, int y, float key, const ColorF& color) {
+    if (x < clip_.left || x >= clip_.right || y < clip_.top || y >= clip_.bottom) return;
+    if (pr_.depth_of(key) > back_) return;
+    float& d = depth_[static_cast<size_t>(y) * static_cast<size_t>(bitmap_.width()) +
+                      static_cast<size_t>(x)];
+    if (key >= d) return;
+    d = key;
+    bitmap_.set_pixel(x, y, to_pixel(color));
+  }
+
+  gfx::Bitmap& bitmap_;
+  std::vector<float>& depth_;
+  Rect clip_;
+  Projector pr_;
+  float back_;
+};
+
+// The part of a polygon in front of the plane z = front.
+std::vector<Corner> clip_near(const std::vector<Corner>& polygon, float front) {
+  std::vector<Corner> out;
+  for (size_t i = 0; i < polygon.size(); ++i) {
+    const Corner& a = polygon[i];
+    const Corner& b = polygon[(i + 1) % polygon.size()];
+    const bool ina = a.p.z >= front, inb = b.p.z >= front;
+    if (ina) out.push_back(a);
+    if (ina != inb) {
+      const float t = (front - a.p.z) / (b.p.z - a.p.z);
+      out.push_back({a.p + (b.p - a.p) * t, a.color * (1.0f - t) + b.color * t});
+    }
+  }
+  return out;
+}
+
+ColorF shade(const Vec3& p, const Vec3& n, const ColorF& base, const Material* material,
+             const std::vector<CameraLight>& lights, bool perspective) {
+  ColorF light;
+  ColorF specular;
+  const Vec3 eye = perspective ? normalised(p * -1.0f) : Vec3{0, 0, -1};
+  for (const CameraLight& l : lights) {
+    if (l.type == LightType::kAmbient) {
+      light = light + l.color;
+      continue;
+    }
+    const Vec3 to_light =
+        l.type == LightType::kPoint ? normalised(l.position - p) : l.direction * -1.0f;
+    const float diffuse = dot(n, to_light);
+    if (diffuse <= 0.0f) continue;
+    light = light + l.color * diffuse;
+    if (material && material->power() > 0.0f) {
+      const float h = dot(n, normalised(to_light + eye));
+      if (h > 0.0f) specular = specular + l.color * std::pow(h, material->power());
+    }
+  }
+  ColorF out = base * light;
+  if (material) out = out + material->emissive() + specular * material->specular();
+  return out;
+}
+
+struct Walker {
+  const Viewport& viewport;
+  Projector projector;
+  std::vector<CameraLight> lights;
+  uint32_t device_quality;
+
+  static uint32_t capped(uint32_t mesh, uint32_t device) {
+    using namespace quality;
+    const uint32_t fill = std::min(mesh & kFillMask, device & kFillMask);
+    const uint32_t shade_mode = std::min(mesh & kShadeMask, device & kShadeMask);
+    const uint32_t light = (mesh & kLightMask) && (device & kLightMask) ? kLightOn : kLightOff;
+    return fill | shade_mode | light;
+  }
+
+  void draw_mesh(const MeshBuilder& mesh, const Matrix4& to_camera, Rasteriser& r) const {
+    const uint32_t q = capped(mesh.quality(), device_quality);
+    const bool lit = (q & quality::kLightMask) != 0;
+    const bool smooth = (q & quality::kShadeMask) != quality::kShadeFlat;
+    const auto& vertices = mesh.vertices();
+    const auto& normals = mesh.normals();
+    for (int32_t f = 0; f < mesh.face_count(); ++f) {
+      const Face& face = *mesh.face(f);
+      const auto& corners = face.corners();
+      if (corners.empty()) continue;
+      const ColorF base = ColorF::of(face.color());
+      std::vector<Corner> polygon;
+      polygon.reserve(corners.size());
+      for (const auto& c : corners) {
+        polygon.push_back({to_camera.point(vertices[static_cast<size_t>(c.vertex)]), base});
+      }
+      Vec3 geometric{};
+      if (polygon.size() >= 3)
+        geometric = normalised(cross(polygon[1].p - polygon[0].p, polygon[2].p - polygon[0].p));
+      // Lit on the side facing the viewer.
+      const Vec3 towards_eye = projector.perspective ? polygon[0].p * -1.0f : Vec3{0, 0, -1};
+      const float side = dot(geometric, towards_eye) < 0.0f ? -1.0f : 1.0f;
+      if (lit) {
+        if (smooth) {
+          for (size_t i = 0; i < polygon.size(); ++i) {
+            const Vec3 n =
+                normalised(to_camera.direction(normals[static_cast<size_t>(corners[i].normal)]));
+            polygon[i].color =
+                shade(polygon[i].p, n * side, base, mesh.material(), lights, projector.perspective);
+          }
+        } else {
+          Vec3 centre{};
+          for (const auto& c : polygon) centre = centre + c.p;
+          centre = centre * (1.0f / static_cast<float>(polygon.size()));
+          const ColorF flat =
+              shade(centre, geometric * side, base, mesh.material(), lights, projector.perspective);
+          for (auto& c : polygon) c.color = flat;
+        }
+      }
+      const std::vector<Corner> clipped = clip_near(polygon, viewport.front());
+      if (clipped.empty()) continue;
+      switch (q & quality::kFillMask) {
+        case quality::kFillSolid:
+          for (size_t i = 1; i + 1 < clipped.size(); ++i)
+            r.triangle(clipped[0], clipped[i], clipped[i + 1]);
+          break;
+        case quality::kFillWireframe:
+          for (size_t i = 0; i < clipped.size(); ++i)
+            r.line(clipped[i], clipped[(i + 1) % clipped.size()]);
+          break;
+        default:
+          for (const auto& c : clipped) r.point(c);
+          break;
+      }
+    }
+  }
+
+  void draw(const Frame& frame, const Matrix4& parent_to_camera, Rasteriser& r) const {
+    const Matrix4 m = frame.transform().then(parent_to_camera);
+    for (const auto& mesh : frame.visuals()) draw_mesh(*mesh, m, r);
+    for (const auto& child : frame.children()) draw(*child, m, r);
+  }
+};
+
+Projector projector_of(const Viewport& v) {
+  const Rect a = v.area();
+  const float larger = static_cast<float>(std::max(a.width(), a.height()));
+  return {static_cast<float>(a.left) + static_cast<float>(a.width()) * 0.5f,
+          static_cast<float>(a.top) + static_cast<float>(a.height()) * 0.5f,
+          larger * v.front() / v.field(), v.projection() == Projection::kPerspective};
+}
+
+// Nearest hit of the ray origin + t * direction (t > 0) with the triangle; t or -1.
+float intersect(const Vec3& origin, const Vec3& dir, const Vec3& a, const Vec3& b, const Vec3& c) {
+  const Vec3 e1 = b - a, e2 = c - a;
+  const Vec3 h = cross(dir, e2);
+  const float det = dot(e1, h);
+  if (std::fabs(det) < 1e-12f) return -1.0f;
+  const float inv = 1.0f / det;
+  const Vec3 s = origin - a;
+  const float u = dot(s, h) * inv;
+  if (u < 0.0f || u > 1.0f) return -1.0f;
+  const Vec3 q = cross(s, e1);
+  const float w = dot(dir, q) * inv;
+  if (w < 0.0f || u + w > 1.0f) return -1.0f;
+  return dot(e2, q) * inv;
+}
+
+struct PickWalker {
+  Vec3 origin, dir;
+  float front, back;
+  Matrix4 camera_to_root;
+  std::vector<Ref<Frame>> path;
+  std::vector<Pick>& out;
+
+  void walk(Frame& frame, const Matrix4& parent_to_camera) {
+    const Matrix4 m = frame.transform().then(parent_to_camera);
+    path.emplace_back(&frame);
+    for (const auto& mesh : frame.visuals()) {
+      Pick best;
+      best.distance = FLT_MAX;
+      const auto& vertices = mesh->vertices();
+      for (int32_t f = 0; f < mesh->face_count(); ++f) {
+        const auto& corners = mesh->face(f)->corners();
+        if (corners.size() < 3) continue;
+        const Vec3 a = m.point(vertices[static_cast<size_t>(corners[0].vertex)]);
+        for (size_t i = 1; i + 1 < corners.size(); ++i) {
+          const Vec3 b = m.point(vertices[static_cast<size_t>(corners[i].vertex)]);
+          const Vec3 c = m.point(vertices[static_cast<size_t>(corners[i + 1].vertex)]);
+          const float t = intersect(origin, dir, a, b, c);
+          if (t < 0.0f) continue;
+          const Vec3 hit = origin + dir * t;
+          if (hit.z < front || hit.z > back || hit.z >= best.distance) continue;
+          best.distance = hit.z;
+          best.face = f;
+          best.position = camera_to_root.point(hit);
+        }
+      }
+      if (best.face < 0) continue;
+      best.visual = mesh;
+      best.frames = path;
+      out.push_back(std::move(best));
+    }
+    for (const auto& child : frame.children()) walk(*child, m);
+    path.pop_back();
+  }
+};
+
+}  // namespace
+
+void Viewport::render() {
+  if (!device_ || !camera_) return;
+  gfx::Bitmap* bitmap = device_->surface()->bitmap().get();
+  if (!bitmap) return;
+  const Rect clip = area_.intersected(bitmap->rect());
+  if (clip.width() <= 0 || clip.height() <= 0) return;
+  auto& depth = device_->depth_buffer();
+  depth.resize(static_cast<size_t>(bitmap->width()) * static_cast<size_t>(bitmap->height()));
+  Frame* root = camera_->root();
+  const Argb bg = root->scene_background();
+  const Color background =
+      rgb(static_cast<uint8_t>(bg >> 16), static_cast<uint8_t>(bg >> 8), static_cast<uint8_t>(bg));
+  for (int32_t y = clip.top; y < clip.bottom; ++y) {
+    for (int32_t x = clip.left; x < clip.right; ++x) {
+      bitmap->set_pixel(x, y, background);
+      depth[static_cast<size_t>(y) * static_cast<size_t>(bitmap->width()) +
+            static_cast<size_t>(x)] = FLT_MAX;
+    }
+  }
+  // From the root's space into the camera's: the inverse of the camera's place in the root.
+  const Matrix4 root_to_camera = camera_->world_transform().inverted_affine();
+  Walker walker{*this, projector_of(*this), {}, device_->quality()};
+  collect_lights(*root, root_to_camera, walker.lights);
+  Rasteriser r(*bitmap, depth, clip, walker.projector, back_);
+  walker.draw(*root, root_to_camera, r);
+}
+
+Ref<PickedArray> Viewport::pick(int32_t x, int32_t y) const {
+  if (seam::should_fail(Call::kPick) || !camera_) return nullptr;
+  Ref<PickedArray> result = make_ref<PickedArray>();
+  const Projector pr = projector_of(*this);
+  const float sx = (static_cast<float>(x) + 0.5f - pr.cx) / pr.k;
+  const float sy = -(static_cast<float>(y) + 0.5f - pr.cy) / pr.k;
+  const Matrix4 camera_to_root = camera_->world_transform();
+  PickWalker walker{pr.perspective ? Vec3{} : Vec3{sx, sy, 0.0f},
+                    pr.perspective ? Vec3{sx, sy, 1.0f} : Vec3{0.0f, 0.0f, 1.0f},
+                    front_,
+                    back_,
+                    camera_to_root,
+                    {},
+                    result->picks()};
+  Frame* root = camera_->root();
+  walker.walk(*root, camera_to_root.inverted_affine());
+  auto& picks = result->picks();
+  std::stable_sort(picks.begin(), picks.end(),
+                   [](const Pick& a, const Pick& b) { return a.distance < b.distance; });
+  return result;
+}
+
+}  // namespace plat::rm3d
