@@ -15,6 +15,13 @@ constexpr plat::res::StringEntry kStrings[] = {
     {52121, "<FILE DESCRIPTION>"},
     {52122, "<TESSARK DATA FIELD>"},
     {52123, "<EMPTY>"},
+    {52132, "<EMPTY>"},
+    {52133, "<POSITIVE DESCRIPTOR>"},
+    {52134, "<NEGATIVE DESCRIPTOR>"},
+    {52135, "<UNIT>"},
+    {52136, "<UNIT SYMBOL>"},
+    {52146, "<UNIT SYMBOL AND NUMBERS>"},
+    {52307, "Zoom"},
 };
 }  // namespace
 
