@@ -63,6 +63,10 @@ constexpr int32_t kPropertyQuantityA = 96;
 constexpr int32_t kPropertyBackground = 100;
 constexpr int32_t kPropertyAutomaticTitle = 102;
 
+constexpr int kCodeGraphDoubleClicked = 22;
+constexpr uint32_t kLeftButton = 0x1;
+constexpr uint32_t kRightButton = 0x2;
+
 constexpr uint32_t kCommandAverageTraces = 33128;
 constexpr uint32_t kCommandShowTemporal = 33282;
 constexpr uint32_t kCommandAddParameter = 33283;
@@ -283,6 +287,130 @@ void VVisualGraphCache::DeleteGraph() {
 void VVisualGraphCache::Activate(bool active) {
   active_ = active ? 1 : 0;
   VVisualCache::SetProperty(kPropertyTracesShown, VInteger(active_, nullptr));
+}
+
+// ---------------------------------------------------------------- hit tests and dragging
+
+VVisual *VVisualGraphCache::HitTest(int32_t x, int32_t y) {
+  VVisual *hit = VVisualCache::HitTest(x, y);
+  if (hit) {
+    if (VVisual *root = GetRoot(); root != this)
+      root->SetProperty(kPropertyValueRange, value_range_);
+  }
+  return hit;
+}
+
+VVisual *VVisualGraphCache::HitTestPane(int32_t x, int32_t y) {
+  const plat::Point point{x, y};
+  if (frame_rect_.contains(point)) return this;
+  if (!frame_rect_.is_empty() &&
+      (title_band_.contains(point) || side_band_.contains(point) || bottom_band_.contains(point)))
+    return this;
+  return VVisualCache::HitTestPane(x, y);
+}
+
+VVisualGraphCache *VVisualGraphCache::PaneAt(int32_t x, int32_t y) const {
+  VVisual *parent = GetParentVisual();
+  return parent ? dynamic_cast<VVisualGraphCache *>(parent->HitTestPane(x, y)) : nullptr;
+}
+
+void VVisualGraphCache::TakeUndoSnapshot() {
+  if (auto *root = dynamic_cast<VVisualRootNode *>(GetRoot())) root->SaveUndoSnapshot();
+}
+
+uint32_t VVisualGraphCache::OnMouse(int32_t action, uint32_t flags, int32_t x, int32_t y) {
+  switch (action) {
+    case kMouseLeftDown:
+    case kMouseRightDown:
+      if (InFrame(x, y) && GetChildCount() > 0) {
+        if (VVisual *root = GetRoot(); root != this)
+          root->SetProperty(kPropertyActiveGraph, VString(GetName()));
+        Invalidate(kStateContent);
+      }
+      return 0;
+    case kMouseLeftDoubleClick:
+      // The label bands open their dialogs, which this build does not offer yet.
+      if (!InFrame(x, y)) return 0;
+      VObservationNode::Notify(kCodeGraphDoubleClicked, nullptr);
+      return 1;
+    case kMouseDragStart:
+      if (!InFrame(x, y)) return 0;
+      VVisualRootNode::SetDraggedGraph(this);
+      return kMouseCapture;
+    case kMouseDragMove: {
+      if (VVisualRootNode::GetDraggedGraph() != this) return 0;
+      VVisualGraphCache *target = PaneAt(x, y);
+      if (!target) return kDragOverNoGraph;
+      if (target == this) return kDragOverItself;
+      if (flags & kRightButton) return kDragRightButton;
+      const bool full = GetChildCount() > 0;
+      if (full && target->GetChildCount() == 0) return kDragOverEmptyGraph;
+      const VUnit *mine = value_range_.GetUnit();
+      const VUnit *theirs = target->value_range_.GetUnit();
+      const bool same_quantity = mine && theirs && theirs->IsQuantity(mine->GetQuantityName());
+      if (full && target->graph_kind_ == graph_kind_ && same_quantity && (flags & kLeftButton))
+        return kDragMerges;
+      return kDragOverItself;
+    }
+    case kMouseDrop: {
+      VVisualGraphCache *target = PaneAt(x, y);
+      if (VVisualRootNode::GetDraggedGraph() == this) VVisualRootNode::SetDraggedGraph(nullptr);
+      if (target == this || !(flags & (kLeftButton | kRightButton))) return kDropNothing;
+      if (flags & kRightButton) {
+        if (target) {
+          SwapInGrid(target);
+          Invalidate(kStateLayout);
+        } else {
+          DropOnto(nullptr);
+        }
+        return kDropDone;
+      }
+      if (target && target->GetChildCount() == 0) {
+        TakeUndoSnapshot();
+        if (VVisual *parent = GetParentVisual()) span_index_ = parent->IndexOfChild(target);
+        Invalidate(kStateLayout);
+        return kDropDone;
+      }
+      if (target) {
+        const VUnit *mine = value_range_.GetUnit();
+        const VUnit *theirs = target->value_range_.GetUnit();
+        const bool same_quantity = mine && theirs && theirs->IsQuantity(mine->GetQuantityName());
+        if (target->graph_kind_ != graph_kind_ || !same_quantity) return kDropDone;
+      }
+      DropOnto(target);
+      return kDropDone;
+    }
+    default:
+      return VVisualCache::OnMouse(action, flags, x, y);
+  }
+}
+
+void VVisualGraphCache::DropOnto(VVisualGraphCache *target) {
+  TakeUndoSnapshot();
+  if (!target) {
+    DeleteGraph();
+    return;
+  }
+  // Kept alive: moving the last trace out deletes this pane.
+  AddRef();
+  while (GetChildCount() > 0) {
+    VVisual *child = ChildAt(0);
+    child->AddRef();
+    RemoveChild(child);
+    target->AddChild(child);
+    child->Release();
+  }
+  Release();
+}
+
+void VVisualGraphCache::SwapInGrid(VVisualGraphCache *target) {
+  TakeUndoSnapshot();
+  auto *page = dynamic_cast<VVisualCache *>(GetParentVisual());
+  if (!page || !page->IsGridCache() || target->GetParentVisual() != page) return;
+  const int32_t mine = page->IndexOfChild(this);
+  const int32_t theirs = page->IndexOfChild(target);
+  if (mine < 0 || theirs < 0) return;
+  page->SwapChildren(mine, theirs);
 }
 
 // ---------------------------------------------------------------- axis texts

@@ -73,6 +73,11 @@ class VVisualGraphCache : public VVisualCache {
   const VRange &GetValueRange() const { return value_range_; }
   const plat::Rect &GetFrameRect() const { return frame_rect_; }
   void SetFrameRect(const plat::Rect &rect) { frame_rect_ = rect; }
+  void SetLabelBands(const plat::Rect &title, const plat::Rect &side, const plat::Rect &bottom) {
+    title_band_ = title;
+    side_band_ = side;
+    bottom_band_ = bottom;
+  }
   int32_t GetTickNumbers() const { return tick_numbers_; }
   double GetTimeMarkSpacing() const { return time_mark_spacing_; }
   double GetValueStep() const { return value_step_; }
@@ -95,7 +100,24 @@ class VVisualGraphCache : public VVisualCache {
   int16_t GetGraphKind() const { return graph_kind_; }
   void SetGraphKind(int16_t kind) { graph_kind_ = kind; }
 
+  // --- dragging panes
+  // The mouse actions' results while a pane is dragged (over, drop).
+  static constexpr uint32_t kDragOverNoGraph = 256;
+  static constexpr uint32_t kDragOverItself = 32;
+  static constexpr uint32_t kDragRightButton = 64;
+  static constexpr uint32_t kDragOverEmptyGraph = 512;
+  static constexpr uint32_t kDragMerges = 16;
+  static constexpr uint32_t kDropNothing = 4;
+  static constexpr uint32_t kDropDone = 5;
+  // Moves every trace of this pane into the target, or deletes this pane without a target.
+  void DropOnto(VVisualGraphCache *target);
+  // This pane and the target exchange their places on the thumbnail page.
+  void SwapInGrid(VVisualGraphCache *target);
+
   // --- overrides
+  VVisual *HitTest(int32_t x, int32_t y) override;
+  VVisual *HitTestPane(int32_t x, int32_t y) override;
+  uint32_t OnMouse(int32_t action, uint32_t flags, int32_t x, int32_t y) override;
   int32_t AddChild(VVisual *visual) override;
   int32_t RemoveChild(VVisual *visual) override;
   void SetProperty(int32_t code, const VType &value) override;
@@ -116,6 +138,10 @@ class VVisualGraphCache : public VVisualCache {
   // The title built from the names of the children.
   std::string TitleFromChildren() const;
   void Activate(bool active);
+  // The graph pane under the point as the parent finds it; null for none.
+  VVisualGraphCache *PaneAt(int32_t x, int32_t y) const;
+  bool InFrame(int32_t x, int32_t y) const { return frame_rect_.contains(plat::Point{x, y}); }
+  void TakeUndoSnapshot();
 
   int32_t active_ = 0;
   int32_t fixed_aspect_ = 0;

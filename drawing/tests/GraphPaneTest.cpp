@@ -7,6 +7,7 @@
 #include "datamodel/VString.h"
 #include "datamodel/VUnitManager.h"
 #include "drawing/VVisualGraphCache.h"
+#include "drawing/VVisualRootNode.h"
 #include "drawing/tests/VisualTestSupport.h"
 
 namespace {
@@ -150,6 +151,64 @@ TEST_F(GraphPaneTest, DeleteGraph_TakesTheTracesFirstThenThePane) {
   VVisual *trace = AddTrace(single, "LHip");
   single->RemoveChild(trace);
   EXPECT_EQ(page_->GetChildCount(), 0);
+}
+
+TEST_F(GraphPaneTest, Drag_OverPanesTellsWhatADropWouldDo) {
+  VVisualGraphCache *left = AddPane();
+  AddTrace(left, "LKneeAngles");
+  VVisualGraphCache *right = AddPane();
+  AddTrace(right, "RKneeAngles");
+  VVisualGraphCache *empty = AddPane();
+  // Where the panes were laid out (activating a graph forgets its frame).
+  left->SetFrameRect({0, 0, 50, 50});
+  right->SetFrameRect({50, 0, 100, 50});
+  empty->SetFrameRect({100, 0, 150, 50});
+
+  EXPECT_EQ(left->OnMouse(VVisual::kMouseDragStart, 1, 200, 10), 0u);  // outside its frame
+  EXPECT_EQ(left->OnMouse(VVisual::kMouseDragStart, 1, 10, 10), VVisual::kMouseCapture);
+  EXPECT_EQ(VVisualRootNode::GetDraggedGraph(), left);
+  const struct {
+    uint32_t flags;
+    int32_t x;
+    uint32_t result;
+  } cases[] = {{1, 60, VVisualGraphCache::kDragMerges},
+               {1, 10, VVisualGraphCache::kDragOverItself},
+               {1, 300, VVisualGraphCache::kDragOverNoGraph},
+               {2, 60, VVisualGraphCache::kDragRightButton},
+               {1, 120, VVisualGraphCache::kDragOverEmptyGraph}};
+  for (const auto &c : cases)
+    EXPECT_EQ(left->OnMouse(VVisual::kMouseDragMove, c.flags, c.x, 10), c.result) << c.x;
+
+  // A left drop onto a compatible graph moves the traces there and the empty pane goes.
+  EXPECT_EQ(left->OnMouse(VVisual::kMouseDrop, 1, 60, 10), VVisualGraphCache::kDropDone);
+  EXPECT_EQ(VVisualRootNode::GetDraggedGraph(), nullptr);
+  EXPECT_EQ(right->GetChildCount(), 2);
+  EXPECT_EQ(right->GetName(), "(R,L)KneeAngles");
+  EXPECT_EQ(page_->GetChildCount(), 2);
+
+  // A left drop onto an empty graph makes the dragged one span to it.
+  right->SetFrameRect({50, 0, 100, 50});
+  empty->SetFrameRect({100, 0, 150, 50});
+  EXPECT_EQ(right->OnMouse(VVisual::kMouseDrop, 1, 120, 10), VVisualGraphCache::kDropDone);
+  EXPECT_EQ(right->GetSpanIndex(), page_->IndexOfChild(empty));
+  EXPECT_EQ(right->OnMouse(VVisual::kMouseDrop, 0, 120, 10), VVisualGraphCache::kDropNothing);
+  // A drop onto no graph at all deletes the dragged graph's traces (a laid-out pane stays).
+  EXPECT_EQ(right->OnMouse(VVisual::kMouseDrop, 1, 300, 10), VVisualGraphCache::kDropDone);
+  EXPECT_EQ(right->GetChildCount(), 0);
+  EXPECT_EQ(page_->GetChildCount(), 2);
+}
+
+TEST_F(GraphPaneTest, Drop_WithTheRightButtonSwapsPanesOnTheThumbnailPage) {
+  auto *grid = Add(page_, new VVisualCache(VVisualCache::kGridCacheName));
+  auto *first = Add(grid, new VVisualGraphCache);
+  AddTrace(first, "LHip");
+  auto *second = Add(grid, new VVisualGraphCache);
+  AddTrace(second, "LKnee");
+  first->SetFrameRect({0, 0, 50, 50});
+  second->SetFrameRect({50, 0, 100, 50});
+  EXPECT_EQ(first->OnMouse(VVisual::kMouseDrop, 2, 60, 10), VVisualGraphCache::kDropDone);
+  EXPECT_EQ(grid->ChildAt(0), second);
+  EXPECT_EQ(grid->ChildAt(1), first);
 }
 
 TEST_F(GraphPaneTest, Record_ReadBackWritesTheSameBytes) {
