@@ -11,6 +11,8 @@
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualRootNode.h"
 #include "foundation/VObjectStreamer.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
 #include "platform/res/ResourceModule.h"
 #include "prefs/store/VPreferenceStorage.h"
 #include "prefs/store/VPreferences.h"
@@ -755,6 +757,33 @@ int32_t VVisualGraphCache::OnCommand(uint32_t id, int32_t extra) {
       break;
   }
   return VVisualCache::OnCommand(id, extra);
+}
+
+void VVisualGraphCache::AddContextMenuItems(plat::menu::Menu &menu, int32_t x, int32_t y) {
+  using namespace plat::menu;
+  namespace ids = resources::ids;
+  const auto text = [](uint32_t id) { return plat::res::load_string(id); };
+  if (span_index_ >= 0) {
+    if (menu.position_of(ids::kCommandRestoreLayout) >= 0) {
+      menu.modify(ids::kCommandRestoreLayout, kByCommand | kString, ids::kCommandRestoreLayout,
+                  text(ids::kCommandRestoreLayout));
+    } else {
+      if (!menu.empty()) menu.append(kSeparator);
+      menu.append(kString, ids::kCommandRestoreLayout, text(ids::kCommandRestoreLayout));
+    }
+  }
+  if (InFrame(x, y) && GetChildCount() > 0) {
+    menu.append(kString | (show_temporal_ ? kChecked : 0u), ids::kCommandShowTemporalParams,
+                text(ids::kCommandShowTemporalParams));
+    if (show_temporal_) {
+      menu.append(kString | (display_units_ ? kChecked : 0u), ids::kCommandDisplayUnits,
+                  text(ids::kCommandDisplayUnits));
+      menu.append(kString, ids::kCommandAddParameter, text(ids::kCommandAddParameter));
+    }
+    menu.append(kSeparator);
+    menu_with_parameters_ = 1;
+  }
+  VVisualCache::AddContextMenuItems(menu, x, y);
 }
 
 void VVisualGraphCache::Invalidate(int32_t kind) {

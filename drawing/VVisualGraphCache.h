@@ -124,6 +124,7 @@ class VVisualGraphCache : public VVisualCache {
   int32_t GetProperty(int32_t code, VType &value) override;
   void CollectProperties(int32_t code, std::vector<std::string> &out) override;
   int32_t OnCommand(uint32_t id, int32_t extra) override;
+  void AddContextMenuItems(plat::menu::Menu &menu, int32_t x, int32_t y) override;
   void Invalidate(int32_t kind) override;
   void Load(VObjectStreamer &stream) override;
   void Save(VObjectStreamer &stream) override;

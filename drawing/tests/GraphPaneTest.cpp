@@ -9,6 +9,8 @@
 #include "drawing/VVisualGraphCache.h"
 #include "drawing/VVisualRootNode.h"
 #include "drawing/tests/VisualTestSupport.h"
+#include "platform/menu/Menu.h"
+#include "prefs/store/VPreferences.h"
 
 namespace {
 
@@ -209,6 +211,30 @@ TEST_F(GraphPaneTest, Drop_WithTheRightButtonSwapsPanesOnTheThumbnailPage) {
   EXPECT_EQ(first->OnMouse(VVisual::kMouseDrop, 2, 60, 10), VVisualGraphCache::kDropDone);
   EXPECT_EQ(grid->ChildAt(0), second);
   EXPECT_EQ(grid->ChildAt(1), first);
+}
+
+TEST_F(GraphPaneTest, TemporalParameters_ShownFromTheMenuAndKeptInTheRecord) {
+  VPreferences::Instance().GetParameterNames() = {"Cadence", "Step Time"};
+  VPreferences::Instance().GetParameterTranslations() = {"Cadence", "Step time"};
+  VVisualGraphCache *pane = AddPane();
+  AddTrace(pane, "LKneeAngles");
+  pane->SetFrameRect({0, 0, 100, 100});
+  EXPECT_EQ(pane->OnCommand(33282, 0), 0);  // not before the menu offered it
+  plat::menu::Menu menu;
+  pane->AddContextMenuItems(menu, 10, 10);
+  EXPECT_GE(menu.position_of(33282), 0);
+  EXPECT_LT(menu.position_of(33285), 0);  // display units only while the table shows
+  EXPECT_EQ(pane->OnCommand(33282, 0), 1);
+  EXPECT_EQ(pane->GetShowTemporalParameters(), 1);
+  const std::string file = Record(pane);
+
+  VPreferences::Instance().GetParameterNames().clear();
+  VPreferences::Instance().GetParameterTranslations().clear();
+  auto *read = Add(page_, new VVisualGraphCache);
+  ReadFile(file, [&](VObjectStreamer &s) { read->Load(s); });
+  EXPECT_EQ(read->GetShowTemporalParameters(), 1);
+  EXPECT_EQ(read->GetParameterNames(), (std::vector<std::string>{"Cadence", "Step Time"}));
+  EXPECT_EQ(read->GetParameterTexts(), (std::vector<std::string>{"Cadence", "Step time"}));
 }
 
 TEST_F(GraphPaneTest, Record_ReadBackWritesTheSameBytes) {

@@ -25,6 +25,12 @@ inline constexpr uint32_t kAxisUnitSymbolAndNumbers = 52146;
 // The focus rectangle's menu item.
 inline constexpr uint32_t kFocusZoom = 52307;
 
+// A graph pane's menu items.
+inline constexpr uint32_t kCommandRestoreLayout = 33263;
+inline constexpr uint32_t kCommandShowTemporalParams = 33282;
+inline constexpr uint32_t kCommandAddParameter = 33283;
+inline constexpr uint32_t kCommandDisplayUnits = 33285;
+
 // Commands of the thumbnail page (prompt, line break, menu text).
 inline constexpr uint32_t kCommandThumbnailLayout = 33172;
 inline constexpr uint32_t kCommandPageTitle = 33238;
