@@ -155,6 +155,24 @@ TEST_F(GraphPaneTest, DeleteGraph_TakesTheTracesFirstThenThePane) {
   EXPECT_EQ(page_->GetChildCount(), 0);
 }
 
+TEST_F(GraphPaneTest, Press_InAFrameActivatesItsGraph) {
+  VVisualGraphCache *hip = AddPane();
+  AddTrace(hip, "LHip");
+  VVisualGraphCache *knee = AddPane();
+  AddTrace(knee, "LKnee");
+  ASSERT_TRUE(knee->IsActive());
+  hip->SetFrameRect({0, 0, 50, 50});
+  hip->SetLabelBands({0, -10, 50, 0}, {}, {});
+  EXPECT_EQ(hip->HitTestPane(10, -5), hip);  // the title band
+  EXPECT_EQ(hip->HitTestPane(60, 10), nullptr);
+  EXPECT_EQ(hip->OnMouse(VVisual::kMouseLeftDown, 1, 60, 10), 0u);
+  EXPECT_TRUE(knee->IsActive());
+  EXPECT_EQ(hip->OnMouse(VVisual::kMouseLeftDown, 1, 10, 10), 0u);
+  EXPECT_TRUE(hip->IsActive());
+  EXPECT_FALSE(knee->IsActive());
+  EXPECT_TRUE(hip->GetFrameRect().is_empty());  // laid out again once active
+}
+
 TEST_F(GraphPaneTest, Drag_OverPanesTellsWhatADropWouldDo) {
   VVisualGraphCache *left = AddPane();
   AddTrace(left, "LKneeAngles");
