@@ -211,7 +211,7 @@ std::string VVisualGraphCache::TitleFromChildren() const {
     title = stem;
   }
 
-  // The bracketed parts: "(" dropped, each ")" a separator, every item once.
+  // The bracketed texts: "(" dropped, each ")" a separator, every item once.
   std::vector<std::string> items;
   std::string item;
   for (char c : brackets) {
