@@ -4,10 +4,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VDouble.h"
+#include "datamodel/VElementType.h"
+#include "datamodel/VEventContext.h"
 #include "datamodel/VInteger.h"
 #include "datamodel/VString.h"
 #include "datamodel/VUnit.h"
+#include "datamodel/VUnitManager.h"
+#include "derived/VDataFunction.h"
+#include "derived/VDataFunctionIdentity.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualRootNode.h"
 #include "foundation/VObjectStreamer.h"
@@ -234,6 +240,75 @@ bool VVisualGraphCache::AllTracesHaveContexts() const {
     if (trace && !trace->HasEventContext()) return false;
   }
   return true;
+}
+
+void VVisualGraphCache::AddTrialData(VTreeNode *node) {
+  if (!node) return;
+  VTreeNode *trial = element_type::IsTrial(node->GetElementType())
+                         ? node
+                         : node->FindAncestorOfType(element_type::kFile);
+  if (!trial) return;
+  std::vector<VEventContext *> contexts;
+  if (VTreeNode *events = trial->FindNodeOfType(element_type::kEvents)) {
+    for (int32_t i = 0; i < events->GetChildCount(); ++i) {
+      if (auto *context = dynamic_cast<VEventContext *>(events->GetChild(i)))
+        contexts.push_back(context);
+    }
+  }
+  contexts.push_back(nullptr);  // and once without a context
+
+  const auto shown = [&](const VData *data) {
+    for (VVisual *child : Children()) {
+      auto *trace = dynamic_cast<VVisualGraphTrace *>(child);
+      if (trace && trace->GetData() == data) return true;
+    }
+    return false;
+  };
+  for (VEventContext *context : contexts) {
+    struct Wanted {
+      std::string name;
+      VDataFunction *function;
+    };
+    std::vector<Wanted> wanted;
+    const auto want = [&](const std::string &name, VDataFunction *function) {
+      if (name.empty()) return;
+      for (const Wanted &w : wanted) {
+        if (w.name == name) return;
+      }
+      wanted.push_back({name, function});
+    };
+    for (VVisual *child : Children()) {
+      auto *trace = dynamic_cast<VVisualGraphTrace *>(child);
+      VData *data = trace ? trace->GetData() : nullptr;
+      if (!data) continue;
+      auto *function = dynamic_cast<VDataFunction *>(trace->GetFunction());
+      if (context) {
+        const VEventContext *named = function ? function->GetEventContext() : nullptr;
+        if (named && named->GetName(false) != context->GetName(false)) continue;
+        const VEventContext *own =
+            trace->GetContext() ? trace->GetContext() : data->GetEventContext();
+        want(context->TranslateName(data->GetName(false), own), function);
+      } else {
+        want(data->GetNameWithoutContext(false), function);
+        want(data->GetName(false), function);
+      }
+    }
+    for (const Wanted &w : wanted) {
+      auto *series = dynamic_cast<VDataTimeSeries *>(trial->FindData(w.name, false, true));
+      if (!series || shown(series)) continue;
+      std::unique_ptr<VDataFunction> function;
+      if (w.function) function = w.function->CloneFor(trial);
+      if (!function) function = std::make_unique<VDataFunctionIdentity>();
+      series->SetFunction(function.release());
+      series->CreateVisual(VData::kViewGraph, this);
+      if (VPreferences::Instance().automatically_normalize) {
+        if (VVisual *root = GetRoot(); root != this)
+          root->SetProperty(kPropertyTimeRange,
+                            VRange(0, 100, VUnitManager::Instance().GetPercentUnit()));
+      }
+    }
+    Invalidate(kStateContent);
+  }
 }
 
 int32_t VVisualGraphCache::AddChild(VVisual *visual) {

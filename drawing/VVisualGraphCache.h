@@ -53,6 +53,10 @@ class VVisualGraphCache : public VVisualCache {
   void DeleteGraph();
   // True when every graph trace of the pane has an event context (also when there is none).
   bool AllTracesHaveContexts() const;
+  // Adds the same quantities of another trial (the node, or the trial holding it): for each of
+  // the trial's event contexts, and then once without, every data object named as a graph
+  // trace of the pane names its own, through a copy of that trace's function.
+  void AddTrialData(VTreeNode *node);
 
   // --- axis texts
   // A tick value in the range's unit with as many decimals as the range's span needs.

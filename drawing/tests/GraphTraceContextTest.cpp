@@ -8,6 +8,7 @@
 #include "datamodel/VUnitManager.h"
 #include "datamodel/tests/EventContextSupport.h"
 #include "drawing/VVisualCache.h"
+#include "drawing/VVisualGraphCache.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualRegistry.h"
 
@@ -41,17 +42,7 @@ class GraphTraceContextTest : public EventContextTest {
     EventContextTest::SetUp();
     left_ = AddContext("Left", {{FC, 1.0}, {FC, 2.0}, {FC, 3.0}});
     left_->SetMasks(0, 0);
-    VRef<VTreeNode> angles = MakeRef<VTreeNode>(element_type::kAngles);
-    trial_->AddChild(angles.get(), true);
-    VRef<VDataTimeDoubles> knee = MakeRef<VDataTimeDoubles>();
-    knee->SetName("LKneeAngles");
-    const VDouble period(4.0, U("s"));
-    knee->SetProperty("TimePeriod", "", &period);
-    const VDouble frames(400);
-    knee->SetProperty("FrameRange", "", &frames);
-    for (int32_t f = 0; f <= 400; ++f) knee->AppendValue(std::make_unique<VDouble>(f), nullptr);
-    angles->AddData(knee.get());
-    knee_ = knee.get();
+    knee_ = AddSeries(trial_, "LKneeAngles");
     pane_ = new VVisualCache;
     clock_ = new ClockDouble;
     pane_->AddChild(clock_);
@@ -66,6 +57,24 @@ class GraphTraceContextTest : public EventContextTest {
     EventContextTest::TearDown();
   }
   static VUnit *Percent() { return VUnitManager::Instance().GetPercentUnit(); }
+  // A series over 0..4 s at 100 frames a second in the trial's Angles folder.
+  static VDataTimeDoubles *AddSeries(VTreeNode *trial, const std::string &name) {
+    VTreeNode *angles = trial->FindNodeOfType(element_type::kAngles);
+    if (!angles) {
+      VRef<VTreeNode> made = MakeRef<VTreeNode>(element_type::kAngles);
+      trial->AddChild(made.get(), true);
+      angles = made.get();
+    }
+    VRef<VDataTimeDoubles> series = MakeRef<VDataTimeDoubles>();
+    series->SetName(name);
+    const VDouble period(4.0, U("s"));
+    series->SetProperty("TimePeriod", "", &period);
+    const VDouble frames(400);
+    series->SetProperty("FrameRange", "", &frames);
+    for (int32_t f = 0; f <= 400; ++f) series->AppendValue(std::make_unique<VDouble>(f), nullptr);
+    angles->AddData(series.get());
+    return series.get();
+  }
 
   VEventContext *left_ = nullptr;
   VDataTimeDoubles *knee_ = nullptr;
@@ -124,6 +133,35 @@ TEST_F(GraphTraceContextTest, ContextGoing_LeavesTheTraceOnItsTimeRange) {
   { VRef<VTreeNode> taken = events_->RemoveChild(left_); }
   EXPECT_EQ(trace_->GetContext(), nullptr);
   EXPECT_EQ(Range(trace_->GetContextWindow()), std::make_pair(0.0, 4.0));
+}
+
+TEST_F(GraphTraceContextTest, AddTrialData_ShowsTheSameQuantityOfAnotherTrial) {
+  InstallDrawingTraceMakers();
+  VRef<VTreeNode> walk = MakeRef<VTreeNode>("Walk 2", element_type::kFile);
+  source_.AddChildNode(walk.get());
+  VRef<VTreeNode> events = MakeRef<VTreeNode>(element_type::kEvents);
+  walk->AddChild(events.get(), true);
+  VRef<VEventContext> left = MakeRef<VEventContext>("Left");
+  events->AddChild(left.get(), true);
+  AddEvent(*left, FC, 0.5);
+  AddEvent(*left, FC, 1.5);
+  VDataTimeDoubles *other_knee = AddSeries(walk.get(), "LKneeAngles");
+  AddSeries(walk.get(), "RKneeAngles");
+
+  auto *graph = new VVisualGraphCache;
+  auto *trace = new VVisualGraphTrace(knee_, nullptr, 0);
+  graph->AddChild(trace);
+  trace->Release();
+  graph->AddTrialData(other_knee->GetOwner(0));  // a folder of the trial finds the trial
+  ASSERT_EQ(graph->GetChildCount(), 2);
+  auto *added = dynamic_cast<VVisualGraphTrace *>(graph->ChildAt(1));
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->GetData(), other_knee);
+  graph->AddTrialData(walk.get());  // what the pane shows is not added twice
+  EXPECT_EQ(graph->GetChildCount(), 2);
+  graph->AddTrialData(nullptr);
+  EXPECT_EQ(graph->GetChildCount(), 2);
+  graph->Release();
 }
 
 }  // namespace
