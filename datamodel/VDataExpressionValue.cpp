@@ -18,7 +18,8 @@
 #include "datamodel/VUnit.h"
 #include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
-#include "drawing/VVisualRTTrace.h"
+#include "datamodel/VTraceMakers.h"
+#include "drawing/VVisual.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/base/Cp1252.h"
 #include "platform/menu/Menu.h"
@@ -461,7 +462,8 @@ VVisual* VDataExpressionValue::CreateVisual(uint32_t view_kind, VVisual* parent)
   if (view_kind == kViewWorkspace) return CreateWorkspaceVisual(parent);
   if (view_kind != kViewGraph) return nullptr;
   if (!real_time_) return AddGraphTrace(parent);
-  VVisual* trace = new VVisualRTTrace(this, TakeFunction());
+  VVisual* trace = MakeLiveTrace(*this, TakeFunction());
+  if (!trace) return nullptr;
   parent->AddChild(trace);
   trace->Release();
   return trace;

@@ -12,7 +12,8 @@
 #include "datamodel/VUnit.h"
 #include "datamodel/VUnitManager.h"
 #include "datamodel/VZeroValue.h"
-#include "drawing/VVisualGraphTrace.h"
+#include "datamodel/VTraceMakers.h"
+#include "drawing/VVisual.h"
 #include "fileio/office/VExcelExport.h"
 #include "foundation/VObjectStreamer.h"
 #include "prefs/store/VPreferences.h"
@@ -59,12 +60,13 @@ void VDataSingleValue::BuildContextMenu(plat::menu::Menu& menu) {
 }
 
 VVisual* VDataSingleValue::CreateGraphTrace(VDataFunctionBase* function) {
-  return new VVisualGraphTrace(this, function, NextTraceColour());
+  return MakeGraphTrace(*this, function, NextTraceColour());
 }
 
 VVisual* VDataSingleValue::CreateVisual(uint32_t view_kind, VVisual* parent) {
   if (view_kind != kViewGraph || !parent) return nullptr;
   VVisual* trace = CreateGraphTrace(TakeFunction());
+  if (!trace) return nullptr;
   parent->AddChild(trace);
   trace->Release();
   return trace;

@@ -11,13 +11,14 @@
 #include "datamodel/VEventContext.h"
 #include "datamodel/VHintPointer.h"
 #include "datamodel/VNoValue.h"
+#include "datamodel/VTraceMakers.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTypeRegistry.h"
 #include "datamodel/VUnit.h"
 #include "datamodel/VUnitCompound.h"
 #include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
-#include "drawing/VVisualGraphTrace.h"
+#include "drawing/VVisual.h"
 #include "fileio/office/VExcelExport.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/prompt/Prompt.h"
@@ -37,12 +38,13 @@ uint32_t VDataTimeSeries::NextTraceColour() {
 }
 
 VVisual* VDataTimeSeries::CreateGraphTrace(VDataFunctionBase* function) {
-  return new VVisualGraphTrace(this, function, NextTraceColour());
+  return MakeGraphTrace(*this, function, NextTraceColour());
 }
 
 VVisual* VDataTimeSeries::AddGraphTrace(VVisual* parent) {
   if (!parent) return nullptr;
   VVisual* trace = CreateGraphTrace(TakeFunction());
+  if (!trace) return nullptr;
   parent->AddChild(trace);
   trace->Release();
   return trace;

@@ -26,6 +26,20 @@ class VTraceData {
   VData* GetData() const { return data_; }
   VDataFunctionBase* GetFunction() const { return function_; }
 
+  // Observes another data object (null for none) in place of the current one.
+  void SetData(VData* data) {
+    if (data == data_) return;
+    if (data_) trace_.StopObserving(data_);
+    data_ = data;
+    if (data_) trace_.Observe(data_);
+  }
+  // Takes over the reference to another function and gives the current one back.
+  void SetFunction(VDataFunctionBase* function) {
+    if (function == function_) return;
+    VDataFunctionBase::Release(function_);
+    function_ = function;
+  }
+
   // Called from the trace's Update with every code it receives.
   void Notify(int code, VHint* hint) {
     if (code == VObservationNode::kCodeDestroyed && data_ && hint && hint->GetSender() == data_) {

@@ -125,6 +125,13 @@ int32_t VVisualCache::AddChild(VVisual *visual) {
   return 1;
 }
 
+void VVisualCache::SwapChildren(int32_t a, int32_t b) {
+  const int32_t count = GetChildCount();
+  if (a < 0 || b < 0 || a >= count || b >= count || a == b) return;
+  std::swap(children_[static_cast<size_t>(a)], children_[static_cast<size_t>(b)]);
+  Invalidate(kStateLayout);
+}
+
 int32_t VVisualCache::AddCursor(VVisual *visual) {
   if (!visual) return 0;
   Adopt(children_.end(), visual);

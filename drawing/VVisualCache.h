@@ -50,6 +50,8 @@ class VVisualCache : public VVisualArea {
 
   // Adds a cursor: as AddChild, but only the cursor layer is redrawn and the root is not told.
   int32_t AddCursor(VVisual *visual);
+  // The children at the two places exchange places; nothing for a place outside the list.
+  void SwapChildren(int32_t a, int32_t b);
   bool IsGridCache() const { return GetName() == kGridCacheName; }
 
   // --- overrides of the visual

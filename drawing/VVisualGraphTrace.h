@@ -1,29 +1,155 @@
 #pragma once
-// The graph trace of a time series or a single value: the data object drawn through a data
-// function (null for the identity) in a colour (0x00BBGGRR). The trace observes the data object
-// from its creation on and holds the function's reference it was handed.
+// The curve of one data object in a graph pane: the object sampled through a data function once
+// per frame of its time range, drawn over the time window the pane gives it. The trace knows the
+// object's event context and shows the current cycle, all cycles overlaid, the cycle average or
+// the cycles side by side (display modes 0 to 3; 4 shows plain time).
+//
+// The trace observes its data object and its event context, takes over the reference to the
+// function it is handed (the identity when none), resamples when the data changes, and keeps its
+// settings in the layout record (version 9; every older version is read).
 //
 // User-interface thread only.
 
 #include <cstdint>
+#include <string>
 
+#include "datamodel/VRange.h"
+#include "drawing/VGraphTraceSamples.h"
 #include "drawing/VVisualTrace.h"
+
+class VDataFunction;
+class VEventContext;
 
 class VVisualGraphTrace : public VVisualTrace {
  public:
-  VVisualGraphTrace(VData *data, VDataFunctionBase *function, uint32_t colour)
-      : VVisualTrace(data, function) {
-    SetColour(colour);
-  }
-  // A trace without data, as the visual registry makes one before it reads a record.
-  VVisualGraphTrace() : VVisualTrace(nullptr, nullptr) {}
+  static constexpr uint8_t kTraceRecordVersion = 9;
+  // Display modes.
+  static constexpr int32_t kModeCurrent = 0;
+  static constexpr int32_t kModeAllOverlaid = 1;
+  static constexpr int32_t kModeAverage = 2;
+  static constexpr int32_t kModeSideBySide = 3;
+  static constexpr int32_t kModeNoContext = 4;
+  // Properties the trace takes from its parent and asks of the root.
+  static constexpr int32_t kPropertyTimeAxis = 3;
+  static constexpr int32_t kPropertyValueAxis = 4;
+  static constexpr int32_t kPropertyCurrentTime = 16;
+  static constexpr int32_t kPropertySideBySideCount = 56;
+  // Sent to the trace's observers when it goes; the hint's sender is the trace.
+  static constexpr int kCodeTraceGoing = 24;
 
+  // A trace of the data through the function (null for the identity), whose reference it takes
+  // over, in the colour (0x00BBGGRR).
+  VVisualGraphTrace(VData *data, VDataFunctionBase *function, uint32_t colour);
+  // A trace without data, as the visual registry makes one before it reads a record.
+  VVisualGraphTrace();
+
+  // Binds the trace to the data and the function (null for the identity) and samples.
+  void Bind(VData *data, VDataFunctionBase *function);
+  // Evaluates the function at every frame of the data's time range.
+  void Sample();
+  // Recomputes the cycle around the current time; true when it changed.
+  bool UpdateContextWindow();
+  // Takes a value-axis range from the parent.
+  void ApplyValueAxisRange(const VRange &range);
+  // Shows the cycles side by side and tells the root how many there are.
+  void EnterSideBySide();
+
+  // --- fields
+  VEventContext *GetContext() const { return context_; }
+  int32_t GetDisplayMode() const { return display_mode_; }
+  int32_t GetSavedDisplayMode() const { return saved_display_mode_; }
+  int32_t GetWidth() const { return width_; }
+  bool IsBoolean() const { return boolean_; }
+  bool IsEnabled() const { return enabled_; }
+  bool IsVisible() const { return visible_; }
+  bool GetShadeBand() const { return shade_band_; }
+  bool GetShowDeviationLines() const { return show_deviation_lines_; }
+  bool GetShowAverageLine() const { return show_average_line_; }
+  bool GetContextAppearance() const { return context_appearance_; }
+  int32_t GetLineStyle() const { return line_style_; }
+  int32_t GetDeviationLineStyle() const { return deviation_line_style_; }
+  uint32_t GetShadeColour() const { return shade_colour_; }
+  uint32_t GetDeviationLineColour() const { return deviation_line_colour_; }
+  int32_t GetCycleKind() const { return cycle_kind_; }
+  int32_t GetSideBySideCount() const { return side_by_side_count_; }
+  bool IsSideBySidePending() const { return side_by_side_pending_; }
+  uint32_t GetOptionFlag() const { return option_flag_; }
+  double GetRate() const { return samples_.GetRate(); }
+  const VGraphTraceSamples &GetSamples() const { return samples_; }
+  const VRange &GetContextWindow() const { return context_window_; }
+  const VRange &GetWindow() const { return window_; }
+  const VRange &GetValueAxis() const { return value_axis_; }
+  const VRange &GetRequestedValueAxis() const { return requested_value_axis_; }
+  const VRange &GetRequestedTimeAxis() const { return requested_time_axis_; }
+  const VRange &GetBandRange() const { return band_range_; }
+  const VRange &GetValueRange() const { return value_range_; }
+  const VRange &GetTimeRange() const { return time_range_; }
+  const VRange &GetDisplayRange() const { return display_range_; }
+
+  // --- overrides
   VVisual *CreateNew() const override { return new VVisualGraphTrace; }
-  const std::string &GetClassCode() const override {
-    static const std::string code = "GRA";
-    return code;
-  }
+  const std::string &GetClassCode() const override;
+  int Update(int code, VHint *hint) override;
+  void OnAttached() override;
+  void SetOption(uint32_t flag) override { option_flag_ = flag; }
+  void SetProperty(int32_t code, const VType &value) override;
+  void Load(VObjectStreamer &stream) override;
+  void Save(VObjectStreamer &stream) override;
+  std::string GetLabel() override;
+  double ClampToWindow(double time) override;
+  double ToCyclePercent(double time) override;
+  bool HasEventContext() const override { return context_ != nullptr; }
 
  protected:
-  ~VVisualGraphTrace() override = default;
+  ~VVisualGraphTrace() override;
+
+ private:
+  VDataFunction *GetDataFunction() const;
+  void InvalidateFunctionCache();
+  void ObserveContext(VEventContext *context);
+  void StopObservingContext();
+  void ReplaceData(VData *data);
+  // The time axis (property 3) the parent gives.
+  void ApplyTimeAxis(const VRange &range);
+  // The range of samples' values (and deviations when the band is shaded) over the window.
+  VRange WindowValueRange() const;
+  void SetFromPreferences();
+  void AdoptDisplayRangeUnit();
+  void Relayout(int32_t state) { Invalidate(state); }
+
+  int32_t line_style_ = 0;
+  int32_t deviation_line_style_ = 0;
+  bool shade_band_ = false;
+  bool show_deviation_lines_ = false;
+  bool show_average_line_ = false;
+  bool enabled_ = true;
+  bool visible_ = true;
+  uint32_t option_flag_ = 0;
+  bool boolean_ = false;
+  bool context_appearance_ = true;
+  uint32_t reserved_ = 0;
+  int32_t side_by_side_count_ = 0;
+  bool side_by_side_pending_ = false;
+  VEventContext *context_ = nullptr;
+  int32_t display_mode_ = kModeNoContext;
+  int32_t saved_display_mode_ = kModeCurrent;
+  VRange context_window_;
+  VRange window_;
+  VRange value_axis_;
+  VRange requested_value_axis_;
+  VRange requested_time_axis_;
+  VRange band_range_;
+  VRange value_range_;
+  VRange time_range_;
+  VRange display_range_;
+  int32_t width_ = 1;
+  uint32_t shade_colour_ = 0;
+  uint32_t deviation_line_colour_ = 0;
+  int32_t cycle_kind_ = 0;
+  VGraphTraceSamples samples_;
+  // Set while the trace hands a time axis to its parent, which hands it back to its children.
+  bool passing_time_axis_ = false;
 };
+
+// Installs the drawing layer's graph and live traces as the ones data objects make.
+void InstallDrawingTraceMakers();

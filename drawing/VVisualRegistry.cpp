@@ -3,6 +3,7 @@
 #include <array>
 
 #include "drawing/VVisualCache.h"
+#include "drawing/VVisualCursor.h"
 #include "drawing/VVisualGraphCache.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualRTTrace.h"
@@ -24,6 +25,9 @@ Kinds &KindTable() {
     Kinds table{};
     table[1 - 1] = &Make<VVisualCache>;
     table[2 - 1] = &Make<VVisualRootNode>;
+    table[3 - 1] = &Make<VVisualFocusRect>;
+    table[4 - 1] = &Make<VVisualLineCursor>;
+    table[5 - 1] = &Make<VVisualTimeCursor>;
     table[13 - 1] = &Make<VVisualGraphTrace>;
     table[14 - 1] = &Make<VVisualRTTrace>;
     table[15 - 1] = &Make<VVisualGraphCache>;

@@ -1,13 +1,17 @@
 #pragma once
-// What graph traces and live traces share: a visual that draws one data object through a data
-// function (VTraceData), observes the object and forwards every notification to it.
+// What graph traces and live traces share: an area that draws one data object through a data
+// function (VTraceData), observes the object, and answers the questions that cursors and labels
+// ask of a curve. The answers here are those of a trace that shows nothing.
 //
 // User-interface thread only.
 
-#include "drawing/VTraceData.h"
-#include "drawing/VVisual.h"
+#include <cstdint>
+#include <string>
 
-class VVisualTrace : public VVisual {
+#include "drawing/VTraceData.h"
+#include "drawing/VVisualArea.h"
+
+class VVisualTrace : public VVisualArea {
  public:
   VData *GetData() const { return source_.GetData(); }
   VDataFunctionBase *GetFunction() const { return source_.GetFunction(); }
@@ -17,9 +21,29 @@ class VVisualTrace : public VVisual {
     return VObservationNode::Update(code, hint);
   }
 
+  // --- what cursors and labels ask of a curve (times and values in base units)
+  // The value at the time as a fraction of the value axis; NaN for none.
+  virtual double ValueAt(double) { return NaN(); }
+  // The value at the time and the pixel where the curve shows it; false for none.
+  virtual bool GetValueAndPoint(double, double &, plat::Point &) { return false; }
+  // The colour the curve has at the time.
+  virtual uint32_t GetColourAt(double) { return GetColour(); }
+  // The time in percent of the cycle shown; NaN for none.
+  virtual double ToCyclePercent(double) { return NaN(); }
+  // The time and value under a pixel column and the point on the curve; false for none.
+  virtual bool TimeAtPixel(int32_t, double &, double &, plat::Point &) { return false; }
+  // The text a label shows for the trace.
+  virtual std::string GetLabel() { return GetName(); }
+  // The time moved into the visible time window.
+  virtual double ClampToWindow(double time) { return time; }
+  virtual bool HasEventContext() const { return false; }
+
  protected:
   VVisualTrace(VData *data, VDataFunctionBase *function) : source_(*this, data, function) {}
   ~VVisualTrace() override = default;
+
+  VTraceData &Source() { return source_; }
+  static double NaN() { return __builtin_nan(""); }
 
  private:
   VTraceData source_;

@@ -1,5 +1,6 @@
 #include "shell/VShellServices.h"
 
+#include "drawing/VVisualGraphTrace.h"
 #include "foundation/IStreamPersistent.h"
 #include "foundation/IStreamView.h"
 #include "platform/fw/FrameWnd.h"
@@ -64,6 +65,9 @@ VShellServices::VShellServices(VValdrinApp &app)
       data_model_(app),
       stream_scope_(stream_),
       data_model_scope_(data_model_),
-      drawing_scope_(drawing_) {}
+      drawing_scope_(drawing_) {
+  // Data objects make the drawing layer's traces from now on.
+  InstallDrawingTraceMakers();
+}
 
 VShellServices::~VShellServices() = default;

@@ -10,20 +10,20 @@
 #include <vector>
 
 #include "datamodel/VDataExpressionValue.h"
+#include "datamodel/VDataFunctionBase.h"
 #include "datamodel/VDataSource.h"
 #include "datamodel/VDataTimeDoubles.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VExpressionServices.h"
 #include "datamodel/VHintPointer.h"
+#include "datamodel/VTraceMakers.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VVector.h"
 #include "datamodel/tests/TreeDoubles.h"
 #include "datamodel/tests/ValueTestSupport.h"
 #include "drawing/VVisual.h"
 #include "drawing/tests/VisualGroupDouble.h"
-#include "drawing/VVisualGraphTrace.h"
-#include "drawing/VVisualRTTrace.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/prompt/Prompt.h"
@@ -365,13 +365,42 @@ TEST_F(ExpressionValueTest, LiveDataIsReadWithoutCacheAndDrawnAsAScrollingTrace)
   EXPECT_EQ(chain->last_real_time, 1);
   EXPECT_EQ(chain->last_frame_asked, 9);
 
+  // The drawing layer's makers stand in as visuals that remember which maker made them.
+  struct MadeTrace : VisualGroupDouble {
+    MadeTrace(VData& made_for, bool made_live) : data(&made_for), live(made_live) {}
+    VData* data;
+    bool live;
+  };
+  VTraceMakers makers;
+  makers.graph_trace = [](VData& data, VDataFunctionBase* function, uint32_t) -> VVisual* {
+    VDataFunctionBase::Release(function);
+    return new MadeTrace(data, false);
+  };
+  makers.live_trace = [](VData& data, VDataFunctionBase* function) -> VVisual* {
+    VDataFunctionBase::Release(function);
+    return new MadeTrace(data, true);
+  };
+  const VTraceMakers previous = VTraceMakers::Get();
+  VTraceMakers::Install(makers);
   VVisual* graph = new TestVisual;
-  VVisual* trace = value->CreateVisual(VData::kViewGraph, graph);
-  EXPECT_NE(dynamic_cast<VVisualRTTrace*>(trace), nullptr);
+  auto* trace = dynamic_cast<MadeTrace*>(value->CreateVisual(VData::kViewGraph, graph));
+  ASSERT_NE(trace, nullptr);
+  EXPECT_TRUE(trace->live);
+  EXPECT_EQ(trace->data, value);
   VDataExpressionValue* ten = Place("Ten", "10", et::kScalars);
-  EXPECT_NE(dynamic_cast<VVisualGraphTrace*>(ten->CreateVisual(VData::kViewGraph, graph)),
-            nullptr);
+  auto* stored = dynamic_cast<MadeTrace*>(ten->CreateVisual(VData::kViewGraph, graph));
+  ASSERT_NE(stored, nullptr);
+  EXPECT_FALSE(stored->live);
+  EXPECT_EQ(graph->GetChildCount(), 2);
   graph->Release();
+
+  // Without makers no trace is made and the pane is left as it was.
+  VTraceMakers::Install(VTraceMakers{});
+  graph = new TestVisual;
+  EXPECT_EQ(ten->CreateVisual(VData::kViewGraph, graph), nullptr);
+  EXPECT_EQ(graph->GetChildCount(), 0);
+  graph->Release();
+  VTraceMakers::Install(previous);
 }
 
 TEST_F(ExpressionValueTest, ScriptLinesReadTypeNameAndExpression) {

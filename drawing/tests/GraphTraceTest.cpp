@@ -32,6 +32,7 @@ class GraphTraceTest : public valuetest::ValueTest {
  protected:
   void SetUp() override {
     ValueTest::SetUp();
+    InstallDrawingTraceMakers();
     VDataSingleValue::ResetTraceColours();
     VDataTimeSeries::ResetTraceColours();
     pane_ = PaneDouble::Make();
@@ -95,12 +96,12 @@ TEST_F(GraphTraceTest, Colours_SingleValuesAndSeriesKeepTheirOwnTurnOfTen) {
   EXPECT_EQ(TraceAt(12)->GetData(), marker.get());
 }
 
-TEST_F(GraphTraceTest, Trace_ForgetsADataObjectThatGoes) {
+TEST_F(GraphTraceTest, Trace_LeavesThePaneWhenItsDataObjectGoes) {
   VRef<VDataTimeDoubles> channel = MakeRef<VDataTimeDoubles>();
   channel->CreateVisual(VData::kViewGraph, pane_);
   ASSERT_TRUE(TraceAt(0));
   channel = nullptr;
-  EXPECT_EQ(TraceAt(0)->GetData(), nullptr);
+  EXPECT_EQ(pane_->GetChildCount(), 0);
 }
 
 }  // namespace

@@ -151,9 +151,10 @@ TEST_F(VisualBaseTest, Registry_MakesNewVisualsByExactCode) {
   const struct {
     const char *code;
     bool made;
-  } cases[] = {{"CAC", true},  {"ROO", true}, {"GRA", true},   {"VRT", true},  {"GRC", true},
-               {"ARE", true},  {"VCU", true}, {"gra", false},  {"VIS", false}, {"CUR", false},
-               {"MVI", false}, {"GR", false}, {"GRAX", false}, {"", false}};
+  } cases[] = {{"CAC", true},   {"ROO", true},  {"GRA", true},  {"VRT", true},  {"GRC", true},
+               {"ARE", true},   {"VCU", true},  {"FOC", true},  {"LIN", true},  {"TIM", true},
+               {"gra", false},  {"VIS", false}, {"CUR", false}, {"MVI", false}, {"GR", false},
+               {"GRAX", false}, {"", false}};
   for (const auto &c : cases) {
     VVisual *made = registry.CreateVisual(c.code);
     EXPECT_EQ(made != nullptr, c.made) << c.code;
@@ -195,10 +196,10 @@ TEST_F(VisualBaseTest, Registry_TakesKindsOfOtherSubsystemsAtTheirPlace) {
   const auto previous = VVisualRegistry::GetKind(24);
   VVisualRegistry::RegisterKind(24, [] { return static_cast<VVisual *>(new VVisualSelectionBar); });
   VVisualRegistry::Release();
-  EXPECT_EQ(VVisualRegistry::Instance().GetPrototypeCount(), 8u);
+  EXPECT_EQ(VVisualRegistry::Instance().GetPrototypeCount(), 11u);
   VVisualRegistry::RegisterKind(24, previous);
   VVisualRegistry::Release();
-  EXPECT_EQ(VVisualRegistry::Instance().GetPrototypeCount(), 7u);
+  EXPECT_EQ(VVisualRegistry::Instance().GetPrototypeCount(), 10u);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ class RealTimeDataTest : public valuetest::ValueTest {
     ValueTest::SetUp();
     RegisterSubjectModelDataClasses();
     RegisterRealTimeDataClasses();
+    InstallDrawingTraceMakers();
     source_.SetRootName("RT");
   }
   void TearDown() override {

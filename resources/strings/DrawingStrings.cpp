@@ -9,12 +9,23 @@ constexpr plat::res::StringEntry kStrings[] = {
     {33172, "Arrange the graphs of the page in a grid\nThumbnail Layout"},
     {33238, "Edit the page title\nPage Title"},
     {33239, "Edit the key of the page\nKey"},
+    {33263, "Restore Layout"},
+    {33282, "Show Temporal Params"},
+    {33283, "Add Parameter"},
+    {33285, "Display Units"},
     {52118, "<CONTEXT>"},
     {52119, "<CYCLE NUMBER>"},
     {52120, "<FILENAME>"},
     {52121, "<FILE DESCRIPTION>"},
     {52122, "<TESSARK DATA FIELD>"},
     {52123, "<EMPTY>"},
+    {52132, "<EMPTY>"},
+    {52133, "<POSITIVE DESCRIPTOR>"},
+    {52134, "<NEGATIVE DESCRIPTOR>"},
+    {52135, "<UNIT>"},
+    {52136, "<UNIT SYMBOL>"},
+    {52146, "<UNIT SYMBOL AND NUMBERS>"},
+    {52307, "Zoom"},
 };
 }  // namespace
 
