@@ -15,6 +15,8 @@
 
 namespace plat::com {
 
+using ::plat::HResult;
+
 // {00000000-0000-0000-C000-000000000046}
 inline constexpr Guid kIidUnknown{
     0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
