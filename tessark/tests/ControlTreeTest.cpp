@@ -25,6 +25,25 @@ TEST_F(ControlTree, EmptyDatabaseShowsOnlyTheBlankTopItem) {
   EXPECT_EQ(ctrl().NodeIdOfItem(ctl::tvi::kRoot), 0u) << "the root has no item data";
 }
 
+TEST_F(ControlTree, UnreadableRootFileAsksForAnotherOne) {
+  WriteHierarchy();
+  VTessarkPreferences::Get().SetCurrentPath(folder_ + "Gone.tnf");
+  prompts().expect_message_box().with_text("No such file");
+  prompts().expect_file_open().with_filter("Tessark Root Files (*.tnf)|*.tnf||").cancel();
+  Open();
+  EXPECT_TRUE(ctrl().IsLoadCancelled());
+  EXPECT_TRUE(Children(ctl::tvi::kRoot).empty()) << "no database, no items";
+  EXPECT_EQ(ctrl().CreateNode(0, "PATIENT", "Cara", false), 0u);
+  Close();
+
+  prompts().expect_message_box().with_text("No such file");
+  prompts().expect_file_open().pick_file(root_file_);
+  Open();
+  EXPECT_FALSE(ctrl().IsLoadCancelled());
+  EXPECT_EQ(Texts(ctl::tvi::kRoot), (Strings{"", "Ann", "Bob"}));
+  EXPECT_EQ(VTessarkPreferences::Get().CurrentPath(), root_file_);
+}
+
 TEST_F(ControlTree, BuildsLevelsFromFoldersAndNodeFiles) {
   WriteHierarchy();
   // A loose node file of no known type, and a data file without a node file.
