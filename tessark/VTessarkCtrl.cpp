@@ -163,6 +163,7 @@ void VTessarkCtrl::BuildDispatchTable() {
     if (node == nullptr || node->type == nullptr) return Variant::from_text({});
     return Variant::from_text(node->type->GetStereotype());
   });
+  AddDataMembers();
   add(kDispGetPotentialParent, "GetPotentialParent", 2, [this](Args &a, HResult &s) {
     std::string type;
     int32_t id = 0;

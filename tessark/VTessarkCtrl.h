@@ -24,6 +24,7 @@
 #include "platform/base/HandleTable.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/Ptr.h"
+#include "tessark/VTessarkVariant.h"
 
 namespace plat::ctl {
 class TreeView;
@@ -45,13 +46,18 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
     kDispGetActiveNodeType = 3,
     kDispGetNextName = 4,
     kDispCreateNode = 7,
+    kDispEnumerateDiscreteData = 9,
     kDispGetActiveNode = 10,
+    kDispGetDiscreteData = 11,
+    kDispGetDiscreteDataAttribute = 12,
     kDispGetSelectedNode = 13,
+    kDispSetDiscreteData = 14,
     kDispSetActiveNode = 31,
     kDispRefreshNode = 32,
     kDispGetBuildNumber = 33,
     kDispGetNodeType = 39,
     kDispGetPotentialParent = 40,
+    kDispGetDiscreteDataValues = 49,
   };
   // Dispatch ids of _DTessarkEvents.
   enum EventId : int32_t {
@@ -152,11 +158,37 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   bool IsBackgroundAutoImport() const { return m_backgroundAutoImport; }
   bool IsAutoUpdateDisabled() const { return m_disableAutoUpdate; }
 
+  // --- Discrete data for hosts ----------------------------------------------------------------
+  // Node 0 is the active node. A value is looked for on the node and then on each ancestor.
+  VTessarkVariant GetDiscreteData(uint32_t node_id, std::string data_type, std::string set,
+                                  std::string_view variable);
+  VTessarkVariant EnumerateDiscreteData(uint32_t node_id, std::string data_type,
+                                        std::string_view variable);
+  plat::HResult SetDiscreteData(uint32_t node_id, std::string_view data_type, std::string set,
+                                std::string_view variable, const VTessarkVariant &value);
+  VTessarkVariant GetDiscreteDataAttribute(std::string_view data_type, std::string_view variable,
+                                           std::string_view attribute) const;
+  std::string GetDiscreteDataValues(std::string_view stereotype) const;
+  // A new node's creation time from the datalink's DATE value; nothing without a datalink.
+  void ReadNodeTimeFromDatalink(SItemInfo *node);
+  // A value "old.rest" of the data type becomes "new.rest" (renaming a trial).
+  void RewriteValuePrefix(SItemInfo *node, std::string_view data_type, std::string_view old_name,
+                          std::string_view new_name);
+  // Asks the node type's host application to open a node; set by the code that starts hosts.
+  void SetOpenNodeHandler(std::function<void(SItemInfo *)> handler) {
+    m_openNode = std::move(handler);
+  }
+
   // Builds the level under the item (as expanding by a person does) and opens it.
   void ExpandItem(Item item);
 
  private:
   void BuildDispatchTable();
+  void AddDataMembers();
+  // The record of a host's id for the data methods: 0 is the active node.
+  SItemInfo *DataNode(uint32_t node_id) const;
+  void CreateAutoReport(SItemInfo *node, std::string_view set, std::string_view variable,
+                        const VTessarkVariant &value);
   void FireEvent(int32_t id, std::vector<plat::com::Variant> args);
   // Makes a record of the database owned by the control.
   SItemInfo *NewRecord(bool new_node);
@@ -190,6 +222,7 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   bool m_backgroundAutoImport = true;
   bool m_loadCancelled = false;
   bool m_loaded = false;
+  std::function<void(SItemInfo *)> m_openNode;
   std::string m_lockOwner;
   std::string m_lockedNodeFile;
 };

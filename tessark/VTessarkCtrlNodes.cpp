@@ -174,6 +174,7 @@ Item VTessarkCtrl::CreateNodeCore(int32_t type_index, Item start, std::string na
     return 0;
   }
 
+  if (datalink != nullptr) ReadNodeTimeFromDatalink(node);
   SetChildState(parent, SItemInfo::kHasChildren);
   m_db.WriteNodeInformationKey(parent, *type, name);
   if (parent_item != ctl::tvi::kRoot) tree->expand(parent_item, ctl::tve::kExpand, false);
