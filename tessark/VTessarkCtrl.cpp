@@ -164,6 +164,7 @@ void VTessarkCtrl::BuildDispatchTable() {
     return Variant::from_text(node->type->GetStereotype());
   });
   AddDataMembers();
+  AddPathMembers();
   add(kDispGetPotentialParent, "GetPotentialParent", 2, [this](Args &a, HResult &s) {
     std::string type;
     int32_t id = 0;

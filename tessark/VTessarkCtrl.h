@@ -52,11 +52,18 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
     kDispGetDiscreteDataAttribute = 12,
     kDispGetSelectedNode = 13,
     kDispSetDiscreteData = 14,
+    kDispGetNodePath = 15,
     kDispSetActiveNode = 31,
     kDispRefreshNode = 32,
     kDispGetBuildNumber = 33,
     kDispGetNodeType = 39,
     kDispGetPotentialParent = 40,
+    kDispGetNodeIDFromPath = 43,
+    kDispEnumDiscreteDataFromPath = 44,
+    kDispGetDiscreteDataFromPath = 45,
+    kDispGetParentNode = 46,
+    kDispGetTNFNodePath = 47,
+    kDispGetTypeFromPath = 48,
     kDispGetDiscreteDataValues = 49,
   };
   // Dispatch ids of _DTessarkEvents.
@@ -174,6 +181,22 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   // A value "old.rest" of the data type becomes "new.rest" (renaming a trial).
   void RewriteValuePrefix(SItemInfo *node, std::string_view data_type, std::string_view old_name,
                           std::string_view new_name);
+  // --- Nodes by node-file path --------------------------------------------------------------
+  // The id of the node at a path ("$" standing for the database folder), the tree expanded down
+  // to it; 0 when the path is not on disk or no node shows it.
+  uint32_t GetNodeIDFromPath(std::string path);
+  // The node file of a node (-1: the root file; 0 or an unknown id: the active node, else the
+  // root file); GetNodePath cuts it at the name part.
+  std::string GetTNFNodePath(int32_t node_id) const;
+  std::string GetNodePath(int32_t node_id) const;
+  std::string GetTypeFromPath(const std::string &path, bool stereotype);
+  std::string GetParentNode(const std::string &path);
+  VTessarkVariant GetDiscreteDataFromPath(const std::string &path, std::string_view node_type,
+                                          const std::string &data_type, const std::string &set,
+                                          std::string_view variable);
+  VTessarkVariant EnumDiscreteDataFromPath(const std::string &path, std::string_view node_type,
+                                           const std::string &data_type, std::string_view variable);
+
   // Asks the node type's host application to open a node; set by the code that starts hosts.
   void SetOpenNodeHandler(std::function<void(SItemInfo *)> handler) {
     m_openNode = std::move(handler);
@@ -185,6 +208,16 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
  private:
   void BuildDispatchTable();
   void AddDataMembers();
+  void AddPathMembers();
+  VTessarkVariant DiscreteDataOf(SItemInfo *node, bool database_fallback, std::string data_type,
+                                 std::string set, std::string_view variable);
+  VTessarkVariant EnumerateOf(SItemInfo *node, std::string data_type, std::string_view variable);
+  // The node at a node-file path: a tree record, else `temporary` filled from the node file.
+  SItemInfo *NodeAtPath(const std::string &path, std::unique_ptr<SItemInfo> &temporary);
+  // The node a path-based call works on (`depth` bounds parent chains that loop).
+  SItemInfo *PathCallNode(const std::string &path, std::string_view node_type,
+                          std::unique_ptr<SItemInfo> &temporary, std::string &parent_path);
+  Item ExpandToPath(std::string path, Item start);
   // The record of a host's id for the data methods: 0 is the active node.
   SItemInfo *DataNode(uint32_t node_id) const;
   void CreateAutoReport(SItemInfo *node, std::string_view set, std::string_view variable,

@@ -110,6 +110,13 @@ SItemInfo *VTessarkCtrl::DataNode(uint32_t node_id) const {
 
 VTessarkVariant VTessarkCtrl::GetDiscreteData(uint32_t node_id, std::string data_type,
                                               std::string set, std::string_view variable) {
+  return DiscreteDataOf(DataNode(node_id), node_id == 0, std::move(data_type), std::move(set),
+                        variable);
+}
+
+VTessarkVariant VTessarkCtrl::DiscreteDataOf(SItemInfo *start, bool database_fallback,
+                                             std::string data_type, std::string set,
+                                             std::string_view variable) {
   bool translate = true;
   if (set == kDisplaySet) {
     set.clear();
@@ -118,7 +125,7 @@ VTessarkVariant VTessarkCtrl::GetDiscreteData(uint32_t node_id, std::string data
   VDatalink *datalink = m_db.GetDatalinkDriver();
   VTessarkVariant value;
   bool found = false;
-  for (SItemInfo *node = DataNode(node_id); node != nullptr && !found; node = node->parent) {
+  for (SItemInfo *node = start; node != nullptr && !found; node = node->parent) {
     value = {};
     found = m_db.AccessDiscreteData(datalink, node, value, data_type, set, variable, false,
                                     translate) != 0;
@@ -132,7 +139,7 @@ VTessarkVariant VTessarkCtrl::GetDiscreteData(uint32_t node_id, std::string data
   }
   if (!found) {
     value = {};
-    if (node_id == 0 && m_db.GetDatabaseData(data_type, variable, value)) return value;
+    if (database_fallback && m_db.GetDatabaseData(data_type, variable, value)) return value;
     return VTessarkVariant::Error();
   }
   if (value.type == VTessarkVariant::VT_DATE) {
@@ -145,7 +152,11 @@ VTessarkVariant VTessarkCtrl::GetDiscreteData(uint32_t node_id, std::string data
 
 VTessarkVariant VTessarkCtrl::EnumerateDiscreteData(uint32_t node_id, std::string data_type,
                                                     std::string_view variable) {
-  SItemInfo *node = DataNode(node_id);
+  return EnumerateOf(DataNode(node_id), std::move(data_type), variable);
+}
+
+VTessarkVariant VTessarkCtrl::EnumerateOf(SItemInfo *node, std::string data_type,
+                                          std::string_view variable) {
   if (node == nullptr) return VTessarkVariant::Text({});
   std::string list;
   VDatalink *datalink = m_db.GetDatalinkDriver();

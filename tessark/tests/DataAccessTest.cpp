@@ -254,3 +254,72 @@ TEST_F(DataAccess, DatalinkNamesNewNodesAndGivesTheirDates) {
 }
 
 }  // namespace
+
+namespace {
+
+class PathAccess : public DataAccess {
+ protected:
+  void SetUp() override {
+    DataAccess::SetUp();
+    // A session kept outside the database: hosts still reach it by its node files.
+    outside_ = home().file("outside") + "/";
+    Write("outside/Gait5/Gait5.Session 5.tnf",
+          "[Node Information]\r\nPARENT=Patient 1\r\n[SESSION_DATA]\r\nCONDITION=Shod\r\n");
+    Write("outside/Gait5/Run1.Trial 1.tnf", "[Node Information]\r\nPARENT=Session 5\r\n");
+    Write("outside/Loop/A.Trial 1.tnf", "[Node Information]\r\nPARENT=Trial 2\r\n");
+    Write("outside/Loop/B.Trial 2.tnf", "[Node Information]\r\nPARENT=Trial 1\r\n");
+    Open();
+  }
+  std::string outside_;
+};
+
+TEST_F(PathAccess, FindsTreeNodesByTheirNodeFiles) {
+  const std::string walk1 = folder_ + "Ann/Gait1/Walk1.Trial 1.tnf";
+  const uint32_t id = ctrl().GetNodeIDFromPath(walk1);
+  ASSERT_NE(id, 0u) << "levels are built down to the node";
+  EXPECT_EQ(tree().text(ctrl().ResolveNodeId(id)->treeItem), "Walk1");
+  EXPECT_EQ(ctrl().GetNodeIDFromPath("$\\Ann\\Gait1\\Walk1.Trial 1.tnf"), id);
+  EXPECT_EQ(ctrl().GetNodeIDFromPath(folder_ + "Ann/Gait1/Walk7.Trial 7.tnf"), 0u);
+  EXPECT_EQ(ctrl().GetNodeIDFromPath("$\\..\\outside\\Gait5\\Gait5.Session 5.tnf"), 0u);
+
+  EXPECT_EQ(ctrl().GetTNFNodePath(static_cast<int32_t>(id)), walk1);
+  EXPECT_EQ(ctrl().GetNodePath(static_cast<int32_t>(id)), folder_ + "Ann/Gait1/Walk1");
+  EXPECT_EQ(ctrl().GetTNFNodePath(-1), root_file_);
+  EXPECT_EQ(ctrl().GetTNFNodePath(0), root_file_) << "no active node";
+  EXPECT_EQ(ctrl().GetTypeFromPath(walk1, true), "TRIAL");
+  EXPECT_EQ(ctrl().GetTypeFromPath(walk1, false), "Trial");
+  EXPECT_EQ(ctrl().GetParentNode(walk1), folder_ + "Ann/Gait1/Gait1.Session 1.tnf");
+  EXPECT_EQ(ctrl().GetParentNode(folder_ + "Ann/Ann.Patient 1.tnf"), "");
+
+  EXPECT_EQ(ctrl().GetDiscreteDataFromPath(walk1, "SESSION", "SESSION_DATA", "", "CONDITION").text,
+            "Barefoot");
+  EXPECT_EQ(ctrl().GetDiscreteDataFromPath(walk1, "PATIENT", "SESSION_DATA", "", "CONDITION").type,
+            V::VT_ERROR)
+      << "the patient's data is asked";
+  EXPECT_EQ(ctrl().GetDiscreteDataFromPath("", "", "SESSION_DATA", "", "CONDITION").type,
+            V::VT_EMPTY);
+  EXPECT_EQ(ctrl().EnumDiscreteDataFromPath(walk1, "", "TRIAL_INFO", "").text,
+            "CREATIONDATEANDTIME;CAMERACALIBRATION;NODEDATE;NODETIME;");
+}
+
+TEST_F(PathAccess, ReadsNodeFilesOutsideTheTreeAndFollowsTheirParents) {
+  const std::string run1 = outside_ + "Gait5/Run1.Trial 1.tnf";
+  EXPECT_EQ(ctrl().GetNodeIDFromPath(run1), 0u);
+  EXPECT_EQ(ctrl().GetTypeFromPath(run1, false), "Trial");
+  EXPECT_EQ(ctrl().GetParentNode(run1), outside_ + "Gait5/Gait5.Session 5.tnf");
+  EXPECT_EQ(ctrl().GetDiscreteDataFromPath(run1, "", "SESSION_DATA", "", "CONDITION").text, "Shod")
+      << "not on the trial: asked again of its parent";
+  EXPECT_EQ(ctrl().GetDiscreteDataFromPath(run1, "SESSION", "SESSION_DATA", "", "CONDITION").text,
+            "Shod");
+  const Variant through_dispatch =
+      Call(VTessarkCtrl::kDispGetDiscreteDataFromPath,
+           {Variant::from_text(run1), Variant::from_text("SESSION"),
+            Variant::from_text("SESSION_DATA"), Variant{}, Variant::from_text("CONDITION")});
+  EXPECT_EQ(through_dispatch.text, "Shod");
+  // Node files that name each other as parents end the search instead of running forever.
+  EXPECT_EQ(
+      ctrl().GetDiscreteDataFromPath(outside_ + "Loop/A.Trial 1.tnf", "SESSION", "X", "", "Y").type,
+      V::VT_ERROR);
+}
+
+}  // namespace
