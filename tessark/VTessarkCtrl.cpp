@@ -198,6 +198,7 @@ bool VTessarkCtrl::CreateControlWindow(plat::Handle parent, const plat::Rect &re
 
 void VTessarkCtrl::DestroyControlWindow() {
   if (m_window == plat::kNullHandle) return;
+  DestroyValueEditor();
   if (ctl::TreeView *tree = Tree()) {
     const Item first = tree->next(ctl::tvi::kRoot, ctl::tvgn::kChild);
     if (first != 0) DeleteItemTree(first, false);

@@ -31,6 +31,7 @@ class TreeView;
 }
 
 class VHierarchyDatabase;
+class VTessarkDDV;
 class VTessarkNode;
 struct SItemInfo;
 
@@ -46,6 +47,7 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
     kDispGetActiveNodeType = 3,
     kDispGetNextName = 4,
     kDispCreateNode = 7,
+    kDispEditDiscreteData = 8,
     kDispEnumerateDiscreteData = 9,
     kDispGetActiveNode = 10,
     kDispGetDiscreteData = 11,
@@ -176,6 +178,16 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   VTessarkVariant GetDiscreteDataAttribute(std::string_view data_type, std::string_view variable,
                                            std::string_view attribute) const;
   std::string GetDiscreteDataValues(std::string_view stereotype) const;
+  // Lets the user edit one value: a value with allowed values in a drop-down list over its cell
+  // on the caret row (whatever the node), any other in the text dialog.
+  void EditDiscreteData(uint32_t node_id, std::string_view data_type, std::string_view set,
+                        std::string_view variable);
+  // Writes the value chosen in the value editor for the caret node.
+  void CommitValueEditor();
+  void DestroyValueEditor();
+  plat::Handle GetValueEditor() const { return m_valueEditor; }
+  static constexpr uint32_t kValueEditorId = 316;
+
   // A new node's creation time from the datalink's DATE value; nothing without a datalink.
   void ReadNodeTimeFromDatalink(SItemInfo *node);
   // A value "old.rest" of the data type becomes "new.rest" (renaming a trial).
@@ -256,6 +268,8 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   bool m_loadCancelled = false;
   bool m_loaded = false;
   std::function<void(SItemInfo *)> m_openNode;
+  plat::Handle m_valueEditor = plat::kNullHandle;
+  const VTessarkDDV *m_valueEditorData = nullptr;
   std::string m_lockOwner;
   std::string m_lockedNodeFile;
 };

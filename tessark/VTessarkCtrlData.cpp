@@ -311,6 +311,13 @@ void VTessarkCtrl::AddDataMembers() {
       return Variant{};
     return ToVariant(GetDiscreteDataAttribute(type, variable, attribute));
   });
+  add(kDispEditDiscreteData, "EditDiscreteData", 4, [this](Args &a, HResult &s) {
+    uint32_t id = 0;
+    std::string type, set, variable;
+    if (Id(a[0], id, s) && Text(a[1], type, s) && Text(a[2], set, s) && Text(a[3], variable, s))
+      EditDiscreteData(id, type, set, variable);
+    return Variant{};
+  });
   add(kDispGetDiscreteDataValues, "GetDiscreteDataValues", 1, [this](Args &a, HResult &s) {
     std::string stereotype;
     if (!Text(a[0], stereotype, s)) return Variant{};

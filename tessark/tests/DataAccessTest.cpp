@@ -6,7 +6,11 @@
 #include <ctime>
 #include <map>
 
+#include "platform/ctl/ComboBox.h"
+#include "platform/ctl/ControlMessages.h"
+#include "platform/prompt/Prompt.h"
 #include "platform/store/IniFile.h"
+#include "resources/control/ControlDialogs.h"
 #include "tessark/IDatalinkDispatch.h"
 #include "tessark/VDatalink.h"
 #include "tessark/tests/ControlFixture.h"
@@ -19,6 +23,7 @@ using V = VTessarkVariant;
 
 constexpr const char *kDataDefinitions =
     "[NODE 1]\nTYPE=Patient\nSTEREOTYPE=PATIENT\nCHILDNODES=2\nDATA=SUBJECT\n"
+    "INFORMATION=WEIGHT;SIDE\n"
     "[NODE 2]\nTYPE=Session\nSTEREOTYPE=SESSION\nCHILDNODES=3,4\n"
     "[NODE 3]\nTYPE=Trial\nSTEREOTYPE=TRIAL\nHASFOLDER=False\nDATA=TRIAL_INFO\n"
     "[NODE 4]\nTYPE=Report\nSTEREOTYPE=REPORT\nHASFOLDER=False\n"
@@ -26,7 +31,8 @@ constexpr const char *kDataDefinitions =
     "[Discrete Data 2]\nSTEREOTYPE=SIDE\nPARENT=SUBJECT\nVALUES=Left ; Right\n"
     "[Discrete Data 3]\nSTEREOTYPE=TRIAL_INFO\n"
     "[Discrete Data 4]\nSTEREOTYPE=CAMERACALIBRATION\nPARENT=TRIAL_INFO\n"
-    "[Discrete Data 5]\nSTEREOTYPE=DATE\nPARENT=SUBJECT\nDBREFERENCE=BirthDate\n";
+    "[Discrete Data 5]\nSTEREOTYPE=DATE\nPARENT=SUBJECT\nDBREFERENCE=BirthDate\n"
+    "[Discrete Data 6]\nSTEREOTYPE=WEIGHT\nPARENT=SUBJECT\n";
 
 class DataAccess : public ControlFixture {
  protected:
@@ -162,6 +168,55 @@ TEST_F(DataAccess, DefinitionsAnswerForTheirValuesAndAttributes) {
                 .text,
             "CREATIONDATEANDTIME;CAMERACALIBRATION;NODEDATE;NODETIME;");
   EXPECT_EQ(ctrl().EnumerateDiscreteData(555555, "TRIAL_INFO", "").text, "");
+}
+
+TEST_F(DataAccess, FreeTextValueIsEditedInTheTextDialog) {
+  Write("db/Ann/Ann.Patient 1.tnf", "[Node Information]\r\n[SUBJECT]\r\nWEIGHT=61\r\n");
+  OpenTree();
+  const Item ann = Child(ctl::tvi::kRoot, "Ann");
+  prompts()
+      .expect_dialog(resources::control_ids::kDialogEnterText)
+      .set_field("1026", "63")
+      .answer(plat::prompt::kDialogOk);
+  Call(VTessarkCtrl::kDispEditDiscreteData,
+       {Variant::from_int(static_cast<int32_t>(Id(ann))), Variant::from_text("SUBJECT"), Variant{},
+        Variant::from_text("WEIGHT")});
+  EXPECT_EQ(prompts().transcript().at(0).dialog_fields,
+            (std::vector<std::pair<std::string, std::string>>{{"1026", "61"}}));
+  EXPECT_EQ(
+      plat::store::IniFile(folder_ + "Ann/Ann.Patient 1.tnf").get_string("SUBJECT", "WEIGHT", ""),
+      "63");
+  // Without a definition of the data type nothing happens (no dialog is expected).
+  ctrl().EditDiscreteData(Id(ann), "UNDEFINED", "", "WEIGHT");
+  ctrl().EditDiscreteData(777777, "SUBJECT", "", "WEIGHT");
+}
+
+TEST_F(DataAccess, ListValueIsChosenOverItsCellOnTheCaretRow) {
+  Write("db/Ann/Ann.Patient 1.tnf", "[Node Information]\r\n[SUBJECT]\r\nSIDE=Right\r\n");
+  OpenTree();
+  const Item ann = Child(ctl::tvi::kRoot, "Ann");
+  tree().select(ann, ctl::tvc::kUnknown);
+  // The node id does not matter: the caret row's node is edited.
+  ctrl().EditDiscreteData(Id(walk1_), "SUBJECT", "", "SIDE");
+  const plat::Handle editor = ctrl().GetValueEditor();
+  ASSERT_NE(editor, plat::kNullHandle);
+  EXPECT_EQ(plat::ui::window_id(editor), VTessarkCtrl::kValueEditorId);
+  auto *combo = static_cast<ctl::ComboBox *>(ctl::Control::from_handle(editor));
+  ASSERT_EQ(combo->items().count(), 2);
+  EXPECT_EQ(combo->items()[combo->current()].text, "Right") << "the current value is chosen";
+  // The second data column (SIDE) starts after the tree column and the first data column.
+  const plat::Rect row = tree().item_rect(ann, false);
+  plat::Rect cell = plat::ui::window_rect(editor);
+  EXPECT_EQ(cell.left - plat::ui::window_rect(ctrl().GetWindow()).left,
+            db().GetColumnWidth(0) + db().GetColumnWidth(1));
+  EXPECT_GT(cell.height(), row.height()) << "room for the list";
+
+  plat::ui::send_message(editor, ctl::cb::kSetCurSel, 0, 0);
+  ctrl().CommitValueEditor();
+  EXPECT_EQ(
+      plat::store::IniFile(folder_ + "Ann/Ann.Patient 1.tnf").get_string("SUBJECT", "SIDE", ""),
+      "Left");
+  EXPECT_EQ(ctrl().GetValueEditor(), editor) << "the list stays until the next paint or click";
 }
 
 TEST_F(DataAccess, RenamingRewritesAFilePrefixedValue) {
