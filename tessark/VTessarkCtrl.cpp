@@ -2,6 +2,7 @@
 #include "tessark/VTessarkCtrl.h"
 
 #include "platform/ctl/TreeView.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/res/WindowStyles.h"
 #include "platform/ui/MessageQueue.h"

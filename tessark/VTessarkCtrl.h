@@ -29,6 +29,9 @@
 namespace plat::ctl {
 class TreeView;
 }
+namespace plat::gfx {
+class ImageList;
+}
 
 class VHierarchyDatabase;
 class VTessarkDDV;
@@ -113,6 +116,10 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   // Loads the database and prepares the tree. 0.
   int32_t InitialiseControl();
   bool IsLoadCancelled() const { return m_loadCancelled; }
+  // The node symbols (the tree's images, with the mark and archive overlays) and the file
+  // symbols (with the file status overlays), from the definition's bitmap files.
+  const plat::gfx::ImageList *GetNodeSymbols() const { return m_nodeSymbols.get(); }
+  const plat::gfx::ImageList *GetFileSymbols() const { return m_fileSymbols.get(); }
   // Builds the level under an item; with probe only answers whether it has a child node.
   int32_t BuildTree(Item item, bool probe);
   Item InsertNodeItem(Item parent, const std::string &text, SItemInfo *node);
@@ -247,6 +254,7 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   void DetermineType(SItemInfo *node, SItemInfo *parent, bool is_folder, const std::string &folder,
                      const std::string &stem);
   void InsertPendingNodes(Item item);
+  void LoadSymbols();
   SItemInfo *NearestLockable(SItemInfo *node) const;
   SItemInfo *FindPotentialParentOfType(const VTessarkNode *type, Item start) const;
   bool NameFileExists(const std::string &folder, const std::string &name) const;
@@ -268,6 +276,8 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   bool m_loadCancelled = false;
   bool m_loaded = false;
   std::function<void(SItemInfo *)> m_openNode;
+  std::unique_ptr<plat::gfx::ImageList> m_nodeSymbols;
+  std::unique_ptr<plat::gfx::ImageList> m_fileSymbols;
   plat::Handle m_valueEditor = plat::kNullHandle;
   const VTessarkDDV *m_valueEditorData = nullptr;
   std::string m_lockOwner;

@@ -10,9 +10,13 @@
 #include <map>
 
 #include "platform/base/AsciiCase.h"
+#include "platform/com/InprocServer.h"
 #include "platform/ctl/TreeView.h"
 #include "platform/files/FileStatus.h"
 #include "platform/files/FolderListing.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageFile.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/store/IniFile.h"
@@ -155,9 +159,55 @@ int32_t VTessarkCtrl::InitialiseControl() {
     m_backgroundAutoImport = !plat::ascii_equal_ignoring_case(background, "false");
     const std::string no_update = definitions.get_string("Options", "DisableAutoUpdate", "");
     m_disableAutoUpdate = plat::ascii_equal_ignoring_case(no_update, "true");
-    BuildTree(ctl::tvi::kRoot, false);
   }
+  LoadSymbols();
+  if (m_loaded) BuildTree(ctl::tvi::kRoot, false);
   return 0;
+}
+
+void VTessarkCtrl::LoadSymbols() {
+  constexpr int32_t kDefaultSide = 12;
+  constexpr int32_t kLastFileOverlay = 5;
+  const plat::Color white = plat::rgb(255, 255, 255);
+  // Relative names are found in the control module's folder.
+  const std::string module_folder = paths::FolderPart(
+      plat::com::module_path_of(reinterpret_cast<const void *>(&LessIgnoringCase)));
+  const std::string definitions = m_loaded ? m_db.GetDefinitionFile() : std::string();
+  const auto bitmap = [&](const char *key, const char *default_name) {
+    std::string name = default_name;
+    if (!definitions.empty()) {
+      name = plat::store::IniFile(definitions).get_string("File Names", key, default_name);
+    }
+    if (name.empty()) return std::shared_ptr<plat::gfx::Bitmap>();
+    const std::string path = paths::Native(name);
+    return plat::gfx::load_bmp(path.front() == '/' ? path : module_folder + path);
+  };
+  const auto symbols = [&](const std::shared_ptr<plat::gfx::Bitmap> &strip) {
+    const int32_t side = strip ? strip->size().cy : kDefaultSide;
+    auto list = std::make_unique<plat::gfx::ImageList>(plat::Size{side, side}, true);
+    if (strip) list->add_masked(*strip, white);
+    return list;
+  };
+  m_nodeSymbols = symbols(bitmap("Node Symbols File", "TessarkNodeSymbols.bmp"));
+  m_fileSymbols = symbols(bitmap("File Symbols File", "TessarkFileSymbols.bmp"));
+
+  // Status images 0 to 5 overlay the file symbols (as overlays 1 to 6), later ones the node
+  // symbols (the 7th is overlay 1, the mark; the 8th overlay 2, the archive).
+  if (const auto status = bitmap("Status Symbols File", "TessarkStatusSymbols.bmp")) {
+    plat::gfx::ImageList images(m_fileSymbols->image_size(), true);
+    images.add_masked(*status, white);
+    for (int32_t n = 0; n < images.count(); ++n) {
+      plat::gfx::ImageList &target = n <= kLastFileOverlay ? *m_fileSymbols : *m_nodeSymbols;
+      const auto image = images.image(n);
+      const auto mask = images.mask(n);
+      if (!image) break;
+      const int32_t index = target.add(*image, mask.get());
+      const int32_t overlay = n <= kLastFileOverlay ? n + 1 : n - kLastFileOverlay;
+      if (index < 0 || !target.set_overlay_image(index, overlay)) break;
+    }
+  }
+  plat::ui::send_message(m_window, ctl::tvm::kSetImageList, ctl::tvsil::kNormal,
+                         reinterpret_cast<plat::ui::LParam>(m_nodeSymbols.get()));
 }
 
 // ---------------------------------------------------------------------------------------------

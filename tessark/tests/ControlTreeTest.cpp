@@ -2,6 +2,9 @@
 // order of siblings, child counts, the stored position of the active node and path look-ups.
 #include <gtest/gtest.h>
 
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageFile.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/store/IniFile.h"
 #include "tessark/VNodeRegistry.h"
 #include "tessark/tests/ControlFixture.h"
@@ -42,6 +45,33 @@ TEST_F(ControlTree, UnreadableRootFileAsksForAnotherOne) {
   EXPECT_FALSE(ctrl().IsLoadCancelled());
   EXPECT_EQ(Texts(ctl::tvi::kRoot), (Strings{"", "Ann", "Bob"}));
   EXPECT_EQ(VTessarkPreferences::Get().CurrentPath(), root_file_);
+}
+
+TEST_F(ControlTree, SymbolsComeFromTheDefinitionsBitmapFiles) {
+  // Three node symbols and two file symbols of 16 pixels; eight status images.
+  const auto strip = [&](const char *name, int32_t images) {
+    const auto bitmap = plat::gfx::Bitmap::create_filled({16 * images, 16}, plat::rgb(10, 20, 30));
+    const std::vector<uint8_t> bytes = plat::gfx::encode_bmp(*bitmap);
+    return Write(std::string("db/") + name,
+                 std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
+  };
+  const std::string nodes = strip("nodes.bmp", 3);
+  const std::string files = strip("files.bmp", 2);
+  const std::string status = strip("status.bmp", 8);
+  Write("db/Gait.tni", std::string(kDefinitions) + "[File Names]\nNode Symbols File=" + nodes +
+                           "\nFile Symbols File=" + files + "\nStatus Symbols File=" + status +
+                           "\n");
+  Open();
+  ASSERT_NE(ctrl().GetNodeSymbols(), nullptr);
+  EXPECT_EQ(ctrl().GetNodeSymbols()->image_size(), (plat::Size{16, 16}));
+  EXPECT_EQ(ctrl().GetNodeSymbols()->count(), 3 + 2) << "the 7th and 8th status images";
+  EXPECT_EQ(ctrl().GetFileSymbols()->count(), 2 + 6) << "the first six status images";
+  Close();
+
+  Write("db/Gait.tni", std::string(kDefinitions) + "[File Names]\nNode Symbols File=gone.bmp\n");
+  Open();
+  EXPECT_EQ(ctrl().GetNodeSymbols()->image_size(), (plat::Size{12, 12}));
+  EXPECT_EQ(ctrl().GetNodeSymbols()->count(), 0);
 }
 
 TEST_F(ControlTree, BuildsLevelsFromFoldersAndNodeFiles) {
