@@ -2,6 +2,7 @@
 #include "tessark/VTessarkCtrl.h"
 
 #include "platform/ctl/TreeView.h"
+#include "platform/gfx/Font.h"
 #include "platform/gfx/ImageList.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/res/WindowStyles.h"
@@ -200,6 +201,7 @@ bool VTessarkCtrl::CreateControlWindow(plat::Handle parent, const plat::Rect &re
 void VTessarkCtrl::DestroyControlWindow() {
   if (m_window == plat::kNullHandle) return;
   DestroyValueEditor();
+  if (m_loaded) SaveFontSettings();
   if (ctl::TreeView *tree = Tree()) {
     const Item first = tree->next(ctl::tvi::kRoot, ctl::tvgn::kChild);
     if (first != 0) DeleteItemTree(first, false);

@@ -31,7 +31,8 @@ class TreeView;
 }
 namespace plat::gfx {
 class ImageList;
-}
+struct Font;
+}  // namespace plat::gfx
 
 class VHierarchyDatabase;
 class VTessarkDDV;
@@ -120,6 +121,12 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   // symbols (with the file status overlays), from the definition's bitmap files.
   const plat::gfx::ImageList *GetNodeSymbols() const { return m_nodeSymbols.get(); }
   const plat::gfx::ImageList *GetFileSymbols() const { return m_fileSymbols.get(); }
+  // The tree's font and text colour, kept in the control's profile (section "Font"): loaded
+  // when the database loads, saved when the hierarchy is closed.
+  void LoadFontSettings();
+  void SaveFontSettings();
+  const plat::gfx::Font *GetFont() const { return m_font.get(); }
+  uint32_t GetTextColour() const { return m_textColour; }
   // Builds the level under an item; with probe only answers whether it has a child node.
   int32_t BuildTree(Item item, bool probe);
   Item InsertNodeItem(Item parent, const std::string &text, SItemInfo *node);
@@ -278,6 +285,10 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   std::function<void(SItemInfo *)> m_openNode;
   std::unique_ptr<plat::gfx::ImageList> m_nodeSymbols;
   std::unique_ptr<plat::gfx::ImageList> m_fileSymbols;
+  std::unique_ptr<plat::gfx::Font> m_font;
+  uint32_t m_textColour = 0;
+  int32_t m_outPrecision = 0;
+  int32_t m_clipPrecision = 0;
   plat::Handle m_valueEditor = plat::kNullHandle;
   const VTessarkDDV *m_valueEditorData = nullptr;
   std::string m_lockOwner;

@@ -15,10 +15,12 @@
 #include "platform/files/FileStatus.h"
 #include "platform/files/FolderListing.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Font.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/gfx/ImageList.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
+#include "platform/store/AppProfile.h"
 #include "platform/store/IniFile.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/MessageQueue.h"
@@ -148,6 +150,7 @@ int32_t VTessarkCtrl::InitialiseControl() {
     path = preferences.CurrentPath();
   }
 
+  LoadFontSettings();
   WaitCursor wait;
   if (!m_loadCancelled && m_db.LoadDefinitions() == 1) {
     m_loaded = true;
@@ -163,6 +166,42 @@ int32_t VTessarkCtrl::InitialiseControl() {
   LoadSymbols();
   if (m_loaded) BuildTree(ctl::tvi::kRoot, false);
   return 0;
+}
+
+namespace {
+constexpr const char *kFontSection = "Font";
+}  // namespace
+
+void VTessarkCtrl::LoadFontSettings() {
+  const auto *current = reinterpret_cast<const plat::gfx::Font *>(
+      plat::ui::send_message(m_window, plat::ui::msg::kGetFont, 0, 0));
+  plat::gfx::Font font = current != nullptr ? *current : plat::gfx::Font();
+  const plat::store::AppProfile &profile = VTessarkPreferences::Profile();
+  m_textColour = static_cast<uint32_t>(
+      profile.get_int(kFontSection, "Colour", static_cast<int32_t>(m_textColour)));
+  font.height = profile.get_int(kFontSection, "Height", font.height);
+  font.quality = static_cast<uint8_t>(profile.get_int(kFontSection, "Quality", font.quality));
+  font.pitch_and_family =
+      static_cast<uint8_t>(profile.get_int(kFontSection, "Family", font.pitch_and_family));
+  font.face = profile.get_string(kFontSection, "Typeface", font.face);
+  // The drawing layer chooses output and clipping precision itself; the values are kept.
+  m_outPrecision = profile.get_int(kFontSection, "OutPrecision", m_outPrecision);
+  m_clipPrecision = profile.get_int(kFontSection, "ClipPrecision", m_clipPrecision);
+  m_font = std::make_unique<plat::gfx::Font>(std::move(font));
+  plat::ui::send_message(m_window, plat::ui::msg::kSetFont,
+                         reinterpret_cast<plat::ui::WParam>(m_font.get()), 1);
+}
+
+void VTessarkCtrl::SaveFontSettings() {
+  if (!m_font) return;
+  plat::store::AppProfile &profile = VTessarkPreferences::Profile();
+  profile.write_int(kFontSection, "Colour", static_cast<int32_t>(m_textColour));
+  profile.write_int(kFontSection, "Height", m_font->height);
+  profile.write_int(kFontSection, "OutPrecision", m_outPrecision);
+  profile.write_int(kFontSection, "ClipPrecision", m_clipPrecision);
+  profile.write_int(kFontSection, "Quality", m_font->quality);
+  profile.write_int(kFontSection, "Family", m_font->pitch_and_family);
+  profile.write_string(kFontSection, "Typeface", std::string_view(m_font->face));
 }
 
 void VTessarkCtrl::LoadSymbols() {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Font.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/gfx/ImageList.h"
+#include "platform/store/AppProfile.h"
 #include "platform/store/IniFile.h"
 #include "tessark/VNodeRegistry.h"
 #include "tessark/tests/ControlFixture.h"
@@ -72,6 +74,25 @@ TEST_F(ControlTree, SymbolsComeFromTheDefinitionsBitmapFiles) {
   Open();
   EXPECT_EQ(ctrl().GetNodeSymbols()->image_size(), (plat::Size{12, 12}));
   EXPECT_EQ(ctrl().GetNodeSymbols()->count(), 0);
+}
+
+TEST_F(ControlTree, FontSettingsComeFromTheProfileAndGoBackOnClose) {
+  plat::store::AppProfile &profile = VTessarkPreferences::Profile();
+  profile.write_int("Font", "Height", 20);
+  profile.write_string("Font", "Typeface", std::string_view("Liberation Serif"));
+  profile.write_int("Font", "Colour", 0x0000FF);
+  Open();
+  ASSERT_NE(ctrl().GetFont(), nullptr);
+  const auto *tree_font = reinterpret_cast<const plat::gfx::Font *>(
+      plat::ui::send_message(ctrl().GetWindow(), plat::ui::msg::kGetFont, 0, 0));
+  ASSERT_EQ(tree_font, ctrl().GetFont()) << "the tree draws with it";
+  EXPECT_EQ(tree_font->height, 20);
+  EXPECT_EQ(tree_font->face, "Liberation Serif");
+  EXPECT_EQ(ctrl().GetTextColour(), 0x0000FFu);
+  profile.write_int("Font", "Height", 30);
+  Close();
+  EXPECT_EQ(profile.get_int("Font", "Height", 0), 20) << "closing writes the control's font";
+  EXPECT_EQ(profile.get_string("Font", "Typeface"), "Liberation Serif");
 }
 
 TEST_F(ControlTree, BuildsLevelsFromFoldersAndNodeFiles) {

@@ -133,6 +133,32 @@ TEST_F(NodeCreation, TopTypeGoesUnderTheRootWithAFolderOfItsOwn) {
   EXPECT_EQ(ctrl().ResolveNodeId(dan)->name, "Dan 1");
 }
 
+TEST_F(NodeCreation, TypesSharingAStereotypeMakeOneNodeOfTheFirstThatFits) {
+  // Two report types: one only a patient may hold, then the session's.
+  Write("db/Gait.tni",
+        "[NODE 1]\nTYPE=Patient\nSTEREOTYPE=PATIENT\nCHILDNODES=2,5\n"
+        "[NODE 2]\nTYPE=Session\nSTEREOTYPE=SESSION\nCHILDNODES=3,4\n"
+        "[NODE 3]\nTYPE=Trial\nSTEREOTYPE=TRIAL\nHASFOLDER=False\n"
+        "[NODE 4]\nTYPE=Report\nSTEREOTYPE=REPORT\nHASFOLDER=False\n"
+        "[NODE 5]\nTYPE=Summary\nSTEREOTYPE=REPORT\nHASFOLDER=False\n");
+  Close();
+  Open();
+  const Item gait = Open({"Ann", "Gait1"});
+  ctrl().ExpandItem(gait);
+  ASSERT_TRUE(ctrl().SetActiveItem(gait, false));
+  const size_t before = Children(gait).size();
+  const uint32_t id = ctrl().CreateNode(Id(gait), "REPORT", "Overview", false);
+  ASSERT_NE(id, 0u);
+  EXPECT_EQ(ctrl().ResolveNodeId(id)->type->GetType(), "Report");
+  EXPECT_EQ(Children(gait).size(), before + 1) << "one node only";
+
+  ASSERT_TRUE(ctrl().SetActiveItem(Child(ctl::tvi::kRoot, "Bob"), false));
+  const uint32_t summary =
+      ctrl().CreateNode(Id(Child(ctl::tvi::kRoot, "Bob")), "REPORT", "Notes", false);
+  ASSERT_NE(summary, 0u);
+  EXPECT_EQ(ctrl().ResolveNodeId(summary)->type->GetType(), "Summary") << "the patient's kind";
+}
+
 TEST_F(NodeCreation, RefusesNamesThatLeaveTheParentsFolder) {
   for (const char *name : {"../Evil", "a/b", "..", "x\\y"}) {
     EXPECT_EQ(ctrl().CreateNode(0, "PATIENT", name, false), 0u) << name;
