@@ -212,6 +212,7 @@ void VTessarkCtrl::DestroyControlWindow() {
   if (SItemInfo *root = m_db.GetRoot()) root->treeItem = 0;
   plat::ui::destroy_window(m_window);
   m_window = plat::kNullHandle;
+  m_pending.clear();
   m_records.clear();
 }
 
