@@ -156,6 +156,11 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   Item LookUpItemByPath(std::string path, Item start) const;
   std::string ItemTextPath(Item item, Item target) const;
   Item HitTestSelect(plat::Point point);
+  // The folder browser with that title and flags; the chosen folder, or empty when cancelled.
+  // The browser has no callback: the parameter is accepted and not used; the owner, when
+  // given, is the window the question belongs to.
+  std::string BrowseForFolder(std::string_view title, uint32_t flags, intptr_t parameter,
+                              plat::Handle owner);
 
   // --- Creating nodes, activation and locks --------------------------------------------------
   SItemInfo *FindPotentialParent(std::string_view type_text, Item start) const;

@@ -806,3 +806,11 @@ Item VTessarkCtrl::HitTestSelect(plat::Point point) {
   }
   return 0;
 }
+
+std::string VTessarkCtrl::BrowseForFolder(std::string_view title, uint32_t flags,
+                                          intptr_t /*parameter*/, plat::Handle /*owner*/) {
+  plat::prompt::FolderRequest request;
+  request.prompt = std::string(title);
+  request.flags = flags;
+  return plat::prompt::choose_folder(request).value_or(std::string());
+}

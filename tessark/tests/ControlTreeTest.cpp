@@ -264,6 +264,15 @@ TEST_F(ControlTree, AddsANewNodeFileFoundInAFolder) {
   EXPECT_EQ(ctrl().GetChildCount(ctrl().NodeOfItem(gait), db().FindNodeType("TRIAL")), 3);
 }
 
+TEST_F(ControlTree, BrowsesForAFolder) {
+  WriteHierarchy();
+  Open();
+  prompts().expect_folder().with_text("Restore to").pick_folder(folder_ + "Ann");
+  EXPECT_EQ(ctrl().BrowseForFolder("Restore to", 0x41, 0, plat::kNullHandle), folder_ + "Ann");
+  prompts().expect_folder().cancel();
+  EXPECT_EQ(ctrl().BrowseForFolder("Restore to", 0x41, 0, ctrl().GetWindow()), "");
+}
+
 TEST_F(ControlTree, RefreshReleasesCachedNodeText) {
   WriteHierarchy();
   Open();
