@@ -68,6 +68,8 @@ class VHierarchyDatabase {
   const std::string &GetMapFile() const { return m_mapFile; }
   const std::string &GetLastNode() const { return m_lastNode; }
   void SetLastNode(std::string path) { m_lastNode = std::move(path); }
+  // The log-on name of the user, as node locks record it (read when the definitions load).
+  const std::string &GetUserName() const { return m_userName; }
   VDirectoryTreeWatcher *GetWatcher() const { return m_watcher.get(); }
 
   // --- Type lookups ----------------------------------------------------------------------------

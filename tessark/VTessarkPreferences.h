@@ -18,7 +18,8 @@ class AppProfile;
 
 class VTessarkPreferences {
  public:
-  static constexpr const char *kCompanyKey = "Local AppWizard-Generated Applications";
+  // The module's registry key (the profile lives under "Software\Quelm\Tessark").
+  static constexpr const char *kCompanyKey = "Quelm";
   static constexpr const char *kProgram = "Tessark";
   static constexpr const char *kSection = "Preferences";
 

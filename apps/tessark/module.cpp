@@ -1,21 +1,34 @@
 // Module entry points of libtessark.so, the data-management control. The host finds the control
-// through these four functions; until the control's classes are registered, it offers none.
-#include "platform/base/Result.h"
-#include "platform/res/ResourceModule.h"
-#include "resources/control/ControlResources.h"
+// through these four functions; the module object starts when the library is loaded and ends
+// when it is unloaded.
+#include "platform/com/InprocServer.h"
+#include "tessark/CTessarkApp.h"
 
 #define TESSARK_EXPORT extern "C" __attribute__((visibility("default")))
 
-TESSARK_EXPORT plat::HResult DllCanUnloadNow() { return plat::kOk; }
+namespace {
 
-TESSARK_EXPORT plat::HResult DllGetClassObject(const void* /*class_id*/, const void* /*interface_id*/,
-                                               void** object) {
-  // The control's resource ids overlap the program's: its code runs with its own module current.
-  plat::res::ScopedResourceModule resources(resources::control_module());
-  if (object == nullptr) return plat::kBadPointer;
-  *object = nullptr;
-  return plat::kClassNotRegistered;
+// Starts the module object at load and ends it at unload.
+struct ModuleLifetime {
+  ModuleLifetime() { CTessarkApp::Get().InitInstance(); }
+  ~ModuleLifetime() { CTessarkApp::Get().ExitInstance(); }
+} g_module;
+
+std::string ThisLibrary() {
+  return plat::com::module_path_of(reinterpret_cast<const void *>(&ThisLibrary));
 }
 
-TESSARK_EXPORT plat::HResult DllRegisterServer() { return plat::kNotImplemented; }
-TESSARK_EXPORT plat::HResult DllUnregisterServer() { return plat::kNotImplemented; }
+}  // namespace
+
+TESSARK_EXPORT plat::HResult DllCanUnloadNow() { return CTessarkApp::Get().CanUnloadNow(); }
+
+TESSARK_EXPORT plat::HResult DllGetClassObject(const plat::com::Guid *class_id,
+                                               const plat::com::Guid *interface_id, void **object) {
+  return CTessarkApp::Get().GetClassObject(class_id, interface_id, object);
+}
+
+TESSARK_EXPORT plat::HResult DllRegisterServer() {
+  return CTessarkApp::Get().RegisterServer(ThisLibrary());
+}
+
+TESSARK_EXPORT plat::HResult DllUnregisterServer() { return CTessarkApp::Get().UnregisterServer(); }

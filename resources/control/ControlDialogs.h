@@ -14,6 +14,9 @@ std::span<const plat::res::DialogResource> control_dialogs();
 
 namespace resources::control_ids {
 
+// The property page: an empty child page.
+inline constexpr uint32_t kDialogPropPage = 6;
+
 // "Enter text": one multi-line edit with OK and Cancel.
 inline constexpr uint32_t kDialogEnterText = 152;
 inline constexpr uint32_t kEnterTextEdit = 1026;

@@ -4,6 +4,9 @@ namespace resources {
 
 namespace {
 constexpr plat::res::StringEntry kStrings[] = {
+    {1000, "Tessark Control"},
+    {1001, "Tessark Property Page"},
+    {1002, "General"},
     {1004, "Last TNI Path"},
     {1014, "TYPE"},
     {1015, "DESCRIPTION"},
@@ -64,12 +67,17 @@ constexpr plat::res::StringEntry kStrings[] = {
     {1301,
      "The file or folder name is already in use!\nNote that if you use folderless nodes, "
      "name collisions may happen\nbetween nodes in different parts of the hierarchy"},
+    {1324, "The %s\n\"%s\"\nis locked by user \"%s\"\nWould you like to override?"},
     {1327,
      "Failed to parse root TNF file\n\n\"%s\"\n\nin the folder\n\n%s\n\nReverting to old "
      "hierarchy!"},
     {1328, "Failed to access root file\n\n\"%s\"\n\nReverting to old hierarchy!"},
     {1329, "Failed to find root path\n\n\"%s\"\n\nReverting to old hierarchy!"},
     {1411, "Failed to rename file '%1'"},
+    {1990, "BuildTree() error! Contact Quelm Support"},
+    {1991, "BuildTree() Error!! Contact Quelm Support!"},
+    {1992, "Open Database"},
+    {1993, "Tessark Root Files (*.tnf)|*.tnf||"},
 };
 }  // namespace
 

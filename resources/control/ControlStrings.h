@@ -15,6 +15,11 @@ std::span<const plat::res::StringEntry> control_strings();
 
 namespace resources::control_ids {
 
+// The module's classes.
+inline constexpr uint32_t kControlTypeName = 1000;
+inline constexpr uint32_t kPropPageTypeName = 1001;
+inline constexpr uint32_t kPropPageCaption = 1002;
+
 // Control preferences (registry values).
 inline constexpr uint32_t kLastTniPath = 1004;
 inline constexpr uint32_t kNodePathFormat = 1042;
@@ -77,9 +82,16 @@ inline constexpr uint32_t kConfirmRemoveDatabaseTitle = 1127;
 inline constexpr uint32_t kInitFileReadOnly = 1132;
 inline constexpr uint32_t kForcePlateStereotype = 1163;
 inline constexpr uint32_t kNameInUse = 1301;
+inline constexpr uint32_t kNodeLockedBy = 1324;
 inline constexpr uint32_t kRootParseFailed = 1327;
 inline constexpr uint32_t kRootFileAccessFailed = 1328;
 inline constexpr uint32_t kRootPathNotFound = 1329;
 inline constexpr uint32_t kRenameFileFailed = 1411;
+// Tree building without a folder to read (the level stays empty).
+inline constexpr uint32_t kBuildTreeNoFolder = 1990;
+inline constexpr uint32_t kBuildTreeFolderLost = 1991;
+// Choosing a root file when the current one cannot be opened.
+inline constexpr uint32_t kOpenDatabaseTitle = 1992;
+inline constexpr uint32_t kRootFileFilter = 1993;
 
 }  // namespace resources::control_ids

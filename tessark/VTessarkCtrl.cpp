@@ -1,0 +1,250 @@
+// The control object: its COM faces, its window and the records it owns.
+#include "tessark/VTessarkCtrl.h"
+
+#include "platform/ctl/TreeView.h"
+#include "platform/gfx/Font.h"
+#include "platform/gfx/ImageList.h"
+#include "platform/res/ResourceModule.h"
+#include "platform/res/WindowStyles.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "resources/control/ControlResources.h"
+#include "tessark/CTessarkApp.h"
+#include "tessark/SItemInfo.h"
+#include "tessark/TessarkClassIds.h"
+#include "tessark/VHierarchyDatabase.h"
+#include "tessark/VNodeRegistry.h"
+
+namespace {
+
+namespace ctl = plat::ctl;
+using plat::com::Variant;
+
+VTessarkCtrl *g_current = nullptr;
+
+// A BSTR* argument: absent (empty variant) counts as an empty text; a non-text is a mismatch.
+bool TextArg(const Variant &arg, std::string &out, plat::HResult &status) {
+  if (arg.is_empty()) {
+    out.clear();
+    return true;
+  }
+  const auto text = arg.to_text();
+  if (!text) {
+    status = plat::kTypeMismatch;
+    return false;
+  }
+  out = *text;
+  return true;
+}
+
+bool IntArg(const Variant &arg, int32_t &out, plat::HResult &status) {
+  const auto number = arg.is_empty() ? std::optional<int32_t>(0) : arg.to_int();
+  if (!number) {
+    status = plat::kTypeMismatch;
+    return false;
+  }
+  out = *number;
+  return true;
+}
+
+Variant Scode(plat::HResult hr) { return Variant::from_int(hr); }
+
+}  // namespace
+
+VTessarkCtrl::VTessarkCtrl() : VTessarkCtrl(CTessarkApp::Get().Database()) {}
+
+VTessarkCtrl::VTessarkCtrl(VHierarchyDatabase &database) : m_db(database) {
+  CTessarkApp::Get().Lock().add();
+  BuildDispatchTable();
+  g_current = this;
+}
+
+VTessarkCtrl::~VTessarkCtrl() {
+  DestroyControlWindow();
+  if (g_current == this) g_current = nullptr;
+  CTessarkApp::Get().Lock().remove();
+}
+
+VTessarkCtrl *VTessarkCtrl::Current() { return g_current; }
+
+plat::com::HResult VTessarkCtrl::query_interface(const plat::com::Guid &iid, void **out) {
+  if (out == nullptr) return plat::kBadPointer;
+  if (iid == plat::com::kIidUnknown || iid == plat::com::kIidDispatch ||
+      iid == tessark_ids::kDispatchInterface) {
+    add_ref();
+    *out = static_cast<plat::com::Dispatch *>(this);
+    return plat::kOk;
+  }
+  *out = nullptr;
+  return plat::kNoInterface;
+}
+
+plat::com::HResult VTessarkCtrl::get_id_of_name(std::string_view name, int32_t &id) {
+  return m_dispatch.get_id_of_name(name, id);
+}
+
+plat::com::HResult VTessarkCtrl::invoke(int32_t id, uint16_t flags, std::vector<Variant> &args,
+                                        Variant *result) {
+  plat::res::ScopedResourceModule resources(resources::control_module());
+  // The host may drop its last reference from inside an event: the control outlives the call.
+  plat::com::ComPtr<VTessarkCtrl> keep(this);
+  return m_dispatch.invoke(id, flags, args, result);
+}
+
+void VTessarkCtrl::FireEvent(int32_t id, std::vector<Variant> args) {
+  if (!m_sink) return;
+  plat::com::ComPtr<plat::com::Dispatch> sink = m_sink;
+  sink->invoke(id, plat::com::dispatch_flags::kMethod, args, nullptr);
+}
+
+void VTessarkCtrl::BuildDispatchTable() {
+  using Args = std::vector<Variant>;
+  using plat::HResult;
+  const auto add = [this](int32_t id, const char *name, size_t count,
+                          plat::com::DispatchTable::Handler handler) {
+    m_dispatch.add({id, name, count, plat::com::dispatch_flags::kMethod, std::move(handler)});
+  };
+  add(kDispCanCreateNode, "CanCreateNode", 1, [this](Args &a, HResult &s) {
+    std::string type;
+    if (!TextArg(a[0], type, s)) return Variant{};
+    return Scode(CanCreateNode(type));
+  });
+  add(kDispSynchronise, "Synchronise", 0, [this](Args &, HResult &) {
+    RestoreActivePath();
+    if (m_activeItem != 0 && Tree() != nullptr) Tree()->select(m_activeItem, ctl::tvc::kUnknown);
+    return Variant{};
+  });
+  const auto active_type = [this](Args &, HResult &) {
+    const SItemInfo *node = NodeOfItem(m_activeItem);
+    if (m_activeItem == 0 || node == nullptr || node->type == nullptr)
+      return Variant::from_text({});
+    return Variant::from_text(node->type->GetStereotype());
+  };
+  add(kDispGetActiveNodeType, "GetActiveNodeType", 0, active_type);
+  add(kDispGetNextName, "GetNextName", 1, [this](Args &a, HResult &s) {
+    std::string type;
+    if (!TextArg(a[0], type, s)) return Variant{};
+    if (m_activeItem == 0) return Variant::from_text({});
+    return Variant::from_text(GetNextName(type, m_activeItem));
+  });
+  add(kDispCreateNode, "CreateNode", 4, [this](Args &a, HResult &s) {
+    int32_t id = 0;
+    int32_t make_active = 0;
+    std::string stereotype;
+    std::string name;
+    if (!IntArg(a[0], id, s) || !TextArg(a[1], stereotype, s) || !TextArg(a[2], name, s) ||
+        !IntArg(a[3], make_active, s)) {
+      return Variant{};
+    }
+    return Variant::from_int(static_cast<int32_t>(
+        CreateNode(static_cast<uint32_t>(id), stereotype, name, make_active != 0)));
+  });
+  add(kDispGetActiveNode, "GetActiveNode", 0, [this](Args &, HResult &) {
+    return Variant::from_int(static_cast<int32_t>(NodeIdOfItem(m_activeItem)));
+  });
+  add(kDispGetSelectedNode, "GetSelectedNode", 0, [this](Args &, HResult &) {
+    return Variant::from_int(static_cast<int32_t>(NodeIdOfItem(GetCaretItem())));
+  });
+  add(kDispSetActiveNode, "SetActiveNode", 1, [this](Args &a, HResult &s) {
+    int32_t id = 0;
+    if (IntArg(a[0], id, s)) SetActiveNode(static_cast<uint32_t>(id));
+    return Variant{};
+  });
+  add(kDispRefreshNode, "RefreshNode", 1, [this](Args &a, HResult &s) {
+    int32_t id = 0;
+    if (IntArg(a[0], id, s)) RefreshAllItems(static_cast<uint32_t>(id));
+    return Variant{};
+  });
+  add(kDispGetBuildNumber, "GetBuildNumber", 0, [](Args &, HResult &) {
+    return Variant{plat::com::VarType::I2, static_cast<int16_t>(kBuildNumber), 0, {}};
+  });
+  add(kDispGetNodeType, "GetNodeType", 1, [this](Args &a, HResult &s) {
+    int32_t id = 0;
+    if (!IntArg(a[0], id, s)) return Variant{};
+    const SItemInfo *node = ResolveNodeId(static_cast<uint32_t>(id));
+    if (node == nullptr || node->type == nullptr) return Variant::from_text({});
+    return Variant::from_text(node->type->GetStereotype());
+  });
+  AddDataMembers();
+  AddPathMembers();
+  add(kDispGetPotentialParent, "GetPotentialParent", 2, [this](Args &a, HResult &s) {
+    std::string type;
+    int32_t id = 0;
+    if (!TextArg(a[0], type, s) || !IntArg(a[1], id, s)) return Variant{};
+    return Variant::from_int(
+        static_cast<int32_t>(GetPotentialParent(type, static_cast<uint32_t>(id))));
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window
+
+bool VTessarkCtrl::CreateControlWindow(plat::Handle parent, const plat::Rect &rect, uint32_t id) {
+  if (m_window != plat::kNullHandle) return true;
+  plat::res::ScopedResourceModule resources(resources::control_module());
+  ctl::register_controls();
+  plat::ui::WindowSpec window;
+  window.class_name = "SysTreeView32";
+  window.style = plat::res::style::kChild | plat::res::style::kVisible | ctl::tvs::kHasButtons |
+                 ctl::tvs::kHasLines | ctl::tvs::kLinesAtRoot | ctl::tvs::kEditLabels |
+                 ctl::tvs::kShowSelAlways;
+  window.rect = rect;
+  window.parent = parent;
+  window.id = id;
+  m_window = plat::ui::create_window(std::move(window));
+  if (m_window == plat::kNullHandle) return false;
+  g_current = this;
+  InitialiseControl();
+  return true;
+}
+
+void VTessarkCtrl::DestroyControlWindow() {
+  if (m_window == plat::kNullHandle) return;
+  DestroyValueEditor();
+  if (m_loaded) SaveFontSettings();
+  if (ctl::TreeView *tree = Tree()) {
+    const Item first = tree->next(ctl::tvi::kRoot, ctl::tvgn::kChild);
+    if (first != 0) DeleteItemTree(first, false);
+  }
+  m_topNode = nullptr;
+  m_activeItem = 0;
+  m_lastCreatedItem = 0;
+  if (SItemInfo *root = m_db.GetRoot()) root->treeItem = 0;
+  plat::ui::destroy_window(m_window);
+  m_window = plat::kNullHandle;
+  m_pending.clear();
+  m_records.clear();
+}
+
+ctl::TreeView *VTessarkCtrl::Tree() const {
+  if (m_window == plat::kNullHandle) return nullptr;
+  return static_cast<ctl::TreeView *>(ctl::Control::from_handle(m_window));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Records
+
+SItemInfo *VTessarkCtrl::NewRecord(bool new_node) {
+  std::unique_ptr<SItemInfo> node = m_db.MakeNode(new_node);
+  SItemInfo *raw = node.get();
+  m_records.emplace(raw->id, std::move(node));
+  return raw;
+}
+
+void VTessarkCtrl::DeleteRecord(SItemInfo *node) {
+  if (node == nullptr || node == m_db.GetRoot()) return;
+  auto found = m_records.find(node->id);
+  if (found == m_records.end()) return;
+  std::unique_ptr<SItemInfo> owned = std::move(found->second);
+  m_records.erase(found);
+  std::erase(m_pending, owned.get());
+  if (m_topNode == owned.get()) m_topNode = nullptr;
+  m_db.DestroyNode(std::move(owned));
+}
+
+SItemInfo *VTessarkCtrl::ResolveNodeId(uint32_t id) const {
+  SItemInfo *node = VNodeRegistry::IsLiveNode(id);
+  if (node == nullptr || node->treeItem == 0) return nullptr;
+  if (m_records.find(id) == m_records.end()) return nullptr;
+  return node;
+}

@@ -1,0 +1,301 @@
+#pragma once
+// The data-management control: one window, a tree view whose items mirror the on-disk
+// hierarchy of the database (one item per node, the node's record id as the item data), and its
+// dispatch interface for hosts. A level of the tree is built from the folders and node files
+// when it is first needed; an item whose level is not built yet still shows an expand button
+// when its node may have children.
+//
+// The control owns the records of the nodes it shows: a record lives as long as its item.
+// Hosts reach nodes only by the records' ids from the live-node registry; an id that does not
+// resolve to a record that still has its item is no node.
+//
+// One control is expected per process: the control made last is the process's current one.
+// User-interface thread only.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/base/Geometry.h"
+#include "platform/base/HandleTable.h"
+#include "platform/com/Dispatch.h"
+#include "platform/com/Ptr.h"
+#include "tessark/VTessarkVariant.h"
+
+namespace plat::ctl {
+class TreeView;
+}
+namespace plat::gfx {
+class ImageList;
+struct Font;
+}  // namespace plat::gfx
+
+class VHierarchyDatabase;
+class VTessarkDDV;
+class VTessarkNode;
+struct SItemInfo;
+
+class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
+ public:
+  using Item = uintptr_t;
+  static constexpr uint16_t kBuildNumber = 55515;
+
+  // Dispatch ids of _DTessark that the control answers.
+  enum DispatchId : int32_t {
+    kDispCanCreateNode = 1,
+    kDispSynchronise = 2,
+    kDispGetActiveNodeType = 3,
+    kDispGetNextName = 4,
+    kDispCreateNode = 7,
+    kDispEditDiscreteData = 8,
+    kDispEnumerateDiscreteData = 9,
+    kDispGetActiveNode = 10,
+    kDispGetDiscreteData = 11,
+    kDispGetDiscreteDataAttribute = 12,
+    kDispGetSelectedNode = 13,
+    kDispSetDiscreteData = 14,
+    kDispGetNodePath = 15,
+    kDispSetActiveNode = 31,
+    kDispRefreshNode = 32,
+    kDispGetBuildNumber = 33,
+    kDispGetNodeType = 39,
+    kDispGetPotentialParent = 40,
+    kDispGetNodeIDFromPath = 43,
+    kDispEnumDiscreteDataFromPath = 44,
+    kDispGetDiscreteDataFromPath = 45,
+    kDispGetParentNode = 46,
+    kDispGetTNFNodePath = 47,
+    kDispGetTypeFromPath = 48,
+    kDispGetDiscreteDataValues = 49,
+  };
+  // Dispatch ids of _DTessarkEvents.
+  enum EventId : int32_t {
+    kEventDataBaseChanging = 1,
+    kEventDataBaseChanged = 2,
+    kEventCreatingNode = 3,
+    kEventEditNode = 4,
+    kEventNodeCreated = 5,
+    kEventEditData = 6,
+    kEventEditFile = 7,
+    kEventNewActiveNode = 8,
+    kEventProtocolNodeCreated = 9,
+  };
+
+  // A control on the module's database.
+  VTessarkCtrl();
+  explicit VTessarkCtrl(VHierarchyDatabase &database);
+  ~VTessarkCtrl() override;
+
+  // The control made last that still lives; null when none.
+  static VTessarkCtrl *Current();
+
+  // --- The COM faces -----------------------------------------------------------------------------
+  plat::com::HResult query_interface(const plat::com::Guid &iid, void **out) override;
+  plat::com::HResult get_id_of_name(std::string_view name, int32_t &id) override;
+  // Runs with the control's resource module current.
+  plat::com::HResult invoke(int32_t id, uint16_t flags, std::vector<plat::com::Variant> &args,
+                            plat::com::Variant *result) override;
+  // The host's event sink: events are invoked on it by their dispatch id.
+  void Advise(plat::com::Dispatch *sink) { m_sink = plat::com::ComPtr<plat::com::Dispatch>(sink); }
+  void Unadvise() { m_sink.reset(); }
+
+  // --- The window --------------------------------------------------------------------------------
+  // Makes the control's tree window as a child of the parent and loads the database into it
+  // (InitialiseControl). False when the window cannot be made.
+  bool CreateControlWindow(plat::Handle parent, const plat::Rect &rect, uint32_t id);
+  // Destroys the window with every item and record.
+  void DestroyControlWindow();
+  plat::Handle GetWindow() const { return m_window; }
+  plat::ctl::TreeView *Tree() const;
+  VHierarchyDatabase &Database() const { return m_db; }
+
+  // --- Loading and building the tree ------------------------------------------------------------
+  // Loads the database and prepares the tree. 0.
+  int32_t InitialiseControl();
+  bool IsLoadCancelled() const { return m_loadCancelled; }
+  // The node symbols (the tree's images, with the mark and archive overlays) and the file
+  // symbols (with the file status overlays), from the definition's bitmap files.
+  const plat::gfx::ImageList *GetNodeSymbols() const { return m_nodeSymbols.get(); }
+  const plat::gfx::ImageList *GetFileSymbols() const { return m_fileSymbols.get(); }
+  // The tree's font and text colour, kept in the control's profile (section "Font"): loaded
+  // when the database loads, saved when the hierarchy is closed.
+  void LoadFontSettings();
+  void SaveFontSettings();
+  const plat::gfx::Font *GetFont() const { return m_font.get(); }
+  uint32_t GetTextColour() const { return m_textColour; }
+  // Builds the level under an item; with probe only answers whether it has a child node.
+  int32_t BuildTree(Item item, bool probe);
+  Item InsertNodeItem(Item parent, const std::string &text, SItemInfo *node);
+  // The item after which the record goes, or the tree's first or last position.
+  Item FindInsertPosition(Item parent, const std::string &text, SItemInfo *node);
+  bool ReadAndInsertNode(SItemInfo *node, const std::string &path, SItemInfo *parent,
+                         bool is_folder, bool is_pending);
+  bool AddNodeFromPath(Item parent, const std::string &name, bool is_folder);
+  // Deletes the item, its children and its later siblings, with their records.
+  void DeleteItemTree(Item item, bool mark_deleting);
+
+  SItemInfo *NodeOfItem(Item item) const;
+  uint32_t NodeIdOfItem(Item item) const;
+  Item ItemOfNode(const SItemInfo *node) const;
+  // The record of a host's id: null for 0, a stale id, or a record without its item.
+  SItemInfo *ResolveNodeId(uint32_t id) const;
+  int32_t CountChildrenOfType(Item item, std::string_view stereotype) const;
+  int32_t GetChildCount(SItemInfo *node, const VTessarkNode *type);
+  void RecountChildren(SItemInfo *node, Item item);
+  void InvalidateNode(Item item);
+  void RefreshAllItems(uint32_t node_id);
+
+  std::string BuildIndexPath(Item item) const;
+  void ExpandAlongPath(std::string_view path, Item item);
+  void StoreActivePath();
+  void RestoreActivePath();
+  Item LookUpItemByPath(std::string path, Item start) const;
+  std::string ItemTextPath(Item item, Item target) const;
+  Item HitTestSelect(plat::Point point);
+  // The folder browser with that title and flags; the chosen folder, or empty when cancelled.
+  // The browser has no callback: the parameter is accepted and not used; the owner, when
+  // given, is the window the question belongs to.
+  std::string BrowseForFolder(std::string_view title, uint32_t flags, intptr_t parameter,
+                              plat::Handle owner);
+
+  // --- Creating nodes, activation and locks --------------------------------------------------
+  SItemInfo *FindPotentialParent(std::string_view type_text, Item start) const;
+  std::string GetNextName(std::string_view type_text, Item start);
+  // Creates and inserts a node of the type at the 1-based index; its item or 0.
+  Item CreateNodeCore(int32_t type_index, Item start, std::string name, bool make_active,
+                      std::string reference, bool create_folder);
+  uint32_t CreateNode(uint32_t node_id, std::string_view stereotype, std::string_view name,
+                      bool make_active);
+  plat::HResult CanCreateNode(std::string_view type_text) const;
+  uint32_t GetPotentialParent(std::string_view type_text, uint32_t node_id) const;
+  std::string GetLockUser(SItemInfo *node);
+  bool LockNode(SItemInfo *node, bool lock, bool remember);
+  bool SetActiveItem(Item item, bool force);
+  void SetActiveNode(uint32_t node_id);
+
+  Item GetActiveItem() const { return m_activeItem; }
+  Item GetCaretItem() const;
+  Item GetLastCreatedItem() const { return m_lastCreatedItem; }
+  SItemInfo *GetTopNode() const { return m_topNode; }
+  const std::string &GetLockOwner() const { return m_lockOwner; }
+  const std::string &GetLockedNodeFile() const { return m_lockedNodeFile; }
+  bool IsBackgroundAutoImport() const { return m_backgroundAutoImport; }
+  bool IsAutoUpdateDisabled() const { return m_disableAutoUpdate; }
+
+  // --- Discrete data for hosts ----------------------------------------------------------------
+  // Node 0 is the active node. A value is looked for on the node and then on each ancestor.
+  VTessarkVariant GetDiscreteData(uint32_t node_id, std::string data_type, std::string set,
+                                  std::string_view variable);
+  VTessarkVariant EnumerateDiscreteData(uint32_t node_id, std::string data_type,
+                                        std::string_view variable);
+  plat::HResult SetDiscreteData(uint32_t node_id, std::string_view data_type, std::string set,
+                                std::string_view variable, const VTessarkVariant &value);
+  VTessarkVariant GetDiscreteDataAttribute(std::string_view data_type, std::string_view variable,
+                                           std::string_view attribute) const;
+  std::string GetDiscreteDataValues(std::string_view stereotype) const;
+  // Lets the user edit one value: a value with allowed values in a drop-down list over its cell
+  // on the caret row (whatever the node), any other in the text dialog.
+  void EditDiscreteData(uint32_t node_id, std::string_view data_type, std::string_view set,
+                        std::string_view variable);
+  // Writes the value chosen in the value editor for the caret node.
+  void CommitValueEditor();
+  void DestroyValueEditor();
+  plat::Handle GetValueEditor() const { return m_valueEditor; }
+  static constexpr uint32_t kValueEditorId = 316;
+
+  // A new node's creation time from the datalink's DATE value; nothing without a datalink.
+  void ReadNodeTimeFromDatalink(SItemInfo *node);
+  // A value "old.rest" of the data type becomes "new.rest" (renaming a trial).
+  void RewriteValuePrefix(SItemInfo *node, std::string_view data_type, std::string_view old_name,
+                          std::string_view new_name);
+  // --- Nodes by node-file path --------------------------------------------------------------
+  // The id of the node at a path ("$" standing for the database folder), the tree expanded down
+  // to it; 0 when the path is not on disk or no node shows it.
+  uint32_t GetNodeIDFromPath(std::string path);
+  // The node file of a node (-1: the root file; 0 or an unknown id: the active node, else the
+  // root file); GetNodePath cuts it at the name part.
+  std::string GetTNFNodePath(int32_t node_id) const;
+  std::string GetNodePath(int32_t node_id) const;
+  std::string GetTypeFromPath(const std::string &path, bool stereotype);
+  std::string GetParentNode(const std::string &path);
+  VTessarkVariant GetDiscreteDataFromPath(const std::string &path, std::string_view node_type,
+                                          const std::string &data_type, const std::string &set,
+                                          std::string_view variable);
+  VTessarkVariant EnumDiscreteDataFromPath(const std::string &path, std::string_view node_type,
+                                           const std::string &data_type, std::string_view variable);
+
+  // Asks the node type's host application to open a node; set by the code that starts hosts.
+  void SetOpenNodeHandler(std::function<void(SItemInfo *)> handler) {
+    m_openNode = std::move(handler);
+  }
+
+  // Builds the level under the item (as expanding by a person does) and opens it.
+  void ExpandItem(Item item);
+
+ private:
+  void BuildDispatchTable();
+  void AddDataMembers();
+  void AddPathMembers();
+  VTessarkVariant DiscreteDataOf(SItemInfo *node, bool database_fallback, std::string data_type,
+                                 std::string set, std::string_view variable);
+  VTessarkVariant EnumerateOf(SItemInfo *node, std::string data_type, std::string_view variable);
+  // The node at a node-file path: a tree record, else `temporary` filled from the node file.
+  SItemInfo *NodeAtPath(const std::string &path, std::unique_ptr<SItemInfo> &temporary);
+  // The node a path-based call works on (`depth` bounds parent chains that loop).
+  SItemInfo *PathCallNode(const std::string &path, std::string_view node_type,
+                          std::unique_ptr<SItemInfo> &temporary, std::string &parent_path);
+  Item ExpandToPath(std::string path, Item start);
+  // The record of a host's id for the data methods: 0 is the active node.
+  SItemInfo *DataNode(uint32_t node_id) const;
+  void CreateAutoReport(SItemInfo *node, std::string_view set, std::string_view variable,
+                        const VTessarkVariant &value);
+  void FireEvent(int32_t id, std::vector<plat::com::Variant> args);
+  // Makes a record of the database owned by the control.
+  SItemInfo *NewRecord(bool new_node);
+  void DeleteRecord(SItemInfo *node);
+  std::vector<Item> ChildrenOf(Item item) const;
+  std::string ItemText(Item item) const;
+  void SetChildState(SItemInfo *node, int32_t state);
+  // Finds the node file of a record (Algorithms of ReadAndInsertNode); its PARENT tag.
+  bool FindNodeFile(SItemInfo *node, SItemInfo *parent, const std::string &folder,
+                    const std::string &stem);
+  void DetermineType(SItemInfo *node, SItemInfo *parent, bool is_folder, const std::string &folder,
+                     const std::string &stem);
+  void InsertPendingNodes(Item item);
+  void LoadSymbols();
+  SItemInfo *NearestLockable(SItemInfo *node) const;
+  SItemInfo *FindPotentialParentOfType(const VTessarkNode *type, Item start) const;
+  bool NameFileExists(const std::string &folder, const std::string &name) const;
+  int64_t CreationTimeOf(SItemInfo *node);
+
+  VHierarchyDatabase &m_db;
+  plat::com::DispatchTable m_dispatch;
+  plat::com::ComPtr<plat::com::Dispatch> m_sink;
+  plat::Handle m_window = plat::kNullHandle;
+  std::unordered_map<uint32_t, std::unique_ptr<SItemInfo>> m_records;
+  std::vector<SItemInfo *> m_pending;
+  SItemInfo *m_topNode = nullptr;
+  Item m_activeItem = 0;
+  Item m_lastCreatedItem = 0;
+  bool m_deleting = false;
+  bool m_autoImportRunning = false;
+  bool m_disableAutoUpdate = false;
+  bool m_backgroundAutoImport = true;
+  bool m_loadCancelled = false;
+  bool m_loaded = false;
+  std::function<void(SItemInfo *)> m_openNode;
+  std::unique_ptr<plat::gfx::ImageList> m_nodeSymbols;
+  std::unique_ptr<plat::gfx::ImageList> m_fileSymbols;
+  std::unique_ptr<plat::gfx::Font> m_font;
+  uint32_t m_textColour = 0;
+  int32_t m_outPrecision = 0;
+  int32_t m_clipPrecision = 0;
+  plat::Handle m_valueEditor = plat::kNullHandle;
+  const VTessarkDDV *m_valueEditorData = nullptr;
+  std::string m_lockOwner;
+  std::string m_lockedNodeFile;
+};

@@ -1,0 +1,816 @@
+// The control's tree: loading the database, building levels from folders and node files,
+// ordering siblings, child counts and the stored position of the active node.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <filesystem>
+#include <map>
+
+#include "platform/base/AsciiCase.h"
+#include "platform/com/InprocServer.h"
+#include "platform/ctl/TreeView.h"
+#include "platform/files/FileStatus.h"
+#include "platform/files/FolderListing.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Font.h"
+#include "platform/gfx/ImageFile.h"
+#include "platform/gfx/ImageList.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/res/ResourceModule.h"
+#include "platform/store/AppProfile.h"
+#include "platform/store/IniFile.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
+#include "resources/control/ControlStrings.h"
+#include "tessark/SItemInfo.h"
+#include "tessark/TessarkPaths.h"
+#include "tessark/TessarkPickers.h"
+#include "tessark/VHierarchyDatabase.h"
+#include "tessark/VNodeRegistry.h"
+#include "tessark/VTessarkCtrl.h"
+#include "tessark/VTessarkPreferences.h"
+
+namespace {
+
+namespace ctl = plat::ctl;
+namespace ids = resources::control_ids;
+namespace paths = tessark::paths;
+using Item = VTessarkCtrl::Item;
+
+struct WaitCursor {
+  WaitCursor() { plat::ui::begin_wait_cursor(); }
+  ~WaitCursor() { plat::ui::end_wait_cursor(); }
+};
+
+bool LessIgnoringCase(std::string_view a, std::string_view b) {
+  return plat::ascii_lowered(a) < plat::ascii_lowered(b);
+}
+
+// The number after a prefix of the tag ("Trial 3" after "Trial" is 3); nothing when the tag
+// does not begin with the prefix (case-sensitive) or no number follows.
+std::optional<int32_t> NumberAfter(std::string_view tag, std::string_view prefix) {
+  if (!tag.starts_with(prefix)) return std::nullopt;
+  std::string rest = TrimmedText(tag.substr(prefix.size()));
+  int32_t value = 0;
+  const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+  if (ec != std::errc() || end == rest.data()) return std::nullopt;
+  return value;
+}
+
+const std::string &TypeName(const VTessarkNode *type) {
+  static const std::string none;
+  return type != nullptr ? type->GetType() : none;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Items and records
+
+std::vector<Item> VTessarkCtrl::ChildrenOf(Item item) const {
+  std::vector<Item> children;
+  ctl::TreeView *tree = Tree();
+  if (tree == nullptr || item == 0) return children;
+  for (Item child = tree->next(item, ctl::tvgn::kChild); child != 0;
+       child = tree->next(child, ctl::tvgn::kNext)) {
+    children.push_back(child);
+  }
+  return children;
+}
+
+std::string VTessarkCtrl::ItemText(Item item) const {
+  ctl::TreeView *tree = Tree();
+  return tree != nullptr ? tree->text(item) : std::string();
+}
+
+SItemInfo *VTessarkCtrl::NodeOfItem(Item item) const {
+  if (item == ctl::tvi::kRoot) return m_db.GetRoot();
+  const uint32_t id = NodeIdOfItem(item);
+  SItemInfo *node = VNodeRegistry::IsLiveNode(id);
+  return node != nullptr && node->treeItem == item ? node : nullptr;
+}
+
+uint32_t VTessarkCtrl::NodeIdOfItem(Item item) const {
+  if (item == 0 || item == ctl::tvi::kRoot || m_window == plat::kNullHandle) return 0;
+  ctl::TreeItem data;
+  data.mask = ctl::tvif::kParam;
+  data.item = item;
+  if (plat::ui::send_message(m_window, ctl::tvm::kGetItem, 0,
+                             reinterpret_cast<plat::ui::LParam>(&data)) == 0) {
+    return 0;
+  }
+  return static_cast<uint32_t>(data.param);
+}
+
+Item VTessarkCtrl::ItemOfNode(const SItemInfo *node) const {
+  if (node == nullptr) return 0;
+  if (node == m_db.GetRoot()) return ctl::tvi::kRoot;
+  return node->treeItem;
+}
+
+Item VTessarkCtrl::GetCaretItem() const {
+  ctl::TreeView *tree = Tree();
+  return tree != nullptr ? tree->selected() : 0;
+}
+
+void VTessarkCtrl::SetChildState(SItemInfo *node, int32_t state) {
+  if (node == nullptr || node->childState == state) return;
+  node->childState = state;
+  node->changed = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+int32_t VTessarkCtrl::InitialiseControl() {
+  m_loadCancelled = false;
+  m_loaded = false;
+  VTessarkPreferences &preferences = VTessarkPreferences::Get();
+  std::string path = preferences.CurrentPath();
+  for (;;) {
+    if (!path.empty()) {
+      const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd >= 0) {
+        close(fd);
+        break;
+      }
+      VHierarchyDatabase::ReportLastError(errno);
+    }
+    std::string chosen = path;
+    if (!tessark::OpenFilePicker(chosen, plat::res::load_string(ids::kOpenDatabaseTitle),
+                                 ids::kRootFileFilter)) {
+      m_loadCancelled = true;
+      break;
+    }
+    preferences.SetCurrentPath(chosen);
+    path = preferences.CurrentPath();
+  }
+
+  LoadFontSettings();
+  WaitCursor wait;
+  if (!m_loadCancelled && m_db.LoadDefinitions() == 1) {
+    m_loaded = true;
+    if (!m_db.GetDatalinkObject().empty()) m_db.BindDatalink();
+  }
+  if (m_loaded) {
+    plat::store::IniFile definitions(m_db.GetDefinitionFile());
+    const std::string background = definitions.get_string("Options", "BackgroundAutoImport", "");
+    m_backgroundAutoImport = !plat::ascii_equal_ignoring_case(background, "false");
+    const std::string no_update = definitions.get_string("Options", "DisableAutoUpdate", "");
+    m_disableAutoUpdate = plat::ascii_equal_ignoring_case(no_update, "true");
+  }
+  LoadSymbols();
+  if (m_loaded) BuildTree(ctl::tvi::kRoot, false);
+  return 0;
+}
+
+namespace {
+constexpr const char *kFontSection = "Font";
+}  // namespace
+
+void VTessarkCtrl::LoadFontSettings() {
+  const auto *current = reinterpret_cast<const plat::gfx::Font *>(
+      plat::ui::send_message(m_window, plat::ui::msg::kGetFont, 0, 0));
+  plat::gfx::Font font = current != nullptr ? *current : plat::gfx::Font();
+  const plat::store::AppProfile &profile = VTessarkPreferences::Profile();
+  m_textColour = static_cast<uint32_t>(
+      profile.get_int(kFontSection, "Colour", static_cast<int32_t>(m_textColour)));
+  font.height = profile.get_int(kFontSection, "Height", font.height);
+  font.quality = static_cast<uint8_t>(profile.get_int(kFontSection, "Quality", font.quality));
+  font.pitch_and_family =
+      static_cast<uint8_t>(profile.get_int(kFontSection, "Family", font.pitch_and_family));
+  font.face = profile.get_string(kFontSection, "Typeface", font.face);
+  // The drawing layer chooses output and clipping precision itself; the values are kept.
+  m_outPrecision = profile.get_int(kFontSection, "OutPrecision", m_outPrecision);
+  m_clipPrecision = profile.get_int(kFontSection, "ClipPrecision", m_clipPrecision);
+  m_font = std::make_unique<plat::gfx::Font>(std::move(font));
+  plat::ui::send_message(m_window, plat::ui::msg::kSetFont,
+                         reinterpret_cast<plat::ui::WParam>(m_font.get()), 1);
+}
+
+void VTessarkCtrl::SaveFontSettings() {
+  if (!m_font) return;
+  plat::store::AppProfile &profile = VTessarkPreferences::Profile();
+  profile.write_int(kFontSection, "Colour", static_cast<int32_t>(m_textColour));
+  profile.write_int(kFontSection, "Height", m_font->height);
+  profile.write_int(kFontSection, "OutPrecision", m_outPrecision);
+  profile.write_int(kFontSection, "ClipPrecision", m_clipPrecision);
+  profile.write_int(kFontSection, "Quality", m_font->quality);
+  profile.write_int(kFontSection, "Family", m_font->pitch_and_family);
+  profile.write_string(kFontSection, "Typeface", std::string_view(m_font->face));
+}
+
+void VTessarkCtrl::LoadSymbols() {
+  constexpr int32_t kDefaultSide = 12;
+  constexpr int32_t kLastFileOverlay = 5;
+  const plat::Color white = plat::rgb(255, 255, 255);
+  // Relative names are found in the control module's folder.
+  const std::string module_folder = paths::FolderPart(
+      plat::com::module_path_of(reinterpret_cast<const void *>(&LessIgnoringCase)));
+  const std::string definitions = m_loaded ? m_db.GetDefinitionFile() : std::string();
+  const auto bitmap = [&](const char *key, const char *default_name) {
+    std::string name = default_name;
+    if (!definitions.empty()) {
+      name = plat::store::IniFile(definitions).get_string("File Names", key, default_name);
+    }
+    if (name.empty()) return std::shared_ptr<plat::gfx::Bitmap>();
+    const std::string path = paths::Native(name);
+    return plat::gfx::load_bmp(path.front() == '/' ? path : module_folder + path);
+  };
+  const auto symbols = [&](const std::shared_ptr<plat::gfx::Bitmap> &strip) {
+    const int32_t side = strip ? strip->size().cy : kDefaultSide;
+    auto list = std::make_unique<plat::gfx::ImageList>(plat::Size{side, side}, true);
+    if (strip) list->add_masked(*strip, white);
+    return list;
+  };
+  m_nodeSymbols = symbols(bitmap("Node Symbols File", "TessarkNodeSymbols.bmp"));
+  m_fileSymbols = symbols(bitmap("File Symbols File", "TessarkFileSymbols.bmp"));
+
+  // Status images 0 to 5 overlay the file symbols (as overlays 1 to 6), later ones the node
+  // symbols (the 7th is overlay 1, the mark; the 8th overlay 2, the archive).
+  if (const auto status = bitmap("Status Symbols File", "TessarkStatusSymbols.bmp")) {
+    plat::gfx::ImageList images(m_fileSymbols->image_size(), true);
+    images.add_masked(*status, white);
+    for (int32_t n = 0; n < images.count(); ++n) {
+      plat::gfx::ImageList &target = n <= kLastFileOverlay ? *m_fileSymbols : *m_nodeSymbols;
+      const auto image = images.image(n);
+      const auto mask = images.mask(n);
+      if (!image) break;
+      const int32_t index = target.add(*image, mask.get());
+      const int32_t overlay = n <= kLastFileOverlay ? n + 1 : n - kLastFileOverlay;
+      if (index < 0 || !target.set_overlay_image(index, overlay)) break;
+    }
+  }
+  plat::ui::send_message(m_window, ctl::tvm::kSetImageList, ctl::tvsil::kNormal,
+                         reinterpret_cast<plat::ui::LParam>(m_nodeSymbols.get()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building levels
+
+int32_t VTessarkCtrl::BuildTree(Item item, bool probe) {
+  ctl::TreeView *tree = Tree();
+  if (tree == nullptr || item == 0) return 0;
+  if (tree->next(item, ctl::tvgn::kChild) != 0) return 1;
+  const bool at_root = item == ctl::tvi::kRoot;
+  SItemInfo *node = NodeOfItem(item);
+  if (at_root && node != nullptr && !probe) {
+    SItemInfo *top = NewRecord(false);
+    const VTessarkNode *first = m_db.GetNodeType(1);
+    top->type = first != nullptr ? first : m_db.GetDefaultNodeType();
+    top->folder = node->folder;
+    top->parent = node;
+    top->childState = SItemInfo::kNoChildren;
+    m_topNode = top;
+    if (InsertNodeItem(ctl::tvi::kRoot, std::string(), top) == 0) DeleteRecord(top);
+  }
+  if (node != nullptr && node == m_topNode) return 0;
+  // A folder node has its own folder; the root has the database folder; a folderless node has
+  // no level of its own to read.
+  const bool bound =
+      node != nullptr && !node->folder.empty() && (at_root || !node->folderName.empty());
+  if (!bound) {
+    if (probe) return 0;
+    plat::prompt::message_box(ids::kBuildTreeNoFolder);
+    return 0;
+  }
+  const std::string folder = m_db.GetNodeFolder(node);
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) return 1;
+
+  for (const auto &entry : plat::files::list_folder(folder + "*", plat::files::kAttrFolder)) {
+    if (entry.name == "." || entry.name == "..") continue;
+    if (probe) return 1;
+    if (node->folder.empty()) {
+      plat::prompt::message_box(ids::kBuildTreeFolderLost);
+      return 0;
+    }
+    SItemInfo *child = NewRecord(false);
+    child->type = m_db.GetDefaultNodeType();
+    child->folder = folder + entry.name + '/';
+    child->folderName = entry.name;
+    if (ReadAndInsertNode(child, folder + entry.name, node, true, false)) {
+      SetChildState(node, SItemInfo::kHasChildren);
+    } else {
+      DeleteRecord(child);
+    }
+  }
+
+  if (!at_root) {
+    // Folderless nodes: the files of the folder grouped by name part.
+    struct Group {
+      std::string title;
+      std::vector<std::string> nodeFiles;
+    };
+    std::vector<Group> groups;
+    std::map<std::string, size_t> by_title;
+    const std::string own_name = paths::LastFolderName(folder + "x");
+    for (const auto &entry : plat::files::list_folder(folder + "*")) {
+      if (entry.attributes & plat::files::kAttrFolder) continue;
+      const int32_t known = m_db.FindKnownExtension(entry.name);
+      if (known < 0) continue;
+      // The folder node's own files are no children (a probe that counted them would show an
+      // expand button on every folder node).
+      const std::string title = paths::NamePart(entry.name);
+      if (title == own_name) continue;
+      if (probe) {
+        if (node->type == nullptr || node->type->HasFolder()) return 1;
+        continue;
+      }
+      auto [at, added] = by_title.emplace(title, groups.size());
+      if (added) groups.push_back({title, {}});
+      if (known == 0) groups[at->second].nodeFiles.push_back(entry.name);
+    }
+    for (const Group &group : groups) {
+      SItemInfo *child = NewRecord(false);
+      child->type = m_db.GetDefaultNodeType();
+      child->childState = SItemInfo::kNoChildren;
+      child->folder = folder;
+      // Several node files for one name are chosen between when the node is read.
+      if (group.nodeFiles.size() == 1) child->fileName = group.nodeFiles.front();
+      if (ReadAndInsertNode(child, folder + group.title, node, false, false)) {
+        SetChildState(node, SItemInfo::kHasChildren);
+      } else {
+        DeleteRecord(child);
+      }
+    }
+  }
+  if (probe) return 0;
+
+  InsertPendingNodes(item);
+  RecountChildren(node, item);
+  if (!at_root) InvalidateNode(item);
+  return 1;
+}
+
+void VTessarkCtrl::InsertPendingNodes(Item item) {
+  const std::vector<SItemInfo *> pending = std::move(m_pending);
+  m_pending.clear();
+  for (SItemInfo *record : pending) {
+    Item target = item;
+    for (Item child : ChildrenOf(item)) {
+      const SItemInfo *sibling = NodeOfItem(child);
+      if (sibling == nullptr || sibling->type == nullptr || sibling->type->HasFolder()) continue;
+      if (NumberAfter(record->parentTag, sibling->type->GetType()) == sibling->number) {
+        target = child;
+        break;
+      }
+    }
+    SItemInfo *receiver = NodeOfItem(target);
+    const bool has_folder = record->type != nullptr && record->type->HasFolder();
+    std::string path;
+    if (has_folder) {
+      path = m_db.GetNodeFolder(record);
+      if (!path.empty() && path.back() == '/') path.pop_back();
+    } else {
+      path = m_db.GetNodePath(record, VHierarchyDatabase::kFullPath);
+    }
+    if (receiver != nullptr && ReadAndInsertNode(record, path, receiver, has_folder, true)) {
+      SetChildState(receiver, SItemInfo::kHasChildren);
+      record->parentTag.clear();
+    } else {
+      DeleteRecord(record);
+    }
+  }
+}
+
+bool VTessarkCtrl::FindNodeFile(SItemInfo *node, SItemInfo *parent, const std::string &folder,
+                                const std::string &stem) {
+  if (!node->HasFile()) {
+    const auto files = plat::files::list_names(folder + stem + ".*.tnf");
+    if (files.empty()) return false;
+    const std::string *chosen = &files.front();
+    if (files.size() > 1) {
+      const std::string &prefix = TypeName(parent != nullptr ? parent->type : nullptr);
+      const std::string section = plat::res::load_string(ids::kSectionNodeInformation);
+      const std::string key = plat::res::load_string(ids::kKeyParent);
+      const std::string *last_of_type = nullptr;
+      for (const std::string &file : files) {
+        const std::string tag = plat::store::IniFile(folder + file).get_string(section, key, "");
+        if (!tag.starts_with(prefix)) continue;
+        if (parent != nullptr && NumberAfter(tag, prefix) == parent->number) {
+          last_of_type = &file;
+          break;
+        }
+        last_of_type = &file;
+      }
+      if (last_of_type != nullptr) chosen = last_of_type;
+    }
+    m_db.RebindNodeFile(node, folder + *chosen);
+  }
+  node->parentTag = m_db.ReadNodeHeader(node->FilePath(), node);
+  return true;
+}
+
+void VTessarkCtrl::DetermineType(SItemInfo *node, SItemInfo *parent, bool is_folder,
+                                 const std::string &folder, const std::string &stem) {
+  // (a) The first data file whose file type some node type lists.
+  for (const std::string &file : plat::files::list_names(folder + stem + ".*")) {
+    const VTessarkFile *file_type = m_db.FindFileTypeByExtension(file);
+    if (file_type == m_db.GetDefaultFileType()) continue;
+    int32_t file_index = 0;
+    for (size_t i = 1; i <= m_db.GetFileTypeCount(); ++i) {
+      if (m_db.GetFileType(static_cast<int32_t>(i)) == file_type)
+        file_index = static_cast<int32_t>(i);
+    }
+    for (size_t n = 1; n <= m_db.GetNodeTypeCount(); ++n) {
+      const VTessarkNode *type = m_db.GetNodeType(static_cast<int32_t>(n));
+      std::string list = type->GetFileIdentifiers();
+      int32_t listed = 0;
+      while (paths::TakeInteger(list, listed)) {
+        if (listed == file_index) {
+          node->type = type;
+          return;
+        }
+      }
+    }
+  }
+  // (b) A folder node takes the first type with a folder that its parent may hold.
+  if (is_folder && parent != nullptr && parent->type != nullptr) {
+    for (int32_t n : parent->type->ChildTypes()) {
+      const VTessarkNode *type = m_db.GetNodeType(n);
+      if (type != nullptr && type->HasFolder()) {
+        node->type = type;
+        return;
+      }
+    }
+  }
+  // (c) Below the database root, the first node type.
+  if (parent == m_db.GetRoot() && m_db.GetNodeType(1) != nullptr) {
+    node->type = m_db.GetNodeType(1);
+    return;
+  }
+  node->type = m_db.GetDefaultNodeType();
+}
+
+bool VTessarkCtrl::ReadAndInsertNode(SItemInfo *node, const std::string &path, SItemInfo *parent,
+                                     bool is_folder, bool is_pending) {
+  if (node == nullptr || parent == nullptr) return false;
+  // The database root has a folder of its own, whatever its type says.
+  const bool parent_has_folder =
+      parent == m_db.GetRoot() || parent->type == nullptr || parent->type->HasFolder();
+  if (!is_pending) {
+    const std::string folder = is_folder ? node->folder : paths::FolderPart(path);
+    const std::string stem = is_folder ? paths::LastFolderName(path + "/x") : paths::NamePart(path);
+    if (is_folder && !parent_has_folder) return false;
+    node->name = stem;
+    const bool found = FindNodeFile(node, parent, folder, stem);
+    if (!found && !m_backgroundAutoImport) return false;
+    if (node->type == nullptr || node->type == m_db.GetDefaultNodeType()) {
+      DetermineType(node, parent, is_folder, folder, stem);
+    }
+    const std::string tag = node->parentTag;
+    if (is_folder) {
+      if (!tag.empty() && !tag.starts_with(TypeName(parent->type))) {
+        m_pending.push_back(node);
+        return true;
+      }
+    } else {
+      if (node->type->HasFolder() || (tag.empty() && !parent_has_folder)) return false;
+      int16_t number = 0;
+      const VTessarkNode *tag_type = m_db.FindNodeTypeByTag(tag, number);
+      const bool names_parent = tag_type == parent->type && number == parent->number;
+      if (!parent_has_folder && !names_parent) return false;
+      const bool here = tag_type == m_db.GetDefaultNodeType() || tag_type->HasFolder() ||
+                        tag_type == parent->type;
+      if (!here) {
+        m_pending.push_back(node);
+        return true;
+      }
+    }
+  }
+  if (InsertNodeItem(ItemOfNode(parent), node->name, node) == 0) return false;
+  node->parent = parent;
+  if (node->childState == SItemInfo::kChildrenUndetermined) {
+    SetChildState(node, BuildTree(node->treeItem, true) != 0 ? SItemInfo::kHasChildren
+                                                             : SItemInfo::kNoChildren);
+  }
+  return true;
+}
+
+bool VTessarkCtrl::AddNodeFromPath(Item parent_item, const std::string &name, bool is_folder) {
+  if (is_folder) return false;
+  SItemInfo *parent = NodeOfItem(parent_item);
+  if (parent == nullptr) return false;
+  SItemInfo *node = NewRecord(false);
+  node->type = m_db.GetDefaultNodeType();
+  node->folder = m_db.GetNodeFolder(parent);
+  const std::string path = node->folder + name;
+  if (paths::Exists(path) && ReadAndInsertNode(node, path, parent, false, false) &&
+      node->treeItem != 0) {
+    SetChildState(parent, SItemInfo::kHasChildren);
+    RecountChildren(parent, parent_item);
+    InvalidateNode(parent_item);
+    return true;
+  }
+  DeleteRecord(node);
+  return false;
+}
+
+Item VTessarkCtrl::InsertNodeItem(Item parent, const std::string &text, SItemInfo *node) {
+  ctl::TreeView *tree = Tree();
+  if (tree == nullptr || node == nullptr || parent == 0) return 0;
+  if (node->sortMode == SItemInfo::kSortByTypeDefault) {
+    for (Item child : ChildrenOf(parent)) {
+      const SItemInfo *sibling = NodeOfItem(child);
+      if (sibling != nullptr && sibling != node && sibling->type == node->type) {
+        node->sortMode = sibling->sortMode;
+        break;
+      }
+    }
+  }
+  ctl::TreeInsert insert;
+  insert.parent = parent;
+  insert.insert_after = FindInsertPosition(parent, text, node);
+  std::string label = text;
+  insert.item.mask = ctl::tvif::kText | ctl::tvif::kImage | ctl::tvif::kSelectedImage |
+                     ctl::tvif::kParam | ctl::tvif::kChildren;
+  insert.item.text = label.data();
+  insert.item.image = node->type != nullptr ? node->type->GetImageIndex() : 0;
+  insert.item.selected_image = insert.item.image;
+  insert.item.children = 1;
+  insert.item.param = static_cast<intptr_t>(node->id);
+  const Item item = tree->insert(insert);
+  if (item == 0) return 0;
+  node->treeItem = item;
+  if (node != m_topNode) m_db.EnsureNodeFile(node, m_autoImportRunning, node->name);
+  return item;
+}
+
+int64_t VTessarkCtrl::CreationTimeOf(SItemInfo *node) {
+  if (node->creationTime == 0) m_db.UpdateNodeTime(node);
+  return node->creationTime;
+}
+
+Item VTessarkCtrl::FindInsertPosition(Item parent, const std::string &text, SItemInfo *node) {
+  Item last = ctl::tvi::kFirst;
+  const std::string &stereotype = node->type != nullptr ? node->type->GetStereotype() : "";
+  for (Item child : ChildrenOf(parent)) {
+    SItemInfo *sibling = NodeOfItem(child);
+    if (sibling == nullptr || sibling == m_topNode) {
+      last = child;
+      continue;
+    }
+    bool stop = false;
+    if (sibling->type == node->type) {
+      int32_t mode = sibling->sortMode;
+      if (mode == SItemInfo::kSortByTypeDefault) {
+        mode =
+            sibling->type != nullptr ? sibling->type->GetSortDefault() : VTessarkNode::kSortByName;
+      }
+      if (mode == VTessarkNode::kSortByName) {
+        stop = LessIgnoringCase(text, ItemText(child));
+      } else if (mode == VTessarkNode::kSortByDate) {
+        stop = CreationTimeOf(node) < CreationTimeOf(sibling);
+      } else if (mode == VTessarkNode::kSortByDateAscending) {
+        stop = CreationTimeOf(node) > CreationTimeOf(sibling);
+      }
+    } else {
+      const std::string &other = sibling->type != nullptr ? sibling->type->GetStereotype() : "";
+      stop = other > stereotype;
+    }
+    if (stop) return last;
+    last = child;
+  }
+  return ctl::tvi::kLast;
+}
+
+void VTessarkCtrl::DeleteItemTree(Item item, bool mark_deleting) {
+  ctl::TreeView *tree = Tree();
+  if (tree == nullptr || item == 0) return;
+  const bool was_deleting = m_deleting;
+  if (mark_deleting) m_deleting = true;
+  std::vector<Item> siblings;
+  for (Item s = item; s != 0; s = tree->next(s, ctl::tvgn::kNext)) siblings.push_back(s);
+  // Children first, then the later siblings, then the item itself.
+  for (auto it = siblings.rbegin(); it != siblings.rend(); ++it) {
+    const Item current = *it;
+    if (const Item child = tree->next(current, ctl::tvgn::kChild)) DeleteItemTree(child, false);
+    SItemInfo *node = NodeOfItem(current);
+    if (node != nullptr && node->parent != nullptr && node->parent->goingAway)
+      node->goingAway = true;
+    tree->remove(current);
+    if (current == m_activeItem) m_activeItem = 0;
+    if (current == m_lastCreatedItem) m_lastCreatedItem = 0;
+    if (node != nullptr) {
+      node->treeItem = 0;
+      DeleteRecord(node);
+    }
+  }
+  m_deleting = was_deleting;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Child counts
+
+int32_t VTessarkCtrl::CountChildrenOfType(Item item, std::string_view stereotype) const {
+  int32_t count = 0;
+  for (Item child : ChildrenOf(item)) {
+    const SItemInfo *node = NodeOfItem(child);
+    if (node != nullptr && node->type != nullptr && node->type->GetStereotype() == stereotype)
+      ++count;
+  }
+  return count;
+}
+
+int32_t VTessarkCtrl::GetChildCount(SItemInfo *node, const VTessarkNode *type) {
+  if (node == nullptr) return -1;
+  const size_t index = static_cast<size_t>(std::max(m_db.GetNodeTypeIndex(type), 0));
+  const Item item = ItemOfNode(node);
+  const std::vector<Item> children = ChildrenOf(item);
+  if (!children.empty()) {
+    int32_t count = 0;
+    for (Item child : children) {
+      const SItemInfo *c = NodeOfItem(child);
+      if (type == nullptr || (c != nullptr && c->type == type)) ++count;
+    }
+    if (type != nullptr && index > 0 && index < node->childCounts.size() &&
+        node->childCounts[index] != count) {
+      node->childCounts[index] = static_cast<int16_t>(count);
+      node->changed = true;
+    }
+    return count;
+  }
+  if (type == nullptr || index == 0 || index >= node->childCounts.size()) return -1;
+  if (node->childCounts[index] >= 0) return node->childCounts[index];
+  const std::string value = m_db.ReadNodeKey(node, plat::res::load_string(ids::kSectionChildCount),
+                                             type->GetStereotype());
+  int32_t count = 0;
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), count);
+  if (value.empty() || ec != std::errc()) return -1;
+  node->childCounts[index] = static_cast<int16_t>(count);
+  return count;
+}
+
+void VTessarkCtrl::RecountChildren(SItemInfo *node, Item item) {
+  if (node == nullptr) return;
+  std::vector<int32_t> counts(node->childCounts.size(), 0);
+  for (Item child : ChildrenOf(item)) {
+    const SItemInfo *c = NodeOfItem(child);
+    const int32_t index = c != nullptr ? m_db.GetNodeTypeIndex(c->type) : 0;
+    if (index > 0 && static_cast<size_t>(index) < counts.size())
+      ++counts[static_cast<size_t>(index)];
+  }
+  for (size_t i = 1; i < counts.size(); ++i) {
+    int16_t &stored = node->childCounts[i];
+    if (counts[i] > 0) {
+      if (stored != counts[i]) {
+        stored = static_cast<int16_t>(counts[i]);
+        node->changed = true;
+      }
+    } else if (stored > 0) {
+      stored = 0;
+      node->changed = true;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Redrawing
+
+void VTessarkCtrl::InvalidateNode(Item item) {
+  if (item == 0 || item == ctl::tvi::kRoot) return;
+  ctl::TreeView *tree = Tree();
+  if (tree == nullptr) return;
+  if (SItemInfo *node = NodeOfItem(item)) m_db.ReleaseNodeText(node);
+  const plat::Rect row = tree->item_rect(item, false);
+  if (row.width() > 0) plat::ui::invalidate_rect(m_window, &row, true);
+}
+
+void VTessarkCtrl::RefreshAllItems(uint32_t node_id) {
+  if (node_id != 0) {
+    if (SItemInfo *node = ResolveNodeId(node_id)) InvalidateNode(node->treeItem);
+    return;
+  }
+  ctl::TreeView *tree = Tree();
+  if (tree == nullptr) return;
+  WaitCursor wait;
+  // Each item's children, then its later siblings, then the item.
+  std::vector<Item> order;
+  const auto walk = [&](auto &self, Item first) -> void {
+    std::vector<Item> level;
+    for (Item s = first; s != 0; s = tree->next(s, ctl::tvgn::kNext)) level.push_back(s);
+    for (auto it = level.rbegin(); it != level.rend(); ++it) {
+      self(self, tree->next(*it, ctl::tvgn::kChild));
+      order.push_back(*it);
+    }
+  };
+  walk(walk, tree->next(ctl::tvi::kRoot, ctl::tvgn::kChild));
+  for (Item item : order) InvalidateNode(item);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The active node's position
+
+std::string VTessarkCtrl::BuildIndexPath(Item item) const {
+  ctl::TreeView *tree = Tree();
+  if (tree == nullptr || item == 0 || item == ctl::tvi::kRoot) return {};
+  const Item parent = tree->next(item, ctl::tvgn::kParent);
+  int32_t position = 0;
+  for (Item s = tree->next(item, ctl::tvgn::kPrevious); s != 0;
+       s = tree->next(s, ctl::tvgn::kPrevious)) {
+    ++position;
+  }
+  return BuildIndexPath(parent) + std::to_string(position) + '/';
+}
+
+void VTessarkCtrl::ExpandItem(Item item) {
+  ctl::TreeView *tree = Tree();
+  if (tree == nullptr || item == 0) return;
+  BuildTree(item, false);
+  tree->expand(item, ctl::tve::kExpand, false);
+}
+
+void VTessarkCtrl::ExpandAlongPath(std::string_view path, Item item) {
+  const size_t slash = path.find('/');
+  if (slash == std::string_view::npos || slash == 0) {
+    SetActiveItem(0, false);
+    return;
+  }
+  size_t position = 0;
+  const auto [end, ec] = std::from_chars(path.data(), path.data() + slash, position);
+  if (ec != std::errc() || end != path.data() + slash) return;
+  const std::vector<Item> children = ChildrenOf(item == 0 ? ctl::tvi::kRoot : item);
+  if (position >= children.size()) return;
+  const Item child = children[position];
+  const std::string_view rest = path.substr(slash + 1);
+  if (rest.empty()) {
+    SetActiveItem(child, false);
+    return;
+  }
+  ExpandItem(child);
+  ExpandAlongPath(rest, child);
+}
+
+void VTessarkCtrl::StoreActivePath() {
+  std::string path = BuildIndexPath(m_activeItem);
+  if (!path.empty()) m_db.SetLastNode(std::move(path));
+}
+
+void VTessarkCtrl::RestoreActivePath() { ExpandAlongPath(m_db.LoadLastNode(), 0); }
+
+// ---------------------------------------------------------------------------------------------
+// Looking items up
+
+Item VTessarkCtrl::LookUpItemByPath(std::string path, Item start) const {
+  path = paths::Native(path);
+  if (start == ctl::tvi::kRoot) {
+    const std::string &root = m_db.GetRootFolder();
+    if (!root.empty() && path.size() >= root.size() &&
+        plat::ascii_equal_ignoring_case(std::string_view(path).substr(0, root.size()), root)) {
+      path.erase(0, root.size());
+    }
+  }
+  std::string component;
+  std::string rest;
+  const size_t slash = path.find('/');
+  if (slash == std::string::npos) {
+    component = paths::NamePart(path);
+  } else {
+    component = path.substr(0, slash);
+    rest = path.substr(slash + 1);
+  }
+  for (Item child : ChildrenOf(start)) {
+    const std::string text = ItemText(child);
+    if (!plat::ascii_equal_ignoring_case(text, component)) continue;
+    if (rest.empty() || plat::ascii_equal_ignoring_case(paths::NamePart(rest), text)) return child;
+    return LookUpItemByPath(rest, child);
+  }
+  return 0;
+}
+
+std::string VTessarkCtrl::ItemTextPath(Item item, Item target) const {
+  for (Item child : ChildrenOf(item)) {
+    if (child == target) return ItemText(child);
+    const std::string below = ItemTextPath(child, target);
+    if (!below.empty()) return ItemText(child) + '\\' + below;
+  }
+  return {};
+}
+
+Item VTessarkCtrl::HitTestSelect(plat::Point point) {
+  ctl::TreeView *tree = Tree();
+  if (tree == nullptr) return 0;
+  for (Item item = tree->next(0, ctl::tvgn::kFirstVisible); item != 0;
+       item = tree->next(item, ctl::tvgn::kNextVisible)) {
+    const plat::Rect text = tree->item_rect(item, true);
+    if (text.width() <= 0) break;
+    if (text.top <= point.y && point.y < text.bottom && text.left < point.x) {
+      if (tree->selected() != item) tree->select(item, ctl::tvc::kByMouse);
+      return item;
+    }
+  }
+  return 0;
+}
+
+std::string VTessarkCtrl::BrowseForFolder(std::string_view title, uint32_t flags,
+                                          intptr_t /*parameter*/, plat::Handle /*owner*/) {
+  plat::prompt::FolderRequest request;
+  request.prompt = std::string(title);
+  request.flags = flags;
+  return plat::prompt::choose_folder(request).value_or(std::string());
+}

@@ -1,0 +1,295 @@
+// The control's tree: loading the database, building levels from folders and node files, the
+// order of siblings, child counts, the stored position of the active node and path look-ups.
+#include <gtest/gtest.h>
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Font.h"
+#include "platform/gfx/ImageFile.h"
+#include "platform/gfx/ImageList.h"
+#include "platform/store/AppProfile.h"
+#include "platform/store/IniFile.h"
+#include "tessark/VNodeRegistry.h"
+#include "tessark/tests/ControlFixture.h"
+
+namespace {
+
+namespace ctl = plat::ctl;
+using Strings = std::vector<std::string>;
+
+class ControlTree : public ControlFixture {};
+
+TEST_F(ControlTree, EmptyDatabaseShowsOnlyTheBlankTopItem) {
+  Open();
+  EXPECT_EQ(Texts(ctl::tvi::kRoot), Strings{""});
+  const Item top = Children(ctl::tvi::kRoot).front();
+  ASSERT_NE(ctrl().GetTopNode(), nullptr);
+  EXPECT_EQ(ctrl().NodeOfItem(top), ctrl().GetTopNode());
+  EXPECT_EQ(ctrl().GetTopNode()->type, db().GetNodeType(1));
+  EXPECT_EQ(ctrl().BuildTree(top, false), 0) << "the top item has no level";
+  EXPECT_EQ(ctrl().NodeOfItem(ctl::tvi::kRoot), db().GetRoot());
+  EXPECT_EQ(ctrl().NodeIdOfItem(ctl::tvi::kRoot), 0u) << "the root has no item data";
+}
+
+TEST_F(ControlTree, UnreadableRootFileAsksForAnotherOne) {
+  WriteHierarchy();
+  VTessarkPreferences::Get().SetCurrentPath(folder_ + "Gone.tnf");
+  prompts().expect_message_box().with_text("No such file");
+  prompts().expect_file_open().with_filter("Tessark Root Files (*.tnf)|*.tnf||").cancel();
+  Open();
+  EXPECT_TRUE(ctrl().IsLoadCancelled());
+  EXPECT_TRUE(Children(ctl::tvi::kRoot).empty()) << "no database, no items";
+  EXPECT_EQ(ctrl().CreateNode(0, "PATIENT", "Cara", false), 0u);
+  Close();
+
+  prompts().expect_message_box().with_text("No such file");
+  prompts().expect_file_open().pick_file(root_file_);
+  Open();
+  EXPECT_FALSE(ctrl().IsLoadCancelled());
+  EXPECT_EQ(Texts(ctl::tvi::kRoot), (Strings{"", "Ann", "Bob"}));
+  EXPECT_EQ(VTessarkPreferences::Get().CurrentPath(), root_file_);
+}
+
+TEST_F(ControlTree, SymbolsComeFromTheDefinitionsBitmapFiles) {
+  // Three node symbols and two file symbols of 16 pixels; eight status images.
+  const auto strip = [&](const char *name, int32_t images) {
+    const auto bitmap = plat::gfx::Bitmap::create_filled({16 * images, 16}, plat::rgb(10, 20, 30));
+    const std::vector<uint8_t> bytes = plat::gfx::encode_bmp(*bitmap);
+    return Write(std::string("db/") + name,
+                 std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
+  };
+  const std::string nodes = strip("nodes.bmp", 3);
+  const std::string files = strip("files.bmp", 2);
+  const std::string status = strip("status.bmp", 8);
+  Write("db/Gait.tni", std::string(kDefinitions) + "[File Names]\nNode Symbols File=" + nodes +
+                           "\nFile Symbols File=" + files + "\nStatus Symbols File=" + status +
+                           "\n");
+  Open();
+  ASSERT_NE(ctrl().GetNodeSymbols(), nullptr);
+  EXPECT_EQ(ctrl().GetNodeSymbols()->image_size(), (plat::Size{16, 16}));
+  EXPECT_EQ(ctrl().GetNodeSymbols()->count(), 3 + 2) << "the 7th and 8th status images";
+  EXPECT_EQ(ctrl().GetFileSymbols()->count(), 2 + 6) << "the first six status images";
+  Close();
+
+  Write("db/Gait.tni", std::string(kDefinitions) + "[File Names]\nNode Symbols File=gone.bmp\n");
+  Open();
+  EXPECT_EQ(ctrl().GetNodeSymbols()->image_size(), (plat::Size{12, 12}));
+  EXPECT_EQ(ctrl().GetNodeSymbols()->count(), 0);
+}
+
+TEST_F(ControlTree, FontSettingsComeFromTheProfileAndGoBackOnClose) {
+  plat::store::AppProfile &profile = VTessarkPreferences::Profile();
+  profile.write_int("Font", "Height", 20);
+  profile.write_string("Font", "Typeface", std::string_view("Liberation Serif"));
+  profile.write_int("Font", "Colour", 0x0000FF);
+  Open();
+  ASSERT_NE(ctrl().GetFont(), nullptr);
+  const auto *tree_font = reinterpret_cast<const plat::gfx::Font *>(
+      plat::ui::send_message(ctrl().GetWindow(), plat::ui::msg::kGetFont, 0, 0));
+  ASSERT_EQ(tree_font, ctrl().GetFont()) << "the tree draws with it";
+  EXPECT_EQ(tree_font->height, 20);
+  EXPECT_EQ(tree_font->face, "Liberation Serif");
+  EXPECT_EQ(ctrl().GetTextColour(), 0x0000FFu);
+  profile.write_int("Font", "Height", 30);
+  Close();
+  EXPECT_EQ(profile.get_int("Font", "Height", 0), 20) << "closing writes the control's font";
+  EXPECT_EQ(profile.get_string("Font", "Typeface"), "Liberation Serif");
+}
+
+TEST_F(ControlTree, BuildsLevelsFromFoldersAndNodeFiles) {
+  WriteHierarchy();
+  // A loose node file of no known type, and a data file without a node file.
+  Write("db/Ann/Gait1/Stray.Other 1.tnf", "[Node Information]\r\n");
+  Open();
+  EXPECT_EQ(Texts(ctl::tvi::kRoot), (Strings{"", "Ann", "Bob"}));
+  const Item ann = Child(ctl::tvi::kRoot, "Ann");
+  SItemInfo *ann_node = ctrl().NodeOfItem(ann);
+  ASSERT_NE(ann_node, nullptr);
+  EXPECT_EQ(ann_node->type->GetStereotype(), "PATIENT");
+  EXPECT_EQ(ann_node->childState, SItemInfo::kHasChildren) << "its session folder was found";
+  EXPECT_EQ(ctrl().NodeOfItem(Child(ctl::tvi::kRoot, "Bob"))->childState, SItemInfo::kNoChildren);
+  EXPECT_TRUE(Children(ann).empty()) << "levels are built when first needed";
+
+  const Item gait = Open({"Ann", "Gait1"});
+  ASSERT_NE(gait, 0u);
+  ctrl().ExpandItem(gait);
+  // Reports group before trials (stereotypes in ascending order), trials by name.
+  EXPECT_EQ(Texts(gait), (Strings{"Summary", "Walk1", "Walk2"}));
+  SItemInfo *walk1 = ctrl().NodeOfItem(Child(gait, "Walk1"));
+  EXPECT_EQ(walk1->type->GetStereotype(), "TRIAL");
+  EXPECT_EQ(walk1->fileName, "Walk1.Trial 1.tnf");
+  EXPECT_EQ(walk1->parent, ctrl().NodeOfItem(gait));
+  EXPECT_EQ(ctrl().ItemOfNode(walk1), Child(gait, "Walk1"));
+  EXPECT_EQ(ctrl().GetChildCount(ctrl().NodeOfItem(gait), db().FindNodeType("TRIAL")), 2);
+  EXPECT_EQ(ctrl().CountChildrenOfType(gait, "REPORT"), 1);
+  EXPECT_EQ(ctrl().CountChildrenOfType(gait, "report"), 0) << "stereotypes compare exactly";
+}
+
+TEST_F(ControlTree, ChoosesAmongSeveralNodeFilesByTheirParent) {
+  WriteHierarchy();
+  // Three node files for Walk3: the one naming this session wins over another session's.
+  Write("db/Ann/Gait1/Walk3.Trial 3.tnf", "[Node Information]\r\nPARENT=Session 2\r\n");
+  Write("db/Ann/Gait1/Walk3.Trial 4.tnf", "[Node Information]\r\nPARENT=Session 1\r\n");
+  Write("db/Ann/Gait1/Walk3.Trial 5.tnf", "[Node Information]\r\nPARENT=Patient 1\r\n");
+  // Walk4: none names this session; the last naming a session is taken.
+  Write("db/Ann/Gait1/Walk4.Trial 6.tnf", "[Node Information]\r\nPARENT=Session 7\r\n");
+  Write("db/Ann/Gait1/Walk4.Trial 7.tnf", "[Node Information]\r\nPARENT=Session 8\r\n");
+  Write("db/Ann/Gait1/Walk4.Trial 8.tnf", "[Node Information]\r\nPARENT=Patient 1\r\n");
+  Open();
+  const Item gait = Open({"Ann", "Gait1"});
+  ctrl().ExpandItem(gait);
+  EXPECT_EQ(ctrl().NodeOfItem(Child(gait, "Walk3"))->fileName, "Walk3.Trial 4.tnf");
+  EXPECT_EQ(ctrl().NodeOfItem(Child(gait, "Walk4"))->fileName, "Walk4.Trial 7.tnf");
+}
+
+TEST_F(ControlTree, FolderlessNodeNamingASiblingGoesUnderIt) {
+  WriteHierarchy();
+  Write("db/Ann/Gait1/Notes.Report 2.tnf", "[Node Information]\r\nPARENT=Trial 2\r\n");
+  Open();
+  const Item gait = Open({"Ann", "Gait1"});
+  ctrl().ExpandItem(gait);
+  EXPECT_EQ(Texts(gait), (Strings{"Summary", "Walk1", "Walk2"}));
+  const Item walk2 = Child(gait, "Walk2");
+  EXPECT_EQ(Texts(walk2), Strings{"Notes"});
+  EXPECT_EQ(ctrl().NodeOfItem(walk2)->childState, SItemInfo::kHasChildren);
+  EXPECT_TRUE(ctrl().NodeOfItem(Child(walk2, "Notes"))->parentTag.empty());
+}
+
+TEST_F(ControlTree, SortsSiblingsByTheirTypesDateOrder) {
+  struct Case {
+    const char *sort_by;
+    Strings order;
+  };
+  const Case cases[] = {{"DATE", {"Early", "Middle", "Late"}},
+                        {"DATEASCENDING", {"Late", "Middle", "Early"}},
+                        {"NAME", {"Early", "Late", "Middle"}}};
+  for (const Case &c : cases) {
+    std::string definitions = kDefinitions;
+    definitions.replace(definitions.find("HASFOLDER=False\nFILE"), 0,
+                        std::string("SORTBY=") + c.sort_by + "\n");
+    Write("db/Gait.tni", definitions);
+    Write("db/Ann/Ann.Patient 1.tnf", "[Node Information]\r\n");
+    Write("db/Ann/Gait1/Gait1.Session 1.tnf", "[Node Information]\r\n");
+    const auto trial = [&](const char *name, int number, const char *time) {
+      Write(std::string("db/Ann/Gait1/") + name + ".Trial " + std::to_string(number) + ".tnf",
+            std::string("[TRIAL_INFO]\r\nCREATIONDATEANDTIME=") + time + "\r\n");
+    };
+    trial("Middle", 1, "2021,5,1,10,0,0");
+    trial("Late", 2, "2023,5,1,10,0,0");
+    trial("Early", 3, "2019,5,1,10,0,0");
+    Open();
+    const Item gait = Open({"Ann", "Gait1"});
+    ctrl().ExpandItem(gait);
+    EXPECT_EQ(Texts(gait), c.order) << c.sort_by;
+    Close();
+  }
+}
+
+TEST_F(ControlTree, DeletingItemsDeletesTheirRecordsAndStalesTheirIds) {
+  WriteHierarchy();
+  Open();
+  const Item gait = Open({"Ann", "Gait1"});
+  ctrl().ExpandItem(gait);
+  const uint32_t walk1 = Id(Child(gait, "Walk1"));
+  ASSERT_NE(ctrl().ResolveNodeId(walk1), nullptr);
+  const size_t live = VNodeRegistry::LiveCount();
+  ctrl().DeleteItemTree(Children(gait).front(), true);
+  EXPECT_TRUE(Children(gait).empty()) << "an item goes with its later siblings";
+  EXPECT_EQ(VNodeRegistry::LiveCount(), live - 3);
+  EXPECT_EQ(ctrl().ResolveNodeId(walk1), nullptr);
+  EXPECT_EQ(ctrl().ResolveNodeId(0), nullptr);
+}
+
+TEST_F(ControlTree, ChildCountsReachTheNodeFileWhenTheRecordGoes) {
+  WriteHierarchy();
+  Open();
+  ctrl().ExpandItem(Open({"Ann", "Gait1"}));
+  Close();
+  plat::store::IniFile session(folder_ + "Ann/Gait1/Gait1.Session 1.tnf");
+  EXPECT_EQ(session.get_string("Child Count", "TRIAL", ""), "2");
+  EXPECT_EQ(session.get_string("Child Count", "REPORT", ""), "1");
+  EXPECT_EQ(session.get_string("Node Information", "HASCHILD", ""), "TRUE");
+}
+
+TEST_F(ControlTree, ActivePathIsStoredAndRestored) {
+  WriteHierarchy();
+  Open();
+  const Item walk2 = Open({"Ann", "Gait1", "Walk2"});
+  ASSERT_TRUE(ctrl().SetActiveItem(walk2, false));
+  EXPECT_EQ(ctrl().BuildIndexPath(walk2), "1/0/2/");
+  EXPECT_EQ(db().GetLastNode(), "1/0/2/");
+  Close();
+
+  Open();
+  EXPECT_EQ(ctrl().GetActiveItem(), 0u);
+  std::vector<plat::com::Variant> none;
+  ASSERT_EQ(ctrl().invoke(VTessarkCtrl::kDispSynchronise, plat::com::dispatch_flags::kMethod, none,
+                          nullptr),
+            plat::kOk);
+  ASSERT_NE(ctrl().GetActiveItem(), 0u);
+  EXPECT_EQ(tree().text(ctrl().GetActiveItem()), "Walk2");
+  EXPECT_EQ(ctrl().GetCaretItem(), ctrl().GetActiveItem());
+
+  // A path that no longer fits stops at the first missing position.
+  const Item active = ctrl().GetActiveItem();
+  ctrl().ExpandAlongPath("1/0/7/", 0);
+  EXPECT_EQ(ctrl().GetActiveItem(), active);
+  ctrl().ExpandAlongPath("/", 0);
+  EXPECT_EQ(ctrl().GetActiveItem(), 0u) << "a path without positions clears the active node";
+}
+
+TEST_F(ControlTree, LooksItemsUpByPathWithoutBuilding) {
+  WriteHierarchy();
+  Open();
+  const Item walk1 = Open({"Ann", "Gait1", "Walk1"});
+  EXPECT_EQ(ctrl().LookUpItemByPath(folder_ + "Ann/Gait1/Walk1.Trial 1.tnf", ctl::tvi::kRoot),
+            walk1);
+  EXPECT_EQ(ctrl().LookUpItemByPath(folder_ + "ann\\GAIT1\\walk1.c3d", ctl::tvi::kRoot), walk1);
+  EXPECT_EQ(ctrl().LookUpItemByPath(folder_ + "Ann/Ann.Patient 1.tnf", ctl::tvi::kRoot),
+            Child(ctl::tvi::kRoot, "Ann"));
+  EXPECT_EQ(ctrl().LookUpItemByPath(folder_ + "Bob/Gait9/x.tnf", ctl::tvi::kRoot), 0u);
+  EXPECT_EQ(ctrl().ItemTextPath(ctl::tvi::kRoot, walk1), "Ann\\Gait1\\Walk1");
+  EXPECT_EQ(ctrl().ItemTextPath(Child(ctl::tvi::kRoot, "Bob"), walk1), "");
+}
+
+TEST_F(ControlTree, AddsANewNodeFileFoundInAFolder) {
+  WriteHierarchy();
+  Open();
+  const Item gait = Open({"Ann", "Gait1"});
+  ctrl().ExpandItem(gait);
+  Write("db/Ann/Gait1/Run1.Trial 9.tnf", "[Node Information]\r\nPARENT=Session 1\r\n");
+  EXPECT_TRUE(ctrl().AddNodeFromPath(gait, "Run1.Trial 9.tnf", false));
+  EXPECT_EQ(Texts(gait), (Strings{"Summary", "Run1", "Walk1", "Walk2"}));
+  EXPECT_FALSE(ctrl().AddNodeFromPath(gait, "Gone.Trial 10.tnf", false));
+  EXPECT_FALSE(ctrl().AddNodeFromPath(gait, "Sub", true)) << "folders rebuild their level";
+  EXPECT_EQ(ctrl().GetChildCount(ctrl().NodeOfItem(gait), db().FindNodeType("TRIAL")), 3);
+}
+
+TEST_F(ControlTree, BrowsesForAFolder) {
+  WriteHierarchy();
+  Open();
+  prompts().expect_folder().with_text("Restore to").pick_folder(folder_ + "Ann");
+  EXPECT_EQ(ctrl().BrowseForFolder("Restore to", 0x41, 0, plat::kNullHandle), folder_ + "Ann");
+  prompts().expect_folder().cancel();
+  EXPECT_EQ(ctrl().BrowseForFolder("Restore to", 0x41, 0, ctrl().GetWindow()), "");
+}
+
+TEST_F(ControlTree, RefreshReleasesCachedNodeText) {
+  WriteHierarchy();
+  Open();
+  const Item walk1 = Open({"Ann", "Gait1", "Walk1"});
+  SItemInfo *node = ctrl().NodeOfItem(walk1);
+  db().ReadNodeKey(node, "Node Information", "PARENT");
+  ASSERT_TRUE(node->text.has_value());
+  std::vector<plat::com::Variant> args{
+      plat::com::Variant::from_int(static_cast<int32_t>(Id(walk1)))};
+  ASSERT_EQ(ctrl().invoke(VTessarkCtrl::kDispRefreshNode, plat::com::dispatch_flags::kMethod, args,
+                          nullptr),
+            plat::kOk);
+  EXPECT_FALSE(node->text.has_value());
+  db().ReadNodeKey(node, "Node Information", "PARENT");
+  args[0] = plat::com::Variant::from_int(0);
+  ctrl().invoke(VTessarkCtrl::kDispRefreshNode, plat::com::dispatch_flags::kMethod, args, nullptr);
+  EXPECT_FALSE(node->text.has_value()) << "0 refreshes every item";
+}
+
+}  // namespace
