@@ -158,7 +158,7 @@ TEST(GaussianC3VectorTest, TransformMovesMeanAndTurnsCovariance) {
   EXPECT_EQ(s.GetSamples(), std::vector<C3Vector>{C3Vector(1, 0, 0)});
 }
 
-TEST(GaussianValueTest, CopiesKeepSamplesAndAssignmentsLeaveThem) {
+TEST(GaussianObservationTest, ValueCopiesKeepObservationsAndAssignmentsLeaveThem) {
   VDoubleGaussian a(1.0, 0.5);
   a.Combine(VDoubleGaussian(3.0, 0.5));
   const VDoubleGaussian copy(a);
