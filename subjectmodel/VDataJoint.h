@@ -54,7 +54,9 @@ class VDataJoint : public VDataTimeSeries, public VKinematicJoint {
   // the first three parameters, translations for parameters 4 to 6. No value at other frames.
   const VType& GetValueAt(int32_t frame) const override;
   const VType& GetDeviationAt(int32_t frame) const override;
+  // The source's unit; the default unit without a source.
   VUnit* GetUnit() const override;
+  // The source's own frame unit; without one the time range's unit (seconds).
   VUnit* GetTimeUnit() const override;
 
   std::string GetClassName() const override { return "VDataJoint"; }

@@ -138,8 +138,10 @@ VUnit* VDataMarker::GetUnit() const {
 }
 
 VUnit* VDataMarker::GetTimeUnit() const {
+  // Frames are those of the followed series; the time range's unit without its own.
   auto* series = dynamic_cast<VDataTimeSeries*>(source_.Get());
-  return series ? series->GetOwnTimeUnit() : nullptr;
+  VUnit* own = series ? series->GetOwnTimeUnit() : nullptr;
+  return own ? own : GetRange().GetUnit();
 }
 
 VRef<VDataBarElement> VDataMarker::CreateInstance() const { return MakeRef<VDataMarker>(); }

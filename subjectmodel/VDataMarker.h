@@ -70,7 +70,9 @@ class VDataMarker : public VDataTimeSeries, public VKinematicMarker {
   // segment folder or without a model position.
   const VType& GetValueAt(int32_t frame) const override;
   const VType& GetDeviationAt(int32_t frame) const override;
+  // The source's unit; the default unit without a source.
   VUnit* GetUnit() const override;
+  // The source's own frame unit; without one the time range's unit (seconds).
   VUnit* GetTimeUnit() const override;
 
   std::string GetClassName() const override { return "VDataMarker"; }

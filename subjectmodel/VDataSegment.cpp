@@ -183,8 +183,10 @@ const VType& VDataSegment::GetDeviationAt(int32_t) const {
 VUnit* VDataSegment::GetUnit() const { return Metres(); }
 
 VUnit* VDataSegment::GetTimeUnit() const {
+  // Frames are those of the followed series; the time range's unit without its own.
   auto* series = dynamic_cast<VDataTimeSeries*>(markers_[kMarkerO]->Get());
-  return series ? series->GetOwnTimeUnit() : nullptr;
+  VUnit* own = series ? series->GetOwnTimeUnit() : nullptr;
+  return own ? own : GetRange().GetUnit();
 }
 
 VRef<VDataBarElement> VDataSegment::CreateInstance() const {

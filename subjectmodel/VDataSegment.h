@@ -74,6 +74,7 @@ class VDataSegment : public VKinematicSegment, public VDataTimeSeries {
   const VType& GetValueAt(int32_t frame) const override;
   const VType& GetDeviationAt(int32_t frame) const override;
   VUnit* GetUnit() const override;
+  // The origin trajectory (O)'s own frame unit; without one the time range's unit (seconds).
   VUnit* GetTimeUnit() const override;
 
   // The pose given by the model alone; false (and the identity) outside a segment folder.

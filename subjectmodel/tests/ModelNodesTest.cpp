@@ -208,7 +208,7 @@ TEST_F(ModelTreeTest, SourcePaths_ResolveOnReadAndSurviveAMissingTrial) {
   ASSERT_TRUE(orphan);
   EXPECT_FALSE(orphan->GetSource());
   EXPECT_EQ(orphan->GetUnit(), VUnitManager::GetDefaultUnit());
-  EXPECT_FALSE(orphan->GetTimeUnit());
+  EXPECT_EQ(orphan->GetTimeUnit(), U("s"));
   EXPECT_EQ(recordtest::WriteWithClassName(*orphan), marker_file);
   source_->GetRoot()->AddChild(trial.get(), false);
   EXPECT_TRUE(orphan->ResolveReferences());
