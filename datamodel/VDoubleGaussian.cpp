@@ -22,7 +22,9 @@ VDoubleGaussian::VDoubleGaussian(const VDouble& mean, const VDouble& variance)
     : VDoubleGaussian(mean.AsDouble(), variance.AsDouble()) {}
 
 VDoubleGaussian::VDoubleGaussian(const VDoubleGaussian& other)
-    : VDoubleGaussian(other.mean_, other.variance_) {}
+    : VDoubleGaussian(other.mean_, other.variance_) {
+  samples_ = other.samples_;
+}
 
 VDoubleGaussian::VDoubleGaussian(const VType& other) : VDoubleGaussian() {
   SetStatus(kStatusUnset);

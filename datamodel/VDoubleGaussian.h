@@ -2,8 +2,9 @@
 // A scalar estimate with its variance, in base units: subject parameters and segment
 // quantities. A variance of 1e20 says nothing is known about the spread. No text form.
 //
-// A copy (copy constructor, Clone, AsVDoubleGaussian) is set and in the default unit. Assign
-// and AssignGaussian take mean and variance only; unit and status stay.
+// A copy (copy constructor, Clone, AsVDoubleGaussian) is set and in the default unit, with the
+// pooled observations of the original. Assign and AssignGaussian take mean and variance only;
+// unit, status and observations stay. Made from a mean, the value holds that one observation.
 
 #include <string>
 

@@ -19,7 +19,7 @@ VVectorGaussian::VVectorGaussian(const VVector& mean, const VMatrix& covariance)
     : VType(nullptr, kStatusSet), VGaussianC3Vector(mean.GetVector(), covariance.GetMatrix()) {}
 
 VVectorGaussian::VVectorGaussian(const VVectorGaussian& other)
-    : VType(nullptr, kStatusSet), VGaussianC3Vector(other.mean_, other.covariance_) {}
+    : VType(nullptr, kStatusSet), VGaussianC3Vector(other) {}
 
 VVectorGaussian::VVectorGaussian(const VType& other) : VVectorGaussian() {
   SetStatus(kStatusUnset);

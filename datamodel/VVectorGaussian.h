@@ -2,9 +2,10 @@
 // A 3-D estimate with its covariance, in base units: marker positions of the subject model.
 // No text form.
 //
-// A copy (copy constructor, Clone, AsVVectorGaussian) is set and in the default unit. Assign
-// and AssignGaussian take the mean and the twelve covariance elements only; unit and status
-// stay.
+// A copy (copy constructor, Clone, AsVVectorGaussian) is set and in the default unit, with the
+// pooled observations of the original. Assign and AssignGaussian take the mean and the twelve
+// covariance elements only; unit, status and observations stay. Made from a mean, the value
+// holds that one observation (not the origin), so that fusing it pools the point it stands for.
 
 #include <string>
 

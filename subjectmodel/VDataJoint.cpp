@@ -1,62 +1,105 @@
 #include "subjectmodel/VDataJoint.h"
 
+#include "datamodel/VDataModelServices.h"
 #include "datamodel/VElementType.h"
+#include "datamodel/VNoValue.h"
+#include "datamodel/VString.h"
+#include "datamodel/VTypeRegistry.h"
+#include "datamodel/VUnitManager.h"
 #include "foundation/VObjectStreamer.h"
+#include "subjectmodel/VDataMarker.h"
+#include "subjectmodel/VModelFrame.h"
+#include "subjectmodel/VModelPlacement.h"
+#include "subjectmodel/VModelRecords.h"
 
-VDataJoint::VDataJoint() {
+namespace {
+
+bool IsSeries(VData* data) { return dynamic_cast<VDataTimeSeries*>(data) != nullptr; }
+
+}  // namespace
+
+VDataJoint::VDataJoint() : VKinematicJoint(kUntyped), source_(*this, &IsSeries) {
   SetElementType(element_type::kJoint);
-  SetType(kUntyped);
+  VUnit* metres = VUnitManager::Instance().FindUnit("m");
+  GetMutableBounds() = VBoundingBox(C3Vector(-0.5, -0.5, -0.5), C3Vector(0.5, 0.5, 0.5), metres);
+  GetTimeRange() = VRange();
+  GetTimeRange().SetUnit(VUnitManager::Instance().FindUnit("s"));
 }
 
-VDataJoint::VDataJoint(const VDataJoint& source)
-    : VDataTimeSeries(0, 0),
-      type_(source.type_),
-      bounded_(source.bounded_),
-      position_(source.position_),
-      orientation_(source.orientation_),
-      euler_order_(source.euler_order_),
-      lower_bounds_(source.lower_bounds_),
-      upper_bounds_(source.upper_bounds_),
-      mean_(source.mean_),
-      covariance_(source.covariance_),
-      t_values_(source.t_values_),
-      t_given_(source.t_given_),
-      labels_(source.labels_),
-      signs_(source.signs_),
-      source_path_(source.source_path_),
-      axes_(source.axes_) {
-  SetElementType(element_type::kJoint);
-  SetName(source.GetDisplayName());
+VDataJoint::~VDataJoint() { source_.Set(nullptr); }
+
+void VDataJoint::SetSource(VData* source) {
+  source_.Set(source);
+  if (source) pending_path_.reset();
 }
 
-VDataJoint::~VDataJoint() = default;
+int VDataJoint::Update(int code, VHint* hint) {
+  source_.HandleUpdate(code, hint);
+  return VDataTimeSeries::Update(code, hint);
+}
+
+bool VDataJoint::ResolveReferences() {
+  if (!source_.Get() && pending_path_) {
+    VDataBarElement* found = VDataModelServices::Get().FindApplicationData(*pending_path_);
+    if (auto* data = dynamic_cast<VData*>(found); data && IsSeries(data)) SetSource(data);
+  }
+  return true;
+}
+
+bool VDataJoint::HasNoDependents() const { return HasOnlyParameterDependents(*this); }
+
+std::string VDataJoint::GetDescription() const { return VData::GetDescription(); }
+
+VTreeNode* VDataJoint::GetPlacementNode(VTreeNode* folder) {
+  return model_placement::PlaceInFolders(folder, element_type::kSegment, element_type::kJoint);
+}
+
+std::string VDataJoint::GetDisplayText(bool, bool) const {
+  return GetValueAt(0).AsVString(false).GetText();
+}
+
+const VType& VDataJoint::GetValueAt(int32_t frame) const {
+  C3Matrix pose;
+  pose_ = VMatrix(pose);
+  pose_.SetStatus(VType::kStatusUnset);
+  if (frame != kModelFrame) return pose_;
+  const int32_t count = GetDegreesOfFreedom();
+  for (int32_t i = 0; i < count && i < static_cast<int32_t>(current_values_.size()); ++i) {
+    if (i < 3) {
+      pose.Multiply(C3Matrix(current_values_[i], axes_[i]));
+    } else if (i < 6) {
+      pose.Translation()[i - 3] = current_values_[i];
+    }
+  }
+  pose_ = VMatrix(pose);
+  pose_.SetStatus(VType::kStatusSet);
+  return pose_;
+}
+
+const VType& VDataJoint::GetDeviationAt(int32_t) const {
+  return VTypeRegistry::Instance().GetNoValue();
+}
+
+VUnit* VDataJoint::GetUnit() const {
+  if (VData* source = source_.Get()) return source->GetUnit();
+  return VUnitManager::Instance().GetDefaultUnit();
+}
+
+VUnit* VDataJoint::GetTimeUnit() const {
+  // Frames are those of the followed series; the time range's unit without its own.
+  auto* series = dynamic_cast<VDataTimeSeries*>(source_.Get());
+  VUnit* own = series ? series->GetOwnTimeUnit() : nullptr;
+  return own ? own : GetRange().GetUnit();
+}
 
 VRef<VDataBarElement> VDataJoint::CreateInstance() const {
-  return VRef<VDataBarElement>(new VDataJoint(*this));
-}
-
-int32_t VDataJoint::GetDegreesOfFreedom() const {
-  switch (type_) {
-    case 1: return 1;
-    case 2: return 2;
-    case 3: return 3;
-    case 4: return 6;
-    default: return 1;
-  }
-}
-
-void VDataJoint::SetType(int32_t type) {
-  type_ = type;
-  const size_t n = static_cast<size_t>(GetDegreesOfFreedom());
-  mean_.assign(n, 0.0);
-  covariance_.rows = covariance_.columns = static_cast<uint32_t>(n);
-  covariance_.entries.assign(n * n, 0.0);
-  for (size_t i = 0; i < n; ++i) covariance_.entries[i * n + i] = 1e10;
-  t_values_.assign(n, 0.0);
-  t_given_.assign(n, false);
-  labels_.assign(n, std::string());
-  signs_.assign(n, false);
-  euler_order_ = 2;
+  VRef<VDataJoint> copy = MakeRef<VDataJoint>();
+  copy->SetName(GetDisplayName());
+  copy->SetType(type_);
+  static_cast<VKinematicJoint&>(*copy) = *this;
+  copy->SetSource(source_.Get());
+  copy->pending_path_ = pending_path_;
+  return copy;
 }
 
 void VDataJoint::Write(VObjectStreamer& stream) {
@@ -76,8 +119,13 @@ void VDataJoint::Write(VObjectStreamer& stream) {
   WriteBits(stream, t_given_);
   WriteStrings(stream, labels_);
   WriteBits(stream, signs_);
-  WriteReference(stream, source_path_);
-  for (const C3Vector& axis : axes_) stream.WriteDouble(axis.x).WriteDouble(axis.y).WriteDouble(axis.z);
+  if (VData* source = source_.Get()) {
+    WriteReference(stream, source->GetPath(true, stream.GetPathStyle()));
+  } else {
+    WriteReference(stream, pending_path_);
+  }
+  for (const C3Vector& axis : axes_)
+    stream.WriteDouble(axis.x).WriteDouble(axis.y).WriteDouble(axis.z);
 }
 
 void VDataJoint::Read(VObjectStreamer& stream) {
@@ -86,7 +134,6 @@ void VDataJoint::Read(VObjectStreamer& stream) {
   VDataTimeSeries::Read(stream);
   int32_t type = kUntyped;
   stream.ReadInt(type);
-  // The type sizes the per-parameter fields before the stored ones replace them.
   SetType(type);
   stream.ReadBool(bounded_);
   stream.ReadValue(position_);
@@ -100,6 +147,10 @@ void VDataJoint::Read(VObjectStreamer& stream) {
   t_given_ = ReadBits(stream);
   labels_ = ReadStrings(stream);
   signs_ = ReadBits(stream);
-  source_path_ = ReadReference(stream);
+  SetSource(nullptr);
+  pending_path_ = ReadReference(stream);
   for (C3Vector& axis : axes_) stream.ReadDouble(axis.x).ReadDouble(axis.y).ReadDouble(axis.z);
+  if (!pending_path_) return;
+  VDataBarElement* found = VDataModelServices::Get().FindApplicationData(*pending_path_);
+  if (auto* data = dynamic_cast<VData*>(found); data && IsSeries(data)) SetSource(data);
 }

@@ -1,49 +1,63 @@
 #pragma once
 // The data object of the joint that links a segment to its parent segment (element type 51),
-// held by the segment's folder: the joint's type, position and orientation, axes, parameter
-// bounds, mean and covariance, T values, labels, signs and Euler order, and the series it
-// follows.
+// held by the segment's folder: the VKinematicJoint model data (made with type 5, not yet
+// typed) and the series it follows. Its value at the model frame is the joint's pose built from
+// its current parameter values; at measured frames it has none.
 //
 // Record (version 1): version byte, the time-series record, type (i32), bounded flag, the value
 // records of position and orientation (VVectorGaussian), Euler order (u32), lower bounds, upper
 // bounds and mean (vectors), covariance (matrix), T values (vector), T given (bit list), labels
-// (string list), signs (bit list), the source reference, the three axes as nine doubles.
+// (string list), signs (bit list), the source reference, the three axes as nine doubles. The
+// type is applied before the per-parameter fields are read, so that they replace freshly sized
+// ones. A stored source path that finds no series is kept, tried again when references are
+// resolved and written back until a source takes its place.
 //
 // User-interface thread only.
 
-#include <array>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "datamodel/VDataTimeSeries.h"
-#include "datamodel/VVectorGaussian.h"
-#include "foundation/C3Vector.h"
-#include "subjectmodel/VModelRecords.h"
+#include "datamodel/VMatrix.h"
+#include "subjectmodel/VKinematicJoint.h"
+#include "subjectmodel/VModelLink.h"
 
-class VDataJoint : public VDataTimeSeries {
+class VDataJoint : public VDataTimeSeries, public VKinematicJoint {
  public:
   static constexpr uint8_t kOwnRecordVersion = 1;
-  // The type the data nodes make their joints with: not yet typed, one parameter.
-  static constexpr int32_t kUntyped = 5;
 
   VDataJoint();
 
-  int32_t GetType() const { return type_; }
-  // Sizes the per-parameter fields for the type (hinge 1, hardy-spicer 2, ball 3, free 6, any
-  // other 1): zero means, a covariance with 1e10 on its diagonal, zero T values, empty labels.
-  void SetType(int32_t type);
-  int32_t GetDegreesOfFreedom() const;
-  const std::vector<double>& GetMean() const { return mean_; }
-  const model_records::Matrix& GetCovariance() const { return covariance_; }
-  const std::vector<std::string>& GetLabels() const { return labels_; }
-  void SetLabels(std::vector<std::string> labels) { labels_ = std::move(labels); }
-  const std::optional<std::string>& GetSourcePath() const { return source_path_; }
-  void SetSourcePath(std::optional<std::string> path) { source_path_ = std::move(path); }
+  VData* GetSource() const { return source_.Get(); }
+  // Stops depending on the old source and depends on the new one (null allowed).
+  void SetSource(VData* source);
+  const std::optional<std::string>& GetPendingSourcePath() const { return pending_path_; }
+
+  // A replaced (by another series) or vanished source is followed or forgotten, then the
+  // change goes on.
+  int Update(int code, VHint* hint) override;
+  void BuildContextMenu(plat::menu::Menu&) override {}
+  VVisual* CreateVisual(uint32_t, VVisual*) override { return nullptr; }
+  // Tries a stored path not yet resolved; always true.
+  bool ResolveReferences() override;
+  // Parameters that drive the joint do not count.
+  bool HasNoDependents() const override;
+  std::string GetDescription() const override;
+  // The Segment folder in the node's subtree, then the Joint folder in it.
+  VTreeNode* GetPlacementNode(VTreeNode* folder) override;
+  std::string GetDisplayText(bool with_name, bool with_unit) const override;
 
   int32_t GetValueCount() const override { return 1; }
   void AppendValue(std::unique_ptr<VType>, std::unique_ptr<VType>) override {}
   void SetValueAt(int32_t, std::unique_ptr<VType>, std::unique_ptr<VType>) override {}
+  // At the model frame the pose of the current values: rotations about axes 0 to 2 in turn for
+  // the first three parameters, translations for parameters 4 to 6. No value at other frames.
+  const VType& GetValueAt(int32_t frame) const override;
+  const VType& GetDeviationAt(int32_t frame) const override;
+  // The source's unit; the default unit without a source.
+  VUnit* GetUnit() const override;
+  // The source's own frame unit; without one the time range's unit (seconds).
+  VUnit* GetTimeUnit() const override;
 
   std::string GetClassName() const override { return "VDataJoint"; }
   // A duplicate: the name, type, model data and source.
@@ -52,23 +66,10 @@ class VDataJoint : public VDataTimeSeries {
   void Write(VObjectStreamer& stream) override;
 
  protected:
-  VDataJoint(const VDataJoint& source);
   ~VDataJoint() override;
 
  private:
-  int32_t type_ = kUntyped;
-  bool bounded_ = false;
-  VVectorGaussian position_;
-  VVectorGaussian orientation_;
-  uint32_t euler_order_ = 2;
-  std::vector<double> lower_bounds_;
-  std::vector<double> upper_bounds_;
-  std::vector<double> mean_;
-  model_records::Matrix covariance_;
-  std::vector<double> t_values_;
-  std::vector<bool> t_given_;
-  std::vector<std::string> labels_;
-  std::vector<bool> signs_;
-  std::optional<std::string> source_path_;
-  std::array<C3Vector, 3> axes_ = {C3Vector(1, 0, 0), C3Vector(0, 1, 0), C3Vector(0, 0, 1)};
+  VModelLink source_;
+  std::optional<std::string> pending_path_;
+  mutable VMatrix pose_;
 };

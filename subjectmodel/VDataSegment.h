@@ -1,73 +1,98 @@
 #pragma once
 // The data object of one body segment of a subject's kinematic model (element type 48), held by
-// its segment folder: the segment's model quantities (size, position and orientation with their
-// uncertainty, bounds, mass, mass centre, inertia, colour) and the names of the trajectories
-// that define it, told apart by their last letter (O origin; A, L, P the axes).
+// its segment folder: the VKinematicSegment model data and the names of the trajectories that
+// define the segment, told apart by their last letter (O origin; A, L, P the axes). Its value at
+// a frame is the segment's pose (a VMatrix, "m"): at measured frames built from the four
+// defining trajectories, at the model frame from the model alone (which relies on the
+// normalised form of the model data).
 //
 // Record (version 1): version byte, the time-series record, the value records of size
 // (VDoubleGaussian), position and orientation (VVectorGaussian), bounds minimum and maximum,
 // mass (VDouble), mass centre, inertia and colour (VVector), then the marker-name count (i32)
-// and the names.
+// and the names. The defining trajectories are resolved again after reading and writing.
 //
 // User-interface thread only.
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "datamodel/VDataTimeSeries.h"
-#include "datamodel/VDouble.h"
-#include "datamodel/VDoubleGaussian.h"
-#include "datamodel/VVector.h"
-#include "datamodel/VVectorGaussian.h"
+#include "datamodel/VMatrix.h"
 #include "subjectmodel/VKinematicSegment.h"
+#include "subjectmodel/VModelLink.h"
 
-class VDataSegment : public VDataTimeSeries, public VKinematicSegment {
+class C3Matrix;
+
+class VDataSegment : public VKinematicSegment, public VDataTimeSeries {
  public:
   static constexpr uint8_t kOwnRecordVersion = 1;
+  // The slots of the defining trajectories.
+  enum EMarker { kMarkerO = 0, kMarkerA = 1, kMarkerL = 2, kMarkerP = 3 };
 
   VDataSegment();
 
-  const VDoubleGaussian& GetSize() const { return size_; }
-  void SetSize(const VDoubleGaussian& size) { size_ = size; }
-  const VVectorGaussian& GetPosition() const { return position_; }
-  void SetPosition(const VVectorGaussian& position) { position_ = position; }
-  const VVectorGaussian& GetOrientation() const { return orientation_; }
-  const VDouble& GetMass() const { return mass_; }
-  void SetMass(const VDouble& mass) { mass_ = mass; }
-  void SetMassCentre(const VVector& centre) { mass_centre_ = centre; }
-  // The segment as the centre of mass weighs it.
-  void GetMass(VDouble& mass) const override { mass = mass_; }
-  void GetMassCentre(VVector& centre) const override { centre = mass_centre_; }
+  // The model's bounds (two corners) and the data object's bounding box are both asked for.
+  using VDataTimeSeries::GetBounds;
+  using VKinematicSegment::GetBounds;
+
   const std::vector<std::string>& GetMarkerNames() const { return marker_names_; }
-  void SetMarkerNames(std::vector<std::string> names) { marker_names_ = std::move(names); }
+  void SetMarkerNames(const std::vector<std::string>& names) { marker_names_ = names; }
+  VData* GetMarker(EMarker slot) const { return markers_[slot]->Get(); }
+  void SetMarkerO(VData* marker) { markers_[kMarkerO]->Set(marker); }
+  void SetMarkerA(VData* marker) { markers_[kMarkerA]->Set(marker); }
+  void SetMarkerL(VData* marker) { markers_[kMarkerL]->Set(marker); }
+  void SetMarkerP(VData* marker) { markers_[kMarkerP]->Set(marker); }
+  // Fills the empty slots from the first four marker names, looked up among the data of the
+  // subject above the segment's folder: a trajectory whose name ends in "O", "P", "L" or "A"
+  // (in that order of trial) fills that slot when it is still empty. The segment's time range
+  // and bounds take in each trajectory linked.
+  void ResolveMarkers();
+
+  // A replaced (by another series) or vanished defining trajectory is followed or forgotten,
+  // then the change goes on.
+  int Update(int code, VHint* hint) override;
+  void BuildContextMenu(plat::menu::Menu&) override {}
+  // Graph (kind 2): a trace through the attached function. Workspace (kind 1): the segment's
+  // 3-D visual (VSubjectModelServices), unless one already observes it. Other kinds: none.
+  VVisual* CreateVisual(uint32_t view_kind, VVisual* parent) override;
+  // With marker names: ResolveMarkers. Always true.
+  bool ResolveReferences() override;
+  // Parameters that drive the segment do not count.
+  bool HasNoDependents() const override;
+  std::string GetDescription() const override;
+  // The first Segment folder in the node's subtree (made when missing).
+  VTreeNode* GetPlacementNode(VTreeNode* folder) override;
+  std::string GetDisplayText(bool with_name, bool with_unit) const override;
 
   int32_t GetValueCount() const override { return 1; }
   // The pose is computed from the model; nothing is stored.
   void AppendValue(std::unique_ptr<VType>, std::unique_ptr<VType>) override {}
   void SetValueAt(int32_t, std::unique_ptr<VType>, std::unique_ptr<VType>) override {}
+  // The pose at the frame (see above); no value at a measured frame unless all four defining
+  // trajectories have one.
+  const VType& GetValueAt(int32_t frame) const override;
+  const VType& GetDeviationAt(int32_t frame) const override;
+  VUnit* GetUnit() const override;
+  // The origin trajectory (O)'s own frame unit; without one the time range's unit (seconds).
+  VUnit* GetTimeUnit() const override;
 
-  // A graph (kind 2) gets a graph trace of the pose.
-  VVisual* CreateVisual(uint32_t view_kind, VVisual* parent) override;
+  // The pose given by the model alone; false (and the identity) outside a segment folder.
+  bool ComputeModelPose(C3Matrix& pose) const;
 
   std::string GetClassName() const override { return "VDataSegment"; }
-  // A duplicate: the name, the model quantities and the marker names.
+  // A duplicate: the name, the model data and the marker names; markers resolved again.
   VRef<VDataBarElement> CreateInstance() const override;
   void Read(VObjectStreamer& stream) override;
   void Write(VObjectStreamer& stream) override;
 
  protected:
-  VDataSegment(const VDataSegment& source);
   ~VDataSegment() override;
 
  private:
-  VDoubleGaussian size_;
-  VVectorGaussian position_;
-  VVectorGaussian orientation_;
-  VVector bounds_minimum_;
-  VVector bounds_maximum_;
-  VDouble mass_;
-  VVector mass_centre_;
-  VVector inertia_;
-  VVector colour_;
+  void FillSlot(EMarker slot, VData* marker);
+
   std::vector<std::string> marker_names_;
+  std::array<std::unique_ptr<VModelLink>, 4> markers_;
+  mutable VMatrix pose_;
 };

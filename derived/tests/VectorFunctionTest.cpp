@@ -39,19 +39,14 @@ class LiveValue : public VDataSingleValue {
 // A body segment of a kinematic model with a pose per frame (none where not given).
 class TestSegment : public VDataMultipleValue, public VKinematicSegment {
  public:
-  TestSegment(const std::string& name, double mass, const C3Vector& centre)
-      : mass_(mass), centre_(centre) {
+  TestSegment(const std::string& name, double mass, const C3Vector& centre) {
     SetName(name);
+    SetMass(VDouble(mass, U("kg")));
+    SetMassCentre(VVector(centre, U("m")));
   }
-  void GetMass(VDouble& mass) const override { mass = VDouble(mass_, U("kg")); }
-  void GetMassCentre(VVector& centre) const override { centre = VVector(centre_, U("m")); }
 
  protected:
   ~TestSegment() override = default;
-
- private:
-  double mass_;
-  C3Vector centre_;
 };
 
 VRef<VDataSingleValue> Point(const std::string& name, const C3Vector& at, VUnit* unit = nullptr) {

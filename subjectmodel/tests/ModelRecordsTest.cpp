@@ -8,6 +8,7 @@
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeSegment.h"
 #include "datamodel/VVector.h"
+#include "datamodel/VVectorGaussian.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
 #include "platform/menu/Menu.h"
@@ -83,28 +84,36 @@ TEST_F(SubjectModelTest, SegmentFolder_RoundTripsSegmentAndFreeJoint) {
   auto* joint = dynamic_cast<VDataJoint*>(folder->GetJointData());
   ASSERT_TRUE(segment && joint);
   segment->SetName("LFemur");
-  segment->SetSize(VDoubleGaussian(0.42, 0.001));
+  segment->SetSize(VDoubleGaussian(0.42, 0.001), false);
   segment->SetMass(VDouble(7.5, U("kg")));
+  segment->SetOrientation(VVectorGaussian(VVector(0.1, 0.2, 0.3)), false);
   segment->SetMarkerNames({"LFEO", "LFEA", "LFEL", "LFEP"});
   joint->SetName("LHip");
   joint->SetType(4);  // free: six parameters
   joint->SetLabels({"a", "b", "c", "d", "e", "f"});
-  joint->SetSourcePath("$/1 1/LHipAngles");
+  joint->SetBounds({0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 1});
+  joint->SetAxis(2, C3Vector(0, 1, 0));
 
   VRef<VTreeNodeSegment> copy = RoundTrip<VTreeNodeSegment>(*folder);
   ASSERT_TRUE(copy);
   auto* segment_copy = dynamic_cast<VDataSegment*>(copy->GetSegmentData());
   auto* joint_copy = dynamic_cast<VDataJoint*>(copy->GetJointData());
   ASSERT_TRUE(segment_copy && joint_copy);
-  EXPECT_DOUBLE_EQ(segment_copy->GetSize().GetMean(), 0.42);
-  EXPECT_DOUBLE_EQ(segment_copy->GetMass().GetValue(), 7.5);
+  EXPECT_DOUBLE_EQ(segment_copy->GetSizeRef().GetMean(), 0.42);
+  EXPECT_DOUBLE_EQ(segment_copy->GetSizeRef().GetVariance(), 0.001);
+  EXPECT_EQ(segment_copy->GetOrientationRef().GetMean(), C3Vector(0.1, 0.2, 0.3));
+  VDouble mass;
+  segment_copy->GetMass(mass);
+  EXPECT_DOUBLE_EQ(mass.GetValue(), 7.5);
   EXPECT_EQ(segment_copy->GetMarkerNames(), segment->GetMarkerNames());
   EXPECT_EQ(joint_copy->GetType(), 4);
   EXPECT_EQ(joint_copy->GetMean().size(), 6u);
+  EXPECT_EQ(joint_copy->GetCurrentValues().size(), 6u);
   EXPECT_EQ(joint_copy->GetCovariance().rows, 6u);
   EXPECT_DOUBLE_EQ(joint_copy->GetCovariance().entries[35], 1e10);
   EXPECT_EQ(joint_copy->GetLabels()[5], "f");
-  EXPECT_EQ(joint_copy->GetSourcePath(), std::optional<std::string>("$/1 1/LHipAngles"));
+  EXPECT_TRUE(joint_copy->HasBounds());
+  EXPECT_EQ(joint_copy->GetAxis(2), C3Vector(0, 1, 0));
   EXPECT_EQ(joint_copy->GetDisplayName(), "LHip");
 }
 
@@ -112,11 +121,10 @@ TEST_F(SubjectModelTest, MarkerAndMuscleObjects_RoundTripTheirFields) {
   VRef<VDataMarker> marker = MakeRef<VDataMarker>();
   marker->SetLabel("LKNE");
   marker->SetRadius(0.007);
-  marker->SetSourcePath("$/1 1/13 1/14 1/LKNE");
   VRef<VDataMarker> marker_copy = RoundTrip<VDataMarker>(*marker);
   ASSERT_TRUE(marker_copy);
   EXPECT_DOUBLE_EQ(marker_copy->GetRadius(), 0.007);
-  EXPECT_EQ(marker_copy->GetSourcePath(), marker->GetSourcePath());
+  EXPECT_FALSE(marker_copy->GetSource());
   EXPECT_EQ(marker_copy->GetLabel(), "");  // the label is not stored
 
   VRef<VDataMuscle> muscle = MakeRef<VDataMuscle>();
@@ -159,26 +167,6 @@ TEST_F(SubjectModelTest, MarkerAndMuscleObjects_RoundTripTheirFields) {
   // A repeated abscissa keeps its first point.
   EXPECT_EQ(model_copy->GetCurves()[2],
             (VDataMuscleModel::Curve{{-1.0, 0.0}, {0.0, 1.0}, {1.0, 1.8}}));
-}
-
-TEST_F(SubjectModelTest, Parameter_RoundTripsValueVarianceAndBindings) {
-  VRef<VDataParameter> parameter =
-      MakeRef<VDataParameter>(VDouble(0.43, U("m")), VDouble(1e-4, U("m")));
-  parameter->AddBinding({"$/1 1/LFemur", -1.0, "SegmentSize", 0});
-  parameter->AddBinding({"$/1 1/LKnee", 1.0, "JointPosition", 2});
-  parameter->AddBinding({"$/1 1/X", 1.0, "Unheard", 0});  // written as absent
-  VRef<VDataParameter> copy = RoundTrip<VDataParameter>(*parameter);
-  ASSERT_TRUE(copy);
-  EXPECT_DOUBLE_EQ(copy->GetValueAt(0).AsDouble(), 0.43);
-  EXPECT_TRUE(copy->HasDeviation());
-  ASSERT_EQ(copy->GetBindings().size(), 2u);
-  EXPECT_EQ(copy->GetBindings()[0], parameter->GetBindings()[0]);
-  EXPECT_EQ(copy->GetBindings()[1], parameter->GetBindings()[1]);
-
-  VRef<VDataParameter> empty = MakeRef<VDataParameter>(VDouble(), VDouble());
-  EXPECT_FALSE(empty->GetValueAt(0).IsSet());
-  EXPECT_EQ(empty->GetUnit(), U("mm"));
-  EXPECT_FALSE(empty->HasDeviation());
 }
 
 TEST_F(SubjectModelTest, SubjectMeasurement_OfBuild160HoldsItsSingleValueFirst) {

@@ -1,0 +1,31 @@
+#include "subjectmodel/VSubjectModelServices.h"
+
+namespace {
+
+VSubjectModelServices g_defaults;
+VSubjectModelServices* g_installed = nullptr;
+
+}  // namespace
+
+VVisual* VSubjectModelServices::CreateCharacterVisual(VDataCharacter&, VVisual*) { return nullptr; }
+
+VVisual* VSubjectModelServices::CreateSegmentVisual(VDataSegment&, VVisual*) { return nullptr; }
+
+void VSubjectModelServices::RefreshCharacterVisual(VDataCharacter&) {}
+
+void VSubjectModelServices::NotifyActiveTimeChanged() {}
+
+VSubjectModelServices& VSubjectModelServices::Get() {
+  return g_installed ? *g_installed : g_defaults;
+}
+
+void VSubjectModelServices::Install(VSubjectModelServices* services) { g_installed = services; }
+
+ScopedSubjectModelServices::ScopedSubjectModelServices(VSubjectModelServices& services)
+    : previous_(&VSubjectModelServices::Get()) {
+  VSubjectModelServices::Install(&services);
+}
+
+ScopedSubjectModelServices::~ScopedSubjectModelServices() {
+  VSubjectModelServices::Install(previous_);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// What the subject model's nodes ask of the 3-D workspace and of the report shell: the
+// workspace visuals of a character and of a segment, the refresh of a character's visual after
+// the model was edited, and a redraw of the active report's views. The 3-D scene and the shell
+// install their services at start-up; until then no visual is made and refreshes do nothing.
+//
+// User-interface thread only.
+
+class VData;
+class VDataCharacter;
+class VDataSegment;
+class VVisual;
+
+class VSubjectModelServices {
+ public:
+  virtual ~VSubjectModelServices() = default;
+
+  // The workspace visual of the whole model, in a group named after the path of the
+  // character's folder, added to the parent; null when none is made.
+  virtual VVisual* CreateCharacterVisual(VDataCharacter& character, VVisual* parent);
+  // The workspace visual of one segment, placed in its subject's display set or in a new
+  // character visual; null when none is made.
+  virtual VVisual* CreateSegmentVisual(VDataSegment& segment, VVisual* parent);
+  // The first character visual that observes the node re-reads the model.
+  virtual void RefreshCharacterVisual(VDataCharacter& character);
+  // The active report's clock announces a time change, so that its views redraw; nothing
+  // without an open report.
+  virtual void NotifyActiveTimeChanged();
+
+  // The services in force.
+  static VSubjectModelServices& Get();
+  // Installs services (not owned); null restores the defaults.
+  static void Install(VSubjectModelServices* services);
+};
+
+// Installs services for a scope and restores the previous ones after it.
+class ScopedSubjectModelServices {
+ public:
+  explicit ScopedSubjectModelServices(VSubjectModelServices& services);
+  ~ScopedSubjectModelServices();
+  ScopedSubjectModelServices(const ScopedSubjectModelServices&) = delete;
+  ScopedSubjectModelServices& operator=(const ScopedSubjectModelServices&) = delete;
+
+ private:
+  VSubjectModelServices* previous_;
+};
