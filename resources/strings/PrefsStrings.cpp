@@ -133,6 +133,18 @@ constexpr plat::res::StringEntry kStrings[] = {
     {33073, "Foot Off"},
     {33074, "General"},
 
+    // The data bar: its pages, its value list and the registry values of the list's columns.
+    {52029, "Links"},
+    {52030, "RT"},
+    {52031, "Slides"},
+    {52032, "Data"},
+    {52071, "No Context"},
+    {52072, "Column Width"},
+    {52073, "Data Bar"},
+    {52588, "<MULTIPLE>"},
+    {52943, "Hyperlink ID: %d"},
+    {52944, "Info: %s"},
+
     // Preference files and the browse actions of the items.
     {53200, "Preference Files (*.ini)|*.ini||"},
     {53201, "Warning! Your current preferences will be overwritten!\nDo you wish to continue?"},

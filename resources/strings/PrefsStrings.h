@@ -47,4 +47,17 @@ inline constexpr uint32_t kPrefsDataDirectoryPrompt = 53210;
 // The base name of new rich-text objects of a report.
 inline constexpr uint32_t kPrefsTextPaneName = 53211;
 
+// The data bar: the names of its pages, the value list's single column, the registry section
+// and value names of the column widths, and the texts of the two boxes below the list.
+inline constexpr uint32_t kDataBarLinksTab = 52029;
+inline constexpr uint32_t kDataBarRealTimeTab = 52030;
+inline constexpr uint32_t kDataBarSlidesTab = 52031;
+inline constexpr uint32_t kDataBarDataTab = 52032;
+inline constexpr uint32_t kDataBarNoContext = 52071;
+inline constexpr uint32_t kDataBarColumnWidth = 52072;
+inline constexpr uint32_t kDataBarSection = 52073;
+inline constexpr uint32_t kDataBarMultipleExpressions = 52588;
+inline constexpr uint32_t kDataBarHyperlinkId = 52943;
+inline constexpr uint32_t kDataBarHyperlinkInfo = 52944;
+
 }  // namespace resources::ids
