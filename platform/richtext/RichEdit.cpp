@@ -32,6 +32,8 @@ using ui::WParam;
 constexpr int32_t kMargin = 1;          // pixels between the border and the text
 constexpr int32_t kStreamChunk = 4096;  // bytes a stream callback moves at a time
 constexpr size_t kUndoLevels = 100;
+// Undo keeps whole states: past this many characters in all, the oldest steps go.
+constexpr int64_t kUndoCharacters = 4'000'000;
 constexpr int32_t kDefaultTabTwips = 720;
 constexpr int32_t kBulletIndentTwips = 360;
 constexpr uint32_t kGetDlgCodeAnswer =
@@ -201,6 +203,12 @@ void RichEdit::remember_for_undo(bool typing) {
   if (typing && typing_ && !undo_.empty()) return;  // a run of typing is one step
   undo_.push_back({doc_, anchor_, caret_});
   if (undo_.size() > kUndoLevels) undo_.erase(undo_.begin());
+  int64_t kept = 0;
+  for (const UndoStep& step : undo_) kept += step.doc.length();
+  while (undo_.size() > 1 && kept > kUndoCharacters) {
+    kept -= undo_.front().doc.length();
+    undo_.erase(undo_.begin());
+  }
   redo_.clear();
   typing_ = typing;
 }

@@ -369,6 +369,11 @@ class Reader {
     bool star = star_;
     star_ = false;
     int32_t n = param.value_or(1);
+    if (w == "bin") {
+      // Binary data of the given length: never read as text or control words.
+      pos_ += std::min<size_t>(static_cast<size_t>(std::max(n, 0)), in_.size() - pos_);
+      return;
+    }
     if (w == "fonttbl") {
       g.destination = 1;
       g.skip = true;

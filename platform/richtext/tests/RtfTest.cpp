@@ -225,6 +225,12 @@ TEST(RtfTest, BadInputIsRefused) {
   EXPECT_THROW(read_rtf(deep), RtfError);
 }
 
+TEST(RtfTest, BinaryDataIsSkippedWhole) {
+  // The three bytes after \bin would otherwise open a group and start a control word.
+  RichDocument d = read_rtf("{\\rtf1 a{\\*\\blob\\bin3 {\\x}b}");
+  EXPECT_EQ(d.text(), U"ab");
+}
+
 TEST(RtfTest, EmptyDocumentRoundTrips) {
   RichDocument empty;
   RichDocument back = read_rtf(write_rtf(empty));
