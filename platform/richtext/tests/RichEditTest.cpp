@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
+#include "platform/ui/Snapshot.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
@@ -427,6 +429,10 @@ TEST_F(RichEditTest, DrawsColouredTextAndTheBackground) {
   EXPECT_GT(blue_middle, 5);
   EXPECT_EQ(blue_left, 0);  // centred
   EXPECT_GT(background, surface->width() * surface->height() / 2);
+  // KORVATH_PICTURES names a folder to keep the picture in for a look by eye.
+  if (const char* keep = std::getenv("KORVATH_PICTURES")) {
+    EXPECT_TRUE(ui::write_window_png(parent, std::string(keep) + "/richedit_colours.png"));
+  }
 }
 
 }  // namespace
