@@ -130,6 +130,7 @@ void RichEdit::set_selection(int32_t anchor, int32_t caret) {
   anchor_ = a;
   caret_ = c;
   typing_ = false;
+  reveal_caret();
   place_caret();
   stale();
   notify_selection();
@@ -232,6 +233,7 @@ bool RichEdit::change(int32_t start, int32_t end, const RichDocument& with, bool
   int32_t at = start + with.length();
   anchor_ = caret_ = at;
   stale();
+  reveal_caret();
   place_caret();
   notify_change();
   notify_selection();
@@ -249,6 +251,7 @@ void RichEdit::restore(std::vector<UndoStep>& from, std::vector<UndoStep>& to) {
   typing_ = false;
   modified_ = true;
   stale();
+  reveal_caret();
   place_caret();
   notify_change();
   notify_selection();
@@ -432,7 +435,7 @@ bool RichEdit::stream_in(uint32_t flags, EditStream* stream) {
     change(selection_start(), selection_end(), piece, false, true);
     return true;
   }
-  // Replacing everything starts afresh: no undo, not modified, caret at the start.
+  // Replacing everything starts afresh: no undo, not modified, caret at the start, shown.
   doc_ = std::move(piece);
   undo_.clear();
   redo_.clear();
@@ -719,6 +722,34 @@ int32_t RichEdit::pos_from_point(Point p) {
   return end;
 }
 
+void RichEdit::reveal_caret() {
+  layout();
+  if (lines_.empty() || !ui::is_window(handle_)) return;
+  int32_t index = static_cast<int32_t>(lines_.size()) - 1;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    if (caret_ < lines_[i].end || (caret_ == lines_[i].end && lines_[i].start == lines_[i].end)) {
+      index = static_cast<int32_t>(i);
+      break;
+    }
+  }
+  int32_t height = ui::client_rect(handle_).height() - 2 * kMargin;
+  if (index < first_line_) first_line_ = index;
+  while (first_line_ < index &&
+         lines_[index].top + lines_[index].height - lines_[first_line_].top > height) {
+    ++first_line_;
+  }
+}
+
+void RichEdit::scroll_lines(int32_t lines) {
+  layout();
+  int32_t last = std::max(0, static_cast<int32_t>(lines_.size()) - 1);
+  int32_t to = std::clamp(first_line_ + lines, 0, last);
+  if (to == first_line_) return;
+  first_line_ = to;
+  place_caret();
+  ui::invalidate_rect(handle_, nullptr, false);
+}
+
 void RichEdit::place_caret() {
   if (!has_focus_ || !ui::is_window(handle_)) return;
   Point p = point_of(caret_);
@@ -808,6 +839,14 @@ LResult RichEdit::on_message(uint32_t message, WParam wparam, LParam lparam) {
     }
     case ui::msg::kEraseBkgnd:
       return 1;
+    case ui::msg::kMouseWheel: {
+      // Three lines a notch (120), down for a turn towards the user.
+      wheel_rest_ += static_cast<int16_t>(ui::high_word(wparam));
+      int32_t notches = wheel_rest_ / 120;
+      wheel_rest_ -= notches * 120;
+      scroll_lines(-3 * notches);
+      return 0;
+    }
     case ui::msg::kSize:
       stale();
       place_caret();
@@ -859,6 +898,7 @@ LResult RichEdit::on_message(uint32_t message, WParam wparam, LParam lparam) {
       redo_.clear();
       modified_ = false;
       anchor_ = caret_ = 0;
+      first_line_ = 0;
       stale();
       place_caret();
       notify_change();

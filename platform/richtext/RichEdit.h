@@ -52,6 +52,8 @@ class RichEdit {
   int32_t selection_end() const { return std::max(anchor_, caret_); }
   // The line breaks of the last layout: the first character of each line.
   std::vector<int32_t> line_starts();
+  // The first line shown.
+  int32_t first_visible_line() const { return first_line_; }
 
  private:
   struct Line {
@@ -98,6 +100,9 @@ class RichEdit {
   int32_t pos_from_point(Point p);
   Point point_of(int32_t pos);
   void place_caret();
+  // Scrolls so that the caret's line is shown.
+  void reveal_caret();
+  void scroll_lines(int32_t lines);
 
   Handle handle_;
   RichDocument doc_;
@@ -115,6 +120,7 @@ class RichEdit {
   bool has_focus_ = false;
   bool selecting_ = false;  // the left button is down
   int32_t first_line_ = 0;
+  int32_t wheel_rest_ = 0;  // a wheel's turn that has not made a whole notch yet
   CharRange last_notified_{-1, -1};
   uintptr_t ole_callback_ = 0;
 

@@ -396,6 +396,21 @@ TEST_F(RichEditTest, CharFromPosAndWrapping) {
   EXPECT_LE(end_of_first, starts[1]);
 }
 
+TEST_F(RichEditTest, CaretLineStaysShownAndTheWheelScrolls) {
+  select(0, 0);
+  for (int i = 0; i < 40; ++i) type("line\n");
+  RichEdit* control = RichEdit::from_handle(edit);
+  ASSERT_NE(control, nullptr);
+  int32_t first = control->first_visible_line();
+  EXPECT_GT(first, 20);  // the caret is on the last of 41 lines
+  send(ui::msg::kMouseWheel, ui::make_wparam(0, 120), 0);
+  EXPECT_EQ(control->first_visible_line(), first - 3);
+  select(0, 0);
+  EXPECT_EQ(control->first_visible_line(), 0);
+  send(ui::msg::kMouseWheel, ui::make_wparam(0, static_cast<uint16_t>(-240)), 0);
+  EXPECT_EQ(control->first_visible_line(), 6);
+}
+
 TEST_F(RichEditTest, DrawsColouredTextAndTheBackground) {
   send(em::kSetBkgndColor, 0, 0x00E0E0E0);
   set_text("Red text\nBlue");
