@@ -207,10 +207,10 @@ void RichDocument::set_para_format(int32_t start, int32_t end, const ParaFormat2
 
 void RichDocument::replace(int32_t start, int32_t end, std::string_view utf8,
                            const CharStyle& style) {
-  RichDocument piece;
-  uint32_t c = intern(piece.chars_, style);
+  RichDocument inserted;
+  uint32_t c = intern(inserted.chars_, style);
   ParaStyle para = para_style_at(clamp(start));
-  uint32_t p = intern(piece.paras_, para);
+  uint32_t p = intern(inserted.paras_, para);
   size_t at = 0;
   char32_t cp = 0;
   bool after_cr = false;
@@ -222,12 +222,12 @@ void RichDocument::replace(int32_t start, int32_t end, std::string_view utf8,
     after_cr = cp == U'\r';
     if (cp == U'\n') cp = kParagraphMark;
     if (cp == 0) continue;
-    piece.text_.push_back(cp);
-    piece.char_of_.push_back(c);
-    piece.para_of_.push_back(p);
+    inserted.text_.push_back(cp);
+    inserted.char_of_.push_back(c);
+    inserted.para_of_.push_back(p);
   }
-  piece.closing_para_ = p;
-  replace(start, end, piece);
+  inserted.closing_para_ = p;
+  replace(start, end, inserted);
 }
 
 void RichDocument::replace(int32_t start, int32_t end, const RichDocument& other) {

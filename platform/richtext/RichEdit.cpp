@@ -272,10 +272,10 @@ void RichEdit::type_char(char32_t c) {
   if (c == U'\n') c = U'\r';
   if (c < 0x20 && c != U'\r' && c != U'\t') return;
   if (!allowed(ui::msg::kChar, c, 0, s, e)) return;
-  RichDocument piece;
+  RichDocument inserted;
   CharStyle style = insertion_style();
-  piece.append(c, style, doc_.para_style_at(s));
-  change(s, e, piece, true, true);
+  inserted.append(c, style, doc_.para_style_at(s));
+  change(s, e, inserted, true, true);
 }
 
 void RichEdit::key_down(uint32_t key) {
@@ -377,26 +377,26 @@ bool RichEdit::copy() {
 void RichEdit::paste() {
   int32_t s = selection_start();
   int32_t e = selection_end();
-  std::optional<RichDocument> piece;
+  std::optional<RichDocument> inserted;
   if (!ui::open_clipboard(handle_)) return;
   ui::ClipboardData data = ui::get_clipboard_data(rtf_clipboard_format());
   std::optional<std::string> text = ui::clipboard_text();
   ui::close_clipboard();
   if (auto* bytes = std::get_if<std::vector<uint8_t>>(&data)) {
     try {
-      piece =
+      inserted =
           read_rtf(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     } catch (const RtfError&) {
-      piece.reset();  // take the plain text instead
+      inserted.reset();  // take the plain text instead
     }
   }
-  if (!piece) {
+  if (!inserted) {
     if (!text) return;
-    piece.emplace();
-    piece->replace(0, 0, *text, insertion_style());
+    inserted.emplace();
+    inserted->replace(0, 0, *text, insertion_style());
   }
   if (!allowed(ui::msg::kPaste, 0, 0, s, e)) return;
-  change(s, e, *piece, true, true);
+  change(s, e, *inserted, true, true);
 }
 
 // --- transfer ---
@@ -415,28 +415,28 @@ bool RichEdit::stream_in(uint32_t flags, EditStream* stream) {
     if (done <= 0) break;
     bytes.append(reinterpret_cast<const char*>(chunk.data()), std::min(done, kStreamChunk));
   }
-  RichDocument piece;
+  RichDocument inserted;
   if (flags & sf::kRtf) {
     try {
-      piece = read_rtf(bytes);
+      inserted = read_rtf(bytes);
     } catch (const RtfError&) {
       stream->error = 1;  // the text stays as it was
       return false;
     }
   } else {
-    piece.replace(0, 0, bytes, flags & sf::kSelection ? insertion_style() : default_style_);
+    inserted.replace(0, 0, bytes, flags & sf::kSelection ? insertion_style() : default_style_);
   }
-  if (piece.length() > limit_) {
+  if (inserted.length() > limit_) {
     stream->error = 1;
     return false;
   }
   stream->error = 0;
   if (flags & sf::kSelection) {
-    change(selection_start(), selection_end(), piece, false, true);
+    change(selection_start(), selection_end(), inserted, false, true);
     return true;
   }
   // Replacing everything starts afresh: no undo, not modified, caret at the start, shown.
-  doc_ = std::move(piece);
+  doc_ = std::move(inserted);
   undo_.clear();
   redo_.clear();
   typing_ = false;
@@ -891,9 +891,9 @@ LResult RichEdit::on_message(uint32_t message, WParam wparam, LParam lparam) {
       return 0;
     case ui::msg::kSetText: {
       const char* text = reinterpret_cast<const char*>(lparam);
-      RichDocument piece;
-      piece.replace(0, 0, text ? text : "", default_style_);
-      doc_ = std::move(piece);
+      RichDocument inserted;
+      inserted.replace(0, 0, text ? text : "", default_style_);
+      doc_ = std::move(inserted);
       undo_.clear();
       redo_.clear();
       modified_ = false;
@@ -949,9 +949,9 @@ LResult RichEdit::on_message(uint32_t message, WParam wparam, LParam lparam) {
     }
     case em::kReplaceSel: {
       const char* text = reinterpret_cast<const char*>(lparam);
-      RichDocument piece;
-      piece.replace(0, 0, text ? text : "", insertion_style());
-      change(selection_start(), selection_end(), piece, false, wparam != 0);
+      RichDocument inserted;
+      inserted.replace(0, 0, text ? text : "", insertion_style());
+      change(selection_start(), selection_end(), inserted, false, wparam != 0);
       return 0;
     }
     case em::kGetSelText: {
