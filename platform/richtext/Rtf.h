@@ -1,0 +1,28 @@
+#pragma once
+// RTF in and out for rich-text documents. The writer puts down the font and colour tables, and
+// for each change of style the character properties (bold, italic, underline, strike-out,
+// protected, size, raised or lowered text, font, colour, the locale that carries a hyperlink's
+// id) and the paragraph properties (alignment, indents, tab stops, bullets). The reader takes
+// those back, text in the document's code page (Windows-1252) or as \u escapes, and skips the
+// destinations it does not know.
+//
+// A link's look (cfe::kLink) is not written: the links are marked anew from their ids.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/richtext/RichDocument.h"
+
+namespace plat::richtext {
+
+// Bad RTF: no "{\rtf" at the start, unbalanced groups, or nesting past the reader's depth.
+class RtfError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::string write_rtf(const RichDocument& document);
+RichDocument read_rtf(std::string_view rtf);
+
+}  // namespace plat::richtext

@@ -1,0 +1,454 @@
+// The rich-edit control through its messages: selection, character and paragraph formats,
+// streaming in and out, typing and undo, protected text, notifications and drawing.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/richtext/RichEdit.h"
+#include "platform/richtext/RichFormats.h"
+#include "platform/richtext/Rtf.h"
+#include "platform/testkit/Fixture.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
+#include "platform/ui/Snapshot.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowClass.h"
+
+namespace plat::richtext {
+namespace {
+
+using ui::LParam;
+using ui::LResult;
+using ui::WParam;
+
+constexpr uint32_t kControlId = 1094;
+constexpr uint32_t kViewStyle = 0x50208144;  // what the text views create the control with
+
+struct Told {
+  uint32_t code;
+  CharRange range;
+};
+
+class RichEditTest : public testkit::Fixture {
+ protected:
+  void SetUp() override {
+    Fixture::SetUp();
+    current_ = this;
+    register_rich_edit();
+    ui::WindowClass c;
+    c.name = "KorvathRichEditTestParent";
+    c.proc = &RichEditTest::parent_proc;
+    ui::register_class(c);
+    ui::WindowSpec parent_spec;
+    parent_spec.class_name = c.name;
+    parent_spec.style = ui::ws::kPopup | ui::ws::kVisible;
+    parent_spec.rect = {0, 0, 320, 240};
+    parent = ui::create_window(std::move(parent_spec));
+    ASSERT_NE(parent, kNullHandle);
+    ui::WindowSpec edit_spec;
+    edit_spec.class_name = kClassName;
+    edit_spec.style = kViewStyle;
+    edit_spec.rect = {0, 0, 300, 200};
+    edit_spec.parent = parent;
+    edit_spec.id = kControlId;
+    edit = ui::create_window(std::move(edit_spec));
+    ASSERT_NE(edit, kNullHandle);
+    send(em::kExLimitText, 0, 1410000);
+    send(em::kSetEventMask, 0, enm::kChange | enm::kSelChange | enm::kProtected | enm::kLink);
+  }
+  void TearDown() override {
+    ui::destroy_window(parent);
+    ui::pump_pending();
+    current_ = nullptr;
+    Fixture::TearDown();
+  }
+
+  LResult send(uint32_t message, WParam wparam, LParam lparam) {
+    return ui::send_message(edit, message, wparam, lparam);
+  }
+  void set_text(const char* text) { send(ui::msg::kSetText, 0, reinterpret_cast<LParam>(text)); }
+  std::string text() { return ui::window_text(edit); }
+  void select(int32_t a, int32_t b) {
+    CharRange r{a, b};
+    send(em::kExSetSel, 0, reinterpret_cast<LParam>(&r));
+  }
+  CharRange selection() {
+    CharRange r;
+    send(em::kExGetSel, 0, reinterpret_cast<LParam>(&r));
+    return r;
+  }
+  CharFormat2 query(int32_t a, int32_t b) {
+    select(a, b);
+    CharFormat2 f;
+    send(em::kGetCharFormat, scf::kSelection, reinterpret_cast<LParam>(&f));
+    return f;
+  }
+  void format(int32_t a, int32_t b, const CharFormat2& f) {
+    select(a, b);
+    send(em::kSetCharFormat, scf::kSelection, reinterpret_cast<LParam>(&f));
+  }
+  void type(std::string_view chars) {
+    for (char c : chars) send(ui::msg::kChar, static_cast<uint8_t>(c), 0);
+  }
+  std::string stream_out(uint32_t flags) {
+    std::string out;
+    EditStream s;
+    s.cookie = reinterpret_cast<uintptr_t>(&out);
+    s.callback = [](uintptr_t cookie, uint8_t* buffer, int32_t count, int32_t* done) -> uint32_t {
+      EXPECT_LE(count, 4096);
+      reinterpret_cast<std::string*>(cookie)->append(reinterpret_cast<char*>(buffer), count);
+      *done = count;
+      return 0;
+    };
+    EXPECT_EQ(send(em::kStreamOut, flags, reinterpret_cast<LParam>(&s)), 1);
+    return out;
+  }
+  struct Source {
+    std::string bytes;
+    size_t at = 0;
+  };
+  EditStream stream_in(uint32_t flags, const std::string& bytes) {
+    Source source{bytes};
+    EditStream s;
+    s.cookie = reinterpret_cast<uintptr_t>(&source);
+    s.callback = [](uintptr_t cookie, uint8_t* buffer, int32_t count, int32_t* done) -> uint32_t {
+      auto* src = reinterpret_cast<Source*>(cookie);
+      size_t n = std::min<size_t>(count, src->bytes.size() - src->at);
+      std::memcpy(buffer, src->bytes.data() + src->at, n);
+      src->at += n;
+      *done = static_cast<int32_t>(n);
+      return 0;
+    };
+    send(em::kStreamIn, flags, reinterpret_cast<LParam>(&s));
+    return s;
+  }
+
+  Handle parent = kNullHandle;
+  Handle edit = kNullHandle;
+  std::vector<Told> told;
+  std::optional<LResult> protected_answer;
+
+ private:
+  static LResult parent_proc(Handle h, uint32_t message, WParam wparam, LParam lparam) {
+    if (current_ && h == current_->parent) {
+      if (message == ui::msg::kCommand && ui::low_word(wparam) == kControlId) {
+        current_->told.push_back({ui::high_word(wparam), {}});
+      } else if (message == ui::msg::kNotify) {
+        auto* header = reinterpret_cast<const ctl::NotifyHeader*>(lparam);
+        if (header->code == en::kSelChange) {
+          current_->told.push_back(
+              {header->code, reinterpret_cast<const SelChange*>(lparam)->range});
+        } else if (header->code == en::kProtected) {
+          current_->told.push_back(
+              {header->code, reinterpret_cast<const ProtectedEdit*>(lparam)->range});
+          return current_->protected_answer.value_or(0);
+        }
+      }
+    }
+    return ui::default_window_proc(h, message, wparam, lparam);
+  }
+  static RichEditTest* current_;
+};
+
+RichEditTest* RichEditTest::current_ = nullptr;
+
+TEST_F(RichEditTest, SelectionMessagesClampAndSelectAll) {
+  set_text("hello world");
+  select(6, 11);
+  EXPECT_EQ(selection().min, 6);
+  EXPECT_EQ(selection().max, 11);
+  std::string sel;
+  send(em::kGetSelText, 0, reinterpret_cast<LParam>(&sel));
+  EXPECT_EQ(sel, "world");
+  select(0, -1);
+  EXPECT_EQ(selection().max, 11);
+  select(4, 500);
+  EXPECT_EQ(selection().max, 11);
+  select(9, 2);  // a backward selection is reported in order
+  EXPECT_EQ(selection().min, 2);
+  EXPECT_EQ(selection().max, 9);
+}
+
+TEST_F(RichEditTest, FormatQueryTellsUniformLinkIds) {
+  set_text("see the link here");
+  CharFormat2 link;
+  link.mask = cfm::kLcid | cfm::kLink | cfm::kUnderline | cfm::kColor;
+  link.effects = cfe::kLink | cfe::kUnderline;
+  link.text_color = 0xFF0000;
+  link.lcid = 12;
+  format(8, 12, link);
+
+  CharFormat2 f = query(8, 12);
+  EXPECT_TRUE(f.mask & cfm::kLcid);
+  EXPECT_EQ(f.lcid, 12u);
+  EXPECT_TRUE(f.effects & cfe::kLink);
+  EXPECT_EQ(f.text_color, 0xFF0000u);
+  EXPECT_FALSE(query(7, 9).mask & cfm::kLcid);  // two ids
+  f = query(13, 17);
+  EXPECT_TRUE(f.mask & cfm::kLcid);
+  EXPECT_EQ(f.lcid, 0u);
+  // An empty selection answers the insertion format: that of the character before it.
+  EXPECT_EQ(query(10, 10).lcid, 12u);
+}
+
+TEST_F(RichEditTest, TypingTakesTheInsertionFormatAndUndoRedoes) {
+  set_text("ab");
+  CharFormat2 bold;
+  bold.mask = cfm::kBold;
+  bold.effects = cfe::kBold;
+  select(2, 2);
+  send(em::kSetCharFormat, scf::kSelection, reinterpret_cast<LParam>(&bold));
+  told.clear();
+  type("cd");
+  EXPECT_EQ(text(), "abcd");
+  EXPECT_TRUE(query(2, 4).effects & cfe::kBold);
+  EXPECT_FALSE(query(0, 2).effects & cfe::kBold);
+  EXPECT_EQ(send(em::kGetModify, 0, 0), 1);
+  ASSERT_FALSE(told.empty());
+  EXPECT_EQ(told[0].code, en::kChange);
+
+  select(4, 4);
+  type("\b");
+  EXPECT_EQ(text(), "abc");
+  EXPECT_EQ(send(em::kCanUndo, 0, 0), 1);
+  send(em::kUndo, 0, 0);
+  EXPECT_EQ(text(), "abcd");
+  send(em::kUndo, 0, 0);  // the typed run was one step
+  EXPECT_EQ(text(), "ab");
+  EXPECT_EQ(send(em::kCanRedo, 0, 0), 1);
+  send(em::kRedo, 0, 0);
+  EXPECT_EQ(text(), "abcd");
+}
+
+TEST_F(RichEditTest, ParagraphFormatActsOnTheSelectedParagraphs) {
+  set_text("first\nsecond\nthird");
+  ParaFormat2 f;
+  f.mask = pfm::kAlignment | pfm::kNumbering | pfm::kStartIndent;
+  f.alignment = pfa::kRight;
+  f.numbering = kNumberingBullet;
+  f.start_indent = 360;
+  select(2, 8);  // "first" and "second"
+  send(em::kSetParaFormat, 0, reinterpret_cast<LParam>(&f));
+  ParaFormat2 got;
+  select(0, 12);
+  send(em::kGetParaFormat, 0, reinterpret_cast<LParam>(&got));
+  EXPECT_TRUE(got.mask & pfm::kAlignment);
+  EXPECT_EQ(got.alignment, pfa::kRight);
+  EXPECT_EQ(got.numbering, kNumberingBullet);
+  select(0, 15);
+  send(em::kGetParaFormat, 0, reinterpret_cast<LParam>(&got));
+  EXPECT_FALSE(got.mask & pfm::kAlignment);  // "third" is left aligned
+}
+
+TEST_F(RichEditTest, StreamOutAndInMovesTheRichText) {
+  set_text("keep this link");
+  CharFormat2 link;
+  link.mask = cfm::kLcid | cfm::kUnderline | cfm::kProtected;
+  link.effects = cfe::kUnderline | cfe::kProtected;
+  link.lcid = 99;
+  format(10, 14, link);
+  std::string rtf = stream_out(sf::kRtf);
+  EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
+
+  set_text("");
+  EditStream s = stream_in(sf::kRtf, rtf);
+  EXPECT_EQ(s.error, 0u);
+  EXPECT_EQ(text(), "keep this link");
+  CharFormat2 f = query(10, 14);
+  EXPECT_EQ(f.lcid, 99u);
+  EXPECT_TRUE(f.effects & cfe::kProtected);
+  EXPECT_EQ(send(em::kGetModify, 0, 0), 0);
+  EXPECT_EQ(send(em::kCanUndo, 0, 0), 0);
+
+  // The selection alone, out as plain text and in over the selection.
+  select(5, 9);
+  EXPECT_EQ(stream_out(sf::kText | sf::kSelection), "this");
+  stream_in(sf::kText | sf::kSelection, "that");
+  EXPECT_EQ(text(), "keep that link");
+}
+
+TEST_F(RichEditTest, LongTextStreamsInChunks) {
+  std::string big(20000, 'x');
+  stream_in(sf::kText, big);
+  EXPECT_EQ(send(em::kGetTextLengthEx, 0, 0), 20000);
+  EXPECT_EQ(stream_out(sf::kText).size(), 20000u);
+}
+
+TEST_F(RichEditTest, BadRtfLeavesTheTextAsItWas) {
+  set_text("precious");
+  EditStream s = stream_in(sf::kRtf, "{\\rtf1 never closed");
+  EXPECT_NE(s.error, 0u);
+  EXPECT_EQ(text(), "precious");
+}
+
+TEST_F(RichEditTest, ProtectedTextAsksTheParent) {
+  set_text("a field b");
+  CharFormat2 field;
+  field.mask = cfm::kProtected | cfm::kLcid;
+  field.effects = cfe::kProtected;
+  field.lcid = 5;
+  format(2, 7, field);
+  select(4, 4);
+  told.clear();
+  type("X");
+  ASSERT_FALSE(told.empty());
+  EXPECT_EQ(told[0].code, en::kProtected);
+  EXPECT_EQ(text(), "a fiXeld b");  // answered 0: the edit goes on
+
+  protected_answer = 1;
+  select(3, 5);
+  type("\b");
+  EXPECT_EQ(text(), "a fiXeld b");  // refused
+  select(0, 1);
+  type("Z");  // outside the field: nobody is asked
+  EXPECT_EQ(text(), "Z fiXeld b");
+}
+
+TEST_F(RichEditTest, SelectionChangeIsNotifiedOnce) {
+  set_text("abcdef");
+  told.clear();
+  select(1, 3);
+  select(1, 3);
+  std::vector<Told> sel;
+  for (const Told& t : told) {
+    if (t.code == en::kSelChange) sel.push_back(t);
+  }
+  ASSERT_EQ(sel.size(), 1u);
+  EXPECT_EQ(sel[0].range.min, 1);
+  EXPECT_EQ(sel[0].range.max, 3);
+}
+
+TEST_F(RichEditTest, FindTextSearchesBothWays) {
+  set_text("Gait gait GAIT");
+  FindTextEx f;
+  f.range = {0, -1};
+  f.text = "gait";
+  EXPECT_EQ(send(em::kFindTextEx, fr::kDown, reinterpret_cast<LParam>(&f)), 0);
+  EXPECT_EQ(send(em::kFindTextEx, fr::kDown | fr::kMatchCase, reinterpret_cast<LParam>(&f)), 5);
+  EXPECT_EQ(f.found.max, 9);
+  f.range = {14, 0};
+  EXPECT_EQ(send(em::kFindTextEx, 0, reinterpret_cast<LParam>(&f)), 10);
+  f.text = "ait";
+  f.range = {0, -1};
+  EXPECT_EQ(send(em::kFindTextEx, fr::kDown | fr::kWholeWord, reinterpret_cast<LParam>(&f)), -1);
+}
+
+TEST_F(RichEditTest, ReadOnlyRefusesTypingButNotProgramChanges) {
+  set_text("fixed");
+  send(em::kSetReadOnly, 1, 0);
+  select(5, 5);
+  type("!");
+  EXPECT_EQ(text(), "fixed");
+  send(em::kReplaceSel, 0, reinterpret_cast<LParam>(" text"));
+  EXPECT_EQ(text(), "fixed text");
+}
+
+TEST_F(RichEditTest, LimitRefusesWhatWouldPassIt) {
+  send(em::kExLimitText, 0, 5);
+  set_text("abcd");
+  select(4, 4);
+  type("ef");
+  EXPECT_EQ(text(), "abcde");
+}
+
+TEST_F(RichEditTest, CopyAndPasteKeepFormats) {
+  set_text("bold plain ");
+  CharFormat2 bold;
+  bold.mask = cfm::kBold | cfm::kLcid;
+  bold.effects = cfe::kBold;
+  bold.lcid = 3;
+  format(0, 4, bold);
+  select(0, 4);
+  send(ui::msg::kCopy, 0, 0);
+  ASSERT_TRUE(ui::open_clipboard(edit));
+  EXPECT_EQ(ui::clipboard_text().value_or(""), "bold");
+  ui::close_clipboard();
+  select(11, 11);
+  send(ui::msg::kPaste, 0, 0);
+  EXPECT_EQ(text(), "bold plain bold");
+  CharFormat2 f = query(11, 15);
+  EXPECT_TRUE(f.effects & cfe::kBold);
+  EXPECT_EQ(f.lcid, 3u);
+}
+
+TEST_F(RichEditTest, CharFromPosAndWrapping) {
+  set_text("word word word word word word word word word word word word");
+  RichEdit* control = RichEdit::from_handle(edit);
+  ASSERT_NE(control, nullptr);
+  std::vector<int32_t> starts = control->line_starts();
+  ASSERT_GT(starts.size(), 1u);  // wrapped at the client width
+  EXPECT_EQ(starts[1] % 5, 0);   // at a word's start
+  Point origin{1, 2};
+  EXPECT_EQ(send(em::kCharFromPos, 0, reinterpret_cast<LParam>(&origin)), 0);
+  Point far{299, 2};
+  int32_t end_of_first =
+      static_cast<int32_t>(send(em::kCharFromPos, 0, reinterpret_cast<LParam>(&far)));
+  EXPECT_GT(end_of_first, 10);
+  EXPECT_LE(end_of_first, starts[1]);
+}
+
+TEST_F(RichEditTest, CaretLineStaysShownAndTheWheelScrolls) {
+  select(0, 0);
+  for (int i = 0; i < 40; ++i) type("line\n");
+  RichEdit* control = RichEdit::from_handle(edit);
+  ASSERT_NE(control, nullptr);
+  int32_t first = control->first_visible_line();
+  EXPECT_GT(first, 20);  // the caret is on the last of 41 lines
+  send(ui::msg::kMouseWheel, ui::make_wparam(0, 120), 0);
+  EXPECT_EQ(control->first_visible_line(), first - 3);
+  select(0, 0);
+  EXPECT_EQ(control->first_visible_line(), 0);
+  send(ui::msg::kMouseWheel, ui::make_wparam(0, static_cast<uint16_t>(-240)), 0);
+  EXPECT_EQ(control->first_visible_line(), 6);
+}
+
+TEST_F(RichEditTest, DrawsColouredTextAndTheBackground) {
+  send(em::kSetBkgndColor, 0, 0x00E0E0E0);
+  set_text("Red text\nBlue");
+  CharFormat2 red;
+  red.mask = cfm::kColor | cfm::kSize;
+  red.text_color = 0x000000FF;
+  red.height = 480;
+  format(0, 8, red);
+  CharFormat2 centre_blue;
+  centre_blue.mask = cfm::kColor;
+  centre_blue.text_color = 0x00FF0000;
+  format(9, 13, centre_blue);
+  ParaFormat2 centre;
+  centre.mask = pfm::kAlignment;
+  centre.alignment = pfa::kCenter;
+  select(10, 10);
+  send(em::kSetParaFormat, 0, reinterpret_cast<LParam>(&centre));
+  ui::update_window(edit);
+  std::shared_ptr<gfx::Bitmap> surface = ui::window_surface(edit);
+  ASSERT_TRUE(surface);
+  int red_pixels = 0, blue_left = 0, blue_middle = 0, background = 0;
+  for (int32_t y = 0; y < surface->height(); ++y) {
+    for (int32_t x = 0; x < surface->width(); ++x) {
+      Color c = surface->pixel(x, y);
+      if (c == 0x000000FF) ++red_pixels;
+      if (c == 0x00FF0000) (x < 100 ? blue_left : blue_middle) += 1;
+      if (c == 0x00E0E0E0) ++background;
+    }
+  }
+  EXPECT_GT(red_pixels, 20);
+  EXPECT_GT(blue_middle, 5);
+  EXPECT_EQ(blue_left, 0);  // centred
+  EXPECT_GT(background, surface->width() * surface->height() / 2);
+  // KORVATH_PICTURES names a folder to keep the picture in for a look by eye.
+  if (const char* keep = std::getenv("KORVATH_PICTURES")) {
+    EXPECT_TRUE(ui::write_window_png(parent, std::string(keep) + "/richedit_colours.png"));
+  }
+}
+
+}  // namespace
+}  // namespace plat::richtext

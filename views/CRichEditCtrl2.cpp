@@ -1,0 +1,536 @@
+#include "views/CRichEditCtrl2.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/fw/FrameWnd.h"
+#include "platform/fw/View.h"
+#include "platform/richtext/RichEdit.h"
+#include "platform/ui/Caret.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
+
+using plat::richtext::CharFormat2;
+using plat::richtext::CharRange;
+namespace cfm = plat::richtext::cfm;
+namespace cfe = plat::richtext::cfe;
+namespace em = plat::richtext::em;
+namespace scf = plat::richtext::scf;
+namespace ui = plat::ui;
+
+FW_DEFINE_CLASS(CRichEditCtrl2, plat::fw::Wnd);
+
+namespace {
+
+// Saves the selection and the redraw lock on entry and gives both back on exit.
+class SelectionKeeper {
+ public:
+  explicit SelectionKeeper(CRichEditCtrl2& control) : control_(control), saved_(control.GetSel()) {
+    control_.LockRedraw();
+  }
+  ~SelectionKeeper() {
+    if (restore_) control_.SetSel(saved_.min, saved_.max);
+    control_.UnlockRedraw();
+  }
+  SelectionKeeper(const SelectionKeeper&) = delete;
+  SelectionKeeper& operator=(const SelectionKeeper&) = delete;
+  const CharRange& saved() const { return saved_; }
+  void keep_new_selection() { restore_ = false; }
+
+ private:
+  CRichEditCtrl2& control_;
+  CharRange saved_;
+  bool restore_ = true;
+};
+
+bool is_space(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+}  // namespace
+
+CRichEditCtrl2::Services& CRichEditCtrl2::services() {
+  static Services s;
+  return s;
+}
+
+CRichEditCtrl2::CRichEditCtrl2() = default;
+CRichEditCtrl2::~CRichEditCtrl2() = default;
+
+bool CRichEditCtrl2::Create(uint32_t style, const plat::Rect& rect, plat::Handle parent,
+                            uint32_t id) {
+  plat::richtext::register_rich_edit();
+  library_loaded_ = true;
+  ui::WindowSpec window_spec;
+  window_spec.class_name = plat::richtext::kClassName;
+  window_spec.style = style;
+  window_spec.rect = rect;
+  window_spec.parent = parent;
+  window_spec.id = id;
+  if (!create_window(std::move(window_spec))) return false;
+  send(em::kExLimitText, 0, kTextLimit);
+  return true;
+}
+
+// --- small wrappers ---
+
+CharRange CRichEditCtrl2::GetSel() {
+  CharRange r;
+  send(em::kExGetSel, 0, reinterpret_cast<ui::LParam>(&r));
+  return r;
+}
+
+void CRichEditCtrl2::SetSel(int32_t start, int32_t end) {
+  CharRange r{start, end};
+  send(em::kExSetSel, 0, reinterpret_cast<ui::LParam>(&r));
+}
+
+CharFormat2 CRichEditCtrl2::GetSelectionCharFormat() {
+  CharFormat2 f;
+  send(em::kGetCharFormat, scf::kSelection, reinterpret_cast<ui::LParam>(&f));
+  return f;
+}
+
+void CRichEditCtrl2::SetSelectionCharFormat(const CharFormat2& format) {
+  send(em::kSetCharFormat, scf::kSelection, reinterpret_cast<ui::LParam>(&format));
+}
+
+int32_t CRichEditCtrl2::GetTextLength() { return static_cast<int32_t>(send(em::kGetTextLengthEx)); }
+
+std::string CRichEditCtrl2::GetSelText() {
+  std::string text;
+  send(em::kGetSelText, 0, reinterpret_cast<ui::LParam>(&text));
+  return text;
+}
+
+bool CRichEditCtrl2::GetModify() { return send(em::kGetModify) != 0; }
+void CRichEditCtrl2::SetModify(bool modified) { send(em::kSetModify, modified ? 1 : 0); }
+
+void CRichEditCtrl2::LockRedraw() {
+  // The window's redraw switch is turned off once, by the outermost lock.
+  if (redraw_lock_++ == 0) send(ui::msg::kSetRedraw, 0);
+}
+
+void CRichEditCtrl2::UnlockRedraw() {
+  if (redraw_lock_ <= 0) return;
+  if (redraw_lock_-- == 1) send(ui::msg::kSetRedraw, 1);
+}
+
+void CRichEditCtrl2::Invalidate() {
+  if (has_window()) ui::invalidate_rect(handle(), nullptr, false);
+}
+
+CharFormat2 CRichEditCtrl2::Query(int32_t a, int32_t b) {
+  SetSel(a, b);
+  return GetSelectionCharFormat();
+}
+
+bool CRichEditCtrl2::UniformNonZero(int32_t a, int32_t b) {
+  CharFormat2 f = Query(a, b);
+  return (f.mask & cfm::kLcid) && f.lcid != 0;
+}
+
+CharFormat2 CRichEditCtrl2::LinkFormat(int32_t kind) {
+  CharFormat2 f;
+  if (services().link_format) {
+    services().link_format(kind, f);
+    return f;
+  }
+  if (kind == kKindTextField) {
+    f.mask = cfm::kColor | cfm::kLcid | cfm::kProtected;
+    f.effects = cfe::kProtected;
+  } else {
+    f.mask = cfm::kColor | cfm::kLcid | cfm::kLink | cfm::kUnderline;
+    f.effects = cfe::kLink | cfe::kUnderline;
+  }
+  f.text_color = link_color;
+  return f;
+}
+
+// --- caret ---
+
+void CRichEditCtrl2::ShowTextCaret() {
+  ui::show_caret(handle());
+  caret_shown_ = true;
+}
+
+void CRichEditCtrl2::HideTextCaret() {
+  ui::hide_caret(handle());
+  caret_shown_ = false;
+}
+
+void CRichEditCtrl2::RefreshSelection() {
+  CharRange r = GetSel();
+  SetSel(r.min, r.max);
+}
+
+// --- links ---
+
+bool CRichEditCtrl2::CanInsertHyperlink() {
+  SelectionKeeper keep(*this);
+  CharRange sel = keep.saved();
+  bool answer = false;
+  if (sel.min == sel.max) {
+    int32_t p = sel.min;
+    SetSel(p + 1, p + 1);
+    if (GetSel().min == p) {
+      answer = true;  // the end of the text
+    } else {
+      SetSel(p, p + 1);
+    }
+  }
+  CharFormat2 f = GetSelectionCharFormat();
+  if ((f.mask & cfm::kLcid) && f.lcid == 0) answer = true;
+  return answer;
+}
+
+bool CRichEditCtrl2::SelectionSplitsHyperlink() {
+  bool answer = false;
+  {
+    SelectionKeeper keep(*this);
+    int32_t s = keep.saved().min;
+    int32_t e = keep.saved().max;
+    int32_t length = GetTextLength();
+    if (s > 0) {
+      uint32_t before = Query(s - 1, s).lcid;
+      uint32_t after = Query(s, s + 1).lcid;
+      if (before == after && before != 0) answer = true;
+    }
+    if (!answer && e < length - 1) {
+      uint32_t before = Query(e - 1, e).lcid;
+      uint32_t after = Query(e, e + 1).lcid;
+      if (before == after && before != 0) answer = true;
+    }
+  }
+  Invalidate();
+  return answer;
+}
+
+void CRichEditCtrl2::MarkHyperlink(int32_t start, int32_t end, uint32_t id, int32_t kind) {
+  SelectionKeeper keep(*this);
+  CharFormat2 f;
+  if (kind != 0) {
+    f = LinkFormat(kind);
+  } else {
+    f = Query(start, end);
+    if (f.effects & cfe::kUnderline) {
+      f.mask |= cfm::kColor | cfm::kLink;
+      f.effects |= cfe::kLink;
+      f.text_color = link_color;
+    }
+  }
+  f.mask |= cfm::kLcid;
+  f.lcid = id;
+  SetSel(start, end);
+  SetSelectionCharFormat(f);
+}
+
+CharRange CRichEditCtrl2::GetHyperlinkRange(uint32_t id, int32_t start, int32_t end, bool select) {
+  CharRange found{0, 0};
+  {
+    SelectionKeeper keep(*this);
+    int32_t length = GetTextLength();
+    start = std::clamp(start, 0, length);
+    end = std::clamp(end, start, length);
+    auto carries = [&](int32_t a, int32_t b) {
+      CharFormat2 f = Query(a, b);
+      return (f.mask & cfm::kLcid) && f.lcid == id;
+    };
+    bool hit = false;
+    if (start < end && carries(start, end)) {
+      found = {start, end};
+      hit = true;
+    }
+    // Outwards one character at a time, nearest first, until neither side can move.
+    int32_t l = start, r = end;
+    while (!hit && (l > 0 || r < length)) {
+      if (l > 0) {
+        if (carries(l - 1, l)) {
+          found = {l - 1, l};
+          hit = true;
+          break;
+        }
+        --l;
+      }
+      if (r < length) {
+        if (carries(r, r + 1)) {
+          found = {r, r + 1};
+          hit = true;
+          break;
+        }
+        ++r;
+      }
+    }
+    if (hit) {
+      while (found.min - 1 >= 0 && UniformNonZero(found.min - 1, found.max)) --found.min;
+      while (found.max + 1 <= length && UniformNonZero(found.min, found.max + 1)) ++found.max;
+    }
+  }
+  if (select && found.max > found.min) SetSel(found.min, found.max);
+  Invalidate();
+  return found;
+}
+
+uint32_t CRichEditCtrl2::GetHyperlinkIdAt(const CharRange& range) {
+  SelectionKeeper keep(*this);
+  int32_t middle = (range.min + range.max) / 2;
+  CharFormat2 f = Query(middle, middle);
+  return (f.mask & cfm::kLcid) ? f.lcid : 0;
+}
+
+uint32_t CRichEditCtrl2::GetClickedHyperlink() {
+  bool modified = GetModify();
+  uint32_t answer = 0;
+  {
+    SelectionKeeper keep(*this);
+    CharFormat2 insertion = GetSelectionCharFormat();
+    int32_t p = keep.saved().min;
+    if (keep.saved().min == keep.saved().max) {
+      int32_t length = GetTextLength();
+      int32_t n = p;
+      while (n - 1 >= 0 && UniformNonZero(n - 1, p)) --n;
+      int32_t e = p;
+      while (e + 1 <= length && UniformNonZero(n, e + 1)) ++e;
+      if (e > n) {
+        CharFormat2 f = Query(n, e);
+        if ((f.mask & cfm::kLcid) && (f.mask & cfm::kLink) && f.lcid != 0) {
+          answer = f.lcid;
+          CharFormat2 visited;
+          visited.mask = cfm::kColor | cfm::kLink | cfm::kUnderline;
+          visited.effects = cfe::kLink | cfe::kUnderline;
+          visited.text_color = visited_link_color;
+          SetSelectionCharFormat(visited);
+        }
+      }
+    }
+    SetSel(keep.saved().min, keep.saved().max);
+    SetSelectionCharFormat(insertion);
+  }
+  SetModify(modified);
+  Invalidate();
+  return answer;
+}
+
+uint32_t CRichEditCtrl2::GetHyperlinkIdAtSelection() {
+  CharRange sel = GetSel();
+  int32_t s = sel.min, e = sel.max;
+  LockRedraw();
+  int32_t length = GetTextLength();
+  while (s - 1 >= 0 && UniformNonZero(s - 1, e)) --s;
+  while (e + 1 <= length && UniformNonZero(s, e + 1)) ++e;
+  UnlockRedraw();
+  CharFormat2 f = Query(s, e);
+  return (f.mask & cfm::kLcid) ? f.lcid : 0;
+}
+
+int32_t CRichEditCtrl2::CollectHyperlinkRanges(HyperlinkRangeMap& map, int32_t start, int32_t end,
+                                               bool progress) {
+  SelectionKeeper keep(*this);
+  int32_t length = GetTextLength();
+  std::function<int32_t(int32_t, int32_t)> scan = [&](int32_t from, int32_t to) -> int32_t {
+    if (from >= to) return from;
+    if (progress && services().progress_step && length > 0) {
+      services().progress_step(static_cast<int32_t>(int64_t{from} * 100 / length));
+    }
+    CharFormat2 f = Query(from, to);
+    if (f.mask & cfm::kLcid) {
+      if (f.lcid == 0 || map.count(f.lcid)) return to;
+      uint32_t id = f.lcid;
+      int32_t s = from, e = to;
+      while (s - 1 >= 0 && (Query(s - 1, e).mask & cfm::kLcid)) --s;
+      while (e + 1 <= length && (Query(s, e + 1).mask & cfm::kLcid)) ++e;
+      SetSel(s, e);
+      std::string text = GetSelText();
+      if (!text.empty() && (text[0] == '\r' || s == 0)) {
+        // A link never starts the text nor a paragraph: its first character loses the mark.
+        CharFormat2 unmark;
+        unmark.mask = cfm::kLcid;
+        unmark.lcid = 0;
+        SetSel(s, s + 1);
+        SetSelectionCharFormat(unmark);
+        ++s;
+        text.erase(0, 1);
+        // The first character may be several bytes long.
+        while (!text.empty() && (static_cast<unsigned char>(text[0]) & 0xC0) == 0x80)
+          text.erase(0, 1);
+      }
+      size_t lead = 0;
+      while (lead < text.size() && is_space(text[lead])) ++lead;
+      text.erase(0, lead);
+      if (!text.empty()) {
+        map[id] = {s, e, text};
+      } else if (e > s) {
+        // Only white space: the run is no link at all.
+        CharFormat2 unmark;
+        unmark.mask = cfm::kLcid;
+        unmark.lcid = 0;
+        SetSel(s, e);
+        SetSelectionCharFormat(unmark);
+      }
+      return e;
+    }
+    int32_t middle = from + (to - from) / 2;
+    int32_t next = middle == from ? from + 1 : scan(from, middle);
+    if (next != from) return scan(next, to);
+    return to;
+  };
+  if (end == -1) end = length;
+  return scan(std::clamp(start, 0, length), std::clamp(end, 0, length));
+}
+
+bool CRichEditCtrl2::CollectDeletedHyperlinks(std::set<uint32_t>& ids, bool forward_delete,
+                                              bool backspace) {
+  size_t before = ids.size();
+  {
+    SelectionKeeper keep(*this);
+    int32_t s = keep.saved().min, e = keep.saved().max;
+    int32_t length = GetTextLength();
+    if (s == e) {
+      int32_t a = -1;
+      if (forward_delete && s < length) a = s;
+      if (!forward_delete && backspace && s > 0) a = s - 1;
+      if (a >= 0) {
+        CharFormat2 f = Query(a, a + 1);
+        if (!(f.mask & cfm::kLcid) || f.lcid != 0) {
+          SetSel(a, a + 1);
+          if (!SelectionSplitsHyperlink()) {
+            SetSel(a, a + 1);
+            uint32_t id = GetHyperlinkIdAtSelection();
+            if (id != 0) ids.insert(id);
+          }
+        }
+      }
+    } else {
+      for (int32_t c = s; c < e; ++c) {
+        SetSel(c, c);
+        if (!SelectionSplitsHyperlink()) continue;
+        SetSel(c, c);
+        uint32_t id = GetHyperlinkIdAtSelection();
+        CharRange link = GetSel();
+        if (id != 0 && link.min >= s && link.max <= e) ids.insert(id);
+      }
+    }
+  }
+  return ids.size() > before;
+}
+
+void CRichEditCtrl2::ApplyHyperlinkFormats(const std::set<uint32_t>* keep_ids, int32_t start,
+                                           int32_t end,
+                                           const std::map<uint32_t, std::string>* texts) {
+  {
+    SelectionKeeper keep(*this);
+    if (services().progress_begin) services().progress_begin(kUpdatingHyperlinksId);
+    if (services().progress_step) services().progress_step(0);
+    if (end == -1) end = GetTextLength();
+    HyperlinkRangeMap links;
+    CollectHyperlinkRanges(links, start, end, true);
+    if (services().update_register) services().update_register(links);
+    for (auto it = links.begin(); it != links.end(); ++it) {
+      uint32_t id = it->first;
+      SHyperlinkRange& link = it->second;
+      if (keep_ids && !keep_ids->count(id)) {
+        CharFormat2 unmark;
+        unmark.mask = cfm::kLcid | cfm::kUnderline;
+        unmark.effects = 0;
+        unmark.lcid = 0;
+        SetSel(link.start, link.end);
+        SetSelectionCharFormat(unmark);
+        continue;
+      }
+      MarkHyperlink(link.start, link.end, id, 0);
+      if (!texts) continue;
+      auto text = texts->find(id);
+      if (text == texts->end() || text->second.empty()) continue;
+      int32_t old_length = link.end - link.start;
+      SetSel(link.start, link.end);
+      send(em::kReplaceSel, 0, reinterpret_cast<ui::LParam>(text->second.c_str()));
+      int32_t d = GetSel().max - link.start - old_length;
+      int32_t this_start = link.start, this_end = link.end;
+      for (auto& [other_id, other] : links) {
+        if (other.start < this_start) continue;
+        other.end += d;
+        if (other.start > this_end) other.start += d;
+      }
+    }
+    if (services().progress_end) services().progress_end();
+  }
+  Invalidate();
+}
+
+void CRichEditCtrl2::PasteKeepingHyperlinks(const std::set<uint32_t>* keep_ids,
+                                            uint32_t clipboard_link_id) {
+  int32_t s0 = GetSel().min;
+  send(ui::msg::kPaste);
+  CharRange pasted = GetSel();
+  LockRedraw();
+  CharFormat2 f = Query(s0, pasted.max);
+  if (clipboard_link_id != 0 && (f.mask & cfm::kLcid) && f.lcid == clipboard_link_id) {
+    CharFormat2 link;
+    link.mask = cfm::kLcid | cfm::kLink;
+    link.effects = cfe::kLink;
+    link.lcid = clipboard_link_id;
+    SetSelectionCharFormat(link);
+    SetSel(pasted.min, pasted.max);
+    UnlockRedraw();
+    return;
+  }
+  SetSel(pasted.min, pasted.max);
+  UnlockRedraw();
+  ApplyHyperlinkFormats(keep_ids, s0, pasted.max, nullptr);
+}
+
+void CRichEditCtrl2::OnSelectionChanged(const plat::richtext::SelChange& notification) {
+  if (redraw_lock_ > 0) return;  // the control's own operations move the selection
+  int32_t a = notification.range.min, b = notification.range.max;
+  if (a < b && b - a == last_sel_end_ - last_sel_start_ && b != last_sel_end_) {
+    ApplyHyperlinkFormats(nullptr, a, b, nullptr);  // links moved by dragging
+  }
+  last_sel_start_ = a;
+  last_sel_end_ = b;
+}
+
+// --- messages ---
+
+ui::LResult CRichEditCtrl2::window_proc(uint32_t message, ui::WParam wparam, ui::LParam lparam) {
+  switch (message) {
+    case ui::msg::kSetFocus: {
+      if (has_window()) {
+        auto* view =
+            dynamic_cast<plat::fw::View*>(plat::fw::Wnd::from_handle(ui::parent_of(handle())));
+        if (view && view->parent_frame()) view->parent_frame()->set_active_view(view, false);
+      }
+      ui::LResult r = default_proc(message, wparam, lparam);
+      if (!caret_shown_) ui::hide_caret(handle());
+      return r;
+    }
+    case ui::msg::kSetCursor:
+      default_proc(message, wparam, lparam);
+      if (!caret_shown_) ui::hide_caret(handle());
+      return 1;
+    case ui::msg::kRButtonDown: {
+      CharRange sel = GetSel();
+      if (sel.min == sel.max) {
+        plat::Point p = ui::point_of(lparam);
+        int32_t at =
+            static_cast<int32_t>(send(em::kCharFromPos, 0, reinterpret_cast<ui::LParam>(&p)));
+        SetSel(at, at);
+      }
+      return default_proc(message, wparam, lparam);
+    }
+    case ui::msg::kChar:
+      if (wparam != 8 && wparam != '.') {
+        // Characters typed inside a link join the link.
+        CharFormat2 f = GetSelectionCharFormat();
+        if (!(f.mask & cfm::kLcid) || f.lcid != 0) {
+          if (f.effects & cfe::kUnderline) {
+            f.mask |= cfm::kLink;
+            f.effects |= cfe::kLink;
+          }
+          SetSelectionCharFormat(f);
+        }
+      }
+      return default_proc(message, wparam, lparam);
+    default:
+      return plat::fw::Wnd::window_proc(message, wparam, lparam);
+  }
+}
