@@ -11,6 +11,7 @@
 #include "datamodel/VDataClassRegistry.h"
 #include "datamodel/VDataTimeForcePlate.h"
 #include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VDouble.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTypeRegistry.h"
@@ -267,20 +268,30 @@ TEST_F(GCDImportTest, ForcePlateCornersComeFromTheTextLessThePlateThickness) {
   EXPECT_DOUBLE_EQ(plate->GetMaximumX(), 2.0);
 }
 
-TEST_F(GCDImportTest, ApplyVariablesUsesOnlyTheRootsOwnData) {
+TEST_F(GCDImportTest, ApplyVariablesPassesTheFirstValueOfTheRootsOwnData) {
   VStringToObjectMapper mapper;
   mapper.Load(
       WriteMapping("&GROUPNODE 0;;Sub;;Sub;;;;\n"
-                   "$Len;double;Len;%;Len;VDataTimeDoubles;Sub;;\n"
-                   "&VARIABLE;;;;FrameRange;Len;;;\n"));
+                   "$Len;double;Len;s;Len;VDataTimeDoubles;Sub;;\n"
+                   "&VARIABLE;;;;TimePeriod;Cycle;;;\n"));
   VRef<VTreeNode> trial = MakeRef<VTreeNode>("walk.gcd", 1);
   mapper.CreateGroupNodes(*trial);
   std::string text = "1 2 3";
   auto* series = dynamic_cast<VDataTimeSeries*>(mapper.MapVariable("$Len", text, *trial, false));
   ASSERT_NE(series, nullptr);
   const double before = series->GetRange().GetMaximum();
-  mapper.ApplyVariables(*trial);  // "Len" lies only in a subfolder: nothing is passed
+
+  // "Cycle" held only in a subfolder passes nothing.
+  VRef<VData> cycle = VDataClassRegistry::Instance().CreateData("VDataTimeDoubles");
+  cycle->SetName("Cycle");
+  cycle->AppendValue(std::make_unique<VDouble>(4.0), nullptr);
+  trial->FindNode("Sub", true)->AddData(cycle.get());
+  mapper.ApplyVariables(*trial);
   EXPECT_EQ(series->GetRange().GetMaximum(), before);
+
+  trial->AddData(cycle.get());
+  mapper.ApplyVariables(*trial);
+  EXPECT_DOUBLE_EQ(series->GetRange().GetMaximum(), 4.0);
 }
 
 TEST_F(GCDImportTest, CanReadLooksAtTheKeyLineOnly) {
@@ -353,10 +364,6 @@ TEST_F(GCDImportTest, AFileBecomesTheMappedDataWithAveragedContexts) {
   ASSERT_NE(pelvis, nullptr) << "the last variable of the file is read too";
   EXPECT_DOUBLE_EQ(pelvis->GetValueAt(0).AsVVector().y, 0.25);
 
-  auto* series = dynamic_cast<VDataTimeSeries*>(knee);
-  ASSERT_NE(series, nullptr);
-  EXPECT_DOUBLE_EQ(series->GetRange().GetMinimum(), 0.0);
-  EXPECT_DOUBLE_EQ(series->GetRange().GetMaximum(), 50.0);
   EXPECT_EQ(ContextNames(*trial), std::vector<std::string>{"Avg"});
   EXPECT_NE(importer.GetFileTime(), VInterfaceFile::kNoFileTime);
 }

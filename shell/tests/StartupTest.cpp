@@ -303,11 +303,26 @@ TEST_F(StartupTest, ImportersShowTheirProgressOnTheMainFrameWhileTheProgramRuns)
 }
 
 TEST_F(StartupTest, ImportFileAndSaveDataReachTheFileManagerFromTheMainFrame) {
+  const std::string report = home().path() + "/Gait4";
+  std::filesystem::create_directories(report);
+  write_report(report);
   VValdrinAuthorApp &app = start_app();
+  plat::fw::FrameWnd *frame = app.main_frame();
+  ASSERT_NE(frame, nullptr);
+
+  bool handled = false;
+  EXPECT_FALSE(frame->query_state(VFileManager::kCommandImportFile, &handled).enabled())
+      << "no report to import into";
+  EXPECT_TRUE(handled);
+  handled = false;
+  EXPECT_FALSE(frame->query_state(VFileManager::kCommandSaveData, &handled).enabled())
+      << "no folder chosen on the data bar";
+  EXPECT_TRUE(handled);
+
+  ASSERT_NE(app.open_document_file(report), nullptr);
+  plat::ui::pump_pending();
   prompts().expect_file_open().with_caption("Import File").cancel();
-  EXPECT_TRUE(app.main_frame()->execute_command(VFileManager::kCommandImportFile));
-  // With no folder chosen on the data bar, Save Data is handled and asks nothing.
-  EXPECT_TRUE(app.main_frame()->execute_command(VFileManager::kCommandSaveData));
+  EXPECT_TRUE(frame->execute_command(VFileManager::kCommandImportFile));
 }
 
 TEST_F(StartupTest, ClosingTheProgramAsksTheActiveReportFirst) {
