@@ -30,6 +30,9 @@
 
 namespace {
 
+// Series hold their numbers in single precision.
+constexpr double kSingle = 1e-6;
+
 // Two folders, a sided series, a scalar, a vector component and a property.
 constexpr const char* kMapping =
     "&GROUPNODE 0;;Angles;;Kinematics;;;;\n"
@@ -187,10 +190,10 @@ TEST_F(GCDImportTest, ASeriesTakesValuesAndDeviationsInPairs) {
   EXPECT_TRUE(text.empty()) << "the text is consumed";
   EXPECT_EQ(data->GetDisplayName(), "KneeAngle");
   const double degree = VUnitManager::Instance().FindUnit("deg")->ToBase(1.0);
-  EXPECT_NEAR(data->GetValueAt(0).AsDouble(), 10 * degree, 1e-12);
-  EXPECT_NEAR(data->GetValueAt(1).AsDouble(), 20 * degree, 1e-12);
-  EXPECT_NEAR(data->GetDeviationAt(0).AsDouble(), 1 * degree, 1e-12);
-  EXPECT_NEAR(data->GetDeviationAt(1).AsDouble(), 2 * degree, 1e-12);
+  EXPECT_NEAR(data->GetValueAt(0).AsDouble(), 10 * degree, kSingle);
+  EXPECT_NEAR(data->GetValueAt(1).AsDouble(), 20 * degree, kSingle);
+  EXPECT_NEAR(data->GetDeviationAt(0).AsDouble(), 1 * degree, kSingle);
+  EXPECT_NEAR(data->GetDeviationAt(1).AsDouble(), 2 * degree, kSingle);
 }
 
 TEST_F(GCDImportTest, AnAlternativePrefixesTheDataNameAndBothSidesShareTheFolder) {
@@ -352,13 +355,13 @@ TEST_F(GCDImportTest, AFileBecomesTheMappedDataWithAveragedContexts) {
   ASSERT_NE(knee, nullptr);
   EXPECT_EQ(knee->GetPopulationValue(), 2);
   const double degree = VUnitManager::Instance().FindUnit("deg")->ToBase(1.0);
-  EXPECT_NEAR(knee->GetValueAt(1).AsDouble(), 2.0 * degree, 1e-12);
-  EXPECT_NEAR(knee->GetDeviationAt(1).AsDouble(), 0.5 * degree, 1e-12);
+  EXPECT_NEAR(knee->GetValueAt(1).AsDouble(), 2.0 * degree, kSingle);
+  EXPECT_NEAR(knee->GetDeviationAt(1).AsDouble(), 0.5 * degree, kSingle);
 
   VData* cadence = trial->FindData("Cadence", false, true);
   ASSERT_NE(cadence, nullptr);
   EXPECT_NEAR(cadence->GetValueAt(0).AsDouble(),
-              VUnitManager::Instance().FindUnit("steps/min")->ToBase(110.0), 1e-9);
+              VUnitManager::Instance().FindUnit("steps/min")->ToBase(110.0), kSingle);
 
   VData* pelvis = trial->FindData("Pelvis", false, true);
   ASSERT_NE(pelvis, nullptr) << "the last variable of the file is read too";
