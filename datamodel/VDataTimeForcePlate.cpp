@@ -61,6 +61,15 @@ VDataTimeForcePlate::VDataTimeForcePlate(int32_t frame_count, const VVector& cor
 
 VDataTimeForcePlate::~VDataTimeForcePlate() = default;
 
+void VDataTimeForcePlate::SetCorners(const VVector& corner0, const VVector& corner1,
+                                     const VVector& corner2, const VVector& corner3) {
+  corners_ = {corner0, corner1, corner2, corner3};
+  ComputeBounds();
+  centre_ = VVector();
+  normal_ = VVector();
+  centre_of_pressure_ = VVector();
+}
+
 VRef<VDataBarElement> VDataTimeForcePlate::CreateInstance() const {
   return MakeRef<VDataTimeForcePlate>();
 }

@@ -54,6 +54,10 @@ class VDataTimeForcePlate : public VDataTimeVectorTriple {
 
   // Corner i for i = 0..3; corner 0 for any other i.
   const VVector& GetCorner(int32_t i) const;
+  // New corners (read from a file after the plate was made): the bounds follow, and the centre
+  // and normal are found again from them when next asked.
+  void SetCorners(const VVector& corner0, const VVector& corner1, const VVector& corner2,
+                  const VVector& corner3);
   // Minimum and maximum x and y over the corners.
   void ComputeBounds();
   // Inside the corners' bounds, edges included.

@@ -6,6 +6,7 @@
 #include "datamodel/VInterface.h"
 #include "fileio/VInterfaceFile.h"
 #include "fileio/VInterfaceFileC3D.h"
+#include "fileio/VInterfaceFileGCD.h"
 #include "fileio/VInterfaceFileVDF.h"
 
 namespace {
@@ -32,6 +33,7 @@ bool VInterfaceList::Exists() { return g_list != nullptr; }
 VInterfaceList::VInterfaceList() {
   AddPrototype(std::make_unique<VInterfaceFileC3D>());
   AddPrototype(std::make_unique<VInterfaceFileVDF>());
+  AddPrototype(std::make_unique<VInterfaceFileGCD>());
   AddPrototype(std::make_unique<VInterfaceFile>());
 }
 

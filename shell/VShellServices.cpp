@@ -7,6 +7,8 @@
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "shell/VActiveFrameResource.h"
+#include "shell/VMainFrame.h"
+#include "shell/VProgressStatusBar.h"
 #include "shell/VReportVisualClock.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
@@ -60,12 +62,43 @@ IVisualClock *VShellDrawingServices::GetActiveClock() {
   return document != nullptr ? document->GetVisualClock() : nullptr;
 }
 
+namespace {
+
+VProgressStatusBar *MainStatusBar(const VValdrinApp &app) {
+  VMainFrame *frame = app.GetMainFrame();
+  return frame != nullptr ? frame->GetStatusBar() : nullptr;
+}
+
+}  // namespace
+
+void VShellImportServices::BeginProgress(const std::string &text) {
+  if (VProgressStatusBar *bar = MainStatusBar(app_)) bar->BeginProgress(text);
+}
+
+void VShellImportServices::SetProgress(int32_t percent) {
+  if (percent < 0) percent = 0;
+  if (percent > 100) percent = 100;
+  if (VProgressStatusBar *bar = MainStatusBar(app_))
+    bar->SetProgress(static_cast<uint32_t>(percent));
+}
+
+void VShellImportServices::EndProgress() {
+  if (VProgressStatusBar *bar = MainStatusBar(app_)) bar->EndProgress();
+}
+
+void VShellImportServices::UpdateTextFields() {
+  VValdrinViewerDoc *document = ::GetActiveFrameResource().GetActiveDocument();
+  if (document != nullptr) document->UpdateAllViewsAndTimeBar();
+}
+
 VShellServices::VShellServices(VValdrinApp &app)
     : stream_(app),
       data_model_(app),
+      import_(app),
       stream_scope_(stream_),
       data_model_scope_(data_model_),
-      drawing_scope_(drawing_) {
+      drawing_scope_(drawing_),
+      import_scope_(import_) {
   // Data objects make the drawing layer's traces from now on.
   InstallDrawingTraceMakers();
 }

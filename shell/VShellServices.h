@@ -1,8 +1,9 @@
 #pragma once
 // What the shell answers to the low layers once the application has started: the build number
 // and the active report to the object stream, the active report's data and the application's
-// data lookup to the data model, and the main window to both. Everything else (view classes,
-// hyperlink types, the data bar, importers) is asked of the services that were in force before,
+// data lookup to the data model, the main window to both, and the main frame's progress bar and
+// the active report's views to the importers. Everything else (view classes, hyperlink types,
+// the data bar) is asked of the services that were in force before,
 // which the subsystems owning those things install. The application installs these at the start
 // of its start step and removes them at exit.
 //
@@ -15,6 +16,7 @@
 
 #include "datamodel/VDataModelServices.h"
 #include "drawing/IVisualClock.h"
+#include "fileio/VImportServices.h"
 #include "foundation/VStreamServices.h"
 
 class VValdrinApp;
@@ -52,7 +54,21 @@ class VShellDrawingServices : public VDrawingServices {
   IVisualClock *GetActiveClock() override;
 };
 
-// All three, installed for the life of the object; the services in force before come back after it.
+// The main frame's progress bar for a long import, and the active report's views (with their
+// text fields) refreshed after one. Subject models are left as the defaults leave them.
+class VShellImportServices : public VImportServices {
+ public:
+  explicit VShellImportServices(VValdrinApp &app) : app_(app) {}
+  void BeginProgress(const std::string &text) override;
+  void SetProgress(int32_t percent) override;
+  void EndProgress() override;
+  void UpdateTextFields() override;
+
+ private:
+  VValdrinApp &app_;
+};
+
+// All four, installed for the life of the object; the services in force before come back after it.
 class VShellServices {
  public:
   explicit VShellServices(VValdrinApp &app);
@@ -64,7 +80,9 @@ class VShellServices {
   VShellStreamServices stream_;
   VShellDataModelServices data_model_;
   VShellDrawingServices drawing_;
+  VShellImportServices import_;
   ScopedStreamServices stream_scope_;
   ScopedDataModelServices data_model_scope_;
   ScopedDrawingServices drawing_scope_;
+  ScopedImportServices import_scope_;
 };

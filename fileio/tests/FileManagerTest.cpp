@@ -170,7 +170,7 @@ TEST_F(FileManagerTest, MatchingAsksTheControlAndAddsAtTheEndWhenNothingMatches)
 TEST_F(FileManagerTest, TheImportFilterListsEveryFileImporter) {
   EXPECT_EQ(VFileManager::BuildImportFilter(),
             "Quelm files (*.c3d)|*.c3d|Valdrin External Data (*.vdx)|*.vdx|"
-            "All files (*.*)|*.*||");
+            "ZQT report files (*.GCD)|*.gcd|All files (*.*)|*.*||");
 }
 
 TEST_F(FileManagerTest, ImportFilesImportsEveryChosenFileAndRemembersTheFolder) {

@@ -103,7 +103,7 @@ TEST_F(ImporterFrameworkTest, RegistryHandsOutClonesByTagInItsOrder) {
   while (VInterfaceFile* prototype = list.NextFileInterface()) {
     tags.push_back(prototype->GetTypeTag());
   }
-  EXPECT_EQ(tags, (std::vector<std::string>{"C3D", "VDF", "FILE"}));
+  EXPECT_EQ(tags, (std::vector<std::string>{"C3D", "VDF", "GCD", "FILE"}));
 
   auto c3d = list.CreateInterface("C3D");
   ASSERT_NE(c3d, nullptr);

@@ -9,6 +9,7 @@ constexpr plat::res::StringEntry kStrings[] = {
     {51427, "Sheet not found in template!\nSheet name: "},
     {51428, "Can't find parameter in Excel template!"},
     {51429, "Could not write data to Excel!"},
+    {51400, "Error in GCD mapping file!\nUnable to map variable: "},
     {51423, "File Error!\nIncompatible file format."},
     {51700, "3D Mesh files (*.OBJ)"},
     {51701, "Quelm movie files (*.MPG)"},

@@ -11,6 +11,7 @@ inline constexpr uint32_t kExcelParameterNotFound = 51428;
 inline constexpr uint32_t kExcelCannotWriteData = 51429;
 
 // Importers and the file manager.
+inline constexpr uint32_t kGCDMapperUnmappable = 51400;
 inline constexpr uint32_t kImportIncompatibleFile = 51423;
 inline constexpr uint32_t kFilterMesh = 51700;
 inline constexpr uint32_t kFilterMovie = 51701;

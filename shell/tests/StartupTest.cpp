@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "datamodel/VDataClassRegistry.h"
+#include "fileio/VFileManager.h"
+#include "fileio/VImportServices.h"
 #include "fileio/VInterfaceList.h"
 #include "platform/fw/DocTemplate.h"
 #include "platform/prompt/Requests.h"
@@ -22,6 +24,7 @@
 #include "scene3d/S3dSingleton.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
+#include "shell/VProgressStatusBar.h"
 #include "shell/VReportFrame.h"
 #include "shell/tests/ShellTest.h"
 
@@ -280,6 +283,46 @@ TEST_F(StartupTest, FileOpenOpensTheChosenReportFolder) {
   prompts().expect_folder();  // cancelled: nothing more opens
   app.execute_command(plat::fw::cmd::kFileOpen);
   EXPECT_EQ(app.doc_templates().front()->documents().size(), 1u);
+}
+
+TEST_F(StartupTest, ImportersShowTheirProgressOnTheMainFrameWhileTheProgramRuns) {
+  VImportServices &defaults = VImportServices::Get();
+  VValdrinAuthorApp &app = start_app();
+  ASSERT_NE(app.GetMainFrame(), nullptr);
+  VProgressStatusBar *bar = app.GetMainFrame()->GetStatusBar();
+  ASSERT_NE(bar, nullptr);
+  VImportServices::Get().BeginProgress("Importing");
+  EXPECT_TRUE(bar->IsProgressShown());
+  VImportServices::Get().SetProgress(140);  // held to the bar's range
+  EXPECT_EQ(bar->GetLastPosition(), 100);
+  VImportServices::Get().EndProgress();
+  EXPECT_FALSE(bar->IsProgressShown());
+  VImportServices::Get().UpdateTextFields();  // no report open: nothing to refresh
+  stop_app();
+  EXPECT_EQ(&VImportServices::Get(), &defaults);
+}
+
+TEST_F(StartupTest, ImportFileAndSaveDataReachTheFileManagerFromTheMainFrame) {
+  const std::string report = home().path() + "/Gait4";
+  std::filesystem::create_directories(report);
+  write_report(report);
+  VValdrinAuthorApp &app = start_app();
+  plat::fw::FrameWnd *frame = app.main_frame();
+  ASSERT_NE(frame, nullptr);
+
+  bool handled = false;
+  EXPECT_FALSE(frame->query_state(VFileManager::kCommandImportFile, &handled).enabled())
+      << "no report to import into";
+  EXPECT_TRUE(handled);
+  handled = false;
+  EXPECT_FALSE(frame->query_state(VFileManager::kCommandSaveData, &handled).enabled())
+      << "no folder chosen on the data bar";
+  EXPECT_TRUE(handled);
+
+  ASSERT_NE(app.open_document_file(report), nullptr);
+  plat::ui::pump_pending();
+  prompts().expect_file_open().with_caption("Import File").cancel();
+  EXPECT_TRUE(frame->execute_command(VFileManager::kCommandImportFile));
 }
 
 TEST_F(StartupTest, ClosingTheProgramAsksTheActiveReportFirst) {

@@ -1,0 +1,198 @@
+#include "fileio/VInterfaceFileGCD.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <utility>
+
+#include "datamodel/VData.h"
+#include "datamodel/VEventContext.h"
+#include "datamodel/VRange.h"
+#include "datamodel/VString.h"
+#include "datamodel/VTreeNode.h"
+#include "datamodel/VUnitManager.h"
+#include "fileio/VStringToObjectMapper.h"
+#include "fileio/c3d/VC3DInput.h"
+#include "foundation/VException.h"
+#include "foundation/VExceptionFile.h"
+#include "foundation/VObjectStreamer.h"
+#include "platform/base/Cp1252.h"
+#include "platform/files/FileStatus.h"
+#include "platform/files/FileSystem.h"
+#include "platform/prompt/Prompt.h"
+#include "prefs/store/VPreferences.h"
+#include "resources/strings/FileioStrings.h"
+
+namespace {
+
+constexpr const char* kFileKey = "#!DST";
+constexpr double kGaitCycleRangeEnd = 50.0;
+
+// The read position of a text file, for the progress bar; the text itself is read by lines.
+class TextFilePosition : public VC3DInput {
+ public:
+  TextFilePosition(std::istream& input, uint64_t length) : input_(input), length_(length) {}
+  bool IsOpen() const override { return true; }
+  uint64_t GetLength() const override { return length_; }
+  uint64_t GetPosition() const override {
+    const std::streamoff position = input_.tellg();
+    return position < 0 ? length_ : static_cast<uint64_t>(position);
+  }
+  bool Seek(uint64_t) override { return false; }
+  size_t Read(void*, size_t) override { return 0; }
+
+ private:
+  std::istream& input_;
+  uint64_t length_;
+};
+
+// One line without its line end, as Windows-1252 text turned into UTF-8.
+bool ReadLine(std::istream& input, std::string& line) {
+  std::string raw;
+  if (!std::getline(input, raw)) return false;
+  if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+  line = plat::cp1252_to_utf8(raw);
+  return true;
+}
+
+void TrimBoth(std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) {
+    text.clear();
+    return;
+  }
+  text.erase(0, first);
+  text.erase(text.find_last_not_of(' ') + 1);
+}
+
+}  // namespace
+
+VInterfaceFileGCD::VInterfaceFileGCD() { SetFilterText(resources::ids::kFilterGCD); }
+
+VInterfaceFileGCD::VInterfaceFileGCD(const VInterfaceFileGCD& other) : VInterfaceFile(other) {}
+
+VInterfaceFileGCD::~VInterfaceFileGCD() = default;
+
+std::unique_ptr<VInterface> VInterfaceFileGCD::Clone() const {
+  return std::unique_ptr<VInterface>(new VInterfaceFileGCD(*this));
+}
+
+bool VInterfaceFileGCD::CanRead(const std::string& path, bool) {
+  if (!FileOpens(path)) return false;
+  std::ifstream input(plat::files::native_path(path));
+  std::string line;
+  return input && ReadLine(input, line) && line.starts_with(kFileKey);
+}
+
+void VInterfaceFileGCD::SplitHeader(const std::string& header, std::string& name, int32_t& count) {
+  const size_t blank = header.find(' ', 1);
+  if (blank == std::string::npos) {
+    name = header;
+    count = 0;
+    return;
+  }
+  name = header.substr(0, blank);
+  count = std::atoi(header.c_str() + blank + 1);
+}
+
+int32_t VInterfaceFileGCD::Import(VTreeNode& folder) {
+  if (!mapper_) {
+    mapper_ = std::make_unique<VStringToObjectMapper>();
+    try {
+      mapper_->Load(VPreferences::Instance().gcd_mapper_file);
+    } catch (const VExceptionFile& error) {
+      error.Report();
+      return 0;
+    }
+  }
+  try {
+    if (!FileOpens()) return 0;
+    std::ifstream input(plat::files::native_path(GetPath()), std::ios::binary);
+    if (!input) return 0;
+    const auto status = plat::files::file_status(GetPath());
+    if (status) SetFileTime(status->modified);
+    ReadVariables(input, status ? static_cast<uint64_t>(status->size) : 0, folder);
+  } catch (const VException& error) {
+    EndProgress();
+    error.Report();
+    return 0;
+  } catch (const VFileException& error) {
+    EndProgress();
+    VExceptionFile(error).Report();
+    return 0;
+  }
+  return 1;
+}
+
+void VInterfaceFileGCD::ReadVariables(std::istream& input, uint64_t length, VTreeNode& folder) {
+  std::string line;
+  ReadLine(input, line);  // the key line
+  TextFilePosition position(input, length);
+  BeginProgress(&position, 0, length);
+  mapper_->CreateGroupNodes(folder);
+
+  std::string header;
+  std::string values;
+  auto process_pending = [&]() {
+    if (header.empty()) return;
+    VString text(values);
+    text.RemoveDelimited("{*", "*}");
+    std::string value_text = text.GetText();
+    TrimBoth(value_text);
+    std::string name;
+    int32_t count = 0;
+    SplitHeader(header, name, count);
+    const bool series = name.starts_with('!') && count > 0;
+    if (VData* data = mapper_->MapVariable(name, value_text, folder, series)) {
+      data->SetPopulation(count);
+    }
+  };
+  while (ReadLine(input, line)) {
+    UpdateProgress();
+    const size_t first = line.find_first_not_of(' ');
+    line.erase(0, first == std::string::npos ? line.size() : first);
+    if (!line.empty() && (line.front() == '!' || line.front() == '$')) {
+      process_pending();
+      header = line;
+      values.clear();
+      continue;
+    }
+    if (header.empty()) continue;  // values before the first variable
+    values += ' ';
+    values += line;
+    TrimBoth(values);
+  }
+  process_pending();
+
+  mapper_->ApplyVariables(folder);
+  const VRange frame_range(0.0, kGaitCycleRangeEnd, VUnitManager::Instance().GetPercentUnit());
+  folder.SetDataProperty("FrameRange", "", &frame_range);
+  VEventContext::CreateDefaultContexts(&folder, 1.0, !mapper_->IsAlternativeUsed());
+  EndProgress();
+}
+
+void VInterfaceFileGCD::ReadFrom(VObjectStreamer& stream, VTreeNode&) {
+  if (stream.GetBuildNumber() < kFirstBuildWithBlock) return;
+  uint8_t version = 0;
+  stream.ReadByte(version);
+  if (version != kGCDBlockVersion) stream.FailUnknownVersion(version);
+  std::string path;
+  stream.ReadString(path);
+  SetPath(path);
+  if (stream.GetBuildNumber() > kLastBuild32BitTime) {
+    int64_t time = 0;
+    stream.ReadInt64(time);
+    SetFileTime(time);
+  } else {
+    int32_t time = 0;
+    stream.ReadInt(time);
+    SetFileTime(time);
+  }
+}
+
+bool VInterfaceFileGCD::WriteTo(VObjectStreamer& stream, VTreeNode&) {
+  stream.WriteByte(kGCDBlockVersion);
+  stream.WriteString(GetPath());
+  stream.WriteInt64(GetFileTime());
+  return false;
+}
