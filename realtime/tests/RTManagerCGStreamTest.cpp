@@ -181,6 +181,7 @@ TEST_F(RTManagerCGStreamTest, FramesBeforeAnyDescriptionAreDropped) {
   EXPECT_FALSE(rt_->GetClient()->HasDynamicObjects());
 
   Answer(Description("Pat"));
+  ASSERT_TRUE(WaitUntil([&] { return rt_->GetTreeBuilder() != nullptr; }));
   Answer(Frame(3));
   ASSERT_TRUE(WaitUntil([&] { return app_.frames >= 1; }));
   EXPECT_TRUE(HasSubject("Pat"));
