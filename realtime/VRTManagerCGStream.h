@@ -1,44 +1,94 @@
 #pragma once
-// The real-time client's manager: it connects to the motion-capture server's frame stream on the
-// Connect command and turns the stream's objects into live data under the application's
-// real-time tree. It is created unconnected at start-up. For now it keeps the connection state
-// that the application's settings record stores and restores; the stream client reports its
-// connection through SetConnected.
+// The authoring application's one owner of the CG-stream client. Created idle at start-up (no
+// thread, no socket); the Connect command hands it the server's address. Its event handler
+// turns the client's events into the connection state, a rebuilt real-time tree (one tree
+// builder per static description) and the active report's clock notifications, at most five
+// frames per dynamic-objects event so that a burst never starves the message loop.
 //
-// User-interface thread only.
+// A lost connection, a refused one and a failed handshake all reach the user as the one message
+// "Real-time connection lost!"; an end the user asked for (Disconnect) shows nothing. There is
+// no automatic reconnection. Frames that arrive before the first static description have no
+// live objects to go into and are dropped.
+//
+// Without an event manager in the application nothing is created and every operation does
+// nothing.
+//
+// User-interface thread only: the operations are called by commands and the handler by the
+// event manager's dispatch; the client's lock is taken only inside the client.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
-class VDataSource;
+#include "realtime/VEventHandler.h"
+
+class IRealTimeApplication;
+class VCGStreamClient;
+class VEventManager;
+class VRTTreeBuilder;
 
 class VRTManagerCGStream {
  public:
-  explicit VRTManagerCGStream(VDataSource *application);
-  // Stops the client.
+  // Frames the client keeps queued at most, the oldest dropped first.
+  static constexpr uint32_t kMaxQueuedFrames = 50;
+  // Frames applied per dynamic-objects event at most.
+  static constexpr int kFramesPerEvent = 5;
+
+  explicit VRTManagerCGStream(IRealTimeApplication *application);
+  // Stops the client, then deletes the handler, the tree builder and the client.
   ~VRTManagerCGStream();
   VRTManagerCGStream(const VRTManagerCGStream &) = delete;
   VRTManagerCGStream &operator=(const VRTManagerCGStream &) = delete;
 
-  // Asks the client to connect to the server at the address.
-  void Connect(const std::string &address);
+  // Starts the client towards the host (a name or a dotted address); the connection event says
+  // when it is up.
+  void Connect(const std::string &host);
+  // Ends the connection without a message.
   void Disconnect();
-  // The client stops or resumes streaming; the paused flag follows.
+  // Frames are still received while paused, but thrown away; resuming starts from a new frame.
   void PauseStream();
   void ResumeStream();
 
-  // Called when the client's connection comes up or goes down.
-  void SetConnected(bool connected);
-
-  bool IsConnected() const { return connected_ != 0; }
-  bool IsPaused() const { return paused_ != 0; }
+  bool IsConnected() const { return connected_; }
+  bool IsStreaming() const { return streaming_; }
+  // Connected with the stream paused.
+  bool IsPaused() const { return connected_ && !streaming_; }
+  // A Connect was made and no Disconnect since.
   bool IsConnectionRequested() const { return requested_; }
+  // The host of the latest Connect.
   const std::string &GetAddress() const { return address_; }
 
+  // What a connection event does: up sets both flags; down clears them, with the message
+  // unless the user asked for the end.
+  void SetConnected(bool connected);
+
+  // Null when the application has no event manager.
+  VCGStreamClient *GetClient() const { return client_.get(); }
+  // Null until the first static description.
+  VRTTreeBuilder *GetTreeBuilder() const { return tree_builder_.get(); }
+
  private:
-  uint8_t connected_ = 0;
-  uint8_t paused_ = 0;
+  class VRTEventHandler : public VEventHandler {
+   public:
+    VRTEventHandler(VRTManagerCGStream &owner, VEventManager &events);
+    ~VRTEventHandler() override;
+    void HandleEvent(IEvent &event) override;
+
+   private:
+    VRTManagerCGStream &owner_;
+  };
+
+  void OnStaticObjects();
+  void OnDynamicObjects();
+
+  bool connected_ = false;
+  bool streaming_ = false;
+  bool disconnect_requested_ = false;
   bool requested_ = false;
   std::string address_;
-  VDataSource *application_;
+  IRealTimeApplication *application_;
+  VEventManager *events_ = nullptr;
+  std::unique_ptr<VCGStreamClient> client_;
+  std::unique_ptr<VRTTreeBuilder> tree_builder_;
+  std::unique_ptr<VRTEventHandler> handler_;
 };

@@ -7,6 +7,9 @@
 #include "prefs/store/VPreferences.h"
 #include "realtime/VEventManager.h"
 #include "realtime/VRTManagerCGStream.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VValdrinTimeManager.h"
+#include "shell/VValdrinViewerDoc.h"
 
 FW_DEFINE_CLASS(VValdrinAuthorApp, VValdrinApp);
 
@@ -58,6 +61,23 @@ bool VValdrinAuthorApp::on_idle(int32_t count) {
 bool VValdrinAuthorApp::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState *state) {
   if (file_manager_ && file_manager_->on_cmd_msg(id, code, state)) return true;
   return VValdrinApp::on_cmd_msg(id, code, state);
+}
+
+namespace {
+
+VValdrinTimeManager *ActiveClock() {
+  VValdrinViewerDoc *document = GetActiveFrameResource().GetActiveDocument();
+  return document != nullptr ? document->GetTimeManager() : nullptr;
+}
+
+}  // namespace
+
+void VValdrinAuthorApp::NotifyRealTimeFrame() {
+  if (VValdrinTimeManager *clock = ActiveClock()) clock->NotifyRealTimeFrame(false);
+}
+
+void VValdrinAuthorApp::NotifyRealTimeFramesProcessed() {
+  if (VValdrinTimeManager *clock = ActiveClock()) clock->NotifyTimeChanged(true);
 }
 
 void VValdrinAuthorApp::OnUpdateRealTimeConnect(plat::fw::CommandState &state) {

@@ -24,11 +24,12 @@
 #include <string_view>
 
 #include "foundation/VXMLPlatform.h"
+#include "realtime/IRealTimeApplication.h"
 #include "shell/VValdrinApp.h"
 
 class VRTManagerCGStream;
 
-class VValdrinAuthorApp : public VValdrinApp {
+class VValdrinAuthorApp : public VValdrinApp, public IRealTimeApplication {
   FW_DECLARE_CLASS()
 
  public:
@@ -51,6 +52,13 @@ class VValdrinAuthorApp : public VValdrinApp {
   VFileManager *GetFileManager() const override { return file_manager_.get(); }
   VEventManager *GetEventManager() const override { return event_manager_.get(); }
   VRTManagerCGStream *GetRealTimeManager() const { return real_time_.get(); }
+
+  // The live data goes into the application's own tree; each live frame reaches the active
+  // report's clock. The data bar has no tree page to redraw yet.
+  VDataSource &GetRealTimeDataSource() override { return *this; }
+  void LockDataBarDrawing(bool) override {}
+  void NotifyRealTimeFrame() override;
+  void NotifyRealTimeFramesProcessed() override;
   const std::string &GetHardwareAddress() const { return hardware_address_; }
   bool IsAnalogueConnected() const { return analogue_connected_ != 0; }
   bool IsXMLPlatformInitialised() const { return xml_platform_.IsInitialised(); }

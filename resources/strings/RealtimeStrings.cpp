@@ -6,6 +6,7 @@ namespace resources {
 
 namespace {
 constexpr plat::res::StringEntry kStrings[] = {
+    {51467, "Real-time connection lost!"},
     {52082, "Anonymous"},
     {52929, "Display Set"},
 };

@@ -1,5 +1,5 @@
 #pragma once
-// String ids of live data: the names the real-time tree gives its nodes.
+// String ids of live data: the names the real-time tree gives its nodes, and its messages.
 
 #include <cstdint>
 
@@ -9,5 +9,7 @@ namespace resources::ids {
 inline constexpr uint32_t kRealTimeAnonymousSubject = 52082;
 // The character data object of a live subject's skeleton.
 inline constexpr uint32_t kRealTimeDisplaySet = 52929;
+// The connection to the motion-capture server ended without the user asking.
+inline constexpr uint32_t kRealTimeConnectionLost = 51467;
 
 }  // namespace resources::ids
