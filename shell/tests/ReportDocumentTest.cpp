@@ -412,3 +412,25 @@ TEST_F(ReportDocumentTest, LayoutFileWithoutLayoutOrHyperlinksStillOpens) {
 
 }  // namespace
 }  // namespace shell::test
+
+namespace shell::test {
+namespace {
+
+TEST_F(ReportDocumentTest, LinkedReportPathsResolveAgainstTheReportFolder) {
+  VValdrinViewerDoc document;
+  ASSERT_TRUE(document.SetReportFolder(folder("Walk"), false, false));
+  const struct {
+    const char *stored;
+    std::string resolved;
+  } cases[] = {
+      {"\\Sub\\Run", folder("Walk") + "/Sub/Run"}, {"\\..\\Run\\Run.dat", folder("Run")},
+      {"\\..\\Run\\Run.vrf", folder("Run")},       {"/elsewhere/Jump/Jump.vd", "/elsewhere/Jump"},
+      {"/elsewhere/Jump", "/elsewhere/Jump"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(document.ResolveLinkedReportPath(c.stored), c.resolved) << c.stored;
+  }
+}
+
+}  // namespace
+}  // namespace shell::test
