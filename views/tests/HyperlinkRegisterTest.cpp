@@ -325,4 +325,29 @@ TEST_F(HyperlinkRegisterTest, NamingALinkAnchorsItInTheTextOrThePresentation) {
   EXPECT_EQ(entry->GetId(), 0u);
 }
 
+TEST_F(HyperlinkRegisterTest, GlobalLinkIsReplacedOnlyAfterYes) {
+  VHyperlinkPanedWnd link(&report_, false, false, false);
+  ASSERT_NE(link.GetSnapshot(), nullptr);
+  link.SetSnapshot({1, 2, 3});
+  report_.SetModified(0);
+  prompts()
+      .expect_message_box()
+      .with_text("replace the Global Hyperlink")
+      .answer(plat::prompt::kAnswerNo);
+  link.UpdateSnapshot(true);
+  EXPECT_EQ(*link.GetSnapshot(), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(report_.GetModified(), 0);
+
+  prompts()
+      .expect_message_box()
+      .with_text("replace the Global Hyperlink")
+      .answer(plat::prompt::kAnswerYes);
+  link.UpdateSnapshot(true);
+  EXPECT_NE(*link.GetSnapshot(), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(report_.GetModified(), 1);
+  // Without a pane window in the report's frame there is no layout to rebuild.
+  EXPECT_FALSE(link.Follow(true));
+  EXPECT_EQ(link.GetBackLink(), nullptr);
+}
+
 }  // namespace
