@@ -13,6 +13,7 @@
 
 #include "platform/fw/MdiChild.h"
 
+class VPanedWnd;
 class VValdrinViewerDoc;
 
 class VPanedWndFrame : public plat::fw::MdiChild {
@@ -29,6 +30,11 @@ class VPanedWndFrame : public plat::fw::MdiChild {
   // The report closes: the frame forgets it when it is that report.
   void ForgetDocument(VValdrinViewerDoc *document);
 
+  // The window that lays out the report's panes; null while the frame shows its first view
+  // directly. Not owned.
+  VPanedWnd *GetPaneWindow() const { return pane_window_; }
+  void SetPaneWindow(VPanedWnd *window) { pane_window_ = window; }
+
   plat::fw::Document *active_document() const override;
   // A show command of -1 opens the frame maximised.
   void activate_frame(int32_t show = -1) override;
@@ -40,4 +46,5 @@ class VPanedWndFrame : public plat::fw::MdiChild {
 
  private:
   VValdrinViewerDoc *document_ = nullptr;
+  VPanedWnd *pane_window_ = nullptr;
 };

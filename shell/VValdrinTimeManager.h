@@ -158,6 +158,8 @@ class VValdrinTimeManager : public VObservationNode {
   void Write(VObjectStreamer& stream);
   // Owner: the view whose allocation gives the reference range of old percent times, or null.
   void Read(VObjectStreamer& stream, const void* owner);
+  // The record after its version byte, for a reader that has read the version already.
+  void ReadAfterVersion(VObjectStreamer& stream, const void* owner, uint8_t version);
 
   static void WriteTimeReference(VObjectStreamer& stream, const VDouble& time, VEventContext* upper,
                                  VEventContext* lower);

@@ -236,6 +236,11 @@ void VValdrinTimeManager::ReadOldTimeState(VObjectStreamer& stream, uint8_t vers
 void VValdrinTimeManager::Read(VObjectStreamer& stream, const void* owner) {
   uint8_t version = 0;
   stream.ReadByte(version);
+  ReadAfterVersion(stream, owner, version);
+}
+
+void VValdrinTimeManager::ReadAfterVersion(VObjectStreamer& stream, const void* owner,
+                                           uint8_t version) {
   if (version == 0 || version > kRecordVersion) stream.FailUnknownVersion(version);
   DissolvePairs(stream);
   if (version >= 4) stream.ReadBool(loop_);

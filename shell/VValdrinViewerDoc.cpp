@@ -1,5 +1,6 @@
 #include "shell/VValdrinViewerDoc.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -17,6 +18,7 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "prefs/store/VPreferences.h"
+#include "resources/strings/FoundationStrings.h"
 #include "resources/strings/ShellStrings.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
@@ -26,6 +28,8 @@
 #include "shell/VReportVisualClock.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinTimeManager.h"
+#include "views/VHyperlinkPanedWnd.h"
+#include "views/VHyperlinkRegister.h"
 
 FW_DEFINE_CREATABLE(VValdrinViewerDoc, plat::fw::Document);
 
@@ -87,9 +91,44 @@ bool is_read_write(const std::string &path) {
 VValdrinViewerDoc::VValdrinViewerDoc()
     : operation_stack_(std::make_unique<VOperationStack>()),
       clock_(std::make_unique<VValdrinTimeManager>()),
+      hyperlinks_(std::make_unique<VHyperlinkRegister>(this)),
       visual_clock_(std::make_unique<VReportVisualClock>(*clock_)) {}
 
-VValdrinViewerDoc::~VValdrinViewerDoc() = default;
+VValdrinViewerDoc::~VValdrinViewerDoc() {
+  // The register goes first: its links and fields find no register while they are deleted.
+  hyperlinks_.reset();
+}
+
+std::string VValdrinViewerDoc::ResolveLinkedReportPath(const std::string &stored) const {
+  // A stored relative path begins with a backslash; a native absolute path is kept.
+  const bool relative = !stored.empty() && stored[0] == '\\';
+  std::string path = stored;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  const std::string &folder = path_name();
+  if (relative && path.rfind("/..", 0) == 0) {
+    const size_t cut = folder.find_last_of('/');
+    path = (cut == std::string::npos ? std::string() : folder.substr(0, cut)) + path.substr(3);
+  } else if (relative) {
+    path = folder + path;
+  }
+  for (const char *extension : {kLayoutExtension, kDataExtension, ".vd"}) {
+    if (ends_with(path, extension)) {
+      const size_t cut = path.find_last_of('/');
+      if (cut != std::string::npos) path.erase(cut);
+      break;
+    }
+  }
+  return path;
+}
+
+void VValdrinViewerDoc::OpenLinkedReport(const std::string &stored) {
+  if (VValdrinApp *app = VValdrinApp::GetApp())
+    app->open_document_file(ResolveLinkedReportPath(stored));
+}
+
+bool VValdrinViewerDoc::IsPresentationMode() const {
+  return hyperlinks_ && hyperlinks_->IsPresentationMode();
+}
 
 void VValdrinViewerDoc::SetFreeSpaceQueryForTest(FreeSpaceQuery query) {
   free_space_query() = std::move(query);
@@ -227,28 +266,59 @@ bool VValdrinViewerDoc::ReadReportFiles(const std::string &layout_path,
                                      plat::res::load_string(ids::kShellReadingData));
       Read(reader);
     }
-    VObjectStreamerIOStream reader(layout, this, main_progress(),
-                                   plat::res::load_string(ids::kShellOpeningReport));
-    ReadLayoutRecords(reader);
+    {
+      VObjectStreamerIOStream reader(layout, this, main_progress(),
+                                     plat::res::load_string(ids::kShellOpeningReport));
+      ReadLayoutRecords(reader);
+    }
+    ApplyLayoutSnapshot();
   } catch (const VStreamError &error) {
+    layout_snapshot_.reset();
     plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
     return false;
   } catch (const VException &error) {
     // A record reader's own failure (a unit or data object that cannot be made).
+    layout_snapshot_.reset();
     plat::prompt::message_box(error.GetMessage(), plat::prompt::kOk, plat::prompt::kIconWarning);
     return false;
   }
   return true;
 }
 
+void VValdrinViewerDoc::ApplyLayoutSnapshot() {
+  std::unique_ptr<VHyperlinkPanedWnd> layout = std::move(layout_snapshot_);
+  if (!layout) return;
+  layout->SetDocument(this);
+  layout->Follow(false);
+}
+
 void VValdrinViewerDoc::ReadLayoutRecords(VObjectStreamer &stream) {
-  clock_->Read(stream, nullptr);
+  // A layout file begins with the layout snapshot (its tag string, "HYPPAN") and carries the
+  // hyperlink register; one written before layouts and links were stored begins with the time
+  // state, whose version byte is never the tag's length.
+  layout_snapshot_.reset();
+  std::unique_ptr<VHyperlinkPanedWnd> layout;
+  uint8_t first = 0;
+  stream.ReadByte(first);
+  if (first == std::string_view(VHyperlinkPanedWnd::kTag).size()) {
+    uint8_t high = 0;
+    stream.ReadByte(high);
+    std::string tag(first, '\0');
+    if (high == 0) stream.ReadBytes(tag.data(), tag.size());
+    if (high != 0 || tag != VHyperlinkPanedWnd::kTag) stream.Fail(ids::kStreamUnknownFormat);
+    layout = std::make_unique<VHyperlinkPanedWnd>();
+    layout->Load(stream);
+    clock_->Read(stream, nullptr);
+  } else {
+    clock_->ReadAfterVersion(stream, nullptr, first);
+  }
   if (VValdrinApp *app = VValdrinApp::GetApp()) {
     app->Read(stream);
   } else {
     VDataSource scratch;
     scratch.Read(stream);
   }
+  if (layout) hyperlinks_->Load(stream);
   if (VMainFrame *main = main_frame()) {
     main->ReadTimeBarState(stream);
   } else {
@@ -257,9 +327,12 @@ void VValdrinViewerDoc::ReadLayoutRecords(VObjectStreamer &stream) {
     if (version != 1) stream.FailUnknownVersion(version);
   }
   if (exported_mode_) Read(stream);
+  layout_snapshot_ = std::move(layout);
 }
 
 void VValdrinViewerDoc::WriteLayoutRecords(VObjectStreamer &stream) {
+  VHyperlinkPanedWnd layout(this, false, false, false);
+  stream.WriteObject(layout);
   clock_->Write(stream);
   if (VValdrinApp *app = VValdrinApp::GetApp()) {
     app->Write(stream);
@@ -267,6 +340,7 @@ void VValdrinViewerDoc::WriteLayoutRecords(VObjectStreamer &stream) {
     VDataSource empty;
     empty.Write(stream);
   }
+  hyperlinks_->Save(stream);
   if (VMainFrame *main = main_frame()) {
     main->WriteTimeBarState(stream);
   } else {

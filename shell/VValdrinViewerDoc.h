@@ -4,10 +4,10 @@
 // document the object stream reads and writes for. It owns the report's playback clock, its
 // undo stack and the report-wide export settings.
 //
-// A report folder N holds N.vrf (the layout: the report's time state, the application's data
-// record and the time bar's state) and N.dat (the data tree). A save writes tmp.vrf and tmp.dat
-// first and moves each over the real file only when it was written whole, so a failed save
-// keeps the old report.
+// A report folder N holds N.vrf (the layout: the layout snapshot, the report's time state, the
+// application's data record, the hyperlink register and the time bar's state) and N.dat (the data
+// tree). A save writes tmp.vrf and tmp.dat first and moves each over the real file only when it was
+// written whole, so a failed save keeps the old report.
 //
 // User-interface thread only.
 
@@ -22,6 +22,9 @@
 #include "foundation/IStreamDocument.h"
 #include "platform/fw/Document.h"
 
+class IHyperlinkTextTarget;
+class VHyperlinkPanedWnd;
+class VHyperlinkRegister;
 class VOperationStack;
 class VPanedWndFrame;
 class VReportVisualClock;
@@ -47,6 +50,19 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   virtual void OnPlaybackTimer();
   // The report's undo stack.
   virtual VOperationStack *GetOperationStack() const { return operation_stack_.get(); }
+  // The report's hyperlinks and text fields; null only while the report is destroyed.
+  VHyperlinkRegister *GetHyperlinkRegister() const { return hyperlinks_.get(); }
+  // The text view that takes new links and text fields; null when the report shows none.
+  IHyperlinkTextTarget *GetHyperlinkTextTarget() const { return text_target_; }
+  void SetHyperlinkTextTarget(IHyperlinkTextTarget *target) { text_target_ = target; }
+  // The folder of a linked report's stored path: one starting with "\.." is beside the report
+  // folder's parent, another starting with "\" inside the report folder, any other is taken as
+  // it is; a path to a ".vrf", ".dat" or ".vd" file stands for its folder.
+  std::string ResolveLinkedReportPath(const std::string &stored) const;
+  // Opens the report of a stored path through the application.
+  void OpenLinkedReport(const std::string &stored);
+  // The register's presentation mode (false without a register).
+  bool IsPresentationMode() const;
   // The report's playback clock.
   VValdrinTimeManager *GetTimeManager() const { return clock_.get(); }
   // The same clock as the drawing layer follows it.
@@ -89,6 +105,8 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   bool IsExportedMode() const { return exported_mode_; }
   void SetExportedMode(bool exported) { exported_mode_ = exported; }
   const std::string &GetLastMessages() const { return last_messages_; }
+  // The warnings the object stream collected while a hyperlink last rebuilt its views.
+  void SetLastMessages(std::string text) { last_messages_ = std::move(text); }
 
   // --- the report as the object stream sees it
   void UpdateAllViewsAndTimeBar() override;
@@ -112,8 +130,14 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   virtual std::string GetOpenReportKey() const { return path_name(); }
   // Adopts the folder and the common base name of the report's files.
   void SetReportLocation(const std::string &folder, const std::string &name);
-  // The layout records: time state, application data record, time bar state.
+  // The layout records: the layout snapshot, time state, application data record, hyperlink
+  // register, time bar state. A layout file written before layouts and links were stored holds
+  // neither the snapshot nor the register. The snapshot read waits for ApplyLayoutSnapshot.
   void ReadLayoutRecords(VObjectStreamer &stream);
+  // Rebuilds the frame's panes from the layout snapshot last read, once the files are closed.
+  void ApplyLayoutSnapshot();
+  // The layout snapshot last read and not yet applied; null when none.
+  VHyperlinkPanedWnd *GetLayoutSnapshot() const { return layout_snapshot_.get(); }
   // Rebuilds the data bar's tree and list page for this report while a main frame exists.
   void RefreshDataBar();
 
@@ -129,8 +153,11 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   std::string last_messages_;
   std::unique_ptr<VOperationStack> operation_stack_;
   std::unique_ptr<VValdrinTimeManager> clock_;
+  std::unique_ptr<VHyperlinkRegister> hyperlinks_;
+  std::unique_ptr<VHyperlinkPanedWnd> layout_snapshot_;
   std::unique_ptr<VReportVisualClock> visual_clock_;
   VPanedWndFrame *frame_ = nullptr;
+  IHyperlinkTextTarget *text_target_ = nullptr;
   std::string report_folder_;
   std::string report_name_;
   std::string previous_folder_;

@@ -2,15 +2,28 @@
 
 #include <algorithm>
 #include <charconv>
+#include <new>
+#include <sstream>
 
 #include "datamodel/VDataBarElement.h"
 #include "datamodel/VDataSource.h"
 #include "fileio/VDlgWordExportOptions.h"
+#include "foundation/VObjectByteCounter.h"
 #include "foundation/VObjectStreamer.h"
+#include "foundation/VObjectStreamerIOStream.h"
+#include "foundation/VStreamError.h"
+#include "platform/prompt/Prompt.h"
 #include "platform/res/MessageFormat.h"
 #include "platform/res/ResourceModule.h"
+#include "platform/ui/Cursor.h"
 #include "resources/strings/ViewStrings.h"
+#include "shell/VPlaybackClockServices.h"
+#include "shell/VValdrinTimeManager.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "views/IHyperlinkTextTarget.h"
+#include "views/VHyperlinkCreate.h"
+#include "views/VHyperlinkPanedWnd.h"
+#include "views/VHyperlinkRegister.h"
 
 namespace {
 
@@ -51,6 +64,51 @@ VHyperlink::VHyperlink(uint32_t format_string_id, VValdrinViewerDoc *document)
 
 VHyperlink::~VHyperlink() = default;
 
+void VHyperlink::ActivateHyperlink(VHyperlink *link, bool with_history) {
+  if (link == nullptr) return;
+  VValdrinViewerDoc *document = link->GetDocument();
+  plat::ui::begin_wait_cursor();
+  std::unique_ptr<VHyperlinkPanedWnd> safety;
+  if (!with_history && document != nullptr) {
+    safety = std::make_unique<VHyperlinkPanedWnd>(document, false, false, false);
+  }
+  try {
+    link->Activate(with_history);
+  } catch (const VStreamError &error) {
+    plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
+    link->GoBack();
+    if (safety && safety->GetSnapshot() != nullptr) {
+      try {
+        safety->Follow(false);
+      } catch (const VStreamError &again) {
+        // The layout that was shown cannot be rebuilt either; say so once more and stop.
+        plat::prompt::message_box(again.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
+      }
+    }
+  }
+  safety.reset();
+  if (document != nullptr) document->RefreshDataBarList();
+  plat::ui::end_wait_cursor();
+}
+
+void VHyperlink::Activate(bool with_history) {
+  plat::ui::begin_wait_cursor();
+  bool followed = false;
+  try {
+    followed = Follow(with_history);
+  } catch (...) {
+    plat::ui::end_wait_cursor();
+    throw;
+  }
+  if (followed && with_history && GetDocument() != nullptr) {
+    if (VHyperlinkRegister *hyperlinks = GetDocument()->GetHyperlinkRegister()) {
+      hyperlinks->PushHistory(this);
+    }
+  }
+  VPlaybackClockServices::Get().UpdateFrameBars();
+  plat::ui::end_wait_cursor();
+}
+
 std::string VHyperlink::Describe() {
   std::string text = plat::res::format_string(GetFormatStringId(), {GetId()});
   text += kCrLf;
@@ -79,11 +137,54 @@ std::string VHyperlink::Describe() {
   return text;
 }
 
-bool VHyperlink::CheckName(const std::string &) {
-  // An anchored link is never named again. Naming a new one places it in the report's text view
-  // and its register, which take links once they are part of the report; until then no link can
-  // be named.
-  return false;
+bool VHyperlink::CheckName(const std::string &name) {
+  if (anchored_) return false;
+  VValdrinViewerDoc *document = GetDocument();
+  VHyperlinkRegister *hyperlinks = document != nullptr ? document->GetHyperlinkRegister() : nullptr;
+  if (hyperlinks == nullptr) return false;
+
+  if (hyperlinks->IsPresentationMode()) {
+    const std::string current = hyperlinks->GetCurrentPresentationName();
+    if (hyperlinks->IsPresentationEntryShown() && !current.empty() &&
+        plat::prompt::ask_yes_no(plat::res::load_string(resources::ids::kReplaceCurrentLink) +
+                                 current) == plat::prompt::kAnswerYes) {
+      // The register takes this link in place of the current entry; when it cannot, the
+      // creator keeps it.
+      std::unique_ptr<VHyperlink> self(this);
+      const bool replaced = hyperlinks->ReplaceCurrentPresentationLink(self);
+      (void)self.release();
+      return replaced;
+    }
+    VHyperlinkCreate dialog;
+    dialog.m_text = name;
+    if (dialog.DoModal() != plat::prompt::kDialogOk || dialog.m_text.empty()) return false;
+    hyperlinks->AddToPresentation(std::unique_ptr<VHyperlink>(this), dialog.m_text);
+    return true;
+  }
+
+  IHyperlinkTextTarget *text = document->GetHyperlinkTextTarget();
+  if (text == nullptr || !text->CheckHyperlinkInsertion()) return false;
+  std::string anchor = text->GetNonBlankSelection();
+  if (anchor.empty()) {
+    VHyperlinkCreate dialog;
+    dialog.m_text = name;
+    if (dialog.DoModal() != plat::prompt::kDialogOk) return false;
+    anchor = dialog.m_text;
+  }
+  SetAnchorText(anchor);
+  const uint32_t id = hyperlinks->AddToText(std::unique_ptr<VHyperBase>(this), true);
+  int32_t start = 0;
+  int32_t end = 0;
+  text->InsertHyperlinkText(anchor, id, GetKind(), start, end);
+  SetAnchorRange(start, end);
+  anchored_ = true;
+  return true;
+}
+
+bool VHyperlink::IsAdopted() const {
+  VValdrinViewerDoc *document = GetDocument();
+  VHyperlinkRegister *hyperlinks = document != nullptr ? document->GetHyperlinkRegister() : nullptr;
+  return hyperlinks != nullptr && hyperlinks->Holds(this);
 }
 
 void VHyperlink::EditOptions(bool &all_graphs, bool &all_workspaces, bool &all_movies) {
@@ -238,4 +339,58 @@ void VHyperlink::SaveBody(VObjectStreamer &stream, uint8_t version) {
   stream.WriteByte(version);
   SaveLinkRecord(stream);
   stream.WriteBuffer(snapshot_ ? *snapshot_ : std::vector<uint8_t>{});
+}
+
+bool VHyperlink::TakeSnapshot(const ContentWriter &write_content) {
+  VValdrinViewerDoc *document = GetDocument();
+  VValdrinTimeManager *clock = document != nullptr ? document->GetTimeManager() : nullptr;
+
+  VObjectByteCounter counter(document);
+  write_content(counter);
+  if (clock != nullptr) clock->Write(counter);
+
+  std::string bytes;
+  try {
+    bytes.reserve(counter.GetByteCount());
+  } catch (const std::bad_alloc &) {
+    snapshot_.reset();
+    return false;
+  }
+  std::ostringstream memory(std::move(bytes), std::ios::binary);
+  std::string description;
+  uint32_t mask = 0;
+  {
+    VObjectStreamerIOStream writer(memory, document, nullptr, 0, std::string(), 0);
+    write_content(writer);
+    if (clock != nullptr) clock->Write(writer);
+    description = writer.GetDescription();
+    mask = writer.GetViewKinds();
+  }
+  const std::string image = std::move(memory).str();
+  SetSnapshot(std::vector<uint8_t>(image.begin(), image.end()));
+  SetDescription(std::move(description));
+  view_kind_mask_ = mask;
+  if (document != nullptr) document->RefreshDataBarList();
+  return true;
+}
+
+bool VHyperlink::ReadSnapshot(int32_t options, const ContentReader &read_content) {
+  VValdrinViewerDoc *document = GetDocument();
+  if (!snapshot_ || document == nullptr) return false;
+  // A copy: following may replace this link's snapshot while the reader still reads.
+  const std::string image(snapshot_->begin(), snapshot_->end());
+  std::istringstream memory(image, std::ios::binary);
+  VObjectStreamerIOStream reader(memory, document, nullptr, std::string(), options, 1);
+  if (!read_content(reader)) return false;
+  VValdrinTimeManager *clock = document->GetTimeManager();
+  if (clock != nullptr) {
+    if (restore_time_) {
+      clock->Read(reader, this);
+    } else {
+      clock->NotifyTimeChanged(false);
+    }
+  }
+  document->SetLastMessages(reader.GetMessageText());
+  view_kind_mask_ = reader.GetViewKinds();
+  return true;
 }

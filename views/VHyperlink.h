@@ -4,7 +4,8 @@
 // following the link rebuilds. The snapshot is a complete object-stream image in memory.
 //
 // A link is made valid and unanchored. A failed naming leaves it invalid, and its creator
-// deletes it; anchoring in the report's text happens once.
+// deletes it; anchoring in the report's text happens once. A successful naming hands the link
+// to the report's register, which owns it from then on (Adopted tells a creator so).
 //
 // The common link record (version 10), written by every link before its own part:
 //   version u8, id u32, description string, view-kind mask u32, anchor text string,
@@ -17,6 +18,7 @@
 // User-interface thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,7 +26,9 @@
 
 #include "views/VHyperBase.h"
 
+class IStreamView;
 class VDataBarElement;
+class VObjectStreamerIOStream;
 
 class VHyperlink : public VHyperBase {
  public:
@@ -40,13 +44,24 @@ class VHyperlink : public VHyperBase {
 
   // --- what the link kinds answer
   // Rebuilds the snapshot's view or layout; with history the layout it replaces is kept.
-  virtual void Follow(bool with_history) = 0;
+  virtual bool Follow(bool with_history) = 0;
   virtual void GoBackAndDelete() = 0;
   virtual void PrepareExport() {}
   // The data objects the snapshot refers to go into the linked-data list.
   virtual void ReadLinkInfo() {}
 
+  // Follows a link: shows the wait cursor; without history first keeps the current layout as a
+  // safety snapshot. A message text thrown by the follow is shown in a warning box, the link
+  // goes back, and the safety snapshot is followed to restore what was shown.
+  static void ActivateHyperlink(VHyperlink *link, bool with_history);
+
+  // Whether the report's register owns the link: a creator then lets go of it.
+  bool IsAdopted() const;
+
   // --- VHyperBase
+  // Follows the link; with history, a successful follow goes to the end of the register's
+  // history. Message texts thrown inside pass on.
+  void Activate(bool with_history) override;
   std::string Describe() override;
   bool CheckName(const std::string &name) override;
   void EditOptions(bool &all_graphs, bool &all_workspaces, bool &all_movies) override;
@@ -101,6 +116,19 @@ class VHyperlink : public VHyperBase {
   void SaveBody(VObjectStreamer &stream, uint8_t version);
 
   std::vector<VDataBarElement *> &LinkedData() { return linked_data_; }
+
+  // Takes a new snapshot of the content and the report's time state: counts its bytes, then
+  // writes it into memory and takes the writer's description and view-kind mask. A link whose
+  // memory cannot be had keeps no snapshot; false then. With back_snapshot the writer's flag
+  // word marks the image as a layout to go back to.
+  using ContentWriter = std::function<void(VObjectStreamer &)>;
+  bool TakeSnapshot(const ContentWriter &write_content);
+  // Reads the snapshot with a file stream of the options: the content, then the time state
+  // (restored with the restore-time flag, else a time change is announced); the reader's
+  // messages go into the report's last messages and its view-kind mask into the link. Message
+  // texts thrown while reading pass on. False without a snapshot or a report.
+  using ContentReader = std::function<bool(VObjectStreamer &)>;
+  bool ReadSnapshot(int32_t options, const ContentReader &read_content);
 
  private:
   std::unique_ptr<std::vector<uint8_t>> snapshot_;

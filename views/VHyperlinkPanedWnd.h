@@ -1,9 +1,11 @@
 #pragma once
 // A global hyperlink: a snapshot of the whole pane layout of a report's frame and of the
-// report's time state. The report's own layout is stored as one of these.
+// report's time state. The report's own layout is stored as one of these, and following a link
+// with history keeps the layout it replaces as one (a back snapshot).
 //
 // Body ("HYPPAN", version 2): version u8, the common link record, the snapshot (i32 length and
-// the bytes), the refresh flag (bool, version 2 and up).
+// the bytes), the refresh flag (bool, version 2 and up). A link read with the refresh flag takes
+// its snapshot again in the current format the first time it is followed.
 //
 // User-interface thread only.
 
@@ -20,6 +22,11 @@ class VHyperlinkPanedWnd : public VHyperlink {
 
   // An empty, valid link, as the reader makes it.
   VHyperlinkPanedWnd();
+  // Takes the snapshot of the report's pane layout. With check_name the link is named first
+  // (an empty name) and stays invalid, without a snapshot, when naming fails. References to
+  // data are always written whole (active_trial asks for nothing more yet).
+  VHyperlinkPanedWnd(VValdrinViewerDoc *document, bool check_name, bool active_trial,
+                     bool back_snapshot);
   ~VHyperlinkPanedWnd() override;
 
   int32_t GetKind() const override { return kKindPanedWnd; }
@@ -29,15 +36,23 @@ class VHyperlinkPanedWnd : public VHyperlink {
   void SetRefreshFlag() override { refresh_ = true; }
   void ClearRefreshFlag() override { refresh_ = false; }
   bool CanUpdate() override { return true; }
-  void GoBack() override {}
-  void Follow(bool) override {}
-  void GoBackAndDelete() override {}
+  // Asks before replacing when confirm is set; only Yes goes on.
+  void UpdateSnapshot(bool confirm) override;
+  void GoBack() override;
+  // Rebuilds the layout in the report frame's pane window; false, reading nothing, when the
+  // frame has none.
+  bool Follow(bool with_history) override;
+  void GoBackAndDelete() override;
 
   bool GetRefreshFlag() const { return refresh_; }
+  bool IsBackSnapshot() const { return back_snapshot_; }
   // The layout a follow with history replaced; null when none.
   VHyperlinkPanedWnd *GetBackLink() const { return back_link_.get(); }
 
  private:
+  void TakeLayoutSnapshot();
+
   std::unique_ptr<VHyperlinkPanedWnd> back_link_;
   bool refresh_ = false;
+  bool back_snapshot_ = false;
 };

@@ -13,6 +13,7 @@
 
 #include "views/VHyperlink.h"
 
+class IStreamView;
 class VHyperlinkPanedWnd;
 
 class VHyperlinkSinglePane : public VHyperlink {
@@ -22,22 +23,36 @@ class VHyperlinkSinglePane : public VHyperlink {
 
   // An empty, valid link, as the reader makes it.
   VHyperlinkSinglePane();
+  // Takes the snapshot of the view. With a document and check_name the link is named first and
+  // stays invalid, without a snapshot, when naming fails. References to data are always
+  // written whole (active_trial asks for nothing more yet).
+  VHyperlinkSinglePane(VValdrinViewerDoc *document, IStreamView *view, bool check_name,
+                       const std::string &name, bool active_trial);
   ~VHyperlinkSinglePane() override;
 
   int32_t GetKind() const override { return kKindSinglePane; }
   std::string GetTag() const override { return kTag; }
   void Load(VObjectStreamer &stream) override;
   void Save(VObjectStreamer &stream) override;
-  void GoBack() override {}
-  void Follow(bool) override {}
-  void GoBackAndDelete() override {}
+  // With a report path: opens that report. Otherwise rebuilds the view (an open view of the
+  // same title is reused) and the time state; with history the layout it replaces is kept.
+  bool Follow(bool with_history) override;
+  void GoBack() override;
+  void GoBackAndDelete() override;
+  // Whether the report has an open view of the snapshot's class.
+  bool CanUpdate() override;
+  void UpdateSnapshot(bool confirm) override;
 
   const std::string &GetReportPath() const { return report_path_; }
   void SetReportPath(std::string path) { report_path_ = std::move(path); }
   // The layout a follow with history replaced; null when none.
   VHyperlinkPanedWnd *GetBackLink() const { return back_link_.get(); }
+  // The view the snapshot's class names: the report's first view of that class; null when none.
+  IStreamView *FindViewOfSnapshotClass() const;
 
  private:
+  void TakeViewSnapshot(IStreamView &view);
+
   std::unique_ptr<VHyperlinkPanedWnd> back_link_;
   std::string report_path_;
 };

@@ -15,10 +15,14 @@ constexpr plat::res::StringEntry kStrings[] = {
     {52076, "Copy to Clipboard"},
     {52077, "Rich Edit View"},
     {52306, "Create Hyperlink"},
+    {52513, "Do you want to replace the current link?\nCurrent link: "},
+    {52551, "Are you sure you want to replace the Global Hyperlink\nwith the current pane layout?"},
     {52567, "Not Present"},
     {52568, "Data Files Used:"},
     {52917, "Global hyperlink, ID = %d"},
+    {52724, "Do you want to remove the unmapped hyperlink %s?"},
     {52918, "Single pane link, ID = %d"},
+    {52924, "No Link Found in Hyperlink Register!"},
     {52927, "Text Field"},
 };
 }  // namespace

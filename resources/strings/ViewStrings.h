@@ -27,4 +27,10 @@ inline constexpr uint32_t kGlobalLinkFormat = 52917;
 inline constexpr uint32_t kSinglePaneLinkFormat = 52918;
 inline constexpr uint32_t kTextFieldName = 52927;
 
+// The hyperlink register and naming a link.
+inline constexpr uint32_t kReplaceCurrentLink = 52513;
+inline constexpr uint32_t kReplaceGlobalLink = 52551;
+inline constexpr uint32_t kRemoveUnmappedLink = 52724;
+inline constexpr uint32_t kNoLinkFound = 52924;
+
 }  // namespace resources::ids

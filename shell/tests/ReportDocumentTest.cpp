@@ -8,6 +8,8 @@
 #include <string>
 
 #include "drawing/IVisualClock.h"
+#include "foundation/VObjectStreamerIOStream.h"
+#include "foundation/VStreamServices.h"
 #include "platform/files/FileSystem.h"
 #include "platform/prompt/Requests.h"
 #include "prefs/store/VPreferences.h"
@@ -16,9 +18,13 @@
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "shell/VReportVisualClock.h"
+#include "shell/VValdrinApp.h"
 #include "shell/VValdrinTimeManager.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/tests/ShellTest.h"
+#include "views/VHyperlinkRegister.h"
+#include "views/VHyperlinkSinglePane.h"
+#include "views/VViewStreamServices.h"
 #include "views/VViewText.h"
 
 namespace shell::test {
@@ -332,6 +338,98 @@ TEST_F(ReportSaveTest, FolderGoneAfterOpeningFailsTheSave) {
   fs::remove_all(report_);
   EXPECT_FALSE(document_->OnSaveDocument(""));
   EXPECT_FALSE(plat::files::folder_exists(report_));
+}
+
+}  // namespace
+}  // namespace shell::test
+
+namespace shell::test {
+namespace {
+
+// As in the program, the object stream makes hyperlinks by tag through the views' services,
+// which the shell's services pass on to.
+class ReportHyperlinkTest : public ReportDocumentTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    scope_ = std::make_unique<ScopedStreamServices>(view_services_);
+    start_app();
+    fs::create_directories(reports());
+  }
+  void TearDown() override {
+    ReportDocumentTest::TearDown();
+    scope_.reset();
+  }
+
+  VViewStreamServices view_services_;
+  std::unique_ptr<ScopedStreamServices> scope_;
+};
+
+TEST_F(ReportHyperlinkTest, HyperlinksAndTheLayoutTravelInTheLayoutFile) {
+  fs::create_directories(reports());
+  {
+    VValdrinViewerDoc document;
+    auto link = std::make_unique<VHyperlinkSinglePane>();
+    link->SetAnchorText("Knee angles");
+    document.GetHyperlinkRegister()->AddToText(std::move(link), true);
+    document.GetHyperlinkRegister()->AddToText(std::make_unique<VHyperlinkSinglePane>(), true);
+    ASSERT_TRUE(document.OnSaveDocument(folder("Walk")));
+    RemoveOpenReportFolder(folder("Walk"));
+  }
+  // The layout file begins with the layout snapshot.
+  const std::string layout = read_file(folder("Walk") + "/Walk.vrf");
+  ASSERT_GT(layout.size(), 14u);
+  EXPECT_EQ(layout.substr(6, 8), std::string("\x06\x00HYPPAN", 8));
+
+  VValdrinViewerDoc document;
+  ASSERT_TRUE(document.OnOpenDocument(folder("Walk")));
+  const VHyperlinkRegister &read = *document.GetHyperlinkRegister();
+  ASSERT_EQ(read.GetTextList().size(), 2u);
+  EXPECT_EQ(read.GetTextList()[0]->GetAnchorText(), "Knee angles");
+  EXPECT_EQ(read.GetHighestId(), 2u);
+  EXPECT_EQ(read.GetTextList()[1]->GetDocument(), &document);
+  EXPECT_EQ(document.GetModified(), 0);
+  document.OnCloseDocument();
+}
+
+TEST_F(ReportDocumentTest, LayoutFileWithoutLayoutOrHyperlinksStillOpens) {
+  const std::string report = saved_report("Walk");
+  {
+    // The layout as reports were stored before they kept their links: time state, the
+    // application's data record and the time bar's state.
+    VValdrinViewerDoc writer;
+    std::ofstream out(report + "/Walk.vrf", std::ios::binary | std::ios::trunc);
+    VObjectStreamerIOStream stream(out, &writer, nullptr, 0, "");
+    writer.GetTimeManager()->Write(stream);
+    VValdrinApp::GetApp()->Write(stream);
+    stream.WriteByte(1);
+  }
+  VValdrinViewerDoc document;
+  ASSERT_TRUE(document.OnOpenDocument(report));
+  EXPECT_TRUE(document.GetHyperlinkRegister()->GetTextList().empty());
+  document.OnCloseDocument();
+}
+
+}  // namespace
+}  // namespace shell::test
+
+namespace shell::test {
+namespace {
+
+TEST_F(ReportDocumentTest, LinkedReportPathsResolveAgainstTheReportFolder) {
+  VValdrinViewerDoc document;
+  ASSERT_TRUE(document.SetReportFolder(folder("Walk"), false, false));
+  const struct {
+    const char *stored;
+    std::string resolved;
+  } cases[] = {
+      {"\\Sub\\Run", folder("Walk") + "/Sub/Run"}, {"\\..\\Run\\Run.dat", folder("Run")},
+      {"\\..\\Run\\Run.vrf", folder("Run")},       {"/elsewhere/Jump/Jump.vd", "/elsewhere/Jump"},
+      {"/elsewhere/Jump", "/elsewhere/Jump"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(document.ResolveLinkedReportPath(c.stored), c.resolved) << c.stored;
+  }
 }
 
 }  // namespace

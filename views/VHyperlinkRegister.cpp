@@ -1,0 +1,426 @@
+#include "views/VHyperlinkRegister.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "foundation/VObjectStreamer.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/res/ResourceModule.h"
+#include "resources/strings/ViewStrings.h"
+#include "shell/VPlaybackClockServices.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "views/VHyperBase.h"
+#include "views/VHyperlink.h"
+#include "views/VTextField.h"
+
+namespace {
+
+using ObjectList = std::vector<std::unique_ptr<VHyperBase>>;
+
+int32_t IndexOf(const ObjectList &list, const VHyperBase *object) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i].get() == object) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+// Reads a count and that many objects; each is bound to the document and handed to add.
+template <typename Add>
+void ReadObjects(VObjectStreamer &stream, VValdrinViewerDoc *document, Add add) {
+  int32_t count = 0;
+  stream.ReadLong(count);
+  for (int32_t i = 0; i < count; ++i) {
+    std::unique_ptr<IStreamPersistent> read;
+    stream.ReadObject(read);
+    auto *object = dynamic_cast<VHyperBase *>(read.get());
+    if (object == nullptr) continue;
+    read.release();
+    std::unique_ptr<VHyperBase> owned(object);
+    owned->SetDocument(document);
+    add(std::move(owned));
+  }
+}
+
+void WriteObjects(VObjectStreamer &stream, const ObjectList &list) {
+  stream.WriteLong(static_cast<int32_t>(list.size()));
+  for (const std::unique_ptr<VHyperBase> &object : list) stream.WriteObject(*object);
+}
+
+}  // namespace
+
+VHyperlinkRegister::VHyperlinkRegister(VValdrinViewerDoc *document) : document_(document) {}
+
+VHyperlinkRegister::~VHyperlinkRegister() {
+  clearing_ = true;
+  history_.clear();
+  ObjectList text = std::move(text_list_);
+  ObjectList presentation = std::move(presentation_list_);
+  text.clear();
+  presentation.clear();
+}
+
+// ---------------------------------------------------------------- the record
+
+void VHyperlinkRegister::Save(VObjectStreamer &stream) {
+  stream.WriteByte(kRecordVersion);
+  WriteObjects(stream, text_list_);
+  WriteObjects(stream, presentation_list_);
+}
+
+void VHyperlinkRegister::Load(VObjectStreamer &stream) {
+  uint8_t version = 0;
+  stream.ReadByte(version);
+  LoadAfterVersion(stream, version);
+}
+
+void VHyperlinkRegister::LoadAfterVersion(VObjectStreamer &stream, uint8_t version) {
+  if (version < 1 || version > kRecordVersion) stream.FailUnknownVersion(version);
+
+  history_.clear();
+  history_position_ = -1;
+  {
+    const bool was_clearing = std::exchange(clearing_, true);
+    ObjectList old = std::move(text_list_);
+    text_list_.clear();
+    old.clear();
+    clearing_ = was_clearing;
+  }
+  ReadObjects(stream, document_, [this](std::unique_ptr<VHyperBase> object) {
+    highest_id_ = std::max(highest_id_, object->GetId());
+    text_list_.push_back(std::move(object));
+  });
+
+  if (version >= 2) {
+    {
+      const bool was_clearing = std::exchange(clearing_, true);
+      ObjectList old = std::move(presentation_list_);
+      presentation_list_.clear();
+      old.clear();
+      clearing_ = was_clearing;
+    }
+    current_entry_ = -1;
+    ReadObjects(stream, document_, [&](std::unique_ptr<VHyperBase> object) {
+      if (version == 2) {
+        std::string name;
+        stream.ReadString(name);
+        object->SetAnchorText(std::move(name));
+      }
+      presentation_list_.push_back(std::move(object));
+    });
+  }
+  RefreshDataBarList();
+}
+
+// ---------------------------------------------------------------- the text list
+
+uint32_t VHyperlinkRegister::AddToText(std::unique_ptr<VHyperBase> object, bool assign_id) {
+  if (!object) return 0;
+  if (assign_id) object->SetId(NextId());
+  const uint32_t id = object->GetId();
+  highest_id_ = std::max(highest_id_, id);
+  if (object->GetDocument() == nullptr) object->SetDocument(document_);
+  text_list_.push_back(std::move(object));
+  MarkModified();
+  return id;
+}
+
+void VHyperlinkRegister::Remove(VHyperBase *object) {
+  if (object == nullptr) return;
+  for (size_t i = 0; i < history_.size();) {
+    if (history_[i] != object) {
+      ++i;
+      continue;
+    }
+    history_.erase(history_.begin() + static_cast<std::ptrdiff_t>(i));
+    // The position stays on the entry it named; an entry that went away moves it to the next.
+    if (history_position_ > static_cast<int32_t>(i)) --history_position_;
+    if (history_position_ >= static_cast<int32_t>(history_.size())) history_position_ = -1;
+  }
+  if (clearing_) return;
+  if (const int32_t index = IndexOf(text_list_, object); index >= 0) {
+    // The object is being destroyed or taken by its caller: the list gives up its ownership.
+    (void)text_list_[static_cast<size_t>(index)].release();
+    text_list_.erase(text_list_.begin() + index);
+    MarkModified();
+  }
+  if (const int32_t index = IndexOf(presentation_list_, object); index >= 0) {
+    (void)presentation_list_[static_cast<size_t>(index)].release();
+    presentation_list_.erase(presentation_list_.begin() + index);
+    if (current_entry_ == index) {
+      current_entry_ = -1;
+    } else if (current_entry_ > index) {
+      --current_entry_;
+    }
+  }
+}
+
+std::unique_ptr<VHyperBase> VHyperlinkRegister::RemoveFromText(VHyperBase *object) {
+  const int32_t index = IndexOf(text_list_, object);
+  if (index < 0) return nullptr;
+  std::unique_ptr<VHyperBase> taken = std::move(text_list_[static_cast<size_t>(index)]);
+  text_list_.erase(text_list_.begin() + index);
+  return taken;
+}
+
+int32_t VHyperlinkRegister::FindInText(const VHyperBase *object) const {
+  return object == nullptr ? -1 : IndexOf(text_list_, object);
+}
+
+bool VHyperlinkRegister::Holds(const VHyperBase *object) const {
+  return object != nullptr &&
+         (IndexOf(text_list_, object) >= 0 || IndexOf(presentation_list_, object) >= 0);
+}
+
+int32_t VHyperlinkRegister::FindOrAppendText(std::unique_ptr<VHyperBase> object) {
+  if (!object) return -1;
+  if (const int32_t index = IndexOf(text_list_, object.get()); index >= 0) {
+    // Already owned by the list: the caller's handle must not delete it.
+    (void)object.release();
+    return index;
+  }
+  text_list_.push_back(std::move(object));
+  return static_cast<int32_t>(text_list_.size()) - 1;
+}
+
+// ---------------------------------------------------------------- the presentation list
+
+void VHyperlinkRegister::AddToPresentation(std::unique_ptr<VHyperlink> link,
+                                           const std::string &name) {
+  if (!link) return;
+  link->SetAnchorText(name);
+  if (link->GetDocument() == nullptr) link->SetDocument(document_);
+  presentation_list_.push_back(std::move(link));
+  presentation_entry_shown_ = false;
+  RefreshDataBarList();
+}
+
+bool VHyperlinkRegister::ReplaceCurrentPresentationLink(std::unique_ptr<VHyperlink> &link) {
+  if (!link || current_entry_ < 0 ||
+      current_entry_ >= static_cast<int32_t>(presentation_list_.size())) {
+    return false;
+  }
+  const size_t index = static_cast<size_t>(current_entry_);
+  if (dynamic_cast<VHyperlink *>(presentation_list_[index].get()) == nullptr) return false;
+  link->SetAnchorText(presentation_list_[index]->GetAnchorText());
+  if (link->GetDocument() == nullptr) link->SetDocument(document_);
+  std::unique_ptr<VHyperBase> old = std::move(presentation_list_[index]);
+  presentation_list_[index] = std::move(link);
+  // The old link leaves the history as it is destroyed; the new one is the current entry.
+  old.reset();
+  RefreshDataBarList();
+  return true;
+}
+
+std::string VHyperlinkRegister::GetCurrentPresentationName() const {
+  if (current_entry_ < 0 || current_entry_ >= static_cast<int32_t>(presentation_list_.size())) {
+    return {};
+  }
+  return presentation_list_[static_cast<size_t>(current_entry_)]->GetAnchorText();
+}
+
+// ---------------------------------------------------------------- look-ups
+
+VHyperBase *VHyperlinkRegister::FindInTextById(uint32_t id) const {
+  for (const std::unique_ptr<VHyperBase> &object : text_list_) {
+    if (object->GetId() == id) return object.get();
+  }
+  return nullptr;
+}
+
+VHyperBase *VHyperlinkRegister::FindById(uint32_t id) const {
+  if (VHyperBase *found = FindInTextById(id)) return found;
+  for (const std::unique_ptr<VHyperBase> &object : presentation_list_) {
+    if (object->GetId() == id) return object.get();
+  }
+  return nullptr;
+}
+
+std::string VHyperlinkRegister::DescribeById(uint32_t id) const {
+  if (VHyperBase *object = FindById(id)) return object->Describe();
+  return plat::res::load_string(resources::ids::kNoLinkFound) + "\r\n";
+}
+
+void VHyperlinkRegister::CollectReferencedNames(std::vector<std::string> &names,
+                                                std::string_view suffix) const {
+  for (const std::unique_ptr<VHyperBase> &object : text_list_) {
+    object->CollectReferencedNames(names, suffix);
+  }
+  for (const std::unique_ptr<VHyperBase> &object : presentation_list_) {
+    object->CollectReferencedNames(names, suffix);
+  }
+}
+
+void VHyperlinkRegister::CollectKinds(std::map<uint32_t, int32_t> &kinds) const {
+  for (const std::unique_ptr<VHyperBase> &object : text_list_) {
+    kinds[object->GetId()] = object->GetKind();
+  }
+}
+
+void VHyperlinkRegister::CollectTextFieldTexts(std::map<uint32_t, std::string> &texts,
+                                               bool with_markers) const {
+  for (const std::unique_ptr<VHyperBase> &object : text_list_) {
+    if (object->GetKind() != VHyperBase::kKindTextField) continue;
+    auto *field = static_cast<VTextField *>(object.get());
+    texts[object->GetId()] = field->GetValueText(with_markers);
+  }
+}
+
+void VHyperlinkRegister::ApplyTextRanges(const std::map<uint32_t, TextRange> &ranges) {
+  for (const std::unique_ptr<VHyperBase> &object : text_list_) {
+    const auto found = ranges.find(object->GetId());
+    if (found == ranges.end()) continue;
+    const auto &[start, end, text] = found->second;
+    object->SetAnchorText(text);
+    object->SetAnchorRange(start, end);
+  }
+}
+
+void VHyperlinkRegister::RemoveUnmapped(const std::map<uint32_t, TextRange> &found_in_text) {
+  for (size_t i = 0; i < text_list_.size();) {
+    VHyperBase *object = text_list_[i].get();
+    if (found_in_text.count(object->GetId()) != 0) {
+      ++i;
+      continue;
+    }
+    const int answer =
+        plat::prompt::message_box(resources::ids::kRemoveUnmappedLink, {object->GetCaption()},
+                                  plat::prompt::kYesNo, plat::prompt::kIconQuestion);
+    if (answer != plat::prompt::kAnswerYes) {
+      ++i;
+      continue;
+    }
+    std::unique_ptr<VHyperBase> removed = std::move(text_list_[i]);
+    text_list_.erase(text_list_.begin() + static_cast<std::ptrdiff_t>(i));
+    removed.reset();
+    MarkModified();
+  }
+}
+
+void VHyperlinkRegister::PrepareExportById(uint32_t id) {
+  VHyperBase *object = FindInTextById(id);
+  if (object == nullptr) return;
+  // A text field's value joins the export list once the Word export keeps one.
+  if (auto *link = dynamic_cast<VHyperlink *>(object)) link->PrepareExport();
+}
+
+void VHyperlinkRegister::ApplyGraphSizeToAll(const VHyperBase &link) {
+  for (const std::unique_ptr<VHyperBase> &object : text_list_) {
+    object->SetGraphExportSize(link.GetGraphExportSize());
+    object->SetSizePerGraph(link.GetSizePerGraph());
+  }
+}
+
+void VHyperlinkRegister::ApplyWorkspaceSizeToAll(const VHyperBase &link) {
+  for (const std::unique_ptr<VHyperBase> &object : text_list_) {
+    object->SetWorkspaceExportSize(link.GetWorkspaceExportSize());
+  }
+}
+
+void VHyperlinkRegister::ApplyMovieSizeToAll(const VHyperBase &link) {
+  for (const std::unique_ptr<VHyperBase> &object : text_list_) {
+    object->SetMovieExportSize(link.GetMovieExportSize());
+  }
+}
+
+// ---------------------------------------------------------------- following and the history
+
+void VHyperlinkRegister::FollowById(uint32_t id) {
+  for (const std::unique_ptr<VHyperBase> &object : text_list_) {
+    if (object->GetId() != id) continue;
+    if (auto *link = dynamic_cast<VHyperlink *>(object.get())) {
+      VHyperlink::ActivateHyperlink(link, true);
+      return;
+    }
+  }
+}
+
+void VHyperlinkRegister::Follow(VHyperlink *link) {
+  if (link == nullptr) return;
+  if (const int32_t index = IndexOf(presentation_list_, link); index >= 0) {
+    current_entry_ = index;
+    presentation_mode_ = true;
+  }
+  if (presentation_mode_) presentation_entry_shown_ = true;
+  VHyperlink::ActivateHyperlink(link, !presentation_mode_);
+}
+
+void VHyperlinkRegister::PushHistory(VHyperlink *link) {
+  if (link == nullptr) return;
+  if (history_position_ >= 0 && history_position_ < static_cast<int32_t>(history_.size())) {
+    history_.erase(history_.begin() + history_position_, history_.end());
+  }
+  history_.erase(std::remove(history_.begin(), history_.end(), link), history_.end());
+  history_.push_back(link);
+  history_position_ = -1;
+}
+
+bool VHyperlinkRegister::CanGoBack() const {
+  if (presentation_mode_) return current_entry_ > 0;
+  return !history_.empty() && history_position_ != 0;
+}
+
+bool VHyperlinkRegister::CanGoForward() const {
+  if (presentation_mode_) {
+    return current_entry_ >= 0 &&
+           current_entry_ + 1 < static_cast<int32_t>(presentation_list_.size());
+  }
+  return history_position_ >= 0;
+}
+
+void VHyperlinkRegister::OnGoBack() {
+  MakeReportFolderCurrent();
+  if (presentation_mode_) {
+    if (presentation_list_.empty()) return;
+    current_entry_ = current_entry_ < 0 ? static_cast<int32_t>(presentation_list_.size()) - 1
+                                        : current_entry_ - 1;
+    if (current_entry_ < 0) {
+      current_entry_ = 0;
+      return;
+    }
+    FollowPresentationEntry();
+    return;
+  }
+  if (history_.empty() || history_position_ == 0) return;
+  history_position_ =
+      history_position_ < 0 ? static_cast<int32_t>(history_.size()) - 1 : history_position_ - 1;
+  history_[static_cast<size_t>(history_position_)]->GoBackAndDelete();
+  VPlaybackClockServices::Get().UpdateFrameBars();
+}
+
+void VHyperlinkRegister::OnGoForward() {
+  MakeReportFolderCurrent();
+  if (presentation_mode_) {
+    if (!CanGoForward()) return;
+    ++current_entry_;
+    FollowPresentationEntry();
+    return;
+  }
+  if (history_position_ < 0 || history_position_ >= static_cast<int32_t>(history_.size())) return;
+  VHyperlink *link = history_[static_cast<size_t>(history_position_)];
+  ++history_position_;
+  if (history_position_ >= static_cast<int32_t>(history_.size())) history_position_ = -1;
+  link->Follow(true);
+  VPlaybackClockServices::Get().UpdateFrameBars();
+}
+
+void VHyperlinkRegister::FollowPresentationEntry() {
+  auto *link =
+      dynamic_cast<VHyperlink *>(presentation_list_[static_cast<size_t>(current_entry_)].get());
+  if (link != nullptr) VHyperlink::ActivateHyperlink(link, false);
+}
+
+// ---------------------------------------------------------------- the document
+
+void VHyperlinkRegister::MarkModified() {
+  if (document_ != nullptr) document_->SetModified(1);
+}
+
+void VHyperlinkRegister::RefreshDataBarList() {
+  if (document_ != nullptr) document_->RefreshDataBarList();
+}
+
+void VHyperlinkRegister::MakeReportFolderCurrent() {
+  if (document_ == nullptr || document_->GetReportFolder().empty()) return;
+  std::error_code error;
+  std::filesystem::current_path(document_->GetReportFolder(), error);
+}
