@@ -169,6 +169,20 @@ VRef<VTreeNode> VFileManager::Import(const std::string &path, const std::string 
   return ImportIntoNewNode(std::move(importer), node_file);
 }
 
+bool VFileManager::ImportReporting(const std::string &path, const std::string &node_file,
+                                   VRef<VTreeNode> &node) {
+  try {
+    node = Import(path, node_file);
+    return true;
+  } catch (const VStreamError &error) {
+    // A damaged file: the reader's own message says what is wrong with it.
+    Warn(error.GetText());
+  } catch (const VException &error) {
+    error.Report();
+  }
+  return false;
+}
+
 VTreeNode *VFileManager::ImportFile(const std::string &path, const std::string &node_file,
                                     bool match) {
   VDataSource *report = VDataModelServices::Get().GetActiveDataSource();
@@ -180,16 +194,7 @@ VTreeNode *VFileManager::ImportFile(const std::string &path, const std::string &
   VTreeNode &root = *report->GetRoot();
 
   VRef<VTreeNode> node;
-  try {
-    node = Import(path, node_file);
-  } catch (const VStreamError &error) {
-    // A damaged file: the reader's own message says what is wrong with it.
-    Warn(error.GetText());
-    return nullptr;
-  } catch (const VException &error) {
-    error.Report();
-    return nullptr;
-  }
+  if (!ImportReporting(path, node_file, node)) return nullptr;
   if (!node) {
     Warn(plat::res::load_string(ids::kImportIncompatibleFile) + "\n\n" + path);
     return nullptr;
@@ -277,16 +282,7 @@ bool VFileManager::ImportIntoPlaceholder(const std::string &path, const std::str
   }
   VTreeNode &root = *report->GetRoot();
   VRef<VTreeNode> node;
-  try {
-    node = Import(path, node_file);
-  } catch (const VStreamError &error) {
-    Warn(error.GetText());
-    return false;
-  } catch (const VException &error) {
-    error.Report();
-    return false;
-  }
-  if (!node) return false;
+  if (!ImportReporting(path, node_file, node) || !node) return false;
 
   KinematicModelSwitches switches;
   KinematicModelSwitches::TurnOn();

@@ -60,6 +60,9 @@ class VFileManager : public plat::fw::CommandTarget {
                                     const std::string &node_file);
   // FindInterface and ImportIntoNewNode; the folder is not placed anywhere yet.
   VRef<VTreeNode> Import(const std::string &path, const std::string &node_file);
+  // Import; false when it failed and the person has been shown why.
+  bool ImportReporting(const std::string &path, const std::string &node_file,
+                       VRef<VTreeNode> &node);
   // Imports the file into the active report; the folder placed there, or null (the person is
   // told why). With `match` the destination placeholder is found through the data-management
   // control instead of asking.
