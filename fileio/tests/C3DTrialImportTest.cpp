@@ -249,22 +249,11 @@ TEST_F(C3DTrialImportTest, TheBlockRoundTripsAndOlderLayoutsRead) {
   importer.SetNodeFilePath(node_file);
   VRef<VTreeNode> trial = MakeRef<VTreeNode>("walk01.c3d", 1);
 
-  std::ostringstream out;
-  {
-    VObjectStreamerIOStream writer(out, nullptr, nullptr, 0, "");
-    EXPECT_FALSE(importer.WriteTo(writer, *trial)) << "the trial's data is stored too";
-    writer.Flush();
-  }
-  const std::string block = out.str();
-  {
-    std::istringstream in(block);
-    VObjectStreamerIOStream reader(in, nullptr, nullptr, "");
-    VInterfaceFileC3D read;
-    read.ReadFrom(reader, *trial);
-    EXPECT_EQ(read.GetPath(), "/trials/walk01.c3d");
-    EXPECT_EQ(read.GetFileTime(), 0x123456789LL);
-    EXPECT_EQ(read.GetNodeFilePath(), node_file);
-  }
+  VInterfaceFileC3D read;
+  const std::string block = importtest::RoundTripBlock(importer, read, *trial);
+  EXPECT_EQ(read.GetPath(), "/trials/walk01.c3d");
+  EXPECT_EQ(read.GetFileTime(), 0x123456789LL);
+  EXPECT_EQ(read.GetNodeFilePath(), node_file);
 
   // Build 100: a version-1 block with a 32-bit time; build 54: no block at all.
   std::string old = block.substr(0, 6);

@@ -19,6 +19,7 @@
 #include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
 #include "fileio/VInterfaceFileGCD.h"
+#include "fileio/tests/ImportDoubles.h"
 #include "fileio/VInterfaceList.h"
 #include "fileio/VStringToObjectMapper.h"
 #include "foundation/VExceptionFile.h"
@@ -415,21 +416,10 @@ TEST_F(GCDImportTest, TheRegistryFindsTheImporterAndTheBlockRoundTrips) {
   importer.SetPath("/trials/walk.gcd");
   importer.SetFileTime(0x123456789LL);
   VRef<VTreeNode> trial = MakeRef<VTreeNode>("walk.gcd", 1);
-  std::ostringstream out;
-  {
-    VObjectStreamerIOStream writer(out, nullptr, nullptr, 0, "");
-    EXPECT_FALSE(importer.WriteTo(writer, *trial)) << "the trial's data is stored too";
-    writer.Flush();
-  }
-  const std::string block = out.str();
-  {
-    std::istringstream in(block);
-    VObjectStreamerIOStream reader(in, nullptr, nullptr, "");
-    VInterfaceFileGCD read;
-    read.ReadFrom(reader, *trial);
-    EXPECT_EQ(read.GetPath(), "/trials/walk.gcd");
-    EXPECT_EQ(read.GetFileTime(), 0x123456789LL);
-  }
+  VInterfaceFileGCD read;
+  const std::string block = importtest::RoundTripBlock(importer, read, *trial);
+  EXPECT_EQ(read.GetPath(), "/trials/walk.gcd");
+  EXPECT_EQ(read.GetFileTime(), 0x123456789LL);
   // Build 100: a 32-bit time; build 54: no block at all; version 2: refused.
   std::string old = block.substr(0, 6);
   old[0] = 100;

@@ -1,5 +1,11 @@
 #include "fileio/tests/ImportDoubles.h"
 
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "foundation/VObjectStreamerIOStream.h"
+
 #include "prefs/store/VPreferences.h"
 
 namespace importtest {
@@ -34,6 +40,20 @@ c3dtest::C3DTestWriter SmallTrial() {
                {static_cast<float>(f), static_cast<float>(f) + 0.5f});
   }
   return w;
+}
+
+std::string RoundTripBlock(VInterface& importer, VInterface& read, VTreeNode& trial) {
+  std::ostringstream out;
+  {
+    VObjectStreamerIOStream writer(out, nullptr, nullptr, 0, "");
+    EXPECT_FALSE(importer.WriteTo(writer, trial)) << "the trial's data is stored too";
+    writer.Flush();
+  }
+  const std::string block = out.str();
+  std::istringstream in(block);
+  VObjectStreamerIOStream reader(in, nullptr, nullptr, "");
+  read.ReadFrom(reader, trial);
+  return block;
 }
 
 }  // namespace importtest

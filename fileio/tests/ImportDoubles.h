@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "datamodel/VDataModelServices.h"
+#include "datamodel/VInterface.h"
+#include "datamodel/VTreeNode.h"
 #include "datamodel/VDataSource.h"
 #include "fileio/VImportServices.h"
 #include "fileio/tests/C3DTestWriter.h"
@@ -44,5 +46,9 @@ class RecordingImportServices : public VImportServices {
 // A trial of two markers (mm) over three frames from frame 1 at 50 Hz and one analogue channel
 // (V) sampled twice per frame at 100 Hz.
 c3dtest::C3DTestWriter SmallTrial();
+
+// Writes an importer's block for a trial (expecting WriteTo to answer false: the trial's data is
+// stored too) and reads it back into `read`; the block's bytes.
+std::string RoundTripBlock(VInterface& importer, VInterface& read, VTreeNode& trial);
 
 }  // namespace importtest
