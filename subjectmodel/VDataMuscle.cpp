@@ -2,10 +2,30 @@
 
 #include "datamodel/VElementType.h"
 #include "foundation/VObjectStreamer.h"
+#include "subjectmodel/VDataMuscleModel.h"
 #include "subjectmodel/VModelRecords.h"
 
-VDataMuscle::VDataMuscle(bool real_time) : real_time_(real_time) {
+VDataMuscle::VDataMuscle(bool real_time)
+    : muscle_model_(*this, [](VData* data) { return dynamic_cast<VDataMuscleModel*>(data); }),
+      real_time_(real_time) {
   SetElementType(element_type::kMuscles);
+}
+
+VMuscleParameters VDataMuscle::GetParameters() const {
+  const SDefinition& d = definition_;
+  return {d.maximum_force, d.optimal_fibre_length, d.tendon_slack_length, d.pennation_angle,
+          d.maximum_velocity};
+}
+
+VDataMuscleModel* VDataMuscle::GetMuscleModel() const {
+  return dynamic_cast<VDataMuscleModel*>(muscle_model_.Get());
+}
+
+void VDataMuscle::SetMuscleModel(VDataMuscleModel* model) { muscle_model_.Set(model); }
+
+int VDataMuscle::Update(int code, VHint* hint) {
+  muscle_model_.HandleUpdate(code, hint);
+  return VDataTimeSeries::Update(code, hint);
 }
 
 VDataMuscle::~VDataMuscle() = default;

@@ -21,6 +21,10 @@
 
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VVector.h"
+#include "subjectmodel/VModelLink.h"
+#include "subjectmodel/VMuscleParameters.h"
+
+class VDataMuscleModel;
 
 class VDataMuscle : public VDataTimeSeries {
  public:
@@ -56,6 +60,16 @@ class VDataMuscle : public VDataTimeSeries {
   const SDefinition& GetDefinition() const { return definition_; }
   bool IsNew() const { return new_; }
 
+  // The definition's parameters in the order the muscle models take them: maximum force,
+  // optimal fibre length, tendon slack length, pennation angle, maximum velocity.
+  VMuscleParameters GetParameters() const;
+  // The muscle-model node whose model gives the muscle's force; null when none is bound. The
+  // muscle depends on it: its replacement by another model node is followed, its going clears
+  // the binding.
+  VDataMuscleModel* GetMuscleModel() const;
+  void SetMuscleModel(VDataMuscleModel* model);
+  int Update(int code, VHint* hint) override;
+
   int32_t GetValueCount() const override { return 1; }
   int32_t GetSubKind() const override { return real_time_ ? 1 : 0; }
   void AppendValue(std::unique_ptr<VType>, std::unique_ptr<VType>) override {}
@@ -71,6 +85,7 @@ class VDataMuscle : public VDataTimeSeries {
 
  private:
   SDefinition definition_;
+  VModelLink muscle_model_;
   bool real_time_ = false;
   bool new_ = true;
 };

@@ -2,6 +2,48 @@
 
 #include "foundation/VObjectStreamer.h"
 #include "subjectmodel/VModelRecords.h"
+#include "subjectmodel/VMuscleModelDiscrete.h"
+#include "subjectmodel/VMuscleModelHill.h"
+
+VDataMuscleModel::VDataMuscleModel() = default;
+VDataMuscleModel::~VDataMuscleModel() = default;
+
+void VDataMuscleModel::SetKind(std::string kind) {
+  kind_ = std::move(kind);
+  model_.reset();
+}
+
+void VDataMuscleModel::SetCurve(size_t index, Curve curve) {
+  curves_.at(index) = std::move(curve);
+  model_.reset();
+}
+
+VMuscleModel& VDataMuscleModel::GetModel() {
+  if (model_) return *model_;
+  if (kind_ == "HILL") {
+    model_ = std::make_unique<VMuscleModelHill>();
+    return *model_;
+  }
+  auto discrete = std::make_unique<VMuscleModelDiscrete>();
+  for (size_t i = 0; i < curves_.size(); ++i) {
+    std::vector<double> x;
+    std::vector<double> y;
+    for (const auto& [a, b] : curves_[i]) {
+      x.push_back(a);
+      y.push_back(b);
+    }
+    discrete->GetCurve(static_cast<VMuscleModelDiscrete::ECurve>(i)).SetPoints(x, y);
+  }
+  discrete->UpdateThresholds();
+  model_ = std::move(discrete);
+  return *model_;
+}
+
+bool VDataMuscleModel::ComputeForce(const VMuscleParameters& parameters, double length,
+                                    double velocity, double activation, double& force,
+                                    bool rigid_velocity) {
+  return GetModel().ComputeForce(parameters, length, velocity, activation, force, rigid_velocity);
+}
 
 VRef<VDataBarElement> VDataMuscleModel::CreateInstance() const {
   return MakeRef<VDataMuscleModel>();
@@ -19,6 +61,7 @@ void VDataMuscleModel::Write(VObjectStreamer& stream) {
 }
 
 void VDataMuscleModel::Read(VObjectStreamer& stream) {
+  model_.reset();
   VData::Read(stream);
   uint8_t version = 0;
   stream.ReadByte(version);

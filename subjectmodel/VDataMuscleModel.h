@@ -12,11 +12,15 @@
 // User-interface thread only.
 
 #include <array>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "datamodel/VData.h"
+#include "subjectmodel/VMuscleParameters.h"
+
+class VMuscleModel;
 
 class VDataMuscleModel : public VData {
  public:
@@ -24,12 +28,20 @@ class VDataMuscleModel : public VData {
 
   using Curve = std::vector<std::pair<double, double>>;
 
-  VDataMuscleModel() = default;
+  VDataMuscleModel();
 
   const std::string& GetKind() const { return kind_; }
-  void SetKind(std::string kind) { kind_ = std::move(kind); }
+  void SetKind(std::string kind);
   const std::array<Curve, 4>& GetCurves() const { return curves_; }
-  void SetCurve(size_t index, Curve curve) { curves_.at(index) = std::move(curve); }
+  void SetCurve(size_t index, Curve curve);
+
+  // The force of a muscle from the model that the kind and curves make (see VMuscleModel::
+  // ComputeForce): lengths in millimetres, velocities in millimetres per second. False, force 0,
+  // when the model gives none.
+  bool ComputeForce(const VMuscleParameters& parameters, double length, double velocity,
+                    double activation, double& force, bool rigid_velocity);
+  // The model the kind and curves make: Hill, or discrete with its thresholds updated.
+  VMuscleModel& GetModel();
 
   std::string GetClassName() const override { return "VDataMuscleModel"; }
   VRef<VDataBarElement> CreateInstance() const override;
@@ -37,9 +49,11 @@ class VDataMuscleModel : public VData {
   void Write(VObjectStreamer& stream) override;
 
  protected:
-  ~VDataMuscleModel() override = default;
+  ~VDataMuscleModel() override;
 
  private:
   std::string kind_ = "DISC";
   std::array<Curve, 4> curves_;
+  // Made from the kind and curves when first asked after a change.
+  std::unique_ptr<VMuscleModel> model_;
 };
