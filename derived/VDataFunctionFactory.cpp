@@ -13,6 +13,11 @@
 #include "derived/VDataFunctionMagnitude.h"
 #include "derived/VDataFunctionMarkerMoment.h"
 #include "derived/VDataFunctionMassCentre.h"
+#include "derived/VDataFunctionMuscleForce.h"
+#include "derived/VDataFunctionMuscleLength.h"
+#include "derived/VDataFunctionMuscleMoment.h"
+#include "derived/VDataFunctionMuscleMomentArm.h"
+#include "derived/VDataFunctionMuscleVelocity.h"
 #include "derived/VDataFunctionSingleValue.h"
 #include "derived/VDataFunctionWithDifferential.h"
 #include "derived/VDataFunctionWolteringFilter.h"
@@ -50,15 +55,15 @@ constexpr std::array<Kind, 17> kKinds = {{
     {"AN", &Make<VDataFunctionCalcAngle>},
     {"DF", &Make<VDataFunctionDifference>},
     {"DD", &Make<VDataFunctionWithDifferential>},
-    {"ML", nullptr},
-    {"MF", nullptr},
-    {"MA", nullptr},
-    {"MM", nullptr},
+    {"ML", &Make<VDataFunctionMuscleLength>},
+    {"MF", &Make<VDataFunctionMuscleForce>},
+    {"MA", &Make<VDataFunctionMuscleMomentArm>},
+    {"MM", &Make<VDataFunctionMuscleMoment>},
     {"CM", &Make<VDataFunctionMassCentre>},
     {"DM", &Make<VDataFunctionMagnitude>},
     {"RM", &Make<VDataFunctionMarkerMoment>},
     {"SV", &Make<VDataFunctionSingleValue>},
-    {"MV", nullptr},
+    {"MV", &Make<VDataFunctionMuscleVelocity>},
 }};
 
 const Kind* FindKind(std::string_view code) {

@@ -1,0 +1,105 @@
+#include "derived/VDataFunctionMuscleForce.h"
+
+#include <cmath>
+
+#include "datamodel/VString.h"
+#include "datamodel/VUnit.h"
+#include "datamodel/VUnitManager.h"
+#include "derived/VTypePredicateMuscleLength.h"
+#include "foundation/VObjectStreamer.h"
+#include "platform/res/ResourceModule.h"
+#include "resources/strings/DatamodelStrings.h"
+#include "subjectmodel/VDataMuscle.h"
+#include "subjectmodel/VDataMuscleModel.h"
+
+namespace {
+
+// The value shown in a unit: the base value less the offset, times the scale.
+double Shown(double value, const char* symbol) {
+  const VUnit* unit = VUnitManager::Instance().FindUnit(symbol);
+  return unit ? (value - unit->GetOffset()) * unit->GetScale() : value;
+}
+
+}  // namespace
+
+VDataFunctionMuscleForce::VDataFunctionMuscleForce(int32_t normalised)
+    : VDataFunctionWithDifferential(3, 2, 1, 20.0), activation_(1.0) {
+  SetNormalised(normalised);
+}
+
+void VDataFunctionMuscleForce::SetNormalised(int32_t normalised) {
+  normalised_ = normalised;
+  result_unit_ = VUnitManager::Instance().FindUnit(normalised == 1 ? "F/F(max)" : "N");
+}
+
+bool VDataFunctionMuscleForce::Precompute(VData& data, const VTypePredicate* converter,
+                                          bool deviation) {
+  if (!IsComputed() && normalised_ == 1) {
+    if (auto* muscle = dynamic_cast<VDataMuscle*>(&data))
+      maximum_force_ = muscle->GetParameters().maximum_force;
+  }
+  return VDataFunctionWithDifferential::Precompute(data, converter, deviation);
+}
+
+const VType* VDataFunctionMuscleForce::Evaluate(VData& data, int32_t frame, bool deviation) {
+  force_ = VDouble();
+  const VTypePredicateMuscleLength length;
+  Precompute(data, &length, deviation);
+  GetDerivative(length_, data, frame, 0, deviation);
+  GetDerivative(velocity_, data, frame, 1, deviation);
+  if (!length_.IsSet() || !velocity_.IsSet() || std::isnan(length_.GetValue()) ||
+      std::isnan(velocity_.GetValue()))
+    return &force_;
+  auto* muscle = dynamic_cast<VDataMuscle*>(&data);
+  VDataMuscleModel* model = muscle ? muscle->GetMuscleModel() : nullptr;
+  if (!model) return &force_;
+  const double length_mm = Shown(length_.GetValue(), "mm");
+  const double velocity_mm = Shown(velocity_.GetValue(), "mm/s");
+  double force = 0.0;
+  if (!model->ComputeForce(muscle->GetParameters(), length_mm, velocity_mm, activation_.GetValue(),
+                           force, force_model_flag_))
+    return &force_;
+  if (normalised_ == 1) {
+    if (maximum_force_ == 0.0) return &force_;
+    force /= maximum_force_;
+  }
+  force_ = VDouble(force, result_unit_);
+  return &force_;
+}
+
+std::string& VDataFunctionMuscleForce::GetTypeCode(std::string& text) const {
+  text = "MF";
+  return text;
+}
+
+std::string VDataFunctionMuscleForce::MakeLabel(const VString* label) const {
+  return LabelText(label) + " (" + plat::res::load_string(resources::ids::kQuantityForce) + ")";
+}
+
+std::string VDataFunctionMuscleForce::MakeShortLabel(const VString* label) const {
+  return LabelText(label);
+}
+
+void VDataFunctionMuscleForce::Save(VObjectStreamer& stream) const {
+  stream.WriteByte(kOwnRecordVersion);
+  VDataFunctionWithDifferential::Save(stream);
+  stream.WriteUInt(static_cast<uint32_t>(normalised_));
+}
+
+void VDataFunctionMuscleForce::Load(VObjectStreamer& stream) {
+  const uint8_t version = ReadVersion(stream, 1, kOwnRecordVersion);
+  VDataFunctionWithDifferential::Load(stream);
+  uint32_t normalised = 0;
+  if (version >= 2) stream.ReadUInt(normalised);
+  SetNormalised(static_cast<int32_t>(normalised));
+  InvalidateCache();
+}
+
+std::unique_ptr<VDataFunction> VDataFunctionMuscleForce::CloneFor(VTreeNode*) const {
+  return std::make_unique<VDataFunctionMuscleForce>(normalised_);
+}
+
+void VDataFunctionMuscleForce::InvalidateCache() {
+  maximum_force_ = 1.0;
+  FreeCache();
+}
