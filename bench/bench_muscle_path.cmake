@@ -1,0 +1,1 @@
+target_link_libraries(bench_muscle_path PRIVATE subjectmodel)
