@@ -223,3 +223,36 @@ TEST_F(MuscleFunctionTest, RecordsRoundTripThroughTheFactory) {
     c.check(*read);
   }
 }
+
+TEST_F(MuscleFunctionTest, OlderRecordsReadWithTheirDefaults) {
+  // Records written before the kind and the normalised flag were stored.
+  auto read = [](VDataFunction& function, const std::function<void(VObjectStreamer&)>& write) {
+    std::ostringstream out;
+    {
+      VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
+      write(stream);
+      stream.WriteUInt(0xABCD);
+      stream.Flush();
+    }
+    std::istringstream in(out.str());
+    VObjectStreamerIOStream stream(in, nullptr, nullptr, "");
+    function.Load(stream);
+    uint32_t end = 0;
+    stream.ReadUInt(end);
+    EXPECT_EQ(end, 0xABCDu) << "the record was not read exactly";
+  };
+  VDataFunctionMuscleLength length(2);
+  read(length, [](VObjectStreamer& s) { s.WriteByte(1).WriteByte(1); });
+  EXPECT_EQ(length.GetKind(), 0);
+  EXPECT_EQ(length.GetUnit(), U("m"));
+  VDataFunctionMuscleForce force(1);
+  read(force, [](VObjectStreamer& s) {
+    s.WriteByte(1);
+    VDataFunctionWithDifferential(3, 2, 1, 20.0).Save(s);
+  });
+  EXPECT_EQ(force.IsNormalised(), 0);
+  EXPECT_EQ(force.GetUnit(), U("N"));
+  // A version this build does not know is refused.
+  VDataFunctionMuscleVelocity velocity;
+  EXPECT_ANY_THROW(read(velocity, [](VObjectStreamer& s) { s.WriteByte(3); }));
+}
