@@ -33,6 +33,8 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kShellNotEnoughSpace,
      "Not enough space on the hard disk!\nRequire %d, but only %d bytes available!"},
     {ids::kShellSaveFailed, "Failed to save report!"},
+    {ids::kShellNewReportTitle, "New Report"},
+    {ids::kShellCopyFileFailed, "Could not copy file from source path to destination path:"},
     {ids::kShellReportFileReadOnly, "Failed to save report!\nReport file %s is read only."},
     {ids::kShellDataFileReadOnly, "Failed to save report!\nData file %s is read only."},
     {ids::kOperationMoveEvent, "Move Event"},

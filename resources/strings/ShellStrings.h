@@ -23,6 +23,7 @@ inline constexpr uint32_t kShellCommonControlsTooOld = 52521;
 inline constexpr uint32_t kShellOpenReportTitle = 52009;
 inline constexpr uint32_t kShellReportAlreadyOpen = 52093;
 inline constexpr uint32_t kShellReportPathPrompt = 52508;
+inline constexpr uint32_t kShellNewReportTitle = 52008;
 // The report folder: opening, reading and saving.
 inline constexpr uint32_t kShellTemporaryName = 52064;
 inline constexpr uint32_t kShellReportFolderExists = 52500;
@@ -37,6 +38,7 @@ inline constexpr uint32_t kShellNotEnoughSpace = 51460;
 inline constexpr uint32_t kShellSaveFailed = 52524;
 inline constexpr uint32_t kShellReportFileReadOnly = 52525;
 inline constexpr uint32_t kShellDataFileReadOnly = 52526;
+inline constexpr uint32_t kShellCopyFileFailed = 51430;
 // The report's undoable event edits: their descriptions, the question for a new event's name
 // and its refusal.
 inline constexpr uint32_t kOperationMoveEvent = 52454;
