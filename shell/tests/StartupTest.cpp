@@ -36,6 +36,7 @@ using StartupTest = ShellTest;
 TEST_F(StartupTest, StartsAndStopsInTheDocumentedOrder) {
   start_app();
   const std::vector<std::string> started{"file manager",
+                                         "splash",
                                          "services",
                                          "registry",
                                          "images",
@@ -53,6 +54,7 @@ TEST_F(StartupTest, StartsAndStopsInTheDocumentedOrder) {
                                          "common controls",
                                          "command line",
                                          "sockets",
+                                         "splash closed",
                                          "event manager",
                                          "hardware address",
                                          "real-time manager"};
