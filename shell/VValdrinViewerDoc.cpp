@@ -45,6 +45,7 @@ namespace {
 
 constexpr const char *kLayoutExtension = ".vrf";
 constexpr const char *kDataExtension = ".dat";
+constexpr const char *kExportedExtension = ".vd";
 
 VValdrinViewerDoc::FreeSpaceQuery &free_space_query() {
   static VValdrinViewerDoc::FreeSpaceQuery query;
@@ -400,7 +401,9 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string &path) {
     AddOpenReportFolder(path_name());
   }
   report_files_.clear();
-  const std::string temporary_layout = GetTemporaryFilePath(kLayoutExtension);
+  // An exported report holds its layout, its data and its variable ranges in one N.vd file.
+  const char *layout_extension = exported_mode_ ? kExportedExtension : kLayoutExtension;
+  const std::string temporary_layout = GetTemporaryFilePath(layout_extension);
   const std::string temporary_data = GetTemporaryFilePath(kDataExtension);
   std::ofstream layout(temporary_layout, std::ios::binary | std::ios::trunc);
   if (!layout) return false;
@@ -409,7 +412,7 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string &path) {
     data.open(temporary_data, std::ios::binary | std::ios::trunc);
     if (!data) return false;
   }
-  report_files_.push_back(report_name_ + kLayoutExtension);
+  report_files_.push_back(report_name_ + layout_extension);
   if (!exported_mode_) report_files_.push_back(report_name_ + kDataExtension);
   // The program's own branding files travel with the report when the program has them.
   const std::string &program_folder = VPreferences::Instance().GetProgramFolder();
@@ -418,11 +421,15 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string &path) {
       report_files_.push_back(name);
     }
   }
+  AddMeshFilesToList();
 
   const std::optional<uint64_t> available = query_free_space(path_name());
   VObjectByteCounter layout_count(this);
   WriteLayoutRecords(layout_count);
-  if (exported_mode_) Write(layout_count);
+  if (exported_mode_) {
+    Write(layout_count);
+    VPreferences::Instance().WriteReportRanges(layout_count);
+  }
   VObjectByteCounter data_count(this);
   if (!exported_mode_) Write(data_count);
   const uint64_t needed = layout_count.GetByteCount() + data_count.GetByteCount();
@@ -438,7 +445,10 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string &path) {
       VObjectStreamerIOStream writer(layout, this, main_progress(), layout_count.GetCount(),
                                      plat::res::load_string(ids::kShellSavingReport));
       WriteLayoutRecords(writer);
-      if (exported_mode_) Write(writer);
+      if (exported_mode_) {
+        Write(writer);
+        VPreferences::Instance().WriteReportRanges(writer);
+      }
       writer.Flush();
     }
     if (!exported_mode_) {
@@ -460,7 +470,7 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string &path) {
     if (data.fail()) good = false;
   }
   if (good) {
-    good = ReplaceReportFile(temporary_layout, GetReportFilePath(kLayoutExtension),
+    good = ReplaceReportFile(temporary_layout, GetReportFilePath(layout_extension),
                              ids::kShellReportFileReadOnly);
   }
   if (good && !exported_mode_) {
@@ -475,6 +485,26 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string &path) {
   RefreshDataBar();
   // The save's own failures were shown; the document stays open and usable.
   return true;
+}
+
+void VValdrinViewerDoc::AddMeshFilesToList() {
+  // The meshes the report's links and its current layout show travel with it, from the
+  // program's mesh folder.
+  std::vector<std::string> meshes;
+  hyperlinks_->CollectReferencedNames(meshes, ".obj");
+  VHyperlinkPanedWnd layout(this, false, false, false);
+  std::vector<std::string> shown;
+  layout.CollectReferencedNames(shown, ".obj");
+  for (const std::string &mesh : shown) {
+    if (std::find(meshes.begin(), meshes.end(), mesh) == meshes.end()) meshes.push_back(mesh);
+  }
+  const std::string &folder = VPreferences::Instance().mesh_directory;
+  for (const std::string &mesh : meshes) {
+    const std::string entry = folder.empty() ? mesh : folder + "/" + mesh;
+    if (std::find(report_files_.begin(), report_files_.end(), entry) == report_files_.end()) {
+      report_files_.push_back(entry);
+    }
+  }
 }
 
 bool VValdrinViewerDoc::ReplaceReportFile(const std::string &temporary, const std::string &target,

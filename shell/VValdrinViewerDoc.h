@@ -207,6 +207,8 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
  private:
   bool ReadReportFiles(const std::string &layout_path, const std::string &data_path);
   void WriteLayoutRecords(VObjectStreamer &stream);
+  // Appends the ".obj" meshes of the links and the layout, from the mesh folder.
+  void AddMeshFilesToList();
   bool ReplaceReportFile(const std::string &temporary, const std::string &target,
                          uint32_t read_only_message);
 

@@ -19,6 +19,7 @@
 #include "foundation/VStreamError.h"
 #include "platform/fw/View.h"
 #include "platform/ui/MessageQueue.h"
+#include "prefs/store/VPreferences.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VPanedWnd.h"
@@ -234,6 +235,38 @@ TEST_F(ReportFilesTest, FileElsewhereIsCopiedIntoTheReportOnce) {
 TEST_F(ReportFilesTest, MissingFileIsStoredAsGiven) {
   EXPECT_EQ(document_.MakeStoredFilePath("/nowhere/gone.avi"), "/nowhere/gone.avi");
   EXPECT_TRUE(document_.GetReportFileList().empty());
+}
+
+// A report read the way the viewer reads an exported report.
+class ExportedReader : public VValdrinViewerDoc {
+ public:
+  void ReadExported(const std::string &path) {
+    std::ifstream input(path, std::ios::binary);
+    {
+      VObjectStreamerIOStream reader(input, nullptr, nullptr, std::string(), 0, 1);
+      ReadLayoutRecords(reader);
+      Read(reader);
+      VPreferences::Instance().ReadReportRanges(reader);
+    }
+    at_end = input.peek() == std::char_traits<char>::eof();
+  }
+  bool at_end = false;
+};
+
+TEST_F(ReportFilesTest, ExportedReportIsOneFileWithLayoutDataAndRanges) {
+  document_.SetExportedMode(true);
+  document_.GetExportSettings().footer_text = "Exported";
+  ASSERT_TRUE(document_.OnSaveDocument(folder_));
+  EXPECT_TRUE(fs::exists(folder_ + "/Walk.vd"));
+  EXPECT_FALSE(fs::exists(folder_ + "/Walk.vrf"));
+  EXPECT_FALSE(fs::exists(folder_ + "/Walk.dat"));
+  ASSERT_FALSE(document_.GetReportFileList().empty());
+  EXPECT_EQ(document_.GetReportFileList().front(), "Walk.vd");
+
+  ExportedReader read;
+  read.ReadExported(folder_ + "/Walk.vd");
+  EXPECT_TRUE(read.at_end);
+  EXPECT_EQ(read.GetExportSettings().footer_text, "Exported");
 }
 
 // --- the frame's layout record and pane messages, and the installed services
