@@ -37,6 +37,7 @@ class IStreamPersistent;
 class VDataBarElement;
 class VTreeNode;
 class VObjectStreamer;
+class VFormatBar;
 class VProgressStatusBar;
 
 class VMainFrame : public plat::fw::MdiFrame {
@@ -79,6 +80,11 @@ class VMainFrame : public plat::fw::MdiFrame {
   // --- bars
   plat::fw::ToolBar *GetToolBar() const { return toolbar_.get(); }
   plat::fw::ToolBar *GetFormatBar() const { return format_bar_.get(); }
+  // The font-name and point-size boxes on the format bar; null in the viewer.
+  VFormatBar *GetFormatBoxes() const { return format_boxes_.get(); }
+  // The idle update also shows the active text's character format in the format bar's boxes,
+  // unless the person is typing in one of them.
+  void on_idle_update() override;
   VProgressStatusBar *GetStatusBar() const { return status_bar_.get(); }
   plat::fw::DialogBar *GetDataBar() const { return data_bar_.get(); }
   plat::fw::DialogBar *GetTimeBar() const { return time_bar_.get(); }
@@ -160,6 +166,13 @@ class VMainFrame : public plat::fw::MdiFrame {
   void ReadScriptsFile();
   void WriteScriptsFile();
   bool CreateFormatBar();
+  // The boxes go on the bar's first and third slots, each centred on its placeholder.
+  void PositionFormatBoxes();
+  // A box of the format bar told its parent something (its id, the notification code).
+  bool OnFormatBoxCommand(uint32_t id, uint32_t code);
+  // The format bar's notifications go to the active report's active view, which answers them
+  // while it shows rich text; 0 without one.
+  plat::ui::LResult ForwardFormatNotify(plat::ui::WParam wparam, plat::ui::LParam lparam);
   std::string UnassignedTitle(int32_t index) const;
   void SetScriptButtonMarked(int32_t index, bool marked);
   void OnEventManagerMessage(uint32_t number);
@@ -172,6 +185,7 @@ class VMainFrame : public plat::fw::MdiFrame {
   uint32_t resource_id_;
   bool viewer_ = false;
   std::unique_ptr<plat::fw::ToolBar> format_bar_;
+  std::unique_ptr<VFormatBar> format_boxes_;
   uint32_t clipboard_format_ = 0;
   int32_t armed_script_ = -1;
   int32_t script_count_ = 0;
