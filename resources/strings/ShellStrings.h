@@ -54,6 +54,9 @@ inline constexpr uint32_t kDialogDataBar = 139;
 inline constexpr uint32_t kDialogEnterText = 152;
 inline constexpr int32_t kEnterTextEditControl = 1026;
 inline constexpr int32_t kEnterTextPromptControl = 1288;
+// "Set Real Time Engine IP Address": the address in one edit field.
+inline constexpr uint32_t kDialogRealTimeAddress = 225;
+inline constexpr int32_t kRealTimeAddressEditControl = 1026;
 
 // The splash and About windows, and the format bar.
 inline constexpr uint32_t kShellVersion = 52033;
