@@ -43,6 +43,7 @@
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "views/VHyperlink.h"
 
 FW_DEFINE_CLASS(VMainFrame, plat::fw::MdiFrame);
 
@@ -639,6 +640,49 @@ void VMainFrame::ClearNodeClipboard() {
   plat::ui::empty_clipboard();
   plat::ui::close_clipboard();
   node_buffer_.reset();
+}
+
+void VMainFrame::SetClipboardHyperlink(VHyperlink *link) {
+  VValdrinViewerDoc *report = GetActiveFrameResource().GetActiveDocument();
+  if (report == nullptr) {
+    plat::prompt::message_box(resources::ids::kShellDocumentError);
+    return;
+  }
+  link_buffer_.reset();
+  clipboard_link_id_ = 0;
+  if (link == nullptr) return;
+  VObjectByteCounter counter(report);
+  counter.WriteObject(*link);
+  std::ostringstream image;
+  try {
+    VObjectStreamerIOStream stream(image, report, nullptr, counter.GetCount(), std::string());
+    stream.WriteObject(*link);
+    stream.Flush();
+  } catch (const VStreamError &error) {
+    plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
+    return;
+  }
+  link_buffer_ = std::make_unique<std::string>(image.str());
+  clipboard_link_id_ = link->GetId();
+}
+
+std::unique_ptr<VHyperlink> VMainFrame::GetClipboardHyperlink(VValdrinViewerDoc *report) {
+  if (!link_buffer_ || report == nullptr) return nullptr;
+  std::istringstream image(*link_buffer_);
+  std::unique_ptr<IStreamPersistent> object;
+  try {
+    VObjectStreamerIOStream stream(image, report, nullptr, std::string(), 0, 1);
+    stream.ReadObject(object);
+  } catch (const VStreamError &error) {
+    plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
+    return nullptr;
+  }
+  auto *link = dynamic_cast<VHyperlink *>(object.get());
+  if (link == nullptr) return nullptr;
+  object.release();
+  std::unique_ptr<VHyperlink> pasted(link);
+  pasted->SetDocument(report);
+  return pasted;
 }
 
 // ---------------------------------------------------------------- the rest

@@ -38,6 +38,8 @@ class VDataBarElement;
 class VTreeNode;
 class VObjectStreamer;
 class VFormatBar;
+class VHyperlink;
+class VValdrinViewerDoc;
 class VProgressStatusBar;
 
 class VMainFrame : public plat::fw::MdiFrame {
@@ -137,6 +139,16 @@ class VMainFrame : public plat::fw::MdiFrame {
   bool HasCopiedNodes() const { return node_buffer_ != nullptr; }
   void ClearNodeClipboard();
 
+  // --- the hyperlink clipboard: one link kept as its object-stream image
+  // Keeps the link's image (null empties the clipboard). Without an active report the copy is
+  // refused with "DOCUMENT ERROR!!!".
+  void SetClipboardHyperlink(VHyperlink *link);
+  // A new link read from the image for the report, owned by the caller; null without an image
+  // or a report, or when the image cannot be read.
+  std::unique_ptr<VHyperlink> GetClipboardHyperlink(VValdrinViewerDoc *report);
+  // The id of the link on the clipboard; 0 when none.
+  uint32_t GetClipboardHyperlinkId() const { return clipboard_link_id_; }
+
   // --- the rest of the frame's state
   bool IsViewerFrame() const { return viewer_; }
   const char *GetBarStateSection() const;
@@ -201,6 +213,8 @@ class VMainFrame : public plat::fw::MdiFrame {
   plat::Rect saved_rect_;
   std::unique_ptr<plat::menu::Menu> saved_menu_;
   std::unique_ptr<std::string> node_buffer_;
+  std::unique_ptr<std::string> link_buffer_;
+  uint32_t clipboard_link_id_ = 0;
 };
 
 // A key press that views and bars hand on at once (Return, Space, Page Up, Page Down and the

@@ -154,6 +154,25 @@ void VValdrinViewerDoc::OpenLinkedReport(const std::string &stored) {
     app->open_document_file(ResolveLinkedReportPath(stored));
 }
 
+void VValdrinViewerDoc::CopyHyperlink(uint32_t id) {
+  VMainFrame *main = main_frame();
+  if (main == nullptr) return;
+  if (id == 0) {
+    main->SetClipboardHyperlink(nullptr);
+    return;
+  }
+  if (auto *link = dynamic_cast<VHyperlink *>(hyperlinks_->FindById(id)))
+    main->SetClipboardHyperlink(link);
+}
+
+uint32_t VValdrinViewerDoc::PasteHyperlink(uint32_t id) {
+  VMainFrame *main = main_frame();
+  if (main == nullptr || id == 0 || main->GetClipboardHyperlinkId() != id) return 0;
+  std::unique_ptr<VHyperlink> copy = main->GetClipboardHyperlink(this);
+  if (!copy) return 0;
+  return hyperlinks_->AddToText(std::move(copy), true);
+}
+
 bool VValdrinViewerDoc::IsPresentationMode() const {
   return hyperlinks_ && hyperlinks_->IsPresentationMode();
 }

@@ -68,6 +68,12 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   void OpenLinkedReport(const std::string &stored);
   // The link that "Trigger Hyperlink" follows once (0: none).
   void SetPendingTrigger(uint32_t id) { pending_trigger_ = id; }
+  // Puts the link with the id on the main frame's hyperlink clipboard (0 empties it); an id that
+  // names no link does nothing.
+  void CopyHyperlink(uint32_t id);
+  // When the clipboard holds the link with the id, a copy of it joins this report under a new
+  // id, which is the result; else 0.
+  uint32_t PasteHyperlink(uint32_t id);
   // The register's presentation mode (false without a register).
   bool IsPresentationMode() const;
   // The report's playback clock.

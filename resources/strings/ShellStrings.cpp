@@ -11,6 +11,7 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kShellUnassignedScript, "Unassigned Script %d"},
     {ids::kShellClipboardBusy, "Could not open clipboard!"},
     {ids::kShellNoPanes, "<No Panes>"},
+    {ids::kShellDocumentError, "DOCUMENT ERROR!!!"},
     {ids::kShellScriptTitleCaption, "Enter Script Title:"},
     {ids::kShellDeleteScript, "This will delete the Script irrevocably!\nDo you want to continue?"},
     {ids::kShellAssignActiveScript, "Assign Active Trial Hyperlink to Script %d - please name :-"},

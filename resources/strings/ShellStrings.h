@@ -12,6 +12,8 @@ inline constexpr uint32_t kShellClipboardFormat = 52010;
 inline constexpr uint32_t kShellUnassignedScript = 52065;
 inline constexpr uint32_t kShellClipboardBusy = 51406;
 inline constexpr uint32_t kShellNoPanes = 36600;
+// The message of a hyperlink copied without an open report (a number of this program's own).
+inline constexpr uint32_t kShellDocumentError = 51499;
 // Script buttons.
 inline constexpr uint32_t kShellScriptTitleCaption = 52533;
 inline constexpr uint32_t kShellDeleteScript = 52534;

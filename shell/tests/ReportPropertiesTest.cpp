@@ -17,6 +17,7 @@
 #include "datamodel/VTreeNode.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
+#include "foundation/VStreamServices.h"
 #include "platform/fw/View.h"
 #include "platform/ui/MessageQueue.h"
 #include "prefs/store/VPreferences.h"
@@ -29,6 +30,9 @@
 #include "shell/tests/ShellTest.h"
 #include "subjectmodel/VDataMuscle.h"
 #include "subjectmodel/VDataWrapObject.h"
+#include "views/VHyperlinkRegister.h"
+#include "views/VHyperlinkSinglePane.h"
+#include "views/VViewStreamServices.h"
 #include "views/VViewText.h"
 
 namespace shell::test {
@@ -275,6 +279,7 @@ class ReportFrameTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
+    view_scope_ = std::make_unique<ScopedStreamServices>(view_services_);
     start_app();
     const std::string folder = home().path() + "/reports/Run";
     fs::create_directories(folder);
@@ -287,6 +292,13 @@ class ReportFrameTest : public ShellTest {
     ASSERT_NE(frame_, nullptr);
   }
 
+  void TearDown() override {
+    ShellTest::TearDown();
+    view_scope_.reset();
+  }
+
+  VViewStreamServices view_services_;
+  std::unique_ptr<ScopedStreamServices> view_scope_;
   VValdrinViewerDoc *report_ = nullptr;
   VPanedWndFrame *frame_ = nullptr;
 };
@@ -351,6 +363,29 @@ TEST_F(ReportFrameTest, LowerLayersReachTheActiveReport) {
   C3Matrix stored;
   EXPECT_TRUE(report_->GetMeshTransform("foot.obj", "Foot", stored));
   EXPECT_TRUE(VDocumentDataServices::Get().GetMeshTransform("foot.obj", "Foot", stored));
+}
+
+TEST_F(ReportFrameTest, HyperlinkIsCopiedAndPastedUnderANewId) {
+  auto link = std::make_unique<VHyperlinkSinglePane>();
+  link->SetAnchorText("Hip angles");
+  const uint32_t id = report_->GetHyperlinkRegister()->AddToText(std::move(link), true);
+  report_->CopyHyperlink(id);
+  EXPECT_EQ(app_->GetMainFrame()->GetClipboardHyperlinkId(), id);
+  // Only the link on the clipboard can be pasted.
+  EXPECT_EQ(report_->PasteHyperlink(id + 7), 0u);
+  const uint32_t pasted = report_->PasteHyperlink(id);
+  ASSERT_NE(pasted, 0u);
+  EXPECT_NE(pasted, id);
+  auto *copy =
+      dynamic_cast<VHyperlinkSinglePane *>(report_->GetHyperlinkRegister()->FindById(pasted));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetAnchorText(), "Hip angles");
+  EXPECT_EQ(copy->GetDocument(), report_);
+  EXPECT_EQ(report_->GetModified(), 1);
+
+  report_->CopyHyperlink(0);
+  EXPECT_EQ(app_->GetMainFrame()->GetClipboardHyperlinkId(), 0u);
+  EXPECT_EQ(report_->PasteHyperlink(id), 0u);
 }
 
 }  // namespace
