@@ -39,6 +39,18 @@ constexpr plat::res::DialogControlEntry kEnterTextControls[] = {
      143, 40, 50, 14},
 };
 
+constexpr plat::res::DialogControlEntry kRealTimeAddressControls[] = {
+    {"Static", "IP Address:", -1, style::kChild | style::kVisible | style::kStaticLeft, 7, 9, 44,
+     8},
+    {"Edit", "", ids::kRealTimeAddressEditControl,
+     style::kChild | style::kVisible | style::kBorder | style::kTabStop | style::kEditAutoHScroll,
+     54, 7, 110, 14},
+    {"Button", "OK", 1, style::kChild | style::kVisible | style::kTabStop | style::kDefPushButton,
+     60, 30, 50, 14},
+    {"Button", "Cancel", 2, style::kChild | style::kVisible | style::kTabStop | style::kPushButton,
+     114, 30, 50, 14},
+};
+
 constexpr plat::res::DialogResource kDialogs[] = {
     {ids::kDialogTimeBar, time_bar()},
     {ids::kDialogDataBar, data_bar()},
@@ -46,6 +58,11 @@ constexpr plat::res::DialogResource kDialogs[] = {
      {style::kPopup | style::kCaption | style::kSysMenu | style::kDialogModalFrame |
           style::kDialogSetFont,
       0, 0, 0, 200, 61, "Enter text", 8, "MS Sans Serif", kEnterTextControls, 0}},
+    {ids::kDialogRealTimeAddress,
+     {style::kPopup | style::kCaption | style::kSysMenu | style::kDialogModalFrame |
+          style::kDialogSetFont,
+      0, 0, 0, 171, 51, "Set Real Time Engine IP Address", 8, "MS Sans Serif",
+      kRealTimeAddressControls, 0}},
 };
 
 }  // namespace

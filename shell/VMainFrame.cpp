@@ -1,5 +1,6 @@
 #include "shell/VMainFrame.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +18,9 @@
 #include "platform/fw/CommandState.h"
 #include "platform/fw/DialogBar.h"
 #include "platform/fw/MdiChild.h"
+#include "platform/ctl/ControlMessages.h"
 #include "platform/fw/ToolBar.h"
+#include "platform/fw/View.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/menu/Menu.h"
 #include "platform/prompt/Prompt.h"
@@ -26,6 +29,7 @@
 #include "platform/store/AppProfile.h"
 #include "platform/store/AtomicFile.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Timer.h"
@@ -34,10 +38,12 @@
 #include "realtime/VEventManager.h"
 #include "resources/strings/ShellStrings.h"
 #include "shell/VActiveFrameResource.h"
+#include "shell/VFormatBar.h"
 #include "shell/VProgressStatusBar.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "views/VHyperlink.h"
 
 FW_DEFINE_CLASS(VMainFrame, plat::fw::MdiFrame);
 
@@ -67,6 +73,10 @@ constexpr std::array<uint32_t, 12> kViewerToolBarButtons{0xE101, 0, 33181, 32775
 // italic, underline, colour, alignment, bullets and the two indents.
 constexpr std::array<uint32_t, 16> kFormatBarButtons{
     0, 0, 0, 0, 32822, 32824, 32825, 32826, 0, 32827, 32828, 32829, 0, 32830, 33119, 33118};
+
+// The faces the format bar's font box offers: those the drawing layer renders.
+constexpr const char *kFormatBarFaces[] = {"Arial", "Courier New", "MS Sans Serif", "Tahoma",
+                                           "Times New Roman"};
 
 // The message pane and the CAP, NUM and SCRL indicators.
 constexpr std::array<uint32_t, 4> kIndicators{0, plat::fw::cmd::kIndicatorCaps,
@@ -169,6 +179,14 @@ plat::ui::LResult VMainFrame::window_proc(uint32_t message, plat::ui::WParam wpa
     case plat::ui::msg::kRenderAllFormats:
       // The node image stays in the frame's own buffer; nothing is rendered.
       return 0;
+    case plat::ui::msg::kCommand:
+      // The format bar's boxes speak through the bar, which passes their notices on.
+      if (lparam != 0 && OnFormatBoxCommand(plat::ui::low_word(wparam), plat::ui::high_word(wparam)))
+        return 0;
+      break;
+    case plat::ui::msg::kNotify:
+      if (wparam == kFormatBarId) return ForwardFormatNotify(wparam, lparam);
+      break;
     case kEventManagerMessage:
       if (viewer_) break;
       OnEventManagerMessage(static_cast<uint32_t>(wparam));
@@ -296,7 +314,80 @@ bool VMainFrame::CreateFormatBar() {
   format_bar_->set_sizes({23, 22}, {16, 16});
   format_bar_->load_bitmap(kFormatBarBitmap);
   format_bar_->set_text(plat::res::load_string(resources::ids::kShellFormatBarTitle));
+  format_boxes_ = std::make_unique<VFormatBar>();
+  if (!format_boxes_->Create(format_bar_->handle(), handle())) {
+    format_boxes_.reset();
+    return true;
+  }
+  // The faces the drawing layer renders, each a scalable (TrueType) font.
+  std::vector<VFontComboBox::SFontItem> faces;
+  for (const char *face : kFormatBarFaces) {
+    VFontComboBox::SFontItem item;
+    item.face = face;
+    item.type = 0x200;
+    faces.push_back(item);
+  }
+  format_boxes_->FontBox().FillFontList(faces);
+  PositionFormatBoxes();
   return true;
+}
+
+void VMainFrame::PositionFormatBoxes() {
+  if (!format_boxes_ || !format_bar_) return;
+  const plat::Rect font = plat::ui::window_rect_in_parent(format_boxes_->FontBox().handle());
+  const plat::Rect size = plat::ui::window_rect_in_parent(format_boxes_->SizeBox().handle());
+  format_bar_->set_button_info(0, VFormatBar::kFontBoxId, plat::fw::tbb::kSeparator, font.width());
+  format_bar_->set_button_info(2, VFormatBar::kSizeBoxId, plat::fw::tbb::kSeparator, size.width());
+  const auto place = [this](plat::Handle box, int32_t index) {
+    const plat::Rect slot = format_bar_->item_rect(index);
+    const plat::Rect now = plat::ui::window_rect_in_parent(box);
+    // The edit field is what is centred: the drop-down list hangs below it.
+    const int32_t field = std::min(now.height(), format_bar_->button_size().cy);
+    const int32_t top = slot.top + (slot.height() - field) / 2;
+    plat::ui::move_window(box, {slot.left, top, slot.left + now.width(), top + now.height()});
+  };
+  place(format_boxes_->FontBox().handle(), 0);
+  place(format_boxes_->SizeBox().handle(), 2);
+}
+
+bool VMainFrame::OnFormatBoxCommand(uint32_t id, uint32_t code) {
+  if (!format_boxes_) return false;
+  if (id == VFormatBar::kFontBoxId) {
+    if (code == plat::ctl::cbn::kKillFocus) format_boxes_->ApplyFont();
+    return true;
+  }
+  if (id == VFormatBar::kSizeBoxId) {
+    if (code == plat::ctl::cbn::kKillFocus) format_boxes_->ApplySize();
+    if (code == plat::ctl::cbn::kDropDown) {
+      VFontComboBox &fonts = format_boxes_->FontBox();
+      const int exact = fonts.FindStringExact(fonts.CurrentText());
+      const VFontComboBox::SFontItem *item = exact >= 0 ? fonts.ItemAt(exact) : nullptr;
+      VSizeComboBox &sizes = format_boxes_->SizeBox();
+      const int32_t last = sizes.LastTwipSize();
+      sizes.FillSizeList(item != nullptr ? item->face : std::string());
+      sizes.SetTwipSize(last);
+    }
+    return true;
+  }
+  return false;
+}
+
+plat::ui::LResult VMainFrame::ForwardFormatNotify(plat::ui::WParam wparam,
+                                                  plat::ui::LParam lparam) {
+  plat::fw::MdiChild *child = active_child();
+  plat::fw::View *view = child != nullptr ? child->active_view() : nullptr;
+  if (view == nullptr || !view->has_window()) return 0;
+  return plat::ui::send_message(view->handle(), plat::ui::msg::kNotify, wparam, lparam);
+}
+
+void VMainFrame::on_idle_update() {
+  MdiFrame::on_idle_update();
+  if (!format_boxes_ || !format_bar_ || !format_bar_->has_window()) return;
+  const plat::Handle focus = plat::ui::focus_window();
+  for (plat::Handle box : {format_boxes_->FontBox().handle(), format_boxes_->SizeBox().handle()}) {
+    if (focus != plat::kNullHandle && (focus == box || plat::ui::is_child(box, focus))) return;
+  }
+  format_boxes_->SyncToView();
 }
 
 // ---------------------------------------------------------------- destruction
@@ -549,6 +640,49 @@ void VMainFrame::ClearNodeClipboard() {
   plat::ui::empty_clipboard();
   plat::ui::close_clipboard();
   node_buffer_.reset();
+}
+
+void VMainFrame::SetClipboardHyperlink(VHyperlink *link) {
+  VValdrinViewerDoc *report = GetActiveFrameResource().GetActiveDocument();
+  if (report == nullptr) {
+    plat::prompt::message_box(resources::ids::kShellDocumentError);
+    return;
+  }
+  link_buffer_.reset();
+  clipboard_link_id_ = 0;
+  if (link == nullptr) return;
+  VObjectByteCounter counter(report);
+  counter.WriteObject(*link);
+  std::ostringstream image;
+  try {
+    VObjectStreamerIOStream stream(image, report, nullptr, counter.GetCount(), std::string());
+    stream.WriteObject(*link);
+    stream.Flush();
+  } catch (const VStreamError &error) {
+    plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
+    return;
+  }
+  link_buffer_ = std::make_unique<std::string>(image.str());
+  clipboard_link_id_ = link->GetId();
+}
+
+std::unique_ptr<VHyperlink> VMainFrame::GetClipboardHyperlink(VValdrinViewerDoc *report) {
+  if (!link_buffer_ || report == nullptr) return nullptr;
+  std::istringstream image(*link_buffer_);
+  std::unique_ptr<IStreamPersistent> object;
+  try {
+    VObjectStreamerIOStream stream(image, report, nullptr, std::string(), 0, 1);
+    stream.ReadObject(object);
+  } catch (const VStreamError &error) {
+    plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
+    return nullptr;
+  }
+  auto *link = dynamic_cast<VHyperlink *>(object.get());
+  if (link == nullptr) return nullptr;
+  object.release();
+  std::unique_ptr<VHyperlink> pasted(link);
+  pasted->SetDocument(report);
+  return pasted;
 }
 
 // ---------------------------------------------------------------- the rest

@@ -37,6 +37,9 @@ class IStreamPersistent;
 class VDataBarElement;
 class VTreeNode;
 class VObjectStreamer;
+class VFormatBar;
+class VHyperlink;
+class VValdrinViewerDoc;
 class VProgressStatusBar;
 
 class VMainFrame : public plat::fw::MdiFrame {
@@ -79,6 +82,11 @@ class VMainFrame : public plat::fw::MdiFrame {
   // --- bars
   plat::fw::ToolBar *GetToolBar() const { return toolbar_.get(); }
   plat::fw::ToolBar *GetFormatBar() const { return format_bar_.get(); }
+  // The font-name and point-size boxes on the format bar; null in the viewer.
+  VFormatBar *GetFormatBoxes() const { return format_boxes_.get(); }
+  // The idle update also shows the active text's character format in the format bar's boxes,
+  // unless the person is typing in one of them.
+  void on_idle_update() override;
   VProgressStatusBar *GetStatusBar() const { return status_bar_.get(); }
   plat::fw::DialogBar *GetDataBar() const { return data_bar_.get(); }
   plat::fw::DialogBar *GetTimeBar() const { return time_bar_.get(); }
@@ -131,6 +139,16 @@ class VMainFrame : public plat::fw::MdiFrame {
   bool HasCopiedNodes() const { return node_buffer_ != nullptr; }
   void ClearNodeClipboard();
 
+  // --- the hyperlink clipboard: one link kept as its object-stream image
+  // Keeps the link's image (null empties the clipboard). Without an active report the copy is
+  // refused with "DOCUMENT ERROR!!!".
+  void SetClipboardHyperlink(VHyperlink *link);
+  // A new link read from the image for the report, owned by the caller; null without an image
+  // or a report, or when the image cannot be read.
+  std::unique_ptr<VHyperlink> GetClipboardHyperlink(VValdrinViewerDoc *report);
+  // The id of the link on the clipboard; 0 when none.
+  uint32_t GetClipboardHyperlinkId() const { return clipboard_link_id_; }
+
   // --- the rest of the frame's state
   bool IsViewerFrame() const { return viewer_; }
   const char *GetBarStateSection() const;
@@ -160,6 +178,13 @@ class VMainFrame : public plat::fw::MdiFrame {
   void ReadScriptsFile();
   void WriteScriptsFile();
   bool CreateFormatBar();
+  // The boxes go on the bar's first and third slots, each centred on its placeholder.
+  void PositionFormatBoxes();
+  // A box of the format bar told its parent something (its id, the notification code).
+  bool OnFormatBoxCommand(uint32_t id, uint32_t code);
+  // The format bar's notifications go to the active report's active view, which answers them
+  // while it shows rich text; 0 without one.
+  plat::ui::LResult ForwardFormatNotify(plat::ui::WParam wparam, plat::ui::LParam lparam);
   std::string UnassignedTitle(int32_t index) const;
   void SetScriptButtonMarked(int32_t index, bool marked);
   void OnEventManagerMessage(uint32_t number);
@@ -172,6 +197,7 @@ class VMainFrame : public plat::fw::MdiFrame {
   uint32_t resource_id_;
   bool viewer_ = false;
   std::unique_ptr<plat::fw::ToolBar> format_bar_;
+  std::unique_ptr<VFormatBar> format_boxes_;
   uint32_t clipboard_format_ = 0;
   int32_t armed_script_ = -1;
   int32_t script_count_ = 0;
@@ -187,6 +213,8 @@ class VMainFrame : public plat::fw::MdiFrame {
   plat::Rect saved_rect_;
   std::unique_ptr<plat::menu::Menu> saved_menu_;
   std::unique_ptr<std::string> node_buffer_;
+  std::unique_ptr<std::string> link_buffer_;
+  uint32_t clipboard_link_id_ = 0;
 };
 
 // A key press that views and bars hand on at once (Return, Space, Page Up, Page Down and the

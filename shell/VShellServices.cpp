@@ -1,5 +1,7 @@
 #include "shell/VShellServices.h"
 
+#include "datamodel/VDouble.h"
+#include "datamodel/VElementType.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "foundation/IStreamPersistent.h"
 #include "foundation/IStreamView.h"
@@ -11,7 +13,14 @@
 #include "shell/VProgressStatusBar.h"
 #include "shell/VReportVisualClock.h"
 #include "shell/VValdrinApp.h"
+#include "shell/VValdrinTimeManager.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "subjectmodel/VDataMuscle.h"
+#include "subjectmodel/VDataSubjectMeasurement.h"
+#include "subjectmodel/VDataWrapObject.h"
+#include "prefs/store/VPreferences.h"
+#include "platform/fw/View.h"
+#include "views/VVisualTarget.h"
 
 uint16_t VShellStreamServices::GetAppBuildNumber() const { return app_.GetBuildNumber(); }
 
@@ -91,6 +100,62 @@ void VShellImportServices::UpdateTextFields() {
   if (document != nullptr) document->UpdateAllViewsAndTimeBar();
 }
 
+void VShellDataModelServices::RemoveSubjectModelFiles(VTreeNode &trial) {
+  if (VValdrinViewerDoc *document = ::GetActiveFrameResource().GetActiveDocument())
+    document->RemoveSubjectModelFiles(&trial);
+}
+
+bool VShellTreeCommandHost::ActiveReportHasGraph() const {
+  VValdrinViewerDoc *document = ::GetActiveFrameResource().GetActiveDocument();
+  if (document == nullptr) return false;
+  for (plat::fw::View *view : document->views()) {
+    auto *target = dynamic_cast<VVisualTarget *>(view);
+    if (target != nullptr && target->GetViewKind() == VVisualTarget::kKindGraph) return true;
+  }
+  return false;
+}
+
+void VShellTreeCommandHost::UpdateActiveReportTextFields() {
+  if (VValdrinViewerDoc *document = ::GetActiveFrameResource().GetActiveDocument())
+    document->UpdateAllViewsAndTimeBar();
+}
+
+VRef<VData> VShellTreeCommandHost::CreateMuscleObject(uint32_t kind) {
+  if (kind == element_type::kMuscles) return MakeRef<VDataMuscle>();
+  if (kind == element_type::kWrapObjects) return MakeRef<VDataWrapObject>();
+  return nullptr;
+}
+
+VRef<VData> VShellTreeCommandHost::CreateSubjectMeasurement(const std::string &name,
+                                                            double value) {
+  const SVarRange *known = VPreferences::Instance().FindVariableRange(name);
+  const SRange range =
+      known != nullptr ? known->range : VPreferences::DefaultMeasurementRange(name, value);
+  VDouble zero(0.0, const_cast<VUnit *>(range.unit));
+  zero.SetStatus(0);
+  return MakeRef<VDataSubjectMeasurement>(zero);
+}
+
+bool VShellDocumentDataServices::GetMeshTransform(const std::string &mesh_file,
+                                                  const std::string &mesh_name,
+                                                  C3Matrix &placement) {
+  VValdrinViewerDoc *document = ::GetActiveFrameResource().GetActiveDocument();
+  return document != nullptr && document->GetMeshTransform(mesh_file, mesh_name, placement);
+}
+
+void VShellDocumentDataServices::SetMeshTransform(const std::string &mesh_file,
+                                                  const std::string &mesh_name,
+                                                  const C3Matrix &placement) {
+  if (VValdrinViewerDoc *document = ::GetActiveFrameResource().GetActiveDocument())
+    document->SetMeshTransform(mesh_file, mesh_name, placement);
+}
+
+void VShellSubjectModelServices::NotifyActiveTimeChanged() {
+  VValdrinViewerDoc *document = ::GetActiveFrameResource().GetActiveDocument();
+  if (document != nullptr && document->GetTimeManager() != nullptr)
+    document->GetTimeManager()->NotifyTimeChanged(false);
+}
+
 VShellServices::VShellServices(VValdrinApp &app)
     : stream_(app),
       data_model_(app),
@@ -98,7 +163,10 @@ VShellServices::VShellServices(VValdrinApp &app)
       stream_scope_(stream_),
       data_model_scope_(data_model_),
       drawing_scope_(drawing_),
-      import_scope_(import_) {
+      import_scope_(import_),
+      tree_commands_scope_(tree_commands_),
+      document_data_scope_(document_data_),
+      subject_model_scope_(subject_model_) {
   // Data objects make the drawing layer's traces from now on.
   InstallDrawingTraceMakers();
 }

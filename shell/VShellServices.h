@@ -14,10 +14,13 @@
 #include <optional>
 #include <string>
 
+#include "datamodel/ITreeCommandHost.h"
 #include "datamodel/VDataModelServices.h"
+#include "datamodel/VDocumentDataServices.h"
 #include "drawing/IVisualClock.h"
 #include "fileio/VImportServices.h"
 #include "foundation/VStreamServices.h"
+#include "subjectmodel/VSubjectModelServices.h"
 
 class VValdrinApp;
 
@@ -42,6 +45,7 @@ class VShellDataModelServices : public VDataModelServices {
   VDataSource *GetActiveDataSource() const override;
   VDataBarElement *FindApplicationData(const std::string &name) override;
   void PostMainWindowCommand(uint32_t command) override;
+  void RemoveSubjectModelFiles(VTreeNode &trial) override;
 
  private:
   VValdrinApp &app_;
@@ -68,7 +72,35 @@ class VShellImportServices : public VImportServices {
   VValdrinApp &app_;
 };
 
-// All four, installed for the life of the object; the services in force before come back after it.
+// What the folders' commands ask of the active report and the subject model: whether the report
+// shows a graph, its text fields refreshed, new muscle, wrap-object and subject-measurement
+// objects. Choosing a new parent segment waits for its dialog and answers none (cancelled).
+class VShellTreeCommandHost : public ITreeCommandHost {
+ public:
+  bool ActiveReportHasGraph() const override;
+  void UpdateActiveReportTextFields() override;
+  VRef<VData> CreateMuscleObject(uint32_t kind) override;
+  VRef<VData> CreateSubjectMeasurement(const std::string &name, double value) override;
+};
+
+// The active report's mesh placements. Mesh visuals wait for the 3-D workspace view.
+class VShellDocumentDataServices : public VDocumentDataServices {
+ public:
+  bool GetMeshTransform(const std::string &mesh_file, const std::string &mesh_name,
+                        C3Matrix &placement) override;
+  void SetMeshTransform(const std::string &mesh_file, const std::string &mesh_name,
+                        const C3Matrix &placement) override;
+};
+
+// The active report's clock announces a time change for the subject model. The character and
+// segment visuals wait for the 3-D workspace view.
+class VShellSubjectModelServices : public VSubjectModelServices {
+ public:
+  void NotifyActiveTimeChanged() override;
+};
+
+// All of them, installed for the life of the object; the services in force before come back
+// after it.
 class VShellServices {
  public:
   explicit VShellServices(VValdrinApp &app);
@@ -81,8 +113,14 @@ class VShellServices {
   VShellDataModelServices data_model_;
   VShellDrawingServices drawing_;
   VShellImportServices import_;
+  VShellTreeCommandHost tree_commands_;
+  VShellDocumentDataServices document_data_;
+  VShellSubjectModelServices subject_model_;
   ScopedStreamServices stream_scope_;
   ScopedDataModelServices data_model_scope_;
   ScopedDrawingServices drawing_scope_;
   ScopedImportServices import_scope_;
+  ScopedTreeCommandHost tree_commands_scope_;
+  ScopedDocumentDataServices document_data_scope_;
+  ScopedSubjectModelServices subject_model_scope_;
 };

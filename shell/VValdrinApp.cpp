@@ -27,6 +27,7 @@
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
+#include "shell/VDlgSplashScreen.h"
 #include "shell/VShellServices.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "subjectmodel/SubjectModelClasses.h"
@@ -56,6 +57,9 @@ std::string ReleaseVersionText() {
 
 VValdrinApp::VValdrinApp(std::string_view app_name) : plat::fw::Application(app_name) {
   on_command(plat::fw::cmd::kFileOpen, [this](uint32_t) { OnFileOpen(); });
+  on_command(kCmdAbout, [](uint32_t) {
+    ShowAboutWindow(VPreferences::GetRole() == VPreferences::Role::kViewer);
+  });
   on_update(kCmdRealTimeConnect,
             [this](plat::fw::CommandState &state) { OnUpdateRealTimeConnect(state); });
 }
@@ -75,6 +79,9 @@ void VValdrinApp::Trace(const char *step) {
 // ---------------------------------------------------------------- the shared start step
 
 bool VValdrinApp::init_instance() {
+  // The splash shows while the program starts and closes however the start ends.
+  std::shared_ptr<VDlgSplashScreen> splash = ShowSplashWindow();
+  Trace("splash");
   services_ = std::make_unique<VShellServices>(*this);
   // Expression values parse their texts from the first report on.
   RegisterExpressionServices();
@@ -132,6 +139,8 @@ bool VValdrinApp::init_instance() {
 
   InitialiseWinsock();
   Trace("sockets");
+  splash.reset();
+  Trace("splash closed");
   return true;
 }
 

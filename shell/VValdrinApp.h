@@ -52,6 +52,7 @@ class VValdrinApp : public plat::fw::Application, public VDataSource {
   FW_DECLARE_CLASS()
 
  public:
+  static constexpr uint32_t kCmdAbout = 57664;
   static constexpr uint16_t kBuildNumber = 65151;
   static constexpr uint8_t kRecordVersion = 2;
   static constexpr size_t kRecentFiles = 4;

@@ -4,9 +4,11 @@
 #include "foundation/VObjectStreamer.h"
 #include "platform/fw/CommandState.h"
 #include "platform/fw/FrameWnd.h"
+#include "platform/prompt/Prompt.h"
 #include "prefs/store/VPreferences.h"
 #include "realtime/VEventManager.h"
 #include "realtime/VRTManagerCGStream.h"
+#include "resources/strings/ShellStrings.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VValdrinTimeManager.h"
 #include "shell/VValdrinViewerDoc.h"
@@ -95,6 +97,25 @@ void VValdrinAuthorApp::OnRealTimeConnect() {
     real_time_->ResumeStream();
   } else {
     real_time_->PauseStream();
+  }
+}
+
+void VValdrinAuthorApp::OnRealTimeAddress() {
+  const std::string edit = std::to_string(resources::ids::kRealTimeAddressEditControl);
+  plat::prompt::FieldMap fields{{edit, GetRealTimeAddress()}};
+  if (plat::prompt::run_dialog(resources::ids::kDialogRealTimeAddress, &fields) !=
+      plat::prompt::kDialogOk) {
+    return;
+  }
+  const std::string address = fields.get(edit).value_or(GetRealTimeAddress());
+  if (address == GetRealTimeAddress()) return;
+  VPreferences &preferences = VPreferences::Instance();
+  preferences.real_time_ip_address = address;
+  preferences.Save(kRealTimeAddressKey);
+  SetRealTimeAddress(address);
+  if (real_time_ && real_time_->IsConnected()) {
+    real_time_->Disconnect();
+    OnRealTimeConnect();
   }
 }
 

@@ -38,6 +38,8 @@ class VValdrinAuthorApp : public VValdrinApp, public IRealTimeApplication {
   static constexpr uint32_t kCmdRealTimeAddress = 33182;
   static constexpr uint32_t kCmdRealTimeFrequency = 33183;
   static constexpr uint32_t kCmdConnectAnalogue = 33310;
+  // The preference key of the engine address.
+  static constexpr int32_t kRealTimeAddressKey = 225;
 
   explicit VValdrinAuthorApp(std::string_view app_name = "Korvath");
   ~VValdrinAuthorApp() override;
@@ -68,8 +70,9 @@ class VValdrinAuthorApp : public VValdrinApp, public IRealTimeApplication {
   // Connect: a connected stream is paused or resumed; otherwise the manager connects to the
   // engine address.
   virtual void OnRealTimeConnect();
-  // The engine address dialog; the real-time commands bring it.
-  virtual void OnRealTimeAddress() {}
+  // The engine address dialog (225), starting with the current address. A changed address is
+  // stored in the preferences and used from now on; a connected stream connects again to it.
+  virtual void OnRealTimeAddress();
 
   // The whole application data record.
   void Read(VObjectStreamer &stream) override;

@@ -6,16 +6,22 @@
 #include <system_error>
 #include <utility>
 
+#include "datamodel/VElementType.h"
 #include "datamodel/VOperation.h"
 #include "datamodel/VTreeNode.h"
+#include "foundation/IStreamView.h"
 #include "foundation/VException.h"
 #include "foundation/VObjectByteCounter.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
 #include "platform/files/FileSystem.h"
+#include "platform/fw/DialogBar.h"
 #include "platform/fw/FrameWnd.h"
+#include "platform/fw/MdiFrame.h"
+#include "platform/fw/RuntimeClass.h"
 #include "platform/fw/View.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/ui/Paint.h"
 #include "platform/res/ResourceModule.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/FoundationStrings.h"
@@ -39,6 +45,7 @@ namespace {
 
 constexpr const char *kLayoutExtension = ".vrf";
 constexpr const char *kDataExtension = ".dat";
+constexpr const char *kExportedExtension = ".vd";
 
 VValdrinViewerDoc::FreeSpaceQuery &free_space_query() {
   static VValdrinViewerDoc::FreeSpaceQuery query;
@@ -92,7 +99,28 @@ VValdrinViewerDoc::VValdrinViewerDoc()
     : operation_stack_(std::make_unique<VOperationStack>()),
       clock_(std::make_unique<VValdrinTimeManager>()),
       hyperlinks_(std::make_unique<VHyperlinkRegister>(this)),
-      visual_clock_(std::make_unique<VReportVisualClock>(*clock_)) {}
+      visual_clock_(std::make_unique<VReportVisualClock>(*clock_)) {
+  // The report's hyperlink history: back to the layout before a link was followed, forward to
+  // the link again; a link clicked in a text view or named by a remote command is followed once.
+  on_command(VHyperlinkRegister::kGoBackCommand, [this](uint32_t) {
+    if (hyperlinks_) hyperlinks_->OnGoBack();
+  });
+  on_update(VHyperlinkRegister::kGoBackCommand, [this](plat::fw::CommandState &state) {
+    state.enable(hyperlinks_ && hyperlinks_->CanGoBack());
+  });
+  on_command(VHyperlinkRegister::kGoForwardCommand, [this](uint32_t) {
+    if (hyperlinks_) hyperlinks_->OnGoForward();
+  });
+  on_update(VHyperlinkRegister::kGoForwardCommand, [this](plat::fw::CommandState &state) {
+    state.enable(hyperlinks_ && hyperlinks_->CanGoForward());
+  });
+  on_command(kCommandTriggerHyperlink, [this](uint32_t) {
+    make_current(path_name());
+    const uint32_t id = pending_trigger_;
+    pending_trigger_ = 0;
+    if (id != 0 && hyperlinks_) hyperlinks_->FollowById(id);
+  });
+}
 
 VValdrinViewerDoc::~VValdrinViewerDoc() {
   // The register goes first: its links and fields find no register while they are deleted.
@@ -124,6 +152,25 @@ std::string VValdrinViewerDoc::ResolveLinkedReportPath(const std::string &stored
 void VValdrinViewerDoc::OpenLinkedReport(const std::string &stored) {
   if (VValdrinApp *app = VValdrinApp::GetApp())
     app->open_document_file(ResolveLinkedReportPath(stored));
+}
+
+void VValdrinViewerDoc::CopyHyperlink(uint32_t id) {
+  VMainFrame *main = main_frame();
+  if (main == nullptr) return;
+  if (id == 0) {
+    main->SetClipboardHyperlink(nullptr);
+    return;
+  }
+  if (auto *link = dynamic_cast<VHyperlink *>(hyperlinks_->FindById(id)))
+    main->SetClipboardHyperlink(link);
+}
+
+uint32_t VValdrinViewerDoc::PasteHyperlink(uint32_t id) {
+  VMainFrame *main = main_frame();
+  if (main == nullptr || id == 0 || main->GetClipboardHyperlinkId() != id) return 0;
+  std::unique_ptr<VHyperlink> copy = main->GetClipboardHyperlink(this);
+  if (!copy) return 0;
+  return hyperlinks_->AddToText(std::move(copy), true);
 }
 
 bool VValdrinViewerDoc::IsPresentationMode() const {
@@ -236,6 +283,22 @@ void VValdrinViewerDoc::RefreshDataBar() {
   if (main_frame() == nullptr) return;
   UpdateDataBar(GetRoot(), true);
   RefreshDataBarList();
+}
+
+bool VValdrinViewerDoc::on_new_document() {
+  if (!plat::fw::Document::on_new_document()) return false;
+  plat::prompt::FolderRequest request;
+  request.caption = plat::res::load_string(ids::kShellNewReportTitle);
+  request.prompt = plat::res::load_string(ids::kShellReportPathPrompt);
+  request.flags = plat::prompt::kFolderNewDialogStyle;
+  const std::optional<std::string> folder = plat::prompt::choose_folder(request);
+  if (!folder || folder->empty()) return false;
+  if (!SetReportFolder(*folder, false, false)) return false;
+  OnChangedViewList();
+  if (frame_ != nullptr) frame_->SetDocument(this);
+  RefreshDataBar();
+  SetModified(1);
+  return true;
 }
 
 bool VValdrinViewerDoc::OnOpenDocument(const std::string &path) {
@@ -357,7 +420,9 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string &path) {
     AddOpenReportFolder(path_name());
   }
   report_files_.clear();
-  const std::string temporary_layout = GetTemporaryFilePath(kLayoutExtension);
+  // An exported report holds its layout, its data and its variable ranges in one N.vd file.
+  const char *layout_extension = exported_mode_ ? kExportedExtension : kLayoutExtension;
+  const std::string temporary_layout = GetTemporaryFilePath(layout_extension);
   const std::string temporary_data = GetTemporaryFilePath(kDataExtension);
   std::ofstream layout(temporary_layout, std::ios::binary | std::ios::trunc);
   if (!layout) return false;
@@ -366,7 +431,7 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string &path) {
     data.open(temporary_data, std::ios::binary | std::ios::trunc);
     if (!data) return false;
   }
-  report_files_.push_back(report_name_ + kLayoutExtension);
+  report_files_.push_back(report_name_ + layout_extension);
   if (!exported_mode_) report_files_.push_back(report_name_ + kDataExtension);
   // The program's own branding files travel with the report when the program has them.
   const std::string &program_folder = VPreferences::Instance().GetProgramFolder();
@@ -375,11 +440,15 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string &path) {
       report_files_.push_back(name);
     }
   }
+  AddMeshFilesToList();
 
   const std::optional<uint64_t> available = query_free_space(path_name());
   VObjectByteCounter layout_count(this);
   WriteLayoutRecords(layout_count);
-  if (exported_mode_) Write(layout_count);
+  if (exported_mode_) {
+    Write(layout_count);
+    VPreferences::Instance().WriteReportRanges(layout_count);
+  }
   VObjectByteCounter data_count(this);
   if (!exported_mode_) Write(data_count);
   const uint64_t needed = layout_count.GetByteCount() + data_count.GetByteCount();
@@ -395,7 +464,10 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string &path) {
       VObjectStreamerIOStream writer(layout, this, main_progress(), layout_count.GetCount(),
                                      plat::res::load_string(ids::kShellSavingReport));
       WriteLayoutRecords(writer);
-      if (exported_mode_) Write(writer);
+      if (exported_mode_) {
+        Write(writer);
+        VPreferences::Instance().WriteReportRanges(writer);
+      }
       writer.Flush();
     }
     if (!exported_mode_) {
@@ -417,7 +489,7 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string &path) {
     if (data.fail()) good = false;
   }
   if (good) {
-    good = ReplaceReportFile(temporary_layout, GetReportFilePath(kLayoutExtension),
+    good = ReplaceReportFile(temporary_layout, GetReportFilePath(layout_extension),
                              ids::kShellReportFileReadOnly);
   }
   if (good && !exported_mode_) {
@@ -434,6 +506,26 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string &path) {
   return true;
 }
 
+void VValdrinViewerDoc::AddMeshFilesToList() {
+  // The meshes the report's links and its current layout show travel with it, from the
+  // program's mesh folder.
+  std::vector<std::string> meshes;
+  hyperlinks_->CollectReferencedNames(meshes, ".obj");
+  VHyperlinkPanedWnd layout(this, false, false, false);
+  std::vector<std::string> shown;
+  layout.CollectReferencedNames(shown, ".obj");
+  for (const std::string &mesh : shown) {
+    if (std::find(meshes.begin(), meshes.end(), mesh) == meshes.end()) meshes.push_back(mesh);
+  }
+  const std::string &folder = VPreferences::Instance().mesh_directory;
+  for (const std::string &mesh : meshes) {
+    const std::string entry = folder.empty() ? mesh : folder + "/" + mesh;
+    if (std::find(report_files_.begin(), report_files_.end(), entry) == report_files_.end()) {
+      report_files_.push_back(entry);
+    }
+  }
+}
+
 bool VValdrinViewerDoc::ReplaceReportFile(const std::string &temporary, const std::string &target,
                                           uint32_t read_only_message) {
   if (plat::files::file_exists(target) && !is_read_write(target)) {
@@ -448,11 +540,23 @@ bool VValdrinViewerDoc::ReplaceReportFile(const std::string &temporary, const st
 void VValdrinViewerDoc::OnCloseDocument() {
   const std::string key = GetOpenReportKey();
   if (!key.empty()) RemoveOpenReportFolder(key);
-  for (plat::fw::FrameWnd *frame : frames()) {
+  const std::vector<plat::fw::FrameWnd *> showing = frames();
+  for (plat::fw::FrameWnd *frame : showing) {
     if (auto *report_frame = dynamic_cast<VPanedWndFrame *>(frame))
       report_frame->ForgetDocument(this);
   }
+  // The report's frame goes with it even when its panes show none of its views.
+  VPanedWndFrame *own = frame_;
   frame_ = nullptr;
+  if (own != nullptr && std::find(showing.begin(), showing.end(), own) == showing.end() &&
+      own->GetDocument() == this) {
+    own->ForgetDocument(this);
+    if (plat::fw::MdiFrame *main = own->mdi_frame()) {
+      main->destroy_child(own);
+    } else {
+      own->destroy();
+    }
+  }
   plat::fw::Document::on_close_document();
 }
 
@@ -469,7 +573,8 @@ bool VValdrinViewerDoc::can_close_frame(plat::fw::FrameWnd *frame) {
 
 void VValdrinViewerDoc::OnChangedViewList() {
   const auto &all = views();
-  frame_ = all.empty() ? nullptr : dynamic_cast<VPanedWndFrame *>(all.front()->parent_frame());
+  // A report whose layout shows no view stays in the frame it was opened in.
+  if (!all.empty()) frame_ = dynamic_cast<VPanedWndFrame *>(all.front()->parent_frame());
   const int32_t count = static_cast<int32_t>(all.size());
   if (count < view_count_) clock_->OnViewsClosed();
   view_count_ = count;
@@ -477,14 +582,277 @@ void VValdrinViewerDoc::OnChangedViewList() {
 
 VDataBarElement *VValdrinViewerDoc::FindElsewhere(const std::string & /*path*/) { return nullptr; }
 
-void VValdrinViewerDoc::UpdateAllViewsAndTimeBar() { update_all_views(nullptr); }
+void VValdrinViewerDoc::UpdateAllViewsAndTimeBar() {
+  // A view that a hyperlink made outside a layout gets a pane of its own.
+  if (VPanedWndFrame *frame = GetFrame()) frame->ShowUnplacedViews();
+  update_all_views(nullptr);
+  VMainFrame *main = main_frame();
+  if (main != nullptr && main->GetTimeBar() != nullptr && main->GetTimeBar()->has_window()) {
+    plat::ui::invalidate_rect(main->GetTimeBar()->handle(), nullptr, true);
+  }
+}
 
-std::vector<IStreamView *> VValdrinViewerDoc::GetViews() { return {}; }
+std::vector<IStreamView *> VValdrinViewerDoc::GetViews() {
+  std::vector<IStreamView *> out;
+  for (plat::fw::View *view : views()) {
+    if (auto *stored = dynamic_cast<IStreamView *>(view)) out.push_back(stored);
+  }
+  return out;
+}
 
-IStreamView *VValdrinViewerDoc::CreateView(const std::string & /*runtime_class*/) {
+IStreamView *VValdrinViewerDoc::CreateView(const std::string &runtime_class) {
+  VPanedWndFrame *frame = GetFrame();
+  if (frame == nullptr) frame = dynamic_cast<VPanedWndFrame *>(GetActiveFrameResource().GetActiveFrame());
+  const plat::fw::RuntimeClass *view_class = plat::fw::RuntimeClass::find(runtime_class);
+  if (frame == nullptr || view_class == nullptr) return nullptr;
+  plat::fw::CreateContext context;
+  context.document = this;
+  context.doc_template = doc_template();
+  plat::fw::View *view = frame->CreateView(*view_class, &context);
+  if (view == nullptr) return nullptr;
+  auto *stored = dynamic_cast<IStreamView *>(view);
+  // A view that keeps no record cannot stand in a layout.
+  if (stored == nullptr) {
+    view->destroy();
+    frame->ReleaseClosedViews();
+  }
+  return stored;
+}
+
+void VValdrinViewerDoc::DestroyView(IStreamView *view) {
+  auto *window = dynamic_cast<plat::fw::View *>(view);
+  if (window == nullptr) return;
+  plat::fw::FrameWnd *frame = window->parent_frame();
+  window->destroy();
+  if (auto *report_frame = dynamic_cast<VPanedWndFrame *>(frame)) report_frame->ReleaseClosedViews();
+}
+
+VDataBarElement *VValdrinViewerDoc::FindReferencedElement(const std::string &reference) {
+  return FindData(reference);
+}
+
+VDataBarElement *VValdrinViewerDoc::FindTrialHolding(VDataBarElement *element) {
+  if (element == nullptr) return nullptr;
+  for (VTreeNode *folder = element->GetParent(); folder != nullptr; folder = folder->GetParent()) {
+    if (element_type::IsTrial(folder->GetElementType())) return folder;
+  }
   return nullptr;
 }
 
-void VValdrinViewerDoc::DestroyView(IStreamView * /*view*/) {}
+std::string VValdrinViewerDoc::MakeRelativePath(const std::string &path) {
+  std::string source = plat::files::native_path(path);
+  const std::string &folder = path_name();
+  if (folder.empty()) return path;
+  if (!plat::files::file_exists(source)) {
+    const std::string earlier =
+        previous_folder_.empty() ? std::string() : previous_folder_ + "/" + source;
+    if (earlier.empty() || !plat::files::file_exists(earlier)) return path;
+    source = earlier;
+  }
+  std::error_code error;
+  const std::filesystem::path file = std::filesystem::absolute(source, error).lexically_normal();
+  const std::string name = file.filename().string();
+  const std::filesystem::path report = std::filesystem::path(folder).lexically_normal();
+  std::string stored;
+  if (file.parent_path() == report.parent_path()) {
+    // A file beside the report folder stays where it is.
+    stored = "..\\" + name;
+  } else {
+    stored = name;
+    const std::filesystem::path target = report / name;
+    if (file != target) {
+      std::filesystem::copy_file(file, target, std::filesystem::copy_options::overwrite_existing,
+                                 error);
+      if (error) {
+        plat::prompt::message_box(plat::res::load_string(ids::kShellCopyFileFailed) + "\r\n" +
+                                      file.string() + "\r\n" + target.string(),
+                                  plat::prompt::kOk);
+      }
+    }
+  }
+  if (std::find(report_files_.begin(), report_files_.end(), stored) == report_files_.end()) {
+    report_files_.push_back(stored);
+  }
+  return stored;
+}
+
+// ---------------------------------------------------------------- data file
+
+void VValdrinViewerDoc::Write(VObjectStreamer &stream) {
+  VDataSource::Write(stream);
+  WriteProperties(stream);
+}
+
+void VValdrinViewerDoc::Read(VObjectStreamer &stream) {
+  VDataSource::Read(stream);
+  // Files of the earliest builds end with the tree.
+  if (stream.GetBuildNumber() <= 71) return;
+  ReadProperties(stream);
+}
+
+void VValdrinViewerDoc::WriteProperties(VObjectStreamer &stream) {
+  const SExportSettings &s = settings_;
+  stream.WriteByte(kPropertiesVersion);
+  stream.WriteString(s.naming_part1);
+  stream.WriteString(s.naming_part2);
+  stream.WriteString(s.header_text);
+  stream.WriteString(s.footer_text);
+  stream.WriteBool(s.scale_bitmaps);
+  stream.WriteString(s.word_template);
+  stream.WriteString(s.text_output_keyword);
+  stream.WriteInt(s.thumbnail_width);
+  stream.WriteInt(s.thumbnail_height);
+  stream.WriteInt(s.graph_width);
+  stream.WriteInt(s.graph_height);
+  stream.WriteBool(s.reserved_flag);
+  stream.WriteUInt(s.thumbnail_scale);
+  stream.WriteUInt(s.graph_scale);
+  stream.WriteInt(s.workspace_width);
+  stream.WriteInt(s.workspace_height);
+  stream.WriteUInt(s.workspace_scale);
+  stream.WriteInt(s.movie_width);
+  stream.WriteInt(s.movie_height);
+  stream.WriteUInt(s.movie_scale);
+  stream.WriteUInt(static_cast<uint32_t>(subject_model_files_.size()));
+  for (const auto &[trial, files] : subject_model_files_) {
+    stream.WriteBool(true);
+    stream.WriteString(trial->GetPath(true, stream.GetPathStyle()));
+    stream.WriteUInt(static_cast<uint32_t>(files.size()));
+    for (const std::string &file : files) stream.WriteString(file);
+  }
+  stream.WriteUInt(static_cast<uint32_t>(mesh_transforms_.size()));
+  for (const auto &[key, placement] : mesh_transforms_) {
+    stream.WriteString(key);
+    for (int row = 0; row < 4; ++row) {
+      stream.WriteDouble(placement[row].x);
+      stream.WriteDouble(placement[row].y);
+      stream.WriteDouble(placement[row].z);
+    }
+  }
+}
+
+void VValdrinViewerDoc::ReadProperties(VObjectStreamer &stream) {
+  SExportSettings &s = settings_;
+  uint8_t version = 0;
+  stream.ReadByte(version);
+  if (version == 0 || version > kPropertiesVersion) stream.FailUnknownVersion(version);
+  const uint16_t build = stream.GetBuildNumber();
+  if (version >= (build > 151 ? 7 : 6)) {
+    stream.ReadString(s.naming_part1);
+    stream.ReadString(s.naming_part2);
+  } else {
+    s.naming_part1.clear();
+    s.naming_part2.clear();
+  }
+  if (version >= 4) {
+    stream.ReadString(s.header_text);
+    stream.ReadString(s.footer_text);
+    stream.ReadBool(s.scale_bitmaps);
+  }
+  if (version >= 3) stream.ReadString(s.word_template);
+  if (version >= 5) {
+    stream.ReadString(s.text_output_keyword);
+  } else {
+    s.text_output_keyword.clear();
+  }
+  stream.ReadInt(s.thumbnail_width);
+  stream.ReadInt(s.thumbnail_height);
+  stream.ReadInt(s.graph_width);
+  stream.ReadInt(s.graph_height);
+  stream.ReadBool(s.reserved_flag);
+  if (version >= 2) {
+    stream.ReadUInt(s.thumbnail_scale);
+    stream.ReadUInt(s.graph_scale);
+  }
+  if (version >= 10) {
+    stream.ReadInt(s.workspace_width);
+    stream.ReadInt(s.workspace_height);
+    stream.ReadUInt(s.workspace_scale);
+  }
+  if (version >= 11) {
+    stream.ReadInt(s.movie_width);
+    stream.ReadInt(s.movie_height);
+    stream.ReadUInt(s.movie_scale);
+  }
+  if (build < 152) return;
+  if (version >= 6) {
+    subject_model_files_.clear();
+    uint32_t count = 0;
+    stream.ReadUInt(count);
+    // Each entry holds at least its flag byte: the count never sizes anything before it is read.
+    for (uint32_t i = 0; i < count; ++i) {
+      bool present = false;
+      stream.ReadBool(present);
+      if (!present) continue;
+      std::string path;
+      stream.ReadString(path);
+      uint32_t files = 0;
+      stream.ReadUInt(files);
+      std::vector<std::string> names;
+      for (uint32_t j = 0; j < files; ++j) {
+        std::string name;
+        stream.ReadString(name);
+        names.push_back(std::move(name));
+      }
+      if (auto *trial = dynamic_cast<VTreeNode *>(FindData(path))) {
+        subject_model_files_[trial] = std::move(names);
+      }
+    }
+  }
+  if (version >= 8) {
+    mesh_transforms_.clear();
+    uint32_t count = 0;
+    stream.ReadUInt(count);
+    for (uint32_t i = 0; i < count; ++i) {
+      std::string key;
+      stream.ReadString(key);
+      C3Matrix placement;
+      for (int row = 0; row < 4; ++row) {
+        stream.ReadDouble(placement[row].x);
+        stream.ReadDouble(placement[row].y);
+        stream.ReadDouble(placement[row].z);
+      }
+      mesh_transforms_[key] = placement;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- subject models and meshes
+
+bool VValdrinViewerDoc::GetSubjectModelFile(VTreeNode *trial, int32_t subject,
+                                            std::string &path) const {
+  const auto found = subject_model_files_.find(trial);
+  if (found == subject_model_files_.end() || subject < 0 ||
+      static_cast<size_t>(subject) >= found->second.size()) {
+    return false;
+  }
+  path = found->second[static_cast<size_t>(subject)];
+  return true;
+}
+
+void VValdrinViewerDoc::SetSubjectModelFile(VTreeNode *trial, int32_t subject,
+                                            const std::string &path) {
+  if (trial == nullptr || subject < 0) return;
+  std::vector<std::string> &files = subject_model_files_[trial];
+  if (files.size() <= static_cast<size_t>(subject)) files.resize(static_cast<size_t>(subject) + 1);
+  files[static_cast<size_t>(subject)] = path;
+}
+
+void VValdrinViewerDoc::RemoveSubjectModelFiles(VTreeNode *trial) {
+  subject_model_files_.erase(trial);
+}
+
+bool VValdrinViewerDoc::GetMeshTransform(const std::string &mesh_file, const std::string &name,
+                                         C3Matrix &placement) const {
+  const auto found = mesh_transforms_.find(mesh_file + "," + name);
+  if (found == mesh_transforms_.end()) return false;
+  placement = found->second;
+  return true;
+}
+
+void VValdrinViewerDoc::SetMeshTransform(const std::string &mesh_file, const std::string &name,
+                                         const C3Matrix &placement) {
+  mesh_transforms_[mesh_file + "," + name] = placement;
+}
 
 bool VValdrinViewerDoc::read(const std::string &path) { return plat::files::folder_exists(path); }

@@ -13,12 +13,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "datamodel/VDataSource.h"
+#include "foundation/C3Matrix.h"
 #include "foundation/IStreamDocument.h"
 #include "platform/fw/Document.h"
 
@@ -28,6 +30,7 @@ class VHyperlinkRegister;
 class VOperationStack;
 class VPanedWndFrame;
 class VReportVisualClock;
+class VTreeNode;
 class VValdrinTimeManager;
 
 class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public IStreamDocument {
@@ -36,6 +39,8 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
  public:
   // The program's build number, written at the head of every stream.
   static constexpr uint16_t kAppBuildNumber = 65151;
+  // Follows the pending trigger link once.
+  static constexpr uint32_t kCommandTriggerHyperlink = 33080;
 
   VValdrinViewerDoc();
   ~VValdrinViewerDoc() override;
@@ -61,6 +66,14 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   std::string ResolveLinkedReportPath(const std::string &stored) const;
   // Opens the report of a stored path through the application.
   void OpenLinkedReport(const std::string &stored);
+  // The link that "Trigger Hyperlink" follows once (0: none).
+  void SetPendingTrigger(uint32_t id) { pending_trigger_ = id; }
+  // Puts the link with the id on the main frame's hyperlink clipboard (0 empties it); an id that
+  // names no link does nothing.
+  void CopyHyperlink(uint32_t id);
+  // When the clipboard holds the link with the id, a copy of it joins this report under a new
+  // id, which is the result; else 0.
+  uint32_t PasteHyperlink(uint32_t id);
   // The register's presentation mode (false without a register).
   bool IsPresentationMode() const;
   // The report's playback clock.
@@ -116,7 +129,60 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
 
   // A report looks up nothing outside its own tree.
   VDataBarElement *FindElsewhere(const std::string &path) override;
+  // The stored name of a file the report refers to: a file beside the report folder is stored
+  // as "..\" and its name; any other is copied into the report folder (when it is not there
+  // yet) and stored by its name. Every stored name joins the report's file list. A file that
+  // cannot be read is stored as given.
+  std::string MakeRelativePath(const std::string &path) override;
+  std::string MakeStoredFilePath(const std::string &path) override { return MakeRelativePath(path); }
+  std::string GetStoredFileFolder() const override { return path_name(); }
+  VDataBarElement *FindReferencedElement(const std::string &reference) override;
+  VDataBarElement *FindTrialHolding(VDataBarElement *element) override;
 
+  // --- the data file: the data source's record, then the report's properties record
+  void Read(VObjectStreamer &stream) override;
+  void Write(VObjectStreamer &stream) override;
+  static constexpr uint8_t kPropertiesVersion = 11;
+  void ReadProperties(VObjectStreamer &stream);
+  void WriteProperties(VObjectStreamer &stream);
+
+  // --- per trial, the model file of each subject; the placement of each mesh
+  bool GetSubjectModelFile(VTreeNode *trial, int32_t subject, std::string &path) const;
+  void SetSubjectModelFile(VTreeNode *trial, int32_t subject, const std::string &path);
+  void RemoveSubjectModelFiles(VTreeNode *trial);
+  bool GetMeshTransform(const std::string &mesh_file, const std::string &name,
+                        C3Matrix &placement) const;
+  void SetMeshTransform(const std::string &mesh_file, const std::string &name,
+                        const C3Matrix &placement);
+
+  // --- the report's Word export settings, as the properties record keeps them
+  struct SExportSettings {
+    std::string naming_part1;
+    std::string naming_part2;
+    std::string header_text;
+    std::string footer_text;
+    bool scale_bitmaps = true;
+    std::string word_template;
+    std::string text_output_keyword;
+    int32_t thumbnail_width = -1;
+    int32_t thumbnail_height = -1;
+    int32_t graph_width = -1;
+    int32_t graph_height = -1;
+    bool reserved_flag = true;
+    uint32_t thumbnail_scale = 100;
+    uint32_t graph_scale = 100;
+    int32_t workspace_width = -1;
+    int32_t workspace_height = -1;
+    uint32_t workspace_scale = 100;
+    int32_t movie_width = -1;
+    int32_t movie_height = -1;
+    uint32_t movie_scale = 100;
+  };
+  SExportSettings &GetExportSettings() { return settings_; }
+
+  // A new report in a folder the person chooses ("New Report"); false when cancelled or when
+  // the folder cannot be adopted.
+  bool on_new_document() override;
   bool on_open_document(const std::string &path) override { return OnOpenDocument(path); }
   bool on_save_document(const std::string &path) override { return OnSaveDocument(path); }
   void on_close_document() override { OnCloseDocument(); }
@@ -147,6 +213,8 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
  private:
   bool ReadReportFiles(const std::string &layout_path, const std::string &data_path);
   void WriteLayoutRecords(VObjectStreamer &stream);
+  // Appends the ".obj" meshes of the links and the layout, from the mesh folder.
+  void AddMeshFilesToList();
   bool ReplaceReportFile(const std::string &temporary, const std::string &target,
                          uint32_t read_only_message);
 
@@ -162,29 +230,12 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   std::string report_name_;
   std::string previous_folder_;
   int32_t view_count_ = 0;
-  std::string word_template_;
-  std::string header_text_;
-  std::string footer_text_;
-  std::string text_output_keyword_;
-  std::string naming_rule_;
-  std::string naming_part1_;
-  std::string naming_part2_;
-  bool scale_bitmaps_ = true;
-  int32_t thumbnail_width_ = -1;
-  int32_t thumbnail_height_ = -1;
-  int32_t graph_width_ = -1;
-  int32_t graph_height_ = -1;
-  int32_t workspace_width_ = -1;
-  int32_t workspace_height_ = -1;
-  int32_t movie_width_ = -1;
-  int32_t movie_height_ = -1;
-  bool reserved_flag_ = true;
-  uint32_t thumbnail_scale_ = 100;
-  uint32_t graph_scale_ = 100;
-  uint32_t workspace_scale_ = 100;
-  uint32_t movie_scale_ = 100;
+  SExportSettings settings_;
+  std::map<VTreeNode *, std::vector<std::string>> subject_model_files_;
+  std::map<std::string, C3Matrix> mesh_transforms_;
   bool text_caret_shown_ = true;
   bool exported_mode_ = false;
   int32_t tessark_node_id_ = 0;
+  uint32_t pending_trigger_ = 0;
   std::vector<std::string> report_files_;
 };

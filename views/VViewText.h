@@ -4,14 +4,22 @@
 // control. It is a hyperlink source named "Text Editor" (or by any string id given); its links
 // come with the hyperlink snapshots, so until then it makes none.
 //
+// In a layout or a snapshot it is stored as its class name, its window title and its content
+// (SaveViewContent).
+//
 // User-interface thread only.
 
 #include <cstdint>
+#include <string>
 
+#include "foundation/IStreamView.h"
 #include "platform/fw/View.h"
 #include "views/VHyperlinkSource.h"
 
-class VViewText : public plat::fw::View, public VHyperlinkSource {
+class VViewText : public plat::fw::View,
+                  public VHyperlinkSource,
+                  public IStreamView,
+                  private IViewStreaming {
   FW_DECLARE_CLASS()
 
  public:
@@ -22,4 +30,16 @@ class VViewText : public plat::fw::View, public VHyperlinkSource {
   ~VViewText() override = default;
 
   VHyperlink *CreateHyperlink() override { return nullptr; }
+
+  // --- the view as the object stream stores it
+  std::string GetRuntimeClassName() const override { return runtime_class().name(); }
+  std::string GetWindowTitle() const override;
+  void SetWindowTitle(const std::string &title) override;
+  bool IsVisualTarget() const override { return false; }
+  bool IsViewLocked() const override { return false; }
+  IViewStreaming *GetStreaming() override { return this; }
+
+ private:
+  void Read(VObjectStreamer &stream) override { LoadViewContent(stream); }
+  void Write(VObjectStreamer &stream) override { SaveViewContent(stream); }
 };

@@ -12,6 +12,8 @@ inline constexpr uint32_t kShellClipboardFormat = 52010;
 inline constexpr uint32_t kShellUnassignedScript = 52065;
 inline constexpr uint32_t kShellClipboardBusy = 51406;
 inline constexpr uint32_t kShellNoPanes = 36600;
+// The message of a hyperlink copied without an open report (a number of this program's own).
+inline constexpr uint32_t kShellDocumentError = 51499;
 // Script buttons.
 inline constexpr uint32_t kShellScriptTitleCaption = 52533;
 inline constexpr uint32_t kShellDeleteScript = 52534;
@@ -23,6 +25,7 @@ inline constexpr uint32_t kShellCommonControlsTooOld = 52521;
 inline constexpr uint32_t kShellOpenReportTitle = 52009;
 inline constexpr uint32_t kShellReportAlreadyOpen = 52093;
 inline constexpr uint32_t kShellReportPathPrompt = 52508;
+inline constexpr uint32_t kShellNewReportTitle = 52008;
 // The report folder: opening, reading and saving.
 inline constexpr uint32_t kShellTemporaryName = 52064;
 inline constexpr uint32_t kShellReportFolderExists = 52500;
@@ -37,6 +40,7 @@ inline constexpr uint32_t kShellNotEnoughSpace = 51460;
 inline constexpr uint32_t kShellSaveFailed = 52524;
 inline constexpr uint32_t kShellReportFileReadOnly = 52525;
 inline constexpr uint32_t kShellDataFileReadOnly = 52526;
+inline constexpr uint32_t kShellCopyFileFailed = 51430;
 // The report's undoable event edits: their descriptions, the question for a new event's name
 // and its refusal.
 inline constexpr uint32_t kOperationMoveEvent = 52454;
@@ -52,6 +56,9 @@ inline constexpr uint32_t kDialogDataBar = 139;
 inline constexpr uint32_t kDialogEnterText = 152;
 inline constexpr int32_t kEnterTextEditControl = 1026;
 inline constexpr int32_t kEnterTextPromptControl = 1288;
+// "Set Real Time Engine IP Address": the address in one edit field.
+inline constexpr uint32_t kDialogRealTimeAddress = 225;
+inline constexpr int32_t kRealTimeAddressEditControl = 1026;
 
 // The splash and About windows, and the format bar.
 inline constexpr uint32_t kShellVersion = 52033;

@@ -22,7 +22,9 @@
 #include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
 #include "resources/strings/ShellStrings.h"
+#include "platform/ctl/ControlMessages.h"
 #include "shell/VActiveFrameResource.h"
+#include "shell/VFormatBar.h"
 #include "shell/VMainFrame.h"
 #include "shell/VProgressStatusBar.h"
 #include "shell/VReportFrame.h"
@@ -495,6 +497,41 @@ TEST_F(MainFrameTest, AnInterruptedScriptsWriteLeavesThePreviousFileWhole) {
       std::filesystem::remove(entry.path());  // the partial temporary an interruption leaves
     }
   }
+}
+
+TEST_F(MainFrameTest, FormatBarCarriesTheFontAndSizeBoxesOnItsPlaceholders) {
+  start_app();
+  VFormatBar *boxes = frame().GetFormatBoxes();
+  ASSERT_NE(boxes, nullptr);
+  plat::fw::ToolBar &bar = *frame().GetFormatBar();
+  EXPECT_GE(boxes->FontBox().FindStringExact("Times New Roman"), 0);
+  EXPECT_GE(boxes->FontBox().FindStringExact("Arial"), 0);
+  // Each box sits on its placeholder, which is as wide as the box.
+  EXPECT_EQ(bar.button(0).id, VFormatBar::kFontBoxId);
+  EXPECT_EQ(bar.button(2).id, VFormatBar::kSizeBoxId);
+  const plat::Rect font = plat::ui::window_rect_in_parent(boxes->FontBox().handle());
+  EXPECT_EQ(font.left, bar.item_rect(0).left);
+  EXPECT_EQ(font.width(), bar.item_rect(0).width());
+  const plat::Rect size = plat::ui::window_rect_in_parent(boxes->SizeBox().handle());
+  EXPECT_EQ(size.left, bar.item_rect(2).left);
+
+  // No rich text answers: the idle update greys both boxes out.
+  frame().on_idle_update();
+  EXPECT_FALSE(plat::ui::is_window_enabled(boxes->FontBox().handle()));
+  EXPECT_FALSE(plat::ui::is_window_enabled(boxes->SizeBox().handle()));
+
+  // A size typed and left is checked through the bar's notice to the frame.
+  prompts().expect_message_box(resources::ids::kShellInvalidNumber);
+  boxes->SizeBox().set_text("abc");
+  plat::ui::send_message(bar.handle(), plat::ui::msg::kCommand,
+                         plat::ui::make_wparam(VFormatBar::kSizeBoxId, plat::ctl::cbn::kKillFocus),
+                         static_cast<plat::ui::LParam>(boxes->SizeBox().handle()));
+  // Dropping the size list down lists the standard sizes of the face shown.
+  boxes->FontBox().set_text("Arial");
+  plat::ui::send_message(bar.handle(), plat::ui::msg::kCommand,
+                         plat::ui::make_wparam(VFormatBar::kSizeBoxId, plat::ctl::cbn::kDropDown),
+                         static_cast<plat::ui::LParam>(boxes->SizeBox().handle()));
+  EXPECT_EQ(boxes->SizeBox().GetCount(), 16);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
+#include "prefs/store/VPreferences.h"
 #include "realtime/IEvent.h"
 #include "realtime/VEventHandler.h"
 #include "realtime/VEventManager.h"
@@ -36,6 +37,7 @@ using StartupTest = ShellTest;
 TEST_F(StartupTest, StartsAndStopsInTheDocumentedOrder) {
   start_app();
   const std::vector<std::string> started{"file manager",
+                                         "splash",
                                          "services",
                                          "registry",
                                          "images",
@@ -53,6 +55,7 @@ TEST_F(StartupTest, StartsAndStopsInTheDocumentedOrder) {
                                          "common controls",
                                          "command line",
                                          "sockets",
+                                         "splash closed",
                                          "event manager",
                                          "hardware address",
                                          "real-time manager"};
@@ -68,6 +71,25 @@ TEST_F(StartupTest, StartsAndStopsInTheDocumentedOrder) {
                                          "images released",
                                          "framework exit"};
   EXPECT_EQ(trace_, stopped);
+}
+
+TEST_F(StartupTest, EngineAddressDialogKeepsAChangedAddress) {
+  start_app();
+  prompts()
+      .expect_dialog(resources::ids::kDialogRealTimeAddress)
+      .set_field("1026", "10.0.0.7")
+      .answer(1);
+  ASSERT_TRUE(app_->execute_command(VValdrinAuthorApp::kCmdRealTimeAddress));
+  EXPECT_EQ(app_->GetRealTimeAddress(), "10.0.0.7");
+  EXPECT_EQ(VPreferences::Instance().real_time_ip_address, "10.0.0.7");
+
+  // Cancel keeps the address.
+  prompts()
+      .expect_dialog(resources::ids::kDialogRealTimeAddress)
+      .set_field("1026", "10.9.9.9")
+      .answer(2);
+  ASSERT_TRUE(app_->execute_command(VValdrinAuthorApp::kCmdRealTimeAddress));
+  EXPECT_EQ(app_->GetRealTimeAddress(), "10.0.0.7");
 }
 
 TEST_F(StartupTest, StartUpBuildsTheSingletonsAndExitReleasesThem) {

@@ -17,7 +17,7 @@ constexpr DialogControlEntry kAddressControls[] = {
     {"Button", "Cancel", 2, style::kChild | style::kVisible, 90, 30, 50, 14},
 };
 constexpr DialogResource kDialogs[] = {
-    {225,
+    {30225,
      {.style = style::kPopup | style::kCaption | style::kDialogModalFrame | style::kDialogSetFont,
       .x = 0, .y = 0, .cx = 150, .cy = 50,
       .caption = "Set Real Time Engine IP Address",
@@ -29,9 +29,9 @@ constexpr DialogResource kDialogs[] = {
 TEST(ResourceModule, KeepsDialogTemplatesWithControlsFontAndRectanglesInDialogUnits) {
   ResourceModule module("dialogs");
   module.add_dialogs(kDialogs);
-  EXPECT_EQ(find_dialog(225), nullptr) << "not in the program's module";
+  EXPECT_EQ(find_dialog(30225), nullptr) << "not in the program's module";
   ScopedResourceModule scope(module);
-  const DialogTemplate* d = find_dialog(225);
+  const DialogTemplate* d = find_dialog(30225);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->caption, "Set Real Time Engine IP Address");
   EXPECT_EQ(d->font.point_size, 8);
