@@ -1,13 +1,20 @@
 #include "subjectmodel/VKinematicModelFileInfo.h"
 
+#include <cctype>
+
 namespace {
 
 constexpr const char* kVersionTexts[] = {"1.0", "1.5", "2.0"};
 
+// Whether the text ends in the ending, ignoring case.
 bool EndsWith(const std::string& text, const char* end) {
   const std::string tail(end);
-  return text.size() >= tail.size() &&
-         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  if (text.size() < tail.size()) return false;
+  for (size_t i = 0; i < tail.size(); ++i) {
+    const unsigned char a = static_cast<unsigned char>(text[text.size() - tail.size() + i]);
+    if (std::tolower(a) != std::tolower(static_cast<unsigned char>(tail[i]))) return false;
+  }
+  return true;
 }
 
 }  // namespace

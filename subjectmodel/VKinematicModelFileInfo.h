@@ -5,9 +5,9 @@
 // chooses the separator of attribute lists (a blank, or a comma in "2.0") and the marker of a
 // joint T value that is not given ('*', or '?' in "2.0").
 //
-// A file's kind is told by its extension alone, in lower case: ".qst" or ".qsk". A name that
-// ends otherwise (".QSK" included) is no model file, for the name check of the file commands
-// and for the reader's header check alike.
+// A file's kind is told by its extension alone: ".qst" or ".qsk", in any case (a file named
+// "JANE.QSK" is a model). A name that ends otherwise is no model file. The name check of the file
+// commands and the reader's header check follow this one rule.
 
 #include <cstdint>
 #include <string>
@@ -36,7 +36,7 @@ class VKinematicModelFileInfo {
   char GetSeparator() const { return version == kVersion20 ? ',' : ' '; }
   char GetUnsetMarker() const { return version == kVersion20 ? '?' : '*'; }
 
-  // Whether the path ends in ".qst" or ".qsk" (lower case), and which.
+  // Whether the path ends in ".qst" or ".qsk" (ignoring case), and which.
   static bool HasModelFileExtension(const std::string& path);
   static bool HasTemplateExtension(const std::string& path);
 

@@ -124,9 +124,7 @@ bool FindKinematicModelFile(VKinematicModelReader&, std::string& path,
   const size_t slash = path.find_last_of("\\/");
   const std::string initial_name = slash == std::string::npos ? path : path.substr(slash + 1);
   if (!path.empty()) {
-    std::string tail = path.size() >= 4 ? path.substr(path.size() - 4) : path;
-    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (tail != ".qst" && tail != ".qsk") {
+    if (!VKinematicModelFileInfo::HasModelFileExtension(path)) {
       path += header.is_template ? VKinematicModelFileInfo::kTemplateExtension
                                  : VKinematicModelFileInfo::kModelExtension;
     }
@@ -589,7 +587,9 @@ bool VKinematicModelReader::ReadJoint(VTreeNode& segment_node,
   // LABELS.
   std::vector<std::string> labels;
   std::string text;
-  if (element.GetAttribute("LABELS", text) == 0 && !text.empty()) {
+  // A text of separators alone (a joint whose labels were all empty) counts as missing too.
+  if (element.GetAttribute("LABELS", text) == 0 &&
+      text.find_first_not_of(std::string(" ") + separator) != std::string::npos) {
     labels = SplitItems(text);
     if (labels.size() < count) {
       SetError(Text(ids::kModelFileBadData, {tag, "LABELS", text}));

@@ -96,8 +96,8 @@ class VKinematicModelReader {
   VKinematicModelFileInfo header_;
 };
 
-// Resolves a model file's name: a name that ends in neither ".qst" nor ".qsk" (whatever the
-// case) gets the header's extension; a missing file is asked for with the open-file dialog when
+// Resolves a model file's name: a name that is no model file's (VKinematicModelFileInfo) gets
+// the header's extension; a missing file is asked for with the open-file dialog when
 // `prompt` is set. True when a file to read was chosen; the path is updated in place.
 bool FindKinematicModelFile(VKinematicModelReader& reader, std::string& path,
                             const VKinematicModelFileInfo& header, bool prompt);

@@ -299,9 +299,16 @@ bool VKinematicModelWriter::WriteJoint(VDataJoint& joint, VXMLDocumentRef& docum
   const std::vector<bool> sign_bits = joint.GetSigns();
   for (size_t k = 0; k < n; ++k) signs.push_back(k < sign_bits.size() && sign_bits[k] ? "-" : "+");
   Set(element, "SIGNS", Items(signs));
+  // An empty label cannot stand in a list: labels that are all empty are written as none (the
+  // reader then gives the defaults), a single empty one as its index, the reader's default.
   std::vector<std::string> labels = joint.GetLabels();
   labels.resize(n);
-  Set(element, "LABELS", Items(labels));
+  bool any_label = false;
+  for (const std::string& label : labels) any_label |= !label.empty();
+  for (size_t k = 0; k < n; ++k) {
+    if (labels[k].empty()) labels[k] = std::to_string(k);
+  }
+  Set(element, "LABELS", any_label ? Items(labels) : std::string());
   constexpr const char* kOrders[] = {"XYZ", "XZY", "YXZ", "YZX", "ZXY", "ZYX"};
   const uint32_t order = joint.GetEulerOrder();
   Set(element, "EULER-ORDER", kOrders[order < 6 ? order : VKinematicJoint::kDefaultEulerOrder]);

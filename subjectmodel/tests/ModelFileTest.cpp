@@ -509,15 +509,33 @@ TEST_F(ModelFileTest, ADamagedFileFailsAndLeavesTheOldModel) {
   }
 }
 
+TEST_F(ModelFileTest, AFailedLoadTakesAwayTheFoldersItMade) {
+  VTreeNode* joe = AddBareSubject("Joe");
+  const int32_t folders = joe->GetChildCount();
+  const std::string path = home().write_file(
+      "half.qsk",
+      "<KinematicModel><Parameters><Parameter NAME=\"Leg\" VALUE=\"400\"/></Parameters>"
+      "<Skeleton><Segment NAME=\"Pelvis\"><JointFree/><Segment NAME=\"Tail\"><JointBall/>"
+      "</Segment></Segment></Skeleton></KinematicModel>");
+  prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+  prompts().expect_dialog(ids::kDialogParseLog).answer(1);
+  VKinematicModelReader reader;
+  EXPECT_FALSE(reader.Load(path, joe, false));
+  EXPECT_EQ(joe->GetChildCount(), folders);
+  EXPECT_EQ(joe->FindNodeOfType(element_type::kSubjectParameters), nullptr);
+  EXPECT_EQ(VDataParameter::FindByName(joe, "PelvisSize"), nullptr);
+  EXPECT_EQ(joe->FindNode("Pelvis", true)->GetChildCount(), 0) << "the file's nesting is undone";
+}
+
 TEST_F(ModelFileTest, FilesTheReaderDoesNotTakeFailWithTheirMessage) {
   struct SCase {
     std::string name;
     std::string message;
   };
   const std::string text = "<KinematicModel><Skeleton/></KinematicModel>";
-  home().write_file("upper.QSK", text);
+  home().write_file("model.xml", text);
   const SCase cases[] = {{"missing.qsk", "Unable to open model file '"},
-                         {"upper.QSK", "Unspecified reading error"}};
+                         {"model.xml", "Unspecified reading error"}};
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
     prompts().expect_dialog(ids::kDialogParseLog).answer(1);
@@ -526,6 +544,28 @@ TEST_F(ModelFileTest, FilesTheReaderDoesNotTakeFailWithTheirMessage) {
     EXPECT_NE(reader.GetErrorText().find(c.message), std::string::npos) << reader.GetErrorText();
     prompts().verify();
   }
+}
+
+// The name check and the reader's header check follow one rule: a model file's extension in
+// any case.
+TEST_F(ModelFileTest, AnExtensionInCapitalsIsAModelFileForNameAndHeaderAlike) {
+  std::string path = home().file("JANE.QSK");
+  ASSERT_TRUE(Save(path));
+  VKinematicModelReader reader;
+  const VKinematicModelFileInfo header(VKinematicModelFileInfo::kVersion15, true);
+  EXPECT_TRUE(FindKinematicModelFile(reader, path, header, false));
+  EXPECT_EQ(path, home().file("JANE.QSK")) << "no extension appended";
+  VTreeNode* joe = AddBareSubject("Joe");
+  prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+  EXPECT_TRUE(reader.Load(path, joe, false)) << reader.GetErrorText();
+  EXPECT_FALSE(reader.GetHeader().is_template);
+
+  // A bare name gets the template's extension; a missing file is asked for with its name.
+  std::string bare = home().file("generic");
+  prompts().expect_file_open().cancel();
+  EXPECT_FALSE(FindKinematicModelFile(reader, bare, header, true));
+  EXPECT_EQ(prompts().transcript().back().file()->initial_name, "generic");
+  EXPECT_EQ(bare, home().file("generic.qst"));
 }
 
 TEST_F(ModelFileTest, AFailedSaveKeepsTheOldFile) {
@@ -643,6 +683,32 @@ TEST_F(ModelFileTest, JointAttributesTakeTheirDefaultsAndForms) {
   auto* character = dynamic_cast<VDataCharacter*>(
       joe->FindNodeOfType(element_type::kSkeleton)->FindDataOfType(element_type::kSkeleton));
   EXPECT_TRUE(character->GetSticks().empty()) << "a stick to an unknown marker is dropped";
+}
+
+// A joint without labels is written so that it reads back, with the default labels.
+TEST_F(ModelFileTest, AJointWithoutLabelsReadsBackWithTheDefaultLabels) {
+  JointOf(*thigh_)->SetLabels({"", "", ""});
+  JointOf(*shank_)->SetLabels({""});
+  JointOf(*foot_)->SetLabels({"Flexion", ""});
+  const std::string path = home().file("labels.qsk");
+  ASSERT_TRUE(Save(path));
+  EXPECT_NE(ReadFile(path).find("LABELS=\"Flexion 1\""), std::string::npos);
+  // Files of earlier writers hold separators alone for such a joint.
+  const std::string earlier = home().write_file(
+      "earlier.qsk",
+      "<KinematicModel><Skeleton><Segment NAME=\"Pelvis\"><JointBall LABELS=\"  \"/>"
+      "</Segment></Skeleton></KinematicModel>");
+  for (const std::string& file : {path, earlier}) {
+    VTreeNode* joe = AddBareSubject("Joe");
+    prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+    VKinematicModelReader reader;
+    ASSERT_TRUE(reader.Load(file, joe, false)) << reader.GetErrorText();
+    auto* segment =
+        dynamic_cast<VTreeNodeSegment*>(joe->FindNode(file == path ? "Thigh" : "Pelvis", true));
+    // The component descriptions of "Thigh Joint(1)" and so on.
+    EXPECT_EQ(JointOf(*segment)->GetLabels(), (std::vector<std::string>{"X", "Y", "Z"}));
+    trial_->RemoveChild(joe);
+  }
 }
 
 TEST_F(ModelFileTest, VectorsFollowTheVersionsSeparator) {
