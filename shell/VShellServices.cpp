@@ -1,5 +1,6 @@
 #include "shell/VShellServices.h"
 
+#include "datamodel/VTreeNode.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "foundation/IStreamPersistent.h"
 #include "foundation/IStreamView.h"
@@ -89,6 +90,32 @@ void VShellImportServices::EndProgress() {
 void VShellImportServices::UpdateTextFields() {
   VValdrinViewerDoc *document = ::GetActiveFrameResource().GetActiveDocument();
   if (document != nullptr) document->UpdateAllViewsAndTimeBar();
+}
+
+namespace {
+
+// The report that holds the trial, else the active one.
+VValdrinViewerDoc *ReportOf(VTreeNode &trial) {
+  if (auto *report = dynamic_cast<VValdrinViewerDoc *>(trial.GetDataSource())) return report;
+  return ::GetActiveFrameResource().GetActiveDocument();
+}
+
+}  // namespace
+
+bool VShellImportServices::GetSubjectModelFile(VTreeNode &trial, int32_t index,
+                                               std::string &path) {
+  VValdrinViewerDoc *report = ReportOf(trial);
+  return report != nullptr && report->GetSubjectModelFile(&trial, index, path);
+}
+
+void VShellImportServices::SetSubjectModelFile(VTreeNode &trial, int32_t index,
+                                               const std::string &path) {
+  if (VValdrinViewerDoc *report = ReportOf(trial)) report->SetSubjectModelFile(&trial, index, path);
+}
+
+void VShellDataModelServices::RemoveSubjectModelFiles(VTreeNode &trial) {
+  if (VValdrinViewerDoc *report = ::GetActiveFrameResource().GetActiveDocument())
+    report->RemoveSubjectModelFiles(&trial);
 }
 
 VShellServices::VShellServices(VValdrinApp &app)

@@ -488,3 +488,28 @@ IStreamView *VValdrinViewerDoc::CreateView(const std::string & /*runtime_class*/
 void VValdrinViewerDoc::DestroyView(IStreamView * /*view*/) {}
 
 bool VValdrinViewerDoc::read(const std::string &path) { return plat::files::folder_exists(path); }
+
+// ---------------------------------------------------------------- subject-model files
+
+bool VValdrinViewerDoc::GetSubjectModelFile(const VTreeNode *trial, int32_t index,
+                                            std::string &path) const {
+  const auto found = subject_model_files_.find(trial);
+  if (found == subject_model_files_.end() || index < 0 ||
+      static_cast<size_t>(index) >= found->second.size()) {
+    return false;
+  }
+  path = found->second[static_cast<size_t>(index)];
+  return true;
+}
+
+void VValdrinViewerDoc::SetSubjectModelFile(const VTreeNode *trial, int32_t index,
+                                            const std::string &path) {
+  if (index < 0) return;
+  std::vector<std::string> &paths = subject_model_files_[trial];
+  if (paths.size() <= static_cast<size_t>(index)) paths.resize(static_cast<size_t>(index) + 1);
+  paths[static_cast<size_t>(index)] = path;
+}
+
+void VValdrinViewerDoc::RemoveSubjectModelFiles(const VTreeNode *trial) {
+  subject_model_files_.erase(trial);
+}

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -108,6 +109,14 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   // The warnings the object stream collected while a hyperlink last rebuilt its views.
   void SetLastMessages(std::string text) { last_messages_ = std::move(text); }
 
+  // --- the subject-model file last loaded for each subject of a trial, by subject index
+  // False when the report keeps no path that far for the trial.
+  bool GetSubjectModelFile(const VTreeNode *trial, int32_t index, std::string &path) const;
+  // Grows the trial's list with empty paths until the index fits.
+  void SetSubjectModelFile(const VTreeNode *trial, int32_t index, const std::string &path);
+  // A trial that goes takes its paths with it.
+  void RemoveSubjectModelFiles(const VTreeNode *trial);
+
   // --- the report as the object stream sees it
   void UpdateAllViewsAndTimeBar() override;
   std::vector<IStreamView *> GetViews() override;
@@ -187,4 +196,5 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   bool exported_mode_ = false;
   int32_t tessark_node_id_ = 0;
   std::vector<std::string> report_files_;
+  std::map<const VTreeNode *, std::vector<std::string>> subject_model_files_;
 };
