@@ -488,9 +488,11 @@ void VFileManager::OnSaveSubjectModel() {
     OnSaveSubjectModelAs();
     return;
   }
+  // The kept file stays the kind its name says: a model file is not rewritten as a template.
   VKinematicModelWriter writer;
   writer.Save(path, subject,
-              VKinematicModelFileInfo(VKinematicModelFileInfo::kVersion15, true));
+              VKinematicModelFileInfo(VKinematicModelFileInfo::kVersion15,
+                                      VKinematicModelFileInfo::HasTemplateExtension(path)));
 }
 
 void VFileManager::OnSaveSubjectModelAs() {

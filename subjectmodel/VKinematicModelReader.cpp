@@ -410,7 +410,9 @@ bool VKinematicModelReader::ReadSegment(VDataCharacter& character, VTreeNode& pa
     parent.AddChild(node, true);
   }
   // The markers of the previous model go.
-  while (node->GetDataCount() > 0) node->RemoveElement(node->GetData(0));
+  while (node->GetDataCount() > 0) {
+    if (!node->RemoveElement(node->GetData(0))) break;
+  }
 
   auto* segment = dynamic_cast<VDataSegment*>(node->GetSegmentData());
   if (!segment) return false;

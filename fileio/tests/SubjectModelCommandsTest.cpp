@@ -133,6 +133,14 @@ TEST_F(SubjectModelCommandsTest, SaveAsLoadSaveAndReloadThroughTheMenuCommands) 
   joe_model->SetSkeletonName("Joe's legs");
   EXPECT_TRUE(manager_.execute_command(VFileManager::kCommandSaveSubjectModel));
   EXPECT_NE(ReadFile(path).find("NAME=\"Joe's legs\""), std::string::npos);
+  EXPECT_NE(ReadFile(path).find("<KinematicModelTemplate"), std::string::npos);
+
+  // A kept model file stays a model file.
+  const std::string model = home().file("joe.qsk");
+  files_.SetSubjectModelFile(*trial_, 1, model);
+  EXPECT_TRUE(manager_.execute_command(VFileManager::kCommandSaveSubjectModel));
+  EXPECT_NE(ReadFile(model).find("<KinematicModel VERSION"), std::string::npos);
+  files_.SetSubjectModelFile(*trial_, 1, path);
 
   // The first subject has no kept file: Save asks as Save As does.
   report_->selected = subject_.get();
