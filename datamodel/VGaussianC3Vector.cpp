@@ -84,7 +84,7 @@ void VGaussianC3Vector::Combine(const VGaussianC3Vector& other) {
       double products = 0.0;
       for (const C3Vector& sample : samples_)
         products += (sample[i] - mean_[i]) * (sample[j] - mean_[j]);
-      covariance_[i][j] = std::fabs(products) / n;
+      covariance_[i][j] = products / n;
     }
   }
 }

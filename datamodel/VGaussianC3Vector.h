@@ -5,8 +5,8 @@
 // value (VVectorGaussian).
 //
 // Fusing (Combine) pools the observations of both estimates and recomputes mean and covariance
-// from them, each covariance entry as the absolute value of its sum over n (not n - 1), so that
-// a negative correlation is kept positive. An estimate of one observation whose covariance
+// from them, each covariance entry as its sum over n (not n - 1), with its sign: quantities
+// that move against each other have a negative covariance. An estimate of one observation whose covariance
 // determinant exceeds 1e10 counts as unknown and takes the other over. Scaling, Transform and
 // assignments of mean and covariance leave the observations as they were; ResetSamples starts
 // the pool again from the current mean.

@@ -31,12 +31,11 @@ class VGaussianScalar {
   void SetVariance(T variance) { variance_ = variance; }
   const std::vector<T>& GetSamples() const { return samples_; }
 
-  // The mean times the factor and the variance times the factor's size (not its square): a
-  // parameter's spread follows it that way, and a sign factor of -1 leaves it as it was, never
-  // negative. The observations stay.
+  // The mean times the factor and the variance times the factor's square, as a variance scales
+  // with its quantity (a sign factor of -1 leaves it as it was). The observations stay.
   VGaussianScalar& operator*=(T factor) {
     mean_ *= factor;
-    variance_ *= factor < T{} ? -factor : factor;
+    variance_ *= factor * factor;
     return *this;
   }
   // As *= with the reciprocal; a zero factor gives infinities, as the division does.

@@ -25,6 +25,11 @@
 #include "platform/res/ResourceModule.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/FileioStrings.h"
+#include "subjectmodel/VDataCharacter.h"
+#include "subjectmodel/VKinematicModelFileInfo.h"
+#include "subjectmodel/VKinematicModelReader.h"
+#include "subjectmodel/VKinematicModelWriter.h"
+#include "subjectmodel/VSubjectModelServices.h"
 
 namespace ids = resources::ids;
 namespace et = element_type;
@@ -76,9 +81,23 @@ void RecalculatePlaceholderAverages(VTreeNode &folder) {
   }
 }
 
+// The data bar's selected node when it is a Subject Data node.
+VTreeNode *SelectedSubject() {
+  auto *node = dynamic_cast<VTreeNode *>(VDataModelServices::Get().GetDataBarSelectedNode());
+  return node && node->GetElementType() == et::kSubjectData ? node : nullptr;
+}
+
+void EnableForSubject(plat::fw::CommandState &state) { state.enable(SelectedSubject() != nullptr); }
+
 }  // namespace
 
 VFileManager::VFileManager() {
+  on_command(kCommandLoadSubjectModel, [this](uint32_t) { OnLoadSubjectModel(); });
+  on_update(kCommandLoadSubjectModel, EnableForSubject);
+  on_command(kCommandSaveSubjectModel, [this](uint32_t) { OnSaveSubjectModel(); });
+  on_update(kCommandSaveSubjectModel, EnableForSubject);
+  on_command(kCommandSaveSubjectModelAs, [this](uint32_t) { OnSaveSubjectModelAs(); });
+  on_update(kCommandSaveSubjectModelAs, EnableForSubject);
   on_command(kCommandImportFile, [this](uint32_t) { OnImportFile(); });
   on_update(kCommandImportFile, [](plat::fw::CommandState &state) {
     state.enable(VDataModelServices::Get().GetActiveDataSource() != nullptr);
@@ -227,7 +246,7 @@ VTreeNode *VFileManager::ImportFile(const std::string &path, const std::string &
     found->SetDescriptionText(description);
   }
   report->UpdateDataBar(nullptr, true);
-  if (found) VImportServices::Get().ReloadSubjectModels(*found);
+  if (found) ReloadSubjectModels(*found);
   VImportServices::Get().UpdateTextFields();
   return found;
 }
@@ -297,7 +316,7 @@ bool VFileManager::ImportIntoPlaceholder(const std::string &path, const std::str
   if (found) {
     found->SetName(name);
     found->SetDescriptionText(description);
-    VImportServices::Get().ReloadSubjectModels(*found);
+    ReloadSubjectModels(*found);
   }
   return true;
 }
@@ -393,4 +412,106 @@ void VFileManager::OnSaveData() {
   folder->SetName(VInterfaceFile::FileNameOf(answer.path()));
   writer.SetPath(answer.path());
   writer.Write(*folder);
+}
+
+// ---------------------------------------------------------------- subject models
+
+int32_t VFileManager::SubjectIndex(VTreeNode &subject) {
+  VTreeNode *trial = subject.FindAncestorOfType(et::kFile);
+  if (!trial) return 0;
+  std::vector<VTreeNode *> subjects;
+  trial->CollectNodesOfType(et::kSubjectData, subjects);
+  for (size_t i = 0; i < subjects.size(); ++i) {
+    if (subjects[i] == &subject) return static_cast<int32_t>(i);
+  }
+  return 0;
+}
+
+bool VFileManager::LoadSubjectModel(VTreeNode *node, std::string &path, bool update) {
+  VKinematicModelReader reader;
+  const VKinematicModelFileInfo header(VKinematicModelFileInfo::kVersion15, true);
+  if (!FindKinematicModelFile(reader, path, header, true)) return false;
+  VTreeNode *subject = node ? node->FindSubjectNode(true) : nullptr;
+  if (!subject) return false;
+  VRef<VTreeNode> keep(subject);
+  if (!reader.Load(path, subject, update)) return false;
+
+  bool loaded = false;
+  if (VTreeNode *skeleton = subject->FindNodeOfType(et::kSkeleton);
+      skeleton && skeleton->GetDataCount() > 0) {
+    loaded = true;
+    skeleton->GetData(0)->Update(VDataCharacter::kCodeModelEdited, nullptr);
+  }
+  if (VTreeNode *muscle_set = subject->FindNodeOfType(et::kMuscleSet)) {
+    muscle_set->ResolveReferences();
+    muscle_set->Update(VDataCharacter::kCodeModelEdited, nullptr);
+  }
+  return loaded;
+}
+
+void VFileManager::ReloadSubjectModels(VTreeNode &trial) {
+  VImportServices &services = VImportServices::Get();
+  std::string path;
+  for (int32_t n = 0; services.GetSubjectModelFile(trial, n, path); ++n) {
+    if (path.empty()) continue;
+    std::vector<VTreeNode *> subjects;
+    trial.CollectNodesOfType(et::kSubjectData, subjects);
+    VTreeNode *subject = static_cast<size_t>(n) < subjects.size() ? subjects[n] : nullptr;
+    if (subject && LoadSubjectModel(subject, path, true))
+      services.SetSubjectModelFile(trial, n, path);
+  }
+}
+
+void VFileManager::OnLoadSubjectModel() {
+  VDataSource *report = VDataModelServices::Get().GetActiveDataSource();
+  VTreeNode *subject = SelectedSubject();
+  if (!report || !subject) return;
+  VRef<VTreeNode> keep(subject);
+  std::string path;
+  const bool loaded = LoadSubjectModel(subject, path, false);
+  // Also after a failed load: its folders were put back as new nodes.
+  report->UpdateDataBar(subject, true);
+  if (!loaded) return;
+  if (VTreeNode *trial = subject->FindAncestorOfType(et::kFile))
+    VImportServices::Get().SetSubjectModelFile(*trial, SubjectIndex(*subject), path);
+  VSubjectModelServices::Get().NotifyActiveTimeChanged();
+}
+
+void VFileManager::OnSaveSubjectModel() {
+  VTreeNode *selected = SelectedSubject();
+  if (!VDataModelServices::Get().GetActiveDataSource() || !selected) return;
+  VTreeNode *subject = selected->FindSubjectNode(true);
+  VTreeNode *trial = subject ? subject->FindAncestorOfType(et::kFile) : nullptr;
+  std::string path;
+  if (!trial || !VImportServices::Get().GetSubjectModelFile(*trial, SubjectIndex(*subject), path) ||
+      path.empty()) {
+    OnSaveSubjectModelAs();
+    return;
+  }
+  // The kept file stays the kind its name says: a model file is not rewritten as a template.
+  VKinematicModelWriter writer;
+  writer.Save(path, subject,
+              VKinematicModelFileInfo(VKinematicModelFileInfo::kVersion15,
+                                      VKinematicModelFileInfo::HasTemplateExtension(path)));
+}
+
+void VFileManager::OnSaveSubjectModelAs() {
+  VTreeNode *selected = SelectedSubject();
+  if (!VDataModelServices::Get().GetActiveDataSource() || !selected) return;
+  VTreeNode *subject = selected->FindSubjectNode(true);
+  if (!subject) return;
+  plat::prompt::FileRequest request;
+  request.save = true;
+  request.default_extension = "qst";
+  request.filter = KinematicModelFileFilter();
+  request.flags = plat::prompt::kFileHideReadOnly | plat::prompt::kFileOverwritePrompt;
+  const plat::prompt::FileAnswer answer = plat::prompt::choose_file(request);
+  if (!answer.confirmed || answer.path().empty()) return;
+  // The first filter entry is the template's; without a filter the extension tells.
+  const bool is_template =
+      answer.filter_index == 1 ||
+      (answer.filter_index == 0 && VKinematicModelFileInfo::HasTemplateExtension(answer.path()));
+  VKinematicModelWriter writer;
+  writer.Save(answer.path(), subject,
+              VKinematicModelFileInfo(VKinematicModelFileInfo::kVersion15, is_template));
 }

@@ -37,6 +37,9 @@ class VFileManager : public plat::fw::CommandTarget {
   static constexpr uint8_t kStateVersion = 3;
   static constexpr uint32_t kCommandImportFile = 32782;
   static constexpr uint32_t kCommandSaveData = 33005;
+  static constexpr uint32_t kCommandLoadSubjectModel = 33863;
+  static constexpr uint32_t kCommandSaveSubjectModel = 33864;
+  static constexpr uint32_t kCommandSaveSubjectModelAs = 33360;
 
   VFileManager();
   ~VFileManager() override;
@@ -87,6 +90,21 @@ class VFileManager : public plat::fw::CommandTarget {
   void OnImportFile();
   // Writes the data bar's selected folder to an external data file the person chooses.
   void OnSaveData();
+
+  // --- subject models (the three commands are enabled while the data bar's selected node is a
+  // Subject Data node)
+  // Loads a subject model file (asked for when the path is empty or names no file) into the
+  // node's subject; `path` becomes the file the load used. True when a skeleton was loaded.
+  // `update` chooses the update question instead of the replace question.
+  bool LoadSubjectModel(VTreeNode *node, std::string &path, bool update);
+  // The files the active report keeps for the trial's subjects, loaded again into them (after an
+  // import placed the trial).
+  void ReloadSubjectModels(VTreeNode &trial);
+  // The subject's position among the Subject Data nodes of its trial (0 without a trial).
+  static int32_t SubjectIndex(VTreeNode &subject);
+  void OnLoadSubjectModel();
+  void OnSaveSubjectModel();
+  void OnSaveSubjectModelAs();
 
   // The filter of the import dialog: each file importer's filter text, "|", "*" and its
   // extension, "|"; then a final "|".

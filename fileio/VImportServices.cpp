@@ -9,7 +9,8 @@ void VImportServices::BeginProgress(const std::string&) {}
 void VImportServices::SetProgress(int32_t) {}
 void VImportServices::EndProgress() {}
 void VImportServices::UpdateTextFields() {}
-void VImportServices::ReloadSubjectModels(VTreeNode&) {}
+bool VImportServices::GetSubjectModelFile(VTreeNode&, int32_t, std::string&) { return false; }
+void VImportServices::SetSubjectModelFile(VTreeNode&, int32_t, const std::string&) {}
 
 VImportServices& VImportServices::Get() { return g_installed ? *g_installed : g_defaults; }
 

@@ -2,8 +2,8 @@
 // What the importers and the file manager ask of the shell above them: the main frame's
 // progress bar, the active report's text fields and the subject-model files a report keeps for
 // its trials. The shell installs its services at start-up; until then the defaults answer as a
-// program without a main window: no progress is shown, nothing is refreshed and no subject model
-// is reloaded. The active report itself is the data model's (VDataModelServices).
+// program without a main window: no progress is shown, nothing is refreshed and no report keeps
+// a subject-model file. The active report itself is the data model's (VDataModelServices).
 //
 // User-interface thread only.
 
@@ -22,9 +22,11 @@ class VImportServices {
   virtual void EndProgress();
   // The active report refreshes the texts of its text fields.
   virtual void UpdateTextFields();
-  // The subject-model files the active report keeps for the subjects of the trial are loaded
-  // again into them.
-  virtual void ReloadSubjectModels(VTreeNode& trial);
+  // The subject-model file the active report keeps for the n-th subject of the trial; false
+  // when the report keeps none that far (an empty path is kept for a subject without one).
+  virtual bool GetSubjectModelFile(VTreeNode& trial, int32_t index, std::string& path);
+  // Keeps the path for the n-th subject of the trial; the trial's list grows with empty paths.
+  virtual void SetSubjectModelFile(VTreeNode& trial, int32_t index, const std::string& path);
 
   // The services in force.
   static VImportServices& Get();

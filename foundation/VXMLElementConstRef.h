@@ -7,11 +7,15 @@
 // here throws: failure is a false result, a result code, an empty list or an empty reference.
 // One thread at a time uses a document.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "foundation/VXMLForward.h"
 
+class C3Matrix;
+class C3Vector;
 class VXMLDocumentConstRef;
 
 class VXMLElementConstRef {
@@ -57,6 +61,29 @@ class VXMLElementConstRef {
   size_t GetChildren(std::vector<VXMLElementConstRef>& out) const;
   // The list is emptied, then gets every child whose name differs from `name`, in order.
   size_t GetChildrenExcept(const std::string& name, std::vector<VXMLElementConstRef>& out) const;
+
+  // The element's tag name; empty for an empty reference or a node that is no element.
+  std::string GetTagName() const;
+  // The list is emptied, then gets every direct child element named `name`, in document order;
+  // returns the count.
+  size_t CollectChildren(const std::string& name, std::vector<VXMLElementConstRef>& out) const;
+
+  // Typed attribute readers: 0 read (out set), 1 bad data or no value (out unchanged), 2 missing.
+  // Numbers are read as stream extraction reads them; with a separator other than the blank only
+  // that separator (and no other character) stands between numbers. After the last number only
+  // blanks, tabs and line breaks may follow, whatever the separator.
+  int GetDoubleAttribute(const std::string& name, double& out) const;
+  int GetIntegerAttribute(const std::string& name, int32_t& out) const;
+  // Three numbers.
+  int GetVectorAttribute(const std::string& name, C3Vector& out, char separator) const;
+  int GetPointAttribute(const std::string& name, C3Vector& out, char separator) const;
+  // Nine numbers, column by column, into the rotation rows; the translation row is untouched.
+  int GetMatrixAttribute(const std::string& name, C3Matrix& out, char separator) const;
+  // At least `count` numbers; what follows them is not looked at.
+  int GetNumberListAttribute(const std::string& name, std::vector<double>& out, size_t count,
+                             char separator) const;
+  // Two numbers (lower, upper), blank-separated.
+  int GetPairAttribute(const std::string& name, double& first, double& second) const;
 
   bool HasAttribute(const std::string& name) const;
   // 0 with the value; 2 when the reference is empty, not an element or has no such attribute

@@ -2,6 +2,7 @@
 
 #include "datamodel/VDouble.h"
 #include "datamodel/VElementType.h"
+#include "datamodel/VTreeNode.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "foundation/IStreamPersistent.h"
 #include "foundation/IStreamView.h"
@@ -154,6 +155,27 @@ void VShellSubjectModelServices::NotifyActiveTimeChanged() {
   VValdrinViewerDoc *document = ::GetActiveFrameResource().GetActiveDocument();
   if (document != nullptr && document->GetTimeManager() != nullptr)
     document->GetTimeManager()->NotifyTimeChanged(false);
+}
+
+namespace {
+
+// The report that holds the trial, else the active one.
+VValdrinViewerDoc *ReportOf(VTreeNode &trial) {
+  if (auto *report = dynamic_cast<VValdrinViewerDoc *>(trial.GetDataSource())) return report;
+  return ::GetActiveFrameResource().GetActiveDocument();
+}
+
+}  // namespace
+
+bool VShellImportServices::GetSubjectModelFile(VTreeNode &trial, int32_t index,
+                                               std::string &path) {
+  VValdrinViewerDoc *report = ReportOf(trial);
+  return report != nullptr && report->GetSubjectModelFile(&trial, index, path);
+}
+
+void VShellImportServices::SetSubjectModelFile(VTreeNode &trial, int32_t index,
+                                               const std::string &path) {
+  if (VValdrinViewerDoc *report = ReportOf(trial)) report->SetSubjectModelFile(&trial, index, path);
 }
 
 VShellServices::VShellServices(VValdrinApp &app)

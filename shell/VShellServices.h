@@ -58,8 +58,8 @@ class VShellDrawingServices : public VDrawingServices {
   IVisualClock *GetActiveClock() override;
 };
 
-// The main frame's progress bar for a long import, and the active report's views (with their
-// text fields) refreshed after one. Subject models are left as the defaults leave them.
+// The main frame's progress bar for a long import, the active report's views (with their text
+// fields) refreshed after one, and the subject-model files the trial's report keeps.
 class VShellImportServices : public VImportServices {
  public:
   explicit VShellImportServices(VValdrinApp &app) : app_(app) {}
@@ -67,6 +67,8 @@ class VShellImportServices : public VImportServices {
   void SetProgress(int32_t percent) override;
   void EndProgress() override;
   void UpdateTextFields() override;
+  bool GetSubjectModelFile(VTreeNode &trial, int32_t index, std::string &path) override;
+  void SetSubjectModelFile(VTreeNode &trial, int32_t index, const std::string &path) override;
 
  private:
   VValdrinApp &app_;

@@ -856,3 +856,4 @@ void VValdrinViewerDoc::SetMeshTransform(const std::string &mesh_file, const std
 }
 
 bool VValdrinViewerDoc::read(const std::string &path) { return plat::files::folder_exists(path); }
+

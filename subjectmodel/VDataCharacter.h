@@ -40,6 +40,9 @@ class VDataCharacter : public VDataUnmapped, public VKinematicCharacter {
   // When the flag differs: stores it and converts the segment tree from the root segment
   // folder with a parent size of 1.
   void SetNormalised(bool normalised);
+  // Marks the model as holding absolute values without converting any (a model file was just
+  // read into it).
+  void MarkAbsolute() { normalised_ = false; }
   // Converts the folder's segment, joint and model markers, then its child folders with the
   // segment's size as their parent size. Folders of other kinds are left alone.
   static void ScaleSegmentTree(VTreeNode* folder, bool to_normalised, double parent_size);

@@ -11,9 +11,10 @@
 
 class VKinematicMarker {
  public:
-  static constexpr double kDefaultRadius = 12.5;
+  // Metres: half of the default marker diameter of 25 mm.
+  static constexpr double kDefaultRadius = 0.0125;
 
-  // Unknown position in "m", radius 12.5, the preference "Marker Color".
+  // Unknown position in "m", radius 0.0125 m, the preference "Marker Color".
   VKinematicMarker();
   VKinematicMarker(const VKinematicMarker&) = default;
   VKinematicMarker& operator=(const VKinematicMarker&) = default;

@@ -65,19 +65,23 @@ TEST(GaussianScalarTest, Combine_UnknownSingleSampleTakesTheOtherOver) {
   }
 }
 
-TEST(GaussianScalarTest, ScalingMultipliesVarianceByTheFactorAndKeepsSamples) {
+TEST(GaussianScalarTest, ScalingMultipliesVarianceByTheFactorSquaredAndKeepsSamples) {
   Scalar a(2.0, 0.5);
   a *= 2.0;
   EXPECT_DOUBLE_EQ(a.GetMean(), 4.0);
-  EXPECT_DOUBLE_EQ(a.GetVariance(), 1.0);
+  EXPECT_DOUBLE_EQ(a.GetVariance(), 2.0);
   a /= 4.0;
   EXPECT_DOUBLE_EQ(a.GetMean(), 1.0);
-  EXPECT_DOUBLE_EQ(a.GetVariance(), 0.25);
+  EXPECT_DOUBLE_EQ(a.GetVariance(), 0.125);
   EXPECT_EQ(a.GetSamples(), std::vector<double>{2.0});
-  // A sign factor turns the mean and leaves the variance positive.
+  // A sign factor turns the mean and leaves the variance as it was.
   a *= -1.0;
   EXPECT_DOUBLE_EQ(a.GetMean(), -1.0);
-  EXPECT_DOUBLE_EQ(a.GetVariance(), 0.25);
+  EXPECT_DOUBLE_EQ(a.GetVariance(), 0.125);
+  // Metres to millimetres: a variance of 4e-6 m^2 is 4 mm^2.
+  Scalar metres(0.01, 4e-6);
+  metres *= 1000.0;
+  EXPECT_DOUBLE_EQ(metres.GetVariance(), 4.0);
   a /= -1.0;
   a.ResetSamples();
   EXPECT_EQ(a.GetSamples(), std::vector<double>{1.0});
@@ -95,7 +99,7 @@ TEST(GaussianC3VectorTest, DefaultIsUnknownAndTakesTheOtherOverWhole) {
   EXPECT_EQ(a.GetSamples(), b.GetSamples());
 }
 
-TEST(GaussianC3VectorTest, Combine_CovarianceIsAbsoluteSumOverN) {
+TEST(GaussianC3VectorTest, Combine_CovarianceIsTheSumOverNWithItsSign) {
   const C3Matrix known = Covariance(1e-4, 1e-4, 1e-4);
   VGaussianC3Vector a(C3Vector(1, 0, 0), known);
   a.Combine(VGaussianC3Vector(C3Vector(-1, 0, 0), known));
@@ -104,8 +108,9 @@ TEST(GaussianC3VectorTest, Combine_CovarianceIsAbsoluteSumOverN) {
 
   VGaussianC3Vector b(C3Vector(0, 0, 0), known);
   b.Combine(VGaussianC3Vector(C3Vector(1, -1, 0), known));
-  EXPECT_DOUBLE_EQ(b.GetCovariance()[0][1], 0.25);  // the sum is -0.25
-  EXPECT_DOUBLE_EQ(b.GetCovariance()[1][0], 0.25);
+  // x and y move against each other: their covariance is negative.
+  EXPECT_DOUBLE_EQ(b.GetCovariance()[0][1], -0.25);
+  EXPECT_DOUBLE_EQ(b.GetCovariance()[1][0], -0.25);
   EXPECT_DOUBLE_EQ(b.GetCovariance()[0][0], 0.25);
   EXPECT_EQ(b.GetSamples(), (std::vector<C3Vector>{C3Vector(0, 0, 0), C3Vector(1, -1, 0)}));
 }

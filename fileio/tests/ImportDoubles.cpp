@@ -10,10 +10,27 @@
 
 namespace importtest {
 
-void RecordingImportServices::ReloadSubjectModels(VTreeNode& trial) {
-  reloaded.push_back(&trial);
-  scale_while_reloading.push_back(VPreferences::Instance().auto_scale_kinematic_models);
-  update_while_reloading.push_back(VPreferences::Instance().auto_update_kinematic_models);
+bool RecordingImportServices::GetSubjectModelFile(VTreeNode& trial, int32_t index,
+                                                  std::string& path) {
+  if (index == 0) {
+    reloaded.push_back(&trial);
+    scale_while_reloading.push_back(VPreferences::Instance().auto_scale_kinematic_models);
+    update_while_reloading.push_back(VPreferences::Instance().auto_update_kinematic_models);
+  }
+  const auto found = model_files.find(&trial);
+  if (found == model_files.end() || index < 0 ||
+      static_cast<size_t>(index) >= found->second.size()) {
+    return false;
+  }
+  path = found->second[static_cast<size_t>(index)];
+  return true;
+}
+
+void RecordingImportServices::SetSubjectModelFile(VTreeNode& trial, int32_t index,
+                                                  const std::string& path) {
+  std::vector<std::string>& paths = model_files[&trial];
+  if (paths.size() <= static_cast<size_t>(index)) paths.resize(static_cast<size_t>(index) + 1);
+  paths[static_cast<size_t>(index)] = path;
 }
 
 c3dtest::C3DTestWriter SmallTrial() {

@@ -3,6 +3,7 @@
 // selection (the data model's services), the shell's progress bar, text fields and subject
 // models (the import services); and small C3D trials written to disk.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,12 +32,15 @@ class RecordingImportServices : public VImportServices {
   void SetProgress(int32_t percent) override { percents.push_back(percent); }
   void EndProgress() override { ++progress_ends; }
   void UpdateTextFields() override { ++text_field_updates; }
-  void ReloadSubjectModels(VTreeNode& trial) override;
+  // The report's subject-model files; asking for a trial's first one counts as its reload.
+  bool GetSubjectModelFile(VTreeNode& trial, int32_t index, std::string& path) override;
+  void SetSubjectModelFile(VTreeNode& trial, int32_t index, const std::string& path) override;
 
   std::vector<std::string> progress_texts;
   std::vector<int32_t> percents;
   int progress_ends = 0;
   int text_field_updates = 0;
+  std::map<VTreeNode*, std::vector<std::string>> model_files;
   std::vector<VTreeNode*> reloaded;
   // The two kinematic-model preferences while the subject models were reloaded.
   std::vector<int32_t> scale_while_reloading;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "datamodel/VDataClassRegistry.h"
+#include "datamodel/VTreeNode.h"
 #include "fileio/VFileManager.h"
 #include "fileio/VImportServices.h"
 #include "fileio/VInterfaceList.h"
@@ -345,6 +346,44 @@ TEST_F(StartupTest, ImportFileAndSaveDataReachTheFileManagerFromTheMainFrame) {
   plat::ui::pump_pending();
   prompts().expect_file_open().with_caption("Import File").cancel();
   EXPECT_TRUE(frame->execute_command(VFileManager::kCommandImportFile));
+}
+
+TEST_F(StartupTest, SubjectModelCommandsReachTheFileManagerAndTheReportKeepsModelFiles) {
+  const std::string report = home().path() + "/Gait5";
+  std::filesystem::create_directories(report);
+  write_report(report);
+  VValdrinAuthorApp &app = start_app();
+  plat::fw::FrameWnd *frame = app.main_frame();
+  ASSERT_NE(frame, nullptr);
+  for (uint32_t command : {VFileManager::kCommandLoadSubjectModel,
+                           VFileManager::kCommandSaveSubjectModel,
+                           VFileManager::kCommandSaveSubjectModelAs}) {
+    bool handled = false;
+    EXPECT_FALSE(frame->query_state(command, &handled).enabled()) << "no subject chosen";
+    EXPECT_TRUE(handled) << command;
+  }
+
+  ASSERT_NE(app.open_document_file(report), nullptr);
+  plat::ui::pump_pending();
+  auto *document =
+      dynamic_cast<VValdrinViewerDoc *>(app.doc_templates().front()->documents().front().get());
+  ASSERT_NE(document, nullptr);
+  VRef<VTreeNode> trial = MakeRef<VTreeNode>("walk.c3d", 1);
+  document->GetRoot()->AddChild(trial.get(), true);
+  std::string path = "unchanged";
+  EXPECT_FALSE(VImportServices::Get().GetSubjectModelFile(*trial, 0, path));
+  VImportServices::Get().SetSubjectModelFile(*trial, 3, "joe.qsk");
+  EXPECT_TRUE(VImportServices::Get().GetSubjectModelFile(*trial, 1, path));
+  EXPECT_EQ(path, "") << "the list grows with empty paths";
+  EXPECT_TRUE(document->GetSubjectModelFile(trial.get(), 3, path));
+  EXPECT_EQ(path, "joe.qsk");
+  EXPECT_FALSE(document->GetSubjectModelFile(trial.get(), 4, path));
+
+  // A trial that goes takes its files with it.
+  const VTreeNode *gone = trial.get();
+  document->GetRoot()->RemoveChild(trial.get());
+  trial = nullptr;
+  EXPECT_FALSE(document->GetSubjectModelFile(gone, 3, path));
 }
 
 TEST_F(StartupTest, ClosingTheProgramAsksTheActiveReportFirst) {

@@ -150,7 +150,7 @@ TEST_F(KinematicMixinTest, MarkerAndSticks_TakeThePreferenceColours) {
   VPreferences::Instance().marker_colour = 0xFFFFFF;
   VPreferences::Instance().stick_colour = 0x03FA14;  // red 20, green 250, blue 3
   VKinematicMarker marker;
-  EXPECT_EQ(marker.GetRadius(), 12.5);
+  EXPECT_EQ(marker.GetRadius(), 0.0125) << "metres: half the default 25 mm diameter";
   VVector colour;
   marker.GetColour(colour);
   EXPECT_EQ(colour.GetVector(), C3Vector(255, 255, 255));

@@ -1,0 +1,172 @@
+// The File menu's subject model commands: Load, Save and Save As on the data bar's selected
+// Subject Data node, the file the report keeps for each subject of a trial, and the reload of
+// those files into a trial's subjects.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "fileio/VFileManager.h"
+#include "fileio/tests/ImportDoubles.h"
+#include "foundation/VXMLPlatform.h"
+#include "resources/strings/SubjectModelStrings.h"
+#include "subjectmodel/tests/ModelTreeSupport.h"
+
+namespace ids = resources::ids;
+namespace prompt = plat::prompt;
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The active report with a data bar whose selection the test sets.
+class SelectingReport : public model_tree::ActiveReport {
+ public:
+  using ActiveReport::ActiveReport;
+  VDataBarElement* GetDataBarSelectedNode() const override { return selected; }
+  VDataBarElement* selected = nullptr;
+};
+
+class SubjectModelCommandsTest : public model_tree::ModelTreeTest {
+ protected:
+  void SetUp() override {
+    ModelTreeTest::SetUp();
+    xml_.InitialiseXMLPlatform();
+    report_ = std::make_unique<SelectingReport>(*source_);
+    VDataModelServices::Install(report_.get());
+
+    // Jane: Pelvis > Thigh with a marker on the thigh; Joe: the same segments, no model yet.
+    VTreeNodeSegment* pelvis = AddSegmentFolder(*skeleton_, "Pelvis");
+    VTreeNodeSegment* thigh = AddSegmentFolder(*pelvis, "Thigh");
+    SegmentOf(*pelvis)->SetSize(VDoubleGaussian(0.3, 1e20), false);
+    SegmentOf(*thigh)->SetSize(VDoubleGaussian(0.4, 1e20), false);
+    JointOf(*pelvis)->SetType(VKinematicJoint::kFree);
+    JointOf(*thigh)->SetType(VKinematicJoint::kBall);
+    AddTrajectory(*trajectories_, "LKNE", {C3Vector(0.0, 0.0, 0.5)});
+    AddModelMarker(*thigh, "LKNE", C3Vector(0.0, 0.1, 0.9));
+    character_->SetSkeletonName("Legs");
+
+    joe_ = MakeRef<VTreeNode>("Joe", element_type::kSubjectData);
+    trial_->AddChild(joe_.get(), true);
+    VRef<VTreeNode> trajectories = MakeRef<VTreeNode>(element_type::kTrajectories);
+    joe_->AddChild(trajectories.get(), true);
+    AddTrajectory(*trajectories, "LKNE", {C3Vector(0.0, 0.0, 0.5)});
+    VRef<VTreeNode> skeleton = MakeRef<VTreeNode>(element_type::kSkeleton);
+    joe_->AddChild(skeleton.get(), true);
+    AddSegmentFolder(*skeleton, "Pelvis");
+    AddSegmentFolder(*skeleton, "Thigh");
+  }
+  void TearDown() override {
+    joe_ = nullptr;
+    VDataModelServices::Install(nullptr);
+    report_.reset();
+    ModelTreeTest::TearDown();
+  }
+
+  std::string SkeletonNameOf(VTreeNode& subject) {
+    auto* character = dynamic_cast<VDataCharacter*>(
+        subject.FindNodeOfType(element_type::kSkeleton)->FindDataOfType(element_type::kSkeleton));
+    return character ? character->GetSkeletonName() : std::string();
+  }
+
+  VXMLPlatform xml_;
+  std::unique_ptr<SelectingReport> report_;
+  importtest::RecordingImportServices files_;
+  ScopedImportServices files_scope_{files_};
+  VFileManager manager_;
+  VRef<VTreeNode> joe_;
+};
+
+TEST_F(SubjectModelCommandsTest, TheCommandsNeedASelectedSubject) {
+  for (uint32_t command :
+       {VFileManager::kCommandLoadSubjectModel, VFileManager::kCommandSaveSubjectModel,
+        VFileManager::kCommandSaveSubjectModelAs}) {
+    report_->selected = nullptr;
+    EXPECT_FALSE(manager_.query_state(command).enabled()) << command;
+    report_->selected = trial_.get();
+    EXPECT_FALSE(manager_.query_state(command).enabled()) << command;
+    report_->selected = subject_.get();
+    EXPECT_TRUE(manager_.query_state(command).enabled()) << command;
+  }
+}
+
+// Save As writes the first subject's model as a template; Load on the second subject reads it
+// and the report keeps the file for that subject's index; Save writes to the kept file; a
+// reload loads the kept file again with the update question.
+TEST_F(SubjectModelCommandsTest, SaveAsLoadSaveAndReloadThroughTheMenuCommands) {
+  const std::string path = home().file("legs.qst");
+  report_->selected = subject_.get();
+  prompts()
+      .expect_file_save()
+      .with_filter("Quelm Skeleton Template (*.qst)|*.qst|Quelm Skeleton (*.qsk)|*.qsk|")
+      .with_flags(prompt::kFileOverwritePrompt | prompt::kFileHideReadOnly)
+      .pick_file(path);
+  EXPECT_TRUE(manager_.execute_command(VFileManager::kCommandSaveSubjectModelAs));
+  EXPECT_NE(ReadFile(path).find("<KinematicModelTemplate VERSION=\"1.5\">"), std::string::npos);
+  EXPECT_TRUE(files_.model_files.empty()) << "Save As keeps no path";
+
+  report_->selected = joe_.get();
+  prompts().expect_file_open().pick_file(path);
+  prompts()
+      .expect_message_box(ids::kModelReplaceFolder)
+      .with_text("Replace Skeleton?")
+      .answer(prompt::kAnswerYes);
+  EXPECT_TRUE(manager_.execute_command(VFileManager::kCommandLoadSubjectModel));
+  EXPECT_EQ(SkeletonNameOf(*joe_), "Legs");
+  EXPECT_EQ(files_.model_files[trial_.get()], (std::vector<std::string>{"", path}))
+      << "kept for the second subject's index";
+  EXPECT_EQ(VFileManager::SubjectIndex(*joe_), 1);
+  VTreeNode* joe_thigh = joe_->FindNode("Thigh", true);
+  ASSERT_NE(joe_thigh, nullptr);
+  EXPECT_EQ(joe_thigh->GetParent()->GetDisplayName(), "Pelvis") << "nested as in the file";
+  EXPECT_NE(joe_thigh->FindData("LKNE", false, false), nullptr);
+
+  // Save writes to the kept file without asking.
+  auto* joe_model = dynamic_cast<VDataCharacter*>(
+      joe_->FindNodeOfType(element_type::kSkeleton)->FindDataOfType(element_type::kSkeleton));
+  joe_model->SetSkeletonName("Joe's legs");
+  EXPECT_TRUE(manager_.execute_command(VFileManager::kCommandSaveSubjectModel));
+  EXPECT_NE(ReadFile(path).find("NAME=\"Joe's legs\""), std::string::npos);
+  EXPECT_NE(ReadFile(path).find("<KinematicModelTemplate"), std::string::npos);
+
+  // A kept model file stays a model file.
+  const std::string model = home().file("joe.qsk");
+  files_.SetSubjectModelFile(*trial_, 1, model);
+  EXPECT_TRUE(manager_.execute_command(VFileManager::kCommandSaveSubjectModel));
+  EXPECT_NE(ReadFile(model).find("<KinematicModel VERSION"), std::string::npos);
+  files_.SetSubjectModelFile(*trial_, 1, path);
+
+  // The first subject has no kept file: Save asks as Save As does.
+  report_->selected = subject_.get();
+  prompts().expect_file_save().cancel();
+  EXPECT_TRUE(manager_.execute_command(VFileManager::kCommandSaveSubjectModel));
+
+  // The trial's kept files are read again into its subjects, asking to update.
+  joe_model->SetSkeletonName("changed");
+  prompts()
+      .expect_message_box(ids::kModelUpdateFolder)
+      .with_text("Update Skeleton?")
+      .answer(prompt::kAnswerYes);
+  manager_.ReloadSubjectModels(*trial_);
+  EXPECT_EQ(SkeletonNameOf(*joe_), "Joe's legs");
+  EXPECT_EQ(SkeletonNameOf(*subject_), "Legs") << "the first subject keeps no file";
+}
+
+TEST_F(SubjectModelCommandsTest, ACancelledOrFailedLoadKeepsNoPath) {
+  report_->selected = joe_.get();
+  prompts().expect_file_open().cancel();
+  EXPECT_TRUE(manager_.execute_command(VFileManager::kCommandLoadSubjectModel));
+  const std::string damaged = home().write_file("damaged.qsk", "<KinematicModel><Skeleton>");
+  prompts().expect_file_open().pick_file(damaged);
+  prompts().expect_dialog(ids::kDialogParseLog).answer(1);
+  EXPECT_TRUE(manager_.execute_command(VFileManager::kCommandLoadSubjectModel));
+  EXPECT_TRUE(files_.model_files.empty());
+}
+
+}  // namespace

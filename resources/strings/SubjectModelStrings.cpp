@@ -1,0 +1,35 @@
+#include "resources/strings/SubjectModelStrings.h"
+
+#include "resources/strings/StringTables.h"
+
+namespace resources {
+
+namespace {
+constexpr plat::res::StringEntry kStrings[] = {
+    {51464, "Failed to scale model!"},
+    {52714, "Replace %s?"},
+    {52715, "Update %s?"},
+    {52716, "Scale Kinematic Model?"},
+    {52760, "Unable to open model file '%s' for loading"},
+    {52761, "Unable to open model file '%s' for saving"},
+    {52762, "Unspecified reading error"},
+    {52763, "Unspecified writing error"},
+    {52764, "Document has an invalid root element %s"},
+    {52765, "Document has an invalid version number '%s'"},
+    {52766, "Element %s must contain attribute %s"},
+    {52767, "Element %s attribute %s refers to unidentified IDREF '%s'"},
+    {52768, "Element %s can only contain %d child element %s"},
+    {52769, "Element %s must contain element %s"},
+    {52770, "Segment %s not recognized for subject"},
+    {52771, "Element %s attribute %s has non unique IDREF value '%s'"},
+    {52772, "Element %s attribute %s constains bad data '%s'"},
+    {52773, "Element %s must contain at least %d child element %s"},
+    {52774, "Quelm Skeleton Template (*.qst)|*.qst|"},
+    {52775, "Quelm Skeleton (*.qsk)|*.qsk|"},
+    {52776, "Unable to set attribute: "},
+};
+}  // namespace
+
+std::span<const plat::res::StringEntry> subject_model_strings() { return kStrings; }
+
+}  // namespace resources

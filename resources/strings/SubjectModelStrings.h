@@ -1,0 +1,39 @@
+#pragma once
+// String ids of the subject model: its files, their questions and their messages.
+
+#include <cstdint>
+
+namespace resources::ids {
+
+// Questions of a model file load.
+inline constexpr uint32_t kModelReplaceFolder = 52714;
+inline constexpr uint32_t kModelUpdateFolder = 52715;
+inline constexpr uint32_t kModelScaleQuestion = 52716;
+inline constexpr uint32_t kModelScaleFailed = 51464;
+
+// Messages of the model file reader and writer.
+inline constexpr uint32_t kModelFileCannotOpenForLoading = 52760;
+inline constexpr uint32_t kModelFileCannotOpenForSaving = 52761;
+inline constexpr uint32_t kModelFileUnspecifiedReadError = 52762;
+inline constexpr uint32_t kModelFileUnspecifiedWriteError = 52763;
+inline constexpr uint32_t kModelFileInvalidRoot = 52764;
+inline constexpr uint32_t kModelFileInvalidVersion = 52765;
+inline constexpr uint32_t kModelFileMissingAttribute = 52766;
+inline constexpr uint32_t kModelFileUnidentifiedReference = 52767;
+inline constexpr uint32_t kModelFileOnlyChildren = 52768;
+inline constexpr uint32_t kModelFileMissingElement = 52769;
+inline constexpr uint32_t kModelFileUnknownSegment = 52770;
+inline constexpr uint32_t kModelFileNonUniqueName = 52771;
+inline constexpr uint32_t kModelFileBadData = 52772;
+inline constexpr uint32_t kModelFileTooFewChildren = 52773;
+inline constexpr uint32_t kModelFileCannotSetAttribute = 52776;
+
+// The file dialogs' filter entries, template first.
+inline constexpr uint32_t kFilterModelTemplate = 52774;
+inline constexpr uint32_t kFilterModel = 52775;
+
+// The dialog that shows a model file's error text (read-only multi-line box 1026, Close).
+inline constexpr uint32_t kDialogParseLog = 259;
+inline constexpr uint32_t kParseLogText = 1026;
+
+}  // namespace resources::ids

@@ -1,0 +1,106 @@
+#pragma once
+// Loads a subject model file (".qsk" model or ".qst" template, XML) into the Subject Data node
+// of a trial: the subject's named parameters, the skeleton (the segments the subject already
+// has, nested as the file nests them, with their joints), the model markers and the sticks.
+// The muscle set is read by its own section (ReadMuscleSet). Segments are never made: the file
+// updates the segments the subject has.
+//
+// Units: the file holds millimetres (square millimetres for position covariances, kg mm^2 for
+// inertia), radians and kilograms; the model holds metres, radians and kilograms. The values
+// read are the model's absolute form; when the load is done the model is switched to the
+// normalised form every model in a report holds.
+//
+// A load is all or nothing: the subject's model folders are kept before anything is read
+// (VModelFileStage), and a load that fails puts them back whole. The error text of the last
+// message is shown in the parse-log dialog (VDlgParseLog) when the load fails.
+//
+// One reader serves one load. User-interface thread only; loads do not overlap.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/C3Vector.h"
+#include "foundation/VXMLElementConstRef.h"
+#include "subjectmodel/VKinematicModelFileInfo.h"
+
+class VData;
+class VDataCharacter;
+class VDataParameter;
+class VTreeNode;
+class VXMLDocumentConstRef;
+
+class VKinematicModelReader {
+ public:
+  VKinematicModelReader() = default;
+
+  // True when the file was merged and held a skeleton or a muscle set that the person let
+  // through. `update` chooses the question's wording ("Update %s?" instead of "Replace %s?") and
+  // lets the preference "Automatically Update Kinematic Models with Files" answer it.
+  bool Load(const std::string& path, VTreeNode* node, bool update);
+
+  const std::string& GetErrorText() const { return error_; }
+  const VKinematicModelFileInfo& GetHeader() const { return header_; }
+  char GetSeparator() const { return header_.GetSeparator(); }
+
+  // --- sections; each answers true on success and leaves its message in the error text
+  bool ReadHeader(const std::string& path, const VXMLDocumentConstRef& document);
+  bool ReadModel(VTreeNode& subject, const VXMLElementConstRef& root);
+  bool ReadParameters(VTreeNode& folder, const VXMLElementConstRef& element);
+  bool ReadSkeleton(VDataCharacter& character, VTreeNode& skeleton,
+                    const VXMLElementConstRef& element);
+  bool ReadSegment(VDataCharacter& character, VTreeNode& parent,
+                   const VXMLElementConstRef& element);
+  bool ReadJoint(VTreeNode& segment_node, const VXMLElementConstRef& segment_element);
+  bool ReadMarkerSet(VDataCharacter& character, VTreeNode& skeleton,
+                     const VXMLElementConstRef& element);
+  bool ReadMarkers(VDataCharacter& character, VTreeNode& skeleton,
+                   const VXMLElementConstRef& element);
+  bool ReadSticks(VDataCharacter& character, VTreeNode& skeleton,
+                  const VXMLElementConstRef& element);
+  // The muscle models, wrap objects and muscles of the file into the Muscle Set folder.
+  bool ReadMuscleSet(VTreeNode& subject, VTreeNode& muscle_set, const VXMLElementConstRef& element);
+  // Marks the character as holding its absolute values, offers the scaling of the model, and
+  // switches it to the normalised form.
+  void OfferScaling(VTreeNode& skeleton);
+
+  // --- attribute lists of the version's separator
+  // One item of a POSITION, T or SIZE list: a number, or a parameter's name with the sign that
+  // stood before it.
+  struct SItem {
+    bool is_number = false;
+    double number = 0.0;
+    std::string name;
+    double factor = 1.0;
+  };
+  // Up to `count` items; fewer when the text ends.
+  std::vector<SItem> ReadItems(const std::string& text, size_t count) const;
+  // Items split at the separator alone (labels, names).
+  std::vector<std::string> SplitItems(const std::string& text) const;
+
+  // Records a message: it replaces the error text.
+  void SetError(const std::string& text) { error_ = text; }
+
+ private:
+  // Reads a POSITION list of three items into `position` (metres), binding references with
+  // `bind(parameter, component, factor)`. An unidentified reference records its message and
+  // ends the list. False when the attribute is missing.
+  template <typename Bind>
+  bool ReadPosition(const VXMLElementConstRef& element, VTreeNode& subject, C3Vector& position,
+                    Bind&& bind);
+  VTreeNode* FindSegmentNode(VDataCharacter& character, const std::string& name);
+  VTreeNode* FindOrMakeFolder(VTreeNode& subject, uint32_t type);
+  bool MissingAttribute(const std::string& element, const std::string& attribute);
+
+  std::string error_;
+  VKinematicModelFileInfo header_;
+};
+
+// Resolves a model file's name: a name that is no model file's (VKinematicModelFileInfo) gets
+// the header's extension; a missing file is asked for with the open-file dialog when
+// `prompt` is set. True when a file to read was chosen; the path is updated in place.
+bool FindKinematicModelFile(VKinematicModelReader& reader, std::string& path,
+                            const VKinematicModelFileInfo& header, bool prompt);
+
+// "Quelm Skeleton Template (*.qst)|*.qst|Quelm Skeleton (*.qsk)|*.qsk|" from the string table.
+std::string KinematicModelFileFilter();

@@ -1,0 +1,739 @@
+// Subject model files: a model saved and read back compares equal, a damaged file fails with its
+// message and leaves the subject's model as it was, and a failed save keeps the old file.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "datamodel/VDouble.h"
+#include "datamodel/VDoubleGaussian.h"
+#include "datamodel/VMatrix.h"
+#include "foundation/C3Matrix.h"
+#include "foundation/VXMLDocumentReader.h"
+#include "foundation/VXMLDocumentRef.h"
+#include "foundation/VXMLPlatform.h"
+#include "foundation/VXMLSerializer.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/FolderListing.h"
+#include "prefs/store/VPreferences.h"
+#include "resources/strings/SubjectModelStrings.h"
+#include "subjectmodel/VDataParameter.h"
+#include "subjectmodel/VKinematicModelReader.h"
+#include "subjectmodel/VKinematicModelWriter.h"
+#include "subjectmodel/tests/ModelTreeSupport.h"
+
+namespace ids = resources::ids;
+namespace prompt = plat::prompt;
+
+namespace {
+
+using model_tree::ModelTreeTest;
+
+C3Matrix Covariance(double xx, double yy, double zz, double xy) {
+  C3Matrix m = VGaussianC3Vector::DiagonalCovariance(0);
+  m[0][0] = xx;
+  m[1][1] = yy;
+  m[2][2] = zz;
+  m[0][1] = m[1][0] = xy;
+  return m;
+}
+
+void ExpectNear(double a, double b, const std::string& what) {
+  EXPECT_NEAR(a, b, 1e-12 * std::max(std::fabs(a), std::fabs(b)) + 1e-300) << what;
+}
+
+void ExpectVector(const C3Vector& a, const C3Vector& b, const std::string& what) {
+  for (int i = 0; i < 3; ++i) ExpectNear(a[i], b[i], what + "[" + std::to_string(i) + "]");
+}
+
+void ExpectMatrix(const C3Matrix& a, const C3Matrix& b, const std::string& what) {
+  for (int i = 0; i < 3; ++i) ExpectVector(a[i], b[i], what + " row " + std::to_string(i));
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class ModelFileTest : public ModelTreeTest {
+ protected:
+  void SetUp() override {
+    ModelTreeTest::SetUp();
+    xml_.InitialiseXMLPlatform();
+    VPreferences::Instance().marker_diameter = 25;
+    BuildModel();
+  }
+  void TearDown() override {
+    VXMLSerializer::SetWriteLimitForTests(std::nullopt);
+    ModelTreeTest::TearDown();
+  }
+
+  // Pelvis (free joint) > Thigh (ball) > Shank (hinge), Foot (hardy-spicer) under Shank, with
+  // markers, sticks and parameters that drive a size and a marker's coordinate.
+  void BuildModel() {
+    AddMarkerTrajectories(*trajectories_);
+    pelvis_ = AddSegmentFolder(*skeleton_, "Pelvis");
+    thigh_ = AddSegmentFolder(*pelvis_, "Thigh");
+    shank_ = AddSegmentFolder(*thigh_, "Shank");
+    foot_ = AddSegmentFolder(*shank_, "Foot");
+    character_->SetSkeletonName("Lower Body");
+    character_->SetMarkerSetName("Clinical");
+
+    parameters_ = MakeRef<VTreeNode>(element_type::kSubjectParameters);
+    subject_->AddChild(parameters_.get(), true);
+    leg_ = AddParameter("LegLength", 0.42);
+    offset_ = AddParameter("KneeWidth", 0.05);
+
+    struct SSegment {
+      VTreeNodeSegment* folder;
+      int32_t joint;
+      double size;
+    };
+    const SSegment segments[] = {{pelvis_, VKinematicJoint::kFree, 0.3},
+                                 {thigh_, VKinematicJoint::kBall, 0.42},
+                                 {shank_, VKinematicJoint::kHinge, 0.4},
+                                 {foot_, VKinematicJoint::kHardySpicer, 0.2}};
+    double k = 1.0;
+    for (const SSegment& s : segments) {
+      VDataSegment* segment = SegmentOf(*s.folder);
+      segment->SetSize(VDoubleGaussian(s.size, 1e20), false);
+      segment->SetPosition(VVectorGaussian(VVector(C3Vector(0.01 * k, -0.02, 0.1 + k)),
+                                           VMatrix(Covariance(1e-6 * k, 2e-6, 3e-6, -4e-7))),
+                           false);
+      segment->SetOrientation(VVectorGaussian(VVector(C3Vector(0.1 * k, -0.2, 0.3)),
+                                              VMatrix(VGaussianC3Vector::DiagonalCovariance(1e20))),
+                              false);
+      segment->SetBounds(VVector(C3Vector(-0.1, -0.12 * k, 0.0)),
+                         VVector(C3Vector(0.1, 0.12, 1.0)));
+      segment->SetMass(VDouble(7.5 * k));
+      segment->SetMassCentre(VVector(C3Vector(0.001, 0.002 * k, 0.45)));
+      segment->SetInertia(VVector(C3Vector(0.1 * k, 0.12, 0.02)));
+      segment->SetColour(VVector(C3Vector(10 * k, 20.0, 250.0)));
+
+      VDataJoint* joint = JointOf(*s.folder);
+      joint->SetType(s.joint);
+      joint->SetName(s.folder->GetDisplayName() + " Joint");
+      joint->SetPosition(VVectorGaussian(VVector(C3Vector(0.005 * k, 0.0, -0.01)),
+                                         VMatrix(VGaussianC3Vector::DiagonalCovariance(1))),
+                         false);
+      joint->SetOrientation(VVectorGaussian(VVector(C3Vector(0.0, 0.05 * k, 0.0)),
+                                            VMatrix(VGaussianC3Vector::DiagonalCovariance(1e20))));
+      const int32_t n = joint->GetDegreesOfFreedom();
+      std::vector<std::string> labels;
+      std::vector<bool> signs;
+      std::vector<double> mean, lower, upper, t;
+      std::vector<bool> given;
+      model_records::Matrix covariance;
+      covariance.rows = covariance.columns = static_cast<uint32_t>(n);
+      covariance.entries.assign(static_cast<size_t>(n * n), 0.0);
+      for (int32_t i = 0; i < n; ++i) {
+        labels.push_back(s.folder->GetDisplayName() + "Dof" + std::to_string(i));
+        signs.push_back(i % 2 == 1);
+        mean.push_back(0.25 * i - 0.5);
+        lower.push_back(-1.5 - i);
+        upper.push_back(1.5 + i);
+        t.push_back(i % 2 == 0 ? 0.25 * i : 0.0);
+        given.push_back(i % 2 == 0);
+        for (int32_t j = 0; j < n; ++j)
+          covariance.entries[static_cast<size_t>(i * n + j)] = i == j ? 0.5 + i : -0.125 * (i + j);
+      }
+      joint->SetLabels(labels);
+      joint->SetSigns(signs);
+      joint->SetEulerOrder(static_cast<uint32_t>(n % 6));
+      joint->SetMean(mean);
+      joint->SetCovariance(covariance);
+      if (s.joint != VKinematicJoint::kHinge) joint->SetBounds(lower, upper);
+      joint->SetT(t, given);
+      k += 1.0;
+    }
+    JointOf(*shank_)->SetAxis(0, C3Vector(0, 0, 1));
+    JointOf(*foot_)->SetAxis(0, C3Vector(1, 0, 0));
+    JointOf(*foot_)->SetAxis(1, C3Vector(0.0, 0.6, 0.8));
+
+    AddMarker(*pelvis_, "LASI", C3Vector(0.1, 0.12, 0.0), 0.007);
+    AddMarker(*pelvis_, "RASI", C3Vector(0.1, -0.12, 0.0), 0.007);
+    VDataMarker* knee = AddMarker(*thigh_, "LKNE", C3Vector(0.0, 0.05, 0.4), 0.0125);
+    AddMarker(*shank_, "LANK", C3Vector(0.0, 0.04, 0.38), 0.0125);
+    character_->SetSticks({VMarkerStick("LASI", "RASI", VVector(C3Vector(1, 2, 3))),
+                           VMarkerStick("LKNE", "LANK", VVector(C3Vector(200, 100, 50)))});
+
+    // The thigh's size follows LegLength; the knee marker's y is minus KneeWidth.
+    leg_->BindSegmentSize(SegmentOf(*thigh_), 1.0);
+    offset_->BindMarkerPosition(knee, 1, -1.0);
+    VVectorGaussian knee_position;
+    knee->GetPosition(knee_position);
+    C3Vector mean = knee_position.GetMean();
+    mean.y = -0.05 / 0.42;  // normalised by the thigh's size
+    knee_position.SetMean(mean);
+    knee->SetPosition(knee_position, false);
+  }
+
+  // Model markers follow the trial's measured trajectories of their names.
+  void AddMarkerTrajectories(VTreeNode& folder) {
+    for (const char* name : {"LASI", "RASI", "LKNE", "LANK"})
+      AddTrajectory(folder, name, {C3Vector(0.0, 0.0, 1.0), C3Vector(0.01, 0.0, 1.0)});
+  }
+
+  VDataParameter* AddParameter(const std::string& name, double value) {
+    VRef<VDataParameter> parameter =
+        MakeRef<VDataParameter>(VDouble(value, U("mm")), VDouble(1e20, U("mm")));
+    parameter->SetName(name);
+    parameters_->AddData(parameter.get());
+    return parameter.get();
+  }
+
+  VDataMarker* AddMarker(VTreeNodeSegment& folder, const std::string& name,
+                         const C3Vector& position, double radius) {
+    VDataMarker* marker = AddModelMarker(folder, name, position);
+    marker->SetPosition(
+        VVectorGaussian(VVector(position), VMatrix(Covariance(4e-6, 1e-6, 9e-6, -2e-6))), false);
+    marker->SetRadius(radius);
+    marker->SetColour(VVector(C3Vector(255, 128, 0)));
+    return marker;
+  }
+
+  // A second subject of the trial with bare segment folders of the same names, flat under its
+  // Skeleton folder: the file nests them.
+  VTreeNode* AddBareSubject(const std::string& name) {
+    VRef<VTreeNode> subject = MakeRef<VTreeNode>(name, element_type::kSubjectData);
+    trial_->AddChild(subject.get(), true);
+    VRef<VTreeNode> trajectories = MakeRef<VTreeNode>(element_type::kTrajectories);
+    subject->AddChild(trajectories.get(), true);
+    AddMarkerTrajectories(*trajectories);
+    VRef<VTreeNode> skeleton = MakeRef<VTreeNode>(element_type::kSkeleton);
+    subject->AddChild(skeleton.get(), true);
+    for (const char* segment : {"Foot", "Shank", "Thigh", "Pelvis"})
+      AddSegmentFolder(*skeleton, segment);
+    return subject.get();
+  }
+
+  // The subject's model as the writer writes it, for comparing whole models.
+  std::string ModelText(VTreeNode& subject) {
+    VKinematicModelWriter writer;
+    const VXMLDocumentRef document = writer.BuildDocument(
+        &subject, VKinematicModelFileInfo(VKinematicModelFileInfo::kVersion15, false));
+    std::ostringstream text;
+    VXMLSerializer serializer;
+    EXPECT_EQ(serializer.WriteStream(document, text), 0);
+    return text.str();
+  }
+
+  bool Save(const std::string& path) {
+    VKinematicModelWriter writer;
+    return writer.Save(path, subject_.get(),
+                       VKinematicModelFileInfo(VKinematicModelFileInfo::kVersion15, false));
+  }
+
+  // Compares every segment, joint, marker, stick and parameter of two subjects' models.
+  void ExpectSameModel(VTreeNode& a, VTreeNode& b) {
+    auto* ca = dynamic_cast<VDataCharacter*>(
+        a.FindNodeOfType(element_type::kSkeleton)->FindDataOfType(element_type::kSkeleton));
+    auto* cb = dynamic_cast<VDataCharacter*>(
+        b.FindNodeOfType(element_type::kSkeleton)->FindDataOfType(element_type::kSkeleton));
+    ASSERT_TRUE(ca && cb);
+    EXPECT_EQ(ca->IsNormalised(), cb->IsNormalised());
+    EXPECT_EQ(ca->GetSkeletonName(), cb->GetSkeletonName());
+    EXPECT_EQ(ca->GetMarkerSetName(), cb->GetMarkerSetName());
+    const std::vector<VMarkerStick> sa = ca->GetSticks(), sb = cb->GetSticks();
+    ASSERT_EQ(sa.size(), sb.size());
+    for (size_t i = 0; i < sa.size(); ++i) {
+      EXPECT_EQ(sa[i].marker1, sb[i].marker1);
+      EXPECT_EQ(sa[i].marker2, sb[i].marker2);
+      ExpectVector(sa[i].colour.GetVector(), sb[i].colour.GetVector(), "stick colour");
+    }
+    ExpectSameSegment(ca->GetRootSegmentFolder(), cb->GetRootSegmentFolder());
+
+    std::vector<VDataParameter*> pa, pb;
+    VDataParameter::CollectForSubject(&a, pa);
+    VDataParameter::CollectForSubject(&b, pb);
+    ASSERT_EQ(pa.size(), pb.size());
+    for (size_t i = 0; i < pa.size(); ++i) {
+      EXPECT_EQ(pa[i]->GetDisplayName(), pb[i]->GetDisplayName());
+      ExpectNear(pa[i]->GetValue(), pb[i]->GetValue(), pa[i]->GetDisplayName());
+      EXPECT_EQ(pa[i]->GetBindingCount(), pb[i]->GetBindingCount()) << pa[i]->GetDisplayName();
+    }
+  }
+
+  void ExpectSameSegment(VTreeNodeSegment* a, VTreeNodeSegment* b) {
+    ASSERT_TRUE(a && b);
+    const std::string name = a->GetDisplayName();
+    EXPECT_EQ(name, b->GetDisplayName());
+    VDataSegment* sa = SegmentOf(*a);
+    VDataSegment* sb = SegmentOf(*b);
+    ExpectNear(sa->GetSizeRef().GetMean(), sb->GetSizeRef().GetMean(), name + " size");
+    ExpectNear(sa->GetSizeRef().GetVariance(), sb->GetSizeRef().GetVariance(), name + " var");
+    ExpectVector(sa->GetPositionRef().GetMean(), sb->GetPositionRef().GetMean(), name + " pos");
+    ExpectMatrix(sa->GetPositionRef().GetCovariance(), sb->GetPositionRef().GetCovariance(),
+                 name + " pos cov");
+    ExpectVector(sa->GetOrientationRef().GetMean(), sb->GetOrientationRef().GetMean(),
+                 name + " orientation");
+    ExpectMatrix(sa->GetOrientationRef().GetCovariance(), sb->GetOrientationRef().GetCovariance(),
+                 name + " orientation cov");
+    ExpectVector(sa->GetBoundsMinimum().GetVector(), sb->GetBoundsMinimum().GetVector(),
+                 name + " lower");
+    ExpectVector(sa->GetBoundsMaximum().GetVector(), sb->GetBoundsMaximum().GetVector(),
+                 name + " upper");
+    VDouble ma, mb;
+    sa->GetMass(ma);
+    sb->GetMass(mb);
+    ExpectNear(ma.GetValue(), mb.GetValue(), name + " mass");
+    VVector va, vb;
+    sa->GetMassCentre(va);
+    sb->GetMassCentre(vb);
+    ExpectVector(va.GetVector(), vb.GetVector(), name + " mass centre");
+    sa->GetInertia(va);
+    sb->GetInertia(vb);
+    ExpectVector(va.GetVector(), vb.GetVector(), name + " inertia");
+    sa->GetColour(va);
+    sb->GetColour(vb);
+    ExpectVector(va.GetVector(), vb.GetVector(), name + " colour");
+
+    VDataJoint* ja = JointOf(*a);
+    VDataJoint* jb = JointOf(*b);
+    EXPECT_EQ(ja->GetType(), jb->GetType()) << name;
+    EXPECT_EQ(ja->GetDisplayName(), jb->GetDisplayName());
+    for (int i = 0; i < 2; ++i) ExpectVector(ja->GetAxis(i), jb->GetAxis(i), name + " axis");
+    ExpectVector(ja->GetPositionRef().GetMean(), jb->GetPositionRef().GetMean(),
+                 name + " joint pos");
+    // A joint position's covariance is not stored in the file: it reads as the identity.
+    ExpectVector(ja->GetOrientationRef().GetMean(), jb->GetOrientationRef().GetMean(),
+                 name + " joint orientation");
+    EXPECT_EQ(ja->GetLabels(), jb->GetLabels()) << name;
+    EXPECT_EQ(ja->GetSigns(), jb->GetSigns()) << name;
+    EXPECT_EQ(ja->GetEulerOrder(), jb->GetEulerOrder()) << name;
+    EXPECT_EQ(ja->GetMean(), jb->GetMean()) << name;
+    EXPECT_EQ(ja->GetCovariance(), jb->GetCovariance()) << name;
+    EXPECT_EQ(ja->HasBounds(), jb->HasBounds()) << name;
+    std::vector<double> la, ua, lb, ub, ta, tb;
+    std::vector<bool> ga, gb;
+    ja->VKinematicJoint::GetBounds(la, ua);
+    jb->VKinematicJoint::GetBounds(lb, ub);
+    if (ja->HasBounds()) {
+      EXPECT_EQ(la, lb) << name;
+      EXPECT_EQ(ua, ub) << name;
+    }
+    ja->GetT(ta, ga);
+    jb->GetT(tb, gb);
+    EXPECT_EQ(ta, tb) << name;
+    EXPECT_EQ(ga, gb) << name;
+
+    ASSERT_EQ(a->GetDataCount(), b->GetDataCount()) << name << " markers";
+    for (int32_t i = 0; i < a->GetDataCount(); ++i) {
+      auto* ka = dynamic_cast<VDataMarker*>(a->GetData(i));
+      auto* kb = dynamic_cast<VDataMarker*>(b->GetData(i));
+      ASSERT_TRUE(ka && kb);
+      const std::string marker = ka->GetDisplayName();
+      EXPECT_EQ(marker, kb->GetDisplayName());
+      EXPECT_EQ(kb->GetLabel(), marker);
+      ExpectVector(ka->GetPositionRef().GetMean(), kb->GetPositionRef().GetMean(), marker);
+      ExpectMatrix(ka->GetPositionRef().GetCovariance(), kb->GetPositionRef().GetCovariance(),
+                   marker + " cov");
+      ExpectNear(ka->GetRadius(), kb->GetRadius(), marker + " radius");
+      ka->GetColour(va);
+      kb->GetColour(vb);
+      ExpectVector(va.GetVector(), vb.GetVector(), marker + " colour");
+    }
+    ASSERT_EQ(a->GetChildCount(), b->GetChildCount()) << name << " children";
+    for (int32_t i = 0; i < a->GetChildCount(); ++i) {
+      ExpectSameSegment(dynamic_cast<VTreeNodeSegment*>(a->GetChild(i)),
+                        dynamic_cast<VTreeNodeSegment*>(b->GetChild(i)));
+    }
+  }
+
+  VXMLPlatform xml_;
+  VRef<VTreeNode> parameters_;
+  VTreeNodeSegment* pelvis_ = nullptr;
+  VTreeNodeSegment* thigh_ = nullptr;
+  VTreeNodeSegment* shank_ = nullptr;
+  VTreeNodeSegment* foot_ = nullptr;
+  VDataParameter* leg_ = nullptr;
+  VDataParameter* offset_ = nullptr;
+};
+
+TEST_F(ModelFileTest, AModelSavedAndReadBackComparesEqual) {
+  const std::string path = home().file("jane.qsk");
+  ASSERT_TRUE(Save(path));
+  const std::string text = ReadFile(path);
+  EXPECT_NE(text.find("<KinematicModel VERSION=\"1.5\">"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\n"), std::string::npos) << "CR LF line ends";
+  EXPECT_NE(text.find("SIZE=\"LegLength\""), std::string::npos) << text;
+  EXPECT_NE(text.find("- KneeWidth"), std::string::npos) << "a factor of -1 in version 1.5";
+  EXPECT_TRUE(character_->IsNormalised()) << "the model is back in its normalised form";
+
+  VTreeNode* joe = AddBareSubject("Joe");
+  prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+  VKinematicModelReader reader;
+  EXPECT_TRUE(reader.Load(path, joe, false)) << reader.GetErrorText();
+  ExpectSameModel(*subject_, *joe);
+  EXPECT_EQ(ModelText(*joe), ModelText(*subject_));
+}
+
+TEST_F(ModelFileTest, MassCentreAndInertiaComeBackInTheirOwnUnits) {
+  // Written in millimetres and kg mm^2 from the absolute form; read back divided again.
+  const std::string path = home().file("units.qst");
+  VKinematicModelWriter writer;
+  ASSERT_TRUE(writer.Save(path, subject_.get(), VKinematicModelFileInfo(1, true)));
+  const std::string text = ReadFile(path);
+  EXPECT_NE(text.find("<KinematicModelTemplate"), std::string::npos);
+  // Pelvis (size 0.3): mass centre z 0.45 * 0.3 m = 135 mm, inertia x 0.1 * 0.3 kg m^2.
+  EXPECT_NE(text.find("MASS-CENTRE=\"0.3 0.6 135 \""), std::string::npos) << text;
+  EXPECT_NE(text.find("INERTIA=\"30000 36000 6000 \""), std::string::npos) << text;
+
+  VTreeNode* joe = AddBareSubject("Joe");
+  prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+  VKinematicModelReader reader;
+  ASSERT_TRUE(reader.Load(path, joe, false)) << reader.GetErrorText();
+  VVector centre;
+  auto* pelvis = dynamic_cast<VTreeNodeSegment*>(joe->FindNode("Pelvis", true));
+  ASSERT_NE(pelvis, nullptr);
+  SegmentOf(*pelvis)->GetMassCentre(centre);
+  ExpectVector(centre.GetVector(), C3Vector(0.001, 0.002, 0.45), "normalised mass centre");
+}
+
+TEST_F(ModelFileTest, ReplacingAModelAsksAndNoLeavesItAlone) {
+  const std::string path = home().file("jane.qsk");
+  ASSERT_TRUE(Save(path));
+  const std::string before = ModelText(*subject_);
+  prompts()
+      .expect_message_box(ids::kModelReplaceFolder)
+      .with_text("Replace Skeleton?")
+      .answer(prompt::kAnswerNo);
+  VKinematicModelReader reader;
+  EXPECT_FALSE(reader.Load(path, subject_.get(), false)) << "nothing was let through";
+  EXPECT_EQ(ModelText(*subject_), before);
+
+  // Yes reads the file over the same model: it comes back as it was.
+  prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+  VKinematicModelReader again;
+  EXPECT_TRUE(again.Load(path, subject_.get(), false)) << again.GetErrorText();
+  EXPECT_EQ(ModelText(*subject_), before);
+
+  // An update with the preference set asks nothing.
+  VPreferences::Instance().auto_update_kinematic_models = 1;
+  VKinematicModelReader update;
+  EXPECT_TRUE(update.Load(path, subject_.get(), true));
+  EXPECT_EQ(ModelText(*subject_), before);
+}
+
+// A damaged file fails with its message in the parse log, and the subject's model stays as it
+// was, also when the file changed the model before the damage was found.
+TEST_F(ModelFileTest, ADamagedFileFailsAndLeavesTheOldModel) {
+  const std::string good_head =
+      "<KinematicModel VERSION=\"1.5\"><Parameters><Parameter NAME=\"Leg\" VALUE=\"400\"/>"
+      "</Parameters><Skeleton NAME=\"S\">"
+      "<Segment NAME=\"Pelvis\" SIZE=\"300\"><JointFree/>";
+  struct SCase {
+    const char* name;
+    std::string file;
+    std::string message;
+  };
+  const SCase cases[] = {
+      {"not XML", "<KinematicModel VERSION=\"1.5\"><Skeleton>", "Fatal Error at line"},
+      {"other root", "<Model/>", "Document has an invalid root element Model"},
+      {"bad version", "<KinematicModel VERSION=\"3.0\"><Skeleton/></KinematicModel>",
+       "Document has an invalid version number '3.0'"},
+      {"unknown child segment",
+       good_head + "<Segment NAME=\"Tail\"><JointBall/></Segment></Segment></Skeleton>"
+                   "</KinematicModel>",
+       "Segment Tail not recognized for subject"},
+      {"two root segments",
+       "<KinematicModel><Skeleton><Segment NAME=\"Pelvis\"><JointFree/></Segment>"
+       "<Segment NAME=\"Thigh\"><JointBall/></Segment></Skeleton></KinematicModel>",
+       "Element Skeleton can only contain 1 child element Segment"},
+      {"segment without joint",
+       "<KinematicModel><Skeleton><Segment NAME=\"Pelvis\"/></Skeleton></KinematicModel>",
+       "Element Segment must contain element Joint"},
+      {"size of an unknown parameter",
+       good_head + "<Segment NAME=\"Thigh\" SIZE=\"Nobody\"><JointBall/></Segment></Segment>"
+                   "</Skeleton></KinematicModel>",
+       "Element Segment attribute SIZE refers to unidentified IDREF 'Nobody'"},
+      {"hinge without axis",
+       good_head + "<Segment NAME=\"Thigh\"><JointHinge/></Segment></Segment></Skeleton>"
+                   "</KinematicModel>",
+       "Element JointHinge must contain attribute AXIS"},
+      {"bad signs",
+       good_head + "<Segment NAME=\"Thigh\"><JointBall SIGNS=\"+ -\"/></Segment></Segment>"
+                   "</Skeleton></KinematicModel>",
+       "Element JointBall attribute SIGNS constains bad data '+ -'"},
+      {"marker named twice",
+       good_head + "</Segment></Skeleton><MarkerSet><Markers>"
+                   "<Marker NAME=\"M1\" SEGMENT=\"Pelvis\" POSITION=\"1 2 3\" COVARIANCE=\"1 0 0 "
+                   "0 1 0 0 0 1\"/><Marker NAME=\"M1\" SEGMENT=\"Pelvis\" POSITION=\"1 2 3\" "
+                   "COVARIANCE=\"1 0 0 0 1 0 0 0 1\"/></Markers></MarkerSet></KinematicModel>",
+       "Element Marker attribute NAME has non unique IDREF value 'M1'"},
+      {"marker without covariance",
+       good_head + "</Segment></Skeleton><MarkerSet><Markers>"
+                   "<Marker NAME=\"M1\" SEGMENT=\"Pelvis\" POSITION=\"1 2 3\"/></Markers>"
+                   "</MarkerSet></KinematicModel>",
+       "Element Marker must contain attribute COVARIANCE"},
+      {"stick without second marker",
+       good_head + "</Segment></Skeleton><MarkerSet><Sticks><Stick MARKER1=\"LASI\"/>"
+                   "</Sticks></MarkerSet></KinematicModel>",
+       "Element Stick must contain attribute MARKER2"},
+      {"parameter without value",
+       "<KinematicModel><Parameters><Parameter NAME=\"Leg\"/></Parameters><Skeleton/>"
+       "</KinematicModel>",
+       "Element Parameter must contain attribute VALUE"},
+  };
+  const std::string before = ModelText(*subject_);
+  std::vector<VTreeNode*> folders_before;
+  for (int32_t i = 0; i < subject_->GetChildCount(); ++i)
+    folders_before.push_back(subject_->GetChild(i));
+  int n = 0;
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = home().write_file("damaged" + std::to_string(++n) + ".qsk", c.file);
+    // A file that parses, with a valid header, asks first.
+    if (n > 3) prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+    prompts().expect_dialog(ids::kDialogParseLog).answer(1);
+    VKinematicModelReader reader;
+    EXPECT_FALSE(reader.Load(path, subject_.get(), false));
+    EXPECT_NE(reader.GetErrorText().find(c.message), std::string::npos) << reader.GetErrorText();
+    const auto& shown = prompts().transcript().back().dialog_fields;
+    const std::string field = std::to_string(ids::kParseLogText);
+    bool found = false;
+    for (const auto& [name, value] : shown)
+      found |= name == field && value.find(c.message) != std::string::npos;
+    EXPECT_TRUE(found) << "the parse log shows the message";
+    prompts().verify();
+    EXPECT_EQ(ModelText(*subject_), before);
+    ASSERT_EQ(subject_->GetChildCount(), static_cast<int32_t>(folders_before.size()));
+    VTreeNode* skeleton = subject_->FindNodeOfType(element_type::kSkeleton);
+    ASSERT_NE(skeleton, nullptr);
+    EXPECT_NE(skeleton->FindData("LASI", false, true), nullptr) << "the markers are back";
+  }
+}
+
+TEST_F(ModelFileTest, AFailedLoadTakesAwayTheFoldersItMade) {
+  VTreeNode* joe = AddBareSubject("Joe");
+  const int32_t folders = joe->GetChildCount();
+  const std::string path = home().write_file(
+      "half.qsk",
+      "<KinematicModel><Parameters><Parameter NAME=\"Leg\" VALUE=\"400\"/></Parameters>"
+      "<Skeleton><Segment NAME=\"Pelvis\"><JointFree/><Segment NAME=\"Tail\"><JointBall/>"
+      "</Segment></Segment></Skeleton></KinematicModel>");
+  prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+  prompts().expect_dialog(ids::kDialogParseLog).answer(1);
+  VKinematicModelReader reader;
+  EXPECT_FALSE(reader.Load(path, joe, false));
+  EXPECT_EQ(joe->GetChildCount(), folders);
+  EXPECT_EQ(joe->FindNodeOfType(element_type::kSubjectParameters), nullptr);
+  EXPECT_EQ(VDataParameter::FindByName(joe, "PelvisSize"), nullptr);
+  EXPECT_EQ(joe->FindNode("Pelvis", true)->GetChildCount(), 0) << "the file's nesting is undone";
+}
+
+TEST_F(ModelFileTest, FilesTheReaderDoesNotTakeFailWithTheirMessage) {
+  struct SCase {
+    std::string name;
+    std::string message;
+  };
+  const std::string text = "<KinematicModel><Skeleton/></KinematicModel>";
+  home().write_file("model.xml", text);
+  const SCase cases[] = {{"missing.qsk", "Unable to open model file '"},
+                         {"model.xml", "Unspecified reading error"}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    prompts().expect_dialog(ids::kDialogParseLog).answer(1);
+    VKinematicModelReader reader;
+    EXPECT_FALSE(reader.Load(home().file(c.name), subject_.get(), false));
+    EXPECT_NE(reader.GetErrorText().find(c.message), std::string::npos) << reader.GetErrorText();
+    prompts().verify();
+  }
+}
+
+// The name check and the reader's header check follow one rule: a model file's extension in
+// any case.
+TEST_F(ModelFileTest, AnExtensionInCapitalsIsAModelFileForNameAndHeaderAlike) {
+  std::string path = home().file("JANE.QSK");
+  ASSERT_TRUE(Save(path));
+  VKinematicModelReader reader;
+  const VKinematicModelFileInfo header(VKinematicModelFileInfo::kVersion15, true);
+  EXPECT_TRUE(FindKinematicModelFile(reader, path, header, false));
+  EXPECT_EQ(path, home().file("JANE.QSK")) << "no extension appended";
+  VTreeNode* joe = AddBareSubject("Joe");
+  prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+  EXPECT_TRUE(reader.Load(path, joe, false)) << reader.GetErrorText();
+  EXPECT_FALSE(reader.GetHeader().is_template);
+
+  // A bare name gets the template's extension; a missing file is asked for with its name.
+  std::string bare = home().file("generic");
+  prompts().expect_file_open().cancel();
+  EXPECT_FALSE(FindKinematicModelFile(reader, bare, header, true));
+  EXPECT_EQ(prompts().transcript().back().file()->initial_name, "generic");
+  EXPECT_EQ(bare, home().file("generic.qst"));
+}
+
+TEST_F(ModelFileTest, AFailedSaveKeepsTheOldFile) {
+  const std::string path = home().write_file("models/jane.qsk", "the old model");
+  VXMLSerializer::SetWriteLimitForTests(16);  // the disk fills after 16 bytes
+  prompts().expect_dialog(ids::kDialogParseLog).answer(1);
+  EXPECT_FALSE(Save(path));
+  EXPECT_EQ(ReadFile(path), "the old model");
+  const auto& shown = prompts().transcript().back().dialog_fields;
+  ASSERT_FALSE(shown.empty());
+  EXPECT_NE(shown[0].second.find("Unable to open model file '" + path + "' for saving"),
+            std::string::npos);
+  prompts().verify();
+  VXMLSerializer::SetWriteLimitForTests(std::nullopt);
+  EXPECT_EQ(plat::files::list_names(home().file("models/*.*")),
+            (std::vector<std::string>{".", "..", "jane.qsk"}))
+      << "no temporary file is left behind";
+
+  if (::geteuid() != 0) {  // the superuser writes into any folder
+    ASSERT_TRUE(plat::files::set_access(home().file("models"), true, false));
+    prompts().expect_dialog(ids::kDialogParseLog).answer(1);
+    EXPECT_FALSE(Save(path));
+    EXPECT_EQ(ReadFile(path), "the old model");
+    plat::files::set_access(home().file("models"), true, true);
+  }
+
+  EXPECT_TRUE(Save(path));
+  EXPECT_NE(ReadFile(path).find("<KinematicModel"), std::string::npos);
+}
+
+TEST_F(ModelFileTest, ASubjectWithoutSkeletonSavesNothingAndSaysNothing) {
+  VRef<VTreeNode> bare = MakeRef<VTreeNode>("Bare", element_type::kSubjectData);
+  trial_->AddChild(bare.get(), true);
+  VKinematicModelWriter writer;
+  EXPECT_FALSE(writer.Save(home().file("bare.qsk"), bare.get(), VKinematicModelFileInfo(1, false)));
+  EXPECT_FALSE(plat::files::file_exists(home().file("bare.qsk")));
+}
+
+// Attribute forms of the file: lists and references in each version.
+TEST_F(ModelFileTest, PositionsReadNumbersAndParameterReferences) {
+  struct SCase {
+    const char* version;
+    const char* position;
+    C3Vector expected;    // metres, absolute
+    double bound_factor;  // of the y coordinate's binding; 0 for none
+  };
+  const SCase cases[] = {
+      {"1.5", "10 -LegLength 0", C3Vector(0.01, -0.42, 0.0), -1.0},
+      {"1.5", "10 - LegLength 0", C3Vector(0.01, -0.42, 0.0), -1.0},
+      {"2.0", "10,LegLength,0", C3Vector(0.01, 0.42, 0.0), 1.0},
+      {"1.0", "10 20", C3Vector(0.01, 0.02, 0.0), 0.0},  // the third is unidentified
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.position);
+    const std::string file = std::string("<KinematicModel VERSION=\"") + c.version +
+                             "\"><Skeleton><Segment NAME=\"Pelvis\" SIZE=\"1000\" POSITION=\"" +
+                             c.position + "\"><JointFree/></Segment></Skeleton></KinematicModel>";
+    VTreeNode* joe = AddBareSubject("Joe");
+    VRef<VTreeNode> parameters = MakeRef<VTreeNode>(element_type::kSubjectParameters);
+    joe->AddChild(parameters.get(), true);
+    VRef<VDataParameter> leg =
+        MakeRef<VDataParameter>(VDouble(0.42, U("mm")), VDouble(1e20, U("mm")));
+    leg->SetName("LegLength");
+    parameters->AddData(leg.get());
+    prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+    VKinematicModelReader reader;
+    ASSERT_TRUE(reader.Load(home().write_file("position.qsk", file), joe, false))
+        << reader.GetErrorText();
+    auto* pelvis = dynamic_cast<VTreeNodeSegment*>(joe->FindNode("Pelvis", true));
+    VVectorGaussian position;
+    SegmentOf(*pelvis)->GetPosition(position);
+    ExpectVector(position.GetMean(), c.expected, "position (pelvis size 1 m)");
+    double factor = 0.0;
+    VDataParameter* bound =
+        VDataParameter::FindSegmentPositionBinding(SegmentOf(*pelvis), 1, factor);
+    EXPECT_EQ(bound != nullptr, c.bound_factor != 0.0);
+    if (bound) {
+      EXPECT_EQ(factor, c.bound_factor);
+    }
+    trial_->RemoveChild(joe);
+  }
+}
+
+TEST_F(ModelFileTest, JointAttributesTakeTheirDefaultsAndForms) {
+  const std::string file =
+      "<KinematicModel VERSION=\"2.0\"><Skeleton><Segment NAME=\"Pelvis\" SIZE=\"1000\">"
+      "<JointBall EULER-ORDER=\"zyx\" SIGNS=\"+,-,+\" T=\"0.1,?,0.3\" LABELS=\"Flex ion,Abd,Rot\""
+      " MEAN=\"1,2,3\"/></Segment></Skeleton><MarkerSet><Markers><Marker NAME=\"LASI\" "
+      "SEGMENT=\"Pelvis\" POSITION=\"1,2,3\" COVARIANCE=\"4,0,0,0,4,0,0,0,4\"/></Markers>"
+      "<Sticks><Stick MARKER1=\"LASI\" MARKER2=\"Gone\"/></Sticks></MarkerSet></KinematicModel>";
+  VTreeNode* joe = AddBareSubject("Joe");
+  prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+  VKinematicModelReader reader;
+  ASSERT_TRUE(reader.Load(home().write_file("joint.qsk", file), joe, false))
+      << reader.GetErrorText();
+  auto* pelvis = dynamic_cast<VTreeNodeSegment*>(joe->FindNode("Pelvis", true));
+  VDataJoint* joint = JointOf(*pelvis);
+  EXPECT_EQ(joint->GetType(), VKinematicJoint::kBall);
+  EXPECT_EQ(joint->GetEulerOrder(), 5u);
+  EXPECT_EQ(joint->GetSigns(), (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(joint->GetLabels(), (std::vector<std::string>{"Flex ion", "Abd", "Rot"}));
+  EXPECT_EQ(joint->GetMean(), (std::vector<double>{1, 2, 3}));
+  std::vector<double> t;
+  std::vector<bool> given;
+  joint->GetT(t, given);
+  EXPECT_EQ(given, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(t[2], 0.3);
+  EXPECT_EQ(joint->GetDisplayName(), "Pelvis Joint");
+  EXPECT_FALSE(joint->HasBounds());
+
+  auto* marker = dynamic_cast<VDataMarker*>(pelvis->FindData("LASI", false, false));
+  ASSERT_NE(marker, nullptr);
+  EXPECT_DOUBLE_EQ(marker->GetPositionRef().GetCovariance()[0][0], 4e-6) << "mm^2 to m^2";
+  EXPECT_DOUBLE_EQ(marker->GetRadius(), 0.0125) << "half the 25 mm marker diameter, in metres";
+  auto* character = dynamic_cast<VDataCharacter*>(
+      joe->FindNodeOfType(element_type::kSkeleton)->FindDataOfType(element_type::kSkeleton));
+  EXPECT_TRUE(character->GetSticks().empty()) << "a stick to an unknown marker is dropped";
+}
+
+// A joint without labels is written so that it reads back, with the default labels.
+TEST_F(ModelFileTest, AJointWithoutLabelsReadsBackWithTheDefaultLabels) {
+  JointOf(*thigh_)->SetLabels({"", "", ""});
+  JointOf(*shank_)->SetLabels({""});
+  JointOf(*foot_)->SetLabels({"Flexion", ""});
+  const std::string path = home().file("labels.qsk");
+  ASSERT_TRUE(Save(path));
+  EXPECT_NE(ReadFile(path).find("LABELS=\"Flexion 1\""), std::string::npos);
+  // Files of earlier writers hold separators alone for such a joint.
+  const std::string earlier = home().write_file(
+      "earlier.qsk",
+      "<KinematicModel><Skeleton><Segment NAME=\"Pelvis\"><JointBall LABELS=\"  \"/>"
+      "</Segment></Skeleton></KinematicModel>");
+  for (const std::string& file : {path, earlier}) {
+    VTreeNode* joe = AddBareSubject("Joe");
+    prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+    VKinematicModelReader reader;
+    ASSERT_TRUE(reader.Load(file, joe, false)) << reader.GetErrorText();
+    auto* segment =
+        dynamic_cast<VTreeNodeSegment*>(joe->FindNode(file == path ? "Thigh" : "Pelvis", true));
+    // The component descriptions of "Thigh Joint(1)" and so on.
+    EXPECT_EQ(JointOf(*segment)->GetLabels(), (std::vector<std::string>{"X", "Y", "Z"}));
+    trial_->RemoveChild(joe);
+  }
+}
+
+TEST_F(ModelFileTest, VectorsFollowTheVersionsSeparator) {
+  struct SCase {
+    char separator;
+    const char* text;
+    int result;
+  };
+  const SCase cases[] = {
+      {',', "1,2,3", 0},  {',', "1, 2, 3", 1}, {',', "1,2,3,", 1}, {',', "1,2,3 ", 0},
+      {' ', "1 2 3 ", 0}, {' ', "1,2,3", 1},   {' ', "1 2 3x", 1}, {' ', "1 2", 1},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::istringstream in(std::string("<E V=\"") + c.text + "\"/>");
+    VXMLDocumentReader parser;
+    VXMLDocumentRef document;
+    ASSERT_EQ(parser.Load(in, document), 0);
+    C3Vector v;
+    EXPECT_EQ(document.GetRootElement().GetVectorAttribute("V", v, c.separator), c.result);
+    if (c.result == 0) {
+      EXPECT_EQ(v, C3Vector(1, 2, 3));
+    }
+    EXPECT_EQ(document.GetRootElement().GetVectorAttribute("W", v, c.separator), 2);
+  }
+}
+
+}  // namespace
