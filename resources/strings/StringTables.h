@@ -21,5 +21,6 @@ std::span<const plat::res::StringEntry> pane_strings();
 std::span<const plat::res::StringEntry> realtime_strings();
 std::span<const plat::res::StringEntry> viewer_strings();
 std::span<const plat::res::StringEntry> view_strings();
+std::span<const plat::res::StringEntry> mesh_strings();
 
 }  // namespace resources
