@@ -47,13 +47,13 @@ void CS3dVertexShape::SetAttributes(int32_t vertex_count, int32_t normal_count,
   }
   mesh_->set_color_source(plat::rm3d::ColorSource::kFromVertex);
   SetColour(0x00FFFFFF, -1);
-  if (!mesh_->reserve_space(vertex_count, normal_count, face_count)) {
-    S3dReportError("CS3dVertexShape::SetAttributes() - ReserveSpace()");
-    vertex_count_ = normal_count_ = 0;
-    return;
-  }
   unflattened_.clear();
   try {
+    if (!mesh_->reserve_space(vertex_count, normal_count, face_count)) {
+      S3dReportError("CS3dVertexShape::SetAttributes() - ReserveSpace()");
+      vertex_count_ = normal_count_ = 0;
+      return;
+    }
     for (int32_t i = 0; i < vertex_count; ++i) mesh_->add_vertex({});
     for (int32_t i = 0; i < normal_count; ++i) mesh_->add_normal({});
   } catch (const std::bad_alloc &) {

@@ -4,7 +4,8 @@
 // shown while the visual is selected (the preference "Picked Object Color" when the appearance
 // is made). The visual restyles it (draw mode, highlight, visibility) and places it every frame.
 // An appearance without a node takes every call and does nothing. The node is the appearance's:
-// it leaves its parent node and dies with the appearance.
+// it leaves its parent node and dies with the appearance, so the visual that hangs it under a
+// parent node lets its appearance go before that parent node goes.
 //
 // Colour rule for a shape built after construction: unless it already shows the highlight
 // colour, it and its subtree take the normal colour.
