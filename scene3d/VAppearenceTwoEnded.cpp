@@ -66,7 +66,10 @@ VAppearenceLine::VAppearenceLine(uint32_t colour, bool relative, double fraction
 
 void VAppearenceLine::CreateShape() {
   const double t = BuildThickness(), length = UnitLength();
-  auto box = std::make_unique<CS3dCuboid>(t, t, length);
+  // The unit cube scaled by the node's own Scale, not the cuboid's size, so that SetThickness
+  // scales the box by its factors alone (a cuboid's size would multiply into every later factor).
+  auto box = std::make_unique<CS3dCuboid>(1.0, 1.0, 1.0);
+  box->Scale(t, t, length, -1);
   box->SetDrawMode(0, -1);
   box->TranslateVertices(0.0, 0.0, length / 2);
   SetNode(std::move(box));

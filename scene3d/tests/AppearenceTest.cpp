@@ -168,6 +168,25 @@ TEST_F(AppearenceTest, RelativeSticksGrowWithTheirLengthAbsoluteOnesKeepTheirThi
   EXPECT_FALSE(absolute.IsRelative());
 }
 
+TEST_F(AppearenceTest, ALineTakesANewThicknessAsARodDoes) {
+  VAppearenceLine line(0x00FFFFFF, false, 1.0, 0.01);
+  auto &box = dynamic_cast<CS3dVertexShape &>(*line.GetNode());
+  EXPECT_EQ(box.GetDrawMode(), 0);
+  std::vector<C3Vector> corners = Vertices(box);
+  double z_low = 1e9, z_high = -1e9;
+  for (const C3Vector &p : corners) {
+    z_low = std::min(z_low, p.z);
+    z_high = std::max(z_high, p.z);
+    EXPECT_NEAR(std::fabs(p.x), 0.005, 1e-7);
+  }
+  EXPECT_NEAR(z_low, 0.0, 1e-7);
+  EXPECT_NEAR(z_high, 1.0, 1e-7);
+  line.SetThickness(false, 0.04);
+  for (const C3Vector &p : Vertices(box)) EXPECT_NEAR(std::fabs(p.y), 0.02, 1e-7);
+  line.SetThickness(true, 0.1);
+  for (const C3Vector &p : Vertices(box)) EXPECT_NEAR(std::fabs(p.y), 0.5, 1e-6);
+}
+
 TEST_F(AppearenceTest, AThickerForceVectorKeepsItsHead) {
   VAppearenceForceVector force(0x00FFFFFF, false, 1.0, 0.01);
   CS3dCone *head = force.GetHead();
