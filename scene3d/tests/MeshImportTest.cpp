@@ -163,6 +163,11 @@ TEST_F(MeshImportTest, DamagedFilesFailWithTheirLog) {
        kTriangle + "f 0 1 2\n",
        {"Face: '0' There must be a valid vertex index (>1). Line: 5\n",
         "Whats a '1'? I'm expecting a keyword.\n"}},
+      // Comment lines count as lines.
+      {"comments.obj",
+       "# made by hand\n#\n" + kTriangle + "# the face\nf 0 1 2\n",
+       {"Face: '0' There must be a valid vertex index (>1). Line: 8\n",
+        "Whats a '1'? I'm expecting a keyword.\n"}},
       {"negative.obj",
        kTriangle + "f -1 -2 -3\n",
        {"Face: '-1' Illegal vertex index at line 5.\n",
