@@ -5,6 +5,7 @@
 
 #include "platform/res/ResourceModule.h"
 #include "resources/EmbeddedFiles.h"
+#include "resources/ImportLogDialogs.h"
 #include "resources/ShellDialogs.h"
 #include "resources/SubjectModelDialogs.h"
 #include "resources/PaneDialogs.h"
@@ -43,6 +44,8 @@ void install_program_resources() {
     m.add_dialogs(word_export_dialogs());
     m.add_strings(subject_model_strings());
     m.add_dialogs(subject_model_dialogs());
+    m.add_strings(mesh_strings());
+    m.add_dialogs(import_log_dialogs());
     m.add_files(program_files());
     plat::res::VersionInfo version;
     version.file_version = {1, 0, 0, 0};

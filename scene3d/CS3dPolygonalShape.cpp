@@ -1,5 +1,7 @@
 #include "scene3d/CS3dPolygonalShape.h"
 
+#include <new>
+
 #include "platform/rm3d/MeshBuilder.h"
 #include "scene3d/S3dReport.h"
 
@@ -21,13 +23,17 @@ void CS3dPolygonalShape::SetAttributes(int32_t face_count) {
   InitTypeName();
   faces_.clear();
   plat::rm3d::MeshBuilder *mesh = GetMeshBuilder();
-  for (int32_t k = 0; mesh && k < face_count; ++k) {
-    plat::rm3d::Ref<plat::rm3d::Face> face = mesh->create_face();
-    if (!face) {
-      S3dReportError("CS3dPolygonalShape::SetAttributes() - CreateFace()");
-      break;
+  try {
+    for (int32_t k = 0; mesh && k < face_count; ++k) {
+      plat::rm3d::Ref<plat::rm3d::Face> face = mesh->create_face();
+      if (!face) {
+        S3dReportError("CS3dPolygonalShape::SetAttributes() - CreateFace()");
+        break;
+      }
+      faces_.push_back(std::move(face));
     }
-    faces_.push_back(std::move(face));
+  } catch (const std::bad_alloc &) {
+    S3dReportOutOfMemory("CS3dPolygonalShape::SetAttributes()");
   }
   face_count_ = static_cast<int32_t>(faces_.size());
   largest_face_ = 0;

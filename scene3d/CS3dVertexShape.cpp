@@ -1,5 +1,8 @@
 #include "scene3d/CS3dVertexShape.h"
 
+#include <cmath>
+#include <new>
+
 #include "platform/rm3d/Engine.h"
 #include "scene3d/CS3dMaterial.h"
 #include "scene3d/S3dReport.h"
@@ -44,13 +47,20 @@ void CS3dVertexShape::SetAttributes(int32_t vertex_count, int32_t normal_count,
   }
   mesh_->set_color_source(plat::rm3d::ColorSource::kFromVertex);
   SetColour(0x00FFFFFF, -1);
-  if (!mesh_->reserve_space(vertex_count, normal_count, face_count)) {
-    S3dReportError("CS3dVertexShape::SetAttributes() - ReserveSpace()");
+  unflattened_.clear();
+  try {
+    if (!mesh_->reserve_space(vertex_count, normal_count, face_count)) {
+      S3dReportError("CS3dVertexShape::SetAttributes() - ReserveSpace()");
+      vertex_count_ = normal_count_ = 0;
+      return;
+    }
+    for (int32_t i = 0; i < vertex_count; ++i) mesh_->add_vertex({});
+    for (int32_t i = 0; i < normal_count; ++i) mesh_->add_normal({});
+  } catch (const std::bad_alloc &) {
+    S3dReportOutOfMemory("CS3dVertexShape::SetAttributes()");
     vertex_count_ = normal_count_ = 0;
     return;
   }
-  for (int32_t i = 0; i < vertex_count; ++i) mesh_->add_vertex({});
-  for (int32_t i = 0; i < normal_count; ++i) mesh_->add_normal({});
   vertex_count_ = vertex_count;
   normal_count_ = normal_count;
   faces_fetched_ = false;
@@ -68,14 +78,47 @@ void CS3dVertexShape::Scale(double sx, double sy, double sz, int32_t depth) {
   if (sy == 0.0) sy = sx;
   if (sz == 0.0) sz = sx;
   const double fx = unit_size_.x * sx, fy = unit_size_.y * sy, fz = unit_size_.z * sz;
+  if (!std::isfinite(fx) || !std::isfinite(fy) || !std::isfinite(fz)) return;
+  if (fx == 0.0 || fy == 0.0 || fz == 0.0) KeepUnflattened();
   current_scale_ = C3Vector(current_scale_.x * fx, current_scale_.y * fy, current_scale_.z * fz);
   if (mesh_) mesh_->scale(static_cast<float>(fx), static_cast<float>(fz), static_cast<float>(fy));
   CS3dNode::Scale(fx, fy, fz, depth);
 }
 
 void CS3dVertexShape::SetSize(double sx, double sy, double sz) {
+  if (!std::isfinite(sx) || !std::isfinite(sy) || !std::isfinite(sz)) return;
+  RestoreUnflattened();
   unit_size_ = C3Vector(sx, sy, sz);
   Scale(1.0 / current_scale_.x, 1.0 / current_scale_.y, 1.0 / current_scale_.z, -1);
+}
+
+void CS3dVertexShape::KeepUnflattened() {
+  // Only the first flattening is kept: after it the vertices no longer tell the axis.
+  if (!mesh_ || !unflattened_.empty()) return;
+  if (current_scale_.x == 0.0 || current_scale_.y == 0.0 || current_scale_.z == 0.0) return;
+  try {
+    unflattened_.reserve(mesh_->vertices().size());
+    for (const plat::rm3d::Vec3 &v : mesh_->vertices()) unflattened_.push_back(FromPlatform(v));
+  } catch (const std::bad_alloc &) {
+    unflattened_.clear();
+    S3dReportOutOfMemory("CS3dVertexShape::Scale()");
+    return;
+  }
+  unflattened_scale_ = current_scale_;
+}
+
+void CS3dVertexShape::RestoreUnflattened() {
+  if (mesh_ && !unflattened_.empty()) {
+    for (size_t i = 0; i < unflattened_.size(); ++i)
+      mesh_->set_vertex(static_cast<int32_t>(i), ToPlatform(unflattened_[i]));
+    current_scale_ = unflattened_scale_;
+    unflattened_.clear();
+    return;
+  }
+  // Vertices set since the flattening are taken as they stand on a flat axis.
+  for (int axis = 0; axis < 3; ++axis) {
+    if (current_scale_[axis] == 0.0) current_scale_[axis] = 1.0;
+  }
 }
 
 void CS3dVertexShape::SetColour(uint32_t colour, int32_t depth) {
@@ -140,6 +183,7 @@ const int32_t *CS3dVertexShape::GetFaceIndices(int32_t face, int32_t &count) {
 }
 
 void CS3dVertexShape::TranslateVertices(double dx, double dy, double dz) {
+  unflattened_.clear();
   if (mesh_)
     mesh_->translate(static_cast<float>(dx), static_cast<float>(dz), static_cast<float>(dy));
 }
@@ -150,6 +194,7 @@ bool CS3dVertexShape::SaveToFile(const std::string &file_name) {
 
 void CS3dVertexShape::SetVertex(int32_t index, const C3Vector &point) {
   if (!mesh_) return;
+  unflattened_.clear();
   if (!mesh_->set_vertex(index, ToPlatform(point))) {
     S3dReportError("CS3dVertexShape::SetVertex() - SetVertex()");
     return;
@@ -177,6 +222,7 @@ void CS3dVertexShape::SetNormals(int32_t first, int32_t count, const C3Vector *v
 
 void CS3dVertexShape::CopyVertices(const CS3dVertexShape &source) {
   if (!mesh_ || !source.mesh_) return;
+  unflattened_.clear();
   std::vector<plat::rm3d::Vec3> vertices, normals;
   if (!source.mesh_->get_vertices(vertex_count_, vertices, normal_count_, normals)) {
     S3dReportError("CS3dVertexShape::CopyVertices() - GetVertices()");

@@ -5,7 +5,9 @@
 //
 // Scale keeps a unit size per axis (1 at creation) by which every scale factor is multiplied,
 // and the current scale, the product of all factors applied so far; SetSize makes the current
-// scale equal a new unit size.
+// scale equal a new unit size. A size or factor of 0 flattens the mesh along that axis; the
+// vertices as they were before are kept, so that a later SetSize gives the axis its size again
+// (a solid built flat can be resized). Factors that are not finite are refused.
 //
 // A shape whose platform mesh could not be made answers its setters without doing anything.
 //
@@ -72,6 +74,13 @@ class CS3dVertexShape : public CS3dPrimitive {
   plat::rm3d::Ref<plat::rm3d::MeshBuilder> mesh_;
   C3Vector unit_size_{1.0, 1.0, 1.0};
   C3Vector current_scale_{1.0, 1.0, 1.0};
+  // The vertices and the current scale from before the mesh was flattened along an axis; empty
+  // while no axis is flat, and dropped when the vertices are set anew.
+  std::vector<C3Vector> unflattened_;
+  C3Vector unflattened_scale_{1.0, 1.0, 1.0};
+  void KeepUnflattened();
+  void RestoreUnflattened();
+
   bool faces_fetched_ = false;
   std::vector<plat::rm3d::Ref<plat::rm3d::Face>> face_array_;
   std::vector<int32_t> index_buffer_;

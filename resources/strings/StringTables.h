@@ -22,5 +22,6 @@ std::span<const plat::res::StringEntry> realtime_strings();
 std::span<const plat::res::StringEntry> viewer_strings();
 std::span<const plat::res::StringEntry> view_strings();
 std::span<const plat::res::StringEntry> subject_model_strings();
+std::span<const plat::res::StringEntry> mesh_strings();
 
 }  // namespace resources

@@ -1,0 +1,1 @@
+target_link_libraries(bench_tube_path PRIVATE scene3d)

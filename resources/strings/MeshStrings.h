@@ -1,0 +1,20 @@
+#pragma once
+// String ids of the mesh import of the 3-D scene: the log's prefix and the progress text, and the
+// "Error Report" dialog that shows a failed import's log.
+
+#include <cstdint>
+
+namespace resources::ids {
+
+// "Reading Mesh File " (with its trailing blank): the prefix of an OBJ import's log.
+inline constexpr uint32_t kMeshLogPrefix = 51750;
+// "Reading Mesh File": the progress text while an OBJ file is read.
+inline constexpr uint32_t kMeshReadingProgress = 51751;
+
+// "Error Report": the log's title line (read-only edit box) and its entries (list box).
+inline constexpr uint32_t kDialogErrorReport = 149;
+inline constexpr int32_t kErrorReportTitle = 1037;
+inline constexpr int32_t kErrorReportList = 1038;
+inline constexpr uint32_t kBitmapErrorReport = 187;
+
+}  // namespace resources::ids
