@@ -1,6 +1,7 @@
 #include "shell/VShellServices.h"
 
 #include "drawing/VVisualGraphTrace.h"
+#include "drawing/view/VViewGraph.h"
 #include "foundation/IStreamPersistent.h"
 #include "foundation/IStreamView.h"
 #include "platform/fw/FrameWnd.h"
@@ -62,6 +63,10 @@ IVisualClock *VShellDrawingServices::GetActiveClock() {
   return document != nullptr ? document->GetVisualClock() : nullptr;
 }
 
+void VShellDrawingServices::SetSelectedData(VDataBarElement *data) {
+  ::GetActiveFrameResource().SetSelectedData(data);
+}
+
 namespace {
 
 VProgressStatusBar *MainStatusBar(const VValdrinApp &app) {
@@ -101,6 +106,8 @@ VShellServices::VShellServices(VValdrinApp &app)
       import_scope_(import_) {
   // Data objects make the drawing layer's traces from now on.
   InstallDrawingTraceMakers();
+  // The graph view is made by class name: its class is part of the program.
+  GraphViewClass();
 }
 
 VShellServices::~VShellServices() = default;

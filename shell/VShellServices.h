@@ -52,6 +52,7 @@ class VShellDrawingServices : public VDrawingServices {
  public:
   VObservationNode *GetActiveFrameResource() override;
   IVisualClock *GetActiveClock() override;
+  void SetSelectedData(VDataBarElement *data) override;
 };
 
 // The main frame's progress bar for a long import, and the active report's views (with their
