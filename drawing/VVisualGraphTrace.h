@@ -138,6 +138,7 @@ class VVisualGraphTrace : public VVisualTrace {
   void DeselectAll() override;
   // The display modes (Current, All Overlaid, Average, Side By Side) and the trace width.
   int32_t OnCommand(uint32_t id, int32_t extra) override;
+  int32_t IsCommandEnabled(uint32_t id) override;
   // Draws the trace into the page rectangle for output (pictures, printing) unselected and
   // shown, whatever its flags, and leaves it marked as drawn for output.
   void Layout(plat::gfx::DeviceContext &dc, const plat::Rect &page, plat::Rect *extent) override;

@@ -333,6 +333,23 @@ int32_t VVisualGraphTrace::OnCommand(uint32_t id, int32_t) {
   return 1;
 }
 
+int32_t VVisualGraphTrace::IsCommandEnabled(uint32_t id) {
+  if (!GetSelected() && option_flag_ == 0) return 0;
+  switch (id) {
+    case kCommandIncreaseWidth:
+    case kCommandModeCurrent:
+    case kCommandModeAverage:
+    case kCommandModeSideBySide:
+      return 1;
+    case kCommandDecreaseWidth:
+      return width_ >= 2 ? 1 : 0;
+    case kCommandModeAllOverlaid:
+      return samples_.GetDeviations().empty() ? 1 : 0;
+    default:
+      return 0;
+  }
+}
+
 // ---------------------------------------------------------------- properties
 
 void VVisualGraphTrace::SetOtherProperty(int32_t code, const VType &value) {

@@ -15,6 +15,8 @@
 #include "drawing/VVisualRootNode.h"
 #include "drawing/VVisualSelectionBar.h"
 #include "foundation/VObjectStreamerIOStream.h"
+#include "platform/fw/CommandState.h"
+#include "platform/fw/CommandTarget.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/Message.h"
@@ -203,6 +205,18 @@ void VViewGraph::UpdateTimeAllocation() {
   if (shown.IsSet() && shown.GetMaximum() - shown.GetMinimum() > 0.0) {
     clock->AddTimeAllocation(shown, owner);
   }
+}
+
+bool VViewGraph::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState *state) {
+  if (code == plat::fw::kCodeUpdate && state) {
+    if (root_->IsCommandEnabled(id)) {
+      state->enable(true);
+      return true;
+    }
+  } else if (code == plat::fw::kCodeCommand && root_->OnCommand(id, 0)) {
+    return true;
+  }
+  return View::on_cmd_msg(id, code, state);
 }
 
 void VViewGraph::on_initial_update() {

@@ -64,6 +64,9 @@ class VViewGraph : public plat::fw::View, public VVisualTarget, public VHyperlin
   VHyperlink *CreateHyperlink() override { return nullptr; }
 
   // --- the view
+  // Commands go to the visual tree first (the selected traces take the display-mode and width
+  // commands), then the view's own routing.
+  bool on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState *state) override;
   void on_initial_update() override;
   void on_draw(plat::gfx::DeviceContext &dc) override;
 

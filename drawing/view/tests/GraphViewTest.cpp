@@ -209,6 +209,12 @@ TEST_F(GraphViewTest, AMarkerDroppedOnTheViewIsDrawnPickedAndFollowsTheClock) {
   EXPECT_EQ(GetActiveFrameResource().GetSelectedData(), marker);
   EXPECT_EQ(trace->GetSelected(), 1);
 
+  // The view's commands reach the selected trace: "Increase Trace Width".
+  EXPECT_TRUE(view->query_state(VVisualGraphTrace::kCommandIncreaseWidth).enabled());
+  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand,
+                         VVisualGraphTrace::kCommandIncreaseWidth, 0);
+  EXPECT_EQ(trace->GetWidth(), 2);
+
   // The view's time range is the clock's; playing moves the time cursor, and only the
   // cursor's columns change on the pane.
   VValdrinTimeManager *clock = document_->GetTimeManager();
