@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class VDataBarElement;
 class VEventContext;
 class VObservationNode;
 class VRange;
@@ -52,6 +53,9 @@ class VDrawingServices {
   virtual VObservationNode *GetActiveFrameResource();
   // The clock of the active report; null (the default) when no report is active.
   virtual IVisualClock *GetActiveClock();
+  // Tells the active report frame's tracker that the data was picked in a view; nothing by
+  // default.
+  virtual void SetSelectedData(VDataBarElement *data);
 
   // The services in force.
   static VDrawingServices &Get();

@@ -122,6 +122,11 @@ int32_t VGraphTraceSamples::BuildPoints(int32_t multiplier, const VGraphSpan &wi
   if (first_column > last_column) {
     first_column = rect_.left;
     last_column = rect_.right - 1;
+    if (column_limit_) {
+      first_column = std::max(first_column, column_limit_->first);
+      last_column = std::min(last_column, column_limit_->second);
+      if (first_column > last_column) return 0;
+    }
   }
   const auto column_time = [&](int32_t column) {
     const double t =
@@ -137,6 +142,7 @@ int32_t VGraphTraceSamples::BuildPoints(int32_t multiplier, const VGraphSpan &wi
   if (TruncateIndex(p) >= count) return 0;
   const int64_t first = TruncateIndex(p);
   const int64_t last = std::min(TruncateIndex((t1 - time_range_.minimum) * rate_), count - 1);
+  if (!average_cycles_.empty()) return BuildAveragePoints(multiplier, window, t0, t1);
 
   const bool with_deviation = multiplier != 0 && !deviations_.empty();
   const auto y_of = [&](int64_t i) {
@@ -197,6 +203,30 @@ int32_t VGraphTraceSamples::BuildPoints(int32_t multiplier, const VGraphSpan &wi
     }
     highest = std::max(highest, y);
     lowest = std::min(lowest, y);
+  }
+  return n;
+}
+
+int32_t VGraphTraceSamples::BuildAveragePoints(int32_t multiplier, const VGraphSpan &window,
+                                               double t0, double t1) const {
+  const VGraphSpan *reference = nullptr;
+  for (const VGraphSpan &cycle : average_cycles_) {
+    if (cycle.minimum <= t0 && t0 <= cycle.maximum) reference = &cycle;
+  }
+  if (!reference || !(reference->Width() > 0.0)) return 0;
+  auto buffer = PointBuffer();
+  const double step = 1.0 / rate_;
+  const double end = t1 + step;
+  int32_t n = 0;
+  for (int64_t k = 0; n < kBufferSize; ++k) {
+    const double t = t0 + static_cast<double>(k) * step;
+    if (!(t < end)) break;
+    double deviation = 0.0;
+    const double mean = CycleMeanAndStdev(t, &deviation, average_cycles_, *reference);
+    if (std::isnan(mean)) continue;
+    const double value =
+        multiplier != 0 && !std::isnan(deviation) ? mean + multiplier * deviation : mean;
+    buffer[n++] = {TimeToX(t, window), ValueToY(value)};
   }
   return n;
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/base/Geometry.h"
@@ -79,13 +80,25 @@ class VGraphTraceSamples {
   void SetValueAxis(const VGraphSpan &axis) { value_axis_ = axis; }
   const VGraphSpan &GetValueAxis() const { return value_axis_; }
 
+  // The cycles whose mean (the curve) and deviation (the deviation lines) the builds show in
+  // place of the samples themselves; none for the ordinary curve.
+  void SetAverageCycles(std::vector<VGraphSpan> cycles) { average_cycles_ = std::move(cycles); }
+  const std::vector<VGraphSpan> &GetAverageCycles() const { return average_cycles_; }
+  // The pixel columns that builds over the whole rectangle cover (a redraw of a band of the
+  // rectangle builds only the band's columns); the whole rectangle after ClearColumnLimit.
+  void SetColumnLimit(int32_t first, int32_t last) { column_limit_ = {first, last}; }
+  void ClearColumnLimit() { column_limit_.reset(); }
+
   int32_t TimeToX(double time, const VGraphSpan &window) const;
   // Values outside the value axis map outside the rectangle; they are not clipped here.
   int32_t ValueToY(double value) const;
 
   // Fills the point buffer with the curve (multiplier 0) or the upper (+1) or lower (-1)
   // deviation line over the window between the pixel columns (the whole rectangle when
-  // first_column > last_column) and returns the number of points. Where samples outnumber
+  // first_column > last_column, or its column limit) and returns the number of points. With
+  // average cycles, one point per sample step of the mean (plus or minus the multiplier times
+  // the deviation) across the cycles, at the same fraction of each cycle as of the last cycle
+  // holding the window's first time; no point where no cycle gives a value. Where samples outnumber
   // pixel columns each column holds its highest and lowest point. With a break counter, a gap
   // inside the data adds a break marker (never first, never after another) and counts it.
   int32_t BuildPoints(int32_t multiplier, const VGraphSpan &window, int32_t first_column,
@@ -145,8 +158,13 @@ class VGraphTraceSamples {
   double rate_ = 0.0;
   VGraphSpan value_range_;
   VGraphSpan band_range_;
+  int32_t BuildAveragePoints(int32_t multiplier, const VGraphSpan &window, double t0,
+                             double t1) const;
+
   plat::Rect rect_;
   VGraphSpan value_axis_;
+  std::vector<VGraphSpan> average_cycles_;
+  std::optional<std::pair<int32_t, int32_t>> column_limit_;
 };
 
 // Draws the points as separate polylines split at break markers (one polyline when there are

@@ -99,11 +99,16 @@ void InstallDrawingTraceMakers() {
 
 VVisualGraphTrace::VVisualGraphTrace(VData *data, VDataFunctionBase *function, uint32_t colour)
     : VVisualTrace(nullptr, nullptr) {
+  // A trace covers the whole plotting area of its graph.
+  SetStretch(1, 1);
   SetColour(colour);
   Bind(data, function);
 }
 
-VVisualGraphTrace::VVisualGraphTrace() : VVisualTrace(nullptr, nullptr) { Bind(nullptr, nullptr); }
+VVisualGraphTrace::VVisualGraphTrace() : VVisualTrace(nullptr, nullptr) {
+  SetStretch(1, 1);
+  Bind(nullptr, nullptr);
+}
 
 VVisualGraphTrace::~VVisualGraphTrace() {
   VHint hint(this);
@@ -450,6 +455,8 @@ void VVisualGraphTrace::SetProperty(int32_t code, const VType &value) {
     requested_value_axis_ = value.AsVRange();
     ApplyValueAxisRange(requested_value_axis_);
     Invalidate(kStateContent);
+  } else {
+    SetOtherProperty(code, value);
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "datamodel/VRange.h"
 #include "drawing/VGraphTraceSamples.h"
@@ -36,6 +37,27 @@ class VVisualGraphTrace : public VVisualTrace {
   static constexpr int32_t kPropertySideBySideCount = 56;
   // Sent to the trace's observers when it goes; the hint's sender is the trace.
   static constexpr int kCodeTraceGoing = 24;
+  // Commands of a selected trace.
+  static constexpr uint32_t kCommandDecreaseWidth = 33160;
+  static constexpr uint32_t kCommandIncreaseWidth = 33161;
+  static constexpr uint32_t kCommandModeCurrent = 33065;
+  static constexpr uint32_t kCommandModeAllOverlaid = 33066;
+  static constexpr uint32_t kCommandModeAverage = 33067;
+  static constexpr uint32_t kCommandModeSideBySide = 33223;
+  static constexpr int32_t kPropertySideBySideRequest = 97;
+  static constexpr int32_t kPropertyColour = 10;
+  static constexpr int32_t kPropertyShown = 14;
+  static constexpr int32_t kPropertyTraceCount = 15;
+  static constexpr int32_t kPropertyAverage = 40;
+  static constexpr int32_t kPropertyCycleKind = 54;
+  static constexpr int32_t kPropertySelectedCount = 80;
+  static constexpr int32_t kPropertyShowsData = 82;
+  static constexpr int32_t kPropertyContextAppearance = 101;
+  static constexpr int32_t kPropertyLineStyle = 104;
+  static constexpr int32_t kPropertyGraphTimeRange = 5;
+  static constexpr int32_t kPropertyGraphValueRange = 6;
+  static constexpr int32_t kPropertyDisplayRange = 8;
+  static constexpr int32_t kPropertyDataTimeRange = 9;
 
   // A trace of the data through the function (null for the identity), whose reference it takes
   // over, in the colour (0x00BBGGRR).
@@ -53,6 +75,20 @@ class VVisualGraphTrace : public VVisualTrace {
   void ApplyValueAxisRange(const VRange &range);
   // Shows the cycles side by side and tells the root how many there are.
   void EnterSideBySide();
+
+  // --- drawing
+  // Draws the trace into its drawing rectangle over the time window in the pen and context
+  // rules: the cycles overlaid, the curve, the deviation lines and band, the event lines; a
+  // boolean trace as bars along the bottom. Empty when the rectangle is empty or the trace is
+  // not enabled or not visible. A device context clipped to a band of the rectangle gets only
+  // the band's pixel columns built.
+  plat::Rect DrawInto(plat::gfx::DeviceContext &dc);
+  // The pen colour at the window's start: the trace colour, or with context appearance the
+  // colour of the context's cycle there (halved when the band is shaded).
+  uint32_t GetPenColour();
+  // The band colour: the shade colour, mixed with the context's colour under context
+  // appearance (not in the average mode).
+  uint32_t GetBandColour() const;
 
   // --- fields
   VEventContext *GetContext() const { return context_; }
@@ -93,6 +129,19 @@ class VVisualGraphTrace : public VVisualTrace {
   void OnAttached() override;
   void SetOption(uint32_t flag) override { option_flag_ = flag; }
   void SetProperty(int32_t code, const VType &value) override;
+  int32_t GetProperty(int32_t code, VType &value) override;
+  plat::Rect Draw(plat::gfx::DeviceContext &dc) override;
+  VVisual *HitTest(int32_t x, int32_t y) override;
+  // A left click toggles the selection (the others deselected unless Ctrl is held), a right
+  // click selects.
+  uint32_t OnMouse(int32_t action, uint32_t flags, int32_t x, int32_t y) override;
+  void DeselectAll() override;
+  // The display modes (Current, All Overlaid, Average, Side By Side) and the trace width.
+  int32_t OnCommand(uint32_t id, int32_t extra) override;
+  int32_t IsCommandEnabled(uint32_t id) override;
+  // Draws the trace into the page rectangle for output (pictures, printing) unselected and
+  // shown, whatever its flags, and leaves it marked as drawn for output.
+  void Layout(plat::gfx::DeviceContext &dc, const plat::Rect &page, plat::Rect *extent) override;
   void Load(VObjectStreamer &stream) override;
   void Save(VObjectStreamer &stream) override;
   std::string GetLabel() override;
@@ -116,6 +165,18 @@ class VVisualGraphTrace : public VVisualTrace {
   void SetFromPreferences();
   void AdoptDisplayRangeUnit();
   void Relayout(int32_t state) { Invalidate(state); }
+  // The panels of the side-by-side layout: the window and rectangle of each, in order.
+  struct Panel {
+    VGraphSpan window;
+    plat::Rect rect;
+  };
+  bool IsSideBySideLayout() const;
+  std::vector<Panel> SideBySidePanels();
+  // The ranges of the cycles shown for the cycle kind (cycles built when there are none).
+  std::vector<VGraphSpan> ShownCycles();
+  void PrepareSamples();
+  // The properties besides the two axes.
+  void SetOtherProperty(int32_t code, const VType &value);
 
   int32_t line_style_ = 0;
   int32_t deviation_line_style_ = 0;

@@ -4,6 +4,7 @@
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
 #include "drawing/VVisualGraphTrace.h"
+#include "drawing/view/VViewGraph.h"
 #include "foundation/IStreamPersistent.h"
 #include "foundation/IStreamView.h"
 #include "platform/fw/FrameWnd.h"
@@ -70,6 +71,10 @@ VObservationNode *VShellDrawingServices::GetActiveFrameResource() {
 IVisualClock *VShellDrawingServices::GetActiveClock() {
   VValdrinViewerDoc *document = ::GetActiveFrameResource().GetActiveDocument();
   return document != nullptr ? document->GetVisualClock() : nullptr;
+}
+
+void VShellDrawingServices::SetSelectedData(VDataBarElement *data) {
+  ::GetActiveFrameResource().SetSelectedData(data);
 }
 
 namespace {
@@ -191,6 +196,8 @@ VShellServices::VShellServices(VValdrinApp &app)
       subject_model_scope_(subject_model_) {
   // Data objects make the drawing layer's traces from now on.
   InstallDrawingTraceMakers();
+  // The graph view is made by class name: its class is part of the program.
+  GraphViewClass();
 }
 
 VShellServices::~VShellServices() = default;

@@ -56,6 +56,7 @@ class VShellDrawingServices : public VDrawingServices {
  public:
   VObservationNode *GetActiveFrameResource() override;
   IVisualClock *GetActiveClock() override;
+  void SetSelectedData(VDataBarElement *data) override;
 };
 
 // The main frame's progress bar for a long import, the active report's views (with their text

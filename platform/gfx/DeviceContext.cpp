@@ -1,6 +1,7 @@
 #include "platform/gfx/DeviceContext.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <utility>
 
@@ -40,12 +41,30 @@ std::span<const int32_t> dash_pattern(uint32_t style) {
 }
 
 // Pixels covered by a wide pen along a path, gathered before painting so that each pixel is
-// painted once even where segments overlap.
+// painted once even where segments overlap. The mask is a buffer of the thread kept between
+// paths (a new one for each path cost a page fault per 4 KiB); only the columns a row's marks
+// reached are scanned, eight clear pixels at a time, and cleared again when the coverage goes.
 class Coverage {
  public:
-  explicit Coverage(const Rect& box) : box_(box) {
-    mask_.assign(static_cast<size_t>(std::max(box.width(), 0)) * std::max(box.height(), 0), 0);
+  explicit Coverage(const Rect& box)
+      : box_(box),
+        width_(std::max(box.width(), 0)),
+        height_(std::max(box.height(), 0)),
+        mask_(scratch()) {
+    const size_t need = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+    if (mask_.size() < need) mask_.assign(need, 0);
+    first_.assign(static_cast<size_t>(height_), width_);
+    last_.assign(static_cast<size_t>(height_), 0);
   }
+  ~Coverage() {
+    for (int32_t r = 0; r < height_; ++r) {
+      if (first_[r] >= last_[r]) continue;
+      uint8_t* row = &mask_[static_cast<size_t>(r) * width_];
+      std::fill(row + first_[r], row + last_[r], 0);
+    }
+  }
+  Coverage(const Coverage&) = delete;
+  Coverage& operator=(const Coverage&) = delete;
 
   // A convex polygon; pixel centres inside are covered.
   void add_convex(const double* xs, const double* ys, int n) {
@@ -84,31 +103,52 @@ class Coverage {
 
   Region region() const {
     std::vector<Region::Band> bands;
-    for (int32_t y = box_.top; y < box_.bottom; ++y) {
-      const uint8_t* row = &mask_[static_cast<size_t>(y - box_.top) * box_.width()];
+    for (int32_t r = 0; r < height_; ++r) {
+      const int32_t end = last_[r];
+      if (first_[r] >= end) continue;
+      const uint8_t* row = &mask_[static_cast<size_t>(r) * width_];
       std::vector<Region::Span> spans;
-      for (int32_t x = 0; x < box_.width();) {
-        if (!row[x]) { ++x; continue; }
+      for (int32_t x = first_[r]; x < end;) {
+        if (!row[x]) {
+          uint64_t word = 0;
+          while (x + 8 <= end && (std::memcpy(&word, row + x, 8), word == 0)) x += 8;
+          while (x < end && !row[x]) ++x;
+          continue;
+        }
         int32_t s = x;
-        while (x < box_.width() && row[x]) ++x;
+        while (x < end && row[x]) ++x;
         spans.push_back({box_.left + s, box_.left + x});
       }
-      if (!spans.empty()) bands.push_back({y, y + 1, std::move(spans)});
+      if (!spans.empty()) bands.push_back({box_.top + r, box_.top + r + 1, std::move(spans)});
     }
     return Region::from_bands(std::move(bands));
   }
 
  private:
+  static std::vector<uint8_t>& scratch() {
+    thread_local std::vector<uint8_t> buffer;
+    return buffer;
+  }
+
   void mark(int32_t y, int32_t x0, int32_t x1) {
     x0 = std::max(x0, box_.left);
     x1 = std::min(x1, box_.right);
     if (x0 >= x1) return;
-    uint8_t* row = &mask_[static_cast<size_t>(y - box_.top) * box_.width()];
-    std::fill(row + (x0 - box_.left), row + (x1 - box_.left), 1);
+    const size_t r = static_cast<size_t>(y - box_.top);
+    x0 -= box_.left;
+    x1 -= box_.left;
+    uint8_t* row = &mask_[r * width_];
+    std::fill(row + x0, row + x1, 1);
+    first_[r] = std::min(first_[r], x0);
+    last_[r] = std::max(last_[r], x1);
   }
 
   Rect box_;
-  std::vector<uint8_t> mask_;
+  int32_t width_;
+  int32_t height_;
+  std::vector<uint8_t>& mask_;
+  std::vector<int32_t> first_;
+  std::vector<int32_t> last_;
 };
 
 // Shrinks a region by one pixel on every side (a pixel stays when its four neighbours are in).

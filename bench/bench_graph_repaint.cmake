@@ -1,0 +1,1 @@
+target_link_libraries(bench_graph_repaint PRIVATE drawing datamodel resources)

@@ -1,0 +1,139 @@
+// Repainting a graph pane of a full screen (1920x1080): 20 traces of 10,000 samples each under
+// one root node with its time cursor, drawn whole (a new layout) and for one step of the
+// playback clock (the cursor alone), with pens 1 and 3 pixels wide. Each figure stands beside a
+// memset of the same surface measured in the same iterations. Goal: a full repaint inside one
+// playback tick (20 ms), a cursor step within 2 ms.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "bench/BenchSupport.h"
+#include "datamodel/VDataTimeDoubles.h"
+#include "datamodel/VDouble.h"
+#include "datamodel/VRange.h"
+#include "drawing/VVisualCursor.h"
+#include "drawing/VVisualGraphCache.h"
+#include "drawing/VVisualGraphTrace.h"
+#include "drawing/VVisualRootNode.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DeviceContext.h"
+
+namespace {
+
+constexpr int kTraces = 20;
+constexpr int kSamples = 10000;
+constexpr double kSeconds = 100.0;
+constexpr plat::Rect kScreen{0, 0, 1920, 1080};
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+VUnit *Seconds() { return VUnitManager::Instance().FindUnit("s"); }
+
+// A pane of the traces (each a sine of its own phase over 0..100 s) and the time cursor.
+class GraphPane {
+ public:
+  explicit GraphPane(int32_t width) {
+    bench::SetUpProgram();
+    surface_ = plat::gfx::Bitmap::create_filled({kScreen.right, kScreen.bottom}, 0xFFFFFF);
+    dc_ = std::make_unique<plat::gfx::DeviceContext>(surface_);
+    dc_->set_bk_color(0xFFFFFF);
+    root_ = new VVisualRootNode("", 0);
+    auto *graph = new VVisualGraphCache;
+    root_->AddChild(graph);
+    graph->Release();
+    for (int k = 0; k < kTraces; ++k) {
+      VRef<VDataTimeDoubles> series = MakeRef<VDataTimeDoubles>();
+      const VDouble period(kSeconds, Seconds());
+      series->SetProperty("TimePeriod", "", &period);
+      const VDouble frames(kSamples - 1);
+      series->SetProperty("FrameRange", "", &frames);
+      for (int i = 0; i < kSamples; ++i) {
+        series->AppendValue(std::make_unique<VDouble>(std::sin(i * 0.01 + k) * 10.0 + k), nullptr);
+      }
+      auto *trace = new VVisualGraphTrace(series.get(), nullptr, 0x101010u * (k % 12));
+      graph->AddChild(trace);
+      trace->Release();
+      // A trace takes commands while its option flag is set.
+      trace->SetOption(1);
+      for (int32_t w = 1; w < width; ++w)
+        trace->OnCommand(VVisualGraphTrace::kCommandIncreaseWidth, 0);
+      trace->SetOption(0);
+      series_[k] = series;
+    }
+    cursor_ = new VVisualTimeCursor;
+    root_->AddCursor(cursor_);
+    cursor_->Release();
+    root_->SetProperty(VVisualGraphTrace::kPropertyTimeAxis, VRange(0.0, kSeconds, Seconds()));
+    const VUnit *value_unit = FirstTrace()->GetValueRange().GetUnit();
+    root_->SetProperty(VVisualGraphTrace::kPropertyValueAxis,
+                       VRange(-12.0, 32.0, const_cast<VUnit *>(value_unit)));
+    FullRepaint();
+  }
+  ~GraphPane() { root_->Release(); }
+
+  VVisualGraphTrace *FirstTrace() {
+    return static_cast<VVisualGraphTrace *>(root_->ChildAt(0)->ChildAt(0));
+  }
+  void FullRepaint() {
+    root_->Invalidate(VVisualArea::kStateLayout);
+    root_->Paint(*dc_, kScreen);
+  }
+  void CursorStep() {
+    time_ += 0.02;
+    if (time_ > kSeconds) time_ = 0.0;
+    root_->SetProperty(VVisualGraphTrace::kPropertyCurrentTime, VDouble(time_, Seconds()));
+    root_->Paint(*dc_, kScreen);
+  }
+  void Memset() {
+    std::memset(surface_->data(), static_cast<int>(time_) & 0xFF, surface_->size_in_bytes());
+    benchmark::DoNotOptimize(surface_->data());
+  }
+
+ private:
+  std::shared_ptr<plat::gfx::Bitmap> surface_;
+  std::unique_ptr<plat::gfx::DeviceContext> dc_;
+  VVisualRootNode *root_ = nullptr;
+  VVisualTimeCursor *cursor_ = nullptr;
+  VRef<VDataTimeDoubles> series_[kTraces];
+  double time_ = 0.0;
+};
+
+template <typename Step>
+void Measure(benchmark::State &state, GraphPane &pane, Step step) {
+  double measured = 0.0;
+  double baseline = 0.0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    step();
+    measured += SecondsSince(start);
+    start = std::chrono::steady_clock::now();
+    pane.Memset();
+    baseline += SecondsSince(start);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ms"] = measured / n * 1e3;
+  state.counters["memset_ms"] = baseline / n * 1e3;
+  state.counters["ratio_to_memset"] = baseline > 0 ? measured / baseline : 0;
+}
+
+void BM_GraphFullRepaint(benchmark::State &state) {
+  GraphPane pane(static_cast<int32_t>(state.range(0)));
+  Measure(state, pane, [&] { pane.FullRepaint(); });
+}
+BENCHMARK(BM_GraphFullRepaint)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+
+void BM_GraphCursorStep(benchmark::State &state) {
+  GraphPane pane(static_cast<int32_t>(state.range(0)));
+  Measure(state, pane, [&] { pane.CursorStep(); });
+}
+BENCHMARK(BM_GraphCursorStep)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,90 @@
+#pragma once
+// The pane that shows 2-D graphs of report data: a document view whose whole picture is the
+// visual tree under one root node. The view builds the tree's skeleton (the axes cache with its
+// grid page, the selection bar, the zoom rubber band, the time cursor and the zero line), turns
+// data dropped on it into graph panes with their traces, registers the time range it shows with
+// the report's clock, and hands mouse input to the tree.
+//
+// The view is made by runtime class name ("VViewGraph"): the pane layout and a report frame's
+// visualise entry for view kind 2 create it so.
+//
+// User-interface thread only.
+
+#include <cstdint>
+
+#include "platform/fw/View.h"
+#include "views/VHyperlinkSource.h"
+#include "views/VVisualTarget.h"
+
+class VData;
+class VVisualCache;
+class VVisualGraphCache;
+class VVisualRootNode;
+class VVisualSelectionBar;
+
+class VViewGraph : public plat::fw::View, public VVisualTarget, public VHyperlinkSource {
+  FW_DECLARE_CLASS()
+
+ public:
+  static constexpr uint32_t kDisplayNameId = 52016;
+  // Drop kind of data shown as graphs.
+  static constexpr int32_t kDropGraph = 2;
+  // Codes of the view's own notifications: time allocation again, thumbnails off and on.
+  static constexpr int kCodeTimeAllocation = 33;
+  static constexpr int kCodeThumbnailsOff = 22;
+  static constexpr int kCodeThumbnailsOn = 40;
+  static constexpr uint32_t kTimeCursorColour = 0x808080;
+  static constexpr int32_t kZeroLineCode = 22;
+
+  VViewGraph();
+  ~VViewGraph() override;
+
+  // Shows the data in a graph: the current graph when reuse is allowed and its value unit
+  // measures the same quantity, else a new graph on the grid page. With normalisation allowed
+  // a graph whose traces all have event contexts (or "Automatically Normalize") shows 0..100 %.
+  int32_t AddGraph(VData *data, bool reuse, bool normalise);
+  // Registers the time range the view shows with the report's clock, in place of the last one.
+  void UpdateTimeAllocation();
+
+  VVisualRootNode *GetRoot() const { return root_; }
+  VVisualCache *GetGridCache() const;
+  VVisualSelectionBar *GetSelectionBar() const { return selection_bar_; }
+  bool IsThumbnailMode() const { return thumbnails_; }
+  uint32_t GetBackgroundColour() const { return background_; }
+
+  // --- the visual target
+  int Update(int code, VHint *hint) override;
+  VVisual *GetRootVisual() override;
+  void Refresh() override;
+  plat::fw::Wnd *GetWnd() override { return this; }
+  bool CanAcceptDrop(VDataBarElement *data, int32_t kind) override;
+  void DropData(VDataBarElement *data) override;
+
+  // --- the hyperlink source (links to graph panes come with the hyperlink snapshots)
+  VHyperlink *CreateHyperlink() override { return nullptr; }
+
+  // --- the view
+  // Commands go to the visual tree first (the selected traces take the display-mode and width
+  // commands), then the view's own routing.
+  bool on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState *state) override;
+  void on_initial_update() override;
+  void on_draw(plat::gfx::DeviceContext &dc) override;
+
+ protected:
+  plat::ui::LResult window_proc(uint32_t message, plat::ui::WParam wparam,
+                                plat::ui::LParam lparam) override;
+
+ private:
+  void BuildTree();
+
+  VVisualRootNode *root_ = nullptr;
+  VVisualSelectionBar *selection_bar_ = nullptr;
+  bool first_draw_ = true;
+  bool drawn_since_drop_ = false;
+  bool thumbnails_ = false;
+  uint32_t background_ = 0xFFFFFF;
+  int32_t cycle_choice_ = 2;
+};
+
+// The graph view's class, for the programs to make views of it by name.
+const plat::fw::RuntimeClass &GraphViewClass();
