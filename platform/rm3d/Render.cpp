@@ -44,7 +44,7 @@ struct Projector {
 // plane may project far outside the view).
 int pixel_index(float v) { return static_cast<int>(std::clamp(std::floor(v), -1.0e9f, 1.0e9f)); }
 
-Color to_pixel(const ColorF& c) {
+[[gnu::always_inline]] inline Color to_pixel(const ColorF& c) {
   auto channel = [](float v) {
     const float f = std::clamp(v, 0.0f, 1.0f) * 255.0f;
     if (!(f >= 0.0f)) return static_cast<uint8_t>(std::lround(f));  // not a number
@@ -89,6 +89,12 @@ class Rasteriser {
     const float ex1 = x[0] - x[2], ey1 = y[0] - y[2];
     const size_t width = static_cast<size_t>(bitmap_.width());
     const bool mono = bitmap_.is_monochrome();
+    // A weight is negative exactly when its numerator has the sign opposite to the area's (the
+    // quotient of these screen-sized numbers never underflows to zero), so pixels outside the
+    // triangle are turned away before any division. A numerator that is not a number goes on to
+    // the division, as before.
+    const bool positive = area > 0.0f;
+    const auto outside = [positive](float numerator) { return positive ? numerator < 0.0f : numerator > 0.0f; };
     for (int py = y0; py <= y1; ++py) {
       const float sy = static_cast<float>(py) + 0.5f;
       const float row0 = ex0 * (sy - y[1]);
@@ -97,10 +103,13 @@ class Rasteriser {
       uint32_t* pixels = bitmap_.scanline(py);
       for (int px = x0; px <= x1; ++px) {
         const float sx = static_cast<float>(px) + 0.5f;
-        const float w0 = (row0 - (sx - x[1]) * ey0) / area;
-        if (w0 < 0.0f) continue;
-        const float w1 = (row1 - (sx - x[2]) * ey1) / area;
-        if (w1 < 0.0f) continue;
+        const float n0 = row0 - (sx - x[1]) * ey0;
+        if (outside(n0)) continue;
+        const float n1 = row1 - (sx - x[2]) * ey1;
+        if (outside(n1)) continue;
+        const float w0 = n0 / area;
+        const float w1 = n1 / area;
+        if (w0 < 0.0f || w1 < 0.0f) continue;
         const float w2 = 1.0f - w0 - w1;
         if (w2 < 0.0f) continue;
         const float k = key[0] * w0 + key[1] * w1 + key[2] * w2;
