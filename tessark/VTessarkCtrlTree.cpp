@@ -561,10 +561,15 @@ Item VTessarkCtrl::FindInsertPosition(Item parent, const std::string &text, SIte
   const std::string &stereotype = node->type != nullptr ? node->type->GetStereotype() : "";
   ctl::TreeView *tree = Tree();
   if (tree == nullptr) return ctl::tvi::kLast;
-  // The siblings are walked in place: each step finds its item through the tree's map.
+  // The siblings are walked in place, each one's node and text read from the tree itself (as
+  // NodeOfItem and ItemText would, without finding the window again for each).
+  const auto node_of = [tree](Item item) -> SItemInfo * {
+    SItemInfo *found = VNodeRegistry::IsLiveNode(static_cast<uint32_t>(tree->param(item)));
+    return found != nullptr && found->treeItem == item ? found : nullptr;
+  };
   for (Item child = tree->next(parent, ctl::tvgn::kChild); child != 0;
        child = tree->next(child, ctl::tvgn::kNext)) {
-    SItemInfo *sibling = NodeOfItem(child);
+    SItemInfo *sibling = node_of(child);
     if (sibling == nullptr || sibling == m_topNode) {
       last = child;
       continue;
@@ -577,7 +582,7 @@ Item VTessarkCtrl::FindInsertPosition(Item parent, const std::string &text, SIte
             sibling->type != nullptr ? sibling->type->GetSortDefault() : VTessarkNode::kSortByName;
       }
       if (mode == VTessarkNode::kSortByName) {
-        stop = LessIgnoringCase(text, ItemText(child));
+        stop = LessIgnoringCase(text, tree->text(child));
       } else if (mode == VTessarkNode::kSortByDate) {
         stop = CreationTimeOf(node) < CreationTimeOf(sibling);
       } else if (mode == VTessarkNode::kSortByDateAscending) {
