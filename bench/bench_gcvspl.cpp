@@ -116,13 +116,59 @@ void BM_GcvsplGivenSmoothing(benchmark::State& state) { run(state, 1, 1e-9); }
 BENCHMARK(BM_GcvsplGcvSearch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GcvsplGivenSmoothing)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Evaluating the fit at every sample for the value and two derivatives, as the tables are filled.
+// The same piecewise polynomial as a fit, written out once per interval as 2M coefficients in
+// powers of (t - x_l), and evaluated by Horner's rule: the least an evaluation has to do.
+struct PiecewisePolynomial {
+  int32_t order = 0;               // 2M coefficients per interval
+  std::vector<double> knots;
+  std::vector<double> coefficients;  // interval after interval, the constant term first
+
+  PiecewisePolynomial(Trial& trial, int32_t m) : order(2 * m), knots(trial.x) {
+    int32_t l = 0;
+    coefficients.resize(static_cast<size_t>(trial.n - 1) * static_cast<size_t>(order));
+    for (int32_t i = 0; i + 1 < trial.n; ++i) {
+      double factorial = 1.0;
+      for (int32_t d = 0; d < order; ++d) {
+        if (d > 0) factorial *= d;
+        const double t = trial.x[static_cast<size_t>(i)];
+        coefficients[static_cast<size_t>(i) * order + d] =
+            gcv::SPLDER(&d, &m, &trial.n, &t, trial.x.data(), trial.c.data(), &l, trial.q.data()) / factorial;
+      }
+    }
+  }
+
+  // The derivative d at t, with the interval found from the hint *l as the package's search does
+  // for increasing abscissae.
+  double at(int32_t d, double t, int32_t* l) const {
+    const auto last = static_cast<int32_t>(knots.size()) - 2;
+    int32_t i = std::clamp(*l, 0, last);
+    while (i < last && knots[static_cast<size_t>(i) + 1] <= t) ++i;
+    while (i > 0 && knots[static_cast<size_t>(i)] > t) --i;
+    *l = i;
+    const double u = t - knots[static_cast<size_t>(i)];
+    const double* a = coefficients.data() + static_cast<size_t>(i) * order;
+    double sum = 0.0;
+    for (int32_t k = order - 1; k >= d; --k) {
+      double falling = 1.0;
+      for (int32_t j = 0; j < d; ++j) falling *= k - j;
+      sum = sum * u + a[k] * falling;
+    }
+    return sum;
+  }
+};
+
+// Evaluating the fit at every sample for the value and two derivatives, as the tables are filled,
+// beside the Horner evaluation of the same polynomial pieces timed in the same run: "vs_horner"
+// is SPLDER's time over Horner's.
 void BM_SplderTables(benchmark::State& state) {
   const auto n = static_cast<int32_t>(state.range(0));
   Trial trial(n);
   trial.fit(2, 20.0);
   const int32_t m = 3;
+  const PiecewisePolynomial pieces(trial, m);
+  double splder_seconds = 0.0, horner_seconds = 0.0;
   for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
     int32_t l = 0;
     for (int32_t d = 0; d <= 2; ++d) {
       for (int32_t i = 0; i < n; ++i) {
@@ -130,7 +176,20 @@ void BM_SplderTables(benchmark::State& state) {
         benchmark::DoNotOptimize(gcv::SPLDER(&d, &m, &n, &t, trial.x.data(), trial.c.data(), &l, trial.q.data()));
       }
     }
+    splder_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    start = std::chrono::steady_clock::now();
+    int32_t hint = 0;
+    for (int32_t d = 0; d <= 2; ++d) {
+      for (int32_t i = 0; i < n; ++i) {
+        benchmark::DoNotOptimize(pieces.at(d, trial.x[static_cast<size_t>(i)], &hint));
+      }
+    }
+    horner_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
+  const double evaluations = static_cast<double>(state.iterations()) * n * 3;
+  state.counters["ns_per_eval"] = splder_seconds / evaluations * 1e9;
+  state.counters["horner_ns_per_eval"] = horner_seconds / evaluations * 1e9;
+  state.counters["vs_horner"] = splder_seconds / horner_seconds;
   state.SetItemsProcessed(state.iterations() * n * 3);
 }
 BENCHMARK(BM_SplderTables)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);

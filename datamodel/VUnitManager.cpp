@@ -2,6 +2,7 @@
 #include "platform/base/AsciiCase.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "datamodel/VUnitAtomic.h"
 #include "datamodel/VUnitCompound.h"
@@ -137,6 +138,27 @@ constexpr Guess kGuesses[] = {
 
 constexpr uint8_t kRecordVersion = 1;
 
+// The identity of a custom unit as its record stores it: the texts and the numbers' bits.
+std::string CustomIdentity(const std::string& quantity, const std::string& name,
+                           const std::string& symbol, double scale, double offset) {
+  std::string key;
+  key.reserve(quantity.size() + name.size() + symbol.size() + 3 + 2 * sizeof(double));
+  key.append(quantity).append(1, '\0').append(name).append(1, '\0').append(symbol).append(1, '\0');
+  char bits[2 * sizeof(double)];
+  std::memcpy(bits, &scale, sizeof(double));
+  std::memcpy(bits + sizeof(double), &offset, sizeof(double));
+  key.append(bits, sizeof bits);
+  return key;
+}
+
+bool HasIdentity(const VUnit& unit, const std::string& quantity, const std::string& name,
+                 const std::string& symbol, double scale, double offset) {
+  const double unit_scale = unit.GetScale(), unit_offset = unit.GetOffset();
+  return unit.GetQuantityName() == quantity && unit.GetName() == name &&
+         unit.GetSymbol() == symbol && std::memcmp(&unit_scale, &scale, sizeof(double)) == 0 &&
+         std::memcmp(&unit_offset, &offset, sizeof(double)) == 0;
+}
+
 std::unique_ptr<VUnitManager, void (*)(VUnitManager*)> g_manager{nullptr, nullptr};
 std::unique_ptr<VUnit> g_default_unit;
 
@@ -259,6 +281,7 @@ void VUnitManager::BuildStandardUnits() {
     if (row.per_kilogram) static_cast<VUnitCompound&>(*unit).AppendDenominator(kg);
     if (row.reference) reference_.push_back(unit.get());
     if (row.kind == Kind::kGaitcycle) percent_ = unit.get();
+    owned_.insert(unit.get());
     standard_.push_back(std::move(unit));
   }
 }
@@ -309,16 +332,18 @@ std::vector<VUnit*> VUnitManager::GetGenericUnits() const {
 
 VUnit* VUnitManager::KeepGeneric(std::unique_ptr<VUnitCompoundGeneric> unit) {
   generic_.push_back(std::move(unit));
-  return generic_.back().get();
+  return Adopt(generic_.back().get());
+}
+
+VUnit* VUnitManager::Adopt(VUnit* unit) {
+  owned_.insert(unit);
+  return unit;
 }
 
 bool VUnitManager::Owns(const VUnit* unit) const {
   if (!unit) return false;
   if (unit == g_default_unit.get()) return true;
-  const auto holds = [unit](const auto& list) {
-    return std::any_of(list.begin(), list.end(), [unit](const auto& u) { return u.get() == unit; });
-  };
-  return holds(standard_) || holds(custom_) || holds(generic_);
+  return owned_.count(unit) != 0;
 }
 
 // ---------------------------------------------------------------- custom units
@@ -337,7 +362,7 @@ VUnit* VUnitManager::MakeCustomUnit(const std::string& quantity, const std::stri
   clone->Redefine(name, symbol, scale, offset);
   if (!keep) return clone.release();  // the caller owns it
   custom_.push_back(std::move(clone));
-  return custom_.back().get();
+  return Adopt(custom_.back().get());
 }
 
 // ---------------------------------------------------------------- the unit reference record
@@ -381,9 +406,14 @@ VUnit* VUnitManager::UnitOfComposition(const std::string& text) {
     // A generic unit of an older file, which kept no composition: shown without a unit.
     return GetDefaultUnit();
   }
+  // One generic unit per composition read.
+  auto known = generic_by_composition_.find(text);
+  if (known != generic_by_composition_.end()) return known->second;
   auto generic = std::make_unique<VUnitCompoundGeneric>(numerator, denominator);
   if (VUnit* resolved = generic->Resolve()) return resolved;
-  return KeepGeneric(std::move(generic));
+  VUnit* kept = KeepGeneric(std::move(generic));
+  generic_by_composition_.emplace(text, kept);
+  return kept;
 }
 
 void VUnitManager::WriteUnit(const VUnit* unit, VObjectStreamer& stream) const {
@@ -422,7 +452,18 @@ VUnit* VUnitManager::ReadUnit(VObjectStreamer& stream, bool keep) {
   double offset = 0.0;
   stream.ReadString(quantity).ReadString(name).ReadDouble(scale).ReadDouble(offset);
   if (quantity.empty()) return UnitOfComposition(symbol);
+  std::string identity;
+  if (keep) {
+    // The unit kept for the same record before, unless it was redefined since.
+    identity = CustomIdentity(quantity, name, symbol, scale, offset);
+    auto known = custom_by_identity_.find(identity);
+    if (known != custom_by_identity_.end()) {
+      if (HasIdentity(*known->second, quantity, name, symbol, scale, offset)) return known->second;
+      custom_by_identity_.erase(known);
+    }
+  }
   if (VUnit* unit = MakeCustomUnit(quantity, name, symbol, scale, offset, keep, nullptr)) {
+    if (keep) custom_by_identity_.emplace(std::move(identity), unit);
     return unit;
   }
   // A quantity whose units cannot be copied (a standard unit rewritten in place): its reference

@@ -7,6 +7,11 @@
 //
 // Beside it lives the default unit "?", which stands for no unit and is in no list.
 //
+// A unit record read with keep set gives one unit per stored identity (quantity, name, symbol,
+// scale and offset, or a generic composition): reading a report again, or many series with the
+// same custom unit, reuses the unit kept for the first, so the manager's lists do not grow with
+// every report read. Whether the manager owns a unit is answered from a set, not by a search.
+//
 // Created by the first Instance call (the application's start-up), deleted by Release at exit.
 // While it exists the object stream writes and reads units through it. User-interface thread
 // only.
@@ -14,6 +19,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class VObjectStreamer;
@@ -76,6 +83,8 @@ class VUnitManager {
   ~VUnitManager();
 
   void BuildStandardUnits();
+  // Records a unit the manager now owns.
+  VUnit* Adopt(VUnit* unit);
   std::string CompositionText(const VUnitCompoundGeneric& unit) const;
   VUnit* UnitOfComposition(const std::string& text);
 
@@ -84,4 +93,8 @@ class VUnitManager {
   std::vector<std::unique_ptr<VUnit>> custom_;
   std::vector<std::unique_ptr<VUnitCompoundGeneric>> generic_;
   VUnit* percent_ = nullptr;
+  std::unordered_set<const VUnit*> owned_;
+  // Kept custom units by the identity their record stores, and generic units by composition.
+  std::unordered_map<std::string, VUnit*> custom_by_identity_;
+  std::unordered_map<std::string, VUnit*> generic_by_composition_;
 };

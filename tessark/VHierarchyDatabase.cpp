@@ -622,6 +622,23 @@ int32_t VHierarchyDatabase::WriteNodeKey(SItemInfo *node, std::string_view secti
              : 0;
 }
 
+int32_t VHierarchyDatabase::WriteNodeKeys(SItemInfo *node, const std::vector<NodeKey> &keys) {
+  if (keys.empty()) return 1;
+  if (node == nullptr || !EnsureNodeFile(node, true, node->name)) return 0;
+  std::vector<plat::store::IniFile::Write> writes;
+  const std::string &text = NodeText(node);
+  for (const NodeKey &entry : keys) {
+    std::string stored = EncodeLineBreaks(entry.value, true);
+    const auto present = FindKey(text, entry.section, entry.key);
+    if (present && *present == stored) continue;
+    writes.push_back({entry.section, entry.key, std::move(stored)});
+  }
+  if (writes.empty()) return 1;
+  node->text.reset();
+  plat::store::IniFile file(node->FilePath());
+  return file.write_strings(writes) ? 1 : 0;
+}
+
 std::string VHierarchyDatabase::ReadNodeInformation(SItemInfo *node, const VTessarkNode &type) {
   return ReadNodeKey(node, Key(ids::kSectionNodeInformation), type.GetStereotype());
 }

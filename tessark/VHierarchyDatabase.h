@@ -127,6 +127,14 @@ class VHierarchyDatabase {
   // "~@". Nonzero on success.
   int32_t WriteNodeKey(SItemInfo *node, std::string_view section, std::string_view key,
                        std::optional<std::string_view> value);
+  // Several keys of one node file in one rewrite, each as WriteNodeKey would write it (a value
+  // already stored as it is is not written again). 1 when all were written or unchanged.
+  struct NodeKey {
+    std::string section;
+    std::string key;
+    std::string value;
+  };
+  int32_t WriteNodeKeys(SItemInfo *node, const std::vector<NodeKey> &keys);
   std::string ReadNodeInformation(SItemInfo *node, const VTessarkNode &type);
   int32_t WriteNodeInformationKey(SItemInfo *node, const VTessarkNode &type,
                                   std::string_view value);

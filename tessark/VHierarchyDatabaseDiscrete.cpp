@@ -63,6 +63,8 @@ void VHierarchyDatabase::SaveCounts(SItemInfo *node) {
   if (node == nullptr || !node->changed) return;
   // A record whose node file is gone (deleted or moved away) never creates it anew.
   if (!node->HasFile() || !paths::Exists(node->FilePath())) return;
+  // The changed keys go into the node file in one rewrite.
+  std::vector<NodeKey> keys;
   if (node->type != nullptr) {
     const std::string section = Key(ids::kSectionChildCount);
     for (int32_t n : node->type->ChildTypes()) {
@@ -70,15 +72,16 @@ void VHierarchyDatabase::SaveCounts(SItemInfo *node) {
       if (child == nullptr || static_cast<size_t>(n) >= node->childCounts.size()) continue;
       const int16_t count = node->childCounts[static_cast<size_t>(n)];
       if (count < 0) continue;
-      WriteNodeKey(node, section, child->GetStereotype(), std::to_string(count));
+      keys.push_back({section, child->GetStereotype(), std::to_string(count)});
     }
   }
   const std::string information = Key(ids::kSectionNodeInformation);
-  WriteNodeKey(node, information, "HASCHILD",
-               node->childState == SItemInfo::kHasChildren ? "TRUE" : "FALSE");
+  keys.push_back({information, "HASCHILD",
+                  node->childState == SItemInfo::kHasChildren ? "TRUE" : "FALSE"});
   if (node->sortMode != SItemInfo::kSortByTypeDefault) {
-    WriteNodeKey(node, information, "SORTBY", std::to_string(node->sortMode));
+    keys.push_back({information, "SORTBY", std::to_string(node->sortMode)});
   }
+  WriteNodeKeys(node, keys);
   node->changed = false;
 }
 

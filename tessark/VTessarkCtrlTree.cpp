@@ -46,8 +46,15 @@ struct WaitCursor {
   ~WaitCursor() { plat::ui::end_wait_cursor(); }
 };
 
+// The order of the texts' lowered bytes (as unsigned bytes, a prefix first), without copies.
 bool LessIgnoringCase(std::string_view a, std::string_view b) {
-  return plat::ascii_lowered(a) < plat::ascii_lowered(b);
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(plat::ascii_lower(a[i]));
+    const auto y = static_cast<unsigned char>(plat::ascii_lower(b[i]));
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
 }
 
 // The number after a prefix of the tag ("Trial 3" after "Trial" is 3); nothing when the tag
@@ -96,6 +103,8 @@ SItemInfo *VTessarkCtrl::NodeOfItem(Item item) const {
 
 uint32_t VTessarkCtrl::NodeIdOfItem(Item item) const {
   if (item == 0 || item == ctl::tvi::kRoot || m_window == plat::kNullHandle) return 0;
+  // The tree answers directly; the message is for a window of another kind.
+  if (ctl::TreeView *tree = Tree()) return static_cast<uint32_t>(tree->param(item));
   ctl::TreeItem data;
   data.mask = ctl::tvif::kParam;
   data.item = item;
@@ -515,7 +524,8 @@ Item VTessarkCtrl::InsertNodeItem(Item parent, const std::string &text, SItemInf
   ctl::TreeView *tree = Tree();
   if (tree == nullptr || node == nullptr || parent == 0) return 0;
   if (node->sortMode == SItemInfo::kSortByTypeDefault) {
-    for (Item child : ChildrenOf(parent)) {
+    for (Item child = tree->next(parent, ctl::tvgn::kChild); child != 0;
+         child = tree->next(child, ctl::tvgn::kNext)) {
       const SItemInfo *sibling = NodeOfItem(child);
       if (sibling != nullptr && sibling != node && sibling->type == node->type) {
         node->sortMode = sibling->sortMode;
@@ -549,8 +559,17 @@ int64_t VTessarkCtrl::CreationTimeOf(SItemInfo *node) {
 Item VTessarkCtrl::FindInsertPosition(Item parent, const std::string &text, SItemInfo *node) {
   Item last = ctl::tvi::kFirst;
   const std::string &stereotype = node->type != nullptr ? node->type->GetStereotype() : "";
-  for (Item child : ChildrenOf(parent)) {
-    SItemInfo *sibling = NodeOfItem(child);
+  ctl::TreeView *tree = Tree();
+  if (tree == nullptr) return ctl::tvi::kLast;
+  // The siblings are walked in place, each one's node and text read from the tree itself (as
+  // NodeOfItem and ItemText would, without finding the window again for each).
+  const auto node_of = [tree](Item item) -> SItemInfo * {
+    SItemInfo *found = VNodeRegistry::IsLiveNode(static_cast<uint32_t>(tree->param(item)));
+    return found != nullptr && found->treeItem == item ? found : nullptr;
+  };
+  for (Item child = tree->next(parent, ctl::tvgn::kChild); child != 0;
+       child = tree->next(child, ctl::tvgn::kNext)) {
+    SItemInfo *sibling = node_of(child);
     if (sibling == nullptr || sibling == m_topNode) {
       last = child;
       continue;
@@ -563,7 +582,7 @@ Item VTessarkCtrl::FindInsertPosition(Item parent, const std::string &text, SIte
             sibling->type != nullptr ? sibling->type->GetSortDefault() : VTessarkNode::kSortByName;
       }
       if (mode == VTessarkNode::kSortByName) {
-        stop = LessIgnoringCase(text, ItemText(child));
+        stop = LessIgnoringCase(text, tree->text(child));
       } else if (mode == VTessarkNode::kSortByDate) {
         stop = CreationTimeOf(node) < CreationTimeOf(sibling);
       } else if (mode == VTessarkNode::kSortByDateAscending) {

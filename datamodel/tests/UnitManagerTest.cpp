@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 
 #include "datamodel/VUnitAtomic.h"
@@ -151,6 +152,36 @@ TEST_F(UnitManagerTest, UnitRecord_OtherVersionsFail) {
   } catch (const VStreamError& e) {
     EXPECT_EQ(e.GetText(), "Unknown version number 2 found!");
   }
+}
+
+TEST_F(UnitManagerTest, UnitRecord_ReadingTheSameRecordAgainKeepsOneUnit) {
+  VUnit* frames = manager().MakeCustomUnit("Time", "frames", "fr", 100, 2.5, false, nullptr);
+  ASSERT_NE(frames, nullptr);
+  std::unique_ptr<VUnit> owned(frames);
+  VUnit* generic = Find("N")->Multiply(*Find("kg"));
+  const std::string file = WriteUnits({frames, generic, frames, generic});
+  const std::vector<VUnit*> first = ReadUnits(file, 4);
+  const std::vector<VUnit*> again = ReadUnits(file, 4);
+  ASSERT_NE(first[0], nullptr);
+  EXPECT_NE(first[0], frames) << "the record's unit is the manager's, not the one written";
+  EXPECT_TRUE(manager().Owns(first[0]));
+  EXPECT_TRUE(manager().Owns(first[1]));
+  EXPECT_EQ(first[0]->GetName(), "frames");
+  EXPECT_EQ(first[0]->GetScale(), 100);
+  EXPECT_EQ(first[0]->GetOffset(), 2.5);
+  for (size_t i : {0, 1}) {
+    EXPECT_EQ(first[i + 2], first[i]) << i;
+    EXPECT_EQ(again[i], first[i]) << i;
+  }
+  // Another offset is another unit; a unit read without keep is the caller's.
+  VUnit* shifted = manager().MakeCustomUnit("Time", "frames", "fr", 100, 3.0, false, nullptr);
+  std::unique_ptr<VUnit> owned_shifted(shifted);
+  EXPECT_NE(ReadUnits(WriteUnits({shifted}), 1)[0], first[0]);
+  std::istringstream in(file);
+  VObjectStreamerIOStream stream(in, nullptr, nullptr, "");
+  std::unique_ptr<VUnit> unkept(manager().ReadUnit(stream, false));
+  EXPECT_NE(unkept.get(), first[0]);
+  EXPECT_FALSE(manager().Owns(unkept.get()));
 }
 
 TEST_F(UnitManagerTest, CustomTimeUnit_RoundTripsAndConverts) {

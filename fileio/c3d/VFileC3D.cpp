@@ -609,6 +609,11 @@ void VFileC3D::OnPointsOfFrame(uint32_t frame, const float* points, size_t count
     const double x = value[0];
     const double y = value[1];
     const double z = value[2];
+    // Markers, nearly every point of a trial, skip the switch's indirect jump.
+    if (point.kind == kPointMarker) {
+      OnMarkerFrame(point.id, frame, x, y, z, CameraMask(word), Residual(word));
+      continue;
+    }
     switch (point.kind) {
       case kPointMarker:
         OnMarkerFrame(point.id, frame, x, y, z, CameraMask(word), Residual(word));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ctl/CustomDraw.h"
@@ -30,6 +31,16 @@ struct TreeView::Node {
   int32_t children_count = 0;  // "has children" as the caller said it
   intptr_t param = 0;
   int32_t level = 0;
+  size_t index = 0;        // place among the parent's children
+  int32_t rows = 0;        // rows the children show while this node is expanded
+  int32_t text_width = -1; // the label's text as measured; -1 until it is
+  int32_t label_end = 0;   // as counted in label_ends_
+  bool counted = false;    // its label end is in label_ends_
+  bool unmeasured = false; // it waits in unmeasured_
+
+  bool expanded() const { return (state & tvis::kExpanded) != 0; }
+  // The rows the node takes: itself and, while expanded, its children's.
+  int32_t span() const { return 1 + (expanded() ? rows : 0); }
 };
 
 namespace {
@@ -68,22 +79,195 @@ TreeView::~TreeView() = default;
 int32_t TreeView::per_page() const { return std::max(scroller_.view_rect().height() / row_height(), 1); }
 
 void TreeView::sync_layout() {
-  auto rows = visible_rows();
-  // The widest row's label end, before sideways scrolling.
-  int32_t widest = 0;
-  if (auto dc = ui::client_dc(handle())) {
-    for (const Node* node : rows) {
-      gfx::Font f = font();
-      if (node->state & tvis::kBold) f.weight = gfx::font_weight::Bold;
-      dc->select_font(f);
-      widest = std::max(widest, label_left(*node) + scroll_x_ + dc->text_extent(node->text).cx + 2 * kLabelPadding);
-    }
-  }
+  const int32_t rows = row_count();
+  const int32_t widest = widest_label();
   // Each bar takes room from the other's view: settle the rows, then the width, then the rows
   // again in what the horizontal bar left.
-  top_ = scroller_.update(static_cast<int32_t>(rows.size()), per_page(), top_);
+  top_ = scroller_.update(rows, per_page(), top_);
   scroll_x_ = side_scroller_.update(widest, scroller_.view_rect().width(), scroll_x_);
-  top_ = scroller_.update(static_cast<int32_t>(rows.size()), per_page(), top_);
+  top_ = scroller_.update(rows, per_page(), top_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rows
+
+int32_t TreeView::row_count() const { return root_->rows; }
+
+bool TreeView::shows(const Node& node) const {
+  if (&node == root_.get()) return false;
+  for (const Node* p = node.parent; p && p != root_.get(); p = p->parent) {
+    if (!p->expanded()) return false;
+  }
+  return true;
+}
+
+int32_t TreeView::row_of(const Node& node) const {
+  if (!shows(node)) return -1;
+  int32_t row = -1;
+  for (const Node* n = &node; n != root_.get(); n = n->parent) {
+    row += 1;
+    const auto& siblings = n->parent->children;
+    for (size_t i = 0; i < n->index; ++i) row += siblings[i]->span();
+  }
+  return row;
+}
+
+TreeView::Node* TreeView::node_at(int32_t row) const {
+  if (row < 0 || row >= row_count()) return nullptr;
+  Node* n = root_.get();
+  for (;;) {
+    Node* into = nullptr;
+    for (auto& c : n->children) {
+      if (row == 0) return c.get();
+      const int32_t span = c->span();
+      if (row < span) {
+        into = c.get();
+        row -= 1;
+        break;
+      }
+      row -= span;
+    }
+    if (!into) return nullptr;
+    n = into;
+  }
+}
+
+TreeView::Node* TreeView::next_shown(const Node& node) const {
+  if (node.expanded() && !node.children.empty()) return node.children.front().get();
+  for (const Node* n = &node; n != root_.get(); n = n->parent) {
+    const auto& siblings = n->parent->children;
+    if (n->index + 1 < siblings.size()) return siblings[n->index + 1].get();
+  }
+  return nullptr;
+}
+
+TreeView::Node* TreeView::previous_shown(const Node& node) const {
+  if (node.index == 0) return node.parent != root_.get() ? node.parent : nullptr;
+  Node* n = node.parent->children[node.index - 1].get();
+  while (n->expanded() && !n->children.empty()) n = n->children.back().get();
+  return n;
+}
+
+void TreeView::renumber(Node& parent, size_t from) {
+  for (size_t i = from; i < parent.children.size(); ++i) parent.children[i]->index = i;
+}
+
+void TreeView::add_rows(Node& node, int32_t delta) {
+  node.rows += delta;
+  for (Node* n = &node; n != root_.get() && n->expanded(); n = n->parent) n->parent->rows += delta;
+}
+
+template <typename F>
+void TreeView::for_each_shown_below(Node& node, F&& f) {
+  for (auto& c : node.children) {
+    f(*c);
+    if (c->expanded()) for_each_shown_below(*c, f);
+  }
+}
+
+void TreeView::set_expanded(Node& node, bool expanded) {
+  if (node.expanded() == expanded) return;
+  const bool showing = &node == root_.get() || shows(node);
+  if (!expanded) {
+    if (showing) for_each_shown_below(node, [&](Node& n) { label_hides(n); });
+    // The rows leave while the node still counts them.
+    for (Node* n = &node; n != root_.get() && n->expanded(); n = n->parent) n->parent->rows -= node.rows;
+    node.state &= ~tvis::kExpanded;
+    return;
+  }
+  node.state |= tvis::kExpanded;
+  for (Node* n = &node; n != root_.get() && n->expanded(); n = n->parent) n->parent->rows += node.rows;
+  if (showing) for_each_shown_below(node, [&](Node& n) { label_shows(n); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The widest label
+
+int32_t TreeView::label_end(const Node& node) const {
+  int32_t end = node.level * indent_ + node.text_width;
+  if (state_images_ && (node.state & tvis::kStateImageMask)) end += state_images_->image_size().cx;
+  return end;
+}
+
+void TreeView::label_shows(Node& node) {
+  if (node.counted || node.unmeasured) return;
+  if (node.text_width < 0) {
+    node.unmeasured = true;
+    unmeasured_.push_back(node.handle);
+    return;
+  }
+  node.label_end = label_end(node);
+  ++label_ends_[node.label_end];
+  node.counted = true;
+}
+
+void TreeView::label_hides(Node& node) {
+  node.unmeasured = false;  // its entry in unmeasured_ is passed over
+  if (!node.counted) return;
+  auto at = label_ends_.find(node.label_end);
+  if (at != label_ends_.end() && --at->second == 0) label_ends_.erase(at);
+  node.counted = false;
+}
+
+void TreeView::remeasure(Node& node) {
+  label_hides(node);
+  node.text_width = -1;
+  if (shows(node)) label_shows(node);
+}
+
+void TreeView::recount_labels(bool forget_widths) {
+  label_ends_.clear();
+  unmeasured_.clear();
+  std::function<void(Node&)> reset = [&](Node& n) {
+    for (auto& c : n.children) {
+      c->counted = false;
+      c->unmeasured = false;
+      if (forget_widths) c->text_width = -1;
+      reset(*c);
+    }
+  };
+  reset(*root_);
+  for_each_shown_below(*root_, [&](Node& n) { label_shows(n); });
+}
+
+int32_t TreeView::widest_label() {
+  if (row_count() == 0) return 0;
+  auto dc = ui::client_dc(handle());
+  if (!dc) return 0;
+  const gfx::Font normal = font();
+  const int32_t state_width = state_images_ ? state_images_->image_size().cx : 0;
+  if (!measured_font_ || *measured_font_ != normal) {
+    measured_font_ = std::make_unique<gfx::Font>(normal);
+    measured_indent_ = indent_;
+    measured_state_width_ = state_width;
+    recount_labels(true);
+  } else if (measured_indent_ != indent_ || measured_state_width_ != state_width) {
+    measured_indent_ = indent_;
+    measured_state_width_ = state_width;
+    recount_labels(false);
+  }
+  if (!unmeasured_.empty()) {
+    gfx::Font bold = normal;
+    bold.weight = gfx::font_weight::Bold;
+    bool bold_selected = false;
+    dc->select_font(normal);
+    for (TreeItemHandle h : std::exchange(unmeasured_, {})) {
+      Node* node = find(h);
+      if (!node || !node->unmeasured) continue;
+      const bool is_bold = (node->state & tvis::kBold) != 0;
+      if (is_bold != bold_selected) {
+        dc->select_font(is_bold ? bold : normal);
+        bold_selected = is_bold;
+      }
+      node->unmeasured = false;
+      node->text_width = dc->text_extent(node->text).cx;
+      label_shows(*node);
+    }
+  }
+  if (label_ends_.empty()) return 0;
+  int32_t before = (style() & tvs::kLinesAtRoot) ? indent_ : 0;
+  if (images_) before += images_->image_size().cx + 1;
+  return before + label_ends_.rbegin()->first + 2 * kLabelPadding;
 }
 
 bool TreeView::ensure_visible(TreeItemHandle item) {
@@ -93,10 +277,9 @@ bool TreeView::ensure_visible(TreeItemHandle item) {
     if (!(p->state & tvis::kExpanded)) expand(p->handle, tve::kExpand, false);
   }
   sync_layout();
-  auto rows = visible_rows();
-  auto at = std::find(rows.begin(), rows.end(), node);
-  if (at == rows.end()) return false;  // an ancestor refused to open
-  int32_t top = scroller_.revealing(static_cast<int32_t>(at - rows.begin()), top_);
+  const int32_t row = row_of(*node);
+  if (row < 0) return false;  // an ancestor refused to open
+  int32_t top = scroller_.revealing(row, top_);
   if (top != top_) {
     top_ = top;
     invalidate();
@@ -108,35 +291,15 @@ int32_t TreeView::dialog_code() const { return dlgc::kWantArrows | dlgc::kWantCh
 
 TreeView::Node* TreeView::find(TreeItemHandle item) const {
   if (item == tvi::kRoot || item == 0) return item == tvi::kRoot ? root_.get() : nullptr;
-  std::function<Node*(Node*)> walk = [&](Node* n) -> Node* {
-    for (auto& c : n->children) {
-      if (c->handle == item) return c.get();
-      if (Node* f = walk(c.get())) return f;
-    }
-    return nullptr;
-  };
-  return walk(root_.get());
+  auto at = items_.find(item);
+  return at != items_.end() ? at->second : nullptr;
 }
 
-size_t TreeView::count() const {
-  std::function<size_t(const Node&)> walk = [&](const Node& n) {
-    size_t total = n.children.size();
-    for (const auto& c : n.children) total += walk(*c);
-    return total;
-  };
-  return walk(*root_);
-}
+size_t TreeView::count() const { return items_.size(); }
 
-std::vector<TreeView::Node*> TreeView::visible_rows() const {
-  std::vector<Node*> rows;
-  std::function<void(Node*)> walk = [&](Node* n) {
-    for (auto& c : n->children) {
-      rows.push_back(c.get());
-      if (c->state & tvis::kExpanded) walk(c.get());
-    }
-  };
-  walk(root_.get());
-  return rows;
+void TreeView::unindex(Node& node) {
+  for (auto& c : node.children) unindex(*c);
+  items_.erase(node.handle);
 }
 
 int32_t TreeView::row_height() const {
@@ -211,11 +374,18 @@ TreeItemHandle TreeView::insert(const TreeInsert& ins) {
                                           [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) < std::tolower(static_cast<unsigned char>(b)); });
     });
   } else if (ins.insert_after != tvi::kLast) {
-    auto after = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c->handle == ins.insert_after; });
-    if (after != list.end()) at = after + 1;
+    // After a sibling; an item of another parent, or none, puts the new one last.
+    const Node* after = find(ins.insert_after);
+    if (after && after->parent == parent) at = list.begin() + static_cast<std::ptrdiff_t>(after->index) + 1;
   }
   TreeItemHandle h = node->handle;
+  Node& added = *node;
+  items_.emplace(h, node.get());
+  const size_t place = static_cast<size_t>(at - list.begin());
   list.insert(at, std::move(node));
+  renumber(*parent, place);
+  add_rows(*parent, 1);
+  if (shows(added)) label_shows(added);
   invalidate();
   return h;
 }
@@ -232,11 +402,26 @@ bool TreeView::remove(TreeItemHandle item) {
   if (!node) return false;
   if (node == root_.get()) {
     for (auto& c : root_->children) erase(c.get());
+    items_.clear();
+    label_ends_.clear();
+    unmeasured_.clear();
+    root_->rows = 0;
     root_->children.clear();
   } else {
     erase(node);
-    auto& list = node->parent->children;
-    list.erase(std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == node; }));
+    // The parent may have changed the tree while it heard of the deletions.
+    node = find(item);
+    if (!node) return false;
+    if (shows(*node)) {
+      label_hides(*node);
+      if (node->expanded()) for_each_shown_below(*node, [&](Node& n) { label_hides(n); });
+    }
+    Node& parent = *node->parent;
+    add_rows(parent, -node->span());
+    unindex(*node);
+    const size_t place = node->index;
+    parent.children.erase(parent.children.begin() + static_cast<std::ptrdiff_t>(place));
+    renumber(parent, place);
   }
   invalidate();
   return true;
@@ -256,9 +441,10 @@ bool TreeView::expand(TreeItemHandle item, uint32_t code, bool by_user) {
   node = find(item);  // the parent may have changed the tree meanwhile
   if (!node) return false;
   if (action == tve::kExpand) {
-    node->state |= tvis::kExpanded | tvis::kExpandedOnce;
+    set_expanded(*node, true);
+    node->state |= tvis::kExpandedOnce;
   } else {
-    node->state &= ~tvis::kExpanded;
+    set_expanded(*node, false);
     // A collapsed item's selected descendant gives the selection to the item.
     for (Node* p = find(selected_); p; p = p->parent) {
       if (p->parent == node) {
@@ -282,7 +468,13 @@ bool TreeView::select(TreeItemHandle item, uint32_t action) {
   if (node) {
     node->state |= tvis::kSelected;
     // Its ancestors open so that it shows.
-    for (Node* p = node->parent; p && p != root_.get(); p = p->parent) p->state |= tvis::kExpanded | tvis::kExpandedOnce;
+    // From the top down, so that each one's rows reach the ancestors that show them.
+    std::vector<Node*> closed;
+    for (Node* p = node->parent; p && p != root_.get(); p = p->parent) closed.push_back(p);
+    for (auto p = closed.rbegin(); p != closed.rend(); ++p) {
+      set_expanded(**p, true);
+      (*p)->state |= tvis::kExpandedOnce;
+    }
   }
   selected_ = item;
   notify_tree(tvn::kSelChanged, action, old, node);
@@ -295,8 +487,8 @@ TreeItemHandle TreeView::next(TreeItemHandle item, uint32_t relation) const {
   if (relation == tvgn::kRoot) return root_->children.empty() ? 0 : root_->children.front()->handle;
   if (relation == tvgn::kCaret) return selected_;
   if (relation == tvgn::kFirstVisible) {
-    auto rows = visible_rows();
-    return static_cast<size_t>(top_) < rows.size() ? rows[static_cast<size_t>(top_)]->handle : 0;
+    const Node* first = node_at(top_);
+    return first ? first->handle : 0;
   }
   Node* node = find(item);
   if (!node) return 0;
@@ -309,17 +501,14 @@ TreeItemHandle TreeView::next(TreeItemHandle item, uint32_t relation) const {
     case tvgn::kPrevious: {
       if (!node->parent) return 0;
       auto& list = node->parent->children;
-      auto it = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == node; });
-      if (relation == tvgn::kNext) return it + 1 == list.end() ? 0 : (*(it + 1))->handle;
-      return it == list.begin() ? 0 : (*(it - 1))->handle;
+      if (relation == tvgn::kNext) return node->index + 1 < list.size() ? list[node->index + 1]->handle : 0;
+      return node->index > 0 ? list[node->index - 1]->handle : 0;
     }
     case tvgn::kNextVisible:
     case tvgn::kPreviousVisible: {
-      auto rows = visible_rows();
-      auto it = std::find(rows.begin(), rows.end(), node);
-      if (it == rows.end()) return 0;
-      if (relation == tvgn::kNextVisible) return it + 1 == rows.end() ? 0 : (*(it + 1))->handle;
-      return it == rows.begin() ? 0 : (*(it - 1))->handle;
+      if (!shows(*node)) return 0;
+      const Node* other = relation == tvgn::kNextVisible ? next_shown(*node) : previous_shown(*node);
+      return other ? other->handle : 0;
     }
     default:
       return 0;
@@ -331,26 +520,29 @@ std::string TreeView::text(TreeItemHandle item) const {
   return node ? node->text : std::string();
 }
 
+intptr_t TreeView::param(TreeItemHandle item) const {
+  Node* node = find(item);
+  return node && node != root_.get() ? node->param : 0;
+}
+
 uint32_t TreeView::state(TreeItemHandle item) const {
   Node* node = find(item);
   return node ? node->state : 0;
 }
 
 Rect TreeView::item_rect(TreeItemHandle item, bool text_only) const {
-  auto rows = visible_rows();
+  const Node* node = find(item);
+  const int32_t row = node ? row_of(*node) : -1;
+  if (row < 0 || row < top_) return {};
   int32_t h = row_height();
   Rect c = scroller_.view_rect();
-  for (size_t i = static_cast<size_t>(top_); i < rows.size(); ++i) {
-    if (rows[i]->handle != item) continue;
-    int32_t y = static_cast<int32_t>(i - static_cast<size_t>(top_)) * h;
-    if (!text_only) return {c.left, y, c.right, y + h};
-    int32_t x = label_left(*rows[i]);
-    auto dc = ui::client_dc(handle());
-    dc->select_font(font());
-    int32_t w = dc->text_extent(rows[i]->text).cx + 2 * kLabelPadding;
-    return {x, y, x + w, y + h};
-  }
-  return {};
+  int32_t y = (row - top_) * h;
+  if (!text_only) return {c.left, y, c.right, y + h};
+  int32_t x = label_left(*node);
+  auto dc = ui::client_dc(handle());
+  dc->select_font(font());
+  int32_t w = dc->text_extent(node->text).cx + 2 * kLabelPadding;
+  return {x, y, x + w, y + h};
 }
 
 TreeHitTest TreeView::hit_test(Point p) const {
@@ -362,13 +554,12 @@ TreeHitTest TreeView::hit_test(Point p) const {
   if (p.x < c.left) r.flags |= tvht::kToLeft;
   if (p.x >= c.right) r.flags |= tvht::kToRight;
   if (r.flags) return r;
-  auto rows = visible_rows();
-  size_t row = static_cast<size_t>(top_ + p.y / row_height());
-  if (row >= rows.size()) {
+  const Node* at = node_at(top_ + p.y / row_height());
+  if (!at) {
     r.flags = tvht::kNowhere;
     return r;
   }
-  const Node& node = *rows[row];
+  const Node& node = *at;
   r.item = node.handle;
   int32_t left = content_left(node);
   if (p.x < left) {
@@ -440,6 +631,7 @@ bool TreeView::end_edit(bool cancel) {
     node = find(item);
     if (!cancel && answer != 0 && node) {
       node->text = typed;
+      remeasure(*node);
       accepted = true;
     }
   }
@@ -486,9 +678,8 @@ LResult TreeView::on_message(uint32_t message, WParam wparam, LParam lparam) {
       if (wparam == tvgn::kFirstVisible) {
         // The item becomes the first shown row, as far as the last page allows.
         if (!ensure_visible(static_cast<TreeItemHandle>(lparam))) return 0;
-        auto rows = visible_rows();
         Node* node = find(static_cast<TreeItemHandle>(lparam));
-        top_ = static_cast<int32_t>(std::find(rows.begin(), rows.end(), node) - rows.begin());
+        top_ = node ? row_of(*node) : row_count();
         invalidate();
         return 1;
       }
@@ -515,6 +706,8 @@ LResult TreeView::on_message(uint32_t message, WParam wparam, LParam lparam) {
       const auto* in = reinterpret_cast<const TreeItem*>(lparam);
       Node* node = in ? find(in->item) : nullptr;
       if (!node || node == root_.get()) return 0;
+      const uint32_t old_state = node->state;
+      const bool new_text = (in->mask & tvif::kText) && node->text != (in->text ? in->text : "");
       if (in->mask & tvif::kText) node->text = in->text ? in->text : "";
       if (in->mask & tvif::kImage) node->image = in->image;
       if (in->mask & tvif::kSelectedImage) node->selected_image = in->selected_image;
@@ -523,6 +716,13 @@ LResult TreeView::on_message(uint32_t message, WParam wparam, LParam lparam) {
       if (in->mask & tvif::kState) {
         uint32_t m = in->state_mask & ~(tvis::kSelected | tvis::kExpanded);
         node->state = (node->state & ~m) | (in->state & m);
+      }
+      const uint32_t changed = old_state ^ node->state;
+      if (new_text || (changed & tvis::kBold)) {
+        remeasure(*node);
+      } else if ((changed & tvis::kStateImageMask) && node->counted) {
+        label_hides(*node);
+        label_shows(*node);
       }
       invalidate();
       return 1;
@@ -560,6 +760,7 @@ LResult TreeView::on_message(uint32_t message, WParam wparam, LParam lparam) {
         return std::lexicographical_compare(a->text.begin(), a->text.end(), b->text.begin(), b->text.end(),
                                             [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y)); });
       });
+      renumber(*node, 0);
       invalidate();
       return 1;
     }
@@ -609,16 +810,15 @@ LResult TreeView::on_message(uint32_t message, WParam wparam, LParam lparam) {
         case ui::vk::kEnd:
         case ui::vk::kPrior:
         case ui::vk::kNext: {
-          auto rows = visible_rows();
-          if (rows.empty()) break;
-          auto at = std::find(rows.begin(), rows.end(), node);
-          int32_t i = at == rows.end() ? 0 : static_cast<int32_t>(at - rows.begin());
-          int32_t last = static_cast<int32_t>(rows.size()) - 1;
+          if (row_count() == 0) break;
+          const int32_t at = node ? row_of(*node) : -1;
+          int32_t i = at < 0 ? 0 : at;
+          int32_t last = row_count() - 1;
           if (wparam == ui::vk::kHome) i = 0;
           else if (wparam == ui::vk::kEnd) i = last;
           else if (wparam == ui::vk::kNext) i = std::min(i + per_page() - 1, last);
           else i = std::max(i - per_page() + 1, 0);
-          target = rows[static_cast<size_t>(i)]->handle;
+          target = node_at(i)->handle;
           break;
         }
         case ui::vk::kF1 + 1:  // F2 edits the label
@@ -654,13 +854,13 @@ void TreeView::paint(gfx::DeviceContext& dc) {
   cd.draw_stage = cdds::kPrePaint;
   LResult wants = notify_parent(cd.header);
   dc.fill_solid_rect(c, gfx::system_color(gfx::sys_color::Window));
-  auto rows = visible_rows();
   int32_t h = row_height();
   bool focused = ui::focus_window() == handle() || (edit_ && ui::focus_window() == edit_);
   Color line = gfx::system_color(gfx::sys_color::GrayText);
-  for (size_t i = static_cast<size_t>(top_); i < rows.size(); ++i) {
-    const Node& node = *rows[i];
-    int32_t y = static_cast<int32_t>(i - static_cast<size_t>(top_)) * h;
+  int32_t y = -h;
+  for (const Node* at = node_at(top_); at; at = next_shown(*at)) {
+    const Node& node = *at;
+    y += h;
     if (y >= c.bottom) break;
     bool selected = (node.state & tvis::kSelected) != 0;
     bool show_selected = selected && (focused || (style() & tvs::kShowSelAlways));

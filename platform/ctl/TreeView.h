@@ -13,10 +13,19 @@
 // bring a vertical scroll bar; the first shown row follows the bar, the wheel, kEnsureVisible and
 // the selection, which is kept in view. Items wider than the view bring a horizontal bar that
 // moves them sideways.
+//
+// Sizes: an item handle finds its item through a map, a sibling knows its place among its
+// parent's children, and every item keeps the number of rows its children would show, so that
+// inserting, removing, expanding and finding a row cost the depth of the tree (and the place
+// among siblings), not the number of items. The widest label is kept as a count of the labels'
+// ends; a label's text is measured once, when it first shows, and again only when its text, its
+// boldness or the font changes.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/Color.h"
@@ -26,6 +35,7 @@
 
 namespace plat::gfx {
 class ImageList;
+struct Font;
 }
 
 namespace plat::ctl {
@@ -198,6 +208,8 @@ class TreeView : public Control {
   TreeItemHandle next(TreeItemHandle item, uint32_t relation) const;
   TreeItemHandle selected() const { return selected_; }
   std::string text(TreeItemHandle item) const;
+  // The item's data (its param), as kGetItem gives it; 0 for an unknown item.
+  intptr_t param(TreeItemHandle item) const;
   uint32_t state(TreeItemHandle item) const;
   TreeHitTest hit_test(Point p) const;
   // The row's rectangle (text_only: the label's), empty when the item does not show.
@@ -226,7 +238,31 @@ class TreeView : public Control {
   struct Node;
   int32_t per_page() const;
   Node* find(TreeItemHandle item) const;
-  std::vector<Node*> visible_rows() const;
+  // Rows: whether the node shows as a row, its row (-1 when hidden), the node at a row (null past
+  // the last) and the rows just after and before a shown node.
+  bool shows(const Node& node) const;
+  int32_t row_of(const Node& node) const;
+  Node* node_at(int32_t row) const;
+  Node* next_shown(const Node& node) const;
+  Node* previous_shown(const Node& node) const;
+  int32_t row_count() const;
+  // Keeps the children's places after a change from `from` on.
+  static void renumber(Node& parent, size_t from);
+  // Adds delta to the row counts of the node and of its ancestors that show it.
+  void add_rows(Node& node, int32_t delta);
+  void set_expanded(Node& node, bool expanded);
+  // The labels' ends: a shown row is counted once its text is measured.
+  void label_shows(Node& node);
+  void label_hides(Node& node);
+  // The shown rows under the node (itself excluded), in order; the walk stops when f says false.
+  template <typename F>
+  void for_each_shown_below(Node& node, F&& f);
+  void remeasure(Node& node);
+  int32_t label_end(const Node& node) const;
+  void recount_labels(bool forget_widths);
+  // The widest label's end before sideways scrolling (0 when nothing shows or cannot be measured).
+  int32_t widest_label();
+  void unindex(Node& node);
   int32_t row_height() const;
   int32_t content_left(const Node& node) const;
   // Where the label starts (after the images), in client coordinates.
@@ -237,6 +273,14 @@ class TreeView : public Control {
   void erase(Node* node);
 
   std::unique_ptr<Node> root_;
+  std::unordered_map<TreeItemHandle, Node*> items_;
+  // How many shown labels end at each x (label_end), and the shown labels not measured yet.
+  std::map<int32_t, int32_t> label_ends_;
+  std::vector<TreeItemHandle> unmeasured_;
+  // What the counted label ends were measured with.
+  std::unique_ptr<gfx::Font> measured_font_;
+  int32_t measured_indent_ = 0;
+  int32_t measured_state_width_ = 0;
   TreeItemHandle next_handle_ = 1;
   TreeItemHandle selected_ = 0;
   TreeItemHandle editing_ = 0;

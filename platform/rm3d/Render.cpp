@@ -44,9 +44,13 @@ struct Projector {
 // plane may project far outside the view).
 int pixel_index(float v) { return static_cast<int>(std::clamp(std::floor(v), -1.0e9f, 1.0e9f)); }
 
-Color to_pixel(const ColorF& c) {
+[[gnu::always_inline]] inline Color to_pixel(const ColorF& c) {
   auto channel = [](float v) {
-    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    const float f = std::clamp(v, 0.0f, 1.0f) * 255.0f;
+    if (!(f >= 0.0f)) return static_cast<uint8_t>(std::lround(f));  // not a number
+    // Rounds half away from zero as lround does; f minus its whole part is exact here.
+    const int whole = static_cast<int>(f);
+    return static_cast<uint8_t>(whole + (f - static_cast<float>(whole) >= 0.5f ? 1 : 0));
   };
   return rgb(channel(c.r), channel(c.g), channel(c.b));
 }
@@ -78,15 +82,42 @@ class Rasteriser {
     const int x1 = std::min(clip_.right - 1, pixel_index(std::max({x[0], x[1], x[2]})) + 1);
     const int y0 = std::max(clip_.top, pixel_index(std::min({y[0], y[1], y[2]})));
     const int y1 = std::min(clip_.bottom - 1, pixel_index(std::max({y[0], y[1], y[2]})) + 1);
+    if (x0 > x1 || y0 > y1) return;
+    // Each pixel's weights are computed exactly as written per pixel (same operations, same
+    // order), with the parts that do not change along a row taken out of the row's loop.
+    const float ex0 = x[2] - x[1], ey0 = y[2] - y[1];
+    const float ex1 = x[0] - x[2], ey1 = y[0] - y[2];
+    const size_t width = static_cast<size_t>(bitmap_.width());
+    const bool mono = bitmap_.is_monochrome();
+    // A weight is negative exactly when its numerator has the sign opposite to the area's (the
+    // quotient of these screen-sized numbers never underflows to zero), so pixels outside the
+    // triangle are turned away before any division. A numerator that is not a number goes on to
+    // the division, as before.
+    const bool positive = area > 0.0f;
+    const auto outside = [positive](float numerator) { return positive ? numerator < 0.0f : numerator > 0.0f; };
     for (int py = y0; py <= y1; ++py) {
+      const float sy = static_cast<float>(py) + 0.5f;
+      const float row0 = ex0 * (sy - y[1]);
+      const float row1 = ex1 * (sy - y[2]);
+      float* depth_row = depth_.data() + static_cast<size_t>(py) * width;
+      uint32_t* pixels = bitmap_.scanline(py);
       for (int px = x0; px <= x1; ++px) {
-        const float sx = static_cast<float>(px) + 0.5f, sy = static_cast<float>(py) + 0.5f;
-        const float w0 = ((x[2] - x[1]) * (sy - y[1]) - (sx - x[1]) * (y[2] - y[1])) / area;
-        const float w1 = ((x[0] - x[2]) * (sy - y[2]) - (sx - x[2]) * (y[0] - y[2])) / area;
+        const float sx = static_cast<float>(px) + 0.5f;
+        const float n0 = row0 - (sx - x[1]) * ey0;
+        if (outside(n0)) continue;
+        const float n1 = row1 - (sx - x[2]) * ey1;
+        if (outside(n1)) continue;
+        const float w0 = n0 / area;
+        const float w1 = n1 / area;
+        if (w0 < 0.0f || w1 < 0.0f) continue;
         const float w2 = 1.0f - w0 - w1;
-        if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f) continue;
-        const ColorF col = a.color * w0 + b.color * w1 + c.color * w2;
-        plot(px, py, key[0] * w0 + key[1] * w1 + key[2] * w2, col);
+        if (w2 < 0.0f) continue;
+        const float k = key[0] * w0 + key[1] * w1 + key[2] * w2;
+        float& d = depth_row[px];
+        if (k >= d || pr_.depth_of(k) > back_) continue;
+        d = k;
+        const Color col = to_pixel(a.color * w0 + b.color * w1 + c.color * w2);
+        pixels[px] = mono ? bitmap_.storable(col) : (col & 0xFFFFFFu);
       }
     }
   }
@@ -327,12 +358,12 @@ void Viewport::render() {
   const Argb bg = root->scene_background();
   const Color background =
       rgb(static_cast<uint8_t>(bg >> 16), static_cast<uint8_t>(bg >> 8), static_cast<uint8_t>(bg));
+  const uint32_t stored = bitmap->storable(background);
   for (int32_t y = clip.top; y < clip.bottom; ++y) {
-    for (int32_t x = clip.left; x < clip.right; ++x) {
-      bitmap->set_pixel(x, y, background);
-      depth[static_cast<size_t>(y) * static_cast<size_t>(bitmap->width()) +
-            static_cast<size_t>(x)] = FLT_MAX;
-    }
+    uint32_t* row = bitmap->scanline(y);
+    std::fill(row + clip.left, row + clip.right, stored);
+    float* depth_row = depth.data() + static_cast<size_t>(y) * static_cast<size_t>(bitmap->width());
+    std::fill(depth_row + clip.left, depth_row + clip.right, FLT_MAX);
   }
   // From the root's space into the camera's: the inverse of the camera's place in the root.
   const Matrix4 root_to_camera = camera_->world_transform().inverted_affine();

@@ -312,44 +312,70 @@ std::vector<std::pair<std::string, std::string>> IniFile::section_entries(std::s
   return entries;
 }
 
+namespace {
+
+// One key's change (or the section's removal, without a key) in the file's lines.
+Edit apply_write(IniText& text, std::string_view section, std::optional<std::string_view> key,
+                 std::optional<std::string_view> value) {
+  const auto range = find_section(text.lines, section);
+  if (!key) {
+    if (!range) return Edit::Unchanged;
+    text.lines.erase(text.lines.begin() + static_cast<std::ptrdiff_t>(range->header),
+                     text.lines.begin() + static_cast<std::ptrdiff_t>(range->end));
+    return Edit::Changed;
+  }
+  const auto line = range ? find_key(text.lines, *range, *key) : std::nullopt;
+  if (!value) {
+    if (!line) return Edit::Unchanged;
+    text.lines.erase(text.lines.begin() + static_cast<std::ptrdiff_t>(*line));
+    return Edit::Changed;
+  }
+  if (line) {
+    // The key keeps the spelling it has in the file.
+    const std::string stored(key_line(text.lines[*line])->key);
+    std::string updated = stored + "=" + std::string(*value);
+    if (updated == text.lines[*line]) return Edit::Unchanged;
+    text.lines[*line] = std::move(updated);
+    return Edit::Changed;
+  }
+  std::string entry = std::string(trimmed(*key)) + "=" + std::string(*value);
+  if (range) {
+    text.lines.insert(text.lines.begin() + static_cast<std::ptrdiff_t>(insertion_point(text.lines, *range)),
+                      std::move(entry));
+  } else {
+    append_section(text, trimmed(section));
+    text.lines.push_back(std::move(entry));
+  }
+  return Edit::Changed;
+}
+
+}  // namespace
+
 bool IniFile::write_string(std::optional<std::string_view> section, std::optional<std::string_view> key,
                            std::optional<std::string_view> value) {
   if (!section) return !key && !value;
   if (!valid_section(*section)) return false;
   if (key && !valid_key(*key)) return false;
   if (value && breaks_lines(*value)) return false;
-  return edit_file(resolved_path(), [&](IniText& text) {
-    const auto range = find_section(text.lines, *section);
-    if (!key) {
-      if (!range) return Edit::Unchanged;
-      text.lines.erase(text.lines.begin() + static_cast<std::ptrdiff_t>(range->header),
-                       text.lines.begin() + static_cast<std::ptrdiff_t>(range->end));
-      return Edit::Changed;
+  return edit_file(resolved_path(), [&](IniText& text) { return apply_write(text, *section, key, value); });
+}
+
+bool IniFile::write_strings(const std::vector<Write>& writes) {
+  std::vector<const Write*> valid;
+  for (const Write& w : writes) {
+    if (valid_section(w.section) && valid_key(w.key) && !(w.value && breaks_lines(*w.value))) valid.push_back(&w);
+  }
+  const bool all_valid = valid.size() == writes.size();
+  if (valid.empty()) return all_valid;
+  const bool written = edit_file(resolved_path(), [&](IniText& text) {
+    Edit result = Edit::Unchanged;
+    for (const Write* w : valid) {
+      const auto value = w->value ? std::optional<std::string_view>(*w->value) : std::nullopt;
+      if (apply_write(text, w->section, w->key, value) == Edit::Changed) result = Edit::Changed;
     }
-    const auto line = range ? find_key(text.lines, *range, *key) : std::nullopt;
-    if (!value) {
-      if (!line) return Edit::Unchanged;
-      text.lines.erase(text.lines.begin() + static_cast<std::ptrdiff_t>(*line));
-      return Edit::Changed;
-    }
-    if (line) {
-      // The key keeps the spelling it has in the file.
-      const std::string stored(key_line(text.lines[*line])->key);
-      std::string updated = stored + "=" + std::string(*value);
-      if (updated == text.lines[*line]) return Edit::Unchanged;
-      text.lines[*line] = std::move(updated);
-      return Edit::Changed;
-    }
-    std::string entry = std::string(trimmed(*key)) + "=" + std::string(*value);
-    if (range) {
-      text.lines.insert(text.lines.begin() + static_cast<std::ptrdiff_t>(insertion_point(text.lines, *range)),
-                        std::move(entry));
-    } else {
-      append_section(text, trimmed(*section));
-      text.lines.push_back(std::move(entry));
-    }
-    return Edit::Changed;
+    return result;
   });
+  return written && all_valid;
 }
 
 bool IniFile::write_int(std::string_view section, std::string_view key, int32_t value) {

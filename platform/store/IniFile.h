@@ -58,6 +58,15 @@ class IniFile {
   bool write_string(std::optional<std::string_view> section, std::optional<std::string_view> key,
                     std::optional<std::string_view> value);
   bool write_int(std::string_view section, std::string_view key, int32_t value);
+  // Several keys' values (a null value removes the key) in one rewrite of the file, each as
+  // write_string would write it. One that write_string would refuse is left out and makes the
+  // result false; the others are still written.
+  struct Write {
+    std::string section;
+    std::string key;
+    std::optional<std::string> value;
+  };
+  bool write_strings(const std::vector<Write>& writes);
   // Replaces every line of a section by the entries, creating the section when missing.
   bool write_section(std::string_view section,
                      const std::vector<std::pair<std::string, std::string>>& entries);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ctl/CustomDraw.h"
 #include "platform/ctl/ScrollBar.h"
@@ -12,6 +14,7 @@
 #include "platform/ctl/tests/CtlTest.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/Font.h"
 #include "platform/gfx/ImageList.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
@@ -266,6 +269,108 @@ TEST_F(TreeViewTest, ItemsWiderThanTheViewScrollSideways) {
   ui::send_message(tree, tvm::kDeleteItem, 0, static_cast<LParam>(wide));
   EXPECT_FALSE(view->side_scroller().bar_shown());
   EXPECT_EQ(view->scroll_x(), 0);
+}
+
+// The tree keeps its rows, its count and its widest label up to date as items come, go, open,
+// close, change their text or boldness and are sorted; after each step they must be what a walk
+// of the whole tree and a fresh measuring of every shown label give.
+TEST_F(TreeViewTest, RowsAndWidestLabelFollowEveryChange) {
+  size_t items = 0;
+  const auto insert = [&](TreeItemHandle parent, const std::string& text, TreeItemHandle after = tvi::kLast) {
+    TreeInsert ins;
+    ins.parent = parent;
+    ins.insert_after = after;
+    ins.item.mask = tvif::kText;
+    ins.item.text = const_cast<char*>(text.c_str());
+    ++items;
+    return static_cast<TreeItemHandle>(ui::send_message(tree, tvm::kInsertItem, 0, reinterpret_cast<LParam>(&ins)));
+  };
+  const auto next = [&](TreeItemHandle item, uint32_t relation) {
+    return static_cast<TreeItemHandle>(ui::send_message(tree, tvm::kGetNextItem, relation, static_cast<LParam>(item)));
+  };
+  // The shown rows in order, from the children and the expanded states alone.
+  const auto shown = [&]() {
+    std::vector<TreeItemHandle> rows;
+    std::function<void(TreeItemHandle)> walk = [&](TreeItemHandle parent) {
+      for (TreeItemHandle c = next(parent, tvgn::kChild); c; c = next(c, tvgn::kNext)) {
+        rows.push_back(c);
+        if (view->state(c) & tvis::kExpanded) walk(c);
+      }
+    };
+    walk(tvi::kRoot);
+    return rows;
+  };
+  const auto check = [&](const char* step) {
+    SCOPED_TRACE(step);
+    const std::vector<TreeItemHandle> rows = shown();
+    EXPECT_EQ(view->count(), items);
+    ASSERT_EQ(view->top_row(), 0);
+    const int32_t per_page = static_cast<int32_t>(ui::send_message(tree, tvm::kGetVisibleCount, 0, 0));
+    EXPECT_EQ(view->scroller().max_top(), std::max<int32_t>(static_cast<int32_t>(rows.size()) - per_page, 0));
+    int32_t widest = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(next(rows[i], tvgn::kNextVisible), i + 1 < rows.size() ? rows[i + 1] : 0) << i;
+      EXPECT_EQ(next(rows[i], tvgn::kPreviousVisible), i > 0 ? rows[i - 1] : 0) << i;
+      const Rect row = view->item_rect(rows[i], false);
+      EXPECT_EQ(row.top, static_cast<int32_t>(i) * row.height()) << i;
+      if (row.bottom <= view->scroller().view_rect().bottom) EXPECT_EQ(view->hit_test({2, row.top + 1}).item, rows[i]) << i;
+      // item_rect measures the label afresh, in the font the row is drawn in.
+      const bool bold = (view->state(rows[i]) & tvis::kBold) != 0;
+      auto dc = ui::client_dc(tree);
+      gfx::Font font = *reinterpret_cast<const gfx::Font*>(ui::send_message(tree, ui::msg::kGetFont, 0, 0));
+      if (bold) font.weight = gfx::font_weight::Bold;
+      dc->select_font(font);
+      const Rect label = view->item_rect(rows[i], true);
+      widest = std::max(widest, label.left + view->scroll_x() + dc->text_extent(view->text(rows[i])).cx + 4);
+    }
+    EXPECT_EQ(view->side_scroller().max_top(), std::max(widest - view->scroller().view_rect().width(), 0));
+  };
+  static const gfx::Font kFont = gfx::Font::named("MS Sans Serif", -11);
+  ui::send_message(tree, ui::msg::kSetFont, reinterpret_cast<WParam>(&kFont), 1);
+
+  TreeItemHandle a = insert(tvi::kRoot, "Ann");
+  TreeItemHandle b = insert(tvi::kRoot, "Bob");
+  std::vector<TreeItemHandle> sessions;
+  for (int i = 0; i < 12; ++i) sessions.push_back(insert(a, "Session " + std::to_string(i)));
+  TreeItemHandle deep = insert(sessions[3], "A trial with a label far wider than the tree view is");
+  insert(b, "Gait");
+  check("built, all closed");
+  view->expand(a, tve::kExpand, false);
+  check("Ann open");
+  ui::send_message(tree, tvm::kSelectItem, tvgn::kCaret, static_cast<LParam>(deep));
+  ui::send_message(tree, tvm::kSelectItem, tvgn::kCaret, 0);
+  ui::send_message(tree, ui::msg::kVScroll, sb::kTop, static_cast<LParam>(view->scroller().bar()));
+  check("a deep item selected opened its ancestors");
+  insert(sessions[3], "Walk", tvi::kFirst);
+  insert(sessions[3], "Run", deep);
+  insert(a, "Session 2b", sessions[2]);
+  check("inserted first, after an item, in the middle");
+  view->expand(sessions[3], tve::kCollapse, false);
+  check("the wide label's parent closed");
+  view->expand(sessions[3], tve::kExpand, false);
+  TreeItem bold;
+  bold.mask = tvif::kState;
+  bold.item = sessions[5];
+  bold.state = bold.state_mask = tvis::kBold;
+  ui::send_message(tree, tvm::kSetItem, 0, reinterpret_cast<LParam>(&bold));
+  TreeItem renamed;
+  renamed.mask = tvif::kText;
+  renamed.item = deep;
+  renamed.text = const_cast<char*>("Short");
+  ui::send_message(tree, tvm::kSetItem, 0, reinterpret_cast<LParam>(&renamed));
+  check("bold and renamed");
+  ui::send_message(tree, tvm::kSortChildren, 0, static_cast<LParam>(a));
+  check("sorted");
+  ui::send_message(tree, tvm::kDeleteItem, 0, static_cast<LParam>(sessions[4]));
+  ui::send_message(tree, tvm::kDeleteItem, 0, static_cast<LParam>(deep));
+  items -= 2;
+  check("removed");
+  view->expand(a, tve::kCollapse, false);
+  view->expand(b, tve::kExpand, false);
+  check("Ann closed, Bob open");
+  ui::send_message(tree, tvm::kDeleteItem, 0, static_cast<LParam>(tvi::kRoot));
+  items = 0;
+  check("emptied");
 }
 
 }  // namespace

@@ -79,6 +79,33 @@ TEST_F(IniFileTest, ANullValueRemovesOnlyThatLine) {
   EXPECT_FALSE(std::ifstream(home().file("missing.ini")).good());
 }
 
+TEST_F(IniFileTest, SeveralKeysWrittenAtOnceGiveWhatOneByOneGives) {
+  const std::string before =
+      "; hierarchy node\r\n[Node Information]\r\nTYPE=TRIAL\r\nHASCHILD=FALSE\r\n\r\n[Child Count]\r\nTRIAL=3\r\n";
+  const std::vector<IniFile::Write> writes = {
+      {"Child Count", "trial", "4"},          // changed, keeps its spelling
+      {"Child Count", "REPORT", "1"},         // added to its section
+      {"Node Information", "HASCHILD", "TRUE"},
+      {"Node Information", "TYPE", std::nullopt},  // removed
+      {"Notes", "Text", "new section"},
+  };
+  home().write_file("one.tnf", before);
+  IniFile one(home().file("one.tnf"));
+  for (const auto& w : writes) {
+    ASSERT_TRUE(one.write_string(w.section, w.key,
+                                 w.value ? std::optional<std::string_view>(*w.value) : std::nullopt));
+  }
+  home().write_file("node.tnf", before);
+  IniFile all(path());
+  ASSERT_TRUE(all.write_strings(writes));
+  EXPECT_EQ(bytes(path()), bytes(home().file("one.tnf")));
+  // A key that cannot be written is left out and makes the result false; the rest is written.
+  EXPECT_FALSE(all.write_strings({{"Child Count", "a=b", "1"}, {"Child Count", "TRIAL", "5"}}));
+  EXPECT_EQ(all.get_string("Child Count", "TRIAL"), "5");
+  EXPECT_EQ(all.get_string("Child Count", "a"), "");
+  EXPECT_TRUE(all.write_strings({}));
+}
+
 TEST_F(IniFileTest, ANullKeyRemovesTheWholeSection) {
   home().write_file("node.tnf", "[A]\nk=1\n; note\n\n[B]\nk=2\n\n[C]\nk=3\n");
   IniFile ini(path());

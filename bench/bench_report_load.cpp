@@ -1,0 +1,137 @@
+// Loading a report with the program's own data classes: trials of marker trajectories (each a
+// series of ten positions in millimetres, sampled at 100 Hz), 1,000 and 100,000 objects, read
+// from a file by the data-class registry, beside a raw read of the same file timed in the same
+// iteration. "ratio" is load time over raw-read time (aim: 3 or less); "us_per_object" should be
+// the same at both sizes, and stay the same however many reports the process has read before.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "datamodel/VDataClassRegistry.h"
+#include "datamodel/VDataSource.h"
+#include "datamodel/VDataTimeVectors.h"
+#include "datamodel/VDouble.h"
+#include "datamodel/VTreeNode.h"
+#include "datamodel/VVector.h"
+#include "foundation/VObjectStreamerIOStream.h"
+
+namespace {
+
+constexpr int kObjectsPerTrial = 100;
+constexpr int kFrames = 10;
+
+std::unique_ptr<VDataSource> BuildReport(int objects) {
+  VUnit* mm = VUnitManager::Instance().FindUnit("mm");
+  VUnit* s = VUnitManager::Instance().FindUnit("s");
+  auto source = std::make_unique<VDataSource>();
+  source->SetRootName("Report");
+  VRef<VTreeNode> trial;
+  for (int d = 0; d < objects; ++d) {
+    if (d % kObjectsPerTrial == 0) {
+      trial = MakeRef<VTreeNode>("Walk " + std::to_string(d / kObjectsPerTrial + 1), 1);
+      source->GetRoot()->AddChild(trial.get(), true);
+    }
+    VRef<VDataTimeVectors> marker = MakeRef<VDataTimeVectors>();
+    marker->SetName("M" + std::to_string(d % kObjectsPerTrial));
+    const VDouble period(kFrames / 100.0, s);
+    const VDouble frames(kFrames);
+    marker->SetProperty("TimePeriod", "", &period);
+    marker->SetProperty("FrameRange", "", &frames);
+    for (int f = 0; f < kFrames; ++f) {
+      marker->AppendValue(std::make_unique<VVector>(0.1 * d, 0.2 * f, 900.0, mm), nullptr);
+    }
+    trial->AddData(marker.get());
+  }
+  return source;
+}
+
+class ReportFile {
+ public:
+  explicit ReportFile(int objects) {
+    char name[] = "/tmp/bench_report_load_XXXXXX";
+    const int fd = ::mkstemp(name);
+    if (fd < 0) std::abort();
+    ::close(fd);
+    path_ = name;
+    std::unique_ptr<VDataSource> source = BuildReport(objects);
+    std::ofstream out(path_, std::ios::binary);
+    VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
+    source->Write(stream);
+    stream.Flush();
+  }
+  ~ReportFile() { std::remove(path_.c_str()); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+size_t RawRead(const std::string& path, std::vector<char>& block) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return 0;
+  size_t total = 0;
+  for (;;) {
+    const size_t got = std::fread(block.data(), 1, block.size(), file);
+    if (got == 0) break;
+    total += got;
+    benchmark::DoNotOptimize(block.data());
+  }
+  std::fclose(file);
+  return total;
+}
+
+void BM_ReportLoad(benchmark::State& state) {
+  bench::SetUpProgram();
+  VDataClassRegistry::Instance();
+  const int objects = static_cast<int>(state.range(0));
+  const ReportFile file(objects);
+  std::vector<char> block(size_t{1} << 20);
+  double load_seconds = 0, raw_seconds = 0;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    bytes = RawRead(file.path(), block);
+    raw_seconds += Seconds(start);
+
+    auto report = std::make_unique<VDataSource>();
+    start = std::chrono::steady_clock::now();
+    {
+      std::ifstream in(file.path(), std::ios::binary);
+      VObjectStreamerIOStream stream(in, nullptr, nullptr, "", 0, 1);
+      report->Read(stream);
+    }
+    load_seconds += Seconds(start);
+    if (report->GetRoot()->CountDataInSubtree() != objects) state.SkipWithError("lost data");
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+  state.counters["us_per_object"] = load_seconds / n / objects * 1e6;
+  state.counters["ratio"] = load_seconds / raw_seconds;
+}
+BENCHMARK(BM_ReportLoad)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // As a long-running program does after its first report, the allocator keeps what it freed.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,1 @@
+target_link_libraries(bench_rm3d_render PRIVATE platform)

@@ -1,0 +1,1 @@
+target_link_libraries(bench_tessark_tree PRIVATE tessark_core)

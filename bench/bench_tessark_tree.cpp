@@ -1,0 +1,234 @@
+// The data-management control on a large database: building its tree, expanding every node and
+// closing it, each beside a plain recursive walk of the same folders timed in the same
+// iteration. Two databases: 100 subjects x 10 sessions x 9 trials (10,100 nodes), and one session
+// holding a flat folder of 3,000 trials. "vs_walk" is the phase's time over the walk's (aim: build
+// and expand all within 2). The first pass over a database writes its nodes' counts into their
+// files; it is not timed, and its close is reported apart ("first_close_ms").
+
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/com/Ptr.h"
+#include "platform/ctl/Control.h"
+#include "platform/ctl/TreeView.h"
+#include "platform/res/ResourceModule.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowClass.h"
+#include "resources/control/ControlResources.h"
+#include "tessark/SItemInfo.h"
+#include "tessark/VHierarchyDatabase.h"
+#include "tessark/VTessarkCtrl.h"
+#include "tessark/VTessarkPreferences.h"
+
+namespace {
+
+namespace ctl = plat::ctl;
+using Item = VTessarkCtrl::Item;
+
+constexpr const char* kDefinitions =
+    "[NODE 1]\nTYPE=Patient\nSTEREOTYPE=PATIENT\nCHILDNODES=2\n"
+    "[NODE 2]\nTYPE=Session\nSTEREOTYPE=SESSION\nCHILDNODES=3,4\n"
+    "[NODE 3]\nTYPE=Trial\nSTEREOTYPE=TRIAL\nHASFOLDER=False\nFILEIDENTIFIERS=1\n"
+    "[NODE 4]\nTYPE=Report\nSTEREOTYPE=REPORT\nHASFOLDER=False\n"
+    "[FILE 1]\nTYPE=c3d\nIMAGEINDEX=2\nPOSITIONINDEX=1\n";
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Numbered(const char* prefix, int n) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%s%04d", prefix, n);
+  return text;
+}
+
+// A home of its own (registry, profiles), the control's resources, and a host window.
+class Program {
+ public:
+  Program() {
+    char name[] = "/tmp/bench_tessark_XXXXXX";
+    if (!::mkdtemp(name)) std::abort();
+    home_ = name;
+    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "TMPDIR"}) {
+      const std::string value = home_ + "/" + variable;
+      std::filesystem::create_directories(value);
+      ::setenv(variable, value.c_str(), 1);
+    }
+    ctl::register_controls();
+    plat::ui::WindowClass window_class;
+    window_class.name = "BenchTessarkHost";
+    plat::ui::register_class(window_class);
+    plat::ui::WindowSpec host;
+    host.class_name = "BenchTessarkHost";
+    host.style = plat::ui::ws::kPopup | plat::ui::ws::kVisible;
+    host.rect = {0, 0, 400, 600};
+    host_ = plat::ui::create_window(std::move(host));
+  }
+  ~Program() {
+    plat::ui::destroy_window(host_);
+    plat::ui::pump_pending();
+    std::error_code ignored;
+    std::filesystem::remove_all(home_, ignored);
+  }
+  const std::string& home() const { return home_; }
+  plat::Handle host() const { return host_; }
+
+ private:
+  std::string home_;
+  plat::Handle host_ = plat::kNullHandle;
+  plat::res::ScopedResourceModule resources_{resources::control_module()};
+};
+
+Program& TheProgram() {
+  static Program program;
+  return program;
+}
+
+// A database of patients with sessions of folderless trials; returns its root file.
+std::string WriteDatabase(const std::string& folder, int patients, int sessions, int trials) {
+  WriteFile(folder + "/Gait.tnf", "[DATABASE]\r\nTNIFILE=Gait.tni\r\n");
+  WriteFile(folder + "/Gait.tni", kDefinitions);
+  int session_number = 0;
+  for (int p = 1; p <= patients; ++p) {
+    const std::string patient = Numbered("S", p);
+    const std::string patient_folder = folder + "/" + patient;
+    WriteFile(patient_folder + "/" + patient + ".Patient " + std::to_string(p) + ".tnf",
+              "[Node Information]\r\nTYPE=Patient\r\n");
+    for (int s = 1; s <= sessions; ++s) {
+      const std::string session = Numbered("Gait", s);
+      const std::string session_folder = patient_folder + "/" + session;
+      ++session_number;
+      WriteFile(
+          session_folder + "/" + session + ".Session " + std::to_string(session_number) + ".tnf",
+          "[Node Information]\r\nPARENT=Patient " + std::to_string(p) + "\r\n");
+      for (int t = 1; t <= trials; ++t) {
+        WriteFile(
+            session_folder + "/" + Numbered("Walk", t) + ".Trial " + std::to_string(t) + ".tnf",
+            "[Node Information]\r\nPARENT=Session " + std::to_string(session_number) + "\r\n");
+      }
+    }
+  }
+  return folder + "/Gait.tnf";
+}
+
+// The plain walk: every entry of every folder below, read with readdir.
+size_t Walk(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return 0;
+  size_t entries = 0;
+  std::vector<std::string> folders;
+  while (const dirent* e = ::readdir(dir)) {
+    if (e->d_name[0] == '.' &&
+        (e->d_name[1] == '\0' || (e->d_name[1] == '.' && e->d_name[2] == '\0')))
+      continue;
+    ++entries;
+    if (e->d_type == DT_DIR) folders.push_back(folder + "/" + e->d_name);
+  }
+  ::closedir(dir);
+  for (const std::string& f : folders) entries += Walk(f);
+  return entries;
+}
+
+// Opens every node that has children, as a person opening each one would.
+void ExpandAll(VTessarkCtrl& ctrl, ctl::TreeView& tree, Item item, size_t& items) {
+  for (Item child = tree.next(item, ctl::tvgn::kChild); child != 0;
+       child = tree.next(child, ctl::tvgn::kNext)) {
+    ++items;
+    const SItemInfo* node = ctrl.NodeOfItem(child);
+    if (node == nullptr || node->childState != SItemInfo::kHasChildren) continue;
+    ctrl.ExpandItem(child);
+    ExpandAll(ctrl, tree, child, items);
+  }
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+void Run(benchmark::State& state, int patients, int sessions, int trials) {
+  Program& program = TheProgram();
+  const std::string folder = program.home() + "/db" + std::to_string(patients) + "x" +
+                             std::to_string(sessions) + "x" + std::to_string(trials);
+  const std::string root = WriteDatabase(folder, patients, sessions, trials);
+  const size_t nodes = static_cast<size_t>(patients) * (1 + sessions * (1 + trials));
+  VTessarkPreferences::Get().SetCurrentPath(root);
+  // One pass: walk, build, expand all, close; the seconds of each phase.
+  struct Phases {
+    double walk = 0, build = 0, expand = 0, close = 0;
+  };
+  size_t items = 0;
+  const auto pass = [&]() {
+    Phases p;
+    auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(Walk(folder));
+    p.walk = Seconds(start);
+
+    VHierarchyDatabase db;
+    start = std::chrono::steady_clock::now();
+    plat::com::ComPtr<VTessarkCtrl> ctrl(new VTessarkCtrl(db));
+    if (!ctrl->CreateControlWindow(program.host(), {0, 0, 380, 580}, 1170)) std::abort();
+    p.build = Seconds(start);
+
+    start = std::chrono::steady_clock::now();
+    items = 0;
+    ExpandAll(*ctrl, *ctrl->Tree(), ctl::tvi::kRoot, items);
+    p.expand = Seconds(start);
+
+    start = std::chrono::steady_clock::now();
+    ctrl->DestroyControlWindow();
+    ctrl.reset();
+    p.close = Seconds(start);
+    plat::ui::pump_pending();
+    return p;
+  };
+  // The first pass over a new database also writes every node's counts into its file, once.
+  const Phases first = pass();
+  Phases total;
+  for (auto _ : state) {
+    const Phases p = pass();
+    total.walk += p.walk;
+    total.build += p.build;
+    total.expand += p.expand;
+    total.close += p.close;
+  }
+  const double walk = total.walk, build = total.build, expand = total.expand, close = total.close;
+  state.counters["first_close_ms"] = first.close * 1e3;
+  // The tree holds the database's own node besides the nodes written.
+  if (items < nodes) state.SkipWithError("nodes missing from the tree");
+  const double n = static_cast<double>(state.iterations());
+  state.counters["items"] = static_cast<double>(items);
+  state.counters["walk_ms"] = walk / n * 1e3;
+  state.counters["build_vs_walk"] = build / walk;
+  state.counters["expand_vs_walk"] = expand / walk;
+  state.counters["close_vs_walk"] = close / walk;
+}
+
+void BM_ControlTreeHierarchy(benchmark::State& state) { Run(state, 100, 10, 9); }
+void BM_ControlTreeFlatFolder(benchmark::State& state) { Run(state, 1, 1, 3000); }
+
+BENCHMARK(BM_ControlTreeHierarchy)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ControlTreeFlatFolder)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  VTessarkPreferences::Release();
+  return 0;
+}
