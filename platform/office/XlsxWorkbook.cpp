@@ -676,6 +676,19 @@ void XlsxWorkbook::save_as(const std::string& path, Package::Replace replace) {
       }
     }
   }
+  // A workbook made from a template (.xltx) and saved as a workbook must say it is one, or
+  // spreadsheet programs refuse the file.
+  std::string extension = path.size() >= 5 ? path.substr(path.size() - 5) : std::string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string* types = out.find("[Content_Types].xml");
+  const std::string kTemplateType = "spreadsheetml.template.main+xml";
+  if (extension == ".xlsx" && types != nullptr && types->find(kTemplateType) != std::string::npos) {
+    std::string changed = *types;
+    changed.replace(changed.find(kTemplateType), kTemplateType.size(),
+                    "spreadsheetml.sheet.main+xml");
+    out.put("[Content_Types].xml", std::move(changed));
+  }
   out.write(path, replace);
   path_ = path;
 }

@@ -294,6 +294,18 @@ TEST_F(XlsxWorkbookTest, WritesIntoSheetsWithPrefixedNamesAndEmptyCellData) {
   EXPECT_EQ(to_text(XlsxWorkbook::open(saved)->sheet(2)->cell(2, 3)), "Knee");
 }
 
+TEST_F(XlsxWorkbookTest, AWorkbookMadeFromATemplateIsSavedAsAWorkbook) {
+  Package package = template_package();
+  std::string types = kContentTypes;
+  types.replace(types.find("sheet.main+xml"), 14, "template.main+xml");
+  package.put("[Content_Types].xml", types);
+  std::string path = dir_.file("report.xltx");
+  package.write(path);
+  std::string saved = dir_.file("report.xlsx");
+  XlsxWorkbook::open(path)->save_as(saved);
+  EXPECT_EQ(part(saved, "[Content_Types].xml"), kContentTypes);
+}
+
 // A spreadsheet program reads what was written. Runs only where LibreOffice is installed.
 TEST_F(XlsxWorkbookTest, LibreOfficeReadsTheSavedWorkbook) {
   if (std::system("command -v libreoffice >/dev/null 2>&1") != 0)
