@@ -67,39 +67,16 @@ std::string number_text(double value) {
 // format's _xHHHH_ form, and bytes that are not UTF-8 become U+FFFD.
 std::string cell_text(std::string_view text) {
   std::string out;
-  for (size_t i = 0; i < text.size();) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-        static const char* digits = "0123456789ABCDEF";
-        out += "_x00";
-        out += digits[c >> 4];
-        out += digits[c & 15];
-        out += '_';
-      } else {
-        out += static_cast<char>(c);
-      }
-      ++i;
-      continue;
-    }
-    size_t length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
-    bool valid = length > 0 && length <= 3 + (c >= 0xF0) && i + length <= text.size();
-    for (size_t k = 1; valid && k < length; ++k)
-      valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-    if (valid && length == 3) {
-      unsigned char c1 = static_cast<unsigned char>(text[i + 1]);
-      valid = !(c == 0xE0 && c1 < 0xA0) && !(c == 0xED && c1 >= 0xA0);
-    }
-    if (valid && length == 4) {
-      unsigned char c1 = static_cast<unsigned char>(text[i + 1]);
-      valid = !(c == 0xF0 && c1 < 0x90) && !(c == 0xF4 && c1 >= 0x90);
-    }
-    if (valid) {
-      out.append(text.substr(i, length));
-      i += length;
+  for (char ch : xml::repair_utf8(text)) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+      static const char* digits = "0123456789ABCDEF";
+      out += "_x00";
+      out += digits[c >> 4];
+      out += digits[c & 15];
+      out += '_';
     } else {
-      out += "\xEF\xBF\xBD";
-      ++i;
+      out += ch;
     }
   }
   return xml::escape(out);

@@ -46,6 +46,8 @@ std::string without_attribute(std::string_view attrs, std::string_view name);
 
 // Character data with entities and CDATA sections decoded; tags inside are skipped.
 std::string decode_text(std::string_view text);
+// `text` with every byte sequence that is not UTF-8 replaced by U+FFFD.
+std::string repair_utf8(std::string_view text);
 // Text escaped for character data or an attribute value.
 std::string escape(std::string_view text);
 
