@@ -1,0 +1,183 @@
+#include "platform/office/Package.h"
+
+#include <fcntl.h>
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "platform/office/AutomationError.h"
+
+namespace plat::office {
+
+namespace {
+
+// A part larger than this is taken as a damaged or hostile file rather than a workbook.
+constexpr size_t kMaxPartSize = size_t{1} << 30;
+
+std::string strip_slash(std::string_view name) {
+  if (!name.empty() && name.front() == '/') name.remove_prefix(1);
+  return std::string(name);
+}
+
+std::string system_cause(int error) { return std::strerror(error); }
+
+struct UnzipCloser {
+  void operator()(void* file) const { unzClose(static_cast<unzFile>(file)); }
+};
+
+[[noreturn]] void fail_read(const std::string& path, const std::string& cause) {
+  throw AutomationError("Cannot read the workbook \"" + path + "\": " + cause);
+}
+
+}  // namespace
+
+Package Package::read(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) fail_read(path, system_cause(errno));
+  if (!S_ISREG(status.st_mode)) fail_read(path, "not a file");
+  std::unique_ptr<void, UnzipCloser> zip(unzOpen64(path.c_str()));
+  if (!zip) fail_read(path, "not a zip package");
+  unzFile file = static_cast<unzFile>(zip.get());
+
+  Package package;
+  int status_code = unzGoToFirstFile(file);
+  if (status_code != UNZ_OK) fail_read(path, "the package holds no parts");
+  while (status_code == UNZ_OK) {
+    unz_file_info64 info{};
+    char name[1024];
+    if (unzGetCurrentFileInfo64(file, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+      fail_read(path, "damaged zip directory");
+    if (info.size_filename >= sizeof name) fail_read(path, "a part name is too long");
+    Part part{strip_slash(name), {}};
+    if (!part.name.empty() && part.name.back() != '/') {  // folders carry no data
+      if (info.uncompressed_size > kMaxPartSize)
+        fail_read(path, "part " + part.name + " is too large");
+      if (unzOpenCurrentFile(file) != UNZ_OK)
+        fail_read(path, "part " + part.name + " cannot be opened (unsupported compression?)");
+      part.data.reserve(static_cast<size_t>(info.uncompressed_size));
+      char buffer[65536];
+      int got = 0;
+      while ((got = unzReadCurrentFile(file, buffer, sizeof buffer)) > 0) {
+        if (part.data.size() + static_cast<size_t>(got) > kMaxPartSize) {
+          unzCloseCurrentFile(file);
+          fail_read(path, "part " + part.name + " is too large");
+        }
+        part.data.append(buffer, static_cast<size_t>(got));
+      }
+      int closed = unzCloseCurrentFile(file);
+      if (got < 0) fail_read(path, "part " + part.name + " is damaged");
+      if (closed == UNZ_CRCERROR) fail_read(path, "part " + part.name + " fails its checksum");
+      package.parts_.push_back(std::move(part));
+    }
+    status_code = unzGoToNextFile(file);
+  }
+  if (status_code != UNZ_END_OF_LIST_OF_FILE) fail_read(path, "damaged zip directory");
+  return package;
+}
+
+void Package::write(const std::string& path, Replace replace) const {
+  auto fail = [&path](const std::string& cause) {
+    throw AutomationError("Cannot save the workbook \"" + path + "\": " + cause);
+  };
+  if (replace == Replace::Never && ::access(path.c_str(), F_OK) == 0)
+    fail("the file already exists");
+
+  std::string temp = path + ".XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) fail(system_cause(errno));
+  ::close(fd);
+  // From here on every failure removes the temporary file before it reports.
+  auto fail_and_clean = [&](const std::string& cause) {
+    ::unlink(temp.c_str());
+    fail(cause);
+  };
+
+  zipFile zip = zipOpen64(temp.c_str(), APPEND_STATUS_CREATE);
+  if (zip == nullptr) fail_and_clean("cannot create " + temp);
+  zip_fileinfo info{};
+  info.tmz_date.tm_year = 1980;  // parts carry no time of their own
+  info.tmz_date.tm_mday = 1;
+  bool ok = true;
+  for (const Part& part : parts_) {
+    if (zipOpenNewFileInZip64(zip, part.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                              Z_DEFLATED, Z_DEFAULT_COMPRESSION,
+                              part.data.size() >= 0xffffffffu) != ZIP_OK) {
+      ok = false;
+      break;
+    }
+    if (!part.data.empty() &&
+        zipWriteInFileInZip(zip, part.data.data(), static_cast<unsigned>(part.data.size())) !=
+            ZIP_OK)
+      ok = false;
+    if (zipCloseFileInZip(zip) != ZIP_OK) ok = false;
+    if (!ok) break;
+  }
+  if (zipClose(zip, nullptr) != ZIP_OK) ok = false;
+  if (!ok) fail_and_clean("writing failed (disk full?)");
+
+  fd = ::open(temp.c_str(), O_RDONLY);
+  if (fd < 0 || ::fsync(fd) != 0) {
+    int error = errno;
+    if (fd >= 0) ::close(fd);
+    fail_and_clean(system_cause(error));
+  }
+  ::close(fd);
+  // A temporary file is private to its owner; the workbook gets the usual permissions.
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::chmod(temp.c_str(), 0666 & ~mask);
+
+  if (replace == Replace::Existing) {
+    if (::rename(temp.c_str(), path.c_str()) != 0) fail_and_clean(system_cause(errno));
+    return;
+  }
+  // Never over a file that appeared meanwhile: a hard link fails when the name exists.
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return;
+  int error = errno;
+  if (error == EINVAL || error == ENOSYS) {
+    if (::link(temp.c_str(), path.c_str()) == 0) {
+      ::unlink(temp.c_str());
+      return;
+    }
+    error = errno;
+  }
+  fail_and_clean(error == EEXIST ? std::string("the file already exists") : system_cause(error));
+}
+
+const std::string* Package::find(std::string_view name) const {
+  std::string key = strip_slash(name);
+  for (const Part& part : parts_)
+    if (part.name == key) return &part.data;
+  return nullptr;
+}
+
+void Package::put(std::string_view name, std::string data) {
+  std::string key = strip_slash(name);
+  for (Part& part : parts_) {
+    if (part.name == key) {
+      part.data = std::move(data);
+      return;
+    }
+  }
+  parts_.push_back({std::move(key), std::move(data)});
+}
+
+bool Package::remove(std::string_view name) {
+  std::string key = strip_slash(name);
+  for (auto it = parts_.begin(); it != parts_.end(); ++it) {
+    if (it->name == key) {
+      parts_.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace plat::office
