@@ -819,7 +819,7 @@ void VValdrinViewerDoc::ReadProperties(VObjectStreamer &stream) {
 
 // ---------------------------------------------------------------- subject models and meshes
 
-bool VValdrinViewerDoc::GetSubjectModelFile(VTreeNode *trial, int32_t subject,
+bool VValdrinViewerDoc::GetSubjectModelFile(const VTreeNode *trial, int32_t subject,
                                             std::string &path) const {
   const auto found = subject_model_files_.find(trial);
   if (found == subject_model_files_.end() || subject < 0 ||
@@ -830,7 +830,7 @@ bool VValdrinViewerDoc::GetSubjectModelFile(VTreeNode *trial, int32_t subject,
   return true;
 }
 
-void VValdrinViewerDoc::SetSubjectModelFile(VTreeNode *trial, int32_t subject,
+void VValdrinViewerDoc::SetSubjectModelFile(const VTreeNode *trial, int32_t subject,
                                             const std::string &path) {
   if (trial == nullptr || subject < 0) return;
   std::vector<std::string> &files = subject_model_files_[trial];
@@ -838,7 +838,7 @@ void VValdrinViewerDoc::SetSubjectModelFile(VTreeNode *trial, int32_t subject,
   files[static_cast<size_t>(subject)] = path;
 }
 
-void VValdrinViewerDoc::RemoveSubjectModelFiles(VTreeNode *trial) {
+void VValdrinViewerDoc::RemoveSubjectModelFiles(const VTreeNode *trial) {
   subject_model_files_.erase(trial);
 }
 

@@ -147,9 +147,9 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   void WriteProperties(VObjectStreamer &stream);
 
   // --- per trial, the model file of each subject; the placement of each mesh
-  bool GetSubjectModelFile(VTreeNode *trial, int32_t subject, std::string &path) const;
-  void SetSubjectModelFile(VTreeNode *trial, int32_t subject, const std::string &path);
-  void RemoveSubjectModelFiles(VTreeNode *trial);
+  bool GetSubjectModelFile(const VTreeNode *trial, int32_t subject, std::string &path) const;
+  void SetSubjectModelFile(const VTreeNode *trial, int32_t subject, const std::string &path);
+  void RemoveSubjectModelFiles(const VTreeNode *trial);
   bool GetMeshTransform(const std::string &mesh_file, const std::string &name,
                         C3Matrix &placement) const;
   void SetMeshTransform(const std::string &mesh_file, const std::string &name,
@@ -231,7 +231,7 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   std::string previous_folder_;
   int32_t view_count_ = 0;
   SExportSettings settings_;
-  std::map<VTreeNode *, std::vector<std::string>> subject_model_files_;
+  std::map<const VTreeNode *, std::vector<std::string>> subject_model_files_;
   std::map<std::string, C3Matrix> mesh_transforms_;
   bool text_caret_shown_ = true;
   bool exported_mode_ = false;
