@@ -31,6 +31,9 @@ VRef<VDataBarElement> VDataMultipleValue::CreateInstance() const {
 
 namespace {
 
+// The most values set aside for a record before any of them is read.
+constexpr size_t kReserveLimit = 4096;
+
 // A default item in the menu or in one of its pop-ups.
 bool HasDefaultItem(const plat::menu::Menu& menu) {
   if (menu.default_item() != plat::menu::kNoItem) return true;
@@ -187,12 +190,17 @@ void VDataMultipleValue::Read(VObjectStreamer& stream) {
   stored_ = stored;
   has_deviations_ = has_deviations;
   count_ = count;
-  if (!stored_) return;
+  // Values held from before belong to no index of this record.
   values_.clear();
   deviations_.clear();
-  values_.resize(static_cast<size_t>(count));
-  for (auto& value : values_) value = data_records::ReadTypedValue(stream);
+  if (!stored_) return;
+  // The storage grows with the values read, so that a count the record does not hold fails at
+  // the end of the data instead of sizing an allocation.
+  auto read_values = [&stream, count](std::vector<std::unique_ptr<VType>>& values) {
+    values.reserve(std::min<size_t>(static_cast<size_t>(count), kReserveLimit));
+    for (int32_t i = 0; i < count; ++i) values.push_back(data_records::ReadTypedValue(stream));
+  };
+  read_values(values_);
   if (!has_deviations_) return;
-  deviations_.resize(static_cast<size_t>(count));
-  for (auto& deviation : deviations_) deviation = data_records::ReadTypedValue(stream);
+  read_values(deviations_);
 }

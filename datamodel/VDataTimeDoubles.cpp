@@ -1,7 +1,9 @@
 #include "datamodel/VDataTimeDoubles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <stdexcept>
 
 #include "datamodel/VNoValue.h"
@@ -15,6 +17,8 @@
 namespace {
 
 constexpr float kMissing = std::numeric_limits<float>::quiet_NaN();
+// The most samples set aside for a channel before any of them is read.
+constexpr size_t kReserveLimit = 4096;
 
 // Files of this build or older hold channel samples as doubles.
 constexpr uint16_t kLastDoubleChannelBuild = 96;
@@ -223,7 +227,7 @@ void VDataTimeDoubles::WriteChannel(VObjectStreamer& stream, const std::vector<f
 
 void VDataTimeDoubles::ReadChannel(VObjectStreamer& stream, std::vector<float>& samples,
                                    int32_t count) {
-  samples.assign(static_cast<size_t>(std::max(count, 0)), kMissing);
+  samples.clear();
   if (count <= 0) return;
   const bool doubles = stream.GetBuildNumber() <= kLastDoubleChannelBuild;
   auto read_sample = [&stream, doubles]() {
@@ -241,9 +245,16 @@ void VDataTimeDoubles::ReadChannel(VObjectStreamer& stream, std::vector<float>& 
   stream.ReadInt(run);
   // A run past the samples is a damaged file: the read is abandoned.
   if (run < 0 || run > count - 1) stream.Fail(resources::ids::kStreamUnknownFormat);
-  samples[0] = first;
-  for (int32_t i = 1; i < run; ++i) samples[static_cast<size_t>(i)] = first;
-  for (int32_t i = run; i < count; ++i) samples[static_cast<size_t>(i)] = read_sample();
+  // The samples after the run are read first, the storage growing with them, so that a count
+  // the file does not hold fails at the end of the data before the run is laid out.
+  const size_t written = static_cast<size_t>(count - run);
+  samples.reserve(std::min(written, kReserveLimit));
+  for (size_t i = 0; i < written; ++i) samples.push_back(read_sample());
+  try {
+    samples.insert(samples.begin(), static_cast<size_t>(run), first);
+  } catch (const std::bad_alloc&) {
+    stream.Fail(resources::ids::kOutOfMemory);
+  }
 }
 
 void VDataTimeDoubles::Write(VObjectStreamer& stream) {
@@ -271,11 +282,12 @@ void VDataTimeDoubles::Read(VObjectStreamer& stream) {
   const bool has_deviations = VDataMultipleValue::HasDeviation();
   if (version == 1) {
     auto read_doubles = [&stream, count](std::vector<float>& samples) {
-      samples.assign(static_cast<size_t>(std::max(count, 0)), kMissing);
-      for (float& sample : samples) {
+      samples.clear();
+      samples.reserve(std::min(static_cast<size_t>(std::max(count, 0)), kReserveLimit));
+      for (int32_t i = 0; i < count; ++i) {
         double value = 0;
         stream.ReadDouble(value);
-        sample = static_cast<float>(value);
+        samples.push_back(static_cast<float>(value));
       }
     };
     read_doubles(values_);

@@ -98,7 +98,8 @@ bool VDataTimeForcePlate::ContainsPoint(double x, double y) const {
 // --- storage
 
 void VDataTimeForcePlate::GrowStorage(size_t size) {
-  size = std::max(size, static_cast<size_t>(std::max(GetValueCount(), 0)));
+  // Frames past the storage answer as without value, so the storage follows the frames set,
+  // not the count a record states.
   if (forces_.size() >= size) return;
   forces_.resize(size);
   moments_.resize(size);
@@ -426,9 +427,8 @@ void VDataTimeForcePlate::Read(VObjectStreamer& stream) {
   moments_.clear();
   force_deviations_.clear();
   moment_deviations_.clear();
-  VDataTimeVectorTriple::Read(stream);
   // Frames the record did not carry are frames without value.
-  GrowStorage(0);
+  VDataTimeVectorTriple::Read(stream);
   bool zeroed = false;
   stream.ReadBool(zeroed);
   zeroed_ = zeroed;

@@ -132,7 +132,7 @@ class VDataTimeForcePlate : public VDataTimeVectorTriple {
  private:
   using Entry = std::optional<V3Vector>;
 
-  // The four arrays as long as the frames held (at least `size`).
+  // The four arrays at least `size` long; frames past them are without value.
   void GrowStorage(size_t size);
   // The frame of a time in the series' frame unit, truncated.
   int32_t FrameOfTime(double time) const;

@@ -203,7 +203,8 @@ void VDataTimeVectorTriple::Read(VObjectStreamer& stream) {
   stream.ReadInt(length_component);
   length_component_ = length_component;
 
-  for (int32_t frame = 0; frame < first; ++frame) SetValueAt(frame, nullptr, nullptr);
+  // Frames outside [first, last) were written as missing; they stay without a value, taking no
+  // storage, so that a count the record does not hold costs nothing.
   const bool deviations = version >= 2 && HasDeviation();
   C3Vector point;
   C3Vector deviation_point;
@@ -214,5 +215,4 @@ void VDataTimeVectorTriple::Read(VObjectStreamer& stream) {
     if (deviations) deviation = ReadBlock(stream, with_point, deviation_point, units);
     SetValueAt(frame, std::move(value), std::move(deviation));
   }
-  for (int32_t frame = last; frame < count; ++frame) SetValueAt(frame, nullptr, nullptr);
 }

@@ -1,5 +1,6 @@
 #include "datamodel/VDataTimeVectors.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -22,6 +23,8 @@ namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr std::array<float, 3> kMissing = {kNaN, kNaN, kNaN};
+// The most samples set aside for a record before any of them is read.
+constexpr size_t kReserveLimit = 4096;
 
 std::array<float, 3> ToSample(const C3Vector& v) {
   return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
@@ -303,12 +306,17 @@ void VDataTimeVectors::Read(VObjectStreamer& stream) {
     std::unique_ptr<VUnit> discard(unused);
   const int32_t count = GetStoredCount();
   auto read_samples = [&stream, count](std::vector<Sample>& samples) {
-    samples.assign(static_cast<size_t>(std::max(count, 0)), kMissing);
-    for (Sample& sample : samples) {
+    // The storage grows with the samples read, so that a count the file does not hold fails
+    // at the end of the data instead of sizing an allocation.
+    samples.clear();
+    samples.reserve(std::min(static_cast<size_t>(std::max(count, 0)), kReserveLimit));
+    for (int32_t i = 0; i < count; ++i) {
+      Sample sample = kMissing;
       bool present = false;
       stream.ReadBool(present);
-      if (!present) continue;
-      for (float& component : sample) stream.ReadFloat(component);
+      if (present)
+        for (float& component : sample) stream.ReadFloat(component);
+      samples.push_back(sample);
     }
   };
   read_samples(values_);

@@ -4,6 +4,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "datamodel/VData.h"
 #include "datamodel/VDataClassFactory.h"
@@ -53,6 +56,39 @@ class ReadDepth {
   ~ReadDepth() { --g_read_depth; }
   ReadDepth(const ReadDepth&) = delete;
   ReadDepth& operator=(const ReadDepth&) = delete;
+};
+
+int g_write_depth = 0;
+
+// The number of folder levels from the node down to its deepest descendant, the node included;
+// walked without recursion, however deep the tree.
+int LevelsBelow(const VTreeNode& node) {
+  int deepest = 0;
+  std::vector<std::pair<const VTreeNode*, int>> pending{{&node, 1}};
+  while (!pending.empty()) {
+    const auto [at, level] = pending.back();
+    pending.pop_back();
+    deepest = std::max(deepest, level);
+    for (int32_t i = 0; i < at->GetChildCount(); ++i) pending.emplace_back(at->GetChild(i), level + 1);
+  }
+  return deepest;
+}
+
+// The outermost folder written checks that the reader will take its tree back: a tree nested
+// deeper than the reader's limit is refused before any of it is written.
+class WriteDepth {
+ public:
+  WriteDepth(VObjectStreamer& stream, const VTreeNode& node) {
+    if (g_write_depth == 0 && LevelsBelow(node) > kMaxFolderDepth) {
+      stream.FailWithText(resources::ids::kTreeTooDeep,
+                          LoadMessageText(resources::ids::kTreeTooDeep,
+                                          {std::to_string(kMaxFolderDepth)}));
+    }
+    ++g_write_depth;
+  }
+  ~WriteDepth() { --g_write_depth; }
+  WriteDepth(const WriteDepth&) = delete;
+  WriteDepth& operator=(const WriteDepth&) = delete;
 };
 
 // The first n letters of "ACTIVE" (all six when n is larger).
@@ -529,6 +565,7 @@ VDataBarElement* VTreeNode::MatchesPath(std::string& path, bool use_key) {
 // ---------------------------------------------------------------- record
 
 void VTreeNode::Write(VObjectStreamer& stream) {
+  const WriteDepth depth(stream, *this);
   stream.WriteByte(kRecordVersion);
   VDataBarElement::Write(stream);
   stream.WriteBool(node_file_flag_);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 #include <utility>
 
 #include "datamodel/VDataEventInstant.h"
@@ -25,12 +26,15 @@
 #include "fileio/VFileManager.h"
 #include "fileio/c3d/VC3DFileInput.h"
 #include "foundation/VObjectStreamer.h"
+#include "foundation/VStreamError.h"
 #include "platform/files/FileStatus.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/FolderListing.h"
+#include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/FileioStrings.h"
+#include "resources/strings/FoundationStrings.h"
 
 namespace et = element_type;
 namespace ids = resources::ids;
@@ -177,63 +181,74 @@ int32_t VInterfaceFileC3D::Import(VTreeNode& folder) {
   if (folder.GetDisplayName() == GetFileName()) {
     trial_ = &folder;
     ClearImportState();
-    if (OpenFile() && ReadHeader(*file_)) {
-      BeginProgress(file_.get(), static_cast<uint64_t>(GetParameterStart()),
-                    static_cast<uint64_t>(GetDataStart()));
-      BuildTrialFolders(folder);
-      AddFolder(folder, et::kAnalogueData);
-      AddFolder(folder, et::kForcePlates);
-      AddFolder(folder, et::kEvents);
-      ReadParameterSection(*file_);
+    // A file too large for the memory there is fails the import like a damaged one; what was
+    // read of it is let go.
+    try {
+      if (OpenFile() && ReadHeader(*file_)) {
+        BeginProgress(file_.get(), static_cast<uint64_t>(GetParameterStart()),
+                      static_cast<uint64_t>(GetDataStart()));
+        BuildTrialFolders(folder);
+        AddFolder(folder, et::kAnalogueData);
+        AddFolder(folder, et::kForcePlates);
+        AddFolder(folder, et::kEvents);
+        ReadParameterSection(*file_);
 
-      // One frame lasts 1 / rate in single precision; a file without a rate has no duration.
-      const float period = GetPointRate() > 0.0f ? 1.0f / GetPointRate() : 0.0f;
-      const uint32_t first = GetFirstFrame();
-      const uint32_t last = GetLastFrame();
-      VUnit* seconds = UnitOf("s");
-      const VRange time_range((static_cast<double>(first) - 1.0) * period,
-                              (static_cast<double>(last) - 1.0) * period, seconds);
-      const VRange frame_range(first, last);
-      for (const Entry& entry : points_) {
-        entry.data->SetProperty("TimePeriod", {}, &time_range);
-        entry.data->SetProperty("FrameRange", {}, &frame_range);
+        // One frame lasts 1 / rate in single precision; a file without a rate has no duration.
+        const float period = GetPointRate() > 0.0f ? 1.0f / GetPointRate() : 0.0f;
+        const uint32_t first = GetFirstFrame();
+        const uint32_t last = GetLastFrame();
+        VUnit* seconds = UnitOf("s");
+        const VRange time_range((static_cast<double>(first) - 1.0) * period,
+                                (static_cast<double>(last) - 1.0) * period, seconds);
+        const VRange frame_range(first, last);
+        for (const Entry& entry : points_) {
+          entry.data->SetProperty("TimePeriod", {}, &time_range);
+          entry.data->SetProperty("FrameRange", {}, &frame_range);
+        }
+        const double ratio = GetAnalogRate() > 0.0f && GetPointRate() > 0.0f
+                                 ? static_cast<double>(GetAnalogRate()) / GetPointRate()
+                                 : 1.0;
+        const VRange sample_range(first * ratio, last * ratio);
+        for (const Entry& entry : analogue_) {
+          entry.data->SetProperty("TimePeriod", {}, &time_range);
+          entry.data->SetProperty("FrameRange", {}, &sample_range);
+        }
+        subjects_.clear();
+        EndProgress();
+        CloseFile();
+
+        if (GetMovieCount() > 0) {
+          if (VTreeNode* movies = folder.FindNode(plat::res::load_string(et::kMovies), true)) {
+            ImportTrialMovies(GetPath(), ".avi", *movies, true);
+            ImportTrialMovies(GetPath(), ".mpg", *movies, true);
+          }
+        }
+        folder.PruneEmptyFolders();
+
+        if (OpenFile()) {
+          BeginProgress(file_.get(), static_cast<uint64_t>(GetDataStart()), 0);
+          ReadDataSection(*file_);
+        }
+        CheckPlateMomentUnits();
+        for (const Entry& entry : analogue_) {
+          auto* plate = dynamic_cast<VDataTimeForcePlate*>(entry.data.get());
+          if (!plate) continue;
+          plate->SetZeroWindow(std::min(GetZeroStart(), GetZeroEnd()), GetZeroEnd());
+        }
+        for (const std::vector<Entry>* entries : {&points_, &analogue_}) {
+          for (const Entry& entry : *entries) {
+            if (entry.data->HasValue()) entry.data->SetPopulation(1);
+          }
+        }
+        result = 1;
       }
-      const double ratio = GetAnalogRate() > 0.0f && GetPointRate() > 0.0f
-                               ? static_cast<double>(GetAnalogRate()) / GetPointRate()
-                               : 1.0;
-      const VRange sample_range(first * ratio, last * ratio);
-      for (const Entry& entry : analogue_) {
-        entry.data->SetProperty("TimePeriod", {}, &time_range);
-        entry.data->SetProperty("FrameRange", {}, &sample_range);
-      }
-      subjects_.clear();
+    } catch (const std::bad_alloc&) {
+      ClearImportState();
       EndProgress();
       CloseFile();
-
-      if (GetMovieCount() > 0) {
-        if (VTreeNode* movies = folder.FindNode(plat::res::load_string(et::kMovies), true)) {
-          ImportTrialMovies(GetPath(), ".avi", *movies, true);
-          ImportTrialMovies(GetPath(), ".mpg", *movies, true);
-        }
-      }
-      folder.PruneEmptyFolders();
-
-      if (OpenFile()) {
-        BeginProgress(file_.get(), static_cast<uint64_t>(GetDataStart()), 0);
-        ReadDataSection(*file_);
-      }
-      CheckPlateMomentUnits();
-      for (const Entry& entry : analogue_) {
-        auto* plate = dynamic_cast<VDataTimeForcePlate*>(entry.data.get());
-        if (!plate) continue;
-        plate->SetZeroWindow(std::min(GetZeroStart(), GetZeroEnd()), GetZeroEnd());
-      }
-      for (const std::vector<Entry>* entries : {&points_, &analogue_}) {
-        for (const Entry& entry : *entries) {
-          if (entry.data->HasValue()) entry.data->SetPopulation(1);
-        }
-      }
-      result = 1;
+      trial_ = nullptr;
+      throw VStreamError(resources::ids::kOutOfMemory,
+                         plat::res::load_string(resources::ids::kOutOfMemory));
     }
     ClearImportState();
     EndProgress();
@@ -421,6 +436,11 @@ int32_t VInterfaceFileC3D::OnMoment(const std::string& label, const std::string&
                                     const std::string& description) {
   return AddPoint(label, et::kMoments, MakeRef<VDataTimeVectors>(),
                   std::make_unique<VVector>(0.0, 0.0, 0.0, UnitOf(momentUnits)), description);
+}
+
+void VInterfaceFileC3D::OnForcePlatesRefused(int32_t used, int32_t described) {
+  plat::prompt::message_box(resources::ids::kC3DPlatesNotDescribed, {used, described},
+                            plat::prompt::kOk, plat::prompt::kIconWarning);
 }
 
 int32_t VInterfaceFileC3D::OnForcePlate(int32_t plateNumber, const std::array<double, 12>& corners,

@@ -113,6 +113,8 @@ class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
                   const std::string& description) override;
   int32_t OnMoment(const std::string& label, const std::string& momentUnits,
                    const std::string& description) override;
+  // Warns that the plates past those described are not imported.
+  void OnForcePlatesRefused(int32_t used, int32_t described) override;
   int32_t OnForcePlate(int32_t plateNumber, const std::array<double, 12>& corners,
                        const std::array<double, 3>& origin, const std::string& forceUnit,
                        const std::string& momentUnit, const std::string& pointUnits) override;

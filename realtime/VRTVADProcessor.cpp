@@ -138,12 +138,16 @@ bool VRTVADProcessor::ProcessAnalogue(const uint8_t *field) {
     return true;
   }
 
+  // Boards without channels carry no samples, whatever their count word says: there is nothing
+  // to merge, and the connection goes on.
+  if (total_channels == 0) return true;
   // Two boards: frame by frame, the first block's samples then the second's. The scratch block is
   // bounded by the field's own size (checked above).
   std::vector<int16_t> merged(static_cast<size_t>(frames * total_channels));
   int16_t *out = merged.data();
   for (uint64_t f = 0; f < frames; ++f) {
     for (const SBlock &block : blocks) {
+      if (block.channels == 0) continue;
       const size_t bytes = block.channels * sizeof(int16_t);
       std::memcpy(out, block.samples + f * bytes, bytes);
       out += block.channels;

@@ -1,6 +1,8 @@
 #include "shell/VValdrinViewerDoc.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -424,12 +426,31 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string &path) {
   const char *layout_extension = exported_mode_ ? kExportedExtension : kLayoutExtension;
   const std::string temporary_layout = GetTemporaryFilePath(layout_extension);
   const std::string temporary_data = GetTemporaryFilePath(kDataExtension);
-  std::ofstream layout(temporary_layout, std::ios::binary | std::ios::trunc);
-  if (!layout) return false;
+  // The temporary files this save made; a failed save takes them away again. Whatever else sits
+  // under their names (a folder) is not the save's to remove.
+  std::vector<std::string> made;
+  auto open_temporary = [&made](std::ofstream &file, const std::string &name) {
+    errno = 0;
+    file.open(name, std::ios::binary | std::ios::trunc);
+    if (file) {
+      made.push_back(name);
+      return true;
+    }
+    const int reason = errno != 0 ? errno : EIO;
+    plat::prompt::message_box(ids::kShellCannotWriteFile, {name, std::strerror(reason)},
+                              plat::prompt::kOk, plat::prompt::kIconWarning);
+    return false;
+  };
+  auto remove_made = [&made]() {
+    for (const std::string &name : made) plat::files::delete_file(name);
+  };
+  std::ofstream layout;
+  if (!open_temporary(layout, temporary_layout)) return false;
   std::ofstream data;
-  if (!exported_mode_) {
-    data.open(temporary_data, std::ios::binary | std::ios::trunc);
-    if (!data) return false;
+  if (!exported_mode_ && !open_temporary(data, temporary_data)) {
+    layout.close();
+    remove_made();
+    return false;
   }
   report_files_.push_back(report_name_ + layout_extension);
   if (!exported_mode_) report_files_.push_back(report_name_ + kDataExtension);
@@ -443,23 +464,23 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string &path) {
   AddMeshFilesToList();
 
   const std::optional<uint64_t> available = query_free_space(path_name());
-  VObjectByteCounter layout_count(this);
-  WriteLayoutRecords(layout_count);
-  if (exported_mode_) {
-    Write(layout_count);
-    VPreferences::Instance().WriteReportRanges(layout_count);
-  }
-  VObjectByteCounter data_count(this);
-  if (!exported_mode_) Write(data_count);
-  const uint64_t needed = layout_count.GetByteCount() + data_count.GetByteCount();
-
   bool good = true;
-  if (available && *available < needed) {
-    plat::prompt::message_box(ids::kShellNotEnoughSpace, {needed, *available}, plat::prompt::kOk,
-                              plat::prompt::kIconWarning);
-    good = false;
-  }
   try {
+    VObjectByteCounter layout_count(this);
+    WriteLayoutRecords(layout_count);
+    if (exported_mode_) {
+      Write(layout_count);
+      VPreferences::Instance().WriteReportRanges(layout_count);
+    }
+    VObjectByteCounter data_count(this);
+    if (!exported_mode_) Write(data_count);
+    const uint64_t needed = layout_count.GetByteCount() + data_count.GetByteCount();
+
+    if (available && *available < needed) {
+      plat::prompt::message_box(ids::kShellNotEnoughSpace, {needed, *available},
+                                plat::prompt::kOk, plat::prompt::kIconWarning);
+      good = false;
+    }
     {
       VObjectStreamerIOStream writer(layout, this, main_progress(), layout_count.GetCount(),
                                      plat::res::load_string(ids::kShellSavingReport));
@@ -476,8 +497,12 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string &path) {
       Write(writer);
       writer.Flush();
     }
-  } catch (const VStreamError &) {
-    // The file refused bytes: the temporary files are short and replace nothing.
+  } catch (const VStreamError &error) {
+    // A record that cannot be written, or a file that refused bytes: the temporary files are
+    // short and replace nothing.
+    if (error.GetStringId() != ids::kFileError) {
+      plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
+    }
     good = false;
   }
   // A write that failed on the way (a full disk, an input-output error) leaves a short file:
@@ -488,21 +513,23 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string &path) {
     data.close();
     if (data.fail()) good = false;
   }
-  if (good) {
-    good = ReplaceReportFile(temporary_layout, GetReportFilePath(layout_extension),
-                             ids::kShellReportFileReadOnly);
-  }
-  if (good && !exported_mode_) {
-    good = ReplaceReportFile(temporary_data, GetReportFilePath(kDataExtension),
-                             ids::kShellDataFileReadOnly);
-  }
+  // Every old file must be replaceable before any is replaced, so that a new layout never
+  // stands beside old data.
+  const std::string layout_target = GetReportFilePath(layout_extension);
+  const std::string data_target = GetReportFilePath(kDataExtension);
+  if (good) good = CanReplaceReportFile(layout_target, ids::kShellReportFileReadOnly);
+  if (good && !exported_mode_) good = CanReplaceReportFile(data_target, ids::kShellDataFileReadOnly);
+  if (good) good = ReplaceReportFile(temporary_layout, layout_target);
+  if (good && !exported_mode_) good = ReplaceReportFile(temporary_data, data_target);
+  RefreshDataBar();
   if (!good) {
+    remove_made();
     plat::prompt::message_box(ids::kShellSaveFailed, plat::prompt::kOk, plat::prompt::kIconWarning);
+    // The changes are not on disk: the report stays modified, so that closing still asks.
+    return false;
   }
   SetModified(0);
   set_modified(false);
-  RefreshDataBar();
-  // The save's own failures were shown; the document stays open and usable.
   return true;
 }
 
@@ -526,13 +553,15 @@ void VValdrinViewerDoc::AddMeshFilesToList() {
   }
 }
 
-bool VValdrinViewerDoc::ReplaceReportFile(const std::string &temporary, const std::string &target,
-                                          uint32_t read_only_message) {
-  if (plat::files::file_exists(target) && !is_read_write(target)) {
-    plat::prompt::message_box(read_only_message, {target}, plat::prompt::kOk,
-                              plat::prompt::kIconWarning);
-    return false;
-  }
+bool VValdrinViewerDoc::CanReplaceReportFile(const std::string &target,
+                                             uint32_t read_only_message) {
+  if (!plat::files::file_exists(target) || is_read_write(target)) return true;
+  plat::prompt::message_box(read_only_message, {target}, plat::prompt::kOk,
+                            plat::prompt::kIconWarning);
+  return false;
+}
+
+bool VValdrinViewerDoc::ReplaceReportFile(const std::string &temporary, const std::string &target) {
   // The rename replaces the old file in one step: at no moment is there no report file.
   return plat::files::move_file(temporary, target, true);
 }

@@ -101,7 +101,9 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   // one, then reads the data file and the layout file. A damaged file is reported with its
   // message and the report stays unopened.
   virtual bool OnOpenDocument(const std::string &path);
-  // Saves the report into the folder at the path (the current folder when empty).
+  // Saves the report into the folder at the path (the current folder when empty). False when
+  // the save failed, with the reason shown: the old files stay as they were, no temporary file
+  // is left and the report stays modified.
   bool OnSaveDocument(const std::string &path);
   // Unregisters the folder, has every frame forget this report, then closes it.
   void OnCloseDocument();
@@ -215,8 +217,9 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   void WriteLayoutRecords(VObjectStreamer &stream);
   // Appends the ".obj" meshes of the links and the layout, from the mesh folder.
   void AddMeshFilesToList();
-  bool ReplaceReportFile(const std::string &temporary, const std::string &target,
-                         uint32_t read_only_message);
+  // Whether an old report file may be replaced; a read-only one is refused with its message.
+  bool CanReplaceReportFile(const std::string &target, uint32_t read_only_message);
+  bool ReplaceReportFile(const std::string &temporary, const std::string &target);
 
   std::string last_messages_;
   std::unique_ptr<VOperationStack> operation_stack_;

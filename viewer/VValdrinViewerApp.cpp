@@ -1,6 +1,9 @@
 #include "viewer/VValdrinViewerApp.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "fileio/VFileManager.h"
 #include "foundation/VObjectStreamer.h"
@@ -58,6 +61,8 @@ std::string ChooseReportTitle(const std::vector<std::string> &titles) {
 }
 
 VValdrinViewerApp::VValdrinViewerApp() : VValdrinApp("ValdrinViewer") {
+  std::error_code error;
+  start_folder_ = std::filesystem::current_path(error).string();
   template_resource_id_ = kTemplateId;
   on_command(kCmdAbout, [this](uint32_t) { OnAppAbout(); });
 }
@@ -74,7 +79,16 @@ const plat::fw::RuntimeClass &VValdrinViewerApp::GetDocumentClass() const {
 
 void VValdrinViewerApp::OpenStartupReport() {
   if (!GetCommandLine().empty()) {
-    VValdrinApp::OpenStartupReport();
+    std::string path = ReportPathFromCommandLine(GetCommandLine());
+    if (path.empty()) return;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const std::filesystem::path given(path);
+    if (given.is_relative() && !start_folder_.empty()) {
+      std::string resolved = (std::filesystem::path(start_folder_) / given).lexically_normal();
+      while (resolved.size() > 1 && resolved.back() == '/') resolved.pop_back();
+      path = resolved;
+    }
+    open_document_file(path);
     return;
   }
   const std::string &folder = VPreferences::Instance().GetProgramFolder();

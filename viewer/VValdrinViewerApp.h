@@ -41,8 +41,15 @@ class VValdrinViewerApp : public VValdrinApp {
  protected:
   std::unique_ptr<VMainFrame> CreateMainFrame() override;
   const plat::fw::RuntimeClass &GetDocumentClass() const override;
-  // The command line's report, else the report discovery finds beside the program.
+  // The command line's report, else the report discovery finds beside the program. A relative
+  // report path is taken from the folder the program was started in, although the main frame
+  // has made the program folder current by then.
   void OpenStartupReport() override;
+
+ private:
+  // The current folder when the application object was made: the folder the person started
+  // the program in.
+  std::string start_folder_;
 };
 
 // The report titles beside the program: the "*.vd" files of the folder, else the "*.vrf" files

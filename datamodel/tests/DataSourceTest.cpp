@@ -11,6 +11,7 @@
 #include "foundation/VObjectStreamer.h"
 #include "foundation/VStreamError.h"
 #include "platform/testkit/Fixture.h"
+#include "resources/strings/DatamodelStrings.h"
 
 namespace {
 
@@ -295,6 +296,57 @@ TEST_F(DataSourceTest, Record_RefusesFoldersNestedBeyondAnyReport) {
     EXPECT_EQ(error.GetStringId(), 52400u);
   }
   EXPECT_EQ(target.GetRoot()->GetChildCount(), 1) << "what was read stays for the caller";
+}
+
+// A chain of folders below the report's root, `levels` folders deep counting the root. The
+// chain is taken apart from its deepest folder up when the test ends, so that releasing it does
+// not itself nest as deep as the chain.
+class FolderChain {
+ public:
+  FolderChain(VDataSource& source, int levels) {
+    VTreeNode* parent = source.GetRoot();
+    for (int level = 1; level < levels; ++level) {
+      VRef<VTreeNode> folder = MakeRef<VTreeNode>(element_type::kOtherData);
+      parent->AddChild(folder.get(), true);
+      parent = folder.get();
+      folders_.push_back(std::move(folder));
+    }
+  }
+  ~FolderChain() {
+    for (auto it = folders_.rbegin(); it != folders_.rend(); ++it) {
+      if (VTreeNode* parent = (*it)->GetParent()) parent->RemoveChild(it->get());
+    }
+  }
+
+ private:
+  std::vector<VRef<VTreeNode>> folders_;
+};
+
+TEST_F(DataSourceTest, Record_SavesOnlyTreesTheReaderTakesBack) {
+  struct Case {
+    int levels;
+    bool saved;
+  } cases[] = {{1000, true}, {1001, false}, {20000, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.levels);
+    VDataSource source;
+    FolderChain chain(source, c.levels);
+    std::string bytes;
+    try {
+      bytes = WriteRecord([&](VObjectStreamer& s) { source.Write(s); });
+      EXPECT_TRUE(c.saved) << "a tree the reader refuses was written";
+    } catch (const VStreamError& error) {
+      EXPECT_FALSE(c.saved);
+      EXPECT_EQ(error.GetStringId(), resources::ids::kTreeTooDeep);
+      EXPECT_NE(error.GetText().find("1000"), std::string::npos) << error.GetText();
+      continue;
+    }
+    VDataSource target;
+    ReadRecord(bytes, [&](VObjectStreamer& s) { target.Read(s); });
+    int levels = 1;
+    for (VTreeNode* at = target.GetRoot(); at->GetChildCount() > 0; at = at->GetChild(0)) ++levels;
+    EXPECT_EQ(levels, c.levels);
+  }
 }
 
 // A placeholder of a version-4 template names its database attribute directly: the authoring

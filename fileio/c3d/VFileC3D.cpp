@@ -287,6 +287,8 @@ void VFileC3D::ReadEvents(const VC3DParameterSection& section) {
 }
 
 void VFileC3D::ReadPoints(const VC3DParameterSection& section) {
+  // Without a rate of its own the file's frames go at the header's frame rate.
+  pointRate_ = frameRate_;
   const VC3DGroup* group = section.FindGroup("POINT");
   if (group == nullptr) return;
   usesPrefixes_ = false;
@@ -296,7 +298,8 @@ void VFileC3D::ReadPoints(const VC3DParameterSection& section) {
   momentUnits_ = String(group->FindParameter("MOMENT_UNITS"), 0);
   // Counts above 32767 are stored in the signed word as negative numbers.
   pointCount_ = static_cast<uint16_t>(Int(group->FindParameter("USED"), 0));
-  pointRate_ = Float(group->FindParameter("RATE"), 0);
+  if (const VC3DParameter* rate = group->FindParameter("RATE"); rate && Float(rate, 0) > 0.0f)
+    pointRate_ = Float(rate, 0);
 
   if (const VC3DParameter* delays = group->FindParameter("MOVIE_DELAY")) {
     const int32_t count = std::max(delays->GetDimension(0), 1);
@@ -591,9 +594,13 @@ bool VFileC3D::ReadDataSection(VC3DInput& file) {
 // The residual word of a point as the 16-bit integer it encodes. A float that no 32-bit integer
 // holds (or not a number) marks the sample invalid.
 int16_t VFileC3D::WordOfLargeValue(float fourth) {
-  if (!(fourth > -2147483648.0f && fourth < 2147483648.0f)) return -1;
-  const auto whole = static_cast<int32_t>(fourth);
-  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(whole) & 0xFFFF));
+  // A value that is no number holds no word.
+  if (!std::isfinite(fourth)) return -1;
+  // The whole part's low 16 bits, as two's complement keeps them; exact in a double, and zero
+  // for a float too large to have bits that low (some exporters write 1.7e38 on every sample).
+  double low = std::fmod(std::trunc(static_cast<double>(fourth)), 65536.0);
+  if (low < 0) low += 65536.0;
+  return static_cast<int16_t>(static_cast<uint16_t>(low));
 }
 
 void VFileC3D::OnPointsOfFrame(uint32_t frame, const float* points, size_t count) {

@@ -148,6 +148,9 @@ class VFileC3D {
                           const std::string& description) = 0;
   virtual int32_t OnMoment(const std::string& label, const std::string& momentUnits,
                            const std::string& description) = 0;
+  // FORCE_PLATFORM:USED counts more plates than the file describes (by channel, corner, origin
+  // or type entries): only the described ones are read.
+  virtual void OnForcePlatesRefused(int32_t /*used*/, int32_t /*described*/) {}
   // plate numbers start at 1; corners and origin as in SForceplateData.
   virtual int32_t OnForcePlate(int32_t plateNumber, const std::array<double, 12>& corners,
                                const std::array<double, 3>& origin, const std::string& forceUnit,

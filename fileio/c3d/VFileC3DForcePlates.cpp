@@ -69,7 +69,7 @@ void VFileC3D::ReadForcePlates(const VC3DParameterSection& section) {
   const VC3DParameter* origins = group->FindParameter("ORIGIN");
   const VC3DParameter* channel_numbers = group->FindParameter("CHANNEL");
   // A single plate's TYPE may be stored without dimensions: it then holds one element.
-  const int32_t type_count = types == nullptr          ? 0
+  const int32_t type_count = types == nullptr             ? 0
                              : types->dimensionCount == 0 ? types->elementCount
                                                           : types->GetDimension(0);
   auto plate_type = [&](int32_t f) { return f < type_count ? types->GetInt(f) : 0; };
@@ -80,9 +80,21 @@ void VFileC3D::ReadForcePlates(const VC3DParameterSection& section) {
   // One count of inputs per plate indexes CHANNEL for every plate: 8 as soon as one plate has
   // four three-component sensors.
   int32_t inputs = 6;
-  for (int32_t f = 0; f < forcePlateCount_; ++f) {
+  for (int32_t f = 0; f < std::min<int32_t>(forcePlateCount_, type_count); ++f) {
     if (plate_type(f) == 3) inputs = 8;
   }
+
+  // USED is only a count: the plates are those the file describes, by their channel, corner,
+  // origin or type entries. The others are refused, so that a damaged count cannot make every
+  // sample compute thousands of plates that are not there.
+  auto entries = [](const VC3DParameter* p) { return p != nullptr ? p->elementCount : 0; };
+  const int32_t described = std::max(
+      {entries(channel_numbers) / inputs, entries(corners) / 12, entries(origins) / 3, type_count});
+  if (forcePlateCount_ > described) {
+    OnForcePlatesRefused(forcePlateCount_, described);
+    forcePlateCount_ = static_cast<uint16_t>(described);
+  }
+  if (forcePlateCount_ == 0) return;
 
   forcePlates_.assign(forcePlateCount_, SForceplateData());
   int32_t type4_rank = 0;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <new>
 #include <sstream>
 
 #include "datamodel/VDataClassRegistry.h"
@@ -22,6 +24,8 @@
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
 #include "platform/testkit/Fixture.h"
+#include "resources/strings/FileioStrings.h"
+#include "resources/strings/FoundationStrings.h"
 
 using c3dtest::C3DTestWriter;
 
@@ -202,7 +206,7 @@ TEST_F(C3DTrialImportTest, WithTwoSubjectsAndNoPrefixesLabelsLandInTheTrial) {
 
 // A type-2 plate 400 mm square around the origin whose moment channel says "Nm" while its
 // values are newton millimetres: the points of force application fall far outside the plate.
-C3DTestWriter PlateTrial(const std::string& moment_unit) {
+C3DTestWriter PlateTrial(const std::string& moment_unit, int16_t used = 1) {
   C3DTestWriter w;
   w.floatData = true;
   w.AddGroup("POINT");
@@ -215,7 +219,7 @@ C3DTestWriter PlateTrial(const std::string& moment_unit) {
   w.AddFloats("ANALOG", "RATE", {100.0f});
   w.AddStrings("ANALOG", "LABELS", {"FX", "FY", "FZ", "MX", "MY", "MZ"});
   w.AddStrings("ANALOG", "UNITS", {"N", "N", "N", moment_unit, moment_unit, moment_unit});
-  w.AddInts("FORCE_PLATFORM", "USED", {1});
+  w.AddInts("FORCE_PLATFORM", "USED", {used});
   w.AddInts("FORCE_PLATFORM", "TYPE", {2});
   w.AddInts("FORCE_PLATFORM", "CHANNEL", {1, 2, 3, 4, 5, 6}, {6, 1});
   w.AddFloats("FORCE_PLATFORM", "CORNERS", {200, 200, 0, -200, 200, 0, -200, -200, 0, 200, -200, 0},
@@ -239,6 +243,70 @@ TEST_F(C3DTrialImportTest, PlateMomentsDeclaredInNmButFarOffThePlateAreTakenAsNm
     EXPECT_NEAR(std::abs(sample.GetAt(1).GetVector().x), 5.0, 1e-6);
     EXPECT_EQ(sample.GetAt(1).GetUnit()->GetSymbol(), "Nmm");
   }
+}
+
+// USED is a count only: the plates imported are those the file describes; the rest are refused
+// with a warning, and the import goes on.
+TEST_F(C3DTrialImportTest, PlatesPastThoseTheFileDescribesAreRefused) {
+  for (const int16_t used : {int16_t{2}, int16_t{32767}}) {
+    SCOPED_TRACE(used);
+    prompts()
+        .expect_message_box(resources::ids::kC3DPlatesNotDescribed)
+        .with_text("names " + std::to_string(used) +
+                   " force plates but describes only 1");
+    int32_t result = 0;
+    VRef<VTreeNode> trial = ImportTrial(PlateTrial("Nm", used), &result);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(DataNames(Folder(*trial, "Force Plates")),
+              (std::vector<std::string>{"Forceplate1"}));
+    ASSERT_TRUE(prompts().verify());
+  }
+}
+
+// An importer that runs out of memory while it reads the file.
+class StarvedImporter : public VInterfaceFileC3D {
+ public:
+  std::unique_ptr<VInterface> Clone() const override {
+    return std::make_unique<StarvedImporter>();
+  }
+  int32_t OnForcePlate(int32_t, const std::array<double, 12>&, const std::array<double, 3>&,
+                       const std::string&, const std::string&, const std::string&) override {
+    throw std::bad_alloc();
+  }
+};
+
+TEST_F(C3DTrialImportTest, RunningOutOfMemoryFailsTheImportWithItsMessage) {
+  const std::string path = home().write_file("walk01.c3d", PlateTrial("Nm").Write());
+  VRef<VTreeNode> trial = MakeRef<VTreeNode>("walk01.c3d", 1);
+  auto importer = std::make_unique<StarvedImporter>();
+  importer->SetPath(path);
+  VOperationDataLoad operation(trial.get(), std::move(importer));
+  try {
+    operation.Redo();
+    ADD_FAILURE() << "the import went on";
+  } catch (const VStreamError& error) {
+    EXPECT_EQ(error.GetStringId(), resources::ids::kOutOfMemory);
+    EXPECT_NE(error.GetText().find("Out of memory"), std::string::npos) << error.GetText();
+  }
+}
+
+// Without POINT:RATE the frames go at the header's frame rate, so the trial has a duration.
+TEST_F(C3DTrialImportTest, AFileWithoutAPointRateTakesTheHeadersFrameRate) {
+  C3DTestWriter w;
+  w.floatData = true;
+  w.frameRate = 50.0f;
+  w.AddGroup("POINT");
+  w.AddInts("POINT", "USED", {1});
+  w.AddStrings("POINT", "LABELS", {"LASI"});
+  w.AddStrings("POINT", "UNITS", {"mm"});
+  for (int f = 0; f < 3; ++f) w.AddFrame({{1.0f, 2.0f, 3.0f, 0}});
+  VRef<VTreeNode> trial = ImportTrial(w);
+  VTreeNode* trajectories = Folder(*trial, "Trajectories");
+  ASSERT_EQ(DataNames(trajectories), (std::vector<std::string>{"LASI"}));
+  auto* lasi = dynamic_cast<VDataTimeVectors*>(trajectories->GetData(0));
+  ASSERT_NE(lasi, nullptr);
+  EXPECT_NEAR(lasi->GetRange().GetMinimum(), 0.0, 1e-9);
+  EXPECT_NEAR(lasi->GetRange().GetMaximum(), 0.04, 1e-6) << "frames 1 to 3 at 50 Hz";
 }
 
 TEST_F(C3DTrialImportTest, TheBlockRoundTripsAndOlderLayoutsRead) {

@@ -95,6 +95,22 @@ TEST(VFileC3D, EveryProcessorAndStorageGivesTheSameFrames) {
   }
 }
 
+// In a float file the fourth value is the sample's word as a number; some exporters write the
+// bytes 00 7F 00 7F (1.7e38) there on every valid sample. The word is the value's low 16 bits,
+// zero for a float that large: the sample is valid, without camera bits or residual.
+TEST(VFileC3D, FourthValuesBeyondTheIntegerRangeKeepTheirLowWord) {
+  C3DTestWriter w = SmallTrial(1, true);
+  std::string bytes = w.Write();
+  const char large[4] = {0x00, 0x7F, 0x00, 0x7F};
+  // Frame 10's two points: x, y, z and the fourth value, four bytes each.
+  for (const size_t point : {0u, 1u}) bytes.replace(w.DataStart() + 16 * point + 12, 4, large, 4);
+  auto owner = ReadBytes(bytes);
+  const auto markers = owner->Named("MarkerFrame");
+  ASSERT_EQ(markers.size(), 5u) << "only frame 11's sample marked -1 is invalid";
+  EXPECT_EQ(markers[0].numbers, (std::vector<double>{100, 10, 1.5, -2.0, 3.0, 0, 0}));
+  EXPECT_EQ(markers[1].numbers, (std::vector<double>{101, 10, 0, 4.0, -8.5, 0, 0}));
+}
+
 TEST(VFileC3D, CallbackOrderWithinAFrame) {
   auto owner = ReadBytes(SmallTrial(1, false).Write());
   C3DRecorder& r = *owner;

@@ -188,6 +188,23 @@ TEST_F(AnalogueProcessorTest, TwoMezzaninesAreMergedButNotStored) {
   EXPECT_TRUE(errors_.Texts().empty());
 }
 
+// Boards without channels hold no samples: the field is taken without copying anything, however
+// large its count word, and the store is left as it was.
+TEST_F(AnalogueProcessorTest, TwoMezzaninesWithoutChannelsAreTakenWithNothingToMerge) {
+  const std::vector<std::vector<SBlockDesc>> cases = {
+      {{0, 100, 0}, {0, 100, 0}},
+      {{0, 0xFFFFFFFF, 0}, {0, 0xFFFFFFFF, 0}},
+      {{0, 200, 0}, {2, 200, 2, 50}},
+      {{3, 300, 3}, {0, 300, 0}},
+  };
+  for (const auto &blocks : cases) {
+    SCOPED_TRACE(blocks[0].sample_word);
+    EXPECT_TRUE(Process(AnalogueField(2, blocks)));
+    EXPECT_EQ(store_.GetFillCount(), 0);
+    EXPECT_TRUE(errors_.Texts().empty());
+  }
+}
+
 // Each malformed field is refused with its text, and the store is left as it was.
 TEST_F(AnalogueProcessorTest, AFieldThatDoesNotHoldWhatItDeclaresIsRefused) {
   struct SCase {

@@ -166,6 +166,7 @@ constexpr plat::res::StringEntry kStrings[] = {
      "Warning! Valdrin was asked to create a data object of type\n\n%s\n\nbut was unable to do "
      "this.\nPlease check that you have the right version of Valdrin.\n\nReport reading aborted."},
     {52753, "TRIAL_INFO"},
+    {52754, "Folders are nested more than %s levels deep.\nThe report cannot be saved."},
 
     // Folder commands.
     {33178, "Edit Description"},

@@ -37,6 +37,8 @@ inline constexpr uint32_t kElementTypeFirst = 1;
 inline constexpr uint32_t kElementTypeLast = 57;
 inline constexpr uint32_t kTreeCannotCreateClass = 52597;
 inline constexpr uint32_t kTreeDefaultInfoSection = 52753;
+// A save refused because folders nest deeper than a report can be read back.
+inline constexpr uint32_t kTreeTooDeep = 52754;
 
 // Folder commands: the context menu of a folder, templates, trial marks, node files and scripts.
 inline constexpr uint32_t kFolderEditDescription = 33178;

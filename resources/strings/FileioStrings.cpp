@@ -29,6 +29,9 @@ constexpr plat::res::StringEntry kStrings[] = {
     {52550, "Cannot import data file - no active report."},
     {52561, "Could not match field %s, Tessark value is %s, template value %s\n"},
     {52562, "\nPlaceholder match operation failed!\nThe file will be added to the end."},
+    {52563,
+     "The file names %d force plates but describes only %d of them.\nThe others are not "
+     "imported."},
 };
 }  // namespace
 

@@ -31,6 +31,8 @@ inline constexpr uint32_t kImportFileModified = 52535;
 inline constexpr uint32_t kImportNoActiveReport = 52550;
 inline constexpr uint32_t kImportFieldMismatch = 52561;
 inline constexpr uint32_t kImportPlaceholderMatchFailed = 52562;
+// A C3D file whose FORCE_PLATFORM:USED counts more plates than the file describes.
+inline constexpr uint32_t kC3DPlatesNotDescribed = 52563;
 // The dialog that chooses the placeholder an imported trial fills.
 inline constexpr uint32_t kDialogDataDestination = 207;
 

@@ -38,6 +38,7 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kShellCopyFileFailed, "Could not copy file from source path to destination path:"},
     {ids::kShellReportFileReadOnly, "Failed to save report!\nReport file %s is read only."},
     {ids::kShellDataFileReadOnly, "Failed to save report!\nData file %s is read only."},
+    {ids::kShellCannotWriteFile, "Failed to save report!\nFile %s could not be written:\n%s"},
     {ids::kOperationMoveEvent, "Move Event"},
     {ids::kOperationRemoveEvent, "Remove Event"},
     {ids::kOperationAddEvent, "Add Event"},

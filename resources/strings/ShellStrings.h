@@ -41,6 +41,8 @@ inline constexpr uint32_t kShellSaveFailed = 52524;
 inline constexpr uint32_t kShellReportFileReadOnly = 52525;
 inline constexpr uint32_t kShellDataFileReadOnly = 52526;
 inline constexpr uint32_t kShellCopyFileFailed = 51430;
+// A temporary file of the save that could not be made, with the system's reason.
+inline constexpr uint32_t kShellCannotWriteFile = 52527;
 // The report's undoable event edits: their descriptions, the question for a new event's name
 // and its refusal.
 inline constexpr uint32_t kOperationMoveEvent = 52454;

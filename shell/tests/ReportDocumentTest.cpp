@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string>
 
+#include "datamodel/VElementType.h"
+#include "datamodel/VTreeNode.h"
 #include "drawing/IVisualClock.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamServices.h"
@@ -292,14 +294,20 @@ TEST_F(ReportSaveTest, ProgramFolderFilesAreListedOnlyWhenPresent) {
             (std::vector<std::string>{"Walk.vrf", "Walk.dat", "ValdrinIcon.ico"}));
 }
 
-TEST_F(ReportSaveTest, FullDiskKeepsTheOldFilesAndTheTemporaryOnes) {
+// A failed save answers false, keeps the report modified (closing still asks to save), leaves
+// the old files as they were and takes its temporary files away again.
+TEST_F(ReportSaveTest, FullDiskKeepsTheOldFilesAndTheReportModified) {
   VValdrinViewerDoc::SetFreeSpaceQueryForTest([](const std::string &) { return uint64_t{50}; });
+  document_->SetModified(1);
+  document_->set_modified(true);
   prompts().expect_message_box(ids::kShellNotEnoughSpace).with_text("only 50 bytes");
   prompts().expect_message_box(ids::kShellSaveFailed);
-  EXPECT_TRUE(document_->OnSaveDocument(""));
+  EXPECT_FALSE(document_->OnSaveDocument(""));
   expect_old_files_kept();
-  EXPECT_TRUE(plat::files::file_exists(report_ + "/tmp.vrf"));
-  EXPECT_TRUE(plat::files::file_exists(report_ + "/tmp.dat"));
+  EXPECT_EQ(document_->GetModified(), 1);
+  EXPECT_TRUE(document_->is_modified());
+  EXPECT_FALSE(plat::files::file_exists(report_ + "/tmp.vrf"));
+  EXPECT_FALSE(plat::files::file_exists(report_ + "/tmp.dat"));
 }
 
 TEST_F(ReportSaveTest, ReadOnlyFilesAreNotReplaced) {
@@ -310,28 +318,55 @@ TEST_F(ReportSaveTest, ReadOnlyFilesAreNotReplaced) {
                {"/Walk.dat", ids::kShellDataFileReadOnly}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.file);
+    document_->SetModified(1);
     plat::files::set_access(report_ + c.file, true, false);
     prompts().expect_message_box(c.message).with_text(report_ + c.file);
     prompts().expect_message_box(ids::kShellSaveFailed);
-    EXPECT_TRUE(document_->OnSaveDocument(""));
-    EXPECT_EQ(read_file(report_ + "/Walk.dat"), old_data_);
-    if (c.message == ids::kShellReportFileReadOnly) {
-      EXPECT_EQ(read_file(report_ + "/Walk.vrf"), old_layout_);
-    }
+    EXPECT_FALSE(document_->OnSaveDocument(""));
+    // Neither file is replaced: a new layout never stands beside old data.
+    expect_old_files_kept();
+    EXPECT_EQ(document_->GetModified(), 1);
+    EXPECT_FALSE(plat::files::file_exists(report_ + "/tmp.vrf"));
+    EXPECT_FALSE(plat::files::file_exists(report_ + "/tmp.dat"));
     plat::files::set_access(report_ + c.file, true, true);
     ASSERT_TRUE(prompts().verify());
   }
 }
 
-TEST_F(ReportSaveTest, UnwritableTemporaryFileFailsQuietlyAndReplacesNothing) {
-  // A folder in the temporary layout file's place: it cannot be created as a file.
-  fs::create_directories(report_ + "/tmp.vrf");
+TEST_F(ReportSaveTest, UnwritableTemporaryFileSaysWhyAndReplacesNothing) {
+  // A folder in a temporary file's place: it cannot be created as a file.
+  for (const char *taken : {"/tmp.vrf", "/tmp.dat"}) {
+    SCOPED_TRACE(taken);
+    fs::create_directories(report_ + taken);
+    document_->SetModified(1);
+    prompts().expect_message_box(ids::kShellCannotWriteFile).with_text(report_ + taken);
+    EXPECT_FALSE(document_->OnSaveDocument(""));
+    expect_old_files_kept();
+    EXPECT_EQ(document_->GetModified(), 1);
+    EXPECT_TRUE(plat::files::folder_exists(report_ + taken)) << "not the save's to remove";
+    fs::remove_all(report_ + taken);
+    EXPECT_FALSE(plat::files::file_exists(report_ + "/tmp.vrf"));
+    EXPECT_FALSE(plat::files::file_exists(report_ + "/tmp.dat"));
+    ASSERT_TRUE(prompts().verify());
+  }
+}
+
+TEST_F(ReportSaveTest, FoldersTooDeepToReadBackAreNotSaved) {
+  VTreeNode *parent = document_->GetRoot();
+  std::vector<VRef<VTreeNode>> chain;
+  for (int level = 0; level < 1001; ++level) {
+    VRef<VTreeNode> folder = MakeRef<VTreeNode>(element_type::kOtherData);
+    parent->AddChild(folder.get(), true);
+    parent = folder.get();
+    chain.push_back(std::move(folder));
+  }
+  document_->SetModified(1);
+  prompts().expect_message_box().with_text("nested more than 1000 levels deep");
+  prompts().expect_message_box(ids::kShellSaveFailed);
   EXPECT_FALSE(document_->OnSaveDocument(""));
   expect_old_files_kept();
-  fs::remove_all(report_ + "/tmp.vrf");
-  fs::create_directories(report_ + "/tmp.dat");
-  EXPECT_FALSE(document_->OnSaveDocument(""));
-  expect_old_files_kept();
+  EXPECT_EQ(document_->GetModified(), 1);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->GetParent()->RemoveChild(it->get());
 }
 
 TEST_F(ReportSaveTest, FolderGoneAfterOpeningFailsTheSave) {

@@ -159,6 +159,23 @@ TEST_F(ViewerStartupTest, TheCommandLineNamesTheReportAndDiscoveryDoesNotRun) {
   EXPECT_EQ(reports[0]->GetReportFolder(), r1);
 }
 
+// The main frame makes the program folder current while it starts; a relative path on the
+// command line still means the folder the person started the viewer in.
+TEST_F(ViewerStartupTest, ARelativeCommandLinePathIsTakenFromTheStartFolder) {
+  write_pair(start_folder() + "/Walk", "Walk");
+  write_pair(program_folder() + "/Walk", "Other");
+  for (const char *command_line : {"Walk/Walk.vrf", "./Walk", "Walk", "Walk\\Walk.vrf"}) {
+    SCOPED_TRACE(command_line);
+    std::filesystem::current_path(start_folder());
+    start_viewer(command_line);
+    const std::vector<VViewerReportDoc *> reports = open_reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0]->GetReportFolder(), start_folder() + "/Walk");
+    EXPECT_EQ(reports[0]->GetReportName(), "Walk");
+    stop_viewer();
+  }
+}
+
 TEST_F(ViewerStartupTest, AnApplicationRecordOfAnotherVersionFailsTheOpenWithItsNumber) {
   write_packed(program_folder(), "Bad", "Packed", 2);
   prompts()
