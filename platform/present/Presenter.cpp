@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -190,6 +191,25 @@ SDL_HitTestResult hit_test(SDL_Window*, const SDL_Point* area, void* data) {
   return hit == ui::kHtCaption ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
 }
 
+// The window's text and its controls' texts, one line each: "<id>\t<class>\t<text>".
+void write_texts(Handle h, const std::string& path) {
+  std::string out = "0\t" + ui::window_class_name(h) + "\t" + ui::window_text(h) + "\n";
+  std::vector<Handle> pending = ui::children_of(h);
+  while (!pending.empty()) {
+    Handle child = pending.back();
+    pending.pop_back();
+    out += std::to_string(ui::window_id(child)) + "\t" + ui::window_class_name(child) + "\t" +
+           ui::window_text(child) + "\n";
+    for (Handle c : ui::children_of(child)) pending.push_back(c);
+  }
+  std::string partial = path + ".part";
+  if (FILE* f = std::fopen(partial.c_str(), "wb")) {
+    bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    ok = std::fclose(f) == 0 && ok;
+    if (ok) std::rename(partial.c_str(), path.c_str());
+  }
+}
+
 }  // namespace
 
 bool display_named() { return named("DISPLAY") || named("WAYLAND_DISPLAY"); }
@@ -281,6 +301,7 @@ std::unique_ptr<Presenter> Presenter::open(std::string* error) {
 }
 
 Presenter::~Presenter() {
+  held_.reset();
   if (ui::display_link() == this) ui::set_display_link(nullptr);
   for (auto& shown : shown_) {
     if (shown->window) SDL_DestroyWindow(shown->window);
@@ -305,6 +326,10 @@ void Presenter::forget(uint32_t handle) {
 }
 
 void Presenter::present_all() {
+  // Pictures are composed again only when something may have changed since the last time.
+  uint64_t changes = ui::screen_changes();
+  bool changed = changes != seen_changes_;
+  seen_changes_ = changes;
   std::vector<Handle> windows = ui::top_level_windows();
   // Windows that went away leave the desktop too.
   for (size_t i = 0; i < shown_.size();) {
@@ -380,6 +405,7 @@ void Presenter::present_all() {
       shown->minimized = false;
       shown->exposed = true;
     }
+    if (!changed && !shown->exposed && shown->last) continue;
     auto picture = ui::compose_window(h);
     if (!picture) continue;
     std::vector<Rect> areas = changed_areas(shown->exposed ? nullptr : shown->last.get(), *picture);
@@ -396,6 +422,7 @@ void Presenter::present_all() {
         std::string path = picture_folder_ + "/" + std::to_string(h) + ".png";
         std::string partial = path + ".part";
         if (gfx::write_png(*picture, partial)) std::rename(partial.c_str(), path.c_str());
+        write_texts(h, picture_folder_ + "/" + std::to_string(h) + ".txt");
       }
     }
     if (surface) {
@@ -430,7 +457,11 @@ void Presenter::present_all() {
 bool Presenter::take_events() {
   bool input = false;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  bool held = held_ != nullptr;
+  if (held) e = *held_;
+  held_.reset();
+  while (held || SDL_PollEvent(&e)) {
+    held = false;
     if (e.type == wake_event_) continue;
     switch (e.type) {
       case SDL_QUIT:
@@ -568,11 +599,12 @@ bool Presenter::pump() {
 }
 
 void Presenter::wait(uint32_t timeout_ms) {
-  if (timeout_ms >= static_cast<uint32_t>(INT_MAX)) {
-    SDL_WaitEvent(nullptr);
-  } else {
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(timeout_ms));
-  }
+  // The event that ends the wait is kept for take_events, in its place at the front.
+  auto event = std::make_unique<SDL_Event>();
+  int got = timeout_ms >= static_cast<uint32_t>(INT_MAX)
+                ? SDL_WaitEvent(event.get())
+                : SDL_WaitEventTimeout(event.get(), static_cast<int>(timeout_ms));
+  if (got == 1) held_ = std::move(event);
 }
 
 void Presenter::wake() {

@@ -24,6 +24,8 @@
 #include "platform/base/Geometry.h"
 #include "platform/ui/DisplayLink.h"
 
+union SDL_Event;
+
 namespace plat::gfx {
 class Bitmap;
 }
@@ -49,8 +51,8 @@ class Presenter final : public ui::DisplayLink {
 
   // Brings every top-level window of the thread up to date on the screen now.
   void present_all();
-  // When set, each window's picture is also written as "<folder>/<handle>.png" once presented
-  // (the display test compares it with the screen).
+  // When set, each window's picture is also written as "<folder>/<handle>.png" once presented,
+  // and its controls' texts as "<handle>.txt" (the display test compares them with the screen).
   void set_picture_folder(std::string folder) { picture_folder_ = std::move(folder); }
 
  private:
@@ -64,6 +66,8 @@ class Presenter final : public ui::DisplayLink {
   uint32_t wake_event_ = 0;
   std::string picture_folder_;
   uint32_t focused_ = 0;
+  uint64_t seen_changes_ = ~uint64_t{0};
+  std::unique_ptr<SDL_Event> held_;  // taken by wait(), handled first by the next pump()
 };
 
 // The parts of a picture that differ from the one presented before, as a few bands of rows

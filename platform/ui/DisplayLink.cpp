@@ -10,6 +10,7 @@ namespace {
 
 std::atomic<DisplayLink*> g_link{nullptr};
 std::atomic<uint32_t> g_link_thread{0};
+std::atomic<uint64_t> g_screen_changes{0};
 
 }  // namespace
 
@@ -23,7 +24,11 @@ DisplayLink* display_link() {
   return link && g_link_thread.load() == detail::current_thread_id() ? link : nullptr;
 }
 
+uint64_t screen_changes() { return g_screen_changes.load(std::memory_order_relaxed); }
+
 namespace detail {
+
+void mark_screen_changed() { g_screen_changes.fetch_add(1, std::memory_order_relaxed); }
 
 void wake_display(uint32_t thread_id) {
   DisplayLink* link = g_link.load();

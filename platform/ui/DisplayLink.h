@@ -32,4 +32,9 @@ void set_display_link(DisplayLink* link);
 // The link of the calling thread, null when none.
 DisplayLink* display_link();
 
+// A count that grows whenever anything a window shows may have changed (painting, drawing,
+// invalidating, showing, moving, sizing, activating, retitling, restyling, destroying), so that
+// a presenter composes pictures only when there can be something new.
+uint64_t screen_changes();
+
 }  // namespace plat::ui

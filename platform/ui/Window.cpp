@@ -190,6 +190,7 @@ Point client_origin_on_screen(const WindowData& w) {
 }
 
 void announce_geometry(WindowData& w) {
+  mark_screen_changed();
   Handle h = w.handle;
   Rect client = client_area_in_window(w);
   Point origin = w.rect.top_left() + client.top_left();
@@ -284,6 +285,7 @@ Handle create_window(WindowSpec window_spec) {
 }
 
 bool destroy_window(Handle h) {
+  detail::mark_screen_changed();
   WindowData* w = detail::find(h);
   if (!w || w->destroying) return false;
   detail::ThreadQueue& q = detail::queue();
@@ -414,6 +416,7 @@ LResult default_window_proc(Handle h, uint32_t message, WParam wparam, LParam lp
       if ((wparam & 0xFFF0) == kScClose) send_message(h, msg::kClose, 0, 0);
       return 0;
     case msg::kSetText:
+      detail::mark_screen_changed();
       w->text = lparam ? reinterpret_cast<const char*>(lparam) : "";
       return 1;
     case msg::kGetText: {
@@ -685,6 +688,7 @@ intptr_t set_window_long(Handle h, int32_t index, intptr_t value) {
 }
 
 bool modify_style(Handle h, uint32_t remove, uint32_t add) {
+  detail::mark_screen_changed();
   WindowData* w = detail::find(h);
   if (!w) return false;
   // Visibility, maximising and minimising change through show_window only.
@@ -809,6 +813,7 @@ bool set_window_pos(Handle h, Handle insert_after, const Rect& rect, uint32_t fl
 // --- showing and enabling ---
 
 bool show_window(Handle h, int32_t command) {
+  detail::mark_screen_changed();
   WindowData* w = detail::find(h);
   if (!w) return false;
   detail::ThreadQueue& q = detail::queue();
@@ -885,6 +890,7 @@ bool is_window_enabled(Handle h) {
 // --- menu bar ---
 
 std::unique_ptr<menu::Menu> set_menu(Handle h, std::unique_ptr<menu::Menu> m) {
+  detail::mark_screen_changed();
   WindowData* w = detail::find(h);
   if (!w || (w->style & ws::kChild)) return m;
   std::unique_ptr<menu::Menu> old = std::move(w->menu);
