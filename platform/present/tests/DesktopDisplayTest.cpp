@@ -378,14 +378,14 @@ TEST_F(DesktopDisplayTest, ViewerMenusAndDialogsAreWindowsAPersonWorks) {
   ASSERT_TRUE(eventually([&] {
     auto found = menu_window();
     if (found) menu = *found;
-    return found.has_value();
+    return found && screen_matches_a_picture(menu);
   }));
   click(menu.x + 30, menu.y + 1 + 9);
   Place dialog;
   ASSERT_TRUE(eventually([&] {
     auto found = window_titled("Open Report");
     if (found) dialog = *found;
-    return found.has_value();
+    return found && screen_matches_a_picture(dialog);
   })) << "File > Open showed no dialog";
   type("trial7");
   EXPECT_TRUE(eventually([&] { return a_control_reads(1152, "trial7"); }))
