@@ -6,6 +6,7 @@
 #include "foundation/VCrashHandler.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/present/DesktopSession.h"
+#include "platform/store/Registry.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "resources/ProgramResources.h"
@@ -44,7 +45,13 @@ int main(int argc, char **argv) {
   plat::present::DesktopSession::Outcome outcome = desktop.open("korvath");
   if (outcome == plat::present::DesktopSession::Outcome::Failed) return 1;
   g_app.SetCommandLine(command_line);
-  if (!g_app.init_instance()) {
+  bool started = false;
+  {
+    // The settings the start writes go to the disk once, atomically.
+    plat::store::Registry::Batch settings(plat::store::Registry::current());
+    started = g_app.init_instance();
+  }
+  if (!started) {
     g_app.exit_instance();
     return -1;
   }
