@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,6 +86,7 @@ class VirtualDisplay {
     if (::pipe2(fds, O_CLOEXEC) != 0) return false;
     pid_ = ::fork();
     if (pid_ == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
       ::dup2(fds[1], 3);
       int null = ::open("/dev/null", O_WRONLY);
       ::dup2(null, 1);
@@ -115,6 +117,8 @@ class VirtualDisplay {
       *why = "cannot connect to " + name_;
       return false;
     }
+    // Windows come and go while the test looks at them: a window gone meanwhile is no error.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
     return true;
   }
@@ -141,6 +145,7 @@ class Program {
     fs::create_directories(home / "pictures");
     pid_ = ::fork();
     if (pid_ == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
       ::setenv("DISPLAY", display.c_str(), 1);
       ::unsetenv("WAYLAND_DISPLAY");
       ::unsetenv("KORVATH_HEADLESS");
