@@ -284,6 +284,10 @@ struct Presenter::Shown {
 Presenter::Presenter() = default;
 
 std::unique_ptr<Presenter> Presenter::open(std::string* error) {
+  // Only the desktop the environment names: a display that cannot be opened is a failure, not a
+  // reason to fall back to a screen nobody sees.
+  if (!std::getenv("SDL_VIDEODRIVER"))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, named("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -401,6 +402,45 @@ TEST_F(DesktopDisplayTest, ViewerMenusAndDialogsAreWindowsAPersonWorks) {
       << "Escape left the dialog open";
 
   resize_and_close(main);
+}
+
+// A display that is named but cannot be opened: one line on stderr and a non-zero exit, for both
+// programs, instead of running unseen.
+TEST(DesktopDisplayStart, ADisplayThatCannotBeOpenedEndsTheProgramWithOneLine) {
+  for (const char* path : {KORVATH_PROGRAM_PATH, VALDRINVIEWER_PROGRAM_PATH}) {
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      ::dup2(fds[1], 2);
+      // A display socket that cannot exist: the name is longer than any display number.
+      ::setenv("DISPLAY", ":999999", 1);
+      ::unsetenv("WAYLAND_DISPLAY");
+      ::unsetenv("KORVATH_HEADLESS");
+      ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+      ::execl(path, path, static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string err;
+    auto deadline = Clock::now() + kPatience;
+    while (Clock::now() < deadline) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (::poll(&p, 1, 1000) <= 0) continue;
+      char buffer[512];
+      ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      err.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fds[0]);
+    std::optional<int> status = wait_for_exit(pid, std::chrono::seconds(10));
+    if (!status) stop(pid);
+    ASSERT_TRUE(status.has_value()) << path << " kept running without its display";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << path;
+    EXPECT_NE(err.find("cannot open the display :999999"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  }
 }
 
 }  // namespace
