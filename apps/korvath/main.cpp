@@ -5,6 +5,8 @@
 
 #include "foundation/VCrashHandler.h"
 #include "platform/fw/FrameWnd.h"
+#include "platform/present/DesktopSession.h"
+#include "platform/store/Registry.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "resources/ProgramResources.h"
@@ -37,14 +39,25 @@ int main(int argc, char **argv) {
       command_line += ' ';
     command_line += argv[i];
   }
+  // On a desktop the windows show and the program runs until the person quits; without a
+  // display it runs headless.
+  static plat::present::DesktopSession desktop;
+  plat::present::DesktopSession::Outcome outcome = desktop.open("korvath");
+  if (outcome == plat::present::DesktopSession::Outcome::Failed) return 1;
   g_app.SetCommandLine(command_line);
-  if (!g_app.init_instance()) {
+  bool started = false;
+  {
+    // The settings the start writes go to the disk once, atomically.
+    plat::store::Registry::Batch settings(plat::store::Registry::current());
+    started = g_app.init_instance();
+  }
+  if (!started) {
     g_app.exit_instance();
     return -1;
   }
-  // Windows draw into in-memory surfaces and no display presents them yet, so nobody can work
-  // the program: once it has started it closes its main frame, which ends the message loop and
-  // runs the exit steps.
-  plat::ui::post_message(g_app.main_frame()->handle(), plat::ui::msg::kClose, 0, 0);
+  // Without a display nobody can work the program: once it has started it closes its main
+  // frame, which ends the message loop and runs the exit steps.
+  if (!desktop.shown())
+    plat::ui::post_message(g_app.main_frame()->handle(), plat::ui::msg::kClose, 0, 0);
   return g_app.run();
 }

@@ -10,6 +10,7 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/store/AppProfile.h"
 #include "platform/store/RecentFileList.h"
+#include "platform/store/Registry.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
@@ -89,7 +90,12 @@ int32_t Application::run() {
   AppLoop loop(*this);
   int32_t code = loop.run();
   int32_t exit_code = exit_instance();
+  closing_batch_.reset();
   return code != 0 ? code : exit_code;
+}
+
+void Application::hold_settings_until_exit() {
+  if (!closing_batch_) closing_batch_ = std::make_shared<store::Registry::Batch>(store::Registry::current());
 }
 
 int32_t Application::execute() {

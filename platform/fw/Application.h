@@ -90,6 +90,10 @@ class Application : public CommandTarget {
   void set_main_frame(std::unique_ptr<FrameWnd> frame);
   std::unique_ptr<FrameWnd> take_main_frame();
 
+  // Once the main frame closes, the settings written while the program stops (bars, places,
+  // recent files) are held and written once, atomically, after exit_instance.
+  void hold_settings_until_exit();
+
  private:
   std::string app_name_;
   Application* previous_ = nullptr;
@@ -97,6 +101,7 @@ class Application : public CommandTarget {
   std::unique_ptr<store::RecentFileList> recent_;
   std::vector<std::unique_ptr<DocTemplate>> templates_;
   std::unique_ptr<FrameWnd> main_frame_;
+  std::shared_ptr<void> closing_batch_;  // a store::Registry::Batch while the program stops
 };
 
 }  // namespace plat::fw

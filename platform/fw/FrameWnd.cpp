@@ -370,6 +370,7 @@ void FrameWnd::on_close() {
   Application* app = Application::current();
   if (app != nullptr && app->main_frame() == this) {
     if (!app->save_all_modified()) return;
+    app->hold_settings_until_exit();
     app->close_all_documents();
     destroy();
     ui::post_quit_message(0);

@@ -75,6 +75,7 @@ Handle set_focus(Handle h) {
 Handle focus_window() { return detail::queue().focus; }
 
 Handle set_active_window(Handle h, WParam how) {
+  detail::mark_screen_changed();
   detail::ThreadQueue& q = detail::queue();
   Handle top = kNullHandle;
   if (h != kNullHandle) {

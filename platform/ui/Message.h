@@ -169,6 +169,7 @@ constexpr int32_t kHtMenu = 5;
 constexpr int32_t kHtHScroll = 6;
 constexpr int32_t kHtVScroll = 7;
 constexpr int32_t kHtBorder = 18;
+constexpr int32_t kHtClose = 20;
 
 // Size kinds of kSize's first parameter.
 constexpr WParam kSizeRestored = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/sys/Waitable.h"
+#include "platform/ui/DisplayLink.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/UiState.h"
 #include "platform/ui/VirtualTime.h"
@@ -59,6 +60,7 @@ bool push(ThreadQueue& q, const Message& m) {
     q.posted.push_back(item);
   }
   q.wake.set();
+  wake_display(q.thread_id);
   return true;
 }
 
@@ -126,7 +128,18 @@ bool wait_for_work(ThreadQueue& q) {
   }
   uint64_t wait = has_timer ? due - now : sys::kInfinite;
   if (wait >= sys::kInfinite) wait = sys::kInfinite - 1;
-  q.wake.wait(has_timer ? static_cast<uint32_t>(wait) : sys::kInfinite);
+  uint32_t timeout = has_timer ? static_cast<uint32_t>(wait) : sys::kInfinite;
+  if (DisplayLink* link = display_link()) {
+    // The desktop's events are input like any other: once they are in, the loop looks again.
+    if (link->pump()) return true;
+    {
+      std::lock_guard lock(q.mutex);
+      if (!q.posted.empty() || !q.sent.empty() || q.quit) return true;
+    }
+    link->wait(timeout);
+    return true;
+  }
+  q.wake.wait(timeout);
   return true;
 }
 
@@ -164,6 +177,7 @@ LResult send_message(Handle window, uint32_t message, WParam wparam, LParam lpar
     target->sent.push_back(s);
   }
   target->wake.set();
+  detail::wake_display(target->thread_id);
   detail::ThreadQueue* own = detail::queue_if_any();
   if (!own) {
     s->done.wait(sys::kInfinite);
@@ -263,6 +277,10 @@ bool translate_message(const Message& m) {
   bool caps = (q.keys[vk::kCapital] & 0x01) != 0;
   uint32_t c = character_of(static_cast<uint32_t>(m.wparam), shift, control, caps);
   if (c == 0) return false;
+  // A desktop with an input method types the printable characters itself.
+  if (c >= 0x20 && !control) {
+    if (DisplayLink* link = display_link(); link && link->delivers_text()) return false;
+  }
   detail::QueuedItem item;
   item.m = Message{m.window, msg::kChar, c, m.lparam, m.time, m.pt};
   {

@@ -52,6 +52,7 @@ bool paintable(const WindowData& w) {
 }
 
 void invalidate_tree(WindowData& w, const RectSet& area, bool erase, bool children) {
+  mark_screen_changed();
   Rect client = client_rect(w.handle);
   RectSet part = area;
   part.intersect(client);
@@ -226,6 +227,7 @@ PaintStruct begin_paint(Handle window) {
 }
 
 bool end_paint(Handle window, const PaintStruct&) {
+  detail::mark_screen_changed();
   WindowData* w = detail::find(window);
   if (!w) return false;
   if (w->in_paint) {
@@ -241,6 +243,7 @@ PaintStruct::PaintStruct(PaintStruct&&) noexcept = default;
 PaintStruct& PaintStruct::operator=(PaintStruct&&) noexcept = default;
 
 std::unique_ptr<gfx::DeviceContext> client_dc(Handle window) {
+  detail::mark_screen_changed();
   WindowData* w = detail::find(window);
   if (!w) return nullptr;
   auto dc = std::make_unique<gfx::DeviceContext>(detail::ensure_surface(*w));

@@ -51,27 +51,81 @@ void draw_caption_text(const std::shared_ptr<gfx::Bitmap>& target, const std::st
   dc.draw_text(text, r, f::SingleLine | f::VCenter | f::NoPrefix | f::EndEllipsis);
 }
 
-// The menu bar's item texts side by side, '&' underlining the next letter as on screen.
-void draw_menu_bar(const std::shared_ptr<gfx::Bitmap>& target, const menu::Menu& bar, Rect r, const Rect& clip) {
-  gfx::DeviceContext dc(target);
-  dc.set_system_clip(gfx::Region(clip));
+gfx::Font menu_font() {
   gfx::Font font;
   font.face = "Tahoma";
   font.height = -11;
-  dc.select_font(font);
-  dc.set_bk_mode(gfx::BkMode::Transparent);
+  return font;
+}
+
+// The menu bar's items side by side from the bar's left edge: the picture and the hit test
+// place them alike.
+std::vector<MenuBarItem> layout_menu_bar(const std::shared_ptr<gfx::Bitmap>& scratch, const menu::Menu& bar,
+                                         Rect r) {
+  gfx::DeviceContext dc(scratch);
+  dc.select_font(menu_font());
   namespace f = gfx::draw_text_flag;
+  std::vector<MenuBarItem> items;
   int32_t x = r.left + 6;
   for (int i = 0; i < bar.count() && x < r.right; ++i) {
     const menu::MenuItem* item = bar.item_at(i);
     if (!item || item->is_separator()) continue;
-    bool grey = (item->flags & menu::kGrayed) != 0;
-    dc.set_text_color(gfx::system_color(grey ? gfx::sys_color::GrayText : gfx::sys_color::MenuText));
     Rect measure{x, r.top, r.right, r.bottom};
     dc.draw_text(item->text, measure, f::SingleLine | f::VCenter | f::CalcRect);
-    Rect cell{x, r.top, x + measure.width(), r.bottom};
-    dc.draw_text(item->text, cell, f::SingleLine | f::VCenter);
+    items.push_back({i, Rect{x - 6, r.top, x + measure.width() + 8, r.bottom}});
     x += measure.width() + 14;
+  }
+  return items;
+}
+
+// The menu bar's item texts side by side, '&' underlining the next letter as on screen.
+void draw_menu_bar(const std::shared_ptr<gfx::Bitmap>& target, const menu::Menu& bar, Rect r, const Rect& clip) {
+  std::vector<MenuBarItem> items = layout_menu_bar(target, bar, r);
+  gfx::DeviceContext dc(target);
+  dc.set_system_clip(gfx::Region(clip));
+  dc.select_font(menu_font());
+  dc.set_bk_mode(gfx::BkMode::Transparent);
+  namespace f = gfx::draw_text_flag;
+  for (const MenuBarItem& placed : items) {
+    const menu::MenuItem* item = bar.item_at(placed.index);
+    bool grey = (item->flags & menu::kGrayed) != 0;
+    dc.set_text_color(gfx::system_color(grey ? gfx::sys_color::GrayText : gfx::sys_color::MenuText));
+    Rect cell{placed.rect.left + 6, r.top, placed.rect.right - 8, r.bottom};
+    dc.draw_text(item->text, cell, f::SingleLine | f::VCenter);
+  }
+}
+
+Rect menu_bar_strip(const detail::WindowData& w) {
+  if ((w.style & ws::kChild) != 0 || !w.menu || w.menu->empty()) return {};
+  Rect in = detail::frame_insets(w);
+  int32_t top = in.left + ((w.style & ws::kCaption) == ws::kCaption ? 19 : 0);
+  return Rect{in.left, top, w.rect.width() - in.left, detail::client_area_in_window(w).top};
+}
+
+Rect close_box(const detail::WindowData& w) {
+  if ((w.style & ws::kCaption) != ws::kCaption || (w.style & ws::kSysMenu) == 0) return {};
+  Rect in = detail::frame_insets(w);
+  int32_t right = w.rect.width() - in.left - 2;
+  Rect box{right - 16, in.left + 2, right, in.left + 2 + 14};
+  return box.left > in.left ? box : Rect{};
+}
+
+// The close box: a raised button face with a cross.
+void draw_close_box(gfx::Bitmap& target, const Rect& box, const Rect& clip) {
+  using gfx::system_color;
+  namespace sc = gfx::sys_color;
+  fill(target, box, clip, system_color(sc::BtnFace));
+  Color cross = system_color(sc::BtnText);
+  int32_t side = std::min(box.width(), box.height()) - 8;
+  int32_t x0 = box.left + (box.width() - side) / 2;
+  int32_t y0 = box.top + (box.height() - side) / 2;
+  for (int32_t i = 0; i < side; ++i) {
+    for (int32_t d = 0; d < 2; ++d) {
+      Rect a{x0 + i + d, y0 + i, x0 + i + d + 1, y0 + i + 1};
+      Rect b{x0 + side - 1 - i + d, y0 + i, x0 + side - i + d, y0 + i + 1};
+      fill(target, a, clip, cross);
+      fill(target, b, clip, cross);
+    }
   }
 }
 
@@ -90,8 +144,11 @@ void draw(detail::WindowData& w, const std::shared_ptr<gfx::Bitmap>& picture, Po
   if ((w.style & ws::kCaption) == ws::kCaption) {
     Rect caption{whole.left + in.left, y, whole.right - in.left, y + 19};
     fill(target, caption, clip, system_color(active ? sc::ActiveCaption : sc::InactiveCaption));
+    Rect box = close_box(w);
+    if (!box.is_empty()) caption.right = box.left - 2;
     draw_caption_text(picture, w.text, caption, clip,
                       system_color(active ? sc::CaptionText : sc::InactiveCaptionText));
+    if (!box.is_empty()) draw_close_box(target, box.translated(at.x, at.y), clip);
     y += 19;
   }
   if (y < client.top) {
@@ -137,6 +194,20 @@ std::shared_ptr<gfx::Bitmap> compose_window(Handle window) {
   auto picture = gfx::Bitmap::create_filled(size, gfx::system_color(gfx::sys_color::AppWorkspace));
   draw(*w, picture, Point{0, 0}, picture->rect());
   return picture;
+}
+
+std::vector<MenuBarItem> menu_bar_items(Handle window) {
+  detail::WindowData* w = detail::find(window);
+  if (!w) return {};
+  Rect strip = menu_bar_strip(*w);
+  if (strip.is_empty()) return {};
+  auto scratch = gfx::Bitmap::create({1, 1});
+  return layout_menu_bar(scratch, *w->menu, strip);
+}
+
+Rect close_box_rect(Handle window) {
+  detail::WindowData* w = detail::find(window);
+  return w ? close_box(*w) : Rect{};
 }
 
 bool write_window_png(Handle window, const std::string& path) {

@@ -7,6 +7,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/base/Geometry.h"
 
 #include "platform/ui/Message.h"
 
@@ -21,5 +24,17 @@ namespace plat::ui {
 std::shared_ptr<gfx::Bitmap> compose_window(Handle window);
 // The same picture written as a PNG file; false when it could not be written.
 bool write_window_png(Handle window, const std::string& path);
+
+// A menu bar item as the picture shows it: its index in the bar and its place in window
+// coordinates.
+struct MenuBarItem {
+  int index = 0;
+  Rect rect;
+};
+// The items of a top-level window's menu bar, left to right; none when it has no bar.
+std::vector<MenuBarItem> menu_bar_items(Handle window);
+// The close box of a window with a caption and a system menu, in window coordinates; empty when
+// the window has none.
+Rect close_box_rect(Handle window);
 
 }  // namespace plat::ui

@@ -207,6 +207,10 @@ void announce_geometry(WindowData& w);  // kMove and kSize when position or size
 void release_timers_of(ThreadQueue& q, Handle h);
 bool next_timer_due(ThreadQueue& q, uint64_t* due);
 CursorHandle wait_cursor_handle();
+// Wakes the display link's wait when the thread is the one the link belongs to (DisplayLink.h).
+void wake_display(uint32_t thread_id);
+// Counts a change to what some window shows (screen_changes()).
+void mark_screen_changed();
 
 // Parts of taking a message from the queue.
 bool matches_filter(Handle h, Handle filter);

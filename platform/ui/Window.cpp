@@ -6,12 +6,14 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Screen.h"
 #include "platform/menu/Menu.h"
+#include "platform/prompt/Prompt.h"
 #include "platform/ui/Caret.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Registry.h"
+#include "platform/ui/Snapshot.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/UiState.h"
 #include "platform/ui/WindowScroll.h"
@@ -188,6 +190,7 @@ Point client_origin_on_screen(const WindowData& w) {
 }
 
 void announce_geometry(WindowData& w) {
+  mark_screen_changed();
   Handle h = w.handle;
   Rect client = client_area_in_window(w);
   Point origin = w.rect.top_left() + client.top_left();
@@ -282,6 +285,7 @@ Handle create_window(WindowSpec window_spec) {
 }
 
 bool destroy_window(Handle h) {
+  detail::mark_screen_changed();
   WindowData* w = detail::find(h);
   if (!w || w->destroying) return false;
   detail::ThreadQueue& q = detail::queue();
@@ -365,6 +369,39 @@ std::string window_class_name(Handle h) {
   return w && w->cls ? w->cls->info.name : std::string();
 }
 
+namespace {
+
+constexpr WParam kScClose = 0xF060;
+
+// A click on the menu bar drops the item's menu below it; the command chosen comes back to the
+// window as kCommand, as from the keyboard.
+void track_menu_bar(Handle h, Point screen) {
+  menu::Menu* bar = window_menu(h);
+  if (!bar) return;
+  Point at = screen - window_rect(h).top_left();
+  for (const MenuBarItem& item : menu_bar_items(h)) {
+    if (!item.rect.contains(at)) continue;
+    const menu::MenuItem* entry = bar->item_at(item.index);
+    if (!entry || (entry->flags & (menu::kGrayed | menu::kDisabled)) != 0) return;
+    send_message(h, msg::kInitMenu, reinterpret_cast<WParam>(bar), 0);
+    uint32_t command = 0;
+    if (const menu::Menu* sub = bar->sub_menu(item.index)) {
+      // The window's own menu: its update handlers may change the items before they show.
+      auto* live = const_cast<menu::Menu*>(sub);
+      send_message(h, msg::kInitMenuPopup, reinterpret_cast<WParam>(live), item.index);
+      Point below = window_rect(h).top_left() + Point{item.rect.left, item.rect.bottom};
+      command = prompt::track_popup_menu(*live, prompt::kPopupReturnCommand, below);
+    } else {
+      command = entry->id;
+    }
+    send_message(h, msg::kMenuSelect, make_wparam(0, 0xFFFF), 0);
+    if (command != 0 && is_window(h)) post_message(h, msg::kCommand, make_wparam(command, 0), 0);
+    return;
+  }
+}
+
+}  // namespace
+
 LResult default_window_proc(Handle h, uint32_t message, WParam wparam, LParam lparam) {
   WindowData* w = detail::find(h);
   if (!w) return 0;
@@ -376,9 +413,10 @@ LResult default_window_proc(Handle h, uint32_t message, WParam wparam, LParam lp
       destroy_window(h);
       return 0;
     case msg::kSysCommand:
-      if ((wparam & 0xFFF0) == 0xF060) send_message(h, msg::kClose, 0, 0);
+      if ((wparam & 0xFFF0) == kScClose) send_message(h, msg::kClose, 0, 0);
       return 0;
     case msg::kSetText:
+      detail::mark_screen_changed();
       w->text = lparam ? reinterpret_cast<const char*>(lparam) : "";
       return 1;
     case msg::kGetText: {
@@ -453,6 +491,12 @@ LResult default_window_proc(Handle h, uint32_t message, WParam wparam, LParam lp
       Rect client = client_to_screen(h, client_rect(h));
       if (client.contains(p)) return kHtClient;
       Rect in = detail::frame_insets(*w);
+      Point at = p - wr.top_left();
+      if (close_box_rect(h).contains(at)) return kHtClose;
+      for (const MenuBarItem& item : menu_bar_items(h)) {
+        if (item.rect.top <= at.y && at.y < item.rect.bottom && at.x >= in.left && at.x < wr.width() - in.left)
+          return kHtMenu;
+      }
       if ((w->style & ws::kCaption) == ws::kCaption && p.y < wr.top + in.top &&
           p.y >= wr.top + in.left)
         return kHtCaption;
@@ -467,6 +511,14 @@ LResult default_window_proc(Handle h, uint32_t message, WParam wparam, LParam lp
       return 0;
     case msg::kNcLButtonDown:
     case msg::kNcLButtonDblClk:
+      if (message == msg::kNcLButtonDown && static_cast<int32_t>(wparam) == kHtClose) {
+        send_message(h, msg::kSysCommand, kScClose, lparam);
+        return 0;
+      }
+      if (message == msg::kNcLButtonDown && static_cast<int32_t>(wparam) == kHtMenu) {
+        track_menu_bar(h, point_of(lparam));
+        return 0;
+      }
       if (static_cast<int32_t>(wparam) == kHtVScroll || static_cast<int32_t>(wparam) == kHtHScroll) {
         detail::scroll_bar_click(h, static_cast<int32_t>(wparam), point_of(lparam));
       }
@@ -636,6 +688,7 @@ intptr_t set_window_long(Handle h, int32_t index, intptr_t value) {
 }
 
 bool modify_style(Handle h, uint32_t remove, uint32_t add) {
+  detail::mark_screen_changed();
   WindowData* w = detail::find(h);
   if (!w) return false;
   // Visibility, maximising and minimising change through show_window only.
@@ -760,6 +813,7 @@ bool set_window_pos(Handle h, Handle insert_after, const Rect& rect, uint32_t fl
 // --- showing and enabling ---
 
 bool show_window(Handle h, int32_t command) {
+  detail::mark_screen_changed();
   WindowData* w = detail::find(h);
   if (!w) return false;
   detail::ThreadQueue& q = detail::queue();
@@ -836,6 +890,7 @@ bool is_window_enabled(Handle h) {
 // --- menu bar ---
 
 std::unique_ptr<menu::Menu> set_menu(Handle h, std::unique_ptr<menu::Menu> m) {
+  detail::mark_screen_changed();
   WindowData* w = detail::find(h);
   if (!w || (w->style & ws::kChild)) return m;
   std::unique_ptr<menu::Menu> old = std::move(w->menu);

@@ -6,7 +6,9 @@
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/ui/Focus.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Snapshot.h"
 #include "platform/ui/tests/UiTest.h"
 
 namespace plat::ui::test {
@@ -341,6 +343,55 @@ TEST_F(WindowTest, ClassesRegisterOnceByNameInAnyCase) {
   destroy_window(h);
   EXPECT_TRUE(unregister_class("Valdrin Pane"));
   EXPECT_EQ(register_window_message(""), 0u);
+}
+
+}  // namespace
+}  // namespace plat::ui::test
+
+namespace plat::ui::test {
+namespace {
+
+class FrameControlsTest : public UiTest {};
+
+TEST_F(FrameControlsTest, CloseBoxClosesTheWindowAsTheSystemCommand) {
+  Handle top = make_top();
+  Rect box = close_box_rect(top);
+  ASSERT_FALSE(box.is_empty());
+  Point centre = window_rect(top).top_left() + Point{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+  EXPECT_EQ(send_message(top, msg::kNcHitTest, 0, make_lparam(centre.x, centre.y)), kHtClose);
+  inject_click(MouseButton::Left, centre);
+  pump_pending();
+  EXPECT_FALSE(is_window(top));
+}
+
+TEST_F(FrameControlsTest, ClickOnTheMenuBarDropsThatMenuAndSendsTheCommand) {
+  auto bar = std::make_unique<menu::Menu>();
+  auto file = std::make_unique<menu::Menu>();
+  file->append(menu::kString, 101, "&Open");
+  auto view = std::make_unique<menu::Menu>();
+  view->append(menu::kString, 201, "&Toolbar");
+  bar->append_popup(menu::kString, std::move(file), "&File");
+  bar->append_popup(menu::kString, std::move(view), "&View");
+  Handle top = make_top();
+  set_menu(top, std::move(bar));
+  std::vector<MenuBarItem> items = menu_bar_items(top);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_LT(items[0].rect.right, items[1].rect.left + 1);
+  Point at = window_rect(top).top_left() + Point{items[1].rect.left + 8, (items[1].rect.top + items[1].rect.bottom) / 2};
+  EXPECT_EQ(send_message(top, msg::kNcHitTest, 0, make_lparam(at.x, at.y)), kHtMenu);
+
+  prompts().expect_popup_menu().choose(201);
+  std::vector<uint32_t> commands;
+  bool init_popup_for_view = false;
+  handler = [&](Handle, uint32_t m, WParam w, LParam) -> std::optional<LResult> {
+    if (m == msg::kInitMenuPopup) init_popup_for_view = reinterpret_cast<menu::Menu*>(w)->item_id(0) == 201;
+    if (m == msg::kCommand) commands.push_back(low_word(w));
+    return std::nullopt;
+  };
+  inject_click(MouseButton::Left, at);
+  pump_pending();
+  EXPECT_TRUE(init_popup_for_view);
+  EXPECT_EQ(commands, std::vector<uint32_t>{201});
 }
 
 }  // namespace

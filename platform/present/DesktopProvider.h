@@ -1,0 +1,40 @@
+#pragma once
+// The answer provider of a program on a desktop: every question is a window of its own that a
+// person answers. Message boxes and the file chooser are dialogs made here; modal dialogs run
+// their own windows in a modal loop until the person ends them; pop-up menus are menu windows
+// that track the mouse and keys. Timers, painting and posted messages keep flowing meanwhile.
+//
+// Files and folders are asked for by typing their path; colour and font choosers are not shown yet:
+// they decline as the headless provider does (and say so on stderr).
+//
+// Belongs to the user-interface thread.
+
+#include <optional>
+#include <string>
+
+#include "platform/prompt/HeadlessProvider.h"
+
+namespace plat::prompt {
+class DialogFields;
+}
+
+namespace plat::present {
+
+class DesktopProvider : public prompt::HeadlessProvider {
+ public:
+  int message_box(const prompt::MessageBoxRequest& request) override;
+  prompt::FileAnswer choose_file(const prompt::FileRequest& request) override;
+  std::optional<std::string> choose_folder(const prompt::FolderRequest& request) override;
+  uint32_t track_popup_menu(const prompt::PopupMenuRequest& request) override;
+  int run_dialog(const prompt::DialogRequest& request) override;
+
+ private:
+  // A path typed into a small dialog; nothing when cancelled or left empty.
+  std::optional<std::string> ask_path(const std::string& title, const std::string& label,
+                                      const std::string& initial);
+  // The fields of a dialog known only by its template, filled into its controls once it shows
+  // and read back when it ends with OK.
+  prompt::DialogFields* template_fields_ = nullptr;
+};
+
+}  // namespace plat::present

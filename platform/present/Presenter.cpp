@@ -1,0 +1,623 @@
+#include "platform/present/Presenter.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageFile.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Snapshot.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/Window.h"
+
+namespace plat::present {
+
+namespace {
+
+constexpr ui::WParam kScClose = 0xF060;
+// Rows compared and sent together when looking for what changed.
+constexpr int32_t kBandRows = 32;
+
+bool named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+uint32_t virtual_key_of(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return static_cast<uint32_t>('A' + (key - SDLK_a));
+  if (key >= SDLK_0 && key <= SDLK_9) return static_cast<uint32_t>('0' + (key - SDLK_0));
+  if (key >= SDLK_F1 && key <= SDLK_F12) return ui::vk::kF1 + static_cast<uint32_t>(key - SDLK_F1);
+  if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
+    return ui::vk::kNumpad0 + 1 + static_cast<uint32_t>(key - SDLK_KP_1);
+  switch (key) {
+    case SDLK_KP_0:
+      return ui::vk::kNumpad0;
+    case SDLK_BACKSPACE:
+      return ui::vk::kBack;
+    case SDLK_TAB:
+      return ui::vk::kTab;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return ui::vk::kReturn;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+      return ui::vk::kShift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+      return ui::vk::kControl;
+    case SDLK_LALT:
+    case SDLK_RALT:
+      return ui::vk::kMenu;
+    case SDLK_PAUSE:
+      return ui::vk::kPause;
+    case SDLK_CAPSLOCK:
+      return ui::vk::kCapital;
+    case SDLK_ESCAPE:
+      return ui::vk::kEscape;
+    case SDLK_SPACE:
+      return ui::vk::kSpace;
+    case SDLK_PAGEUP:
+      return ui::vk::kPrior;
+    case SDLK_PAGEDOWN:
+      return ui::vk::kNext;
+    case SDLK_END:
+      return ui::vk::kEnd;
+    case SDLK_HOME:
+      return ui::vk::kHome;
+    case SDLK_LEFT:
+      return ui::vk::kLeft;
+    case SDLK_UP:
+      return ui::vk::kUp;
+    case SDLK_RIGHT:
+      return ui::vk::kRight;
+    case SDLK_DOWN:
+      return ui::vk::kDown;
+    case SDLK_INSERT:
+      return ui::vk::kInsert;
+    case SDLK_DELETE:
+      return ui::vk::kDelete;
+    case SDLK_KP_MULTIPLY:
+      return ui::vk::kMultiply;
+    case SDLK_KP_PLUS:
+      return ui::vk::kAdd;
+    case SDLK_KP_MINUS:
+      return ui::vk::kSubtract;
+    case SDLK_KP_PERIOD:
+      return ui::vk::kDecimal;
+    case SDLK_KP_DIVIDE:
+      return ui::vk::kDivide;
+    case SDLK_NUMLOCKCLEAR:
+      return ui::vk::kNumLock;
+    case SDLK_SCROLLLOCK:
+      return ui::vk::kScroll;
+    case SDLK_COMMA:
+      return 0xBC;
+    case SDLK_MINUS:
+      return 0xBD;
+    case SDLK_PERIOD:
+      return 0xBE;
+    case SDLK_SLASH:
+      return 0xBF;
+    case SDLK_SEMICOLON:
+      return 0xBA;
+    case SDLK_EQUALS:
+      return 0xBB;
+    default:
+      return 0;
+  }
+}
+
+// The UTF-16 units of UTF-8 text, as kChar carries them.
+std::vector<uint32_t> utf16_units(const char* text) {
+  std::vector<uint32_t> units;
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p) {
+    uint32_t c = *p;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    c = extra == 3 ? c & 0x07 : extra == 2 ? c & 0x0F : extra == 1 ? c & 0x1F : c;
+    ++p;
+    for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p) c = (c << 6) | (*p & 0x3F);
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      units.push_back(0xD800 + (c >> 10));
+      units.push_back(0xDC00 + (c & 0x3FF));
+    } else {
+      units.push_back(c);
+    }
+  }
+  return units;
+}
+
+SDL_SystemCursor system_cursor_of(ui::CursorHandle cursor) {
+  switch (ui::cursor_id(cursor)) {
+    case ui::idc::kIBeam:
+      return SDL_SYSTEM_CURSOR_IBEAM;
+    case ui::idc::kWait:
+      return SDL_SYSTEM_CURSOR_WAIT;
+    case ui::idc::kAppStarting:
+      return SDL_SYSTEM_CURSOR_WAITARROW;
+    case ui::idc::kCross:
+      return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case ui::idc::kSizeNWSE:
+      return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case ui::idc::kSizeNESW:
+      return SDL_SYSTEM_CURSOR_SIZENESW;
+    case ui::idc::kSizeWE:
+      return SDL_SYSTEM_CURSOR_SIZEWE;
+    case ui::idc::kSizeNS:
+      return SDL_SYSTEM_CURSOR_SIZENS;
+    case ui::idc::kSizeAll:
+      return SDL_SYSTEM_CURSOR_SIZEALL;
+    case ui::idc::kNo:
+      return SDL_SYSTEM_CURSOR_NO;
+    case ui::idc::kHand:
+      return SDL_SYSTEM_CURSOR_HAND;
+    default:
+      return SDL_SYSTEM_CURSOR_ARROW;
+  }
+}
+
+// Lets the desktop move a window by its caption and size it by its sizing frame, as it would
+// with a frame of its own.
+SDL_HitTestResult hit_test(SDL_Window*, const SDL_Point* area, void* data) {
+  auto handle = static_cast<Handle>(reinterpret_cast<uintptr_t>(data));
+  if (!ui::is_window(handle)) return SDL_HITTEST_NORMAL;
+  Rect r = ui::window_rect(handle);
+  Point p = r.top_left() + Point{area->x, area->y};
+  uint32_t style = ui::window_style(handle);
+  if ((style & ui::ws::kThickFrame) != 0 && !ui::is_zoomed(handle)) {
+    constexpr int32_t kGrip = 4;
+    bool left = area->x < kGrip, right = area->x >= r.width() - kGrip;
+    bool top = area->y < kGrip, bottom = area->y >= r.height() - kGrip;
+    if (top && left) return SDL_HITTEST_RESIZE_TOPLEFT;
+    if (top && right) return SDL_HITTEST_RESIZE_TOPRIGHT;
+    if (bottom && left) return SDL_HITTEST_RESIZE_BOTTOMLEFT;
+    if (bottom && right) return SDL_HITTEST_RESIZE_BOTTOMRIGHT;
+    if (top) return SDL_HITTEST_RESIZE_TOP;
+    if (bottom) return SDL_HITTEST_RESIZE_BOTTOM;
+    if (left) return SDL_HITTEST_RESIZE_LEFT;
+    if (right) return SDL_HITTEST_RESIZE_RIGHT;
+  }
+  ui::LResult hit = ui::send_message(handle, ui::msg::kNcHitTest, 0, ui::make_lparam(p.x, p.y));
+  return hit == ui::kHtCaption ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
+}
+
+// The window's text and its controls' texts, one line each: "<id>\t<class>\t<text>".
+void write_texts(Handle h, const std::string& path) {
+  std::string out = "0\t" + ui::window_class_name(h) + "\t" + ui::window_text(h) + "\n";
+  std::vector<Handle> pending = ui::children_of(h);
+  while (!pending.empty()) {
+    Handle child = pending.back();
+    pending.pop_back();
+    out += std::to_string(ui::window_id(child)) + "\t" + ui::window_class_name(child) + "\t" +
+           ui::window_text(child) + "\n";
+    for (Handle c : ui::children_of(child)) pending.push_back(c);
+  }
+  std::string partial = path + ".part";
+  if (FILE* f = std::fopen(partial.c_str(), "wb")) {
+    bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    ok = std::fclose(f) == 0 && ok;
+    if (ok) std::rename(partial.c_str(), path.c_str());
+  }
+}
+
+}  // namespace
+
+bool display_named() { return named("DISPLAY") || named("WAYLAND_DISPLAY"); }
+
+std::vector<Rect> changed_areas(const gfx::Bitmap* before, const gfx::Bitmap& now) {
+  Size size = now.size();
+  if (!before || before->size() != size) {
+    if (size.cx <= 0 || size.cy <= 0) return {};
+    return {Rect{0, 0, size.cx, size.cy}};
+  }
+  std::vector<Rect> areas;
+  for (int32_t top = 0; top < size.cy; top += kBandRows) {
+    int32_t bottom = std::min(size.cy, top + kBandRows);
+    int32_t left = size.cx, right = 0;
+    for (int32_t y = top; y < bottom; ++y) {
+      const uint32_t* a = before->scanline(y);
+      const uint32_t* b = now.scanline(y);
+      if (std::memcmp(a, b, static_cast<size_t>(size.cx) * 4) == 0) continue;
+      int32_t l = 0;
+      while (a[l] == b[l]) ++l;
+      int32_t r = size.cx;
+      while (a[r - 1] == b[r - 1]) --r;
+      left = std::min(left, l);
+      right = std::max(right, r);
+    }
+    if (left >= right) continue;
+    Rect band{left, top, right, bottom};
+    // A band that continues the one above over the same columns joins it.
+    if (!areas.empty() && areas.back().bottom == top && areas.back().left == left &&
+        areas.back().right == right) {
+      areas.back().bottom = bottom;
+    } else {
+      areas.push_back(band);
+    }
+  }
+  return areas;
+}
+
+void copy_to_screen(const gfx::Bitmap& picture, const std::vector<Rect>& areas, void* pixels,
+                    int32_t pitch, uint32_t pixel_format, Size surface_size) {
+  Rect bounds = Rect{0, 0, surface_size.cx, surface_size.cy}.intersected(picture.rect());
+  for (const Rect& area : areas) {
+    Rect r = area.intersected(bounds);
+    if (r.is_empty()) continue;
+    const void* from = picture.scanline(r.top) + r.left;
+    void* to = static_cast<uint8_t*>(pixels) + static_cast<size_t>(r.top) * pitch +
+               static_cast<size_t>(r.left) * 4;
+    if (pixel_format == SDL_PIXELFORMAT_XBGR8888 || pixel_format == SDL_PIXELFORMAT_ABGR8888) {
+      for (int32_t y = 0; y < r.height(); ++y) {
+        std::memcpy(static_cast<uint8_t*>(to) + static_cast<size_t>(y) * pitch,
+                    picture.scanline(r.top + y) + r.left, static_cast<size_t>(r.width()) * 4);
+      }
+      continue;
+    }
+    SDL_ConvertPixels(r.width(), r.height(), SDL_PIXELFORMAT_XBGR8888, from, picture.size().cx * 4,
+                      pixel_format, to, pitch);
+  }
+}
+
+struct Presenter::Shown {
+  Handle handle = kNullHandle;
+  SDL_Window* window = nullptr;
+  uint32_t id = 0;
+  std::shared_ptr<gfx::Bitmap> last;  // the picture on the screen
+  std::string title;
+  Rect rect;
+  bool visible = false;
+  bool minimized = false;
+  bool exposed = false;  // the desktop lost the pixels: send everything again
+};
+
+Presenter::Presenter() = default;
+
+std::unique_ptr<Presenter> Presenter::open(std::string* error) {
+  // Only the desktop the environment names: a display that cannot be opened is a failure, not a
+  // reason to fall back to a screen nobody sees.
+  if (!std::getenv("SDL_VIDEODRIVER"))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, named("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // Changed rectangles go to the display as the desktop's own shared-memory images; a 3-D
+  // texture would upload and present the whole window for every small change.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (error) *error = SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<Presenter> presenter(new Presenter());
+  presenter->wake_event_ = SDL_RegisterEvents(1);
+  SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+  SDL_StartTextInput();
+  ui::set_display_link(presenter.get());
+  return presenter;
+}
+
+Presenter::~Presenter() {
+  held_.reset();
+  if (ui::display_link() == this) ui::set_display_link(nullptr);
+  for (auto& shown : shown_) {
+    if (shown->window) SDL_DestroyWindow(shown->window);
+  }
+  shown_.clear();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+Presenter::Shown* Presenter::shown_for(uint32_t sdl_window_id) {
+  for (auto& shown : shown_) {
+    if (shown->id == sdl_window_id) return shown.get();
+  }
+  return nullptr;
+}
+
+void Presenter::forget(uint32_t handle) {
+  auto it = std::find_if(shown_.begin(), shown_.end(),
+                         [&](const auto& s) { return s->handle == handle; });
+  if (it == shown_.end()) return;
+  if ((*it)->window) SDL_DestroyWindow((*it)->window);
+  shown_.erase(it);
+}
+
+void Presenter::present_all() {
+  // Pictures are composed again only when something may have changed since the last time.
+  uint64_t changes = ui::screen_changes();
+  bool changed = changes != seen_changes_;
+  seen_changes_ = changes;
+  std::vector<Handle> windows = ui::top_level_windows();
+  // Windows that went away leave the desktop too.
+  for (size_t i = 0; i < shown_.size();) {
+    Handle h = shown_[i]->handle;
+    if (std::find(windows.begin(), windows.end(), h) == windows.end() || !ui::is_window(h)) {
+      forget(h);
+      continue;
+    }
+    ++i;
+  }
+  // From the bottom of the z-order up, so that windows shown together stack as they do here.
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    Handle h = *it;
+    Shown* shown = nullptr;
+    for (auto& s : shown_) {
+      if (s->handle == h) shown = s.get();
+    }
+    bool visible = ui::is_window_visible(h);
+    if (!visible) {
+      if (shown && shown->visible) {
+        SDL_HideWindow(shown->window);
+        shown->visible = false;
+      }
+      continue;
+    }
+    Rect r = ui::window_rect(h);
+    if (r.is_empty()) continue;
+    uint32_t style = ui::window_style(h);
+    if (!shown) {
+      Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
+      if (style & ui::ws::kThickFrame) flags |= SDL_WINDOW_RESIZABLE;
+      // Menus, drop-downs and tips belong to a window and stand over it, out of the desktop's
+      // hands; frames, dialogs and the splash are ordinary desktop windows.
+      bool transient =
+          (style & ui::ws::kCaption) != ui::ws::kCaption && ui::owner_of(h) != kNullHandle;
+      if (transient) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
+      std::string title = ui::window_text(h);
+      SDL_Window* window =
+          SDL_CreateWindow(title.c_str(), r.left, r.top, r.width(), r.height(), flags);
+      if (!window) {
+        std::fprintf(stderr, "present: no desktop window for \"%s\": %s\n", title.c_str(),
+                     SDL_GetError());
+        continue;
+      }
+      auto fresh = std::make_unique<Shown>();
+      fresh->handle = h;
+      fresh->window = window;
+      fresh->id = SDL_GetWindowID(window);
+      fresh->title = title;
+      fresh->rect = r;
+      SDL_SetWindowHitTest(window, &hit_test, reinterpret_cast<void*>(static_cast<uintptr_t>(h)));
+      shown = fresh.get();
+      shown_.push_back(std::move(fresh));
+    }
+    if (std::string title = ui::window_text(h); title != shown->title) {
+      SDL_SetWindowTitle(shown->window, title.c_str());
+      shown->title = title;
+    }
+    if (r != shown->rect) {
+      if (r.top_left() != shown->rect.top_left())
+        SDL_SetWindowPosition(shown->window, r.left, r.top);
+      if (r.size() != shown->rect.size()) SDL_SetWindowSize(shown->window, r.width(), r.height());
+      shown->rect = r;
+    }
+    if (ui::is_iconic(h)) {
+      if (!shown->minimized) SDL_MinimizeWindow(shown->window);
+      shown->minimized = true;
+      continue;
+    }
+    if (!shown->visible || shown->minimized) {
+      SDL_ShowWindow(shown->window);
+      shown->visible = true;
+      shown->minimized = false;
+      shown->exposed = true;
+    }
+    if (!changed && !shown->exposed && shown->last) continue;
+    auto picture = ui::compose_window(h);
+    if (!picture) continue;
+    std::vector<Rect> areas = changed_areas(shown->exposed ? nullptr : shown->last.get(), *picture);
+    SDL_Surface* surface = SDL_GetWindowSurface(shown->window);
+    if (surface && !areas.empty()) {
+      if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+      copy_to_screen(*picture, areas, surface->pixels, surface->pitch, surface->format->format,
+                     Size{surface->w, surface->h});
+      if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+      std::vector<SDL_Rect> rects;
+      for (const Rect& a : areas) rects.push_back(SDL_Rect{a.left, a.top, a.width(), a.height()});
+      SDL_UpdateWindowSurfaceRects(shown->window, rects.data(), static_cast<int>(rects.size()));
+      if (!picture_folder_.empty()) {
+        std::string path = picture_folder_ + "/" + std::to_string(h) + ".png";
+        std::string partial = path + ".part";
+        if (gfx::write_png(*picture, partial)) std::rename(partial.c_str(), path.c_str());
+        write_texts(h, picture_folder_ + "/" + std::to_string(h) + ".txt");
+      }
+    }
+    if (surface) {
+      shown->last = std::move(picture);
+      shown->exposed = false;
+    }
+  }
+  // The platform's active window has the desktop's keyboard.
+  Handle active = ui::active_window();
+  if (active != focused_) {
+    for (auto& s : shown_) {
+      if (s->handle == active && s->visible && !s->minimized) {
+        SDL_RaiseWindow(s->window);
+        SDL_SetWindowInputFocus(s->window);
+      }
+    }
+    focused_ = active;
+  }
+  static ui::CursorHandle shown_cursor = 0;
+  static SDL_Cursor* cursor = nullptr;
+  if (ui::CursorHandle c = ui::current_cursor(); c != shown_cursor) {
+    SDL_Cursor* next = SDL_CreateSystemCursor(system_cursor_of(c));
+    if (next) {
+      SDL_SetCursor(next);
+      if (cursor) SDL_FreeCursor(cursor);
+      cursor = next;
+    }
+    shown_cursor = c;
+  }
+}
+
+bool Presenter::take_events() {
+  bool input = false;
+  SDL_Event e;
+  bool held = held_ != nullptr;
+  if (held) e = *held_;
+  held_.reset();
+  while (held || SDL_PollEvent(&e)) {
+    held = false;
+    if (e.type == wake_event_) continue;
+    switch (e.type) {
+      case SDL_QUIT:
+        // The session ends: every frame is asked to close as with its close box.
+        for (Handle h : ui::top_level_windows()) {
+          if (ui::owner_of(h) == kNullHandle &&
+              (ui::window_style(h) & ui::ws::kCaption) == ui::ws::kCaption)
+            ui::post_message(h, ui::msg::kSysCommand, kScClose, 0);
+        }
+        input = true;
+        break;
+      case SDL_WINDOWEVENT: {
+        Shown* s = shown_for(e.window.windowID);
+        if (!s || !ui::is_window(s->handle)) break;
+        Handle h = s->handle;
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            ui::post_message(h, ui::msg::kSysCommand, kScClose, 0);
+            input = true;
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+            s->exposed = true;
+            break;
+          case SDL_WINDOWEVENT_MOVED: {
+            Rect r = ui::window_rect(h);
+            if (r.left != e.window.data1 || r.top != e.window.data2) {
+              Rect moved = Rect::from_origin({e.window.data1, e.window.data2}, r.size());
+              s->rect = moved;
+              ui::set_window_pos(h, 0, moved,
+                                 ui::swp::kNoSize | ui::swp::kNoZOrder | ui::swp::kNoActivate);
+              input = true;
+            }
+            break;
+          }
+          case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            Rect r = ui::window_rect(h);
+            if (r.width() != e.window.data1 || r.height() != e.window.data2) {
+              Rect sized = Rect::from_origin(r.top_left(), {e.window.data1, e.window.data2});
+              s->rect = sized;
+              ui::set_window_pos(h, 0, sized,
+                                 ui::swp::kNoMove | ui::swp::kNoZOrder | ui::swp::kNoActivate);
+              s->exposed = true;
+              input = true;
+            }
+            break;
+          }
+          case SDL_WINDOWEVENT_MINIMIZED:
+            if (!ui::is_iconic(h)) ui::show_window(h, ui::sw::kShowMinimized);
+            s->minimized = true;
+            input = true;
+            break;
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            if (!ui::is_zoomed(h)) ui::show_window(h, ui::sw::kShowMaximized);
+            input = true;
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+            if (ui::is_iconic(h) || ui::is_zoomed(h)) ui::show_window(h, ui::sw::kRestore);
+            s->minimized = false;
+            s->exposed = true;
+            input = true;
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (ui::active_window() != h && ui::is_window_enabled(h) &&
+                (ui::window_style(h) & ui::ws::kCaption) == ui::ws::kCaption) {
+              focused_ = h;
+              ui::set_active_window(h);
+              input = true;
+            }
+            break;
+          default:
+            break;
+        }
+        break;
+      }
+      case SDL_MOUSEMOTION:
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        uint32_t id = e.type == SDL_MOUSEMOTION ? e.motion.windowID : e.button.windowID;
+        Shown* s = shown_for(id);
+        if (!s || !ui::is_window(s->handle)) break;
+        int32_t x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
+        int32_t y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
+        Point screen = ui::window_rect(s->handle).top_left() + Point{x, y};
+        if (e.type == SDL_MOUSEMOTION) {
+          ui::inject_mouse_move(screen);
+        } else {
+          ui::MouseButton button = e.button.button == SDL_BUTTON_RIGHT    ? ui::MouseButton::Right
+                                   : e.button.button == SDL_BUTTON_MIDDLE ? ui::MouseButton::Middle
+                                                                          : ui::MouseButton::Left;
+          if (e.button.button == SDL_BUTTON_X1 || e.button.button == SDL_BUTTON_X2) break;
+          if (e.type == SDL_MOUSEBUTTONDOWN) {
+            ui::inject_mouse_down(button, screen);
+          } else {
+            ui::inject_mouse_up(button, screen);
+          }
+        }
+        input = true;
+        break;
+      }
+      case SDL_MOUSEWHEEL:
+        if (e.wheel.y != 0) {
+          ui::inject_mouse_wheel(ui::cursor_pos(), e.wheel.y * 120);
+          input = true;
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        uint32_t key = virtual_key_of(e.key.keysym.sym);
+        if (key == 0) break;
+        if (e.type == SDL_KEYDOWN) {
+          ui::inject_key_down(key);
+        } else {
+          ui::inject_key_up(key);
+        }
+        input = true;
+        break;
+      }
+      case SDL_TEXTINPUT:
+        for (uint32_t unit : utf16_units(e.text.text)) ui::inject_char(unit);
+        input = true;
+        break;
+      case SDL_DROPFILE:
+        SDL_free(e.drop.file);
+        break;
+      default:
+        break;
+    }
+  }
+  return input;
+}
+
+bool Presenter::pump() {
+  present_all();
+  return take_events();
+}
+
+void Presenter::wait(uint32_t timeout_ms) {
+  // The event that ends the wait is kept for take_events, in its place at the front.
+  auto event = std::make_unique<SDL_Event>();
+  int got = timeout_ms >= static_cast<uint32_t>(INT_MAX)
+                ? SDL_WaitEvent(event.get())
+                : SDL_WaitEventTimeout(event.get(), static_cast<int>(timeout_ms));
+  if (got == 1) held_ = std::move(event);
+}
+
+void Presenter::wake() {
+  SDL_Event e{};
+  e.type = wake_event_;
+  SDL_PushEvent(&e);
+}
+
+}  // namespace plat::present

@@ -1,0 +1,82 @@
+#pragma once
+// Real windows on a desktop display. Every visible top-level window of the user-interface thread
+// (frames, dialogs, message boxes, pop-up menus, tool tips, drop-downs, the splash) is shown as a
+// window of its own on the desktop, with its title and place; its picture is the one the window
+// module composes (frame, menu bar, client surface, children), and only the parts that changed
+// since the last time are copied to the screen. The desktop's input comes back as the platform's
+// input (mouse, wheel, keys, typed text), so hit testing, capture, focus and double clicks follow
+// the platform's own rules; moving, sizing, minimising and closing from the desktop reach the
+// window procedures as the usual messages.
+//
+// The presenter is the user-interface thread's display link (DisplayLink.h): the queue lets it
+// present and take events before it waits, and waits in it, so an idle program sleeps.
+//
+// Built on SDL2: one library for X11 and Wayland with windows, input methods, cursors, the
+// clipboard and high-DPI, packaged by Debian.
+//
+// Belongs to the thread that opened it.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/Geometry.h"
+#include "platform/ui/DisplayLink.h"
+
+union SDL_Event;
+
+namespace plat::gfx {
+class Bitmap;
+}
+
+namespace plat::present {
+
+// Whether the environment names a display (DISPLAY or WAYLAND_DISPLAY).
+bool display_named();
+
+class Presenter final : public ui::DisplayLink {
+ public:
+  // Connects to the display and installs itself as the thread's display link; null with the
+  // reason in *error when the display cannot be opened.
+  static std::unique_ptr<Presenter> open(std::string* error);
+  ~Presenter() override;
+  Presenter(const Presenter&) = delete;
+  Presenter& operator=(const Presenter&) = delete;
+
+  bool pump() override;
+  void wait(uint32_t timeout_ms) override;
+  void wake() override;
+  bool delivers_text() const override { return true; }
+
+  // Brings every top-level window of the thread up to date on the screen now.
+  void present_all();
+  // When set, each window's picture is also written as "<folder>/<handle>.png" once presented,
+  // and its controls' texts as "<handle>.txt" (the display test compares them with the screen).
+  void set_picture_folder(std::string folder) { picture_folder_ = std::move(folder); }
+
+ private:
+  struct Shown;
+  Presenter();
+  bool take_events();
+  Shown* shown_for(uint32_t sdl_window_id);
+  void forget(uint32_t handle);
+
+  std::vector<std::unique_ptr<Shown>> shown_;
+  uint32_t wake_event_ = 0;
+  std::string picture_folder_;
+  uint32_t focused_ = 0;
+  uint64_t seen_changes_ = ~uint64_t{0};
+  std::unique_ptr<SDL_Event> held_;  // taken by wait(), handled first by the next pump()
+};
+
+// The parts of a picture that differ from the one presented before, as a few bands of rows
+// (each band the span of columns that changed in it). Everything when the sizes differ.
+std::vector<Rect> changed_areas(const gfx::Bitmap* before, const gfx::Bitmap& now);
+
+// Copies the areas of a picture (0x00BBGGRR pixels) into a 32-bit surface of the screen's
+// format, converting the pixels as they go; the part of an area outside either is left out.
+void copy_to_screen(const gfx::Bitmap& picture, const std::vector<Rect>& areas, void* pixels,
+                    int32_t pitch, uint32_t pixel_format, Size surface_size);
+
+}  // namespace plat::present

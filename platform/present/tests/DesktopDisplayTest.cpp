@@ -1,0 +1,447 @@
+// Both programs on a real X display: a virtual X server (Xvfb) is started for the test, the
+// program is started on it, and the test works it through the X test extension as a person
+// would, comparing what the screen shows with the pictures the program composed in memory.
+// Skipped when Xvfb is not installed.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageFile.h"
+
+// Last: the X headers define short macros (None, Bool, Status) that clash with other headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace plat::present::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+constexpr auto kPatience = std::chrono::seconds(30);
+
+bool on_path(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string all = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= all.size()) {
+    size_t end = all.find(':', start);
+    if (end == std::string::npos) end = all.size();
+    fs::path candidate = fs::path(all.substr(start, end - start)) / name;
+    if (::access(candidate.c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// Waits for a child to end, at most `timeout`; its exit status when it ended.
+std::optional<int> wait_for_exit(pid_t pid, std::chrono::milliseconds timeout) {
+  int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (fd >= 0) {
+    pollfd p{fd, POLLIN, 0};
+    ::poll(&p, 1, static_cast<int>(timeout.count()));
+    ::close(fd);
+  }
+  int status = 0;
+  if (::waitpid(pid, &status, WNOHANG) != pid) return std::nullopt;
+  return status;
+}
+
+void stop(pid_t pid) {
+  if (pid <= 0) return;
+  ::kill(pid, SIGTERM);
+  if (!wait_for_exit(pid, std::chrono::seconds(5))) {
+    ::kill(pid, SIGKILL);
+    wait_for_exit(pid, std::chrono::seconds(5));
+  }
+}
+
+// A virtual X server on a display number it picks itself (-displayfd), stopped with the test.
+class VirtualDisplay {
+ public:
+  ~VirtualDisplay() {
+    if (display_) XCloseDisplay(display_);
+    stop(pid_);
+  }
+
+  bool start(std::string* why) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
+      ::dup2(fds[1], 3);
+      int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten",
+               "tcp", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string number;
+    auto deadline = Clock::now() + kPatience;
+    while (Clock::now() < deadline && number.find('\n') == std::string::npos) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (::poll(&p, 1, 1000) <= 0) continue;
+      char buffer[16];
+      ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      number.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fds[0]);
+    if (number.empty() || number.find('\n') == std::string::npos) {
+      *why = "Xvfb did not report its display";
+      return false;
+    }
+    name_ = ":" + number.substr(0, number.find('\n'));
+    display_ = XOpenDisplay(name_.c_str());
+    if (!display_) {
+      *why = "cannot connect to " + name_;
+      return false;
+    }
+    // Windows come and go while the test looks at them: a window gone meanwhile is no error.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+    return true;
+  }
+
+  Display* x() const { return display_; }
+  const std::string& name() const { return name_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+  Display* display_ = nullptr;
+};
+
+struct Place {
+  Window window = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// One of the programs, started on the display with a home of its own.
+class Program {
+ public:
+  Program(const std::string& path, const std::string& display, const fs::path& home,
+          std::vector<std::string> args) {
+    fs::create_directories(home / "pictures");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
+      ::setenv("DISPLAY", display.c_str(), 1);
+      ::unsetenv("WAYLAND_DISPLAY");
+      ::unsetenv("KORVATH_HEADLESS");
+      ::setenv("HOME", home.c_str(), 1);
+      ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+      ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+      ::setenv("KORVATH_SCREEN_PICTURES", (home / "pictures").c_str(), 1);
+      // The desktop libraries keep some memory for the whole run on purpose.
+      ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+      std::vector<char*> argv{const_cast<char*>(path.c_str())};
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(path.c_str(), argv.data());
+      ::_exit(127);
+    }
+    pictures_ = home / "pictures";
+  }
+  ~Program() {
+    if (pid_ > 0) stop(pid_);
+  }
+
+  std::optional<int> wait_exit() {
+    std::optional<int> status =
+        wait_for_exit(pid_, std::chrono::duration_cast<std::chrono::milliseconds>(kPatience));
+    if (status) pid_ = -1;
+    return status;
+  }
+  const fs::path& pictures() const { return pictures_; }
+
+ private:
+  pid_t pid_ = -1;
+  fs::path pictures_;
+};
+
+class DesktopDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    std::string why;
+    ASSERT_TRUE(display_.start(&why)) << why;
+    home_ = fs::temp_directory_path() /
+            ("desktop-test-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(home_);
+  }
+  void TearDown() override {
+    program_.reset();
+    if (!home_.empty()) fs::remove_all(home_);
+  }
+
+  Display* x() { return display_.x(); }
+
+  void start(const std::string& path, std::vector<std::string> args = {}) {
+    program_ = std::make_unique<Program>(path, display_.name(), home_, std::move(args));
+  }
+
+  // Checks the condition whenever the display reports something, and at least every 50 ms,
+  // until it holds or the patience runs out.
+  bool eventually(const std::function<bool()>& condition) {
+    auto deadline = Clock::now() + kPatience;
+    for (;;) {
+      if (condition()) return true;
+      if (Clock::now() > deadline) return false;
+      pollfd p{ConnectionNumber(x()), POLLIN, 0};
+      ::poll(&p, 1, 50);
+      while (XPending(x())) {
+        XEvent e;
+        XNextEvent(x(), &e);
+      }
+    }
+  }
+
+  std::vector<Place> shown_windows() {
+    std::vector<Place> out;
+    Window root = DefaultRootWindow(x()), parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(x(), root, &root, &parent, &children, &count)) return out;
+    for (unsigned int i = 0; i < count; ++i) {
+      XWindowAttributes a;
+      if (!XGetWindowAttributes(x(), children[i], &a) || a.map_state != IsViewable) continue;
+      out.push_back({children[i], a.x, a.y, a.width, a.height});
+    }
+    if (children) XFree(children);
+    return out;
+  }
+
+  std::string title(Window w) {
+    char* name = nullptr;
+    std::string out;
+    if (XFetchName(x(), w, &name) && name) out = name;
+    if (name) XFree(name);
+    return out;
+  }
+
+  std::optional<Place> window_titled(const std::string& prefix) {
+    for (const Place& p : shown_windows()) {
+      if (title(p.window).rfind(prefix, 0) == 0) return p;
+    }
+    return std::nullopt;
+  }
+
+  // The window's pixels as the screen shows them equal a picture the program composed.
+  bool screen_matches_a_picture(const Place& place) {
+    XImage* image =
+        XGetImage(x(), DefaultRootWindow(x()), place.x, place.y, static_cast<unsigned>(place.width),
+                  static_cast<unsigned>(place.height), AllPlanes, ZPixmap);
+    if (!image) return false;
+    bool found = false;
+    for (const auto& entry : fs::directory_iterator(program_->pictures())) {
+      if (entry.path().extension() != ".png") continue;
+      auto picture = gfx::load_png(entry.path().string());
+      if (!picture || picture->size().cx != place.width || picture->size().cy != place.height)
+        continue;
+      bool same = true;
+      for (int y = 0; y < place.height && same; ++y) {
+        for (int px = 0; px < place.width; ++px) {
+          unsigned long screen = XGetPixel(image, px, y) & 0xFFFFFF;
+          Color c = picture->pixel(px, y);
+          unsigned long wanted = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+          if (screen != wanted) {
+            same = false;
+            break;
+          }
+        }
+      }
+      if (same) {
+        found = true;
+        break;
+      }
+    }
+    XDestroyImage(image);
+    return found;
+  }
+
+  // A control of some window shows this text ("<id>\t<class>\t<text>" lines).
+  bool a_control_reads(int id, const std::string& text) {
+    for (const auto& entry : fs::directory_iterator(program_->pictures())) {
+      if (entry.path().extension() != ".txt") continue;
+      std::ifstream in(entry.path());
+      std::string line;
+      while (std::getline(in, line)) {
+        if (line.rfind(std::to_string(id) + "\t", 0) == 0 && line.size() >= text.size() &&
+            line.compare(line.size() - text.size(), text.size(), text) == 0)
+          return true;
+      }
+    }
+    return false;
+  }
+
+  void click(int screen_x, int screen_y) {
+    XTestFakeMotionEvent(x(), -1, screen_x, screen_y, CurrentTime);
+    XTestFakeButtonEvent(x(), 1, True, CurrentTime);
+    XTestFakeButtonEvent(x(), 1, False, CurrentTime);
+    XFlush(x());
+  }
+
+  void press(KeySym key) {
+    KeyCode code = XKeysymToKeycode(x(), key);
+    XTestFakeKeyEvent(x(), code, True, CurrentTime);
+    XTestFakeKeyEvent(x(), code, False, CurrentTime);
+    XFlush(x());
+  }
+
+  void type(const std::string& text) {
+    for (char c : text) press(static_cast<KeySym>(c));  // lower-case letters and digits
+  }
+
+  // Shows the main window, its pictures equal on the screen; then sizes it from the desktop,
+  // sees it painted at the new size, and closes it with its close box: the program exits 0.
+  void resize_and_close(const Place& main) {
+    XResizeWindow(x(), main.window, 1200, 800);
+    XFlush(x());
+    Place sized = main;
+    ASSERT_TRUE(eventually([&] {
+      auto now = window_titled(title(main.window));
+      if (!now || now->width != 1200 || now->height != 800) return false;
+      sized = *now;
+      return screen_matches_a_picture(sized);
+    })) << "the frame was not repainted at its new size";
+
+    // The close box sits at the right end of the caption, inside the sizing frame.
+    click(sized.x + sized.width - 4 - 2 - 8, sized.y + 4 + 2 + 7);
+    std::optional<int> status = program_->wait_exit();
+    ASSERT_TRUE(status.has_value()) << "the program did not end after its close box was clicked";
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+  }
+
+  VirtualDisplay display_;
+  fs::path home_;
+  std::unique_ptr<Program> program_;
+};
+
+TEST_F(DesktopDisplayTest, AuthoringProgramShowsItsFrameRepaintsWhenSizedAndEndsByTheCloseBox) {
+  start(KORVATH_PROGRAM_PATH);
+  Place main;
+  ASSERT_TRUE(eventually([&] {
+    auto found = window_titled("Korvath");
+    if (found) main = *found;
+    return found && screen_matches_a_picture(main);
+  })) << "no main window showing the frame's picture";
+  resize_and_close(main);
+}
+
+TEST_F(DesktopDisplayTest, ViewerMenusAndDialogsAreWindowsAPersonWorks) {
+  const char* data = std::getenv("KORVATH_TESTDATA_DIR");
+  ASSERT_NE(data, nullptr);
+  start(VALDRINVIEWER_PROGRAM_PATH, {std::string(data) + "/c3d/Eb015pi.c3d"});
+  Place main;
+  ASSERT_TRUE(eventually([&] {
+    auto found = window_titled("ValdrinViewer");
+    if (found) main = *found;
+    return found && screen_matches_a_picture(main);
+  })) << "no main window showing the frame's picture";
+
+  // File, the first item of the menu bar under the caption (sizing frame 4, caption 19).
+  auto menu_window = [&]() -> std::optional<Place> {
+    for (const Place& p : shown_windows()) {
+      if (p.window != main.window && p.width < 600 && p.height < 600) return p;
+    }
+    return std::nullopt;
+  };
+  click(main.x + 14, main.y + 4 + 19 + 9);
+  Place menu;
+  ASSERT_TRUE(eventually([&] {
+    auto found = menu_window();
+    if (found) menu = *found;
+    return found && screen_matches_a_picture(menu);
+  })) << "the File menu did not open as a window of its own";
+  press(XK_Escape);
+  ASSERT_TRUE(eventually([&] { return !menu_window(); })) << "Escape left the menu open";
+
+  // File > Open asks for the report's folder in a dialog with an edit.
+  click(main.x + 14, main.y + 4 + 19 + 9);
+  ASSERT_TRUE(eventually([&] {
+    auto found = menu_window();
+    if (found) menu = *found;
+    return found && screen_matches_a_picture(menu);
+  }));
+  click(menu.x + 30, menu.y + 1 + 9);
+  Place dialog;
+  ASSERT_TRUE(eventually([&] {
+    auto found = window_titled("Open Report");
+    if (found) dialog = *found;
+    return found && screen_matches_a_picture(dialog);
+  })) << "File > Open showed no dialog";
+  type("trial7");
+  EXPECT_TRUE(eventually([&] { return a_control_reads(1152, "trial7"); }))
+      << "the edit did not take the typing";
+  EXPECT_TRUE(eventually([&] { return screen_matches_a_picture(dialog); }));
+  press(XK_Escape);
+  ASSERT_TRUE(eventually([&] { return !window_titled("Open Report"); }))
+      << "Escape left the dialog open";
+
+  resize_and_close(main);
+}
+
+// A display that is named but cannot be opened: one line on stderr and a non-zero exit, for both
+// programs, instead of running unseen.
+TEST(DesktopDisplayStart, ADisplayThatCannotBeOpenedEndsTheProgramWithOneLine) {
+  for (const char* path : {KORVATH_PROGRAM_PATH, VALDRINVIEWER_PROGRAM_PATH}) {
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      ::dup2(fds[1], 2);
+      // A display socket that cannot exist: the name is longer than any display number.
+      ::setenv("DISPLAY", ":999999", 1);
+      ::unsetenv("WAYLAND_DISPLAY");
+      ::unsetenv("KORVATH_HEADLESS");
+      ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+      ::execl(path, path, static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string err;
+    auto deadline = Clock::now() + kPatience;
+    while (Clock::now() < deadline) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (::poll(&p, 1, 1000) <= 0) continue;
+      char buffer[512];
+      ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      err.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fds[0]);
+    std::optional<int> status = wait_for_exit(pid, std::chrono::seconds(10));
+    if (!status) stop(pid);
+    ASSERT_TRUE(status.has_value()) << path << " kept running without its display";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << path;
+    EXPECT_NE(err.find("cannot open the display :999999"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  }
+}
+
+}  // namespace
+}  // namespace plat::present::test
