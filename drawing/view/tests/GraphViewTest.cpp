@@ -118,6 +118,14 @@ class GraphViewTest : public plat::testkit::Fixture {
     plat::fw::CreateContext context{document_, &GraphViewClass(), nullptr};
     EXPECT_TRUE(frame->load_child(main, 0, &context));
     EXPECT_TRUE(document_->OnOpenDocument(folder));
+    // The report's frame opens with its text pane; the graph pane is made as the frame makes
+    // every pane.
+    for (plat::Handle window = frame->handle(); window != plat::kNullHandle;
+         window = plat::ui::parent_of(window)) {
+      plat::ui::show_window(window, plat::ui::sw::kShow);
+    }
+    plat::fw::View *made = frame->CreateView(GraphViewClass());
+    EXPECT_TRUE(made != nullptr && frame->AddView(made));
     for (plat::fw::View *view : document_->views()) {
       auto *graph = dynamic_cast<VViewGraph *>(view);
       if (!graph) continue;
