@@ -134,8 +134,45 @@ constexpr plat::res::MenuTemplateEntry kAuthoringMenu[] = {
 
 constexpr plat::res::MenuResource kMenus[] = {{ids::kAuthoringTemplate, kAuthoringMenu}};
 
+using plat::res::kAccelAlt;
+using plat::res::kAccelControl;
+using plat::res::kAccelShift;
+constexpr uint8_t kKey = plat::res::kAccelVirtualKey;
+
+// The keys the menu texts name, and Ctrl+Alt+Shift+A, which has no item. Cut, Copy, Paste and
+// Delete have no keys here: the frame would take them from the text panes and the data bar's
+// edit boxes before those see them.
+constexpr plat::res::AcceleratorEntry kAuthoringAccelerators[] = {
+    {kKey | kAccelControl, 'N', 57600},
+    {kKey | kAccelControl, 'T', 32859},
+    {kKey | kAccelControl, 'O', 57601},
+    {kKey | kAccelControl, 'Z', 57643},
+    {kKey | kAccelControl, 'Y', 57644},
+    {kKey | kAccelControl, 'Q', 32782},
+    {kKey | kAccelControl, 'W', 33145},
+    {kKey | kAccelControl, 'D', 33170},
+    {kKey | kAccelControl | kAccelAlt | kAccelShift, 'A', 33167},
+    {kKey, 0x71, 33126},                  // F2
+    {kKey, 0x72, 32779},                  // F3
+    {kKey, 0x21, 32779},                  // Page Up
+    {kKey, 0x73, 32778},                  // F4
+    {kKey, 0x22, 32778},                  // Page Down
+    {kKey, 0x74, 33010},                  // F5
+    {kKey | kAccelControl, 0x74, 33168},  // Ctrl+F5
+    {kKey, 0x75, 33011},                  // F6
+    {kKey, 0x76, 32838},                  // F7
+    {kKey, 0x77, 32839},                  // F8
+    {kKey, 0x78, 32818},                  // F9
+    {kKey, 0x79, 59392},                  // F10
+    {kKey, 0x7A, 59393},                  // F11
+};
+
+constexpr plat::res::AcceleratorResource kAccelerators[] = {
+    {ids::kAuthoringTemplate, kAuthoringAccelerators}};
+
 }  // namespace
 
 std::span<const plat::res::MenuResource> authoring_menus() { return kMenus; }
+std::span<const plat::res::AcceleratorResource> authoring_accelerators() { return kAccelerators; }
 
 }  // namespace resources

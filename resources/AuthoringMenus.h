@@ -1,10 +1,12 @@
 #pragma once
-// The authoring program's main menu: the menu of its document template (129), which the main
-// frame loads as its menu bar. The viewer never loads it.
+// The authoring program's main menu and keys: the menu and the accelerators of its document
+// template (129), which the main frame loads as its menu bar and key table. The viewer never
+// loads them.
 
 #include <cstdint>
 #include <span>
 
+#include "platform/res/AcceleratorTable.h"
 #include "platform/res/MenuTemplate.h"
 
 namespace resources {
@@ -19,5 +21,6 @@ inline constexpr uint32_t kAuthoringTemplate = 129;
 inline constexpr int kAuthoringViewMenuPosition = 5;
 
 std::span<const plat::res::MenuResource> authoring_menus();
+std::span<const plat::res::AcceleratorResource> authoring_accelerators();
 
 }  // namespace resources

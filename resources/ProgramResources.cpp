@@ -34,6 +34,7 @@ void install_program_resources() {
     m.add_strings(expression_strings());
     m.add_dialogs(shell_dialogs());
     m.add_menus(authoring_menus());
+    m.add_accelerators(authoring_accelerators());
     m.add_strings(pane_strings());
     m.add_dialogs(pane_dialogs());
     m.add_strings(realtime_strings());

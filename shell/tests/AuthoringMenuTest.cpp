@@ -11,8 +11,12 @@
 #include <vector>
 
 #include "fileio/VFileManager.h"
+#include "platform/fw/DialogBar.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
+#include "platform/res/AcceleratorTable.h"
+#include "platform/res/ResourceModule.h"
+#include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "resources/AuthoringMenus.h"
@@ -158,6 +162,52 @@ TEST_F(AuthoringMenuTest, EveryItemIsRoutedOrAFrameworkCommandOrListedAsNotYetHa
         << id;
     EXPECT_TRUE(seen.count(id) != 0) << "no menu item for " << id;
   }
+  stop_app();
+}
+
+TEST_F(AuthoringMenuTest, TheKeysTheMenuNamesReachTheirCommands) {
+  start_app();
+  const plat::res::AcceleratorTable *keys =
+      plat::res::find_accelerators(resources::ids::kAuthoringTemplate);
+  ASSERT_NE(keys, nullptr);
+  struct Case {
+    plat::res::KeyStroke stroke;
+    uint16_t command;
+  };
+  const Case cases[] = {
+      {{'N', true, false, true, false}, 57600},
+      {{'O', true, false, true, false}, 57601},
+      {{'Q', true, false, true, false}, 32782},
+      {{0x71, true}, 33126},  // F2
+      {{0x74, true}, 33010},
+      {{0x74, true, false, true}, 33168},  // F5
+      {{0x76, true}, 32838},
+      {{0x77, true}, 32839},  // F7, F8
+      {{'A', true, true, true, true}, 33167},
+      {{'A', true, false, true}, 0},
+      {{'C', true, false, true}, 0},
+      {{0x2E, true}, 0},  // Delete
+  };
+  for (const Case &c : cases) EXPECT_EQ(keys->translate(c.stroke), c.command) << c.stroke.key;
+
+  // Every key but the one without an item names a command of the menu.
+  std::vector<uint32_t> ids;
+  collect_ids(menu_bar(), ids);
+  for (const plat::res::AcceleratorEntry &entry : keys->entries()) {
+    if (entry.command == 33167) continue;
+    EXPECT_NE(std::find(ids.begin(), ids.end(), entry.command), ids.end()) << entry.command;
+  }
+
+  // The frame took the table: F7 shows and hides the data bar.
+  const bool shown = frame().GetDataBar()->is_visible();
+  plat::ui::Message f7;
+  f7.window = frame().handle();
+  f7.message = plat::ui::msg::kKeyDown;
+  f7.wparam = 0x76;
+  EXPECT_TRUE(frame().translate_accelerator(f7));
+  EXPECT_NE(frame().GetDataBar()->is_visible(), shown);
+  EXPECT_TRUE(frame().translate_accelerator(f7));
+  EXPECT_EQ(frame().GetDataBar()->is_visible(), shown);
   stop_app();
 }
 
