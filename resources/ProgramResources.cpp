@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/res/ResourceModule.h"
+#include "resources/AuthoringMenus.h"
 #include "resources/EmbeddedFiles.h"
 #include "resources/ImportLogDialogs.h"
 #include "resources/ShellDialogs.h"
@@ -32,6 +33,8 @@ void install_program_resources() {
     m.add_strings(data_function_strings());
     m.add_strings(expression_strings());
     m.add_dialogs(shell_dialogs());
+    m.add_menus(authoring_menus());
+    m.add_accelerators(authoring_accelerators());
     m.add_strings(pane_strings());
     m.add_dialogs(pane_dialogs());
     m.add_strings(realtime_strings());

@@ -380,7 +380,7 @@ TEST_F(StartupTest, SubjectModelCommandsReachTheFileManagerAndTheReportKeepsMode
   EXPECT_FALSE(document->GetSubjectModelFile(trial.get(), 4, path));
 
   // A trial that goes takes its files with it.
-  const VTreeNode *gone = trial.get();
+  VTreeNode *gone = trial.get();
   document->GetRoot()->RemoveChild(trial.get());
   trial = nullptr;
   EXPECT_FALSE(document->GetSubjectModelFile(gone, 3, path));

@@ -1,0 +1,215 @@
+// The authoring program's menu bar: its pop-ups, the File commands, and that every item reaches
+// a handler of the program's command routing, a framework command, or one of the commands whose
+// handlers the program does not carry yet (the frame greys those).
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fileio/VFileManager.h"
+#include "platform/fw/DialogBar.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
+#include "platform/res/AcceleratorTable.h"
+#include "platform/res/ResourceModule.h"
+#include "platform/ui/Message.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "resources/AuthoringMenus.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VMainFrame.h"
+#include "shell/VPanedWnd.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "shell/tests/ShellTest.h"
+
+namespace shell::test {
+namespace {
+
+using plat::menu::Menu;
+
+// Every command item of the menu and its pop-ups, in menu order.
+void collect_ids(const Menu &menu, std::vector<uint32_t> &ids) {
+  for (int i = 0; i < menu.count(); ++i) {
+    if (const Menu *sub = menu.sub_menu(i)) {
+      collect_ids(*sub, ids);
+    } else if (menu.item_id(i) != 0) {
+      ids.push_back(menu.item_id(i));
+    }
+  }
+}
+
+class AuthoringMenuTest : public ShellTest {
+ protected:
+  VMainFrame &frame() { return *app_->GetMainFrame(); }
+  Menu &menu_bar() {
+    Menu *menu = plat::ui::window_menu(frame().handle());
+    EXPECT_NE(menu, nullptr);
+    return *menu;
+  }
+  // Opens a saved empty report, so that the report's frame, view and document take part in the
+  // routing.
+  void open_report() {
+    const std::string folder = home().path() + "/Gait1";
+    std::filesystem::create_directories(folder);
+    write_report(folder);
+    ASSERT_NE(app_->open_document_file(folder), nullptr);
+    plat::ui::pump_pending();
+    ASSERT_NE(GetActiveFrameResource().GetActiveDocument(), nullptr);
+  }
+};
+
+// Standard commands of the framework: the report document's open, save and close steps, the
+// clipboard and undo commands that the focused window or the report carries, and the frame's
+// window arrangement.
+const std::set<uint32_t> kFrameworkCommands = {
+    57602, 57603, 57604,  // Close, Save, Save As
+    57643, 57644,         // Undo, Redo
+    57635, 57634, 57637,  // Cut, Copy, Paste
+    57649, 57650, 57651,  // Arrange Icons, Cascade, Tile
+};
+
+// Items whose handlers the program does not carry yet; the frame greys them until it does.
+const std::set<uint32_t> kNotYetHandled = {
+    32859, 32858, 33251, 32856,                // new from a template, templates, preferences
+    33032, 33033, 33280, 33338, 33145, 33396,  // report export, Word and Excel
+    33311,                                     // hardware unit address
+    32845, 32837, 32817, 33037, 33286,         // delete, hyperlinks
+    33013, 33248, 33171,                       // text panes and fields
+    33126, 33216, 33012, 33014,                // data manager, lock view, presentation
+    33170, 33222, 33144, 33004,                // data bar and averaging
+    33002, 33284, 33253, 33147,                // ranges, parameters, normalisation, last error
+    36600,                                     // the report's panes
+};
+
+TEST_F(AuthoringMenuTest, TheMenuBarHasTheProgramsPopupsAndTheFileCommands) {
+  start_app();
+  Menu &menu = menu_bar();
+  std::vector<std::string> titles;
+  for (int i = 0; i < menu.count(); ++i) {
+    ASSERT_NE(menu.sub_menu(i), nullptr) << i;
+    titles.push_back(menu.text(static_cast<uint32_t>(i), plat::menu::kByPosition).value_or(""));
+  }
+  const std::vector<std::string> expected{"&File",   "&Edit",       "&View", "&Data",
+                                          "&Window", "&Graph View", "&Help"};
+  EXPECT_EQ(titles, expected);
+  // The focused view's pop-up sits where the frame looks for it: position 5 of at most seven.
+  EXPECT_EQ(titles[resources::kAuthoringViewMenuPosition], "&Graph View");
+
+  const Menu *file = menu.sub_menu(0);
+  ASSERT_NE(file, nullptr);
+  const std::pair<uint32_t, const char *> items[] = {
+      {57600, "&New... (Blank)\tCtrl+N"},
+      {57601, "&Open...\tCtrl+O"},
+      {57603, "Save"},
+      {57665, "E&xit"},
+  };
+  for (const auto &[id, text] : items) {
+    EXPECT_EQ(file->text(id, plat::menu::kByCommand), std::optional<std::string>(text)) << id;
+  }
+  // Items without a handler are greyed; the program's own are not.
+  frame().update_menu(menu);
+  EXPECT_EQ(menu.state(57600, plat::menu::kByCommand) & plat::menu::kGrayed, 0u);
+  EXPECT_EQ(menu.state(57664, plat::menu::kByCommand) & plat::menu::kGrayed, 0u);
+  EXPECT_EQ(menu.state(33010, plat::menu::kByCommand) & plat::menu::kGrayed, 0u);
+  for (uint32_t id : kNotYetHandled) {
+    EXPECT_NE(menu.state(id, plat::menu::kByCommand) & plat::menu::kGrayed, 0u) << id;
+  }
+  // Save Data waits for a node selected in the data bar.
+  EXPECT_NE(menu.state(33005, plat::menu::kByCommand) & plat::menu::kGrayed, 0u);
+  // Exit ends the program through the menu.
+  EXPECT_TRUE(frame().has_command_handler(57665));
+  stop_app();
+}
+
+TEST_F(AuthoringMenuTest, EveryItemIsRoutedOrAFrameworkCommandOrListedAsNotYetHandled) {
+  start_app();
+  open_report();
+  VValdrinViewerDoc *report = GetActiveFrameResource().GetActiveDocument();
+  std::vector<uint32_t> ids;
+  collect_ids(menu_bar(), ids);
+  std::set<uint32_t> seen;
+  for (uint32_t id : ids) {
+    EXPECT_TRUE(seen.insert(id).second) << "twice in the menu: " << id;
+    bool updated = false;
+    frame().query_state(id, &updated);
+    // A report frame always shows its text view, whose routing ends at the report.
+    const bool routed =
+        frame().has_command_handler(id) || updated || report->has_command_handler(id);
+    const bool framework = kFrameworkCommands.count(id) != 0;
+    const bool waiting = kNotYetHandled.count(id) != 0;
+    EXPECT_TRUE(routed || framework || waiting) << "no handler for " << id;
+    // A command that gains a handler leaves the waiting list.
+    EXPECT_FALSE(routed && waiting) << "handled now, still listed as waiting: " << id;
+  }
+
+  // The other way round: every command the program carries out for the user has an item.
+  // (33167 has only its accelerator; 33080 and 33252 are posted by the program itself.)
+  const uint32_t handled[] = {
+      57600, 57601, 57616, 57665, 57664,                       // application
+      33181, 33182, 33183, 33310,                              // real time, analogue
+      32782, 33005, 33863, 33864, 33360,                       // file manager
+      33010, 33011, 32838, 32839, 32818, 59392, 59393, 33168,  // bars
+      32775, 32777, 32779, 32778,                              // panes, going back and forth
+  };
+  for (uint32_t id : handled) {
+    bool updated = false;
+    frame().query_state(id, &updated);
+    EXPECT_TRUE(frame().has_command_handler(id) || updated || report->has_command_handler(id))
+        << id;
+    EXPECT_TRUE(seen.count(id) != 0) << "no menu item for " << id;
+  }
+  stop_app();
+}
+
+TEST_F(AuthoringMenuTest, TheKeysTheMenuNamesReachTheirCommands) {
+  start_app();
+  const plat::res::AcceleratorTable *keys =
+      plat::res::find_accelerators(resources::ids::kAuthoringTemplate);
+  ASSERT_NE(keys, nullptr);
+  struct Case {
+    plat::res::KeyStroke stroke;
+    uint16_t command;
+  };
+  const Case cases[] = {
+      {{'N', true, false, true, false}, 57600},
+      {{'O', true, false, true, false}, 57601},
+      {{'Q', true, false, true, false}, 32782},
+      {{0x71, true}, 33126},  // F2
+      {{0x74, true}, 33010},
+      {{0x74, true, false, true}, 33168},  // F5
+      {{0x76, true}, 32838},
+      {{0x77, true}, 32839},  // F7, F8
+      {{'A', true, true, true, true}, 33167},
+      {{'A', true, false, true}, 0},
+      {{'C', true, false, true}, 0},
+      {{0x2E, true}, 0},  // Delete
+  };
+  for (const Case &c : cases) EXPECT_EQ(keys->translate(c.stroke), c.command) << c.stroke.key;
+
+  // Every key but the one without an item names a command of the menu.
+  std::vector<uint32_t> ids;
+  collect_ids(menu_bar(), ids);
+  for (const plat::res::AcceleratorEntry &entry : keys->entries()) {
+    if (entry.command == 33167) continue;
+    EXPECT_NE(std::find(ids.begin(), ids.end(), entry.command), ids.end()) << entry.command;
+  }
+
+  // The frame took the table: F7 shows and hides the data bar.
+  const bool shown = frame().GetDataBar()->is_visible();
+  plat::ui::Message f7;
+  f7.window = frame().handle();
+  f7.message = plat::ui::msg::kKeyDown;
+  f7.wparam = 0x76;
+  EXPECT_TRUE(frame().translate_accelerator(f7));
+  EXPECT_NE(frame().GetDataBar()->is_visible(), shown);
+  EXPECT_TRUE(frame().translate_accelerator(f7));
+  EXPECT_EQ(frame().GetDataBar()->is_visible(), shown);
+  stop_app();
+}
+
+}  // namespace
+}  // namespace shell::test
