@@ -223,13 +223,13 @@ int64_t track(const Items& items, Point anchor, Handle owner, bool sub_menu) {
   if (at.x + outer.cx > desk.right) at.x = std::max(desk.left, desk.right - outer.cx);
   if (at.y + outer.cy > desk.bottom) at.y = std::max(desk.top, desk.bottom - outer.cy);
 
-  ui::WindowSpec spec;
-  spec.class_name = kClassName;
-  spec.style = ui::ws::kPopup | ui::ws::kBorder;
-  spec.ex_style = ui::ws::kExTopmost | ui::ws::kExToolWindow;
-  spec.rect = Rect::from_origin(at, outer);
-  spec.parent = owner;
-  Handle h = ui::create_window(std::move(spec));
+  ui::WindowSpec window;
+  window.class_name = kClassName;
+  window.style = ui::ws::kPopup | ui::ws::kBorder;
+  window.ex_style = ui::ws::kExTopmost | ui::ws::kExToolWindow;
+  window.rect = Rect::from_origin(at, outer);
+  window.parent = owner;
+  Handle h = ui::create_window(std::move(window));
   if (!h) return kDismissed;
   ui::set_window_long(h, ui::gwl::kUserData, reinterpret_cast<intptr_t>(state.get()));
   ui::set_window_pos(
