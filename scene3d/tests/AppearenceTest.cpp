@@ -19,6 +19,7 @@
 #include "scene3d/VMassCentreShape.h"
 #include "scene3d/VSnakeShape.h"
 #include "scene3d/tests/SceneFixture.h"
+#include "scene3d/tests/ShapeChecks.h"
 
 namespace {
 
@@ -39,15 +40,8 @@ class AppearenceTest : public SceneFixture {
   uint32_t saved_ = 0;
 };
 
-C3Vector V(double x, double y, double z) { return C3Vector(x, y, z); }
-
-std::vector<C3Vector> Vertices(const CS3dVertexShape &shape) {
-  std::vector<C3Vector> points(static_cast<size_t>(shape.GetVertexCount()));
-  std::vector<C3Vector> normals(points.size());
-  EXPECT_TRUE(shape.GetVerticesAndNormals(static_cast<int32_t>(points.size()), points.data(),
-                                          static_cast<int32_t>(normals.size()), normals.data()));
-  return points;
-}
+using shapecheck::V;
+using shapecheck::Vertices;
 
 void ExpectNear(const C3Vector &a, const C3Vector &b, double tolerance = 1e-9) {
   EXPECT_NEAR(a.x, b.x, tolerance);

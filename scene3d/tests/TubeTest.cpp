@@ -13,36 +13,16 @@
 #include "scene3d/VMassCentreShape.h"
 #include "scene3d/VSnakeShape.h"
 #include "scene3d/tests/SceneFixture.h"
+#include "scene3d/tests/ShapeChecks.h"
 
 namespace {
 
 using TubeTest = SceneFixture;
 
-C3Vector V(double x, double y, double z) { return C3Vector(x, y, z); }
-
-std::vector<C3Vector> Vertices(const CS3dVertexShape &shape) {
-  std::vector<C3Vector> points(static_cast<size_t>(shape.GetVertexCount()));
-  std::vector<C3Vector> normals(points.size());
-  EXPECT_TRUE(shape.GetVerticesAndNormals(static_cast<int32_t>(points.size()), points.data(),
-                                          static_cast<int32_t>(normals.size()), normals.data()));
-  return points;
-}
-
-std::vector<std::vector<int32_t>> Faces(CS3dPolygonalShape &shape) {
-  std::vector<std::vector<int32_t>> faces;
-  for (int32_t f = 0; f < shape.GetFaceCount(); ++f) {
-    int32_t count = 0;
-    const int32_t *indices = shape.GetFaceIndices(f, count);
-    faces.emplace_back(indices, indices + count);
-  }
-  return faces;
-}
-
-void ExpectNear(const C3Vector &a, const C3Vector &b, double tolerance = 1e-5) {
-  EXPECT_NEAR(a.x, b.x, tolerance);
-  EXPECT_NEAR(a.y, b.y, tolerance);
-  EXPECT_NEAR(a.z, b.z, tolerance);
-}
+using shapecheck::ExpectNear;
+using shapecheck::Faces;
+using shapecheck::V;
+using shapecheck::Vertices;
 
 // The mean of a ring's points and its largest distance from it.
 std::pair<C3Vector, double> Ring(const std::vector<C3Vector> &points, int n, int ring) {
