@@ -21,6 +21,37 @@ constexpr double kEps = 1e-15;
 // finite number from looping for ever.
 constexpr int kMaxGoldenSteps = 1000;
 
+// The derivative of order `ider` at t of the B-spline sum of order k whose live functions on
+// [X(pos), X(pos+1)) have the coefficients C(pos+1-k/2) .. C(pos+k/2) and the knots X(pos+1-k)
+// .. X(pos+k). q holds at least k reals.
+double interior_derivative(int32_t ider, int32_t k, int32_t pos, double t, const double* X,
+                           const double* C, double* q) {
+  // q[j], j = 0 .. k-1, is the coefficient of the function whose first knot is X(pos+1-k+j).
+  const double* c = C + (pos - k / 2);
+  for (int32_t j = 0; j < k; ++j) q[j] = c[j];
+  // Knot X(pos + d) as seen from the interval, d in 1-k .. k.
+  const double* x = X + (pos - 1);
+  for (int32_t r = 1; r <= ider; ++r) {
+    const double order = k - r;
+    for (int32_t j = 0; j < k - r; ++j) {
+      // Functions j and j+1 of the remaining order share the knots x[j+1-(k-r)] .. x[j+1].
+      const int32_t lo = j + 1 - (k - r);
+      const int32_t hi = j + 1;
+      q[j] = (q[j + 1] - q[j]) / (x[hi] - x[lo]) * order;
+    }
+  }
+  for (int32_t r = ider + 1; r < k; ++r) {
+    for (int32_t j = 0; j < k - r; ++j) {
+      const int32_t lo = j + 1 - (k - r);
+      const int32_t hi = j + 1;
+      const double right = x[hi] - t;
+      const double left = t - x[lo];
+      q[j] = (q[j + 1] * left + q[j] * right) / (x[hi] - x[lo]);
+    }
+  }
+  return q[0];
+}
+
 }  // namespace
 
 int64_t gcvspl_work_size(int32_t n, int32_t m) {
@@ -185,6 +216,12 @@ double SPLDER(const int32_t* IDER, const int32_t* M, const int32_t* N, const dou
   } else if (t > X[n - 1]) {
     pos = n;
   }
+
+  // Away from the ends every basis function that is live on the interval is an ordinary
+  // B-spline of order 2M, so the fit there is evaluated as one: difference the coefficients once
+  // per derivative order, then blend them down to the value (O(M^2), knot differences only).
+  const int32_t k = 2 * m;
+  if (pos >= k && static_cast<int64_t>(pos) + k <= n) return interior_derivative(ider, k, pos, t, X, C, Q);
 
   const int32_t deg = 2 * m - 1 - ider;
   double factor = 1.0;

@@ -142,11 +142,13 @@ TEST(GcvBand, NormsFollowThePackagesBasis) {
 }
 
 // Column j of B holds phi_j at the knots and column j of WE its weighted jumps: both must agree
-// with what SPLDER evaluates for the coefficient vector that selects phi_j.
+// with what SPLDER evaluates for the coefficient vector that selects phi_j. Enough knots that
+// every order has intervals far from both ends, where SPLDER evaluates ordinary B-splines, as
+// well as intervals near the ends.
 TEST(GcvBand, DesignMatricesMatchTheEvaluatedBasis) {
   for (int32_t m : {1, 2, 3, 4}) {
     SCOPED_TRACE(testing::Message() << "M = " << m);
-    const int32_t n = 2 * m + 5;
+    const int32_t n = 4 * m + 3;
     System s(m, n, 0.0);
     const Dense b = dense_of(s.b, n, m - 1);
     const Dense we = dense_of(s.we, n, m);
