@@ -170,7 +170,12 @@ TEST_F(FileManagerTest, MatchingAsksTheControlAndAddsAtTheEndWhenNothingMatches)
 TEST_F(FileManagerTest, TheImportFilterListsEveryFileImporter) {
   EXPECT_EQ(VFileManager::BuildImportFilter(),
             "Quelm files (*.c3d)|*.c3d|Valdrin External Data (*.vdx)|*.vdx|"
-            "ZQT report files (*.GCD)|*.gcd|All files (*.*)|*.*||");
+            "ZQT report files (*.GCD)|*.gcd|3D Mesh files (*.OBJ)|*.obj|"
+            "Quelm marker set files (*.MKR)|*.mkr|Quelm movie files (*.MPG)|*.mpg|"
+            "Quelm AVI movies (*.AVI)|*.avi|Quelm AVI movies (*.AVI)|*.avi|"
+            "Rich Text Format files (*.RTF)|*.rtf|"
+            "Multimedia Files (*.htm; *.jpg;  *.gif)|*.htm; *.gif; *.jpg|"
+            "All files (*.*)|*.*||");
 }
 
 TEST_F(FileManagerTest, ImportFilesImportsEveryChosenFileAndRemembersTheFolder) {
