@@ -94,14 +94,22 @@ bool VInterfaceFileMKR::ReadStoredText(CMKRFile& file) const {
   return file.ReadFromStream(input);
 }
 
-bool VInterfaceFileMKR::ReadDefinitions(CMKRFile& file) const {
-  if (FileOpens() && file.Read()) return true;
+bool VInterfaceFileMKR::ReadDefinitions(CMKRFile& file) {
+  if (FileOpens() && file.Read()) {
+    // The report keeps the text it was built from, so that it reads without the file.
+    std::vector<std::string> lines;
+    if (ReadFileLines(GetPath(), lines)) {
+      stored_text_.clear();
+      for (const std::string& line : lines) stored_text_ += line + "\r\n";
+    }
+    return true;
+  }
   return ReadStoredText(file);
 }
 
 std::unique_ptr<CMKRDisplaySet> VInterfaceFileMKR::FindDisplaySet(const std::string& name) const {
   CMKRFile file(GetPath());
-  if (!ReadDefinitions(file)) return nullptr;
+  if (!(FileOpens() && file.Read()) && !ReadStoredText(file)) return nullptr;
   for (int32_t i = file.GetDisplaySetCount() - 1; i >= 0; --i) {
     if (file.GetDisplaySetName(i) == name)
       return std::make_unique<CMKRDisplaySet>(*file.GetDisplaySet(i));
@@ -112,6 +120,7 @@ std::unique_ptr<CMKRDisplaySet> VInterfaceFileMKR::FindDisplaySet(const std::str
 int32_t VInterfaceFileMKR::Import(VTreeNode& root) {
   const std::string display_sets_name = plat::res::load_string(et::kDisplaySets);
 
+  imported_ = false;
   // Read first, so that a damaged file leaves the tree as it was.
   CMKRFile file(GetPath());
   if (!ReadDefinitions(file)) return 0;
@@ -226,6 +235,7 @@ int32_t VInterfaceFileMKR::Import(VTreeNode& root) {
     }
   }
   if (character) character->SetSticks(sticks);
+  imported_ = true;
   return 1;
 }
 

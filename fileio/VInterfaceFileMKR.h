@@ -6,8 +6,9 @@
 // joined by sticks, and a set named "bones" (both ignoring case) builds skeleton segments with a
 // character, once per importer (the flag travels with the report).
 //
-// The importer stays with its folder. Its block keeps a copy of the file's text, so that a
-// report whose MKR file has gone still shows its display sets; the display-set nodes are never
+// The importer stays with its folder after a successful import. It keeps a copy of the text it
+// last read (from the file, else from the report), so that a report whose MKR file has gone
+// still shows its display sets; the display-set nodes are never
 // stored but rebuilt from the file (else from the copy) whenever the report is read.
 //
 // Block (version 3; 1 to 3 read): version byte, skeleton-built flag (3+), has-text flag (2+),
@@ -41,7 +42,8 @@ class VInterfaceFileMKR : public VInterfaceFile {
   bool MustBePlaceholder() const override { return true; }
   bool StoresRelativePath() const override { return true; }
   std::string GetTypeTag() const override { return "MKR"; }
-  bool StaysWithFolder() const override { return true; }
+  // Only after a successful import: a file that failed leaves its folder as it was.
+  bool StaysWithFolder() const override { return imported_; }
   // Keeps the importer without asking while it holds a copy of the text.
   bool CheckFileTime(VTreeNode& folder) override;
   void ReadFrom(VObjectStreamer& stream, VTreeNode& folder) override;
@@ -62,9 +64,10 @@ class VInterfaceFileMKR : public VInterfaceFile {
   VInterfaceFileMKR(const VInterfaceFileMKR& other);
 
  private:
-  // Reads the file, else the stored text.
-  bool ReadDefinitions(CMKRFile& file) const;
+  // Reads the file (and keeps its text), else the stored text.
+  bool ReadDefinitions(CMKRFile& file);
 
   std::string stored_text_;
   int32_t skeleton_built_ = 0;
+  bool imported_ = false;
 };
