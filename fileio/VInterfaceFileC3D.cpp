@@ -275,6 +275,8 @@ int32_t VInterfaceFileC3D::Import(VTreeNode& folder) {
     EndProgress();
     CloseFile();
     trial_ = nullptr;
+    // A failed import says why it failed; the files beside it do not matter then.
+    if (result == 0) not_imported_.clear();
     ReportFilesNotImported();
   }
   folder.ResolveReferences();
@@ -689,14 +691,11 @@ int32_t VInterfaceFileC3D::ImportTrialMovies(const std::string& trial_path,
     if (!movie) continue;
     // The movie's delay: the one of its MOVIE_ID (the part of its name after the trial's name),
     // else the first.
-    const std::string movie_id =
-        numbered ? movie_name.substr(trial_name.size() + 1,
-                                     movie_name.find('.', trial_name.size() + 1) ==
-                                             std::string::npos
-                                         ? std::string::npos
-                                         : movie_name.find('.', trial_name.size() + 1) -
-                                               trial_name.size() - 1)
-                 : movie_name;
+    std::string movie_id = movie_name;
+    if (numbered) {
+      movie_id = movie_name.substr(trial_name.size() + 1);
+      movie_id = movie_id.substr(0, movie_id.find('.'));
+    }
     double delay = GetMovieDelays()[0];
     const std::vector<std::string>& ids = GetMovieIds();
     for (size_t i = 0; i < ids.size() && i < GetMovieDelays().size(); ++i) {

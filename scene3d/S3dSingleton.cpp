@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <new>
-
 #include <string>
 #include <vector>
 

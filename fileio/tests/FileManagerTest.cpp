@@ -17,6 +17,7 @@
 #include "fileio/tests/ImportDoubles.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
+#include "platform/files/FileSystem.h"
 #include "platform/testkit/Fixture.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/FileioStrings.h"
@@ -246,6 +247,18 @@ TEST_F(FileManagerTest, SaveDataOffersTheNameWithoutExtensionAndRenamesTheFolder
 
   services_.selected = nullptr;
   EXPECT_FALSE(manager_.query_state(VFileManager::kCommandSaveData).enabled());
+}
+
+TEST_F(FileManagerTest, SaveDataThatCannotWriteKeepsTheNameAndSaysSo) {
+  VRef<VTreeNode> trial = MakeRef<VTreeNode>("Trial01.c3d", 1);
+  Root().AddChild(trial.get(), true);
+  services_.selected = trial.get();
+  const std::string target = home().file("no such folder/Trial01.vdx");
+  prompts().expect_file_save().pick_file(target);
+  prompts().expect_message_box(ids::kSaveDataFailed).with_text(target);
+  EXPECT_TRUE(manager_.execute_command(VFileManager::kCommandSaveData));
+  EXPECT_EQ(trial->GetDisplayName(), "Trial01.c3d");
+  EXPECT_FALSE(plat::files::file_exists(target));
 }
 
 TEST_F(FileManagerTest, AnExternalDataFileComesBackAsATrial) {
