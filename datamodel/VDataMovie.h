@@ -20,6 +20,8 @@ class VDataMovie : public VDataMapped {
 
   const std::string& GetFilePath() const { return file_path_; }
   double GetTimeOffset() const { return time_offset_; }
+  // The delay of the movie against its trial (seconds), from the trial's movie information.
+  void SetTimeOffset(double offset) { time_offset_ = offset; }
 
   // Show the movie (greyed without an open report).
   void BuildContextMenu(plat::menu::Menu& menu) override;

@@ -219,6 +219,14 @@ VTreeNode *VFileManager::ImportFile(const std::string &path, const std::string &
     return nullptr;
   }
 
+  // An importer that found the node its place (a marker set below the selected subject) leaves
+  // nothing to merge.
+  if (node->GetParent()) {
+    report->UpdateDataBar(nullptr, true);
+    VImportServices::Get().UpdateTextFields();
+    return node.get();
+  }
+
   KinematicModelSwitches switches;
   VTreeNode *destination = nullptr;
   const uint32_t type = node->GetElementType();
@@ -302,6 +310,14 @@ bool VFileManager::ImportIntoPlaceholder(const std::string &path, const std::str
   VTreeNode &root = *report->GetRoot();
   VRef<VTreeNode> node;
   if (!ImportReporting(path, node_file, node) || !node) return false;
+
+  // An importer that found the node its place (a marker set below the selected subject) leaves
+  // nothing to merge.
+  if (node->GetParent()) {
+    report->UpdateDataBar(nullptr, true);
+    VImportServices::Get().UpdateTextFields();
+    return node.get();
+  }
 
   KinematicModelSwitches switches;
   KinematicModelSwitches::TurnOn();
@@ -409,9 +425,15 @@ void VFileManager::OnSaveData() {
   const plat::prompt::FileAnswer answer = plat::prompt::choose_file(request);
   if (!answer.confirmed || answer.path().empty()) return;
 
+  // The file holds the node under its new name; a failed write leaves the node as it was (and
+  // the file that was there before).
+  const std::string old_name = folder->GetName(false);
   folder->SetName(VInterfaceFile::FileNameOf(answer.path()));
   writer.SetPath(answer.path());
-  writer.Write(*folder);
+  if (writer.Write(*folder)) return;
+  folder->SetName(old_name);
+  plat::prompt::message_box(ids::kSaveDataFailed, {answer.path()}, plat::prompt::kOk,
+                            plat::prompt::kIconWarning);
 }
 
 // ---------------------------------------------------------------- subject models

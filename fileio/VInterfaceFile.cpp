@@ -131,7 +131,9 @@ void VInterfaceFile::ReadFrom(VObjectStreamer& stream, VTreeNode&) { ReadBaseBlo
 
 bool VInterfaceFile::WriteTo(VObjectStreamer& stream, VTreeNode&) {
   WriteBaseBlock(stream);
-  return true;
+  // Reading the base block imports nothing again: the folder's data must be stored with it, or
+  // the report would come back without them.
+  return false;
 }
 
 void VInterfaceFile::BeginProgress(const VC3DInput* file, uint64_t start, uint64_t end) {

@@ -9,8 +9,9 @@
 //
 // Paths: "\" and "/" both separate folders; a file name is the part after the last of either.
 //
-// Base block of a report stream: version byte 1, the node-file path; WriteTo answers true (the
-// folder's data is not stored). Reading keeps the node-file path only when that file opens.
+// Base block of a report stream: version byte 1, the node-file path. Nothing is imported again
+// when it is read, so WriteTo answers false and the folder's data is stored with the report.
+// Reading keeps the node-file path only when that file opens.
 //
 // User-interface thread only.
 

@@ -1,5 +1,8 @@
 #include "fileio/VInterfaceFileC3D.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <limits>
 #include <new>
@@ -40,6 +43,14 @@ namespace et = element_type;
 namespace ids = resources::ids;
 
 namespace {
+
+// Whether the file opens for reading and writing.
+bool OpensForWriting(const std::string& path) {
+  const int fd = ::open(plat::files::native_path(path).c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
 
 VUnit* UnitOf(const std::string& text) {
   VUnit* unit = VUnitManager::Instance().FindUnit(text);
@@ -124,7 +135,10 @@ bool VInterfaceFileC3D::OpenFile() {
     if (input->IsOpen() && FileOpens()) {
       file_ = std::move(input);
       open_path_ = GetPath();
-      if (auto status = plat::files::file_status(GetPath())) SetFileTime(status->modified);
+      // Only a file this program could also write counts as read for the reload question.
+      if (OpensForWriting(GetPath())) {
+        if (auto status = plat::files::file_status(GetPath())) SetFileTime(status->modified);
+      }
     } else {
       open_failed_ = true;
     }
@@ -218,17 +232,20 @@ int32_t VInterfaceFileC3D::Import(VTreeNode& folder) {
         CloseFile();
 
         if (GetMovieCount() > 0) {
+          int32_t imported = 0;
           if (VTreeNode* movies = folder.FindNode(plat::res::load_string(et::kMovies), true)) {
-            ImportTrialMovies(GetPath(), ".avi", *movies, true);
-            ImportTrialMovies(GetPath(), ".mpg", *movies, true);
+            imported += ImportTrialMovies(GetPath(), ".avi", *movies, true);
+            imported += ImportTrialMovies(GetPath(), ".mpg", *movies, true);
           }
+          if (imported == 0) not_imported_.push_back(BaseName(GetPath()) + " (.avi, .mpg)");
         }
         folder.PruneEmptyFolders();
 
-        if (OpenFile()) {
-          BeginProgress(file_.get(), static_cast<uint64_t>(GetDataStart()), 0);
-          ReadDataSection(*file_);
-        }
+        // A file that no longer opens for its data section fails the import: its series would
+        // stand empty.
+        if (!OpenFile()) throw DataSectionUnreadable();
+        BeginProgress(file_.get(), static_cast<uint64_t>(GetDataStart()), 0);
+        ReadDataSection(*file_);
         CheckPlateMomentUnits();
         for (const Entry& entry : analogue_) {
           auto* plate = dynamic_cast<VDataTimeForcePlate*>(entry.data.get());
@@ -242,6 +259,10 @@ int32_t VInterfaceFileC3D::Import(VTreeNode& folder) {
         }
         result = 1;
       }
+    } catch (const DataSectionUnreadable&) {
+      result = 0;
+      plat::prompt::message_box(resources::ids::kImportDataSectionFailed, {GetFileName()},
+                                plat::prompt::kOk, plat::prompt::kIconWarning);
     } catch (const std::bad_alloc&) {
       ClearImportState();
       EndProgress();
@@ -254,6 +275,9 @@ int32_t VInterfaceFileC3D::Import(VTreeNode& folder) {
     EndProgress();
     CloseFile();
     trial_ = nullptr;
+    // A failed import says why it failed; the files beside it do not matter then.
+    if (result == 0) not_imported_.clear();
+    ReportFilesNotImported();
   }
   folder.ResolveReferences();
   folder.CalcTemporalParameters(false, true);
@@ -624,15 +648,27 @@ bool VInterfaceFileC3D::ImportMarkerSet(const std::string& marker_set, VTreeNode
     path += "mkr";
   }
   std::unique_ptr<VInterface> importer = VFileManager::FindInterface(path, false);
-  if (!importer) return false;
-  VOperationDataLoad operation(&display_sets, std::move(importer));
-  operation.Redo();
-  return true;
+  if (importer) {
+    VOperationDataLoad operation(&display_sets, std::move(importer));
+    operation.Redo();
+    if (operation.GetResult() != 0) return true;
+  }
+  not_imported_.push_back(VInterfaceFile::FileNameOf(path));
+  return false;
+}
+
+void VInterfaceFileC3D::ReportFilesNotImported() {
+  if (not_imported_.empty()) return;
+  std::string names;
+  for (const std::string& name : not_imported_) names += name + "\n";
+  not_imported_.clear();
+  plat::prompt::message_box(resources::ids::kImportBesideTrialFailed, {GetFileName(), names},
+                            plat::prompt::kOk, plat::prompt::kIconWarning);
 }
 
 int32_t VInterfaceFileC3D::ImportTrialMovies(const std::string& trial_path,
                                              const std::string& extension, VTreeNode& movies,
-                                             bool) {
+                                             bool with_movie_info) {
   const std::string folder = FolderWithSeparator(trial_path);
   const std::string trial_name = BaseName(trial_path);
   int32_t imported = 0;
@@ -646,9 +682,29 @@ int32_t VInterfaceFileC3D::ImportTrialMovies(const std::string& trial_path,
     if (!importer) continue;
     auto* file_importer = dynamic_cast<VInterfaceFile*>(importer.get());
     if (!file_importer || !file_importer->FileOpens()) continue;
+    const std::string imported_name = file_importer->GetFileName();
     VOperationDataLoad operation(&movies, std::move(importer));
     operation.Redo();
     ++imported;
+    if (!with_movie_info || GetMovieCount() <= 0) continue;
+    auto* movie = dynamic_cast<VDataMovie*>(movies.FindData(imported_name, false, false));
+    if (!movie) continue;
+    // The movie's delay: the one of its MOVIE_ID (the part of its name after the trial's name),
+    // else the first.
+    std::string movie_id = movie_name;
+    if (numbered) {
+      movie_id = movie_name.substr(trial_name.size() + 1);
+      movie_id = movie_id.substr(0, movie_id.find('.'));
+    }
+    double delay = GetMovieDelays()[0];
+    const std::vector<std::string>& ids = GetMovieIds();
+    for (size_t i = 0; i < ids.size() && i < GetMovieDelays().size(); ++i) {
+      if (ids[i] == movie_id) {
+        delay = GetMovieDelays()[i];
+        break;
+      }
+    }
+    movie->SetTimeOffset(delay);
   }
   return imported;
 }

@@ -145,6 +145,11 @@ class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
     std::unique_ptr<VType> unit_template;
   };
 
+  // Raised inside an import when the data section cannot be opened.
+  struct DataSectionUnreadable {};
+  // Tells the person which files beside the trial could not be imported with it.
+  void ReportFilesNotImported();
+
   void BuildTrialFolders(VTreeNode& folder);
   int32_t AddPoint(const std::string& label, uint32_t folder_type, VRef<VData> data,
                    std::unique_ptr<VType> unit_template, const std::string& description);
@@ -155,6 +160,8 @@ class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
   void ClearImportState();
 
   std::unique_ptr<VC3DFileInput> file_;
+  // Marker sets and movies the trial names that were not imported with it.
+  std::vector<std::string> not_imported_;
   std::string open_path_;
   bool open_failed_ = false;
   bool keep_power_components_ = false;

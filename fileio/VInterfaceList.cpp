@@ -6,7 +6,10 @@
 #include "datamodel/VInterface.h"
 #include "fileio/VInterfaceFile.h"
 #include "fileio/VInterfaceFileC3D.h"
+#include "fileio/VInterfaceFileDocuments.h"
 #include "fileio/VInterfaceFileGCD.h"
+#include "fileio/VInterfaceFileMKR.h"
+#include "fileio/VInterfaceFileMesh.h"
 #include "fileio/VInterfaceFileVDF.h"
 
 namespace {
@@ -34,6 +37,13 @@ VInterfaceList::VInterfaceList() {
   AddPrototype(std::make_unique<VInterfaceFileC3D>());
   AddPrototype(std::make_unique<VInterfaceFileVDF>());
   AddPrototype(std::make_unique<VInterfaceFileGCD>());
+  AddPrototype(std::make_unique<VInterfaceFileMesh>());
+  AddPrototype(std::make_unique<VInterfaceFileMKR>());
+  AddPrototype(std::make_unique<VInterfaceFileMovie>());
+  AddPrototype(std::make_unique<VInterfaceFileAVI>());
+  AddPrototype(std::make_unique<VInterfaceAllTrialMovies>());
+  AddPrototype(std::make_unique<VInterfaceFileRTF>());
+  AddPrototype(std::make_unique<VInterfaceFileHTML>());
   AddPrototype(std::make_unique<VInterfaceFile>());
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The registry of importers: one prototype of each kind, in the order that decides which
-// importer wins when several accept a file (C3D, external data, then the plain file importer;
-// the other kinds join in their places as they are built). Prototypes never import; they are
-// only cloned.
+// importer wins when several accept a file: C3D, external data, GCD, mesh, MKR, movie, AVI,
+// all trial movies, rich text, multimedia, then the plain file importer. Prototypes never
+// import; they are only cloned.
 //
 // Made by the first Instance call (the application's start-up among its singletons) and
 // destroyed by DeleteInstance at exit. While it exists, a folder read from a report stream makes

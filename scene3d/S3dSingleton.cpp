@@ -2,18 +2,34 @@
 
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
+#include "datamodel/VMesh.h"
+#include "fileio/VInterfaceFileMesh.h"
 #include "platform/rm3d/Engine.h"
 #include "scene3d/S3dReport.h"
+#include "scene3d/VMeshReader.h"
+#include "scene3d/VSegmentedMesh.h"
 
 namespace {
 std::unique_ptr<S3dSingleton, void (*)(S3dSingleton *)> g_holder{nullptr, nullptr};
+
+// The mesh importer's reading of OBJ files.
+bool ReadMeshesForImport(const std::string &path, std::vector<std::unique_ptr<VMesh>> &meshes) {
+  VSegmentedMesh segmented;
+  if (!S3dImportMeshFile(path, nullptr, segmented)) return false;
+  while (std::unique_ptr<VMesh> mesh = segmented.TakeFirstMesh()) meshes.push_back(std::move(mesh));
+  return true;
+}
 }  // namespace
 
 S3dSingleton::S3dSingleton() = default;
 S3dSingleton::~S3dSingleton() = default;
 
 S3dSingleton *S3dSingleton::Instance() {
+  // The mesh importer reads OBJ files through the scene's reader.
+  VInterfaceFileMesh::InstallMeshReader(&ReadMeshesForImport);
   if (!g_holder) {
     S3dSingleton *made = new (std::nothrow) S3dSingleton();
     if (!made) {

@@ -1,9 +1,13 @@
 #include "subjectmodel/VDataPercentMarker.h"
 
 #include "datamodel/VBoundingBox.h"
+#include "datamodel/VDataModelServices.h"
 #include "datamodel/VHint.h"
 #include "datamodel/VTypeRegistry.h"
+#include "foundation/ResourcePath.h"
+#include "foundation/VMessageText.h"
 #include "foundation/VObjectStreamer.h"
+#include "resources/strings/FoundationStrings.h"
 #include "subjectmodel/VDataDualPercentMarker.h"
 #include "subjectmodel/VModelRecords.h"
 
@@ -17,6 +21,19 @@ std::optional<std::string> KeyPath(VData* source, VObjectStreamer& stream) {
 }
 
 }  // namespace
+
+VData* VDataPercentMarker::BindSource(VObjectStreamer& stream, VData* current,
+                                      const std::optional<std::string>& path) {
+  if (!path) return nullptr;
+  // A source already held under that path stays.
+  if (current && current->GetPath(true, stream.GetPathStyle()) == *path) return current;
+  auto* found = dynamic_cast<VData*>(VDataModelServices::Get().FindApplicationData(*path));
+  if (!found) {
+    stream.AddMessage(
+        LoadMessageText(resources::ids::kExceptionNodeNotInTree, {ExpandResourcePath(*path)}));
+  }
+  return found;
+}
 
 VDataPercentMarker::VDataPercentMarker() = default;
 
@@ -143,6 +160,9 @@ void VDataPercentMarker::Read(VObjectStreamer& stream) {
   path_a_ = ReadSource(stream);
   path_b_ = ReadSource(stream);
   stream.ReadShort(percentage_);
+  // The sources are found by their paths; one that cannot be found is named in the read's
+  // warnings and the marker stays without it.
+  SetSources(BindSource(stream, a_, path_a_), BindSource(stream, b_, path_b_));
 }
 
 // ---------------------------------------------------------------- dual percent marker
@@ -237,4 +257,5 @@ void VDataDualPercentMarker::Read(VObjectStreamer& stream) {
   path_c_ = ReadSource(stream);
   path_d_ = ReadSource(stream);
   stream.ReadShort(second_percentage_);
+  SetSecondSources(BindSource(stream, c_, path_c_), BindSource(stream, d_, path_d_));
 }

@@ -3,9 +3,9 @@
 // from A to B (tenths of a percent; values outside 0..1000 extrapolate). Its samples are
 // computed on request from the sources' samples at the same frame.
 //
-// The sources are referred to by their key paths in the record; the data lookup that binds
-// paths read from a file belongs to the application, so a read marker keeps the paths and has
-// no sources until they are given (SetSources).
+// The sources are referred to by their key paths in the record. A marker read from a file binds
+// them through the application's data lookup; a path that finds nothing adds "Could not find the
+// node named ... in the data tree!" to the read's warnings and leaves that source empty.
 //
 // Record (version 1): version byte, the vector-series record, the references to A and B (each:
 // version byte 1, a present flag and the key path), the percentage (i16).
@@ -54,6 +54,10 @@ class VDataPercentMarker : public VDataTimeVectors {
   static void WriteSource(VObjectStreamer& stream, VData* source,
                           const std::optional<std::string>& path);
   static std::optional<std::string> ReadSource(VObjectStreamer& stream);
+  // The data object of a path read from the stream: the current source when it has that path,
+  // else the application's lookup; null (with the stream's warning) when nothing is found.
+  static VData* BindSource(VObjectStreamer& stream, VData* current,
+                           const std::optional<std::string>& path);
   // Forgets a source that goes; true when it was one of this marker's.
   virtual bool ForgetSource(VObservationNode* node);
   // Between A and B (percentages 0 to 1000) the union of their bounds; else the box of the

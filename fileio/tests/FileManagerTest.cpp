@@ -17,6 +17,7 @@
 #include "fileio/tests/ImportDoubles.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
+#include "platform/files/FileSystem.h"
 #include "platform/testkit/Fixture.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/FileioStrings.h"
@@ -170,7 +171,12 @@ TEST_F(FileManagerTest, MatchingAsksTheControlAndAddsAtTheEndWhenNothingMatches)
 TEST_F(FileManagerTest, TheImportFilterListsEveryFileImporter) {
   EXPECT_EQ(VFileManager::BuildImportFilter(),
             "Quelm files (*.c3d)|*.c3d|Valdrin External Data (*.vdx)|*.vdx|"
-            "ZQT report files (*.GCD)|*.gcd|All files (*.*)|*.*||");
+            "ZQT report files (*.GCD)|*.gcd|3D Mesh files (*.OBJ)|*.obj|"
+            "Quelm marker set files (*.MKR)|*.mkr|Quelm movie files (*.MPG)|*.mpg|"
+            "Quelm AVI movies (*.AVI)|*.avi|Quelm AVI movies (*.AVI)|*.avi|"
+            "Rich Text Format files (*.RTF)|*.rtf|"
+            "Multimedia Files (*.htm; *.jpg;  *.gif)|*.htm; *.gif; *.jpg|"
+            "All files (*.*)|*.*||");
 }
 
 TEST_F(FileManagerTest, ImportFilesImportsEveryChosenFileAndRemembersTheFolder) {
@@ -241,6 +247,18 @@ TEST_F(FileManagerTest, SaveDataOffersTheNameWithoutExtensionAndRenamesTheFolder
 
   services_.selected = nullptr;
   EXPECT_FALSE(manager_.query_state(VFileManager::kCommandSaveData).enabled());
+}
+
+TEST_F(FileManagerTest, SaveDataThatCannotWriteKeepsTheNameAndSaysSo) {
+  VRef<VTreeNode> trial = MakeRef<VTreeNode>("Trial01.c3d", 1);
+  Root().AddChild(trial.get(), true);
+  services_.selected = trial.get();
+  const std::string target = home().file("no such folder/Trial01.vdx");
+  prompts().expect_file_save().pick_file(target);
+  prompts().expect_message_box(ids::kSaveDataFailed).with_text(target);
+  EXPECT_TRUE(manager_.execute_command(VFileManager::kCommandSaveData));
+  EXPECT_EQ(trial->GetDisplayName(), "Trial01.c3d");
+  EXPECT_FALSE(plat::files::file_exists(target));
 }
 
 TEST_F(FileManagerTest, AnExternalDataFileComesBackAsATrial) {

@@ -103,7 +103,8 @@ TEST_F(ImporterFrameworkTest, RegistryHandsOutClonesByTagInItsOrder) {
   while (VInterfaceFile* prototype = list.NextFileInterface()) {
     tags.push_back(prototype->GetTypeTag());
   }
-  EXPECT_EQ(tags, (std::vector<std::string>{"C3D", "VDF", "GCD", "FILE"}));
+  EXPECT_EQ(tags, (std::vector<std::string>{"C3D", "VDF", "GCD", "MESH", "MKR", "MOV", "AVI",
+                                            "TMVS", "RTF", "HTM", "FILE"}));
 
   auto c3d = list.CreateInterface("C3D");
   ASSERT_NE(c3d, nullptr);
@@ -117,7 +118,7 @@ TEST_F(ImporterFrameworkTest, RegistryHandsOutClonesByTagInItsOrder) {
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(typeid(*plain), typeid(VInterfaceFile));
   EXPECT_EQ(list.CreateInterface("c3d"), nullptr) << "tags compare with case";
-  EXPECT_EQ(list.CreateInterface("HTM"), nullptr);
+  EXPECT_EQ(list.CreateInterface("HTML"), nullptr);
 
   VInterfaceList::DeleteInstance();
   EXPECT_EQ(VInterface::CreateFromTag("C3D"), nullptr) << "no registry, no importer";

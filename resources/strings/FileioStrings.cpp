@@ -32,6 +32,27 @@ constexpr plat::res::StringEntry kStrings[] = {
     {52563,
      "The file names %d force plates but describes only %d of them.\nThe others are not "
      "imported."},
+    {2020, "MKR line contained an invalid segment name:\n%1"},
+    {2021, "MKR line contained an unrecognized marker label:\n%1"},
+    {2022, "MKR line contained an unrecognized segment name:\n%1"},
+    {2023, "At least two marker labels are required in this MKR link line:\n%1"},
+    {2024, "At least two segment names are required in this MKR link line:\n%1"},
+    {2025, "At least one marker label is required in this MKR segment definition line:\n%1"},
+    {2026, "MKR line contained an invalid marker set name:\n%1"},
+    {2027,
+     "This MKR line could not be recognized:\n%1\n\n It may contain labels or segments that have "
+     "not been defined."},
+    {2050, "No error"},
+    {2051, "Bad data stream - missing data?"},
+    {2052, "Incorrect file type"},
+    {2053, "Unknown version number"},
+    {2054, "Incorrect camera identifier"},
+    {2055, "Unable to read data structure"},
+    {2056, "Out of memory"},
+    {52546, "No Subject Node selected!\nPlease highlight one in the data bar."},
+    {52564, "The trial %s names files that could not be imported with it:\n%s"},
+    {52565, "The data of the trial %s could not be read; the trial is not imported."},
+    {52566, "The data could not be written to %s.\nThe node keeps its name."},
 };
 }  // namespace
 

@@ -36,4 +36,23 @@ inline constexpr uint32_t kC3DPlatesNotDescribed = 52563;
 // The dialog that chooses the placeholder an imported trial fills.
 inline constexpr uint32_t kDialogDataDestination = 207;
 
+// MKR marker-set files: the grammar messages (%1 is the line number and the line), the status
+// texts of the header check, and the import's request for a subject.
+inline constexpr uint32_t kMKRBadSegmentName = 2020;
+inline constexpr uint32_t kMKRUnknownLabel = 2021;
+inline constexpr uint32_t kMKRUnknownSegment = 2022;
+inline constexpr uint32_t kMKRLinkNeedsLabels = 2023;
+inline constexpr uint32_t kMKRLinkNeedsSegments = 2024;
+inline constexpr uint32_t kMKRSegmentNeedsLabel = 2025;
+inline constexpr uint32_t kMKRBadSetName = 2026;
+inline constexpr uint32_t kMKRLineNotRecognised = 2027;
+inline constexpr uint32_t kQuelmStatusNoError = 2050;
+inline constexpr uint32_t kMKRNoSubjectSelected = 52546;
+// Files beside a trial that could not be imported with it.
+inline constexpr uint32_t kImportBesideTrialFailed = 52564;
+// A trial whose data section could not be read.
+inline constexpr uint32_t kImportDataSectionFailed = 52565;
+// Save Data could not write the external data file.
+inline constexpr uint32_t kSaveDataFailed = 52566;
+
 }  // namespace resources::ids

@@ -1,0 +1,236 @@
+#include "fileio/VInterfaceFileDocuments.h"
+
+#include "datamodel/VDataHTML.h"
+#include "datamodel/VDataModelServices.h"
+#include "datamodel/VDataMovie.h"
+#include "datamodel/VDataRTF.h"
+#include "datamodel/VDataSource.h"
+#include "datamodel/VElementType.h"
+#include "datamodel/VTreeNode.h"
+#include "fileio/VInterfaceFileC3D.h"
+#include "foundation/VMessageText.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/FolderListing.h"
+#include "platform/files/NameCase.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/res/ResourceModule.h"
+#include "resources/strings/FileioStrings.h"
+#include "resources/strings/FoundationStrings.h"
+
+namespace ids = resources::ids;
+namespace et = element_type;
+
+namespace {
+
+std::string WithExtension(const std::string& path, const std::string& extension) {
+  const size_t slash = path.find_last_of("\\/");
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+    return path + extension;
+  return path.substr(0, dot) + extension;
+}
+
+std::string NameWithoutExtension(const std::string& path) {
+  std::string name = VInterfaceFile::FileNameOf(path);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.resize(dot);
+  return name;
+}
+
+// A file of the path's folder whose name matches the path's name ignoring case, or the path
+// itself when it exists; empty when there is none.
+std::string MatchingFile(const std::string& path) {
+  if (plat::files::file_exists(plat::files::native_path(path))) return path;
+  const std::string native = plat::files::native_path(path);
+  const size_t slash = native.find_last_of('/');
+  const std::string folder =
+      slash == std::string::npos ? std::string() : native.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
+  for (const std::string& file : plat::files::list_names(folder + "*")) {
+    if (plat::files::equal_ignoring_case(file, name)) return folder + file;
+  }
+  return {};
+}
+
+}  // namespace
+
+bool CheckImportFileExists(const VInterfaceFile& importer) {
+  if (importer.FileOpens()) return true;
+  plat::prompt::message_box(
+      LoadMessageText(ids::kExceptionFileNotFoundFormat, {importer.GetPath()}), plat::prompt::kOk,
+      plat::prompt::kIconWarning);
+  return false;
+}
+
+// ---------------------------------------------------------------- movies
+
+VInterfaceFileMovie::VInterfaceFileMovie() { SetFilterText(ids::kFilterMovie); }
+
+bool VInterfaceFileMovie::CanRead(const std::string& path, bool from_node) {
+  if (from_node) return false;
+  return VInterfaceFile::CanRead(path, from_node);
+}
+
+std::unique_ptr<VInterface> VInterfaceFileMovie::Clone() const {
+  auto clone = std::make_unique<VInterfaceFileMovie>();
+  clone->SetPath(GetPath());
+  clone->SetNodeFilePath(GetNodeFilePath());
+  return clone;
+}
+
+int32_t VInterfaceFileMovie::Import(VTreeNode& folder) {
+  if (!FileOpens()) return 0;
+  VRef<VDataMovie> movie = MakeRef<VDataMovie>(GetPath(), 0.0);
+  movie->SetName(GetFileName());
+  folder.AddData(movie.get());
+  return 1;
+}
+
+void VInterfaceFileMovie::ReadFrom(VObjectStreamer& stream, VTreeNode& folder) {
+  ReadReimportingBlock(stream, folder);
+}
+
+bool VInterfaceFileMovie::WriteTo(VObjectStreamer& stream, VTreeNode&) {
+  WriteReimportingBlock(stream);
+  return true;
+}
+
+VInterfaceFileAVI::VInterfaceFileAVI() { SetFilterText(ids::kFilterAviMovie); }
+
+std::unique_ptr<VInterface> VInterfaceFileAVI::Clone() const {
+  auto clone = std::make_unique<VInterfaceFileAVI>();
+  clone->SetPath(GetPath());
+  clone->SetNodeFilePath(GetNodeFilePath());
+  return clone;
+}
+
+void VInterfaceFileAVI::SetPath(const std::string& path) {
+  VInterfaceFileMovie::SetPath(path.empty() ? path : WithExtension(path, ".avi"));
+}
+
+// ---------------------------------------------------------------- all movies of a trial
+
+VInterfaceAllTrialMovies::VInterfaceAllTrialMovies() { SetFilterText(ids::kFilterAviMovie); }
+
+bool VInterfaceAllTrialMovies::CanRead(const std::string& path, bool from_node) {
+  if (!from_node) return false;
+  if (ExtensionOf(path) != ".mpg") return false;
+  const std::string trial = NameWithoutExtension(path);
+  for (const std::string& candidate : {path, WithExtension(path, ".avi")}) {
+    const std::string found = MatchingFile(candidate);
+    if (!found.empty() && FileNameOf(found).find(trial) != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::unique_ptr<VInterface> VInterfaceAllTrialMovies::Clone() const {
+  auto clone = std::make_unique<VInterfaceAllTrialMovies>();
+  clone->SetPath(GetPath());
+  clone->SetNodeFilePath(GetNodeFilePath());
+  return clone;
+}
+
+void VInterfaceAllTrialMovies::SetPath(const std::string& path) {
+  if (ExtensionOf(path) != ".mpg") {
+    VInterfaceFile::SetPath(path);
+    return;
+  }
+  if (!MatchingFile(path).empty()) VInterfaceFile::SetPath(path);
+  const std::string avi = WithExtension(path, ".avi");
+  if (!MatchingFile(avi).empty()) VInterfaceFile::SetPath(avi);
+}
+
+int32_t VInterfaceAllTrialMovies::Import(VTreeNode& folder) {
+  const std::string movies_name = plat::res::load_string(et::kMovies);
+  VTreeNode* movies = nullptr;
+  for (int32_t i = 0; i < folder.GetChildCount(); ++i) {
+    if (folder.GetChild(i)->GetDisplayName() == movies_name) {
+      movies = folder.GetChild(i);
+      break;
+    }
+  }
+  if (!movies) {
+    VRef<VTreeNode> made = MakeRef<VTreeNode>(movies_name, et::kMovies);
+    folder.AddChild(made.get(), true);
+    movies = made.get();
+  }
+  VInterfaceFileC3D trial;
+  int32_t imported = trial.ImportTrialMovies(GetPath(), ".avi", *movies, false);
+  imported += trial.ImportTrialMovies(GetPath(), ".mpg", *movies, false);
+  return imported > 0 ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- rich text
+
+VInterfaceFileRTF::VInterfaceFileRTF() { SetFilterText(ids::kFilterRichText); }
+
+std::unique_ptr<VInterface> VInterfaceFileRTF::Clone() const {
+  auto clone = std::make_unique<VInterfaceFileRTF>();
+  clone->SetPath(GetPath());
+  clone->SetNodeFilePath(GetNodeFilePath());
+  return clone;
+}
+
+int32_t VInterfaceFileRTF::Import(VTreeNode& folder) {
+  if (!CheckImportFileExists(*this)) return 0;
+  VDataSource* report = VDataModelServices::Get().GetActiveDataSource();
+  if (!report || !report->GetRoot()) return 0;
+  const std::string name = GetFileName();
+  auto* text = dynamic_cast<VDataRTF*>(folder.FindData(name, false, false));
+  VRef<VDataRTF> made;
+  if (!text) {
+    made = MakeRef<VDataRTF>();
+    text = made.get();
+  }
+  // The text view reads the file by the title; the data bar shows the file name.
+  text->SetName(GetPath());
+  text->GetTitle();
+  text->SetName(name);
+  text->SetPlaceholder(false);
+  if (made) folder.AddData(made.get());
+  folder.SetElementType(et::kTextFiles);
+  folder.SetName(plat::res::load_string(et::kTextFiles));
+  report->UpdateDataBar(nullptr, false);
+  return 1;
+}
+
+// ---------------------------------------------------------------- web pages and pictures
+
+VInterfaceFileHTML::VInterfaceFileHTML() { SetFilterText(ids::kFilterMultimedia); }
+
+bool VInterfaceFileHTML::CanRead(const std::string& path, bool) {
+  static const char* const kExtensions[] = {".htm",  ".html", ".gif", ".jpg",
+                                            ".jpeg", ".png",  ".bmp"};
+  const std::string extension = ExtensionOf(path);
+  bool known = false;
+  for (const char* candidate : kExtensions) {
+    if (plat::files::equal_ignoring_case(extension, candidate)) known = true;
+  }
+  return known && FileOpens(path);
+}
+
+std::unique_ptr<VInterface> VInterfaceFileHTML::Clone() const {
+  auto clone = std::make_unique<VInterfaceFileHTML>();
+  clone->SetPath(GetPath());
+  clone->SetNodeFilePath(GetNodeFilePath());
+  return clone;
+}
+
+int32_t VInterfaceFileHTML::Import(VTreeNode& folder) {
+  if (!CheckImportFileExists(*this)) return 0;
+  VRef<VDataHTML> page = MakeRef<VDataHTML>();
+  page->SetName(GetPath());
+  folder.AddData(page.get());
+  folder.SetElementType(et::kMultimediaFiles);
+  folder.SetName(plat::res::load_string(et::kMultimediaFiles));
+  return 1;
+}
+
+void VInterfaceFileHTML::ReadFrom(VObjectStreamer& stream, VTreeNode& folder) {
+  ReadReimportingBlock(stream, folder);
+}
+
+bool VInterfaceFileHTML::WriteTo(VObjectStreamer& stream, VTreeNode&) {
+  WriteReimportingBlock(stream);
+  return true;
+}

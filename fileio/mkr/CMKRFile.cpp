@@ -1,0 +1,277 @@
+#include "fileio/mkr/CMKRFile.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <string_view>
+#include <utility>
+
+#include "platform/base/Cp1252.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/NameCase.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/res/ResourceModule.h"
+#include "resources/strings/FileioStrings.h"
+
+namespace ids = resources::ids;
+
+namespace {
+
+bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+std::string Trimmed(std::string_view text) {
+  size_t first = 0;
+  while (first < text.size() && IsBlank(text[first])) ++first;
+  size_t last = text.size();
+  while (last > first && IsBlank(text[last - 1])) --last;
+  return std::string(text.substr(first, last - first));
+}
+
+// The comma-separated fields, trimmed, up to (not including) the first empty one.
+std::vector<std::string> FieldsUpToEmpty(std::string_view text) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  while (true) {
+    const size_t comma = text.find(',', start);
+    std::string field =
+        Trimmed(text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
+    if (field.empty()) break;
+    fields.push_back(std::move(field));
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return fields;
+}
+
+// Shows a grammar message with its %1 replaced by the context.
+void ShowMessage(uint32_t id, const std::string& context) {
+  std::string text = plat::res::load_string(id);
+  const size_t at = text.find("%1");
+  if (at != std::string::npos) text.replace(at, 2, context);
+  plat::prompt::message_box(text, plat::prompt::kOk, plat::prompt::kIconWarning);
+}
+
+// Reads a decimal count and drops the rest of its line; false at the end of the input.
+bool ReadCount(std::istream& input, int32_t& count) {
+  std::string line;
+  if (!CQuelmFile::ReadTextLine(input, line)) return false;
+  count = static_cast<int32_t>(std::strtol(line.c_str(), nullptr, 10));
+  return true;
+}
+
+}  // namespace
+
+CMKRFile::CMKRFile(std::string path) : CQuelmFile("MKR", std::move(path)) {}
+
+CMKRFile::~CMKRFile() = default;
+
+std::string CMKRFile::GetBaseName() const {
+  const size_t slash = path_.find_last_of("\\/");
+  std::string name = slash == std::string::npos ? path_ : path_.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.resize(dot);
+  return name;
+}
+
+bool CMKRFile::Read() {
+  sets_.clear();
+  std::ifstream input(plat::files::native_path(path_), std::ios::binary);
+  if (!input.is_open()) {
+    status_ = kStatusBadStream;
+    return false;
+  }
+  return ReadFromStream(input);
+}
+
+bool CMKRFile::ReadFromStream(std::istream& input) {
+  sets_.clear();
+  switch (ReadHeader(input)) {
+    case 1:
+      return ReadVersion1(input);
+    case 2:
+      return ReadVersion2(input);
+    default:
+      return false;
+  }
+}
+
+CMKRDisplaySet* CMKRFile::FindDisplaySet(const std::string& name) const {
+  for (const auto& set : sets_) {
+    if (plat::files::equal_ignoring_case(set->GetName(), name)) return set.get();
+  }
+  return nullptr;
+}
+
+bool CMKRFile::ReadVersion2(std::istream& input) {
+  auto current = std::make_unique<CMKRDisplaySet>(GetBaseName());
+  int32_t line_number = 1;
+  std::string raw;
+  while (ReadTextLine(input, raw)) {
+    ++line_number;
+    const std::string context = " " + std::to_string(line_number) + ": " + raw;
+    size_t first = 0;
+    while (first < raw.size() && IsBlank(raw[first])) ++first;
+    const std::string_view line = std::string_view(raw).substr(first);
+    if (line.empty()) continue;
+
+    uint32_t failure = 0;
+    if (line.front() == '[') {
+      const size_t close = line.find(']');
+      const std::string name =
+          Trimmed(line.substr(1, close == std::string_view::npos ? line.npos : close - 1));
+      if (!current->IsEmpty()) sets_.push_back(std::move(current));
+      current.reset();
+      if (name.empty()) {
+        ShowMessage(ids::kMKRBadSetName, context);
+        return false;
+      }
+      current = std::make_unique<CMKRDisplaySet>(name);
+      continue;
+    }
+    if (const size_t equals = line.find('='); equals != std::string_view::npos) {
+      const std::string name = Trimmed(line.substr(0, equals));
+      if (name.empty()) {
+        failure = ids::kMKRBadSegmentName;
+      } else {
+        auto segment = std::make_unique<CMKRSegment>();
+        segment->SetName(name);
+        for (const std::string& field : FieldsUpToEmpty(line.substr(equals + 1))) {
+          CMKRLabelEntry* entry = current->FindLabel(field);
+          if (!entry) {
+            failure = ids::kMKRUnknownLabel;
+            break;
+          }
+          segment->Add(entry);
+        }
+        if (!failure && segment->GetCount() == 0) failure = ids::kMKRSegmentNeedsLabel;
+        if (!failure) current->AddSegment(std::move(segment));
+      }
+    } else if (line.find(',') != std::string_view::npos) {
+      const std::vector<std::string> fields = FieldsUpToEmpty(line);
+      const std::string first_field = fields.empty() ? std::string() : fields.front();
+      if (CMKRLabelEntry* entry = current->FindLabel(first_field); entry && !fields.empty()) {
+        auto link = std::make_unique<CMKRLabelLink>();
+        link->Add(entry);
+        for (size_t i = 1; i < fields.size() && !failure; ++i) {
+          CMKRLabelEntry* next = current->FindLabel(fields[i]);
+          if (!next)
+            failure = ids::kMKRUnknownLabel;
+          else
+            link->Add(next);
+        }
+        if (!failure && link->GetCount() < 2) failure = ids::kMKRLinkNeedsLabels;
+        if (!failure) current->AddLabelLink(std::move(link));
+      } else if (CMKRSegment* segment = current->FindSegment(first_field);
+                 segment && !fields.empty()) {
+        auto link = std::make_unique<CMKRSegmentLink>();
+        link->Add(segment);
+        for (size_t i = 1; i < fields.size() && !failure; ++i) {
+          CMKRSegment* next = current->FindSegment(fields[i]);
+          if (!next)
+            failure = ids::kMKRUnknownSegment;
+          else
+            link->Add(next);
+        }
+        if (!failure && link->GetCount() < 2) failure = ids::kMKRLinkNeedsSegments;
+        if (!failure) current->AddSegmentLink(std::move(link));
+      } else {
+        failure = ids::kMKRLineNotRecognised;
+      }
+    } else {
+      size_t end = 0;
+      while (end < line.size() && !IsBlank(line[end])) ++end;
+      auto entry = std::make_unique<CMKRLabelEntry>();
+      entry->name = std::string(line.substr(0, end));
+      size_t rest = end;
+      while (rest < line.size() && IsBlank(line[rest])) ++rest;
+      entry->description = std::string(line.substr(rest));
+      current->AddLabel(std::move(entry));
+    }
+    if (failure) {
+      ShowMessage(failure, context);
+      return false;
+    }
+  }
+  if (!current->IsEmpty()) sets_.push_back(std::move(current));
+  return true;
+}
+
+bool CMKRFile::ReadVersion1(std::istream& input) {
+  auto set = std::make_unique<CMKRDisplaySet>(GetBaseName());
+  int32_t count = 0;
+  std::string line;
+  if (ReadCount(input, count)) {
+    for (int32_t i = 0; i < count && ReadTextLine(input, line); ++i) {
+      size_t first = 0;
+      while (first < line.size() && IsBlank(line[first])) ++first;
+      size_t end = first;
+      while (end < line.size() && !IsBlank(line[end]) && line[end] != ',') ++end;
+      size_t rest = end;
+      while (rest < line.size() && (IsBlank(line[rest]) || line[rest] == ',')) ++rest;
+      if (end == first) continue;
+      auto entry = std::make_unique<CMKRLabelEntry>();
+      entry->name = line.substr(first, end - first);
+      entry->description = line.substr(rest);
+      set->AddLabel(std::move(entry));
+    }
+    if (ReadCount(input, count)) {
+      for (int32_t i = 0; i < count && ReadTextLine(input, line); ++i) {
+        auto link = std::make_unique<CMKRLabelLink>();
+        const size_t comma = line.find(',');
+        const std::string fields[2] = {Trimmed(std::string_view(line).substr(0, comma)),
+                                       comma == std::string::npos
+                                           ? std::string()
+                                           : Trimmed(std::string_view(line).substr(comma + 1))};
+        for (const std::string& field : fields) {
+          // Only the first two fields count.
+          const std::string name = field.substr(0, field.find(','));
+          const std::string trimmed = Trimmed(name);
+          if (trimmed.empty()) continue;
+          if (CMKRLabelEntry* entry = set->FindLabel(trimmed)) {
+            link->Add(entry);
+          } else {
+            ShowMessage(ids::kMKRUnknownLabel, line);
+          }
+        }
+        if (link->GetCount() < 2) ShowMessage(ids::kMKRLinkNeedsLabels, line);
+        set->AddLabelLink(std::move(link));
+      }
+    }
+  }
+  sets_.push_back(std::move(set));
+  return true;
+}
+
+bool CMKRFile::ReadLinkArrays(std::vector<std::string>& labels,
+                              std::vector<std::string>& descriptions,
+                              std::vector<uint32_t>& pairs) {
+  labels.clear();
+  descriptions.clear();
+  pairs.clear();
+  const bool read = Read();
+  if (read && !sets_.empty()) sets_.front()->GetAllLinks(labels, descriptions, pairs);
+  return read;
+}
+
+bool CMKRFile::WriteVersion1(const std::vector<std::string>& labels,
+                             const std::vector<std::string>& descriptions,
+                             const std::vector<uint32_t>& pairs) const {
+  std::ofstream output(plat::files::native_path(path_), std::ios::binary | std::ios::trunc);
+  if (!output.is_open()) return false;
+  auto text = [](const std::string& utf8) { return plat::utf8_to_cp1252(utf8); };
+  output << header_prefix_ << "1\r\n" << labels.size() << "\r\n";
+  for (size_t i = 0; i < labels.size(); ++i) {
+    output << text(labels[i]);
+    if (i < descriptions.size() && !descriptions[i].empty())
+      output << '\t' << text(descriptions[i]);
+    output << "\r\n";
+  }
+  output << pairs.size() << "\r\n";
+  for (uint32_t pair : pairs) {
+    const size_t low = pair & 0xFFFF;
+    const size_t high = pair >> 16;
+    if (low >= labels.size() || high >= labels.size()) continue;
+    output << text(labels[low]) << ", " << text(labels[high]) << "\r\n";
+  }
+  return !output.fail();
+}

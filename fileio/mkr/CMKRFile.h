@@ -1,0 +1,63 @@
+#pragma once
+// An MKR marker-set file: "!MKR#1" or "!MKR#2" on its first line, then the display sets.
+//
+// Version 2: one rule per line, leading white space skipped and empty lines ignored; "[name]"
+// opens a set; a line with "=" defines a segment ("Pelvis = LASI, RASI, LPSI, RPSI"); a line
+// with "," links labels (its first field a label) or segments (its first field a segment); any
+// other line defines a label and its description. Lines before the first set header belong to a
+// set named after the file; a set still empty when the next begins is dropped. The first
+// grammar error is shown in a message box with its line number and fails the read (the sets
+// completed before it stay).
+//
+// Version 1: a label count, that many label lines, a link count and that many two-label link
+// lines; one set named after the file. Its errors are shown line by line and never stop it.
+//
+// Lines of any length are read whole.
+//
+// User-interface thread only.
+
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fileio/mkr/CMKRDisplaySet.h"
+#include "fileio/mkr/CQuelmFile.h"
+
+class CMKRFile : public CQuelmFile {
+ public:
+  explicit CMKRFile(std::string path);
+  ~CMKRFile() override;
+
+  // Clears the sets and reads the file at the path; true when it was read.
+  bool Read();
+  // The same on an open text stream.
+  bool ReadFromStream(std::istream& input);
+  void Clear() { sets_.clear(); }
+
+  int32_t GetDisplaySetCount() const { return static_cast<int32_t>(sets_.size()); }
+  // The index must be within the count.
+  CMKRDisplaySet* GetDisplaySet(int32_t index) const { return sets_[index].get(); }
+  std::string GetDisplaySetName(int32_t index) const { return sets_[index]->GetName(); }
+  // The first set of that name, ignoring case; null when none.
+  CMKRDisplaySet* FindDisplaySet(const std::string& name) const;
+
+  // Reads the file and fills the arrays from its first set (CMKRDisplaySet::GetAllLinks).
+  bool ReadLinkArrays(std::vector<std::string>& labels, std::vector<std::string>& descriptions,
+                      std::vector<uint32_t>& pairs);
+  // Writes a version 1 file at the path: the labels (with a tab and the description when there
+  // is one) and the pairs whose two indices name labels.
+  bool WriteVersion1(const std::vector<std::string>& labels,
+                     const std::vector<std::string>& descriptions,
+                     const std::vector<uint32_t>& pairs) const;
+
+  // The file's name without folder and extension.
+  std::string GetBaseName() const;
+
+ private:
+  bool ReadVersion1(std::istream& input);
+  bool ReadVersion2(std::istream& input);
+
+  std::vector<std::unique_ptr<CMKRDisplaySet>> sets_;
+};

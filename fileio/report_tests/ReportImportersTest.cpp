@@ -1,0 +1,278 @@
+// The importers inside the authoring program: a report made through File New takes a C3D trial
+// whose subject names an MKR marker set beside it, an OBJ mesh, a rich text, a picture and a
+// movie; with a folder keeping an importer of every kind it is saved, closed and opened again
+// through the application, and every folder comes back with its importer and its data.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datamodel/VDataHTML.h"
+#include "datamodel/VDataMesh.h"
+#include "datamodel/VDataMovie.h"
+#include "datamodel/VDataRTF.h"
+#include "datamodel/VElementType.h"
+#include "datamodel/VInterface.h"
+#include "datamodel/VMesh.h"
+#include "datamodel/VTreeNode.h"
+#include "fileio/VFileManager.h"
+#include "fileio/VInterfaceFile.h"
+#include "fileio/VInterfaceList.h"
+#include "fileio/tests/C3DTestWriter.h"
+#include "foundation/VStreamServices.h"
+#include "platform/testkit/Fixture.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/VirtualTime.h"
+#include "prefs/store/VPreferences.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VMainFrame.h"
+#include "shell/VValdrinAuthorApp.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "subjectmodel/VDataTimeMKRDisplaySet.h"
+#include "views/VViewStreamServices.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace et = element_type;
+
+// A trial of four pelvis markers over three frames; its one subject, Pat, names the marker set
+// "Pat" (found beside the trial as Pat.mkr).
+std::string TrialWithMarkerSet() {
+  c3dtest::C3DTestWriter w;
+  w.floatData = true;
+  w.AddGroup("POINT");
+  w.AddGroup("ANALOG");
+  w.AddGroup("SUBJECTS");
+  w.AddInts("POINT", "USED", {4});
+  w.AddFloats("POINT", "RATE", {50.0f});
+  w.AddStrings("POINT", "LABELS", {"LASI", "RASI", "LPSI", "RPSI"});
+  w.AddStrings("POINT", "UNITS", {"mm"});
+  w.AddInts("ANALOG", "USED", {0});
+  w.AddStrings("SUBJECTS", "NAMES", {"Pat"});
+  w.AddStrings("SUBJECTS", "MARKER_SETS", {"Pat"});
+  w.AddInts("SUBJECTS", "USES_PREFIXES", {0});
+  for (int f = 0; f < 3; ++f) {
+    const float x = 10.0f * static_cast<float>(f);
+    w.AddFrame({{x, 0, 900, 0}, {x, 250, 900, 0}, {x - 150, 50, 920, 0}, {x - 150, 200, 920, 0}});
+  }
+  return w.Write();
+}
+
+constexpr const char* kMarkerSet =
+    "!MKR#2\r\n"
+    "[Pelvis markers]\r\n"
+    "LASI left front\r\nRASI right front\r\nLPSI left back\r\nRPSI right back\r\n"
+    "Pelvis = LASI, RASI, LPSI, RPSI\r\n"
+    "LASI, RASI\r\n"
+    "LPSI, RPSI\r\n";
+
+// One unnamed object: the mesh is named after the file.
+constexpr const char* kMesh =
+    "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\n"
+    "f 1 2 3\nf 1 3 4\n";
+
+class ReportImportersTest : public plat::testkit::Fixture {
+ protected:
+  void SetUp() override {
+    Fixture::SetUp();
+    time_ = std::make_unique<plat::ui::VirtualTime>(clock());
+    saved_folder_ = fs::current_path();
+    const std::string program = home().path() + "/program";
+    fs::create_directories(program);
+    fs::create_directories(home().path() + "/trials");
+    fs::current_path(program);
+    VPreferences::SetProgramFolder(program);
+    app_ = std::make_unique<VValdrinAuthorApp>();
+    ASSERT_TRUE(app_->init_instance());
+  }
+  void TearDown() override {
+    app_->close_all_documents();
+    if (app_->main_frame() && app_->main_frame()->has_window()) app_->main_frame()->destroy();
+    plat::ui::pump_pending();
+    app_->exit_instance();
+    app_.reset();
+    plat::ui::pump_pending();
+    VPreferences::DeleteInstance();
+    VPreferences::SetProgramFolder(std::string());
+    fs::current_path(saved_folder_);
+    time_.reset();
+    Fixture::TearDown();
+  }
+
+  VValdrinViewerDoc* ActiveReport() { return GetActiveFrameResource().GetActiveDocument(); }
+
+  std::string TrialFile(const std::string& name, const std::string& content) {
+    return home().write_file("trials/" + name, content);
+  }
+
+  // The folder of the report's tree at the path of display names, "/" between them.
+  static VTreeNode* Folder(VTreeNode& root, const std::vector<std::string>& names) {
+    VTreeNode* at = &root;
+    for (const std::string& name : names) {
+      VTreeNode* next = nullptr;
+      for (int32_t i = 0; at && i < at->GetChildCount(); ++i) {
+        if (at->GetChild(i)->GetDisplayName() == name) next = at->GetChild(i);
+      }
+      at = next;
+    }
+    return at;
+  }
+
+  static void ExpectSticksAndSegments(VTreeNode& display_sets) {
+    ASSERT_EQ(display_sets.GetDataCount(), 1);
+    auto* set = dynamic_cast<VDataTimeMKRDisplaySet*>(display_sets.GetData(0));
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->GetDisplayName(), "Pelvis markers");
+    std::vector<VData*> first;
+    std::vector<VData*> second;
+    set->GetStickTrajectories(first, second);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0]->GetDisplayName(), "RASI");
+    EXPECT_EQ(second[0]->GetDisplayName(), "LASI");
+    EXPECT_EQ(first[1]->GetDisplayName(), "RPSI");
+    std::vector<VData*> points[4];
+    std::vector<std::string> names;
+    set->GetSegmentTrajectories(points, names);
+    ASSERT_EQ(names, (std::vector<std::string>{"Pelvis"}));
+    ASSERT_NE(points[3][0], nullptr);
+    EXPECT_EQ(points[3][0]->GetDisplayName(), "RPSI");
+    EXPECT_TRUE(set->GetRange().IsSet());
+    EXPECT_TRUE(set->GetBounds().IsSet());
+  }
+
+  VViewStreamServices view_services_;
+  ScopedStreamServices view_scope_{view_services_};
+  std::unique_ptr<plat::ui::VirtualTime> time_;
+  std::unique_ptr<VValdrinAuthorApp> app_;
+  fs::path saved_folder_;
+};
+
+TEST_F(ReportImportersTest, AReportHoldingEveryImporterKindSavesAndReopens) {
+  const std::string folder = home().path() + "/reports/Walk";
+  fs::create_directories(folder);
+  prompts().expect_folder().pick_folder(folder);
+  app_->on_file_new();
+  plat::ui::pump_pending();
+  VValdrinViewerDoc* report = ActiveReport();
+  ASSERT_NE(report, nullptr);
+  VFileManager& files = *app_->GetFileManager();
+
+  // The trial with its subject's marker set beside it.
+  TrialFile("Pat.mkr", kMarkerSet);
+  VTreeNode* trial = files.ImportFile(TrialFile("Walk01.c3d", TrialWithMarkerSet()), "", false);
+  ASSERT_NE(trial, nullptr);
+  VTreeNode* display_sets = Folder(*trial, {"Pat", "Display Sets"});
+  ASSERT_NE(display_sets, nullptr);
+  ASSERT_NE(display_sets->GetFileInterface(), nullptr);
+  EXPECT_EQ(display_sets->GetFileInterface()->GetTypeTag(), "MKR");
+  ExpectSticksAndSegments(*display_sets);
+
+  // A mesh, a rich text, a picture and a movie.
+  VTreeNode* mesh = files.ImportFile(TrialFile("Femur.obj", kMesh), "", false);
+  ASSERT_NE(mesh, nullptr);
+  ASSERT_EQ(mesh->GetDataCount(), 1);
+  auto* femur = dynamic_cast<VDataMesh*>(mesh->GetData(0));
+  ASSERT_NE(femur, nullptr);
+  EXPECT_EQ(femur->GetDisplayName(), "Femur");
+  ASSERT_NE(femur->GetMesh(), nullptr);
+  EXPECT_TRUE(femur->GetMesh()->GetBoundingBox().IsSet()) << "read by the scene's OBJ reader";
+  EXPECT_EQ(mesh->GetFileInterface()->GetTypeTag(), "MESH");
+
+  VTreeNode* texts = files.ImportFile(TrialFile("notes.rtf", "{\\rtf1 Gait notes}"), "", false);
+  ASSERT_NE(texts, nullptr);
+  EXPECT_EQ(texts->GetDisplayName(), "Text Files");
+  VTreeNode* pictures = files.ImportFile(TrialFile("photo.gif", "GIF89a"), "", false);
+  ASSERT_NE(pictures, nullptr);
+  EXPECT_EQ(pictures->GetDisplayName(), "Multimedia Files");
+  VTreeNode* movie = files.ImportFile(TrialFile("Walk01.avi", "RIFF"), "", false);
+  ASSERT_NE(movie, nullptr);
+  ASSERT_NE(dynamic_cast<VDataMovie*>(movie->GetData(0)), nullptr);
+
+  // Folders that keep an importer of each remaining kind, as reports of other origins hold them.
+  struct Kept {
+    VTreeNode* folder;
+    std::string tag;
+    std::string path;
+  };
+  const std::string mpg = TrialFile("Walk01.mpg", "MPEG");
+  const std::vector<Kept> kept = {
+      {pictures, "HTM", TrialFile("photo.gif", "GIF89a")},
+      {movie, "AVI", TrialFile("Walk01.avi", "RIFF")},
+      {texts, "RTF", TrialFile("notes.rtf", "{\\rtf1 Gait notes}")},
+  };
+  for (const Kept& k : kept) {
+    std::unique_ptr<VInterface> importer = VInterfaceList::Instance().CreateInterface(k.tag);
+    ASSERT_NE(importer, nullptr);
+    importer->SetPath(k.path);
+    k.folder->SetFileInterface(std::move(importer));
+  }
+  VTreeNode& root = *report->GetRoot();
+  for (const char* tag : {"MOV", "TMVS", "VDF", "GCD", "FILE"}) {
+    VRef<VTreeNode> other = MakeRef<VTreeNode>(std::string("Kept ") + tag, et::kOtherData);
+    other->AddData(MakeRef<VDataHTML>().get());
+    std::unique_ptr<VInterface> importer = VInterfaceList::Instance().CreateInterface(tag);
+    if (!importer) importer = std::make_unique<VInterfaceFile>();
+    importer->SetPath(mpg);
+    other->SetFileInterface(std::move(importer));
+    root.AddChild(other.get(), true);
+  }
+
+  ASSERT_TRUE(report->do_file_save());
+  report->OnCloseDocument();
+  plat::ui::pump_pending();
+  ASSERT_EQ(ActiveReport(), nullptr);
+
+  ASSERT_NE(app_->open_document_file(folder), nullptr);
+  plat::ui::pump_pending();
+  report = ActiveReport();
+  ASSERT_NE(report, nullptr);
+  VTreeNode& read = *report->GetRoot();
+
+  VTreeNode* read_trial = Folder(read, {"Walk01.c3d"});
+  ASSERT_NE(read_trial, nullptr);
+  EXPECT_EQ(read_trial->GetFileInterface()->GetTypeTag(), "C3D");
+  VTreeNode* read_sets = Folder(*read_trial, {"Pat", "Display Sets"});
+  ASSERT_NE(read_sets, nullptr);
+  ASSERT_NE(read_sets->GetFileInterface(), nullptr);
+  EXPECT_EQ(read_sets->GetFileInterface()->GetTypeTag(), "MKR");
+  ExpectSticksAndSegments(*read_sets);
+
+  VTreeNode* read_mesh = Folder(read, {"Femur.obj"});
+  ASSERT_NE(read_mesh, nullptr);
+  EXPECT_EQ(read_mesh->GetFileInterface()->GetTypeTag(), "MESH");
+  ASSERT_EQ(read_mesh->GetDataCount(), 1) << "read from the file again, not stored";
+  EXPECT_NE(dynamic_cast<VDataMesh*>(read_mesh->GetData(0))->GetMesh(), nullptr);
+
+  // The kinds whose block carries their file keep their importer; those whose block carries only
+  // a node file read it and then lose the importer to the file check, keeping their data.
+  struct Expected {
+    std::string folder;
+    std::string tag;  // empty: dropped after the read
+    int32_t data;
+  };
+  const Expected expected[] = {
+      {"Multimedia Files", "HTM", 1},
+      {"Walk01.avi", "AVI", 1},
+      {"Kept MOV", "MOV", 1},
+      {"Kept GCD", "GCD", 1},
+      {"Text Files", "", 1},
+      {"Kept TMVS", "", 1},
+      {"Kept VDF", "", 1},
+      {"Kept FILE", "", 1},
+  };
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.folder);
+    VTreeNode* found = Folder(read, {e.folder});
+    ASSERT_NE(found, nullptr);
+    VInterface* importer = found->GetFileInterface();
+    EXPECT_EQ(importer ? importer->GetTypeTag() : std::string(), e.tag);
+    EXPECT_EQ(found->GetDataCount(), e.data);
+  }
+  EXPECT_NE(dynamic_cast<VDataRTF*>(Folder(read, {"Text Files"})->GetData(0)), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+// MKR marker-set files: both versions of the text, the display sets they hold, and the damaged
+// files that fail with a message naming their line.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fileio/mkr/CMKRFile.h"
+#include "platform/testkit/Fixture.h"
+
+namespace {
+
+class MKRFileTest : public plat::testkit::Fixture {
+ protected:
+  // The file read from the text; the read's result in `read`.
+  std::unique_ptr<CMKRFile> ReadText(const std::string& text, bool& read,
+                                     const std::string& name = "Walk.mkr") {
+    auto file = std::make_unique<CMKRFile>(home().write_file(name, text));
+    read = file->Read();
+    return file;
+  }
+
+  static std::vector<std::string> Names(const CMKRFile& file) {
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < file.GetDisplaySetCount(); ++i)
+      names.push_back(file.GetDisplaySetName(i));
+    return names;
+  }
+
+  static std::vector<std::string> SegmentLabels(const CMKRDisplaySet& set,
+                                                const std::string& segment) {
+    std::vector<std::string> labels;
+    if (const CMKRSegment* found = set.FindSegment(segment)) found->GetLabels(labels);
+    return labels;
+  }
+};
+
+TEST_F(MKRFileTest, VersionTwoReadsSetsLabelsSegmentsAndLinks) {
+  bool read = false;
+  auto file = ReadText(
+      "!MKR#2\r\n"
+      "LASI  left front of the pelvis\r\n"
+      "RASI right front\r\n"
+      "LPSI\r\n"
+      "RPSI\r\n"
+      "\r\n"
+      "   Pelvis = LASI, rasi , LPSI, RPSI\r\n"
+      "Front = LASI, RASI\r\n"
+      "LASI, RASI\r\n"
+      "Pelvis, Front\r\n"
+      "RASI renamed description\r\n"
+      "[  Bones  ]\n"
+      "A\n"
+      "B\n"
+      "Short = A, , B\n",
+      read);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(Names(*file), (std::vector<std::string>{"Walk", "Bones"}));
+
+  const CMKRDisplaySet& walk = *file->GetDisplaySet(0);
+  std::vector<std::string> labels;
+  walk.GetLabelNames(labels);
+  EXPECT_EQ(labels, (std::vector<std::string>{"LASI", "RASI", "LPSI", "RPSI"}))
+      << "a label defined again keeps its place";
+  EXPECT_EQ(walk.FindLabel("lasi")->description, "left front of the pelvis");
+  EXPECT_EQ(walk.FindLabel("RASI")->description, "renamed description");
+  EXPECT_EQ(SegmentLabels(walk, "pelvis"),
+            (std::vector<std::string>{"LASI", "RASI", "LPSI", "RPSI"}));
+  ASSERT_EQ(walk.GetLabelLinkList().size(), 1u);
+  ASSERT_EQ(walk.GetSegmentLinks().size(), 1u);
+  EXPECT_EQ(walk.GetSegmentLinks()[0]->GetSegments()[1]->GetName(), "Front");
+
+  const CMKRDisplaySet& bones = *file->FindDisplaySet("BONES");
+  EXPECT_EQ(SegmentLabels(bones, "Short"), (std::vector<std::string>{"A"}))
+      << "the labels after an empty field are ignored";
+}
+
+TEST_F(MKRFileTest, ABodyStartingWithASetHeaderHasOnlyItsNamedSets) {
+  bool read = false;
+  auto file = ReadText("!MKR#2\n[one]\nA\n[two]\nB\n[empty]\n", read);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(Names(*file), (std::vector<std::string>{"one", "two"}));
+}
+
+TEST_F(MKRFileTest, LinesOfAnyLengthAreReadWhole) {
+  const std::string description(600, 'x');
+  bool read = false;
+  auto file = ReadText("!MKR#2\nLASI " + description + "\nRASI\nLASI, RASI\n", read);
+  ASSERT_TRUE(read);
+  const CMKRDisplaySet& set = *file->GetDisplaySet(0);
+  EXPECT_EQ(set.FindLabel("LASI")->description, description);
+  EXPECT_NE(set.FindLabel("RASI"), nullptr) << "the lines after a long one are read too";
+  EXPECT_EQ(set.GetLabelLinkList().size(), 1u);
+}
+
+TEST_F(MKRFileTest, DamagedFilesFailWithTheirLineAndKeepTheSetsBeforeIt) {
+  struct Case {
+    std::string body;
+    std::string message;  // a part of the one message box; empty: none is shown
+    size_t sets_kept;
+  };
+  const Case cases[] = {
+      {"[ ]\nA\n", "MKR line contained an invalid marker set name:\n 2: [ ]", 0},
+      {"A\n = A\n", "MKR line contained an invalid segment name:\n 3:  = A", 0},
+      {"A\nSeg = A, Z\n", "MKR line contained an unrecognized marker label:\n 3: Seg = A, Z", 0},
+      {"A\nSeg = , A\n", "At least one marker label is required in this MKR segment definition", 0},
+      {"A\nB\nA, B, Q\n", "unrecognized marker label:\n 4: A, B, Q", 0},
+      {"A\nA,\n", "At least two marker labels are required in this MKR link line:\n 3: A,", 0},
+      {"A\nS = A\nT = A\nS, T, U\n", "unrecognized segment name:\n 5: S, T, U", 0},
+      {"A\nS = A\nS, \n", "At least two segment names are required", 0},
+      {"A\nLASI left, front\n", "This MKR line could not be recognized:\n 3: LASI left, front", 0},
+      {"[first]\nA\n[second]\nB\nA, B\n", "could not be recognized:\n 6: A, B", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    prompts().expect_message_box().with_text(c.message);
+    bool read = true;
+    auto file = ReadText("!MKR#2\n" + c.body, read);
+    EXPECT_FALSE(read);
+    EXPECT_EQ(file->GetDisplaySetCount(), static_cast<int32_t>(c.sets_kept));
+    EXPECT_TRUE(prompts().verify());
+  }
+}
+
+TEST_F(MKRFileTest, AWrongHeaderFailsWithItsStatusAndNoMessage) {
+  struct Case {
+    std::string text;
+    int32_t status;
+  };
+  const Case cases[] = {
+      {"", CQuelmFile::kStatusBadStream},
+      {"!mkr#2\nA\n", CQuelmFile::kStatusWrongType},
+      {"!MKR#\nA\n", CQuelmFile::kStatusUnknownVersion},
+      {"!MKR# 3\nA\n", CQuelmFile::kStatusNoError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    bool read = true;
+    auto file = ReadText(c.text, read);
+    EXPECT_FALSE(read);
+    EXPECT_EQ(file->GetStatus(), c.status);
+    EXPECT_EQ(file->GetDisplaySetCount(), 0);
+  }
+  CMKRFile missing(home().file("gone.mkr"));
+  EXPECT_FALSE(missing.Read());
+  EXPECT_EQ(missing.GetStatusText(), "Bad data stream - missing data?");
+}
+
+TEST_F(MKRFileTest, VersionOneReportsBadLinksLineByLineAndKeepsReading) {
+  prompts().expect_message_box().with_text("unrecognized marker label:\nLASI, ZZZ");
+  prompts().expect_message_box().with_text("At least two marker labels are required");
+  bool read = false;
+  auto file = ReadText("!MKR#1\n3 labels\nLASI,left\nRASI right\nLPSI\n2\nLASI, ZZZ\nRASI , LPSI\n",
+                       read, "Old.mkr");
+  ASSERT_TRUE(read);
+  ASSERT_EQ(file->GetDisplaySetCount(), 1);
+  const CMKRDisplaySet& set = *file->GetDisplaySet(0);
+  EXPECT_EQ(set.GetName(), "Old");
+  EXPECT_EQ(set.FindLabel("LASI")->description, "left");
+  EXPECT_EQ(set.FindLabel("RASI")->description, "right");
+  ASSERT_EQ(set.GetLabelLinkList().size(), 2u) << "a one-label link is kept";
+  EXPECT_EQ(set.GetLabelLinkList()[0]->GetCount(), 1u);
+  EXPECT_EQ(set.GetLabelLinkList()[1]->GetCount(), 2u);
+}
+
+TEST_F(MKRFileTest, PairsListEverySegmentThenEveryLinkAndCopiesAreDeep) {
+  CMKRDisplaySet set("Set");
+  for (const char* name : {"A", "B", "C", "D"}) {
+    auto entry = std::make_unique<CMKRLabelEntry>();
+    entry->name = name;
+    set.AddLabel(std::move(entry));
+  }
+  auto segment = std::make_unique<CMKRSegment>();
+  segment->SetName("S");
+  for (const char* name : {"A", "B", "C"}) segment->Add(set.FindLabel(name));
+  set.AddSegment(std::move(segment));
+  auto link = std::make_unique<CMKRLabelLink>();
+  link->Add(set.FindLabel("C"));
+  link->Add(set.FindLabel("D"));
+  set.AddLabelLink(std::move(link));
+
+  CMKRDisplaySet copy(set);
+  set.Clear();
+  std::vector<std::string> labels;
+  std::vector<std::string> descriptions;
+  std::vector<uint32_t> pairs;
+  copy.GetAllLinks(labels, descriptions, pairs);
+  EXPECT_EQ(pairs, (std::vector<uint32_t>{0x10000u, 0x20000u, 0x20001u, 0x30002u}));
+  copy.GetLabelLinks(labels, descriptions, pairs);
+  EXPECT_EQ(pairs, (std::vector<uint32_t>{0x30002u}));
+  EXPECT_EQ(copy.FindSegment("s")->GetEntries()[0], copy.FindLabel("A"))
+      << "the copy's segment refers to the copy's labels";
+
+  // A version 1 file written from the pairs reads back with the same links.
+  CMKRFile written(home().file("Written.mkr"));
+  ASSERT_TRUE(written.WriteVersion1({"A", "B"}, {"first", ""}, {0x10000u, 0x50000u}));
+  std::vector<uint32_t> read_pairs;
+  ASSERT_TRUE(CMKRFile(written.GetPath()).ReadLinkArrays(labels, descriptions, read_pairs));
+  EXPECT_EQ(labels, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(descriptions, (std::vector<std::string>{"first", ""}));
+  EXPECT_EQ(read_pairs, (std::vector<uint32_t>{0x10000u})) << "a pair naming no label is skipped";
+}
+
+}  // namespace

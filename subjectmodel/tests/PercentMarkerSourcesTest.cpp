@@ -1,0 +1,70 @@
+// Percent markers read from a report find their sources again by the paths they stored; a source
+// that is gone is named in the read's warnings.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "foundation/VObjectStreamerIOStream.h"
+#include "subjectmodel/VDataDualPercentMarker.h"
+#include "subjectmodel/VDataPercentMarker.h"
+#include "subjectmodel/tests/ModelTreeSupport.h"
+
+namespace {
+
+class PercentMarkerSourcesTest : public model_tree::ModelTreeTest {
+ protected:
+  // The marker's record read into a new marker of the same class in the same folder; the read's
+  // warnings in `messages`.
+  template <class Marker>
+  VRef<Marker> ReadBack(Marker& marker, std::string& messages, VData* remove_first = nullptr) {
+    std::ostringstream out;
+    {
+      VObjectStreamerIOStream writer(out, nullptr, nullptr, 0, "");
+      marker.Write(writer);
+      writer.Flush();
+    }
+    VRef<VData> keep(remove_first);
+    if (remove_first) trajectories_->RemoveElement(remove_first);
+    VRef<Marker> read = MakeRef<Marker>();
+    trajectories_->AddData(read.get());
+    std::istringstream in(out.str());
+    VObjectStreamerIOStream reader(in, nullptr, nullptr, "");
+    read->Read(reader);
+    messages = reader.GetMessageText();
+    return read;
+  }
+};
+
+TEST_F(PercentMarkerSourcesTest, AReadMarkerBindsItsSourcesOrNamesTheOneThatIsGone) {
+  VDataTimeVectors* a = AddTrajectory(*trajectories_, "LASI", {{0, 0, 0}, {1, 0, 0}});
+  VDataTimeVectors* b = AddTrajectory(*trajectories_, "RASI", {{10, 0, 0}, {11, 0, 0}});
+  VDataTimeVectors* c = AddTrajectory(*trajectories_, "LPSI", {{0, 5, 0}, {1, 5, 0}});
+  VRef<VDataPercentMarker> marker = MakeRef<VDataPercentMarker>();
+  marker->SetName("Mid");
+  trajectories_->AddData(marker.get());
+  marker->SetSources(a, b);
+  marker->SetPercentage(500);
+
+  std::string messages;
+  VRef<VDataPercentMarker> read = ReadBack(*marker, messages);
+  EXPECT_EQ(read->GetSourceA(), a);
+  EXPECT_EQ(read->GetSourceB(), b);
+  EXPECT_EQ(messages, "");
+  EXPECT_DOUBLE_EQ(read->GetValueAt(1).AsVVector().GetVector().x, 6.0);
+
+  VRef<VDataDualPercentMarker> dual = MakeRef<VDataDualPercentMarker>();
+  trajectories_->AddData(dual.get());
+  dual->SetSources(a, b);
+  dual->SetSecondSources(a, c);
+  // RASI leaves the report: the marker read after it has no B and says which node it missed.
+  VRef<VDataDualPercentMarker> read_dual = ReadBack(*dual, messages, b);
+  EXPECT_EQ(read_dual->GetSourceA(), a);
+  EXPECT_EQ(read_dual->GetSourceB(), nullptr);
+  EXPECT_NE(messages.find("Could not find the node named"), std::string::npos) << messages;
+  EXPECT_NE(messages.find("RASI"), std::string::npos) << messages;
+  EXPECT_FALSE(read_dual->HasValue()) << "a marker without its source has no values";
+}
+
+}  // namespace
