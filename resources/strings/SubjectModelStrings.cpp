@@ -27,6 +27,8 @@ constexpr plat::res::StringEntry kStrings[] = {
     {52774, "Quelm Skeleton Template (*.qst)|*.qst|"},
     {52775, "Quelm Skeleton (*.qsk)|*.qsk|"},
     {52776, "Unable to set attribute: "},
+    {52463, "L"},
+    {52464, "R"},
 };
 }  // namespace
 

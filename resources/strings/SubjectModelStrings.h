@@ -28,6 +28,10 @@ inline constexpr uint32_t kModelFileBadData = 52772;
 inline constexpr uint32_t kModelFileTooFewChildren = 52773;
 inline constexpr uint32_t kModelFileCannotSetAttribute = 52776;
 
+// The side words of muscle-set names: "Left" and "Right" are the data model's 52452 and 52453.
+inline constexpr uint32_t kSideLeftShort = 52463;
+inline constexpr uint32_t kSideRightShort = 52464;
+
 // The file dialogs' filter entries, template first.
 inline constexpr uint32_t kFilterModelTemplate = 52774;
 inline constexpr uint32_t kFilterModel = 52775;
