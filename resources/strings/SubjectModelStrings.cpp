@@ -35,6 +35,8 @@ constexpr plat::res::StringEntry kStrings[] = {
     {52780, "Segment %s has no usable pose in the trial and keeps its model values."},
     {52781, "Segment %s has a pose without volume at frame %d: its defining markers lie on one "
             "line."},
+    {52586, "The subject measurement \"%s\" has value %f.\nThis is outside the legal range of %f "
+            "to %f.\nPlease edit the legal range."},
     {52463, "L"},
     {52464, "R"},
 };

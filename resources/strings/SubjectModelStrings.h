@@ -35,6 +35,9 @@ inline constexpr uint32_t kScaleJointCentreUndetermined = 52779;
 inline constexpr uint32_t kScaleSegmentUnposed = 52780;
 inline constexpr uint32_t kScaleFlatPose = 52781;
 
+// A subject measurement from the data-management database outside its legal range.
+inline constexpr uint32_t kMeasurementOutsideRange = 52586;
+
 // The side words of muscle-set names: "Left" and "Right" are the data model's 52452 and 52453.
 inline constexpr uint32_t kSideLeftShort = 52463;
 inline constexpr uint32_t kSideRightShort = 52464;
