@@ -508,15 +508,22 @@ void VDataMuscle::Write(VObjectStreamer& stream) {
   reference(origin_.Get(), d.origin_segment);
   reference(insertion_.Get(), d.insertion_segment);
   reference(emg_.Get(), d.emg_channel);
-  // The list as the definition holds it: bound wrap objects by their current paths, unbound
-  // ones by the paths read.
-  stream.WriteUInt(static_cast<uint32_t>(d.wrap_objects.size()));
-  size_t bound = 0;
-  for (const auto& path : d.wrap_objects) {
-    VData* wrap = nullptr;
-    if (bound < wraps_.size() && path && PathOf(wraps_[bound]->Get()) == path)
-      wrap = wraps_[bound++]->Get();
-    reference(wrap, path);
+  // The list as bound, by the wrap objects' current paths; while some of the definition's
+  // paths are still unbound, the definition's list, bound entries by their current paths.
+  size_t named = 0;
+  for (const auto& path : d.wrap_objects) named += path ? 1 : 0;
+  if (wraps_.size() == named) {
+    stream.WriteUInt(static_cast<uint32_t>(wraps_.size()));
+    for (const auto& link : wraps_) reference(link->Get(), std::nullopt);
+  } else {
+    stream.WriteUInt(static_cast<uint32_t>(d.wrap_objects.size()));
+    size_t bound = 0;
+    for (const auto& path : d.wrap_objects) {
+      VData* wrap = nullptr;
+      if (bound < wraps_.size() && path && PathOf(wraps_[bound]->Get()) == path)
+        wrap = wraps_[bound++]->Get();
+      reference(wrap, path);
+    }
   }
   reference(muscle_model_.Get(), d.muscle_model);
 }

@@ -277,9 +277,9 @@ class BoundMuscleTest : public knee_model::KneeModelTest {
     // side.
     VRef<VDataWrapObject> cylinder = MakeRef<VDataWrapObject>();
     cylinder->SetName("Knee Cylinder");
-    cylinder->SetLocalMatrix(VMatrix(C3Matrix(C3Vector(0.0, kRadius, 0.0),
-                                              C3Vector(0.0, 0.0, kRadius), C3Vector(0.2, 0.0, 0.0),
-                                              C3Vector(0.0, 0.0, 0.0))));
+    cylinder->SetLocalMatrix(
+        VMatrix(C3Matrix(C3Vector(0.0, kRadius, 0.0), C3Vector(0.0, 0.0, kRadius),
+                         C3Vector(0.2, 0.0, 0.0), C3Vector(0.0, 0.0, 0.0))));
     cylinder->SetKind(VDataWrapObject::kCylinder);
     cylinder->SetConstraintPoint(VVector(C3Vector(0.0, 1.0, 0.0)));
     cylinder->SetSegment(SegmentOf(*thigh_folder_));

@@ -214,6 +214,12 @@ TEST_F(MuscleNodeTest, ARecordReadBackBindsTheSameObjects) {
   EXPECT_EQ(muscle->GetMuscleModel(), model.get());
   EXPECT_FALSE(muscle->IsNew());
   EXPECT_NEAR(Length(muscle->GetValueAt(0)), Length(muscle_->GetValueAt(0)), 1e-12);
+  // A wrap object renamed after it was bound is written under its new path.
+  sphere->SetName("Hip Ball");
+  VRef<VDataMuscle> renamed = DynamicRefCast<VDataMuscle>(
+      recordtest::ReadWithClassName(recordtest::WriteWithClassName(*muscle_)));
+  ASSERT_TRUE(renamed);
+  EXPECT_EQ(renamed->GetWrapObjects(), (std::vector<VDataWrapObject*>{sphere}));
 
   VRef<VDataWrapObject> wrap = DynamicRefCast<VDataWrapObject>(
       recordtest::ReadWithClassName(recordtest::WriteWithClassName(*sphere)));
