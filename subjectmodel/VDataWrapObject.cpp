@@ -14,10 +14,12 @@
 #include "datamodel/VUnitManager.h"
 #include "foundation/VMessageText.h"
 #include "foundation/VObjectStreamer.h"
+#include "platform/res/ResourceModule.h"
 #include "prefs/store/VPreferences.h"
 #include "subjectmodel/VCylinder.h"
 #include "subjectmodel/VEllipsoid.h"
 #include "subjectmodel/VKinematicSegment.h"
+#include "subjectmodel/VModelPlacement.h"
 #include "subjectmodel/VModelRecords.h"
 #include "subjectmodel/VPointWrap.h"
 #include "subjectmodel/VSphere.h"
@@ -25,6 +27,9 @@
 namespace {
 
 constexpr double kSmallestTurn = 1e-6;
+// String ids of the description's lines.
+constexpr uint32_t kDataOrigin = 52908;
+constexpr uint32_t kSubjectName = 52928;
 
 VUnit* Metres() { return VUnitManager::Instance().FindUnit("m"); }
 
@@ -347,6 +352,21 @@ const VRange& VDataWrapObject::GetRange() const {
 
 std::string VDataWrapObject::GetDisplayText(bool, bool) const {
   return GetValueAt(0).AsVString(false).GetText();
+}
+
+std::string VDataWrapObject::GetDescription() const {
+  std::string text = VDataBarElement::GetDescription();
+  VTreeNode* parent = GetParent();
+  if (!parent) return text;
+  text += plat::res::load_string(kDataOrigin) + ": " + parent->GetDisplayName() + "\r\n";
+  if (VTreeNode* subject = parent->FindSubjectNode(false))
+    text += plat::res::load_string(kSubjectName) + ": " + subject->GetDisplayName() + "\r\n";
+  return text;
+}
+
+VTreeNode* VDataWrapObject::GetPlacementNode(VTreeNode* folder) {
+  return model_placement::PlaceInFolders(folder, element_type::kMuscleSet,
+                                         element_type::kWrapObjects);
 }
 
 // ---------------------------------------------------------------- record

@@ -118,6 +118,10 @@ class VDataWrapObject : public VDataTimeSeries {
   void AppendValue(std::unique_ptr<VType>, std::unique_ptr<VType>) override {}
   void SetValueAt(int32_t, std::unique_ptr<VType>, std::unique_ptr<VType>) override {}
   std::string GetDisplayText(bool with_name, bool with_unit) const override;
+  // The general description, then the folder it lies in and the subject above it.
+  std::string GetDescription() const override;
+  // The Wrap Objects folder of the node's Muscle Set folder, each made when missing.
+  VTreeNode* GetPlacementNode(VTreeNode* folder) override;
 
   // A replaced segment or range data is followed; a vanished one is forgotten (its range
   // dropped). Then the change goes on.

@@ -242,6 +242,25 @@ TEST_F(MuscleNodeTest, ARecordReadBackBindsTheSameObjects) {
   source_->GetRoot()->AddChild(trial.get(), false);
 }
 
+TEST_F(MuscleNodeTest, NewMuscleSetObjectsArePlacedInTheirFoldersAndDescribeThemselves) {
+  VRef<VTreeNode> bare = MakeRef<VTreeNode>("Joe", element_type::kSubjectData);
+  trial_->AddChild(bare.get(), true);
+  VRef<VDataWrapObject> wrap = MakeRef<VDataWrapObject>();
+  VTreeNode* wrap_folder = wrap->GetPlacementNode(bare.get());
+  ASSERT_NE(wrap_folder, nullptr);
+  EXPECT_EQ(wrap_folder->GetElementType(), element_type::kWrapObjects);
+  EXPECT_EQ(wrap_folder->GetParent()->GetElementType(), element_type::kMuscleSet);
+  VTreeNode* muscle_folder = muscle_->GetPlacementNode(bare.get());
+  ASSERT_NE(muscle_folder, nullptr);
+  EXPECT_EQ(muscle_folder->GetElementType(), element_type::kMuscles);
+  EXPECT_EQ(muscle_folder->GetParent(), wrap_folder->GetParent()) << "one Muscle Set folder";
+
+  VDataWrapObject* ball = AddSphere("Ball");
+  const std::string text = ball->GetDescription();
+  EXPECT_NE(text.find("Subject Name: Jane\r\n"), std::string::npos) << text;
+  EXPECT_NE(muscle_->GetDescription().find("Data origin: Walk01\r\n"), std::string::npos);
+}
+
 TEST_F(MuscleNodeTest, TheSpannedJointsLieBetweenTheMusclesSegments) {
   // Pelvis > Thigh > Shank, and Foot beside Shank under Thigh.
   VTreeNodeSegment* pelvis = dynamic_cast<VTreeNodeSegment*>(pelvis_->GetParent());
