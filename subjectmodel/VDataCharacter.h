@@ -43,6 +43,9 @@ class VDataCharacter : public VDataUnmapped, public VKinematicCharacter {
   // Marks the model as holding absolute values without converting any (a model file was just
   // read into it).
   void MarkAbsolute() { normalised_ = false; }
+  // Marks the model as holding its normalised form without converting any value (a scaling
+  // just fitted it in that form).
+  void MarkNormalised() { normalised_ = true; }
   // Converts the folder's segment, joint and model markers, then its child folders with the
   // segment's size as their parent size. Folders of other kinds are left alone.
   static void ScaleSegmentTree(VTreeNode* folder, bool to_normalised, double parent_size);

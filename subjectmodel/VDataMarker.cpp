@@ -86,8 +86,8 @@ bool VDataMarker::ResolveReferences() {
     VDataBarElement* found = VDataModelServices::Get().FindApplicationData(*pending_path_);
     if (auto* data = dynamic_cast<VData*>(found); data && IsTrajectory(data)) SetSource(data);
   }
-  if (label_.empty()) return true;
-  return ResolveSource();
+  if (!label_.empty()) ResolveSource();
+  return true;
 }
 
 bool VDataMarker::HasNoDependents() const { return HasOnlyParameterDependents(*this); }

@@ -52,7 +52,8 @@ class VDataMarker : public VDataTimeSeries, public VKinematicMarker {
   int Update(int code, VHint* hint) override;
   void BuildContextMenu(plat::menu::Menu&) override {}
   VVisual* CreateVisual(uint32_t, VVisual*) override { return nullptr; }
-  // With a label: ResolveSource's answer; a stored path not yet resolved is tried first.
+  // A stored path not yet resolved is tried first, then, with a label, ResolveSource. Always
+  // true: a model marker without a trajectory of its name stays in the model.
   bool ResolveReferences() override;
   // Parameters that drive the marker do not count.
   bool HasNoDependents() const override;

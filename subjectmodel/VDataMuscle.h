@@ -1,10 +1,18 @@
 #pragma once
 // The data object of one muscle of a subject model (element type 44): its colouring by
-// activation, its points on the origin and insertion segments, its parameters and the data
-// objects it refers to (origin and insertion segments, EMG channel, wrap objects in path order,
-// muscle model). The muscle path itself is computed by the muscle machinery, not stored.
+// activation, its points on the origin and insertion segments (in segment lengths), its
+// parameters and the data objects it refers to: the origin and insertion segments, the EMG
+// channel, the wrap objects in the order the path meets them and the muscle model.
 //
-// References are kept as the paths of the record until the model code binds them.
+// The references are bound data objects: the muscle depends on each, follows its replacement and
+// forgets it when it goes. The path of each is kept in the definition as well, so that a
+// reference that cannot be bound yet (a report still being read, a model folder put back after a
+// failed load) is bound by ResolveReferences, and an unbound one is written back unchanged.
+//
+// The muscle stores no samples: its value at a frame is the muscle path computed from the poses
+// of its segments and wrap objects (origin, contact points or the midpoint, insertion; metres,
+// each point named after the segment it lies on). The muscle functions of the derived data read
+// it, with the parameters, the model and the joints the muscle spans.
 //
 // Record (version 1): version byte, the time-series record, blend and normalise flags, low and
 // high colour (u32), colour range minimum and maximum and threshold (f64), origin and insertion
@@ -15,33 +23,43 @@
 //
 // User-interface thread only.
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VMatrix.h"
+#include "datamodel/VMusclePointArray.h"
 #include "datamodel/VVector.h"
 #include "subjectmodel/VModelLink.h"
 #include "subjectmodel/VMuscleParameters.h"
 
+class VDataJoint;
 class VDataMuscleModel;
+class VDataWrapObject;
+class VMusclePathSolver;
+class VTreeNode;
+class VWrapObject;
 
 class VDataMuscle : public VDataTimeSeries {
  public:
   static constexpr uint8_t kOwnRecordVersion = 1;
 
-  // The muscle's definition as its record holds it.
+  // The muscle's definition as its record holds it. The reference fields hold the paths of the
+  // bound objects (or, unbound, of the objects named when set or read).
   struct SDefinition {
-    bool blend = false;
-    bool normalise = false;
-    uint32_t low_colour = 0x000000FF;
-    uint32_t high_colour = 0x0000FF00;
+    bool blend = true;
+    bool normalise = true;
+    uint32_t low_colour = 0x00FF0000;   // blue
+    uint32_t high_colour = 0x000000FF;  // red
     double colour_minimum = 0.0;
     double colour_maximum = 100.0;
     double threshold = 50.0;
     VVector origin_point;
     VVector insertion_point;
-    uint32_t diameter = 10;
+    uint32_t diameter = 20;
     double maximum_force = 0.0;
     double maximum_velocity = 0.0;
     double optimal_fibre_length = 0.0;
@@ -59,16 +77,67 @@ class VDataMuscle : public VDataTimeSeries {
   SDefinition& GetDefinition() { return definition_; }
   const SDefinition& GetDefinition() const { return definition_; }
   bool IsNew() const { return new_; }
+  void SetNew(bool is_new) { new_ = is_new; }
+  bool IsRealTime() const { return real_time_; }
+  // "Left" or "Right", as the model file's names decide.
+  const std::string& GetSide() const { return side_; }
+  void SetSide(std::string side) { side_ = std::move(side); }
 
   // The definition's parameters in the order the muscle models take them: maximum force,
   // optimal fibre length, tendon slack length, pennation angle, maximum velocity.
   VMuscleParameters GetParameters() const;
-  // The muscle-model node whose model gives the muscle's force; null when none is bound. The
-  // muscle depends on it: its replacement by another model node is followed, its going clears
-  // the binding.
+  void SetParameters(const VMuscleParameters& parameters);
+
+  // --- references; each setter moves the dependency from the old object to the new (either
+  // may be null) and keeps the new one's path.
+  // The muscle-model node whose model gives the muscle's force; null when none is bound.
   VDataMuscleModel* GetMuscleModel() const;
   void SetMuscleModel(VDataMuscleModel* model);
+  // The segment data objects (of the skeleton, or live segments of a real-time muscle).
+  VData* GetOriginSegment() const { return origin_.Get(); }
+  void SetOriginSegment(VData* segment);
+  VData* GetInsertionSegment() const { return insertion_.Get(); }
+  void SetInsertionSegment(VData* segment);
+  VData* GetEmgChannel() const { return emg_.Get(); }
+  void SetEmgChannel(VData* channel);
+
+  // The wrap objects in path order. Adding refuses null and one already listed, and inserts
+  // before `before` (at the end when that is not listed). Removing returns the wrap object that
+  // followed the removed one (null when it was last or not listed).
+  bool AddWrapObject(VDataWrapObject* wrap, VDataWrapObject* before = nullptr);
+  VDataWrapObject* RemoveWrapObject(VDataWrapObject* wrap);
+  void SetWrapObjects(const std::vector<VDataWrapObject*>& list);
+  std::vector<VDataWrapObject*> GetWrapObjects() const;
+
+  // The joints between the muscle's segments (and the segments of its wrap objects), found in
+  // the skeleton's folders; the set's size. GetJoint gives the index-th in the same order, null
+  // past the end.
+  int32_t UpdateSpannedJoints();
+  VDataJoint* GetJoint(int32_t index) const;
+  const std::vector<VDataJoint*>& GetSpannedJoints() const { return spanned_joints_; }
+
+  // The muscle path at the frame (see above); no value without both segments in a tree or
+  // without their poses at the frame.
+  const VType& GetValueAt(int32_t frame) const override;
+  VUnit* GetUnit() const override;
+  // The origin segment's frame unit, else the insertion segment's; none for a live muscle.
+  VUnit* GetTimeUnit() const override;
+  // The time range and bounds of the segments, found when first asked after a change.
+  const VRange& GetRange() const override;
+  const VBoundingBox& GetBounds() const override;
+  std::string GetDisplayText(bool with_name, bool with_unit) const override;
+  std::string GetDescription() const override;
+  // Graph (kind 2): a trace through the attached function. Other kinds: none.
+  VVisual* CreateVisual(uint32_t view_kind, VVisual* parent) override;
+  // The Muscles folder of the node's Muscle Set folder, each made when missing.
+  VTreeNode* GetPlacementNode(VTreeNode* folder) override;
+
+  // A replaced reference is followed, a vanished one forgotten (a wrap object leaves the list).
+  // Then the change goes on.
   int Update(int code, VHint* hint) override;
+  // Binds the references known by path only, or whose bound object left the tree. Always true:
+  // an unbound muscle stays in its folder.
+  bool ResolveReferences() override;
 
   int32_t GetValueCount() const override { return 1; }
   int32_t GetSubKind() const override { return real_time_ ? 1 : 0; }
@@ -84,8 +153,30 @@ class VDataMuscle : public VDataTimeSeries {
   ~VDataMuscle() override;
 
  private:
+  // The segment's pose at the frame; false without one.
+  bool SegmentPose(VData* segment, int32_t frame, C3Matrix& pose) const;
+  // The solver's surfaces and the wrap names again from the list, and a new solver when two or
+  // more wrap objects are listed. Runs when the list or a wrap object's geometry changed.
+  void RebuildWrapLists() const;
+  bool WrapListsCurrent() const;
+  void SyncWrapPaths();
+  void UpdateExtent() const;
+
   SDefinition definition_;
   VModelLink muscle_model_;
+  VModelLink origin_;
+  VModelLink insertion_;
+  VModelLink emg_;
+  std::vector<std::unique_ptr<VModelLink>> wraps_;
+  std::vector<VDataJoint*> spanned_joints_;
+  std::string side_;
   bool real_time_ = false;
   bool new_ = true;
+
+  // Computed on demand.
+  mutable VMusclePointArray path_;
+  mutable std::vector<VWrapObject*> solver_surfaces_;
+  mutable std::map<int, std::string> wrap_names_;
+  mutable std::unique_ptr<VMusclePathSolver> solver_;
+  mutable bool extent_known_ = false;
 };

@@ -32,6 +32,7 @@
 #include "subjectmodel/VDataSegment.h"
 #include "subjectmodel/VDataSubjectMeasurement.h"
 #include "subjectmodel/VDlgParseLog.h"
+#include "subjectmodel/VKinematicModelScaler.h"
 #include "subjectmodel/VModelFileStage.h"
 
 namespace ids = resources::ids;
@@ -803,9 +804,29 @@ bool VKinematicModelReader::ReadSticks(VDataCharacter& character, VTreeNode& ske
 void VKinematicModelReader::OfferScaling(VTreeNode& skeleton) {
   auto* character = dynamic_cast<VDataCharacter*>(skeleton.FindDataOfType(et::kSkeleton));
   if (!character) return;
-  // The values read are absolute. Scaling the model to the trial (the question "Scale Kinematic
-  // Model?" and the scaler) comes here; without a scaler the model is taken as read. Then the
-  // model takes the normalised form that a model in a report holds.
+  // The values read are absolute.
   character->MarkAbsolute();
-  character->SetNormalised(true);
+  VKinematicModelScaler scaler(&skeleton);
+  // A trial in which no segment of the model has a measured pose gives nothing to scale to:
+  // the model is taken as read, without a question.
+  const bool asked = scaler.HasPosesToFit() &&
+                     (VPreferences::Instance().auto_scale_kinematic_models != 0 ||
+                      plat::prompt::message_box(ids::kModelScaleQuestion, {},
+                                                plat::prompt::kYesNo,
+                                                plat::prompt::kIconQuestion) ==
+                          plat::prompt::kAnswerYes);
+  if (!asked) {
+    // The model takes the normalised form that a model in a report holds.
+    character->SetNormalised(true);
+    return;
+  }
+  if (scaler.Scale()) {
+    character->SetNormalised(false);
+    VDataParameter::UpdateAllInSubject(&skeleton, false);
+    character->SetNormalised(true);
+  } else {
+    // The scaling put the model back as it was read, in the normalised form.
+    plat::prompt::message_box(ids::kModelScaleFailed, {}, plat::prompt::kOk,
+                              plat::prompt::kIconWarning);
+  }
 }

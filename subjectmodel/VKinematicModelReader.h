@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/C3Vector.h"
@@ -58,8 +59,20 @@ class VKinematicModelReader {
                    const VXMLElementConstRef& element);
   bool ReadSticks(VDataCharacter& character, VTreeNode& skeleton,
                   const VXMLElementConstRef& element);
-  // The muscle models, wrap objects and muscles of the file into the Muscle Set folder.
+  // The muscle models, wrap objects and muscles of the file into the Muscle Set folder. Models,
+  // wrap objects and muscles are updated by name, missing ones made. A wrap object's name in a
+  // file is its name without spaces (the writer's rule): a wrap object is found by that form of
+  // its name, so a file read again updates the wrap objects it wrote.
   bool ReadMuscleSet(VTreeNode& subject, VTreeNode& muscle_set, const VXMLElementConstRef& element);
+  bool ReadMuscleModel(VTreeNode& muscle_set, const VXMLElementConstRef& element);
+  // The points of one curve, keyed by abscissa (a repeated abscissa keeps its first ordinate).
+  bool ReadCurvePoints(const std::string& abscissa, const std::string& ordinate,
+                       const VXMLElementConstRef& element,
+                       std::vector<std::pair<double, double>>& points);
+  bool ReadWrapObjects(VDataCharacter& character, VTreeNode& subject, VTreeNode& muscle_set,
+                       const VXMLElementConstRef& element);
+  bool ReadMuscles(VDataCharacter& character, VTreeNode& muscle_set,
+                   const VXMLElementConstRef& element);
   // Marks the character as holding its absolute values, offers the scaling of the model, and
   // switches it to the normalised form.
   void OfferScaling(VTreeNode& skeleton);
@@ -95,6 +108,13 @@ class VKinematicModelReader {
   std::string error_;
   VKinematicModelFileInfo header_;
 };
+
+// "Left" when the name begins, ignoring case, with "Left" or "L"; "Right" when it begins with
+// "Right" or "R" (tested in the order Left, Right, L, R); else empty.
+std::string SideFromName(const std::string& name);
+
+// A wrap object's name as model files hold it: every space removed.
+std::string WrapObjectFileName(const std::string& name);
 
 // Resolves a model file's name: a name that is no model file's (VKinematicModelFileInfo) gets
 // the header's extension; a missing file is asked for with the open-file dialog when

@@ -12,6 +12,7 @@
 // One writer serves one save. User-interface thread only.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/VXMLDocumentRef.h"
@@ -57,6 +58,14 @@ class VKinematicModelWriter {
   // The muscle models, wrap objects and muscles of the Muscle Set folder.
   bool WriteMuscleSet(VDataCharacter& character, VTreeNode& muscle_set, VXMLDocumentRef& document,
                       VXMLElementRef& root);
+  bool WriteMuscleModels(VTreeNode& muscle_set, VXMLDocumentRef& document,
+                         VXMLElementRef& element);
+  bool WriteCurvePoints(const std::vector<std::pair<double, double>>& points,
+                        const char* abscissa, VXMLDocumentRef& document, VXMLElementRef& curve);
+  // Each wrap object under its name without spaces, the form the reader finds it by.
+  bool WriteWrapObjects(VTreeNode& muscle_set, VXMLDocumentRef& document,
+                        VXMLElementRef& element);
+  bool WriteMuscles(VTreeNode& muscle_set, VXMLDocumentRef& document, VXMLElementRef& element);
 
   // --- attribute texts of the version
   // A number: 15 significant digits.

@@ -21,6 +21,7 @@
 #include "derived/VTypePredicateMuscleLength.h"
 #include "derived/tests/KneeMuscleModel.h"
 #include "foundation/VObjectStreamerIOStream.h"
+#include "subjectmodel/VDataWrapObject.h"
 
 using knee_model::kLastFrame;
 using knee_model::kRadius;
@@ -255,4 +256,76 @@ TEST_F(MuscleFunctionTest, OlderRecordsReadWithTheirDefaults) {
   // A version this build does not know is refused.
   VDataFunctionMuscleVelocity velocity;
   EXPECT_ANY_THROW(read(velocity, [](VObjectStreamer& s) { s.WriteByte(3); }));
+}
+
+namespace {
+
+// The knee's muscle as a subject's Muscle Set holds it: a muscle node bound to the thigh and the
+// shank, wrapping a cylinder node that rides on the thigh.
+class BoundMuscleTest : public knee_model::KneeModelTest {
+ protected:
+  void SetUp() override {
+    KneeModelTest::SetUp();
+    muscle_set_ = MakeRef<VTreeNode>(element_type::kMuscleSet);
+    subject_->AddChild(muscle_set_.get(), true);
+    VRef<VTreeNode> wraps = MakeRef<VTreeNode>(element_type::kWrapObjects);
+    VRef<VTreeNode> muscles = MakeRef<VTreeNode>(element_type::kMuscles);
+    muscle_set_->AddChild(wraps.get(), true);
+    muscle_set_->AddChild(muscles.get(), true);
+
+    // The cylinder lies along the thigh's x axis through the knee; it wraps on the thigh's +y
+    // side.
+    VRef<VDataWrapObject> cylinder = MakeRef<VDataWrapObject>();
+    cylinder->SetName("Knee Cylinder");
+    cylinder->SetLocalMatrix(
+        VMatrix(C3Matrix(C3Vector(0.0, kRadius, 0.0), C3Vector(0.0, 0.0, kRadius),
+                         C3Vector(0.2, 0.0, 0.0), C3Vector(0.0, 0.0, 0.0))));
+    cylinder->SetKind(VDataWrapObject::kCylinder);
+    cylinder->SetConstraintPoint(VVector(C3Vector(0.0, 1.0, 0.0)));
+    cylinder->SetSegment(SegmentOf(*thigh_folder_));
+    wraps->AddData(cylinder.get());
+
+    bound_ = MakeRef<VDataMuscle>();
+    bound_->SetName("Rectus");
+    bound_->SetOriginSegment(SegmentOf(*thigh_folder_));
+    bound_->SetInsertionSegment(SegmentOf(*shank_folder_));
+    bound_->GetDefinition().origin_point = VVector(knee_model::kOrigin);
+    bound_->GetDefinition().insertion_point = VVector(knee_model::kInsertion);
+    bound_->GetDefinition().optimal_fibre_length = 100;
+    ASSERT_TRUE(bound_->AddWrapObject(cylinder.get()));
+    muscles->AddData(bound_.get());
+  }
+  void TearDown() override {
+    bound_ = nullptr;
+    muscle_set_ = nullptr;
+    KneeModelTest::TearDown();
+  }
+
+  VRef<VTreeNode> muscle_set_;
+  VRef<VDataMuscle> bound_;
+};
+
+}  // namespace
+
+TEST_F(BoundMuscleTest, ABoundMuscleGivesItsLengthOverTheTrial) {
+  VDataFunctionMuscleLength absolute(VDataFunctionMuscleLength::kAbsolute);
+  VDataFunctionMuscleLength optimal(VDataFunctionMuscleLength::kOptimal);
+  for (int32_t frame = 0; frame <= kLastFrame; frame += 10) {
+    const double expected = SampledLength(frame);
+    // The node poses the cylinder through its placement, so round-off differs a little.
+    EXPECT_NEAR(Value(absolute.Evaluate(*bound_, frame, false)), expected, 1e-7) << frame;
+    EXPECT_NEAR(Value(optimal.Evaluate(*bound_, frame, false)), expected / 0.1, 1e-6) << frame;
+  }
+  // The path runs from the thigh over the cylinder to the shank, each point named after its
+  // segment.
+  const VMusclePointArray path = bound_->GetValueAt(50).AsVMusclePointArray();
+  ASSERT_GT(path.GetSize(), 3);
+  EXPECT_EQ(path[0].GetName(), "Thigh");
+  EXPECT_EQ(path[1].GetName(), "Thigh");
+  EXPECT_EQ(path[path.GetSize() - 1].GetName(), "Shank");
+  EXPECT_FALSE(absolute.Evaluate(*bound_, kLastFrame + 1, false)->IsSet()) << "past the trial";
+  // The muscle spans the knee, and so does its moment arm.
+  EXPECT_EQ(bound_->UpdateSpannedJoints(), 1);
+  EXPECT_EQ(bound_->GetJoint(0), knee_);
+  EXPECT_EQ(bound_->GetJoint(1), nullptr);
 }

@@ -28,6 +28,20 @@ inline constexpr uint32_t kModelFileBadData = 52772;
 inline constexpr uint32_t kModelFileTooFewChildren = 52773;
 inline constexpr uint32_t kModelFileCannotSetAttribute = 52776;
 
+// The model scaling: the box before a joint centre is estimated, and the error texts.
+inline constexpr uint32_t kScaleOptimisingJoint = 52777;
+inline constexpr uint32_t kScaleNoPoses = 52778;
+inline constexpr uint32_t kScaleJointCentreUndetermined = 52779;
+inline constexpr uint32_t kScaleSegmentUnposed = 52780;
+inline constexpr uint32_t kScaleFlatPose = 52781;
+
+// A subject measurement from the data-management database outside its legal range.
+inline constexpr uint32_t kMeasurementOutsideRange = 52586;
+
+// The side words of muscle-set names: "Left" and "Right" are the data model's 52452 and 52453.
+inline constexpr uint32_t kSideLeftShort = 52463;
+inline constexpr uint32_t kSideRightShort = 52464;
+
 // The file dialogs' filter entries, template first.
 inline constexpr uint32_t kFilterModelTemplate = 52774;
 inline constexpr uint32_t kFilterModel = 52775;

@@ -20,7 +20,10 @@
 #include "platform/files/FolderListing.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/SubjectModelStrings.h"
+#include "subjectmodel/VDataMuscle.h"
+#include "subjectmodel/VDataMuscleModel.h"
 #include "subjectmodel/VDataParameter.h"
+#include "subjectmodel/VDataWrapObject.h"
 #include "subjectmodel/VKinematicModelReader.h"
 #include "subjectmodel/VKinematicModelWriter.h"
 #include "subjectmodel/tests/ModelTreeSupport.h"
@@ -734,6 +737,368 @@ TEST_F(ModelFileTest, VectorsFollowTheVersionsSeparator) {
     }
     EXPECT_EQ(document.GetRootElement().GetVectorAttribute("W", v, c.separator), 2);
   }
+}
+
+// ---------------------------------------------------------------- muscle set
+
+// The model above with a muscle set: a discrete muscle model, a cylinder at the knee (with a
+// space in its name and an active range) and a sphere at the hip, and two muscles.
+class MuscleSetFileTest : public ModelFileTest {
+ protected:
+  void SetUp() override {
+    ModelFileTest::SetUp();
+    muscle_set_ = MakeRef<VTreeNode>(element_type::kMuscleSet);
+    subject_->AddChild(muscle_set_.get(), true);
+    VRef<VTreeNode> models = MakeRef<VTreeNode>(46);
+    VRef<VTreeNode> wraps = MakeRef<VTreeNode>(element_type::kWrapObjects);
+    VRef<VTreeNode> muscles = MakeRef<VTreeNode>(element_type::kMuscles);
+    for (VTreeNode* folder : {models.get(), wraps.get(), muscles.get()})
+      muscle_set_->AddChild(folder, true);
+
+    model_ = MakeRef<VDataMuscleModel>();
+    model_->SetName("Generic");
+    model_->SetCurve(0, {{0.5, 0.0}, {1.0, 1.0}, {1.5, 0.0}});
+    model_->SetCurve(1, {{1.0, 0.0}, {1.6, 1.0}});
+    model_->SetCurve(2, {{-1.0, 0.0}, {0.0, 1.0}, {1.0, 1.8}});
+    model_->SetCurve(3, {{0.0, 0.0}, {0.033, 1.0}});
+    models->AddData(model_.get());
+
+    VRef<VDataWrapObject> knee = MakeRef<VDataWrapObject>();
+    knee->SetName("Knee Wrap");
+    knee->SetLocalMatrix(VMatrix(C3Matrix(C3Vector(0.04, 0.0, 0.0), C3Vector(0.0, 0.04, 0.0),
+                                          C3Vector(0.0, 0.0, 0.2), C3Vector(0.01, 0.02, 0.9))));
+    knee->SetKind(VDataWrapObject::kCylinder);
+    knee->SetConstraintPoint(VVector(C3Vector(0.0, 1.0, 0.0)));
+    knee->SetSegment(SegmentOf(*thigh_));
+    VDataWrapObject::SActiveRange range;
+    range.data = trajectories_->FindData("LKNE", false, false);
+    range.component = 2;
+    range.range = VRange(0.25, 1.5);
+    ASSERT_TRUE(knee->AddActiveRange(range));
+    wraps->AddData(knee.get());
+    knee_ = knee.get();
+
+    VRef<VDataWrapObject> hip = MakeRef<VDataWrapObject>();
+    hip->SetName("HipBall");
+    hip->SetLocalMatrix(VMatrix(C3Matrix(C3Vector(0.05, 0.0, 0.0), C3Vector(0.0, 0.05, 0.0),
+                                         C3Vector(0.0, 0.0, 0.05), C3Vector(0.0, 0.1, 0.0))));
+    hip->SetKind(VDataWrapObject::kSphere);
+    hip->SetSegment(SegmentOf(*pelvis_));
+    wraps->AddData(hip.get());
+    hip_ = hip.get();
+
+    VRef<VDataMuscle> rectus = MakeRef<VDataMuscle>();
+    rectus->SetName("LRectus");
+    rectus->SetOriginSegment(SegmentOf(*pelvis_));
+    rectus->SetInsertionSegment(SegmentOf(*shank_));
+    rectus->GetDefinition().origin_point = VVector(C3Vector(0.1, 0.05, 0.0));
+    rectus->GetDefinition().insertion_point = VVector(C3Vector(0.0, 0.03, 0.1));
+    rectus->SetMuscleModel(model_.get());
+    rectus->SetParameters({780, 84, 346, 5, 10});
+    rectus->SetWrapObjects({hip_, knee_});
+    muscles->AddData(rectus.get());
+    rectus_ = rectus.get();
+
+    VRef<VDataMuscle> soleus = MakeRef<VDataMuscle>();
+    soleus->SetName("Soleus");
+    soleus->SetOriginSegment(SegmentOf(*shank_));
+    soleus->SetInsertionSegment(SegmentOf(*foot_));
+    soleus->GetDefinition().insertion_point = VVector(C3Vector(-0.05, 0.0, 0.02));
+    muscles->AddData(soleus.get());
+  }
+  void TearDown() override {
+    model_ = nullptr;
+    muscle_set_ = nullptr;
+    ModelFileTest::TearDown();
+  }
+
+  static std::vector<VDataWrapObject*> WrapObjects(VTreeNode& subject) {
+    std::vector<VDataWrapObject*> out;
+    VTreeNode* folder = subject.FindNodeOfType(element_type::kWrapObjects);
+    for (int32_t i = 0; folder && i < folder->GetDataCount(); ++i) {
+      if (auto* wrap = dynamic_cast<VDataWrapObject*>(folder->GetData(i))) out.push_back(wrap);
+    }
+    return out;
+  }
+  static VDataMuscle* Muscle(VTreeNode& subject, const std::string& name) {
+    VTreeNode* folder = subject.FindNodeOfType(element_type::kMuscles);
+    return folder ? dynamic_cast<VDataMuscle*>(folder->FindData(name, false, false)) : nullptr;
+  }
+  static VDataSegment* Segment(VTreeNode& subject, const std::string& name) {
+    auto* folder = dynamic_cast<VTreeNodeSegment*>(subject.FindNode(name, true));
+    return folder ? SegmentOf(*folder) : nullptr;
+  }
+
+  VRef<VTreeNode> muscle_set_;
+  VRef<VDataMuscleModel> model_;
+  VDataWrapObject* knee_ = nullptr;
+  VDataWrapObject* hip_ = nullptr;
+  VDataMuscle* rectus_ = nullptr;
+};
+
+TEST_F(MuscleSetFileTest, AMuscleSetSavesAndReopensEqualTwiceWithoutDuplicates) {
+  const std::string path = home().file("muscles.qsk");
+  ASSERT_TRUE(Save(path));
+  const std::string text = ReadFile(path);
+  EXPECT_NE(text.find("<WrapObjectCylinder"), std::string::npos) << text;
+  EXPECT_NE(text.find("NAME=\"KneeWrap\""), std::string::npos) << "no spaces in wrap names";
+  EXPECT_NE(text.find("WRAP-OBJECTS=\"HipBall KneeWrap\""), std::string::npos) << text;
+  EXPECT_NE(text.find("LENGTH=\"1.500000\""), std::string::npos) << "curve numbers by %f";
+
+  VTreeNode* joe = AddBareSubject("Joe");
+  prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+  VKinematicModelReader first;
+  ASSERT_TRUE(first.Load(path, joe, false)) << first.GetErrorText();
+  const std::string saved = ModelText(*subject_);
+  EXPECT_EQ(ModelText(*joe), saved);
+
+  // Read again over the same subject (skeleton and muscle set both asked about): the wrap
+  // objects and muscles are updated, not made twice.
+  prompts()
+      .expect_message_box(ids::kModelReplaceFolder)
+      .with_text("Replace Skeleton?")
+      .answer(prompt::kAnswerYes);
+  prompts()
+      .expect_message_box(ids::kModelReplaceFolder)
+      .with_text("Replace Muscle Set?")
+      .answer(prompt::kAnswerYes);
+  VKinematicModelReader second;
+  ASSERT_TRUE(second.Load(path, joe, false)) << second.GetErrorText();
+  EXPECT_EQ(ModelText(*joe), saved);
+  EXPECT_EQ(WrapObjects(*joe).size(), 2u);
+
+  // The subject that wrote the file keeps its wrap object named with a space and gets no twin.
+  prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+  prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+  VKinematicModelReader third;
+  ASSERT_TRUE(third.Load(path, subject_.get(), false)) << third.GetErrorText();
+  ASSERT_EQ(WrapObjects(*subject_).size(), 2u);
+  EXPECT_EQ(WrapObjects(*subject_)[0]->GetDisplayName(), "Knee Wrap");
+  EXPECT_EQ(ModelText(*subject_), saved);
+
+  // What was read is bound to Joe's own model: segments, wrap objects, model and range data.
+  VDataMuscle* rectus = Muscle(*joe, "LRectus");
+  ASSERT_NE(rectus, nullptr);
+  EXPECT_EQ(rectus->GetOriginSegment(), Segment(*joe, "Pelvis"));
+  EXPECT_EQ(rectus->GetInsertionSegment(), Segment(*joe, "Shank"));
+  ASSERT_NE(rectus->GetMuscleModel(), nullptr);
+  EXPECT_EQ(rectus->GetMuscleModel()->GetCurves(), model_->GetCurves());
+  EXPECT_DOUBLE_EQ(rectus->GetParameters().tendon_slack_length, 346);
+  EXPECT_EQ(rectus->GetSide(), "Left");
+  const std::vector<VDataWrapObject*> wraps = rectus->GetWrapObjects();
+  ASSERT_EQ(wraps.size(), 2u);
+  EXPECT_EQ(wraps[0]->GetDisplayName(), "HipBall");
+  EXPECT_EQ(wraps[1]->GetDisplayName(), "KneeWrap");
+  EXPECT_EQ(wraps[1]->GetSegment(), Segment(*joe, "Thigh"));
+  ExpectMatrix(wraps[1]->GetLocalMatrix(), knee_->GetLocalMatrix(), "cylinder placement");
+  ASSERT_EQ(wraps[1]->GetActiveRanges().size(), 1u);
+  EXPECT_EQ(wraps[1]->GetActiveRanges()[0].data, joe->FindData("LKNE", false, true));
+  EXPECT_EQ(wraps[1]->GetActiveRanges()[0].component, 2);
+}
+
+// A muscle set that fails half-way through puts the subject's old muscle set back whole, bound
+// to the subject's segments.
+TEST_F(MuscleSetFileTest, AFailedMuscleSetReadLeavesTheOldMuscles) {
+  const std::string path = home().file("muscles.qsk");
+  ASSERT_TRUE(Save(path));
+  const std::string before = ModelText(*subject_);
+  std::string text = ReadFile(path);
+  // The first muscle's force changes, then the second names a segment the subject lacks.
+  const size_t force = text.find("MAX-FORCE=\"780\"");
+  ASSERT_NE(force, std::string::npos);
+  text.replace(force, 15, "MAX-FORCE=\"999\"");
+  const size_t foot = text.find("INSERTION-SEGMENT=\"Foot\"");
+  ASSERT_NE(foot, std::string::npos);
+  text.replace(foot, 24, "INSERTION-SEGMENT=\"Tail\"");
+  const std::string damaged = home().write_file("damaged.qsk", text);
+
+  prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+  prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+  prompts().expect_dialog(ids::kDialogParseLog).answer(1);
+  VKinematicModelReader reader;
+  EXPECT_FALSE(reader.Load(damaged, subject_.get(), false));
+  EXPECT_NE(reader.GetErrorText().find(
+                "Element Muscle attribute INSERTION-SEGMENT refers to unidentified IDREF 'Tail'"),
+            std::string::npos)
+      << reader.GetErrorText();
+  EXPECT_EQ(ModelText(*subject_), before);
+  VDataMuscle* rectus = Muscle(*subject_, "LRectus");
+  ASSERT_NE(rectus, nullptr);
+  EXPECT_DOUBLE_EQ(rectus->GetParameters().maximum_force, 780);
+  EXPECT_EQ(rectus->GetOriginSegment(), Segment(*subject_, "Pelvis"));
+  ASSERT_EQ(rectus->GetWrapObjects().size(), 2u);
+  EXPECT_EQ(rectus->GetWrapObjects()[1]->GetSegment(), Segment(*subject_, "Thigh"));
+  EXPECT_EQ(WrapObjects(*subject_).size(), 2u);
+}
+
+TEST_F(MuscleSetFileTest, MuscleSetElementsTakeTheirRulesAndMessages) {
+  const std::string head =
+      "<KinematicModel VERSION=\"1.5\"><Skeleton><Segment NAME=\"Pelvis\"><JointFree/>"
+      "<Segment NAME=\"Thigh\"><JointBall/></Segment></Segment></Skeleton><MuscleSet>";
+  const std::string curves =
+      "<ActiveForceLength><Point LENGTH=\"1\" FORCE=\"1\"/><Point LENGTH=\"0.5\" FORCE=\"0\"/>"
+      "<Point LENGTH=\"1\" FORCE=\"7\"/></ActiveForceLength>"
+      "<PassiveForceLength/><PassiveForceVelocity/><TendonForceLength/>";
+  const std::string model = "<MuscleModel NAME=\"M\">" + curves + "</MuscleModel>";
+  struct SCase {
+    const char* name;
+    std::string body;
+    std::string message;  // empty: the load succeeds
+  };
+  const SCase cases[] = {
+      {"no muscle model", "<Muscles/>",
+       "Element MuscleSet must contain at least 1 child element MuscleModel"},
+      {"no muscles", model, "Element MuscleSet must contain attribute Muscles"},
+      {"model without a curve", "<MuscleModel NAME=\"M\"/><Muscles/>",
+       "Element MuscleModel must contain element ActiveForceLength"},
+      {"model without name", "<MuscleModel>" + curves + "</MuscleModel><Muscles/>",
+       "Element MuscleModel must contain attribute NAME"},
+      {"point without force",
+       "<MuscleModel NAME=\"M\"><ActiveForceLength><Point LENGTH=\"1\"/></ActiveForceLength>"
+       "</MuscleModel><Muscles/>",
+       "Element MuscleModel must contain element ActiveForceLength"},
+      {"child of a parent takes its curves",
+       model + "<MuscleModel NAME=\"Child\" PARENT=\"M\"/><Muscles/>", ""},
+      {"unknown parent", model + "<MuscleModel NAME=\"C\" PARENT=\"Nobody\"/><Muscles/>",
+       "Element MuscleModel attribute PARENT refers to unidentified IDREF 'Nobody'"},
+      {"cylinder without radius",
+       model + "<WrapObjects><WrapObjectCylinder NAME=\"W\" SEGMENT=\"Thigh\" "
+               "DIRECTION=\"0 0 1 \" LENGTH=\"1\"/></WrapObjects><Muscles/>",
+       "Element WrapObjectCylinder must contain attribute RADIUS"},
+      {"wrap object on an unknown segment",
+       model + "<WrapObjects><WrapObjectSphere NAME=\"W\" SEGMENT=\"Tail\" RADIUS=\"1\" "
+               "CONSTRAINT=\"1 0 0 \"/></WrapObjects><Muscles/>",
+       "Element WrapObjectSphere attribute SEGMENT refers to unidentified IDREF 'Tail'"},
+      {"flat ellipsoid",
+       model + "<WrapObjects><WrapObjectEllipsoid NAME=\"E\" SEGMENT=\"Thigh\" AXIS1=\"1 0 0 \" "
+               "AXIS2=\"0 1 0 \" AXIS3=\"1 1 0 \" CONSTRAINT=\"1 0 0 \"/></WrapObjects>"
+               "<Muscles/>",
+       "Element WrapObjectEllipsoid attribute AXIS3 constains bad data '1 1 0 '"},
+      {"other elements among wrap objects are skipped",
+       model + "<WrapObjects><WrapObjectCube NAME=\"C\"/></WrapObjects><Muscles/>", ""},
+      {"muscle without insertion position",
+       model + "<Muscles><Muscle NAME=\"X\" ORIGIN-SEGMENT=\"Pelvis\" ORIGIN-POSITION=\"0 0 0 \" "
+               "INSERTION-SEGMENT=\"Thigh\"/></Muscles>",
+       "Element Muscle must contain attribute INSERTION-POSITION"},
+      {"unknown wrap object",
+       model + "<Muscles><Muscle NAME=\"X\" ORIGIN-SEGMENT=\"Pelvis\" ORIGIN-POSITION=\"0 0 0 \" "
+               "INSERTION-SEGMENT=\"Thigh\" INSERTION-POSITION=\"0 0 1 \" "
+               "WRAP-OBJECTS=\"Ghost\"/></Muscles>",
+       "Element Muscle attribute WRAP-OBJECTS refers to unidentified IDREF 'Ghost'"},
+      {"muscle model named but numbers missing",
+       model + "<Muscles><Muscle NAME=\"X\" MUSCLE-MODEL=\"M\" ORIGIN-SEGMENT=\"Pelvis\" "
+               "ORIGIN-POSITION=\"0 0 0 \" INSERTION-SEGMENT=\"Thigh\" "
+               "INSERTION-POSITION=\"0 0 1 \"/></Muscles>",
+       "Element Muscle must contain attribute MAX-FORCE"},
+      {"unknown muscle model: the numbers are not read",
+       model + "<Muscles><Muscle NAME=\"X\" MUSCLE-MODEL=\"Other\" ORIGIN-SEGMENT=\"Pelvis\" "
+               "ORIGIN-POSITION=\"0 0 0 \" INSERTION-SEGMENT=\"Thigh\" "
+               "INSERTION-POSITION=\"0 0 1 \"/></Muscles>",
+       ""},
+  };
+  int n = 0;
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    VTreeNode* joe = AddBareSubject("Joe" + std::to_string(++n));
+    const std::string path = home().write_file("set" + std::to_string(n) + ".qsk",
+                                               head + c.body + "</MuscleSet></KinematicModel>");
+    prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+    if (!c.message.empty()) prompts().expect_dialog(ids::kDialogParseLog).answer(1);
+    VKinematicModelReader reader;
+    EXPECT_EQ(reader.Load(path, joe, false), c.message.empty()) << reader.GetErrorText();
+    if (!c.message.empty()) {
+      EXPECT_NE(reader.GetErrorText().find(c.message), std::string::npos) << reader.GetErrorText();
+      EXPECT_EQ(joe->FindNodeOfType(element_type::kMuscleSet), nullptr) << "nothing left behind";
+    }
+    prompts().verify();
+  }
+  // The child model copied its parent's curve, and a repeated abscissa kept its first force.
+  VTreeNode* joe = trial_->FindNode("Joe6", true);
+  ASSERT_NE(joe, nullptr);
+  auto* child = dynamic_cast<VDataMuscleModel*>(joe->FindData("Child", false, true));
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->GetCurves()[0], (VDataMuscleModel::Curve{{0.5, 0.0}, {1.0, 1.0}}));
+}
+
+TEST_F(MuscleSetFileTest, WrapObjectShapesAndSidesComeFromTheirAttributes) {
+  const std::string path = home().write_file(
+      "shapes.qsk",
+      "<KinematicModel VERSION=\"1.5\"><Skeleton><Segment NAME=\"Pelvis\"><JointFree/>"
+      "<Segment NAME=\"RThigh\"><JointBall/></Segment></Segment></Skeleton><MuscleSet>"
+      "<MuscleModel NAME=\"M\"><ActiveForceLength/><PassiveForceLength/><PassiveForceVelocity/>"
+      "<TendonForceLength/></MuscleModel><WrapObjects>"
+      "<WrapObjectCylinder NAME=\"Cyl\" SEGMENT=\"Pelvis\" DIRECTION=\"0 0 2 \" RADIUS=\"0.5\" "
+      "LENGTH=\"3\" CONSTRAINT=\"0 1 0 \"/>"
+      "<WrapObjectSphere NAME=\"Ball\" SEGMENT=\"RThigh\" RADIUS=\"0.05\" CONSTRAINT=\"1 0 0 \" "
+      "POSITION=\"1 2 3 \"><ActiveRange DATA=\"LKNE\" COMPONENT=\"1\" RANGE=\"0 1\"/>"
+      "<ActiveRange DATA=\"LKNE\" COMPONENT=\"2\" RANGE=\"0 1\"/></WrapObjectSphere>"
+      "</WrapObjects><Muscles>"
+      "<Muscle NAME=\"rect\" ORIGIN-SEGMENT=\"Pelvis\" ORIGIN-POSITION=\"0 0 0 \" "
+      "INSERTION-SEGMENT=\"RThigh\" INSERTION-POSITION=\"0 0 1 \" WRAP-OBJECTS=\"Ball Cyl\"/>"
+      "<Muscle NAME=\"Glut\" ORIGIN-SEGMENT=\"Pelvis\" ORIGIN-POSITION=\"0 0 0 \" "
+      "INSERTION-SEGMENT=\"RThigh\" INSERTION-POSITION=\"0 0 1 \"/>"
+      "</Muscles></MuscleSet></KinematicModel>");
+  VTreeNode* joe = AddBareSubject("Joe");
+  VRef<VTreeNodeSegment> rthigh = MakeRef<VTreeNodeSegment>();
+  rthigh->SetName("RThigh");
+  joe->FindNodeOfType(element_type::kSkeleton)->AddChild(rthigh.get(), true);
+  prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+  VKinematicModelReader reader;
+  ASSERT_TRUE(reader.Load(path, joe, false)) << reader.GetErrorText();
+
+  auto* cylinder = dynamic_cast<VDataWrapObject*>(joe->FindData("Cyl", false, true));
+  ASSERT_NE(cylinder, nullptr);
+  // Direction (0, 0, 1): the second axis is (0, 1, 0), the first (1, 0, 0).
+  ExpectMatrix(cylinder->GetLocalMatrix(),
+               C3Matrix(C3Vector(0.5, 0.0, 0.0), C3Vector(0.0, 0.5, 0.0), C3Vector(0.0, 0.0, 3.0),
+                        C3Vector(0.0, 0.0, 0.0)),
+               "cylinder");
+  EXPECT_NE(cylinder->GetWrapObject(), nullptr);
+  EXPECT_EQ(cylinder->GetSide(), "Left") << "no side in its names";
+
+  auto* ball = dynamic_cast<VDataWrapObject*>(joe->FindData("Ball", false, true));
+  ASSERT_NE(ball, nullptr);
+  ExpectMatrix(ball->GetLocalMatrix(),
+               C3Matrix(C3Vector(0.05, 0.0, 0.0), C3Vector(0.0, 0.05, 0.0),
+                        C3Vector(0.0, 0.0, 0.05), C3Vector(0.0, 0.0, 0.0)),
+               "sphere");
+  ExpectVector(ball->GetLocalMatrix()[3], C3Vector(1.0, 2.0, 3.0), "sphere position");
+  EXPECT_EQ(ball->GetSide(), "Right") << "from its segment's name";
+  EXPECT_EQ(ball->GetActiveRanges().size(), 1u) << "an equal range on another component";
+
+  VDataMuscle* rect = Muscle(*joe, "rect");
+  ASSERT_NE(rect, nullptr);
+  EXPECT_EQ(rect->GetSide(), "Right") << "the name decides first";
+  ASSERT_EQ(rect->GetWrapObjects().size(), 2u);
+  EXPECT_EQ(rect->GetWrapObjects()[0], ball);
+  EXPECT_EQ(Muscle(*joe, "Glut")->GetSide(), "Right") << "from the insertion's segment";
+}
+
+TEST(SideFromName, TestsLeftRightThenTheLetters) {
+  struct SCase {
+    const char* name;
+    const char* side;
+  };
+  const SCase cases[] = {{"LeftKnee", "Left"}, {"rightHip", "Right"}, {"lfemur", "Left"},
+                         {"Rectus", "Right"},  {"Knee", ""},          {"", ""}};
+  for (const SCase& c : cases) EXPECT_EQ(SideFromName(c.name), c.side) << c.name;
+}
+
+TEST_F(MuscleSetFileTest, AModelMarkerWithoutItsTrajectoryStaysAfterTheLoad) {
+  const std::string path = home().file("jane.qsk");
+  ASSERT_TRUE(Save(path));
+  VTreeNode* joe = AddBareSubject("Joe");
+  VTreeNode* trajectories = joe->FindNodeOfType(element_type::kTrajectories);
+  trajectories->RemoveElement(trajectories->FindData("LANK", false, false));
+  prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+  VKinematicModelReader reader;
+  ASSERT_TRUE(reader.Load(path, joe, false)) << reader.GetErrorText();
+  auto* marker = dynamic_cast<VDataMarker*>(joe->FindData("LANK", false, true));
+  ASSERT_NE(marker, nullptr) << "the model marker is kept";
+  EXPECT_EQ(marker->GetSource(), nullptr);
+  // Resolving the whole tree later keeps it too.
+  joe->ResolveReferences();
+  EXPECT_NE(joe->FindData("LANK", false, true), nullptr);
 }
 
 }  // namespace

@@ -178,7 +178,12 @@ TEST_F(ModelTreeTest, ModelMarker_ResolvesItsLabelAndTakesInTheTrajectory) {
   EXPECT_EQ(marker->GetBounds().Maximum(), C3Vector(2, 2, 2));
   EXPECT_EQ(marker->GetBounds().Minimum(), C3Vector(-1, -1, -1));
   marker->SetLabel("NONE");
-  EXPECT_FALSE(marker->ResolveReferences());
+  EXPECT_FALSE(marker->ResolveSource());
+  // A model marker without a trajectory of its name stays in the model when the tree resolves
+  // its references (after a model file's load, or a report's read).
+  EXPECT_TRUE(marker->ResolveReferences());
+  subject_->ResolveReferences();
+  EXPECT_TRUE(femur->HoldsData(marker));
 }
 
 TEST_F(ModelTreeTest, SourcePaths_ResolveOnReadAndSurviveAMissingTrial) {
