@@ -695,7 +695,10 @@ void VTessarkCtrl::InvalidateNode(Item item) {
   if (item == 0 || item == ctl::tvi::kRoot) return;
   ctl::TreeView *tree = Tree();
   if (tree == nullptr) return;
-  if (SItemInfo *node = NodeOfItem(item)) m_db.ReleaseNodeText(node);
+  if (SItemInfo *node = NodeOfItem(item)) {
+    m_db.ReleaseNodeText(node);
+    m_columnText.erase(node->id);
+  }
   const plat::Rect row = tree->item_rect(item, false);
   if (row.width() > 0) plat::ui::invalidate_rect(m_window, &row, true);
 }
