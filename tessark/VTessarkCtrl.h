@@ -162,6 +162,8 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   uint32_t GetTextColour() const { return m_textColour; }
   // Builds the level under an item; with probe only answers whether it has a child node.
   int32_t BuildTree(Item item, bool probe);
+  // Builds the level under an item that has one to read (the root, a node with its own folder).
+  void BuildChildren(Item item);
   Item InsertNodeItem(Item parent, const std::string &text, SItemInfo *node);
   // The item after which the record goes, or the tree's first or last position.
   Item FindInsertPosition(Item parent, const std::string &text, SItemInfo *node);

@@ -163,7 +163,7 @@ void VTessarkCtrl::RefreshSubtree(SItemInfo *node) {
     return;
   }
   if (const Item child = tree->next(item, ctl::tvgn::kChild)) DeleteItemTree(child, false);
-  BuildTree(item, false);
+  BuildChildren(item);
   if (expanded) tree->expand(item, ctl::tve::kExpand, false);
   RestoreActivePath();
   RefreshAllItems(0);
@@ -292,7 +292,7 @@ void VTessarkCtrl::ApplyChange(Item item, const std::string &old_path,
       if (m_activeItem != 0) active_below = ItemTextPath(item, m_activeItem);
       if (!active_below.empty()) m_activeItem = 0;
       DeleteItemTree(child, false);
-      BuildTree(item, false);
+      BuildChildren(item);
       if (expanded) tree->expand(item, ctl::tve::kExpand, false);
       if (!active_below.empty()) {
         if (const Item again = FindItemByRelativePath(item, active_below))
@@ -310,7 +310,7 @@ void VTessarkCtrl::ApplyChange(Item item, const std::string &old_path,
   if (!active_below.empty()) SetActiveItem(0, true);
   const bool expanded = item == ctl::tvi::kRoot || (tree->state(item) & ctl::tvis::kExpanded);
   if (const Item child = tree->next(item, ctl::tvgn::kChild)) DeleteItemTree(child, false);
-  BuildTree(item, false);
+  BuildChildren(item);
   if (expanded && item != ctl::tvi::kRoot) tree->expand(item, ctl::tve::kExpand, false);
   if (!active_below.empty()) {
     if (const Item again = FindItemByRelativePath(item, active_below)) SetActiveItem(again, true);
@@ -331,7 +331,7 @@ Item VTessarkCtrl::FindItemByPath(const std::string &path, Item start) {
     if (!node->folderName.empty() && native.size() > folder.size() &&
         plat::ascii_equal_ignoring_case(std::string_view(native).substr(0, folder.size()),
                                         folder)) {
-      BuildTree(s, false);
+      BuildChildren(s);
       if (const Item found = FindItemByPath(native, tree->next(s, ctl::tvgn::kChild))) return found;
     }
   }
@@ -343,7 +343,7 @@ Item VTessarkCtrl::FindItemByRelativePath(Item item, std::string_view path) {
   if (tree == nullptr || item == 0 || path.empty()) return 0;
   const size_t separator = path.find('\\');
   const std::string_view part = path.substr(0, separator);
-  BuildTree(item, false);
+  BuildChildren(item);
   for (Item child : ChildrenOf(item)) {
     if (ItemText(child) != part) continue;
     if (separator == std::string_view::npos) return child;
@@ -458,7 +458,7 @@ uint32_t VTessarkCtrl::FindNodeByName(uint32_t parent_id, std::string_view stere
   SItemInfo *parent = ResolveNodeId(parent_id);
   if (parent == nullptr) return 0;
   const auto search = [&](auto &self, Item item) -> uint32_t {
-    BuildTree(item, false);
+    BuildChildren(item);
     for (Item child : ChildrenOf(item)) {
       SItemInfo *node = NodeOfItem(child);
       if (node == nullptr) continue;
@@ -478,7 +478,7 @@ uint32_t VTessarkCtrl::FindNodeByName(uint32_t parent_id, std::string_view stere
 uint32_t VTessarkCtrl::FindFirstChild(uint32_t parent_id, std::string_view stereotype) {
   SItemInfo *parent = ResolveNodeId(parent_id);
   if (parent == nullptr) return 0;
-  BuildTree(parent->treeItem, false);
+  BuildChildren(parent->treeItem);
   for (Item child : ChildrenOf(parent->treeItem)) {
     SItemInfo *node = NodeOfItem(child);
     if (node != nullptr && (stereotype.empty() ||

@@ -49,6 +49,14 @@ std::vector<Item> TreeOrder(const ctl::TreeView &tree) {
 
 }  // namespace
 
+void VTessarkCtrl::BuildChildren(Item item) {
+  if (item == 0) return;
+  const SItemInfo *node = NodeOfItem(item);
+  if (item != ctl::tvi::kRoot && (node == nullptr || node == m_topNode || node->folderName.empty()))
+    return;
+  BuildTree(item, false);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Renaming
 
@@ -66,7 +74,7 @@ bool VTessarkCtrl::RenameNodeItem(SItemInfo *node, const std::string &name, Item
   const bool expanded = (tree->state(item) & ctl::tvis::kExpanded) != 0;
   if (const Item child = tree->next(item, ctl::tvgn::kChild)) {
     DeleteItemTree(child, false);
-    BuildTree(item, false);
+    BuildChildren(item);
     if (expanded) tree->expand(item, ctl::tve::kExpand, false);
   }
   if (node->type != nullptr && node->type->GetStereotype() == "TRIAL") {
@@ -85,7 +93,7 @@ bool VTessarkCtrl::MoveNode(Item source_item, Item target_item) {
   ctl::TreeView *tree = Tree();
   if (tree == nullptr) return false;
   if (target_item != 0 && tree->next(target_item, ctl::tvgn::kChild) == 0)
-    BuildTree(target_item, false);
+    BuildChildren(target_item);
   SItemInfo *source = NodeOfItem(source_item);
   SItemInfo *target = NodeOfItem(target_item);
   if (source == nullptr || target == nullptr) return false;
@@ -258,7 +266,7 @@ void VTessarkCtrl::SetMark(SItemInfo *node, bool mark, bool recurse) {
   ctl::TreeView *tree = Tree();
   const Item item = node->treeItem;
   if (tree == nullptr || item == 0) return;
-  if (!(tree->state(item) & ctl::tvis::kExpanded)) BuildTree(item, false);
+  if (!(tree->state(item) & ctl::tvis::kExpanded)) BuildChildren(item);
   for (Item child = tree->next(item, ctl::tvgn::kChild); child != 0;
        child = tree->next(child, ctl::tvgn::kNext)) {
     SetMark(NodeOfItem(child), mark, true);

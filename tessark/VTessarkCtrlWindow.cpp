@@ -560,8 +560,11 @@ intptr_t VTessarkCtrl::OnNotify(ctl::NotifyHeader &header) {
     case ctl::tvn::kItemExpanding: {
       auto &info = reinterpret_cast<ctl::TreeNotify &>(header);
       const Item item = info.new_item.item;
-      if (tree->next(item, ctl::tvgn::kChild) == 0) BuildTree(item, false);
       SItemInfo *node = NodeOfItem(item);
+      // A folderless node has no level of its own to read.
+      if (tree->next(item, ctl::tvgn::kChild) == 0 && node != nullptr && node->type != nullptr &&
+          node->type->HasFolder())
+        BuildTree(item, false);
       const int32_t has = tree->next(item, ctl::tvgn::kChild) != 0 ? SItemInfo::kHasChildren
                                                                    : SItemInfo::kNoChildren;
       if (node != nullptr && node != m_topNode && node->childState != has) SetChildState(node, has);

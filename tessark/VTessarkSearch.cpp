@@ -242,13 +242,13 @@ bool VTessarkSearch::SearchWalk(const SSearchCriteria &criteria, const Progress 
   if (criteria.scope == 1) {
     top = m_control.GetActiveItem();
     if (top == 0) return true;
-    m_control.BuildTree(top, false);
+    m_control.BuildChildren(top);
   } else if (criteria.scope != 0) {
     return true;
   }
   Item item = tree->next(top, ctl::tvgn::kChild);
   while (item != 0) {
-    m_control.BuildTree(item, false);
+    m_control.BuildChildren(item);
     if (!visit(m_control.NodeOfItem(item))) break;
     Item next = tree->next(item, ctl::tvgn::kChild);
     for (Item at = item; next == 0 && at != 0 && at != top;
