@@ -112,6 +112,9 @@ void VTessarkCtrl::CloseHierarchy() {
   m_topNode = nullptr;
   m_columnText.clear();
   m_db.ReleaseDatalink();
+  // The tree lets go of the symbols before they go.
+  plat::ui::send_message(m_window, ctl::tvm::kSetImageList, ctl::tvsil::kNormal, 0);
+  plat::ui::send_message(m_window, ctl::tvm::kSetImageList, ctl::tvsil::kState, 0);
   m_nodeSymbols.reset();
   m_fileSymbols.reset();
 }
@@ -131,6 +134,8 @@ bool VTessarkCtrl::ReopenHierarchy() {
   m_db.SaveSettings();
   StoreActivePath();
   CloseHierarchy();
+  // The records are gone: the definitions they pointed at may go now.
+  m_db.ClearDefinitions();
   ResetInteraction();
   InitialiseControl();
   m_firstPaint = true;
@@ -139,6 +144,7 @@ bool VTessarkCtrl::ReopenHierarchy() {
   FireEvent(kEventDataBaseChanged, {});
   VTessarkPreferences::Get().Save();
   if (m_search) m_search->ClearResults(true);
+  PublishOpenNodeKey();
   return true;
 }
 
@@ -357,44 +363,18 @@ Item VTessarkCtrl::FindItemByRelativePath(Item item, std::string_view path) {
 
 bool VTessarkCtrl::OpenDatabaseFile(const std::string &path) {
   VTessarkPreferences::Get().SetCurrentPath(path);
-  m_db.ClearDefinitions();
-  StoreActivePath();
-  CloseHierarchy();
-  ResetInteraction();
-  InitialiseControl();
-  m_firstPaint = true;
-  UpdateParentTitle();
-  RestoreActivePath();
-  FireEvent(kEventDataBaseChanged, {});
-  VTessarkPreferences::Get().Save();
-  if (m_search) m_search->ClearResults(true);
-  PublishOpenNodeKey();
-  return true;
+  return ReopenHierarchy();
 }
 
 bool VTessarkCtrl::OpenDatabase() {
   VDlgBrowseDB dialog(m_window, false);
   if (dialog.DoModal() != plat::prompt::kDialogOk) return false;
-  m_db.ClearDefinitions();
-  const bool reopened = ReopenHierarchy();
-  PublishOpenNodeKey();
-  return reopened;
+  return ReopenHierarchy();
 }
 
 bool VTessarkCtrl::CreateDatabase() {
   VDlgBrowseDB dialog(m_window, true);
-  if (dialog.DoModal() == plat::prompt::kDialogOk) {
-    m_db.ClearDefinitions();
-    StoreActivePath();
-    CloseHierarchy();
-    ResetInteraction();
-    InitialiseControl();
-    UpdateParentTitle();
-    RestoreActivePath();
-    FireEvent(kEventDataBaseChanged, {});
-    VTessarkPreferences::Get().Save();
-    PublishOpenNodeKey();
-  }
+  if (dialog.DoModal() == plat::prompt::kDialogOk) ReopenHierarchy();
   return true;
 }
 
