@@ -405,6 +405,7 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   void Sort(SItemInfo *selected, int32_t wanted);
   void CopySelected(bool cut);
   void ImportNode(SItemInfo *selected);
+  void SelectFont();
   // The key of this session's open-node requests, kept in the user's own settings for the
   // programs that send them.
   void PublishOpenNodeKey();

@@ -9,10 +9,13 @@
 #include "platform/ctl/TreeView.h"
 #include "platform/files/FileStatus.h"
 #include "platform/files/FolderListing.h"
+#include "platform/gfx/Font.h"
 #include "platform/gfx/ImageList.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/MessageFormat.h"
 #include "platform/res/ResourceModule.h"
+#include "platform/ui/Message.h"
+#include "platform/ui/MessageQueue.h"
 #include "resources/control/ControlStrings.h"
 #include "tessark/SItemInfo.h"
 #include "tessark/TessarkPaths.h"
@@ -240,6 +243,9 @@ bool VTessarkCtrl::OnCmdMsg(uint32_t id, int32_t code, CommandState *state) {
     case kCmdImportNode:
       ImportNode(selected);
       return true;
+    case kCmdFont:
+      SelectFont();
+      return true;
     default:
       break;
   }
@@ -254,6 +260,37 @@ bool VTessarkCtrl::OnCmdMsg(uint32_t id, int32_t code, CommandState *state) {
   // Popups, and the commands whose work other parts of the control do (file and data actions,
   // archives, protocols, session files, the spreadsheet export) are not offered here.
   return true;
+}
+
+void VTessarkCtrl::SelectFont() {
+  plat::prompt::FontRequest request;
+  const plat::gfx::Font current = m_font ? *m_font : plat::gfx::Font();
+  request.initial.face = current.face;
+  request.initial.height = current.height;
+  request.initial.weight = current.weight;
+  request.initial.italic = current.italic;
+  request.initial.underline = current.underline;
+  request.initial.strike_out = current.strike_out;
+  request.initial.charset = current.charset;
+  request.initial.color = m_textColour;
+  request.flags = plat::prompt::kFontScreenFonts | plat::prompt::kFontInitToLogFont |
+                  plat::prompt::kFontEffects;
+  const std::optional<plat::prompt::FontChoice> choice = plat::prompt::choose_font(request);
+  if (!choice) return;
+  m_textColour = choice->color;
+  if (choice->face.empty()) return;  // the old font stays
+  plat::gfx::Font font = current;
+  font.face = choice->face;
+  font.height = choice->height;
+  font.weight = choice->weight;
+  font.italic = choice->italic;
+  font.underline = choice->underline;
+  font.strike_out = choice->strike_out;
+  font.charset = choice->charset;
+  m_font = std::make_unique<plat::gfx::Font>(std::move(font));
+  plat::ui::send_message(m_window, plat::ui::msg::kSetFont,
+                         reinterpret_cast<plat::ui::WParam>(m_font.get()), 1);
+  m_fontChanged = true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -474,7 +511,10 @@ void VTessarkCtrl::Paste(SItemInfo *target) {
       for (const fs::path &file : referenced) {
         const fs::path to = fs::path(destination) / file.filename();
         std::error_code error;
-        if (!fs::exists(to, error)) CopyNew(file, to);
+        if (!fs::exists(to, error) && !CopyNew(file, to))
+          plat::prompt::message_box(ids::kPasteFailed,
+                                    {file.string(), WithoutTrailingSlash(destination)},
+                                    plat::prompt::kOk, plat::prompt::kIconWarning);
       }
       // The node's own files or folder: copied, each copy checked; a cut then removes the
       // originals, and only when every copy of the node is whole.

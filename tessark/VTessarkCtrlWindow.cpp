@@ -1030,6 +1030,10 @@ std::unique_ptr<plat::menu::Menu> VTessarkCtrl::BuildShortcutMenu() {
   menu->append(mf::kSeparator);
   menu->append(mf::kString, kCmdRename, "Rename");
   menu->append(mf::kSeparator);
+  auto import_from = std::make_unique<plat::menu::Menu>();
+  import_from->append(mf::kString, kCmdImportNode, "Tessark Node");
+  menu->append_popup(mf::kPopup, std::move(import_from), "Import From");
+  menu->append(mf::kSeparator);
   menu->append(mf::kString, kCmdCut, "Cut Selected\tCtrl-x");
   menu->append(mf::kString, kCmdCopy, "Copy Selected\tCtrl-c");
   menu->append(mf::kString, kCmdDelete, "Delete Selected\tDEL");
@@ -1040,6 +1044,8 @@ std::unique_ptr<plat::menu::Menu> VTessarkCtrl::BuildShortcutMenu() {
   sort->append(mf::kString, kCmdSortOldest, "Time, Oldest First");
   sort->append(mf::kString, kCmdSortNewest, "Time, Newest First");
   menu->append_popup(mf::kPopup, std::move(sort), "Sort Nodes By");
+  menu->append(mf::kSeparator);
+  menu->append(mf::kString, kCmdFont, "Select Font...");
   menu->append(mf::kSeparator);
   menu->append(mf::kString, kCmdOpenDatabase, "Open Database...");
   if (node != nullptr) menu->set_default(kCmdOpen);
