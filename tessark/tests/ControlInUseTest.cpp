@@ -345,6 +345,33 @@ TEST_F(ControlInUse, EnterOpensTheCaretNodeAndMakesItActive) {
   EXPECT_EQ(sink_->events.back().args[0].to_text().value_or(""), "TRIAL");
 }
 
+TEST_F(ControlInUse, TheShortcutMenuAndTheDoubleClickRunTheControlsCommands) {
+  WriteHierarchy();
+  Open();
+  const Item walk1 = Open({"Ann", "Gait1", "Walk1"});
+  // A right click on a trial offers its commands; Mark marks it.
+  prompts()
+      .expect_popup_menu()
+      .with_item(VTessarkCtrl::kCmdMark)
+      .with_item(VTessarkCtrl::kCmdPaste)
+      .choose(VTessarkCtrl::kCmdMark);
+  const plat::Point at = Screen(walk1);
+  plat::ui::inject_mouse_down(plat::ui::MouseButton::Right, at);
+  plat::ui::inject_mouse_up(plat::ui::MouseButton::Right, at);
+  plat::ui::pump_pending();
+  EXPECT_TRUE(ctrl().IsMarked(Id(walk1)));
+
+  // A double click on the caret row opens it: the host is asked to edit the node.
+  sink_->events.clear();
+  tree().select(walk1, ctl::tvc::kUnknown);
+  plat::ui::send_message(ctrl().GetWindow(), plat::ui::msg::kLButtonDblClk, 0,
+                         plat::ui::make_lparam(tree().item_rect(walk1, true).left + 2,
+                                               tree().item_rect(walk1, true).top + 2));
+  plat::ui::pump_pending();
+  EXPECT_EQ(ctrl().GetActiveItem(), walk1);
+  EXPECT_EQ(Events(VTessarkCtrl::kEventEditNode), 1);
+}
+
 TEST_F(ControlInUse, HostMembersFindNodesAndNameTypes) {
   WriteHierarchy();
   Open();
