@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <random>
 #include <fstream>
 #include <sstream>
 
@@ -1034,25 +1036,74 @@ void VHierarchyDatabase::SetColumnWidth(size_t i, int32_t width) {
   m_columnWidths[i] = std::min(width, kMaxColumnWidth);
 }
 
-bool VHierarchyDatabase::PostOpenNodeRequest(uint32_t process_id, std::string_view path) {
+namespace {
+constexpr std::string_view kOpenNodeKeyEntry = "OPEN NODE KEY";
+
+bool SameKey(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  unsigned char difference = 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return difference == 0;
+}
+}  // namespace
+
+bool VHierarchyDatabase::PostOpenNodeRequest(uint32_t process_id, std::string_view path,
+                                             std::string_view key) {
   if (!m_loaded) return false;
   plat::store::IniFile root(m_rootFile);
   const std::string section = Key(ids::kSectionDatabase);
   if (!root.write_string(section, Key(ids::kKeyProcessId), std::to_string(process_id)))
     return false;
+  if (!root.write_string(section, kOpenNodeKeyEntry, key)) return false;
   return root.write_string(section, Key(ids::kKeyOpenNode), path);
 }
 
-std::optional<std::string> VHierarchyDatabase::TakeOpenNodeRequest(uint32_t process_id) {
+std::optional<std::string> VHierarchyDatabase::TakeOpenNodeRequest(uint32_t process_id,
+                                                                   std::string_view key) {
   if (!m_loaded) return std::nullopt;
   plat::store::IniFile root(m_rootFile);
   const std::string section = Key(ids::kSectionDatabase);
   const std::string stored = root.get_string(section, Key(ids::kKeyProcessId));
   if (stored.empty() || stored != std::to_string(process_id)) return std::nullopt;
+  const std::string stored_key = root.get_string(section, kOpenNodeKeyEntry);
   root.write_string(section, Key(ids::kKeyProcessId), "");
   std::string path = root.get_string(section, Key(ids::kKeyOpenNode));
   root.write_string(section, Key(ids::kKeyOpenNode), "");
+  root.write_string(section, kOpenNodeKeyEntry, "");
+  if (!SameKey(stored_key, key)) return std::nullopt;
   return path;
+}
+
+const std::string &VHierarchyDatabase::OpenNodeKey() {
+  if (!m_openNodeKey.empty()) return m_openNodeKey;
+  std::random_device random;
+  static constexpr char kDigits[] = "0123456789abcdef";
+  for (int i = 0; i < 8; ++i) {
+    uint32_t word = random();
+    for (int j = 0; j < 4; ++j) {
+      m_openNodeKey += kDigits[word & 0xF];
+      word >>= 4;
+    }
+  }
+  return m_openNodeKey;
+}
+
+std::string VHierarchyDatabase::ResolveRequestedNode(std::string_view path) const {
+  if (m_rootFolder.empty() || path.empty()) return {};
+  std::string full = path.front() == '$' ? ResolveNodePath(path) : paths::Native(path);
+  if (full.empty()) return {};
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::weakly_canonical(full, error);
+  if (error) return {};
+  const std::filesystem::path root = std::filesystem::weakly_canonical(m_rootFolder, error);
+  if (error) return {};
+  const std::string real_text = real.string();
+  std::string root_text = root.string();
+  if (root_text.empty() || root_text.back() != '/') root_text += '/';
+  if (real_text.size() <= root_text.size() || !real_text.starts_with(root_text)) return {};
+  if (!std::filesystem::is_regular_file(real, error)) return {};
+  return full;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -213,8 +213,17 @@ class VHierarchyDatabase {
   void SaveSettings();
   int32_t GetColumnWidth(size_t i) const;
   void SetColumnWidth(size_t i, int32_t width);
-  bool PostOpenNodeRequest(uint32_t process_id, std::string_view path);
-  std::optional<std::string> TakeOpenNodeRequest(uint32_t process_id);
+  // Open-node requests through the root file: another program asks the control of a process to
+  // open a node. A request carries the key the receiving control made for its session
+  // (OpenNodeKey); one whose key does not match is dropped unread, so a program that can write
+  // the shared root file but cannot read the user's own settings cannot make the control act.
+  bool PostOpenNodeRequest(uint32_t process_id, std::string_view path, std::string_view key = {});
+  std::optional<std::string> TakeOpenNodeRequest(uint32_t process_id, std::string_view key = {});
+  // This session's key for open-node requests: 32 random hexadecimal digits, made once.
+  const std::string &OpenNodeKey();
+  // A node path of an open-node request ("$" for the root folder) as a full path, only when it
+  // names a file inside the database folder; else empty.
+  std::string ResolveRequestedNode(std::string_view path) const;
 
   // --- Utilities -------------------------------------------------------------------------------
   // Reading: "~@" becomes CR LF. Writing: CR LF, then a lone LF or CR, becomes "~@".
@@ -263,4 +272,5 @@ class VHierarchyDatabase {
   int32_t m_columnWidths[kColumns];
   int32_t m_widestInformation = 0;
   plat::Handle m_window = plat::kNullHandle;
+  std::string m_openNodeKey;
 };

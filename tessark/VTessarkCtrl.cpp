@@ -14,6 +14,7 @@
 #include "tessark/TessarkClassIds.h"
 #include "tessark/VHierarchyDatabase.h"
 #include "tessark/VNodeRegistry.h"
+#include "tessark/VTessarkSearch.h"
 
 namespace {
 
@@ -167,6 +168,7 @@ void VTessarkCtrl::BuildDispatchTable() {
   });
   AddDataMembers();
   AddPathMembers();
+  AddMarkAndFindMembers();
   add(kDispGetPotentialParent, "GetPotentialParent", 2, [this](Args &a, HResult &s) {
     std::string type;
     int32_t id = 0;
@@ -183,24 +185,46 @@ bool VTessarkCtrl::CreateControlWindow(plat::Handle parent, const plat::Rect &re
   if (m_window != plat::kNullHandle) return true;
   plat::res::ScopedResourceModule resources(resources::control_module());
   ctl::register_controls();
+  // The tree sits in a frame of the control's own, which hands the tree's notifications back.
+  if (MakeFrame(parent, rect, id) == plat::kNullHandle) {
+    m_createFailed = true;
+    return false;
+  }
   plat::ui::WindowSpec window;
   window.class_name = "SysTreeView32";
   window.style = plat::res::style::kChild | plat::res::style::kVisible | ctl::tvs::kHasButtons |
                  ctl::tvs::kHasLines | ctl::tvs::kLinesAtRoot | ctl::tvs::kEditLabels |
                  ctl::tvs::kShowSelAlways;
-  window.rect = rect;
-  window.parent = parent;
+  window.rect = {0, 0, rect.width(), rect.height()};
+  window.parent = m_frame;
   window.id = id;
   m_window = plat::ui::create_window(std::move(window));
-  if (m_window == plat::kNullHandle) return false;
+  if (m_window == plat::kNullHandle) {
+    plat::ui::destroy_window(m_frame);
+    UnhookTree();
+    m_frame = plat::kNullHandle;
+    m_createFailed = true;
+    return false;
+  }
+  HookTree();
   g_current = this;
-  InitialiseControl();
+  m_firstPaint = true;
+  // The directory watcher tells this window about changes on disk.
+  m_db.SetWindow(m_window);
+  if (InitialiseControl() == -1) m_createFailed = true;
+  PositionScrollBar();
+  UpdateScrollRange();
+  UpdateParentTitle();
+  PublishOpenNodeKey();
   return true;
 }
 
 void VTessarkCtrl::DestroyControlWindow() {
   if (m_window == plat::kNullHandle) return;
   DestroyValueEditor();
+  if (m_loaded) WithdrawOpenNodeKey();
+  ClearAllMarked();
+  if (m_activeItem != 0) SetActiveItem(0, true);
   if (m_loaded) SaveFontSettings();
   if (ctl::TreeView *tree = Tree()) {
     const Item first = tree->next(ctl::tvi::kRoot, ctl::tvgn::kChild);
@@ -209,9 +233,16 @@ void VTessarkCtrl::DestroyControlWindow() {
   m_topNode = nullptr;
   m_activeItem = 0;
   m_lastCreatedItem = 0;
+  m_multiSelection.clear();
+  m_clipboardParents.clear();
+  m_columnText.clear();
   if (SItemInfo *root = m_db.GetRoot()) root->treeItem = 0;
-  plat::ui::destroy_window(m_window);
+  UnhookTree();
+  plat::ui::set_window_proc(m_window, reinterpret_cast<plat::ui::WindowProc>(m_treeProc));
+  plat::ui::destroy_window(m_frame != plat::kNullHandle ? m_frame : m_window);
   m_window = plat::kNullHandle;
+  m_frame = plat::kNullHandle;
+  m_scrollBar = plat::kNullHandle;
   m_pending.clear();
   m_records.clear();
 }
@@ -238,6 +269,7 @@ void VTessarkCtrl::DeleteRecord(SItemInfo *node) {
   std::unique_ptr<SItemInfo> owned = std::move(found->second);
   m_records.erase(found);
   std::erase(m_pending, owned.get());
+  m_columnText.erase(owned->id);
   if (m_topNode == owned.get()) m_topNode = nullptr;
   m_db.DestroyNode(std::move(owned));
 }

@@ -28,11 +28,19 @@
 
 namespace plat::ctl {
 class TreeView;
-}
+struct NotifyHeader;
+struct CustomDrawRequest;
+}  // namespace plat::ctl
 namespace plat::gfx {
+class DeviceContext;
 class ImageList;
 struct Font;
 }  // namespace plat::gfx
+namespace plat::menu {
+class Menu;
+}
+
+class VTessarkSearch;
 
 class VHierarchyDatabase;
 class VTessarkDDV;
@@ -59,11 +67,32 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
     kDispGetSelectedNode = 13,
     kDispSetDiscreteData = 14,
     kDispGetNodePath = 15,
+    kDispCreateDatabase = 16,
+    kDispOpenDatabase = 17,
+    kDispGetParentNodeOfType = 18,
+    kDispFindNodeByName = 19,
+    kDispFindFirstChild = 20,
+    kDispFindNextSibling = 21,
+    kDispGetImageIndex = 22,
+    kDispGetDisplayName = 23,
+    kDispGetNodeTypes = 24,
+    kDispMarkNode = 25,
+    kDispUnmarkNode = 26,
+    kDispIsMarked = 27,
+    kDispFindNextMarked = 28,
+    kDispFindPrevMarked = 29,
+    kDispClearAllMarked = 30,
     kDispSetActiveNode = 31,
     kDispRefreshNode = 32,
     kDispGetBuildNumber = 33,
+    kDispOpenNode = 34,
+    kDispSetHostApp = 35,
+    kDispSearch = 36,
+    kDispGetNodeSymbols = 38,
     kDispGetNodeType = 39,
     kDispGetPotentialParent = 40,
+    kDispClientEdge = 41,
+    kDispOpenDatabaseFile = 42,
     kDispGetNodeIDFromPath = 43,
     kDispEnumDiscreteDataFromPath = 44,
     kDispGetDiscreteDataFromPath = 45,
@@ -71,6 +100,10 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
     kDispGetTNFNodePath = 47,
     kDispGetTypeFromPath = 48,
     kDispGetDiscreteDataValues = 49,
+    kDispSetUpdateParentWindowDecorations = 51,
+    kDispOnCreateFailed = 52,
+    kDispPostShortcutOpen = 53,
+    kDispAboutBox = -552,
   };
   // Dispatch ids of _DTessarkEvents.
   enum EventId : int32_t {
@@ -129,6 +162,8 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   uint32_t GetTextColour() const { return m_textColour; }
   // Builds the level under an item; with probe only answers whether it has a child node.
   int32_t BuildTree(Item item, bool probe);
+  // Builds the level under an item that has one to read (the root, a node with its own folder).
+  void BuildChildren(Item item);
   Item InsertNodeItem(Item parent, const std::string &text, SItemInfo *node);
   // The item after which the record goes, or the tree's first or last position.
   Item FindInsertPosition(Item parent, const std::string &text, SItemInfo *node);
@@ -236,8 +271,147 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   // Builds the level under the item (as expanding by a person does) and opens it.
   void ExpandItem(Item item);
 
+  // --- The window's messages (VTessarkCtrlWindow.cpp) -------------------------------------------
+  // The tree sits in a frame window of the control's own, which hands the tree's notifications
+  // back to the control; the tree's own messages pass through the control first.
+  plat::Handle GetFrameWindow() const { return m_frame; }
+  intptr_t OnNotify(plat::ctl::NotifyHeader &header);
+  // A message of the tree window before the tree's handling; true when it was handled here.
+  bool OnTreeMessage(uint32_t message, uintptr_t wparam, intptr_t lparam, intptr_t &result);
+  // The row of one item (custom draw, item pre-paint): header, name and data columns.
+  void DrawTreeRow(plat::ctl::CustomDrawRequest &request);
+  // The grid over the painted rows, or silver while no row was drawn.
+  void DrawGrid(plat::gfx::DeviceContext &dc, const plat::Rect &bounds);
+  // The data columns of a node, separated by NUL characters (from its type's INFORMATION).
+  std::string BuildColumnText(SItemInfo *node);
+  const std::string &ColumnTextOf(SItemInfo *node);
+  bool CanDropOn(plat::Point point);
+  std::unique_ptr<plat::menu::Menu> BuildShortcutMenu();
+  void ShowShortcutMenu(plat::Point screen);
+  void PositionScrollBar();
+  void UpdateScrollRange();
+  int32_t GetRowHeight() const { return m_rowHeight; }
+  int32_t GetColumnScroll() const { return m_columnScroll; }
+  void SetColumnScroll(int32_t position);
+  bool IsDragging() const { return m_dragSource != 0; }
+
+  // --- Selection, renaming, moves and marks (VTessarkCtrlMoves.cpp) ----------------------------
+  bool RenameNodeItem(SItemInfo *node, const std::string &name, Item item);
+  // Moves the source node under the target after asking; false only when the move failed.
+  bool MoveNode(Item source, Item target);
+  // Deletes a node's items and records, its files first going to the trash. False (records and
+  // files kept, the user told) when the files cannot go to the trash.
+  bool DeleteNodeItem(SItemInfo *node, bool with_files);
+  void SetMark(SItemInfo *node, bool mark, bool recurse);
+  void ClearMarksFrom(Item item);
+  uint32_t FindNextMarked(uint32_t node_id) const;
+  uint32_t FindPrevMarked(uint32_t node_id) const;
+  void ClearAllMarked();
+  bool IsMarked(uint32_t node_id) const;
+  const std::vector<Item> &GetMultiSelection() const { return m_multiSelection; }
+
+  // --- Loading, refresh and change handling (VTessarkCtrlChanges.cpp) -------------------------
+  void CloseHierarchy();
+  void ReloadHierarchy();
+  bool ReopenHierarchy();
+  void RefreshSubtree(SItemInfo *node);
+  // Handles one queued change of the directory watcher.
+  void OnChange();
+  void ApplyChange(Item item, const std::string &old_path, const std::string &new_path);
+  Item FindItemByPath(const std::string &path, Item start);
+  Item FindItemByRelativePath(Item item, std::string_view path);
+  bool OpenDatabaseFile(const std::string &path);
+  bool OpenDatabase();
+  bool CreateDatabase();
+  void SetHostApp(const std::string &name, const std::string &path);
+  bool IsCaptureHost() const { return m_captureHost; }
+  void SetClientEdge(bool edge);
+  bool GetClientEdge() const { return m_clientEdge; }
+  void AboutBox();
+  void OpenNode(uint32_t node_id);
+  std::string GetNodeTypes() const;
+  uint32_t FindNodeByName(uint32_t parent_id, std::string_view stereotype, std::string_view name,
+                          bool recursive);
+  uint32_t FindFirstChild(uint32_t parent_id, std::string_view stereotype);
+  uint32_t FindNextSibling(uint32_t node_id, std::string_view stereotype);
+  uint32_t GetParentNodeOfType(uint32_t node_id, std::string_view stereotype);
+  void UpdateParentTitle();
+
+  // --- Commands, clipboard and search (VTessarkCtrlCommands.cpp, VTessarkSearch.cpp) ----------
+  // A command of the shortcut menu: code -1 asks its state (`enabled`, `checked`), code 0 runs
+  // it. False for an id the control does not handle.
+  struct CommandState {
+    bool enabled = false;
+    bool checked = false;
+    bool changed = false;  // the command set a state
+  };
+  bool OnCmdMsg(uint32_t id, int32_t code, CommandState *state = nullptr);
+  void Paste(SItemInfo *target);
+  const std::vector<std::string> &GetClipboardPaths() const { return m_clipboardPaths; }
+  bool IsCut() const { return m_cut; }
+  VTessarkSearch &Search();
+
+ public:
+  // Shortcut menu commands.
+  enum Command : uint32_t {
+    kCmdNew = 301,
+    kCmdDelete = 304,
+    kCmdFont = 306,
+    kCmdRename = 307,
+    kCmdOpen = 308,
+    kCmdEdit = 309,
+    kCmdOpenDatabase = 310,
+    kCmdMark = 314,
+    kCmdRestore = 315,
+    kCmdRefresh = 317,
+    kCmdImportNode = 318,
+    kCmdGenerateSes = 319,
+    kCmdDeleteFile = 320,
+    kCmdAutoImport = 321,
+    kCmdClearMarks = 322,
+    kCmdNextInProtocol = 325,
+    kCmdSortName = 326,
+    kCmdSortOldest = 327,
+    kCmdSortNewest = 328,
+    kCmdExportExcel = 329,
+    kCmdExportZip = 330,
+    kCmdImportZip = 334,
+    kCmdCopy = 57634,
+    kCmdCut = 57635,
+    kCmdPaste = 57637,
+    kCmdNewBase = 10000,
+    kCmdOpenFileBase = 10100,
+    kCmdEditDataBase = 10200,
+    kCmdStatusBase = 10300,
+    kCmdDeleteFileBase = 10400,
+  };
+  static constexpr uint32_t kDialogAbout = 1;
+  // The tree's own window procedure, under the control's.
+  void *BaseTreeProc() const { return m_treeProc; }
+
  private:
+  plat::Handle MakeFrame(plat::Handle parent, const plat::Rect &rect, uint32_t id);
+  void HookTree();
+  void UnhookTree();
+  void EndDrag();
+  void InvalidateHeader();
+  void ArmColumnResize(plat::Point point);
+  void ResizeColumn(int32_t x);
+  void SelectionChanged(Item previous, Item item);
+  bool EndLabelEdit(Item item, const char *text);
+  void DefaultCommand(plat::Point point);
+  void ResetInteraction();
+  void DeleteSelected();
+  void Sort(SItemInfo *selected, int32_t wanted);
+  void CopySelected(bool cut);
+  void ImportNode(SItemInfo *selected);
+  void SelectFont();
+  // The key of this session's open-node requests, kept in the user's own settings for the
+  // programs that send them.
+  void PublishOpenNodeKey();
+  void WithdrawOpenNodeKey();
   void BuildDispatchTable();
+  void AddMarkAndFindMembers();
   void AddDataMembers();
   void AddPathMembers();
   VTessarkVariant DiscreteDataOf(SItemInfo *node, bool database_fallback, std::string data_type,
@@ -298,4 +472,42 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   const VTessarkDDV *m_valueEditorData = nullptr;
   std::string m_lockOwner;
   std::string m_lockedNodeFile;
+
+  // The window.
+  plat::Handle m_frame = plat::kNullHandle;
+  plat::Handle m_scrollBar = plat::kNullHandle;
+  void *m_treeProc = nullptr;
+  uint32_t m_arrowCursor = 0;
+  uint32_t m_sizeCursor = 0;
+  uint32_t m_noCursor = 0;
+  uint32_t m_moveCursor = 0;
+  uint32_t m_copyCursor = 0;
+  int32_t m_resizeStart = 0;
+  Item m_keepCaret = 0;
+  // The data columns' texts of the records, NUL-separated, built when a row is drawn.
+  std::unordered_map<uint32_t, std::string> m_columnText;
+  plat::Rect m_bounds;
+  int32_t m_rowHeight = 0;
+  int32_t m_columnScroll = 0;
+  bool m_firstPaint = true;
+  bool m_createFailed = false;
+  bool m_clientEdge = false;
+  bool m_updateParentDecorations = true;
+  bool m_captureHost = false;
+  bool m_fontChanged = false;
+  // Mouse: a column armed for resizing (-1 none), resizing, dragging a node.
+  int32_t m_sizingColumn = -1;
+  bool m_resizing = false;
+  Item m_dragSource = 0;
+  Item m_dropTarget = 0;
+  uint32_t m_dragCursor = 0;
+  uint32_t m_currentCursor = 0;
+  Item m_editedItem = 0;
+  std::vector<Item> m_multiSelection;
+  // The clipboard.
+  std::vector<std::string> m_clipboardPaths;
+  std::vector<Item> m_clipboardParents;
+  const VTessarkNode *m_clipboardType = nullptr;
+  bool m_cut = false;
+  std::unique_ptr<VTessarkSearch> m_search;
 };

@@ -28,7 +28,7 @@
 #include "resources/control/ControlStrings.h"
 #include "tessark/SItemInfo.h"
 #include "tessark/TessarkPaths.h"
-#include "tessark/TessarkPickers.h"
+#include "tessark/VDlgBrowseDB.h"
 #include "tessark/VHierarchyDatabase.h"
 #include "tessark/VNodeRegistry.h"
 #include "tessark/VTessarkCtrl.h"
@@ -149,13 +149,12 @@ int32_t VTessarkCtrl::InitialiseControl() {
       }
       VHierarchyDatabase::ReportLastError(errno);
     }
-    std::string chosen = path;
-    if (!tessark::OpenFilePicker(chosen, plat::res::load_string(ids::kOpenDatabaseTitle),
-                                 ids::kRootFileFilter)) {
+    // The Open Database dialog: a known database, one from disk or a new one.
+    VDlgBrowseDB dialog(m_window, false);
+    if (dialog.DoModal() != plat::prompt::kDialogOk) {
       m_loadCancelled = true;
       break;
     }
-    preferences.SetCurrentPath(chosen);
     path = preferences.CurrentPath();
   }
 
@@ -695,7 +694,10 @@ void VTessarkCtrl::InvalidateNode(Item item) {
   if (item == 0 || item == ctl::tvi::kRoot) return;
   ctl::TreeView *tree = Tree();
   if (tree == nullptr) return;
-  if (SItemInfo *node = NodeOfItem(item)) m_db.ReleaseNodeText(node);
+  if (SItemInfo *node = NodeOfItem(item)) {
+    m_db.ReleaseNodeText(node);
+    m_columnText.erase(node->id);
+  }
   const plat::Rect row = tree->item_rect(item, false);
   if (row.width() > 0) plat::ui::invalidate_rect(m_window, &row, true);
 }

@@ -78,6 +78,43 @@ constexpr plat::res::StringEntry kStrings[] = {
     {1991, "BuildTree() Error!! Contact Quelm Support!"},
     {1992, "Open Database"},
     {1993, "Tessark Root Files (*.tnf)|*.tnf||"},
+    {1066,
+     "The node cannot be imported because it doesn't have\nits own folder. Use the Trial-Import "
+     "function to import Trials."},
+    {1129, "No templates on which to base the new database!"},
+    {1130, "Please enter a Name and a Location!"},
+    {1131, "Failed to create new database!"},
+    {1133, "Move \"%s\"\nto folder \"%s\"\nAre you sure?"},
+    {1139, "Tessark Hierarchy Node File (*.tnf)|*.tnf||"},
+    {1147, "All types"},
+    {1160, "Could not create root file in the chosen folder\n%s"},
+    {1161, "Copy %d nodes of type %s\nto destination folder %s?"},
+    {1164, "Total matches: %d"},
+    {1168, "%d nodes of type %s"},
+    {1169, "Warning! Tessark will delete the following selected nodes:"},
+    {1170, "Proceed?"},
+    {1172, "Can't copy nodes of different types as part of the same operation!"},
+    {1310, "Failed to move node!"},
+    {1320,
+     "Warning! Multiple files related to the node type %s with the name:\n\n%s\n\nThe file "
+     "cannot be copied once more! Abort?"},
+    {1321,
+     "Warning! Camera calibration file %s\nnot found. Copied data may not be\nable to "
+     "reference this file."},
+    {1322,
+     "Warning! Marker file %s\nnot found. Copied data may not be\nable to reference this "
+     "file."},
+    {1323, "The TNF file named:\n%s\nis not a root TNF file.\nPlease specify a root TNF file!"},
+    {1326, "Node locked by user \"%s\".\nCould not mark the node."},
+    {1412,
+     "You are about to rename active trial. Open files will not be renamed and trial data will "
+     "be corrupted.\nDo you want to continue?"},
+    {1413, "File '%1' already exists. Remove old file or choose another name"},
+    {1994, "The files of the node could not be moved to the trash:\n%s\nThe node is kept."},
+    {1995, "Failed to paste\n%s\ninto\n%s\nNothing was removed from where it came from."},
+    {1996, "The pasted copy of\n%s\nis complete, but the original could not be removed."},
+    {1997, "The value of %s could not be compared: %s"},
+    {1998, "Please specify root folder for database:"},
 };
 }  // namespace
 

@@ -94,4 +94,33 @@ inline constexpr uint32_t kBuildTreeFolderLost = 1991;
 inline constexpr uint32_t kOpenDatabaseTitle = 1992;
 inline constexpr uint32_t kRootFileFilter = 1993;
 
+// The tree in use: moves, renames, marks, deletion, the clipboard and the search.
+inline constexpr uint32_t kNodeCannotBeImported = 1066;
+inline constexpr uint32_t kNoTemplates = 1129;
+inline constexpr uint32_t kEnterNameAndLocation = 1130;
+inline constexpr uint32_t kCreateDatabaseFailed = 1131;
+inline constexpr uint32_t kConfirmMove = 1133;
+inline constexpr uint32_t kNodeFileFilter = 1139;
+inline constexpr uint32_t kAllTypes = 1147;
+inline constexpr uint32_t kCannotCreateRootFile = 1160;
+inline constexpr uint32_t kConfirmPaste = 1161;
+inline constexpr uint32_t kTotalMatches = 1164;
+inline constexpr uint32_t kDeleteCountLine = 1168;
+inline constexpr uint32_t kDeleteWarning = 1169;
+inline constexpr uint32_t kDeleteProceed = 1170;
+inline constexpr uint32_t kCopyMixedTypes = 1172;
+inline constexpr uint32_t kMoveNodeFailed = 1310;
+inline constexpr uint32_t kPasteNameClash = 1320;
+inline constexpr uint32_t kCalibrationMissing = 1321;
+inline constexpr uint32_t kMarkerFileMissing = 1322;
+inline constexpr uint32_t kNotRootFile = 1323;
+inline constexpr uint32_t kMarkLocked = 1326;
+inline constexpr uint32_t kConfirmRenameActive = 1412;
+inline constexpr uint32_t kFileAlreadyExists = 1413;
+inline constexpr uint32_t kTrashFailed = 1994;
+inline constexpr uint32_t kPasteFailed = 1995;
+inline constexpr uint32_t kSourceNotRemoved = 1996;
+inline constexpr uint32_t kSearchValueUnreadable = 1997;
+inline constexpr uint32_t kOpenDatabaseFolderTitle = 1998;
+
 }  // namespace resources::control_ids

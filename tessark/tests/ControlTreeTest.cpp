@@ -8,6 +8,7 @@
 #include "platform/gfx/ImageList.h"
 #include "platform/store/AppProfile.h"
 #include "platform/store/IniFile.h"
+#include "tessark/VDlgBrowseDB.h"
 #include "tessark/VNodeRegistry.h"
 #include "tessark/tests/ControlFixture.h"
 
@@ -34,7 +35,7 @@ TEST_F(ControlTree, UnreadableRootFileAsksForAnotherOne) {
   WriteHierarchy();
   VTessarkPreferences::Get().SetCurrentPath(folder_ + "Gone.tnf");
   prompts().expect_message_box().with_text("No such file");
-  prompts().expect_file_open().with_filter("Tessark Root Files (*.tnf)|*.tnf||").cancel();
+  prompts().expect_dialog(VDlgBrowseDB::kDialogId).cancel();
   Open();
   EXPECT_TRUE(ctrl().IsLoadCancelled());
   EXPECT_TRUE(Children(ctl::tvi::kRoot).empty()) << "no database, no items";
@@ -42,7 +43,12 @@ TEST_F(ControlTree, UnreadableRootFileAsksForAnotherOne) {
   Close();
 
   prompts().expect_message_box().with_text("No such file");
-  prompts().expect_file_open().pick_file(root_file_);
+  prompts().expect_dialog(VDlgBrowseDB::kDialogId).answer(VDlgBrowseDB::kBrowse);
+  prompts()
+      .expect_file_open()
+      .with_filter("Tessark Hierarchy Root File (*.tnf)|*.tnf||")
+      .pick_file(root_file_);
+  prompts().expect_dialog(VDlgBrowseDB::kDialogId).answer(plat::prompt::kDialogOk);
   Open();
   EXPECT_FALSE(ctrl().IsLoadCancelled());
   EXPECT_EQ(Texts(ctl::tvi::kRoot), (Strings{"", "Ann", "Bob"}));

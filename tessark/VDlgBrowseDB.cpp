@@ -1,0 +1,206 @@
+#include "tessark/VDlgBrowseDB.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/base/AsciiCase.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/res/ResourceModule.h"
+#include "platform/store/IniFile.h"
+#include "resources/control/ControlStrings.h"
+#include "tessark/TessarkPaths.h"
+#include "tessark/TessarkPickers.h"
+#include "tessark/VHierarchyDatabase.h"
+#include "tessark/VTessarkPreferences.h"
+
+namespace {
+
+namespace ids = resources::control_ids;
+namespace paths = tessark::paths;
+
+std::string &TemplatesOverride() {
+  static std::string folder;
+  return folder;
+}
+
+std::string StemOf(const std::string &path) {
+  return std::filesystem::path(paths::Native(path)).stem().string();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// New Database
+
+std::string VDlgNewDB::TemplatesFolder() {
+  if (!TemplatesOverride().empty()) return TemplatesOverride();
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void *>(&VDlgNewDB::TemplatesFolder), &info) != 0 &&
+      info.dli_fname != nullptr) {
+    return std::filesystem::path(info.dli_fname).parent_path().string() + '/';
+  }
+  return {};
+}
+
+void VDlgNewDB::SetTemplatesFolder(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  TemplatesOverride() = std::move(folder);
+}
+
+int VDlgNewDB::DoModal() {
+  const std::string folder = TemplatesFolder();
+  std::vector<std::string> templates;
+  std::error_code error;
+  for (const auto &entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string file = entry.path().filename().string();
+    if (plat::ascii_equal_ignoring_case(entry.path().extension().string(), ".tni"))
+      templates.push_back(file);
+  }
+  std::sort(templates.begin(), templates.end());
+  if (templates.empty())
+    plat::prompt::message_box(ids::kNoTemplates, plat::prompt::kOk, plat::prompt::kIconWarning);
+  for (;;) {
+    plat::prompt::FieldMap fields{{"511", location},
+                                  {"515", name},
+                                  {"516", description},
+                                  {"514", templates.empty() ? std::string() : templates.front()}};
+    const int result = plat::prompt::run_dialog(kDialogId, &fields);
+    if (result != plat::prompt::kDialogOk) return result;
+    location = TrimmedLocation(fields.get("511").value_or(""));
+    name = fields.get("515").value_or("");
+    description = fields.get("516").value_or("");
+    std::string chosen = fields.get("514").value_or("");
+    if (!chosen.empty() && chosen.find('/') == std::string::npos &&
+        chosen.find('\\') == std::string::npos)
+      chosen = folder + chosen;
+    templatePath = chosen;
+    if (location.empty() || name.empty()) {
+      plat::prompt::message_box(ids::kEnterNameAndLocation, plat::prompt::kOk,
+                                plat::prompt::kIconWarning);
+      continue;
+    }
+    return result;
+  }
+}
+
+std::string VDlgNewDB::TrimmedLocation(std::string text) { return paths::Native(text); }
+
+// ---------------------------------------------------------------------------------------------
+// Open Database
+
+std::vector<VDlgBrowseDB::Row> VDlgBrowseDB::Rows() const {
+  std::vector<Row> rows;
+  for (const std::string &path : VTessarkPreferences::Get().GetPaths()) {
+    if (!paths::Exists(path)) continue;
+    rows.push_back({StemOf(path), path});
+  }
+  return rows;
+}
+
+int VDlgBrowseDB::DoModal() {
+  VTessarkPreferences &preferences = VTessarkPreferences::Get();
+  if (m_creationMode && !Create()) return plat::prompt::kDialogCancel;
+  for (;;) {
+    std::string listing;
+    for (const Row &row : Rows()) listing += row.name + '\t' + row.path + '\n';
+    plat::prompt::FieldMap fields{{"509", preferences.CurrentPath()}, {"list", listing}};
+    const int result = plat::prompt::run_dialog(kDialogId, &fields);
+    const std::string marked = fields.get("509").value_or("");
+    switch (result) {
+      case plat::prompt::kDialogOk:
+        if (marked.empty()) continue;
+        preferences.SetCurrentPath(marked);
+        return result;
+      case kBrowse:
+        Browse();
+        continue;
+      case kNew:
+        Create();
+        continue;
+      case kRemove:
+        // The current database cannot be removed from the list.
+        if (!marked.empty() && StemOf(marked) != StemOf(preferences.CurrentPath()))
+          Remove(StemOf(marked));
+        continue;
+      default:
+        return plat::prompt::kDialogCancel;
+    }
+  }
+}
+
+void VDlgBrowseDB::Browse() {
+  for (;;) {
+    plat::prompt::FileRequest request;
+    request.title = "Please specify an Tessark Hierarchy Root File";
+    request.filter = "Tessark Hierarchy Root File (*.tnf)|*.tnf||";
+    request.default_extension = ".tni";
+    request.flags = plat::prompt::kFileHideReadOnly;
+    const plat::prompt::FileAnswer answer = plat::prompt::choose_file(request);
+    if (!answer.confirmed || answer.path().empty()) return;
+    const std::string path = answer.path();
+    plat::store::IniFile root(path);
+    const std::string definitions = root.get_string(plat::res::load_string(ids::kSectionDatabase),
+                                                    plat::res::load_string(ids::kKeyTniFile), "");
+    if (definitions.empty()) {
+      plat::prompt::message_box(ids::kNotRootFile, {path}, plat::prompt::kOk,
+                                plat::prompt::kIconWarning);
+      continue;
+    }
+    VTessarkPreferences::Get().SetCurrentPath(path);
+    return;
+  }
+}
+
+void VDlgBrowseDB::Remove(const std::string &name) {
+  VTessarkPreferences &preferences = VTessarkPreferences::Get();
+  for (const std::string &path : preferences.GetPaths()) {
+    if (StemOf(path) != name) continue;
+    const std::string copy = path;
+    preferences.RemovePath(copy);
+    return;
+  }
+}
+
+bool VDlgBrowseDB::Create() {
+  VDlgNewDB dialog(m_parent);
+  if (dialog.DoModal() != plat::prompt::kDialogOk) return false;
+  std::string location = dialog.location;
+  if (location.back() != '/') location += '/';
+  const std::string folder = location + dialog.name + '/';
+  const std::string root_file = folder + dialog.name + ".tnf";
+  // The name becomes a folder name: nothing that leads elsewhere.
+  if (!VHierarchyDatabase::IsValidNodeName(dialog.name) || ::mkdir(folder.c_str(), 0777) != 0) {
+    VHierarchyDatabase::ReportLastError(errno);
+    plat::prompt::message_box(ids::kCreateDatabaseFailed, plat::prompt::kOk,
+                              plat::prompt::kIconWarning);
+    return false;
+  }
+  {
+    std::ofstream out(root_file, std::ios::binary);
+    if (!out) {
+      plat::prompt::message_box(ids::kCannotCreateRootFile, {folder});
+      return false;
+    }
+  }
+  std::string reference = dialog.templatePath;
+  std::error_code error;
+  const std::string template_name = std::filesystem::path(dialog.templatePath).filename().string();
+  if (!template_name.empty() &&
+      std::filesystem::copy_file(dialog.templatePath, folder + template_name,
+                                 std::filesystem::copy_options::overwrite_existing, error)) {
+    reference = template_name;
+  }
+  VTessarkPreferences::Get().SetCurrentPath(root_file);
+  plat::store::IniFile root(root_file);
+  const std::string section = plat::res::load_string(ids::kSectionDatabase);
+  root.write_string(section, plat::res::load_string(ids::kKeyTniFile), reference);
+  root.write_string(section, "DESCRIPTION", dialog.description);
+  root.write_string(section, plat::res::load_string(ids::kKeyDatalink), "FILEDSN=");
+  root.write_string(section, plat::res::load_string(ids::kKeyMapFile), "");
+  return true;
+}

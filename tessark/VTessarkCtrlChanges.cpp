@@ -1,0 +1,626 @@
+// Loading, closing and reopening the hierarchy, refreshing a subtree, the changes the directory
+// watcher reports, the databases a user opens or makes, and the host-facing members that find,
+// mark and open nodes.
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/base/AsciiCase.h"
+#include "platform/com/Dispatch.h"
+#include "platform/ctl/TreeView.h"
+#include "platform/gfx/Font.h"
+#include "platform/gfx/ImageList.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/res/ResourceModule.h"
+#include "platform/store/AppProfile.h"
+#include "platform/store/IniFile.h"
+#include "platform/sys/Process.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/Window.h"
+#include "resources/control/ControlStrings.h"
+#include "tessark/SItemInfo.h"
+#include "tessark/TessarkPaths.h"
+#include "tessark/VDirectoryTreeWatcher.h"
+#include "tessark/VDlgBrowseDB.h"
+#include "tessark/VHierarchyDatabase.h"
+#include "tessark/VTessarkCtrl.h"
+#include "tessark/VTessarkPreferences.h"
+#include "tessark/VTessarkSearch.h"
+
+namespace {
+
+namespace ctl = plat::ctl;
+namespace ids = resources::control_ids;
+namespace paths = tessark::paths;
+using Item = VTessarkCtrl::Item;
+using plat::com::Variant;
+
+constexpr const char *kOpenNodeKeys = "Open Node Keys";
+constexpr const char *kHostApplications = "Host Applications";
+constexpr const char *kCaptureHost = "VORNA";
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() &&
+         plat::ascii_equal_ignoring_case(text.substr(text.size() - tail.size()), tail);
+}
+
+std::string LowerExtension(std::string_view path) {
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
+  std::string out(path.substr(dot + 1));
+  for (char &c : out) c = plat::ascii_lower(c);
+  return out;
+}
+
+bool TextArg(const Variant &arg, std::string &out, plat::HResult &status) {
+  if (arg.is_empty()) {
+    out.clear();
+    return true;
+  }
+  const auto text = arg.to_text();
+  if (!text) {
+    status = plat::kTypeMismatch;
+    return false;
+  }
+  out = *text;
+  return true;
+}
+
+bool IntArg(const Variant &arg, int32_t &out, plat::HResult &status) {
+  const auto number = arg.is_empty() ? std::optional<int32_t>(0) : arg.to_int();
+  if (!number) {
+    status = plat::kTypeMismatch;
+    return false;
+  }
+  out = *number;
+  return true;
+}
+
+Variant Bool(bool value) { return Variant::from_bool(value); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Closing, reloading and reopening
+
+void VTessarkCtrl::ResetInteraction() {
+  if (ctl::TreeView *tree = Tree()) tree->select(0, ctl::tvc::kUnknown);
+  m_activeItem = 0;
+  m_editedItem = 0;
+  m_lastCreatedItem = 0;
+  m_dragSource = 0;
+  m_dropTarget = 0;
+  m_sizingColumn = -1;
+  m_resizing = false;
+  m_createFailed = false;
+  m_currentCursor = m_arrowCursor;
+  m_multiSelection.clear();
+}
+
+void VTessarkCtrl::CloseHierarchy() {
+  ctl::TreeView *tree = Tree();
+  if (tree == nullptr) return;
+  ClearMarksFrom(tree->next(ctl::tvi::kRoot, ctl::tvgn::kChild));
+  if (m_activeItem != 0) SetActiveItem(0, true);
+  if (m_loaded) SaveFontSettings();
+  m_clipboardParents.clear();
+  if (const Item first = tree->next(ctl::tvi::kRoot, ctl::tvgn::kChild))
+    DeleteItemTree(first, false);
+  m_topNode = nullptr;
+  m_columnText.clear();
+  m_db.ReleaseDatalink();
+  // The tree lets go of the symbols before they go.
+  plat::ui::send_message(m_window, ctl::tvm::kSetImageList, ctl::tvsil::kNormal, 0);
+  plat::ui::send_message(m_window, ctl::tvm::kSetImageList, ctl::tvsil::kState, 0);
+  m_nodeSymbols.reset();
+  m_fileSymbols.reset();
+}
+
+void VTessarkCtrl::ReloadHierarchy() {
+  StoreActivePath();
+  m_db.SaveSettings();
+  CloseHierarchy();
+  ResetInteraction();
+  InitialiseControl();
+  m_firstPaint = true;
+  UpdateParentTitle();
+  RestoreActivePath();
+}
+
+bool VTessarkCtrl::ReopenHierarchy() {
+  m_db.SaveSettings();
+  StoreActivePath();
+  CloseHierarchy();
+  // The records are gone: the definitions they pointed at may go now.
+  m_db.ClearDefinitions();
+  ResetInteraction();
+  InitialiseControl();
+  m_firstPaint = true;
+  UpdateParentTitle();
+  RestoreActivePath();
+  FireEvent(kEventDataBaseChanged, {});
+  VTessarkPreferences::Get().Save();
+  if (m_search) m_search->ClearResults(true);
+  PublishOpenNodeKey();
+  return true;
+}
+
+void VTessarkCtrl::RefreshSubtree(SItemInfo *node) {
+  if (node == nullptr) return;
+  if (node == m_db.GetRoot()) {
+    ReloadHierarchy();
+    return;
+  }
+  while (node != nullptr && node != m_db.GetRoot() && node->type != nullptr &&
+         !node->type->HasFolder()) {
+    node = node->parent;
+  }
+  if (node == nullptr) return;
+  ctl::TreeView *tree = Tree();
+  const Item item = ItemOfNode(node);
+  if (tree == nullptr || item == 0) return;
+  StoreActivePath();
+  const bool expanded = item == ctl::tvi::kRoot || (tree->state(item) & ctl::tvis::kExpanded);
+  if (item == ctl::tvi::kRoot) {
+    ReloadHierarchy();
+    return;
+  }
+  if (const Item child = tree->next(item, ctl::tvgn::kChild)) DeleteItemTree(child, false);
+  BuildChildren(item);
+  if (expanded) tree->expand(item, ctl::tve::kExpand, false);
+  RestoreActivePath();
+  RefreshAllItems(0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Changes on disk
+
+void VTessarkCtrl::OnChange() {
+  if (m_disableAutoUpdate) return;
+  VDirectoryTreeWatcher *watcher = m_db.GetWatcher();
+  if (watcher == nullptr) return;
+  SDirectoryChange change;
+  if (!watcher->GetChange(change)) return;
+  const std::string name = paths::Native(change.name);
+
+  // A request written into the root file to open a node in this process.
+  if (name.empty() || EndsWithIgnoringCase(m_db.GetRootFile(), name)) {
+    const auto request =
+        m_db.TakeOpenNodeRequest(plat::sys::current_process_id(), m_db.OpenNodeKey());
+    if (!request) return;
+    const std::string path = m_db.ResolveRequestedNode(*request);
+    if (path.empty()) return;
+    const Item item = FindItemByPath(path, ctl::tvi::kRoot);
+    SItemInfo *node = NodeOfItem(item);
+    if (node == nullptr) return;
+    plat::ui::set_active_window(plat::ui::top_level_of(m_window));
+    FireEvent(kEventEditNode,
+              {Variant::from_text(node->type != nullptr ? node->type->GetStereotype() : ""),
+               Variant::from_int(static_cast<int32_t>(node->id))});
+    return;
+  }
+
+  const std::string &root = m_db.GetRootFolder();
+  const std::string full = root + name;
+  const std::string extension = LowerExtension(name);
+  const bool movie = extension == "avi";
+  std::error_code error;
+  const bool folder = std::filesystem::is_directory(full, error);
+  const bool node_file = change.action != SDirectoryChange::kRemoved && extension == "tnf";
+  const VTessarkFile *file_type = m_db.FindFileTypeByExtension(name);
+  const bool data_file = !movie && file_type != nullptr && file_type->GetImageIndex() > 0;
+
+  const Item item = LookUpItemByPath(full, ctl::tvi::kRoot);
+  const std::string parent_path = paths::FolderPart(full);
+  Item folder_item = LookUpItemByPath(parent_path.size() > 1 && parent_path.back() == '/'
+                                          ? parent_path.substr(0, parent_path.size() - 1)
+                                          : parent_path,
+                                      ctl::tvi::kRoot);
+  if (folder_item == 0 && plat::ascii_equal_ignoring_case(parent_path, root))
+    folder_item = ctl::tvi::kRoot;
+
+  switch (change.action) {
+    case SDirectoryChange::kAdded:
+      if (item != 0) {
+        InvalidateNode(item);
+      } else if ((data_file || node_file || folder) && folder_item != 0) {
+        if (!AddNodeFromPath(folder_item, paths::FileName(full), folder))
+          ApplyChange(folder_item, {}, {});
+      }
+      break;
+    case SDirectoryChange::kRemoved:
+      if (item == 0) break;
+      if (data_file || extension == "tnf") {
+        if (SItemInfo *node = NodeOfItem(item)) node->goingAway = true;
+        if (folder_item != 0) ApplyChange(folder_item, {}, {});
+      } else if (folder || extension.empty()) {
+        if (folder_item != 0) ApplyChange(folder_item, {}, {});
+      } else {
+        InvalidateNode(item);
+      }
+      break;
+    case SDirectoryChange::kRenamed: {
+      if (node_file && item != 0) {
+        InvalidateNode(item);
+        break;
+      }
+      Item target = item;
+      const std::string new_full = root + paths::Native(change.newName);
+      if (target == 0) {
+        if (LookUpItemByPath(new_full, ctl::tvi::kRoot) == 0 && folder_item != 0 &&
+            std::filesystem::is_directory(new_full, error)) {
+          ApplyChange(folder_item, {}, {});
+        }
+        break;
+      }
+      if (!plat::ascii_equal_ignoring_case(name, change.newName))
+        ApplyChange(target, full, new_full);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void VTessarkCtrl::ApplyChange(Item item, const std::string &old_path,
+                               const std::string &new_path) {
+  ctl::TreeView *tree = Tree();
+  if (tree == nullptr || item == 0) return;
+  if (!old_path.empty() && !new_path.empty()) {
+    SItemInfo *node = NodeOfItem(item);
+    if (node == nullptr) return;
+    std::error_code error;
+    const bool folder_rename = std::filesystem::is_directory(new_path, error);
+    std::string name =
+        folder_rename ? paths::FileName(new_path) : paths::NamePart(paths::FileName(new_path));
+    if (name.empty()) return;
+    std::string label = name;
+    ctl::TreeItem data;
+    data.mask = ctl::tvif::kText;
+    data.item = item;
+    data.text = label.data();
+    plat::ui::send_message(m_window, ctl::tvm::kSetItem, 0, reinterpret_cast<intptr_t>(&data));
+    if (folder_rename) {
+      node->name = name;
+      m_db.RebindNode(node, node->parent, new_path + '/');
+    } else {
+      const std::string file = paths::FileName(new_path);
+      m_db.RebindNodeFile(node, new_path);
+      (void)file;
+      node->name = name;
+    }
+    if (const Item child = tree->next(item, ctl::tvgn::kChild)) {
+      const bool expanded = (tree->state(item) & ctl::tvis::kExpanded) != 0;
+      std::string active_below;
+      if (m_activeItem != 0) active_below = ItemTextPath(item, m_activeItem);
+      if (!active_below.empty()) m_activeItem = 0;
+      DeleteItemTree(child, false);
+      BuildChildren(item);
+      if (expanded) tree->expand(item, ctl::tve::kExpand, false);
+      if (!active_below.empty()) {
+        if (const Item again = FindItemByRelativePath(item, active_below))
+          SetActiveItem(again, true);
+      }
+    }
+    m_columnText.erase(node->id);
+    if (item == m_activeItem) SetActiveItem(item, true);
+    InvalidateNode(item);
+    return;
+  }
+  // The item's children changed.
+  std::string active_below;
+  if (m_activeItem != 0) active_below = ItemTextPath(item, m_activeItem);
+  if (!active_below.empty()) SetActiveItem(0, true);
+  const bool expanded = item == ctl::tvi::kRoot || (tree->state(item) & ctl::tvis::kExpanded);
+  if (const Item child = tree->next(item, ctl::tvgn::kChild)) DeleteItemTree(child, false);
+  BuildChildren(item);
+  if (expanded && item != ctl::tvi::kRoot) tree->expand(item, ctl::tve::kExpand, false);
+  if (!active_below.empty()) {
+    if (const Item again = FindItemByRelativePath(item, active_below)) SetActiveItem(again, true);
+  }
+  RefreshAllItems(0);
+}
+
+Item VTessarkCtrl::FindItemByPath(const std::string &path, Item start) {
+  ctl::TreeView *tree = Tree();
+  if (tree == nullptr) return 0;
+  const std::string native = paths::Native(path);
+  Item first = start == ctl::tvi::kRoot ? tree->next(ctl::tvi::kRoot, ctl::tvgn::kChild) : start;
+  for (Item s = first; s != 0; s = tree->next(s, ctl::tvgn::kNext)) {
+    SItemInfo *node = NodeOfItem(s);
+    if (node == nullptr || node == m_topNode) continue;
+    if (node->HasFile() && plat::ascii_equal_ignoring_case(node->FilePath(), native)) return s;
+    const std::string folder = m_db.GetNodeFolder(node);
+    if (!node->folderName.empty() && native.size() > folder.size() &&
+        plat::ascii_equal_ignoring_case(std::string_view(native).substr(0, folder.size()),
+                                        folder)) {
+      BuildChildren(s);
+      if (const Item found = FindItemByPath(native, tree->next(s, ctl::tvgn::kChild))) return found;
+    }
+  }
+  return 0;
+}
+
+Item VTessarkCtrl::FindItemByRelativePath(Item item, std::string_view path) {
+  ctl::TreeView *tree = Tree();
+  if (tree == nullptr || item == 0 || path.empty()) return 0;
+  const size_t separator = path.find('\\');
+  const std::string_view part = path.substr(0, separator);
+  BuildChildren(item);
+  for (Item child : ChildrenOf(item)) {
+    if (ItemText(child) != part) continue;
+    if (separator == std::string_view::npos) return child;
+    return FindItemByRelativePath(child, path.substr(separator + 1));
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Databases
+
+bool VTessarkCtrl::OpenDatabaseFile(const std::string &path) {
+  VTessarkPreferences::Get().SetCurrentPath(path);
+  return ReopenHierarchy();
+}
+
+bool VTessarkCtrl::OpenDatabase() {
+  VDlgBrowseDB dialog(m_window, false);
+  if (dialog.DoModal() != plat::prompt::kDialogOk) return false;
+  return ReopenHierarchy();
+}
+
+bool VTessarkCtrl::CreateDatabase() {
+  VDlgBrowseDB dialog(m_window, true);
+  if (dialog.DoModal() == plat::prompt::kDialogOk) ReopenHierarchy();
+  return true;
+}
+
+void VTessarkCtrl::PublishOpenNodeKey() {
+  if (!m_loaded) return;
+  VTessarkPreferences::Profile().write_string(
+      kOpenNodeKeys, std::to_string(plat::sys::current_process_id()), m_db.OpenNodeKey());
+}
+
+void VTessarkCtrl::WithdrawOpenNodeKey() {
+  VTessarkPreferences::Profile().write_string(
+      kOpenNodeKeys, std::to_string(plat::sys::current_process_id()), std::nullopt);
+}
+
+void VTessarkCtrl::UpdateParentTitle() {
+  if (!m_updateParentDecorations || m_frame == plat::kNullHandle || !m_loaded) return;
+  const plat::Handle parent = plat::ui::parent_of(m_frame);
+  if (parent == plat::kNullHandle) return;
+  std::string title = m_db.GetDatabaseName();
+  if (!m_db.GetDescription().empty()) title += " (" + m_db.GetDescription() + ")";
+  plat::ui::set_window_text(parent, title);
+}
+
+void VTessarkCtrl::SetHostApp(const std::string &name, const std::string &path) {
+  if (name == kCaptureHost) m_captureHost = true;
+  VTessarkPreferences::Profile().write_string(kHostApplications, name, path);
+  m_db.SetHostName(name);
+}
+
+void VTessarkCtrl::SetClientEdge(bool edge) {
+  m_clientEdge = edge;
+  if (m_window != plat::kNullHandle)
+    plat::ui::modify_ex_style(m_window, edge ? 0 : plat::ui::ws::kExClientEdge,
+                              edge ? plat::ui::ws::kExClientEdge : 0);
+}
+
+void VTessarkCtrl::AboutBox() {
+  plat::prompt::FieldMap fields{{"Version", "2.1.1 Release"},
+                                {"Build", "55515h"},
+                                {"586", "The data-management control of the gait laboratory."}};
+  plat::prompt::run_dialog(kDialogAbout, &fields);
+}
+
+void VTessarkCtrl::OpenNode(uint32_t node_id) {
+  SItemInfo *node = node_id == 0 ? NodeOfItem(m_activeItem) : ResolveNodeId(node_id);
+  if (node == nullptr) return;
+  if (m_openNode) m_openNode(node);
+}
+
+std::string VTessarkCtrl::GetNodeTypes() const {
+  std::string out;
+  for (int32_t i = 1; i <= static_cast<int32_t>(m_db.GetNodeTypeCount()); ++i) {
+    if (i > 1) out += m_captureHost ? ';' : '\0';
+    out += m_db.GetNodeType(i)->GetStereotype();
+  }
+  return out;
+}
+
+uint32_t VTessarkCtrl::FindNodeByName(uint32_t parent_id, std::string_view stereotype,
+                                      std::string_view name, bool recursive) {
+  SItemInfo *parent = ResolveNodeId(parent_id);
+  if (parent == nullptr) return 0;
+  const auto search = [&](auto &self, Item item) -> uint32_t {
+    BuildChildren(item);
+    for (Item child : ChildrenOf(item)) {
+      SItemInfo *node = NodeOfItem(child);
+      if (node == nullptr) continue;
+      const bool type_ok = stereotype.empty() ||
+                           (node->type != nullptr && node->type->GetStereotype() == stereotype);
+      const std::string part = VHierarchyDatabase::GetNodeNamePart(node->FilePath());
+      if (type_ok && (name.empty() || plat::ascii_equal_ignoring_case(part, name))) return node->id;
+      if (recursive) {
+        if (const uint32_t found = self(self, child)) return found;
+      }
+    }
+    return 0;
+  };
+  return search(search, parent->treeItem);
+}
+
+uint32_t VTessarkCtrl::FindFirstChild(uint32_t parent_id, std::string_view stereotype) {
+  SItemInfo *parent = ResolveNodeId(parent_id);
+  if (parent == nullptr) return 0;
+  BuildChildren(parent->treeItem);
+  for (Item child : ChildrenOf(parent->treeItem)) {
+    SItemInfo *node = NodeOfItem(child);
+    if (node != nullptr && (stereotype.empty() ||
+                            (node->type != nullptr && node->type->GetStereotype() == stereotype)))
+      return node->id;
+  }
+  return 0;
+}
+
+uint32_t VTessarkCtrl::FindNextSibling(uint32_t node_id, std::string_view stereotype) {
+  SItemInfo *from = ResolveNodeId(node_id);
+  ctl::TreeView *tree = Tree();
+  if (from == nullptr || tree == nullptr) return 0;
+  for (Item s = tree->next(from->treeItem, ctl::tvgn::kNext); s != 0;
+       s = tree->next(s, ctl::tvgn::kNext)) {
+    SItemInfo *node = NodeOfItem(s);
+    if (node != nullptr && (stereotype.empty() ||
+                            (node->type != nullptr && node->type->GetStereotype() == stereotype)))
+      return node->id;
+  }
+  return 0;
+}
+
+uint32_t VTessarkCtrl::GetParentNodeOfType(uint32_t node_id, std::string_view stereotype) {
+  SItemInfo *node = ResolveNodeId(node_id);
+  if (node == nullptr) return 0;
+  for (SItemInfo *p = node->parent; p != nullptr && p != m_db.GetRoot(); p = p->parent) {
+    if (p->treeItem == 0) continue;
+    if (stereotype.empty() || (p->type != nullptr && p->type->GetStereotype() == stereotype))
+      return ResolveNodeId(p->id) != nullptr ? p->id : 0;
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dispatch members of this file
+
+void VTessarkCtrl::AddMarkAndFindMembers() {
+  using Args = std::vector<Variant>;
+  using plat::HResult;
+  const auto add = [this](int32_t id, const char *name, size_t count,
+                          plat::com::DispatchTable::Handler handler) {
+    m_dispatch.add({id, name, count, plat::com::dispatch_flags::kMethod, std::move(handler)});
+  };
+  const auto by_id = [this](int32_t id, const char *name, auto body) {
+    m_dispatch.add({id, name, 1, plat::com::dispatch_flags::kMethod, [body](Args &a, HResult &s) {
+                      int32_t node = 0;
+                      if (!IntArg(a[0], node, s)) return Variant{};
+                      return body(static_cast<uint32_t>(node));
+                    }});
+  };
+  add(kDispCreateDatabase, "CreateDatabase", 0,
+      [this](Args &, HResult &) { return Bool(CreateDatabase()); });
+  add(kDispOpenDatabase, "OpenDatabase", 0,
+      [this](Args &, HResult &) { return Bool(OpenDatabase()); });
+  add(kDispGetParentNodeOfType, "GetParentNodeOfType", 2, [this](Args &a, HResult &s) {
+    int32_t id = 0;
+    std::string type;
+    if (!IntArg(a[0], id, s) || !TextArg(a[1], type, s)) return Variant{};
+    return Variant::from_int(
+        static_cast<int32_t>(GetParentNodeOfType(static_cast<uint32_t>(id), type)));
+  });
+  add(kDispFindNodeByName, "FindNodeByName", 4, [this](Args &a, HResult &s) {
+    int32_t id = 0;
+    int32_t recursive = 0;
+    std::string type;
+    std::string name;
+    if (!IntArg(a[0], id, s) || !TextArg(a[1], type, s) || !TextArg(a[2], name, s) ||
+        !IntArg(a[3], recursive, s))
+      return Variant{};
+    return Variant::from_int(static_cast<int32_t>(
+        FindNodeByName(static_cast<uint32_t>(id), type, name, recursive != 0)));
+  });
+  add(kDispFindFirstChild, "FindFirstChild", 2, [this](Args &a, HResult &s) {
+    int32_t id = 0;
+    std::string type;
+    if (!IntArg(a[0], id, s) || !TextArg(a[1], type, s)) return Variant{};
+    return Variant::from_int(static_cast<int32_t>(FindFirstChild(static_cast<uint32_t>(id), type)));
+  });
+  add(kDispFindNextSibling, "FindNextSibling", 2, [this](Args &a, HResult &s) {
+    int32_t id = 0;
+    std::string type;
+    if (!IntArg(a[0], id, s) || !TextArg(a[1], type, s)) return Variant{};
+    return Variant::from_int(
+        static_cast<int32_t>(FindNextSibling(static_cast<uint32_t>(id), type)));
+  });
+  add(kDispGetImageIndex, "GetImageIndex", 1, [this](Args &a, HResult &s) {
+    std::string type;
+    if (!TextArg(a[0], type, s)) return Variant{};
+    return Variant::from_int(m_db.FindNodeType(type)->GetImageIndex());
+  });
+  add(kDispGetDisplayName, "GetDisplayName", 1, [this](Args &a, HResult &s) {
+    std::string type;
+    if (!TextArg(a[0], type, s)) return Variant{};
+    return Variant::from_text(m_db.FindNodeType(type)->GetType());
+  });
+  add(kDispGetNodeTypes, "GetNodeTypes", 0,
+      [this](Args &, HResult &) { return Variant::from_text(GetNodeTypes()); });
+  by_id(kDispMarkNode, "MarkNode", [this](uint32_t id) {
+    SetMark(ResolveNodeId(id), true, true);
+    return Variant{};
+  });
+  by_id(kDispUnmarkNode, "UnmarkNode", [this](uint32_t id) {
+    SetMark(ResolveNodeId(id), false, true);
+    return Variant{};
+  });
+  by_id(kDispIsMarked, "IsMarked", [this](uint32_t id) { return Bool(IsMarked(id)); });
+  by_id(kDispFindNextMarked, "FindNextMarked", [this](uint32_t id) {
+    return Variant::from_int(static_cast<int32_t>(FindNextMarked(id)));
+  });
+  by_id(kDispFindPrevMarked, "FindPrevMarked", [this](uint32_t id) {
+    return Variant::from_int(static_cast<int32_t>(FindPrevMarked(id)));
+  });
+  add(kDispClearAllMarked, "ClearAllMarked", 0, [this](Args &, HResult &) {
+    ClearAllMarked();
+    return Variant{};
+  });
+  by_id(kDispOpenNode, "OpenNode", [this](uint32_t id) {
+    OpenNode(id);
+    return Variant{};
+  });
+  add(kDispSetHostApp, "SetHostApp", 2, [this](Args &a, HResult &s) {
+    std::string name;
+    std::string path;
+    if (TextArg(a[0], name, s) && TextArg(a[1], path, s)) SetHostApp(name, path);
+    return Variant{};
+  });
+  add(kDispGetNodeSymbols, "GetNodeSymbols", 0, [this](Args &, HResult &) {
+    return Variant::from_int(
+        static_cast<int32_t>(reinterpret_cast<intptr_t>(m_nodeSymbols.get()) & 0x7FFFFFFF));
+  });
+  m_dispatch.add({kDispClientEdge, "ClientEdge", 0, plat::com::dispatch_flags::kPropertyGet,
+                  [this](Args &, HResult &) { return Bool(m_clientEdge); }});
+  m_dispatch.add({kDispClientEdge, "ClientEdge", 1, plat::com::dispatch_flags::kPropertyPut,
+                  [this](Args &a, HResult &s) {
+                    int32_t value = 0;
+                    if (IntArg(a[0], value, s)) SetClientEdge(value != 0);
+                    return Variant{};
+                  }});
+  add(kDispOpenDatabaseFile, "OpenDatabaseFile", 1, [this](Args &a, HResult &s) {
+    std::string path;
+    if (!TextArg(a[0], path, s)) return Variant{};
+    return Bool(OpenDatabaseFile(path));
+  });
+  by_id(kDispSetUpdateParentWindowDecorations, "SetUpdateParentWindowDecorations",
+        [this](uint32_t value) {
+          m_updateParentDecorations = value != 0;
+          return Variant{};
+        });
+  add(kDispOnCreateFailed, "OnCreateFailed", 0,
+      [this](Args &, HResult &) { return Bool(m_createFailed); });
+  add(kDispPostShortcutOpen, "PostShortcutOpen", 0, [this](Args &, HResult &) {
+    if (m_window != plat::kNullHandle)
+      plat::ui::post_message(m_window, plat::ui::msg::kCommand, kCmdOpen, 0);
+    return Variant{};
+  });
+  add(kDispSearch, "Search", 0, [this](Args &, HResult &) {
+    Search().RunSheet();
+    return Variant{};
+  });
+  add(kDispAboutBox, "AboutBox", 0, [this](Args &, HResult &) {
+    AboutBox();
+    return Variant{};
+  });
+}

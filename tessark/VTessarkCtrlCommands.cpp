@@ -1,0 +1,582 @@
+// The control's commands (the shortcut menu, its keys and the double click) and the clipboard of
+// nodes: copy and cut record node files, paste copies them into the selected node, checks the
+// copy and only then removes what a cut took.
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "platform/base/AsciiCase.h"
+#include "platform/ctl/TreeView.h"
+#include "platform/files/FileStatus.h"
+#include "platform/files/FolderListing.h"
+#include "platform/gfx/Font.h"
+#include "platform/gfx/ImageList.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/res/MessageFormat.h"
+#include "platform/res/ResourceModule.h"
+#include "platform/ui/Message.h"
+#include "platform/ui/MessageQueue.h"
+#include "resources/control/ControlStrings.h"
+#include "tessark/SItemInfo.h"
+#include "tessark/TessarkPaths.h"
+#include "tessark/VHierarchyDatabase.h"
+#include "tessark/VTessarkBase.h"
+#include "tessark/VTessarkCtrl.h"
+#include "tessark/VTessarkSearch.h"
+
+namespace {
+
+namespace ctl = plat::ctl;
+namespace fs = std::filesystem;
+namespace ids = resources::control_ids;
+namespace paths = tessark::paths;
+using Item = VTessarkCtrl::Item;
+
+bool Lists(const VTessarkNode *holder, int32_t type_index) {
+  if (holder == nullptr) return false;
+  const std::string &list = holder->GetChildNodes();
+  size_t start = 0;
+  while (start <= list.size()) {
+    const size_t end = list.find(',', start);
+    const std::string item = TrimmedText(
+        std::string_view(list).substr(start, end == std::string::npos ? end : end - start));
+    if (!item.empty() && std::atoi(item.c_str()) == type_index) return true;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return false;
+}
+
+std::string WithoutTrailingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// Every regular file below a folder (or the file itself) with its size, by relative path.
+std::map<std::string, uintmax_t> FilesOf(const fs::path &root) {
+  std::map<std::string, uintmax_t> out;
+  std::error_code error;
+  if (fs::is_regular_file(root, error)) {
+    out[root.filename().string()] = fs::file_size(root, error);
+    return out;
+  }
+  for (auto it = fs::recursive_directory_iterator(root, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    if (it->is_regular_file(error))
+      out[fs::relative(it->path(), root, error).string()] = it->file_size(error);
+  }
+  return out;
+}
+
+// The copy holds every file of the source with the same size.
+bool SameFiles(const fs::path &source, const fs::path &copy) {
+  return FilesOf(source) == FilesOf(copy) && !FilesOf(source).empty();
+}
+
+// Copies a file or a folder tree to a path that does not exist yet; on failure nothing of the
+// copy stays.
+bool CopyNew(const fs::path &from, const fs::path &to) {
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(to, error))) return false;
+  if (fs::is_directory(from, error)) {
+    fs::copy(from, to, fs::copy_options::recursive, error);
+  } else {
+    fs::copy_file(from, to, fs::copy_options::none, error);
+  }
+  if (error || !SameFiles(from, to)) {
+    std::error_code ignored;
+    fs::remove_all(to, ignored);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+VTessarkSearch &VTessarkCtrl::Search() {
+  if (!m_search) m_search = std::make_unique<VTessarkSearch>(*this);
+  return *m_search;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Command routing
+
+bool VTessarkCtrl::OnCmdMsg(uint32_t id, int32_t code, CommandState *state) {
+  const bool dynamic = id >= kCmdNewBase && id < kCmdNewBase + 500;
+  static constexpr uint32_t kHandled[] = {
+      kCmdNew,        kCmdDelete,       kCmdFont,       kCmdRename,      kCmdOpen,
+      kCmdEdit,       kCmdOpenDatabase, kCmdMark,       kCmdRestore,     kCmdRefresh,
+      kCmdImportNode, kCmdGenerateSes,  kCmdDeleteFile, kCmdAutoImport,  kCmdClearMarks,
+      kCmdSortName,   kCmdSortOldest,   kCmdSortNewest, kCmdExportExcel, kCmdExportZip,
+      kCmdImportZip,  kCmdCopy,         kCmdCut,        kCmdPaste};
+  if (!dynamic && std::find(std::begin(kHandled), std::end(kHandled), id) == std::end(kHandled))
+    return false;
+  const Item selected_item = GetCaretItem();
+  SItemInfo *selected = NodeOfItem(selected_item);
+  if (selected == m_topNode) selected = nullptr;
+  const bool archived = selected != nullptr && !selected->archive.empty();
+
+  if (code == -1) {
+    if (state == nullptr) return true;
+    state->changed = true;
+    state->checked = false;
+    if (archived) {
+      state->enabled = id == kCmdOpenDatabase || id == kCmdRestore;
+      return true;
+    }
+    switch (id) {
+      case kCmdAutoImport:
+        state->enabled = selected != nullptr && selected->type != nullptr && !m_autoImportRunning;
+        break;
+      case kCmdClearMarks:
+        state->enabled = FindNextMarked(0) != 0;
+        break;
+      case kCmdSortName:
+      case kCmdSortOldest:
+      case kCmdSortNewest: {
+        if (selected == nullptr || selected->type == nullptr) {
+          state->changed = false;
+          break;
+        }
+        const int32_t mode = selected->sortMode == SItemInfo::kSortByTypeDefault
+                                 ? selected->type->GetSortDefault()
+                                 : selected->sortMode;
+        state->enabled = true;
+        state->checked = (mode == 1 && id == kCmdSortName) || (mode == 0 && id == kCmdSortOldest) ||
+                         (mode == 2 && id == kCmdSortNewest);
+        break;
+      }
+      case kCmdExportZip:
+        state->enabled = selected != nullptr && selected->type != nullptr &&
+                         selected->type->GetStereotype() == "TRIAL";
+        break;
+      case kCmdPaste:
+        state->enabled = !m_clipboardPaths.empty() && m_clipboardType != nullptr &&
+                         selected != nullptr && selected->type != nullptr &&
+                         selected->type->HasFolder() &&
+                         Lists(selected->type, m_db.GetNodeTypeIndex(m_clipboardType));
+        break;
+      case kCmdExportExcel:
+        if (selected == nullptr) state->changed = false;
+        state->enabled = selected != nullptr;
+        break;
+      default:
+        state->enabled = true;
+        break;
+    }
+    return true;
+  }
+  if (code != 0) return false;
+  if (archived && id != kCmdOpenDatabase && id != kCmdRestore) return true;
+
+  switch (id) {
+    case kCmdDelete:
+      DeleteSelected();
+      return true;
+    case kCmdRename: {
+      if (selected == nullptr) return true;
+      if (selected_item == m_activeItem &&
+          plat::prompt::message_box_styled(
+              plat::res::load_string(ids::kConfirmRenameActive),
+              plat::prompt::kYesNo | plat::prompt::kIconWarning | plat::prompt::kDefaultButton2) !=
+              plat::prompt::kAnswerYes) {
+        return true;
+      }
+      if (ctl::TreeView *tree = Tree()) tree->begin_edit(selected_item);
+      return true;
+    }
+    case kCmdOpen:
+      if (selected == nullptr) return true;
+      if (m_captureHost && selected->type != nullptr &&
+          selected->type->GetStereotype() == "REPORT") {
+        OpenNode(selected->id);
+      } else {
+        FireEvent(kEventEditNode,
+                  {plat::com::Variant::from_text(
+                       selected->type != nullptr ? selected->type->GetStereotype() : ""),
+                   plat::com::Variant::from_int(static_cast<int32_t>(selected->id))});
+      }
+      return true;
+    case kCmdOpenDatabase:
+      OpenDatabase();
+      return true;
+    case kCmdMark:
+      if (!m_multiSelection.empty()) {
+        const std::vector<Item> items = m_multiSelection;
+        for (Item item : items) {
+          if (SItemInfo *node = NodeOfItem(item)) SetMark(node, node->mark == 0, true);
+        }
+      } else if (selected != nullptr) {
+        SetMark(selected, selected->mark == 0, true);
+      }
+      return true;
+    case kCmdRefresh:
+      RefreshSubtree(selected != nullptr ? selected : m_db.GetRoot());
+      return true;
+    case kCmdAutoImport:
+      if (selected == nullptr || selected->type == nullptr || m_autoImportRunning) return true;
+      m_autoImportRunning = true;
+      RefreshSubtree(selected);
+      m_autoImportRunning = false;
+      return true;
+    case kCmdClearMarks:
+      for (uint32_t id_marked = FindNextMarked(0); id_marked != 0; id_marked = FindNextMarked(0)) {
+        SItemInfo *node = ResolveNodeId(id_marked);
+        if (node == nullptr) break;
+        node->mark = 0;
+        LockNode(node, false, false);
+        InvalidateNode(node->treeItem);
+      }
+      return true;
+    case kCmdSortName:
+    case kCmdSortOldest:
+    case kCmdSortNewest:
+      Sort(selected, id == kCmdSortName ? 1 : id == kCmdSortOldest ? 0 : 2);
+      return true;
+    case kCmdCopy:
+    case kCmdCut:
+      CopySelected(id == kCmdCut);
+      return true;
+    case kCmdPaste:
+      Paste(selected);
+      return true;
+    case kCmdImportNode:
+      ImportNode(selected);
+      return true;
+    case kCmdFont:
+      SelectFont();
+      return true;
+    default:
+      break;
+  }
+  if (id > kCmdNewBase && id < kCmdNewBase + 50) {
+    const VTessarkNode *type = m_db.GetNodeType(static_cast<int32_t>(id - kCmdNewBase));
+    if (type == nullptr) return true;
+    if (selected_item != 0 && selected_item != m_activeItem && !SetActiveItem(selected_item, false))
+      return true;
+    FireEvent(kEventCreatingNode, {plat::com::Variant::from_text(type->GetStereotype())});
+    return true;
+  }
+  // Popups, and the commands whose work other parts of the control do (file and data actions,
+  // archives, protocols, session files, the spreadsheet export) are not offered here.
+  return true;
+}
+
+void VTessarkCtrl::SelectFont() {
+  plat::prompt::FontRequest request;
+  const plat::gfx::Font current = m_font ? *m_font : plat::gfx::Font();
+  request.initial.face = current.face;
+  request.initial.height = current.height;
+  request.initial.weight = current.weight;
+  request.initial.italic = current.italic;
+  request.initial.underline = current.underline;
+  request.initial.strike_out = current.strike_out;
+  request.initial.charset = current.charset;
+  request.initial.color = m_textColour;
+  request.flags = plat::prompt::kFontScreenFonts | plat::prompt::kFontInitToLogFont |
+                  plat::prompt::kFontEffects;
+  const std::optional<plat::prompt::FontChoice> choice = plat::prompt::choose_font(request);
+  if (!choice) return;
+  m_textColour = choice->color;
+  if (choice->face.empty()) return;  // the old font stays
+  plat::gfx::Font font = current;
+  font.face = choice->face;
+  font.height = choice->height;
+  font.weight = choice->weight;
+  font.italic = choice->italic;
+  font.underline = choice->underline;
+  font.strike_out = choice->strike_out;
+  font.charset = choice->charset;
+  m_font = std::make_unique<plat::gfx::Font>(std::move(font));
+  plat::ui::send_message(m_window, plat::ui::msg::kSetFont,
+                         reinterpret_cast<plat::ui::WParam>(m_font.get()), 1);
+  m_fontChanged = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Delete Selected and Sort
+
+void VTessarkCtrl::DeleteSelected() {
+  ctl::TreeView *tree = Tree();
+  if (tree == nullptr) return;
+  if (m_multiSelection.empty() && GetCaretItem() != 0) m_multiSelection.push_back(GetCaretItem());
+  std::map<int32_t, int32_t> counts;
+  for (Item item : m_multiSelection) {
+    SItemInfo *node = NodeOfItem(item);
+    if (node == nullptr || node == m_topNode) continue;
+    ++counts[m_db.GetNodeTypeIndex(node->type)];
+  }
+  if (counts.empty()) {
+    m_multiSelection.clear();
+    return;
+  }
+  std::string question = plat::res::load_string(ids::kDeleteWarning) + "\n\n";
+  for (const auto &[index, count] : counts) {
+    const VTessarkNode *type = m_db.GetNodeType(index);
+    question += plat::res::format_message(plat::res::load_string(ids::kDeleteCountLine),
+                                          {count, type != nullptr ? type->GetType() : ""}) +
+                "\n";
+  }
+  question += "\n" + plat::res::load_string(ids::kDeleteProceed);
+  if (plat::prompt::message_box(question, plat::prompt::kYesNo, plat::prompt::kIconQuestion) !=
+      plat::prompt::kAnswerYes) {
+    return;
+  }
+  // A node whose ancestor is deleted goes with it.
+  std::vector<uint32_t> doomed;
+  for (Item item : m_multiSelection) {
+    bool covered = false;
+    for (Item a = tree->next(item, ctl::tvgn::kParent); a != 0 && !covered;
+         a = tree->next(a, ctl::tvgn::kParent)) {
+      covered =
+          std::find(m_multiSelection.begin(), m_multiSelection.end(), a) != m_multiSelection.end();
+    }
+    SItemInfo *node = NodeOfItem(item);
+    if (!covered && node != nullptr && node != m_topNode) doomed.push_back(node->id);
+  }
+  m_multiSelection.clear();
+  for (uint32_t id : doomed) {
+    SItemInfo *node = ResolveNodeId(id);
+    if (node == nullptr) continue;
+    SItemInfo *parent = node->parent;
+    const uint32_t parent_id = parent != nullptr ? parent->id : 0;
+    if (!DeleteNodeItem(node, true)) break;
+    if (SItemInfo *p = parent_id != 0 ? ResolveNodeId(parent_id) : nullptr) {
+      RecountChildren(p, p->treeItem);
+      InvalidateNode(p->treeItem);
+    }
+  }
+}
+
+void VTessarkCtrl::Sort(SItemInfo *selected, int32_t wanted) {
+  if (selected == nullptr || selected->type == nullptr) return;
+  const int32_t current = selected->sortMode == SItemInfo::kSortByTypeDefault
+                              ? selected->type->GetSortDefault()
+                              : selected->sortMode;
+  if (current == wanted) return;
+  ctl::TreeView *tree = Tree();
+  const Item parent_item = tree->next(selected->treeItem, ctl::tvgn::kParent);
+  for (Item child : ChildrenOf(parent_item == 0 ? ctl::tvi::kRoot : parent_item)) {
+    SItemInfo *node = NodeOfItem(child);
+    if (node == nullptr || node->type != selected->type || node->sortMode == wanted) continue;
+    node->sortMode = wanted;
+    node->changed = true;
+    m_db.SaveCounts(node);
+  }
+  RefreshSubtree(selected->parent != nullptr ? selected->parent : m_db.GetRoot());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Copy, cut and paste
+
+void VTessarkCtrl::CopySelected(bool cut) {
+  ctl::TreeView *tree = Tree();
+  m_clipboardType = nullptr;
+  m_clipboardPaths.clear();
+  m_clipboardParents.clear();
+  const auto parent_of = [&](Item item) {
+    const Item parent = tree->next(item, ctl::tvgn::kParent);
+    return parent == 0 ? ctl::tvi::kRoot : parent;
+  };
+  if (!m_multiSelection.empty()) {
+    for (Item item : m_multiSelection) {
+      SItemInfo *node = NodeOfItem(item);
+      if (node == nullptr || node == m_topNode) continue;
+      if (m_clipboardType == nullptr) {
+        m_clipboardType = node->type;
+      } else if (node->type != m_clipboardType) {
+        plat::prompt::message_box(ids::kCopyMixedTypes, plat::prompt::kOk,
+                                  plat::prompt::kIconWarning);
+        m_clipboardType = nullptr;
+        m_clipboardPaths.clear();
+        m_clipboardParents.clear();
+        return;
+      }
+      m_clipboardPaths.push_back(m_db.GetNodePath(node, VHierarchyDatabase::kFullPath));
+      const Item parent = parent_of(item);
+      if (std::find(m_clipboardParents.begin(), m_clipboardParents.end(), parent) ==
+          m_clipboardParents.end())
+        m_clipboardParents.push_back(parent);
+    }
+  } else if (SItemInfo *node = NodeOfItem(GetCaretItem()); node != nullptr && node != m_topNode) {
+    m_clipboardPaths.push_back(m_db.GetNodePath(node, VHierarchyDatabase::kFullPath));
+    m_clipboardParents.push_back(parent_of(node->treeItem));
+    m_clipboardType = node->type;
+  }
+  m_cut = cut;
+}
+
+void VTessarkCtrl::ImportNode(SItemInfo *selected) {
+  plat::prompt::FileRequest request;
+  request.filter = plat::res::load_string(ids::kNodeFileFilter);
+  request.flags = plat::prompt::kFileHideReadOnly | plat::prompt::kFileOverwritePrompt;
+  const plat::prompt::FileAnswer answer = plat::prompt::choose_file(request);
+  if (!answer.confirmed || answer.path().empty()) return;
+  const std::string path = answer.path();
+  std::unique_ptr<SItemInfo> record = m_db.MakeNode(false);
+  m_db.ReadNodeHeader(path, record.get());
+  if (record->type == nullptr || record->type == m_db.GetDefaultNodeType()) return;
+  if (!record->type->HasFolder()) {
+    plat::prompt::message_box(ids::kNodeCannotBeImported);
+    return;
+  }
+  m_clipboardPaths = {path};
+  m_clipboardParents.clear();
+  m_clipboardType = record->type;
+  // An imported node is always copied, whatever the last Copy or Cut was.
+  m_cut = false;
+  Paste(selected);
+}
+
+void VTessarkCtrl::Paste(SItemInfo *target) {
+  if (target == nullptr || m_clipboardType == nullptr || target == m_topNode) return;
+  const std::string target_path = m_db.GetNodePath(target, VHierarchyDatabase::kFullPath);
+  if (target_path.empty()) return;
+  const std::string parent_tag = VHierarchyDatabase::GetNodeTagPart(target_path);
+  const std::string destination = m_db.GetNodeFolder(target);
+  const std::string destination_name =
+      fs::path(WithoutTrailingSlash(destination)).filename().string();
+  if (plat::prompt::message_box(ids::kConfirmPaste,
+                                {static_cast<int32_t>(m_clipboardPaths.size()),
+                                 m_clipboardType->GetType(), destination_name},
+                                plat::prompt::kYesNo,
+                                plat::prompt::kIconQuestion) != plat::prompt::kAnswerYes) {
+    return;
+  }
+  const bool folder_type = m_clipboardType->HasFolder();
+  std::vector<std::string> taken;
+  const auto take = [&taken](const std::string &name) {
+    if (std::find(taken.begin(), taken.end(), name) != taken.end()) return false;
+    taken.push_back(name);
+    return true;
+  };
+  // Parents of cut nodes, by id: their subtrees are refreshed after the paste.
+  std::vector<uint32_t> cut_parents;
+  for (Item item : m_clipboardParents) {
+    if (SItemInfo *node = NodeOfItem(item); node != nullptr && item != ctl::tvi::kRoot)
+      cut_parents.push_back(node->id);
+  }
+  bool all_done = true;
+  bool pasted_any = false;
+  for (const std::string &path : m_clipboardPaths) {
+    std::unique_ptr<SItemInfo> record = m_db.MakeNode(false);
+    m_db.ReadNodeHeader(path, record.get());
+    if (record->type == nullptr || record->type == m_db.GetDefaultNodeType()) continue;
+    const std::string folder = paths::FolderPart(paths::Native(path));
+    std::vector<fs::path> referenced;
+    std::vector<fs::path> own;
+    if (folder_type) {
+      own.emplace_back(WithoutTrailingSlash(folder));
+    } else {
+      const std::string section = "TRIAL_INFO";
+      const auto reference = [&](const std::string &key, uint32_t missing) {
+        const std::string name = m_db.ReadNodeKey(record.get(), section, key);
+        if (name.empty() || !take(name)) return;
+        if (paths::Exists(folder + name)) {
+          referenced.emplace_back(folder + name);
+        } else {
+          plat::prompt::message_box(missing, {name}, plat::prompt::kOk, plat::prompt::kIconWarning);
+        }
+      };
+      record->folder = folder;
+      record->fileName = paths::FileName(paths::Native(path));
+      reference("CAMERACALIBRATION", ids::kCalibrationMissing);
+      reference("MARKERSET", ids::kMarkerFileMissing);
+      std::string subjects = m_db.ReadNodeKey(record.get(), section, "SUBJECTS");
+      while (!subjects.empty()) {
+        std::string subject = TakeToken(subjects, ",");
+        if (!subjects.empty() && subjects.front() == ',') subjects.erase(0, 1);
+        subject = fs::path(paths::Native(TrimmedText(subject))).stem().filename().string();
+        if (subject.empty()) continue;
+        for (const auto &entry : plat::files::list_folder(folder + subject + ".*")) {
+          if (take(entry.name)) referenced.emplace_back(folder + entry.name);
+        }
+      }
+      const std::string name_part = VHierarchyDatabase::GetNodeNamePart(path);
+      for (const auto &entry : plat::files::list_folder(folder + name_part + ".*")) {
+        if (entry.attributes & plat::files::kAttrFolder) continue;
+        if (!take(entry.name)) {
+          if (plat::prompt::message_box(
+                  ids::kPasteNameClash, {m_clipboardType->GetType(), entry.name},
+                  plat::prompt::kYesNo, plat::prompt::kIconQuestion) == plat::prompt::kAnswerYes) {
+            all_done = false;
+            goto finished;
+          }
+        }
+        own.emplace_back(folder + entry.name);
+      }
+    }
+    {
+      // Referenced files are always copied; one already at the destination is kept as it is.
+      for (const fs::path &file : referenced) {
+        const fs::path to = fs::path(destination) / file.filename();
+        std::error_code error;
+        if (!fs::exists(to, error) && !CopyNew(file, to))
+          plat::prompt::message_box(ids::kPasteFailed,
+                                    {file.string(), WithoutTrailingSlash(destination)},
+                                    plat::prompt::kOk, plat::prompt::kIconWarning);
+      }
+      // The node's own files or folder: copied, each copy checked; a cut then removes the
+      // originals, and only when every copy of the node is whole.
+      std::vector<fs::path> made;
+      bool copied = true;
+      for (const fs::path &from : own) {
+        const fs::path to = fs::path(destination) / from.filename();
+        if (!CopyNew(from, to)) {
+          copied = false;
+          break;
+        }
+        made.push_back(to);
+      }
+      if (!copied) {
+        for (const fs::path &copy : made) {
+          std::error_code ignored;
+          fs::remove_all(copy, ignored);
+        }
+        plat::prompt::message_box(ids::kPasteFailed, {path, WithoutTrailingSlash(destination)},
+                                  plat::prompt::kOk, plat::prompt::kIconWarning);
+        all_done = false;
+        continue;
+      }
+      if (m_cut) {
+        bool removed = true;
+        for (const fs::path &from : own) {
+          std::error_code error;
+          fs::remove_all(from, error);
+          if (error) removed = false;
+        }
+        if (!removed)
+          plat::prompt::message_box(ids::kSourceNotRemoved, {path}, plat::prompt::kOk,
+                                    plat::prompt::kIconWarning);
+      }
+      pasted_any = true;
+      // The pasted node's file names its new parent.
+      std::string new_path = destination;
+      if (folder_type) new_path += fs::path(WithoutTrailingSlash(folder)).filename().string() + '/';
+      new_path += paths::FileName(paths::Native(path));
+      if (paths::Exists(new_path)) {
+        std::unique_ptr<SItemInfo> pasted = m_db.MakeNode(false);
+        m_db.RebindNodeFile(pasted.get(), new_path);
+        m_db.WriteNodeKey(pasted.get(), plat::res::load_string(ids::kSectionNodeInformation),
+                          plat::res::load_string(ids::kKeyParent), std::string_view(parent_tag));
+        pasted->goingAway = true;
+      }
+      SetChildState(target, SItemInfo::kHasChildren);
+    }
+  }
+finished:
+  (void)all_done;
+  // A cut is pasted once: what it took is where it was pasted now.
+  if (m_cut && pasted_any) {
+    m_clipboardPaths.clear();
+    m_clipboardParents.clear();
+    m_clipboardType = nullptr;
+    m_cut = false;
+  }
+  const uint32_t target_id = target->id;
+  RefreshSubtree(target);
+  for (uint32_t id : cut_parents) {
+    if (id == target_id) continue;
+    if (SItemInfo *node = ResolveNodeId(id)) RefreshSubtree(node);
+  }
+}

@@ -1,0 +1,428 @@
+#include "tessark/VTessarkSearch.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+
+#include "platform/base/AsciiCase.h"
+#include "platform/ctl/TreeView.h"
+#include "platform/gfx/Font.h"
+#include "platform/gfx/ImageList.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/res/ResourceModule.h"
+#include "platform/store/AppProfile.h"
+#include "platform/store/IntlSettings.h"
+#include "platform/ui/MessageQueue.h"
+#include "resources/control/ControlStrings.h"
+#include "tessark/SItemInfo.h"
+#include "tessark/VHierarchyDatabase.h"
+#include "tessark/VNodeRegistry.h"
+#include "tessark/VTessarkBase.h"
+#include "tessark/VTessarkCtrl.h"
+#include "tessark/VTessarkPreferences.h"
+#include "tessark/VTessarkVariant.h"
+
+namespace {
+
+namespace ctl = plat::ctl;
+namespace ids = resources::control_ids;
+using Item = VTessarkCtrl::Item;
+
+std::string Lowered(std::string_view text) {
+  std::string out(text);
+  for (char &c : out) c = plat::ascii_lower(c);
+  return out;
+}
+
+// A number as the value's own kind: whole numbers exactly, others as doubles.
+struct Number {
+  bool whole = true;
+  int64_t integer = 0;
+  long double real = 0;
+};
+
+std::optional<Number> WholeText(std::string_view text) {
+  const std::string trimmed = TrimmedText(text);
+  if (trimmed.empty()) return std::nullopt;
+  Number n;
+  const char *begin = trimmed.data();
+  const char *end = begin + trimmed.size();
+  if (*begin == '+') ++begin;
+  const auto [at, ec] = std::from_chars(begin, end, n.integer);
+  if (ec == std::errc() && at == end) {
+    n.real = static_cast<long double>(n.integer);
+    return n;
+  }
+  char *stop = nullptr;
+  n.real = std::strtold(trimmed.c_str(), &stop);
+  if (stop == trimmed.c_str() || *stop != '\0' || !std::isfinite(static_cast<double>(n.real)))
+    return std::nullopt;
+  n.whole = false;
+  return n;
+}
+
+// A bound read from its leading number; an empty text reads as 0.
+std::optional<Number> Bound(std::string_view text) {
+  const std::string trimmed = TrimmedText(text);
+  if (trimmed.empty()) return Number{};
+  size_t end = 0;
+  if (end < trimmed.size() && (trimmed[end] == '-' || trimmed[end] == '+')) ++end;
+  while (end < trimmed.size() &&
+         (std::isdigit(static_cast<unsigned char>(trimmed[end])) || trimmed[end] == '.'))
+    ++end;
+  return WholeText(std::string_view(trimmed).substr(0, end));
+}
+
+bool InRange(const Number &value, const Number &low, const Number &high) {
+  if (value.whole && low.whole && high.whole)
+    return low.integer <= value.integer && value.integer <= high.integer;
+  return low.real <= value.real && value.real <= high.real;
+}
+
+// A date bound as the first second of its day (the last for an upper bound), local time:
+// "yyyy-mm-dd", or three numbers in the order of the user's short date format.
+std::optional<int64_t> DateBound(std::string_view text, bool upper) {
+  int numbers[3] = {0, 0, 0};
+  int count = 0;
+  std::string digits;
+  const auto flush = [&] {
+    if (!digits.empty() && count < 3) numbers[count++] = std::atoi(digits.c_str());
+    digits.clear();
+  };
+  for (char c : text) {
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      digits += c;
+    } else {
+      flush();
+    }
+  }
+  flush();
+  if (count != 3) return std::nullopt;
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  if (numbers[0] > 31) {
+    year = numbers[0];
+    month = numbers[1];
+    day = numbers[2];
+  } else {
+    const std::string pattern = plat::store::IntlSettings::read().short_date;
+    const size_t d = pattern.find('d');
+    const size_t m = pattern.find('M');
+    const bool day_first = d != std::string::npos && m != std::string::npos && d < m;
+    day = day_first ? numbers[0] : numbers[1];
+    month = day_first ? numbers[1] : numbers[0];
+    year = numbers[2] < 100 ? 2000 + numbers[2] : numbers[2];
+  }
+  if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
+  struct tm local {};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = upper ? 23 : 0;
+  local.tm_min = upper ? 59 : 0;
+  local.tm_sec = upper ? 59 : 0;
+  local.tm_isdst = -1;
+  const time_t time = mktime(&local);
+  if (time == static_cast<time_t>(-1)) return std::nullopt;
+  return static_cast<int64_t>(time);
+}
+
+}  // namespace
+
+bool WildcardMatch(std::string_view text_in, std::string_view pattern_in, bool match_case) {
+  if (pattern_in.empty() || pattern_in == "*") return true;
+  if (match_case ? text_in == pattern_in : plat::ascii_equal_ignoring_case(text_in, pattern_in))
+    return true;
+  std::string text(text_in);
+  std::string pattern(pattern_in);
+  if (!match_case) {
+    text = Lowered(text);
+    pattern = Lowered(pattern);
+  }
+  if (pattern.find('*') == std::string::npos) return false;
+  for (int step = 0; step < 100; ++step) {
+    if (pattern.front() != '*') {
+      const std::string piece = pattern.substr(0, pattern.find('*'));
+      if (!text.starts_with(piece)) return false;
+      text.erase(0, piece.size());
+      pattern.erase(0, piece.size());
+      if (pattern.empty()) return text.empty();
+      if (pattern == "*") return true;
+      continue;
+    }
+    const size_t second = pattern.find('*', 1);
+    if (second == std::string::npos) return text.ends_with(std::string_view(pattern).substr(1));
+    const std::string piece = pattern.substr(1, second - 1);
+    const size_t at = text.find(piece);
+    if (at == std::string::npos) return false;
+    text.erase(0, at + piece.size());
+    pattern.erase(0, second);
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The walk
+
+bool VTessarkSearch::Test(SItemInfo *node, const SSearchCriteria &criteria, bool &failed) {
+  VHierarchyDatabase &db = m_control.Database();
+  if (node == nullptr || node == db.GetRoot() || node == m_control.GetTopNode()) return false;
+  if (!criteria.stereotype.empty() &&
+      (node->type == nullptr || node->type->GetStereotype() != criteria.stereotype))
+    return false;
+  const std::string name =
+      node->HasFile() ? VHierarchyDatabase::GetNodeNamePart(node->FilePath()) : node->name;
+  if (!WildcardMatch(name, criteria.name, criteria.matchCase)) return false;
+  if (criteria.section.empty() || criteria.field.empty()) return true;
+
+  VTessarkVariant value;
+  if (db.AccessDiscreteData(db.GetDatalinkDriver(), node, value, criteria.section, {},
+                            criteria.field, false, true) == 0)
+    return false;
+  if (value.type == VTessarkVariant::VT_BSTR && !criteria.text.empty())
+    return WildcardMatch(Lowered(value.text), Lowered(criteria.text), criteria.matchCase);
+  if (value.type == VTessarkVariant::VT_DATE) {
+    for (const auto &[text, upper] :
+         {std::pair{criteria.low, false}, std::pair{criteria.high, true}}) {
+      if (TrimmedText(text).empty()) continue;
+      const std::optional<int64_t> bound = DateBound(text, upper);
+      if (!bound) {
+        plat::prompt::message_box(ids::kSearchValueUnreadable, {criteria.field, text},
+                                  plat::prompt::kOk, plat::prompt::kIconWarning);
+        failed = true;
+        return false;
+      }
+      if (upper ? value.number > *bound : value.number < *bound) return false;
+    }
+    return true;
+  }
+  std::optional<Number> number;
+  if (value.type == VTessarkVariant::VT_BSTR) {
+    number = WholeText(value.text);
+  } else {
+    number = Number{true, value.number, static_cast<long double>(value.number)};
+  }
+  if (!number) return false;
+  const std::optional<Number> low = Bound(criteria.low);
+  const std::optional<Number> high = Bound(criteria.high);
+  if (!low || !high) {
+    plat::prompt::message_box(ids::kSearchValueUnreadable,
+                              {criteria.field, !low ? criteria.low : criteria.high},
+                              plat::prompt::kOk, plat::prompt::kIconWarning);
+    failed = true;
+    return false;
+  }
+  return InRange(*number, *low, *high);
+}
+
+bool VTessarkSearch::SearchWalk(const SSearchCriteria &criteria, const Progress &progress) {
+  int32_t visited = 0;
+  bool failed = false;
+  const auto visit = [&](SItemInfo *node) {
+    if (progress && !progress(++visited)) return false;
+    if (Test(node, criteria, failed)) m_results.push_back(node->id);
+    return !failed;
+  };
+  if (criteria.scope == 2) {
+    const std::vector<uint32_t> stored = m_results;
+    for (uint32_t id : stored) {
+      SItemInfo *node = m_control.ResolveNodeId(id);
+      if (node == nullptr) continue;
+      if (!visit(node)) break;
+    }
+    return !failed;
+  }
+  ctl::TreeView *tree = m_control.Tree();
+  if (tree == nullptr) return true;
+  Item top = ctl::tvi::kRoot;
+  if (criteria.scope == 1) {
+    top = m_control.GetActiveItem();
+    if (top == 0) return true;
+    m_control.BuildChildren(top);
+  } else if (criteria.scope != 0) {
+    return true;
+  }
+  Item item = tree->next(top, ctl::tvgn::kChild);
+  while (item != 0) {
+    m_control.BuildChildren(item);
+    if (!visit(m_control.NodeOfItem(item))) break;
+    Item next = tree->next(item, ctl::tvgn::kChild);
+    for (Item at = item; next == 0 && at != 0 && at != top;
+         at = tree->next(at, ctl::tvgn::kParent)) {
+      next = tree->next(at, ctl::tvgn::kNext);
+      if (next != 0) break;
+      if (tree->next(at, ctl::tvgn::kParent) == top) break;
+    }
+    item = next;
+  }
+  return !failed;
+}
+
+bool VTessarkSearch::NewSearch(const SSearchCriteria &criteria, const Progress &progress) {
+  const size_t before = m_results.size();
+  const bool ok = SearchWalk(criteria, progress);
+  m_results.erase(m_results.begin(), m_results.begin() + static_cast<std::ptrdiff_t>(before));
+  return ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Results
+
+std::vector<SItemInfo *> VTessarkSearch::ResultNodes() const {
+  std::vector<SItemInfo *> nodes;
+  for (uint32_t id : m_results) {
+    if (SItemInfo *node = m_control.ResolveNodeId(id)) nodes.push_back(node);
+  }
+  return nodes;
+}
+
+void VTessarkSearch::ClearResults(bool forget) {
+  m_chosen = 0;
+  if (forget) m_results.clear();
+}
+
+std::vector<std::string> VTessarkSearch::RowOf(SItemInfo *node) const {
+  VHierarchyDatabase &db = m_control.Database();
+  std::vector<std::string> row(db.GetNodeTypeCount());
+  for (SItemInfo *n = node; n != nullptr && n != db.GetRoot(); n = n->parent) {
+    const int32_t index = db.GetNodeTypeIndex(n->type);
+    if (index <= 0 || static_cast<size_t>(index) > row.size()) continue;
+    if (row[static_cast<size_t>(index - 1)].empty())
+      row[static_cast<size_t>(index - 1)] =
+          n->HasFile() ? VHierarchyDatabase::GetNodeNamePart(n->FilePath()) : n->name;
+  }
+  return row;
+}
+
+std::string VTessarkSearch::Title() const {
+  return plat::res::format_message(plat::res::load_string(ids::kTotalMatches),
+                                   {static_cast<int32_t>(ResultNodes().size())});
+}
+
+// ---------------------------------------------------------------------------------------------
+// The search page and its settings
+
+namespace {
+constexpr const char *kSection = "Search Settings";
+}  // namespace
+
+VTessarkSearch::Settings VTessarkSearch::LoadSettings() {
+  const plat::store::AppProfile &profile = VTessarkPreferences::Profile();
+  Settings s;
+  s.criteria.high = profile.get_string(kSection, "High Value", "");
+  s.criteria.low = profile.get_string(kSection, "Low Value", "");
+  s.criteria.name = profile.get_string(kSection, "Search Name", "");
+  s.criteria.text = profile.get_string(kSection, "Containing Text", "");
+  s.fieldMode = profile.get_int(kSection, "Value Search", 0);
+  s.criteria.scope = profile.get_int(kSection, "Whole Hierarchy", 1);
+  s.criteria.matchCase = profile.get_int(kSection, "Match Case", 0) != 0;
+  s.typePosition = profile.get_int(kSection, "Node type", 0);
+  const std::string field = profile.get_string(kSection, "", "");
+  const size_t tab = field.find('\t');
+  if (tab != std::string::npos) {
+    s.criteria.section = field.substr(0, tab);
+    s.criteria.field = field.substr(tab + 1);
+  }
+  return s;
+}
+
+void VTessarkSearch::SaveSettings(const Settings &s) {
+  plat::store::AppProfile &profile = VTessarkPreferences::Profile();
+  profile.write_string(kSection, "High Value", s.criteria.high);
+  profile.write_string(kSection, "Low Value", s.criteria.low);
+  profile.write_string(kSection, "Search Name", s.criteria.name);
+  profile.write_string(kSection, "Containing Text", s.criteria.text);
+  profile.write_int(kSection, "Value Search", s.fieldMode);
+  profile.write_int(kSection, "Whole Hierarchy", s.criteria.scope);
+  profile.write_int(kSection, "Match Case", s.criteria.matchCase ? 1 : 0);
+  profile.write_int(kSection, "Node type", s.typePosition);
+  profile.write_string(kSection, "", s.criteria.section + '\t' + s.criteria.field);
+}
+
+SSearchCriteria VTessarkSearch::CriteriaOf(const Settings &settings) {
+  SSearchCriteria criteria = settings.criteria;
+  if (settings.fieldMode == 0) {
+    criteria.section.clear();
+    criteria.field.clear();
+  }
+  if (settings.fieldMode != 2) criteria.text.clear();
+  if (settings.fieldMode == 2) {
+    criteria.low.clear();
+    criteria.high.clear();
+  }
+  return criteria;
+}
+
+void VTessarkSearch::RunSheet() {
+  VHierarchyDatabase &db = m_control.Database();
+  Settings settings = LoadSettings();
+  const VTessarkNode *type =
+      settings.typePosition > 0 ? db.GetNodeType(settings.typePosition) : nullptr;
+  plat::prompt::FieldMap fields{
+      {"515", settings.criteria.name},
+      {"531", type != nullptr ? type->GetType() : plat::res::load_string(ids::kAllTypes)},
+      {"555", settings.criteria.matchCase ? "1" : "0"},
+      {"scope", std::to_string(settings.criteria.scope)},
+      {"mode", std::to_string(settings.fieldMode)},
+      {"533", settings.criteria.low},
+      {"534", settings.criteria.high},
+      {"535", settings.criteria.text},
+      {"532", settings.criteria.section + '\t' + settings.criteria.field}};
+  const int result = plat::prompt::run_dialog(kSearchPage, &fields);
+  if (result != kNewSearch && result != kContinueSearch) return;
+  settings.criteria.name = fields.get("515").value_or("");
+  settings.criteria.matchCase = fields.get("555").value_or("0") == "1";
+  settings.criteria.scope = std::atoi(fields.get("scope").value_or("1").c_str());
+  settings.fieldMode = std::atoi(fields.get("mode").value_or("0").c_str());
+  settings.criteria.low = fields.get("533").value_or("");
+  settings.criteria.high = fields.get("534").value_or("");
+  settings.criteria.text = fields.get("535").value_or("");
+  const std::string field = fields.get("532").value_or("");
+  const size_t tab = field.find('\t');
+  if (tab != std::string::npos && tab + 1 < field.size()) {
+    settings.criteria.section = field.substr(0, tab);
+    settings.criteria.field = field.substr(tab + 1);
+  }
+  const std::string type_text = fields.get("531").value_or("");
+  settings.typePosition = 0;
+  settings.criteria.stereotype.clear();
+  for (int32_t i = 1; i <= static_cast<int32_t>(db.GetNodeTypeCount()); ++i) {
+    if (db.GetNodeType(i)->GetType() == type_text) {
+      settings.typePosition = i;
+      settings.criteria.stereotype = db.GetNodeType(i)->GetStereotype();
+      break;
+    }
+  }
+  SaveSettings(settings);
+  const SSearchCriteria criteria = CriteriaOf(settings);
+  // The interface stays alive while the walk runs.
+  const Progress pump = [](int32_t) {
+    plat::ui::pump_pending();
+    return true;
+  };
+  if (result == kNewSearch) {
+    NewSearch(criteria, pump);
+  } else {
+    SearchWalk(criteria, pump);
+  }
+
+  std::string rows;
+  for (SItemInfo *node : ResultNodes()) {
+    std::string line;
+    for (const std::string &cell : RowOf(node)) line += cell + '\t';
+    rows += line + '\n';
+  }
+  plat::prompt::FieldMap results{{"541", ""}, {"rows", rows}};
+  if (plat::prompt::run_dialog(kResultsPage, &results, Title()) != plat::prompt::kDialogOk) return;
+  const std::string row = results.get("541").value_or("");
+  const std::vector<SItemInfo *> nodes = ResultNodes();
+  int32_t index = -1;
+  const auto [end, ec] = std::from_chars(row.data(), row.data() + row.size(), index);
+  if (ec != std::errc() || index < 0 || static_cast<size_t>(index) >= nodes.size()) return;
+  m_chosen = nodes[static_cast<size_t>(index)]->id;
+  m_control.SetActiveNode(m_chosen);
+}

@@ -1,0 +1,328 @@
+// The control's commands on a database the test makes: copy, cut and paste of nodes between
+// folders, deleting a selection, and the search by name, type, date and discrete values.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/prompt/Prompt.h"
+#include "platform/store/IniFile.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
+#include "resources/control/ControlStrings.h"
+#include "tessark/VTessarkSearch.h"
+#include "tessark/tests/ControlFixture.h"
+
+namespace {
+
+namespace ctl = plat::ctl;
+namespace fs = std::filesystem;
+namespace ids = resources::control_ids;
+using Strings = std::vector<std::string>;
+
+class ControlCommands : public ControlFixture {
+ protected:
+  void SetUp() override {
+    ControlFixture::SetUp();
+    WriteHierarchy();
+    Write("db/Bob/Gait2/Gait2.Session 2.tnf", "[Node Information]\r\nPARENT=Patient 2\r\n");
+  }
+
+  void Select(Item item) { tree().select(item, ctl::tvc::kUnknown); }
+  // Adds an item to the selection as a Ctrl-click does.
+  void CtrlSelect(Item item) {
+    plat::ui::inject_key_down(plat::ui::vk::kControl);
+    plat::ui::pump_pending();
+    Select(item);
+    plat::ui::inject_key_up(plat::ui::vk::kControl);
+    plat::ui::pump_pending();
+  }
+  bool Enabled(uint32_t command) {
+    VTessarkCtrl::CommandState state;
+    ctrl().OnCmdMsg(command, -1, &state);
+    return state.enabled;
+  }
+  void Run(uint32_t command) { EXPECT_TRUE(ctrl().OnCmdMsg(command, 0)); }
+
+  // Every file below a folder, relative, sorted.
+  Strings Files(const std::string &relative) {
+    Strings out;
+    const std::string root = folder_ + relative;
+    for (const auto &entry : fs::recursive_directory_iterator(root))
+      if (entry.is_regular_file()) out.push_back(fs::relative(entry.path(), root).string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  std::string Parent(const std::string &relative) {
+    return plat::store::IniFile(folder_ + relative).get_string("Node Information", "PARENT", "");
+  }
+};
+
+TEST_F(ControlCommands, CopyAndPasteOfATrialKeepsEveryFileAndNamesTheNewParent) {
+  Open();
+  Select(Open({"Ann", "Gait1", "Walk1"}));
+  Run(VTessarkCtrl::kCmdCopy);
+  const Item gait2 = Open({"Bob", "Gait2"});
+  Select(Open({"Bob"}));
+  EXPECT_FALSE(Enabled(VTessarkCtrl::kCmdPaste)) << "a patient holds no trials";
+  Select(gait2);
+  EXPECT_TRUE(Enabled(VTessarkCtrl::kCmdPaste));
+
+  prompts()
+      .expect_message_box(ids::kConfirmPaste)
+      .with_text("Copy 1 nodes of type Trial\nto destination folder Gait2?")
+      .answer(plat::prompt::kAnswerYes);
+  Run(VTessarkCtrl::kCmdPaste);
+  EXPECT_EQ(Files("Bob/Gait2"), (Strings{"Gait2.Session 2.tnf", "Walk1.Trial 1.tnf", "Walk1.c3d"}));
+  EXPECT_EQ(Parent("Bob/Gait2/Walk1.Trial 1.tnf"), "Session 2");
+  EXPECT_EQ(Files("Ann/Gait1"), (Strings{"Gait1.Session 1.tnf", "Summary.Report 1.tnf",
+                                         "Walk1.Trial 1.tnf", "Walk1.c3d", "Walk2.Trial 2.tnf"}))
+      << "a copy leaves the source";
+  EXPECT_NE(Child(Open({"Bob", "Gait2"}), "Walk1"), 0u);
+  EXPECT_EQ(ctrl().GetClipboardPaths().size(), 1u) << "a copy can be pasted again";
+
+  // Pasting again finds the names taken: nothing is replaced.
+  Select(Open({"Bob", "Gait2"}));
+  prompts().expect_message_box(ids::kConfirmPaste).answer(plat::prompt::kAnswerYes);
+  prompts().expect_message_box(ids::kPasteFailed).answer(plat::prompt::kAnswerOk);
+  Run(VTessarkCtrl::kCmdPaste);
+  EXPECT_EQ(Parent("Bob/Gait2/Walk1.Trial 1.tnf"), "Session 2") << "the pasted copy stays";
+}
+
+TEST_F(ControlCommands, CutAndPasteMovesASessionOnceAndClearsTheCut) {
+  Open();
+  Select(Open({"Ann", "Gait1"}));
+  Run(VTessarkCtrl::kCmdCut);
+  EXPECT_TRUE(ctrl().IsCut());
+  Select(Open({"Bob"}));
+  prompts().expect_message_box(ids::kConfirmPaste).answer(plat::prompt::kAnswerYes);
+  Run(VTessarkCtrl::kCmdPaste);
+
+  EXPECT_EQ(Files("Bob/Gait1"), (Strings{"Gait1.Session 1.tnf", "Summary.Report 1.tnf",
+                                         "Walk1.Trial 1.tnf", "Walk1.c3d", "Walk2.Trial 2.tnf"}));
+  EXPECT_FALSE(Exists(folder_ + "Ann/Gait1"));
+  EXPECT_EQ(Parent("Bob/Gait1/Gait1.Session 1.tnf"), "Patient 2");
+  EXPECT_TRUE(ctrl().GetClipboardPaths().empty()) << "a cut is pasted once";
+  EXPECT_FALSE(ctrl().IsCut());
+  EXPECT_FALSE(Enabled(VTessarkCtrl::kCmdPaste));
+  EXPECT_EQ(Texts(Open({"Bob"})), (Strings{"Gait1", "Gait2"}));
+  EXPECT_EQ(Texts(Open({"Ann"})), Strings{}) << "both patients are refreshed";
+}
+
+TEST_F(ControlCommands, APasteThatCannotWriteKeepsTheCutSourceWhole) {
+  Open();
+  Select(Open({"Ann", "Gait1"}));
+  Run(VTessarkCtrl::kCmdCut);
+  // Bob's folder is read-only; a process that may write anyway finds the name taken there.
+  fs::permissions(folder_ + "Bob", fs::perms::owner_read | fs::perms::owner_exec);
+  if (access((folder_ + "Bob").c_str(), W_OK) == 0) {
+    fs::permissions(folder_ + "Bob", fs::perms::owner_all);
+    fs::create_directory(folder_ + "Bob/Gait1");
+    Write("db/Bob/Gait1/other", "someone else's");
+  }
+  Select(Open({"Bob"}));
+  prompts().expect_message_box(ids::kConfirmPaste).answer(plat::prompt::kAnswerYes);
+  prompts().expect_message_box(ids::kPasteFailed).answer(plat::prompt::kAnswerOk);
+  Run(VTessarkCtrl::kCmdPaste);
+  fs::permissions(folder_ + "Bob", fs::perms::owner_all);
+
+  EXPECT_EQ(Files("Ann/Gait1"), (Strings{"Gait1.Session 1.tnf", "Summary.Report 1.tnf",
+                                         "Walk1.Trial 1.tnf", "Walk1.c3d", "Walk2.Trial 2.tnf"}));
+  EXPECT_FALSE(Exists(folder_ + "Bob/Gait1/Walk1.c3d")) << "no half copy is left";
+  EXPECT_EQ(ctrl().GetClipboardPaths().size(), 1u) << "the cut is still there to retry";
+}
+
+TEST_F(ControlCommands, ImportingANodeAfterACutCopiesIt) {
+  Open();
+  Select(Open({"Ann", "Gait1"}));
+  Run(VTessarkCtrl::kCmdCut);
+  Select(Open({"Bob"}));
+  prompts().expect_file_open().pick_file(folder_ + "Ann/Gait1/Gait1.Session 1.tnf");
+  prompts().expect_message_box(ids::kConfirmPaste).answer(plat::prompt::kAnswerYes);
+  Run(VTessarkCtrl::kCmdImportNode);
+  EXPECT_TRUE(Exists(folder_ + "Bob/Gait1/Walk1.c3d"));
+  EXPECT_TRUE(Exists(folder_ + "Ann/Gait1/Walk1.c3d")) << "the import copied, not moved";
+}
+
+TEST_F(ControlCommands, CopyOfNodesOfTwoTypesIsRefused) {
+  Open();
+  Select(Open({"Ann", "Gait1", "Walk1"}));
+  CtrlSelect(Open({"Ann", "Gait1", "Summary"}));
+  ASSERT_EQ(ctrl().GetMultiSelection().size(), 2u);
+  prompts().expect_message_box(ids::kCopyMixedTypes).answer(plat::prompt::kAnswerOk);
+  Run(VTessarkCtrl::kCmdCopy);
+  EXPECT_TRUE(ctrl().GetClipboardPaths().empty());
+}
+
+TEST_F(ControlCommands, DeletingAFolderWithOneOfItsNodesAsksOnceAndDeletesTheFolder) {
+  Open();
+  Select(Open({"Ann", "Gait1"}));
+  CtrlSelect(Open({"Ann", "Gait1", "Walk1"}));
+  prompts()
+      .expect_message_box()
+      .with_text("1 nodes of type Session\n1 nodes of type Trial\n\nProceed?")
+      .answer(plat::prompt::kAnswerYes);
+  Run(VTessarkCtrl::kCmdDelete);
+  EXPECT_FALSE(Exists(folder_ + "Ann/Gait1"));
+  EXPECT_EQ(Texts(Open({"Ann"})), Strings{});
+  EXPECT_TRUE(ctrl().GetMultiSelection().empty());
+}
+
+TEST(WildcardMatch, PiecesAndAsterisks) {
+  struct Case {
+    const char *text;
+    const char *pattern;
+    bool match_case;
+    bool matches;
+  } cases[] = {
+      {"anything", "", false, true},   {"anything", "*", true, true},
+      {"Walk", "walk", false, true},   {"Walk", "walk", true, false},
+      {"Walk", "Walk*", true, true},   {"Walk12", "Walk*", true, true},
+      {"Run", "Walk*", true, false},   {"ab", "*ab", true, true},
+      {"xabab", "*ab", true, true},    {"abx", "*ab", true, false},
+      {"ab", "*a*b", true, true},      {"abx", "*a*b", true, false},
+      {"abc", "a*b*c", true, true},    {"aXbYc", "a*b*c", true, true},
+      {"WALK1", "walk*", false, true}, {"Walk1", "Walk", true, false},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(WildcardMatch(c.text, c.pattern, c.match_case), c.matches)
+        << c.text << " ~ " << c.pattern;
+}
+
+class ControlSearch : public ControlCommands {
+ protected:
+  void SetUp() override {
+    ControlCommands::SetUp();
+    const auto trial = [&](const std::string &name, int number, const std::string &steps,
+                           const std::string &speed, const std::string &date) {
+      Write("db/Bob/Gait2/" + name + ".Trial " + std::to_string(number) + ".tnf",
+            "[Node Information]\r\nPARENT=Session 2\r\n[Measures]\r\nSTEPS=" + steps +
+                "\r\nSPEED=" + speed + "\r\nCOMMENT=Walked " + name +
+                "\r\n[TRIAL_INFO]\r\nCREATIONDATEANDTIME=" + date + "\r\n");
+    };
+    trial("Fast", 1, "40000", "1.25", "2024,3,15,10,0,0");
+    trial("Slow", 2, "-12", "0.75", "2023,6,1,9,0,0");
+    trial("Long", 3, "5000000000", "1.30", "2024,3,31,23,0,0");
+    trial("Short", 4, "300", "1.21", "2022,1,1,0,0,0");
+  }
+
+  Strings Found(const SSearchCriteria &criteria) {
+    VTessarkSearch &search = ctrl().Search();
+    search.ClearResults(true);
+    EXPECT_TRUE(search.SearchWalk(criteria));
+    Strings names;
+    for (SItemInfo *node : search.ResultNodes()) names.push_back(tree().text(node->treeItem));
+    return names;
+  }
+  static SSearchCriteria Values(std::string field, std::string low, std::string high) {
+    SSearchCriteria c;
+    c.scope = 0;
+    c.section = "Measures";
+    c.field = std::move(field);
+    c.low = std::move(low);
+    c.high = std::move(high);
+    return c;
+  }
+};
+
+TEST_F(ControlSearch, FindsByNameAndType) {
+  Open();
+  SSearchCriteria by_name;
+  by_name.scope = 0;
+  by_name.name = "walk*";
+  EXPECT_EQ(Found(by_name), (Strings{"Walk1", "Walk2"}));
+  by_name.matchCase = true;
+  EXPECT_EQ(Found(by_name), Strings{}) << "the name obeys match case";
+  SSearchCriteria by_type;
+  by_type.scope = 0;
+  by_type.stereotype = "REPORT";
+  EXPECT_EQ(Found(by_type), Strings{"Summary"});
+  by_type.stereotype = "FORCEPLATE";
+  EXPECT_EQ(Found(by_type), Strings{});
+  EXPECT_EQ(ctrl().Search().Title(), "Total matches: 0");
+}
+
+TEST_F(ControlSearch, ComparesValuesAsTheirOwnType) {
+  Open();
+  EXPECT_EQ(Found(Values("STEPS", "32768", "50000")), Strings{"Fast"})
+      << "values beyond 32,767 compare whole";
+  EXPECT_EQ(Found(Values("STEPS", "-20", "0")), Strings{"Slow"});
+  EXPECT_EQ(Found(Values("STEPS", "4000000000", "6000000000")), Strings{"Long"});
+  EXPECT_EQ(Found(Values("STEPS", "", "400")), Strings{"Short"})
+      << "only a high value: between 0 and it";
+  EXPECT_EQ(Found(Values("SPEED", "1.2", "1.26")), (Strings{"Fast", "Short"}));
+
+  SSearchCriteria date = Values("NODEDATE", "2024-03-01", "2024-03-31");
+  EXPECT_EQ(Found(date), (Strings{"Fast", "Long"}));
+  date.low.clear();
+  date.high = "2023-12-31";
+  EXPECT_EQ(Found(date), (Strings{"Short", "Slow"})) << "only a high date";
+
+  SSearchCriteria text = Values("COMMENT", "", "");
+  text.text = "*LONG";
+  text.matchCase = true;
+  EXPECT_EQ(Found(text), Strings{"Long"}) << "a text ignores case whatever the flag says";
+
+  VTessarkSearch &search = ctrl().Search();
+  search.ClearResults(true);
+  prompts().expect_message_box(ids::kSearchValueUnreadable).answer(plat::prompt::kAnswerOk);
+  EXPECT_FALSE(search.SearchWalk(Values("NODEDATE", "soon", "")));
+}
+
+TEST_F(ControlSearch, ScopesAndANewSearch) {
+  Open();
+  SSearchCriteria all;
+  all.scope = 2;
+  EXPECT_EQ(Found(all), Strings{}) << "no stored results, nothing to search";
+
+  ctrl().SetActiveNode(ctrl().NodeIdOfItem(Open({"Ann"})));
+  SSearchCriteria below_active;
+  below_active.scope = 1;
+  below_active.stereotype = "TRIAL";
+  EXPECT_EQ(Found(below_active), (Strings{"Walk1", "Walk2"}));
+
+  VTessarkSearch &search = ctrl().Search();
+  SSearchCriteria whole;
+  whole.scope = 0;
+  whole.stereotype = "TRIAL";
+  search.ClearResults(true);
+  search.SearchWalk(whole);
+  const size_t trials = search.Results().size();
+  EXPECT_EQ(trials, 6u);
+  SSearchCriteria within = Values("STEPS", "0", "50000");
+  within.scope = 2;
+  search.NewSearch(within);
+  EXPECT_EQ(search.ResultNodes().size(), 2u) << "only the new matches remain";
+
+  int visits = 0;
+  search.ClearResults(true);
+  search.SearchWalk(whole, [&](int32_t) { return ++visits < 3; });
+  EXPECT_EQ(visits, 3) << "cancel stops at the next visit";
+}
+
+TEST_F(ControlSearch, TheSearchSheetMakesThePickedResultActive) {
+  Open();
+  prompts()
+      .expect_dialog(VTessarkSearch::kSearchPage)
+      .set_field("515", "S*")
+      .set_field("scope", "0")
+      .set_field("531", "Trial")
+      .answer(VTessarkSearch::kNewSearch);
+  prompts()
+      .expect_dialog(VTessarkSearch::kResultsPage)
+      .with_caption("Total matches: 2")
+      .set_field("541", "1")
+      .answer(plat::prompt::kDialogOk);
+  std::vector<plat::com::Variant> none;
+  EXPECT_EQ(
+      ctrl().invoke(VTessarkCtrl::kDispSearch, plat::com::dispatch_flags::kMethod, none, nullptr),
+      plat::kOk);
+  ASSERT_NE(ctrl().GetActiveItem(), 0u);
+  EXPECT_EQ(tree().text(ctrl().GetActiveItem()), "Slow");
+  const VTessarkSearch::Settings kept = VTessarkSearch::LoadSettings();
+  EXPECT_EQ(kept.criteria.name, "S*");
+  EXPECT_EQ(kept.typePosition, 3);
+  EXPECT_EQ(kept.criteria.scope, 0);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// The database dialogs as the control's Open Database and Create Database members show them:
+// picking a known database, adding one from disk, removing one from the list and making a new
+// database from a definition template.
+#include <gtest/gtest.h>
+
+#include "platform/prompt/Prompt.h"
+#include "platform/store/IniFile.h"
+#include "resources/control/ControlStrings.h"
+#include "tessark/VDlgBrowseDB.h"
+#include "tessark/tests/ControlFixture.h"
+
+namespace {
+
+namespace ctl = plat::ctl;
+namespace ids = resources::control_ids;
+using plat::com::Variant;
+
+class DatabaseDialogs : public ControlFixture {
+ protected:
+  void SetUp() override {
+    ControlFixture::SetUp();
+    WriteHierarchy();
+    other_root_ = Write("other/Clinic.tnf", "[DATABASE]\r\nTNIFILE=Gait.tni\r\n");
+    Write("other/Gait.tni", kDefinitions);
+    Write("other/Cara/Cara.Patient 1.tnf", "[Node Information]\r\nTYPE=Patient\r\n");
+    Write("templates/Standard.tni", kDefinitions);
+    VDlgNewDB::SetTemplatesFolder(home().file("templates"));
+  }
+  void TearDown() override {
+    VDlgNewDB::SetTemplatesFolder({});
+    ControlFixture::TearDown();
+  }
+  Variant Call(int32_t id) {
+    std::vector<Variant> none;
+    Variant result;
+    EXPECT_EQ(ctrl().invoke(id, plat::com::dispatch_flags::kMethod, none, &result), plat::kOk);
+    return result;
+  }
+  std::vector<int32_t> EventIds() { return sink_->Ids(); }
+
+  std::string other_root_;
+};
+
+TEST_F(DatabaseDialogs, OpenDatabaseAddsOneFromDiskAndReloadsTheTree) {
+  Open();
+  // A node file is no root file: the file dialog opens again.
+  prompts().expect_dialog(VDlgBrowseDB::kDialogId).answer(VDlgBrowseDB::kBrowse);
+  prompts().expect_file_open().pick_file(folder_ + "Ann/Ann.Patient 1.tnf");
+  prompts().expect_message_box(ids::kNotRootFile).answer(plat::prompt::kAnswerOk);
+  prompts().expect_file_open().pick_file(other_root_);
+  prompts().expect_dialog(VDlgBrowseDB::kDialogId).answer(plat::prompt::kDialogOk);
+  sink_->events.clear();
+  EXPECT_EQ(Call(VTessarkCtrl::kDispOpenDatabase).to_bool(), true);
+  EXPECT_EQ(VTessarkPreferences::Get().CurrentPath(), other_root_);
+  EXPECT_EQ(Texts(ctl::tvi::kRoot), (std::vector<std::string>{"", "Cara"}));
+  EXPECT_NE(std::find(EventIds().begin(), EventIds().end(), VTessarkCtrl::kEventDataBaseChanged),
+            EventIds().end());
+
+  // Back to the first one by its row; Cancel changes nothing.
+  prompts().expect_dialog(VDlgBrowseDB::kDialogId).cancel();
+  EXPECT_EQ(Call(VTessarkCtrl::kDispOpenDatabase).to_bool(), false);
+  prompts()
+      .expect_dialog(VDlgBrowseDB::kDialogId)
+      .set_field("509", root_file_)
+      .answer(plat::prompt::kDialogOk);
+  Call(VTessarkCtrl::kDispOpenDatabase);
+  EXPECT_EQ(Texts(ctl::tvi::kRoot), (std::vector<std::string>{"", "Ann", "Bob"}));
+}
+
+TEST_F(DatabaseDialogs, RemoveTakesAnotherDatabaseOffTheListButNeverTheCurrentOne) {
+  VTessarkPreferences::Get().SetCurrentPath(other_root_);
+  VTessarkPreferences::Get().SetCurrentPath(root_file_);
+  Open();
+  VDlgBrowseDB dialog(ctrl().GetWindow(), false);
+  ASSERT_EQ(dialog.Rows().size(), 2u);
+  prompts()
+      .expect_dialog(VDlgBrowseDB::kDialogId)
+      .set_field("509", root_file_)
+      .answer(VDlgBrowseDB::kRemove);
+  prompts()
+      .expect_dialog(VDlgBrowseDB::kDialogId)
+      .set_field("509", other_root_)
+      .answer(VDlgBrowseDB::kRemove);
+  prompts().expect_message_box(ids::kConfirmRemoveDatabase).answer(plat::prompt::kAnswerYes);
+  prompts().expect_dialog(VDlgBrowseDB::kDialogId).cancel();
+  dialog.DoModal();
+  ASSERT_EQ(dialog.Rows().size(), 1u);
+  EXPECT_EQ(dialog.Rows().front().path, root_file_);
+  EXPECT_TRUE(Exists(other_root_)) << "no file is touched";
+}
+
+TEST_F(DatabaseDialogs, CreateDatabaseMakesTheFolderRootFileAndTemplateCopy) {
+  Open();
+  prompts()
+      .expect_dialog(VDlgNewDB::kDialogId)
+      .set_field("511", home().file("data"))
+      .set_field("515", "Gait Lab")
+      .set_field("516", "Children's gait")
+      .answer(plat::prompt::kDialogOk);
+  prompts().expect_dialog(VDlgBrowseDB::kDialogId).answer(plat::prompt::kDialogOk);
+  std::filesystem::create_directories(home().file("data"));
+  EXPECT_EQ(Call(VTessarkCtrl::kDispCreateDatabase).to_bool(), true);
+  const std::string root = home().file("data") + "/Gait Lab/Gait Lab.tnf";
+  ASSERT_TRUE(Exists(root));
+  EXPECT_TRUE(Exists(home().file("data") + "/Gait Lab/Standard.tni"));
+  plat::store::IniFile file(root);
+  EXPECT_EQ(file.get_string("DATABASE", "TNIFILE", ""), "Standard.tni");
+  EXPECT_EQ(file.get_string("DATABASE", "DESCRIPTION", ""), "Children's gait");
+  EXPECT_EQ(file.get_string("DATABASE", "DATALINK", ""), "FILEDSN=");
+  EXPECT_EQ(VTessarkPreferences::Get().CurrentPath(), root);
+  EXPECT_EQ(Texts(ctl::tvi::kRoot), std::vector<std::string>{""}) << "the new database is empty";
+
+  // Without a name the dialog asks again; Cancel then ends the creation, and the call is true.
+  prompts()
+      .expect_dialog(VDlgNewDB::kDialogId)
+      .set_field("515", "")
+      .answer(plat::prompt::kDialogOk);
+  prompts().expect_message_box(ids::kEnterNameAndLocation).answer(plat::prompt::kAnswerOk);
+  prompts().expect_dialog(VDlgNewDB::kDialogId).cancel();
+  EXPECT_EQ(Call(VTessarkCtrl::kDispCreateDatabase).to_bool(), true);
+}
+
+TEST_F(DatabaseDialogs, ANameThatLeadsElsewhereMakesNoFolder) {
+  Open();
+  prompts()
+      .expect_dialog(VDlgNewDB::kDialogId)
+      .set_field("511", home().file("data"))
+      .set_field("515", "../escape")
+      .answer(plat::prompt::kDialogOk);
+  prompts().expect_message_box();  // the system's reason
+  prompts().expect_message_box(ids::kCreateDatabaseFailed).answer(plat::prompt::kAnswerOk);
+  Call(VTessarkCtrl::kDispCreateDatabase);
+  EXPECT_FALSE(Exists(home().file("escape")));
+}
+
+}  // namespace
