@@ -93,6 +93,7 @@ class VShellDocumentDataServices : public VDocumentDataServices {
                         C3Matrix &placement) override;
   void SetMeshTransform(const std::string &mesh_file, const std::string &mesh_name,
                         const C3Matrix &placement) override;
+  VVisual *CreateMarkerVisual(VData &marker, VVisual *parent) override;
 };
 
 // The active report's clock announces a time change for the subject model. The character and

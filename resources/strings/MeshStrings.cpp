@@ -8,6 +8,19 @@ namespace {
 constexpr plat::res::StringEntry kStrings[] = {
     {ids::kMeshLogPrefix, "Reading Mesh File "},
     {ids::kMeshReadingProgress, "Reading Mesh File"},
+    {ids::kWorkspaceTooManyChildren,
+     "The 3-D view \"%s\" holds %s objects in one group; a report keeps at most 65535."},
+    {ids::kWorkspaceCommandDetachCamera, "Detach Camera"},
+    {ids::kWorkspaceCommandPerspective, "Perspective View"},
+    {ids::kWorkspaceCommandAlignX, "Align X"},
+    {ids::kWorkspaceCommandAlignY, "Align Y"},
+    {ids::kWorkspaceCommandAlignZ, "Align Z"},
+    {ids::kWorkspaceCommandFloor, "Floor"},
+    {ids::kWorkspaceCommandTurn, "Turn 180\xC2\xB0"},
+    {ids::kWorkspaceCommandTitle, "Show Title"},
+    {ids::kWorkspaceCameraMenu, "Camera"},
+    {ids::kWorkspacePaneLine, "Workspace Pane:"},
+    {ids::kWorkspaceDataLine, "Data:"},
 };
 }  // namespace
 

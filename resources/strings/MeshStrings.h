@@ -17,4 +17,19 @@ inline constexpr int32_t kErrorReportTitle = 1037;
 inline constexpr int32_t kErrorReportList = 1038;
 inline constexpr uint32_t kBitmapErrorReport = 187;
 
+// The 3-D workspace: a visual tree that its record cannot count, the view's menu items and the
+// lines it adds to a stream's description.
+inline constexpr uint32_t kWorkspaceTooManyChildren = 51752;
+inline constexpr uint32_t kWorkspaceCommandDetachCamera = 33001;
+inline constexpr uint32_t kWorkspaceCommandPerspective = 33023;
+inline constexpr uint32_t kWorkspaceCommandAlignX = 33024;
+inline constexpr uint32_t kWorkspaceCommandAlignY = 33025;
+inline constexpr uint32_t kWorkspaceCommandAlignZ = 33026;
+inline constexpr uint32_t kWorkspaceCommandFloor = 33028;
+inline constexpr uint32_t kWorkspaceCommandTurn = 33030;
+inline constexpr uint32_t kWorkspaceCommandTitle = 33121;
+inline constexpr uint32_t kWorkspaceCameraMenu = 52311;
+inline constexpr uint32_t kWorkspacePaneLine = 52920;
+inline constexpr uint32_t kWorkspaceDataLine = 52926;
+
 }  // namespace resources::ids
