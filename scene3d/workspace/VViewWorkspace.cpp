@@ -12,6 +12,7 @@
 #include "datamodel/VUnit.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "platform/fw/CommandState.h"
+#include "platform/fw/View.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/menu/Menu.h"
@@ -334,7 +335,11 @@ plat::ui::LResult VViewWorkspace::window_proc(uint32_t message, plat::ui::WParam
     case msg::kEraseBkgnd:
       return 1;
     case msg::kSize: {
-      const plat::ui::LResult r = CSolid3DWorkspaceView::window_proc(message, wparam, lparam);
+      const plat::ui::LResult r = plat::fw::View::window_proc(message, wparam, lparam);
+      // The camera's viewport lives on the device: both are made again at the new size.
+      const int32_t cx = plat::ui::x_of(lparam);
+      const int32_t cy = plat::ui::y_of(lparam);
+      if (GetDevice() && cx > 0 && cy > 0) Resize(static_cast<uint32_t>(wparam), cx, cy);
       if (tracked_) UpdateTracking();
       return r;
     }
