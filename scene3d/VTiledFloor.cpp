@@ -94,3 +94,47 @@ void VTiledFloor::SetFloorColour(uint32_t colour) {
   plate_colour_ = colour;
   plate_->SetColour(colour, 0);
 }
+
+void VTiledFloor::Fit(const C3Vector &box_low, const C3Vector &box_high) {
+  constexpr double kWiden = 2.220446049250313e-16;  // 2^-52
+  auto finite = [](const C3Vector &v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+  };
+  if (!finite(box_low) || !finite(box_high)) return;
+  C3Vector low = box_low;
+  C3Vector high = box_high;
+  low.x = std::min(low.x, low.x - kWiden);
+  low.y = std::min(low.y, low.y - kWiden);
+  high.x = std::max(high.x, high.x + kWiden);
+  high.y = std::max(high.y, high.y + kWiden);
+  const C3Vector c = GetTransform().Translation();
+  const double half_x = count_x_ * tile_x_ / 2;
+  const double half_y = count_y_ * tile_y_ / 2;
+  const double left = c.x - half_x;
+  const double right = c.x + half_x;
+  const double bottom = c.y - half_y;
+  const double top = c.y + half_y;
+  if (count_x_ != 0) {
+    if (low.x >= left && high.x <= right && low.y >= bottom && high.y <= top) return;
+    low.x = std::min(low.x, left);
+    low.y = std::min(low.y, bottom);
+    high.x = std::max(high.x, right);
+    high.y = std::max(high.y, top);
+  }
+  double first_x = std::floor(low.x / tile_x_);
+  double last_x = std::ceil(high.x / tile_x_);
+  double first_y = std::floor(low.y / tile_y_);
+  double last_y = std::ceil(high.y / tile_y_);
+  // Counts are held at the floor's limit, centred on the middle of the box, rather than wrapped
+  // into 16 bits.
+  auto hold = [](double &first, double &last) {
+    if (last - first <= kMaxTiles) return;
+    const double middle = std::floor((first + last) / 2);
+    first = middle - kMaxTiles / 2;
+    last = first + kMaxTiles;
+  };
+  hold(first_x, last_x);
+  hold(first_y, last_y);
+  Resize(static_cast<uint16_t>(last_x - first_x), static_cast<uint16_t>(last_y - first_y));
+  Translate((last_x + first_x) * tile_x_ / 2 - c.x, (last_y + first_y) * tile_y_ / 2 - c.y, 0.0);
+}

@@ -6,26 +6,31 @@
 //
 // Resize keeps the tiles of the cells that stay, so a floor grows without rebuilding; a count
 // of 0 in either direction removes every tile and hides the plate. Counts above kMaxTiles per
-// side are held at it, so a floor never grows without bound.
+// side are held at it, so a floor never grows without bound. Fit grows the floor, in whole
+// tiles, to cover a box in x and y; it never shrinks it, and a box that is not finite leaves it
+// as it is.
 //
 // User-interface thread only.
 
 #include <cstdint>
 #include <vector>
 
+#include "foundation/C3Vector.h"
 #include "scene3d/CS3dPrimitive.h"
 
 class CS3dCuboid;
 
 class VTiledFloor : public CS3dPrimitive {
  public:
-  // Tiles per side at most (a 1 km floor of 10 cm tiles).
-  static constexpr uint16_t kMaxTiles = 10000;
+  // Tiles per side at most (at most 5000 tile shapes; 50 m with the usual 0.5 m tiles).
+  static constexpr uint16_t kMaxTiles = 100;
 
   VTiledFloor(double tile_x, double tile_y, uint16_t count_x, uint16_t count_y);
   ~VTiledFloor() override;
 
   void Resize(uint16_t count_x, uint16_t count_y);
+  // Grows and moves the floor so that its tiles cover the box from low to high in x and y.
+  void Fit(const C3Vector &low, const C3Vector &high);
   // The plate and every tile take the colour.
   void SetFloorColour(uint32_t colour);
 

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "datamodel/VData.h"
+#include "datamodel/VDataMesh.h"
 #include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VHint.h"
 #include "datamodel/VMatrix.h"
 #include "datamodel/VNoValue.h"
 #include "datamodel/VTypeRegistry.h"
@@ -378,6 +380,83 @@ void VVisualS3dSegment::Load(VObjectStreamer &stream) {
   VVisualS3d::Load(stream);
 }
 
+// ---------------------------------------------------------------- mesh
+
+VVisualS3dMesh::VVisualS3dMesh(VDataMesh *mesh) : VVisualS3d(nullptr, 0) {
+  SetMeshData(mesh);
+  SetDrawMode(4);
+}
+
+VVisualS3dMesh::~VVisualS3dMesh() { SetMeshData(nullptr); }
+
+const std::string &VVisualS3dMesh::GetClassCode() const {
+  static const std::string code = "MSH";
+  return code;
+}
+
+void VVisualS3dMesh::SetMeshData(VDataMesh *mesh) {
+  if (mesh_ == mesh) return;
+  if (mesh_) StopObserving(mesh_);
+  mesh_ = mesh;
+  if (mesh_) Observe(mesh_);
+}
+
+int VVisualS3dMesh::Update(int code, VHint *hint) {
+  constexpr int kCodeDestroyed = 0;
+  if (code == kCodeDestroyed && hint && mesh_ && hint->GetSender() == mesh_) {
+    // The appearance holds its own copy of the mesh, but shows a node that is gone.
+    SetMeshData(nullptr);
+    DropAppearance();
+  }
+  return VVisualS3d::Update(code, hint);
+}
+
+bool VVisualS3dMesh::IsEqual(VVisualS3d &other) {
+  auto *mesh = dynamic_cast<VVisualS3dMesh *>(&other);
+  return mesh && mesh->mesh_ == mesh_ && VVisualS3d::IsEqual(other);
+}
+
+std::unique_ptr<VAppearence> VVisualS3dMesh::CreateAppearance() {
+  if (!mesh_ || !mesh_->GetMesh()) return nullptr;
+  auto appearance = std::make_unique<VAppearenceOrthogonalMesh>(GetColour(), *mesh_->GetMesh());
+  SetPlaced(true);
+  return appearance;
+}
+
+void VVisualS3dMesh::DetachData() {
+  VVisualS3d::DetachData();
+  SetMeshData(nullptr);
+}
+
+void VVisualS3dMesh::Save(VObjectStreamer &stream) {
+  stream.WriteByte(kMeshVersion);
+  VVisualS3d::Save(stream);
+  WriteDataReference(stream, mesh_);
+}
+
+void VVisualS3dMesh::Load(VObjectStreamer &stream) {
+  uint8_t version = 0;
+  stream.ReadByte(version);
+  if (version != kMeshVersion) stream.FailUnknownVersion(version);
+  VVisualS3d::Load(stream);
+  auto *mesh = dynamic_cast<VDataMesh *>(ReadDataReference(mesh_, stream, false));
+  if (mesh != mesh_) {
+    SetMeshData(mesh);
+    DropAppearance();
+  }
+}
+
+VVisual *MakeWorkspaceMeshVisual(VDataMesh &mesh, VVisual *parent) {
+  if (!parent || !mesh.GetMesh()) return nullptr;
+  auto *visual = new VVisualS3dMesh(&mesh);
+  visual->SetName(mesh.GetName(false));
+  visual->AddRef();
+  const bool adopted = parent->AddChild(visual) != 0 && visual->GetParentVisual() == parent;
+  visual->Release();
+  visual->Release();
+  return adopted ? visual : nullptr;
+}
+
 // ---------------------------------------------------------------- the registry
 
 void RegisterWorkspaceVisualKinds() {
@@ -395,6 +474,8 @@ void RegisterWorkspaceVisualKinds() {
       29, [] { return static_cast<VVisual *>(new VVisualS3dSegment(nullptr, 0, std::string())); });
   VVisualRegistry::RegisterKind(
       30, [] { return static_cast<VVisual *>(new VVisualS3dDisplaySet(nullptr, 0)); });
+  VVisualRegistry::RegisterKind(31,
+                                [] { return static_cast<VVisual *>(new VVisualS3dMesh(nullptr)); });
 }
 
 VVisual *MakeWorkspaceMarkerVisual(VData &marker, VVisual *parent) {

@@ -22,6 +22,8 @@
 #include "foundation/C3Vector.h"
 #include "scene3d/VVisualS3d.h"
 
+class VDataMesh;
+
 class VVisualS3dMarker : public VVisualS3d {
  public:
   static constexpr uint8_t kMarkerVersion = 5;
@@ -130,6 +132,38 @@ class VVisualS3dSegment : public VVisualS3d {
  protected:
   ~VVisualS3dSegment() override = default;
 };
+
+// An imported mesh shown where its data puts it, without animation. The mesh node is observed:
+// when it goes, the visual forgets it and lets its picture go.
+class VVisualS3dMesh : public VVisualS3d {
+ public:
+  static constexpr uint8_t kMeshVersion = 1;
+
+  explicit VVisualS3dMesh(VDataMesh *mesh);
+
+  VVisual *CreateNew() const override { return new VVisualS3dMesh(nullptr); }
+  const std::string &GetClassCode() const override;
+  uint32_t GetKindNameId() const override { return 57708; }
+  int Update(int code, VHint *hint) override;
+  bool IsEqual(VVisualS3d &other) override;
+  std::unique_ptr<VAppearence> CreateAppearance() override;
+  void DetachData() override;
+  void Load(VObjectStreamer &stream) override;
+  void Save(VObjectStreamer &stream) override;
+
+  VDataMesh *GetMeshData() const { return mesh_; }
+
+ protected:
+  ~VVisualS3dMesh() override;
+
+ private:
+  void SetMeshData(VDataMesh *mesh);
+
+  VDataMesh *mesh_ = nullptr;
+};
+
+// The workspace visual of a mesh under the parent; null when the node holds no mesh.
+VVisual *MakeWorkspaceMeshVisual(VDataMesh &mesh, VVisual *parent);
 
 // The workspace visual of a marker (a series of positions) under the parent; null when the data
 // holds no lengths or the parent already shows it.

@@ -209,3 +209,7 @@ VShellServices::~VShellServices() = default;
 VVisual *VShellDocumentDataServices::CreateMarkerVisual(VData &marker, VVisual *parent) {
   return MakeWorkspaceMarkerVisual(marker, parent);
 }
+
+VVisual *VShellDocumentDataServices::CreateMeshVisual(VDataMesh &mesh, VVisual *parent) {
+  return MakeWorkspaceMeshVisual(mesh, parent);
+}

@@ -56,7 +56,6 @@ const plat::fw::RuntimeClass &WorkspaceViewClass() {
 namespace {
 
 constexpr double kDegreesToRadians = 0.017453292519444445;
-constexpr double kWiden = 2.220446049250313e-16;  // 2^-52
 constexpr int kCodeDestroyed = 0;
 constexpr int kCodeRedraw = 31;
 
@@ -77,10 +76,6 @@ bool BoxesDiffer(const VBoundingBox &a, const VBoundingBox &b) {
     if (std::fabs(a.Maximum()[i] - b.Maximum()[i]) >= 1e-6) return true;
   }
   return false;
-}
-
-bool IsFinite(const C3Vector &v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 void WriteCameraState(VObjectStreamer &stream, const CS3dCameraState &state) {
@@ -193,43 +188,7 @@ void VViewWorkspace::on_initial_update() {
 }
 
 void VViewWorkspace::FitFloor(const VBoundingBox &box) {
-  if (!floor_ || !box.IsSet()) return;
-  C3Vector low = box.Minimum();
-  C3Vector high = box.Maximum();
-  // A box with no extent in numbers cannot place tiles.
-  if (!IsFinite(low) || !IsFinite(high)) return;
-  const double sx = floor_->GetTileSizeX();
-  const double sy = floor_->GetTileSizeY();
-  low.x = std::min(low.x, low.x - kWiden);
-  low.y = std::min(low.y, low.y - kWiden);
-  high.x = std::max(high.x, high.x + kWiden);
-  high.y = std::max(high.y, high.y + kWiden);
-  const C3Vector c = floor_->GetTransform().Translation();
-  const double half_x = floor_->GetCountX() * sx / 2;
-  const double half_y = floor_->GetCountY() * sy / 2;
-  const double left = c.x - half_x;
-  const double right = c.x + half_x;
-  const double bottom = c.y - half_y;
-  const double top = c.y + half_y;
-  if (floor_->GetCountX() != 0 && low.x >= left && high.x <= right && low.y >= bottom &&
-      high.y <= top)
-    return;
-  if (floor_->GetCountX() != 0) {
-    low.x = std::min(low.x, left);
-    low.y = std::min(low.y, bottom);
-    high.x = std::max(high.x, right);
-    high.y = std::max(high.y, top);
-  }
-  const double first_x = std::floor(low.x / sx);
-  const double last_x = std::ceil(high.x / sx);
-  const double first_y = std::floor(low.y / sy);
-  const double last_y = std::ceil(high.y / sy);
-  // Counts are held to the floor's limit rather than wrapped into 16 bits.
-  const double limit = VTiledFloor::kMaxTiles;
-  const auto nx = static_cast<uint16_t>(std::clamp(last_x - first_x, 0.0, limit));
-  const auto ny = static_cast<uint16_t>(std::clamp(last_y - first_y, 0.0, limit));
-  floor_->Resize(nx, ny);
-  floor_->Translate((last_x + first_x) * sx / 2 - c.x, (last_y + first_y) * sy / 2 - c.y, 0.0);
+  if (floor_ && box.IsSet()) floor_->Fit(box.Minimum(), box.Maximum());
 }
 
 double VViewWorkspace::ApplyTimeRange(const VRange &range) {
