@@ -570,10 +570,11 @@ VDataBarElement *VVisualS3d::ReadDataReference(VDataBarElement *current, VObject
 
 void VVisualS3d::Save(VObjectStreamer &stream) {
   // A count above the record's 16 bits would read back as a different tree.
-  if (children_.size() > kMaxStoredChildren) {
+  const auto count = static_cast<size_t>(GetChildCount());
+  if (count > kMaxStoredChildren) {
     stream.FailWithText(resources::ids::kWorkspaceTooManyChildren,
                         LoadMessageText(resources::ids::kWorkspaceTooManyChildren,
-                                        {GetName(), std::to_string(children_.size())}));
+                                        {GetName(), std::to_string(count)}));
   }
   stream.WriteByte(kRecordVersion);
   VVisual::Save(stream);

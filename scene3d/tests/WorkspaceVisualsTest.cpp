@@ -282,18 +282,24 @@ TEST_F(WorkspaceVisualsTest, RecordRebuildsTheTreeItsDataAndTheCamera) {
 }
 
 TEST_F(WorkspaceVisualsTest, RecordRefusesMoreChildrenThanItCanCount) {
-  for (int i = 0; i < 0x10000; ++i) {
-    auto *group = new VVisualS3d(nullptr, 0);
-    group->SetName("G" + std::to_string(i));
-    Add(subject_, group);
-  }
-  ASSERT_EQ(subject_->GetChildCount(), 0x10001 - 1);
+  // A group that holds one child more than the record's 16-bit count.
+  class CrowdedGroup : public VVisualS3d {
+   public:
+    CrowdedGroup() : VVisualS3d(nullptr, 0) {}
+    int32_t GetChildCount() const override { return 0x10000; }
+  };
+  auto *crowded = Add(subject_, new CrowdedGroup);
+  crowded->SetName("Markers");
+  std::string text;
   try {
     Write(*root_);
-    FAIL() << "a record of 65536 children was written";
   } catch (const VStreamError &error) {
-    EXPECT_NE(error.GetText().find("65536"), std::string::npos) << error.GetText();
+    text = error.GetText();
   }
+  EXPECT_NE(text.find("\"Markers\" holds 65536"), std::string::npos) << text;
+  // One fewer is written.
+  subject_->RemoveChild(crowded);
+  EXPECT_FALSE(Write(*root_).empty());
 }
 
 TEST_F(WorkspaceVisualsTest, MeshVisualForgetsAMeshNodeThatGoes) {
