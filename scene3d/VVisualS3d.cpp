@@ -17,6 +17,9 @@
 #include "drawing/VVisualRegistry.h"
 #include "foundation/ResourcePath.h"
 #include "foundation/VMessageText.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
+#include "platform/res/ResourceModule.h"
 #include "resources/strings/FoundationStrings.h"
 #include "resources/strings/MeshStrings.h"
 #include "scene3d/CS3dNode.h"
@@ -539,6 +542,31 @@ int32_t VVisualS3d::OnCommand(uint32_t command, int32_t shared) {
     default:
       return result;
   }
+}
+
+void VVisualS3d::AddContextMenuItems(plat::menu::Menu &menu, int32_t x, int32_t y) {
+  namespace mf = plat::menu;
+  namespace ids = resources::ids;
+  if (GetSelected() && !menu.find(kCommandRemove)) {
+    auto text = [](uint32_t id) { return plat::res::load_string(id); };
+    auto object = std::make_unique<mf::Menu>();
+    object->append(mf::kString, kCommandRemove, text(ids::kWorkspaceCommandRemove));
+    object->append(mf::kString, kCommandAttachCamera, text(ids::kWorkspaceCommandAttachCamera));
+    object->append(mf::kString | (CanTrackSegment() ? 0u : mf::kGrayed), kCommandTrackSegment,
+                   text(ids::kWorkspaceCommandTrackSegment));
+    object->append(mf::kString | (CanShowTrajectory() ? 0u : mf::kGrayed), kCommandShowTrajectory,
+                   text(ids::kWorkspaceCommandShowTrajectory));
+    object->append(mf::kSeparator);
+    const std::pair<uint32_t, int32_t> modes[] = {
+        {kCommandWireframe, 0}, {kCommandPoints, 1}, {kCommandFlat, 2}, {kCommandGouraud, 4}};
+    for (auto [command, mode] : modes) {
+      object->append(mf::kString | (draw_mode_ == mode ? mf::kChecked : 0u), command,
+                     text(command));
+    }
+    if (!menu.empty()) menu.append(mf::kSeparator);
+    menu.append_popup(mf::kString, std::move(object), text(ids::kWorkspaceObjectMenu));
+  }
+  for (VVisualS3d *child : children_) child->AddContextMenuItems(menu, x, y);
 }
 
 // ---------------------------------------------------------------- the record

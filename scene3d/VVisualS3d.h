@@ -51,6 +51,7 @@ class VVisualS3d : public VVisual {
   static constexpr uint32_t kCommandAttachCamera = 33000;
   static constexpr uint32_t kCommandDetachCamera = 33001;
   static constexpr uint32_t kCommandShowTrajectory = 33021;
+  static constexpr uint32_t kCommandTrackSegment = 33027;
   static constexpr uint32_t kCommandFlat = 33085;
   static constexpr uint32_t kCommandGouraud = 33086;
   static constexpr uint32_t kCommandWireframe = 33087;
@@ -80,6 +81,8 @@ class VVisualS3d : public VVisual {
   int32_t AddChild(VVisual *child) override;
   int32_t RemoveChild(VVisual *child) override;
   int32_t OnCommand(uint32_t command, int32_t shared) override;
+  // A selected visual adds the "Object" items (once per menu); then every child its own.
+  void AddContextMenuItems(plat::menu::Menu &menu, int32_t x, int32_t y) override;
   // Always shown in the workspace (view kind 1).
   int GetViewKindOfVisual() const override { return 1; }
   void Load(VObjectStreamer &stream) override;
@@ -112,6 +115,7 @@ class VVisualS3d : public VVisual {
   // Poses the appearance for the frame; whether it could.
   virtual bool UpdateAppearance(VAppearence &, int32_t) { return false; }
   virtual bool CanShowTrajectory() const { return false; }
+  virtual bool CanTrackSegment() const { return false; }
   virtual uint32_t GetKindNameId() const { return 0; }
   virtual void DetachData();
 

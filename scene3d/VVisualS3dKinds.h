@@ -124,6 +124,7 @@ class VVisualS3dSegment : public VVisualS3d {
   uint32_t GetKindNameId() const override { return 57705; }
   bool IsSegmentKind() const override { return true; }
   bool CanShowTrajectory() const override { return false; }
+  bool CanTrackSegment() const override { return true; }
   std::unique_ptr<VAppearence> CreateAppearance() override;
   bool UpdateAppearance(VAppearence &appearance, int32_t frame) override;
   void Load(VObjectStreamer &stream) override;

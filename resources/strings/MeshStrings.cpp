@@ -21,6 +21,15 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kWorkspaceCameraMenu, "Camera"},
     {ids::kWorkspacePaneLine, "Workspace Pane:"},
     {ids::kWorkspaceDataLine, "Data:"},
+    {ids::kWorkspaceObjectMenu, "Object"},
+    {ids::kWorkspaceCommandRemove, "Remove"},
+    {ids::kWorkspaceCommandAttachCamera, "Attach Camera"},
+    {ids::kWorkspaceCommandShowTrajectory, "Show Trajectory"},
+    {ids::kWorkspaceCommandTrackSegment, "Track Segment"},
+    {ids::kWorkspaceCommandFlat, "Flat"},
+    {ids::kWorkspaceCommandGouraud, "Gouraud"},
+    {ids::kWorkspaceCommandWireframe, "Wireframe"},
+    {ids::kWorkspaceCommandPoints, "Points"},
 };
 }  // namespace
 

@@ -31,5 +31,15 @@ inline constexpr uint32_t kWorkspaceCommandTitle = 33121;
 inline constexpr uint32_t kWorkspaceCameraMenu = 52311;
 inline constexpr uint32_t kWorkspacePaneLine = 52920;
 inline constexpr uint32_t kWorkspaceDataLine = 52926;
+// The "Object" items a selected 3-D visual adds to the workspace's context menu.
+inline constexpr uint32_t kWorkspaceObjectMenu = 51753;
+inline constexpr uint32_t kWorkspaceCommandRemove = 32797;
+inline constexpr uint32_t kWorkspaceCommandAttachCamera = 33000;
+inline constexpr uint32_t kWorkspaceCommandShowTrajectory = 33021;
+inline constexpr uint32_t kWorkspaceCommandTrackSegment = 33027;
+inline constexpr uint32_t kWorkspaceCommandFlat = 33085;
+inline constexpr uint32_t kWorkspaceCommandGouraud = 33086;
+inline constexpr uint32_t kWorkspaceCommandWireframe = 33087;
+inline constexpr uint32_t kWorkspaceCommandPoints = 33088;
 
 }  // namespace resources::ids

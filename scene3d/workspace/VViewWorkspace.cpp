@@ -407,6 +407,31 @@ void VViewWorkspace::AddTargetMenuItems(plat::menu::Menu &menu) {
   AddLockViewMenuItem(menu);
 }
 
+void VViewWorkspace::OnLeftClick(uint32_t flags, int32_t x, int32_t y) {
+  if (!(flags & plat::ui::mk::kControl)) {
+    for (VVisualS3d *visual : std::vector<VVisualS3d *>(selection_)) DeselectVisual(visual);
+    root_->DeselectAll();
+  }
+  std::unique_ptr<CS3dObjectList> picked = Pick({x, y});
+  VVisualS3d *visual = nullptr;
+  for (int32_t i = 0; picked && !visual && i < picked->GetCount(); ++i) {
+    // A shape may be a part of an appearance's node: the nearest node a visual owns answers.
+    for (CS3dNode *node = picked->GetAt(i); node && !visual; node = node->GetParent())
+      visual = root_->SelectByNode(node);
+  }
+  if (picked) picked->FreeAll();
+  if (visual) {
+    const bool listed = std::find(selection_.begin(), selection_.end(), visual) != selection_.end();
+    if (visual->GetSelected() && !listed) {
+      selection_.push_back(visual);
+      Observe(visual);
+    } else if (!visual->GetSelected() && listed) {
+      DeselectVisual(visual);
+    }
+  }
+  RedrawOverlays();
+}
+
 void VViewWorkspace::OnRightClick(uint32_t flags, int32_t x, int32_t y) {
   // A 3-D visual takes no mouse action: the release opens the view's context menu.
   HandleMouse(VVisual::kMouseRightUp, flags, x, y);

@@ -117,7 +117,10 @@ class VViewWorkspace : public CSolid3DWorkspaceView,
   // --- the view
   bool on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState *state) override;
   void on_initial_update() override;
+  // A click picks the visual under the point (Ctrl adds it to the selection).
+  void OnLeftClick(uint32_t flags, int32_t x, int32_t y) override;
   void OnRightClick(uint32_t flags, int32_t x, int32_t y) override;
+  const std::vector<VVisualS3d *> &GetSelection() const { return selection_; }
   void Pan(double dx, double dy) override;
   void Yaw(double dx) override;
   void Pitch(double dy) override;

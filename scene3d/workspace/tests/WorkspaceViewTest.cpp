@@ -242,6 +242,47 @@ TEST_F(WorkspaceViewTest, ATrialsMarkersStandOnTheFloorFollowTheClockAndSurviveR
   }
   EXPECT_GT(changed, 0);
 
+  // A click on a marker selects it; its "Object" menu attaches the camera, which then follows
+  // the marker as the clock plays, and removes it, which lets the camera go.
+  VVisualS3dMarker *clicked = nullptr;
+  const uint32_t floor_pixel = played->pixel(0, 0);
+  for (int32_t y = 0; y < played->height() && !clicked; y += 2) {
+    for (int32_t x = 0; x < played->width() && !clicked; x += 2) {
+      const uint32_t colour = played->pixel(x, y);
+      // The markers are lit grey balls; the floor is a line of one hue.
+      const bool grey =
+          (colour & 0xFF) > 0x40 && ((colour >> 8) & 0xFF) > 0x40 && ((colour >> 16) & 0xFF) > 0x40;
+      if (colour == background || colour == floor_pixel || !grey) continue;
+      plat::ui::send_message(view->handle(), msg::kLButtonDown, plat::ui::mk::kLButton,
+                             Point(x, y));
+      plat::ui::send_message(view->handle(), msg::kLButtonUp, 0, Point(x, y));
+      if (!view->GetSelection().empty())
+        clicked = dynamic_cast<VVisualS3dMarker *>(view->GetSelection().front());
+    }
+  }
+  ASSERT_NE(clicked, nullptr);
+  EXPECT_EQ(clicked->GetSelected(), 1);
+  prompts()
+      .expect_popup_menu()
+      .with_item(VVisualS3d::kCommandRemove)
+      .choose(VViewWorkspace::kCommandAttachCamera);
+  plat::ui::send_message(view->handle(), msg::kRButtonDown, plat::ui::mk::kRButton, Point(5, 5));
+  plat::ui::send_message(view->handle(), msg::kRButtonUp, 0, Point(5, 5));
+  EXPECT_EQ(view->GetRoot()->GetCameraVisual(), clicked);
+  C3Vector carried;
+  ASSERT_TRUE(clicked->GetDrawnPosition(carried));
+  EXPECT_NEAR(view->GetCamera(0)->GetState().target[0], carried.x, 1e-9);
+  clock->PlayForward();
+  time_->advance(300);
+  plat::ui::pump_pending();
+  clock->Stop();
+  ASSERT_TRUE(clicked->GetDrawnPosition(carried));
+  EXPECT_NEAR(view->GetCamera(0)->GetState().target[0], carried.x, 1e-9);
+  clicked->SetSelected(1);
+  Command(*view, VVisualS3d::kCommandRemove);
+  EXPECT_TRUE(clicked->IsRemoved());
+  EXPECT_EQ(view->GetRoot()->GetCameraVisual(), nullptr);
+
   // The mouse orbits (left drag), dollies (right drag) and pans (both buttons).
   CS3dCamera *camera = view->GetCamera(0);
   ASSERT_NE(camera, nullptr);
