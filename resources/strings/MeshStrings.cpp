@@ -30,6 +30,9 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kWorkspaceCommandGouraud, "Gouraud"},
     {ids::kWorkspaceCommandWireframe, "Wireframe"},
     {ids::kWorkspaceCommandPoints, "Points"},
+    {ids::kWorkspaceCommandViewpointLink, "Create Viewpoint Link..."},
+    {ids::kWorkspaceCommandLinkReplacesViewpoint, "Link Replaces Viewpoint"},
+    {ids::kWorkspaceCommandSetTitle, "Set View Title..."},
 };
 }  // namespace
 

@@ -41,5 +41,8 @@ inline constexpr uint32_t kWorkspaceCommandFlat = 33085;
 inline constexpr uint32_t kWorkspaceCommandGouraud = 33086;
 inline constexpr uint32_t kWorkspaceCommandWireframe = 33087;
 inline constexpr uint32_t kWorkspaceCommandPoints = 33088;
+inline constexpr uint32_t kWorkspaceCommandViewpointLink = 33177;
+inline constexpr uint32_t kWorkspaceCommandLinkReplacesViewpoint = 33335;
+inline constexpr uint32_t kWorkspaceCommandSetTitle = 51754;
 
 }  // namespace resources::ids

@@ -400,10 +400,14 @@ void VViewWorkspace::AddTargetMenuItems(plat::menu::Menu &menu) {
   if (root_->GetCameraVisual() || tracked_) {
     menu.append(mf::kString, kCommandDetachCamera, text(ids::kWorkspaceCommandDetachCamera));
   }
+  menu.append(mf::kString, kCommandSetViewTitle, text(ids::kWorkspaceCommandSetTitle));
   if (!root_->GetName().empty()) {
     menu.append(mf::kString | (title_shown_ ? mf::kChecked : 0u), kCommandToggleTitle,
                 text(ids::kWorkspaceCommandTitle));
   }
+  menu.append(mf::kString, kCommandCreateViewpointLink, text(ids::kWorkspaceCommandViewpointLink));
+  menu.append(mf::kString | (link_replaces_viewpoint_ ? mf::kChecked : 0u),
+              kCommandLinkReplacesViewpoint, text(ids::kWorkspaceCommandLinkReplacesViewpoint));
   AddLockViewMenuItem(menu);
 }
 
@@ -460,6 +464,10 @@ bool VViewWorkspace::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandStat
       case kCommandDetachCamera:
         state->enable(root_->GetCameraVisual() != nullptr || tracked_ != nullptr);
         return true;
+      case kCommandLinkReplacesViewpoint:
+        state->enable(true);
+        state->set_check(link_replaces_viewpoint_ ? 1 : 0);
+        return true;
       default:
         break;
     }
@@ -504,6 +512,23 @@ bool VViewWorkspace::OnCommand(uint32_t id) {
       return true;
     case kCommandTrackSegment:
       TrackSegment();
+      return true;
+    case kCommandSetViewTitle:
+      if (OnSetViewTitle()) {
+        title_shown_ = true;
+        RedrawOverlays();
+      }
+      return true;
+    case kCommandLockView:
+      return OnLockViewCommand(id);
+    case kCommandLinkReplacesViewpoint:
+      link_replaces_viewpoint_ = !link_replaces_viewpoint_;
+      return true;
+    case kCommandCreateViewpointLink:
+      // The link's record of this view leaves the visuals out: it carries the viewpoint alone.
+      viewpoint_link_ = true;
+      OnHyperlinkCommand(kCommandCreateHyperlink);
+      viewpoint_link_ = false;
       return true;
     default:
       return false;

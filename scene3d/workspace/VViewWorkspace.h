@@ -65,6 +65,8 @@ class VViewWorkspace : public CSolid3DWorkspaceView,
   static constexpr uint32_t kCommandTurn = 33030;
   static constexpr uint32_t kCommandToggleTitle = 33121;
   static constexpr uint32_t kCommandCopy = 57634;
+  static constexpr uint32_t kCommandCreateViewpointLink = 33177;
+  static constexpr uint32_t kCommandLinkReplacesViewpoint = 33335;
   static constexpr double kHalfPi = 1.57079632675;
   static constexpr double kPi = 3.1415926535;
 
@@ -77,6 +79,7 @@ class VViewWorkspace : public CSolid3DWorkspaceView,
   bool IsFloorShown() const { return floor_shown_; }
   bool IsPerspective() const { return perspective_; }
   bool IsTitleShown() const { return title_shown_; }
+  bool LinkReplacesViewpoint() const { return link_replaces_viewpoint_; }
   VVisualS3d *GetRoot() const { return root_; }
   VVisualS3d *GetTrackedVisual() const { return tracked_; }
   // Grows the floor, in whole tiles, to cover the box in x and y; a floor never shrinks.
