@@ -461,33 +461,38 @@ C3Matrix VVisualS3d::GetWorldTransform() const {
 
 // ---------------------------------------------------------------- commands
 
-int32_t VVisualS3d::OnCommand(uint32_t command, int32_t shared) {
-  // One pass over the tree shares the hidden state chosen by the first visual of a kind.
-  int32_t own_shared = -1;
-  int32_t *state =
-      shared != 0 ? reinterpret_cast<int32_t *>(static_cast<intptr_t>(shared)) : &own_shared;
-  const auto shared_arg = static_cast<int32_t>(reinterpret_cast<intptr_t>(state));
+int32_t VVisualS3d::HideKind(uint32_t command, int32_t &state) {
+  int32_t result = 0;
+  std::vector<VVisualS3d *> children = children_;
+  for (VVisualS3d *child : children) result |= child->HideKind(command, state);
+  if (GetKindNameId() == 0 || command != GetKindNameId()) return result;
+  // The first visual of the kind reached (children first) chooses; the others follow it.
+  if (state == -1) {
+    visible_ = !visible_;
+    state = visible_ ? 1 : 0;
+  } else {
+    visible_ = state != 0;
+  }
+  ApplyVisibility();
+  return 1;
+}
+
+int32_t VVisualS3d::OnCommand(uint32_t command, int32_t argument) {
+  if (command >= kFirstKindNameId && command <= kLastKindNameId) {
+    int32_t state = -1;
+    return HideKind(command, state);
+  }
   int32_t result = 0;
   if (command != kCommandRemove) {
     std::vector<VVisualS3d *> children = children_;
-    for (VVisualS3d *child : children) result |= child->OnCommand(command, shared_arg);
-  }
-  if (GetKindNameId() != 0 && command == GetKindNameId()) {
-    if (*state == -1) {
-      visible_ = !visible_;
-      *state = visible_ ? 1 : 0;
-    } else {
-      visible_ = *state != 0;
-    }
-    ApplyVisibility();
-    return 1;
+    for (VVisualS3d *child : children) result |= child->OnCommand(command, argument);
   }
   const bool selected = GetSelected() != 0;
   switch (command) {
     case kCommandRemove: {
       if (!selected) {
         std::vector<VVisualS3d *> children = children_;
-        for (VVisualS3d *child : children) result |= child->OnCommand(command, shared_arg);
+        for (VVisualS3d *child : children) result |= child->OnCommand(command, argument);
         return result;
       }
       GetRootS3d()->ForgetCameraIn(*this);
@@ -497,7 +502,7 @@ int32_t VVisualS3d::OnCommand(uint32_t command, int32_t shared) {
       SetSelected(0);
       for (VVisualS3d *child : children_) {
         child->SetSelected(1);
-        child->OnCommand(command, shared_arg);
+        child->OnCommand(command, argument);
       }
       return 1;
     }

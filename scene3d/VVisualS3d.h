@@ -56,6 +56,9 @@ class VVisualS3d : public VVisual {
   static constexpr uint32_t kCommandGouraud = 33086;
   static constexpr uint32_t kCommandWireframe = 33087;
   static constexpr uint32_t kCommandPoints = 33088;
+  // The "Hide Objects" items: the kinds' name ids.
+  static constexpr uint32_t kFirstKindNameId = 57700;
+  static constexpr uint32_t kLastKindNameId = 57713;
   // The frame index of a time outside the 32-bit range.
   static constexpr int32_t kNoFrame = INT32_MIN;
   // More children than a record can count.
@@ -175,6 +178,8 @@ class VVisualS3d : public VVisual {
   void AddChildren(VVisualS3d &from);
   void ForgetCameraIn(const VVisualS3d &subtree);
   void ReadChildren(VObjectStreamer &stream, uint16_t count);
+  // Hides or shows every visual of the kind in the subtree as the first one reached chooses.
+  int32_t HideKind(uint32_t command, int32_t &state);
   // A visual read with the camera mark hands it to the root once the whole tree is read.
   void ClaimPendingCamera();
 

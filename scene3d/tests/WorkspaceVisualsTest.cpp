@@ -240,6 +240,23 @@ TEST_F(WorkspaceVisualsTest, AnEqualVisualJoinsTheOneThereAndBringsItBack) {
   EXPECT_EQ(subject_->GetChildCount(), 3);
 }
 
+TEST_F(WorkspaceVisualsTest, HidingAKindFollowsTheFirstVisualOfThatKindReached) {
+  auto *first = Add(subject_, new VVisualS3dMarker(AddMarker("LASI"), 0));
+  auto *second = Add(subject_, new VVisualS3dMarker(AddMarker("RASI"), 0));
+  auto *stick = Add(subject_, new VVisualS3dStick(first->GetData(), second->GetData(), 0));
+  second->SetVisible(false);
+  const uint32_t markers = first->GetKindNameId();
+  EXPECT_EQ(root_->OnCommand(markers, 0), 1);
+  EXPECT_FALSE(first->IsVisible());
+  EXPECT_FALSE(second->IsVisible());
+  EXPECT_TRUE(stick->IsVisible());
+  EXPECT_EQ(root_->OnCommand(markers, 0), 1);
+  EXPECT_TRUE(first->IsVisible());
+  EXPECT_TRUE(second->IsVisible());
+  // No visual of the kind: nothing handled.
+  EXPECT_EQ(root_->OnCommand(VVisualS3d::kLastKindNameId, 0), 0);
+}
+
 TEST_F(WorkspaceVisualsTest, RecordRebuildsTheTreeItsDataAndTheCamera) {
   VDataTimeVectors *a = AddMarker("LASI");
   VDataTimeVectors *b = AddMarker("RASI");
