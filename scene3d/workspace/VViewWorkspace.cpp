@@ -151,21 +151,21 @@ void VViewWorkspace::BuildScene() {
   floor_->SetVisible(true, -1);
   if (floor_shown_) scene_->AddNode(floor_);
 
-  struct LightSpec {
+  struct LightSetting {
     C3Vector direction;
     bool placed;
     uint32_t colour;
   };
-  const LightSpec lights[] = {{{0.1, 0.1, -6.0}, true, 0xE6E6E6},
-                              {{1.3, -1.0, 1.0}, true, 0xAAAAAA},
-                              {{-1.0, 5.0, 1.0}, false, 0xA0A0A0},
-                              {{-6.0, -4.0, 0.0}, false, 0x969696}};
-  for (const LightSpec &spec : lights) {
+  const LightSetting lights[] = {{{0.1, 0.1, -6.0}, true, 0xE6E6E6},
+                                 {{1.3, -1.0, 1.0}, true, 0xAAAAAA},
+                                 {{-1.0, 5.0, 1.0}, false, 0xA0A0A0},
+                                 {{-6.0, -4.0, 0.0}, false, 0x969696}};
+  for (const LightSetting &setting : lights) {
     auto light = std::make_unique<CS3dDirectionalLight>();
-    const C3Vector d = s3d::Normalised(spec.direction);
+    const C3Vector d = s3d::Normalised(setting.direction);
     light->SetDirection(d.x, d.y, d.z);
-    if (spec.placed) light->SetPosition(-10 * d.x, -10 * d.y, -10 * d.z);
-    light->SetColour(spec.colour, -1);
+    if (setting.placed) light->SetPosition(-10 * d.x, -10 * d.y, -10 * d.z);
+    light->SetColour(setting.colour, -1);
     scene_->AddNode(light.release());
   }
 }
