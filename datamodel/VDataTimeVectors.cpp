@@ -7,6 +7,7 @@
 
 #include "datamodel/VDataClassFactory.h"
 #include "datamodel/VDataSource.h"
+#include "datamodel/VDocumentDataServices.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VHint.h"
 #include "datamodel/VNoValue.h"
@@ -330,6 +331,8 @@ void VDataTimeVectors::Read(VObjectStreamer& stream) {
 
 VVisual* VDataTimeVectors::CreateVisual(uint32_t view_kind, VVisual* parent) {
   if (view_kind == kViewGraph) return AddGraphTrace(parent);
+  if (view_kind == kViewWorkspace)
+    return VDocumentDataServices::Get().CreateMarkerVisual(*this, parent);
   return nullptr;
 }
 

@@ -20,6 +20,8 @@ void VDocumentDataServices::SetMeshTransform(const std::string&, const std::stri
 
 VVisual* VDocumentDataServices::CreateMeshVisual(VDataMesh&, VVisual*) { return nullptr; }
 
+VVisual* VDocumentDataServices::CreateMarkerVisual(VData&, VVisual*) { return nullptr; }
+
 VDocumentDataServices& VDocumentDataServices::Get() {
   return g_services ? *g_services : Defaults();
 }

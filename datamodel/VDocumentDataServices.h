@@ -10,6 +10,7 @@
 #include <string>
 
 class C3Matrix;
+class VData;
 class VDataMesh;
 class VVisual;
 
@@ -26,6 +27,8 @@ class VDocumentDataServices {
                                 const C3Matrix& placement);
   // A new workspace visual observing the mesh, added to the parent; null when none is made.
   virtual VVisual* CreateMeshVisual(VDataMesh& mesh, VVisual* parent);
+  // A new workspace visual of a marker's positions, added to the parent; null when none is made.
+  virtual VVisual* CreateMarkerVisual(VData& marker, VVisual* parent);
 
   // The services in force.
   static VDocumentDataServices& Get();

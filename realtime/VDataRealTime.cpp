@@ -22,7 +22,7 @@
 #include "realtime/RealTimeClasses.h"
 #include "resources/strings/DatamodelStrings.h"
 #include "resources/strings/FoundationStrings.h"
-#include "scene3d/VVisualS3d.h"
+#include "scene3d/VVisualS3dKinds.h"
 #include "realtime/VDataRealTimeSegment.h"
 #include "realtime/VDataRealTimeStick.h"
 #include "realtime/VDataRealTimeTime.h"
@@ -103,9 +103,20 @@ VVisual* VDataRealTime::AddWorkspaceGroup(VVisual* shown, VVisual* parent) {
   if (VTreeNode* folder = GetParent()) group->SetName(folder->GetPath(false, 0));
   group->AddChild(shown);
   shown->Release();
+  // A 3-D parent merges a group equal to one it holds into that one, and the new group goes.
+  group->AddRef();
   parent->AddChild(group);
+  VVisual* result = group->GetParentVisual() == parent ? group : nullptr;
+  const std::string name = group->GetName();
   group->Release();
-  return group;
+  group->Release();
+  for (int32_t i = 0; !result && i < parent->GetChildCount(); ++i) {
+    VVisual* child = parent->ChildAt(i);
+    if (dynamic_cast<VVisualS3d*>(child) && !dynamic_cast<VVisualS3d*>(child)->GetData() &&
+        child->GetClassCode() == "S3D" && child->GetName() == name)
+      result = child;
+  }
+  return result;
 }
 
 void VDataRealTime::AddShowObjectCommand(plat::menu::Menu& menu) {

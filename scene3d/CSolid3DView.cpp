@@ -167,7 +167,7 @@ bool CSolid3DView::AddCamera(std::unique_ptr<CS3dCamera> &camera) {
   if (!camera || camera_count_ >= kMaxCameras) return false;
   CS3dCamera *added = camera.release();
   cameras_[static_cast<size_t>(camera_count_++)] = added;
-  if (GetScene()) scene_->AttachNode(added);
+  if (CS3dScene *scene = GetScene()) scene->AttachNode(added);
   return true;
 }
 
@@ -196,7 +196,8 @@ std::unique_ptr<CS3dObjectList> CSolid3DView::Pick(plat::Point point) {
   list->Clear();
   CS3dCamera *camera = GetCamera(active_camera_);
   const bool picked = camera && camera->Pick(point.x, point.y, *list);
-  if (!picked || !GetScene() || scene_->CollectPicks(*list) == 0) {
+  CS3dScene *scene = picked ? GetScene() : nullptr;
+  if (!scene || scene->CollectPicks(*list) == 0) {
     list->FreeAll();
     return nullptr;
   }
@@ -223,8 +224,9 @@ plat::HResult CSolid3DView::Present() {
 }
 
 int32_t CSolid3DView::SetBackgroundColour(uint32_t colour) {
-  if (GetScene() && scene_->GetRoot() && scene_->GetRoot()->GetFrame())
-    scene_->GetRoot()->GetFrame()->set_scene_background(S3dPackColour(colour));
+  CS3dScene *scene = GetScene();
+  if (scene && scene->GetRoot() && scene->GetRoot()->GetFrame())
+    scene->GetRoot()->GetFrame()->set_scene_background(S3dPackColour(colour));
   return 0;
 }
 

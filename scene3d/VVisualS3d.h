@@ -1,99 +1,216 @@
 #pragma once
-// The 3-D visuals of the workspace, as far as the data objects make them: a base that observes
-// one data object (none for a plain group) with its flags, and the marker, stick, segment and
-// display-set kinds. A 3-D visual starts with one reference, held by its creator; a parent that
-// takes it holds its own.
+// The base of every object shown in the 3-D workspace: a retained visual that observes one data
+// node (none for a plain group), owns one appearance whose scene node hangs under its subject's
+// node or the scene's root, and holds an ordered list of child 3-D visuals. It turns the playback
+// time into a frame of its data and asks its kind to pose the appearance for that frame; it
+// carries what the kinds share: selection, visibility, draw mode, the camera attachment, the
+// object commands and the stored record.
 //
-// As a container a 3-D visual holds a reference to each child and gives up only 3-D children:
-// RemoveChild takes a VVisualS3d out of its list and releases it, and a child that survives has
-// no parent afterwards. The data object
-// going away leaves the visual without data.
+// Ownership. A 3-D visual starts with one reference, held by its creator; a parent that takes it
+// holds its own. The appearance is the visual's; a visual lets its children's appearances go
+// before its own, since their scene nodes hang under its node. RemoveChild gives up only 3-D
+// children; a child that survives has no parent afterwards.
+//
+// The root of a tree keeps the visual the camera is attached to. That visual is compared with,
+// never called through, and the root forgets it when the visual leaves the tree or goes.
+//
+// The record (version 4): version byte, the visual record, real-time flag (bool), draw mode
+// (i32), visible (bool), removed (bool), camera attached (bool), the data reference, the child
+// count (u16) and per child its class code and record.
 //
 // User-interface thread only.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "datamodel/VVector.h"
 #include "drawing/VVisual.h"
+#include "foundation/C3Matrix.h"
+#include "scene3d/VAppearence.h"
 
+class CS3dNode;
+class CS3dScene;
 class VData;
+class VDataBarElement;
+class VEventContext;
 
 class VVisualS3d : public VVisual {
  public:
+  static constexpr uint8_t kRecordVersion = 4;
+  // Property codes the 3-D visuals answer.
+  static constexpr int32_t kPropertyColour = 10;
+  static constexpr int32_t kPropertyTime = 16;
+  static constexpr int32_t kPropertyTimeRange = 19;
+  static constexpr int32_t kPropertyBounds = 21;
+  static constexpr int32_t kPropertyRealTimeMoved = 52;
+  static constexpr int32_t kPropertyRealTimeFrame = 103;
+  // Object commands (menu 142, popup "Object").
+  static constexpr uint32_t kCommandRemove = 32797;
+  static constexpr uint32_t kCommandAttachCamera = 33000;
+  static constexpr uint32_t kCommandDetachCamera = 33001;
+  static constexpr uint32_t kCommandShowTrajectory = 33021;
+  static constexpr uint32_t kCommandTrackSegment = 33027;
+  static constexpr uint32_t kCommandFlat = 33085;
+  static constexpr uint32_t kCommandGouraud = 33086;
+  static constexpr uint32_t kCommandWireframe = 33087;
+  static constexpr uint32_t kCommandPoints = 33088;
+  // The "Hide Objects" items: the kinds' name ids.
+  static constexpr uint32_t kFirstKindNameId = 57700;
+  static constexpr uint32_t kLastKindNameId = 57713;
+  // The frame index of a time outside the 32-bit range.
+  static constexpr int32_t kNoFrame = INT32_MIN;
+  // More children than a record can count.
+  static constexpr size_t kMaxStoredChildren = 0xFFFF;
+
+  // The flag is ignored by the base; kinds pass the data's real-time flag through it.
   VVisualS3d(VData *data, uint32_t flags);
 
-  VData *GetData() const { return data_; }
-  uint32_t GetFlags() const { return flags_; }
-
+  VVisual *CreateNew() const override;
+  const std::string &GetClassCode() const override;
+  int Update(int code, VHint *hint) override;
+  void SetSelected(int32_t flag) override;
+  void DeselectAll() override;
+  VVisual *FindByName(const std::string *name) override;
+  VVisual *FindSelected() override;
+  void SetColour(uint32_t colour) override;
+  void OnSelectionChanged() override;
+  void SetProperty(int32_t code, const VType &value) override;
+  int32_t GetProperty(int32_t code, VType &value) override;
+  void CollectProperties(int32_t code, std::vector<std::string> &list) override;
+  VVisual *ChildAt(int32_t index) const override;
+  int32_t GetChildCount() const override { return static_cast<int32_t>(children_.size()); }
   int32_t AddChild(VVisual *child) override;
   int32_t RemoveChild(VVisual *child) override;
-  int32_t GetChildCount() const override { return static_cast<int32_t>(children_.size()); }
-  VVisual *ChildAt(int32_t index) const override;
+  int32_t OnCommand(uint32_t command, int32_t shared) override;
+  // A selected visual adds the "Object" items (once per menu); then every child its own.
+  void AddContextMenuItems(plat::menu::Menu &menu, int32_t x, int32_t y) override;
   // Always shown in the workspace (view kind 1).
   int GetViewKindOfVisual() const override { return 1; }
-  int Update(int code, VHint *hint) override;
+  void Load(VObjectStreamer &stream) override;
+  void Save(VObjectStreamer &stream) override;
+
+  // --- the 3-D operations
+  virtual void CollectData(std::vector<VData *> &) {}
+  virtual void ShowTrajectory(CS3dScene *) {}
+  VData *GetData() const { return data_; }
+  uint32_t GetFlags() const { return flags_; }
+  // The subject visual this visual belongs to; null outside a subject.
+  virtual VVisualS3d *GetSubject();
+  virtual VEventContext *GetEventContext();
+  // Moves the object by millimetres; nothing in the base.
+  virtual void MoveBy(double, double, double) {}
+  // Property 16 with the time last given to a root.
+  void ApplyCurrentTime();
+  // Makes the appearance when needed and hangs it in the scene; then the children. 0 when the
+  // visual can show nothing (and is not removed); such children leave this visual.
+  virtual int32_t AttachToScene(CS3dScene *scene);
+  // Toggles the selection of the visual whose appearance node is the node.
+  VVisualS3d *SelectByNode(const CS3dNode *node);
+  bool SetVisible(bool visible);
+  virtual bool IsEqual(VVisualS3d &other);
+  virtual bool IsSegmentKind() const { return false; }
+  virtual void Refresh();
+  virtual void SetTime(double t);
+  virtual void UpdateColours();
+  virtual std::unique_ptr<VAppearence> CreateAppearance() { return nullptr; }
+  // Poses the appearance for the frame; whether it could.
+  virtual bool UpdateAppearance(VAppearence &, int32_t) { return false; }
+  virtual bool CanShowTrajectory() const { return false; }
+  virtual bool CanTrackSegment() const { return false; }
+  virtual uint32_t GetKindNameId() const { return 0; }
+  virtual void DetachData();
+
+  void SetDrawMode(int32_t mode);
+  int32_t GetDrawMode() const { return draw_mode_; }
+  bool IsVisible() const { return visible_; }
+  bool IsRemoved() const { return removed_; }
+  bool IsPlaced() const { return placed_; }
+  int32_t GetFrame() const { return frame_; }
+  bool IsShown() const { return appearance_ && visible_; }
+  VAppearence *GetAppearance() const { return appearance_.get(); }
+  bool IsRealTimeData() const;
+  // The appearance node's transform followed by the subject's node transform.
+  C3Matrix GetWorldTransform() const;
+  // The visual that drives variable colour; null turns it off.
+  void SetColourData(VData *data);
+
+  // --- the root's camera attachment
+  VVisualS3d *GetRootS3d();
+  VVisualS3d *GetCameraVisual() { return GetRootS3d()->camera_visual_; }
+  const VVector &GetCameraTarget() { return GetRootS3d()->camera_target_; }
+  void SetCameraVisual(VVisualS3d *visual);
+  void SetCameraTarget(const VVector &target) { GetRootS3d()->camera_target_ = target; }
+  // True when the visual is this one or below it.
+  bool Contains(const VVisualS3d *visual) const;
+
+  // The last time given to a root, shared by every 3-D visual.
+  static double GetSharedTime();
+  // The frame of the time in a series with the frame unit's scale and offset, rounding half
+  // up; kNoFrame outside the 32-bit range.
+  static int32_t FrameOfTime(double t, double scale, double offset);
+  // The colour of a variable-colour value: red rises and blue falls with a value from 0 to 1;
+  // values outside are held at the nearer end.
+  static uint32_t VariableColour(double value);
+
+  // The data reference record: version 1, a present flag and the node's path.
+  static void WriteDataReference(VObjectStreamer &stream, const VDataBarElement *node);
+  // The node the record names; the current node when its path is the same; null (with a
+  // warning unless quiet) when nothing is found.
+  static VDataBarElement *ReadDataReference(VDataBarElement *current, VObjectStreamer &stream,
+                                            bool quiet);
 
  protected:
   ~VVisualS3d() override;
   // Observes a further data object (a stick's second end), forgotten when it goes.
   void Watch(VData *&slot, VData *data);
+  // Shows the appearance exactly when visible and placed.
+  void ApplyVisibility();
+  void SetPlaced(bool placed) { placed_ = placed; }
+  void SetFrame(int32_t frame) { frame_ = frame; }
+  // Deletes the appearance, the children's first.
+  void DropAppearance();
+  // The scene the appearance's node hangs in; null without one.
+  CS3dScene *GetAppearanceScene() const;
 
  private:
+  void AddChildren(VVisualS3d &from);
+  void ForgetCameraIn(const VVisualS3d &subtree);
+  void ReadChildren(VObjectStreamer &stream, uint16_t count);
+  // Hides or shows every visual of the kind in the subtree as the first one reached chooses.
+  int32_t HideKind(uint32_t command, int32_t &state);
+  // A visual read with the camera mark hands it to the root once the whole tree is read.
+  void ClaimPendingCamera();
+
+  std::unique_ptr<VAppearence> appearance_;
+  std::vector<VVisualS3d *> children_;
   VData *data_ = nullptr;
   VData *second_ = nullptr;
+  VData *colour_data_ = nullptr;
   uint32_t flags_;
-  std::vector<VVisual *> children_;
+  bool removed_ = false;
+  bool visible_ = true;
+  int32_t draw_mode_ = 2;
+  bool placed_ = false;
+  int32_t frame_ = -1;
+  bool camera_pending_ = false;
+  VVisualS3d *camera_visual_ = nullptr;
+  VVector camera_target_;
 
   friend class VVisualS3dStick;
-};
-
-// A marker drawn as a ball at its position.
-class VVisualS3dMarker : public VVisualS3d {
- public:
-  VVisualS3dMarker(VData *marker, uint32_t flags) : VVisualS3d(marker, flags) {}
-
- protected:
-  ~VVisualS3dMarker() override = default;
-};
-
-// A line between two markers.
-class VVisualS3dStick : public VVisualS3d {
- public:
-  VVisualS3dStick(VData *marker_a, VData *marker_b, uint32_t flags);
-
-  VData *GetEndA() const { return GetData(); }
-  VData *GetEndB() const { return second_; }
-  // Style 2 draws the stick in draw mode 0.
-  void SetStyle(int32_t style);
-  int32_t GetStyle() const { return style_; }
-  int32_t GetDrawMode() const { return draw_mode_; }
-
- protected:
-  ~VVisualS3dStick() override = default;
-
- private:
-  int32_t style_ = 0;
-  int32_t draw_mode_ = 1;
-};
-
-// A body segment drawn at its pose.
-class VVisualS3dSegment : public VVisualS3d {
- public:
-  VVisualS3dSegment(VData *segment, uint32_t flags, const std::string &name)
-      : VVisualS3d(segment, flags) {
-    SetName(name);
-  }
-
- protected:
-  ~VVisualS3dSegment() override = default;
 };
 
 // The segments of one subject, shown and hidden together.
 class VVisualS3dDisplaySet : public VVisualS3d {
  public:
   VVisualS3dDisplaySet(VData *data, uint32_t flags) : VVisualS3d(data, flags) {}
+  VVisual *CreateNew() const override { return new VVisualS3dDisplaySet(nullptr, 0); }
+  const std::string &GetClassCode() const override;
 
  protected:
   ~VVisualS3dDisplaySet() override = default;
 };
+
+// Puts the workspace's visual kinds into the visual registry.
+void RegisterWorkspaceVisualKinds();

@@ -5,6 +5,8 @@
 #include "datamodel/VTreeNode.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/view/VViewGraph.h"
+#include "scene3d/VVisualS3dKinds.h"
+#include "scene3d/workspace/VViewWorkspace.h"
 #include "foundation/IStreamPersistent.h"
 #include "foundation/IStreamView.h"
 #include "platform/fw/FrameWnd.h"
@@ -198,6 +200,16 @@ VShellServices::VShellServices(VValdrinApp &app)
   InstallDrawingTraceMakers();
   // The graph view is made by class name: its class is part of the program.
   GraphViewClass();
+  // So is the workspace view, with the 3-D visual kinds a report's layout names.
+  WorkspaceViewClass();
 }
 
 VShellServices::~VShellServices() = default;
+
+VVisual *VShellDocumentDataServices::CreateMarkerVisual(VData &marker, VVisual *parent) {
+  return MakeWorkspaceMarkerVisual(marker, parent);
+}
+
+VVisual *VShellDocumentDataServices::CreateMeshVisual(VDataMesh &mesh, VVisual *parent) {
+  return MakeWorkspaceMeshVisual(mesh, parent);
+}

@@ -86,13 +86,15 @@ class VShellTreeCommandHost : public ITreeCommandHost {
   VRef<VData> CreateSubjectMeasurement(const std::string &name, double value) override;
 };
 
-// The active report's mesh placements. Mesh visuals wait for the 3-D workspace view.
+// The active report's mesh placements, and the workspace visuals of markers and meshes.
 class VShellDocumentDataServices : public VDocumentDataServices {
  public:
   bool GetMeshTransform(const std::string &mesh_file, const std::string &mesh_name,
                         C3Matrix &placement) override;
   void SetMeshTransform(const std::string &mesh_file, const std::string &mesh_name,
                         const C3Matrix &placement) override;
+  VVisual *CreateMarkerVisual(VData &marker, VVisual *parent) override;
+  VVisual *CreateMeshVisual(VDataMesh &mesh, VVisual *parent) override;
 };
 
 // The active report's clock announces a time change for the subject model. The character and

@@ -22,7 +22,7 @@
 #include "foundation/VObjectStreamerIOStream.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
-#include "scene3d/VVisualS3d.h"
+#include "scene3d/VVisualS3dKinds.h"
 #include "subjectmodel/SubjectModelClasses.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "realtime/VDataRealTimeSegment.h"
 #include "realtime/VDataRealTimeTime.h"
 #include "realtime/VRTTreeBuilder.h"
-#include "scene3d/VVisualS3d.h"
+#include "scene3d/VVisualS3dKinds.h"
 #include "subjectmodel/SubjectModelClasses.h"
 #include "subjectmodel/VDataCharacter.h"
 #include "subjectmodel/VDataMarker.h"

@@ -6,7 +6,7 @@
 #include "datamodel/VDataSingleValue.h"
 #include "datamodel/VRef.h"
 #include "platform/testkit/Fixture.h"
-#include "scene3d/VVisualS3d.h"
+#include "scene3d/VVisualS3dKinds.h"
 
 namespace {
 
@@ -36,12 +36,14 @@ TEST_F(VisualS3dTest, AVisualForgetsTheDataThatGoes) {
   EXPECT_EQ(a->GetObserverCount(), 0u);
 }
 
-TEST_F(VisualS3dTest, AGroupGivesUpOnlyItsThreeDimensionalChildren) {
+TEST_F(VisualS3dTest, AGroupHoldsAndGivesUpOnlyThreeDimensionalChildren) {
   auto *group = new VVisualS3d(nullptr, 1);
   auto *marker = new VVisualS3dMarker(nullptr, 1);
   FlatVisual *flat = FlatVisual::Make();
-  group->AddChild(marker);
-  group->AddChild(flat);
+  EXPECT_EQ(group->AddChild(marker), 1);
+  EXPECT_EQ(group->AddChild(flat), 0);
+  EXPECT_EQ(flat->GetParentVisual(), nullptr);
+  EXPECT_FALSE(group->RemoveChild(flat));
   flat->Release();
 
   // Held by its creator too, the removed child survives without a parent.
@@ -49,8 +51,7 @@ TEST_F(VisualS3dTest, AGroupGivesUpOnlyItsThreeDimensionalChildren) {
   EXPECT_EQ(marker->GetParentVisual(), nullptr);
   EXPECT_EQ(marker->GetReferenceCount(), 1);
   EXPECT_FALSE(group->RemoveChild(marker));
-  EXPECT_FALSE(group->RemoveChild(flat));
-  EXPECT_EQ(group->GetChildCount(), 1);
+  EXPECT_EQ(group->GetChildCount(), 0);
   marker->Release();
   group->Release();
 }

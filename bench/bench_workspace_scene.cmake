@@ -1,0 +1,1 @@
+target_link_libraries(bench_workspace_scene PRIVATE scene3d datamodel resources)

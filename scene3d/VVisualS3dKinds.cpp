@@ -1,0 +1,492 @@
+#include "scene3d/VVisualS3dKinds.h"
+
+#include <cmath>
+#include <vector>
+
+#include "datamodel/VData.h"
+#include "datamodel/VDataMesh.h"
+#include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VHint.h"
+#include "datamodel/VMatrix.h"
+#include "datamodel/VNoValue.h"
+#include "datamodel/VTypeRegistry.h"
+#include "datamodel/VUnit.h"
+#include "datamodel/VVector.h"
+#include "drawing/VVisualRegistry.h"
+#include "platform/res/ResourceModule.h"
+#include "prefs/store/VPreferences.h"
+#include "resources/strings/DatamodelStrings.h"
+#include "scene3d/CS3dNode.h"
+#include "scene3d/CS3dScene.h"
+#include "scene3d/S3dVectorMath.h"
+#include "scene3d/VAppearence.h"
+#include "scene3d/VAppearenceOrthogonal.h"
+#include "scene3d/VAppearenceTwoEnded.h"
+#include "scene3d/VVisualS3dSubject.h"
+
+namespace {
+
+// The value (or deviation) of the data at the frame; no value for a frame the data does not
+// hold, so that a time before the start or beyond the 32-bit range never reaches the storage.
+const VType &ValueAtFrame(const VData *data, int32_t frame, bool deviation) {
+  const VType &none = VTypeRegistry::Instance().GetNoValue();
+  if (!data || frame < 0 || frame >= data->GetValueCount()) return none;
+  if (auto *series = dynamic_cast<const VDataTimeSeries *>(data))
+    return series->GetSample(frame, deviation);
+  return deviation ? data->GetDeviationAt(frame) : data->GetValueAt(frame);
+}
+
+bool VectorAt(const VData *data, int32_t frame, C3Vector &out) {
+  const VType &value = ValueAtFrame(data, frame, false);
+  if (!value.IsSet()) return false;
+  const VVector vector = value.AsVVector();
+  if (!vector.IsSet()) return false;
+  out = vector.GetVector();
+  return std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z);
+}
+
+void AddTrajectory(VVisualS3d &owner, VData *marker, CS3dScene *scene) {
+  if (!dynamic_cast<VDataTimeSeries *>(marker)) return;
+  auto *trajectory = new VVisualS3dTrajectory(marker, 0);
+  trajectory->SetColour(owner.GetColour());
+  if (owner.AddChild(trajectory) && scene) trajectory->AttachToScene(scene);
+  trajectory->Release();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- marker
+
+VVisualS3dMarker::VVisualS3dMarker(VData *marker, uint32_t flags) : VVisualS3d(marker, flags) {
+  const int32_t preferred = VPreferences::Instance().marker_diameter;
+  if (preferred > 0) diameter_ = preferred * 0.001;
+  const uint32_t colour = VPreferences::Instance().marker_colour;
+  if (colour != 0) SetColour(colour);
+}
+
+const std::string &VVisualS3dMarker::GetClassCode() const {
+  static const std::string code = "MKR";
+  return code;
+}
+
+std::unique_ptr<VAppearence> VVisualS3dMarker::CreateAppearance() {
+  if (!GetData()) return nullptr;
+  return std::make_unique<VAppearenceMarker>(GetColour(), diameter_);
+}
+
+void VVisualS3dMarker::SetDiameter(double diameter) {
+  if (!(diameter > 0.0) || !std::isfinite(diameter)) return;
+  diameter_ = diameter;
+  if (auto *marker = dynamic_cast<VAppearenceMarker *>(GetAppearance()))
+    marker->SetDiameter(diameter);
+}
+
+bool VVisualS3dMarker::UpdateAppearance(VAppearence &appearance, int32_t frame) {
+  SetPlaced(false);
+  has_drawn_ = false;
+  if (!GetData()) return false;
+  C3Vector value;
+  if (!VectorAt(GetData(), frame, value)) {
+    ApplyVisibility();
+    return false;
+  }
+  if (auto *marker = dynamic_cast<VAppearenceMarker *>(&appearance)) {
+    drawn_ = s3d::Add(value, offset_);
+    has_drawn_ = true;
+    marker->SetPosition(drawn_.x, drawn_.y, drawn_.z);
+    if (GetCameraVisual() == this) SetCameraTarget(VVector(value));
+    SetPlaced(true);
+  }
+  ApplyVisibility();
+  return IsPlaced();
+}
+
+bool VVisualS3dMarker::GetDrawnPosition(C3Vector &position) const {
+  if (!has_drawn_) return false;
+  position = drawn_;
+  return true;
+}
+
+void VVisualS3dMarker::ShowTrajectory(CS3dScene *scene) { AddTrajectory(*this, GetData(), scene); }
+
+void VVisualS3dMarker::MoveBy(double dx, double dy, double dz) {
+  if (!GetData()) return;
+  offset_ = s3d::Add(offset_, C3Vector(dx * 0.001, dy * 0.001, dz * 0.001));
+  Refresh();
+}
+
+void VVisualS3dMarker::Save(VObjectStreamer &stream) {
+  stream.WriteByte(kMarkerVersion);
+  VVisualS3d::Save(stream);
+  stream.WriteDouble(diameter_);
+  stream.WriteDouble(offset_.x);
+  stream.WriteDouble(offset_.y);
+  stream.WriteDouble(offset_.z);
+  stream.WriteBool(false);
+}
+
+void VVisualS3dMarker::Load(VObjectStreamer &stream) {
+  constexpr uint16_t kFirstBuildWithMarkerRecord = 33;
+  if (stream.GetBuildNumber() < kFirstBuildWithMarkerRecord) {
+    VVisualS3d::Load(stream);
+    return;
+  }
+  uint8_t version = 0;
+  stream.ReadByte(version);
+  if (version < 1 || version > kMarkerVersion) stream.FailUnknownVersion(version);
+  VVisualS3d::Load(stream);
+  if (version == 1) {
+    bool trajectory = false;
+    stream.ReadBool(trajectory);
+    if (trajectory) ShowTrajectory(nullptr);
+  }
+  if (version >= 3) {
+    double diameter = diameter_;
+    stream.ReadDouble(diameter);
+    if (diameter > 0.0 && std::isfinite(diameter)) diameter_ = diameter;
+  }
+  offset_ = C3Vector();
+  if (version >= 4) {
+    stream.ReadDouble(offset_.x);
+    stream.ReadDouble(offset_.y);
+    stream.ReadDouble(offset_.z);
+  }
+  if (version >= 5) {
+    bool definition = false;
+    stream.ReadBool(definition);
+    // A definition node belongs to live marker sets, which this build does not store.
+    if (definition) VVisualS3d::ReadDataReference(nullptr, stream, true);
+  }
+  if (auto *marker = dynamic_cast<VAppearenceMarker *>(GetAppearance()))
+    marker->SetDiameter(diameter_);
+}
+
+// ---------------------------------------------------------------- stick
+
+VVisualS3dStick::VVisualS3dStick(VData *marker_a, VData *marker_b, uint32_t flags)
+    : VVisualS3d(marker_a, flags) {
+  Watch(second_, marker_b);
+  const uint32_t colour = VPreferences::Instance().stick_colour;
+  if (colour != 0) SetColour(colour);
+  SetDrawMode(4);
+}
+
+const std::string &VVisualS3dStick::GetClassCode() const {
+  static const std::string code = "STK";
+  return code;
+}
+
+bool VVisualS3dStick::IsEqual(VVisualS3d &other) {
+  auto *stick = dynamic_cast<VVisualS3dStick *>(&other);
+  return stick && VVisualS3d::IsEqual(other) && stick->second_ == second_;
+}
+
+std::unique_ptr<VAppearence> VVisualS3dStick::CreateAppearance() {
+  if (!GetData()) return nullptr;
+  const bool relative = thickness_mode_ == 1;
+  if (thickness_mode_ > 1) return nullptr;
+  const double thickness =
+      relative ? relative_thickness_.GetValue() : absolute_thickness_.GetValue();
+  const double fraction = length_fraction_.GetValue();
+  switch (style_) {
+    case 0:
+      return std::make_unique<VAppearenceRod>(GetColour(), relative, fraction, thickness);
+    case 1:
+      return std::make_unique<VAppearenceBlobbyStick>(GetColour(), relative, fraction, thickness);
+    case 2:
+      return std::make_unique<VAppearenceLine>(GetColour(), relative, fraction, 0.001);
+    default:
+      return nullptr;
+  }
+}
+
+bool VVisualS3dStick::UpdateAppearance(VAppearence &appearance, int32_t frame) {
+  SetPlaced(false);
+  C3Vector a;
+  C3Vector b;
+  if (GetData() && second_ && VectorAt(GetData(), frame, a) && VectorAt(second_, frame, b)) {
+    if (auto *two_ended = dynamic_cast<VAppearenceTwoEnded *>(&appearance)) {
+      two_ended->SetEnds(a, b);
+      if (GetCameraVisual() == this) SetCameraTarget(VVector(s3d::Mul(s3d::Add(a, b), 0.5)));
+      SetPlaced(true);
+    }
+  }
+  ApplyVisibility();
+  return IsPlaced();
+}
+
+void VVisualS3dStick::ShowTrajectory(CS3dScene *scene) {
+  AddTrajectory(*this, GetData(), scene);
+  AddTrajectory(*this, second_, scene);
+}
+
+void VVisualS3dStick::DetachData() {
+  VVisualS3d::DetachData();
+  Watch(second_, nullptr);
+}
+
+void VVisualS3dStick::SetStyle(int32_t style) {
+  if (style < 0 || style > 2 || style == style_) return;
+  style_ = static_cast<uint8_t>(style);
+  SetDrawMode(style == 2 ? 0 : 4);
+  if (!GetAppearance()) return;
+  CS3dScene *scene = GetAppearanceScene();
+  DropAppearance();
+  if (scene) AttachToScene(scene);
+}
+
+void VVisualS3dStick::SetThickness(int32_t mode, double value) {
+  if (mode != 0 && mode != 1) return;
+  thickness_mode_ = static_cast<uint8_t>(mode);
+  (mode == 0 ? absolute_thickness_ : relative_thickness_).SetValue(std::fabs(value));
+  if (auto *two_ended = dynamic_cast<VAppearenceTwoEnded *>(GetAppearance()))
+    two_ended->SetThickness(mode == 1, std::fabs(value));
+}
+
+void VVisualS3dStick::SetLengthFraction(double value) {
+  length_fraction_.SetValue(std::fabs(value));
+  if (auto *two_ended = dynamic_cast<VAppearenceTwoEnded *>(GetAppearance()))
+    two_ended->SetLengthFraction(std::fabs(value));
+}
+
+void VVisualS3dStick::Save(VObjectStreamer &stream) {
+  stream.WriteByte(kStickVersion);
+  VVisualS3d::Save(stream);
+  WriteDataReference(stream, second_);
+  stream.WriteValue(absolute_thickness_);
+  stream.WriteValue(relative_thickness_);
+  stream.WriteValue(length_fraction_);
+  stream.WriteByte(thickness_mode_);
+  stream.WriteByte(style_);
+}
+
+void VVisualS3dStick::Load(VObjectStreamer &stream) {
+  uint8_t version = 0;
+  stream.ReadByte(version);
+  if (version != kStickVersion) stream.FailUnknownVersion(version);
+  VVisualS3d::Load(stream);
+  auto *end = dynamic_cast<VData *>(ReadDataReference(second_, stream, IsRemoved()));
+  if (end != second_) Watch(second_, end);
+  stream.ReadValue(absolute_thickness_);
+  stream.ReadValue(relative_thickness_);
+  stream.ReadValue(length_fraction_);
+  uint8_t mode = 0;
+  uint8_t style = 0;
+  stream.ReadByte(mode);
+  stream.ReadByte(style);
+  if (mode > 1) stream.Fail(52402);
+  thickness_mode_ = mode;
+  if (style != style_) {
+    style_ = style;
+    DropAppearance();
+  }
+  if (auto *two_ended = dynamic_cast<VAppearenceTwoEnded *>(GetAppearance());
+      two_ended && style_ != 2) {
+    two_ended->SetThickness(
+        mode == 1, mode == 1 ? relative_thickness_.GetValue() : absolute_thickness_.GetValue());
+    two_ended->SetLengthFraction(length_fraction_.GetValue());
+  }
+}
+
+// ---------------------------------------------------------------- trajectory
+
+const std::string &VVisualS3dTrajectory::GetClassCode() const {
+  static const std::string code = "TRJ";
+  return code;
+}
+
+std::unique_ptr<VAppearence> VVisualS3dTrajectory::CreateAppearance() {
+  auto *series = dynamic_cast<VDataTimeSeries *>(GetData());
+  if (!series) return nullptr;
+  std::vector<C3Vector> points;
+  const int32_t count = series->GetValueCount();
+  points.reserve(static_cast<size_t>(std::max(count, 0)));
+  for (int32_t frame = 0; frame < count; ++frame) {
+    C3Vector point;
+    if (VectorAt(series, frame, point)) points.push_back(point);
+  }
+  auto appearance = std::make_unique<VAppearenceTrajectory>(GetColour(), points);
+  if (CS3dNode *node = appearance->GetNode()) node->SetPickable(false, -1);
+  // The tube shows the whole path: it is placed once, whatever the time.
+  SetPlaced(true);
+  return appearance;
+}
+
+void VVisualS3dTrajectory::Save(VObjectStreamer &stream) {
+  stream.WriteByte(kTrajectoryVersion);
+  VVisualS3d::Save(stream);
+}
+
+void VVisualS3dTrajectory::Load(VObjectStreamer &stream) {
+  uint8_t version = 0;
+  stream.ReadByte(version);
+  if (version != kTrajectoryVersion) stream.FailUnknownVersion(version);
+  VVisualS3d::Load(stream);
+}
+
+// ---------------------------------------------------------------- segment
+
+VVisualS3dSegment::VVisualS3dSegment(VData *segment, uint32_t flags, const std::string &name)
+    : VVisualS3d(segment, flags) {
+  SetName(name);
+  SetColour(0x3FAB4);
+}
+
+const std::string &VVisualS3dSegment::GetClassCode() const {
+  static const std::string code = "SEG";
+  return code;
+}
+
+std::unique_ptr<VAppearence> VVisualS3dSegment::CreateAppearance() {
+  if (!GetData()) return nullptr;
+  return std::make_unique<VAppearenceOrthogonalBox>(GetColour());
+}
+
+bool VVisualS3dSegment::UpdateAppearance(VAppearence &appearance, int32_t frame) {
+  SetPlaced(false);
+  const VType &value = ValueAtFrame(GetData(), frame, false);
+  if (value.IsSet()) {
+    C3Matrix pose;
+    pose.SetIdentity();
+    if (IsRealTimeData()) {
+      // Live segments carry their position as the value and a rotation vector as deviation.
+      const VVector position = value.AsVVector();
+      const VVector rotation = ValueAtFrame(GetData(), frame, true).AsVVector();
+      const double angle = rotation.GetVector().Length();
+      if (angle > 0.0 && std::isfinite(angle)) pose = C3Matrix(angle, rotation.GetVector());
+      pose.Translation() = position.GetVector();
+    } else {
+      pose = value.AsVMatrix().GetMatrix();
+    }
+    appearance.SetTransform(pose);
+    if (auto *orthogonal = dynamic_cast<VAppearenceOrthogonal *>(&appearance))
+      orthogonal->SetFrameIndex(frame);
+    if (GetCameraVisual() == this) SetCameraTarget(VVector(pose.Translation()));
+    SetPlaced(true);
+  }
+  ApplyVisibility();
+  return IsPlaced();
+}
+
+void VVisualS3dSegment::Save(VObjectStreamer &stream) {
+  stream.WriteByte(kSegmentVersion);
+  VVisualS3d::Save(stream);
+}
+
+void VVisualS3dSegment::Load(VObjectStreamer &stream) {
+  uint8_t version = 0;
+  stream.ReadByte(version);
+  if (version != kSegmentVersion) stream.FailUnknownVersion(version);
+  VVisualS3d::Load(stream);
+}
+
+// ---------------------------------------------------------------- mesh
+
+VVisualS3dMesh::VVisualS3dMesh(VDataMesh *mesh) : VVisualS3d(nullptr, 0) {
+  SetMeshData(mesh);
+  SetDrawMode(4);
+}
+
+VVisualS3dMesh::~VVisualS3dMesh() { SetMeshData(nullptr); }
+
+const std::string &VVisualS3dMesh::GetClassCode() const {
+  static const std::string code = "MSH";
+  return code;
+}
+
+void VVisualS3dMesh::SetMeshData(VDataMesh *mesh) {
+  if (mesh_ == mesh) return;
+  if (mesh_) StopObserving(mesh_);
+  mesh_ = mesh;
+  if (mesh_) Observe(mesh_);
+}
+
+int VVisualS3dMesh::Update(int code, VHint *hint) {
+  constexpr int kCodeDestroyed = 0;
+  if (code == kCodeDestroyed && hint && mesh_ && hint->GetSender() == mesh_) {
+    // The appearance holds its own copy of the mesh, but shows a node that is gone.
+    SetMeshData(nullptr);
+    DropAppearance();
+  }
+  return VVisualS3d::Update(code, hint);
+}
+
+bool VVisualS3dMesh::IsEqual(VVisualS3d &other) {
+  auto *mesh = dynamic_cast<VVisualS3dMesh *>(&other);
+  return mesh && mesh->mesh_ == mesh_ && VVisualS3d::IsEqual(other);
+}
+
+std::unique_ptr<VAppearence> VVisualS3dMesh::CreateAppearance() {
+  if (!mesh_ || !mesh_->GetMesh()) return nullptr;
+  auto appearance = std::make_unique<VAppearenceOrthogonalMesh>(GetColour(), *mesh_->GetMesh());
+  SetPlaced(true);
+  return appearance;
+}
+
+void VVisualS3dMesh::DetachData() {
+  VVisualS3d::DetachData();
+  SetMeshData(nullptr);
+}
+
+void VVisualS3dMesh::Save(VObjectStreamer &stream) {
+  stream.WriteByte(kMeshVersion);
+  VVisualS3d::Save(stream);
+  WriteDataReference(stream, mesh_);
+}
+
+void VVisualS3dMesh::Load(VObjectStreamer &stream) {
+  uint8_t version = 0;
+  stream.ReadByte(version);
+  if (version != kMeshVersion) stream.FailUnknownVersion(version);
+  VVisualS3d::Load(stream);
+  auto *mesh = dynamic_cast<VDataMesh *>(ReadDataReference(mesh_, stream, false));
+  if (mesh != mesh_) {
+    SetMeshData(mesh);
+    DropAppearance();
+  }
+}
+
+VVisual *MakeWorkspaceMeshVisual(VDataMesh &mesh, VVisual *parent) {
+  if (!parent || !mesh.GetMesh()) return nullptr;
+  auto *visual = new VVisualS3dMesh(&mesh);
+  visual->SetName(mesh.GetName(false));
+  visual->AddRef();
+  const bool adopted = parent->AddChild(visual) != 0 && visual->GetParentVisual() == parent;
+  visual->Release();
+  visual->Release();
+  return adopted ? visual : nullptr;
+}
+
+// ---------------------------------------------------------------- the registry
+
+void RegisterWorkspaceVisualKinds() {
+  VVisualRegistry::RegisterKind(24,
+                                [] { return static_cast<VVisual *>(new VVisualS3d(nullptr, 0)); });
+  VVisualRegistry::RegisterKind(
+      25, [] { return static_cast<VVisual *>(new VVisualS3dSubject(std::string())); });
+  VVisualRegistry::RegisterKind(
+      26, [] { return static_cast<VVisual *>(new VVisualS3dMarker(nullptr, 0)); });
+  VVisualRegistry::RegisterKind(
+      27, [] { return static_cast<VVisual *>(new VVisualS3dStick(nullptr, nullptr, 0)); });
+  VVisualRegistry::RegisterKind(
+      28, [] { return static_cast<VVisual *>(new VVisualS3dTrajectory(nullptr, 0)); });
+  VVisualRegistry::RegisterKind(
+      29, [] { return static_cast<VVisual *>(new VVisualS3dSegment(nullptr, 0, std::string())); });
+  VVisualRegistry::RegisterKind(
+      30, [] { return static_cast<VVisual *>(new VVisualS3dDisplaySet(nullptr, 0)); });
+  VVisualRegistry::RegisterKind(31,
+                                [] { return static_cast<VVisual *>(new VVisualS3dMesh(nullptr)); });
+}
+
+VVisual *MakeWorkspaceMarkerVisual(VData &marker, VVisual *parent) {
+  const VUnit *unit = marker.GetUnit();
+  if (!parent || !unit ||
+      !unit->IsQuantity(plat::res::load_string(resources::ids::kQuantityLength)))
+    return nullptr;
+  auto *visual = new VVisualS3dMarker(&marker, 0);
+  visual->AddRef();
+  const bool adopted = parent->AddChild(visual) != 0 && visual->GetParentVisual() == parent;
+  visual->Release();
+  visual->Release();
+  return adopted ? visual : nullptr;
+}
