@@ -3,6 +3,7 @@
 #include "datamodel/VDouble.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
+#include "drawing/VVisualBitmapCursor.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/view/VViewGraph.h"
 #include "foundation/IStreamPersistent.h"
@@ -13,6 +14,7 @@
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VProgressStatusBar.h"
+#include "shell/VTimeDialogBar.h"
 #include "shell/VReportVisualClock.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinTimeManager.h"
@@ -62,6 +64,17 @@ void VShellDataModelServices::PostMainWindowCommand(uint32_t command) {
   if (frame == nullptr || !frame->has_window()) return;
   plat::ui::post_message(frame->handle(), plat::ui::msg::kCommand,
                          plat::ui::make_wparam(command, 0), 0);
+}
+
+void VShellDataModelServices::ShowEventContextInTimeBar(VEventContext &context) {
+  auto *main = dynamic_cast<VMainFrame *>(app_.main_frame());
+  if (main != nullptr && main->GetTimeDialogBar() != nullptr)
+    main->GetTimeDialogBar()->ShowEventContext(context);
+}
+
+VVisual *VShellDataModelServices::CreateEventMarker(VDataEventInstant &event, uint32_t bitmap_id,
+                                                    VVisual *parent) {
+  return MakeEventMarker(event, bitmap_id, parent);
 }
 
 VObservationNode *VShellDrawingServices::GetActiveFrameResource() {

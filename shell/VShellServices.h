@@ -46,6 +46,10 @@ class VShellDataModelServices : public VDataModelServices {
   VDataBarElement *FindApplicationData(const std::string &name) override;
   void PostMainWindowCommand(uint32_t command) override;
   void RemoveSubjectModelFiles(VTreeNode &trial) override;
+  // The time bar's event bars show the contexts and the events' markers.
+  void ShowEventContextInTimeBar(VEventContext &context) override;
+  VVisual *CreateEventMarker(VDataEventInstant &event, uint32_t bitmap_id,
+                             VVisual *parent) override;
 
  private:
   VValdrinApp &app_;
