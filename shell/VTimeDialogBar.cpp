@@ -29,6 +29,7 @@
 namespace {
 
 constexpr int kCodeActiveReport = 19;
+constexpr int kCodeFrameClosing = 20;
 constexpr int32_t kSliderMinimum = 1;
 constexpr int32_t kSliderMaximum = 20;
 constexpr uint32_t kButtonStyle = plat::ui::ws::kChild | plat::ui::ws::kVisible |
@@ -374,6 +375,14 @@ int VTimeDialogBar::Update(int code, VHint *hint) {
       if (auto *speed = dynamic_cast<VHintDouble *>(hint))
         SetSpeedDisplay(speed->GetValue().AsDouble());
       return 0;
+    case kCodeFrameClosing: {
+      // A closing report's clock is no longer driven from the bar.
+      auto *window = dynamic_cast<VHintWindow *>(hint);
+      VPanedWndFrame *frame = window ? window->GetWindow() : nullptr;
+      VValdrinViewerDoc *report = frame ? frame->GetDocument() : nullptr;
+      if (report && report->GetTimeManager() == clock_) FollowClock(nullptr);
+      return 0;
+    }
     case kCodeActiveReport: {
       auto *window = dynamic_cast<VHintWindow *>(hint);
       VPanedWndFrame *frame = window ? window->GetWindow() : nullptr;
