@@ -3,6 +3,7 @@
 #include "datamodel/VDouble.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
+#include "drawing/VVisualBar.h"
 #include "drawing/VVisualBitmapCursor.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/view/VViewGraph.h"
@@ -88,6 +89,13 @@ IVisualClock *VShellDrawingServices::GetActiveClock() {
 
 void VShellDrawingServices::SetSelectedData(VDataBarElement *data) {
   ::GetActiveFrameResource().SetSelectedData(data);
+}
+
+VVisual *VShellDrawingServices::GetTimeBarEventBar(bool upper) {
+  VValdrinApp *app = VValdrinApp::GetApp();
+  auto *main = app ? dynamic_cast<VMainFrame *>(app->main_frame()) : nullptr;
+  VTimeDialogBar *bar = main ? main->GetTimeDialogBar() : nullptr;
+  return bar ? bar->GetEventBar(upper) : nullptr;
 }
 
 namespace {

@@ -61,6 +61,7 @@ class VShellDrawingServices : public VDrawingServices {
   VObservationNode *GetActiveFrameResource() override;
   IVisualClock *GetActiveClock() override;
   void SetSelectedData(VDataBarElement *data) override;
+  VVisual *GetTimeBarEventBar(bool upper) override;
 };
 
 // The main frame's progress bar for a long import, the active report's views (with their text

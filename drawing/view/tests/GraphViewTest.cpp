@@ -13,10 +13,12 @@
 
 #include "datamodel/VDataEventInstant.h"
 #include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VDouble.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VRef.h"
 #include "datamodel/VTreeNode.h"
+#include "datamodel/VUnitManager.h"
 #include "derived/VDataFunctionGetComponent.h"
 #include "drawing/VVisualBar.h"
 #include "drawing/VVisualBitmapCursor.h"
@@ -350,6 +352,67 @@ TEST_F(GraphViewTest, TheTimeBarShowsThePlaybackPositionAndItsEventsAndDrivesThe
   EXPECT_DOUBLE_EQ(clock->GetSpeed(), 1.1);
   EXPECT_EQ(bar->GetSpeedText(), "1.1");
   EXPECT_EQ(bar->GetSliderPosition(), 11);
+}
+
+TEST_F(GraphViewTest, OnAPercentAxisTheTimeCursorStandsInTheCycleOfTheTimeBarsEventBar) {
+  VViewGraph *view = OpenReportWithGraphView();
+  ASSERT_NE(view, nullptr);
+  VTreeNode *trial = app_->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  ASSERT_NE(trial, nullptr);
+  VDataTimeSeries *marker = FindSeries(trial);
+  ASSERT_NE(marker, nullptr);
+  marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
+  VValdrinTimeManager *clock = document_->GetTimeManager();
+
+  // Two gait cycles of the left side: foot contacts at the start, at 2 s and at the end.
+  VPreferences::Instance().automatically_normalize = 1;
+  view->DropData(marker);
+  const VRange full = clock->GetFullRange();
+  ASSERT_GT(full.GetMaximum(), 4.0);
+  VEventContext::CreateDefaultContexts(trial, full.GetMaximum(), false);
+  VEventContext *left = nullptr;
+  VTreeNode *events = trial->FindNodeOfType(element_type::kEvents);
+  ASSERT_NE(events, nullptr);
+  for (int32_t i = 0; i < events->GetChildCount() && !left; ++i)
+    left = dynamic_cast<VEventContext *>(events->GetChild(i));
+  ASSERT_NE(left, nullptr);
+  VRef<VDataEventInstant> contact =
+      MakeRef<VDataEventInstant>("Foot Contact 3", VDataEventInstant::kFootContact, 2.0);
+  left->AddElement(contact.get());
+  left->BuildCycles(true, false, false);
+  ASSERT_GE(left->GetCycleCount(), 2);
+  VTimeDialogBar *bar = app_->GetMainFrame()->GetTimeDialogBar();
+  bar->SetEventBarVisible(true, left);
+
+  auto *cursor = FindVisual<VVisualTimeCursor>(view->GetRoot());
+  ASSERT_NE(cursor, nullptr);
+  ASSERT_EQ(cursor->GetAxisRange().GetUnit(), VUnitManager::Instance().GetPercentUnit());
+
+  // At 1 s the cursor stands half way through the first cycle; at 3 s a quarter of the way
+  // through the second (whose range is 2 s to the end).
+  clock->SetTime(VDouble(1.0, VUnitManager::Instance().FindUnit("s")));
+  plat::ui::pump_pending();
+  Picture(*view, "percent-axis-first-cycle");
+  const plat::Rect first = cursor->GetUpperRect();
+  ASSERT_FALSE(first.is_empty());
+  EXPECT_NEAR(first.left, cursor->ValueToPixel(50.0), 1);
+  const VRange second = left->GetCycleRange(1, false);
+  const double t = 3.0;
+  clock->SetTime(VDouble(t, VUnitManager::Instance().FindUnit("s")));
+  plat::ui::pump_pending();
+  Picture(*view, "percent-axis-second-cycle");
+  const double percent =
+      (t - second.GetMinimum()) * 100.0 / (second.GetMaximum() - second.GetMinimum());
+  EXPECT_NEAR(cursor->GetUpperRect().left, cursor->ValueToPixel(percent), 1);
+  EXPECT_TRUE(cursor->GetLowerRect().is_empty());
+
+  // Without the event bar's context nothing is drawn on the percent axis.
+  bar->SetEventBarVisible(true, nullptr);
+  clock->SetTime(VDouble(1.5, VUnitManager::Instance().FindUnit("s")));
+  plat::ui::pump_pending();
+  Picture(*view, "percent-axis-no-bar");
+  EXPECT_TRUE(cursor->GetUpperRect().is_empty());
 }
 
 }  // namespace
