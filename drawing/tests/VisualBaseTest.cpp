@@ -153,6 +153,7 @@ TEST_F(VisualBaseTest, Registry_MakesNewVisualsByExactCode) {
     bool made;
   } cases[] = {{"CAC", true},   {"ROO", true},  {"GRA", true},  {"VRT", true},  {"GRC", true},
                {"ARE", true},   {"VCU", true},  {"FOC", true},  {"LIN", true},  {"TIM", true},
+               {"BAR", true},   {"BIT", true},  {"RUL", true},
                {"gra", false},  {"VIS", false}, {"CUR", false}, {"MVI", false}, {"GR", false},
                {"GRAX", false}, {"", false}};
   for (const auto &c : cases) {
