@@ -8,6 +8,7 @@
 #include "datamodel/VUnitManager.h"
 #include "platform/fw/CommandState.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Timer.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
@@ -131,8 +132,9 @@ TEST_F(TimeBarTest, TheRateModeCountsRedrawsWhilePlaying) {
   ASSERT_TRUE(bar().IsRateMode());
   // Stopped: no rate yet.
   EXPECT_EQ(bar().GetTimeText(), "?? f/s");
+  // The clock ticks here alone, every 20 ms, each tick redrawing the display once.
+  plat::ui::kill_timer(frame().handle(), VMainFrame::kPlaybackTimerId);
   clock.PlayForward();
-  // Each tick of the clock every 20 ms redraws the display once.
   clock.OnTimer();
   EXPECT_EQ(bar().GetTimeText(), "?? f/s");
   for (int i = 0; i < 12; ++i) {
