@@ -13,6 +13,7 @@ class VObservationNode;
 class VRange;
 class VType;
 class VUnit;
+class VVisual;
 
 // The playback clock of one report, as the root node of a view follows and drives it.
 class IVisualClock {
@@ -56,6 +57,9 @@ class VDrawingServices {
   // Tells the active report frame's tracker that the data was picked in a view; nothing by
   // default.
   virtual void SetSelectedData(VDataBarElement *data);
+  // The upper or lower event bar of the playback bar's time line; null (the default) when
+  // there is no playback bar.
+  virtual VVisual *GetTimeBarEventBar(bool upper);
 
   // The services in force.
   static VDrawingServices &Get();

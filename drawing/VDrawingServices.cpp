@@ -8,6 +8,7 @@ VDrawingServices *g_installed = nullptr;
 VObservationNode *VDrawingServices::GetActiveFrameResource() { return nullptr; }
 IVisualClock *VDrawingServices::GetActiveClock() { return nullptr; }
 void VDrawingServices::SetSelectedData(VDataBarElement *) {}
+VVisual *VDrawingServices::GetTimeBarEventBar(bool) { return nullptr; }
 
 VDrawingServices &VDrawingServices::Get() { return g_installed ? *g_installed : g_defaults; }
 void VDrawingServices::Install(VDrawingServices *services) { g_installed = services; }

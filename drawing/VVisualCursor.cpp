@@ -6,6 +6,9 @@
 #include "datamodel/VInteger.h"
 #include "datamodel/VUnit.h"
 #include "datamodel/VUnitManager.h"
+#include "drawing/IVisualClock.h"
+#include "drawing/VVisualBar.h"
+#include "datamodel/VEventContext.h"
 #include "drawing/VVisualRootNode.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/gfx/DeviceContext.h"
@@ -231,13 +234,70 @@ void VVisualTimeCursor::SetProperty(int32_t code, const VType &value) {
 
 plat::Rect VVisualTimeCursor::Draw(plat::gfx::DeviceContext &dc) {
   SetDrawnRect({});
+  upper_rect_ = {};
+  lower_rect_ = {};
   VInteger showing(0, nullptr);
   if (VVisual *root = GetRoot(); root != this) root->GetProperty(kPropertyTracesShowData, showing);
   if (showing.AsInt() == 0) return {};
   if (OfAxisQuantity(GetPosition())) return VVisualLineCursor::Draw(dc);
-  // A graph normalised to percent shows the time inside the cycles of the playback bar's event
-  // bars; this drawing layer keeps no event bars yet, so nothing is drawn there.
-  return {};
+  const VUnit *axis = GetAxisRange().GetUnit();
+  if (!GetPosition().IsSet() || !axis || axis != VUnitManager::Instance().GetPercentUnit())
+    return {};
+  // The playback bar's event bars are asked each time: the bar outlives no report of its own.
+  VDrawingServices &services = VDrawingServices::Get();
+  upper_rect_ = DrawInCycle(dc, services.GetTimeBarEventBar(true), upper_colour_);
+  lower_rect_ = DrawInCycle(dc, services.GetTimeBarEventBar(false), lower_colour_);
+  return upper_rect_.united(lower_rect_);
+}
+
+plat::Rect VVisualTimeCursor::DrawInCycle(plat::gfx::DeviceContext &dc, VVisual *visual,
+                                          uint32_t &colour) {
+  auto *bar = dynamic_cast<VVisualBar *>(visual);
+  if (!bar) return {};
+  VRange cycle;
+  uint32_t cycle_colour = 0;
+  if (!bar->GetCurrentCycle(cycle, cycle_colour) || !cycle.IsSet()) return {};
+  const double span = cycle.GetMaximum() - cycle.GetMinimum();
+  if (!(span > 0.0)) return {};
+  const double now = GetPosition().AsDouble();
+  double percent = (now - cycle.GetMinimum()) * 100.0 / span;
+  VEventContext *context = bar->GetEventContext();
+  const VRange &axis = GetAxisRange();
+  if (context && axis.GetMaximum() - axis.GetMinimum() > 100.0) {
+    // Cycles side by side: each earlier visible cycle takes 100 before this one.
+    const int32_t count = context->GetCycleCount();
+    for (int32_t i = 0; i < count; ++i) {
+      const VRange range = context->GetCycleRange(i, false);
+      if (context->IsCycleIncluded(i, VEventContext::kHiddenMask) && range.IsSet() &&
+          range.GetMaximum() < now)
+        percent += 100.0;
+    }
+  }
+  if (context && context->GetPartner()) return {};
+  const plat::Rect &rect = GetRect();
+  const int32_t x = ValueToPixel(percent);
+  if (x < rect.left || x > rect.right) return {};
+  const plat::Rect line{x, rect.top, x + 1, rect.bottom};
+  colour = cycle_colour;
+  SetDrawnRect(line);
+  DrawLine(dc, colour);
+  SetDrawnRect({});
+  return line;
+}
+
+plat::Rect VVisualTimeCursor::Erase(plat::gfx::DeviceContext &dc) {
+  if (upper_rect_.is_empty() && lower_rect_.is_empty()) return VVisualLineCursor::Erase(dc);
+  const plat::Rect erased = upper_rect_.united(lower_rect_);
+  const std::pair<plat::Rect *, uint32_t> lines[] = {{&upper_rect_, upper_colour_},
+                                                     {&lower_rect_, lower_colour_}};
+  for (const auto &[rect, colour] : lines) {
+    if (rect->is_empty()) continue;
+    SetDrawnRect(*rect);
+    DrawLine(dc, colour);
+    *rect = {};
+  }
+  SetDrawnRect({});
+  return erased;
 }
 
 // ---------------------------------------------------------------- focus rectangle

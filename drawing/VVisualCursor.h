@@ -112,8 +112,9 @@ class VVisualLineCursor : public VVisualCursor {
 };
 
 // The current-time line of a graph or the time bar. On a graph normalised to percent it shows
-// the current time inside the cycles of the playback bar's event bars; without event bars it
-// draws nothing there.
+// the current time inside the cycles of the playback bar's event bars, one line per bar in the
+// cycle's colour (shifted by 100 per earlier visible cycle when cycles stand side by side);
+// without event bars it draws nothing there.
 class VVisualTimeCursor : public VVisualLineCursor {
  public:
   static constexpr int32_t kPropertyTracesShowData = 82;
@@ -124,9 +125,23 @@ class VVisualTimeCursor : public VVisualLineCursor {
   const std::string &GetClassCode() const override;
   void SetProperty(int32_t code, const VType &value) override;
   plat::Rect Draw(plat::gfx::DeviceContext &dc) override;
+  plat::Rect Erase(plat::gfx::DeviceContext &dc) override;
+
+  // The lines drawn for the playback bar's upper and lower event bar on a percent axis.
+  const plat::Rect &GetUpperRect() const { return upper_rect_; }
+  const plat::Rect &GetLowerRect() const { return lower_rect_; }
 
  protected:
   ~VVisualTimeCursor() override = default;
+
+ private:
+  // The line at the percentage of the current time inside the bar's cycle; empty when none.
+  plat::Rect DrawInCycle(plat::gfx::DeviceContext &dc, VVisual *bar, uint32_t &colour);
+
+  plat::Rect upper_rect_;
+  plat::Rect lower_rect_;
+  uint32_t upper_colour_ = 0;
+  uint32_t lower_colour_ = 0;
 };
 
 // The zoom rubber band of a graph: dragged out with the left button, zoomed into with "Zoom".

@@ -2,12 +2,15 @@
 
 #include <array>
 
+#include "drawing/VVisualBar.h"
+#include "drawing/VVisualBitmapCursor.h"
 #include "drawing/VVisualCache.h"
 #include "drawing/VVisualCursor.h"
 #include "drawing/VVisualGraphCache.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualRTTrace.h"
 #include "drawing/VVisualRootNode.h"
+#include "drawing/VVisualRuler.h"
 #include "drawing/VVisualSelectionBar.h"
 
 namespace {
@@ -28,6 +31,9 @@ Kinds &KindTable() {
     table[3 - 1] = &Make<VVisualFocusRect>;
     table[4 - 1] = &Make<VVisualLineCursor>;
     table[5 - 1] = &Make<VVisualTimeCursor>;
+    table[6 - 1] = &Make<VVisualBitmapCursor>;
+    table[8 - 1] = &Make<VVisualBar>;
+    table[12 - 1] = &Make<VVisualRuler>;
     table[13 - 1] = &Make<VVisualGraphTrace>;
     table[14 - 1] = &Make<VVisualRTTrace>;
     table[15 - 1] = &Make<VVisualGraphCache>;

@@ -112,9 +112,10 @@ const std::string &VVisualRootNode::GetClassCode() const {
 }
 
 void VVisualRootNode::FollowClock(IVisualClock *clock) {
-  if (clock_) StopObserving(&clock_->GetClockNode());
+  if (clock_node_) StopObserving(clock_node_);
   clock_ = clock;
-  if (clock_) Observe(&clock_->GetClockNode());
+  clock_node_ = clock_ ? &clock_->GetClockNode() : nullptr;
+  if (clock_node_) Observe(clock_node_);
 }
 
 void VVisualRootNode::SetOnChildren(int32_t code, const VType &value) {
@@ -317,8 +318,10 @@ int VVisualRootNode::Update(int code, VHint *hint) {
   switch (code) {
     case kCodeDestroyed:
       // A node that goes takes itself out of every list; the root only forgets it.
-      if (hint && clock_ && hint->GetSender() == &clock_->GetClockNode()) {
+      // The clock's face for drawing may already be gone when its node announces its end.
+      if (hint && clock_node_ && hint->GetSender() == clock_node_) {
         clock_ = nullptr;
+        clock_node_ = nullptr;
       } else if (hint && active_frame_ && hint->GetSender() == active_frame_) {
         active_frame_ = nullptr;
       }

@@ -97,6 +97,7 @@ class VVisualRootNode : public VVisualCache {
 
   std::shared_ptr<plat::gfx::Bitmap> bitmap_;
   IVisualClock *clock_ = nullptr;
+  VObservationNode *clock_node_ = nullptr;
   int32_t kind_flag_ = 0;
   int32_t pane_mode_ = 0;
   plat::Rect exposed_;

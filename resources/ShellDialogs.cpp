@@ -9,11 +9,32 @@ namespace {
 
 constexpr uint32_t kBarStyle = plat::res::style::kChild | plat::res::style::kDialogControl;
 
+namespace bar_style = plat::res::style;
+constexpr uint32_t kBarButton = bar_style::kChild | bar_style::kVisible | bar_style::kTabStop;
+
+// The playback bar: play buttons, steps and events on the left, the time and speed displays,
+// and the placeholder 1009 that the time line takes over.
+constexpr plat::res::DialogControlEntry kTimeBarControls[] = {
+    {"Button", "<", 32780, kBarButton | bar_style::kPushButton, 4, 4, 18, 14},
+    {"Button", ">", 32781, kBarButton | bar_style::kDefPushButton, 24, 4, 18, 14},
+    {"Button", "|<", 32785, kBarButton | bar_style::kPushButton, 44, 4, 18, 14},
+    {"Button", ">|", 32783, kBarButton | bar_style::kPushButton, 64, 4, 18, 14},
+    {"Button", "<<", 1002, kBarButton | bar_style::kPushButton, 84, 4, 18, 14},
+    {"Button", ">>", 1023, kBarButton | bar_style::kPushButton, 104, 4, 18, 14},
+    {"Button", "00:00:00.00", 1001, kBarButton | bar_style::kPushButton, 4, 20, 64, 14},
+    {"msctls_trackbar32", "", 1011, bar_style::kChild | bar_style::kVisible | bar_style::kTabStop,
+     4, 36, 96, 12},
+    {"Static", "1.0", 1013, bar_style::kChild | bar_style::kVisible | bar_style::kStaticLeft, 104,
+     38, 20, 10},
+    {"Static", "", 1009, bar_style::kChild | bar_style::kStaticLeft, 128, 2, 262, 46},
+};
+
 constexpr plat::res::DialogEntry time_bar() {
   plat::res::DialogEntry entry;
   entry.style = kBarStyle;
-  entry.cx = 420;
-  entry.cy = 28;
+  entry.cx = 394;
+  entry.cy = 50;
+  entry.controls = kTimeBarControls;
   return entry;
 }
 

@@ -40,6 +40,7 @@
 #include "shell/VActiveFrameResource.h"
 #include "shell/VFormatBar.h"
 #include "shell/VProgressStatusBar.h"
+#include "shell/VTimeDialogBar.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
@@ -227,11 +228,12 @@ bool VMainFrame::OnCreate() {
                          resources::ids::kDialogDataBar)) {
     return false;
   }
-  time_bar_ = std::make_unique<plat::fw::DialogBar>();
+  time_bar_ = std::make_unique<VTimeDialogBar>();
   if (!time_bar_->create(*this, resources::ids::kDialogTimeBar, kAlignBottom,
                          resources::ids::kDialogTimeBar)) {
     return false;
   }
+  time_bar_->InitBar();
 
   toolbar_->set_bar_style(toolbar_->bar_style() | kAlignTop | kFlyBy | kToolTips | kSizeDynamic);
 
@@ -687,6 +689,8 @@ std::unique_ptr<VHyperlink> VMainFrame::GetClipboardHyperlink(VValdrinViewerDoc 
 
 // ---------------------------------------------------------------- the rest
 
+plat::fw::DialogBar *VMainFrame::GetTimeBar() const { return time_bar_.get(); }
+
 void VMainFrame::UpdateBars() {
   plat::fw::ControlBar *bars[] = {toolbar_.get(), time_bar_.get(), format_bar_.get()};
   for (plat::fw::ControlBar *bar : bars) {
@@ -698,10 +702,13 @@ void VMainFrame::ReadTimeBarState(VObjectStreamer &stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != 1) stream.FailUnknownVersion(version);
-  // The time bar's own state follows once the time bar is built.
+  if (time_bar_) time_bar_->Read(stream);
 }
 
-void VMainFrame::WriteTimeBarState(VObjectStreamer &stream) { stream.WriteByte(1); }
+void VMainFrame::WriteTimeBarState(VObjectStreamer &stream) {
+  stream.WriteByte(1);
+  if (time_bar_) time_bar_->Write(stream);
+}
 
 std::string VMainFrame::message_string(uint32_t id) const {
   if (id >= kFirstScriptCommand &&
@@ -712,6 +719,8 @@ std::string VMainFrame::message_string(uint32_t id) const {
 }
 
 bool VMainFrame::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState *state) {
+  // The time bar carries out its own buttons' commands (and their keys) first.
+  if (time_bar_ && time_bar_->has_window() && time_bar_->on_cmd_msg(id, code, state)) return true;
   // Update queries arrive in idle time: the data bar follows changes of the data tree lazily,
   // once per change, and the flag starts again from nothing.
   if (code == plat::fw::kCodeUpdate &&

@@ -41,6 +41,7 @@ class VFormatBar;
 class VHyperlink;
 class VValdrinViewerDoc;
 class VProgressStatusBar;
+class VTimeDialogBar;
 
 class VMainFrame : public plat::fw::MdiFrame {
   FW_DECLARE_CLASS()
@@ -89,7 +90,9 @@ class VMainFrame : public plat::fw::MdiFrame {
   void on_idle_update() override;
   VProgressStatusBar *GetStatusBar() const { return status_bar_.get(); }
   plat::fw::DialogBar *GetDataBar() const { return data_bar_.get(); }
-  plat::fw::DialogBar *GetTimeBar() const { return time_bar_.get(); }
+  plat::fw::DialogBar *GetTimeBar() const;
+  // The playback bar with the report's time line; null before the frame's creation.
+  VTimeDialogBar *GetTimeDialogBar() const { return time_bar_.get(); }
   // Forces the command-state update of the toolbar, the time bar and the format bar, in order.
   void UpdateBars();
 
@@ -154,7 +157,8 @@ class VMainFrame : public plat::fw::MdiFrame {
   const char *GetBarStateSection() const;
   uintptr_t GetPlaybackTimer() const { return playback_timer_; }
   uint32_t GetClipboardFormat() const { return clipboard_format_; }
-  // The time bar's block of the report layout file: version byte 1, then the time bar's state.
+  // The time bar's block of the report layout file: version byte 1, then the time bar's state
+  // record.
   void ReadTimeBarState(VObjectStreamer &stream);
   void WriteTimeBarState(VObjectStreamer &stream);
 
@@ -205,7 +209,7 @@ class VMainFrame : public plat::fw::MdiFrame {
   std::vector<std::unique_ptr<IStreamPersistent>> script_links_;
   std::unique_ptr<VProgressStatusBar> status_bar_;
   std::unique_ptr<plat::fw::ToolBar> toolbar_;
-  std::unique_ptr<plat::fw::DialogBar> time_bar_;
+  std::unique_ptr<VTimeDialogBar> time_bar_;
   std::unique_ptr<plat::fw::DialogBar> data_bar_;
   uintptr_t playback_timer_ = 0;
   bool full_screen_ = false;

@@ -3,6 +3,8 @@
 #include "datamodel/VDouble.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
+#include "drawing/VVisualBar.h"
+#include "drawing/VVisualBitmapCursor.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/view/VViewGraph.h"
 #include "scene3d/VVisualS3dKinds.h"
@@ -15,6 +17,7 @@
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VProgressStatusBar.h"
+#include "shell/VTimeDialogBar.h"
 #include "shell/VReportVisualClock.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinTimeManager.h"
@@ -66,6 +69,17 @@ void VShellDataModelServices::PostMainWindowCommand(uint32_t command) {
                          plat::ui::make_wparam(command, 0), 0);
 }
 
+void VShellDataModelServices::ShowEventContextInTimeBar(VEventContext &context) {
+  auto *main = dynamic_cast<VMainFrame *>(app_.main_frame());
+  if (main != nullptr && main->GetTimeDialogBar() != nullptr)
+    main->GetTimeDialogBar()->ShowEventContext(context);
+}
+
+VVisual *VShellDataModelServices::CreateEventMarker(VDataEventInstant &event, uint32_t bitmap_id,
+                                                    VVisual *parent) {
+  return MakeEventMarker(event, bitmap_id, parent);
+}
+
 VObservationNode *VShellDrawingServices::GetActiveFrameResource() {
   return &::GetActiveFrameResource();
 }
@@ -77,6 +91,13 @@ IVisualClock *VShellDrawingServices::GetActiveClock() {
 
 void VShellDrawingServices::SetSelectedData(VDataBarElement *data) {
   ::GetActiveFrameResource().SetSelectedData(data);
+}
+
+VVisual *VShellDrawingServices::GetTimeBarEventBar(bool upper) {
+  VValdrinApp *app = VValdrinApp::GetApp();
+  auto *main = app ? dynamic_cast<VMainFrame *>(app->main_frame()) : nullptr;
+  VTimeDialogBar *bar = main ? main->GetTimeDialogBar() : nullptr;
+  return bar ? bar->GetEventBar(upper) : nullptr;
 }
 
 namespace {

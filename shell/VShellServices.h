@@ -46,6 +46,10 @@ class VShellDataModelServices : public VDataModelServices {
   VDataBarElement *FindApplicationData(const std::string &name) override;
   void PostMainWindowCommand(uint32_t command) override;
   void RemoveSubjectModelFiles(VTreeNode &trial) override;
+  // The time bar's event bars show the contexts and the events' markers.
+  void ShowEventContextInTimeBar(VEventContext &context) override;
+  VVisual *CreateEventMarker(VDataEventInstant &event, uint32_t bitmap_id,
+                             VVisual *parent) override;
 
  private:
   VValdrinApp &app_;
@@ -57,6 +61,7 @@ class VShellDrawingServices : public VDrawingServices {
   VObservationNode *GetActiveFrameResource() override;
   IVisualClock *GetActiveClock() override;
   void SetSelectedData(VDataBarElement *data) override;
+  VVisual *GetTimeBarEventBar(bool upper) override;
 };
 
 // The main frame's progress bar for a long import, the active report's views (with their text

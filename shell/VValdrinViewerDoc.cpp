@@ -30,6 +30,7 @@
 #include "resources/strings/ShellStrings.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
+#include "shell/VTimeDialogBar.h"
 #include "shell/VOperationStack.h"
 #include "shell/VProgressStatusBar.h"
 #include "shell/VReportFrame.h"
@@ -127,6 +128,9 @@ VValdrinViewerDoc::VValdrinViewerDoc()
 VValdrinViewerDoc::~VValdrinViewerDoc() {
   // The register goes first: its links and fields find no register while they are deleted.
   hyperlinks_.reset();
+  // The clock announces its end to its followers (the time bar's among them, which outlive the
+  // report) while its face for drawing still answers them.
+  clock_.reset();
 }
 
 std::string VValdrinViewerDoc::ResolveLinkedReportPath(const std::string &stored) const {
@@ -390,6 +394,7 @@ void VValdrinViewerDoc::ReadLayoutRecords(VObjectStreamer &stream) {
     uint8_t version = 0;
     stream.ReadByte(version);
     if (version != 1) stream.FailUnknownVersion(version);
+    VTimeDialogBar::ReadDetachedState(stream);
   }
   if (exported_mode_) Read(stream);
   layout_snapshot_ = std::move(layout);
@@ -410,6 +415,7 @@ void VValdrinViewerDoc::WriteLayoutRecords(VObjectStreamer &stream) {
     main->WriteTimeBarState(stream);
   } else {
     stream.WriteByte(1);
+    VTimeDialogBar::WriteDetachedState(stream);
   }
 }
 

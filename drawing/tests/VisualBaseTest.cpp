@@ -153,6 +153,7 @@ TEST_F(VisualBaseTest, Registry_MakesNewVisualsByExactCode) {
     bool made;
   } cases[] = {{"CAC", true},   {"ROO", true},  {"GRA", true},  {"VRT", true},  {"GRC", true},
                {"ARE", true},   {"VCU", true},  {"FOC", true},  {"LIN", true},  {"TIM", true},
+               {"BAR", true},   {"BIT", true},  {"RUL", true},
                {"gra", false},  {"VIS", false}, {"CUR", false}, {"MVI", false}, {"GR", false},
                {"GRAX", false}, {"", false}};
   for (const auto &c : cases) {
@@ -196,10 +197,10 @@ TEST_F(VisualBaseTest, Registry_TakesKindsOfOtherSubsystemsAtTheirPlace) {
   const auto previous = VVisualRegistry::GetKind(24);
   VVisualRegistry::RegisterKind(24, [] { return static_cast<VVisual *>(new VVisualSelectionBar); });
   VVisualRegistry::Release();
-  EXPECT_EQ(VVisualRegistry::Instance().GetPrototypeCount(), 11u);
+  EXPECT_EQ(VVisualRegistry::Instance().GetPrototypeCount(), 14u);
   VVisualRegistry::RegisterKind(24, previous);
   VVisualRegistry::Release();
-  EXPECT_EQ(VVisualRegistry::Instance().GetPrototypeCount(), 10u);
+  EXPECT_EQ(VVisualRegistry::Instance().GetPrototypeCount(), 13u);
 }
 
 }  // namespace

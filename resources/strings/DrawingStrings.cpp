@@ -26,6 +26,17 @@ constexpr plat::res::StringEntry kStrings[] = {
     {52136, "<UNIT SYMBOL>"},
     {52146, "<UNIT SYMBOL AND NUMBERS>"},
     {52307, "Zoom"},
+    // The event bars' menu and the time line's menu.
+    {33070, "Name"},
+    {33071, "Color"},
+    {33075, "Normalization Scheme"},
+    {33081, "Synchronise"},
+    {33127, "Nominate (Kinematics)"},
+    {33135, "Remove Context"},
+    {33154, "Nominate (Kinetics)"},
+    {33175, "Single Play"},
+    {33176, "Show Frames"},
+    {52304, "Replay Loop"},
 };
 }  // namespace
 

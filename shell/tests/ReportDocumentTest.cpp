@@ -23,6 +23,7 @@
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinTimeManager.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/VTimeDialogBar.h"
 #include "shell/tests/ShellTest.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VHyperlinkSinglePane.h"
@@ -438,6 +439,7 @@ TEST_F(ReportDocumentTest, LayoutFileWithoutLayoutOrHyperlinksStillOpens) {
     writer.GetTimeManager()->Write(stream);
     VValdrinApp::GetApp()->Write(stream);
     stream.WriteByte(1);
+    VTimeDialogBar::WriteDetachedState(stream);
   }
   VValdrinViewerDoc document;
   ASSERT_TRUE(document.OnOpenDocument(report));

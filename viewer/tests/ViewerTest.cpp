@@ -10,6 +10,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "prefs/store/VPreferences.h"
 #include "shell/VActiveFrameResource.h"
+#include "shell/VTimeDialogBar.h"
 #include "shell/VValdrinTimeManager.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "viewer/VViewerReportDoc.h"
@@ -29,6 +30,7 @@ void write_layout_records(VObjectStreamer &stream, uint8_t viewer_version) {
   stream.WriteByte(viewer_version);
   stream.WriteByte(3);
   stream.WriteByte(1);
+  VTimeDialogBar::WriteDetachedState(stream);
 }
 
 // A report's data tree whose root holds one folder.

@@ -11,15 +11,24 @@
 #include <memory>
 #include <string>
 
+#include "datamodel/VDataEventInstant.h"
 #include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VDouble.h"
+#include "datamodel/VElementType.h"
+#include "datamodel/VEventContext.h"
+#include "datamodel/VRef.h"
 #include "datamodel/VTreeNode.h"
+#include "datamodel/VUnitManager.h"
 #include "derived/VDataFunctionGetComponent.h"
+#include "drawing/VVisualBar.h"
+#include "drawing/VVisualBitmapCursor.h"
 #include "drawing/VVisualCache.h"
 #include "drawing/VVisualCursor.h"
 #include "drawing/VVisualGraphCache.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualRootNode.h"
 #include "drawing/view/VViewGraph.h"
+#include "drawing/view/VViewTimebar.h"
 #include "fileio/VFileManager.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/gfx/Bitmap.h"
@@ -36,6 +45,7 @@
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
+#include "shell/VTimeDialogBar.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinTimeManager.h"
 #include "shell/VValdrinViewerDoc.h"
@@ -139,7 +149,7 @@ class GraphViewTest : public plat::testkit::Fixture {
     return nullptr;
   }
 
-  std::shared_ptr<plat::gfx::Bitmap> Picture(VViewGraph &view, const std::string &name) {
+  std::shared_ptr<plat::gfx::Bitmap> Picture(plat::fw::Wnd &view, const std::string &name) {
     plat::ui::update_window(view.handle());
     auto picture = plat::ui::compose_window(view.handle());
     if (const char *keep = std::getenv("KORVATH_PICTURES")) {
@@ -247,6 +257,162 @@ TEST_F(GraphViewTest, AMarkerDroppedOnTheViewIsDrawnPickedAndFollowsTheClock) {
   }
   EXPECT_EQ(changed_outside, 0);
   clock->Stop();
+}
+
+TEST_F(GraphViewTest, TheTimeBarShowsThePlaybackPositionAndItsEventsAndDrivesTheClock) {
+  VViewGraph *view = OpenReportWithGraphView();
+  ASSERT_NE(view, nullptr);
+  VTreeNode *trial = app_->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  ASSERT_NE(trial, nullptr);
+  VDataTimeSeries *marker = FindSeries(trial);
+  ASSERT_NE(marker, nullptr);
+  marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
+  view->DropData(marker);
+  Picture(*view, "time-bar-graph");
+
+  // The main frame's playback bar follows the active report's clock.
+  VTimeDialogBar *bar = app_->GetMainFrame()->GetTimeDialogBar();
+  ASSERT_NE(bar, nullptr);
+  VValdrinTimeManager *clock = document_->GetTimeManager();
+  EXPECT_EQ(bar->GetClock(), clock);
+  VViewTimebar *line = bar->GetTimebarView();
+  ASSERT_TRUE(line != nullptr && line->has_window());
+  plat::ui::show_window(bar->handle(), plat::ui::sw::kShow);
+  const plat::Rect area = line->client_rect();
+  ASSERT_GT(area.width(), 200);
+  ASSERT_GT(area.height(), 40);
+
+  // A gait event in the middle of the trial, in the context the bar shows.
+  const VRange full = clock->GetFullRange();
+  ASSERT_GT(full.GetMaximum() - full.GetMinimum(), 1.0);
+  VEventContext::CreateDefaultContexts(trial, full.GetMaximum(), false);
+  VTreeNode *events = trial->FindNodeOfType(element_type::kEvents);
+  ASSERT_NE(events, nullptr);
+  VEventContext *context = nullptr;
+  for (int32_t i = 0; i < events->GetChildCount() && !context; ++i)
+    context = dynamic_cast<VEventContext *>(events->GetChild(i));
+  ASSERT_NE(context, nullptr);
+  const double middle = full.GetMinimum() + (full.GetMaximum() - full.GetMinimum()) / 2;
+  VRef<VDataEventInstant> event =
+      MakeRef<VDataEventInstant>("General 1", VDataEventInstant::kGeneral, middle);
+  context->AddElement(event.get());
+  bar->ShowEventContext(*context);
+  VVisualBar *shown = bar->GetEventBar(true)->GetEventContext() == context
+                          ? bar->GetEventBar(true)
+                          : bar->GetEventBar(false);
+  ASSERT_EQ(shown->GetEventContext(), context);
+  std::vector<double> times;
+  shown->CollectEventTimes(times);
+  EXPECT_NE(std::find(times.begin(), times.end(), middle), times.end());
+  EXPECT_EQ(shown->GetLabelText().rfind(context->GetName(false), 0), 0u);
+
+  // The time line shows the bar's colour and the current-time marker at the start.
+  auto before = Picture(*line, "time-bar-stopped");
+  const plat::Rect bar_rect = shown->GetRect();
+  ASSERT_FALSE(bar_rect.is_empty());
+  int bar_pixels = 0;
+  for (int32_t x = bar_rect.left; x < bar_rect.right; ++x)
+    bar_pixels += before->pixel(x, bar_rect.top + 3) == VViewTimebar::kBarColour;
+  EXPECT_GT(bar_pixels, 0);
+  VVisualBitmapCursor *now = line->GetCurrentTimeMarker();
+  const plat::Rect at_start = now->GetDrawnRect();
+  ASSERT_FALSE(at_start.is_empty());
+  EXPECT_EQ(bar->GetTimeText(), "00:00:00.00");
+
+  // Playing through the main frame's timer moves the marker and the display; while it plays
+  // only the running direction's button is enabled, and it stops the clock.
+  ASSERT_TRUE(app_->GetMainFrame()->execute_command(VTimeDialogBar::kCommandPlayForward));
+  EXPECT_TRUE(clock->IsPlayingForward());
+  time_->advance(500);
+  plat::ui::pump_pending();
+  EXPECT_FALSE(app_->GetMainFrame()->query_state(VTimeDialogBar::kCommandStepForward).enabled());
+  EXPECT_FALSE(app_->GetMainFrame()->query_state(VTimeDialogBar::kCommandPlayBackward).enabled());
+  auto playing = Picture(*line, "time-bar-playing");
+  const plat::Rect moved = now->GetDrawnRect();
+  EXPECT_GT(moved.left, at_start.left);
+  EXPECT_NE(bar->GetTimeText(), "00:00:00.00");
+  ASSERT_TRUE(app_->GetMainFrame()->execute_command(VTimeDialogBar::kCommandPlayForward));
+  EXPECT_EQ(clock->GetState(), VValdrinTimeManager::kStopped);
+
+  // Next event jumps to the event in the middle, then to the next one or the end.
+  clock->GoToStart();
+  ASSERT_TRUE(app_->GetMainFrame()->execute_command(VTimeDialogBar::kCommandNextEvent));
+  EXPECT_GT(clock->GetCurrentTime().AsDouble(), full.GetMinimum());
+  EXPECT_LE(clock->GetCurrentTime().AsDouble(), middle);
+  while (clock->GetCurrentTime().AsDouble() < middle &&
+         app_->GetMainFrame()->execute_command(VTimeDialogBar::kCommandNextEvent)) {
+  }
+  EXPECT_DOUBLE_EQ(clock->GetCurrentTime().AsDouble(), middle);
+  ASSERT_TRUE(app_->GetMainFrame()->execute_command(VTimeDialogBar::kCommandPreviousEvent));
+  EXPECT_LT(clock->GetCurrentTime().AsDouble(), middle);
+
+  // The speed keys move the slider's speed by a tenth.
+  ASSERT_TRUE(app_->GetMainFrame()->execute_command(VTimeDialogBar::kCommandFaster));
+  EXPECT_DOUBLE_EQ(clock->GetSpeed(), 1.1);
+  EXPECT_EQ(bar->GetSpeedText(), "1.1");
+  EXPECT_EQ(bar->GetSliderPosition(), 11);
+}
+
+TEST_F(GraphViewTest, OnAPercentAxisTheTimeCursorStandsInTheCycleOfTheTimeBarsEventBar) {
+  VViewGraph *view = OpenReportWithGraphView();
+  ASSERT_NE(view, nullptr);
+  VTreeNode *trial = app_->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  ASSERT_NE(trial, nullptr);
+  VDataTimeSeries *marker = FindSeries(trial);
+  ASSERT_NE(marker, nullptr);
+  marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
+  VValdrinTimeManager *clock = document_->GetTimeManager();
+
+  // Two gait cycles of the left side: foot contacts at the start, at 2 s and at the end.
+  VPreferences::Instance().automatically_normalize = 1;
+  view->DropData(marker);
+  const VRange full = clock->GetFullRange();
+  ASSERT_GT(full.GetMaximum(), 4.0);
+  VEventContext::CreateDefaultContexts(trial, full.GetMaximum(), false);
+  VEventContext *left = nullptr;
+  VTreeNode *events = trial->FindNodeOfType(element_type::kEvents);
+  ASSERT_NE(events, nullptr);
+  for (int32_t i = 0; i < events->GetChildCount() && !left; ++i)
+    left = dynamic_cast<VEventContext *>(events->GetChild(i));
+  ASSERT_NE(left, nullptr);
+  VRef<VDataEventInstant> contact =
+      MakeRef<VDataEventInstant>("Foot Contact 3", VDataEventInstant::kFootContact, 2.0);
+  left->AddElement(contact.get());
+  left->BuildCycles(true, false, false);
+  ASSERT_GE(left->GetCycleCount(), 2);
+  VTimeDialogBar *bar = app_->GetMainFrame()->GetTimeDialogBar();
+  bar->SetEventBarVisible(true, left);
+
+  auto *cursor = FindVisual<VVisualTimeCursor>(view->GetRoot());
+  ASSERT_NE(cursor, nullptr);
+  ASSERT_EQ(cursor->GetAxisRange().GetUnit(), VUnitManager::Instance().GetPercentUnit());
+
+  // At 1 s the cursor stands half way through the first cycle; at 3 s a quarter of the way
+  // through the second (whose range is 2 s to the end).
+  clock->SetTime(VDouble(1.0, VUnitManager::Instance().FindUnit("s")));
+  plat::ui::pump_pending();
+  Picture(*view, "percent-axis-first-cycle");
+  const plat::Rect first = cursor->GetUpperRect();
+  ASSERT_FALSE(first.is_empty());
+  EXPECT_NEAR(first.left, cursor->ValueToPixel(50.0), 1);
+  const VRange second = left->GetCycleRange(1, false);
+  const double t = 3.0;
+  clock->SetTime(VDouble(t, VUnitManager::Instance().FindUnit("s")));
+  plat::ui::pump_pending();
+  Picture(*view, "percent-axis-second-cycle");
+  const double percent =
+      (t - second.GetMinimum()) * 100.0 / (second.GetMaximum() - second.GetMinimum());
+  EXPECT_NEAR(cursor->GetUpperRect().left, cursor->ValueToPixel(percent), 1);
+  EXPECT_TRUE(cursor->GetLowerRect().is_empty());
+
+  // Without the event bar's context nothing is drawn on the percent axis.
+  bar->SetEventBarVisible(true, nullptr);
+  clock->SetTime(VDouble(1.5, VUnitManager::Instance().FindUnit("s")));
+  plat::ui::pump_pending();
+  Picture(*view, "percent-axis-no-bar");
+  EXPECT_TRUE(cursor->GetUpperRect().is_empty());
 }
 
 }  // namespace

@@ -1,0 +1,506 @@
+#include "drawing/VVisualBar.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "datamodel/VDataEventInstant.h"
+#include "datamodel/VDataModelServices.h"
+#include "datamodel/VDouble.h"
+#include "datamodel/VEventContext.h"
+#include "datamodel/VHintPointer.h"
+#include "datamodel/VString.h"
+#include "drawing/VVisualBitmapCursor.h"
+#include "platform/gfx/Brush.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/Font.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/res/ResourceModule.h"
+#include "prefs/store/VPreferences.h"
+#include "resources/strings/DrawingStrings.h"
+#include "resources/strings/ShellStrings.h"
+
+namespace {
+
+constexpr int kCodeColourChanged = VEventContext::kCodeColourChanged;
+constexpr int kCodeContextShown = VEventContext::kCodeContextShown;
+constexpr int kCodeContextHidden = VEventContext::kCodeContextHidden;
+constexpr int kCodeEventsChanged = VEventContext::kCodeEventsChanged;
+constexpr int kCodeEventAdded = VEventContext::kCodeEventAdded;
+constexpr int kCodeReplaced = 44;
+constexpr uint32_t kTrialType = 1;
+constexpr uint32_t kTimeBarView = 4;
+// The label's first letter stands in the margin left of the bar, from x = 4.
+constexpr int32_t kLabelLeft = 4;
+
+int32_t Truncate(double value) {
+  constexpr double kLimit = 1 << 28;
+  if (std::isnan(value)) return 0;
+  return static_cast<int32_t>(std::clamp(value, -kLimit, kLimit));
+}
+
+}  // namespace
+
+VVisualBar::VVisualBar() = default;
+
+VVisualBar::VVisualBar(uint32_t colour, int32_t vertical, int32_t thickness) {
+  SetOrientation(colour, vertical, thickness);
+}
+
+VVisualBar::~VVisualBar() { ReleaseContext(); }
+
+const std::string &VVisualBar::GetClassCode() const {
+  static const std::string code = "BAR";
+  return code;
+}
+
+void VVisualBar::SetOrientation(uint32_t colour, int32_t vertical, int32_t thickness) {
+  SetColour(colour);
+  thickness_ = thickness;
+  ReleaseContext();
+  clicked_cycle_ = -1;
+  if (vertical) {
+    SetHorizontal(0);
+    SetStretch(0, 1);
+  } else {
+    SetHorizontal(1);
+    SetStretch(1, 0);
+  }
+}
+
+void VVisualBar::Measure(plat::gfx::DeviceContext &dc) {
+  if (IsHorizontal()) {
+    SetSize({0, thickness_});
+  } else {
+    SetSize({thickness_, 0});
+  }
+  VVisualCache::Measure(dc);
+}
+
+void VVisualBar::ReleaseContext() {
+  if (!context_) return;
+  context_->SetShownFlag(0);
+  StopObserving(context_);
+  context_ = nullptr;
+}
+
+void VVisualBar::AttachData(VData *data) {
+  auto *context = dynamic_cast<VEventContext *>(static_cast<VDataBarElement *>(data));
+  if (context && context == context_) return;
+  ReleaseContext();
+  if (!context) return;
+  context_ = context;
+  Observe(context_);
+  context_->SetShownFlag(1);
+  SetSelected(0);
+}
+
+void VVisualBar::SetEventContext(VEventContext *context) {
+  while (GetChildCount() > 0) RemoveChild(ChildAt(GetChildCount() - 1));
+  label_ = context ? context->GetName(false) : std::string();
+  if (context != context_) {
+    ReleaseContext();
+    if (context) {
+      context_ = context;
+      Observe(context_);
+      context_->SetShownFlag(1);
+      SetSelected(0);
+    }
+  }
+  if (!context_) {
+    Invalidate(kStateContent);
+    return;
+  }
+  context_->RefreshContents();
+  for (int32_t i = 0; i < context_->GetDataCount(); ++i) {
+    if (auto *event = dynamic_cast<VDataEventInstant *>(context_->GetData(i))) {
+      event->CreateVisual(kTimeBarView, this);
+    }
+  }
+  // The markers take the displayed time range again.
+  VVisual *root = GetRoot();
+  VRange range;
+  if (root != this && root->GetProperty(kPropertyTimeRange, range) == 1 && range.IsSet()) {
+    root->SetProperty(kPropertyTimeRange, range);
+  } else if (time_range_.IsSet()) {
+    VVisualCache::SetProperty(kPropertyTimeRange, time_range_);
+  }
+  Invalidate(kStateLayout);
+}
+
+std::string VVisualBar::GetLabelText() const {
+  if (!context_) return {};
+  std::string text = context_->GetName(false);
+  if (VTreeNode *trial = context_->FindAncestorOfType(kTrialType)) {
+    text += " (" + trial->GetName(false) + ")";
+  }
+  return text;
+}
+
+bool VVisualBar::GetCurrentCycle(VRange &range, uint32_t &colour) {
+  if (!context_) return false;
+  VDouble now;
+  VVisual *root = GetRoot();
+  if (root != this) root->GetProperty(kPropertyCurrentTime, now);
+  if (!now.IsSet()) return false;
+  int32_t number = -1;
+  range = context_->GetCycleRangeAtTime(now.AsDouble(), &number, VEventContext::kHiddenMask);
+  colour = context_->GetCycleColourAtTime(now.AsDouble());
+  return true;
+}
+
+void VVisualBar::CollectEventTimes(std::vector<double> &times) const {
+  for (int32_t i = 0; i < GetChildCount(); ++i) {
+    auto *marker = dynamic_cast<VVisualBitmapCursor *>(ChildAt(i));
+    double time = 0.0;
+    if (marker && marker->GetEventTime(time)) times.push_back(time);
+  }
+}
+
+bool VVisualBar::IsSynchronised() const { return context_ && context_->GetPartner() != nullptr; }
+
+uint32_t VVisualBar::ButtonCommand() const {
+  if (GetName() == kUpperBarName) return kCommandUpperButton;
+  if (GetName() == kLowerBarName) return kCommandLowerButton;
+  return 0;
+}
+
+plat::Rect VVisualBar::CycleBlock(int32_t i) {
+  if (!context_ || !time_range_.IsSet()) return {};
+  const VRange cycle = context_->GetCycleRange(i, false);
+  if (!cycle.IsSet()) return {};
+  const double s = time_range_.GetMinimum();
+  const double span = time_range_.GetMaximum() - s;
+  if (!(span > 0.0)) return {};
+  const plat::Rect &bar = GetRect();
+  const double width = bar.right - bar.left;
+  plat::Rect block{bar.left + Truncate(width * (cycle.GetMinimum() - s) / span), bar.top,
+                   bar.left + Truncate(width * (cycle.GetMaximum() - s) / span), bar.bottom};
+  return block.intersected(bar);
+}
+
+int32_t VVisualBar::CycleAt(int32_t x, int32_t y) {
+  if (!context_) return -1;
+  const int32_t count = context_->GetCycleCount();
+  for (int32_t i = 0; i < count; ++i) {
+    if (CycleBlock(i).contains(plat::Point{x, y})) return i;
+  }
+  return -1;
+}
+
+// ---------------------------------------------------------------- properties and updates
+
+void VVisualBar::SetProperty(int32_t code, const VType &value) {
+  if (code == kPropertyTimeRange) {
+    time_range_ = value.AsVRange();
+    Invalidate(kStateContent);
+  }
+  VVisualCache::SetProperty(code, value);
+}
+
+int32_t VVisualBar::GetProperty(int32_t code, VType &value) {
+  if (code == kPropertyTipText && context_) {
+    auto *text = dynamic_cast<VString *>(&value);
+    if (text) *text = VString(GetLabelText() + "\r\n" + text->GetText());
+  }
+  return VVisualCache::GetProperty(code, value);
+}
+
+int VVisualBar::Update(int code, VHint *hint) {
+  if (!context_ || !hint || hint->GetSender() != context_) return 0;
+  switch (code) {
+    case kCodeDestroyed:
+      // The context is going: it is no longer ours to mark.
+      StopObserving(context_);
+      context_ = nullptr;
+      SetEventContext(nullptr);
+      return 0;
+    case kCodeColourChanged:
+      SetEventContext(context_);
+      Invalidate(kStateContent);
+      return 0;
+    case kCodeContextShown:
+    case kCodeContextHidden:
+      Invalidate(kStateContent);
+      return 0;
+    case kCodeEventsChanged:
+      VVisualCache::SetProperty(kPropertyEvents, VDouble());
+      Invalidate(kStateContent);
+      return 0;
+    case kCodeEventAdded:
+      SetEventContext(context_);
+      return 0;
+    case kCodeReplaced: {
+      auto *replaced = dynamic_cast<VHintPointer *>(hint);
+      auto *next = replaced ? dynamic_cast<VEventContext *>(
+                                  static_cast<VDataBarElement *>(replaced->GetPointer()))
+                            : nullptr;
+      StopObserving(context_);
+      context_ = next;
+      if (context_) {
+        Observe(context_);
+        context_->SetShownFlag(1);
+      }
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+// ---------------------------------------------------------------- selection and hit tests
+
+void VVisualBar::DeselectAll() {
+  if (GetSelected()) {
+    SetSelected(0);
+    Invalidate(kStateContent);
+  }
+  VVisualCache::DeselectAll();
+}
+
+VVisual *VVisualBar::HitTest(int32_t x, int32_t y) {
+  for (int32_t i = GetChildCount() - 1; i >= 0; --i) {
+    if (VVisual *hit = ChildAt(i)->HitTest(x, y)) {
+      Invalidate(kStateLayout);
+      return hit;
+    }
+  }
+  return GetLastDrawn().contains(plat::Point{x, y}) ? this : nullptr;
+}
+
+void VVisualBar::Invalidate(int32_t kind) {
+  VVisualCache::Invalidate(kind == kStateCursors ? kStateChildChanged : kind);
+}
+
+plat::Rect VVisualBar::GetDirtyRect(plat::gfx::DeviceContext &dc, const plat::Rect &rect) {
+  if (GetState() == kStateClean) return rect;
+  return VVisualCache::GetDirtyRect(dc, rect);
+}
+
+plat::Rect VVisualBar::Erase(plat::gfx::DeviceContext &dc) {
+  const plat::Rect old = GetLastDrawn();
+  if (!old.is_empty() && old.left > kLabelLeft) {
+    dc.fill_solid_rect({kLabelLeft, old.top, old.left, old.bottom}, dc.bk_color());
+  }
+  if (GetState() != kStateMoved) return {};
+  return VVisualArea::Erase(dc);
+}
+
+// ---------------------------------------------------------------- drawing
+
+plat::Rect VVisualBar::Draw(plat::gfx::DeviceContext &dc) {
+  const plat::Rect bar = GetRect();
+  if (GetState() == kStateClean || bar.is_empty()) return {};
+  dc.fill_solid_rect(bar, GetColour());
+  if (GetSelected()) {
+    const uint32_t b = (GetColour() >> 1) & 0xFF;
+    const uint32_t frame = ((b & 0x7F) << 16) | ((b & 0x80) << 8);
+    dc.frame_rect(bar, plat::gfx::Brush::solid(frame));
+  }
+
+  const plat::gfx::Font font = CreateAreaFont(dc, bar.height() * 25, false, "Times New Roman");
+  const plat::gfx::Font previous_font = dc.select_font(font);
+  const plat::Color previous_text = dc.set_text_color(0x000000);
+  if (!label_.empty()) {
+    const std::string letter = label_.substr(0, 1);
+    if (dc.text_extent(letter).cx < bar.left - kLabelLeft)
+      dc.text_out({kLabelLeft, bar.top}, letter);
+  }
+
+  if (context_ && GetChildCount() > 0) {
+    const int32_t count = context_->GetCycleCount();
+    for (int32_t i = 0; i < count; ++i) {
+      const plat::Rect block = CycleBlock(i);
+      if (block.is_empty()) continue;
+      const uint32_t colour = context_->GetCycleColour(i);
+      if (IsSynchronised()) {
+        dc.fill_rect(block, plat::gfx::Brush::hatched(plat::gfx::Hatch::DiagonalCross, colour));
+      } else if (context_->IsCycleIncluded(i, VEventContext::kExcludedMask)) {
+        dc.fill_rect(block, plat::gfx::Brush::solid(colour));
+      } else {
+        const plat::gfx::Brush frame = plat::gfx::Brush::solid(colour);
+        dc.frame_rect(block, frame);
+        dc.frame_rect(block.inflated(-1, -1), frame);
+      }
+      const std::string name = context_->GetCycleName(i);
+      const plat::Size extent = dc.text_extent(name);
+      if (!name.empty() && extent.cx < block.width()) {
+        dc.text_out({block.left + (block.width() - extent.cx) / 2,
+                     block.top + (block.height() - extent.cy) / 2},
+                    name);
+      }
+    }
+  }
+  dc.set_text_color(previous_text);
+  dc.select_font(previous_font);
+  const plat::Rect markers = VVisualCache::Draw(dc);
+  return bar.united(markers);
+}
+
+// ---------------------------------------------------------------- mouse, menu and commands
+
+uint32_t VVisualBar::OnMouse(int32_t action, uint32_t, int32_t x, int32_t y) {
+  if (action == kMouseLeftDoubleClick) {
+    if (!context_) return 0;
+    const int32_t i = CycleAt(x, y);
+    if (i >= 0) {
+      if (context_->IsCycleIncluded(i, VEventContext::kHiddenMask) &&
+          !context_->IsCycleIncluded(i, VEventContext::kExcludedMask)) {
+        context_->ToggleCycleMask(i, VEventContext::kHiddenMask, true);
+      } else {
+        context_->ToggleCycleMask(i, VEventContext::kExcludedMask, true);
+      }
+    } else {
+      if (VVisual *parent = GetParentVisual()) parent->DeselectAll();
+      SetSelected(1);
+    }
+    Invalidate(kStateContent);
+    return 1;
+  }
+  if (action == kMouseLeftClick) {
+    if (VVisual *parent = GetParentVisual()) parent->DeselectAll();
+    Invalidate(kStateContent);
+    return 1;
+  }
+  return 0;
+}
+
+void VVisualBar::AddContextMenuItems(plat::menu::Menu &menu, int32_t x, int32_t y) {
+  using namespace plat::menu;
+  VVisualCache::AddContextMenuItems(menu, x, y);
+  clicked_cycle_ = -1;
+  if (!context_ || !GetLastDrawn().contains(plat::Point{x, y})) return;
+  clicked_cycle_ = 1;
+  const int32_t i = CycleAt(x, y);
+  if (i >= 0) {
+    auto range = std::make_unique<Menu>();
+    range->append(kString, kCommandCycleName, plat::res::load_string(kCommandCycleName));
+    range->append(kString, kCommandCycleColour, plat::res::load_string(kCommandCycleColour));
+    range->append(context_->IsCycleIncluded(i, VEventContext::kHiddenMask) ? kChecked : kString,
+                  kCommandNominateKinematics, plat::res::load_string(kCommandNominateKinematics));
+    range->append(context_->IsCycleIncluded(i, VEventContext::kExcludedMask) ? kChecked : kString,
+                  kCommandNominateKinetics, plat::res::load_string(kCommandNominateKinetics));
+    menu.append_popup(kPopup, std::move(range),
+                      context_->GetCycleName(i) + " (" + context_->GetName(false) + ")");
+    clicked_cycle_ = i;
+  }
+  auto schemes = std::make_unique<Menu>();
+  const auto &list = VPreferences::Instance().GetNormSchemes();
+  const std::string current = context_->GetSchemeName();
+  for (size_t n = 0; n < list.size() && n <= kLastSchemeCommand - kFirstSchemeCommand; ++n) {
+    schemes->append(list[n]->name == current ? kChecked : kString,
+                    kFirstSchemeCommand + static_cast<uint32_t>(n), list[n]->name);
+  }
+  menu.append_popup(kPopup, std::move(schemes), plat::res::load_string(kCommandNormScheme));
+
+  VVisual *parent = GetParentVisual();
+  auto *other = parent ? dynamic_cast<VVisualBar *>(parent->FindSelected()) : nullptr;
+  if (other == this) other = nullptr;
+  if (IsSynchronised() || (!GetSelected() && other)) {
+    std::string text = plat::res::load_string(kCommandSynchronise);
+    if (!IsSynchronised() && other && other->GetEventContext()) {
+      text += " " + context_->GetName(false) + " to " + other->GetEventContext()->GetName(false);
+    }
+    menu.append(IsSynchronised() ? kChecked : kString, kCommandSynchronise, text);
+  }
+  if (GetSelected()) {
+    menu.append(kString, kCommandRemoveContext, plat::res::load_string(kCommandRemoveContext));
+  }
+}
+
+int32_t VVisualBar::OnCommand(uint32_t id, int32_t extra) {
+  if (VVisualCache::OnCommand(id, extra)) return 1;
+  if (id != 0 && id == ButtonCommand()) {
+    if (!context_) return 1;
+    if (context_->GetCycleCount() == 0) context_->BuildCycles(true, false, false);
+    const int32_t count = context_->GetCycleCount();
+    bool any_nominated = false;
+    for (int32_t i = 0; i < count; ++i) {
+      any_nominated = any_nominated || context_->IsCycleIncluded(i, VEventContext::kHiddenMask);
+    }
+    for (int32_t i = 0; i < count; ++i) {
+      if (any_nominated) {
+        if (context_->IsCycleIncluded(i, VEventContext::kHiddenMask))
+          context_->ToggleCycleMask(i, VEventContext::kHiddenMask, false);
+      } else {
+        context_->ToggleCycleMask(i, VEventContext::kExcludedMask, false);
+      }
+    }
+    Invalidate(kStateContent);
+    return 1;
+  }
+  if (id == kCommandRemoveContext) {
+    if (!GetSelected()) return 0;
+    SetEventContext(nullptr);
+    return 1;
+  }
+  if (id == kCommandSynchronise) {
+    VVisual *root = GetRoot();
+    if (root != this) root->SetProperty(kPropertySynchronise, VDouble());
+    return 1;
+  }
+  if (id >= kFirstSchemeCommand && id <= kLastSchemeCommand) {
+    if (!context_) return 0;
+    context_->SelectNormSchemeByIndex(static_cast<int32_t>(id - kFirstSchemeCommand));
+    return 1;
+  }
+  const int32_t d = clicked_cycle_;
+  if (d < 0 || !context_) return 0;
+  switch (id) {
+    case kCommandCycleName: {
+      const std::string prompt = std::to_string(resources::ids::kEnterTextPromptControl);
+      const std::string edit = std::to_string(resources::ids::kEnterTextEditControl);
+      plat::prompt::FieldMap fields{{prompt, plat::res::load_string(kCommandCycleName)},
+                                    {edit, context_->GetCycleName(d)}};
+      if (plat::prompt::run_dialog(resources::ids::kDialogEnterText, &fields) ==
+          plat::prompt::kDialogOk) {
+        context_->SetCycleName(d, fields.get(edit).value_or(context_->GetCycleName(d)));
+        Invalidate(kStateContent);
+      }
+      return 1;
+    }
+    case kCommandCycleColour: {
+      plat::prompt::ColorRequest request;
+      request.initial = context_->GetCycleColour(d);
+      if (auto colour = plat::prompt::choose_color(request)) {
+        context_->SetCycleColour(d, *colour);
+        Invalidate(kStateContent);
+      }
+      return 1;
+    }
+    case kCommandNominateKinematics:
+      context_->ToggleCycleMask(d, VEventContext::kHiddenMask, true);
+      Invalidate(kStateContent);
+      return 1;
+    case kCommandNominateKinetics:
+      context_->ToggleCycleMask(d, VEventContext::kExcludedMask, true);
+      Invalidate(kStateContent);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+// ---------------------------------------------------------------- the record
+
+void VVisualBar::Save(VObjectStreamer &stream) {
+  stream.WriteByte(kBarRecordVersion);
+  VVisualCache::Save(stream);
+  stream.WriteLong(thickness_);
+  stream.WriteString(context_ ? context_->GetPath(true, stream.GetPathStyle()) : std::string());
+}
+
+void VVisualBar::Load(VObjectStreamer &stream) {
+  uint8_t version = 0;
+  stream.ReadByte(version);
+  if (version != kBarRecordVersion) stream.FailUnknownVersion(version);
+  VVisualCache::Load(stream);
+  stream.ReadLong(thickness_);
+  std::string path;
+  stream.ReadString(path);
+  VDataBarElement *found =
+      path.empty() ? nullptr : VDataModelServices::Get().FindApplicationData(path);
+  SetEventContext(dynamic_cast<VEventContext *>(found));
+}

@@ -1,0 +1,233 @@
+#include "drawing/VVisualBitmapCursor.h"
+
+#include "datamodel/VDataEventInstant.h"
+#include "datamodel/VDataSingleValue.h"
+#include "datamodel/VEventContext.h"
+#include "datamodel/VHintDouble.h"
+#include "datamodel/VHintPointer.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/ImageFile.h"
+#include "platform/gfx/RasterOp.h"
+#include "platform/res/ResourceModule.h"
+
+namespace {
+
+std::shared_ptr<plat::gfx::Bitmap> LoadBitmap(uint32_t id) {
+  if ((id & 0xFFFF) == 0) return nullptr;
+  const std::span<const uint8_t> bytes = plat::res::load_bitmap(id & 0xFFFF);
+  if (bytes.empty()) return nullptr;
+  return plat::gfx::decode_bmp(bytes);
+}
+
+}  // namespace
+
+VVisualBitmapCursor::VVisualBitmapCursor() : VVisualCursor(0, kHorizontal) { SetAlignment(0); }
+
+VVisualBitmapCursor::VVisualBitmapCursor(int32_t position_code, int32_t orientation,
+                                         uint32_t bitmap_id, int32_t mode, uint32_t colour)
+    : VVisualCursor(position_code, orientation), bitmap_id_(bitmap_id), mode_(mode) {
+  SetColour(colour);
+  if (mode_ == kModeMaskAndImage) {
+    mask_and_image_ = LoadBitmap(bitmap_id_);
+  } else {
+    second_ = LoadBitmap(bitmap_id_);
+  }
+}
+
+VVisualBitmapCursor::~VVisualBitmapCursor() { Unbind(); }
+
+const std::string &VVisualBitmapCursor::GetClassCode() const {
+  static const std::string code = "BIT";
+  return code;
+}
+
+void VVisualBitmapCursor::Unbind() {
+  if (!value_) return;
+  StopObserving(value_);
+  value_ = nullptr;
+}
+
+bool VVisualBitmapCursor::GetEventTime(double &time) const {
+  auto *event = dynamic_cast<VDataEventInstant *>(value_);
+  if (!event) return false;
+  const VType &value = event->GetValueAt(0);
+  if (!value.IsSet()) return false;
+  time = value.AsDouble();
+  return true;
+}
+
+int VVisualBitmapCursor::Update(int code, VHint *hint) {
+  const bool from_value = hint && value_ && hint->GetSender() == value_;
+  if (code == kCodeDestroyed) {
+    if (!from_value) return 0;
+    Unbind();
+    // The marker goes with its event; the parent's reference may be the last one.
+    if (VVisual *parent = GetParentVisual()) parent->RemoveChild(this);
+    return 0;
+  }
+  if (code == kCodeEventMoved) {
+    if (auto *moved = dynamic_cast<VHintDouble *>(hint)) {
+      SetPosition(moved->GetValue());
+      Invalidate(kStateCursors);
+    }
+    return 0;
+  }
+  if (code == kCodeReplaced && from_value) {
+    auto *replaced = dynamic_cast<VHintPointer *>(hint);
+    auto *next = replaced ? static_cast<VDataSingleValue *>(replaced->GetPointer()) : nullptr;
+    Unbind();
+    if (next) {
+      value_ = next;
+      Observe(value_);
+    }
+  }
+  return 0;
+}
+
+void VVisualBitmapCursor::SetProperty(int32_t code, const VType &value) {
+  // An event's time changes only through its event (change 39); every marker of the bar hears
+  // the property, so it is not taken from there.
+  if (code == kPropertyEventTime && GetPositionCode() == kPropertyEventTime) return;
+  VVisualCursor::SetProperty(code, value);
+}
+
+void VVisualBitmapCursor::AttachData(VData *data) {
+  auto *value = dynamic_cast<VDataSingleValue *>(data);
+  if (value == value_) return;
+  Unbind();
+  if (!value) return;
+  value_ = value;
+  Observe(value_);
+  const VType &time = value_->GetValueAt(0);
+  if (time.IsSet()) SetPosition(VDouble(time.AsDouble(), time.GetUnit()));
+}
+
+void VVisualBitmapCursor::PreparePicture() {
+  if (GetPrepared()) return;
+  if (mode_ == kModeImage) {
+    if (!second_) second_ = LoadBitmap(bitmap_id_);
+    if (!second_) return;
+    const int32_t w = second_->width();
+    const int32_t h = second_->height();
+    mask_and_image_ = plat::gfx::Bitmap::create({2 * w, h});
+    for (int32_t i = 0; i < h; ++i) {
+      for (int32_t j = 0; j < w; ++j) {
+        const plat::Color c = second_->pixel(j, i);
+        const bool clear = c == kTransparent;
+        mask_and_image_->set_pixel(j, i, clear ? 0xFFFFFF : 0x000000);
+        mask_and_image_->set_pixel(j + w, i, clear ? 0x000000 : c);
+      }
+    }
+  } else {
+    if (!mask_and_image_) mask_and_image_ = LoadBitmap(bitmap_id_);
+    if (!mask_and_image_) return;
+    const int32_t w = mask_and_image_->width() / 2;
+    const int32_t h = mask_and_image_->height();
+    for (int32_t i = 0; i < h; ++i) {
+      for (int32_t j = w; j < 2 * w; ++j) {
+        if (mask_and_image_->pixel(j, i) == kTransparent)
+          mask_and_image_->set_pixel(j, i, GetColour() & 0xFFFFFF);
+      }
+    }
+  }
+  second_ = plat::gfx::Bitmap::create(
+      {std::max(1, mask_and_image_->width() / 2), std::max(1, mask_and_image_->height())});
+  SetPrepared(1);
+}
+
+plat::Rect VVisualBitmapCursor::Draw(plat::gfx::DeviceContext &dc) {
+  PreparePicture();
+  SetDrawnRect({});
+  if (!GetPrepared() || !GetPosition().IsSet() || !GetAxisRange().IsSet()) return {};
+  const double span = GetAxisRange().GetMaximum() - GetAxisRange().GetMinimum();
+  if (!(span > 0.0)) return {};
+  const int32_t w = mask_and_image_->width() / 2;
+  const int32_t h = mask_and_image_->height();
+  const plat::Rect &area = GetRect();
+  const int32_t p = ValueToPixel(GetPosition().AsDouble());
+  plat::Rect drawn;
+  if (!IsHorizontal()) {
+    drawn.left = anchor_ == kAnchorBefore ? p - w : anchor_ == kAnchorAfter ? p : p - w / 2;
+    drawn.right = drawn.left + w;
+    switch (GetAlignment()) {
+      case 2:
+        drawn.top = area.top;
+        break;
+      case 3:
+        drawn.top = area.bottom - h;
+        break;
+      default:
+        drawn.top = area.top + (area.bottom - area.top) / 2 - h / 2;
+        break;
+    }
+    drawn.bottom = drawn.top + h;
+  } else {
+    drawn.top = anchor_ == 2 ? p - h : anchor_ == 3 ? p : p - h / 2;
+    drawn.bottom = drawn.top + h;
+    switch (GetAlignment()) {
+      case 0:
+        drawn.left = area.left;
+        break;
+      case 1:
+        drawn.left = area.right - w;
+        break;
+      default:
+        drawn.left = area.left + (area.right - area.left) / 2 - w / 2;
+        break;
+    }
+    drawn.right = drawn.left + w;
+  }
+  {
+    plat::gfx::DeviceContext under(second_);
+    under.bit_blt({0, 0}, {w, h}, dc, drawn.top_left(), plat::gfx::rop::SrcCopy);
+  }
+  dc.bit_blt(drawn.top_left(), {w, h}, *mask_and_image_, {0, 0}, plat::gfx::rop::SrcAnd);
+  dc.bit_blt(drawn.top_left(), {w, h}, *mask_and_image_, {w, 0}, plat::gfx::rop::SrcPaint);
+  SetDrawnRect(drawn);
+  return drawn;
+}
+
+plat::Rect VVisualBitmapCursor::Erase(plat::gfx::DeviceContext &dc) {
+  const plat::Rect drawn = GetDrawnRect();
+  if (drawn.is_empty() || !second_) return {};
+  dc.bit_blt(drawn.top_left(), drawn.size(), *second_, {0, 0}, plat::gfx::rop::SrcCopy);
+  SetDrawnRect({});
+  if (GetRemoveAfterErase()) {
+    VVisual *root = GetRoot();
+    if (root != this) root->RemoveChild(this);
+  }
+  return drawn;
+}
+
+void VVisualBitmapCursor::Save(VObjectStreamer &stream) {
+  stream.WriteByte(kBitmapRecordVersion);
+  VVisualCursor::Save(stream);
+  stream.WriteULong(bitmap_id_);
+}
+
+void VVisualBitmapCursor::Load(VObjectStreamer &stream) {
+  uint8_t version = 0;
+  stream.ReadByte(version);
+  if (version != kBitmapRecordVersion) stream.FailUnknownVersion(version);
+  VVisualCursor::Load(stream);
+  stream.ReadULong(bitmap_id_);
+  mode_ = kModeImage;
+  anchor_ = kAnchorCentred;
+  mask_and_image_.reset();
+  second_.reset();
+  SetPrepared(0);
+}
+
+VVisual *MakeEventMarker(VDataEventInstant &event, uint32_t bitmap_id, VVisual *parent) {
+  if (!parent) return nullptr;
+  VEventContext *context = event.GetEventContext();
+  const uint32_t colour = context ? context->GetColour() : 0;
+  auto *marker =
+      new VVisualBitmapCursor(VVisualBitmapCursor::kPropertyEventTime, VVisualCursor::kVertical,
+                              bitmap_id, VVisualBitmapCursor::kModeMaskAndImage, colour);
+  marker->AttachData(&event);
+  parent->AddChild(marker);
+  marker->Release();
+  return marker;
+}

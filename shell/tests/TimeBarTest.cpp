@@ -1,0 +1,153 @@
+// The playback bar of the main frame: the time and rate displays, the speed, and which of its
+// commands a report's clock allows.
+
+#include <memory>
+#include <string>
+
+#include "datamodel/VRange.h"
+#include "datamodel/VUnitManager.h"
+#include "platform/fw/CommandState.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Timer.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VMainFrame.h"
+#include "shell/VReportFrame.h"
+#include "shell/VTimeDialogBar.h"
+#include "shell/VValdrinTimeManager.h"
+#include "shell/tests/ShellTest.h"
+#include "views/VViewText.h"
+
+namespace shell::test {
+namespace {
+
+class TimeBarTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    start_app();
+  }
+
+  VMainFrame &frame() { return *app_->GetMainFrame(); }
+  VTimeDialogBar &bar() { return *frame().GetTimeDialogBar(); }
+
+  VPanedWndFrame *open_frame(VValdrinViewerDoc &document) {
+    auto *child =
+        static_cast<VPanedWndFrame *>(frame().add_child(std::make_unique<VPanedWndFrame>()));
+    plat::fw::CreateContext context{&document, &VViewText::kClass, nullptr};
+    EXPECT_TRUE(child->load_child(frame(), 0, &context));
+    child->SetDocument(&document);
+    return child;
+  }
+
+  bool enabled(uint32_t id) { return frame().query_state(id).enabled(); }
+};
+
+TEST_F(TimeBarTest, TheTimeShowsAsHoursMinutesSecondsAndHundredths) {
+  const std::pair<double, const char *> cases[] = {
+      {0.0, "00:00:00.00"},
+      {3725.678, "01:02:05.67"},
+      {59.999, "00:00:59.99"},
+      {-3.0, "00:00:00.00"},
+  };
+  for (const auto &[time, text] : cases) {
+    bar().UpdateTimeDisplay(time);
+    EXPECT_EQ(bar().GetTimeText(), text) << time;
+  }
+}
+
+TEST_F(TimeBarTest, CommandsFollowTheActiveReportsClock) {
+  const uint32_t all[] = {
+      VTimeDialogBar::kCommandPlayForward, VTimeDialogBar::kCommandPlayBackward,
+      VTimeDialogBar::kCommandStepForward, VTimeDialogBar::kCommandStepBackward,
+      VTimeDialogBar::kCommandNextEvent,   VTimeDialogBar::kCommandPreviousEvent,
+      VTimeDialogBar::kCommandTimeDisplay, VTimeDialogBar::kCommandFaster};
+  // Without a report nothing of the bar works.
+  for (uint32_t id : all) EXPECT_FALSE(enabled(id)) << id;
+
+  // An idle clock (nothing has asked for time yet): only the display and the speed.
+  VValdrinViewerDoc report;
+  VPanedWndFrame *child = open_frame(report);
+  ASSERT_EQ(bar().GetClock(), report.GetTimeManager());
+  EXPECT_TRUE(enabled(VTimeDialogBar::kCommandTimeDisplay));
+  EXPECT_TRUE(enabled(VTimeDialogBar::kCommandFaster));
+  EXPECT_FALSE(enabled(VTimeDialogBar::kCommandPlayForward));
+  EXPECT_FALSE(enabled(VTimeDialogBar::kCommandStepForward));
+
+  // A stopped clock with time: everything; while playing forward only its own button.
+  VValdrinTimeManager &clock = *report.GetTimeManager();
+  clock.AddTimeAllocation(VRange(0.0, 10.0, VUnitManager::Instance().FindUnit("s")), this);
+  ASSERT_EQ(clock.GetState(), VValdrinTimeManager::kStopped);
+  for (uint32_t id : all) EXPECT_TRUE(enabled(id)) << id;
+  ASSERT_TRUE(frame().execute_command(VTimeDialogBar::kCommandPlayForward));
+  EXPECT_TRUE(clock.IsPlayingForward());
+  EXPECT_TRUE(enabled(VTimeDialogBar::kCommandPlayForward));
+  EXPECT_FALSE(enabled(VTimeDialogBar::kCommandPlayBackward));
+  EXPECT_FALSE(enabled(VTimeDialogBar::kCommandStepForward));
+  EXPECT_FALSE(enabled(VTimeDialogBar::kCommandNextEvent));
+
+  // Playing moves the display with the clock; the same button stops it.
+  time().advance(1000);
+  clock.OnTimer();
+  EXPECT_EQ(bar().GetTimeText(), "00:00:01.00");
+  ASSERT_TRUE(frame().execute_command(VTimeDialogBar::kCommandPlayForward));
+  EXPECT_EQ(clock.GetState(), VValdrinTimeManager::kStopped);
+
+  // Next event without events goes to the end, previous to the start.
+  ASSERT_TRUE(frame().execute_command(VTimeDialogBar::kCommandNextEvent));
+  EXPECT_DOUBLE_EQ(clock.GetCurrentTime().AsDouble(), 10.0);
+  ASSERT_TRUE(frame().execute_command(VTimeDialogBar::kCommandPreviousEvent));
+  EXPECT_DOUBLE_EQ(clock.GetCurrentTime().AsDouble(), 0.0);
+
+  // Closing the report leaves the bar without a clock.
+  clock.RemoveTimeAllocations(this);
+  frame().destroy_child(child);
+  EXPECT_EQ(bar().GetClock(), nullptr);
+}
+
+TEST_F(TimeBarTest, TheSpeedFollowsTheSliderByTenths) {
+  VValdrinViewerDoc report;
+  VPanedWndFrame *child = open_frame(report);
+  VValdrinTimeManager &clock = *report.GetTimeManager();
+  ASSERT_EQ(bar().GetSliderPosition(), 10);
+  ASSERT_TRUE(frame().execute_command(VTimeDialogBar::kCommandSlower));
+  EXPECT_DOUBLE_EQ(clock.GetSpeed(), 0.9);
+  EXPECT_EQ(bar().GetSpeedText(), "0.9");
+  EXPECT_EQ(bar().GetSliderPosition(), 9);
+  // At the slider's minimum, slower still asks for 0.0; the slider stays at 1.
+  clock.SetSpeed(0.1);
+  ASSERT_EQ(bar().GetSliderPosition(), 1);
+  ASSERT_TRUE(frame().execute_command(VTimeDialogBar::kCommandSlower));
+  EXPECT_DOUBLE_EQ(clock.GetSpeed(), 0.0);
+  EXPECT_EQ(bar().GetSpeedText(), "0.0");
+  EXPECT_EQ(bar().GetSliderPosition(), 1);
+  frame().destroy_child(child);
+}
+
+TEST_F(TimeBarTest, TheRateModeCountsRedrawsWhilePlaying) {
+  VValdrinViewerDoc report;
+  VPanedWndFrame *child = open_frame(report);
+  VValdrinTimeManager &clock = *report.GetTimeManager();
+  clock.AddTimeAllocation(VRange(0.0, 100.0, VUnitManager::Instance().FindUnit("s")), this);
+  ASSERT_TRUE(frame().execute_command(VTimeDialogBar::kCommandTimeDisplay));
+  ASSERT_TRUE(bar().IsRateMode());
+  // Stopped: no rate yet.
+  EXPECT_EQ(bar().GetTimeText(), "?? f/s");
+  // The clock ticks here alone, every 20 ms, each tick redrawing the display once.
+  plat::ui::kill_timer(frame().handle(), VMainFrame::kPlaybackTimerId);
+  clock.PlayForward();
+  clock.OnTimer();
+  EXPECT_EQ(bar().GetTimeText(), "?? f/s");
+  for (int i = 0; i < 12; ++i) {
+    time().advance(20);
+    clock.OnTimer();
+  }
+  EXPECT_EQ(bar().GetTimeText(), "50 f/s");
+  clock.Stop();
+  ASSERT_TRUE(frame().execute_command(VTimeDialogBar::kCommandTimeDisplay));
+  EXPECT_EQ(bar().GetTimeText().size(), std::string("00:00:00.00").size());
+  clock.RemoveTimeAllocations(this);
+  frame().destroy_child(child);
+}
+
+}  // namespace
+}  // namespace shell::test
