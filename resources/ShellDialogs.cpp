@@ -51,6 +51,28 @@ constexpr plat::res::DialogControlEntry kRealTimeAddressControls[] = {
      114, 30, 50, 14},
 };
 
+// "Choose Folder": the folder tree, the chosen path and a new sub-folder's name.
+constexpr plat::res::DialogControlEntry kChooseFolderControls[] = {
+    {"SysTreeView32", "", 1034,
+     style::kChild | style::kVisible | style::kBorder | style::kTabStop | 0x0007u, 7, 7, 266,
+     92},
+    {"Static", "Current Folder:", 1045, style::kChild | style::kVisible | style::kStaticLeft, 7,
+     104, 60, 8},
+    {"Edit", "", 1042,
+     style::kChild | style::kVisible | style::kBorder | style::kEditAutoHScroll |
+         style::kEditReadOnly,
+     70, 102, 203, 14},
+    {"Static", "New Folder Name:", 1044, style::kChild | style::kVisible | style::kStaticLeft, 7,
+     123, 60, 8},
+    {"Edit", "", 1043,
+     style::kChild | style::kVisible | style::kBorder | style::kTabStop | style::kEditAutoHScroll,
+     70, 121, 203, 14},
+    {"Button", "OK", 1, style::kChild | style::kVisible | style::kTabStop | style::kDefPushButton,
+     169, 143, 50, 14},
+    {"Button", "Cancel", 2, style::kChild | style::kVisible | style::kTabStop | style::kPushButton,
+     223, 143, 50, 14},
+};
+
 constexpr plat::res::DialogResource kDialogs[] = {
     {ids::kDialogTimeBar, time_bar()},
     {ids::kDialogDataBar, data_bar()},
@@ -63,6 +85,10 @@ constexpr plat::res::DialogResource kDialogs[] = {
           style::kDialogSetFont,
       0, 0, 0, 171, 51, "Set Real Time Engine IP Address", 8, "MS Sans Serif",
       kRealTimeAddressControls, 0}},
+    {ids::kDialogChooseFolder,
+     {style::kPopup | style::kCaption | style::kSysMenu | style::kDialogModalFrame |
+          style::kDialogSetFont,
+      0, 0, 0, 280, 164, "Choose Folder", 8, "MS Sans Serif", kChooseFolderControls, 0}},
 };
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
 #include "platform/files/FileSystem.h"
+#include "platform/fw/Application.h"
+#include "platform/fw/CommandState.h"
 #include "platform/fw/DialogBar.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/fw/MdiFrame.h"
@@ -29,6 +31,7 @@
 #include "resources/strings/FoundationStrings.h"
 #include "resources/strings/ShellStrings.h"
 #include "shell/VActiveFrameResource.h"
+#include "shell/VDlgDirectory.h"
 #include "shell/VMainFrame.h"
 #include "shell/VOperationStack.h"
 #include "shell/VProgressStatusBar.h"
@@ -115,6 +118,22 @@ VValdrinViewerDoc::VValdrinViewerDoc()
   });
   on_update(VHyperlinkRegister::kGoForwardCommand, [this](plat::fw::CommandState &state) {
     state.enable(hyperlinks_ && hyperlinks_->CanGoForward());
+  });
+  // File Close, Save and Save As, Undo and Redo of the report's edits.
+  on_command(plat::fw::cmd::kFileClose, [this](uint32_t) { OnFileClose(); });
+  on_command(plat::fw::cmd::kFileSave, [this](uint32_t) { do_file_save(); });
+  on_command(plat::fw::cmd::kFileSaveAs, [this](uint32_t) { OnFileSaveAs(); });
+  on_command(kCommandUndo, [this](uint32_t) {
+    if (operation_stack_) operation_stack_->Undo();
+  });
+  on_update(kCommandUndo, [this](plat::fw::CommandState &state) {
+    state.enable(operation_stack_ && operation_stack_->CanUndo());
+  });
+  on_command(kCommandRedo, [this](uint32_t) {
+    if (operation_stack_) operation_stack_->Redo();
+  });
+  on_update(kCommandRedo, [this](plat::fw::CommandState &state) {
+    state.enable(operation_stack_ && operation_stack_->CanRedo());
   });
   on_command(kCommandTriggerHyperlink, [this](uint32_t) {
     make_current(path_name());
@@ -289,11 +308,7 @@ void VValdrinViewerDoc::RefreshDataBar() {
 
 bool VValdrinViewerDoc::on_new_document() {
   if (!plat::fw::Document::on_new_document()) return false;
-  plat::prompt::FolderRequest request;
-  request.caption = plat::res::load_string(ids::kShellNewReportTitle);
-  request.prompt = plat::res::load_string(ids::kShellReportPathPrompt);
-  request.flags = plat::prompt::kFolderNewDialogStyle;
-  const std::optional<std::string> folder = plat::prompt::choose_folder(request);
+  const std::optional<std::string> folder = ChooseReportFolder(ids::kShellNewReportTitle);
   if (!folder || folder->empty()) return false;
   if (!SetReportFolder(*folder, false, false)) return false;
   OnChangedViewList();
@@ -564,6 +579,30 @@ bool VValdrinViewerDoc::CanReplaceReportFile(const std::string &target,
 bool VValdrinViewerDoc::ReplaceReportFile(const std::string &temporary, const std::string &target) {
   // The rename replaces the old file in one step: at no moment is there no report file.
   return plat::files::move_file(temporary, target, true);
+}
+
+std::optional<std::string> VValdrinViewerDoc::ChooseReportFolder(uint32_t caption_id) {
+  VMainFrame *main = main_frame();
+  VDlgDirectory dialog(true, false, main != nullptr ? main->handle() : plat::kNullHandle);
+  dialog.m_path = VPreferences::Instance().report_root_directory;
+  dialog.m_title = plat::res::load_string(caption_id);
+  dialog.m_path_label = plat::res::load_string(ids::kShellReportPathPrompt);
+  dialog.m_new_folder_label = plat::res::load_string(ids::kShellReportNamePrompt);
+  if (dialog.DoModal() != plat::dlg::kIdOk || dialog.m_path.empty()) return std::nullopt;
+  return dialog.m_path;
+}
+
+void VValdrinViewerDoc::OnFileClose() {
+  // The report's own changes count: the question to save follows them.
+  set_modified(GetModified() != 0);
+  if (!save_modified()) return;
+  OnCloseDocument();
+}
+
+void VValdrinViewerDoc::OnFileSaveAs() {
+  std::optional<std::string> folder = ChooseReportFolder(ids::kShellSaveReportTitle);
+  if (!folder) return;
+  do_save(*folder, true);
 }
 
 void VValdrinViewerDoc::OnCloseDocument() {

@@ -41,6 +41,9 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   static constexpr uint16_t kAppBuildNumber = 65151;
   // Follows the pending trigger link once.
   static constexpr uint32_t kCommandTriggerHyperlink = 33080;
+  // Undo and Redo of the report's edits (the operation stack).
+  static constexpr uint32_t kCommandUndo = 57643;
+  static constexpr uint32_t kCommandRedo = 57644;
 
   VValdrinViewerDoc();
   ~VValdrinViewerDoc() override;
@@ -105,6 +108,13 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   // the save failed, with the reason shown: the old files stay as they were, no temporary file
   // is left and the report stays modified.
   bool OnSaveDocument(const std::string &path);
+  // A report folder chosen in the folder dialog under the caption, starting in the preferences'
+  // report folder, with a box for a new report's name; nothing when cancelled.
+  static std::optional<std::string> ChooseReportFolder(uint32_t caption_id);
+  // File Close: asks whether to save a modified report first; Cancel keeps it open.
+  void OnFileClose();
+  // File Save As: the report is saved into a folder the person chooses ("Save Report").
+  void OnFileSaveAs();
   // Unregisters the folder, has every frame forget this report, then closes it.
   void OnCloseDocument();
   // The frame of the first view; the clock hears when views went away.

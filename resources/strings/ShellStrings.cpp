@@ -56,6 +56,10 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kShellParserName, "Xerces-C++"},
     {ids::kShellInvalidNumber, "Invalid number!"},
     {ids::kShellInvalidFontSize, "Invalid font size!"},
+    {ids::kShellSaveReportTitle, "Save Report"},
+    {ids::kShellReportNamePrompt, "Report Name:"},
+    {ids::kShellCreateFolderQuestion, "Directory not found. Create?"},
+    {ids::kShellCreateFolderFailed, "Error! Could not create directory!"},
 };
 }  // namespace
 

@@ -72,4 +72,11 @@ inline constexpr uint32_t kShellParserName = 53111;
 inline constexpr uint32_t kShellInvalidNumber = 52060;
 inline constexpr uint32_t kShellInvalidFontSize = 52061;
 
+// Saving under another name, and the folder chooser.
+inline constexpr uint32_t kShellSaveReportTitle = 52013;
+inline constexpr uint32_t kShellReportNamePrompt = 52507;
+inline constexpr uint32_t kShellCreateFolderQuestion = 52506;
+inline constexpr uint32_t kShellCreateFolderFailed = 51435;
+inline constexpr uint32_t kDialogChooseFolder = 170;
+
 }  // namespace resources::ids

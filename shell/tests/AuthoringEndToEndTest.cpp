@@ -142,7 +142,7 @@ TEST_F(AuthoringEndToEndTest, ReportKeepsPanesPropertiesAndLinksAcrossSaveAndReo
   fs::create_directories(folder);
 
   // File New: the person picks (and makes) the report's folder.
-  prompts().expect_folder().pick_folder(folder);
+  expect_folder_dialog(folder, "New Report", true);
   app_->on_file_new();
   plat::ui::pump_pending();
   VValdrinViewerDoc *report = ActiveReport();

@@ -77,7 +77,7 @@ const std::set<uint32_t> kNotYetHandled = {
     32859, 32858, 33251, 32856,                // new from a template, templates, preferences
     33032, 33033, 33280, 33338, 33145, 33396,  // report export, Word and Excel
     33311,                                     // hardware unit address
-    32845, 32837, 32817, 33037, 33286,         // delete, hyperlinks
+    32837, 32817, 33037, 33286,                // hyperlinks
     33013, 33248, 33171,                       // text panes and fields
     33126, 33216, 33012, 33014,                // data manager, lock view, presentation
     33170, 33222, 33144, 33004,                // data bar and averaging

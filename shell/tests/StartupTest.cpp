@@ -28,6 +28,8 @@
 #include "shell/VMainFrame.h"
 #include "shell/VProgressStatusBar.h"
 #include "shell/VReportFrame.h"
+#include "platform/dlg/Dialog.h"
+#include "shell/VDlgDirectory.h"
 #include "shell/tests/ShellTest.h"
 
 namespace shell::test {
@@ -294,16 +296,13 @@ TEST_F(StartupTest, FileOpenOpensTheChosenReportFolder) {
   std::filesystem::create_directories(report);
   write_report(report);
   VValdrinAuthorApp &app = start_app();
-  prompts()
-      .expect_folder()
-      .with_caption("Open Report")
-      .with_text("Report Path:")
-      .pick_folder(report);
+  expect_folder_dialog(report, "Open Report", false);
   EXPECT_TRUE(app.execute_command(plat::fw::cmd::kFileOpen));
   ASSERT_EQ(app.doc_templates().front()->documents().size(), 1u);
   EXPECT_EQ(app.doc_templates().front()->documents().front()->path_name(), report);
 
-  prompts().expect_folder();  // cancelled: nothing more opens
+  // Cancelled: nothing more opens.
+  prompts().expect_dialog(VDlgDirectory::kTemplateId).answer(plat::dlg::kIdCancel);
   app.execute_command(plat::fw::cmd::kFileOpen);
   EXPECT_EQ(app.doc_templates().front()->documents().size(), 1u);
 }

@@ -1,0 +1,169 @@
+// The report's File and Edit commands as the main frame routes them: Save, Save As into a folder
+// the person names in the folder dialog, Close with its question, Undo and Redo of the report's
+// edits, and the clipboard commands, which reach a focused text field and are greyed where
+// nothing takes them.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "datamodel/VOperation.h"
+#include "platform/ctl/ControlMessages.h"
+#include "platform/dlg/Dialog.h"
+#include "platform/dlg/DialogDriver.h"
+#include "platform/fw/Application.h"
+#include "platform/fw/CommandState.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/Window.h"
+#include "prefs/store/VPreferences.h"
+#include "resources/strings/ShellStrings.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VDlgDirectory.h"
+#include "shell/VMainFrame.h"
+#include "shell/VOperationStack.h"
+#include "shell/VReportFrame.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "shell/tests/ShellTest.h"
+
+namespace shell::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An edit that counts what it did to a number.
+class CountingOperation : public VOperation {
+ public:
+  explicit CountingOperation(int &value) : value_(value) {}
+  void Redo() override { ++value_; }
+  void Undo() override { --value_; }
+
+ private:
+  int &value_;
+};
+
+class ReportCommandsTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    start_app();
+    folder_ = home().path() + "/reports/Walk";
+    fs::create_directories(home().path() + "/reports");
+    expect_folder_dialog(folder_, "New Report", true);
+    app_->on_file_new();
+    plat::ui::pump_pending();
+    report_ = GetActiveFrameResource().GetActiveDocument();
+    ASSERT_NE(report_, nullptr);
+  }
+  VMainFrame &frame() { return *app_->GetMainFrame(); }
+  bool enabled(uint32_t id) { return frame().query_state(id).enabled(); }
+
+  std::string folder_;
+  VValdrinViewerDoc *report_ = nullptr;
+};
+
+TEST_F(ReportCommandsTest, SaveAndSaveAsWriteTheReportWhereThePersonSays) {
+  EXPECT_EQ(report_->GetReportFolder(), folder_);
+  ASSERT_TRUE(frame().execute_command(plat::fw::cmd::kFileSave));
+  EXPECT_TRUE(fs::exists(folder_ + "/Walk.vrf"));
+  EXPECT_TRUE(fs::exists(folder_ + "/Walk.dat"));
+  EXPECT_EQ(report_->GetModified(), 0);
+
+  // Save As: a new report name typed into the folder dialog makes the folder.
+  const std::string other = home().path() + "/reports/Run";
+  expect_folder_dialog(other, "Save Report", true);
+  ASSERT_TRUE(frame().execute_command(plat::fw::cmd::kFileSaveAs));
+  EXPECT_EQ(report_->GetReportFolder(), other);
+  EXPECT_EQ(report_->path_name(), other);
+  EXPECT_TRUE(fs::exists(other + "/Run.vrf"));
+  EXPECT_TRUE(fs::exists(other + "/Run.dat"));
+
+  // Declining to make a folder keeps the dialog open; Cancel then saves nothing.
+  const std::string declined = home().path() + "/reports/Nowhere";
+  VPreferences::Instance().report_root_directory = home().path() + "/reports";
+  prompts()
+      .expect_dialog(VDlgDirectory::kTemplateId)
+      .drive([](plat::dlg::DialogDriver &dialog) {
+        EXPECT_TRUE(dialog.set_text(VDlgDirectory::kNewFolderControl, "Nowhere"));
+        EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
+        EXPECT_TRUE(dialog.is_open());
+      })
+      .answer(plat::dlg::kIdCancel);
+  prompts()
+      .expect_message_box(resources::ids::kShellCreateFolderQuestion)
+      .answer(plat::prompt::kAnswerNo);
+  frame().execute_command(plat::fw::cmd::kFileSaveAs);
+  EXPECT_FALSE(fs::exists(declined));
+  EXPECT_EQ(report_->GetReportFolder(), other);
+}
+
+TEST_F(ReportCommandsTest, CloseAsksAboutUnsavedChangesAndCancelKeepsTheReport) {
+  report_->SetModified(1);
+  prompts().expect_message_box().answer(plat::prompt::kAnswerCancel);
+  frame().execute_command(plat::fw::cmd::kFileClose);
+  plat::ui::pump_pending();
+  EXPECT_EQ(GetActiveFrameResource().GetActiveDocument(), report_);
+
+  prompts().expect_message_box().answer(plat::prompt::kAnswerNo);
+  frame().execute_command(plat::fw::cmd::kFileClose);
+  plat::ui::pump_pending();
+  EXPECT_EQ(GetActiveFrameResource().GetActiveDocument(), nullptr);
+  EXPECT_FALSE(fs::exists(folder_ + "/Walk.vrf"));
+}
+
+TEST_F(ReportCommandsTest, UndoAndRedoStepThroughTheReportsEdits) {
+  int value = 0;
+  EXPECT_FALSE(enabled(VValdrinViewerDoc::kCommandUndo));
+  EXPECT_FALSE(enabled(VValdrinViewerDoc::kCommandRedo));
+  report_->GetOperationStack()->Push(std::make_unique<CountingOperation>(value));
+  report_->GetOperationStack()->Push(std::make_unique<CountingOperation>(value));
+  EXPECT_EQ(value, 2);
+  EXPECT_TRUE(enabled(VValdrinViewerDoc::kCommandUndo));
+  ASSERT_TRUE(frame().execute_command(VValdrinViewerDoc::kCommandUndo));
+  ASSERT_TRUE(frame().execute_command(VValdrinViewerDoc::kCommandUndo));
+  EXPECT_EQ(value, 0);
+  EXPECT_FALSE(enabled(VValdrinViewerDoc::kCommandUndo));
+  EXPECT_TRUE(enabled(VValdrinViewerDoc::kCommandRedo));
+  ASSERT_TRUE(frame().execute_command(VValdrinViewerDoc::kCommandRedo));
+  EXPECT_EQ(value, 1);
+}
+
+TEST_F(ReportCommandsTest, ClipboardCommandsReachTheFocusedTextField) {
+  // Nothing takes them: greyed.
+  for (uint32_t id :
+       {VMainFrame::kCmdCut, VMainFrame::kCmdCopy, VMainFrame::kCmdPaste, VMainFrame::kCmdDelete}) {
+    bool handled = false;
+    EXPECT_FALSE(frame().query_state(id, &handled).enabled()) << id;
+    EXPECT_TRUE(handled) << id;
+  }
+  plat::ui::WindowSpec spec;
+  spec.class_name = "Edit";
+  spec.style = plat::ui::ws::kChild | plat::ui::ws::kVisible;
+  spec.rect = {0, 0, 200, 20};
+  spec.parent = report_->GetFrame()->handle();
+  spec.text = "knee hip";
+  const plat::Handle edit = plat::ui::create_window(std::move(spec));
+  ASSERT_NE(edit, plat::kNullHandle);
+  plat::ui::set_focus(edit);
+  plat::ui::send_message(edit, plat::ctl::em::kSetSel, 0, 4);
+  EXPECT_TRUE(enabled(VMainFrame::kCmdCut));
+  EXPECT_TRUE(enabled(VMainFrame::kCmdPaste));
+  ASSERT_TRUE(frame().execute_command(VMainFrame::kCmdCut));
+  EXPECT_EQ(plat::ui::window_text(edit), " hip");
+  plat::ui::send_message(edit, plat::ctl::em::kSetSel, 4, 4);
+  EXPECT_FALSE(enabled(VMainFrame::kCmdCopy));
+  ASSERT_TRUE(frame().execute_command(VMainFrame::kCmdPaste));
+  EXPECT_EQ(plat::ui::window_text(edit), " hipknee");
+  plat::ui::send_message(edit, plat::ctl::em::kSetSel, 0, 1);
+  ASSERT_TRUE(frame().execute_command(VMainFrame::kCmdDelete));
+  EXPECT_EQ(plat::ui::window_text(edit), "hipknee");
+  plat::ui::destroy_window(edit);
+}
+
+}  // namespace
+}  // namespace shell::test
