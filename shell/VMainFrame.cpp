@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "datamodel/IDataManagementControl.h"
 #include "datamodel/VData.h"
 #include "datamodel/VObservationNode.h"
 #include "datamodel/VTreeNode.h"
@@ -689,6 +690,10 @@ std::unique_ptr<VHyperlink> VMainFrame::GetClipboardHyperlink(VValdrinViewerDoc 
 }
 
 // ---------------------------------------------------------------- the rest
+
+void VMainFrame::RefreshTessarkNode() {
+  if (IDataManagementControl *control = IDataManagementControl::Get()) control->RefreshOpenedNode();
+}
 
 void VMainFrame::UpdateBars() {
   plat::fw::ControlBar *bars[] = {toolbar_.get(), time_bar_.get(), format_bar_.get()};

@@ -95,6 +95,9 @@ class VMainFrame : public plat::fw::MdiFrame {
   VProgressStatusBar *GetStatusBar() const { return status_bar_.get(); }
   plat::fw::DialogBar *GetDataBar() const { return data_bar_.get(); }
   plat::fw::DialogBar *GetTimeBar() const { return time_bar_.get(); }
+  // Has the data-management control re-read the node it last opened (after a report's save);
+  // nothing without a control.
+  void RefreshTessarkNode();
   // Forces the command-state update of the toolbar, the time bar and the format bar, in order.
   void UpdateBars();
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "datamodel/VElementType.h"
+#include "datamodel/VDataRTF.h"
 #include "datamodel/VOperation.h"
 #include "datamodel/VTreeNode.h"
 #include "foundation/IStreamView.h"
@@ -41,6 +42,7 @@
 #include "shell/VValdrinTimeManager.h"
 #include "views/VHyperlinkPanedWnd.h"
 #include "views/VHyperlinkRegister.h"
+#include "views/VViewText.h"
 
 FW_DEFINE_CREATABLE(VValdrinViewerDoc, plat::fw::Document);
 
@@ -436,6 +438,9 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string &path) {
   if (!old_folder.empty() && old_folder != path_name() && RemoveOpenReportFolder(old_folder)) {
     AddOpenReportFolder(path_name());
   }
+  // The texts go to their files, and the links no text marks any more may go.
+  StoreTextViews();
+  RemoveUnmappedHyperlinks();
   report_files_.clear();
   // An exported report holds its layout, its data and its variable ranges in one N.vd file.
   const char *layout_extension = exported_mode_ ? kExportedExtension : kLayoutExtension;
@@ -536,6 +541,8 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string &path) {
   if (good && !exported_mode_) good = CanReplaceReportFile(data_target, ids::kShellDataFileReadOnly);
   if (good) good = ReplaceReportFile(temporary_layout, layout_target);
   if (good && !exported_mode_) good = ReplaceReportFile(temporary_data, data_target);
+  // The data-management control shows what was written, whether or not it all went.
+  if (VMainFrame *main = main_frame()) main->RefreshTessarkNode();
   RefreshDataBar();
   if (!good) {
     remove_made();
@@ -546,6 +553,48 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string &path) {
   SetModified(0);
   set_modified(false);
   return true;
+}
+
+VDataRTF *VValdrinViewerDoc::GetReportTextData() {
+  VTreeNode *root = GetRoot();
+  if (root == nullptr) return nullptr;
+  VTreeNode *texts = root->FindNodeOfType(element_type::kTextFiles);
+  if (texts == nullptr) {
+    VRef<VTreeNode> made = MakeRef<VTreeNode>(element_type::kTextFiles);
+    root->AddChild(made.get(), true);
+    texts = made.get();
+  }
+  const std::string name = report_name_ + ".rtf";
+  if (auto *text = dynamic_cast<VDataRTF *>(texts->FindData(name, false, false))) return text;
+  VRef<VDataRTF> text = MakeRef<VDataRTF>();
+  text->SetName(name);
+  texts->AddData(text.get());
+  UpdateDataBar(texts, true);
+  return text.get();
+}
+
+void VValdrinViewerDoc::StoreTextViews() {
+  for (plat::fw::View *view : views()) {
+    if (auto *text = dynamic_cast<VViewText *>(view)) text->TransferTextFile(true);
+  }
+}
+
+void VValdrinViewerDoc::RemoveUnmappedHyperlinks() {
+  if (!hyperlinks_) return;
+  // The links that some text of the report still marks.
+  std::map<uint32_t, VHyperlinkRegister::TextRange> marked;
+  if (VTreeNode *root = GetRoot()) {
+    if (VTreeNode *texts = root->FindNodeOfType(element_type::kTextFiles)) {
+      for (int32_t i = 0; i < texts->GetDataCount(); ++i) {
+        const auto *text = dynamic_cast<const VDataRTF *>(texts->GetData(i));
+        if (text == nullptr) continue;
+        for (const auto &[id, count] : text->GetReferences()) {
+          if (count > 0) marked.emplace(id, VHyperlinkRegister::TextRange{});
+        }
+      }
+    }
+  }
+  hyperlinks_->RemoveUnmapped(marked);
 }
 
 void VValdrinViewerDoc::AddMeshFilesToList() {

@@ -25,6 +25,7 @@
 #include "platform/fw/Document.h"
 
 class IHyperlinkTextTarget;
+class VDataRTF;
 class VHyperlinkPanedWnd;
 class VHyperlinkRegister;
 class VOperationStack;
@@ -151,6 +152,11 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   VDataBarElement *FindReferencedElement(const std::string &reference) override;
   VDataBarElement *FindTrialHolding(VDataBarElement *element) override;
 
+  // --- the report's texts
+  // The report's own text object, named after the report with ".rtf", in its "Text Files"
+  // folder; the folder and the object are made when missing.
+  VDataRTF *GetReportTextData();
+
   // --- the data file: the data source's record, then the report's properties record
   void Read(VObjectStreamer &stream) override;
   void Write(VObjectStreamer &stream) override;
@@ -225,6 +231,10 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
  private:
   bool ReadReportFiles(const std::string &layout_path, const std::string &data_path);
   void WriteLayoutRecords(VObjectStreamer &stream);
+  // The first steps of a save: every text view stores its text into its text object's file;
+  // then each link that no text of the report marks is offered for removal.
+  void StoreTextViews();
+  void RemoveUnmappedHyperlinks();
   // Appends the ".obj" meshes of the links and the layout, from the mesh folder.
   void AddMeshFilesToList();
   // Whether an old report file may be replaced; a read-only one is refused with its message.

@@ -60,6 +60,9 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kShellReportNamePrompt, "Report Name:"},
     {ids::kShellCreateFolderQuestion, "Directory not found. Create?"},
     {ids::kShellCreateFolderFailed, "Error! Could not create directory!"},
+    {ids::kShellParserVersion, "Version %s"},
+    {ids::kShellCarFileFilter, "CAR Files (*.CAR)|*.CAR||"},
+    {ids::kShellCarFileMissing, "CAR file named\n\n%s\n\nnot found. Connection failed!"},
 };
 }  // namespace
 

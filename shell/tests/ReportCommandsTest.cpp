@@ -7,9 +7,12 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "datamodel/IDataManagementControl.h"
+#include "datamodel/VDataRTF.h"
 #include "datamodel/VOperation.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/dlg/Dialog.h"
@@ -23,6 +26,7 @@
 #include "platform/ui/Window.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/ShellStrings.h"
+#include "resources/strings/ViewStrings.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VDlgDirectory.h"
 #include "shell/VMainFrame.h"
@@ -30,6 +34,8 @@
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/tests/ShellTest.h"
+#include "views/VHyperlinkPanedWnd.h"
+#include "views/VHyperlinkRegister.h"
 
 namespace shell::test {
 namespace {
@@ -163,6 +169,46 @@ TEST_F(ReportCommandsTest, ClipboardCommandsReachTheFocusedTextField) {
   ASSERT_TRUE(frame().execute_command(VMainFrame::kCmdDelete));
   EXPECT_EQ(plat::ui::window_text(edit), "hipknee");
   plat::ui::destroy_window(edit);
+}
+
+// The control's host: counts the refreshes it was asked for.
+class RefreshCounter : public IDataManagementControl {
+ public:
+  std::optional<std::string> GetDiscreteDataFromPath(const std::string &, const std::string &,
+                                                     const std::string &) override {
+    return std::nullopt;
+  }
+  void RefreshOpenedNode() override { ++refreshes; }
+  int refreshes = 0;
+};
+
+TEST_F(ReportCommandsTest, SaveOffersToDropLinksNoTextMarksAndRefreshesTheControlsNode) {
+  RefreshCounter control;
+  ScopedDataManagementControl installed(control);
+  VHyperlinkRegister &links = *report_->GetHyperlinkRegister();
+  const uint32_t kept =
+      links.AddToText(std::make_unique<VHyperlinkPanedWnd>(report_, false, false, false), true);
+  const uint32_t unmapped =
+      links.AddToText(std::make_unique<VHyperlinkPanedWnd>(report_, false, false, false), true);
+  VDataRTF *text = report_->GetReportTextData();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetName(false), "Walk.rtf");
+  EXPECT_EQ(report_->GetReportTextData(), text);
+  text->AddReference(kept);
+
+  prompts()
+      .expect_message_box(resources::ids::kRemoveUnmappedLink)
+      .with_buttons(plat::prompt::kYesNo)
+      .answer(plat::prompt::kAnswerYes);
+  ASSERT_TRUE(frame().execute_command(plat::fw::cmd::kFileSave));
+  EXPECT_NE(links.FindById(kept), nullptr);
+  EXPECT_EQ(links.FindById(unmapped), nullptr);
+  EXPECT_EQ(report_->GetModified(), 0);
+  EXPECT_EQ(control.refreshes, 1);
+
+  // Every link is marked now: the next save asks nothing.
+  ASSERT_TRUE(frame().execute_command(plat::fw::cmd::kFileSave));
+  EXPECT_EQ(control.refreshes, 2);
 }
 
 }  // namespace

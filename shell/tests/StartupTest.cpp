@@ -67,6 +67,7 @@ TEST_F(StartupTest, StartsAndStopsInTheDocumentedOrder) {
   trace_.clear();
   stop_app();
   const std::vector<std::string> stopped{"real-time manager released",
+                                         "analogue link released",
                                          "event manager released",
                                          "file manager released",
                                          "singletons released",
