@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 
 #include "datamodel/IDataManagementControl.h"
+#include "datamodel/VDataMesh.h"
+#include "datamodel/VTreeNode.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/fw/CommandState.h"
@@ -152,6 +155,40 @@ TEST(ProgramSplashBitmap, TheProgramsSplashPictureIsReadable) {
   ASSERT_NE(picture, nullptr) << static_cast<int>(error);
   EXPECT_EQ(picture->width(), 480);
   EXPECT_EQ(picture->height(), 320);
+}
+
+}  // namespace
+}  // namespace shell::test
+
+namespace shell::test {
+namespace {
+
+class MeshLoadingTest : public ShellTest {};
+
+TEST_F(MeshLoadingTest, MeshesLoadOnceFromTheMeshFolder) {
+  start_app();
+  const std::string folder = home().path() + "/meshes";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/Femur.obj") << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+  VPreferences::Instance().mesh_directory = folder;
+
+  // A name whose file is missing: nothing, and the folder is not searched for another.
+  EXPECT_EQ(app_->GetMeshNode("Tibia.obj"), nullptr);
+  EXPECT_EQ(app_->GetMeshCount(), 0u);
+
+  VTreeNode *femur = app_->GetMeshNode("Femur.obj");
+  ASSERT_NE(femur, nullptr);
+  EXPECT_EQ(femur->GetName(false), "Femur.obj");
+  ASSERT_EQ(femur->GetDataCount(), 1);
+  EXPECT_NE(dynamic_cast<VDataMesh *>(femur->GetData(0)), nullptr);
+  EXPECT_EQ(app_->GetMeshNode("Femur.obj"), femur);
+
+  // Without a name the first readable file comes, named in lower case, once.
+  VTreeNode *first = app_->GetMeshNode("");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetName(false), "femur.obj");
+  EXPECT_EQ(app_->GetMeshNode(""), first);
+  EXPECT_EQ(app_->GetMeshCount(), 2u);
 }
 
 }  // namespace
