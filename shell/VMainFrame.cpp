@@ -48,6 +48,7 @@
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "views/VHyperlink.h"
+#include "views/VVisualTarget.h"
 
 FW_DEFINE_CLASS(VMainFrame, plat::fw::MdiFrame);
 
@@ -88,6 +89,13 @@ constexpr std::array<uint32_t, 4> kIndicators{0, plat::fw::cmd::kIndicatorCaps,
                                               plat::fw::cmd::kIndicatorScroll};
 
 }  // namespace
+
+// The active report's active view as a visual target; null when there is none.
+static VVisualTarget *ActiveVisualTarget() {
+  VPanedWndFrame *report = GetActiveFrameResource().GetActiveFrame();
+  plat::fw::View *view = report != nullptr ? report->active_view() : nullptr;
+  return dynamic_cast<VVisualTarget *>(view);
+}
 
 bool DispatchNavigationKey(const plat::ui::Message &message) {
   if (message.message != plat::ui::msg::kKeyDown) return false;
@@ -151,6 +159,15 @@ void VMainFrame::MapCommands() {
     on_command(kCmdToggleAverageWithinTrial,
                [](uint32_t) { VPreferences::Instance().ToggleTrajectoryAveraging(); });
   }
+  // Lock View: the active report's active view keeps what it shows; greyed without such a view.
+  on_command(VVisualTarget::kCommandLockView, [](uint32_t) {
+    if (VVisualTarget *view = ActiveVisualTarget()) view->SetLocked(!view->IsLocked());
+  });
+  on_update(VVisualTarget::kCommandLockView, [](plat::fw::CommandState &state) {
+    VVisualTarget *view = ActiveVisualTarget();
+    state.enable(view != nullptr);
+    state.set_check(view != nullptr && view->IsLocked() ? 1 : 0);
+  });
   on_command(kCmdViewToolBar, [this](uint32_t) { ToggleBar(toolbar_.get()); });
   on_update(kCmdViewToolBar, [this, bar_visible](plat::fw::CommandState &state) {
     state.set_check(bar_visible(toolbar_.get()));
@@ -182,6 +199,10 @@ plat::ui::LResult VMainFrame::window_proc(uint32_t message, plat::ui::WParam wpa
     case plat::ui::msg::kRenderFormat:
     case plat::ui::msg::kRenderAllFormats:
       // The node image stays in the frame's own buffer; nothing is rendered.
+      return 0;
+    case plat::ui::msg::kDestroyClipboard:
+      // Another program took the clipboard: the copied nodes are no longer offered.
+      node_buffer_.reset();
       return 0;
     case plat::ui::msg::kCommand:
       // The format bar's boxes speak through the bar, which passes their notices on.

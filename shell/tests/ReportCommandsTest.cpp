@@ -14,6 +14,8 @@
 #include "datamodel/IDataManagementControl.h"
 #include "datamodel/VDataRTF.h"
 #include "datamodel/VOperation.h"
+#include "datamodel/VTreeNode.h"
+#include "drawing/view/VViewGraph.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
@@ -36,6 +38,7 @@
 #include "shell/tests/ShellTest.h"
 #include "views/VHyperlinkPanedWnd.h"
 #include "views/VHyperlinkRegister.h"
+#include "views/VVisualTarget.h"
 
 namespace shell::test {
 namespace {
@@ -169,6 +172,29 @@ TEST_F(ReportCommandsTest, ClipboardCommandsReachTheFocusedTextField) {
   ASSERT_TRUE(frame().execute_command(VMainFrame::kCmdDelete));
   EXPECT_EQ(plat::ui::window_text(edit), "hipknee");
   plat::ui::destroy_window(edit);
+}
+
+TEST_F(ReportCommandsTest, LockViewLocksTheActiveGraphViewAndLostClipboardDropsCopiedNodes) {
+  // The text view is no visual target: greyed.
+  EXPECT_FALSE(enabled(VVisualTarget::kCommandLockView));
+  VPanedWndFrame *frame_window = report_->GetFrame();
+  plat::fw::View *graph = frame_window->CreateView(GraphViewClass());
+  ASSERT_NE(graph, nullptr);
+  ASSERT_TRUE(frame_window->AddView(graph));
+  frame_window->set_active_view(graph, false);
+  auto *target = dynamic_cast<VVisualTarget *>(graph);
+  ASSERT_NE(target, nullptr);
+  EXPECT_TRUE(enabled(VVisualTarget::kCommandLockView));
+  ASSERT_TRUE(frame().execute_command(VVisualTarget::kCommandLockView));
+  EXPECT_TRUE(target->IsLocked());
+  EXPECT_EQ(frame().query_state(VVisualTarget::kCommandLockView).check().value_or(0), 1);
+  ASSERT_TRUE(frame().execute_command(VVisualTarget::kCommandLockView));
+  EXPECT_FALSE(target->IsLocked());
+
+  frame().CopyNodeToClipboard(MakeRef<VTreeNode>());
+  EXPECT_TRUE(frame().HasCopiedNodes());
+  frame().send(plat::ui::msg::kDestroyClipboard, 0, 0);
+  EXPECT_FALSE(frame().HasCopiedNodes());
 }
 
 // The control's host: counts the refreshes it was asked for.
