@@ -36,7 +36,6 @@
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
-#include "shell/VDlgDirectory.h"
 #include "shell/VDlgSplashScreen.h"
 #include "shell/VShellServices.h"
 #include "shell/VValdrinViewerDoc.h"
@@ -263,14 +262,12 @@ VDataBarElement *VValdrinApp::FindData(const std::string &path) {
 void VValdrinApp::OnUpdateRealTimeConnect(plat::fw::CommandState &state) { state.enable(false); }
 
 void VValdrinApp::OnFileOpen() {
-  VMainFrame *main = GetMainFrame();
-  VDlgDirectory dialog(false, false, main != nullptr ? main->handle() : plat::kNullHandle);
-  dialog.m_path = VPreferences::Instance().report_root_directory;
-  dialog.m_path_label = plat::res::load_string(resources::ids::kShellReportPathPrompt);
-  dialog.m_title = plat::res::load_string(resources::ids::kShellOpenReportTitle);
-  if (dialog.DoModal() == plat::dlg::kIdOk && !dialog.m_path.empty()) {
-    open_document_file(dialog.m_path);
-  }
+  plat::prompt::FolderRequest request;
+  request.caption = plat::res::load_string(resources::ids::kShellOpenReportTitle);
+  request.prompt = plat::res::load_string(resources::ids::kShellReportPathPrompt);
+  request.initial_folder = VPreferences::Instance().report_root_directory;
+  const std::optional<std::string> folder = plat::prompt::choose_folder(request);
+  if (folder && !folder->empty()) open_document_file(*folder);
 }
 
 VTreeNode *VValdrinApp::FindMeshNode(const std::string &name) const {
