@@ -48,6 +48,11 @@ class IDataManagementControl {
   virtual int32_t GetActiveNode() { return 0; }
   virtual std::string GetTNFNodePath(int32_t /*node*/) { return {}; }
 
+  // The control's own About box.
+  virtual void ShowAboutBox() {}
+  // Re-reads the node the host last opened, so that it shows what a save just wrote.
+  virtual void RefreshOpenedNode() {}
+
   // The control in force, or null when there is none.
   static IDataManagementControl* Get();
   // Installs the control (not owned); null removes it.

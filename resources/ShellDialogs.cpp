@@ -72,6 +72,55 @@ constexpr plat::res::DialogControlEntry kRealTimeAddressControls[] = {
      114, 30, 50, 14},
 };
 
+// "Choose Folder": the folder tree, the chosen path and a new sub-folder's name.
+constexpr plat::res::DialogControlEntry kChooseFolderControls[] = {
+    {"SysTreeView32", "", 1034,
+     style::kChild | style::kVisible | style::kBorder | style::kTabStop | 0x0007u, 7, 7, 266,
+     92},
+    {"Static", "Current Folder:", 1045, style::kChild | style::kVisible | style::kStaticLeft, 7,
+     104, 60, 8},
+    {"Edit", "", 1042,
+     style::kChild | style::kVisible | style::kBorder | style::kEditAutoHScroll |
+         style::kEditReadOnly,
+     70, 102, 203, 14},
+    {"Static", "New Folder Name:", 1044, style::kChild | style::kVisible | style::kStaticLeft, 7,
+     123, 60, 8},
+    {"Edit", "", 1043,
+     style::kChild | style::kVisible | style::kBorder | style::kTabStop | style::kEditAutoHScroll,
+     70, 121, 203, 14},
+    {"Button", "OK", 1, style::kChild | style::kVisible | style::kTabStop | style::kDefPushButton,
+     169, 143, 50, 14},
+    {"Button", "Cancel", 2, style::kChild | style::kVisible | style::kTabStop | style::kPushButton,
+     223, 143, 50, 14},
+};
+
+// "About Valdrin": the program's version texts and the two About buttons.
+constexpr plat::res::DialogControlEntry kAboutControls[] = {
+    {"Static", "", 1003, style::kChild | style::kVisible | style::kStaticLeft, 40, 10, 190, 8},
+    {"Static", "", 1004, style::kChild | style::kVisible | style::kStaticLeft, 40, 22, 190, 8},
+    {"Static", "", 1007, style::kChild | style::kVisible | style::kStaticLeft, 40, 34, 190, 8},
+    {"Static", "", 1008, style::kChild | style::kVisible | style::kStaticLeft, 40, 46, 190, 8},
+    {"Static", "", 1005, style::kChild | style::kVisible | style::kStaticLeft, 40, 58, 190, 8},
+    {"Static", "", 1006, style::kChild | style::kVisible | style::kStaticLeft, 40, 70, 190, 8},
+    {"Static", "", 1136, style::kChild | style::kVisible | style::kStaticLeft, 40, 82, 190, 8},
+    {"Button", "OK", 1,
+     style::kChild | style::kVisible | style::kTabStop | style::kGroup | style::kDefPushButton,
+     180, 100, 50, 14},
+    {"Button", "Tessark...", 1170,
+     style::kChild | style::kVisible | style::kTabStop | style::kPushButton, 70, 100, 50, 14},
+    {"Button", "About...", 1171,
+     style::kChild | style::kVisible | style::kTabStop | style::kPushButton, 125, 100, 50, 14},
+};
+
+// "Apache Software": the XML parser's name, version and legal notice.
+constexpr plat::res::DialogControlEntry kAboutParserControls[] = {
+    {"Static", "", 1395, style::kChild | style::kVisible | style::kStaticLeft, 60, 10, 170, 8},
+    {"Static", "", 1396, style::kChild | style::kVisible | style::kStaticLeft, 60, 22, 170, 8},
+    {"Static", "", 1397, style::kChild | style::kVisible | style::kStaticLeft, 60, 36, 170, 40},
+    {"Button", "OK", 1, style::kChild | style::kVisible | style::kTabStop | style::kDefPushButton,
+     180, 82, 50, 14},
+};
+
 constexpr plat::res::DialogResource kDialogs[] = {
     {ids::kDialogTimeBar, time_bar()},
     {ids::kDialogDataBar, data_bar()},
@@ -84,6 +133,18 @@ constexpr plat::res::DialogResource kDialogs[] = {
           style::kDialogSetFont,
       0, 0, 0, 171, 51, "Set Real Time Engine IP Address", 8, "MS Sans Serif",
       kRealTimeAddressControls, 0}},
+    {ids::kDialogChooseFolder,
+     {style::kPopup | style::kCaption | style::kSysMenu | style::kDialogModalFrame |
+          style::kDialogSetFont,
+      0, 0, 0, 280, 164, "Choose Folder", 8, "MS Sans Serif", kChooseFolderControls, 0}},
+    {ids::kDialogAbout,
+     {style::kPopup | style::kCaption | style::kSysMenu | style::kDialogModalFrame |
+          style::kDialogSetFont,
+      0, 0, 0, 240, 122, "About Valdrin", 8, "MS Sans Serif", kAboutControls, 0}},
+    {ids::kDialogAboutParser,
+     {style::kPopup | style::kCaption | style::kSysMenu | style::kDialogModalFrame |
+          style::kDialogSetFont,
+      0, 0, 0, 240, 104, "Apache Software", 8, "MS Sans Serif", kAboutParserControls, 0}},
 };
 
 }  // namespace

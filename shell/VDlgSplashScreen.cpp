@@ -21,6 +21,8 @@
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 #include "resources/strings/ShellStrings.h"
+#include "shell/VDlgAbout.h"
+#include "shell/VDlgAboutXerces.h"
 
 namespace {
 
@@ -84,6 +86,8 @@ bool GetModuleVersionInfo(std::string& file_description, std::string& product_na
   }
   return true;
 }
+
+std::string GetReleaseVersionText() { return release_version(); }
 
 std::string GetModuleProductName(std::string_view module_name) {
   std::string description, product, company, legal, file_version, product_version;
@@ -234,10 +238,17 @@ plat::ui::LResult VDlgSplashScreen::window_proc(uint32_t message, plat::ui::WPar
 }
 
 bool VDlgSplashScreen::on_command_message(plat::ui::WParam wparam, plat::ui::LParam lparam) {
-  // The parser's and the control's own about boxes are not built yet; their buttons only keep
-  // the box open.
+  // Both buttons keep the box open: the parser's about dialog opens over it, the control shows
+  // its own About box.
   const uint32_t id = plat::ui::low_word(wparam);
-  if (id == kParserAboutButton || id == kTessarkAboutButton) return true;
+  if (id == kParserAboutButton) {
+    VDlgAboutXerces(handle()).do_modal();
+    return true;
+  }
+  if (id == kTessarkAboutButton) {
+    ShowDataManagementAbout();
+    return true;
+  }
   return Wnd::on_command_message(wparam, lparam);
 }
 

@@ -28,6 +28,8 @@ bool GetModuleVersionInfo(std::string& file_description, std::string& product_na
                           std::string& company_name, std::string& legal_copyright,
                           std::string& file_version, std::string& product_version,
                           std::string_view module_name = {});
+// The program's release version: major, minor and patch of its product version ("1.2.3").
+std::string GetReleaseVersionText();
 // The module's ProductName, empty when absent.
 std::string GetModuleProductName(std::string_view module_name = {});
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "datamodel/IDataManagementControl.h"
 #include "datamodel/VData.h"
 #include "datamodel/VObservationNode.h"
 #include "datamodel/VTreeNode.h"
@@ -19,6 +20,9 @@
 #include "platform/fw/DialogBar.h"
 #include "platform/fw/MdiChild.h"
 #include "platform/ctl/ControlMessages.h"
+#include "platform/dlg/Dialog.h"
+#include "platform/res/WindowStyles.h"
+#include "platform/richtext/RichFormats.h"
 #include "platform/fw/ToolBar.h"
 #include "platform/fw/View.h"
 #include "platform/gfx/Bitmap.h"
@@ -45,6 +49,7 @@
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "views/VHyperlink.h"
+#include "views/VVisualTarget.h"
 
 FW_DEFINE_CLASS(VMainFrame, plat::fw::MdiFrame);
 
@@ -85,6 +90,13 @@ constexpr std::array<uint32_t, 4> kIndicators{0, plat::fw::cmd::kIndicatorCaps,
                                               plat::fw::cmd::kIndicatorScroll};
 
 }  // namespace
+
+// The active report's active view as a visual target; null when there is none.
+static VVisualTarget *ActiveVisualTarget() {
+  VPanedWndFrame *report = GetActiveFrameResource().GetActiveFrame();
+  plat::fw::View *view = report != nullptr ? report->active_view() : nullptr;
+  return dynamic_cast<VVisualTarget *>(view);
+}
 
 bool DispatchNavigationKey(const plat::ui::Message &message) {
   if (message.message != plat::ui::msg::kKeyDown) return false;
@@ -148,6 +160,15 @@ void VMainFrame::MapCommands() {
     on_command(kCmdToggleAverageWithinTrial,
                [](uint32_t) { VPreferences::Instance().ToggleTrajectoryAveraging(); });
   }
+  // Lock View: the active report's active view keeps what it shows; greyed without such a view.
+  on_command(VVisualTarget::kCommandLockView, [](uint32_t) {
+    if (VVisualTarget *view = ActiveVisualTarget()) view->SetLocked(!view->IsLocked());
+  });
+  on_update(VVisualTarget::kCommandLockView, [](plat::fw::CommandState &state) {
+    VVisualTarget *view = ActiveVisualTarget();
+    state.enable(view != nullptr);
+    state.set_check(view != nullptr && view->IsLocked() ? 1 : 0);
+  });
   on_command(kCmdViewToolBar, [this](uint32_t) { ToggleBar(toolbar_.get()); });
   on_update(kCmdViewToolBar, [this, bar_visible](plat::fw::CommandState &state) {
     state.set_check(bar_visible(toolbar_.get()));
@@ -179,6 +200,10 @@ plat::ui::LResult VMainFrame::window_proc(uint32_t message, plat::ui::WParam wpa
     case plat::ui::msg::kRenderFormat:
     case plat::ui::msg::kRenderAllFormats:
       // The node image stays in the frame's own buffer; nothing is rendered.
+      return 0;
+    case plat::ui::msg::kDestroyClipboard:
+      // Another program took the clipboard: the copied nodes are no longer offered.
+      node_buffer_.reset();
       return 0;
     case plat::ui::msg::kCommand:
       // The format bar's boxes speak through the bar, which passes their notices on.
@@ -691,6 +716,10 @@ std::unique_ptr<VHyperlink> VMainFrame::GetClipboardHyperlink(VValdrinViewerDoc 
 
 plat::fw::DialogBar *VMainFrame::GetTimeBar() const { return time_bar_.get(); }
 
+void VMainFrame::RefreshTessarkNode() {
+  if (IDataManagementControl *control = IDataManagementControl::Get()) control->RefreshOpenedNode();
+}
+
 void VMainFrame::UpdateBars() {
   plat::fw::ControlBar *bars[] = {toolbar_.get(), time_bar_.get(), format_bar_.get()};
   for (plat::fw::ControlBar *bar : bars) {
@@ -726,6 +755,123 @@ bool VMainFrame::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState *s
   if (code == plat::fw::kCodeUpdate &&
       VObservationNode::GetTreeChangedFlag() != VObservationNode::kTreeUnchanged) {
     VObservationNode::ResetTreeChangedFlag();
+  }
+  switch (id) {
+    case kCmdCut:
+    case kCmdCopy:
+    case kCmdPaste:
+    case kCmdDelete:
+      return RouteEditCommand(id, code, state);
+    case VValdrinViewerDoc::kCommandUndo:
+    case VValdrinViewerDoc::kCommandRedo:
+      return RouteUndoCommand(id, code, state);
+    default:
+      break;
+  }
+  return MdiFrame::on_cmd_msg(id, code, state);
+}
+
+namespace {
+
+// The focused window when it is a text control: an edit field or a rich-edit control.
+plat::Handle FocusedTextControl() {
+  const plat::Handle focus = plat::ui::focus_window();
+  if (focus == plat::kNullHandle) return plat::kNullHandle;
+  const std::string kind = plat::ui::window_class_name(focus);
+  return kind == "Edit" || kind == plat::richtext::kClassName ? focus : plat::kNullHandle;
+}
+
+bool IsRichEdit(plat::Handle window) {
+  return plat::ui::window_class_name(window) == plat::richtext::kClassName;
+}
+
+// Whether the focused text control has a selection.
+bool HasSelection(plat::Handle control) {
+  if (IsRichEdit(control)) {
+    plat::richtext::CharRange range;
+    plat::ui::send_message(control, plat::richtext::em::kExGetSel, 0,
+                           reinterpret_cast<plat::ui::LParam>(&range));
+    return range.max != range.min;
+  }
+  const plat::ui::LResult selection = plat::ui::send_message(control, plat::ctl::em::kGetSel, 0, 0);
+  return plat::ui::low_word(static_cast<plat::ui::WParam>(selection)) !=
+         plat::ui::high_word(static_cast<plat::ui::WParam>(selection));
+}
+
+}  // namespace
+
+bool VMainFrame::RouteEditCommand(uint32_t id, int32_t code, plat::fw::CommandState *state) {
+  // The data bar's tree and list take the clipboard commands first while they have the focus;
+  // the data bar joins here once it is built.
+  // Then the active report frame, its active view and the report.
+  if (MdiFrame::on_cmd_msg(id, code, state)) return true;
+  // A focused text field of a pane or a bar cuts, copies, pastes and deletes its own text.
+  const plat::Handle text = FocusedTextControl();
+  if (code == plat::fw::kCodeUpdate) {
+    if (state == nullptr) return false;
+    bool enabled = false;
+    if (text != plat::kNullHandle) {
+      const bool writable = (plat::ui::window_style(text) & plat::res::style::kEditReadOnly) == 0;
+      switch (id) {
+        case kCmdCopy:
+          enabled = HasSelection(text);
+          break;
+        case kCmdPaste:
+          enabled = writable;
+          break;
+        default:
+          enabled = writable && HasSelection(text);
+          break;
+      }
+    }
+    // Nothing takes the command: the item is greyed.
+    state->enable(enabled);
+    return true;
+  }
+  if (text == plat::kNullHandle) return false;
+  uint32_t message = plat::ui::msg::kClear;
+  if (id == kCmdCut) message = plat::ui::msg::kCut;
+  if (id == kCmdCopy) message = plat::ui::msg::kCopy;
+  if (id == kCmdPaste) message = plat::ui::msg::kPaste;
+  plat::ui::send_message(text, message, 0, 0);
+  return true;
+}
+
+bool VMainFrame::RouteUndoCommand(uint32_t id, int32_t code, plat::fw::CommandState *state) {
+  const bool undo = id == VValdrinViewerDoc::kCommandUndo;
+  const plat::Handle focus = plat::ui::focus_window();
+  if (focus != plat::kNullHandle && IsRichEdit(focus)) {
+    // A rich-edit control undoes its own typing while it can; its view comes first.
+    const plat::Handle view = plat::ui::parent_of(focus);
+    if (auto *wnd = plat::fw::Wnd::from_handle(view)) {
+      if (auto *target = dynamic_cast<plat::fw::CommandTarget *>(wnd)) {
+        if (target->on_cmd_msg(id, code, state)) return true;
+      }
+    }
+    const bool can = plat::ui::send_message(focus, undo ? plat::richtext::em::kCanUndo
+                                                        : plat::richtext::em::kCanRedo,
+                                            0, 0) != 0;
+    if (can) {
+      if (code == plat::fw::kCodeUpdate) {
+        if (state != nullptr) state->enable(true);
+      } else {
+        plat::ui::send_message(focus, undo ? plat::richtext::em::kUndo : plat::richtext::em::kRedo,
+                               0, 0);
+      }
+      return true;
+    }
+  } else if (focus != plat::kNullHandle && plat::dlg::Dialog::from_handle(
+                                                plat::ui::parent_of(focus)) != nullptr) {
+    // A control of a dialog: the dialog keeps its own keys.
+    return false;
+  } else if (focus != plat::kNullHandle && focus != handle()) {
+    if (auto *target = dynamic_cast<plat::fw::CommandTarget *>(plat::fw::Wnd::from_handle(focus))) {
+      if (target->on_cmd_msg(id, code, state)) return true;
+    }
+  }
+  // Finally the active report's edits.
+  if (VValdrinViewerDoc *report = GetActiveFrameResource().GetActiveDocument()) {
+    return report->on_cmd_msg(id, code, state);
   }
   return MdiFrame::on_cmd_msg(id, code, state);
 }

@@ -57,6 +57,11 @@ class VMainFrame : public plat::fw::MdiFrame {
   static constexpr uint32_t kCmdToggleAverageWithinTrial = 33167;
   static constexpr uint32_t kCmdViewToolBar = 59392;
   static constexpr uint32_t kCmdViewStatusBar = 59393;
+  // The clipboard commands of the Edit menu.
+  static constexpr uint32_t kCmdCut = 57635;
+  static constexpr uint32_t kCmdCopy = 57634;
+  static constexpr uint32_t kCmdPaste = 57637;
+  static constexpr uint32_t kCmdDelete = 32845;
   // The desktop is grown by this many pixels on every side in full screen, so that the frame's
   // border falls off the screen.
   static constexpr int32_t kFullScreenMargin = 3;
@@ -93,6 +98,9 @@ class VMainFrame : public plat::fw::MdiFrame {
   plat::fw::DialogBar *GetTimeBar() const;
   // The playback bar with the report's time line; null before the frame's creation.
   VTimeDialogBar *GetTimeDialogBar() const { return time_bar_.get(); }
+  // Has the data-management control re-read the node it last opened (after a report's save);
+  // nothing without a control.
+  void RefreshTessarkNode();
   // Forces the command-state update of the toolbar, the time bar and the format bar, in order.
   void UpdateBars();
 
@@ -193,6 +201,12 @@ class VMainFrame : public plat::fw::MdiFrame {
   void SetScriptButtonMarked(int32_t index, bool marked);
   void OnEventManagerMessage(uint32_t number);
   void ToggleBar(plat::fw::ControlBar *bar);
+  // Cut, Copy, Paste and Delete: the active report frame's routing (its view, then the report),
+  // else the focused text field; greyed when nothing takes them.
+  bool RouteEditCommand(uint32_t id, int32_t code, plat::fw::CommandState *state);
+  // Undo and Redo: a focused rich-edit control (its view first) while it can, not a dialog's
+  // control, any other focused window's routing, and finally the active report's edits.
+  bool RouteUndoCommand(uint32_t id, int32_t code, plat::fw::CommandState *state);
   bool OpenClipboard();
   void StoreClipboardNode(VRef<VTreeNode> node);
   VRef<VTreeNode> ReadClipboardNode();

@@ -1,16 +1,23 @@
 #include "shell/VValdrinApp.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 
 #include "datamodel/VDataClassRegistry.h"
+#include "datamodel/VDataMesh.h"
+#include "datamodel/VMesh.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTypeRegistry.h"
 #include "datamodel/VUnitManager.h"
 #include "derived/expr/VExpressionLanguage.h"
 #include "fileio/VInterfaceList.h"
 #include "foundation/VObjectStreamer.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/FolderListing.h"
 #include "platform/fw/CommandState.h"
 #include "platform/fw/DocTemplate.h"
 #include "platform/gfx/ImageFile.h"
@@ -24,6 +31,8 @@
 #include "realtime/VSocketSimple.h"
 #include "resources/strings/ShellStrings.h"
 #include "scene3d/S3dSingleton.h"
+#include "scene3d/VMeshReader.h"
+#include "scene3d/VSegmentedMesh.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
@@ -268,7 +277,60 @@ VTreeNode *VValdrinApp::FindMeshNode(const std::string &name) const {
   return nullptr;
 }
 
-VTreeNode *VValdrinApp::GetMeshNode(const std::string &name) { return FindMeshNode(name); }
+namespace {
+
+// Whether the mesh reader can take the file: a readable ".obj" file.
+bool CanReadMesh(const std::string &path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension != ".obj" || !plat::files::file_exists(path)) return false;
+  return std::ifstream(path, std::ios::binary).good();
+}
+
+// The meshes of the file as the data objects of a new folder; null when the file cannot be read.
+VRef<VTreeNode> ReadMeshFile(const std::string &path) {
+  VSegmentedMesh meshes;
+  if (!S3dImportMeshFile(path, nullptr, meshes)) return nullptr;
+  VRef<VTreeNode> node = MakeRef<VTreeNode>();
+  while (std::unique_ptr<VMesh> mesh = meshes.TakeFirstMesh()) {
+    VRef<VDataMesh> data = MakeRef<VDataMesh>(std::move(mesh));
+    node->AddData(data.get());
+  }
+  return node;
+}
+
+}  // namespace
+
+VTreeNode *VValdrinApp::GetMeshNode(const std::string &name) {
+  if (VTreeNode *loaded = FindMeshNode(name)) return loaded;
+  const std::string folder = plat::files::native_path(VPreferences::Instance().mesh_directory);
+  // A named mesh is tried at its own path only; without a name the mesh folder's ".obj" files
+  // are tried in name order until one can be read.
+  std::vector<std::pair<std::string, std::string>> candidates;
+  if (!name.empty()) {
+    candidates.emplace_back(folder.empty() ? name : folder + "/" + name, name);
+  } else {
+    const std::string pattern = folder.empty() ? std::string("*.obj") : folder + "/*.obj";
+    for (const std::string &file : plat::files::list_names(pattern)) {
+      std::string lower = file;
+      std::transform(lower.begin(), lower.end(), lower.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      candidates.emplace_back(folder.empty() ? file : folder + "/" + file, lower);
+    }
+  }
+  for (const auto &[path, mesh_name] : candidates) {
+    if (!CanReadMesh(path)) continue;
+    if (VTreeNode *loaded = FindMeshNode(mesh_name)) return loaded;
+    VRef<VTreeNode> node = ReadMeshFile(path);
+    if (!node) return nullptr;
+    node->SetName(mesh_name);
+    VTreeNode *made = node.get();
+    meshes_.push_back(std::move(node));
+    return made;
+  }
+  return nullptr;
+}
 
 void VValdrinApp::AddMeshNode(VRef<VTreeNode> mesh) {
   if (mesh) meshes_.push_back(std::move(mesh));

@@ -97,9 +97,9 @@ class VValdrinApp : public plat::fw::Application, public VDataSource {
 
   // The first loaded mesh of that name (case-sensitive), or null.
   VTreeNode *FindMeshNode(const std::string &name) const;
-  // The loaded mesh of that name, loading it on first use; null when it cannot be read. Meshes
-  // are read by the OBJ importer, which joins when it is built; until then only meshes already
-  // in the list are found.
+  // The loaded mesh of that name, loading it on first use from the preferences' mesh folder (a
+  // folder of the file's meshes, named after the file); null when it cannot be read. Without a
+  // name the folder's first readable ".obj" file is loaded, named in lower case.
   VTreeNode *GetMeshNode(const std::string &name);
   void AddMeshNode(VRef<VTreeNode> mesh);
   size_t GetMeshCount() const { return meshes_.size(); }

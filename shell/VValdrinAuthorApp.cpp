@@ -6,11 +6,21 @@
 #include "platform/fw/FrameWnd.h"
 #include "platform/prompt/Prompt.h"
 #include "prefs/store/VPreferences.h"
+#include "platform/dlg/Dialog.h"
+#include "platform/files/FileSystem.h"
+#include "platform/res/ResourceModule.h"
+#include "platform/ui/Cursor.h"
 #include "realtime/VEventManager.h"
+#include "realtime/VRTAnalogueLink.h"
+#include "realtime/VRTKernwickConnector.h"
+#include "realtime/VRTVADProcessor.h"
+#include "realtime/VRtFieldMemoryManager.h"
 #include "realtime/VRTManagerCGStream.h"
 #include "resources/strings/ShellStrings.h"
 #include "shell/VActiveFrameResource.h"
+#include "shell/VDlgRealTime.h"
 #include "shell/VValdrinTimeManager.h"
+#include "shell/VValdrinErrorHandler.h"
 #include "shell/VValdrinViewerDoc.h"
 
 FW_DEFINE_CLASS(VValdrinAuthorApp, VValdrinApp);
@@ -22,6 +32,8 @@ VValdrinAuthorApp::VValdrinAuthorApp(std::string_view app_name) : VValdrinApp(ap
   on_command(kCmdRealTimeConnect, [this](uint32_t) { OnRealTimeConnect(); });
   on_command(kCmdRealTimeAddress, [this](uint32_t) { OnRealTimeAddress(); });
   on_command(kCmdRealTimeFrequency, [](uint32_t) {});
+  on_command(kCmdConnectAnalogue, [this](uint32_t) { OnConnectAnalogue(); });
+  on_command(kCmdHardwareAddress, [this](uint32_t) { OnKernwickAddress(); });
   on_update(kCmdConnectAnalogue,
             [this](plat::fw::CommandState &state) { state.set_check(analogue_connected_ != 0); });
 }
@@ -47,10 +59,20 @@ bool VValdrinAuthorApp::init_instance() {
 int32_t VValdrinAuthorApp::exit_instance() {
   real_time_.reset();
   Trace("real-time manager released");
+  // The hardware unit's link stops first; its receiver is gone before the connector, the
+  // processor and the record buffer go.
+  if (analogue_link_) analogue_link_->StopIfRunning();
+  analogue_link_.reset();
+  hardware_connector_.reset();
+  analogue_processor_.reset();
+  field_memory_.reset();
+  analogue_connected_ = 0;
+  Trace("analogue link released");
   event_manager_.reset();
   Trace("event manager released");
   file_manager_.reset();
   Trace("file manager released");
+  error_handler_.reset();
   return VValdrinApp::exit_instance();
 }
 
@@ -100,15 +122,17 @@ void VValdrinAuthorApp::OnRealTimeConnect() {
   }
 }
 
+std::optional<std::string> VValdrinAuthorApp::AskAddress(const std::string &current) {
+  VDlgRealTime dialog(main_frame() != nullptr ? main_frame()->handle() : plat::kNullHandle);
+  dialog.m_address = current;
+  if (dialog.do_modal() != plat::dlg::kIdOk) return std::nullopt;
+  return dialog.m_address;
+}
+
 void VValdrinAuthorApp::OnRealTimeAddress() {
-  const std::string edit = std::to_string(resources::ids::kRealTimeAddressEditControl);
-  plat::prompt::FieldMap fields{{edit, GetRealTimeAddress()}};
-  if (plat::prompt::run_dialog(resources::ids::kDialogRealTimeAddress, &fields) !=
-      plat::prompt::kDialogOk) {
-    return;
-  }
-  const std::string address = fields.get(edit).value_or(GetRealTimeAddress());
-  if (address == GetRealTimeAddress()) return;
+  const std::optional<std::string> asked = AskAddress(GetRealTimeAddress());
+  if (!asked || *asked == GetRealTimeAddress()) return;
+  const std::string &address = *asked;
   VPreferences &preferences = VPreferences::Instance();
   preferences.real_time_ip_address = address;
   preferences.Save(kRealTimeAddressKey);
@@ -117,6 +141,48 @@ void VValdrinAuthorApp::OnRealTimeAddress() {
     real_time_->Disconnect();
     OnRealTimeConnect();
   }
+}
+
+void VValdrinAuthorApp::OnKernwickAddress() {
+  const std::optional<std::string> asked = AskAddress(hardware_address_);
+  if (!asked || *asked == hardware_address_) return;
+  VPreferences &preferences = VPreferences::Instance();
+  preferences.kernwick_ip_address = *asked;
+  preferences.Save(kHardwareAddressKey);
+  hardware_address_ = *asked;
+}
+
+void VValdrinAuthorApp::OnConnectAnalogue() {
+  if (analogue_connected_ != 0) {
+    if (analogue_link_ && analogue_link_->IsRunning()) analogue_link_->Stop();
+    analogue_connected_ = 0;
+    return;
+  }
+  plat::prompt::FileRequest request;
+  request.filter = plat::res::load_string(resources::ids::kShellCarFileFilter);
+  request.flags = plat::prompt::kFileHideReadOnly;
+  const plat::prompt::FileAnswer answer = plat::prompt::choose_file(request);
+  const std::string car_file = answer.confirmed ? answer.path() : std::string();
+  if (car_file.empty() || !plat::files::file_exists(car_file)) {
+    plat::prompt::message_box(resources::ids::kShellCarFileMissing, {car_file});
+    return;
+  }
+  if (!error_handler_) error_handler_ = std::make_unique<VValdrinErrorHandler>();
+  if (!field_memory_) field_memory_ = std::make_unique<VRtFieldMemoryManager>(kFieldMemorySize);
+  if (!analogue_processor_) {
+    analogue_processor_ = std::make_unique<VRTVADProcessor>(*error_handler_);
+  }
+  if (!hardware_connector_) {
+    hardware_connector_ =
+        std::make_unique<VRTKernwickConnector>(*field_memory_, *analogue_processor_);
+  }
+  if (!analogue_link_) {
+    analogue_link_ = std::make_unique<VRTAnalogueLink>(*hardware_connector_,
+                                                       *analogue_processor_, *error_handler_);
+  }
+  // The CAR file only has to exist: the hardware unit describes its own channels.
+  plat::ui::WaitCursor wait;
+  if (analogue_link_->Start(hardware_address_)) analogue_connected_ = 1;
 }
 
 void VValdrinAuthorApp::Write(VObjectStreamer &stream) {

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,7 +28,12 @@
 #include "realtime/IRealTimeApplication.h"
 #include "shell/VValdrinApp.h"
 
+class VErrorHandler;
+class VRTAnalogueLink;
+class VRTKernwickConnector;
 class VRTManagerCGStream;
+class VRTVADProcessor;
+class VRtFieldMemoryManager;
 
 class VValdrinAuthorApp : public VValdrinApp, public IRealTimeApplication {
   FW_DECLARE_CLASS()
@@ -38,8 +44,12 @@ class VValdrinAuthorApp : public VValdrinApp, public IRealTimeApplication {
   static constexpr uint32_t kCmdRealTimeAddress = 33182;
   static constexpr uint32_t kCmdRealTimeFrequency = 33183;
   static constexpr uint32_t kCmdConnectAnalogue = 33310;
-  // The preference key of the engine address.
+  static constexpr uint32_t kCmdHardwareAddress = 33311;
+  // The preference keys of the engine's and the hardware unit's addresses.
   static constexpr int32_t kRealTimeAddressKey = 225;
+  static constexpr int32_t kHardwareAddressKey = 33311;
+  // The record buffer of the hardware unit's analogue stream.
+  static constexpr uint32_t kFieldMemorySize = 0x800000;
 
   explicit VValdrinAuthorApp(std::string_view app_name = "Korvath");
   ~VValdrinAuthorApp() override;
@@ -74,6 +84,15 @@ class VValdrinAuthorApp : public VValdrinApp, public IRealTimeApplication {
   // stored in the preferences and used from now on; a connected stream connects again to it.
   virtual void OnRealTimeAddress();
 
+  // The hardware unit's address in the same dialog; a changed address is stored and used from
+  // the next analogue connection on (an open one stays as it is).
+  virtual void OnKernwickAddress();
+  // Connect Analogue: an open analogue connection is closed; otherwise, once a CAR file is
+  // chosen, the analogue objects are made (the first time) and the link connects to the
+  // hardware unit's address.
+  virtual void OnConnectAnalogue();
+  VRTAnalogueLink *GetAnalogueLink() const { return analogue_link_.get(); }
+
   // The whole application data record.
   void Read(VObjectStreamer &stream) override;
   void Write(VObjectStreamer &stream) override;
@@ -82,7 +101,16 @@ class VValdrinAuthorApp : public VValdrinApp, public IRealTimeApplication {
   std::unique_ptr<VFileManager> file_manager_;
   std::unique_ptr<VEventManager> event_manager_;
   std::string pending_new_report_path_;
+  // The engine's or the hardware unit's address in dialog 225; nothing when cancelled.
+  std::optional<std::string> AskAddress(const std::string &current);
+
+  // Made on the first analogue connection, in this order, and kept until exit.
+  std::unique_ptr<VErrorHandler> error_handler_;
   std::unique_ptr<VRTManagerCGStream> real_time_;
+  std::unique_ptr<VRtFieldMemoryManager> field_memory_;
+  std::unique_ptr<VRTVADProcessor> analogue_processor_;
+  std::unique_ptr<VRTKernwickConnector> hardware_connector_;
+  std::unique_ptr<VRTAnalogueLink> analogue_link_;
   int32_t analogue_connected_ = 0;
   std::string hardware_address_;
   // Last: the parser platform starts before and stops after everything else of the object.

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "datamodel/VElementType.h"
+#include "datamodel/VDataRTF.h"
 #include "datamodel/VOperation.h"
 #include "datamodel/VTreeNode.h"
 #include "foundation/IStreamView.h"
@@ -17,6 +18,8 @@
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
 #include "platform/files/FileSystem.h"
+#include "platform/fw/Application.h"
+#include "platform/fw/CommandState.h"
 #include "platform/fw/DialogBar.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/fw/MdiFrame.h"
@@ -29,6 +32,7 @@
 #include "resources/strings/FoundationStrings.h"
 #include "resources/strings/ShellStrings.h"
 #include "shell/VActiveFrameResource.h"
+#include "shell/VDlgDirectory.h"
 #include "shell/VMainFrame.h"
 #include "shell/VTimeDialogBar.h"
 #include "shell/VOperationStack.h"
@@ -39,6 +43,7 @@
 #include "shell/VValdrinTimeManager.h"
 #include "views/VHyperlinkPanedWnd.h"
 #include "views/VHyperlinkRegister.h"
+#include "views/VViewText.h"
 
 FW_DEFINE_CREATABLE(VValdrinViewerDoc, plat::fw::Document);
 
@@ -116,6 +121,22 @@ VValdrinViewerDoc::VValdrinViewerDoc()
   });
   on_update(VHyperlinkRegister::kGoForwardCommand, [this](plat::fw::CommandState &state) {
     state.enable(hyperlinks_ && hyperlinks_->CanGoForward());
+  });
+  // File Close, Save and Save As, Undo and Redo of the report's edits.
+  on_command(plat::fw::cmd::kFileClose, [this](uint32_t) { OnFileClose(); });
+  on_command(plat::fw::cmd::kFileSave, [this](uint32_t) { do_file_save(); });
+  on_command(plat::fw::cmd::kFileSaveAs, [this](uint32_t) { OnFileSaveAs(); });
+  on_command(kCommandUndo, [this](uint32_t) {
+    if (operation_stack_) operation_stack_->Undo();
+  });
+  on_update(kCommandUndo, [this](plat::fw::CommandState &state) {
+    state.enable(operation_stack_ && operation_stack_->CanUndo());
+  });
+  on_command(kCommandRedo, [this](uint32_t) {
+    if (operation_stack_) operation_stack_->Redo();
+  });
+  on_update(kCommandRedo, [this](plat::fw::CommandState &state) {
+    state.enable(operation_stack_ && operation_stack_->CanRedo());
   });
   on_command(kCommandTriggerHyperlink, [this](uint32_t) {
     make_current(path_name());
@@ -293,11 +314,7 @@ void VValdrinViewerDoc::RefreshDataBar() {
 
 bool VValdrinViewerDoc::on_new_document() {
   if (!plat::fw::Document::on_new_document()) return false;
-  plat::prompt::FolderRequest request;
-  request.caption = plat::res::load_string(ids::kShellNewReportTitle);
-  request.prompt = plat::res::load_string(ids::kShellReportPathPrompt);
-  request.flags = plat::prompt::kFolderNewDialogStyle;
-  const std::optional<std::string> folder = plat::prompt::choose_folder(request);
+  const std::optional<std::string> folder = ChooseReportFolder(ids::kShellNewReportTitle);
   if (!folder || folder->empty()) return false;
   if (!SetReportFolder(*folder, false, false)) return false;
   OnChangedViewList();
@@ -427,6 +444,9 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string &path) {
   if (!old_folder.empty() && old_folder != path_name() && RemoveOpenReportFolder(old_folder)) {
     AddOpenReportFolder(path_name());
   }
+  // The texts go to their files, and the links no text marks any more may go.
+  StoreTextViews();
+  RemoveUnmappedHyperlinks();
   report_files_.clear();
   // An exported report holds its layout, its data and its variable ranges in one N.vd file.
   const char *layout_extension = exported_mode_ ? kExportedExtension : kLayoutExtension;
@@ -527,6 +547,8 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string &path) {
   if (good && !exported_mode_) good = CanReplaceReportFile(data_target, ids::kShellDataFileReadOnly);
   if (good) good = ReplaceReportFile(temporary_layout, layout_target);
   if (good && !exported_mode_) good = ReplaceReportFile(temporary_data, data_target);
+  // The data-management control shows what was written, whether or not it all went.
+  if (VMainFrame *main = main_frame()) main->RefreshTessarkNode();
   RefreshDataBar();
   if (!good) {
     remove_made();
@@ -537,6 +559,48 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string &path) {
   SetModified(0);
   set_modified(false);
   return true;
+}
+
+VDataRTF *VValdrinViewerDoc::GetReportTextData() {
+  VTreeNode *root = GetRoot();
+  if (root == nullptr) return nullptr;
+  VTreeNode *texts = root->FindNodeOfType(element_type::kTextFiles);
+  if (texts == nullptr) {
+    VRef<VTreeNode> made = MakeRef<VTreeNode>(element_type::kTextFiles);
+    root->AddChild(made.get(), true);
+    texts = made.get();
+  }
+  const std::string name = report_name_ + ".rtf";
+  if (auto *text = dynamic_cast<VDataRTF *>(texts->FindData(name, false, false))) return text;
+  VRef<VDataRTF> text = MakeRef<VDataRTF>();
+  text->SetName(name);
+  texts->AddData(text.get());
+  UpdateDataBar(texts, true);
+  return text.get();
+}
+
+void VValdrinViewerDoc::StoreTextViews() {
+  for (plat::fw::View *view : views()) {
+    if (auto *text = dynamic_cast<VViewText *>(view)) text->TransferTextFile(true);
+  }
+}
+
+void VValdrinViewerDoc::RemoveUnmappedHyperlinks() {
+  if (!hyperlinks_) return;
+  // The links that some text of the report still marks.
+  std::map<uint32_t, VHyperlinkRegister::TextRange> marked;
+  if (VTreeNode *root = GetRoot()) {
+    if (VTreeNode *texts = root->FindNodeOfType(element_type::kTextFiles)) {
+      for (int32_t i = 0; i < texts->GetDataCount(); ++i) {
+        const auto *text = dynamic_cast<const VDataRTF *>(texts->GetData(i));
+        if (text == nullptr) continue;
+        for (const auto &[id, count] : text->GetReferences()) {
+          if (count > 0) marked.emplace(id, VHyperlinkRegister::TextRange{});
+        }
+      }
+    }
+  }
+  hyperlinks_->RemoveUnmapped(marked);
 }
 
 void VValdrinViewerDoc::AddMeshFilesToList() {
@@ -570,6 +634,30 @@ bool VValdrinViewerDoc::CanReplaceReportFile(const std::string &target,
 bool VValdrinViewerDoc::ReplaceReportFile(const std::string &temporary, const std::string &target) {
   // The rename replaces the old file in one step: at no moment is there no report file.
   return plat::files::move_file(temporary, target, true);
+}
+
+std::optional<std::string> VValdrinViewerDoc::ChooseReportFolder(uint32_t caption_id) {
+  VMainFrame *main = main_frame();
+  VDlgDirectory dialog(true, false, main != nullptr ? main->handle() : plat::kNullHandle);
+  dialog.m_path = VPreferences::Instance().report_root_directory;
+  dialog.m_title = plat::res::load_string(caption_id);
+  dialog.m_path_label = plat::res::load_string(ids::kShellReportPathPrompt);
+  dialog.m_new_folder_label = plat::res::load_string(ids::kShellReportNamePrompt);
+  if (dialog.DoModal() != plat::dlg::kIdOk || dialog.m_path.empty()) return std::nullopt;
+  return dialog.m_path;
+}
+
+void VValdrinViewerDoc::OnFileClose() {
+  // The report's own changes count: the question to save follows them.
+  set_modified(GetModified() != 0);
+  if (!save_modified()) return;
+  OnCloseDocument();
+}
+
+void VValdrinViewerDoc::OnFileSaveAs() {
+  std::optional<std::string> folder = ChooseReportFolder(ids::kShellSaveReportTitle);
+  if (!folder) return;
+  do_save(*folder, true);
 }
 
 void VValdrinViewerDoc::OnCloseDocument() {

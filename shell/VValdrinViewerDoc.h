@@ -25,6 +25,7 @@
 #include "platform/fw/Document.h"
 
 class IHyperlinkTextTarget;
+class VDataRTF;
 class VHyperlinkPanedWnd;
 class VHyperlinkRegister;
 class VOperationStack;
@@ -41,6 +42,9 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   static constexpr uint16_t kAppBuildNumber = 65151;
   // Follows the pending trigger link once.
   static constexpr uint32_t kCommandTriggerHyperlink = 33080;
+  // Undo and Redo of the report's edits (the operation stack).
+  static constexpr uint32_t kCommandUndo = 57643;
+  static constexpr uint32_t kCommandRedo = 57644;
 
   VValdrinViewerDoc();
   ~VValdrinViewerDoc() override;
@@ -105,6 +109,13 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   // the save failed, with the reason shown: the old files stay as they were, no temporary file
   // is left and the report stays modified.
   bool OnSaveDocument(const std::string &path);
+  // A report folder chosen in the folder dialog under the caption, starting in the preferences'
+  // report folder, with a box for a new report's name; nothing when cancelled.
+  static std::optional<std::string> ChooseReportFolder(uint32_t caption_id);
+  // File Close: asks whether to save a modified report first; Cancel keeps it open.
+  void OnFileClose();
+  // File Save As: the report is saved into a folder the person chooses ("Save Report").
+  void OnFileSaveAs();
   // Unregisters the folder, has every frame forget this report, then closes it.
   void OnCloseDocument();
   // The frame of the first view; the clock hears when views went away.
@@ -140,6 +151,11 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   std::string GetStoredFileFolder() const override { return path_name(); }
   VDataBarElement *FindReferencedElement(const std::string &reference) override;
   VDataBarElement *FindTrialHolding(VDataBarElement *element) override;
+
+  // --- the report's texts
+  // The report's own text object, named after the report with ".rtf", in its "Text Files"
+  // folder; the folder and the object are made when missing.
+  VDataRTF *GetReportTextData();
 
   // --- the data file: the data source's record, then the report's properties record
   void Read(VObjectStreamer &stream) override;
@@ -215,6 +231,10 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
  private:
   bool ReadReportFiles(const std::string &layout_path, const std::string &data_path);
   void WriteLayoutRecords(VObjectStreamer &stream);
+  // The first steps of a save: every text view stores its text into its text object's file;
+  // then each link that no text of the report marks is offered for removal.
+  void StoreTextViews();
+  void RemoveUnmappedHyperlinks();
   // Appends the ".obj" meshes of the links and the layout, from the mesh folder.
   void AddMeshFilesToList();
   // Whether an old report file may be replaced; a read-only one is refused with its message.

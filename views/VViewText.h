@@ -16,6 +16,8 @@
 #include "platform/fw/View.h"
 #include "views/VHyperlinkSource.h"
 
+class VDataRTF;
+
 class VViewText : public plat::fw::View,
                   public VHyperlinkSource,
                   public IStreamView,
@@ -31,6 +33,17 @@ class VViewText : public plat::fw::View,
 
   VHyperlink *CreateHyperlink() override { return nullptr; }
 
+  // The text object the view shows (not owned); null when none is bound.
+  VDataRTF *GetTextData() const { return text_data_; }
+  void SetTextData(VDataRTF *text) { text_data_ = text; }
+  // Moves the view's rich text into the text object's file (store) or out of it; a report's save
+  // stores every text view's text first. False when nothing moved: the view holds no text of its
+  // own until the rich-text control joins it.
+  virtual bool TransferTextFile(bool store) {
+    (void)store;
+    return false;
+  }
+
   // --- the view as the object stream stores it
   std::string GetRuntimeClassName() const override { return runtime_class().name(); }
   std::string GetWindowTitle() const override;
@@ -42,4 +55,6 @@ class VViewText : public plat::fw::View,
  private:
   void Read(VObjectStreamer &stream) override { LoadViewContent(stream); }
   void Write(VObjectStreamer &stream) override { SaveViewContent(stream); }
+
+  VDataRTF *text_data_ = nullptr;
 };

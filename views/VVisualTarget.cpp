@@ -1,6 +1,7 @@
 #include "views/VVisualTarget.h"
 
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -189,7 +190,25 @@ bool VVisualTarget::OnSetViewTitle() {
   return true;
 }
 
+namespace {
+std::map<int32_t, const plat::fw::RuntimeClass *> &kind_overrides() {
+  static std::map<int32_t, const plat::fw::RuntimeClass *> overrides;
+  return overrides;
+}
+}  // namespace
+
+void VVisualTarget::SetViewClassForKind(int32_t kind, const plat::fw::RuntimeClass *view_class) {
+  if (view_class == nullptr) {
+    kind_overrides().erase(kind);
+  } else {
+    kind_overrides()[kind] = view_class;
+  }
+}
+
 const plat::fw::RuntimeClass *VVisualTarget::GetViewClassByKind(int32_t kind) {
+  if (const auto found = kind_overrides().find(kind); found != kind_overrides().end()) {
+    return found->second;
+  }
   for (const KindClass &entry : kKindClasses) {
     if (entry.kind == kind) return plat::fw::RuntimeClass::find(entry.class_name);
   }

@@ -102,6 +102,9 @@ class VVisualTarget : public VObservationNode {
   // The runtime class of the view of a kind bit; null for any other value, or while that view
   // class is not part of the program.
   static const plat::fw::RuntimeClass *GetViewClassByKind(int32_t kind);
+  // Makes the kind's new views of another class than the one it names (null: the named one
+  // again). A view kind whose view is not part of the program yet is stood in for so in tests.
+  static void SetViewClassForKind(int32_t kind, const plat::fw::RuntimeClass *view_class);
 
   // --- fields
   int32_t GetViewKind() const { return kind_; }

@@ -56,6 +56,13 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kShellParserName, "Xerces-C++"},
     {ids::kShellInvalidNumber, "Invalid number!"},
     {ids::kShellInvalidFontSize, "Invalid font size!"},
+    {ids::kShellSaveReportTitle, "Save Report"},
+    {ids::kShellReportNamePrompt, "Report Name:"},
+    {ids::kShellCreateFolderQuestion, "Directory not found. Create?"},
+    {ids::kShellCreateFolderFailed, "Error! Could not create directory!"},
+    {ids::kShellParserVersion, "Version %s"},
+    {ids::kShellCarFileFilter, "CAR Files (*.CAR)|*.CAR||"},
+    {ids::kShellCarFileMissing, "CAR file named\n\n%s\n\nnot found. Connection failed!"},
 };
 }  // namespace
 

@@ -72,4 +72,19 @@ inline constexpr uint32_t kShellParserName = 53111;
 inline constexpr uint32_t kShellInvalidNumber = 52060;
 inline constexpr uint32_t kShellInvalidFontSize = 52061;
 
+// Saving under another name, and the folder chooser.
+inline constexpr uint32_t kShellSaveReportTitle = 52013;
+inline constexpr uint32_t kShellReportNamePrompt = 52507;
+inline constexpr uint32_t kShellCreateFolderQuestion = 52506;
+inline constexpr uint32_t kShellCreateFolderFailed = 51435;
+inline constexpr uint32_t kDialogChooseFolder = 170;
+// The About dialogs: the program's (100) and the XML parser's (260).
+inline constexpr uint32_t kDialogAbout = 100;
+inline constexpr uint32_t kDialogAboutParser = 260;
+// Connect Analogue: the CAR file's filter and its absence.
+inline constexpr uint32_t kShellCarFileFilter = 51717;
+inline constexpr uint32_t kShellCarFileMissing = 52598;
+// The parser's version line (a number of this program's own).
+inline constexpr uint32_t kShellParserVersion = 53110;
+
 }  // namespace resources::ids

@@ -5,17 +5,19 @@
 // and the same links come back, and a single-pane link is followed in the reopened report and
 // Go Back brings the layout from before it back.
 //
-// No view of a visualising kind is part of the program yet, so the test brings a stand-in for
-// the HTML view (kind 16) that keeps the path of the data it shows as its content.
+// The HTML view (kind 16) is not part of the program yet, so the test brings a stand-in of its
+// own class for that kind, which keeps the path of the data it shows as its content.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "datamodel/VDataRTF.h"
 #include "datamodel/VTreeNode.h"
 #include "fileio/VFileManager.h"
 #include "foundation/IStreamView.h"
@@ -83,8 +85,18 @@ class StandInHtmlView : public plat::fw::View,
   void Write(VObjectStreamer &stream) override { SaveViewContent(stream); }
 };
 
-const plat::fw::RuntimeClass StandInHtmlView::kClass{"VHtmlView", &plat::fw::View::kClass,
+const plat::fw::RuntimeClass StandInHtmlView::kClass{"VStandInHtmlView", &plat::fw::View::kClass,
                                                      &plat::fw::make_object<StandInHtmlView>};
+
+// The view classes and hyperlink kinds as the program's main installs them, and the stand-in's
+// stored class name beside them.
+class StandInStreamServices : public VViewStreamServices {
+ public:
+  std::optional<std::string> GetViewClassByName(const std::string &name) const override {
+    if (name == StandInHtmlView::kClass.name()) return name;
+    return VViewStreamServices::GetViewClassByName(name);
+  }
+};
 
 // One pane's views as "class:title:content" texts, tab by tab.
 std::vector<std::string> DescribePanes(VPanedWnd &window) {
@@ -124,16 +136,18 @@ class AuthoringEndToEndTest : public ShellTest {
     ShellTest::SetUp();
     // The view classes and hyperlink kinds, as the program's main installs them.
     view_scope_ = std::make_unique<ScopedStreamServices>(view_services_);
+    VVisualTarget::SetViewClassForKind(VVisualTarget::kKindHtml, &StandInHtmlView::kClass);
     start_app();
   }
   void TearDown() override {
     ShellTest::TearDown();
+    VVisualTarget::SetViewClassForKind(VVisualTarget::kKindHtml, nullptr);
     view_scope_.reset();
   }
 
   VValdrinViewerDoc *ActiveReport() { return GetActiveFrameResource().GetActiveDocument(); }
 
-  VViewStreamServices view_services_;
+  StandInStreamServices view_services_;
   std::unique_ptr<ScopedStreamServices> view_scope_;
 };
 
@@ -141,9 +155,9 @@ TEST_F(AuthoringEndToEndTest, ReportKeepsPanesPropertiesAndLinksAcrossSaveAndReo
   const std::string folder = home().path() + "/reports/Walk";
   fs::create_directories(folder);
 
-  // File New: the person picks (and makes) the report's folder.
-  prompts().expect_folder().pick_folder(folder);
-  app_->on_file_new();
+  // File New: the person picks the report's folder and names the report.
+  expect_folder_dialog(folder, "New Report", true);
+  ASSERT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileNew));
   plat::ui::pump_pending();
   VValdrinViewerDoc *report = ActiveReport();
   ASSERT_NE(report, nullptr);
@@ -190,21 +204,27 @@ TEST_F(AuthoringEndToEndTest, ReportKeepsPanesPropertiesAndLinksAcrossSaveAndReo
   auto link = std::make_unique<VHyperlinkSinglePane>(report, knee, false, "", false);
   link->SetAnchorText("Knee angles");
   const uint32_t link_id = report->GetHyperlinkRegister()->AddToText(std::move(link), true);
+  // The report's text marks the link, so the save keeps it without asking.
+  report->GetReportTextData()->AddReference(link_id);
 
   const std::string description = frame->GetPaneWindow()->GetLayoutDescription();
   const std::vector<std::string> panes = DescribePanes(*frame->GetPaneWindow());
   ASSERT_EQ(panes.size(), 3u);
   const std::string trial_path = trial->GetPath(true, 0);
 
-  ASSERT_TRUE(report->do_file_save());
+  // File Save and File Close from the main frame, as the menu sends them.
+  VMainFrame &main = *app_->GetMainFrame();
+  ASSERT_TRUE(main.execute_command(plat::fw::cmd::kFileSave));
   EXPECT_TRUE(fs::exists(folder + "/Walk.vrf"));
   EXPECT_TRUE(fs::exists(folder + "/Walk.dat"));
-  report->OnCloseDocument();
+  EXPECT_EQ(report->GetModified(), 0);
+  ASSERT_TRUE(main.execute_command(plat::fw::cmd::kFileClose));
   plat::ui::pump_pending();
   EXPECT_EQ(ActiveReport(), nullptr);
 
-  // Reopened through the application.
-  ASSERT_NE(app_->open_document_file(folder), nullptr);
+  // Reopened through File Open: the person picks the report's folder.
+  prompts().expect_folder().with_caption("Open Report").pick_folder(folder);
+  ASSERT_TRUE(main.execute_command(plat::fw::cmd::kFileOpen));
   plat::ui::pump_pending();
   report = ActiveReport();
   ASSERT_NE(report, nullptr);

@@ -22,6 +22,7 @@
 #include "shell/VReportVisualClock.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinTimeManager.h"
+#include "resources/strings/ViewStrings.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/VTimeDialogBar.h"
 #include "shell/tests/ShellTest.h"
@@ -409,6 +410,12 @@ TEST_F(ReportHyperlinkTest, HyperlinksAndTheLayoutTravelInTheLayoutFile) {
     link->SetAnchorText("Knee angles");
     document.GetHyperlinkRegister()->AddToText(std::move(link), true);
     document.GetHyperlinkRegister()->AddToText(std::make_unique<VHyperlinkSinglePane>(), true);
+    // No text marks either link: the save offers to drop each, and No keeps them.
+    for (int i = 0; i < 2; ++i) {
+      prompts()
+          .expect_message_box(resources::ids::kRemoveUnmappedLink)
+          .answer(plat::prompt::kAnswerNo);
+    }
     ASSERT_TRUE(document.OnSaveDocument(folder("Walk")));
     RemoveOpenReportFolder(folder("Walk"));
   }

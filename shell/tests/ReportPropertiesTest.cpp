@@ -283,7 +283,7 @@ class ReportFrameTest : public ShellTest {
     start_app();
     const std::string folder = home().path() + "/reports/Run";
     fs::create_directories(folder);
-    prompts().expect_folder().pick_folder(folder);
+    expect_folder_dialog(folder, "New Report", true);
     app_->on_file_new();
     plat::ui::pump_pending();
     report_ = GetActiveFrameResource().GetActiveDocument();

@@ -6,7 +6,10 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/dlg/DialogDriver.h"
 #include "prefs/store/VPreferences.h"
+#include "resources/strings/ShellStrings.h"
+#include "shell/VDlgDirectory.h"
 
 namespace shell::test {
 
@@ -59,6 +62,25 @@ void ShellTest::write_report(const std::string &folder) {
   }
   if (!running) stop_app();
   std::filesystem::current_path(current);
+}
+
+void ShellTest::expect_folder_dialog(const std::string &folder, const std::string &caption,
+                                     bool type_name) {
+  const std::filesystem::path path(folder);
+  VPreferences::Instance().report_root_directory =
+      type_name ? path.parent_path().string() : folder;
+  const std::string name = path.filename().string();
+  prompts()
+      .expect_dialog(VDlgDirectory::kTemplateId)
+      .with_caption(caption)
+      .drive([type_name, name](plat::dlg::DialogDriver &dialog) {
+        if (type_name) EXPECT_TRUE(dialog.set_text(VDlgDirectory::kNewFolderControl, name));
+      })
+      .answer(plat::dlg::kIdOk);
+  if (!std::filesystem::exists(path)) {
+    prompts().expect_message_box(resources::ids::kShellCreateFolderQuestion).answer(
+        plat::prompt::kAnswerYes);
+  }
 }
 
 void ShellTest::write_bitmap(const std::string &path, int32_t width, int32_t height) {

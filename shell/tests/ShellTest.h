@@ -43,6 +43,12 @@ class ShellTest : public plat::testkit::Fixture {
   // Saves an empty report into the folder (made when missing, its parent must exist), with a
   // running program as a report is always written; the current folder is kept.
   void write_report(const std::string &folder);
+  // Expects the folder dialog (170) under the caption and works it as a person picking the
+  // folder would. With `type_name` the dialog opens in the folder's parent (the preferences'
+  // report folder) and the person types the folder's name into the new-folder box; otherwise it
+  // opens in the folder itself. Then OK; a folder that does not exist yet is made after
+  // "Directory not found. Create?" is answered Yes.
+  void expect_folder_dialog(const std::string &folder, const std::string &caption, bool type_name);
   // A bitmap file of the size, filled white.
   static void write_bitmap(const std::string &path, int32_t width, int32_t height);
 

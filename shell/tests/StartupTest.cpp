@@ -28,6 +28,8 @@
 #include "shell/VMainFrame.h"
 #include "shell/VProgressStatusBar.h"
 #include "shell/VReportFrame.h"
+#include "platform/dlg/Dialog.h"
+#include "shell/VDlgDirectory.h"
 #include "shell/tests/ShellTest.h"
 
 namespace shell::test {
@@ -65,6 +67,7 @@ TEST_F(StartupTest, StartsAndStopsInTheDocumentedOrder) {
   trace_.clear();
   stop_app();
   const std::vector<std::string> stopped{"real-time manager released",
+                                         "analogue link released",
                                          "event manager released",
                                          "file manager released",
                                          "singletons released",

@@ -1,0 +1,236 @@
+#include "shell/VDlgDirectory.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/ctl/ControlMessages.h"
+#include "platform/ctl/TreeView.h"
+#include "platform/dlg/DataExchange.h"
+#include "platform/files/FileSystem.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Message.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "resources/strings/ShellStrings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace tv = plat::ctl;
+
+// The sub-folders of a folder, sorted by name; hidden ones (a leading '.') are left out, as the
+// desktop's own choosers do.
+std::vector<fs::path> SubFolders(const std::string &folder) {
+  std::vector<fs::path> folders;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
+       !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.empty() || name[0] == '.') continue;
+    std::error_code kind_error;
+    if (it->is_directory(kind_error)) folders.push_back(it->path());
+  }
+  std::sort(folders.begin(), folders.end());
+  return folders;
+}
+
+bool HasSubFolders(const std::string &folder) { return !SubFolders(folder).empty(); }
+
+// Whether the folder lies on the path: the path is the folder or goes on below it.
+bool LiesOn(const std::string &folder, const std::string &path) {
+  if (folder.empty() || path.compare(0, folder.size(), folder) != 0) return false;
+  return path.size() == folder.size() || folder.back() == '/' || path[folder.size()] == '/';
+}
+
+}  // namespace
+
+VDlgDirectory::VDlgDirectory(bool offer_new_folder, bool start_in_current_folder,
+                             plat::Handle parent)
+    : plat::dlg::Dialog(kTemplateId, parent),
+      offer_new_folder_(offer_new_folder),
+      start_in_current_folder_(start_in_current_folder) {}
+
+VDlgDirectory::~VDlgDirectory() = default;
+
+int32_t VDlgDirectory::DoModal() {
+  // The caption is the window's from the start, so that the question names it.
+  if (!m_title.empty() && dialog_template() != nullptr) {
+    plat::res::DialogTemplate captioned = *dialog_template();
+    captioned.caption = m_title;
+    set_template(captioned);
+  }
+  return do_modal();
+}
+
+plat::Handle VDlgDirectory::Tree() const { return item(kTreeControl); }
+
+const std::string &VDlgDirectory::ItemPath(uintptr_t tree_item) const {
+  static const std::string kNone;
+  const auto *tree = dynamic_cast<tv::TreeView *>(tv::Control::from_handle(Tree()));
+  if (tree == nullptr) return kNone;
+  const intptr_t index = tree->param(tree_item);
+  if (index <= 0 || static_cast<size_t>(index) > item_paths_.size()) return kNone;
+  return item_paths_[static_cast<size_t>(index) - 1];
+}
+
+bool VDlgDirectory::on_init_dialog() {
+  plat::ui::WaitCursor wait;
+  item_paths_.clear();
+  if (start_in_current_folder_) {
+    std::error_code error;
+    m_path = fs::current_path(error).string();
+  }
+  m_path = plat::files::native_path(m_path);
+  const bool focus = plat::dlg::Dialog::on_init_dialog();
+  if (!offer_new_folder_) {
+    plat::ui::destroy_window(item(kNewFolderControl));
+    plat::ui::destroy_window(item(kNewFolderLabel));
+  }
+  if (!m_title.empty()) plat::ui::set_window_text(handle(), m_title);
+
+  // The top level: the home folder, then the root of the file system.
+  std::vector<std::string> tops;
+  if (const char *home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    tops.push_back(fs::path(home).lexically_normal().string());
+  }
+  tops.push_back("/");
+  for (const std::string &top : tops) {
+    tv::TreeInsert insert;
+    insert.parent = tv::tvi::kRoot;
+    insert.insert_after = tv::tvi::kLast;
+    item_paths_.push_back(top);
+    const std::string label = top == "/" ? top : fs::path(top).filename().string();
+    insert.item.mask = tv::tvif::kText | tv::tvif::kParam | tv::tvif::kChildren;
+    insert.item.text = const_cast<char *>(label.c_str());
+    insert.item.children = HasSubFolders(top) ? 1 : 0;
+    insert.item.param = static_cast<intptr_t>(item_paths_.size());
+    plat::ui::send_message(Tree(), tv::tvm::kInsertItem, 0,
+                           reinterpret_cast<plat::ui::LParam>(&insert));
+  }
+  // Down from the first top-level item along the path, as far as the path leads.
+  const uintptr_t first = static_cast<uintptr_t>(
+      plat::ui::send_message(Tree(), tv::tvm::kGetNextItem, tv::tvgn::kRoot, 0));
+  uintptr_t reached = first;
+  if (first != 0 && LiesOn(ItemPath(first), m_path)) {
+    for (uintptr_t match = FillChildren(ItemPath(first), first); match != 0;
+         match = FillChildren(ItemPath(match), match)) {
+      reached = match;
+    }
+  } else if (first != 0) {
+    FillChildren(ItemPath(first), first);
+  }
+  if (reached != 0) {
+    plat::ui::send_message(Tree(), tv::tvm::kSelectItem, tv::tvgn::kCaret,
+                           static_cast<plat::ui::LParam>(reached));
+    plat::ui::send_message(Tree(), tv::tvm::kExpand, tv::tve::kExpand,
+                           static_cast<plat::ui::LParam>(reached));
+    plat::ui::send_message(Tree(), tv::tvm::kEnsureVisible, 0,
+                           static_cast<plat::ui::LParam>(reached));
+  }
+  return focus;
+}
+
+void VDlgDirectory::do_data_exchange(plat::dlg::DataExchange &dx) {
+  dx.text(kPathControl, m_path);
+  if (offer_new_folder_) dx.text(kNewFolderControl, m_new_folder_name);
+  if (!dx.saving()) {
+    if (!m_path_label.empty()) plat::ui::set_window_text(item(kPathLabel), m_path_label);
+    if (offer_new_folder_ && !m_new_folder_label.empty()) {
+      plat::ui::set_window_text(item(kNewFolderLabel), m_new_folder_label);
+    }
+  }
+}
+
+uintptr_t VDlgDirectory::FillChildren(const std::string &folder, uintptr_t parent) {
+  uintptr_t match = 0;
+  for (const fs::path &sub : SubFolders(folder)) {
+    const std::string path = sub.string();
+    const std::string label = sub.filename().string();
+    item_paths_.push_back(path);
+    tv::TreeInsert insert;
+    insert.parent = parent;
+    insert.insert_after = tv::tvi::kSort;
+    insert.item.mask = tv::tvif::kText | tv::tvif::kParam | tv::tvif::kChildren;
+    insert.item.text = const_cast<char *>(label.c_str());
+    insert.item.children = HasSubFolders(path) ? 1 : 0;
+    insert.item.param = static_cast<intptr_t>(item_paths_.size());
+    const auto inserted = static_cast<uintptr_t>(plat::ui::send_message(
+        Tree(), tv::tvm::kInsertItem, 0, reinterpret_cast<plat::ui::LParam>(&insert)));
+    if (inserted != 0 && LiesOn(path, m_path)) match = inserted;
+  }
+  return match;
+}
+
+void VDlgDirectory::OnSelChanged(uintptr_t tree_item) {
+  m_path = ItemPath(tree_item);
+  m_new_folder_name.clear();
+  plat::ui::set_window_text(item(kPathControl), m_path);
+  if (offer_new_folder_) plat::ui::set_window_text(item(kNewFolderControl), std::string());
+}
+
+void VDlgDirectory::OnItemExpanding(uintptr_t tree_item) {
+  const uintptr_t child = static_cast<uintptr_t>(plat::ui::send_message(
+      Tree(), tv::tvm::kGetNextItem, tv::tvgn::kChild, static_cast<plat::ui::LParam>(tree_item)));
+  if (child == 0) FillChildren(ItemPath(tree_item), tree_item);
+}
+
+void VDlgDirectory::OnNewFolderNameChange() {
+  const std::string name = plat::ui::window_text(item(kNewFolderControl));
+  std::string shown = m_path;
+  if (!name.empty()) {
+    if (shown.empty() || shown.back() != '/') shown += '/';
+    shown += name;
+  }
+  plat::ui::set_window_text(item(kPathControl), shown);
+}
+
+void VDlgDirectory::on_ok() {
+  m_path = plat::files::native_path(plat::ui::window_text(item(kPathControl)));
+  std::error_code error;
+  fs::current_path(m_path, error);
+  if (error) {
+    if (plat::prompt::message_box(resources::ids::kShellCreateFolderQuestion, plat::prompt::kYesNo,
+                                  plat::prompt::kIconQuestion) != plat::prompt::kAnswerYes) {
+      return;
+    }
+    std::error_code made;
+    fs::create_directories(m_path, made);
+    if (made || !plat::files::folder_exists(m_path)) {
+      plat::prompt::message_box(resources::ids::kShellCreateFolderFailed, plat::prompt::kOk,
+                                plat::prompt::kIconWarning);
+      return;
+    }
+    fs::current_path(m_path, error);
+  }
+  end_dialog(plat::dlg::kIdOk);
+}
+
+bool VDlgDirectory::on_command(uint32_t id, uint16_t code, plat::Handle control) {
+  if (static_cast<int32_t>(id) == kNewFolderControl && code == plat::ctl::en::kChange) {
+    OnNewFolderNameChange();
+    return true;
+  }
+  return plat::dlg::Dialog::on_command(id, code, control);
+}
+
+plat::ui::LResult VDlgDirectory::on_message(uint32_t message, plat::ui::WParam wparam,
+                                            plat::ui::LParam lparam) {
+  if (message == plat::ui::msg::kNotify && lparam != 0) {
+    const auto *header = reinterpret_cast<const plat::ctl::NotifyHeader *>(lparam);
+    if (static_cast<int32_t>(header->id_from) == kTreeControl) {
+      const auto *notify = reinterpret_cast<const tv::TreeNotify *>(lparam);
+      if (header->code == tv::tvn::kSelChanged) {
+        OnSelChanged(notify->new_item.item);
+        return 0;
+      }
+      if (header->code == tv::tvn::kItemExpanding) {
+        if (notify->action == tv::tve::kExpand) OnItemExpanding(notify->new_item.item);
+        return 0;
+      }
+    }
+  }
+  return plat::dlg::Dialog::on_message(message, wparam, lparam);
+}

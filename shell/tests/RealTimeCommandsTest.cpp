@@ -1,0 +1,195 @@
+// The authoring program's real-time and About commands as the menu sends them: the hardware
+// unit's address, Connect Analogue with its CAR file, and the About dialogs with their buttons.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "datamodel/IDataManagementControl.h"
+#include "datamodel/VDataMesh.h"
+#include "datamodel/VTreeNode.h"
+#include "platform/dlg/Dialog.h"
+#include "platform/dlg/DialogDriver.h"
+#include "platform/fw/CommandState.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageFile.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/res/ResourceModule.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "prefs/store/VPreferences.h"
+#include "resources/strings/ShellStrings.h"
+#include "shell/VDlgAbout.h"
+#include "shell/VDlgAboutXerces.h"
+#include "shell/VDlgRealTime.h"
+#include "shell/VDlgSplashScreen.h"
+#include "shell/VMainFrame.h"
+#include "shell/tests/ShellTest.h"
+
+namespace shell::test {
+namespace {
+
+// The control's host: counts the About boxes it was asked for.
+class AboutCounter : public IDataManagementControl {
+ public:
+  std::optional<std::string> GetDiscreteDataFromPath(const std::string &, const std::string &,
+                                                     const std::string &) override {
+    return std::nullopt;
+  }
+  void ShowAboutBox() override { ++abouts; }
+  int abouts = 0;
+};
+
+class RealTimeCommandsTest : public ShellTest {};
+
+TEST_F(RealTimeCommandsTest, HardwareAddressDialogKeepsAChangedAddress) {
+  start_app();
+  prompts()
+      .expect_dialog(VDlgRealTime::kTemplateId)
+      .with_caption("Set Real Time Engine IP Address")
+      .set_field("1026", "10.0.0.9")
+      .answer(plat::dlg::kIdOk);
+  ASSERT_TRUE(app_->execute_command(VValdrinAuthorApp::kCmdHardwareAddress));
+  EXPECT_EQ(app_->GetHardwareAddress(), "10.0.0.9");
+  EXPECT_EQ(VPreferences::Instance().kernwick_ip_address, "10.0.0.9");
+  // The engine's address is another one.
+  EXPECT_NE(app_->GetRealTimeAddress(), "10.0.0.9");
+
+  prompts().expect_dialog(VDlgRealTime::kTemplateId).set_field("1026", "1.1.1.1").answer(2);
+  ASSERT_TRUE(app_->execute_command(VValdrinAuthorApp::kCmdHardwareAddress));
+  EXPECT_EQ(app_->GetHardwareAddress(), "10.0.0.9");
+}
+
+TEST_F(RealTimeCommandsTest, ConnectAnalogueNeedsACarFileAndLeavesTheItemClearWhenTheUnitIsAway) {
+  start_app();
+  // Cancelled: the message names no file.
+  prompts().expect_file_open().with_filter("CAR Files (*.CAR)|*.CAR||").cancel();
+  prompts()
+      .expect_message_box(resources::ids::kShellCarFileMissing)
+      .with_text("CAR file named\n\n\n\nnot found.");
+  ASSERT_TRUE(app_->execute_command(VValdrinAuthorApp::kCmdConnectAnalogue));
+  EXPECT_EQ(app_->GetAnalogueLink(), nullptr);
+
+  // A CAR file, but nothing answers at the hardware unit's address: the analogue objects are
+  // made and the item stays unchecked.
+  const std::string car = home().path() + "/unit.CAR";
+  std::ofstream(car) << "channels\n";
+  VPreferences::Instance().kernwick_ip_address = "127.0.0.1";
+  prompts()
+      .expect_dialog(VDlgRealTime::kTemplateId)
+      .set_field("1026", "127.0.0.1")
+      .answer(plat::dlg::kIdOk);
+  app_->execute_command(VValdrinAuthorApp::kCmdHardwareAddress);
+  prompts().expect_file_open().pick_file(car);
+  ASSERT_TRUE(app_->execute_command(VValdrinAuthorApp::kCmdConnectAnalogue));
+  EXPECT_NE(app_->GetAnalogueLink(), nullptr);
+  EXPECT_FALSE(app_->IsAnalogueConnected());
+  EXPECT_FALSE(app_->query_state(VValdrinAuthorApp::kCmdConnectAnalogue).check().value_or(0));
+}
+
+TEST_F(RealTimeCommandsTest, AboutDialogsShowTheVersionTextsAndOpenEachOther) {
+  start_app();
+  AboutCounter control;
+  ScopedDataManagementControl installed(control);
+  prompts()
+      .expect_dialog(VDlgAbout::kTemplateId)
+      .with_caption("About Valdrin")
+      .drive([&control](plat::dlg::DialogDriver &dialog) {
+        EXPECT_EQ(dialog.text(VDlgAbout::kProductNameControl), "Korvath");
+        EXPECT_EQ(dialog.text(VDlgAbout::kBuildControl), "Revision 65151");
+        EXPECT_EQ(dialog.text(VDlgAbout::kGraphicsControl), "Uses Direct 3D for 3D graphics");
+        EXPECT_TRUE(dialog.click(VDlgAbout::kTessarkAboutButton));
+        EXPECT_EQ(control.abouts, 1);
+        EXPECT_TRUE(dialog.click(VDlgAbout::kParserAboutButton));
+        EXPECT_TRUE(dialog.is_open());
+      })
+      .answer(plat::dlg::kIdOk);
+  prompts()
+      .expect_dialog(VDlgAboutXerces::kTemplateId)
+      .with_caption("Apache Software")
+      .drive([](plat::dlg::DialogDriver &dialog) {
+        EXPECT_EQ(dialog.text(VDlgAboutXerces::kNameControl), "Xerces-C++");
+        EXPECT_EQ(dialog.text(VDlgAboutXerces::kVersionControl),
+                  "Version " + VDlgAboutXerces::ParserVersion());
+      })
+      .answer(plat::dlg::kIdOk);
+  EXPECT_EQ(VDlgAbout(app_->GetMainFrame()->handle()).do_modal(), plat::dlg::kIdOk);
+}
+
+TEST_F(RealTimeCommandsTest, SplashAboutButtonsOpenTheParsersDialogAndTheControlsAboutBox) {
+  start_app();
+  AboutCounter control;
+  ScopedDataManagementControl installed(control);
+  ASSERT_TRUE(app_->execute_command(VValdrinApp::kCmdAbout));
+  ASSERT_EQ(OpenAboutWindowCount(), 1);
+  // The About box is the focused window the command opened.
+  const plat::Handle about = plat::ui::focus_window();
+  ASSERT_NE(about, plat::kNullHandle);
+  plat::ui::send_message(about, plat::ui::msg::kCommand, VDlgSplashScreen::kTessarkAboutButton, 0);
+  EXPECT_EQ(control.abouts, 1);
+  // A click focuses the button first: the box stays while the parser's dialog is open.
+  prompts().expect_dialog(VDlgAboutXerces::kTemplateId).answer(plat::dlg::kIdOk);
+  const plat::Handle parser = plat::ui::child_by_id(about, VDlgSplashScreen::kParserAboutButton);
+  ASSERT_NE(parser, plat::kNullHandle);
+  plat::ui::set_focus(parser);
+  plat::ui::send_message(about, plat::ui::msg::kCommand, VDlgSplashScreen::kParserAboutButton, 0);
+  EXPECT_EQ(OpenAboutWindowCount(), 1);
+  plat::ui::send_message(about, plat::ui::msg::kKeyDown, plat::ui::vk::kEscape, 0);
+}
+
+}  // namespace
+}  // namespace shell::test
+
+namespace shell::test {
+namespace {
+
+TEST(ProgramSplashBitmap, TheProgramsSplashPictureIsReadable) {
+  plat::gfx::ImageError error{};
+  const auto picture =
+      plat::gfx::decode_bmp(plat::res::load_bitmap(VDlgSplashScreen::kSplashBitmap), &error);
+  ASSERT_NE(picture, nullptr) << static_cast<int>(error);
+  EXPECT_EQ(picture->width(), 480);
+  EXPECT_EQ(picture->height(), 320);
+}
+
+}  // namespace
+}  // namespace shell::test
+
+namespace shell::test {
+namespace {
+
+class MeshLoadingTest : public ShellTest {};
+
+TEST_F(MeshLoadingTest, MeshesLoadOnceFromTheMeshFolder) {
+  start_app();
+  const std::string folder = home().path() + "/meshes";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/Femur.obj") << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+  VPreferences::Instance().mesh_directory = folder;
+
+  // A name whose file is missing: nothing, and the folder is not searched for another.
+  EXPECT_EQ(app_->GetMeshNode("Tibia.obj"), nullptr);
+  EXPECT_EQ(app_->GetMeshCount(), 0u);
+
+  VTreeNode *femur = app_->GetMeshNode("Femur.obj");
+  ASSERT_NE(femur, nullptr);
+  EXPECT_EQ(femur->GetName(false), "Femur.obj");
+  ASSERT_EQ(femur->GetDataCount(), 1);
+  EXPECT_NE(dynamic_cast<VDataMesh *>(femur->GetData(0)), nullptr);
+  EXPECT_EQ(app_->GetMeshNode("Femur.obj"), femur);
+
+  // Without a name the first readable file comes, named in lower case, once.
+  VTreeNode *first = app_->GetMeshNode("");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetName(false), "femur.obj");
+  EXPECT_EQ(app_->GetMeshNode(""), first);
+  EXPECT_EQ(app_->GetMeshCount(), 2u);
+}
+
+}  // namespace
+}  // namespace shell::test
