@@ -10,6 +10,8 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
+#include "platform/present/DesktopClipboard.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
@@ -295,11 +297,22 @@ std::unique_ptr<Presenter> Presenter::open(std::string* error) {
   // Changed rectangles go to the display as the desktop's own shared-memory images; a 3-D
   // texture would upload and present the whole window for every small change.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The clipboard's connection serves other programs from a thread of its own.
+  DesktopClipboard::prepare_threads();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (error) *error = SDL_GetError();
     return nullptr;
   }
   std::unique_ptr<Presenter> presenter(new Presenter());
+  if (named("DISPLAY")) {
+    std::string why;
+    presenter->clipboard_ = DesktopClipboard::open(nullptr, &why);
+    if (presenter->clipboard_) {
+      ui::set_desktop_clipboard(presenter->clipboard_.get());
+    } else {
+      std::fprintf(stderr, "present: the clipboard stays within the program: %s\n", why.c_str());
+    }
+  }
   presenter->wake_event_ = SDL_RegisterEvents(1);
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   SDL_StartTextInput();
@@ -309,6 +322,8 @@ std::unique_ptr<Presenter> Presenter::open(std::string* error) {
 
 Presenter::~Presenter() {
   held_.reset();
+  if (clipboard_) ui::set_desktop_clipboard(nullptr);
+  clipboard_.reset();
   if (ui::display_link() == this) ui::set_display_link(nullptr);
   for (auto& shown : shown_) {
     if (shown->window) SDL_DestroyWindow(shown->window);

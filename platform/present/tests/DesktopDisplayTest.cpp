@@ -24,6 +24,8 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
+#include "platform/present/DesktopClipboard.h"
+#include "platform/ui/Clipboard.h"
 
 // Last: the X headers define short macros (None, Bool, Status) that clash with other headers.
 #include <X11/Xlib.h>
@@ -73,6 +75,74 @@ void stop(pid_t pid) {
     wait_for_exit(pid, std::chrono::seconds(5));
   }
 }
+
+// Runs a program on the display to its end and gives what it printed; nothing when it failed.
+std::optional<std::string> output_of(const std::string& display, std::vector<std::string> args) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ::dup2(fds[1], 1);
+    int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 2);  // "nothing on the clipboard" while the test waits for something
+    ::setenv("DISPLAY", display.c_str(), 1);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  std::string out;
+  auto deadline = Clock::now() + kPatience;
+  while (Clock::now() < deadline) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (::poll(&p, 1, 1000) <= 0) continue;
+    char buffer[4096];
+    ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    out.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fds[0]);
+  std::optional<int> status = wait_for_exit(pid, std::chrono::seconds(10));
+  if (!status) {
+    stop(pid);
+    return std::nullopt;
+  }
+  if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) return std::nullopt;
+  return out;
+}
+
+// Another program that puts data of one kind on the desktop's clipboard and keeps it there until
+// it is replaced or the program is stopped.
+class OtherProgramCopies {
+ public:
+  OtherProgramCopies(const std::string& display, const std::string& target,
+                     const std::string& bytes) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      ::dup2(fds[0], 0);
+      int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::setenv("DISPLAY", display.c_str(), 1);
+      ::execlp("xclip", "xclip", "-quiet", "-selection", "clipboard", "-t", target.c_str(), "-i",
+               static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[0]);
+    [[maybe_unused]] ssize_t n = ::write(fds[1], bytes.data(), bytes.size());
+    ::close(fds[1]);
+  }
+  ~OtherProgramCopies() { stop(pid_); }
+
+ private:
+  pid_t pid_ = -1;
+};
 
 // A virtual X server on a display number it picks itself (-displayfd), stopped with the test.
 class VirtualDisplay {
@@ -314,6 +384,20 @@ class DesktopDisplayTest : public ::testing::Test {
     for (char c : text) press(static_cast<KeySym>(c));  // lower-case letters and digits
   }
 
+  // A key pressed while a modifier (shift, control) is held.
+  void chord(KeySym modifier, KeySym key) {
+    KeyCode held = XKeysymToKeycode(x(), modifier);
+    XTestFakeKeyEvent(x(), held, True, CurrentTime);
+    press(key);
+    XTestFakeKeyEvent(x(), held, False, CurrentTime);
+    XFlush(x());
+  }
+
+  // What the desktop's clipboard holds as the target, as another program pastes it.
+  std::optional<std::string> pasted_elsewhere(const std::string& target) {
+    return output_of(display_.name(), {"xclip", "-selection", "clipboard", "-t", target, "-o"});
+  }
+
   // Shows the main window, its pictures equal on the screen; then sizes it from the desktop,
   // sees it painted at the new size, and closes it with its close box: the program exits 0.
   void resize_and_close(const Place& main) {
@@ -349,6 +433,92 @@ TEST_F(DesktopDisplayTest, AuthoringProgramShowsItsFrameRepaintsWhenSizedAndEnds
     return found && screen_matches_a_picture(main);
   })) << "no main window showing the frame's picture";
   resize_and_close(main);
+}
+
+// What the program copies pastes in other programs, and what they copy pastes here: text, rich
+// text and pictures, each as the desktop names it.
+TEST_F(DesktopDisplayTest, ClipboardTextRichTextAndPicturesGoBothWays) {
+  if (!on_path("xclip")) GTEST_SKIP() << "xclip is not installed";
+  std::string why;
+  std::unique_ptr<DesktopClipboard> link = DesktopClipboard::open(display_.name().c_str(), &why);
+  ASSERT_TRUE(link) << why;
+  ui::set_desktop_clipboard(link.get());
+  struct Unlink {
+    ~Unlink() { ui::set_desktop_clipboard(nullptr); }
+  } unlink;
+
+  auto picture = gfx::Bitmap::create_filled({3, 2}, 0x000000FF);
+  picture->set_pixel(1, 1, 0x00FF8000);
+  const std::string rtf = "{\\rtf1\\ansi caf\\'e9}";
+  ASSERT_TRUE(ui::open_clipboard(kNullHandle));
+  ASSERT_TRUE(ui::empty_clipboard());
+  ASSERT_TRUE(ui::set_clipboard_text("Gait cycle \xC3\xA9 1"));
+  ASSERT_TRUE(ui::set_clipboard_data(rich_text_format(), std::vector<uint8_t>(rtf.begin(), rtf.end())));
+  ASSERT_TRUE(ui::set_clipboard_data(ui::cf::kBitmap, picture));
+  ASSERT_TRUE(ui::close_clipboard());
+
+  std::optional<std::string> text;
+  ASSERT_TRUE(eventually([&] {
+    text = pasted_elsewhere("UTF8_STRING");
+    return text.has_value();
+  })) << "no other program could paste the program's text";
+  EXPECT_EQ(*text, "Gait cycle \xC3\xA9 1");
+  EXPECT_EQ(pasted_elsewhere("STRING"), "Gait cycle \xE9 1");
+  EXPECT_EQ(pasted_elsewhere("text/rtf"), rtf);
+  std::optional<std::string> png = pasted_elsewhere("image/png");
+  ASSERT_TRUE(png.has_value());
+  auto pasted = gfx::decode_png(
+      std::span(reinterpret_cast<const uint8_t*>(png->data()), png->size()));
+  ASSERT_TRUE(pasted);
+  EXPECT_EQ(pasted->size(), (Size{3, 2}));
+  EXPECT_EQ(pasted->pixel(0, 0) & 0xFFFFFF, 0x000000FFu);
+  EXPECT_EQ(pasted->pixel(1, 1) & 0xFFFFFF, 0x00FF8000u);
+
+  // Another program's copies, one kind at a time, replace what the program had.
+  uint64_t seen = 0;
+  auto another_copy = [&] {
+    return eventually([&] {
+      uint64_t now = link->foreign_serial();
+      if (now == 0 || now == seen) return false;
+      seen = now;
+      return true;
+    });
+  };
+  {
+    OtherProgramCopies other(display_.name(), "UTF8_STRING", "from elsewhere \xE2\x82\xAC");
+    ASSERT_TRUE(another_copy());
+    EXPECT_TRUE(ui::is_clipboard_format_available(ui::cf::kUnicodeText));
+    EXPECT_FALSE(ui::is_clipboard_format_available(rich_text_format()));
+    EXPECT_FALSE(ui::is_clipboard_format_available(ui::cf::kBitmap));
+    ASSERT_TRUE(ui::open_clipboard(kNullHandle));
+    EXPECT_EQ(ui::clipboard_text(), "from elsewhere \xE2\x82\xAC");
+    ASSERT_TRUE(ui::close_clipboard());
+  }
+  {
+    const std::string theirs = "{\\rtf1 theirs}";
+    OtherProgramCopies other(display_.name(), "text/rtf", theirs);
+    ASSERT_TRUE(another_copy());
+    ASSERT_TRUE(ui::open_clipboard(kNullHandle));
+    ui::ClipboardData data = ui::get_clipboard_data(rich_text_format());
+    auto* bytes = std::get_if<std::vector<uint8_t>>(&data);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), theirs);
+    EXPECT_FALSE(ui::clipboard_text().has_value());
+    ASSERT_TRUE(ui::close_clipboard());
+  }
+  {
+    std::vector<uint8_t> encoded = gfx::encode_png(*picture);
+    OtherProgramCopies other(display_.name(), "image/png",
+                             std::string(encoded.begin(), encoded.end()));
+    ASSERT_TRUE(another_copy());
+    ASSERT_TRUE(ui::open_clipboard(kNullHandle));
+    ui::ClipboardData data = ui::get_clipboard_data(ui::cf::kBitmap);
+    auto* bitmap = std::get_if<std::shared_ptr<gfx::Bitmap>>(&data);
+    ASSERT_TRUE(bitmap && *bitmap);
+    EXPECT_EQ((*bitmap)->size(), (Size{3, 2}));
+    EXPECT_EQ((*bitmap)->pixel(1, 1) & 0xFFFFFF, 0x00FF8000u);
+    ASSERT_TRUE(ui::close_clipboard());
+  }
 }
 
 TEST_F(DesktopDisplayTest, ViewerMenusAndDialogsAreWindowsAPersonWorks) {
@@ -397,6 +567,24 @@ TEST_F(DesktopDisplayTest, ViewerMenusAndDialogsAreWindowsAPersonWorks) {
   EXPECT_TRUE(eventually([&] { return a_control_reads(1152, "trial7"); }))
       << "the edit did not take the typing";
   EXPECT_TRUE(eventually([&] { return screen_matches_a_picture(dialog); }));
+
+  // The edit's text copied (Ctrl+Insert) pastes in another program; another program's text
+  // pastes into the edit (Shift+Insert).
+  if (on_path("xclip")) {
+    chord(XK_Shift_L, XK_Home);
+    chord(XK_Control_L, XK_Insert);
+    std::optional<std::string> copied;
+    EXPECT_TRUE(eventually([&] {
+      copied = pasted_elsewhere("UTF8_STRING");
+      return copied && copied->ends_with("trial7") && a_control_reads(1152, *copied);
+    })) << "another program pasted " << copied.value_or("nothing");
+    OtherProgramCopies other(display_.name(), "UTF8_STRING", "x9");
+    EXPECT_TRUE(eventually([&] { return pasted_elsewhere("UTF8_STRING") == "x9"; }));
+    press(XK_End);
+    chord(XK_Shift_L, XK_Insert);
+    EXPECT_TRUE(eventually([&] { return a_control_reads(1152, "trial7x9"); }))
+        << "the edit did not take another program's text";
+  }
   press(XK_Escape);
   ASSERT_TRUE(eventually([&] { return !window_titled("Open Report"); }))
       << "Escape left the dialog open";
