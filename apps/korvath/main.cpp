@@ -7,6 +7,7 @@
 #include "platform/fw/FrameWnd.h"
 #include "platform/present/DesktopSession.h"
 #include "platform/store/Registry.h"
+#include "platform/ui/FileDrop.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "resources/ProgramResources.h"
@@ -55,6 +56,9 @@ int main(int argc, char **argv) {
     g_app.exit_instance();
     return -1;
   }
+  // Files dropped on the main frame from the desktop's file manager open as a path given on the
+  // command line does.
+  plat::ui::drag_accept_files(g_app.main_frame()->handle(), true);
   // Without a display nobody can work the program: once it has started it closes its main
   // frame, which ends the message loop and runs the exit steps.
   if (!desktop.shown())

@@ -13,6 +13,7 @@
 #include "platform/present/DesktopClipboard.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/FileDrop.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
@@ -315,6 +316,8 @@ std::unique_ptr<Presenter> Presenter::open(std::string* error) {
   }
   presenter->wake_event_ = SDL_RegisterEvents(1);
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+  SDL_EventState(SDL_DROPBEGIN, SDL_ENABLE);
+  SDL_EventState(SDL_DROPCOMPLETE, SDL_ENABLE);
   SDL_StartTextInput();
   ui::set_display_link(presenter.get());
   return presenter;
@@ -605,9 +608,30 @@ bool Presenter::take_events() {
         for (uint32_t unit : utf16_units(e.text.text)) ui::inject_char(unit);
         input = true;
         break;
-      case SDL_DROPFILE:
-        SDL_free(e.drop.file);
+      case SDL_DROPBEGIN:
+        dropped_.clear();
         break;
+      case SDL_DROPFILE:
+        if (e.drop.file) {
+          dropped_.emplace_back(e.drop.file);
+          SDL_free(e.drop.file);
+        }
+        break;
+      case SDL_DROPCOMPLETE: {
+        // Files dropped together reach the window under the pointer as one drop.
+        std::vector<std::string> files = std::move(dropped_);
+        dropped_.clear();
+        Shown* s = shown_for(e.drop.windowID);
+        if (files.empty() || !s || !ui::is_window(s->handle)) break;
+        // Where the pointer is on the screen; a drop outside the window counts at its corner.
+        int x = 0, y = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        Rect r = ui::window_rect(s->handle);
+        Point at{x, y};
+        if (!r.contains(at)) at = r.top_left();
+        if (ui::deliver_file_drop(at, std::move(files))) input = true;
+        break;
+      }
       default:
         break;
     }

@@ -70,7 +70,8 @@ class Presenter final : public ui::DisplayLink {
   uint32_t focused_ = 0;
   uint64_t seen_changes_ = ~uint64_t{0};
   std::unique_ptr<SDL_Event> held_;  // taken by wait(), handled first by the next pump()
-  std::unique_ptr<DesktopClipboard> clipboard_;  // null where the desktop's is not reached
+  std::unique_ptr<DesktopClipboard> clipboard_;
+  std::vector<std::string> dropped_;  // files of the drop under way  // null where the desktop's is not reached
 };
 
 // The parts of a picture that differ from the one presented before, as a few bands of rows

@@ -351,6 +351,16 @@ class DesktopDisplayTest : public ::testing::Test {
     return found;
   }
 
+  std::string texts() {
+    std::string all;
+    for (const auto& entry : fs::directory_iterator(program_->pictures())) {
+      if (entry.path().extension() != ".txt") continue;
+      std::ifstream in(entry.path());
+      all += std::string(std::istreambuf_iterator<char>(in), {}) + "\n";
+    }
+    return all;
+  }
+
   // A control of some window shows this text ("<id>\t<class>\t<text>" lines).
   bool a_control_reads(int id, const std::string& text) {
     for (const auto& entry : fs::directory_iterator(program_->pictures())) {
@@ -391,6 +401,90 @@ class DesktopDisplayTest : public ::testing::Test {
     press(key);
     XTestFakeKeyEvent(x(), held, False, CurrentTime);
     XFlush(x());
+  }
+
+  // Another program (a file manager) drags files to the screen point and drops them there, with
+  // the desktop's drag-and-drop messages; true when the window there took them.
+  bool drop_files_at(int screen_x, int screen_y, const std::vector<std::string>& paths) {
+    Display* d = x();
+    auto atom = [&](const char* name) { return XInternAtom(d, name, False); };
+    Atom aware = atom("XdndAware"), selection = atom("XdndSelection"), uri_list = atom("text/uri-list");
+    Window root = DefaultRootWindow(d), target = 0, child = 0;
+    int tx = 0, ty = 0;
+    XTestFakeMotionEvent(d, -1, screen_x, screen_y, CurrentTime);
+    XTranslateCoordinates(d, root, root, screen_x, screen_y, &tx, &ty, &child);
+    target = child;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (!target || XGetWindowProperty(d, target, aware, 0, 1, False, AnyPropertyType, &type,
+                                      &format, &count, &after, &data) != Success || count == 0) {
+      if (data) XFree(data);
+      return false;
+    }
+    XFree(data);
+    Window source = XCreateSimpleWindow(d, root, 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(d, selection, source, CurrentTime);
+    auto send = [&](const char* message, long l1, long l2, long l3, long l4) {
+      XEvent e{};
+      e.xclient.type = ClientMessage;
+      e.xclient.window = target;
+      e.xclient.message_type = atom(message);
+      e.xclient.format = 32;
+      e.xclient.data.l[0] = static_cast<long>(source);
+      e.xclient.data.l[1] = l1;
+      e.xclient.data.l[2] = l2;
+      e.xclient.data.l[3] = l3;
+      e.xclient.data.l[4] = l4;
+      XSendEvent(d, target, False, NoEventMask, &e);
+      XFlush(d);
+    };
+    std::string uris;
+    for (const std::string& p : paths) uris += "file://" + p + "\r\n";
+    send("XdndEnter", 5L << 24, static_cast<long>(uri_list), 0, 0);
+    send("XdndPosition", 0, (static_cast<long>(screen_x) << 16) | screen_y, CurrentTime,
+         static_cast<long>(atom("XdndActionCopy")));
+    bool accepted = false, dropped = false, finished = false;
+    auto deadline = Clock::now() + kPatience;
+    while (!finished && Clock::now() < deadline) {
+      if (!XPending(d)) {
+        pollfd p{ConnectionNumber(d), POLLIN, 0};
+        ::poll(&p, 1, 50);
+        continue;
+      }
+      XEvent e;
+      XNextEvent(d, &e);
+      if (e.type == ClientMessage && e.xclient.message_type == atom("XdndStatus")) {
+        accepted = (e.xclient.data.l[1] & 1) != 0;
+        if (accepted && !dropped) {
+          send("XdndDrop", 0, CurrentTime, 0, 0);
+          dropped = true;
+        } else if (!accepted) {
+          send("XdndLeave", 0, 0, 0, 0);
+          break;
+        }
+      } else if (e.type == ClientMessage && e.xclient.message_type == atom("XdndFinished")) {
+        finished = true;
+      } else if (e.type == SelectionRequest && e.xselectionrequest.selection == selection) {
+        const XSelectionRequestEvent& r = e.xselectionrequest;
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = r.requestor;
+        reply.xselection.selection = r.selection;
+        reply.xselection.target = r.target;
+        reply.xselection.time = r.time;
+        reply.xselection.property = r.property;
+        XChangeProperty(d, r.requestor, r.property, uri_list, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(uris.data()),
+                        static_cast<int>(uris.size()));
+        XSendEvent(d, r.requestor, False, NoEventMask, &reply);
+        XFlush(d);
+      }
+    }
+    XDestroyWindow(d, source);
+    XFlush(d);
+    return accepted && finished;
   }
 
   // What the desktop's clipboard holds as the target, as another program pastes it.
@@ -589,6 +683,40 @@ TEST_F(DesktopDisplayTest, ViewerMenusAndDialogsAreWindowsAPersonWorks) {
   ASSERT_TRUE(eventually([&] { return !window_titled("Open Report"); }))
       << "Escape left the dialog open";
 
+  resize_and_close(main);
+}
+
+// A file dropped from a file manager on the viewer's frame is opened as one named on the command
+// line.
+TEST_F(DesktopDisplayTest, AFileDroppedOnTheViewerOpensThere) {
+  const char* data = std::getenv("KORVATH_TESTDATA_DIR");
+  ASSERT_NE(data, nullptr);
+  start(VALDRINVIEWER_PROGRAM_PATH, {std::string(data) + "/c3d/Eb015pi.c3d"});
+  Place main;
+  ASSERT_TRUE(eventually([&] {
+    auto found = window_titled("ValdrinViewer");
+    if (found) main = *found;
+    return found && screen_matches_a_picture(main);
+  })) << "no main window showing the frame's picture";
+  fs::path dropped = home_ / "Dropped Trial.c3d";
+  fs::copy_file(fs::path(data) / "c3d/Eb015pi.c3d", dropped);
+  ASSERT_TRUE(drop_files_at(main.x + main.width / 2, main.y + main.height / 2, {dropped.string()}))
+      << "the frame did not take the drop";
+  // The viewer opens reports: it looks for the dropped file's report and says it found none.
+  Place box;
+  ASSERT_TRUE(eventually([&] {
+    for (const Place& p : shown_windows()) {
+      if (p.window != main.window && title(p.window) == "ValdrinViewer") box = p;
+    }
+    return box.window != 0 && texts().find(dropped.string()) != std::string::npos;
+  })) << "the dropped file did not reach the viewer: " << texts();
+  press(XK_Return);
+  ASSERT_TRUE(eventually([&] {
+    for (const Place& p : shown_windows()) {
+      if (p.window == box.window) return false;
+    }
+    return true;
+  }));
   resize_and_close(main);
 }
 
