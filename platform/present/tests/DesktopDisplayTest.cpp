@@ -720,6 +720,64 @@ TEST_F(DesktopDisplayTest, AFileDroppedOnTheViewerOpensThere) {
   resize_and_close(main);
 }
 
+// Installed, the authoring program writes into the user's folder, never into the installation,
+// starts from copies of the installed files, and keeps the user's own files as they were.
+TEST(InstalledProgram, WritesIntoTheUsersFolderAndKeepsTheUsersFiles) {
+  fs::path program(KORVATH_PROGRAM_PATH);
+  // Beside the build's binary, so that a hard link can stand for the installed one.
+  fs::path root = program.parent_path() / ("installed-test-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::path prefix = root / "prefix", user_home = root / "home";
+  fs::create_directories(prefix / "bin");
+  fs::create_directories(prefix / "share/korvath");
+  fs::create_directories(user_home / "data/korvath");
+  std::error_code ec;
+  fs::create_hard_link(program, prefix / "bin/korvath", ec);
+  if (ec) fs::copy_file(program, prefix / "bin/korvath");
+  std::ofstream(prefix / "share/korvath/ValdrinAppName.txt") << "Gait Lab North\n";
+  std::ofstream(prefix / "share/korvath/VariableRanges.txt") << "installed\n";
+  std::ofstream(user_home / "data/korvath/VariableRanges.txt") << "the user's\n";
+  fs::permissions(prefix, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::setenv("HOME", user_home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (user_home / "config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (user_home / "data").c_str(), 1);
+    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    ::chdir(root.c_str());
+    std::string path = (prefix / "bin/korvath").string();
+    ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  std::optional<int> status = wait_for_exit(pid, std::chrono::seconds(60));
+  if (!status) stop(pid);
+  fs::permissions(prefix, fs::perms::owner_write, fs::perm_options::add);
+  auto read = [](const fs::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  ASSERT_TRUE(status && WIFEXITED(*status)) << "the installed program did not end";
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(fs::exists(user_home / "data/korvath/ValdrinScripts.vsc"));
+  EXPECT_EQ(read(user_home / "data/korvath/ValdrinAppName.txt"), "Gait Lab North\n");
+  EXPECT_EQ(read(user_home / "data/korvath/VariableRanges.txt"), "the user's\n");
+  EXPECT_EQ(read(prefix / "share/korvath/VariableRanges.txt"), "installed\n");
+  for (const auto& entry : fs::recursive_directory_iterator(prefix))
+    EXPECT_TRUE(entry.path().filename() == "korvath" || entry.path().extension() == ".txt" ||
+                entry.is_directory())
+        << "written into the installation: " << entry.path();
+  EXPECT_FALSE(fs::exists(root / "ValdrinScripts.vsc"));
+  fs::remove_all(root);
+}
+
 // A display that is named but cannot be opened: one line on stderr and a non-zero exit, for both
 // programs, instead of running unseen.
 TEST(DesktopDisplayStart, ADisplayThatCannotBeOpenedEndsTheProgramWithOneLine) {
