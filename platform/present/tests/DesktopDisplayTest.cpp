@@ -529,6 +529,60 @@ TEST_F(DesktopDisplayTest, AuthoringProgramShowsItsFrameRepaintsWhenSizedAndEnds
   resize_and_close(main);
 }
 
+// The authoring program's menu bar: File opens by a click as a window of its own, Escape closes
+// it, and File > Open asks for a report's folder in a dialog whose edit takes typing.
+TEST_F(DesktopDisplayTest, AuthoringMenusAndDialogsAreWindowsAPersonWorks) {
+  start(KORVATH_PROGRAM_PATH);
+  Place main;
+  ASSERT_TRUE(eventually([&] {
+    auto found = window_titled("Korvath");
+    if (found) main = *found;
+    return found && screen_matches_a_picture(main);
+  })) << "no main window showing the frame's picture";
+
+  auto menu_window = [&]() -> std::optional<Place> {
+    for (const Place& p : shown_windows()) {
+      if (p.window != main.window && p.width < 600 && p.height < 600) return p;
+    }
+    return std::nullopt;
+  };
+  auto open_file_menu = [&](Place* menu) {
+    click(main.x + 14, main.y + 4 + 19 + 9);
+    return eventually([&] {
+      auto found = menu_window();
+      if (found) *menu = *found;
+      return found && screen_matches_a_picture(*menu);
+    });
+  };
+  Place menu;
+  ASSERT_TRUE(open_file_menu(&menu)) << "the File menu did not open as a window of its own";
+  press(XK_Escape);
+  ASSERT_TRUE(eventually([&] { return !menu_window(); })) << "Escape left the menu open";
+
+  // Open is the third item (each 19 high, inside a one-pixel border).
+  ASSERT_TRUE(open_file_menu(&menu));
+  click(menu.x + 30, menu.y + 1 + 2 * 19 + 9);
+  Place dialog;
+  ASSERT_TRUE(eventually([&] {
+    auto found = window_titled("Open Report");
+    if (found) dialog = *found;
+    return found && screen_matches_a_picture(dialog);
+  })) << "File > Open showed no dialog";
+  // The dialog stands centred over its owner.
+  EXPECT_NEAR(dialog.x + dialog.width / 2, main.x + main.width / 2, 2);
+  EXPECT_NEAR(dialog.y + dialog.height / 2, main.y + main.height / 2, 2);
+  chord(XK_Shift_L, XK_Home);
+  type("gait4");
+  EXPECT_TRUE(eventually([&] { return a_control_reads(1152, "\tgait4"); }))
+      << "the edit did not take the typing";
+  EXPECT_TRUE(eventually([&] { return screen_matches_a_picture(dialog); }));
+  press(XK_Escape);
+  ASSERT_TRUE(eventually([&] { return !window_titled("Open Report"); }))
+      << "Escape left the dialog open";
+
+  resize_and_close(main);
+}
+
 // What the program copies pastes in other programs, and what they copy pastes here: text, rich
 // text and pictures, each as the desktop names it.
 TEST_F(DesktopDisplayTest, ClipboardTextRichTextAndPicturesGoBothWays) {
