@@ -217,6 +217,29 @@ void write_texts(Handle h, const std::string& path) {
 
 bool display_named() { return named("DISPLAY") || named("WAYLAND_DISPLAY"); }
 
+std::vector<uint32_t> cursor_pixels(const gfx::Icon& cursor) {
+  std::vector<uint32_t> out;
+  if (!cursor.image) return out;
+  const gfx::Bitmap& image = *cursor.image;
+  Size size = image.size();
+  bool sized_mask = cursor.mask && cursor.mask->size() == size;
+  out.reserve(static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy));
+  for (int32_t y = 0; y < size.cy; ++y) {
+    for (int32_t x = 0; x < size.cx; ++x) {
+      Color c = image.pixel(x, y);
+      uint32_t alpha = 255;
+      if (image.has_alpha()) {
+        alpha = image.scanline(y)[x] >> 24;
+      } else if (sized_mask && (cursor.mask->pixel(x, y) & 0xFFFFFF) != 0) {
+        alpha = 0;  // the screen shows through
+      }
+      uint32_t r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+      out.push_back(alpha == 0 ? 0 : (alpha << 24) | (r << 16) | (g << 8) | b);
+    }
+  }
+  return out;
+}
+
 std::vector<Rect> changed_areas(const gfx::Bitmap* before, const gfx::Bitmap& now) {
   Size size = now.size();
   if (!before || before->size() != size) {
@@ -332,6 +355,10 @@ Presenter::~Presenter() {
     if (shown->window) SDL_DestroyWindow(shown->window);
   }
   shown_.clear();
+  for (auto& [handle, cursor] : cursors_) {
+    if (cursor) SDL_FreeCursor(cursor);
+  }
+  cursors_.clear();
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -466,17 +493,37 @@ void Presenter::present_all() {
     }
     focused_ = active;
   }
-  static ui::CursorHandle shown_cursor = 0;
-  static SDL_Cursor* cursor = nullptr;
-  if (ui::CursorHandle c = ui::current_cursor(); c != shown_cursor) {
-    SDL_Cursor* next = SDL_CreateSystemCursor(system_cursor_of(c));
-    if (next) {
-      SDL_SetCursor(next);
-      if (cursor) SDL_FreeCursor(cursor);
-      cursor = next;
-    }
-    shown_cursor = c;
+  if (ui::CursorHandle c = ui::current_cursor(); c != shown_cursor_ || cursors_.empty()) {
+    if (SDL_Cursor* next = cursor_for(c)) SDL_SetCursor(next);
+    shown_cursor_ = c;
   }
+}
+
+SDL_Cursor* Presenter::cursor_for(ui::CursorHandle c) {
+  if (auto it = cursors_.find(c); it != cursors_.end()) return it->second;
+  SDL_Cursor* made = nullptr;
+  // The program's own cursors are drawn from their files, at the size nearest the usual 32.
+  std::vector<gfx::Icon> images = gfx::decode_icons(ui::cursor_file(c));
+  const gfx::Icon* best = nullptr;
+  for (const gfx::Icon& image : images) {
+    if (!image.is_valid()) continue;
+    if (!best || std::abs(image.size().cx - 32) < std::abs(best->size().cx - 32)) best = &image;
+  }
+  if (best) {
+    std::vector<uint32_t> pixels = cursor_pixels(*best);
+    Size size = best->size();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        pixels.data(), size.cx, size.cy, 32, size.cx * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface) {
+      int hot_x = std::clamp(best->hotspot.x, 0, size.cx - 1);
+      int hot_y = std::clamp(best->hotspot.y, 0, size.cy - 1);
+      made = SDL_CreateColorCursor(surface, hot_x, hot_y);
+      SDL_FreeSurface(surface);
+    }
+  }
+  if (!made) made = SDL_CreateSystemCursor(system_cursor_of(c));
+  cursors_[c] = made;
+  return made;
 }
 
 bool Presenter::take_events() {
