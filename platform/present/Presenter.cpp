@@ -375,6 +375,9 @@ void Presenter::forget(uint32_t handle) {
   if (it == shown_.end()) return;
   if ((*it)->window) SDL_DestroyWindow((*it)->window);
   shown_.erase(it);
+  // The desktop's keyboard may have gone with the window (a menu, a dialog): the active window
+  // takes it back at the next presenting.
+  focused_ = 0;
 }
 
 void Presenter::present_all() {
@@ -652,6 +655,8 @@ bool Presenter::take_events() {
         break;
       }
       case SDL_TEXTINPUT:
+        // Alt with a key is a menu's mnemonic or a shortcut, not typing (AltGr still types).
+        if ((SDL_GetModState() & KMOD_LALT) != 0 && (SDL_GetModState() & KMOD_MODE) == 0) break;
         for (uint32_t unit : utf16_units(e.text.text)) ui::inject_char(unit);
         input = true;
         break;

@@ -558,6 +558,22 @@ TEST_F(DesktopDisplayTest, AuthoringMenusAndDialogsAreWindowsAPersonWorks) {
   ASSERT_TRUE(open_file_menu(&menu)) << "the File menu did not open as a window of its own";
   press(XK_Escape);
   ASSERT_TRUE(eventually([&] { return !menu_window(); })) << "Escape left the menu open";
+  // Alt with the letter marked in "&File" drops the same menu.
+  // The frame has the keyboard back once the menu is gone.
+  ASSERT_TRUE(eventually([&] {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(x(), &focus, &revert);
+    return focus == main.window;
+  })) << "the keyboard did not return to the frame";
+  chord(XK_Alt_L, XK_f);
+  ASSERT_TRUE(eventually([&] {
+    auto found = menu_window();
+    if (found) menu = *found;
+    return found && screen_matches_a_picture(menu);
+  })) << "Alt+F did not drop the File menu";
+  press(XK_Escape);
+  ASSERT_TRUE(eventually([&] { return !menu_window(); }));
 
   // Open is the third item (each 19 high, inside a one-pixel border).
   ASSERT_TRUE(open_file_menu(&menu));
