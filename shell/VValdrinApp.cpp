@@ -20,6 +20,7 @@
 #include "platform/files/FolderListing.h"
 #include "platform/fw/CommandState.h"
 #include "platform/fw/DocTemplate.h"
+#include "platform/fw/ProgramFolder.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
@@ -154,11 +155,11 @@ bool VValdrinApp::init_instance() {
 }
 
 void VValdrinApp::LoadImages() {
-  // Bare names: they resolve against the current folder at start-up. A missing file leaves
-  // nothing loaded and says nothing.
-  logo_ = plat::gfx::load_bmp(kLogoFile);
-  script_images_ = plat::gfx::load_bmp(kScriptImagesFile);
-  icon_ = plat::gfx::load_icon(kIconFile, {16, 16});
+  // Bare names: they resolve against the program folder (the current folder when the program
+  // chose none). A missing file leaves nothing loaded and says nothing.
+  logo_ = plat::gfx::load_bmp(plat::fw::in_program_folder(kLogoFile));
+  script_images_ = plat::gfx::load_bmp(plat::fw::in_program_folder(kScriptImagesFile));
+  icon_ = plat::gfx::load_icon(plat::fw::in_program_folder(kIconFile), {16, 16});
 }
 
 void VValdrinApp::ReadTitle() {

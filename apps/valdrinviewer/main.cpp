@@ -1,14 +1,19 @@
 // ValdrinViewer, the report viewer.
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "foundation/VCrashHandler.h"
 #include "platform/fw/FrameWnd.h"
+#include "platform/fw/ProgramFolder.h"
 #include "platform/present/DesktopSession.h"
 #include "platform/store/Registry.h"
+#include "platform/sys/Process.h"
+#include "platform/ui/FileDrop.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
+#include "prefs/store/VPreferences.h"
 #include "resources/ProgramResources.h"
 #include "viewer/VValdrinViewerApp.h"
 
@@ -21,6 +26,14 @@ namespace {
 }  // namespace
 
 int main(int argc, char **argv) {
+  // Installed, the program works in the user's own folder, never in the installation.
+  std::string folder_problem;
+  if (std::optional<plat::fw::ProgramFolder> folder =
+          plat::fw::map_program_folder("valdrinviewer", plat::sys::program_path(), &folder_problem)) {
+    VPreferences::SetProgramFolder(folder->folder);
+    plat::fw::set_program_folder(folder->folder);
+  }
+  if (!folder_problem.empty()) std::fprintf(stderr, "valdrinviewer: %s\n", folder_problem.c_str());
   // The program's one application object, built before the framework starts.
   static VValdrinViewerApp g_app;
   resources::install_program_resources();
@@ -49,6 +62,9 @@ int main(int argc, char **argv) {
     g_app.exit_instance();
     return -1;
   }
+  // Files dropped on the main frame from the desktop's file manager open as a path given on the
+  // command line does.
+  plat::ui::drag_accept_files(g_app.main_frame()->handle(), true);
   // Without a display nobody can work the program: once it has started it closes its main
   // frame, which ends the message loop and runs the exit steps.
   if (!desktop.shown())

@@ -1,5 +1,6 @@
 #include "platform/dlg/Dialog.h"
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <unordered_map>
@@ -151,8 +152,25 @@ bool Dialog::make_window(bool modal) {
   // The template gives the client area; the frame goes around it.
   Rect w = ui::window_rect_in_parent(handle_);
   Rect c = ui::client_rect(handle_);
-  ui::move_window(handle_, Rect{w.left, w.top, w.left + w.width() + client.width() - c.width(),
-                                w.top + w.height() + client.height() - c.height()});
+  Rect placed{w.left, w.top, w.left + w.width() + client.width() - c.width(),
+              w.top + w.height() + client.height() - c.height()};
+  // A pop-up dialog whose template names no place of its own stands centred over its owner
+  // (the desktop when it has none), kept on the desktop.
+  constexpr uint32_t kAbsoluteAlign = 0x01;
+  bool popup = !(ui::window_style(handle_) & ui::ws::kChild);
+  if (popup && t.rect.left == 0 && t.rect.top == 0 && !(t.style & kAbsoluteAlign)) {
+    Handle owner = parent_ ? ui::top_level_of(parent_) : kNullHandle;
+    Rect around = owner && ui::is_window_visible(owner) && !ui::is_iconic(owner)
+                      ? ui::window_rect(owner)
+                      : ui::desktop_rect();
+    Rect desktop = ui::desktop_rect();
+    int32_t left = around.left + (around.width() - placed.width()) / 2;
+    int32_t top = around.top + (around.height() - placed.height()) / 2;
+    left = std::max(desktop.left, std::min(left, desktop.right - placed.width()));
+    top = std::max(desktop.top, std::min(top, desktop.bottom - placed.height()));
+    placed = Rect::from_origin({left, top}, placed.size());
+  }
+  ui::move_window(handle_, placed);
 
   for (const res::DialogControl& control : t.controls) {
     ui::WindowSpec cs;

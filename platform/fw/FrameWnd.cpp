@@ -11,6 +11,8 @@
 #include "platform/res/AcceleratorTable.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/store/AppProfile.h"
+#include "platform/ui/FileDrop.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
@@ -416,6 +418,18 @@ ui::LResult FrameWnd::window_proc(uint32_t message, ui::WParam wparam, ui::LPara
     case fwmsg::kIdleUpdateCmdUi:
       on_idle_update();
       return 0;
+    case ui::msg::kDropFiles: {
+      // Files dropped on a frame that takes them open as documents, one after the other, as
+      // if each had been chosen with File Open.
+      auto drop = static_cast<ui::DropHandle>(wparam);
+      std::vector<std::string> files = ui::drop_files(drop);
+      ui::finish_drop(drop);
+      ui::set_active_window(handle());
+      if (Application* app = Application::current()) {
+        for (const std::string& file : files) app->open_document_file(file);
+      }
+      return 0;
+    }
     default:
       return Wnd::window_proc(message, wparam, lparam);
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,6 +26,13 @@ namespace st = res::style;
 
 constexpr int32_t kFileNameEdit = 1152;
 constexpr int32_t kFileNameLabel = 1090;
+// The colour chooser's parts and the font chooser's controls.
+constexpr int32_t kRedEdit = 706, kGreenEdit = 707, kBlueEdit = 708;
+constexpr int32_t kFaceEdit = 1136, kSizeEdit = 1138;
+constexpr int32_t kBoldCheck = 1042, kItalicCheck = 1043, kUnderlineCheck = 1041,
+                  kStrikeOutCheck = 1040;
+// The largest font the chooser takes, in points.
+constexpr double kMostPoints = 1638.0;
 constexpr uint32_t kDialogFrameStyle =
     st::kPopup | st::kCaption | st::kSysMenu | st::kDialogModalFrame | st::kDialogSetFont;
 
@@ -120,7 +128,152 @@ void read_controls(const dlg::DialogDriver& driver, prompt::DialogFields& fields
   }
 }
 
+std::optional<int32_t> whole_number(const std::string& text, int32_t lowest, int32_t highest) {
+  size_t start = text.find_first_not_of(' ');
+  size_t end = text.find_last_not_of(' ');
+  if (start == std::string::npos) return std::nullopt;
+  int32_t value = 0;
+  auto [at, ec] = std::from_chars(text.data() + start, text.data() + end + 1, value);
+  if (ec != std::errc() || at != text.data() + end + 1 || value < lowest || value > highest)
+    return std::nullopt;
+  return value;
+}
+
+// A size in points with at most one decimal, as tenths of a point.
+std::optional<int32_t> point_tenths(const std::string& text) {
+  size_t start = text.find_first_not_of(' ');
+  size_t end = text.find_last_not_of(' ');
+  if (start == std::string::npos) return std::nullopt;
+  double value = 0;
+  auto [at, ec] = std::from_chars(text.data() + start, text.data() + end + 1, value);
+  if (ec != std::errc() || at != text.data() + end + 1 || !(value >= 1.0) || value > kMostPoints)
+    return std::nullopt;
+  return static_cast<int32_t>(value * 10 + 0.5);
+}
+
+std::string field(const prompt::FieldMap& fields, int32_t id) {
+  return fields.get(std::to_string(id)).value_or("");
+}
+
+res::DialogControl label(std::string text, Rect units) {
+  return control("Static", std::move(text), -1, st::kStaticLeft, units);
+}
+
+res::DialogControl edit(int32_t id, Rect units) {
+  return control("Edit", "", id, st::kTabStop | st::kBorder | st::kEditAutoHScroll, units);
+}
+
+res::DialogControl check_box(std::string text, int32_t id, Rect units) {
+  return control("Button", std::move(text), id, st::kTabStop | st::kAutoCheckBox, units);
+}
+
+void add_ok_cancel(res::DialogTemplate& t, int32_t right, int32_t top) {
+  t.controls.push_back(control("Button", "OK", dlg::kIdOk,
+                               st::kTabStop | st::kDefPushButton | st::kGroup,
+                               {right - 106, top, right - 56, top + 14}));
+  t.controls.push_back(control("Button", "Cancel", dlg::kIdCancel, st::kTabStop | st::kPushButton,
+                               {right - 50, top, right, top + 14}));
+}
+
 }  // namespace
+
+bool DesktopProvider::ask_fields(const res::DialogTemplate& t, prompt::FieldMap& fields) {
+  prompt::DialogFields* outer = template_fields_;
+  template_fields_ = &fields;
+  dlg::Dialog dialog(t, owner_window());
+  int32_t result = dialog.do_modal();
+  template_fields_ = outer;
+  return result == dlg::kIdOk;
+}
+
+std::optional<Color> DesktopProvider::choose_color(const prompt::ColorRequest& request) {
+  Color initial = (request.flags & prompt::kColorRgbInit) ? request.initial : 0;
+  prompt::FieldMap fields{{std::to_string(kRedEdit), std::to_string(red_of(initial))},
+                          {std::to_string(kGreenEdit), std::to_string(green_of(initial))},
+                          {std::to_string(kBlueEdit), std::to_string(blue_of(initial))}};
+  res::DialogTemplate t = frame_template("Color", {150, 86});
+  t.controls.push_back(label("&Red:", {7, 9, 50, 17}));
+  t.controls.push_back(edit(kRedEdit, {55, 7, 143, 19}));
+  t.controls.push_back(label("&Green:", {7, 27, 50, 35}));
+  t.controls.push_back(edit(kGreenEdit, {55, 25, 143, 37}));
+  t.controls.push_back(label("&Blue:", {7, 45, 50, 53}));
+  t.controls.push_back(edit(kBlueEdit, {55, 43, 143, 55}));
+  add_ok_cancel(t, 143, 65);
+  for (;;) {
+    if (!ask_fields(t, fields)) return std::nullopt;
+    auto r = whole_number(field(fields, kRedEdit), 0, 255);
+    auto g = whole_number(field(fields, kGreenEdit), 0, 255);
+    auto b = whole_number(field(fields, kBlueEdit), 0, 255);
+    if (r && g && b)
+      return rgb(static_cast<uint8_t>(*r), static_cast<uint8_t>(*g), static_cast<uint8_t>(*b));
+    prompt::MessageBoxRequest box;
+    box.caption = "Color";
+    box.text = "Enter a whole number from 0 to 255 for each of red, green and blue.";
+    box.buttons = prompt::kOk;
+    box.icon = prompt::kIconWarning;
+    message_box(box);
+  }
+}
+
+std::optional<prompt::FontChoice> DesktopProvider::choose_font(const prompt::FontRequest& request) {
+  prompt::FontChoice initial = request.initial;
+  int32_t tenths = initial.point_size > 0 ? initial.point_size
+                   : initial.height != 0  ? (std::abs(initial.height) * 720 + 48) / 96
+                                          : 80;
+  std::string size = std::to_string(tenths / 10);
+  if (tenths % 10 != 0) size += "." + std::to_string(tenths % 10);
+  bool effects = (request.flags & prompt::kFontEffects) != 0;
+  prompt::FieldMap fields{{std::to_string(kFaceEdit), initial.face},
+                          {std::to_string(kSizeEdit), size},
+                          {std::to_string(kBoldCheck), initial.weight >= 600 ? "1" : "0"},
+                          {std::to_string(kItalicCheck), initial.italic ? "1" : "0"}};
+  if (effects) {
+    fields.add(std::to_string(kUnderlineCheck), initial.underline ? "1" : "0");
+    fields.add(std::to_string(kStrikeOutCheck), initial.strike_out ? "1" : "0");
+  }
+  res::DialogTemplate t = frame_template("Font", {190, effects ? 112 : 94});
+  t.controls.push_back(label("&Font:", {7, 9, 40, 17}));
+  t.controls.push_back(edit(kFaceEdit, {45, 7, 183, 19}));
+  t.controls.push_back(label("&Size:", {7, 27, 40, 35}));
+  t.controls.push_back(edit(kSizeEdit, {45, 25, 95, 37}));
+  t.controls.push_back(check_box("&Bold", kBoldCheck, {45, 43, 110, 53}));
+  t.controls.push_back(check_box("&Italic", kItalicCheck, {115, 43, 183, 53}));
+  int32_t buttons_top = 73;
+  if (effects) {
+    t.controls.push_back(check_box("&Underline", kUnderlineCheck, {45, 59, 110, 69}));
+    t.controls.push_back(check_box("Stri&keout", kStrikeOutCheck, {115, 59, 183, 69}));
+    buttons_top = 91;
+  }
+  add_ok_cancel(t, 183, buttons_top);
+  for (;;) {
+    if (!ask_fields(t, fields)) return std::nullopt;
+    std::string face = field(fields, kFaceEdit);
+    face.erase(0, face.find_first_not_of(' '));
+    face.erase(face.find_last_not_of(' ') + 1);
+    std::optional<int32_t> chosen_tenths = point_tenths(field(fields, kSizeEdit));
+    if (!face.empty() && chosen_tenths) {
+      prompt::FontChoice choice = initial;
+      choice.face = face;
+      choice.point_size = *chosen_tenths;
+      choice.height = -((*chosen_tenths * 96 + 360) / 720);
+      bool bold = field(fields, kBoldCheck) == "1";
+      if (bold != (initial.weight >= 600)) choice.weight = bold ? 700 : 400;
+      choice.italic = field(fields, kItalicCheck) == "1";
+      if (effects) {
+        choice.underline = field(fields, kUnderlineCheck) == "1";
+        choice.strike_out = field(fields, kStrikeOutCheck) == "1";
+      }
+      return choice;
+    }
+    prompt::MessageBoxRequest box;
+    box.caption = "Font";
+    box.text = face.empty() ? "Enter the name of a font."
+                            : "Enter a size from 1 to 1638 points.";
+    box.buttons = prompt::kOk;
+    box.icon = prompt::kIconWarning;
+    message_box(box);
+  }
+}
 
 int DesktopProvider::message_box(const prompt::MessageBoxRequest& request) {
   std::vector<int> answers = prompt::answers_of(request.buttons);
@@ -171,12 +324,7 @@ std::optional<std::string> DesktopProvider::ask_path(const std::string& title,
   t.controls.push_back(control("Button", "Cancel", dlg::kIdCancel, st::kTabStop | st::kPushButton,
                                {180, 40, 230, 54}));
   prompt::FieldMap fields{{std::to_string(kFileNameEdit), initial}};
-  prompt::DialogFields* outer = template_fields_;
-  template_fields_ = &fields;
-  dlg::Dialog dialog(t, owner_window());
-  int32_t result = dialog.do_modal();
-  template_fields_ = outer;
-  if (result != dlg::kIdOk) return std::nullopt;
+  if (!ask_fields(t, fields)) return std::nullopt;
   std::string path = fields.get(std::to_string(kFileNameEdit)).value_or("");
   if (path.empty()) return std::nullopt;
   std::replace(path.begin(), path.end(), '\\', '/');

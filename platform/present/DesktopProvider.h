@@ -4,8 +4,8 @@
 // their own windows in a modal loop until the person ends them; pop-up menus are menu windows
 // that track the mouse and keys. Timers, painting and posted messages keep flowing meanwhile.
 //
-// Files and folders are asked for by typing their path; colour and font choosers are not shown yet:
-// they decline as the headless provider does (and say so on stderr).
+// Files and folders are asked for by typing their path; a colour by its red, green and blue parts;
+// a font by its face, size and style. A value out of range is said so and asked again.
 //
 // Belongs to the user-interface thread.
 
@@ -14,8 +14,11 @@
 
 #include "platform/prompt/HeadlessProvider.h"
 
-namespace plat::prompt {
-class DialogFields;
+#include "platform/base/Color.h"
+#include "platform/prompt/DialogFields.h"
+
+namespace plat::res {
+struct DialogTemplate;
 }
 
 namespace plat::present {
@@ -27,11 +30,16 @@ class DesktopProvider : public prompt::HeadlessProvider {
   std::optional<std::string> choose_folder(const prompt::FolderRequest& request) override;
   uint32_t track_popup_menu(const prompt::PopupMenuRequest& request) override;
   int run_dialog(const prompt::DialogRequest& request) override;
+  std::optional<Color> choose_color(const prompt::ColorRequest& request) override;
+  std::optional<prompt::FontChoice> choose_font(const prompt::FontRequest& request) override;
 
  private:
   // A path typed into a small dialog; nothing when cancelled or left empty.
   std::optional<std::string> ask_path(const std::string& title, const std::string& label,
                                       const std::string& initial);
+  // Shows a dialog made here with its controls started from the fields (by control id); true,
+  // with the fields read back, when it ends with OK.
+  bool ask_fields(const res::DialogTemplate& t, prompt::FieldMap& fields);
   // The fields of a dialog known only by its template, filled into its controls once it shows
   // and read back when it ends with OK.
   prompt::DialogFields* template_fields_ = nullptr;

@@ -10,7 +10,10 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
+#include "platform/present/DesktopClipboard.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/FileDrop.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
@@ -214,6 +217,29 @@ void write_texts(Handle h, const std::string& path) {
 
 bool display_named() { return named("DISPLAY") || named("WAYLAND_DISPLAY"); }
 
+std::vector<uint32_t> cursor_pixels(const gfx::Icon& cursor) {
+  std::vector<uint32_t> out;
+  if (!cursor.image) return out;
+  const gfx::Bitmap& image = *cursor.image;
+  Size size = image.size();
+  bool sized_mask = cursor.mask && cursor.mask->size() == size;
+  out.reserve(static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy));
+  for (int32_t y = 0; y < size.cy; ++y) {
+    for (int32_t x = 0; x < size.cx; ++x) {
+      Color c = image.pixel(x, y);
+      uint32_t alpha = 255;
+      if (image.has_alpha()) {
+        alpha = image.scanline(y)[x] >> 24;
+      } else if (sized_mask && (cursor.mask->pixel(x, y) & 0xFFFFFF) != 0) {
+        alpha = 0;  // the screen shows through
+      }
+      uint32_t r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+      out.push_back(alpha == 0 ? 0 : (alpha << 24) | (r << 16) | (g << 8) | b);
+    }
+  }
+  return out;
+}
+
 std::vector<Rect> changed_areas(const gfx::Bitmap* before, const gfx::Bitmap& now) {
   Size size = now.size();
   if (!before || before->size() != size) {
@@ -295,13 +321,26 @@ std::unique_ptr<Presenter> Presenter::open(std::string* error) {
   // Changed rectangles go to the display as the desktop's own shared-memory images; a 3-D
   // texture would upload and present the whole window for every small change.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The clipboard's connection serves other programs from a thread of its own.
+  DesktopClipboard::prepare_threads();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (error) *error = SDL_GetError();
     return nullptr;
   }
   std::unique_ptr<Presenter> presenter(new Presenter());
+  if (named("DISPLAY")) {
+    std::string why;
+    presenter->clipboard_ = DesktopClipboard::open(nullptr, &why);
+    if (presenter->clipboard_) {
+      ui::set_desktop_clipboard(presenter->clipboard_.get());
+    } else {
+      std::fprintf(stderr, "present: the clipboard stays within the program: %s\n", why.c_str());
+    }
+  }
   presenter->wake_event_ = SDL_RegisterEvents(1);
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+  SDL_EventState(SDL_DROPBEGIN, SDL_ENABLE);
+  SDL_EventState(SDL_DROPCOMPLETE, SDL_ENABLE);
   SDL_StartTextInput();
   ui::set_display_link(presenter.get());
   return presenter;
@@ -309,11 +348,17 @@ std::unique_ptr<Presenter> Presenter::open(std::string* error) {
 
 Presenter::~Presenter() {
   held_.reset();
+  if (clipboard_) ui::set_desktop_clipboard(nullptr);
+  clipboard_.reset();
   if (ui::display_link() == this) ui::set_display_link(nullptr);
   for (auto& shown : shown_) {
     if (shown->window) SDL_DestroyWindow(shown->window);
   }
   shown_.clear();
+  for (auto& [handle, cursor] : cursors_) {
+    if (cursor) SDL_FreeCursor(cursor);
+  }
+  cursors_.clear();
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -330,6 +375,9 @@ void Presenter::forget(uint32_t handle) {
   if (it == shown_.end()) return;
   if ((*it)->window) SDL_DestroyWindow((*it)->window);
   shown_.erase(it);
+  // The desktop's keyboard may have gone with the window (a menu, a dialog): the active window
+  // takes it back at the next presenting.
+  focused_ = 0;
 }
 
 void Presenter::present_all() {
@@ -448,17 +496,37 @@ void Presenter::present_all() {
     }
     focused_ = active;
   }
-  static ui::CursorHandle shown_cursor = 0;
-  static SDL_Cursor* cursor = nullptr;
-  if (ui::CursorHandle c = ui::current_cursor(); c != shown_cursor) {
-    SDL_Cursor* next = SDL_CreateSystemCursor(system_cursor_of(c));
-    if (next) {
-      SDL_SetCursor(next);
-      if (cursor) SDL_FreeCursor(cursor);
-      cursor = next;
-    }
-    shown_cursor = c;
+  if (ui::CursorHandle c = ui::current_cursor(); c != shown_cursor_ || cursors_.empty()) {
+    if (SDL_Cursor* next = cursor_for(c)) SDL_SetCursor(next);
+    shown_cursor_ = c;
   }
+}
+
+SDL_Cursor* Presenter::cursor_for(ui::CursorHandle c) {
+  if (auto it = cursors_.find(c); it != cursors_.end()) return it->second;
+  SDL_Cursor* made = nullptr;
+  // The program's own cursors are drawn from their files, at the size nearest the usual 32.
+  std::vector<gfx::Icon> images = gfx::decode_icons(ui::cursor_file(c));
+  const gfx::Icon* best = nullptr;
+  for (const gfx::Icon& image : images) {
+    if (!image.is_valid()) continue;
+    if (!best || std::abs(image.size().cx - 32) < std::abs(best->size().cx - 32)) best = &image;
+  }
+  if (best) {
+    std::vector<uint32_t> pixels = cursor_pixels(*best);
+    Size size = best->size();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        pixels.data(), size.cx, size.cy, 32, size.cx * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface) {
+      int hot_x = std::clamp(best->hotspot.x, 0, size.cx - 1);
+      int hot_y = std::clamp(best->hotspot.y, 0, size.cy - 1);
+      made = SDL_CreateColorCursor(surface, hot_x, hot_y);
+      SDL_FreeSurface(surface);
+    }
+  }
+  if (!made) made = SDL_CreateSystemCursor(system_cursor_of(c));
+  cursors_[c] = made;
+  return made;
 }
 
 bool Presenter::take_events() {
@@ -587,12 +655,35 @@ bool Presenter::take_events() {
         break;
       }
       case SDL_TEXTINPUT:
+        // Alt with a key is a menu's mnemonic or a shortcut, not typing (AltGr still types).
+        if ((SDL_GetModState() & KMOD_LALT) != 0 && (SDL_GetModState() & KMOD_MODE) == 0) break;
         for (uint32_t unit : utf16_units(e.text.text)) ui::inject_char(unit);
         input = true;
         break;
-      case SDL_DROPFILE:
-        SDL_free(e.drop.file);
+      case SDL_DROPBEGIN:
+        dropped_.clear();
         break;
+      case SDL_DROPFILE:
+        if (e.drop.file) {
+          dropped_.emplace_back(e.drop.file);
+          SDL_free(e.drop.file);
+        }
+        break;
+      case SDL_DROPCOMPLETE: {
+        // Files dropped together reach the window under the pointer as one drop.
+        std::vector<std::string> files = std::move(dropped_);
+        dropped_.clear();
+        Shown* s = shown_for(e.drop.windowID);
+        if (files.empty() || !s || !ui::is_window(s->handle)) break;
+        // Where the pointer is on the screen; a drop outside the window counts at its corner.
+        int x = 0, y = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        Rect r = ui::window_rect(s->handle);
+        Point at{x, y};
+        if (!r.contains(at)) at = r.top_left();
+        if (ui::deliver_file_drop(at, std::move(files))) input = true;
+        break;
+      }
       default:
         break;
     }

@@ -17,6 +17,7 @@
 // Belongs to the thread that opened it.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,12 +26,16 @@
 #include "platform/ui/DisplayLink.h"
 
 union SDL_Event;
+struct SDL_Cursor;
 
 namespace plat::gfx {
 class Bitmap;
+struct Icon;
 }
 
 namespace plat::present {
+
+class DesktopClipboard;
 
 // Whether the environment names a display (DISPLAY or WAYLAND_DISPLAY).
 bool display_named();
@@ -68,11 +73,21 @@ class Presenter final : public ui::DisplayLink {
   uint32_t focused_ = 0;
   uint64_t seen_changes_ = ~uint64_t{0};
   std::unique_ptr<SDL_Event> held_;  // taken by wait(), handled first by the next pump()
+  std::unique_ptr<DesktopClipboard> clipboard_;
+  std::vector<std::string> dropped_;  // files of the drop under way
+  // The desktop's cursors, made once for each of the program's cursors.
+  SDL_Cursor* cursor_for(uint32_t cursor);
+  std::map<uint32_t, SDL_Cursor*> cursors_;
+  uint32_t shown_cursor_ = 0;  // null where the desktop's is not reached
 };
 
 // The parts of a picture that differ from the one presented before, as a few bands of rows
 // (each band the span of columns that changed in it). Everything when the sizes differ.
 std::vector<Rect> changed_areas(const gfx::Bitmap* before, const gfx::Bitmap& now);
+
+// A cursor's picture as the desktop draws it: 32-bit pixels 0xAARRGGBB, row by row, transparent
+// where the mask leaves the screen as it is (or by the picture's own alpha).
+std::vector<uint32_t> cursor_pixels(const gfx::Icon& cursor);
 
 // Copies the areas of a picture (0x00BBGGRR pixels) into a 32-bit surface of the screen's
 // format, converting the pixels as they go; the part of an area outside either is left out.

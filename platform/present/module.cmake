@@ -1,4 +1,6 @@
 # The presenter puts top-level windows on a desktop display through SDL2 (X11 and Wayland,
-# windows, input, text input, cursors, clipboard); none of it shows in the module's headers.
+# windows, input, text input, cursors); none of it shows in the module's headers. The clipboard
+# is the X selection itself (Xlib, with XFIXES for owner changes): SDL2 carries only plain text.
 find_package(SDL2 REQUIRED)
-target_link_libraries(platform PRIVATE SDL2::SDL2)
+find_package(X11 REQUIRED)
+target_link_libraries(platform PRIVATE SDL2::SDL2 X11::X11 X11::Xfixes)

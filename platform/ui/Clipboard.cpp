@@ -1,6 +1,7 @@
 #include "platform/ui/Clipboard.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include "platform/base/Cp1252.h"
@@ -30,6 +31,11 @@ struct Board {
   // While an owner renders (kRenderFormat, kRenderAllFormats), its thread may put data in.
   bool rendering = false;
   uint32_t rendering_thread = 0;
+  // What was put in since the clipboard was opened, to be offered to the desktop on closing.
+  bool changed = false;
+  // The entries are another program's (on the desktop), fetched when first asked for.
+  bool from_desktop = false;
+  uint64_t imported_serial = 0;
 
   Entry* find(uint32_t format) {
     for (Entry& e : entries) {
@@ -43,6 +49,37 @@ struct Board {
 Board& board() {
   static Board* b = new Board();
   return *b;
+}
+
+std::atomic<DesktopClipboard*> g_desktop{nullptr};
+
+// When another program has taken the desktop's clipboard since the last look, its formats become
+// this clipboard's content; the program's owner window learns that it lost the clipboard.
+void take_from_desktop() {
+  DesktopClipboard* link = g_desktop.load();
+  if (!link) return;
+  uint64_t serial = link->foreign_serial();
+  Board& b = board();
+  {
+    std::lock_guard lock(b.mutex);
+    if (serial == 0 || serial == b.imported_serial) return;
+    // A program filling the clipboard finishes first; the desktop's content is seen afterwards.
+    if (b.open && b.changed) return;
+  }
+  std::vector<uint32_t> formats = link->foreign_formats();
+  Handle previous = kNullHandle;
+  {
+    std::lock_guard lock(b.mutex);
+    if (serial == b.imported_serial || (b.open && b.changed)) return;
+    previous = b.owner;
+    b.entries.clear();
+    for (uint32_t f : formats) b.entries.push_back({f, std::monostate{}});
+    b.owner = kNullHandle;
+    b.from_desktop = true;
+    b.imported_serial = serial;
+  }
+  if (previous != kNullHandle && is_window(previous))
+    send_message(previous, msg::kDestroyClipboard, 0, 0);
 }
 
 }  // namespace
@@ -78,12 +115,15 @@ void clipboard_owner_destroyed(Handle h) {
 
 }  // namespace detail
 
+void set_desktop_clipboard(DesktopClipboard* link) { g_desktop.store(link); }
+
 uint32_t register_clipboard_format(std::string_view name) { return register_window_message(name); }
 
 std::optional<std::string> clipboard_format_name(uint32_t format) { return detail::registered_name(format); }
 
 bool open_clipboard(Handle window) {
   if (window != kNullHandle && !is_window(window)) return false;
+  take_from_desktop();
   Board& b = board();
   std::lock_guard lock(b.mutex);
   uint32_t me = detail::current_thread_id();
@@ -91,15 +131,38 @@ bool open_clipboard(Handle window) {
   b.open = true;
   b.open_thread = me;
   b.open_window = window;
+  b.changed = false;
   return true;
 }
 
 bool close_clipboard() {
   Board& b = board();
-  std::lock_guard lock(b.mutex);
-  if (!b.opened_by_me()) return false;
-  b.open = false;
-  b.open_window = kNullHandle;
+  DesktopClipboard* link = g_desktop.load();
+  std::vector<uint32_t> formats;
+  bool offer = false;
+  {
+    std::lock_guard lock(b.mutex);
+    if (!b.opened_by_me()) return false;
+    offer = link != nullptr && b.changed && !b.from_desktop;
+    if (offer) {
+      for (const Entry& e : b.entries) {
+        if (link->exports(e.format)) formats.push_back(e.format);
+      }
+    }
+  }
+  // The desktop gets rendered data: formats rendered late are rendered now, while still open.
+  std::vector<std::pair<uint32_t, ClipboardData>> offered;
+  for (uint32_t f : formats) {
+    ClipboardData data = get_clipboard_data(f);
+    if (!std::holds_alternative<std::monostate>(data)) offered.emplace_back(f, std::move(data));
+  }
+  {
+    std::lock_guard lock(b.mutex);
+    b.open = false;
+    b.open_window = kNullHandle;
+    b.changed = false;
+  }
+  if (offer) link->offer(std::move(offered));
   return true;
 }
 
@@ -117,6 +180,8 @@ bool empty_clipboard() {
   if (!b.opened_by_me()) return false;
   b.entries.clear();
   b.owner = b.open_window;
+  b.changed = true;
+  b.from_desktop = false;
   return true;
 }
 
@@ -128,6 +193,12 @@ bool set_clipboard_data(uint32_t format, ClipboardData data) {
   bool allowed = b.opened_by_me() || (b.rendering && b.rendering_thread == me);
   if (!allowed) return false;
   if (b.owner == kNullHandle && b.open) b.owner = b.open_window;
+  if (b.opened_by_me()) {
+    // Data put over another program's content replaces all of it.
+    if (b.from_desktop) b.entries.clear();
+    b.changed = true;
+    b.from_desktop = false;
+  }
   if (Entry* e = b.find(format)) {
     e->data = std::move(data);
   } else {
@@ -139,13 +210,32 @@ bool set_clipboard_data(uint32_t format, ClipboardData data) {
 ClipboardData get_clipboard_data(uint32_t format) {
   Board& b = board();
   Handle owner = kNullHandle;
+  bool from_desktop = false;
   {
     std::lock_guard lock(b.mutex);
     if (!b.opened_by_me()) return {};
     Entry* e = b.find(format);
     if (!e) return {};
     if (!e->delayed()) return e->data;
-    if (b.owner == kNullHandle || b.rendering) return {};
+    if (b.from_desktop) {
+      from_desktop = true;
+    } else if (b.owner == kNullHandle || b.rendering) {
+      return {};
+    } else {
+      owner = b.owner;
+      b.rendering = true;
+      b.rendering_thread = window_thread_id(owner);
+    }
+  }
+  if (from_desktop) {
+    DesktopClipboard* link = g_desktop.load();
+    ClipboardData data = link ? link->fetch(format) : ClipboardData{};
+    std::lock_guard lock(b.mutex);
+    Entry* e = b.find(format);
+    if (b.from_desktop && e && e->delayed()) e->data = data;
+    return data;
+  }
+  {
     owner = b.owner;
     b.rendering = true;
     b.rendering_thread = window_thread_id(owner);
@@ -158,12 +248,14 @@ ClipboardData get_clipboard_data(uint32_t format) {
 }
 
 bool is_clipboard_format_available(uint32_t format) {
+  take_from_desktop();
   Board& b = board();
   std::lock_guard lock(b.mutex);
   return b.find(format) != nullptr;
 }
 
 std::vector<uint32_t> clipboard_formats() {
+  take_from_desktop();
   Board& b = board();
   std::lock_guard lock(b.mutex);
   std::vector<uint32_t> out;

@@ -61,4 +61,28 @@ Handle open_clipboard_window();
 bool set_clipboard_text(std::string_view utf8);
 std::optional<std::string> clipboard_text();
 
+// The desktop's clipboard, shared with the other programs of the desktop. With a link installed,
+// what the program puts on the clipboard is offered to the desktop when the clipboard is closed
+// (formats rendered late are rendered then); while another program owns the desktop's clipboard,
+// its formats are what this clipboard holds, fetched from that program when first asked for.
+// The link is called on the thread that uses the clipboard, never with the clipboard's lock held.
+class DesktopClipboard {
+ public:
+  virtual ~DesktopClipboard() = default;
+  // Whether the desktop can take the format; only those are rendered and offered.
+  virtual bool exports(uint32_t format) const = 0;
+  // The program's clipboard, each format the desktop takes with its data (possibly none).
+  virtual void offer(std::vector<std::pair<uint32_t, ClipboardData>> formats) = 0;
+  // A number that changes whenever another program takes the desktop's clipboard; 0 while this
+  // program owns it or nobody does. Cheap: asked by every format query.
+  virtual uint64_t foreign_serial() = 0;
+  // The formats the other program offers, in this clipboard's numbers.
+  virtual std::vector<uint32_t> foreign_formats() = 0;
+  // One of them, converted; empty when the other program does not answer or the data is bad.
+  virtual ClipboardData fetch(uint32_t format) = 0;
+};
+
+// Installs the process's link to the desktop (null removes it); the link outlives its use.
+void set_desktop_clipboard(DesktopClipboard* link);
+
 }  // namespace plat::ui

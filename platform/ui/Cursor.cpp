@@ -20,19 +20,20 @@ struct CursorEntry {
   uint32_t id = 0;
   bool system = false;
   const uint8_t* data = nullptr;  // the resource's bytes; identifies a module's cursor
+  size_t size = 0;
 };
 
 struct CursorTable {
   std::mutex mutex;
   std::vector<CursorEntry> entries;
 
-  CursorHandle find_or_add(uint32_t id, bool system, const uint8_t* data) {
+  CursorHandle find_or_add(uint32_t id, bool system, const uint8_t* data, size_t size = 0) {
     std::lock_guard lock(mutex);
     for (size_t i = 0; i < entries.size(); ++i) {
       const CursorEntry& e = entries[i];
       if (e.id == id && e.system == system && e.data == data) return kFirstCursor + static_cast<CursorHandle>(i);
     }
-    entries.push_back({id, system, data});
+    entries.push_back({id, system, data, size});
     return kFirstCursor + static_cast<CursorHandle>(entries.size() - 1);
   }
   bool get(CursorHandle h, CursorEntry* out) {
@@ -64,7 +65,13 @@ CursorHandle load_system_cursor(uint32_t id) {
 CursorHandle load_cursor(uint32_t resource_id) {
   std::span<const uint8_t> bytes = res::load_cursor(resource_id);
   if (bytes.empty()) return 0;
-  return table().find_or_add(resource_id, false, bytes.data());
+  return table().find_or_add(resource_id, false, bytes.data(), bytes.size());
+}
+
+std::span<const uint8_t> cursor_file(CursorHandle cursor) {
+  CursorEntry e;
+  if (!table().get(cursor, &e) || e.system || !e.data) return {};
+  return {e.data, e.size};
 }
 
 uint32_t cursor_id(CursorHandle cursor) {

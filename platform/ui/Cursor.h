@@ -9,6 +9,7 @@
 // keeps the wait cursor on kSetCursor.
 
 #include <cstdint>
+#include <span>
 
 #include "platform/base/Geometry.h"
 #include "platform/ui/WindowClass.h"
@@ -38,6 +39,9 @@ CursorHandle load_cursor(uint32_t resource_id);
 // The id a cursor was loaded by, and whether it is a standard one.
 uint32_t cursor_id(CursorHandle cursor);
 bool is_system_cursor(CursorHandle cursor);
+// The cursor file (.cur) a resource cursor was loaded from, for a display to draw it; empty for a
+// standard cursor.
+std::span<const uint8_t> cursor_file(CursorHandle cursor);
 
 // Shows the cursor and returns the one shown before.
 CursorHandle set_cursor(CursorHandle cursor);

@@ -124,6 +124,7 @@ constexpr uint32_t kCopy = 0x0301;
 constexpr uint32_t kPaste = 0x0302;
 constexpr uint32_t kClear = 0x0303;
 constexpr uint32_t kUndo = 0x0304;
+constexpr uint32_t kDropFiles = 0x0233;  // wparam: the drop (FileDrop.h)
 constexpr uint32_t kRenderFormat = 0x0305;
 constexpr uint32_t kRenderAllFormats = 0x0306;
 constexpr uint32_t kDestroyClipboard = 0x0307;

@@ -1,5 +1,7 @@
 #include "platform/ui/MessageQueue.h"
 
+#include <cctype>
+
 #include "platform/base/Clock.h"
 #include "platform/sys/Waitable.h"
 #include "platform/ui/DisplayLink.h"
@@ -275,8 +277,18 @@ bool translate_message(const Message& m) {
   bool shift = (q.keys[vk::kShift] & 0x80) != 0;
   bool control = (q.keys[vk::kControl] & 0x80) != 0;
   bool caps = (q.keys[vk::kCapital] & 0x01) != 0;
+  bool alt = (q.keys[vk::kMenu] & 0x80) != 0;
   uint32_t c = character_of(static_cast<uint32_t>(m.wparam), shift, control, caps);
   if (c == 0) return false;
+  // Alt with a letter or digit is a menu's mnemonic, not typing.
+  if (alt && !control && c < 0x80 && std::isalnum(static_cast<int>(c))) {
+    detail::QueuedItem item;
+    item.m = Message{m.window, msg::kSysChar, static_cast<WParam>(std::tolower(static_cast<int>(c))), m.lparam, m.time, m.pt};
+    std::lock_guard lock(q.mutex);
+    item.seq = q.next_seq++;
+    q.posted.push_front(item);
+    return true;
+  }
   // A desktop with an input method types the printable characters itself.
   if (c >= 0x20 && !control) {
     if (DisplayLink* link = display_link(); link && link->delivers_text()) return false;

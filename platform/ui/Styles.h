@@ -31,6 +31,7 @@ constexpr uint32_t kOverlappedWindow =
 constexpr uint32_t kExDlgModalFrame = 0x00000001u;
 constexpr uint32_t kExNoParentNotify = 0x00000004u;
 constexpr uint32_t kExTopmost = 0x00000008u;
+constexpr uint32_t kExAcceptFiles = 0x00000010u;  // takes files dropped from the desktop
 constexpr uint32_t kExMdiChild = 0x00000040u;
 constexpr uint32_t kExToolWindow = 0x00000080u;
 constexpr uint32_t kExWindowEdge = 0x00000100u;

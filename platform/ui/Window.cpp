@@ -1,6 +1,7 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "platform/gfx/DeviceContext.h"
@@ -375,12 +376,50 @@ constexpr WParam kScClose = 0xF060;
 
 // A click on the menu bar drops the item's menu below it; the command chosen comes back to the
 // window as kCommand, as from the keyboard.
+void drop_menu_bar_item(Handle h, const MenuBarItem& item);
+
 void track_menu_bar(Handle h, Point screen) {
-  menu::Menu* bar = window_menu(h);
-  if (!bar) return;
+  if (!window_menu(h)) return;
   Point at = screen - window_rect(h).top_left();
   for (const MenuBarItem& item : menu_bar_items(h)) {
-    if (!item.rect.contains(at)) continue;
+    if (item.rect.contains(at)) return drop_menu_bar_item(h, item);
+  }
+}
+
+// The letter after a single '&' of a menu text, lower-cased; 0 when it has none.
+uint32_t mnemonic_of(const std::string& text) {
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    auto c = static_cast<unsigned char>(text[i + 1]);
+    return c < 0x80 ? static_cast<uint32_t>(std::tolower(c)) : c;
+  }
+  return 0;
+}
+
+// Alt with a letter drops the menu of the bar item that letter marks (the top-level window's).
+bool drop_menu_by_mnemonic(Handle h, uint32_t character) {
+  Handle top = top_level_of(h);
+  menu::Menu* bar = top ? window_menu(top) : nullptr;
+  if (!bar || character == 0) return false;
+  uint32_t wanted = character < 0x80 ? static_cast<uint32_t>(std::tolower(static_cast<int>(character))) : character;
+  for (const MenuBarItem& item : menu_bar_items(top)) {
+    const menu::MenuItem* entry = bar->item_at(item.index);
+    if (entry && mnemonic_of(entry->text) == wanted) {
+      drop_menu_bar_item(top, item);
+      return true;
+    }
+  }
+  return false;
+}
+
+void drop_menu_bar_item(Handle h, const MenuBarItem& item) {
+  menu::Menu* bar = window_menu(h);
+  if (!bar) return;
+  {
     const menu::MenuItem* entry = bar->item_at(item.index);
     if (!entry || (entry->flags & (menu::kGrayed | menu::kDisabled)) != 0) return;
     send_message(h, msg::kInitMenu, reinterpret_cast<WParam>(bar), 0);
@@ -396,7 +435,6 @@ void track_menu_bar(Handle h, Point screen) {
     }
     send_message(h, msg::kMenuSelect, make_wparam(0, 0xFFFF), 0);
     if (command != 0 && is_window(h)) post_message(h, msg::kCommand, make_wparam(command, 0), 0);
-    return;
   }
 }
 
@@ -529,6 +567,9 @@ LResult default_window_proc(Handle h, uint32_t message, WParam wparam, LParam lp
       send_message(h, msg::kContextMenu, h, make_lparam(p.x, p.y));
       return 0;
     }
+    case msg::kSysChar:
+      drop_menu_by_mnemonic(h, static_cast<uint32_t>(wparam));
+      return 0;
     case msg::kContextMenu:
     case msg::kMouseWheel:
       if (w->parent != kNullHandle) return send_message(w->parent, message, wparam, lparam);

@@ -24,6 +24,8 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
+#include "platform/present/DesktopClipboard.h"
+#include "platform/ui/Clipboard.h"
 
 // Last: the X headers define short macros (None, Bool, Status) that clash with other headers.
 #include <X11/Xlib.h>
@@ -73,6 +75,74 @@ void stop(pid_t pid) {
     wait_for_exit(pid, std::chrono::seconds(5));
   }
 }
+
+// Runs a program on the display to its end and gives what it printed; nothing when it failed.
+std::optional<std::string> output_of(const std::string& display, std::vector<std::string> args) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ::dup2(fds[1], 1);
+    int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 2);  // "nothing on the clipboard" while the test waits for something
+    ::setenv("DISPLAY", display.c_str(), 1);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  std::string out;
+  auto deadline = Clock::now() + kPatience;
+  while (Clock::now() < deadline) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (::poll(&p, 1, 1000) <= 0) continue;
+    char buffer[4096];
+    ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    out.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fds[0]);
+  std::optional<int> status = wait_for_exit(pid, std::chrono::seconds(10));
+  if (!status) {
+    stop(pid);
+    return std::nullopt;
+  }
+  if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) return std::nullopt;
+  return out;
+}
+
+// Another program that puts data of one kind on the desktop's clipboard and keeps it there until
+// it is replaced or the program is stopped.
+class OtherProgramCopies {
+ public:
+  OtherProgramCopies(const std::string& display, const std::string& target,
+                     const std::string& bytes) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      ::dup2(fds[0], 0);
+      int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::setenv("DISPLAY", display.c_str(), 1);
+      ::execlp("xclip", "xclip", "-quiet", "-selection", "clipboard", "-t", target.c_str(), "-i",
+               static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[0]);
+    [[maybe_unused]] ssize_t n = ::write(fds[1], bytes.data(), bytes.size());
+    ::close(fds[1]);
+  }
+  ~OtherProgramCopies() { stop(pid_); }
+
+ private:
+  pid_t pid_ = -1;
+};
 
 // A virtual X server on a display number it picks itself (-displayfd), stopped with the test.
 class VirtualDisplay {
@@ -281,6 +351,16 @@ class DesktopDisplayTest : public ::testing::Test {
     return found;
   }
 
+  std::string texts() {
+    std::string all;
+    for (const auto& entry : fs::directory_iterator(program_->pictures())) {
+      if (entry.path().extension() != ".txt") continue;
+      std::ifstream in(entry.path());
+      all += std::string(std::istreambuf_iterator<char>(in), {}) + "\n";
+    }
+    return all;
+  }
+
   // A control of some window shows this text ("<id>\t<class>\t<text>" lines).
   bool a_control_reads(int id, const std::string& text) {
     for (const auto& entry : fs::directory_iterator(program_->pictures())) {
@@ -312,6 +392,104 @@ class DesktopDisplayTest : public ::testing::Test {
 
   void type(const std::string& text) {
     for (char c : text) press(static_cast<KeySym>(c));  // lower-case letters and digits
+  }
+
+  // A key pressed while a modifier (shift, control) is held.
+  void chord(KeySym modifier, KeySym key) {
+    KeyCode held = XKeysymToKeycode(x(), modifier);
+    XTestFakeKeyEvent(x(), held, True, CurrentTime);
+    press(key);
+    XTestFakeKeyEvent(x(), held, False, CurrentTime);
+    XFlush(x());
+  }
+
+  // Another program (a file manager) drags files to the screen point and drops them there, with
+  // the desktop's drag-and-drop messages; true when the window there took them.
+  bool drop_files_at(int screen_x, int screen_y, const std::vector<std::string>& paths) {
+    Display* d = x();
+    auto atom = [&](const char* name) { return XInternAtom(d, name, False); };
+    Atom aware = atom("XdndAware"), selection = atom("XdndSelection"), uri_list = atom("text/uri-list");
+    Window root = DefaultRootWindow(d), target = 0, child = 0;
+    int tx = 0, ty = 0;
+    XTestFakeMotionEvent(d, -1, screen_x, screen_y, CurrentTime);
+    XTranslateCoordinates(d, root, root, screen_x, screen_y, &tx, &ty, &child);
+    target = child;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (!target || XGetWindowProperty(d, target, aware, 0, 1, False, AnyPropertyType, &type,
+                                      &format, &count, &after, &data) != Success || count == 0) {
+      if (data) XFree(data);
+      return false;
+    }
+    XFree(data);
+    Window source = XCreateSimpleWindow(d, root, 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(d, selection, source, CurrentTime);
+    auto send = [&](const char* message, long l1, long l2, long l3, long l4) {
+      XEvent e{};
+      e.xclient.type = ClientMessage;
+      e.xclient.window = target;
+      e.xclient.message_type = atom(message);
+      e.xclient.format = 32;
+      e.xclient.data.l[0] = static_cast<long>(source);
+      e.xclient.data.l[1] = l1;
+      e.xclient.data.l[2] = l2;
+      e.xclient.data.l[3] = l3;
+      e.xclient.data.l[4] = l4;
+      XSendEvent(d, target, False, NoEventMask, &e);
+      XFlush(d);
+    };
+    std::string uris;
+    for (const std::string& p : paths) uris += "file://" + p + "\r\n";
+    send("XdndEnter", 5L << 24, static_cast<long>(uri_list), 0, 0);
+    send("XdndPosition", 0, (static_cast<long>(screen_x) << 16) | screen_y, CurrentTime,
+         static_cast<long>(atom("XdndActionCopy")));
+    bool accepted = false, dropped = false, finished = false;
+    auto deadline = Clock::now() + kPatience;
+    while (!finished && Clock::now() < deadline) {
+      if (!XPending(d)) {
+        pollfd p{ConnectionNumber(d), POLLIN, 0};
+        ::poll(&p, 1, 50);
+        continue;
+      }
+      XEvent e;
+      XNextEvent(d, &e);
+      if (e.type == ClientMessage && e.xclient.message_type == atom("XdndStatus")) {
+        accepted = (e.xclient.data.l[1] & 1) != 0;
+        if (accepted && !dropped) {
+          send("XdndDrop", 0, CurrentTime, 0, 0);
+          dropped = true;
+        } else if (!accepted) {
+          send("XdndLeave", 0, 0, 0, 0);
+          break;
+        }
+      } else if (e.type == ClientMessage && e.xclient.message_type == atom("XdndFinished")) {
+        finished = true;
+      } else if (e.type == SelectionRequest && e.xselectionrequest.selection == selection) {
+        const XSelectionRequestEvent& r = e.xselectionrequest;
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = r.requestor;
+        reply.xselection.selection = r.selection;
+        reply.xselection.target = r.target;
+        reply.xselection.time = r.time;
+        reply.xselection.property = r.property;
+        XChangeProperty(d, r.requestor, r.property, uri_list, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(uris.data()),
+                        static_cast<int>(uris.size()));
+        XSendEvent(d, r.requestor, False, NoEventMask, &reply);
+        XFlush(d);
+      }
+    }
+    XDestroyWindow(d, source);
+    XFlush(d);
+    return accepted && finished;
+  }
+
+  // What the desktop's clipboard holds as the target, as another program pastes it.
+  std::optional<std::string> pasted_elsewhere(const std::string& target) {
+    return output_of(display_.name(), {"xclip", "-selection", "clipboard", "-t", target, "-o"});
   }
 
   // Shows the main window, its pictures equal on the screen; then sizes it from the desktop,
@@ -349,6 +527,162 @@ TEST_F(DesktopDisplayTest, AuthoringProgramShowsItsFrameRepaintsWhenSizedAndEnds
     return found && screen_matches_a_picture(main);
   })) << "no main window showing the frame's picture";
   resize_and_close(main);
+}
+
+// The authoring program's menu bar: File opens by a click as a window of its own, Escape closes
+// it, and File > Open asks for a report's folder in a dialog whose edit takes typing.
+TEST_F(DesktopDisplayTest, AuthoringMenusAndDialogsAreWindowsAPersonWorks) {
+  start(KORVATH_PROGRAM_PATH);
+  Place main;
+  ASSERT_TRUE(eventually([&] {
+    auto found = window_titled("Korvath");
+    if (found) main = *found;
+    return found && screen_matches_a_picture(main);
+  })) << "no main window showing the frame's picture";
+
+  auto menu_window = [&]() -> std::optional<Place> {
+    for (const Place& p : shown_windows()) {
+      if (p.window != main.window && p.width < 600 && p.height < 600) return p;
+    }
+    return std::nullopt;
+  };
+  auto open_file_menu = [&](Place* menu) {
+    click(main.x + 14, main.y + 4 + 19 + 9);
+    return eventually([&] {
+      auto found = menu_window();
+      if (found) *menu = *found;
+      return found && screen_matches_a_picture(*menu);
+    });
+  };
+  Place menu;
+  ASSERT_TRUE(open_file_menu(&menu)) << "the File menu did not open as a window of its own";
+  press(XK_Escape);
+  ASSERT_TRUE(eventually([&] { return !menu_window(); })) << "Escape left the menu open";
+  // Alt with the letter marked in "&File" drops the same menu.
+  // The frame has the keyboard back once the menu is gone.
+  ASSERT_TRUE(eventually([&] {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(x(), &focus, &revert);
+    return focus == main.window;
+  })) << "the keyboard did not return to the frame";
+  chord(XK_Alt_L, XK_f);
+  ASSERT_TRUE(eventually([&] {
+    auto found = menu_window();
+    if (found) menu = *found;
+    return found && screen_matches_a_picture(menu);
+  })) << "Alt+F did not drop the File menu";
+  press(XK_Escape);
+  ASSERT_TRUE(eventually([&] { return !menu_window(); }));
+
+  // Open is the third item (each 19 high, inside a one-pixel border).
+  ASSERT_TRUE(open_file_menu(&menu));
+  click(menu.x + 30, menu.y + 1 + 2 * 19 + 9);
+  Place dialog;
+  ASSERT_TRUE(eventually([&] {
+    auto found = window_titled("Open Report");
+    if (found) dialog = *found;
+    return found && screen_matches_a_picture(dialog);
+  })) << "File > Open showed no dialog";
+  // The dialog stands centred over its owner.
+  EXPECT_NEAR(dialog.x + dialog.width / 2, main.x + main.width / 2, 2);
+  EXPECT_NEAR(dialog.y + dialog.height / 2, main.y + main.height / 2, 2);
+  chord(XK_Shift_L, XK_Home);
+  type("gait4");
+  EXPECT_TRUE(eventually([&] { return a_control_reads(1152, "\tgait4"); }))
+      << "the edit did not take the typing";
+  EXPECT_TRUE(eventually([&] { return screen_matches_a_picture(dialog); }));
+  press(XK_Escape);
+  ASSERT_TRUE(eventually([&] { return !window_titled("Open Report"); }))
+      << "Escape left the dialog open";
+
+  resize_and_close(main);
+}
+
+// What the program copies pastes in other programs, and what they copy pastes here: text, rich
+// text and pictures, each as the desktop names it.
+TEST_F(DesktopDisplayTest, ClipboardTextRichTextAndPicturesGoBothWays) {
+  if (!on_path("xclip")) GTEST_SKIP() << "xclip is not installed";
+  std::string why;
+  std::unique_ptr<DesktopClipboard> link = DesktopClipboard::open(display_.name().c_str(), &why);
+  ASSERT_TRUE(link) << why;
+  ui::set_desktop_clipboard(link.get());
+  struct Unlink {
+    ~Unlink() { ui::set_desktop_clipboard(nullptr); }
+  } unlink;
+
+  auto picture = gfx::Bitmap::create_filled({3, 2}, 0x000000FF);
+  picture->set_pixel(1, 1, 0x00FF8000);
+  const std::string rtf = "{\\rtf1\\ansi caf\\'e9}";
+  ASSERT_TRUE(ui::open_clipboard(kNullHandle));
+  ASSERT_TRUE(ui::empty_clipboard());
+  ASSERT_TRUE(ui::set_clipboard_text("Gait cycle \xC3\xA9 1"));
+  ASSERT_TRUE(ui::set_clipboard_data(rich_text_format(), std::vector<uint8_t>(rtf.begin(), rtf.end())));
+  ASSERT_TRUE(ui::set_clipboard_data(ui::cf::kBitmap, picture));
+  ASSERT_TRUE(ui::close_clipboard());
+
+  std::optional<std::string> text;
+  ASSERT_TRUE(eventually([&] {
+    text = pasted_elsewhere("UTF8_STRING");
+    return text.has_value();
+  })) << "no other program could paste the program's text";
+  EXPECT_EQ(*text, "Gait cycle \xC3\xA9 1");
+  EXPECT_EQ(pasted_elsewhere("STRING"), "Gait cycle \xE9 1");
+  EXPECT_EQ(pasted_elsewhere("text/rtf"), rtf);
+  std::optional<std::string> png = pasted_elsewhere("image/png");
+  ASSERT_TRUE(png.has_value());
+  auto pasted = gfx::decode_png(
+      std::span(reinterpret_cast<const uint8_t*>(png->data()), png->size()));
+  ASSERT_TRUE(pasted);
+  EXPECT_EQ(pasted->size(), (Size{3, 2}));
+  EXPECT_EQ(pasted->pixel(0, 0) & 0xFFFFFF, 0x000000FFu);
+  EXPECT_EQ(pasted->pixel(1, 1) & 0xFFFFFF, 0x00FF8000u);
+
+  // Another program's copies, one kind at a time, replace what the program had.
+  uint64_t seen = 0;
+  auto another_copy = [&] {
+    return eventually([&] {
+      uint64_t now = link->foreign_serial();
+      if (now == 0 || now == seen) return false;
+      seen = now;
+      return true;
+    });
+  };
+  {
+    OtherProgramCopies other(display_.name(), "UTF8_STRING", "from elsewhere \xE2\x82\xAC");
+    ASSERT_TRUE(another_copy());
+    EXPECT_TRUE(ui::is_clipboard_format_available(ui::cf::kUnicodeText));
+    EXPECT_FALSE(ui::is_clipboard_format_available(rich_text_format()));
+    EXPECT_FALSE(ui::is_clipboard_format_available(ui::cf::kBitmap));
+    ASSERT_TRUE(ui::open_clipboard(kNullHandle));
+    EXPECT_EQ(ui::clipboard_text(), "from elsewhere \xE2\x82\xAC");
+    ASSERT_TRUE(ui::close_clipboard());
+  }
+  {
+    const std::string theirs = "{\\rtf1 theirs}";
+    OtherProgramCopies other(display_.name(), "text/rtf", theirs);
+    ASSERT_TRUE(another_copy());
+    ASSERT_TRUE(ui::open_clipboard(kNullHandle));
+    ui::ClipboardData data = ui::get_clipboard_data(rich_text_format());
+    auto* bytes = std::get_if<std::vector<uint8_t>>(&data);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), theirs);
+    EXPECT_FALSE(ui::clipboard_text().has_value());
+    ASSERT_TRUE(ui::close_clipboard());
+  }
+  {
+    std::vector<uint8_t> encoded = gfx::encode_png(*picture);
+    OtherProgramCopies other(display_.name(), "image/png",
+                             std::string(encoded.begin(), encoded.end()));
+    ASSERT_TRUE(another_copy());
+    ASSERT_TRUE(ui::open_clipboard(kNullHandle));
+    ui::ClipboardData data = ui::get_clipboard_data(ui::cf::kBitmap);
+    auto* bitmap = std::get_if<std::shared_ptr<gfx::Bitmap>>(&data);
+    ASSERT_TRUE(bitmap && *bitmap);
+    EXPECT_EQ((*bitmap)->size(), (Size{3, 2}));
+    EXPECT_EQ((*bitmap)->pixel(1, 1) & 0xFFFFFF, 0x00FF8000u);
+    ASSERT_TRUE(ui::close_clipboard());
+  }
 }
 
 TEST_F(DesktopDisplayTest, ViewerMenusAndDialogsAreWindowsAPersonWorks) {
@@ -397,11 +731,121 @@ TEST_F(DesktopDisplayTest, ViewerMenusAndDialogsAreWindowsAPersonWorks) {
   EXPECT_TRUE(eventually([&] { return a_control_reads(1152, "trial7"); }))
       << "the edit did not take the typing";
   EXPECT_TRUE(eventually([&] { return screen_matches_a_picture(dialog); }));
+
+  // The edit's text copied (Ctrl+Insert) pastes in another program; another program's text
+  // pastes into the edit (Shift+Insert).
+  if (on_path("xclip")) {
+    chord(XK_Shift_L, XK_Home);
+    chord(XK_Control_L, XK_Insert);
+    std::optional<std::string> copied;
+    EXPECT_TRUE(eventually([&] {
+      copied = pasted_elsewhere("UTF8_STRING");
+      return copied && copied->ends_with("trial7") && a_control_reads(1152, *copied);
+    })) << "another program pasted " << copied.value_or("nothing");
+    OtherProgramCopies other(display_.name(), "UTF8_STRING", "x9");
+    EXPECT_TRUE(eventually([&] { return pasted_elsewhere("UTF8_STRING") == "x9"; }));
+    press(XK_End);
+    chord(XK_Shift_L, XK_Insert);
+    EXPECT_TRUE(eventually([&] { return a_control_reads(1152, "trial7x9"); }))
+        << "the edit did not take another program's text";
+  }
   press(XK_Escape);
   ASSERT_TRUE(eventually([&] { return !window_titled("Open Report"); }))
       << "Escape left the dialog open";
 
   resize_and_close(main);
+}
+
+// A file dropped from a file manager on the viewer's frame is opened as one named on the command
+// line.
+TEST_F(DesktopDisplayTest, AFileDroppedOnTheViewerOpensThere) {
+  const char* data = std::getenv("KORVATH_TESTDATA_DIR");
+  ASSERT_NE(data, nullptr);
+  start(VALDRINVIEWER_PROGRAM_PATH, {std::string(data) + "/c3d/Eb015pi.c3d"});
+  Place main;
+  ASSERT_TRUE(eventually([&] {
+    auto found = window_titled("ValdrinViewer");
+    if (found) main = *found;
+    return found && screen_matches_a_picture(main);
+  })) << "no main window showing the frame's picture";
+  fs::path dropped = home_ / "Dropped Trial.c3d";
+  fs::copy_file(fs::path(data) / "c3d/Eb015pi.c3d", dropped);
+  ASSERT_TRUE(drop_files_at(main.x + main.width / 2, main.y + main.height / 2, {dropped.string()}))
+      << "the frame did not take the drop";
+  // The viewer opens reports: it looks for the dropped file's report and says it found none.
+  Place box;
+  ASSERT_TRUE(eventually([&] {
+    for (const Place& p : shown_windows()) {
+      if (p.window != main.window && title(p.window) == "ValdrinViewer") box = p;
+    }
+    return box.window != 0 && texts().find(dropped.string()) != std::string::npos;
+  })) << "the dropped file did not reach the viewer: " << texts();
+  press(XK_Return);
+  ASSERT_TRUE(eventually([&] {
+    for (const Place& p : shown_windows()) {
+      if (p.window == box.window) return false;
+    }
+    return true;
+  }));
+  resize_and_close(main);
+}
+
+// Installed, the authoring program writes into the user's folder, never into the installation,
+// starts from copies of the installed files, and keeps the user's own files as they were.
+TEST(InstalledProgram, WritesIntoTheUsersFolderAndKeepsTheUsersFiles) {
+  fs::path program(KORVATH_PROGRAM_PATH);
+  // Beside the build's binary, so that a hard link can stand for the installed one.
+  fs::path root = program.parent_path() / ("installed-test-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::path prefix = root / "prefix", user_home = root / "home";
+  fs::create_directories(prefix / "bin");
+  fs::create_directories(prefix / "share/korvath");
+  fs::create_directories(user_home / "data/korvath");
+  std::error_code ec;
+  fs::create_hard_link(program, prefix / "bin/korvath", ec);
+  if (ec) fs::copy_file(program, prefix / "bin/korvath");
+  std::ofstream(prefix / "share/korvath/ValdrinAppName.txt") << "Gait Lab North\n";
+  std::ofstream(prefix / "share/korvath/VariableRanges.txt") << "installed\n";
+  std::ofstream(user_home / "data/korvath/VariableRanges.txt") << "the user's\n";
+  fs::permissions(prefix, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::setenv("HOME", user_home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (user_home / "config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (user_home / "data").c_str(), 1);
+    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    ::chdir(root.c_str());
+    std::string path = (prefix / "bin/korvath").string();
+    ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  std::optional<int> status = wait_for_exit(pid, std::chrono::seconds(60));
+  if (!status) stop(pid);
+  fs::permissions(prefix, fs::perms::owner_write, fs::perm_options::add);
+  auto read = [](const fs::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  ASSERT_TRUE(status && WIFEXITED(*status)) << "the installed program did not end";
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(fs::exists(user_home / "data/korvath/ValdrinScripts.vsc"));
+  EXPECT_EQ(read(user_home / "data/korvath/ValdrinAppName.txt"), "Gait Lab North\n");
+  EXPECT_EQ(read(user_home / "data/korvath/VariableRanges.txt"), "the user's\n");
+  EXPECT_EQ(read(prefix / "share/korvath/VariableRanges.txt"), "installed\n");
+  for (const auto& entry : fs::recursive_directory_iterator(prefix))
+    EXPECT_TRUE(entry.path().filename() == "korvath" || entry.path().extension() == ".txt" ||
+                entry.is_directory())
+        << "written into the installation: " << entry.path();
+  EXPECT_FALSE(fs::exists(root / "ValdrinScripts.vsc"));
+  fs::remove_all(root);
 }
 
 // A display that is named but cannot be opened: one line on stderr and a non-zero exit, for both

@@ -4,9 +4,13 @@
 #include <SDL2/SDL_pixels.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageFile.h"
 #include "platform/present/Presenter.h"
 
 namespace plat::present::test {
@@ -59,6 +63,52 @@ TEST(PresenterPictures, CopyConvertsToTheScreenFormatAndStaysInsideTheSurface) {
   copy_to_screen(*picture, {Rect{0, 0, 6, 6}}, same.data(), 6 * 4, SDL_PIXELFORMAT_XBGR8888,
                  {6, 6});
   EXPECT_EQ(same[0] & 0x00FFFFFF, 0x00336699u);
+}
+
+}  // namespace
+}  // namespace plat::present::test
+
+namespace plat::present::test {
+namespace {
+
+TEST(PresenterCursors, TheMaskMakesTheScreenShowThroughAndAlphaIsKept) {
+  gfx::Icon cursor;
+  auto image = gfx::Bitmap::create_filled({2, 1}, rgb(0x10, 0x20, 0x30));
+  auto mask = gfx::Bitmap::create_filled({2, 1}, 0x00000000);
+  mask->set_pixel(1, 0, 0x00FFFFFF);
+  cursor.image = image;
+  cursor.mask = mask;
+  EXPECT_EQ(cursor_pixels(cursor), (std::vector<uint32_t>{0xFF102030u, 0u}));
+
+  auto blended = gfx::Bitmap::create_filled({1, 1}, rgb(0x10, 0x20, 0x30));
+  blended->scanline(0)[0] |= 0x80000000u;
+  blended->set_has_alpha(true);
+  cursor.image = blended;
+  cursor.mask = nullptr;
+  EXPECT_EQ(cursor_pixels(cursor), (std::vector<uint32_t>{0x80102030u}));
+}
+
+TEST(PresenterCursors, TheProgramsOwnCursorFilesBecomeDesktopCursors) {
+  const char* data = std::getenv("KORVATH_TESTDATA_DIR");
+  ASSERT_NE(data, nullptr);
+  std::filesystem::path folder = std::filesystem::path(data).parent_path() / "resources/cursors";
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::vector<uint8_t> bytes = gfx::read_file_bytes(entry.path().string());
+    std::vector<gfx::Icon> images = gfx::decode_icons(bytes);
+    ASSERT_FALSE(images.empty()) << entry.path();
+    const gfx::Icon& cursor = images.front();
+    std::vector<uint32_t> pixels = cursor_pixels(cursor);
+    Size size = cursor.size();
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(size.cx * size.cy)) << entry.path();
+    EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) { return p >> 24 == 0; }))
+        << entry.path() << ": nothing shows the screen through";
+    EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) { return p >> 24 != 0; }))
+        << entry.path() << ": nothing is drawn";
+    EXPECT_TRUE(Rect({0, 0, size.cx, size.cy}).contains(cursor.hotspot)) << entry.path();
+    ++files;
+  }
+  EXPECT_GE(files, 5);
 }
 
 }  // namespace

@@ -103,3 +103,102 @@ TEST_F(ClipboardTest, AnOwnerOnAnotherThreadRendersOnItsOwnThread) {
 
 }  // namespace
 }  // namespace plat::ui::test
+
+namespace plat::ui::test {
+namespace {
+
+// A desktop clipboard that takes text and pictures, and plays another program on demand.
+class FakeDesktop : public DesktopClipboard {
+ public:
+  bool exports(uint32_t format) const override { return format == cf::kUnicodeText || format == cf::kBitmap; }
+  void offer(std::vector<std::pair<uint32_t, ClipboardData>> formats) override {
+    offers.push_back(std::move(formats));
+    serial = 0;
+  }
+  uint64_t foreign_serial() override { return serial; }
+  std::vector<uint32_t> foreign_formats() override { return {cf::kUnicodeText}; }
+  ClipboardData fetch(uint32_t format) override {
+    ++fetches;
+    if (format != cf::kUnicodeText) return {};
+    return std::vector<uint8_t>{'h', 0, 'i', 0, 0, 0};
+  }
+  // Another program copies.
+  void copy_elsewhere() { serial = ++changes; }
+
+  std::vector<std::vector<std::pair<uint32_t, ClipboardData>>> offers;
+  uint64_t serial = 0, changes = 0;
+  int fetches = 0;
+};
+
+class DesktopClipboardTest : public ClipboardTest {
+ protected:
+  void SetUp() override {
+    ClipboardTest::SetUp();
+    set_desktop_clipboard(&desktop);
+  }
+  void TearDown() override {
+    set_desktop_clipboard(nullptr);
+    ClipboardTest::TearDown();
+  }
+  FakeDesktop desktop;
+};
+
+TEST_F(DesktopClipboardTest, ClosingOffersWhatTheDesktopTakesWithLateFormatsRendered) {
+  Handle w = make_top();
+  handler = [&](Handle, uint32_t m, WParam wp, LParam) -> std::optional<LResult> {
+    if (m == msg::kRenderFormat) set_clipboard_data(static_cast<uint32_t>(wp), gfx::Bitmap::create({2, 2}));
+    return std::nullopt;
+  };
+  uint32_t own = register_clipboard_format("Korvath Objects");
+  ASSERT_TRUE(open_clipboard(w));
+  ASSERT_TRUE(empty_clipboard());
+  set_clipboard_text("gait");
+  set_clipboard_data(cf::kBitmap, std::monostate{});
+  set_clipboard_data(own, std::monostate{});
+  EXPECT_TRUE(desktop.offers.empty());  // nothing until the clipboard is closed
+  ASSERT_TRUE(close_clipboard());
+  ASSERT_EQ(desktop.offers.size(), 1u);
+  const auto& offered = desktop.offers[0];
+  ASSERT_EQ(offered.size(), 2u);  // neither the narrow text nor the program's own format
+  EXPECT_EQ(offered[0].first, cf::kUnicodeText);
+  EXPECT_EQ(offered[1].first, cf::kBitmap);
+  EXPECT_TRUE(std::holds_alternative<std::shared_ptr<gfx::Bitmap>>(offered[1].second));
+  // The program's own format is still rendered late, for the program.
+  EXPECT_EQ(count(w, msg::kRenderFormat), 1u);
+  // Opening and closing without a change offers nothing again.
+  ASSERT_TRUE(open_clipboard(w));
+  ASSERT_TRUE(close_clipboard());
+  EXPECT_EQ(desktop.offers.size(), 1u);
+}
+
+TEST_F(DesktopClipboardTest, AnotherProgramsCopyReplacesTheProgramsOwnAndIsFetchedOnce) {
+  Handle w = make_top();
+  ASSERT_TRUE(open_clipboard(w));
+  ASSERT_TRUE(empty_clipboard());
+  set_clipboard_text("ours");
+  ASSERT_TRUE(close_clipboard());
+  EXPECT_TRUE(is_clipboard_format_available(cf::kText));
+  EXPECT_EQ(count(w, msg::kDestroyClipboard), 0u);
+
+  desktop.copy_elsewhere();
+  EXPECT_EQ(clipboard_formats(), std::vector<uint32_t>{cf::kUnicodeText});
+  EXPECT_EQ(count(w, msg::kDestroyClipboard), 1u);  // the owner learns it lost the clipboard
+  EXPECT_EQ(clipboard_owner(), kNullHandle);
+  ASSERT_TRUE(open_clipboard(w));
+  EXPECT_EQ(clipboard_text(), "hi");
+  EXPECT_EQ(clipboard_text(), "hi");
+  EXPECT_EQ(desktop.fetches, 1);
+  ASSERT_TRUE(close_clipboard());
+  EXPECT_EQ(desktop.offers.size(), 1u);  // reading offers nothing back
+
+  // Data put over another program's content replaces all of it.
+  ASSERT_TRUE(open_clipboard(w));
+  set_clipboard_data(cf::kBitmap, gfx::Bitmap::create({1, 1}));
+  ASSERT_TRUE(close_clipboard());
+  EXPECT_EQ(clipboard_formats(), std::vector<uint32_t>{cf::kBitmap});
+  ASSERT_EQ(desktop.offers.size(), 2u);
+  EXPECT_EQ(desktop.offers[1].size(), 1u);
+}
+
+}  // namespace
+}  // namespace plat::ui::test

@@ -9,6 +9,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Snapshot.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/tests/UiTest.h"
 
 namespace plat::ui::test {
@@ -392,6 +393,51 @@ TEST_F(FrameControlsTest, ClickOnTheMenuBarDropsThatMenuAndSendsTheCommand) {
   pump_pending();
   EXPECT_TRUE(init_popup_for_view);
   EXPECT_EQ(commands, std::vector<uint32_t>{201});
+}
+
+}  // namespace
+}  // namespace plat::ui::test
+
+namespace plat::ui::test {
+namespace {
+
+using MenuMnemonicTest = FrameControlsTest;
+
+TEST_F(MenuMnemonicTest, AltWithTheMarkedLetterDropsThatMenuFromAnyWindowOfTheFrame) {
+  auto bar = std::make_unique<menu::Menu>();
+  auto file = std::make_unique<menu::Menu>();
+  file->append(menu::kString, 101, "&Open");
+  auto view = std::make_unique<menu::Menu>();
+  view->append(menu::kString, 201, "&Toolbar");
+  bar->append_popup(menu::kString, std::move(file), "&File");
+  bar->append_popup(menu::kString, std::move(view), "Save && &View");
+  Handle top = make_top();
+  set_menu(top, std::move(bar));
+  Handle child = make_child(top, {10, 10, 100, 100});
+  set_focus(child);
+
+  std::vector<uint32_t> commands;
+  handler = [&](Handle, uint32_t m, WParam w, LParam) -> std::optional<LResult> {
+    if (m == msg::kCommand) commands.push_back(low_word(w));
+    return std::nullopt;
+  };
+  auto alt_with = [&](uint32_t key) {
+    inject_key_down(vk::kMenu);
+    inject_key_down(key);
+    inject_key_up(key);
+    inject_key_up(vk::kMenu);
+    pump_pending();
+  };
+  prompts().expect_popup_menu().with_item(201).choose(201);
+  alt_with('V');  // the letter after a single '&', not after "&&"
+  EXPECT_EQ(commands, std::vector<uint32_t>{201});
+  EXPECT_EQ(count(child, msg::kChar), 0u);  // Alt with a letter types nothing
+
+  prompts().expect_popup_menu().with_item(101).choose(101);
+  alt_with('F');
+  EXPECT_EQ(commands, (std::vector<uint32_t>{201, 101}));
+  alt_with('Q');  // no item is marked with it: nothing drops
+  EXPECT_EQ(commands.size(), 2u);
 }
 
 }  // namespace

@@ -1,0 +1,582 @@
+#include "platform/present/DesktopClipboard.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "platform/base/Cp1252.h"
+#include "platform/base/Utf8.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/ImageFile.h"
+#include "platform/gfx/Metafile.h"
+
+// Last: the X headers define short macros (None, Bool, Status) that clash with other headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+
+namespace plat::present {
+
+namespace {
+
+// How long the program waits for another program to hand over its clipboard data.
+constexpr auto kPatience = std::chrono::seconds(3);
+// More than any picture or text the program takes from another program.
+constexpr size_t kMostBytes = size_t{256} << 20;
+// The largest recorded picture played into a bitmap for the desktop, per side.
+constexpr int32_t kMostPictureSide = 8192;
+
+const std::vector<std::string> kTextTargets = {"UTF8_STRING", "text/plain;charset=utf-8", "TEXT",
+                                               "text/plain", "STRING"};
+const std::vector<std::string> kRichTextTargets = {"text/rtf", "application/rtf"};
+const std::vector<std::string> kPictureTargets = {"image/png"};
+
+using Served = std::map<std::string, std::vector<uint8_t>>;
+
+// Errors on the clipboard's own connection are a requestor that went away meanwhile; the rest
+// go to whoever handled them before.
+std::atomic<Display*> g_connection{nullptr};
+XErrorHandler g_previous_handler = nullptr;
+
+int on_x_error(Display* display, XErrorEvent* error) {
+  if (display == g_connection.load()) return 0;
+  return g_previous_handler ? g_previous_handler(display, error) : 0;
+}
+
+std::string latin1_to_utf8(const std::vector<uint8_t>& bytes) {
+  std::string out;
+  for (uint8_t b : bytes) {
+    if (b < 0x80) {
+      out.push_back(static_cast<char>(b));
+    } else {
+      out.push_back(static_cast<char>(0xC0 | (b >> 6)));
+      out.push_back(static_cast<char>(0x80 | (b & 0x3F)));
+    }
+  }
+  return out;
+}
+
+std::vector<uint8_t> utf8_to_latin1(const std::string& text) {
+  std::vector<uint8_t> out;
+  for (char16_t c : utf8_to_utf16(text)) out.push_back(c < 0x100 ? static_cast<uint8_t>(c) : '?');
+  return out;
+}
+
+std::string text_of_utf16le(const std::vector<uint8_t>& bytes) {
+  std::u16string wide;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    auto c = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+    if (c == 0) break;
+    wide.push_back(c);
+  }
+  return utf16_to_utf8(wide);
+}
+
+std::vector<uint8_t> without_trailing_zeros(std::vector<uint8_t> bytes) {
+  while (!bytes.empty() && bytes.back() == 0) bytes.pop_back();
+  return bytes;
+}
+
+// A packed bitmap (header, colours, bits) as the file it would be, for the bitmap reader.
+std::shared_ptr<gfx::Bitmap> bitmap_of_dib(const std::vector<uint8_t>& dib) {
+  if (dib.size() < 40) return nullptr;
+  auto u32 = [&](size_t at) {
+    return static_cast<uint32_t>(dib[at] | (dib[at + 1] << 8) | (dib[at + 2] << 16) |
+                                 (static_cast<uint32_t>(dib[at + 3]) << 24));
+  };
+  uint32_t header = u32(0);
+  if (header < 40 || header > dib.size()) return nullptr;
+  uint32_t bits = static_cast<uint32_t>(dib[14] | (dib[15] << 8));
+  uint32_t compression = u32(16);
+  uint64_t colours = u32(32);
+  if (colours == 0 && bits <= 8) colours = uint64_t{1} << bits;
+  uint64_t masks = (header == 40 && compression == 3) ? 12 : 0;
+  uint64_t offset = 14 + header + masks + colours * 4;
+  uint64_t size = 14 + dib.size();
+  if (offset > size) return nullptr;
+  std::vector<uint8_t> file = {'B',
+                               'M',
+                               static_cast<uint8_t>(size),
+                               static_cast<uint8_t>(size >> 8),
+                               static_cast<uint8_t>(size >> 16),
+                               static_cast<uint8_t>(size >> 24),
+                               0,
+                               0,
+                               0,
+                               0,
+                               static_cast<uint8_t>(offset),
+                               static_cast<uint8_t>(offset >> 8),
+                               static_cast<uint8_t>(offset >> 16),
+                               static_cast<uint8_t>(offset >> 24)};
+  file.insert(file.end(), dib.begin(), dib.end());
+  return gfx::decode_bmp(file);
+}
+
+std::shared_ptr<gfx::Bitmap> bitmap_of_metafile(const gfx::Metafile& picture) {
+  Rect frame = picture.frame_pixels();
+  int32_t width = std::clamp(frame.width(), 1, kMostPictureSide);
+  int32_t height = std::clamp(frame.height(), 1, kMostPictureSide);
+  auto bitmap = gfx::Bitmap::create_filled({width, height}, 0x00FFFFFF);
+  gfx::DeviceContext dc(bitmap);
+  picture.play(dc, Rect{0, 0, width, height});
+  return bitmap;
+}
+
+// What the desktop is offered for the program's clipboard, by target name.
+Served served_for(const std::vector<std::pair<uint32_t, ui::ClipboardData>>& formats) {
+  std::optional<std::string> text, narrow_text;
+  std::optional<std::vector<uint8_t>> rich_text;
+  std::shared_ptr<gfx::Bitmap> bitmap, dib, recorded;
+  for (const auto& [format, data] : formats) {
+    const auto* bytes = std::get_if<std::vector<uint8_t>>(&data);
+    if (format == ui::cf::kUnicodeText && bytes) {
+      text = text_of_utf16le(*bytes);
+    } else if (format == ui::cf::kText && bytes) {
+      std::string narrow(bytes->begin(), std::find(bytes->begin(), bytes->end(), uint8_t{0}));
+      narrow_text = cp1252_to_utf8(narrow);
+    } else if (format == rich_text_format() && bytes) {
+      rich_text = without_trailing_zeros(*bytes);
+    } else if (format == ui::cf::kBitmap) {
+      if (const auto* b = std::get_if<std::shared_ptr<gfx::Bitmap>>(&data)) bitmap = *b;
+    } else if (format == ui::cf::kDib && bytes) {
+      dib = bitmap_of_dib(*bytes);
+    } else if (format == ui::cf::kEnhMetafile || format == ui::cf::kMetafilePict) {
+      const auto* m = std::get_if<std::shared_ptr<gfx::Metafile>>(&data);
+      if (m && *m) recorded = bitmap_of_metafile(**m);
+    }
+  }
+  Served served;
+  if (!text) text = narrow_text;
+  if (text) {
+    std::vector<uint8_t> utf8(text->begin(), text->end());
+    for (const std::string& target : kTextTargets) served[target] = utf8;
+    served["STRING"] = utf8_to_latin1(*text);
+  }
+  if (rich_text) {
+    for (const std::string& target : kRichTextTargets) served[target] = *rich_text;
+  }
+  std::shared_ptr<gfx::Bitmap> picture = bitmap ? bitmap : dib ? dib : recorded;
+  if (picture) {
+    std::vector<uint8_t> png = gfx::encode_png(*picture);
+    if (!png.empty()) served["image/png"] = std::move(png);
+  }
+  return served;
+}
+
+}  // namespace
+
+uint32_t rich_text_format() {
+  static const uint32_t format = ui::register_clipboard_format("Rich Text Format");
+  return format;
+}
+
+// The connection and its thread. Xlib calls happen on the thread only (and in open/close).
+struct DesktopClipboard::Link {
+  Display* x = nullptr;
+  Window window = 0;
+  int fixes_event = 0;
+  int wake_fd = -1;
+  std::thread thread;
+  Atom clipboard = 0, targets = 0, timestamp = 0, incr = 0, property = 0, stamp = 0, utf8 = 0;
+
+  // Shared with the program's threads.
+  std::mutex mutex;
+  std::condition_variable answered;
+  bool stopping = false;
+  std::optional<Served> offered;
+  std::atomic<uint64_t> serial{0};
+  // One question to another program at a time.
+  std::mutex asking;
+  struct Question {
+    uint64_t id = 0;
+    std::vector<std::string> targets;  // tried in order; "TARGETS" asks for the list
+    bool started = false;
+    bool done = false;
+    std::string type;
+    std::vector<uint8_t> bytes;
+  };
+  Question* question = nullptr;
+  uint64_t next_question = 1;
+
+  // The thread's own.
+  std::map<Atom, std::vector<uint8_t>> served;
+  Time owned_since = CurrentTime;
+  uint64_t changes = 0;
+  struct Fetch {
+    uint64_t id = 0;
+    std::vector<std::string> targets;
+    size_t tried = 0;
+    bool incremental = false;
+    Atom type = 0;
+    std::vector<uint8_t> bytes;
+  };
+  std::optional<Fetch> fetch;
+
+  void wake() {
+    uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = ::write(wake_fd, &one, sizeof one);
+  }
+
+  std::string atom_name(Atom atom) {
+    char* name = XGetAtomName(x, atom);
+    std::string out = name ? name : "";
+    if (name) XFree(name);
+    return out;
+  }
+
+  void run() {
+    for (;;) {
+      {
+        std::lock_guard lock(mutex);
+        if (stopping) return;
+        if (offered) take_ownership(std::move(*offered));
+        offered.reset();
+        if (question && !question->started) {
+          question->started = true;
+          start_fetch(question->id, question->targets);
+        }
+      }
+      while (XPending(x) > 0) {
+        XEvent e;
+        XNextEvent(x, &e);
+        handle(e);
+      }
+      XFlush(x);
+      pollfd fds[2] = {{ConnectionNumber(x), POLLIN, 0}, {wake_fd, POLLIN, 0}};
+      if (::poll(fds, 2, -1) < 0) continue;
+      if (fds[1].revents & POLLIN) {
+        uint64_t count = 0;
+        [[maybe_unused]] ssize_t n = ::read(wake_fd, &count, sizeof count);
+      }
+    }
+  }
+
+  // The selection is taken at a time the server gives (a property change), as the desktop's
+  // conventions ask, so that other programs can order their own claims against it.
+  void take_ownership(Served data) {
+    served.clear();
+    for (auto& [target, bytes] : data) served[XInternAtom(x, target.c_str(), False)] = bytes;
+    XChangeProperty(x, window, stamp, XA_INTEGER, 8, PropModeAppend, nullptr, 0);
+  }
+
+  void start_fetch(uint64_t id, const std::vector<std::string>& wanted) {
+    fetch = Fetch{};
+    fetch->id = id;
+    fetch->targets = wanted;
+    ask_next();
+  }
+
+  void ask_next() {
+    if (fetch->tried >= fetch->targets.size()) {
+      finish({}, {});
+      return;
+    }
+    Atom target = XInternAtom(x, fetch->targets[fetch->tried].c_str(), False);
+    ++fetch->tried;
+    XDeleteProperty(x, window, property);
+    XConvertSelection(x, clipboard, target, property, window, CurrentTime);
+  }
+
+  void finish(std::string type, std::vector<uint8_t> bytes) {
+    uint64_t id = fetch ? fetch->id : 0;
+    fetch.reset();
+    std::lock_guard lock(mutex);
+    if (!question || question->id != id) return;  // given up meanwhile
+    question->type = std::move(type);
+    question->bytes = std::move(bytes);
+    question->done = true;
+    answered.notify_all();
+  }
+
+  // The property's content as bytes; atoms as their names, one a line. False when it is gone.
+  bool read_property(Atom* type, std::vector<uint8_t>* out) {
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(x, window, property, 0, LONG_MAX / 4, True, AnyPropertyType, &actual,
+                           &format, &count, &after, &data) != Success) {
+      return false;
+    }
+    *type = actual;
+    out->clear();
+    if (data && actual == XA_ATOM && format == 32) {
+      const auto* atoms = reinterpret_cast<const Atom*>(data);
+      std::string names;
+      for (unsigned long i = 0; i < count; ++i) names += atom_name(atoms[i]) + "\n";
+      out->assign(names.begin(), names.end());
+    } else if (data && format == 8) {
+      out->assign(data, data + count);
+    }
+    if (data) XFree(data);
+    return actual != 0;
+  }
+
+  void handle(XEvent& e) {
+    if (e.type == fixes_event + XFixesSelectionNotify) {
+      auto& n = reinterpret_cast<XFixesSelectionNotifyEvent&>(e);
+      if (n.selection != clipboard) return;
+      serial.store(n.owner == window || n.owner == 0 ? 0 : ++changes);
+      return;
+    }
+    switch (e.type) {
+      case PropertyNotify:
+        if (e.xproperty.window != window) return;
+        if (e.xproperty.atom == stamp) {
+          owned_since = e.xproperty.time;
+          XSetSelectionOwner(x, clipboard, window, owned_since);
+          return;
+        }
+        if (e.xproperty.atom == property && e.xproperty.state == PropertyNewValue && fetch &&
+            fetch->incremental) {
+          Atom type = 0;
+          std::vector<uint8_t> chunk;
+          if (!read_property(&type, &chunk)) return;
+          if (chunk.empty()) {
+            finish(atom_name(fetch->type), std::move(fetch->bytes));
+          } else if (fetch->bytes.size() + chunk.size() > kMostBytes) {
+            finish({}, {});
+          } else {
+            fetch->bytes.insert(fetch->bytes.end(), chunk.begin(), chunk.end());
+          }
+        }
+        return;
+      case SelectionNotify: {
+        if (!fetch || e.xselection.requestor != window || e.xselection.selection != clipboard)
+          return;
+        if (e.xselection.property == 0) {
+          ask_next();
+          return;
+        }
+        Atom type = 0;
+        std::vector<uint8_t> bytes;
+        if (!read_property(&type, &bytes)) {
+          ask_next();
+          return;
+        }
+        if (type == incr) {
+          // The data follows in pieces, each a new value of the property (deleted when read).
+          fetch->incremental = true;
+          fetch->bytes.clear();
+          fetch->type = e.xselection.target;
+          return;
+        }
+        finish(atom_name(type), std::move(bytes));
+        return;
+      }
+      case SelectionRequest:
+        answer(e.xselectionrequest);
+        return;
+      case SelectionClear:
+        if (e.xselectionclear.selection == clipboard) served.clear();
+        return;
+      default:
+        return;
+    }
+  }
+
+  void answer(const XSelectionRequestEvent& r) {
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.display = x;
+    reply.xselection.requestor = r.requestor;
+    reply.xselection.selection = r.selection;
+    reply.xselection.target = r.target;
+    reply.xselection.time = r.time;
+    reply.xselection.property = 0;
+    Atom into = r.property != 0 ? r.property : r.target;  // old programs name no property
+    bool ours = r.selection == clipboard && r.owner == window;
+    size_t most = static_cast<size_t>(XExtendedMaxRequestSize(x) > 0 ? XExtendedMaxRequestSize(x)
+                                                                     : XMaxRequestSize(x)) *
+                      4 -
+                  64;
+    if (ours && r.target == targets) {
+      std::vector<Atom> list = {targets, timestamp};
+      for (const auto& [target, bytes] : served) list.push_back(target);
+      XChangeProperty(x, r.requestor, into, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(list.data()),
+                      static_cast<int>(list.size()));
+      reply.xselection.property = into;
+    } else if (ours && r.target == timestamp) {
+      long time = static_cast<long>(owned_since);
+      XChangeProperty(x, r.requestor, into, XA_INTEGER, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&time), 1);
+      reply.xselection.property = into;
+    } else if (auto it = served.find(r.target); ours && it != served.end()) {
+      // Data larger than one request of the server is declined rather than sent in pieces.
+      if (it->second.size() <= most) {
+        Atom type = r.target == XInternAtom(x, "TEXT", False) ? utf8 : r.target;
+        XChangeProperty(x, r.requestor, into, type, 8, PropModeReplace, it->second.data(),
+                        static_cast<int>(it->second.size()));
+        reply.xselection.property = into;
+      }
+    }
+    XSendEvent(x, r.requestor, False, NoEventMask, &reply);
+  }
+
+  // Asks the program that owns the desktop's clipboard; nothing when it does not answer in time.
+  std::optional<std::pair<std::string, std::vector<uint8_t>>> ask(std::vector<std::string> wanted) {
+    std::lock_guard one_at_a_time(asking);
+    Question q;
+    q.targets = std::move(wanted);
+    std::unique_lock lock(mutex);
+    q.id = next_question++;
+    question = &q;
+    wake();
+    bool done = answered.wait_for(lock, kPatience, [&] { return q.done || stopping; });
+    question = nullptr;
+    if (!done || !q.done || q.type.empty()) return std::nullopt;
+    return std::make_pair(std::move(q.type), std::move(q.bytes));
+  }
+};
+
+void DesktopClipboard::prepare_threads() { XInitThreads(); }
+
+DesktopClipboard::DesktopClipboard(std::unique_ptr<Link> link) : link_(std::move(link)) {}
+
+std::unique_ptr<DesktopClipboard> DesktopClipboard::open(const char* display_name,
+                                                         std::string* error) {
+  auto link = std::make_unique<Link>();
+  link->x = XOpenDisplay(display_name);
+  if (!link->x) {
+    if (error) *error = "cannot connect to the X display";
+    return nullptr;
+  }
+  int fixes_error = 0;
+  if (!XFixesQueryExtension(link->x, &link->fixes_event, &fixes_error)) {
+    XCloseDisplay(link->x);
+    if (error) *error = "the X display has no selection notifications (XFIXES)";
+    return nullptr;
+  }
+  link->wake_fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (link->wake_fd < 0) {
+    XCloseDisplay(link->x);
+    if (error) *error = std::strerror(errno);
+    return nullptr;
+  }
+  if (g_connection.exchange(link->x) == nullptr) g_previous_handler = XSetErrorHandler(on_x_error);
+  Display* x = link->x;
+  link->clipboard = XInternAtom(x, "CLIPBOARD", False);
+  link->targets = XInternAtom(x, "TARGETS", False);
+  link->timestamp = XInternAtom(x, "TIMESTAMP", False);
+  link->incr = XInternAtom(x, "INCR", False);
+  link->property = XInternAtom(x, "KORVATH_SELECTION", False);
+  link->stamp = XInternAtom(x, "KORVATH_CLIPBOARD_TIME", False);
+  link->utf8 = XInternAtom(x, "UTF8_STRING", False);
+  XSetWindowAttributes attributes{};
+  attributes.event_mask = PropertyChangeMask;
+  link->window = XCreateWindow(x, DefaultRootWindow(x), -10, -10, 1, 1, 0, 0, InputOnly,
+                               CopyFromParent, CWEventMask, &attributes);
+  XFixesSelectSelectionInput(x, link->window, link->clipboard,
+                             XFixesSetSelectionOwnerNotifyMask |
+                                 XFixesSelectionWindowDestroyNotifyMask |
+                                 XFixesSelectionClientCloseNotifyMask);
+  Window owner = XGetSelectionOwner(x, link->clipboard);
+  if (owner != 0) link->serial.store(++link->changes);
+  XFlush(x);
+  Link* raw = link.get();
+  link->thread = std::thread([raw] { raw->run(); });
+  return std::unique_ptr<DesktopClipboard>(new DesktopClipboard(std::move(link)));
+}
+
+DesktopClipboard::~DesktopClipboard() {
+  {
+    std::lock_guard lock(link_->mutex);
+    link_->stopping = true;
+    link_->answered.notify_all();
+  }
+  link_->wake();
+  if (link_->thread.joinable()) link_->thread.join();
+  Display* x = link_->x;
+  XDestroyWindow(x, link_->window);
+  g_connection.compare_exchange_strong(x, nullptr);
+  XCloseDisplay(link_->x);
+  ::close(link_->wake_fd);
+}
+
+bool DesktopClipboard::exports(uint32_t format) const {
+  return format == ui::cf::kText || format == ui::cf::kUnicodeText || format == ui::cf::kBitmap ||
+         format == ui::cf::kDib || format == ui::cf::kEnhMetafile ||
+         format == ui::cf::kMetafilePict || format == rich_text_format();
+}
+
+void DesktopClipboard::offer(std::vector<std::pair<uint32_t, ui::ClipboardData>> formats) {
+  Served served = served_for(formats);
+  // From now on the content is the program's own: nothing to take back from the desktop.
+  link_->serial.store(0);
+  std::lock_guard lock(link_->mutex);
+  link_->offered = std::move(served);
+  link_->wake();
+}
+
+uint64_t DesktopClipboard::foreign_serial() { return link_->serial.load(); }
+
+std::vector<uint32_t> DesktopClipboard::foreign_formats() {
+  auto answer = link_->ask({"TARGETS"});
+  std::vector<uint32_t> formats;
+  if (!answer) return formats;
+  std::string names(answer->second.begin(), answer->second.end());
+  auto offers = [&](const std::vector<std::string>& targets) {
+    return std::any_of(targets.begin(), targets.end(), [&](const std::string& t) {
+      return names.find(t + "\n") == 0 || names.find("\n" + t + "\n") != std::string::npos;
+    });
+  };
+  if (offers(kTextTargets)) {
+    formats.push_back(ui::cf::kUnicodeText);
+    formats.push_back(ui::cf::kText);
+  }
+  if (offers(kRichTextTargets)) formats.push_back(rich_text_format());
+  if (offers(kPictureTargets)) formats.push_back(ui::cf::kBitmap);
+  return formats;
+}
+
+ui::ClipboardData DesktopClipboard::fetch(uint32_t format) {
+  if (format == ui::cf::kUnicodeText || format == ui::cf::kText) {
+    auto answer = link_->ask(kTextTargets);
+    if (!answer) return {};
+    std::vector<uint8_t> bytes = without_trailing_zeros(std::move(answer->second));
+    std::string text =
+        answer->first == "STRING" ? latin1_to_utf8(bytes) : std::string(bytes.begin(), bytes.end());
+    std::vector<uint8_t> out;
+    if (format == ui::cf::kText) {
+      std::string narrow = utf8_to_cp1252(text);
+      out.assign(narrow.begin(), narrow.end());
+      out.push_back(0);
+      return out;
+    }
+    for (char16_t c : utf8_to_utf16(text)) {
+      out.push_back(static_cast<uint8_t>(c & 0xFF));
+      out.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    out.push_back(0);
+    out.push_back(0);
+    return out;
+  }
+  if (format == rich_text_format()) {
+    auto answer = link_->ask(kRichTextTargets);
+    if (!answer) return {};
+    return without_trailing_zeros(std::move(answer->second));
+  }
+  if (format == ui::cf::kBitmap) {
+    auto answer = link_->ask(kPictureTargets);
+    if (!answer) return {};
+    std::shared_ptr<gfx::Bitmap> picture = gfx::decode_png(answer->second);
+    if (!picture) return {};
+    return picture;
+  }
+  return {};
+}
+
+}  // namespace plat::present

@@ -1,0 +1,53 @@
+#pragma once
+// The program's clipboard joined to the desktop's (the X clipboard selection): text, rich text
+// and pictures copied in the program paste in other programs, and theirs paste here.
+//
+// Formats as the desktop names them:
+//   text       (cf::kUnicodeText, cf::kText)  UTF8_STRING, "text/plain;charset=utf-8", text/plain,
+//                                             TEXT, STRING (Latin-1)
+//   rich text  ("Rich Text Format")           text/rtf, application/rtf
+//   pictures   (cf::kBitmap, cf::kDib,        image/png; a recorded picture is played into a
+//               cf::kEnhMetafile)             bitmap of its size first. Pasted pictures arrive
+//                                             as cf::kBitmap.
+//
+// A connection of its own to the X display, served by a thread of its own, so that other programs
+// get their answers while the program is busy; the program waits at most a few seconds for
+// another program that does not answer. What the program owns goes with it when it ends.
+//
+// Made and destroyed on the user-interface thread; the link's calls come from the thread that
+// uses the clipboard.
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/Clipboard.h"
+
+namespace plat::present {
+
+class DesktopClipboard final : public ui::DesktopClipboard {
+ public:
+  // Connects to the X display (null: the one DISPLAY names); null with the reason in *error.
+  static std::unique_ptr<DesktopClipboard> open(const char* display_name, std::string* error);
+  // Lets the X library serve connections from several threads; before any other X call.
+  static void prepare_threads();
+  ~DesktopClipboard() override;
+  DesktopClipboard(const DesktopClipboard&) = delete;
+  DesktopClipboard& operator=(const DesktopClipboard&) = delete;
+
+  bool exports(uint32_t format) const override;
+  void offer(std::vector<std::pair<uint32_t, ui::ClipboardData>> formats) override;
+  uint64_t foreign_serial() override;
+  std::vector<uint32_t> foreign_formats() override;
+  ui::ClipboardData fetch(uint32_t format) override;
+
+  struct Link;
+
+ private:
+  explicit DesktopClipboard(std::unique_ptr<Link> link);
+  std::unique_ptr<Link> link_;
+};
+
+// The clipboard's number of rich text ("Rich Text Format").
+uint32_t rich_text_format();
+
+}  // namespace plat::present

@@ -1,0 +1,159 @@
+// The desktop's colour and font choosers: dialogs a person works, started from the request and
+// asking again when a value is out of range. The test works them from inside their own modal
+// loops, through a helper window's timer.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/dlg/Dialog.h"
+#include "platform/present/DesktopProvider.h"
+#include "platform/prompt/Provider.h"
+#include "platform/testkit/Fixture.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/VirtualTime.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowClass.h"
+
+namespace plat::present::test {
+namespace {
+
+// The steps a person takes, one each time the loop showing a window has nothing else to do (a
+// timer under the loop's virtual time), each on the window then active.
+std::deque<std::function<void(Handle)>>* g_steps = nullptr;
+
+class DesktopProviderTest : public testkit::Fixture {
+ protected:
+  void SetUp() override {
+    Fixture::SetUp();
+    ui::WindowClass c;
+    c.name = "DesktopProviderTestHelper";
+    c.proc = [](Handle h, uint32_t m, ui::WParam wp, ui::LParam lp) -> ui::LResult {
+      if (m == ui::msg::kTimer && g_steps) {
+        ui::kill_timer(h, 1);
+        if (g_steps->empty()) return 0;
+        auto step = std::move(g_steps->front());
+        g_steps->pop_front();
+        step(ui::active_window());
+        if (!g_steps->empty()) ui::set_timer(h, 1, 100);
+        return 0;
+      }
+      return ui::default_window_proc(h, m, wp, lp);
+    };
+    ui::register_class(c);
+    ui::WindowSpec spec;
+    spec.class_name = c.name;
+    spec.rect = {0, 0, 10, 10};
+    helper_ = ui::create_window(std::move(spec));
+    g_steps = &steps_;
+    scoped_.emplace(provider_);
+    time_ = std::make_unique<ui::VirtualTime>(clock());
+  }
+  void TearDown() override {
+    time_.reset();
+    scoped_.reset();
+    g_steps = nullptr;
+    if (helper_) ui::destroy_window(helper_);
+    ui::unregister_class("DesktopProviderTestHelper");
+    Fixture::TearDown();
+  }
+
+  // The person's steps start once the chooser is up.
+  void person(std::vector<std::function<void(Handle)>> steps) {
+    for (auto& s : steps) steps_.push_back(std::move(s));
+    ui::set_timer(helper_, 1, 100);
+  }
+  static std::string text_of(Handle dialog, int32_t id) {
+    return ui::window_text(ui::child_by_id(dialog, static_cast<uintptr_t>(id)));
+  }
+  static void type_into(Handle dialog, int32_t id, const std::string& text) {
+    ui::set_window_text(ui::child_by_id(dialog, static_cast<uintptr_t>(id)), text);
+  }
+  static void press(Handle window, int32_t button) {
+    ui::post_message(window, ui::msg::kCommand, static_cast<ui::WParam>(button), 0);
+  }
+  static void check(Handle dialog, int32_t id, bool on) {
+    Handle box = ui::child_by_id(dialog, static_cast<uintptr_t>(id));
+    ui::send_message(box, 0x00F1 /* set check */, on ? 1 : 0, 0);
+  }
+
+  DesktopProvider provider_;
+  std::optional<prompt::ScopedProvider> scoped_;  // the dialogs' own loops ask the provider
+  Handle helper_ = kNullHandle;
+  std::deque<std::function<void(Handle)>> steps_;
+  std::unique_ptr<ui::VirtualTime> time_;
+};
+
+TEST_F(DesktopProviderTest, TheColourChooserStartsFromTheColourAndAsksAgainForAPartOutOfRange) {
+  prompt::ColorRequest request;
+  request.initial = rgb(10, 20, 30);
+  std::string caption_of_complaint;
+  person({
+      [&](Handle chooser) {
+        EXPECT_EQ(ui::window_text(chooser), "Color");
+        EXPECT_EQ(text_of(chooser, 706), "10");
+        EXPECT_EQ(text_of(chooser, 707), "20");
+        EXPECT_EQ(text_of(chooser, 708), "30");
+        type_into(chooser, 706, "300");
+        press(chooser, dlg::kIdOk);
+      },
+      [&](Handle complaint) {
+        caption_of_complaint = ui::window_text(complaint);
+        press(complaint, dlg::kIdOk);
+      },
+      [&](Handle chooser) {
+        EXPECT_EQ(text_of(chooser, 706), "300");  // what the person typed is still there
+        type_into(chooser, 706, " 12 ");
+        press(chooser, dlg::kIdOk);
+      },
+  });
+  EXPECT_EQ(provider_.choose_color(request), rgb(12, 20, 30));
+  EXPECT_EQ(caption_of_complaint, "Color");
+
+  person({[&](Handle chooser) { press(chooser, dlg::kIdCancel); }});
+  EXPECT_FALSE(provider_.choose_color(request).has_value());
+}
+
+TEST_F(DesktopProviderTest, TheFontChooserStartsFromTheFontAndGivesFaceSizeAndStyle) {
+  prompt::FontRequest request;
+  request.initial.face = "Arial";
+  request.initial.height = -16;  // 12 points
+  request.initial.weight = 400;
+  request.initial.color = rgb(1, 2, 3);
+  request.flags |= prompt::kFontEffects;
+  person({
+      [&](Handle chooser) {
+        EXPECT_EQ(ui::window_text(chooser), "Font");
+        EXPECT_EQ(text_of(chooser, 1136), "Arial");
+        EXPECT_EQ(text_of(chooser, 1138), "12");
+        type_into(chooser, 1138, "0");
+        press(chooser, dlg::kIdOk);
+      },
+      [&](Handle complaint) { press(complaint, dlg::kIdOk); },
+      [&](Handle chooser) {
+        type_into(chooser, 1136, "Times New Roman");
+        type_into(chooser, 1138, "10.5");
+        check(chooser, 1042, true);
+        check(chooser, 1041, true);
+        press(chooser, dlg::kIdOk);
+      },
+  });
+  std::optional<prompt::FontChoice> chosen = provider_.choose_font(request);
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(chosen->face, "Times New Roman");
+  EXPECT_EQ(chosen->point_size, 105);
+  EXPECT_EQ(chosen->height, -14);
+  EXPECT_EQ(chosen->weight, 700);
+  EXPECT_FALSE(chosen->italic);
+  EXPECT_TRUE(chosen->underline);
+  EXPECT_FALSE(chosen->strike_out);
+  EXPECT_EQ(chosen->color, rgb(1, 2, 3));  // what the chooser does not show stays
+}
+
+}  // namespace
+}  // namespace plat::present::test
