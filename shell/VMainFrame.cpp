@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "databar/VTreeDialogbar.h"
 #include "datamodel/VData.h"
 #include "datamodel/VObservationNode.h"
 #include "datamodel/VTreeNode.h"
@@ -222,16 +223,15 @@ bool VMainFrame::OnCreate() {
   if (format_bar_) dock_control_bar(format_bar_.get(), plat::fw::DockSide::Top);
   dock_control_bar(toolbar_.get(), plat::fw::DockSide::Top);
 
-  data_bar_ = std::make_unique<plat::fw::DialogBar>();
-  if (!data_bar_->create(*this, resources::ids::kDialogDataBar, kAlignLeft,
-                         resources::ids::kDialogDataBar)) {
-    return false;
-  }
+  data_bar_ = std::make_unique<VTreeDialogbar>(viewer_);
+  if (!data_bar_->Create(*this)) return false;
   time_bar_ = std::make_unique<plat::fw::DialogBar>();
   if (!time_bar_->create(*this, resources::ids::kDialogTimeBar, kAlignBottom,
                          resources::ids::kDialogTimeBar)) {
     return false;
   }
+
+  data_bar_->CreateTabs(VValdrinApp::GetApp());
 
   toolbar_->set_bar_style(toolbar_->bar_style() | kAlignTop | kFlyBy | kToolTips | kSizeDynamic);
 
@@ -603,11 +603,16 @@ VRef<VTreeNode> VMainFrame::ReadClipboardNode() {
   return node;
 }
 
-void VMainFrame::CopyNodeToClipboard(VRef<VTreeNode> node) {
-  if (!OpenClipboard()) return;
+bool VMainFrame::CopyNodeToClipboard(VRef<VTreeNode> node) {
+  if (!OpenClipboard()) return false;
   StoreClipboardNode(std::move(node));
-  plat::ui::set_clipboard_data(clipboard_format_, std::monostate{});
+  const bool stored = node_buffer_ != nullptr;
+  if (stored) {
+    plat::ui::empty_clipboard();
+    plat::ui::set_clipboard_data(clipboard_format_, std::monostate{});
+  }
   plat::ui::close_clipboard();
+  return stored;
 }
 
 void VMainFrame::CopyDataToClipboard(VDataBarElement *data) {
@@ -711,13 +716,23 @@ std::string VMainFrame::message_string(uint32_t id) const {
   return MdiFrame::message_string(id);
 }
 
+plat::fw::DialogBar *VMainFrame::GetDataBar() const { return data_bar_.get(); }
+
 bool VMainFrame::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState *state) {
   // Update queries arrive in idle time: the data bar follows changes of the data tree lazily,
   // once per change, and the flag starts again from nothing.
   if (code == plat::fw::kCodeUpdate &&
       VObservationNode::GetTreeChangedFlag() != VObservationNode::kTreeUnchanged) {
+    const int changed = VObservationNode::GetTreeChangedFlag();
     VObservationNode::ResetTreeChangedFlag();
+    if (data_bar_ && data_bar_->has_window()) {
+      if (changed == 2) data_bar_->FillValueList(nullptr);
+      data_bar_->UpdateOverlays();
+      data_bar_->UpdateListStates();
+    }
   }
+  // The data bar's commands (the edit commands among them) go to the bar while it has the focus.
+  if (data_bar_ && data_bar_->has_window() && data_bar_->on_cmd_msg(id, code, state)) return true;
   return MdiFrame::on_cmd_msg(id, code, state);
 }
 

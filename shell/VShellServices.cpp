@@ -1,5 +1,7 @@
 #include "shell/VShellServices.h"
 
+#include "databar/VTreeDialogbar.h"
+
 #include "datamodel/VDouble.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
@@ -62,6 +64,44 @@ void VShellDataModelServices::PostMainWindowCommand(uint32_t command) {
   if (frame == nullptr || !frame->has_window()) return;
   plat::ui::post_message(frame->handle(), plat::ui::msg::kCommand,
                          plat::ui::make_wparam(command, 0), 0);
+}
+
+namespace {
+VTreeDialogbar *DataBarOf(const VValdrinApp &app) {
+  VMainFrame *frame = app.GetMainFrame();
+  VTreeDialogbar *bar = frame != nullptr ? frame->GetTreeDialogbar() : nullptr;
+  return bar != nullptr && bar->has_window() ? bar : nullptr;
+}
+}  // namespace
+
+void VShellDataModelServices::UpdateDataBarSource(VDataSource &source, VTreeNode *folder,
+                                                  bool with_texts) {
+  VTreeDialogbar *bar = DataBarOf(app_);
+  if (bar == nullptr) return;
+  // A report shows its page from its first refresh on.
+  if (bar->GetPages().FindPage(&source) == nullptr && dynamic_cast<VValdrinViewerDoc *>(&source)) {
+    bar->AddSourceTab(&source, false);
+  }
+  bar->UpdateSource(&source, folder, with_texts);
+}
+
+bool VShellDataModelServices::FillDataBarLinkList() {
+  VTreeDialogbar *bar = DataBarOf(app_);
+  return bar != nullptr && bar->FillLinkList();
+}
+
+void VShellDataModelServices::SelectDataBarLink(VHyperlink *link) {
+  if (VTreeDialogbar *bar = DataBarOf(app_)) bar->SelectLink(link);
+}
+
+bool VShellDataModelServices::IsDataBarLinksTabActive() const {
+  VTreeDialogbar *bar = DataBarOf(app_);
+  return bar != nullptr && bar->IsLinksTabActive();
+}
+
+VDataBarElement *VShellDataModelServices::GetDataBarSelectedNode() const {
+  VTreeDialogbar *bar = DataBarOf(app_);
+  return bar != nullptr ? bar->GetSelectedNode() : nullptr;
 }
 
 VObservationNode *VShellDrawingServices::GetActiveFrameResource() {

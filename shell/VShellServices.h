@@ -46,6 +46,12 @@ class VShellDataModelServices : public VDataModelServices {
   VDataBarElement *FindApplicationData(const std::string &name) override;
   void PostMainWindowCommand(uint32_t command) override;
   void RemoveSubjectModelFiles(VTreeNode &trial) override;
+  // The main frame's data bar.
+  void UpdateDataBarSource(VDataSource &source, VTreeNode *folder, bool with_texts) override;
+  bool FillDataBarLinkList() override;
+  void SelectDataBarLink(VHyperlink *link) override;
+  bool IsDataBarLinksTabActive() const override;
+  VDataBarElement *GetDataBarSelectedNode() const override;
 
  private:
   VValdrinApp &app_;
