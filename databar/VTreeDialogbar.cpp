@@ -17,6 +17,7 @@
 #include "platform/ctl/TreeView.h"
 #include "platform/fw/Application.h"
 #include "platform/res/ResourceModule.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Styles.h"
@@ -120,20 +121,36 @@ class VDataBarList : public VListCtrl {
 VTreeDialogbar::VTreeDialogbar(bool viewer)
     : viewer_(viewer), pages_(*this), ratio_(VDataBarLayout::kInitialRatio) {
   Observe(&GetActiveFrameResource());
+  observing_ = true;
   if (plat::fw::Application *app = plat::fw::Application::current()) {
     if (app->profile() != nullptr) widths_.Read(*app->profile());
   }
 }
 
 VTreeDialogbar::~VTreeDialogbar() {
+  // The widths were stored and the observation ended with the window; a bar whose window was
+  // never made, or is still there, ends them here.
+  if (has_window()) destroy();
+  cells_.Clear();
+  if (observing_) {
+    ObserveClock(nullptr);
+    StopObserving(&GetActiveFrameResource());
+    observing_ = false;
+  }
+  pages_.DestroyAll();
+}
+
+void VTreeDialogbar::StoreColumnWidths() {
+  if (list_ && list_->has_window() && !list_shows_links_ && list_->GetColumnCount() > 1) {
+    for (int32_t column = 0; column < list_->GetColumnCount(); ++column) {
+      widths_.Set(column,
+                  static_cast<int32_t>(ui::send_message(list_->handle(), ctl::lvm::kGetColumnWidth,
+                                                        static_cast<ui::WParam>(column), 0)));
+    }
+  }
   if (plat::fw::Application *app = plat::fw::Application::current()) {
     if (app->profile() != nullptr) widths_.Write(*app->profile());
   }
-  cells_.Clear();
-  ObserveClock(nullptr);
-  StopObserving(&GetActiveFrameResource());
-  pages_.DestroyAll();
-  if (has_window()) destroy();
 }
 
 bool VTreeDialogbar::Create(plat::fw::FrameWnd &frame) {
@@ -416,6 +433,9 @@ void VTreeDialogbar::RecalcLayout() {
   input.ratio = ratio_;
   input.has_tree = GetCurrentTree() != nullptr;
   const VDataBarLayout::Result layout = VDataBarLayout::Compute(input);
+  tab_row_bottom_ = tabs.bottom;
+  split_ = layout.split;
+  split_band_ = layout.tree;
   ui::move_window(expression_box_, layout.expression_box);
   ui::move_window(value_box_, layout.value_box);
   for (const auto &page : pages_.GetPages()) {
@@ -442,6 +462,30 @@ ui::LResult VTreeDialogbar::window_proc(uint32_t message, ui::WParam wparam, ui:
     }
     case ui::msg::kDestroyClipboard:
       return 0;
+    case ui::msg::kDestroy:
+      // The columns still exist: their widths are kept for the next run.
+      StoreColumnWidths();
+      break;
+    case ui::msg::kSetCursor: {
+      const plat::Point at = ui::screen_to_client(handle(), ui::cursor_pos());
+      if (splitter_ == 1 || VDataBarLayout::IsOnEdge(client_rect(), at)) {
+        ui::set_cursor(ui::load_system_cursor(ui::idc::kSizeWE));
+        return 1;
+      }
+      VDataBarLayout::Result layout;
+      layout.split = split_;
+      layout.tree = split_band_;
+      if (splitter_ == 2 ||
+          (GetCurrentTree() != nullptr && VDataBarLayout::IsOnSplit(layout, at))) {
+        ui::set_cursor(ui::load_system_cursor(ui::idc::kSizeNS));
+        return 1;
+      }
+      break;
+    }
+    case ui::msg::kLButtonDown:
+    case ui::msg::kLButtonUp:
+      if (OnSplitterMouse(message, lparam)) return 0;
+      break;
     case ui::msg::kCommand: {
       const uint32_t id = ui::low_word(wparam);
       const uint32_t code = ui::high_word(wparam);
@@ -459,8 +503,57 @@ ui::LResult VTreeDialogbar::window_proc(uint32_t message, ui::WParam wparam, ui:
   return DialogBar::window_proc(message, wparam, lparam);
 }
 
+plat::Size VTreeDialogbar::calc_fixed_layout(bool horizontal) const {
+  plat::Size size = DialogBar::calc_fixed_layout(horizontal);
+  if (width_ > 0) size.cx = width_;
+  return size;
+}
+
+bool VTreeDialogbar::OnSplitterMouse(uint32_t message, ui::LParam lparam) {
+  const plat::Point at{ui::x_of(lparam), ui::y_of(lparam)};
+  const plat::Rect client = client_rect();
+  if (message == ui::msg::kLButtonDown) {
+    VDataBarLayout::Result layout;
+    layout.split = split_;
+    layout.tree = split_band_;
+    if (VDataBarLayout::IsOnEdge(client, at)) {
+      splitter_ = 1;
+    } else if (GetCurrentTree() != nullptr && VDataBarLayout::IsOnSplit(layout, at)) {
+      splitter_ = 2;
+    } else {
+      return false;
+    }
+    splitter_press_ = at;
+    ui::set_capture(handle());
+    return true;
+  }
+  if (splitter_ == 0) return false;
+  const int which = splitter_;
+  splitter_ = 0;
+  if (ui::capture_window() == handle()) ui::release_capture();
+  if (which == 1) {
+    const int32_t frame_width = frame() != nullptr && frame()->has_window()
+                                    ? frame()->client_rect().width()
+                                    : client.width();
+    width_ = std::max(
+        VDataBarLayout::kMinBarWidth,
+        VDataBarLayout::WidthFromDrag(client.width(), at.x - splitter_press_.x, frame_width));
+    if (frame() != nullptr && frame()->has_window()) frame()->recalc_layout();
+  } else {
+    ratio_ = VDataBarLayout::RatioFromDrag(ratio_, at.y, splitter_press_.y, split_, tab_row_bottom_,
+                                           client.bottom);
+    RecalcLayout();
+  }
+  return true;
+}
+
 void VTreeDialogbar::on_window_destroyed() {
   cells_.Clear();
+  if (observing_) {
+    ObserveClock(nullptr);
+    StopObserving(&GetActiveFrameResource());
+    observing_ = false;
+  }
   pages_.DestroyAll();
   list_.reset();
   tab_ = value_box_ = expression_box_ = plat::kNullHandle;

@@ -179,6 +179,10 @@ class VTreeDialogbar : public plat::fw::DialogBar,
   bool IsDragging() const { return dragging_; }
 
   bool IsViewerBar() const { return viewer_; }
+  // --- the splitters: the bar's right edge and the band between tree and list
+  float GetSplitRatio() const { return ratio_; }
+  // The bar's width when it was dragged; the template's until then.
+  plat::Size calc_fixed_layout(bool horizontal) const override;
   bool on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState *state) override;
 
  protected:
@@ -196,6 +200,9 @@ class VTreeDialogbar : public plat::fw::DialogBar,
   void EmptyValueList() override;
 
   void RecalcLayout();
+  // The list's column widths go to the program's profile.
+  void StoreColumnWidths();
+  bool OnSplitterMouse(uint32_t message, plat::ui::LParam lparam);
   plat::ui::LResult OnNotify(plat::ui::LParam lparam);
   void OnTreeSelectionChanged();
   void OnTabClicked();
@@ -231,4 +238,13 @@ class VTreeDialogbar : public plat::fw::DialogBar,
   VValdrinTimeManager *clock_ = nullptr;
   bool dragging_ = false;
   std::vector<VDataBarElement *> dragged_;
+  // The splitter being dragged (0 none, 1 the right edge, 2 the split), where it was taken,
+  // the last layout, and the width the edge was dragged to (0: the template's).
+  int splitter_ = 0;
+  plat::Point splitter_press_;
+  int32_t tab_row_bottom_ = 0;
+  plat::Rect split_band_;
+  int32_t split_ = 0;
+  int32_t width_ = 0;
+  bool observing_ = false;
 };

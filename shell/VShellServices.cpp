@@ -78,8 +78,11 @@ void VShellDataModelServices::UpdateDataBarSource(VDataSource &source, VTreeNode
                                                   bool with_texts) {
   VTreeDialogbar *bar = DataBarOf(app_);
   if (bar == nullptr) return;
-  // A report shows its page from its first refresh on.
-  if (bar->GetPages().FindPage(&source) == nullptr && dynamic_cast<VValdrinViewerDoc *>(&source)) {
+  // A report in a frame shows its page from its first refresh on; a report without a frame (one
+  // being written, say) has none.
+  auto *report = dynamic_cast<VValdrinViewerDoc *>(&source);
+  if (report != nullptr && report->GetFrame() != nullptr &&
+      bar->GetPages().FindPage(&source) == nullptr) {
     bar->AddSourceTab(&source, false);
   }
   bar->UpdateSource(&source, folder, with_texts);

@@ -29,6 +29,7 @@
 #include "resources/strings/FoundationStrings.h"
 #include "resources/strings/ShellStrings.h"
 #include "shell/VActiveFrameResource.h"
+#include "databar/VTreeDialogbar.h"
 #include "shell/VMainFrame.h"
 #include "shell/VOperationStack.h"
 #include "shell/VProgressStatusBar.h"
@@ -567,6 +568,10 @@ bool VValdrinViewerDoc::ReplaceReportFile(const std::string &temporary, const st
 }
 
 void VValdrinViewerDoc::OnCloseDocument() {
+  // The data bar lets the report's pages go before the report does.
+  if (VMainFrame *main = main_frame()) {
+    if (VTreeDialogbar *bar = main->GetTreeDialogbar()) bar->RemoveSourceTab(this);
+  }
   const std::string key = GetOpenReportKey();
   if (!key.empty()) RemoveOpenReportFolder(key);
   const std::vector<plat::fw::FrameWnd *> showing = frames();

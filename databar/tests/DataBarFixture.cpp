@@ -81,7 +81,7 @@ VViewGraph *DataBarFixture::GraphOf(VValdrinViewerDoc &report) {
   return nullptr;
 }
 
-VViewGraph *DataBarFixture::OpenReportWithGraph(const std::string &folder) {
+VValdrinViewerDoc *DataBarFixture::OpenReport(const std::string &folder) {
   if (!fs::exists(folder)) {
     VValdrinViewerDoc empty;
     EXPECT_TRUE(empty.OnSaveDocument(folder));
@@ -91,6 +91,13 @@ VViewGraph *DataBarFixture::OpenReportWithGraph(const std::string &folder) {
   plat::ui::pump_pending();
   VValdrinViewerDoc *report = ActiveReport();
   if (report == nullptr || report->GetFrame() == nullptr) return nullptr;
+  ShowUpwards(report->GetFrame()->handle());
+  return report;
+}
+
+VViewGraph *DataBarFixture::OpenReportWithGraph(const std::string &folder) {
+  VValdrinViewerDoc *report = OpenReport(folder);
+  if (report == nullptr) return nullptr;
   VPanedWndFrame *frame = report->GetFrame();
   ShowUpwards(frame->handle());
   plat::fw::View *made = frame->CreateView(GraphViewClass());

@@ -35,6 +35,8 @@ class DataBarFixture : public plat::testkit::Fixture {
   // An empty report saved in the folder and opened again in a frame of the running program;
   // the frame gets a graph pane beside its text pane. The graph view.
   VViewGraph *OpenReportWithGraph(const std::string &folder);
+  // The same report in a frame with its text pane alone; the report.
+  VValdrinViewerDoc *OpenReport(const std::string &folder);
   // The report's graph view; null when it has none.
   VViewGraph *GraphOf(VValdrinViewerDoc &report);
   // A C3D sample imported into the active report (authoring program only).

@@ -29,10 +29,12 @@
 #include "platform/ui/Window.h"
 #include "resources/strings/DataBarStrings.h"
 #include "resources/strings/ShellStrings.h"
+#include "shell/VActiveFrameResource.h"
 #include "shell/VListCtrl.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinApp.h"
+#include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinTimeManager.h"
 #include "shell/VValdrinViewerDoc.h"
 
@@ -310,6 +312,72 @@ TEST_F(DataBarTest, TheViewersBarShowsTheReportAndDragsAMarkerOntoAGraphWithoutE
   }
   EXPECT_FALSE(bar->ExecuteCommand(VTreeDialogbar::kCmdDelete));
   EXPECT_TRUE(marker->GetOwner(0)->HoldsData(marker));
+}
+
+}  // namespace
+}  // namespace databar::test
+
+namespace databar::test {
+namespace {
+
+class DataBarPagesTest : public DataBarFixture {};
+
+TEST_F(DataBarPagesTest, TheDataPageFollowsTheActiveReportAndTheLiveTreeTurnsToTheRTPage) {
+  StartAuthoring();
+  VValdrinViewerDoc *walk = OpenReport(home().path() + "/reports/Walk");
+  ASSERT_NE(walk, nullptr);
+  VValdrinViewerDoc *run = OpenReport(home().path() + "/reports/Run");
+  ASSERT_NE(run, nullptr);
+  ASSERT_NE(walk, run);
+  VTreeDialogbar *bar = Bar();
+
+  // Both reports have a tree on the Data tab; the active one's is shown.
+  ASSERT_NE(bar->GetCurrentTree(), nullptr);
+  EXPECT_EQ(bar->GetCurrentTree()->GetRootNode(), run->GetRoot());
+  EXPECT_EQ(bar->GetPages().FindPage(walk)->tab, 0);
+  EXPECT_EQ(bar->GetPages().FindPage(run)->tab, 0);
+  GetActiveFrameResource().SetActiveFrame(walk->GetFrame());
+  EXPECT_EQ(bar->GetCurrentTree()->GetRootNode(), walk->GetRoot());
+
+  // The live tree's refresh shows the RT page, which stays while another report is activated.
+  static_cast<VValdrinAuthorApp *>(app_.get())->UpdateRealTimeDataBar();
+  ASSERT_NE(bar->GetPages().GetCurrent(), nullptr);
+  EXPECT_EQ(bar->GetPages().GetCurrent()->kind, VDataBarPages::kRealTime);
+  GetActiveFrameResource().SetActiveFrame(run->GetFrame());
+  EXPECT_EQ(bar->GetPages().GetCurrent()->kind, VDataBarPages::kRealTime);
+
+  // Closing the reports lets their pages go; an empty Data page is left.
+  app_->close_all_documents();
+  ui::pump_pending();
+  EXPECT_EQ(bar->GetPages().FindPage(walk), nullptr);
+  EXPECT_EQ(bar->GetPages().FindPage(run), nullptr);
+  const VDataBarPages::STreeLinks *first = bar->GetPages().GetPages().front().get();
+  EXPECT_EQ(first->tab, 0);
+  EXPECT_EQ(first->source, nullptr);
+  EXPECT_EQ(bar->GetCellTable().GetRowCount(), 0);
+}
+
+TEST_F(DataBarPagesTest, TheSplittersKeepTheirLimits) {
+  StartAuthoring();
+  ASSERT_NE(OpenReport(home().path() + "/reports/Walk"), nullptr);
+  VTreeDialogbar *bar = Bar();
+  ASSERT_NE(bar->GetCurrentTree(), nullptr);
+  const auto press_and_release = [bar](plat::Point from, plat::Point to) {
+    ui::send_message(bar->handle(), ui::msg::kLButtonDown, ui::mk::kLButton, PointParam(from));
+    ui::send_message(bar->handle(), ui::msg::kLButtonUp, 0, PointParam(to));
+  };
+  const plat::Rect tree = ui::window_rect_in_parent(bar->GetCurrentTree()->handle());
+  const int32_t middle = (tree.left + tree.right) / 2;
+  // The band below the trees, dragged far down and far up.
+  press_and_release({middle, tree.bottom + 2}, {middle, 5000});
+  EXPECT_FLOAT_EQ(bar->GetSplitRatio(), 0.85f);
+  const plat::Rect lower = ui::window_rect_in_parent(bar->GetCurrentTree()->handle());
+  press_and_release({middle, lower.bottom + 2}, {middle, -5000});
+  EXPECT_FLOAT_EQ(bar->GetSplitRatio(), 0.15f);
+  // The right edge dragged far to the left: the bar keeps 24 pixels.
+  const plat::Rect client = bar->client_rect();
+  press_and_release({client.right - 2, client.bottom / 2}, {-5000, client.bottom / 2});
+  EXPECT_EQ(bar->calc_fixed_layout(false).cx, 24);
 }
 
 }  // namespace
