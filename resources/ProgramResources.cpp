@@ -5,6 +5,7 @@
 
 #include "platform/res/ResourceModule.h"
 #include "resources/AuthoringMenus.h"
+#include "resources/DataBarResources.h"
 #include "resources/EmbeddedFiles.h"
 #include "resources/ImportLogDialogs.h"
 #include "resources/ShellDialogs.h"
@@ -49,6 +50,8 @@ void install_program_resources() {
     m.add_dialogs(subject_model_dialogs());
     m.add_strings(mesh_strings());
     m.add_dialogs(import_log_dialogs());
+    m.add_strings(data_bar_strings());
+    m.add_menus(data_bar_menus());
     m.add_files(program_files());
     plat::res::VersionInfo version;
     version.file_version = {1, 0, 0, 0};

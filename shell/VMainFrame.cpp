@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "datamodel/IDataManagementControl.h"
+#include "databar/VTreeDialogbar.h"
 #include "datamodel/VData.h"
 #include "datamodel/VObservationNode.h"
 #include "datamodel/VTreeNode.h"
@@ -248,17 +249,16 @@ bool VMainFrame::OnCreate() {
   if (format_bar_) dock_control_bar(format_bar_.get(), plat::fw::DockSide::Top);
   dock_control_bar(toolbar_.get(), plat::fw::DockSide::Top);
 
-  data_bar_ = std::make_unique<plat::fw::DialogBar>();
-  if (!data_bar_->create(*this, resources::ids::kDialogDataBar, kAlignLeft,
-                         resources::ids::kDialogDataBar)) {
-    return false;
-  }
+  data_bar_ = std::make_unique<VTreeDialogbar>(viewer_);
+  if (!data_bar_->Create(*this)) return false;
   time_bar_ = std::make_unique<VTimeDialogBar>();
   if (!time_bar_->create(*this, resources::ids::kDialogTimeBar, kAlignBottom,
                          resources::ids::kDialogTimeBar)) {
     return false;
   }
   time_bar_->InitBar();
+
+  data_bar_->CreateTabs(VValdrinApp::GetApp());
 
   toolbar_->set_bar_style(toolbar_->bar_style() | kAlignTop | kFlyBy | kToolTips | kSizeDynamic);
 
@@ -630,11 +630,16 @@ VRef<VTreeNode> VMainFrame::ReadClipboardNode() {
   return node;
 }
 
-void VMainFrame::CopyNodeToClipboard(VRef<VTreeNode> node) {
-  if (!OpenClipboard()) return;
+bool VMainFrame::CopyNodeToClipboard(VRef<VTreeNode> node) {
+  if (!OpenClipboard()) return false;
   StoreClipboardNode(std::move(node));
-  plat::ui::set_clipboard_data(clipboard_format_, std::monostate{});
+  const bool stored = node_buffer_ != nullptr;
+  if (stored) {
+    plat::ui::empty_clipboard();
+    plat::ui::set_clipboard_data(clipboard_format_, std::monostate{});
+  }
   plat::ui::close_clipboard();
+  return stored;
 }
 
 void VMainFrame::CopyDataToClipboard(VDataBarElement *data) {
@@ -747,6 +752,8 @@ std::string VMainFrame::message_string(uint32_t id) const {
   return MdiFrame::message_string(id);
 }
 
+plat::fw::DialogBar *VMainFrame::GetDataBar() const { return data_bar_.get(); }
+
 bool VMainFrame::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState *state) {
   // The time bar carries out its own buttons' commands (and their keys) first.
   if (time_bar_ && time_bar_->has_window() && time_bar_->on_cmd_msg(id, code, state)) return true;
@@ -754,8 +761,16 @@ bool VMainFrame::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState *s
   // once per change, and the flag starts again from nothing.
   if (code == plat::fw::kCodeUpdate &&
       VObservationNode::GetTreeChangedFlag() != VObservationNode::kTreeUnchanged) {
+    const int changed = VObservationNode::GetTreeChangedFlag();
     VObservationNode::ResetTreeChangedFlag();
+    if (data_bar_ && data_bar_->has_window()) {
+      if (changed == 2) data_bar_->FillValueList(nullptr);
+      data_bar_->UpdateOverlays();
+      data_bar_->UpdateListStates();
+    }
   }
+  // The data bar's commands (the edit commands among them) go to the bar while it has the focus.
+  if (data_bar_ && data_bar_->has_window() && data_bar_->on_cmd_msg(id, code, state)) return true;
   switch (id) {
     case kCmdCut:
     case kCmdCopy:
@@ -801,8 +816,8 @@ bool HasSelection(plat::Handle control) {
 }  // namespace
 
 bool VMainFrame::RouteEditCommand(uint32_t id, int32_t code, plat::fw::CommandState *state) {
-  // The data bar's tree and list take the clipboard commands first while they have the focus;
-  // the data bar joins here once it is built.
+  // The data bar has taken the clipboard commands already while its tree or list has the focus
+  // (see on_cmd_msg).
   // Then the active report frame, its active view and the report.
   if (MdiFrame::on_cmd_msg(id, code, state)) return true;
   // A focused text field of a pane or a bar cuts, copies, pastes and deletes its own text.

@@ -42,6 +42,7 @@ class VHyperlink;
 class VValdrinViewerDoc;
 class VProgressStatusBar;
 class VTimeDialogBar;
+class VTreeDialogbar;
 
 class VMainFrame : public plat::fw::MdiFrame {
   FW_DECLARE_CLASS()
@@ -94,7 +95,8 @@ class VMainFrame : public plat::fw::MdiFrame {
   // unless the person is typing in one of them.
   void on_idle_update() override;
   VProgressStatusBar *GetStatusBar() const { return status_bar_.get(); }
-  plat::fw::DialogBar *GetDataBar() const { return data_bar_.get(); }
+  plat::fw::DialogBar *GetDataBar() const;
+  VTreeDialogbar *GetTreeDialogbar() const { return data_bar_.get(); }
   plat::fw::DialogBar *GetTimeBar() const;
   // The playback bar with the report's time line; null before the frame's creation.
   VTimeDialogBar *GetTimeDialogBar() const { return time_bar_.get(); }
@@ -139,8 +141,9 @@ class VMainFrame : public plat::fw::MdiFrame {
   // --- the node clipboard: copied tree nodes and data objects, kept in the frame as the
   // object-stream image of one folder (written with the active report as the stream's
   // document); the private format is announced on the clipboard without data.
-  // Serialises the node into the buffer and announces the format; the node is let go.
-  void CopyNodeToClipboard(VRef<VTreeNode> node);
+  // Serialises the node into the buffer and announces the format; the node is let go. False,
+  // with nothing copied, when the clipboard is busy or the node cannot be written.
+  bool CopyNodeToClipboard(VRef<VTreeNode> node);
   // Adds the data (a folder is copied first) to the folder already in the buffer, so that copies
   // accumulate until the clipboard is emptied.
   void CopyDataToClipboard(VDataBarElement *data);
@@ -224,7 +227,7 @@ class VMainFrame : public plat::fw::MdiFrame {
   std::unique_ptr<VProgressStatusBar> status_bar_;
   std::unique_ptr<plat::fw::ToolBar> toolbar_;
   std::unique_ptr<VTimeDialogBar> time_bar_;
-  std::unique_ptr<plat::fw::DialogBar> data_bar_;
+  std::unique_ptr<VTreeDialogbar> data_bar_;
   uintptr_t playback_timer_ = 0;
   bool full_screen_ = false;
   bool report_was_maximised_ = false;

@@ -1,5 +1,7 @@
 #include "shell/VShellServices.h"
 
+#include "databar/VTreeDialogbar.h"
+
 #include "datamodel/VDouble.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
@@ -78,6 +80,47 @@ void VShellDataModelServices::ShowEventContextInTimeBar(VEventContext &context) 
 VVisual *VShellDataModelServices::CreateEventMarker(VDataEventInstant &event, uint32_t bitmap_id,
                                                     VVisual *parent) {
   return MakeEventMarker(event, bitmap_id, parent);
+}
+
+namespace {
+VTreeDialogbar *DataBarOf(const VValdrinApp &app) {
+  VMainFrame *frame = app.GetMainFrame();
+  VTreeDialogbar *bar = frame != nullptr ? frame->GetTreeDialogbar() : nullptr;
+  return bar != nullptr && bar->has_window() ? bar : nullptr;
+}
+}  // namespace
+
+void VShellDataModelServices::UpdateDataBarSource(VDataSource &source, VTreeNode *folder,
+                                                  bool with_texts) {
+  VTreeDialogbar *bar = DataBarOf(app_);
+  if (bar == nullptr) return;
+  // A report in a frame shows its page from its first refresh on; a report without a frame (one
+  // being written, say) has none.
+  auto *report = dynamic_cast<VValdrinViewerDoc *>(&source);
+  if (report != nullptr && report->GetFrame() != nullptr &&
+      bar->GetPages().FindPage(&source) == nullptr) {
+    bar->AddSourceTab(&source, false);
+  }
+  bar->UpdateSource(&source, folder, with_texts);
+}
+
+bool VShellDataModelServices::FillDataBarLinkList() {
+  VTreeDialogbar *bar = DataBarOf(app_);
+  return bar != nullptr && bar->FillLinkList();
+}
+
+void VShellDataModelServices::SelectDataBarLink(VHyperlink *link) {
+  if (VTreeDialogbar *bar = DataBarOf(app_)) bar->SelectLink(link);
+}
+
+bool VShellDataModelServices::IsDataBarLinksTabActive() const {
+  VTreeDialogbar *bar = DataBarOf(app_);
+  return bar != nullptr && bar->IsLinksTabActive();
+}
+
+VDataBarElement *VShellDataModelServices::GetDataBarSelectedNode() const {
+  VTreeDialogbar *bar = DataBarOf(app_);
+  return bar != nullptr ? bar->GetSelectedNode() : nullptr;
 }
 
 VObservationNode *VShellDrawingServices::GetActiveFrameResource() {

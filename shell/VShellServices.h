@@ -50,6 +50,12 @@ class VShellDataModelServices : public VDataModelServices {
   void ShowEventContextInTimeBar(VEventContext &context) override;
   VVisual *CreateEventMarker(VDataEventInstant &event, uint32_t bitmap_id,
                              VVisual *parent) override;
+  // The main frame's data bar.
+  void UpdateDataBarSource(VDataSource &source, VTreeNode *folder, bool with_texts) override;
+  bool FillDataBarLinkList() override;
+  void SelectDataBarLink(VHyperlink *link) override;
+  bool IsDataBarLinksTabActive() const override;
+  VDataBarElement *GetDataBarSelectedNode() const override;
 
  private:
   VValdrinApp &app_;

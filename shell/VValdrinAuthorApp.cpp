@@ -1,5 +1,8 @@
 #include "shell/VValdrinAuthorApp.h"
 
+#include "databar/VTreeDialogbar.h"
+#include "shell/VMainFrame.h"
+
 #include "fileio/VFileManager.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/fw/CommandState.h"
@@ -216,4 +219,10 @@ void VValdrinAuthorApp::Read(VObjectStreamer &stream) {
   if (real_time_ && real_time_->IsConnected() && real_time_->IsPaused() && !stored_paused_) {
     OnRealTimeConnect();
   }
+}
+
+void VValdrinAuthorApp::UpdateRealTimeDataBar() {
+  VMainFrame *frame = GetMainFrame();
+  VTreeDialogbar *bar = frame != nullptr ? frame->GetTreeDialogbar() : nullptr;
+  if (bar != nullptr && bar->has_window()) bar->UpdateSource(this, nullptr, false);
 }

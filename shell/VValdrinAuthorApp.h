@@ -66,9 +66,10 @@ class VValdrinAuthorApp : public VValdrinApp, public IRealTimeApplication {
   VRTManagerCGStream *GetRealTimeManager() const { return real_time_.get(); }
 
   // The live data goes into the application's own tree; each live frame reaches the active
-  // report's clock. The data bar has no tree page to redraw yet.
+  // report's clock. The data bar's RT page shows the application's tree.
   VDataSource &GetRealTimeDataSource() override { return *this; }
   void LockDataBarDrawing(bool) override {}
+  void UpdateRealTimeDataBar() override;
   void NotifyRealTimeFrame() override;
   void NotifyRealTimeFramesProcessed() override;
   const std::string &GetHardwareAddress() const { return hardware_address_; }

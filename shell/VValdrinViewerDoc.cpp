@@ -33,6 +33,7 @@
 #include "resources/strings/ShellStrings.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VDlgDirectory.h"
+#include "databar/VTreeDialogbar.h"
 #include "shell/VMainFrame.h"
 #include "shell/VTimeDialogBar.h"
 #include "shell/VOperationStack.h"
@@ -661,6 +662,10 @@ void VValdrinViewerDoc::OnFileSaveAs() {
 }
 
 void VValdrinViewerDoc::OnCloseDocument() {
+  // The data bar lets the report's pages go before the report does.
+  if (VMainFrame *main = main_frame()) {
+    if (VTreeDialogbar *bar = main->GetTreeDialogbar()) bar->RemoveSourceTab(this);
+  }
   const std::string key = GetOpenReportKey();
   if (!key.empty()) RemoveOpenReportFolder(key);
   const std::vector<plat::fw::FrameWnd *> showing = frames();

@@ -1,0 +1,591 @@
+// The data bar's selection, clipboard, deletion, commands, context menus and dragging.
+
+#include <algorithm>
+
+#include "databar/VTreeDialogbar.h"
+#include "datamodel/VData.h"
+#include "datamodel/VDataSource.h"
+#include "datamodel/VDataTreeCtrl.h"
+#include "datamodel/VEventContext.h"
+#include "datamodel/VTreeNode.h"
+#include "platform/ctl/TreeView.h"
+#include "platform/fw/CommandState.h"
+#include "platform/fw/View.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/res/ResourceModule.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "resources/strings/DataBarStrings.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VDlgEnterText.h"
+#include "shell/VListCtrl.h"
+#include "shell/VMainFrame.h"
+#include "shell/VOperationStack.h"
+#include "shell/VReportFrame.h"
+#include "shell/VValdrinApp.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "views/VHyperlink.h"
+#include "views/VHyperlinkRegister.h"
+#include "views/VVisualTarget.h"
+
+namespace ui = plat::ui;
+namespace ctl = plat::ctl;
+namespace ids = resources::ids;
+
+namespace {
+
+constexpr uint32_t kTrialType = 1;
+constexpr uint32_t kEventsType = 27;
+constexpr uint32_t kContextType = 28;
+
+VMainFrame *MainFrame() {
+  VValdrinApp *app = VValdrinApp::GetApp();
+  return app != nullptr ? app->GetMainFrame() : nullptr;
+}
+
+bool IsFocusIn(plat::Handle window) {
+  const plat::Handle focus = ui::focus_window();
+  return window != plat::kNullHandle && focus != plat::kNullHandle &&
+         (focus == window || ui::is_child(window, focus));
+}
+
+// The view kind that each visualise command draws in; 0 for other commands.
+int32_t VisualiseKind(uint32_t id) {
+  if (id == 32786 || (id >= 32879 && id <= 32886) || (id >= 32890 && id <= 32892) || id == 33031 ||
+      (id >= 33097 && id <= 33108) || id == 33140 || id == 33203 || (id >= 33340 && id <= 33342) ||
+      (id >= 33344 && id <= 33347) || (id >= 33320 && id <= 33325) ||
+      (id >= 59400 && id <= 60999)) {
+    return VVisualTarget::kKindGraph;
+  }
+  switch (id) {
+    case 32790:
+      return VVisualTarget::kKindWorkspace;
+    case 32810:
+      return VVisualTarget::kKindMovie;
+    case 32840:
+    case 33138:
+    case 33179:
+    case 33227:
+      return VVisualTarget::kKindRichText;
+    case 32850:
+    case 33195:
+      return VVisualTarget::kKindTimebar;
+    case 33020:
+      return VVisualTarget::kKindHtml;
+    case 33162:
+      return VVisualTarget::kKindRichText;
+    default:
+      return 0;
+  }
+}
+
+// The Copy, Cut, Paste, Paste Special and Delete items that the viewer's menus leave out.
+constexpr uint32_t kEditCommands[] = {VTreeDialogbar::kCmdCut,
+                                      VTreeDialogbar::kCmdCopy,
+                                      VTreeDialogbar::kCmdPaste,
+                                      VTreeDialogbar::kCmdDelete,
+                                      VTreeDialogbar::kCmdPasteSpecial,
+                                      33200,
+                                      33227};
+
+}  // namespace
+
+// ---------------------------------------------------------------- selection
+
+plat::Handle VTreeDialogbar::GetFocusedView() const {
+  VDataTreeCtrl *tree = GetCurrentTree();
+  if (tree != nullptr && tree->has_window() && IsFocusIn(tree->handle())) return tree->handle();
+  if (list_ && list_->has_window() && IsFocusIn(list_->handle())) return list_->handle();
+  return plat::kNullHandle;
+}
+
+std::vector<VDataBarElement *> VTreeDialogbar::CollectSelection() const {
+  std::vector<VDataBarElement *> selection;
+  const plat::Handle focus = GetFocusedView();
+  if (focus == plat::kNullHandle) return selection;
+  if (list_ && focus == list_->handle()) {
+    if (list_shows_links_) return selection;
+    const std::vector<int32_t> rows = SelectedRows();
+    for (int32_t column = 0; column < cells_.GetColumnCount(); ++column) {
+      for (int32_t row : rows) {
+        if (VData *data = cells_.GetCell(row, column)) selection.push_back(data);
+      }
+    }
+    return selection;
+  }
+  if (VTreeNode *folder = SelectedFolder()) selection.push_back(folder);
+  return selection;
+}
+
+// ---------------------------------------------------------------- clipboard and deletion
+
+bool VTreeDialogbar::CanCopy() const {
+  const plat::Handle focus = GetFocusedView();
+  if (focus == plat::kNullHandle) return false;
+  if (list_ && focus == list_->handle()) return !list_shows_links_ && !SelectedRows().empty();
+  return SelectedFolder() != nullptr;
+}
+
+bool VTreeDialogbar::CanDelete() const {
+  for (VDataBarElement *element : CollectSelection()) {
+    if (!element->HasNoObservers()) return false;
+    if (element->GetElementType() != kTrialType && !element->HasNoDependents()) return false;
+  }
+  return true;
+}
+
+bool VTreeDialogbar::CanPaste() const {
+  VDataTreeCtrl *tree = GetCurrentTree();
+  VMainFrame *frame = MainFrame();
+  return tree != nullptr && GetFocusedView() == tree->handle() && SelectedFolder() != nullptr &&
+         frame != nullptr && frame->CanPasteNodes();
+}
+
+bool VTreeDialogbar::Copy() {
+  VMainFrame *frame = MainFrame();
+  const std::vector<VDataBarElement *> selection = CollectSelection();
+  if (frame == nullptr || selection.empty()) return false;
+  VRef<VTreeNode> folder = MakeRef<VTreeNode>();
+  folder->SetDataSource(GetActiveFrameResource().GetActiveDocument());
+  for (VDataBarElement *element : selection) {
+    if (auto *node = dynamic_cast<VTreeNode *>(element)) {
+      VRef<VTreeNode> copy = node->Duplicate(true);
+      folder->AddChild(copy.get(), true);
+    } else if (auto *data = dynamic_cast<VData *>(element)) {
+      folder->AddData(data);
+    }
+  }
+  const bool copied = frame->CopyNodeToClipboard(std::move(folder));
+  return copied;
+}
+
+void VTreeDialogbar::Cut() {
+  // The selection goes only once it is safely on the clipboard: a busy clipboard deletes
+  // nothing.
+  if (!CanCopy() || !CanDelete()) return;
+  if (!Copy()) return;
+  Delete();
+}
+
+void VTreeDialogbar::DeleteFolderItem(VTreeNode *folder) {
+  // The undo stack forgets edits of the folder, so that none names data that is gone; the
+  // report forgets it as its selected trial.
+  if (VOperationStack *undo = GetActiveFrameResource().GetActiveOperationStack()) {
+    undo->RemoveOperations(folder);
+  }
+  if (VValdrinViewerDoc *report = GetActiveFrameResource().GetActiveDocument()) {
+    VTreeNode *selected = report->GetSelectedTrial();
+    if (selected != nullptr && (selected == folder || folder->IsAncestorOf(selected))) {
+      report->SetSelectedTrial(nullptr);
+    }
+  }
+}
+
+void VTreeDialogbar::Delete() {
+  if (!CanDelete()) {
+    plat::prompt::message_box(ids::kDataBarCannotDelete, plat::prompt::kOk,
+                              plat::prompt::kIconWarning);
+    return;
+  }
+  VTreeNode *holder = SelectedFolder();
+  if (holder == nullptr) return;
+  VRef<VTreeNode> keep(holder);
+  const std::vector<VDataBarElement *> selection = CollectSelection();
+  for (VDataBarElement *element : selection) {
+    if (element == holder) {
+      VTreeNode *parent = holder->GetParent();
+      DeleteFolderItem(holder);
+      if (parent != nullptr) {
+        parent->RemoveElement(holder);
+        if (VDataSource *source = parent->GetDataSource()) source->SetModified(1);
+      }
+      keep.reset();
+      // The tree control drops the folder's item when the folder goes.
+      if (parent != nullptr) {
+        if (VDataTreeCtrl *tree = GetCurrentTree()) tree->RefreshNode(parent);
+      }
+      FillValueList(nullptr);
+      return;
+    }
+    if (GetActiveFrameResource().GetActiveOperationStack() != nullptr) {
+      GetActiveFrameResource().GetActiveOperationStack()->RemoveOperations(element);
+    }
+    holder->RemoveElement(element);
+  }
+  if (VDataSource *source = holder->GetDataSource()) source->SetModified(1);
+  FillValueList(holder);
+}
+
+void VTreeDialogbar::Paste() {
+  VDataTreeCtrl *tree = GetCurrentTree();
+  VMainFrame *frame = MainFrame();
+  VTreeNode *selected = SelectedFolder();
+  if (tree == nullptr || GetFocusedView() != tree->handle() || selected == nullptr ||
+      frame == nullptr) {
+    plat::prompt::message_box(ids::kDataBarCannotPaste, plat::prompt::kOk,
+                              plat::prompt::kIconWarning);
+    return;
+  }
+  VRef<VTreeNode> pasted;
+  try {
+    pasted = frame->PasteNodes();
+  } catch (...) {
+    plat::prompt::message_box(ids::kDataBarCannotPaste, plat::prompt::kOk,
+                              plat::prompt::kIconWarning);
+    return;
+  }
+  VTreeNode *target = selected;
+  std::vector<VRef<VTreeNode>> folders;
+  for (int32_t i = 0; i < pasted->GetChildCount(); ++i) {
+    folders.emplace_back(pasted->GetChild(i));
+  }
+  for (VRef<VTreeNode> &folder : folders) {
+    // A trial goes under the root of the tree, and so does everything after it.
+    if (folder->GetElementType() == kTrialType) target = target->GetRoot();
+    pasted->RemoveChild(folder.get());
+    target->AddChild(folder.get(), true);
+  }
+  std::vector<VRef<VData>> objects;
+  for (int32_t i = 0; i < pasted->GetDataCount(); ++i) objects.emplace_back(pasted->GetData(i));
+  pasted->ClearDataArray();
+  for (VRef<VData> &data : objects) {
+    if (data->GetOwnerCount() == 0 || !target->HoldsData(data.get())) target->AddData(data.get());
+  }
+  if (VDataSource *source = target->GetDataSource()) {
+    source->SetModified(1);
+    source->UpdateDataBar(target, false);
+  }
+  if (SelectedFolder() == target) FillValueList(target);
+}
+
+// ---------------------------------------------------------------- tree commands
+
+bool VTreeDialogbar::MarkNode() {
+  VTreeNode *folder = SelectedFolder();
+  if (folder == nullptr) return false;
+  VTreeNode *trial = folder->FindAncestorOfType(kTrialType);
+  (trial != nullptr ? trial : folder)->MarkCurrentTrial();
+  UpdateTrialMarks();
+  return true;
+}
+
+bool VTreeDialogbar::AddContext() {
+  VTreeNode *folder = SelectedFolder();
+  if (folder == nullptr) return false;
+  VTreeNode *events = folder->FindNodeOfType(kEventsType);
+  VRef<VTreeNode> made;
+  VDlgEnterText dialog;
+  dialog.m_caption = plat::res::load_string(ids::kDataBarEnterContextName);
+  std::string name;
+  while (true) {
+    if (dialog.DoModal() != 1) return true;
+    name = dialog.m_text;
+    if (!name.empty() && !folder->ContainsNodeNamed(name)) break;
+    plat::prompt::message_box(ids::kDataBarNameNotUnique, plat::prompt::kOk,
+                              plat::prompt::kIconWarning);
+  }
+  if (events == nullptr) {
+    made = MakeRef<VTreeNode>(kEventsType);
+    folder->AddChild(made.get(), true);
+    events = made.get();
+  }
+  VRef<VEventContext> context = MakeRef<VEventContext>();
+  context->SetName(name);
+  context->SetElementType(kContextType);
+  events->AddChild(context.get(), true);
+  if (VDataSource *source = folder->GetDataSource()) source->UpdateDataBar(context.get(), false);
+  return true;
+}
+
+bool VTreeDialogbar::RenameContext() {
+  auto *context = dynamic_cast<VEventContext *>(SelectedFolder());
+  if (context == nullptr) return false;
+  VDlgEnterText dialog;
+  dialog.m_text = context->GetDisplayName();
+  if (dialog.DoModal() == 1 && !dialog.m_text.empty()) {
+    context->SetName(dialog.m_text);
+    if (VDataTreeCtrl *tree = GetCurrentTree()) tree->RefreshNode(context->GetParent());
+    SelectNode(context);
+  }
+  return true;
+}
+
+bool VTreeDialogbar::EditDescription() {
+  VTreeNode *folder = SelectedFolder();
+  if (folder == nullptr) return false;
+  VDlgEnterText dialog;
+  dialog.m_caption = plat::res::load_string(ids::kDataBarEditDescription);
+  dialog.m_text = folder->GetDescriptionText();
+  if (dialog.DoModal() != 1) return true;
+  folder->SetDescriptions(std::string(), std::string());
+  folder->SetDescriptionText(dialog.m_text);
+  if (VDataSource *source = folder->GetDataSource()) source->UpdateDataBar(folder, true);
+  GetActiveFrameResource().SetActiveDataModified();
+  return true;
+}
+
+bool VTreeDialogbar::AssignContext(int32_t n) {
+  if (!list_ || GetFocusedView() != list_->handle() || list_shows_links_) return false;
+  for (int32_t row : SelectedRows()) {
+    for (int32_t column = 0; column < cells_.GetColumnCount(); ++column) {
+      VData *data = cells_.GetCell(row, column);
+      if (data == nullptr) continue;
+      if (VEventContext *context = data->GetNthEvent(n)) {
+        data->SetContextName(context->GetDisplayName());
+      }
+    }
+  }
+  FillValueList(nullptr);
+  return true;
+}
+
+bool VTreeDialogbar::Visualise(uint32_t id) {
+  const int32_t kind = VisualiseKind(id);
+  if (kind == 0) return false;
+  const std::vector<VDataBarElement *> selection = CollectSelection();
+  VPanedWndFrame *frame = GetActiveFrameResource().GetActiveFrame();
+  if (frame == nullptr || selection.empty()) return true;
+  for (VDataBarElement *element : selection) frame->VisualiseData(element, kind);
+  UpdateListStates();
+  return true;
+}
+
+// ---------------------------------------------------------------- command dispatch
+
+bool VTreeDialogbar::IsCommandOfBar(uint32_t id) const {
+  if (VisualiseKind(id) != 0) return true;
+  if (id >= kCmdFirstContext && id <= kCmdLastContext) return true;
+  switch (id) {
+    case kCmdCopy:
+    case kCmdCut:
+    case kCmdPaste:
+    case kCmdDelete:
+      return !viewer_;
+    case kCmdAddContext:
+    case kCmdEditDescription:
+      return !viewer_;
+    case kCmdContextName:
+    case kCmdMarkNode:
+    case kCmdCalibrateModel:
+    case kCmdActivateSlide:
+    case kCmdActivateLink:
+    case kCmdSlideSetsTime:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool VTreeDialogbar::CanExecute(uint32_t id) const {
+  switch (id) {
+    case kCmdCopy:
+      return CanCopy();
+    case kCmdCut:
+      return CanCopy() && CanDelete();
+    case kCmdPaste:
+      return CanPaste();
+    case kCmdDelete:
+      return CanDelete();
+    default:
+      return true;
+  }
+}
+
+bool VTreeDialogbar::ExecuteCommand(uint32_t id) {
+  if (!IsCommandOfBar(id)) return false;
+  // The commands act on the bar only while one of its views has the focus.
+  if (GetFocusedView() == plat::kNullHandle) return false;
+  if (id >= kCmdFirstContext && id <= kCmdLastContext) {
+    return AssignContext(static_cast<int32_t>(id - kCmdFirstContext));
+  }
+  if (Visualise(id)) return true;
+  switch (id) {
+    case kCmdCopy:
+      Copy();
+      return true;
+    case kCmdCut:
+      Cut();
+      return true;
+    case kCmdPaste:
+      Paste();
+      return true;
+    case kCmdDelete:
+      Delete();
+      return true;
+    case kCmdAddContext:
+      return AddContext();
+    case kCmdContextName:
+      return RenameContext();
+    case kCmdEditDescription:
+      return EditDescription();
+    case kCmdMarkNode:
+      return MarkNode();
+    case kCmdCalibrateModel:
+      return true;
+    case kCmdActivateSlide:
+    case kCmdActivateLink: {
+      auto *link = dynamic_cast<VHyperlink *>(FirstSelectedLink());
+      VValdrinViewerDoc *report = GetActiveFrameResource().GetActiveDocument();
+      if (link != nullptr && report != nullptr && report->GetHyperlinkRegister() != nullptr) {
+        report->GetHyperlinkRegister()->Follow(link);
+      }
+      return true;
+    }
+    case kCmdSlideSetsTime:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool VTreeDialogbar::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState *state) {
+  if (IsCommandOfBar(id) && GetFocusedView() != plat::kNullHandle) {
+    if (code == plat::fw::kCodeUpdate) {
+      if (state != nullptr) state->enable(CanExecute(id));
+      return true;
+    }
+    if (code == plat::fw::kCodeProbe) return true;
+    if (code == plat::fw::kCodeCommand) return ExecuteCommand(id);
+  }
+  return DialogBar::on_cmd_msg(id, code, state);
+}
+
+// ---------------------------------------------------------------- context menus
+
+std::unique_ptr<plat::menu::Menu> VTreeDialogbar::BuildContextMenu(plat::Handle window) {
+  VDataBarPages::STreeLinks *page = pages_.GetCurrent();
+  if (page == nullptr) return nullptr;
+  std::unique_ptr<plat::menu::Menu> resource = plat::menu::Menu::load(kMenuResource);
+  if (!resource) return nullptr;
+  int popup = -1;
+  VDataTreeCtrl *tree = GetCurrentTree();
+  const bool in_list = list_ && window == list_->handle();
+  if (in_list) {
+    popup = page->tree ? 0 : (page->kind == VDataBarPages::kSlides ? 8 : 9);
+  } else if (tree != nullptr && window == tree->handle()) {
+    if (SelectedFolder() == nullptr) return nullptr;
+    popup = 1;
+  } else {
+    return nullptr;
+  }
+  plat::menu::Menu *source = resource->sub_menu(popup);
+  if (source == nullptr) return nullptr;
+  std::unique_ptr<plat::menu::Menu> menu = source->clone();
+  if (viewer_) {
+    for (uint32_t id : kEditCommands) menu->remove(id, plat::menu::kByCommand);
+  }
+  if (in_list && !page->tree) {
+    menu->set_default(page->kind == VDataBarPages::kSlides ? kCmdActivateSlide : 33291);
+    if (SelectedRows().empty()) {
+      for (uint32_t id : {33265u, 33293u, 33295u, 33264u, 33266u, 33291u, 33292u}) {
+        menu->enable(id, plat::menu::kByCommand | plat::menu::kGrayed);
+      }
+    }
+    return menu;
+  }
+  // The edit items follow the checks, with the focus on the control clicked.
+  if (!viewer_) {
+    const bool copy = CanCopy();
+    const bool remove = CanDelete();
+    const auto grey = [&menu](uint32_t id, bool enabled) {
+      menu->enable(id, plat::menu::kByCommand | (enabled ? 0u : plat::menu::kGrayed));
+    };
+    grey(kCmdCopy, copy);
+    grey(kCmdCut, copy && remove);
+    grey(kCmdDelete, remove);
+    grey(kCmdPaste, CanPaste());
+    grey(kCmdPasteSpecial, false);
+  }
+  if (in_list) {
+    std::vector<VDataBarElement *> seen;
+    bool separated = false;
+    for (int32_t row : SelectedRows()) {
+      for (int32_t column = 0; column < cells_.GetColumnCount(); ++column) {
+        VData *data = cells_.GetCell(row, column);
+        if (data == nullptr) continue;
+        if (!separated && menu->count() > 0) {
+          menu->append(plat::menu::kSeparator);
+          separated = true;
+        }
+        data->BuildContextMenu(*menu);
+      }
+    }
+  } else if (VTreeNode *folder = SelectedFolder()) {
+    if (menu->count() > 0) menu->append(plat::menu::kSeparator);
+    folder->BuildContextMenu(*menu);
+  }
+  return menu;
+}
+
+void VTreeDialogbar::ShowContextMenu(plat::Handle window, plat::Point screen) {
+  std::unique_ptr<plat::menu::Menu> menu = BuildContextMenu(window);
+  if (!menu) return;
+  if (window != plat::kNullHandle) ui::set_focus(window);
+  const uint32_t chosen = plat::prompt::track_popup_menu(*menu, 0, screen);
+  if (chosen == 0) return;
+  if (!ExecuteCommand(chosen) && frame() != nullptr && frame()->has_window()) {
+    // Commands the bar does not carry out travel on to the frame's routing.
+    frame()->send(ui::msg::kCommand, chosen, 0);
+  }
+}
+
+bool VTreeDialogbar::OnDoubleClick(plat::Handle window) {
+  if (window == plat::kNullHandle) return false;
+  if (list_ && window == list_->handle() && SelectedRows().empty()) return false;
+  ui::set_focus(window);
+  std::unique_ptr<plat::menu::Menu> menu = BuildContextMenu(window);
+  if (!menu) return false;
+  uint32_t chosen = menu->default_item(false, plat::menu::kDefaultGoIntoPopups);
+  if (chosen == plat::menu::kNoItem) return false;
+  if (!ExecuteCommand(chosen) && frame() != nullptr && frame()->has_window()) {
+    frame()->send(ui::msg::kCommand, chosen, 0);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- dragging
+
+void VTreeDialogbar::BeginDrag() {
+  dragged_.clear();
+  if (!list_ || list_shows_links_) return;
+  for (int32_t row : SelectedRows()) {
+    for (int32_t column = 0; column < cells_.GetColumnCount(); ++column) {
+      if (VData *data = cells_.GetCell(row, column)) dragged_.push_back(data);
+    }
+  }
+  dragging_ = !dragged_.empty();
+}
+
+bool VTreeDialogbar::EndDrag(plat::Point screen) {
+  const std::vector<VDataBarElement *> dragged = std::move(dragged_);
+  dragged_.clear();
+  dragging_ = false;
+  if (dragged.empty()) return false;
+  // The pane under the mouse: the first window up from the one there that is a view showing
+  // visuals.
+  VVisualTarget *target = nullptr;
+  for (plat::Handle window = ui::window_from_point(screen); window != plat::kNullHandle;
+       window = ui::parent_of(window)) {
+    target = dynamic_cast<VVisualTarget *>(plat::fw::Wnd::from_handle(window));
+    if (target != nullptr) break;
+  }
+  if (target == nullptr) return false;
+  // The objects may have gone while dragging: only those the list still shows are dropped.
+  bool dropped = false;
+  for (VDataBarElement *element : dragged) {
+    bool shown = false;
+    for (int32_t row = 0; row < cells_.GetRowCount() && !shown; ++row) {
+      for (int32_t column = 0; column < cells_.GetColumnCount() && !shown; ++column) {
+        shown = cells_.GetCell(row, column) == element;
+      }
+    }
+    if (!shown || !target->CanAcceptDrop(element, target->GetViewKind())) continue;
+    target->DropData(element);
+    dropped = true;
+  }
+  if (dropped) UpdateListStates();
+  return dropped;
+}

@@ -1,0 +1,138 @@
+#include "databar/tests/DataBarFixture.h"
+
+#include "databar/VTreeDialogbar.h"
+#include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VTreeNode.h"
+#include "drawing/view/VViewGraph.h"
+#include "fileio/VFileManager.h"
+#include "platform/fw/View.h"
+#include "platform/testkit/TestData.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "prefs/store/VPreferences.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VMainFrame.h"
+#include "shell/VReportFrame.h"
+#include "shell/VValdrinAuthorApp.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "viewer/VValdrinViewerApp.h"
+
+namespace databar::test {
+
+namespace fs = std::filesystem;
+
+void DataBarFixture::SetUp() {
+  Fixture::SetUp();
+  time_ = std::make_unique<plat::ui::VirtualTime>(clock());
+  saved_folder_ = fs::current_path();
+  const std::string program = home().path() + "/program";
+  fs::create_directories(program);
+  fs::create_directories(home().path() + "/reports");
+  fs::current_path(program);
+  VPreferences::SetProgramFolder(program);
+}
+
+void DataBarFixture::TearDown() {
+  StopProgram();
+  for (const std::string &folder : std::vector<std::string>(GetOpenReportFolders())) {
+    RemoveOpenReportFolder(folder);
+  }
+  VPreferences::DeleteInstance();
+  VPreferences::SetProgramFolder(std::string());
+  fs::current_path(saved_folder_);
+  time_.reset();
+  Fixture::TearDown();
+}
+
+void DataBarFixture::StartAuthoring() {
+  app_ = std::make_unique<VValdrinAuthorApp>();
+  ASSERT_TRUE(app_->init_instance());
+  VPreferences::Instance().automatically_normalize = 0;
+}
+
+void DataBarFixture::StartViewer(const std::string &command_line) {
+  auto viewer = std::make_unique<VValdrinViewerApp>();
+  viewer->SetCommandLine(command_line);
+  app_ = std::move(viewer);
+  ASSERT_TRUE(app_->init_instance());
+  plat::ui::pump_pending();
+}
+
+void DataBarFixture::StopProgram() {
+  if (!app_) return;
+  app_->close_all_documents();
+  if (app_->main_frame() && app_->main_frame()->has_window()) app_->main_frame()->destroy();
+  plat::ui::pump_pending();
+  app_->exit_instance();
+  app_.reset();
+  plat::ui::pump_pending();
+}
+
+void DataBarFixture::ShowUpwards(plat::Handle window) {
+  for (; window != plat::kNullHandle; window = plat::ui::parent_of(window)) {
+    plat::ui::show_window(window, plat::ui::sw::kShow);
+  }
+}
+
+VViewGraph *DataBarFixture::GraphOf(VValdrinViewerDoc &report) {
+  for (plat::fw::View *view : report.views()) {
+    if (auto *graph = dynamic_cast<VViewGraph *>(view)) return graph;
+  }
+  return nullptr;
+}
+
+VValdrinViewerDoc *DataBarFixture::OpenReport(const std::string &folder) {
+  if (!fs::exists(folder)) {
+    VValdrinViewerDoc empty;
+    EXPECT_TRUE(empty.OnSaveDocument(folder));
+    RemoveOpenReportFolder(folder);
+  }
+  if (app_->open_document_file(folder) == nullptr) return nullptr;
+  plat::ui::pump_pending();
+  VValdrinViewerDoc *report = ActiveReport();
+  if (report == nullptr || report->GetFrame() == nullptr) return nullptr;
+  ShowUpwards(report->GetFrame()->handle());
+  return report;
+}
+
+VViewGraph *DataBarFixture::OpenReportWithGraph(const std::string &folder) {
+  VValdrinViewerDoc *report = OpenReport(folder);
+  if (report == nullptr) return nullptr;
+  VPanedWndFrame *frame = report->GetFrame();
+  ShowUpwards(frame->handle());
+  plat::fw::View *made = frame->CreateView(GraphViewClass());
+  if (made == nullptr || !frame->AddView(made)) return nullptr;
+  VViewGraph *graph = GraphOf(*report);
+  if (graph != nullptr) ShowUpwards(graph->handle());
+  plat::ui::pump_pending();
+  return graph;
+}
+
+VTreeNode *DataBarFixture::ImportSample() {
+  auto *author = dynamic_cast<VValdrinAuthorApp *>(app_.get());
+  if (author == nullptr) return nullptr;
+  return author->GetFileManager()->ImportFile(plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {},
+                                              false);
+}
+
+VDataTimeSeries *DataBarFixture::FindSeries(VTreeNode *folder, const std::string &name) {
+  for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
+    auto *series = dynamic_cast<VDataTimeSeries *>(folder->GetData(i));
+    if (series && series->GetName(false).find(name) != std::string::npos) return series;
+  }
+  for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
+    if (VDataTimeSeries *found = FindSeries(folder->GetChild(i), name)) return found;
+  }
+  return nullptr;
+}
+
+VTreeDialogbar *DataBarFixture::Bar() {
+  VMainFrame *frame = app_ ? app_->GetMainFrame() : nullptr;
+  return frame != nullptr ? frame->GetTreeDialogbar() : nullptr;
+}
+
+VValdrinViewerDoc *DataBarFixture::ActiveReport() {
+  return GetActiveFrameResource().GetActiveDocument();
+}
+
+}  // namespace databar::test

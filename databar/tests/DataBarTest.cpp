@@ -1,0 +1,384 @@
+// The data bar in the running programs: a report with an imported C3D trial shows its trials and
+// quantities, a marker reaches a graph pane by dragging and through the bar's menu, the boxes show
+// the selected row's values at the report's time and follow playback, and the edit commands
+// copy, cut, paste and delete as the bar's rules say.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "databar/VTreeDialogbar.h"
+#include "databar/tests/DataBarFixture.h"
+#include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VDataTreeCtrl.h"
+#include "datamodel/VDouble.h"
+#include "datamodel/VTreeNode.h"
+#include "datamodel/VUnit.h"
+#include "drawing/VVisual.h"
+#include "drawing/VVisualGraphTrace.h"
+#include "drawing/VVisualRootNode.h"
+#include "drawing/view/VViewGraph.h"
+#include "platform/ctl/ControlMessages.h"
+#include "platform/ctl/ListView.h"
+#include "platform/ctl/TreeView.h"
+#include "platform/fw/FrameWnd.h"
+#include "platform/menu/Menu.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "resources/strings/DataBarStrings.h"
+#include "resources/strings/ShellStrings.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VListCtrl.h"
+#include "shell/VMainFrame.h"
+#include "shell/VReportFrame.h"
+#include "shell/VValdrinApp.h"
+#include "shell/VValdrinAuthorApp.h"
+#include "shell/VValdrinTimeManager.h"
+#include "shell/VValdrinViewerDoc.h"
+
+namespace databar::test {
+namespace {
+
+namespace ui = plat::ui;
+namespace ctl = plat::ctl;
+
+// The graph traces of a visual tree that show the data.
+int CountTraces(VVisual *visual, const VData *data) {
+  int count = 0;
+  if (auto *trace = dynamic_cast<VVisualGraphTrace *>(visual)) count += trace->GetData() == data;
+  for (int32_t i = 0; i < visual->GetChildCount(); ++i)
+    count += CountTraces(visual->ChildAt(i), data);
+  return count;
+}
+
+ui::LParam PointParam(plat::Point p) {
+  return static_cast<ui::LParam>((static_cast<uint32_t>(p.y & 0xFFFF) << 16) |
+                                 (static_cast<uint32_t>(p.x) & 0xFFFF));
+}
+
+class DataBarTest : public DataBarFixture {
+ protected:
+  // Presses on the row of the value list and lets go over the middle of the window, moving the
+  // mouse as a person does.
+  void DragRowOnto(VTreeDialogbar &bar, int32_t row, plat::Handle target) {
+    VListCtrl *list = bar.GetValueList();
+    plat::Rect item{};
+    ui::send_message(list->handle(), ctl::lvm::kGetItemRect, static_cast<ui::WParam>(row),
+                     reinterpret_cast<ui::LParam>(&item));
+    const plat::Point press{item.left + 10, (item.top + item.bottom) / 2};
+    const plat::Rect client = ui::client_rect(target);
+    const plat::Point over = ui::screen_to_client(
+        list->handle(), ui::client_to_screen(target, {(client.left + client.right) / 2,
+                                                      (client.top + client.bottom) / 2}));
+    ui::set_focus(list->handle());
+    ui::send_message(list->handle(), ui::msg::kLButtonDown, ui::mk::kLButton, PointParam(press));
+    ui::send_message(list->handle(), ui::msg::kMouseMove, ui::mk::kLButton,
+                     PointParam({press.x + 12, press.y + 12}));
+    ui::send_message(list->handle(), ui::msg::kMouseMove, ui::mk::kLButton, PointParam(over));
+    ui::send_message(list->handle(), ui::msg::kLButtonUp, 0, PointParam(over));
+  }
+
+  void Command(uint32_t id) {
+    ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kCommand, id, 0);
+    ui::pump_pending();
+  }
+};
+
+TEST_F(DataBarTest, AReportsTrialShowsItsQuantitiesAndAMarkerDraggedOntoAGraphAddsItsTrace) {
+  StartAuthoring();
+  VViewGraph *graph = OpenReportWithGraph(home().path() + "/reports/Walk");
+  ASSERT_NE(graph, nullptr);
+  VValdrinViewerDoc *report = ActiveReport();
+  VTreeDialogbar *bar = Bar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->has_window());
+  EXPECT_TRUE(bar->is_visible());
+
+  VTreeNode *trial = ImportSample();
+  ASSERT_NE(trial, nullptr);
+  ui::pump_pending();
+
+  // The Data page shows the active report's tree, the trial among its top-level items.
+  VDataTreeCtrl *tree = bar->GetCurrentTree();
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->GetRootNode(), report->GetRoot());
+  const auto first = static_cast<VDataTreeCtrl::Item>(
+      ui::send_message(tree->handle(), ctl::tvm::kGetNextItem, ctl::tvgn::kRoot, 0));
+  EXPECT_NE(tree->FindItem(first, trial), 0u);
+
+  // The marker's folder lists its quantities, one row each.
+  VDataTimeSeries *marker = FindSeries(trial, "RFT1");
+  ASSERT_NE(marker, nullptr);
+  VTreeNode *holder = marker->GetOwner(0);
+  ASSERT_TRUE(bar->SelectNode(holder));
+  EXPECT_EQ(bar->GetCellTable().GetRowCount(), holder->GetDataCount());
+  const int32_t row = bar->FindRow(marker->GetDisplayName());
+  ASSERT_GE(row, 0);
+  // Selecting inside a trial makes it the report's selected trial.
+  EXPECT_EQ(report->GetSelectedTrial(), trial);
+
+  // Dragging the marker's row onto the graph pane adds its trace there.
+  ASSERT_EQ(CountTraces(graph->GetRoot(), marker), 0);
+  DragRowOnto(*bar, row, graph->handle());
+  EXPECT_FALSE(bar->IsDragging());
+  EXPECT_GE(CountTraces(graph->GetRoot(), marker), 1);
+
+  // A drop outside any pane shows nothing.
+  VDataTimeSeries *other = FindSeries(trial, "LFT1");
+  ASSERT_NE(other, nullptr);
+  const int32_t other_row = bar->FindRow(other->GetDisplayName());
+  ASSERT_GE(other_row, 0);
+  DragRowOnto(*bar, other_row, tree->handle());
+  EXPECT_EQ(CountTraces(graph->GetRoot(), other), 0);
+
+  // "Add to Graph" reaches the bar through the frame while the list has the focus.
+  bar->SelectRow(other_row);
+  ui::set_focus(bar->GetValueList()->handle());
+  ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kCommand, 33203, 0);
+  EXPECT_GE(CountTraces(graph->GetRoot(), other), 1);
+
+  // The tree's menu carries the folder's own commands: "Mark Node" marks the trial.
+  ASSERT_TRUE(bar->SelectNode(trial));
+  ui::set_focus(tree->handle());
+  ASSERT_EQ(trial->GetMarkNumber(), 0);
+  prompts()
+      .expect_popup_menu()
+      .with_item(VTreeDialogbar::kCmdCut)
+      .choose(VTreeDialogbar::kCmdMarkNode);
+  bar->ShowContextMenu(tree->handle(), {5, 5});
+  EXPECT_NE(trial->GetMarkNumber(), 0);
+}
+
+TEST_F(DataBarTest, TheBoxesShowTheSelectedRowAtTheReportsTimeAndFollowPlayback) {
+  StartAuthoring();
+  VViewGraph *graph = OpenReportWithGraph(home().path() + "/reports/Walk");
+  ASSERT_NE(graph, nullptr);
+  VTreeNode *trial = ImportSample();
+  ASSERT_NE(trial, nullptr);
+  VTreeDialogbar *bar = Bar();
+  VDataTimeSeries *marker = FindSeries(trial, "RFT1");
+  ASSERT_NE(marker, nullptr);
+  // The graph gives the report's clock the trial's time range.
+  graph->DropData(marker);
+  ASSERT_TRUE(bar->SelectNode(marker->GetOwner(0)));
+  bar->SelectRow(bar->FindRow(marker->GetDisplayName()));
+
+  VValdrinTimeManager *clock = ActiveReport()->GetTimeManager();
+  clock->SetTime(VDouble(clock->GetStartTime().AsDouble(), nullptr));
+  bar->ShowSelectionValues();
+  // The value box shows the frame at the time, then the marker's position.
+  const auto frame_of = [](const std::string &text) {
+    const size_t colon = text.find(": ");
+    return colon == std::string::npos ? -1 : std::stoi(text.substr(0, colon));
+  };
+  const std::string at_start = bar->GetValueBoxText();
+  ASSERT_GE(frame_of(at_start), 0) << at_start;
+  EXPECT_NE(at_start.find("mm"), std::string::npos) << at_start;
+
+  // Playing moves the boxes along with the clock.
+  clock->PlayForward();
+  time().advance(500);
+  ui::pump_pending();
+  clock->Stop();
+  const std::string later = bar->GetValueBoxText();
+  EXPECT_GT(frame_of(later), frame_of(at_start)) << later;
+
+  // Without a single selected row the boxes are empty.
+  bar->SelectRow(-1);
+  EXPECT_EQ(bar->GetValueBoxText(), "");
+  EXPECT_EQ(bar->GetExpressionBoxText(), "");
+}
+
+TEST_F(DataBarTest, EditCommandsCopyCutPasteAndRefuseToDeleteShownData) {
+  StartAuthoring();
+  VViewGraph *graph = OpenReportWithGraph(home().path() + "/reports/Walk");
+  ASSERT_NE(graph, nullptr);
+  VTreeNode *trial = ImportSample();
+  ASSERT_NE(trial, nullptr);
+  VTreeDialogbar *bar = Bar();
+  VDataTimeSeries *shown = FindSeries(trial, "RFT1");
+  VDataTimeSeries *plain = FindSeries(trial, "LFT1");
+  ASSERT_TRUE(shown != nullptr && plain != nullptr);
+  VTreeNode *holder = shown->GetOwner(0);
+  const std::string plain_name = plain->GetDisplayName();
+  graph->DropData(shown);
+
+  // A marker that a pane shows cannot be deleted (nor cut), but it can be copied.
+  ASSERT_TRUE(bar->SelectNode(holder));
+  bar->SelectRow(bar->FindRow(shown->GetDisplayName()));
+  ui::set_focus(bar->GetValueList()->handle());
+  EXPECT_TRUE(bar->CanCopy());
+  EXPECT_FALSE(bar->CanDelete());
+  VMainFrame *main = app_->GetMainFrame();
+  EXPECT_TRUE(main->query_state(VTreeDialogbar::kCmdCopy).enabled());
+  EXPECT_FALSE(main->query_state(VTreeDialogbar::kCmdDelete).enabled());
+  EXPECT_FALSE(main->query_state(VTreeDialogbar::kCmdCut).enabled());
+  prompts().expect_message_box(resources::ids::kDataBarCannotDelete);
+  bar->ExecuteCommand(VTreeDialogbar::kCmdDelete);
+  EXPECT_TRUE(holder->HoldsData(shown));
+  Command(VTreeDialogbar::kCmdCopy);
+  EXPECT_TRUE(app_->GetMainFrame()->CanPasteNodes());
+
+  // While another window holds the clipboard, Cut copies nothing and deletes nothing.
+  bar->SelectRow(bar->FindRow(plain_name));
+  ui::set_focus(bar->GetValueList()->handle());
+  ASSERT_TRUE(bar->CanDelete());
+  ASSERT_TRUE(ui::open_clipboard(graph->handle()));
+  prompts().expect_message_box(resources::ids::kShellClipboardBusy);
+  Command(VTreeDialogbar::kCmdCut);
+  ui::close_clipboard();
+  EXPECT_TRUE(holder->HoldsData(plain));
+
+  // With the clipboard free, Cut takes the marker out of its folder.
+  Command(VTreeDialogbar::kCmdCut);
+  EXPECT_EQ(holder->FindData(plain_name, false, false), nullptr);
+  EXPECT_EQ(bar->FindRow(plain_name), -1);
+
+  // Pasting into the trial gives it a new marker of that name, each time.
+  ASSERT_TRUE(bar->SelectNode(trial));
+  ui::set_focus(bar->GetCurrentTree()->handle());
+  ASSERT_TRUE(bar->CanPaste());
+  Command(VTreeDialogbar::kCmdPaste);
+  VData *pasted = trial->FindData(plain_name, false, false);
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_GE(bar->FindRow(plain_name), 0);
+
+  // A copied trial pasted into a folder deep inside lands under the tree's root.
+  VTreeNode *root = trial->GetRoot();
+  const int32_t trials = root->GetChildCount();
+  ASSERT_TRUE(bar->SelectNode(trial));
+  ui::set_focus(bar->GetCurrentTree()->handle());
+  Command(VTreeDialogbar::kCmdCopy);
+  ASSERT_TRUE(bar->SelectNode(holder));
+  ui::set_focus(bar->GetCurrentTree()->handle());
+  Command(VTreeDialogbar::kCmdPaste);
+  Command(VTreeDialogbar::kCmdPaste);
+  EXPECT_EQ(root->GetChildCount(), trials + 2);
+  EXPECT_NE(root->GetChild(trials), root->GetChild(trials + 1));
+}
+
+TEST_F(DataBarTest, TheViewersBarShowsTheReportAndDragsAMarkerOntoAGraphWithoutEditCommands) {
+  const std::string folder = home().path() + "/reports/Walk";
+  StartAuthoring();
+  ASSERT_NE(OpenReportWithGraph(folder), nullptr);
+  ASSERT_NE(ImportSample(), nullptr);
+  ASSERT_TRUE(ActiveReport()->do_file_save());
+  StopProgram();
+
+  StartViewer(folder);
+  VValdrinViewerDoc *report = ActiveReport();
+  ASSERT_NE(report, nullptr);
+  VTreeDialogbar *bar = Bar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->IsViewerBar());
+  // The viewer's data bar starts hidden; "Data Bar" shows it.
+  EXPECT_FALSE(bar->is_visible());
+  ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kCommand, 32838, 0);
+  EXPECT_TRUE(bar->is_visible());
+
+  ASSERT_NE(bar->GetCurrentTree(), nullptr);
+  EXPECT_EQ(bar->GetCurrentTree()->GetRootNode(), report->GetRoot());
+  ASSERT_GT(report->GetRoot()->GetChildCount(), 0);
+  VTreeNode *trial = report->GetRoot()->GetChild(0);
+  VDataTimeSeries *marker = FindSeries(trial, "RFT1");
+  ASSERT_NE(marker, nullptr);
+  ASSERT_TRUE(bar->SelectNode(marker->GetOwner(0)));
+  const int32_t row = bar->FindRow(marker->GetDisplayName());
+  ASSERT_GE(row, 0);
+
+  VPanedWndFrame *frame = report->GetFrame();
+  ASSERT_NE(frame, nullptr);
+  VViewGraph *graph = GraphOf(*report);
+  if (graph == nullptr) {
+    plat::fw::View *made = frame->CreateView(GraphViewClass());
+    ASSERT_TRUE(made != nullptr && frame->AddView(made));
+    graph = GraphOf(*report);
+  }
+  ASSERT_NE(graph, nullptr);
+  ShowUpwards(graph->handle());
+  DragRowOnto(*bar, row, graph->handle());
+  EXPECT_GE(CountTraces(graph->GetRoot(), marker), 1);
+
+  // The viewer's menus of the bar have no edit commands, and the keys do not reach them.
+  bar->SelectRow(row);
+  ui::set_focus(bar->GetValueList()->handle());
+  std::unique_ptr<plat::menu::Menu> menu = bar->BuildContextMenu(bar->GetValueList()->handle());
+  ASSERT_NE(menu, nullptr);
+  for (uint32_t id : {VTreeDialogbar::kCmdCut, VTreeDialogbar::kCmdCopy, VTreeDialogbar::kCmdPaste,
+                      VTreeDialogbar::kCmdDelete}) {
+    EXPECT_LT(menu->position_of(id), 0) << id;
+  }
+  EXPECT_FALSE(bar->ExecuteCommand(VTreeDialogbar::kCmdDelete));
+  EXPECT_TRUE(marker->GetOwner(0)->HoldsData(marker));
+}
+
+}  // namespace
+}  // namespace databar::test
+
+namespace databar::test {
+namespace {
+
+class DataBarPagesTest : public DataBarFixture {};
+
+TEST_F(DataBarPagesTest, TheDataPageFollowsTheActiveReportAndTheLiveTreeTurnsToTheRTPage) {
+  StartAuthoring();
+  VValdrinViewerDoc *walk = OpenReport(home().path() + "/reports/Walk");
+  ASSERT_NE(walk, nullptr);
+  VValdrinViewerDoc *run = OpenReport(home().path() + "/reports/Run");
+  ASSERT_NE(run, nullptr);
+  ASSERT_NE(walk, run);
+  VTreeDialogbar *bar = Bar();
+
+  // Both reports have a tree on the Data tab; the active one's is shown.
+  ASSERT_NE(bar->GetCurrentTree(), nullptr);
+  EXPECT_EQ(bar->GetCurrentTree()->GetRootNode(), run->GetRoot());
+  EXPECT_EQ(bar->GetPages().FindPage(walk)->tab, 0);
+  EXPECT_EQ(bar->GetPages().FindPage(run)->tab, 0);
+  GetActiveFrameResource().SetActiveFrame(walk->GetFrame());
+  EXPECT_EQ(bar->GetCurrentTree()->GetRootNode(), walk->GetRoot());
+
+  // The live tree's refresh shows the RT page, which stays while another report is activated.
+  static_cast<VValdrinAuthorApp *>(app_.get())->UpdateRealTimeDataBar();
+  ASSERT_NE(bar->GetPages().GetCurrent(), nullptr);
+  EXPECT_EQ(bar->GetPages().GetCurrent()->kind, VDataBarPages::kRealTime);
+  GetActiveFrameResource().SetActiveFrame(run->GetFrame());
+  EXPECT_EQ(bar->GetPages().GetCurrent()->kind, VDataBarPages::kRealTime);
+
+  // Closing the reports lets their pages go; an empty Data page is left.
+  app_->close_all_documents();
+  ui::pump_pending();
+  EXPECT_EQ(bar->GetPages().FindPage(walk), nullptr);
+  EXPECT_EQ(bar->GetPages().FindPage(run), nullptr);
+  const VDataBarPages::STreeLinks *first = bar->GetPages().GetPages().front().get();
+  EXPECT_EQ(first->tab, 0);
+  EXPECT_EQ(first->source, nullptr);
+  EXPECT_EQ(bar->GetCellTable().GetRowCount(), 0);
+}
+
+TEST_F(DataBarPagesTest, TheSplittersKeepTheirLimits) {
+  StartAuthoring();
+  ASSERT_NE(OpenReport(home().path() + "/reports/Walk"), nullptr);
+  VTreeDialogbar *bar = Bar();
+  ASSERT_NE(bar->GetCurrentTree(), nullptr);
+  const auto press_and_release = [bar](plat::Point from, plat::Point to) {
+    ui::send_message(bar->handle(), ui::msg::kLButtonDown, ui::mk::kLButton, PointParam(from));
+    ui::send_message(bar->handle(), ui::msg::kLButtonUp, 0, PointParam(to));
+  };
+  const plat::Rect tree = ui::window_rect_in_parent(bar->GetCurrentTree()->handle());
+  const int32_t middle = (tree.left + tree.right) / 2;
+  // The band below the trees, dragged far down and far up.
+  press_and_release({middle, tree.bottom + 2}, {middle, 5000});
+  EXPECT_FLOAT_EQ(bar->GetSplitRatio(), 0.85f);
+  const plat::Rect lower = ui::window_rect_in_parent(bar->GetCurrentTree()->handle());
+  press_and_release({middle, lower.bottom + 2}, {middle, -5000});
+  EXPECT_FLOAT_EQ(bar->GetSplitRatio(), 0.15f);
+  // The right edge dragged far to the left: the bar keeps 24 pixels.
+  const plat::Rect client = bar->client_rect();
+  press_and_release({client.right - 2, client.bottom / 2}, {-5000, client.bottom / 2});
+  EXPECT_EQ(bar->calc_fixed_layout(false).cx, 24);
+}
+
+}  // namespace
+}  // namespace databar::test
