@@ -203,8 +203,9 @@ plat::ui::LResult VMainFrame::window_proc(uint32_t message, plat::ui::WParam wpa
       // The node image stays in the frame's own buffer; nothing is rendered.
       return 0;
     case plat::ui::msg::kDestroyClipboard:
-      // Another program took the clipboard: the copied nodes are no longer offered.
-      node_buffer_.reset();
+      // Another program took the clipboard: the copied nodes are no longer offered. The frame's
+      // own emptying before it offers new nodes keeps them.
+      if (!offering_nodes_) node_buffer_.reset();
       return 0;
     case plat::ui::msg::kCommand:
       // The format bar's boxes speak through the bar, which passes their notices on.
@@ -635,7 +636,9 @@ bool VMainFrame::CopyNodeToClipboard(VRef<VTreeNode> node) {
   StoreClipboardNode(std::move(node));
   const bool stored = node_buffer_ != nullptr;
   if (stored) {
+    offering_nodes_ = true;
     plat::ui::empty_clipboard();
+    offering_nodes_ = false;
     plat::ui::set_clipboard_data(clipboard_format_, std::monostate{});
   }
   plat::ui::close_clipboard();

@@ -234,6 +234,8 @@ class VMainFrame : public plat::fw::MdiFrame {
   plat::Rect saved_rect_;
   std::unique_ptr<plat::menu::Menu> saved_menu_;
   std::unique_ptr<std::string> node_buffer_;
+  // Set while the frame empties the clipboard to offer nodes of its own.
+  bool offering_nodes_ = false;
   std::unique_ptr<std::string> link_buffer_;
   uint32_t clipboard_link_id_ = 0;
 };

@@ -28,6 +28,7 @@
 #include "platform/ui/VirtualTime.h"
 #include "prefs/store/VPreferences.h"
 #include "shell/VActiveFrameResource.h"
+#include "shell/VDlgDirectory.h"
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
@@ -154,7 +155,9 @@ class ReportImportersTest : public plat::testkit::Fixture {
 TEST_F(ReportImportersTest, AReportHoldingEveryImporterKindSavesAndReopens) {
   const std::string folder = home().path() + "/reports/Walk";
   fs::create_directories(folder);
-  prompts().expect_folder().pick_folder(folder);
+  // The folder dialog opens on the reports' root; OK takes the folder it starts on.
+  VPreferences::Instance().report_root_directory = folder;
+  prompts().expect_dialog(VDlgDirectory::kTemplateId).with_caption("New Report").answer(plat::dlg::kIdOk);
   app_->on_file_new();
   plat::ui::pump_pending();
   VValdrinViewerDoc* report = ActiveReport();

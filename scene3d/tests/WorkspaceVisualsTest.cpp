@@ -92,6 +92,8 @@ class WorkspaceVisualsTest : public SceneFixture {
   }
 
   static std::string Write(VVisual &visual) {
+    // Names travel as value records with their unit: the unit manager streams them.
+    VUnitManager::Instance();
     std::ostringstream out;
     {
       VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");

@@ -31,6 +31,7 @@
 #include "platform/ui/VirtualTime.h"
 #include "platform/ui/Window.h"
 #include "prefs/store/VPreferences.h"
+#include "resources/strings/ViewStrings.h"
 #include "scene3d/CS3dCamera.h"
 #include "scene3d/CS3dScene.h"
 #include "scene3d/VTiledFloor.h"
@@ -358,6 +359,8 @@ TEST_F(WorkspaceViewTest, ATrialsMarkersStandOnTheFloorFollowTheClockAndSurviveR
   // Saved and opened again: the camera, the switches and the visuals come back.
   const CS3dCameraState saved = camera->GetState();
   const size_t marker_count = shown.size();
+  // No text marks the link: the save offers to drop it, and No keeps it.
+  prompts().expect_message_box(resources::ids::kRemoveUnmappedLink).answer(plat::prompt::kAnswerNo);
   ASSERT_TRUE(report->do_file_save());
   report->OnCloseDocument();
   plat::ui::pump_pending();
