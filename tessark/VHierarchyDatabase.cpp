@@ -295,7 +295,8 @@ int32_t VHierarchyDatabase::LoadDefinitions() {
     return 0;
   }
 
-  OpenRoot(paths::FolderPart(m_rootFile));
+  // Without its root the database has nothing to show: stop here.
+  if (!OpenRoot(paths::FolderPart(m_rootFile))) return 0;
   m_databaseName = paths::FileTitle(m_rootFile);
   m_lastNode = LoadLastNode();
   m_datalinkPath = root.Get(Key(ids::kKeyDatalinkPath));

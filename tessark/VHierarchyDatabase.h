@@ -53,7 +53,7 @@ class VHierarchyDatabase {
   int32_t LoadDefinitions();
   // Binds the root folder and root file and starts the watcher. False (nothing changed) after
   // telling the user when the folder is not there or the root file cannot be reached.
-  bool OpenRoot(const std::string &folder);
+  [[nodiscard]] bool OpenRoot(const std::string &folder);
   void ClearDefinitions();
 
   SItemInfo *GetRoot() const { return m_root.get(); }
