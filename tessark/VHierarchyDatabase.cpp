@@ -75,9 +75,12 @@ std::optional<std::string> ReadText(const std::string &path) {
   return plat::cp1252_to_utf8(raw);
 }
 
+// Whether this user cannot write an existing file: the file says so in its permission bits, or
+// the system refuses this user (another user's file, a read-only mount).
 bool IsReadOnly(const std::string &path) {
   struct stat st {};
-  return stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+  if (stat(path.c_str(), &st) != 0) return false;
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path.c_str(), W_OK) != 0;
 }
 
 bool CanRead(const std::string &path) {
@@ -170,9 +173,9 @@ void ChangeKey(std::string &text, std::string_view key, std::string_view value) 
     const std::string_view line = std::string_view(text).substr(start, end - start);
     const size_t equals = line.find('=');
     if (equals != std::string_view::npos) {
-      std::string_view name = line.substr(0, equals);
-      while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
-      if (name == key) {
+      // Keys are found ignoring case, so they are replaced ignoring case too: "Name=Old" takes
+      // the new NAME in place instead of gaining a second line that readers never reach.
+      if (plat::ascii_equal_ignoring_case(Trimmed(line.substr(0, equals)), key)) {
         text.replace(start + equals + 1, end - (start + equals + 1), value);
         return;
       }

@@ -262,7 +262,7 @@ TEST_F(HierarchyDatabase, WriteNodeHeader_ReplacesItsSectionAndKeepsTheRest) {
   Write(
       "db/Ann/Ann.Patient 1.tnf",
       "[Node "
-      "Information]\nCUSTOM=kept\nNAME=Old\n[PATIENT_INFO]\nCREATIONDATEANDTIME=2020,1,2,3,4,5\n");
+      "Information]\nCUSTOM=kept\nName=Old\n[PATIENT_INFO]\nCREATIONDATEANDTIME=2020,1,2,3,4,5\n");
   SItemInfo ann = Node("PATIENT", "Ann", folder_ + "Ann/");
   ASSERT_TRUE(db().EnsureNodeFile(&ann, false, ""));
   ann.reference = "ref";
@@ -271,6 +271,10 @@ TEST_F(HierarchyDatabase, WriteNodeHeader_ReplacesItsSectionAndKeepsTheRest) {
   plat::store::IniFile file(ann.FilePath());
   EXPECT_EQ(file.get_string("Node Information", "CUSTOM"), "kept");
   EXPECT_EQ(file.get_string("Node Information", "NAME"), "Ann");
+  // A key written in another case is replaced where it stands, never added a second time.
+  const std::string written = ReadBytes(ann.FilePath());
+  EXPECT_EQ(written.find("Old"), std::string::npos) << written;
+  EXPECT_EQ(written.find("NAME="), std::string::npos) << written;
   EXPECT_EQ(file.get_string("Node Information", "TYPE"), "PATIENT");
   EXPECT_EQ(file.get_string("Node Information", "PARENT"), "") << "the root file has no tag";
   EXPECT_EQ(file.get_string("Node Information", "HASCHILD"), "TRUE");
