@@ -14,6 +14,7 @@
 #include "tessark/TessarkClassIds.h"
 #include "tessark/VHierarchyDatabase.h"
 #include "tessark/VNodeRegistry.h"
+#include "tessark/VTessarkCtrlArgs.h"
 #include "tessark/VTessarkSearch.h"
 
 namespace {
@@ -23,30 +24,8 @@ using plat::com::Variant;
 
 VTessarkCtrl *g_current = nullptr;
 
-// A BSTR* argument: absent (empty variant) counts as an empty text; a non-text is a mismatch.
-bool TextArg(const Variant &arg, std::string &out, plat::HResult &status) {
-  if (arg.is_empty()) {
-    out.clear();
-    return true;
-  }
-  const auto text = arg.to_text();
-  if (!text) {
-    status = plat::kTypeMismatch;
-    return false;
-  }
-  out = *text;
-  return true;
-}
-
-bool IntArg(const Variant &arg, int32_t &out, plat::HResult &status) {
-  const auto number = arg.is_empty() ? std::optional<int32_t>(0) : arg.to_int();
-  if (!number) {
-    status = plat::kTypeMismatch;
-    return false;
-  }
-  out = *number;
-  return true;
-}
+using tessark::IntArg;
+using tessark::TextArg;
 
 Variant Scode(plat::HResult hr) { return Variant::from_int(hr); }
 

@@ -26,6 +26,7 @@
 #include "tessark/VDlgBrowseDB.h"
 #include "tessark/VHierarchyDatabase.h"
 #include "tessark/VTessarkCtrl.h"
+#include "tessark/VTessarkCtrlArgs.h"
 #include "tessark/VTessarkPreferences.h"
 #include "tessark/VTessarkSearch.h"
 
@@ -55,29 +56,8 @@ std::string LowerExtension(std::string_view path) {
   return out;
 }
 
-bool TextArg(const Variant &arg, std::string &out, plat::HResult &status) {
-  if (arg.is_empty()) {
-    out.clear();
-    return true;
-  }
-  const auto text = arg.to_text();
-  if (!text) {
-    status = plat::kTypeMismatch;
-    return false;
-  }
-  out = *text;
-  return true;
-}
-
-bool IntArg(const Variant &arg, int32_t &out, plat::HResult &status) {
-  const auto number = arg.is_empty() ? std::optional<int32_t>(0) : arg.to_int();
-  if (!number) {
-    status = plat::kTypeMismatch;
-    return false;
-  }
-  out = *number;
-  return true;
-}
+using tessark::IntArg;
+using tessark::TextArg;
 
 Variant Bool(bool value) { return Variant::from_bool(value); }
 
