@@ -5,7 +5,6 @@
 // with one that takes each point sample by its own callback.
 
 #include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -96,7 +95,8 @@ class SyntheticTrial {
         PutFloat(frame, at + 8, 900.0f);
         PutFloat(frame, at + 12, static_cast<float>(0x0302));
       }
-      if (::write(fd, frame.data(), frame.size()) != static_cast<ssize_t>(frame.size())) std::abort();
+      if (::write(fd, frame.data(), frame.size()) != static_cast<ssize_t>(frame.size()))
+        std::abort();
     }
     size_ = all.size() + frame.size() * kFrames;
     ::close(fd);
@@ -127,9 +127,13 @@ class SummingReceiver : public VFileC3D {
                  const std::string&, const std::string&) override {}
   int32_t OnEventContext(const std::string&, const std::string&, int32_t) override { return 0; }
   int32_t OnEvent(const std::string&, const std::string&, int32_t, bool, const std::string&,
-                  const std::string&) override { return 0; }
+                  const std::string&) override {
+    return 0;
+  }
   int32_t OnAnalysisValue(const std::string&, const std::string&, const std::string&,
-                          const std::string&) override { return 0; }
+                          const std::string&) override {
+    return 0;
+  }
   int32_t OnMarker(const VTrajectoryInfo&, const std::string&, const std::string&) override {
     return next_id_++;
   }
@@ -137,9 +141,13 @@ class SummingReceiver : public VFileC3D {
   int32_t OnAngle(const std::string&, const std::string&) override { return 0; }
   int32_t OnPower(const std::string&, const std::string&, const std::string&) override { return 0; }
   int32_t OnReaction(const std::string&, const std::string&, const std::string&, const std::string&,
-                     const std::string&) override { return 0; }
+                     const std::string&) override {
+    return 0;
+  }
   int32_t OnForce(const std::string&, const std::string&, const std::string&) override { return 0; }
-  int32_t OnMoment(const std::string&, const std::string&, const std::string&) override { return 0; }
+  int32_t OnMoment(const std::string&, const std::string&, const std::string&) override {
+    return 0;
+  }
   int32_t OnForcePlate(int32_t, const std::array<double, 12>&, const std::array<double, 3>&,
                        const std::string&, const std::string&, const std::string&) override {
     return 0;
@@ -248,7 +256,8 @@ void BM_C3DRead(benchmark::State& state) {
     state.ResumeTiming();
     reader_seconds += ReaderRead<Receiver>(trial.path());
   }
-  const double megabytes = static_cast<double>(trial.size()) * static_cast<double>(state.iterations()) / 1e6;
+  const double megabytes =
+      static_cast<double>(trial.size()) * static_cast<double>(state.iterations()) / 1e6;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * trial.size()));
   state.counters["reader_MB/s"] = megabytes / reader_seconds;
   state.counters["raw_MB/s"] = megabytes / raw_seconds;

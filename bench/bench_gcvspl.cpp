@@ -114,12 +114,16 @@ void BM_GcvsplGcvSearch(benchmark::State& state) { run(state, 2, 20.0); }
 void BM_GcvsplGivenSmoothing(benchmark::State& state) { run(state, 1, 1e-9); }
 
 BENCHMARK(BM_GcvsplGcvSearch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GcvsplGivenSmoothing)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GcvsplGivenSmoothing)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 // The same piecewise polynomial as a fit, written out once per interval as 2M coefficients in
 // powers of (t - x_l), and evaluated by Horner's rule: the least an evaluation has to do.
 struct PiecewisePolynomial {
-  int32_t order = 0;               // 2M coefficients per interval
+  int32_t order = 0;  // 2M coefficients per interval
   std::vector<double> knots;
   std::vector<double> coefficients;  // interval after interval, the constant term first
 
@@ -132,7 +136,8 @@ struct PiecewisePolynomial {
         if (d > 0) factorial *= d;
         const double t = trial.x[static_cast<size_t>(i)];
         coefficients[static_cast<size_t>(i) * order + d] =
-            gcv::SPLDER(&d, &m, &trial.n, &t, trial.x.data(), trial.c.data(), &l, trial.q.data()) / factorial;
+            gcv::SPLDER(&d, &m, &trial.n, &t, trial.x.data(), trial.c.data(), &l, trial.q.data()) /
+            factorial;
       }
     }
   }
@@ -173,10 +178,12 @@ void BM_SplderTables(benchmark::State& state) {
     for (int32_t d = 0; d <= 2; ++d) {
       for (int32_t i = 0; i < n; ++i) {
         const double t = trial.x[static_cast<size_t>(i)];
-        benchmark::DoNotOptimize(gcv::SPLDER(&d, &m, &n, &t, trial.x.data(), trial.c.data(), &l, trial.q.data()));
+        benchmark::DoNotOptimize(
+            gcv::SPLDER(&d, &m, &n, &t, trial.x.data(), trial.c.data(), &l, trial.q.data()));
       }
     }
-    splder_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    splder_seconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     start = std::chrono::steady_clock::now();
     int32_t hint = 0;
     for (int32_t d = 0; d <= 2; ++d) {
@@ -184,7 +191,8 @@ void BM_SplderTables(benchmark::State& state) {
         benchmark::DoNotOptimize(pieces.at(d, trial.x[static_cast<size_t>(i)], &hint));
       }
     }
-    horner_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    horner_seconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   const double evaluations = static_cast<double>(state.iterations()) * n * 3;
   state.counters["ns_per_eval"] = splder_seconds / evaluations * 1e9;

@@ -137,8 +137,8 @@ void BM_BlitSrcCopyVsMemcpy(benchmark::State& state) {
     state.SetIterationTime(b);
   }
   state.counters["vs_memcpy"] = copy > 0 ? blit / copy : 0;
-  state.counters["bytes/s"] = benchmark::Counter(
-      double(src->size_in_bytes()) * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["bytes/s"] = benchmark::Counter(double(src->size_in_bytes()) * state.iterations(),
+                                                 benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BlitSrcCopyVsMemcpy)->UseManualTime();
 

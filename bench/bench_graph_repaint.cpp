@@ -33,7 +33,7 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-VUnit *Seconds() { return VUnitManager::Instance().FindUnit("s"); }
+VUnit* Seconds() { return VUnitManager::Instance().FindUnit("s"); }
 
 // A pane of the traces (each a sine of its own phase over 0..100 s) and the time cursor.
 class GraphPane {
@@ -44,7 +44,7 @@ class GraphPane {
     dc_ = std::make_unique<plat::gfx::DeviceContext>(surface_);
     dc_->set_bk_color(0xFFFFFF);
     root_ = new VVisualRootNode("", 0);
-    auto *graph = new VVisualGraphCache;
+    auto* graph = new VVisualGraphCache;
     root_->AddChild(graph);
     graph->Release();
     for (int k = 0; k < kTraces; ++k) {
@@ -56,7 +56,7 @@ class GraphPane {
       for (int i = 0; i < kSamples; ++i) {
         series->AppendValue(std::make_unique<VDouble>(std::sin(i * 0.01 + k) * 10.0 + k), nullptr);
       }
-      auto *trace = new VVisualGraphTrace(series.get(), nullptr, 0x101010u * (k % 12));
+      auto* trace = new VVisualGraphTrace(series.get(), nullptr, 0x101010u * (k % 12));
       graph->AddChild(trace);
       trace->Release();
       // A trace takes commands while its option flag is set.
@@ -70,15 +70,15 @@ class GraphPane {
     root_->AddCursor(cursor_);
     cursor_->Release();
     root_->SetProperty(VVisualGraphTrace::kPropertyTimeAxis, VRange(0.0, kSeconds, Seconds()));
-    const VUnit *value_unit = FirstTrace()->GetValueRange().GetUnit();
+    const VUnit* value_unit = FirstTrace()->GetValueRange().GetUnit();
     root_->SetProperty(VVisualGraphTrace::kPropertyValueAxis,
-                       VRange(-12.0, 32.0, const_cast<VUnit *>(value_unit)));
+                       VRange(-12.0, 32.0, const_cast<VUnit*>(value_unit)));
     FullRepaint();
   }
   ~GraphPane() { root_->Release(); }
 
-  VVisualGraphTrace *FirstTrace() {
-    return static_cast<VVisualGraphTrace *>(root_->ChildAt(0)->ChildAt(0));
+  VVisualGraphTrace* FirstTrace() {
+    return static_cast<VVisualGraphTrace*>(root_->ChildAt(0)->ChildAt(0));
   }
   void FullRepaint() {
     root_->Invalidate(VVisualArea::kStateLayout);
@@ -98,14 +98,14 @@ class GraphPane {
  private:
   std::shared_ptr<plat::gfx::Bitmap> surface_;
   std::unique_ptr<plat::gfx::DeviceContext> dc_;
-  VVisualRootNode *root_ = nullptr;
-  VVisualTimeCursor *cursor_ = nullptr;
+  VVisualRootNode* root_ = nullptr;
+  VVisualTimeCursor* cursor_ = nullptr;
   VRef<VDataTimeDoubles> series_[kTraces];
   double time_ = 0.0;
 };
 
 template <typename Step>
-void Measure(benchmark::State &state, GraphPane &pane, Step step) {
+void Measure(benchmark::State& state, GraphPane& pane, Step step) {
   double measured = 0.0;
   double baseline = 0.0;
   for (auto _ : state) {
@@ -122,13 +122,13 @@ void Measure(benchmark::State &state, GraphPane &pane, Step step) {
   state.counters["ratio_to_memset"] = baseline > 0 ? measured / baseline : 0;
 }
 
-void BM_GraphFullRepaint(benchmark::State &state) {
+void BM_GraphFullRepaint(benchmark::State& state) {
   GraphPane pane(static_cast<int32_t>(state.range(0)));
   Measure(state, pane, [&] { pane.FullRepaint(); });
 }
 BENCHMARK(BM_GraphFullRepaint)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
-void BM_GraphCursorStep(benchmark::State &state) {
+void BM_GraphCursorStep(benchmark::State& state) {
   GraphPane pane(static_cast<int32_t>(state.range(0)));
   Measure(state, pane, [&] { pane.CursorStep(); });
 }

@@ -41,7 +41,7 @@ class NodeFile {
     std::remove(path().c_str());
     ::rmdir(folder_.c_str());
   }
-  const std::string &folder() const { return folder_; }
+  const std::string& folder() const { return folder_; }
   std::string path() const { return folder_ + "Walk1.Trial001.tnf"; }
 
  private:
@@ -61,7 +61,7 @@ std::vector<std::pair<std::string, std::string>> Keys() {
   return keys;
 }
 
-void BM_NodeKeys(benchmark::State &state) {
+void BM_NodeKeys(benchmark::State& state) {
   const NodeFile file;
   const auto keys = Keys();
   VHierarchyDatabase db;
@@ -71,7 +71,7 @@ void BM_NodeKeys(benchmark::State &state) {
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     plat::store::IniFile ini(file.path());
-    for (const auto &[section, key] : keys) found += ini.get_string(section, key).size();
+    for (const auto& [section, key] : keys) found += ini.get_string(section, key).size();
     profile_seconds += Seconds(std::chrono::steady_clock::now() - start);
 
     // A fresh record reads the file once, as the tree does for each node it shows.
@@ -79,7 +79,7 @@ void BM_NodeKeys(benchmark::State &state) {
     node.folder = file.folder();
     node.fileName = "Walk1.Trial001.tnf";
     start = std::chrono::steady_clock::now();
-    for (const auto &[section, key] : keys) found += db.ReadNodeKey(&node, section, key).size();
+    for (const auto& [section, key] : keys) found += db.ReadNodeKey(&node, section, key).size();
     const double seconds = Seconds(std::chrono::steady_clock::now() - start);
     cached_seconds += seconds;
     state.SetIterationTime(seconds);

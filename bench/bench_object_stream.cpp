@@ -5,8 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <bit>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <istream>
 #include <ostream>
 #include <streambuf>
@@ -38,8 +38,8 @@ class MemorySource : public std::streambuf {
 
 // Eight names, so that picking one is a mask and not a division inside the timed loop.
 const std::vector<std::string>& Names() {
-  static const std::vector<std::string> names = {"LKneeAngles", "RHipMoment", "LASI", "RTOE",
-                                                 "Cadence",     "Walking Speed", "T10", "CLAV"};
+  static const std::vector<std::string> names = {"LKneeAngles", "RHipMoment",    "LASI", "RTOE",
+                                                 "Cadence",     "Walking Speed", "T10",  "CLAV"};
   return names;
 }
 
@@ -66,8 +66,16 @@ uint64_t ReadAll(VObjectStreamer& s) {
   uint64_t sum = 0;
   std::string text;
   for (int r = 0; r < kStrings; ++r) {
-    uint8_t b; uint16_t us; int32_t i; float f; double d; int64_t i64; int32_t flag; uint32_t u;
-    double d2; int32_t l;
+    uint8_t b;
+    uint16_t us;
+    int32_t i;
+    float f;
+    double d;
+    int64_t i64;
+    int32_t flag;
+    uint32_t u;
+    double d2;
+    int32_t l;
     s.ReadByte(b).ReadUShort(us).ReadInt(i).ReadFloat(f).ReadDouble(d).ReadInt64(i64);
     s.ReadBool(flag);
     s.ReadUInt(u).ReadDouble(d2).ReadLong(l).ReadString(text);

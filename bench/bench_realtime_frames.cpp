@@ -35,7 +35,7 @@ constexpr uint32_t kMarkers = 50;
 
 class BenchApplication : public IRealTimeApplication {
  public:
-  VDataSource &GetRealTimeDataSource() override { return source; }
+  VDataSource& GetRealTimeDataSource() override { return source; }
   void LockDataBarDrawing(bool) override {}
   VDataSource source;
 };
@@ -89,7 +89,7 @@ double ThreadSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-void BM_ApplyFrame(benchmark::State &state) {
+void BM_ApplyFrame(benchmark::State& state) {
   resources::install_program_resources();
   VUnitManager::Instance();
   RegisterSubjectModelDataClasses();
@@ -100,19 +100,19 @@ void BM_ApplyFrame(benchmark::State &state) {
     const VCGDynamicObjects frame = Frame();
 
     // The same objects, reached without look-ups, in the frame's order.
-    std::vector<VDataRealTimeSegment *> segments;
-    std::vector<VDataRealTimeMarker *> markers;
+    std::vector<VDataRealTimeSegment*> segments;
+    std::vector<VDataRealTimeMarker*> markers;
     for (uint32_t s = 1; s <= kSubjects; ++s) {
-      VTreeNode *subject =
+      VTreeNode* subject =
           application.source.GetRoot()->FindNode("Subject " + std::to_string(s), true);
       for (uint32_t g = 1; g <= kSegments; ++g) {
-        auto *node = dynamic_cast<VTreeNodeSegment *>(
+        auto* node = dynamic_cast<VTreeNodeSegment*>(
             subject->FindNode("Segment " + std::to_string(g), true));
-        segments.push_back(dynamic_cast<VDataRealTimeSegment *>(node->GetSegmentData()));
+        segments.push_back(dynamic_cast<VDataRealTimeSegment*>(node->GetSegmentData()));
       }
-      VTreeNode *trajectories = subject->FindNode("Trajectories", true);
+      VTreeNode* trajectories = subject->FindNode("Trajectories", true);
       for (uint32_t m = 1; m <= kMarkers; ++m)
-        markers.push_back(dynamic_cast<VDataRealTimeMarker *>(
+        markers.push_back(dynamic_cast<VDataRealTimeMarker*>(
             trajectories->FindData("Marker " + std::to_string(m), false, false)));
     }
 
@@ -125,18 +125,18 @@ void BM_ApplyFrame(benchmark::State &state) {
       const double middle = ThreadSeconds();
       size_t g = 0;
       size_t m = 0;
-      for (const VGlobalSegments &poses : frame.global_segments) {
-        for (const SGlobalSegment &pose : poses.segments) {
-          VDataRealTimeSegment *data = segments[g++];
+      for (const VGlobalSegments& poses : frame.global_segments) {
+        for (const SGlobalSegment& pose : poses.segments) {
+          VDataRealTimeSegment* data = segments[g++];
           for (uint8_t i = 0; i < 3; ++i) data->SetComponent(pose.origin[i], i);
           const auto rotation = RotationVectorFromMatrix(pose.rotation.data());
           for (uint8_t i = 0; i < 3; ++i)
             data->SetComponent(rotation[i], static_cast<uint8_t>(3 + i));
         }
       }
-      for (VDataRealTimeMarker *marker : markers) marker->SetComponent(1.0, 3);
-      for (const SLabeledRecon &recon : frame.labeled_recons.recons) {
-        VDataRealTimeMarker *marker = markers[m++];
+      for (VDataRealTimeMarker* marker : markers) marker->SetComponent(1.0, 3);
+      for (const SLabeledRecon& recon : frame.labeled_recons.recons) {
+        VDataRealTimeMarker* marker = markers[m++];
         for (uint8_t i = 0; i < 3; ++i) marker->SetComponent(recon.position[i], i);
         marker->SetComponent(0.0, 3);
       }

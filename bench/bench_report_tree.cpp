@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <streambuf>
 #include <string>

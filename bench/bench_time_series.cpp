@@ -55,7 +55,8 @@ void TimeLookup(benchmark::State& state, Lookup lookup) {
     benchmark::DoNotOptimize(sum);
     auto middle = std::chrono::steady_clock::now();
     float plain_sum = 0;
-    for (size_t i = 0; i < plain.size(); i += 3) plain_sum += plain[i] + plain[i + 1] + plain[i + 2];
+    for (size_t i = 0; i < plain.size(); i += 3)
+      plain_sum += plain[i] + plain[i + 1] + plain[i + 2];
     benchmark::DoNotOptimize(plain_sum);
     auto end = std::chrono::steady_clock::now();
     series_ns += std::chrono::duration<double, std::nano>(middle - start).count();
@@ -89,7 +90,8 @@ void BM_WriteReadMarkers(benchmark::State& state) {
   constexpr int kMarkers = 1000;
   constexpr int kMarkerFrames = 10000;
   std::vector<VRef<VDataTimeVectors>> markers;
-  for (int m = 0; m < kMarkers; ++m) markers.push_back(MakeSeries(kMarkerFrames, "M" + std::to_string(m)));
+  for (int m = 0; m < kMarkers; ++m)
+    markers.push_back(MakeSeries(kMarkerFrames, "M" + std::to_string(m)));
   double write_ns = 0;
   double read_ns = 0;
   double copy_ns = 0;

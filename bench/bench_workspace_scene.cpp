@@ -44,13 +44,13 @@ struct Workspace {
   std::unique_ptr<CS3dScene> scene = std::make_unique<CS3dScene>();
   plat::rm3d::Ref<plat::rm3d::Surface> surface;
   plat::rm3d::Ref<plat::rm3d::Device> device;
-  CS3dCamera *camera = nullptr;
-  VVisualS3d *root = new VVisualS3d(nullptr, 0);
+  CS3dCamera* camera = nullptr;
+  VVisualS3d* root = new VVisualS3d(nullptr, 0);
 
   Workspace(int width, int height) {
-    VUnit *m = VUnitManager::Instance().FindUnit("m");
-    VUnit *s = VUnitManager::Instance().FindUnit("s");
-    auto *subject = new VVisualS3dSubject("Walk");
+    VUnit* m = VUnitManager::Instance().FindUnit("m");
+    VUnit* s = VUnitManager::Instance().FindUnit("s");
+    auto* subject = new VVisualS3dSubject("Walk");
     root->AddChild(subject);
     subject->Release();
     for (int i = 0; i < kMarkers; ++i) {
@@ -67,7 +67,7 @@ struct Workspace {
             std::make_unique<VVector>(column + 0.01 * f, 0.3 * std::sin(0.1 * f), height_m, m),
             nullptr);
       }
-      auto *visual = new VVisualS3dMarker(marker.get(), 0);
+      auto* visual = new VVisualS3dMarker(marker.get(), 0);
       subject->AddChild(visual);
       visual->Release();
       markers.push_back(marker);
@@ -78,19 +78,19 @@ struct Workspace {
       C3Matrix pose(0.3 * i, C3Vector(0.0, 0.0, 1.0));
       pose.Translation() = C3Vector((i % 5) * 0.4 - 0.8, (i / 5) * 0.4 - 0.6, 0.9);
       segment->SetValueAt(0, std::make_unique<VMatrix>(pose, m), nullptr);
-      auto *visual = new VVisualS3dSegment(segment.get(), 0, segment->GetName(false));
+      auto* visual = new VVisualS3dSegment(segment.get(), 0, segment->GetName(false));
       subject->AddChild(visual);
       visual->Release();
       segments.push_back(segment);
     }
-    auto *floor = new VTiledFloor(0.5, 0.5, 0, 0);
+    auto* floor = new VTiledFloor(0.5, 0.5, 0, 0);
     floor->Resize(10, 10);
     floor->SetPickable(false, -1);
     scene->AddNode(floor);
     root->AttachToScene(scene.get());
 
-    plat::rm3d::Display *display = S3dSingleton::GetDirectDraw();
-    plat::rm3d::Engine *engine = S3dSingleton::GetRetainedMode();
+    plat::rm3d::Display* display = S3dSingleton::GetDirectDraw();
+    plat::rm3d::Engine* engine = S3dSingleton::GetRetainedMode();
     surface = display->create_offscreen_surface({width, height});
     device = engine->create_device_from_surface(display, surface.get());
     CS3dViewAttributes attributes;
@@ -114,13 +114,13 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-void BM_WorkspacePlaybackFrame(benchmark::State &state) {
+void BM_WorkspacePlaybackFrame(benchmark::State& state) {
   bench::SetUpProgram();
   S3dSingleton::Instance();
   {
     Workspace workspace(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    plat::gfx::Bitmap &bitmap = *workspace.surface->bitmap();
-    plat::rm3d::Engine *engine = S3dSingleton::GetRetainedMode();
+    plat::gfx::Bitmap& bitmap = *workspace.surface->bitmap();
+    plat::rm3d::Engine* engine = S3dSingleton::GetRetainedMode();
     double frame_seconds = 0;
     double memset_seconds = 0;
     int byte = 0;

@@ -61,7 +61,8 @@ BENCHMARK(BM_MutexLockRelease);
 // Two threads hand a turn back and forth: with two automatic-reset events, and with a
 // condition variable as the baseline.
 void BM_EventPingPong(benchmark::State& state) {
-  Event ping(Event::kAutoReset, false), pong(Event::kAutoReset, false), stop(Event::kManualReset, false);
+  Event ping(Event::kAutoReset, false), pong(Event::kAutoReset, false),
+      stop(Event::kManualReset, false);
   std::thread partner([&] {
     for (;;) {
       const auto r = plat::sys::wait_any({&ping, &stop}, kInfinite);

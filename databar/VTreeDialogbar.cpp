@@ -49,27 +49,27 @@ constexpr int32_t kBoxHeight = 20;
 class PageTree : public VDataBarPages::ITree {
  public:
   explicit PageTree(std::unique_ptr<VDataTreeCtrl> tree) : tree_(std::move(tree)) {}
-  void SetRoot(VTreeNode *root) override { tree_->SetRootNode(root); }
+  void SetRoot(VTreeNode* root) override { tree_->SetRootNode(root); }
   void Show(bool shown) override {
     if (tree_->has_window())
       ui::show_window(tree_->handle(), shown ? ui::sw::kShow : ui::sw::kHide);
   }
-  VDataTreeCtrl &Tree() { return *tree_; }
+  VDataTreeCtrl& Tree() { return *tree_; }
 
  private:
   std::unique_ptr<VDataTreeCtrl> tree_;
 };
 
-VDataTreeCtrl *TreeOf(const VDataBarPages::STreeLinks *page) {
+VDataTreeCtrl* TreeOf(const VDataBarPages::STreeLinks* page) {
   if (page == nullptr || !page->tree) return nullptr;
-  return &static_cast<PageTree *>(page->tree.get())->Tree();
+  return &static_cast<PageTree*>(page->tree.get())->Tree();
 }
 
 // The list of the value list: a press followed by a move of a few pixels with the button down
 // starts dragging the selected rows; the release ends the drag where the mouse is.
 class VDataBarList : public VListCtrl {
  public:
-  explicit VDataBarList(VTreeDialogbar &bar) : bar_(bar) {}
+  explicit VDataBarList(VTreeDialogbar& bar) : bar_(bar) {}
 
  protected:
   ui::LResult window_proc(uint32_t message, ui::WParam wparam, ui::LParam lparam) override {
@@ -111,7 +111,7 @@ class VDataBarList : public VListCtrl {
     return {static_cast<int16_t>(lparam & 0xFFFF), static_cast<int16_t>((lparam >> 16) & 0xFFFF)};
   }
 
-  VTreeDialogbar &bar_;
+  VTreeDialogbar& bar_;
   bool pressed_ = false;
   plat::Point press_;
 };
@@ -122,7 +122,7 @@ VTreeDialogbar::VTreeDialogbar(bool viewer)
     : viewer_(viewer), pages_(*this), ratio_(VDataBarLayout::kInitialRatio) {
   Observe(&GetActiveFrameResource());
   observing_ = true;
-  if (plat::fw::Application *app = plat::fw::Application::current()) {
+  if (plat::fw::Application* app = plat::fw::Application::current()) {
     if (app->profile() != nullptr) widths_.Read(*app->profile());
   }
 }
@@ -148,12 +148,12 @@ void VTreeDialogbar::StoreColumnWidths() {
                                                         static_cast<ui::WParam>(column), 0)));
     }
   }
-  if (plat::fw::Application *app = plat::fw::Application::current()) {
+  if (plat::fw::Application* app = plat::fw::Application::current()) {
     if (app->profile() != nullptr) widths_.Write(*app->profile());
   }
 }
 
-bool VTreeDialogbar::Create(plat::fw::FrameWnd &frame) {
+bool VTreeDialogbar::Create(plat::fw::FrameWnd& frame) {
   if (!DialogBar::create(frame, kDialogId, plat::fw::cbrs::kAlignLeft, kDialogId)) return false;
   ctl::register_controls();
   const plat::Rect client = client_rect();
@@ -189,7 +189,7 @@ bool VTreeDialogbar::Create(plat::fw::FrameWnd &frame) {
   return true;
 }
 
-void VTreeDialogbar::CreateTabs(VDataSource *program_source) {
+void VTreeDialogbar::CreateTabs(VDataSource* program_source) {
   pages_.CreateTabs(program_source);
   RecalcLayout();
 }
@@ -206,7 +206,7 @@ std::unique_ptr<VDataBarPages::ITree> VTreeDialogbar::CreateTree(bool visible) {
   return std::make_unique<PageTree>(std::move(tree));
 }
 
-int32_t VTreeDialogbar::AddTab(const std::string &name) {
+int32_t VTreeDialogbar::AddTab(const std::string& name) {
   if (tab_ == plat::kNullHandle) return 0;
   const auto count = static_cast<int32_t>(ui::send_message(tab_, ctl::tcm::kGetItemCount, 0, 0));
   ctl::TabItem item;
@@ -223,12 +223,12 @@ void VTreeDialogbar::SetCurrentTab(int32_t tab) {
   }
 }
 
-bool VTreeDialogbar::IsReport(const VDataSource *source) const {
-  return dynamic_cast<const VValdrinViewerDoc *>(source) != nullptr;
+bool VTreeDialogbar::IsReport(const VDataSource* source) const {
+  return dynamic_cast<const VValdrinViewerDoc*>(source) != nullptr;
 }
 
 void VTreeDialogbar::PageSelected() {
-  VDataBarPages::STreeLinks *page = pages_.GetCurrent();
+  VDataBarPages::STreeLinks* page = pages_.GetCurrent();
   if (page != nullptr && page->tree) {
     FillValueList(nullptr);
   } else if (page != nullptr) {
@@ -241,29 +241,29 @@ void VTreeDialogbar::PageSelected() {
 
 void VTreeDialogbar::EmptyValueList() { ClearList(); }
 
-VDataTreeCtrl *VTreeDialogbar::GetCurrentTree() const { return TreeOf(pages_.GetCurrent()); }
+VDataTreeCtrl* VTreeDialogbar::GetCurrentTree() const { return TreeOf(pages_.GetCurrent()); }
 
 // ---------------------------------------------------------------- following the reports
 
-void VTreeDialogbar::AddSourceTab(VDataSource *source, bool own_tab) {
+void VTreeDialogbar::AddSourceTab(VDataSource* source, bool own_tab) {
   if (source == nullptr) return;
   pages_.AddSourceTab(source, own_tab);
 }
 
-void VTreeDialogbar::RemoveSourceTab(VDataSource *source) {
+void VTreeDialogbar::RemoveSourceTab(VDataSource* source) {
   if (source == nullptr || pages_.FindPage(source) == nullptr) return;
   cells_.Clear();
-  if (clock_ != nullptr && dynamic_cast<VValdrinViewerDoc *>(source) != nullptr &&
-      static_cast<VValdrinViewerDoc *>(source)->GetTimeManager() == clock_) {
+  if (clock_ != nullptr && dynamic_cast<VValdrinViewerDoc*>(source) != nullptr &&
+      static_cast<VValdrinViewerDoc*>(source)->GetTimeManager() == clock_) {
     ObserveClock(nullptr);
   }
   pages_.RemoveSourceTab(source);
 }
 
-void VTreeDialogbar::UpdateSource(VDataSource *source, VTreeNode *node, bool refresh_texts) {
-  VDataBarPages::STreeLinks *page = pages_.FindPage(source);
+void VTreeDialogbar::UpdateSource(VDataSource* source, VTreeNode* node, bool refresh_texts) {
+  VDataBarPages::STreeLinks* page = pages_.FindPage(source);
   if (page == nullptr) return;
-  if (VDataTreeCtrl *tree = TreeOf(page)) {
+  if (VDataTreeCtrl* tree = TreeOf(page)) {
     if (node != nullptr && node != source->GetRoot()) {
       tree->RefreshNode(node->GetParent() != nullptr ? node->GetParent() : node);
       const VDataTreeCtrl::Item item =
@@ -299,15 +299,15 @@ void VTreeDialogbar::UpdateSource(VDataSource *source, VTreeNode *node, bool ref
   UpdateOverlays();
 }
 
-int VTreeDialogbar::Update(int code, VHint *hint) {
-  VObservationNode *sender = hint != nullptr ? hint->GetSender() : nullptr;
+int VTreeDialogbar::Update(int code, VHint* hint) {
+  VObservationNode* sender = hint != nullptr ? hint->GetSender() : nullptr;
   if (sender == &GetActiveFrameResource()) {
     if (code == VActiveFrameResource::kCodeActiveFrameChanged) {
-      VValdrinViewerDoc *active = GetActiveFrameResource().GetActiveDocument();
+      VValdrinViewerDoc* active = GetActiveFrameResource().GetActiveDocument();
       if (active != nullptr && pages_.FindPage(active) == nullptr) {
         // A report shows its page once its frame is active; the Links, Slides and RT pages
         // stay in front while shown.
-        VDataBarPages::STreeLinks *current = pages_.GetCurrent();
+        VDataBarPages::STreeLinks* current = pages_.GetCurrent();
         const bool keep = current != nullptr && current->kind != VDataBarPages::kData;
         pages_.AddSourceTab(active, false);
         if (keep) pages_.SelectPage(current);
@@ -317,8 +317,8 @@ int VTreeDialogbar::Update(int code, VHint *hint) {
       ObserveClock(active);
       FillLinkList();
     } else if (code == VActiveFrameResource::kCodeFrameClosing) {
-      auto *window = dynamic_cast<VHintWindow *>(hint);
-      VPanedWndFrame *frame = window != nullptr ? window->GetWindow() : nullptr;
+      auto* window = dynamic_cast<VHintWindow*>(hint);
+      VPanedWndFrame* frame = window != nullptr ? window->GetWindow() : nullptr;
       if (frame != nullptr && frame->GetDocument() != nullptr) {
         RemoveSourceTab(frame->GetDocument());
       }
@@ -339,26 +339,26 @@ int VTreeDialogbar::Update(int code, VHint *hint) {
   return VObservationNode::Update(code, hint);
 }
 
-void VTreeDialogbar::ObserveClock(VValdrinViewerDoc *report) {
-  VValdrinTimeManager *clock = report != nullptr ? report->GetTimeManager() : nullptr;
+void VTreeDialogbar::ObserveClock(VValdrinViewerDoc* report) {
+  VValdrinTimeManager* clock = report != nullptr ? report->GetTimeManager() : nullptr;
   if (clock == clock_) return;
   if (clock_ != nullptr) StopObserving(clock_);
   clock_ = clock;
   if (clock_ != nullptr) Observe(clock_);
 }
 
-VDataBarElement *VTreeDialogbar::GetSelectedNode() const { return SelectedFolder(); }
+VDataBarElement* VTreeDialogbar::GetSelectedNode() const { return SelectedFolder(); }
 
-VTreeNode *VTreeDialogbar::SelectedFolder() const {
-  VDataTreeCtrl *tree = GetCurrentTree();
+VTreeNode* VTreeDialogbar::SelectedFolder() const {
+  VDataTreeCtrl* tree = GetCurrentTree();
   if (tree == nullptr || !tree->has_window()) return nullptr;
   const auto item = static_cast<VDataTreeCtrl::Item>(
       ui::send_message(tree->handle(), ctl::tvm::kGetNextItem, ctl::tvgn::kCaret, 0));
   return item != 0 ? tree->GetItemNode(item) : nullptr;
 }
 
-bool VTreeDialogbar::SelectNode(VTreeNode *node) {
-  VDataTreeCtrl *tree = GetCurrentTree();
+bool VTreeDialogbar::SelectNode(VTreeNode* node) {
+  VDataTreeCtrl* tree = GetCurrentTree();
   if (tree == nullptr || node == nullptr) return false;
   const auto first = static_cast<VDataTreeCtrl::Item>(
       ui::send_message(tree->handle(), ctl::tvm::kGetNextItem, ctl::tvgn::kRoot, 0));
@@ -370,13 +370,13 @@ bool VTreeDialogbar::SelectNode(VTreeNode *node) {
 }
 
 void VTreeDialogbar::UpdateTrialMarks() {
-  VDataBarPages::STreeLinks *page = pages_.GetCurrent();
-  VDataTreeCtrl *tree = TreeOf(page);
+  VDataBarPages::STreeLinks* page = pages_.GetCurrent();
+  VDataTreeCtrl* tree = TreeOf(page);
   if (tree == nullptr || page->tab != 0 || !tree->has_window()) return;
   auto item = static_cast<VDataTreeCtrl::Item>(
       ui::send_message(tree->handle(), ctl::tvm::kGetNextItem, ctl::tvgn::kRoot, 0));
   while (item != 0) {
-    VTreeNode *node = tree->GetItemNode(item);
+    VTreeNode* node = tree->GetItemNode(item);
     ctl::TreeItem record;
     record.mask = ctl::tvif::kState;
     record.item = item;
@@ -389,8 +389,8 @@ void VTreeDialogbar::UpdateTrialMarks() {
 }
 
 void VTreeDialogbar::UpdateOverlays() {
-  VDataBarPages::STreeLinks *page = pages_.GetCurrent();
-  VDataTreeCtrl *tree = TreeOf(page);
+  VDataBarPages::STreeLinks* page = pages_.GetCurrent();
+  VDataTreeCtrl* tree = TreeOf(page);
   if (tree == nullptr || page->tab != 0 || !tree->has_window()) return;
   std::vector<VDataTreeCtrl::Item> pending{static_cast<VDataTreeCtrl::Item>(
       ui::send_message(tree->handle(), ctl::tvm::kGetNextItem, ctl::tvgn::kRoot, 0))};
@@ -398,7 +398,7 @@ void VTreeDialogbar::UpdateOverlays() {
     const VDataTreeCtrl::Item item = pending.back();
     pending.pop_back();
     if (item == 0) continue;
-    VTreeNode *node = tree->GetItemNode(item);
+    VTreeNode* node = tree->GetItemNode(item);
     if (node != nullptr && !(node->HasNoObservers() && node->HasNoDependents())) {
       const uint32_t overlay =
           (node->HasNoObservers() ? 0u : 1u) + (node->HasNoDependents() ? 0u : 2u);
@@ -438,8 +438,8 @@ void VTreeDialogbar::RecalcLayout() {
   split_band_ = layout.tree;
   ui::move_window(expression_box_, layout.expression_box);
   ui::move_window(value_box_, layout.value_box);
-  for (const auto &page : pages_.GetPages()) {
-    VDataTreeCtrl *tree = TreeOf(page.get());
+  for (const auto& page : pages_.GetPages()) {
+    VDataTreeCtrl* tree = TreeOf(page.get());
     if (tree != nullptr && tree->has_window()) ui::move_window(tree->handle(), layout.tree);
   }
   if (list_ && list_->has_window()) ui::move_window(list_->handle(), layout.list);
@@ -561,7 +561,7 @@ void VTreeDialogbar::on_window_destroyed() {
 }
 
 ui::LResult VTreeDialogbar::OnNotify(ui::LParam lparam) {
-  const auto *header = reinterpret_cast<const ctl::NotifyHeader *>(lparam);
+  const auto* header = reinterpret_cast<const ctl::NotifyHeader*>(lparam);
   if (header == nullptr) return 0;
   const uintptr_t id = header->id_from;
   if (id == kTabControlId && header->code == ctl::tcn::kSelChange) {
@@ -569,7 +569,7 @@ ui::LResult VTreeDialogbar::OnNotify(ui::LParam lparam) {
     return 0;
   }
   if (id >= kFirstTreeId && id <= kLastTreeId) {
-    VDataTreeCtrl *tree = GetCurrentTree();
+    VDataTreeCtrl* tree = GetCurrentTree();
     if (tree == nullptr || header->from != tree->handle()) return 0;
     switch (header->code) {
       case ctl::tvn::kSelChanged:
@@ -598,7 +598,7 @@ ui::LResult VTreeDialogbar::OnNotify(ui::LParam lparam) {
         return 0;
       case ctl::lvn::kColumnClick: {
         if (list_shows_links_) return 0;
-        const auto *notify = reinterpret_cast<const ctl::ListNotify *>(lparam);
+        const auto* notify = reinterpret_cast<const ctl::ListNotify*>(lparam);
         context_filter_ = cells_.ToggledFilter(context_filter_, notify->sub_item);
         FillValueList(nullptr);
         return 0;
@@ -618,13 +618,13 @@ void VTreeDialogbar::OnTabClicked() {
 }
 
 void VTreeDialogbar::OnTreeSelectionChanged() {
-  VValdrinViewerDoc *report = GetActiveFrameResource().GetActiveDocument();
+  VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
   if (report != nullptr) report->SetSelectedTrial(nullptr);
   context_filter_ = -1;
-  VTreeNode *folder = SelectedFolder();
+  VTreeNode* folder = SelectedFolder();
   FillValueList(folder);
   if (folder == nullptr || report == nullptr) return;
-  if (VTreeNode *trial = folder->FindAncestorOfType(1)) {
+  if (VTreeNode* trial = folder->FindAncestorOfType(1)) {
     if (trial->GetDataSource() == report) report->SetSelectedTrial(trial);
   }
 }

@@ -86,34 +86,34 @@ class VTreeDialogbar : public plat::fw::DialogBar,
 
   explicit VTreeDialogbar(bool viewer);
   ~VTreeDialogbar() override;
-  VTreeDialogbar(const VTreeDialogbar &) = delete;
-  VTreeDialogbar &operator=(const VTreeDialogbar &) = delete;
+  VTreeDialogbar(const VTreeDialogbar&) = delete;
+  VTreeDialogbar& operator=(const VTreeDialogbar&) = delete;
 
   // Makes the bar's window from dialog 139 docked on the frame's left, with its tab control,
   // value list and boxes; false when it could not be made.
-  bool Create(plat::fw::FrameWnd &frame);
+  bool Create(plat::fw::FrameWnd& frame);
   // The fixed pages: Data, Links, Slides and RT (the program's own data source, shown hidden).
-  void CreateTabs(VDataSource *program_source);
+  void CreateTabs(VDataSource* program_source);
 
   // --- pages
   // Shows the source: its page is selected, or one is made for it.
-  void AddSourceTab(VDataSource *source, bool own_tab);
+  void AddSourceTab(VDataSource* source, bool own_tab);
   // A report closes: its pages go, the first page is selected.
-  void RemoveSourceTab(VDataSource *source);
+  void RemoveSourceTab(VDataSource* source);
   // Refreshes the page showing the source: the node is selected in its tree, or the whole tree
   // rebuilt without one; the value list follows, and the bar turns to that page. Nothing when no
   // page shows the source.
-  void UpdateSource(VDataSource *source, VTreeNode *node, bool refresh_texts);
+  void UpdateSource(VDataSource* source, VTreeNode* node, bool refresh_texts);
   // Code 19 turns the Data page to the active report; code 20 lets a closing report's pages go;
   // the active report's clock moves the boxes to its current time.
-  int Update(int code, VHint *hint) override;
-  VDataBarPages &GetPages() { return pages_; }
+  int Update(int code, VHint* hint) override;
+  VDataBarPages& GetPages() { return pages_; }
   // The element of the current tree's selected item; null when none.
-  VDataBarElement *GetSelectedNode() const;
+  VDataBarElement* GetSelectedNode() const;
   // Selects the folder's item in the current tree (the value list follows); false when the
   // current tree does not show it.
-  bool SelectNode(VTreeNode *node);
-  VDataTreeCtrl *GetCurrentTree() const;
+  bool SelectNode(VTreeNode* node);
+  VDataTreeCtrl* GetCurrentTree() const;
   bool IsLinksTabActive() const { return pages_.IsLinksPageActive(); }
   // The state image of every top-level item shows whether its trial is the marked one.
   void UpdateTrialMarks();
@@ -122,14 +122,14 @@ class VTreeDialogbar : public plat::fw::DialogBar,
 
   // --- the value list and the boxes
   // Fills the list for the folder, or for the current tree's selection when null.
-  void FillValueList(VTreeNode *node);
+  void FillValueList(VTreeNode* node);
   // On the Links or Slides page: the report's links or slides; false elsewhere.
   bool FillLinkList();
-  void SelectLink(VHyperlink *link);
+  void SelectLink(VHyperlink* link);
   // Rewrites the cells whose state image or colour changed.
   void UpdateListStates();
-  VData *GetListCell(int32_t row, int32_t column) const;
-  const VDataBarCellTable &GetCellTable() const { return cells_; }
+  VData* GetListCell(int32_t row, int32_t column) const;
+  const VDataBarCellTable& GetCellTable() const { return cells_; }
   int32_t GetContextFilter() const { return context_filter_; }
   // The two boxes for the selected row at the time (NaN: the active report's current time).
   void ShowSelectionValues(double time = std::numeric_limits<double>::quiet_NaN());
@@ -138,18 +138,18 @@ class VTreeDialogbar : public plat::fw::DialogBar,
   void CommitExpression();
   std::string GetValueBoxText() const;
   std::string GetExpressionBoxText() const;
-  VListCtrl *GetValueList() const { return list_.get(); }
+  VListCtrl* GetValueList() const { return list_.get(); }
   // Selects exactly the row (-1: none), as a click does.
   void SelectRow(int32_t row);
   // The row of the object of that name; -1 when none.
-  int32_t FindRow(const std::string &name) const;
+  int32_t FindRow(const std::string& name) const;
 
   // --- selection, clipboard and deletion
   // The control of the bar that has the focus (the current tree or the value list); none else.
   plat::Handle GetFocusedView() const;
   // The selected tree element while the tree has the focus, or the objects of the selected rows
   // while the list has it; empty otherwise.
-  std::vector<VDataBarElement *> CollectSelection() const;
+  std::vector<VDataBarElement*> CollectSelection() const;
   bool CanCopy() const;
   bool CanDelete() const;
   bool CanPaste() const;
@@ -183,7 +183,7 @@ class VTreeDialogbar : public plat::fw::DialogBar,
   float GetSplitRatio() const { return ratio_; }
   // The bar's width when it was dragged; the template's until then.
   plat::Size calc_fixed_layout(bool horizontal) const override;
-  bool on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState *state) override;
+  bool on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* state) override;
 
  protected:
   plat::ui::LResult window_proc(uint32_t message, plat::ui::WParam wparam,
@@ -193,9 +193,9 @@ class VTreeDialogbar : public plat::fw::DialogBar,
  private:
   // VDataBarPages::IHost
   std::unique_ptr<VDataBarPages::ITree> CreateTree(bool visible) override;
-  int32_t AddTab(const std::string &name) override;
+  int32_t AddTab(const std::string& name) override;
   void SetCurrentTab(int32_t tab) override;
-  bool IsReport(const VDataSource *source) const override;
+  bool IsReport(const VDataSource* source) const override;
   void PageSelected() override;
   void EmptyValueList() override;
 
@@ -208,20 +208,20 @@ class VTreeDialogbar : public plat::fw::DialogBar,
   void OnTabClicked();
   bool OnDoubleClick(plat::Handle window);
   void ClearList();
-  void FillRows(VTreeNode &node);
-  void ObserveClock(VValdrinViewerDoc *report);
+  void FillRows(VTreeNode& node);
+  void ObserveClock(VValdrinViewerDoc* report);
   bool IsCommandOfBar(uint32_t id) const;
   bool CanExecute(uint32_t id) const;
   std::vector<int32_t> SelectedRows() const;
-  VTreeNode *SelectedFolder() const;
+  VTreeNode* SelectedFolder() const;
   bool Visualise(uint32_t id);
   bool AssignContext(int32_t n);
   bool AddContext();
   bool EditDescription();
   bool RenameContext();
   bool MarkNode();
-  void DeleteFolderItem(VTreeNode *folder);
-  VHyperBase *FirstSelectedLink() const;
+  void DeleteFolderItem(VTreeNode* folder);
+  VHyperBase* FirstSelectedLink() const;
 
   bool viewer_;
   VDataBarPages pages_;
@@ -235,9 +235,9 @@ class VTreeDialogbar : public plat::fw::DialogBar,
   std::unique_ptr<VListCtrl> list_;
   // The rows show links (the Links or Slides page) rather than data objects.
   bool list_shows_links_ = false;
-  VValdrinTimeManager *clock_ = nullptr;
+  VValdrinTimeManager* clock_ = nullptr;
   bool dragging_ = false;
-  std::vector<VDataBarElement *> dragged_;
+  std::vector<VDataBarElement*> dragged_;
   // The splitter being dragged (0 none, 1 the right edge, 2 the split), where it was taken,
   // the last layout, and the width the edge was dragged to (0: the template's).
   int splitter_ = 0;

@@ -41,8 +41,8 @@ constexpr uint32_t kTrialType = 1;
 constexpr uint32_t kEventsType = 27;
 constexpr uint32_t kContextType = 28;
 
-VMainFrame *MainFrame() {
-  VValdrinApp *app = VValdrinApp::GetApp();
+VMainFrame* MainFrame() {
+  VValdrinApp* app = VValdrinApp::GetApp();
   return app != nullptr ? app->GetMainFrame() : nullptr;
 }
 
@@ -96,14 +96,14 @@ constexpr uint32_t kEditCommands[] = {VTreeDialogbar::kCmdCut,
 // ---------------------------------------------------------------- selection
 
 plat::Handle VTreeDialogbar::GetFocusedView() const {
-  VDataTreeCtrl *tree = GetCurrentTree();
+  VDataTreeCtrl* tree = GetCurrentTree();
   if (tree != nullptr && tree->has_window() && IsFocusIn(tree->handle())) return tree->handle();
   if (list_ && list_->has_window() && IsFocusIn(list_->handle())) return list_->handle();
   return plat::kNullHandle;
 }
 
-std::vector<VDataBarElement *> VTreeDialogbar::CollectSelection() const {
-  std::vector<VDataBarElement *> selection;
+std::vector<VDataBarElement*> VTreeDialogbar::CollectSelection() const {
+  std::vector<VDataBarElement*> selection;
   const plat::Handle focus = GetFocusedView();
   if (focus == plat::kNullHandle) return selection;
   if (list_ && focus == list_->handle()) {
@@ -111,12 +111,12 @@ std::vector<VDataBarElement *> VTreeDialogbar::CollectSelection() const {
     const std::vector<int32_t> rows = SelectedRows();
     for (int32_t column = 0; column < cells_.GetColumnCount(); ++column) {
       for (int32_t row : rows) {
-        if (VData *data = cells_.GetCell(row, column)) selection.push_back(data);
+        if (VData* data = cells_.GetCell(row, column)) selection.push_back(data);
       }
     }
     return selection;
   }
-  if (VTreeNode *folder = SelectedFolder()) selection.push_back(folder);
+  if (VTreeNode* folder = SelectedFolder()) selection.push_back(folder);
   return selection;
 }
 
@@ -130,7 +130,7 @@ bool VTreeDialogbar::CanCopy() const {
 }
 
 bool VTreeDialogbar::CanDelete() const {
-  for (VDataBarElement *element : CollectSelection()) {
+  for (VDataBarElement* element : CollectSelection()) {
     if (!element->HasNoObservers()) return false;
     if (element->GetElementType() != kTrialType && !element->HasNoDependents()) return false;
   }
@@ -138,23 +138,23 @@ bool VTreeDialogbar::CanDelete() const {
 }
 
 bool VTreeDialogbar::CanPaste() const {
-  VDataTreeCtrl *tree = GetCurrentTree();
-  VMainFrame *frame = MainFrame();
+  VDataTreeCtrl* tree = GetCurrentTree();
+  VMainFrame* frame = MainFrame();
   return tree != nullptr && GetFocusedView() == tree->handle() && SelectedFolder() != nullptr &&
          frame != nullptr && frame->CanPasteNodes();
 }
 
 bool VTreeDialogbar::Copy() {
-  VMainFrame *frame = MainFrame();
-  const std::vector<VDataBarElement *> selection = CollectSelection();
+  VMainFrame* frame = MainFrame();
+  const std::vector<VDataBarElement*> selection = CollectSelection();
   if (frame == nullptr || selection.empty()) return false;
   VRef<VTreeNode> folder = MakeRef<VTreeNode>();
   folder->SetDataSource(GetActiveFrameResource().GetActiveDocument());
-  for (VDataBarElement *element : selection) {
-    if (auto *node = dynamic_cast<VTreeNode *>(element)) {
+  for (VDataBarElement* element : selection) {
+    if (auto* node = dynamic_cast<VTreeNode*>(element)) {
       VRef<VTreeNode> copy = node->Duplicate(true);
       folder->AddChild(copy.get(), true);
-    } else if (auto *data = dynamic_cast<VData *>(element)) {
+    } else if (auto* data = dynamic_cast<VData*>(element)) {
       folder->AddData(data);
     }
   }
@@ -170,14 +170,14 @@ void VTreeDialogbar::Cut() {
   Delete();
 }
 
-void VTreeDialogbar::DeleteFolderItem(VTreeNode *folder) {
+void VTreeDialogbar::DeleteFolderItem(VTreeNode* folder) {
   // The undo stack forgets edits of the folder, so that none names data that is gone; the
   // report forgets it as its selected trial.
-  if (VOperationStack *undo = GetActiveFrameResource().GetActiveOperationStack()) {
+  if (VOperationStack* undo = GetActiveFrameResource().GetActiveOperationStack()) {
     undo->RemoveOperations(folder);
   }
-  if (VValdrinViewerDoc *report = GetActiveFrameResource().GetActiveDocument()) {
-    VTreeNode *selected = report->GetSelectedTrial();
+  if (VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument()) {
+    VTreeNode* selected = report->GetSelectedTrial();
     if (selected != nullptr && (selected == folder || folder->IsAncestorOf(selected))) {
       report->SetSelectedTrial(nullptr);
     }
@@ -190,22 +190,22 @@ void VTreeDialogbar::Delete() {
                               plat::prompt::kIconWarning);
     return;
   }
-  VTreeNode *holder = SelectedFolder();
+  VTreeNode* holder = SelectedFolder();
   if (holder == nullptr) return;
   VRef<VTreeNode> keep(holder);
-  const std::vector<VDataBarElement *> selection = CollectSelection();
-  for (VDataBarElement *element : selection) {
+  const std::vector<VDataBarElement*> selection = CollectSelection();
+  for (VDataBarElement* element : selection) {
     if (element == holder) {
-      VTreeNode *parent = holder->GetParent();
+      VTreeNode* parent = holder->GetParent();
       DeleteFolderItem(holder);
       if (parent != nullptr) {
         parent->RemoveElement(holder);
-        if (VDataSource *source = parent->GetDataSource()) source->SetModified(1);
+        if (VDataSource* source = parent->GetDataSource()) source->SetModified(1);
       }
       keep.reset();
       // The tree control drops the folder's item when the folder goes.
       if (parent != nullptr) {
-        if (VDataTreeCtrl *tree = GetCurrentTree()) tree->RefreshNode(parent);
+        if (VDataTreeCtrl* tree = GetCurrentTree()) tree->RefreshNode(parent);
       }
       FillValueList(nullptr);
       return;
@@ -215,14 +215,14 @@ void VTreeDialogbar::Delete() {
     }
     holder->RemoveElement(element);
   }
-  if (VDataSource *source = holder->GetDataSource()) source->SetModified(1);
+  if (VDataSource* source = holder->GetDataSource()) source->SetModified(1);
   FillValueList(holder);
 }
 
 void VTreeDialogbar::Paste() {
-  VDataTreeCtrl *tree = GetCurrentTree();
-  VMainFrame *frame = MainFrame();
-  VTreeNode *selected = SelectedFolder();
+  VDataTreeCtrl* tree = GetCurrentTree();
+  VMainFrame* frame = MainFrame();
+  VTreeNode* selected = SelectedFolder();
   if (tree == nullptr || GetFocusedView() != tree->handle() || selected == nullptr ||
       frame == nullptr) {
     plat::prompt::message_box(ids::kDataBarCannotPaste, plat::prompt::kOk,
@@ -237,12 +237,12 @@ void VTreeDialogbar::Paste() {
                               plat::prompt::kIconWarning);
     return;
   }
-  VTreeNode *target = selected;
+  VTreeNode* target = selected;
   std::vector<VRef<VTreeNode>> folders;
   for (int32_t i = 0; i < pasted->GetChildCount(); ++i) {
     folders.emplace_back(pasted->GetChild(i));
   }
-  for (VRef<VTreeNode> &folder : folders) {
+  for (VRef<VTreeNode>& folder : folders) {
     // A trial goes under the root of the tree, and so does everything after it.
     if (folder->GetElementType() == kTrialType) target = target->GetRoot();
     pasted->RemoveChild(folder.get());
@@ -251,10 +251,10 @@ void VTreeDialogbar::Paste() {
   std::vector<VRef<VData>> objects;
   for (int32_t i = 0; i < pasted->GetDataCount(); ++i) objects.emplace_back(pasted->GetData(i));
   pasted->ClearDataArray();
-  for (VRef<VData> &data : objects) {
+  for (VRef<VData>& data : objects) {
     if (data->GetOwnerCount() == 0 || !target->HoldsData(data.get())) target->AddData(data.get());
   }
-  if (VDataSource *source = target->GetDataSource()) {
+  if (VDataSource* source = target->GetDataSource()) {
     source->SetModified(1);
     source->UpdateDataBar(target, false);
   }
@@ -264,18 +264,18 @@ void VTreeDialogbar::Paste() {
 // ---------------------------------------------------------------- tree commands
 
 bool VTreeDialogbar::MarkNode() {
-  VTreeNode *folder = SelectedFolder();
+  VTreeNode* folder = SelectedFolder();
   if (folder == nullptr) return false;
-  VTreeNode *trial = folder->FindAncestorOfType(kTrialType);
+  VTreeNode* trial = folder->FindAncestorOfType(kTrialType);
   (trial != nullptr ? trial : folder)->MarkCurrentTrial();
   UpdateTrialMarks();
   return true;
 }
 
 bool VTreeDialogbar::AddContext() {
-  VTreeNode *folder = SelectedFolder();
+  VTreeNode* folder = SelectedFolder();
   if (folder == nullptr) return false;
-  VTreeNode *events = folder->FindNodeOfType(kEventsType);
+  VTreeNode* events = folder->FindNodeOfType(kEventsType);
   VRef<VTreeNode> made;
   VDlgEnterText dialog;
   dialog.m_caption = plat::res::load_string(ids::kDataBarEnterContextName);
@@ -296,25 +296,25 @@ bool VTreeDialogbar::AddContext() {
   context->SetName(name);
   context->SetElementType(kContextType);
   events->AddChild(context.get(), true);
-  if (VDataSource *source = folder->GetDataSource()) source->UpdateDataBar(context.get(), false);
+  if (VDataSource* source = folder->GetDataSource()) source->UpdateDataBar(context.get(), false);
   return true;
 }
 
 bool VTreeDialogbar::RenameContext() {
-  auto *context = dynamic_cast<VEventContext *>(SelectedFolder());
+  auto* context = dynamic_cast<VEventContext*>(SelectedFolder());
   if (context == nullptr) return false;
   VDlgEnterText dialog;
   dialog.m_text = context->GetDisplayName();
   if (dialog.DoModal() == 1 && !dialog.m_text.empty()) {
     context->SetName(dialog.m_text);
-    if (VDataTreeCtrl *tree = GetCurrentTree()) tree->RefreshNode(context->GetParent());
+    if (VDataTreeCtrl* tree = GetCurrentTree()) tree->RefreshNode(context->GetParent());
     SelectNode(context);
   }
   return true;
 }
 
 bool VTreeDialogbar::EditDescription() {
-  VTreeNode *folder = SelectedFolder();
+  VTreeNode* folder = SelectedFolder();
   if (folder == nullptr) return false;
   VDlgEnterText dialog;
   dialog.m_caption = plat::res::load_string(ids::kDataBarEditDescription);
@@ -322,7 +322,7 @@ bool VTreeDialogbar::EditDescription() {
   if (dialog.DoModal() != 1) return true;
   folder->SetDescriptions(std::string(), std::string());
   folder->SetDescriptionText(dialog.m_text);
-  if (VDataSource *source = folder->GetDataSource()) source->UpdateDataBar(folder, true);
+  if (VDataSource* source = folder->GetDataSource()) source->UpdateDataBar(folder, true);
   GetActiveFrameResource().SetActiveDataModified();
   return true;
 }
@@ -331,9 +331,9 @@ bool VTreeDialogbar::AssignContext(int32_t n) {
   if (!list_ || GetFocusedView() != list_->handle() || list_shows_links_) return false;
   for (int32_t row : SelectedRows()) {
     for (int32_t column = 0; column < cells_.GetColumnCount(); ++column) {
-      VData *data = cells_.GetCell(row, column);
+      VData* data = cells_.GetCell(row, column);
       if (data == nullptr) continue;
-      if (VEventContext *context = data->GetNthEvent(n)) {
+      if (VEventContext* context = data->GetNthEvent(n)) {
         data->SetContextName(context->GetDisplayName());
       }
     }
@@ -345,10 +345,10 @@ bool VTreeDialogbar::AssignContext(int32_t n) {
 bool VTreeDialogbar::Visualise(uint32_t id) {
   const int32_t kind = VisualiseKind(id);
   if (kind == 0) return false;
-  const std::vector<VDataBarElement *> selection = CollectSelection();
-  VPanedWndFrame *frame = GetActiveFrameResource().GetActiveFrame();
+  const std::vector<VDataBarElement*> selection = CollectSelection();
+  VPanedWndFrame* frame = GetActiveFrameResource().GetActiveFrame();
   if (frame == nullptr || selection.empty()) return true;
-  for (VDataBarElement *element : selection) frame->VisualiseData(element, kind);
+  for (VDataBarElement* element : selection) frame->VisualiseData(element, kind);
   UpdateListStates();
   return true;
 }
@@ -427,8 +427,8 @@ bool VTreeDialogbar::ExecuteCommand(uint32_t id) {
       return true;
     case kCmdActivateSlide:
     case kCmdActivateLink: {
-      auto *link = dynamic_cast<VHyperlink *>(FirstSelectedLink());
-      VValdrinViewerDoc *report = GetActiveFrameResource().GetActiveDocument();
+      auto* link = dynamic_cast<VHyperlink*>(FirstSelectedLink());
+      VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
       if (link != nullptr && report != nullptr && report->GetHyperlinkRegister() != nullptr) {
         report->GetHyperlinkRegister()->Follow(link);
       }
@@ -441,7 +441,7 @@ bool VTreeDialogbar::ExecuteCommand(uint32_t id) {
   }
 }
 
-bool VTreeDialogbar::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState *state) {
+bool VTreeDialogbar::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* state) {
   if (IsCommandOfBar(id) && GetFocusedView() != plat::kNullHandle) {
     if (code == plat::fw::kCodeUpdate) {
       if (state != nullptr) state->enable(CanExecute(id));
@@ -456,12 +456,12 @@ bool VTreeDialogbar::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandStat
 // ---------------------------------------------------------------- context menus
 
 std::unique_ptr<plat::menu::Menu> VTreeDialogbar::BuildContextMenu(plat::Handle window) {
-  VDataBarPages::STreeLinks *page = pages_.GetCurrent();
+  VDataBarPages::STreeLinks* page = pages_.GetCurrent();
   if (page == nullptr) return nullptr;
   std::unique_ptr<plat::menu::Menu> resource = plat::menu::Menu::load(kMenuResource);
   if (!resource) return nullptr;
   int popup = -1;
-  VDataTreeCtrl *tree = GetCurrentTree();
+  VDataTreeCtrl* tree = GetCurrentTree();
   const bool in_list = list_ && window == list_->handle();
   if (in_list) {
     popup = page->tree ? 0 : (page->kind == VDataBarPages::kSlides ? 8 : 9);
@@ -471,7 +471,7 @@ std::unique_ptr<plat::menu::Menu> VTreeDialogbar::BuildContextMenu(plat::Handle 
   } else {
     return nullptr;
   }
-  plat::menu::Menu *source = resource->sub_menu(popup);
+  plat::menu::Menu* source = resource->sub_menu(popup);
   if (source == nullptr) return nullptr;
   std::unique_ptr<plat::menu::Menu> menu = source->clone();
   if (viewer_) {
@@ -500,11 +500,11 @@ std::unique_ptr<plat::menu::Menu> VTreeDialogbar::BuildContextMenu(plat::Handle 
     grey(kCmdPasteSpecial, false);
   }
   if (in_list) {
-    std::vector<VDataBarElement *> seen;
+    std::vector<VDataBarElement*> seen;
     bool separated = false;
     for (int32_t row : SelectedRows()) {
       for (int32_t column = 0; column < cells_.GetColumnCount(); ++column) {
-        VData *data = cells_.GetCell(row, column);
+        VData* data = cells_.GetCell(row, column);
         if (data == nullptr) continue;
         if (!separated && menu->count() > 0) {
           menu->append(plat::menu::kSeparator);
@@ -513,7 +513,7 @@ std::unique_ptr<plat::menu::Menu> VTreeDialogbar::BuildContextMenu(plat::Handle 
         data->BuildContextMenu(*menu);
       }
     }
-  } else if (VTreeNode *folder = SelectedFolder()) {
+  } else if (VTreeNode* folder = SelectedFolder()) {
     if (menu->count() > 0) menu->append(plat::menu::kSeparator);
     folder->BuildContextMenu(*menu);
   }
@@ -553,29 +553,29 @@ void VTreeDialogbar::BeginDrag() {
   if (!list_ || list_shows_links_) return;
   for (int32_t row : SelectedRows()) {
     for (int32_t column = 0; column < cells_.GetColumnCount(); ++column) {
-      if (VData *data = cells_.GetCell(row, column)) dragged_.push_back(data);
+      if (VData* data = cells_.GetCell(row, column)) dragged_.push_back(data);
     }
   }
   dragging_ = !dragged_.empty();
 }
 
 bool VTreeDialogbar::EndDrag(plat::Point screen) {
-  const std::vector<VDataBarElement *> dragged = std::move(dragged_);
+  const std::vector<VDataBarElement*> dragged = std::move(dragged_);
   dragged_.clear();
   dragging_ = false;
   if (dragged.empty()) return false;
   // The pane under the mouse: the first window up from the one there that is a view showing
   // visuals.
-  VVisualTarget *target = nullptr;
+  VVisualTarget* target = nullptr;
   for (plat::Handle window = ui::window_from_point(screen); window != plat::kNullHandle;
        window = ui::parent_of(window)) {
-    target = dynamic_cast<VVisualTarget *>(plat::fw::Wnd::from_handle(window));
+    target = dynamic_cast<VVisualTarget*>(plat::fw::Wnd::from_handle(window));
     if (target != nullptr) break;
   }
   if (target == nullptr) return false;
   // The objects may have gone while dragging: only those the list still shows are dropped.
   bool dropped = false;
-  for (VDataBarElement *element : dragged) {
+  for (VDataBarElement* element : dragged) {
     bool shown = false;
     for (int32_t row = 0; row < cells_.GetRowCount() && !shown; ++row) {
       for (int32_t column = 0; column < cells_.GetColumnCount() && !shown; ++column) {

@@ -34,7 +34,7 @@ namespace {
 
 constexpr uint32_t kNoContextText = 52071;
 
-int32_t ColumnCount(const VListCtrl &list) { return list.GetColumnCount(); }
+int32_t ColumnCount(const VListCtrl& list) { return list.GetColumnCount(); }
 
 }  // namespace
 
@@ -56,22 +56,22 @@ void VTreeDialogbar::ClearList() {
   list_shows_links_ = false;
 }
 
-void VTreeDialogbar::FillValueList(VTreeNode *node) {
+void VTreeDialogbar::FillValueList(VTreeNode* node) {
   if (!list_ || !list_->has_window()) return;
   // A refill that arrives while the list is rebuilt leaves the list alone.
   if (!list_->BeginUpdate()) return;
   // Rows that show the same objects after the refill stay selected. The objects are only
   // compared, never reached: some may be gone.
-  std::vector<const VData *> selected;
+  std::vector<const VData*> selected;
   if (!list_shows_links_) {
     for (int32_t row : SelectedRows()) {
       for (int32_t column = 0; column < cells_.GetColumnCount(); ++column) {
-        if (VData *data = cells_.GetCell(row, column)) selected.push_back(data);
+        if (VData* data = cells_.GetCell(row, column)) selected.push_back(data);
       }
     }
   }
   ClearList();
-  VDataBarPages::STreeLinks *page = pages_.GetCurrent();
+  VDataBarPages::STreeLinks* page = pages_.GetCurrent();
   if (node == nullptr && page != nullptr && !page->tree) {
     list_->EndUpdate();
     FillLinkList();
@@ -86,7 +86,7 @@ void VTreeDialogbar::FillValueList(VTreeNode *node) {
                    reinterpret_cast<ui::LParam>(&none));
   for (int32_t row = 0; row < cells_.GetRowCount() && !selected.empty(); ++row) {
     for (int32_t column = 0; column < cells_.GetColumnCount(); ++column) {
-      const VData *data = cells_.GetCell(row, column);
+      const VData* data = cells_.GetCell(row, column);
       if (data == nullptr || std::find(selected.begin(), selected.end(), data) == selected.end())
         continue;
       ctl::ListItemRecord select;
@@ -102,12 +102,12 @@ void VTreeDialogbar::FillValueList(VTreeNode *node) {
   ShowSelectionValues();
 }
 
-void VTreeDialogbar::FillRows(VTreeNode &node) {
+void VTreeDialogbar::FillRows(VTreeNode& node) {
   cells_.Build(node, context_filter_);
   const int32_t columns = cells_.GetColumnCount();
   if (columns == 0) return;
   for (int32_t column = 0; column < columns; ++column) {
-    VEventContext *context = cells_.GetColumnContext(column);
+    VEventContext* context = cells_.GetColumnContext(column);
     const std::string title =
         context != nullptr ? context->GetDisplayName() : plat::res::load_string(kNoContextText);
     list_->InsertColumn(column, title, ctl::lvcfmt::kLeft, widths_.Get(column));
@@ -115,7 +115,7 @@ void VTreeDialogbar::FillRows(VTreeNode &node) {
   const bool show_description = VPreferences::Instance().show_description != 0;
   for (int32_t row = 0; row < cells_.GetRowCount(); ++row) {
     for (int32_t column = 0; column < columns; ++column) {
-      VData *data = cells_.GetCell(row, column);
+      VData* data = cells_.GetCell(row, column);
       const std::string text =
           data != nullptr ? VDataBarCellTable::CellText(*data, show_description) : std::string();
       const int32_t background =
@@ -134,21 +134,21 @@ void VTreeDialogbar::FillRows(VTreeNode &node) {
 }
 
 bool VTreeDialogbar::FillLinkList() {
-  VDataBarPages::STreeLinks *page = pages_.GetCurrent();
-  VValdrinViewerDoc *report = GetActiveFrameResource().GetActiveDocument();
+  VDataBarPages::STreeLinks* page = pages_.GetCurrent();
+  VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
   if (!list_ || !list_->has_window() || page == nullptr || report == nullptr) return false;
   if (page->kind != VDataBarPages::kLinks && page->kind != VDataBarPages::kSlides) return false;
   if (!list_->BeginUpdate()) return false;
   ClearList();
   list_shows_links_ = true;
   list_->InsertColumn(0, "", ctl::lvcfmt::kLeft, list_->client_rect().width());
-  VHyperlinkRegister *links = report->GetHyperlinkRegister();
+  VHyperlinkRegister* links = report->GetHyperlinkRegister();
   if (links != nullptr) {
-    const auto &entries =
+    const auto& entries =
         page->kind == VDataBarPages::kLinks ? links->GetTextList() : links->GetPresentationList();
     int32_t row = 0;
     for (int32_t i = 0; i < static_cast<int32_t>(entries.size()); ++i) {
-      auto *link = dynamic_cast<VHyperlink *>(entries[static_cast<size_t>(i)].get());
+      auto* link = dynamic_cast<VHyperlink*>(entries[static_cast<size_t>(i)].get());
       if (link == nullptr) continue;  // text fields are not listed
       const int index = list_->InsertItem(row, link->GetAnchorText());
       if (index >= 0) list_->SetItemData(index, i);
@@ -163,26 +163,26 @@ bool VTreeDialogbar::FillLinkList() {
   return true;
 }
 
-VHyperBase *VTreeDialogbar::FirstSelectedLink() const {
-  VDataBarPages::STreeLinks *page = pages_.GetCurrent();
-  VValdrinViewerDoc *report = GetActiveFrameResource().GetActiveDocument();
+VHyperBase* VTreeDialogbar::FirstSelectedLink() const {
+  VDataBarPages::STreeLinks* page = pages_.GetCurrent();
+  VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
   if (!list_shows_links_ || page == nullptr || report == nullptr) return nullptr;
-  VHyperlinkRegister *links = report->GetHyperlinkRegister();
+  VHyperlinkRegister* links = report->GetHyperlinkRegister();
   const std::vector<int32_t> rows = SelectedRows();
   if (links == nullptr || rows.empty()) return nullptr;
-  const auto &entries =
+  const auto& entries =
       page->kind == VDataBarPages::kLinks ? links->GetTextList() : links->GetPresentationList();
   const int32_t index = list_->GetItemData(rows.front());
   if (index < 0 || index >= static_cast<int32_t>(entries.size())) return nullptr;
   return entries[static_cast<size_t>(index)].get();
 }
 
-void VTreeDialogbar::SelectLink(VHyperlink *link) {
+void VTreeDialogbar::SelectLink(VHyperlink* link) {
   if (!IsLinksTabActive() || !list_shows_links_ || link == nullptr) return;
-  VValdrinViewerDoc *report = GetActiveFrameResource().GetActiveDocument();
-  VHyperlinkRegister *links = report != nullptr ? report->GetHyperlinkRegister() : nullptr;
+  VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
+  VHyperlinkRegister* links = report != nullptr ? report->GetHyperlinkRegister() : nullptr;
   if (links == nullptr) return;
-  const auto &entries = links->GetTextList();
+  const auto& entries = links->GetTextList();
   for (int row = 0; row < list_->GetItemCount(); ++row) {
     const int32_t index = list_->GetItemData(row);
     if (index >= 0 && index < static_cast<int32_t>(entries.size()) &&
@@ -198,10 +198,10 @@ void VTreeDialogbar::UpdateListStates() {
   if (!list_ || list_shows_links_) return;
   for (int32_t row = 0; row < cells_.GetRowCount(); ++row) {
     for (int32_t column = 0; column < cells_.GetColumnCount(); ++column) {
-      VData *data = cells_.GetCell(row, column);
+      VData* data = cells_.GetCell(row, column);
       if (data == nullptr) continue;
       const int32_t background = VDataBarCellTable::CellBackground(*data);
-      const VListCtrl::SCellRecord *record = list_->GetCellRecord(row, column);
+      const VListCtrl::SCellRecord* record = list_->GetCellRecord(row, column);
       if (record != nullptr && record->background != background) {
         list_->SetCellColours(row, column, VListCtrl::kSystemColour, background);
       }
@@ -220,7 +220,7 @@ void VTreeDialogbar::UpdateListStates() {
   }
 }
 
-VData *VTreeDialogbar::GetListCell(int32_t row, int32_t column) const {
+VData* VTreeDialogbar::GetListCell(int32_t row, int32_t column) const {
   if (list_shows_links_) return nullptr;
   return cells_.GetCell(row, column);
 }
@@ -254,11 +254,11 @@ void VTreeDialogbar::SelectRow(int32_t row) {
   ShowSelectionValues();
 }
 
-int32_t VTreeDialogbar::FindRow(const std::string &name) const {
+int32_t VTreeDialogbar::FindRow(const std::string& name) const {
   if (!list_ || list_shows_links_) return -1;
   for (int32_t row = 0; row < cells_.GetRowCount(); ++row) {
     for (int32_t column = 0; column < cells_.GetColumnCount(); ++column) {
-      VData *data = cells_.GetCell(row, column);
+      VData* data = cells_.GetCell(row, column);
       if (data != nullptr && data->GetDisplayName() == name) return row;
     }
   }
@@ -278,27 +278,27 @@ void VTreeDialogbar::ShowSelectionValues(double time) {
   VDataBarSelectionText texts;
   const std::vector<int32_t> rows = SelectedRows();
   if (rows.size() == 1 && list_shows_links_) {
-    if (VHyperBase *link = FirstSelectedLink()) {
+    if (VHyperBase* link = FirstSelectedLink()) {
       texts = VDataBarSelectionText::ForLink(static_cast<int32_t>(link->GetId()),
                                              link->GetDescription());
     }
   } else if (rows.size() == 1) {
     if (std::isnan(time)) {
-      VValdrinViewerDoc *report = GetActiveFrameResource().GetActiveDocument();
-      VValdrinTimeManager *clock = report != nullptr ? report->GetTimeManager() : nullptr;
+      VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
+      VValdrinTimeManager* clock = report != nullptr ? report->GetTimeManager() : nullptr;
       time = clock != nullptr ? clock->GetCurrentTime().AsDouble() : 0.0;
     }
     std::vector<VDataBarSelectionText::SCell> cells;
     for (int32_t column = 0; column < cells_.GetColumnCount(); ++column) {
-      VData *data = cells_.GetCell(rows.front(), column);
+      VData* data = cells_.GetCell(rows.front(), column);
       if (data == nullptr) continue;
       VDataBarSelectionText::SCell cell;
-      if (auto *expression = dynamic_cast<VDataExpressionValue *>(data)) {
+      if (auto* expression = dynamic_cast<VDataExpressionValue*>(data)) {
         cell.has_expression = true;
         cell.expression = expression->GetExpression();
       }
-      if (auto *series = dynamic_cast<VDataTimeSeries *>(data)) {
-        VUnit *frames = series->GetTimeUnit();
+      if (auto* series = dynamic_cast<VDataTimeSeries*>(data)) {
+        VUnit* frames = series->GetTimeUnit();
         const int32_t count = series->GetValueCount();
         if (frames != nullptr && count > 0 && std::isfinite(time)) {
           const auto frame = static_cast<int32_t>(
@@ -321,9 +321,9 @@ void VTreeDialogbar::ShowSelectionValues(double time) {
 void VTreeDialogbar::CommitExpression() {
   const std::vector<int32_t> rows = SelectedRows();
   if (rows.size() != 1 || list_shows_links_) return;
-  VDataExpressionValue *only = nullptr;
+  VDataExpressionValue* only = nullptr;
   for (int32_t column = 0; column < cells_.GetColumnCount(); ++column) {
-    auto *expression = dynamic_cast<VDataExpressionValue *>(cells_.GetCell(rows.front(), column));
+    auto* expression = dynamic_cast<VDataExpressionValue*>(cells_.GetCell(rows.front(), column));
     if (expression == nullptr) continue;
     if (only != nullptr) return;  // two or more: nothing happens
     only = expression;

@@ -11,10 +11,10 @@ struct DiscreteDataValue {
   enum Kind : uint16_t {
     kEmpty = 0,
     kNull = 1,
-    kShort = 2,      // 2-byte integer
-    kLong = 3,       // 4-byte integer
-    kSingle = 4,     // 4-byte real
-    kDouble = 5,     // 8-byte real
+    kShort = 2,   // 2-byte integer
+    kLong = 3,    // 4-byte integer
+    kSingle = 4,  // 4-byte real
+    kDouble = 5,  // 8-byte real
     kCurrency = 6,
     kDate = 7,
     kText = 8,
@@ -24,7 +24,7 @@ struct DiscreteDataValue {
     kByte = 17,
     kUnsignedShort = 18,
     kUnsignedLong = 19,
-    kInt = 22,       // the machine int
+    kInt = 22,  // the machine int
     kUnsignedInt = 23,
   };
 
@@ -66,8 +66,14 @@ struct DiscreteDataValue {
   bool IsMissing() const { return kind == kEmpty || kind == kNull || kind == kError; }
   bool IsInteger() const {
     switch (kind) {
-      case kShort: case kLong: case kSignedByte: case kByte: case kUnsignedShort:
-      case kUnsignedLong: case kInt: case kUnsignedInt:
+      case kShort:
+      case kLong:
+      case kSignedByte:
+      case kByte:
+      case kUnsignedShort:
+      case kUnsignedLong:
+      case kInt:
+      case kUnsignedInt:
         return true;
       default:
         return false;

@@ -39,8 +39,7 @@ class IDataManagementControl {
   // node file, a second text that may be absent (null), the section, the mode ("DISPLAY") and
   // the field. The host's wrapper answers empty without asking when the node file is empty.
   // By default a text answer of GetDiscreteDataFromPath, anything else empty.
-  virtual DiscreteDataValue GetDiscreteData(const std::string& node_file,
-                                            const std::string* second,
+  virtual DiscreteDataValue GetDiscreteData(const std::string& node_file, const std::string* second,
                                             const std::string& section, const std::string& mode,
                                             const std::string& field);
   // The control's active node (0 when it has none) and the node file of a node (empty when

@@ -99,9 +99,7 @@ bool VBoundingBox::ContainsBox(const VBoundingBox& other) const {
   return true;
 }
 
-std::unique_ptr<VType> VBoundingBox::Clone() const {
-  return std::make_unique<VBoundingBox>(*this);
-}
+std::unique_ptr<VType> VBoundingBox::Clone() const { return std::make_unique<VBoundingBox>(*this); }
 
 VBoundingBox VBoundingBox::AsVBoundingBox() const { return *this; }
 

@@ -6,21 +6,22 @@
 #include "datamodel/VBoundingBox.h"
 #include "datamodel/VDataFunctionBase.h"
 #include "datamodel/VDataModelServices.h"
-#include "platform/menu/Menu.h"
-#include "platform/menu/MenuFlags.h"
-#include "datamodel/VRange.h"
 #include "datamodel/VNoValue.h"
+#include "datamodel/VRange.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VType.h"
 #include "datamodel/VTypeRegistry.h"
 #include "foundation/VObjectStreamer.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/DatamodelStrings.h"
 
 VData::VData() = default;
 
 VData::VData(const VData& source)
-    : VDataBarElement(source), population_(source.population_),
+    : VDataBarElement(source),
+      population_(source.population_),
       context_name_(source.context_name_) {}
 
 // An attached function is given up with the object, so that its count reaches zero and it is
@@ -50,9 +51,7 @@ void VData::SetValueAt(int32_t, std::unique_ptr<VType>, std::unique_ptr<VType>) 
 
 const VType& VData::GetValueAt(int32_t) const { return VTypeRegistry::Instance().GetNoValue(); }
 
-const VType& VData::GetDeviationAt(int32_t) const {
-  return VTypeRegistry::Instance().GetNoValue();
-}
+const VType& VData::GetDeviationAt(int32_t) const { return VTypeRegistry::Instance().GetNoValue(); }
 
 std::string VData::GetDisplayText(bool, bool) const { return {}; }
 

@@ -81,8 +81,7 @@ class VData : public VDataBarElement {
   virtual const VBoundingBox& GetBounds() const;
   virtual void ClearValues() {}
   // Adds the other object's values to this average (or removes them); the new population.
-  virtual int32_t AddToAverage(VData& other, int32_t cycle_index, int32_t point_count,
-                               bool add);
+  virtual int32_t AddToAverage(VData& other, int32_t cycle_index, int32_t point_count, bool add);
   virtual VUnit* GetUnit() const { return nullptr; }
 
   // Combines two (mean, deviation, count) samples into one (add) or takes the second back out
@@ -148,7 +147,6 @@ class VData : public VDataBarElement {
   static bool HasOpenReport();
 
  public:
-
   // Marks what the object keeps for a view as stale; nothing here.
   virtual void Invalidate(VObservationNode* view);
   // Sets a named property of the object from a value (a name prefix narrows which objects

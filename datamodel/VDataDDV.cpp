@@ -13,9 +13,7 @@
 #include "platform/prompt/Prompt.h"
 #include "resources/strings/DatamodelStrings.h"
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 VDataDDV::VDataDDV(std::string section, std::string field, std::string node_path)
     : section_(std::move(section)), field_(std::move(field)), node_path_(std::move(node_path)) {
@@ -49,7 +47,8 @@ std::unique_ptr<VType> VDataDDV::MakeValue(const DiscreteDataValue& answer,
     return std::make_unique<VInteger>(static_cast<int32_t>(answer.integer),
                                       VUnitManager::GetDefaultUnit());
   }
-  if (answer.IsReal()) return std::make_unique<VDouble>(answer.real, VUnitManager::GetDefaultUnit());
+  if (answer.IsReal())
+    return std::make_unique<VDouble>(answer.real, VUnitManager::GetDefaultUnit());
   return std::make_unique<VString>(answer.text);
 }
 

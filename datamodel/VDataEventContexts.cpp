@@ -146,8 +146,7 @@ void VData::BuildContextMenu(plat::menu::Menu& menu) {
   VTreeNode* owner = GetParent();
   if (owner && owner->GetElementType() == element_type::kContext) return;
   if (!menu.empty()) menu.append(kSeparator);
-  menu.append(kString, kCommandContext,
-              plat::res::load_string(resources::ids::kDataContextMenu));
+  menu.append(kString, kCommandContext, plat::res::load_string(resources::ids::kDataContextMenu));
   AppendMenuItem(menu, kCommandContext, context->GetDisplayName(), kCommandContext);
 }
 

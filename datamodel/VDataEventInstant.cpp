@@ -33,19 +33,27 @@ double VDataEventInstant::GetTime() const {
 
 uint32_t VDataEventInstant::KindNameId(uint32_t kind) {
   switch (kind) {
-    case kGeneral: return resources::ids::kEventGeneral;
-    case kFootContact: return resources::ids::kEventFootContact;
-    case kFootOff: return resources::ids::kEventFootOff;
-    default: return 0;
+    case kGeneral:
+      return resources::ids::kEventGeneral;
+    case kFootContact:
+      return resources::ids::kEventFootContact;
+    case kFootOff:
+      return resources::ids::kEventFootOff;
+    default:
+      return 0;
   }
 }
 
 uint32_t VDataEventInstant::KindBitmapId(uint32_t kind) {
   switch (kind) {
-    case kGeneral: return 163;
-    case kFootContact: return 162;
-    case kFootOff: return 161;
-    default: return 0;
+    case kGeneral:
+      return 163;
+    case kFootContact:
+      return 162;
+    case kFootOff:
+      return 161;
+    default:
+      return 0;
   }
 }
 

@@ -13,12 +13,12 @@
 #include "datamodel/VHintPointer.h"
 #include "datamodel/VNoValue.h"
 #include "datamodel/VString.h"
+#include "datamodel/VTraceMakers.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTypeRegistry.h"
 #include "datamodel/VUnit.h"
 #include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
-#include "datamodel/VTraceMakers.h"
 #include "drawing/VVisual.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/base/Cp1252.h"
@@ -110,8 +110,8 @@ int VDataExpressionValue::ParseExpression(const std::string& expression, VTreeNo
     if (!failure_was_shown_ || failure_shown_ != expression) {
       failure_shown_ = expression;
       failure_was_shown_ = true;
-      plat::prompt::message_box(resources::ids::kExpressionError, {error.what()},
-                                plat::prompt::kOk, plat::prompt::kIconWarning);
+      plat::prompt::message_box(resources::ids::kExpressionError, {error.what()}, plat::prompt::kOk,
+                                plat::prompt::kIconWarning);
     }
     return 0;
   }
@@ -376,14 +376,26 @@ int VDataExpressionValue::Edit(intptr_t first, intptr_t second) {
       break;
     case element_type::kTrajectories:
       if (kind_ == kKindChord) {
-        setup = {SExpressionEditorSetup::Kind::kFunction, 0, ids::kExpressionFunctionChord,
-                 53001, {53002, 53003, 53004, 53005}, true};
+        setup = {SExpressionEditorSetup::Kind::kFunction,
+                 0,
+                 ids::kExpressionFunctionChord,
+                 53001,
+                 {53002, 53003, 53004, 53005},
+                 true};
       } else if (kind_ == kKindNorm) {
-        setup = {SExpressionEditorSetup::Kind::kFunction, 0, ids::kExpressionFunctionNorm,
-                 53007, {53008, 53009, 53010, 0}, false};
+        setup = {SExpressionEditorSetup::Kind::kFunction,
+                 0,
+                 ids::kExpressionFunctionNorm,
+                 53007,
+                 {53008, 53009, 53010, 0},
+                 false};
       } else if (kind_ == kKindPerp) {
-        setup = {SExpressionEditorSetup::Kind::kFunction, 0, ids::kExpressionFunctionPerp,
-                 53012, {53013, 53014, 53015, 0}, false};
+        setup = {SExpressionEditorSetup::Kind::kFunction,
+                 0,
+                 ids::kExpressionFunctionPerp,
+                 53012,
+                 {53013, 53014, 53015, 0},
+                 false};
       } else {
         setup.kind = SExpressionEditorSetup::Kind::kVirtualMarker;
         setup.title_id = kind_;
@@ -438,8 +450,7 @@ void VDataExpressionValue::BuildContextMenu(plat::menu::Menu& menu) {
     const VUnit* unit = value->GetUnit(0);
     const bool length = unit && unit->IsQuantity(plat::res::load_string(ids::kQuantityLength));
     if (value->IsMatrix() || (value->IsVector() && length)) {
-      if (SetOrAppendCommand(menu, kCommandShowObject, ids::kDataShowObjects,
-                             ids::kDataShowObject))
+      if (SetOrAppendCommand(menu, kCommandShowObject, ids::kDataShowObjects, ids::kDataShowObject))
         menu.set_default(kCommandShowObject);
     }
   }

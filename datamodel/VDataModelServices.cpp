@@ -2,10 +2,9 @@
 
 #include <vector>
 
-#include "datamodel/VUnit.h"
-
 #include "datamodel/VDataSource.h"
 #include "datamodel/VInterface.h"
+#include "datamodel/VUnit.h"
 
 namespace {
 VDataModelServices g_defaults;

@@ -71,8 +71,7 @@ class VDataModelServices {
   virtual VDataFunctionBase* CreateEnvelopeFunction();
   // A time-bar cursor showing the event's marker bitmap, bound to the event and added to the
   // parent visual; null (the default) when the drawing layer makes none.
-  virtual VVisual* CreateEventMarker(VDataEventInstant& event, uint32_t bitmap_id,
-                                     VVisual* parent);
+  virtual VVisual* CreateEventMarker(VDataEventInstant& event, uint32_t bitmap_id, VVisual* parent);
 
   // The services in force.
   static VDataModelServices& Get();

@@ -147,8 +147,8 @@ std::string VDataMultipleValue::GetDescription() const {
   text += plat::res::load_string(resources::ids::kDataSamples) + ": " + number + "\r\n";
   if (has_deviations_) {
     std::snprintf(number, sizeof number, "%d", GetPopulation());
-    text += plat::res::load_string(resources::ids::kDataAveragedPopulation) + ": " + number +
-            "\r\n";
+    text +=
+        plat::res::load_string(resources::ids::kDataAveragedPopulation) + ": " + number + "\r\n";
   }
   return text;
 }
@@ -169,9 +169,8 @@ void VDataMultipleValue::Write(VObjectStreamer& stream) {
   if (!has_deviations_) return;
   for (int32_t i = 0; i < count_; ++i) {
     const size_t at = static_cast<size_t>(i);
-    data_records::WriteTypedValue(stream,
-                                  at < deviations_.size() && deviations_[at] ? *deviations_[at]
-                                                                             : none);
+    data_records::WriteTypedValue(
+        stream, at < deviations_.size() && deviations_[at] ? *deviations_[at] : none);
   }
 }
 

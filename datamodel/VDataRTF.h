@@ -89,7 +89,6 @@ class VDataRTF : public VDataUnmapped {
   ~VDataRTF() override;
 
  private:
-
   std::string title_;
   std::map<uint32_t, uint32_t> references_;
   uint32_t background_colour_ = 0x00FFFFFF;

@@ -2,25 +2,25 @@
 
 #include <array>
 
-#include "datamodel/VTraceColourCycle.h"
 #include "datamodel/VDataValueRecords.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VNoValue.h"
 #include "datamodel/VString.h"
+#include "datamodel/VTraceColourCycle.h"
+#include "datamodel/VTraceMakers.h"
 #include "datamodel/VTypeRegistry.h"
 #include "datamodel/VUnit.h"
 #include "datamodel/VUnitManager.h"
 #include "datamodel/VZeroValue.h"
-#include "datamodel/VTraceMakers.h"
 #include "drawing/VVisual.h"
 #include "fileio/office/VExcelExport.h"
 #include "foundation/VObjectStreamer.h"
-#include "prefs/store/VPreferences.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
+#include "prefs/store/VPreferences.h"
 #include "resources/strings/DatamodelStrings.h"
 
 namespace {
@@ -29,9 +29,7 @@ VTraceColourCycle g_trace_colours;
 
 }  // namespace
 
-uint32_t VDataSingleValue::NextTraceColour() {
-  return g_trace_colours.Next();
-}
+uint32_t VDataSingleValue::NextTraceColour() { return g_trace_colours.Next(); }
 
 void VDataSingleValue::ResetTraceColours() { g_trace_colours.Reset(); }
 
@@ -49,7 +47,8 @@ void VDataSingleValue::BuildContextMenu(plat::menu::Menu& menu) {
     menu.enable(kCommandInsertTable, kByCommand | kEnabled);
     menu.set_default(kCommandInsertTable);
   }
-  if (SetOrAppendCommand(menu, kCommandDisplayText, ids::kDataDisplayAll, ids::kDataDisplayAsText)) {
+  if (SetOrAppendCommand(menu, kCommandDisplayText, ids::kDataDisplayAll,
+                         ids::kDataDisplayAsText)) {
     menu.set_default(kCommandDisplayText);
     menu.append(kString | kGrayed, kCommandInsertTable,
                 plat::res::load_string(ids::kDataInsertTable));
@@ -101,14 +100,11 @@ void VDataSingleValue::ExportToExcel(VExcelExport& target) {
   write(column, value + deviation);
 }
 
-void VDataSingleValue::SetRange(const VType& range) {
-  range_.Assign(range.AsVRange());
-}
+void VDataSingleValue::SetRange(const VType& range) { range_.Assign(range.AsVRange()); }
 
 bool VDataSingleValue::HasValue() const { return value_ && value_->IsSet(); }
 
-void VDataSingleValue::AppendValue(std::unique_ptr<VType> value,
-                                   std::unique_ptr<VType> deviation) {
+void VDataSingleValue::AppendValue(std::unique_ptr<VType> value, std::unique_ptr<VType> deviation) {
   value_ = std::move(value);
   deviation_ = std::move(deviation);
 }

@@ -13,7 +13,9 @@ VDataSource::~VDataSource() {
   root_.reset();
 }
 
-VTreeNode* VDataSource::FindTreeNode(const std::string& name) { return root_->FindNode(name, true); }
+VTreeNode* VDataSource::FindTreeNode(const std::string& name) {
+  return root_->FindNode(name, true);
+}
 
 VDataBarElement* VDataSource::FindElsewhere(const std::string&) { return nullptr; }
 

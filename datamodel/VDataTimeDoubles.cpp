@@ -57,8 +57,7 @@ void VDataTimeDoubles::Widen(double value) {
                    std::max(value_range_.GetMaximum(), value));
 }
 
-void VDataTimeDoubles::AppendValue(std::unique_ptr<VType> value,
-                                   std::unique_ptr<VType> deviation) {
+void VDataTimeDoubles::AppendValue(std::unique_ptr<VType> value, std::unique_ptr<VType> deviation) {
   SetValueAt(GetValueCount(), std::move(value), std::move(deviation));
 }
 
@@ -291,13 +290,17 @@ void VDataTimeDoubles::Read(VObjectStreamer& stream) {
       }
     };
     read_doubles(values_);
-    if (has_deviations) read_doubles(deviations_);
-    else deviations_.clear();
+    if (has_deviations)
+      read_doubles(deviations_);
+    else
+      deviations_.clear();
     return;
   }
   ReadChannel(stream, values_, count);
-  if (has_deviations) ReadChannel(stream, deviations_, count);
-  else deviations_.clear();
+  if (has_deviations)
+    ReadChannel(stream, deviations_, count);
+  else
+    deviations_.clear();
 }
 
 VVisual* VDataTimeDoubles::CreateVisual(uint32_t view_kind, VVisual* parent) {
@@ -305,6 +308,4 @@ VVisual* VDataTimeDoubles::CreateVisual(uint32_t view_kind, VVisual* parent) {
   return nullptr;
 }
 
-void VDataTimeDoubles::ExportToExcel(VExcelExport& target) {
-  WriteToExcel(target, -1);
-}
+void VDataTimeDoubles::ExportToExcel(VExcelExport& target) { WriteToExcel(target, -1); }

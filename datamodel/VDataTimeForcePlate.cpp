@@ -160,8 +160,7 @@ const VType& VDataTimeForcePlate::GetDeviationAt(int32_t index) const {
     throw std::invalid_argument("deviation index past the frames held");
   const size_t at = static_cast<size_t>(index);
   if (!force_deviations_[at]) return VTypeRegistry::Instance().GetNoValue();
-  const C3Vector moment =
-      moment_deviations_[at] ? ToVector(*moment_deviations_[at]) : C3Vector();
+  const C3Vector moment = moment_deviations_[at] ? ToVector(*moment_deviations_[at]) : C3Vector();
   deviation_result_ = VVectorTriple(VVector(ToVector(*force_deviations_[at]), force_unit_),
                                     VVector(moment, moment_unit_), deviation_point_);
   return deviation_result_;
@@ -272,8 +271,8 @@ void VDataTimeForcePlate::DetectContacts() {
   const VPreferences& preferences = VPreferences::Instance();
   const double threshold = static_cast<double>(preferences.force_plate_threshold);
   const int32_t first = std::max(FrameOfTime(GetRange().GetMinimum()), 0);
-  const int32_t end = std::min(FrameOfTime(GetRange().GetMaximum()),
-                               static_cast<int32_t>(forces_.size()));
+  const int32_t end =
+      std::min(FrameOfTime(GetRange().GetMaximum()), static_cast<int32_t>(forces_.size()));
   const bool clearing = preferences.save_active_fp != 0 && !HasDeviation();
   VUnit* seconds = VUnitManager::Instance().FindUnit("s");
 
@@ -286,10 +285,9 @@ void VDataTimeForcePlate::DetectContacts() {
   int32_t previous_end = first;
   for (int32_t frame = first; frame < end; ++frame) {
     const Entry& force = forces_[static_cast<size_t>(frame)];
-    const bool loaded =
-        force && std::sqrt(static_cast<double>(force->x) * force->x +
-                           static_cast<double>(force->y) * force->y +
-                           static_cast<double>(force->z) * force->z) >= threshold;
+    const bool loaded = force && std::sqrt(static_cast<double>(force->x) * force->x +
+                                           static_cast<double>(force->y) * force->y +
+                                           static_cast<double>(force->z) * force->z) >= threshold;
     if (loaded) {
       if (opened >= 0) continue;
       opened = frame;

@@ -14,7 +14,9 @@ namespace {
 // Files of this build on carry the source names.
 constexpr uint16_t kFirstBuildWithSourceNames = 150;
 
-C3Vector Minus(const C3Vector& a, const C3Vector& b) { return C3Vector(a.x - b.x, a.y - b.y, a.z - b.z); }
+C3Vector Minus(const C3Vector& a, const C3Vector& b) {
+  return C3Vector(a.x - b.x, a.y - b.y, a.z - b.z);
+}
 
 C3Vector Cross(const C3Vector& a, const C3Vector& b) {
   return C3Vector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
@@ -70,9 +72,7 @@ bool VDataTimeMatrices::ResolveReferences() {
 
 int32_t VDataTimeMatrices::GetValueCount() const { return origin_ ? origin_->GetValueCount() : 0; }
 
-VUnit* VDataTimeMatrices::GetTimeUnit() const {
-  return origin_ ? origin_->GetTimeUnit() : nullptr;
-}
+VUnit* VDataTimeMatrices::GetTimeUnit() const { return origin_ ? origin_->GetTimeUnit() : nullptr; }
 
 const VRange& VDataTimeMatrices::GetRange() const {
   if (origin_) return origin_->GetRange();

@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 
-#include "datamodel/VTraceColourCycle.h"
 #include "datamodel/VDataFunctionBase.h"
 #include "datamodel/VDataModelServices.h"
 #include "datamodel/VDouble.h"
@@ -11,6 +10,7 @@
 #include "datamodel/VEventContext.h"
 #include "datamodel/VHintPointer.h"
 #include "datamodel/VNoValue.h"
+#include "datamodel/VTraceColourCycle.h"
 #include "datamodel/VTraceMakers.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTypeRegistry.h"
@@ -22,8 +22,8 @@
 #include "fileio/office/VExcelExport.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/prompt/Prompt.h"
-#include "prefs/store/VPreferences.h"
 #include "platform/res/ResourceModule.h"
+#include "prefs/store/VPreferences.h"
 #include "resources/strings/DatamodelStrings.h"
 #include "resources/strings/FileioStrings.h"
 
@@ -33,9 +33,7 @@ VTraceColourCycle g_trace_colours;
 
 }  // namespace
 
-uint32_t VDataTimeSeries::NextTraceColour() {
-  return g_trace_colours.Next();
-}
+uint32_t VDataTimeSeries::NextTraceColour() { return g_trace_colours.Next(); }
 
 VVisual* VDataTimeSeries::CreateGraphTrace(VDataFunctionBase* function) {
   return MakeGraphTrace(*this, function, NextTraceColour());
@@ -61,9 +59,7 @@ VDataTimeSeries::~VDataTimeSeries() {
   ReplaceOwnTimeUnit(nullptr);
 }
 
-VRef<VDataBarElement> VDataTimeSeries::CreateInstance() const {
-  return MakeRef<VDataTimeSeries>();
-}
+VRef<VDataBarElement> VDataTimeSeries::CreateInstance() const { return MakeRef<VDataTimeSeries>(); }
 
 void VDataTimeSeries::ReplaceOwnTimeUnit(std::unique_ptr<VUnit> unit) {
   std::unique_ptr<VUnit> previous = std::exchange(own_time_unit_, std::move(unit));
@@ -88,9 +84,9 @@ void VDataTimeSeries::TakeOwnTimeUnit(VDataTimeSeries& old_series) {
   VUnit* own = own_time_unit_.get();
   VUnit* old_unit = old_series.own_time_unit_.get();
   if (!own || !old_unit) return;
-  VUnit* made = VUnitManager::Instance().MakeCustomUnit(
-      own->GetQuantityName(), own->GetName(), own->GetSymbol(), own->GetScale(),
-      own->GetOffset(), false, old_unit);
+  VUnit* made = VUnitManager::Instance().MakeCustomUnit(own->GetQuantityName(), own->GetName(),
+                                                        own->GetSymbol(), own->GetScale(),
+                                                        own->GetOffset(), false, old_unit);
   if (made != old_unit) {
     // Another unit came back (the quantities differ): it is ours to free, and nothing changes.
     if (made && !VUnitManager::Instance().Owns(made)) std::unique_ptr<VUnit> discard(made);
@@ -180,8 +176,8 @@ std::unique_ptr<VType> VDataTimeSeries::ValueAtCyclePercent(int32_t cycle, doubl
   return value.Clone();
 }
 
-int32_t VDataTimeSeries::AddToAverage(VData& other_data, int32_t cycle_index,
-                                      int32_t point_count, bool add) {
+int32_t VDataTimeSeries::AddToAverage(VData& other_data, int32_t cycle_index, int32_t point_count,
+                                      bool add) {
   // The viewer shows averages; it does not make them.
   if (VDataModelServices::Get().IsViewer()) return 0;
   const int32_t population = GetPopulationValue();
@@ -261,8 +257,7 @@ void VDataTimeSeries::SetFrameRange(double fmin, double fmax) {
   const double offset = (tmin * fmax - tmax * fmin) / (fmax - fmin);
   std::unique_ptr<VUnit> unit(VUnitManager::Instance().MakeCustomUnit(
       plat::res::load_string(resources::ids::kQuantityTime),
-      plat::res::load_string(resources::ids::kUnitNameSamples), "", scale, offset, false,
-      nullptr));
+      plat::res::load_string(resources::ids::kUnitNameSamples), "", scale, offset, false, nullptr));
   if (!unit) return;
   VUnit* made = unit.get();
   ReplaceOwnTimeUnit(std::move(unit));
@@ -381,8 +376,8 @@ void VDataTimeSeries::WriteToExcel(VExcelExport& target, int32_t component) {
       double deviation_sum = 0.0;
       int32_t count = 0;
       for (const auto& [start, end] : ranges) {
-        const double t = elements > 0 ? start + (end - start) * static_cast<double>(j) / elements
-                                      : start;
+        const double t =
+            elements > 0 ? start + (end - start) * static_cast<double>(j) / elements : start;
         const double value = Coordinate(InterpolatedValueAtTime(t, false), component);
         if (std::isnan(value)) continue;
         sum += value;

@@ -84,8 +84,7 @@ class VDataTimeSeries : public VDataMultipleValue {
   bool HasValue() const override;
   // Adds the other series' curve over gait cycle `cycle_index`, sampled at `point_count`
   // points from 0 to 100 percent, into this average (or takes it out); the new population.
-  int32_t AddToAverage(VData& other, int32_t cycle_index, int32_t point_count,
-                       bool add) override;
+  int32_t AddToAverage(VData& other, int32_t cycle_index, int32_t point_count, bool add) override;
   void ClearValues() override;
   void SetProperty(const std::string& name, const std::string& name_prefix,
                    const VType* value) override;
@@ -97,6 +96,7 @@ class VDataTimeSeries : public VDataMultipleValue {
 
  protected:
   ~VDataTimeSeries() override;
+
  private:
   // Makes the frame unit from frames fmin..fmax over the current time range.
   void SetFrameRange(double first_frame, double last_frame);

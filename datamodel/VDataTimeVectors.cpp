@@ -11,11 +11,11 @@
 #include "datamodel/VElementType.h"
 #include "datamodel/VHint.h"
 #include "datamodel/VNoValue.h"
+#include "datamodel/VTreeNode.h"
 #include "datamodel/VTypeRegistry.h"
 #include "datamodel/VUnit.h"
 #include "datamodel/VUnitManager.h"
 #include "datamodel/VZeroValue.h"
-#include "datamodel/VTreeNode.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/prompt/Prompt.h"
 #include "resources/strings/DatamodelStrings.h"
@@ -81,9 +81,9 @@ bool VDataTimeVectors::RecentreOn() {
   VUnit* unit = GetUnit();
   VUnit* metres = VUnitManager::Instance().FindUnit("m");
   if (!unit || unit->GetQuantityName() != metres->GetQuantityName()) return false;
-  const int answer = plat::prompt::message_box(resources::ids::kDataConfirmRecentre,
-                                               {GetDisplayName()}, plat::prompt::kYesNo,
-                                               plat::prompt::kIconQuestion);
+  const int answer =
+      plat::prompt::message_box(resources::ids::kDataConfirmRecentre, {GetDisplayName()},
+                                plat::prompt::kYesNo, plat::prompt::kIconQuestion);
   if (answer != plat::prompt::kAnswerYes) return false;
   VTreeNode* owner = GetParent();
   const int32_t count = GetValueCount();
@@ -98,11 +98,11 @@ bool VDataTimeVectors::RecentreOn() {
         const VType& sample = other->GetValueAt(f);
         if (!sample.IsSet()) continue;
         const C3Vector v = sample.AsVVector().GetVector();
-        other->SetValueAt(f,
-                          std::make_unique<VVector>(
-                              C3Vector(v.x - centre.x, v.y - centre.y, v.z - centre.z),
-                              sample.GetUnit()),
-                          nullptr);
+        other->SetValueAt(
+            f,
+            std::make_unique<VVector>(C3Vector(v.x - centre.x, v.y - centre.y, v.z - centre.z),
+                                      sample.GetUnit()),
+            nullptr);
       }
     }
   }
@@ -121,8 +121,7 @@ bool VDataTimeVectors::GetMinMax(VType& minimum, VType& maximum) const {
   return minimum.IsSet() && maximum.IsSet();
 }
 
-void VDataTimeVectors::AppendValue(std::unique_ptr<VType> value,
-                                   std::unique_ptr<VType> deviation) {
+void VDataTimeVectors::AppendValue(std::unique_ptr<VType> value, std::unique_ptr<VType> deviation) {
   SetValueAt(GetStoredCount(), std::move(value), std::move(deviation));
 }
 
@@ -275,7 +274,8 @@ void VDataTimeVectors::Write(VObjectStreamer& stream) {
     }
   };
   // Samples travel in base units, whatever unit the series shows them in.
-  auto base_sample = [](const std::vector<Sample>& samples, int32_t i, VVector& out) -> const VType& {
+  auto base_sample = [](const std::vector<Sample>& samples, int32_t i,
+                        VVector& out) -> const VType& {
     if (static_cast<size_t>(i) >= samples.size() || std::isnan(samples[static_cast<size_t>(i)][0]))
       return VTypeRegistry::Instance().GetNoValue();
     out = VVector(ToVector(samples[static_cast<size_t>(i)]));

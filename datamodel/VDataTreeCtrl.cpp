@@ -57,7 +57,8 @@ bool VDataTreeCtrl::Create(plat::Handle parent, const plat::Rect& rect, uint32_t
 VDataTreeCtrl::Item VDataTreeCtrl::FirstChild(Item item) const {
   if (!has_window()) return 0;
   if (item == ctl::tvi::kRoot)
-    return static_cast<Item>(ui::send_message(handle(), ctl::tvm::kGetNextItem, ctl::tvgn::kRoot, 0));
+    return static_cast<Item>(
+        ui::send_message(handle(), ctl::tvm::kGetNextItem, ctl::tvgn::kRoot, 0));
   if (item == 0) return 0;
   return static_cast<Item>(ui::send_message(handle(), ctl::tvm::kGetNextItem, ctl::tvgn::kChild,
                                             static_cast<ui::LParam>(item)));
@@ -125,8 +126,8 @@ VDataTreeCtrl::Item VDataTreeCtrl::InsertNode(Item parent, VTreeNode* node) {
   ctl::TreeInsert insert;
   insert.parent = parent;
   insert.insert_after = ctl::tvi::kLast;
-  insert.item.mask = ctl::tvif::kText | ctl::tvif::kImage | ctl::tvif::kSelectedImage |
-                     ctl::tvif::kParam;
+  insert.item.mask =
+      ctl::tvif::kText | ctl::tvif::kImage | ctl::tvif::kSelectedImage | ctl::tvif::kParam;
   insert.item.text = text.data();
   insert.item.image = image;
   insert.item.selected_image = image + 1;
@@ -159,7 +160,8 @@ int VDataTreeCtrl::SetRootNode(VTreeNode* node) {
   const bool deleted = ui::send_message(handle(), ctl::tvm::kDeleteItem, 0,
                                         static_cast<ui::LParam>(ctl::tvi::kRoot)) != 0;
   if (deleted && node) {
-    for (int32_t i = 0; i < node->GetChildCount(); ++i) InsertNode(ctl::tvi::kRoot, node->GetChild(i));
+    for (int32_t i = 0; i < node->GetChildCount(); ++i)
+      InsertNode(ctl::tvi::kRoot, node->GetChild(i));
   }
   return 0;
 }
@@ -210,7 +212,8 @@ void VDataTreeCtrl::SyncObservation() {
   std::map<const VObservationNode*, VTreeNode*> shown;
   if (root_) shown.emplace(root_, root_);
   std::vector<Item> pending;
-  for (Item item = FirstChild(ctl::tvi::kRoot); item; item = NextSibling(item)) pending.push_back(item);
+  for (Item item = FirstChild(ctl::tvi::kRoot); item; item = NextSibling(item))
+    pending.push_back(item);
   while (!pending.empty()) {
     const Item item = pending.back();
     pending.pop_back();

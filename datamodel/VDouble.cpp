@@ -45,17 +45,11 @@ std::string VDouble::FormatAdaptive(double x, int precision) {
   return text;
 }
 
-VDouble VDouble::operator+(double other) const {
-  return VDouble(value_ + other, GetUnit());
-}
+VDouble VDouble::operator+(double other) const { return VDouble(value_ + other, GetUnit()); }
 
-VDouble VDouble::operator-(double other) const {
-  return VDouble(value_ - other, GetUnit());
-}
+VDouble VDouble::operator-(double other) const { return VDouble(value_ - other, GetUnit()); }
 
-VDouble VDouble::DividedBy(double divisor) const {
-  return VDouble(value_ / divisor, GetUnit());
-}
+VDouble VDouble::DividedBy(double divisor) const { return VDouble(value_ / divisor, GetUnit()); }
 
 VDouble& VDouble::operator+=(const VDouble& other) {
   if (GetUnit()->IsQuantity(other.GetUnit()->GetQuantityName())) value_ += other.value_;

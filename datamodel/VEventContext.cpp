@@ -32,8 +32,7 @@ constexpr double kSameTime = 2.220446049250313e-16;
 
 VEventContext::VEventContext() : VTreeNode(element_type::kContext) {}
 
-VEventContext::VEventContext(const std::string& name)
-    : VTreeNode(name, element_type::kContext) {}
+VEventContext::VEventContext(const std::string& name) : VTreeNode(name, element_type::kContext) {}
 
 // The copy keeps the look and the cycle selection of the source; it is not being edited in an
 // event bar and has no partner.
@@ -46,7 +45,8 @@ VEventContext::VEventContext(const VEventContext& source)
       display_style_(source.display_style_),
       hidden_mask_(source.hidden_mask_),
       excluded_mask_(source.excluded_mask_) {
-  for (const auto& cycle : source.cycles_) cycles_.push_back(std::make_unique<SNormalRange>(*cycle));
+  for (const auto& cycle : source.cycles_)
+    cycles_.push_back(std::make_unique<SNormalRange>(*cycle));
 }
 
 // The observation base takes the context out of its partner's observer list.
@@ -138,8 +138,7 @@ std::string VEventContext::GetDescription() const {
   auto* self = const_cast<VEventContext*>(this);
   const VRange range = self->GetCycleRangeAtTime(0.0, nullptr, kHiddenMask);
   const VUnit* unit = range.GetUnit();
-  return plat::res::load_string(ids::kContextDescription) + ": " +
-         VTreeNode::GetDescription() +
+  return plat::res::load_string(ids::kContextDescription) + ": " + VTreeNode::GetDescription() +
          plat::res::load_string(ids::kContextNormalizationRange) + ": " +
          range.AsVString(false).GetText() + (unit ? unit->GetSymbol() : std::string()) + "\r\n";
 }

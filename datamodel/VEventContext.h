@@ -202,9 +202,8 @@ class VEventContext : public VTreeNode {
   // Over the shown cycle at the time.
   VDouble GetCycleParameterAtTime(int32_t parameter, double time);
   // The parameter with this context as the own side and the given opposite side and series.
-  VDouble ComputeTemporalParameter(int32_t parameter, const VRange& range,
-                                   VEventContext* opposite, VDataTimeSeries* own_foot,
-                                   VDataTimeSeries* opposite_foot);
+  VDouble ComputeTemporalParameter(int32_t parameter, const VRange& range, VEventContext* opposite,
+                                   VDataTimeSeries* own_foot, VDataTimeSeries* opposite_foot);
 
  protected:
   VEventContext(const VEventContext& source);

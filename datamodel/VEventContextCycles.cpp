@@ -7,10 +7,10 @@
 
 #include "datamodel/VDataEventInstant.h"
 #include "datamodel/VDataModelServices.h"
+#include "datamodel/VDataTimeForcePlate.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VEventContext.h"
-#include "datamodel/VDataTimeForcePlate.h"
 #include "datamodel/VInterface.h"
 #include "datamodel/VRange.h"
 #include "datamodel/VUnit.h"
@@ -49,7 +49,9 @@ uint32_t VEventContext::GetSideColour(const SNormInfo& scheme) const {
   return scheme.default_colour;
 }
 
-double VEventContext::TimeAt(int32_t index) const { return GetData(index)->GetValueAt(0).AsDouble(); }
+double VEventContext::TimeAt(int32_t index) const {
+  return GetData(index)->GetValueAt(0).AsDouble();
+}
 
 bool VEventContext::IndicesValid(const SNormalRange& cycle) const {
   return cycle.start_index >= 0 && cycle.end_index >= 0 && cycle.start_index < GetDataCount() &&
@@ -286,7 +288,7 @@ VRange VEventContext::GetCyclesSpan() {
 }
 
 VEventContext::SNormalRange* VEventContext::FindCycleAtTime(double time, int32_t* number,
-                                                           int32_t mask_index) {
+                                                            int32_t mask_index) {
   BuildIfEmpty();
   SNormalRange* candidate = nullptr;
   int32_t candidate_number = 0;
@@ -365,7 +367,8 @@ VDouble VEventContext::FindEventInRange(uint32_t kind, const VRange& range) cons
 VDouble VEventContext::ToCycleValue(double time, VUnit* unit, const VRange& range) {
   const double start = range.GetMinimum();
   const double end = range.GetMaximum();
-  if (unit && unit->GetSymbol() == "%") return VDouble((time - start) / (end - start) * 100.0, unit);
+  if (unit && unit->GetSymbol() == "%")
+    return VDouble((time - start) / (end - start) * 100.0, unit);
   return VDouble(time - start, unit);
 }
 
@@ -405,8 +408,8 @@ bool VEventContext::SelectNormScheme(const std::string& name) {
   bool use = scheme.name == name;
   if (!use) {
     use = plat::prompt::message_box(resources::ids::kNormSchemeNotFound, {name, scheme.name},
-                                    plat::prompt::kYesNo, plat::prompt::kIconQuestion) ==
-          plat::prompt::kAnswerYes;
+                                    plat::prompt::kYesNo,
+                                    plat::prompt::kIconQuestion) == plat::prompt::kAnswerYes;
   }
   if (!use) {
     scheme_name_.clear();

@@ -26,8 +26,7 @@ void VEventContext::ExportToExcel(VExcelExport& target) {
     return;
   }
   target.SetErrorText(plat::res::load_string(resources::ids::kExcelCannotWriteData));
-  const int32_t number =
-      plat::office::to_int32(target.GetNamedValue("CONTEXT_COUNT", "VAL")) + 1;
+  const int32_t number = plat::office::to_int32(target.GetNamedValue("CONTEXT_COUNT", "VAL")) + 1;
   target.SetNamedValue("CONTEXT_COUNT", "VAL", number);
 
   const std::string key = Numbered("NAME_CONTEXT", number);

@@ -49,8 +49,8 @@ VDouble VEventContext::GetTemporalParameter(int32_t parameter, const VRange& ran
     left = FindSeries(subject, preferences.left_foot_marker);
     right = FindSeries(subject, preferences.right_foot_marker);
   } else if (VTreeNode* analysis = trial->FindNodeOfType(element_type::kAnalysis)) {
-    const VData* stored = FindStoredParameter(*analysis, GetDisplayName(),
-                                              VTemporalParameters::GetName(parameter));
+    const VData* stored =
+        FindStoredParameter(*analysis, GetDisplayName(), VTemporalParameters::GetName(parameter));
     if (stored) return stored->GetValueAt(0).AsVDouble();
   }
   if (!left || !right) {
@@ -102,8 +102,7 @@ VDouble VEventContext::GetCycleParameterAtTime(int32_t parameter, double time) {
 }
 
 VDouble VEventContext::ComputeTemporalParameter(int32_t parameter, const VRange& range,
-                                                VEventContext* opposite,
-                                                VDataTimeSeries* own_foot,
+                                                VEventContext* opposite, VDataTimeSeries* own_foot,
                                                 VDataTimeSeries* opposite_foot) {
   // A range without a value has no limits to compute from.
   if (!range.IsSet()) return VDouble();

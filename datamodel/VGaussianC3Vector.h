@@ -6,10 +6,10 @@
 //
 // Fusing (Combine) pools the observations of both estimates and recomputes mean and covariance
 // from them, each covariance entry as its sum over n (not n - 1), with its sign: quantities
-// that move against each other have a negative covariance. An estimate of one observation whose covariance
-// determinant exceeds 1e10 counts as unknown and takes the other over. Scaling, Transform and
-// assignments of mean and covariance leave the observations as they were; ResetSamples starts
-// the pool again from the current mean.
+// that move against each other have a negative covariance. An estimate of one observation whose
+// covariance determinant exceeds 1e10 counts as unknown and takes the other over. Scaling,
+// Transform and assignments of mean and covariance leave the observations as they were;
+// ResetSamples starts the pool again from the current mean.
 
 #include <vector>
 

@@ -6,8 +6,7 @@
 
 class VHintRanges : public VHint {
  public:
-  VHintRanges(const VRange& first, const VRange& second, VObservationNode* sender)
-      : VHint(sender) {
+  VHintRanges(const VRange& first, const VRange& second, VObservationNode* sender) : VHint(sender) {
     first_.AssignRange(first);
     second_.AssignRange(second);
   }

@@ -8,8 +8,7 @@
 
 class VHintString : public VHint {
  public:
-  VHintString(VObservationNode* sender, std::string text)
-      : VHint(sender), text_(std::move(text)) {}
+  VHintString(VObservationNode* sender, std::string text) : VHint(sender), text_(std::move(text)) {}
 
   const std::string& GetText() const { return text_; }
 

@@ -12,7 +12,9 @@ VMesh::VMesh(std::string name, std::unique_ptr<VMeshShape> shape)
     : name_(std::move(name)), shape_(std::move(shape)) {}
 
 VMesh::VMesh(const VMesh& other)
-    : name_(other.name_), shape_(other.shape_ ? other.shape_->Clone() : nullptr), box_(other.box_) {}
+    : name_(other.name_),
+      shape_(other.shape_ ? other.shape_->Clone() : nullptr),
+      box_(other.box_) {}
 
 VMesh::~VMesh() = default;
 

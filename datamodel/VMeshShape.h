@@ -17,8 +17,8 @@ class VMeshShape {
   virtual int32_t GetVertexCount() const = 0;
   virtual int32_t GetNormalCount() const = 0;
   // Fills both arrays (of the given lengths); false when the shape cannot give them.
-  virtual bool GetVerticesAndNormals(int32_t vertex_count, C3Vector* vertices,
-                                     int32_t normal_count, C3Vector* normals) const = 0;
+  virtual bool GetVerticesAndNormals(int32_t vertex_count, C3Vector* vertices, int32_t normal_count,
+                                     C3Vector* normals) const = 0;
   // Set one vertex or normal; a failed call leaves the item as it was.
   virtual void SetVertex(int32_t index, const C3Vector& point) = 0;
   virtual void SetNormal(int32_t index, const C3Vector& normal) = 0;

@@ -103,8 +103,7 @@ VOperationDataCalcTempParams::VOperationDataCalcTempParams(VTreeNode* node)
 
 VOperationDataCalcTempParams::~VOperationDataCalcTempParams() = default;
 
-VDouble VOperationDataCalcTempParams::RelativeTime(double time, VUnit* unit,
-                                                   const VRange& cycle) {
+VDouble VOperationDataCalcTempParams::RelativeTime(double time, VUnit* unit, const VRange& cycle) {
   return VTemporalParameters::RelativeTime(time, unit, cycle.GetMinimum(), cycle.GetMaximum());
 }
 
@@ -207,9 +206,10 @@ void VOperationDataCalcTempParams::Redo() {
       }
       if (!mean.HasValue()) continue;
       const VDouble context_mean = mean.GetMean();
-      analysis->AddData(MakeParameterValue(
-          context.GetDisplayName() + " " + VTemporalParameters::GetName(index), context_mean)
-                            .get());
+      analysis->AddData(
+          MakeParameterValue(context.GetDisplayName() + " " + VTemporalParameters::GetName(index),
+                             context_mean)
+              .get());
       if (index == VTemporalParameters::kCadence) cadence.Add(context_mean);
     }
   }

@@ -101,8 +101,7 @@ bool VRange::DenormaliseFrom(const VRange& range) {
 }
 
 bool VRange::operator==(const VRange& other) const {
-  return minimum_ == other.minimum_ && maximum_ == other.maximum_ &&
-         GetUnit() == other.GetUnit();
+  return minimum_ == other.minimum_ && maximum_ == other.maximum_ && GetUnit() == other.GetUnit();
 }
 
 std::unique_ptr<VType> VRange::Clone() const { return std::make_unique<VRange>(*this); }

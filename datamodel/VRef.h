@@ -70,11 +70,10 @@ class VRef {
   VRef(VRef&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
   // From a reference to a derived kind (a downcast goes through DynamicRefCast).
   template <typename U>
-    requires std::is_convertible_v<U*, T*>
-  VRef(const VRef<U>& other) : VRef(other.get()) {}
+  requires std::is_convertible_v<U*, T*> VRef(const VRef<U>& other) : VRef(other.get()) {}
   template <typename U>
-    requires std::is_convertible_v<U*, T*>
-  VRef(VRef<U>&& other) noexcept : p_(other.release_to_raw()) {}
+  requires std::is_convertible_v<U*, T*> VRef(VRef<U>&& other)
+  noexcept : p_(other.release_to_raw()) {}
   ~VRef() { reset(); }
 
   VRef& operator=(VRef other) noexcept {

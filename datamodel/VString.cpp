@@ -34,8 +34,7 @@ VString::VString(const VType& other) : VString() { AssignString(other.AsVString(
 
 std::string VString::ExtractRun(const char* characters) {
   size_t length = 0;
-  while (length < text_.size() && text_[length] != '\0' &&
-         std::strchr(characters, text_[length])) {
+  while (length < text_.size() && text_[length] != '\0' && std::strchr(characters, text_[length])) {
     ++length;
   }
   std::string run = text_.substr(0, length);

@@ -11,10 +11,9 @@ namespace {
 
 // The names as the report tree shows them (fixed slots of 32 bytes in stored tables).
 constexpr std::array<const char*, VTemporalParameters::kCount> kNames = {
-    "Cadence",         "Stride Time",   "Opposite Foot Off", "Opposite Foot Contact",
-    "Step Time",       "Single Support", "Double Support",   "Foot Off",
-    "Stride Length",   "Step Length",   "Walking Speed",     "Step Width",
-    "Limp Index",
+    "Cadence",        "Stride Time",    "Opposite Foot Off", "Opposite Foot Contact", "Step Time",
+    "Single Support", "Double Support", "Foot Off",          "Stride Length",         "Step Length",
+    "Walking Speed",  "Step Width",     "Limp Index",
 };
 
 bool IsPercent(const VUnit* unit) { return unit && unit->GetSymbol() == "%"; }
@@ -63,20 +62,29 @@ bool VTemporalParameters::NeedsOppositeContext(int32_t index) {
 
 VUnit* VTemporalParameters::GetUnit(int32_t index, const STemporalUnits& units) {
   switch (index) {
-    case kCadence: return units.cadence;
-    case kStrideTime: return VUnitManager::Instance().FindUnit("s");
+    case kCadence:
+      return units.cadence;
+    case kStrideTime:
+      return VUnitManager::Instance().FindUnit("s");
     case kOppositeFootOff:
     case kOppositeFootContact:
-    case kFootOff: return units.foot_event;
-    case kStepTime: return units.step_time;
+    case kFootOff:
+      return units.foot_event;
+    case kStepTime:
+      return units.step_time;
     case kSingleSupport:
-    case kDoubleSupport: return units.support;
+    case kDoubleSupport:
+      return units.support;
     case kStrideLength:
     case kStepLength:
-    case kStepWidth: return units.length;
-    case kWalkingSpeed: return units.speed;
-    case kLimpIndex: return VUnitManager::GetDefaultUnit();
-    default: return nullptr;
+    case kStepWidth:
+      return units.length;
+    case kWalkingSpeed:
+      return units.speed;
+    case kLimpIndex:
+      return VUnitManager::GetDefaultUnit();
+    default:
+      return nullptr;
   }
 }
 
@@ -120,8 +128,7 @@ VDouble VTemporalParameters::Compute(int32_t index, const STemporalCycle& cycle,
       if (!cycle.opposite_foot_off || !cycle.opposite_foot_contact || !cycle.foot_off) {
         return NoValue();
       }
-      return RelativeTime(*cycle.opposite_foot_off + *cycle.foot_off -
-                              *cycle.opposite_foot_contact,
+      return RelativeTime(*cycle.opposite_foot_off + *cycle.foot_off - *cycle.opposite_foot_contact,
                           unit, s, e);
     case kFootOff:
       if (!cycle.foot_off) return NoValue();

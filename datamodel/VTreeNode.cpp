@@ -26,8 +26,7 @@ namespace {
 // Names compare without regard to case the way the data bar shows them: letters of the ASCII
 // range fold, other bytes compare as they are.
 bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) ==
                   std::tolower(static_cast<unsigned char>(y));
          });
@@ -69,7 +68,8 @@ int LevelsBelow(const VTreeNode& node) {
     const auto [at, level] = pending.back();
     pending.pop_back();
     deepest = std::max(deepest, level);
-    for (int32_t i = 0; i < at->GetChildCount(); ++i) pending.emplace_back(at->GetChild(i), level + 1);
+    for (int32_t i = 0; i < at->GetChildCount(); ++i)
+      pending.emplace_back(at->GetChild(i), level + 1);
   }
   return deepest;
 }
@@ -80,9 +80,9 @@ class WriteDepth {
  public:
   WriteDepth(VObjectStreamer& stream, const VTreeNode& node) {
     if (g_write_depth == 0 && LevelsBelow(node) > kMaxFolderDepth) {
-      stream.FailWithText(resources::ids::kTreeTooDeep,
-                          LoadMessageText(resources::ids::kTreeTooDeep,
-                                          {std::to_string(kMaxFolderDepth)}));
+      stream.FailWithText(
+          resources::ids::kTreeTooDeep,
+          LoadMessageText(resources::ids::kTreeTooDeep, {std::to_string(kMaxFolderDepth)}));
     }
     ++g_write_depth;
   }
@@ -127,8 +127,7 @@ VTreeNode::VTreeNode(const VTreeNode& source)
 VTreeNode::~VTreeNode() {
   DeleteContents();
   file_interface_.reset();
-  if (GetElementType() == element_type::kFile &&
-      VDataModelServices::Get().GetActiveDataSource()) {
+  if (GetElementType() == element_type::kFile && VDataModelServices::Get().GetActiveDataSource()) {
     VDataModelServices::Get().RemoveSubjectModelFiles(*this);
   }
 }
@@ -311,7 +310,9 @@ VTreeNode* VTreeNode::GetChild(int32_t index) const {
   return children_[static_cast<size_t>(index)].get();
 }
 
-VData* VTreeNode::GetData(int32_t index) const { return data_.at(static_cast<size_t>(index)).get(); }
+VData* VTreeNode::GetData(int32_t index) const {
+  return data_.at(static_cast<size_t>(index)).get();
+}
 
 int32_t VTreeNode::IndexOfData(const VData* data) const {
   for (size_t i = data_.size(); i-- > 0;) {

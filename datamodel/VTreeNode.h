@@ -129,8 +129,7 @@ class VTreeNode : public VDataBarElement {
 
   // --- folder-wide passes
   // The folders below first, then this folder's data objects from last to first.
-  void SetDataProperty(const std::string& name, const std::string& name_prefix,
-                       const VType* value);
+  void SetDataProperty(const std::string& name, const std::string& name_prefix, const VType* value);
   // The folders below first, then every data object of this folder.
   void InvalidateAllData(VObservationNode* view);
   void CheckFileTimes();

@@ -16,9 +16,7 @@
 
 namespace {
 
-std::string AverageContextName() {
-  return plat::res::load_string(resources::ids::kContextAverage);
-}
+std::string AverageContextName() { return plat::res::load_string(resources::ids::kContextAverage); }
 
 // The first direct child of the folder with the element type.
 VTreeNode* FindChildOfType(VTreeNode& folder, uint32_t type) {
@@ -65,8 +63,7 @@ void VTreeNodeAveraged::AccumulateTrial(VTreeNode& folder, uint32_t point_count,
         VRef<VData> made = DynamicRefCast<VData>(source->CreateInstance());
         if (!made) continue;
         made->SetName(name);
-        made->SetContextName(IsAcrossContexts() ? average_context
-                                                : source->GetEventContextName());
+        made->SetContextName(IsAcrossContexts() ? average_context : source->GetEventContextName());
         const VRange frames(0, static_cast<double>(point_count) - 1,
                             VUnitManager::Instance().GetPercentUnit());
         made->SetProperty("FrameRange", "", &frames);

@@ -398,9 +398,9 @@ std::string VTreeNode::FindNodeFile() {
     chosen = folder + names.front();
   } else {
     for (const std::string& name : names) {
-      const int answer = plat::prompt::message_box(ids::kNodeFileConfirm,
-                                                   {name, GetDisplayName()}, plat::prompt::kYesNo,
-                                                   plat::prompt::kIconQuestion);
+      const int answer =
+          plat::prompt::message_box(ids::kNodeFileConfirm, {name, GetDisplayName()},
+                                    plat::prompt::kYesNo, plat::prompt::kIconQuestion);
       if (answer == plat::prompt::kAnswerYes) {
         chosen = folder + name;
         break;
@@ -430,8 +430,8 @@ void VTreeNode::RefreshDescriptionFromDatabase() {
 void VTreeNode::AssignDatabaseInfo(const std::string& session_path) {
   const uint32_t type = GetElementType();
   if (type == et::kSubjectData && !FindNodeOfType(et::kSubjectParameters)) {
-    VRef<VTreeNode> parameters = MakeRef<VTreeNode>(
-        plat::res::load_string(et::kSubjectParameters), et::kSubjectParameters);
+    VRef<VTreeNode> parameters =
+        MakeRef<VTreeNode>(plat::res::load_string(et::kSubjectParameters), et::kSubjectParameters);
     AddChild(parameters.get(), true);
   }
   std::vector<VRef<VTreeNode>> children = children_;
@@ -460,8 +460,8 @@ void VTreeNode::AssignDatabaseInfo(const std::string& session_path) {
     start = end + 1;
     if (name.empty() || name.front() != '$') continue;
     double value = 0.0;
-    if (std::optional<std::string> text = control->GetDiscreteDataFromPath(session_path, section,
-                                                                           name)) {
+    if (std::optional<std::string> text =
+            control->GetDiscreteDataFromPath(session_path, section, name)) {
       char* stop = nullptr;
       value = std::strtod(text->c_str(), &stop);
       if (stop == text->c_str()) value = 0.0;
@@ -499,8 +499,8 @@ VRef<VData> VTreeNode::CreateMuscleData(std::vector<VData*>& data_list, uint32_t
   if (kind != et::kMuscles && kind != et::kWrapObjects) return nullptr;
   VRef<VData> made = ITreeCommandHost::Get().CreateMuscleObject(kind);
   if (!made) return nullptr;
-  const int result = made->Edit(reinterpret_cast<intptr_t>(subject),
-                                reinterpret_cast<intptr_t>(&data_list));
+  const int result =
+      made->Edit(reinterpret_cast<intptr_t>(subject), reinterpret_cast<intptr_t>(&data_list));
   if (kind == et::kMuscles && result != 0) return made;
   if (kind == et::kWrapObjects && result == 0) return made;
   if (made->IsEditing()) return made;
@@ -586,8 +586,8 @@ void VTreeNode::SetParentSegment() {
     }
     if (node->GetElementType() == et::kFile) break;
   }
-  const std::string title = plat::res::load_string(ids::kSegmentSetParent) + " (" +
-                            GetDisplayName() + ")";
+  const std::string title =
+      plat::res::load_string(ids::kSegmentSetParent) + " (" + GetDisplayName() + ")";
   VTreeNode* chosen = ITreeCommandHost::Get().ChooseParentSegment(title, candidates);
   // Only an offered folder is taken: one inside this folder's own branch would cut it loose.
   if (!chosen || std::find(candidates.begin(), candidates.end(), chosen) == candidates.end()) {

@@ -180,7 +180,8 @@ void VTreeNodeSegment::CollectSurroundingSegmentNames(std::set<std::string>& nam
     for (int32_t i = 0; i < node->GetChildCount(); ++i) {
       VTreeNode* branch = node->GetChild(i);
       if (branch == came_from) continue;
-      if (branch->GetElementType() == element_type::kSegment) names.insert(branch->GetDisplayName());
+      if (branch->GetElementType() == element_type::kSegment)
+        names.insert(branch->GetDisplayName());
       InsertSegmentNamesBelow(*branch, names);
     }
     if (node->GetElementType() == element_type::kFile) break;

@@ -1,11 +1,11 @@
 #include "datamodel/VUnit.h"
-#include "platform/base/AsciiCase.h"
 
 #include <cmath>
 #include <cstdio>
 
 #include "datamodel/VUnitCompound.h"
 #include "datamodel/VUnitManager.h"
+#include "platform/base/AsciiCase.h"
 
 namespace {
 

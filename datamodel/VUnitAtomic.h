@@ -34,7 +34,6 @@ class VUnitAtomicKind : public VUnitAtomic {
       : VUnitAtomic(std::move(name), std::move(symbol), scale, larger, QuantityId) {}
 };
 
-
 // The default unit "?", which stands for no unit.
 class VUnitEmpty final : public VUnitAtomicKind<8, 0> {
  public:
@@ -47,12 +46,12 @@ class VUnitScalar final : public VUnitAtomicKind<10, resources::ids::kQuantitySc
       : VUnitAtomicKind(std::move(name), std::move(symbol), 1.0, nullptr) {}
 };
 
-#define VUNIT_ATOMIC_KIND(Class, Code, QuantityId, Time)                                  \
-  class Class final : public VUnitAtomicKind<Code, QuantityId, Time> {                     \
-   public:                                                                                 \
-    Class(std::string name, std::string symbol, double scale, VUnit* larger)              \
+#define VUNIT_ATOMIC_KIND(Class, Code, QuantityId, Time)                                     \
+  class Class final : public VUnitAtomicKind<Code, QuantityId, Time> {                       \
+   public:                                                                                   \
+    Class(std::string name, std::string symbol, double scale, VUnit* larger)                 \
         : VUnitAtomicKind<Code, QuantityId, Time>(std::move(name), std::move(symbol), scale, \
-                                                  larger) {}                               \
+                                                  larger) {}                                 \
   }
 
 VUNIT_ATOMIC_KIND(VUnitLength, 18, resources::ids::kQuantityLength, false);

@@ -56,7 +56,6 @@ class VUnitCompoundGeneric final : public VUnitCompound {
   bool IsQuantity(const std::string&) const override { return false; }
 };
 
-
 template <int32_t Code, uint32_t QuantityId>
 class VUnitCompoundKind : public VUnitCompound {
  public:
@@ -70,13 +69,13 @@ class VUnitCompoundKind : public VUnitCompound {
 };
 
 // Kinds built from length, mass and time: force, power, moment and work.
-#define VUNIT_MECHANICAL_KIND(Class, Code, QuantityId, Num, Den)                                  \
-  class Class final : public VUnitCompoundKind<Code, QuantityId> {                                \
-   public:                                                                                        \
-    Class(std::string name, std::string symbol, VUnit* length, VUnit* mass, VUnit* time,          \
-          double scale, VUnit* larger)                                                            \
+#define VUNIT_MECHANICAL_KIND(Class, Code, QuantityId, Num, Den)                                   \
+  class Class final : public VUnitCompoundKind<Code, QuantityId> {                                 \
+   public:                                                                                         \
+    Class(std::string name, std::string symbol, VUnit* length, VUnit* mass, VUnit* time,           \
+          double scale, VUnit* larger)                                                             \
         : VUnitCompoundKind(std::move(name), std::move(symbol), UnitList Num, UnitList Den, scale, \
-                            larger) {}                                                            \
+                            larger) {}                                                             \
   }
 
 VUNIT_MECHANICAL_KIND(VUnitForce, 4, resources::ids::kQuantityForce, ({length, mass}),
@@ -92,13 +91,13 @@ VUNIT_MECHANICAL_KIND(VUnitWork, 24, resources::ids::kQuantityWork, ({length, le
 
 // Kinds built from one quantity over time: speed and acceleration (length), angular velocity and
 // acceleration (angle).
-#define VUNIT_RATE_KIND(Class, Code, QuantityId, Den)                                          \
-  class Class final : public VUnitCompoundKind<Code, QuantityId> {                             \
-   public:                                                                                     \
-    Class(std::string name, std::string symbol, VUnit* quantity, VUnit* time, double scale,    \
-          VUnit* larger)                                                                       \
-        : VUnitCompoundKind(std::move(name), std::move(symbol), UnitList{quantity},            \
-                            UnitList Den, scale, larger) {}                                    \
+#define VUNIT_RATE_KIND(Class, Code, QuantityId, Den)                                             \
+  class Class final : public VUnitCompoundKind<Code, QuantityId> {                                \
+   public:                                                                                        \
+    Class(std::string name, std::string symbol, VUnit* quantity, VUnit* time, double scale,       \
+          VUnit* larger)                                                                          \
+        : VUnitCompoundKind(std::move(name), std::move(symbol), UnitList{quantity}, UnitList Den, \
+                            scale, larger) {}                                                     \
   }
 
 VUNIT_RATE_KIND(VUnitSpeed, 23, resources::ids::kQuantitySpeed, ({time}));

@@ -1,5 +1,4 @@
 #include "datamodel/VUnitManager.h"
-#include "platform/base/AsciiCase.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,14 +7,31 @@
 #include "datamodel/VUnitCompound.h"
 #include "foundation/VObjectStreamer.h"
 #include "foundation/VStreamDataHooks.h"
+#include "platform/base/AsciiCase.h"
 #include "platform/res/ResourceModule.h"
 
 namespace {
 
 enum class Kind {
-  kScalar, kLength, kWeight, kLongTime, kTime, kAngle, kPower, kSpeed, kAcceleration,
-  kAngVelocity, kAngAcc, kForce, kWork, kPerSecond, kGaitcycle, kMoment, kCharge,
-  kElectricPotential, kMomentArm,
+  kScalar,
+  kLength,
+  kWeight,
+  kLongTime,
+  kTime,
+  kAngle,
+  kPower,
+  kSpeed,
+  kAcceleration,
+  kAngVelocity,
+  kAngAcc,
+  kForce,
+  kWork,
+  kPerSecond,
+  kGaitcycle,
+  kMoment,
+  kCharge,
+  kElectricPotential,
+  kMomentArm,
 };
 
 struct StandardUnit {
@@ -124,15 +140,15 @@ struct Guess {
 };
 
 constexpr Guess kGuesses[] = {
-    {"kilogram", "kg"}, {"mass", "kg"},      {"radian", "rad"},     {"angle", "rad"},
-    {"angular", "rad"}, {"rotation", "rad"}, {"torsion", "rad"},    {"tilt", "rad"},
-    {"metre", "m"},     {"distance", "m"},   {"height", "m"},       {"length", "m"},
-    {"width", "m"},     {"thickness", "m"},  {"displacement", "m"}, {"velocity", "m/s"},
-    {"speed", "m/s"},   {"acceleration", "m/s²"}, {"seconds", "s"}, {"time", "s"},
-    {"duration", "s"},  {"period", "s"},     {"frequency", "Hz"},   {"rate", "Hz"},
-    {"cadence", "Hz"},  {"newton", "N"},     {"force", "N"},        {"weight", "N"},
-    {"moment", "Nm"},   {"watt", "kW"},      {"power", "kW"},       {"volt", "V"},
-    {"charge", "V"},    {"offset", "m"},     {"flex", "rad"},       {"abd", "rad"},
+    {"kilogram", "kg"}, {"mass", "kg"},           {"radian", "rad"},     {"angle", "rad"},
+    {"angular", "rad"}, {"rotation", "rad"},      {"torsion", "rad"},    {"tilt", "rad"},
+    {"metre", "m"},     {"distance", "m"},        {"height", "m"},       {"length", "m"},
+    {"width", "m"},     {"thickness", "m"},       {"displacement", "m"}, {"velocity", "m/s"},
+    {"speed", "m/s"},   {"acceleration", "m/s²"}, {"seconds", "s"},      {"time", "s"},
+    {"duration", "s"},  {"period", "s"},          {"frequency", "Hz"},   {"rate", "Hz"},
+    {"cadence", "Hz"},  {"newton", "N"},          {"force", "N"},        {"weight", "N"},
+    {"moment", "Nm"},   {"watt", "kW"},           {"power", "kW"},       {"volt", "V"},
+    {"charge", "V"},    {"offset", "m"},          {"flex", "rad"},       {"abd", "rad"},
     {"add", "rad"},     {"rot", "rad"},
 };
 
@@ -271,8 +287,8 @@ void VUnitManager::BuildStandardUnits() {
         unit = std::make_unique<VUnitAngAcc>(name, symbol, rad, s, row.scale, larger);
         break;
       case Kind::kElectricPotential:
-        unit = std::make_unique<VUnitElectricPotential>(name, symbol, m, kg, s, c, row.scale,
-                                                        larger);
+        unit =
+            std::make_unique<VUnitElectricPotential>(name, symbol, m, kg, s, c, row.scale, larger);
         break;
       case Kind::kPerSecond:
         unit = std::make_unique<VUnitPerSecond>(name, symbol, s, row.scale);

@@ -27,7 +27,9 @@ VVectorArray::VVectorArray(const VType& other) : VVectorArray() {
   CopyHead(converted);
 }
 
-void VVectorArray::SetSize(int32_t count) { points_.resize(static_cast<size_t>(std::max(count, 0))); }
+void VVectorArray::SetSize(int32_t count) {
+  points_.resize(static_cast<size_t>(std::max(count, 0)));
+}
 
 std::unique_ptr<VType> VVectorArray::Clone() const { return std::make_unique<VVectorArray>(*this); }
 

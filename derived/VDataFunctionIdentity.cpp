@@ -11,7 +11,9 @@ std::string& VDataFunctionIdentity::GetTypeCode(std::string& text) const {
   return text;
 }
 
-std::string VDataFunctionIdentity::MakeLabel(const VString* label) const { return LabelText(label); }
+std::string VDataFunctionIdentity::MakeLabel(const VString* label) const {
+  return LabelText(label);
+}
 
 std::string VDataFunctionIdentity::MakeShortLabel(const VString* label) const {
   return LabelText(label);

@@ -21,27 +21,27 @@ class IVisualClock {
   virtual ~IVisualClock() = default;
 
   // The clock as a node of the notification bus (codes 13, 16, 17, 42, 43 and 0).
-  virtual VObservationNode &GetClockNode() = 0;
+  virtual VObservationNode& GetClockNode() = 0;
 
   // The current time in seconds.
   virtual double GetCurrentTime() const = 0;
   // Moves the current time; false when the clock refuses (while it plays).
-  virtual bool SetTime(const VType &time) = 0;
+  virtual bool SetTime(const VType& time) = 0;
   // The active (replay) range, not set while it is switched off, and the full range.
   virtual VRange GetActiveRange() const = 0;
   virtual VRange GetFullRange() const = 0;
   // Announces the full range (16), the active range (17) and the time (13) again.
   virtual void ResetRange() = 0;
   virtual void SetActiveRangeEnabled(bool enabled) = 0;
-  virtual void SetRangeStart(const VType &start) = 0;
-  virtual void SetRangeEnd(const VType &end) = 0;
+  virtual void SetRangeStart(const VType& start) = 0;
+  virtual void SetRangeEnd(const VType& end) = 0;
   virtual bool GetLoop() const = 0;
   virtual void SetLoop(bool loop) = 0;
   // The frame unit in which times are shown.
-  virtual VUnit *GetDisplayTimeUnit() const = 0;
+  virtual VUnit* GetDisplayTimeUnit() const = 0;
   // Synchronises the second context with the first; a null second context ends the first's
   // synchronisation.
-  virtual void SyncEventContexts(VEventContext *context, VEventContext *with) = 0;
+  virtual void SyncEventContexts(VEventContext* context, VEventContext* with) = 0;
 };
 
 // The services of the shell that the drawing layer uses.
@@ -51,32 +51,32 @@ class VDrawingServices {
 
   // The tracker of the active report frame, which announces code 19 when the active report
   // changes; null (the default) when there is none.
-  virtual VObservationNode *GetActiveFrameResource();
+  virtual VObservationNode* GetActiveFrameResource();
   // The clock of the active report; null (the default) when no report is active.
-  virtual IVisualClock *GetActiveClock();
+  virtual IVisualClock* GetActiveClock();
   // Tells the active report frame's tracker that the data was picked in a view; nothing by
   // default.
-  virtual void SetSelectedData(VDataBarElement *data);
+  virtual void SetSelectedData(VDataBarElement* data);
   // The upper or lower event bar of the playback bar's time line; null (the default) when
   // there is no playback bar.
-  virtual VVisual *GetTimeBarEventBar(bool upper);
+  virtual VVisual* GetTimeBarEventBar(bool upper);
 
   // The services in force.
-  static VDrawingServices &Get();
+  static VDrawingServices& Get();
   // Installs services (not owned); null restores the defaults.
-  static void Install(VDrawingServices *services);
+  static void Install(VDrawingServices* services);
 };
 
 // Installs services for a scope and restores the previous ones after it.
 class ScopedDrawingServices {
  public:
-  explicit ScopedDrawingServices(VDrawingServices &services);
+  explicit ScopedDrawingServices(VDrawingServices& services);
   ~ScopedDrawingServices();
-  ScopedDrawingServices(const ScopedDrawingServices &) = delete;
-  ScopedDrawingServices &operator=(const ScopedDrawingServices &) = delete;
+  ScopedDrawingServices(const ScopedDrawingServices&) = delete;
+  ScopedDrawingServices& operator=(const ScopedDrawingServices&) = delete;
 
  private:
-  VDrawingServices *previous_;
+  VDrawingServices* previous_;
 };
 
 // The event context of an event bar, for the root's synchronisation of its two bars. The event
@@ -84,5 +84,5 @@ class ScopedDrawingServices {
 class IEventContextHolder {
  public:
   virtual ~IEventContextHolder() = default;
-  virtual VEventContext *GetHeldEventContext() const = 0;
+  virtual VEventContext* GetHeldEventContext() const = 0;
 };

@@ -2,18 +2,18 @@
 
 namespace {
 VDrawingServices g_defaults;
-VDrawingServices *g_installed = nullptr;
+VDrawingServices* g_installed = nullptr;
 }  // namespace
 
-VObservationNode *VDrawingServices::GetActiveFrameResource() { return nullptr; }
-IVisualClock *VDrawingServices::GetActiveClock() { return nullptr; }
-void VDrawingServices::SetSelectedData(VDataBarElement *) {}
-VVisual *VDrawingServices::GetTimeBarEventBar(bool) { return nullptr; }
+VObservationNode* VDrawingServices::GetActiveFrameResource() { return nullptr; }
+IVisualClock* VDrawingServices::GetActiveClock() { return nullptr; }
+void VDrawingServices::SetSelectedData(VDataBarElement*) {}
+VVisual* VDrawingServices::GetTimeBarEventBar(bool) { return nullptr; }
 
-VDrawingServices &VDrawingServices::Get() { return g_installed ? *g_installed : g_defaults; }
-void VDrawingServices::Install(VDrawingServices *services) { g_installed = services; }
+VDrawingServices& VDrawingServices::Get() { return g_installed ? *g_installed : g_defaults; }
+void VDrawingServices::Install(VDrawingServices* services) { g_installed = services; }
 
-ScopedDrawingServices::ScopedDrawingServices(VDrawingServices &services) : previous_(g_installed) {
+ScopedDrawingServices::ScopedDrawingServices(VDrawingServices& services) : previous_(g_installed) {
   VDrawingServices::Install(&services);
 }
 ScopedDrawingServices::~ScopedDrawingServices() { VDrawingServices::Install(previous_); }

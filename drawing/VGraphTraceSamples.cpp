@@ -25,7 +25,7 @@ int64_t TruncateIndex(double position) {
   return static_cast<int64_t>(std::clamp(position, -kLimit, kLimit));
 }
 
-bool IsBreak(const plat::Point &point) {
+bool IsBreak(const plat::Point& point) {
   return point.x == VGraphTraceSamples::kBreak.x && point.y == VGraphTraceSamples::kBreak.y;
 }
 
@@ -37,7 +37,7 @@ std::span<plat::Point, VGraphTraceSamples::kBufferSize> VGraphTraceSamples::Poin
 }
 
 void VGraphTraceSamples::SetSamples(std::vector<double> values, std::vector<double> deviations,
-                                    const VGraphSpan &time_range, double rate) {
+                                    const VGraphSpan& time_range, double rate) {
   values_ = std::move(values);
   deviations_ = std::move(deviations);
   if (deviations_.size() != values_.size()) deviations_.clear();
@@ -45,7 +45,7 @@ void VGraphTraceSamples::SetSamples(std::vector<double> values, std::vector<doub
   rate_ = rate;
 }
 
-VGraphTraceSamples::Frames VGraphTraceSamples::FramesOf(const VGraphSpan &time_range, double scale,
+VGraphTraceSamples::Frames VGraphTraceSamples::FramesOf(const VGraphSpan& time_range, double scale,
                                                         double offset) {
   constexpr double kNudge = 1.1920928955078125e-07;
   constexpr double kLimit = 2147483647.0;
@@ -58,9 +58,9 @@ VGraphTraceSamples::Frames VGraphTraceSamples::FramesOf(const VGraphSpan &time_r
   return {frame(time_range.minimum), frame(time_range.maximum)};
 }
 
-void VGraphTraceSamples::Sample(const VGraphSpan &time_range, double scale, double offset,
+void VGraphTraceSamples::Sample(const VGraphSpan& time_range, double scale, double offset,
                                 bool with_deviations,
-                                const std::function<double(int32_t, bool)> &evaluate) {
+                                const std::function<double(int32_t, bool)>& evaluate) {
   values_.clear();
   deviations_.clear();
   value_range_ = {};
@@ -104,7 +104,7 @@ bool VGraphTraceSamples::IsBoolean() const {
   return std::all_of(values_.begin(), values_.end(), [](double v) { return v == 0.0 || v == 1.0; });
 }
 
-int32_t VGraphTraceSamples::TimeToX(double time, const VGraphSpan &window) const {
+int32_t VGraphTraceSamples::TimeToX(double time, const VGraphSpan& window) const {
   const double fraction = (time - window.minimum) / window.Width();
   return TruncatePixel(fraction * (rect_.right - rect_.left)) + rect_.left;
 }
@@ -114,9 +114,9 @@ int32_t VGraphTraceSamples::ValueToY(double value) const {
   return rect_.bottom - TruncatePixel(fraction * (rect_.bottom - rect_.top));
 }
 
-int32_t VGraphTraceSamples::BuildPoints(int32_t multiplier, const VGraphSpan &window,
+int32_t VGraphTraceSamples::BuildPoints(int32_t multiplier, const VGraphSpan& window,
                                         int32_t first_column, int32_t last_column,
-                                        int32_t *breaks) const {
+                                        int32_t* breaks) const {
   const int32_t width = rect_.right - rect_.left;
   if (!window.Overlaps(time_range_) || width <= 0 || !(rate_ > 0.0) || values_.empty()) return 0;
   if (first_column > last_column) {
@@ -207,10 +207,10 @@ int32_t VGraphTraceSamples::BuildPoints(int32_t multiplier, const VGraphSpan &wi
   return n;
 }
 
-int32_t VGraphTraceSamples::BuildAveragePoints(int32_t multiplier, const VGraphSpan &window,
+int32_t VGraphTraceSamples::BuildAveragePoints(int32_t multiplier, const VGraphSpan& window,
                                                double t0, double t1) const {
-  const VGraphSpan *reference = nullptr;
-  for (const VGraphSpan &cycle : average_cycles_) {
+  const VGraphSpan* reference = nullptr;
+  for (const VGraphSpan& cycle : average_cycles_) {
     if (cycle.minimum <= t0 && t0 <= cycle.maximum) reference = &cycle;
   }
   if (!reference || !(reference->Width() > 0.0)) return 0;
@@ -231,16 +231,16 @@ int32_t VGraphTraceSamples::BuildAveragePoints(int32_t multiplier, const VGraphS
   return n;
 }
 
-double VGraphTraceSamples::CycleMeanAndStdev(double time, double *deviation,
+double VGraphTraceSamples::CycleMeanAndStdev(double time, double* deviation,
                                              std::span<const VGraphSpan> cycles,
-                                             const VGraphSpan &reference) const {
+                                             const VGraphSpan& reference) const {
   const double nan = std::nan("");
   const double q = (time - reference.minimum) / reference.Width();
   const int64_t count = static_cast<int64_t>(values_.size());
   double mean = 0.0;
   double variance = 0.0;
   int64_t k = 0;
-  for (const VGraphSpan &cycle : cycles) {
+  for (const VGraphSpan& cycle : cycles) {
     const double g = (cycle.Width() * q + cycle.minimum - time_range_.minimum) * rate_;
     if (std::isnan(g) || g < 0.0 || g > static_cast<double>(count - 1)) continue;
     const int64_t i = TruncateIndex(g);
@@ -269,9 +269,9 @@ double VGraphTraceSamples::CycleMeanAndStdev(double time, double *deviation,
   return mean;
 }
 
-bool VGraphTraceSamples::DrawBooleanBars(plat::gfx::DeviceContext *dc, const plat::Point *point,
+bool VGraphTraceSamples::DrawBooleanBars(plat::gfx::DeviceContext* dc, const plat::Point* point,
                                          int32_t height, uint32_t colour,
-                                         const VGraphSpan &window) const {
+                                         const VGraphSpan& window) const {
   const int32_t width = rect_.right - rect_.left;
   if (width <= 0 || !window.set || !(rate_ > 0.0) || values_.empty()) return false;
   const double t0 = std::max(window.minimum, time_range_.minimum);
@@ -309,7 +309,7 @@ bool VGraphTraceSamples::DrawBooleanBars(plat::gfx::DeviceContext *dc, const pla
   return open && bar(start, rect_.right);
 }
 
-void VGraphTraceSamples::DrawCurve(plat::gfx::DeviceContext &dc, const VGraphSpan &window,
+void VGraphTraceSamples::DrawCurve(plat::gfx::DeviceContext& dc, const VGraphSpan& window,
                                    uint32_t style, int32_t width, uint32_t colour,
                                    bool selected) const {
   int32_t breaks = 0;
@@ -321,8 +321,8 @@ void VGraphTraceSamples::DrawCurve(plat::gfx::DeviceContext &dc, const VGraphSpa
   DrawPolylineWithBreaks(dc, points, breaks);
   if (width <= 1 && selected) {
     const plat::Point moves[] = {{1, 0}, {0, 1}, {-1, 0}};
-    for (const plat::Point &move : moves) {
-      for (plat::Point &p : points) {
+    for (const plat::Point& move : moves) {
+      for (plat::Point& p : points) {
         if (IsBreak(p)) continue;
         p.x += move.x;
         p.y += move.y;
@@ -333,7 +333,7 @@ void VGraphTraceSamples::DrawCurve(plat::gfx::DeviceContext &dc, const VGraphSpa
   dc.select_pen(previous);
 }
 
-void VGraphTraceSamples::DrawDeviation(plat::gfx::DeviceContext &dc, const VGraphSpan &window,
+void VGraphTraceSamples::DrawDeviation(plat::gfx::DeviceContext& dc, const VGraphSpan& window,
                                        bool lines, uint32_t line_style, uint32_t line_colour,
                                        bool shade, uint32_t band_colour) const {
   const plat::gfx::Rop2 previous_rop =
@@ -366,8 +366,8 @@ void VGraphTraceSamples::DrawDeviation(plat::gfx::DeviceContext &dc, const VGrap
 }
 
 void VGraphTraceSamples::DrawEventLines(
-    plat::gfx::DeviceContext &dc, const VGraphSpan &window,
-    const std::function<std::optional<double>(double, double)> &next_event) const {
+    plat::gfx::DeviceContext& dc, const VGraphSpan& window,
+    const std::function<std::optional<double>(double, double)>& next_event) const {
   constexpr double kPast = 1.1920928955078125e-07;
   std::optional<double> event = next_event(window.minimum, window.maximum);
   // Each search starts past the last event found, so the walk ends; the bound guards a
@@ -399,7 +399,7 @@ uint32_t VGraphTraceSamples::MixBandColour(uint32_t shade, uint32_t context) {
   return result;
 }
 
-plat::Rect VGraphTraceSamples::SideBySidePanel(const plat::Rect &rect, int32_t count,
+plat::Rect VGraphTraceSamples::SideBySidePanel(const plat::Rect& rect, int32_t count,
                                                int32_t index) {
   if (count <= 0) return {};
   const double width = static_cast<double>(rect.right - rect.left) / count;
@@ -407,7 +407,7 @@ plat::Rect VGraphTraceSamples::SideBySidePanel(const plat::Rect &rect, int32_t c
   return {static_cast<int32_t>(left), rect.top, static_cast<int32_t>(left + width), rect.bottom};
 }
 
-bool VGraphTraceSamples::Picks(plat::Point point, const VGraphSpan &window, bool boolean,
+bool VGraphTraceSamples::Picks(plat::Point point, const VGraphSpan& window, bool boolean,
                                int32_t bar_height) const {
   if (boolean) return DrawBooleanBars(nullptr, &point, bar_height, 0, window);
   int32_t breaks = 0;
@@ -434,7 +434,7 @@ bool VGraphTraceSamples::HitsPolyline(plat::Point point, int32_t count) {
   return false;
 }
 
-void DrawPolylineWithBreaks(plat::gfx::DeviceContext &dc, std::span<const plat::Point> points,
+void DrawPolylineWithBreaks(plat::gfx::DeviceContext& dc, std::span<const plat::Point> points,
                             int32_t breaks) {
   if (breaks <= 0) {
     dc.polyline(points);

@@ -29,7 +29,7 @@ struct VGraphSpan {
 
   static VGraphSpan Of(double minimum, double maximum) { return {minimum, maximum, true}; }
   double Width() const { return maximum - minimum; }
-  bool Overlaps(const VGraphSpan &other) const {
+  bool Overlaps(const VGraphSpan& other) const {
     return set && other.set && minimum <= other.maximum && other.minimum <= maximum;
   }
 };
@@ -54,20 +54,20 @@ class VGraphTraceSamples {
     int64_t first = 0;
     int64_t last = -1;
   };
-  static Frames FramesOf(const VGraphSpan &time_range, double scale, double offset);
+  static Frames FramesOf(const VGraphSpan& time_range, double scale, double offset);
   // Evaluates every frame of the time range (evaluate(frame, false) the value, (frame, true)
   // the deviation, taken absolute, NaN as 0) and keeps the value range and, with deviations,
   // the band range (value minus to value plus deviation). A range without frames, or one whose
   // last frame comes before its first, leaves no samples.
-  void Sample(const VGraphSpan &time_range, double scale, double offset, bool with_deviations,
-              const std::function<double(int32_t frame, bool deviation)> &evaluate);
-  const VGraphSpan &GetValueRange() const { return value_range_; }
-  const VGraphSpan &GetBandRange() const { return band_range_; }
+  void Sample(const VGraphSpan& time_range, double scale, double offset, bool with_deviations,
+              const std::function<double(int32_t frame, bool deviation)>& evaluate);
+  const VGraphSpan& GetValueRange() const { return value_range_; }
+  const VGraphSpan& GetBandRange() const { return band_range_; }
   void SetSamples(std::vector<double> values, std::vector<double> deviations,
-                  const VGraphSpan &time_range, double rate);
-  const std::vector<double> &GetValues() const { return values_; }
-  const std::vector<double> &GetDeviations() const { return deviations_; }
-  const VGraphSpan &GetTimeRange() const { return time_range_; }
+                  const VGraphSpan& time_range, double rate);
+  const std::vector<double>& GetValues() const { return values_; }
+  const std::vector<double>& GetDeviations() const { return deviations_; }
+  const VGraphSpan& GetTimeRange() const { return time_range_; }
   double GetRate() const { return rate_; }
   // The sample at the index, NaN outside 0..count - 1.
   double ValueAt(int64_t index) const;
@@ -75,21 +75,21 @@ class VGraphTraceSamples {
   bool IsBoolean() const;
 
   // --- where the samples are drawn
-  void SetRect(const plat::Rect &rect) { rect_ = rect; }
-  const plat::Rect &GetRect() const { return rect_; }
-  void SetValueAxis(const VGraphSpan &axis) { value_axis_ = axis; }
-  const VGraphSpan &GetValueAxis() const { return value_axis_; }
+  void SetRect(const plat::Rect& rect) { rect_ = rect; }
+  const plat::Rect& GetRect() const { return rect_; }
+  void SetValueAxis(const VGraphSpan& axis) { value_axis_ = axis; }
+  const VGraphSpan& GetValueAxis() const { return value_axis_; }
 
   // The cycles whose mean (the curve) and deviation (the deviation lines) the builds show in
   // place of the samples themselves; none for the ordinary curve.
   void SetAverageCycles(std::vector<VGraphSpan> cycles) { average_cycles_ = std::move(cycles); }
-  const std::vector<VGraphSpan> &GetAverageCycles() const { return average_cycles_; }
+  const std::vector<VGraphSpan>& GetAverageCycles() const { return average_cycles_; }
   // The pixel columns that builds over the whole rectangle cover (a redraw of a band of the
   // rectangle builds only the band's columns); the whole rectangle after ClearColumnLimit.
   void SetColumnLimit(int32_t first, int32_t last) { column_limit_ = {first, last}; }
   void ClearColumnLimit() { column_limit_.reset(); }
 
-  int32_t TimeToX(double time, const VGraphSpan &window) const;
+  int32_t TimeToX(double time, const VGraphSpan& window) const;
   // Values outside the value axis map outside the rectangle; they are not clipped here.
   int32_t ValueToY(double value) const;
 
@@ -101,51 +101,51 @@ class VGraphTraceSamples {
   // holding the window's first time; no point where no cycle gives a value. Where samples outnumber
   // pixel columns each column holds its highest and lowest point. With a break counter, a gap
   // inside the data adds a break marker (never first, never after another) and counts it.
-  int32_t BuildPoints(int32_t multiplier, const VGraphSpan &window, int32_t first_column,
-                      int32_t last_column, int32_t *breaks) const;
-  int32_t BuildPoints(int32_t multiplier, const VGraphSpan &window, int32_t *breaks) const {
+  int32_t BuildPoints(int32_t multiplier, const VGraphSpan& window, int32_t first_column,
+                      int32_t last_column, int32_t* breaks) const;
+  int32_t BuildPoints(int32_t multiplier, const VGraphSpan& window, int32_t* breaks) const {
     return BuildPoints(multiplier, window, 0, -1, breaks);
   }
 
   // The mean and the sample standard deviation across cycles at a time taken as the same
   // fraction of each cycle as of the reference cycle; both NaN when no cycle gives a value.
-  double CycleMeanAndStdev(double time, double *deviation, std::span<const VGraphSpan> cycles,
-                           const VGraphSpan &reference) const;
+  double CycleMeanAndStdev(double time, double* deviation, std::span<const VGraphSpan> cycles,
+                           const VGraphSpan& reference) const;
 
   // The runs of 1 along the bottom edge, `height` pixels high, filled with the brush colour.
   // With a point and no context: true when the point lies in a bar (right and bottom edges
   // excluded).
-  bool DrawBooleanBars(plat::gfx::DeviceContext *dc, const plat::Point *point, int32_t height,
-                       uint32_t colour, const VGraphSpan &window) const;
+  bool DrawBooleanBars(plat::gfx::DeviceContext* dc, const plat::Point* point, int32_t height,
+                       uint32_t colour, const VGraphSpan& window) const;
 
   // The curve in the pen's style and colour. Width 1: a selected curve is drawn three more
   // times, moved right, down and left, covering two by two pixels. Wider: a selected curve
   // takes twice the width.
-  void DrawCurve(plat::gfx::DeviceContext &dc, const VGraphSpan &window, uint32_t style,
+  void DrawCurve(plat::gfx::DeviceContext& dc, const VGraphSpan& window, uint32_t style,
                  int32_t width, uint32_t colour, bool selected) const;
   // The deviation lines (with `line_style` and `line_colour`, one pixel wide) and the band
   // between them filled in `band_colour`. On a non-black background the band is masked into
   // what is drawn, on black it is merged. The band is left out when it would not fit the
   // shared buffer.
-  void DrawDeviation(plat::gfx::DeviceContext &dc, const VGraphSpan &window, bool lines,
+  void DrawDeviation(plat::gfx::DeviceContext& dc, const VGraphSpan& window, bool lines,
                      uint32_t line_style, uint32_t line_colour, bool shade,
                      uint32_t band_colour) const;
   // A vertical line across the rectangle at every event time that `next_event(from, to)`
   // finds in the window (both ends included), searching on just past each one found.
   void DrawEventLines(
-      plat::gfx::DeviceContext &dc, const VGraphSpan &window,
-      const std::function<std::optional<double>(double from, double to)> &next_event) const;
+      plat::gfx::DeviceContext& dc, const VGraphSpan& window,
+      const std::function<std::optional<double>(double from, double to)>& next_event) const;
   // The band colour mixed with an event context's colour: each channel (context + 5 shade) / 6,
   // scaled back to the shade colour's channel sum (at most full strength). Black mixed with
   // black stays black.
   static uint32_t MixBandColour(uint32_t shade, uint32_t context);
   // Panel `index` of `count` side by side across the rectangle.
-  static plat::Rect SideBySidePanel(const plat::Rect &rect, int32_t count, int32_t index);
+  static plat::Rect SideBySidePanel(const plat::Rect& rect, int32_t count, int32_t index);
 
   // True when the point picks the samples drawn over the window: inside a bar of a boolean
   // trace (`bar_height` high), else within the hit distance of the curve built over the pixel
   // columns around the point.
-  bool Picks(plat::Point point, const VGraphSpan &window, bool boolean, int32_t bar_height) const;
+  bool Picks(plat::Point point, const VGraphSpan& window, bool boolean, int32_t bar_height) const;
 
   // True when the point lies within the hit distance of a segment between two consecutive of
   // the first `count` buffer points (segments touching a break marker are left out).
@@ -158,7 +158,7 @@ class VGraphTraceSamples {
   double rate_ = 0.0;
   VGraphSpan value_range_;
   VGraphSpan band_range_;
-  int32_t BuildAveragePoints(int32_t multiplier, const VGraphSpan &window, double t0,
+  int32_t BuildAveragePoints(int32_t multiplier, const VGraphSpan& window, double t0,
                              double t1) const;
 
   plat::Rect rect_;
@@ -169,5 +169,5 @@ class VGraphTraceSamples {
 
 // Draws the points as separate polylines split at break markers (one polyline when there are
 // no breaks).
-void DrawPolylineWithBreaks(plat::gfx::DeviceContext &dc, std::span<const plat::Point> points,
+void DrawPolylineWithBreaks(plat::gfx::DeviceContext& dc, std::span<const plat::Point> points,
                             int32_t breaks);

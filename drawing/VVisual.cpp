@@ -2,8 +2,8 @@
 
 #include "datamodel/VDataTimeSeries.h"
 
-void VVisual::ObserveData(VData *data) {
+void VVisual::ObserveData(VData* data) {
   if (!data) return;
-  if (dynamic_cast<VDataTimeSeries *>(data)) data->ShowEventContextInTimeBar();
+  if (dynamic_cast<VDataTimeSeries*>(data)) data->ShowEventContextInTimeBar();
   Observe(data);
 }

@@ -10,7 +10,7 @@ namespace {
 
 // A sibling anchor whose target was not found answers as if the side had no anchor; the area
 // asks Usable() before it reads one.
-int32_t Edge(VVisualArea *target, int32_t (VVisualArea::*edge)()) {
+int32_t Edge(VVisualArea* target, int32_t (VVisualArea::*edge)()) {
   return target ? (target->*edge)() : 0;
 }
 
@@ -49,7 +49,7 @@ namespace {
 bool IsSiblingKind(char kind) { return kind == 'L' || kind == 'R' || kind == 'T' || kind == 'B'; }
 
 // The anchor when it can answer: a border anchor always, a sibling anchor once it has a target.
-const VVisualAttach *Usable(const std::unique_ptr<VVisualAttach> &attach) {
+const VVisualAttach* Usable(const std::unique_ptr<VVisualAttach>& attach) {
   if (!attach) return nullptr;
   if (IsSiblingKind(attach->GetKind()) && !attach->GetTarget()) return nullptr;
   return attach.get();
@@ -61,26 +61,26 @@ const VVisualAttach *Usable(const std::unique_ptr<VVisualAttach> &attach) {
 
 VVisualArea::~VVisualArea() = default;
 
-VVisualArea *VVisualArea::GetParentArea() const {
-  return dynamic_cast<VVisualArea *>(GetParentVisual());
+VVisualArea* VVisualArea::GetParentArea() const {
+  return dynamic_cast<VVisualArea*>(GetParentVisual());
 }
 
-const std::string &VVisualArea::GetClassCode() const {
+const std::string& VVisualArea::GetClassCode() const {
   static const std::string code = "ARE";
   return code;
 }
 
-int VVisualArea::Notify(int code, VHint *hint) {
-  if (VVisual *parent = GetParentVisual()) parent->Notify(code, hint);
+int VVisualArea::Notify(int code, VHint* hint) {
+  if (VVisual* parent = GetParentVisual()) parent->Notify(code, hint);
   return VObservationNode::Notify(code, hint);
 }
 
-void VVisualArea::Layout(plat::gfx::DeviceContext &, const plat::Rect &, plat::Rect *) {
+void VVisualArea::Layout(plat::gfx::DeviceContext&, const plat::Rect&, plat::Rect*) {
   last_drawn_ = {};
 }
 
 void VVisualArea::Invalidate(int32_t kind) {
-  VVisualArea *parent = GetParentArea();
+  VVisualArea* parent = GetParentArea();
   if (!parent) return;
   switch (kind) {
     case kStateLayout:
@@ -121,12 +121,12 @@ void VVisualArea::Invalidate(int32_t kind) {
   }
 }
 
-plat::Rect VVisualArea::GetDirtyRect(plat::gfx::DeviceContext &dc, const plat::Rect &rect) {
+plat::Rect VVisualArea::GetDirtyRect(plat::gfx::DeviceContext& dc, const plat::Rect& rect) {
   if (state_ == kStateClean) return rect;
   return rect.united(Erase(dc));
 }
 
-plat::Rect VVisualArea::Erase(plat::gfx::DeviceContext &dc) {
+plat::Rect VVisualArea::Erase(plat::gfx::DeviceContext& dc) {
   if (!last_drawn_.is_empty()) dc.fill_solid_rect(last_drawn_, dc.bk_color());
   return last_drawn_;
 }
@@ -136,13 +136,13 @@ plat::Rect VVisualArea::Erase(plat::gfx::DeviceContext &dc) {
 // which would never end.
 class VVisualArea::AnchorQuestion {
  public:
-  explicit AnchorQuestion(VVisualArea &area) : area_(area) { area_.asking_anchor_ = true; }
+  explicit AnchorQuestion(VVisualArea& area) : area_(area) { area_.asking_anchor_ = true; }
   ~AnchorQuestion() { area_.asking_anchor_ = false; }
-  AnchorQuestion(const AnchorQuestion &) = delete;
-  AnchorQuestion &operator=(const AnchorQuestion &) = delete;
+  AnchorQuestion(const AnchorQuestion&) = delete;
+  AnchorQuestion& operator=(const AnchorQuestion&) = delete;
 
  private:
-  VVisualArea &area_;
+  VVisualArea& area_;
 };
 
 void VVisualArea::EnsureLaidOut() {
@@ -150,7 +150,7 @@ void VVisualArea::EnsureLaidOut() {
 }
 
 plat::Rect VVisualArea::ComputeRect() {
-  VVisualArea *parent = GetParentArea();
+  VVisualArea* parent = GetParentArea();
   if (!parent) return rect_;
   rect_ = parent->rect_;
   laid_out_ = 1;
@@ -165,9 +165,9 @@ int32_t VVisualArea::GetLeft() {
   EnsureLaidOut();
   if (asking_anchor_) return rect_.left;
   const AnchorQuestion asking(*this);
-  if (const VVisualAttach *left = Usable(attachments_[kSlotLeft])) return left->GetX();
+  if (const VVisualAttach* left = Usable(attachments_[kSlotLeft])) return left->GetX();
   if (stretch_x_) return rect_.left;
-  if (const VVisualAttach *right = Usable(attachments_[kSlotRight]))
+  if (const VVisualAttach* right = Usable(attachments_[kSlotRight]))
     return right->GetX() - outer_width_;
   return rect_.left;
 }
@@ -176,8 +176,8 @@ int32_t VVisualArea::GetRight() {
   EnsureLaidOut();
   if (asking_anchor_) return rect_.right;
   const AnchorQuestion asking(*this);
-  const VVisualAttach *left = Usable(attachments_[kSlotLeft]);
-  const VVisualAttach *right = Usable(attachments_[kSlotRight]);
+  const VVisualAttach* left = Usable(attachments_[kSlotLeft]);
+  const VVisualAttach* right = Usable(attachments_[kSlotRight]);
   if (stretch_x_) return right ? right->GetX() : rect_.right;
   if (left) return left->GetX() + outer_width_;
   if (right) return right->GetX();
@@ -188,9 +188,9 @@ int32_t VVisualArea::GetTop() {
   EnsureLaidOut();
   if (asking_anchor_) return rect_.top;
   const AnchorQuestion asking(*this);
-  if (const VVisualAttach *top = Usable(attachments_[kSlotTop])) return top->GetY();
+  if (const VVisualAttach* top = Usable(attachments_[kSlotTop])) return top->GetY();
   if (stretch_y_) return rect_.top;
-  if (const VVisualAttach *bottom = Usable(attachments_[kSlotBottom]))
+  if (const VVisualAttach* bottom = Usable(attachments_[kSlotBottom]))
     return bottom->GetY() - outer_height_;
   return rect_.top;
 }
@@ -199,15 +199,15 @@ int32_t VVisualArea::GetBottom() {
   EnsureLaidOut();
   if (asking_anchor_) return rect_.bottom;
   const AnchorQuestion asking(*this);
-  const VVisualAttach *top = Usable(attachments_[kSlotTop]);
-  const VVisualAttach *bottom = Usable(attachments_[kSlotBottom]);
+  const VVisualAttach* top = Usable(attachments_[kSlotTop]);
+  const VVisualAttach* bottom = Usable(attachments_[kSlotBottom]);
   if (stretch_y_) return bottom ? bottom->GetY() : rect_.bottom;
   if (top) return top->GetY() + outer_height_;
   if (bottom) return bottom->GetY();
   return rect_.top + outer_height_;
 }
 
-void VVisualArea::ApplyBounds(const plat::Rect &bounds) {
+void VVisualArea::ApplyBounds(const plat::Rect& bounds) {
   if (attachments_[kSlotLeft]) attachments_[kSlotLeft]->SetBorder(bounds.left);
   if (attachments_[kSlotRight]) attachments_[kSlotRight]->SetBorder(bounds.right);
   if (attachments_[kSlotTop]) attachments_[kSlotTop]->SetBorder(bounds.top);
@@ -219,7 +219,7 @@ void VVisualArea::SetSize(plat::Size size) {
   outer_height_ = insets_.top + insets_.bottom + size.cy;
 }
 
-void VVisualArea::UpdateRect(const plat::Rect &, int32_t parent_state) {
+void VVisualArea::UpdateRect(const plat::Rect&, int32_t parent_state) {
   rect_ = ComputeRect();
   if (parent_state == kStateLayout) {
     state_ = kStateLayout;
@@ -230,10 +230,10 @@ void VVisualArea::UpdateRect(const plat::Rect &, int32_t parent_state) {
     return;
   }
   state_ = kStateMoved;
-  if (VVisualArea *parent = GetParentArea()) parent->state_ = kStateChildChanged;
+  if (VVisualArea* parent = GetParentArea()) parent->state_ = kStateChildChanged;
 }
 
-plat::Rect VVisualArea::Paint(plat::gfx::DeviceContext &dc, const plat::Rect &) {
+plat::Rect VVisualArea::Paint(plat::gfx::DeviceContext& dc, const plat::Rect&) {
   const plat::Rect drawn = Draw(dc);
   last_drawn_ = rect_;
   state_ = kStateClean;
@@ -255,7 +255,7 @@ int32_t VVisualArea::SlotOfSide(int32_t side) {
   }
 }
 
-VVisualAttach *VVisualArea::GetAttachment(int32_t side) const {
+VVisualAttach* VVisualArea::GetAttachment(int32_t side) const {
   const int32_t slot = SlotOfSide(side);
   return slot < 0 ? nullptr : attachments_[static_cast<size_t>(slot)].get();
 }
@@ -267,7 +267,7 @@ void VVisualArea::AttachToBorder(int32_t side) {
   attachments_[static_cast<size_t>(slot)] = VVisualAttach::Create(vertical ? 'V' : 'H');
 }
 
-void VVisualArea::AttachToSibling(int32_t side, VVisualArea *target, int32_t edge) {
+void VVisualArea::AttachToSibling(int32_t side, VVisualArea* target, int32_t edge) {
   const int32_t slot = SlotOfSide(side);
   static constexpr char kKindOfEdge[] = {'R', 'L', 'T', 'B'};
   if (slot < 0 || edge < 0 || edge > 3) return;
@@ -276,8 +276,8 @@ void VVisualArea::AttachToSibling(int32_t side, VVisualArea *target, int32_t edg
   attachments_[static_cast<size_t>(slot)] = std::move(attach);
 }
 
-plat::gfx::Font VVisualArea::CreateAreaFont(const plat::gfx::DeviceContext &dc, int32_t size,
-                                            bool vertical, const std::string &face) {
+plat::gfx::Font VVisualArea::CreateAreaFont(const plat::gfx::DeviceContext& dc, int32_t size,
+                                            bool vertical, const std::string& face) {
   plat::gfx::Font font;
   font.face = face.empty() ? std::string("Arial") : face;
   // size / 5 tenths of a point = size / 50 points; a negative height asks for the em size.
@@ -292,7 +292,7 @@ plat::gfx::Font VVisualArea::CreateAreaFont(const plat::gfx::DeviceContext &dc, 
 
 // ---------------------------------------------------------------- record
 
-void VVisualArea::Save(VObjectStreamer &stream) {
+void VVisualArea::Save(VObjectStreamer& stream) {
   stream.WriteByte(kAreaRecordVersion);
   VVisual::Save(stream);
   stream.WriteBool(horizontal_);
@@ -303,7 +303,7 @@ void VVisualArea::Save(VObjectStreamer &stream) {
   stream.WriteLong(insets_.right);
   stream.WriteLong(insets_.top);
   stream.WriteLong(insets_.bottom);
-  for (const std::unique_ptr<VVisualAttach> &attach : attachments_) {
+  for (const std::unique_ptr<VVisualAttach>& attach : attachments_) {
     // A sibling anchor without a target is stored as no anchor: its letter would promise an
     // index that is not there, and the reader would lose its place in the stream.
     if (!attach || (IsSiblingKind(attach->GetKind()) && !attach->GetTarget())) {
@@ -315,7 +315,7 @@ void VVisualArea::Save(VObjectStreamer &stream) {
   }
 }
 
-void VVisualArea::Load(VObjectStreamer &stream) {
+void VVisualArea::Load(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != kAreaRecordVersion) stream.FailUnknownVersion(version);
@@ -329,7 +329,7 @@ void VVisualArea::Load(VObjectStreamer &stream) {
   int32_t left = 0, right = 0, top = 0, bottom = 0;
   stream.ReadLong(left).ReadLong(right).ReadLong(top).ReadLong(bottom);
   insets_ = {left, top, right, bottom};
-  for (std::unique_ptr<VVisualAttach> &attach : attachments_) {
+  for (std::unique_ptr<VVisualAttach>& attach : attachments_) {
     char kind = 0;
     stream.ReadChar(kind);
     attach = VVisualAttach::Create(kind);
@@ -342,10 +342,10 @@ void VVisualArea::Load(VObjectStreamer &stream) {
 }
 
 void VVisualArea::ResolveAttachments() {
-  VVisual *root = GetRoot();
-  for (std::unique_ptr<VVisualAttach> &attach : attachments_) {
+  VVisual* root = GetRoot();
+  for (std::unique_ptr<VVisualAttach>& attach : attachments_) {
     if (!attach || attach->GetTargetIndex() == 0) continue;
     const uint16_t index = attach->GetTargetIndex();
-    attach->SetTarget(dynamic_cast<VVisualArea *>(root->FindByIndex(&index)));
+    attach->SetTarget(dynamic_cast<VVisualArea*>(root->FindByIndex(&index)));
   }
 }

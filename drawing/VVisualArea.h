@@ -50,31 +50,31 @@ class VVisualArea : public VVisual {
   // The full layout-and-paint pass of a thumbnail page (containers arrange and draw their
   // children into the page rectangle; `extent` asks for the size only). The area's own version
   // forgets where it was drawn, so that the next paint treats it as new.
-  virtual void Layout(plat::gfx::DeviceContext &dc, const plat::Rect &page, plat::Rect *extent);
+  virtual void Layout(plat::gfx::DeviceContext& dc, const plat::Rect& page, plat::Rect* extent);
   virtual void Invalidate(int32_t kind);
   // Draws the content; returns the rectangle touched.
-  virtual plat::Rect Draw(plat::gfx::DeviceContext &) { return {}; }
+  virtual plat::Rect Draw(plat::gfx::DeviceContext&) { return {}; }
   // Unless clean: erases the old place and adds it to the rectangle.
-  virtual plat::Rect GetDirtyRect(plat::gfx::DeviceContext &dc, const plat::Rect &rect);
+  virtual plat::Rect GetDirtyRect(plat::gfx::DeviceContext& dc, const plat::Rect& rect);
   // Fills the rectangle drawn last with the context's background colour and returns it.
-  virtual plat::Rect Erase(plat::gfx::DeviceContext &dc);
+  virtual plat::Rect Erase(plat::gfx::DeviceContext& dc);
   virtual void ClearLayoutFlag() { laid_out_ = 0; }
   virtual plat::Rect ComputeRect();
   // Hands the rectangle's sides to the border anchors.
-  virtual void ApplyBounds(const plat::Rect &bounds);
+  virtual void ApplyBounds(const plat::Rect& bounds);
   virtual void SetSize(plat::Size size);
   // Computes the rectangle and the state that follows from the parent's state.
-  virtual void UpdateRect(const plat::Rect &rect, int32_t parent_state);
+  virtual void UpdateRect(const plat::Rect& rect, int32_t parent_state);
   // Measures the content and calls SetSize.
-  virtual void Measure(plat::gfx::DeviceContext &) {}
+  virtual void Measure(plat::gfx::DeviceContext&) {}
 
   // --- overrides
-  int Notify(int code, VHint *hint) override;
-  plat::Rect Paint(plat::gfx::DeviceContext &dc, const plat::Rect &rect) override;
-  const std::string &GetClassCode() const override;
+  int Notify(int code, VHint* hint) override;
+  plat::Rect Paint(plat::gfx::DeviceContext& dc, const plat::Rect& rect) override;
+  const std::string& GetClassCode() const override;
   void Refresh() override { Invalidate(kStateLayout); }
-  void Load(VObjectStreamer &stream) override;
-  void Save(VObjectStreamer &stream) override;
+  void Load(VObjectStreamer& stream) override;
+  void Save(VObjectStreamer& stream) override;
   void ResolveAttachments() override;
 
   // --- edges (computing the rectangle first when this layout pass has not yet done so)
@@ -86,23 +86,23 @@ class VVisualArea : public VVisual {
   void SetInsets(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     insets_ = {left, top, right, bottom};
   }
-  const plat::Rect &GetInsets() const { return insets_; }
+  const plat::Rect& GetInsets() const { return insets_; }
   void AttachToBorder(int32_t side);
-  void AttachToSibling(int32_t side, VVisualArea *target, int32_t edge);
+  void AttachToSibling(int32_t side, VVisualArea* target, int32_t edge);
   // The anchor of a side (kSide...), null when the side has none.
-  VVisualAttach *GetAttachment(int32_t side) const;
+  VVisualAttach* GetAttachment(int32_t side) const;
 
   // A point font of size / 5 tenths of a point (size in fiftieths of a point) for the context,
   // "Arial" when the face is empty; vertical text is turned by 90 degrees.
-  static plat::gfx::Font CreateAreaFont(const plat::gfx::DeviceContext &dc, int32_t size,
-                                        bool vertical, const std::string &face);
+  static plat::gfx::Font CreateAreaFont(const plat::gfx::DeviceContext& dc, int32_t size,
+                                        bool vertical, const std::string& face);
 
   int32_t GetState() const { return state_; }
   void SetState(int32_t state) { state_ = state; }
-  const plat::Rect &GetRect() const { return rect_; }
-  void SetRect(const plat::Rect &rect) { rect_ = rect; }
-  const plat::Rect &GetLastDrawn() const { return last_drawn_; }
-  void SetLastDrawn(const plat::Rect &rect) { last_drawn_ = rect; }
+  const plat::Rect& GetRect() const { return rect_; }
+  void SetRect(const plat::Rect& rect) { rect_ = rect; }
+  const plat::Rect& GetLastDrawn() const { return last_drawn_; }
+  void SetLastDrawn(const plat::Rect& rect) { last_drawn_ = rect; }
   int32_t IsHorizontal() const { return horizontal_; }
   void SetHorizontal(int32_t flag) { horizontal_ = flag; }
   int32_t GetStretchX() const { return stretch_x_; }
@@ -121,7 +121,7 @@ class VVisualArea : public VVisual {
   VVisualArea() = default;
 
   // The parent as an area; null at the root or under a non-area parent.
-  VVisualArea *GetParentArea() const;
+  VVisualArea* GetParentArea() const;
 
  private:
   // Anchor slots in record order.

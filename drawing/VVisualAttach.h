@@ -23,8 +23,8 @@ class VVisualAttach {
   // 'L', 'R', 'T', 'B', 'H' or 'V'.
   virtual char GetKind() const = 0;
 
-  VVisualArea *GetTarget() const { return target_; }
-  void SetTarget(VVisualArea *target) { target_ = target; }
+  VVisualArea* GetTarget() const { return target_; }
+  void SetTarget(VVisualArea* target) { target_ = target; }
   uint16_t GetTargetIndex() const { return target_index_; }
   void SetTargetIndex(uint16_t index) { target_index_ = index; }
 
@@ -35,7 +35,7 @@ class VVisualAttach {
   VVisualAttach() = default;
 
  private:
-  VVisualArea *target_ = nullptr;
+  VVisualArea* target_ = nullptr;
   uint16_t target_index_ = 0;
 };
 

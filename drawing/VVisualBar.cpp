@@ -51,7 +51,7 @@ VVisualBar::VVisualBar(uint32_t colour, int32_t vertical, int32_t thickness) {
 
 VVisualBar::~VVisualBar() { ReleaseContext(); }
 
-const std::string &VVisualBar::GetClassCode() const {
+const std::string& VVisualBar::GetClassCode() const {
   static const std::string code = "BAR";
   return code;
 }
@@ -70,7 +70,7 @@ void VVisualBar::SetOrientation(uint32_t colour, int32_t vertical, int32_t thick
   }
 }
 
-void VVisualBar::Measure(plat::gfx::DeviceContext &dc) {
+void VVisualBar::Measure(plat::gfx::DeviceContext& dc) {
   if (IsHorizontal()) {
     SetSize({0, thickness_});
   } else {
@@ -86,8 +86,8 @@ void VVisualBar::ReleaseContext() {
   context_ = nullptr;
 }
 
-void VVisualBar::AttachData(VData *data) {
-  auto *context = dynamic_cast<VEventContext *>(static_cast<VDataBarElement *>(data));
+void VVisualBar::AttachData(VData* data) {
+  auto* context = dynamic_cast<VEventContext*>(static_cast<VDataBarElement*>(data));
   if (context && context == context_) return;
   ReleaseContext();
   if (!context) return;
@@ -97,7 +97,7 @@ void VVisualBar::AttachData(VData *data) {
   SetSelected(0);
 }
 
-void VVisualBar::SetEventContext(VEventContext *context) {
+void VVisualBar::SetEventContext(VEventContext* context) {
   while (GetChildCount() > 0) RemoveChild(ChildAt(GetChildCount() - 1));
   label_ = context ? context->GetName(false) : std::string();
   if (context != context_) {
@@ -115,12 +115,12 @@ void VVisualBar::SetEventContext(VEventContext *context) {
   }
   context_->RefreshContents();
   for (int32_t i = 0; i < context_->GetDataCount(); ++i) {
-    if (auto *event = dynamic_cast<VDataEventInstant *>(context_->GetData(i))) {
+    if (auto* event = dynamic_cast<VDataEventInstant*>(context_->GetData(i))) {
       event->CreateVisual(kTimeBarView, this);
     }
   }
   // The markers take the displayed time range again.
-  VVisual *root = GetRoot();
+  VVisual* root = GetRoot();
   VRange range;
   if (root != this && root->GetProperty(kPropertyTimeRange, range) == 1 && range.IsSet()) {
     root->SetProperty(kPropertyTimeRange, range);
@@ -133,16 +133,16 @@ void VVisualBar::SetEventContext(VEventContext *context) {
 std::string VVisualBar::GetLabelText() const {
   if (!context_) return {};
   std::string text = context_->GetName(false);
-  if (VTreeNode *trial = context_->FindAncestorOfType(kTrialType)) {
+  if (VTreeNode* trial = context_->FindAncestorOfType(kTrialType)) {
     text += " (" + trial->GetName(false) + ")";
   }
   return text;
 }
 
-bool VVisualBar::GetCurrentCycle(VRange &range, uint32_t &colour) {
+bool VVisualBar::GetCurrentCycle(VRange& range, uint32_t& colour) {
   if (!context_) return false;
   VDouble now;
-  VVisual *root = GetRoot();
+  VVisual* root = GetRoot();
   if (root != this) root->GetProperty(kPropertyCurrentTime, now);
   if (!now.IsSet()) return false;
   int32_t number = -1;
@@ -151,9 +151,9 @@ bool VVisualBar::GetCurrentCycle(VRange &range, uint32_t &colour) {
   return true;
 }
 
-void VVisualBar::CollectEventTimes(std::vector<double> &times) const {
+void VVisualBar::CollectEventTimes(std::vector<double>& times) const {
   for (int32_t i = 0; i < GetChildCount(); ++i) {
-    auto *marker = dynamic_cast<VVisualBitmapCursor *>(ChildAt(i));
+    auto* marker = dynamic_cast<VVisualBitmapCursor*>(ChildAt(i));
     double time = 0.0;
     if (marker && marker->GetEventTime(time)) times.push_back(time);
   }
@@ -174,7 +174,7 @@ plat::Rect VVisualBar::CycleBlock(int32_t i) {
   const double s = time_range_.GetMinimum();
   const double span = time_range_.GetMaximum() - s;
   if (!(span > 0.0)) return {};
-  const plat::Rect &bar = GetRect();
+  const plat::Rect& bar = GetRect();
   const double width = bar.right - bar.left;
   plat::Rect block{bar.left + Truncate(width * (cycle.GetMinimum() - s) / span), bar.top,
                    bar.left + Truncate(width * (cycle.GetMaximum() - s) / span), bar.bottom};
@@ -192,7 +192,7 @@ int32_t VVisualBar::CycleAt(int32_t x, int32_t y) {
 
 // ---------------------------------------------------------------- properties and updates
 
-void VVisualBar::SetProperty(int32_t code, const VType &value) {
+void VVisualBar::SetProperty(int32_t code, const VType& value) {
   if (code == kPropertyTimeRange) {
     time_range_ = value.AsVRange();
     Invalidate(kStateContent);
@@ -200,15 +200,15 @@ void VVisualBar::SetProperty(int32_t code, const VType &value) {
   VVisualCache::SetProperty(code, value);
 }
 
-int32_t VVisualBar::GetProperty(int32_t code, VType &value) {
+int32_t VVisualBar::GetProperty(int32_t code, VType& value) {
   if (code == kPropertyTipText && context_) {
-    auto *text = dynamic_cast<VString *>(&value);
+    auto* text = dynamic_cast<VString*>(&value);
     if (text) *text = VString(GetLabelText() + "\r\n" + text->GetText());
   }
   return VVisualCache::GetProperty(code, value);
 }
 
-int VVisualBar::Update(int code, VHint *hint) {
+int VVisualBar::Update(int code, VHint* hint) {
   if (!context_ || !hint || hint->GetSender() != context_) return 0;
   switch (code) {
     case kCodeDestroyed:
@@ -233,10 +233,11 @@ int VVisualBar::Update(int code, VHint *hint) {
       SetEventContext(context_);
       return 0;
     case kCodeReplaced: {
-      auto *replaced = dynamic_cast<VHintPointer *>(hint);
-      auto *next = replaced ? dynamic_cast<VEventContext *>(
-                                  static_cast<VDataBarElement *>(replaced->GetPointer()))
-                            : nullptr;
+      auto* replaced = dynamic_cast<VHintPointer*>(hint);
+      auto* next =
+          replaced
+              ? dynamic_cast<VEventContext*>(static_cast<VDataBarElement*>(replaced->GetPointer()))
+              : nullptr;
       StopObserving(context_);
       context_ = next;
       if (context_) {
@@ -260,9 +261,9 @@ void VVisualBar::DeselectAll() {
   VVisualCache::DeselectAll();
 }
 
-VVisual *VVisualBar::HitTest(int32_t x, int32_t y) {
+VVisual* VVisualBar::HitTest(int32_t x, int32_t y) {
   for (int32_t i = GetChildCount() - 1; i >= 0; --i) {
-    if (VVisual *hit = ChildAt(i)->HitTest(x, y)) {
+    if (VVisual* hit = ChildAt(i)->HitTest(x, y)) {
       Invalidate(kStateLayout);
       return hit;
     }
@@ -274,12 +275,12 @@ void VVisualBar::Invalidate(int32_t kind) {
   VVisualCache::Invalidate(kind == kStateCursors ? kStateChildChanged : kind);
 }
 
-plat::Rect VVisualBar::GetDirtyRect(plat::gfx::DeviceContext &dc, const plat::Rect &rect) {
+plat::Rect VVisualBar::GetDirtyRect(plat::gfx::DeviceContext& dc, const plat::Rect& rect) {
   if (GetState() == kStateClean) return rect;
   return VVisualCache::GetDirtyRect(dc, rect);
 }
 
-plat::Rect VVisualBar::Erase(plat::gfx::DeviceContext &dc) {
+plat::Rect VVisualBar::Erase(plat::gfx::DeviceContext& dc) {
   const plat::Rect old = GetLastDrawn();
   if (!old.is_empty() && old.left > kLabelLeft) {
     dc.fill_solid_rect({kLabelLeft, old.top, old.left, old.bottom}, dc.bk_color());
@@ -290,7 +291,7 @@ plat::Rect VVisualBar::Erase(plat::gfx::DeviceContext &dc) {
 
 // ---------------------------------------------------------------- drawing
 
-plat::Rect VVisualBar::Draw(plat::gfx::DeviceContext &dc) {
+plat::Rect VVisualBar::Draw(plat::gfx::DeviceContext& dc) {
   const plat::Rect bar = GetRect();
   if (GetState() == kStateClean || bar.is_empty()) return {};
   dc.fill_solid_rect(bar, GetColour());
@@ -353,21 +354,21 @@ uint32_t VVisualBar::OnMouse(int32_t action, uint32_t, int32_t x, int32_t y) {
         context_->ToggleCycleMask(i, VEventContext::kExcludedMask, true);
       }
     } else {
-      if (VVisual *parent = GetParentVisual()) parent->DeselectAll();
+      if (VVisual* parent = GetParentVisual()) parent->DeselectAll();
       SetSelected(1);
     }
     Invalidate(kStateContent);
     return 1;
   }
   if (action == kMouseLeftClick) {
-    if (VVisual *parent = GetParentVisual()) parent->DeselectAll();
+    if (VVisual* parent = GetParentVisual()) parent->DeselectAll();
     Invalidate(kStateContent);
     return 1;
   }
   return 0;
 }
 
-void VVisualBar::AddContextMenuItems(plat::menu::Menu &menu, int32_t x, int32_t y) {
+void VVisualBar::AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) {
   using namespace plat::menu;
   VVisualCache::AddContextMenuItems(menu, x, y);
   clicked_cycle_ = -1;
@@ -387,7 +388,7 @@ void VVisualBar::AddContextMenuItems(plat::menu::Menu &menu, int32_t x, int32_t 
     clicked_cycle_ = i;
   }
   auto schemes = std::make_unique<Menu>();
-  const auto &list = VPreferences::Instance().GetNormSchemes();
+  const auto& list = VPreferences::Instance().GetNormSchemes();
   const std::string current = context_->GetSchemeName();
   for (size_t n = 0; n < list.size() && n <= kLastSchemeCommand - kFirstSchemeCommand; ++n) {
     schemes->append(list[n]->name == current ? kChecked : kString,
@@ -395,8 +396,8 @@ void VVisualBar::AddContextMenuItems(plat::menu::Menu &menu, int32_t x, int32_t 
   }
   menu.append_popup(kPopup, std::move(schemes), plat::res::load_string(kCommandNormScheme));
 
-  VVisual *parent = GetParentVisual();
-  auto *other = parent ? dynamic_cast<VVisualBar *>(parent->FindSelected()) : nullptr;
+  VVisual* parent = GetParentVisual();
+  auto* other = parent ? dynamic_cast<VVisualBar*>(parent->FindSelected()) : nullptr;
   if (other == this) other = nullptr;
   if (IsSynchronised() || (!GetSelected() && other)) {
     std::string text = plat::res::load_string(kCommandSynchronise);
@@ -437,7 +438,7 @@ int32_t VVisualBar::OnCommand(uint32_t id, int32_t extra) {
     return 1;
   }
   if (id == kCommandSynchronise) {
-    VVisual *root = GetRoot();
+    VVisual* root = GetRoot();
     if (root != this) root->SetProperty(kPropertySynchronise, VDouble());
     return 1;
   }
@@ -485,14 +486,14 @@ int32_t VVisualBar::OnCommand(uint32_t id, int32_t extra) {
 
 // ---------------------------------------------------------------- the record
 
-void VVisualBar::Save(VObjectStreamer &stream) {
+void VVisualBar::Save(VObjectStreamer& stream) {
   stream.WriteByte(kBarRecordVersion);
   VVisualCache::Save(stream);
   stream.WriteLong(thickness_);
   stream.WriteString(context_ ? context_->GetPath(true, stream.GetPathStyle()) : std::string());
 }
 
-void VVisualBar::Load(VObjectStreamer &stream) {
+void VVisualBar::Load(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != kBarRecordVersion) stream.FailUnknownVersion(version);
@@ -500,7 +501,7 @@ void VVisualBar::Load(VObjectStreamer &stream) {
   stream.ReadLong(thickness_);
   std::string path;
   stream.ReadString(path);
-  VDataBarElement *found =
+  VDataBarElement* found =
       path.empty() ? nullptr : VDataModelServices::Get().FindApplicationData(path);
-  SetEventContext(dynamic_cast<VEventContext *>(found));
+  SetEventContext(dynamic_cast<VEventContext*>(found));
 }

@@ -44,8 +44,8 @@ class VVisualBar : public VVisualCache, public IEventContextHolder {
   static constexpr uint32_t kCommandLowerButton = 33290;
   static constexpr uint32_t kFirstSchemeCommand = 37100;
   static constexpr uint32_t kLastSchemeCommand = 37199;
-  static constexpr const char *kUpperBarName = "UpperEventBar";
-  static constexpr const char *kLowerBarName = "LowerEventBar";
+  static constexpr const char* kUpperBarName = "UpperEventBar";
+  static constexpr const char* kLowerBarName = "LowerEventBar";
 
   VVisualBar();
   VVisualBar(uint32_t colour, int32_t vertical, int32_t thickness);
@@ -53,40 +53,40 @@ class VVisualBar : public VVisualCache, public IEventContextHolder {
   // Colour, orientation and thickness; forgets the context.
   void SetOrientation(uint32_t colour, int32_t vertical, int32_t thickness);
   // Binds the bar to the context (null for none): its markers, label and time are rebuilt.
-  void SetEventContext(VEventContext *context);
-  VEventContext *GetEventContext() const { return context_; }
-  VEventContext *GetHeldEventContext() const override { return context_; }
+  void SetEventContext(VEventContext* context);
+  VEventContext* GetEventContext() const { return context_; }
+  VEventContext* GetHeldEventContext() const override { return context_; }
   // The context's name, with " (" trial ")" when it lies under a trial; empty without context.
   std::string GetLabelText() const;
   // The cycle at the root's current time and its colour; false without a context.
-  bool GetCurrentCycle(VRange &range, uint32_t &colour);
+  bool GetCurrentCycle(VRange& range, uint32_t& colour);
   // The times of the bar's events, in the order of its markers.
-  void CollectEventTimes(std::vector<double> &times) const;
+  void CollectEventTimes(std::vector<double>& times) const;
   // The x span of cycle i over the bar; empty when the cycle or the time range has none.
   plat::Rect CycleBlock(int32_t i);
   int32_t GetThickness() const { return thickness_; }
   int32_t GetClickedCycle() const { return clicked_cycle_; }
-  const VRange &GetTimeRange() const { return time_range_; }
+  const VRange& GetTimeRange() const { return time_range_; }
 
   // --- overrides
-  int Update(int code, VHint *hint) override;
-  VVisual *CreateNew() const override { return new VVisualBar; }
-  const std::string &GetClassCode() const override;
-  VVisual *HitTest(int32_t x, int32_t y) override;
+  int Update(int code, VHint* hint) override;
+  VVisual* CreateNew() const override { return new VVisualBar; }
+  const std::string& GetClassCode() const override;
+  VVisual* HitTest(int32_t x, int32_t y) override;
   void DeselectAll() override;
-  void SetProperty(int32_t code, const VType &value) override;
-  int32_t GetProperty(int32_t code, VType &value) override;
-  void AttachData(VData *data) override;
+  void SetProperty(int32_t code, const VType& value) override;
+  int32_t GetProperty(int32_t code, VType& value) override;
+  void AttachData(VData* data) override;
   int32_t OnCommand(uint32_t id, int32_t extra) override;
   uint32_t OnMouse(int32_t action, uint32_t flags, int32_t x, int32_t y) override;
-  void AddContextMenuItems(plat::menu::Menu &menu, int32_t x, int32_t y) override;
-  void Load(VObjectStreamer &stream) override;
-  void Save(VObjectStreamer &stream) override;
+  void AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) override;
+  void Load(VObjectStreamer& stream) override;
+  void Save(VObjectStreamer& stream) override;
   void Invalidate(int32_t kind) override;
-  plat::Rect Draw(plat::gfx::DeviceContext &dc) override;
-  plat::Rect GetDirtyRect(plat::gfx::DeviceContext &dc, const plat::Rect &rect) override;
-  plat::Rect Erase(plat::gfx::DeviceContext &dc) override;
-  void Measure(plat::gfx::DeviceContext &dc) override;
+  plat::Rect Draw(plat::gfx::DeviceContext& dc) override;
+  plat::Rect GetDirtyRect(plat::gfx::DeviceContext& dc, const plat::Rect& rect) override;
+  plat::Rect Erase(plat::gfx::DeviceContext& dc) override;
+  void Measure(plat::gfx::DeviceContext& dc) override;
 
  protected:
   ~VVisualBar() override;
@@ -100,7 +100,7 @@ class VVisualBar : public VVisualCache, public IEventContextHolder {
 
   int32_t thickness_ = 1;
   std::string label_;
-  VEventContext *context_ = nullptr;
+  VEventContext* context_ = nullptr;
   VRange time_range_;
   int32_t clicked_cycle_ = -1;
 };

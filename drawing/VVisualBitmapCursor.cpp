@@ -37,7 +37,7 @@ VVisualBitmapCursor::VVisualBitmapCursor(int32_t position_code, int32_t orientat
 
 VVisualBitmapCursor::~VVisualBitmapCursor() { Unbind(); }
 
-const std::string &VVisualBitmapCursor::GetClassCode() const {
+const std::string& VVisualBitmapCursor::GetClassCode() const {
   static const std::string code = "BIT";
   return code;
 }
@@ -48,34 +48,34 @@ void VVisualBitmapCursor::Unbind() {
   value_ = nullptr;
 }
 
-bool VVisualBitmapCursor::GetEventTime(double &time) const {
-  auto *event = dynamic_cast<VDataEventInstant *>(value_);
+bool VVisualBitmapCursor::GetEventTime(double& time) const {
+  auto* event = dynamic_cast<VDataEventInstant*>(value_);
   if (!event) return false;
-  const VType &value = event->GetValueAt(0);
+  const VType& value = event->GetValueAt(0);
   if (!value.IsSet()) return false;
   time = value.AsDouble();
   return true;
 }
 
-int VVisualBitmapCursor::Update(int code, VHint *hint) {
+int VVisualBitmapCursor::Update(int code, VHint* hint) {
   const bool from_value = hint && value_ && hint->GetSender() == value_;
   if (code == kCodeDestroyed) {
     if (!from_value) return 0;
     Unbind();
     // The marker goes with its event; the parent's reference may be the last one.
-    if (VVisual *parent = GetParentVisual()) parent->RemoveChild(this);
+    if (VVisual* parent = GetParentVisual()) parent->RemoveChild(this);
     return 0;
   }
   if (code == kCodeEventMoved) {
-    if (auto *moved = dynamic_cast<VHintDouble *>(hint)) {
+    if (auto* moved = dynamic_cast<VHintDouble*>(hint)) {
       SetPosition(moved->GetValue());
       Invalidate(kStateCursors);
     }
     return 0;
   }
   if (code == kCodeReplaced && from_value) {
-    auto *replaced = dynamic_cast<VHintPointer *>(hint);
-    auto *next = replaced ? static_cast<VDataSingleValue *>(replaced->GetPointer()) : nullptr;
+    auto* replaced = dynamic_cast<VHintPointer*>(hint);
+    auto* next = replaced ? static_cast<VDataSingleValue*>(replaced->GetPointer()) : nullptr;
     Unbind();
     if (next) {
       value_ = next;
@@ -85,21 +85,21 @@ int VVisualBitmapCursor::Update(int code, VHint *hint) {
   return 0;
 }
 
-void VVisualBitmapCursor::SetProperty(int32_t code, const VType &value) {
+void VVisualBitmapCursor::SetProperty(int32_t code, const VType& value) {
   // An event's time changes only through its event (change 39); every marker of the bar hears
   // the property, so it is not taken from there.
   if (code == kPropertyEventTime && GetPositionCode() == kPropertyEventTime) return;
   VVisualCursor::SetProperty(code, value);
 }
 
-void VVisualBitmapCursor::AttachData(VData *data) {
-  auto *value = dynamic_cast<VDataSingleValue *>(data);
+void VVisualBitmapCursor::AttachData(VData* data) {
+  auto* value = dynamic_cast<VDataSingleValue*>(data);
   if (value == value_) return;
   Unbind();
   if (!value) return;
   value_ = value;
   Observe(value_);
-  const VType &time = value_->GetValueAt(0);
+  const VType& time = value_->GetValueAt(0);
   if (time.IsSet()) SetPosition(VDouble(time.AsDouble(), time.GetUnit()));
 }
 
@@ -136,7 +136,7 @@ void VVisualBitmapCursor::PreparePicture() {
   SetPrepared(1);
 }
 
-plat::Rect VVisualBitmapCursor::Draw(plat::gfx::DeviceContext &dc) {
+plat::Rect VVisualBitmapCursor::Draw(plat::gfx::DeviceContext& dc) {
   PreparePicture();
   SetDrawnRect({});
   if (!GetPrepared() || !GetPosition().IsSet() || !GetAxisRange().IsSet()) return {};
@@ -144,7 +144,7 @@ plat::Rect VVisualBitmapCursor::Draw(plat::gfx::DeviceContext &dc) {
   if (!(span > 0.0)) return {};
   const int32_t w = mask_and_image_->width() / 2;
   const int32_t h = mask_and_image_->height();
-  const plat::Rect &area = GetRect();
+  const plat::Rect& area = GetRect();
   const int32_t p = ValueToPixel(GetPosition().AsDouble());
   plat::Rect drawn;
   if (!IsHorizontal()) {
@@ -188,25 +188,25 @@ plat::Rect VVisualBitmapCursor::Draw(plat::gfx::DeviceContext &dc) {
   return drawn;
 }
 
-plat::Rect VVisualBitmapCursor::Erase(plat::gfx::DeviceContext &dc) {
+plat::Rect VVisualBitmapCursor::Erase(plat::gfx::DeviceContext& dc) {
   const plat::Rect drawn = GetDrawnRect();
   if (drawn.is_empty() || !second_) return {};
   dc.bit_blt(drawn.top_left(), drawn.size(), *second_, {0, 0}, plat::gfx::rop::SrcCopy);
   SetDrawnRect({});
   if (GetRemoveAfterErase()) {
-    VVisual *root = GetRoot();
+    VVisual* root = GetRoot();
     if (root != this) root->RemoveChild(this);
   }
   return drawn;
 }
 
-void VVisualBitmapCursor::Save(VObjectStreamer &stream) {
+void VVisualBitmapCursor::Save(VObjectStreamer& stream) {
   stream.WriteByte(kBitmapRecordVersion);
   VVisualCursor::Save(stream);
   stream.WriteULong(bitmap_id_);
 }
 
-void VVisualBitmapCursor::Load(VObjectStreamer &stream) {
+void VVisualBitmapCursor::Load(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != kBitmapRecordVersion) stream.FailUnknownVersion(version);
@@ -219,11 +219,11 @@ void VVisualBitmapCursor::Load(VObjectStreamer &stream) {
   SetPrepared(0);
 }
 
-VVisual *MakeEventMarker(VDataEventInstant &event, uint32_t bitmap_id, VVisual *parent) {
+VVisual* MakeEventMarker(VDataEventInstant& event, uint32_t bitmap_id, VVisual* parent) {
   if (!parent) return nullptr;
-  VEventContext *context = event.GetEventContext();
+  VEventContext* context = event.GetEventContext();
   const uint32_t colour = context ? context->GetColour() : 0;
-  auto *marker =
+  auto* marker =
       new VVisualBitmapCursor(VVisualBitmapCursor::kPropertyEventTime, VVisualCursor::kVertical,
                               bitmap_id, VVisualBitmapCursor::kModeMaskAndImage, colour);
   marker->AttachData(&event);

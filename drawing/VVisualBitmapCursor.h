@@ -53,21 +53,21 @@ class VVisualBitmapCursor : public VVisualCursor {
   int32_t GetOffset() const { return anchor_; }
   uint32_t GetBitmapId() const { return bitmap_id_; }
   int32_t GetMode() const { return mode_; }
-  VDataSingleValue *GetValue() const { return value_; }
+  VDataSingleValue* GetValue() const { return value_; }
   // The bound event's time, when the cursor is an event marker bound to an event with a time.
-  bool GetEventTime(double &time) const;
+  bool GetEventTime(double& time) const;
 
   // --- overrides
-  VVisual *CreateNew() const override { return new VVisualBitmapCursor; }
-  const std::string &GetClassCode() const override;
-  int Update(int code, VHint *hint) override;
-  void SetProperty(int32_t code, const VType &value) override;
-  void AttachData(VData *data) override;
+  VVisual* CreateNew() const override { return new VVisualBitmapCursor; }
+  const std::string& GetClassCode() const override;
+  int Update(int code, VHint* hint) override;
+  void SetProperty(int32_t code, const VType& value) override;
+  void AttachData(VData* data) override;
   void PreparePicture() override;
-  plat::Rect Draw(plat::gfx::DeviceContext &dc) override;
-  plat::Rect Erase(plat::gfx::DeviceContext &dc) override;
-  void Load(VObjectStreamer &stream) override;
-  void Save(VObjectStreamer &stream) override;
+  plat::Rect Draw(plat::gfx::DeviceContext& dc) override;
+  plat::Rect Erase(plat::gfx::DeviceContext& dc) override;
+  void Load(VObjectStreamer& stream) override;
+  void Save(VObjectStreamer& stream) override;
 
  protected:
   ~VVisualBitmapCursor() override;
@@ -80,11 +80,11 @@ class VVisualBitmapCursor : public VVisualCursor {
   std::shared_ptr<plat::gfx::Bitmap> mask_and_image_;
   // The loaded image (mode 0) until prepared, then the save-under copy of the drawn place.
   std::shared_ptr<plat::gfx::Bitmap> second_;
-  VDataSingleValue *value_ = nullptr;
+  VDataSingleValue* value_ = nullptr;
   int32_t mode_ = kModeImage;
   int32_t anchor_ = kAnchorCentred;
 };
 
 // Makes the time-bar marker of an event in the event bar (the parent): a vertical bitmap cursor
 // at the event's time in its context's colour, bound to the event. Null without a parent.
-VVisual *MakeEventMarker(VDataEventInstant &event, uint32_t bitmap_id, VVisual *parent);
+VVisual* MakeEventMarker(VDataEventInstant& event, uint32_t bitmap_id, VVisual* parent);

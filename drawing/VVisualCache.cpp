@@ -44,12 +44,12 @@ constexpr uint32_t kContextMenuId = 141;
 constexpr int kLabelsPosition = 7;
 
 // An "AxesCache" written before graph-trace rulers existed stores them as plain rulers.
-const char *const kRulerCode = "RUL";
-const char *const kGraphTraceRulerCode = "GRL";
+const char* const kRulerCode = "RUL";
+const char* const kGraphTraceRulerCode = "GRL";
 
 std::string LoadString(uint32_t id) { return plat::res::load_string(id); }
 
-bool StartsWith(const std::string &text, const std::string &prefix) {
+bool StartsWith(const std::string& text, const std::string& prefix) {
   return !prefix.empty() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
@@ -62,18 +62,18 @@ struct VVisualCache::KeyEntry {
   bool filled = false;
 };
 
-VVisualCache::ThumbnailSettings &VVisualCache::GetThumbnailSettings() {
+VVisualCache::ThumbnailSettings& VVisualCache::GetThumbnailSettings() {
   static ThumbnailSettings settings;
   return settings;
 }
 
 int32_t VVisualCache::LabelSize() {
-  const VPreferences &prefs = VPreferences::Instance();
+  const VPreferences& prefs = VPreferences::Instance();
   return prefs.presentation_mode ? prefs.graph_label_size_presentation : prefs.graph_label_size;
 }
 
 uint32_t VVisualCache::LabelColour() {
-  const VPreferences &prefs = VPreferences::Instance();
+  const VPreferences& prefs = VPreferences::Instance();
   return prefs.presentation_mode ? prefs.label_colour_presentation : prefs.label_colour;
 }
 
@@ -88,36 +88,36 @@ VVisualCache::VVisualCache()
 VVisualCache::VVisualCache(std::string name) : VVisualCache() { SetName(std::move(name)); }
 
 VVisualCache::~VVisualCache() {
-  std::vector<VVisual *> children;
+  std::vector<VVisual*> children;
   children.swap(children_);
-  for (VVisual *child : children) {
+  for (VVisual* child : children) {
     if (child->GetParentVisual() == this) child->SetParentVisual(nullptr);
     child->Release();
   }
 }
 
-const std::string &VVisualCache::GetClassCode() const {
+const std::string& VVisualCache::GetClassCode() const {
   static const std::string code = "CAC";
   return code;
 }
 
 // ---------------------------------------------------------------- children
 
-void VVisualCache::Adopt(std::vector<VVisual *>::iterator before, VVisual *visual) {
+void VVisualCache::Adopt(std::vector<VVisual*>::iterator before, VVisual* visual) {
   children_.insert(before, visual);
   visual->AddRef();
   visual->SetParentVisual(this);
   visual->OnAttached();
 }
 
-void VVisualCache::Drop(std::vector<VVisual *>::iterator at) {
-  VVisual *child = *at;
+void VVisualCache::Drop(std::vector<VVisual*>::iterator at) {
+  VVisual* child = *at;
   children_.erase(at);
   if (child->GetParentVisual() == this) child->SetParentVisual(nullptr);
   child->Release();
 }
 
-int32_t VVisualCache::AddChild(VVisual *visual) {
+int32_t VVisualCache::AddChild(VVisual* visual) {
   if (!visual) return 0;
   Adopt(children_.end(), visual);
   Invalidate(kStateChildChanged);
@@ -132,14 +132,14 @@ void VVisualCache::SwapChildren(int32_t a, int32_t b) {
   Invalidate(kStateLayout);
 }
 
-int32_t VVisualCache::AddCursor(VVisual *visual) {
+int32_t VVisualCache::AddCursor(VVisual* visual) {
   if (!visual) return 0;
   Adopt(children_.end(), visual);
   Invalidate(kStateCursors);
   return 1;
 }
 
-int32_t VVisualCache::RemoveChild(VVisual *visual) {
+int32_t VVisualCache::RemoveChild(VVisual* visual) {
   auto it = std::find(children_.begin(), children_.end(), visual);
   if (it != children_.end()) {
     Drop(it);
@@ -147,20 +147,20 @@ int32_t VVisualCache::RemoveChild(VVisual *visual) {
     return 1;
   }
   int32_t result = 0;
-  for (VVisual *child : children_) {
-    auto *cache = dynamic_cast<VVisualCache *>(child);
+  for (VVisual* child : children_) {
+    auto* cache = dynamic_cast<VVisualCache*>(child);
     if (cache && (result = cache->RemoveChild(visual)) != 0) break;
   }
   GetRoot()->Update(23, nullptr);
   return result;
 }
 
-int32_t VVisualCache::IndexOfChild(const VVisual *child) const {
+int32_t VVisualCache::IndexOfChild(const VVisual* child) const {
   auto it = std::find(children_.begin(), children_.end(), child);
   return it == children_.end() ? -1 : static_cast<int32_t>(it - children_.begin());
 }
 
-VVisual *VVisualCache::ChildAt(int32_t position) const {
+VVisual* VVisualCache::ChildAt(int32_t position) const {
   if (position < 0 || position >= GetChildCount()) return nullptr;
   return children_[static_cast<size_t>(position)];
 }
@@ -168,80 +168,80 @@ VVisual *VVisualCache::ChildAt(int32_t position) const {
 // ---------------------------------------------------------------- searches and selection
 
 void VVisualCache::DeselectAll() {
-  for (VVisual *child : children_) child->DeselectAll();
+  for (VVisual* child : children_) child->DeselectAll();
 }
 
-VVisual *VVisualCache::FindSelected() {
+VVisual* VVisualCache::FindSelected() {
   if (GetSelected()) return this;
-  for (VVisual *child : children_) {
-    if (VVisual *found = child->FindSelected()) return found;
+  for (VVisual* child : children_) {
+    if (VVisual* found = child->FindSelected()) return found;
   }
   return nullptr;
 }
 
-VVisual *VVisualCache::FindByName(const std::string *name) {
+VVisual* VVisualCache::FindByName(const std::string* name) {
   if (!name) return nullptr;
   if (GetName() == *name) return this;
-  for (VVisual *child : children_) {
-    if (VVisual *found = child->FindByName(name)) return found;
+  for (VVisual* child : children_) {
+    if (VVisual* found = child->FindByName(name)) return found;
   }
   return nullptr;
 }
 
-VVisual *VVisualCache::FindByIndex(const uint16_t *index) {
+VVisual* VVisualCache::FindByIndex(const uint16_t* index) {
   if (!index) return nullptr;
   if (GetIndex() == *index) return this;
-  for (VVisual *child : children_) {
-    if (VVisual *found = child->FindByIndex(index)) return found;
+  for (VVisual* child : children_) {
+    if (VVisual* found = child->FindByIndex(index)) return found;
   }
   return nullptr;
 }
 
-void VVisualCache::AssignIndices(uint16_t *counter) {
+void VVisualCache::AssignIndices(uint16_t* counter) {
   VVisual::AssignIndices(counter);
-  for (VVisual *child : children_) child->AssignIndices(counter);
+  for (VVisual* child : children_) child->AssignIndices(counter);
 }
 
-VVisual *VVisualCache::HitTest(int32_t x, int32_t y) {
+VVisual* VVisualCache::HitTest(int32_t x, int32_t y) {
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
-    if (VVisual *hit = (*it)->HitTest(x, y)) return hit;
+    if (VVisual* hit = (*it)->HitTest(x, y)) return hit;
   }
   return nullptr;
 }
 
-VVisual *VVisualCache::HitTestFocus(int32_t x, int32_t y) {
+VVisual* VVisualCache::HitTestFocus(int32_t x, int32_t y) {
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
-    if (VVisual *hit = (*it)->HitTestFocus(x, y)) return hit;
+    if (VVisual* hit = (*it)->HitTestFocus(x, y)) return hit;
   }
   return nullptr;
 }
 
-VVisual *VVisualCache::HitTestPane(int32_t x, int32_t y) {
+VVisual* VVisualCache::HitTestPane(int32_t x, int32_t y) {
   if (IsGridCache()) {
     const plat::Point p{x, y};
     if ((key_flag_ && key_rect_.contains(p)) || title_rect_.contains(p)) return this;
   }
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
-    if (VVisual *hit = (*it)->HitTestPane(x, y)) return hit;
+    if (VVisual* hit = (*it)->HitTestPane(x, y)) return hit;
   }
   return nullptr;
 }
 
 // ---------------------------------------------------------------- properties and commands
 
-int32_t VVisualCache::ApplyTraceStyle(const std::string &label, uint32_t &colour, int32_t &style,
-                                      int32_t &asked) {
-  for (VVisual *child : children_) {
+int32_t VVisualCache::ApplyTraceStyle(const std::string& label, uint32_t& colour, int32_t& style,
+                                      int32_t& asked) {
+  for (VVisual* child : children_) {
     if (child->ApplyTraceStyle(label, colour, style, asked) == 0) return 0;
   }
   return 1;
 }
 
-void VVisualCache::CollectProperties(int32_t code, std::vector<std::string> &out) {
-  for (VVisual *child : children_) child->CollectProperties(code, out);
+void VVisualCache::CollectProperties(int32_t code, std::vector<std::string>& out) {
+  for (VVisual* child : children_) child->CollectProperties(code, out);
 }
 
-void VVisualCache::SetProperty(int32_t code, const VType &value) {
+void VVisualCache::SetProperty(int32_t code, const VType& value) {
   if (IsGridCache()) {
     if (code == kPropertyKeyShown) {
       key_flag_ = static_cast<uint8_t>(value.AsInt() != 0);
@@ -249,15 +249,15 @@ void VVisualCache::SetProperty(int32_t code, const VType &value) {
     }
     if (code == kPropertyTitleColour) title_colour_ = static_cast<uint32_t>(value.AsInt());
   }
-  for (VVisual *child : children_) child->SetProperty(code, value);
+  for (VVisual* child : children_) child->SetProperty(code, value);
 }
 
-int32_t VVisualCache::GetProperty(int32_t code, VType &value) {
+int32_t VVisualCache::GetProperty(int32_t code, VType& value) {
   if (IsGridCache() && code == kPropertyKeyShown) {
     value.AssignInteger(VInteger(key_flag_, nullptr));
     return 1;
   }
-  for (VVisual *child : children_) {
+  for (VVisual* child : children_) {
     if (child->GetProperty(code, value) == 1) return 1;
   }
   return 0;
@@ -272,14 +272,14 @@ int32_t VVisualCache::OnCommand(uint32_t id, int32_t extra) {
     return 1;
   }
   int32_t handled = 0;
-  for (VVisual *child : children_) {
+  for (VVisual* child : children_) {
     if (child->OnCommand(id, extra)) handled = 1;
   }
   return handled;
 }
 
 int32_t VVisualCache::IsCommandEnabled(uint32_t id) {
-  for (VVisual *child : children_) {
+  for (VVisual* child : children_) {
     if (child->IsCommandEnabled(id)) return 1;
   }
   return 0;
@@ -293,8 +293,8 @@ uint32_t VVisualCache::OnMouse(int32_t action, uint32_t, int32_t x, int32_t y) {
   return 1;
 }
 
-void VVisualCache::AddContextMenuItems(plat::menu::Menu &menu, int32_t x, int32_t y) {
-  for (VVisual *child : children_) child->AddContextMenuItems(menu, x, y);
+void VVisualCache::AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) {
+  for (VVisual* child : children_) child->AddContextMenuItems(menu, x, y);
   if (!IsGridCache()) return;
   namespace mf = plat::menu;
   menu_point_ = {x, y};
@@ -306,7 +306,7 @@ void VVisualCache::AddContextMenuItems(plat::menu::Menu &menu, int32_t x, int32_
   }
   // The "Labels" pop-up of the graph context menus, once per menu.
   std::unique_ptr<mf::Menu> context = mf::Menu::load(kContextMenuId);
-  mf::Menu *labels = context ? context->sub_menu(kLabelsPosition) : nullptr;
+  mf::Menu* labels = context ? context->sub_menu(kLabelsPosition) : nullptr;
   if (!labels) return;
   const std::string labels_text = context->text(kLabelsPosition, mf::kByPosition).value_or("");
   for (int i = 0; i < menu.count(); ++i) {
@@ -322,13 +322,13 @@ void VVisualCache::AddContextMenuItems(plat::menu::Menu &menu, int32_t x, int32_
 }
 
 void VVisualCache::ResolveAttachments() {
-  for (VVisual *child : children_) child->ResolveAttachments();
+  for (VVisual* child : children_) child->ResolveAttachments();
   VVisualArea::ResolveAttachments();
 }
 
 void VVisualCache::PurgeOrphans() {
   for (size_t i = 0; i < children_.size();) {
-    VVisual *child = children_[i];
+    VVisual* child = children_[i];
     child->PurgeOrphans();
     if (child->IsOrphan()) {
       Drop(children_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -340,52 +340,52 @@ void VVisualCache::PurgeOrphans() {
 
 // ---------------------------------------------------------------- layout and drawing
 
-void VVisualCache::Measure(plat::gfx::DeviceContext &dc) {
-  for (VVisual *child : children_) {
-    if (auto *area = dynamic_cast<VVisualArea *>(child)) area->Measure(dc);
+void VVisualCache::Measure(plat::gfx::DeviceContext& dc) {
+  for (VVisual* child : children_) {
+    if (auto* area = dynamic_cast<VVisualArea*>(child)) area->Measure(dc);
   }
 }
 
 void VVisualCache::ClearLayoutFlag() {
   VVisualArea::ClearLayoutFlag();
-  for (VVisual *child : children_) {
-    if (auto *area = dynamic_cast<VVisualArea *>(child)) area->ClearLayoutFlag();
+  for (VVisual* child : children_) {
+    if (auto* area = dynamic_cast<VVisualArea*>(child)) area->ClearLayoutFlag();
   }
 }
 
-void VVisualCache::UpdateRect(const plat::Rect &rect, int32_t parent_state) {
+void VVisualCache::UpdateRect(const plat::Rect& rect, int32_t parent_state) {
   VVisualArea::UpdateRect(rect, parent_state);
-  for (VVisual *child : children_) {
-    if (auto *area = dynamic_cast<VVisualArea *>(child)) area->UpdateRect(GetRect(), GetState());
+  for (VVisual* child : children_) {
+    if (auto* area = dynamic_cast<VVisualArea*>(child)) area->UpdateRect(GetRect(), GetState());
   }
 }
 
-void VVisualCache::ApplyBounds(const plat::Rect &bounds) {
-  const plat::Rect &m = GetInsets();
+void VVisualCache::ApplyBounds(const plat::Rect& bounds) {
+  const plat::Rect& m = GetInsets();
   const plat::Rect inner{bounds.left + m.left, bounds.top + m.top, bounds.right - m.right,
                          bounds.bottom - m.bottom};
   VVisualArea::ApplyBounds(inner);
-  for (VVisual *child : children_) {
-    if (auto *area = dynamic_cast<VVisualArea *>(child)) area->ApplyBounds(inner);
+  for (VVisual* child : children_) {
+    if (auto* area = dynamic_cast<VVisualArea*>(child)) area->ApplyBounds(inner);
   }
 }
 
-plat::Rect VVisualCache::Erase(plat::gfx::DeviceContext &dc) {
+plat::Rect VVisualCache::Erase(plat::gfx::DeviceContext& dc) {
   if (GetState() != kStateMoved) return {};
   return VVisualArea::Erase(dc);
 }
 
-plat::Rect VVisualCache::GetDirtyRect(plat::gfx::DeviceContext &dc, const plat::Rect &rect) {
+plat::Rect VVisualCache::GetDirtyRect(plat::gfx::DeviceContext& dc, const plat::Rect& rect) {
   // A cache in layout state redraws all of itself; what its siblings found so far stays in.
   if (GetState() == kStateLayout) return rect.united(GetRect());
   plat::Rect dirty = VVisualArea::GetDirtyRect(dc, rect);
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
-    if (auto *area = dynamic_cast<VVisualArea *>(*it)) dirty = area->GetDirtyRect(dc, dirty);
+    if (auto* area = dynamic_cast<VVisualArea*>(*it)) dirty = area->GetDirtyRect(dc, dirty);
   }
   return dirty;
 }
 
-plat::Rect VVisualCache::Draw(plat::gfx::DeviceContext &dc) {
+plat::Rect VVisualCache::Draw(plat::gfx::DeviceContext& dc) {
   const int32_t state = GetState();
   if (state == kStateClean) return {};
   laid_out_page_ = 0;
@@ -395,12 +395,12 @@ plat::Rect VVisualCache::Draw(plat::gfx::DeviceContext &dc) {
   dc.select_clip_region(&clip);
   plat::Rect drawn;
   for (size_t i = 0; i < children_.size(); ++i) {
-    VVisual *child = children_[i];
-    const bool is_cache = dynamic_cast<VVisualCache *>(child) != nullptr;
-    const bool is_cursor = dynamic_cast<VVisualCursor *>(child) != nullptr;
+    VVisual* child = children_[i];
+    const bool is_cache = dynamic_cast<VVisualCache*>(child) != nullptr;
+    const bool is_cursor = dynamic_cast<VVisualCursor*>(child) != nullptr;
     if (state == kStateCursors && !is_cursor) continue;
     if (state == kStateRealTime && !is_cache && !is_cursor &&
-        !dynamic_cast<VVisualRTTrace *>(child)) {
+        !dynamic_cast<VVisualRTTrace*>(child)) {
       continue;
     }
     drawn = drawn.united(child->Paint(dc, GetRect()));
@@ -409,8 +409,8 @@ plat::Rect VVisualCache::Draw(plat::gfx::DeviceContext &dc) {
   return drawn;
 }
 
-void VVisualCache::Layout(plat::gfx::DeviceContext &dc, const plat::Rect &page,
-                          plat::Rect *extent) {
+void VVisualCache::Layout(plat::gfx::DeviceContext& dc, const plat::Rect& page,
+                          plat::Rect* extent) {
   laid_out_page_ = 1;
   SetLastDrawn({});
   key_rect_ = {};
@@ -419,7 +419,7 @@ void VVisualCache::Layout(plat::gfx::DeviceContext &dc, const plat::Rect &page,
     LayoutPage(dc, page, extent);
   } else {
     for (size_t i = 0; i < children_.size(); ++i) {
-      if (auto *area = dynamic_cast<VVisualArea *>(children_[i])) area->Layout(dc, page, extent);
+      if (auto* area = dynamic_cast<VVisualArea*>(children_[i])) area->Layout(dc, page, extent);
     }
   }
   SetState(kStateClean);
@@ -428,15 +428,15 @@ void VVisualCache::Layout(plat::gfx::DeviceContext &dc, const plat::Rect &page,
 // ---------------------------------------------------------------- the thumbnail page
 
 int32_t VVisualCache::CountGraphPanes() const {
-  return static_cast<int32_t>(std::count_if(children_.begin(), children_.end(), [](VVisual *v) {
-    return dynamic_cast<VVisualGraphCache *>(v) != nullptr;
+  return static_cast<int32_t>(std::count_if(children_.begin(), children_.end(), [](VVisual* v) {
+    return dynamic_cast<VVisualGraphCache*>(v) != nullptr;
   }));
 }
 
 bool VVisualCache::RemoveEmptyGraphPanes() {
   bool removed = false;
   for (size_t i = 0; i < children_.size();) {
-    auto *pane = dynamic_cast<VVisualGraphCache *>(children_[i]);
+    auto* pane = dynamic_cast<VVisualGraphCache*>(children_[i]);
     if (pane && pane->GetChildCount() == 0) {
       RemoveChild(pane);
       removed = true;
@@ -448,12 +448,12 @@ bool VVisualCache::RemoveEmptyGraphPanes() {
 }
 
 void VVisualCache::AppendEmptyGraphPane() {
-  VVisualGraphCache *pane = new VVisualGraphCache;
+  VVisualGraphCache* pane = new VVisualGraphCache;
   AddChild(pane);
   pane->Release();
 }
 
-std::vector<plat::Rect> VVisualCache::SplitGrid(const plat::Rect &rect, int32_t n) {
+std::vector<plat::Rect> VVisualCache::SplitGrid(const plat::Rect& rect, int32_t n) {
   if (n <= 1) return {rect};
   const int32_t bands = static_cast<int32_t>(std::sqrt(static_cast<double>(n)) + 0.5);
   const double per_band = static_cast<double>(n) / bands;
@@ -484,8 +484,8 @@ std::vector<plat::Rect> VVisualCache::SplitGrid(const plat::Rect &rect, int32_t 
   return cells;
 }
 
-void VVisualCache::LayoutPage(plat::gfx::DeviceContext &dc, const plat::Rect &page,
-                              plat::Rect *extent) {
+void VVisualCache::LayoutPage(plat::gfx::DeviceContext& dc, const plat::Rect& page,
+                              plat::Rect* extent) {
   // 1. The graph panes.
   int32_t n = CountGraphPanes();
   if (n == 0) return;
@@ -544,12 +544,12 @@ void VVisualCache::LayoutPage(plat::gfx::DeviceContext &dc, const plat::Rect &pa
   }
 
   // 5. The room the panes' frames need.
-  std::vector<VVisualGraphCache *> panes;
-  for (VVisual *child : children_) {
-    if (auto *pane = dynamic_cast<VVisualGraphCache *>(child)) panes.push_back(pane);
+  std::vector<VVisualGraphCache*> panes;
+  for (VVisual* child : children_) {
+    if (auto* pane = dynamic_cast<VVisualGraphCache*>(child)) panes.push_back(pane);
   }
   plat::Size frame;
-  for (VVisualGraphCache *pane : panes) pane->MeasureFrame(dc, frame);
+  for (VVisualGraphCache* pane : panes) pane->MeasureFrame(dc, frame);
 
   // 6. A size request: one cell of the given size per pane.
   int32_t columns = columns_;
@@ -574,7 +574,7 @@ void VVisualCache::LayoutPage(plat::gfx::DeviceContext &dc, const plat::Rect &pa
     }
     key_rect_ = work;
     std::vector<std::string> names;
-    for (VVisual *child : children_) child->CollectProperties(kPropertyContextsShown, names);
+    for (VVisual* child : children_) child->CollectProperties(kPropertyContextsShown, names);
     if (key_font_name_.empty()) {
       dc.select_font(
           plat::gfx::stock_font(plat::gfx::stock::SystemFont).value_or(plat::gfx::Font{}));
@@ -584,14 +584,14 @@ void VVisualCache::LayoutPage(plat::gfx::DeviceContext &dc, const plat::Rect &pa
     dc.set_text_color(key_colour_);
     const int32_t bottom_before = work.bottom;
     work.bottom -= 5;
-    VDataSource *source = VDataModelServices::Get().GetActiveDataSource();
-    IVisualClock *clock = VDrawingServices::Get().GetActiveClock();
+    VDataSource* source = VDataModelServices::Get().GetActiveDataSource();
+    IVisualClock* clock = VDrawingServices::Get().GetActiveClock();
     const double now = clock ? clock->GetCurrentTime() : 0.0;
     const std::string average = LoadString(resources::ids::kContextAverage);
     std::vector<KeyEntry> row;
     int32_t row_width = 5;
-    for (const std::string &name : names) {
-      auto *context = source ? dynamic_cast<VEventContext *>(source->FindData(name)) : nullptr;
+    for (const std::string& name : names) {
+      auto* context = source ? dynamic_cast<VEventContext*>(source->FindData(name)) : nullptr;
       if (!context || context->IsPlaceholder()) continue;
       KeyEntry entry;
       entry.text = FormatKeyEntry(context, context->FindAncestorOfType(1));
@@ -645,13 +645,13 @@ void VVisualCache::LayoutPage(plat::gfx::DeviceContext &dc, const plat::Rect &pa
   }
 }
 
-void VVisualCache::DrawKeyRow(plat::gfx::DeviceContext &dc, plat::Rect &work,
-                              const plat::Rect &page, std::vector<KeyEntry> &row, int32_t row_width,
+void VVisualCache::DrawKeyRow(plat::gfx::DeviceContext& dc, plat::Rect& work,
+                              const plat::Rect& page, std::vector<KeyEntry>& row, int32_t row_width,
                               bool measure_only) {
   const int32_t text_height = dc.text_metrics().height;
   const int32_t h = text_height + 2;
   int32_t x = page.left + (page.width() - row_width) / 2 + 5;
-  for (const KeyEntry &entry : row) {
+  for (const KeyEntry& entry : row) {
     if (!measure_only) {
       const plat::Rect box{x, work.bottom - h, x + entry.extent.cx + 2, work.bottom};
       if (entry.filled) {
@@ -675,7 +675,7 @@ void VVisualCache::DrawKeyRow(plat::gfx::DeviceContext &dc, plat::Rect &work,
 }
 
 std::string VVisualCache::FormatTitle() {
-  VVisual *root = GetRoot();
+  VVisual* root = GetRoot();
   std::string name = root->GetName();
   const std::string title = ExpandPlaceholder(nullptr, nullptr, name);
   root->SetName(name);
@@ -685,7 +685,7 @@ std::string VVisualCache::FormatTitle() {
   return brackets.empty() ? title : title + " (" + brackets + ")";
 }
 
-std::string VVisualCache::FormatKeyEntry(VEventContext *context, VTreeNode *trial) {
+std::string VVisualCache::FormatKeyEntry(VEventContext* context, VTreeNode* trial) {
   const std::string first = ExpandPlaceholder(context, trial, key_first_);
   const std::string second = ExpandPlaceholder(context, trial, key_second_);
   const std::string brackets = ExpandPlaceholder(context, trial, key_brackets_);
@@ -695,8 +695,8 @@ std::string VVisualCache::FormatKeyEntry(VEventContext *context, VTreeNode *tria
   return second + tail;
 }
 
-std::string VVisualCache::ExpandPlaceholder(VEventContext *context, VTreeNode *trial,
-                                            std::string &text) {
+std::string VVisualCache::ExpandPlaceholder(VEventContext* context, VTreeNode* trial,
+                                            std::string& text) {
   if (StartsWith(text, LoadString(resources::ids::kPlaceholderContext))) {
     return context ? context->GetDisplayName() : std::string();
   }
@@ -726,13 +726,13 @@ std::string VVisualCache::ExpandPlaceholder(VEventContext *context, VTreeNode *t
       text = LoadString(resources::ids::kPlaceholderEmpty);
       return {};
     }
-    VTreeNode *node = trial;
+    VTreeNode* node = trial;
     if (!node) {
-      VDataSource *source = VDataModelServices::Get().GetActiveDataSource();
+      VDataSource* source = VDataModelServices::Get().GetActiveDataSource();
       node = source ? source->GetRoot() : nullptr;
     }
     const size_t slash = reference.find('/', 1);
-    IDataManagementControl *control = IDataManagementControl::Get();
+    IDataManagementControl* control = IDataManagementControl::Get();
     if (control && trial && slash != std::string::npos) {
       const std::optional<std::string> answer = control->GetDiscreteDataFromPath(
           trial->FindNodeFile(), reference.substr(0, slash), reference.substr(slash + 1));
@@ -749,13 +749,13 @@ std::string VVisualCache::ExpandPlaceholder(VEventContext *context, VTreeNode *t
 
 // ---------------------------------------------------------------- record
 
-void VVisualCache::Save(VObjectStreamer &stream) {
+void VVisualCache::Save(VObjectStreamer& stream) {
   stream.WriteByte(kCacheRecordVersion);
   VVisualArea::Save(stream);
   const bool grid = IsGridCache();
   stream.WriteBool(grid);
   if (grid) {
-    const ThumbnailSettings &settings = GetThumbnailSettings();
+    const ThumbnailSettings& settings = GetThumbnailSettings();
     stream.WriteUShort(settings.bottom_label_space);
     stream.WriteUShort(settings.side_label_space);
     stream.WriteUShort(settings.top_label_space);
@@ -778,13 +778,13 @@ void VVisualCache::Save(VObjectStreamer &stream) {
   stream.WriteULong(key_colour_);
   stream.WriteULong(title_colour_);
   stream.WriteLong(GetChildCount());
-  for (VVisual *child : children_) {
+  for (VVisual* child : children_) {
     stream.WriteString(child->GetClassCode());
     child->Save(stream);
   }
 }
 
-void VVisualCache::Load(VObjectStreamer &stream) {
+void VVisualCache::Load(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version == 0 || version > kCacheRecordVersion) stream.FailUnknownVersion(version);
@@ -793,7 +793,7 @@ void VVisualCache::Load(VObjectStreamer &stream) {
     int32_t grid = 0;
     stream.ReadBool(grid);
     if (grid) {
-      ThumbnailSettings &settings = GetThumbnailSettings();
+      ThumbnailSettings& settings = GetThumbnailSettings();
       stream.ReadUShort(settings.bottom_label_space);
       stream.ReadUShort(settings.side_label_space);
       stream.ReadUShort(settings.top_label_space);
@@ -874,7 +874,7 @@ void VVisualCache::Load(VObjectStreamer &stream) {
         rulers_converted = true;
       }
     }
-    VVisual *visual = VVisualRegistry::Instance().CreateVisual(made_code);
+    VVisual* visual = VVisualRegistry::Instance().CreateVisual(made_code);
     // A record's length is not stored, so a kind that cannot be made cannot be skipped.
     if (!visual) stream.Fail(resources::ids::kStreamUnknownFormat);
     Adopt(children_.begin() + static_cast<std::ptrdiff_t>(next), visual);
@@ -887,24 +887,24 @@ void VVisualCache::Load(VObjectStreamer &stream) {
 
 // ---------------------------------------------------------------- cursor cache
 
-const std::string &VVisualCursorCache::GetClassCode() const {
+const std::string& VVisualCursorCache::GetClassCode() const {
   static const std::string code = "VCU";
   return code;
 }
 
-void VVisualCursorCache::Save(VObjectStreamer &stream) {
+void VVisualCursorCache::Save(VObjectStreamer& stream) {
   stream.WriteByte(kCursorCacheRecordVersion);
   VVisualCache::Save(stream);
 }
 
-void VVisualCursorCache::Load(VObjectStreamer &stream) {
+void VVisualCursorCache::Load(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != kCursorCacheRecordVersion) stream.FailUnknownVersion(version);
   VVisualCache::Load(stream);
 }
 
-plat::Rect VVisualCursorCache::Draw(plat::gfx::DeviceContext &dc) {
+plat::Rect VVisualCursorCache::Draw(plat::gfx::DeviceContext& dc) {
   if (GetState() == kStateClean) SetState(kStateChildChanged);
   return VVisualCache::Draw(dc);
 }

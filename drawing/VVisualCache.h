@@ -29,8 +29,8 @@ class VVisualCache : public VVisualArea {
  public:
   static constexpr uint8_t kCacheRecordVersion = 8;
   // The name of the thumbnail page.
-  static constexpr const char *kGridCacheName = "GridCache";
-  static constexpr const char *kAxesCacheName = "AxesCache";
+  static constexpr const char* kGridCacheName = "GridCache";
+  static constexpr const char* kAxesCacheName = "AxesCache";
 
   // Process-wide settings of the thumbnail pages; 0 label spaces are automatic.
   struct ThumbnailSettings {
@@ -43,68 +43,68 @@ class VVisualCache : public VVisualArea {
     uint16_t side_margin = 10;
     uint16_t top_margin = 10;
   };
-  static ThumbnailSettings &GetThumbnailSettings();
+  static ThumbnailSettings& GetThumbnailSettings();
 
   VVisualCache();
   explicit VVisualCache(std::string name);
 
   // Adds a cursor: as AddChild, but only the cursor layer is redrawn and the root is not told.
-  int32_t AddCursor(VVisual *visual);
+  int32_t AddCursor(VVisual* visual);
   // The children at the two places exchange places; nothing for a place outside the list.
   void SwapChildren(int32_t a, int32_t b);
   bool IsGridCache() const { return GetName() == kGridCacheName; }
 
   // --- overrides of the visual
-  VVisual *CreateNew() const override { return new VVisualCache; }
-  const std::string &GetClassCode() const override;
-  VVisual *HitTest(int32_t x, int32_t y) override;
-  VVisual *HitTestFocus(int32_t x, int32_t y) override;
-  VVisual *HitTestPane(int32_t x, int32_t y) override;
+  VVisual* CreateNew() const override { return new VVisualCache; }
+  const std::string& GetClassCode() const override;
+  VVisual* HitTest(int32_t x, int32_t y) override;
+  VVisual* HitTestFocus(int32_t x, int32_t y) override;
+  VVisual* HitTestPane(int32_t x, int32_t y) override;
   void DeselectAll() override;
-  VVisual *FindByIndex(const uint16_t *index) override;
-  VVisual *FindByName(const std::string *name) override;
-  VVisual *FindSelected() override;
-  int32_t ApplyTraceStyle(const std::string &label, uint32_t &colour, int32_t &style,
-                          int32_t &asked) override;
-  void SetProperty(int32_t code, const VType &value) override;
-  int32_t GetProperty(int32_t code, VType &value) override;
-  void CollectProperties(int32_t code, std::vector<std::string> &out) override;
-  int32_t IndexOfChild(const VVisual *child) const override;
-  VVisual *ChildAt(int32_t position) const override;
+  VVisual* FindByIndex(const uint16_t* index) override;
+  VVisual* FindByName(const std::string* name) override;
+  VVisual* FindSelected() override;
+  int32_t ApplyTraceStyle(const std::string& label, uint32_t& colour, int32_t& style,
+                          int32_t& asked) override;
+  void SetProperty(int32_t code, const VType& value) override;
+  int32_t GetProperty(int32_t code, VType& value) override;
+  void CollectProperties(int32_t code, std::vector<std::string>& out) override;
+  int32_t IndexOfChild(const VVisual* child) const override;
+  VVisual* ChildAt(int32_t position) const override;
   int32_t GetChildCount() const override { return static_cast<int32_t>(children_.size()); }
-  int32_t AddChild(VVisual *visual) override;
-  int32_t RemoveChild(VVisual *visual) override;
+  int32_t AddChild(VVisual* visual) override;
+  int32_t RemoveChild(VVisual* visual) override;
   int32_t OnCommand(uint32_t id, int32_t extra) override;
   int32_t IsCommandEnabled(uint32_t id) override;
   uint32_t OnMouse(int32_t action, uint32_t flags, int32_t x, int32_t y) override;
-  void AddContextMenuItems(plat::menu::Menu &menu, int32_t x, int32_t y) override;
-  void Load(VObjectStreamer &stream) override;
-  void Save(VObjectStreamer &stream) override;
-  void AssignIndices(uint16_t *counter) override;
+  void AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) override;
+  void Load(VObjectStreamer& stream) override;
+  void Save(VObjectStreamer& stream) override;
+  void AssignIndices(uint16_t* counter) override;
   void ResolveAttachments() override;
   void PurgeOrphans() override;
 
   // --- overrides of the area
-  void Layout(plat::gfx::DeviceContext &dc, const plat::Rect &page, plat::Rect *extent) override;
-  plat::Rect Draw(plat::gfx::DeviceContext &dc) override;
-  plat::Rect GetDirtyRect(plat::gfx::DeviceContext &dc, const plat::Rect &rect) override;
-  plat::Rect Erase(plat::gfx::DeviceContext &dc) override;
+  void Layout(plat::gfx::DeviceContext& dc, const plat::Rect& page, plat::Rect* extent) override;
+  plat::Rect Draw(plat::gfx::DeviceContext& dc) override;
+  plat::Rect GetDirtyRect(plat::gfx::DeviceContext& dc, const plat::Rect& rect) override;
+  plat::Rect Erase(plat::gfx::DeviceContext& dc) override;
   void ClearLayoutFlag() override;
-  void ApplyBounds(const plat::Rect &bounds) override;
-  void UpdateRect(const plat::Rect &rect, int32_t parent_state) override;
-  void Measure(plat::gfx::DeviceContext &dc) override;
+  void ApplyBounds(const plat::Rect& bounds) override;
+  void UpdateRect(const plat::Rect& rect, int32_t parent_state) override;
+  void Measure(plat::gfx::DeviceContext& dc) override;
 
   // --- the thumbnail page
   // Cells of a page for n graph panes when no fixed grid is set: sqrt(n) rounded bands across
   // the longer side, the cells shared out band by band.
-  static std::vector<plat::Rect> SplitGrid(const plat::Rect &rect, int32_t n);
+  static std::vector<plat::Rect> SplitGrid(const plat::Rect& rect, int32_t n);
   // The page title: the expanded root name, followed by " (" brackets ")" when the expanded
   // title brackets string is not empty.
   std::string FormatTitle();
   // A key entry of an event context and its trial.
-  std::string FormatKeyEntry(VEventContext *context, VTreeNode *trial);
+  std::string FormatKeyEntry(VEventContext* context, VTreeNode* trial);
   // The value of a text that may start with a placeholder ("<CONTEXT>", "<FILENAME>", ...).
-  std::string ExpandPlaceholder(VEventContext *context, VTreeNode *trial, std::string &text);
+  std::string ExpandPlaceholder(VEventContext* context, VTreeNode* trial, std::string& text);
 
   int16_t GetColumns() const { return columns_; }
   int16_t GetRows() const { return rows_; }
@@ -115,8 +115,8 @@ class VVisualCache : public VVisualArea {
   uint8_t GetKeyFlag() const { return key_flag_; }
   void SetKeyFlag(uint8_t flag) { key_flag_ = flag; }
   uint8_t IsPageLaidOut() const { return laid_out_page_; }
-  const plat::Rect &GetKeyRect() const { return key_rect_; }
-  const plat::Rect &GetTitleRect() const { return title_rect_; }
+  const plat::Rect& GetKeyRect() const { return key_rect_; }
+  const plat::Rect& GetTitleRect() const { return title_rect_; }
   uint32_t GetKeyColour() const { return key_colour_; }
   uint32_t GetTitleColour() const { return title_colour_; }
   int32_t GetKeyFontSize() const { return key_font_size_; }
@@ -135,26 +135,26 @@ class VVisualCache : public VVisualArea {
  protected:
   ~VVisualCache() override;
 
-  const std::vector<VVisual *> &Children() const { return children_; }
+  const std::vector<VVisual*>& Children() const { return children_; }
 
  private:
   struct KeyEntry;
   // Adopts a visual at a place in the list (the end when `before` is children_.end()).
-  void Adopt(std::vector<VVisual *>::iterator before, VVisual *visual);
+  void Adopt(std::vector<VVisual*>::iterator before, VVisual* visual);
   // Takes a direct child out of the list and gives the cache's reference back.
-  void Drop(std::vector<VVisual *>::iterator at);
+  void Drop(std::vector<VVisual*>::iterator at);
   // The thumbnail page: graph panes arranged in the page rectangle.
-  void LayoutPage(plat::gfx::DeviceContext &dc, const plat::Rect &page, plat::Rect *extent);
+  void LayoutPage(plat::gfx::DeviceContext& dc, const plat::Rect& page, plat::Rect* extent);
   int32_t CountGraphPanes() const;
   // Removes the graph panes that hold nothing; true when any went.
   bool RemoveEmptyGraphPanes();
   void AppendEmptyGraphPane();
-  void DrawKeyRow(plat::gfx::DeviceContext &dc, plat::Rect &work, const plat::Rect &page,
-                  std::vector<KeyEntry> &row, int32_t row_width, bool measure_only);
+  void DrawKeyRow(plat::gfx::DeviceContext& dc, plat::Rect& work, const plat::Rect& page,
+                  std::vector<KeyEntry>& row, int32_t row_width, bool measure_only);
   static int32_t LabelSize();
   static uint32_t LabelColour();
 
-  std::vector<VVisual *> children_;
+  std::vector<VVisual*> children_;
   int16_t columns_ = 0;
   int16_t rows_ = 0;
   uint8_t key_flag_ = 0;
@@ -184,11 +184,11 @@ class VVisualCursorCache : public VVisualCache {
   VVisualCursorCache() = default;
   explicit VVisualCursorCache(std::string name) : VVisualCache(std::move(name)) {}
 
-  VVisual *CreateNew() const override { return new VVisualCursorCache; }
-  const std::string &GetClassCode() const override;
-  void Load(VObjectStreamer &stream) override;
-  void Save(VObjectStreamer &stream) override;
-  plat::Rect Draw(plat::gfx::DeviceContext &dc) override;
+  VVisual* CreateNew() const override { return new VVisualCursorCache; }
+  const std::string& GetClassCode() const override;
+  void Load(VObjectStreamer& stream) override;
+  void Save(VObjectStreamer& stream) override;
+  plat::Rect Draw(plat::gfx::DeviceContext& dc) override;
 
  protected:
   ~VVisualCursorCache() override = default;

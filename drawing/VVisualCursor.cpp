@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "datamodel/VEventContext.h"
 #include "datamodel/VInteger.h"
 #include "datamodel/VUnit.h"
 #include "datamodel/VUnitManager.h"
 #include "drawing/IVisualClock.h"
 #include "drawing/VVisualBar.h"
-#include "datamodel/VEventContext.h"
 #include "drawing/VVisualRootNode.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/gfx/DeviceContext.h"
@@ -41,14 +41,14 @@ VVisualCursor::VVisualCursor(int32_t position_code, int32_t orientation)
   SetStretch(1, 1);
 }
 
-bool VVisualCursor::OfAxisQuantity(const VType &value) const {
-  const VUnit *unit = value.GetUnit();
-  const VUnit *axis = axis_range_.GetUnit();
+bool VVisualCursor::OfAxisQuantity(const VType& value) const {
+  const VUnit* unit = value.GetUnit();
+  const VUnit* axis = axis_range_.GetUnit();
   return unit && axis && unit->IsQuantity(axis->GetQuantityName());
 }
 
 int32_t VVisualCursor::ValueToPixel(double value) const {
-  const plat::Rect &rect = GetRect();
+  const plat::Rect& rect = GetRect();
   const double span = axis_range_.GetMaximum() - axis_range_.GetMinimum();
   const double fraction = (value - axis_range_.GetMinimum()) / span;
   if (IsHorizontal()) return rect.bottom - TruncatePixel(fraction * (rect.bottom - rect.top));
@@ -56,7 +56,7 @@ int32_t VVisualCursor::ValueToPixel(double value) const {
 }
 
 VDouble VVisualCursor::PixelToValue(plat::Point point) const {
-  const plat::Rect &rect = GetRect();
+  const plat::Rect& rect = GetRect();
   const double minimum = axis_range_.GetMinimum();
   const double span = axis_range_.GetMaximum() - minimum;
   double fraction = 0.0;
@@ -70,7 +70,7 @@ VDouble VVisualCursor::PixelToValue(plat::Point point) const {
   return VDouble(minimum + fraction * span, position_.GetUnit());
 }
 
-VVisual *VVisualCursor::HitTest(int32_t x, int32_t y) {
+VVisual* VVisualCursor::HitTest(int32_t x, int32_t y) {
   if (drawn_.is_empty()) return nullptr;
   const int32_t tolerance = HitTolerance();
   const plat::Rect widened =
@@ -78,7 +78,7 @@ VVisual *VVisualCursor::HitTest(int32_t x, int32_t y) {
   return widened.contains(plat::Point{x, y}) ? this : nullptr;
 }
 
-void VVisualCursor::SetProperty(int32_t code, const VType &value) {
+void VVisualCursor::SetProperty(int32_t code, const VType& value) {
   if (code == position_code_) {
     if (value.IsSet() && OfAxisQuantity(value)) {
       position_ = VDouble(value.AsDouble(), value.GetUnit());
@@ -92,14 +92,14 @@ void VVisualCursor::SetProperty(int32_t code, const VType &value) {
   if (code != axis_code) return;
   if (value.IsSet()) {
     axis_range_ = value.AsVRange();
-    const VUnit *unit = position_.GetUnit();
+    const VUnit* unit = position_.GetUnit();
     if (unit && unit != VUnitManager::GetDefaultUnit())
       position_.SetStatus(OfAxisQuantity(position_) ? VType::kStatusSet : VType::kStatusUnset);
   }
   Invalidate(kStateCursors);
 }
 
-int32_t VVisualCursor::GetProperty(int32_t code, VType &value) {
+int32_t VVisualCursor::GetProperty(int32_t code, VType& value) {
   if (code != position_code_ || !OfAxisQuantity(value)) return 0;
   value.AssignDouble(position_);
   return 1;
@@ -109,7 +109,7 @@ uint32_t VVisualCursor::OnMouse(int32_t action, uint32_t flags, int32_t x, int32
   switch (action) {
     case kMouseDragMove:
       if (flags & kLeftButton) {
-        if (VVisual *root = GetRoot(); root != this)
+        if (VVisual* root = GetRoot(); root != this)
           root->SetProperty(position_code_, PixelToValue({x, y}));
       }
       return 1;
@@ -122,11 +122,11 @@ uint32_t VVisualCursor::OnMouse(int32_t action, uint32_t flags, int32_t x, int32
   }
 }
 
-plat::Rect VVisualCursor::GetDirtyRect(plat::gfx::DeviceContext &dc, const plat::Rect &) {
+plat::Rect VVisualCursor::GetDirtyRect(plat::gfx::DeviceContext& dc, const plat::Rect&) {
   return Erase(dc);
 }
 
-void VVisualCursor::Save(VObjectStreamer &stream) {
+void VVisualCursor::Save(VObjectStreamer& stream) {
   stream.WriteByte(kCursorRecordVersion);
   VVisualArea::Save(stream);
   stream.WriteValue(position_);
@@ -135,7 +135,7 @@ void VVisualCursor::Save(VObjectStreamer &stream) {
   stream.WriteByte(static_cast<uint8_t>(second_code_));
 }
 
-void VVisualCursor::Load(VObjectStreamer &stream) {
+void VVisualCursor::Load(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != kCursorRecordVersion) stream.FailUnknownVersion(version);
@@ -151,13 +151,13 @@ void VVisualCursor::Load(VObjectStreamer &stream) {
 
 // ---------------------------------------------------------------- line cursor
 
-const std::string &VVisualLineCursor::GetClassCode() const {
+const std::string& VVisualLineCursor::GetClassCode() const {
   static const std::string code = "LIN";
   return code;
 }
 
-void VVisualLineCursor::DrawLine(plat::gfx::DeviceContext &dc, uint32_t colour) const {
-  const plat::Rect &drawn = GetDrawnRect();
+void VVisualLineCursor::DrawLine(plat::gfx::DeviceContext& dc, uint32_t colour) const {
+  const plat::Rect& drawn = GetDrawnRect();
   if (drawn.is_empty()) return;
   const plat::gfx::Pen pen = plat::gfx::Pen::solid((dc.bk_color() ^ colour) & 0xFFFFFF);
   const plat::gfx::Pen previous_pen = dc.select_pen(pen);
@@ -171,10 +171,10 @@ void VVisualLineCursor::DrawLine(plat::gfx::DeviceContext &dc, uint32_t colour) 
   dc.select_pen(previous_pen);
 }
 
-plat::Rect VVisualLineCursor::Draw(plat::gfx::DeviceContext &dc) {
+plat::Rect VVisualLineCursor::Draw(plat::gfx::DeviceContext& dc) {
   SetDrawnRect({});
   if (!GetPosition().IsSet() || !GetAxisRange().IsSet()) return {};
-  const plat::Rect &rect = GetRect();
+  const plat::Rect& rect = GetRect();
   const int32_t p = ValueToPixel(GetPosition().AsDouble());
   const int32_t w = static_cast<int32_t>(line_width_);
   const int32_t before = p - w / 2 + (w % 2 == 0 ? 1 : 0);
@@ -190,20 +190,20 @@ plat::Rect VVisualLineCursor::Draw(plat::gfx::DeviceContext &dc) {
   return GetDrawnRect();
 }
 
-plat::Rect VVisualLineCursor::Erase(plat::gfx::DeviceContext &dc) {
+plat::Rect VVisualLineCursor::Erase(plat::gfx::DeviceContext& dc) {
   DrawLine(dc, GetColour());
   const plat::Rect drawn = GetDrawnRect();
   SetDrawnRect({});
   return drawn;
 }
 
-void VVisualLineCursor::Save(VObjectStreamer &stream) {
+void VVisualLineCursor::Save(VObjectStreamer& stream) {
   stream.WriteByte(kCursorRecordVersion);
   VVisualCursor::Save(stream);
   stream.WriteULong(line_width_);
 }
 
-void VVisualLineCursor::Load(VObjectStreamer &stream) {
+void VVisualLineCursor::Load(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != kCursorRecordVersion) stream.FailUnknownVersion(version);
@@ -213,12 +213,12 @@ void VVisualLineCursor::Load(VObjectStreamer &stream) {
 
 // ---------------------------------------------------------------- time cursor
 
-const std::string &VVisualTimeCursor::GetClassCode() const {
+const std::string& VVisualTimeCursor::GetClassCode() const {
   static const std::string code = "TIM";
   return code;
 }
 
-void VVisualTimeCursor::SetProperty(int32_t code, const VType &value) {
+void VVisualTimeCursor::SetProperty(int32_t code, const VType& value) {
   if (code == kPropertyCurrentTime && value.IsSet()) {
     SetPosition(VDouble(value.AsDouble(), value.GetUnit()));
     Invalidate(kStateCursors);
@@ -232,27 +232,27 @@ void VVisualTimeCursor::SetProperty(int32_t code, const VType &value) {
   VVisualCursor::SetProperty(code, value);
 }
 
-plat::Rect VVisualTimeCursor::Draw(plat::gfx::DeviceContext &dc) {
+plat::Rect VVisualTimeCursor::Draw(plat::gfx::DeviceContext& dc) {
   SetDrawnRect({});
   upper_rect_ = {};
   lower_rect_ = {};
   VInteger showing(0, nullptr);
-  if (VVisual *root = GetRoot(); root != this) root->GetProperty(kPropertyTracesShowData, showing);
+  if (VVisual* root = GetRoot(); root != this) root->GetProperty(kPropertyTracesShowData, showing);
   if (showing.AsInt() == 0) return {};
   if (OfAxisQuantity(GetPosition())) return VVisualLineCursor::Draw(dc);
-  const VUnit *axis = GetAxisRange().GetUnit();
+  const VUnit* axis = GetAxisRange().GetUnit();
   if (!GetPosition().IsSet() || !axis || axis != VUnitManager::Instance().GetPercentUnit())
     return {};
   // The playback bar's event bars are asked each time: the bar outlives no report of its own.
-  VDrawingServices &services = VDrawingServices::Get();
+  VDrawingServices& services = VDrawingServices::Get();
   upper_rect_ = DrawInCycle(dc, services.GetTimeBarEventBar(true), upper_colour_);
   lower_rect_ = DrawInCycle(dc, services.GetTimeBarEventBar(false), lower_colour_);
   return upper_rect_.united(lower_rect_);
 }
 
-plat::Rect VVisualTimeCursor::DrawInCycle(plat::gfx::DeviceContext &dc, VVisual *visual,
-                                          uint32_t &colour) {
-  auto *bar = dynamic_cast<VVisualBar *>(visual);
+plat::Rect VVisualTimeCursor::DrawInCycle(plat::gfx::DeviceContext& dc, VVisual* visual,
+                                          uint32_t& colour) {
+  auto* bar = dynamic_cast<VVisualBar*>(visual);
   if (!bar) return {};
   VRange cycle;
   uint32_t cycle_colour = 0;
@@ -261,8 +261,8 @@ plat::Rect VVisualTimeCursor::DrawInCycle(plat::gfx::DeviceContext &dc, VVisual 
   if (!(span > 0.0)) return {};
   const double now = GetPosition().AsDouble();
   double percent = (now - cycle.GetMinimum()) * 100.0 / span;
-  VEventContext *context = bar->GetEventContext();
-  const VRange &axis = GetAxisRange();
+  VEventContext* context = bar->GetEventContext();
+  const VRange& axis = GetAxisRange();
   if (context && axis.GetMaximum() - axis.GetMinimum() > 100.0) {
     // Cycles side by side: each earlier visible cycle takes 100 before this one.
     const int32_t count = context->GetCycleCount();
@@ -274,7 +274,7 @@ plat::Rect VVisualTimeCursor::DrawInCycle(plat::gfx::DeviceContext &dc, VVisual 
     }
   }
   if (context && context->GetPartner()) return {};
-  const plat::Rect &rect = GetRect();
+  const plat::Rect& rect = GetRect();
   const int32_t x = ValueToPixel(percent);
   if (x < rect.left || x > rect.right) return {};
   const plat::Rect line{x, rect.top, x + 1, rect.bottom};
@@ -285,12 +285,12 @@ plat::Rect VVisualTimeCursor::DrawInCycle(plat::gfx::DeviceContext &dc, VVisual 
   return line;
 }
 
-plat::Rect VVisualTimeCursor::Erase(plat::gfx::DeviceContext &dc) {
+plat::Rect VVisualTimeCursor::Erase(plat::gfx::DeviceContext& dc) {
   if (upper_rect_.is_empty() && lower_rect_.is_empty()) return VVisualLineCursor::Erase(dc);
   const plat::Rect erased = upper_rect_.united(lower_rect_);
-  const std::pair<plat::Rect *, uint32_t> lines[] = {{&upper_rect_, upper_colour_},
-                                                     {&lower_rect_, lower_colour_}};
-  for (const auto &[rect, colour] : lines) {
+  const std::pair<plat::Rect*, uint32_t> lines[] = {{&upper_rect_, upper_colour_},
+                                                    {&lower_rect_, lower_colour_}};
+  for (const auto& [rect, colour] : lines) {
     if (rect->is_empty()) continue;
     SetDrawnRect(*rect);
     DrawLine(dc, colour);
@@ -302,12 +302,12 @@ plat::Rect VVisualTimeCursor::Erase(plat::gfx::DeviceContext &dc) {
 
 // ---------------------------------------------------------------- focus rectangle
 
-const std::string &VVisualFocusRect::GetClassCode() const {
+const std::string& VVisualFocusRect::GetClassCode() const {
   static const std::string code = "FOC";
   return code;
 }
 
-VVisual *VVisualFocusRect::HitTestFocus(int32_t x, int32_t y) {
+VVisual* VVisualFocusRect::HitTestFocus(int32_t x, int32_t y) {
   return ComputeRect().contains(plat::Point{x, y}) ? this : nullptr;
 }
 
@@ -335,7 +335,7 @@ uint32_t VVisualFocusRect::OnMouse(int32_t action, uint32_t flags, int32_t x, in
   }
 }
 
-void VVisualFocusRect::AddContextMenuItems(plat::menu::Menu &menu, int32_t, int32_t) {
+void VVisualFocusRect::AddContextMenuItems(plat::menu::Menu& menu, int32_t, int32_t) {
   using namespace plat::menu;
   if (focus_.is_empty()) return;
   if (!menu.empty()) menu.append(kSeparator);
@@ -344,7 +344,7 @@ void VVisualFocusRect::AddContextMenuItems(plat::menu::Menu &menu, int32_t, int3
 
 int32_t VVisualFocusRect::OnCommand(uint32_t id, int32_t) {
   if (id != kCommandZoom) return 0;
-  VVisual *root = GetRoot();
+  VVisual* root = GetRoot();
   VRange time_range;
   VRange value_range;
   if (root != this) {
@@ -372,7 +372,7 @@ int32_t VVisualFocusRect::OnCommand(uint32_t id, int32_t) {
   return 1;
 }
 
-plat::Rect VVisualFocusRect::Draw(plat::gfx::DeviceContext &dc) {
+plat::Rect VVisualFocusRect::Draw(plat::gfx::DeviceContext& dc) {
   if (GetState() != kStateCursors) {
     focus_ = {};
     SetDrawnRect({});
@@ -384,18 +384,18 @@ plat::Rect VVisualFocusRect::Draw(plat::gfx::DeviceContext &dc) {
   return shown;
 }
 
-plat::Rect VVisualFocusRect::Erase(plat::gfx::DeviceContext &dc) {
+plat::Rect VVisualFocusRect::Erase(plat::gfx::DeviceContext& dc) {
   if (!GetDrawnRect().is_empty()) dc.draw_focus_rect(GetDrawnRect());
   SetDrawnRect({});
   return {};
 }
 
-void VVisualFocusRect::Save(VObjectStreamer &stream) {
+void VVisualFocusRect::Save(VObjectStreamer& stream) {
   stream.WriteByte(kCursorRecordVersion);
   VVisualCursor::Save(stream);
 }
 
-void VVisualFocusRect::Load(VObjectStreamer &stream) {
+void VVisualFocusRect::Load(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != kCursorRecordVersion) stream.FailUnknownVersion(version);

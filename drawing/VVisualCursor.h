@@ -30,7 +30,7 @@ class VVisualCursor : public VVisualArea {
   static constexpr int32_t kPropertyValueRange = 4;
   static constexpr int32_t kPropertyCurrentTime = 16;
 
-  const std::string &GetClassCode() const override {
+  const std::string& GetClassCode() const override {
     static const std::string code = "CUR";
     return code;
   }
@@ -40,10 +40,10 @@ class VVisualCursor : public VVisualArea {
   // Pixels added on each side of the drawn line for hit tests.
   virtual int32_t HitTolerance() const { return 0; }
 
-  const VDouble &GetPosition() const { return position_; }
+  const VDouble& GetPosition() const { return position_; }
   int32_t GetPositionCode() const { return position_code_; }
-  const VRange &GetAxisRange() const { return axis_range_; }
-  const plat::Rect &GetDrawnRect() const { return drawn_; }
+  const VRange& GetAxisRange() const { return axis_range_; }
+  const plat::Rect& GetDrawnRect() const { return drawn_; }
   int32_t GetRemoveAfterErase() const { return remove_after_erase_; }
   void SetRemoveAfterErase(int32_t flag) { remove_after_erase_ = flag; }
 
@@ -53,13 +53,13 @@ class VVisualCursor : public VVisualArea {
   VDouble PixelToValue(plat::Point point) const;
 
   // --- overrides
-  VVisual *HitTest(int32_t x, int32_t y) override;
-  void SetProperty(int32_t code, const VType &value) override;
-  int32_t GetProperty(int32_t code, VType &value) override;
+  VVisual* HitTest(int32_t x, int32_t y) override;
+  void SetProperty(int32_t code, const VType& value) override;
+  int32_t GetProperty(int32_t code, VType& value) override;
   uint32_t OnMouse(int32_t action, uint32_t flags, int32_t x, int32_t y) override;
-  plat::Rect GetDirtyRect(plat::gfx::DeviceContext &dc, const plat::Rect &rect) override;
-  void Load(VObjectStreamer &stream) override;
-  void Save(VObjectStreamer &stream) override;
+  plat::Rect GetDirtyRect(plat::gfx::DeviceContext& dc, const plat::Rect& rect) override;
+  void Load(VObjectStreamer& stream) override;
+  void Save(VObjectStreamer& stream) override;
 
  protected:
   // Registry prototypes: horizontal, codes 0.
@@ -68,10 +68,10 @@ class VVisualCursor : public VVisualArea {
   ~VVisualCursor() override = default;
 
   // Whether the value's unit measures the axis range's quantity.
-  bool OfAxisQuantity(const VType &value) const;
-  void SetPosition(const VDouble &position) { position_ = position; }
-  void SetAxisRange(const VRange &range) { axis_range_ = range; }
-  void SetDrawnRect(const plat::Rect &rect) { drawn_ = rect; }
+  bool OfAxisQuantity(const VType& value) const;
+  void SetPosition(const VDouble& position) { position_ = position; }
+  void SetAxisRange(const VRange& range) { axis_range_ = range; }
+  void SetDrawnRect(const plat::Rect& rect) { drawn_ = rect; }
   int32_t GetPrepared() const { return prepared_; }
   void SetPrepared(int32_t flag) { prepared_ = flag; }
 
@@ -92,20 +92,20 @@ class VVisualLineCursor : public VVisualCursor {
   VVisualLineCursor(int32_t position_code, int32_t orientation, uint32_t line_width)
       : VVisualCursor(position_code, orientation), line_width_(line_width) {}
 
-  VVisual *CreateNew() const override { return new VVisualLineCursor; }
-  const std::string &GetClassCode() const override;
+  VVisual* CreateNew() const override { return new VVisualLineCursor; }
+  const std::string& GetClassCode() const override;
   int32_t HitTolerance() const override { return 5; }
-  plat::Rect Draw(plat::gfx::DeviceContext &dc) override;
-  plat::Rect Erase(plat::gfx::DeviceContext &dc) override;
-  void Load(VObjectStreamer &stream) override;
-  void Save(VObjectStreamer &stream) override;
+  plat::Rect Draw(plat::gfx::DeviceContext& dc) override;
+  plat::Rect Erase(plat::gfx::DeviceContext& dc) override;
+  void Load(VObjectStreamer& stream) override;
+  void Save(VObjectStreamer& stream) override;
 
   uint32_t GetLineWidth() const { return line_width_; }
 
  protected:
   ~VVisualLineCursor() override = default;
   // The line over the drawn rectangle in the XOR pen of the colour.
-  void DrawLine(plat::gfx::DeviceContext &dc, uint32_t colour) const;
+  void DrawLine(plat::gfx::DeviceContext& dc, uint32_t colour) const;
 
  private:
   uint32_t line_width_ = 1;
@@ -121,22 +121,22 @@ class VVisualTimeCursor : public VVisualLineCursor {
 
   VVisualTimeCursor() : VVisualLineCursor(kPropertyCurrentTime, kVertical, 1) {}
 
-  VVisual *CreateNew() const override { return new VVisualTimeCursor; }
-  const std::string &GetClassCode() const override;
-  void SetProperty(int32_t code, const VType &value) override;
-  plat::Rect Draw(plat::gfx::DeviceContext &dc) override;
-  plat::Rect Erase(plat::gfx::DeviceContext &dc) override;
+  VVisual* CreateNew() const override { return new VVisualTimeCursor; }
+  const std::string& GetClassCode() const override;
+  void SetProperty(int32_t code, const VType& value) override;
+  plat::Rect Draw(plat::gfx::DeviceContext& dc) override;
+  plat::Rect Erase(plat::gfx::DeviceContext& dc) override;
 
   // The lines drawn for the playback bar's upper and lower event bar on a percent axis.
-  const plat::Rect &GetUpperRect() const { return upper_rect_; }
-  const plat::Rect &GetLowerRect() const { return lower_rect_; }
+  const plat::Rect& GetUpperRect() const { return upper_rect_; }
+  const plat::Rect& GetLowerRect() const { return lower_rect_; }
 
  protected:
   ~VVisualTimeCursor() override = default;
 
  private:
   // The line at the percentage of the current time inside the bar's cycle; empty when none.
-  plat::Rect DrawInCycle(plat::gfx::DeviceContext &dc, VVisual *bar, uint32_t &colour);
+  plat::Rect DrawInCycle(plat::gfx::DeviceContext& dc, VVisual* bar, uint32_t& colour);
 
   plat::Rect upper_rect_;
   plat::Rect lower_rect_;
@@ -152,18 +152,18 @@ class VVisualFocusRect : public VVisualCursor {
 
   VVisualFocusRect() = default;
 
-  VVisual *CreateNew() const override { return new VVisualFocusRect; }
-  const std::string &GetClassCode() const override;
-  VVisual *HitTestFocus(int32_t x, int32_t y) override;
+  VVisual* CreateNew() const override { return new VVisualFocusRect; }
+  const std::string& GetClassCode() const override;
+  VVisual* HitTestFocus(int32_t x, int32_t y) override;
   uint32_t OnMouse(int32_t action, uint32_t flags, int32_t x, int32_t y) override;
-  void AddContextMenuItems(plat::menu::Menu &menu, int32_t x, int32_t y) override;
+  void AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) override;
   int32_t OnCommand(uint32_t id, int32_t extra) override;
-  plat::Rect Draw(plat::gfx::DeviceContext &dc) override;
-  plat::Rect Erase(plat::gfx::DeviceContext &dc) override;
-  void Load(VObjectStreamer &stream) override;
-  void Save(VObjectStreamer &stream) override;
+  plat::Rect Draw(plat::gfx::DeviceContext& dc) override;
+  plat::Rect Erase(plat::gfx::DeviceContext& dc) override;
+  void Load(VObjectStreamer& stream) override;
+  void Save(VObjectStreamer& stream) override;
 
-  const plat::Rect &GetFocusRect() const { return focus_; }
+  const plat::Rect& GetFocusRect() const { return focus_; }
 
  protected:
   ~VVisualFocusRect() override = default;

@@ -81,36 +81,36 @@ constexpr uint32_t kCommandAddParameter = 33283;
 constexpr uint32_t kCommandDisplayUnits = 33285;
 
 constexpr double kNudge = 1.1920928955078125e-07;
-constexpr const char *kMultipleGraphs = "Multiple Graphs";
-constexpr const char *kPreferencesSection = "Preferences";
+constexpr const char* kMultipleGraphs = "Multiple Graphs";
+constexpr const char* kPreferencesSection = "Preferences";
 
-std::string Text(const VType &value) { return value.AsVString(false).GetText(); }
+std::string Text(const VType& value) { return value.AsVString(false).GetText(); }
 
-uint32_t Colour(const VType &value) { return static_cast<uint32_t>(value.AsInt()); }
+uint32_t Colour(const VType& value) { return static_cast<uint32_t>(value.AsInt()); }
 
-int32_t ReadLabelDefault(const char *name, int32_t fallback) {
+int32_t ReadLabelDefault(const char* name, int32_t fallback) {
   return VPreferenceStorage::ReadInt("", kPreferencesSection, name, fallback);
 }
 
-std::string ReadLabelFont(const char *name) {
+std::string ReadLabelFont(const char* name) {
   return VPreferenceStorage::ReadString("", kPreferencesSection, name, "Arial");
 }
 
 // The position of the first capital letter after the first character; npos for none.
-size_t NextCapital(const std::string &text) {
+size_t NextCapital(const std::string& text) {
   for (size_t i = 1; i < text.size(); ++i) {
     if (std::isupper(static_cast<unsigned char>(text[i]))) return i;
   }
   return std::string::npos;
 }
 
-void AppendDistinct(std::vector<std::string> &items, const std::string &item) {
+void AppendDistinct(std::vector<std::string>& items, const std::string& item) {
   if (std::find(items.begin(), items.end(), item) == items.end()) items.push_back(item);
 }
 
-std::string Join(const std::vector<std::string> &items, const char *separator) {
+std::string Join(const std::vector<std::string>& items, const char* separator) {
   std::string joined;
-  for (const std::string &item : items) {
+  for (const std::string& item : items) {
     if (!joined.empty()) joined += separator;
     joined += item;
   }
@@ -130,7 +130,7 @@ VVisualGraphCache::~VVisualGraphCache() {
 }
 
 void VVisualGraphCache::InitDefaults() {
-  const VPreferences &prefs = VPreferences::Instance();
+  const VPreferences& prefs = VPreferences::Instance();
   const bool presentation = prefs.presentation_mode != 0;
   fixed_aspect_ = prefs.fixed_aspect_ratio;
   aspect_ratio_ = std::atof(prefs.aspect_ratio.c_str());
@@ -163,7 +163,7 @@ void VVisualGraphCache::LabelDefaults() {
 
 std::string VVisualGraphCache::MakeNameUnique(std::string text) {
   std::vector<std::string> titles;
-  if (VVisual *root = GetRoot()) root->CollectProperties(kPropertyGraphTitles, titles);
+  if (VVisual* root = GetRoot()) root->CollectProperties(kPropertyGraphTitles, titles);
   // The pane's own title is not a clash.
   if (GetChildCount() > 0) {
     auto own = std::find(titles.begin(), titles.end(), GetName());
@@ -173,7 +173,7 @@ std::string VVisualGraphCache::MakeNameUnique(std::string text) {
   return text;
 }
 
-std::string VVisualGraphCache::MakeTitle(const std::string &name) {
+std::string VVisualGraphCache::MakeTitle(const std::string& name) {
   if (title_fixed_) return GetName();
   if (name.find(" v ") != std::string::npos) {
     title_fixed_ = 1;
@@ -191,8 +191,8 @@ std::string VVisualGraphCache::MakeTitle(const std::string &name) {
 std::string VVisualGraphCache::TitleFromChildren() const {
   std::vector<std::string> stems;
   std::string brackets;
-  for (VVisual *child : Children()) {
-    const std::string &name = child->GetName();
+  for (VVisual* child : Children()) {
+    const std::string& name = child->GetName();
     const size_t open = name.find('(');
     stems.push_back(name.substr(0, open));
     if (open != std::string::npos) brackets += name.substr(open);
@@ -211,7 +211,7 @@ std::string VVisualGraphCache::TitleFromChildren() const {
     title = kMultipleGraphs;
   } else if (shrunk) {
     std::vector<std::string> prefixes;
-    for (const std::string &name : stems) AppendDistinct(prefixes, name.substr(0, name.find(stem)));
+    for (const std::string& name : stems) AppendDistinct(prefixes, name.substr(0, name.find(stem)));
     title = "(" + Join(prefixes, ",") + ")" + stem;
   } else {
     title = stem;
@@ -235,57 +235,57 @@ std::string VVisualGraphCache::TitleFromChildren() const {
 }
 
 bool VVisualGraphCache::AllTracesHaveContexts() const {
-  for (VVisual *child : Children()) {
-    auto *trace = dynamic_cast<VVisualGraphTrace *>(child);
+  for (VVisual* child : Children()) {
+    auto* trace = dynamic_cast<VVisualGraphTrace*>(child);
     if (trace && !trace->HasEventContext()) return false;
   }
   return true;
 }
 
-void VVisualGraphCache::AddTrialData(VTreeNode *node) {
+void VVisualGraphCache::AddTrialData(VTreeNode* node) {
   if (!node) return;
-  VTreeNode *trial = element_type::IsTrial(node->GetElementType())
+  VTreeNode* trial = element_type::IsTrial(node->GetElementType())
                          ? node
                          : node->FindAncestorOfType(element_type::kFile);
   if (!trial) return;
-  std::vector<VEventContext *> contexts;
-  if (VTreeNode *events = trial->FindNodeOfType(element_type::kEvents)) {
+  std::vector<VEventContext*> contexts;
+  if (VTreeNode* events = trial->FindNodeOfType(element_type::kEvents)) {
     for (int32_t i = 0; i < events->GetChildCount(); ++i) {
-      if (auto *context = dynamic_cast<VEventContext *>(events->GetChild(i)))
+      if (auto* context = dynamic_cast<VEventContext*>(events->GetChild(i)))
         contexts.push_back(context);
     }
   }
   contexts.push_back(nullptr);  // and once without a context
 
-  const auto shown = [&](const VData *data) {
-    for (VVisual *child : Children()) {
-      auto *trace = dynamic_cast<VVisualGraphTrace *>(child);
+  const auto shown = [&](const VData* data) {
+    for (VVisual* child : Children()) {
+      auto* trace = dynamic_cast<VVisualGraphTrace*>(child);
       if (trace && trace->GetData() == data) return true;
     }
     return false;
   };
-  for (VEventContext *context : contexts) {
+  for (VEventContext* context : contexts) {
     struct Wanted {
       std::string name;
-      VDataFunction *function;
+      VDataFunction* function;
     };
     std::vector<Wanted> wanted;
-    const auto want = [&](const std::string &name, VDataFunction *function) {
+    const auto want = [&](const std::string& name, VDataFunction* function) {
       if (name.empty()) return;
-      for (const Wanted &w : wanted) {
+      for (const Wanted& w : wanted) {
         if (w.name == name) return;
       }
       wanted.push_back({name, function});
     };
-    for (VVisual *child : Children()) {
-      auto *trace = dynamic_cast<VVisualGraphTrace *>(child);
-      VData *data = trace ? trace->GetData() : nullptr;
+    for (VVisual* child : Children()) {
+      auto* trace = dynamic_cast<VVisualGraphTrace*>(child);
+      VData* data = trace ? trace->GetData() : nullptr;
       if (!data) continue;
-      auto *function = dynamic_cast<VDataFunction *>(trace->GetFunction());
+      auto* function = dynamic_cast<VDataFunction*>(trace->GetFunction());
       if (context) {
-        const VEventContext *named = function ? function->GetEventContext() : nullptr;
+        const VEventContext* named = function ? function->GetEventContext() : nullptr;
         if (named && named->GetName(false) != context->GetName(false)) continue;
-        const VEventContext *own =
+        const VEventContext* own =
             trace->GetContext() ? trace->GetContext() : data->GetEventContext();
         want(context->TranslateName(data->GetName(false), own), function);
       } else {
@@ -293,8 +293,8 @@ void VVisualGraphCache::AddTrialData(VTreeNode *node) {
         want(data->GetName(false), function);
       }
     }
-    for (const Wanted &w : wanted) {
-      auto *series = dynamic_cast<VDataTimeSeries *>(trial->FindData(w.name, false, true));
+    for (const Wanted& w : wanted) {
+      auto* series = dynamic_cast<VDataTimeSeries*>(trial->FindData(w.name, false, true));
       if (!series || shown(series)) continue;
       std::unique_ptr<VDataFunction> function;
       if (w.function) function = w.function->CloneFor(trial);
@@ -302,7 +302,7 @@ void VVisualGraphCache::AddTrialData(VTreeNode *node) {
       series->SetFunction(function.release());
       series->CreateVisual(VData::kViewGraph, this);
       if (VPreferences::Instance().automatically_normalize) {
-        if (VVisual *root = GetRoot(); root != this)
+        if (VVisual* root = GetRoot(); root != this)
           root->SetProperty(kPropertyTimeRange,
                             VRange(0, 100, VUnitManager::Instance().GetPercentUnit()));
       }
@@ -311,15 +311,15 @@ void VVisualGraphCache::AddTrialData(VTreeNode *node) {
   }
 }
 
-int32_t VVisualGraphCache::AddChild(VVisual *visual) {
+int32_t VVisualGraphCache::AddChild(VVisual* visual) {
   if (!VVisualCache::AddChild(visual)) return 0;
   SetName(MakeTitle(visual->GetName()));
-  if (VVisual *root = GetRoot(); root != this)
+  if (VVisual* root = GetRoot(); root != this)
     root->SetProperty(kPropertyActiveGraph, VString(GetName()));
   return 1;
 }
 
-int32_t VVisualGraphCache::RemoveChild(VVisual *visual) {
+int32_t VVisualGraphCache::RemoveChild(VVisual* visual) {
   const int32_t removed = VVisualCache::RemoveChild(visual);
   if (removed && GetChildCount() == 0) DeleteGraph();
   return removed;
@@ -329,7 +329,7 @@ namespace {
 
 // The first graph that still shows something becomes the active one, and the time range is
 // sent round again.
-void HandOnActiveGraph(VVisual &root) {
+void HandOnActiveGraph(VVisual& root) {
   std::vector<std::string> titles;
   root.CollectProperties(kPropertyGraphTitles, titles);
   if (titles.empty())
@@ -345,10 +345,10 @@ void HandOnActiveGraph(VVisual &root) {
 
 void VVisualGraphCache::DeleteGraph() {
   const bool was_active = active_ != 0;
-  VVisual *root = GetRoot();
+  VVisual* root = GetRoot();
   if (root == this) root = nullptr;
   if (frame_rect_.is_empty() || GetChildCount() == 0) {
-    VVisual *parent = GetParentVisual();
+    VVisual* parent = GetParentVisual();
     if (!parent) return;
     // Kept alive until the end: the parent may hold the last reference.
     AddRef();
@@ -368,16 +368,16 @@ void VVisualGraphCache::Activate(bool active) {
 
 // ---------------------------------------------------------------- hit tests and dragging
 
-VVisual *VVisualGraphCache::HitTest(int32_t x, int32_t y) {
-  VVisual *hit = VVisualCache::HitTest(x, y);
+VVisual* VVisualGraphCache::HitTest(int32_t x, int32_t y) {
+  VVisual* hit = VVisualCache::HitTest(x, y);
   if (hit) {
-    if (VVisual *root = GetRoot(); root != this)
+    if (VVisual* root = GetRoot(); root != this)
       root->SetProperty(kPropertyValueRange, value_range_);
   }
   return hit;
 }
 
-VVisual *VVisualGraphCache::HitTestPane(int32_t x, int32_t y) {
+VVisual* VVisualGraphCache::HitTestPane(int32_t x, int32_t y) {
   const plat::Point point{x, y};
   if (frame_rect_.contains(point)) return this;
   if (!frame_rect_.is_empty() &&
@@ -386,13 +386,13 @@ VVisual *VVisualGraphCache::HitTestPane(int32_t x, int32_t y) {
   return VVisualCache::HitTestPane(x, y);
 }
 
-VVisualGraphCache *VVisualGraphCache::PaneAt(int32_t x, int32_t y) const {
-  VVisual *parent = GetParentVisual();
-  return parent ? dynamic_cast<VVisualGraphCache *>(parent->HitTestPane(x, y)) : nullptr;
+VVisualGraphCache* VVisualGraphCache::PaneAt(int32_t x, int32_t y) const {
+  VVisual* parent = GetParentVisual();
+  return parent ? dynamic_cast<VVisualGraphCache*>(parent->HitTestPane(x, y)) : nullptr;
 }
 
 void VVisualGraphCache::TakeUndoSnapshot() {
-  if (auto *root = dynamic_cast<VVisualRootNode *>(GetRoot())) root->SaveUndoSnapshot();
+  if (auto* root = dynamic_cast<VVisualRootNode*>(GetRoot())) root->SaveUndoSnapshot();
 }
 
 uint32_t VVisualGraphCache::OnMouse(int32_t action, uint32_t flags, int32_t x, int32_t y) {
@@ -400,7 +400,7 @@ uint32_t VVisualGraphCache::OnMouse(int32_t action, uint32_t flags, int32_t x, i
     case kMouseLeftDown:
     case kMouseRightDown:
       if (InFrame(x, y) && GetChildCount() > 0) {
-        if (VVisual *root = GetRoot(); root != this)
+        if (VVisual* root = GetRoot(); root != this)
           root->SetProperty(kPropertyActiveGraph, VString(GetName()));
         Invalidate(kStateContent);
       }
@@ -416,21 +416,21 @@ uint32_t VVisualGraphCache::OnMouse(int32_t action, uint32_t flags, int32_t x, i
       return kMouseCapture;
     case kMouseDragMove: {
       if (VVisualRootNode::GetDraggedGraph() != this) return 0;
-      VVisualGraphCache *target = PaneAt(x, y);
+      VVisualGraphCache* target = PaneAt(x, y);
       if (!target) return kDragOverNoGraph;
       if (target == this) return kDragOverItself;
       if (flags & kRightButton) return kDragRightButton;
       const bool full = GetChildCount() > 0;
       if (full && target->GetChildCount() == 0) return kDragOverEmptyGraph;
-      const VUnit *mine = value_range_.GetUnit();
-      const VUnit *theirs = target->value_range_.GetUnit();
+      const VUnit* mine = value_range_.GetUnit();
+      const VUnit* theirs = target->value_range_.GetUnit();
       const bool same_quantity = mine && theirs && theirs->IsQuantity(mine->GetQuantityName());
       if (full && target->graph_kind_ == graph_kind_ && same_quantity && (flags & kLeftButton))
         return kDragMerges;
       return kDragOverItself;
     }
     case kMouseDrop: {
-      VVisualGraphCache *target = PaneAt(x, y);
+      VVisualGraphCache* target = PaneAt(x, y);
       if (VVisualRootNode::GetDraggedGraph() == this) VVisualRootNode::SetDraggedGraph(nullptr);
       if (target == this || !(flags & (kLeftButton | kRightButton))) return kDropNothing;
       if (flags & kRightButton) {
@@ -444,13 +444,13 @@ uint32_t VVisualGraphCache::OnMouse(int32_t action, uint32_t flags, int32_t x, i
       }
       if (target && target->GetChildCount() == 0) {
         TakeUndoSnapshot();
-        if (VVisual *parent = GetParentVisual()) span_index_ = parent->IndexOfChild(target);
+        if (VVisual* parent = GetParentVisual()) span_index_ = parent->IndexOfChild(target);
         Invalidate(kStateLayout);
         return kDropDone;
       }
       if (target) {
-        const VUnit *mine = value_range_.GetUnit();
-        const VUnit *theirs = target->value_range_.GetUnit();
+        const VUnit* mine = value_range_.GetUnit();
+        const VUnit* theirs = target->value_range_.GetUnit();
         const bool same_quantity = mine && theirs && theirs->IsQuantity(mine->GetQuantityName());
         if (target->graph_kind_ != graph_kind_ || !same_quantity) return kDropDone;
       }
@@ -462,7 +462,7 @@ uint32_t VVisualGraphCache::OnMouse(int32_t action, uint32_t flags, int32_t x, i
   }
 }
 
-void VVisualGraphCache::DropOnto(VVisualGraphCache *target) {
+void VVisualGraphCache::DropOnto(VVisualGraphCache* target) {
   TakeUndoSnapshot();
   if (!target) {
     DeleteGraph();
@@ -471,7 +471,7 @@ void VVisualGraphCache::DropOnto(VVisualGraphCache *target) {
   // Kept alive: moving the last trace out deletes this pane.
   AddRef();
   while (GetChildCount() > 0) {
-    VVisual *child = ChildAt(0);
+    VVisual* child = ChildAt(0);
     child->AddRef();
     RemoveChild(child);
     target->AddChild(child);
@@ -480,9 +480,9 @@ void VVisualGraphCache::DropOnto(VVisualGraphCache *target) {
   Release();
 }
 
-void VVisualGraphCache::SwapInGrid(VVisualGraphCache *target) {
+void VVisualGraphCache::SwapInGrid(VVisualGraphCache* target) {
   TakeUndoSnapshot();
-  auto *page = dynamic_cast<VVisualCache *>(GetParentVisual());
+  auto* page = dynamic_cast<VVisualCache*>(GetParentVisual());
   if (!page || !page->IsGridCache() || target->GetParentVisual() != page) return;
   const int32_t mine = page->IndexOfChild(this);
   const int32_t theirs = page->IndexOfChild(target);
@@ -492,29 +492,29 @@ void VVisualGraphCache::SwapInGrid(VVisualGraphCache *target) {
 
 // ---------------------------------------------------------------- axis texts
 
-std::string VVisualGraphCache::FormatTickValue(double value, const VRange &range) {
-  const VUnit *unit = range.GetUnit();
+std::string VVisualGraphCache::FormatTickValue(double value, const VRange& range) {
+  const VUnit* unit = range.GetUnit();
   const double offset = unit ? unit->GetOffset() : 0.0;
   const double scale = unit ? unit->GetScale() : 1.0;
   const double span = (range.GetMaximum() - range.GetMinimum() - offset) * scale;
   int c = 6;
   if (span > 0.0 && std::isfinite(span)) c = static_cast<int>(std::trunc(std::log10(span))) + 5;
   c = std::clamp(c, 0, 6);
-  static const char *const kFormats[] = {"%2.6f", "%2.5f", "%2.4f", "%2.3f",
+  static const char* const kFormats[] = {"%2.6f", "%2.5f", "%2.4f", "%2.3f",
                                          "%2.2f", "%2.1f", "%2.0f"};
   char text[64];
   std::snprintf(text, sizeof text, kFormats[c], (value - offset) * scale);
   return text;
 }
 
-std::string VVisualGraphCache::FormatAxisText(const std::string &text, const VUnit *unit) {
+std::string VVisualGraphCache::FormatAxisText(const std::string& text, const VUnit* unit) {
   namespace ids = resources::ids;
   const auto is = [&](uint32_t id) { return text == plat::res::load_string(id); };
   if (is(ids::kAxisEmpty)) return {};
   if (is(ids::kAxisPositiveDescriptor) || is(ids::kAxisNegativeDescriptor)) {
     VString descriptors;
     const int32_t answer = GetProperty(kPropertyDescriptors, descriptors);
-    const std::string &both = descriptors.GetText();
+    const std::string& both = descriptors.GetText();
     const size_t slash = both.find('/', 1);
     if (answer != 0 || both.empty() || slash == std::string::npos) return {};
     return is(ids::kAxisPositiveDescriptor) ? both.substr(0, slash) : both.substr(slash + 1);
@@ -570,7 +570,7 @@ std::vector<double> VVisualGraphCache::ValueLines(double start, double end, doub
 
 // ---------------------------------------------------------------- properties
 
-void VVisualGraphCache::SetProperty(int32_t code, const VType &value) {
+void VVisualGraphCache::SetProperty(int32_t code, const VType& value) {
   const bool active = active_ != 0;
   switch (code) {
     case kPropertyTimeRange: {
@@ -579,8 +579,8 @@ void VVisualGraphCache::SetProperty(int32_t code, const VType &value) {
         if (range.GetUnit() && range.GetUnit()->GetSymbol() == "%" &&
             range.GetMaximum() - range.GetMinimum() > 100.0) {
           bool side_by_side = false;
-          for (VVisual *child : Children()) {
-            auto *trace = dynamic_cast<VVisualGraphTrace *>(child);
+          for (VVisual* child : Children()) {
+            auto* trace = dynamic_cast<VVisualGraphTrace*>(child);
             if (trace && trace->GetDisplayMode() == VVisualGraphTrace::kModeSideBySide)
               side_by_side = true;
           }
@@ -598,7 +598,7 @@ void VVisualGraphCache::SetProperty(int32_t code, const VType &value) {
       const bool mine = Text(value) == GetName();
       Activate(mine);
       if (mine) {
-        if (VVisual *root = GetRoot(); root != this)
+        if (VVisual* root = GetRoot(); root != this)
           root->SetProperty(kPropertyGraphTitles, VString(GetName()));
       }
       frame_rect_ = {};
@@ -614,7 +614,7 @@ void VVisualGraphCache::SetProperty(int32_t code, const VType &value) {
             title = MakeTitle(ChildAt(0) ? ChildAt(0)->GetName() : std::string());
           }
           SetName(MakeNameUnique(title));
-          if (VVisual *root = GetRoot(); root != this)
+          if (VVisual* root = GetRoot(); root != this)
             root->SetProperty(kPropertyGraphTitles, VString(GetName()));
         }
       }
@@ -650,7 +650,7 @@ void VVisualGraphCache::SetProperty(int32_t code, const VType &value) {
     case kPropertyTopFont:
     case kPropertyBottomFont:
       if (!Text(value).empty()) {
-        std::string &font = code == kPropertySideFont  ? side_font_
+        std::string& font = code == kPropertySideFont  ? side_font_
                             : code == kPropertyTopFont ? top_font_
                                                        : bottom_font_;
         font = Text(value);
@@ -661,7 +661,7 @@ void VVisualGraphCache::SetProperty(int32_t code, const VType &value) {
     case kPropertyTopSize:
     case kPropertyBottomSize:
       if (value.IsSet()) {
-        uint32_t &size = code == kPropertySideSize  ? side_label_size_
+        uint32_t& size = code == kPropertySideSize  ? side_label_size_
                          : code == kPropertyTopSize ? top_label_size_
                                                     : bottom_label_size_;
         size = static_cast<uint32_t>(value.AsInt());
@@ -727,8 +727,8 @@ void VVisualGraphCache::SetProperty(int32_t code, const VType &value) {
       break;
     case kPropertyAutomaticTitle:
       title_fixed_ = 0;
-      for (VVisual *child : Children()) {
-        if (!dynamic_cast<VVisualGraphTrace *>(child)) continue;
+      for (VVisual* child : Children()) {
+        if (!dynamic_cast<VVisualGraphTrace*>(child)) continue;
         SetName(MakeTitle(child->GetName()));
         break;
       }
@@ -739,14 +739,14 @@ void VVisualGraphCache::SetProperty(int32_t code, const VType &value) {
   VVisualCache::SetProperty(code, value);
 }
 
-int32_t VVisualGraphCache::GetProperty(int32_t code, VType &value) {
+int32_t VVisualGraphCache::GetProperty(int32_t code, VType& value) {
   if (code == kPropertyTimeRange) {
     if (IsLaidOut()) {
       value.AssignRange(time_range_);
       return 1;
     }
     // A root that asks its children in turn finds the pane already asking: no answer then.
-    VVisual *root = GetRoot();
+    VVisual* root = GetRoot();
     if (root == this || asking_root_) return 0;
     asking_root_ = true;
     const int32_t answered = root->GetProperty(code, value);
@@ -803,7 +803,7 @@ int32_t VVisualGraphCache::GetProperty(int32_t code, VType &value) {
   return VVisualCache::GetProperty(code, value);
 }
 
-void VVisualGraphCache::CollectProperties(int32_t code, std::vector<std::string> &out) {
+void VVisualGraphCache::CollectProperties(int32_t code, std::vector<std::string>& out) {
   if ((code == kPropertyGraphTitles || (code == kPropertyActiveGraph && active_)) &&
       GetChildCount() > 0)
     out.push_back(GetName());
@@ -834,7 +834,7 @@ int32_t VVisualGraphCache::OnCommand(uint32_t id, int32_t extra) {
   return VVisualCache::OnCommand(id, extra);
 }
 
-void VVisualGraphCache::AddContextMenuItems(plat::menu::Menu &menu, int32_t x, int32_t y) {
+void VVisualGraphCache::AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) {
   using namespace plat::menu;
   namespace ids = resources::ids;
   const auto text = [](uint32_t id) { return plat::res::load_string(id); };
@@ -862,7 +862,7 @@ void VVisualGraphCache::AddContextMenuItems(plat::menu::Menu &menu, int32_t x, i
 }
 
 void VVisualGraphCache::Invalidate(int32_t kind) {
-  VVisualArea *parent = GetParentArea();
+  VVisualArea* parent = GetParentArea();
   if (!parent) return;
   SetState(kind);
   parent->Invalidate(kind);
@@ -870,7 +870,7 @@ void VVisualGraphCache::Invalidate(int32_t kind) {
 
 // ---------------------------------------------------------------- record
 
-void VVisualGraphCache::Save(VObjectStreamer &stream) {
+void VVisualGraphCache::Save(VObjectStreamer& stream) {
   stream.WriteByte(kGraphRecordVersion);
   VVisualCache::Save(stream);
   stream.WriteBool(active_);
@@ -919,7 +919,7 @@ void VVisualGraphCache::Save(VObjectStreamer &stream) {
   }
 }
 
-void VVisualGraphCache::Load(VObjectStreamer &stream) {
+void VVisualGraphCache::Load(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version == 0 || version > kGraphRecordVersion) stream.FailUnknownVersion(version);
@@ -993,7 +993,7 @@ void VVisualGraphCache::Load(VObjectStreamer &stream) {
     stream.ReadLong(time_mark_length_);
     stream.ReadLong(value_line_length_);
   } else {
-    const VPreferences &prefs = VPreferences::Instance();
+    const VPreferences& prefs = VPreferences::Instance();
     const bool presentation = prefs.presentation_mode != 0;
     time_mark_spacing_ = old_spacing;
     value_step_ = 0.0;

@@ -25,20 +25,20 @@ class VVisualGraphCache : public VVisualCache {
   static constexpr uint8_t kGraphRecordVersion = 15;
   // A background colour that stands for the device context's own.
   static constexpr uint32_t kBackgroundFromDevice = 0x12345678;
-  static constexpr const char *kNoDataTitle = "<No Data>";
-  static constexpr const char *kQuantityAndUnit = "<QUANTITY AND UNIT>";
+  static constexpr const char* kNoDataTitle = "<No Data>";
+  static constexpr const char* kQuantityAndUnit = "<QUANTITY AND UNIT>";
 
   VVisualGraphCache();
   explicit VVisualGraphCache(std::string name);
 
-  VVisual *CreateNew() const override { return new VVisualGraphCache; }
-  const std::string &GetClassCode() const override {
+  VVisual* CreateNew() const override { return new VVisualGraphCache; }
+  const std::string& GetClassCode() const override {
     static const std::string code = "GRC";
     return code;
   }
 
   // Adds the width and height the pane's frame needs around its cell on a thumbnail page.
-  virtual void MeasureFrame(plat::gfx::DeviceContext &, plat::Size &) {}
+  virtual void MeasureFrame(plat::gfx::DeviceContext&, plat::Size&) {}
   // The graph pane (counted over the page's graph panes) whose cell this pane's cell reaches
   // to; -1 for none.
   int32_t GetSpanIndex() const { return span_index_; }
@@ -46,7 +46,7 @@ class VVisualGraphCache : public VVisualCache {
 
   // --- titles
   // The title for a pane that gets a trace named so (see the source for the rules).
-  std::string MakeTitle(const std::string &name);
+  std::string MakeTitle(const std::string& name);
   // The text followed by as many "*" as make it differ from every other graph's title.
   std::string MakeNameUnique(std::string text);
   // Removes the traces, or the empty pane itself, and hands the active graph on.
@@ -56,13 +56,13 @@ class VVisualGraphCache : public VVisualCache {
   // Adds the same quantities of another trial (the node, or the trial holding it): for each of
   // the trial's event contexts, and then once without, every data object named as a graph
   // trace of the pane names its own, through a copy of that trace's function.
-  void AddTrialData(VTreeNode *node);
+  void AddTrialData(VTreeNode* node);
 
   // --- axis texts
   // A tick value in the range's unit with as many decimals as the range's span needs.
-  static std::string FormatTickValue(double value, const VRange &range);
+  static std::string FormatTickValue(double value, const VRange& range);
   // An axis string with its placeholder replaced (tick numbers are switched on by one).
-  std::string FormatAxisText(const std::string &text, const VUnit *unit);
+  std::string FormatAxisText(const std::string& text, const VUnit* unit);
   // The step between value lines over start..end shown in a unit of that offset and scale.
   static double AutomaticValueStep(double start, double end, double offset, double scale);
   // The values (base units) of the value lines strictly inside start..end for the step (in
@@ -73,11 +73,11 @@ class VVisualGraphCache : public VVisualCache {
   // --- fields
   int32_t IsActive() const { return active_; }
   int32_t IsTitleFixed() const { return title_fixed_; }
-  const VRange &GetTimeRange() const { return time_range_; }
-  const VRange &GetValueRange() const { return value_range_; }
-  const plat::Rect &GetFrameRect() const { return frame_rect_; }
-  void SetFrameRect(const plat::Rect &rect) { frame_rect_ = rect; }
-  void SetLabelBands(const plat::Rect &title, const plat::Rect &side, const plat::Rect &bottom) {
+  const VRange& GetTimeRange() const { return time_range_; }
+  const VRange& GetValueRange() const { return value_range_; }
+  const plat::Rect& GetFrameRect() const { return frame_rect_; }
+  void SetFrameRect(const plat::Rect& rect) { frame_rect_ = rect; }
+  void SetLabelBands(const plat::Rect& title, const plat::Rect& side, const plat::Rect& bottom) {
     title_band_ = title;
     side_band_ = side;
     bottom_band_ = bottom;
@@ -91,16 +91,16 @@ class VVisualGraphCache : public VVisualCache {
   int32_t GetValueLineLength() const { return value_line_length_; }
   uint32_t GetSideLabelColour() const { return side_label_colour_; }
   uint32_t GetBottomLabelColour() const { return bottom_label_colour_; }
-  const std::string &GetTopString() const { return top_string_; }
-  const std::string &GetMiddleString() const { return middle_string_; }
-  const std::string &GetBottomString() const { return bottom_string_; }
-  const std::string &GetBottomLabel() const { return bottom_label_; }
-  const std::string &GetSecondBottomLabel() const { return second_bottom_label_; }
+  const std::string& GetTopString() const { return top_string_; }
+  const std::string& GetMiddleString() const { return middle_string_; }
+  const std::string& GetBottomString() const { return bottom_string_; }
+  const std::string& GetBottomLabel() const { return bottom_label_; }
+  const std::string& GetSecondBottomLabel() const { return second_bottom_label_; }
   void SetSecondBottomLabel(std::string label) { second_bottom_label_ = std::move(label); }
   int32_t GetShowTemporalParameters() const { return show_temporal_; }
   int32_t GetDisplayUnits() const { return display_units_; }
-  const std::vector<std::string> &GetParameterNames() const { return parameter_names_; }
-  const std::vector<std::string> &GetParameterTexts() const { return parameter_texts_; }
+  const std::vector<std::string>& GetParameterNames() const { return parameter_names_; }
+  const std::vector<std::string>& GetParameterTexts() const { return parameter_texts_; }
   int16_t GetGraphKind() const { return graph_kind_; }
   void SetGraphKind(int16_t kind) { graph_kind_ = kind; }
 
@@ -114,24 +114,24 @@ class VVisualGraphCache : public VVisualCache {
   static constexpr uint32_t kDropNothing = 4;
   static constexpr uint32_t kDropDone = 5;
   // Moves every trace of this pane into the target, or deletes this pane without a target.
-  void DropOnto(VVisualGraphCache *target);
+  void DropOnto(VVisualGraphCache* target);
   // This pane and the target exchange their places on the thumbnail page.
-  void SwapInGrid(VVisualGraphCache *target);
+  void SwapInGrid(VVisualGraphCache* target);
 
   // --- overrides
-  VVisual *HitTest(int32_t x, int32_t y) override;
-  VVisual *HitTestPane(int32_t x, int32_t y) override;
+  VVisual* HitTest(int32_t x, int32_t y) override;
+  VVisual* HitTestPane(int32_t x, int32_t y) override;
   uint32_t OnMouse(int32_t action, uint32_t flags, int32_t x, int32_t y) override;
-  int32_t AddChild(VVisual *visual) override;
-  int32_t RemoveChild(VVisual *visual) override;
-  void SetProperty(int32_t code, const VType &value) override;
-  int32_t GetProperty(int32_t code, VType &value) override;
-  void CollectProperties(int32_t code, std::vector<std::string> &out) override;
+  int32_t AddChild(VVisual* visual) override;
+  int32_t RemoveChild(VVisual* visual) override;
+  void SetProperty(int32_t code, const VType& value) override;
+  int32_t GetProperty(int32_t code, VType& value) override;
+  void CollectProperties(int32_t code, std::vector<std::string>& out) override;
   int32_t OnCommand(uint32_t id, int32_t extra) override;
-  void AddContextMenuItems(plat::menu::Menu &menu, int32_t x, int32_t y) override;
+  void AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) override;
   void Invalidate(int32_t kind) override;
-  void Load(VObjectStreamer &stream) override;
-  void Save(VObjectStreamer &stream) override;
+  void Load(VObjectStreamer& stream) override;
+  void Save(VObjectStreamer& stream) override;
 
  protected:
   // A pane being dragged between panes stops the drag when it goes.
@@ -144,7 +144,7 @@ class VVisualGraphCache : public VVisualCache {
   std::string TitleFromChildren() const;
   void Activate(bool active);
   // The graph pane under the point as the parent finds it; null for none.
-  VVisualGraphCache *PaneAt(int32_t x, int32_t y) const;
+  VVisualGraphCache* PaneAt(int32_t x, int32_t y) const;
   bool InFrame(int32_t x, int32_t y) const { return frame_rect_.contains(plat::Point{x, y}); }
   void TakeUndoSnapshot();
 

@@ -33,19 +33,19 @@ constexpr int kCodeReplaced = 44;
 constexpr int kCodeDataChanged = 45;
 constexpr double kPercentOfCycle = 100.0;
 
-VUnit *DefaultUnit() { return VUnitManager::GetDefaultUnit(); }
+VUnit* DefaultUnit() { return VUnitManager::GetDefaultUnit(); }
 
 // Whether unit a measures the quantity of unit b.
-bool SameQuantity(const VUnit *a, const VUnit *b) {
+bool SameQuantity(const VUnit* a, const VUnit* b) {
   return a && b && a->IsQuantity(b->GetQuantityName());
 }
 
-bool IsPercent(const VUnit *unit) { return unit && unit->GetSymbol() == "%"; }
+bool IsPercent(const VUnit* unit) { return unit && unit->GetSymbol() == "%"; }
 
-bool IsSamplesUnit(const VUnit *unit) {
+bool IsSamplesUnit(const VUnit* unit) {
   if (!unit) return false;
   const std::string samples = plat::res::load_string(resources::ids::kUnitNameSamples);
-  const auto equal_ignoring_case = [](const std::string &a, const std::string &b) {
+  const auto equal_ignoring_case = [](const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
              return std::tolower(static_cast<unsigned char>(x)) ==
                     std::tolower(static_cast<unsigned char>(y));
@@ -55,14 +55,14 @@ bool IsSamplesUnit(const VUnit *unit) {
 }
 
 // Limits, unit and status alike (VRange's == leaves the status out).
-bool SameRange(const VRange &a, const VRange &b) { return a == b && a.IsSet() == b.IsSet(); }
+bool SameRange(const VRange& a, const VRange& b) { return a == b && a.IsSet() == b.IsSet(); }
 
-VGraphSpan SpanOf(const VRange &range) {
+VGraphSpan SpanOf(const VRange& range) {
   if (!range.IsSet()) return {};
   return VGraphSpan::Of(range.GetMinimum(), range.GetMaximum());
 }
 
-VRange RangeOf(const VGraphSpan &span, VUnit *unit) {
+VRange RangeOf(const VGraphSpan& span, VUnit* unit) {
   if (!span.set) {
     VRange unset;
     unset.SetUnit(unit ? unit : DefaultUnit());
@@ -71,20 +71,20 @@ VRange RangeOf(const VGraphSpan &span, VUnit *unit) {
   return VRange(span.minimum, span.maximum, unit ? unit : DefaultUnit());
 }
 
-VRange ZeroRange(VUnit *unit) { return VRange(0.0, 0.0, unit ? unit : DefaultUnit()); }
+VRange ZeroRange(VUnit* unit) { return VRange(0.0, 0.0, unit ? unit : DefaultUnit()); }
 
 // The preferred range of a variable; unset when the list has none.
-VRange PreferredRange(const std::string &key) {
+VRange PreferredRange(const std::string& key) {
   const SRange preferred = VPreferences::Instance().GetVariableRange(key);
   if (!preferred.IsSet()) return VRange();
-  return VRange(preferred.minimum, preferred.maximum, const_cast<VUnit *>(preferred.unit));
+  return VRange(preferred.minimum, preferred.maximum, const_cast<VUnit*>(preferred.unit));
 }
 
-VVisual *MakeDrawingGraphTrace(VData &data, VDataFunctionBase *function, uint32_t colour) {
+VVisual* MakeDrawingGraphTrace(VData& data, VDataFunctionBase* function, uint32_t colour) {
   return new VVisualGraphTrace(&data, function, colour);
 }
 
-VVisual *MakeDrawingLiveTrace(VData &data, VDataFunctionBase *function) {
+VVisual* MakeDrawingLiveTrace(VData& data, VDataFunctionBase* function) {
   return new VVisualRTTrace(&data, function);
 }
 
@@ -97,7 +97,7 @@ void InstallDrawingTraceMakers() {
   VTraceMakers::Install(makers);
 }
 
-VVisualGraphTrace::VVisualGraphTrace(VData *data, VDataFunctionBase *function, uint32_t colour)
+VVisualGraphTrace::VVisualGraphTrace(VData* data, VDataFunctionBase* function, uint32_t colour)
     : VVisualTrace(nullptr, nullptr) {
   // A trace covers the whole plotting area of its graph.
   SetStretch(1, 1);
@@ -117,20 +117,20 @@ VVisualGraphTrace::~VVisualGraphTrace() {
   Source().SetData(nullptr);
 }
 
-const std::string &VVisualGraphTrace::GetClassCode() const {
+const std::string& VVisualGraphTrace::GetClassCode() const {
   static const std::string code = "GRA";
   return code;
 }
 
-VDataFunction *VVisualGraphTrace::GetDataFunction() const {
-  return dynamic_cast<VDataFunction *>(GetFunction());
+VDataFunction* VVisualGraphTrace::GetDataFunction() const {
+  return dynamic_cast<VDataFunction*>(GetFunction());
 }
 
 void VVisualGraphTrace::InvalidateFunctionCache() {
-  if (VDataFunction *function = GetDataFunction()) function->InvalidateCache();
+  if (VDataFunction* function = GetDataFunction()) function->InvalidateCache();
 }
 
-void VVisualGraphTrace::ObserveContext(VEventContext *context) {
+void VVisualGraphTrace::ObserveContext(VEventContext* context) {
   if (context == context_) return;
   StopObservingContext();
   context_ = context;
@@ -142,14 +142,14 @@ void VVisualGraphTrace::StopObservingContext() {
   context_ = nullptr;
 }
 
-void VVisualGraphTrace::ReplaceData(VData *data) {
-  if (data && data != GetData() && dynamic_cast<VDataTimeSeries *>(data))
+void VVisualGraphTrace::ReplaceData(VData* data) {
+  if (data && data != GetData() && dynamic_cast<VDataTimeSeries*>(data))
     data->ShowEventContextInTimeBar();
   Source().SetData(data);
 }
 
 void VVisualGraphTrace::SetFromPreferences() {
-  const VPreferences &prefs = VPreferences::Instance();
+  const VPreferences& prefs = VPreferences::Instance();
   show_deviation_lines_ = prefs.show_stdev_traces != 0;
   show_average_line_ = prefs.show_stdev_traces != 0;
   shade_colour_ = prefs.presentation_mode ? prefs.stdev_colour_presentation : prefs.stdev_colour;
@@ -157,7 +157,7 @@ void VVisualGraphTrace::SetFromPreferences() {
 
 // ---------------------------------------------------------------- binding and sampling
 
-void VVisualGraphTrace::Bind(VData *data, VDataFunctionBase *function) {
+void VVisualGraphTrace::Bind(VData* data, VDataFunctionBase* function) {
   ReplaceData(data);
   StopObservingContext();
   display_mode_ = kModeNoContext;
@@ -180,7 +180,7 @@ void VVisualGraphTrace::Bind(VData *data, VDataFunctionBase *function) {
 
   Sample();
 
-  if (VDataFunction *named = GetDataFunction()) {
+  if (VDataFunction* named = GetDataFunction()) {
     VString label(GetName());
     label.SetUnit(value_range_.GetUnit());
     SetName(named->MakeLabel(&label));
@@ -190,7 +190,7 @@ void VVisualGraphTrace::Bind(VData *data, VDataFunctionBase *function) {
   if (data && band_range_.IsSet() && band_range_ != value_range_) {
     value_range_ = band_range_;
     shade_band_ = true;
-    if (VDataFunction *named = GetDataFunction()) {
+    if (VDataFunction* named = GetDataFunction()) {
       VString label(GetName());
       const VRange preferred = PreferredRange(named->MakeShortLabel(&label));
       if (preferred.IsSet()) display_range_ = preferred;
@@ -212,7 +212,7 @@ void VVisualGraphTrace::Bind(VData *data, VDataFunctionBase *function) {
   enabled_ = true;
   visible_ = true;
   option_flag_ = 0;
-  const VPreferences &prefs = VPreferences::Instance();
+  const VPreferences& prefs = VPreferences::Instance();
   if (boolean_)
     width_ = prefs.binary_trace_thickness;
   else
@@ -229,7 +229,7 @@ void VVisualGraphTrace::AdoptDisplayRangeUnit() {
 
 void VVisualGraphTrace::Sample() {
   cycle_kind_ = 0;
-  VData *data = GetData();
+  VData* data = GetData();
   if (!data) {
     samples_.SetSamples({}, {}, {}, 0.0);
     time_range_ = VRange();
@@ -240,7 +240,7 @@ void VVisualGraphTrace::Sample() {
   cycle_kind_ = data->IsKineticData() ? 1 : 0;
 
   time_range_ = data->GetRange();
-  const VUnit *time_unit = time_range_.GetUnit();
+  const VUnit* time_unit = time_range_.GetUnit();
   const double scale = time_unit ? time_unit->GetScale() : 1.0;
   const double offset = time_unit ? time_unit->GetOffset() : 0.0;
   const bool with_deviations = data->HasDeviation();
@@ -249,11 +249,11 @@ void VVisualGraphTrace::Sample() {
     show_average_line_ = false;
   }
 
-  VDataFunctionBase *function = GetFunction();
-  VUnit *value_unit = nullptr;
+  VDataFunctionBase* function = GetFunction();
+  VUnit* value_unit = nullptr;
   samples_.Sample(
       SpanOf(time_range_), scale, offset, with_deviations, [&](int32_t frame, bool deviation) {
-        const VType *value = function ? function->Evaluate(*data, frame, deviation) : nullptr;
+        const VType* value = function ? function->Evaluate(*data, frame, deviation) : nullptr;
         if (!value) return std::nan("");
         const double number = value->AsDouble();
         if (!deviation && !value_unit && !std::isnan(number)) value_unit = value->GetUnit();
@@ -263,7 +263,7 @@ void VVisualGraphTrace::Sample() {
   value_range_ = RangeOf(samples_.GetValueRange(), value_unit);
   band_range_ = with_deviations ? RangeOf(samples_.GetBandRange(), value_unit) : VRange();
 
-  if (VDataFunction *named = GetDataFunction()) {
+  if (VDataFunction* named = GetDataFunction()) {
     VString label(GetName());
     const VRange preferred = PreferredRange(named->MakeShortLabel(&label));
     if (preferred.IsSet()) display_range_ = preferred;
@@ -279,7 +279,7 @@ void VVisualGraphTrace::Sample() {
 // ---------------------------------------------------------------- time window
 
 bool VVisualGraphTrace::UpdateContextWindow() {
-  VData *data = GetData();
+  VData* data = GetData();
   if (!context_ && data) ObserveContext(data->GetEventContext());
   if (!context_ || !data) {
     if (SameRange(context_window_, time_range_)) return false;
@@ -288,7 +288,7 @@ bool VVisualGraphTrace::UpdateContextWindow() {
   }
 
   VDouble now;
-  if (VVisual *root = GetRoot(); root != this) root->GetProperty(kPropertyCurrentTime, now);
+  if (VVisual* root = GetRoot(); root != this) root->GetProperty(kPropertyCurrentTime, now);
   // The context maps a time into the cycle that holds it; without cycles that is the time.
   const double time = now.AsDouble();
   int32_t number = 0;
@@ -299,7 +299,7 @@ bool VVisualGraphTrace::UpdateContextWindow() {
   }
 
   if (cycle.IsSet() && SameRange(cycle, context_window_)) return false;
-  VVisual *parent = GetParentVisual();
+  VVisual* parent = GetParentVisual();
   if (cycle.IsSet()) {
     context_window_ = cycle;
     if (parent) {
@@ -311,7 +311,7 @@ bool VVisualGraphTrace::UpdateContextWindow() {
   if (context_window_.GetMaximum() - context_window_.GetMinimum() > 0.0) {
     context_window_ = ZeroRange(context_window_.GetUnit());
     VRange shown;
-    if (VVisual *root = GetRoot(); root != this) root->GetProperty(kPropertyTimeAxis, shown);
+    if (VVisual* root = GetRoot(); root != this) root->GetProperty(kPropertyTimeAxis, shown);
     if (parent) parent->SetProperty(kPropertyTimeAxis, shown);
     return true;
   }
@@ -329,12 +329,12 @@ void VVisualGraphTrace::EnterSideBySide() {
   if (shown < 2 || shown == side_by_side_count_) return;
   side_by_side_count_ = shown;
   if (!visible_ && !option_flag_) return;
-  if (VVisual *root = GetRoot(); root != this)
+  if (VVisual* root = GetRoot(); root != this)
     root->SetProperty(kPropertySideBySideCount, VInteger(shown, nullptr));
   Invalidate(kStateContent);
 }
 
-void VVisualGraphTrace::ApplyTimeAxis(const VRange &range) {
+void VVisualGraphTrace::ApplyTimeAxis(const VRange& range) {
   const bool shown = visible_ || option_flag_ != 0;
   bool changed = false;
   const auto remember = [&] {
@@ -393,7 +393,7 @@ void VVisualGraphTrace::ApplyTimeAxis(const VRange &range) {
   if (changed && window_.IsSet() && window_.GetUnit() && !window_.GetUnit()->IsTime() && visible_ &&
       enabled_ && requested_time_axis_.GetUnit() &&
       requested_time_axis_.GetUnit()->GetSymbol() != "?") {
-    if (VVisual *root = GetRoot(); root != this)
+    if (VVisual* root = GetRoot(); root != this)
       root->SetProperty(kPropertyTimeAxis, requested_time_axis_);
   }
   ApplyValueAxisRange(requested_value_axis_);
@@ -412,7 +412,7 @@ VRange VVisualGraphTrace::WindowValueRange() const {
   };
   const int64_t first = std::max<int64_t>(index_at(window_.GetMinimum()) + 1, 0);
   const int64_t last = std::min(index_at(window_.GetMaximum()), count - 1);
-  const std::vector<double> &deviations = samples_.GetDeviations();
+  const std::vector<double>& deviations = samples_.GetDeviations();
   for (int64_t i = first; i <= last; ++i) {
     const double v = samples_.ValueAt(i);
     if (std::isnan(v)) continue;
@@ -428,7 +428,7 @@ VRange VVisualGraphTrace::WindowValueRange() const {
   return shown;
 }
 
-void VVisualGraphTrace::ApplyValueAxisRange(const VRange &range) {
+void VVisualGraphTrace::ApplyValueAxisRange(const VRange& range) {
   if (!range.IsSet() || !visible_) return;
   if (SameQuantity(range.GetUnit(), value_range_.GetUnit())) {
     value_axis_ = range;
@@ -448,7 +448,7 @@ void VVisualGraphTrace::OnAttached() {
   Invalidate(kStateContent);
 }
 
-void VVisualGraphTrace::SetProperty(int32_t code, const VType &value) {
+void VVisualGraphTrace::SetProperty(int32_t code, const VType& value) {
   if (code == kPropertyTimeAxis) {
     ApplyTimeAxis(value.AsVRange());
   } else if (code == kPropertyValueAxis) {
@@ -460,8 +460,8 @@ void VVisualGraphTrace::SetProperty(int32_t code, const VType &value) {
   }
 }
 
-int VVisualGraphTrace::Update(int code, VHint *hint) {
-  VObservationNode *sender = hint ? hint->GetSender() : nullptr;
+int VVisualGraphTrace::Update(int code, VHint* hint) {
+  VObservationNode* sender = hint ? hint->GetSender() : nullptr;
   switch (code) {
     case kCodeDataChanged:
       InvalidateFunctionCache();
@@ -469,14 +469,14 @@ int VVisualGraphTrace::Update(int code, VHint *hint) {
       Invalidate(kStateLayout);
       return 0;
     case kCodeReplaced: {
-      auto *pointer = dynamic_cast<VHintPointer *>(hint);
+      auto* pointer = dynamic_cast<VHintPointer*>(hint);
       if (!pointer) return 0;
-      auto *element = static_cast<VDataBarElement *>(pointer->GetPointer());
+      auto* element = static_cast<VDataBarElement*>(pointer->GetPointer());
       if (sender && sender == context_) {
         StopObservingContext();
-        ObserveContext(dynamic_cast<VEventContext *>(element));
+        ObserveContext(dynamic_cast<VEventContext*>(element));
       } else if (sender && sender == GetData()) {
-        ReplaceData(dynamic_cast<VDataTimeSeries *>(element));
+        ReplaceData(dynamic_cast<VDataTimeSeries*>(element));
       }
       if (GetData()) {
         InvalidateFunctionCache();
@@ -499,7 +499,7 @@ int VVisualGraphTrace::Update(int code, VHint *hint) {
       } else if (sender && sender == GetData()) {
         Source().SetData(nullptr);
         // The parent may hold the last reference: nothing of the trace is touched after this.
-        if (VVisual *parent = GetParentVisual()) parent->RemoveChild(this);
+        if (VVisual* parent = GetParentVisual()) parent->RemoveChild(this);
       }
       return 0;
     default:
@@ -528,10 +528,10 @@ double VVisualGraphTrace::ToCyclePercent(double time) {
 
 // ---------------------------------------------------------------- record
 
-void VVisualGraphTrace::Save(VObjectStreamer &stream) {
+void VVisualGraphTrace::Save(VObjectStreamer& stream) {
   stream.WriteByte(kTraceRecordVersion);
   VVisualArea::Save(stream);
-  if (const VDataFunction *function = GetDataFunction()) {
+  if (const VDataFunction* function = GetDataFunction()) {
     WriteDataFunctionRecord(stream, *function);
   } else {
     // A function of no stored kind is kept as the identity.
@@ -560,7 +560,7 @@ void VVisualGraphTrace::Save(VObjectStreamer &stream) {
   stream.WriteByte(static_cast<uint8_t>(cycle_kind_));
 }
 
-void VVisualGraphTrace::Load(VObjectStreamer &stream) {
+void VVisualGraphTrace::Load(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version < 1 || version > kTraceRecordVersion) stream.FailUnknownVersion(version);
@@ -580,7 +580,7 @@ void VVisualGraphTrace::Load(VObjectStreamer &stream) {
     deviation_line_style_ = static_cast<int32_t>(number);
     stream.ReadULong(deviation_line_colour_);
   } else {
-    const VPreferences &prefs = VPreferences::Instance();
+    const VPreferences& prefs = VPreferences::Instance();
     show_deviation_lines_ = prefs.show_stdev_traces != 0;
     show_average_line_ = prefs.show_stdev_traces != 0;
     deviation_line_style_ = line_style_;
@@ -598,9 +598,9 @@ void VVisualGraphTrace::Load(VObjectStreamer &stream) {
 
   std::string path;
   stream.ReadString(path);
-  VDataBarElement *found =
+  VDataBarElement* found =
       path.empty() ? nullptr : VDataModelServices::Get().FindApplicationData(path);
-  ReplaceData(dynamic_cast<VDataTimeSeries *>(found));
+  ReplaceData(dynamic_cast<VDataTimeSeries*>(found));
   if (path.empty()) {
     SetOrphan(1);
   } else if (!GetData()) {
@@ -613,8 +613,8 @@ void VVisualGraphTrace::Load(VObjectStreamer &stream) {
   stream.ReadBool(has_context);
   if (has_context) {
     stream.ReadString(path);
-    VDataBarElement *element = VDataModelServices::Get().FindApplicationData(path);
-    ObserveContext(dynamic_cast<VEventContext *>(element));
+    VDataBarElement* element = VDataModelServices::Get().FindApplicationData(path);
+    ObserveContext(dynamic_cast<VEventContext*>(element));
   }
 
   Sample();

@@ -61,18 +61,18 @@ class VVisualGraphTrace : public VVisualTrace {
 
   // A trace of the data through the function (null for the identity), whose reference it takes
   // over, in the colour (0x00BBGGRR).
-  VVisualGraphTrace(VData *data, VDataFunctionBase *function, uint32_t colour);
+  VVisualGraphTrace(VData* data, VDataFunctionBase* function, uint32_t colour);
   // A trace without data, as the visual registry makes one before it reads a record.
   VVisualGraphTrace();
 
   // Binds the trace to the data and the function (null for the identity) and samples.
-  void Bind(VData *data, VDataFunctionBase *function);
+  void Bind(VData* data, VDataFunctionBase* function);
   // Evaluates the function at every frame of the data's time range.
   void Sample();
   // Recomputes the cycle around the current time; true when it changed.
   bool UpdateContextWindow();
   // Takes a value-axis range from the parent.
-  void ApplyValueAxisRange(const VRange &range);
+  void ApplyValueAxisRange(const VRange& range);
   // Shows the cycles side by side and tells the root how many there are.
   void EnterSideBySide();
 
@@ -82,7 +82,7 @@ class VVisualGraphTrace : public VVisualTrace {
   // boolean trace as bars along the bottom. Empty when the rectangle is empty or the trace is
   // not enabled or not visible. A device context clipped to a band of the rectangle gets only
   // the band's pixel columns built.
-  plat::Rect DrawInto(plat::gfx::DeviceContext &dc);
+  plat::Rect DrawInto(plat::gfx::DeviceContext& dc);
   // The pen colour at the window's start: the trace colour, or with context appearance the
   // colour of the context's cycle there (halved when the band is shaded).
   uint32_t GetPenColour();
@@ -91,7 +91,7 @@ class VVisualGraphTrace : public VVisualTrace {
   uint32_t GetBandColour() const;
 
   // --- fields
-  VEventContext *GetContext() const { return context_; }
+  VEventContext* GetContext() const { return context_; }
   int32_t GetDisplayMode() const { return display_mode_; }
   int32_t GetSavedDisplayMode() const { return saved_display_mode_; }
   int32_t GetWidth() const { return width_; }
@@ -111,27 +111,27 @@ class VVisualGraphTrace : public VVisualTrace {
   bool IsSideBySidePending() const { return side_by_side_pending_; }
   uint32_t GetOptionFlag() const { return option_flag_; }
   double GetRate() const { return samples_.GetRate(); }
-  const VGraphTraceSamples &GetSamples() const { return samples_; }
-  const VRange &GetContextWindow() const { return context_window_; }
-  const VRange &GetWindow() const { return window_; }
-  const VRange &GetValueAxis() const { return value_axis_; }
-  const VRange &GetRequestedValueAxis() const { return requested_value_axis_; }
-  const VRange &GetRequestedTimeAxis() const { return requested_time_axis_; }
-  const VRange &GetBandRange() const { return band_range_; }
-  const VRange &GetValueRange() const { return value_range_; }
-  const VRange &GetTimeRange() const { return time_range_; }
-  const VRange &GetDisplayRange() const { return display_range_; }
+  const VGraphTraceSamples& GetSamples() const { return samples_; }
+  const VRange& GetContextWindow() const { return context_window_; }
+  const VRange& GetWindow() const { return window_; }
+  const VRange& GetValueAxis() const { return value_axis_; }
+  const VRange& GetRequestedValueAxis() const { return requested_value_axis_; }
+  const VRange& GetRequestedTimeAxis() const { return requested_time_axis_; }
+  const VRange& GetBandRange() const { return band_range_; }
+  const VRange& GetValueRange() const { return value_range_; }
+  const VRange& GetTimeRange() const { return time_range_; }
+  const VRange& GetDisplayRange() const { return display_range_; }
 
   // --- overrides
-  VVisual *CreateNew() const override { return new VVisualGraphTrace; }
-  const std::string &GetClassCode() const override;
-  int Update(int code, VHint *hint) override;
+  VVisual* CreateNew() const override { return new VVisualGraphTrace; }
+  const std::string& GetClassCode() const override;
+  int Update(int code, VHint* hint) override;
   void OnAttached() override;
   void SetOption(uint32_t flag) override { option_flag_ = flag; }
-  void SetProperty(int32_t code, const VType &value) override;
-  int32_t GetProperty(int32_t code, VType &value) override;
-  plat::Rect Draw(plat::gfx::DeviceContext &dc) override;
-  VVisual *HitTest(int32_t x, int32_t y) override;
+  void SetProperty(int32_t code, const VType& value) override;
+  int32_t GetProperty(int32_t code, VType& value) override;
+  plat::Rect Draw(plat::gfx::DeviceContext& dc) override;
+  VVisual* HitTest(int32_t x, int32_t y) override;
   // A left click toggles the selection (the others deselected unless Ctrl is held), a right
   // click selects.
   uint32_t OnMouse(int32_t action, uint32_t flags, int32_t x, int32_t y) override;
@@ -141,9 +141,9 @@ class VVisualGraphTrace : public VVisualTrace {
   int32_t IsCommandEnabled(uint32_t id) override;
   // Draws the trace into the page rectangle for output (pictures, printing) unselected and
   // shown, whatever its flags, and leaves it marked as drawn for output.
-  void Layout(plat::gfx::DeviceContext &dc, const plat::Rect &page, plat::Rect *extent) override;
-  void Load(VObjectStreamer &stream) override;
-  void Save(VObjectStreamer &stream) override;
+  void Layout(plat::gfx::DeviceContext& dc, const plat::Rect& page, plat::Rect* extent) override;
+  void Load(VObjectStreamer& stream) override;
+  void Save(VObjectStreamer& stream) override;
   std::string GetLabel() override;
   double ClampToWindow(double time) override;
   double ToCyclePercent(double time) override;
@@ -153,13 +153,13 @@ class VVisualGraphTrace : public VVisualTrace {
   ~VVisualGraphTrace() override;
 
  private:
-  VDataFunction *GetDataFunction() const;
+  VDataFunction* GetDataFunction() const;
   void InvalidateFunctionCache();
-  void ObserveContext(VEventContext *context);
+  void ObserveContext(VEventContext* context);
   void StopObservingContext();
-  void ReplaceData(VData *data);
+  void ReplaceData(VData* data);
   // The time axis (property 3) the parent gives.
-  void ApplyTimeAxis(const VRange &range);
+  void ApplyTimeAxis(const VRange& range);
   // The range of samples' values (and deviations when the band is shaded) over the window.
   VRange WindowValueRange() const;
   void SetFromPreferences();
@@ -176,7 +176,7 @@ class VVisualGraphTrace : public VVisualTrace {
   std::vector<VGraphSpan> ShownCycles();
   void PrepareSamples();
   // The properties besides the two axes.
-  void SetOtherProperty(int32_t code, const VType &value);
+  void SetOtherProperty(int32_t code, const VType& value);
 
   int32_t line_style_ = 0;
   int32_t deviation_line_style_ = 0;
@@ -191,7 +191,7 @@ class VVisualGraphTrace : public VVisualTrace {
   uint32_t reserved_ = 0;
   int32_t side_by_side_count_ = 0;
   bool side_by_side_pending_ = false;
-  VEventContext *context_ = nullptr;
+  VEventContext* context_ = nullptr;
   int32_t display_mode_ = kModeNoContext;
   int32_t saved_display_mode_ = kModeCurrent;
   VRange context_window_;

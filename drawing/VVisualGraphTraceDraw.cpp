@@ -17,7 +17,7 @@
 
 namespace {
 
-VGraphSpan SpanOf(const VRange &range) {
+VGraphSpan SpanOf(const VRange& range) {
   if (!range.IsSet()) return {};
   return VGraphSpan::Of(range.GetMinimum(), range.GetMaximum());
 }
@@ -28,14 +28,14 @@ constexpr double kSideBySidePercent = 200.0;
 // Restores the trace's drawing rectangle and window after a panel or output pass.
 class SavedGeometry {
  public:
-  explicit SavedGeometry(VGraphTraceSamples &samples)
+  explicit SavedGeometry(VGraphTraceSamples& samples)
       : samples_(samples), rect_(samples.GetRect()) {}
   ~SavedGeometry() { samples_.SetRect(rect_); }
-  SavedGeometry(const SavedGeometry &) = delete;
-  SavedGeometry &operator=(const SavedGeometry &) = delete;
+  SavedGeometry(const SavedGeometry&) = delete;
+  SavedGeometry& operator=(const SavedGeometry&) = delete;
 
  private:
-  VGraphTraceSamples &samples_;
+  VGraphTraceSamples& samples_;
   plat::Rect rect_;
 };
 
@@ -65,7 +65,7 @@ uint32_t VVisualGraphTrace::GetBandColour() const {
 
 bool VVisualGraphTrace::IsSideBySideLayout() const {
   if (display_mode_ == kModeSideBySide) return true;
-  const VUnit *unit = requested_time_axis_.GetUnit();
+  const VUnit* unit = requested_time_axis_.GetUnit();
   return !context_ && requested_time_axis_.IsSet() && unit && unit->GetSymbol() == "%" &&
          requested_time_axis_.GetMaximum() - requested_time_axis_.GetMinimum() >=
              kSideBySidePercent;
@@ -127,12 +127,12 @@ void VVisualGraphTrace::PrepareSamples() {
 
 // ---------------------------------------------------------------- drawing
 
-plat::Rect VVisualGraphTrace::Draw(plat::gfx::DeviceContext &dc) {
+plat::Rect VVisualGraphTrace::Draw(plat::gfx::DeviceContext& dc) {
   PrepareSamples();
   if (!IsSideBySideLayout()) return DrawInto(dc);
   const plat::Rect rect = GetRect();
   const VRange window = window_;
-  for (const Panel &panel : SideBySidePanels()) {
+  for (const Panel& panel : SideBySidePanels()) {
     if (panel.window.set) window_.Set(panel.window.minimum, panel.window.maximum);
     SetRect(panel.rect);
     DrawInto(dc);
@@ -143,7 +143,7 @@ plat::Rect VVisualGraphTrace::Draw(plat::gfx::DeviceContext &dc) {
   return rect;
 }
 
-plat::Rect VVisualGraphTrace::DrawInto(plat::gfx::DeviceContext &dc) {
+plat::Rect VVisualGraphTrace::DrawInto(plat::gfx::DeviceContext& dc) {
   const plat::Rect rect = GetRect();
   if (rect.is_empty() || !enabled_ || !visible_) return {};
   samples_.SetRect(rect);
@@ -202,7 +202,7 @@ plat::Rect VVisualGraphTrace::DrawInto(plat::gfx::DeviceContext &dc) {
     int32_t pen_width = 1;
     if (width_ > 1 || selected) pen_width = selected ? 2 * width_ + 1 : width_;
     const plat::gfx::Pen previous = dc.select_pen({style, pen_width, colour});
-    VUnit *unit = window_.GetUnit();
+    VUnit* unit = window_.GetUnit();
     samples_.DrawEventLines(dc, window, [&](double from, double to) -> std::optional<double> {
       const VDouble found = context_->FindPhaseEvent(VRange(from, to, unit), -1);
       if (!found.IsSet()) return std::nullopt;
@@ -216,8 +216,8 @@ plat::Rect VVisualGraphTrace::DrawInto(plat::gfx::DeviceContext &dc) {
   return rect;
 }
 
-void VVisualGraphTrace::Layout(plat::gfx::DeviceContext &dc, const plat::Rect &page,
-                               plat::Rect *extent) {
+void VVisualGraphTrace::Layout(plat::gfx::DeviceContext& dc, const plat::Rect& page,
+                               plat::Rect* extent) {
   VVisualArea::Layout(dc, page, extent);
   if (extent) return;
   const plat::Rect rect = GetRect();
@@ -240,7 +240,7 @@ void VVisualGraphTrace::Layout(plat::gfx::DeviceContext &dc, const plat::Rect &p
 
 // ---------------------------------------------------------------- hit testing
 
-VVisual *VVisualGraphTrace::HitTest(int32_t x, int32_t y) {
+VVisual* VVisualGraphTrace::HitTest(int32_t x, int32_t y) {
   const plat::Point point{x, y};
   const plat::Rect rect = GetRect();
   if (!enabled_ || !visible_ || !rect.contains(point)) return nullptr;
@@ -248,7 +248,7 @@ VVisual *VVisualGraphTrace::HitTest(int32_t x, int32_t y) {
   SavedGeometry saved(samples_);
   bool picked = false;
   if (IsSideBySideLayout()) {
-    for (const Panel &panel : SideBySidePanels()) {
+    for (const Panel& panel : SideBySidePanels()) {
       if (x < panel.rect.left || x >= panel.rect.right) continue;
       samples_.SetRect(panel.rect);
       picked = samples_.Picks(point, panel.window, boolean_, width_);
@@ -267,7 +267,7 @@ VVisual *VVisualGraphTrace::HitTest(int32_t x, int32_t y) {
 uint32_t VVisualGraphTrace::OnMouse(int32_t action, uint32_t flags, int32_t, int32_t) {
   constexpr uint32_t kControlHeld = 0x8;
   const bool control = (flags & kControlHeld) != 0;
-  VVisual *root = GetRoot();
+  VVisual* root = GetRoot();
   switch (action) {
     case kMouseLeftClick:
       if (!control && root != this) root->DeselectAll();
@@ -322,7 +322,7 @@ int32_t VVisualGraphTrace::OnCommand(uint32_t id, int32_t) {
       shade_band_ = true;
       break;
     case kCommandModeSideBySide:
-      if (VVisual *parent = GetParentVisual())
+      if (VVisual* parent = GetParentVisual())
         parent->SetProperty(kPropertySideBySideRequest, VInteger(1, nullptr));
       shade_band_ = false;
       return 1;
@@ -352,7 +352,7 @@ int32_t VVisualGraphTrace::IsCommandEnabled(uint32_t id) {
 
 // ---------------------------------------------------------------- properties
 
-void VVisualGraphTrace::SetOtherProperty(int32_t code, const VType &value) {
+void VVisualGraphTrace::SetOtherProperty(int32_t code, const VType& value) {
   switch (code) {
     case kPropertyCurrentTime:
       if (UpdateContextWindow()) Invalidate(kStateContent);
@@ -400,8 +400,8 @@ void VVisualGraphTrace::SetOtherProperty(int32_t code, const VType &value) {
   }
 }
 
-int32_t VVisualGraphTrace::GetProperty(int32_t code, VType &value) {
-  const auto united = [&](const VRange &range) {
+int32_t VVisualGraphTrace::GetProperty(int32_t code, VType& value) {
+  const auto united = [&](const VRange& range) {
     VRange answer = value.AsVRange();
     if (!answer.IsSet()) {
       answer = range;
@@ -415,7 +415,7 @@ int32_t VVisualGraphTrace::GetProperty(int32_t code, VType &value) {
     case kPropertyGraphTimeRange:
     case kPropertyGraphValueRange: {
       if (!visible_) return 0;
-      const VUnit *unit = value.GetUnit();
+      const VUnit* unit = value.GetUnit();
       if (unit && unit->GetSymbol() == "%") return 0;
       united(code == kPropertyGraphTimeRange ? time_range_ : display_range_);
       return 0;

@@ -11,10 +11,10 @@
 #include "resources/strings/DatamodelStrings.h"
 #include "resources/strings/FoundationStrings.h"
 
-void VVisualRTTrace::Save(VObjectStreamer &stream) {
+void VVisualRTTrace::Save(VObjectStreamer& stream) {
   stream.WriteByte(kRecordVersion);
   VVisualArea::Save(stream);
-  if (const auto *function = dynamic_cast<const VDataFunction *>(GetFunction())) {
+  if (const auto* function = dynamic_cast<const VDataFunction*>(GetFunction())) {
     WriteDataFunctionRecord(stream, *function);
   } else {
     // A function of no stored kind is kept as the identity.
@@ -38,7 +38,7 @@ void VVisualRTTrace::Save(VObjectStreamer &stream) {
   stream.WriteString(stop_event_);
 }
 
-void VVisualRTTrace::Load(VObjectStreamer &stream) {
+void VVisualRTTrace::Load(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != kRecordVersion) stream.FailUnknownVersion(version);
@@ -57,9 +57,9 @@ void VVisualRTTrace::Load(VObjectStreamer &stream) {
   option_flag_ = flag ? 1 : 0;
   std::string path;
   stream.ReadString(path);
-  VDataBarElement *found =
+  VDataBarElement* found =
       path.empty() ? nullptr : VDataModelServices::Get().FindApplicationData(path);
-  Source().SetData(dynamic_cast<VData *>(found));
+  Source().SetData(dynamic_cast<VData*>(found));
   if (!GetData()) {
     stream.AddMessage(
         LoadMessageText(resources::ids::kExceptionNodeNotInTree, {ExpandResourcePath(path)}));

@@ -22,39 +22,39 @@ class VVisualRTTrace : public VVisualTrace {
  public:
   static constexpr uint8_t kRecordVersion = 1;
 
-  VVisualRTTrace(VData *data, VDataFunctionBase *function) : VVisualTrace(data, function) {}
+  VVisualRTTrace(VData* data, VDataFunctionBase* function) : VVisualTrace(data, function) {}
   // A trace without data, as the visual registry makes one before it reads a record.
   VVisualRTTrace() : VVisualTrace(nullptr, nullptr) {}
 
-  VVisual *CreateNew() const override { return new VVisualRTTrace; }
-  const std::string &GetClassCode() const override {
+  VVisual* CreateNew() const override { return new VVisualRTTrace; }
+  const std::string& GetClassCode() const override {
     static const std::string code = "VRT";
     return code;
   }
-  void Load(VObjectStreamer &stream) override;
-  void Save(VObjectStreamer &stream) override;
+  void Load(VObjectStreamer& stream) override;
+  void Save(VObjectStreamer& stream) override;
 
   int32_t GetLineStyle() const { return line_style_; }
   int32_t IsEnabled() const { return enabled_; }
   int32_t IsVisible() const { return visible_; }
   int32_t GetWidth() const { return width_; }
-  const VRange &GetWindow() const { return window_; }
-  const VRange &GetValueAxis() const { return value_axis_; }
-  const VRange &GetDisplayRange() const { return display_range_; }
+  const VRange& GetWindow() const { return window_; }
+  const VRange& GetValueAxis() const { return value_axis_; }
+  const VRange& GetDisplayRange() const { return display_range_; }
   double GetDownLevel() const { return down_level_; }
   double GetUpLevel() const { return up_level_; }
-  const std::string &GetDownTriggerName() const { return down_name_; }
-  const std::string &GetUpTriggerName() const { return up_name_; }
-  const std::string &GetStartEvent() const { return start_event_; }
-  const std::string &GetStopEvent() const { return stop_event_; }
-  void SetTriggers(double down, const std::string &down_name, double up,
-                   const std::string &up_name) {
+  const std::string& GetDownTriggerName() const { return down_name_; }
+  const std::string& GetUpTriggerName() const { return up_name_; }
+  const std::string& GetStartEvent() const { return start_event_; }
+  const std::string& GetStopEvent() const { return stop_event_; }
+  void SetTriggers(double down, const std::string& down_name, double up,
+                   const std::string& up_name) {
     down_level_ = down;
     down_name_ = down_name;
     up_level_ = up;
     up_name_ = up_name;
   }
-  void SetCaptureEvents(const std::string &start, const std::string &stop) {
+  void SetCaptureEvents(const std::string& start, const std::string& stop) {
     start_event_ = start;
     stop_event_ = stop;
   }

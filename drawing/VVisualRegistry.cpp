@@ -16,14 +16,14 @@
 namespace {
 
 template <typename T>
-VVisual *Make() {
+VVisual* Make() {
   return new T;
 }
 
 using Kinds = std::array<VVisualRegistry::PrototypeMaker, VVisualRegistry::kPlaceCount>;
 
 // The kinds by place; the drawing library's own are there from the start.
-Kinds &KindTable() {
+Kinds& KindTable() {
   static Kinds kinds = [] {
     Kinds table{};
     table[1 - 1] = &Make<VVisualCache>;
@@ -44,11 +44,11 @@ Kinds &KindTable() {
   return kinds;
 }
 
-VVisualRegistry *g_registry = nullptr;
+VVisualRegistry* g_registry = nullptr;
 
 }  // namespace
 
-VVisualRegistry &VVisualRegistry::Instance() {
+VVisualRegistry& VVisualRegistry::Instance() {
   if (!g_registry) g_registry = new VVisualRegistry;
   return *g_registry;
 }
@@ -71,16 +71,16 @@ VVisualRegistry::PrototypeMaker VVisualRegistry::GetKind(int32_t place) {
 VVisualRegistry::VVisualRegistry() {
   prototypes_.reserve(kPlaceCount);
   for (PrototypeMaker maker : KindTable()) {
-    if (VVisual *prototype = maker ? maker() : nullptr) prototypes_.push_back(prototype);
+    if (VVisual* prototype = maker ? maker() : nullptr) prototypes_.push_back(prototype);
   }
 }
 
 VVisualRegistry::~VVisualRegistry() {
-  for (VVisual *prototype : prototypes_) prototype->Release();
+  for (VVisual* prototype : prototypes_) prototype->Release();
 }
 
-VVisual *VVisualRegistry::CreateVisual(const std::string &code) const {
-  for (VVisual *prototype : prototypes_) {
+VVisual* VVisualRegistry::CreateVisual(const std::string& code) const {
+  for (VVisual* prototype : prototypes_) {
     if (prototype->GetClassCode() == code) return prototype->CreateNew();
   }
   return nullptr;

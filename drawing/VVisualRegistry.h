@@ -19,10 +19,10 @@ class VVisual;
 class VVisualRegistry {
  public:
   // Makes a prototype of a kind: a new visual built with the arguments that mean no data.
-  using PrototypeMaker = VVisual *(*)();
+  using PrototypeMaker = VVisual* (*)();
   static constexpr int32_t kPlaceCount = 44;
 
-  static VVisualRegistry &Instance();
+  static VVisualRegistry& Instance();
   // Deletes every prototype and the registry.
   static void Release();
 
@@ -31,17 +31,17 @@ class VVisualRegistry {
   static void RegisterKind(int32_t place, PrototypeMaker maker);
   static PrototypeMaker GetKind(int32_t place);
 
-  VVisualRegistry(const VVisualRegistry &) = delete;
-  VVisualRegistry &operator=(const VVisualRegistry &) = delete;
+  VVisualRegistry(const VVisualRegistry&) = delete;
+  VVisualRegistry& operator=(const VVisualRegistry&) = delete;
 
   // A new visual of the first prototype whose class code equals the code exactly; null when
   // none does (or the prototype makes none). The new visual holds the caller's reference.
-  VVisual *CreateVisual(const std::string &code) const;
+  VVisual* CreateVisual(const std::string& code) const;
   size_t GetPrototypeCount() const { return prototypes_.size(); }
 
  private:
   VVisualRegistry();
   ~VVisualRegistry();
 
-  std::vector<VVisual *> prototypes_;
+  std::vector<VVisual*> prototypes_;
 };

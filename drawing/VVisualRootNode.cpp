@@ -61,7 +61,7 @@ constexpr uint32_t kSrcCopy = 0x00CC0020;
 constexpr uint32_t kButtons = 0x1 | 0x2;  // MK_LBUTTON | MK_RBUTTON
 
 plat::Point g_press{VVisualRootNode::kNoPoint, VVisualRootNode::kNoPoint};
-VVisualGraphCache *g_dragged = nullptr;
+VVisualGraphCache* g_dragged = nullptr;
 
 bool HasPress() {
   return g_press.x != VVisualRootNode::kNoPoint || g_press.y != VVisualRootNode::kNoPoint;
@@ -74,12 +74,12 @@ int32_t SquaredDistance(plat::Point a, int32_t x, int32_t y) {
   return d > INT32_MAX ? INT32_MAX : static_cast<int32_t>(d);
 }
 
-VUnit *Seconds() { return VUnitManager::Instance().FindUnit("s"); }
+VUnit* Seconds() { return VUnitManager::Instance().FindUnit("s"); }
 
 }  // namespace
 
-VVisualGraphCache *VVisualRootNode::GetDraggedGraph() { return g_dragged; }
-void VVisualRootNode::SetDraggedGraph(VVisualGraphCache *graph) { g_dragged = graph; }
+VVisualGraphCache* VVisualRootNode::GetDraggedGraph() { return g_dragged; }
+void VVisualRootNode::SetDraggedGraph(VVisualGraphCache* graph) { g_dragged = graph; }
 plat::Point VVisualRootNode::GetPressPoint() { return g_press; }
 void VVisualRootNode::ClearMouseGesture() {
   g_press = {kNoPoint, kNoPoint};
@@ -91,7 +91,7 @@ VVisualRootNode::VVisualRootNode() { SetState(kStateLayout); }
 VVisualRootNode::VVisualRootNode(std::string name, int32_t kind)
     : VVisualCache(std::move(name)), kind_flag_(kind), observing_(1) {
   SetState(kStateLayout);
-  VDrawingServices &services = VDrawingServices::Get();
+  VDrawingServices& services = VDrawingServices::Get();
   active_frame_ = services.GetActiveFrameResource();
   if (active_frame_) Observe(active_frame_);
   FollowClock(services.GetActiveClock());
@@ -106,30 +106,30 @@ VVisualRootNode::~VVisualRootNode() {
   DiscardUndoSnapshot();
 }
 
-const std::string &VVisualRootNode::GetClassCode() const {
+const std::string& VVisualRootNode::GetClassCode() const {
   static const std::string code = "ROO";
   return code;
 }
 
-void VVisualRootNode::FollowClock(IVisualClock *clock) {
+void VVisualRootNode::FollowClock(IVisualClock* clock) {
   if (clock_node_) StopObserving(clock_node_);
   clock_ = clock;
   clock_node_ = clock_ ? &clock_->GetClockNode() : nullptr;
   if (clock_node_) Observe(clock_node_);
 }
 
-void VVisualRootNode::SetOnChildren(int32_t code, const VType &value) {
+void VVisualRootNode::SetOnChildren(int32_t code, const VType& value) {
   for (int32_t i = 0; i < GetChildCount(); ++i) ChildAt(i)->SetProperty(code, value);
 }
 
 // ---------------------------------------------------------------- painting
 
-bool VVisualRootNode::DrawsDirectly(const plat::gfx::DeviceContext &dc) {
+bool VVisualRootNode::DrawsDirectly(const plat::gfx::DeviceContext& dc) {
   // There are no printers here: a context belongs to no window when it records a metafile.
   return dc.is_recording() && !VPreferences::Instance().export_bitmaps_to_word;
 }
 
-plat::Rect VVisualRootNode::Paint(plat::gfx::DeviceContext &dc, const plat::Rect &rect) {
+plat::Rect VVisualRootNode::Paint(plat::gfx::DeviceContext& dc, const plat::Rect& rect) {
   SetRect(rect);
   if (IsDrawingLocked()) {
     dc.fill_solid_rect(rect, dc.bk_color());
@@ -144,13 +144,13 @@ plat::Rect VVisualRootNode::Paint(plat::gfx::DeviceContext &dc, const plat::Rect
   return VVisualArea::Paint(dc, rect);
 }
 
-void VVisualRootNode::UpdateRect(const plat::Rect &rect, int32_t parent_state) {
+void VVisualRootNode::UpdateRect(const plat::Rect& rect, int32_t parent_state) {
   // A resized window lays the whole tree out again and rebuilds the bitmap.
   if (rect != GetLastDrawn()) parent_state = kStateLayout;
   VVisualCache::UpdateRect(rect, parent_state);
 }
 
-plat::Rect VVisualRootNode::Draw(plat::gfx::DeviceContext &dc) {
+plat::Rect VVisualRootNode::Draw(plat::gfx::DeviceContext& dc) {
   if (DrawsDirectly(dc)) return VVisualCache::Draw(dc);
   const plat::Rect rect = GetRect();
   if (rect.is_empty()) return {};
@@ -190,13 +190,13 @@ plat::Rect VVisualRootNode::Draw(plat::gfx::DeviceContext &dc) {
   return {};
 }
 
-void VVisualRootNode::Layout(plat::gfx::DeviceContext &dc, const plat::Rect &page,
-                             plat::Rect *extent) {
+void VVisualRootNode::Layout(plat::gfx::DeviceContext& dc, const plat::Rect& page,
+                             plat::Rect* extent) {
   if (DrawsDirectly(dc)) {
     VVisualCache::Layout(dc, page, extent);
     return;
   }
-  ThumbnailSettings &settings = GetThumbnailSettings();
+  ThumbnailSettings& settings = GetThumbnailSettings();
   settings.auto_top_label_space = 0;
   settings.auto_side_label_space = 0;
   settings.auto_bottom_label_space = 0;
@@ -243,9 +243,9 @@ void VVisualRootNode::Invalidate(int32_t kind) {
 
 // ---------------------------------------------------------------- hit tests and the mouse
 
-VVisual *VVisualRootNode::HitTest(int32_t x, int32_t y) {
+VVisual* VVisualRootNode::HitTest(int32_t x, int32_t y) {
   if (pane_mode_) return HitTestPane(x, y);
-  if (VVisual *hit = VVisualCache::HitTest(x, y)) return hit;
+  if (VVisual* hit = VVisualCache::HitTest(x, y)) return hit;
   return HitTestFocus(x, y);
 }
 
@@ -260,7 +260,7 @@ uint32_t VVisualRootNode::OnMouse(int32_t action, uint32_t flags, int32_t x, int
       case kMouseLeftUp:
       case kMouseRightUp: {
         if (flags & kButtons) return kMouseHandled;
-        VVisualGraphCache *dragged = g_dragged;
+        VVisualGraphCache* dragged = g_dragged;
         const uint32_t button = action == kMouseLeftUp ? 0x1u : 0x2u;
         const uint32_t result = dragged->OnMouse(kMouseDrop, flags | button, x, y);
         g_press = {kNoPoint, kNoPoint};
@@ -276,7 +276,7 @@ uint32_t VVisualRootNode::OnMouse(int32_t action, uint32_t flags, int32_t x, int
   switch (action) {
     case kMouseLeftDown:
     case kMouseRightDown: {
-      if (VVisual *hit = HitTest(x, y)) {
+      if (VVisual* hit = HitTest(x, y)) {
         if (const uint32_t result = hit->OnMouse(action, flags, x, y)) return result;
       }
       if (!HasPress()) g_press = {x, y};
@@ -288,14 +288,14 @@ uint32_t VVisualRootNode::OnMouse(int32_t action, uint32_t flags, int32_t x, int
       const plat::Point press = g_press;
       g_press = {kNoPoint, kNoPoint};
       if (SquaredDistance(press, x, y) >= press_distance_) return 0;
-      VVisual *hit = HitTest(press.x, press.y);
+      VVisual* hit = HitTest(press.x, press.y);
       if (!hit) return 0;
       const int32_t click = action == kMouseLeftUp ? kMouseLeftClick : kMouseRightClick;
       return hit->OnMouse(click, flags, press.x, press.y);
     }
     case kMouseLeftDoubleClick:
     case kMouseRightDoubleClick: {
-      VVisual *hit = HitTest(x, y);
+      VVisual* hit = HitTest(x, y);
       const uint32_t result = hit ? hit->OnMouse(action, flags, x, y) : 0;
       if (result == 0x80) Notify(kCodeDoubleClicked, nullptr);
       g_press = {kNoPoint, kNoPoint};
@@ -304,7 +304,7 @@ uint32_t VVisualRootNode::OnMouse(int32_t action, uint32_t flags, int32_t x, int
     case kMouseMove: {
       if (!HasPress() || !(flags & kButtons) || SquaredDistance(g_press, x, y) < press_distance_)
         return 0;
-      VVisual *hit = HitTest(g_press.x, g_press.y);
+      VVisual* hit = HitTest(g_press.x, g_press.y);
       return hit ? hit->OnMouse(kMouseDragStart, flags, x, y) : 0;
     }
     default:
@@ -314,7 +314,7 @@ uint32_t VVisualRootNode::OnMouse(int32_t action, uint32_t flags, int32_t x, int
 
 // ---------------------------------------------------------------- the clock
 
-int VVisualRootNode::Update(int code, VHint *hint) {
+int VVisualRootNode::Update(int code, VHint* hint) {
   switch (code) {
     case kCodeDestroyed:
       // A node that goes takes itself out of every list; the root only forgets it.
@@ -333,7 +333,7 @@ int VVisualRootNode::Update(int code, VHint *hint) {
       return 0;
     }
     case kCodeFullRange:
-      if (auto *range = dynamic_cast<VHintRange *>(hint))
+      if (auto* range = dynamic_cast<VHintRange*>(hint))
         SetProperty(kPropertyRange, range->GetRange());
       return 0;
     case kCodeActiveRange: {
@@ -366,7 +366,7 @@ int VVisualRootNode::Update(int code, VHint *hint) {
   }
 }
 
-void VVisualRootNode::SetProperty(int32_t code, const VType &value) {
+void VVisualRootNode::SetProperty(int32_t code, const VType& value) {
   switch (code) {
     case kPropertyTime:
       if (clock_ && clock_->SetTime(value)) return;
@@ -412,12 +412,12 @@ void VVisualRootNode::SetProperty(int32_t code, const VType &value) {
 void VVisualRootNode::SynchroniseEventBars() {
   const std::string upper_name = "UpperEventBar";
   const std::string lower_name = "LowerEventBar";
-  VVisual *upper = FindByName(&upper_name);
-  VVisual *lower = FindByName(&lower_name);
-  auto *upper_bar = dynamic_cast<IEventContextHolder *>(upper);
-  auto *lower_bar = dynamic_cast<IEventContextHolder *>(lower);
-  VEventContext *cu = upper_bar ? upper_bar->GetHeldEventContext() : nullptr;
-  VEventContext *cl = lower_bar ? lower_bar->GetHeldEventContext() : nullptr;
+  VVisual* upper = FindByName(&upper_name);
+  VVisual* lower = FindByName(&lower_name);
+  auto* upper_bar = dynamic_cast<IEventContextHolder*>(upper);
+  auto* lower_bar = dynamic_cast<IEventContextHolder*>(lower);
+  VEventContext* cu = upper_bar ? upper_bar->GetHeldEventContext() : nullptr;
+  VEventContext* cl = lower_bar ? lower_bar->GetHeldEventContext() : nullptr;
   if (upper_bar && lower_bar) {
     if (cu && cl && !cu->GetPartner() && !cl->GetPartner()) {
       if (upper->GetSelected()) {
@@ -431,15 +431,15 @@ void VVisualRootNode::SynchroniseEventBars() {
     if (cl && cl->GetPartner()) clock_->SyncEventContexts(cl, nullptr);
     return;
   }
-  VEventContext *only = cu ? cu : cl;
+  VEventContext* only = cu ? cu : cl;
   if (only && only->GetPartner()) clock_->SyncEventContexts(only, nullptr);
 }
 
-int32_t VVisualRootNode::GetProperty(int32_t code, VType &value) {
+int32_t VVisualRootNode::GetProperty(int32_t code, VType& value) {
   switch (code) {
     case kPropertyTime: {
       if (!clock_) return VVisualCache::GetProperty(code, value);
-      VUnit *unit = value.GetUnit();
+      VUnit* unit = value.GetUnit();
       if (unit && unit != VUnitManager::GetDefaultUnit() && !unit->IsTime())
         return VVisualCache::GetProperty(code, value);
       value.AssignDouble(VDouble(clock_->GetCurrentTime(), Seconds()));
@@ -484,8 +484,8 @@ int32_t VVisualRootNode::OnCommand(uint32_t id, int32_t extra) {
       VRange range = clock_->GetFullRange();
       VRange displayed;
       if (GetProperty(kPropertyDisplayedRange, displayed)) {
-        VUnit *shown = displayed.GetUnit();
-        VUnit *frames = clock_->GetDisplayTimeUnit();
+        VUnit* shown = displayed.GetUnit();
+        VUnit* frames = clock_->GetDisplayTimeUnit();
         if (shown == Seconds()) {
           range.SetUnit(frames);
         } else if (shown == frames) {
@@ -506,7 +506,7 @@ int32_t VVisualRootNode::OnCommand(uint32_t id, int32_t extra) {
 
 // ---------------------------------------------------------------- record and undo
 
-void VVisualRootNode::Save(VObjectStreamer &stream) {
+void VVisualRootNode::Save(VObjectStreamer& stream) {
   stream.WriteByte(kRootRecordVersion);
   uint16_t counter = 1;
   AssignIndices(&counter);
@@ -514,7 +514,7 @@ void VVisualRootNode::Save(VObjectStreamer &stream) {
   stream.WriteBool(kind_flag_);
 }
 
-void VVisualRootNode::Load(VObjectStreamer &stream) {
+void VVisualRootNode::Load(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != kRootRecordVersion) stream.FailUnknownVersion(version);

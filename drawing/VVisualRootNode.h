@@ -52,58 +52,58 @@ class VVisualRootNode : public VVisualCache {
   bool RestoreUndoSnapshot();
 
   // The part of the window the view found exposed; copied at the next paint as well.
-  void SetExposedRect(const plat::Rect &rect) { exposed_ = exposed_.united(rect); }
-  const plat::Rect &GetExposedRect() const { return exposed_; }
+  void SetExposedRect(const plat::Rect& rect) { exposed_ = exposed_.united(rect); }
+  const plat::Rect& GetExposedRect() const { return exposed_; }
   int32_t GetKindFlag() const { return kind_flag_; }
   int32_t GetPaneMode() const { return pane_mode_; }
-  IVisualClock *GetClock() const { return clock_; }
-  const std::shared_ptr<plat::gfx::Bitmap> &GetBitmap() const { return bitmap_; }
+  IVisualClock* GetClock() const { return clock_; }
+  const std::shared_ptr<plat::gfx::Bitmap>& GetBitmap() const { return bitmap_; }
 
   // The graph being dragged between panes (set by a graph pane at drag start), process-wide.
-  static VVisualGraphCache *GetDraggedGraph();
-  static void SetDraggedGraph(VVisualGraphCache *graph);
+  static VVisualGraphCache* GetDraggedGraph();
+  static void SetDraggedGraph(VVisualGraphCache* graph);
   // The recorded button press, (kNoPoint, kNoPoint) when none.
   static plat::Point GetPressPoint();
   static void ClearMouseGesture();
 
   // --- overrides
-  int Update(int code, VHint *hint) override;
-  VVisual *CreateNew() const override { return new VVisualRootNode; }
-  plat::Rect Paint(plat::gfx::DeviceContext &dc, const plat::Rect &rect) override;
-  VVisual *HitTest(int32_t x, int32_t y) override;
-  const std::string &GetClassCode() const override;
-  void SetProperty(int32_t code, const VType &value) override;
-  int32_t GetProperty(int32_t code, VType &value) override;
+  int Update(int code, VHint* hint) override;
+  VVisual* CreateNew() const override { return new VVisualRootNode; }
+  plat::Rect Paint(plat::gfx::DeviceContext& dc, const plat::Rect& rect) override;
+  VVisual* HitTest(int32_t x, int32_t y) override;
+  const std::string& GetClassCode() const override;
+  void SetProperty(int32_t code, const VType& value) override;
+  int32_t GetProperty(int32_t code, VType& value) override;
   int32_t IsDrawingLocked() const override { return drawing_lock_; }
   int32_t OnCommand(uint32_t id, int32_t extra) override;
   uint32_t OnMouse(int32_t action, uint32_t flags, int32_t x, int32_t y) override;
-  void Load(VObjectStreamer &stream) override;
-  void Save(VObjectStreamer &stream) override;
-  void Layout(plat::gfx::DeviceContext &dc, const plat::Rect &page, plat::Rect *extent) override;
+  void Load(VObjectStreamer& stream) override;
+  void Save(VObjectStreamer& stream) override;
+  void Layout(plat::gfx::DeviceContext& dc, const plat::Rect& page, plat::Rect* extent) override;
   void Invalidate(int32_t kind) override;
-  plat::Rect Draw(plat::gfx::DeviceContext &dc) override;
-  void UpdateRect(const plat::Rect &rect, int32_t parent_state) override;
+  plat::Rect Draw(plat::gfx::DeviceContext& dc) override;
+  void UpdateRect(const plat::Rect& rect, int32_t parent_state) override;
 
  protected:
   ~VVisualRootNode() override;
 
  private:
   // Follows the clock (null for none), observing it.
-  void FollowClock(IVisualClock *clock);
-  void SetOnChildren(int32_t code, const VType &value);
+  void FollowClock(IVisualClock* clock);
+  void SetOnChildren(int32_t code, const VType& value);
   void SynchroniseEventBars();
   // A printer or a metafile, drawn into directly unless bitmaps are asked for.
-  static bool DrawsDirectly(const plat::gfx::DeviceContext &dc);
+  static bool DrawsDirectly(const plat::gfx::DeviceContext& dc);
 
   std::shared_ptr<plat::gfx::Bitmap> bitmap_;
-  IVisualClock *clock_ = nullptr;
-  VObservationNode *clock_node_ = nullptr;
+  IVisualClock* clock_ = nullptr;
+  VObservationNode* clock_node_ = nullptr;
   int32_t kind_flag_ = 0;
   int32_t pane_mode_ = 0;
   plat::Rect exposed_;
   int32_t press_distance_ = 4;
   int32_t observing_ = 0;
   int32_t drawing_lock_ = 0;
-  VObservationNode *active_frame_ = nullptr;
+  VObservationNode* active_frame_ = nullptr;
   std::unique_ptr<std::string> snapshot_;
 };

@@ -12,7 +12,7 @@ VVisualRuler::VVisualRuler(int32_t first, int32_t second, int32_t third, int32_t
   SetStretch(1, 1);
 }
 
-const std::string &VVisualRuler::GetClassCode() const {
+const std::string& VVisualRuler::GetClassCode() const {
   static const std::string code = "RUL";
   return code;
 }
@@ -27,12 +27,12 @@ double VVisualRuler::TickStep(double span, int32_t pixels) {
   return 10.0 * power;
 }
 
-void VVisualRuler::SetProperty(int32_t code, const VType &value) {
+void VVisualRuler::SetProperty(int32_t code, const VType& value) {
   if (code == kPropertyRange) {
     if (!value.IsSet()) return;
     const VRange range = value.AsVRange();
     // Hands the clock's range on as the displayed range of the ruler's neighbours.
-    VVisual *root = GetRoot();
+    VVisual* root = GetRoot();
     if (root != this) {
       root->SetProperty(kPropertyTimeRange, range);
     } else {
@@ -45,13 +45,13 @@ void VVisualRuler::SetProperty(int32_t code, const VType &value) {
   Invalidate(kStateContent);
 }
 
-int32_t VVisualRuler::GetProperty(int32_t code, VType &value) {
+int32_t VVisualRuler::GetProperty(int32_t code, VType& value) {
   if (code != kPropertyTimeRange || !range_.IsSet()) return 0;
   value.AssignRange(range_);
   return 1;
 }
 
-plat::Rect VVisualRuler::Draw(plat::gfx::DeviceContext &dc) {
+plat::Rect VVisualRuler::Draw(plat::gfx::DeviceContext& dc) {
   const plat::Rect rect = GetRect();
   if (rect.is_empty()) return {};
   dc.fill_solid_rect(rect, dc.bk_color());
@@ -92,18 +92,18 @@ plat::Rect VVisualRuler::Draw(plat::gfx::DeviceContext &dc) {
   return rect;
 }
 
-void VVisualRuler::Save(VObjectStreamer &stream) {
+void VVisualRuler::Save(VObjectStreamer& stream) {
   stream.WriteByte(kRulerRecordVersion);
   VVisualArea::Save(stream);
   for (int32_t flag : flags_) stream.WriteByte(static_cast<uint8_t>(flag));
 }
 
-void VVisualRuler::Load(VObjectStreamer &stream) {
+void VVisualRuler::Load(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != kRulerRecordVersion) stream.FailUnknownVersion(version);
   VVisualArea::Load(stream);
-  for (int32_t &flag : flags_) {
+  for (int32_t& flag : flags_) {
     uint8_t value = 0;
     stream.ReadByte(value);
     flag = value;

@@ -29,19 +29,19 @@ class VVisualRuler : public VVisualArea {
     flags_[1] = labels;
   }
   int32_t GetFlag(int32_t index) const { return flags_[index & 3]; }
-  const VRange &GetRange() const { return range_; }
+  const VRange& GetRange() const { return range_; }
   // The step between labelled ticks: 1, 2 or 5 times a power of ten, so that about one label
   // fits in every 80 pixels.
   static double TickStep(double span, int32_t pixels);
 
   // --- overrides
-  VVisual *CreateNew() const override { return new VVisualRuler; }
-  const std::string &GetClassCode() const override;
-  void SetProperty(int32_t code, const VType &value) override;
-  int32_t GetProperty(int32_t code, VType &value) override;
-  plat::Rect Draw(plat::gfx::DeviceContext &dc) override;
-  void Load(VObjectStreamer &stream) override;
-  void Save(VObjectStreamer &stream) override;
+  VVisual* CreateNew() const override { return new VVisualRuler; }
+  const std::string& GetClassCode() const override;
+  void SetProperty(int32_t code, const VType& value) override;
+  int32_t GetProperty(int32_t code, VType& value) override;
+  plat::Rect Draw(plat::gfx::DeviceContext& dc) override;
+  void Load(VObjectStreamer& stream) override;
+  void Save(VObjectStreamer& stream) override;
 
  protected:
   ~VVisualRuler() override = default;

@@ -13,7 +13,7 @@ class VVisualSelectionBar : public VVisualArea {
  public:
   VVisualSelectionBar() = default;
 
-  VVisual *CreateNew() const override { return new VVisualSelectionBar; }
+  VVisual* CreateNew() const override { return new VVisualSelectionBar; }
   int32_t IsHidden() const { return hidden_; }
   void SetHidden(int32_t flag) { hidden_ = flag; }
 

@@ -13,10 +13,10 @@
 
 class VVisualTrace : public VVisualArea {
  public:
-  VData *GetData() const { return source_.GetData(); }
-  VDataFunctionBase *GetFunction() const { return source_.GetFunction(); }
+  VData* GetData() const { return source_.GetData(); }
+  VDataFunctionBase* GetFunction() const { return source_.GetFunction(); }
 
-  int Update(int code, VHint *hint) override {
+  int Update(int code, VHint* hint) override {
     source_.Notify(code, hint);
     return VObservationNode::Update(code, hint);
   }
@@ -25,13 +25,13 @@ class VVisualTrace : public VVisualArea {
   // The value at the time as a fraction of the value axis; NaN for none.
   virtual double ValueAt(double) { return NaN(); }
   // The value at the time and the pixel where the curve shows it; false for none.
-  virtual bool GetValueAndPoint(double, double &, plat::Point &) { return false; }
+  virtual bool GetValueAndPoint(double, double&, plat::Point&) { return false; }
   // The colour the curve has at the time.
   virtual uint32_t GetColourAt(double) { return GetColour(); }
   // The time in percent of the cycle shown; NaN for none.
   virtual double ToCyclePercent(double) { return NaN(); }
   // The time and value under a pixel column and the point on the curve; false for none.
-  virtual bool TimeAtPixel(int32_t, double &, double &, plat::Point &) { return false; }
+  virtual bool TimeAtPixel(int32_t, double&, double&, plat::Point&) { return false; }
   // The text a label shows for the trace.
   virtual std::string GetLabel() { return GetName(); }
   // The time moved into the visible time window.
@@ -39,10 +39,10 @@ class VVisualTrace : public VVisualArea {
   virtual bool HasEventContext() const { return false; }
 
  protected:
-  VVisualTrace(VData *data, VDataFunctionBase *function) : source_(*this, data, function) {}
+  VVisualTrace(VData* data, VDataFunctionBase* function) : source_(*this, data, function) {}
   ~VVisualTrace() override = default;
 
-  VTraceData &Source() { return source_; }
+  VTraceData& Source() { return source_; }
   static double NaN() { return __builtin_nan(""); }
 
  private:

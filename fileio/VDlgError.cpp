@@ -3,9 +3,9 @@
 #include "platform/prompt/Prompt.h"
 #include "resources/strings/MeshStrings.h"
 
-VDlgError::VDlgError(Log *log) : log_(log) {}
+VDlgError::VDlgError(Log* log) : log_(log) {}
 
-int32_t VDlgError::AddString(const std::string &line) {
+int32_t VDlgError::AddString(const std::string& line) {
   lines_.push_back(line);
   return static_cast<int32_t>(lines_.size()) - 1;
 }
@@ -15,7 +15,7 @@ int VDlgError::DoModal() {
   lines_.clear();
   if (log_) log_->FillErrorDialog(*this);
   std::string list;
-  for (const std::string &line : lines_) list += line + "\n";
+  for (const std::string& line : lines_) list += line + "\n";
   plat::prompt::FieldMap fields{{std::to_string(resources::ids::kErrorReportTitle), title_},
                                 {std::to_string(resources::ids::kErrorReportList), list}};
   return plat::prompt::run_dialog(resources::ids::kDialogErrorReport, &fields);

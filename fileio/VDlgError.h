@@ -17,25 +17,25 @@ class VDlgError {
   class Log {
    public:
     virtual ~Log() = default;
-    virtual void FillErrorDialog(VDlgError &dialog) = 0;
+    virtual void FillErrorDialog(VDlgError& dialog) = 0;
   };
 
   // Remembers the log (not owned); the title starts empty.
-  explicit VDlgError(Log *log);
+  explicit VDlgError(Log* log);
 
   // Asks the log to fill the dialog and runs it; the id it ended with (OK).
   int DoModal();
 
   // The log's part of the filling: the title line and one list line (LB_ADDSTRING; the line's
   // index).
-  void SetTitle(const std::string &title) { title_ = title; }
-  int32_t AddString(const std::string &line);
+  void SetTitle(const std::string& title) { title_ = title; }
+  int32_t AddString(const std::string& line);
 
-  const std::string &GetTitle() const { return title_; }
-  const std::vector<std::string> &GetLines() const { return lines_; }
+  const std::string& GetTitle() const { return title_; }
+  const std::vector<std::string>& GetLines() const { return lines_; }
 
  private:
-  Log *log_;
+  Log* log_;
   std::string title_;
   std::vector<std::string> lines_;
 };

@@ -12,20 +12,20 @@ namespace ids = resources::ids;
 
 std::string Field(int32_t control) { return std::to_string(control); }
 
-void AddCheck(plat::prompt::FieldMap &fields, int32_t control, bool value) {
+void AddCheck(plat::prompt::FieldMap& fields, int32_t control, bool value) {
   fields.add(Field(control), value ? "1" : "0");
 }
 
-void AddNumber(plat::prompt::FieldMap &fields, int32_t control, uint32_t value) {
+void AddNumber(plat::prompt::FieldMap& fields, int32_t control, uint32_t value) {
   fields.add(Field(control), std::to_string(value));
 }
 
-void TakeCheck(const plat::prompt::FieldMap &fields, int32_t control, bool &value) {
+void TakeCheck(const plat::prompt::FieldMap& fields, int32_t control, bool& value) {
   if (std::optional<std::string> text = fields.get(Field(control))) value = *text != "0";
 }
 
 // A text that is not a whole number keeps the value.
-void TakeNumber(const plat::prompt::FieldMap &fields, int32_t control, uint32_t &value) {
+void TakeNumber(const plat::prompt::FieldMap& fields, int32_t control, uint32_t& value) {
   const std::optional<std::string> text = fields.get(Field(control));
   if (!text) return;
   uint32_t number = 0;

@@ -39,12 +39,12 @@ FW_DEFINE_CLASS(VFileManager, plat::fw::CommandTarget);
 namespace {
 
 // The text after a path's last "."; empty when there is none.
-std::string TextAfterLastDot(const std::string &path) {
+std::string TextAfterLastDot(const std::string& path) {
   const size_t dot = path.rfind('.');
   return dot == std::string::npos ? std::string() : path.substr(dot + 1);
 }
 
-void Warn(const std::string &text) {
+void Warn(const std::string& text) {
   plat::prompt::message_box(text, plat::prompt::kOk, plat::prompt::kIconWarning);
 }
 
@@ -59,8 +59,8 @@ class KinematicModelSwitches {
     VPreferences::Instance().auto_scale_kinematic_models = scale_;
     VPreferences::Instance().auto_update_kinematic_models = update_;
   }
-  KinematicModelSwitches(const KinematicModelSwitches &) = delete;
-  KinematicModelSwitches &operator=(const KinematicModelSwitches &) = delete;
+  KinematicModelSwitches(const KinematicModelSwitches&) = delete;
+  KinematicModelSwitches& operator=(const KinematicModelSwitches&) = delete;
 
   static void TurnOn() {
     VPreferences::Instance().auto_scale_kinematic_models = 1;
@@ -72,9 +72,9 @@ class KinematicModelSwitches {
   int32_t update_;
 };
 
-void RecalculatePlaceholderAverages(VTreeNode &folder) {
+void RecalculatePlaceholderAverages(VTreeNode& folder) {
   for (int32_t i = 0; i < folder.GetChildCount(); ++i) {
-    auto *averaged = dynamic_cast<VTreeNodeAveraged *>(folder.GetChild(i));
+    auto* averaged = dynamic_cast<VTreeNodeAveraged*>(folder.GetChild(i));
     if (averaged && averaged->GetElementType() == et::kAveraged && averaged->IsPlaceholder()) {
       averaged->Recalculate(false);
     }
@@ -82,12 +82,12 @@ void RecalculatePlaceholderAverages(VTreeNode &folder) {
 }
 
 // The data bar's selected node when it is a Subject Data node.
-VTreeNode *SelectedSubject() {
-  auto *node = dynamic_cast<VTreeNode *>(VDataModelServices::Get().GetDataBarSelectedNode());
+VTreeNode* SelectedSubject() {
+  auto* node = dynamic_cast<VTreeNode*>(VDataModelServices::Get().GetDataBarSelectedNode());
   return node && node->GetElementType() == et::kSubjectData ? node : nullptr;
 }
 
-void EnableForSubject(plat::fw::CommandState &state) { state.enable(SelectedSubject() != nullptr); }
+void EnableForSubject(plat::fw::CommandState& state) { state.enable(SelectedSubject() != nullptr); }
 
 }  // namespace
 
@@ -99,19 +99,19 @@ VFileManager::VFileManager() {
   on_command(kCommandSaveSubjectModelAs, [this](uint32_t) { OnSaveSubjectModelAs(); });
   on_update(kCommandSaveSubjectModelAs, EnableForSubject);
   on_command(kCommandImportFile, [this](uint32_t) { OnImportFile(); });
-  on_update(kCommandImportFile, [](plat::fw::CommandState &state) {
+  on_update(kCommandImportFile, [](plat::fw::CommandState& state) {
     state.enable(VDataModelServices::Get().GetActiveDataSource() != nullptr);
   });
   on_command(kCommandSaveData, [this](uint32_t) { OnSaveData(); });
-  on_update(kCommandSaveData, [](plat::fw::CommandState &state) {
-    state.enable(dynamic_cast<VTreeNode *>(VDataModelServices::Get().GetDataBarSelectedNode()) !=
+  on_update(kCommandSaveData, [](plat::fw::CommandState& state) {
+    state.enable(dynamic_cast<VTreeNode*>(VDataModelServices::Get().GetDataBarSelectedNode()) !=
                  nullptr);
   });
 }
 
 VFileManager::~VFileManager() = default;
 
-void VFileManager::ReadState(VObjectStreamer &stream) {
+void VFileManager::ReadState(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version < 1 || version > kStateVersion) stream.FailUnknownVersion(version);
@@ -122,17 +122,17 @@ void VFileManager::ReadState(VObjectStreamer &stream) {
   for (int32_t i = 0; i < count; ++i) stream.ReadString(dropped);
 }
 
-void VFileManager::WriteState(VObjectStreamer &stream) { stream.WriteByte(kStateVersion); }
+void VFileManager::WriteState(VObjectStreamer& stream) { stream.WriteByte(kStateVersion); }
 
 // ---------------------------------------------------------------- finding the importer
 
-std::unique_ptr<VInterface> VFileManager::FindInterface(const std::string &path, bool from_node) {
+std::unique_ptr<VInterface> VFileManager::FindInterface(const std::string& path, bool from_node) {
   try {
-    VInterfaceList &list = VInterfaceList::Instance();
+    VInterfaceList& list = VInterfaceList::Instance();
     const std::string extension = TextAfterLastDot(path);
     std::unique_ptr<VInterface> found;
     list.ResetCursor();
-    while (VInterfaceFile *prototype = list.NextFileInterface()) {
+    while (VInterfaceFile* prototype = list.NextFileInterface()) {
       if (!plat::files::equal_ignoring_case(extension, TextAfterLastDot(prototype->GetExtension())))
         continue;
       if (prototype->CanRead(path, from_node)) {
@@ -142,7 +142,7 @@ std::unique_ptr<VInterface> VFileManager::FindInterface(const std::string &path,
     }
     if (!found) {
       list.ResetCursor();
-      while (VInterfaceFile *prototype = list.NextFileInterface()) {
+      while (VInterfaceFile* prototype = list.NextFileInterface()) {
         if (prototype->CanRead(path, from_node)) {
           found = prototype->Clone();
           break;
@@ -151,13 +151,13 @@ std::unique_ptr<VInterface> VFileManager::FindInterface(const std::string &path,
     }
     if (found) found->SetPath(path);
     return found;
-  } catch (const VException &error) {
+  } catch (const VException& error) {
     error.Report();
     return nullptr;
   }
 }
 
-int32_t VFileManager::ExecuteOperation(VOperation &operation) {
+int32_t VFileManager::ExecuteOperation(VOperation& operation) {
   operation.Redo();
   return operation.GetResult();
 }
@@ -165,52 +165,52 @@ int32_t VFileManager::ExecuteOperation(VOperation &operation) {
 // ---------------------------------------------------------------- importing
 
 VRef<VTreeNode> VFileManager::ImportIntoNewNode(std::unique_ptr<VInterface> importer,
-                                                const std::string &node_file) {
+                                                const std::string& node_file) {
   if (!importer) return nullptr;
   VRef<VTreeNode> node = importer->CreateRootNode();
   if (!node) return nullptr;
   node->SetName(VInterfaceFile::FileNameOf(importer->GetPath()));
   node->SetElementType(et::kFile);
 
-  VInterface *raw = importer.get();
+  VInterface* raw = importer.get();
   VOperationDataLoad operation(node.get(), std::move(importer));
   if (ExecuteOperation(operation) == 0) return nullptr;
   // The importer the folder kept, or the one the operation still holds.
-  if (VInterface *kept = node->GetFileInterface(); kept == raw) kept->SetNodeFilePath(node_file);
+  if (VInterface* kept = node->GetFileInterface(); kept == raw) kept->SetNodeFilePath(node_file);
   // The subject measurements the data-management control keeps for the trial.
   if (!node_file.empty()) node->AssignDatabaseInfo(node_file);
   return node;
 }
 
-VRef<VTreeNode> VFileManager::Import(const std::string &path, const std::string &node_file) {
+VRef<VTreeNode> VFileManager::Import(const std::string& path, const std::string& node_file) {
   std::unique_ptr<VInterface> importer = FindInterface(path, !node_file.empty());
   if (!importer) return nullptr;
   return ImportIntoNewNode(std::move(importer), node_file);
 }
 
-bool VFileManager::ImportReporting(const std::string &path, const std::string &node_file,
-                                   VRef<VTreeNode> &node) {
+bool VFileManager::ImportReporting(const std::string& path, const std::string& node_file,
+                                   VRef<VTreeNode>& node) {
   try {
     node = Import(path, node_file);
     return true;
-  } catch (const VStreamError &error) {
+  } catch (const VStreamError& error) {
     // A damaged file: the reader's own message says what is wrong with it.
     Warn(error.GetText());
-  } catch (const VException &error) {
+  } catch (const VException& error) {
     error.Report();
   }
   return false;
 }
 
-VTreeNode *VFileManager::ImportFile(const std::string &path, const std::string &node_file,
+VTreeNode* VFileManager::ImportFile(const std::string& path, const std::string& node_file,
                                     bool match) {
-  VDataSource *report = VDataModelServices::Get().GetActiveDataSource();
+  VDataSource* report = VDataModelServices::Get().GetActiveDataSource();
   if (!report || !report->GetRoot()) {
     plat::prompt::message_box(ids::kImportNoActiveReport, plat::prompt::kOk,
                               plat::prompt::kIconWarning);
     return nullptr;
   }
-  VTreeNode &root = *report->GetRoot();
+  VTreeNode& root = *report->GetRoot();
 
   VRef<VTreeNode> node;
   if (!ImportReporting(path, node_file, node)) return nullptr;
@@ -228,7 +228,7 @@ VTreeNode *VFileManager::ImportFile(const std::string &path, const std::string &
   }
 
   KinematicModelSwitches switches;
-  VTreeNode *destination = nullptr;
+  VTreeNode* destination = nullptr;
   const uint32_t type = node->GetElementType();
   if (root.IsPlaceholder(true) &&
       (type == et::kFile || type == et::kAveraged || type == et::kAveragedNoStdev)) {
@@ -239,7 +239,7 @@ VTreeNode *VFileManager::ImportFile(const std::string &path, const std::string &
   if (destination) {
     FillPlaceholder(*destination, *node);
     for (int32_t i = 0; i < destination->GetChildCount(); ++i) {
-      auto *averaged = dynamic_cast<VTreeNodeAveraged *>(destination->GetChild(i));
+      auto* averaged = dynamic_cast<VTreeNodeAveraged*>(destination->GetChild(i));
       if (averaged && averaged->GetElementType() == et::kAveraged) averaged->Recalculate(false);
     }
     RecalculatePlaceholderAverages(root);
@@ -248,7 +248,7 @@ VTreeNode *VFileManager::ImportFile(const std::string &path, const std::string &
   const std::string name = node->GetDisplayName();
   const std::string description = node->GetDescriptionText();
   root.MergeNode(node.get(), false);
-  VTreeNode *found = root.FindNode(name, true);
+  VTreeNode* found = root.FindNode(name, true);
   if (found) {
     found->SetName(name);
     found->SetDescriptionText(description);
@@ -259,27 +259,27 @@ VTreeNode *VFileManager::ImportFile(const std::string &path, const std::string &
   return found;
 }
 
-VTreeNode *VFileManager::ChooseDestination(VTreeNode &root, const std::string &node_file,
-                                           bool match, bool &placed_by_person) {
+VTreeNode* VFileManager::ChooseDestination(VTreeNode& root, const std::string& node_file,
+                                           bool match, bool& placed_by_person) {
   if (match) return MatchPlaceholder(root, node_file);
   VDlgDataDestination dialog(root);
   if (dialog.DoModal() != plat::prompt::kDialogOk || dialog.GetChosen().empty()) return nullptr;
-  VTreeNode *destination = root.FindNode(dialog.GetChosen(), true);
+  VTreeNode* destination = root.FindNode(dialog.GetChosen(), true);
   placed_by_person = destination != nullptr;
   return destination;
 }
 
-VTreeNode *VFileManager::MatchPlaceholder(VTreeNode &root, const std::string &node_file) {
+VTreeNode* VFileManager::MatchPlaceholder(VTreeNode& root, const std::string& node_file) {
   std::string messages;
   bool asked = false;
   for (int32_t i = 0; i < root.GetChildCount(); ++i) {
-    VTreeNode *child = root.GetChild(i);
+    VTreeNode* child = root.GetChild(i);
     if (!child->IsPlaceholder()) continue;
-    const std::string &description = child->GetDescriptionText();
-    const std::string &section = child->GetDatabaseSection();
-    const std::string &field = child->GetDatabaseAttribute();
+    const std::string& description = child->GetDescriptionText();
+    const std::string& section = child->GetDatabaseSection();
+    const std::string& field = child->GetDatabaseAttribute();
     if (node_file.empty() || description.empty() || section.empty() || field.empty()) return child;
-    IDataManagementControl *control = IDataManagementControl::Get();
+    IDataManagementControl* control = IDataManagementControl::Get();
     if (!control) continue;
     asked = true;
     const std::optional<std::string> answer =
@@ -295,19 +295,19 @@ VTreeNode *VFileManager::MatchPlaceholder(VTreeNode &root, const std::string &no
   return nullptr;
 }
 
-void VFileManager::FillPlaceholder(VTreeNode &destination, VTreeNode &imported) {
+void VFileManager::FillPlaceholder(VTreeNode& destination, VTreeNode& imported) {
   std::string log;
   if (!destination.ApplyToTemplate(&imported, log)) Warn(log);
 }
 
-bool VFileManager::ImportIntoPlaceholder(const std::string &path, const std::string &node_file,
-                                         VTreeNode *placeholder, VDataSource *report) {
+bool VFileManager::ImportIntoPlaceholder(const std::string& path, const std::string& node_file,
+                                         VTreeNode* placeholder, VDataSource* report) {
   if (!report || !placeholder || !report->GetRoot()) {
     plat::prompt::message_box(ids::kImportNoActiveReport, plat::prompt::kOk,
                               plat::prompt::kIconWarning);
     return false;
   }
-  VTreeNode &root = *report->GetRoot();
+  VTreeNode& root = *report->GetRoot();
   VRef<VTreeNode> node;
   if (!ImportReporting(path, node_file, node) || !node) return false;
 
@@ -328,7 +328,7 @@ bool VFileManager::ImportIntoPlaceholder(const std::string &path, const std::str
   const std::string name = placeholder->GetDisplayName();
   const std::string description = placeholder->GetDescriptionText();
   root.MergeNode(node.get(), false);
-  VTreeNode *found = root.FindNode(name, true);
+  VTreeNode* found = root.FindNode(name, true);
   if (found) {
     found->SetName(name);
     found->SetDescriptionText(description);
@@ -337,17 +337,17 @@ bool VFileManager::ImportIntoPlaceholder(const std::string &path, const std::str
   return true;
 }
 
-VTreeNode *VFileManager::ImportTessarkNode(const std::string &path, int32_t node_id, bool match) {
+VTreeNode* VFileManager::ImportTessarkNode(const std::string& path, int32_t node_id, bool match) {
   std::string node_file;
-  IDataManagementControl *control = IDataManagementControl::Get();
+  IDataManagementControl* control = IDataManagementControl::Get();
   if (control && node_id != 0) node_file = control->GetTNFNodePath(node_id);
   return ImportFile(path, node_file, match);
 }
 
-bool VFileManager::ImportTessarkNodeIntoPlaceholder(const std::string &path, int32_t node_id,
-                                                    VTreeNode *placeholder, VDataSource *report) {
+bool VFileManager::ImportTessarkNodeIntoPlaceholder(const std::string& path, int32_t node_id,
+                                                    VTreeNode* placeholder, VDataSource* report) {
   std::string node_file;
-  IDataManagementControl *control = IDataManagementControl::Get();
+  IDataManagementControl* control = IDataManagementControl::Get();
   if (control && node_id != 0) node_file = control->GetTNFNodePath(node_id);
   return ImportIntoPlaceholder(path, node_file, placeholder, report);
 }
@@ -356,16 +356,16 @@ bool VFileManager::ImportTessarkNodeIntoPlaceholder(const std::string &path, int
 
 std::string VFileManager::BuildImportFilter() {
   std::string filter;
-  VInterfaceList &list = VInterfaceList::Instance();
+  VInterfaceList& list = VInterfaceList::Instance();
   list.ResetCursor();
-  while (VInterfaceFile *prototype = list.NextFileInterface()) {
+  while (VInterfaceFile* prototype = list.NextFileInterface()) {
     filter += prototype->GetFilterText() + "|*" + prototype->GetExtension() + "|";
   }
   return filter + "|";
 }
 
-std::string VFileManager::BrowseForImportFile(const std::string &title, bool multiple,
-                                              const std::string &initial_path) {
+std::string VFileManager::BrowseForImportFile(const std::string& title, bool multiple,
+                                              const std::string& initial_path) {
   pending_files_.clear();
   if (import_folder_.empty()) import_folder_ = VPreferences::Instance().import_data_directory;
 
@@ -380,7 +380,7 @@ std::string VFileManager::BrowseForImportFile(const std::string &title, bool mul
 
   const plat::prompt::FileAnswer answer = plat::prompt::choose_file(request);
   if (!answer.confirmed || answer.paths.empty()) return {};
-  const std::string &first = answer.paths.front();
+  const std::string& first = answer.paths.front();
   const size_t slash = first.find_last_of("\\/");
   if (slash != std::string::npos) import_folder_ = first.substr(0, slash);
   if (answer.filter_index != 0) filter_index_ = answer.filter_index;
@@ -395,7 +395,7 @@ std::string VFileManager::NextImportFile() {
   return next;
 }
 
-void VFileManager::ImportFiles(const std::string &path) {
+void VFileManager::ImportFiles(const std::string& path) {
   const std::string title = plat::res::load_string(ids::kImportFileTitle);
   std::string chosen = BrowseForImportFile(title, path.empty(), path);
   while (!chosen.empty()) {
@@ -407,7 +407,7 @@ void VFileManager::ImportFiles(const std::string &path) {
 void VFileManager::OnImportFile() { ImportFiles({}); }
 
 void VFileManager::OnSaveData() {
-  auto *folder = dynamic_cast<VTreeNode *>(VDataModelServices::Get().GetDataBarSelectedNode());
+  auto* folder = dynamic_cast<VTreeNode*>(VDataModelServices::Get().GetDataBarSelectedNode());
   if (!folder) return;
   VInterfaceFileVDF writer;
   const std::string extension = writer.GetExtension();
@@ -438,10 +438,10 @@ void VFileManager::OnSaveData() {
 
 // ---------------------------------------------------------------- subject models
 
-int32_t VFileManager::SubjectIndex(VTreeNode &subject) {
-  VTreeNode *trial = subject.FindAncestorOfType(et::kFile);
+int32_t VFileManager::SubjectIndex(VTreeNode& subject) {
+  VTreeNode* trial = subject.FindAncestorOfType(et::kFile);
   if (!trial) return 0;
-  std::vector<VTreeNode *> subjects;
+  std::vector<VTreeNode*> subjects;
   trial->CollectNodesOfType(et::kSubjectData, subjects);
   for (size_t i = 0; i < subjects.size(); ++i) {
     if (subjects[i] == &subject) return static_cast<int32_t>(i);
@@ -449,44 +449,44 @@ int32_t VFileManager::SubjectIndex(VTreeNode &subject) {
   return 0;
 }
 
-bool VFileManager::LoadSubjectModel(VTreeNode *node, std::string &path, bool update) {
+bool VFileManager::LoadSubjectModel(VTreeNode* node, std::string& path, bool update) {
   VKinematicModelReader reader;
   const VKinematicModelFileInfo header(VKinematicModelFileInfo::kVersion15, true);
   if (!FindKinematicModelFile(reader, path, header, true)) return false;
-  VTreeNode *subject = node ? node->FindSubjectNode(true) : nullptr;
+  VTreeNode* subject = node ? node->FindSubjectNode(true) : nullptr;
   if (!subject) return false;
   VRef<VTreeNode> keep(subject);
   if (!reader.Load(path, subject, update)) return false;
 
   bool loaded = false;
-  if (VTreeNode *skeleton = subject->FindNodeOfType(et::kSkeleton);
+  if (VTreeNode* skeleton = subject->FindNodeOfType(et::kSkeleton);
       skeleton && skeleton->GetDataCount() > 0) {
     loaded = true;
     skeleton->GetData(0)->Update(VDataCharacter::kCodeModelEdited, nullptr);
   }
-  if (VTreeNode *muscle_set = subject->FindNodeOfType(et::kMuscleSet)) {
+  if (VTreeNode* muscle_set = subject->FindNodeOfType(et::kMuscleSet)) {
     muscle_set->ResolveReferences();
     muscle_set->Update(VDataCharacter::kCodeModelEdited, nullptr);
   }
   return loaded;
 }
 
-void VFileManager::ReloadSubjectModels(VTreeNode &trial) {
-  VImportServices &services = VImportServices::Get();
+void VFileManager::ReloadSubjectModels(VTreeNode& trial) {
+  VImportServices& services = VImportServices::Get();
   std::string path;
   for (int32_t n = 0; services.GetSubjectModelFile(trial, n, path); ++n) {
     if (path.empty()) continue;
-    std::vector<VTreeNode *> subjects;
+    std::vector<VTreeNode*> subjects;
     trial.CollectNodesOfType(et::kSubjectData, subjects);
-    VTreeNode *subject = static_cast<size_t>(n) < subjects.size() ? subjects[n] : nullptr;
+    VTreeNode* subject = static_cast<size_t>(n) < subjects.size() ? subjects[n] : nullptr;
     if (subject && LoadSubjectModel(subject, path, true))
       services.SetSubjectModelFile(trial, n, path);
   }
 }
 
 void VFileManager::OnLoadSubjectModel() {
-  VDataSource *report = VDataModelServices::Get().GetActiveDataSource();
-  VTreeNode *subject = SelectedSubject();
+  VDataSource* report = VDataModelServices::Get().GetActiveDataSource();
+  VTreeNode* subject = SelectedSubject();
   if (!report || !subject) return;
   VRef<VTreeNode> keep(subject);
   std::string path;
@@ -494,16 +494,16 @@ void VFileManager::OnLoadSubjectModel() {
   // Also after a failed load: its folders were put back as new nodes.
   report->UpdateDataBar(subject, true);
   if (!loaded) return;
-  if (VTreeNode *trial = subject->FindAncestorOfType(et::kFile))
+  if (VTreeNode* trial = subject->FindAncestorOfType(et::kFile))
     VImportServices::Get().SetSubjectModelFile(*trial, SubjectIndex(*subject), path);
   VSubjectModelServices::Get().NotifyActiveTimeChanged();
 }
 
 void VFileManager::OnSaveSubjectModel() {
-  VTreeNode *selected = SelectedSubject();
+  VTreeNode* selected = SelectedSubject();
   if (!VDataModelServices::Get().GetActiveDataSource() || !selected) return;
-  VTreeNode *subject = selected->FindSubjectNode(true);
-  VTreeNode *trial = subject ? subject->FindAncestorOfType(et::kFile) : nullptr;
+  VTreeNode* subject = selected->FindSubjectNode(true);
+  VTreeNode* trial = subject ? subject->FindAncestorOfType(et::kFile) : nullptr;
   std::string path;
   if (!trial || !VImportServices::Get().GetSubjectModelFile(*trial, SubjectIndex(*subject), path) ||
       path.empty()) {
@@ -518,9 +518,9 @@ void VFileManager::OnSaveSubjectModel() {
 }
 
 void VFileManager::OnSaveSubjectModelAs() {
-  VTreeNode *selected = SelectedSubject();
+  VTreeNode* selected = SelectedSubject();
   if (!VDataModelServices::Get().GetActiveDataSource() || !selected) return;
-  VTreeNode *subject = selected->FindSubjectNode(true);
+  VTreeNode* subject = selected->FindSubjectNode(true);
   if (!subject) return;
   plat::prompt::FileRequest request;
   request.save = true;

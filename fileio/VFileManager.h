@@ -45,45 +45,45 @@ class VFileManager : public plat::fw::CommandTarget {
   ~VFileManager() override;
 
   // Throws the stream's "Unknown version number %d found!" for any version but 1 to 3.
-  void ReadState(VObjectStreamer &stream);
-  void WriteState(VObjectStreamer &stream);
+  void ReadState(VObjectStreamer& stream);
+  void WriteState(VObjectStreamer& stream);
 
   // The importer for a file, its path set; null when none accepts it. First the importers whose
   // extension is the file's (ignoring case), in registry order, then any importer; an error
   // raised on the way is shown and yields none.
-  static std::unique_ptr<VInterface> FindInterface(const std::string &path, bool from_node);
+  static std::unique_ptr<VInterface> FindInterface(const std::string& path, bool from_node);
 
   // Runs the operation once (not undoable) and answers its result.
-  virtual int32_t ExecuteOperation(VOperation &operation);
+  virtual int32_t ExecuteOperation(VOperation& operation);
 
   // A new trial folder (element type 1, named by the file name) filled by the importer; null
   // when the import fails. The importer goes to the folder when the kind keeps it, else it is
   // deleted.
   VRef<VTreeNode> ImportIntoNewNode(std::unique_ptr<VInterface> importer,
-                                    const std::string &node_file);
+                                    const std::string& node_file);
   // FindInterface and ImportIntoNewNode; the folder is not placed anywhere yet.
-  VRef<VTreeNode> Import(const std::string &path, const std::string &node_file);
+  VRef<VTreeNode> Import(const std::string& path, const std::string& node_file);
   // Import; false when it failed and the person has been shown why.
-  bool ImportReporting(const std::string &path, const std::string &node_file,
-                       VRef<VTreeNode> &node);
+  bool ImportReporting(const std::string& path, const std::string& node_file,
+                       VRef<VTreeNode>& node);
   // Imports the file into the active report; the folder placed there, or null (the person is
   // told why). With `match` the destination placeholder is found through the data-management
   // control instead of asking.
-  VTreeNode *ImportFile(const std::string &path, const std::string &node_file, bool match);
+  VTreeNode* ImportFile(const std::string& path, const std::string& node_file, bool match);
   // Imports the file into the given placeholder of the report; true on success.
-  bool ImportIntoPlaceholder(const std::string &path, const std::string &node_file,
-                             VTreeNode *placeholder, VDataSource *report);
+  bool ImportIntoPlaceholder(const std::string& path, const std::string& node_file,
+                             VTreeNode* placeholder, VDataSource* report);
   // The node file of a data-management node (id 0: none), then ImportFile.
-  VTreeNode *ImportTessarkNode(const std::string &path, int32_t node_id, bool match);
-  bool ImportTessarkNodeIntoPlaceholder(const std::string &path, int32_t node_id,
-                                        VTreeNode *placeholder, VDataSource *report);
+  VTreeNode* ImportTessarkNode(const std::string& path, int32_t node_id, bool match);
+  bool ImportTessarkNodeIntoPlaceholder(const std::string& path, int32_t node_id,
+                                        VTreeNode* placeholder, VDataSource* report);
 
   // The Import File command's body: with a path a single-file dialog starting at it, else a
   // multiple-selection dialog; every chosen file is imported in turn.
-  void ImportFiles(const std::string &path);
+  void ImportFiles(const std::string& path);
   // The open-file dialog of the importers' filters; the (first) chosen path, or empty.
-  std::string BrowseForImportFile(const std::string &title, bool multiple,
-                                  const std::string &initial_path);
+  std::string BrowseForImportFile(const std::string& title, bool multiple,
+                                  const std::string& initial_path);
   // The next path of a multiple selection; empty when there are no more.
   std::string NextImportFile();
 
@@ -96,12 +96,12 @@ class VFileManager : public plat::fw::CommandTarget {
   // Loads a subject model file (asked for when the path is empty or names no file) into the
   // node's subject; `path` becomes the file the load used. True when a skeleton was loaded.
   // `update` chooses the update question instead of the replace question.
-  bool LoadSubjectModel(VTreeNode *node, std::string &path, bool update);
+  bool LoadSubjectModel(VTreeNode* node, std::string& path, bool update);
   // The files the active report keeps for the trial's subjects, loaded again into them (after an
   // import placed the trial).
-  void ReloadSubjectModels(VTreeNode &trial);
+  void ReloadSubjectModels(VTreeNode& trial);
   // The subject's position among the Subject Data nodes of its trial (0 without a trial).
-  static int32_t SubjectIndex(VTreeNode &subject);
+  static int32_t SubjectIndex(VTreeNode& subject);
   void OnLoadSubjectModel();
   void OnSaveSubjectModel();
   void OnSaveSubjectModelAs();
@@ -110,17 +110,17 @@ class VFileManager : public plat::fw::CommandTarget {
   // extension, "|"; then a final "|".
   static std::string BuildImportFilter();
 
-  const std::string &GetImportFolder() const { return import_folder_; }
+  const std::string& GetImportFolder() const { return import_folder_; }
   uint32_t GetFilterIndex() const { return filter_index_; }
 
  private:
   // The report's placeholder that the imported folder fills: asked (dialog 207) or matched
   // through the data-management control; null to add the folder at the end.
-  VTreeNode *ChooseDestination(VTreeNode &root, const std::string &node_file, bool match,
-                               bool &placed_by_person);
-  VTreeNode *MatchPlaceholder(VTreeNode &root, const std::string &node_file);
+  VTreeNode* ChooseDestination(VTreeNode& root, const std::string& node_file, bool match,
+                               bool& placed_by_person);
+  VTreeNode* MatchPlaceholder(VTreeNode& root, const std::string& node_file);
   // Copies the imported folder into the placeholders below the destination.
-  static void FillPlaceholder(VTreeNode &destination, VTreeNode &imported);
+  static void FillPlaceholder(VTreeNode& destination, VTreeNode& imported);
 
   std::string import_folder_;
   // The paths of a multiple selection not yet handed out.

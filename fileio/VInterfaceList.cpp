@@ -13,14 +13,14 @@
 #include "fileio/VInterfaceFileVDF.h"
 
 namespace {
-VInterfaceList *g_list = nullptr;
+VInterfaceList* g_list = nullptr;
 }  // namespace
 
-VInterfaceList &VInterfaceList::Instance() {
+VInterfaceList& VInterfaceList::Instance() {
   if (!g_list) {
     g_list = new VInterfaceList();
     VInterface::SetTagLookup(
-        [](const std::string &tag) { return g_list ? g_list->CreateInterface(tag) : nullptr; });
+        [](const std::string& tag) { return g_list ? g_list->CreateInterface(tag) : nullptr; });
   }
   return *g_list;
 }
@@ -53,20 +53,20 @@ void VInterfaceList::AddPrototype(std::unique_ptr<VInterface> prototype) {
   if (prototype) prototypes_.push_back(std::move(prototype));
 }
 
-VInterface *VInterfaceList::NextInterface() {
+VInterface* VInterfaceList::NextInterface() {
   if (cursor_ >= prototypes_.size()) return nullptr;
   return prototypes_[cursor_++].get();
 }
 
-VInterfaceFile *VInterfaceList::NextFileInterface() {
-  while (VInterface *next = NextInterface()) {
-    if (auto *file = dynamic_cast<VInterfaceFile *>(next)) return file;
+VInterfaceFile* VInterfaceList::NextFileInterface() {
+  while (VInterface* next = NextInterface()) {
+    if (auto* file = dynamic_cast<VInterfaceFile*>(next)) return file;
   }
   return nullptr;
 }
 
-std::unique_ptr<VInterface> VInterfaceList::CreateInterface(const std::string &tag) const {
-  for (const std::unique_ptr<VInterface> &prototype : prototypes_) {
+std::unique_ptr<VInterface> VInterfaceList::CreateInterface(const std::string& tag) const {
+  for (const std::unique_ptr<VInterface>& prototype : prototypes_) {
     if (prototype->GetTypeTag() != tag) continue;
     // The plain importer clones to nothing, but a folder stored with it must still read back.
     if (typeid(*prototype) == typeid(VInterfaceFile)) return std::make_unique<VInterfaceFile>();

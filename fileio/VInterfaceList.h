@@ -20,12 +20,12 @@ class VInterfaceFile;
 
 class VInterfaceList {
  public:
-  static VInterfaceList &Instance();
+  static VInterfaceList& Instance();
   static void DeleteInstance();
   static bool Exists();
 
-  VInterfaceList(const VInterfaceList &) = delete;
-  VInterfaceList &operator=(const VInterfaceList &) = delete;
+  VInterfaceList(const VInterfaceList&) = delete;
+  VInterfaceList& operator=(const VInterfaceList&) = delete;
 
   size_t GetCount() const { return prototypes_.size(); }
 
@@ -33,12 +33,12 @@ class VInterfaceList {
   // prototype there and advances (null at the end); NextFileInterface skips prototypes that are
   // no file importers.
   void ResetCursor() { cursor_ = 0; }
-  VInterface *NextInterface();
-  VInterfaceFile *NextFileInterface();
+  VInterface* NextInterface();
+  VInterfaceFile* NextFileInterface();
 
   // A clone of the first prototype whose type tag equals the tag (case-sensitive); null when
   // none does.
-  std::unique_ptr<VInterface> CreateInterface(const std::string &tag) const;
+  std::unique_ptr<VInterface> CreateInterface(const std::string& tag) const;
 
   // Appends a prototype (owned) after the others.
   void AddPrototype(std::unique_ptr<VInterface> prototype);

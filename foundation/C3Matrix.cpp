@@ -139,15 +139,15 @@ bool C3Matrix::Invert() {
   const C3Vector* R = m_rows;
   C3Matrix inv;
   // Inverse = adjugate / det; adjugate[i][j] = cofactor[j][i].
-  inv.m_rows[0] = C3Vector((R[1].y * R[2].z - R[1].z * R[2].y) / det,
-                           (R[0].z * R[2].y - R[0].y * R[2].z) / det,
-                           (R[0].y * R[1].z - R[0].z * R[1].y) / det);
-  inv.m_rows[1] = C3Vector((R[1].z * R[2].x - R[1].x * R[2].z) / det,
-                           (R[0].x * R[2].z - R[0].z * R[2].x) / det,
-                           (R[0].z * R[1].x - R[0].x * R[1].z) / det);
-  inv.m_rows[2] = C3Vector((R[1].x * R[2].y - R[1].y * R[2].x) / det,
-                           (R[0].y * R[2].x - R[0].x * R[2].y) / det,
-                           (R[0].x * R[1].y - R[0].y * R[1].x) / det);
+  inv.m_rows[0] =
+      C3Vector((R[1].y * R[2].z - R[1].z * R[2].y) / det, (R[0].z * R[2].y - R[0].y * R[2].z) / det,
+               (R[0].y * R[1].z - R[0].z * R[1].y) / det);
+  inv.m_rows[1] =
+      C3Vector((R[1].z * R[2].x - R[1].x * R[2].z) / det, (R[0].x * R[2].z - R[0].z * R[2].x) / det,
+               (R[0].z * R[1].x - R[0].x * R[1].z) / det);
+  inv.m_rows[2] =
+      C3Vector((R[1].x * R[2].y - R[1].y * R[2].x) / det, (R[0].y * R[2].x - R[0].x * R[2].y) / det,
+               (R[0].x * R[1].y - R[0].y * R[1].x) / det);
   C3Vector t = m_rows[3];
   inv.m_rows[3] = C3Vector(0.0, 0.0, 0.0);
   inv.Transform(t);

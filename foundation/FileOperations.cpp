@@ -26,7 +26,9 @@ bool AccessPath(std::string path, int mode) {
 
 bool RemoveFile(std::string path) { return plat::files::delete_file(path); }
 
-bool RenameFile(std::string from, std::string to) { return plat::files::move_file(from, to, false); }
+bool RenameFile(std::string from, std::string to) {
+  return plat::files::move_file(from, to, false);
+}
 
 bool MakeDir(std::string path) { return plat::files::make_folder(path); }
 
@@ -50,7 +52,8 @@ bool DeleteToRecycleBin(std::string path) {
   return trash.move_to_trash(path).has_value();
 }
 
-bool CopyFolder(std::string source, std::string target, bool /*show_progress*/, bool /*all_entries*/) {
+bool CopyFolder(std::string source, std::string target, bool /*show_progress*/,
+                bool /*all_entries*/) {
   if (!plat::files::is_readable(source)) return false;
   return plat::files::copy_folder(source, target, true);
 }
@@ -119,8 +122,10 @@ std::string TimeToText(int64_t time) {
   return buffer;
 }
 
-void ListFiles(const std::string& pattern, std::vector<std::string>& names, uint32_t attribute_filter) {
-  for (std::string& name : plat::files::list_names(pattern, attribute_filter)) names.push_back(std::move(name));
+void ListFiles(const std::string& pattern, std::vector<std::string>& names,
+               uint32_t attribute_filter) {
+  for (std::string& name : plat::files::list_names(pattern, attribute_filter))
+    names.push_back(std::move(name));
 }
 
 void ListFiles(const std::string& pattern, std::vector<std::string>& names) {
@@ -129,8 +134,8 @@ void ListFiles(const std::string& pattern, std::vector<std::string>& names) {
   ListFiles(pattern, names, 0);
 }
 
-void ListFilesWithExtension(std::string folder, std::vector<std::string>& names, const std::string& extension,
-                            bool names_only, bool strip_extension) {
+void ListFilesWithExtension(std::string folder, std::vector<std::string>& names,
+                            const std::string& extension, bool names_only, bool strip_extension) {
   names.clear();
   if (folder.empty()) return;
   folder = plat::files::native_path(folder);
@@ -143,7 +148,8 @@ void ListFilesWithExtension(std::string folder, std::vector<std::string>& names,
   }
 }
 
-void ListSubfolders(std::string folder, std::vector<std::string>& names, bool append_separator, bool names_only) {
+void ListSubfolders(std::string folder, std::vector<std::string>& names, bool append_separator,
+                    bool names_only) {
   names.clear();
   folder = plat::files::native_path(folder);
   if (!folder.empty() && folder.back() != '/') folder += '/';
@@ -165,7 +171,8 @@ bool GetHostName(std::string& name) {
 
 std::string GetConnectedDriveRemote(char drive) {
   auto& registry = plat::store::Registry::current();
-  const auto network = plat::store::RegistryKey::open(registry, plat::store::Hive::CurrentUser, "Network");
+  const auto network =
+      plat::store::RegistryKey::open(registry, plat::store::Hive::CurrentUser, "Network");
   if (!network) return {};
   for (const std::string& local_name : network->subkey_names()) {
     if (local_name.empty() || local_name.front() != drive) continue;
@@ -188,6 +195,10 @@ int64_t GetWideFileSize(const WideString& path) {
   return status ? status->size : -1;
 }
 
-bool WideFileExists(const WideString& path) { return plat::files::file_status(WideToUtf8(path)).has_value(); }
+bool WideFileExists(const WideString& path) {
+  return plat::files::file_status(WideToUtf8(path)).has_value();
+}
 
-int DeleteFileWide(const WideString& path) { return plat::files::delete_file(WideToUtf8(path)) ? 0 : -1; }
+int DeleteFileWide(const WideString& path) {
+  return plat::files::delete_file(WideToUtf8(path)) ? 0 : -1;
+}

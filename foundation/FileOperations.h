@@ -57,17 +57,19 @@ std::string TimeToText(int64_t time);
 
 // Appends the bare names of the entries matching a wildcard pattern whose attributes share a bit
 // with the filter (0 takes every entry), in listing order.
-void ListFiles(const std::string& pattern, std::vector<std::string>& names, uint32_t attribute_filter);
+void ListFiles(const std::string& pattern, std::vector<std::string>& names,
+               uint32_t attribute_filter);
 // Clears the list, then lists every entry; an empty pattern lists nothing.
 void ListFiles(const std::string& pattern, std::vector<std::string>& names);
 // The entries of a folder ending in `extension` (with its dot; empty takes every entry, "." and
 // ".." too), as bare names or with the folder in front, with the extension stripped when asked.
 // An empty folder lists nothing.
-void ListFilesWithExtension(std::string folder, std::vector<std::string>& names, const std::string& extension,
-                            bool names_only, bool strip_extension);
+void ListFilesWithExtension(std::string folder, std::vector<std::string>& names,
+                            const std::string& extension, bool names_only, bool strip_extension);
 // The subfolders of a folder (the current folder when empty), never "." or "..", each with a
 // final "/" when asked, as bare names or with the folder in front.
-void ListSubfolders(std::string folder, std::vector<std::string>& names, bool append_separator, bool names_only);
+void ListSubfolders(std::string folder, std::vector<std::string>& names, bool append_separator,
+                    bool names_only);
 
 bool GetHostName(std::string& name);
 // The remote name ("\\server\share") of the network drive whose letter is `drive`; empty when

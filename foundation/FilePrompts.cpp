@@ -27,7 +27,8 @@ std::string FolderWithoutSeparator(const std::string& path) {
 
 }  // namespace
 
-int PromptForFile(std::string& path, std::string extension, uint32_t title_id, uint32_t filter_id, int mode) {
+int PromptForFile(std::string& path, std::string extension, uint32_t title_id, uint32_t filter_id,
+                  int mode) {
   if (!extension.empty() && extension.front() == '.') extension.erase(0, 1);
   plat::prompt::FileRequest request;
   request.save = mode == 0;
@@ -47,8 +48,8 @@ int PromptForFile(std::string& path, std::string extension, uint32_t title_id, u
   return 1;
 }
 
-int PromptForFileInFolder(uint32_t title_id, uint32_t filter_id, int mode, std::string& folder, std::string& chosen,
-                          const std::string& default_extension) {
+int PromptForFileInFolder(uint32_t title_id, uint32_t filter_id, int mode, std::string& folder,
+                          std::string& chosen, const std::string& default_extension) {
   plat::prompt::FileRequest request;
   request.save = mode == 0;
   request.flags = FlagsForMode(mode) | plat::prompt::kFileExplorer;
@@ -69,7 +70,8 @@ int PromptForFileInFolder(uint32_t title_id, uint32_t filter_id, int mode, std::
   return 1;
 }
 
-bool MakeFont(plat::gfx::Font& font, int32_t height, bool bold, bool fixed_pitch, const std::string& face) {
+bool MakeFont(plat::gfx::Font& font, int32_t height, bool bold, bool fixed_pitch,
+              const std::string& face) {
   plat::gfx::Font made;
   made.height = height;
   made.width = 0;

@@ -50,9 +50,18 @@ struct FileError {
 };
 
 constexpr FileError kFileErrors[] = {
-    {2, "File not found"},   {3, "Bad path"},          {4, "Too many open files"}, {5, "Access denied"},
-    {6, "Invalid file"},     {8, "Directory full"},    {9, "Bad seek"},            {10, "Hardware I/O error"},
-    {11, "Sharing violation"}, {12, "Lock violation"}, {13, "Disk full"},          {14, "End of file"},
+    {2, "File not found"},
+    {3, "Bad path"},
+    {4, "Too many open files"},
+    {5, "Access denied"},
+    {6, "Invalid file"},
+    {8, "Directory full"},
+    {9, "Bad seek"},
+    {10, "Hardware I/O error"},
+    {11, "Sharing violation"},
+    {12, "Lock violation"},
+    {13, "Disk full"},
+    {14, "End of file"},
 };
 
 }  // namespace
@@ -84,8 +93,8 @@ bool IsSameFile(const std::string& a, const std::string& b) {
   plat::files::FileStatus first;
   plat::files::FileStatus second;
   if (!GetFileStatus(a, &first) || !GetFileStatus(b, &second)) return false;
-  return plat::files::equal_ignoring_case(GetFileNamePart(a), GetFileNamePart(b)) && first.size == second.size &&
-         first.modified == second.modified;
+  return plat::files::equal_ignoring_case(GetFileNamePart(a), GetFileNamePart(b)) &&
+         first.size == second.size && first.modified == second.modified;
 }
 
 bool IsNotNewer(const std::string& a, const std::string& b) {
@@ -126,7 +135,8 @@ bool MakeFolderPath(const std::string& path) {
   // Each level is entered by its full path, so a relative path is taken from the current folder
   // once, before the walk moves it.
   if (folder.front() != '/') folder = plat::files::current_folder() + "/" + folder;
-  for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
+  for (size_t slash = folder.find('/', 1); slash != std::string::npos;
+       slash = folder.find('/', slash + 1)) {
     const std::string prefix = folder.substr(0, slash);
     if (prefix.back() == '/') continue;
     plat::files::make_folder(prefix);
@@ -159,10 +169,11 @@ uint32_t GetDiskSectorSize(const std::string& path) {
   return static_cast<uint32_t>(info.f_bsize);
 }
 
-int CopyFileWithHeader(const std::string& source, const std::string& target, const std::string& new_extension,
-                       const void* header, size_t header_length) {
-  const std::string destination = new_extension.empty() ? plat::files::native_path(target)
-                                                        : ReplaceFileExtension(target, new_extension);
+int CopyFileWithHeader(const std::string& source, const std::string& target,
+                       const std::string& new_extension, const void* header, size_t header_length) {
+  const std::string destination = new_extension.empty()
+                                      ? plat::files::native_path(target)
+                                      : ReplaceFileExtension(target, new_extension);
   Descriptor in;
   in.fd = ::open(plat::files::native_path(source).c_str(), O_RDONLY | O_CLOEXEC);
   if (in.fd < 0) throw VFileException(VFileException::genericException, -1);
@@ -172,7 +183,8 @@ int CopyFileWithHeader(const std::string& source, const std::string& target, con
   if (out.fd < 0) throw VFileException(VFileException::genericException, -1);
 
   bool ok = true;
-  if (header != nullptr && header_length > 0) ok = WriteAll(out.fd, static_cast<const char*>(header), header_length);
+  if (header != nullptr && header_length > 0)
+    ok = WriteAll(out.fd, static_cast<const char*>(header), header_length);
   std::vector<char> block(64 * 1024);
   while (ok) {
     const ssize_t read = ::read(in.fd, block.data(), block.size());
@@ -203,8 +215,8 @@ int CopyFileWithHeader(const std::string& source, const std::string& target, con
   return 1;
 }
 
-int CopyFileReporting(const std::string& source, const std::string& target, const std::string& new_extension,
-                      const void* header, size_t header_length) {
+int CopyFileReporting(const std::string& source, const std::string& target,
+                      const std::string& new_extension, const void* header, size_t header_length) {
   try {
     return CopyFileWithHeader(source, target, new_extension, header, header_length);
   } catch (const VFileException& error) {
@@ -230,7 +242,8 @@ const char* FileErrorText(int32_t cause) {
   return "Operation failed";
 }
 
-int ShowFileError(const VFileException& error, const std::string& operation, const std::string& detail) {
+int ShowFileError(const VFileException& error, const std::string& operation,
+                  const std::string& detail) {
   std::string text = "FILE ERROR: " + operation;
   if (!detail.empty()) text += "\n" + detail;
   text += "\n";

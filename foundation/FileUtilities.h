@@ -41,16 +41,19 @@ uint32_t GetDiskSectorSize(const std::string& path);
 // Copies `source` to `target`, writing `header` first. With `new_extension` the target takes that
 // extension. The copy is written beside the target and put in place only when complete, so a
 // failed copy leaves an existing target as it was. Throws VFileException on failure.
-int CopyFileWithHeader(const std::string& source, const std::string& target, const std::string& new_extension = {},
-                       const void* header = nullptr, size_t header_length = 0);
+int CopyFileWithHeader(const std::string& source, const std::string& target,
+                       const std::string& new_extension = {}, const void* header = nullptr,
+                       size_t header_length = 0);
 // The same, showing a file error and giving 0 on failure; 1 on success.
-int CopyFileReporting(const std::string& source, const std::string& target, const std::string& new_extension = {},
-                      const void* header = nullptr, size_t header_length = 0);
+int CopyFileReporting(const std::string& source, const std::string& target,
+                      const std::string& new_extension = {}, const void* header = nullptr,
+                      size_t header_length = 0);
 // Keeps the old target under the backup extension (replacing an older backup), then copies.
 int ReplaceFileKeepingBackup(const std::string& source, const std::string& target,
                              const std::string& backup_extension);
 // Shows "FILE ERROR: <operation>\n<detail>\n<cause text>" with an OK button; gives the answer.
-int ShowFileError(const VFileException& error, const std::string& operation, const std::string& detail = {});
+int ShowFileError(const VFileException& error, const std::string& operation,
+                  const std::string& detail = {});
 // The text for a file error's cause ("Disk full"); "Operation failed" for any other.
 const char* FileErrorText(int32_t cause);
 

@@ -29,7 +29,8 @@ std::string Formatted(const char* pattern, time_t time) {
 }
 
 void FillPlaceholders(std::string& text, const std::string& separator) {
-  for (size_t pos = text.find("%s"); pos != std::string::npos; pos = text.find("%s", pos + separator.size())) {
+  for (size_t pos = text.find("%s"); pos != std::string::npos;
+       pos = text.find("%s", pos + separator.size())) {
     text.replace(pos, 2, separator);
   }
 }

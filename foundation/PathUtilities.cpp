@@ -80,7 +80,8 @@ bool IsValidFileNameText(const char* text) {
   static constexpr const char* kAllowed = "_^$~!#%&-{}@`'()";
   for (; *text != '\0'; ++text) {
     const char c = *text;
-    const bool alphanumeric = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    const bool alphanumeric =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     if (!alphanumeric && std::strchr(kAllowed, c) == nullptr) return false;
   }
   return true;

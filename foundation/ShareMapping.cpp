@@ -11,8 +11,8 @@ namespace {
 constexpr const char* kSharesKey = "SYSTEM\\CurrentControlSet\\Services\\LanmanServer\\Shares";
 
 std::optional<plat::store::RegistryKey> OpenShares() {
-  return plat::store::RegistryKey::open(plat::store::Registry::current(), plat::store::Hive::LocalMachine,
-                                        kSharesKey);
+  return plat::store::RegistryKey::open(plat::store::Registry::current(),
+                                        plat::store::Hive::LocalMachine, kSharesKey);
 }
 
 }  // namespace

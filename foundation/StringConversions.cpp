@@ -28,8 +28,8 @@ void ForEachUtf16CodePoint(const WideChar* text, size_t count, Visit visit) {
 size_t Utf8Length(char32_t cp) { return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4; }
 
 template <typename Buffer>
-void ConvertIntoGrowable(size_t count, Buffer& buffer, size_t (*convert)(const void*, size_t, void*, size_t),
-                         const void* text) {
+void ConvertIntoGrowable(size_t count, Buffer& buffer,
+                         size_t (*convert)(const void*, size_t, void*, size_t), const void* text) {
   size_t result = buffer.empty() ? 0 : convert(text, count, buffer.data(), buffer.size());
   while (buffer.empty() || result + 1 >= buffer.size()) {
     buffer.resize(buffer.size() + 2 * count + 2);
@@ -40,11 +40,13 @@ void ConvertIntoGrowable(size_t count, Buffer& buffer, size_t (*convert)(const v
 }
 
 size_t WideToUtf8Erased(const void* text, size_t count, void* buffer, size_t size) {
-  return WideToUtf8Chars(static_cast<const WideChar*>(text), count, static_cast<char*>(buffer), size);
+  return WideToUtf8Chars(static_cast<const WideChar*>(text), count, static_cast<char*>(buffer),
+                         size);
 }
 
 size_t Utf8ToWideErased(const void* text, size_t count, void* buffer, size_t size) {
-  return Utf8ToWideChars(static_cast<const char*>(text), count, static_cast<WideChar*>(buffer), size);
+  return Utf8ToWideChars(static_cast<const char*>(text), count, static_cast<WideChar*>(buffer),
+                         size);
 }
 
 }  // namespace
@@ -62,7 +64,8 @@ size_t WideToUtf8Chars(const WideChar* text, size_t count, char* buffer, size_t 
 }
 
 size_t WideToUtf8Chars(const WideChar* text, char* buffer, size_t buffer_size) {
-  return text ? WideToUtf8Chars(text, std::char_traits<char16_t>::length(text), buffer, buffer_size) : 0;
+  return text ? WideToUtf8Chars(text, std::char_traits<char16_t>::length(text), buffer, buffer_size)
+              : 0;
 }
 
 size_t Utf8ToWideChars(const char* text, size_t count, WideChar* buffer, size_t buffer_units) {
@@ -116,15 +119,17 @@ void AssignWideChars(const WideChar* text, size_t count, std::vector<WideChar>& 
   buffer.assign(text, text + count);
 }
 
-void AssignWideChars(const WideChar* text, size_t count, WideString& target) { target.assign(text, count); }
+void AssignWideChars(const WideChar* text, size_t count, WideString& target) {
+  target.assign(text, count);
+}
 
 void AppendCountedUtf8(const WideString& text, std::vector<uint8_t>& buffer) {
   const size_t start = buffer.size();
   // Every UTF-16 unit takes at most three UTF-8 bytes, so this room always suffices.
   buffer.resize(start + 4 * text.size() + 5);
-  const size_t count = WideToUtf8Chars(text.data(), text.size(),
-                                       reinterpret_cast<char*>(buffer.data() + start + 4),
-                                       buffer.size() - start - 4);
+  const size_t count =
+      WideToUtf8Chars(text.data(), text.size(), reinterpret_cast<char*>(buffer.data() + start + 4),
+                      buffer.size() - start - 4);
   const uint32_t n = static_cast<uint32_t>(count);
   for (int i = 0; i < 4; ++i) buffer[start + i] = static_cast<uint8_t>(n >> (8 * i));
   buffer.resize(start + 4 + count);

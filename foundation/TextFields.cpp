@@ -6,7 +6,9 @@
 
 namespace {
 
-bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsWhite(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 std::string Trimmed(const std::string& text) {
   size_t begin = 0;
@@ -62,7 +64,8 @@ void CopyPadded(char* target, const char* source, int width) {
 
 int CopyFilled(const char* source, char* target, int width, char fill) {
   int copied = 0;
-  for (; copied < width && source != nullptr && source[copied] != '\0'; ++copied) target[copied] = source[copied];
+  for (; copied < width && source != nullptr && source[copied] != '\0'; ++copied)
+    target[copied] = source[copied];
   for (int i = copied; i < width; ++i) target[i] = fill;
   return copied - 1;
 }
@@ -124,7 +127,8 @@ std::string FormatFixed(double value, int decimals, bool keep_zeros) {
   std::string digits = Printed(magnitude, decimals);
   const std::string longer = Printed(magnitude, decimals + 40);
   const size_t tie_digit = longer.size() - 40;
-  if (longer[tie_digit] == '5' && longer.find_first_not_of('0', tie_digit + 1) == std::string::npos &&
+  if (longer[tie_digit] == '5' &&
+      longer.find_first_not_of('0', tie_digit + 1) == std::string::npos &&
       digits.compare(0, digits.size(), longer, 0, digits.size()) == 0) {
     IncrementLastDigit(digits);
   }

@@ -16,8 +16,7 @@ std::string hex_address(uint64_t address) {
 
 }  // namespace
 
-std::string VCrashReporterPath(std::string_view program_path,
-                               std::string_view reporter_file_name) {
+std::string VCrashReporterPath(std::string_view program_path, std::string_view reporter_file_name) {
   const size_t slash = program_path.find_last_of("/\\");
   std::string path(slash == std::string_view::npos ? std::string_view()
                                                    : program_path.substr(0, slash + 1));

@@ -1,17 +1,14 @@
 #include "foundation/VErrorHandlerBase.h"
 
+#include <ostream>
+#include <sstream>
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMImplementation.hpp>
 #include <xercesc/util/XMLException.hpp>
 
-#include <ostream>
-#include <sstream>
-
 #include "foundation/VXMLString.h"
 
-std::ostream& VErrorHandlerBase::Print(const std::string& text) {
-  return *stream_ << text;
-}
+std::ostream& VErrorHandlerBase::Print(const std::string& text) { return *stream_ << text; }
 
 void VErrorHandlerBase::ReportXMLException(const xercesc::XMLException& e) {
   std::ostringstream text;

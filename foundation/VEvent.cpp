@@ -12,16 +12,16 @@ VEvent::VEvent(bool manual_reset, bool initially_signalled, std::string_view nam
 }
 
 bool VEvent::Set() {
-  plat::sys::Event *event = EventHandle();
+  plat::sys::Event* event = EventHandle();
   return event != nullptr && event->set();
 }
 
 bool VEvent::Reset() {
-  plat::sys::Event *event = EventHandle();
+  plat::sys::Event* event = EventHandle();
   return event != nullptr && event->reset();
 }
 
 bool VEvent::Pulse() {
-  plat::sys::Event *event = EventHandle();
+  plat::sys::Event* event = EventHandle();
   return event != nullptr && event->pulse();
 }

@@ -65,7 +65,8 @@ std::string VExceptionFile::GetMessage() const {
   uint32_t id = ids::kFileError;
   if (error_.m_cause == VFileException::fileNotFound) {
     id = ids::kFileNotFound;
-  } else if (error_.m_cause >= VFileException::badPath && error_.m_cause <= VFileException::endOfFile) {
+  } else if (error_.m_cause >= VFileException::badPath &&
+             error_.m_cause <= VFileException::endOfFile) {
     id = ids::kFileNotFound + static_cast<uint32_t>(error_.m_cause);
   }
   return plat::res::load_string(id) + "\r\n" + error_.m_fileName;

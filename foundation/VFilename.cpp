@@ -17,7 +17,8 @@ VFilename::VFilename(const char* path) { SetPath(path ? path : ""); }
 VFilename::VFilename(const std::string& path) { SetPath(path); }
 VFilename::VFilename(const VStringStd& path) { SetPath(path); }
 
-VFilename::VFilename(const std::string& folder, const std::string& name, const std::string& extension)
+VFilename::VFilename(const std::string& folder, const std::string& name,
+                     const std::string& extension)
     : m_folder(NativeSeparators(folder)), m_name(name), m_extension(extension) {
   Normalise();
 }
@@ -33,7 +34,11 @@ VFilename::VFilename(const IFilename& source) {
 }
 
 VFilename::VFilename(const VFilename& other)
-    : IFilename(), IString(), m_folder(other.m_folder), m_name(other.m_name), m_extension(other.m_extension) {}
+    : IFilename(),
+      IString(),
+      m_folder(other.m_folder),
+      m_name(other.m_name),
+      m_extension(other.m_extension) {}
 
 VFilename& VFilename::operator=(const VFilename& other) {
   m_folder = other.m_folder;

@@ -27,7 +27,9 @@ bool VFilenameWin::Exists(bool readable, bool writable) const {
   return HasName() && FileAccess(Path(), readable, writable);
 }
 
-bool VFilenameWin::FolderExists() const { return HasFolder() && plat::files::folder_exists(GetFolder(true)); }
+bool VFilenameWin::FolderExists() const {
+  return HasFolder() && plat::files::folder_exists(GetFolder(true));
+}
 
 bool VFilenameWin::MakeFolder() const { return HasFolder() && MakeDir(GetFolder(true)); }
 
@@ -40,8 +42,12 @@ bool VFilenameWin::Chmod(int mode) const {
 }
 
 bool VFilenameWin::GetSize(int64_t& size) const { return GetPathSize(Path(), size); }
-bool VFilenameWin::GetCreationTime(int64_t& time) const { return GetPathCreationTime(Path(), time); }
-bool VFilenameWin::GetModificationTime(int64_t& time) const { return GetPathModificationTime(Path(), time); }
+bool VFilenameWin::GetCreationTime(int64_t& time) const {
+  return GetPathCreationTime(Path(), time);
+}
+bool VFilenameWin::GetModificationTime(int64_t& time) const {
+  return GetPathModificationTime(Path(), time);
+}
 bool VFilenameWin::GetAccessTime(int64_t& time) const { return GetPathAccessTime(Path(), time); }
 
 namespace {
@@ -57,11 +63,15 @@ bool TimeText(bool (*get)(std::string, int64_t&), const std::string& path, std::
 
 }  // namespace
 
-bool VFilenameWin::GetCreationTimeText(std::string& text) const { return TimeText(GetPathCreationTime, Path(), text); }
+bool VFilenameWin::GetCreationTimeText(std::string& text) const {
+  return TimeText(GetPathCreationTime, Path(), text);
+}
 bool VFilenameWin::GetModificationTimeText(std::string& text) const {
   return TimeText(GetPathModificationTime, Path(), text);
 }
-bool VFilenameWin::GetAccessTimeText(std::string& text) const { return TimeText(GetPathAccessTime, Path(), text); }
+bool VFilenameWin::GetAccessTimeText(std::string& text) const {
+  return TimeText(GetPathAccessTime, Path(), text);
+}
 
 bool VFilenameWin::GetByteSum(uint32_t& sum) const {
   const FilePtr file = OpenFile(Path(), "rb");
@@ -107,7 +117,8 @@ bool VFilenameWin::MoveFrom(const VFilename& other) const {
 }
 
 bool VFilenameWin::AppendFrom(const VFilename& other) const {
-  if (!FileAccess(Path(), true, true) || !FileAccess(other.GetFullPath(), true, false)) return false;
+  if (!FileAccess(Path(), true, true) || !FileAccess(other.GetFullPath(), true, false))
+    return false;
   const FilePtr source = OpenFile(other.GetFullPath(), "rb");
   const FilePtr target = OpenFile(Path(), "ab");
   if (!source || !target) return false;
@@ -166,7 +177,8 @@ void VFilenameWin::FindMatchingFiles(std::vector<VFilenameWin>& files) const {
   files.clear();
   // A name without a folder lists the current folder.
   const std::string folder = HasFolder() ? std::string(GetFolder(true)) : std::string();
-  const std::string pattern = folder + "*" + (HasExtension() ? std::string(GetExtension(true)) : std::string());
+  const std::string pattern =
+      folder + "*" + (HasExtension() ? std::string(GetExtension(true)) : std::string());
   std::vector<std::string> names;
   ListFiles(pattern, names, 0);
   for (const std::string& name : names) files.emplace_back(folder + name);
@@ -236,18 +248,18 @@ void VFilenameWin::SetToProgramFolder() { SetPath(GetProgramFolder()); }
 
 void VFilenameWin::SetFolderToProgramFolder() { SetFolder(GetProgramFolder()); }
 
-bool VFilenameWin::BrowseOpen(const std::string& title, bool with_folder, bool with_name, bool with_extension,
-                              const std::string& filter_description) {
+bool VFilenameWin::BrowseOpen(const std::string& title, bool with_folder, bool with_name,
+                              bool with_extension, const std::string& filter_description) {
   return Browse(false, title, with_folder, with_name, with_extension, filter_description);
 }
 
-bool VFilenameWin::BrowseSave(const std::string& title, bool with_folder, bool with_name, bool with_extension,
-                              const std::string& filter_description) {
+bool VFilenameWin::BrowseSave(const std::string& title, bool with_folder, bool with_name,
+                              bool with_extension, const std::string& filter_description) {
   return Browse(true, title, with_folder, with_name, with_extension, filter_description);
 }
 
-bool VFilenameWin::Browse(bool save, const std::string& title, bool with_folder, bool with_name, bool with_extension,
-                          const std::string& filter_description) {
+bool VFilenameWin::Browse(bool save, const std::string& title, bool with_folder, bool with_name,
+                          bool with_extension, const std::string& filter_description) {
   plat::prompt::FileRequest request;
   request.save = save;
   request.title = title;

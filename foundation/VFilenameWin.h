@@ -96,6 +96,6 @@ class VFilenameWin : public VFilename {
 
  private:
   std::string Path() const { return GetFullPath(); }
-  bool Browse(bool save, const std::string& title, bool with_folder, bool with_name, bool with_extension,
-              const std::string& filter_description);
+  bool Browse(bool save, const std::string& title, bool with_folder, bool with_name,
+              bool with_extension, const std::string& filter_description);
 };

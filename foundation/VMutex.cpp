@@ -13,6 +13,6 @@ bool VMutex::Wait(uint32_t milliseconds) { return VSyncroniser::Wait(millisecond
 bool VMutex::Lock() { return VSyncroniser::Wait(kVInfinite); }
 
 bool VMutex::Unlock() {
-  plat::sys::Mutex *mutex = MutexHandle();
+  plat::sys::Mutex* mutex = MutexHandle();
   return mutex != nullptr && mutex->release();
 }

@@ -5,18 +5,54 @@
 VObjectByteCounter::VObjectByteCounter(IStreamDocument* document)
     : VObjectStreamer(document, 0), build_number_(VStreamServices::Get().GetAppBuildNumber()) {}
 
-VObjectStreamer& VObjectByteCounter::DoWriteByte(uint8_t) { count_ += 1; return *this; }
-VObjectStreamer& VObjectByteCounter::DoWriteChar(char) { count_ += 1; return *this; }
-VObjectStreamer& VObjectByteCounter::DoWriteULong(uint32_t) { count_ += 4; return *this; }
-VObjectStreamer& VObjectByteCounter::DoWriteLong(int32_t) { count_ += 4; return *this; }
-VObjectStreamer& VObjectByteCounter::DoWriteUShort(uint16_t) { count_ += 2; return *this; }
-VObjectStreamer& VObjectByteCounter::DoWriteFloat(float) { count_ += 4; return *this; }
-VObjectStreamer& VObjectByteCounter::DoWriteShort(int16_t) { count_ += 2; return *this; }
-VObjectStreamer& VObjectByteCounter::DoWriteUInt(uint32_t) { count_ += 4; return *this; }
-VObjectStreamer& VObjectByteCounter::DoWriteInt(int32_t) { count_ += 4; return *this; }
-VObjectStreamer& VObjectByteCounter::DoWriteUInt64(uint64_t) { count_ += 8; return *this; }
-VObjectStreamer& VObjectByteCounter::DoWriteInt64(int64_t) { count_ += 8; return *this; }
-VObjectStreamer& VObjectByteCounter::DoWriteDouble(double) { count_ += 8; return *this; }
+VObjectStreamer& VObjectByteCounter::DoWriteByte(uint8_t) {
+  count_ += 1;
+  return *this;
+}
+VObjectStreamer& VObjectByteCounter::DoWriteChar(char) {
+  count_ += 1;
+  return *this;
+}
+VObjectStreamer& VObjectByteCounter::DoWriteULong(uint32_t) {
+  count_ += 4;
+  return *this;
+}
+VObjectStreamer& VObjectByteCounter::DoWriteLong(int32_t) {
+  count_ += 4;
+  return *this;
+}
+VObjectStreamer& VObjectByteCounter::DoWriteUShort(uint16_t) {
+  count_ += 2;
+  return *this;
+}
+VObjectStreamer& VObjectByteCounter::DoWriteFloat(float) {
+  count_ += 4;
+  return *this;
+}
+VObjectStreamer& VObjectByteCounter::DoWriteShort(int16_t) {
+  count_ += 2;
+  return *this;
+}
+VObjectStreamer& VObjectByteCounter::DoWriteUInt(uint32_t) {
+  count_ += 4;
+  return *this;
+}
+VObjectStreamer& VObjectByteCounter::DoWriteInt(int32_t) {
+  count_ += 4;
+  return *this;
+}
+VObjectStreamer& VObjectByteCounter::DoWriteUInt64(uint64_t) {
+  count_ += 8;
+  return *this;
+}
+VObjectStreamer& VObjectByteCounter::DoWriteInt64(int64_t) {
+  count_ += 8;
+  return *this;
+}
+VObjectStreamer& VObjectByteCounter::DoWriteDouble(double) {
+  count_ += 8;
+  return *this;
+}
 
 std::ostream* VObjectByteCounter::WriteBytes(const void*, size_t count) {
   count_ += count;

@@ -1,5 +1,4 @@
 #include "foundation/VObjectStreamer.h"
-#include "platform/base/AsciiCase.h"
 
 #include <algorithm>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "foundation/VStreamDataHooks.h"
 #include "foundation/VStreamError.h"
 #include "foundation/VStreamServices.h"
+#include "platform/base/AsciiCase.h"
 #include "platform/base/Cp1252.h"
 #include "platform/files/CaseLookup.h"
 #include "platform/files/FileSystem.h"
@@ -109,9 +109,9 @@ std::string VObjectStreamer::EncodeText(std::string_view text) {
   std::string bytes = IsAscii(text) ? std::string(text) : plat::utf8_to_cp1252(text);
   if (bytes.size() > kMaxTextBytes) {
     // A 16-bit count cannot hold the text: storing part of it would lose the rest silently.
-    FailWithText(resources::ids::kStreamTextTooLong,
-                 LoadMessageText(resources::ids::kStreamTextTooLong,
-                                 {std::to_string(bytes.size())}));
+    FailWithText(
+        resources::ids::kStreamTextTooLong,
+        LoadMessageText(resources::ids::kStreamTextTooLong, {std::to_string(bytes.size())}));
   }
   return bytes;
 }
@@ -309,7 +309,8 @@ VObjectStreamer& VObjectStreamer::ReadView(IStreamView*& out) {
 
   IStreamView* view = nullptr;
   for (IStreamView* candidate : document->GetViews()) {
-    if (!candidate || !plat::ascii_equal_ignoring_case(candidate->GetWindowTitle(), title)) continue;
+    if (!candidate || !plat::ascii_equal_ignoring_case(candidate->GetWindowTitle(), title))
+      continue;
     if (!candidate->IsVisualTarget() || (GetOptions() != 0 && !candidate->IsViewLocked())) {
       view = candidate;
       break;

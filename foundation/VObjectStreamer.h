@@ -77,16 +77,28 @@ class VObjectStreamer {
   virtual VObjectStreamer& WriteChars(const char* text);
   VObjectStreamer& WriteByte(uint8_t value) { return PutFast(value) ? *this : DoWriteByte(value); }
   VObjectStreamer& WriteChar(char value) { return PutFast(value) ? *this : DoWriteChar(value); }
-  VObjectStreamer& WriteULong(uint32_t value) { return PutFast(value) ? *this : DoWriteULong(value); }
+  VObjectStreamer& WriteULong(uint32_t value) {
+    return PutFast(value) ? *this : DoWriteULong(value);
+  }
   VObjectStreamer& WriteLong(int32_t value) { return PutFast(value) ? *this : DoWriteLong(value); }
-  VObjectStreamer& WriteUShort(uint16_t value) { return PutFast(value) ? *this : DoWriteUShort(value); }
+  VObjectStreamer& WriteUShort(uint16_t value) {
+    return PutFast(value) ? *this : DoWriteUShort(value);
+  }
   VObjectStreamer& WriteFloat(float value) { return PutFast(value) ? *this : DoWriteFloat(value); }
-  VObjectStreamer& WriteShort(int16_t value) { return PutFast(value) ? *this : DoWriteShort(value); }
+  VObjectStreamer& WriteShort(int16_t value) {
+    return PutFast(value) ? *this : DoWriteShort(value);
+  }
   VObjectStreamer& WriteUInt(uint32_t value) { return PutFast(value) ? *this : DoWriteUInt(value); }
   VObjectStreamer& WriteInt(int32_t value) { return PutFast(value) ? *this : DoWriteInt(value); }
-  VObjectStreamer& WriteUInt64(uint64_t value) { return PutFast(value) ? *this : DoWriteUInt64(value); }
-  VObjectStreamer& WriteInt64(int64_t value) { return PutFast(value) ? *this : DoWriteInt64(value); }
-  VObjectStreamer& WriteDouble(double value) { return PutFast(value) ? *this : DoWriteDouble(value); }
+  VObjectStreamer& WriteUInt64(uint64_t value) {
+    return PutFast(value) ? *this : DoWriteUInt64(value);
+  }
+  VObjectStreamer& WriteInt64(int64_t value) {
+    return PutFast(value) ? *this : DoWriteInt64(value);
+  }
+  VObjectStreamer& WriteDouble(double value) {
+    return PutFast(value) ? *this : DoWriteDouble(value);
+  }
   // 'T' for any non-zero flag, else 'F'.
   VObjectStreamer& WriteBool(int32_t flag) {
     return PutFast(flag ? 'T' : 'F') ? *this : DoWriteBool(flag);
@@ -109,16 +121,24 @@ class VObjectStreamer {
   virtual VObjectStreamer& ReadChars(std::vector<char>& buffer);
   VObjectStreamer& ReadByte(uint8_t& value) { return GetFast(value) ? *this : DoReadByte(value); }
   VObjectStreamer& ReadChar(char& value) { return GetFast(value) ? *this : DoReadChar(value); }
-  VObjectStreamer& ReadULong(uint32_t& value) { return GetFast(value) ? *this : DoReadULong(value); }
+  VObjectStreamer& ReadULong(uint32_t& value) {
+    return GetFast(value) ? *this : DoReadULong(value);
+  }
   VObjectStreamer& ReadLong(int32_t& value) { return GetFast(value) ? *this : DoReadLong(value); }
-  VObjectStreamer& ReadUShort(uint16_t& value) { return GetFast(value) ? *this : DoReadUShort(value); }
+  VObjectStreamer& ReadUShort(uint16_t& value) {
+    return GetFast(value) ? *this : DoReadUShort(value);
+  }
   VObjectStreamer& ReadFloat(float& value) { return GetFast(value) ? *this : DoReadFloat(value); }
   VObjectStreamer& ReadShort(int16_t& value) { return GetFast(value) ? *this : DoReadShort(value); }
   VObjectStreamer& ReadUInt(uint32_t& value) { return GetFast(value) ? *this : DoReadUInt(value); }
   VObjectStreamer& ReadInt(int32_t& value) { return GetFast(value) ? *this : DoReadInt(value); }
-  VObjectStreamer& ReadUInt64(uint64_t& value) { return GetFast(value) ? *this : DoReadUInt64(value); }
+  VObjectStreamer& ReadUInt64(uint64_t& value) {
+    return GetFast(value) ? *this : DoReadUInt64(value);
+  }
   VObjectStreamer& ReadInt64(int64_t& value) { return GetFast(value) ? *this : DoReadInt64(value); }
-  VObjectStreamer& ReadDouble(double& value) { return GetFast(value) ? *this : DoReadDouble(value); }
+  VObjectStreamer& ReadDouble(double& value) {
+    return GetFast(value) ? *this : DoReadDouble(value);
+  }
   // 'T' gives 1, 'F' gives 0; any other character fails with the format error.
   void ReadBool(int32_t& flag) {
     char c = 0;

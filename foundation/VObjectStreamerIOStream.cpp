@@ -55,8 +55,8 @@ bool VObjectStreamerIOStream::IsReading() { return g_reading != 0; }
 
 VObjectStreamerIOStream::VObjectStreamerIOStream(std::istream& input, IStreamDocument* document,
                                                  IProgressDisplay* progress,
-                                                 const std::string& progress_text,
-                                                 int32_t options, int32_t quiet)
+                                                 const std::string& progress_text, int32_t options,
+                                                 int32_t quiet)
     : VObjectStreamer(document, options), input_(&input), buffer_(new char[kBufferSize]) {
   base_ = pos_ = limit_ = buffer_.get();
   g_reading = 1;
@@ -70,8 +70,7 @@ VObjectStreamerIOStream::VObjectStreamerIOStream(std::istream& input, IStreamDoc
 
 VObjectStreamerIOStream::VObjectStreamerIOStream(std::ostream& output, IStreamDocument* document,
                                                  IProgressDisplay* progress, uint32_t byte_total,
-                                                 const std::string& progress_text,
-                                                 int32_t options)
+                                                 const std::string& progress_text, int32_t options)
     : VObjectStreamer(document, options),
       output_(&output),
       build_number_(VStreamServices::Get().GetAppBuildNumber()),
@@ -90,8 +89,8 @@ VObjectStreamerIOStream::VObjectStreamerIOStream(std::ostream& output, IStreamDo
   SetWindow(window_open_);
 }
 
-void VObjectStreamerIOStream::ReadHead(IProgressDisplay* progress,
-                                       const std::string& progress_text, int32_t quiet) {
+void VObjectStreamerIOStream::ReadHead(IProgressDisplay* progress, const std::string& progress_text,
+                                       int32_t quiet) {
   ReadUShort(build_number_);
   const uint16_t program_build = VStreamServices::Get().GetAppBuildNumber();
   if (build_number_ > program_build && !quiet) {
@@ -269,7 +268,8 @@ void VObjectStreamerIOStream::PutFixed(T value) {
   }
   std::memcpy(pos_, &value, sizeof(T));
   pos_ += sizeof(T);
-  if (progress_) [[unlikely]] ReportWriteProgress();
+  if (progress_) [[unlikely]]
+    ReportWriteProgress();
 }
 
 std::ostream* VObjectStreamerIOStream::WriteBytes(const void* data, size_t count) {
@@ -311,24 +311,61 @@ VObjectStreamer& VObjectStreamerIOStream::WriteString(std::string_view text) {
   const auto length = static_cast<uint16_t>(n);
   std::memcpy(pos_, &length, 2);
   pos_ += 2;
-  if (progress_) [[unlikely]] ReportWriteProgress();
+  if (progress_) [[unlikely]]
+    ReportWriteProgress();
   if (n) std::memcpy(pos_, text.data(), n);
   pos_ += n;
   return *this;
 }
 
-VObjectStreamer& VObjectStreamerIOStream::DoWriteByte(uint8_t v) { PutFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::DoWriteChar(char v) { PutFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::DoWriteULong(uint32_t v) { PutFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::DoWriteLong(int32_t v) { PutFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::DoWriteUShort(uint16_t v) { PutFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::DoWriteFloat(float v) { PutFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::DoWriteShort(int16_t v) { PutFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::DoWriteUInt(uint32_t v) { PutFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::DoWriteInt(int32_t v) { PutFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::DoWriteUInt64(uint64_t v) { PutFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::DoWriteInt64(int64_t v) { PutFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::DoWriteDouble(double v) { PutFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::DoWriteByte(uint8_t v) {
+  PutFixed(v);
+  return *this;
+}
+VObjectStreamer& VObjectStreamerIOStream::DoWriteChar(char v) {
+  PutFixed(v);
+  return *this;
+}
+VObjectStreamer& VObjectStreamerIOStream::DoWriteULong(uint32_t v) {
+  PutFixed(v);
+  return *this;
+}
+VObjectStreamer& VObjectStreamerIOStream::DoWriteLong(int32_t v) {
+  PutFixed(v);
+  return *this;
+}
+VObjectStreamer& VObjectStreamerIOStream::DoWriteUShort(uint16_t v) {
+  PutFixed(v);
+  return *this;
+}
+VObjectStreamer& VObjectStreamerIOStream::DoWriteFloat(float v) {
+  PutFixed(v);
+  return *this;
+}
+VObjectStreamer& VObjectStreamerIOStream::DoWriteShort(int16_t v) {
+  PutFixed(v);
+  return *this;
+}
+VObjectStreamer& VObjectStreamerIOStream::DoWriteUInt(uint32_t v) {
+  PutFixed(v);
+  return *this;
+}
+VObjectStreamer& VObjectStreamerIOStream::DoWriteInt(int32_t v) {
+  PutFixed(v);
+  return *this;
+}
+VObjectStreamer& VObjectStreamerIOStream::DoWriteUInt64(uint64_t v) {
+  PutFixed(v);
+  return *this;
+}
+VObjectStreamer& VObjectStreamerIOStream::DoWriteInt64(int64_t v) {
+  PutFixed(v);
+  return *this;
+}
+VObjectStreamer& VObjectStreamerIOStream::DoWriteDouble(double v) {
+  PutFixed(v);
+  return *this;
+}
 
 // ---------------------------------------------------------------- reading
 
@@ -359,8 +396,7 @@ void VObjectStreamerIOStream::Refill(size_t needed) {
     wanted = needed - available;
   }
   while (available < needed) {
-    const std::streamsize got =
-        buf ? buf->sgetn(limit_, static_cast<std::streamsize>(wanted)) : 0;
+    const std::streamsize got = buf ? buf->sgetn(limit_, static_cast<std::streamsize>(wanted)) : 0;
     if (got <= 0) {
       // The data ends inside a record: a truncated or foreign file, never read as complete.
       Fail(resources::ids::kStreamUnknownFormat);
@@ -383,8 +419,10 @@ void VObjectStreamerIOStream::GetFixed(T& value) {
   if (static_cast<size_t>(limit_ - pos_) < sizeof(T)) Refill(sizeof(T));
   std::memcpy(&value, pos_, sizeof(T));
   pos_ += sizeof(T);
-  if (counting_items_) [[unlikely]] ++items_;
-  if (progress_) [[unlikely]] ReportReadProgress();
+  if (counting_items_) [[unlikely]]
+    ++items_;
+  if (progress_) [[unlikely]]
+    ReportReadProgress();
 }
 
 void VObjectStreamerIOStream::ReadBytes(void* data, size_t count) {
@@ -464,15 +502,51 @@ VObjectStreamer& VObjectStreamerIOStream::ReadString(std::string& text) {
   return *this;
 }
 
-VObjectStreamer& VObjectStreamerIOStream::DoReadByte(uint8_t& v) { GetFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::DoReadChar(char& v) { GetFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::DoReadULong(uint32_t& v) { GetFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::DoReadLong(int32_t& v) { GetFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::DoReadUShort(uint16_t& v) { GetFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::DoReadFloat(float& v) { GetFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::DoReadShort(int16_t& v) { GetFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::DoReadUInt(uint32_t& v) { GetFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::DoReadInt(int32_t& v) { GetFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::DoReadUInt64(uint64_t& v) { GetFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::DoReadInt64(int64_t& v) { GetFixed(v); return *this; }
-VObjectStreamer& VObjectStreamerIOStream::DoReadDouble(double& v) { GetFixed(v); return *this; }
+VObjectStreamer& VObjectStreamerIOStream::DoReadByte(uint8_t& v) {
+  GetFixed(v);
+  return *this;
+}
+VObjectStreamer& VObjectStreamerIOStream::DoReadChar(char& v) {
+  GetFixed(v);
+  return *this;
+}
+VObjectStreamer& VObjectStreamerIOStream::DoReadULong(uint32_t& v) {
+  GetFixed(v);
+  return *this;
+}
+VObjectStreamer& VObjectStreamerIOStream::DoReadLong(int32_t& v) {
+  GetFixed(v);
+  return *this;
+}
+VObjectStreamer& VObjectStreamerIOStream::DoReadUShort(uint16_t& v) {
+  GetFixed(v);
+  return *this;
+}
+VObjectStreamer& VObjectStreamerIOStream::DoReadFloat(float& v) {
+  GetFixed(v);
+  return *this;
+}
+VObjectStreamer& VObjectStreamerIOStream::DoReadShort(int16_t& v) {
+  GetFixed(v);
+  return *this;
+}
+VObjectStreamer& VObjectStreamerIOStream::DoReadUInt(uint32_t& v) {
+  GetFixed(v);
+  return *this;
+}
+VObjectStreamer& VObjectStreamerIOStream::DoReadInt(int32_t& v) {
+  GetFixed(v);
+  return *this;
+}
+VObjectStreamer& VObjectStreamerIOStream::DoReadUInt64(uint64_t& v) {
+  GetFixed(v);
+  return *this;
+}
+VObjectStreamer& VObjectStreamerIOStream::DoReadInt64(int64_t& v) {
+  GetFixed(v);
+  return *this;
+}
+VObjectStreamer& VObjectStreamerIOStream::DoReadDouble(double& v) {
+  GetFixed(v);
+  return *this;
+}

@@ -1,8 +1,7 @@
 #include "foundation/VParseErrorHandler.h"
 
-#include <xercesc/sax/SAXParseException.hpp>
-
 #include <sstream>
+#include <xercesc/sax/SAXParseException.hpp>
 
 #include "foundation/VXMLString.h"
 

@@ -2,9 +2,8 @@
 // The error handler of XML parsing: counts the parser's errors and warnings and writes each one,
 // with its line and column, to the handler's stream.
 
-#include <xercesc/sax/ErrorHandler.hpp>
-
 #include <cstdint>
+#include <xercesc/sax/ErrorHandler.hpp>
 
 #include "foundation/VErrorHandlerBase.h"
 

@@ -1,7 +1,8 @@
 #include "foundation/VProgramFiles.h"
-#include "platform/base/AsciiCase.h"
 
 #include <array>
+
+#include "platform/base/AsciiCase.h"
 
 namespace {
 

@@ -12,7 +12,7 @@ VSemaphore::VSemaphore(int32_t initial_count, int32_t maximum_count, std::string
 bool VSemaphore::Wait(uint32_t milliseconds) { return VSyncroniser::Wait(milliseconds); }
 
 bool VSemaphore::Release(int32_t count) {
-  plat::sys::Semaphore *semaphore = SemaphoreHandle();
+  plat::sys::Semaphore* semaphore = SemaphoreHandle();
   return semaphore != nullptr && count > 0 && semaphore->release(count);
 }
 

@@ -1,13 +1,12 @@
 #include "foundation/VXMLDocumentConstRef.h"
 
+#include <atomic>
+#include <mutex>
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMImplementation.hpp>
 #include <xercesc/dom/DOMImplementationRegistry.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
-
-#include <atomic>
-#include <mutex>
 
 #include "foundation/VXMLString.h"
 #include "platform/base/LiveCounters.h"

@@ -156,8 +156,8 @@ bool VXMLElementConstRef::FindChild(const std::string& name, VXMLElementConstRef
 
 bool VXMLElementConstRef::FindChildByAttribute(const std::string& name,
                                                const std::string& attribute,
-                                               const std::string& value,
-                                               VXMLElementConstRef& out, bool recursive) const {
+                                               const std::string& value, VXMLElementConstRef& out,
+                                               bool recursive) const {
   DOMNode* found = vxml::find_by_attribute(node_, name, attribute, value, recursive);
   if (found == nullptr) return false;
   out = VXMLElementConstRef(found, document_);

@@ -48,16 +48,15 @@ bool VXMLElementRef::GetLastChild(VXMLElementRef& out) const {
   return fill(IsEmpty() ? nullptr : GetDOMNode()->getLastChild(), document(), out);
 }
 
-bool VXMLElementRef::FindChild(const std::string& name, VXMLElementRef& out,
-                               bool recursive) const {
+bool VXMLElementRef::FindChild(const std::string& name, VXMLElementRef& out, bool recursive) const {
   return fill(vxml::find_by_name(GetDOMNode(), name, recursive), document(), out);
 }
 
 bool VXMLElementRef::FindChildByAttribute(const std::string& name, const std::string& attribute,
                                           const std::string& value, VXMLElementRef& out,
                                           bool recursive) const {
-  return fill(vxml::find_by_attribute(GetDOMNode(), name, attribute, value, recursive),
-              document(), out);
+  return fill(vxml::find_by_attribute(GetDOMNode(), name, attribute, value, recursive), document(),
+              out);
 }
 
 bool VXMLElementRef::FindChildByText(const std::string& name, const std::string& text,

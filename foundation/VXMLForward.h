@@ -3,9 +3,8 @@
 // the shared ownership of a DOM document. Including this keeps the parser's headers out of the
 // files that only pass documents and elements along.
 
-#include <xercesc/util/XercesDefs.hpp>
-
 #include <memory>
+#include <xercesc/util/XercesDefs.hpp>
 
 XERCES_CPP_NAMESPACE_BEGIN
 class DOMDocument;

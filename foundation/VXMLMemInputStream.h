@@ -1,10 +1,9 @@
 #pragma once
 // The parser's byte source over a standard input stream (not owned).
 
-#include <xercesc/util/BinInputStream.hpp>
-
 #include <cstdint>
 #include <istream>
+#include <xercesc/util/BinInputStream.hpp>
 
 template <class CharT>
 class VXMLMemInputStream : public xercesc::BinInputStream {

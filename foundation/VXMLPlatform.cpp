@@ -9,8 +9,8 @@ VXMLPlatform::~VXMLPlatform() { TerminateXMLPlatform(); }
 void VXMLPlatform::InitialiseXMLPlatform() {
   if (initialised_) return;  // one start per flag, so one stop balances it
   try {
-    xercesc::XMLPlatformUtils::Initialize(xercesc::XMLUni::fgXercescDefaultLocale, nullptr,
-                                          nullptr, nullptr);
+    xercesc::XMLPlatformUtils::Initialize(xercesc::XMLUni::fgXercescDefaultLocale, nullptr, nullptr,
+                                          nullptr);
     initialised_ = true;
   } catch (const xercesc::XMLException&) {
   }

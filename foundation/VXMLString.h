@@ -3,10 +3,9 @@
 // memory, so the conversion does not depend on the process locale and every character survives
 // the round trip.
 
-#include <xercesc/util/XercesDefs.hpp>
-
 #include <string>
 #include <string_view>
+#include <xercesc/util/XercesDefs.hpp>
 
 class VXMLString {
  public:

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-ctypeDelimited::ctypeDelimited(char delimiter, size_t refs) : std::ctype<char>(m_table, false, refs) {
+ctypeDelimited::ctypeDelimited(char delimiter, size_t refs)
+    : std::ctype<char>(m_table, false, refs) {
   std::copy(classic_table(), classic_table() + table_size, m_table);
   for (mask& m : m_table) m &= static_cast<mask>(~(space | blank));
   MarkDelimiter(delimiter);
@@ -17,7 +18,9 @@ ctypeDelimited::ctypeDelimited(const char* delimiters, size_t refs)
 
 ctypeDelimited::~ctypeDelimited() = default;
 
-void ctypeDelimited::MarkDelimiter(char c) { m_table[static_cast<unsigned char>(c)] |= space | blank; }
+void ctypeDelimited::MarkDelimiter(char c) {
+  m_table[static_cast<unsigned char>(c)] |= space | blank;
+}
 
 // A locale takes ownership of a facet given to it by pointer (its reference count starts at 0) and
 // deletes it with the last copy of the locale.

@@ -30,7 +30,7 @@ EReceiveResult VBufferReader::Receive() {
   return EReceiveResult::kReceived;
 }
 
-bool VBufferReader::ReceiveExactly(uint8_t *into, uint32_t n) {
+bool VBufferReader::ReceiveExactly(uint8_t* into, uint32_t n) {
   uint32_t done = 0;
   while (done < n) {
     const int received = socket_->Receive(into + done, n - done, 0);
@@ -45,28 +45,28 @@ void VBufferReader::SetPacket(std::vector<uint8_t> bytes) {
   cursor_ = 0;
 }
 
-bool VBufferReader::ReadBytes(void *into, uint32_t n) {
+bool VBufferReader::ReadBytes(void* into, uint32_t n) {
   if (cursor_ > bytes_.size() || n > bytes_.size() - cursor_) return false;
   std::memcpy(into, bytes_.data() + cursor_, n);
   cursor_ += n;
   return true;
 }
 
-bool VBufferReader::ReadUInt8(uint8_t &value) { return ReadBytes(&value, sizeof value); }
-bool VBufferReader::ReadUInt32(uint32_t &value) { return ReadBytes(&value, sizeof value); }
-bool VBufferReader::ReadInt64(int64_t &value) { return ReadBytes(&value, sizeof value); }
-bool VBufferReader::ReadBlock8(std::array<uint8_t, 8> &value) { return ReadBytes(value.data(), 8); }
-bool VBufferReader::ReadFloat64x3(std::array<double, 3> &value) {
+bool VBufferReader::ReadUInt8(uint8_t& value) { return ReadBytes(&value, sizeof value); }
+bool VBufferReader::ReadUInt32(uint32_t& value) { return ReadBytes(&value, sizeof value); }
+bool VBufferReader::ReadInt64(int64_t& value) { return ReadBytes(&value, sizeof value); }
+bool VBufferReader::ReadBlock8(std::array<uint8_t, 8>& value) { return ReadBytes(value.data(), 8); }
+bool VBufferReader::ReadFloat64x3(std::array<double, 3>& value) {
   return ReadBytes(value.data(), 24);
 }
-bool VBufferReader::ReadFloat32x6(std::array<float, 6> &value) {
+bool VBufferReader::ReadFloat32x6(std::array<float, 6>& value) {
   return ReadBytes(value.data(), 24);
 }
-bool VBufferReader::ReadFloat64x9(std::array<double, 9> &value) {
+bool VBufferReader::ReadFloat64x9(std::array<double, 9>& value) {
   return ReadBytes(value.data(), 72);
 }
 
-bool VBufferReader::ReadString(std::string &value) {
+bool VBufferReader::ReadString(std::string& value) {
   const uint32_t start = cursor_;
   uint32_t count;
   if (!ReadUInt32(count)) return false;
@@ -74,14 +74,14 @@ bool VBufferReader::ReadString(std::string &value) {
     cursor_ = start;
     return false;
   }
-  value.assign(reinterpret_cast<const char *>(bytes_.data() + cursor_), count);
+  value.assign(reinterpret_cast<const char*>(bytes_.data() + cursor_), count);
   cursor_ += count;
   return true;
 }
 
 // --- writing ---
 
-void VBufferWriter::WriteBytes(const void *from, uint32_t n) {
+void VBufferWriter::WriteBytes(const void* from, uint32_t n) {
   if (cursor_ + n > bytes_.size()) bytes_.resize(cursor_ + n, 0);
   std::memcpy(bytes_.data() + cursor_, from, n);
   cursor_ += n;
@@ -90,20 +90,20 @@ void VBufferWriter::WriteBytes(const void *from, uint32_t n) {
 void VBufferWriter::WriteUInt8(uint8_t value) { WriteBytes(&value, sizeof value); }
 void VBufferWriter::WriteUInt32(uint32_t value) { WriteBytes(&value, sizeof value); }
 void VBufferWriter::WriteInt64(int64_t value) { WriteBytes(&value, sizeof value); }
-void VBufferWriter::WriteBlock8(const std::array<uint8_t, 8> &value) {
+void VBufferWriter::WriteBlock8(const std::array<uint8_t, 8>& value) {
   WriteBytes(value.data(), 8);
 }
-void VBufferWriter::WriteFloat64x3(const std::array<double, 3> &value) {
+void VBufferWriter::WriteFloat64x3(const std::array<double, 3>& value) {
   WriteBytes(value.data(), 24);
 }
-void VBufferWriter::WriteFloat32x6(const std::array<float, 6> &value) {
+void VBufferWriter::WriteFloat32x6(const std::array<float, 6>& value) {
   WriteBytes(value.data(), 24);
 }
-void VBufferWriter::WriteFloat64x9(const std::array<double, 9> &value) {
+void VBufferWriter::WriteFloat64x9(const std::array<double, 9>& value) {
   WriteBytes(value.data(), 72);
 }
 
-void VBufferWriter::WriteString(const std::string &value) {
+void VBufferWriter::WriteString(const std::string& value) {
   WriteUInt32(static_cast<uint32_t>(value.size()));
   WriteBytes(value.data(), static_cast<uint32_t>(value.size()));
 }
@@ -135,7 +135,7 @@ void VBufferWriter::Clear() {
 
 // --- sections ---
 
-VSectionReader::VSectionReader(VBufferReader &reader) : reader_(reader) {
+VSectionReader::VSectionReader(VBufferReader& reader) : reader_(reader) {
   const uint32_t at = reader.GetCursor();
   if (!reader.ReadUInt32(type_)) {
     type_ = 0;
@@ -158,7 +158,7 @@ VSectionReader::~VSectionReader() {
   if (end_ > start_ || complete_) reader_.SetCursor(end_);
 }
 
-VSectionWriter::VSectionWriter(VBufferWriter &writer, uint32_t type) : writer_(writer) {
+VSectionWriter::VSectionWriter(VBufferWriter& writer, uint32_t type) : writer_(writer) {
   writer.WriteUInt32(type);
   length_offset_ = writer.GetCursor();
   writer.WriteUInt32(0);

@@ -35,7 +35,7 @@ enum class EReceiveResult : uint8_t {
 
 class VBufferReader {
  public:
-  explicit VBufferReader(VSocketSimple *socket) : socket_(socket) {}
+  explicit VBufferReader(VSocketSimple* socket) : socket_(socket) {}
 
   // Receives one whole packet (header and payload) and puts the cursor at its start. The magic is
   // the caller's to test.
@@ -44,14 +44,14 @@ class VBufferReader {
 
   // Field reads at the cursor: false, with nothing read, when the field would pass the end of
   // the packet; else the value is stored and the cursor moves past it.
-  bool ReadUInt8(uint8_t &value);
-  bool ReadUInt32(uint32_t &value);
-  bool ReadInt64(int64_t &value);
-  bool ReadBlock8(std::array<uint8_t, 8> &value);
-  bool ReadFloat64x3(std::array<double, 3> &value);
-  bool ReadFloat32x6(std::array<float, 6> &value);
-  bool ReadFloat64x9(std::array<double, 9> &value);
-  bool ReadString(std::string &value);
+  bool ReadUInt8(uint8_t& value);
+  bool ReadUInt32(uint32_t& value);
+  bool ReadInt64(int64_t& value);
+  bool ReadBlock8(std::array<uint8_t, 8>& value);
+  bool ReadFloat64x3(std::array<double, 3>& value);
+  bool ReadFloat32x6(std::array<float, 6>& value);
+  bool ReadFloat64x9(std::array<double, 9>& value);
+  bool ReadString(std::string& value);
 
   uint32_t GetCursor() const { return cursor_; }
   void SetCursor(uint32_t cursor) { cursor_ = cursor; }
@@ -62,26 +62,26 @@ class VBufferReader {
   void SetPacket(std::vector<uint8_t> bytes);
 
  private:
-  bool ReceiveExactly(uint8_t *into, uint32_t n);
-  bool ReadBytes(void *into, uint32_t n);
+  bool ReceiveExactly(uint8_t* into, uint32_t n);
+  bool ReadBytes(void* into, uint32_t n);
 
-  VSocketSimple *socket_;
+  VSocketSimple* socket_;
   uint32_t cursor_ = 0;
   std::vector<uint8_t> bytes_;
 };
 
 class VBufferWriter {
  public:
-  explicit VBufferWriter(VSocketSimple *socket) : socket_(socket) {}
+  explicit VBufferWriter(VSocketSimple* socket) : socket_(socket) {}
 
   void WriteUInt8(uint8_t value);
   void WriteUInt32(uint32_t value);
   void WriteInt64(int64_t value);
-  void WriteBlock8(const std::array<uint8_t, 8> &value);
-  void WriteFloat64x3(const std::array<double, 3> &value);
-  void WriteFloat32x6(const std::array<float, 6> &value);
-  void WriteFloat64x9(const std::array<double, 9> &value);
-  void WriteString(const std::string &value);
+  void WriteBlock8(const std::array<uint8_t, 8>& value);
+  void WriteFloat64x3(const std::array<double, 3>& value);
+  void WriteFloat32x6(const std::array<float, 6>& value);
+  void WriteFloat64x9(const std::array<double, 9>& value);
+  void WriteString(const std::string& value);
   // Overwrites four bytes already written.
   void PatchUInt32(uint32_t offset, uint32_t value);
 
@@ -89,13 +89,13 @@ class VBufferWriter {
   bool Send();
 
   uint32_t GetCursor() const { return cursor_; }
-  const std::vector<uint8_t> &GetBytes() const { return bytes_; }
+  const std::vector<uint8_t>& GetBytes() const { return bytes_; }
   void Clear();
 
  private:
-  void WriteBytes(const void *from, uint32_t n);
+  void WriteBytes(const void* from, uint32_t n);
 
-  VSocketSimple *socket_;
+  VSocketSimple* socket_;
   uint32_t cursor_ = 0;
   std::vector<uint8_t> bytes_;
 };
@@ -106,10 +106,10 @@ class VBufferWriter {
 // rest of the packet gives an empty, incomplete section (type 0 when not even the type fits).
 class VSectionReader {
  public:
-  explicit VSectionReader(VBufferReader &reader);
+  explicit VSectionReader(VBufferReader& reader);
   ~VSectionReader();
-  VSectionReader(const VSectionReader &) = delete;
-  VSectionReader &operator=(const VSectionReader &) = delete;
+  VSectionReader(const VSectionReader&) = delete;
+  VSectionReader& operator=(const VSectionReader&) = delete;
 
   uint32_t GetType() const { return type_; }
   uint32_t GetStart() const { return start_; }
@@ -118,7 +118,7 @@ class VSectionReader {
   bool IsComplete() const { return complete_; }
 
  private:
-  VBufferReader &reader_;
+  VBufferReader& reader_;
   uint32_t type_ = 0;
   uint32_t start_ = 0;
   uint32_t end_ = 0;
@@ -129,13 +129,13 @@ class VSectionReader {
 // size when the scope ends.
 class VSectionWriter {
  public:
-  VSectionWriter(VBufferWriter &writer, uint32_t type);
+  VSectionWriter(VBufferWriter& writer, uint32_t type);
   ~VSectionWriter();
-  VSectionWriter(const VSectionWriter &) = delete;
-  VSectionWriter &operator=(const VSectionWriter &) = delete;
+  VSectionWriter(const VSectionWriter&) = delete;
+  VSectionWriter& operator=(const VSectionWriter&) = delete;
 
  private:
-  VBufferWriter &writer_;
+  VBufferWriter& writer_;
   uint32_t length_offset_;
 };
 
@@ -151,7 +151,7 @@ enum class EPacketResult : uint8_t {
 // read from where the previous one's length says it ends, so kinds that on_item does not read
 // are skipped through their length.
 template <class OnItem>
-EPacketResult ForEachItem(VBufferReader &reader, OnItem on_item) {
+EPacketResult ForEachItem(VBufferReader& reader, OnItem on_item) {
   VSectionReader packet(reader);
   if (packet.GetType() != kPacketMagic) return EPacketResult::kBadMagic;
   if (!packet.IsComplete()) return EPacketResult::kMalformed;

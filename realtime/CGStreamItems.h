@@ -31,8 +31,8 @@ enum EItemType : uint32_t {
 class VItem {
  public:
   virtual uint32_t GetType() const = 0;
-  virtual bool Read(VBufferReader &reader) = 0;
-  virtual void Write(VBufferWriter &writer) const = 0;
+  virtual bool Read(VBufferReader& reader) = 0;
+  virtual void Write(VBufferWriter& writer) const = 0;
   virtual ~VItem() = default;
 };
 
@@ -40,8 +40,8 @@ class VItem {
 class VStreamInfo : public VItem {
  public:
   uint32_t GetType() const override { return kStreamInfo; }
-  bool Read(VBufferReader &reader) override;
-  void Write(VBufferWriter &writer) const override;
+  bool Read(VBufferReader& reader) override;
+  void Write(VBufferWriter& writer) const override;
 
   int64_t period = 0;
 };
@@ -70,8 +70,8 @@ constexpr uint32_t kMarkerAttachmentSize = 8;
 class VSubjectInfo : public VItem {
  public:
   uint32_t GetType() const override { return kSubjectInfo; }
-  bool Read(VBufferReader &reader) override;
-  void Write(VBufferWriter &writer) const override;
+  bool Read(VBufferReader& reader) override;
+  void Write(VBufferWriter& writer) const override;
 
   uint32_t subject_id = 0;
   std::string name;
@@ -83,8 +83,8 @@ class VSubjectInfo : public VItem {
 class VFrameInfo : public VItem {
  public:
   uint32_t GetType() const override { return kFrameInfo; }
-  bool Read(VBufferReader &reader) override;
-  void Write(VBufferWriter &writer) const override;
+  bool Read(VBufferReader& reader) override;
+  void Write(VBufferWriter& writer) const override;
 
   uint32_t frame_number = 0;
 };
@@ -102,8 +102,8 @@ constexpr uint32_t kLabeledReconSize = 116;
 class VLabeledRecons : public VItem {
  public:
   uint32_t GetType() const override { return kLabeledRecons; }
-  bool Read(VBufferReader &reader) override;
-  void Write(VBufferWriter &writer) const override;
+  bool Read(VBufferReader& reader) override;
+  void Write(VBufferWriter& writer) const override;
 
   std::vector<SLabeledRecon> recons;
 };
@@ -119,8 +119,8 @@ constexpr uint32_t kGlobalSegmentSize = 100;
 class VGlobalSegments : public VItem {
  public:
   uint32_t GetType() const override { return kGlobalSegments; }
-  bool Read(VBufferReader &reader) override;
-  void Write(VBufferWriter &writer) const override;
+  bool Read(VBufferReader& reader) override;
+  void Write(VBufferWriter& writer) const override;
 
   uint32_t subject_id = 0;
   std::vector<SGlobalSegment> segments;
@@ -132,8 +132,8 @@ class VObjectEnums : public VItem {
   VObjectEnums() = default;
   VObjectEnums(std::initializer_list<uint32_t> types) : types(types) {}
   uint32_t GetType() const override { return kObjectEnums; }
-  bool Read(VBufferReader &reader) override;
-  void Write(VBufferWriter &writer) const override;
+  bool Read(VBufferReader& reader) override;
+  void Write(VBufferWriter& writer) const override;
 
   std::set<uint32_t> types;
 };
@@ -141,13 +141,13 @@ class VObjectEnums : public VItem {
 class VRequestFrame : public VItem {
  public:
   uint32_t GetType() const override { return kRequestFrame; }
-  bool Read(VBufferReader &reader) override;
-  void Write(VBufferWriter &writer) const override;
+  bool Read(VBufferReader& reader) override;
+  void Write(VBufferWriter& writer) const override;
 
   uint8_t value = 0;
 };
 
 // Writes one item: its section header, then its body.
-void WriteItem(VBufferWriter &writer, const VItem &item);
+void WriteItem(VBufferWriter& writer, const VItem& item);
 
 }  // namespace QuelmCGStream

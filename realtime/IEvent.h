@@ -16,20 +16,20 @@ class IEvent {
  public:
   IEvent() = default;
   // A copy never carries the original's number.
-  IEvent(const IEvent &) {}
-  IEvent &operator=(const IEvent &) { return *this; }
+  IEvent(const IEvent&) {}
+  IEvent& operator=(const IEvent&) { return *this; }
   virtual ~IEvent() = default;
 
   // Asked before the event is queued; false drops it.
-  virtual bool CanSubmit(VEventManager *manager);
+  virtual bool CanSubmit(VEventManager* manager);
   // A deferred event is handled in the idle step instead of on the window message.
   virtual bool IsDeferred() const;
   // Asked when the event's handling starts; false drops it unhandled.
-  virtual bool BeginDispatch(VEventManager *manager);
+  virtual bool BeginDispatch(VEventManager* manager);
   // Called after the handlers ran.
   virtual void EndDispatch();
   // True queues the same event again after its handling.
-  virtual bool ShouldRepost(VEventManager *manager);
+  virtual bool ShouldRepost(VEventManager* manager);
   // A new event of the same kind with the same payload and no number.
   virtual std::unique_ptr<IEvent> Clone() const;
 
@@ -43,6 +43,6 @@ class IEvent {
 
 // The clone of an event kind T that copies its payload.
 template <class T>
-std::unique_ptr<IEvent> CloneEvent(const T &event) {
+std::unique_ptr<IEvent> CloneEvent(const T& event) {
   return std::make_unique<T>(event);
 }

@@ -13,12 +13,12 @@ class VEventManager;
 class IRealTimeApplication {
  public:
   virtual ~IRealTimeApplication() = default;
-  virtual VDataSource &GetRealTimeDataSource() = 0;
+  virtual VDataSource& GetRealTimeDataSource() = 0;
   // Locks (true) or unlocks (false) drawing of the data bar's window; nothing without one.
   virtual void LockDataBarDrawing(bool locked) = 0;
 
   // The application's event manager; null when it has none.
-  virtual VEventManager *GetEventManager() const { return nullptr; }
+  virtual VEventManager* GetEventManager() const { return nullptr; }
   // Shows the data bar's view of the real-time data source anew (no node selected, nothing
   // expanded again); nothing without a main frame.
   virtual void UpdateRealTimeDataBar() {}

@@ -11,7 +11,7 @@
 class VConnectionEvent : public IEvent {
  public:
   explicit VConnectionEvent(bool connected = false) : connected_(connected) {}
-  VConnectionEvent(const VConnectionEvent &) = default;
+  VConnectionEvent(const VConnectionEvent&) = default;
 
   bool IsConnected() const { return connected_; }
   std::unique_ptr<IEvent> Clone() const override { return CloneEvent(*this); }
@@ -25,7 +25,7 @@ class VConnectionEvent : public IEvent {
 class VStaticObjectsEvent : public IEvent {
  public:
   VStaticObjectsEvent() = default;
-  VStaticObjectsEvent(const VStaticObjectsEvent &) = default;
+  VStaticObjectsEvent(const VStaticObjectsEvent&) = default;
 
   bool IsDeferred() const override { return true; }
   std::unique_ptr<IEvent> Clone() const override { return CloneEvent(*this); }
@@ -35,7 +35,7 @@ class VStaticObjectsEvent : public IEvent {
 class VSmartEvent : public IEvent {
  public:
   VSmartEvent() = default;
-  VSmartEvent(const VSmartEvent &) = default;
+  VSmartEvent(const VSmartEvent&) = default;
   std::unique_ptr<IEvent> Clone() const override { return CloneEvent(*this); }
 };
 
@@ -46,15 +46,15 @@ class VSmartEvent : public IEvent {
 class VDontSubmitIfAnotherQueuedEvent : public VSmartEvent {
  public:
   VDontSubmitIfAnotherQueuedEvent() = default;
-  VDontSubmitIfAnotherQueuedEvent(const VDontSubmitIfAnotherQueuedEvent &) = default;
+  VDontSubmitIfAnotherQueuedEvent(const VDontSubmitIfAnotherQueuedEvent&) = default;
   std::unique_ptr<IEvent> Clone() const override { return CloneEvent(*this); }
 
-  bool CanSubmit(VEventManager *manager) override;
-  bool BeginDispatch(VEventManager *manager) override;
+  bool CanSubmit(VEventManager* manager) override;
+  bool BeginDispatch(VEventManager* manager) override;
 
   // Forgets every waiting event of the manager; the manager calls it as it is destroyed, since
   // its queued events go with it and a later manager may take its place in memory.
-  static void ForgetManager(const VEventManager *manager);
+  static void ForgetManager(const VEventManager* manager);
 };
 
 // One or more frames wait in the client's queue. At most one waits at a time; handled in the
@@ -62,7 +62,7 @@ class VDontSubmitIfAnotherQueuedEvent : public VSmartEvent {
 class VDynamicObjectsEvent : public VDontSubmitIfAnotherQueuedEvent {
  public:
   VDynamicObjectsEvent() = default;
-  VDynamicObjectsEvent(const VDynamicObjectsEvent &) = default;
+  VDynamicObjectsEvent(const VDynamicObjectsEvent&) = default;
 
   bool IsDeferred() const override { return true; }
   std::unique_ptr<IEvent> Clone() const override { return CloneEvent(*this); }

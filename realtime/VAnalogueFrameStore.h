@@ -17,16 +17,16 @@ class VAnalogueFrameStore {
   static constexpr uint16_t kMaxChannels = 64;
 
   VAnalogueFrameStore() = default;
-  VAnalogueFrameStore(const VAnalogueFrameStore &) = delete;
-  VAnalogueFrameStore &operator=(const VAnalogueFrameStore &) = delete;
+  VAnalogueFrameStore(const VAnalogueFrameStore&) = delete;
+  VAnalogueFrameStore& operator=(const VAnalogueFrameStore&) = delete;
 
   // The program's one store.
-  static VAnalogueFrameStore &Instance();
+  static VAnalogueFrameStore& Instance();
 
   // The channel count of the latest one-mezzanine packet (at most 64).
   void SetChannelCount(uint16_t channels);
   // Appends one frame of `channels` samples (at most 64); false, changing nothing, when full.
-  bool AppendFrame(const int16_t *samples, uint16_t channels);
+  bool AppendFrame(const int16_t* samples, uint16_t channels);
 
   uint16_t GetChannelCount() const;
   int16_t GetFillCount() const;

@@ -10,8 +10,8 @@
 
 using namespace QuelmCGStream;
 
-VCGStreamClient::VCGStreamClient(VEventManager &manager, uint32_t max_queued_frames,
-                                 const VObjectEnums &requested)
+VCGStreamClient::VCGStreamClient(VEventManager& manager, uint32_t max_queued_frames,
+                                 const VObjectEnums& requested)
     : manager_(manager), max_queued_frames_(max_queued_frames), requested_(requested) {}
 
 VCGStreamClient::~VCGStreamClient() { Stop(); }
@@ -27,7 +27,7 @@ void VCGStreamClient::EndWorker() {
   socket_.reset();
 }
 
-void VCGStreamClient::SetHostAndStart(const std::string &host) {
+void VCGStreamClient::SetHostAndStart(const std::string& host) {
   if (thread_) EndWorker();
   host_ = host;
   {
@@ -174,7 +174,7 @@ void VCGStreamClient::ConnectAndReceive() {
   }
 }
 
-bool VCGStreamClient::Receive(VBufferReader &reader) {
+bool VCGStreamClient::Receive(VBufferReader& reader) {
   switch (reader.Receive()) {
     case EReceiveResult::kReceived:
       return true;
@@ -188,7 +188,7 @@ bool VCGStreamClient::Receive(VBufferReader &reader) {
   return false;
 }
 
-bool VCGStreamClient::ReceiveObjectEnums(VBufferReader &reader) {
+bool VCGStreamClient::ReceiveObjectEnums(VBufferReader& reader) {
   if (!Receive(reader)) return false;
   bool found = false;
   bool read_ok = false;
@@ -213,7 +213,7 @@ bool VCGStreamClient::ReceiveObjectEnums(VBufferReader &reader) {
   return true;
 }
 
-bool VCGStreamClient::WriteRequest(VBufferWriter &writer) {
+bool VCGStreamClient::WriteRequest(VBufferWriter& writer) {
   {
     VSectionWriter packet(writer, kPacketMagic);
     if (send_object_enums_) {
@@ -225,7 +225,7 @@ bool VCGStreamClient::WriteRequest(VBufferWriter &writer) {
   return writer.Send();
 }
 
-bool VCGStreamClient::WriteObjectEnums(VBufferWriter &writer) {
+bool VCGStreamClient::WriteObjectEnums(VBufferWriter& writer) {
   {
     VSectionWriter packet(writer, kPacketMagic);
     WriteItem(writer, requested_);
@@ -233,7 +233,7 @@ bool VCGStreamClient::WriteObjectEnums(VBufferWriter &writer) {
   return writer.Send();
 }
 
-bool VCGStreamClient::ReadFrame(VBufferReader &reader) {
+bool VCGStreamClient::ReadFrame(VBufferReader& reader) {
   if (!Receive(reader)) return false;
   if (paused_.load()) {
     // Thrown away unread, but a packet that is no packet still ends the connection.

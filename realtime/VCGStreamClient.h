@@ -65,15 +65,15 @@ class VCGStreamClient {
     kStopped,          // Stop or a new SetHostAndStart ended it
   };
 
-  VCGStreamClient(VEventManager &manager, uint32_t max_queued_frames,
-                  const QuelmCGStream::VObjectEnums &requested);
+  VCGStreamClient(VEventManager& manager, uint32_t max_queued_frames,
+                  const QuelmCGStream::VObjectEnums& requested);
   virtual ~VCGStreamClient();
-  VCGStreamClient(const VCGStreamClient &) = delete;
-  VCGStreamClient &operator=(const VCGStreamClient &) = delete;
+  VCGStreamClient(const VCGStreamClient&) = delete;
+  VCGStreamClient& operator=(const VCGStreamClient&) = delete;
 
   // Ends a running connection (its disconnection event comes first), then starts a worker that
   // connects to the host (a name or a dotted address).
-  void SetHostAndStart(const std::string &host);
+  void SetHostAndStart(const std::string& host);
   // Ends the connection and empties both queues; without a worker it posts one
   // VConnectionEvent(false).
   void Stop();
@@ -94,27 +94,27 @@ class VCGStreamClient {
   void ClearDynamicObjects();
 
   EStatus GetStatus();
-  const std::string &GetHost() const { return host_; }
+  const std::string& GetHost() const { return host_; }
   // The server's port: 801 unless set otherwise before SetHostAndStart.
   void SetPort(int32_t port) { port_ = port; }
 
   // The kinds the server offered on the latest connection; read it only while no worker runs.
-  const QuelmCGStream::VObjectEnums &GetOfferedObjectEnums() const { return offered_; }
+  const QuelmCGStream::VObjectEnums& GetOfferedObjectEnums() const { return offered_; }
 
  protected:
   virtual void Run();
   virtual void ConnectAndReceive();
 
  private:
-  bool ReceiveObjectEnums(QuelmCGStream::VBufferReader &reader);
-  bool WriteRequest(QuelmCGStream::VBufferWriter &writer);
-  bool WriteObjectEnums(QuelmCGStream::VBufferWriter &writer);
-  bool ReadFrame(QuelmCGStream::VBufferReader &reader);
-  bool Receive(QuelmCGStream::VBufferReader &reader);
+  bool ReceiveObjectEnums(QuelmCGStream::VBufferReader& reader);
+  bool WriteRequest(QuelmCGStream::VBufferWriter& writer);
+  bool WriteObjectEnums(QuelmCGStream::VBufferWriter& writer);
+  bool ReadFrame(QuelmCGStream::VBufferReader& reader);
+  bool Receive(QuelmCGStream::VBufferReader& reader);
   void SetStatus(EStatus status);
   void EndWorker();
 
-  VEventManager &manager_;
+  VEventManager& manager_;
   uint32_t max_queued_frames_;
   QuelmCGStream::VObjectEnums requested_;
   QuelmCGStream::VObjectEnums offered_;

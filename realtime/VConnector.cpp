@@ -13,7 +13,7 @@ VConnector::VConnector(int32_t port) : port_(port), idle_(true, false) { idle_.S
 
 VConnector::~VConnector() = default;
 
-bool VConnector::Connect(const std::string &host) {
+bool VConnector::Connect(const std::string& host) {
   // A connection left running would keep the idle event unsignalled for ever.
   Stop();
   idle_.Wait(kVInfinite);
@@ -62,7 +62,7 @@ void VConnector::Stop() {
   connection_->GetSocket().Close(true);
 }
 
-void VConnector::RemoveConnection(TIODataStreamBinary *) {
+void VConnector::RemoveConnection(TIODataStreamBinary*) {
   {
     LockScope guard(lock_);
     connected_ = false;
@@ -76,9 +76,9 @@ void VConnector::RemoveConnection(TIODataStreamBinary *) {
   idle_.Set();
 }
 
-void VConnector::AddConnection(TIODataStreamBinary *) {}
+void VConnector::AddConnection(TIODataStreamBinary*) {}
 
-void VConnector::SetConnectionFlag(TIODataStreamBinary *, bool stopping) {
+void VConnector::SetConnectionFlag(TIODataStreamBinary*, bool stopping) {
   LockScope guard(lock_);
   stop_requested_ = stopping;
 }

@@ -27,20 +27,20 @@ class VConnector : public VCommunicator {
   // Connects to the host on the connector's port and hands the connection to OnConnection. A
   // connection still running is stopped first, and its receiver's end is awaited, so the old
   // receiver never reads from a deleted connection. True when connected.
-  bool Connect(const std::string &host);
+  bool Connect(const std::string& host);
   // With wait, while a requested stop is still under way, waits for the receiver to end first.
   bool IsConnected(bool wait);
   // Closes the connection by request: the receiver's blocked read fails and the end is reported
   // through OnDisconnected. Nothing happens when not connected.
   virtual void Stop();
 
-  void RemoveConnection(TIODataStreamBinary *connection) override;
-  void AddConnection(TIODataStreamBinary *connection) override;
-  void SetConnectionFlag(TIODataStreamBinary *connection, bool stopping) override;
+  void RemoveConnection(TIODataStreamBinary* connection) override;
+  void AddConnection(TIODataStreamBinary* connection) override;
+  void SetConnectionFlag(TIODataStreamBinary* connection, bool stopping) override;
 
   int32_t GetPort() const { return port_; }
   // Signalled while no connection is active.
-  VEvent &GetIdleEvent() { return idle_; }
+  VEvent& GetIdleEvent() { return idle_; }
 
  private:
   int32_t port_;

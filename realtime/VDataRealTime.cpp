@@ -20,12 +20,12 @@
 #include "platform/res/ResourceModule.h"
 #include "prefs/store/VPreferences.h"
 #include "realtime/RealTimeClasses.h"
-#include "resources/strings/DatamodelStrings.h"
-#include "resources/strings/FoundationStrings.h"
-#include "scene3d/VVisualS3dKinds.h"
 #include "realtime/VDataRealTimeSegment.h"
 #include "realtime/VDataRealTimeStick.h"
 #include "realtime/VDataRealTimeTime.h"
+#include "resources/strings/DatamodelStrings.h"
+#include "resources/strings/FoundationStrings.h"
+#include "scene3d/VVisualS3dKinds.h"
 
 namespace {
 
@@ -56,11 +56,10 @@ VRef<VDataRealTime> ReadEnd(VObjectStreamer& stream, const VRef<VDataRealTime>& 
   std::string path;
   stream.ReadString(path);
   if (current && current->GetPath(true, stream.GetPathStyle()) == path) return current;
-  auto* found =
-      dynamic_cast<VDataRealTime*>(VDataModelServices::Get().FindApplicationData(path));
+  auto* found = dynamic_cast<VDataRealTime*>(VDataModelServices::Get().FindApplicationData(path));
   if (!found) {
-    stream.AddMessage(LoadMessageText(resources::ids::kExceptionNodeNotInTree,
-                                      {ExpandResourcePath(path)}));
+    stream.AddMessage(
+        LoadMessageText(resources::ids::kExceptionNodeNotInTree, {ExpandResourcePath(path)}));
     return nullptr;
   }
   return VRef<VDataRealTime>(found);
@@ -75,8 +74,7 @@ bool IsLengthUnit(const VUnit* unit) {
 // ---------------------------------------------------------------- base
 
 VDataRealTime::VDataRealTime(size_t component_count)
-    : bounds_(C3Vector(-5, -5, 0), C3Vector(5, 5, 0), Unit("m")),
-      divisors_(component_count, 1.0) {}
+    : bounds_(C3Vector(-5, -5, 0), C3Vector(5, 5, 0), Unit("m")), divisors_(component_count, 1.0) {}
 
 VDataRealTime::~VDataRealTime() { ReleaseFunction(); }
 
@@ -141,15 +139,22 @@ void VDataRealTimeMarker::SetComponent(double value, uint8_t component) {
   auto* vector = dynamic_cast<VVector*>(GetMutableValue());
   if (!vector) return;
   switch (component) {
-    case 0: vector->x = Scaled(value, 0); break;
-    case 1: vector->y = Scaled(value, 1); break;
+    case 0:
+      vector->x = Scaled(value, 0);
+      break;
+    case 1:
+      vector->y = Scaled(value, 1);
+      break;
     case 2:
       vector->z = Scaled(value, 2);
       vector->SetStatus(vector->x == 0 && vector->y == 0 && vector->z == 0 ? VType::kStatusUnset
                                                                            : VType::kStatusSet);
       break;
-    case 3: vector->SetStatus(value != 0 ? VType::kStatusUnset : VType::kStatusSet); break;
-    default: break;
+    case 3:
+      vector->SetStatus(value != 0 ? VType::kStatusUnset : VType::kStatusSet);
+      break;
+    default:
+      break;
   }
 }
 
@@ -236,14 +241,19 @@ VRef<VDataBarElement> VDataRealTimeSegment::CreateInstance() const {
 
 void VDataRealTimeSegment::SetComponent(double value, uint8_t component) {
   if (component > 5) return;
-  auto* vector =
-      dynamic_cast<VVector*>(component < 3 ? GetMutableValue() : GetMutableDeviation());
+  auto* vector = dynamic_cast<VVector*>(component < 3 ? GetMutableValue() : GetMutableDeviation());
   if (!vector) return;
   const double scaled = Scaled(value, component);
   switch (component % 3) {
-    case 0: vector->x = scaled; break;
-    case 1: vector->y = scaled; break;
-    default: vector->z = scaled; break;
+    case 0:
+      vector->x = scaled;
+      break;
+    case 1:
+      vector->y = scaled;
+      break;
+    default:
+      vector->z = scaled;
+      break;
   }
 }
 

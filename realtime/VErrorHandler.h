@@ -11,5 +11,5 @@
 class VErrorHandler {
  public:
   virtual ~VErrorHandler() = default;
-  virtual void Report(const std::string &text) = 0;
+  virtual void Report(const std::string& text) = 0;
 };

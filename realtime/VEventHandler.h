@@ -10,15 +10,15 @@ class VEventHandler {
  public:
   VEventHandler() = default;
   virtual ~VEventHandler();
-  VEventHandler(const VEventHandler &) = delete;
-  VEventHandler &operator=(const VEventHandler &) = delete;
+  VEventHandler(const VEventHandler&) = delete;
+  VEventHandler& operator=(const VEventHandler&) = delete;
 
-  virtual void HandleEvent(IEvent &event) = 0;
+  virtual void HandleEvent(IEvent& event) = 0;
 
   // The manager the handler is registered with, null when none.
-  VEventManager *GetManager() const { return manager_; }
+  VEventManager* GetManager() const { return manager_; }
 
  private:
   friend class VEventManager;
-  VEventManager *manager_ = nullptr;
+  VEventManager* manager_ = nullptr;
 };

@@ -12,9 +12,9 @@
 // One node of the handler tree: the handlers of one event type, and the nodes of the types
 // derived from it.
 struct VEventManager::VEventTypeNode {
-  VEventTypeNode *parent = nullptr;
+  VEventTypeNode* parent = nullptr;
   std::vector<std::unique_ptr<VEventTypeNode>> children;
-  std::vector<VEventHandler *> handlers;  // an entry is null while a dispatch runs after removal
+  std::vector<VEventHandler*> handlers;  // an entry is null while a dispatch runs after removal
   std::unique_ptr<VTypedEvent> matcher;
 };
 
@@ -29,7 +29,7 @@ bool IsNewer(uint32_t s, uint32_t n) {
 }  // namespace
 
 plat::Handle GetMainWindow() {
-  plat::fw::Application *app = plat::fw::Application::current();
+  plat::fw::Application* app = plat::fw::Application::current();
   if (app == nullptr || app->main_frame() == nullptr) return plat::kNullHandle;
   const plat::Handle window = app->main_frame()->handle();
   if (plat::ui::window_thread_id(window) != plat::sys::Thread::current_id()) {
@@ -56,7 +56,7 @@ VEventManager::VEventManager()
 VEventManager::~VEventManager() {
   std::lock_guard registry(registry_lock_);
   ForgetHandlers(root_.get());
-  for (auto &registration : pending_) {
+  for (auto& registration : pending_) {
     if (registration->GetHandler() != nullptr) registration->GetHandler()->manager_ = nullptr;
   }
   VDontSubmitIfAnotherQueuedEvent::ForgetManager(this);
@@ -84,7 +84,7 @@ size_t VEventManager::GetPostedCount() const {
   return posted_.size();
 }
 
-void VEventManager::Submit(const IEvent &event) {
+void VEventManager::Submit(const IEvent& event) {
   std::unique_ptr<IEvent> copy = event.Clone();
   if (copy->CanSubmit(this)) Post(std::move(copy));
 }
@@ -103,7 +103,7 @@ bool VEventManager::Post(std::unique_ptr<IEvent> event) {
   return plat::ui::post_message(window, kEventManagerMessage, number, 0);
 }
 
-void VEventManager::AddHandler(VEventHandler *handler, std::unique_ptr<VTypedEvent> matcher) {
+void VEventManager::AddHandler(VEventHandler* handler, std::unique_ptr<VTypedEvent> matcher) {
   std::lock_guard registry(registry_lock_);
   if (!dispatch_stack_.empty()) {
     pending_.push_back(std::make_unique<VPostRegistration>(std::move(matcher), handler, this));
@@ -113,11 +113,11 @@ void VEventManager::AddHandler(VEventHandler *handler, std::unique_ptr<VTypedEve
   InsertHandler(handler, std::move(matcher));
 }
 
-void VEventManager::InsertHandler(VEventHandler *handler, std::unique_ptr<VTypedEvent> matcher) {
-  const IEvent &prototype = matcher->GetPrototype();
-  VEventTypeNode *node = root_.get();
+void VEventManager::InsertHandler(VEventHandler* handler, std::unique_ptr<VTypedEvent> matcher) {
+  const IEvent& prototype = matcher->GetPrototype();
+  VEventTypeNode* node = root_.get();
   while (true) {
-    auto &list = node->handlers;
+    auto& list = node->handlers;
     // Already registered here: the type is covered.
     if (std::find(list.begin(), list.end(), handler) != list.end()) return;
     if (node->matcher->IsExactly(&prototype)) {
@@ -127,8 +127,8 @@ void VEventManager::InsertHandler(VEventHandler *handler, std::unique_ptr<VTyped
       list.push_back(handler);
       return;
     }
-    VEventTypeNode *next = nullptr;
-    for (auto &child : node->children) {
+    VEventTypeNode* next = nullptr;
+    for (auto& child : node->children) {
       if (child->matcher->IsKindOf(&prototype)) {
         next = child.get();
         break;
@@ -154,8 +154,8 @@ void VEventManager::InsertHandler(VEventHandler *handler, std::unique_ptr<VTyped
   node->children.push_back(std::move(added));
 }
 
-bool VEventManager::RemoveHandler(VEventTypeNode *node, VEventHandler *handler) {
-  auto &list = node->handlers;
+bool VEventManager::RemoveHandler(VEventTypeNode* node, VEventHandler* handler) {
+  auto& list = node->handlers;
   auto found = std::find(list.begin(), list.end(), handler);
   if (found == list.end()) {
     for (size_t i = 0; i < node->children.size();) {
@@ -166,29 +166,29 @@ bool VEventManager::RemoveHandler(VEventTypeNode *node, VEventHandler *handler) 
   }
   list.erase(found);
   if (!list.empty() || node->parent == nullptr) return false;
-  VEventTypeNode *parent = node->parent;
+  VEventTypeNode* parent = node->parent;
   auto self = std::find_if(parent->children.begin(), parent->children.end(),
-                           [node](const auto &child) { return child.get() == node; });
+                           [node](const auto& child) { return child.get() == node; });
   std::unique_ptr<VEventTypeNode> owned = std::move(*self);
   parent->children.erase(self);
-  for (auto &child : owned->children) {
+  for (auto& child : owned->children) {
     child->parent = parent;
     parent->children.push_back(std::move(child));
   }
   return true;
 }
 
-void VEventManager::NullHandler(VEventTypeNode *node, VEventHandler *handler) {
+void VEventManager::NullHandler(VEventTypeNode* node, VEventHandler* handler) {
   auto found = std::find(node->handlers.begin(), node->handlers.end(), handler);
   if (found != node->handlers.end()) *found = nullptr;
-  for (auto &child : node->children) NullHandler(child.get(), handler);
+  for (auto& child : node->children) NullHandler(child.get(), handler);
 }
 
-void VEventManager::RemoveNullHandlers(VEventTypeNode *node) {
+void VEventManager::RemoveNullHandlers(VEventTypeNode* node) {
   for (size_t i = 0; i < node->children.size();) {
-    VEventTypeNode *child = node->children[i].get();
+    VEventTypeNode* child = node->children[i].get();
     RemoveNullHandlers(child);
-    auto &list = child->handlers;
+    auto& list = child->handlers;
     list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
     if (!list.empty()) {
       ++i;
@@ -197,25 +197,25 @@ void VEventManager::RemoveNullHandlers(VEventTypeNode *node) {
     // A node left without handlers goes; its children move up in its place.
     std::unique_ptr<VEventTypeNode> owned = std::move(node->children[i]);
     node->children.erase(node->children.begin() + static_cast<std::ptrdiff_t>(i));
-    for (auto &grandchild : owned->children) {
+    for (auto& grandchild : owned->children) {
       grandchild->parent = node;
       node->children.push_back(std::move(grandchild));
     }
   }
   if (node->parent == nullptr) {
-    auto &list = node->handlers;
+    auto& list = node->handlers;
     list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
   }
 }
 
-void VEventManager::ForgetHandlers(VEventTypeNode *node) {
-  for (VEventHandler *handler : node->handlers) {
+void VEventManager::ForgetHandlers(VEventTypeNode* node) {
+  for (VEventHandler* handler : node->handlers) {
     if (handler != nullptr) handler->manager_ = nullptr;
   }
-  for (auto &child : node->children) ForgetHandlers(child.get());
+  for (auto& child : node->children) ForgetHandlers(child.get());
 }
 
-void VEventManager::Unregister(VEventHandler *handler) {
+void VEventManager::Unregister(VEventHandler* handler) {
   std::lock_guard registry(registry_lock_);
   handler->manager_ = nullptr;
   if (!dispatch_stack_.empty()) {
@@ -224,7 +224,7 @@ void VEventManager::Unregister(VEventHandler *handler) {
   } else {
     RemoveHandler(root_.get(), handler);
   }
-  for (auto &registration : pending_) {
+  for (auto& registration : pending_) {
     if (registration->GetHandler() == handler) registration->Cancel();
   }
 }
@@ -289,15 +289,15 @@ void VEventManager::Dispatch(std::unique_ptr<IEvent> event, bool from_idle) {
 
   std::lock_guard registry(registry_lock_);
   dispatch_stack_.push_back(event.get());
-  VEventTypeNode *node = root_.get();
+  VEventTypeNode* node = root_.get();
   while (node != nullptr) {
     // Handlers may be nulled meanwhile, never removed, so the list keeps its length.
     for (size_t i = 0; i < node->handlers.size(); ++i) {
-      if (VEventHandler *handler = node->handlers[i]) handler->HandleEvent(*event);
+      if (VEventHandler* handler = node->handlers[i]) handler->HandleEvent(*event);
     }
     if (node->matcher->IsExactly(event.get())) break;
-    VEventTypeNode *next = nullptr;
-    for (auto &child : node->children) {
+    VEventTypeNode* next = nullptr;
+    for (auto& child : node->children) {
       if (child->matcher->IsKindOf(event.get())) {
         next = child.get();
         break;
@@ -320,7 +320,7 @@ void VEventManager::Dispatch(std::unique_ptr<IEvent> event, bool from_idle) {
       std::vector<std::unique_ptr<VPostRegistration>> pending;
       pending.swap(pending_);
       pending_registrations_ = false;
-      for (auto &registration : pending) registration->Execute();
+      for (auto& registration : pending) registration->Execute();
     }
   }
 }

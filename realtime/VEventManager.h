@@ -35,22 +35,22 @@ class VEventManager {
   class VTypedEvent {
    public:
     virtual ~VTypedEvent() = default;
-    virtual const IEvent &GetPrototype() const = 0;
+    virtual const IEvent& GetPrototype() const = 0;
     // True when the event is of the type or of a type derived from it.
-    virtual bool IsKindOf(const IEvent *event) const = 0;
+    virtual bool IsKindOf(const IEvent* event) const = 0;
     // True when the event's own type is the prototype's.
-    virtual bool IsExactly(const IEvent *event) const = 0;
+    virtual bool IsExactly(const IEvent* event) const = 0;
   };
 
   template <class T>
   class TTypedEvent : public VTypedEvent {
    public:
     explicit TTypedEvent(std::unique_ptr<T> prototype) : prototype_(std::move(prototype)) {}
-    const IEvent &GetPrototype() const override { return *prototype_; }
-    bool IsKindOf(const IEvent *event) const override {
-      return dynamic_cast<const T *>(event) != nullptr;
+    const IEvent& GetPrototype() const override { return *prototype_; }
+    bool IsKindOf(const IEvent* event) const override {
+      return dynamic_cast<const T*>(event) != nullptr;
     }
-    bool IsExactly(const IEvent *event) const override {
+    bool IsExactly(const IEvent* event) const override {
       return event != nullptr && typeid(*event) == typeid(*prototype_);
     }
 
@@ -61,41 +61,41 @@ class VEventManager {
   // A registration made while a dispatch runs, applied when the outermost dispatch ends.
   class VPostRegistration {
    public:
-    VPostRegistration(std::unique_ptr<VTypedEvent> matcher, VEventHandler *handler,
-                      VEventManager *manager)
+    VPostRegistration(std::unique_ptr<VTypedEvent> matcher, VEventHandler* handler,
+                      VEventManager* manager)
         : matcher_(std::move(matcher)), handler_(handler), manager_(manager) {}
     void Execute();
-    VEventHandler *GetHandler() const { return handler_; }
+    VEventHandler* GetHandler() const { return handler_; }
     void Cancel() { handler_ = nullptr; }
 
    private:
     std::unique_ptr<VTypedEvent> matcher_;
-    VEventHandler *handler_;
-    VEventManager *manager_;
+    VEventHandler* handler_;
+    VEventManager* manager_;
   };
 
   VEventManager();
   ~VEventManager();
-  VEventManager(const VEventManager &) = delete;
-  VEventManager &operator=(const VEventManager &) = delete;
+  VEventManager(const VEventManager&) = delete;
+  VEventManager& operator=(const VEventManager&) = delete;
 
   // Any thread. Queues a copy of the event unless the copy refuses (CanSubmit); the caller keeps
   // its event.
-  void Submit(const IEvent &event);
+  void Submit(const IEvent& event);
   // Any thread. Numbers and queues the event, then posts the message to the main window. True
   // when the message went out; false without a main window (the idle step posts it later).
   bool Post(std::unique_ptr<IEvent> event);
 
   // Registers the handler for the prototype's type T and every type derived from it.
   template <class T>
-  void Register(VEventHandler *handler, const T &prototype) {
+  void Register(VEventHandler* handler, const T& prototype) {
     handler->manager_ = this;
     std::unique_ptr<IEvent> copy = prototype.Clone();
     AddHandler(handler, std::make_unique<TTypedEvent<T>>(
-                            std::unique_ptr<T>(static_cast<T *>(copy.release()))));
+                            std::unique_ptr<T>(static_cast<T*>(copy.release()))));
   }
-  void AddHandler(VEventHandler *handler, std::unique_ptr<VTypedEvent> matcher);
-  void Unregister(VEventHandler *handler);
+  void AddHandler(VEventHandler* handler, std::unique_ptr<VTypedEvent> matcher);
+  void Unregister(VEventHandler* handler);
 
   // The main window's handler of kEventManagerMessage: hands over every queued event numbered up
   // to `number` (in 32-bit order). False, doing nothing, on any other thread than the
@@ -123,11 +123,11 @@ class VEventManager {
 
   void DispatchOrQueue(std::unique_ptr<IEvent> event, bool from_idle);
   void Dispatch(std::unique_ptr<IEvent> event, bool from_idle);
-  void InsertHandler(VEventHandler *handler, std::unique_ptr<VTypedEvent> matcher);
-  static bool RemoveHandler(VEventTypeNode *node, VEventHandler *handler);
-  static void NullHandler(VEventTypeNode *node, VEventHandler *handler);
-  static void RemoveNullHandlers(VEventTypeNode *node);
-  static void ForgetHandlers(VEventTypeNode *node);
+  void InsertHandler(VEventHandler* handler, std::unique_ptr<VTypedEvent> matcher);
+  static bool RemoveHandler(VEventTypeNode* node, VEventHandler* handler);
+  static void NullHandler(VEventTypeNode* node, VEventHandler* handler);
+  static void RemoveNullHandlers(VEventTypeNode* node);
+  static void ForgetHandlers(VEventTypeNode* node);
   bool OnUserInterfaceThread() const;
   void RefreshMainWindow();
 
@@ -140,7 +140,7 @@ class VEventManager {
   std::unique_ptr<VEventTypeNode> root_;
   std::vector<std::unique_ptr<VPostRegistration>> pending_;
   std::deque<std::unique_ptr<IEvent>> nested_;
-  std::vector<IEvent *> dispatch_stack_;
+  std::vector<IEvent*> dispatch_stack_;
   bool dispatching_ = false;
   uint32_t next_sequence_number_ = 0;
   uint32_t user_interface_thread_ = 0;

@@ -17,8 +17,8 @@ class VObjectPool {
  public:
   VObjectPool() : state_(std::make_shared<State>()) {}
   virtual ~VObjectPool() = default;
-  VObjectPool(const VObjectPool &) = delete;
-  VObjectPool &operator=(const VObjectPool &) = delete;
+  VObjectPool(const VObjectPool&) = delete;
+  VObjectPool& operator=(const VObjectPool&) = delete;
 
   std::shared_ptr<T> Acquire() {
     std::unique_ptr<T> object;
@@ -31,7 +31,7 @@ class VObjectPool {
     }
     if (!object) object = std::make_unique<T>();
     std::shared_ptr<State> state = state_;
-    return std::shared_ptr<T>(object.release(), [state](T *returned) {
+    return std::shared_ptr<T>(object.release(), [state](T* returned) {
       std::lock_guard guard(state->lock);
       state->free.emplace_back(returned);
     });

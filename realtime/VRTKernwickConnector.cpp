@@ -14,10 +14,10 @@
 
 // ---------------------------------------------------------------- receiver
 
-VRTKernwickReceiver::VRTKernwickReceiver(VRtFieldMemoryManager &buffer,
-                                         VRtFieldProcessor &processor,
-                                         TIODataStreamBinary *connection,
-                                         VCommunicator *communicator)
+VRTKernwickReceiver::VRTKernwickReceiver(VRtFieldMemoryManager& buffer,
+                                         VRtFieldProcessor& processor,
+                                         TIODataStreamBinary* connection,
+                                         VCommunicator* communicator)
     : VReceiverTask(connection, communicator), processor_(processor), buffer_(buffer) {}
 
 void VRTKernwickReceiver::Run() {
@@ -32,23 +32,23 @@ int VRTKernwickReceiver::EndByRequest() {
 }
 
 int VRTKernwickReceiver::ProcessMessage() {
-  std::istream &input = GetConnection()->GetInputStream();
+  std::istream& input = GetConnection()->GetInputStream();
   uint8_t length_bytes[4] = {};
-  input.read(reinterpret_cast<char *>(length_bytes), sizeof length_bytes);
+  input.read(reinterpret_cast<char*>(length_bytes), sizeof length_bytes);
   if (input.bad() || input.eof() || input.fail()) return 1;
   const uint32_t length = uint32_t{length_bytes[0]} | uint32_t{length_bytes[1]} << 8 |
                           uint32_t{length_bytes[2]} << 16 | uint32_t{length_bytes[3]} << 24;
 
   // The buffer bounds what a packet may claim: a length it cannot hold ends the connection.
-  uint8_t *payload = nullptr;
+  uint8_t* payload = nullptr;
   if (!buffer_.Reserve(payload, length)) return EndByRequest();
-  if (length > 0) input.read(reinterpret_cast<char *>(payload), length);
+  if (length > 0) input.read(reinterpret_cast<char*>(payload), length);
   if (input.bad() || input.eof() || input.fail()) {
     buffer_.Cancel(payload);
     return 1;
   }
 
-  const VRtField *record = nullptr;
+  const VRtField* record = nullptr;
   if (!buffer_.Commit(payload) || !buffer_.Acquire(record)) return EndByRequest();
   const bool accepted = processor_.ProcessRecord(*record);
   buffer_.Release(record);
@@ -57,8 +57,8 @@ int VRTKernwickReceiver::ProcessMessage() {
 
 // ---------------------------------------------------------------- connector
 
-VRTKernwickConnector::VRTKernwickConnector(VRtFieldMemoryManager &buffer,
-                                           VRtFieldProcessor &processor, int32_t port)
+VRTKernwickConnector::VRTKernwickConnector(VRtFieldMemoryManager& buffer,
+                                           VRtFieldProcessor& processor, int32_t port)
     : VConnector(port), buffer_(buffer), processor_(processor) {}
 
 VRTKernwickConnector::~VRTKernwickConnector() {
@@ -66,7 +66,7 @@ VRTKernwickConnector::~VRTKernwickConnector() {
   GetIdleEvent().Wait(kVInfinite);
 }
 
-void VRTKernwickConnector::OnConnection(TIODataStreamBinary *connection) {
+void VRTKernwickConnector::OnConnection(TIODataStreamBinary* connection) {
   // The two streams share one socket; each buffer is told.
   connection->GetInputStream().GetBuffer().GetSocket().SetNoDelay(true);
   connection->GetOutputStream().GetBuffer().GetSocket().SetNoDelay(true);
@@ -74,20 +74,20 @@ void VRTKernwickConnector::OnConnection(TIODataStreamBinary *connection) {
   receiver_->Start();
 }
 
-void VRTKernwickConnector::RemoveConnection(TIODataStreamBinary *connection) {
+void VRTKernwickConnector::RemoveConnection(TIODataStreamBinary* connection) {
   connection->GetSocket().Close(true);
   VConnector::RemoveConnection(connection);
 }
 
 // ---------------------------------------------------------------- link
 
-VRTAnalogueLink::VRTAnalogueLink(VRTKernwickConnector &connector, VRTVADProcessor &processor,
-                                 VErrorHandler &errors)
+VRTAnalogueLink::VRTAnalogueLink(VRTKernwickConnector& connector, VRTVADProcessor& processor,
+                                 VErrorHandler& errors)
     : connector_(connector), processor_(processor), errors_(errors) {}
 
 bool VRTAnalogueLink::IsRunning() { return connector_.IsConnected(false); }
 
-bool VRTAnalogueLink::Start(const std::string &address) {
+bool VRTAnalogueLink::Start(const std::string& address) {
   if (IsRunning()) {
     errors_.Report(kTextAlreadyRunning);
     return false;

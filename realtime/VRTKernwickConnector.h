@@ -23,8 +23,8 @@ class VRtFieldProcessor;
 
 class VRTKernwickReceiver : public VReceiverTask {
  public:
-  VRTKernwickReceiver(VRtFieldMemoryManager &buffer, VRtFieldProcessor &processor,
-                      TIODataStreamBinary *connection, VCommunicator *communicator);
+  VRTKernwickReceiver(VRtFieldMemoryManager& buffer, VRtFieldProcessor& processor,
+                      TIODataStreamBinary* connection, VCommunicator* communicator);
 
  protected:
   // Raises the thread to time-critical priority, then reads packets until the connection ends.
@@ -36,27 +36,27 @@ class VRTKernwickReceiver : public VReceiverTask {
   // Marks the end as requested by this side.
   int EndByRequest();
 
-  VRtFieldProcessor &processor_;
-  VRtFieldMemoryManager &buffer_;
+  VRtFieldProcessor& processor_;
+  VRtFieldMemoryManager& buffer_;
 };
 
 class VRTKernwickConnector : public VConnector {
  public:
   static constexpr int32_t kDefaultPort = 8512;
 
-  VRTKernwickConnector(VRtFieldMemoryManager &buffer, VRtFieldProcessor &processor,
+  VRTKernwickConnector(VRtFieldMemoryManager& buffer, VRtFieldProcessor& processor,
                        int32_t port = kDefaultPort);
   ~VRTKernwickConnector() override;
 
   // Sets TCP_NODELAY on the connection's socket and starts its receiver.
-  void OnConnection(TIODataStreamBinary *connection) override;
+  void OnConnection(TIODataStreamBinary* connection) override;
   // A connection that ended, by request or not, closes its socket at once, so that the unit
   // sees the end.
-  void RemoveConnection(TIODataStreamBinary *connection) override;
+  void RemoveConnection(TIODataStreamBinary* connection) override;
 
  private:
-  VRtFieldMemoryManager &buffer_;
-  VRtFieldProcessor &processor_;
+  VRtFieldMemoryManager& buffer_;
+  VRtFieldProcessor& processor_;
   // The latest connection's receiver; it deletes itself, so it is never reached through here.
-  VRTKernwickReceiver *receiver_ = nullptr;
+  VRTKernwickReceiver* receiver_ = nullptr;
 };

@@ -16,8 +16,8 @@ QuelmCGStream::VObjectEnums RequestedKinds() { return QuelmCGStream::VObjectEnum
 
 }  // namespace
 
-VRTManagerCGStream::VRTEventHandler::VRTEventHandler(VRTManagerCGStream &owner,
-                                                     VEventManager &events)
+VRTManagerCGStream::VRTEventHandler::VRTEventHandler(VRTManagerCGStream& owner,
+                                                     VEventManager& events)
     : owner_(owner) {
   events.Register(this, VConnectionEvent());
   events.Register(this, VStaticObjectsEvent());
@@ -28,17 +28,17 @@ VRTManagerCGStream::VRTEventHandler::~VRTEventHandler() {
   if (GetManager() != nullptr) GetManager()->Unregister(this);
 }
 
-void VRTManagerCGStream::VRTEventHandler::HandleEvent(IEvent &event) {
-  if (auto *connection = dynamic_cast<VConnectionEvent *>(&event)) {
+void VRTManagerCGStream::VRTEventHandler::HandleEvent(IEvent& event) {
+  if (auto* connection = dynamic_cast<VConnectionEvent*>(&event)) {
     owner_.SetConnected(connection->IsConnected());
-  } else if (dynamic_cast<VStaticObjectsEvent *>(&event) != nullptr) {
+  } else if (dynamic_cast<VStaticObjectsEvent*>(&event) != nullptr) {
     owner_.OnStaticObjects();
-  } else if (dynamic_cast<VDynamicObjectsEvent *>(&event) != nullptr) {
+  } else if (dynamic_cast<VDynamicObjectsEvent*>(&event) != nullptr) {
     owner_.OnDynamicObjects();
   }
 }
 
-VRTManagerCGStream::VRTManagerCGStream(IRealTimeApplication *application)
+VRTManagerCGStream::VRTManagerCGStream(IRealTimeApplication* application)
     : application_(application) {
   events_ = application_ != nullptr ? application_->GetEventManager() : nullptr;
   if (events_ == nullptr) return;
@@ -53,7 +53,7 @@ VRTManagerCGStream::~VRTManagerCGStream() {
   client_.reset();
 }
 
-void VRTManagerCGStream::Connect(const std::string &host) {
+void VRTManagerCGStream::Connect(const std::string& host) {
   address_ = host;
   requested_ = true;
   plat::ui::WaitCursor wait;

@@ -34,15 +34,15 @@ class VRTManagerCGStream {
   // Frames applied per dynamic-objects event at most.
   static constexpr int kFramesPerEvent = 5;
 
-  explicit VRTManagerCGStream(IRealTimeApplication *application);
+  explicit VRTManagerCGStream(IRealTimeApplication* application);
   // Stops the client, then deletes the handler, the tree builder and the client.
   ~VRTManagerCGStream();
-  VRTManagerCGStream(const VRTManagerCGStream &) = delete;
-  VRTManagerCGStream &operator=(const VRTManagerCGStream &) = delete;
+  VRTManagerCGStream(const VRTManagerCGStream&) = delete;
+  VRTManagerCGStream& operator=(const VRTManagerCGStream&) = delete;
 
   // Starts the client towards the host (a name or a dotted address); the connection event says
   // when it is up.
-  void Connect(const std::string &host);
+  void Connect(const std::string& host);
   // Ends the connection without a message.
   void Disconnect();
   // Frames are still received while paused, but thrown away; resuming starts from a new frame.
@@ -56,26 +56,26 @@ class VRTManagerCGStream {
   // A Connect was made and no Disconnect since.
   bool IsConnectionRequested() const { return requested_; }
   // The host of the latest Connect.
-  const std::string &GetAddress() const { return address_; }
+  const std::string& GetAddress() const { return address_; }
 
   // What a connection event does: up sets both flags; down clears them, with the message
   // unless the user asked for the end.
   void SetConnected(bool connected);
 
   // Null when the application has no event manager.
-  VCGStreamClient *GetClient() const { return client_.get(); }
+  VCGStreamClient* GetClient() const { return client_.get(); }
   // Null until the first static description.
-  VRTTreeBuilder *GetTreeBuilder() const { return tree_builder_.get(); }
+  VRTTreeBuilder* GetTreeBuilder() const { return tree_builder_.get(); }
 
  private:
   class VRTEventHandler : public VEventHandler {
    public:
-    VRTEventHandler(VRTManagerCGStream &owner, VEventManager &events);
+    VRTEventHandler(VRTManagerCGStream& owner, VEventManager& events);
     ~VRTEventHandler() override;
-    void HandleEvent(IEvent &event) override;
+    void HandleEvent(IEvent& event) override;
 
    private:
-    VRTManagerCGStream &owner_;
+    VRTManagerCGStream& owner_;
   };
 
   void OnStaticObjects();
@@ -86,8 +86,8 @@ class VRTManagerCGStream {
   bool disconnect_requested_ = false;
   bool requested_ = false;
   std::string address_;
-  IRealTimeApplication *application_;
-  VEventManager *events_ = nullptr;
+  IRealTimeApplication* application_;
+  VEventManager* events_ = nullptr;
   std::unique_ptr<VCGStreamClient> client_;
   std::unique_ptr<VRTTreeBuilder> tree_builder_;
   std::unique_ptr<VRTEventHandler> handler_;

@@ -39,24 +39,24 @@ std::atomic<int32_t> g_frame_rate{0};
 
 std::string Text(uint32_t id) { return plat::res::load_string(id); }
 
-bool HasName(const VTreeNode &node, const std::string &name) {
-  const auto &saved = node.GetSavedName();
+bool HasName(const VTreeNode& node, const std::string& name) {
+  const auto& saved = node.GetSavedName();
   return (saved && *saved == name) || node.GetDisplayName() == name;
 }
 
 // A folder of the type and name below the parent (the parent itself not included), depth first.
-VTreeNode *FindBelow(VTreeNode &parent, uint32_t type, const std::string &name) {
+VTreeNode* FindBelow(VTreeNode& parent, uint32_t type, const std::string& name) {
   for (int32_t i = 0; i < parent.GetChildCount(); ++i) {
-    VTreeNode *child = parent.GetChild(i);
+    VTreeNode* child = parent.GetChild(i);
     if (child->GetElementType() == type && HasName(*child, name)) return child;
-    if (VTreeNode *found = FindBelow(*child, type, name)) return found;
+    if (VTreeNode* found = FindBelow(*child, type, name)) return found;
   }
   return nullptr;
 }
 
 // The folder of the type and name below the parent, made and appended when there is none.
-VTreeNode *PlaceByName(VTreeNode &parent, uint32_t type, const std::string &name) {
-  if (VTreeNode *found = FindBelow(parent, type, name)) return found;
+VTreeNode* PlaceByName(VTreeNode& parent, uint32_t type, const std::string& name) {
+  if (VTreeNode* found = FindBelow(parent, type, name)) return found;
   VRef<VTreeNode> node = MakeRef<VTreeNode>(name, type);
   parent.AddChild(node.get(), true);
   return node.get();
@@ -64,28 +64,28 @@ VTreeNode *PlaceByName(VTreeNode &parent, uint32_t type, const std::string &name
 
 // Takes the first folder of that name out of the stale set.
 template <typename Node>
-Node *TakeStale(std::vector<Node *> &stale, const std::string &name) {
+Node* TakeStale(std::vector<Node*>& stale, const std::string& name) {
   auto it = std::find_if(stale.begin(), stale.end(),
-                         [&](Node *node) { return node->GetDisplayName() == name; });
+                         [&](Node* node) { return node->GetDisplayName() == name; });
   if (it == stale.end()) return nullptr;
-  Node *node = *it;
+  Node* node = *it;
   stale.erase(it);
   return node;
 }
 
 // The folder of the type named so among the stale ones, reused where it is; otherwise a new one
 // appended to the parent.
-VTreeNode *PlaceAmongStale(std::vector<VTreeNode *> &stale, VTreeNode &parent, uint32_t type,
-                           const std::string &name) {
-  if (VTreeNode *found = TakeStale(stale, name)) return found;
+VTreeNode* PlaceAmongStale(std::vector<VTreeNode*>& stale, VTreeNode& parent, uint32_t type,
+                           const std::string& name) {
+  if (VTreeNode* found = TakeStale(stale, name)) return found;
   VRef<VTreeNode> node = MakeRef<VTreeNode>(name, type);
   parent.AddChild(node.get(), true);
   return node.get();
 }
 
-bool IsObservedBy(const VObservationNode &subject, const VObservationNode *node) {
+bool IsObservedBy(const VObservationNode& subject, const VObservationNode* node) {
   VObservationNode::Position pos = 0;
-  for (VObservationNode *o = subject.GetFirstObserver(pos); o; o = subject.GetNextObserver(pos)) {
+  for (VObservationNode* o = subject.GetFirstObserver(pos); o; o = subject.GetNextObserver(pos)) {
     if (o == node) return true;
   }
   return false;
@@ -94,18 +94,18 @@ bool IsObservedBy(const VObservationNode &subject, const VObservationNode *node)
 // Takes every visual that shows the object out of its visual tree, before the object leaves the
 // data tree. A removal may delete a visual and with it other observers, so each observer is
 // checked again before it is touched.
-void DetachVisuals(VData *data) {
+void DetachVisuals(VData* data) {
   if (!data) return;
-  std::vector<VObservationNode *> observers;
+  std::vector<VObservationNode*> observers;
   VObservationNode::Position pos = 0;
-  for (VObservationNode *o = data->GetFirstObserver(pos); o; o = data->GetNextObserver(pos))
+  for (VObservationNode* o = data->GetFirstObserver(pos); o; o = data->GetNextObserver(pos))
     observers.push_back(o);
-  for (VObservationNode *o : observers) {
+  for (VObservationNode* o : observers) {
     if (!IsObservedBy(*data, o)) continue;
-    auto *visual = dynamic_cast<VVisual *>(o);
-    VVisual *parent = visual ? visual->GetParentVisual() : nullptr;
+    auto* visual = dynamic_cast<VVisual*>(o);
+    VVisual* parent = visual ? visual->GetParentVisual() : nullptr;
     if (!parent) continue;
-    if (dynamic_cast<VVisualS3d *>(visual)) {
+    if (dynamic_cast<VVisualS3d*>(visual)) {
       // Held while its parent lets it go.
       visual->AddRef();
       parent->RemoveChild(visual);
@@ -116,19 +116,19 @@ void DetachVisuals(VData *data) {
   }
 }
 
-void DetachFolderVisuals(VTreeNode &folder) {
+void DetachFolderVisuals(VTreeNode& folder) {
   for (int32_t i = 0; i < folder.GetDataCount(); ++i) DetachVisuals(folder.GetData(i));
-  if (auto *segment = dynamic_cast<VTreeNodeSegment *>(&folder))
+  if (auto* segment = dynamic_cast<VTreeNodeSegment*>(&folder))
     DetachVisuals(segment->GetSegmentData());
 }
 
-void DetachSubtreeVisuals(VTreeNode &folder) {
+void DetachSubtreeVisuals(VTreeNode& folder) {
   DetachFolderVisuals(folder);
   for (int32_t i = 0; i < folder.GetChildCount(); ++i) DetachSubtreeVisuals(*folder.GetChild(i));
 }
 
-bool IsBelowAny(VTreeNode *node, VTreeNode *top, const std::set<VTreeNode *> &folders) {
-  for (VTreeNode *up = node->GetParent(); up && up != top; up = up->GetParent()) {
+bool IsBelowAny(VTreeNode* node, VTreeNode* top, const std::set<VTreeNode*>& folders) {
+  for (VTreeNode* up = node->GetParent(); up && up != top; up = up->GetParent()) {
     if (folders.count(up)) return true;
   }
   return false;
@@ -136,16 +136,16 @@ bool IsBelowAny(VTreeNode *node, VTreeNode *top, const std::set<VTreeNode *> &fo
 
 // The subject's segments, every one after its parent. A segment whose parent is not among them
 // is ready at once; segments whose parents form a cycle follow in record order.
-std::vector<const SSegmentInfo *> ParentsFirst(const std::vector<SSegmentInfo> &segments) {
+std::vector<const SSegmentInfo*> ParentsFirst(const std::vector<SSegmentInfo>& segments) {
   std::set<uint32_t> described;
-  for (const SSegmentInfo &segment : segments) described.insert(segment.segment_id);
-  std::vector<const SSegmentInfo *> ordered;
+  for (const SSegmentInfo& segment : segments) described.insert(segment.segment_id);
+  std::vector<const SSegmentInfo*> ordered;
   std::vector<bool> placed(segments.size(), false);
   std::set<uint32_t> placed_ids;
   for (bool progress = true; progress;) {
     progress = false;
     for (size_t i = 0; i < segments.size(); ++i) {
-      const SSegmentInfo &segment = segments[i];
+      const SSegmentInfo& segment = segments[i];
       if (placed[i]) continue;
       const uint32_t parent = segment.parent_id;
       if (parent != 0 && described.count(parent) && !placed_ids.count(parent)) continue;
@@ -162,8 +162,8 @@ std::vector<const SSegmentInfo *> ParentsFirst(const std::vector<SSegmentInfo> &
 }
 
 // The live segment data of a segment folder, made when the folder holds another kind.
-VDataRealTimeSegment *RealTimeSegmentOf(VTreeNodeSegment &folder) {
-  if (auto *data = dynamic_cast<VDataRealTimeSegment *>(folder.GetSegmentData())) return data;
+VDataRealTimeSegment* RealTimeSegmentOf(VTreeNodeSegment& folder) {
+  if (auto* data = dynamic_cast<VDataRealTimeSegment*>(folder.GetSegmentData())) return data;
   VRef<VDataRealTimeSegment> data = MakeRef<VDataRealTimeSegment>();
   folder.SetSegmentData(data);
   return data.get();
@@ -173,8 +173,8 @@ VDataRealTimeSegment *RealTimeSegmentOf(VTreeNodeSegment &folder) {
 
 int32_t VRTTreeBuilder::GetFrameRate() { return g_frame_rate.load(); }
 
-VRTTreeBuilder::VRTTreeBuilder(IRealTimeApplication &application,
-                               const VCGStaticObjects &description)
+VRTTreeBuilder::VRTTreeBuilder(IRealTimeApplication& application,
+                               const VCGStaticObjects& description)
     : application_(application) {
   application_.LockDataBarDrawing(true);
   Build(description);
@@ -183,9 +183,9 @@ VRTTreeBuilder::VRTTreeBuilder(IRealTimeApplication &application,
 
 VRTTreeBuilder::~VRTTreeBuilder() = default;
 
-void VRTTreeBuilder::Build(const VCGStaticObjects &description) {
-  VTreeNode &root = *application_.GetRealTimeDataSource().GetRoot();
-  std::vector<VTreeNode *> stale_subjects;
+void VRTTreeBuilder::Build(const VCGStaticObjects& description) {
+  VTreeNode& root = *application_.GetRealTimeDataSource().GetRoot();
+  std::vector<VTreeNode*> stale_subjects;
   root.CollectNodesOfType(element_type::kSubjectData, stale_subjects);
 
   // A description without a usable period keeps the rate of the one before.
@@ -194,12 +194,12 @@ void VRTTreeBuilder::Build(const VCGStaticObjects &description) {
   const int32_t rate = g_frame_rate.load();
 
   // The stream's time.
-  VTreeNode *time_subject = PlaceAmongStale(stale_subjects, root, element_type::kSubjectData,
+  VTreeNode* time_subject = PlaceAmongStale(stale_subjects, root, element_type::kSubjectData,
                                             Text(resources::ids::kRealTimeAnonymousSubject));
-  VTreeNode *time_folder =
+  VTreeNode* time_folder =
       PlaceByName(*time_subject, element_type::kTime, Text(element_type::kTime));
-  VDataRealTimeTime *time = time_folder->GetDataCount() > 0
-                                ? dynamic_cast<VDataRealTimeTime *>(time_folder->GetData(0))
+  VDataRealTimeTime* time = time_folder->GetDataCount() > 0
+                                ? dynamic_cast<VDataRealTimeTime*>(time_folder->GetData(0))
                                 : nullptr;
   if (!time) {
     VRef<VDataRealTimeTime> made = MakeRef<VDataRealTimeTime>();
@@ -210,15 +210,15 @@ void VRTTreeBuilder::Build(const VCGStaticObjects &description) {
   time->SetScale(0, 1.0);
   time_ = VRef<VDataRealTimeTime>(time);
 
-  for (const QuelmCGStream::VSubjectInfo &info : description.subjects) {
-    VTreeNode *subject =
+  for (const QuelmCGStream::VSubjectInfo& info : description.subjects) {
+    VTreeNode* subject =
         PlaceAmongStale(stale_subjects, root, element_type::kSubjectData, info.name);
-    SRTSubjectEntry &entry = subjects_[info.subject_id];
-    VTreeNode *skeleton =
+    SRTSubjectEntry& entry = subjects_[info.subject_id];
+    VTreeNode* skeleton =
         PlaceByName(*subject, element_type::kSkeleton, Text(element_type::kSkeleton));
 
     const std::string display_set_name = Text(resources::ids::kRealTimeDisplaySet);
-    if (!dynamic_cast<VDataCharacter *>(skeleton->FindData(display_set_name, false, false))) {
+    if (!dynamic_cast<VDataCharacter*>(skeleton->FindData(display_set_name, false, false))) {
       VRef<VDataCharacter> character = MakeRef<VDataCharacter>(true);
       character->SetName(display_set_name);
       skeleton->AddElement(character.get());
@@ -227,21 +227,21 @@ void VRTTreeBuilder::Build(const VCGStaticObjects &description) {
     // The model markers a build attached to the skeleton itself are made anew, like those of
     // the segment folders.
     for (int32_t i = skeleton->GetDataCount() - 1; i >= 0; --i) {
-      if (dynamic_cast<VDataMarker *>(skeleton->GetData(i)))
+      if (dynamic_cast<VDataMarker*>(skeleton->GetData(i)))
         skeleton->RemoveElement(skeleton->GetData(i));
     }
 
     // Segments, parents first.
-    std::vector<VTreeNode *> collected;
+    std::vector<VTreeNode*> collected;
     skeleton->CollectNodesOfType(element_type::kSegment, collected);
-    std::vector<VTreeNodeSegment *> stale_segments;
-    for (VTreeNode *node : collected) {
-      if (auto *segment = dynamic_cast<VTreeNodeSegment *>(node)) stale_segments.push_back(segment);
+    std::vector<VTreeNodeSegment*> stale_segments;
+    for (VTreeNode* node : collected) {
+      if (auto* segment = dynamic_cast<VTreeNodeSegment*>(node)) stale_segments.push_back(segment);
     }
-    std::map<uint32_t, VTreeNode *> parents{{0, skeleton}};
-    std::vector<std::pair<const SSegmentInfo *, VTreeNodeSegment *>> placed;
-    for (const SSegmentInfo *record : ParentsFirst(info.segments)) {
-      VTreeNodeSegment *node = TakeStale(stale_segments, record->name);
+    std::map<uint32_t, VTreeNode*> parents{{0, skeleton}};
+    std::vector<std::pair<const SSegmentInfo*, VTreeNodeSegment*>> placed;
+    for (const SSegmentInfo* record : ParentsFirst(info.segments)) {
+      VTreeNodeSegment* node = TakeStale(stale_segments, record->name);
       if (!node) {
         VRef<VTreeNodeSegment> made = MakeRef<VTreeNodeSegment>(true);
         made->SetName(record->name);
@@ -251,11 +251,11 @@ void VRTTreeBuilder::Build(const VCGStaticObjects &description) {
       }
       // The model markers of the previous build leave with the array.
       node->ClearDataArray();
-      VDataRealTimeSegment *data = RealTimeSegmentOf(*node);
+      VDataRealTimeSegment* data = RealTimeSegmentOf(*node);
       data->SetName(record->name);
       for (uint8_t i = 0; i < 3; ++i) data->SetScale(i, kMillimetres);
       for (uint8_t i = 3; i < 6; ++i) data->SetScale(i, 1.0);
-      const auto &b = record->bounds;
+      const auto& b = record->bounds;
       data->SetBounds(VVector(b[0] * 0.001, b[1] * 0.001, b[2] * 0.001),
                       VVector(b[3] * 0.001, b[4] * 0.001, b[5] * 0.001));
       parents[record->segment_id] = node;
@@ -264,13 +264,13 @@ void VRTTreeBuilder::Build(const VCGStaticObjects &description) {
     }
 
     // A reused segment below a segment that leaves moves under its described parent first.
-    const std::set<VTreeNode *> leaving(stale_segments.begin(), stale_segments.end());
-    for (auto &[record, node] : placed) {
+    const std::set<VTreeNode*> leaving(stale_segments.begin(), stale_segments.end());
+    for (auto& [record, node] : placed) {
       if (!IsBelowAny(node, skeleton, leaving)) continue;
       VRef<VTreeNode> held = skeleton->RemoveChild(node);
       if (!held) continue;
       auto parent = parents.find(record->parent_id);
-      VTreeNode *target =
+      VTreeNode* target =
           parent != parents.end() && parent->second != node ? parent->second : skeleton;
       if (IsBelowAny(target, skeleton, leaving) || target->GetParent() == nullptr)
         target = skeleton;
@@ -280,20 +280,20 @@ void VRTTreeBuilder::Build(const VCGStaticObjects &description) {
     // Segments no longer described: visuals first, then the folders. Each is held until all are
     // out, since one may lie below another.
     std::vector<VRef<VTreeNode>> going(stale_segments.begin(), stale_segments.end());
-    for (VTreeNodeSegment *node : stale_segments) DetachFolderVisuals(*node);
-    for (VTreeNodeSegment *node : stale_segments) skeleton->RemoveChild(node);
+    for (VTreeNodeSegment* node : stale_segments) DetachFolderVisuals(*node);
+    for (VTreeNodeSegment* node : stale_segments) skeleton->RemoveChild(node);
     going.clear();
 
     // Markers, reused by name.
-    VTreeNode *trajectories =
+    VTreeNode* trajectories =
         PlaceByName(*subject, element_type::kTrajectories, Text(element_type::kTrajectories));
-    std::vector<VDataRealTimeMarker *> existing;
+    std::vector<VDataRealTimeMarker*> existing;
     for (int32_t i = 0; i < trajectories->GetDataCount(); ++i) {
-      if (auto *marker = dynamic_cast<VDataRealTimeMarker *>(trajectories->GetData(i)))
+      if (auto* marker = dynamic_cast<VDataRealTimeMarker*>(trajectories->GetData(i)))
         existing.push_back(marker);
     }
-    for (const QuelmCGStream::SMarkerInfo &record : info.markers) {
-      VDataRealTimeMarker *marker = TakeStale(existing, record.name);
+    for (const QuelmCGStream::SMarkerInfo& record : info.markers) {
+      VDataRealTimeMarker* marker = TakeStale(existing, record.name);
       if (!marker) {
         VRef<VDataRealTimeMarker> made = MakeRef<VDataRealTimeMarker>();
         made->SetName(record.name);
@@ -303,13 +303,13 @@ void VRTTreeBuilder::Build(const VCGStaticObjects &description) {
       for (uint8_t i = 0; i < 3; ++i) marker->SetScale(i, kMillimetres);
       entry.markers[record.marker_id] = VRef<VDataRealTimeMarker>(marker);
     }
-    for (VDataRealTimeMarker *marker : existing) {
+    for (VDataRealTimeMarker* marker : existing) {
       DetachVisuals(marker);
       trajectories->RemoveElement(marker);
     }
 
     // Model markers that follow the live ones, in the segment they are attached to.
-    for (const QuelmCGStream::SMarkerAttachment &attachment : info.attachments) {
+    for (const QuelmCGStream::SMarkerAttachment& attachment : info.attachments) {
       auto parent = parents.find(attachment.segment_id);
       auto live = entry.markers.find(attachment.marker_id);
       if (parent == parents.end() || live == entry.markers.end()) continue;
@@ -322,36 +322,36 @@ void VRTTreeBuilder::Build(const VCGStaticObjects &description) {
 
   // Subjects no longer described.
   std::vector<VRef<VTreeNode>> going(stale_subjects.begin(), stale_subjects.end());
-  for (VTreeNode *node : stale_subjects) DetachSubtreeVisuals(*node);
-  for (VTreeNode *node : stale_subjects) {
+  for (VTreeNode* node : stale_subjects) DetachSubtreeVisuals(*node);
+  for (VTreeNode* node : stale_subjects) {
     node->DeleteContents();
     root.RemoveChild(node);
   }
 }
 
 void VRTTreeBuilder::BeginFrame() {
-  for (auto &[id, entry] : subjects_) {
-    for (auto &[marker_id, marker] : entry.markers) marker->SetComponent(1.0, 3);
+  for (auto& [id, entry] : subjects_) {
+    for (auto& [marker_id, marker] : entry.markers) marker->SetComponent(1.0, 3);
   }
 }
 
-void VRTTreeBuilder::ApplyFrame(const VCGDynamicObjects &frame) {
+void VRTTreeBuilder::ApplyFrame(const VCGDynamicObjects& frame) {
   if (time_) time_->SetComponent(static_cast<double>(frame.frame_info.frame_number), 0);
 
-  for (const QuelmCGStream::VGlobalSegments &item : frame.global_segments) {
+  for (const QuelmCGStream::VGlobalSegments& item : frame.global_segments) {
     auto entry = subjects_.find(item.subject_id);
     if (entry == subjects_.end()) return;
-    for (const QuelmCGStream::SGlobalSegment &pose : item.segments) {
+    for (const QuelmCGStream::SGlobalSegment& pose : item.segments) {
       auto segment = entry->second.segments.find(pose.segment_id);
       if (segment == entry->second.segments.end()) continue;
-      VDataRealTimeSegment &data = *segment->second;
+      VDataRealTimeSegment& data = *segment->second;
       for (uint8_t i = 0; i < 3; ++i) data.SetComponent(pose.origin[i], i);
       const std::array<double, 3> rotation = RotationVectorFromMatrix(pose.rotation.data());
       for (uint8_t i = 0; i < 3; ++i) data.SetComponent(rotation[i], static_cast<uint8_t>(3 + i));
     }
   }
 
-  for (const QuelmCGStream::SLabeledRecon &recon : frame.labeled_recons.recons) {
+  for (const QuelmCGStream::SLabeledRecon& recon : frame.labeled_recons.recons) {
     auto entry = subjects_.find(recon.subject_id);
     if (entry == subjects_.end()) continue;
     auto marker = entry->second.markers.find(recon.marker_id);

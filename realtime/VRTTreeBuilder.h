@@ -42,19 +42,19 @@ struct VCGStaticObjects;
 class VRTTreeBuilder {
  public:
   // Builds or updates the tree from the description.
-  VRTTreeBuilder(IRealTimeApplication &application, const VCGStaticObjects &description);
+  VRTTreeBuilder(IRealTimeApplication& application, const VCGStaticObjects& description);
   ~VRTTreeBuilder();
-  VRTTreeBuilder(const VRTTreeBuilder &) = delete;
-  VRTTreeBuilder &operator=(const VRTTreeBuilder &) = delete;
+  VRTTreeBuilder(const VRTTreeBuilder&) = delete;
+  VRTTreeBuilder& operator=(const VRTTreeBuilder&) = delete;
 
   void BeginFrame();
-  void ApplyFrame(const VCGDynamicObjects &frame);
+  void ApplyFrame(const VCGDynamicObjects& frame);
 
   // Frames per second of the latest description with a usable frame period (0 before one),
   // which the live traces read.
   static int32_t GetFrameRate();
 
-  VDataRealTimeTime *GetTimeData() const { return time_.get(); }
+  VDataRealTimeTime* GetTimeData() const { return time_.get(); }
 
  private:
   struct SRTSubjectEntry {
@@ -62,9 +62,9 @@ class VRTTreeBuilder {
     std::map<uint32_t, VRef<VDataRealTimeMarker>> markers;
   };
 
-  void Build(const VCGStaticObjects &description);
+  void Build(const VCGStaticObjects& description);
 
-  IRealTimeApplication &application_;
+  IRealTimeApplication& application_;
   std::map<uint32_t, SRTSubjectEntry> subjects_;
   VRef<VDataRealTimeTime> time_;
 };

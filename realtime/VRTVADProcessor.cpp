@@ -11,13 +11,13 @@
 
 namespace {
 
-uint32_t ReadU32(const uint8_t *at) {
+uint32_t ReadU32(const uint8_t* at) {
   uint32_t value = 0;
   std::memcpy(&value, at, sizeof value);
   return value;
 }
 
-uint16_t ReadU16(const uint8_t *at) {
+uint16_t ReadU16(const uint8_t* at) {
   uint16_t value = 0;
   std::memcpy(&value, at, sizeof value);
   return value;
@@ -25,7 +25,7 @@ uint16_t ReadU16(const uint8_t *at) {
 
 // One mezzanine block as the field declares it.
 struct SBlock {
-  const uint8_t *samples = nullptr;
+  const uint8_t* samples = nullptr;
   uint16_t channels = 0;
   uint32_t sample_word = 0;
   uint64_t sample_bytes = 0;  // what the block holds after its 8-byte header
@@ -38,7 +38,7 @@ constexpr uint32_t kBlockHeader = 8;
 
 // ---------------------------------------------------------------- store
 
-VAnalogueFrameStore &VAnalogueFrameStore::Instance() {
+VAnalogueFrameStore& VAnalogueFrameStore::Instance() {
   static VAnalogueFrameStore store;
   return store;
 }
@@ -48,10 +48,10 @@ void VAnalogueFrameStore::SetChannelCount(uint16_t channels) {
   channel_count_ = std::min(channels, kMaxChannels);
 }
 
-bool VAnalogueFrameStore::AppendFrame(const int16_t *samples, uint16_t channels) {
+bool VAnalogueFrameStore::AppendFrame(const int16_t* samples, uint16_t channels) {
   std::lock_guard guard(lock_);
   if (fill_count_ >= kMaxFrames) return false;
-  auto &row = frames_[static_cast<size_t>(fill_count_)];
+  auto& row = frames_[static_cast<size_t>(fill_count_)];
   std::copy_n(samples, std::min(channels, kMaxChannels), row.begin());
   ++fill_count_;
   return true;
@@ -70,30 +70,30 @@ int16_t VAnalogueFrameStore::GetFillCount() const {
 std::vector<int16_t> VAnalogueFrameStore::GetFrame(int16_t row) const {
   std::lock_guard guard(lock_);
   if (row < 0 || row >= fill_count_) return {};
-  const auto &frame = frames_[static_cast<size_t>(row)];
+  const auto& frame = frames_[static_cast<size_t>(row)];
   return std::vector<int16_t>(frame.begin(), frame.end());
 }
 
 // ---------------------------------------------------------------- processor
 
-VRTVADProcessor::VRTVADProcessor(VErrorHandler &errors)
+VRTVADProcessor::VRTVADProcessor(VErrorHandler& errors)
     : VRTVADProcessor(errors, VAnalogueFrameStore::Instance()) {}
 
-VRTVADProcessor::VRTVADProcessor(VErrorHandler &errors, VAnalogueFrameStore &store)
+VRTVADProcessor::VRTVADProcessor(VErrorHandler& errors, VAnalogueFrameStore& store)
     : errors_(errors), store_(store) {}
 
-bool VRTVADProcessor::ProcessRecord(const VRtField &record) {
-  const uint8_t *field = nullptr;
+bool VRTVADProcessor::ProcessRecord(const VRtField& record) {
+  const uint8_t* field = nullptr;
   if (!record.GetAnalogueField(field)) return false;
   return ProcessAnalogue(field);
 }
 
-bool VRTVADProcessor::Refuse(const char *text) {
+bool VRTVADProcessor::Refuse(const char* text) {
   errors_.Report(text);
   return false;
 }
 
-bool VRTVADProcessor::ProcessAnalogue(const uint8_t *field) {
+bool VRTVADProcessor::ProcessAnalogue(const uint8_t* field) {
   // The record buffer hands whole fields: the size covers the header and lies in the payload.
   const uint32_t size = ReadU32(field);
   if (size < kFieldHeader + 4) return Refuse(kTextBadAnalogueField);
@@ -109,7 +109,7 @@ bool VRTVADProcessor::ProcessAnalogue(const uint8_t *field) {
     const uint32_t block_size = ReadU32(field + kFieldHeader + 4 + 4 * k);
     if (block_size < kBlockHeader || offset + block_size > size)
       return Refuse(kTextBadAnalogueField);
-    const uint8_t *block = field + offset;
+    const uint8_t* block = field + offset;
     blocks[k].channels = ReadU16(block + 2);
     blocks[k].sample_word = ReadU32(block + 4);
     blocks[k].samples = block + kBlockHeader;
@@ -144,9 +144,9 @@ bool VRTVADProcessor::ProcessAnalogue(const uint8_t *field) {
   // Two boards: frame by frame, the first block's samples then the second's. The scratch block is
   // bounded by the field's own size (checked above).
   std::vector<int16_t> merged(static_cast<size_t>(frames * total_channels));
-  int16_t *out = merged.data();
+  int16_t* out = merged.data();
   for (uint64_t f = 0; f < frames; ++f) {
-    for (const SBlock &block : blocks) {
+    for (const SBlock& block : blocks) {
       if (block.channels == 0) continue;
       const size_t bytes = block.channels * sizeof(int16_t);
       std::memcpy(out, block.samples + f * bytes, bytes);

@@ -25,22 +25,22 @@ class VErrorHandler;
 class VRTVADProcessor : public VAnalogueProcessor, public VRtFieldProcessor {
  public:
   static constexpr uint32_t kFrameDivisor = 100;
-  static constexpr const char *kTextBadMezzanineCount = "Invalid number of analogue mezzanines!";
-  static constexpr const char *kTextBadAnalogueField = "Invalid analogue field!";
-  static constexpr const char *kTextTooManyChannels = "Too many analogue channels!";
+  static constexpr const char* kTextBadMezzanineCount = "Invalid number of analogue mezzanines!";
+  static constexpr const char* kTextBadAnalogueField = "Invalid analogue field!";
+  static constexpr const char* kTextTooManyChannels = "Too many analogue channels!";
 
   // The store is the program's unless another is given.
-  explicit VRTVADProcessor(VErrorHandler &errors);
-  VRTVADProcessor(VErrorHandler &errors, VAnalogueFrameStore &store);
+  explicit VRTVADProcessor(VErrorHandler& errors);
+  VRTVADProcessor(VErrorHandler& errors, VAnalogueFrameStore& store);
 
   // False when the record has no analogue field; else the field's processing.
-  bool ProcessRecord(const VRtField &record) override;
-  bool ProcessAnalogue(const uint8_t *field) override;
+  bool ProcessRecord(const VRtField& record) override;
+  bool ProcessAnalogue(const uint8_t* field) override;
 
  private:
-  bool Refuse(const char *text);
+  bool Refuse(const char* text);
 
-  VErrorHandler &errors_;
-  VAnalogueFrameStore &store_;
+  VErrorHandler& errors_;
+  VAnalogueFrameStore& store_;
   uint32_t frame_divisor_ = kFrameDivisor;
 };

@@ -14,7 +14,7 @@ class VCommunicator;
 
 class VReceiverTask : public VThread {
  public:
-  VReceiverTask(TIODataStreamBinary *connection, VCommunicator *communicator);
+  VReceiverTask(TIODataStreamBinary* connection, VCommunicator* communicator);
 
  protected:
   void Run() override;
@@ -22,10 +22,10 @@ class VReceiverTask : public VThread {
   // Handles one message: 1 ends the loop, anything else goes on.
   virtual int ProcessMessage() = 0;
 
-  TIODataStreamBinary *GetConnection() const { return connection_; }
-  VCommunicator *GetCommunicator() const { return communicator_; }
+  TIODataStreamBinary* GetConnection() const { return connection_; }
+  VCommunicator* GetCommunicator() const { return communicator_; }
 
  private:
-  TIODataStreamBinary *connection_;
-  VCommunicator *communicator_;
+  TIODataStreamBinary* connection_;
+  VCommunicator* communicator_;
 };

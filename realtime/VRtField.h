@@ -13,9 +13,9 @@
 class IVRtField {
  public:
   // Each stores the field's address (null when absent) and answers whether there is one.
-  virtual bool GetType0Field(const uint8_t *&field) const = 0;
-  virtual bool GetType2Field(const uint8_t *&field) const = 0;
-  virtual bool GetAnalogueField(const uint8_t *&field) const = 0;
+  virtual bool GetType0Field(const uint8_t*& field) const = 0;
+  virtual bool GetType2Field(const uint8_t*& field) const = 0;
+  virtual bool GetAnalogueField(const uint8_t*& field) const = 0;
 
  protected:
   ~IVRtField() = default;
@@ -26,9 +26,9 @@ class VRtField : public IVRtField {
   VRtField(uint32_t payload_length, uint32_t slack)
       : payload_length_(payload_length), slack_(slack) {}
 
-  bool GetType0Field(const uint8_t *&field) const override { return Give(type0_, field); }
-  bool GetType2Field(const uint8_t *&field) const override { return Give(type2_, field); }
-  bool GetAnalogueField(const uint8_t *&field) const override { return Give(type1_, field); }
+  bool GetType0Field(const uint8_t*& field) const override { return Give(type0_, field); }
+  bool GetType2Field(const uint8_t*& field) const override { return Give(type2_, field); }
+  bool GetAnalogueField(const uint8_t*& field) const override { return Give(type1_, field); }
 
   // Scans the payload for the fields of kinds 0, 1 and 2 (a later one of a kind replaces an
   // earlier one). The scan ends at a field whose size is below its own 8-byte header or beyond
@@ -36,9 +36,9 @@ class VRtField : public IVRtField {
   bool Parse();
   bool IsParsed() const { return parsed_; }
 
-  uint8_t *GetPayload() { return reinterpret_cast<uint8_t *>(this) + sizeof(VRtField); }
-  const uint8_t *GetPayload() const {
-    return reinterpret_cast<const uint8_t *>(this) + sizeof(VRtField);
+  uint8_t* GetPayload() { return reinterpret_cast<uint8_t*>(this) + sizeof(VRtField); }
+  const uint8_t* GetPayload() const {
+    return reinterpret_cast<const uint8_t*>(this) + sizeof(VRtField);
   }
   uint32_t GetPayloadLength() const { return payload_length_; }
   uint32_t GetSlack() const { return slack_; }
@@ -48,7 +48,7 @@ class VRtField : public IVRtField {
  private:
   friend class VRtFieldMemoryManager;
 
-  static bool Give(const uint8_t *mine, const uint8_t *&field) {
+  static bool Give(const uint8_t* mine, const uint8_t*& field) {
     field = mine;
     return mine != nullptr;
   }
@@ -56,7 +56,7 @@ class VRtField : public IVRtField {
   uint32_t payload_length_;
   uint32_t slack_;
   bool parsed_ = false;
-  const uint8_t *type0_ = nullptr;
-  const uint8_t *type2_ = nullptr;
-  const uint8_t *type1_ = nullptr;
+  const uint8_t* type0_ = nullptr;
+  const uint8_t* type2_ = nullptr;
+  const uint8_t* type1_ = nullptr;
 };

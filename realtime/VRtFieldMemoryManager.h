@@ -27,26 +27,26 @@ class VRtFieldMemoryManager {
 
   // Allocates and owns a block of block_size bytes when none is given; a given block stays the
   // caller's and must outlive the manager.
-  explicit VRtFieldMemoryManager(uint32_t block_size = kDefaultBlockSize, void *block = nullptr);
+  explicit VRtFieldMemoryManager(uint32_t block_size = kDefaultBlockSize, void* block = nullptr);
   virtual ~VRtFieldMemoryManager();
-  VRtFieldMemoryManager(const VRtFieldMemoryManager &) = delete;
-  VRtFieldMemoryManager &operator=(const VRtFieldMemoryManager &) = delete;
+  VRtFieldMemoryManager(const VRtFieldMemoryManager&) = delete;
+  VRtFieldMemoryManager& operator=(const VRtFieldMemoryManager&) = delete;
 
   // Room for a payload of n bytes: the payload's start, or false when a reservation is pending or
   // no room can be made without touching the newest or the acquired record.
-  bool Reserve(uint8_t *&payload, uint32_t n);
+  bool Reserve(uint8_t*& payload, uint32_t n);
   // Drops the pending reservation whose payload this is; false for any other pointer.
-  bool Cancel(uint8_t *&payload);
+  bool Cancel(uint8_t*& payload);
   // Makes the pending record the newest, scans its fields and wakes a waiting consumer; false
   // for any other pointer.
-  bool Commit(uint8_t *&payload);
+  bool Commit(uint8_t*& payload);
 
   // Gives the consumer the newest record. When there is none, or the consumer already holds it,
   // waits for a newer one (up to the acquire wait); false when none came, or when another record
   // than the consumer's is acquired.
-  bool Acquire(const VRtField *&record);
+  bool Acquire(const VRtField*& record);
   // False when another record than the consumer's is acquired.
-  bool Release(const VRtField *&record);
+  bool Release(const VRtField*& record);
 
   // How long Acquire waits for a new record (5000 ms unless set).
   void SetAcquireWait(uint32_t milliseconds) { acquire_wait_ms_ = milliseconds; }
@@ -57,22 +57,22 @@ class VRtFieldMemoryManager {
  private:
   enum class EStop : uint8_t { kEnough, kBlockEnd, kAcquired, kNewest };
 
-  VRtField *Next(VRtField *record) const;
-  uint64_t PaddingAfter(const VRtField *record) const;
-  bool Fits(const VRtField *record, uint32_t n) const;
-  VRtField *Carve(VRtField *record, uint32_t n);
-  EStop Gather(VRtField *record, uint32_t n);
-  VRtField *TryFrom(VRtField *record, uint32_t n, EStop *stop);
-  VRtField *MakeRoom(uint32_t n);
+  VRtField* Next(VRtField* record) const;
+  uint64_t PaddingAfter(const VRtField* record) const;
+  bool Fits(const VRtField* record, uint32_t n) const;
+  VRtField* Carve(VRtField* record, uint32_t n);
+  EStop Gather(VRtField* record, uint32_t n);
+  VRtField* TryFrom(VRtField* record, uint32_t n, EStop* stop);
+  VRtField* MakeRoom(uint32_t n);
 
   uint32_t block_size_;
   std::unique_ptr<uint8_t[]> owned_block_;
-  VRtField *root_ = nullptr;
-  uint8_t *block_end_ = nullptr;
-  VRtField *newest_ = nullptr;
-  const VRtField *acquired_ = nullptr;
-  VRtField *pending_ = nullptr;
-  VRtField *pending_parent_ = nullptr;  // the record whose slack the pending one was carved from
+  VRtField* root_ = nullptr;
+  uint8_t* block_end_ = nullptr;
+  VRtField* newest_ = nullptr;
+  const VRtField* acquired_ = nullptr;
+  VRtField* pending_ = nullptr;
+  VRtField* pending_parent_ = nullptr;  // the record whose slack the pending one was carved from
   VMutex lock_;
   VEvent new_record_;
   uint32_t acquire_wait_ms_ = kAcquireWaitMs;

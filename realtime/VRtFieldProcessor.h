@@ -11,7 +11,7 @@ class VRtField;
 
 class VRtFieldProcessor {
  public:
-  virtual bool ProcessRecord(const VRtField &record) = 0;
+  virtual bool ProcessRecord(const VRtField& record) = 0;
 
  protected:
   ~VRtFieldProcessor() = default;
@@ -20,7 +20,7 @@ class VRtFieldProcessor {
 class VAnalogueProcessor {
  public:
   // The field starts at its 8-byte header (size, kind) and lies whole inside its record.
-  virtual bool ProcessAnalogue(const uint8_t *field) = 0;
+  virtual bool ProcessAnalogue(const uint8_t* field) = 0;
 
  protected:
   ~VAnalogueProcessor() = default;

@@ -38,7 +38,7 @@ bool VSocketSimple::Create(int32_t kind) {
   return true;
 }
 
-bool VSocketSimple::Connect(const std::string &host, int32_t port) {
+bool VSocketSimple::Connect(const std::string& host, int32_t port) {
   const std::optional<uint32_t> address = plat::net::resolve(host);
   const bool ok = address && *address != 0xFFFFFFFFu && port > 0 && port <= 0xFFFF &&
                   socket_->connect(*address, static_cast<uint16_t>(port));
@@ -54,12 +54,12 @@ bool VSocketSimple::Close(bool graceful) {
 
 bool VSocketSimple::IsOpen() const { return socket_->is_open(); }
 
-int VSocketSimple::Send(const void *bytes, size_t length, int) {
+int VSocketSimple::Send(const void* bytes, size_t length, int) {
   const int64_t sent = socket_->send(bytes, ClampLength(length));
   return sent < 0 ? kSocketError : static_cast<int>(sent);
 }
 
-int VSocketSimple::Receive(void *buffer, size_t size, int) {
+int VSocketSimple::Receive(void* buffer, size_t size, int) {
   const int64_t received = socket_->receive(buffer, ClampLength(size));
   return received < 0 ? kSocketError : static_cast<int>(received);
 }

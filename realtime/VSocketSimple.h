@@ -28,14 +28,14 @@ class VSocketSimple {
 
   VSocketSimple();
   virtual ~VSocketSimple();
-  VSocketSimple(const VSocketSimple &) = delete;
-  VSocketSimple &operator=(const VSocketSimple &) = delete;
+  VSocketSimple(const VSocketSimple&) = delete;
+  VSocketSimple& operator=(const VSocketSimple&) = delete;
 
   // False when a socket is open already, the kind is neither 0 nor 1, or the system refuses.
   bool Create(int32_t kind);
   // Resolves the host (a name, else a dotted address) and connects. On any failure an open
   // socket is closed, so the caller creates a new one before trying again.
-  bool Connect(const std::string &host, int32_t port);
+  bool Connect(const std::string& host, int32_t port);
   // False when no socket is open. Not graceful: the connection is reset instead of ended in
   // order.
   bool Close(bool graceful);
@@ -43,8 +43,8 @@ class VSocketSimple {
 
   // One send or receive: the bytes sent or read, 0 at the peer's orderly close (receive), or
   // kSocketError. Flags are accepted for the callers' sake; none changes the call.
-  int Send(const void *bytes, size_t length, int flags);
-  int Receive(void *buffer, size_t size, int flags);
+  int Send(const void* bytes, size_t length, int flags);
+  int Receive(void* buffer, size_t size, int flags);
   // Tests for data to read without waiting: 1 when data (or the end) waits, 0 when not,
   // kSocketError on failure.
   int IsReadable();

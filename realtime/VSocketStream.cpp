@@ -40,7 +40,7 @@ basic_VSocketBuffer::int_type basic_VSocketBuffer::underflow() {
   return traits_type::to_int_type(*gptr());
 }
 
-std::streamsize basic_VSocketBuffer::xsgetn(char_type *s, std::streamsize n) {
+std::streamsize basic_VSocketBuffer::xsgetn(char_type* s, std::streamsize n) {
   if (n <= 0) return 0;
   std::streamsize done = 0;
   // Bytes already in the get area come first.
@@ -61,8 +61,8 @@ std::streamsize basic_VSocketBuffer::xsgetn(char_type *s, std::streamsize n) {
 }
 
 int basic_VSocketBuffer::sync() {
-  const char *next = pbase();
-  const char *end = pptr();
+  const char* next = pbase();
+  const char* end = pptr();
   while (next < end) {
     const int sent = socket_->Send(next, static_cast<size_t>(end - next), 0);
     if (sent <= 0) {

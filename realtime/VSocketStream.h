@@ -25,14 +25,14 @@ class basic_VSocketBuffer : public std::streambuf {
   explicit basic_VSocketBuffer(std::shared_ptr<VSocketSimple> socket);
   ~basic_VSocketBuffer() override;
 
-  VSocketSimple &GetSocket() const { return *socket_; }
-  const std::shared_ptr<VSocketSimple> &GetSharedSocket() const { return socket_; }
+  VSocketSimple& GetSocket() const { return *socket_; }
+  const std::shared_ptr<VSocketSimple>& GetSharedSocket() const { return socket_; }
 
  protected:
   int_type overflow(int_type c) override;
   std::streamsize showmanyc() override;
   int_type underflow() override;
-  std::streamsize xsgetn(char_type *s, std::streamsize n) override;
+  std::streamsize xsgetn(char_type* s, std::streamsize n) override;
   int sync() override;
 
  private:
@@ -48,7 +48,7 @@ class basic_VSocketStream {
  public:
   explicit basic_VSocketStream(std::shared_ptr<VSocketSimple> socket)
       : buffer_(std::move(socket)) {}
-  basic_VSocketBuffer &GetBuffer() { return buffer_; }
+  basic_VSocketBuffer& GetBuffer() { return buffer_; }
 
  protected:
   basic_VSocketBuffer buffer_;
@@ -73,9 +73,9 @@ class TIODataStreamBinary {
                       std::unique_ptr<basic_VSocketOutputStream> output)
       : input_(std::move(input)), output_(std::move(output)) {}
 
-  basic_VSocketInputStream &GetInputStream() { return *input_; }
-  basic_VSocketOutputStream &GetOutputStream() { return *output_; }
-  VSocketSimple &GetSocket() { return input_->GetBuffer().GetSocket(); }
+  basic_VSocketInputStream& GetInputStream() { return *input_; }
+  basic_VSocketOutputStream& GetOutputStream() { return *output_; }
+  VSocketSimple& GetSocket() { return input_->GetBuffer().GetSocket(); }
 
  private:
   std::unique_ptr<basic_VSocketInputStream> input_;

@@ -8,11 +8,11 @@
 #include "resources/DataBarResources.h"
 #include "resources/EmbeddedFiles.h"
 #include "resources/ImportLogDialogs.h"
+#include "resources/PaneDialogs.h"
 #include "resources/ShellDialogs.h"
 #include "resources/SubjectModelDialogs.h"
-#include "resources/PaneDialogs.h"
-#include "resources/ViewerResources.h"
 #include "resources/ViewDialogs.h"
+#include "resources/ViewerResources.h"
 #include "resources/WordExportDialogs.h"
 #include "resources/strings/StringTables.h"
 
@@ -56,8 +56,8 @@ void install_program_resources() {
     plat::res::VersionInfo version;
     version.file_version = {1, 0, 0, 0};
     version.product_version = {1, 0, 0, 0};
-    version.strings = {{"ProductName", "Korvath"}, {"FileVersion", "1.0.0.0"},
-                       {"ProductVersion", "1.0.0.0"}};
+    version.strings = {
+        {"ProductName", "Korvath"}, {"FileVersion", "1.0.0.0"}, {"ProductVersion", "1.0.0.0"}};
     m.set_version(std::move(version));
   });
 }

@@ -75,8 +75,7 @@ constexpr plat::res::DialogControlEntry kRealTimeAddressControls[] = {
 // "Choose Folder": the folder tree, the chosen path and a new sub-folder's name.
 constexpr plat::res::DialogControlEntry kChooseFolderControls[] = {
     {"SysTreeView32", "", 1034,
-     style::kChild | style::kVisible | style::kBorder | style::kTabStop | 0x0007u, 7, 7, 266,
-     92},
+     style::kChild | style::kVisible | style::kBorder | style::kTabStop | 0x0007u, 7, 7, 266, 92},
     {"Static", "Current Folder:", 1045, style::kChild | style::kVisible | style::kStaticLeft, 7,
      104, 60, 8},
     {"Edit", "", 1042,
@@ -104,8 +103,8 @@ constexpr plat::res::DialogControlEntry kAboutControls[] = {
     {"Static", "", 1006, style::kChild | style::kVisible | style::kStaticLeft, 40, 70, 190, 8},
     {"Static", "", 1136, style::kChild | style::kVisible | style::kStaticLeft, 40, 82, 190, 8},
     {"Button", "OK", 1,
-     style::kChild | style::kVisible | style::kTabStop | style::kGroup | style::kDefPushButton,
-     180, 100, 50, 14},
+     style::kChild | style::kVisible | style::kTabStop | style::kGroup | style::kDefPushButton, 180,
+     100, 50, 14},
     {"Button", "Tessark...", 1170,
      style::kChild | style::kVisible | style::kTabStop | style::kPushButton, 70, 100, 50, 14},
     {"Button", "About...", 1171,

@@ -42,41 +42,41 @@ constexpr uint32_t kSeparator = plat::menu::kSeparator;
 
 constexpr plat::res::MenuTemplateEntry kViewerMenu[] = {
     {kPopup, 0, "&File"},
-      {kItem, 57601, "&Open...\tCtrl+O"},
-      {kSeparator},
-      {kPopup, 0, "Real Time"},
-        {kItem, 33181, "Connect"},
-        {kItem, 33182, "IP Address"},
-        {kItem, 33183, "Frequency"},
-      {kTemplateEnd},
-      {kSeparator},
-      {kItem, 32856, "Preferences..."},
-      {kItem, 33002, "Variable Ranges..."},
-      {kSeparator},
-      {kItem | plat::menu::kGrayed, 57616, "Recent File"},
-      {kSeparator},
-      {kItem, 57665, "E&xit"},
+    {kItem, 57601, "&Open...\tCtrl+O"},
+    {kSeparator},
+    {kPopup, 0, "Real Time"},
+    {kItem, 33181, "Connect"},
+    {kItem, 33182, "IP Address"},
+    {kItem, 33183, "Frequency"},
+    {kTemplateEnd},
+    {kSeparator},
+    {kItem, 32856, "Preferences..."},
+    {kItem, 33002, "Variable Ranges..."},
+    {kSeparator},
+    {kItem | plat::menu::kGrayed, 57616, "Recent File"},
+    {kSeparator},
+    {kItem, 57665, "E&xit"},
     {kTemplateEnd},
     {kPopup, 0, "&View"},
-      {kItem, 33010, "Title Bar\tF5"},
-      {kItem | plat::menu::kChecked, 33011, "Menu Bar\tF6"},
-      {kItem, 32839, "Time Bar\tF7"},
-      {kItem, 32838, "Data Bar\tF8"},
-      {kItem, 59392, "&Toolbar\tF10"},
-      {kItem, 59393, "&Status Bar\tF11"},
-      {kSeparator},
-      {kItem, 33168, "Toggle All\tCtrl-F5"},
-      {kSeparator},
-      {kItem, 33014, "Presentation..."},
+    {kItem, 33010, "Title Bar\tF5"},
+    {kItem | plat::menu::kChecked, 33011, "Menu Bar\tF6"},
+    {kItem, 32839, "Time Bar\tF7"},
+    {kItem, 32838, "Data Bar\tF8"},
+    {kItem, 59392, "&Toolbar\tF10"},
+    {kItem, 59393, "&Status Bar\tF11"},
+    {kSeparator},
+    {kItem, 33168, "Toggle All\tCtrl-F5"},
+    {kSeparator},
+    {kItem, 33014, "Presentation..."},
     {kTemplateEnd},
     {kPopup, 0, "&Panes"},
-      {kItem, 32777, "Remove..."},
-      {kItem, 32775, "Move..."},
-      {kSeparator},
-      {kItem, 36600, "<No Panes>"},
+    {kItem, 32777, "Remove..."},
+    {kItem, 32775, "Move..."},
+    {kSeparator},
+    {kItem, 36600, "<No Panes>"},
     {kTemplateEnd},
     {kPopup, 0, "&Help"},
-      {kItem, 57664, "&About..."},
+    {kItem, 57664, "&About..."},
     {kTemplateEnd},
 };
 
@@ -85,20 +85,34 @@ constexpr plat::res::MenuResource kMenus[] = {{ids::kViewerTemplate, kViewerMenu
 constexpr uint8_t kKey = kAccelVirtualKey;
 
 constexpr plat::res::AcceleratorEntry kViewerAccelerators[] = {
-    {kKey | kAccelAlt, 'A', 33000},       {kKey | kAccelAlt, 'D', 33001},
-    {kKey | kAccelControl, 'O', 57601},   {kKey | kAccelAlt, 'P', 33023},
-    {kKey | kAccelAlt, 'T', 33030},       {kKey, 0x28, 32780},  // Down
-    {kKey, 0x79, 59392},                  {kKey, 0x7A, 59393},  // F10, F11
-    {kKey, 0x72, 32779},                  {kKey, 0x73, 32778},  // F3, F4
-    {kKey, 0x74, 33010},                  {kKey | kAccelControl, 0x74, 33168},  // F5
-    {kKey, 0x75, 33011},                  {kKey | kAccelShift, 0x75, 57681},    // F6
-    {kKey, 0x76, 32838},                  {kKey, 0x77, 32839},  // F7, F8
-    {kKey, 0x25, 32785},                  {kKey | kAccelControl, 0x25, 33008},  // Left
-    {kKey | kAccelShift, 0x25, 1002},     {kKey, 0x22, 32778},  // Page Down
-    {kKey, 0x21, 32779},                  {kKey, 0x27, 32783},  // Page Up, Right
-    {kKey | kAccelControl, 0x27, 33007},  {kKey | kAccelShift, 0x27, 1023},
-    {kKey, 0x20, 33121},                  {kKey, 0x26, 32781},  // Space, Up
-    {kKey | kAccelAlt, 'X', 33024},       {kKey | kAccelAlt, 'Y', 33025},
+    {kKey | kAccelAlt, 'A', 33000},
+    {kKey | kAccelAlt, 'D', 33001},
+    {kKey | kAccelControl, 'O', 57601},
+    {kKey | kAccelAlt, 'P', 33023},
+    {kKey | kAccelAlt, 'T', 33030},
+    {kKey, 0x28, 32780},  // Down
+    {kKey, 0x79, 59392},
+    {kKey, 0x7A, 59393},  // F10, F11
+    {kKey, 0x72, 32779},
+    {kKey, 0x73, 32778},  // F3, F4
+    {kKey, 0x74, 33010},
+    {kKey | kAccelControl, 0x74, 33168},  // F5
+    {kKey, 0x75, 33011},
+    {kKey | kAccelShift, 0x75, 57681},  // F6
+    {kKey, 0x76, 32838},
+    {kKey, 0x77, 32839},  // F7, F8
+    {kKey, 0x25, 32785},
+    {kKey | kAccelControl, 0x25, 33008},  // Left
+    {kKey | kAccelShift, 0x25, 1002},
+    {kKey, 0x22, 32778},  // Page Down
+    {kKey, 0x21, 32779},
+    {kKey, 0x27, 32783},  // Page Up, Right
+    {kKey | kAccelControl, 0x27, 33007},
+    {kKey | kAccelShift, 0x27, 1023},
+    {kKey, 0x20, 33121},
+    {kKey, 0x26, 32781},  // Space, Up
+    {kKey | kAccelAlt, 'X', 33024},
+    {kKey | kAccelAlt, 'Y', 33025},
     {kKey | kAccelAlt, 'Z', 33026},
 };
 

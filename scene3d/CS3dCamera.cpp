@@ -15,7 +15,7 @@ constexpr double kFullTurn = 6.283185307;
 constexpr double kRadianInDegrees = 57.29577951471995;
 }  // namespace
 
-CS3dCamera::CS3dCamera(const CS3dViewAttributes &attributes) {
+CS3dCamera::CS3dCamera(const CS3dViewAttributes& attributes) {
   // The axes start as SetAttributes sets them, so that a camera without a viewport still places
   // itself with finite numbers.
   target_ = C3Vector();
@@ -30,9 +30,9 @@ CS3dCamera::~CS3dCamera() {
 
 void CS3dCamera::InitTypeName() { SetTypeName("CS3dCamera"); }
 
-void CS3dCamera::SetAttributes(const CS3dViewAttributes &a) {
+void CS3dCamera::SetAttributes(const CS3dViewAttributes& a) {
   InitTypeName();
-  plat::rm3d::Engine *engine = S3dSingleton::GetRetainedMode();
+  plat::rm3d::Engine* engine = S3dSingleton::GetRetainedMode();
   if (engine && GetFrame())
     viewport_ = engine->create_viewport(a.device, GetFrame(),
                                         plat::Rect::from_origin({a.x, a.y}, {a.width, a.height}));
@@ -74,7 +74,7 @@ void CS3dCamera::SetAttributes(const CS3dViewAttributes &a) {
   Place();
 }
 
-const CS3dCameraState &CS3dCamera::GetState() {
+const CS3dCameraState& CS3dCamera::GetState() {
   for (int i = 0; i < 3; ++i) state_.reserved[i] = reserved_[i];
   state_.yaw = yaw_;
   state_.pitch = pitch_;
@@ -89,7 +89,7 @@ const CS3dCameraState &CS3dCamera::GetState() {
   return state_;
 }
 
-void CS3dCamera::SetState(const CS3dCameraState &state) {
+void CS3dCamera::SetState(const CS3dCameraState& state) {
   for (int i = 0; i < 3; ++i) reserved_[i] = state.reserved[i];
   yaw_ = state.yaw;
   pitch_ = state.pitch;
@@ -154,7 +154,7 @@ void CS3dCamera::SetViewAngle(double degrees) {
   SetField(viewport_->front() * std::tan(degrees * kDegree * 0.5) * 2.0);
 }
 
-bool CS3dCamera::Pick(int32_t x, int32_t y, CS3dObjectList &list) {
+bool CS3dCamera::Pick(int32_t x, int32_t y, CS3dObjectList& list) {
   if (!viewport_) return false;
   plat::rm3d::Ref<plat::rm3d::PickedArray> picks = viewport_->pick(x, y);
   if (!picks) return false;
@@ -162,7 +162,7 @@ bool CS3dCamera::Pick(int32_t x, int32_t y, CS3dObjectList &list) {
   return true;
 }
 
-void CS3dCamera::SetTarget(const C3Vector &target) {
+void CS3dCamera::SetTarget(const C3Vector& target) {
   target_ = target;
   Place();
 }
@@ -196,15 +196,15 @@ void CS3dCamera::Pitch(double degrees) {
 }
 
 void CS3dCamera::Pan(double a, double b) {
-  const C3Vector &right = transform_[0];
-  const C3Vector &up = transform_[2];
+  const C3Vector& right = transform_[0];
+  const C3Vector& up = transform_[2];
   target_ = C3Vector(target_.x - (a * right.x + b * up.x), target_.y - (a * right.y + b * up.y),
                      target_.z - (a * right.z + b * up.z));
   Place();
 }
 
 double CS3dCamera::GetEyeDistance() const {
-  const C3Vector &t = transform_[3];
+  const C3Vector& t = transform_[3];
   return C3Vector(t.x - target_.x, t.y - target_.y, t.z - target_.z).Length();
 }
 
@@ -235,7 +235,7 @@ void CS3dCamera::Place() {
   C3Matrix yaw;
   yaw.Rotate(yaw_, up_);
   transform_.Multiply(yaw);
-  C3Vector &t = transform_[3];
+  C3Vector& t = transform_[3];
   t = C3Vector(t.x + target_.x, t.y + target_.y, t.z + target_.z);
   if (marker_) marker_->SetPosition(target_.x, target_.y, target_.z - 0.025);
   ApplyTransform();

@@ -41,8 +41,8 @@ struct CS3dCameraState {
 
 // What a view hands each new camera: its device, scene and the viewport's rectangle.
 struct CS3dViewAttributes {
-  plat::rm3d::Device *device = nullptr;
-  CS3dScene *scene = nullptr;
+  plat::rm3d::Device* device = nullptr;
+  CS3dScene* scene = nullptr;
   int32_t x = 0;
   int32_t y = 0;
   int32_t width = 0;
@@ -51,14 +51,14 @@ struct CS3dViewAttributes {
 
 class CS3dCamera : public CS3dNode {
  public:
-  explicit CS3dCamera(const CS3dViewAttributes &attributes);
+  explicit CS3dCamera(const CS3dViewAttributes& attributes);
   ~CS3dCamera() override;
 
   void InitTypeName() override;
 
-  void SetAttributes(const CS3dViewAttributes &attributes);
-  const CS3dCameraState &GetState();
-  void SetState(const CS3dCameraState &state);
+  void SetAttributes(const CS3dViewAttributes& attributes);
+  const CS3dCameraState& GetState();
+  void SetState(const CS3dCameraState& state);
   void ShowTarget(bool show);
   void SetHeadlight(bool on);
   void SetPerspective(bool on);
@@ -67,11 +67,11 @@ class CS3dCamera : public CS3dNode {
   void ChangeField(double delta);
   double GetViewAngle() const;
   void SetViewAngle(double degrees);
-  const C3Vector &GetUp() const { return up_; }
-  void SetUp(const C3Vector &up) { up_ = up; }
+  const C3Vector& GetUp() const { return up_; }
+  void SetUp(const C3Vector& up) { up_ = up; }
   // Fills the list's pick array with the viewport's pick at the point; false without one.
-  bool Pick(int32_t x, int32_t y, CS3dObjectList &list);
-  void SetTarget(const C3Vector &target);
+  bool Pick(int32_t x, int32_t y, CS3dObjectList& list);
+  void SetTarget(const C3Vector& target);
   void SetDistance(double distance);
   void Yaw(double degrees);
   void Pitch(double degrees);
@@ -80,7 +80,7 @@ class CS3dCamera : public CS3dNode {
   void SetFront(double distance);
   void SetBack(double distance);
 
-  const C3Vector &GetTarget() const { return target_; }
+  const C3Vector& GetTarget() const { return target_; }
   double GetDistance() const { return distance_; }
   double GetYaw() const { return yaw_; }
   double GetPitch() const { return pitch_; }
@@ -91,8 +91,8 @@ class CS3dCamera : public CS3dNode {
   bool IsHeadlightOn() const { return !headlight_detached_; }
   // The length of (the camera's position - the target).
   double GetEyeDistance() const;
-  plat::rm3d::Viewport *GetViewport() const { return viewport_.get(); }
-  CS3dDiamond *GetTargetMarker() const { return marker_; }
+  plat::rm3d::Viewport* GetViewport() const { return viewport_.get(); }
+  CS3dDiamond* GetTargetMarker() const { return marker_; }
 
  private:
   void Place();
@@ -112,7 +112,7 @@ class CS3dCamera : public CS3dNode {
   double distance_ = 10.0;
   double field_ = 0.05;
   CS3dCameraState state_;
-  CS3dDiamond *marker_ = nullptr;  // owned
+  CS3dDiamond* marker_ = nullptr;  // owned
   bool headlight_detached_ = true;
   bool target_hidden_ = true;
   bool perspective_ = true;

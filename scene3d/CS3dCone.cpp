@@ -14,7 +14,7 @@ CS3dCone::CS3dCone(double height, double radius, uint16_t sides)
   SetAttributes(height, radius);
 }
 
-CS3dCone::CS3dCone(const CS3dCone &source)
+CS3dCone::CS3dCone(const CS3dCone& source)
     : CS3dPolygonalShape(source), height_(source.height_), radius_(source.radius_) {
   InitTypeName();
 }

@@ -14,7 +14,7 @@
 class CS3dCone : public CS3dPolygonalShape {
  public:
   CS3dCone(double height, double radius, uint16_t sides);
-  CS3dCone(const CS3dCone &source);
+  CS3dCone(const CS3dCone& source);
   ~CS3dCone() override;
 
   void InitTypeName() override;

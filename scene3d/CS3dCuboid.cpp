@@ -10,7 +10,7 @@ CS3dCuboid::CS3dCuboid(double size_x, double size_y, double size_z) : CS3dPolygo
   SetAttributes(size_x, size_y, size_z);
 }
 
-CS3dCuboid::CS3dCuboid(const CS3dCuboid &source)
+CS3dCuboid::CS3dCuboid(const CS3dCuboid& source)
     : CS3dPolygonalShape(source),
       size_x_(source.size_x_),
       size_y_(source.size_y_),
@@ -23,7 +23,7 @@ CS3dCuboid::~CS3dCuboid() = default;
 
 void CS3dCuboid::InitTypeName() { SetTypeName("CS3dCuboid"); }
 
-void CS3dCuboid::SetSize(const C3Vector &size) {
+void CS3dCuboid::SetSize(const C3Vector& size) {
   size_x_ = size.x;
   size_y_ = size.y;
   size_z_ = size.z;

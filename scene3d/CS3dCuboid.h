@@ -13,13 +13,13 @@ class CS3dCuboid : public CS3dPolygonalShape {
  public:
   CS3dCuboid(double size_x, double size_y, double size_z);
   // The source's mesh and sizes.
-  CS3dCuboid(const CS3dCuboid &source);
+  CS3dCuboid(const CS3dCuboid& source);
   ~CS3dCuboid() override;
 
   void InitTypeName() override;
   C3Vector GetSize() const { return {size_x_, size_y_, size_z_}; }
   // The unit cube scaled to the sizes as given.
-  void SetSize(const C3Vector &size);
+  void SetSize(const C3Vector& size);
 
  private:
   void SetAttributes(double size_x, double size_y, double size_z);

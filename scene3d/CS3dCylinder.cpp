@@ -6,8 +6,8 @@
 #include "scene3d/S3dMemory.h"
 #include "scene3d/S3dReport.h"
 
-void S3dBuildTube(CS3dPolygonalShape &shape, double length, double radius_top, double radius_bottom,
-                  const char *location) {
+void S3dBuildTube(CS3dPolygonalShape& shape, double length, double radius_top, double radius_bottom,
+                  const char* location) {
   const int32_t n = shape.GetVertexCount() / 2;
   if (n < 3) return;
   std::vector<C3Vector> vertices;
@@ -56,7 +56,7 @@ CS3dCylinder::CS3dCylinder(double length, double radius, uint16_t sides)
   S3dBuildTube(*this, length, radius, radius, "CS3dCylinder::SetAttributes()");
 }
 
-CS3dCylinder::CS3dCylinder(const CS3dCylinder &source)
+CS3dCylinder::CS3dCylinder(const CS3dCylinder& source)
     : CS3dPolygonalShape(source), length_(source.length_), radius_(source.radius_) {
   InitTypeName();
 }
@@ -75,7 +75,7 @@ CS3dTruncatedCone::CS3dTruncatedCone(double length, double radius_top, double ra
   S3dBuildTube(*this, length, radius_top, radius_bottom, "CS3dTruncatedCone::SetAttributes()");
 }
 
-CS3dTruncatedCone::CS3dTruncatedCone(const CS3dTruncatedCone &source)
+CS3dTruncatedCone::CS3dTruncatedCone(const CS3dTruncatedCone& source)
     : CS3dPolygonalShape(source),
       length_(source.length_),
       radius_top_(source.radius_top_),

@@ -15,7 +15,7 @@
 class CS3dCylinder : public CS3dPolygonalShape {
  public:
   CS3dCylinder(double length, double radius, uint16_t sides);
-  CS3dCylinder(const CS3dCylinder &source);
+  CS3dCylinder(const CS3dCylinder& source);
   ~CS3dCylinder() override;
 
   void InitTypeName() override;
@@ -34,7 +34,7 @@ class CS3dCylinder : public CS3dPolygonalShape {
 class CS3dTruncatedCone : public CS3dPolygonalShape {
  public:
   CS3dTruncatedCone(double length, double radius_top, double radius_bottom, uint16_t sides);
-  CS3dTruncatedCone(const CS3dTruncatedCone &source);
+  CS3dTruncatedCone(const CS3dTruncatedCone& source);
   ~CS3dTruncatedCone() override;
 
   void InitTypeName() override;
@@ -51,5 +51,5 @@ class CS3dTruncatedCone : public CS3dPolygonalShape {
 
 // Builds the mesh of a cylinder or truncated cone into the shape (n = its vertex count / 2);
 // the location names the builder in an out-of-memory report.
-void S3dBuildTube(CS3dPolygonalShape &shape, double length, double radius_top, double radius_bottom,
-                  const char *location);
+void S3dBuildTube(CS3dPolygonalShape& shape, double length, double radius_top, double radius_bottom,
+                  const char* location);

@@ -6,7 +6,7 @@ CS3dDiamond::CS3dDiamond(double shape, double size) : CS3dPolygonalShape(5, 6) {
   Build(shape, size);
 }
 
-CS3dDiamond::CS3dDiamond(const CS3dDiamond &source) : CS3dPolygonalShape(source) {
+CS3dDiamond::CS3dDiamond(const CS3dDiamond& source) : CS3dPolygonalShape(source) {
   Build(source.shape_, source.size_);
 }
 

@@ -10,7 +10,7 @@
 class CS3dDiamond : public CS3dPolygonalShape {
  public:
   CS3dDiamond(double shape, double size);
-  CS3dDiamond(const CS3dDiamond &source);
+  CS3dDiamond(const CS3dDiamond& source);
   ~CS3dDiamond() override;
 
   void InitTypeName() override;

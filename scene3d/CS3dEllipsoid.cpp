@@ -56,7 +56,7 @@ CS3dEllipsoid::CS3dEllipsoid(double a, double b, double c, int32_t level)
   SetAttributes(a, b, c, level);
 }
 
-CS3dEllipsoid::CS3dEllipsoid(const CS3dEllipsoid &source)
+CS3dEllipsoid::CS3dEllipsoid(const CS3dEllipsoid& source)
     : CS3dPolygonalShape(source),
       a_(source.a_),
       b_(source.b_),
@@ -133,7 +133,7 @@ void CS3dEllipsoid::SetAttributes(double a, double b, double c, int32_t level) {
     for (int32_t s = 0; s < n; ++s) {
       const int32_t w = v == rings.Last(k) ? rings.First(k) : v + 1;
       const int32_t triangles[2][3] = {{w, v, p}, {v, w, q}};
-      for (const auto &t : triangles) {
+      for (const auto& t : triangles) {
         put(front, t[0], t[1], t[2]);
         front += 4;
         put(mirrored, mirror - t[0], mirror - t[1], mirror - t[2]);

@@ -20,7 +20,7 @@ class CS3dEllipsoid : public CS3dPolygonalShape {
   static constexpr int32_t kMaxLevel = 4;
 
   CS3dEllipsoid(double a, double b, double c, int32_t level);
-  CS3dEllipsoid(const CS3dEllipsoid &source);
+  CS3dEllipsoid(const CS3dEllipsoid& source);
   ~CS3dEllipsoid() override;
 
   void InitTypeName() override;
@@ -38,7 +38,7 @@ class CS3dEllipsoid : public CS3dPolygonalShape {
  protected:
   void SetAttributes(double a, double b, double c, int32_t level);
   // Where an out-of-memory report of the builder says it happened.
-  virtual const char *BuilderName() const { return "CS3dSphere::SetAttributes()"; }
+  virtual const char* BuilderName() const { return "CS3dSphere::SetAttributes()"; }
 
  private:
   double a_ = 0.0;

@@ -8,7 +8,7 @@
 
 namespace {
 
-C3Vector Cross(const C3Vector &a, const C3Vector &b) {
+C3Vector Cross(const C3Vector& a, const C3Vector& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
@@ -16,7 +16,7 @@ C3Vector Cross(const C3Vector &a, const C3Vector &b) {
 
 CS3dFrame::CS3dFrame() { CreateFrame(); }
 
-CS3dFrame::CS3dFrame(const CS3dFrame &source) {
+CS3dFrame::CS3dFrame(const CS3dFrame& source) {
   CreateFrame();
   transform_ = source.transform_;
   ApplyTransform();
@@ -25,7 +25,7 @@ CS3dFrame::CS3dFrame(const CS3dFrame &source) {
 CS3dFrame::~CS3dFrame() = default;
 
 void CS3dFrame::CreateFrame() {
-  plat::rm3d::Engine *engine = S3dSingleton::GetRetainedMode();
+  plat::rm3d::Engine* engine = S3dSingleton::GetRetainedMode();
   if (engine) frame_ = engine->create_frame(nullptr);
   if (!frame_) {
     S3dReportError("CS3dFrame::CS3dFrame() - CreateFrame()");
@@ -38,7 +38,7 @@ void CS3dFrame::CreateFrame() {
 
 void CS3dFrame::ApplyTransform() {
   if (!frame_) return;
-  const C3Matrix &t = transform_;
+  const C3Matrix& t = transform_;
   plat::rm3d::Matrix4 m;
   const int order[3] = {0, 2, 1};
   for (int row = 0; row < 3; ++row) {
@@ -75,30 +75,30 @@ void CS3dFrame::SetPosition(double x, double y, double z) {
 }
 
 void CS3dFrame::Translate(double dx, double dy, double dz) {
-  C3Vector &t = transform_[3];
+  C3Vector& t = transform_[3];
   t = C3Vector(t.x + dx, t.y + dy, t.z + dz);
   ApplyTransform();
 }
 
-void CS3dFrame::Transform(const C3Matrix &matrix) {
+void CS3dFrame::Transform(const C3Matrix& matrix) {
   transform_.Multiply(matrix);
   ApplyTransform();
 }
 
-void CS3dFrame::Rotate(const C3Vector &axis, double angle) {
+void CS3dFrame::Rotate(const C3Vector& axis, double angle) {
   C3Matrix rotation;
   rotation.Rotate(angle, axis);
   transform_.Multiply(rotation);
   ApplyTransform();
 }
 
-void CS3dFrame::RotateAbout(const C3Vector &axis, const C3Vector &centre, double angle) {
-  C3Vector &t = transform_[3];
+void CS3dFrame::RotateAbout(const C3Vector& axis, const C3Vector& centre, double angle) {
+  C3Vector& t = transform_[3];
   t = C3Vector(t.x - centre.x, t.y - centre.y, t.z - centre.z);
   C3Matrix rotation;
   rotation.Rotate(angle, axis);
   transform_.Multiply(rotation);
-  C3Vector &r = transform_[3];
+  C3Vector& r = transform_[3];
   r = C3Vector(r.x + centre.x, r.y + centre.y, r.z + centre.z);
   ApplyTransform();
 }
@@ -116,14 +116,14 @@ uint32_t CS3dFrame::Release() {
   return frame_->release();
 }
 
-bool CS3dFrame::AddChild(CS3dFrame *child) {
+bool CS3dFrame::AddChild(CS3dFrame* child) {
   if (!frame_ || !child || !child->frame_) return false;
   if (!frame_->add_child(child->frame_.get())) return false;
   child->ApplyTransform();
   return true;
 }
 
-bool CS3dFrame::DeleteChild(CS3dFrame *child) {
+bool CS3dFrame::DeleteChild(CS3dFrame* child) {
   if (!frame_ || !child || !child->frame_) return false;
   return frame_->delete_child(child->frame_.get());
 }
@@ -136,7 +136,7 @@ void CS3dFrame::SetTransform(const double values[12]) {
   ApplyTransform();
 }
 
-void CS3dFrame::SetTransform(const C3Matrix &matrix) {
+void CS3dFrame::SetTransform(const C3Matrix& matrix) {
   transform_ = matrix;
   ApplyTransform();
 }

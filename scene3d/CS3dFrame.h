@@ -22,8 +22,8 @@ class CS3dFrame {
  public:
   CS3dFrame();
   // A new platform frame with the source's local transform; nothing else is copied.
-  CS3dFrame(const CS3dFrame &source);
-  CS3dFrame &operator=(const CS3dFrame &) = delete;
+  CS3dFrame(const CS3dFrame& source);
+  CS3dFrame& operator=(const CS3dFrame&) = delete;
   virtual ~CS3dFrame();
 
   // Rotation rows from a direction d and an up vector u: row 0 = d x u, row 1 = d, row 2 = the
@@ -33,30 +33,30 @@ class CS3dFrame {
   virtual void SetPosition(double x, double y, double z);
   virtual void Translate(double dx, double dy, double dz);
   // The local transform followed by the matrix.
-  virtual void Transform(const C3Matrix &matrix);
+  virtual void Transform(const C3Matrix& matrix);
   // Turns about the axis through the parent's origin (the translation turns too).
-  virtual void Rotate(const C3Vector &axis, double angle);
+  virtual void Rotate(const C3Vector& axis, double angle);
   // Turns about the axis through the centre (in the parent's space).
-  virtual void RotateAbout(const C3Vector &axis, const C3Vector &centre, double angle);
+  virtual void RotateAbout(const C3Vector& axis, const C3Vector& centre, double angle);
   // The platform frame's count after the call. Release never drops the reference the frame
   // itself holds: without a matching AddRef it only answers the count.
   virtual uint32_t AddRef();
   virtual uint32_t Release();
-  virtual bool AddChild(CS3dFrame *child);
-  virtual bool DeleteChild(CS3dFrame *child);
+  virtual bool AddChild(CS3dFrame* child);
+  virtual bool DeleteChild(CS3dFrame* child);
   virtual void InitTypeName();
 
   // Twelve doubles: rotation rows 0 to 2, then the translation row.
   void SetTransform(const double values[12]);
-  void SetTransform(const C3Matrix &matrix);
-  const C3Matrix &GetTransform() const { return transform_; }
-  bool IsType(const std::string &type_name) const { return type_name_ == type_name; }
-  const std::string &GetTypeName() const { return type_name_; }
-  plat::rm3d::Frame *GetFrame() const { return frame_.get(); }
+  void SetTransform(const C3Matrix& matrix);
+  const C3Matrix& GetTransform() const { return transform_; }
+  bool IsType(const std::string& type_name) const { return type_name_ == type_name; }
+  const std::string& GetTypeName() const { return type_name_; }
+  plat::rm3d::Frame* GetFrame() const { return frame_.get(); }
   int32_t GetOwnReferenceCount() const { return references_; }
 
  protected:
-  void SetTypeName(const char *name) { type_name_ = name; }
+  void SetTypeName(const char* name) { type_name_ = name; }
   // Hands the local transform to the platform frame.
   void ApplyTransform();
 

@@ -12,9 +12,9 @@ CS3dLight::~CS3dLight() {
 
 void CS3dLight::InitTypeName() { SetTypeName("CS3dLight"); }
 
-void CS3dLight::CreateLight(bool directional, const char *class_name) {
+void CS3dLight::CreateLight(bool directional, const char* class_name) {
   const std::string where = std::string(class_name) + "::" + class_name + "()";
-  plat::rm3d::Engine *engine = S3dSingleton::GetRetainedMode();
+  plat::rm3d::Engine* engine = S3dSingleton::GetRetainedMode();
   if (engine) {
     light_ = engine->create_light_rgb(
         directional ? plat::rm3d::LightType::kDirectional : plat::rm3d::LightType::kPoint, 1.0f,

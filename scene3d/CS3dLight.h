@@ -21,12 +21,12 @@ class CS3dLight : public CS3dNode {
   // A positive fraction of full strength (the constant attenuation becomes 1 / intensity).
   virtual void SetIntensity(double intensity);
 
-  plat::rm3d::Light *GetLight() const { return light_.get(); }
+  plat::rm3d::Light* GetLight() const { return light_.get(); }
 
  protected:
   CS3dLight() = default;
   // Makes the platform light of the kind and hangs it on the node's frame.
-  void CreateLight(bool directional, const char *class_name);
+  void CreateLight(bool directional, const char* class_name);
 
  private:
   plat::rm3d::Ref<plat::rm3d::Light> light_;

@@ -14,11 +14,11 @@ CS3dMaterial::CS3dMaterial(uint32_t colour, uint32_t emissive, uint32_t specular
   SetAttributes(colour, emissive, specular, power);
 }
 
-CS3dMaterial::CS3dMaterial(const CS3dMaterial &source) {
+CS3dMaterial::CS3dMaterial(const CS3dMaterial& source) {
   SetAttributes(source.colour_, source.emissive_, source.specular_, source.power_);
 }
 
-CS3dMaterial &CS3dMaterial::operator=(const CS3dMaterial &source) {
+CS3dMaterial& CS3dMaterial::operator=(const CS3dMaterial& source) {
   if (this != &source)
     SetAttributes(source.colour_, source.emissive_, source.specular_, source.power_);
   return *this;
@@ -29,7 +29,7 @@ CS3dMaterial::~CS3dMaterial() = default;
 void CS3dMaterial::SetAttributes(uint32_t colour, uint32_t emissive, uint32_t specular,
                                  double power) {
   if (!material_) {
-    plat::rm3d::Engine *engine = S3dSingleton::GetRetainedMode();
+    plat::rm3d::Engine* engine = S3dSingleton::GetRetainedMode();
     if (engine) material_ = engine->create_material(static_cast<float>(power));
     if (!material_) {
       S3dReportError("CS3dMaterial::SetAttributes() - CreateMaterial()");

@@ -16,9 +16,9 @@ class Material;
 class CS3dMaterial {
  public:
   CS3dMaterial(uint32_t colour, uint32_t emissive, uint32_t specular, double power);
-  CS3dMaterial(const CS3dMaterial &source);
+  CS3dMaterial(const CS3dMaterial& source);
   // Takes the source's values and keeps its own platform material.
-  CS3dMaterial &operator=(const CS3dMaterial &source);
+  CS3dMaterial& operator=(const CS3dMaterial& source);
   ~CS3dMaterial();
 
   // Makes the platform material when there is none (an error report when that fails, and
@@ -33,7 +33,7 @@ class CS3dMaterial {
   uint32_t GetEmissive() const { return emissive_; }
   uint32_t GetSpecular() const { return specular_; }
   double GetPower() const { return power_; }
-  plat::rm3d::Material *GetMaterial() const { return material_.get(); }
+  plat::rm3d::Material* GetMaterial() const { return material_.get(); }
 
  private:
   plat::rm3d::Ref<plat::rm3d::Material> material_;

@@ -15,12 +15,12 @@ void CS3dObjectList::FreeAll() {
   entries_.clear();
 }
 
-bool CS3dObjectList::Append(CS3dPrimitive *primitive) {
+bool CS3dObjectList::Append(CS3dPrimitive* primitive) {
   entries_.push_back(primitive);
   return true;
 }
 
-CS3dPrimitive *CS3dObjectList::GetAt(int32_t index) const {
+CS3dPrimitive* CS3dObjectList::GetAt(int32_t index) const {
   if (index < 0 || index >= GetCount()) return nullptr;
   return entries_[static_cast<size_t>(index)];
 }

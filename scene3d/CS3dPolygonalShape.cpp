@@ -10,7 +10,7 @@ CS3dPolygonalShape::CS3dPolygonalShape(int32_t vertex_count, int32_t face_count)
   SetAttributes(face_count);
 }
 
-CS3dPolygonalShape::CS3dPolygonalShape(const CS3dPolygonalShape &source) : CS3dVertexShape(source) {
+CS3dPolygonalShape::CS3dPolygonalShape(const CS3dPolygonalShape& source) : CS3dVertexShape(source) {
   SetAttributes(source.face_count_);
   CopyFaces(source);
 }
@@ -22,7 +22,7 @@ void CS3dPolygonalShape::InitTypeName() { SetTypeName("CS3dPolygonalShape"); }
 void CS3dPolygonalShape::SetAttributes(int32_t face_count) {
   InitTypeName();
   faces_.clear();
-  plat::rm3d::MeshBuilder *mesh = GetMeshBuilder();
+  plat::rm3d::MeshBuilder* mesh = GetMeshBuilder();
   try {
     for (int32_t k = 0; mesh && k < face_count; ++k) {
       plat::rm3d::Ref<plat::rm3d::Face> face = mesh->create_face();
@@ -32,7 +32,7 @@ void CS3dPolygonalShape::SetAttributes(int32_t face_count) {
       }
       faces_.push_back(std::move(face));
     }
-  } catch (const std::bad_alloc &) {
+  } catch (const std::bad_alloc&) {
     S3dReportOutOfMemory("CS3dPolygonalShape::SetAttributes()");
   }
   face_count_ = static_cast<int32_t>(faces_.size());
@@ -45,7 +45,7 @@ void CS3dPolygonalShape::SetFaces(int32_t face_count, std::span<const int32_t> i
   size_t at = 0;
   int32_t largest = 0;
   for (int32_t k = 0; k < face_count && at < indices.size(); ++k) {
-    plat::rm3d::Face *face = k < face_count_ ? faces_[static_cast<size_t>(k)].get() : nullptr;
+    plat::rm3d::Face* face = k < face_count_ ? faces_[static_cast<size_t>(k)].get() : nullptr;
     int32_t size = 0;
     bool failed = false;
     for (; at < indices.size() && indices[at] != -1; ++at, ++size) {
@@ -61,11 +61,11 @@ void CS3dPolygonalShape::SetFaces(int32_t face_count, std::span<const int32_t> i
   NoteFaceSizes(largest, static_cast<int32_t>(at));
 }
 
-void CS3dPolygonalShape::CopyFaces(const CS3dPolygonalShape &source) {
+void CS3dPolygonalShape::CopyFaces(const CS3dPolygonalShape& source) {
   int32_t largest = 0, index_count = 0;
   const size_t n = std::min(faces_.size(), source.faces_.size());
   for (size_t k = 0; k < n; ++k) {
-    const plat::rm3d::Face &from = *source.faces_[k];
+    const plat::rm3d::Face& from = *source.faces_[k];
     for (int32_t i = 0; i < from.vertex_count(); ++i) {
       const int32_t index = from.vertex_index(i);
       if (!faces_[k]->add_vertex_and_normal_indexed(index, index)) {
@@ -85,10 +85,10 @@ void CS3dPolygonalShape::NoteFaceSizes(int32_t largest, int32_t index_count) {
   index_buffer_.assign(static_cast<size_t>(largest) + 1, -1);
 }
 
-const int32_t *CS3dPolygonalShape::GetFaceIndices(int32_t face, int32_t &count) {
+const int32_t* CS3dPolygonalShape::GetFaceIndices(int32_t face, int32_t& count) {
   count = 0;
   if (face < 0 || face >= face_count_) return nullptr;
-  const plat::rm3d::Face &f = *faces_[static_cast<size_t>(face)];
+  const plat::rm3d::Face& f = *faces_[static_cast<size_t>(face)];
   index_buffer_.assign(static_cast<size_t>(f.vertex_count()) + 1, -1);
   for (int32_t i = 0; i < f.vertex_count(); ++i)
     index_buffer_[static_cast<size_t>(i)] = f.vertex_index(i);

@@ -18,17 +18,17 @@
 class CS3dPolygonalShape : public CS3dVertexShape {
  public:
   CS3dPolygonalShape(int32_t vertex_count, int32_t face_count);
-  CS3dPolygonalShape(const CS3dPolygonalShape &source);
+  CS3dPolygonalShape(const CS3dPolygonalShape& source);
   ~CS3dPolygonalShape() override;
 
   void InitTypeName() override;
   int32_t GetFaceCount() const override { return face_count_; }
   int32_t GetIndexCount() override { return index_count_; }
-  const int32_t *GetFaceIndices(int32_t face, int32_t &count) override;
+  const int32_t* GetFaceIndices(int32_t face, int32_t& count) override;
 
   void SetAttributes(int32_t face_count);
   void SetFaces(int32_t face_count, std::span<const int32_t> indices);
-  void CopyFaces(const CS3dPolygonalShape &source);
+  void CopyFaces(const CS3dPolygonalShape& source);
   void SetFaceColour(int32_t face, uint32_t colour);
   void SetFacesColour(int32_t first, int32_t count, uint32_t colour);
   int32_t GetLargestFace() const { return largest_face_; }

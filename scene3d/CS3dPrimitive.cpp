@@ -2,7 +2,7 @@
 
 CS3dPrimitive::CS3dPrimitive() { InitTypeName(); }
 
-CS3dPrimitive::CS3dPrimitive(const CS3dPrimitive &source) : CS3dNode(source) {
+CS3dPrimitive::CS3dPrimitive(const CS3dPrimitive& source) : CS3dNode(source) {
   InitTypeName();
   // The copy stands in the source's scene without hanging in its tree.
   CS3dNode::SetScene(source.GetScene(), -1);
@@ -17,11 +17,11 @@ void CS3dPrimitive::SetPickable(bool pickable, int32_t depth) {
   CS3dNode::SetPickable(pickable, depth);
 }
 
-CS3dPrimitive *CS3dPrimitive::MatchFrame(const plat::rm3d::Frame *frame) {
+CS3dPrimitive* CS3dPrimitive::MatchFrame(const plat::rm3d::Frame* frame) {
   return pickable_ && frame && frame == GetFrame() ? this : nullptr;
 }
 
-CS3dPrimitive *CS3dPrimitive::FindPrimitive(const plat::rm3d::Frame *frame) {
-  if (CS3dPrimitive *self = MatchFrame(frame)) return self;
+CS3dPrimitive* CS3dPrimitive::FindPrimitive(const plat::rm3d::Frame* frame) {
+  if (CS3dPrimitive* self = MatchFrame(frame)) return self;
   return CS3dNode::FindPrimitive(frame);
 }

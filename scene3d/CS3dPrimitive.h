@@ -11,18 +11,18 @@ class CS3dPrimitive : public CS3dNode {
  public:
   CS3dPrimitive();
   // Copies the frame part and the scene; the copy is pickable and white.
-  CS3dPrimitive(const CS3dPrimitive &source);
+  CS3dPrimitive(const CS3dPrimitive& source);
   ~CS3dPrimitive() override;
 
   void InitTypeName() override;
   void SetPickable(bool pickable, int32_t depth) override;
-  CS3dPrimitive *FindPrimitive(const plat::rm3d::Frame *frame) override;
+  CS3dPrimitive* FindPrimitive(const plat::rm3d::Frame* frame) override;
 
   bool IsPickable() const { return pickable_; }
   uint32_t GetColour() const { return colour_; }
 
  protected:
-  CS3dPrimitive *MatchFrame(const plat::rm3d::Frame *frame) override;
+  CS3dPrimitive* MatchFrame(const plat::rm3d::Frame* frame) override;
   void StoreColour(uint32_t colour) { colour_ = colour; }
 
  private:

@@ -5,7 +5,7 @@ CS3dSphere::CS3dSphere(double radius, int32_t level)
   InitTypeName();
 }
 
-CS3dSphere::CS3dSphere(const CS3dSphere &source) : CS3dEllipsoid(source), radius_(source.radius_) {
+CS3dSphere::CS3dSphere(const CS3dSphere& source) : CS3dEllipsoid(source), radius_(source.radius_) {
   InitTypeName();
 }
 

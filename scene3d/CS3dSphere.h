@@ -11,7 +11,7 @@
 class CS3dSphere : public CS3dEllipsoid {
  public:
   CS3dSphere(double radius, int32_t level);
-  CS3dSphere(const CS3dSphere &source);
+  CS3dSphere(const CS3dSphere& source);
   ~CS3dSphere() override;
 
   void InitTypeName() override;

@@ -9,10 +9,10 @@
 #include "scene3d/S3dSingleton.h"
 
 namespace {
-plat::rm3d::Vec3 ToPlatform(const C3Vector &v) {
+plat::rm3d::Vec3 ToPlatform(const C3Vector& v) {
   return {static_cast<float>(v.x), static_cast<float>(v.z), static_cast<float>(v.y)};
 }
-C3Vector FromPlatform(const plat::rm3d::Vec3 &v) {
+C3Vector FromPlatform(const plat::rm3d::Vec3& v) {
   return {static_cast<double>(v.x), static_cast<double>(v.z), static_cast<double>(v.y)};
 }
 }  // namespace
@@ -21,7 +21,7 @@ CS3dVertexShape::CS3dVertexShape(int32_t vertex_count, int32_t normal_count, int
   SetAttributes(vertex_count, normal_count, face_count);
 }
 
-CS3dVertexShape::CS3dVertexShape(const CS3dVertexShape &source) : CS3dPrimitive(source) {
+CS3dVertexShape::CS3dVertexShape(const CS3dVertexShape& source) : CS3dPrimitive(source) {
   SetAttributes(source.vertex_count_, source.vertex_count_, source.GetFaceCount());
   CopyVertices(source);
 }
@@ -35,7 +35,7 @@ void CS3dVertexShape::SetAttributes(int32_t vertex_count, int32_t normal_count,
   InitTypeName();
   unit_size_ = C3Vector(1.0, 1.0, 1.0);
   current_scale_ = C3Vector(1.0, 1.0, 1.0);
-  plat::rm3d::Engine *engine = S3dSingleton::GetRetainedMode();
+  plat::rm3d::Engine* engine = S3dSingleton::GetRetainedMode();
   mesh_ = engine ? engine->create_mesh_builder() : nullptr;
   if (!mesh_) {
     S3dReportError("CS3dVertexShape::SetAttributes() - CreateMeshBuilder()");
@@ -56,7 +56,7 @@ void CS3dVertexShape::SetAttributes(int32_t vertex_count, int32_t normal_count,
     }
     for (int32_t i = 0; i < vertex_count; ++i) mesh_->add_vertex({});
     for (int32_t i = 0; i < normal_count; ++i) mesh_->add_normal({});
-  } catch (const std::bad_alloc &) {
+  } catch (const std::bad_alloc&) {
     S3dReportOutOfMemory("CS3dVertexShape::SetAttributes()");
     vertex_count_ = normal_count_ = 0;
     return;
@@ -98,8 +98,8 @@ void CS3dVertexShape::KeepUnflattened() {
   if (current_scale_.x == 0.0 || current_scale_.y == 0.0 || current_scale_.z == 0.0) return;
   try {
     unflattened_.reserve(mesh_->vertices().size());
-    for (const plat::rm3d::Vec3 &v : mesh_->vertices()) unflattened_.push_back(FromPlatform(v));
-  } catch (const std::bad_alloc &) {
+    for (const plat::rm3d::Vec3& v : mesh_->vertices()) unflattened_.push_back(FromPlatform(v));
+  } catch (const std::bad_alloc&) {
     unflattened_.clear();
     S3dReportOutOfMemory("CS3dVertexShape::Scale()");
     return;
@@ -141,7 +141,7 @@ void CS3dVertexShape::SetVisible(bool visible, int32_t depth) {
   CS3dNode::SetVisible(visible, depth);
 }
 
-void CS3dVertexShape::SetMaterial(CS3dMaterial *material, int32_t depth) {
+void CS3dVertexShape::SetMaterial(CS3dMaterial* material, int32_t depth) {
   if (material) {
     StoreColour(material->GetColour());
     if (mesh_) {
@@ -162,11 +162,11 @@ int32_t CS3dVertexShape::GetIndexCount() {
     return 0;
   }
   int32_t count = 0;
-  for (const auto &face : faces) count += face->vertex_count() + 1;
+  for (const auto& face : faces) count += face->vertex_count() + 1;
   return count;
 }
 
-const int32_t *CS3dVertexShape::GetFaceIndices(int32_t face, int32_t &count) {
+const int32_t* CS3dVertexShape::GetFaceIndices(int32_t face, int32_t& count) {
   count = 0;
   if (!mesh_) return nullptr;
   if (!faces_fetched_) {
@@ -174,7 +174,7 @@ const int32_t *CS3dVertexShape::GetFaceIndices(int32_t face, int32_t &count) {
     faces_fetched_ = true;
   }
   if (face < 0 || face >= static_cast<int32_t>(face_array_.size())) return nullptr;
-  const plat::rm3d::Face &f = *face_array_[static_cast<size_t>(face)];
+  const plat::rm3d::Face& f = *face_array_[static_cast<size_t>(face)];
   index_buffer_.clear();
   for (int32_t i = 0; i < f.vertex_count(); ++i) index_buffer_.push_back(f.vertex_index(i));
   index_buffer_.push_back(-1);
@@ -188,11 +188,11 @@ void CS3dVertexShape::TranslateVertices(double dx, double dy, double dz) {
     mesh_->translate(static_cast<float>(dx), static_cast<float>(dz), static_cast<float>(dy));
 }
 
-bool CS3dVertexShape::SaveToFile(const std::string &file_name) {
+bool CS3dVertexShape::SaveToFile(const std::string& file_name) {
   return mesh_ && mesh_->save(file_name);
 }
 
-void CS3dVertexShape::SetVertex(int32_t index, const C3Vector &point) {
+void CS3dVertexShape::SetVertex(int32_t index, const C3Vector& point) {
   if (!mesh_) return;
   unflattened_.clear();
   if (!mesh_->set_vertex(index, ToPlatform(point))) {
@@ -202,7 +202,7 @@ void CS3dVertexShape::SetVertex(int32_t index, const C3Vector &point) {
   if (index == vertex_count_) ++vertex_count_;
 }
 
-int32_t CS3dVertexShape::SetNormal(int32_t index, const C3Vector &vector) {
+int32_t CS3dVertexShape::SetNormal(int32_t index, const C3Vector& vector) {
   if (!mesh_) return 0;
   if (!mesh_->set_normal(index, ToPlatform(vector))) {
     S3dReportError("CS3dVertexShape::SetNormal() - SetNormal()");
@@ -212,15 +212,15 @@ int32_t CS3dVertexShape::SetNormal(int32_t index, const C3Vector &vector) {
   return normal_count_;
 }
 
-void CS3dVertexShape::SetVertices(int32_t first, int32_t count, const C3Vector *points) {
+void CS3dVertexShape::SetVertices(int32_t first, int32_t count, const C3Vector* points) {
   for (int32_t i = 0; i < count; ++i) SetVertex(first + i, points[i]);
 }
 
-void CS3dVertexShape::SetNormals(int32_t first, int32_t count, const C3Vector *vectors) {
+void CS3dVertexShape::SetNormals(int32_t first, int32_t count, const C3Vector* vectors) {
   for (int32_t i = 0; i < count; ++i) SetNormal(first + i, vectors[i]);
 }
 
-void CS3dVertexShape::CopyVertices(const CS3dVertexShape &source) {
+void CS3dVertexShape::CopyVertices(const CS3dVertexShape& source) {
   if (!mesh_ || !source.mesh_) return;
   unflattened_.clear();
   std::vector<plat::rm3d::Vec3> vertices, normals;
@@ -242,8 +242,8 @@ void CS3dVertexShape::CopyVertices(const CS3dVertexShape &source) {
   }
 }
 
-bool CS3dVertexShape::GetVerticesAndNormals(int32_t vertex_count, C3Vector *points,
-                                            int32_t normal_count, C3Vector *vectors) const {
+bool CS3dVertexShape::GetVerticesAndNormals(int32_t vertex_count, C3Vector* points,
+                                            int32_t normal_count, C3Vector* vectors) const {
   if (!mesh_) return false;
   std::vector<plat::rm3d::Vec3> vertices, normals;
   if (!mesh_->get_vertices(vertex_count, vertices, normal_count, normals)) return false;

@@ -28,7 +28,7 @@ class CS3dVertexShape : public CS3dPrimitive {
  public:
   CS3dVertexShape(int32_t vertex_count, int32_t normal_count, int32_t face_count);
   // The source's vertices and normals in a mesh of its own (faces are the polygonal shape's).
-  CS3dVertexShape(const CS3dVertexShape &source);
+  CS3dVertexShape(const CS3dVertexShape& source);
   ~CS3dVertexShape() override;
 
   void InitTypeName() override;
@@ -36,25 +36,25 @@ class CS3dVertexShape : public CS3dPrimitive {
   void Scale(double sx, double sy, double sz, int32_t depth) override;
   void SetColour(uint32_t colour, int32_t depth) override;
   void SetVisible(bool visible, int32_t depth) override;
-  void SetMaterial(CS3dMaterial *material, int32_t depth) override;
+  void SetMaterial(CS3dMaterial* material, int32_t depth) override;
   virtual int32_t GetFaceCount() const;
   // Length of the face list in its -1-terminated form.
   virtual int32_t GetIndexCount();
   // A face's vertex indices followed by -1, valid until the next call; null for a face the
   // shape does not have.
-  virtual const int32_t *GetFaceIndices(int32_t face, int32_t &count);
+  virtual const int32_t* GetFaceIndices(int32_t face, int32_t& count);
   // Moves the vertices themselves, not the frame.
   virtual void TranslateVertices(double dx, double dy, double dz);
-  virtual bool SaveToFile(const std::string &file_name);
+  virtual bool SaveToFile(const std::string& file_name);
 
   void SetAttributes(int32_t vertex_count, int32_t normal_count, int32_t face_count);
-  void SetVertex(int32_t index, const C3Vector &point);
-  int32_t SetNormal(int32_t index, const C3Vector &vector);
-  void SetVertices(int32_t first, int32_t count, const C3Vector *points);
-  void SetNormals(int32_t first, int32_t count, const C3Vector *vectors);
-  void CopyVertices(const CS3dVertexShape &source);
-  bool GetVerticesAndNormals(int32_t vertex_count, C3Vector *points, int32_t normal_count,
-                             C3Vector *vectors) const;
+  void SetVertex(int32_t index, const C3Vector& point);
+  int32_t SetNormal(int32_t index, const C3Vector& vector);
+  void SetVertices(int32_t first, int32_t count, const C3Vector* points);
+  void SetNormals(int32_t first, int32_t count, const C3Vector* vectors);
+  void CopyVertices(const CS3dVertexShape& source);
+  bool GetVerticesAndNormals(int32_t vertex_count, C3Vector* points, int32_t normal_count,
+                             C3Vector* vectors) const;
   int32_t GetVertexCount() const;
   int32_t GetNormalCount() const { return GetVertexCount(); }
   void GenerateNormals();
@@ -62,9 +62,9 @@ class CS3dVertexShape : public CS3dPrimitive {
 
   bool IsShown() const { return shown_; }
   int32_t GetDrawMode() const { return draw_mode_; }
-  const C3Vector &GetUnitSize() const { return unit_size_; }
-  const C3Vector &GetCurrentScale() const { return current_scale_; }
-  plat::rm3d::MeshBuilder *GetMeshBuilder() const { return mesh_.get(); }
+  const C3Vector& GetUnitSize() const { return unit_size_; }
+  const C3Vector& GetCurrentScale() const { return current_scale_; }
+  plat::rm3d::MeshBuilder* GetMeshBuilder() const { return mesh_.get(); }
 
  private:
   bool shown_ = false;

@@ -16,7 +16,7 @@ class CSolid3DDoc : public plat::fw::Document {
   CSolid3DDoc();
   ~CSolid3DDoc() override;
 
-  CS3dScene *GetScene() const { return scene_.get(); }
+  CS3dScene* GetScene() const { return scene_.get(); }
 
  private:
   std::unique_ptr<CS3dScene> scene_;

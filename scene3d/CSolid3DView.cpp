@@ -39,8 +39,8 @@ int32_t CSolid3DView::OffscreenWidth(int32_t width) {
   return w;
 }
 
-CS3dScene *CSolid3DView::GetScene() {
-  auto *doc = dynamic_cast<CSolid3DDoc *>(document());
+CS3dScene* CSolid3DView::GetScene() {
+  auto* doc = dynamic_cast<CSolid3DDoc*>(document());
   scene_ = doc ? doc->GetScene() : nullptr;
   return scene_;
 }
@@ -54,7 +54,7 @@ void CSolid3DView::on_initial_update() {
 }
 
 bool CSolid3DView::CreateSurfaces(int32_t width, int32_t height) {
-  plat::rm3d::Display *display = S3dSingleton::GetDirectDraw();
+  plat::rm3d::Display* display = S3dSingleton::GetDirectDraw();
   if (!display || width <= 0 || height <= 0) return false;
   width_ = static_cast<uint32_t>(width);
   height_ = static_cast<uint32_t>(height);
@@ -74,8 +74,8 @@ bool CSolid3DView::CreateClipper() {
 }
 
 bool CSolid3DView::CreateDevice() {
-  plat::rm3d::Display *display = S3dSingleton::GetDirectDraw();
-  plat::rm3d::Engine *engine = S3dSingleton::GetRetainedMode();
+  plat::rm3d::Display* display = S3dSingleton::GetDirectDraw();
+  plat::rm3d::Engine* engine = S3dSingleton::GetRetainedMode();
   if (!display || !engine || !offscreen_) return false;
   device_ = engine->create_device_from_surface(display, offscreen_.get());
   return static_cast<bool>(device_);
@@ -84,7 +84,7 @@ bool CSolid3DView::CreateDevice() {
 void CSolid3DView::SetDeviceQuality() {
   if (!device_) return;
   device_->set_quality(137);
-  plat::rm3d::Engine *engine = S3dSingleton::GetRetainedMode();
+  plat::rm3d::Engine* engine = S3dSingleton::GetRetainedMode();
   switch (kBitsPerPixel) {
     case 8:
       device_->set_dither(false);
@@ -146,7 +146,7 @@ void CSolid3DView::Resize(uint32_t type, int32_t width, int32_t height) {
   OnSize(type, width, height);
   std::unique_ptr<CS3dCamera> camera = CreateCamera(0, 0, width, height);
   if (!camera) return;
-  CS3dCamera *placed = camera.get();
+  CS3dCamera* placed = camera.get();
   if (AddCamera(camera)) placed->SetState(state);
 }
 
@@ -163,15 +163,15 @@ std::unique_ptr<CS3dCamera> CSolid3DView::CreateCamera(int32_t x, int32_t y, int
   return camera;
 }
 
-bool CSolid3DView::AddCamera(std::unique_ptr<CS3dCamera> &camera) {
+bool CSolid3DView::AddCamera(std::unique_ptr<CS3dCamera>& camera) {
   if (!camera || camera_count_ >= kMaxCameras) return false;
-  CS3dCamera *added = camera.release();
+  CS3dCamera* added = camera.release();
   cameras_[static_cast<size_t>(camera_count_++)] = added;
-  if (CS3dScene *scene = GetScene()) scene->AttachNode(added);
+  if (CS3dScene* scene = GetScene()) scene->AttachNode(added);
   return true;
 }
 
-bool CSolid3DView::RemoveCamera(CS3dCamera *camera) {
+bool CSolid3DView::RemoveCamera(CS3dCamera* camera) {
   auto end = cameras_.begin() + camera_count_;
   auto it = std::find(cameras_.begin(), end, camera);
   if (!camera || it == end) return false;
@@ -182,7 +182,7 @@ bool CSolid3DView::RemoveCamera(CS3dCamera *camera) {
   return true;
 }
 
-CS3dCamera *CSolid3DView::GetCamera(int32_t index) const {
+CS3dCamera* CSolid3DView::GetCamera(int32_t index) const {
   if (index < 0 || index >= camera_count_) return nullptr;
   return cameras_[static_cast<size_t>(index)];
 }
@@ -194,9 +194,9 @@ std::unique_ptr<CS3dObjectList> CSolid3DView::Pick(plat::Point point) {
     return nullptr;
   }
   list->Clear();
-  CS3dCamera *camera = GetCamera(active_camera_);
+  CS3dCamera* camera = GetCamera(active_camera_);
   const bool picked = camera && camera->Pick(point.x, point.y, *list);
-  CS3dScene *scene = picked ? GetScene() : nullptr;
+  CS3dScene* scene = picked ? GetScene() : nullptr;
   if (!scene || scene->CollectPicks(*list) == 0) {
     list->FreeAll();
     return nullptr;
@@ -205,9 +205,9 @@ std::unique_ptr<CS3dObjectList> CSolid3DView::Pick(plat::Point point) {
 }
 
 plat::HResult CSolid3DView::Present() {
-  plat::rm3d::Engine *engine = S3dSingleton::GetRetainedMode();
+  plat::rm3d::Engine* engine = S3dSingleton::GetRetainedMode();
   if (GetScene() && engine) engine->tick(1.0f);
-  for (plat::rm3d::Surface *s : {primary_.get(), offscreen_.get()}) {
+  for (plat::rm3d::Surface* s : {primary_.get(), offscreen_.get()}) {
     if (s && s->is_lost()) s->restore();
   }
   if (!primary_ || !offscreen_) return plat::kFail;
@@ -224,7 +224,7 @@ plat::HResult CSolid3DView::Present() {
 }
 
 int32_t CSolid3DView::SetBackgroundColour(uint32_t colour) {
-  CS3dScene *scene = GetScene();
+  CS3dScene* scene = GetScene();
   if (scene && scene->GetRoot() && scene->GetRoot()->GetFrame())
     scene->GetRoot()->GetFrame()->set_scene_background(S3dPackColour(colour));
   return 0;
@@ -259,7 +259,7 @@ plat::ui::LResult CSolid3DView::window_proc(uint32_t message, plat::ui::WParam w
       return r;
     }
     case msg::kEraseBkgnd: {
-      plat::gfx::DeviceContext *dc = reinterpret_cast<plat::gfx::DeviceContext *>(wparam);
+      plat::gfx::DeviceContext* dc = reinterpret_cast<plat::gfx::DeviceContext*>(wparam);
       if (dc) dc->fill_rect(client_rect(), plat::gfx::Brush::solid(0x000000));
       return 1;
     }

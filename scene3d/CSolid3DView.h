@@ -39,9 +39,9 @@ class CSolid3DView : public plat::fw::View {
 
   void on_initial_update() override;
   // All drawing goes through the platform.
-  void on_draw(plat::gfx::DeviceContext &) override {}
+  void on_draw(plat::gfx::DeviceContext&) override {}
   // The document's scene, remembered.
-  virtual CS3dScene *GetScene();
+  virtual CS3dScene* GetScene();
   // Rebuilds the surfaces and the device at the size, and the first camera on them with its
   // state.
   virtual void Resize(uint32_t type, int32_t width, int32_t height);
@@ -50,10 +50,10 @@ class CSolid3DView : public plat::fw::View {
   std::unique_ptr<CS3dCamera> CreateCamera(int32_t x, int32_t y, int32_t width, int32_t height);
   // Takes the camera and attaches it under the scene's root; false for an eleventh, which the
   // caller keeps.
-  bool AddCamera(std::unique_ptr<CS3dCamera> &camera);
+  bool AddCamera(std::unique_ptr<CS3dCamera>& camera);
   // Deletes the camera; false when it is not the view's.
-  bool RemoveCamera(CS3dCamera *camera);
-  CS3dCamera *GetCamera(int32_t index) const;
+  bool RemoveCamera(CS3dCamera* camera);
+  CS3dCamera* GetCamera(int32_t index) const;
   int32_t GetCameraCount() const { return camera_count_; }
   int32_t GetActiveCamera() const { return active_camera_; }
   void SetActiveCamera(int32_t index) { active_camera_ = index; }
@@ -63,8 +63,8 @@ class CSolid3DView : public plat::fw::View {
   plat::HResult Present();
   int32_t SetBackgroundColour(uint32_t colour);
 
-  plat::rm3d::Device *GetDevice() const { return device_.get(); }
-  plat::rm3d::Surface *GetOffscreenSurface() const { return offscreen_.get(); }
+  plat::rm3d::Device* GetDevice() const { return device_.get(); }
+  plat::rm3d::Surface* GetOffscreenSurface() const { return offscreen_.get(); }
   uint32_t GetWidth() const { return width_; }
   uint32_t GetHeight() const { return height_; }
   // The width of an off-screen surface for a view of the width.
@@ -83,10 +83,10 @@ class CSolid3DView : public plat::fw::View {
   void ReleasePlatform();
   void DeleteCameras();
 
-  std::array<CS3dCamera *, kMaxCameras> cameras_{};  // owned
+  std::array<CS3dCamera*, kMaxCameras> cameras_{};  // owned
   int32_t camera_count_ = 0;
   int32_t active_camera_ = 0;
-  CS3dScene *scene_ = nullptr;
+  CS3dScene* scene_ = nullptr;
   plat::rm3d::Ref<plat::rm3d::Clipper> clipper_;
   plat::rm3d::Ref<plat::rm3d::Device> device_;
   CS3dViewAttributes attributes_;

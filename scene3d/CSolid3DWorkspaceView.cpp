@@ -26,24 +26,24 @@ void CSolid3DWorkspaceView::OnRightClick(uint32_t, int32_t, int32_t) {}
 
 // A view of no width or height turns nothing: the ratios below would not be numbers.
 void CSolid3DWorkspaceView::Pan(double dx, double dy) {
-  CS3dCamera *camera = Active();
+  CS3dCamera* camera = Active();
   if (!camera || !(width_ > 0.0) || !(height_ > 0.0)) return;
   const double c = camera->GetDistance() + 5.0;
   camera->Pan(dx / width_ * c, -(dy / height_ * c));
 }
 
 void CSolid3DWorkspaceView::Yaw(double dx) {
-  CS3dCamera *camera = Active();
+  CS3dCamera* camera = Active();
   if (camera && width_ > 0.0) camera->Yaw(dx / width_ * -360.0);
 }
 
 void CSolid3DWorkspaceView::Pitch(double dy) {
-  CS3dCamera *camera = Active();
+  CS3dCamera* camera = Active();
   if (camera && height_ > 0.0) camera->Pitch(dy / height_ * -180.0);
 }
 
 void CSolid3DWorkspaceView::Dolly(double dy) {
-  CS3dCamera *camera = Active();
+  CS3dCamera* camera = Active();
   if (!camera) return;
   camera->SetDistance(camera->GetEyeDistance() + camera->GetDistance() * dy * 0.0025);
 }

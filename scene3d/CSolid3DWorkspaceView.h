@@ -52,7 +52,7 @@ class CSolid3DWorkspaceView : public CSolid3DView {
   void OnButtonDown(uint32_t bit, plat::Point point);
   void OnButtonUp(uint32_t bit, uint32_t flags, plat::Point point);
   void OnMouseMove(plat::Point point);
-  CS3dCamera *Active() const { return GetCamera(GetActiveCamera()); }
+  CS3dCamera* Active() const { return GetCamera(GetActiveCamera()); }
 
   double width_ = 0.0;
   double height_ = 0.0;

@@ -24,14 +24,14 @@ bool ShouldFail();
 // Sizes the array to `count` default items; false (the array emptied) when the memory is not
 // there.
 template <typename T>
-bool S3dAllocate(std::vector<T> &array, size_t count) noexcept {
+bool S3dAllocate(std::vector<T>& array, size_t count) noexcept {
   array.clear();
   if (s3d_memory_seam::ShouldFail()) return false;
   try {
     array.resize(count);
-  } catch (const std::bad_alloc &) {
+  } catch (const std::bad_alloc&) {
     return false;
-  } catch (const std::length_error &) {
+  } catch (const std::length_error&) {
     return false;
   }
   return true;

@@ -2,12 +2,12 @@
 
 #include "platform/prompt/Prompt.h"
 
-void S3dReportError(const std::string &location) {
+void S3dReportError(const std::string& location) {
   plat::prompt::message_box(
       "Error! Could not create D3D object in function " + location + " failed", plat::prompt::kOk);
 }
 
-void S3dReportOutOfMemory(const std::string &location) {
+void S3dReportOutOfMemory(const std::string& location) {
   plat::prompt::message_box("Out of memory error in function " + location, plat::prompt::kOk);
 }
 

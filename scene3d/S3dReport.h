@@ -10,9 +10,9 @@
 #include <string>
 
 // "Error! Could not create D3D object in function <location> failed".
-void S3dReportError(const std::string &location);
+void S3dReportError(const std::string& location);
 // "Out of memory error in function <location>".
-void S3dReportOutOfMemory(const std::string &location);
+void S3dReportOutOfMemory(const std::string& location);
 
 // A colour reference (0x00BBGGRR) packed for the retained scene: alpha 255, then red, green and
 // blue, each channel passed through trunc(c * (1 / 255) * 255) in double precision.

@@ -13,10 +13,10 @@
 #include "scene3d/VSegmentedMesh.h"
 
 namespace {
-std::unique_ptr<S3dSingleton, void (*)(S3dSingleton *)> g_holder{nullptr, nullptr};
+std::unique_ptr<S3dSingleton, void (*)(S3dSingleton*)> g_holder{nullptr, nullptr};
 
 // The mesh importer's reading of OBJ files.
-bool ReadMeshesForImport(const std::string &path, std::vector<std::unique_ptr<VMesh>> &meshes) {
+bool ReadMeshesForImport(const std::string& path, std::vector<std::unique_ptr<VMesh>>& meshes) {
   VSegmentedMesh segmented;
   if (!S3dImportMeshFile(path, nullptr, segmented)) return false;
   while (std::unique_ptr<VMesh> mesh = segmented.TakeFirstMesh()) meshes.push_back(std::move(mesh));
@@ -27,16 +27,16 @@ bool ReadMeshesForImport(const std::string &path, std::vector<std::unique_ptr<VM
 S3dSingleton::S3dSingleton() = default;
 S3dSingleton::~S3dSingleton() = default;
 
-S3dSingleton *S3dSingleton::Instance() {
+S3dSingleton* S3dSingleton::Instance() {
   // The mesh importer reads OBJ files through the scene's reader.
   VInterfaceFileMesh::InstallMeshReader(&ReadMeshesForImport);
   if (!g_holder) {
-    S3dSingleton *made = new (std::nothrow) S3dSingleton();
+    S3dSingleton* made = new (std::nothrow) S3dSingleton();
     if (!made) {
       S3dReportOutOfMemory("S3dSingleton::Instance()");
       return nullptr;
     }
-    g_holder = {made, [](S3dSingleton *s) { delete s; }};
+    g_holder = {made, [](S3dSingleton* s) { delete s; }};
     made->display_ = plat::rm3d::Display::create();
     made->engine_ = plat::rm3d::Engine::create();
   }
@@ -52,11 +52,11 @@ bool S3dSingleton::Release() {
   return true;
 }
 
-plat::rm3d::Display *S3dSingleton::GetDirectDraw() {
+plat::rm3d::Display* S3dSingleton::GetDirectDraw() {
   return g_holder ? g_holder->display_.get() : nullptr;
 }
 
-plat::rm3d::Engine *S3dSingleton::GetRetainedMode() {
+plat::rm3d::Engine* S3dSingleton::GetRetainedMode() {
   return g_holder ? g_holder->engine_.get() : nullptr;
 }
 

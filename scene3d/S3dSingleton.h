@@ -22,19 +22,19 @@ class Engine;
 class S3dSingleton {
  public:
   // The holder with one more reference, or null when the platform's objects are missing.
-  static S3dSingleton *Instance();
+  static S3dSingleton* Instance();
   // Drops one reference; at zero releases the root objects and frees the holder. False without
   // a holder.
   static bool Release();
   // The holder's objects, null without a holder; neither makes the holder nor counts.
-  static plat::rm3d::Display *GetDirectDraw();
-  static plat::rm3d::Engine *GetRetainedMode();
+  static plat::rm3d::Display* GetDirectDraw();
+  static plat::rm3d::Engine* GetRetainedMode();
   // Whether the holder exists, and how many references it has (0 without one).
   static bool Exists();
   static int32_t GetReferenceCount();
 
-  S3dSingleton(const S3dSingleton &) = delete;
-  S3dSingleton &operator=(const S3dSingleton &) = delete;
+  S3dSingleton(const S3dSingleton&) = delete;
+  S3dSingleton& operator=(const S3dSingleton&) = delete;
 
  private:
   S3dSingleton();

@@ -17,7 +17,7 @@ VAppearence::~VAppearence() = default;
 void VAppearence::SetNode(std::unique_ptr<CS3dNode> node) { node_ = std::move(node); }
 
 uint32_t VAppearence::NodeColour() const {
-  const auto *primitive = dynamic_cast<const CS3dPrimitive *>(node_.get());
+  const auto* primitive = dynamic_cast<const CS3dPrimitive*>(node_.get());
   return primitive ? primitive->GetColour() : colour_;
 }
 
@@ -33,7 +33,7 @@ void VAppearence::SetHighlight(bool on) {
   if (node_) node_->SetColour(on ? highlight_ : colour_, 0);
 }
 
-void VAppearence::Update(const VType &) {}
+void VAppearence::Update(const VType&) {}
 
 void VAppearence::SetSize(double) {}
 
@@ -41,7 +41,7 @@ void VAppearence::SetVisible(bool on) {
   if (node_) node_->SetVisible(on, 0);
 }
 
-void VAppearence::SetTransform(const C3Matrix &matrix) {
+void VAppearence::SetTransform(const C3Matrix& matrix) {
   if (node_) node_->SetTransform(matrix);
 }
 
@@ -90,11 +90,11 @@ VAppearenceMuscle::VAppearenceMuscle(uint32_t colour, int32_t draw_mode, double 
   path_.reserve(static_cast<size_t>(shape_->GetRingCount() > 0 ? shape_->GetRingCount() : 0));
 }
 
-void VAppearenceMuscle::Update(const VType &value) {
-  const auto *points = dynamic_cast<const VMusclePointArray *>(&value);
+void VAppearenceMuscle::Update(const VType& value) {
+  const auto* points = dynamic_cast<const VMusclePointArray*>(&value);
   if (!points) return;
   path_.clear();
-  for (const VMusclePointType &point : points->GetPoints()) path_.push_back(point.GetVector());
+  for (const VMusclePointType& point : points->GetPoints()) path_.push_back(point.GetVector());
   shape_->SetPath(path_);
 }
 
@@ -106,8 +106,8 @@ VAppearenceForcePlate::VAppearenceForcePlate(uint32_t colour, const double corne
              {corners[6], corners[7], corners[8]}, {corners[9], corners[10], corners[11]});
 }
 
-void VAppearenceForcePlate::BuildPlate(const C3Vector &c1, const C3Vector &c2, const C3Vector &c3,
-                                       const C3Vector &c4) {
+void VAppearenceForcePlate::BuildPlate(const C3Vector& c1, const C3Vector& c2, const C3Vector& c3,
+                                       const C3Vector& c4) {
   using namespace s3d;
   const double h = VPreferences::Instance().forceplate_thickness * 0.001;
   const C3Vector m = Mul(Add(Add(c1, c2), Add(c3, c4)), 0.25);
@@ -128,9 +128,9 @@ VAppearenceTriad::VAppearenceTriad(uint32_t colour, double thickness) : thicknes
   SetPoints({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
 }
 
-void VAppearenceTriad::SetPoints(const C3Vector &p0, const C3Vector &p1, const C3Vector &p2) {
+void VAppearenceTriad::SetPoints(const C3Vector& p0, const C3Vector& p1, const C3Vector& p2) {
   using namespace s3d;
-  auto *plate = dynamic_cast<CS3dPolygonalShape *>(GetNode());
+  auto* plate = dynamic_cast<CS3dPolygonalShape*>(GetNode());
   if (!plate) {
     auto made = std::make_unique<CS3dPolygonalShape>(6, 5);
     static constexpr int32_t kFaces[] = {0,  2, 1, -1, 3, 4,  5, -1, 3, 5, 2, 0,

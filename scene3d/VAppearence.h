@@ -34,8 +34,8 @@ class VType;
 class VAppearence {
  public:
   VAppearence();
-  VAppearence(const VAppearence &) = delete;
-  VAppearence &operator=(const VAppearence &) = delete;
+  VAppearence(const VAppearence&) = delete;
+  VAppearence& operator=(const VAppearence&) = delete;
   virtual ~VAppearence();
 
   // The node's draw mode, for the node only.
@@ -43,16 +43,16 @@ class VAppearence {
   // The highlight colour when on, else the normal colour, for the node and its subtree.
   virtual void SetHighlight(bool on);
   // A new value of the visual's data; only the muscle takes one.
-  virtual void Update(const VType &value);
+  virtual void Update(const VType& value);
   virtual void SetSize(double size);
 
   void SetVisible(bool on);
   // Replaces the node's frame transform.
-  void SetTransform(const C3Matrix &matrix);
+  void SetTransform(const C3Matrix& matrix);
   // Keeps the normal colour; the node shows it unless it shows the highlight.
   void SetColour(uint32_t colour);
 
-  CS3dNode *GetNode() const { return node_.get(); }
+  CS3dNode* GetNode() const { return node_.get(); }
   uint32_t GetColour() const { return colour_; }
   uint32_t GetHighlightColour() const { return highlight_; }
 
@@ -83,10 +83,10 @@ class VAppearenceMarker : public VAppearence {
   VAppearenceMarker(uint32_t colour, double diameter);
   void SetPosition(double x, double y, double z);
   void SetDiameter(double diameter);
-  CS3dSphere *GetSphere() const { return sphere_; }
+  CS3dSphere* GetSphere() const { return sphere_; }
 
  private:
-  CS3dSphere *sphere_;
+  CS3dSphere* sphere_;
 };
 
 // A unit ellipsoid the owner stretches through its transform (the rows carry the semi-axes).
@@ -107,13 +107,13 @@ class VAppearenceMuscle : public VAppearence {
   VAppearenceMuscle(uint32_t colour, int32_t draw_mode, double radius, int32_t vertex_capacity,
                     int32_t face_count);
   // A muscle point array moves the tube; other values are ignored.
-  void Update(const VType &value) override;
+  void Update(const VType& value) override;
   // The tube's radius (2 % of it at the ends) from the next path on.
   void SetSize(double radius) override;
-  VMuscleShape *GetShape() const { return shape_; }
+  VMuscleShape* GetShape() const { return shape_; }
 
  private:
-  VMuscleShape *shape_;
+  VMuscleShape* shape_;
   std::vector<C3Vector> path_;
 };
 
@@ -122,14 +122,14 @@ class VAppearenceMuscle : public VAppearence {
 class VAppearenceForcePlate : public VAppearence {
  public:
   VAppearenceForcePlate(uint32_t colour, const double corners[12]);
-  void BuildPlate(const C3Vector &c1, const C3Vector &c2, const C3Vector &c3, const C3Vector &c4);
+  void BuildPlate(const C3Vector& c1, const C3Vector& c2, const C3Vector& c3, const C3Vector& c4);
 };
 
 // A triangular plate through three points, `thickness` thick.
 class VAppearenceTriad : public VAppearence {
  public:
   VAppearenceTriad(uint32_t colour, double thickness);
-  void SetPoints(const C3Vector &p0, const C3Vector &p1, const C3Vector &p2);
+  void SetPoints(const C3Vector& p0, const C3Vector& p1, const C3Vector& p2);
 
  private:
   double thickness_;
@@ -139,10 +139,10 @@ class VAppearenceTriad : public VAppearence {
 class VAppearenceTrajectory : public VAppearence {
  public:
   VAppearenceTrajectory(uint32_t colour, std::span<const C3Vector> points);
-  VSnakeShape *GetShape() const { return shape_; }
+  VSnakeShape* GetShape() const { return shape_; }
 
  private:
-  VSnakeShape *shape_ = nullptr;
+  VSnakeShape* shape_ = nullptr;
 };
 
 // A band 2 mm thick between tip and base points, drawn as wireframe; none for fewer than two
@@ -163,9 +163,9 @@ class VAppearenceMassCentre : public VAppearence {
   void SetDrawMode(int32_t mode) override;
   // On: the whole symbol in the highlight colour; off: the first colour, the black set the second.
   void SetHighlight(bool on) override;
-  VMassCentreShape *GetShape() const { return shape_; }
+  VMassCentreShape* GetShape() const { return shape_; }
 
  private:
-  VMassCentreShape *shape_;
+  VMassCentreShape* shape_;
   uint32_t second_colour_;
 };

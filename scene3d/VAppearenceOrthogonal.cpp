@@ -20,9 +20,9 @@ void VAppearenceOrthogonal::TakeShape(std::unique_ptr<CS3dNode> shape) {
   ApplyColourRule();
 }
 
-VAppearenceOrthogonalMesh::VAppearenceOrthogonalMesh(uint32_t colour, const VMesh &mesh)
+VAppearenceOrthogonalMesh::VAppearenceOrthogonalMesh(uint32_t colour, const VMesh& mesh)
     : VAppearenceOrthogonal(colour) {
-  const auto *shape = dynamic_cast<const CS3dPolygonalShape *>(mesh.GetShape());
+  const auto* shape = dynamic_cast<const CS3dPolygonalShape*>(mesh.GetShape());
   if (!shape) return;
   TakeShape(std::make_unique<CS3dPolygonalShape>(*shape));
 }
@@ -65,8 +65,11 @@ void VAppearenceOrthogonalDiamond::CreateShape() {
   DropShape();
   const double x = VPreferences::Instance().diamond_segment_thickness * 0.001;
   auto diamond = std::make_unique<CS3dPolygonalShape>(5, 6);
-  const C3Vector corners[5] = {
-      {0.0, 0.0, 1.0}, {x, 0.0, 0.7}, {-0.5 * x, 1.4 * x, 0.7}, {-0.5 * x, -1.4 * x, 0.7}, {0.0, 0.0, 0.0}};
+  const C3Vector corners[5] = {{0.0, 0.0, 1.0},
+                               {x, 0.0, 0.7},
+                               {-0.5 * x, 1.4 * x, 0.7},
+                               {-0.5 * x, -1.4 * x, 0.7},
+                               {0.0, 0.0, 0.0}};
   static constexpr int32_t kFaces[] = {0, 2, 1, -1, 0, 1, 3, -1, 0, 3, 2, -1,
                                        4, 1, 2, -1, 4, 3, 1, -1, 4, 2, 3, -1};
   diamond->SetVertices(0, 5, corners);

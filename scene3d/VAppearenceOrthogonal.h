@@ -36,7 +36,7 @@ class VAppearenceOrthogonal : public VAppearence {
 // A copy of an imported mesh, placed by the owner's transform.
 class VAppearenceOrthogonalMesh : public VAppearenceOrthogonal {
  public:
-  VAppearenceOrthogonalMesh(uint32_t colour, const VMesh &mesh);
+  VAppearenceOrthogonalMesh(uint32_t colour, const VMesh& mesh);
   void CreateShape() override {}
 };
 

@@ -20,7 +20,7 @@ VAppearenceTwoEnded::VAppearenceTwoEnded(uint32_t colour, bool relative, double 
 
 void VAppearenceTwoEnded::SetThickness(bool relative, double value) {
   if (!relative && !(value > 0.0)) return;
-  CS3dNode *node = GetNode();
+  CS3dNode* node = GetNode();
   if (!relative_ && node && absolute_thickness_ > 0.0)
     node->Scale(1.0 / absolute_thickness_, 1.0 / absolute_thickness_, 1.0, -1);
   relative_ = relative;
@@ -32,9 +32,9 @@ void VAppearenceTwoEnded::SetThickness(bool relative, double value) {
   if (node) node->Scale(value, value, 1.0, -1);
 }
 
-void VAppearenceTwoEnded::SetEnds(const C3Vector &p, const C3Vector &q) {
+void VAppearenceTwoEnded::SetEnds(const C3Vector& p, const C3Vector& q) {
   using namespace s3d;
-  CS3dNode *node = GetNode();
+  CS3dNode* node = GetNode();
   if (!node) return;
   if (std::fabs(p.x - q.x) < 1e-6 && std::fabs(p.y - q.y) < 1e-6 && std::fabs(p.z - q.z) < 1e-6) {
     C3Matrix zero;

@@ -28,7 +28,7 @@ class VAppearenceTwoEnded : public VAppearence {
   // as absolute thickness. A value of 0 or below for absolute mode is refused: nothing changes.
   virtual void SetThickness(bool relative, double value);
 
-  void SetEnds(const C3Vector &p, const C3Vector &q);
+  void SetEnds(const C3Vector& p, const C3Vector& q);
   // Taken at the next SetEnds.
   void SetLengthFraction(double fraction) { fraction_ = fraction; }
 
@@ -72,10 +72,10 @@ class VAppearenceForceVector : public VAppearenceTwoEnded {
   void CreateShape() override;
   // The head and the shaft, each for itself.
   void SetDrawMode(int32_t mode) override;
-  CS3dCone *GetHead() const { return head_; }
+  CS3dCone* GetHead() const { return head_; }
 
  private:
-  CS3dCone *head_ = nullptr;  // owned by the shaft
+  CS3dCone* head_ = nullptr;  // owned by the shaft
 };
 
 // A stretched ellipsoid.

@@ -11,7 +11,7 @@ VOctahedronHalf::VOctahedronHalf(uint32_t colour, double radius, std::span<const
     : CS3dPolygonalShape(6, 4), radius_(radius), colour_(colour) {
   InitTypeName();
   const double r = radius;
-  const C3Vector corners[6] = {{0.0, 0.0, r}, {r, 0.0, 0.0}, {0.0, r, 0.0},
+  const C3Vector corners[6] = {{0.0, 0.0, r},  {r, 0.0, 0.0},  {0.0, r, 0.0},
                                {-r, 0.0, 0.0}, {0.0, -r, 0.0}, {0.0, 0.0, -r}};
   SetVertices(0, 6, corners);
   SetNormals(0, 6, corners);

@@ -45,8 +45,8 @@ class VMassCentreShape : public VWhiteFaces {
   // The white half's colour goes to the whole symbol (the black half too); the black half's to
   // the black half alone.
   void SetHalfColour(bool black, uint32_t colour);
-  VBlackFaces *GetBlackFaces() const { return black_; }
+  VBlackFaces* GetBlackFaces() const { return black_; }
 
  private:
-  VBlackFaces *black_ = nullptr;  // owned as the first child
+  VBlackFaces* black_ = nullptr;  // owned as the first child
 };

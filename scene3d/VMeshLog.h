@@ -20,29 +20,29 @@ class VMeshLog : public VDlgError::Log {
 
   VMeshLog() = default;
   // The prefix without its trailing blanks, followed by one blank.
-  explicit VMeshLog(const std::string &prefix);
+  explicit VMeshLog(const std::string& prefix);
   ~VMeshLog() override;
 
-  void AddDebug(const std::string &text);
-  void AddInfo(const std::string &text);
-  void AddWarning(const std::string &text);
-  void AddError(const std::string &text);
+  void AddDebug(const std::string& text);
+  void AddInfo(const std::string& text);
+  void AddWarning(const std::string& text);
+  void AddError(const std::string& text);
 
   // The title is the prefix; one list line per message: its level word, a tab, and the message
   // up to its first line break.
-  void FillErrorDialog(VDlgError &dialog) override;
+  void FillErrorDialog(VDlgError& dialog) override;
   // Runs the "Error Report" dialog over the log.
   int ShowDialog();
 
-  const std::string &GetPrefix() const { return prefix_; }
+  const std::string& GetPrefix() const { return prefix_; }
   int32_t GetCount() const { return count_; }
-  const std::string &GetMessage(int32_t index) const;
+  const std::string& GetMessage(int32_t index) const;
   int32_t GetLevel(int32_t index) const;
   bool NoErrors() const { return no_errors_; }
   bool NoWarnings() const { return no_warnings_; }
 
  private:
-  void Add(Level level, const std::string &text);
+  void Add(Level level, const std::string& text);
 
   std::string prefix_;
   std::array<std::string, kMaxMessages> messages_;

@@ -14,8 +14,8 @@ class VVertexData;
 class VMeshParser {
  public:
   virtual ~VMeshParser() = default;
-  virtual void Parse(const std::string &path, VMeshLog &log, VVertexData &data,
-                     IProgressDisplay *progress) = 0;
+  virtual void Parse(const std::string& path, VMeshLog& log, VVertexData& data,
+                     IProgressDisplay* progress) = 0;
   virtual std::string GetExtension() const = 0;
   virtual void SetAxisOption(int32_t option) = 0;
   virtual void SetScale(double factor) = 0;

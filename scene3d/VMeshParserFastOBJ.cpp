@@ -28,7 +28,7 @@ std::string Lowered(std::string word) {
 }
 
 // The whole word as a finite number; a leading "+" is allowed.
-bool WholeDouble(const std::string &word, double &value) {
+bool WholeDouble(const std::string& word, double& value) {
   const char *begin = word.data(), *end = word.data() + word.size();
   if (begin != end && *begin == '+') {
     ++begin;
@@ -40,7 +40,7 @@ bool WholeDouble(const std::string &word, double &value) {
 }
 
 // The whole word as a 32-bit integer; a leading "+" is allowed.
-bool WholeInt(const std::string &word, int32_t &value) {
+bool WholeInt(const std::string& word, int32_t& value) {
   const char *begin = word.data(), *end = word.data() + word.size();
   if (begin != end && *begin == '+') {
     ++begin;
@@ -53,7 +53,7 @@ bool WholeInt(const std::string &word, int32_t &value) {
 
 // One part of a face word: empty or without digits is 0 (no index given); a whole integer is its
 // value; anything else (a partial number, one out of range) is refused.
-bool FacePart(const std::string &part, int32_t &value) {
+bool FacePart(const std::string& part, int32_t& value) {
   value = 0;
   if (part.empty()) return true;
   if (WholeInt(part, value)) return true;
@@ -70,13 +70,13 @@ constexpr int32_t kMaxMessages = VMeshLog::kMaxMessages;
 // Splits the text into words, knows the keywords and keeps one word pushed back.
 class VMeshParserFastOBJ::Lexer {
  public:
-  Lexer(const std::string &text, const VOBJLexeme &keywords) : text_(text), keywords_(keywords) {}
+  Lexer(const std::string& text, const VOBJLexeme& keywords) : text_(text), keywords_(keywords) {}
 
   bool AtEnd() const { return at_ >= text_.size(); }
   bool HasPushedWord() const { return pushed_; }
   size_t Position() const { return at_; }
   size_t Length() const { return text_.size(); }
-  const std::string &Word() const { return word_; }
+  const std::string& Word() const { return word_; }
 
   void SkipBlanks() {
     while (at_ < text_.size()) {
@@ -106,7 +106,7 @@ class VMeshParserFastOBJ::Lexer {
   }
 
   // True for a keyword, whose type is then in `type`; a word that is no keyword stays in Word().
-  bool NextToken(int32_t &type) {
+  bool NextToken(int32_t& type) {
     if (pushed_) {
       pushed_ = false;
       if (pushed_type_ != -1) {
@@ -130,7 +130,7 @@ class VMeshParserFastOBJ::Lexer {
   }
 
   // The next word, consumed whatever it holds.
-  const std::string &TakeWord() {
+  const std::string& TakeWord() {
     if (pushed_) {
       pushed_ = false;
     } else {
@@ -140,9 +140,9 @@ class VMeshParserFastOBJ::Lexer {
     return word_;
   }
 
-  bool ReadDouble(double &value) { return WholeDouble(TakeWord(), value); }
-  bool ReadInt(int32_t &value) { return WholeInt(TakeWord(), value); }
-  bool ReadName(std::string &name) {
+  bool ReadDouble(double& value) { return WholeDouble(TakeWord(), value); }
+  bool ReadInt(int32_t& value) { return WholeInt(TakeWord(), value); }
+  bool ReadName(std::string& name) {
     if (AtEnd() && !pushed_) {
       word_.clear();
       return false;
@@ -166,8 +166,8 @@ class VMeshParserFastOBJ::Lexer {
   }
 
  private:
-  const std::string &text_;
-  const VOBJLexeme &keywords_;
+  const std::string& text_;
+  const VOBJLexeme& keywords_;
   size_t at_ = 0;
   int32_t lines_ = 0;
   std::string word_;
@@ -180,8 +180,8 @@ VMeshParserFastOBJ::~VMeshParserFastOBJ() = default;
 
 std::string VMeshParserFastOBJ::GetExtension() const { return ".OBJ"; }
 
-void VMeshParserFastOBJ::Parse(const std::string &path, VMeshLog &log, VVertexData &data,
-                               IProgressDisplay *progress) {
+void VMeshParserFastOBJ::Parse(const std::string& path, VMeshLog& log, VVertexData& data,
+                               IProgressDisplay* progress) {
   std::string text;
   try {
     std::ifstream file(path, std::ios::binary);
@@ -196,15 +196,15 @@ void VMeshParserFastOBJ::Parse(const std::string &path, VMeshLog &log, VVertexDa
       return;
     }
     text = std::move(contents).str();
-  } catch (const std::bad_alloc &) {
+  } catch (const std::bad_alloc&) {
     log.AddError("Out of memory error in function VMeshParserFastOBJ::Parse()\n");
     return;
   }
   ParseText(text, path, log, data, progress);
 }
 
-void VMeshParserFastOBJ::ParseText(const std::string &text, const std::string &path, VMeshLog &log,
-                                   VVertexData &data, IProgressDisplay *progress) {
+void VMeshParserFastOBJ::ParseText(const std::string& text, const std::string& path, VMeshLog& log,
+                                   VVertexData& data, IProgressDisplay* progress) {
   group_name_.clear();
   local_indices_.clear();
   owners_.clear();
@@ -219,13 +219,13 @@ void VMeshParserFastOBJ::ParseText(const std::string &text, const std::string &p
   }
   try {
     ParseStatements(lexer, log, data, progress);
-  } catch (const std::bad_alloc &) {
+  } catch (const std::bad_alloc&) {
     log.AddError("Out of memory error in function VMeshParserFastOBJ::Parse()\n");
   }
 }
 
-void VMeshParserFastOBJ::ParseStatements(Lexer &lexer, VMeshLog &log, VVertexData &data,
-                                         IProgressDisplay *progress) {
+void VMeshParserFastOBJ::ParseStatements(Lexer& lexer, VMeshLog& log, VVertexData& data,
+                                         IProgressDisplay* progress) {
   while ((!lexer.AtEnd() || lexer.HasPushedWord()) && log.GetCount() < kMaxMessages) {
     int32_t type = -1;
     if (!lexer.NextToken(type)) {
@@ -265,10 +265,10 @@ void VMeshParserFastOBJ::ParseStatements(Lexer &lexer, VMeshLog &log, VVertexDat
   }
 }
 
-void VMeshParserFastOBJ::ReadVertex(Lexer &lexer, VMeshLog &log) {
+void VMeshParserFastOBJ::ReadVertex(Lexer& lexer, VMeshLog& log) {
   double xyz[3] = {0.0, 0.0, 0.0};
   bool numbers = true;
-  for (double &value : xyz) {
+  for (double& value : xyz) {
     if (!lexer.ReadDouble(value)) {
       log.AddError("Vertex: '" + lexer.Word() + "' Expecting float.\n");
       numbers = false;
@@ -290,7 +290,7 @@ void VMeshParserFastOBJ::ReadVertex(Lexer &lexer, VMeshLog &log) {
   owners_.push_back(nullptr);
 }
 
-void VMeshParserFastOBJ::ReadNormal(Lexer &lexer, VMeshLog &log) {
+void VMeshParserFastOBJ::ReadNormal(Lexer& lexer, VMeshLog& log) {
   for (int i = 0; i < 3; ++i) {
     double value = 0.0;
     if (!lexer.ReadDouble(value))
@@ -298,18 +298,18 @@ void VMeshParserFastOBJ::ReadNormal(Lexer &lexer, VMeshLog &log) {
   }
 }
 
-void VMeshParserFastOBJ::ReadSmoothingGroup(Lexer &lexer, VMeshLog &log) {
+void VMeshParserFastOBJ::ReadSmoothingGroup(Lexer& lexer, VMeshLog& log) {
   int32_t group = 0;
   if (!lexer.ReadInt(group) && lexer.Word() != "off")
     log.AddError("Smoothing Group: '" + lexer.Word() + "' Expecting group number.\n");
 }
 
-void VMeshParserFastOBJ::ReadMaterial(Lexer &lexer, VMeshLog &log) {
+void VMeshParserFastOBJ::ReadMaterial(Lexer& lexer, VMeshLog& log) {
   std::string name;
   if (!lexer.ReadName(name)) log.AddError("Material Name: '" + lexer.Word() + "' is not a name.\n");
 }
 
-void VMeshParserFastOBJ::ReadGroup(Lexer &lexer) {
+void VMeshParserFastOBJ::ReadGroup(Lexer& lexer) {
   std::string name;
   for (;;) {
     int32_t type = -1;
@@ -324,8 +324,8 @@ void VMeshParserFastOBJ::ReadGroup(Lexer &lexer) {
   group_name_ = name;
 }
 
-void VMeshParserFastOBJ::ReadFace(Lexer &lexer, VMeshLog &log, VVertexData &data) {
-  VObjectData *group = data.StartFace(group_name_);
+void VMeshParserFastOBJ::ReadFace(Lexer& lexer, VMeshLog& log, VVertexData& data) {
+  VObjectData* group = data.StartFace(group_name_);
   if (lexer.AtEnd()) return;
   for (;;) {
     int32_t type = -1;

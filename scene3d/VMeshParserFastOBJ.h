@@ -28,28 +28,28 @@ class VMeshParserFastOBJ : public VMeshParser {
   VMeshParserFastOBJ();
   ~VMeshParserFastOBJ() override;
 
-  void Parse(const std::string &path, VMeshLog &log, VVertexData &data,
-             IProgressDisplay *progress) override;
+  void Parse(const std::string& path, VMeshLog& log, VVertexData& data,
+             IProgressDisplay* progress) override;
   // ".OBJ".
   std::string GetExtension() const override;
   void SetAxisOption(int32_t option) override { axis_option_ = option; }
   void SetScale(double factor) override { scale_ = factor; }
   // The same from text held in memory (the file's contents); `path` names it in messages.
-  void ParseText(const std::string &text, const std::string &path, VMeshLog &log, VVertexData &data,
-                 IProgressDisplay *progress);
+  void ParseText(const std::string& text, const std::string& path, VMeshLog& log, VVertexData& data,
+                 IProgressDisplay* progress);
 
   int32_t GetAxisOption() const { return axis_option_; }
   double GetScale() const { return scale_; }
 
  private:
   class Lexer;
-  void ParseStatements(Lexer &lexer, VMeshLog &log, VVertexData &data, IProgressDisplay *progress);
-  void ReadVertex(Lexer &lexer, VMeshLog &log);
-  void ReadNormal(Lexer &lexer, VMeshLog &log);
-  void ReadSmoothingGroup(Lexer &lexer, VMeshLog &log);
-  void ReadMaterial(Lexer &lexer, VMeshLog &log);
-  void ReadGroup(Lexer &lexer);
-  void ReadFace(Lexer &lexer, VMeshLog &log, VVertexData &data);
+  void ParseStatements(Lexer& lexer, VMeshLog& log, VVertexData& data, IProgressDisplay* progress);
+  void ReadVertex(Lexer& lexer, VMeshLog& log);
+  void ReadNormal(Lexer& lexer, VMeshLog& log);
+  void ReadSmoothingGroup(Lexer& lexer, VMeshLog& log);
+  void ReadMaterial(Lexer& lexer, VMeshLog& log);
+  void ReadGroup(Lexer& lexer);
+  void ReadFace(Lexer& lexer, VMeshLog& log, VVertexData& data);
 
   std::string group_name_;
   int32_t axis_option_ = 0;
@@ -57,6 +57,6 @@ class VMeshParserFastOBJ : public VMeshParser {
   // Per vertex of the file: its index in the group that uses it and that group (-1 and null
   // until a face uses it), and its position, converted and scaled.
   std::vector<int32_t> local_indices_;
-  std::vector<VObjectData *> owners_;
+  std::vector<VObjectData*> owners_;
   std::vector<C3Vector> vertices_;
 };

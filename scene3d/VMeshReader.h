@@ -20,23 +20,23 @@ class VVertexData;
 class VMeshReader {
  public:
   // Neither is owned.
-  VMeshReader(VMeshParserFastOBJ &parser, VMeshLog &log);
+  VMeshReader(VMeshParserFastOBJ& parser, VMeshLog& log);
   virtual ~VMeshReader();
 
-  void ReadFile(VSegmentedMesh &meshes, const std::string &path, IProgressDisplay *progress);
-  void BuildMeshes(VSegmentedMesh &meshes, VVertexData &data, IProgressDisplay *progress,
-                   const std::string &file_title);
-  virtual void BuildMesh(VSegmentedMesh &meshes, const VObjectData &group, const std::string &name);
+  void ReadFile(VSegmentedMesh& meshes, const std::string& path, IProgressDisplay* progress);
+  void BuildMeshes(VSegmentedMesh& meshes, VVertexData& data, IProgressDisplay* progress,
+                   const std::string& file_title);
+  virtual void BuildMesh(VSegmentedMesh& meshes, const VObjectData& group, const std::string& name);
 
   // The part of the path after its last separator and before its last full stop.
-  static std::string FileTitle(const std::string &path);
+  static std::string FileTitle(const std::string& path);
 
  private:
-  VMeshParserFastOBJ &parser_;
-  VMeshLog &log_;
+  VMeshParserFastOBJ& parser_;
+  VMeshLog& log_;
 };
 
 // The mesh import's whole road short of the data nodes: reads the file with the axis option 1,
 // logging under the prefix "Reading Mesh File ", and gives back the meshes when the log holds no
 // error; otherwise shows the log in the "Error Report" dialog and gives back none.
-bool S3dImportMeshFile(const std::string &path, IProgressDisplay *progress, VSegmentedMesh &meshes);
+bool S3dImportMeshFile(const std::string& path, IProgressDisplay* progress, VSegmentedMesh& meshes);

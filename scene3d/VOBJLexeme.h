@@ -13,9 +13,9 @@ class VLexemeTypes {
  public:
   virtual ~VLexemeTypes() = default;
   virtual void Build() {}
-  virtual bool IsKeyword(const std::string &) const { return false; }
+  virtual bool IsKeyword(const std::string&) const { return false; }
   // -1 for a word that is no keyword.
-  virtual int32_t GetType(const std::string &) const { return -1; }
+  virtual int32_t GetType(const std::string&) const { return -1; }
 };
 
 class VOBJLexeme : public VLexemeTypes {
@@ -33,9 +33,9 @@ class VOBJLexeme : public VLexemeTypes {
 
   // Fills the table once; a second call changes nothing.
   void Build() override;
-  bool IsKeyword(const std::string &word) const override;
-  int32_t GetType(const std::string &word) const override;
-  const std::vector<std::string> &GetKeywords() const { return keywords_; }
+  bool IsKeyword(const std::string& word) const override;
+  int32_t GetType(const std::string& word) const override;
+  const std::vector<std::string>& GetKeywords() const { return keywords_; }
 
  private:
   bool built_ = false;

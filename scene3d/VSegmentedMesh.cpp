@@ -13,6 +13,6 @@ std::unique_ptr<VMesh> VSegmentedMesh::TakeFirstMesh() {
   return first;
 }
 
-VMesh *VSegmentedMesh::GetAt(int32_t index) const {
+VMesh* VSegmentedMesh::GetAt(int32_t index) const {
   return index >= 0 && index < GetCount() ? meshes_[static_cast<size_t>(index)].get() : nullptr;
 }

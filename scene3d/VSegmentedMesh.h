@@ -13,15 +13,15 @@
 class VSegmentedMesh {
  public:
   VSegmentedMesh() = default;
-  VSegmentedMesh(const VSegmentedMesh &) = delete;
-  VSegmentedMesh &operator=(const VSegmentedMesh &) = delete;
+  VSegmentedMesh(const VSegmentedMesh&) = delete;
+  VSegmentedMesh& operator=(const VSegmentedMesh&) = delete;
   ~VSegmentedMesh();
 
   void Add(std::unique_ptr<VMesh> mesh);
   // The first mesh, now the caller's; null when none is left.
   std::unique_ptr<VMesh> TakeFirstMesh();
   int32_t GetCount() const { return static_cast<int32_t>(meshes_.size()); }
-  VMesh *GetAt(int32_t index) const;
+  VMesh* GetAt(int32_t index) const;
 
  private:
   std::vector<std::unique_ptr<VMesh>> meshes_;

@@ -18,8 +18,8 @@ class VSnakeContour {
   virtual ~VSnakeContour() = default;
   // Maps the contour into the frame (row 0 the tube's direction, rows 1 and 2 the cross axes,
   // row 3 the ring's centre).
-  virtual void Transform(const C3Matrix &frame, std::array<C3Vector, N> &points,
-                         std::array<C3Vector, N> &normals) const = 0;
+  virtual void Transform(const C3Matrix& frame, std::array<C3Vector, N>& points,
+                         std::array<C3Vector, N>& normals) const = 0;
   virtual void SetRadius(double radius) = 0;
 };
 
@@ -28,8 +28,8 @@ class VSnakeContourCircle : public VSnakeContour<N> {
  public:
   explicit VSnakeContourCircle(double radius) { SetRadius(radius); }
 
-  void Transform(const C3Matrix &frame, std::array<C3Vector, N> &points,
-                 std::array<C3Vector, N> &normals) const override {
+  void Transform(const C3Matrix& frame, std::array<C3Vector, N>& points,
+                 std::array<C3Vector, N>& normals) const override {
     const C3Vector &a = frame[1], &b = frame[2], &centre = frame[3];
     for (int k = 0; k < N; ++k) {
       const C3Vector &p = points_[k], &d = directions_[k];
@@ -50,7 +50,7 @@ class VSnakeContourCircle : public VSnakeContour<N> {
   }
 
   double GetRadius() const { return radius_; }
-  const std::array<C3Vector, N> &GetPoints() const { return points_; }
+  const std::array<C3Vector, N>& GetPoints() const { return points_; }
 
  private:
   double radius_ = 0.0;

@@ -12,7 +12,7 @@ namespace {
 constexpr double kTiny = 1.1920929e-7;
 
 // The vector turned by the angle about the unit axis (right-handed).
-C3Vector Turned(const C3Vector &x, const C3Vector &axis, double angle) {
+C3Vector Turned(const C3Vector& x, const C3Vector& axis, double angle) {
   const double c = std::cos(angle), s = std::sin(angle);
   return s3d::Add(s3d::Add(s3d::Mul(x, c), s3d::Mul(s3d::Cross(axis, x), s)),
                   s3d::Mul(axis, s3d::Dot(axis, x) * (1.0 - c)));
@@ -43,7 +43,7 @@ void VTubeShape<N>::InitTypeName() {
 }
 
 template <int N>
-void VTubeShape<N>::StartFrame(const C3Vector &p0, const C3Vector &p1) {
+void VTubeShape<N>::StartFrame(const C3Vector& p0, const C3Vector& p1) {
   C3Vector u = s3d::Normalised(s3d::Sub(p1, p0));
   if (s3d::Dot(u, u) == 0.0) u = {0.0, 0.0, 1.0};
   C3Vector e = u.x > u.y && u.x > u.z ? C3Vector(1.0, 0.0, 0.0)
@@ -66,7 +66,7 @@ void VTubeShape<N>::StartFrame(const C3Vector &p0, const C3Vector &p1) {
 }
 
 template <int N>
-void VTubeShape<N>::TurnFrameTo(const C3Vector &direction) {
+void VTubeShape<N>::TurnFrameTo(const C3Vector& direction) {
   const C3Vector u = frame_[0];
   C3Vector axis = s3d::Cross(u, direction);
   const double angle = std::acos(std::clamp(s3d::Dot(u, direction), -1.0, 1.0));
@@ -76,7 +76,7 @@ void VTubeShape<N>::TurnFrameTo(const C3Vector &direction) {
 }
 
 template <int N>
-void VTubeShape<N>::PutRing(int32_t ring, const VSnakeContour<N> &contour) {
+void VTubeShape<N>::PutRing(int32_t ring, const VSnakeContour<N>& contour) {
   contour.Transform(frame_, ring_points_, ring_normals_);
   for (int k = 0; k < N; ++k) {
     vertices_[static_cast<size_t>(N * ring + k)] = ring_points_[static_cast<size_t>(k)];

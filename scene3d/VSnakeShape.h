@@ -34,17 +34,17 @@ class VTubeShape : public CS3dPolygonalShape {
   // Lays the tube along the points; false (nothing changed) for fewer than two.
   bool SetPath(std::span<const C3Vector> points);
   int32_t GetRingCount() const { return GetVertexCount() / N; }
-  const C3Matrix &GetFrame() const { return frame_; }
+  const C3Matrix& GetFrame() const { return frame_; }
 
  protected:
   // The contours of the first and last rings and of the rings between.
-  virtual const VSnakeContour<N> &EndContour() const = 0;
-  virtual const VSnakeContour<N> &BodyContour() const = 0;
+  virtual const VSnakeContour<N>& EndContour() const = 0;
+  virtual const VSnakeContour<N>& BodyContour() const = 0;
 
  private:
-  void StartFrame(const C3Vector &p0, const C3Vector &p1);
-  void TurnFrameTo(const C3Vector &direction);
-  void PutRing(int32_t ring, const VSnakeContour<N> &contour);
+  void StartFrame(const C3Vector& p0, const C3Vector& p1);
+  void TurnFrameTo(const C3Vector& direction);
+  void PutRing(int32_t ring, const VSnakeContour<N>& contour);
   bool BuildFaces();
 
   bool faces_built_ = false;
@@ -66,8 +66,8 @@ class VMuscleShape : public VTubeShape<6> {
   double GetRadius() const { return radius_; }
 
  protected:
-  const VSnakeContour<6> &EndContour() const override { return end_; }
-  const VSnakeContour<6> &BodyContour() const override { return body_; }
+  const VSnakeContour<6>& EndContour() const override { return end_; }
+  const VSnakeContour<6>& BodyContour() const override { return body_; }
 
  private:
   double radius_;
@@ -83,8 +83,8 @@ class VSnakeShape : public VTubeShape<4> {
   double GetRadius() const { return radius_; }
 
  protected:
-  const VSnakeContour<4> &EndContour() const override { return contour_; }
-  const VSnakeContour<4> &BodyContour() const override { return contour_; }
+  const VSnakeContour<4>& EndContour() const override { return contour_; }
+  const VSnakeContour<4>& BodyContour() const override { return contour_; }
 
  private:
   double radius_;

@@ -33,7 +33,7 @@ size_t VTiledFloor::IndexOf(uint16_t i, uint16_t j, uint16_t count_y) {
   return (static_cast<size_t>(i) * count_y) / 2 + j / 2;
 }
 
-CS3dCuboid *VTiledFloor::GetTile(uint16_t i, uint16_t j) const {
+CS3dCuboid* VTiledFloor::GetTile(uint16_t i, uint16_t j) const {
   if (i >= count_x_ || j >= count_y_ || (i + j) % 2 == 0) return nullptr;
   const size_t index = IndexOf(i, j, count_y_);
   return index < tiles_.size() ? tiles_[index] : nullptr;
@@ -41,7 +41,7 @@ CS3dCuboid *VTiledFloor::GetTile(uint16_t i, uint16_t j) const {
 
 size_t VTiledFloor::GetTileCount() const {
   return static_cast<size_t>(std::count_if(tiles_.begin(), tiles_.end(),
-                                           [](const CS3dCuboid *t) { return t != nullptr; }));
+                                           [](const CS3dCuboid* t) { return t != nullptr; }));
 }
 
 void VTiledFloor::Resize(uint16_t nx, uint16_t ny) {
@@ -50,7 +50,7 @@ void VTiledFloor::Resize(uint16_t nx, uint16_t ny) {
   if (nx == 0 || ny == 0) nx = ny = 0;
   const uint16_t ox = count_x_;
   const uint16_t oy = count_y_;
-  std::vector<CS3dCuboid *> fresh;
+  std::vector<CS3dCuboid*> fresh;
   if (nx != 0) fresh.assign(static_cast<size_t>(nx) * (ny / 2 + ny % 2), nullptr);
   const double shift_x = (static_cast<double>(ox) - nx) * tile_x_ / 2;
   const double shift_y = (static_cast<double>(oy) - ny) * tile_y_ / 2;
@@ -58,7 +58,7 @@ void VTiledFloor::Resize(uint16_t nx, uint16_t ny) {
     for (uint16_t j = static_cast<uint16_t>((i + 1) % 2); j < oy;
          j = static_cast<uint16_t>(j + 2)) {
       const size_t old_index = IndexOf(i, j, oy);
-      CS3dCuboid *tile = old_index < tiles_.size() ? tiles_[old_index] : nullptr;
+      CS3dCuboid* tile = old_index < tiles_.size() ? tiles_[old_index] : nullptr;
       if (!tile) continue;
       if (i < nx && j < ny) {
         tile->Translate(shift_x, shift_y, 0.0);
@@ -71,7 +71,7 @@ void VTiledFloor::Resize(uint16_t nx, uint16_t ny) {
   for (uint16_t i = 0; i < nx; ++i) {
     for (uint16_t j = static_cast<uint16_t>((i + 1) % 2); j < ny;
          j = static_cast<uint16_t>(j + 2)) {
-      CS3dCuboid *&slot = fresh[IndexOf(i, j, ny)];
+      CS3dCuboid*& slot = fresh[IndexOf(i, j, ny)];
       if (slot) continue;
       auto tile = std::make_unique<CS3dCuboid>(tile_x_, tile_y_, kThickness);
       const float fx = static_cast<float>(i) - (static_cast<float>(nx) - 1.0f) * 0.5f;
@@ -95,9 +95,9 @@ void VTiledFloor::SetFloorColour(uint32_t colour) {
   plate_->SetColour(colour, 0);
 }
 
-void VTiledFloor::Fit(const C3Vector &box_low, const C3Vector &box_high) {
+void VTiledFloor::Fit(const C3Vector& box_low, const C3Vector& box_high) {
   constexpr double kWiden = 2.220446049250313e-16;  // 2^-52
-  auto finite = [](const C3Vector &v) {
+  auto finite = [](const C3Vector& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
   };
   if (!finite(box_low) || !finite(box_high)) return;
@@ -127,7 +127,7 @@ void VTiledFloor::Fit(const C3Vector &box_low, const C3Vector &box_high) {
   double last_y = std::ceil(high.y / tile_y_);
   // Counts are held at the floor's limit, centred on the middle of the box, rather than wrapped
   // into 16 bits.
-  auto hold = [](double &first, double &last) {
+  auto hold = [](double& first, double& last) {
     if (last - first <= kMaxTiles) return;
     const double middle = std::floor((first + last) / 2);
     first = middle - kMaxTiles / 2;

@@ -30,7 +30,7 @@ class VTiledFloor : public CS3dPrimitive {
 
   void Resize(uint16_t count_x, uint16_t count_y);
   // Grows and moves the floor so that its tiles cover the box from low to high in x and y.
-  void Fit(const C3Vector &low, const C3Vector &high);
+  void Fit(const C3Vector& low, const C3Vector& high);
   // The plate and every tile take the colour.
   void SetFloorColour(uint32_t colour);
 
@@ -38,19 +38,19 @@ class VTiledFloor : public CS3dPrimitive {
   double GetTileSizeY() const { return tile_y_; }
   uint16_t GetCountX() const { return count_x_; }
   uint16_t GetCountY() const { return count_y_; }
-  CS3dCuboid *GetPlate() const { return plate_; }
+  CS3dCuboid* GetPlate() const { return plate_; }
   // The tile of the cell, null for an empty cell or one outside the grid.
-  CS3dCuboid *GetTile(uint16_t i, uint16_t j) const;
+  CS3dCuboid* GetTile(uint16_t i, uint16_t j) const;
   size_t GetTileCount() const;
 
  private:
   static size_t IndexOf(uint16_t i, uint16_t j, uint16_t count_y);
 
-  CS3dCuboid *plate_ = nullptr;  // a child of this node
+  CS3dCuboid* plate_ = nullptr;  // a child of this node
   double tile_x_;
   double tile_y_;
   uint16_t count_x_ = 0;
   uint16_t count_y_ = 0;
-  std::vector<CS3dCuboid *> tiles_;  // children of the plate
+  std::vector<CS3dCuboid*> tiles_;  // children of the plate
   uint32_t plate_colour_ = 0;
 };

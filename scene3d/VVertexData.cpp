@@ -1,6 +1,6 @@
 #include "scene3d/VVertexData.h"
 
-int32_t VObjectData::AddVertex(const C3Vector &position) {
+int32_t VObjectData::AddVertex(const C3Vector& position) {
   vertices_.push_back(position);
   return static_cast<int32_t>(vertices_.size()) - 1;
 }
@@ -12,7 +12,7 @@ void VObjectData::AddIndexToLastFace(int32_t index) {
 
 VVertexData::~VVertexData() = default;
 
-VObjectData *VVertexData::GetGroup(const std::string &name) {
+VObjectData* VVertexData::GetGroup(const std::string& name) {
   const auto found = by_name_.find(name);
   if (found != by_name_.end()) return groups_[found->second].second.get();
   groups_.emplace_back(name, std::make_unique<VObjectData>(this));
@@ -20,18 +20,18 @@ VObjectData *VVertexData::GetGroup(const std::string &name) {
   return groups_.back().second.get();
 }
 
-VObjectData *VVertexData::StartFace(const std::string &name) {
-  VObjectData *group = GetGroup(name);
+VObjectData* VVertexData::StartFace(const std::string& name) {
+  VObjectData* group = GetGroup(name);
   group->AddFace();
   return group;
 }
 
-VObjectData *VVertexData::GetNextGroup(std::string &name) {
+VObjectData* VVertexData::GetNextGroup(std::string& name) {
   if (position_ >= groups_.size()) {
     name.clear();
     return nullptr;
   }
-  const auto &entry = groups_[position_++];
+  const auto& entry = groups_[position_++];
   name = entry.first;
   return entry.second.get();
 }

@@ -24,39 +24,39 @@ class VFaceData {
 // One group of the file.
 class VObjectData {
  public:
-  explicit VObjectData(VVertexData *owner) : owner_(owner) {}
+  explicit VObjectData(VVertexData* owner) : owner_(owner) {}
 
   // Appends the position; its group-local index.
-  int32_t AddVertex(const C3Vector &position);
+  int32_t AddVertex(const C3Vector& position);
   void AddFace() { faces_.emplace_back(); }
   // Appends to the last face (a group always has one once a face statement named it).
   void AddIndexToLastFace(int32_t index);
 
-  const std::vector<VFaceData> &GetFaces() const { return faces_; }
-  const std::vector<C3Vector> &GetVertices() const { return vertices_; }
-  VVertexData *GetOwner() const { return owner_; }
+  const std::vector<VFaceData>& GetFaces() const { return faces_; }
+  const std::vector<C3Vector>& GetVertices() const { return vertices_; }
+  VVertexData* GetOwner() const { return owner_; }
 
  private:
   std::vector<VFaceData> faces_;
   std::vector<C3Vector> vertices_;
-  VVertexData *owner_;
+  VVertexData* owner_;
 };
 
 class VVertexData {
  public:
   VVertexData() = default;
-  VVertexData(const VVertexData &) = delete;
-  VVertexData &operator=(const VVertexData &) = delete;
+  VVertexData(const VVertexData&) = delete;
+  VVertexData& operator=(const VVertexData&) = delete;
   ~VVertexData();
 
   // The group of that name, made empty on first use.
-  VObjectData *GetGroup(const std::string &name);
+  VObjectData* GetGroup(const std::string& name);
   // The group of that name gets a new empty face; the group.
-  VObjectData *StartFace(const std::string &name);
+  VObjectData* StartFace(const std::string& name);
 
   // Walks the groups: null and an empty name after the last.
   void BeginIteration() { position_ = 0; }
-  VObjectData *GetNextGroup(std::string &name);
+  VObjectData* GetNextGroup(std::string& name);
   int32_t GetGroupCount() const { return static_cast<int32_t>(groups_.size()); }
 
  private:

@@ -37,16 +37,16 @@ constexpr int kCodeRedraw = 31;
 
 }  // namespace
 
-VVisualS3d::VVisualS3d(VData *data, uint32_t flags) : flags_(flags) {
+VVisualS3d::VVisualS3d(VData* data, uint32_t flags) : flags_(flags) {
   SetColour(0xFFFFFF);
   Watch(data_, data);
 }
 
 VVisualS3d::~VVisualS3d() {
-  if (VVisual *parent = GetParentVisual()) {
-    if (auto *root = dynamic_cast<VVisualS3d *>(parent->GetRoot())) root->ForgetCameraIn(*this);
+  if (VVisual* parent = GetParentVisual()) {
+    if (auto* root = dynamic_cast<VVisualS3d*>(parent->GetRoot())) root->ForgetCameraIn(*this);
   }
-  for (VVisualS3d *child : children_) {
+  for (VVisualS3d* child : children_) {
     child->SetParentVisual(nullptr);
     child->Release();
   }
@@ -57,19 +57,19 @@ VVisualS3d::~VVisualS3d() {
   appearance_.reset();
 }
 
-VVisual *VVisualS3d::CreateNew() const { return new VVisualS3d(nullptr, 0); }
+VVisual* VVisualS3d::CreateNew() const { return new VVisualS3d(nullptr, 0); }
 
-const std::string &VVisualS3d::GetClassCode() const {
+const std::string& VVisualS3d::GetClassCode() const {
   static const std::string code = "S3D";
   return code;
 }
 
-const std::string &VVisualS3dDisplaySet::GetClassCode() const {
+const std::string& VVisualS3dDisplaySet::GetClassCode() const {
   static const std::string code = "DST";
   return code;
 }
 
-void VVisualS3d::Watch(VData *&slot, VData *data) {
+void VVisualS3d::Watch(VData*& slot, VData* data) {
   if (slot == data) return;
   if (slot) StopObserving(slot);
   slot = data;
@@ -78,11 +78,11 @@ void VVisualS3d::Watch(VData *&slot, VData *data) {
 
 // ---------------------------------------------------------------- notifications
 
-int VVisualS3d::Update(int code, VHint *hint) {
-  VObservationNode *sender = hint ? hint->GetSender() : nullptr;
+int VVisualS3d::Update(int code, VHint* hint) {
+  VObservationNode* sender = hint ? hint->GetSender() : nullptr;
   switch (code) {
     case kCodeDestroyed:
-      for (VData **slot : {&data_, &second_, &colour_data_}) {
+      for (VData** slot : {&data_, &second_, &colour_data_}) {
         if (*slot && sender == *slot) {
           StopObserving(*slot);
           *slot = nullptr;
@@ -111,33 +111,33 @@ void VVisualS3d::SetSelected(int32_t flag) {
 
 void VVisualS3d::DeselectAll() {
   if (GetSelected()) SetSelected(0);
-  for (VVisualS3d *child : children_) child->DeselectAll();
+  for (VVisualS3d* child : children_) child->DeselectAll();
 }
 
-VVisual *VVisualS3d::FindByName(const std::string *name) {
+VVisual* VVisualS3d::FindByName(const std::string* name) {
   if (!name) return nullptr;
   if (GetName() == *name || (data_ && data_->GetName(false) == *name)) return this;
-  for (VVisualS3d *child : children_) {
-    if (VVisual *found = child->FindByName(name)) return found;
+  for (VVisualS3d* child : children_) {
+    if (VVisual* found = child->FindByName(name)) return found;
   }
   return nullptr;
 }
 
-VVisual *VVisualS3d::FindSelected() {
+VVisual* VVisualS3d::FindSelected() {
   if (GetSelected()) return this;
-  for (VVisualS3d *child : children_) {
-    if (VVisual *found = child->FindSelected()) return found;
+  for (VVisualS3d* child : children_) {
+    if (VVisual* found = child->FindSelected()) return found;
   }
   return nullptr;
 }
 
-VVisualS3d *VVisualS3d::SelectByNode(const CS3dNode *node) {
+VVisualS3d* VVisualS3d::SelectByNode(const CS3dNode* node) {
   if (node && appearance_ && appearance_->GetNode() == node) {
     SetSelected(GetSelected() ? 0 : 1);
     return this;
   }
-  for (VVisualS3d *child : children_) {
-    if (VVisualS3d *found = child->SelectByNode(node)) return found;
+  for (VVisualS3d* child : children_) {
+    if (VVisualS3d* found = child->SelectByNode(node)) return found;
   }
   return nullptr;
 }
@@ -148,7 +148,7 @@ void VVisualS3d::SetColour(uint32_t colour) {
 }
 
 void VVisualS3d::OnSelectionChanged() {
-  VVisual *root = GetRoot();
+  VVisual* root = GetRoot();
   if (root) root->Notify(kCodeRedraw, nullptr);
 }
 
@@ -172,7 +172,7 @@ uint32_t VVisualS3d::VariableColour(double value) {
 
 void VVisualS3d::ApplyCurrentTime() { SetProperty(kPropertyTime, VDouble(g_shared_time)); }
 
-void VVisualS3d::SetProperty(int32_t code, const VType &value) {
+void VVisualS3d::SetProperty(int32_t code, const VType& value) {
   switch (code) {
     case kPropertyColour:
       if (appearance_ && GetSelected()) {
@@ -196,7 +196,7 @@ void VVisualS3d::SetProperty(int32_t code, const VType &value) {
   for (size_t i = 0; i < children_.size(); ++i) children_[i]->SetProperty(code, value);
 }
 
-int32_t VVisualS3d::GetProperty(int32_t code, VType &value) {
+int32_t VVisualS3d::GetProperty(int32_t code, VType& value) {
   switch (code) {
     case kPropertyColour:
       if (appearance_) value.Assign(VInteger(static_cast<int32_t>(appearance_->GetColour())));
@@ -205,8 +205,8 @@ int32_t VVisualS3d::GetProperty(int32_t code, VType &value) {
       value.Assign(VDouble(g_shared_time));
       return 1;
     case kPropertyTimeRange:
-      if (auto *series = dynamic_cast<VDataTimeSeries *>(data_); series && !removed_) {
-        const VRange &own = series->GetRange();
+      if (auto* series = dynamic_cast<VDataTimeSeries*>(data_); series && !removed_) {
+        const VRange& own = series->GetRange();
         if (own.IsSet()) {
           VRange range(value);
           if (range.IsSet()) {
@@ -221,58 +221,58 @@ int32_t VVisualS3d::GetProperty(int32_t code, VType &value) {
       break;
     case kPropertyBounds:
       if (data_ && !removed_) {
-        const VBoundingBox &own = data_->GetBounds();
+        const VBoundingBox& own = data_->GetBounds();
         if (own.IsSet()) value.Assign(VBoundingBox(value).Union(own));
       }
       break;
     default:
       break;
   }
-  for (VVisualS3d *child : children_) child->GetProperty(code, value);
+  for (VVisualS3d* child : children_) child->GetProperty(code, value);
   return value.IsSet() ? 1 : 0;
 }
 
-void VVisualS3d::CollectProperties(int32_t code, std::vector<std::string> &list) {
+void VVisualS3d::CollectProperties(int32_t code, std::vector<std::string>& list) {
   constexpr int32_t kPropertyEventContexts = 45;
   if (code == kPropertyEventContexts) {
-    if (VEventContext *context = GetEventContext()) {
+    if (VEventContext* context = GetEventContext()) {
       const std::string path = context->GetPath(false, 0);
       if (std::find(list.begin(), list.end(), path) == list.end()) list.push_back(path);
     }
   }
-  for (VVisualS3d *child : children_) child->CollectProperties(code, list);
+  for (VVisualS3d* child : children_) child->CollectProperties(code, list);
 }
 
 // ---------------------------------------------------------------- children
 
-VVisual *VVisualS3d::ChildAt(int32_t index) const {
+VVisual* VVisualS3d::ChildAt(int32_t index) const {
   return index >= 0 && index < GetChildCount() ? children_[static_cast<size_t>(index)] : nullptr;
 }
 
-void VVisualS3d::AddChildren(VVisualS3d &from) {
+void VVisualS3d::AddChildren(VVisualS3d& from) {
   // The children move over one by one, each by the rule of AddChild.
-  std::vector<VVisualS3d *> moving = from.children_;
-  for (VVisualS3d *child : moving) child->AddRef();
-  for (VVisualS3d *child : moving) {
+  std::vector<VVisualS3d*> moving = from.children_;
+  for (VVisualS3d* child : moving) child->AddRef();
+  for (VVisualS3d* child : moving) {
     from.RemoveChild(child);
     AddChild(child);
     child->Release();
   }
 }
 
-int32_t VVisualS3d::AddChild(VVisual *child) {
-  auto *visual = dynamic_cast<VVisualS3d *>(child);
+int32_t VVisualS3d::AddChild(VVisual* child) {
+  auto* visual = dynamic_cast<VVisualS3d*>(child);
   if (!visual || visual == this) return 0;
-  for (VVisualS3d *existing : children_) {
+  for (VVisualS3d* existing : children_) {
     if (!existing->IsEqual(*visual)) continue;
     // An equal child takes the newcomer's children; the newcomer itself goes unless held.
     const bool had_children = !visual->children_.empty();
     existing->removed_ = false;
     int32_t result = 0;
     if (had_children) {
-      std::vector<VVisualS3d *> moving = visual->children_;
-      for (VVisualS3d *grandchild : moving) grandchild->AddRef();
-      for (VVisualS3d *grandchild : moving) {
+      std::vector<VVisualS3d*> moving = visual->children_;
+      for (VVisualS3d* grandchild : moving) grandchild->AddRef();
+      for (VVisualS3d* grandchild : moving) {
         visual->RemoveChild(grandchild);
         result = existing->AddChild(grandchild);
         grandchild->Release();
@@ -289,8 +289,8 @@ int32_t VVisualS3d::AddChild(VVisual *child) {
   return 1;
 }
 
-int32_t VVisualS3d::RemoveChild(VVisual *child) {
-  auto *visual = dynamic_cast<VVisualS3d *>(child);
+int32_t VVisualS3d::RemoveChild(VVisual* child) {
+  auto* visual = dynamic_cast<VVisualS3d*>(child);
   if (!visual) return 0;
   auto it = std::find(children_.begin(), children_.end(), visual);
   if (it == children_.end()) return 0;
@@ -303,27 +303,27 @@ int32_t VVisualS3d::RemoveChild(VVisual *child) {
   return 1;
 }
 
-bool VVisualS3d::Contains(const VVisualS3d *visual) const {
+bool VVisualS3d::Contains(const VVisualS3d* visual) const {
   if (visual == this) return true;
-  for (const VVisualS3d *child : children_) {
+  for (const VVisualS3d* child : children_) {
     if (child->Contains(visual)) return true;
   }
   return false;
 }
 
-VVisualS3d *VVisualS3d::GetRootS3d() {
-  VVisualS3d *top = this;
-  while (auto *parent = dynamic_cast<VVisualS3d *>(top->GetParentVisual())) top = parent;
+VVisualS3d* VVisualS3d::GetRootS3d() {
+  VVisualS3d* top = this;
+  while (auto* parent = dynamic_cast<VVisualS3d*>(top->GetParentVisual())) top = parent;
   return top;
 }
 
-void VVisualS3d::SetCameraVisual(VVisualS3d *visual) {
-  VVisualS3d *root = GetRootS3d();
+void VVisualS3d::SetCameraVisual(VVisualS3d* visual) {
+  VVisualS3d* root = GetRootS3d();
   // Only a visual of this tree can carry the camera.
   root->camera_visual_ = visual && root->Contains(visual) ? visual : nullptr;
 }
 
-void VVisualS3d::ForgetCameraIn(const VVisualS3d &subtree) {
+void VVisualS3d::ForgetCameraIn(const VVisualS3d& subtree) {
   if (camera_visual_ && subtree.Contains(camera_visual_)) {
     camera_visual_ = nullptr;
     camera_target_ = VVector();
@@ -332,22 +332,22 @@ void VVisualS3d::ForgetCameraIn(const VVisualS3d &subtree) {
 
 // ---------------------------------------------------------------- the scene
 
-VVisualS3d *VVisualS3d::GetSubject() {
-  auto *parent = dynamic_cast<VVisualS3d *>(GetParentVisual());
+VVisualS3d* VVisualS3d::GetSubject() {
+  auto* parent = dynamic_cast<VVisualS3d*>(GetParentVisual());
   return parent ? parent->GetSubject() : nullptr;
 }
 
-VEventContext *VVisualS3d::GetEventContext() {
-  auto *parent = dynamic_cast<VVisualS3d *>(GetParentVisual());
+VEventContext* VVisualS3d::GetEventContext() {
+  auto* parent = dynamic_cast<VVisualS3d*>(GetParentVisual());
   return parent ? parent->GetEventContext() : nullptr;
 }
 
 void VVisualS3d::DropAppearance() {
-  for (VVisualS3d *child : children_) child->DropAppearance();
+  for (VVisualS3d* child : children_) child->DropAppearance();
   appearance_.reset();
 }
 
-CS3dScene *VVisualS3d::GetAppearanceScene() const {
+CS3dScene* VVisualS3d::GetAppearanceScene() const {
   return appearance_ && appearance_->GetNode() ? appearance_->GetNode()->GetScene() : nullptr;
 }
 
@@ -355,7 +355,7 @@ void VVisualS3d::ApplyVisibility() {
   if (appearance_) appearance_->SetVisible(visible_ && placed_);
 }
 
-int32_t VVisualS3d::AttachToScene(CS3dScene *scene) {
+int32_t VVisualS3d::AttachToScene(CS3dScene* scene) {
   if (appearance_ && removed_) DropAppearance();
   if (!appearance_ && !removed_) {
     appearance_ = CreateAppearance();
@@ -365,11 +365,11 @@ int32_t VVisualS3d::AttachToScene(CS3dScene *scene) {
       appearance_->SetHighlight(GetSelected() != 0);
     }
   }
-  CS3dNode *node = appearance_ ? appearance_->GetNode() : nullptr;
+  CS3dNode* node = appearance_ ? appearance_->GetNode() : nullptr;
   if (node && scene && node->GetScene() != scene) {
-    if (CS3dScene *old = node->GetScene()) old->RemoveNode(node);
-    VVisualS3d *subject = GetSubject();
-    CS3dNode *subject_node = subject && subject != this && subject->appearance_
+    if (CS3dScene* old = node->GetScene()) old->RemoveNode(node);
+    VVisualS3d* subject = GetSubject();
+    CS3dNode* subject_node = subject && subject != this && subject->appearance_
                                  ? subject->appearance_->GetNode()
                                  : nullptr;
     if (node->GetParent()) node->Detach();
@@ -382,8 +382,8 @@ int32_t VVisualS3d::AttachToScene(CS3dScene *scene) {
     ApplyVisibility();
   }
   int32_t result = removed_ || appearance_ ? 1 : 0;
-  std::vector<VVisualS3d *> children = children_;
-  for (VVisualS3d *child : children) {
+  std::vector<VVisualS3d*> children = children_;
+  for (VVisualS3d* child : children) {
     if (child->AttachToScene(scene) == 0) {
       RemoveChild(child);
     } else {
@@ -399,7 +399,7 @@ bool VVisualS3d::SetVisible(bool visible) {
   return appearance_ && visible_;
 }
 
-bool VVisualS3d::IsEqual(VVisualS3d &other) {
+bool VVisualS3d::IsEqual(VVisualS3d& other) {
   return other.data_ == data_ && other.GetClassCode() == GetClassCode() &&
          other.GetName() == GetName();
 }
@@ -413,15 +413,15 @@ void VVisualS3d::Refresh() {
 void VVisualS3d::SetTime(double t) {
   if (!data_) return;
   int32_t frame = 0;
-  if (auto *series = dynamic_cast<VDataTimeSeries *>(data_)) {
-    const VUnit *unit = series->GetRange().GetUnit();
+  if (auto* series = dynamic_cast<VDataTimeSeries*>(data_)) {
+    const VUnit* unit = series->GetRange().GetUnit();
     // The frame unit's scale is the frame rate and its offset the start time.
     frame = unit ? FrameOfTime(t, unit->GetScale(), unit->GetOffset()) : FrameOfTime(t, 1.0, 0.0);
   }
   frame_ = frame;
   if (colour_data_ && appearance_) {
-    if (auto *series = dynamic_cast<VDataTimeSeries *>(colour_data_)) {
-      const VType &value = series->InterpolatedValueAtTime(t, false);
+    if (auto* series = dynamic_cast<VDataTimeSeries*>(colour_data_)) {
+      const VType& value = series->InterpolatedValueAtTime(t, false);
       if (value.IsSet()) appearance_->SetColour(VariableColour(value.AsDouble()));
     }
   }
@@ -432,13 +432,13 @@ void VVisualS3d::SetTime(double t) {
 }
 
 void VVisualS3d::UpdateColours() {
-  for (VVisualS3d *child : children_) child->UpdateColours();
+  for (VVisualS3d* child : children_) child->UpdateColours();
   OnSelectionChanged();
 }
 
 void VVisualS3d::DetachData() { Watch(data_, nullptr); }
 
-void VVisualS3d::SetColourData(VData *data) { Watch(colour_data_, data); }
+void VVisualS3d::SetColourData(VData* data) { Watch(colour_data_, data); }
 
 void VVisualS3d::SetDrawMode(int32_t mode) {
   if (mode != 0 && mode != 1 && mode != 2 && mode != 4) return;
@@ -452,8 +452,8 @@ C3Matrix VVisualS3d::GetWorldTransform() const {
   C3Matrix m;
   m.SetIdentity();
   if (appearance_ && appearance_->GetNode()) m = appearance_->GetNode()->GetTransform();
-  auto *self = const_cast<VVisualS3d *>(this);
-  VVisualS3d *subject = self->GetSubject();
+  auto* self = const_cast<VVisualS3d*>(this);
+  VVisualS3d* subject = self->GetSubject();
   if (subject && subject != this && subject->appearance_ && subject->appearance_->GetNode())
     m = m * subject->appearance_->GetNode()->GetTransform();
   return m;
@@ -461,10 +461,10 @@ C3Matrix VVisualS3d::GetWorldTransform() const {
 
 // ---------------------------------------------------------------- commands
 
-int32_t VVisualS3d::HideKind(uint32_t command, int32_t &state) {
+int32_t VVisualS3d::HideKind(uint32_t command, int32_t& state) {
   int32_t result = 0;
-  std::vector<VVisualS3d *> children = children_;
-  for (VVisualS3d *child : children) result |= child->HideKind(command, state);
+  std::vector<VVisualS3d*> children = children_;
+  for (VVisualS3d* child : children) result |= child->HideKind(command, state);
   if (GetKindNameId() == 0 || command != GetKindNameId()) return result;
   // The first visual of the kind reached (children first) chooses; the others follow it.
   if (state == -1) {
@@ -484,15 +484,15 @@ int32_t VVisualS3d::OnCommand(uint32_t command, int32_t argument) {
   }
   int32_t result = 0;
   if (command != kCommandRemove) {
-    std::vector<VVisualS3d *> children = children_;
-    for (VVisualS3d *child : children) result |= child->OnCommand(command, argument);
+    std::vector<VVisualS3d*> children = children_;
+    for (VVisualS3d* child : children) result |= child->OnCommand(command, argument);
   }
   const bool selected = GetSelected() != 0;
   switch (command) {
     case kCommandRemove: {
       if (!selected) {
-        std::vector<VVisualS3d *> children = children_;
-        for (VVisualS3d *child : children) result |= child->OnCommand(command, argument);
+        std::vector<VVisualS3d*> children = children_;
+        for (VVisualS3d* child : children) result |= child->OnCommand(command, argument);
         return result;
       }
       GetRootS3d()->ForgetCameraIn(*this);
@@ -500,7 +500,7 @@ int32_t VVisualS3d::OnCommand(uint32_t command, int32_t argument) {
       DetachData();
       removed_ = true;
       SetSelected(0);
-      for (VVisualS3d *child : children_) {
+      for (VVisualS3d* child : children_) {
         child->SetSelected(1);
         child->OnCommand(command, argument);
       }
@@ -522,8 +522,8 @@ int32_t VVisualS3d::OnCommand(uint32_t command, int32_t argument) {
     case kCommandShowTrajectory: {
       if (!selected || !CanShowTrajectory()) return result;
       bool had = false;
-      std::vector<VVisualS3d *> children = children_;
-      for (VVisualS3d *child : children) {
+      std::vector<VVisualS3d*> children = children_;
+      for (VVisualS3d* child : children) {
         if (child->GetClassCode() == "TRJ") {
           RemoveChild(child);
           had = true;
@@ -549,7 +549,7 @@ int32_t VVisualS3d::OnCommand(uint32_t command, int32_t argument) {
   }
 }
 
-void VVisualS3d::AddContextMenuItems(plat::menu::Menu &menu, int32_t x, int32_t y) {
+void VVisualS3d::AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) {
   namespace mf = plat::menu;
   namespace ids = resources::ids;
   if (GetSelected() && !menu.find(kCommandRemove)) {
@@ -571,18 +571,18 @@ void VVisualS3d::AddContextMenuItems(plat::menu::Menu &menu, int32_t x, int32_t 
     if (!menu.empty()) menu.append(mf::kSeparator);
     menu.append_popup(mf::kString, std::move(object), text(ids::kWorkspaceObjectMenu));
   }
-  for (VVisualS3d *child : children_) child->AddContextMenuItems(menu, x, y);
+  for (VVisualS3d* child : children_) child->AddContextMenuItems(menu, x, y);
 }
 
 // ---------------------------------------------------------------- the record
 
-void VVisualS3d::WriteDataReference(VObjectStreamer &stream, const VDataBarElement *node) {
+void VVisualS3d::WriteDataReference(VObjectStreamer& stream, const VDataBarElement* node) {
   stream.WriteByte(1);
   stream.WriteBool(node != nullptr);
   if (node) stream.WriteString(node->GetPath(false, stream.GetPathStyle()));
 }
 
-VDataBarElement *VVisualS3d::ReadDataReference(VDataBarElement *current, VObjectStreamer &stream,
+VDataBarElement* VVisualS3d::ReadDataReference(VDataBarElement* current, VObjectStreamer& stream,
                                                bool quiet) {
   uint8_t version = 0;
   stream.ReadByte(version);
@@ -593,7 +593,7 @@ VDataBarElement *VVisualS3d::ReadDataReference(VDataBarElement *current, VObject
   std::string path;
   stream.ReadString(path);
   if (current && current->GetPath(false, stream.GetPathStyle()) == path) return current;
-  VDataBarElement *found = VDataModelServices::Get().FindApplicationData(path);
+  VDataBarElement* found = VDataModelServices::Get().FindApplicationData(path);
   if (!found && !quiet) {
     stream.AddMessage(
         LoadMessageText(resources::ids::kExceptionNodeNotInTree, {ExpandResourcePath(path)}));
@@ -601,7 +601,7 @@ VDataBarElement *VVisualS3d::ReadDataReference(VDataBarElement *current, VObject
   return found;
 }
 
-void VVisualS3d::Save(VObjectStreamer &stream) {
+void VVisualS3d::Save(VObjectStreamer& stream) {
   // A count above the record's 16 bits would read back as a different tree.
   const auto count = static_cast<size_t>(GetChildCount());
   if (count > kMaxStoredChildren) {
@@ -618,13 +618,13 @@ void VVisualS3d::Save(VObjectStreamer &stream) {
   stream.WriteBool(GetRootS3d()->camera_visual_ == this);
   WriteDataReference(stream, data_);
   stream.WriteUShort(static_cast<uint16_t>(children_.size()));
-  for (VVisualS3d *child : children_) {
+  for (VVisualS3d* child : children_) {
     stream.WriteString(child->GetClassCode());
     child->Save(stream);
   }
 }
 
-void VVisualS3d::Load(VObjectStreamer &stream) {
+void VVisualS3d::Load(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version < 1 || version > kRecordVersion) stream.FailUnknownVersion(version);
@@ -648,7 +648,7 @@ void VVisualS3d::Load(VObjectStreamer &stream) {
   }
   bool camera = false;
   stream.ReadBool(camera);
-  auto *data = dynamic_cast<VData *>(ReadDataReference(data_, stream, removed_));
+  auto* data = dynamic_cast<VData*>(ReadDataReference(data_, stream, removed_));
   if (data != data_) {
     Watch(data_, data);
     DropAppearance();
@@ -669,26 +669,26 @@ void VVisualS3d::Load(VObjectStreamer &stream) {
 }
 
 void VVisualS3d::ClaimPendingCamera() {
-  VVisualS3d *root = GetRootS3d();
+  VVisualS3d* root = GetRootS3d();
   if (camera_pending_) {
     camera_pending_ = false;
     root->camera_visual_ = this;
     root->camera_target_ = VVector();
   }
-  for (VVisualS3d *child : children_) child->ClaimPendingCamera();
+  for (VVisualS3d* child : children_) child->ClaimPendingCamera();
 }
 
-void VVisualS3d::ReadChildren(VObjectStreamer &stream, uint16_t count) {
+void VVisualS3d::ReadChildren(VObjectStreamer& stream, uint16_t count) {
   size_t position = 0;
   for (uint16_t i = 0; i < count; ++i) {
     std::string code;
     stream.ReadString(code);
-    VVisualS3d *child = nullptr;
+    VVisualS3d* child = nullptr;
     if (position < children_.size() && children_[position]->GetClassCode() == code) {
       child = children_[position];
     } else {
-      VVisual *made = VVisualRegistry::Instance().CreateVisual(code);
-      child = dynamic_cast<VVisualS3d *>(made);
+      VVisual* made = VVisualRegistry::Instance().CreateVisual(code);
+      child = dynamic_cast<VVisualS3d*>(made);
       if (!child) {
         if (made) made->Release();
         stream.FailWithText(
@@ -704,7 +704,7 @@ void VVisualS3d::ReadChildren(VObjectStreamer &stream, uint16_t count) {
     child->Load(stream);
   }
   while (children_.size() > position) {
-    VVisualS3d *last = children_.back();
+    VVisualS3d* last = children_.back();
     GetRootS3d()->ForgetCameraIn(*last);
     last->DropAppearance();
     children_.pop_back();

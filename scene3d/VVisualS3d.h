@@ -65,58 +65,58 @@ class VVisualS3d : public VVisual {
   static constexpr size_t kMaxStoredChildren = 0xFFFF;
 
   // The flag is ignored by the base; kinds pass the data's real-time flag through it.
-  VVisualS3d(VData *data, uint32_t flags);
+  VVisualS3d(VData* data, uint32_t flags);
 
-  VVisual *CreateNew() const override;
-  const std::string &GetClassCode() const override;
-  int Update(int code, VHint *hint) override;
+  VVisual* CreateNew() const override;
+  const std::string& GetClassCode() const override;
+  int Update(int code, VHint* hint) override;
   void SetSelected(int32_t flag) override;
   void DeselectAll() override;
-  VVisual *FindByName(const std::string *name) override;
-  VVisual *FindSelected() override;
+  VVisual* FindByName(const std::string* name) override;
+  VVisual* FindSelected() override;
   void SetColour(uint32_t colour) override;
   void OnSelectionChanged() override;
-  void SetProperty(int32_t code, const VType &value) override;
-  int32_t GetProperty(int32_t code, VType &value) override;
-  void CollectProperties(int32_t code, std::vector<std::string> &list) override;
-  VVisual *ChildAt(int32_t index) const override;
+  void SetProperty(int32_t code, const VType& value) override;
+  int32_t GetProperty(int32_t code, VType& value) override;
+  void CollectProperties(int32_t code, std::vector<std::string>& list) override;
+  VVisual* ChildAt(int32_t index) const override;
   int32_t GetChildCount() const override { return static_cast<int32_t>(children_.size()); }
-  int32_t AddChild(VVisual *child) override;
-  int32_t RemoveChild(VVisual *child) override;
+  int32_t AddChild(VVisual* child) override;
+  int32_t RemoveChild(VVisual* child) override;
   int32_t OnCommand(uint32_t command, int32_t shared) override;
   // A selected visual adds the "Object" items (once per menu); then every child its own.
-  void AddContextMenuItems(plat::menu::Menu &menu, int32_t x, int32_t y) override;
+  void AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) override;
   // Always shown in the workspace (view kind 1).
   int GetViewKindOfVisual() const override { return 1; }
-  void Load(VObjectStreamer &stream) override;
-  void Save(VObjectStreamer &stream) override;
+  void Load(VObjectStreamer& stream) override;
+  void Save(VObjectStreamer& stream) override;
 
   // --- the 3-D operations
-  virtual void CollectData(std::vector<VData *> &) {}
-  virtual void ShowTrajectory(CS3dScene *) {}
-  VData *GetData() const { return data_; }
+  virtual void CollectData(std::vector<VData*>&) {}
+  virtual void ShowTrajectory(CS3dScene*) {}
+  VData* GetData() const { return data_; }
   uint32_t GetFlags() const { return flags_; }
   // The subject visual this visual belongs to; null outside a subject.
-  virtual VVisualS3d *GetSubject();
-  virtual VEventContext *GetEventContext();
+  virtual VVisualS3d* GetSubject();
+  virtual VEventContext* GetEventContext();
   // Moves the object by millimetres; nothing in the base.
   virtual void MoveBy(double, double, double) {}
   // Property 16 with the time last given to a root.
   void ApplyCurrentTime();
   // Makes the appearance when needed and hangs it in the scene; then the children. 0 when the
   // visual can show nothing (and is not removed); such children leave this visual.
-  virtual int32_t AttachToScene(CS3dScene *scene);
+  virtual int32_t AttachToScene(CS3dScene* scene);
   // Toggles the selection of the visual whose appearance node is the node.
-  VVisualS3d *SelectByNode(const CS3dNode *node);
+  VVisualS3d* SelectByNode(const CS3dNode* node);
   bool SetVisible(bool visible);
-  virtual bool IsEqual(VVisualS3d &other);
+  virtual bool IsEqual(VVisualS3d& other);
   virtual bool IsSegmentKind() const { return false; }
   virtual void Refresh();
   virtual void SetTime(double t);
   virtual void UpdateColours();
   virtual std::unique_ptr<VAppearence> CreateAppearance() { return nullptr; }
   // Poses the appearance for the frame; whether it could.
-  virtual bool UpdateAppearance(VAppearence &, int32_t) { return false; }
+  virtual bool UpdateAppearance(VAppearence&, int32_t) { return false; }
   virtual bool CanShowTrajectory() const { return false; }
   virtual bool CanTrackSegment() const { return false; }
   virtual uint32_t GetKindNameId() const { return 0; }
@@ -129,21 +129,21 @@ class VVisualS3d : public VVisual {
   bool IsPlaced() const { return placed_; }
   int32_t GetFrame() const { return frame_; }
   bool IsShown() const { return appearance_ && visible_; }
-  VAppearence *GetAppearance() const { return appearance_.get(); }
+  VAppearence* GetAppearance() const { return appearance_.get(); }
   bool IsRealTimeData() const;
   // The appearance node's transform followed by the subject's node transform.
   C3Matrix GetWorldTransform() const;
   // The visual that drives variable colour; null turns it off.
-  void SetColourData(VData *data);
+  void SetColourData(VData* data);
 
   // --- the root's camera attachment
-  VVisualS3d *GetRootS3d();
-  VVisualS3d *GetCameraVisual() { return GetRootS3d()->camera_visual_; }
-  const VVector &GetCameraTarget() { return GetRootS3d()->camera_target_; }
-  void SetCameraVisual(VVisualS3d *visual);
-  void SetCameraTarget(const VVector &target) { GetRootS3d()->camera_target_ = target; }
+  VVisualS3d* GetRootS3d();
+  VVisualS3d* GetCameraVisual() { return GetRootS3d()->camera_visual_; }
+  const VVector& GetCameraTarget() { return GetRootS3d()->camera_target_; }
+  void SetCameraVisual(VVisualS3d* visual);
+  void SetCameraTarget(const VVector& target) { GetRootS3d()->camera_target_ = target; }
   // True when the visual is this one or below it.
-  bool Contains(const VVisualS3d *visual) const;
+  bool Contains(const VVisualS3d* visual) const;
 
   // The last time given to a root, shared by every 3-D visual.
   static double GetSharedTime();
@@ -155,16 +155,16 @@ class VVisualS3d : public VVisual {
   static uint32_t VariableColour(double value);
 
   // The data reference record: version 1, a present flag and the node's path.
-  static void WriteDataReference(VObjectStreamer &stream, const VDataBarElement *node);
+  static void WriteDataReference(VObjectStreamer& stream, const VDataBarElement* node);
   // The node the record names; the current node when its path is the same; null (with a
   // warning unless quiet) when nothing is found.
-  static VDataBarElement *ReadDataReference(VDataBarElement *current, VObjectStreamer &stream,
+  static VDataBarElement* ReadDataReference(VDataBarElement* current, VObjectStreamer& stream,
                                             bool quiet);
 
  protected:
   ~VVisualS3d() override;
   // Observes a further data object (a stick's second end), forgotten when it goes.
-  void Watch(VData *&slot, VData *data);
+  void Watch(VData*& slot, VData* data);
   // Shows the appearance exactly when visible and placed.
   void ApplyVisibility();
   void SetPlaced(bool placed) { placed_ = placed; }
@@ -172,22 +172,22 @@ class VVisualS3d : public VVisual {
   // Deletes the appearance, the children's first.
   void DropAppearance();
   // The scene the appearance's node hangs in; null without one.
-  CS3dScene *GetAppearanceScene() const;
+  CS3dScene* GetAppearanceScene() const;
 
  private:
-  void AddChildren(VVisualS3d &from);
-  void ForgetCameraIn(const VVisualS3d &subtree);
-  void ReadChildren(VObjectStreamer &stream, uint16_t count);
+  void AddChildren(VVisualS3d& from);
+  void ForgetCameraIn(const VVisualS3d& subtree);
+  void ReadChildren(VObjectStreamer& stream, uint16_t count);
   // Hides or shows every visual of the kind in the subtree as the first one reached chooses.
-  int32_t HideKind(uint32_t command, int32_t &state);
+  int32_t HideKind(uint32_t command, int32_t& state);
   // A visual read with the camera mark hands it to the root once the whole tree is read.
   void ClaimPendingCamera();
 
   std::unique_ptr<VAppearence> appearance_;
-  std::vector<VVisualS3d *> children_;
-  VData *data_ = nullptr;
-  VData *second_ = nullptr;
-  VData *colour_data_ = nullptr;
+  std::vector<VVisualS3d*> children_;
+  VData* data_ = nullptr;
+  VData* second_ = nullptr;
+  VData* colour_data_ = nullptr;
   uint32_t flags_;
   bool removed_ = false;
   bool visible_ = true;
@@ -195,7 +195,7 @@ class VVisualS3d : public VVisual {
   bool placed_ = false;
   int32_t frame_ = -1;
   bool camera_pending_ = false;
-  VVisualS3d *camera_visual_ = nullptr;
+  VVisualS3d* camera_visual_ = nullptr;
   VVector camera_target_;
 
   friend class VVisualS3dStick;
@@ -204,9 +204,9 @@ class VVisualS3d : public VVisual {
 // The segments of one subject, shown and hidden together.
 class VVisualS3dDisplaySet : public VVisualS3d {
  public:
-  VVisualS3dDisplaySet(VData *data, uint32_t flags) : VVisualS3d(data, flags) {}
-  VVisual *CreateNew() const override { return new VVisualS3dDisplaySet(nullptr, 0); }
-  const std::string &GetClassCode() const override;
+  VVisualS3dDisplaySet(VData* data, uint32_t flags) : VVisualS3d(data, flags) {}
+  VVisual* CreateNew() const override { return new VVisualS3dDisplaySet(nullptr, 0); }
+  const std::string& GetClassCode() const override;
 
  protected:
   ~VVisualS3dDisplaySet() override = default;

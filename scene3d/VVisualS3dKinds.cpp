@@ -28,16 +28,16 @@ namespace {
 
 // The value (or deviation) of the data at the frame; no value for a frame the data does not
 // hold, so that a time before the start or beyond the 32-bit range never reaches the storage.
-const VType &ValueAtFrame(const VData *data, int32_t frame, bool deviation) {
-  const VType &none = VTypeRegistry::Instance().GetNoValue();
+const VType& ValueAtFrame(const VData* data, int32_t frame, bool deviation) {
+  const VType& none = VTypeRegistry::Instance().GetNoValue();
   if (!data || frame < 0 || frame >= data->GetValueCount()) return none;
-  if (auto *series = dynamic_cast<const VDataTimeSeries *>(data))
+  if (auto* series = dynamic_cast<const VDataTimeSeries*>(data))
     return series->GetSample(frame, deviation);
   return deviation ? data->GetDeviationAt(frame) : data->GetValueAt(frame);
 }
 
-bool VectorAt(const VData *data, int32_t frame, C3Vector &out) {
-  const VType &value = ValueAtFrame(data, frame, false);
+bool VectorAt(const VData* data, int32_t frame, C3Vector& out) {
+  const VType& value = ValueAtFrame(data, frame, false);
   if (!value.IsSet()) return false;
   const VVector vector = value.AsVVector();
   if (!vector.IsSet()) return false;
@@ -45,9 +45,9 @@ bool VectorAt(const VData *data, int32_t frame, C3Vector &out) {
   return std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z);
 }
 
-void AddTrajectory(VVisualS3d &owner, VData *marker, CS3dScene *scene) {
-  if (!dynamic_cast<VDataTimeSeries *>(marker)) return;
-  auto *trajectory = new VVisualS3dTrajectory(marker, 0);
+void AddTrajectory(VVisualS3d& owner, VData* marker, CS3dScene* scene) {
+  if (!dynamic_cast<VDataTimeSeries*>(marker)) return;
+  auto* trajectory = new VVisualS3dTrajectory(marker, 0);
   trajectory->SetColour(owner.GetColour());
   if (owner.AddChild(trajectory) && scene) trajectory->AttachToScene(scene);
   trajectory->Release();
@@ -57,14 +57,14 @@ void AddTrajectory(VVisualS3d &owner, VData *marker, CS3dScene *scene) {
 
 // ---------------------------------------------------------------- marker
 
-VVisualS3dMarker::VVisualS3dMarker(VData *marker, uint32_t flags) : VVisualS3d(marker, flags) {
+VVisualS3dMarker::VVisualS3dMarker(VData* marker, uint32_t flags) : VVisualS3d(marker, flags) {
   const int32_t preferred = VPreferences::Instance().marker_diameter;
   if (preferred > 0) diameter_ = preferred * 0.001;
   const uint32_t colour = VPreferences::Instance().marker_colour;
   if (colour != 0) SetColour(colour);
 }
 
-const std::string &VVisualS3dMarker::GetClassCode() const {
+const std::string& VVisualS3dMarker::GetClassCode() const {
   static const std::string code = "MKR";
   return code;
 }
@@ -77,11 +77,11 @@ std::unique_ptr<VAppearence> VVisualS3dMarker::CreateAppearance() {
 void VVisualS3dMarker::SetDiameter(double diameter) {
   if (!(diameter > 0.0) || !std::isfinite(diameter)) return;
   diameter_ = diameter;
-  if (auto *marker = dynamic_cast<VAppearenceMarker *>(GetAppearance()))
+  if (auto* marker = dynamic_cast<VAppearenceMarker*>(GetAppearance()))
     marker->SetDiameter(diameter);
 }
 
-bool VVisualS3dMarker::UpdateAppearance(VAppearence &appearance, int32_t frame) {
+bool VVisualS3dMarker::UpdateAppearance(VAppearence& appearance, int32_t frame) {
   SetPlaced(false);
   has_drawn_ = false;
   if (!GetData()) return false;
@@ -90,7 +90,7 @@ bool VVisualS3dMarker::UpdateAppearance(VAppearence &appearance, int32_t frame) 
     ApplyVisibility();
     return false;
   }
-  if (auto *marker = dynamic_cast<VAppearenceMarker *>(&appearance)) {
+  if (auto* marker = dynamic_cast<VAppearenceMarker*>(&appearance)) {
     drawn_ = s3d::Add(value, offset_);
     has_drawn_ = true;
     marker->SetPosition(drawn_.x, drawn_.y, drawn_.z);
@@ -101,13 +101,13 @@ bool VVisualS3dMarker::UpdateAppearance(VAppearence &appearance, int32_t frame) 
   return IsPlaced();
 }
 
-bool VVisualS3dMarker::GetDrawnPosition(C3Vector &position) const {
+bool VVisualS3dMarker::GetDrawnPosition(C3Vector& position) const {
   if (!has_drawn_) return false;
   position = drawn_;
   return true;
 }
 
-void VVisualS3dMarker::ShowTrajectory(CS3dScene *scene) { AddTrajectory(*this, GetData(), scene); }
+void VVisualS3dMarker::ShowTrajectory(CS3dScene* scene) { AddTrajectory(*this, GetData(), scene); }
 
 void VVisualS3dMarker::MoveBy(double dx, double dy, double dz) {
   if (!GetData()) return;
@@ -115,7 +115,7 @@ void VVisualS3dMarker::MoveBy(double dx, double dy, double dz) {
   Refresh();
 }
 
-void VVisualS3dMarker::Save(VObjectStreamer &stream) {
+void VVisualS3dMarker::Save(VObjectStreamer& stream) {
   stream.WriteByte(kMarkerVersion);
   VVisualS3d::Save(stream);
   stream.WriteDouble(diameter_);
@@ -125,7 +125,7 @@ void VVisualS3dMarker::Save(VObjectStreamer &stream) {
   stream.WriteBool(false);
 }
 
-void VVisualS3dMarker::Load(VObjectStreamer &stream) {
+void VVisualS3dMarker::Load(VObjectStreamer& stream) {
   constexpr uint16_t kFirstBuildWithMarkerRecord = 33;
   if (stream.GetBuildNumber() < kFirstBuildWithMarkerRecord) {
     VVisualS3d::Load(stream);
@@ -157,13 +157,13 @@ void VVisualS3dMarker::Load(VObjectStreamer &stream) {
     // A definition node belongs to live marker sets, which this build does not store.
     if (definition) VVisualS3d::ReadDataReference(nullptr, stream, true);
   }
-  if (auto *marker = dynamic_cast<VAppearenceMarker *>(GetAppearance()))
+  if (auto* marker = dynamic_cast<VAppearenceMarker*>(GetAppearance()))
     marker->SetDiameter(diameter_);
 }
 
 // ---------------------------------------------------------------- stick
 
-VVisualS3dStick::VVisualS3dStick(VData *marker_a, VData *marker_b, uint32_t flags)
+VVisualS3dStick::VVisualS3dStick(VData* marker_a, VData* marker_b, uint32_t flags)
     : VVisualS3d(marker_a, flags) {
   Watch(second_, marker_b);
   const uint32_t colour = VPreferences::Instance().stick_colour;
@@ -171,13 +171,13 @@ VVisualS3dStick::VVisualS3dStick(VData *marker_a, VData *marker_b, uint32_t flag
   SetDrawMode(4);
 }
 
-const std::string &VVisualS3dStick::GetClassCode() const {
+const std::string& VVisualS3dStick::GetClassCode() const {
   static const std::string code = "STK";
   return code;
 }
 
-bool VVisualS3dStick::IsEqual(VVisualS3d &other) {
-  auto *stick = dynamic_cast<VVisualS3dStick *>(&other);
+bool VVisualS3dStick::IsEqual(VVisualS3d& other) {
+  auto* stick = dynamic_cast<VVisualS3dStick*>(&other);
   return stick && VVisualS3d::IsEqual(other) && stick->second_ == second_;
 }
 
@@ -200,12 +200,12 @@ std::unique_ptr<VAppearence> VVisualS3dStick::CreateAppearance() {
   }
 }
 
-bool VVisualS3dStick::UpdateAppearance(VAppearence &appearance, int32_t frame) {
+bool VVisualS3dStick::UpdateAppearance(VAppearence& appearance, int32_t frame) {
   SetPlaced(false);
   C3Vector a;
   C3Vector b;
   if (GetData() && second_ && VectorAt(GetData(), frame, a) && VectorAt(second_, frame, b)) {
-    if (auto *two_ended = dynamic_cast<VAppearenceTwoEnded *>(&appearance)) {
+    if (auto* two_ended = dynamic_cast<VAppearenceTwoEnded*>(&appearance)) {
       two_ended->SetEnds(a, b);
       if (GetCameraVisual() == this) SetCameraTarget(VVector(s3d::Mul(s3d::Add(a, b), 0.5)));
       SetPlaced(true);
@@ -215,7 +215,7 @@ bool VVisualS3dStick::UpdateAppearance(VAppearence &appearance, int32_t frame) {
   return IsPlaced();
 }
 
-void VVisualS3dStick::ShowTrajectory(CS3dScene *scene) {
+void VVisualS3dStick::ShowTrajectory(CS3dScene* scene) {
   AddTrajectory(*this, GetData(), scene);
   AddTrajectory(*this, second_, scene);
 }
@@ -230,7 +230,7 @@ void VVisualS3dStick::SetStyle(int32_t style) {
   style_ = static_cast<uint8_t>(style);
   SetDrawMode(style == 2 ? 0 : 4);
   if (!GetAppearance()) return;
-  CS3dScene *scene = GetAppearanceScene();
+  CS3dScene* scene = GetAppearanceScene();
   DropAppearance();
   if (scene) AttachToScene(scene);
 }
@@ -239,17 +239,17 @@ void VVisualS3dStick::SetThickness(int32_t mode, double value) {
   if (mode != 0 && mode != 1) return;
   thickness_mode_ = static_cast<uint8_t>(mode);
   (mode == 0 ? absolute_thickness_ : relative_thickness_).SetValue(std::fabs(value));
-  if (auto *two_ended = dynamic_cast<VAppearenceTwoEnded *>(GetAppearance()))
+  if (auto* two_ended = dynamic_cast<VAppearenceTwoEnded*>(GetAppearance()))
     two_ended->SetThickness(mode == 1, std::fabs(value));
 }
 
 void VVisualS3dStick::SetLengthFraction(double value) {
   length_fraction_.SetValue(std::fabs(value));
-  if (auto *two_ended = dynamic_cast<VAppearenceTwoEnded *>(GetAppearance()))
+  if (auto* two_ended = dynamic_cast<VAppearenceTwoEnded*>(GetAppearance()))
     two_ended->SetLengthFraction(std::fabs(value));
 }
 
-void VVisualS3dStick::Save(VObjectStreamer &stream) {
+void VVisualS3dStick::Save(VObjectStreamer& stream) {
   stream.WriteByte(kStickVersion);
   VVisualS3d::Save(stream);
   WriteDataReference(stream, second_);
@@ -260,12 +260,12 @@ void VVisualS3dStick::Save(VObjectStreamer &stream) {
   stream.WriteByte(style_);
 }
 
-void VVisualS3dStick::Load(VObjectStreamer &stream) {
+void VVisualS3dStick::Load(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != kStickVersion) stream.FailUnknownVersion(version);
   VVisualS3d::Load(stream);
-  auto *end = dynamic_cast<VData *>(ReadDataReference(second_, stream, IsRemoved()));
+  auto* end = dynamic_cast<VData*>(ReadDataReference(second_, stream, IsRemoved()));
   if (end != second_) Watch(second_, end);
   stream.ReadValue(absolute_thickness_);
   stream.ReadValue(relative_thickness_);
@@ -280,7 +280,7 @@ void VVisualS3dStick::Load(VObjectStreamer &stream) {
     style_ = style;
     DropAppearance();
   }
-  if (auto *two_ended = dynamic_cast<VAppearenceTwoEnded *>(GetAppearance());
+  if (auto* two_ended = dynamic_cast<VAppearenceTwoEnded*>(GetAppearance());
       two_ended && style_ != 2) {
     two_ended->SetThickness(
         mode == 1, mode == 1 ? relative_thickness_.GetValue() : absolute_thickness_.GetValue());
@@ -290,13 +290,13 @@ void VVisualS3dStick::Load(VObjectStreamer &stream) {
 
 // ---------------------------------------------------------------- trajectory
 
-const std::string &VVisualS3dTrajectory::GetClassCode() const {
+const std::string& VVisualS3dTrajectory::GetClassCode() const {
   static const std::string code = "TRJ";
   return code;
 }
 
 std::unique_ptr<VAppearence> VVisualS3dTrajectory::CreateAppearance() {
-  auto *series = dynamic_cast<VDataTimeSeries *>(GetData());
+  auto* series = dynamic_cast<VDataTimeSeries*>(GetData());
   if (!series) return nullptr;
   std::vector<C3Vector> points;
   const int32_t count = series->GetValueCount();
@@ -306,18 +306,18 @@ std::unique_ptr<VAppearence> VVisualS3dTrajectory::CreateAppearance() {
     if (VectorAt(series, frame, point)) points.push_back(point);
   }
   auto appearance = std::make_unique<VAppearenceTrajectory>(GetColour(), points);
-  if (CS3dNode *node = appearance->GetNode()) node->SetPickable(false, -1);
+  if (CS3dNode* node = appearance->GetNode()) node->SetPickable(false, -1);
   // The tube shows the whole path: it is placed once, whatever the time.
   SetPlaced(true);
   return appearance;
 }
 
-void VVisualS3dTrajectory::Save(VObjectStreamer &stream) {
+void VVisualS3dTrajectory::Save(VObjectStreamer& stream) {
   stream.WriteByte(kTrajectoryVersion);
   VVisualS3d::Save(stream);
 }
 
-void VVisualS3dTrajectory::Load(VObjectStreamer &stream) {
+void VVisualS3dTrajectory::Load(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != kTrajectoryVersion) stream.FailUnknownVersion(version);
@@ -326,13 +326,13 @@ void VVisualS3dTrajectory::Load(VObjectStreamer &stream) {
 
 // ---------------------------------------------------------------- segment
 
-VVisualS3dSegment::VVisualS3dSegment(VData *segment, uint32_t flags, const std::string &name)
+VVisualS3dSegment::VVisualS3dSegment(VData* segment, uint32_t flags, const std::string& name)
     : VVisualS3d(segment, flags) {
   SetName(name);
   SetColour(0x3FAB4);
 }
 
-const std::string &VVisualS3dSegment::GetClassCode() const {
+const std::string& VVisualS3dSegment::GetClassCode() const {
   static const std::string code = "SEG";
   return code;
 }
@@ -342,9 +342,9 @@ std::unique_ptr<VAppearence> VVisualS3dSegment::CreateAppearance() {
   return std::make_unique<VAppearenceOrthogonalBox>(GetColour());
 }
 
-bool VVisualS3dSegment::UpdateAppearance(VAppearence &appearance, int32_t frame) {
+bool VVisualS3dSegment::UpdateAppearance(VAppearence& appearance, int32_t frame) {
   SetPlaced(false);
-  const VType &value = ValueAtFrame(GetData(), frame, false);
+  const VType& value = ValueAtFrame(GetData(), frame, false);
   if (value.IsSet()) {
     C3Matrix pose;
     pose.SetIdentity();
@@ -359,7 +359,7 @@ bool VVisualS3dSegment::UpdateAppearance(VAppearence &appearance, int32_t frame)
       pose = value.AsVMatrix().GetMatrix();
     }
     appearance.SetTransform(pose);
-    if (auto *orthogonal = dynamic_cast<VAppearenceOrthogonal *>(&appearance))
+    if (auto* orthogonal = dynamic_cast<VAppearenceOrthogonal*>(&appearance))
       orthogonal->SetFrameIndex(frame);
     if (GetCameraVisual() == this) SetCameraTarget(VVector(pose.Translation()));
     SetPlaced(true);
@@ -368,12 +368,12 @@ bool VVisualS3dSegment::UpdateAppearance(VAppearence &appearance, int32_t frame)
   return IsPlaced();
 }
 
-void VVisualS3dSegment::Save(VObjectStreamer &stream) {
+void VVisualS3dSegment::Save(VObjectStreamer& stream) {
   stream.WriteByte(kSegmentVersion);
   VVisualS3d::Save(stream);
 }
 
-void VVisualS3dSegment::Load(VObjectStreamer &stream) {
+void VVisualS3dSegment::Load(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != kSegmentVersion) stream.FailUnknownVersion(version);
@@ -382,26 +382,26 @@ void VVisualS3dSegment::Load(VObjectStreamer &stream) {
 
 // ---------------------------------------------------------------- mesh
 
-VVisualS3dMesh::VVisualS3dMesh(VDataMesh *mesh) : VVisualS3d(nullptr, 0) {
+VVisualS3dMesh::VVisualS3dMesh(VDataMesh* mesh) : VVisualS3d(nullptr, 0) {
   SetMeshData(mesh);
   SetDrawMode(4);
 }
 
 VVisualS3dMesh::~VVisualS3dMesh() { SetMeshData(nullptr); }
 
-const std::string &VVisualS3dMesh::GetClassCode() const {
+const std::string& VVisualS3dMesh::GetClassCode() const {
   static const std::string code = "MSH";
   return code;
 }
 
-void VVisualS3dMesh::SetMeshData(VDataMesh *mesh) {
+void VVisualS3dMesh::SetMeshData(VDataMesh* mesh) {
   if (mesh_ == mesh) return;
   if (mesh_) StopObserving(mesh_);
   mesh_ = mesh;
   if (mesh_) Observe(mesh_);
 }
 
-int VVisualS3dMesh::Update(int code, VHint *hint) {
+int VVisualS3dMesh::Update(int code, VHint* hint) {
   constexpr int kCodeDestroyed = 0;
   if (code == kCodeDestroyed && hint && mesh_ && hint->GetSender() == mesh_) {
     // The appearance holds its own copy of the mesh, but shows a node that is gone.
@@ -411,8 +411,8 @@ int VVisualS3dMesh::Update(int code, VHint *hint) {
   return VVisualS3d::Update(code, hint);
 }
 
-bool VVisualS3dMesh::IsEqual(VVisualS3d &other) {
-  auto *mesh = dynamic_cast<VVisualS3dMesh *>(&other);
+bool VVisualS3dMesh::IsEqual(VVisualS3d& other) {
+  auto* mesh = dynamic_cast<VVisualS3dMesh*>(&other);
   return mesh && mesh->mesh_ == mesh_ && VVisualS3d::IsEqual(other);
 }
 
@@ -428,27 +428,27 @@ void VVisualS3dMesh::DetachData() {
   SetMeshData(nullptr);
 }
 
-void VVisualS3dMesh::Save(VObjectStreamer &stream) {
+void VVisualS3dMesh::Save(VObjectStreamer& stream) {
   stream.WriteByte(kMeshVersion);
   VVisualS3d::Save(stream);
   WriteDataReference(stream, mesh_);
 }
 
-void VVisualS3dMesh::Load(VObjectStreamer &stream) {
+void VVisualS3dMesh::Load(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != kMeshVersion) stream.FailUnknownVersion(version);
   VVisualS3d::Load(stream);
-  auto *mesh = dynamic_cast<VDataMesh *>(ReadDataReference(mesh_, stream, false));
+  auto* mesh = dynamic_cast<VDataMesh*>(ReadDataReference(mesh_, stream, false));
   if (mesh != mesh_) {
     SetMeshData(mesh);
     DropAppearance();
   }
 }
 
-VVisual *MakeWorkspaceMeshVisual(VDataMesh &mesh, VVisual *parent) {
+VVisual* MakeWorkspaceMeshVisual(VDataMesh& mesh, VVisual* parent) {
   if (!parent || !mesh.GetMesh()) return nullptr;
-  auto *visual = new VVisualS3dMesh(&mesh);
+  auto* visual = new VVisualS3dMesh(&mesh);
   visual->SetName(mesh.GetName(false));
   visual->AddRef();
   const bool adopted = parent->AddChild(visual) != 0 && visual->GetParentVisual() == parent;
@@ -461,29 +461,29 @@ VVisual *MakeWorkspaceMeshVisual(VDataMesh &mesh, VVisual *parent) {
 
 void RegisterWorkspaceVisualKinds() {
   VVisualRegistry::RegisterKind(24,
-                                [] { return static_cast<VVisual *>(new VVisualS3d(nullptr, 0)); });
+                                [] { return static_cast<VVisual*>(new VVisualS3d(nullptr, 0)); });
   VVisualRegistry::RegisterKind(
-      25, [] { return static_cast<VVisual *>(new VVisualS3dSubject(std::string())); });
+      25, [] { return static_cast<VVisual*>(new VVisualS3dSubject(std::string())); });
   VVisualRegistry::RegisterKind(
-      26, [] { return static_cast<VVisual *>(new VVisualS3dMarker(nullptr, 0)); });
+      26, [] { return static_cast<VVisual*>(new VVisualS3dMarker(nullptr, 0)); });
   VVisualRegistry::RegisterKind(
-      27, [] { return static_cast<VVisual *>(new VVisualS3dStick(nullptr, nullptr, 0)); });
+      27, [] { return static_cast<VVisual*>(new VVisualS3dStick(nullptr, nullptr, 0)); });
   VVisualRegistry::RegisterKind(
-      28, [] { return static_cast<VVisual *>(new VVisualS3dTrajectory(nullptr, 0)); });
+      28, [] { return static_cast<VVisual*>(new VVisualS3dTrajectory(nullptr, 0)); });
   VVisualRegistry::RegisterKind(
-      29, [] { return static_cast<VVisual *>(new VVisualS3dSegment(nullptr, 0, std::string())); });
+      29, [] { return static_cast<VVisual*>(new VVisualS3dSegment(nullptr, 0, std::string())); });
   VVisualRegistry::RegisterKind(
-      30, [] { return static_cast<VVisual *>(new VVisualS3dDisplaySet(nullptr, 0)); });
+      30, [] { return static_cast<VVisual*>(new VVisualS3dDisplaySet(nullptr, 0)); });
   VVisualRegistry::RegisterKind(31,
-                                [] { return static_cast<VVisual *>(new VVisualS3dMesh(nullptr)); });
+                                [] { return static_cast<VVisual*>(new VVisualS3dMesh(nullptr)); });
 }
 
-VVisual *MakeWorkspaceMarkerVisual(VData &marker, VVisual *parent) {
-  const VUnit *unit = marker.GetUnit();
+VVisual* MakeWorkspaceMarkerVisual(VData& marker, VVisual* parent) {
+  const VUnit* unit = marker.GetUnit();
   if (!parent || !unit ||
       !unit->IsQuantity(plat::res::load_string(resources::ids::kQuantityLength)))
     return nullptr;
-  auto *visual = new VVisualS3dMarker(&marker, 0);
+  auto* visual = new VVisualS3dMarker(&marker, 0);
   visual->AddRef();
   const bool adopted = parent->AddChild(visual) != 0 && visual->GetParentVisual() == parent;
   visual->Release();

@@ -29,24 +29,24 @@ class VVisualS3dMarker : public VVisualS3d {
   static constexpr uint8_t kMarkerVersion = 5;
   static constexpr double kDefaultDiameter = 0.015;
 
-  VVisualS3dMarker(VData *marker, uint32_t flags);
+  VVisualS3dMarker(VData* marker, uint32_t flags);
 
-  VVisual *CreateNew() const override { return new VVisualS3dMarker(nullptr, 0); }
-  const std::string &GetClassCode() const override;
+  VVisual* CreateNew() const override { return new VVisualS3dMarker(nullptr, 0); }
+  const std::string& GetClassCode() const override;
   uint32_t GetKindNameId() const override { return 57700; }
   bool CanShowTrajectory() const override { return true; }
   std::unique_ptr<VAppearence> CreateAppearance() override;
-  bool UpdateAppearance(VAppearence &appearance, int32_t frame) override;
-  void ShowTrajectory(CS3dScene *scene) override;
+  bool UpdateAppearance(VAppearence& appearance, int32_t frame) override;
+  void ShowTrajectory(CS3dScene* scene) override;
   void MoveBy(double dx, double dy, double dz) override;
-  void Load(VObjectStreamer &stream) override;
-  void Save(VObjectStreamer &stream) override;
+  void Load(VObjectStreamer& stream) override;
+  void Save(VObjectStreamer& stream) override;
 
   double GetDiameter() const { return diameter_; }
   void SetDiameter(double diameter);
-  const C3Vector &GetOffset() const { return offset_; }
+  const C3Vector& GetOffset() const { return offset_; }
   // The marker's position at the frame as drawn (the offset included); false when unset.
-  bool GetDrawnPosition(C3Vector &position) const;
+  bool GetDrawnPosition(C3Vector& position) const;
 
  protected:
   ~VVisualS3dMarker() override = default;
@@ -62,22 +62,22 @@ class VVisualS3dStick : public VVisualS3d {
  public:
   static constexpr uint8_t kStickVersion = 1;
 
-  VVisualS3dStick(VData *marker_a, VData *marker_b, uint32_t flags);
+  VVisualS3dStick(VData* marker_a, VData* marker_b, uint32_t flags);
 
-  VVisual *CreateNew() const override { return new VVisualS3dStick(nullptr, nullptr, 0); }
-  const std::string &GetClassCode() const override;
+  VVisual* CreateNew() const override { return new VVisualS3dStick(nullptr, nullptr, 0); }
+  const std::string& GetClassCode() const override;
   uint32_t GetKindNameId() const override { return 57704; }
   bool CanShowTrajectory() const override { return true; }
-  bool IsEqual(VVisualS3d &other) override;
+  bool IsEqual(VVisualS3d& other) override;
   std::unique_ptr<VAppearence> CreateAppearance() override;
-  bool UpdateAppearance(VAppearence &appearance, int32_t frame) override;
-  void ShowTrajectory(CS3dScene *scene) override;
+  bool UpdateAppearance(VAppearence& appearance, int32_t frame) override;
+  void ShowTrajectory(CS3dScene* scene) override;
   void DetachData() override;
-  void Load(VObjectStreamer &stream) override;
-  void Save(VObjectStreamer &stream) override;
+  void Load(VObjectStreamer& stream) override;
+  void Save(VObjectStreamer& stream) override;
 
-  VData *GetEndA() const { return GetData(); }
-  VData *GetEndB() const { return second_; }
+  VData* GetEndA() const { return GetData(); }
+  VData* GetEndB() const { return second_; }
   // 0 rod, 1 blobby stick, 2 line (drawn in wireframe).
   void SetStyle(int32_t style);
   int32_t GetStyle() const { return style_; }
@@ -100,14 +100,14 @@ class VVisualS3dTrajectory : public VVisualS3d {
  public:
   static constexpr uint8_t kTrajectoryVersion = 1;
 
-  VVisualS3dTrajectory(VData *marker, uint32_t flags) : VVisualS3d(marker, flags) {}
+  VVisualS3dTrajectory(VData* marker, uint32_t flags) : VVisualS3d(marker, flags) {}
 
-  VVisual *CreateNew() const override { return new VVisualS3dTrajectory(nullptr, 0); }
-  const std::string &GetClassCode() const override;
+  VVisual* CreateNew() const override { return new VVisualS3dTrajectory(nullptr, 0); }
+  const std::string& GetClassCode() const override;
   uint32_t GetKindNameId() const override { return 57706; }
   std::unique_ptr<VAppearence> CreateAppearance() override;
-  void Load(VObjectStreamer &stream) override;
-  void Save(VObjectStreamer &stream) override;
+  void Load(VObjectStreamer& stream) override;
+  void Save(VObjectStreamer& stream) override;
 
  protected:
   ~VVisualS3dTrajectory() override = default;
@@ -117,18 +117,18 @@ class VVisualS3dSegment : public VVisualS3d {
  public:
   static constexpr uint8_t kSegmentVersion = 1;
 
-  VVisualS3dSegment(VData *segment, uint32_t flags, const std::string &name);
+  VVisualS3dSegment(VData* segment, uint32_t flags, const std::string& name);
 
-  VVisual *CreateNew() const override { return new VVisualS3dSegment(nullptr, 0, {}); }
-  const std::string &GetClassCode() const override;
+  VVisual* CreateNew() const override { return new VVisualS3dSegment(nullptr, 0, {}); }
+  const std::string& GetClassCode() const override;
   uint32_t GetKindNameId() const override { return 57705; }
   bool IsSegmentKind() const override { return true; }
   bool CanShowTrajectory() const override { return false; }
   bool CanTrackSegment() const override { return true; }
   std::unique_ptr<VAppearence> CreateAppearance() override;
-  bool UpdateAppearance(VAppearence &appearance, int32_t frame) override;
-  void Load(VObjectStreamer &stream) override;
-  void Save(VObjectStreamer &stream) override;
+  bool UpdateAppearance(VAppearence& appearance, int32_t frame) override;
+  void Load(VObjectStreamer& stream) override;
+  void Save(VObjectStreamer& stream) override;
 
  protected:
   ~VVisualS3dSegment() override = default;
@@ -140,32 +140,32 @@ class VVisualS3dMesh : public VVisualS3d {
  public:
   static constexpr uint8_t kMeshVersion = 1;
 
-  explicit VVisualS3dMesh(VDataMesh *mesh);
+  explicit VVisualS3dMesh(VDataMesh* mesh);
 
-  VVisual *CreateNew() const override { return new VVisualS3dMesh(nullptr); }
-  const std::string &GetClassCode() const override;
+  VVisual* CreateNew() const override { return new VVisualS3dMesh(nullptr); }
+  const std::string& GetClassCode() const override;
   uint32_t GetKindNameId() const override { return 57708; }
-  int Update(int code, VHint *hint) override;
-  bool IsEqual(VVisualS3d &other) override;
+  int Update(int code, VHint* hint) override;
+  bool IsEqual(VVisualS3d& other) override;
   std::unique_ptr<VAppearence> CreateAppearance() override;
   void DetachData() override;
-  void Load(VObjectStreamer &stream) override;
-  void Save(VObjectStreamer &stream) override;
+  void Load(VObjectStreamer& stream) override;
+  void Save(VObjectStreamer& stream) override;
 
-  VDataMesh *GetMeshData() const { return mesh_; }
+  VDataMesh* GetMeshData() const { return mesh_; }
 
  protected:
   ~VVisualS3dMesh() override;
 
  private:
-  void SetMeshData(VDataMesh *mesh);
+  void SetMeshData(VDataMesh* mesh);
 
-  VDataMesh *mesh_ = nullptr;
+  VDataMesh* mesh_ = nullptr;
 };
 
 // The workspace visual of a mesh under the parent; null when the node holds no mesh.
-VVisual *MakeWorkspaceMeshVisual(VDataMesh &mesh, VVisual *parent);
+VVisual* MakeWorkspaceMeshVisual(VDataMesh& mesh, VVisual* parent);
 
 // The workspace visual of a marker (a series of positions) under the parent; null when the data
 // holds no lengths or the parent already shows it.
-VVisual *MakeWorkspaceMarkerVisual(VData &marker, VVisual *parent);
+VVisual* MakeWorkspaceMarkerVisual(VData& marker, VVisual* parent);

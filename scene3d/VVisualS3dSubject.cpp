@@ -19,57 +19,57 @@ constexpr double kDegreesToRadians = 0.017453292519444445;
 const C3Vector kUp(0.0, 0.0, 1.0);
 
 // The first context of the trial's Events folder.
-VEventContext *FindTrialContext(const std::string &trial_path) {
+VEventContext* FindTrialContext(const std::string& trial_path) {
   if (trial_path.empty()) return nullptr;
-  VDataSource *report = VDataModelServices::Get().GetActiveDataSource();
+  VDataSource* report = VDataModelServices::Get().GetActiveDataSource();
   if (!report) return nullptr;
-  auto *trial = dynamic_cast<VTreeNode *>(report->FindData(trial_path));
+  auto* trial = dynamic_cast<VTreeNode*>(report->FindData(trial_path));
   if (!trial) return nullptr;
-  VTreeNode *events = trial->FindNthChildOfType(element_type::kEvents, 0);
+  VTreeNode* events = trial->FindNthChildOfType(element_type::kEvents, 0);
   if (!events || events->GetChildCount() == 0) return nullptr;
-  return dynamic_cast<VEventContext *>(events->GetChild(0));
+  return dynamic_cast<VEventContext*>(events->GetChild(0));
 }
 
 }  // namespace
 
-VVisualS3dSubject::VVisualS3dSubject(const std::string &name) : VVisualS3d(nullptr, 0) {
+VVisualS3dSubject::VVisualS3dSubject(const std::string& name) : VVisualS3d(nullptr, 0) {
   SetName(name);
   SetEventContext(FindTrialContext(name));
 }
 
 VVisualS3dSubject::~VVisualS3dSubject() { SetEventContext(nullptr); }
 
-const std::string &VVisualS3dSubject::GetClassCode() const {
+const std::string& VVisualS3dSubject::GetClassCode() const {
   static const std::string code = "SUB";
   return code;
 }
 
-void VVisualS3dSubject::SetEventContext(VEventContext *context) {
+void VVisualS3dSubject::SetEventContext(VEventContext* context) {
   if (context_ == context) return;
   if (context_) StopObserving(context_);
   context_ = context;
   if (context_) Observe(context_);
 }
 
-int VVisualS3dSubject::Update(int code, VHint *hint) {
+int VVisualS3dSubject::Update(int code, VHint* hint) {
   constexpr int kCodeDestroyed = 0;
   constexpr int kCodeReplaced = 44;
-  VObservationNode *sender = hint ? hint->GetSender() : nullptr;
+  VObservationNode* sender = hint ? hint->GetSender() : nullptr;
   if (context_ && sender == context_) {
     if (code == kCodeDestroyed) {
       StopObserving(context_);
       context_ = nullptr;
     } else if (code == kCodeReplaced) {
-      auto *pointer = dynamic_cast<VHintPointer *>(hint);
-      auto *element = pointer ? static_cast<VDataBarElement *>(pointer->GetPointer()) : nullptr;
-      SetEventContext(dynamic_cast<VEventContext *>(element));
+      auto* pointer = dynamic_cast<VHintPointer*>(hint);
+      auto* element = pointer ? static_cast<VDataBarElement*>(pointer->GetPointer()) : nullptr;
+      SetEventContext(dynamic_cast<VEventContext*>(element));
     }
   }
   return VVisualS3d::Update(code, hint);
 }
 
 void VVisualS3dSubject::PlaceNode() {
-  CS3dNode *node = GetAppearance() ? GetAppearance()->GetNode() : nullptr;
+  CS3dNode* node = GetAppearance() ? GetAppearance()->GetNode() : nullptr;
   if (!node) return;
   C3Matrix identity;
   identity.SetIdentity();
@@ -81,20 +81,20 @@ void VVisualS3dSubject::PlaceNode() {
 void VVisualS3dSubject::MoveBy(double dx, double dy, double) {
   position_.x += dx * 0.001;
   position_.y += dy * 0.001;
-  CS3dNode *node = GetAppearance() ? GetAppearance()->GetNode() : nullptr;
+  CS3dNode* node = GetAppearance() ? GetAppearance()->GetNode() : nullptr;
   if (node) node->SetPosition(position_.x, position_.y, position_.z);
 }
 
 void VVisualS3dSubject::RotateBy(double degrees) {
   const double turn = degrees * kDegreesToRadians;
   angle_ += turn;
-  CS3dNode *node = GetAppearance() ? GetAppearance()->GetNode() : nullptr;
+  CS3dNode* node = GetAppearance() ? GetAppearance()->GetNode() : nullptr;
   if (node) node->RotateAbout(kUp, position_, turn);
 }
 
 std::unique_ptr<VAppearence> VVisualS3dSubject::CreateAppearance() {
   auto appearance = std::make_unique<VAppearenceNode>();
-  if (CS3dNode *node = appearance->GetNode()) {
+  if (CS3dNode* node = appearance->GetNode()) {
     node->RotateAbout(kUp, position_, angle_);
     node->SetPosition(position_.x, position_.y, position_.z);
   }
@@ -103,7 +103,7 @@ std::unique_ptr<VAppearence> VVisualS3dSubject::CreateAppearance() {
   return appearance;
 }
 
-void VVisualS3dSubject::Save(VObjectStreamer &stream) {
+void VVisualS3dSubject::Save(VObjectStreamer& stream) {
   stream.WriteByte(kSubjectVersion);
   stream.WriteDouble(position_.x);
   stream.WriteDouble(position_.y);
@@ -113,7 +113,7 @@ void VVisualS3dSubject::Save(VObjectStreamer &stream) {
   VVisualS3d::Save(stream);
 }
 
-void VVisualS3dSubject::Load(VObjectStreamer &stream) {
+void VVisualS3dSubject::Load(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version < 1 || version > kSubjectVersion) stream.FailUnknownVersion(version);
@@ -122,7 +122,7 @@ void VVisualS3dSubject::Load(VObjectStreamer &stream) {
   stream.ReadDouble(position_.z);
   stream.ReadDouble(angle_);
   if (version >= 2) {
-    SetEventContext(dynamic_cast<VEventContext *>(ReadDataReference(context_, stream, false)));
+    SetEventContext(dynamic_cast<VEventContext*>(ReadDataReference(context_, stream, false)));
   }
   PlaceNode();
   VVisualS3d::Load(stream);

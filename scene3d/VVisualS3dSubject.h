@@ -20,22 +20,22 @@ class VVisualS3dSubject : public VVisualS3d {
  public:
   static constexpr uint8_t kSubjectVersion = 2;
 
-  explicit VVisualS3dSubject(const std::string &name);
+  explicit VVisualS3dSubject(const std::string& name);
 
-  VVisual *CreateNew() const override { return new VVisualS3dSubject(GetName()); }
-  const std::string &GetClassCode() const override;
-  int Update(int code, VHint *hint) override;
-  VVisualS3d *GetSubject() override { return this; }
-  VEventContext *GetEventContext() override { return context_; }
+  VVisual* CreateNew() const override { return new VVisualS3dSubject(GetName()); }
+  const std::string& GetClassCode() const override;
+  int Update(int code, VHint* hint) override;
+  VVisualS3d* GetSubject() override { return this; }
+  VEventContext* GetEventContext() override { return context_; }
   // Millimetres in x and y; z is not used.
   void MoveBy(double dx, double dy, double dz) override;
   void RotateBy(double degrees);
   std::unique_ptr<VAppearence> CreateAppearance() override;
-  void Load(VObjectStreamer &stream) override;
-  void Save(VObjectStreamer &stream) override;
+  void Load(VObjectStreamer& stream) override;
+  void Save(VObjectStreamer& stream) override;
 
-  void SetEventContext(VEventContext *context);
-  const C3Vector &GetPosition() const { return position_; }
+  void SetEventContext(VEventContext* context);
+  const C3Vector& GetPosition() const { return position_; }
   double GetAngle() const { return angle_; }
 
  protected:
@@ -46,5 +46,5 @@ class VVisualS3dSubject : public VVisualS3d {
 
   C3Vector position_;
   double angle_ = 0.0;
-  VEventContext *context_ = nullptr;
+  VEventContext* context_ = nullptr;
 };

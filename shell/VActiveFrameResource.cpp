@@ -15,7 +15,7 @@ VActiveFrameResource g_active_frame_resource;
 std::vector<std::string> g_open_report_folders;
 
 // The folder without one trailing separator ('\' as stored records and users write it, or '/').
-std::string WithoutTrailingSeparator(const std::string &folder) {
+std::string WithoutTrailingSeparator(const std::string& folder) {
   if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) {
     return folder.substr(0, folder.size() - 1);
   }
@@ -30,16 +30,16 @@ VActiveFrameResource::~VActiveFrameResource() {
   if (selected_ != nullptr) StopObserving(selected_);
 }
 
-VValdrinViewerDoc *VActiveFrameResource::GetActiveDocument() const {
+VValdrinViewerDoc* VActiveFrameResource::GetActiveDocument() const {
   return active_frame_ != nullptr ? active_frame_->GetDocument() : nullptr;
 }
 
-VOperationStack *VActiveFrameResource::GetActiveOperationStack() const {
-  VValdrinViewerDoc *document = GetActiveDocument();
+VOperationStack* VActiveFrameResource::GetActiveOperationStack() const {
+  VValdrinViewerDoc* document = GetActiveDocument();
   return document != nullptr ? document->GetOperationStack() : nullptr;
 }
 
-void VActiveFrameResource::SetActiveFrame(VPanedWndFrame *frame) {
+void VActiveFrameResource::SetActiveFrame(VPanedWndFrame* frame) {
   if (frame == active_frame_) return;
   active_frame_ = frame;
   VHintWindow hint(frame, this);
@@ -50,7 +50,7 @@ void VActiveFrameResource::SetActiveFrame(VPanedWndFrame *frame) {
   }
 }
 
-int VActiveFrameResource::OnFrameDestroyed(VPanedWndFrame *frame) {
+int VActiveFrameResource::OnFrameDestroyed(VPanedWndFrame* frame) {
   VHintWindow hint(frame, this);
   int result = Notify(kCodeFrameClosing, &hint);
   if (frame == active_frame_) active_frame_ = nullptr;
@@ -58,11 +58,11 @@ int VActiveFrameResource::OnFrameDestroyed(VPanedWndFrame *frame) {
 }
 
 void VActiveFrameResource::SetActiveDataModified() {
-  VValdrinViewerDoc *document = GetActiveDocument();
+  VValdrinViewerDoc* document = GetActiveDocument();
   if (document != nullptr) document->VDataSource::SetModified(1);
 }
 
-void VActiveFrameResource::SetSelectedData(VDataBarElement *data) {
+void VActiveFrameResource::SetSelectedData(VDataBarElement* data) {
   if (selected_ != nullptr) {
     StopObserving(selected_);
     selected_ = nullptr;
@@ -72,9 +72,9 @@ void VActiveFrameResource::SetSelectedData(VDataBarElement *data) {
   selected_ = data;
 }
 
-int VActiveFrameResource::Update(int code, VHint *hint) {
+int VActiveFrameResource::Update(int code, VHint* hint) {
   if (code == kCodeDestroyed && hint != nullptr && selected_ != nullptr &&
-      hint->GetSender() == static_cast<VObservationNode *>(selected_)) {
+      hint->GetSender() == static_cast<VObservationNode*>(selected_)) {
     // The dying node unlinks itself from every list; only the pointer is left to clear.
     selected_ = nullptr;
     return 0;
@@ -82,9 +82,9 @@ int VActiveFrameResource::Update(int code, VHint *hint) {
   return VObservationNode::Update(code, hint);
 }
 
-VActiveFrameResource &GetActiveFrameResource() { return g_active_frame_resource; }
+VActiveFrameResource& GetActiveFrameResource() { return g_active_frame_resource; }
 
-bool AddOpenReportFolder(const std::string &folder) {
+bool AddOpenReportFolder(const std::string& folder) {
   std::string key = WithoutTrailingSeparator(folder);
   if (std::find(g_open_report_folders.begin(), g_open_report_folders.end(), key) !=
       g_open_report_folders.end()) {
@@ -94,7 +94,7 @@ bool AddOpenReportFolder(const std::string &folder) {
   return true;
 }
 
-bool RemoveOpenReportFolder(const std::string &folder) {
+bool RemoveOpenReportFolder(const std::string& folder) {
   if (folder.empty()) return false;
   std::string key = WithoutTrailingSeparator(folder);
   auto it = std::find(g_open_report_folders.begin(), g_open_report_folders.end(), key);
@@ -103,11 +103,11 @@ bool RemoveOpenReportFolder(const std::string &folder) {
   return true;
 }
 
-const std::vector<std::string> &GetOpenReportFolders() { return g_open_report_folders; }
+const std::vector<std::string>& GetOpenReportFolders() { return g_open_report_folders; }
 
 void TimerProc(plat::Handle /*window*/, uint32_t /*message*/, uintptr_t /*id*/, uint32_t /*time*/) {
-  VPanedWndFrame *frame = GetActiveFrameResource().GetActiveFrame();
+  VPanedWndFrame* frame = GetActiveFrameResource().GetActiveFrame();
   if (frame == nullptr) return;
-  VValdrinViewerDoc *document = frame->GetDocument();
+  VValdrinViewerDoc* document = frame->GetDocument();
   if (document != nullptr) document->OnPlaybackTimer();
 }

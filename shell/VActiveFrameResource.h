@@ -32,20 +32,20 @@ class VActiveFrameResource : public VObservationNode {
 
   VActiveFrameResource();
   ~VActiveFrameResource() override;
-  VActiveFrameResource(const VActiveFrameResource &) = delete;
-  VActiveFrameResource &operator=(const VActiveFrameResource &) = delete;
+  VActiveFrameResource(const VActiveFrameResource&) = delete;
+  VActiveFrameResource& operator=(const VActiveFrameResource&) = delete;
 
-  VPanedWndFrame *GetActiveFrame() const { return active_frame_; }
+  VPanedWndFrame* GetActiveFrame() const { return active_frame_; }
   // The active frame's document; null when no report frame is active.
-  VValdrinViewerDoc *GetActiveDocument() const;
+  VValdrinViewerDoc* GetActiveDocument() const;
   // The active document's undo stack; null without an active frame or document.
-  VOperationStack *GetActiveOperationStack() const;
+  VOperationStack* GetActiveOperationStack() const;
 
   // Nothing when the frame is already active. Otherwise it becomes active, the observers get 19,
   // and a waiting data-management node goes to the frame's document (when it has one).
-  void SetActiveFrame(VPanedWndFrame *frame);
+  void SetActiveFrame(VPanedWndFrame* frame);
   // The observers get 20; the frame stops being active when it was. The notification's result.
-  int OnFrameDestroyed(VPanedWndFrame *frame);
+  int OnFrameDestroyed(VPanedWndFrame* frame);
   // Marks the active document's data as modified; nothing without one.
   void SetActiveDataModified();
 
@@ -54,26 +54,26 @@ class VActiveFrameResource : public VObservationNode {
   void SetPendingNodeId(int32_t node) { pending_node_id_ = node; }
 
   // The selection: the previous one is no longer observed; a new one is observed.
-  void SetSelectedData(VDataBarElement *data);
-  VDataBarElement *GetSelectedData() const { return selected_; }
+  void SetSelectedData(VDataBarElement* data);
+  VDataBarElement* GetSelectedData() const { return selected_; }
 
   // A destroyed selection (code 0 from it) is forgotten; every change goes on to the base.
-  int Update(int code, VHint *hint) override;
+  int Update(int code, VHint* hint) override;
 
  private:
   int32_t pending_node_id_ = 0;
-  VPanedWndFrame *active_frame_ = nullptr;
-  VDataBarElement *selected_ = nullptr;
+  VPanedWndFrame* active_frame_ = nullptr;
+  VDataBarElement* selected_ = nullptr;
 };
 
 // The tracker of this process.
-VActiveFrameResource &GetActiveFrameResource();
+VActiveFrameResource& GetActiveFrameResource();
 
 // Adds a report folder to the open list; false when it is already there.
-bool AddOpenReportFolder(const std::string &folder);
+bool AddOpenReportFolder(const std::string& folder);
 // Removes a report folder from the open list; false when empty or not there.
-bool RemoveOpenReportFolder(const std::string &folder);
-const std::vector<std::string> &GetOpenReportFolders();
+bool RemoveOpenReportFolder(const std::string& folder);
+const std::vector<std::string>& GetOpenReportFolders();
 
 // The procedure of the main frame's playback timer: the active report's clock ticks. It reads
 // the active frame directly, so nothing ticks while no report frame is active.

@@ -12,7 +12,7 @@
 #include "shell/VDlgSplashScreen.h"
 
 void ShowDataManagementAbout() {
-  if (IDataManagementControl *control = IDataManagementControl::Get()) control->ShowAboutBox();
+  if (IDataManagementControl* control = IDataManagementControl::Get()) control->ShowAboutBox();
 }
 
 VDlgAbout::VDlgAbout(plat::Handle parent) : plat::dlg::Dialog(kTemplateId, parent) {}
@@ -22,7 +22,7 @@ bool VDlgAbout::on_init_dialog() {
   namespace ids = resources::ids;
   std::string description, product, company, legal, file_version, product_version;
   GetModuleVersionInfo(description, product, company, legal, file_version, product_version);
-  const auto set = [this](int32_t id, const std::string &text) {
+  const auto set = [this](int32_t id, const std::string& text) {
     plat::ui::set_window_text(item(id), text);
   };
   set(kFileDescriptionControl, description);

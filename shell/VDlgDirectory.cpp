@@ -23,7 +23,7 @@ namespace tv = plat::ctl;
 
 // The sub-folders of a folder, sorted by name; hidden ones (a leading '.') are left out, as the
 // desktop's own choosers do.
-std::vector<fs::path> SubFolders(const std::string &folder) {
+std::vector<fs::path> SubFolders(const std::string& folder) {
   std::vector<fs::path> folders;
   std::error_code error;
   for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
@@ -37,10 +37,10 @@ std::vector<fs::path> SubFolders(const std::string &folder) {
   return folders;
 }
 
-bool HasSubFolders(const std::string &folder) { return !SubFolders(folder).empty(); }
+bool HasSubFolders(const std::string& folder) { return !SubFolders(folder).empty(); }
 
 // Whether the folder lies on the path: the path is the folder or goes on below it.
-bool LiesOn(const std::string &folder, const std::string &path) {
+bool LiesOn(const std::string& folder, const std::string& path) {
   if (folder.empty() || path.compare(0, folder.size(), folder) != 0) return false;
   return path.size() == folder.size() || folder.back() == '/' || path[folder.size()] == '/';
 }
@@ -67,9 +67,9 @@ int32_t VDlgDirectory::DoModal() {
 
 plat::Handle VDlgDirectory::Tree() const { return item(kTreeControl); }
 
-const std::string &VDlgDirectory::ItemPath(uintptr_t tree_item) const {
+const std::string& VDlgDirectory::ItemPath(uintptr_t tree_item) const {
   static const std::string kNone;
-  const auto *tree = dynamic_cast<tv::TreeView *>(tv::Control::from_handle(Tree()));
+  const auto* tree = dynamic_cast<tv::TreeView*>(tv::Control::from_handle(Tree()));
   if (tree == nullptr) return kNone;
   const intptr_t index = tree->param(tree_item);
   if (index <= 0 || static_cast<size_t>(index) > item_paths_.size()) return kNone;
@@ -93,18 +93,18 @@ bool VDlgDirectory::on_init_dialog() {
 
   // The top level: the home folder, then the root of the file system.
   std::vector<std::string> tops;
-  if (const char *home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
     tops.push_back(fs::path(home).lexically_normal().string());
   }
   tops.push_back("/");
-  for (const std::string &top : tops) {
+  for (const std::string& top : tops) {
     tv::TreeInsert insert;
     insert.parent = tv::tvi::kRoot;
     insert.insert_after = tv::tvi::kLast;
     item_paths_.push_back(top);
     const std::string label = top == "/" ? top : fs::path(top).filename().string();
     insert.item.mask = tv::tvif::kText | tv::tvif::kParam | tv::tvif::kChildren;
-    insert.item.text = const_cast<char *>(label.c_str());
+    insert.item.text = const_cast<char*>(label.c_str());
     insert.item.children = HasSubFolders(top) ? 1 : 0;
     insert.item.param = static_cast<intptr_t>(item_paths_.size());
     plat::ui::send_message(Tree(), tv::tvm::kInsertItem, 0,
@@ -133,7 +133,7 @@ bool VDlgDirectory::on_init_dialog() {
   return focus;
 }
 
-void VDlgDirectory::do_data_exchange(plat::dlg::DataExchange &dx) {
+void VDlgDirectory::do_data_exchange(plat::dlg::DataExchange& dx) {
   dx.text(kPathControl, m_path);
   if (offer_new_folder_) dx.text(kNewFolderControl, m_new_folder_name);
   if (!dx.saving()) {
@@ -144,9 +144,9 @@ void VDlgDirectory::do_data_exchange(plat::dlg::DataExchange &dx) {
   }
 }
 
-uintptr_t VDlgDirectory::FillChildren(const std::string &folder, uintptr_t parent) {
+uintptr_t VDlgDirectory::FillChildren(const std::string& folder, uintptr_t parent) {
   uintptr_t match = 0;
-  for (const fs::path &sub : SubFolders(folder)) {
+  for (const fs::path& sub : SubFolders(folder)) {
     const std::string path = sub.string();
     const std::string label = sub.filename().string();
     item_paths_.push_back(path);
@@ -154,7 +154,7 @@ uintptr_t VDlgDirectory::FillChildren(const std::string &folder, uintptr_t paren
     insert.parent = parent;
     insert.insert_after = tv::tvi::kSort;
     insert.item.mask = tv::tvif::kText | tv::tvif::kParam | tv::tvif::kChildren;
-    insert.item.text = const_cast<char *>(label.c_str());
+    insert.item.text = const_cast<char*>(label.c_str());
     insert.item.children = HasSubFolders(path) ? 1 : 0;
     insert.item.param = static_cast<intptr_t>(item_paths_.size());
     const auto inserted = static_cast<uintptr_t>(plat::ui::send_message(
@@ -219,9 +219,9 @@ bool VDlgDirectory::on_command(uint32_t id, uint16_t code, plat::Handle control)
 plat::ui::LResult VDlgDirectory::on_message(uint32_t message, plat::ui::WParam wparam,
                                             plat::ui::LParam lparam) {
   if (message == plat::ui::msg::kNotify && lparam != 0) {
-    const auto *header = reinterpret_cast<const plat::ctl::NotifyHeader *>(lparam);
+    const auto* header = reinterpret_cast<const plat::ctl::NotifyHeader*>(lparam);
     if (static_cast<int32_t>(header->id_from) == kTreeControl) {
-      const auto *notify = reinterpret_cast<const tv::TreeNotify *>(lparam);
+      const auto* notify = reinterpret_cast<const tv::TreeNotify*>(lparam);
       if (header->code == tv::tvn::kSelChanged) {
         OnSelChanged(notify->new_item.item);
         return 0;

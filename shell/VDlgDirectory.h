@@ -44,7 +44,7 @@ class VDlgDirectory : public plat::dlg::Dialog {
 
  protected:
   bool on_init_dialog() override;
-  void do_data_exchange(plat::dlg::DataExchange &dx) override;
+  void do_data_exchange(plat::dlg::DataExchange& dx) override;
   void on_ok() override;
   bool on_command(uint32_t id, uint16_t code, plat::Handle control) override;
   plat::ui::LResult on_message(uint32_t message, plat::ui::WParam wparam,
@@ -53,12 +53,12 @@ class VDlgDirectory : public plat::dlg::Dialog {
  private:
   // Inserts the sub-folders of the folder under the tree item (the top level for the root);
   // answers the last inserted item that lies on the dialog's path, 0 when none.
-  uintptr_t FillChildren(const std::string &folder, uintptr_t parent);
+  uintptr_t FillChildren(const std::string& folder, uintptr_t parent);
   void OnSelChanged(uintptr_t item);
   void OnItemExpanding(uintptr_t item);
   void OnNewFolderNameChange();
   // The path an item stands for; empty for an unknown item.
-  const std::string &ItemPath(uintptr_t item) const;
+  const std::string& ItemPath(uintptr_t item) const;
   plat::Handle Tree() const;
 
   bool offer_new_folder_;

@@ -20,5 +20,5 @@ class VDlgRealTime : public plat::dlg::Dialog {
   std::string m_address;
 
  protected:
-  void do_data_exchange(plat::dlg::DataExchange &dx) override;
+  void do_data_exchange(plat::dlg::DataExchange& dx) override;
 };

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "datamodel/IDataManagementControl.h"
 #include "databar/VTreeDialogbar.h"
+#include "datamodel/IDataManagementControl.h"
 #include "datamodel/VData.h"
 #include "datamodel/VObservationNode.h"
 #include "datamodel/VTreeNode.h"
@@ -16,14 +16,12 @@
 #include "foundation/VObjectStreamer.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
+#include "platform/ctl/ControlMessages.h"
+#include "platform/dlg/Dialog.h"
 #include "platform/fw/Application.h"
 #include "platform/fw/CommandState.h"
 #include "platform/fw/DialogBar.h"
 #include "platform/fw/MdiChild.h"
-#include "platform/ctl/ControlMessages.h"
-#include "platform/dlg/Dialog.h"
-#include "platform/res/WindowStyles.h"
-#include "platform/richtext/RichFormats.h"
 #include "platform/fw/ToolBar.h"
 #include "platform/fw/View.h"
 #include "platform/gfx/Bitmap.h"
@@ -31,6 +29,8 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/res/MessageFormat.h"
 #include "platform/res/ResourceModule.h"
+#include "platform/res/WindowStyles.h"
+#include "platform/richtext/RichFormats.h"
 #include "platform/store/AppProfile.h"
 #include "platform/store/AtomicFile.h"
 #include "platform/ui/Clipboard.h"
@@ -45,8 +45,8 @@
 #include "shell/VActiveFrameResource.h"
 #include "shell/VFormatBar.h"
 #include "shell/VProgressStatusBar.h"
-#include "shell/VTimeDialogBar.h"
 #include "shell/VReportFrame.h"
+#include "shell/VTimeDialogBar.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "views/VHyperlink.h"
@@ -82,7 +82,7 @@ constexpr std::array<uint32_t, 16> kFormatBarButtons{
     0, 0, 0, 0, 32822, 32824, 32825, 32826, 0, 32827, 32828, 32829, 0, 32830, 33119, 33118};
 
 // The faces the format bar's font box offers: those the drawing layer renders.
-constexpr const char *kFormatBarFaces[] = {"Arial", "Courier New", "MS Sans Serif", "Tahoma",
+constexpr const char* kFormatBarFaces[] = {"Arial", "Courier New", "MS Sans Serif", "Tahoma",
                                            "Times New Roman"};
 
 // The message pane and the CAP, NUM and SCRL indicators.
@@ -93,13 +93,13 @@ constexpr std::array<uint32_t, 4> kIndicators{0, plat::fw::cmd::kIndicatorCaps,
 }  // namespace
 
 // The active report's active view as a visual target; null when there is none.
-static VVisualTarget *ActiveVisualTarget() {
-  VPanedWndFrame *report = GetActiveFrameResource().GetActiveFrame();
-  plat::fw::View *view = report != nullptr ? report->active_view() : nullptr;
-  return dynamic_cast<VVisualTarget *>(view);
+static VVisualTarget* ActiveVisualTarget() {
+  VPanedWndFrame* report = GetActiveFrameResource().GetActiveFrame();
+  plat::fw::View* view = report != nullptr ? report->active_view() : nullptr;
+  return dynamic_cast<VVisualTarget*>(view);
 }
 
-bool DispatchNavigationKey(const plat::ui::Message &message) {
+bool DispatchNavigationKey(const plat::ui::Message& message) {
   if (message.message != plat::ui::msg::kKeyDown) return false;
   switch (message.wparam) {
     case 13:  // Return
@@ -120,7 +120,7 @@ bool DispatchNavigationKey(const plat::ui::Message &message) {
 }
 
 bool EnterProgramFolder() {
-  const std::string &folder = VPreferences::Instance().GetProgramFolder();
+  const std::string& folder = VPreferences::Instance().GetProgramFolder();
   if (folder.empty()) return false;
   std::error_code error;
   std::filesystem::current_path(folder, error);
@@ -132,29 +132,29 @@ VMainFrame::VMainFrame(uint32_t resource_id, bool viewer)
   MapCommands();
 }
 
-const char *VMainFrame::GetBarStateSection() const {
+const char* VMainFrame::GetBarStateSection() const {
   return viewer_ ? kViewerBarStateSection : kBarStateSection;
 }
 
 void VMainFrame::MapCommands() {
-  const auto bar_visible = [](plat::fw::ControlBar *bar) {
+  const auto bar_visible = [](plat::fw::ControlBar* bar) {
     return bar != nullptr && bar->has_window() && bar->is_visible();
   };
   on_command(kCmdToggleDataBar, [this](uint32_t) { OnToggleDataBar(); });
-  on_update(kCmdToggleDataBar, [this, bar_visible](plat::fw::CommandState &state) {
+  on_update(kCmdToggleDataBar, [this, bar_visible](plat::fw::CommandState& state) {
     state.set_check(bar_visible(data_bar_.get()));
   });
   on_command(kCmdToggleTimeBar, [this](uint32_t) { OnToggleTimeBar(); });
-  on_update(kCmdToggleTimeBar, [this, bar_visible](plat::fw::CommandState &state) {
+  on_update(kCmdToggleTimeBar, [this, bar_visible](plat::fw::CommandState& state) {
     state.set_check(bar_visible(time_bar_.get()));
   });
   on_command(kCmdToggleFormatBar, [this](uint32_t) { OnToggleFormatBar(); });
-  on_update(kCmdToggleFormatBar, [this, bar_visible](plat::fw::CommandState &state) {
+  on_update(kCmdToggleFormatBar, [this, bar_visible](plat::fw::CommandState& state) {
     state.set_check(bar_visible(format_bar_.get()));
   });
   on_command(kCmdToggleTitleBar, [this](uint32_t) { OnToggleTitleBar(); });
   on_update(kCmdToggleTitleBar,
-            [this](plat::fw::CommandState &state) { state.set_check(!full_screen_); });
+            [this](plat::fw::CommandState& state) { state.set_check(!full_screen_); });
   on_command(kCmdToggleMenuBar, [this](uint32_t) { OnToggleMenuBar(); });
   on_command(kCmdToggleAll, [this](uint32_t) { OnToggleAll(); });
   if (!viewer_) {
@@ -163,19 +163,19 @@ void VMainFrame::MapCommands() {
   }
   // Lock View: the active report's active view keeps what it shows; greyed without such a view.
   on_command(VVisualTarget::kCommandLockView, [](uint32_t) {
-    if (VVisualTarget *view = ActiveVisualTarget()) view->SetLocked(!view->IsLocked());
+    if (VVisualTarget* view = ActiveVisualTarget()) view->SetLocked(!view->IsLocked());
   });
-  on_update(VVisualTarget::kCommandLockView, [](plat::fw::CommandState &state) {
-    VVisualTarget *view = ActiveVisualTarget();
+  on_update(VVisualTarget::kCommandLockView, [](plat::fw::CommandState& state) {
+    VVisualTarget* view = ActiveVisualTarget();
     state.enable(view != nullptr);
     state.set_check(view != nullptr && view->IsLocked() ? 1 : 0);
   });
   on_command(kCmdViewToolBar, [this](uint32_t) { ToggleBar(toolbar_.get()); });
-  on_update(kCmdViewToolBar, [this, bar_visible](plat::fw::CommandState &state) {
+  on_update(kCmdViewToolBar, [this, bar_visible](plat::fw::CommandState& state) {
     state.set_check(bar_visible(toolbar_.get()));
   });
   on_command(kCmdViewStatusBar, [this](uint32_t) { ToggleBar(status_bar_.get()); });
-  on_update(kCmdViewStatusBar, [this, bar_visible](plat::fw::CommandState &state) {
+  on_update(kCmdViewStatusBar, [this, bar_visible](plat::fw::CommandState& state) {
     state.set_check(bar_visible(status_bar_.get()));
   });
 }
@@ -209,7 +209,8 @@ plat::ui::LResult VMainFrame::window_proc(uint32_t message, plat::ui::WParam wpa
       return 0;
     case plat::ui::msg::kCommand:
       // The format bar's boxes speak through the bar, which passes their notices on.
-      if (lparam != 0 && OnFormatBoxCommand(plat::ui::low_word(wparam), plat::ui::high_word(wparam)))
+      if (lparam != 0 &&
+          OnFormatBoxCommand(plat::ui::low_word(wparam), plat::ui::high_word(wparam)))
         return 0;
       break;
     case plat::ui::msg::kNotify:
@@ -263,7 +264,7 @@ bool VMainFrame::OnCreate() {
 
   toolbar_->set_bar_style(toolbar_->bar_style() | kAlignTop | kFlyBy | kToolTips | kSizeDynamic);
 
-  if (plat::fw::Application *app = plat::fw::Application::current()) {
+  if (plat::fw::Application* app = plat::fw::Application::current()) {
     if (app->profile() != nullptr) load_bar_state(*app->profile(), GetBarStateSection());
   }
 
@@ -297,9 +298,9 @@ bool VMainFrame::CreateToolBar() {
 }
 
 void VMainFrame::CreateScriptButtons() {
-  VValdrinApp *app = VValdrinApp::GetApp();
+  VValdrinApp* app = VValdrinApp::GetApp();
   if (app == nullptr || !app->GetScriptImages()) return;
-  const plat::gfx::Bitmap &images = *app->GetScriptImages();
+  const plat::gfx::Bitmap& images = *app->GetScriptImages();
   if (images.height() <= 0) return;
   script_count_ = images.width() / images.height();
   const int32_t first_image = toolbar_->add_images(images);
@@ -324,9 +325,9 @@ void VMainFrame::ReadScriptsFile() {
   try {
     VObjectStreamerIOStream stream(file, nullptr, nullptr, std::string());
     ReadScripts(stream);
-  } catch (const VStreamError &error) {
+  } catch (const VStreamError& error) {
     plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
-    for (auto &link : script_links_) link.reset();
+    for (auto& link : script_links_) link.reset();
   }
 }
 
@@ -349,7 +350,7 @@ bool VMainFrame::CreateFormatBar() {
   }
   // The faces the drawing layer renders, each a scalable (TrueType) font.
   std::vector<VFontComboBox::SFontItem> faces;
-  for (const char *face : kFormatBarFaces) {
+  for (const char* face : kFormatBarFaces) {
     VFontComboBox::SFontItem item;
     item.face = face;
     item.type = 0x200;
@@ -387,10 +388,10 @@ bool VMainFrame::OnFormatBoxCommand(uint32_t id, uint32_t code) {
   if (id == VFormatBar::kSizeBoxId) {
     if (code == plat::ctl::cbn::kKillFocus) format_boxes_->ApplySize();
     if (code == plat::ctl::cbn::kDropDown) {
-      VFontComboBox &fonts = format_boxes_->FontBox();
+      VFontComboBox& fonts = format_boxes_->FontBox();
       const int exact = fonts.FindStringExact(fonts.CurrentText());
-      const VFontComboBox::SFontItem *item = exact >= 0 ? fonts.ItemAt(exact) : nullptr;
-      VSizeComboBox &sizes = format_boxes_->SizeBox();
+      const VFontComboBox::SFontItem* item = exact >= 0 ? fonts.ItemAt(exact) : nullptr;
+      VSizeComboBox& sizes = format_boxes_->SizeBox();
       const int32_t last = sizes.LastTwipSize();
       sizes.FillSizeList(item != nullptr ? item->face : std::string());
       sizes.SetTwipSize(last);
@@ -402,8 +403,8 @@ bool VMainFrame::OnFormatBoxCommand(uint32_t id, uint32_t code) {
 
 plat::ui::LResult VMainFrame::ForwardFormatNotify(plat::ui::WParam wparam,
                                                   plat::ui::LParam lparam) {
-  plat::fw::MdiChild *child = active_child();
-  plat::fw::View *view = child != nullptr ? child->active_view() : nullptr;
+  plat::fw::MdiChild* child = active_child();
+  plat::fw::View* view = child != nullptr ? child->active_view() : nullptr;
   if (view == nullptr || !view->has_window()) return 0;
   return plat::ui::send_message(view->handle(), plat::ui::msg::kNotify, wparam, lparam);
 }
@@ -423,7 +424,7 @@ void VMainFrame::on_idle_update() {
 void VMainFrame::OnDestroy() {
   EnterProgramFolder();
   if (!viewer_) WriteScriptsFile();
-  if (plat::fw::Application *app = plat::fw::Application::current()) {
+  if (plat::fw::Application* app = plat::fw::Application::current()) {
     if (app->profile() != nullptr) save_bar_state(*app->profile(), GetBarStateSection());
   }
   if (playback_timer_ != 0) {
@@ -440,7 +441,7 @@ void VMainFrame::WriteScriptsFile() {
     VObjectStreamerIOStream stream(image, nullptr, nullptr, 0, std::string());
     WriteScripts(stream);
     stream.Flush();
-  } catch (const VStreamError &) {
+  } catch (const VStreamError&) {
     return;
   }
   plat::store::replace_file_contents(kScriptsFile, image.str());
@@ -461,7 +462,7 @@ void VMainFrame::SetScriptButtonMarked(int32_t index, bool marked) {
                              plat::fw::tbs::kEnabled | (marked ? plat::fw::tbs::kMarked : 0u));
 }
 
-void VMainFrame::SetScriptLink(int32_t index, const std::string &title,
+void VMainFrame::SetScriptLink(int32_t index, const std::string& title,
                                std::unique_ptr<IStreamPersistent> link) {
   if (index < 0 || index >= script_count_) return;
   script_titles_[index] = title;
@@ -479,7 +480,7 @@ void VMainFrame::RunScript(int32_t index) {
   // Following a link belongs to the hyperlinks; a script with a link and no report does nothing.
 }
 
-void VMainFrame::ReadScripts(VObjectStreamer &stream) {
+void VMainFrame::ReadScripts(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != kScriptsVersion) stream.FailUnknownVersion(version);
@@ -501,7 +502,7 @@ void VMainFrame::ReadScripts(VObjectStreamer &stream) {
   }
 }
 
-void VMainFrame::WriteScripts(VObjectStreamer &stream) {
+void VMainFrame::WriteScripts(VObjectStreamer& stream) {
   stream.WriteByte(kScriptsVersion);
   for (int32_t i = 0; i < script_count_; ++i) {
     if (!script_links_[i]) continue;
@@ -525,7 +526,7 @@ void VMainFrame::DeleteScript(int32_t index) {
 
 // ---------------------------------------------------------------- bars and full screen
 
-void VMainFrame::ToggleBar(plat::fw::ControlBar *bar) {
+void VMainFrame::ToggleBar(plat::fw::ControlBar* bar) {
   if (bar == nullptr || !bar->has_window()) return;
   show_control_bar(bar, !bar->is_visible());
 }
@@ -535,7 +536,7 @@ void VMainFrame::OnToggleTimeBar() { ToggleBar(time_bar_.get()); }
 void VMainFrame::OnToggleFormatBar() { ToggleBar(format_bar_.get()); }
 
 void VMainFrame::OnToggleTitleBar() {
-  plat::fw::MdiChild *report = GetActiveFrameResource().GetActiveFrame();
+  plat::fw::MdiChild* report = GetActiveFrameResource().GetActiveFrame();
   if (!full_screen_) {
     plat::Rect screen = plat::ui::desktop_rect();
     screen = {screen.left - kFullScreenMargin, screen.top - kFullScreenMargin,
@@ -575,7 +576,7 @@ void VMainFrame::OnToggleMenuBar() {
 
 void VMainFrame::OnToggleAll() {
   OnToggleTitleBar();
-  const auto visible = [](plat::fw::ControlBar *bar) {
+  const auto visible = [](plat::fw::ControlBar* bar) {
     return bar != nullptr && bar->has_window() && bar->is_visible();
   };
   if (full_screen_) {
@@ -587,9 +588,9 @@ void VMainFrame::OnToggleAll() {
     if (visible(format_bar_.get())) show_control_bar(format_bar_.get(), false);
   } else {
     if (!HasMenuBar()) OnToggleMenuBar();
-    plat::fw::ControlBar *bars[] = {data_bar_.get(), time_bar_.get(), toolbar_.get(),
+    plat::fw::ControlBar* bars[] = {data_bar_.get(), time_bar_.get(), toolbar_.get(),
                                     status_bar_.get(), format_bar_.get()};
-    for (plat::fw::ControlBar *bar : bars) {
+    for (plat::fw::ControlBar* bar : bars) {
       if (bar != nullptr && bar->has_window() && !bar->is_visible()) show_control_bar(bar, true);
     }
   }
@@ -605,7 +606,7 @@ bool VMainFrame::OpenClipboard() {
 
 void VMainFrame::StoreClipboardNode(VRef<VTreeNode> node) {
   node_buffer_.reset();
-  IStreamDocument *document = GetActiveFrameResource().GetActiveDocument();
+  IStreamDocument* document = GetActiveFrameResource().GetActiveDocument();
   VObjectByteCounter counter(document);
   node->Write(counter);
   std::ostringstream image;
@@ -613,7 +614,7 @@ void VMainFrame::StoreClipboardNode(VRef<VTreeNode> node) {
     VObjectStreamerIOStream stream(image, document, nullptr, counter.GetCount(), std::string());
     node->Write(stream);
     stream.Flush();
-  } catch (const VStreamError &error) {
+  } catch (const VStreamError& error) {
     plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
     return;
   }
@@ -622,7 +623,7 @@ void VMainFrame::StoreClipboardNode(VRef<VTreeNode> node) {
 
 VRef<VTreeNode> VMainFrame::ReadClipboardNode() {
   VRef<VTreeNode> node = MakeRef<VTreeNode>();
-  VValdrinViewerDoc *document = GetActiveFrameResource().GetActiveDocument();
+  VValdrinViewerDoc* document = GetActiveFrameResource().GetActiveDocument();
   node->SetDataSource(document);
   if (!node_buffer_) return node;
   std::istringstream image(*node_buffer_);
@@ -645,19 +646,19 @@ bool VMainFrame::CopyNodeToClipboard(VRef<VTreeNode> node) {
   return stored;
 }
 
-void VMainFrame::CopyDataToClipboard(VDataBarElement *data) {
+void VMainFrame::CopyDataToClipboard(VDataBarElement* data) {
   if (data == nullptr || !OpenClipboard()) return;
   try {
     VRef<VTreeNode> holder = ReadClipboardNode();
-    if (auto *folder = dynamic_cast<VTreeNode *>(data)) {
+    if (auto* folder = dynamic_cast<VTreeNode*>(data)) {
       VRef<VTreeNode> copy = folder->Duplicate(true);
       holder->AddChild(copy.get(), true);
-    } else if (auto *object = dynamic_cast<VData *>(data)) {
+    } else if (auto* object = dynamic_cast<VData*>(data)) {
       holder->AddData(object);
     }
     StoreClipboardNode(std::move(holder));
     plat::ui::set_clipboard_data(clipboard_format_, std::monostate{});
-  } catch (const VStreamError &error) {
+  } catch (const VStreamError& error) {
     plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
   }
   plat::ui::close_clipboard();
@@ -677,8 +678,8 @@ void VMainFrame::ClearNodeClipboard() {
   node_buffer_.reset();
 }
 
-void VMainFrame::SetClipboardHyperlink(VHyperlink *link) {
-  VValdrinViewerDoc *report = GetActiveFrameResource().GetActiveDocument();
+void VMainFrame::SetClipboardHyperlink(VHyperlink* link) {
+  VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
   if (report == nullptr) {
     plat::prompt::message_box(resources::ids::kShellDocumentError);
     return;
@@ -693,7 +694,7 @@ void VMainFrame::SetClipboardHyperlink(VHyperlink *link) {
     VObjectStreamerIOStream stream(image, report, nullptr, counter.GetCount(), std::string());
     stream.WriteObject(*link);
     stream.Flush();
-  } catch (const VStreamError &error) {
+  } catch (const VStreamError& error) {
     plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
     return;
   }
@@ -701,18 +702,18 @@ void VMainFrame::SetClipboardHyperlink(VHyperlink *link) {
   clipboard_link_id_ = link->GetId();
 }
 
-std::unique_ptr<VHyperlink> VMainFrame::GetClipboardHyperlink(VValdrinViewerDoc *report) {
+std::unique_ptr<VHyperlink> VMainFrame::GetClipboardHyperlink(VValdrinViewerDoc* report) {
   if (!link_buffer_ || report == nullptr) return nullptr;
   std::istringstream image(*link_buffer_);
   std::unique_ptr<IStreamPersistent> object;
   try {
     VObjectStreamerIOStream stream(image, report, nullptr, std::string(), 0, 1);
     stream.ReadObject(object);
-  } catch (const VStreamError &error) {
+  } catch (const VStreamError& error) {
     plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
     return nullptr;
   }
-  auto *link = dynamic_cast<VHyperlink *>(object.get());
+  auto* link = dynamic_cast<VHyperlink*>(object.get());
   if (link == nullptr) return nullptr;
   object.release();
   std::unique_ptr<VHyperlink> pasted(link);
@@ -722,27 +723,27 @@ std::unique_ptr<VHyperlink> VMainFrame::GetClipboardHyperlink(VValdrinViewerDoc 
 
 // ---------------------------------------------------------------- the rest
 
-plat::fw::DialogBar *VMainFrame::GetTimeBar() const { return time_bar_.get(); }
+plat::fw::DialogBar* VMainFrame::GetTimeBar() const { return time_bar_.get(); }
 
 void VMainFrame::RefreshTessarkNode() {
-  if (IDataManagementControl *control = IDataManagementControl::Get()) control->RefreshOpenedNode();
+  if (IDataManagementControl* control = IDataManagementControl::Get()) control->RefreshOpenedNode();
 }
 
 void VMainFrame::UpdateBars() {
-  plat::fw::ControlBar *bars[] = {toolbar_.get(), time_bar_.get(), format_bar_.get()};
-  for (plat::fw::ControlBar *bar : bars) {
+  plat::fw::ControlBar* bars[] = {toolbar_.get(), time_bar_.get(), format_bar_.get()};
+  for (plat::fw::ControlBar* bar : bars) {
     if (bar != nullptr && bar->has_window()) bar->update_command_states(*this, true);
   }
 }
 
-void VMainFrame::ReadTimeBarState(VObjectStreamer &stream) {
+void VMainFrame::ReadTimeBarState(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != 1) stream.FailUnknownVersion(version);
   if (time_bar_) time_bar_->Read(stream);
 }
 
-void VMainFrame::WriteTimeBarState(VObjectStreamer &stream) {
+void VMainFrame::WriteTimeBarState(VObjectStreamer& stream) {
   stream.WriteByte(1);
   if (time_bar_) time_bar_->Write(stream);
 }
@@ -755,9 +756,9 @@ std::string VMainFrame::message_string(uint32_t id) const {
   return MdiFrame::message_string(id);
 }
 
-plat::fw::DialogBar *VMainFrame::GetDataBar() const { return data_bar_.get(); }
+plat::fw::DialogBar* VMainFrame::GetDataBar() const { return data_bar_.get(); }
 
-bool VMainFrame::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState *state) {
+bool VMainFrame::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* state) {
   // The time bar carries out its own buttons' commands (and their keys) first.
   if (time_bar_ && time_bar_->has_window() && time_bar_->on_cmd_msg(id, code, state)) return true;
   // Update queries arrive in idle time: the data bar follows changes of the data tree lazily,
@@ -818,7 +819,7 @@ bool HasSelection(plat::Handle control) {
 
 }  // namespace
 
-bool VMainFrame::RouteEditCommand(uint32_t id, int32_t code, plat::fw::CommandState *state) {
+bool VMainFrame::RouteEditCommand(uint32_t id, int32_t code, plat::fw::CommandState* state) {
   // The data bar has taken the clipboard commands already while its tree or list has the focus
   // (see on_cmd_msg).
   // Then the active report frame, its active view and the report.
@@ -855,20 +856,20 @@ bool VMainFrame::RouteEditCommand(uint32_t id, int32_t code, plat::fw::CommandSt
   return true;
 }
 
-bool VMainFrame::RouteUndoCommand(uint32_t id, int32_t code, plat::fw::CommandState *state) {
+bool VMainFrame::RouteUndoCommand(uint32_t id, int32_t code, plat::fw::CommandState* state) {
   const bool undo = id == VValdrinViewerDoc::kCommandUndo;
   const plat::Handle focus = plat::ui::focus_window();
   if (focus != plat::kNullHandle && IsRichEdit(focus)) {
     // A rich-edit control undoes its own typing while it can; its view comes first.
     const plat::Handle view = plat::ui::parent_of(focus);
-    if (auto *wnd = plat::fw::Wnd::from_handle(view)) {
-      if (auto *target = dynamic_cast<plat::fw::CommandTarget *>(wnd)) {
+    if (auto* wnd = plat::fw::Wnd::from_handle(view)) {
+      if (auto* target = dynamic_cast<plat::fw::CommandTarget*>(wnd)) {
         if (target->on_cmd_msg(id, code, state)) return true;
       }
     }
-    const bool can = plat::ui::send_message(focus, undo ? plat::richtext::em::kCanUndo
-                                                        : plat::richtext::em::kCanRedo,
-                                            0, 0) != 0;
+    const bool can =
+        plat::ui::send_message(
+            focus, undo ? plat::richtext::em::kCanUndo : plat::richtext::em::kCanRedo, 0, 0) != 0;
     if (can) {
       if (code == plat::fw::kCodeUpdate) {
         if (state != nullptr) state->enable(true);
@@ -878,25 +879,25 @@ bool VMainFrame::RouteUndoCommand(uint32_t id, int32_t code, plat::fw::CommandSt
       }
       return true;
     }
-  } else if (focus != plat::kNullHandle && plat::dlg::Dialog::from_handle(
-                                                plat::ui::parent_of(focus)) != nullptr) {
+  } else if (focus != plat::kNullHandle &&
+             plat::dlg::Dialog::from_handle(plat::ui::parent_of(focus)) != nullptr) {
     // A control of a dialog: the dialog keeps its own keys.
     return false;
   } else if (focus != plat::kNullHandle && focus != handle()) {
-    if (auto *target = dynamic_cast<plat::fw::CommandTarget *>(plat::fw::Wnd::from_handle(focus))) {
+    if (auto* target = dynamic_cast<plat::fw::CommandTarget*>(plat::fw::Wnd::from_handle(focus))) {
       if (target->on_cmd_msg(id, code, state)) return true;
     }
   }
   // Finally the active report's edits.
-  if (VValdrinViewerDoc *report = GetActiveFrameResource().GetActiveDocument()) {
+  if (VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument()) {
     return report->on_cmd_msg(id, code, state);
   }
   return MdiFrame::on_cmd_msg(id, code, state);
 }
 
 void VMainFrame::on_close() {
-  VPanedWndFrame *report = GetActiveFrameResource().GetActiveFrame();
-  VValdrinViewerDoc *document = report != nullptr ? report->GetDocument() : nullptr;
+  VPanedWndFrame* report = GetActiveFrameResource().GetActiveFrame();
+  VValdrinViewerDoc* document = report != nullptr ? report->GetDocument() : nullptr;
   if (document != nullptr) {
     if (!document->can_close_frame(report)) return;
     document->set_modified(false);
@@ -905,7 +906,7 @@ void VMainFrame::on_close() {
 }
 
 void VMainFrame::OnEventManagerMessage(uint32_t number) {
-  VValdrinApp *app = VValdrinApp::GetApp();
+  VValdrinApp* app = VValdrinApp::GetApp();
   if (app != nullptr && app->GetEventManager() != nullptr) {
     app->GetEventManager()->OnPostedEvent(number);
   }

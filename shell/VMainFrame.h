@@ -75,9 +75,9 @@ class VMainFrame : public plat::fw::MdiFrame {
   static constexpr uint32_t kPlaybackTimerPeriod = 20;
   static constexpr uint32_t kEventManagerMessage = 0xBFF2;
   static constexpr uint8_t kScriptsVersion = 1;
-  static constexpr const char *kScriptsFile = "ValdrinScripts.vsc";
-  static constexpr const char *kBarStateSection = "VALDRIN_BAR_STATE";
-  static constexpr const char *kViewerBarStateSection = "VALDRIN_VIEWER_BAR_STATE";
+  static constexpr const char* kScriptsFile = "ValdrinScripts.vsc";
+  static constexpr const char* kBarStateSection = "VALDRIN_BAR_STATE";
+  static constexpr const char* kViewerBarStateSection = "VALDRIN_VIEWER_BAR_STATE";
 
   // The toolbar is loaded from the template resource id (129 in the authoring program). The
   // viewer's frame leaves out what serves authoring: the script buttons and their file, the
@@ -87,19 +87,19 @@ class VMainFrame : public plat::fw::MdiFrame {
   ~VMainFrame() override;
 
   // --- bars
-  plat::fw::ToolBar *GetToolBar() const { return toolbar_.get(); }
-  plat::fw::ToolBar *GetFormatBar() const { return format_bar_.get(); }
+  plat::fw::ToolBar* GetToolBar() const { return toolbar_.get(); }
+  plat::fw::ToolBar* GetFormatBar() const { return format_bar_.get(); }
   // The font-name and point-size boxes on the format bar; null in the viewer.
-  VFormatBar *GetFormatBoxes() const { return format_boxes_.get(); }
+  VFormatBar* GetFormatBoxes() const { return format_boxes_.get(); }
   // The idle update also shows the active text's character format in the format bar's boxes,
   // unless the person is typing in one of them.
   void on_idle_update() override;
-  VProgressStatusBar *GetStatusBar() const { return status_bar_.get(); }
-  plat::fw::DialogBar *GetDataBar() const;
-  VTreeDialogbar *GetTreeDialogbar() const { return data_bar_.get(); }
-  plat::fw::DialogBar *GetTimeBar() const;
+  VProgressStatusBar* GetStatusBar() const { return status_bar_.get(); }
+  plat::fw::DialogBar* GetDataBar() const;
+  VTreeDialogbar* GetTreeDialogbar() const { return data_bar_.get(); }
+  plat::fw::DialogBar* GetTimeBar() const;
   // The playback bar with the report's time line; null before the frame's creation.
-  VTimeDialogBar *GetTimeDialogBar() const { return time_bar_.get(); }
+  VTimeDialogBar* GetTimeDialogBar() const { return time_bar_.get(); }
   // Has the data-management control re-read the node it last opened (after a report's save);
   // nothing without a control.
   void RefreshTessarkNode();
@@ -108,9 +108,9 @@ class VMainFrame : public plat::fw::MdiFrame {
 
   // --- script buttons
   int32_t GetScriptCount() const { return script_count_; }
-  const std::string &GetScriptTitle(int32_t index) const { return script_titles_.at(index); }
-  IStreamPersistent *GetScriptLink(int32_t index) const { return script_links_.at(index).get(); }
-  void SetScriptLink(int32_t index, const std::string &title,
+  const std::string& GetScriptTitle(int32_t index) const { return script_titles_.at(index); }
+  IStreamPersistent* GetScriptLink(int32_t index) const { return script_links_.at(index).get(); }
+  void SetScriptLink(int32_t index, const std::string& title,
                      std::unique_ptr<IStreamPersistent> link);
   // Without a link the button is armed, or disarmed when it already was the armed one.
   void RunScript(int32_t index);
@@ -120,8 +120,8 @@ class VMainFrame : public plat::fw::MdiFrame {
   int32_t GetArmedScript() const { return armed_script_; }
   // The scripts record: version byte 1, then for each button with a link: 'T', its index, its
   // title and its link object; finally 'F'. Reading drops entries whose index is not a button's.
-  void ReadScripts(VObjectStreamer &stream);
-  void WriteScripts(VObjectStreamer &stream);
+  void ReadScripts(VObjectStreamer& stream);
+  void WriteScripts(VObjectStreamer& stream);
 
   // --- bars, full screen and the menu bar
   // Each shows its bar when hidden and hides it when visible.
@@ -146,7 +146,7 @@ class VMainFrame : public plat::fw::MdiFrame {
   bool CopyNodeToClipboard(VRef<VTreeNode> node);
   // Adds the data (a folder is copied first) to the folder already in the buffer, so that copies
   // accumulate until the clipboard is emptied.
-  void CopyDataToClipboard(VDataBarElement *data);
+  void CopyDataToClipboard(VDataBarElement* data);
   // A new folder read from the buffer, owned by the caller; an empty folder without a buffer.
   VRef<VTreeNode> PasteNodes();
   bool CanPasteNodes() const;
@@ -156,26 +156,26 @@ class VMainFrame : public plat::fw::MdiFrame {
   // --- the hyperlink clipboard: one link kept as its object-stream image
   // Keeps the link's image (null empties the clipboard). Without an active report the copy is
   // refused with "DOCUMENT ERROR!!!".
-  void SetClipboardHyperlink(VHyperlink *link);
+  void SetClipboardHyperlink(VHyperlink* link);
   // A new link read from the image for the report, owned by the caller; null without an image
   // or a report, or when the image cannot be read.
-  std::unique_ptr<VHyperlink> GetClipboardHyperlink(VValdrinViewerDoc *report);
+  std::unique_ptr<VHyperlink> GetClipboardHyperlink(VValdrinViewerDoc* report);
   // The id of the link on the clipboard; 0 when none.
   uint32_t GetClipboardHyperlinkId() const { return clipboard_link_id_; }
 
   // --- the rest of the frame's state
   bool IsViewerFrame() const { return viewer_; }
-  const char *GetBarStateSection() const;
+  const char* GetBarStateSection() const;
   uintptr_t GetPlaybackTimer() const { return playback_timer_; }
   uint32_t GetClipboardFormat() const { return clipboard_format_; }
   // The time bar's block of the report layout file: version byte 1, then the time bar's state
   // record.
-  void ReadTimeBarState(VObjectStreamer &stream);
-  void WriteTimeBarState(VObjectStreamer &stream);
+  void ReadTimeBarState(VObjectStreamer& stream);
+  void WriteTimeBarState(VObjectStreamer& stream);
 
   // The status prompt and tool tip of a script button is its title.
   std::string message_string(uint32_t id) const override;
-  bool on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState *state) override;
+  bool on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* state) override;
   // With an active report, only when its frame may close: its changes are then dropped and the
   // program closes.
   void on_close() override;
@@ -203,13 +203,13 @@ class VMainFrame : public plat::fw::MdiFrame {
   std::string UnassignedTitle(int32_t index) const;
   void SetScriptButtonMarked(int32_t index, bool marked);
   void OnEventManagerMessage(uint32_t number);
-  void ToggleBar(plat::fw::ControlBar *bar);
+  void ToggleBar(plat::fw::ControlBar* bar);
   // Cut, Copy, Paste and Delete: the active report frame's routing (its view, then the report),
   // else the focused text field; greyed when nothing takes them.
-  bool RouteEditCommand(uint32_t id, int32_t code, plat::fw::CommandState *state);
+  bool RouteEditCommand(uint32_t id, int32_t code, plat::fw::CommandState* state);
   // Undo and Redo: a focused rich-edit control (its view first) while it can, not a dialog's
   // control, any other focused window's routing, and finally the active report's edits.
-  bool RouteUndoCommand(uint32_t id, int32_t code, plat::fw::CommandState *state);
+  bool RouteUndoCommand(uint32_t id, int32_t code, plat::fw::CommandState* state);
   bool OpenClipboard();
   void StoreClipboardNode(VRef<VTreeNode> node);
   VRef<VTreeNode> ReadClipboardNode();
@@ -242,7 +242,7 @@ class VMainFrame : public plat::fw::MdiFrame {
 
 // A key press that views and bars hand on at once (Return, Space, Page Up, Page Down and the
 // arrows; not End or Home): translated and dispatched now, true. False for any other message.
-bool DispatchNavigationKey(const plat::ui::Message &message);
+bool DispatchNavigationKey(const plat::ui::Message& message);
 
 // Sets the process's current folder to the program folder as the preferences record it; false
 // when it cannot be entered.

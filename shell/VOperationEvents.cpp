@@ -16,20 +16,20 @@
 namespace {
 
 // Paths are stored with the elements' keys in the report-neutral style, the form layouts keep.
-std::string PathOf(const VDataBarElement &element) { return element.GetPath(true, 0); }
+std::string PathOf(const VDataBarElement& element) { return element.GetPath(true, 0); }
 
-VDataBarElement *FindInActiveReport(const std::string &path) {
-  VDataSource *source = VDataModelServices::Get().GetActiveDataSource();
+VDataBarElement* FindInActiveReport(const std::string& path) {
+  VDataSource* source = VDataModelServices::Get().GetActiveDataSource();
   return source ? source->FindData(path) : nullptr;
 }
 
-VEventContext *FindContext(const std::string &path) {
-  return dynamic_cast<VEventContext *>(FindInActiveReport(path));
+VEventContext* FindContext(const std::string& path) {
+  return dynamic_cast<VEventContext*>(FindInActiveReport(path));
 }
 
 // A new instant of the kind at the time, with one sample, added to the context.
-void AddInstant(VEventContext &context, const std::string &name, uint32_t kind,
-                const VDouble &time) {
+void AddInstant(VEventContext& context, const std::string& name, uint32_t kind,
+                const VDouble& time) {
   VRef<VDataEventInstant> event = MakeRef<VDataEventInstant>();
   event->SetKind(kind);
   event->SetName(name);
@@ -38,14 +38,14 @@ void AddInstant(VEventContext &context, const std::string &name, uint32_t kind,
   context.CalcTemporalParameters(false, true);
 }
 
-void RemoveInstant(VEventContext &context, VDataEventInstant &event) {
+void RemoveInstant(VEventContext& context, VDataEventInstant& event) {
   context.RemoveElement(&event);
   context.CalcTemporalParameters(false, true);
 }
 
 // Asks for the name of a new event until it is neither empty nor taken in the context; empty
 // when the person cancels.
-std::string AskEventName(const VEventContext &context, const std::string &proposed) {
+std::string AskEventName(const VEventContext& context, const std::string& proposed) {
   const std::string caption = plat::res::load_string(resources::ids::kEnterEventName);
   std::string name = proposed;
   for (;;) {
@@ -65,14 +65,14 @@ std::string AskEventName(const VEventContext &context, const std::string &propos
 
 // ---------------------------------------------------------------- adding
 
-VOperationAddEvent::VOperationAddEvent(const VEventContext &context, double time, uint32_t kind)
+VOperationAddEvent::VOperationAddEvent(const VEventContext& context, double time, uint32_t kind)
     : VOperation(static_cast<int32_t>(resources::ids::kOperationAddEvent)),
       time_(time, VUnitManager::Instance().FindUnit("s")),
       context_path_(PathOf(context)),
       kind_(kind) {}
 
 void VOperationAddEvent::Redo() {
-  VEventContext *context = FindContext(context_path_);
+  VEventContext* context = FindContext(context_path_);
   if (!context) return;
   if (name_.empty()) {
     name_ = AskEventName(*context, name_);
@@ -82,27 +82,27 @@ void VOperationAddEvent::Redo() {
 }
 
 void VOperationAddEvent::Undo() {
-  VEventContext *context = FindContext(context_path_);
+  VEventContext* context = FindContext(context_path_);
   if (!context || name_.empty()) return;
-  if (auto *event = dynamic_cast<VDataEventInstant *>(context->FindData(name_, false, false))) {
+  if (auto* event = dynamic_cast<VDataEventInstant*>(context->FindData(name_, false, false))) {
     RemoveInstant(*context, *event);
   }
 }
 
 // ---------------------------------------------------------------- removing
 
-VOperationDeleteEvent::VOperationDeleteEvent(const VDataEventInstant &event)
+VOperationDeleteEvent::VOperationDeleteEvent(const VDataEventInstant& event)
     : VOperation(static_cast<int32_t>(resources::ids::kOperationRemoveEvent)),
       time_(event.GetValueAt(0)),
       kind_(event.GetKind()) {
-  if (const VEventContext *context = event.GetEventContext()) context_path_ = PathOf(*context);
+  if (const VEventContext* context = event.GetEventContext()) context_path_ = PathOf(*context);
 }
 
 void VOperationDeleteEvent::Redo() {
-  VEventContext *context = FindContext(context_path_);
+  VEventContext* context = FindContext(context_path_);
   if (!context) return;
   for (int32_t i = 0; i < context->GetDataCount(); ++i) {
-    auto *event = dynamic_cast<VDataEventInstant *>(context->GetData(i));
+    auto* event = dynamic_cast<VDataEventInstant*>(context->GetData(i));
     if (!event || event->GetKind() != kind_) continue;
     if (event->GetValueAt(0).AsDouble() == time_.AsDouble()) {
       name_ = event->GetName(false);
@@ -113,23 +113,23 @@ void VOperationDeleteEvent::Redo() {
 }
 
 void VOperationDeleteEvent::Undo() {
-  if (VEventContext *context = FindContext(context_path_))
+  if (VEventContext* context = FindContext(context_path_))
     AddInstant(*context, name_, kind_, time_);
 }
 
 // ---------------------------------------------------------------- moving
 
-VOperationMoveEvent::VOperationMoveEvent(const VDataEventInstant &event, const VDouble &new_time)
+VOperationMoveEvent::VOperationMoveEvent(const VDataEventInstant& event, const VDouble& new_time)
     : VOperation(static_cast<int32_t>(resources::ids::kOperationMoveEvent)),
       event_path_(PathOf(event)),
       old_time_(event.GetValueAt(0)),
       new_time_(new_time) {}
 
-bool VOperationMoveEvent::MoveTo(const VDouble &time) {
-  auto *event = dynamic_cast<VDataEventInstant *>(FindInActiveReport(event_path_));
+bool VOperationMoveEvent::MoveTo(const VDouble& time) {
+  auto* event = dynamic_cast<VDataEventInstant*>(FindInActiveReport(event_path_));
   if (!event || !old_time_.IsSet() || !new_time_.IsSet()) return false;
   event->SetValueAt(0, std::make_unique<VDouble>(time), nullptr);
-  if (VEventContext *context = event->GetEventContext())
+  if (VEventContext* context = event->GetEventContext())
     context->CalcTemporalParameters(false, true);
   return true;
 }

@@ -20,13 +20,13 @@ class VOperationAddEvent : public VOperation {
   // Text dialog asked for the new event's name, and its messages.
   static constexpr uint32_t kEnterTextDialog = 152;
 
-  VOperationAddEvent(const VEventContext &context, double time, uint32_t kind);
+  VOperationAddEvent(const VEventContext& context, double time, uint32_t kind);
   // The first time asks for the event's name (again while it is empty or taken in the context;
   // Cancel adds nothing); later runs reuse the name.
   void Redo() override;
   void Undo() override;
 
-  const std::string &GetEventName() const { return name_; }
+  const std::string& GetEventName() const { return name_; }
 
  private:
   VDouble time_;
@@ -37,7 +37,7 @@ class VOperationAddEvent : public VOperation {
 
 class VOperationDeleteEvent : public VOperation {
  public:
-  explicit VOperationDeleteEvent(const VDataEventInstant &event);
+  explicit VOperationDeleteEvent(const VDataEventInstant& event);
   // Removes the context's first instant of the kind at exactly the stored time.
   void Redo() override;
   // Puts an instant of the kind back at the stored time under the name it had.
@@ -52,7 +52,7 @@ class VOperationDeleteEvent : public VOperation {
 
 class VOperationMoveEvent : public VOperation {
  public:
-  VOperationMoveEvent(const VDataEventInstant &event, const VDouble &new_time);
+  VOperationMoveEvent(const VDataEventInstant& event, const VDouble& new_time);
   // Moves the instant to the new time and marks the report modified.
   void Redo() override;
   // Moves it back; the report's modified flag is left as it is.
@@ -60,7 +60,7 @@ class VOperationMoveEvent : public VOperation {
 
  private:
   // False, changing nothing, when the instant is gone or a stored time has no value.
-  bool MoveTo(const VDouble &time);
+  bool MoveTo(const VDouble& time);
 
   std::string event_path_;
   VDouble old_time_;

@@ -4,7 +4,7 @@
 
 VOperationStack::~VOperationStack() { Clear(); }
 
-VOperation &VOperationStack::At(size_t position) const {
+VOperation& VOperationStack::At(size_t position) const {
   return **std::next(operations_.begin(), static_cast<std::ptrdiff_t>(position));
 }
 
@@ -14,7 +14,7 @@ int32_t VOperationStack::Push(std::unique_ptr<VOperation> operation) {
     operations_.pop_front();
     --index_;
   }
-  VOperation &added = *operations_.emplace_back(std::move(operation));
+  VOperation& added = *operations_.emplace_back(std::move(operation));
   ++index_;
   added.Redo();
   return added.GetResult();
@@ -41,7 +41,7 @@ std::string VOperationStack::GetRedoText() const {
   return At(index_).GetDescription();
 }
 
-void VOperationStack::RemoveOperations(const VDataBarElement *element) {
+void VOperationStack::RemoveOperations(const VDataBarElement* element) {
   // Positions count the kept edits from 1; an edit removed at or below the index was performed,
   // so the index loses it.
   size_t position = 1;

@@ -20,8 +20,8 @@ class VOperationStack {
 
   VOperationStack() = default;
   ~VOperationStack();
-  VOperationStack(const VOperationStack &) = delete;
-  VOperationStack &operator=(const VOperationStack &) = delete;
+  VOperationStack(const VOperationStack&) = delete;
+  VOperationStack& operator=(const VOperationStack&) = delete;
 
   // Drops what could have been redone, drops the oldest edit when the stack is full, then keeps
   // and performs the operation; the result is what performing it reported.
@@ -36,7 +36,7 @@ class VOperationStack {
   std::string GetUndoText() const;
   std::string GetRedoText() const;
   // Deletes every edit that refers to the element; the edits around them stay where they were.
-  void RemoveOperations(const VDataBarElement *element);
+  void RemoveOperations(const VDataBarElement* element);
   void Clear();
 
   size_t GetCount() const { return operations_.size(); }
@@ -45,7 +45,7 @@ class VOperationStack {
 
  private:
   // The edit at a position counted from 0 (at most 100 of them, so walking is cheap).
-  VOperation &At(size_t position) const;
+  VOperation& At(size_t position) const;
 
   // The edits, oldest first; the first index_ of them are performed, the last performed one is
   // the current position, the rest are the redo tail.

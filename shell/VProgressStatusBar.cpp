@@ -14,7 +14,7 @@ VProgressStatusBar::VProgressStatusBar() = default;
 
 VProgressStatusBar::~VProgressStatusBar() = default;
 
-bool VProgressStatusBar::create(plat::fw::FrameWnd &frame, uint32_t style, uint32_t id) {
+bool VProgressStatusBar::create(plat::fw::FrameWnd& frame, uint32_t style, uint32_t id) {
   if (!StatusBar::create(frame, style, id)) return false;
   plat::ui::WindowSpec text_spec;
   text_spec.class_name = "Static";
@@ -33,7 +33,7 @@ bool VProgressStatusBar::create(plat::fw::FrameWnd &frame, uint32_t style, uint3
   return true;
 }
 
-void VProgressStatusBar::BeginProgress(const std::string &text) {
+void VProgressStatusBar::BeginProgress(const std::string& text) {
   SetProgressText(text);
   plat::ui::send_message(progress_, plat::ctl::pbm::kSetRange, 0,
                          static_cast<plat::ui::LParam>(100u << 16));
@@ -55,7 +55,7 @@ void VProgressStatusBar::SetProgress(uint32_t percent) {
   }
 }
 
-void VProgressStatusBar::SetProgressText(const std::string &text) {
+void VProgressStatusBar::SetProgressText(const std::string& text) {
   plat::ui::set_window_text(text_, text);
   if (!shown_) return;
   Layout();

@@ -27,15 +27,15 @@ class VProgressStatusBar : public plat::fw::StatusBar, public IProgressDisplay {
   ~VProgressStatusBar() override;
 
   // The bar with its text and (hidden) progress controls.
-  bool create(plat::fw::FrameWnd &frame, uint32_t style, uint32_t id);
+  bool create(plat::fw::FrameWnd& frame, uint32_t style, uint32_t id);
 
   // Shows the text beside the progress at 0 of 0..100, repaints at once and shows the wait
   // cursor.
-  void BeginProgress(const std::string &text) override;
+  void BeginProgress(const std::string& text) override;
   // A percentage that differs from the last one is kept and, while shown, becomes the position.
   void SetProgress(uint32_t percent) override;
   // While shown, the bar is laid out and repainted at once.
-  void SetProgressText(const std::string &text) override;
+  void SetProgressText(const std::string& text) override;
   // Hides both controls, repaints at once and ends the wait cursor.
   void EndProgress() override;
   void Layout();

@@ -34,24 +34,24 @@ VPanedWndFrame::~VPanedWndFrame() {
   pane_window_.reset();
   // A frame object that goes without its window having announced it leaves no dangling active
   // frame behind.
-  VActiveFrameResource &tracker = GetActiveFrameResource();
+  VActiveFrameResource& tracker = GetActiveFrameResource();
   if (tracker.GetActiveFrame() == this) tracker.OnFrameDestroyed(this);
 }
 
-void VPanedWndFrame::SetDocument(VValdrinViewerDoc *document) {
+void VPanedWndFrame::SetDocument(VValdrinViewerDoc* document) {
   document_ = document;
   GetActiveFrameResource().SetActiveFrame(this);
 }
 
-void VPanedWndFrame::ForgetDocument(VValdrinViewerDoc *document) {
+void VPanedWndFrame::ForgetDocument(VValdrinViewerDoc* document) {
   if (document_ == document) document_ = nullptr;
 }
 
-VValdrinTimeManager *VPanedWndFrame::GetTimeManager() const {
+VValdrinTimeManager* VPanedWndFrame::GetTimeManager() const {
   return document_ != nullptr ? document_->GetTimeManager() : nullptr;
 }
 
-plat::fw::Document *VPanedWndFrame::active_document() const { return document_; }
+plat::fw::Document* VPanedWndFrame::active_document() const { return document_; }
 
 void VPanedWndFrame::activate_frame(int32_t show) {
   MdiChild::activate_frame(show == -1 ? plat::ui::sw::kShowMaximized : show);
@@ -62,8 +62,8 @@ plat::Handle VPanedWndFrame::client_window() const {
   return MdiChild::client_window();
 }
 
-bool VPanedWndFrame::on_create_client(plat::fw::CreateContext *context) {
-  if (context != nullptr) document_ = dynamic_cast<VValdrinViewerDoc *>(context->document);
+bool VPanedWndFrame::on_create_client(plat::fw::CreateContext* context) {
+  if (context != nullptr) document_ = dynamic_cast<VValdrinViewerDoc*>(context->document);
   pane_window_ = std::make_unique<VPanedWnd>();
   pane_window_->SetLayout("1:");
   if (!pane_window_->Create(handle(), plat::ui::ws::kChild | plat::ui::ws::kVisible,
@@ -76,28 +76,28 @@ bool VPanedWndFrame::on_create_client(plat::fw::CreateContext *context) {
   plat::fw::CreateContext first;
   if (context != nullptr) first = *context;
   first.view_class = &VViewText::kClass;
-  if (plat::fw::View *view = CreateView(VViewText::kClass, &first)) {
+  if (plat::fw::View* view = CreateView(VViewText::kClass, &first)) {
     pane_window_->SetViewInPane(view, 0);
     set_active_view(view, false);
   }
   return true;
 }
 
-plat::fw::View *VPanedWndFrame::CreateView(const plat::fw::RuntimeClass &view_class,
-                                           const plat::fw::CreateContext *context) {
+plat::fw::View* VPanedWndFrame::CreateView(const plat::fw::RuntimeClass& view_class,
+                                           const plat::fw::CreateContext* context) {
   if (!pane_window_ || !pane_window_->has_window()) return nullptr;
   plat::fw::CreateContext made;
   if (context != nullptr) {
     made = *context;
   } else {
-    plat::fw::View *active = active_view();
+    plat::fw::View* active = active_view();
     made.document = active != nullptr ? active->document() : document_;
     if (made.document == nullptr) made.document = document_;
     made.doc_template = made.document != nullptr ? made.document->doc_template() : nullptr;
   }
   made.view_class = &view_class;
   // The view's window is a child of the pane window with id 0; a failed window leaves no view.
-  plat::fw::View *view = create_view(made, 0, pane_window_->handle());
+  plat::fw::View* view = create_view(made, 0, pane_window_->handle());
   if (view == nullptr) return nullptr;
   if (!CreateViewWindow(view, &made)) {
     destroy_view(view);
@@ -107,20 +107,20 @@ plat::fw::View *VPanedWndFrame::CreateView(const plat::fw::RuntimeClass &view_cl
   return view;
 }
 
-bool VPanedWndFrame::CreateViewWindow(plat::fw::View *view, const plat::fw::CreateContext *) {
+bool VPanedWndFrame::CreateViewWindow(plat::fw::View* view, const plat::fw::CreateContext*) {
   if (view == nullptr || !view->has_window()) return false;
   view->send(plat::fw::fwmsg::kInitialUpdate);
   return true;
 }
 
-bool VPanedWndFrame::AddView(plat::fw::View *view) {
+bool VPanedWndFrame::AddView(plat::fw::View* view) {
   if (view == nullptr || !pane_window_) return false;
   if (pane_window_->ContainsView(view)) return true;
-  if (VSplitPaneBase *pane =
+  if (VSplitPaneBase* pane =
           pane_window_->GetRoot() != nullptr
               ? pane_window_->GetRoot()->FindPaneByViewClass(view->runtime_class())
               : nullptr) {
-    auto *shown = dynamic_cast<VVisualTarget *>(pane->GetView());
+    auto* shown = dynamic_cast<VVisualTarget*>(pane->GetView());
     if (shown == nullptr || !shown->IsLocked()) {
       set_active_view(view, true);
       pane->DestroyViews();
@@ -138,65 +138,65 @@ bool VPanedWndFrame::AddView(plat::fw::View *view) {
     ReleaseClosedViews();
     return false;
   }
-  if (VSplitPaneBase *root = pane_window_->GetRoot()) root->Layout();
+  if (VSplitPaneBase* root = pane_window_->GetRoot()) root->Layout();
   return true;
 }
 
-bool VPanedWndFrame::VisualiseData(VDataBarElement *data, int32_t kind) {
+bool VPanedWndFrame::VisualiseData(VDataBarElement* data, int32_t kind) {
   if (document_ == nullptr) return false;
-  for (plat::fw::View *view : std::vector<plat::fw::View *>(document_->views())) {
-    auto *target = dynamic_cast<VVisualTarget *>(view);
+  for (plat::fw::View* view : std::vector<plat::fw::View*>(document_->views())) {
+    auto* target = dynamic_cast<VVisualTarget*>(view);
     if (target == nullptr || !target->CanAcceptDrop(data, kind)) continue;
     target->DropData(data);
     if (view->has_window()) plat::ui::set_focus(view->handle());
     return true;
   }
-  const plat::fw::RuntimeClass *view_class = VVisualTarget::GetViewClassByKind(kind);
+  const plat::fw::RuntimeClass* view_class = VVisualTarget::GetViewClassByKind(kind);
   if (view_class == nullptr) return false;
-  plat::fw::View *view = CreateView(*view_class);
+  plat::fw::View* view = CreateView(*view_class);
   if (view == nullptr || !AddView(view)) return false;
-  if (auto *target = dynamic_cast<VVisualTarget *>(view)) target->DropData(data);
+  if (auto* target = dynamic_cast<VVisualTarget*>(view)) target->DropData(data);
   if (view->has_window()) plat::ui::set_focus(view->handle());
   return true;
 }
 
-VSplitPaneBase *VPanedWndFrame::FindPaneByViewClass(
-    const plat::fw::RuntimeClass &view_class) const {
+VSplitPaneBase* VPanedWndFrame::FindPaneByViewClass(
+    const plat::fw::RuntimeClass& view_class) const {
   if (!pane_window_ || pane_window_->GetRoot() == nullptr) return nullptr;
   return pane_window_->GetRoot()->FindPaneByViewClass(view_class);
 }
 
-void VPanedWndFrame::RemoveViewPane(plat::fw::View *view) {
+void VPanedWndFrame::RemoveViewPane(plat::fw::View* view) {
   if (!pane_window_ || view == nullptr || !view->has_window()) return;
   pane_window_->RemoveViewPane(view->handle(), true);
   ReleaseClosedViews();
 }
 
 void VPanedWndFrame::ReleaseClosedViews() {
-  std::vector<plat::fw::View *> closed;
-  for (const auto &view : views()) {
+  std::vector<plat::fw::View*> closed;
+  for (const auto& view : views()) {
     if (!view->has_window()) closed.push_back(view.get());
   }
   if (closed.empty()) return;
-  for (plat::fw::View *view : closed) destroy_view(view);
+  for (plat::fw::View* view : closed) destroy_view(view);
   if (active_view() == nullptr && !views().empty()) set_active_view(views().front().get(), false);
   if (document_ != nullptr) document_->OnChangedViewList();
 }
 
 void VPanedWndFrame::ShowUnplacedViews() {
   if (!pane_window_ || pane_window_->GetRoot() == nullptr) return;
-  std::vector<plat::fw::View *> unplaced;
-  for (const auto &view : views()) {
+  std::vector<plat::fw::View*> unplaced;
+  for (const auto& view : views()) {
     if (view->has_window() && !pane_window_->ContainsView(view.get()))
       unplaced.push_back(view.get());
   }
-  for (plat::fw::View *view : unplaced) {
+  for (plat::fw::View* view : unplaced) {
     // An earlier one may have replaced it already.
     if (view->has_window() && !pane_window_->ContainsView(view)) AddView(view);
   }
 }
 
-void VPanedWndFrame::WriteLayout(VObjectStreamer &stream) {
+void VPanedWndFrame::WriteLayout(VObjectStreamer& stream) {
   stream.WriteByte(kLayoutVersion);
   if (pane_window_) {
     pane_window_->Write(stream);
@@ -206,7 +206,7 @@ void VPanedWndFrame::WriteLayout(VObjectStreamer &stream) {
   }
 }
 
-void VPanedWndFrame::ReadLayout(VObjectStreamer &stream) {
+void VPanedWndFrame::ReadLayout(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != kLayoutVersion) stream.FailUnknownVersion(version);

@@ -4,11 +4,11 @@
 #include "datamodel/VRange.h"
 #include "shell/VValdrinTimeManager.h"
 
-VObservationNode &VReportVisualClock::GetClockNode() { return clock_; }
+VObservationNode& VReportVisualClock::GetClockNode() { return clock_; }
 
 double VReportVisualClock::GetCurrentTime() const { return clock_.GetCurrentTime().GetValue(); }
 
-bool VReportVisualClock::SetTime(const VType &time) { return clock_.SetTime(VDouble(time)); }
+bool VReportVisualClock::SetTime(const VType& time) { return clock_.SetTime(VDouble(time)); }
 
 VRange VReportVisualClock::GetActiveRange() const { return clock_.GetActiveRange(); }
 
@@ -20,16 +20,16 @@ void VReportVisualClock::SetActiveRangeEnabled(bool enabled) {
   clock_.SetActiveRangeEnabled(enabled);
 }
 
-void VReportVisualClock::SetRangeStart(const VType &start) { clock_.SetRangeStart(VDouble(start)); }
+void VReportVisualClock::SetRangeStart(const VType& start) { clock_.SetRangeStart(VDouble(start)); }
 
-void VReportVisualClock::SetRangeEnd(const VType &end) { clock_.SetRangeEnd(VDouble(end)); }
+void VReportVisualClock::SetRangeEnd(const VType& end) { clock_.SetRangeEnd(VDouble(end)); }
 
 bool VReportVisualClock::GetLoop() const { return clock_.GetLoop(); }
 
 void VReportVisualClock::SetLoop(bool loop) { clock_.SetLoop(loop); }
 
-VUnit *VReportVisualClock::GetDisplayTimeUnit() const { return clock_.GetDisplayTimeUnit(); }
+VUnit* VReportVisualClock::GetDisplayTimeUnit() const { return clock_.GetDisplayTimeUnit(); }
 
-void VReportVisualClock::SyncEventContexts(VEventContext *context, VEventContext *with) {
+void VReportVisualClock::SyncEventContexts(VEventContext* context, VEventContext* with) {
   clock_.SyncEventContexts(context, with);
 }

@@ -11,22 +11,22 @@ class VValdrinTimeManager;
 
 class VReportVisualClock : public IVisualClock {
  public:
-  explicit VReportVisualClock(VValdrinTimeManager &clock) : clock_(clock) {}
+  explicit VReportVisualClock(VValdrinTimeManager& clock) : clock_(clock) {}
 
-  VObservationNode &GetClockNode() override;
+  VObservationNode& GetClockNode() override;
   double GetCurrentTime() const override;
-  bool SetTime(const VType &time) override;
+  bool SetTime(const VType& time) override;
   VRange GetActiveRange() const override;
   VRange GetFullRange() const override;
   void ResetRange() override;
   void SetActiveRangeEnabled(bool enabled) override;
-  void SetRangeStart(const VType &start) override;
-  void SetRangeEnd(const VType &end) override;
+  void SetRangeStart(const VType& start) override;
+  void SetRangeEnd(const VType& end) override;
   bool GetLoop() const override;
   void SetLoop(bool loop) override;
-  VUnit *GetDisplayTimeUnit() const override;
-  void SyncEventContexts(VEventContext *context, VEventContext *with) override;
+  VUnit* GetDisplayTimeUnit() const override;
+  void SyncEventContexts(VEventContext* context, VEventContext* with) override;
 
  private:
-  VValdrinTimeManager &clock_;
+  VValdrinTimeManager& clock_;
 };

@@ -1,7 +1,6 @@
 #include "shell/VShellServices.h"
 
 #include "databar/VTreeDialogbar.h"
-
 #include "datamodel/VDouble.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
@@ -9,94 +8,94 @@
 #include "drawing/VVisualBitmapCursor.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/view/VViewGraph.h"
-#include "scene3d/VVisualS3dKinds.h"
-#include "scene3d/workspace/VViewWorkspace.h"
 #include "foundation/IStreamPersistent.h"
 #include "foundation/IStreamView.h"
 #include "platform/fw/FrameWnd.h"
+#include "platform/fw/View.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
+#include "prefs/store/VPreferences.h"
+#include "scene3d/VVisualS3dKinds.h"
+#include "scene3d/workspace/VViewWorkspace.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VProgressStatusBar.h"
-#include "shell/VTimeDialogBar.h"
 #include "shell/VReportVisualClock.h"
+#include "shell/VTimeDialogBar.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinTimeManager.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "subjectmodel/VDataMuscle.h"
 #include "subjectmodel/VDataSubjectMeasurement.h"
 #include "subjectmodel/VDataWrapObject.h"
-#include "prefs/store/VPreferences.h"
-#include "platform/fw/View.h"
 #include "views/VVisualTarget.h"
 
 uint16_t VShellStreamServices::GetAppBuildNumber() const { return app_.GetBuildNumber(); }
 
-IStreamDocument *VShellStreamServices::GetActiveDocument() const {
+IStreamDocument* VShellStreamServices::GetActiveDocument() const {
   return GetActiveFrameResource().GetActiveDocument();
 }
 
 bool VShellStreamServices::IsMainWindowFrame() const {
-  plat::fw::FrameWnd *frame = app_.main_frame();
+  plat::fw::FrameWnd* frame = app_.main_frame();
   return frame != nullptr && frame->has_window();
 }
 
-std::optional<std::string> VShellStreamServices::GetViewClassByName(const std::string &name) const {
+std::optional<std::string> VShellStreamServices::GetViewClassByName(const std::string& name) const {
   return previous_.GetViewClassByName(name);
 }
 
 std::unique_ptr<IStreamView> VShellStreamServices::CreateViewObject(
-    const std::string &runtime_class) const {
+    const std::string& runtime_class) const {
   return previous_.CreateViewObject(runtime_class);
 }
 
 std::unique_ptr<IStreamPersistent> VShellStreamServices::CreateHyperBaseFromTag(
-    const std::string &tag) const {
+    const std::string& tag) const {
   return previous_.CreateHyperBaseFromTag(tag);
 }
 
-VDataSource *VShellDataModelServices::GetActiveDataSource() const {
+VDataSource* VShellDataModelServices::GetActiveDataSource() const {
   return GetActiveFrameResource().GetActiveDocument();
 }
 
-VDataBarElement *VShellDataModelServices::FindApplicationData(const std::string &name) {
+VDataBarElement* VShellDataModelServices::FindApplicationData(const std::string& name) {
   return app_.FindData(name);
 }
 
 void VShellDataModelServices::PostMainWindowCommand(uint32_t command) {
-  plat::fw::FrameWnd *frame = app_.main_frame();
+  plat::fw::FrameWnd* frame = app_.main_frame();
   if (frame == nullptr || !frame->has_window()) return;
   plat::ui::post_message(frame->handle(), plat::ui::msg::kCommand,
                          plat::ui::make_wparam(command, 0), 0);
 }
 
-void VShellDataModelServices::ShowEventContextInTimeBar(VEventContext &context) {
-  auto *main = dynamic_cast<VMainFrame *>(app_.main_frame());
+void VShellDataModelServices::ShowEventContextInTimeBar(VEventContext& context) {
+  auto* main = dynamic_cast<VMainFrame*>(app_.main_frame());
   if (main != nullptr && main->GetTimeDialogBar() != nullptr)
     main->GetTimeDialogBar()->ShowEventContext(context);
 }
 
-VVisual *VShellDataModelServices::CreateEventMarker(VDataEventInstant &event, uint32_t bitmap_id,
-                                                    VVisual *parent) {
+VVisual* VShellDataModelServices::CreateEventMarker(VDataEventInstant& event, uint32_t bitmap_id,
+                                                    VVisual* parent) {
   return MakeEventMarker(event, bitmap_id, parent);
 }
 
 namespace {
-VTreeDialogbar *DataBarOf(const VValdrinApp &app) {
-  VMainFrame *frame = app.GetMainFrame();
-  VTreeDialogbar *bar = frame != nullptr ? frame->GetTreeDialogbar() : nullptr;
+VTreeDialogbar* DataBarOf(const VValdrinApp& app) {
+  VMainFrame* frame = app.GetMainFrame();
+  VTreeDialogbar* bar = frame != nullptr ? frame->GetTreeDialogbar() : nullptr;
   return bar != nullptr && bar->has_window() ? bar : nullptr;
 }
 }  // namespace
 
-void VShellDataModelServices::UpdateDataBarSource(VDataSource &source, VTreeNode *folder,
+void VShellDataModelServices::UpdateDataBarSource(VDataSource& source, VTreeNode* folder,
                                                   bool with_texts) {
-  VTreeDialogbar *bar = DataBarOf(app_);
+  VTreeDialogbar* bar = DataBarOf(app_);
   if (bar == nullptr) return;
   // A report in a frame shows its page from its first refresh on; a report without a frame (one
   // being written, say) has none.
-  auto *report = dynamic_cast<VValdrinViewerDoc *>(&source);
+  auto* report = dynamic_cast<VValdrinViewerDoc*>(&source);
   if (report != nullptr && report->GetFrame() != nullptr &&
       bar->GetPages().FindPage(&source) == nullptr) {
     bar->AddSourceTab(&source, false);
@@ -105,90 +104,90 @@ void VShellDataModelServices::UpdateDataBarSource(VDataSource &source, VTreeNode
 }
 
 bool VShellDataModelServices::FillDataBarLinkList() {
-  VTreeDialogbar *bar = DataBarOf(app_);
+  VTreeDialogbar* bar = DataBarOf(app_);
   return bar != nullptr && bar->FillLinkList();
 }
 
-void VShellDataModelServices::SelectDataBarLink(VHyperlink *link) {
-  if (VTreeDialogbar *bar = DataBarOf(app_)) bar->SelectLink(link);
+void VShellDataModelServices::SelectDataBarLink(VHyperlink* link) {
+  if (VTreeDialogbar* bar = DataBarOf(app_)) bar->SelectLink(link);
 }
 
 bool VShellDataModelServices::IsDataBarLinksTabActive() const {
-  VTreeDialogbar *bar = DataBarOf(app_);
+  VTreeDialogbar* bar = DataBarOf(app_);
   return bar != nullptr && bar->IsLinksTabActive();
 }
 
-VDataBarElement *VShellDataModelServices::GetDataBarSelectedNode() const {
-  VTreeDialogbar *bar = DataBarOf(app_);
+VDataBarElement* VShellDataModelServices::GetDataBarSelectedNode() const {
+  VTreeDialogbar* bar = DataBarOf(app_);
   return bar != nullptr ? bar->GetSelectedNode() : nullptr;
 }
 
-VObservationNode *VShellDrawingServices::GetActiveFrameResource() {
+VObservationNode* VShellDrawingServices::GetActiveFrameResource() {
   return &::GetActiveFrameResource();
 }
 
-IVisualClock *VShellDrawingServices::GetActiveClock() {
-  VValdrinViewerDoc *document = ::GetActiveFrameResource().GetActiveDocument();
+IVisualClock* VShellDrawingServices::GetActiveClock() {
+  VValdrinViewerDoc* document = ::GetActiveFrameResource().GetActiveDocument();
   return document != nullptr ? document->GetVisualClock() : nullptr;
 }
 
-void VShellDrawingServices::SetSelectedData(VDataBarElement *data) {
+void VShellDrawingServices::SetSelectedData(VDataBarElement* data) {
   ::GetActiveFrameResource().SetSelectedData(data);
 }
 
-VVisual *VShellDrawingServices::GetTimeBarEventBar(bool upper) {
-  VValdrinApp *app = VValdrinApp::GetApp();
-  auto *main = app ? dynamic_cast<VMainFrame *>(app->main_frame()) : nullptr;
-  VTimeDialogBar *bar = main ? main->GetTimeDialogBar() : nullptr;
+VVisual* VShellDrawingServices::GetTimeBarEventBar(bool upper) {
+  VValdrinApp* app = VValdrinApp::GetApp();
+  auto* main = app ? dynamic_cast<VMainFrame*>(app->main_frame()) : nullptr;
+  VTimeDialogBar* bar = main ? main->GetTimeDialogBar() : nullptr;
   return bar ? bar->GetEventBar(upper) : nullptr;
 }
 
 namespace {
 
-VProgressStatusBar *MainStatusBar(const VValdrinApp &app) {
-  VMainFrame *frame = app.GetMainFrame();
+VProgressStatusBar* MainStatusBar(const VValdrinApp& app) {
+  VMainFrame* frame = app.GetMainFrame();
   return frame != nullptr ? frame->GetStatusBar() : nullptr;
 }
 
 }  // namespace
 
-void VShellImportServices::BeginProgress(const std::string &text) {
-  if (VProgressStatusBar *bar = MainStatusBar(app_)) bar->BeginProgress(text);
+void VShellImportServices::BeginProgress(const std::string& text) {
+  if (VProgressStatusBar* bar = MainStatusBar(app_)) bar->BeginProgress(text);
 }
 
 void VShellImportServices::SetProgress(int32_t percent) {
   if (percent < 0) percent = 0;
   if (percent > 100) percent = 100;
-  if (VProgressStatusBar *bar = MainStatusBar(app_))
+  if (VProgressStatusBar* bar = MainStatusBar(app_))
     bar->SetProgress(static_cast<uint32_t>(percent));
 }
 
 void VShellImportServices::EndProgress() {
-  if (VProgressStatusBar *bar = MainStatusBar(app_)) bar->EndProgress();
+  if (VProgressStatusBar* bar = MainStatusBar(app_)) bar->EndProgress();
 }
 
 void VShellImportServices::UpdateTextFields() {
-  VValdrinViewerDoc *document = ::GetActiveFrameResource().GetActiveDocument();
+  VValdrinViewerDoc* document = ::GetActiveFrameResource().GetActiveDocument();
   if (document != nullptr) document->UpdateAllViewsAndTimeBar();
 }
 
-void VShellDataModelServices::RemoveSubjectModelFiles(VTreeNode &trial) {
-  if (VValdrinViewerDoc *document = ::GetActiveFrameResource().GetActiveDocument())
+void VShellDataModelServices::RemoveSubjectModelFiles(VTreeNode& trial) {
+  if (VValdrinViewerDoc* document = ::GetActiveFrameResource().GetActiveDocument())
     document->RemoveSubjectModelFiles(&trial);
 }
 
 bool VShellTreeCommandHost::ActiveReportHasGraph() const {
-  VValdrinViewerDoc *document = ::GetActiveFrameResource().GetActiveDocument();
+  VValdrinViewerDoc* document = ::GetActiveFrameResource().GetActiveDocument();
   if (document == nullptr) return false;
-  for (plat::fw::View *view : document->views()) {
-    auto *target = dynamic_cast<VVisualTarget *>(view);
+  for (plat::fw::View* view : document->views()) {
+    auto* target = dynamic_cast<VVisualTarget*>(view);
     if (target != nullptr && target->GetViewKind() == VVisualTarget::kKindGraph) return true;
   }
   return false;
 }
 
 void VShellTreeCommandHost::UpdateActiveReportTextFields() {
-  if (VValdrinViewerDoc *document = ::GetActiveFrameResource().GetActiveDocument())
+  if (VValdrinViewerDoc* document = ::GetActiveFrameResource().GetActiveDocument())
     document->UpdateAllViewsAndTimeBar();
 }
 
@@ -198,32 +197,31 @@ VRef<VData> VShellTreeCommandHost::CreateMuscleObject(uint32_t kind) {
   return nullptr;
 }
 
-VRef<VData> VShellTreeCommandHost::CreateSubjectMeasurement(const std::string &name,
-                                                            double value) {
-  const SVarRange *known = VPreferences::Instance().FindVariableRange(name);
+VRef<VData> VShellTreeCommandHost::CreateSubjectMeasurement(const std::string& name, double value) {
+  const SVarRange* known = VPreferences::Instance().FindVariableRange(name);
   const SRange range =
       known != nullptr ? known->range : VPreferences::DefaultMeasurementRange(name, value);
-  VDouble zero(0.0, const_cast<VUnit *>(range.unit));
+  VDouble zero(0.0, const_cast<VUnit*>(range.unit));
   zero.SetStatus(0);
   return MakeRef<VDataSubjectMeasurement>(zero);
 }
 
-bool VShellDocumentDataServices::GetMeshTransform(const std::string &mesh_file,
-                                                  const std::string &mesh_name,
-                                                  C3Matrix &placement) {
-  VValdrinViewerDoc *document = ::GetActiveFrameResource().GetActiveDocument();
+bool VShellDocumentDataServices::GetMeshTransform(const std::string& mesh_file,
+                                                  const std::string& mesh_name,
+                                                  C3Matrix& placement) {
+  VValdrinViewerDoc* document = ::GetActiveFrameResource().GetActiveDocument();
   return document != nullptr && document->GetMeshTransform(mesh_file, mesh_name, placement);
 }
 
-void VShellDocumentDataServices::SetMeshTransform(const std::string &mesh_file,
-                                                  const std::string &mesh_name,
-                                                  const C3Matrix &placement) {
-  if (VValdrinViewerDoc *document = ::GetActiveFrameResource().GetActiveDocument())
+void VShellDocumentDataServices::SetMeshTransform(const std::string& mesh_file,
+                                                  const std::string& mesh_name,
+                                                  const C3Matrix& placement) {
+  if (VValdrinViewerDoc* document = ::GetActiveFrameResource().GetActiveDocument())
     document->SetMeshTransform(mesh_file, mesh_name, placement);
 }
 
 void VShellSubjectModelServices::NotifyActiveTimeChanged() {
-  VValdrinViewerDoc *document = ::GetActiveFrameResource().GetActiveDocument();
+  VValdrinViewerDoc* document = ::GetActiveFrameResource().GetActiveDocument();
   if (document != nullptr && document->GetTimeManager() != nullptr)
     document->GetTimeManager()->NotifyTimeChanged(false);
 }
@@ -231,25 +229,24 @@ void VShellSubjectModelServices::NotifyActiveTimeChanged() {
 namespace {
 
 // The report that holds the trial, else the active one.
-VValdrinViewerDoc *ReportOf(VTreeNode &trial) {
-  if (auto *report = dynamic_cast<VValdrinViewerDoc *>(trial.GetDataSource())) return report;
+VValdrinViewerDoc* ReportOf(VTreeNode& trial) {
+  if (auto* report = dynamic_cast<VValdrinViewerDoc*>(trial.GetDataSource())) return report;
   return ::GetActiveFrameResource().GetActiveDocument();
 }
 
 }  // namespace
 
-bool VShellImportServices::GetSubjectModelFile(VTreeNode &trial, int32_t index,
-                                               std::string &path) {
-  VValdrinViewerDoc *report = ReportOf(trial);
+bool VShellImportServices::GetSubjectModelFile(VTreeNode& trial, int32_t index, std::string& path) {
+  VValdrinViewerDoc* report = ReportOf(trial);
   return report != nullptr && report->GetSubjectModelFile(&trial, index, path);
 }
 
-void VShellImportServices::SetSubjectModelFile(VTreeNode &trial, int32_t index,
-                                               const std::string &path) {
-  if (VValdrinViewerDoc *report = ReportOf(trial)) report->SetSubjectModelFile(&trial, index, path);
+void VShellImportServices::SetSubjectModelFile(VTreeNode& trial, int32_t index,
+                                               const std::string& path) {
+  if (VValdrinViewerDoc* report = ReportOf(trial)) report->SetSubjectModelFile(&trial, index, path);
 }
 
-VShellServices::VShellServices(VValdrinApp &app)
+VShellServices::VShellServices(VValdrinApp& app)
     : stream_(app),
       data_model_(app),
       import_(app),
@@ -270,10 +267,10 @@ VShellServices::VShellServices(VValdrinApp &app)
 
 VShellServices::~VShellServices() = default;
 
-VVisual *VShellDocumentDataServices::CreateMarkerVisual(VData &marker, VVisual *parent) {
+VVisual* VShellDocumentDataServices::CreateMarkerVisual(VData& marker, VVisual* parent) {
   return MakeWorkspaceMarkerVisual(marker, parent);
 }
 
-VVisual *VShellDocumentDataServices::CreateMeshVisual(VDataMesh &mesh, VVisual *parent) {
+VVisual* VShellDocumentDataServices::CreateMeshVisual(VDataMesh& mesh, VVisual* parent) {
   return MakeWorkspaceMeshVisual(mesh, parent);
 }

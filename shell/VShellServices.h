@@ -26,64 +26,64 @@ class VValdrinApp;
 
 class VShellStreamServices : public VStreamServices {
  public:
-  explicit VShellStreamServices(VValdrinApp &app) : app_(app), previous_(VStreamServices::Get()) {}
+  explicit VShellStreamServices(VValdrinApp& app) : app_(app), previous_(VStreamServices::Get()) {}
   uint16_t GetAppBuildNumber() const override;
-  IStreamDocument *GetActiveDocument() const override;
+  IStreamDocument* GetActiveDocument() const override;
   bool IsMainWindowFrame() const override;
-  std::optional<std::string> GetViewClassByName(const std::string &name) const override;
-  std::unique_ptr<IStreamView> CreateViewObject(const std::string &runtime_class) const override;
-  std::unique_ptr<IStreamPersistent> CreateHyperBaseFromTag(const std::string &tag) const override;
+  std::optional<std::string> GetViewClassByName(const std::string& name) const override;
+  std::unique_ptr<IStreamView> CreateViewObject(const std::string& runtime_class) const override;
+  std::unique_ptr<IStreamPersistent> CreateHyperBaseFromTag(const std::string& tag) const override;
 
  private:
-  VValdrinApp &app_;
-  VStreamServices &previous_;
+  VValdrinApp& app_;
+  VStreamServices& previous_;
 };
 
 class VShellDataModelServices : public VDataModelServices {
  public:
-  explicit VShellDataModelServices(VValdrinApp &app) : app_(app) {}
-  VDataSource *GetActiveDataSource() const override;
-  VDataBarElement *FindApplicationData(const std::string &name) override;
+  explicit VShellDataModelServices(VValdrinApp& app) : app_(app) {}
+  VDataSource* GetActiveDataSource() const override;
+  VDataBarElement* FindApplicationData(const std::string& name) override;
   void PostMainWindowCommand(uint32_t command) override;
-  void RemoveSubjectModelFiles(VTreeNode &trial) override;
+  void RemoveSubjectModelFiles(VTreeNode& trial) override;
   // The time bar's event bars show the contexts and the events' markers.
-  void ShowEventContextInTimeBar(VEventContext &context) override;
-  VVisual *CreateEventMarker(VDataEventInstant &event, uint32_t bitmap_id,
-                             VVisual *parent) override;
+  void ShowEventContextInTimeBar(VEventContext& context) override;
+  VVisual* CreateEventMarker(VDataEventInstant& event, uint32_t bitmap_id,
+                             VVisual* parent) override;
   // The main frame's data bar.
-  void UpdateDataBarSource(VDataSource &source, VTreeNode *folder, bool with_texts) override;
+  void UpdateDataBarSource(VDataSource& source, VTreeNode* folder, bool with_texts) override;
   bool FillDataBarLinkList() override;
-  void SelectDataBarLink(VHyperlink *link) override;
+  void SelectDataBarLink(VHyperlink* link) override;
   bool IsDataBarLinksTabActive() const override;
-  VDataBarElement *GetDataBarSelectedNode() const override;
+  VDataBarElement* GetDataBarSelectedNode() const override;
 
  private:
-  VValdrinApp &app_;
+  VValdrinApp& app_;
 };
 
 // The active report frame's tracker and the active report's clock, for the views' root nodes.
 class VShellDrawingServices : public VDrawingServices {
  public:
-  VObservationNode *GetActiveFrameResource() override;
-  IVisualClock *GetActiveClock() override;
-  void SetSelectedData(VDataBarElement *data) override;
-  VVisual *GetTimeBarEventBar(bool upper) override;
+  VObservationNode* GetActiveFrameResource() override;
+  IVisualClock* GetActiveClock() override;
+  void SetSelectedData(VDataBarElement* data) override;
+  VVisual* GetTimeBarEventBar(bool upper) override;
 };
 
 // The main frame's progress bar for a long import, the active report's views (with their text
 // fields) refreshed after one, and the subject-model files the trial's report keeps.
 class VShellImportServices : public VImportServices {
  public:
-  explicit VShellImportServices(VValdrinApp &app) : app_(app) {}
-  void BeginProgress(const std::string &text) override;
+  explicit VShellImportServices(VValdrinApp& app) : app_(app) {}
+  void BeginProgress(const std::string& text) override;
   void SetProgress(int32_t percent) override;
   void EndProgress() override;
   void UpdateTextFields() override;
-  bool GetSubjectModelFile(VTreeNode &trial, int32_t index, std::string &path) override;
-  void SetSubjectModelFile(VTreeNode &trial, int32_t index, const std::string &path) override;
+  bool GetSubjectModelFile(VTreeNode& trial, int32_t index, std::string& path) override;
+  void SetSubjectModelFile(VTreeNode& trial, int32_t index, const std::string& path) override;
 
  private:
-  VValdrinApp &app_;
+  VValdrinApp& app_;
 };
 
 // What the folders' commands ask of the active report and the subject model: whether the report
@@ -94,18 +94,18 @@ class VShellTreeCommandHost : public ITreeCommandHost {
   bool ActiveReportHasGraph() const override;
   void UpdateActiveReportTextFields() override;
   VRef<VData> CreateMuscleObject(uint32_t kind) override;
-  VRef<VData> CreateSubjectMeasurement(const std::string &name, double value) override;
+  VRef<VData> CreateSubjectMeasurement(const std::string& name, double value) override;
 };
 
 // The active report's mesh placements, and the workspace visuals of markers and meshes.
 class VShellDocumentDataServices : public VDocumentDataServices {
  public:
-  bool GetMeshTransform(const std::string &mesh_file, const std::string &mesh_name,
-                        C3Matrix &placement) override;
-  void SetMeshTransform(const std::string &mesh_file, const std::string &mesh_name,
-                        const C3Matrix &placement) override;
-  VVisual *CreateMarkerVisual(VData &marker, VVisual *parent) override;
-  VVisual *CreateMeshVisual(VDataMesh &mesh, VVisual *parent) override;
+  bool GetMeshTransform(const std::string& mesh_file, const std::string& mesh_name,
+                        C3Matrix& placement) override;
+  void SetMeshTransform(const std::string& mesh_file, const std::string& mesh_name,
+                        const C3Matrix& placement) override;
+  VVisual* CreateMarkerVisual(VData& marker, VVisual* parent) override;
+  VVisual* CreateMeshVisual(VDataMesh& mesh, VVisual* parent) override;
 };
 
 // The active report's clock announces a time change for the subject model. The character and
@@ -119,10 +119,10 @@ class VShellSubjectModelServices : public VSubjectModelServices {
 // after it.
 class VShellServices {
  public:
-  explicit VShellServices(VValdrinApp &app);
+  explicit VShellServices(VValdrinApp& app);
   ~VShellServices();
-  VShellServices(const VShellServices &) = delete;
-  VShellServices &operator=(const VShellServices &) = delete;
+  VShellServices(const VShellServices&) = delete;
+  VShellServices& operator=(const VShellServices&) = delete;
 
  private:
   VShellStreamServices stream_;

@@ -39,10 +39,10 @@ constexpr uint32_t kButtonStyle = plat::ui::ws::kChild | plat::ui::ws::kVisible 
 
 VTimeDialogBar::VTimeDialogBar() {
   using plat::fw::CommandState;
-  auto when_stopped = [this](CommandState &state) {
+  auto when_stopped = [this](CommandState& state) {
     state.enable(clock_ != nullptr && clock_->GetState() == VValdrinTimeManager::kStopped);
   };
-  auto with_clock = [this](CommandState &state) { state.enable(clock_ != nullptr); };
+  auto with_clock = [this](CommandState& state) { state.enable(clock_ != nullptr); };
 
   on_command(kCommandPlayForward, [this](uint32_t) {
     if (!clock_) return;
@@ -52,7 +52,7 @@ VTimeDialogBar::VTimeDialogBar() {
       clock_->PlayForward();
     }
   });
-  on_update(kCommandPlayForward, [this](CommandState &state) {
+  on_update(kCommandPlayForward, [this](CommandState& state) {
     state.enable(clock_ != nullptr && (clock_->GetState() == VValdrinTimeManager::kStopped ||
                                        clock_->IsPlayingForward()));
   });
@@ -64,7 +64,7 @@ VTimeDialogBar::VTimeDialogBar() {
       clock_->PlayBackward();
     }
   });
-  on_update(kCommandPlayBackward, [this](CommandState &state) {
+  on_update(kCommandPlayBackward, [this](CommandState& state) {
     state.enable(clock_ != nullptr && (clock_->GetState() == VValdrinTimeManager::kStopped ||
                                        clock_->IsPlayingBackward()));
   });
@@ -138,7 +138,7 @@ void VTimeDialogBar::InitBar() {
   SetSpeedDisplay(1.0);
   tracker_ = &GetActiveFrameResource();
   Observe(tracker_);
-  if (VValdrinViewerDoc *report = GetActiveFrameResource().GetActiveDocument())
+  if (VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument())
     FollowClock(report->GetTimeManager());
   VPlaybackClockServices::Install(this);
 }
@@ -217,22 +217,22 @@ void VTimeDialogBar::SetSpeedDisplay(double speed) {
   if (plat::Handle display = control(kSpeedText)) plat::ui::set_window_text(display, speed_text_);
 }
 
-VVisualBar *VTimeDialogBar::GetEventBar(bool upper) const {
+VVisualBar* VTimeDialogBar::GetEventBar(bool upper) const {
   if (!view_) return nullptr;
   return upper ? view_->GetUpperBar() : view_->GetLowerBar();
 }
 
-void VTimeDialogBar::SetEventBarVisible(bool upper, VEventContext *context) {
-  VVisualBar *bar = GetEventBar(upper);
+void VTimeDialogBar::SetEventBarVisible(bool upper, VEventContext* context) {
+  VVisualBar* bar = GetEventBar(upper);
   if (!bar) return;
   bar->SetEventContext(context);
   view_->UpdateToolTips();
   InvalidateTimebar();
 }
 
-void VTimeDialogBar::ShowEventContext(VEventContext &context) {
-  VVisualBar *upper = GetEventBar(true);
-  VVisualBar *lower = GetEventBar(false);
+void VTimeDialogBar::ShowEventContext(VEventContext& context) {
+  VVisualBar* upper = GetEventBar(true);
+  VVisualBar* lower = GetEventBar(false);
   if (!upper || !lower) return;
   if (upper->GetEventContext() == &context || lower->GetEventContext() == &context) return;
   bool use_upper = true;
@@ -251,7 +251,7 @@ void VTimeDialogBar::InvalidateTimebar() {
   if (view_ && view_->has_window()) plat::ui::invalidate_rect(view_->handle(), nullptr, false);
 }
 
-void VTimeDialogBar::Write(VObjectStreamer &stream) {
+void VTimeDialogBar::Write(VObjectStreamer& stream) {
   if (!view_) {
     WriteDetachedState(stream);
     return;
@@ -260,7 +260,7 @@ void VTimeDialogBar::Write(VObjectStreamer &stream) {
   view_->SaveEventBars(stream);
 }
 
-void VTimeDialogBar::Read(VObjectStreamer &stream) {
+void VTimeDialogBar::Read(VObjectStreamer& stream) {
   if (!view_) {
     ReadDetachedState(stream);
     return;
@@ -271,13 +271,13 @@ void VTimeDialogBar::Read(VObjectStreamer &stream) {
   view_->LoadEventBars(stream);
 }
 
-void VTimeDialogBar::WriteDetachedState(VObjectStreamer &stream) {
+void VTimeDialogBar::WriteDetachedState(VObjectStreamer& stream) {
   VViewTimebar scratch;
   stream.WriteByte(kStateVersion);
   scratch.SaveEventBars(stream);
 }
 
-void VTimeDialogBar::ReadDetachedState(VObjectStreamer &stream) {
+void VTimeDialogBar::ReadDetachedState(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != kStateVersion) stream.FailUnknownVersion(version);
@@ -295,9 +295,9 @@ void VTimeDialogBar::UpdateFrameBars() {
   if (has_window() && frame()) update_command_states(*frame(), true);
 }
 
-VEventContext *VTimeDialogBar::GetTimeBarContext(int bar) const {
-  VVisualBar *upper = GetEventBar(true);
-  VVisualBar *lower = GetEventBar(false);
+VEventContext* VTimeDialogBar::GetTimeBarContext(int bar) const {
+  VVisualBar* upper = GetEventBar(true);
+  VVisualBar* lower = GetEventBar(false);
   if (bar == kUpperBar) {
     if (upper) return upper->GetEventContext();
     return lower ? lower->GetEventContext() : nullptr;
@@ -305,7 +305,7 @@ VEventContext *VTimeDialogBar::GetTimeBarContext(int bar) const {
   return lower ? lower->GetEventContext() : nullptr;
 }
 
-void VTimeDialogBar::ShowInTimeBar(int bar, VEventContext &context) {
+void VTimeDialogBar::ShowInTimeBar(int bar, VEventContext& context) {
   SetEventBarVisible(bar == kUpperBar, &context);
 }
 
@@ -315,16 +315,16 @@ void VTimeDialogBar::HideTimeBarEventBars() {
 }
 
 VPlaybackClockServices::ObserverRole VTimeDialogBar::GetObserverRole(
-    const VObservationNode &observer) const {
-  if (&observer == static_cast<const VObservationNode *>(this)) return ObserverRole::kTimeBar;
-  if (view_ && &observer == static_cast<const VObservationNode *>(view_->GetRoot()))
+    const VObservationNode& observer) const {
+  if (&observer == static_cast<const VObservationNode*>(this)) return ObserverRole::kTimeBar;
+  if (view_ && &observer == static_cast<const VObservationNode*>(view_->GetRoot()))
     return ObserverRole::kTimebarRoot;
   return ObserverRole::kOther;
 }
 
 // ---------------------------------------------------------------- updates
 
-void VTimeDialogBar::FollowClock(VValdrinTimeManager *clock) {
+void VTimeDialogBar::FollowClock(VValdrinTimeManager* clock) {
   if (clock == clock_) return;
   if (clock_) StopObserving(clock_);
   clock_ = clock;
@@ -351,8 +351,8 @@ void VTimeDialogBar::ShowPlayState(int code) {
                               code == VValdrinTimeManager::kCodePlayingBackward ? "[]" : "<");
 }
 
-int VTimeDialogBar::Update(int code, VHint *hint) {
-  VObservationNode *sender = hint ? hint->GetSender() : nullptr;
+int VTimeDialogBar::Update(int code, VHint* hint) {
+  VObservationNode* sender = hint ? hint->GetSender() : nullptr;
   switch (code) {
     case kCodeDestroyed:
       if (sender && sender == clock_) {
@@ -372,21 +372,21 @@ int VTimeDialogBar::Update(int code, VHint *hint) {
       if (clock_) UpdateTimeDisplay(clock_->GetCurrentTime().AsDouble());
       return 0;
     case VValdrinTimeManager::kCodeSpeed:
-      if (auto *speed = dynamic_cast<VHintDouble *>(hint))
+      if (auto* speed = dynamic_cast<VHintDouble*>(hint))
         SetSpeedDisplay(speed->GetValue().AsDouble());
       return 0;
     case kCodeFrameClosing: {
       // A closing report's clock is no longer driven from the bar.
-      auto *window = dynamic_cast<VHintWindow *>(hint);
-      VPanedWndFrame *frame = window ? window->GetWindow() : nullptr;
-      VValdrinViewerDoc *report = frame ? frame->GetDocument() : nullptr;
+      auto* window = dynamic_cast<VHintWindow*>(hint);
+      VPanedWndFrame* frame = window ? window->GetWindow() : nullptr;
+      VValdrinViewerDoc* report = frame ? frame->GetDocument() : nullptr;
       if (report && report->GetTimeManager() == clock_) FollowClock(nullptr);
       return 0;
     }
     case kCodeActiveReport: {
-      auto *window = dynamic_cast<VHintWindow *>(hint);
-      VPanedWndFrame *frame = window ? window->GetWindow() : nullptr;
-      VValdrinViewerDoc *report = frame ? frame->GetDocument() : nullptr;
+      auto* window = dynamic_cast<VHintWindow*>(hint);
+      VPanedWndFrame* frame = window ? window->GetWindow() : nullptr;
+      VValdrinViewerDoc* report = frame ? frame->GetDocument() : nullptr;
       FollowClock(report ? report->GetTimeManager() : nullptr);
       return 0;
     }
@@ -395,18 +395,18 @@ int VTimeDialogBar::Update(int code, VHint *hint) {
   }
 }
 
-void VTimeDialogBar::update_command_states(plat::fw::CommandTarget &target,
+void VTimeDialogBar::update_command_states(plat::fw::CommandTarget& target,
                                            bool disable_if_no_handler) {
   DialogBar::update_command_states(target, disable_if_no_handler);
   // The repeating step buttons are the bar's own windows, not the template's.
-  for (const auto &button : step_buttons_) {
+  for (const auto& button : step_buttons_) {
     if (!button || !button->has_window()) continue;
     const uint32_t id = static_cast<uint32_t>(button->id());
     plat::ui::enable_window(button->handle(), target.resolve_enabled(id, disable_if_no_handler));
   }
 }
 
-bool VTimeDialogBar::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState *state) {
+bool VTimeDialogBar::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* state) {
   return dispatch_own(id, code, state);
 }
 

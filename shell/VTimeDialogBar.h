@@ -64,46 +64,46 @@ class VTimeDialogBar : public plat::fw::DialogBar,
   // Moves the slider to the speed and shows it as "%1.1f".
   void SetSpeedDisplay(double speed);
   // The timebar view's upper (true) or lower event bar.
-  VVisualBar *GetEventBar(bool upper) const;
+  VVisualBar* GetEventBar(bool upper) const;
   // The bar shows the context (null clears it); the timebar view redraws.
-  void SetEventBarVisible(bool upper, VEventContext *context);
+  void SetEventBarVisible(bool upper, VEventContext* context);
   // A context not already shown goes into an empty bar (upper first), else into the bar that
   // was not used last.
-  void ShowEventContext(VEventContext &context);
+  void ShowEventContext(VEventContext& context);
   void InvalidateTimebar();
-  void Write(VObjectStreamer &stream);
-  void Read(VObjectStreamer &stream);
+  void Write(VObjectStreamer& stream);
+  void Read(VObjectStreamer& stream);
   // The same record where no time bar is at hand: written with two empty event bars, read and
   // let go, so that the layout file keeps its shape.
-  static void WriteDetachedState(VObjectStreamer &stream);
-  static void ReadDetachedState(VObjectStreamer &stream);
+  static void WriteDetachedState(VObjectStreamer& stream);
+  static void ReadDetachedState(VObjectStreamer& stream);
 
-  VViewTimebar *GetTimebarView() const { return view_.get(); }
-  VValdrinTimeManager *GetClock() const { return clock_; }
-  const std::string &GetTimeText() const { return time_text_; }
-  const std::string &GetSpeedText() const { return speed_text_; }
+  VViewTimebar* GetTimebarView() const { return view_.get(); }
+  VValdrinTimeManager* GetClock() const { return clock_; }
+  const std::string& GetTimeText() const { return time_text_; }
+  const std::string& GetSpeedText() const { return speed_text_; }
   int32_t GetSliderPosition() const;
   bool IsRateMode() const { return rate_mode_; }
 
   // --- the clock's questions about the time bar
   bool IsReportActive() const override;
   void UpdateFrameBars() override;
-  VEventContext *GetTimeBarContext(int bar) const override;
-  void ShowInTimeBar(int bar, VEventContext &context) override;
+  VEventContext* GetTimeBarContext(int bar) const override;
+  void ShowInTimeBar(int bar, VEventContext& context) override;
   void HideTimeBarEventBars() override;
-  ObserverRole GetObserverRole(const VObservationNode &observer) const override;
+  ObserverRole GetObserverRole(const VObservationNode& observer) const override;
 
   // --- overrides
-  int Update(int code, VHint *hint) override;
-  bool on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState *state) override;
-  void update_command_states(plat::fw::CommandTarget &target, bool disable_if_no_handler) override;
+  int Update(int code, VHint* hint) override;
+  bool on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* state) override;
+  void update_command_states(plat::fw::CommandTarget& target, bool disable_if_no_handler) override;
 
  protected:
   plat::ui::LResult window_proc(uint32_t message, plat::ui::WParam wparam,
                                 plat::ui::LParam lparam) override;
 
  private:
-  void FollowClock(VValdrinTimeManager *clock);
+  void FollowClock(VValdrinTimeManager* clock);
   void SetSpeed(double speed);
   void GoToEvent(bool forward);
   void LayoutTimebar();
@@ -112,8 +112,8 @@ class VTimeDialogBar : public plat::fw::DialogBar,
 
   std::unique_ptr<VViewTimebar> view_;
   std::array<std::unique_ptr<VAutoRepeatButton>, 2> step_buttons_;
-  VValdrinTimeManager *clock_ = nullptr;
-  VObservationNode *tracker_ = nullptr;
+  VValdrinTimeManager* clock_ = nullptr;
+  VObservationNode* tracker_ = nullptr;
   plat::Rect margins_;
   bool initialised_ = false;
   bool rate_mode_ = false;

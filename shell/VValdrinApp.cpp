@@ -35,9 +35,9 @@
 #include "scene3d/VMeshReader.h"
 #include "scene3d/VSegmentedMesh.h"
 #include "shell/VActiveFrameResource.h"
+#include "shell/VDlgSplashScreen.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
-#include "shell/VDlgSplashScreen.h"
 #include "shell/VShellServices.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "subjectmodel/SubjectModelClasses.h"
@@ -51,13 +51,13 @@ namespace {
 constexpr uint16_t kFirstBuildWithAppBlock = 90;
 
 // The version the common controls of the platform layer answer for.
-constexpr const char *kCommonControlsVersion = "6.0.0.0";
+constexpr const char* kCommonControlsVersion = "6.0.0.0";
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 // The release version of the program: major, minor and patch of the file version.
 std::string ReleaseVersionText() {
-  const plat::res::VersionInfo *version = plat::res::current_module().version();
+  const plat::res::VersionInfo* version = plat::res::current_module().version();
   if (version == nullptr) return "0.0.0";
   return std::to_string(version->file_version[0]) + "." + std::to_string(version->file_version[1]) +
          "." + std::to_string(version->file_version[2]);
@@ -71,18 +71,18 @@ VValdrinApp::VValdrinApp(std::string_view app_name) : plat::fw::Application(app_
     ShowAboutWindow(VPreferences::GetRole() == VPreferences::Role::kViewer);
   });
   on_update(kCmdRealTimeConnect,
-            [this](plat::fw::CommandState &state) { OnUpdateRealTimeConnect(state); });
+            [this](plat::fw::CommandState& state) { OnUpdateRealTimeConnect(state); });
 }
 
 VValdrinApp::~VValdrinApp() = default;
 
-VValdrinApp *VValdrinApp::GetApp() {
-  return dynamic_cast<VValdrinApp *>(plat::fw::Application::current());
+VValdrinApp* VValdrinApp::GetApp() {
+  return dynamic_cast<VValdrinApp*>(plat::fw::Application::current());
 }
 
-VMainFrame *VValdrinApp::GetMainFrame() const { return dynamic_cast<VMainFrame *>(main_frame()); }
+VMainFrame* VValdrinApp::GetMainFrame() const { return dynamic_cast<VMainFrame*>(main_frame()); }
 
-void VValdrinApp::Trace(const char *step) {
+void VValdrinApp::Trace(const char* step) {
   if (trace_ != nullptr) trace_->emplace_back(step);
 }
 
@@ -105,7 +105,7 @@ bool VValdrinApp::init_instance() {
   Trace("images");
 
   build_number_ = kBuildNumber;
-  if (const plat::res::VersionInfo *version = plat::res::current_module().version()) {
+  if (const plat::res::VersionInfo* version = plat::res::current_module().version()) {
     product_name_ = std::string(version->find("ProductName").value_or(""));
   }
   Trace("version");
@@ -127,7 +127,7 @@ bool VValdrinApp::init_instance() {
   ReadTitle();
   Trace("title");
 
-  plat::fw::FrameWnd *main = main_frame();
+  plat::fw::FrameWnd* main = main_frame();
   if (!title_.empty()) {
     main->set_base_title(title_);
     main->set_text(title_);
@@ -201,7 +201,7 @@ void VValdrinApp::CheckCommonControls() {
 
 std::string VValdrinApp::GetCommonControlsVersion() const { return kCommonControlsVersion; }
 
-const plat::fw::RuntimeClass &VValdrinApp::GetDocumentClass() const {
+const plat::fw::RuntimeClass& VValdrinApp::GetDocumentClass() const {
   return VValdrinViewerDoc::kClass;
 }
 
@@ -214,7 +214,7 @@ std::unique_ptr<VMainFrame> VValdrinApp::CreateMainFrame() {
   return std::make_unique<VMainFrame>(template_resource_id_);
 }
 
-bool VValdrinApp::is_idle_message(const plat::ui::Message &m) {
+bool VValdrinApp::is_idle_message(const plat::ui::Message& m) {
   switch (m.message) {
     case plat::ui::msg::kNcMouseMove:
     case plat::ui::msg::kTimer:
@@ -254,13 +254,13 @@ void VValdrinApp::ReleaseSingletons() {
 
 // ---------------------------------------------------------------- data
 
-VDataBarElement *VValdrinApp::FindData(const std::string &path) {
-  if (VDataBarElement *element = VDataSource::FindData(path)) return element;
-  VValdrinViewerDoc *document = GetActiveFrameResource().GetActiveDocument();
+VDataBarElement* VValdrinApp::FindData(const std::string& path) {
+  if (VDataBarElement* element = VDataSource::FindData(path)) return element;
+  VValdrinViewerDoc* document = GetActiveFrameResource().GetActiveDocument();
   return document != nullptr ? document->FindData(path) : nullptr;
 }
 
-void VValdrinApp::OnUpdateRealTimeConnect(plat::fw::CommandState &state) { state.enable(false); }
+void VValdrinApp::OnUpdateRealTimeConnect(plat::fw::CommandState& state) { state.enable(false); }
 
 void VValdrinApp::OnFileOpen() {
   plat::prompt::FolderRequest request;
@@ -271,8 +271,8 @@ void VValdrinApp::OnFileOpen() {
   if (folder && !folder->empty()) open_document_file(*folder);
 }
 
-VTreeNode *VValdrinApp::FindMeshNode(const std::string &name) const {
-  for (const VRef<VTreeNode> &mesh : meshes_) {
+VTreeNode* VValdrinApp::FindMeshNode(const std::string& name) const {
+  for (const VRef<VTreeNode>& mesh : meshes_) {
     if (mesh->GetName(false) == name) return mesh.get();
   }
   return nullptr;
@@ -281,7 +281,7 @@ VTreeNode *VValdrinApp::FindMeshNode(const std::string &name) const {
 namespace {
 
 // Whether the mesh reader can take the file: a readable ".obj" file.
-bool CanReadMesh(const std::string &path) {
+bool CanReadMesh(const std::string& path) {
   std::string extension = std::filesystem::path(path).extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -290,7 +290,7 @@ bool CanReadMesh(const std::string &path) {
 }
 
 // The meshes of the file as the data objects of a new folder; null when the file cannot be read.
-VRef<VTreeNode> ReadMeshFile(const std::string &path) {
+VRef<VTreeNode> ReadMeshFile(const std::string& path) {
   VSegmentedMesh meshes;
   if (!S3dImportMeshFile(path, nullptr, meshes)) return nullptr;
   VRef<VTreeNode> node = MakeRef<VTreeNode>();
@@ -303,8 +303,8 @@ VRef<VTreeNode> ReadMeshFile(const std::string &path) {
 
 }  // namespace
 
-VTreeNode *VValdrinApp::GetMeshNode(const std::string &name) {
-  if (VTreeNode *loaded = FindMeshNode(name)) return loaded;
+VTreeNode* VValdrinApp::GetMeshNode(const std::string& name) {
+  if (VTreeNode* loaded = FindMeshNode(name)) return loaded;
   const std::string folder = plat::files::native_path(VPreferences::Instance().mesh_directory);
   // A named mesh is tried at its own path only; without a name the mesh folder's ".obj" files
   // are tried in name order until one can be read.
@@ -313,20 +313,20 @@ VTreeNode *VValdrinApp::GetMeshNode(const std::string &name) {
     candidates.emplace_back(folder.empty() ? name : folder + "/" + name, name);
   } else {
     const std::string pattern = folder.empty() ? std::string("*.obj") : folder + "/*.obj";
-    for (const std::string &file : plat::files::list_names(pattern)) {
+    for (const std::string& file : plat::files::list_names(pattern)) {
       std::string lower = file;
       std::transform(lower.begin(), lower.end(), lower.begin(),
                      [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
       candidates.emplace_back(folder.empty() ? file : folder + "/" + file, lower);
     }
   }
-  for (const auto &[path, mesh_name] : candidates) {
+  for (const auto& [path, mesh_name] : candidates) {
     if (!CanReadMesh(path)) continue;
-    if (VTreeNode *loaded = FindMeshNode(mesh_name)) return loaded;
+    if (VTreeNode* loaded = FindMeshNode(mesh_name)) return loaded;
     VRef<VTreeNode> node = ReadMeshFile(path);
     if (!node) return nullptr;
     node->SetName(mesh_name);
-    VTreeNode *made = node.get();
+    VTreeNode* made = node.get();
     meshes_.push_back(std::move(node));
     return made;
   }
@@ -337,7 +337,7 @@ void VValdrinApp::AddMeshNode(VRef<VTreeNode> mesh) {
   if (mesh) meshes_.push_back(std::move(mesh));
 }
 
-void VValdrinApp::Read(VObjectStreamer &stream) {
+void VValdrinApp::Read(VObjectStreamer& stream) {
   if (stream.GetBuildNumber() < kFirstBuildWithAppBlock) return;
   uint8_t version = 0;
   stream.ReadByte(version);
@@ -346,7 +346,7 @@ void VValdrinApp::Read(VObjectStreamer &stream) {
   if (version >= 2) stream.ReadBool(stored_paused_);
 }
 
-void VValdrinApp::Write(VObjectStreamer &stream) {
+void VValdrinApp::Write(VObjectStreamer& stream) {
   stream.WriteByte(kRecordVersion);
   stream.WriteBool(stored_connected_);
   stream.WriteBool(stored_paused_);
@@ -354,7 +354,7 @@ void VValdrinApp::Write(VObjectStreamer &stream) {
 
 // ---------------------------------------------------------------- helpers
 
-std::string ReportPathFromCommandLine(const std::string &command_line) {
+std::string ReportPathFromCommandLine(const std::string& command_line) {
   if (command_line.size() < 2) return command_line;
   const std::string rest = command_line.substr(1);
   const bool has_dot = rest.find('.') != std::string::npos;
@@ -366,7 +366,7 @@ std::string ReportPathFromCommandLine(const std::string &command_line) {
   return last > 0 ? command_line.substr(0, last - 1) : std::string();
 }
 
-bool IsCommonControlsVersionTooOld(const std::string &version_text, double minimum) {
+bool IsCommonControlsVersionTooOld(const std::string& version_text, double minimum) {
   // The leading part of the text as a number, whatever the locale: "4.71.1712.3" reads 4.71.
   double version = 0.0;
   std::from_chars(version_text.data(), version_text.data() + version_text.size(), version);

@@ -57,11 +57,11 @@ class VValdrinApp : public plat::fw::Application, public VDataSource {
   static constexpr uint8_t kRecordVersion = 2;
   static constexpr size_t kRecentFiles = 4;
   static constexpr uint32_t kCmdRealTimeConnect = 33181;
-  static constexpr const char *kRegistryKey = "Local AppWizard-Generated Applications";
-  static constexpr const char *kLogoFile = "ValdrinLogo.bmp";
-  static constexpr const char *kScriptImagesFile = "ValdrinScriptImages.bmp";
-  static constexpr const char *kIconFile = "ValdrinIcon.ico";
-  static constexpr const char *kTitleFile = "ValdrinAppName.txt";
+  static constexpr const char* kRegistryKey = "Local AppWizard-Generated Applications";
+  static constexpr const char* kLogoFile = "ValdrinLogo.bmp";
+  static constexpr const char* kScriptImagesFile = "ValdrinScriptImages.bmp";
+  static constexpr const char* kIconFile = "ValdrinIcon.ico";
+  static constexpr const char* kTitleFile = "ValdrinAppName.txt";
   // The oldest common controls the program works with.
   static constexpr double kMinimumCommonControls = 4.72;
 
@@ -69,56 +69,56 @@ class VValdrinApp : public plat::fw::Application, public VDataSource {
   ~VValdrinApp() override;
 
   // The application of this process when it is one of ours, else null.
-  static VValdrinApp *GetApp();
+  static VValdrinApp* GetApp();
 
   // --- start and end
   bool init_instance() override;
   int32_t exit_instance() override;
   // The playback timer and mouse moves never start idle processing.
-  bool is_idle_message(const plat::ui::Message &m) override;
+  bool is_idle_message(const plat::ui::Message& m) override;
   // The raw command line (the arguments after the program's name, joined by blanks).
   void SetCommandLine(std::string text) { command_line_ = std::move(text); }
-  const std::string &GetCommandLine() const { return command_line_; }
+  const std::string& GetCommandLine() const { return command_line_; }
   // A start-up and shutdown log: each step appends its name while a log is set (tests).
-  void SetStartupTrace(std::vector<std::string> *trace) { trace_ = trace; }
+  void SetStartupTrace(std::vector<std::string>* trace) { trace_ = trace; }
 
   // --- what the other subsystems ask of the application
-  virtual VFileManager *GetFileManager() const { return nullptr; }
+  virtual VFileManager* GetFileManager() const { return nullptr; }
   // Never set; callers treat it as optional.
-  virtual void *GetAuthorService() const { return nullptr; }
-  virtual VEventManager *GetEventManager() const { return nullptr; }
+  virtual void* GetAuthorService() const { return nullptr; }
+  virtual VEventManager* GetEventManager() const { return nullptr; }
   // The application's own data first, then the active report's; null when neither holds it.
-  virtual VDataBarElement *FindData(const std::string &path);
+  virtual VDataBarElement* FindData(const std::string& path);
   // The base disables the Connect command.
-  virtual void OnUpdateRealTimeConnect(plat::fw::CommandState &state);
+  virtual void OnUpdateRealTimeConnect(plat::fw::CommandState& state);
   // File Open: a report folder chosen in the folder dialog, starting in the preferences' report
   // folder, is opened.
   void OnFileOpen();
 
   // The first loaded mesh of that name (case-sensitive), or null.
-  VTreeNode *FindMeshNode(const std::string &name) const;
+  VTreeNode* FindMeshNode(const std::string& name) const;
   // The loaded mesh of that name, loading it on first use from the preferences' mesh folder (a
   // folder of the file's meshes, named after the file); null when it cannot be read. Without a
   // name the folder's first readable ".obj" file is loaded, named in lower case.
-  VTreeNode *GetMeshNode(const std::string &name);
+  VTreeNode* GetMeshNode(const std::string& name);
   void AddMeshNode(VRef<VTreeNode> mesh);
   size_t GetMeshCount() const { return meshes_.size(); }
 
   uint16_t GetBuildNumber() const { return build_number_; }
-  const std::string &GetProductName() const { return product_name_; }
-  const std::string &GetTitle() const { return title_; }
-  const std::string &GetRealTimeAddress() const { return real_time_address_; }
+  const std::string& GetProductName() const { return product_name_; }
+  const std::string& GetTitle() const { return title_; }
+  const std::string& GetRealTimeAddress() const { return real_time_address_; }
   void SetRealTimeAddress(std::string address) { real_time_address_ = std::move(address); }
   uint32_t GetTemplateResourceId() const { return template_resource_id_; }
-  const std::shared_ptr<plat::gfx::Bitmap> &GetLogo() const { return logo_; }
-  const std::shared_ptr<plat::gfx::Bitmap> &GetScriptImages() const { return script_images_; }
-  const plat::gfx::Icon &GetIcon() const { return icon_; }
-  VMainFrame *GetMainFrame() const;
+  const std::shared_ptr<plat::gfx::Bitmap>& GetLogo() const { return logo_; }
+  const std::shared_ptr<plat::gfx::Bitmap>& GetScriptImages() const { return script_images_; }
+  const plat::gfx::Icon& GetIcon() const { return icon_; }
+  VMainFrame* GetMainFrame() const;
 
   // The base block of the application data record: version byte 2 and the stored connected and
   // paused flags (version 1 has no paused flag). Streams of builds before 90 carry no block.
-  void Read(VObjectStreamer &stream) override;
-  void Write(VObjectStreamer &stream) override;
+  void Read(VObjectStreamer& stream) override;
+  void Write(VObjectStreamer& stream) override;
   bool GetStoredConnected() const { return stored_connected_; }
   bool GetStoredPaused() const { return stored_paused_; }
 
@@ -128,10 +128,10 @@ class VValdrinApp : public plat::fw::Application, public VDataSource {
   // The version text of the common controls the program draws with.
   virtual std::string GetCommonControlsVersion() const;
   // The report document class of the program's one document template.
-  virtual const plat::fw::RuntimeClass &GetDocumentClass() const;
+  virtual const plat::fw::RuntimeClass& GetDocumentClass() const;
   // The start step's report: the one the command line names, when it names one.
   virtual void OpenStartupReport();
-  void Trace(const char *step);
+  void Trace(const char* step);
 
   uint32_t template_resource_id_ = 128;
   bool stored_connected_ = false;
@@ -154,13 +154,13 @@ class VValdrinApp : public plat::fw::Application, public VDataSource {
   std::shared_ptr<plat::gfx::Bitmap> logo_;
   std::shared_ptr<plat::gfx::Bitmap> script_images_;
   std::string command_line_;
-  std::vector<std::string> *trace_ = nullptr;
+  std::vector<std::string>* trace_ = nullptr;
   std::unique_ptr<VShellServices> services_;
 };
 
 // The report a command line names: a text holding a '.' and a separator after its first
 // character is cut to the folder before its last separator when it names a ".vrf" file, else to
 // nothing; any other text is kept as it is. Empty: no report.
-std::string ReportPathFromCommandLine(const std::string &command_line);
+std::string ReportPathFromCommandLine(const std::string& command_line);
 // Whether a common-controls version text ("4.71.1712.3") is older than the minimum.
-bool IsCommonControlsVersionTooOld(const std::string &version_text, double minimum);
+bool IsCommonControlsVersionTooOld(const std::string& version_text, double minimum);

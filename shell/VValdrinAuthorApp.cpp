@@ -1,29 +1,28 @@
 #include "shell/VValdrinAuthorApp.h"
 
 #include "databar/VTreeDialogbar.h"
-#include "shell/VMainFrame.h"
-
 #include "fileio/VFileManager.h"
 #include "foundation/VObjectStreamer.h"
+#include "platform/dlg/Dialog.h"
+#include "platform/files/FileSystem.h"
 #include "platform/fw/CommandState.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/prompt/Prompt.h"
-#include "prefs/store/VPreferences.h"
-#include "platform/dlg/Dialog.h"
-#include "platform/files/FileSystem.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/Cursor.h"
+#include "prefs/store/VPreferences.h"
 #include "realtime/VEventManager.h"
 #include "realtime/VRTAnalogueLink.h"
 #include "realtime/VRTKernwickConnector.h"
+#include "realtime/VRTManagerCGStream.h"
 #include "realtime/VRTVADProcessor.h"
 #include "realtime/VRtFieldMemoryManager.h"
-#include "realtime/VRTManagerCGStream.h"
 #include "resources/strings/ShellStrings.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VDlgRealTime.h"
-#include "shell/VValdrinTimeManager.h"
+#include "shell/VMainFrame.h"
 #include "shell/VValdrinErrorHandler.h"
+#include "shell/VValdrinTimeManager.h"
 #include "shell/VValdrinViewerDoc.h"
 
 FW_DEFINE_CLASS(VValdrinAuthorApp, VValdrinApp);
@@ -38,7 +37,7 @@ VValdrinAuthorApp::VValdrinAuthorApp(std::string_view app_name) : VValdrinApp(ap
   on_command(kCmdConnectAnalogue, [this](uint32_t) { OnConnectAnalogue(); });
   on_command(kCmdHardwareAddress, [this](uint32_t) { OnKernwickAddress(); });
   on_update(kCmdConnectAnalogue,
-            [this](plat::fw::CommandState &state) { state.set_check(analogue_connected_ != 0); });
+            [this](plat::fw::CommandState& state) { state.set_check(analogue_connected_ != 0); });
 }
 
 VValdrinAuthorApp::~VValdrinAuthorApp() = default;
@@ -85,29 +84,29 @@ bool VValdrinAuthorApp::on_idle(int32_t count) {
   return more;
 }
 
-bool VValdrinAuthorApp::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState *state) {
+bool VValdrinAuthorApp::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* state) {
   if (file_manager_ && file_manager_->on_cmd_msg(id, code, state)) return true;
   return VValdrinApp::on_cmd_msg(id, code, state);
 }
 
 namespace {
 
-VValdrinTimeManager *ActiveClock() {
-  VValdrinViewerDoc *document = GetActiveFrameResource().GetActiveDocument();
+VValdrinTimeManager* ActiveClock() {
+  VValdrinViewerDoc* document = GetActiveFrameResource().GetActiveDocument();
   return document != nullptr ? document->GetTimeManager() : nullptr;
 }
 
 }  // namespace
 
 void VValdrinAuthorApp::NotifyRealTimeFrame() {
-  if (VValdrinTimeManager *clock = ActiveClock()) clock->NotifyRealTimeFrame(false);
+  if (VValdrinTimeManager* clock = ActiveClock()) clock->NotifyRealTimeFrame(false);
 }
 
 void VValdrinAuthorApp::NotifyRealTimeFramesProcessed() {
-  if (VValdrinTimeManager *clock = ActiveClock()) clock->NotifyTimeChanged(true);
+  if (VValdrinTimeManager* clock = ActiveClock()) clock->NotifyTimeChanged(true);
 }
 
-void VValdrinAuthorApp::OnUpdateRealTimeConnect(plat::fw::CommandState &state) {
+void VValdrinAuthorApp::OnUpdateRealTimeConnect(plat::fw::CommandState& state) {
   state.enable(true);
   state.set_check(real_time_ && real_time_->IsConnected() && real_time_->IsPaused());
 }
@@ -125,7 +124,7 @@ void VValdrinAuthorApp::OnRealTimeConnect() {
   }
 }
 
-std::optional<std::string> VValdrinAuthorApp::AskAddress(const std::string &current) {
+std::optional<std::string> VValdrinAuthorApp::AskAddress(const std::string& current) {
   VDlgRealTime dialog(main_frame() != nullptr ? main_frame()->handle() : plat::kNullHandle);
   dialog.m_address = current;
   if (dialog.do_modal() != plat::dlg::kIdOk) return std::nullopt;
@@ -135,8 +134,8 @@ std::optional<std::string> VValdrinAuthorApp::AskAddress(const std::string &curr
 void VValdrinAuthorApp::OnRealTimeAddress() {
   const std::optional<std::string> asked = AskAddress(GetRealTimeAddress());
   if (!asked || *asked == GetRealTimeAddress()) return;
-  const std::string &address = *asked;
-  VPreferences &preferences = VPreferences::Instance();
+  const std::string& address = *asked;
+  VPreferences& preferences = VPreferences::Instance();
   preferences.real_time_ip_address = address;
   preferences.Save(kRealTimeAddressKey);
   SetRealTimeAddress(address);
@@ -149,7 +148,7 @@ void VValdrinAuthorApp::OnRealTimeAddress() {
 void VValdrinAuthorApp::OnKernwickAddress() {
   const std::optional<std::string> asked = AskAddress(hardware_address_);
   if (!asked || *asked == hardware_address_) return;
-  VPreferences &preferences = VPreferences::Instance();
+  VPreferences& preferences = VPreferences::Instance();
   preferences.kernwick_ip_address = *asked;
   preferences.Save(kHardwareAddressKey);
   hardware_address_ = *asked;
@@ -180,15 +179,15 @@ void VValdrinAuthorApp::OnConnectAnalogue() {
         std::make_unique<VRTKernwickConnector>(*field_memory_, *analogue_processor_);
   }
   if (!analogue_link_) {
-    analogue_link_ = std::make_unique<VRTAnalogueLink>(*hardware_connector_,
-                                                       *analogue_processor_, *error_handler_);
+    analogue_link_ = std::make_unique<VRTAnalogueLink>(*hardware_connector_, *analogue_processor_,
+                                                       *error_handler_);
   }
   // The CAR file only has to exist: the hardware unit describes its own channels.
   plat::ui::WaitCursor wait;
   if (analogue_link_->Start(hardware_address_)) analogue_connected_ = 1;
 }
 
-void VValdrinAuthorApp::Write(VObjectStreamer &stream) {
+void VValdrinAuthorApp::Write(VObjectStreamer& stream) {
   stored_connected_ = real_time_ && real_time_->IsConnected();
   stored_paused_ = real_time_ && real_time_->IsPaused();
   VValdrinApp::Write(stream);
@@ -200,7 +199,7 @@ void VValdrinAuthorApp::Write(VObjectStreamer &stream) {
   }
 }
 
-void VValdrinAuthorApp::Read(VObjectStreamer &stream) {
+void VValdrinAuthorApp::Read(VObjectStreamer& stream) {
   VValdrinApp::Read(stream);
   uint8_t version = 0;
   stream.ReadByte(version);
@@ -222,7 +221,7 @@ void VValdrinAuthorApp::Read(VObjectStreamer &stream) {
 }
 
 void VValdrinAuthorApp::UpdateRealTimeDataBar() {
-  VMainFrame *frame = GetMainFrame();
-  VTreeDialogbar *bar = frame != nullptr ? frame->GetTreeDialogbar() : nullptr;
+  VMainFrame* frame = GetMainFrame();
+  VTreeDialogbar* bar = frame != nullptr ? frame->GetTreeDialogbar() : nullptr;
   if (bar != nullptr && bar->has_window()) bar->UpdateSource(this, nullptr, false);
 }

@@ -59,25 +59,25 @@ class VValdrinAuthorApp : public VValdrinApp, public IRealTimeApplication {
   // The framework's idle work first, then the event manager's idle step.
   bool on_idle(int32_t count) override;
   // The file manager sees every command first.
-  bool on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState *state) override;
+  bool on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* state) override;
 
-  VFileManager *GetFileManager() const override { return file_manager_.get(); }
-  VEventManager *GetEventManager() const override { return event_manager_.get(); }
-  VRTManagerCGStream *GetRealTimeManager() const { return real_time_.get(); }
+  VFileManager* GetFileManager() const override { return file_manager_.get(); }
+  VEventManager* GetEventManager() const override { return event_manager_.get(); }
+  VRTManagerCGStream* GetRealTimeManager() const { return real_time_.get(); }
 
   // The live data goes into the application's own tree; each live frame reaches the active
   // report's clock. The data bar's RT page shows the application's tree.
-  VDataSource &GetRealTimeDataSource() override { return *this; }
+  VDataSource& GetRealTimeDataSource() override { return *this; }
   void LockDataBarDrawing(bool) override {}
   void UpdateRealTimeDataBar() override;
   void NotifyRealTimeFrame() override;
   void NotifyRealTimeFramesProcessed() override;
-  const std::string &GetHardwareAddress() const { return hardware_address_; }
+  const std::string& GetHardwareAddress() const { return hardware_address_; }
   bool IsAnalogueConnected() const { return analogue_connected_ != 0; }
   bool IsXMLPlatformInitialised() const { return xml_platform_.IsInitialised(); }
 
   // Enabled; checked while the real-time manager is connected and paused.
-  void OnUpdateRealTimeConnect(plat::fw::CommandState &state) override;
+  void OnUpdateRealTimeConnect(plat::fw::CommandState& state) override;
   // Connect: a connected stream is paused or resumed; otherwise the manager connects to the
   // engine address.
   virtual void OnRealTimeConnect();
@@ -92,18 +92,18 @@ class VValdrinAuthorApp : public VValdrinApp, public IRealTimeApplication {
   // chosen, the analogue objects are made (the first time) and the link connects to the
   // hardware unit's address.
   virtual void OnConnectAnalogue();
-  VRTAnalogueLink *GetAnalogueLink() const { return analogue_link_.get(); }
+  VRTAnalogueLink* GetAnalogueLink() const { return analogue_link_.get(); }
 
   // The whole application data record.
-  void Read(VObjectStreamer &stream) override;
-  void Write(VObjectStreamer &stream) override;
+  void Read(VObjectStreamer& stream) override;
+  void Write(VObjectStreamer& stream) override;
 
  private:
   std::unique_ptr<VFileManager> file_manager_;
   std::unique_ptr<VEventManager> event_manager_;
   std::string pending_new_report_path_;
   // The engine's or the hardware unit's address in dialog 225; nothing when cancelled.
-  std::optional<std::string> AskAddress(const std::string &current);
+  std::optional<std::string> AskAddress(const std::string& current);
 
   // Made on the first analogue connection, in this order, and kept until exit.
   std::unique_ptr<VErrorHandler> error_handler_;

@@ -10,5 +10,5 @@
 
 class VValdrinErrorHandler : public VErrorHandler {
  public:
-  void Report(const std::string &text) override { (void)text; }
+  void Report(const std::string& text) override { (void)text; }
 };

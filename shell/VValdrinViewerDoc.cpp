@@ -8,8 +8,9 @@
 #include <system_error>
 #include <utility>
 
-#include "datamodel/VElementType.h"
+#include "databar/VTreeDialogbar.h"
 #include "datamodel/VDataRTF.h"
+#include "datamodel/VElementType.h"
 #include "datamodel/VOperation.h"
 #include "datamodel/VTreeNode.h"
 #include "foundation/IStreamView.h"
@@ -26,20 +27,19 @@
 #include "platform/fw/RuntimeClass.h"
 #include "platform/fw/View.h"
 #include "platform/prompt/Prompt.h"
-#include "platform/ui/Paint.h"
 #include "platform/res/ResourceModule.h"
+#include "platform/ui/Paint.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/FoundationStrings.h"
 #include "resources/strings/ShellStrings.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VDlgDirectory.h"
-#include "databar/VTreeDialogbar.h"
 #include "shell/VMainFrame.h"
-#include "shell/VTimeDialogBar.h"
 #include "shell/VOperationStack.h"
 #include "shell/VProgressStatusBar.h"
 #include "shell/VReportFrame.h"
 #include "shell/VReportVisualClock.h"
+#include "shell/VTimeDialogBar.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinTimeManager.h"
 #include "views/VHyperlinkPanedWnd.h"
@@ -52,50 +52,50 @@ namespace ids = resources::ids;
 
 namespace {
 
-constexpr const char *kLayoutExtension = ".vrf";
-constexpr const char *kDataExtension = ".dat";
-constexpr const char *kExportedExtension = ".vd";
+constexpr const char* kLayoutExtension = ".vrf";
+constexpr const char* kDataExtension = ".dat";
+constexpr const char* kExportedExtension = ".vd";
 
-VValdrinViewerDoc::FreeSpaceQuery &free_space_query() {
+VValdrinViewerDoc::FreeSpaceQuery& free_space_query() {
   static VValdrinViewerDoc::FreeSpaceQuery query;
   return query;
 }
 
-std::optional<uint64_t> query_free_space(const std::string &folder) {
+std::optional<uint64_t> query_free_space(const std::string& folder) {
   if (free_space_query()) return free_space_query()(folder);
   return plat::files::free_disk_space(folder);
 }
 
-bool ends_with(const std::string &text, const std::string &tail) {
+bool ends_with(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() &&
          text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // The last component of a folder path.
-std::string last_component(const std::string &path) {
+std::string last_component(const std::string& path) {
   const size_t cut = path.find_last_of('/');
   return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-bool make_current(const std::string &folder) {
+bool make_current(const std::string& folder) {
   std::error_code error;
   std::filesystem::current_path(folder, error);
   return !error;
 }
 
-IProgressDisplay *main_progress() {
-  VValdrinApp *app = VValdrinApp::GetApp();
-  VMainFrame *main = app != nullptr ? app->GetMainFrame() : nullptr;
+IProgressDisplay* main_progress() {
+  VValdrinApp* app = VValdrinApp::GetApp();
+  VMainFrame* main = app != nullptr ? app->GetMainFrame() : nullptr;
   return main != nullptr ? main->GetStatusBar() : nullptr;
 }
 
-VMainFrame *main_frame() {
-  VValdrinApp *app = VValdrinApp::GetApp();
+VMainFrame* main_frame() {
+  VValdrinApp* app = VValdrinApp::GetApp();
   return app != nullptr ? app->GetMainFrame() : nullptr;
 }
 
 // A file whose owner may not write it is read-only, whoever runs the program.
-bool is_read_write(const std::string &path) {
+bool is_read_write(const std::string& path) {
   std::error_code error;
   const auto status = std::filesystem::status(path, error);
   return !error && (status.permissions() & std::filesystem::perms::owner_write) !=
@@ -114,13 +114,13 @@ VValdrinViewerDoc::VValdrinViewerDoc()
   on_command(VHyperlinkRegister::kGoBackCommand, [this](uint32_t) {
     if (hyperlinks_) hyperlinks_->OnGoBack();
   });
-  on_update(VHyperlinkRegister::kGoBackCommand, [this](plat::fw::CommandState &state) {
+  on_update(VHyperlinkRegister::kGoBackCommand, [this](plat::fw::CommandState& state) {
     state.enable(hyperlinks_ && hyperlinks_->CanGoBack());
   });
   on_command(VHyperlinkRegister::kGoForwardCommand, [this](uint32_t) {
     if (hyperlinks_) hyperlinks_->OnGoForward();
   });
-  on_update(VHyperlinkRegister::kGoForwardCommand, [this](plat::fw::CommandState &state) {
+  on_update(VHyperlinkRegister::kGoForwardCommand, [this](plat::fw::CommandState& state) {
     state.enable(hyperlinks_ && hyperlinks_->CanGoForward());
   });
   // File Close, Save and Save As, Undo and Redo of the report's edits.
@@ -130,13 +130,13 @@ VValdrinViewerDoc::VValdrinViewerDoc()
   on_command(kCommandUndo, [this](uint32_t) {
     if (operation_stack_) operation_stack_->Undo();
   });
-  on_update(kCommandUndo, [this](plat::fw::CommandState &state) {
+  on_update(kCommandUndo, [this](plat::fw::CommandState& state) {
     state.enable(operation_stack_ && operation_stack_->CanUndo());
   });
   on_command(kCommandRedo, [this](uint32_t) {
     if (operation_stack_) operation_stack_->Redo();
   });
-  on_update(kCommandRedo, [this](plat::fw::CommandState &state) {
+  on_update(kCommandRedo, [this](plat::fw::CommandState& state) {
     state.enable(operation_stack_ && operation_stack_->CanRedo());
   });
   on_command(kCommandTriggerHyperlink, [this](uint32_t) {
@@ -155,19 +155,19 @@ VValdrinViewerDoc::~VValdrinViewerDoc() {
   clock_.reset();
 }
 
-std::string VValdrinViewerDoc::ResolveLinkedReportPath(const std::string &stored) const {
+std::string VValdrinViewerDoc::ResolveLinkedReportPath(const std::string& stored) const {
   // A stored relative path begins with a backslash; a native absolute path is kept.
   const bool relative = !stored.empty() && stored[0] == '\\';
   std::string path = stored;
   std::replace(path.begin(), path.end(), '\\', '/');
-  const std::string &folder = path_name();
+  const std::string& folder = path_name();
   if (relative && path.rfind("/..", 0) == 0) {
     const size_t cut = folder.find_last_of('/');
     path = (cut == std::string::npos ? std::string() : folder.substr(0, cut)) + path.substr(3);
   } else if (relative) {
     path = folder + path;
   }
-  for (const char *extension : {kLayoutExtension, kDataExtension, ".vd"}) {
+  for (const char* extension : {kLayoutExtension, kDataExtension, ".vd"}) {
     if (ends_with(path, extension)) {
       const size_t cut = path.find_last_of('/');
       if (cut != std::string::npos) path.erase(cut);
@@ -177,24 +177,24 @@ std::string VValdrinViewerDoc::ResolveLinkedReportPath(const std::string &stored
   return path;
 }
 
-void VValdrinViewerDoc::OpenLinkedReport(const std::string &stored) {
-  if (VValdrinApp *app = VValdrinApp::GetApp())
+void VValdrinViewerDoc::OpenLinkedReport(const std::string& stored) {
+  if (VValdrinApp* app = VValdrinApp::GetApp())
     app->open_document_file(ResolveLinkedReportPath(stored));
 }
 
 void VValdrinViewerDoc::CopyHyperlink(uint32_t id) {
-  VMainFrame *main = main_frame();
+  VMainFrame* main = main_frame();
   if (main == nullptr) return;
   if (id == 0) {
     main->SetClipboardHyperlink(nullptr);
     return;
   }
-  if (auto *link = dynamic_cast<VHyperlink *>(hyperlinks_->FindById(id)))
+  if (auto* link = dynamic_cast<VHyperlink*>(hyperlinks_->FindById(id)))
     main->SetClipboardHyperlink(link);
 }
 
 uint32_t VValdrinViewerDoc::PasteHyperlink(uint32_t id) {
-  VMainFrame *main = main_frame();
+  VMainFrame* main = main_frame();
   if (main == nullptr || id == 0 || main->GetClipboardHyperlinkId() != id) return 0;
   std::unique_ptr<VHyperlink> copy = main->GetClipboardHyperlink(this);
   if (!copy) return 0;
@@ -211,11 +211,11 @@ void VValdrinViewerDoc::SetFreeSpaceQueryForTest(FreeSpaceQuery query) {
 
 void VValdrinViewerDoc::OnPlaybackTimer() { clock_->OnTimer(); }
 
-std::string VValdrinViewerDoc::GetReportFilePath(const std::string &extension) const {
+std::string VValdrinViewerDoc::GetReportFilePath(const std::string& extension) const {
   return path_name() + "/" + report_name_ + extension;
 }
 
-std::string VValdrinViewerDoc::GetTemporaryFilePath(const std::string &extension) const {
+std::string VValdrinViewerDoc::GetTemporaryFilePath(const std::string& extension) const {
   return path_name() + "/" + plat::res::load_string(ids::kShellTemporaryName) + extension;
 }
 
@@ -255,7 +255,7 @@ bool VValdrinViewerDoc::SetReportFolder(std::string path, bool opening, bool ski
     if (!opening) {
       const bool holds_report = [&] {
         std::error_code error;
-        for (const auto &entry : std::filesystem::directory_iterator(path, error)) {
+        for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
           if (entry.path().extension() == kLayoutExtension) return true;
         }
         return false;
@@ -301,7 +301,7 @@ bool VValdrinViewerDoc::SetReportFolder(std::string path, bool opening, bool ski
   return true;
 }
 
-void VValdrinViewerDoc::SetReportLocation(const std::string &folder, const std::string &name) {
+void VValdrinViewerDoc::SetReportLocation(const std::string& folder, const std::string& name) {
   report_name_ = name;
   report_folder_ = folder;
   set_path_name(folder, false);
@@ -325,7 +325,7 @@ bool VValdrinViewerDoc::on_new_document() {
   return true;
 }
 
-bool VValdrinViewerDoc::OnOpenDocument(const std::string &path) {
+bool VValdrinViewerDoc::OnOpenDocument(const std::string& path) {
   if (!SetReportFolder(path, true, false)) return false;
   OnChangedViewList();
   if (frame_ != nullptr) frame_->SetDocument(this);
@@ -341,8 +341,8 @@ bool VValdrinViewerDoc::OnOpenDocument(const std::string &path) {
   return true;
 }
 
-bool VValdrinViewerDoc::ReadReportFiles(const std::string &layout_path,
-                                        const std::string &data_path) {
+bool VValdrinViewerDoc::ReadReportFiles(const std::string& layout_path,
+                                        const std::string& data_path) {
   std::ifstream layout(layout_path, std::ios::binary);
   if (!layout) return false;
   std::ifstream data(data_path, std::ios::binary);
@@ -359,11 +359,11 @@ bool VValdrinViewerDoc::ReadReportFiles(const std::string &layout_path,
       ReadLayoutRecords(reader);
     }
     ApplyLayoutSnapshot();
-  } catch (const VStreamError &error) {
+  } catch (const VStreamError& error) {
     layout_snapshot_.reset();
     plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
     return false;
-  } catch (const VException &error) {
+  } catch (const VException& error) {
     // A record reader's own failure (a unit or data object that cannot be made).
     layout_snapshot_.reset();
     plat::prompt::message_box(error.GetMessage(), plat::prompt::kOk, plat::prompt::kIconWarning);
@@ -379,7 +379,7 @@ void VValdrinViewerDoc::ApplyLayoutSnapshot() {
   layout->Follow(false);
 }
 
-void VValdrinViewerDoc::ReadLayoutRecords(VObjectStreamer &stream) {
+void VValdrinViewerDoc::ReadLayoutRecords(VObjectStreamer& stream) {
   // A layout file begins with the layout snapshot (its tag string, "HYPPAN") and carries the
   // hyperlink register; one written before layouts and links were stored begins with the time
   // state, whose version byte is never the tag's length.
@@ -399,14 +399,14 @@ void VValdrinViewerDoc::ReadLayoutRecords(VObjectStreamer &stream) {
   } else {
     clock_->ReadAfterVersion(stream, nullptr, first);
   }
-  if (VValdrinApp *app = VValdrinApp::GetApp()) {
+  if (VValdrinApp* app = VValdrinApp::GetApp()) {
     app->Read(stream);
   } else {
     VDataSource scratch;
     scratch.Read(stream);
   }
   if (layout) hyperlinks_->Load(stream);
-  if (VMainFrame *main = main_frame()) {
+  if (VMainFrame* main = main_frame()) {
     main->ReadTimeBarState(stream);
   } else {
     uint8_t version = 0;
@@ -418,18 +418,18 @@ void VValdrinViewerDoc::ReadLayoutRecords(VObjectStreamer &stream) {
   layout_snapshot_ = std::move(layout);
 }
 
-void VValdrinViewerDoc::WriteLayoutRecords(VObjectStreamer &stream) {
+void VValdrinViewerDoc::WriteLayoutRecords(VObjectStreamer& stream) {
   VHyperlinkPanedWnd layout(this, false, false, false);
   stream.WriteObject(layout);
   clock_->Write(stream);
-  if (VValdrinApp *app = VValdrinApp::GetApp()) {
+  if (VValdrinApp* app = VValdrinApp::GetApp()) {
     app->Write(stream);
   } else {
     VDataSource empty;
     empty.Write(stream);
   }
   hyperlinks_->Save(stream);
-  if (VMainFrame *main = main_frame()) {
+  if (VMainFrame* main = main_frame()) {
     main->WriteTimeBarState(stream);
   } else {
     stream.WriteByte(1);
@@ -437,7 +437,7 @@ void VValdrinViewerDoc::WriteLayoutRecords(VObjectStreamer &stream) {
   }
 }
 
-bool VValdrinViewerDoc::OnSaveDocument(const std::string &path) {
+bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
   const std::string old_folder = path_name();
   if (!path.empty() && !SetReportFolder(path, false, true)) return false;
   if (path_name().empty() || !make_current(path_name())) return false;
@@ -450,13 +450,13 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string &path) {
   RemoveUnmappedHyperlinks();
   report_files_.clear();
   // An exported report holds its layout, its data and its variable ranges in one N.vd file.
-  const char *layout_extension = exported_mode_ ? kExportedExtension : kLayoutExtension;
+  const char* layout_extension = exported_mode_ ? kExportedExtension : kLayoutExtension;
   const std::string temporary_layout = GetTemporaryFilePath(layout_extension);
   const std::string temporary_data = GetTemporaryFilePath(kDataExtension);
   // The temporary files this save made; a failed save takes them away again. Whatever else sits
   // under their names (a folder) is not the save's to remove.
   std::vector<std::string> made;
-  auto open_temporary = [&made](std::ofstream &file, const std::string &name) {
+  auto open_temporary = [&made](std::ofstream& file, const std::string& name) {
     errno = 0;
     file.open(name, std::ios::binary | std::ios::trunc);
     if (file) {
@@ -469,7 +469,7 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string &path) {
     return false;
   };
   auto remove_made = [&made]() {
-    for (const std::string &name : made) plat::files::delete_file(name);
+    for (const std::string& name : made) plat::files::delete_file(name);
   };
   std::ofstream layout;
   if (!open_temporary(layout, temporary_layout)) return false;
@@ -482,8 +482,8 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string &path) {
   report_files_.push_back(report_name_ + layout_extension);
   if (!exported_mode_) report_files_.push_back(report_name_ + kDataExtension);
   // The program's own branding files travel with the report when the program has them.
-  const std::string &program_folder = VPreferences::Instance().GetProgramFolder();
-  for (const char *name : {"ValdrinLogo.bmp", "ValdrinAppName.txt", "ValdrinIcon.ico"}) {
+  const std::string& program_folder = VPreferences::Instance().GetProgramFolder();
+  for (const char* name : {"ValdrinLogo.bmp", "ValdrinAppName.txt", "ValdrinIcon.ico"}) {
     if (!program_folder.empty() && plat::files::file_exists(program_folder + "/" + name)) {
       report_files_.push_back(name);
     }
@@ -504,8 +504,8 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string &path) {
     const uint64_t needed = layout_count.GetByteCount() + data_count.GetByteCount();
 
     if (available && *available < needed) {
-      plat::prompt::message_box(ids::kShellNotEnoughSpace, {needed, *available},
-                                plat::prompt::kOk, plat::prompt::kIconWarning);
+      plat::prompt::message_box(ids::kShellNotEnoughSpace, {needed, *available}, plat::prompt::kOk,
+                                plat::prompt::kIconWarning);
       good = false;
     }
     {
@@ -524,7 +524,7 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string &path) {
       Write(writer);
       writer.Flush();
     }
-  } catch (const VStreamError &error) {
+  } catch (const VStreamError& error) {
     // A record that cannot be written, or a file that refused bytes: the temporary files are
     // short and replace nothing.
     if (error.GetStringId() != ids::kFileError) {
@@ -545,11 +545,12 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string &path) {
   const std::string layout_target = GetReportFilePath(layout_extension);
   const std::string data_target = GetReportFilePath(kDataExtension);
   if (good) good = CanReplaceReportFile(layout_target, ids::kShellReportFileReadOnly);
-  if (good && !exported_mode_) good = CanReplaceReportFile(data_target, ids::kShellDataFileReadOnly);
+  if (good && !exported_mode_)
+    good = CanReplaceReportFile(data_target, ids::kShellDataFileReadOnly);
   if (good) good = ReplaceReportFile(temporary_layout, layout_target);
   if (good && !exported_mode_) good = ReplaceReportFile(temporary_data, data_target);
   // The data-management control shows what was written, whether or not it all went.
-  if (VMainFrame *main = main_frame()) main->RefreshTessarkNode();
+  if (VMainFrame* main = main_frame()) main->RefreshTessarkNode();
   RefreshDataBar();
   if (!good) {
     remove_made();
@@ -562,17 +563,17 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string &path) {
   return true;
 }
 
-VDataRTF *VValdrinViewerDoc::GetReportTextData() {
-  VTreeNode *root = GetRoot();
+VDataRTF* VValdrinViewerDoc::GetReportTextData() {
+  VTreeNode* root = GetRoot();
   if (root == nullptr) return nullptr;
-  VTreeNode *texts = root->FindNodeOfType(element_type::kTextFiles);
+  VTreeNode* texts = root->FindNodeOfType(element_type::kTextFiles);
   if (texts == nullptr) {
     VRef<VTreeNode> made = MakeRef<VTreeNode>(element_type::kTextFiles);
     root->AddChild(made.get(), true);
     texts = made.get();
   }
   const std::string name = report_name_ + ".rtf";
-  if (auto *text = dynamic_cast<VDataRTF *>(texts->FindData(name, false, false))) return text;
+  if (auto* text = dynamic_cast<VDataRTF*>(texts->FindData(name, false, false))) return text;
   VRef<VDataRTF> text = MakeRef<VDataRTF>();
   text->SetName(name);
   texts->AddData(text.get());
@@ -581,8 +582,8 @@ VDataRTF *VValdrinViewerDoc::GetReportTextData() {
 }
 
 void VValdrinViewerDoc::StoreTextViews() {
-  for (plat::fw::View *view : views()) {
-    if (auto *text = dynamic_cast<VViewText *>(view)) text->TransferTextFile(true);
+  for (plat::fw::View* view : views()) {
+    if (auto* text = dynamic_cast<VViewText*>(view)) text->TransferTextFile(true);
   }
 }
 
@@ -590,12 +591,12 @@ void VValdrinViewerDoc::RemoveUnmappedHyperlinks() {
   if (!hyperlinks_) return;
   // The links that some text of the report still marks.
   std::map<uint32_t, VHyperlinkRegister::TextRange> marked;
-  if (VTreeNode *root = GetRoot()) {
-    if (VTreeNode *texts = root->FindNodeOfType(element_type::kTextFiles)) {
+  if (VTreeNode* root = GetRoot()) {
+    if (VTreeNode* texts = root->FindNodeOfType(element_type::kTextFiles)) {
       for (int32_t i = 0; i < texts->GetDataCount(); ++i) {
-        const auto *text = dynamic_cast<const VDataRTF *>(texts->GetData(i));
+        const auto* text = dynamic_cast<const VDataRTF*>(texts->GetData(i));
         if (text == nullptr) continue;
-        for (const auto &[id, count] : text->GetReferences()) {
+        for (const auto& [id, count] : text->GetReferences()) {
           if (count > 0) marked.emplace(id, VHyperlinkRegister::TextRange{});
         }
       }
@@ -612,11 +613,11 @@ void VValdrinViewerDoc::AddMeshFilesToList() {
   VHyperlinkPanedWnd layout(this, false, false, false);
   std::vector<std::string> shown;
   layout.CollectReferencedNames(shown, ".obj");
-  for (const std::string &mesh : shown) {
+  for (const std::string& mesh : shown) {
     if (std::find(meshes.begin(), meshes.end(), mesh) == meshes.end()) meshes.push_back(mesh);
   }
-  const std::string &folder = VPreferences::Instance().mesh_directory;
-  for (const std::string &mesh : meshes) {
+  const std::string& folder = VPreferences::Instance().mesh_directory;
+  for (const std::string& mesh : meshes) {
     const std::string entry = folder.empty() ? mesh : folder + "/" + mesh;
     if (std::find(report_files_.begin(), report_files_.end(), entry) == report_files_.end()) {
       report_files_.push_back(entry);
@@ -624,7 +625,7 @@ void VValdrinViewerDoc::AddMeshFilesToList() {
   }
 }
 
-bool VValdrinViewerDoc::CanReplaceReportFile(const std::string &target,
+bool VValdrinViewerDoc::CanReplaceReportFile(const std::string& target,
                                              uint32_t read_only_message) {
   if (!plat::files::file_exists(target) || is_read_write(target)) return true;
   plat::prompt::message_box(read_only_message, {target}, plat::prompt::kOk,
@@ -632,13 +633,13 @@ bool VValdrinViewerDoc::CanReplaceReportFile(const std::string &target,
   return false;
 }
 
-bool VValdrinViewerDoc::ReplaceReportFile(const std::string &temporary, const std::string &target) {
+bool VValdrinViewerDoc::ReplaceReportFile(const std::string& temporary, const std::string& target) {
   // The rename replaces the old file in one step: at no moment is there no report file.
   return plat::files::move_file(temporary, target, true);
 }
 
 std::optional<std::string> VValdrinViewerDoc::ChooseReportFolder(uint32_t caption_id) {
-  VMainFrame *main = main_frame();
+  VMainFrame* main = main_frame();
   VDlgDirectory dialog(true, false, main != nullptr ? main->handle() : plat::kNullHandle);
   dialog.m_path = VPreferences::Instance().report_root_directory;
   dialog.m_title = plat::res::load_string(caption_id);
@@ -663,23 +664,23 @@ void VValdrinViewerDoc::OnFileSaveAs() {
 
 void VValdrinViewerDoc::OnCloseDocument() {
   // The data bar lets the report's pages go before the report does.
-  if (VMainFrame *main = main_frame()) {
-    if (VTreeDialogbar *bar = main->GetTreeDialogbar()) bar->RemoveSourceTab(this);
+  if (VMainFrame* main = main_frame()) {
+    if (VTreeDialogbar* bar = main->GetTreeDialogbar()) bar->RemoveSourceTab(this);
   }
   const std::string key = GetOpenReportKey();
   if (!key.empty()) RemoveOpenReportFolder(key);
-  const std::vector<plat::fw::FrameWnd *> showing = frames();
-  for (plat::fw::FrameWnd *frame : showing) {
-    if (auto *report_frame = dynamic_cast<VPanedWndFrame *>(frame))
+  const std::vector<plat::fw::FrameWnd*> showing = frames();
+  for (plat::fw::FrameWnd* frame : showing) {
+    if (auto* report_frame = dynamic_cast<VPanedWndFrame*>(frame))
       report_frame->ForgetDocument(this);
   }
   // The report's frame goes with it even when its panes show none of its views.
-  VPanedWndFrame *own = frame_;
+  VPanedWndFrame* own = frame_;
   frame_ = nullptr;
   if (own != nullptr && std::find(showing.begin(), showing.end(), own) == showing.end() &&
       own->GetDocument() == this) {
     own->ForgetDocument(this);
-    if (plat::fw::MdiFrame *main = own->mdi_frame()) {
+    if (plat::fw::MdiFrame* main = own->mdi_frame()) {
       main->destroy_child(own);
     } else {
       own->destroy();
@@ -694,51 +695,52 @@ void VValdrinViewerDoc::set_path_name(std::string_view path, bool add_to_recent)
   set_title(folder);
 }
 
-bool VValdrinViewerDoc::can_close_frame(plat::fw::FrameWnd *frame) {
+bool VValdrinViewerDoc::can_close_frame(plat::fw::FrameWnd* frame) {
   set_modified(GetModified() != 0);
   return plat::fw::Document::can_close_frame(frame);
 }
 
 void VValdrinViewerDoc::OnChangedViewList() {
-  const auto &all = views();
+  const auto& all = views();
   // A report whose layout shows no view stays in the frame it was opened in.
-  if (!all.empty()) frame_ = dynamic_cast<VPanedWndFrame *>(all.front()->parent_frame());
+  if (!all.empty()) frame_ = dynamic_cast<VPanedWndFrame*>(all.front()->parent_frame());
   const int32_t count = static_cast<int32_t>(all.size());
   if (count < view_count_) clock_->OnViewsClosed();
   view_count_ = count;
 }
 
-VDataBarElement *VValdrinViewerDoc::FindElsewhere(const std::string & /*path*/) { return nullptr; }
+VDataBarElement* VValdrinViewerDoc::FindElsewhere(const std::string& /*path*/) { return nullptr; }
 
 void VValdrinViewerDoc::UpdateAllViewsAndTimeBar() {
   // A view that a hyperlink made outside a layout gets a pane of its own.
-  if (VPanedWndFrame *frame = GetFrame()) frame->ShowUnplacedViews();
+  if (VPanedWndFrame* frame = GetFrame()) frame->ShowUnplacedViews();
   update_all_views(nullptr);
-  VMainFrame *main = main_frame();
+  VMainFrame* main = main_frame();
   if (main != nullptr && main->GetTimeBar() != nullptr && main->GetTimeBar()->has_window()) {
     plat::ui::invalidate_rect(main->GetTimeBar()->handle(), nullptr, true);
   }
 }
 
-std::vector<IStreamView *> VValdrinViewerDoc::GetViews() {
-  std::vector<IStreamView *> out;
-  for (plat::fw::View *view : views()) {
-    if (auto *stored = dynamic_cast<IStreamView *>(view)) out.push_back(stored);
+std::vector<IStreamView*> VValdrinViewerDoc::GetViews() {
+  std::vector<IStreamView*> out;
+  for (plat::fw::View* view : views()) {
+    if (auto* stored = dynamic_cast<IStreamView*>(view)) out.push_back(stored);
   }
   return out;
 }
 
-IStreamView *VValdrinViewerDoc::CreateView(const std::string &runtime_class) {
-  VPanedWndFrame *frame = GetFrame();
-  if (frame == nullptr) frame = dynamic_cast<VPanedWndFrame *>(GetActiveFrameResource().GetActiveFrame());
-  const plat::fw::RuntimeClass *view_class = plat::fw::RuntimeClass::find(runtime_class);
+IStreamView* VValdrinViewerDoc::CreateView(const std::string& runtime_class) {
+  VPanedWndFrame* frame = GetFrame();
+  if (frame == nullptr)
+    frame = dynamic_cast<VPanedWndFrame*>(GetActiveFrameResource().GetActiveFrame());
+  const plat::fw::RuntimeClass* view_class = plat::fw::RuntimeClass::find(runtime_class);
   if (frame == nullptr || view_class == nullptr) return nullptr;
   plat::fw::CreateContext context;
   context.document = this;
   context.doc_template = doc_template();
-  plat::fw::View *view = frame->CreateView(*view_class, &context);
+  plat::fw::View* view = frame->CreateView(*view_class, &context);
   if (view == nullptr) return nullptr;
-  auto *stored = dynamic_cast<IStreamView *>(view);
+  auto* stored = dynamic_cast<IStreamView*>(view);
   // A view that keeps no record cannot stand in a layout.
   if (stored == nullptr) {
     view->destroy();
@@ -747,29 +749,29 @@ IStreamView *VValdrinViewerDoc::CreateView(const std::string &runtime_class) {
   return stored;
 }
 
-void VValdrinViewerDoc::DestroyView(IStreamView *view) {
-  auto *window = dynamic_cast<plat::fw::View *>(view);
+void VValdrinViewerDoc::DestroyView(IStreamView* view) {
+  auto* window = dynamic_cast<plat::fw::View*>(view);
   if (window == nullptr) return;
-  plat::fw::FrameWnd *frame = window->parent_frame();
+  plat::fw::FrameWnd* frame = window->parent_frame();
   window->destroy();
-  if (auto *report_frame = dynamic_cast<VPanedWndFrame *>(frame)) report_frame->ReleaseClosedViews();
+  if (auto* report_frame = dynamic_cast<VPanedWndFrame*>(frame)) report_frame->ReleaseClosedViews();
 }
 
-VDataBarElement *VValdrinViewerDoc::FindReferencedElement(const std::string &reference) {
+VDataBarElement* VValdrinViewerDoc::FindReferencedElement(const std::string& reference) {
   return FindData(reference);
 }
 
-VDataBarElement *VValdrinViewerDoc::FindTrialHolding(VDataBarElement *element) {
+VDataBarElement* VValdrinViewerDoc::FindTrialHolding(VDataBarElement* element) {
   if (element == nullptr) return nullptr;
-  for (VTreeNode *folder = element->GetParent(); folder != nullptr; folder = folder->GetParent()) {
+  for (VTreeNode* folder = element->GetParent(); folder != nullptr; folder = folder->GetParent()) {
     if (element_type::IsTrial(folder->GetElementType())) return folder;
   }
   return nullptr;
 }
 
-std::string VValdrinViewerDoc::MakeRelativePath(const std::string &path) {
+std::string VValdrinViewerDoc::MakeRelativePath(const std::string& path) {
   std::string source = plat::files::native_path(path);
-  const std::string &folder = path_name();
+  const std::string& folder = path_name();
   if (folder.empty()) return path;
   if (!plat::files::file_exists(source)) {
     const std::string earlier =
@@ -806,20 +808,20 @@ std::string VValdrinViewerDoc::MakeRelativePath(const std::string &path) {
 
 // ---------------------------------------------------------------- data file
 
-void VValdrinViewerDoc::Write(VObjectStreamer &stream) {
+void VValdrinViewerDoc::Write(VObjectStreamer& stream) {
   VDataSource::Write(stream);
   WriteProperties(stream);
 }
 
-void VValdrinViewerDoc::Read(VObjectStreamer &stream) {
+void VValdrinViewerDoc::Read(VObjectStreamer& stream) {
   VDataSource::Read(stream);
   // Files of the earliest builds end with the tree.
   if (stream.GetBuildNumber() <= 71) return;
   ReadProperties(stream);
 }
 
-void VValdrinViewerDoc::WriteProperties(VObjectStreamer &stream) {
-  const SExportSettings &s = settings_;
+void VValdrinViewerDoc::WriteProperties(VObjectStreamer& stream) {
+  const SExportSettings& s = settings_;
   stream.WriteByte(kPropertiesVersion);
   stream.WriteString(s.naming_part1);
   stream.WriteString(s.naming_part2);
@@ -842,14 +844,14 @@ void VValdrinViewerDoc::WriteProperties(VObjectStreamer &stream) {
   stream.WriteInt(s.movie_height);
   stream.WriteUInt(s.movie_scale);
   stream.WriteUInt(static_cast<uint32_t>(subject_model_files_.size()));
-  for (const auto &[trial, files] : subject_model_files_) {
+  for (const auto& [trial, files] : subject_model_files_) {
     stream.WriteBool(true);
     stream.WriteString(trial->GetPath(true, stream.GetPathStyle()));
     stream.WriteUInt(static_cast<uint32_t>(files.size()));
-    for (const std::string &file : files) stream.WriteString(file);
+    for (const std::string& file : files) stream.WriteString(file);
   }
   stream.WriteUInt(static_cast<uint32_t>(mesh_transforms_.size()));
-  for (const auto &[key, placement] : mesh_transforms_) {
+  for (const auto& [key, placement] : mesh_transforms_) {
     stream.WriteString(key);
     for (int row = 0; row < 4; ++row) {
       stream.WriteDouble(placement[row].x);
@@ -859,8 +861,8 @@ void VValdrinViewerDoc::WriteProperties(VObjectStreamer &stream) {
   }
 }
 
-void VValdrinViewerDoc::ReadProperties(VObjectStreamer &stream) {
-  SExportSettings &s = settings_;
+void VValdrinViewerDoc::ReadProperties(VObjectStreamer& stream) {
+  SExportSettings& s = settings_;
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version == 0 || version > kPropertiesVersion) stream.FailUnknownVersion(version);
@@ -922,7 +924,7 @@ void VValdrinViewerDoc::ReadProperties(VObjectStreamer &stream) {
         stream.ReadString(name);
         names.push_back(std::move(name));
       }
-      if (auto *trial = dynamic_cast<VTreeNode *>(FindData(path))) {
+      if (auto* trial = dynamic_cast<VTreeNode*>(FindData(path))) {
         subject_model_files_[trial] = std::move(names);
       }
     }
@@ -947,8 +949,8 @@ void VValdrinViewerDoc::ReadProperties(VObjectStreamer &stream) {
 
 // ---------------------------------------------------------------- subject models and meshes
 
-bool VValdrinViewerDoc::GetSubjectModelFile(const VTreeNode *trial, int32_t subject,
-                                            std::string &path) const {
+bool VValdrinViewerDoc::GetSubjectModelFile(const VTreeNode* trial, int32_t subject,
+                                            std::string& path) const {
   const auto found = subject_model_files_.find(trial);
   if (found == subject_model_files_.end() || subject < 0 ||
       static_cast<size_t>(subject) >= found->second.size()) {
@@ -958,30 +960,29 @@ bool VValdrinViewerDoc::GetSubjectModelFile(const VTreeNode *trial, int32_t subj
   return true;
 }
 
-void VValdrinViewerDoc::SetSubjectModelFile(const VTreeNode *trial, int32_t subject,
-                                            const std::string &path) {
+void VValdrinViewerDoc::SetSubjectModelFile(const VTreeNode* trial, int32_t subject,
+                                            const std::string& path) {
   if (trial == nullptr || subject < 0) return;
-  std::vector<std::string> &files = subject_model_files_[trial];
+  std::vector<std::string>& files = subject_model_files_[trial];
   if (files.size() <= static_cast<size_t>(subject)) files.resize(static_cast<size_t>(subject) + 1);
   files[static_cast<size_t>(subject)] = path;
 }
 
-void VValdrinViewerDoc::RemoveSubjectModelFiles(const VTreeNode *trial) {
+void VValdrinViewerDoc::RemoveSubjectModelFiles(const VTreeNode* trial) {
   subject_model_files_.erase(trial);
 }
 
-bool VValdrinViewerDoc::GetMeshTransform(const std::string &mesh_file, const std::string &name,
-                                         C3Matrix &placement) const {
+bool VValdrinViewerDoc::GetMeshTransform(const std::string& mesh_file, const std::string& name,
+                                         C3Matrix& placement) const {
   const auto found = mesh_transforms_.find(mesh_file + "," + name);
   if (found == mesh_transforms_.end()) return false;
   placement = found->second;
   return true;
 }
 
-void VValdrinViewerDoc::SetMeshTransform(const std::string &mesh_file, const std::string &name,
-                                         const C3Matrix &placement) {
+void VValdrinViewerDoc::SetMeshTransform(const std::string& mesh_file, const std::string& name,
+                                         const C3Matrix& placement) {
   mesh_transforms_[mesh_file + "," + name] = placement;
 }
 
-bool VValdrinViewerDoc::read(const std::string &path) { return plat::files::folder_exists(path); }
-
+bool VValdrinViewerDoc::read(const std::string& path) { return plat::files::folder_exists(path); }

@@ -58,18 +58,18 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   // plays.
   virtual void OnPlaybackTimer();
   // The report's undo stack.
-  virtual VOperationStack *GetOperationStack() const { return operation_stack_.get(); }
+  virtual VOperationStack* GetOperationStack() const { return operation_stack_.get(); }
   // The report's hyperlinks and text fields; null only while the report is destroyed.
-  VHyperlinkRegister *GetHyperlinkRegister() const { return hyperlinks_.get(); }
+  VHyperlinkRegister* GetHyperlinkRegister() const { return hyperlinks_.get(); }
   // The text view that takes new links and text fields; null when the report shows none.
-  IHyperlinkTextTarget *GetHyperlinkTextTarget() const { return text_target_; }
-  void SetHyperlinkTextTarget(IHyperlinkTextTarget *target) { text_target_ = target; }
+  IHyperlinkTextTarget* GetHyperlinkTextTarget() const { return text_target_; }
+  void SetHyperlinkTextTarget(IHyperlinkTextTarget* target) { text_target_ = target; }
   // The folder of a linked report's stored path: one starting with "\.." is beside the report
   // folder's parent, another starting with "\" inside the report folder, any other is taken as
   // it is; a path to a ".vrf", ".dat" or ".vd" file stands for its folder.
-  std::string ResolveLinkedReportPath(const std::string &stored) const;
+  std::string ResolveLinkedReportPath(const std::string& stored) const;
   // Opens the report of a stored path through the application.
-  void OpenLinkedReport(const std::string &stored);
+  void OpenLinkedReport(const std::string& stored);
   // The link that "Trigger Hyperlink" follows once (0: none).
   void SetPendingTrigger(uint32_t id) { pending_trigger_ = id; }
   // Puts the link with the id on the main frame's hyperlink clipboard (0 empties it); an id that
@@ -81,9 +81,9 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   // The register's presentation mode (false without a register).
   bool IsPresentationMode() const;
   // The report's playback clock.
-  VValdrinTimeManager *GetTimeManager() const { return clock_.get(); }
+  VValdrinTimeManager* GetTimeManager() const { return clock_.get(); }
   // The same clock as the drawing layer follows it.
-  VReportVisualClock *GetVisualClock() const { return visual_clock_.get(); }
+  VReportVisualClock* GetVisualClock() const { return visual_clock_.get(); }
 
   // --- the report folder
   // Normalises the path to a report folder and adopts it: registers it as open (unless
@@ -91,24 +91,24 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   // a report is overwritten), and when opening requires its layout and data files. False, after
   // telling the user why, when the folder cannot be adopted.
   virtual bool SetReportFolder(std::string path, bool opening, bool skip_registration);
-  const std::string &GetReportFolder() const { return path_name(); }
-  const std::string &GetReportName() const { return report_name_; }
-  const std::string &GetPreviousFolder() const { return previous_folder_; }
+  const std::string& GetReportFolder() const { return path_name(); }
+  const std::string& GetReportName() const { return report_name_; }
+  const std::string& GetPreviousFolder() const { return previous_folder_; }
   // "<folder>/<report name><extension>"; the layout file with ".vrf", the data file with ".dat".
-  std::string GetReportFilePath(const std::string &extension) const;
+  std::string GetReportFilePath(const std::string& extension) const;
   // "<folder>/tmp<extension>": where a save writes before it replaces the real file.
-  std::string GetTemporaryFilePath(const std::string &extension) const;
+  std::string GetTemporaryFilePath(const std::string& extension) const;
   // Every file that belongs with the report, rebuilt by each save.
-  const std::vector<std::string> &GetReportFileList() const { return report_files_; }
+  const std::vector<std::string>& GetReportFileList() const { return report_files_; }
 
   // Opens the report folder at the path: adopts the folder, makes the report's frame the active
   // one, then reads the data file and the layout file. A damaged file is reported with its
   // message and the report stays unopened.
-  virtual bool OnOpenDocument(const std::string &path);
+  virtual bool OnOpenDocument(const std::string& path);
   // Saves the report into the folder at the path (the current folder when empty). False when
   // the save failed, with the reason shown: the old files stay as they were, no temporary file
   // is left and the report stays modified.
-  bool OnSaveDocument(const std::string &path);
+  bool OnSaveDocument(const std::string& path);
   // A report folder chosen in the folder dialog under the caption, starting in the preferences'
   // report folder, with a box for a new report's name; nothing when cancelled.
   static std::optional<std::string> ChooseReportFolder(uint32_t caption_id);
@@ -120,58 +120,60 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   void OnCloseDocument();
   // The frame of the first view; the clock hears when views went away.
   void OnChangedViewList();
-  VPanedWndFrame *GetFrame() const { return frame_; }
+  VPanedWndFrame* GetFrame() const { return frame_; }
 
   // The free bytes on the disk of a folder; the test seam for a full disk. Null restores the
   // real query.
-  using FreeSpaceQuery = std::function<std::optional<uint64_t>(const std::string &folder)>;
+  using FreeSpaceQuery = std::function<std::optional<uint64_t>(const std::string& folder)>;
   static void SetFreeSpaceQueryForTest(FreeSpaceQuery query);
 
   // --- the report's export settings
   bool IsExportedMode() const { return exported_mode_; }
   void SetExportedMode(bool exported) { exported_mode_ = exported; }
-  const std::string &GetLastMessages() const { return last_messages_; }
+  const std::string& GetLastMessages() const { return last_messages_; }
   // The warnings the object stream collected while a hyperlink last rebuilt its views.
   void SetLastMessages(std::string text) { last_messages_ = std::move(text); }
 
   // --- the report as the object stream sees it
   void UpdateAllViewsAndTimeBar() override;
-  std::vector<IStreamView *> GetViews() override;
-  IStreamView *CreateView(const std::string &runtime_class) override;
-  void DestroyView(IStreamView *view) override;
+  std::vector<IStreamView*> GetViews() override;
+  IStreamView* CreateView(const std::string& runtime_class) override;
+  void DestroyView(IStreamView* view) override;
 
   // A report looks up nothing outside its own tree.
-  VDataBarElement *FindElsewhere(const std::string &path) override;
+  VDataBarElement* FindElsewhere(const std::string& path) override;
   // The stored name of a file the report refers to: a file beside the report folder is stored
   // as "..\" and its name; any other is copied into the report folder (when it is not there
   // yet) and stored by its name. Every stored name joins the report's file list. A file that
   // cannot be read is stored as given.
-  std::string MakeRelativePath(const std::string &path) override;
-  std::string MakeStoredFilePath(const std::string &path) override { return MakeRelativePath(path); }
+  std::string MakeRelativePath(const std::string& path) override;
+  std::string MakeStoredFilePath(const std::string& path) override {
+    return MakeRelativePath(path);
+  }
   std::string GetStoredFileFolder() const override { return path_name(); }
-  VDataBarElement *FindReferencedElement(const std::string &reference) override;
-  VDataBarElement *FindTrialHolding(VDataBarElement *element) override;
+  VDataBarElement* FindReferencedElement(const std::string& reference) override;
+  VDataBarElement* FindTrialHolding(VDataBarElement* element) override;
 
   // --- the report's texts
   // The report's own text object, named after the report with ".rtf", in its "Text Files"
   // folder; the folder and the object are made when missing.
-  VDataRTF *GetReportTextData();
+  VDataRTF* GetReportTextData();
 
   // --- the data file: the data source's record, then the report's properties record
-  void Read(VObjectStreamer &stream) override;
-  void Write(VObjectStreamer &stream) override;
+  void Read(VObjectStreamer& stream) override;
+  void Write(VObjectStreamer& stream) override;
   static constexpr uint8_t kPropertiesVersion = 11;
-  void ReadProperties(VObjectStreamer &stream);
-  void WriteProperties(VObjectStreamer &stream);
+  void ReadProperties(VObjectStreamer& stream);
+  void WriteProperties(VObjectStreamer& stream);
 
   // --- per trial, the model file of each subject; the placement of each mesh
-  bool GetSubjectModelFile(const VTreeNode *trial, int32_t subject, std::string &path) const;
-  void SetSubjectModelFile(const VTreeNode *trial, int32_t subject, const std::string &path);
-  void RemoveSubjectModelFiles(const VTreeNode *trial);
-  bool GetMeshTransform(const std::string &mesh_file, const std::string &name,
-                        C3Matrix &placement) const;
-  void SetMeshTransform(const std::string &mesh_file, const std::string &name,
-                        const C3Matrix &placement);
+  bool GetSubjectModelFile(const VTreeNode* trial, int32_t subject, std::string& path) const;
+  void SetSubjectModelFile(const VTreeNode* trial, int32_t subject, const std::string& path);
+  void RemoveSubjectModelFiles(const VTreeNode* trial);
+  bool GetMeshTransform(const std::string& mesh_file, const std::string& name,
+                        C3Matrix& placement) const;
+  void SetMeshTransform(const std::string& mesh_file, const std::string& name,
+                        const C3Matrix& placement);
 
   // --- the report's Word export settings, as the properties record keeps them
   struct SExportSettings {
@@ -196,15 +198,15 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
     int32_t movie_height = -1;
     uint32_t movie_scale = 100;
   };
-  SExportSettings &GetExportSettings() { return settings_; }
+  SExportSettings& GetExportSettings() { return settings_; }
 
   // A new report in a folder the person chooses ("New Report"); false when cancelled or when
   // the folder cannot be adopted.
   bool on_new_document() override;
-  bool on_open_document(const std::string &path) override { return OnOpenDocument(path); }
-  bool on_save_document(const std::string &path) override { return OnSaveDocument(path); }
+  bool on_open_document(const std::string& path) override { return OnOpenDocument(path); }
+  bool on_save_document(const std::string& path) override { return OnSaveDocument(path); }
   void on_close_document() override { OnCloseDocument(); }
-  bool can_close_frame(plat::fw::FrameWnd *frame) override;
+  bool can_close_frame(plat::fw::FrameWnd* frame) override;
   // The document's path is always its report folder, whichever file of it was opened, and
   // the title shows the whole folder.
   void set_path_name(std::string_view path, bool add_to_recent = true) override;
@@ -213,24 +215,24 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   // The entry of the list of open reports that this report holds while it is open.
   virtual std::string GetOpenReportKey() const { return path_name(); }
   // Adopts the folder and the common base name of the report's files.
-  void SetReportLocation(const std::string &folder, const std::string &name);
+  void SetReportLocation(const std::string& folder, const std::string& name);
   // The layout records: the layout snapshot, time state, application data record, hyperlink
   // register, time bar state. A layout file written before layouts and links were stored holds
   // neither the snapshot nor the register. The snapshot read waits for ApplyLayoutSnapshot.
-  void ReadLayoutRecords(VObjectStreamer &stream);
+  void ReadLayoutRecords(VObjectStreamer& stream);
   // Rebuilds the frame's panes from the layout snapshot last read, once the files are closed.
   void ApplyLayoutSnapshot();
   // The layout snapshot last read and not yet applied; null when none.
-  VHyperlinkPanedWnd *GetLayoutSnapshot() const { return layout_snapshot_.get(); }
+  VHyperlinkPanedWnd* GetLayoutSnapshot() const { return layout_snapshot_.get(); }
   // Rebuilds the data bar's tree and list page for this report while a main frame exists.
   void RefreshDataBar();
 
   // A report is a folder: a path that is no folder opens nothing.
-  bool read(const std::string &path) override;
+  bool read(const std::string& path) override;
 
  private:
-  bool ReadReportFiles(const std::string &layout_path, const std::string &data_path);
-  void WriteLayoutRecords(VObjectStreamer &stream);
+  bool ReadReportFiles(const std::string& layout_path, const std::string& data_path);
+  void WriteLayoutRecords(VObjectStreamer& stream);
   // The first steps of a save: every text view stores its text into its text object's file;
   // then each link that no text of the report marks is offered for removal.
   void StoreTextViews();
@@ -238,8 +240,8 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   // Appends the ".obj" meshes of the links and the layout, from the mesh folder.
   void AddMeshFilesToList();
   // Whether an old report file may be replaced; a read-only one is refused with its message.
-  bool CanReplaceReportFile(const std::string &target, uint32_t read_only_message);
-  bool ReplaceReportFile(const std::string &temporary, const std::string &target);
+  bool CanReplaceReportFile(const std::string& target, uint32_t read_only_message);
+  bool ReplaceReportFile(const std::string& temporary, const std::string& target);
 
   std::string last_messages_;
   std::unique_ptr<VOperationStack> operation_stack_;
@@ -247,14 +249,14 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   std::unique_ptr<VHyperlinkRegister> hyperlinks_;
   std::unique_ptr<VHyperlinkPanedWnd> layout_snapshot_;
   std::unique_ptr<VReportVisualClock> visual_clock_;
-  VPanedWndFrame *frame_ = nullptr;
-  IHyperlinkTextTarget *text_target_ = nullptr;
+  VPanedWndFrame* frame_ = nullptr;
+  IHyperlinkTextTarget* text_target_ = nullptr;
   std::string report_folder_;
   std::string report_name_;
   std::string previous_folder_;
   int32_t view_count_ = 0;
   SExportSettings settings_;
-  std::map<const VTreeNode *, std::vector<std::string>> subject_model_files_;
+  std::map<const VTreeNode*, std::vector<std::string>> subject_model_files_;
   std::map<std::string, C3Matrix> mesh_transforms_;
   bool text_caret_shown_ = true;
   bool exported_mode_ = false;

@@ -1,7 +1,7 @@
 #include "subjectmodel/VDataMarkerCoM.h"
 
-#include "datamodel/VDataSource.h"
 #include "datamodel/VDataModelServices.h"
+#include "datamodel/VDataSource.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VHint.h"
 #include "datamodel/VTreeNode.h"
@@ -86,7 +86,8 @@ void VDataMarkerCoM::Recompute() const {
   }
   pos = 0;
   for (VObservationNode* node = GetFirstSubject(pos); node; node = GetNextSubject(pos))
-    if (auto* series = dynamic_cast<VDataTimeSeries*>(node)) extent_range_.Intersect(series->GetRange());
+    if (auto* series = dynamic_cast<VDataTimeSeries*>(node))
+      extent_range_.Intersect(series->GetRange());
   extent_valid_ = true;
 }
 

@@ -59,7 +59,8 @@ void VDataPercentMarker::SetSources(VData* a, VData* b) {
 }
 
 void VDataPercentMarker::IntersectTimeRange(VData* source) {
-  if (auto* series = dynamic_cast<VDataTimeSeries*>(source)) GetTimeRange().Intersect(series->GetRange());
+  if (auto* series = dynamic_cast<VDataTimeSeries*>(source))
+    GetTimeRange().Intersect(series->GetRange());
 }
 
 void VDataPercentMarker::RecomputeBounds() {

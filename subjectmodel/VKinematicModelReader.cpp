@@ -809,12 +809,11 @@ void VKinematicModelReader::OfferScaling(VTreeNode& skeleton) {
   VKinematicModelScaler scaler(&skeleton);
   // A trial in which no segment of the model has a measured pose gives nothing to scale to:
   // the model is taken as read, without a question.
-  const bool asked = scaler.HasPosesToFit() &&
-                     (VPreferences::Instance().auto_scale_kinematic_models != 0 ||
-                      plat::prompt::message_box(ids::kModelScaleQuestion, {},
-                                                plat::prompt::kYesNo,
-                                                plat::prompt::kIconQuestion) ==
-                          plat::prompt::kAnswerYes);
+  const bool asked =
+      scaler.HasPosesToFit() &&
+      (VPreferences::Instance().auto_scale_kinematic_models != 0 ||
+       plat::prompt::message_box(ids::kModelScaleQuestion, {}, plat::prompt::kYesNo,
+                                 plat::prompt::kIconQuestion) == plat::prompt::kAnswerYes);
   if (!asked) {
     // The model takes the normalised form that a model in a report holds.
     character->SetNormalised(true);

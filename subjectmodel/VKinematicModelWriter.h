@@ -58,13 +58,11 @@ class VKinematicModelWriter {
   // The muscle models, wrap objects and muscles of the Muscle Set folder.
   bool WriteMuscleSet(VDataCharacter& character, VTreeNode& muscle_set, VXMLDocumentRef& document,
                       VXMLElementRef& root);
-  bool WriteMuscleModels(VTreeNode& muscle_set, VXMLDocumentRef& document,
-                         VXMLElementRef& element);
-  bool WriteCurvePoints(const std::vector<std::pair<double, double>>& points,
-                        const char* abscissa, VXMLDocumentRef& document, VXMLElementRef& curve);
+  bool WriteMuscleModels(VTreeNode& muscle_set, VXMLDocumentRef& document, VXMLElementRef& element);
+  bool WriteCurvePoints(const std::vector<std::pair<double, double>>& points, const char* abscissa,
+                        VXMLDocumentRef& document, VXMLElementRef& curve);
   // Each wrap object under its name without spaces, the form the reader finds it by.
-  bool WriteWrapObjects(VTreeNode& muscle_set, VXMLDocumentRef& document,
-                        VXMLElementRef& element);
+  bool WriteWrapObjects(VTreeNode& muscle_set, VXMLDocumentRef& document, VXMLElementRef& element);
   bool WriteMuscles(VTreeNode& muscle_set, VXMLDocumentRef& document, VXMLElementRef& element);
 
   // --- attribute texts of the version

@@ -6,7 +6,7 @@ COXWatchedDir::COXWatchedDir(std::string path) : m_path(std::move(path)) {}
 
 COXWatchedDir::~COXWatchedDir() = default;
 
-bool COXWatchedDir::Start(plat::HResult &error) {
+bool COXWatchedDir::Start(plat::HResult& error) {
   if (m_tree.start(m_path)) {
     error = plat::kOk;
     return true;
@@ -15,18 +15,18 @@ bool COXWatchedDir::Start(plat::HResult &error) {
   return false;
 }
 
-plat::watch::WaitOutcome COXWatchedDir::Wait(std::vector<plat::watch::Change> &changes) {
+plat::watch::WaitOutcome COXWatchedDir::Wait(std::vector<plat::watch::Change>& changes) {
   return m_tree.wait(changes, 0xFFFFFFFFu);
 }
 
 void COXWatchedDir::Stop() { m_tree.wake(); }
 
-plat::HResult COXWatchedDir::HandleChanges(VDirectoryTreeWatcher &watcher,
-                                           const std::vector<plat::watch::Change> &changes) {
+plat::HResult COXWatchedDir::HandleChanges(VDirectoryTreeWatcher& watcher,
+                                           const std::vector<plat::watch::Change>& changes) {
   // Without details (a folder of the tree could not be watched), every change only says that
   // something changed, so that the control looks at the whole tree again.
   const bool detailed = IsDetailed();
-  for (const plat::watch::Change &change : changes) {
+  for (const plat::watch::Change& change : changes) {
     SDirectoryChange record;
     if (detailed) {
       record.name = change.name;

@@ -23,20 +23,20 @@ class COXWatchedDir {
  public:
   explicit COXWatchedDir(std::string path);
   ~COXWatchedDir();
-  COXWatchedDir(const COXWatchedDir &) = delete;
-  COXWatchedDir &operator=(const COXWatchedDir &) = delete;
+  COXWatchedDir(const COXWatchedDir&) = delete;
+  COXWatchedDir& operator=(const COXWatchedDir&) = delete;
 
-  const std::string &GetPath() const { return m_path; }
+  const std::string& GetPath() const { return m_path; }
 
   // Starts watching; false with the failure in `error`.
-  bool Start(plat::HResult &error);
+  bool Start(plat::HResult& error);
   // Waits without limit for changes or for Stop; kChanges fills `changes`.
-  plat::watch::WaitOutcome Wait(std::vector<plat::watch::Change> &changes);
+  plat::watch::WaitOutcome Wait(std::vector<plat::watch::Change>& changes);
   // Ends the present and every later Wait (any thread).
   void Stop();
   // Hands each change to the watcher's queue; the result is 0.
-  plat::HResult HandleChanges(VDirectoryTreeWatcher &watcher,
-                              const std::vector<plat::watch::Change> &changes);
+  plat::HResult HandleChanges(VDirectoryTreeWatcher& watcher,
+                              const std::vector<plat::watch::Change>& changes);
   // True while every folder of the tree is watched.
   bool IsDetailed() const;
   // The failure of the notification as a result code.

@@ -14,18 +14,18 @@ namespace {
 namespace ids = resources::control_ids;
 }
 
-CTessarkApp &CTessarkApp::Get() {
+CTessarkApp& CTessarkApp::Get() {
   static CTessarkApp app;
   return app;
 }
 
 CTessarkApp::CTessarkApp()
     : m_controlFactory(
-          tessark_ids::kControlClass, []() -> plat::com::Unknown * { return new VTessarkCtrl(); },
+          tessark_ids::kControlClass, []() -> plat::com::Unknown* { return new VTessarkCtrl(); },
           m_lock),
       m_pageFactory(
           tessark_ids::kPropPageClass,
-          []() -> plat::com::Unknown * { return new CTessarkPropPage(); }, m_lock) {}
+          []() -> plat::com::Unknown* { return new CTessarkPropPage(); }, m_lock) {}
 
 bool CTessarkApp::InitInstance() {
   if (m_database) return true;
@@ -39,12 +39,12 @@ int32_t CTessarkApp::ExitInstance() {
   return 0;
 }
 
-VHierarchyDatabase &CTessarkApp::Database() {
+VHierarchyDatabase& CTessarkApp::Database() {
   if (!m_database) InitInstance();
   return *m_database;
 }
 
-plat::com::HResult CTessarkApp::RegisterServer(const std::string &module_path) {
+plat::com::HResult CTessarkApp::RegisterServer(const std::string& module_path) {
   plat::res::ScopedResourceModule resources(resources::control_module());
   plat::com::TypeLibrary library{tessark_ids::kTypeLibrary, tessark_ids::kTypeLibraryName,
                                  tessark_ids::kTypeLibraryVersion, module_path,
@@ -85,8 +85,8 @@ plat::com::HResult CTessarkApp::UnregisterServer() {
   return plat::kOk;
 }
 
-plat::com::HResult CTessarkApp::GetClassObject(const plat::com::Guid *class_id,
-                                               const plat::com::Guid *iid, void **out) {
+plat::com::HResult CTessarkApp::GetClassObject(const plat::com::Guid* class_id,
+                                               const plat::com::Guid* iid, void** out) {
   plat::res::ScopedResourceModule resources(resources::control_module());
   if (out == nullptr) return plat::kBadPointer;
   *out = nullptr;

@@ -17,9 +17,9 @@ class VHierarchyDatabase;
 class CTessarkApp {
  public:
   // The software key under which the control's registry profile lives.
-  static constexpr const char *kRegistryKey = "Quelm";
+  static constexpr const char* kRegistryKey = "Quelm";
 
-  static CTessarkApp &Get();
+  static CTessarkApp& Get();
 
   // The module starts: common controls, the database. True once started.
   bool InitInstance();
@@ -28,16 +28,16 @@ class CTessarkApp {
   bool IsStarted() const { return m_database != nullptr; }
 
   // Live controls, pages and server locks.
-  plat::com::ModuleLock &Lock() { return m_lock; }
+  plat::com::ModuleLock& Lock() { return m_lock; }
   // The database of the process; the module must be started.
-  VHierarchyDatabase &Database();
+  VHierarchyDatabase& Database();
 
   // The exports, each run with the control's resource module current. `module_path` names the
   // library that is registered.
-  plat::com::HResult RegisterServer(const std::string &module_path);
+  plat::com::HResult RegisterServer(const std::string& module_path);
   plat::com::HResult UnregisterServer();
-  plat::com::HResult GetClassObject(const plat::com::Guid *class_id, const plat::com::Guid *iid,
-                                    void **out);
+  plat::com::HResult GetClassObject(const plat::com::Guid* class_id, const plat::com::Guid* iid,
+                                    void** out);
   plat::com::HResult CanUnloadNow() const;
 
  private:

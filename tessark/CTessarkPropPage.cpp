@@ -10,24 +10,24 @@ CTessarkPropPage::CTessarkPropPage() { CTessarkApp::Get().Lock().add(); }
 
 CTessarkPropPage::~CTessarkPropPage() { CTessarkApp::Get().Lock().remove(); }
 
-plat::com::HResult CTessarkPropPage::query_interface(const plat::com::Guid &iid, void **out) {
+plat::com::HResult CTessarkPropPage::query_interface(const plat::com::Guid& iid, void** out) {
   if (out == nullptr) return plat::kBadPointer;
   if (iid == plat::com::kIidUnknown) {
     add_ref();
-    *out = static_cast<plat::com::Unknown *>(this);
+    *out = static_cast<plat::com::Unknown*>(this);
     return plat::kOk;
   }
   *out = nullptr;
   return plat::kNoInterface;
 }
 
-const plat::com::Guid &CTessarkPropPage::GetClassID() const { return tessark_ids::kPropPageClass; }
+const plat::com::Guid& CTessarkPropPage::GetClassID() const { return tessark_ids::kPropPageClass; }
 
 std::string CTessarkPropPage::GetCaption() const {
   return plat::res::load_string(resources::control_ids::kPropPageCaption);
 }
 
-plat::dlg::PropertyPage &CTessarkPropPage::Page() {
+plat::dlg::PropertyPage& CTessarkPropPage::Page() {
   if (!m_page) m_page = std::make_unique<plat::dlg::PropertyPage>(kDialogTemplate);
   return *m_page;
 }

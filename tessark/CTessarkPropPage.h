@@ -21,13 +21,13 @@ class CTessarkPropPage : public plat::com::RefCounted<plat::com::Unknown> {
   CTessarkPropPage();
   ~CTessarkPropPage() override;
 
-  plat::com::HResult query_interface(const plat::com::Guid &iid, void **out) override;
+  plat::com::HResult query_interface(const plat::com::Guid& iid, void** out) override;
 
-  const plat::com::Guid &GetClassID() const;
+  const plat::com::Guid& GetClassID() const;
   // The tab's caption (string 1002, "General").
   std::string GetCaption() const;
   // The page for a property sheet, made from dialog template 6 on first use.
-  plat::dlg::PropertyPage &Page();
+  plat::dlg::PropertyPage& Page();
 
  private:
   std::unique_ptr<plat::dlg::PropertyPage> m_page;

@@ -20,13 +20,13 @@ class IDatalinkDispatch {
  public:
   virtual ~IDatalinkDispatch() = default;
   // The dispatch id of a method name; false when the object has no such method.
-  virtual bool ResolveName(std::string_view name, int32_t &id) = 0;
-  virtual VTessarkVariant Invoke(int32_t id, std::vector<VTessarkVariant> &args) = 0;
+  virtual bool ResolveName(std::string_view name, int32_t& id) = 0;
+  virtual VTessarkVariant Invoke(int32_t id, std::vector<VTessarkVariant>& args) = 0;
 };
 
 // Makes the automation object of a ProgID, or null when it cannot be created. The control's
 // module installs the real one; tests install doubles.
 using DatalinkFactory =
-    std::function<std::unique_ptr<IDatalinkDispatch>(const std::string &prog_id)>;
+    std::function<std::unique_ptr<IDatalinkDispatch>(const std::string& prog_id)>;
 void SetDatalinkFactory(DatalinkFactory factory);
-std::unique_ptr<IDatalinkDispatch> CreateDatalinkObject(const std::string &prog_id);
+std::unique_ptr<IDatalinkDispatch> CreateDatalinkObject(const std::string& prog_id);

@@ -34,14 +34,14 @@ struct SItemFields {
   std::string folder;      // with a trailing "/"
   std::string fileName;    // the node file in `folder`; empty until found or created
   std::string folderName;  // the node's own folder in its parent's folder; empty for folderless
-  SItemInfo *parent = nullptr;
+  SItemInfo* parent = nullptr;
   int32_t childState = kChildrenUndetermined;
   int64_t creationTime = 0;
   std::string reference;
   std::string parentTag;
   std::string archive;
   std::string name;
-  const VTessarkNode *type = nullptr;
+  const VTessarkNode* type = nullptr;
   uint8_t mark = 0;
   std::optional<std::string> text;  // the node file's text as read (UTF-8), until a write
   int16_t number = 0;
@@ -60,11 +60,11 @@ struct SItemInfo : SItemFields {
   // that every 1-based type position has a count.
   explicit SItemInfo(bool new_node = false, size_t type_count = 0);
   // The record moved to takes over the id; the one moved from leaves the registry.
-  SItemInfo(SItemInfo &&other) noexcept;
+  SItemInfo(SItemInfo&& other) noexcept;
   ~SItemInfo();
-  SItemInfo(const SItemInfo &) = delete;
-  SItemInfo &operator=(const SItemInfo &) = delete;
-  SItemInfo &operator=(SItemInfo &&) = delete;
+  SItemInfo(const SItemInfo&) = delete;
+  SItemInfo& operator=(const SItemInfo&) = delete;
+  SItemInfo& operator=(SItemInfo&&) = delete;
 
   uint32_t id = 0;  // in the live-node registry
 };

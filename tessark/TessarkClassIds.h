@@ -23,11 +23,11 @@ inline constexpr plat::com::Guid kDispatchInterface{
 inline constexpr plat::com::Guid kEventInterface{
     0x7B1C9A3E, 0x0128, 0x4B40, {0x9B, 0x90, 0xD8, 0x87, 0x34, 0xE1, 0xC8, 0xED}};
 
-inline constexpr const char *kControlProgId = "TESSARK.TessarkCtrl.1";
-inline constexpr const char *kPropPageProgId = "TESSARK.TessarkPropPage.1";
-inline constexpr const char *kTypeLibraryName = "TESSARKLib";
-inline constexpr const char *kTypeLibraryVersion = "1.0";
-inline constexpr const char *kTypeLibraryHelp = "Tessark ActiveX Control module";
+inline constexpr const char* kControlProgId = "TESSARK.TessarkCtrl.1";
+inline constexpr const char* kPropPageProgId = "TESSARK.TessarkPropPage.1";
+inline constexpr const char* kTypeLibraryName = "TESSARKLib";
+inline constexpr const char* kTypeLibraryVersion = "1.0";
+inline constexpr const char* kTypeLibraryHelp = "Tessark ActiveX Control module";
 // Recompose on resize, can't link inside, inside-out, activate when visible, set client site
 // first.
 inline constexpr uint32_t kControlMiscStatus = 0x20191;

@@ -35,7 +35,7 @@ std::string FolderPart(std::string_view path) {
   return at == std::string_view::npos ? std::string() : std::string(path.substr(0, at + 1));
 }
 
-std::string TakeFirstFolder(std::string &path, bool remove) {
+std::string TakeFirstFolder(std::string& path, bool remove) {
   size_t start = 0;
   while (start < path.size() && IsSeparator(path[start])) ++start;
   const size_t end = path.find_first_of(kSeparators, start);
@@ -59,7 +59,7 @@ bool LacksTrailingSeparator(std::string_view path) {
   return path.empty() || !IsSeparator(path.back());
 }
 
-bool TakeInteger(std::string &list, int32_t &out) {
+bool TakeInteger(std::string& list, int32_t& out) {
   if (list.empty()) return false;
   const size_t comma = list.find(',');
   if (comma == std::string::npos || comma == 0) {
@@ -117,30 +117,30 @@ std::string LastFolderName(std::string_view path) {
   return at == std::string::npos ? folder : folder.substr(at + 1);
 }
 
-void RemoveFileName(std::string &path) {
+void RemoveFileName(std::string& path) {
   if (!LacksTrailingSeparator(path)) return;
   const size_t at = LastSeparator(path);
   path.resize(at == std::string::npos ? 0 : at + 1);
 }
 
-void InsertFolder(std::string &path, std::string_view name) {
+void InsertFolder(std::string& path, std::string_view name) {
   const char separator = SeparatorOf(path);
   path = FolderPart(path) + std::string(name) + separator + FileName(path);
 }
 
-void ReplaceFileName(std::string &path, std::string_view name) {
+void ReplaceFileName(std::string& path, std::string_view name) {
   RemoveFileName(path);
   path += name;
 }
 
-void MoveToFolder(std::string &path, std::string_view folder) {
+void MoveToFolder(std::string& path, std::string_view folder) {
   std::string moved(folder);
   if (LacksTrailingSeparator(moved)) moved += SeparatorOf(folder.empty() ? path : folder);
   moved += FileName(path);
   path = std::move(moved);
 }
 
-void SetExtension(std::string &path, std::string_view extension) {
+void SetExtension(std::string& path, std::string_view extension) {
   if (!LacksTrailingSeparator(path)) return;
   if (!extension.empty() && extension.front() == '.') extension.remove_prefix(1);
   const size_t separator = LastSeparator(path);
@@ -153,12 +153,12 @@ void SetExtension(std::string &path, std::string_view extension) {
   path += extension;
 }
 
-void AppendNumber(std::string &list, int32_t n) {
+void AppendNumber(std::string& list, int32_t n) {
   if (!list.empty()) list += ',';
   list += std::to_string(n);
 }
 
-void StripExtension(std::string &path) {
+void StripExtension(std::string& path) {
   const size_t separator = LastSeparator(path);
   const size_t dot = path.rfind('.');
   if (dot != std::string::npos && (separator == std::string::npos || dot > separator)) {
@@ -166,7 +166,7 @@ void StripExtension(std::string &path) {
   }
 }
 
-void ParentFolder(std::string &path) {
+void ParentFolder(std::string& path) {
   RemoveFileName(path);
   if (!path.empty() && IsSeparator(path.back())) path.pop_back();
   const size_t at = LastSeparator(path);
@@ -175,7 +175,7 @@ void ParentFolder(std::string &path) {
 
 std::string Native(std::string_view path) {
   std::string native(path);
-  for (char &c : native) {
+  for (char& c : native) {
     if (c == '\\') c = '/';
   }
   return native;

@@ -24,14 +24,14 @@ std::string FolderPart(std::string_view path);
 // Leading separators skipped, the text before the next separator; when no separator remains,
 // the rest when it holds no full stop, else empty. With `remove`, what was taken (with the
 // separators before it and the one after it) leaves the path.
-std::string TakeFirstFolder(std::string &path, bool remove);
+std::string TakeFirstFolder(std::string& path, bool remove);
 // True when the last separator is after position 0.
 bool HasFolderPart(std::string_view path);
 // False only when the path ends with a separator.
 bool LacksTrailingSeparator(std::string_view path);
 // False for an empty list; otherwise `out` gets the integer before the first comma and the list
 // keeps what follows it (without a comma after position 0, the whole list and it becomes empty).
-bool TakeInteger(std::string &list, int32_t &out);
+bool TakeInteger(std::string& list, int32_t& out);
 // The text after the last separator; empty when the path ends with one; the whole path when its
 // only separator is at position 0 or it has none.
 std::string FileName(std::string_view path);
@@ -51,22 +51,22 @@ std::string LastFolderName(std::string_view path);
 
 // In place: everything after the last separator is cut unless the path ends with one (a path
 // without a separator becomes empty).
-void RemoveFileName(std::string &path);
+void RemoveFileName(std::string& path);
 // In place: folder part, the name, a separator, the old file name.
-void InsertFolder(std::string &path, std::string_view name);
+void InsertFolder(std::string& path, std::string_view name);
 // In place: RemoveFileName, then the name appended.
-void ReplaceFileName(std::string &path, std::string_view name);
+void ReplaceFileName(std::string& path, std::string_view name);
 // In place: the folder, a separator when it lacks one, the old file name.
-void MoveToFolder(std::string &path, std::string_view folder);
+void MoveToFolder(std::string& path, std::string_view folder);
 // In place: the file name's extension replaced by the given one (its leading full stop dropped),
 // or appended after a full stop; nothing when the path ends with a separator.
-void SetExtension(std::string &path, std::string_view extension);
+void SetExtension(std::string& path, std::string_view extension);
 // In place: "list,n", or "n" for an empty list.
-void AppendNumber(std::string &list, int32_t n);
+void AppendNumber(std::string& list, int32_t n);
 // In place: the file name loses its last extension.
-void StripExtension(std::string &path);
+void StripExtension(std::string& path);
 // In place: the parent folder of the path's folder, with its trailing separator.
-void ParentFolder(std::string &path);
+void ParentFolder(std::string& path);
 
 // True when the file system has the path (a "\" taken as a separator).
 bool Exists(std::string_view path);

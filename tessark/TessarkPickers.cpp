@@ -8,7 +8,7 @@ namespace tessark {
 
 namespace {
 
-plat::prompt::FileRequest Request(const std::string &path, std::string_view title,
+plat::prompt::FileRequest Request(const std::string& path, std::string_view title,
                                   uint32_t filter_id) {
   plat::prompt::FileRequest request;
   request.title = std::string(title);
@@ -22,7 +22,7 @@ plat::prompt::FileRequest Request(const std::string &path, std::string_view titl
 
 }  // namespace
 
-bool OpenFilePicker(std::string &path, std::string_view title, uint32_t filter_id) {
+bool OpenFilePicker(std::string& path, std::string_view title, uint32_t filter_id) {
   plat::prompt::FileRequest request = Request(path, title, filter_id);
   request.flags = plat::prompt::kFileMustExist | plat::prompt::kFileHideReadOnly;
   const plat::prompt::FileAnswer answer = plat::prompt::choose_file(request);
@@ -31,7 +31,7 @@ bool OpenFilePicker(std::string &path, std::string_view title, uint32_t filter_i
   return true;
 }
 
-bool SaveFilePicker(std::string &path, std::string_view title, std::string_view default_extension,
+bool SaveFilePicker(std::string& path, std::string_view title, std::string_view default_extension,
                     uint32_t filter_id) {
   plat::prompt::FileRequest request = Request(path, title, filter_id);
   request.save = true;
@@ -43,7 +43,7 @@ bool SaveFilePicker(std::string &path, std::string_view title, std::string_view 
   return true;
 }
 
-bool FolderPicker(std::string &path, std::string_view title) {
+bool FolderPicker(std::string& path, std::string_view title) {
   plat::prompt::FolderRequest request;
   request.prompt = std::string(title);
   request.initial_folder = paths::Native(path);

@@ -11,6 +11,6 @@ namespace tessark {
 // Calls `visit` with each process's id, task number and executable path (empty when it cannot
 // be read) until it answers false. True when the enumeration ran.
 bool EnumerateProcesses(
-    const std::function<bool(uint32_t id, uint16_t task, const std::string &path)> &visit);
+    const std::function<bool(uint32_t id, uint16_t task, const std::string& path)>& visit);
 
 }  // namespace tessark

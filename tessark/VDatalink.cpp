@@ -12,7 +12,7 @@ namespace {
 
 namespace ids = resources::control_ids;
 
-constexpr const char *kMethodNames[VDatalink::kMethodCount] = {
+constexpr const char* kMethodNames[VDatalink::kMethodCount] = {
     "EnumerateDiscreteData",
     "DiscreteDataAttribute",
     "GetDataValue",
@@ -31,7 +31,7 @@ constexpr const char *kMethodNames[VDatalink::kMethodCount] = {
 
 constexpr std::string_view kNoReference = "NOREF";
 
-DatalinkFactory &Factory() {
+DatalinkFactory& Factory() {
   static DatalinkFactory factory;
   return factory;
 }
@@ -55,16 +55,16 @@ std::string VTessarkVariant::ToText() const {
 
 void SetDatalinkFactory(DatalinkFactory factory) { Factory() = std::move(factory); }
 
-std::unique_ptr<IDatalinkDispatch> CreateDatalinkObject(const std::string &prog_id) {
+std::unique_ptr<IDatalinkDispatch> CreateDatalinkObject(const std::string& prog_id) {
   if (prog_id.empty() || !Factory()) return nullptr;
   try {
     return Factory()(prog_id);
-  } catch (const std::exception &) {
+  } catch (const std::exception&) {
     return nullptr;
   }
 }
 
-const char *VDatalink::MethodName(Method method) { return kMethodNames[method]; }
+const char* VDatalink::MethodName(Method method) { return kMethodNames[method]; }
 
 VDatalink::VDatalink(std::unique_ptr<IDatalinkDispatch> object) : m_object(std::move(object)) {
   ResolveMethods();
@@ -72,8 +72,8 @@ VDatalink::VDatalink(std::unique_ptr<IDatalinkDispatch> object) : m_object(std::
 
 VDatalink::~VDatalink() = default;
 
-std::unique_ptr<VDatalink> VDatalink::Bind(const std::string &prog_id, std::string &datalink,
-                                           const std::string &map_file) {
+std::unique_ptr<VDatalink> VDatalink::Bind(const std::string& prog_id, std::string& datalink,
+                                           const std::string& map_file) {
   auto object = CreateDatalinkObject(prog_id);
   if (!object) return nullptr;
   auto link = std::make_unique<VDatalink>(std::move(object));
@@ -87,7 +87,7 @@ void VDatalink::ResolveMethods() {
     bool found = false;
     try {
       found = m_object->ResolveName(kMethodNames[i], id);
-    } catch (const std::exception &) {
+    } catch (const std::exception&) {
       found = false;
     }
     if (!found) {
@@ -99,10 +99,10 @@ void VDatalink::ResolveMethods() {
   }
 }
 
-VTessarkVariant VDatalink::Call(Method method, std::vector<VTessarkVariant> &args) {
+VTessarkVariant VDatalink::Call(Method method, std::vector<VTessarkVariant>& args) {
   try {
     return m_object->Invoke(m_ids[method], args);
-  } catch (const std::exception &error) {
+  } catch (const std::exception& error) {
     plat::prompt::message_box(error.what(), plat::prompt::kOk, plat::prompt::kIconError);
   } catch (...) {
   }
@@ -124,7 +124,7 @@ VTessarkVariant VDatalink::GetDataValue(std::string_view table, std::string_view
 }
 
 bool VDatalink::SetDataValue(std::string_view table, std::string_view reference,
-                             std::string_view field, const VTessarkVariant &value) {
+                             std::string_view field, const VTessarkVariant& value) {
   std::vector<VTessarkVariant> args{Text(table), Text(reference), Text(field), value};
   return Call(kSetDataValue, args).ToBool();
 }
@@ -135,14 +135,14 @@ std::string VDatalink::GetNewReference(std::string_view record, std::string_view
   return result.type == VTessarkVariant::VT_BSTR ? result.text : std::string();
 }
 
-bool VDatalink::Edit(std::string_view field, std::string &reference) {
+bool VDatalink::Edit(std::string_view field, std::string& reference) {
   std::vector<VTessarkVariant> args{Text(field), Text(reference)};
   if (!Call(kEdit, args).ToBool()) return false;
   if (args.size() > 1 && args[1].type == VTessarkVariant::VT_BSTR) reference = args[1].text;
   return true;
 }
 
-bool VDatalink::SetUpDB(std::string &datalink, std::string_view map_file) {
+bool VDatalink::SetUpDB(std::string& datalink, std::string_view map_file) {
   std::vector<VTessarkVariant> args{Text(datalink), Text(map_file)};
   if (!Call(kSetUpDB, args).ToBool()) return false;
   if (!args.empty() && args[0].type == VTessarkVariant::VT_BSTR) datalink = args[0].text;

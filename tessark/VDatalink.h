@@ -36,18 +36,18 @@ class VDatalink {
     kGetParentReference,
     kMethodCount
   };
-  static const char *MethodName(Method method);
+  static const char* MethodName(Method method);
 
   explicit VDatalink(std::unique_ptr<IDatalinkDispatch> object);
   ~VDatalink();
-  VDatalink(const VDatalink &) = delete;
-  VDatalink &operator=(const VDatalink &) = delete;
+  VDatalink(const VDatalink&) = delete;
+  VDatalink& operator=(const VDatalink&) = delete;
 
   // Creates the object of the ProgID, resolves the methods (a missing one is reported once and
   // keeps id 0) and sets the database up: `datalink` goes in and takes the object's answer.
   // Null when the object cannot be made or refuses the set-up.
-  static std::unique_ptr<VDatalink> Bind(const std::string &prog_id, std::string &datalink,
-                                         const std::string &map_file);
+  static std::unique_ptr<VDatalink> Bind(const std::string& prog_id, std::string& datalink,
+                                         const std::string& map_file);
 
   int32_t DispatchId(Method method) const { return m_ids[method]; }
 
@@ -56,17 +56,17 @@ class VDatalink {
   VTessarkVariant GetDataValue(std::string_view table, std::string_view reference,
                                std::string_view field);
   bool SetDataValue(std::string_view table, std::string_view reference, std::string_view field,
-                    const VTessarkVariant &value);
+                    const VTessarkVariant& value);
   std::string GetNewReference(std::string_view record, std::string_view parent_folder);
   // `reference` takes the object's answer when it edited the record.
-  bool Edit(std::string_view field, std::string &reference);
-  bool SetUpDB(std::string &datalink, std::string_view map_file);
+  bool Edit(std::string_view field, std::string& reference);
+  bool SetUpDB(std::string& datalink, std::string_view map_file);
   void ShutDown();
 
  private:
   void ResolveMethods();
   // Nothing (VT_EMPTY) after an exception, which is shown.
-  VTessarkVariant Call(Method method, std::vector<VTessarkVariant> &args);
+  VTessarkVariant Call(Method method, std::vector<VTessarkVariant>& args);
 
   std::unique_ptr<IDatalinkDispatch> m_object;
   std::array<int32_t, kMethodCount> m_ids{};

@@ -18,7 +18,7 @@ VDirectoryTreeWatcher::~VDirectoryTreeWatcher() {
   m_watchedDir.reset();
 }
 
-bool VDirectoryTreeWatcher::Start(const std::string &folder) {
+bool VDirectoryTreeWatcher::Start(const std::string& folder) {
   m_lastError = plat::kOk;
   if (m_thread) {
     m_lastError = plat::kUnexpected;
@@ -59,7 +59,7 @@ void VDirectoryTreeWatcher::Run() {
   }
 }
 
-void VDirectoryTreeWatcher::AddChange(const SDirectoryChange &change) {
+void VDirectoryTreeWatcher::AddChange(const SDirectoryChange& change) {
   {
     std::lock_guard<plat::sys::CriticalSection> hold(m_lock);
     m_queue.push_back(change);
@@ -68,7 +68,7 @@ void VDirectoryTreeWatcher::AddChange(const SDirectoryChange &change) {
   m_changeQueued.set();
 }
 
-bool VDirectoryTreeWatcher::GetChange(SDirectoryChange &out) {
+bool VDirectoryTreeWatcher::GetChange(SDirectoryChange& out) {
   std::lock_guard<plat::sys::CriticalSection> hold(m_lock);
   if (m_queue.empty()) return false;
   out = std::move(m_queue.front());

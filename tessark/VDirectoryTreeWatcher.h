@@ -39,22 +39,22 @@ class VDirectoryTreeWatcher {
 
   explicit VDirectoryTreeWatcher(plat::Handle window);
   ~VDirectoryTreeWatcher();
-  VDirectoryTreeWatcher(const VDirectoryTreeWatcher &) = delete;
-  VDirectoryTreeWatcher &operator=(const VDirectoryTreeWatcher &) = delete;
+  VDirectoryTreeWatcher(const VDirectoryTreeWatcher&) = delete;
+  VDirectoryTreeWatcher& operator=(const VDirectoryTreeWatcher&) = delete;
 
   // Starts watching the folder tree; false (GetLastError set) when it cannot be watched or a
   // watch runs already.
-  bool Start(const std::string &folder);
+  bool Start(const std::string& folder);
   // Worker thread: queues a copy of the record and posts kChangeMessage to the window.
-  void AddChange(const SDirectoryChange &change);
+  void AddChange(const SDirectoryChange& change);
   // The oldest queued record; false (out untouched) when the queue is empty.
-  bool GetChange(SDirectoryChange &out);
+  bool GetChange(SDirectoryChange& out);
 
   plat::HResult GetLastError() const { return m_lastError; }
   plat::Handle GetWindow() const { return m_window; }
   // Signalled each time a record was queued (an automatic-reset event), for waits with a
   // bounded time in tests and hosts without a message loop.
-  const plat::sys::Event &ChangeQueued() const { return m_changeQueued; }
+  const plat::sys::Event& ChangeQueued() const { return m_changeQueued; }
   size_t QueuedChanges() const;
 
  private:

@@ -23,12 +23,12 @@ namespace {
 namespace ids = resources::control_ids;
 namespace paths = tessark::paths;
 
-std::string &TemplatesOverride() {
+std::string& TemplatesOverride() {
   static std::string folder;
   return folder;
 }
 
-std::string StemOf(const std::string &path) {
+std::string StemOf(const std::string& path) {
   return std::filesystem::path(paths::Native(path)).stem().string();
 }
 
@@ -40,7 +40,7 @@ std::string StemOf(const std::string &path) {
 std::string VDlgNewDB::TemplatesFolder() {
   if (!TemplatesOverride().empty()) return TemplatesOverride();
   Dl_info info{};
-  if (dladdr(reinterpret_cast<void *>(&VDlgNewDB::TemplatesFolder), &info) != 0 &&
+  if (dladdr(reinterpret_cast<void*>(&VDlgNewDB::TemplatesFolder), &info) != 0 &&
       info.dli_fname != nullptr) {
     return std::filesystem::path(info.dli_fname).parent_path().string() + '/';
   }
@@ -56,7 +56,7 @@ int VDlgNewDB::DoModal() {
   const std::string folder = TemplatesFolder();
   std::vector<std::string> templates;
   std::error_code error;
-  for (const auto &entry : std::filesystem::directory_iterator(folder, error)) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     const std::string file = entry.path().filename().string();
     if (plat::ascii_equal_ignoring_case(entry.path().extension().string(), ".tni"))
       templates.push_back(file);
@@ -95,7 +95,7 @@ std::string VDlgNewDB::TrimmedLocation(std::string text) { return paths::Native(
 
 std::vector<VDlgBrowseDB::Row> VDlgBrowseDB::Rows() const {
   std::vector<Row> rows;
-  for (const std::string &path : VTessarkPreferences::Get().GetPaths()) {
+  for (const std::string& path : VTessarkPreferences::Get().GetPaths()) {
     if (!paths::Exists(path)) continue;
     rows.push_back({StemOf(path), path});
   }
@@ -103,11 +103,11 @@ std::vector<VDlgBrowseDB::Row> VDlgBrowseDB::Rows() const {
 }
 
 int VDlgBrowseDB::DoModal() {
-  VTessarkPreferences &preferences = VTessarkPreferences::Get();
+  VTessarkPreferences& preferences = VTessarkPreferences::Get();
   if (m_creationMode && !Create()) return plat::prompt::kDialogCancel;
   for (;;) {
     std::string listing;
-    for (const Row &row : Rows()) listing += row.name + '\t' + row.path + '\n';
+    for (const Row& row : Rows()) listing += row.name + '\t' + row.path + '\n';
     plat::prompt::FieldMap fields{{"509", preferences.CurrentPath()}, {"list", listing}};
     const int result = plat::prompt::run_dialog(kDialogId, &fields);
     const std::string marked = fields.get("509").value_or("");
@@ -156,9 +156,9 @@ void VDlgBrowseDB::Browse() {
   }
 }
 
-void VDlgBrowseDB::Remove(const std::string &name) {
-  VTessarkPreferences &preferences = VTessarkPreferences::Get();
-  for (const std::string &path : preferences.GetPaths()) {
+void VDlgBrowseDB::Remove(const std::string& name) {
+  VTessarkPreferences& preferences = VTessarkPreferences::Get();
+  for (const std::string& path : preferences.GetPaths()) {
     if (StemOf(path) != name) continue;
     const std::string copy = path;
     preferences.RemovePath(copy);

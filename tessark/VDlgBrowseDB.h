@@ -55,7 +55,7 @@ class VDlgBrowseDB {
   // The rows of the list: every known root file that exists.
   std::vector<Row> Rows() const;
   void Browse();
-  void Remove(const std::string &name);
+  void Remove(const std::string& name);
   // Makes a new database (New Database dialog first); false when cancelled or failed.
   bool Create();
 

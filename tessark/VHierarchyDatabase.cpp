@@ -11,8 +11,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <random>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "platform/base/AsciiCase.h"
@@ -38,17 +38,17 @@ namespace paths = tessark::paths;
 
 namespace {
 
-constexpr const char *kNodeSection = "NODE";
-constexpr const char *kFileSection = "FILE";
-constexpr const char *kDiscreteDataSection = "Discrete Data";
-constexpr const char *kForcePlateSection = "Force Plate";
-constexpr const char *kCreationKey = "CREATIONDATEANDTIME";
-constexpr const char *kCreatedKey = "Created";
-constexpr const char *kInfoSuffix = "_INFO";
-constexpr const char *kColumnSection = "INDENTATION";
-constexpr const char *kLastNodeSection = "DATABASE";
-constexpr const char *kLastNodeValue = "LAST_NODE";
-constexpr const char *kIllegalNameCharacters = "\\/<>:\"|$.";
+constexpr const char* kNodeSection = "NODE";
+constexpr const char* kFileSection = "FILE";
+constexpr const char* kDiscreteDataSection = "Discrete Data";
+constexpr const char* kForcePlateSection = "Force Plate";
+constexpr const char* kCreationKey = "CREATIONDATEANDTIME";
+constexpr const char* kCreatedKey = "Created";
+constexpr const char* kInfoSuffix = "_INFO";
+constexpr const char* kColumnSection = "INDENTATION";
+constexpr const char* kLastNodeSection = "DATABASE";
+constexpr const char* kLastNodeValue = "LAST_NODE";
+constexpr const char* kIllegalNameCharacters = "\\/<>:\"|$.";
 constexpr int32_t kMinColumnWidth = 30;
 constexpr int32_t kMinFirstColumnWidth = 100;
 constexpr int32_t kMaxColumnWidth = 800;
@@ -56,7 +56,7 @@ constexpr int32_t kUnreasonableColumnWidth = 2000;
 
 int32_t InitialColumnWidth(size_t i) { return i == 0 ? 200 : 100; }
 
-std::string SectionName(const char *base, int32_t n) {
+std::string SectionName(const char* base, int32_t n) {
   return std::string(base) + ' ' + std::to_string(n);
 }
 
@@ -65,7 +65,7 @@ void Warn(uint32_t id, std::initializer_list<plat::res::FormatArg> args = {}) {
 }
 
 // The file's text in UTF-8: Windows-1252 unless it starts with a UTF-8 byte-order mark.
-std::optional<std::string> ReadText(const std::string &path) {
+std::optional<std::string> ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream bytes;
@@ -77,18 +77,18 @@ std::optional<std::string> ReadText(const std::string &path) {
 
 // Whether this user cannot write an existing file: the file says so in its permission bits, or
 // the system refuses this user (another user's file, a read-only mount).
-bool IsReadOnly(const std::string &path) {
+bool IsReadOnly(const std::string& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) return false;
   return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path.c_str(), W_OK) != 0;
 }
 
-bool CanRead(const std::string &path) {
+bool CanRead(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return static_cast<bool>(in);
 }
 
-int64_t ModifiedTime(const std::string &path) {
+int64_t ModifiedTime(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_mtime) : 0;
 }
@@ -165,7 +165,7 @@ std::optional<std::string> FindKey(std::string_view text, std::string_view secti
 }
 
 // Sets a key's value in a section text (lines separated by LF), or appends KEY=value.
-void ChangeKey(std::string &text, std::string_view key, std::string_view value) {
+void ChangeKey(std::string& text, std::string_view key, std::string_view value) {
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
@@ -202,7 +202,7 @@ int64_t ParseLocalTime(std::string_view text) {
   if (Trimmed(text).empty()) return 0;
   int32_t parts[6] = {0, 0, 0, 0, 0, 0};
   std::string rest(text);
-  for (int32_t &part : parts) {
+  for (int32_t& part : parts) {
     if (!paths::TakeInteger(rest, part)) break;
   }
   struct tm local {};
@@ -218,13 +218,13 @@ int64_t ParseLocalTime(std::string_view text) {
 }
 
 std::string CurrentUserName() {
-  if (const passwd *pw = getpwuid(geteuid())) return pw->pw_name;
-  const char *user = getenv("USER");
+  if (const passwd* pw = getpwuid(geteuid())) return pw->pw_name;
+  const char* user = getenv("USER");
   return user ? user : "";
 }
 
 // Renames without ever replacing an existing item; errno set on failure.
-bool RenameNoReplace(const std::string &from, const std::string &to) {
+bool RenameNoReplace(const std::string& from, const std::string& to) {
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   // A file system without the flag: test first (another process could still slip in between).
@@ -312,7 +312,7 @@ int32_t VHierarchyDatabase::LoadDefinitions() {
     auto type = std::make_unique<VTessarkNode>();
     if (!type->Read(SectionName(kNodeSection, n), m_definitionFile)) break;
     if (type->GetStereotype() == "TRIAL") m_trialType = type.get();
-    const std::string &information = type->GetInformation();
+    const std::string& information = type->GetInformation();
     if (!information.empty()) {
       const int32_t items =
           1 + static_cast<int32_t>(std::count(information.begin(), information.end(), ';'));
@@ -326,7 +326,7 @@ int32_t VHierarchyDatabase::LoadDefinitions() {
     auto type = std::make_unique<VTessarkFile>();
     if (!type->Read(SectionName(kFileSection, n), m_definitionFile)) break;
     m_largestFileImage = std::max(m_largestFileImage, type->GetImageIndex());
-    for (const char *trial_type : {"c3d", "tvd", "vad", "x2d"}) {
+    for (const char* trial_type : {"c3d", "tvd", "vad", "x2d"}) {
       if (plat::ascii_equal_ignoring_case(type->GetType(), trial_type)) {
         trial_files += std::to_string(n) + ',';
       }
@@ -335,13 +335,13 @@ int32_t VHierarchyDatabase::LoadDefinitions() {
   }
   if (m_trialType && m_trialType->GetFileIdentifiers().empty() && !trial_files.empty()) {
     trial_files.pop_back();
-    for (auto &type : m_nodeTypes) {
+    for (auto& type : m_nodeTypes) {
       if (type.get() == m_trialType) type->SetFileIdentifiers(trial_files);
     }
   }
 
   m_knownExtensions.push_back("tnf");
-  for (const auto &type : m_fileTypes)
+  for (const auto& type : m_fileTypes)
     m_knownExtensions.push_back(plat::ascii_lowered(type->GetType()));
 
   for (int32_t n = 1;; ++n) {
@@ -365,7 +365,7 @@ int32_t VHierarchyDatabase::LoadDefinitions() {
   return 1;
 }
 
-bool VHierarchyDatabase::OpenRoot(const std::string &folder) {
+bool VHierarchyDatabase::OpenRoot(const std::string& folder) {
   std::string root_folder = paths::Native(folder);
   if (!root_folder.empty() && root_folder.back() != '/') root_folder += '/';
   struct stat st {};
@@ -418,25 +418,25 @@ void VHierarchyDatabase::ClearDefinitions() {
 // ---------------------------------------------------------------------------------------------
 // Type lookups
 
-const VTessarkNode *VHierarchyDatabase::GetNodeType(int32_t n) const {
+const VTessarkNode* VHierarchyDatabase::GetNodeType(int32_t n) const {
   if (n < 1 || static_cast<size_t>(n) > m_nodeTypes.size()) return nullptr;
   return m_nodeTypes[static_cast<size_t>(n) - 1].get();
 }
 
-const VTessarkFile *VHierarchyDatabase::GetFileType(int32_t n) const {
+const VTessarkFile* VHierarchyDatabase::GetFileType(int32_t n) const {
   if (n < 1 || static_cast<size_t>(n) > m_fileTypes.size()) return nullptr;
   return m_fileTypes[static_cast<size_t>(n) - 1].get();
 }
 
-int32_t VHierarchyDatabase::GetNodeTypeIndex(const VTessarkNode *type) const {
+int32_t VHierarchyDatabase::GetNodeTypeIndex(const VTessarkNode* type) const {
   for (size_t i = 0; i < m_nodeTypes.size(); ++i) {
     if (m_nodeTypes[i].get() == type) return static_cast<int32_t>(i + 1);
   }
   return 0;
 }
 
-const VTessarkNode *VHierarchyDatabase::FindNodeType(std::string_view text) const {
-  for (const auto &type : m_nodeTypes) {
+const VTessarkNode* VHierarchyDatabase::FindNodeType(std::string_view text) const {
+  for (const auto& type : m_nodeTypes) {
     if (plat::ascii_equal_ignoring_case(type->GetType(), text) ||
         plat::ascii_equal_ignoring_case(type->GetStereotype(), text)) {
       return type.get();
@@ -445,10 +445,10 @@ const VTessarkNode *VHierarchyDatabase::FindNodeType(std::string_view text) cons
   return &m_defaultNode;
 }
 
-const VTessarkNode *VHierarchyDatabase::FindNodeTypeByTag(std::string_view tag,
-                                                          int16_t &number) const {
-  for (const auto &type : m_nodeTypes) {
-    const std::string &prefix = type->GetType();
+const VTessarkNode* VHierarchyDatabase::FindNodeTypeByTag(std::string_view tag,
+                                                          int16_t& number) const {
+  for (const auto& type : m_nodeTypes) {
+    const std::string& prefix = type->GetType();
     // An empty TYPE would claim every tag.
     if (prefix.empty() || tag.size() < prefix.size() ||
         !plat::ascii_equal_ignoring_case(tag.substr(0, prefix.size()), prefix)) {
@@ -460,9 +460,9 @@ const VTessarkNode *VHierarchyDatabase::FindNodeTypeByTag(std::string_view tag,
   return &m_defaultNode;
 }
 
-const VTessarkFile *VHierarchyDatabase::FindFileTypeByExtension(std::string_view path) const {
+const VTessarkFile* VHierarchyDatabase::FindFileTypeByExtension(std::string_view path) const {
   const std::string extension = paths::Extension(path);
-  for (const auto &type : m_fileTypes) {
+  for (const auto& type : m_fileTypes) {
     if (plat::ascii_equal_ignoring_case(type->GetType(), extension)) return type.get();
   }
   return &m_defaultFile;
@@ -479,7 +479,7 @@ int32_t VHierarchyDatabase::FindKnownExtension(std::string_view path) const {
 // ---------------------------------------------------------------------------------------------
 // Paths and names
 
-std::string VHierarchyDatabase::GetNodePath(const SItemInfo *node, PathForm form) const {
+std::string VHierarchyDatabase::GetNodePath(const SItemInfo* node, PathForm form) const {
   if (node == nullptr) return {};
   if (!node->HasFile()) {
     if (node->name.empty()) return {};
@@ -493,7 +493,7 @@ std::string VHierarchyDatabase::GetNodePath(const SItemInfo *node, PathForm form
     return full;
   }
   std::string relative = "$\\" + full.substr(m_rootFolder.size());
-  for (char &c : relative) {
+  for (char& c : relative) {
     if (c == '/') c = '\\';
   }
   return relative;
@@ -510,8 +510,8 @@ std::string VHierarchyDatabase::ResolveNodePath(std::string_view path) const {
   return paths::Native(path);
 }
 
-std::string VHierarchyDatabase::GetNodeFolder(const SItemInfo *node) const {
-  for (const SItemInfo *p = node; p != nullptr; p = p->parent) {
+std::string VHierarchyDatabase::GetNodeFolder(const SItemInfo* node) const {
+  for (const SItemInfo* p = node; p != nullptr; p = p->parent) {
     if (!p->folder.empty()) return p->folder;
   }
   return m_rootFolder;
@@ -531,7 +531,7 @@ std::string VHierarchyDatabase::GetNodeTagPart(std::string_view path) {
   return dot == std::string::npos ? std::string() : title.substr(dot + 1);
 }
 
-std::string VHierarchyDatabase::FormatNodeTag(const VTessarkNode &type, int32_t number,
+std::string VHierarchyDatabase::FormatNodeTag(const VTessarkNode& type, int32_t number,
                                               std::string_view prefix) {
   std::string digits = std::to_string(number);
   const int32_t width = type.GetNumberWidth();
@@ -544,17 +544,17 @@ std::string VHierarchyDatabase::FormatNodeTag(const VTessarkNode &type, int32_t 
   return std::string(prefix.empty() ? std::string_view(type.GetType()) : prefix) + digits;
 }
 
-std::string VHierarchyDatabase::MakeNodeFileName(const VTessarkNode &type, int32_t number,
+std::string VHierarchyDatabase::MakeNodeFileName(const VTessarkNode& type, int32_t number,
                                                  std::string_view name) {
   const std::string tag = FormatNodeTag(type, number);
   return (name.empty() ? tag : std::string(name)) + '.' + tag + ".tnf";
 }
 
-std::string VHierarchyDatabase::GetNodeFiles(const SItemInfo *node) const {
+std::string VHierarchyDatabase::GetNodeFiles(const SItemInfo* node) const {
   if (node == nullptr || !node->HasFile()) return {};
   const std::string name_part = paths::NamePart(node->fileName);
   std::string list;
-  for (const auto &entry : plat::files::list_folder(GetNodeFolder(node) + "*")) {
+  for (const auto& entry : plat::files::list_folder(GetNodeFolder(node) + "*")) {
     if (entry.attributes & plat::files::kAttrFolder) continue;
     if (entry.name == node->fileName) continue;
     if (!plat::ascii_equal_ignoring_case(paths::NamePart(entry.name), name_part)) continue;
@@ -601,19 +601,19 @@ bool VHierarchyDatabase::IsValidNodeName(std::string_view name) {
 // ---------------------------------------------------------------------------------------------
 // Node files
 
-const std::string &VHierarchyDatabase::NodeText(SItemInfo *node) {
+const std::string& VHierarchyDatabase::NodeText(SItemInfo* node) {
   if (!node->text) node->text = ReadText(node->FilePath()).value_or(std::string());
   return *node->text;
 }
 
-std::string VHierarchyDatabase::ReadNodeKey(SItemInfo *node, std::string_view section,
+std::string VHierarchyDatabase::ReadNodeKey(SItemInfo* node, std::string_view section,
                                             std::string_view key, std::string_view default_value) {
   if (node == nullptr || !node->HasFile()) return std::string(default_value);
   const auto value = FindKey(NodeText(node), section, key);
   return EncodeLineBreaks(value ? *value : default_value, false);
 }
 
-int32_t VHierarchyDatabase::WriteNodeKey(SItemInfo *node, std::string_view section,
+int32_t VHierarchyDatabase::WriteNodeKey(SItemInfo* node, std::string_view section,
                                          std::string_view key,
                                          std::optional<std::string_view> value) {
   if (node == nullptr || !EnsureNodeFile(node, true, node->name)) return 0;
@@ -628,12 +628,12 @@ int32_t VHierarchyDatabase::WriteNodeKey(SItemInfo *node, std::string_view secti
              : 0;
 }
 
-int32_t VHierarchyDatabase::WriteNodeKeys(SItemInfo *node, const std::vector<NodeKey> &keys) {
+int32_t VHierarchyDatabase::WriteNodeKeys(SItemInfo* node, const std::vector<NodeKey>& keys) {
   if (keys.empty()) return 1;
   if (node == nullptr || !EnsureNodeFile(node, true, node->name)) return 0;
   std::vector<plat::store::IniFile::Write> writes;
-  const std::string &text = NodeText(node);
-  for (const NodeKey &entry : keys) {
+  const std::string& text = NodeText(node);
+  for (const NodeKey& entry : keys) {
     std::string stored = EncodeLineBreaks(entry.value, true);
     const auto present = FindKey(text, entry.section, entry.key);
     if (present && *present == stored) continue;
@@ -645,17 +645,17 @@ int32_t VHierarchyDatabase::WriteNodeKeys(SItemInfo *node, const std::vector<Nod
   return file.write_strings(writes) ? 1 : 0;
 }
 
-std::string VHierarchyDatabase::ReadNodeInformation(SItemInfo *node, const VTessarkNode &type) {
+std::string VHierarchyDatabase::ReadNodeInformation(SItemInfo* node, const VTessarkNode& type) {
   return ReadNodeKey(node, Key(ids::kSectionNodeInformation), type.GetStereotype());
 }
 
-int32_t VHierarchyDatabase::WriteNodeInformationKey(SItemInfo *node, const VTessarkNode &type,
+int32_t VHierarchyDatabase::WriteNodeInformationKey(SItemInfo* node, const VTessarkNode& type,
                                                     std::string_view value) {
   if (type.GetStereotype().empty()) return 0;
   return WriteNodeKey(node, Key(ids::kSectionNodeInformation), type.GetStereotype(), value);
 }
 
-std::string VHierarchyDatabase::ReadNodeHeader(const std::string &path, SItemInfo *node) {
+std::string VHierarchyDatabase::ReadNodeHeader(const std::string& path, SItemInfo* node) {
   if (node == nullptr || !paths::EndsWithText(path, ".tnf")) return {};
   const std::string text = (node->HasFile() && node->FilePath() == path)
                                ? NodeText(node)
@@ -679,7 +679,7 @@ std::string VHierarchyDatabase::ReadNodeHeader(const std::string &path, SItemInf
   return value(Key(ids::kKeyParent));
 }
 
-std::string VHierarchyDatabase::WriteNodeHeader(const std::string &path, SItemInfo *node) {
+std::string VHierarchyDatabase::WriteNodeHeader(const std::string& path, SItemInfo* node) {
   if (node == nullptr || !paths::EndsWithText(path, ".tnf")) return {};
   const std::string section = Key(ids::kSectionNodeInformation);
   const bool own_file = node->HasFile() && node->FilePath() == path;
@@ -692,7 +692,7 @@ std::string VHierarchyDatabase::WriteNodeHeader(const std::string &path, SItemIn
       section_text += line;
     }
   }
-  const VTessarkNode *type = node->type ? node->type : &m_defaultNode;
+  const VTessarkNode* type = node->type ? node->type : &m_defaultNode;
   ChangeKey(section_text, Key(ids::kKeyType), type->GetStereotype());
   ChangeKey(section_text, "Reference", EncodeLineBreaks(node->reference, true));
   ChangeKey(section_text, Key(ids::kKeyParent),
@@ -715,34 +715,34 @@ std::string VHierarchyDatabase::WriteNodeHeader(const std::string &path, SItemIn
   return Key(ids::kTrue);
 }
 
-int32_t VHierarchyDatabase::WriteReference(SItemInfo *node) {
+int32_t VHierarchyDatabase::WriteReference(SItemInfo* node) {
   if (node == nullptr) return 0;
   return WriteNodeKey(node, Key(ids::kSectionNodeInformation), "Reference", node->reference);
 }
 
-int32_t VHierarchyDatabase::SetArchived(SItemInfo *node, std::string_view text) {
+int32_t VHierarchyDatabase::SetArchived(SItemInfo* node, std::string_view text) {
   if (node == nullptr || text.empty()) return 0;
   node->archive = std::string(text);
   return WriteNodeKey(node, Key(ids::kSectionNodeInformation), "ARCHIVE", text);
 }
 
-int32_t VHierarchyDatabase::WriteParent(const std::string &parent_path, SItemInfo *node) {
+int32_t VHierarchyDatabase::WriteParent(const std::string& parent_path, SItemInfo* node) {
   return WriteNodeKey(node, Key(ids::kSectionNodeInformation), Key(ids::kKeyParent),
                       GetNodeTagPart(parent_path));
 }
 
-int32_t VHierarchyDatabase::RefreshParentKey(SItemInfo *node) {
+int32_t VHierarchyDatabase::RefreshParentKey(SItemInfo* node) {
   if (node == nullptr || node->parent == nullptr) return 0;
   return WriteParent(GetNodePath(node->parent, kFullPath), node);
 }
 
-bool VHierarchyDatabase::EnsureNodeFile(SItemInfo *node, bool create, std::string_view name) {
+bool VHierarchyDatabase::EnsureNodeFile(SItemInfo* node, bool create, std::string_view name) {
   if (node == nullptr) return false;
   if (node->HasFile()) return true;
   if (name.empty()) name = node->name;
   // The name becomes part of a file name: it must not lead anywhere else.
   if (!IsValidNodeName(name)) return false;
-  const VTessarkNode *type = node->type ? node->type : &m_defaultNode;
+  const VTessarkNode* type = node->type ? node->type : &m_defaultNode;
   const std::string folder = GetNodeFolder(node);
 
   struct Candidate {
@@ -753,7 +753,7 @@ bool VHierarchyDatabase::EnsureNodeFile(SItemInfo *node, bool create, std::strin
   std::vector<Candidate> candidates;
   int32_t highest = 0;
   const auto entries = plat::files::list_folder(folder + "*");
-  for (const auto &entry : entries) {
+  for (const auto& entry : entries) {
     if ((entry.attributes & plat::files::kAttrFolder) || paths::Extension(entry.name) != "tnf")
       continue;
     const std::string tag = paths::SecondPart(entry.name);
@@ -766,11 +766,11 @@ bool VHierarchyDatabase::EnsureNodeFile(SItemInfo *node, bool create, std::strin
     }
   }
   if (!candidates.empty()) {
-    const Candidate *chosen = &candidates.front();
+    const Candidate* chosen = &candidates.front();
     if (candidates.size() > 1) {
       const int64_t now = static_cast<int64_t>(time(nullptr));
       chosen = nullptr;
-      for (const Candidate &c : candidates) {
+      for (const Candidate& c : candidates) {
         if (c.modified >= now) continue;
         if (chosen == nullptr || c.modified < chosen->modified) chosen = &c;
       }
@@ -800,7 +800,7 @@ bool VHierarchyDatabase::EnsureNodeFile(SItemInfo *node, bool create, std::strin
   return true;
 }
 
-void VHierarchyDatabase::ReleaseNodeText(SItemInfo *node) {
+void VHierarchyDatabase::ReleaseNodeText(SItemInfo* node) {
   if (node == nullptr) return;
   if (node->text) {
     node->text.reset();
@@ -809,13 +809,13 @@ void VHierarchyDatabase::ReleaseNodeText(SItemInfo *node) {
   EnsureNodeFile(node, false, node->name);
 }
 
-void VHierarchyDatabase::FreeNodeFileItem(SItemInfo *node) {
+void VHierarchyDatabase::FreeNodeFileItem(SItemInfo* node) {
   if (node == nullptr) return;
   node->fileName.clear();
   node->text.reset();
 }
 
-int64_t VHierarchyDatabase::GetCreationTime(SItemInfo *node, int64_t fallback) {
+int64_t VHierarchyDatabase::GetCreationTime(SItemInfo* node, int64_t fallback) {
   const std::string section =
       (node && node->type ? node->type->GetStereotype() : std::string()) + kInfoSuffix;
   std::string value = ReadNodeKey(node, section, kCreationKey);
@@ -825,14 +825,14 @@ int64_t VHierarchyDatabase::GetCreationTime(SItemInfo *node, int64_t fallback) {
   return fallback;
 }
 
-void VHierarchyDatabase::UpdateNodeTime(SItemInfo *node) {
+void VHierarchyDatabase::UpdateNodeTime(SItemInfo* node) {
   if (node == nullptr) return;
   int64_t fallback = 0;
   if (node->HasFile()) {
     fallback = ModifiedTime(node->FilePath());
   } else {
     const std::string folder = GetNodeFolder(node);
-    for (const auto &entry : plat::files::list_folder(folder + "*")) {
+    for (const auto& entry : plat::files::list_folder(folder + "*")) {
       if (paths::NamePart(entry.name) == node->name && entry.name != node->name) {
         fallback = entry.modified;
         break;
@@ -842,16 +842,16 @@ void VHierarchyDatabase::UpdateNodeTime(SItemInfo *node) {
   node->creationTime = GetCreationTime(node, fallback);
 }
 
-std::string VHierarchyDatabase::GetNodeFileStatus(SItemInfo *node) const {
+std::string VHierarchyDatabase::GetNodeFileStatus(SItemInfo* node) const {
   if (node == nullptr || m_largestFileImage > 64) return {};
   const size_t positions = static_cast<size_t>(std::max(m_largestFileImage, 0));
   std::string symbols(2 * positions, '\x80');
   size_t used = 0;
-  for (const auto &entry : plat::files::list_folder(GetNodeFolder(node) + "*")) {
+  for (const auto& entry : plat::files::list_folder(GetNodeFolder(node) + "*")) {
     if (entry.attributes & plat::files::kAttrFolder) continue;
     if (paths::Extension(entry.name) == "tnf") continue;
     if (!plat::ascii_equal_ignoring_case(paths::NamePart(entry.name), node->name)) continue;
-    const VTessarkFile *type = FindFileTypeByExtension(entry.name);
+    const VTessarkFile* type = FindFileTypeByExtension(entry.name);
     const int32_t position = type->GetPositionIndex();
     // Files whose type has no place among the symbols are not shown.
     if (type == &m_defaultFile || position < 1 || static_cast<size_t>(position) > positions)
@@ -872,7 +872,7 @@ std::string VHierarchyDatabase::GetNodeFileStatus(SItemInfo *node) const {
 // ---------------------------------------------------------------------------------------------
 // Renaming
 
-int32_t VHierarchyDatabase::RenameNode(SItemInfo *node, std::string_view name) {
+int32_t VHierarchyDatabase::RenameNode(SItemInfo* node, std::string_view name) {
   if (node == nullptr || name.empty()) return 0;
   if (!IsValidNodeName(name)) {
     plat::prompt::message_box(Key(ids::kIllegalNodeName) + " \\ / < > : \" | $ .",
@@ -880,7 +880,7 @@ int32_t VHierarchyDatabase::RenameNode(SItemInfo *node, std::string_view name) {
     return 0;
   }
   const std::string old_name = node->name;
-  const VTessarkNode *type = node->type ? node->type : &m_defaultNode;
+  const VTessarkNode* type = node->type ? node->type : &m_defaultNode;
   if (type->HasFolder() && node != m_root.get()) {
     std::string parent_folder = node->parent ? GetNodeFolder(node->parent) : m_rootFolder;
     const std::string from = parent_folder + old_name;
@@ -899,11 +899,11 @@ int32_t VHierarchyDatabase::RenameNode(SItemInfo *node, std::string_view name) {
   return 1;
 }
 
-void VHierarchyDatabase::RenameNodeFiles(SItemInfo *node, std::string_view old_name,
-                                         std::vector<std::string> &extensions) {
+void VHierarchyDatabase::RenameNodeFiles(SItemInfo* node, std::string_view old_name,
+                                         std::vector<std::string>& extensions) {
   if (node == nullptr) return;
   const std::string folder = GetNodeFolder(node);
-  for (const auto &entry : plat::files::list_folder(folder + "*")) {
+  for (const auto& entry : plat::files::list_folder(folder + "*")) {
     if (entry.attributes & plat::files::kAttrFolder) continue;
     if (!plat::ascii_equal_ignoring_case(paths::NamePart(entry.name), old_name)) continue;
     const std::string extension = paths::Extension(entry.name);
@@ -938,19 +938,19 @@ void VHierarchyDatabase::RenameNodeFiles(SItemInfo *node, std::string_view old_n
   }
 }
 
-void VHierarchyDatabase::RebindNodeFile(SItemInfo *node, const std::string &path) {
+void VHierarchyDatabase::RebindNodeFile(SItemInfo* node, const std::string& path) {
   if (node == nullptr) return;
   node->folder = paths::FolderPart(paths::Native(path));
   node->fileName = paths::FileName(paths::Native(path));
   node->text.reset();
 }
 
-void VHierarchyDatabase::RebindNode(SItemInfo *node, SItemInfo *parent, const std::string &folder) {
+void VHierarchyDatabase::RebindNode(SItemInfo* node, SItemInfo* parent, const std::string& folder) {
   // The name becomes a folder name: a name read from a damaged file must not lead elsewhere.
   if (node == nullptr || !IsValidNodeName(node->name)) return;
   if (parent == nullptr) parent = m_root.get();
   const std::string parent_folder = parent ? GetNodeFolder(parent) : m_rootFolder;
-  const VTessarkNode *type = node->type ? node->type : &m_defaultNode;
+  const VTessarkNode* type = node->type ? node->type : &m_defaultNode;
   const std::string file = node->fileName;
   node->fileName.clear();
   node->text.reset();
@@ -961,7 +961,7 @@ void VHierarchyDatabase::RebindNode(SItemInfo *node, SItemInfo *parent, const st
     if (node->folder.back() != '/') node->folder += '/';
     node->folderName = paths::LastFolderName(node->folder + "x");
   }
-  const auto bind = [&](const std::string &candidate) {
+  const auto bind = [&](const std::string& candidate) {
     if (file.empty() || !paths::Exists(candidate + file)) return false;
     node->folder = candidate;
     node->fileName = file;
@@ -996,7 +996,7 @@ std::string VHierarchyDatabase::LoadLastNode() {
 }
 
 void VHierarchyDatabase::LoadColumnWidths() {
-  plat::store::AppProfile &profile = VTessarkPreferences::Profile();
+  plat::store::AppProfile& profile = VTessarkPreferences::Profile();
   const std::string text = profile.get_string(kColumnSection, m_hostName) + ' ' +
                            profile.get_string(kColumnSection, m_hostName + '2');
   std::istringstream in(text);
@@ -1012,7 +1012,7 @@ void VHierarchyDatabase::LoadColumnWidths() {
 }
 
 void VHierarchyDatabase::SaveSettings() {
-  plat::store::AppProfile &profile = VTessarkPreferences::Profile();
+  plat::store::AppProfile& profile = VTessarkPreferences::Profile();
   std::string first;
   std::string second;
   for (size_t i = 0; i < kColumns; ++i)
@@ -1046,8 +1046,7 @@ constexpr std::string_view kOpenNodeKeyEntry = "OPEN NODE KEY";
 bool SameKey(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   unsigned char difference = 0;
-  for (size_t i = 0; i < a.size(); ++i)
-    difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+  for (size_t i = 0; i < a.size(); ++i) difference |= static_cast<unsigned char>(a[i] ^ b[i]);
   return difference == 0;
 }
 }  // namespace
@@ -1079,7 +1078,7 @@ std::optional<std::string> VHierarchyDatabase::TakeOpenNodeRequest(uint32_t proc
   return path;
 }
 
-const std::string &VHierarchyDatabase::OpenNodeKey() {
+const std::string& VHierarchyDatabase::OpenNodeKey() {
   if (!m_openNodeKey.empty()) return m_openNodeKey;
   std::random_device random;
   static constexpr char kDigits[] = "0123456789abcdef";

@@ -39,8 +39,8 @@ class VHierarchyDatabase {
 
   VHierarchyDatabase();
   ~VHierarchyDatabase();
-  VHierarchyDatabase(const VHierarchyDatabase &) = delete;
-  VHierarchyDatabase &operator=(const VHierarchyDatabase &) = delete;
+  VHierarchyDatabase(const VHierarchyDatabase&) = delete;
+  VHierarchyDatabase& operator=(const VHierarchyDatabase&) = delete;
 
   // The control window that the directory watcher notifies; 0: no watcher is started.
   void SetWindow(plat::Handle window) { m_window = window; }
@@ -53,67 +53,67 @@ class VHierarchyDatabase {
   int32_t LoadDefinitions();
   // Binds the root folder and root file and starts the watcher. False (nothing changed) after
   // telling the user when the folder is not there or the root file cannot be reached.
-  [[nodiscard]] bool OpenRoot(const std::string &folder);
+  [[nodiscard]] bool OpenRoot(const std::string& folder);
   void ClearDefinitions();
 
-  SItemInfo *GetRoot() const { return m_root.get(); }
-  const std::string &GetRootFolder() const { return m_rootFolder; }
-  const std::string &GetRootFile() const { return m_rootFile; }
-  const std::string &GetDefinitionFile() const { return m_definitionFile; }
-  const std::string &GetDatabaseName() const { return m_databaseName; }
-  const std::string &GetDescription() const { return m_description; }
-  const std::string &GetDatalink() const { return m_datalink; }
-  const std::string &GetDatalinkObject() const { return m_datalinkObject; }
-  const std::string &GetDatalinkPath() const { return m_datalinkPath; }
-  const std::string &GetMapFile() const { return m_mapFile; }
-  const std::string &GetLastNode() const { return m_lastNode; }
+  SItemInfo* GetRoot() const { return m_root.get(); }
+  const std::string& GetRootFolder() const { return m_rootFolder; }
+  const std::string& GetRootFile() const { return m_rootFile; }
+  const std::string& GetDefinitionFile() const { return m_definitionFile; }
+  const std::string& GetDatabaseName() const { return m_databaseName; }
+  const std::string& GetDescription() const { return m_description; }
+  const std::string& GetDatalink() const { return m_datalink; }
+  const std::string& GetDatalinkObject() const { return m_datalinkObject; }
+  const std::string& GetDatalinkPath() const { return m_datalinkPath; }
+  const std::string& GetMapFile() const { return m_mapFile; }
+  const std::string& GetLastNode() const { return m_lastNode; }
   void SetLastNode(std::string path) { m_lastNode = std::move(path); }
   // The log-on name of the user, as node locks record it (read when the definitions load).
-  const std::string &GetUserName() const { return m_userName; }
-  VDirectoryTreeWatcher *GetWatcher() const { return m_watcher.get(); }
+  const std::string& GetUserName() const { return m_userName; }
+  VDirectoryTreeWatcher* GetWatcher() const { return m_watcher.get(); }
 
   // --- Type lookups ----------------------------------------------------------------------------
   size_t GetNodeTypeCount() const { return m_nodeTypes.size(); }
   size_t GetFileTypeCount() const { return m_fileTypes.size(); }
-  const std::vector<std::unique_ptr<VTessarkDDV>> &GetDiscreteData() const {
+  const std::vector<std::unique_ptr<VTessarkDDV>>& GetDiscreteData() const {
     return m_discreteData;
   }
   // 1-based; null out of range.
-  const VTessarkNode *GetNodeType(int32_t n) const;
-  const VTessarkFile *GetFileType(int32_t n) const;
+  const VTessarkNode* GetNodeType(int32_t n) const;
+  const VTessarkFile* GetFileType(int32_t n) const;
   // 1-based position; 0 when absent.
-  int32_t GetNodeTypeIndex(const VTessarkNode *type) const;
+  int32_t GetNodeTypeIndex(const VTessarkNode* type) const;
   // TYPE or STEREOTYPE equal to the text, case ignored; else the default node type.
-  const VTessarkNode *FindNodeType(std::string_view text) const;
+  const VTessarkNode* FindNodeType(std::string_view text) const;
   // The first node type whose TYPE begins the tag (case ignored); `number` gets the rest of the
   // tag as a number. Else the default node type and `number` unchanged.
-  const VTessarkNode *FindNodeTypeByTag(std::string_view tag, int16_t &number) const;
-  const VTessarkFile *FindFileTypeByExtension(std::string_view path) const;
+  const VTessarkNode* FindNodeTypeByTag(std::string_view tag, int16_t& number) const;
+  const VTessarkFile* FindFileTypeByExtension(std::string_view path) const;
   // Index among the known extensions ("tnf" first, then every file type's); -1 when absent.
   int32_t FindKnownExtension(std::string_view path) const;
-  const VTessarkNode *GetDefaultNodeType() const { return &m_defaultNode; }
-  const VTessarkFile *GetDefaultFileType() const { return &m_defaultFile; }
-  const VTessarkNode *GetTrialType() const { return m_trialType; }
+  const VTessarkNode* GetDefaultNodeType() const { return &m_defaultNode; }
+  const VTessarkFile* GetDefaultFileType() const { return &m_defaultFile; }
+  const VTessarkNode* GetTrialType() const { return m_trialType; }
   int32_t GetLargestFileImage() const { return m_largestFileImage; }
   int32_t GetWidestInformation() const { return m_widestInformation; }
-  const std::vector<std::string> &GetKnownExtensions() const { return m_knownExtensions; }
+  const std::vector<std::string>& GetKnownExtensions() const { return m_knownExtensions; }
 
   // --- Paths and names -------------------------------------------------------------------------
-  std::string GetNodePath(const SItemInfo *node, PathForm form) const;
+  std::string GetNodePath(const SItemInfo* node, PathForm form) const;
   // The node's folder with a trailing "/".
-  std::string GetNodeFolder(const SItemInfo *node) const;
+  std::string GetNodeFolder(const SItemInfo* node) const;
   // The full path of a database-relative one ("$\..."); other paths are returned native. A
   // database-relative path that climbs out of the database ("..") gives an empty text.
   std::string ResolveNodePath(std::string_view path) const;
   static std::string GetNodeNamePart(std::string_view path);
   static std::string GetNodeTagPart(std::string_view path);
-  static std::string MakeNodeFileName(const VTessarkNode &type, int32_t number,
+  static std::string MakeNodeFileName(const VTessarkNode& type, int32_t number,
                                       std::string_view name);
-  static std::string FormatNodeTag(const VTessarkNode &type, int32_t number,
+  static std::string FormatNodeTag(const VTessarkNode& type, int32_t number,
                                    std::string_view prefix = {});
   // ";"-terminated names of the node's data files (everything in its folder with its name part
   // but the node file and folders).
-  std::string GetNodeFiles(const SItemInfo *node) const;
+  std::string GetNodeFiles(const SItemInfo* node) const;
   static std::string NextName(std::string_view text);
   // A name that may become a folder or file name: not empty, none of \ / < > : " | $ . and no
   // control characters.
@@ -121,11 +121,11 @@ class VHierarchyDatabase {
 
   // --- Node files ------------------------------------------------------------------------------
   // A key of the node file through its text cache; "~@" reads as a line break (CR LF).
-  std::string ReadNodeKey(SItemInfo *node, std::string_view section, std::string_view key,
+  std::string ReadNodeKey(SItemInfo* node, std::string_view section, std::string_view key,
                           std::string_view default_value = {});
   // Creates the node file when needed; a null value deletes the key. Line breaks are stored as
   // "~@". Nonzero on success.
-  int32_t WriteNodeKey(SItemInfo *node, std::string_view section, std::string_view key,
+  int32_t WriteNodeKey(SItemInfo* node, std::string_view section, std::string_view key,
                        std::optional<std::string_view> value);
   // Several keys of one node file in one rewrite, each as WriteNodeKey would write it (a value
   // already stored as it is is not written again). 1 when all were written or unchanged.
@@ -134,45 +134,45 @@ class VHierarchyDatabase {
     std::string key;
     std::string value;
   };
-  int32_t WriteNodeKeys(SItemInfo *node, const std::vector<NodeKey> &keys);
-  std::string ReadNodeInformation(SItemInfo *node, const VTessarkNode &type);
-  int32_t WriteNodeInformationKey(SItemInfo *node, const VTessarkNode &type,
+  int32_t WriteNodeKeys(SItemInfo* node, const std::vector<NodeKey>& keys);
+  std::string ReadNodeInformation(SItemInfo* node, const VTessarkNode& type);
+  int32_t WriteNodeInformationKey(SItemInfo* node, const VTessarkNode& type,
                                   std::string_view value);
   // The [Node Information] of a ".tnf" file into the node; the PARENT value is the result.
-  std::string ReadNodeHeader(const std::string &path, SItemInfo *node);
+  std::string ReadNodeHeader(const std::string& path, SItemInfo* node);
   // Writes the node's [Node Information] in one replacement; "True" on success, else empty.
-  std::string WriteNodeHeader(const std::string &path, SItemInfo *node);
-  int32_t WriteReference(SItemInfo *node);
-  int32_t SetArchived(SItemInfo *node, std::string_view text);
-  int32_t WriteParent(const std::string &parent_path, SItemInfo *node);
-  int32_t RefreshParentKey(SItemInfo *node);
-  bool EnsureNodeFile(SItemInfo *node, bool create, std::string_view name);
-  void ReleaseNodeText(SItemInfo *node);
+  std::string WriteNodeHeader(const std::string& path, SItemInfo* node);
+  int32_t WriteReference(SItemInfo* node);
+  int32_t SetArchived(SItemInfo* node, std::string_view text);
+  int32_t WriteParent(const std::string& parent_path, SItemInfo* node);
+  int32_t RefreshParentKey(SItemInfo* node);
+  bool EnsureNodeFile(SItemInfo* node, bool create, std::string_view name);
+  void ReleaseNodeText(SItemInfo* node);
   // Forgets the node's file (the record no longer points at one).
-  static void FreeNodeFileItem(SItemInfo *node);
-  int64_t GetCreationTime(SItemInfo *node, int64_t fallback);
-  void UpdateNodeTime(SItemInfo *node);
-  std::string GetNodeFileStatus(SItemInfo *node) const;
+  static void FreeNodeFileItem(SItemInfo* node);
+  int64_t GetCreationTime(SItemInfo* node, int64_t fallback);
+  void UpdateNodeTime(SItemInfo* node);
+  std::string GetNodeFileStatus(SItemInfo* node) const;
 
   // --- Renaming --------------------------------------------------------------------------------
-  int32_t RenameNode(SItemInfo *node, std::string_view name);
+  int32_t RenameNode(SItemInfo* node, std::string_view name);
   // Renames the node's files in its folder from the old name part to the node's name; the
   // lower-cased extensions of the renamed files are appended to `extensions`.
-  void RenameNodeFiles(SItemInfo *node, std::string_view old_name,
-                       std::vector<std::string> &extensions);
+  void RenameNodeFiles(SItemInfo* node, std::string_view old_name,
+                       std::vector<std::string>& extensions);
   // Points the node at the node file of that full path (its folder and file name).
-  void RebindNodeFile(SItemInfo *node, const std::string &path);
+  void RebindNodeFile(SItemInfo* node, const std::string& path);
   // Places the node under the parent (the root when null) after a move or rename: a folder node
   // gets its folder inside the parent's folder (or `folder` when given), a folderless node the
   // parent's folder (or, when its file is not there, a folder of its own name). The parent is
   // set only when the node file is found there; otherwise the node is left without one.
-  void RebindNode(SItemInfo *node, SItemInfo *parent, const std::string &folder = {});
+  void RebindNode(SItemInfo* node, SItemInfo* parent, const std::string& folder = {});
 
   // --- Node records ----------------------------------------------------------------------------
   // A record for a node of this database (child counts for every node type).
   std::unique_ptr<SItemInfo> MakeNode(bool new_node) const;
   // Writes a changed record's child counts, HASCHILD and own sort mode back to its node file.
-  void SaveCounts(SItemInfo *node);
+  void SaveCounts(SItemInfo* node);
   // Destroys a record; one not going away saves its counts first.
   void DestroyNode(std::unique_ptr<SItemInfo> node);
 
@@ -182,29 +182,29 @@ class VHierarchyDatabase {
   bool BindDatalink();
   // Shuts the datalink down and releases it.
   void ReleaseDatalink();
-  VDatalink *GetDatalinkDriver() const { return m_datalinkDriver.get(); }
+  VDatalink* GetDatalinkDriver() const { return m_datalinkDriver.get(); }
 
   // --- Discrete data ---------------------------------------------------------------------------
   // TYPE or STEREOTYPE equal to the text, case ignored; else the default definition.
-  const VTessarkDDV *FindDiscreteData(std::string_view text) const;
+  const VTessarkDDV* FindDiscreteData(std::string_view text) const;
   // The definition of a key (exact match, then prefix match), or null; `suffix` gets the key's
   // text after a matched DESCRIPTION.
-  const VTessarkDDV *FindDiscreteDataForKey(std::string_view key, std::string_view parent_type,
-                                            std::string *suffix = nullptr) const;
+  const VTessarkDDV* FindDiscreteDataForKey(std::string_view key, std::string_view parent_type,
+                                            std::string* suffix = nullptr) const;
   // Reads one value into `value` or writes it from `value`, through the datalink when one is
   // given, else (or when it fails) the node file. Nonzero on success; a value not there reads
   // as 0 with `value` unchanged.
-  int32_t AccessDiscreteData(VDatalink *datalink, SItemInfo *node, VTessarkVariant &value,
+  int32_t AccessDiscreteData(VDatalink* datalink, SItemInfo* node, VTessarkVariant& value,
                              std::string_view section, std::string_view attribute,
                              std::string_view name, bool set, bool translate);
   // ";"-terminated key names of a section of the node file (or its section names), filtered by
   // a prefix; VT_ERROR when none.
-  VTessarkVariant EnumerateNodeSections(SItemInfo *node, std::string_view section,
+  VTessarkVariant EnumerateNodeSections(SItemInfo* node, std::string_view section,
                                         std::string_view prefix);
   void GetDiscreteDataAttribute(std::string_view section, std::string_view name,
-                                std::string_view attribute, VTessarkVariant &value) const;
+                                std::string_view attribute, VTessarkVariant& value) const;
   bool GetDatabaseData(std::string_view section, std::string_view key,
-                       VTessarkVariant &value) const;
+                       VTessarkVariant& value) const;
 
   // --- Settings kept for the user --------------------------------------------------------------
   void SaveLastNode(bool clear);
@@ -220,7 +220,7 @@ class VHierarchyDatabase {
   bool PostOpenNodeRequest(uint32_t process_id, std::string_view path, std::string_view key = {});
   std::optional<std::string> TakeOpenNodeRequest(uint32_t process_id, std::string_view key = {});
   // This session's key for open-node requests: 32 random hexadecimal digits, made once.
-  const std::string &OpenNodeKey();
+  const std::string& OpenNodeKey();
   // A node path of an open-node request ("$" for the root folder) as a full path, only when it
   // names a file inside the database folder; else empty.
   std::string ResolveRequestedNode(std::string_view path) const;
@@ -237,8 +237,8 @@ class VHierarchyDatabase {
   static void ReportLastError(int error);
 
  private:
-  const std::string &NodeText(SItemInfo *node);
-  std::string SectionText(SItemInfo *node, std::string_view section);
+  const std::string& NodeText(SItemInfo* node);
+  std::string SectionText(SItemInfo* node, std::string_view section);
   std::string Key(uint32_t id) const;
 
   std::unique_ptr<VDirectoryTreeWatcher> m_watcher;
@@ -251,7 +251,7 @@ class VHierarchyDatabase {
   VTessarkNode m_defaultNode;
   VTessarkFile m_defaultFile;
   VTessarkDDV m_defaultDiscreteData;
-  const VTessarkNode *m_trialType = nullptr;
+  const VTessarkNode* m_trialType = nullptr;
   bool m_loadedBefore = false;
   bool m_loaded = false;  // the definitions of the root file were loaded
 

@@ -46,7 +46,7 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
 }
 
-bool ParentFits(const VTessarkDDV &data, std::string_view parent_type) {
+bool ParentFits(const VTessarkDDV& data, std::string_view parent_type) {
   return parent_type.empty() || data.GetParent() == parent_type;
 }
 
@@ -59,7 +59,7 @@ std::unique_ptr<SItemInfo> VHierarchyDatabase::MakeNode(bool new_node) const {
   return std::make_unique<SItemInfo>(new_node, m_nodeTypes.size());
 }
 
-void VHierarchyDatabase::SaveCounts(SItemInfo *node) {
+void VHierarchyDatabase::SaveCounts(SItemInfo* node) {
   if (node == nullptr || !node->changed) return;
   // A record whose node file is gone (deleted or moved away) never creates it anew.
   if (!node->HasFile() || !paths::Exists(node->FilePath())) return;
@@ -68,7 +68,7 @@ void VHierarchyDatabase::SaveCounts(SItemInfo *node) {
   if (node->type != nullptr) {
     const std::string section = Key(ids::kSectionChildCount);
     for (int32_t n : node->type->ChildTypes()) {
-      const VTessarkNode *child = GetNodeType(n);
+      const VTessarkNode* child = GetNodeType(n);
       if (child == nullptr || static_cast<size_t>(n) >= node->childCounts.size()) continue;
       const int16_t count = node->childCounts[static_cast<size_t>(n)];
       if (count < 0) continue;
@@ -76,8 +76,8 @@ void VHierarchyDatabase::SaveCounts(SItemInfo *node) {
     }
   }
   const std::string information = Key(ids::kSectionNodeInformation);
-  keys.push_back({information, "HASCHILD",
-                  node->childState == SItemInfo::kHasChildren ? "TRUE" : "FALSE"});
+  keys.push_back(
+      {information, "HASCHILD", node->childState == SItemInfo::kHasChildren ? "TRUE" : "FALSE"});
   if (node->sortMode != SItemInfo::kSortByTypeDefault) {
     keys.push_back({information, "SORTBY", std::to_string(node->sortMode)});
   }
@@ -113,8 +113,8 @@ void VHierarchyDatabase::ReleaseDatalink() {
 // ---------------------------------------------------------------------------------------------
 // Discrete data
 
-const VTessarkDDV *VHierarchyDatabase::FindDiscreteData(std::string_view text) const {
-  for (const auto &data : m_discreteData) {
+const VTessarkDDV* VHierarchyDatabase::FindDiscreteData(std::string_view text) const {
+  for (const auto& data : m_discreteData) {
     if (plat::ascii_equal_ignoring_case(data->GetType(), text) ||
         plat::ascii_equal_ignoring_case(data->GetStereotype(), text)) {
       return data.get();
@@ -123,22 +123,22 @@ const VTessarkDDV *VHierarchyDatabase::FindDiscreteData(std::string_view text) c
   return &m_defaultDiscreteData;
 }
 
-const VTessarkDDV *VHierarchyDatabase::FindDiscreteDataForKey(std::string_view key,
+const VTessarkDDV* VHierarchyDatabase::FindDiscreteDataForKey(std::string_view key,
                                                               std::string_view parent_type,
-                                                              std::string *suffix) const {
+                                                              std::string* suffix) const {
   const std::string_view bare =
       key.find('(') != std::string_view::npos ? UpTo(key, '(') : UpTo(key, ';');
   const std::string_view stereotype = TrimmedRight(bare);
   const std::string_view described = UpTo(key, ';');
-  for (const auto &data : m_discreteData) {
+  for (const auto& data : m_discreteData) {
     const bool exact = (!stereotype.empty() && data->GetStereotype() == stereotype) ||
                        (!described.empty() && data->GetDescription() == described) ||
                        (!described.empty() && data->GetDbReference() == described);
     if (exact && ParentFits(*data, parent_type)) return data.get();
   }
-  for (const auto &data : m_discreteData) {
-    if (dynamic_cast<const VTessarkForcePlate *>(data.get()) != nullptr) continue;
-    const std::string &prefix =
+  for (const auto& data : m_discreteData) {
+    if (dynamic_cast<const VTessarkForcePlate*>(data.get()) != nullptr) continue;
+    const std::string& prefix =
         data->GetDescription().empty() ? data->GetStereotype() : data->GetDescription();
     if (prefix.empty() || !StartsWith(key, prefix) || !ParentFits(*data, parent_type)) continue;
     if (suffix) *suffix = std::string(TrimmedLeft(key.substr(prefix.size())));
@@ -147,8 +147,8 @@ const VTessarkDDV *VHierarchyDatabase::FindDiscreteDataForKey(std::string_view k
   return nullptr;
 }
 
-int32_t VHierarchyDatabase::AccessDiscreteData(VDatalink *datalink, SItemInfo *node,
-                                               VTessarkVariant &value, std::string_view section,
+int32_t VHierarchyDatabase::AccessDiscreteData(VDatalink* datalink, SItemInfo* node,
+                                               VTessarkVariant& value, std::string_view section,
                                                std::string_view attribute, std::string_view name,
                                                bool set, bool translate) {
   if (section.empty() || node == nullptr) return 0;
@@ -161,7 +161,7 @@ int32_t VHierarchyDatabase::AccessDiscreteData(VDatalink *datalink, SItemInfo *n
   }
 
   const std::string_view section_text = UpTo(section, ';');
-  const VTessarkDDV *section_data = FindDiscreteDataForKey(section_text, {});
+  const VTessarkDDV* section_data = FindDiscreteDataForKey(section_text, {});
 
   if (section_data == nullptr) {
     if (name.empty()) return 0;
@@ -179,8 +179,8 @@ int32_t VHierarchyDatabase::AccessDiscreteData(VDatalink *datalink, SItemInfo *n
   // The rest of the section text names the key ("(name)") or gives the attribute.
   std::string key_name(name);
   std::string attribute_text(attribute);
-  const std::string &stereotype = section_data->GetStereotype();
-  const std::string &description = section_data->GetDescription();
+  const std::string& stereotype = section_data->GetStereotype();
+  const std::string& description = section_data->GetDescription();
   std::string_view rest;
   if (StartsWith(section_text, stereotype)) {
     rest = section_text.substr(stereotype.size());
@@ -196,7 +196,7 @@ int32_t VHierarchyDatabase::AccessDiscreteData(VDatalink *datalink, SItemInfo *n
     }
   }
 
-  const VTessarkDDV *key_data = nullptr;
+  const VTessarkDDV* key_data = nullptr;
   if (!key_name.empty()) {
     key_data = FindDiscreteDataForKey(key_name, section_data->GetStereotype());
     if (key_data == nullptr) key_data = FindDiscreteDataForKey(key_name, {});
@@ -213,7 +213,7 @@ int32_t VHierarchyDatabase::AccessDiscreteData(VDatalink *datalink, SItemInfo *n
   }
 
   if (datalink != nullptr) {
-    const std::string &field = key_data ? key_data->GetDbReference() : key_name;
+    const std::string& field = key_data ? key_data->GetDbReference() : key_name;
     if (set) {
       if (datalink->SetDataValue(section_data->GetDbReference(), node->reference, field, value)) {
         return 1;
@@ -254,7 +254,7 @@ int32_t VHierarchyDatabase::AccessDiscreteData(VDatalink *datalink, SItemInfo *n
   return 1;
 }
 
-VTessarkVariant VHierarchyDatabase::EnumerateNodeSections(SItemInfo *node, std::string_view section,
+VTessarkVariant VHierarchyDatabase::EnumerateNodeSections(SItemInfo* node, std::string_view section,
                                                           std::string_view prefix) {
   if (node == nullptr || !node->HasFile()) return VTessarkVariant::Error();
   const plat::store::IniFile file(node->FilePath());
@@ -266,7 +266,7 @@ VTessarkVariant VHierarchyDatabase::EnumerateNodeSections(SItemInfo *node, std::
     if (filter.empty()) filter = section;
   }
   std::string list;
-  for (const std::string &entry : names) {
+  for (const std::string& entry : names) {
     if (StartsWith(entry, filter)) list += entry + ';';
   }
   if (section.size() >= kInfoSuffix.size() &&
@@ -278,9 +278,9 @@ VTessarkVariant VHierarchyDatabase::EnumerateNodeSections(SItemInfo *node, std::
 
 void VHierarchyDatabase::GetDiscreteDataAttribute(std::string_view section, std::string_view name,
                                                   std::string_view attribute,
-                                                  VTessarkVariant &value) const {
+                                                  VTessarkVariant& value) const {
   value = VTessarkVariant::Error();
-  for (const auto &data : m_discreteData) {
+  for (const auto& data : m_discreteData) {
     const bool match = name.empty() ? data->GetStereotype() == section
                                     : data->GetParent() == section && data->GetStereotype() == name;
     if (!match) continue;
@@ -288,13 +288,13 @@ void VHierarchyDatabase::GetDiscreteDataAttribute(std::string_view section, std:
     return;
   }
   if (attribute != "TYPE") return;
-  for (const auto &type : m_nodeTypes) {
+  for (const auto& type : m_nodeTypes) {
     if (type->GetStereotype() == section && !type->GetType().empty()) {
       value = VTessarkVariant::Text(type->GetType());
       return;
     }
   }
-  for (const auto &type : m_fileTypes) {
+  for (const auto& type : m_fileTypes) {
     if (type->GetStereotype() == section && !type->GetType().empty()) {
       value = VTessarkVariant::Text(type->GetType());
       return;
@@ -303,9 +303,9 @@ void VHierarchyDatabase::GetDiscreteDataAttribute(std::string_view section, std:
 }
 
 bool VHierarchyDatabase::GetDatabaseData(std::string_view section, std::string_view key,
-                                         VTessarkVariant &value) const {
+                                         VTessarkVariant& value) const {
   if (!plat::ascii_equal_ignoring_case(section, kDatabaseSection)) return false;
-  const std::string *text = nullptr;
+  const std::string* text = nullptr;
   if (plat::ascii_equal_ignoring_case(key, kDescriptionKey)) text = &m_description;
   if (plat::ascii_equal_ignoring_case(key, kNameKey)) text = &m_databaseName;
   if (text == nullptr || text->empty()) return false;

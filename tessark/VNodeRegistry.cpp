@@ -7,20 +7,20 @@
 
 namespace {
 
-plat::HandleTable<SItemInfo *> &Table() {
-  static plat::HandleTable<SItemInfo *> table;
+plat::HandleTable<SItemInfo*>& Table() {
+  static plat::HandleTable<SItemInfo*> table;
   return table;
 }
 
 }  // namespace
 
-uint32_t VNodeRegistry::Add(SItemInfo *node) { return Table().insert(node); }
+uint32_t VNodeRegistry::Add(SItemInfo* node) { return Table().insert(node); }
 
 void VNodeRegistry::Remove(uint32_t id) { Table().remove(id); }
 
-SItemInfo *VNodeRegistry::IsLiveNode(uint32_t id) {
+SItemInfo* VNodeRegistry::IsLiveNode(uint32_t id) {
   if (id == plat::kNullHandle) return nullptr;
-  SItemInfo **found = Table().find(id);
+  SItemInfo** found = Table().find(id);
   return found ? *found : nullptr;
 }
 
@@ -32,9 +32,9 @@ SItemInfo::SItemInfo(bool new_node, size_t type_count) {
   id = VNodeRegistry::Add(this);
 }
 
-SItemInfo::SItemInfo(SItemInfo &&other) noexcept
+SItemInfo::SItemInfo(SItemInfo&& other) noexcept
     : SItemFields(std::move(other)), id(std::exchange(other.id, 0)) {
-  if (SItemInfo **entry = Table().find(id)) *entry = this;
+  if (SItemInfo** entry = Table().find(id)) *entry = this;
 }
 
 SItemInfo::~SItemInfo() { VNodeRegistry::Remove(id); }

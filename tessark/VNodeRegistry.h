@@ -13,10 +13,10 @@ struct SItemInfo;
 
 namespace VNodeRegistry {
 
-uint32_t Add(SItemInfo *node);
+uint32_t Add(SItemInfo* node);
 void Remove(uint32_t id);
 // The record of a live id; null for 0 or an id of no live record.
-SItemInfo *IsLiveNode(uint32_t id);
+SItemInfo* IsLiveNode(uint32_t id);
 size_t LiveCount();
 
 }  // namespace VNodeRegistry

@@ -17,18 +17,18 @@ std::string WithoutQuotes(std::string value) {
 
 }  // namespace
 
-VProfileSection::VProfileSection(const std::string &file, std::string_view section, size_t limit) {
+VProfileSection::VProfileSection(const std::string& file, std::string_view section, size_t limit) {
   if (file.empty()) return;
   plat::store::IniFile ini(file);
-  for (auto &[key, value] : ini.section_entries(section)) {
+  for (auto& [key, value] : ini.section_entries(section)) {
     std::string text = WithoutQuotes(std::move(value));
     if (limit != 0) text = FirstCharacters(text, limit);
     entries_.emplace_back(std::move(key), std::move(text));
   }
 }
 
-const std::pair<std::string, std::string> *VProfileSection::Find(std::string_view key) const {
-  for (const auto &entry : entries_) {
+const std::pair<std::string, std::string>* VProfileSection::Find(std::string_view key) const {
+  for (const auto& entry : entries_) {
     if (plat::ascii_equal_ignoring_case(entry.first, key)) return &entry;
   }
   return nullptr;
@@ -37,20 +37,20 @@ const std::pair<std::string, std::string> *VProfileSection::Find(std::string_vie
 bool VProfileSection::Has(std::string_view key) const { return Find(key) != nullptr; }
 
 std::string VProfileSection::Get(std::string_view key, std::string_view default_value) const {
-  const auto *entry = Find(key);
+  const auto* entry = Find(key);
   return entry ? entry->second : std::string(default_value);
 }
 
 int32_t VProfileSection::GetInt(std::string_view key, int32_t default_value) const {
-  const auto *entry = Find(key);
+  const auto* entry = Find(key);
   return entry ? ParseInt(entry->second) : default_value;
 }
 
 std::vector<std::string> VProfileSection::Keys() const {
   std::vector<std::string> keys;
-  for (const auto &entry : entries_) {
+  for (const auto& entry : entries_) {
     bool seen = false;
-    for (const auto &key : keys) seen = seen || plat::ascii_equal_ignoring_case(key, entry.first);
+    for (const auto& key : keys) seen = seen || plat::ascii_equal_ignoring_case(key, entry.first);
     if (!seen) keys.push_back(entry.first);
   }
   return keys;

@@ -16,7 +16,7 @@
 
 class VProfileSection {
  public:
-  VProfileSection(const std::string &file, std::string_view section, size_t limit = 0);
+  VProfileSection(const std::string& file, std::string_view section, size_t limit = 0);
 
   bool Has(std::string_view key) const;
   std::string Get(std::string_view key, std::string_view default_value = {}) const;
@@ -33,7 +33,7 @@ class VProfileSection {
   static int32_t ParseInt(std::string_view text);
 
  private:
-  const std::pair<std::string, std::string> *Find(std::string_view key) const;
+  const std::pair<std::string, std::string>* Find(std::string_view key) const;
 
   std::vector<std::pair<std::string, std::string>> entries_;
 };

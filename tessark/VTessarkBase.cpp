@@ -9,7 +9,7 @@ namespace ids = resources::control_ids;
 
 VTessarkBase::~VTessarkBase() = default;
 
-bool VTessarkBase::Read(std::string_view section, const std::string &file) {
+bool VTessarkBase::Read(std::string_view section, const std::string& file) {
   const VProfileSection keys(file, section, kValueLimit);
   return ReadFields(keys);
 }
@@ -21,7 +21,7 @@ void VTessarkBase::SetType(std::string_view type) {
                                                     : std::string(type.substr(semicolon + 1));
 }
 
-bool VTessarkBase::ReadFields(const VProfileSection &section) {
+bool VTessarkBase::ReadFields(const VProfileSection& section) {
   const std::string type_key = plat::res::load_string(ids::kKeyType);
   const std::string stereotype_key = plat::res::load_string(ids::kKeyStereotype);
   const std::string description_key = plat::res::load_string(ids::kKeyDescription);
@@ -34,8 +34,8 @@ bool VTessarkBase::ReadFields(const VProfileSection &section) {
          section.Has(image_key);
 }
 
-bool VTessarkBase::ReadFlag(const VProfileSection &section, uint32_t key_id, bool default_value,
-                            bool &present) {
+bool VTessarkBase::ReadFlag(const VProfileSection& section, uint32_t key_id, bool default_value,
+                            bool& present) {
   const std::string key = plat::res::load_string(key_id);
   if (!section.Has(key)) return default_value;
   present = true;
@@ -52,7 +52,7 @@ std::string TrimmedText(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-std::string TakeToken(std::string &text, std::string_view separators) {
+std::string TakeToken(std::string& text, std::string_view separators) {
   const size_t at = text.size() > 1 ? text.find_first_of(separators, 1) : std::string::npos;
   std::string token;
   if (at == std::string::npos) {

@@ -19,18 +19,18 @@ class VTessarkBase {
 
   VTessarkBase() = default;
   virtual ~VTessarkBase();
-  VTessarkBase(const VTessarkBase &) = delete;
-  VTessarkBase &operator=(const VTessarkBase &) = delete;
+  VTessarkBase(const VTessarkBase&) = delete;
+  VTessarkBase& operator=(const VTessarkBase&) = delete;
 
   // Reads the class's keys from the named section of the file; true when any of them was there.
-  virtual bool Read(std::string_view section, const std::string &file);
+  virtual bool Read(std::string_view section, const std::string& file);
 
   // The text of TYPE before its first ";": the node type's tag prefix or the file extension.
-  const std::string &GetType() const { return m_type; }
+  const std::string& GetType() const { return m_type; }
   // The text after the ";" of TYPE, else the whole TYPE.
-  const std::string &GetShortName() const { return m_shortName; }
-  const std::string &GetStereotype() const { return m_stereotype; }
-  const std::string &GetDescription() const { return m_description; }
+  const std::string& GetShortName() const { return m_shortName; }
+  const std::string& GetStereotype() const { return m_stereotype; }
+  const std::string& GetDescription() const { return m_description; }
   int32_t GetImageIndex() const { return m_imageIndex; }
 
   // TYPE as the file gives it: "Session;SES" or "Session".
@@ -40,10 +40,10 @@ class VTessarkBase {
 
  protected:
   // Reads this class's own keys (and its bases'); true when any was present.
-  virtual bool ReadFields(const VProfileSection &section);
+  virtual bool ReadFields(const VProfileSection& section);
   // "True"/"False" ignoring case; anything else gives the default.
-  static bool ReadFlag(const VProfileSection &section, uint32_t key_id, bool default_value,
-                       bool &present);
+  static bool ReadFlag(const VProfileSection& section, uint32_t key_id, bool default_value,
+                       bool& present);
 
  private:
   std::string m_type;
@@ -56,6 +56,6 @@ class VTessarkBase {
 // The text up to the first of the separators is taken off the front of `text` (the rest, trimmed
 // on the left, stays) and returned trimmed on the right; without a separator after the first
 // character the whole text is taken.
-std::string TakeToken(std::string &text, std::string_view separators);
+std::string TakeToken(std::string& text, std::string_view separators);
 // Blanks and tabs removed at both ends.
 std::string TrimmedText(std::string_view text);

@@ -22,7 +22,7 @@ namespace {
 namespace ctl = plat::ctl;
 using plat::com::Variant;
 
-VTessarkCtrl *g_current = nullptr;
+VTessarkCtrl* g_current = nullptr;
 
 using tessark::IntArg;
 using tessark::TextArg;
@@ -33,7 +33,7 @@ Variant Scode(plat::HResult hr) { return Variant::from_int(hr); }
 
 VTessarkCtrl::VTessarkCtrl() : VTessarkCtrl(CTessarkApp::Get().Database()) {}
 
-VTessarkCtrl::VTessarkCtrl(VHierarchyDatabase &database) : m_db(database) {
+VTessarkCtrl::VTessarkCtrl(VHierarchyDatabase& database) : m_db(database) {
   CTessarkApp::Get().Lock().add();
   BuildDispatchTable();
   g_current = this;
@@ -45,26 +45,26 @@ VTessarkCtrl::~VTessarkCtrl() {
   CTessarkApp::Get().Lock().remove();
 }
 
-VTessarkCtrl *VTessarkCtrl::Current() { return g_current; }
+VTessarkCtrl* VTessarkCtrl::Current() { return g_current; }
 
-plat::com::HResult VTessarkCtrl::query_interface(const plat::com::Guid &iid, void **out) {
+plat::com::HResult VTessarkCtrl::query_interface(const plat::com::Guid& iid, void** out) {
   if (out == nullptr) return plat::kBadPointer;
   if (iid == plat::com::kIidUnknown || iid == plat::com::kIidDispatch ||
       iid == tessark_ids::kDispatchInterface) {
     add_ref();
-    *out = static_cast<plat::com::Dispatch *>(this);
+    *out = static_cast<plat::com::Dispatch*>(this);
     return plat::kOk;
   }
   *out = nullptr;
   return plat::kNoInterface;
 }
 
-plat::com::HResult VTessarkCtrl::get_id_of_name(std::string_view name, int32_t &id) {
+plat::com::HResult VTessarkCtrl::get_id_of_name(std::string_view name, int32_t& id) {
   return m_dispatch.get_id_of_name(name, id);
 }
 
-plat::com::HResult VTessarkCtrl::invoke(int32_t id, uint16_t flags, std::vector<Variant> &args,
-                                        Variant *result) {
+plat::com::HResult VTessarkCtrl::invoke(int32_t id, uint16_t flags, std::vector<Variant>& args,
+                                        Variant* result) {
   plat::res::ScopedResourceModule resources(resources::control_module());
   // The host may drop its last reference from inside an event: the control outlives the call.
   plat::com::ComPtr<VTessarkCtrl> keep(this);
@@ -80,34 +80,34 @@ void VTessarkCtrl::FireEvent(int32_t id, std::vector<Variant> args) {
 void VTessarkCtrl::BuildDispatchTable() {
   using Args = std::vector<Variant>;
   using plat::HResult;
-  const auto add = [this](int32_t id, const char *name, size_t count,
+  const auto add = [this](int32_t id, const char* name, size_t count,
                           plat::com::DispatchTable::Handler handler) {
     m_dispatch.add({id, name, count, plat::com::dispatch_flags::kMethod, std::move(handler)});
   };
-  add(kDispCanCreateNode, "CanCreateNode", 1, [this](Args &a, HResult &s) {
+  add(kDispCanCreateNode, "CanCreateNode", 1, [this](Args& a, HResult& s) {
     std::string type;
     if (!TextArg(a[0], type, s)) return Variant{};
     return Scode(CanCreateNode(type));
   });
-  add(kDispSynchronise, "Synchronise", 0, [this](Args &, HResult &) {
+  add(kDispSynchronise, "Synchronise", 0, [this](Args&, HResult&) {
     RestoreActivePath();
     if (m_activeItem != 0 && Tree() != nullptr) Tree()->select(m_activeItem, ctl::tvc::kUnknown);
     return Variant{};
   });
-  const auto active_type = [this](Args &, HResult &) {
-    const SItemInfo *node = NodeOfItem(m_activeItem);
+  const auto active_type = [this](Args&, HResult&) {
+    const SItemInfo* node = NodeOfItem(m_activeItem);
     if (m_activeItem == 0 || node == nullptr || node->type == nullptr)
       return Variant::from_text({});
     return Variant::from_text(node->type->GetStereotype());
   };
   add(kDispGetActiveNodeType, "GetActiveNodeType", 0, active_type);
-  add(kDispGetNextName, "GetNextName", 1, [this](Args &a, HResult &s) {
+  add(kDispGetNextName, "GetNextName", 1, [this](Args& a, HResult& s) {
     std::string type;
     if (!TextArg(a[0], type, s)) return Variant{};
     if (m_activeItem == 0) return Variant::from_text({});
     return Variant::from_text(GetNextName(type, m_activeItem));
   });
-  add(kDispCreateNode, "CreateNode", 4, [this](Args &a, HResult &s) {
+  add(kDispCreateNode, "CreateNode", 4, [this](Args& a, HResult& s) {
     int32_t id = 0;
     int32_t make_active = 0;
     std::string stereotype;
@@ -119,36 +119,36 @@ void VTessarkCtrl::BuildDispatchTable() {
     return Variant::from_int(static_cast<int32_t>(
         CreateNode(static_cast<uint32_t>(id), stereotype, name, make_active != 0)));
   });
-  add(kDispGetActiveNode, "GetActiveNode", 0, [this](Args &, HResult &) {
+  add(kDispGetActiveNode, "GetActiveNode", 0, [this](Args&, HResult&) {
     return Variant::from_int(static_cast<int32_t>(NodeIdOfItem(m_activeItem)));
   });
-  add(kDispGetSelectedNode, "GetSelectedNode", 0, [this](Args &, HResult &) {
+  add(kDispGetSelectedNode, "GetSelectedNode", 0, [this](Args&, HResult&) {
     return Variant::from_int(static_cast<int32_t>(NodeIdOfItem(GetCaretItem())));
   });
-  add(kDispSetActiveNode, "SetActiveNode", 1, [this](Args &a, HResult &s) {
+  add(kDispSetActiveNode, "SetActiveNode", 1, [this](Args& a, HResult& s) {
     int32_t id = 0;
     if (IntArg(a[0], id, s)) SetActiveNode(static_cast<uint32_t>(id));
     return Variant{};
   });
-  add(kDispRefreshNode, "RefreshNode", 1, [this](Args &a, HResult &s) {
+  add(kDispRefreshNode, "RefreshNode", 1, [this](Args& a, HResult& s) {
     int32_t id = 0;
     if (IntArg(a[0], id, s)) RefreshAllItems(static_cast<uint32_t>(id));
     return Variant{};
   });
-  add(kDispGetBuildNumber, "GetBuildNumber", 0, [](Args &, HResult &) {
+  add(kDispGetBuildNumber, "GetBuildNumber", 0, [](Args&, HResult&) {
     return Variant{plat::com::VarType::I2, static_cast<int16_t>(kBuildNumber), 0, {}};
   });
-  add(kDispGetNodeType, "GetNodeType", 1, [this](Args &a, HResult &s) {
+  add(kDispGetNodeType, "GetNodeType", 1, [this](Args& a, HResult& s) {
     int32_t id = 0;
     if (!IntArg(a[0], id, s)) return Variant{};
-    const SItemInfo *node = ResolveNodeId(static_cast<uint32_t>(id));
+    const SItemInfo* node = ResolveNodeId(static_cast<uint32_t>(id));
     if (node == nullptr || node->type == nullptr) return Variant::from_text({});
     return Variant::from_text(node->type->GetStereotype());
   });
   AddDataMembers();
   AddPathMembers();
   AddMarkAndFindMembers();
-  add(kDispGetPotentialParent, "GetPotentialParent", 2, [this](Args &a, HResult &s) {
+  add(kDispGetPotentialParent, "GetPotentialParent", 2, [this](Args& a, HResult& s) {
     std::string type;
     int32_t id = 0;
     if (!TextArg(a[0], type, s) || !IntArg(a[1], id, s)) return Variant{};
@@ -160,7 +160,7 @@ void VTessarkCtrl::BuildDispatchTable() {
 // ---------------------------------------------------------------------------------------------
 // The window
 
-bool VTessarkCtrl::CreateControlWindow(plat::Handle parent, const plat::Rect &rect, uint32_t id) {
+bool VTessarkCtrl::CreateControlWindow(plat::Handle parent, const plat::Rect& rect, uint32_t id) {
   if (m_window != plat::kNullHandle) return true;
   plat::res::ScopedResourceModule resources(resources::control_module());
   ctl::register_controls();
@@ -205,7 +205,7 @@ void VTessarkCtrl::DestroyControlWindow() {
   ClearAllMarked();
   if (m_activeItem != 0) SetActiveItem(0, true);
   if (m_loaded) SaveFontSettings();
-  if (ctl::TreeView *tree = Tree()) {
+  if (ctl::TreeView* tree = Tree()) {
     const Item first = tree->next(ctl::tvi::kRoot, ctl::tvgn::kChild);
     if (first != 0) DeleteItemTree(first, false);
   }
@@ -215,7 +215,7 @@ void VTessarkCtrl::DestroyControlWindow() {
   m_multiSelection.clear();
   m_clipboardParents.clear();
   m_columnText.clear();
-  if (SItemInfo *root = m_db.GetRoot()) root->treeItem = 0;
+  if (SItemInfo* root = m_db.GetRoot()) root->treeItem = 0;
   UnhookTree();
   plat::ui::set_window_proc(m_window, reinterpret_cast<plat::ui::WindowProc>(m_treeProc));
   plat::ui::destroy_window(m_frame != plat::kNullHandle ? m_frame : m_window);
@@ -226,22 +226,22 @@ void VTessarkCtrl::DestroyControlWindow() {
   m_records.clear();
 }
 
-ctl::TreeView *VTessarkCtrl::Tree() const {
+ctl::TreeView* VTessarkCtrl::Tree() const {
   if (m_window == plat::kNullHandle) return nullptr;
-  return static_cast<ctl::TreeView *>(ctl::Control::from_handle(m_window));
+  return static_cast<ctl::TreeView*>(ctl::Control::from_handle(m_window));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Records
 
-SItemInfo *VTessarkCtrl::NewRecord(bool new_node) {
+SItemInfo* VTessarkCtrl::NewRecord(bool new_node) {
   std::unique_ptr<SItemInfo> node = m_db.MakeNode(new_node);
-  SItemInfo *raw = node.get();
+  SItemInfo* raw = node.get();
   m_records.emplace(raw->id, std::move(node));
   return raw;
 }
 
-void VTessarkCtrl::DeleteRecord(SItemInfo *node) {
+void VTessarkCtrl::DeleteRecord(SItemInfo* node) {
   if (node == nullptr || node == m_db.GetRoot()) return;
   auto found = m_records.find(node->id);
   if (found == m_records.end()) return;
@@ -253,8 +253,8 @@ void VTessarkCtrl::DeleteRecord(SItemInfo *node) {
   m_db.DestroyNode(std::move(owned));
 }
 
-SItemInfo *VTessarkCtrl::ResolveNodeId(uint32_t id) const {
-  SItemInfo *node = VNodeRegistry::IsLiveNode(id);
+SItemInfo* VTessarkCtrl::ResolveNodeId(uint32_t id) const {
+  SItemInfo* node = VNodeRegistry::IsLiveNode(id);
   if (node == nullptr || node->treeItem == 0) return nullptr;
   if (m_records.find(id) == m_records.end()) return nullptr;
   return node;

@@ -120,31 +120,31 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
 
   // A control on the module's database.
   VTessarkCtrl();
-  explicit VTessarkCtrl(VHierarchyDatabase &database);
+  explicit VTessarkCtrl(VHierarchyDatabase& database);
   ~VTessarkCtrl() override;
 
   // The control made last that still lives; null when none.
-  static VTessarkCtrl *Current();
+  static VTessarkCtrl* Current();
 
   // --- The COM faces -----------------------------------------------------------------------------
-  plat::com::HResult query_interface(const plat::com::Guid &iid, void **out) override;
-  plat::com::HResult get_id_of_name(std::string_view name, int32_t &id) override;
+  plat::com::HResult query_interface(const plat::com::Guid& iid, void** out) override;
+  plat::com::HResult get_id_of_name(std::string_view name, int32_t& id) override;
   // Runs with the control's resource module current.
-  plat::com::HResult invoke(int32_t id, uint16_t flags, std::vector<plat::com::Variant> &args,
-                            plat::com::Variant *result) override;
+  plat::com::HResult invoke(int32_t id, uint16_t flags, std::vector<plat::com::Variant>& args,
+                            plat::com::Variant* result) override;
   // The host's event sink: events are invoked on it by their dispatch id.
-  void Advise(plat::com::Dispatch *sink) { m_sink = plat::com::ComPtr<plat::com::Dispatch>(sink); }
+  void Advise(plat::com::Dispatch* sink) { m_sink = plat::com::ComPtr<plat::com::Dispatch>(sink); }
   void Unadvise() { m_sink.reset(); }
 
   // --- The window --------------------------------------------------------------------------------
   // Makes the control's tree window as a child of the parent and loads the database into it
   // (InitialiseControl). False when the window cannot be made.
-  bool CreateControlWindow(plat::Handle parent, const plat::Rect &rect, uint32_t id);
+  bool CreateControlWindow(plat::Handle parent, const plat::Rect& rect, uint32_t id);
   // Destroys the window with every item and record.
   void DestroyControlWindow();
   plat::Handle GetWindow() const { return m_window; }
-  plat::ctl::TreeView *Tree() const;
-  VHierarchyDatabase &Database() const { return m_db; }
+  plat::ctl::TreeView* Tree() const;
+  VHierarchyDatabase& Database() const { return m_db; }
 
   // --- Loading and building the tree ------------------------------------------------------------
   // Loads the database and prepares the tree. 0.
@@ -152,35 +152,35 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   bool IsLoadCancelled() const { return m_loadCancelled; }
   // The node symbols (the tree's images, with the mark and archive overlays) and the file
   // symbols (with the file status overlays), from the definition's bitmap files.
-  const plat::gfx::ImageList *GetNodeSymbols() const { return m_nodeSymbols.get(); }
-  const plat::gfx::ImageList *GetFileSymbols() const { return m_fileSymbols.get(); }
+  const plat::gfx::ImageList* GetNodeSymbols() const { return m_nodeSymbols.get(); }
+  const plat::gfx::ImageList* GetFileSymbols() const { return m_fileSymbols.get(); }
   // The tree's font and text colour, kept in the control's profile (section "Font"): loaded
   // when the database loads, saved when the hierarchy is closed.
   void LoadFontSettings();
   void SaveFontSettings();
-  const plat::gfx::Font *GetFont() const { return m_font.get(); }
+  const plat::gfx::Font* GetFont() const { return m_font.get(); }
   uint32_t GetTextColour() const { return m_textColour; }
   // Builds the level under an item; with probe only answers whether it has a child node.
   int32_t BuildTree(Item item, bool probe);
   // Builds the level under an item that has one to read (the root, a node with its own folder).
   void BuildChildren(Item item);
-  Item InsertNodeItem(Item parent, const std::string &text, SItemInfo *node);
+  Item InsertNodeItem(Item parent, const std::string& text, SItemInfo* node);
   // The item after which the record goes, or the tree's first or last position.
-  Item FindInsertPosition(Item parent, const std::string &text, SItemInfo *node);
-  bool ReadAndInsertNode(SItemInfo *node, const std::string &path, SItemInfo *parent,
+  Item FindInsertPosition(Item parent, const std::string& text, SItemInfo* node);
+  bool ReadAndInsertNode(SItemInfo* node, const std::string& path, SItemInfo* parent,
                          bool is_folder, bool is_pending);
-  bool AddNodeFromPath(Item parent, const std::string &name, bool is_folder);
+  bool AddNodeFromPath(Item parent, const std::string& name, bool is_folder);
   // Deletes the item, its children and its later siblings, with their records.
   void DeleteItemTree(Item item, bool mark_deleting);
 
-  SItemInfo *NodeOfItem(Item item) const;
+  SItemInfo* NodeOfItem(Item item) const;
   uint32_t NodeIdOfItem(Item item) const;
-  Item ItemOfNode(const SItemInfo *node) const;
+  Item ItemOfNode(const SItemInfo* node) const;
   // The record of a host's id: null for 0, a stale id, or a record without its item.
-  SItemInfo *ResolveNodeId(uint32_t id) const;
+  SItemInfo* ResolveNodeId(uint32_t id) const;
   int32_t CountChildrenOfType(Item item, std::string_view stereotype) const;
-  int32_t GetChildCount(SItemInfo *node, const VTessarkNode *type);
-  void RecountChildren(SItemInfo *node, Item item);
+  int32_t GetChildCount(SItemInfo* node, const VTessarkNode* type);
+  void RecountChildren(SItemInfo* node, Item item);
   void InvalidateNode(Item item);
   void RefreshAllItems(uint32_t node_id);
 
@@ -198,7 +198,7 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
                               plat::Handle owner);
 
   // --- Creating nodes, activation and locks --------------------------------------------------
-  SItemInfo *FindPotentialParent(std::string_view type_text, Item start) const;
+  SItemInfo* FindPotentialParent(std::string_view type_text, Item start) const;
   std::string GetNextName(std::string_view type_text, Item start);
   // Creates and inserts a node of the type at the 1-based index; its item or 0.
   Item CreateNodeCore(int32_t type_index, Item start, std::string name, bool make_active,
@@ -207,17 +207,17 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
                       bool make_active);
   plat::HResult CanCreateNode(std::string_view type_text) const;
   uint32_t GetPotentialParent(std::string_view type_text, uint32_t node_id) const;
-  std::string GetLockUser(SItemInfo *node);
-  bool LockNode(SItemInfo *node, bool lock, bool remember);
+  std::string GetLockUser(SItemInfo* node);
+  bool LockNode(SItemInfo* node, bool lock, bool remember);
   bool SetActiveItem(Item item, bool force);
   void SetActiveNode(uint32_t node_id);
 
   Item GetActiveItem() const { return m_activeItem; }
   Item GetCaretItem() const;
   Item GetLastCreatedItem() const { return m_lastCreatedItem; }
-  SItemInfo *GetTopNode() const { return m_topNode; }
-  const std::string &GetLockOwner() const { return m_lockOwner; }
-  const std::string &GetLockedNodeFile() const { return m_lockedNodeFile; }
+  SItemInfo* GetTopNode() const { return m_topNode; }
+  const std::string& GetLockOwner() const { return m_lockOwner; }
+  const std::string& GetLockedNodeFile() const { return m_lockedNodeFile; }
   bool IsBackgroundAutoImport() const { return m_backgroundAutoImport; }
   bool IsAutoUpdateDisabled() const { return m_disableAutoUpdate; }
 
@@ -228,7 +228,7 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   VTessarkVariant EnumerateDiscreteData(uint32_t node_id, std::string data_type,
                                         std::string_view variable);
   plat::HResult SetDiscreteData(uint32_t node_id, std::string_view data_type, std::string set,
-                                std::string_view variable, const VTessarkVariant &value);
+                                std::string_view variable, const VTessarkVariant& value);
   VTessarkVariant GetDiscreteDataAttribute(std::string_view data_type, std::string_view variable,
                                            std::string_view attribute) const;
   std::string GetDiscreteDataValues(std::string_view stereotype) const;
@@ -243,9 +243,9 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   static constexpr uint32_t kValueEditorId = 316;
 
   // A new node's creation time from the datalink's DATE value; nothing without a datalink.
-  void ReadNodeTimeFromDatalink(SItemInfo *node);
+  void ReadNodeTimeFromDatalink(SItemInfo* node);
   // A value "old.rest" of the data type becomes "new.rest" (renaming a trial).
-  void RewriteValuePrefix(SItemInfo *node, std::string_view data_type, std::string_view old_name,
+  void RewriteValuePrefix(SItemInfo* node, std::string_view data_type, std::string_view old_name,
                           std::string_view new_name);
   // --- Nodes by node-file path --------------------------------------------------------------
   // The id of the node at a path ("$" standing for the database folder), the tree expanded down
@@ -255,16 +255,16 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   // root file); GetNodePath cuts it at the name part.
   std::string GetTNFNodePath(int32_t node_id) const;
   std::string GetNodePath(int32_t node_id) const;
-  std::string GetTypeFromPath(const std::string &path, bool stereotype);
-  std::string GetParentNode(const std::string &path);
-  VTessarkVariant GetDiscreteDataFromPath(const std::string &path, std::string_view node_type,
-                                          const std::string &data_type, const std::string &set,
+  std::string GetTypeFromPath(const std::string& path, bool stereotype);
+  std::string GetParentNode(const std::string& path);
+  VTessarkVariant GetDiscreteDataFromPath(const std::string& path, std::string_view node_type,
+                                          const std::string& data_type, const std::string& set,
                                           std::string_view variable);
-  VTessarkVariant EnumDiscreteDataFromPath(const std::string &path, std::string_view node_type,
-                                           const std::string &data_type, std::string_view variable);
+  VTessarkVariant EnumDiscreteDataFromPath(const std::string& path, std::string_view node_type,
+                                           const std::string& data_type, std::string_view variable);
 
   // Asks the node type's host application to open a node; set by the code that starts hosts.
-  void SetOpenNodeHandler(std::function<void(SItemInfo *)> handler) {
+  void SetOpenNodeHandler(std::function<void(SItemInfo*)> handler) {
     m_openNode = std::move(handler);
   }
 
@@ -275,16 +275,16 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   // The tree sits in a frame window of the control's own, which hands the tree's notifications
   // back to the control; the tree's own messages pass through the control first.
   plat::Handle GetFrameWindow() const { return m_frame; }
-  intptr_t OnNotify(plat::ctl::NotifyHeader &header);
+  intptr_t OnNotify(plat::ctl::NotifyHeader& header);
   // A message of the tree window before the tree's handling; true when it was handled here.
-  bool OnTreeMessage(uint32_t message, uintptr_t wparam, intptr_t lparam, intptr_t &result);
+  bool OnTreeMessage(uint32_t message, uintptr_t wparam, intptr_t lparam, intptr_t& result);
   // The row of one item (custom draw, item pre-paint): header, name and data columns.
-  void DrawTreeRow(plat::ctl::CustomDrawRequest &request);
+  void DrawTreeRow(plat::ctl::CustomDrawRequest& request);
   // The grid over the painted rows, or silver while no row was drawn.
-  void DrawGrid(plat::gfx::DeviceContext &dc, const plat::Rect &bounds);
+  void DrawGrid(plat::gfx::DeviceContext& dc, const plat::Rect& bounds);
   // The data columns of a node, separated by NUL characters (from its type's INFORMATION).
-  std::string BuildColumnText(SItemInfo *node);
-  const std::string &ColumnTextOf(SItemInfo *node);
+  std::string BuildColumnText(SItemInfo* node);
+  const std::string& ColumnTextOf(SItemInfo* node);
   bool CanDropOn(plat::Point point);
   std::unique_ptr<plat::menu::Menu> BuildShortcutMenu();
   void ShowShortcutMenu(plat::Point screen);
@@ -296,34 +296,34 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   bool IsDragging() const { return m_dragSource != 0; }
 
   // --- Selection, renaming, moves and marks (VTessarkCtrlMoves.cpp) ----------------------------
-  bool RenameNodeItem(SItemInfo *node, const std::string &name, Item item);
+  bool RenameNodeItem(SItemInfo* node, const std::string& name, Item item);
   // Moves the source node under the target after asking; false only when the move failed.
   bool MoveNode(Item source, Item target);
   // Deletes a node's items and records, its files first going to the trash. False (records and
   // files kept, the user told) when the files cannot go to the trash.
-  bool DeleteNodeItem(SItemInfo *node, bool with_files);
-  void SetMark(SItemInfo *node, bool mark, bool recurse);
+  bool DeleteNodeItem(SItemInfo* node, bool with_files);
+  void SetMark(SItemInfo* node, bool mark, bool recurse);
   void ClearMarksFrom(Item item);
   uint32_t FindNextMarked(uint32_t node_id) const;
   uint32_t FindPrevMarked(uint32_t node_id) const;
   void ClearAllMarked();
   bool IsMarked(uint32_t node_id) const;
-  const std::vector<Item> &GetMultiSelection() const { return m_multiSelection; }
+  const std::vector<Item>& GetMultiSelection() const { return m_multiSelection; }
 
   // --- Loading, refresh and change handling (VTessarkCtrlChanges.cpp) -------------------------
   void CloseHierarchy();
   void ReloadHierarchy();
   bool ReopenHierarchy();
-  void RefreshSubtree(SItemInfo *node);
+  void RefreshSubtree(SItemInfo* node);
   // Handles one queued change of the directory watcher.
   void OnChange();
-  void ApplyChange(Item item, const std::string &old_path, const std::string &new_path);
-  Item FindItemByPath(const std::string &path, Item start);
+  void ApplyChange(Item item, const std::string& old_path, const std::string& new_path);
+  Item FindItemByPath(const std::string& path, Item start);
   Item FindItemByRelativePath(Item item, std::string_view path);
-  bool OpenDatabaseFile(const std::string &path);
+  bool OpenDatabaseFile(const std::string& path);
   bool OpenDatabase();
   bool CreateDatabase();
-  void SetHostApp(const std::string &name, const std::string &path);
+  void SetHostApp(const std::string& name, const std::string& path);
   bool IsCaptureHost() const { return m_captureHost; }
   void SetClientEdge(bool edge);
   bool GetClientEdge() const { return m_clientEdge; }
@@ -345,11 +345,11 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
     bool checked = false;
     bool changed = false;  // the command set a state
   };
-  bool OnCmdMsg(uint32_t id, int32_t code, CommandState *state = nullptr);
-  void Paste(SItemInfo *target);
-  const std::vector<std::string> &GetClipboardPaths() const { return m_clipboardPaths; }
+  bool OnCmdMsg(uint32_t id, int32_t code, CommandState* state = nullptr);
+  void Paste(SItemInfo* target);
+  const std::vector<std::string>& GetClipboardPaths() const { return m_clipboardPaths; }
   bool IsCut() const { return m_cut; }
-  VTessarkSearch &Search();
+  VTessarkSearch& Search();
 
  public:
   // Shortcut menu commands.
@@ -387,10 +387,10 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   };
   static constexpr uint32_t kDialogAbout = 1;
   // The tree's own window procedure, under the control's.
-  void *BaseTreeProc() const { return m_treeProc; }
+  void* BaseTreeProc() const { return m_treeProc; }
 
  private:
-  plat::Handle MakeFrame(plat::Handle parent, const plat::Rect &rect, uint32_t id);
+  plat::Handle MakeFrame(plat::Handle parent, const plat::Rect& rect, uint32_t id);
   void HookTree();
   void UnhookTree();
   void EndDrag();
@@ -398,13 +398,13 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   void ArmColumnResize(plat::Point point);
   void ResizeColumn(int32_t x);
   void SelectionChanged(Item previous, Item item);
-  bool EndLabelEdit(Item item, const char *text);
+  bool EndLabelEdit(Item item, const char* text);
   void DefaultCommand(plat::Point point);
   void ResetInteraction();
   void DeleteSelected();
-  void Sort(SItemInfo *selected, int32_t wanted);
+  void Sort(SItemInfo* selected, int32_t wanted);
   void CopySelected(bool cut);
-  void ImportNode(SItemInfo *selected);
+  void ImportNode(SItemInfo* selected);
   void SelectFont();
   // The key of this session's open-node requests, kept in the user's own settings for the
   // programs that send them.
@@ -414,45 +414,45 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   void AddMarkAndFindMembers();
   void AddDataMembers();
   void AddPathMembers();
-  VTessarkVariant DiscreteDataOf(SItemInfo *node, bool database_fallback, std::string data_type,
+  VTessarkVariant DiscreteDataOf(SItemInfo* node, bool database_fallback, std::string data_type,
                                  std::string set, std::string_view variable);
-  VTessarkVariant EnumerateOf(SItemInfo *node, std::string data_type, std::string_view variable);
+  VTessarkVariant EnumerateOf(SItemInfo* node, std::string data_type, std::string_view variable);
   // The node at a node-file path: a tree record, else `temporary` filled from the node file.
-  SItemInfo *NodeAtPath(const std::string &path, std::unique_ptr<SItemInfo> &temporary);
+  SItemInfo* NodeAtPath(const std::string& path, std::unique_ptr<SItemInfo>& temporary);
   // The node a path-based call works on (`depth` bounds parent chains that loop).
-  SItemInfo *PathCallNode(const std::string &path, std::string_view node_type,
-                          std::unique_ptr<SItemInfo> &temporary, std::string &parent_path);
+  SItemInfo* PathCallNode(const std::string& path, std::string_view node_type,
+                          std::unique_ptr<SItemInfo>& temporary, std::string& parent_path);
   Item ExpandToPath(std::string path, Item start);
   // The record of a host's id for the data methods: 0 is the active node.
-  SItemInfo *DataNode(uint32_t node_id) const;
-  void CreateAutoReport(SItemInfo *node, std::string_view set, std::string_view variable,
-                        const VTessarkVariant &value);
+  SItemInfo* DataNode(uint32_t node_id) const;
+  void CreateAutoReport(SItemInfo* node, std::string_view set, std::string_view variable,
+                        const VTessarkVariant& value);
   void FireEvent(int32_t id, std::vector<plat::com::Variant> args);
   // Makes a record of the database owned by the control.
-  SItemInfo *NewRecord(bool new_node);
-  void DeleteRecord(SItemInfo *node);
+  SItemInfo* NewRecord(bool new_node);
+  void DeleteRecord(SItemInfo* node);
   std::vector<Item> ChildrenOf(Item item) const;
   std::string ItemText(Item item) const;
-  void SetChildState(SItemInfo *node, int32_t state);
+  void SetChildState(SItemInfo* node, int32_t state);
   // Finds the node file of a record (Algorithms of ReadAndInsertNode); its PARENT tag.
-  bool FindNodeFile(SItemInfo *node, SItemInfo *parent, const std::string &folder,
-                    const std::string &stem);
-  void DetermineType(SItemInfo *node, SItemInfo *parent, bool is_folder, const std::string &folder,
-                     const std::string &stem);
+  bool FindNodeFile(SItemInfo* node, SItemInfo* parent, const std::string& folder,
+                    const std::string& stem);
+  void DetermineType(SItemInfo* node, SItemInfo* parent, bool is_folder, const std::string& folder,
+                     const std::string& stem);
   void InsertPendingNodes(Item item);
   void LoadSymbols();
-  SItemInfo *NearestLockable(SItemInfo *node) const;
-  SItemInfo *FindPotentialParentOfType(const VTessarkNode *type, Item start) const;
-  bool NameFileExists(const std::string &folder, const std::string &name) const;
-  int64_t CreationTimeOf(SItemInfo *node);
+  SItemInfo* NearestLockable(SItemInfo* node) const;
+  SItemInfo* FindPotentialParentOfType(const VTessarkNode* type, Item start) const;
+  bool NameFileExists(const std::string& folder, const std::string& name) const;
+  int64_t CreationTimeOf(SItemInfo* node);
 
-  VHierarchyDatabase &m_db;
+  VHierarchyDatabase& m_db;
   plat::com::DispatchTable m_dispatch;
   plat::com::ComPtr<plat::com::Dispatch> m_sink;
   plat::Handle m_window = plat::kNullHandle;
   std::unordered_map<uint32_t, std::unique_ptr<SItemInfo>> m_records;
-  std::vector<SItemInfo *> m_pending;
-  SItemInfo *m_topNode = nullptr;
+  std::vector<SItemInfo*> m_pending;
+  SItemInfo* m_topNode = nullptr;
   Item m_activeItem = 0;
   Item m_lastCreatedItem = 0;
   bool m_deleting = false;
@@ -461,7 +461,7 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   bool m_backgroundAutoImport = true;
   bool m_loadCancelled = false;
   bool m_loaded = false;
-  std::function<void(SItemInfo *)> m_openNode;
+  std::function<void(SItemInfo*)> m_openNode;
   std::unique_ptr<plat::gfx::ImageList> m_nodeSymbols;
   std::unique_ptr<plat::gfx::ImageList> m_fileSymbols;
   std::unique_ptr<plat::gfx::Font> m_font;
@@ -469,14 +469,14 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   int32_t m_outPrecision = 0;
   int32_t m_clipPrecision = 0;
   plat::Handle m_valueEditor = plat::kNullHandle;
-  const VTessarkDDV *m_valueEditorData = nullptr;
+  const VTessarkDDV* m_valueEditorData = nullptr;
   std::string m_lockOwner;
   std::string m_lockedNodeFile;
 
   // The window.
   plat::Handle m_frame = plat::kNullHandle;
   plat::Handle m_scrollBar = plat::kNullHandle;
-  void *m_treeProc = nullptr;
+  void* m_treeProc = nullptr;
   uint32_t m_arrowCursor = 0;
   uint32_t m_sizeCursor = 0;
   uint32_t m_noCursor = 0;
@@ -507,7 +507,7 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   // The clipboard.
   std::vector<std::string> m_clipboardPaths;
   std::vector<Item> m_clipboardParents;
-  const VTessarkNode *m_clipboardType = nullptr;
+  const VTessarkNode* m_clipboardType = nullptr;
   bool m_cut = false;
   std::unique_ptr<VTessarkSearch> m_search;
 };

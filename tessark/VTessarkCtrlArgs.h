@@ -10,7 +10,7 @@
 
 namespace tessark {
 
-inline bool TextArg(const plat::com::Variant &arg, std::string &out, plat::HResult &status) {
+inline bool TextArg(const plat::com::Variant& arg, std::string& out, plat::HResult& status) {
   if (arg.is_empty()) {
     out.clear();
     return true;
@@ -24,7 +24,7 @@ inline bool TextArg(const plat::com::Variant &arg, std::string &out, plat::HResu
   return true;
 }
 
-inline bool IntArg(const plat::com::Variant &arg, int32_t &out, plat::HResult &status) {
+inline bool IntArg(const plat::com::Variant& arg, int32_t& out, plat::HResult& status) {
   const auto number = arg.is_empty() ? std::optional<int32_t>(0) : arg.to_int();
   if (!number) {
     status = plat::kTypeMismatch;

@@ -38,9 +38,9 @@ namespace paths = tessark::paths;
 using Item = VTessarkCtrl::Item;
 using plat::com::Variant;
 
-constexpr const char *kOpenNodeKeys = "Open Node Keys";
-constexpr const char *kHostApplications = "Host Applications";
-constexpr const char *kCaptureHost = "VORNA";
+constexpr const char* kOpenNodeKeys = "Open Node Keys";
+constexpr const char* kHostApplications = "Host Applications";
+constexpr const char* kCaptureHost = "VORNA";
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() &&
@@ -52,7 +52,7 @@ std::string LowerExtension(std::string_view path) {
   const size_t dot = path.find_last_of('.');
   if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
   std::string out(path.substr(dot + 1));
-  for (char &c : out) c = plat::ascii_lower(c);
+  for (char& c : out) c = plat::ascii_lower(c);
   return out;
 }
 
@@ -67,7 +67,7 @@ Variant Bool(bool value) { return Variant::from_bool(value); }
 // Closing, reloading and reopening
 
 void VTessarkCtrl::ResetInteraction() {
-  if (ctl::TreeView *tree = Tree()) tree->select(0, ctl::tvc::kUnknown);
+  if (ctl::TreeView* tree = Tree()) tree->select(0, ctl::tvc::kUnknown);
   m_activeItem = 0;
   m_editedItem = 0;
   m_lastCreatedItem = 0;
@@ -81,7 +81,7 @@ void VTessarkCtrl::ResetInteraction() {
 }
 
 void VTessarkCtrl::CloseHierarchy() {
-  ctl::TreeView *tree = Tree();
+  ctl::TreeView* tree = Tree();
   if (tree == nullptr) return;
   ClearMarksFrom(tree->next(ctl::tvi::kRoot, ctl::tvgn::kChild));
   if (m_activeItem != 0) SetActiveItem(0, true);
@@ -128,7 +128,7 @@ bool VTessarkCtrl::ReopenHierarchy() {
   return true;
 }
 
-void VTessarkCtrl::RefreshSubtree(SItemInfo *node) {
+void VTessarkCtrl::RefreshSubtree(SItemInfo* node) {
   if (node == nullptr) return;
   if (node == m_db.GetRoot()) {
     ReloadHierarchy();
@@ -139,7 +139,7 @@ void VTessarkCtrl::RefreshSubtree(SItemInfo *node) {
     node = node->parent;
   }
   if (node == nullptr) return;
-  ctl::TreeView *tree = Tree();
+  ctl::TreeView* tree = Tree();
   const Item item = ItemOfNode(node);
   if (tree == nullptr || item == 0) return;
   StoreActivePath();
@@ -160,7 +160,7 @@ void VTessarkCtrl::RefreshSubtree(SItemInfo *node) {
 
 void VTessarkCtrl::OnChange() {
   if (m_disableAutoUpdate) return;
-  VDirectoryTreeWatcher *watcher = m_db.GetWatcher();
+  VDirectoryTreeWatcher* watcher = m_db.GetWatcher();
   if (watcher == nullptr) return;
   SDirectoryChange change;
   if (!watcher->GetChange(change)) return;
@@ -174,7 +174,7 @@ void VTessarkCtrl::OnChange() {
     const std::string path = m_db.ResolveRequestedNode(*request);
     if (path.empty()) return;
     const Item item = FindItemByPath(path, ctl::tvi::kRoot);
-    SItemInfo *node = NodeOfItem(item);
+    SItemInfo* node = NodeOfItem(item);
     if (node == nullptr) return;
     plat::ui::set_active_window(plat::ui::top_level_of(m_window));
     FireEvent(kEventEditNode,
@@ -183,14 +183,14 @@ void VTessarkCtrl::OnChange() {
     return;
   }
 
-  const std::string &root = m_db.GetRootFolder();
+  const std::string& root = m_db.GetRootFolder();
   const std::string full = root + name;
   const std::string extension = LowerExtension(name);
   const bool movie = extension == "avi";
   std::error_code error;
   const bool folder = std::filesystem::is_directory(full, error);
   const bool node_file = change.action != SDirectoryChange::kRemoved && extension == "tnf";
-  const VTessarkFile *file_type = m_db.FindFileTypeByExtension(name);
+  const VTessarkFile* file_type = m_db.FindFileTypeByExtension(name);
   const bool data_file = !movie && file_type != nullptr && file_type->GetImageIndex() > 0;
 
   const Item item = LookUpItemByPath(full, ctl::tvi::kRoot);
@@ -214,7 +214,7 @@ void VTessarkCtrl::OnChange() {
     case SDirectoryChange::kRemoved:
       if (item == 0) break;
       if (data_file || extension == "tnf") {
-        if (SItemInfo *node = NodeOfItem(item)) node->goingAway = true;
+        if (SItemInfo* node = NodeOfItem(item)) node->goingAway = true;
         if (folder_item != 0) ApplyChange(folder_item, {}, {});
       } else if (folder || extension.empty()) {
         if (folder_item != 0) ApplyChange(folder_item, {}, {});
@@ -245,12 +245,12 @@ void VTessarkCtrl::OnChange() {
   }
 }
 
-void VTessarkCtrl::ApplyChange(Item item, const std::string &old_path,
-                               const std::string &new_path) {
-  ctl::TreeView *tree = Tree();
+void VTessarkCtrl::ApplyChange(Item item, const std::string& old_path,
+                               const std::string& new_path) {
+  ctl::TreeView* tree = Tree();
   if (tree == nullptr || item == 0) return;
   if (!old_path.empty() && !new_path.empty()) {
-    SItemInfo *node = NodeOfItem(item);
+    SItemInfo* node = NodeOfItem(item);
     if (node == nullptr) return;
     std::error_code error;
     const bool folder_rename = std::filesystem::is_directory(new_path, error);
@@ -304,13 +304,13 @@ void VTessarkCtrl::ApplyChange(Item item, const std::string &old_path,
   RefreshAllItems(0);
 }
 
-Item VTessarkCtrl::FindItemByPath(const std::string &path, Item start) {
-  ctl::TreeView *tree = Tree();
+Item VTessarkCtrl::FindItemByPath(const std::string& path, Item start) {
+  ctl::TreeView* tree = Tree();
   if (tree == nullptr) return 0;
   const std::string native = paths::Native(path);
   Item first = start == ctl::tvi::kRoot ? tree->next(ctl::tvi::kRoot, ctl::tvgn::kChild) : start;
   for (Item s = first; s != 0; s = tree->next(s, ctl::tvgn::kNext)) {
-    SItemInfo *node = NodeOfItem(s);
+    SItemInfo* node = NodeOfItem(s);
     if (node == nullptr || node == m_topNode) continue;
     if (node->HasFile() && plat::ascii_equal_ignoring_case(node->FilePath(), native)) return s;
     const std::string folder = m_db.GetNodeFolder(node);
@@ -325,7 +325,7 @@ Item VTessarkCtrl::FindItemByPath(const std::string &path, Item start) {
 }
 
 Item VTessarkCtrl::FindItemByRelativePath(Item item, std::string_view path) {
-  ctl::TreeView *tree = Tree();
+  ctl::TreeView* tree = Tree();
   if (tree == nullptr || item == 0 || path.empty()) return 0;
   const size_t separator = path.find('\\');
   const std::string_view part = path.substr(0, separator);
@@ -341,7 +341,7 @@ Item VTessarkCtrl::FindItemByRelativePath(Item item, std::string_view path) {
 // ---------------------------------------------------------------------------------------------
 // Databases
 
-bool VTessarkCtrl::OpenDatabaseFile(const std::string &path) {
+bool VTessarkCtrl::OpenDatabaseFile(const std::string& path) {
   VTessarkPreferences::Get().SetCurrentPath(path);
   return ReopenHierarchy();
 }
@@ -378,7 +378,7 @@ void VTessarkCtrl::UpdateParentTitle() {
   plat::ui::set_window_text(parent, title);
 }
 
-void VTessarkCtrl::SetHostApp(const std::string &name, const std::string &path) {
+void VTessarkCtrl::SetHostApp(const std::string& name, const std::string& path) {
   if (name == kCaptureHost) m_captureHost = true;
   VTessarkPreferences::Profile().write_string(kHostApplications, name, path);
   m_db.SetHostName(name);
@@ -399,7 +399,7 @@ void VTessarkCtrl::AboutBox() {
 }
 
 void VTessarkCtrl::OpenNode(uint32_t node_id) {
-  SItemInfo *node = node_id == 0 ? NodeOfItem(m_activeItem) : ResolveNodeId(node_id);
+  SItemInfo* node = node_id == 0 ? NodeOfItem(m_activeItem) : ResolveNodeId(node_id);
   if (node == nullptr) return;
   if (m_openNode) m_openNode(node);
 }
@@ -415,12 +415,12 @@ std::string VTessarkCtrl::GetNodeTypes() const {
 
 uint32_t VTessarkCtrl::FindNodeByName(uint32_t parent_id, std::string_view stereotype,
                                       std::string_view name, bool recursive) {
-  SItemInfo *parent = ResolveNodeId(parent_id);
+  SItemInfo* parent = ResolveNodeId(parent_id);
   if (parent == nullptr) return 0;
-  const auto search = [&](auto &self, Item item) -> uint32_t {
+  const auto search = [&](auto& self, Item item) -> uint32_t {
     BuildChildren(item);
     for (Item child : ChildrenOf(item)) {
-      SItemInfo *node = NodeOfItem(child);
+      SItemInfo* node = NodeOfItem(child);
       if (node == nullptr) continue;
       const bool type_ok = stereotype.empty() ||
                            (node->type != nullptr && node->type->GetStereotype() == stereotype);
@@ -436,11 +436,11 @@ uint32_t VTessarkCtrl::FindNodeByName(uint32_t parent_id, std::string_view stere
 }
 
 uint32_t VTessarkCtrl::FindFirstChild(uint32_t parent_id, std::string_view stereotype) {
-  SItemInfo *parent = ResolveNodeId(parent_id);
+  SItemInfo* parent = ResolveNodeId(parent_id);
   if (parent == nullptr) return 0;
   BuildChildren(parent->treeItem);
   for (Item child : ChildrenOf(parent->treeItem)) {
-    SItemInfo *node = NodeOfItem(child);
+    SItemInfo* node = NodeOfItem(child);
     if (node != nullptr && (stereotype.empty() ||
                             (node->type != nullptr && node->type->GetStereotype() == stereotype)))
       return node->id;
@@ -449,12 +449,12 @@ uint32_t VTessarkCtrl::FindFirstChild(uint32_t parent_id, std::string_view stere
 }
 
 uint32_t VTessarkCtrl::FindNextSibling(uint32_t node_id, std::string_view stereotype) {
-  SItemInfo *from = ResolveNodeId(node_id);
-  ctl::TreeView *tree = Tree();
+  SItemInfo* from = ResolveNodeId(node_id);
+  ctl::TreeView* tree = Tree();
   if (from == nullptr || tree == nullptr) return 0;
   for (Item s = tree->next(from->treeItem, ctl::tvgn::kNext); s != 0;
        s = tree->next(s, ctl::tvgn::kNext)) {
-    SItemInfo *node = NodeOfItem(s);
+    SItemInfo* node = NodeOfItem(s);
     if (node != nullptr && (stereotype.empty() ||
                             (node->type != nullptr && node->type->GetStereotype() == stereotype)))
       return node->id;
@@ -463,9 +463,9 @@ uint32_t VTessarkCtrl::FindNextSibling(uint32_t node_id, std::string_view stereo
 }
 
 uint32_t VTessarkCtrl::GetParentNodeOfType(uint32_t node_id, std::string_view stereotype) {
-  SItemInfo *node = ResolveNodeId(node_id);
+  SItemInfo* node = ResolveNodeId(node_id);
   if (node == nullptr) return 0;
-  for (SItemInfo *p = node->parent; p != nullptr && p != m_db.GetRoot(); p = p->parent) {
+  for (SItemInfo* p = node->parent; p != nullptr && p != m_db.GetRoot(); p = p->parent) {
     if (p->treeItem == 0) continue;
     if (stereotype.empty() || (p->type != nullptr && p->type->GetStereotype() == stereotype))
       return ResolveNodeId(p->id) != nullptr ? p->id : 0;
@@ -479,29 +479,29 @@ uint32_t VTessarkCtrl::GetParentNodeOfType(uint32_t node_id, std::string_view st
 void VTessarkCtrl::AddMarkAndFindMembers() {
   using Args = std::vector<Variant>;
   using plat::HResult;
-  const auto add = [this](int32_t id, const char *name, size_t count,
+  const auto add = [this](int32_t id, const char* name, size_t count,
                           plat::com::DispatchTable::Handler handler) {
     m_dispatch.add({id, name, count, plat::com::dispatch_flags::kMethod, std::move(handler)});
   };
-  const auto by_id = [this](int32_t id, const char *name, auto body) {
-    m_dispatch.add({id, name, 1, plat::com::dispatch_flags::kMethod, [body](Args &a, HResult &s) {
+  const auto by_id = [this](int32_t id, const char* name, auto body) {
+    m_dispatch.add({id, name, 1, plat::com::dispatch_flags::kMethod, [body](Args& a, HResult& s) {
                       int32_t node = 0;
                       if (!IntArg(a[0], node, s)) return Variant{};
                       return body(static_cast<uint32_t>(node));
                     }});
   };
   add(kDispCreateDatabase, "CreateDatabase", 0,
-      [this](Args &, HResult &) { return Bool(CreateDatabase()); });
+      [this](Args&, HResult&) { return Bool(CreateDatabase()); });
   add(kDispOpenDatabase, "OpenDatabase", 0,
-      [this](Args &, HResult &) { return Bool(OpenDatabase()); });
-  add(kDispGetParentNodeOfType, "GetParentNodeOfType", 2, [this](Args &a, HResult &s) {
+      [this](Args&, HResult&) { return Bool(OpenDatabase()); });
+  add(kDispGetParentNodeOfType, "GetParentNodeOfType", 2, [this](Args& a, HResult& s) {
     int32_t id = 0;
     std::string type;
     if (!IntArg(a[0], id, s) || !TextArg(a[1], type, s)) return Variant{};
     return Variant::from_int(
         static_cast<int32_t>(GetParentNodeOfType(static_cast<uint32_t>(id), type)));
   });
-  add(kDispFindNodeByName, "FindNodeByName", 4, [this](Args &a, HResult &s) {
+  add(kDispFindNodeByName, "FindNodeByName", 4, [this](Args& a, HResult& s) {
     int32_t id = 0;
     int32_t recursive = 0;
     std::string type;
@@ -512,31 +512,31 @@ void VTessarkCtrl::AddMarkAndFindMembers() {
     return Variant::from_int(static_cast<int32_t>(
         FindNodeByName(static_cast<uint32_t>(id), type, name, recursive != 0)));
   });
-  add(kDispFindFirstChild, "FindFirstChild", 2, [this](Args &a, HResult &s) {
+  add(kDispFindFirstChild, "FindFirstChild", 2, [this](Args& a, HResult& s) {
     int32_t id = 0;
     std::string type;
     if (!IntArg(a[0], id, s) || !TextArg(a[1], type, s)) return Variant{};
     return Variant::from_int(static_cast<int32_t>(FindFirstChild(static_cast<uint32_t>(id), type)));
   });
-  add(kDispFindNextSibling, "FindNextSibling", 2, [this](Args &a, HResult &s) {
+  add(kDispFindNextSibling, "FindNextSibling", 2, [this](Args& a, HResult& s) {
     int32_t id = 0;
     std::string type;
     if (!IntArg(a[0], id, s) || !TextArg(a[1], type, s)) return Variant{};
     return Variant::from_int(
         static_cast<int32_t>(FindNextSibling(static_cast<uint32_t>(id), type)));
   });
-  add(kDispGetImageIndex, "GetImageIndex", 1, [this](Args &a, HResult &s) {
+  add(kDispGetImageIndex, "GetImageIndex", 1, [this](Args& a, HResult& s) {
     std::string type;
     if (!TextArg(a[0], type, s)) return Variant{};
     return Variant::from_int(m_db.FindNodeType(type)->GetImageIndex());
   });
-  add(kDispGetDisplayName, "GetDisplayName", 1, [this](Args &a, HResult &s) {
+  add(kDispGetDisplayName, "GetDisplayName", 1, [this](Args& a, HResult& s) {
     std::string type;
     if (!TextArg(a[0], type, s)) return Variant{};
     return Variant::from_text(m_db.FindNodeType(type)->GetType());
   });
   add(kDispGetNodeTypes, "GetNodeTypes", 0,
-      [this](Args &, HResult &) { return Variant::from_text(GetNodeTypes()); });
+      [this](Args&, HResult&) { return Variant::from_text(GetNodeTypes()); });
   by_id(kDispMarkNode, "MarkNode", [this](uint32_t id) {
     SetMark(ResolveNodeId(id), true, true);
     return Variant{};
@@ -552,7 +552,7 @@ void VTessarkCtrl::AddMarkAndFindMembers() {
   by_id(kDispFindPrevMarked, "FindPrevMarked", [this](uint32_t id) {
     return Variant::from_int(static_cast<int32_t>(FindPrevMarked(id)));
   });
-  add(kDispClearAllMarked, "ClearAllMarked", 0, [this](Args &, HResult &) {
+  add(kDispClearAllMarked, "ClearAllMarked", 0, [this](Args&, HResult&) {
     ClearAllMarked();
     return Variant{};
   });
@@ -560,25 +560,25 @@ void VTessarkCtrl::AddMarkAndFindMembers() {
     OpenNode(id);
     return Variant{};
   });
-  add(kDispSetHostApp, "SetHostApp", 2, [this](Args &a, HResult &s) {
+  add(kDispSetHostApp, "SetHostApp", 2, [this](Args& a, HResult& s) {
     std::string name;
     std::string path;
     if (TextArg(a[0], name, s) && TextArg(a[1], path, s)) SetHostApp(name, path);
     return Variant{};
   });
-  add(kDispGetNodeSymbols, "GetNodeSymbols", 0, [this](Args &, HResult &) {
+  add(kDispGetNodeSymbols, "GetNodeSymbols", 0, [this](Args&, HResult&) {
     return Variant::from_int(
         static_cast<int32_t>(reinterpret_cast<intptr_t>(m_nodeSymbols.get()) & 0x7FFFFFFF));
   });
   m_dispatch.add({kDispClientEdge, "ClientEdge", 0, plat::com::dispatch_flags::kPropertyGet,
-                  [this](Args &, HResult &) { return Bool(m_clientEdge); }});
+                  [this](Args&, HResult&) { return Bool(m_clientEdge); }});
   m_dispatch.add({kDispClientEdge, "ClientEdge", 1, plat::com::dispatch_flags::kPropertyPut,
-                  [this](Args &a, HResult &s) {
+                  [this](Args& a, HResult& s) {
                     int32_t value = 0;
                     if (IntArg(a[0], value, s)) SetClientEdge(value != 0);
                     return Variant{};
                   }});
-  add(kDispOpenDatabaseFile, "OpenDatabaseFile", 1, [this](Args &a, HResult &s) {
+  add(kDispOpenDatabaseFile, "OpenDatabaseFile", 1, [this](Args& a, HResult& s) {
     std::string path;
     if (!TextArg(a[0], path, s)) return Variant{};
     return Bool(OpenDatabaseFile(path));
@@ -589,17 +589,17 @@ void VTessarkCtrl::AddMarkAndFindMembers() {
           return Variant{};
         });
   add(kDispOnCreateFailed, "OnCreateFailed", 0,
-      [this](Args &, HResult &) { return Bool(m_createFailed); });
-  add(kDispPostShortcutOpen, "PostShortcutOpen", 0, [this](Args &, HResult &) {
+      [this](Args&, HResult&) { return Bool(m_createFailed); });
+  add(kDispPostShortcutOpen, "PostShortcutOpen", 0, [this](Args&, HResult&) {
     if (m_window != plat::kNullHandle)
       plat::ui::post_message(m_window, plat::ui::msg::kCommand, kCmdOpen, 0);
     return Variant{};
   });
-  add(kDispSearch, "Search", 0, [this](Args &, HResult &) {
+  add(kDispSearch, "Search", 0, [this](Args&, HResult&) {
     Search().RunSheet();
     return Variant{};
   });
-  add(kDispAboutBox, "AboutBox", 0, [this](Args &, HResult &) {
+  add(kDispAboutBox, "AboutBox", 0, [this](Args&, HResult&) {
     AboutBox();
     return Variant{};
   });

@@ -32,9 +32,9 @@ namespace ids = resources::control_ids;
 namespace paths = tessark::paths;
 using Item = VTessarkCtrl::Item;
 
-bool Lists(const VTessarkNode *holder, int32_t type_index) {
+bool Lists(const VTessarkNode* holder, int32_t type_index) {
   if (holder == nullptr) return false;
-  const std::string &list = holder->GetChildNodes();
+  const std::string& list = holder->GetChildNodes();
   size_t start = 0;
   while (start <= list.size()) {
     const size_t end = list.find(',', start);
@@ -53,7 +53,7 @@ std::string WithoutTrailingSlash(std::string path) {
 }
 
 // Every regular file below a folder (or the file itself) with its size, by relative path.
-std::map<std::string, uintmax_t> FilesOf(const fs::path &root) {
+std::map<std::string, uintmax_t> FilesOf(const fs::path& root) {
   std::map<std::string, uintmax_t> out;
   std::error_code error;
   if (fs::is_regular_file(root, error)) {
@@ -69,13 +69,13 @@ std::map<std::string, uintmax_t> FilesOf(const fs::path &root) {
 }
 
 // The copy holds every file of the source with the same size.
-bool SameFiles(const fs::path &source, const fs::path &copy) {
+bool SameFiles(const fs::path& source, const fs::path& copy) {
   return FilesOf(source) == FilesOf(copy) && !FilesOf(source).empty();
 }
 
 // Copies a file or a folder tree to a path that does not exist yet; on failure nothing of the
 // copy stays.
-bool CopyNew(const fs::path &from, const fs::path &to) {
+bool CopyNew(const fs::path& from, const fs::path& to) {
   std::error_code error;
   if (fs::exists(fs::symlink_status(to, error))) return false;
   if (fs::is_directory(from, error)) {
@@ -93,7 +93,7 @@ bool CopyNew(const fs::path &from, const fs::path &to) {
 
 }  // namespace
 
-VTessarkSearch &VTessarkCtrl::Search() {
+VTessarkSearch& VTessarkCtrl::Search() {
   if (!m_search) m_search = std::make_unique<VTessarkSearch>(*this);
   return *m_search;
 }
@@ -101,7 +101,7 @@ VTessarkSearch &VTessarkCtrl::Search() {
 // ---------------------------------------------------------------------------------------------
 // Command routing
 
-bool VTessarkCtrl::OnCmdMsg(uint32_t id, int32_t code, CommandState *state) {
+bool VTessarkCtrl::OnCmdMsg(uint32_t id, int32_t code, CommandState* state) {
   const bool dynamic = id >= kCmdNewBase && id < kCmdNewBase + 500;
   static constexpr uint32_t kHandled[] = {
       kCmdNew,        kCmdDelete,       kCmdFont,       kCmdRename,      kCmdOpen,
@@ -112,7 +112,7 @@ bool VTessarkCtrl::OnCmdMsg(uint32_t id, int32_t code, CommandState *state) {
   if (!dynamic && std::find(std::begin(kHandled), std::end(kHandled), id) == std::end(kHandled))
     return false;
   const Item selected_item = GetCaretItem();
-  SItemInfo *selected = NodeOfItem(selected_item);
+  SItemInfo* selected = NodeOfItem(selected_item);
   if (selected == m_topNode) selected = nullptr;
   const bool archived = selected != nullptr && !selected->archive.empty();
 
@@ -182,7 +182,7 @@ bool VTessarkCtrl::OnCmdMsg(uint32_t id, int32_t code, CommandState *state) {
               plat::prompt::kAnswerYes) {
         return true;
       }
-      if (ctl::TreeView *tree = Tree()) tree->begin_edit(selected_item);
+      if (ctl::TreeView* tree = Tree()) tree->begin_edit(selected_item);
       return true;
     }
     case kCmdOpen:
@@ -204,7 +204,7 @@ bool VTessarkCtrl::OnCmdMsg(uint32_t id, int32_t code, CommandState *state) {
       if (!m_multiSelection.empty()) {
         const std::vector<Item> items = m_multiSelection;
         for (Item item : items) {
-          if (SItemInfo *node = NodeOfItem(item)) SetMark(node, node->mark == 0, true);
+          if (SItemInfo* node = NodeOfItem(item)) SetMark(node, node->mark == 0, true);
         }
       } else if (selected != nullptr) {
         SetMark(selected, selected->mark == 0, true);
@@ -221,7 +221,7 @@ bool VTessarkCtrl::OnCmdMsg(uint32_t id, int32_t code, CommandState *state) {
       return true;
     case kCmdClearMarks:
       for (uint32_t id_marked = FindNextMarked(0); id_marked != 0; id_marked = FindNextMarked(0)) {
-        SItemInfo *node = ResolveNodeId(id_marked);
+        SItemInfo* node = ResolveNodeId(id_marked);
         if (node == nullptr) break;
         node->mark = 0;
         LockNode(node, false, false);
@@ -250,7 +250,7 @@ bool VTessarkCtrl::OnCmdMsg(uint32_t id, int32_t code, CommandState *state) {
       break;
   }
   if (id > kCmdNewBase && id < kCmdNewBase + 50) {
-    const VTessarkNode *type = m_db.GetNodeType(static_cast<int32_t>(id - kCmdNewBase));
+    const VTessarkNode* type = m_db.GetNodeType(static_cast<int32_t>(id - kCmdNewBase));
     if (type == nullptr) return true;
     if (selected_item != 0 && selected_item != m_activeItem && !SetActiveItem(selected_item, false))
       return true;
@@ -297,12 +297,12 @@ void VTessarkCtrl::SelectFont() {
 // Delete Selected and Sort
 
 void VTessarkCtrl::DeleteSelected() {
-  ctl::TreeView *tree = Tree();
+  ctl::TreeView* tree = Tree();
   if (tree == nullptr) return;
   if (m_multiSelection.empty() && GetCaretItem() != 0) m_multiSelection.push_back(GetCaretItem());
   std::map<int32_t, int32_t> counts;
   for (Item item : m_multiSelection) {
-    SItemInfo *node = NodeOfItem(item);
+    SItemInfo* node = NodeOfItem(item);
     if (node == nullptr || node == m_topNode) continue;
     ++counts[m_db.GetNodeTypeIndex(node->type)];
   }
@@ -311,8 +311,8 @@ void VTessarkCtrl::DeleteSelected() {
     return;
   }
   std::string question = plat::res::load_string(ids::kDeleteWarning) + "\n\n";
-  for (const auto &[index, count] : counts) {
-    const VTessarkNode *type = m_db.GetNodeType(index);
+  for (const auto& [index, count] : counts) {
+    const VTessarkNode* type = m_db.GetNodeType(index);
     question += plat::res::format_message(plat::res::load_string(ids::kDeleteCountLine),
                                           {count, type != nullptr ? type->GetType() : ""}) +
                 "\n";
@@ -331,33 +331,33 @@ void VTessarkCtrl::DeleteSelected() {
       covered =
           std::find(m_multiSelection.begin(), m_multiSelection.end(), a) != m_multiSelection.end();
     }
-    SItemInfo *node = NodeOfItem(item);
+    SItemInfo* node = NodeOfItem(item);
     if (!covered && node != nullptr && node != m_topNode) doomed.push_back(node->id);
   }
   m_multiSelection.clear();
   for (uint32_t id : doomed) {
-    SItemInfo *node = ResolveNodeId(id);
+    SItemInfo* node = ResolveNodeId(id);
     if (node == nullptr) continue;
-    SItemInfo *parent = node->parent;
+    SItemInfo* parent = node->parent;
     const uint32_t parent_id = parent != nullptr ? parent->id : 0;
     if (!DeleteNodeItem(node, true)) break;
-    if (SItemInfo *p = parent_id != 0 ? ResolveNodeId(parent_id) : nullptr) {
+    if (SItemInfo* p = parent_id != 0 ? ResolveNodeId(parent_id) : nullptr) {
       RecountChildren(p, p->treeItem);
       InvalidateNode(p->treeItem);
     }
   }
 }
 
-void VTessarkCtrl::Sort(SItemInfo *selected, int32_t wanted) {
+void VTessarkCtrl::Sort(SItemInfo* selected, int32_t wanted) {
   if (selected == nullptr || selected->type == nullptr) return;
   const int32_t current = selected->sortMode == SItemInfo::kSortByTypeDefault
                               ? selected->type->GetSortDefault()
                               : selected->sortMode;
   if (current == wanted) return;
-  ctl::TreeView *tree = Tree();
+  ctl::TreeView* tree = Tree();
   const Item parent_item = tree->next(selected->treeItem, ctl::tvgn::kParent);
   for (Item child : ChildrenOf(parent_item == 0 ? ctl::tvi::kRoot : parent_item)) {
-    SItemInfo *node = NodeOfItem(child);
+    SItemInfo* node = NodeOfItem(child);
     if (node == nullptr || node->type != selected->type || node->sortMode == wanted) continue;
     node->sortMode = wanted;
     node->changed = true;
@@ -370,7 +370,7 @@ void VTessarkCtrl::Sort(SItemInfo *selected, int32_t wanted) {
 // Copy, cut and paste
 
 void VTessarkCtrl::CopySelected(bool cut) {
-  ctl::TreeView *tree = Tree();
+  ctl::TreeView* tree = Tree();
   m_clipboardType = nullptr;
   m_clipboardPaths.clear();
   m_clipboardParents.clear();
@@ -380,7 +380,7 @@ void VTessarkCtrl::CopySelected(bool cut) {
   };
   if (!m_multiSelection.empty()) {
     for (Item item : m_multiSelection) {
-      SItemInfo *node = NodeOfItem(item);
+      SItemInfo* node = NodeOfItem(item);
       if (node == nullptr || node == m_topNode) continue;
       if (m_clipboardType == nullptr) {
         m_clipboardType = node->type;
@@ -398,7 +398,7 @@ void VTessarkCtrl::CopySelected(bool cut) {
           m_clipboardParents.end())
         m_clipboardParents.push_back(parent);
     }
-  } else if (SItemInfo *node = NodeOfItem(GetCaretItem()); node != nullptr && node != m_topNode) {
+  } else if (SItemInfo* node = NodeOfItem(GetCaretItem()); node != nullptr && node != m_topNode) {
     m_clipboardPaths.push_back(m_db.GetNodePath(node, VHierarchyDatabase::kFullPath));
     m_clipboardParents.push_back(parent_of(node->treeItem));
     m_clipboardType = node->type;
@@ -406,7 +406,7 @@ void VTessarkCtrl::CopySelected(bool cut) {
   m_cut = cut;
 }
 
-void VTessarkCtrl::ImportNode(SItemInfo *selected) {
+void VTessarkCtrl::ImportNode(SItemInfo* selected) {
   plat::prompt::FileRequest request;
   request.filter = plat::res::load_string(ids::kNodeFileFilter);
   request.flags = plat::prompt::kFileHideReadOnly | plat::prompt::kFileOverwritePrompt;
@@ -428,7 +428,7 @@ void VTessarkCtrl::ImportNode(SItemInfo *selected) {
   Paste(selected);
 }
 
-void VTessarkCtrl::Paste(SItemInfo *target) {
+void VTessarkCtrl::Paste(SItemInfo* target) {
   if (target == nullptr || m_clipboardType == nullptr || target == m_topNode) return;
   const std::string target_path = m_db.GetNodePath(target, VHierarchyDatabase::kFullPath);
   if (target_path.empty()) return;
@@ -445,7 +445,7 @@ void VTessarkCtrl::Paste(SItemInfo *target) {
   }
   const bool folder_type = m_clipboardType->HasFolder();
   std::vector<std::string> taken;
-  const auto take = [&taken](const std::string &name) {
+  const auto take = [&taken](const std::string& name) {
     if (std::find(taken.begin(), taken.end(), name) != taken.end()) return false;
     taken.push_back(name);
     return true;
@@ -453,12 +453,12 @@ void VTessarkCtrl::Paste(SItemInfo *target) {
   // Parents of cut nodes, by id: their subtrees are refreshed after the paste.
   std::vector<uint32_t> cut_parents;
   for (Item item : m_clipboardParents) {
-    if (SItemInfo *node = NodeOfItem(item); node != nullptr && item != ctl::tvi::kRoot)
+    if (SItemInfo* node = NodeOfItem(item); node != nullptr && item != ctl::tvi::kRoot)
       cut_parents.push_back(node->id);
   }
   bool all_done = true;
   bool pasted_any = false;
-  for (const std::string &path : m_clipboardPaths) {
+  for (const std::string& path : m_clipboardPaths) {
     std::unique_ptr<SItemInfo> record = m_db.MakeNode(false);
     m_db.ReadNodeHeader(path, record.get());
     if (record->type == nullptr || record->type == m_db.GetDefaultNodeType()) continue;
@@ -469,7 +469,7 @@ void VTessarkCtrl::Paste(SItemInfo *target) {
       own.emplace_back(WithoutTrailingSlash(folder));
     } else {
       const std::string section = "TRIAL_INFO";
-      const auto reference = [&](const std::string &key, uint32_t missing) {
+      const auto reference = [&](const std::string& key, uint32_t missing) {
         const std::string name = m_db.ReadNodeKey(record.get(), section, key);
         if (name.empty() || !take(name)) return;
         if (paths::Exists(folder + name)) {
@@ -488,12 +488,12 @@ void VTessarkCtrl::Paste(SItemInfo *target) {
         if (!subjects.empty() && subjects.front() == ',') subjects.erase(0, 1);
         subject = fs::path(paths::Native(TrimmedText(subject))).stem().filename().string();
         if (subject.empty()) continue;
-        for (const auto &entry : plat::files::list_folder(folder + subject + ".*")) {
+        for (const auto& entry : plat::files::list_folder(folder + subject + ".*")) {
           if (take(entry.name)) referenced.emplace_back(folder + entry.name);
         }
       }
       const std::string name_part = VHierarchyDatabase::GetNodeNamePart(path);
-      for (const auto &entry : plat::files::list_folder(folder + name_part + ".*")) {
+      for (const auto& entry : plat::files::list_folder(folder + name_part + ".*")) {
         if (entry.attributes & plat::files::kAttrFolder) continue;
         if (!take(entry.name)) {
           if (plat::prompt::message_box(
@@ -508,7 +508,7 @@ void VTessarkCtrl::Paste(SItemInfo *target) {
     }
     {
       // Referenced files are always copied; one already at the destination is kept as it is.
-      for (const fs::path &file : referenced) {
+      for (const fs::path& file : referenced) {
         const fs::path to = fs::path(destination) / file.filename();
         std::error_code error;
         if (!fs::exists(to, error) && !CopyNew(file, to))
@@ -520,7 +520,7 @@ void VTessarkCtrl::Paste(SItemInfo *target) {
       // originals, and only when every copy of the node is whole.
       std::vector<fs::path> made;
       bool copied = true;
-      for (const fs::path &from : own) {
+      for (const fs::path& from : own) {
         const fs::path to = fs::path(destination) / from.filename();
         if (!CopyNew(from, to)) {
           copied = false;
@@ -529,7 +529,7 @@ void VTessarkCtrl::Paste(SItemInfo *target) {
         made.push_back(to);
       }
       if (!copied) {
-        for (const fs::path &copy : made) {
+        for (const fs::path& copy : made) {
           std::error_code ignored;
           fs::remove_all(copy, ignored);
         }
@@ -540,7 +540,7 @@ void VTessarkCtrl::Paste(SItemInfo *target) {
       }
       if (m_cut) {
         bool removed = true;
-        for (const fs::path &from : own) {
+        for (const fs::path& from : own) {
           std::error_code error;
           fs::remove_all(from, error);
           if (error) removed = false;
@@ -577,6 +577,6 @@ finished:
   RefreshSubtree(target);
   for (uint32_t id : cut_parents) {
     if (id == target_id) continue;
-    if (SItemInfo *node = ResolveNodeId(id)) RefreshSubtree(node);
+    if (SItemInfo* node = ResolveNodeId(id)) RefreshSubtree(node);
   }
 }

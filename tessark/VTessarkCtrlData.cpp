@@ -27,7 +27,7 @@ constexpr double kUnixEpochDays = 25569.0;
 // "Parameter not found": what an automation caller sees for a value that is not there.
 constexpr plat::HResult kParamNotFound = static_cast<plat::HResult>(0x80020004u);
 
-Variant ToVariant(const VTessarkVariant &value) {
+Variant ToVariant(const VTessarkVariant& value) {
   switch (value.type) {
     case VTessarkVariant::VT_BSTR:
       return Variant::from_text(value.text);
@@ -46,7 +46,7 @@ Variant ToVariant(const VTessarkVariant &value) {
   return {};
 }
 
-VTessarkVariant FromVariant(const Variant &value) {
+VTessarkVariant FromVariant(const Variant& value) {
   switch (value.type) {
     case VarType::Bstr:
       return VTessarkVariant::Text(value.text);
@@ -68,7 +68,7 @@ VTessarkVariant FromVariant(const Variant &value) {
 }
 
 // A BSTR* argument; absent counts as an empty text.
-bool Text(const Variant &arg, std::string &out, plat::HResult &status) {
+bool Text(const Variant& arg, std::string& out, plat::HResult& status) {
   if (arg.is_empty()) {
     out.clear();
     return true;
@@ -81,7 +81,7 @@ bool Text(const Variant &arg, std::string &out, plat::HResult &status) {
   return true;
 }
 
-bool Id(const Variant &arg, uint32_t &out, plat::HResult &status) {
+bool Id(const Variant& arg, uint32_t& out, plat::HResult& status) {
   const auto number = arg.is_empty() ? std::optional<int32_t>(0) : arg.to_int();
   if (!number) {
     status = plat::kTypeMismatch;
@@ -103,7 +103,7 @@ std::string FormatTimeOfDay(int64_t time) {
 
 }  // namespace
 
-SItemInfo *VTessarkCtrl::DataNode(uint32_t node_id) const {
+SItemInfo* VTessarkCtrl::DataNode(uint32_t node_id) const {
   if (node_id == 0) return m_activeItem != 0 ? NodeOfItem(m_activeItem) : nullptr;
   return ResolveNodeId(node_id);
 }
@@ -114,7 +114,7 @@ VTessarkVariant VTessarkCtrl::GetDiscreteData(uint32_t node_id, std::string data
                         variable);
 }
 
-VTessarkVariant VTessarkCtrl::DiscreteDataOf(SItemInfo *start, bool database_fallback,
+VTessarkVariant VTessarkCtrl::DiscreteDataOf(SItemInfo* start, bool database_fallback,
                                              std::string data_type, std::string set,
                                              std::string_view variable) {
   bool translate = true;
@@ -122,10 +122,10 @@ VTessarkVariant VTessarkCtrl::DiscreteDataOf(SItemInfo *start, bool database_fal
     set.clear();
     translate = false;
   }
-  VDatalink *datalink = m_db.GetDatalinkDriver();
+  VDatalink* datalink = m_db.GetDatalinkDriver();
   VTessarkVariant value;
   bool found = false;
-  for (SItemInfo *node = start; node != nullptr && !found; node = node->parent) {
+  for (SItemInfo* node = start; node != nullptr && !found; node = node->parent) {
     value = {};
     found = m_db.AccessDiscreteData(datalink, node, value, data_type, set, variable, false,
                                     translate) != 0;
@@ -155,11 +155,11 @@ VTessarkVariant VTessarkCtrl::EnumerateDiscreteData(uint32_t node_id, std::strin
   return EnumerateOf(DataNode(node_id), std::move(data_type), variable);
 }
 
-VTessarkVariant VTessarkCtrl::EnumerateOf(SItemInfo *node, std::string data_type,
+VTessarkVariant VTessarkCtrl::EnumerateOf(SItemInfo* node, std::string data_type,
                                           std::string_view variable) {
   if (node == nullptr) return VTessarkVariant::Text({});
   std::string list;
-  VDatalink *datalink = m_db.GetDatalinkDriver();
+  VDatalink* datalink = m_db.GetDatalinkDriver();
   if (datalink != nullptr && !node->reference.empty() && node->reference != kNoReference) {
     if (data_type.empty()) data_type = node->reference;
     const VTessarkVariant linked = datalink->EnumerateDiscreteData(data_type, node->reference);
@@ -172,7 +172,7 @@ VTessarkVariant VTessarkCtrl::EnumerateOf(SItemInfo *node, std::string data_type
 
 plat::HResult VTessarkCtrl::SetDiscreteData(uint32_t node_id, std::string_view data_type,
                                             std::string set, std::string_view variable,
-                                            const VTessarkVariant &value) {
+                                            const VTessarkVariant& value) {
   bool translate = true;
   if (set == kDisplaySet) {
     set.clear();
@@ -182,7 +182,7 @@ plat::HResult VTessarkCtrl::SetDiscreteData(uint32_t node_id, std::string_view d
     CreateAutoReport(DataNode(node_id), set, variable, value);
     return plat::kOk;
   }
-  SItemInfo *node = DataNode(node_id);
+  SItemInfo* node = DataNode(node_id);
   if (node == nullptr) return plat::kFalse;
   VTessarkVariant written = value;
   return m_db.AccessDiscreteData(m_db.GetDatalinkDriver(), node, written, data_type, set, variable,
@@ -191,8 +191,8 @@ plat::HResult VTessarkCtrl::SetDiscreteData(uint32_t node_id, std::string_view d
              : plat::kFalse;
 }
 
-void VTessarkCtrl::CreateAutoReport(SItemInfo *node, std::string_view set,
-                                    std::string_view variable, const VTessarkVariant &value) {
+void VTessarkCtrl::CreateAutoReport(SItemInfo* node, std::string_view set,
+                                    std::string_view variable, const VTessarkVariant& value) {
   if (node == nullptr) return;
   // The template's title: its file name without the extension.
   std::string title = value.text;
@@ -210,7 +210,7 @@ void VTessarkCtrl::CreateAutoReport(SItemInfo *node, std::string_view set,
   }
   if (report_index == 0) return;
   const Item item = CreateNodeCore(report_index, node->treeItem, name, true, std::string(), true);
-  SItemInfo *report = NodeOfItem(item);
+  SItemInfo* report = NodeOfItem(item);
   if (report == nullptr) return;
   VTessarkVariant written = value;
   if (m_db.AccessDiscreteData(m_db.GetDatalinkDriver(), report, written, kAutoReportType, set,
@@ -230,18 +230,18 @@ VTessarkVariant VTessarkCtrl::GetDiscreteDataAttribute(std::string_view data_typ
 
 std::string VTessarkCtrl::GetDiscreteDataValues(std::string_view stereotype) const {
   std::string list;
-  for (const std::string &value : m_db.FindDiscreteData(stereotype)->GetValues()) {
+  for (const std::string& value : m_db.FindDiscreteData(stereotype)->GetValues()) {
     if (!list.empty()) list += ';';
     list += value;
   }
   return list;
 }
 
-void VTessarkCtrl::ReadNodeTimeFromDatalink(SItemInfo *node) {
-  VDatalink *datalink = m_db.GetDatalinkDriver();
+void VTessarkCtrl::ReadNodeTimeFromDatalink(SItemInfo* node) {
+  VDatalink* datalink = m_db.GetDatalinkDriver();
   if (datalink == nullptr || node == nullptr || node->type == nullptr) return;
-  const VTessarkDDV *data = m_db.FindDiscreteData(node->type->GetData());
-  const VTessarkDDV *date = m_db.FindDiscreteDataForKey("DATE", data->GetStereotype());
+  const VTessarkDDV* data = m_db.FindDiscreteData(node->type->GetData());
+  const VTessarkDDV* date = m_db.FindDiscreteDataForKey("DATE", data->GetStereotype());
   if (date == nullptr) return;
   std::string reference = node->reference;
   if (reference.empty()) {
@@ -263,7 +263,7 @@ void VTessarkCtrl::ReadNodeTimeFromDatalink(SItemInfo *node) {
   if (local != static_cast<time_t>(-1)) node->creationTime = static_cast<int64_t>(local);
 }
 
-void VTessarkCtrl::RewriteValuePrefix(SItemInfo *node, std::string_view data_type,
+void VTessarkCtrl::RewriteValuePrefix(SItemInfo* node, std::string_view data_type,
                                       std::string_view old_name, std::string_view new_name) {
   if (node == nullptr) return;
   VTessarkVariant value;
@@ -281,44 +281,44 @@ void VTessarkCtrl::RewriteValuePrefix(SItemInfo *node, std::string_view data_typ
 void VTessarkCtrl::AddDataMembers() {
   using Args = std::vector<Variant>;
   using plat::HResult;
-  const auto add = [this](int32_t id, const char *name, size_t count,
+  const auto add = [this](int32_t id, const char* name, size_t count,
                           plat::com::DispatchTable::Handler handler) {
     m_dispatch.add({id, name, count, plat::com::dispatch_flags::kMethod, std::move(handler)});
   };
-  add(kDispGetDiscreteData, "GetDiscreteData", 4, [this](Args &a, HResult &s) {
+  add(kDispGetDiscreteData, "GetDiscreteData", 4, [this](Args& a, HResult& s) {
     uint32_t id = 0;
     std::string type, set, variable;
     if (!Id(a[0], id, s) || !Text(a[1], type, s) || !Text(a[2], set, s) || !Text(a[3], variable, s))
       return Variant{};
     return ToVariant(GetDiscreteData(id, type, set, variable));
   });
-  add(kDispEnumerateDiscreteData, "EnumerateDiscreteData", 3, [this](Args &a, HResult &s) {
+  add(kDispEnumerateDiscreteData, "EnumerateDiscreteData", 3, [this](Args& a, HResult& s) {
     uint32_t id = 0;
     std::string type, variable;
     if (!Id(a[0], id, s) || !Text(a[1], type, s) || !Text(a[2], variable, s)) return Variant{};
     return ToVariant(EnumerateDiscreteData(id, type, variable));
   });
-  add(kDispSetDiscreteData, "SetDiscreteData", 5, [this](Args &a, HResult &s) {
+  add(kDispSetDiscreteData, "SetDiscreteData", 5, [this](Args& a, HResult& s) {
     uint32_t id = 0;
     std::string type, set, variable;
     if (!Id(a[0], id, s) || !Text(a[1], type, s) || !Text(a[2], set, s) || !Text(a[3], variable, s))
       return Variant{};
     return Variant::from_int(SetDiscreteData(id, type, set, variable, FromVariant(a[4])));
   });
-  add(kDispGetDiscreteDataAttribute, "GetDiscreteDataAttribute", 3, [this](Args &a, HResult &s) {
+  add(kDispGetDiscreteDataAttribute, "GetDiscreteDataAttribute", 3, [this](Args& a, HResult& s) {
     std::string type, variable, attribute;
     if (!Text(a[0], type, s) || !Text(a[1], variable, s) || !Text(a[2], attribute, s))
       return Variant{};
     return ToVariant(GetDiscreteDataAttribute(type, variable, attribute));
   });
-  add(kDispEditDiscreteData, "EditDiscreteData", 4, [this](Args &a, HResult &s) {
+  add(kDispEditDiscreteData, "EditDiscreteData", 4, [this](Args& a, HResult& s) {
     uint32_t id = 0;
     std::string type, set, variable;
     if (Id(a[0], id, s) && Text(a[1], type, s) && Text(a[2], set, s) && Text(a[3], variable, s))
       EditDiscreteData(id, type, set, variable);
     return Variant{};
   });
-  add(kDispGetDiscreteDataValues, "GetDiscreteDataValues", 1, [this](Args &a, HResult &s) {
+  add(kDispGetDiscreteDataValues, "GetDiscreteDataValues", 1, [this](Args& a, HResult& s) {
     std::string stereotype;
     if (!Text(a[0], stereotype, s)) return Variant{};
     if (a[0].is_empty()) return Variant::from_text({});

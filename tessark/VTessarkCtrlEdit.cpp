@@ -27,20 +27,20 @@ void VTessarkCtrl::DestroyValueEditor() {
 
 void VTessarkCtrl::EditDiscreteData(uint32_t node_id, std::string_view data_type,
                                     std::string_view set, std::string_view variable) {
-  const VTessarkDDV *type_data = m_db.FindDiscreteDataForKey(data_type, {});
+  const VTessarkDDV* type_data = m_db.FindDiscreteDataForKey(data_type, {});
   if (type_data == nullptr) return;
-  const VTessarkDDV *variable_data =
+  const VTessarkDDV* variable_data =
       variable.empty() ? nullptr
                        : m_db.FindDiscreteDataForKey(variable, type_data->GetStereotype());
-  const VTessarkDDV *edited = variable_data != nullptr ? variable_data : type_data;
-  ctl::TreeView *tree = Tree();
+  const VTessarkDDV* edited = variable_data != nullptr ? variable_data : type_data;
+  ctl::TreeView* tree = Tree();
   if (tree == nullptr) return;
 
   if (!edited->GetValues().empty()) {
     DestroyValueEditor();
     m_valueEditorData = nullptr;
     const Item caret = GetCaretItem();
-    SItemInfo *node = NodeOfItem(caret);
+    SItemInfo* node = NodeOfItem(caret);
     if (node == nullptr || node->type == nullptr) return;
     plat::Rect cell = tree->item_rect(caret, false);
     cell.bottom += kDropDownHeight;
@@ -70,7 +70,7 @@ void VTessarkCtrl::EditDiscreteData(uint32_t node_id, std::string_view data_type
     editor.id = kValueEditorId;
     m_valueEditor = plat::ui::create_window(std::move(editor));
     if (m_valueEditor == plat::kNullHandle) return;
-    for (const std::string &value : edited->GetValues()) {
+    for (const std::string& value : edited->GetValues()) {
       plat::ui::send_message(m_valueEditor, ctl::cb::kAddString, 0,
                              reinterpret_cast<plat::ui::LParam>(value.c_str()));
     }
@@ -88,9 +88,9 @@ void VTessarkCtrl::EditDiscreteData(uint32_t node_id, std::string_view data_type
     return;
   }
 
-  SItemInfo *node = DataNode(node_id);
+  SItemInfo* node = DataNode(node_id);
   if (node == nullptr) return;
-  VDatalink *datalink = m_db.GetDatalinkDriver();
+  VDatalink* datalink = m_db.GetDatalinkDriver();
   VTessarkVariant current;
   m_db.AccessDiscreteData(datalink, node, current, data_type, set, variable, false, true);
   VEnterText dialog;
@@ -107,8 +107,8 @@ void VTessarkCtrl::EditDiscreteData(uint32_t node_id, std::string_view data_type
 
 void VTessarkCtrl::CommitValueEditor() {
   if (m_valueEditor == plat::kNullHandle || m_valueEditorData == nullptr) return;
-  const auto *editor = static_cast<const ctl::ComboBox *>(ctl::Control::from_handle(m_valueEditor));
-  SItemInfo *node = NodeOfItem(GetCaretItem());
+  const auto* editor = static_cast<const ctl::ComboBox*>(ctl::Control::from_handle(m_valueEditor));
+  SItemInfo* node = NodeOfItem(GetCaretItem());
   if (editor == nullptr || node == nullptr || !editor->items().valid(editor->current())) return;
   VTessarkVariant chosen = VTessarkVariant::Text(editor->items()[editor->current()].text);
   m_db.AccessDiscreteData(m_db.GetDatalinkDriver(), node, chosen,

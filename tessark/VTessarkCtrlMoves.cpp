@@ -30,14 +30,14 @@ std::string WithoutTrailingSlash(std::string path) {
 }
 
 // The last folder name of a folder path ("/db/Ann/Gait1/" gives "Gait1").
-std::string FolderDisplayName(const std::string &folder) {
+std::string FolderDisplayName(const std::string& folder) {
   return std::filesystem::path(WithoutTrailingSlash(folder)).filename().string();
 }
 
 // Every item of the tree in pre-order.
-std::vector<Item> TreeOrder(const ctl::TreeView &tree) {
+std::vector<Item> TreeOrder(const ctl::TreeView& tree) {
   std::vector<Item> order;
-  const auto walk = [&](auto &self, Item first) -> void {
+  const auto walk = [&](auto& self, Item first) -> void {
     for (Item s = first; s != 0; s = tree.next(s, ctl::tvgn::kNext)) {
       order.push_back(s);
       self(self, tree.next(s, ctl::tvgn::kChild));
@@ -51,7 +51,7 @@ std::vector<Item> TreeOrder(const ctl::TreeView &tree) {
 
 void VTessarkCtrl::BuildChildren(Item item) {
   if (item == 0) return;
-  const SItemInfo *node = NodeOfItem(item);
+  const SItemInfo* node = NodeOfItem(item);
   if (item != ctl::tvi::kRoot && (node == nullptr || node == m_topNode || node->folderName.empty()))
     return;
   BuildTree(item, false);
@@ -60,8 +60,8 @@ void VTessarkCtrl::BuildChildren(Item item) {
 // ---------------------------------------------------------------------------------------------
 // Renaming
 
-bool VTessarkCtrl::RenameNodeItem(SItemInfo *node, const std::string &name, Item item) {
-  ctl::TreeView *tree = Tree();
+bool VTessarkCtrl::RenameNodeItem(SItemInfo* node, const std::string& name, Item item) {
+  ctl::TreeView* tree = Tree();
   if (tree == nullptr || node == nullptr || item == 0) return false;
   const std::string old_name = tree->text(item);
   if (m_db.RenameNode(node, name) == 0) return false;
@@ -90,12 +90,12 @@ bool VTessarkCtrl::RenameNodeItem(SItemInfo *node, const std::string &name, Item
 // Moving
 
 bool VTessarkCtrl::MoveNode(Item source_item, Item target_item) {
-  ctl::TreeView *tree = Tree();
+  ctl::TreeView* tree = Tree();
   if (tree == nullptr) return false;
   if (target_item != 0 && tree->next(target_item, ctl::tvgn::kChild) == 0)
     BuildChildren(target_item);
-  SItemInfo *source = NodeOfItem(source_item);
-  SItemInfo *target = NodeOfItem(target_item);
+  SItemInfo* source = NodeOfItem(source_item);
+  SItemInfo* target = NodeOfItem(target_item);
   if (source == nullptr || target == nullptr) return false;
   const std::string source_folder = m_db.GetNodeFolder(source);
   const std::string target_folder = m_db.GetNodeFolder(target);
@@ -138,7 +138,7 @@ bool VTessarkCtrl::MoveNode(Item source_item, Item target_item) {
   if (was_active) SetActiveItem(item, true);
   if (target->childState != SItemInfo::kHasChildren) SetChildState(target, SItemInfo::kHasChildren);
   RecountChildren(target, target_item);
-  if (SItemInfo *old_parent = NodeOfItem(tree->next(item, ctl::tvgn::kParent))) (void)old_parent;
+  if (SItemInfo* old_parent = NodeOfItem(tree->next(item, ctl::tvgn::kParent))) (void)old_parent;
   m_columnText.erase(source->id);
   InvalidateNode(item);
   InvalidateNode(target_item);
@@ -151,9 +151,9 @@ bool VTessarkCtrl::MoveNode(Item source_item, Item target_item) {
 namespace {
 
 // The files and folders a node's deletion sends to the trash.
-void CollectTrash(VTessarkCtrl &control, VHierarchyDatabase &db, const ctl::TreeView &tree,
-                  Item item, bool with_files, std::vector<std::string> &out) {
-  SItemInfo *node = control.NodeOfItem(item);
+void CollectTrash(VTessarkCtrl& control, VHierarchyDatabase& db, const ctl::TreeView& tree,
+                  Item item, bool with_files, std::vector<std::string>& out) {
+  SItemInfo* node = control.NodeOfItem(item);
   if (node == nullptr) return;
   const bool own_folder =
       node->type != nullptr && node->type->HasFolder() && !node->folderName.empty();
@@ -182,8 +182,8 @@ void CollectTrash(VTessarkCtrl &control, VHierarchyDatabase &db, const ctl::Tree
 
 }  // namespace
 
-bool VTessarkCtrl::DeleteNodeItem(SItemInfo *node, bool with_files) {
-  ctl::TreeView *tree = Tree();
+bool VTessarkCtrl::DeleteNodeItem(SItemInfo* node, bool with_files) {
+  ctl::TreeView* tree = Tree();
   if (tree == nullptr || node == nullptr || node->treeItem == 0) return false;
   const Item item = node->treeItem;
 
@@ -193,7 +193,7 @@ bool VTessarkCtrl::DeleteNodeItem(SItemInfo *node, bool with_files) {
   CollectTrash(*this, m_db, *tree, item, with_files, files);
   plat::files::Trash trash;
   std::vector<plat::files::TrashItem> moved;
-  for (const std::string &path : files) {
+  for (const std::string& path : files) {
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) continue;
     std::optional<plat::files::TrashItem> entry = trash.move_to_trash(path);
@@ -237,7 +237,7 @@ bool VTessarkCtrl::DeleteNodeItem(SItemInfo *node, bool with_files) {
 // ---------------------------------------------------------------------------------------------
 // Marks
 
-void VTessarkCtrl::SetMark(SItemInfo *node, bool mark, bool recurse) {
+void VTessarkCtrl::SetMark(SItemInfo* node, bool mark, bool recurse) {
   if (node == nullptr || node == m_db.GetRoot() || node == m_topNode) return;
   if ((node->mark != 0) != mark) {
     const std::string user = GetLockUser(node);
@@ -251,7 +251,7 @@ void VTessarkCtrl::SetMark(SItemInfo *node, bool mark, bool recurse) {
     LockNode(node, mark, false);
     InvalidateNode(node->treeItem);
     if (!mark) {
-      for (SItemInfo *a = node->parent; a != nullptr && a->type != nullptr; a = a->parent) {
+      for (SItemInfo* a = node->parent; a != nullptr && a->type != nullptr; a = a->parent) {
         if (a == m_db.GetRoot() || a == m_topNode) break;
         if (a->mark == 0) continue;
         a->mark = 0;
@@ -263,7 +263,7 @@ void VTessarkCtrl::SetMark(SItemInfo *node, bool mark, bool recurse) {
     return;
   }
   if (!recurse) return;
-  ctl::TreeView *tree = Tree();
+  ctl::TreeView* tree = Tree();
   const Item item = node->treeItem;
   if (tree == nullptr || item == 0) return;
   if (!(tree->state(item) & ctl::tvis::kExpanded)) BuildChildren(item);
@@ -274,52 +274,52 @@ void VTessarkCtrl::SetMark(SItemInfo *node, bool mark, bool recurse) {
 }
 
 void VTessarkCtrl::ClearMarksFrom(Item item) {
-  ctl::TreeView *tree = Tree();
+  ctl::TreeView* tree = Tree();
   if (tree == nullptr) return;
   for (Item s = item; s != 0; s = tree->next(s, ctl::tvgn::kNext)) {
-    SItemInfo *node = NodeOfItem(s);
+    SItemInfo* node = NodeOfItem(s);
     if (node != nullptr && node->mark) SetMark(node, false, false);
     ClearMarksFrom(tree->next(s, ctl::tvgn::kChild));
   }
 }
 
 bool VTessarkCtrl::IsMarked(uint32_t node_id) const {
-  const SItemInfo *node = ResolveNodeId(node_id);
+  const SItemInfo* node = ResolveNodeId(node_id);
   return node != nullptr && node->mark != 0;
 }
 
 uint32_t VTessarkCtrl::FindNextMarked(uint32_t node_id) const {
-  ctl::TreeView *tree = Tree();
+  ctl::TreeView* tree = Tree();
   if (tree == nullptr) return 0;
   const std::vector<Item> order = TreeOrder(*tree);
-  const SItemInfo *from = ResolveNodeId(node_id);
+  const SItemInfo* from = ResolveNodeId(node_id);
   size_t start = 0;
   if (from != nullptr) {
     const auto at = std::find(order.begin(), order.end(), from->treeItem);
     if (at != order.end()) start = static_cast<size_t>(at - order.begin()) + 1;
   }
   for (size_t i = start; i < order.size(); ++i) {
-    const SItemInfo *node = NodeOfItem(order[i]);
+    const SItemInfo* node = NodeOfItem(order[i]);
     if (node != nullptr && node->mark) return node->id;
   }
   return 0;
 }
 
 uint32_t VTessarkCtrl::FindPrevMarked(uint32_t node_id) const {
-  ctl::TreeView *tree = Tree();
-  const SItemInfo *from = ResolveNodeId(node_id);
+  ctl::TreeView* tree = Tree();
+  const SItemInfo* from = ResolveNodeId(node_id);
   if (tree == nullptr || from == nullptr) return 0;
   const std::vector<Item> order = TreeOrder(*tree);
   const auto at = std::find(order.begin(), order.end(), from->treeItem);
   for (auto it = std::make_reverse_iterator(at); it != order.rend(); ++it) {
-    const SItemInfo *node = NodeOfItem(*it);
+    const SItemInfo* node = NodeOfItem(*it);
     if (node != nullptr && node->mark) return node->id;
   }
   return 0;
 }
 
 void VTessarkCtrl::ClearAllMarked() {
-  ctl::TreeView *tree = Tree();
+  ctl::TreeView* tree = Tree();
   if (tree == nullptr) return;
   ClearMarksFrom(tree->next(ctl::tvi::kRoot, ctl::tvgn::kChild));
 }

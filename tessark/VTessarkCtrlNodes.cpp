@@ -25,7 +25,7 @@ using plat::com::Variant;
 
 constexpr int32_t kFolderNameTries = 1000;
 
-bool Holds(const VTessarkNode *holder, int32_t type_index) {
+bool Holds(const VTessarkNode* holder, int32_t type_index) {
   if (holder == nullptr || type_index <= 0) return false;
   for (int32_t n : holder->ChildTypes()) {
     if (n == type_index) return true;
@@ -38,28 +38,28 @@ bool Holds(const VTessarkNode *holder, int32_t type_index) {
 // ---------------------------------------------------------------------------------------------
 // Where a node goes and what it is called
 
-SItemInfo *VTessarkCtrl::FindPotentialParent(std::string_view type_text, Item start) const {
+SItemInfo* VTessarkCtrl::FindPotentialParent(std::string_view type_text, Item start) const {
   return FindPotentialParentOfType(m_db.FindNodeType(type_text), start);
 }
 
-SItemInfo *VTessarkCtrl::FindPotentialParentOfType(const VTessarkNode *type, Item start) const {
+SItemInfo* VTessarkCtrl::FindPotentialParentOfType(const VTessarkNode* type, Item start) const {
   if (type == nullptr) return nullptr;
   if (type == m_db.GetNodeType(1)) return m_db.GetRoot();
   const int32_t index = m_db.GetNodeTypeIndex(type);
-  for (SItemInfo *node = NodeOfItem(start); node != nullptr && node != m_db.GetRoot();
+  for (SItemInfo* node = NodeOfItem(start); node != nullptr && node != m_db.GetRoot();
        node = node->parent) {
     if (Holds(node->type, index)) return node;
   }
   return nullptr;
 }
 
-bool VTessarkCtrl::NameFileExists(const std::string &folder, const std::string &name) const {
+bool VTessarkCtrl::NameFileExists(const std::string& folder, const std::string& name) const {
   return !plat::files::list_names(folder + name + "*.tnf").empty();
 }
 
 std::string VTessarkCtrl::GetNextName(std::string_view type_text, Item start) {
-  const VTessarkNode *type = m_db.FindNodeType(type_text);
-  SItemInfo *parent = NodeOfItem(start);
+  const VTessarkNode* type = m_db.FindNodeType(type_text);
+  SItemInfo* parent = NodeOfItem(start);
   if (parent != nullptr && parent->type == type) parent = parent->parent;
   if (parent == nullptr || type == nullptr) return {};
   const std::string folder = m_db.GetNodeFolder(parent);
@@ -97,18 +97,18 @@ std::string VTessarkCtrl::GetNextName(std::string_view type_text, Item start) {
 
 Item VTessarkCtrl::CreateNodeCore(int32_t type_index, Item start, std::string name,
                                   bool make_active, std::string reference, bool create_folder) {
-  ctl::TreeView *tree = Tree();
-  const VTessarkNode *type = m_db.GetNodeType(type_index);
+  ctl::TreeView* tree = Tree();
+  const VTessarkNode* type = m_db.GetNodeType(type_index);
   if (tree == nullptr || type == nullptr) return 0;
-  SItemInfo *parent = start == 0 ? m_db.GetRoot() : FindPotentialParentOfType(type, start);
+  SItemInfo* parent = start == 0 ? m_db.GetRoot() : FindPotentialParentOfType(type, start);
   if (parent == nullptr) return 0;
   const Item parent_item = ItemOfNode(parent);
   if (parent_item == 0) return 0;
   std::string working = m_db.GetNodeFolder(parent);
 
   bool named = !name.empty();
-  VDatalink *datalink = m_db.GetDatalinkDriver();
-  const VTessarkDDV *data =
+  VDatalink* datalink = m_db.GetDatalinkDriver();
+  const VTessarkDDV* data =
       type->GetData().empty() ? nullptr : m_db.FindDiscreteData(type->GetData());
   if (datalink != nullptr && data != nullptr && !data->GetDbReference().empty()) {
     if (reference.empty()) reference = datalink->GetNewReference(data->GetDbReference(), working);
@@ -142,7 +142,7 @@ Item VTessarkCtrl::CreateNodeCore(int32_t type_index, Item start, std::string na
     }
   }
 
-  SItemInfo *node = nullptr;
+  SItemInfo* node = nullptr;
   if (named) {
     for (Item child : ChildrenOf(parent_item)) {
       if (!plat::ascii_equal_ignoring_case(ItemText(child), name)) continue;
@@ -190,16 +190,16 @@ Item VTessarkCtrl::CreateNodeCore(int32_t type_index, Item start, std::string na
 
 uint32_t VTessarkCtrl::CreateNode(uint32_t node_id, std::string_view stereotype,
                                   std::string_view name, bool make_active) {
-  ctl::TreeView *tree = Tree();
+  ctl::TreeView* tree = Tree();
   if (tree == nullptr) return 0;
   if (tree->edit_window() != plat::kNullHandle) tree->end_edit(false);
   for (size_t n = 1; n <= m_db.GetNodeTypeCount(); ++n) {
-    const VTessarkNode *type = m_db.GetNodeType(static_cast<int32_t>(n));
+    const VTessarkNode* type = m_db.GetNodeType(static_cast<int32_t>(n));
     if (type->GetStereotype() != stereotype) continue;
     if (FindPotentialParentOfType(type, m_activeItem) == nullptr) continue;
     Item start = ctl::tvi::kRoot;
     if (n != 1) {
-      const SItemInfo *node = ResolveNodeId(node_id);
+      const SItemInfo* node = ResolveNodeId(node_id);
       start = node != nullptr ? node->treeItem : 0;
     }
     return NodeIdOfItem(CreateNodeCore(static_cast<int32_t>(n), start, std::string(name),
@@ -213,23 +213,23 @@ plat::HResult VTessarkCtrl::CanCreateNode(std::string_view type_text) const {
 }
 
 uint32_t VTessarkCtrl::GetPotentialParent(std::string_view type_text, uint32_t node_id) const {
-  const SItemInfo *start = ResolveNodeId(node_id);
-  const SItemInfo *parent = FindPotentialParent(type_text, start != nullptr ? start->treeItem : 0);
+  const SItemInfo* start = ResolveNodeId(node_id);
+  const SItemInfo* parent = FindPotentialParent(type_text, start != nullptr ? start->treeItem : 0);
   return parent != nullptr && parent != m_db.GetRoot() ? parent->id : 0;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Locks and the active node
 
-SItemInfo *VTessarkCtrl::NearestLockable(SItemInfo *node) const {
+SItemInfo* VTessarkCtrl::NearestLockable(SItemInfo* node) const {
   for (; node != nullptr && node != m_db.GetRoot(); node = node->parent) {
     if (node->type != nullptr && node->type->IsLockable()) return node;
   }
   return nullptr;
 }
 
-std::string VTessarkCtrl::GetLockUser(SItemInfo *node) {
-  SItemInfo *lockable = NearestLockable(node);
+std::string VTessarkCtrl::GetLockUser(SItemInfo* node) {
+  SItemInfo* lockable = NearestLockable(node);
   if (lockable == nullptr) return {};
   const std::string user = m_db.ReadNodeKey(lockable, plat::res::load_string(ids::kSectionLockInfo),
                                             plat::res::load_string(ids::kKeyCurrentUser));
@@ -237,7 +237,7 @@ std::string VTessarkCtrl::GetLockUser(SItemInfo *node) {
   return user;
 }
 
-bool VTessarkCtrl::LockNode(SItemInfo *node, bool lock, bool remember) {
+bool VTessarkCtrl::LockNode(SItemInfo* node, bool lock, bool remember) {
   if (node == nullptr) return true;
   const std::string other = GetLockUser(node);
   if (!other.empty()) {
@@ -264,8 +264,8 @@ bool VTessarkCtrl::LockNode(SItemInfo *node, bool lock, bool remember) {
 
 bool VTessarkCtrl::SetActiveItem(Item item, bool force) {
   if (item == m_activeItem && !force) return true;
-  SItemInfo *old_lock = NearestLockable(NodeOfItem(m_activeItem));
-  SItemInfo *new_lock = item != 0 ? NearestLockable(NodeOfItem(item)) : nullptr;
+  SItemInfo* old_lock = NearestLockable(NodeOfItem(m_activeItem));
+  SItemInfo* new_lock = item != 0 ? NearestLockable(NodeOfItem(item)) : nullptr;
   const bool unlocked_old = old_lock != new_lock && old_lock != nullptr;
   if (old_lock != new_lock) {
     if (!LockNode(old_lock, false, true)) return false;
@@ -280,7 +280,7 @@ bool VTessarkCtrl::SetActiveItem(Item item, bool force) {
   StoreActivePath();
   FireEvent(kEventNewActiveNode, {Variant::from_int(static_cast<int32_t>(NodeIdOfItem(item)))});
   if (item != 0) {
-    if (ctl::TreeView *tree = Tree()) tree->select(item, ctl::tvc::kUnknown);
+    if (ctl::TreeView* tree = Tree()) tree->select(item, ctl::tvc::kUnknown);
   }
   StoreActivePath();
   m_db.SaveLastNode(false);
@@ -288,7 +288,7 @@ bool VTessarkCtrl::SetActiveItem(Item item, bool force) {
 }
 
 void VTessarkCtrl::SetActiveNode(uint32_t node_id) {
-  const SItemInfo *node = ResolveNodeId(node_id);
+  const SItemInfo* node = ResolveNodeId(node_id);
   if (node != nullptr) {
     SetActiveItem(node->treeItem, false);
   } else if (m_activeItem != 0) {

@@ -18,7 +18,7 @@ using Item = VTessarkCtrl::Item;
 // Node files name their parents; a chain of them that loops is followed this far at most.
 constexpr int32_t kMaxParentHops = 64;
 
-Variant ToVariant(const VTessarkVariant &value) {
+Variant ToVariant(const VTessarkVariant& value) {
   switch (value.type) {
     case VTessarkVariant::VT_BSTR:
       return Variant::from_text(value.text);
@@ -29,7 +29,7 @@ Variant ToVariant(const VTessarkVariant &value) {
   }
 }
 
-bool Text(const Variant &arg, std::string &out, plat::HResult &status) {
+bool Text(const Variant& arg, std::string& out, plat::HResult& status) {
   if (arg.is_empty()) {
     out.clear();
     return true;
@@ -42,7 +42,7 @@ bool Text(const Variant &arg, std::string &out, plat::HResult &status) {
   return true;
 }
 
-bool Number(const Variant &arg, int32_t &out, plat::HResult &status) {
+bool Number(const Variant& arg, int32_t& out, plat::HResult& status) {
   const auto number = arg.is_empty() ? std::optional<int32_t>(0) : arg.to_int();
   if (!number) {
     status = plat::kTypeMismatch;
@@ -56,7 +56,7 @@ bool Number(const Variant &arg, int32_t &out, plat::HResult &status) {
 
 Item VTessarkCtrl::ExpandToPath(std::string path, Item start) {
   if (start == ctl::tvi::kRoot) {
-    const std::string &root = m_db.GetRootFolder();
+    const std::string& root = m_db.GetRootFolder();
     if (root.empty() || path.size() < root.size() ||
         !plat::ascii_equal_ignoring_case(std::string_view(path).substr(0, root.size()), root)) {
       return 0;
@@ -93,7 +93,7 @@ uint32_t VTessarkCtrl::GetNodeIDFromPath(std::string path) {
 }
 
 std::string VTessarkCtrl::GetTNFNodePath(int32_t node_id) const {
-  const SItemInfo *node = nullptr;
+  const SItemInfo* node = nullptr;
   if (node_id != -1) {
     node = node_id != 0 ? ResolveNodeId(static_cast<uint32_t>(node_id)) : nullptr;
     if (node == nullptr) node = DataNode(0);
@@ -108,10 +108,10 @@ std::string VTessarkCtrl::GetNodePath(int32_t node_id) const {
   return paths::FolderPart(file) + paths::NamePart(file);
 }
 
-SItemInfo *VTessarkCtrl::NodeAtPath(const std::string &path,
-                                    std::unique_ptr<SItemInfo> &temporary) {
+SItemInfo* VTessarkCtrl::NodeAtPath(const std::string& path,
+                                    std::unique_ptr<SItemInfo>& temporary) {
   temporary.reset();
-  if (SItemInfo *node = ResolveNodeId(GetNodeIDFromPath(path))) return node;
+  if (SItemInfo* node = ResolveNodeId(GetNodeIDFromPath(path))) return node;
   std::string full = path;
   if (!full.empty() && full.front() == '$') full = m_db.ResolveNodePath(full);
   full = paths::Native(full);
@@ -123,19 +123,19 @@ SItemInfo *VTessarkCtrl::NodeAtPath(const std::string &path,
   return temporary.get();
 }
 
-std::string VTessarkCtrl::GetTypeFromPath(const std::string &path, bool stereotype) {
+std::string VTessarkCtrl::GetTypeFromPath(const std::string& path, bool stereotype) {
   std::unique_ptr<SItemInfo> temporary;
-  const SItemInfo *node = NodeAtPath(path, temporary);
+  const SItemInfo* node = NodeAtPath(path, temporary);
   if (node == nullptr || node->type == nullptr) return {};
   return stereotype ? node->type->GetStereotype() : node->type->GetType();
 }
 
-std::string VTessarkCtrl::GetParentNode(const std::string &path) {
+std::string VTessarkCtrl::GetParentNode(const std::string& path) {
   std::unique_ptr<SItemInfo> temporary;
-  const SItemInfo *node = NodeAtPath(path, temporary);
+  const SItemInfo* node = NodeAtPath(path, temporary);
   if (node == nullptr) return {};
   if (!temporary) {
-    const SItemInfo *parent = node->parent;
+    const SItemInfo* parent = node->parent;
     if (parent == nullptr || parent == m_db.GetRoot() || parent->type == nullptr ||
         parent->type->GetStereotype().empty()) {
       return {};
@@ -149,12 +149,12 @@ std::string VTessarkCtrl::GetParentNode(const std::string &path) {
   return files.empty() ? std::string() : folder + files.front();
 }
 
-SItemInfo *VTessarkCtrl::PathCallNode(const std::string &path, std::string_view node_type,
-                                      std::unique_ptr<SItemInfo> &temporary,
-                                      std::string &parent_path) {
+SItemInfo* VTessarkCtrl::PathCallNode(const std::string& path, std::string_view node_type,
+                                      std::unique_ptr<SItemInfo>& temporary,
+                                      std::string& parent_path) {
   std::string current = path;
   for (int32_t hop = 0; hop < kMaxParentHops && !current.empty(); ++hop) {
-    SItemInfo *node = NodeAtPath(current, temporary);
+    SItemInfo* node = NodeAtPath(current, temporary);
     if (node == nullptr) return nullptr;
     parent_path = current;
     if (node_type.empty() || node->type == nullptr || node->type->GetStereotype() == node_type) {
@@ -174,17 +174,17 @@ SItemInfo *VTessarkCtrl::PathCallNode(const std::string &path, std::string_view 
   return nullptr;
 }
 
-VTessarkVariant VTessarkCtrl::GetDiscreteDataFromPath(const std::string &path,
+VTessarkVariant VTessarkCtrl::GetDiscreteDataFromPath(const std::string& path,
                                                       std::string_view node_type,
-                                                      const std::string &data_type,
-                                                      const std::string &set,
+                                                      const std::string& data_type,
+                                                      const std::string& set,
                                                       std::string_view variable) {
   if (path.empty()) return {};
   std::string current = path;
   for (int32_t hop = 0; hop < kMaxParentHops && !current.empty(); ++hop) {
     std::unique_ptr<SItemInfo> temporary;
     std::string resolved;
-    SItemInfo *node = PathCallNode(current, node_type, temporary, resolved);
+    SItemInfo* node = PathCallNode(current, node_type, temporary, resolved);
     if (node == nullptr) return VTessarkVariant::Error();
     VTessarkVariant value = DiscreteDataOf(node, false, data_type, set, variable);
     if (value.type != VTessarkVariant::VT_ERROR || !temporary) return value;
@@ -193,9 +193,9 @@ VTessarkVariant VTessarkCtrl::GetDiscreteDataFromPath(const std::string &path,
   return VTessarkVariant::Error();
 }
 
-VTessarkVariant VTessarkCtrl::EnumDiscreteDataFromPath(const std::string &path,
+VTessarkVariant VTessarkCtrl::EnumDiscreteDataFromPath(const std::string& path,
                                                        std::string_view node_type,
-                                                       const std::string &data_type,
+                                                       const std::string& data_type,
                                                        std::string_view variable) {
   if (path.empty()) return {};
   std::unique_ptr<SItemInfo> temporary;
@@ -206,37 +206,37 @@ VTessarkVariant VTessarkCtrl::EnumDiscreteDataFromPath(const std::string &path,
 void VTessarkCtrl::AddPathMembers() {
   using Args = std::vector<Variant>;
   using plat::HResult;
-  const auto add = [this](int32_t id, const char *name, size_t count,
+  const auto add = [this](int32_t id, const char* name, size_t count,
                           plat::com::DispatchTable::Handler handler) {
     m_dispatch.add({id, name, count, plat::com::dispatch_flags::kMethod, std::move(handler)});
   };
-  add(kDispGetNodePath, "GetNodePath", 1, [this](Args &a, HResult &s) {
+  add(kDispGetNodePath, "GetNodePath", 1, [this](Args& a, HResult& s) {
     int32_t id = 0;
     if (!Number(a[0], id, s)) return Variant{};
     return Variant::from_text(GetNodePath(id));
   });
-  add(kDispGetTNFNodePath, "GetTNFNodePath", 1, [this](Args &a, HResult &s) {
+  add(kDispGetTNFNodePath, "GetTNFNodePath", 1, [this](Args& a, HResult& s) {
     int32_t id = 0;
     if (!Number(a[0], id, s)) return Variant{};
     return Variant::from_text(GetTNFNodePath(id));
   });
-  add(kDispGetNodeIDFromPath, "GetNodeIDFromPath", 1, [this](Args &a, HResult &s) {
+  add(kDispGetNodeIDFromPath, "GetNodeIDFromPath", 1, [this](Args& a, HResult& s) {
     std::string path;
     if (!Text(a[0], path, s)) return Variant{};
     return Variant::from_int(static_cast<int32_t>(GetNodeIDFromPath(path)));
   });
-  add(kDispGetParentNode, "GetParentNode", 1, [this](Args &a, HResult &s) {
+  add(kDispGetParentNode, "GetParentNode", 1, [this](Args& a, HResult& s) {
     std::string path;
     if (!Text(a[0], path, s)) return Variant{};
     return Variant::from_text(GetParentNode(path));
   });
-  add(kDispGetTypeFromPath, "GetTypeFromPath", 2, [this](Args &a, HResult &s) {
+  add(kDispGetTypeFromPath, "GetTypeFromPath", 2, [this](Args& a, HResult& s) {
     std::string path;
     int32_t stereotype = 0;
     if (!Text(a[0], path, s) || !Number(a[1], stereotype, s)) return Variant{};
     return Variant::from_text(GetTypeFromPath(path, stereotype != 0));
   });
-  add(kDispGetDiscreteDataFromPath, "GetDiscreteDataFromPath", 5, [this](Args &a, HResult &s) {
+  add(kDispGetDiscreteDataFromPath, "GetDiscreteDataFromPath", 5, [this](Args& a, HResult& s) {
     std::string path, node_type, data_type, set, variable;
     if (!Text(a[0], path, s) || !Text(a[1], node_type, s) || !Text(a[2], data_type, s) ||
         !Text(a[3], set, s) || !Text(a[4], variable, s)) {
@@ -244,7 +244,7 @@ void VTessarkCtrl::AddPathMembers() {
     }
     return ToVariant(GetDiscreteDataFromPath(path, node_type, data_type, set, variable));
   });
-  add(kDispEnumDiscreteDataFromPath, "EnumDiscreteDataFromPath", 4, [this](Args &a, HResult &s) {
+  add(kDispEnumDiscreteDataFromPath, "EnumDiscreteDataFromPath", 4, [this](Args& a, HResult& s) {
     std::string path, node_type, data_type, variable;
     if (!Text(a[0], path, s) || !Text(a[1], node_type, s) || !Text(a[2], data_type, s) ||
         !Text(a[3], variable, s)) {

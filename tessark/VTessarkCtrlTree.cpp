@@ -68,7 +68,7 @@ std::optional<int32_t> NumberAfter(std::string_view tag, std::string_view prefix
   return value;
 }
 
-const std::string &TypeName(const VTessarkNode *type) {
+const std::string& TypeName(const VTessarkNode* type) {
   static const std::string none;
   return type != nullptr ? type->GetType() : none;
 }
@@ -80,7 +80,7 @@ const std::string &TypeName(const VTessarkNode *type) {
 
 std::vector<Item> VTessarkCtrl::ChildrenOf(Item item) const {
   std::vector<Item> children;
-  ctl::TreeView *tree = Tree();
+  ctl::TreeView* tree = Tree();
   if (tree == nullptr || item == 0) return children;
   for (Item child = tree->next(item, ctl::tvgn::kChild); child != 0;
        child = tree->next(child, ctl::tvgn::kNext)) {
@@ -90,21 +90,21 @@ std::vector<Item> VTessarkCtrl::ChildrenOf(Item item) const {
 }
 
 std::string VTessarkCtrl::ItemText(Item item) const {
-  ctl::TreeView *tree = Tree();
+  ctl::TreeView* tree = Tree();
   return tree != nullptr ? tree->text(item) : std::string();
 }
 
-SItemInfo *VTessarkCtrl::NodeOfItem(Item item) const {
+SItemInfo* VTessarkCtrl::NodeOfItem(Item item) const {
   if (item == ctl::tvi::kRoot) return m_db.GetRoot();
   const uint32_t id = NodeIdOfItem(item);
-  SItemInfo *node = VNodeRegistry::IsLiveNode(id);
+  SItemInfo* node = VNodeRegistry::IsLiveNode(id);
   return node != nullptr && node->treeItem == item ? node : nullptr;
 }
 
 uint32_t VTessarkCtrl::NodeIdOfItem(Item item) const {
   if (item == 0 || item == ctl::tvi::kRoot || m_window == plat::kNullHandle) return 0;
   // The tree answers directly; the message is for a window of another kind.
-  if (ctl::TreeView *tree = Tree()) return static_cast<uint32_t>(tree->param(item));
+  if (ctl::TreeView* tree = Tree()) return static_cast<uint32_t>(tree->param(item));
   ctl::TreeItem data;
   data.mask = ctl::tvif::kParam;
   data.item = item;
@@ -115,18 +115,18 @@ uint32_t VTessarkCtrl::NodeIdOfItem(Item item) const {
   return static_cast<uint32_t>(data.param);
 }
 
-Item VTessarkCtrl::ItemOfNode(const SItemInfo *node) const {
+Item VTessarkCtrl::ItemOfNode(const SItemInfo* node) const {
   if (node == nullptr) return 0;
   if (node == m_db.GetRoot()) return ctl::tvi::kRoot;
   return node->treeItem;
 }
 
 Item VTessarkCtrl::GetCaretItem() const {
-  ctl::TreeView *tree = Tree();
+  ctl::TreeView* tree = Tree();
   return tree != nullptr ? tree->selected() : 0;
 }
 
-void VTessarkCtrl::SetChildState(SItemInfo *node, int32_t state) {
+void VTessarkCtrl::SetChildState(SItemInfo* node, int32_t state) {
   if (node == nullptr || node->childState == state) return;
   node->childState = state;
   node->changed = true;
@@ -138,7 +138,7 @@ void VTessarkCtrl::SetChildState(SItemInfo *node, int32_t state) {
 int32_t VTessarkCtrl::InitialiseControl() {
   m_loadCancelled = false;
   m_loaded = false;
-  VTessarkPreferences &preferences = VTessarkPreferences::Get();
+  VTessarkPreferences& preferences = VTessarkPreferences::Get();
   std::string path = preferences.CurrentPath();
   for (;;) {
     if (!path.empty()) {
@@ -177,14 +177,14 @@ int32_t VTessarkCtrl::InitialiseControl() {
 }
 
 namespace {
-constexpr const char *kFontSection = "Font";
+constexpr const char* kFontSection = "Font";
 }  // namespace
 
 void VTessarkCtrl::LoadFontSettings() {
-  const auto *current = reinterpret_cast<const plat::gfx::Font *>(
+  const auto* current = reinterpret_cast<const plat::gfx::Font*>(
       plat::ui::send_message(m_window, plat::ui::msg::kGetFont, 0, 0));
   plat::gfx::Font font = current != nullptr ? *current : plat::gfx::Font();
-  const plat::store::AppProfile &profile = VTessarkPreferences::Profile();
+  const plat::store::AppProfile& profile = VTessarkPreferences::Profile();
   m_textColour = static_cast<uint32_t>(
       profile.get_int(kFontSection, "Colour", static_cast<int32_t>(m_textColour)));
   font.height = profile.get_int(kFontSection, "Height", font.height);
@@ -202,7 +202,7 @@ void VTessarkCtrl::LoadFontSettings() {
 
 void VTessarkCtrl::SaveFontSettings() {
   if (!m_font) return;
-  plat::store::AppProfile &profile = VTessarkPreferences::Profile();
+  plat::store::AppProfile& profile = VTessarkPreferences::Profile();
   profile.write_int(kFontSection, "Colour", static_cast<int32_t>(m_textColour));
   profile.write_int(kFontSection, "Height", m_font->height);
   profile.write_int(kFontSection, "OutPrecision", m_outPrecision);
@@ -218,9 +218,9 @@ void VTessarkCtrl::LoadSymbols() {
   const plat::Color white = plat::rgb(255, 255, 255);
   // Relative names are found in the control module's folder.
   const std::string module_folder = paths::FolderPart(
-      plat::com::module_path_of(reinterpret_cast<const void *>(&LessIgnoringCase)));
+      plat::com::module_path_of(reinterpret_cast<const void*>(&LessIgnoringCase)));
   const std::string definitions = m_loaded ? m_db.GetDefinitionFile() : std::string();
-  const auto bitmap = [&](const char *key, const char *default_name) {
+  const auto bitmap = [&](const char* key, const char* default_name) {
     std::string name = default_name;
     if (!definitions.empty()) {
       name = plat::store::IniFile(definitions).get_string("File Names", key, default_name);
@@ -229,7 +229,7 @@ void VTessarkCtrl::LoadSymbols() {
     const std::string path = paths::Native(name);
     return plat::gfx::load_bmp(path.front() == '/' ? path : module_folder + path);
   };
-  const auto symbols = [&](const std::shared_ptr<plat::gfx::Bitmap> &strip) {
+  const auto symbols = [&](const std::shared_ptr<plat::gfx::Bitmap>& strip) {
     const int32_t side = strip ? strip->size().cy : kDefaultSide;
     auto list = std::make_unique<plat::gfx::ImageList>(plat::Size{side, side}, true);
     if (strip) list->add_masked(*strip, white);
@@ -244,7 +244,7 @@ void VTessarkCtrl::LoadSymbols() {
     plat::gfx::ImageList images(m_fileSymbols->image_size(), true);
     images.add_masked(*status, white);
     for (int32_t n = 0; n < images.count(); ++n) {
-      plat::gfx::ImageList &target = n <= kLastFileOverlay ? *m_fileSymbols : *m_nodeSymbols;
+      plat::gfx::ImageList& target = n <= kLastFileOverlay ? *m_fileSymbols : *m_nodeSymbols;
       const auto image = images.image(n);
       const auto mask = images.mask(n);
       if (!image) break;
@@ -261,14 +261,14 @@ void VTessarkCtrl::LoadSymbols() {
 // Building levels
 
 int32_t VTessarkCtrl::BuildTree(Item item, bool probe) {
-  ctl::TreeView *tree = Tree();
+  ctl::TreeView* tree = Tree();
   if (tree == nullptr || item == 0) return 0;
   if (tree->next(item, ctl::tvgn::kChild) != 0) return 1;
   const bool at_root = item == ctl::tvi::kRoot;
-  SItemInfo *node = NodeOfItem(item);
+  SItemInfo* node = NodeOfItem(item);
   if (at_root && node != nullptr && !probe) {
-    SItemInfo *top = NewRecord(false);
-    const VTessarkNode *first = m_db.GetNodeType(1);
+    SItemInfo* top = NewRecord(false);
+    const VTessarkNode* first = m_db.GetNodeType(1);
     top->type = first != nullptr ? first : m_db.GetDefaultNodeType();
     top->folder = node->folder;
     top->parent = node;
@@ -290,14 +290,14 @@ int32_t VTessarkCtrl::BuildTree(Item item, bool probe) {
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) return 1;
 
-  for (const auto &entry : plat::files::list_folder(folder + "*", plat::files::kAttrFolder)) {
+  for (const auto& entry : plat::files::list_folder(folder + "*", plat::files::kAttrFolder)) {
     if (entry.name == "." || entry.name == "..") continue;
     if (probe) return 1;
     if (node->folder.empty()) {
       plat::prompt::message_box(ids::kBuildTreeFolderLost);
       return 0;
     }
-    SItemInfo *child = NewRecord(false);
+    SItemInfo* child = NewRecord(false);
     child->type = m_db.GetDefaultNodeType();
     child->folder = folder + entry.name + '/';
     child->folderName = entry.name;
@@ -317,7 +317,7 @@ int32_t VTessarkCtrl::BuildTree(Item item, bool probe) {
     std::vector<Group> groups;
     std::map<std::string, size_t> by_title;
     const std::string own_name = paths::LastFolderName(folder + "x");
-    for (const auto &entry : plat::files::list_folder(folder + "*")) {
+    for (const auto& entry : plat::files::list_folder(folder + "*")) {
       if (entry.attributes & plat::files::kAttrFolder) continue;
       const int32_t known = m_db.FindKnownExtension(entry.name);
       if (known < 0) continue;
@@ -333,8 +333,8 @@ int32_t VTessarkCtrl::BuildTree(Item item, bool probe) {
       if (added) groups.push_back({title, {}});
       if (known == 0) groups[at->second].nodeFiles.push_back(entry.name);
     }
-    for (const Group &group : groups) {
-      SItemInfo *child = NewRecord(false);
+    for (const Group& group : groups) {
+      SItemInfo* child = NewRecord(false);
       child->type = m_db.GetDefaultNodeType();
       child->childState = SItemInfo::kNoChildren;
       child->folder = folder;
@@ -356,19 +356,19 @@ int32_t VTessarkCtrl::BuildTree(Item item, bool probe) {
 }
 
 void VTessarkCtrl::InsertPendingNodes(Item item) {
-  const std::vector<SItemInfo *> pending = std::move(m_pending);
+  const std::vector<SItemInfo*> pending = std::move(m_pending);
   m_pending.clear();
-  for (SItemInfo *record : pending) {
+  for (SItemInfo* record : pending) {
     Item target = item;
     for (Item child : ChildrenOf(item)) {
-      const SItemInfo *sibling = NodeOfItem(child);
+      const SItemInfo* sibling = NodeOfItem(child);
       if (sibling == nullptr || sibling->type == nullptr || sibling->type->HasFolder()) continue;
       if (NumberAfter(record->parentTag, sibling->type->GetType()) == sibling->number) {
         target = child;
         break;
       }
     }
-    SItemInfo *receiver = NodeOfItem(target);
+    SItemInfo* receiver = NodeOfItem(target);
     const bool has_folder = record->type != nullptr && record->type->HasFolder();
     std::string path;
     if (has_folder) {
@@ -386,18 +386,18 @@ void VTessarkCtrl::InsertPendingNodes(Item item) {
   }
 }
 
-bool VTessarkCtrl::FindNodeFile(SItemInfo *node, SItemInfo *parent, const std::string &folder,
-                                const std::string &stem) {
+bool VTessarkCtrl::FindNodeFile(SItemInfo* node, SItemInfo* parent, const std::string& folder,
+                                const std::string& stem) {
   if (!node->HasFile()) {
     const auto files = plat::files::list_names(folder + stem + ".*.tnf");
     if (files.empty()) return false;
-    const std::string *chosen = &files.front();
+    const std::string* chosen = &files.front();
     if (files.size() > 1) {
-      const std::string &prefix = TypeName(parent != nullptr ? parent->type : nullptr);
+      const std::string& prefix = TypeName(parent != nullptr ? parent->type : nullptr);
       const std::string section = plat::res::load_string(ids::kSectionNodeInformation);
       const std::string key = plat::res::load_string(ids::kKeyParent);
-      const std::string *last_of_type = nullptr;
-      for (const std::string &file : files) {
+      const std::string* last_of_type = nullptr;
+      for (const std::string& file : files) {
         const std::string tag = plat::store::IniFile(folder + file).get_string(section, key, "");
         if (!tag.starts_with(prefix)) continue;
         if (parent != nullptr && NumberAfter(tag, prefix) == parent->number) {
@@ -414,11 +414,11 @@ bool VTessarkCtrl::FindNodeFile(SItemInfo *node, SItemInfo *parent, const std::s
   return true;
 }
 
-void VTessarkCtrl::DetermineType(SItemInfo *node, SItemInfo *parent, bool is_folder,
-                                 const std::string &folder, const std::string &stem) {
+void VTessarkCtrl::DetermineType(SItemInfo* node, SItemInfo* parent, bool is_folder,
+                                 const std::string& folder, const std::string& stem) {
   // (a) The first data file whose file type some node type lists.
-  for (const std::string &file : plat::files::list_names(folder + stem + ".*")) {
-    const VTessarkFile *file_type = m_db.FindFileTypeByExtension(file);
+  for (const std::string& file : plat::files::list_names(folder + stem + ".*")) {
+    const VTessarkFile* file_type = m_db.FindFileTypeByExtension(file);
     if (file_type == m_db.GetDefaultFileType()) continue;
     int32_t file_index = 0;
     for (size_t i = 1; i <= m_db.GetFileTypeCount(); ++i) {
@@ -426,7 +426,7 @@ void VTessarkCtrl::DetermineType(SItemInfo *node, SItemInfo *parent, bool is_fol
         file_index = static_cast<int32_t>(i);
     }
     for (size_t n = 1; n <= m_db.GetNodeTypeCount(); ++n) {
-      const VTessarkNode *type = m_db.GetNodeType(static_cast<int32_t>(n));
+      const VTessarkNode* type = m_db.GetNodeType(static_cast<int32_t>(n));
       std::string list = type->GetFileIdentifiers();
       int32_t listed = 0;
       while (paths::TakeInteger(list, listed)) {
@@ -440,7 +440,7 @@ void VTessarkCtrl::DetermineType(SItemInfo *node, SItemInfo *parent, bool is_fol
   // (b) A folder node takes the first type with a folder that its parent may hold.
   if (is_folder && parent != nullptr && parent->type != nullptr) {
     for (int32_t n : parent->type->ChildTypes()) {
-      const VTessarkNode *type = m_db.GetNodeType(n);
+      const VTessarkNode* type = m_db.GetNodeType(n);
       if (type != nullptr && type->HasFolder()) {
         node->type = type;
         return;
@@ -455,7 +455,7 @@ void VTessarkCtrl::DetermineType(SItemInfo *node, SItemInfo *parent, bool is_fol
   node->type = m_db.GetDefaultNodeType();
 }
 
-bool VTessarkCtrl::ReadAndInsertNode(SItemInfo *node, const std::string &path, SItemInfo *parent,
+bool VTessarkCtrl::ReadAndInsertNode(SItemInfo* node, const std::string& path, SItemInfo* parent,
                                      bool is_folder, bool is_pending) {
   if (node == nullptr || parent == nullptr) return false;
   // The database root has a folder of its own, whatever its type says.
@@ -480,7 +480,7 @@ bool VTessarkCtrl::ReadAndInsertNode(SItemInfo *node, const std::string &path, S
     } else {
       if (node->type->HasFolder() || (tag.empty() && !parent_has_folder)) return false;
       int16_t number = 0;
-      const VTessarkNode *tag_type = m_db.FindNodeTypeByTag(tag, number);
+      const VTessarkNode* tag_type = m_db.FindNodeTypeByTag(tag, number);
       const bool names_parent = tag_type == parent->type && number == parent->number;
       if (!parent_has_folder && !names_parent) return false;
       const bool here = tag_type == m_db.GetDefaultNodeType() || tag_type->HasFolder() ||
@@ -500,11 +500,11 @@ bool VTessarkCtrl::ReadAndInsertNode(SItemInfo *node, const std::string &path, S
   return true;
 }
 
-bool VTessarkCtrl::AddNodeFromPath(Item parent_item, const std::string &name, bool is_folder) {
+bool VTessarkCtrl::AddNodeFromPath(Item parent_item, const std::string& name, bool is_folder) {
   if (is_folder) return false;
-  SItemInfo *parent = NodeOfItem(parent_item);
+  SItemInfo* parent = NodeOfItem(parent_item);
   if (parent == nullptr) return false;
-  SItemInfo *node = NewRecord(false);
+  SItemInfo* node = NewRecord(false);
   node->type = m_db.GetDefaultNodeType();
   node->folder = m_db.GetNodeFolder(parent);
   const std::string path = node->folder + name;
@@ -519,13 +519,13 @@ bool VTessarkCtrl::AddNodeFromPath(Item parent_item, const std::string &name, bo
   return false;
 }
 
-Item VTessarkCtrl::InsertNodeItem(Item parent, const std::string &text, SItemInfo *node) {
-  ctl::TreeView *tree = Tree();
+Item VTessarkCtrl::InsertNodeItem(Item parent, const std::string& text, SItemInfo* node) {
+  ctl::TreeView* tree = Tree();
   if (tree == nullptr || node == nullptr || parent == 0) return 0;
   if (node->sortMode == SItemInfo::kSortByTypeDefault) {
     for (Item child = tree->next(parent, ctl::tvgn::kChild); child != 0;
          child = tree->next(child, ctl::tvgn::kNext)) {
-      const SItemInfo *sibling = NodeOfItem(child);
+      const SItemInfo* sibling = NodeOfItem(child);
       if (sibling != nullptr && sibling != node && sibling->type == node->type) {
         node->sortMode = sibling->sortMode;
         break;
@@ -550,25 +550,25 @@ Item VTessarkCtrl::InsertNodeItem(Item parent, const std::string &text, SItemInf
   return item;
 }
 
-int64_t VTessarkCtrl::CreationTimeOf(SItemInfo *node) {
+int64_t VTessarkCtrl::CreationTimeOf(SItemInfo* node) {
   if (node->creationTime == 0) m_db.UpdateNodeTime(node);
   return node->creationTime;
 }
 
-Item VTessarkCtrl::FindInsertPosition(Item parent, const std::string &text, SItemInfo *node) {
+Item VTessarkCtrl::FindInsertPosition(Item parent, const std::string& text, SItemInfo* node) {
   Item last = ctl::tvi::kFirst;
-  const std::string &stereotype = node->type != nullptr ? node->type->GetStereotype() : "";
-  ctl::TreeView *tree = Tree();
+  const std::string& stereotype = node->type != nullptr ? node->type->GetStereotype() : "";
+  ctl::TreeView* tree = Tree();
   if (tree == nullptr) return ctl::tvi::kLast;
   // The siblings are walked in place, each one's node and text read from the tree itself (as
   // NodeOfItem and ItemText would, without finding the window again for each).
-  const auto node_of = [tree](Item item) -> SItemInfo * {
-    SItemInfo *found = VNodeRegistry::IsLiveNode(static_cast<uint32_t>(tree->param(item)));
+  const auto node_of = [tree](Item item) -> SItemInfo* {
+    SItemInfo* found = VNodeRegistry::IsLiveNode(static_cast<uint32_t>(tree->param(item)));
     return found != nullptr && found->treeItem == item ? found : nullptr;
   };
   for (Item child = tree->next(parent, ctl::tvgn::kChild); child != 0;
        child = tree->next(child, ctl::tvgn::kNext)) {
-    SItemInfo *sibling = node_of(child);
+    SItemInfo* sibling = node_of(child);
     if (sibling == nullptr || sibling == m_topNode) {
       last = child;
       continue;
@@ -588,7 +588,7 @@ Item VTessarkCtrl::FindInsertPosition(Item parent, const std::string &text, SIte
         stop = CreationTimeOf(node) > CreationTimeOf(sibling);
       }
     } else {
-      const std::string &other = sibling->type != nullptr ? sibling->type->GetStereotype() : "";
+      const std::string& other = sibling->type != nullptr ? sibling->type->GetStereotype() : "";
       stop = other > stereotype;
     }
     if (stop) return last;
@@ -598,7 +598,7 @@ Item VTessarkCtrl::FindInsertPosition(Item parent, const std::string &text, SIte
 }
 
 void VTessarkCtrl::DeleteItemTree(Item item, bool mark_deleting) {
-  ctl::TreeView *tree = Tree();
+  ctl::TreeView* tree = Tree();
   if (tree == nullptr || item == 0) return;
   const bool was_deleting = m_deleting;
   if (mark_deleting) m_deleting = true;
@@ -608,7 +608,7 @@ void VTessarkCtrl::DeleteItemTree(Item item, bool mark_deleting) {
   for (auto it = siblings.rbegin(); it != siblings.rend(); ++it) {
     const Item current = *it;
     if (const Item child = tree->next(current, ctl::tvgn::kChild)) DeleteItemTree(child, false);
-    SItemInfo *node = NodeOfItem(current);
+    SItemInfo* node = NodeOfItem(current);
     if (node != nullptr && node->parent != nullptr && node->parent->goingAway)
       node->goingAway = true;
     tree->remove(current);
@@ -628,14 +628,14 @@ void VTessarkCtrl::DeleteItemTree(Item item, bool mark_deleting) {
 int32_t VTessarkCtrl::CountChildrenOfType(Item item, std::string_view stereotype) const {
   int32_t count = 0;
   for (Item child : ChildrenOf(item)) {
-    const SItemInfo *node = NodeOfItem(child);
+    const SItemInfo* node = NodeOfItem(child);
     if (node != nullptr && node->type != nullptr && node->type->GetStereotype() == stereotype)
       ++count;
   }
   return count;
 }
 
-int32_t VTessarkCtrl::GetChildCount(SItemInfo *node, const VTessarkNode *type) {
+int32_t VTessarkCtrl::GetChildCount(SItemInfo* node, const VTessarkNode* type) {
   if (node == nullptr) return -1;
   const size_t index = static_cast<size_t>(std::max(m_db.GetNodeTypeIndex(type), 0));
   const Item item = ItemOfNode(node);
@@ -643,7 +643,7 @@ int32_t VTessarkCtrl::GetChildCount(SItemInfo *node, const VTessarkNode *type) {
   if (!children.empty()) {
     int32_t count = 0;
     for (Item child : children) {
-      const SItemInfo *c = NodeOfItem(child);
+      const SItemInfo* c = NodeOfItem(child);
       if (type == nullptr || (c != nullptr && c->type == type)) ++count;
     }
     if (type != nullptr && index > 0 && index < node->childCounts.size() &&
@@ -664,17 +664,17 @@ int32_t VTessarkCtrl::GetChildCount(SItemInfo *node, const VTessarkNode *type) {
   return count;
 }
 
-void VTessarkCtrl::RecountChildren(SItemInfo *node, Item item) {
+void VTessarkCtrl::RecountChildren(SItemInfo* node, Item item) {
   if (node == nullptr) return;
   std::vector<int32_t> counts(node->childCounts.size(), 0);
   for (Item child : ChildrenOf(item)) {
-    const SItemInfo *c = NodeOfItem(child);
+    const SItemInfo* c = NodeOfItem(child);
     const int32_t index = c != nullptr ? m_db.GetNodeTypeIndex(c->type) : 0;
     if (index > 0 && static_cast<size_t>(index) < counts.size())
       ++counts[static_cast<size_t>(index)];
   }
   for (size_t i = 1; i < counts.size(); ++i) {
-    int16_t &stored = node->childCounts[i];
+    int16_t& stored = node->childCounts[i];
     if (counts[i] > 0) {
       if (stored != counts[i]) {
         stored = static_cast<int16_t>(counts[i]);
@@ -692,9 +692,9 @@ void VTessarkCtrl::RecountChildren(SItemInfo *node, Item item) {
 
 void VTessarkCtrl::InvalidateNode(Item item) {
   if (item == 0 || item == ctl::tvi::kRoot) return;
-  ctl::TreeView *tree = Tree();
+  ctl::TreeView* tree = Tree();
   if (tree == nullptr) return;
-  if (SItemInfo *node = NodeOfItem(item)) {
+  if (SItemInfo* node = NodeOfItem(item)) {
     m_db.ReleaseNodeText(node);
     m_columnText.erase(node->id);
   }
@@ -704,15 +704,15 @@ void VTessarkCtrl::InvalidateNode(Item item) {
 
 void VTessarkCtrl::RefreshAllItems(uint32_t node_id) {
   if (node_id != 0) {
-    if (SItemInfo *node = ResolveNodeId(node_id)) InvalidateNode(node->treeItem);
+    if (SItemInfo* node = ResolveNodeId(node_id)) InvalidateNode(node->treeItem);
     return;
   }
-  ctl::TreeView *tree = Tree();
+  ctl::TreeView* tree = Tree();
   if (tree == nullptr) return;
   WaitCursor wait;
   // Each item's children, then its later siblings, then the item.
   std::vector<Item> order;
-  const auto walk = [&](auto &self, Item first) -> void {
+  const auto walk = [&](auto& self, Item first) -> void {
     std::vector<Item> level;
     for (Item s = first; s != 0; s = tree->next(s, ctl::tvgn::kNext)) level.push_back(s);
     for (auto it = level.rbegin(); it != level.rend(); ++it) {
@@ -728,7 +728,7 @@ void VTessarkCtrl::RefreshAllItems(uint32_t node_id) {
 // The active node's position
 
 std::string VTessarkCtrl::BuildIndexPath(Item item) const {
-  ctl::TreeView *tree = Tree();
+  ctl::TreeView* tree = Tree();
   if (tree == nullptr || item == 0 || item == ctl::tvi::kRoot) return {};
   const Item parent = tree->next(item, ctl::tvgn::kParent);
   int32_t position = 0;
@@ -740,7 +740,7 @@ std::string VTessarkCtrl::BuildIndexPath(Item item) const {
 }
 
 void VTessarkCtrl::ExpandItem(Item item) {
-  ctl::TreeView *tree = Tree();
+  ctl::TreeView* tree = Tree();
   if (tree == nullptr || item == 0) return;
   BuildTree(item, false);
   tree->expand(item, ctl::tve::kExpand, false);
@@ -780,7 +780,7 @@ void VTessarkCtrl::RestoreActivePath() { ExpandAlongPath(m_db.LoadLastNode(), 0)
 Item VTessarkCtrl::LookUpItemByPath(std::string path, Item start) const {
   path = paths::Native(path);
   if (start == ctl::tvi::kRoot) {
-    const std::string &root = m_db.GetRootFolder();
+    const std::string& root = m_db.GetRootFolder();
     if (!root.empty() && path.size() >= root.size() &&
         plat::ascii_equal_ignoring_case(std::string_view(path).substr(0, root.size()), root)) {
       path.erase(0, root.size());
@@ -814,7 +814,7 @@ std::string VTessarkCtrl::ItemTextPath(Item item, Item target) const {
 }
 
 Item VTessarkCtrl::HitTestSelect(plat::Point point) {
-  ctl::TreeView *tree = Tree();
+  ctl::TreeView* tree = Tree();
   if (tree == nullptr) return 0;
   for (Item item = tree->next(0, ctl::tvgn::kFirstVisible); item != 0;
        item = tree->next(item, ctl::tvgn::kNextVisible)) {

@@ -51,7 +51,7 @@ using plat::ui::LParam;
 using plat::ui::LResult;
 using plat::ui::WParam;
 
-constexpr const char *kFrameClass = "TessarkControlFrame";
+constexpr const char* kFrameClass = "TessarkControlFrame";
 constexpr uint32_t kScrollBarId = 45678;
 constexpr int32_t kIndent = 19;
 constexpr int32_t kSizingZone = 5;
@@ -64,12 +64,12 @@ constexpr plat::Color kBlack = plat::rgb(0, 0, 0);
 constexpr std::string_view kChildFiles = "$$$$CHILD$$$$FILES$$$$";
 
 // The control of a frame or tree window.
-std::unordered_map<plat::Handle, VTessarkCtrl *> &Controls() {
-  static std::unordered_map<plat::Handle, VTessarkCtrl *> controls;
+std::unordered_map<plat::Handle, VTessarkCtrl*>& Controls() {
+  static std::unordered_map<plat::Handle, VTessarkCtrl*> controls;
   return controls;
 }
 
-VTessarkCtrl *ControlOf(plat::Handle window) {
+VTessarkCtrl* ControlOf(plat::Handle window) {
   const auto found = Controls().find(window);
   return found != Controls().end() ? found->second : nullptr;
 }
@@ -77,10 +77,10 @@ VTessarkCtrl *ControlOf(plat::Handle window) {
 bool KeyDown(uint32_t key) { return plat::ui::key_state(key) < 0; }
 
 LResult FrameProc(plat::Handle window, uint32_t message, WParam wparam, LParam lparam) {
-  VTessarkCtrl *control = ControlOf(window);
+  VTessarkCtrl* control = ControlOf(window);
   if (control != nullptr) {
     if (message == msg::kNotify && lparam != 0) {
-      auto *header = reinterpret_cast<ctl::NotifyHeader *>(lparam);
+      auto* header = reinterpret_cast<ctl::NotifyHeader*>(lparam);
       if (header->from == control->GetWindow()) return control->OnNotify(*header);
     }
     if (message == msg::kSize) {
@@ -108,7 +108,7 @@ void RegisterFrameClass() {
 }
 
 // The tree column and data column right edges as drawn (data columns moved by the scroll).
-std::vector<int32_t> ColumnEdges(const VHierarchyDatabase &db, int32_t columns, int32_t scroll) {
+std::vector<int32_t> ColumnEdges(const VHierarchyDatabase& db, int32_t columns, int32_t scroll) {
   std::vector<int32_t> edges;
   const int32_t tree_width = db.GetColumnWidth(0);
   edges.push_back(tree_width);
@@ -120,7 +120,7 @@ std::vector<int32_t> ColumnEdges(const VHierarchyDatabase &db, int32_t columns, 
   return edges;
 }
 
-void RaisedFrame(gfx::DeviceContext &dc, const Rect &r) {
+void RaisedFrame(gfx::DeviceContext& dc, const Rect& r) {
   const plat::Color light = gfx::system_color(gfx::sys_color::BtnHighlight);
   const plat::Color shadow = gfx::system_color(gfx::sys_color::BtnShadow);
   dc.fill_solid_rect({r.left, r.top, r.right, r.top + 1}, light);
@@ -130,7 +130,7 @@ void RaisedFrame(gfx::DeviceContext &dc, const Rect &r) {
 }
 
 // The text cut from its end until it fits the width (no ellipsis).
-std::string Fitted(gfx::DeviceContext &dc, std::string text, int32_t width) {
+std::string Fitted(gfx::DeviceContext& dc, std::string text, int32_t width) {
   while (!text.empty() && dc.text_extent(text).cx > width) text.pop_back();
   return text;
 }
@@ -155,7 +155,7 @@ std::vector<std::string> SplitColumns(std::string_view text, char separator) {
 namespace tessark_window {
 
 LResult TreeProc(plat::Handle window, uint32_t message, WParam wparam, LParam lparam) {
-  VTessarkCtrl *control = ControlOf(window);
+  VTessarkCtrl* control = ControlOf(window);
   if (control == nullptr) return plat::ui::default_window_proc(window, message, wparam, lparam);
   auto base = reinterpret_cast<plat::ui::WindowProc>(control->BaseTreeProc());
   LResult result = 0;
@@ -165,7 +165,7 @@ LResult TreeProc(plat::Handle window, uint32_t message, WParam wparam, LParam lp
 
 }  // namespace tessark_window
 
-plat::Handle VTessarkCtrl::MakeFrame(plat::Handle parent, const plat::Rect &rect, uint32_t id) {
+plat::Handle VTessarkCtrl::MakeFrame(plat::Handle parent, const plat::Rect& rect, uint32_t id) {
   RegisterFrameClass();
   plat::ui::WindowSpec frame;
   frame.class_name = kFrameClass;
@@ -181,7 +181,7 @@ plat::Handle VTessarkCtrl::MakeFrame(plat::Handle parent, const plat::Rect &rect
 void VTessarkCtrl::HookTree() {
   Controls()[m_window] = this;
   m_treeProc =
-      reinterpret_cast<void *>(plat::ui::set_window_proc(m_window, &tessark_window::TreeProc));
+      reinterpret_cast<void*>(plat::ui::set_window_proc(m_window, &tessark_window::TreeProc));
   plat::ui::WindowSpec bar;
   bar.class_name = "ScrollBar";
   bar.style = plat::res::style::kChild;
@@ -259,8 +259,8 @@ void VTessarkCtrl::SetColumnScroll(int32_t position) {
 // Messages of the tree window
 
 bool VTessarkCtrl::OnTreeMessage(uint32_t message, uintptr_t wparam, intptr_t lparam,
-                                 intptr_t &result) {
-  ctl::TreeView *tree = Tree();
+                                 intptr_t& result) {
+  ctl::TreeView* tree = Tree();
   if (tree == nullptr) return false;
   result = 0;
   const Point point = plat::ui::point_of(lparam);
@@ -411,7 +411,7 @@ bool VTessarkCtrl::OnTreeMessage(uint32_t message, uintptr_t wparam, intptr_t lp
           const Item caret = GetCaretItem();
           SetActiveItem(caret, false);
           plat::ui::invalidate_rect(m_window, nullptr, false);
-          if (SItemInfo *node = NodeOfItem(caret); node != nullptr && caret != 0)
+          if (SItemInfo* node = NodeOfItem(caret); node != nullptr && caret != 0)
             FireEvent(kEventEditNode,
                       {plat::com::Variant::from_text(
                            node->type != nullptr ? node->type->GetStereotype() : ""),
@@ -472,7 +472,7 @@ void VTessarkCtrl::InvalidateHeader() {
 void VTessarkCtrl::ArmColumnResize(Point point) {
   m_currentCursor = m_arrowCursor;
   m_sizingColumn = -1;
-  const SItemInfo *node = NodeOfItem(GetCaretItem());
+  const SItemInfo* node = NodeOfItem(GetCaretItem());
   const int32_t columns = m_db.GetWidestInformation();
   (void)node;
   const std::vector<int32_t> edges = ColumnEdges(m_db, columns, m_columnScroll);
@@ -503,19 +503,19 @@ void VTessarkCtrl::ResizeColumn(int32_t x) {
 
 bool VTessarkCtrl::CanDropOn(Point point) {
   if (m_dragSource == 0) return false;
-  SItemInfo *source = NodeOfItem(m_dragSource);
+  SItemInfo* source = NodeOfItem(m_dragSource);
   if (source == nullptr) return false;
-  ctl::TreeView *tree = Tree();
+  ctl::TreeView* tree = Tree();
   const ctl::TreeHitTest hit = tree->hit_test(point);
   if (hit.item == 0) return false;
   if (tree->selected() != hit.item) tree->select(hit.item, ctl::tvc::kByMouse);
   m_dropTarget = hit.item;
-  SItemInfo *target = NodeOfItem(hit.item);
+  SItemInfo* target = NodeOfItem(hit.item);
   if (hit.item == m_dragSource || target == nullptr || target == source) return false;
   if (target->type == nullptr || source->type == nullptr) return false;
   const int32_t source_index = m_db.GetNodeTypeIndex(source->type);
   bool listed = false;
-  for (const std::string &child : SplitColumns(target->type->GetChildNodes(), ',')) {
+  for (const std::string& child : SplitColumns(target->type->GetChildNodes(), ',')) {
     int32_t value = 0;
     if (std::sscanf(child.c_str(), "%d", &value) == 1 && value == source_index) listed = true;
   }
@@ -527,12 +527,12 @@ bool VTessarkCtrl::CanDropOn(Point point) {
 // ---------------------------------------------------------------------------------------------
 // Notifications
 
-intptr_t VTessarkCtrl::OnNotify(ctl::NotifyHeader &header) {
-  ctl::TreeView *tree = Tree();
+intptr_t VTessarkCtrl::OnNotify(ctl::NotifyHeader& header) {
+  ctl::TreeView* tree = Tree();
   if (tree == nullptr) return 0;
   switch (header.code) {
     case ctl::nm::kCustomDraw: {
-      auto &request = reinterpret_cast<ctl::CustomDrawRequest &>(header);
+      auto& request = reinterpret_cast<ctl::CustomDrawRequest&>(header);
       if (request.draw_stage == ctl::cdds::kPrePaint) {
         m_bounds = request.rect;
         return ctl::cdrf::kNotifyItemDraw | ctl::cdrf::kNotifyPostPaint;
@@ -549,18 +549,18 @@ intptr_t VTessarkCtrl::OnNotify(ctl::NotifyHeader &header) {
       ShowShortcutMenu(plat::ui::cursor_pos());
       return 1;
     case ctl::tvn::kBeginLabelEdit: {
-      auto &info = reinterpret_cast<ctl::TreeDispInfo &>(header);
+      auto& info = reinterpret_cast<ctl::TreeDispInfo&>(header);
       m_editedItem = info.item.item;
       return 0;
     }
     case ctl::tvn::kEndLabelEdit: {
-      auto &info = reinterpret_cast<ctl::TreeDispInfo &>(header);
+      auto& info = reinterpret_cast<ctl::TreeDispInfo&>(header);
       return EndLabelEdit(info.item.item, info.item.text) ? 1 : 0;
     }
     case ctl::tvn::kItemExpanding: {
-      auto &info = reinterpret_cast<ctl::TreeNotify &>(header);
+      auto& info = reinterpret_cast<ctl::TreeNotify&>(header);
       const Item item = info.new_item.item;
-      SItemInfo *node = NodeOfItem(item);
+      SItemInfo* node = NodeOfItem(item);
       // A folderless node has no level of its own to read.
       if (tree->next(item, ctl::tvgn::kChild) == 0 && node != nullptr && node->type != nullptr &&
           node->type->HasFolder())
@@ -571,13 +571,13 @@ intptr_t VTessarkCtrl::OnNotify(ctl::NotifyHeader &header) {
       return 0;
     }
     case ctl::tvn::kItemExpanded: {
-      auto &info = reinterpret_cast<ctl::TreeNotify &>(header);
+      auto& info = reinterpret_cast<ctl::TreeNotify&>(header);
       const Item above = tree->next(info.new_item.item, ctl::tvgn::kPreviousVisible);
       if (above != 0 && above != ItemOfNode(m_topNode)) tree->ensure_visible(above);
       return 0;
     }
     case ctl::tvn::kSelChanging: {
-      auto &info = reinterpret_cast<ctl::TreeNotify &>(header);
+      auto& info = reinterpret_cast<ctl::TreeNotify&>(header);
       InvalidateHeader();
       if (m_autoImportRunning) return 0;
       const Item first = tree->next(0, ctl::tvgn::kFirstVisible);
@@ -592,7 +592,7 @@ intptr_t VTessarkCtrl::OnNotify(ctl::NotifyHeader &header) {
       return 0;
     }
     case ctl::tvn::kSelChanged: {
-      auto &info = reinterpret_cast<ctl::TreeNotify &>(header);
+      auto& info = reinterpret_cast<ctl::TreeNotify&>(header);
       SelectionChanged(info.old_item.item, info.new_item.item);
       return 0;
     }
@@ -602,7 +602,7 @@ intptr_t VTessarkCtrl::OnNotify(ctl::NotifyHeader &header) {
 }
 
 void VTessarkCtrl::SelectionChanged(Item previous, Item item) {
-  ctl::TreeView *tree = Tree();
+  ctl::TreeView* tree = Tree();
   const auto in_selection = [this](Item i) {
     return std::find(m_multiSelection.begin(), m_multiSelection.end(), i) != m_multiSelection.end();
   };
@@ -648,13 +648,13 @@ void VTessarkCtrl::SelectionChanged(Item previous, Item item) {
   InvalidateNode(item);
 }
 
-bool VTessarkCtrl::EndLabelEdit(Item item, const char *text) {
-  ctl::TreeView *tree = Tree();
+bool VTessarkCtrl::EndLabelEdit(Item item, const char* text) {
+  ctl::TreeView* tree = Tree();
   m_editedItem = 0;
   const bool just_created = m_lastCreatedItem == item && item != 0;
   if (text == nullptr) return false;
   const std::string name = TrimmedText(text);
-  SItemInfo *node = NodeOfItem(item);
+  SItemInfo* node = NodeOfItem(item);
   if (node == nullptr || name.empty()) return false;
   const std::string old_name = tree->text(item);
   if (name == old_name) return false;
@@ -663,7 +663,7 @@ bool VTessarkCtrl::EndLabelEdit(Item item, const char *text) {
                                    ? m_db.GetNodeFolder(node->parent)
                                    : node->folder;
     std::error_code error;
-    for (const auto &entry : std::filesystem::directory_iterator(folder, error)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
       const std::string file = entry.path().filename().string();
       if (plat::ascii_equal_ignoring_case(file.substr(0, file.find('.')), name)) {
         plat::prompt::message_box(ids::kFileAlreadyExists, {name}, plat::prompt::kOk,
@@ -682,10 +682,10 @@ bool VTessarkCtrl::EndLabelEdit(Item item, const char *text) {
 // ---------------------------------------------------------------------------------------------
 // Drawing
 
-std::string VTessarkCtrl::BuildColumnText(SItemInfo *node) {
+std::string VTessarkCtrl::BuildColumnText(SItemInfo* node) {
   std::string out;
   if (node == nullptr || node->type == nullptr) return out;
-  const std::string &tmpl = node->type->GetInformation();
+  const std::string& tmpl = node->type->GetInformation();
   size_t i = 0;
   const auto ends = [&] {
     while (i < tmpl.size() && tmpl[i] == ';') {
@@ -734,10 +734,10 @@ std::string VTessarkCtrl::BuildColumnText(SItemInfo *node) {
     } else if (rest.starts_with("CHILDCOUNT")) {
       i += 10;
       const std::string arg = argument();
-      const VTessarkNode *type = m_db.FindNodeType(arg);
+      const VTessarkNode* type = m_db.FindNodeType(arg);
       const int32_t count = GetChildCount(node, type);
-      const std::string &name = type->GetType();
-      const std::string &short_name = type->GetShortName();
+      const std::string& name = type->GetType();
+      const std::string& short_name = type->GetShortName();
       char buffer[160];
       if (count == 1) {
         std::snprintf(buffer, sizeof buffer, "%d %s", count, name.c_str());
@@ -792,7 +792,7 @@ std::string VTessarkCtrl::BuildColumnText(SItemInfo *node) {
   return out;
 }
 
-const std::string &VTessarkCtrl::ColumnTextOf(SItemInfo *node) {
+const std::string& VTessarkCtrl::ColumnTextOf(SItemInfo* node) {
   auto [at, added] = m_columnText.try_emplace(node->id);
   if (added || at->second.empty()) {
     at->second = BuildColumnText(node);
@@ -801,19 +801,19 @@ const std::string &VTessarkCtrl::ColumnTextOf(SItemInfo *node) {
   return at->second;
 }
 
-void VTessarkCtrl::DrawTreeRow(ctl::CustomDrawRequest &request) {
+void VTessarkCtrl::DrawTreeRow(ctl::CustomDrawRequest& request) {
   if (request.dc == nullptr) return;
-  gfx::DeviceContext &dc = *request.dc;
-  ctl::TreeView *tree = Tree();
+  gfx::DeviceContext& dc = *request.dc;
+  ctl::TreeView* tree = Tree();
   const Item item = request.item_spec;
   const Rect row = request.rect;
   if (row.bottom <= m_bounds.top || row.top >= m_bounds.bottom) return;
   const bool header = row.top == 0;
-  SItemInfo *node = NodeOfItem(item);
+  SItemInfo* node = NodeOfItem(item);
   std::vector<std::string> cells;
   if (header) {
     m_rowHeight = row.height();
-    SItemInfo *subject = NodeOfItem(GetCaretItem());
+    SItemInfo* subject = NodeOfItem(GetCaretItem());
     if (subject == nullptr) {
       const Item first = tree->next(ctl::tvi::kRoot, ctl::tvgn::kChild);
       subject = NodeOfItem(tree->next(first, ctl::tvgn::kNext));
@@ -821,7 +821,7 @@ void VTessarkCtrl::DrawTreeRow(ctl::CustomDrawRequest &request) {
     if (subject == nullptr) subject = m_db.GetRoot();
     if (subject != nullptr && subject->type != nullptr)
       cells = SplitColumns(subject->type->GetInformationHeader(), ';');
-    for (std::string &title : cells)
+    for (std::string& title : cells)
       if (title.empty()) title = " ";
   } else if (node != nullptr && node != m_topNode) {
     if (!node->archive.empty()) {
@@ -884,7 +884,7 @@ void VTessarkCtrl::DrawTreeRow(ctl::CustomDrawRequest &request) {
     }
     const size_t index = static_cast<size_t>(c - 1);
     if (index >= cells.size()) continue;
-    const std::string &text = cells[index];
+    const std::string& text = cells[index];
     if (text.empty() || text == " ") continue;
     dc.set_text_color(header ? m_textColour : text_colour);
     if (header) {
@@ -978,7 +978,7 @@ void VTessarkCtrl::DrawTreeRow(ctl::CustomDrawRequest &request) {
   dc.select_font(m_font ? *m_font : gfx::Font());
 }
 
-void VTessarkCtrl::DrawGrid(gfx::DeviceContext &dc, const Rect &bounds) {
+void VTessarkCtrl::DrawGrid(gfx::DeviceContext& dc, const Rect& bounds) {
   if (m_rowHeight == 0) {
     dc.fill_solid_rect(bounds, kSilver);
     return;
@@ -999,16 +999,16 @@ void VTessarkCtrl::DrawGrid(gfx::DeviceContext &dc, const Rect &bounds) {
 std::unique_ptr<plat::menu::Menu> VTessarkCtrl::BuildShortcutMenu() {
   namespace mf = plat::menu;
   auto menu = std::make_unique<plat::menu::Menu>();
-  SItemInfo *node = NodeOfItem(GetCaretItem());
+  SItemInfo* node = NodeOfItem(GetCaretItem());
   if (node == m_topNode) node = nullptr;
   // New: the caret node's child types, then always the first type.
   auto new_menu = std::make_unique<plat::menu::Menu>();
   bool added = false;
   if (node != nullptr && node->type != nullptr) {
-    for (const std::string &child : SplitColumns(node->type->GetChildNodes(), ',')) {
+    for (const std::string& child : SplitColumns(node->type->GetChildNodes(), ',')) {
       int32_t index = 0;
       if (std::sscanf(child.c_str(), "%d", &index) != 1) continue;
-      const VTessarkNode *type = m_db.GetNodeType(index);
+      const VTessarkNode* type = m_db.GetNodeType(index);
       if (type == nullptr) continue;
       const std::string name = type->GetType();
       if (name == "Subsession") continue;
@@ -1018,7 +1018,7 @@ std::unique_ptr<plat::menu::Menu> VTessarkCtrl::BuildShortcutMenu() {
     }
   }
   if (added) new_menu->append(mf::kSeparator);
-  if (const VTessarkNode *first = m_db.GetNodeType(1))
+  if (const VTessarkNode* first = m_db.GetNodeType(1))
     new_menu->append(mf::kString, kCmdNewBase + 1, first->GetType());
   menu->append_popup(mf::kPopup, std::move(new_menu), "New");
   menu->append(mf::kString, kCmdOpen, "Open");
@@ -1050,9 +1050,9 @@ std::unique_ptr<plat::menu::Menu> VTessarkCtrl::BuildShortcutMenu() {
   menu->append(mf::kString, kCmdOpenDatabase, "Open Database...");
   if (node != nullptr) menu->set_default(kCmdOpen);
   // States as the commands report them.
-  const auto apply = [this](auto &self, plat::menu::Menu &m) -> void {
+  const auto apply = [this](auto& self, plat::menu::Menu& m) -> void {
     for (int p = 0; p < m.count(); ++p) {
-      if (plat::menu::Menu *sub = m.sub_menu(p)) {
+      if (plat::menu::Menu* sub = m.sub_menu(p)) {
         self(self, *sub);
         continue;
       }
@@ -1076,11 +1076,11 @@ void VTessarkCtrl::ShowShortcutMenu(Point screen) {
 }
 
 void VTessarkCtrl::DefaultCommand(Point point) {
-  ctl::TreeView *tree = Tree();
+  ctl::TreeView* tree = Tree();
   const ctl::TreeHitTest hit = tree->hit_test(point);
   const Item item = hit.item;
   if (item != 0 && item == GetCaretItem()) {
-    SItemInfo *node = NodeOfItem(item);
+    SItemInfo* node = NodeOfItem(item);
     if (node != nullptr && node->type != nullptr && point.x >= m_db.GetColumnWidth(0)) {
       // A data cell: the key of the column under the point.
       const std::vector<int32_t> edges =

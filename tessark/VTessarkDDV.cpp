@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::string_view kAttributeSeparator = " = ";
 
-std::vector<std::string> SplitValues(const std::string &text) {
+std::vector<std::string> SplitValues(const std::string& text) {
   std::vector<std::string> values;
   if (text.empty()) return values;
   if (text.front() == ';') return {text};
@@ -38,7 +38,7 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
-bool VTessarkDDV::ReadFields(const VProfileSection &section) {
+bool VTessarkDDV::ReadFields(const VProfileSection& section) {
   bool present = VTessarkBase::ReadFields(section);
   const std::string parent_key = plat::res::load_string(ids::kKeyParent);
   const std::string reference_key = plat::res::load_string(ids::kKeyDbReference);
@@ -52,7 +52,7 @@ bool VTessarkDDV::ReadFields(const VProfileSection &section) {
       present || section.Has(parent_key) || section.Has(reference_key) || section.Has(values_key);
 
   m_attributes.clear();
-  for (const std::string &key : section.Keys()) {
+  for (const std::string& key : section.Keys()) {
     if (plat::ascii_equal_ignoring_case(key, stereotype_key) ||
         plat::ascii_equal_ignoring_case(key, description_key) ||
         plat::ascii_equal_ignoring_case(key, parent_key)) {
@@ -62,7 +62,7 @@ bool VTessarkDDV::ReadFields(const VProfileSection &section) {
     if (value.empty()) continue;
     m_attributes.push_back(key + std::string(kAttributeSeparator) + value);
   }
-  const std::string &stereotype = GetStereotype();
+  const std::string& stereotype = GetStereotype();
   m_multiLine = stereotype == "DESCRIPTION" || stereotype == "NOTES" || stereotype == "STAGES";
   return present;
 }
@@ -70,24 +70,24 @@ bool VTessarkDDV::ReadFields(const VProfileSection &section) {
 std::string VTessarkDDV::GetAttribute(std::string_view name) const {
   if (name.empty()) {
     std::string names;
-    for (const std::string &attribute : m_attributes) {
+    for (const std::string& attribute : m_attributes) {
       names += attribute.substr(0, attribute.find(kAttributeSeparator));
       names += ';';
     }
     return names;
   }
   const std::string prefix = std::string(name) + std::string(kAttributeSeparator);
-  for (const std::string &attribute : m_attributes) {
+  for (const std::string& attribute : m_attributes) {
     if (attribute.compare(0, prefix.size(), prefix) == 0) return attribute.substr(prefix.size());
   }
   return {};
 }
 
-std::string VTessarkDDV::GetSectionList(const std::string &node_file) const {
+std::string VTessarkDDV::GetSectionList(const std::string& node_file) const {
   std::string list;
-  const std::string &description = GetDescription();
-  const std::string &stereotype = GetStereotype();
-  for (const std::string &section : plat::store::IniFile(node_file).section_names()) {
+  const std::string& description = GetDescription();
+  const std::string& stereotype = GetStereotype();
+  for (const std::string& section : plat::store::IniFile(node_file).section_names()) {
     if (!description.empty() && StartsWithIgnoringCase(section, description)) {
       list += section + ';';
     } else if (!stereotype.empty() && StartsWithIgnoringCase(section, stereotype)) {
@@ -99,4 +99,4 @@ std::string VTessarkDDV::GetSectionList(const std::string &node_file) const {
   return list;
 }
 
-std::string VTessarkDDV::Translate(const std::string &text, bool /*to_file*/) const { return text; }
+std::string VTessarkDDV::Translate(const std::string& text, bool /*to_file*/) const { return text; }

@@ -7,7 +7,7 @@
 
 namespace ids = resources::control_ids;
 
-bool VTessarkFile::ReadFields(const VProfileSection &section) {
+bool VTessarkFile::ReadFields(const VProfileSection& section) {
   bool present = VTessarkBase::ReadFields(section);
   const std::string position_key = plat::res::load_string(ids::kKeyPositionIndex);
   const std::string status_key = plat::res::load_string(ids::kKeyStatusDesc);

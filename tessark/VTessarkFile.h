@@ -14,7 +14,7 @@ class VTessarkFile : public VTessarkBase {
  public:
   // 1-based position of the type's symbol among a node's file symbols.
   int32_t GetPositionIndex() const { return m_positionIndex; }
-  const std::vector<std::string> &GetStatusNames() const { return m_statusNames; }
+  const std::vector<std::string>& GetStatusNames() const { return m_statusNames; }
 
   // The n-th status name (1-based); empty out of range.
   std::string GetStatusName(int32_t n) const;
@@ -29,7 +29,7 @@ class VTessarkFile : public VTessarkBase {
   Status GetFileStatus(std::string_view path) const;
 
  protected:
-  bool ReadFields(const VProfileSection &section) override;
+  bool ReadFields(const VProfileSection& section) override;
 
  private:
   int32_t m_positionIndex = 0;

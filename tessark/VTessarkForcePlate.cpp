@@ -8,7 +8,7 @@
 
 namespace ids = resources::control_ids;
 
-bool VTessarkForcePlate::ReadFields(const VProfileSection &section) {
+bool VTessarkForcePlate::ReadFields(const VProfileSection& section) {
   bool present = VTessarkDDV::ReadFields(section);
   const auto read = [&](uint32_t id) {
     const std::string key = plat::res::load_string(id);
@@ -22,14 +22,14 @@ bool VTessarkForcePlate::ReadFields(const VProfileSection &section) {
   return present;
 }
 
-std::string VTessarkForcePlate::Translate(const std::string &text, bool to_file) const {
-  const std::pair<const char *, const std::string *> codes[] = {
+std::string VTessarkForcePlate::Translate(const std::string& text, bool to_file) const {
+  const std::pair<const char*, const std::string*> codes[] = {
       {"TSK_FPI", &m_invalid},
       {"TSK_FPL", &m_leftValid},
       {"TSK_FPR", &m_rightValid},
       {"TSK_FPA", &m_automatic},
   };
-  for (const auto &[code, stored] : codes) {
+  for (const auto& [code, stored] : codes) {
     if (to_file && text == code) return *stored;
     if (!to_file && !stored->empty() && text == *stored) return code;
   }

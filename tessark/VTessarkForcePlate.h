@@ -9,17 +9,17 @@
 
 class VTessarkForcePlate : public VTessarkDDV {
  public:
-  const std::string &GetAutomaticString() const { return m_automatic; }
-  const std::string &GetInvalidString() const { return m_invalid; }
-  const std::string &GetLeftValidString() const { return m_leftValid; }
-  const std::string &GetRightValidString() const { return m_rightValid; }
+  const std::string& GetAutomaticString() const { return m_automatic; }
+  const std::string& GetInvalidString() const { return m_invalid; }
+  const std::string& GetLeftValidString() const { return m_leftValid; }
+  const std::string& GetRightValidString() const { return m_rightValid; }
 
   // To the file a code becomes the plate's text; from the file a text becomes its code; any
   // other text is left alone.
-  std::string Translate(const std::string &text, bool to_file) const override;
+  std::string Translate(const std::string& text, bool to_file) const override;
 
  protected:
-  bool ReadFields(const VProfileSection &section) override;
+  bool ReadFields(const VProfileSection& section) override;
 
  private:
   std::string m_automatic;

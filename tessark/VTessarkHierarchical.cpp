@@ -10,14 +10,14 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
-bool VTessarkHierarchical::ReadFields(const VProfileSection &section) {
+bool VTessarkHierarchical::ReadFields(const VProfileSection& section) {
   bool present = VTessarkBase::ReadFields(section);
   const std::string key = plat::res::load_string(resources::control_ids::kKeyChildNodes);
   m_childNodes = section.Get(key);
   return section.Has(key) || present;
 }
 
-int32_t VTessarkHierarchical::NextChildType(size_t &cursor) const {
+int32_t VTessarkHierarchical::NextChildType(size_t& cursor) const {
   while (cursor < m_childNodes.size() && !IsDigit(m_childNodes[cursor])) ++cursor;
   if (cursor >= m_childNodes.size()) return -1;
   int64_t value = 0;

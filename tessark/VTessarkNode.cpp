@@ -8,7 +8,7 @@ namespace ids = resources::control_ids;
 
 namespace {
 
-std::string ReadText(const VProfileSection &section, uint32_t key_id, bool &present) {
+std::string ReadText(const VProfileSection& section, uint32_t key_id, bool& present) {
   const std::string key = plat::res::load_string(key_id);
   present = section.Has(key) || present;
   return section.Get(key);
@@ -16,7 +16,7 @@ std::string ReadText(const VProfileSection &section, uint32_t key_id, bool &pres
 
 }  // namespace
 
-bool VTessarkNode::ReadFields(const VProfileSection &section) {
+bool VTessarkNode::ReadFields(const VProfileSection& section) {
   bool present = VTessarkHierarchical::ReadFields(section);
   m_information = ReadText(section, ids::kKeyInformation, present);
   m_informationHeader = ReadText(section, ids::kKeyInfoHeader, present);

@@ -15,12 +15,12 @@ class VTessarkNode : public VTessarkHierarchical {
   static constexpr int32_t kSortByDateAscending = 2;
   static constexpr int32_t kMaxNumberWidth = 5;
 
-  const std::string &GetInformation() const { return m_information; }
-  const std::string &GetInformationHeader() const { return m_informationHeader; }
-  const std::string &GetData() const { return m_data; }
-  const std::string &GetFontProperty() const { return m_fontProperty; }
-  const std::string &GetLaunch() const { return m_launch; }
-  const std::string &GetFileIdentifiers() const { return m_fileIdentifiers; }
+  const std::string& GetInformation() const { return m_information; }
+  const std::string& GetInformationHeader() const { return m_informationHeader; }
+  const std::string& GetData() const { return m_data; }
+  const std::string& GetFontProperty() const { return m_fontProperty; }
+  const std::string& GetLaunch() const { return m_launch; }
+  const std::string& GetFileIdentifiers() const { return m_fileIdentifiers; }
   void SetFileIdentifiers(std::string list) { m_fileIdentifiers = std::move(list); }
   int32_t GetSortDefault() const { return m_sortDefault; }
   bool HasFolder() const { return m_hasFolder; }
@@ -35,7 +35,7 @@ class VTessarkNode : public VTessarkHierarchical {
   bool IsItalic() const;
 
  protected:
-  bool ReadFields(const VProfileSection &section) override;
+  bool ReadFields(const VProfileSection& section) override;
 
  private:
   std::string m_information;

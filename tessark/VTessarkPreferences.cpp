@@ -12,7 +12,7 @@ namespace ids = resources::control_ids;
 
 namespace {
 
-std::unique_ptr<VTessarkPreferences> &Instance() {
+std::unique_ptr<VTessarkPreferences>& Instance() {
   static std::unique_ptr<VTessarkPreferences> instance;
   return instance;
 }
@@ -24,8 +24,8 @@ std::string PathValueName(size_t n) {
 
 }  // namespace
 
-VTessarkPreferences &VTessarkPreferences::Get() {
-  auto &instance = Instance();
+VTessarkPreferences& VTessarkPreferences::Get() {
+  auto& instance = Instance();
   if (!instance) {
     instance = std::make_unique<VTessarkPreferences>();
     instance->Load();
@@ -34,13 +34,13 @@ VTessarkPreferences &VTessarkPreferences::Get() {
 }
 
 void VTessarkPreferences::Release() {
-  auto &instance = Instance();
+  auto& instance = Instance();
   if (!instance) return;
   instance->Save();
   instance.reset();
 }
 
-plat::store::AppProfile &VTessarkPreferences::Profile() {
+plat::store::AppProfile& VTessarkPreferences::Profile() {
   static plat::store::AppProfile profile(kCompanyKey, kProgram);
   return profile;
 }
@@ -73,7 +73,7 @@ bool VTessarkPreferences::RemovePath(std::string_view path) {
 }
 
 void VTessarkPreferences::Load() {
-  plat::store::AppProfile &profile = Profile();
+  plat::store::AppProfile& profile = Profile();
   m_paths.clear();
   for (size_t n = 0;; ++n) {
     std::string path = profile.get_string(kSection, PathValueName(n));
@@ -85,7 +85,7 @@ void VTessarkPreferences::Load() {
 }
 
 void VTessarkPreferences::Save() {
-  plat::store::AppProfile &profile = Profile();
+  plat::store::AppProfile& profile = Profile();
   profile.write_int(kSection, plat::res::load_string(ids::kLastTniPath), m_currentIndex);
   size_t n = 0;
   for (; n < m_paths.size(); ++n) profile.write_string(kSection, PathValueName(n), m_paths[n]);

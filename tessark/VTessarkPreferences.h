@@ -19,16 +19,16 @@ class AppProfile;
 class VTessarkPreferences {
  public:
   // The module's registry key (the profile lives under "Software\Quelm\Tessark").
-  static constexpr const char *kCompanyKey = "Quelm";
-  static constexpr const char *kProgram = "Tessark";
-  static constexpr const char *kSection = "Preferences";
+  static constexpr const char* kCompanyKey = "Quelm";
+  static constexpr const char* kProgram = "Tessark";
+  static constexpr const char* kSection = "Preferences";
 
   // The object, created and loaded on first use.
-  static VTessarkPreferences &Get();
+  static VTessarkPreferences& Get();
   // Saves and deletes the object; the next Get creates it again.
   static void Release();
   // The control module's registry profile.
-  static plat::store::AppProfile &Profile();
+  static plat::store::AppProfile& Profile();
 
   // The root file at the current index; empty when the index lies outside the list.
   std::string CurrentPath() const;
@@ -38,10 +38,10 @@ class VTessarkPreferences {
   // True when it was removed.
   bool RemovePath(std::string_view path);
 
-  const std::vector<std::string> &GetPaths() const { return m_paths; }
+  const std::vector<std::string>& GetPaths() const { return m_paths; }
   int32_t GetCurrentIndex() const { return m_currentIndex; }
   void SetCurrentIndex(int32_t index) { m_currentIndex = index; }
-  const std::string &GetFenwrightIniFile() const { return m_fenwrightIni; }
+  const std::string& GetFenwrightIniFile() const { return m_fenwrightIni; }
   void SetFenwrightIniFile(std::string path) { m_fenwrightIni = std::move(path); }
 
   void Load();

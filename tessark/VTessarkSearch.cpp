@@ -33,7 +33,7 @@ using Item = VTessarkCtrl::Item;
 
 std::string Lowered(std::string_view text) {
   std::string out(text);
-  for (char &c : out) c = plat::ascii_lower(c);
+  for (char& c : out) c = plat::ascii_lower(c);
   return out;
 }
 
@@ -48,15 +48,15 @@ std::optional<Number> WholeText(std::string_view text) {
   const std::string trimmed = TrimmedText(text);
   if (trimmed.empty()) return std::nullopt;
   Number n;
-  const char *begin = trimmed.data();
-  const char *end = begin + trimmed.size();
+  const char* begin = trimmed.data();
+  const char* end = begin + trimmed.size();
   if (*begin == '+') ++begin;
   const auto [at, ec] = std::from_chars(begin, end, n.integer);
   if (ec == std::errc() && at == end) {
     n.real = static_cast<long double>(n.integer);
     return n;
   }
-  char *stop = nullptr;
+  char* stop = nullptr;
   n.real = std::strtold(trimmed.c_str(), &stop);
   if (stop == trimmed.c_str() || *stop != '\0' || !std::isfinite(static_cast<double>(n.real)))
     return std::nullopt;
@@ -76,7 +76,7 @@ std::optional<Number> Bound(std::string_view text) {
   return WholeText(std::string_view(trimmed).substr(0, end));
 }
 
-bool InRange(const Number &value, const Number &low, const Number &high) {
+bool InRange(const Number& value, const Number& low, const Number& high) {
   if (value.whole && low.whole && high.whole)
     return low.integer <= value.integer && value.integer <= high.integer;
   return low.real <= value.real && value.real <= high.real;
@@ -168,8 +168,8 @@ bool WildcardMatch(std::string_view text_in, std::string_view pattern_in, bool m
 // ---------------------------------------------------------------------------------------------
 // The walk
 
-bool VTessarkSearch::Test(SItemInfo *node, const SSearchCriteria &criteria, bool &failed) {
-  VHierarchyDatabase &db = m_control.Database();
+bool VTessarkSearch::Test(SItemInfo* node, const SSearchCriteria& criteria, bool& failed) {
+  VHierarchyDatabase& db = m_control.Database();
   if (node == nullptr || node == db.GetRoot() || node == m_control.GetTopNode()) return false;
   if (!criteria.stereotype.empty() &&
       (node->type == nullptr || node->type->GetStereotype() != criteria.stereotype))
@@ -186,7 +186,7 @@ bool VTessarkSearch::Test(SItemInfo *node, const SSearchCriteria &criteria, bool
   if (value.type == VTessarkVariant::VT_BSTR && !criteria.text.empty())
     return WildcardMatch(Lowered(value.text), Lowered(criteria.text), criteria.matchCase);
   if (value.type == VTessarkVariant::VT_DATE) {
-    for (const auto &[text, upper] :
+    for (const auto& [text, upper] :
          {std::pair{criteria.low, false}, std::pair{criteria.high, true}}) {
       if (TrimmedText(text).empty()) continue;
       const std::optional<int64_t> bound = DateBound(text, upper);
@@ -219,10 +219,10 @@ bool VTessarkSearch::Test(SItemInfo *node, const SSearchCriteria &criteria, bool
   return InRange(*number, *low, *high);
 }
 
-bool VTessarkSearch::SearchWalk(const SSearchCriteria &criteria, const Progress &progress) {
+bool VTessarkSearch::SearchWalk(const SSearchCriteria& criteria, const Progress& progress) {
   int32_t visited = 0;
   bool failed = false;
-  const auto visit = [&](SItemInfo *node) {
+  const auto visit = [&](SItemInfo* node) {
     if (progress && !progress(++visited)) return false;
     if (Test(node, criteria, failed)) m_results.push_back(node->id);
     return !failed;
@@ -230,13 +230,13 @@ bool VTessarkSearch::SearchWalk(const SSearchCriteria &criteria, const Progress 
   if (criteria.scope == 2) {
     const std::vector<uint32_t> stored = m_results;
     for (uint32_t id : stored) {
-      SItemInfo *node = m_control.ResolveNodeId(id);
+      SItemInfo* node = m_control.ResolveNodeId(id);
       if (node == nullptr) continue;
       if (!visit(node)) break;
     }
     return !failed;
   }
-  ctl::TreeView *tree = m_control.Tree();
+  ctl::TreeView* tree = m_control.Tree();
   if (tree == nullptr) return true;
   Item top = ctl::tvi::kRoot;
   if (criteria.scope == 1) {
@@ -262,7 +262,7 @@ bool VTessarkSearch::SearchWalk(const SSearchCriteria &criteria, const Progress 
   return !failed;
 }
 
-bool VTessarkSearch::NewSearch(const SSearchCriteria &criteria, const Progress &progress) {
+bool VTessarkSearch::NewSearch(const SSearchCriteria& criteria, const Progress& progress) {
   const size_t before = m_results.size();
   const bool ok = SearchWalk(criteria, progress);
   m_results.erase(m_results.begin(), m_results.begin() + static_cast<std::ptrdiff_t>(before));
@@ -272,10 +272,10 @@ bool VTessarkSearch::NewSearch(const SSearchCriteria &criteria, const Progress &
 // ---------------------------------------------------------------------------------------------
 // Results
 
-std::vector<SItemInfo *> VTessarkSearch::ResultNodes() const {
-  std::vector<SItemInfo *> nodes;
+std::vector<SItemInfo*> VTessarkSearch::ResultNodes() const {
+  std::vector<SItemInfo*> nodes;
   for (uint32_t id : m_results) {
-    if (SItemInfo *node = m_control.ResolveNodeId(id)) nodes.push_back(node);
+    if (SItemInfo* node = m_control.ResolveNodeId(id)) nodes.push_back(node);
   }
   return nodes;
 }
@@ -285,10 +285,10 @@ void VTessarkSearch::ClearResults(bool forget) {
   if (forget) m_results.clear();
 }
 
-std::vector<std::string> VTessarkSearch::RowOf(SItemInfo *node) const {
-  VHierarchyDatabase &db = m_control.Database();
+std::vector<std::string> VTessarkSearch::RowOf(SItemInfo* node) const {
+  VHierarchyDatabase& db = m_control.Database();
   std::vector<std::string> row(db.GetNodeTypeCount());
-  for (SItemInfo *n = node; n != nullptr && n != db.GetRoot(); n = n->parent) {
+  for (SItemInfo* n = node; n != nullptr && n != db.GetRoot(); n = n->parent) {
     const int32_t index = db.GetNodeTypeIndex(n->type);
     if (index <= 0 || static_cast<size_t>(index) > row.size()) continue;
     if (row[static_cast<size_t>(index - 1)].empty())
@@ -307,11 +307,11 @@ std::string VTessarkSearch::Title() const {
 // The search page and its settings
 
 namespace {
-constexpr const char *kSection = "Search Settings";
+constexpr const char* kSection = "Search Settings";
 }  // namespace
 
 VTessarkSearch::Settings VTessarkSearch::LoadSettings() {
-  const plat::store::AppProfile &profile = VTessarkPreferences::Profile();
+  const plat::store::AppProfile& profile = VTessarkPreferences::Profile();
   Settings s;
   s.criteria.high = profile.get_string(kSection, "High Value", "");
   s.criteria.low = profile.get_string(kSection, "Low Value", "");
@@ -330,8 +330,8 @@ VTessarkSearch::Settings VTessarkSearch::LoadSettings() {
   return s;
 }
 
-void VTessarkSearch::SaveSettings(const Settings &s) {
-  plat::store::AppProfile &profile = VTessarkPreferences::Profile();
+void VTessarkSearch::SaveSettings(const Settings& s) {
+  plat::store::AppProfile& profile = VTessarkPreferences::Profile();
   profile.write_string(kSection, "High Value", s.criteria.high);
   profile.write_string(kSection, "Low Value", s.criteria.low);
   profile.write_string(kSection, "Search Name", s.criteria.name);
@@ -343,7 +343,7 @@ void VTessarkSearch::SaveSettings(const Settings &s) {
   profile.write_string(kSection, "", s.criteria.section + '\t' + s.criteria.field);
 }
 
-SSearchCriteria VTessarkSearch::CriteriaOf(const Settings &settings) {
+SSearchCriteria VTessarkSearch::CriteriaOf(const Settings& settings) {
   SSearchCriteria criteria = settings.criteria;
   if (settings.fieldMode == 0) {
     criteria.section.clear();
@@ -358,9 +358,9 @@ SSearchCriteria VTessarkSearch::CriteriaOf(const Settings &settings) {
 }
 
 void VTessarkSearch::RunSheet() {
-  VHierarchyDatabase &db = m_control.Database();
+  VHierarchyDatabase& db = m_control.Database();
   Settings settings = LoadSettings();
-  const VTessarkNode *type =
+  const VTessarkNode* type =
       settings.typePosition > 0 ? db.GetNodeType(settings.typePosition) : nullptr;
   plat::prompt::FieldMap fields{
       {"515", settings.criteria.name},
@@ -411,15 +411,15 @@ void VTessarkSearch::RunSheet() {
   }
 
   std::string rows;
-  for (SItemInfo *node : ResultNodes()) {
+  for (SItemInfo* node : ResultNodes()) {
     std::string line;
-    for (const std::string &cell : RowOf(node)) line += cell + '\t';
+    for (const std::string& cell : RowOf(node)) line += cell + '\t';
     rows += line + '\n';
   }
   plat::prompt::FieldMap results{{"541", ""}, {"rows", rows}};
   if (plat::prompt::run_dialog(kResultsPage, &results, Title()) != plat::prompt::kDialogOk) return;
   const std::string row = results.get("541").value_or("");
-  const std::vector<SItemInfo *> nodes = ResultNodes();
+  const std::vector<SItemInfo*> nodes = ResultNodes();
   int32_t index = -1;
   const auto [end, ec] = std::from_chars(row.data(), row.data() + row.size(), index);
   if (ec != std::errc() || index < 0 || static_cast<size_t>(index) >= nodes.size()) return;

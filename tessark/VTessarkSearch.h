@@ -41,25 +41,25 @@ class VTessarkSearch {
   static constexpr int kNewSearch = 1;
   static constexpr int kContinueSearch = 2;
 
-  explicit VTessarkSearch(VTessarkCtrl &control) : m_control(control) {}
+  explicit VTessarkSearch(VTessarkCtrl& control) : m_control(control) {}
 
   // Progress of a walk: called at each visited node with the count so far; false cancels.
   using Progress = std::function<bool(int32_t visited)>;
 
   // Tests nodes from the scope's start and appends the matches to the results. False when a
   // bound could not be read (the user was told); the matches found before stay.
-  bool SearchWalk(const SSearchCriteria &criteria, const Progress &progress = {});
+  bool SearchWalk(const SSearchCriteria& criteria, const Progress& progress = {});
   // "New Search": only the new matches remain.
-  bool NewSearch(const SSearchCriteria &criteria, const Progress &progress = {});
+  bool NewSearch(const SSearchCriteria& criteria, const Progress& progress = {});
 
   // The results page.
-  const std::vector<uint32_t> &Results() const { return m_results; }
+  const std::vector<uint32_t>& Results() const { return m_results; }
   // The live results' records, in order.
-  std::vector<SItemInfo *> ResultNodes() const;
+  std::vector<SItemInfo*> ResultNodes() const;
   void ClearResults(bool forget);
   // The row of a result: per node type (definition order) the name of the node or ancestor of
   // that type.
-  std::vector<std::string> RowOf(SItemInfo *node) const;
+  std::vector<std::string> RowOf(SItemInfo* node) const;
   std::string Title() const;
   uint32_t Chosen() const { return m_chosen; }
 
@@ -74,14 +74,14 @@ class VTessarkSearch {
     int32_t typePosition = 0;
   };
   static Settings LoadSettings();
-  static void SaveSettings(const Settings &settings);
+  static void SaveSettings(const Settings& settings);
   // The criteria a search runs with: the field and value texts only as the mode allows.
-  static SSearchCriteria CriteriaOf(const Settings &settings);
+  static SSearchCriteria CriteriaOf(const Settings& settings);
 
  private:
-  bool Test(SItemInfo *node, const SSearchCriteria &criteria, bool &failed);
+  bool Test(SItemInfo* node, const SSearchCriteria& criteria, bool& failed);
 
-  VTessarkCtrl &m_control;
+  VTessarkCtrl& m_control;
   std::vector<uint32_t> m_results;
   uint32_t m_chosen = 0;
 };

@@ -4,7 +4,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 
-VDlgOpenReport::VDlgOpenReport(const std::vector<std::string> &titles, plat::Handle parent)
+VDlgOpenReport::VDlgOpenReport(const std::vector<std::string>& titles, plat::Handle parent)
     : plat::dlg::Dialog(kTemplateId, parent), titles_(titles) {}
 
 bool VDlgOpenReport::on_init_dialog() {
@@ -12,7 +12,7 @@ bool VDlgOpenReport::on_init_dialog() {
   list_ = item(kListControl);
   // Inserted by index, so the list keeps the order it was given.
   plat::ui::WParam index = 0;
-  for (const std::string &title : titles_) {
+  for (const std::string& title : titles_) {
     plat::ui::send_message(list_, plat::ctl::lb::kInsertString, index++,
                            reinterpret_cast<plat::ui::LParam>(title.c_str()));
   }

@@ -18,10 +18,10 @@ class VDlgOpenReport : public plat::dlg::Dialog {
   static constexpr int32_t kListControl = 1109;
 
   // The titles are the caller's and must outlive the dialog.
-  explicit VDlgOpenReport(const std::vector<std::string> &titles,
+  explicit VDlgOpenReport(const std::vector<std::string>& titles,
                           plat::Handle parent = plat::kNullHandle);
 
-  const std::string &GetChosenTitle() const { return chosen_title_; }
+  const std::string& GetChosenTitle() const { return chosen_title_; }
 
  protected:
   bool on_init_dialog() override;
@@ -29,7 +29,7 @@ class VDlgOpenReport : public plat::dlg::Dialog {
   void on_ok() override;
 
  private:
-  const std::vector<std::string> &titles_;
+  const std::vector<std::string>& titles_;
   plat::Handle list_ = plat::kNullHandle;
   std::string chosen_title_;
 };

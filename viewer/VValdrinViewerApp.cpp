@@ -21,15 +21,15 @@ FW_DEFINE_CLASS(VValdrinViewerApp, VValdrinApp);
 
 namespace {
 
-constexpr const char *kPackedExtension = ".vd";
-constexpr const char *kLayoutExtension = ".vrf";
-constexpr const char *kDataExtension = ".dat";
+constexpr const char* kPackedExtension = ".vd";
+constexpr const char* kLayoutExtension = ".vrf";
+constexpr const char* kDataExtension = ".dat";
 
 // The titles of the plain files in the folder with that extension, in listing order.
-std::vector<std::string> TitlesWithExtension(const std::string &folder, const char *extension) {
+std::vector<std::string> TitlesWithExtension(const std::string& folder, const char* extension) {
   std::vector<std::string> titles;
   const std::string extension_text(extension);
-  for (const plat::files::FolderEntry &entry :
+  for (const plat::files::FolderEntry& entry :
        plat::files::list_folder(folder + "/*" + extension_text)) {
     if ((entry.attributes & plat::files::kAttrFolder) != 0) continue;
     if (entry.name.size() <= extension_text.size()) continue;
@@ -40,10 +40,10 @@ std::vector<std::string> TitlesWithExtension(const std::string &folder, const ch
 
 }  // namespace
 
-std::vector<std::string> FindReportTitles(const std::string &folder) {
+std::vector<std::string> FindReportTitles(const std::string& folder) {
   std::vector<std::string> titles = TitlesWithExtension(folder, kPackedExtension);
   if (!titles.empty()) return titles;
-  for (const std::string &title : TitlesWithExtension(folder, kLayoutExtension)) {
+  for (const std::string& title : TitlesWithExtension(folder, kLayoutExtension)) {
     // The data file may differ in letter case, as on the file systems reports come from.
     const std::optional<std::string> data =
         plat::files::find_ignoring_case(folder + "/" + title + kDataExtension);
@@ -52,7 +52,7 @@ std::vector<std::string> FindReportTitles(const std::string &folder) {
   return titles;
 }
 
-std::string ChooseReportTitle(const std::vector<std::string> &titles) {
+std::string ChooseReportTitle(const std::vector<std::string>& titles) {
   if (titles.empty()) return {};
   if (titles.size() == 1) return titles.front();
   VDlgOpenReport dialog(titles);
@@ -73,7 +73,7 @@ std::unique_ptr<VMainFrame> VValdrinViewerApp::CreateMainFrame() {
   return std::make_unique<VMainFrame>(template_resource_id_, true);
 }
 
-const plat::fw::RuntimeClass &VValdrinViewerApp::GetDocumentClass() const {
+const plat::fw::RuntimeClass& VValdrinViewerApp::GetDocumentClass() const {
   return VViewerReportDoc::kClass;
 }
 
@@ -91,7 +91,7 @@ void VValdrinViewerApp::OpenStartupReport() {
     open_document_file(path);
     return;
   }
-  const std::string &folder = VPreferences::Instance().GetProgramFolder();
+  const std::string& folder = VPreferences::Instance().GetProgramFolder();
   if (folder.empty()) return;
   const std::string title = ChooseReportTitle(FindReportTitles(folder));
   if (!title.empty()) open_document_file(folder + "/" + title);
@@ -99,7 +99,7 @@ void VValdrinViewerApp::OpenStartupReport() {
 
 void VValdrinViewerApp::OnAppAbout() { ShowAboutWindow(true); }
 
-void VValdrinViewerApp::Read(VObjectStreamer &stream) {
+void VValdrinViewerApp::Read(VObjectStreamer& stream) {
   VValdrinApp::Read(stream);
   uint8_t version = 0;
   stream.ReadByte(version);
@@ -107,4 +107,4 @@ void VValdrinViewerApp::Read(VObjectStreamer &stream) {
   VFileManager().ReadState(stream);
 }
 
-void VValdrinViewerApp::Write(VObjectStreamer & /*stream*/) {}
+void VValdrinViewerApp::Write(VObjectStreamer& /*stream*/) {}

@@ -35,12 +35,12 @@ class VValdrinViewerApp : public VValdrinApp {
   // The About window in the viewer's form, shown at once; it closes when it loses the focus.
   void OnAppAbout();
 
-  void Read(VObjectStreamer &stream) override;
-  void Write(VObjectStreamer &stream) override;
+  void Read(VObjectStreamer& stream) override;
+  void Write(VObjectStreamer& stream) override;
 
  protected:
   std::unique_ptr<VMainFrame> CreateMainFrame() override;
-  const plat::fw::RuntimeClass &GetDocumentClass() const override;
+  const plat::fw::RuntimeClass& GetDocumentClass() const override;
   // The command line's report, else the report discovery finds beside the program. A relative
   // report path is taken from the folder the program was started in, although the main frame
   // has made the program folder current by then.
@@ -54,7 +54,7 @@ class VValdrinViewerApp : public VValdrinApp {
 
 // The report titles beside the program: the "*.vd" files of the folder, else the "*.vrf" files
 // with a ".dat" file of the same title. In the folder listing's order; folders are not reports.
-std::vector<std::string> FindReportTitles(const std::string &folder);
+std::vector<std::string> FindReportTitles(const std::string& folder);
 // The title to open among the candidates: the only one, or the one the person picks in the
 // Open Report dialog; empty when there is none or the dialog was cancelled.
-std::string ChooseReportTitle(const std::vector<std::string> &titles);
+std::string ChooseReportTitle(const std::vector<std::string>& titles);

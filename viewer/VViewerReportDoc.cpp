@@ -27,22 +27,22 @@ namespace ids = resources::ids;
 
 namespace {
 
-constexpr const char *kPackedExtension = ".vd";
-constexpr const char *kLayoutExtension = ".vrf";
-constexpr const char *kDataExtension = ".dat";
+constexpr const char* kPackedExtension = ".vd";
+constexpr const char* kLayoutExtension = ".vrf";
+constexpr const char* kDataExtension = ".dat";
 
-bool EndsWith(const std::string &text, const std::string &tail) {
+bool EndsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() &&
          text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-bool HasReportExtension(const std::string &path) {
+bool HasReportExtension(const std::string& path) {
   return EndsWith(path, kLayoutExtension) || EndsWith(path, kDataExtension) ||
          EndsWith(path, kPackedExtension);
 }
 
 // The path before its last '.'.
-std::string CutExtension(const std::string &path) {
+std::string CutExtension(const std::string& path) {
   const size_t dot = path.find_last_of('.');
   return dot == std::string::npos ? path : path.substr(0, dot);
 }
@@ -50,38 +50,38 @@ std::string CutExtension(const std::string &path) {
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 // The position of the last separator, npos when none.
-size_t LastSeparator(const std::string &path) { return path.find_last_of("/\\"); }
+size_t LastSeparator(const std::string& path) { return path.find_last_of("/\\"); }
 
-bool MakeCurrent(const std::string &folder) {
+bool MakeCurrent(const std::string& folder) {
   std::error_code error;
   std::filesystem::current_path(folder, error);
   return !error;
 }
 
-IProgressDisplay *MainProgress() {
-  VValdrinApp *app = VValdrinApp::GetApp();
-  VMainFrame *main = app != nullptr ? app->GetMainFrame() : nullptr;
+IProgressDisplay* MainProgress() {
+  VValdrinApp* app = VValdrinApp::GetApp();
+  VMainFrame* main = app != nullptr ? app->GetMainFrame() : nullptr;
   return main != nullptr ? main->GetStatusBar() : nullptr;
 }
 
 // The report file of that base path and extension as it lies on disk: reports come from file
 // systems that ignore letter case, so "R1.VD" is the packed file of R1 too.
-std::optional<std::string> FindReportFile(const std::string &base, const char *extension) {
+std::optional<std::string> FindReportFile(const std::string& base, const char* extension) {
   return plat::files::find_ignoring_case(base + extension);
 }
 
-bool HasReportFile(const std::string &base, const char *extension) {
+bool HasReportFile(const std::string& base, const char* extension) {
   const std::optional<std::string> found = FindReportFile(base, extension);
   return found && plat::files::file_exists(*found);
 }
 
-void Warn(uint32_t message, const std::string &file) {
+void Warn(uint32_t message, const std::string& file) {
   plat::prompt::message_box(message, {file}, plat::prompt::kOk, plat::prompt::kIconWarning);
 }
 
 }  // namespace
 
-std::string LinkedReportPath(const std::string &opened_path, const std::string &link) {
+std::string LinkedReportPath(const std::string& opened_path, const std::string& link) {
   std::string start = opened_path;
   const size_t last = LastSeparator(start);
   if (HasReportExtension(start)) {
@@ -171,7 +171,7 @@ bool VViewerReportDoc::SetReportFolder(std::string path, bool verify_files,
   return true;
 }
 
-bool VViewerReportDoc::OnOpenDocument(const std::string &path) {
+bool VViewerReportDoc::OnOpenDocument(const std::string& path) {
   if (!SetReportFolder(path, true, false)) return false;
   opened_path_ = path;
   OnChangedViewList();
@@ -190,7 +190,7 @@ bool VViewerReportDoc::OnOpenDocument(const std::string &path) {
 
 bool VViewerReportDoc::ReadReport() {
   const std::string base = GetReportFilePath(std::string());
-  const auto on_disk = [&](const char *extension) {
+  const auto on_disk = [&](const char* extension) {
     return FindReportFile(base, extension).value_or(base + extension);
   };
   std::ifstream packed;
@@ -211,7 +211,7 @@ bool VViewerReportDoc::ReadReport() {
                                      plat::res::load_string(ids::kShellReadingData));
       Read(reader);
     }
-    VObjectStreamerIOStream reader(packed_ ? static_cast<std::istream &>(packed) : layout, this,
+    VObjectStreamerIOStream reader(packed_ ? static_cast<std::istream&>(packed) : layout, this,
                                    MainProgress(),
                                    plat::res::load_string(ids::kShellOpeningReport));
     ReadLayoutRecords(reader);
@@ -219,10 +219,10 @@ bool VViewerReportDoc::ReadReport() {
       Read(reader);
       VPreferences::Instance().ReadReportRanges(reader);
     }
-  } catch (const VStreamError &error) {
+  } catch (const VStreamError& error) {
     plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
     return false;
-  } catch (const VException &error) {
+  } catch (const VException& error) {
     // A record reader's own failure (a unit or data object that cannot be made).
     plat::prompt::message_box(error.GetMessage(), plat::prompt::kOk, plat::prompt::kIconWarning);
     return false;
@@ -230,17 +230,17 @@ bool VViewerReportDoc::ReadReport() {
   return true;
 }
 
-void VViewerReportDoc::OpenLinkedReport(const std::string &link) {
+void VViewerReportDoc::OpenLinkedReport(const std::string& link) {
   const std::string target =
       LinkedReportPath(opened_path_.empty() ? path_name() : opened_path_, link);
-  if (plat::fw::Application *app = plat::fw::Application::current()) {
+  if (plat::fw::Application* app = plat::fw::Application::current()) {
     app->open_document_file(target);
   }
 }
 
-bool VViewerReportDoc::on_save_document(const std::string & /*path*/) { return false; }
+bool VViewerReportDoc::on_save_document(const std::string& /*path*/) { return false; }
 
-bool VViewerReportDoc::can_close_frame(plat::fw::FrameWnd *frame) {
+bool VViewerReportDoc::can_close_frame(plat::fw::FrameWnd* frame) {
   // Nothing a viewer does is saved, so nothing is asked.
   set_modified(false);
   return plat::fw::Document::can_close_frame(frame);

@@ -33,18 +33,18 @@ class VViewerReportDoc : public VValdrinViewerDoc {
   bool SetReportFolder(std::string path, bool verify_files, bool skip_registration) override;
   // Reads the packed file when there is one, else the data file and then the layout file. A
   // damaged record is shown in a warning box and the report is not opened.
-  bool OnOpenDocument(const std::string &path) override;
+  bool OnOpenDocument(const std::string& path) override;
   // Opens the report a hyperlink names, relative to this report's place (see LinkedReportPath).
-  void OpenLinkedReport(const std::string &link);
+  void OpenLinkedReport(const std::string& link);
 
   // Whether the open report was read from its packed ".vd" file.
   bool IsPacked() const { return packed_; }
   // The path the report was opened through, as given.
-  const std::string &GetOpenedPath() const { return opened_path_; }
+  const std::string& GetOpenedPath() const { return opened_path_; }
 
-  VOperationStack *GetOperationStack() const override { return nullptr; }
-  bool on_save_document(const std::string &path) override;
-  bool can_close_frame(plat::fw::FrameWnd *frame) override;
+  VOperationStack* GetOperationStack() const override { return nullptr; }
+  bool on_save_document(const std::string& path) override;
+  bool can_close_frame(plat::fw::FrameWnd* frame) override;
 
  protected:
   std::string GetOpenReportKey() const override { return open_key_; }
@@ -62,4 +62,4 @@ class VViewerReportDoc : public VValdrinViewerDoc {
 // folder when it is a name inside a folder of the same name, else the path itself. A link
 // "\..\R2" is taken one folder above the start, a link "\R2" inside it, any other link as it
 // stands; a report file extension is then cut off.
-std::string LinkedReportPath(const std::string &opened_path, const std::string &link);
+std::string LinkedReportPath(const std::string& opened_path, const std::string& link);

@@ -18,6 +18,6 @@ class IHyperlinkTextTarget {
   // The selected text when it holds more than blanks; empty otherwise.
   virtual std::string GetNonBlankSelection() = 0;
   // Inserts the text at the caret as a run marked with the id and kind; answers the run's range.
-  virtual void InsertHyperlinkText(const std::string &text, uint32_t id, int32_t kind,
-                                   int32_t &start, int32_t &end) = 0;
+  virtual void InsertHyperlinkText(const std::string& text, uint32_t id, int32_t kind,
+                                   int32_t& start, int32_t& end) = 0;
 };

@@ -20,7 +20,7 @@ constexpr std::string_view kLineBreak = "\r\n";
 // after it.
 class TipFont {
  public:
-  explicit TipFont(plat::gfx::DeviceContext &dc) : dc_(dc) {
+  explicit TipFont(plat::gfx::DeviceContext& dc) : dc_(dc) {
     if (std::optional<plat::gfx::Font> font =
             plat::gfx::stock_font(plat::gfx::stock::DefaultGuiFont)) {
       previous_ = dc_.select_font(*font);
@@ -29,11 +29,11 @@ class TipFont {
   ~TipFont() {
     if (previous_) dc_.select_font(*previous_);
   }
-  TipFont(const TipFont &) = delete;
-  TipFont &operator=(const TipFont &) = delete;
+  TipFont(const TipFont&) = delete;
+  TipFont& operator=(const TipFont&) = delete;
 
  private:
-  plat::gfx::DeviceContext &dc_;
+  plat::gfx::DeviceContext& dc_;
   std::optional<plat::gfx::Font> previous_;
 };
 
@@ -78,7 +78,7 @@ plat::Size VDlgProperties::SetText(std::string text) {
                     height + margins_.top + margins_.bottom + kShadowSize};
 }
 
-void VDlgProperties::PaintInto(plat::gfx::DeviceContext &dc, const plat::Rect &client) const {
+void VDlgProperties::PaintInto(plat::gfx::DeviceContext& dc, const plat::Rect& client) const {
   const plat::Rect shadow{client.left + kShadowSize, client.top + kShadowSize, client.right,
                           client.bottom};
   const plat::Rect face{client.left, client.top, client.right - kShadowSize,

@@ -40,10 +40,10 @@ class VDlgProperties : public plat::fw::Wnd {
   // Keeps the text and answers the window size it needs: the widest line and the lines' heights
   // in the tip's font, plus the margins and the shadow.
   plat::Size SetText(std::string text);
-  const std::string &GetText() const { return text_; }
+  const std::string& GetText() const { return text_; }
 
   // Draws the tip into a client rectangle: shadow, face, then the lines.
-  void PaintInto(plat::gfx::DeviceContext &dc, const plat::Rect &client) const;
+  void PaintInto(plat::gfx::DeviceContext& dc, const plat::Rect& client) const;
 
   // The lines of a tip text: cut at each "\r\n"; a trailing part counts unless it is empty.
   static std::vector<std::string_view> SplitLines(std::string_view text);

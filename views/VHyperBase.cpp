@@ -6,13 +6,13 @@
 #include "views/VHyperlinkSinglePane.h"
 #include "views/VTextField.h"
 
-VHyperBase::VHyperBase(uint32_t format_string_id, VValdrinViewerDoc *document)
+VHyperBase::VHyperBase(uint32_t format_string_id, VValdrinViewerDoc* document)
     : format_string_id_(format_string_id), document_(document) {}
 
 VHyperBase::~VHyperBase() {
   // The register keeps no dangling entry: its history and lists forget the object.
   if (document_ != nullptr) {
-    if (VHyperlinkRegister *hyperlinks = document_->GetHyperlinkRegister())
+    if (VHyperlinkRegister* hyperlinks = document_->GetHyperlinkRegister())
       hyperlinks->Remove(this);
   }
 }

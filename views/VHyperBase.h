@@ -30,7 +30,7 @@ class VValdrinViewerDoc;
 struct VExportSize {
   uint32_t width = 0;
   uint32_t height = 0;
-  bool operator==(const VExportSize &) const = default;
+  bool operator==(const VExportSize&) const = default;
 };
 
 class VHyperBase : public IStreamPersistent {
@@ -44,26 +44,26 @@ class VHyperBase : public IStreamPersistent {
   static constexpr uint32_t kFormatSinglePaneLink = 52918;
   static constexpr uint32_t kFormatTextField = 52927;
 
-  VHyperBase(const VHyperBase &) = delete;
-  VHyperBase &operator=(const VHyperBase &) = delete;
+  VHyperBase(const VHyperBase&) = delete;
+  VHyperBase& operator=(const VHyperBase&) = delete;
   ~VHyperBase() override;
 
   // --- what each kind answers
   virtual int32_t GetKind() const = 0;
   virtual std::string GetTag() const = 0;
-  virtual void Load(VObjectStreamer &stream) = 0;
-  virtual void Save(VObjectStreamer &stream) = 0;
+  virtual void Load(VObjectStreamer& stream) = 0;
+  virtual void Save(VObjectStreamer& stream) = 0;
   virtual void SetRefreshFlag() {}
   virtual void ClearRefreshFlag() {}
   // Several lines about the object, CR LF between them.
   virtual std::string Describe() = 0;
-  virtual const std::string &GetAnchorText() const { return anchor_text_; }
+  virtual const std::string& GetAnchorText() const { return anchor_text_; }
   virtual void GoBack() = 0;
   // Names and anchors a new object; false when it cannot be anchored or the person cancelled.
-  virtual bool CheckName(const std::string &name) = 0;
+  virtual bool CheckName(const std::string& name) = 0;
   virtual void Activate(bool with_history) { (void)with_history; }
   // The stored strings of the snapshot that end in the suffix, once each.
-  virtual void CollectReferencedNames(std::vector<std::string> &names, std::string_view suffix) {
+  virtual void CollectReferencedNames(std::vector<std::string>& names, std::string_view suffix) {
     (void)names, (void)suffix;
   }
   virtual bool CanUpdate() { return false; }
@@ -71,7 +71,7 @@ class VHyperBase : public IStreamPersistent {
   // Opens the object's Word export options; after OK takes them back and marks the report
   // modified. The "apply to all" boxes of graph, workspace and movie panes come back to the
   // caller. Nothing by default.
-  virtual void EditOptions(bool &all_graphs, bool &all_workspaces, bool &all_movies) {
+  virtual void EditOptions(bool& all_graphs, bool& all_workspaces, bool& all_movies) {
     (void)all_graphs, (void)all_workspaces, (void)all_movies;
   }
   virtual VExportSize GetGraphExportSize() const { return {}; }
@@ -90,24 +90,24 @@ class VHyperBase : public IStreamPersistent {
   virtual bool GetRestoreTime() const { return true; }
   virtual void SetRestoreTime(bool) {}
   // The stored strings of the snapshot that start with the prefix, duplicates kept.
-  virtual void CollectStrings(std::vector<std::string> &strings, std::string_view prefix) {
+  virtual void CollectStrings(std::vector<std::string>& strings, std::string_view prefix) {
     (void)strings, (void)prefix;
   }
 
   // --- the object stream's side
   std::string GetTypeName() const override { return GetTag(); }
-  void Read(VObjectStreamer &stream) override { Load(stream); }
-  void Write(VObjectStreamer &stream) override { Save(stream); }
+  void Read(VObjectStreamer& stream) override { Load(stream); }
+  void Write(VObjectStreamer& stream) override { Save(stream); }
 
   // --- fields
   uint32_t GetId() const { return id_; }
   void SetId(uint32_t id) { id_ = id; }
   uint32_t GetFormatStringId() const { return format_string_id_; }
-  const std::string &GetDescription() const { return description_; }
+  const std::string& GetDescription() const { return description_; }
   void SetDescription(std::string description) { description_ = std::move(description); }
-  VValdrinViewerDoc *GetDocument() const { return document_; }
+  VValdrinViewerDoc* GetDocument() const { return document_; }
   // A link read from a stream knows its report once the reader sets it.
-  void SetDocument(VValdrinViewerDoc *document) { document_ = document; }
+  void SetDocument(VValdrinViewerDoc* document) { document_ = document; }
   void SetAnchorText(std::string text) { anchor_text_ = std::move(text); }
   // The run of the anchor in the report's text, start and end.
   int32_t GetAnchorStart() const { return anchor_start_; }
@@ -117,17 +117,17 @@ class VHyperBase : public IStreamPersistent {
     anchor_end_ = end;
   }
   // The views an export image was read into, with the source that wrote each.
-  std::vector<VHyperlinkSource *> &GetExportViews() { return export_views_; }
+  std::vector<VHyperlinkSource*>& GetExportViews() { return export_views_; }
 
  protected:
-  VHyperBase(uint32_t format_string_id, VValdrinViewerDoc *document);
+  VHyperBase(uint32_t format_string_id, VValdrinViewerDoc* document);
 
  private:
   uint32_t id_ = 0;
   uint32_t format_string_id_;
   std::string description_;
-  VValdrinViewerDoc *document_;
-  std::vector<VHyperlinkSource *> export_views_;
+  VValdrinViewerDoc* document_;
+  std::vector<VHyperlinkSource*> export_views_;
   std::string anchor_text_;
   int32_t anchor_start_ = 0;
   int32_t anchor_end_ = 0;

@@ -29,13 +29,13 @@ namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
 
-uint16_t LengthBefore(const std::vector<uint8_t> &bytes, size_t position) {
+uint16_t LengthBefore(const std::vector<uint8_t>& bytes, size_t position) {
   return static_cast<uint16_t>(bytes[position - 2] | (bytes[position - 1] << 8));
 }
 
 // One line of the "Data Files Used" list for a data reference of a snapshot; empty when the
 // reference names no trial.
-std::string DescribeReference(VValdrinViewerDoc *document, std::string_view reference) {
+std::string DescribeReference(VValdrinViewerDoc* document, std::string_view reference) {
   if (reference.substr(0, VHyperlink::kReferencePrefix.size()) != VHyperlink::kReferencePrefix) {
     return {};
   }
@@ -48,7 +48,7 @@ std::string DescribeReference(VValdrinViewerDoc *document, std::string_view refe
   if (blank == std::string_view::npos) return {};
 
   const std::string path = std::string(VHyperlink::kReferencePrefix) + std::string(key) + "/";
-  VDataBarElement *trial = document != nullptr ? document->FindData(path) : nullptr;
+  VDataBarElement* trial = document != nullptr ? document->FindData(path) : nullptr;
   if (trial != nullptr) return trial->GetDescription() + " (" + trial->GetName(false) + ")";
 
   uint32_t type = 0;
@@ -59,14 +59,14 @@ std::string DescribeReference(VValdrinViewerDoc *document, std::string_view refe
 
 }  // namespace
 
-VHyperlink::VHyperlink(uint32_t format_string_id, VValdrinViewerDoc *document)
+VHyperlink::VHyperlink(uint32_t format_string_id, VValdrinViewerDoc* document)
     : VHyperBase(format_string_id, document) {}
 
 VHyperlink::~VHyperlink() = default;
 
-void VHyperlink::ActivateHyperlink(VHyperlink *link, bool with_history) {
+void VHyperlink::ActivateHyperlink(VHyperlink* link, bool with_history) {
   if (link == nullptr) return;
-  VValdrinViewerDoc *document = link->GetDocument();
+  VValdrinViewerDoc* document = link->GetDocument();
   plat::ui::begin_wait_cursor();
   std::unique_ptr<VHyperlinkPanedWnd> safety;
   if (!with_history && document != nullptr) {
@@ -74,13 +74,13 @@ void VHyperlink::ActivateHyperlink(VHyperlink *link, bool with_history) {
   }
   try {
     link->Activate(with_history);
-  } catch (const VStreamError &error) {
+  } catch (const VStreamError& error) {
     plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
     link->GoBack();
     if (safety && safety->GetSnapshot() != nullptr) {
       try {
         safety->Follow(false);
-      } catch (const VStreamError &again) {
+      } catch (const VStreamError& again) {
         // The layout that was shown cannot be rebuilt either; say so once more and stop.
         plat::prompt::message_box(again.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
       }
@@ -101,7 +101,7 @@ void VHyperlink::Activate(bool with_history) {
     throw;
   }
   if (followed && with_history && GetDocument() != nullptr) {
-    if (VHyperlinkRegister *hyperlinks = GetDocument()->GetHyperlinkRegister()) {
+    if (VHyperlinkRegister* hyperlinks = GetDocument()->GetHyperlinkRegister()) {
       hyperlinks->PushHistory(this);
     }
   }
@@ -112,7 +112,7 @@ void VHyperlink::Activate(bool with_history) {
 std::string VHyperlink::Describe() {
   std::string text = plat::res::format_string(GetFormatStringId(), {GetId()});
   text += kCrLf;
-  const std::string &description = GetDescription();
+  const std::string& description = GetDescription();
   if (description.find("ID =") == std::string::npos) {
     text += description;
   } else if (const size_t line_end = description.find(kCrLf); line_end != std::string::npos) {
@@ -122,7 +122,7 @@ std::string VHyperlink::Describe() {
   std::vector<std::string> references;
   CollectStrings(references, kReferencePrefix);
   std::vector<std::string> entries;
-  for (const std::string &reference : references) {
+  for (const std::string& reference : references) {
     std::string entry = DescribeReference(GetDocument(), reference);
     if (entry.empty() || std::find(entries.begin(), entries.end(), entry) != entries.end()) {
       continue;
@@ -132,15 +132,15 @@ std::string VHyperlink::Describe() {
   if (!entries.empty()) {
     text += std::string(kCrLf) + std::string(kCrLf) +
             plat::res::load_string(resources::ids::kDataFilesUsed) + std::string(kCrLf);
-    for (const std::string &entry : entries) text += "* " + entry + std::string(kCrLf);
+    for (const std::string& entry : entries) text += "* " + entry + std::string(kCrLf);
   }
   return text;
 }
 
-bool VHyperlink::CheckName(const std::string &name) {
+bool VHyperlink::CheckName(const std::string& name) {
   if (anchored_) return false;
-  VValdrinViewerDoc *document = GetDocument();
-  VHyperlinkRegister *hyperlinks = document != nullptr ? document->GetHyperlinkRegister() : nullptr;
+  VValdrinViewerDoc* document = GetDocument();
+  VHyperlinkRegister* hyperlinks = document != nullptr ? document->GetHyperlinkRegister() : nullptr;
   if (hyperlinks == nullptr) return false;
 
   if (hyperlinks->IsPresentationMode()) {
@@ -162,7 +162,7 @@ bool VHyperlink::CheckName(const std::string &name) {
     return true;
   }
 
-  IHyperlinkTextTarget *text = document->GetHyperlinkTextTarget();
+  IHyperlinkTextTarget* text = document->GetHyperlinkTextTarget();
   if (text == nullptr || !text->CheckHyperlinkInsertion()) return false;
   std::string anchor = text->GetNonBlankSelection();
   if (anchor.empty()) {
@@ -182,12 +182,12 @@ bool VHyperlink::CheckName(const std::string &name) {
 }
 
 bool VHyperlink::IsAdopted() const {
-  VValdrinViewerDoc *document = GetDocument();
-  VHyperlinkRegister *hyperlinks = document != nullptr ? document->GetHyperlinkRegister() : nullptr;
+  VValdrinViewerDoc* document = GetDocument();
+  VHyperlinkRegister* hyperlinks = document != nullptr ? document->GetHyperlinkRegister() : nullptr;
   return hyperlinks != nullptr && hyperlinks->Holds(this);
 }
 
-void VHyperlink::EditOptions(bool &all_graphs, bool &all_workspaces, bool &all_movies) {
+void VHyperlink::EditOptions(bool& all_graphs, bool& all_workspaces, bool& all_movies) {
   VDlgWordExportOptions dialog;
   dialog.m_export_to_word = export_to_word_;
   dialog.m_erase_on_export = erase_on_export_;
@@ -215,12 +215,12 @@ void VHyperlink::EditOptions(bool &all_graphs, bool &all_workspaces, bool &all_m
   all_graphs = dialog.m_all_graphs;
   all_workspaces = dialog.m_all_workspaces;
   all_movies = dialog.m_all_movies;
-  if (VValdrinViewerDoc *document = GetDocument()) document->SetModified(1);
+  if (VValdrinViewerDoc* document = GetDocument()) document->SetModified(1);
 }
 
-void VHyperlink::CollectStrings(std::vector<std::string> &strings, std::string_view prefix) {
+void VHyperlink::CollectStrings(std::vector<std::string>& strings, std::string_view prefix) {
   if (!snapshot_ || prefix.empty()) return;
-  const std::vector<uint8_t> &bytes = *snapshot_;
+  const std::vector<uint8_t>& bytes = *snapshot_;
   for (size_t position = 2; position + prefix.size() <= bytes.size(); ++position) {
     if (!std::equal(prefix.begin(), prefix.end(), bytes.begin() + position)) continue;
     const uint16_t length = LengthBefore(bytes, position);
@@ -229,9 +229,9 @@ void VHyperlink::CollectStrings(std::vector<std::string> &strings, std::string_v
   }
 }
 
-void VHyperlink::CollectReferencedNames(std::vector<std::string> &names, std::string_view suffix) {
+void VHyperlink::CollectReferencedNames(std::vector<std::string>& names, std::string_view suffix) {
   if (!snapshot_ || suffix.empty()) return;
-  const std::vector<uint8_t> &bytes = *snapshot_;
+  const std::vector<uint8_t>& bytes = *snapshot_;
   size_t position = 0;
   while (position + suffix.size() <= bytes.size()) {
     if (!std::equal(suffix.begin(), suffix.end(), bytes.begin() + position)) {
@@ -253,12 +253,12 @@ void VHyperlink::CollectReferencedNames(std::vector<std::string> &names, std::st
   }
 }
 
-const std::vector<VDataBarElement *> &VHyperlink::GetLinkedData() {
+const std::vector<VDataBarElement*>& VHyperlink::GetLinkedData() {
   ReadLinkInfo();
   return linked_data_;
 }
 
-void VHyperlink::LoadLinkRecord(VObjectStreamer &stream) {
+void VHyperlink::LoadLinkRecord(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version == 0 || version > kLinkRecordVersion) stream.FailUnknownVersion(version);
@@ -306,7 +306,7 @@ void VHyperlink::LoadLinkRecord(VObjectStreamer &stream) {
   movie_size_ = movie;
 }
 
-void VHyperlink::SaveLinkRecord(VObjectStreamer &stream) {
+void VHyperlink::SaveLinkRecord(VObjectStreamer& stream) {
   stream.WriteByte(kLinkRecordVersion);
   stream.WriteULong(GetId());
   stream.WriteString(GetDescription());
@@ -324,7 +324,7 @@ void VHyperlink::SaveLinkRecord(VObjectStreamer &stream) {
   stream.WriteULong(movie_size_.width).WriteULong(movie_size_.height);
 }
 
-uint8_t VHyperlink::LoadBody(VObjectStreamer &stream) {
+uint8_t VHyperlink::LoadBody(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version < 1 || version > 2) stream.FailUnknownVersion(version);
@@ -335,15 +335,15 @@ uint8_t VHyperlink::LoadBody(VObjectStreamer &stream) {
   return version;
 }
 
-void VHyperlink::SaveBody(VObjectStreamer &stream, uint8_t version) {
+void VHyperlink::SaveBody(VObjectStreamer& stream, uint8_t version) {
   stream.WriteByte(version);
   SaveLinkRecord(stream);
   stream.WriteBuffer(snapshot_ ? *snapshot_ : std::vector<uint8_t>{});
 }
 
-bool VHyperlink::TakeSnapshot(const ContentWriter &write_content) {
-  VValdrinViewerDoc *document = GetDocument();
-  VValdrinTimeManager *clock = document != nullptr ? document->GetTimeManager() : nullptr;
+bool VHyperlink::TakeSnapshot(const ContentWriter& write_content) {
+  VValdrinViewerDoc* document = GetDocument();
+  VValdrinTimeManager* clock = document != nullptr ? document->GetTimeManager() : nullptr;
 
   VObjectByteCounter counter(document);
   write_content(counter);
@@ -352,7 +352,7 @@ bool VHyperlink::TakeSnapshot(const ContentWriter &write_content) {
   std::string bytes;
   try {
     bytes.reserve(counter.GetByteCount());
-  } catch (const std::bad_alloc &) {
+  } catch (const std::bad_alloc&) {
     snapshot_.reset();
     return false;
   }
@@ -374,15 +374,15 @@ bool VHyperlink::TakeSnapshot(const ContentWriter &write_content) {
   return true;
 }
 
-bool VHyperlink::ReadSnapshot(int32_t options, const ContentReader &read_content) {
-  VValdrinViewerDoc *document = GetDocument();
+bool VHyperlink::ReadSnapshot(int32_t options, const ContentReader& read_content) {
+  VValdrinViewerDoc* document = GetDocument();
   if (!snapshot_ || document == nullptr) return false;
   // A copy: following may replace this link's snapshot while the reader still reads.
   const std::string image(snapshot_->begin(), snapshot_->end());
   std::istringstream memory(image, std::ios::binary);
   VObjectStreamerIOStream reader(memory, document, nullptr, std::string(), options, 1);
   if (!read_content(reader)) return false;
-  VValdrinTimeManager *clock = document->GetTimeManager();
+  VValdrinTimeManager* clock = document->GetTimeManager();
   if (clock != nullptr) {
     if (restore_time_) {
       clock->Read(reader, this);

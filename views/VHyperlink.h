@@ -53,7 +53,7 @@ class VHyperlink : public VHyperBase {
   // Follows a link: shows the wait cursor; without history first keeps the current layout as a
   // safety snapshot. A message text thrown by the follow is shown in a warning box, the link
   // goes back, and the safety snapshot is followed to restore what was shown.
-  static void ActivateHyperlink(VHyperlink *link, bool with_history);
+  static void ActivateHyperlink(VHyperlink* link, bool with_history);
 
   // Whether the report's register owns the link: a creator then lets go of it.
   bool IsAdopted() const;
@@ -63,10 +63,10 @@ class VHyperlink : public VHyperBase {
   // history. Message texts thrown inside pass on.
   void Activate(bool with_history) override;
   std::string Describe() override;
-  bool CheckName(const std::string &name) override;
-  void EditOptions(bool &all_graphs, bool &all_workspaces, bool &all_movies) override;
-  void CollectReferencedNames(std::vector<std::string> &names, std::string_view suffix) override;
-  void CollectStrings(std::vector<std::string> &strings, std::string_view prefix) override;
+  bool CheckName(const std::string& name) override;
+  void EditOptions(bool& all_graphs, bool& all_workspaces, bool& all_movies) override;
+  void CollectReferencedNames(std::vector<std::string>& names, std::string_view suffix) override;
+  void CollectStrings(std::vector<std::string>& strings, std::string_view prefix) override;
   VExportSize GetGraphExportSize() const override { return graph_size_; }
   void SetGraphExportSize(VExportSize size) override { graph_size_ = size; }
   VExportSize GetWorkspaceExportSize() const override { return workspace_size_; }
@@ -84,7 +84,7 @@ class VHyperlink : public VHyperBase {
   void SetRestoreTime(bool flag) override { restore_time_ = flag; }
 
   // ReadLinkInfo, then the data objects the snapshot refers to.
-  const std::vector<VDataBarElement *> &GetLinkedData();
+  const std::vector<VDataBarElement*>& GetLinkedData();
 
   // --- fields
   bool IsValid() const { return valid_; }
@@ -92,7 +92,7 @@ class VHyperlink : public VHyperBase {
   bool IsAnchored() const { return anchored_; }
   void SetAnchored(bool anchored) { anchored_ = anchored; }
   // The snapshot bytes; null when the link holds none.
-  const std::vector<uint8_t> *GetSnapshot() const { return snapshot_.get(); }
+  const std::vector<uint8_t>* GetSnapshot() const { return snapshot_.get(); }
   void SetSnapshot(std::vector<uint8_t> bytes) {
     snapshot_ = std::make_unique<std::vector<uint8_t>>(std::move(bytes));
   }
@@ -105,30 +105,30 @@ class VHyperlink : public VHyperBase {
   void SetExportToWord(bool flag) { export_to_word_ = flag; }
 
  protected:
-  VHyperlink(uint32_t format_string_id, VValdrinViewerDoc *document);
+  VHyperlink(uint32_t format_string_id, VValdrinViewerDoc* document);
 
   // The common link record.
-  void LoadLinkRecord(VObjectStreamer &stream);
-  void SaveLinkRecord(VObjectStreamer &stream);
+  void LoadLinkRecord(VObjectStreamer& stream);
+  void SaveLinkRecord(VObjectStreamer& stream);
   // The body of a leaf kind: its version (1 or 2), the common record and the snapshot; answers
   // the body's version.
-  uint8_t LoadBody(VObjectStreamer &stream);
-  void SaveBody(VObjectStreamer &stream, uint8_t version);
+  uint8_t LoadBody(VObjectStreamer& stream);
+  void SaveBody(VObjectStreamer& stream, uint8_t version);
 
-  std::vector<VDataBarElement *> &LinkedData() { return linked_data_; }
+  std::vector<VDataBarElement*>& LinkedData() { return linked_data_; }
 
   // Takes a new snapshot of the content and the report's time state: counts its bytes, then
   // writes it into memory and takes the writer's description and view-kind mask. A link whose
   // memory cannot be had keeps no snapshot; false then. With back_snapshot the writer's flag
   // word marks the image as a layout to go back to.
-  using ContentWriter = std::function<void(VObjectStreamer &)>;
-  bool TakeSnapshot(const ContentWriter &write_content);
+  using ContentWriter = std::function<void(VObjectStreamer&)>;
+  bool TakeSnapshot(const ContentWriter& write_content);
   // Reads the snapshot with a file stream of the options: the content, then the time state
   // (restored with the restore-time flag, else a time change is announced); the reader's
   // messages go into the report's last messages and its view-kind mask into the link. Message
   // texts thrown while reading pass on. False without a snapshot or a report.
-  using ContentReader = std::function<bool(VObjectStreamer &)>;
-  bool ReadSnapshot(int32_t options, const ContentReader &read_content);
+  using ContentReader = std::function<bool(VObjectStreamer&)>;
+  bool ReadSnapshot(int32_t options, const ContentReader& read_content);
 
  private:
   std::unique_ptr<std::vector<uint8_t>> snapshot_;
@@ -145,5 +145,5 @@ class VHyperlink : public VHyperBase {
   uint32_t view_kind_mask_ = 0;
   std::string caption_;
   std::string export_location_;
-  std::vector<VDataBarElement *> linked_data_;
+  std::vector<VDataBarElement*> linked_data_;
 };

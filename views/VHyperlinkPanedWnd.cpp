@@ -11,8 +11,8 @@
 namespace {
 
 // The report frame's pane window; null when the frame shows its first view directly.
-VPanedWnd *PaneWindowOf(VValdrinViewerDoc *document) {
-  VPanedWndFrame *frame = document != nullptr ? document->GetFrame() : nullptr;
+VPanedWnd* PaneWindowOf(VValdrinViewerDoc* document) {
+  VPanedWndFrame* frame = document != nullptr ? document->GetFrame() : nullptr;
   return frame != nullptr ? frame->GetPaneWindow() : nullptr;
 }
 
@@ -20,7 +20,7 @@ VPanedWnd *PaneWindowOf(VValdrinViewerDoc *document) {
 
 VHyperlinkPanedWnd::VHyperlinkPanedWnd() : VHyperlink(kFormatGlobalLink, nullptr) {}
 
-VHyperlinkPanedWnd::VHyperlinkPanedWnd(VValdrinViewerDoc *document, bool check_name,
+VHyperlinkPanedWnd::VHyperlinkPanedWnd(VValdrinViewerDoc* document, bool check_name,
                                        bool active_trial, bool back_snapshot)
     : VHyperlink(kFormatGlobalLink, document), back_snapshot_(back_snapshot) {
   (void)active_trial;
@@ -34,9 +34,9 @@ VHyperlinkPanedWnd::VHyperlinkPanedWnd(VValdrinViewerDoc *document, bool check_n
 VHyperlinkPanedWnd::~VHyperlinkPanedWnd() = default;
 
 void VHyperlinkPanedWnd::TakeLayoutSnapshot() {
-  TakeSnapshot([this](VObjectStreamer &stream) {
+  TakeSnapshot([this](VObjectStreamer& stream) {
     // A frame without a pane window shows one pane: its layout is that of an empty window.
-    if (VPanedWnd *window = PaneWindowOf(GetDocument())) {
+    if (VPanedWnd* window = PaneWindowOf(GetDocument())) {
       window->Write(stream);
     } else {
       VPanedWnd empty;
@@ -45,26 +45,26 @@ void VHyperlinkPanedWnd::TakeLayoutSnapshot() {
   });
 }
 
-void VHyperlinkPanedWnd::Load(VObjectStreamer &stream) {
+void VHyperlinkPanedWnd::Load(VObjectStreamer& stream) {
   const uint8_t version = LoadBody(stream);
   bool refresh = false;
   if (version >= 2) stream.ReadBool(refresh);
   refresh_ = refresh;
 }
 
-void VHyperlinkPanedWnd::Save(VObjectStreamer &stream) {
+void VHyperlinkPanedWnd::Save(VObjectStreamer& stream) {
   SaveBody(stream, kBodyVersion);
   stream.WriteBool(refresh_);
 }
 
 bool VHyperlinkPanedWnd::Follow(bool with_history) {
-  VValdrinViewerDoc *document = GetDocument();
+  VValdrinViewerDoc* document = GetDocument();
   // Only a pane window rebuilds a layout; reading one elsewhere would take the report's views
   // away from the frame that shows them.
-  VPanedWnd *window = PaneWindowOf(document);
+  VPanedWnd* window = PaneWindowOf(document);
   if (window == nullptr || GetSnapshot() == nullptr) return false;
   if (with_history) back_link_ = std::make_unique<VHyperlinkPanedWnd>(document, false, false, true);
-  ReadSnapshot(0, [window](VObjectStreamer &stream) {
+  ReadSnapshot(0, [window](VObjectStreamer& stream) {
     window->Read(stream);
     return true;
   });
@@ -84,7 +84,7 @@ void VHyperlinkPanedWnd::GoBack() {
 void VHyperlinkPanedWnd::GoBackAndDelete() { GoBack(); }
 
 void VHyperlinkPanedWnd::UpdateSnapshot(bool confirm) {
-  VValdrinViewerDoc *document = GetDocument();
+  VValdrinViewerDoc* document = GetDocument();
   if (!IsValid() || document == nullptr) return;
   if (confirm && plat::prompt::ask_yes_no(plat::res::load_string(
                      resources::ids::kReplaceGlobalLink)) != plat::prompt::kAnswerYes) {

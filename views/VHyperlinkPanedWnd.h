@@ -18,21 +18,21 @@
 class VHyperlinkPanedWnd : public VHyperlink {
  public:
   static constexpr uint8_t kBodyVersion = 2;
-  static constexpr const char *kTag = "HYPPAN";
+  static constexpr const char* kTag = "HYPPAN";
 
   // An empty, valid link, as the reader makes it.
   VHyperlinkPanedWnd();
   // Takes the snapshot of the report's pane layout. With check_name the link is named first
   // (an empty name) and stays invalid, without a snapshot, when naming fails. References to
   // data are always written whole (active_trial asks for nothing more yet).
-  VHyperlinkPanedWnd(VValdrinViewerDoc *document, bool check_name, bool active_trial,
+  VHyperlinkPanedWnd(VValdrinViewerDoc* document, bool check_name, bool active_trial,
                      bool back_snapshot);
   ~VHyperlinkPanedWnd() override;
 
   int32_t GetKind() const override { return kKindPanedWnd; }
   std::string GetTag() const override { return kTag; }
-  void Load(VObjectStreamer &stream) override;
-  void Save(VObjectStreamer &stream) override;
+  void Load(VObjectStreamer& stream) override;
+  void Save(VObjectStreamer& stream) override;
   void SetRefreshFlag() override { refresh_ = true; }
   void ClearRefreshFlag() override { refresh_ = false; }
   bool CanUpdate() override { return true; }
@@ -47,7 +47,7 @@ class VHyperlinkPanedWnd : public VHyperlink {
   bool GetRefreshFlag() const { return refresh_; }
   bool IsBackSnapshot() const { return back_snapshot_; }
   // The layout a follow with history replaced; null when none.
-  VHyperlinkPanedWnd *GetBackLink() const { return back_link_.get(); }
+  VHyperlinkPanedWnd* GetBackLink() const { return back_link_.get(); }
 
  private:
   void TakeLayoutSnapshot();

@@ -17,7 +17,7 @@ namespace {
 
 using ObjectList = std::vector<std::unique_ptr<VHyperBase>>;
 
-int32_t IndexOf(const ObjectList &list, const VHyperBase *object) {
+int32_t IndexOf(const ObjectList& list, const VHyperBase* object) {
   for (size_t i = 0; i < list.size(); ++i) {
     if (list[i].get() == object) return static_cast<int32_t>(i);
   }
@@ -26,13 +26,13 @@ int32_t IndexOf(const ObjectList &list, const VHyperBase *object) {
 
 // Reads a count and that many objects; each is bound to the document and handed to add.
 template <typename Add>
-void ReadObjects(VObjectStreamer &stream, VValdrinViewerDoc *document, Add add) {
+void ReadObjects(VObjectStreamer& stream, VValdrinViewerDoc* document, Add add) {
   int32_t count = 0;
   stream.ReadLong(count);
   for (int32_t i = 0; i < count; ++i) {
     std::unique_ptr<IStreamPersistent> read;
     stream.ReadObject(read);
-    auto *object = dynamic_cast<VHyperBase *>(read.get());
+    auto* object = dynamic_cast<VHyperBase*>(read.get());
     if (object == nullptr) continue;
     read.release();
     std::unique_ptr<VHyperBase> owned(object);
@@ -41,14 +41,14 @@ void ReadObjects(VObjectStreamer &stream, VValdrinViewerDoc *document, Add add) 
   }
 }
 
-void WriteObjects(VObjectStreamer &stream, const ObjectList &list) {
+void WriteObjects(VObjectStreamer& stream, const ObjectList& list) {
   stream.WriteLong(static_cast<int32_t>(list.size()));
-  for (const std::unique_ptr<VHyperBase> &object : list) stream.WriteObject(*object);
+  for (const std::unique_ptr<VHyperBase>& object : list) stream.WriteObject(*object);
 }
 
 }  // namespace
 
-VHyperlinkRegister::VHyperlinkRegister(VValdrinViewerDoc *document) : document_(document) {}
+VHyperlinkRegister::VHyperlinkRegister(VValdrinViewerDoc* document) : document_(document) {}
 
 VHyperlinkRegister::~VHyperlinkRegister() {
   clearing_ = true;
@@ -61,19 +61,19 @@ VHyperlinkRegister::~VHyperlinkRegister() {
 
 // ---------------------------------------------------------------- the record
 
-void VHyperlinkRegister::Save(VObjectStreamer &stream) {
+void VHyperlinkRegister::Save(VObjectStreamer& stream) {
   stream.WriteByte(kRecordVersion);
   WriteObjects(stream, text_list_);
   WriteObjects(stream, presentation_list_);
 }
 
-void VHyperlinkRegister::Load(VObjectStreamer &stream) {
+void VHyperlinkRegister::Load(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   LoadAfterVersion(stream, version);
 }
 
-void VHyperlinkRegister::LoadAfterVersion(VObjectStreamer &stream, uint8_t version) {
+void VHyperlinkRegister::LoadAfterVersion(VObjectStreamer& stream, uint8_t version) {
   if (version < 1 || version > kRecordVersion) stream.FailUnknownVersion(version);
 
   history_.clear();
@@ -124,7 +124,7 @@ uint32_t VHyperlinkRegister::AddToText(std::unique_ptr<VHyperBase> object, bool 
   return id;
 }
 
-void VHyperlinkRegister::Remove(VHyperBase *object) {
+void VHyperlinkRegister::Remove(VHyperBase* object) {
   if (object == nullptr) return;
   for (size_t i = 0; i < history_.size();) {
     if (history_[i] != object) {
@@ -154,7 +154,7 @@ void VHyperlinkRegister::Remove(VHyperBase *object) {
   }
 }
 
-std::unique_ptr<VHyperBase> VHyperlinkRegister::RemoveFromText(VHyperBase *object) {
+std::unique_ptr<VHyperBase> VHyperlinkRegister::RemoveFromText(VHyperBase* object) {
   const int32_t index = IndexOf(text_list_, object);
   if (index < 0) return nullptr;
   std::unique_ptr<VHyperBase> taken = std::move(text_list_[static_cast<size_t>(index)]);
@@ -162,11 +162,11 @@ std::unique_ptr<VHyperBase> VHyperlinkRegister::RemoveFromText(VHyperBase *objec
   return taken;
 }
 
-int32_t VHyperlinkRegister::FindInText(const VHyperBase *object) const {
+int32_t VHyperlinkRegister::FindInText(const VHyperBase* object) const {
   return object == nullptr ? -1 : IndexOf(text_list_, object);
 }
 
-bool VHyperlinkRegister::Holds(const VHyperBase *object) const {
+bool VHyperlinkRegister::Holds(const VHyperBase* object) const {
   return object != nullptr &&
          (IndexOf(text_list_, object) >= 0 || IndexOf(presentation_list_, object) >= 0);
 }
@@ -185,7 +185,7 @@ int32_t VHyperlinkRegister::FindOrAppendText(std::unique_ptr<VHyperBase> object)
 // ---------------------------------------------------------------- the presentation list
 
 void VHyperlinkRegister::AddToPresentation(std::unique_ptr<VHyperlink> link,
-                                           const std::string &name) {
+                                           const std::string& name) {
   if (!link) return;
   link->SetAnchorText(name);
   if (link->GetDocument() == nullptr) link->SetDocument(document_);
@@ -194,13 +194,13 @@ void VHyperlinkRegister::AddToPresentation(std::unique_ptr<VHyperlink> link,
   RefreshDataBarList();
 }
 
-bool VHyperlinkRegister::ReplaceCurrentPresentationLink(std::unique_ptr<VHyperlink> &link) {
+bool VHyperlinkRegister::ReplaceCurrentPresentationLink(std::unique_ptr<VHyperlink>& link) {
   if (!link || current_entry_ < 0 ||
       current_entry_ >= static_cast<int32_t>(presentation_list_.size())) {
     return false;
   }
   const size_t index = static_cast<size_t>(current_entry_);
-  if (dynamic_cast<VHyperlink *>(presentation_list_[index].get()) == nullptr) return false;
+  if (dynamic_cast<VHyperlink*>(presentation_list_[index].get()) == nullptr) return false;
   link->SetAnchorText(presentation_list_[index]->GetAnchorText());
   if (link->GetDocument() == nullptr) link->SetDocument(document_);
   std::unique_ptr<VHyperBase> old = std::move(presentation_list_[index]);
@@ -220,64 +220,64 @@ std::string VHyperlinkRegister::GetCurrentPresentationName() const {
 
 // ---------------------------------------------------------------- look-ups
 
-VHyperBase *VHyperlinkRegister::FindInTextById(uint32_t id) const {
-  for (const std::unique_ptr<VHyperBase> &object : text_list_) {
+VHyperBase* VHyperlinkRegister::FindInTextById(uint32_t id) const {
+  for (const std::unique_ptr<VHyperBase>& object : text_list_) {
     if (object->GetId() == id) return object.get();
   }
   return nullptr;
 }
 
-VHyperBase *VHyperlinkRegister::FindById(uint32_t id) const {
-  if (VHyperBase *found = FindInTextById(id)) return found;
-  for (const std::unique_ptr<VHyperBase> &object : presentation_list_) {
+VHyperBase* VHyperlinkRegister::FindById(uint32_t id) const {
+  if (VHyperBase* found = FindInTextById(id)) return found;
+  for (const std::unique_ptr<VHyperBase>& object : presentation_list_) {
     if (object->GetId() == id) return object.get();
   }
   return nullptr;
 }
 
 std::string VHyperlinkRegister::DescribeById(uint32_t id) const {
-  if (VHyperBase *object = FindById(id)) return object->Describe();
+  if (VHyperBase* object = FindById(id)) return object->Describe();
   return plat::res::load_string(resources::ids::kNoLinkFound) + "\r\n";
 }
 
-void VHyperlinkRegister::CollectReferencedNames(std::vector<std::string> &names,
+void VHyperlinkRegister::CollectReferencedNames(std::vector<std::string>& names,
                                                 std::string_view suffix) const {
-  for (const std::unique_ptr<VHyperBase> &object : text_list_) {
+  for (const std::unique_ptr<VHyperBase>& object : text_list_) {
     object->CollectReferencedNames(names, suffix);
   }
-  for (const std::unique_ptr<VHyperBase> &object : presentation_list_) {
+  for (const std::unique_ptr<VHyperBase>& object : presentation_list_) {
     object->CollectReferencedNames(names, suffix);
   }
 }
 
-void VHyperlinkRegister::CollectKinds(std::map<uint32_t, int32_t> &kinds) const {
-  for (const std::unique_ptr<VHyperBase> &object : text_list_) {
+void VHyperlinkRegister::CollectKinds(std::map<uint32_t, int32_t>& kinds) const {
+  for (const std::unique_ptr<VHyperBase>& object : text_list_) {
     kinds[object->GetId()] = object->GetKind();
   }
 }
 
-void VHyperlinkRegister::CollectTextFieldTexts(std::map<uint32_t, std::string> &texts,
+void VHyperlinkRegister::CollectTextFieldTexts(std::map<uint32_t, std::string>& texts,
                                                bool with_markers) const {
-  for (const std::unique_ptr<VHyperBase> &object : text_list_) {
+  for (const std::unique_ptr<VHyperBase>& object : text_list_) {
     if (object->GetKind() != VHyperBase::kKindTextField) continue;
-    auto *field = static_cast<VTextField *>(object.get());
+    auto* field = static_cast<VTextField*>(object.get());
     texts[object->GetId()] = field->GetValueText(with_markers);
   }
 }
 
-void VHyperlinkRegister::ApplyTextRanges(const std::map<uint32_t, TextRange> &ranges) {
-  for (const std::unique_ptr<VHyperBase> &object : text_list_) {
+void VHyperlinkRegister::ApplyTextRanges(const std::map<uint32_t, TextRange>& ranges) {
+  for (const std::unique_ptr<VHyperBase>& object : text_list_) {
     const auto found = ranges.find(object->GetId());
     if (found == ranges.end()) continue;
-    const auto &[start, end, text] = found->second;
+    const auto& [start, end, text] = found->second;
     object->SetAnchorText(text);
     object->SetAnchorRange(start, end);
   }
 }
 
-void VHyperlinkRegister::RemoveUnmapped(const std::map<uint32_t, TextRange> &found_in_text) {
+void VHyperlinkRegister::RemoveUnmapped(const std::map<uint32_t, TextRange>& found_in_text) {
   for (size_t i = 0; i < text_list_.size();) {
-    VHyperBase *object = text_list_[i].get();
+    VHyperBase* object = text_list_[i].get();
     if (found_in_text.count(object->GetId()) != 0) {
       ++i;
       continue;
@@ -297,27 +297,27 @@ void VHyperlinkRegister::RemoveUnmapped(const std::map<uint32_t, TextRange> &fou
 }
 
 void VHyperlinkRegister::PrepareExportById(uint32_t id) {
-  VHyperBase *object = FindInTextById(id);
+  VHyperBase* object = FindInTextById(id);
   if (object == nullptr) return;
   // A text field's value joins the export list once the Word export keeps one.
-  if (auto *link = dynamic_cast<VHyperlink *>(object)) link->PrepareExport();
+  if (auto* link = dynamic_cast<VHyperlink*>(object)) link->PrepareExport();
 }
 
-void VHyperlinkRegister::ApplyGraphSizeToAll(const VHyperBase &link) {
-  for (const std::unique_ptr<VHyperBase> &object : text_list_) {
+void VHyperlinkRegister::ApplyGraphSizeToAll(const VHyperBase& link) {
+  for (const std::unique_ptr<VHyperBase>& object : text_list_) {
     object->SetGraphExportSize(link.GetGraphExportSize());
     object->SetSizePerGraph(link.GetSizePerGraph());
   }
 }
 
-void VHyperlinkRegister::ApplyWorkspaceSizeToAll(const VHyperBase &link) {
-  for (const std::unique_ptr<VHyperBase> &object : text_list_) {
+void VHyperlinkRegister::ApplyWorkspaceSizeToAll(const VHyperBase& link) {
+  for (const std::unique_ptr<VHyperBase>& object : text_list_) {
     object->SetWorkspaceExportSize(link.GetWorkspaceExportSize());
   }
 }
 
-void VHyperlinkRegister::ApplyMovieSizeToAll(const VHyperBase &link) {
-  for (const std::unique_ptr<VHyperBase> &object : text_list_) {
+void VHyperlinkRegister::ApplyMovieSizeToAll(const VHyperBase& link) {
+  for (const std::unique_ptr<VHyperBase>& object : text_list_) {
     object->SetMovieExportSize(link.GetMovieExportSize());
   }
 }
@@ -325,16 +325,16 @@ void VHyperlinkRegister::ApplyMovieSizeToAll(const VHyperBase &link) {
 // ---------------------------------------------------------------- following and the history
 
 void VHyperlinkRegister::FollowById(uint32_t id) {
-  for (const std::unique_ptr<VHyperBase> &object : text_list_) {
+  for (const std::unique_ptr<VHyperBase>& object : text_list_) {
     if (object->GetId() != id) continue;
-    if (auto *link = dynamic_cast<VHyperlink *>(object.get())) {
+    if (auto* link = dynamic_cast<VHyperlink*>(object.get())) {
       VHyperlink::ActivateHyperlink(link, true);
       return;
     }
   }
 }
 
-void VHyperlinkRegister::Follow(VHyperlink *link) {
+void VHyperlinkRegister::Follow(VHyperlink* link) {
   if (link == nullptr) return;
   if (const int32_t index = IndexOf(presentation_list_, link); index >= 0) {
     current_entry_ = index;
@@ -344,7 +344,7 @@ void VHyperlinkRegister::Follow(VHyperlink *link) {
   VHyperlink::ActivateHyperlink(link, !presentation_mode_);
 }
 
-void VHyperlinkRegister::PushHistory(VHyperlink *link) {
+void VHyperlinkRegister::PushHistory(VHyperlink* link) {
   if (link == nullptr) return;
   if (history_position_ >= 0 && history_position_ < static_cast<int32_t>(history_.size())) {
     history_.erase(history_.begin() + history_position_, history_.end());
@@ -396,7 +396,7 @@ void VHyperlinkRegister::OnGoForward() {
     return;
   }
   if (history_position_ < 0 || history_position_ >= static_cast<int32_t>(history_.size())) return;
-  VHyperlink *link = history_[static_cast<size_t>(history_position_)];
+  VHyperlink* link = history_[static_cast<size_t>(history_position_)];
   ++history_position_;
   if (history_position_ >= static_cast<int32_t>(history_.size())) history_position_ = -1;
   link->Follow(true);
@@ -404,8 +404,8 @@ void VHyperlinkRegister::OnGoForward() {
 }
 
 void VHyperlinkRegister::FollowPresentationEntry() {
-  auto *link =
-      dynamic_cast<VHyperlink *>(presentation_list_[static_cast<size_t>(current_entry_)].get());
+  auto* link =
+      dynamic_cast<VHyperlink*>(presentation_list_[static_cast<size_t>(current_entry_)].get());
   if (link != nullptr) VHyperlink::ActivateHyperlink(link, false);
 }
 

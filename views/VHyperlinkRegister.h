@@ -40,16 +40,16 @@ class VHyperlinkRegister {
   // An object's anchor in the text: start, end and anchor text.
   using TextRange = std::tuple<int32_t, int32_t, std::string>;
 
-  explicit VHyperlinkRegister(VValdrinViewerDoc *document);
-  VHyperlinkRegister(const VHyperlinkRegister &) = delete;
-  VHyperlinkRegister &operator=(const VHyperlinkRegister &) = delete;
+  explicit VHyperlinkRegister(VValdrinViewerDoc* document);
+  VHyperlinkRegister(const VHyperlinkRegister&) = delete;
+  VHyperlinkRegister& operator=(const VHyperlinkRegister&) = delete;
   ~VHyperlinkRegister();
 
   // --- the record
-  void Save(VObjectStreamer &stream);
-  void Load(VObjectStreamer &stream);
+  void Save(VObjectStreamer& stream);
+  void Load(VObjectStreamer& stream);
   // The record after its version byte, for a reader that has read the version already.
-  void LoadAfterVersion(VObjectStreamer &stream, uint8_t version);
+  void LoadAfterVersion(VObjectStreamer& stream, uint8_t version);
 
   // --- the text list
   // Appends the object (the register takes it) and marks the report modified; with assign_id
@@ -59,23 +59,23 @@ class VHyperlinkRegister {
   uint32_t NextId() { return ++highest_id_; }
   // Takes the object out of the history and the text list without deleting it; marks the
   // report modified when it was in the text list. Every object calls it when it is destroyed.
-  void Remove(VHyperBase *object);
+  void Remove(VHyperBase* object);
   // Takes the object out of the text list and hands it back; null when it was not there.
-  std::unique_ptr<VHyperBase> RemoveFromText(VHyperBase *object);
+  std::unique_ptr<VHyperBase> RemoveFromText(VHyperBase* object);
   // The text-list position of the object, appending it (the register takes it) when it is not
   // there; -1 for null.
   int32_t FindOrAppendText(std::unique_ptr<VHyperBase> object);
-  int32_t FindInText(const VHyperBase *object) const;
+  int32_t FindInText(const VHyperBase* object) const;
   // Whether the text or the presentation list owns the object.
-  bool Holds(const VHyperBase *object) const;
+  bool Holds(const VHyperBase* object) const;
 
   // --- the presentation list
   // The link's anchor text becomes the name; the register takes the link.
-  void AddToPresentation(std::unique_ptr<VHyperlink> link, const std::string &name);
+  void AddToPresentation(std::unique_ptr<VHyperlink> link, const std::string& name);
   // With a link as the current presentation entry: the new link takes its name and place (the
   // register takes it), the old one is deleted; answers true. Else false, and the caller keeps
   // the new link.
-  bool ReplaceCurrentPresentationLink(std::unique_ptr<VHyperlink> &link);
+  bool ReplaceCurrentPresentationLink(std::unique_ptr<VHyperlink>& link);
   std::string GetCurrentPresentationName() const;
   // -1 when there is no current entry.
   int32_t GetCurrentPresentationIndex() const { return current_entry_; }
@@ -83,34 +83,34 @@ class VHyperlinkRegister {
 
   // --- look-ups
   // The first object with the id in the text list, then in the presentation list.
-  VHyperBase *FindById(uint32_t id) const;
+  VHyperBase* FindById(uint32_t id) const;
   // The first object with the id in the text list only.
-  VHyperBase *FindInTextById(uint32_t id) const;
+  VHyperBase* FindInTextById(uint32_t id) const;
   std::string DescribeById(uint32_t id) const;
-  void CollectReferencedNames(std::vector<std::string> &names, std::string_view suffix) const;
-  void CollectKinds(std::map<uint32_t, int32_t> &kinds) const;
-  void CollectTextFieldTexts(std::map<uint32_t, std::string> &texts, bool with_markers) const;
-  void ApplyTextRanges(const std::map<uint32_t, TextRange> &ranges);
+  void CollectReferencedNames(std::vector<std::string>& names, std::string_view suffix) const;
+  void CollectKinds(std::map<uint32_t, int32_t>& kinds) const;
+  void CollectTextFieldTexts(std::map<uint32_t, std::string>& texts, bool with_markers) const;
+  void ApplyTextRanges(const std::map<uint32_t, TextRange>& ranges);
   // Asks about each text-list object whose id the text does not mark; Yes deletes it.
-  void RemoveUnmapped(const std::map<uint32_t, TextRange> &found_in_text);
+  void RemoveUnmapped(const std::map<uint32_t, TextRange>& found_in_text);
   void PrepareExportById(uint32_t id);
-  void ApplyGraphSizeToAll(const VHyperBase &link);
-  void ApplyWorkspaceSizeToAll(const VHyperBase &link);
-  void ApplyMovieSizeToAll(const VHyperBase &link);
+  void ApplyGraphSizeToAll(const VHyperBase& link);
+  void ApplyWorkspaceSizeToAll(const VHyperBase& link);
+  void ApplyMovieSizeToAll(const VHyperBase& link);
 
   // --- following and the history
   // Follows the first link of the text list with the id, with history.
   void FollowById(uint32_t id);
   // Follows a link: a presentation link without history, making it the current entry and
   // switching presentation mode on.
-  void Follow(VHyperlink *link);
+  void Follow(VHyperlink* link);
   // A link followed with history goes to the end of the history.
-  void PushHistory(VHyperlink *link);
+  void PushHistory(VHyperlink* link);
   bool CanGoBack() const;
   bool CanGoForward() const;
   void OnGoBack();
   void OnGoForward();
-  const std::vector<VHyperlink *> &GetHistory() const { return history_; }
+  const std::vector<VHyperlink*>& GetHistory() const { return history_; }
   // -1 when none (after the last entry).
   int32_t GetHistoryPosition() const { return history_position_; }
 
@@ -120,11 +120,11 @@ class VHyperlinkRegister {
   bool IsPresentationEntryShown() const { return presentation_entry_shown_; }
   void SetPresentationEntryShown(bool shown) { presentation_entry_shown_ = shown; }
   uint32_t GetHighestId() const { return highest_id_; }
-  const std::vector<std::unique_ptr<VHyperBase>> &GetTextList() const { return text_list_; }
-  const std::vector<std::unique_ptr<VHyperBase>> &GetPresentationList() const {
+  const std::vector<std::unique_ptr<VHyperBase>>& GetTextList() const { return text_list_; }
+  const std::vector<std::unique_ptr<VHyperBase>>& GetPresentationList() const {
     return presentation_list_;
   }
-  VValdrinViewerDoc *GetDocument() const { return document_; }
+  VValdrinViewerDoc* GetDocument() const { return document_; }
 
  private:
   void MarkModified();
@@ -132,8 +132,8 @@ class VHyperlinkRegister {
   void MakeReportFolderCurrent();
   void FollowPresentationEntry();
 
-  VValdrinViewerDoc *document_;
-  std::vector<VHyperlink *> history_;
+  VValdrinViewerDoc* document_;
+  std::vector<VHyperlink*> history_;
   std::vector<std::unique_ptr<VHyperBase>> text_list_;
   std::vector<std::unique_ptr<VHyperBase>> presentation_list_;
   int32_t history_position_ = -1;

@@ -8,8 +8,8 @@
 
 VHyperlinkSinglePane::VHyperlinkSinglePane() : VHyperlink(kFormatSinglePaneLink, nullptr) {}
 
-VHyperlinkSinglePane::VHyperlinkSinglePane(VValdrinViewerDoc *document, IStreamView *view,
-                                           bool check_name, const std::string &name,
+VHyperlinkSinglePane::VHyperlinkSinglePane(VValdrinViewerDoc* document, IStreamView* view,
+                                           bool check_name, const std::string& name,
                                            bool active_trial)
     : VHyperlink(kFormatSinglePaneLink, document) {
   (void)active_trial;
@@ -22,24 +22,24 @@ VHyperlinkSinglePane::VHyperlinkSinglePane(VValdrinViewerDoc *document, IStreamV
 
 VHyperlinkSinglePane::~VHyperlinkSinglePane() = default;
 
-void VHyperlinkSinglePane::TakeViewSnapshot(IStreamView &view) {
-  TakeSnapshot([&view](VObjectStreamer &stream) { stream.WriteView(view); });
+void VHyperlinkSinglePane::TakeViewSnapshot(IStreamView& view) {
+  TakeSnapshot([&view](VObjectStreamer& stream) { stream.WriteView(view); });
 }
 
-void VHyperlinkSinglePane::Load(VObjectStreamer &stream) {
+void VHyperlinkSinglePane::Load(VObjectStreamer& stream) {
   const uint8_t version = LoadBody(stream);
   std::string path;
   if (version >= 2) stream.ReadString(path);
   report_path_ = std::move(path);
 }
 
-void VHyperlinkSinglePane::Save(VObjectStreamer &stream) {
+void VHyperlinkSinglePane::Save(VObjectStreamer& stream) {
   SaveBody(stream, kBodyVersion);
   stream.WriteString(report_path_);
 }
 
 bool VHyperlinkSinglePane::Follow(bool with_history) {
-  VValdrinViewerDoc *document = GetDocument();
+  VValdrinViewerDoc* document = GetDocument();
   if (document == nullptr) return false;
   if (!report_path_.empty()) {
     document->OpenLinkedReport(report_path_);
@@ -47,8 +47,8 @@ bool VHyperlinkSinglePane::Follow(bool with_history) {
   }
   if (GetSnapshot() == nullptr) return false;
   if (with_history) back_link_ = std::make_unique<VHyperlinkPanedWnd>(document, false, false, true);
-  return ReadSnapshot(VObjectStreamer::kOptionReuseVisualViews, [](VObjectStreamer &stream) {
-    IStreamView *view = nullptr;
+  return ReadSnapshot(VObjectStreamer::kOptionReuseVisualViews, [](VObjectStreamer& stream) {
+    IStreamView* view = nullptr;
     stream.ReadView(view);
     return view != nullptr;
   });
@@ -62,9 +62,9 @@ void VHyperlinkSinglePane::GoBack() {
 
 void VHyperlinkSinglePane::GoBackAndDelete() { GoBack(); }
 
-IStreamView *VHyperlinkSinglePane::FindViewOfSnapshotClass() const {
-  VValdrinViewerDoc *document = GetDocument();
-  const std::vector<uint8_t> *snapshot = GetSnapshot();
+IStreamView* VHyperlinkSinglePane::FindViewOfSnapshotClass() const {
+  VValdrinViewerDoc* document = GetDocument();
+  const std::vector<uint8_t>* snapshot = GetSnapshot();
   if (document == nullptr || snapshot == nullptr) return nullptr;
   // The snapshot begins with the stream head (a build number u16 and a byte total u32), then
   // the view's class name as a string.
@@ -75,7 +75,7 @@ IStreamView *VHyperlinkSinglePane::FindViewOfSnapshotClass() const {
   const std::string stored(snapshot->begin() + kHead + 2, snapshot->begin() + kHead + 2 + length);
   const std::optional<std::string> view_class = VStreamServices::Get().GetViewClassByName(stored);
   if (!view_class) return nullptr;
-  for (IStreamView *view : document->GetViews()) {
+  for (IStreamView* view : document->GetViews()) {
     if (view != nullptr && view->GetRuntimeClassName() == *view_class) return view;
   }
   return nullptr;
@@ -84,9 +84,9 @@ IStreamView *VHyperlinkSinglePane::FindViewOfSnapshotClass() const {
 bool VHyperlinkSinglePane::CanUpdate() { return FindViewOfSnapshotClass() != nullptr; }
 
 void VHyperlinkSinglePane::UpdateSnapshot(bool) {
-  VValdrinViewerDoc *document = GetDocument();
+  VValdrinViewerDoc* document = GetDocument();
   if (!IsValid() || document == nullptr) return;
-  IStreamView *view = FindViewOfSnapshotClass();
+  IStreamView* view = FindViewOfSnapshotClass();
   if (view == nullptr) return;
   TakeViewSnapshot(*view);
   document->SetModified(1);

@@ -19,21 +19,21 @@ class VHyperlinkPanedWnd;
 class VHyperlinkSinglePane : public VHyperlink {
  public:
   static constexpr uint8_t kBodyVersion = 2;
-  static constexpr const char *kTag = "HYPGRA";
+  static constexpr const char* kTag = "HYPGRA";
 
   // An empty, valid link, as the reader makes it.
   VHyperlinkSinglePane();
   // Takes the snapshot of the view. With a document and check_name the link is named first and
   // stays invalid, without a snapshot, when naming fails. References to data are always
   // written whole (active_trial asks for nothing more yet).
-  VHyperlinkSinglePane(VValdrinViewerDoc *document, IStreamView *view, bool check_name,
-                       const std::string &name, bool active_trial);
+  VHyperlinkSinglePane(VValdrinViewerDoc* document, IStreamView* view, bool check_name,
+                       const std::string& name, bool active_trial);
   ~VHyperlinkSinglePane() override;
 
   int32_t GetKind() const override { return kKindSinglePane; }
   std::string GetTag() const override { return kTag; }
-  void Load(VObjectStreamer &stream) override;
-  void Save(VObjectStreamer &stream) override;
+  void Load(VObjectStreamer& stream) override;
+  void Save(VObjectStreamer& stream) override;
   // With a report path: opens that report. Otherwise rebuilds the view (an open view of the
   // same title is reused) and the time state; with history the layout it replaces is kept.
   bool Follow(bool with_history) override;
@@ -43,15 +43,15 @@ class VHyperlinkSinglePane : public VHyperlink {
   bool CanUpdate() override;
   void UpdateSnapshot(bool confirm) override;
 
-  const std::string &GetReportPath() const { return report_path_; }
+  const std::string& GetReportPath() const { return report_path_; }
   void SetReportPath(std::string path) { report_path_ = std::move(path); }
   // The layout a follow with history replaced; null when none.
-  VHyperlinkPanedWnd *GetBackLink() const { return back_link_.get(); }
+  VHyperlinkPanedWnd* GetBackLink() const { return back_link_.get(); }
   // The view the snapshot's class names: the report's first view of that class; null when none.
-  IStreamView *FindViewOfSnapshotClass() const;
+  IStreamView* FindViewOfSnapshotClass() const;
 
  private:
-  void TakeViewSnapshot(IStreamView &view);
+  void TakeViewSnapshot(IStreamView& view);
 
   std::unique_ptr<VHyperlinkPanedWnd> back_link_;
   std::string report_path_;

@@ -21,11 +21,11 @@ constexpr std::string_view kSourceViewClasses[] = {"VViewText",  "VViewWorkspace
 VHyperlinkSource::VHyperlinkSource(uint32_t display_name_id)
     : display_name_(plat::res::load_string(display_name_id)) {}
 
-void VHyperlinkSource::LoadViewContent(VObjectStreamer &) {}
-void VHyperlinkSource::SaveViewContent(VObjectStreamer &) {}
-void VHyperlinkSource::CopyForExport(VHyperlink *) {}
+void VHyperlinkSource::LoadViewContent(VObjectStreamer&) {}
+void VHyperlinkSource::SaveViewContent(VObjectStreamer&) {}
+void VHyperlinkSource::CopyForExport(VHyperlink*) {}
 
-void VHyperlinkSource::AddHyperlinkMenuItems(plat::menu::Menu &menu, bool with_copy) {
+void VHyperlinkSource::AddHyperlinkMenuItems(plat::menu::Menu& menu, bool with_copy) {
   uint32_t position = 0;
   menu.insert(position++, plat::menu::kByPosition | plat::menu::kString, kCommandCreateHyperlink,
               plat::res::load_string(resources::ids::kCreateHyperlink));
@@ -38,13 +38,13 @@ void VHyperlinkSource::AddHyperlinkMenuItems(plat::menu::Menu &menu, bool with_c
 
 bool VHyperlinkSource::OnHyperlinkCommand(uint32_t id) {
   if (id != kCommandCreateHyperlink) return false;
-  VHyperlink *link = CreateHyperlink();
+  VHyperlink* link = CreateHyperlink();
   // A valid link belongs to the register; an invalid one is nobody's and goes now.
   if (link != nullptr && !link->IsValid()) std::unique_ptr<VHyperlink> discarded(link);
   return true;
 }
 
-const plat::fw::RuntimeClass *VHyperlinkSource::GetViewClassByName(std::string_view name) {
+const plat::fw::RuntimeClass* VHyperlinkSource::GetViewClassByName(std::string_view name) {
   if (name == kOldTextViewName) name = kSourceViewClasses[0];
   for (std::string_view class_name : kSourceViewClasses) {
     if (class_name == name) return plat::fw::RuntimeClass::find(class_name);
@@ -52,12 +52,12 @@ const plat::fw::RuntimeClass *VHyperlinkSource::GetViewClassByName(std::string_v
   return nullptr;
 }
 
-VHyperlinkSource *VHyperlinkSource::IsHyperlinkSource(plat::fw::Wnd *window) {
+VHyperlinkSource* VHyperlinkSource::IsHyperlinkSource(plat::fw::Wnd* window) {
   if (window == nullptr) return nullptr;
   for (std::string_view class_name : kSourceViewClasses) {
-    const plat::fw::RuntimeClass *source_class = plat::fw::RuntimeClass::find(class_name);
+    const plat::fw::RuntimeClass* source_class = plat::fw::RuntimeClass::find(class_name);
     if (source_class != nullptr && window->is_kind_of(*source_class)) {
-      return dynamic_cast<VHyperlinkSource *>(window);
+      return dynamic_cast<VHyperlinkSource*>(window);
     }
   }
   return nullptr;

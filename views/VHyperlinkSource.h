@@ -34,28 +34,28 @@ class VHyperlinkSource {
   // The display name is the text of the string id.
   explicit VHyperlinkSource(uint32_t display_name_id);
   virtual ~VHyperlinkSource() = default;
-  VHyperlinkSource(const VHyperlinkSource &) = delete;
-  VHyperlinkSource &operator=(const VHyperlinkSource &) = delete;
+  VHyperlinkSource(const VHyperlinkSource&) = delete;
+  VHyperlinkSource& operator=(const VHyperlinkSource&) = delete;
 
   // A new single-pane hyperlink of the view, or null. A valid link has been taken into the
   // document's hyperlink register by its own naming; an invalid one (its naming was cancelled)
   // is the caller's, which deletes it.
-  virtual VHyperlink *CreateHyperlink() = 0;
+  virtual VHyperlink* CreateHyperlink() = 0;
   // The view's own content in a snapshot or a layout; nothing by default.
-  virtual void LoadViewContent(VObjectStreamer &stream);
-  virtual void SaveViewContent(VObjectStreamer &stream);
+  virtual void LoadViewContent(VObjectStreamer& stream);
+  virtual void SaveViewContent(VObjectStreamer& stream);
   // Puts the view's picture on the document's export list, sized by the link's export size for
   // the view's kind (the view's own size without a link); nothing by default.
-  virtual void CopyForExport(VHyperlink *link);
+  virtual void CopyForExport(VHyperlink* link);
 
-  const std::string &GetDisplayName() const { return display_name_; }
+  const std::string& GetDisplayName() const { return display_name_; }
   // The views' initial updates do their one-time set-up only while this is clear.
   bool IsInitialised() const { return initialised_; }
   void SetInitialised(bool initialised) { initialised_ = initialised; }
 
   // Inserts at the top of a context menu: "Create Hyperlink", with `with_copy` "Copy to
   // Clipboard", then a separator.
-  static void AddHyperlinkMenuItems(plat::menu::Menu &menu, bool with_copy);
+  static void AddHyperlinkMenuItems(plat::menu::Menu& menu, bool with_copy);
   // Command 32817 makes a link of the view (an invalid one is deleted at once) and answers
   // true; any other command answers false.
   bool OnHyperlinkCommand(uint32_t id);
@@ -63,10 +63,10 @@ class VHyperlinkSource {
   // The runtime class of a hyperlink source view by its stored class name, in table order (the
   // older text view name gives the text view); null for any other name, or while that view class
   // is not part of the program.
-  static const plat::fw::RuntimeClass *GetViewClassByName(std::string_view name);
+  static const plat::fw::RuntimeClass* GetViewClassByName(std::string_view name);
   // The window as a hyperlink source when it is one of the six source view classes or derives
   // from one; null otherwise.
-  static VHyperlinkSource *IsHyperlinkSource(plat::fw::Wnd *window);
+  static VHyperlinkSource* IsHyperlinkSource(plat::fw::Wnd* window);
 
  private:
   std::string display_name_;

@@ -15,24 +15,24 @@ namespace {
 constexpr uint32_t kTrialType = 1;
 }  // namespace
 
-VTextField::VTextField(VValdrinViewerDoc *document, std::string data_name)
+VTextField::VTextField(VValdrinViewerDoc* document, std::string data_name)
     : VHyperBase(kFormatTextField, document), data_name_(std::move(data_name)) {}
 
 VTextField::~VTextField() = default;
 
-VDataBarElement *VTextField::GetDataObject() const {
+VDataBarElement* VTextField::GetDataObject() const {
   if (own_data_) return own_data_.get();
-  VValdrinViewerDoc *document = GetDocument();
+  VValdrinViewerDoc* document = GetDocument();
   return document != nullptr ? document->FindData(data_name_) : nullptr;
 }
 
 std::string VTextField::GetValueText(bool with_markers) {
-  VDataBarElement *data = GetDataObject();
+  VDataBarElement* data = GetDataObject();
   if (data == nullptr) return {};
   if (with_markers) return "<" + data->GetName(false) + ">";
   if (own_data_) own_data_->Refresh(false);
-  const VPreferences &preferences = VPreferences::Instance();
-  if (const auto *value = dynamic_cast<const VData *>(data)) {
+  const VPreferences& preferences = VPreferences::Instance();
+  if (const auto* value = dynamic_cast<const VData*>(data)) {
     const bool with_name = !value_only_ && preferences.display_name_with_value != 0;
     return value->GetDisplayText(with_name, show_unit_ != 0);
   }
@@ -46,18 +46,18 @@ std::string VTextField::GetValueText(bool with_markers) {
 
 std::string VTextField::Describe() {
   std::string text = plat::res::load_string(kFormatTextField);
-  VDataBarElement *data = GetDataObject();
+  VDataBarElement* data = GetDataObject();
   if (data == nullptr) return text;
   text += "\r\n" + data->GetDescription();
-  if (VTreeNode *folder = data->GetParent()) {
-    if (VTreeNode *trial = folder->FindAncestorOfType(kTrialType)) text += trial->GetName(false);
+  if (VTreeNode* folder = data->GetParent()) {
+    if (VTreeNode* trial = folder->FindAncestorOfType(kTrialType)) text += trial->GetName(false);
   }
   return text;
 }
 
-bool VTextField::CheckName(const std::string &) { return false; }
+bool VTextField::CheckName(const std::string&) { return false; }
 
-void VTextField::EditOptions(bool &, bool &, bool &) {
+void VTextField::EditOptions(bool&, bool&, bool&) {
   VDlgWordExportOptionsText dialog;
   dialog.m_export_to_word = export_to_word_;
   dialog.m_erase_on_export = erase_on_export_;
@@ -66,10 +66,10 @@ void VTextField::EditOptions(bool &, bool &, bool &) {
   export_to_word_ = dialog.m_export_to_word;
   erase_on_export_ = dialog.m_erase_on_export;
   export_location_ = dialog.m_export_location;
-  if (VValdrinViewerDoc *document = GetDocument()) document->SetModified(1);
+  if (VValdrinViewerDoc* document = GetDocument()) document->SetModified(1);
 }
 
-void VTextField::Load(VObjectStreamer &stream) {
+void VTextField::Load(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version == 0 || version > kRecordVersion) stream.FailUnknownVersion(version);
@@ -100,7 +100,7 @@ void VTextField::Load(VObjectStreamer &stream) {
   }
 }
 
-void VTextField::Save(VObjectStreamer &stream) {
+void VTextField::Save(VObjectStreamer& stream) {
   stream.WriteByte(kRecordVersion);
   stream.WriteULong(GetId());
   stream.WriteString(data_name_);

@@ -22,23 +22,23 @@ class VDataDDV;
 class VTextField : public VHyperBase {
  public:
   static constexpr uint8_t kRecordVersion = 5;
-  static constexpr const char *kTag = "TEXFIE";
+  static constexpr const char* kTag = "TEXFIE";
 
   // A text field on the report's data object at the path (its name is shown, with the unit).
-  VTextField(VValdrinViewerDoc *document, std::string data_name);
+  VTextField(VValdrinViewerDoc* document, std::string data_name);
   ~VTextField() override;
 
   int32_t GetKind() const override { return kKindTextField; }
   std::string GetTag() const override { return kTag; }
-  void Load(VObjectStreamer &stream) override;
-  void Save(VObjectStreamer &stream) override;
+  void Load(VObjectStreamer& stream) override;
+  void Save(VObjectStreamer& stream) override;
   // "Text Field", then the data object's description directly followed by the name of its trial.
   std::string Describe() override;
   void GoBack() override {}
   // A text field is placed in the report's text view, which takes fields once it is part of the
   // report; until then none can be named.
-  bool CheckName(const std::string &name) override;
-  void EditOptions(bool &all_graphs, bool &all_workspaces, bool &all_movies) override;
+  bool CheckName(const std::string& name) override;
+  void EditOptions(bool& all_graphs, bool& all_workspaces, bool& all_movies) override;
   std::string GetExportLocation() const override { return export_location_; }
   bool GetEraseOnExport() const override { return erase_on_export_; }
   bool GetExportToWord() const override { return export_to_word_; }
@@ -52,10 +52,10 @@ class VTextField : public VHyperBase {
   std::string GetValueText(bool with_markers);
 
   // The own data, else the report's data object of the data name; null when there is none.
-  VDataBarElement *GetDataObject() const;
+  VDataBarElement* GetDataObject() const;
 
-  const std::string &GetDataName() const { return data_name_; }
-  VDataDDV *GetOwnData() const { return own_data_.get(); }
+  const std::string& GetDataName() const { return data_name_; }
+  VDataDDV* GetOwnData() const { return own_data_.get(); }
   bool IsValueOnly() const { return value_only_; }
   bool GetShowUnit() const { return show_unit_; }
   void SetEraseOnExport(bool flag) { erase_on_export_ = flag; }

@@ -14,6 +14,6 @@
 
 class VViewStreamServices : public VStreamServices {
  public:
-  std::optional<std::string> GetViewClassByName(const std::string &name) const override;
-  std::unique_ptr<IStreamPersistent> CreateHyperBaseFromTag(const std::string &tag) const override;
+  std::optional<std::string> GetViewClassByName(const std::string& name) const override;
+  std::unique_ptr<IStreamPersistent> CreateHyperBaseFromTag(const std::string& tag) const override;
 };

@@ -31,11 +31,11 @@ class VViewText : public plat::fw::View,
   explicit VViewText(uint32_t display_name_id) : VHyperlinkSource(display_name_id) {}
   ~VViewText() override = default;
 
-  VHyperlink *CreateHyperlink() override { return nullptr; }
+  VHyperlink* CreateHyperlink() override { return nullptr; }
 
   // The text object the view shows (not owned); null when none is bound.
-  VDataRTF *GetTextData() const { return text_data_; }
-  void SetTextData(VDataRTF *text) { text_data_ = text; }
+  VDataRTF* GetTextData() const { return text_data_; }
+  void SetTextData(VDataRTF* text) { text_data_ = text; }
   // Moves the view's rich text into the text object's file (store) or out of it; a report's save
   // stores every text view's text first. False when nothing moved: the view holds no text of its
   // own until the rich-text control joins it.
@@ -47,14 +47,14 @@ class VViewText : public plat::fw::View,
   // --- the view as the object stream stores it
   std::string GetRuntimeClassName() const override { return runtime_class().name(); }
   std::string GetWindowTitle() const override;
-  void SetWindowTitle(const std::string &title) override;
+  void SetWindowTitle(const std::string& title) override;
   bool IsVisualTarget() const override { return false; }
   bool IsViewLocked() const override { return false; }
-  IViewStreaming *GetStreaming() override { return this; }
+  IViewStreaming* GetStreaming() override { return this; }
 
  private:
-  void Read(VObjectStreamer &stream) override { LoadViewContent(stream); }
-  void Write(VObjectStreamer &stream) override { SaveViewContent(stream); }
+  void Read(VObjectStreamer& stream) override { LoadViewContent(stream); }
+  void Write(VObjectStreamer& stream) override { SaveViewContent(stream); }
 
-  VDataRTF *text_data_ = nullptr;
+  VDataRTF* text_data_ = nullptr;
 };

@@ -31,7 +31,7 @@ namespace {
 // The view classes by kind bit.
 struct KindClass {
   int32_t kind;
-  const char *class_name;
+  const char* class_name;
 };
 constexpr KindClass kKindClasses[] = {
     {VVisualTarget::kKindWorkspace, "VViewWorkspace"},
@@ -49,8 +49,8 @@ plat::ui::CursorHandle TargetCursor(size_t slot) {
   return cache[slot];
 }
 
-plat::Handle WindowOf(VVisualTarget &target) {
-  plat::fw::Wnd *window = target.GetWnd();
+plat::Handle WindowOf(VVisualTarget& target) {
+  plat::fw::Wnd* window = target.GetWnd();
   return window != nullptr ? window->handle() : plat::kNullHandle;
 }
 
@@ -62,7 +62,7 @@ VVisualTarget::VVisualTarget(int32_t kind) : tip_(std::make_unique<VDlgPropertie
 
 VVisualTarget::~VVisualTarget() { tip_.reset(); }
 
-int VVisualTarget::Update(int code, VHint *) {
+int VVisualTarget::Update(int code, VHint*) {
   if (code == kCodeRedraw) {
     Refresh();
   } else if (code == kCodeUpdateNow) {
@@ -74,12 +74,12 @@ int VVisualTarget::Update(int code, VHint *) {
   return 0;
 }
 
-bool VVisualTarget::CanAcceptDrop(VDataBarElement *, int32_t) { return false; }
-void VVisualTarget::DropData(VDataBarElement *) {}
-void VVisualTarget::AddTargetMenuItems(plat::menu::Menu &) {}
+bool VVisualTarget::CanAcceptDrop(VDataBarElement*, int32_t) { return false; }
+void VVisualTarget::DropData(VDataBarElement*) {}
+void VVisualTarget::AddTargetMenuItems(plat::menu::Menu&) {}
 
 void VVisualTarget::ShowPropertyTip() {
-  VVisual *root = GetRootVisual();
+  VVisual* root = GetRootVisual();
   if (root == nullptr || !tip_->has_window()) return;
   VString text;
   root->GetProperty(kPropertyInfoText, text);
@@ -101,7 +101,7 @@ void VVisualTarget::HidePropertyTip() {
 }
 
 void VVisualTarget::HandleMouse(int32_t kind, uint32_t key_flags, int32_t x, int32_t y) {
-  VVisual *root = GetRootVisual();
+  VVisual* root = GetRootVisual();
   if (root == nullptr) return;
   if (kind == VVisual::kMouseLeftDown || kind == VVisual::kMouseRightDown) {
     ShowEventContextsInTimeBar(*root);
@@ -113,12 +113,12 @@ void VVisualTarget::HandleMouse(int32_t kind, uint32_t key_flags, int32_t x, int
   }
 }
 
-void VVisualTarget::ShowEventContextsInTimeBar(VVisual &root) {
+void VVisualTarget::ShowEventContextsInTimeBar(VVisual& root) {
   std::vector<std::string> names;
   root.CollectProperties(kPropertyEventContexts, names);
-  for (const std::string &name : names) {
-    VDataBarElement *found = VDataModelServices::Get().FindApplicationData(name);
-    if (auto *context = dynamic_cast<VEventContext *>(found)) context->ShowInTimeBar();
+  for (const std::string& name : names) {
+    VDataBarElement* found = VDataModelServices::Get().FindApplicationData(name);
+    if (auto* context = dynamic_cast<VEventContext*>(found)) context->ShowInTimeBar();
   }
 }
 
@@ -138,7 +138,7 @@ void VVisualTarget::ApplyMouseResult(uint32_t result) {
   }
 }
 
-void VVisualTarget::ShowContextMenu(VVisual &root, int32_t x, int32_t y) {
+void VVisualTarget::ShowContextMenu(VVisual& root, int32_t x, int32_t y) {
   std::unique_ptr<plat::menu::Menu> menu;
   const int32_t index = GetContextMenuIndex();
   if (index >= 0) {
@@ -167,7 +167,7 @@ void VVisualTarget::ShowContextMenu(VVisual &root, int32_t x, int32_t y) {
   }
 }
 
-void VVisualTarget::AddLockViewMenuItem(plat::menu::Menu &menu) {
+void VVisualTarget::AddLockViewMenuItem(plat::menu::Menu& menu) {
   const uint32_t flags = plat::menu::kString | (locked_ ? plat::menu::kChecked : 0u);
   VMenu(menu).AppendMenu(flags, kCommandLockView, plat::res::load_string(kCommandLockView));
 }
@@ -179,7 +179,7 @@ bool VVisualTarget::OnLockViewCommand(uint32_t id) {
 }
 
 bool VVisualTarget::OnSetViewTitle() {
-  VVisual *root = GetRootVisual();
+  VVisual* root = GetRootVisual();
   if (root == nullptr) return false;
   VDlgEnterText dialog(kEnterTextDialog);
   dialog.m_prompt = plat::res::load_string(kCommandSetViewTitle);
@@ -191,13 +191,13 @@ bool VVisualTarget::OnSetViewTitle() {
 }
 
 namespace {
-std::map<int32_t, const plat::fw::RuntimeClass *> &kind_overrides() {
-  static std::map<int32_t, const plat::fw::RuntimeClass *> overrides;
+std::map<int32_t, const plat::fw::RuntimeClass*>& kind_overrides() {
+  static std::map<int32_t, const plat::fw::RuntimeClass*> overrides;
   return overrides;
 }
 }  // namespace
 
-void VVisualTarget::SetViewClassForKind(int32_t kind, const plat::fw::RuntimeClass *view_class) {
+void VVisualTarget::SetViewClassForKind(int32_t kind, const plat::fw::RuntimeClass* view_class) {
   if (view_class == nullptr) {
     kind_overrides().erase(kind);
   } else {
@@ -205,11 +205,11 @@ void VVisualTarget::SetViewClassForKind(int32_t kind, const plat::fw::RuntimeCla
   }
 }
 
-const plat::fw::RuntimeClass *VVisualTarget::GetViewClassByKind(int32_t kind) {
+const plat::fw::RuntimeClass* VVisualTarget::GetViewClassByKind(int32_t kind) {
   if (const auto found = kind_overrides().find(kind); found != kind_overrides().end()) {
     return found->second;
   }
-  for (const KindClass &entry : kKindClasses) {
+  for (const KindClass& entry : kKindClasses) {
     if (entry.kind == kind) return plat::fw::RuntimeClass::find(entry.class_name);
   }
   return nullptr;

@@ -61,26 +61,26 @@ class VVisualTarget : public VObservationNode {
 
   explicit VVisualTarget(int32_t kind);
   ~VVisualTarget() override;
-  VVisualTarget(const VVisualTarget &) = delete;
-  VVisualTarget &operator=(const VVisualTarget &) = delete;
+  VVisualTarget(const VVisualTarget&) = delete;
+  VVisualTarget& operator=(const VVisualTarget&) = delete;
 
   // Code 31 refreshes the view; code 34 updates its window at once unless the window holds the
   // mouse capture. Views that override this forward the codes they do not handle.
-  int Update(int code, VHint *hint) override;
+  int Update(int code, VHint* hint) override;
 
   // --- what each view answers
   // The root of the view's visual tree; none by default.
-  virtual VVisual *GetRootVisual() { return nullptr; }
+  virtual VVisual* GetRootVisual() { return nullptr; }
   // Invalidates the view's window without erasing; nothing by default.
   virtual void Refresh() {}
   // The view's window.
-  virtual plat::fw::Wnd *GetWnd() = 0;
+  virtual plat::fw::Wnd* GetWnd() = 0;
   // Whether the view takes the data for the view kind; false by default.
-  virtual bool CanAcceptDrop(VDataBarElement *data, int32_t kind);
+  virtual bool CanAcceptDrop(VDataBarElement* data, int32_t kind);
   // Shows the data in the view; nothing by default.
-  virtual void DropData(VDataBarElement *data);
+  virtual void DropData(VDataBarElement* data);
   // Appends the view's own items to its context menu; nothing by default.
-  virtual void AddTargetMenuItems(plat::menu::Menu &menu);
+  virtual void AddTargetMenuItems(plat::menu::Menu& menu);
   // Shows the tip with the root's information text beside the mouse, kept inside the desktop;
   // hidden when the text is empty.
   virtual void ShowPropertyTip();
@@ -93,7 +93,7 @@ class VVisualTarget : public VObservationNode {
   // double click, 6 move; client coordinates.
   void HandleMouse(int32_t kind, uint32_t key_flags, int32_t x, int32_t y);
   // Appends "Lock View", checked while the view is locked.
-  void AddLockViewMenuItem(plat::menu::Menu &menu);
+  void AddLockViewMenuItem(plat::menu::Menu& menu);
   // Command 33216 toggles the lock; true when the command was this one.
   bool OnLockViewCommand(uint32_t id);
   // Asks for a new title of the root visual; true when it was changed.
@@ -101,10 +101,10 @@ class VVisualTarget : public VObservationNode {
 
   // The runtime class of the view of a kind bit; null for any other value, or while that view
   // class is not part of the program.
-  static const plat::fw::RuntimeClass *GetViewClassByKind(int32_t kind);
+  static const plat::fw::RuntimeClass* GetViewClassByKind(int32_t kind);
   // Makes the kind's new views of another class than the one it names (null: the named one
   // again). A view kind whose view is not part of the program yet is stood in for so in tests.
-  static void SetViewClassForKind(int32_t kind, const plat::fw::RuntimeClass *view_class);
+  static void SetViewClassForKind(int32_t kind, const plat::fw::RuntimeClass* view_class);
 
   // --- fields
   int32_t GetViewKind() const { return kind_; }
@@ -112,13 +112,13 @@ class VVisualTarget : public VObservationNode {
   void SetFollowing(bool follow) { follow_ = follow; }
   bool IsLocked() const { return locked_; }
   void SetLocked(bool locked) { locked_ = locked; }
-  VDlgProperties &GetPropertyTip() const { return *tip_; }
+  VDlgProperties& GetPropertyTip() const { return *tip_; }
 
  private:
   // The event contexts the tree shows go into the time bar's event bars.
-  void ShowEventContextsInTimeBar(VVisual &root);
+  void ShowEventContextsInTimeBar(VVisual& root);
   void ApplyMouseResult(uint32_t result);
-  void ShowContextMenu(VVisual &root, int32_t x, int32_t y);
+  void ShowContextMenu(VVisual& root, int32_t x, int32_t y);
 
   bool follow_ = true;
   std::unique_ptr<VDlgProperties> tip_;

@@ -24,9 +24,9 @@ namespace {
 // the program starts up reaches the error-reporting program too.
 [[maybe_unused]] const bool g_crash_handler_installed = VCrashHandler::InstallCrashHandler(1);
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   // Installed, the program works in the user's own folder, never in the installation.
   std::string folder_problem;
   if (std::optional<plat::fw::ProgramFolder> folder =
@@ -48,8 +48,7 @@ int main(int argc, char **argv) {
       std::puts("Korvath");
       return 0;
     }
-    if (!command_line.empty())
-      command_line += ' ';
+    if (!command_line.empty()) command_line += ' ';
     command_line += argv[i];
   }
   // On a desktop the windows show and the program runs until the person quits; without a

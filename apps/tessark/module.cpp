@@ -15,15 +15,15 @@ struct ModuleLifetime {
 } g_module;
 
 std::string ThisLibrary() {
-  return plat::com::module_path_of(reinterpret_cast<const void *>(&ThisLibrary));
+  return plat::com::module_path_of(reinterpret_cast<const void*>(&ThisLibrary));
 }
 
 }  // namespace
 
 TESSARK_EXPORT plat::HResult DllCanUnloadNow() { return CTessarkApp::Get().CanUnloadNow(); }
 
-TESSARK_EXPORT plat::HResult DllGetClassObject(const plat::com::Guid *class_id,
-                                               const plat::com::Guid *interface_id, void **object) {
+TESSARK_EXPORT plat::HResult DllGetClassObject(const plat::com::Guid* class_id,
+                                               const plat::com::Guid* interface_id, void** object) {
   return CTessarkApp::Get().GetClassObject(class_id, interface_id, object);
 }
 

@@ -25,11 +25,11 @@ namespace {
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   // Installed, the program works in the user's own folder, never in the installation.
   std::string folder_problem;
-  if (std::optional<plat::fw::ProgramFolder> folder =
-          plat::fw::map_program_folder("valdrinviewer", plat::sys::program_path(), &folder_problem)) {
+  if (std::optional<plat::fw::ProgramFolder> folder = plat::fw::map_program_folder(
+          "valdrinviewer", plat::sys::program_path(), &folder_problem)) {
     VPreferences::SetProgramFolder(folder->folder);
     plat::fw::set_program_folder(folder->folder);
   }

@@ -34,7 +34,7 @@ void DataBarFixture::SetUp() {
 
 void DataBarFixture::TearDown() {
   StopProgram();
-  for (const std::string &folder : std::vector<std::string>(GetOpenReportFolders())) {
+  for (const std::string& folder : std::vector<std::string>(GetOpenReportFolders())) {
     RemoveOpenReportFolder(folder);
   }
   VPreferences::DeleteInstance();
@@ -50,7 +50,7 @@ void DataBarFixture::StartAuthoring() {
   VPreferences::Instance().automatically_normalize = 0;
 }
 
-void DataBarFixture::StartViewer(const std::string &command_line) {
+void DataBarFixture::StartViewer(const std::string& command_line) {
   auto viewer = std::make_unique<VValdrinViewerApp>();
   viewer->SetCommandLine(command_line);
   app_ = std::move(viewer);
@@ -74,14 +74,14 @@ void DataBarFixture::ShowUpwards(plat::Handle window) {
   }
 }
 
-VViewGraph *DataBarFixture::GraphOf(VValdrinViewerDoc &report) {
-  for (plat::fw::View *view : report.views()) {
-    if (auto *graph = dynamic_cast<VViewGraph *>(view)) return graph;
+VViewGraph* DataBarFixture::GraphOf(VValdrinViewerDoc& report) {
+  for (plat::fw::View* view : report.views()) {
+    if (auto* graph = dynamic_cast<VViewGraph*>(view)) return graph;
   }
   return nullptr;
 }
 
-VValdrinViewerDoc *DataBarFixture::OpenReport(const std::string &folder) {
+VValdrinViewerDoc* DataBarFixture::OpenReport(const std::string& folder) {
   if (!fs::exists(folder)) {
     VValdrinViewerDoc empty;
     EXPECT_TRUE(empty.OnSaveDocument(folder));
@@ -89,49 +89,49 @@ VValdrinViewerDoc *DataBarFixture::OpenReport(const std::string &folder) {
   }
   if (app_->open_document_file(folder) == nullptr) return nullptr;
   plat::ui::pump_pending();
-  VValdrinViewerDoc *report = ActiveReport();
+  VValdrinViewerDoc* report = ActiveReport();
   if (report == nullptr || report->GetFrame() == nullptr) return nullptr;
   ShowUpwards(report->GetFrame()->handle());
   return report;
 }
 
-VViewGraph *DataBarFixture::OpenReportWithGraph(const std::string &folder) {
-  VValdrinViewerDoc *report = OpenReport(folder);
+VViewGraph* DataBarFixture::OpenReportWithGraph(const std::string& folder) {
+  VValdrinViewerDoc* report = OpenReport(folder);
   if (report == nullptr) return nullptr;
-  VPanedWndFrame *frame = report->GetFrame();
+  VPanedWndFrame* frame = report->GetFrame();
   ShowUpwards(frame->handle());
-  plat::fw::View *made = frame->CreateView(GraphViewClass());
+  plat::fw::View* made = frame->CreateView(GraphViewClass());
   if (made == nullptr || !frame->AddView(made)) return nullptr;
-  VViewGraph *graph = GraphOf(*report);
+  VViewGraph* graph = GraphOf(*report);
   if (graph != nullptr) ShowUpwards(graph->handle());
   plat::ui::pump_pending();
   return graph;
 }
 
-VTreeNode *DataBarFixture::ImportSample() {
-  auto *author = dynamic_cast<VValdrinAuthorApp *>(app_.get());
+VTreeNode* DataBarFixture::ImportSample() {
+  auto* author = dynamic_cast<VValdrinAuthorApp*>(app_.get());
   if (author == nullptr) return nullptr;
   return author->GetFileManager()->ImportFile(plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {},
                                               false);
 }
 
-VDataTimeSeries *DataBarFixture::FindSeries(VTreeNode *folder, const std::string &name) {
+VDataTimeSeries* DataBarFixture::FindSeries(VTreeNode* folder, const std::string& name) {
   for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
-    auto *series = dynamic_cast<VDataTimeSeries *>(folder->GetData(i));
+    auto* series = dynamic_cast<VDataTimeSeries*>(folder->GetData(i));
     if (series && series->GetName(false).find(name) != std::string::npos) return series;
   }
   for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
-    if (VDataTimeSeries *found = FindSeries(folder->GetChild(i), name)) return found;
+    if (VDataTimeSeries* found = FindSeries(folder->GetChild(i), name)) return found;
   }
   return nullptr;
 }
 
-VTreeDialogbar *DataBarFixture::Bar() {
-  VMainFrame *frame = app_ ? app_->GetMainFrame() : nullptr;
+VTreeDialogbar* DataBarFixture::Bar() {
+  VMainFrame* frame = app_ ? app_->GetMainFrame() : nullptr;
   return frame != nullptr ? frame->GetTreeDialogbar() : nullptr;
 }
 
-VValdrinViewerDoc *DataBarFixture::ActiveReport() {
+VValdrinViewerDoc* DataBarFixture::ActiveReport() {
   return GetActiveFrameResource().GetActiveDocument();
 }
 

@@ -29,27 +29,27 @@ class DataBarFixture : public plat::testkit::Fixture {
 
   // Starts the authoring program, or the viewer.
   void StartAuthoring();
-  void StartViewer(const std::string &command_line);
+  void StartViewer(const std::string& command_line);
   void StopProgram();
 
   // An empty report saved in the folder and opened again in a frame of the running program;
   // the frame gets a graph pane beside its text pane. The graph view.
-  VViewGraph *OpenReportWithGraph(const std::string &folder);
+  VViewGraph* OpenReportWithGraph(const std::string& folder);
   // The same report in a frame with its text pane alone; the report.
-  VValdrinViewerDoc *OpenReport(const std::string &folder);
+  VValdrinViewerDoc* OpenReport(const std::string& folder);
   // The report's graph view; null when it has none.
-  VViewGraph *GraphOf(VValdrinViewerDoc &report);
+  VViewGraph* GraphOf(VValdrinViewerDoc& report);
   // A C3D sample imported into the active report (authoring program only).
-  VTreeNode *ImportSample();
+  VTreeNode* ImportSample();
   // The first marker (a series whose name holds the text) below the folder.
-  static VDataTimeSeries *FindSeries(VTreeNode *folder, const std::string &name);
+  static VDataTimeSeries* FindSeries(VTreeNode* folder, const std::string& name);
 
-  VTreeDialogbar *Bar();
-  VValdrinViewerDoc *ActiveReport();
+  VTreeDialogbar* Bar();
+  VValdrinViewerDoc* ActiveReport();
   // Every window from the window up to the desktop is shown, as a person's screen shows them.
   static void ShowUpwards(plat::Handle window);
 
-  plat::ui::VirtualTime &time() { return *time_; }
+  plat::ui::VirtualTime& time() { return *time_; }
 
   std::unique_ptr<VValdrinApp> app_;
 

@@ -45,9 +45,9 @@ namespace ui = plat::ui;
 namespace ctl = plat::ctl;
 
 // The graph traces of a visual tree that show the data.
-int CountTraces(VVisual *visual, const VData *data) {
+int CountTraces(VVisual* visual, const VData* data) {
   int count = 0;
-  if (auto *trace = dynamic_cast<VVisualGraphTrace *>(visual)) count += trace->GetData() == data;
+  if (auto* trace = dynamic_cast<VVisualGraphTrace*>(visual)) count += trace->GetData() == data;
   for (int32_t i = 0; i < visual->GetChildCount(); ++i)
     count += CountTraces(visual->ChildAt(i), data);
   return count;
@@ -62,8 +62,8 @@ class DataBarTest : public DataBarFixture {
  protected:
   // Presses on the row of the value list and lets go over the middle of the window, moving the
   // mouse as a person does.
-  void DragRowOnto(VTreeDialogbar &bar, int32_t row, plat::Handle target) {
-    VListCtrl *list = bar.GetValueList();
+  void DragRowOnto(VTreeDialogbar& bar, int32_t row, plat::Handle target) {
+    VListCtrl* list = bar.GetValueList();
     plat::Rect item{};
     ui::send_message(list->handle(), ctl::lvm::kGetItemRect, static_cast<ui::WParam>(row),
                      reinterpret_cast<ui::LParam>(&item));
@@ -88,20 +88,20 @@ class DataBarTest : public DataBarFixture {
 
 TEST_F(DataBarTest, AReportsTrialShowsItsQuantitiesAndAMarkerDraggedOntoAGraphAddsItsTrace) {
   StartAuthoring();
-  VViewGraph *graph = OpenReportWithGraph(home().path() + "/reports/Walk");
+  VViewGraph* graph = OpenReportWithGraph(home().path() + "/reports/Walk");
   ASSERT_NE(graph, nullptr);
-  VValdrinViewerDoc *report = ActiveReport();
-  VTreeDialogbar *bar = Bar();
+  VValdrinViewerDoc* report = ActiveReport();
+  VTreeDialogbar* bar = Bar();
   ASSERT_NE(bar, nullptr);
   ASSERT_TRUE(bar->has_window());
   EXPECT_TRUE(bar->is_visible());
 
-  VTreeNode *trial = ImportSample();
+  VTreeNode* trial = ImportSample();
   ASSERT_NE(trial, nullptr);
   ui::pump_pending();
 
   // The Data page shows the active report's tree, the trial among its top-level items.
-  VDataTreeCtrl *tree = bar->GetCurrentTree();
+  VDataTreeCtrl* tree = bar->GetCurrentTree();
   ASSERT_NE(tree, nullptr);
   EXPECT_EQ(tree->GetRootNode(), report->GetRoot());
   const auto first = static_cast<VDataTreeCtrl::Item>(
@@ -109,9 +109,9 @@ TEST_F(DataBarTest, AReportsTrialShowsItsQuantitiesAndAMarkerDraggedOntoAGraphAd
   EXPECT_NE(tree->FindItem(first, trial), 0u);
 
   // The marker's folder lists its quantities, one row each.
-  VDataTimeSeries *marker = FindSeries(trial, "RFT1");
+  VDataTimeSeries* marker = FindSeries(trial, "RFT1");
   ASSERT_NE(marker, nullptr);
-  VTreeNode *holder = marker->GetOwner(0);
+  VTreeNode* holder = marker->GetOwner(0);
   ASSERT_TRUE(bar->SelectNode(holder));
   EXPECT_EQ(bar->GetCellTable().GetRowCount(), holder->GetDataCount());
   const int32_t row = bar->FindRow(marker->GetDisplayName());
@@ -126,7 +126,7 @@ TEST_F(DataBarTest, AReportsTrialShowsItsQuantitiesAndAMarkerDraggedOntoAGraphAd
   EXPECT_GE(CountTraces(graph->GetRoot(), marker), 1);
 
   // A drop outside any pane shows nothing.
-  VDataTimeSeries *other = FindSeries(trial, "LFT1");
+  VDataTimeSeries* other = FindSeries(trial, "LFT1");
   ASSERT_NE(other, nullptr);
   const int32_t other_row = bar->FindRow(other->GetDisplayName());
   ASSERT_GE(other_row, 0);
@@ -153,23 +153,23 @@ TEST_F(DataBarTest, AReportsTrialShowsItsQuantitiesAndAMarkerDraggedOntoAGraphAd
 
 TEST_F(DataBarTest, TheBoxesShowTheSelectedRowAtTheReportsTimeAndFollowPlayback) {
   StartAuthoring();
-  VViewGraph *graph = OpenReportWithGraph(home().path() + "/reports/Walk");
+  VViewGraph* graph = OpenReportWithGraph(home().path() + "/reports/Walk");
   ASSERT_NE(graph, nullptr);
-  VTreeNode *trial = ImportSample();
+  VTreeNode* trial = ImportSample();
   ASSERT_NE(trial, nullptr);
-  VTreeDialogbar *bar = Bar();
-  VDataTimeSeries *marker = FindSeries(trial, "RFT1");
+  VTreeDialogbar* bar = Bar();
+  VDataTimeSeries* marker = FindSeries(trial, "RFT1");
   ASSERT_NE(marker, nullptr);
   // The graph gives the report's clock the trial's time range.
   graph->DropData(marker);
   ASSERT_TRUE(bar->SelectNode(marker->GetOwner(0)));
   bar->SelectRow(bar->FindRow(marker->GetDisplayName()));
 
-  VValdrinTimeManager *clock = ActiveReport()->GetTimeManager();
+  VValdrinTimeManager* clock = ActiveReport()->GetTimeManager();
   clock->SetTime(VDouble(clock->GetStartTime().AsDouble(), nullptr));
   bar->ShowSelectionValues();
   // The value box shows the frame at the time, then the marker's position.
-  const auto frame_of = [](const std::string &text) {
+  const auto frame_of = [](const std::string& text) {
     const size_t colon = text.find(": ");
     return colon == std::string::npos ? -1 : std::stoi(text.substr(0, colon));
   };
@@ -193,15 +193,15 @@ TEST_F(DataBarTest, TheBoxesShowTheSelectedRowAtTheReportsTimeAndFollowPlayback)
 
 TEST_F(DataBarTest, EditCommandsCopyCutPasteAndRefuseToDeleteShownData) {
   StartAuthoring();
-  VViewGraph *graph = OpenReportWithGraph(home().path() + "/reports/Walk");
+  VViewGraph* graph = OpenReportWithGraph(home().path() + "/reports/Walk");
   ASSERT_NE(graph, nullptr);
-  VTreeNode *trial = ImportSample();
+  VTreeNode* trial = ImportSample();
   ASSERT_NE(trial, nullptr);
-  VTreeDialogbar *bar = Bar();
-  VDataTimeSeries *shown = FindSeries(trial, "RFT1");
-  VDataTimeSeries *plain = FindSeries(trial, "LFT1");
+  VTreeDialogbar* bar = Bar();
+  VDataTimeSeries* shown = FindSeries(trial, "RFT1");
+  VDataTimeSeries* plain = FindSeries(trial, "LFT1");
   ASSERT_TRUE(shown != nullptr && plain != nullptr);
-  VTreeNode *holder = shown->GetOwner(0);
+  VTreeNode* holder = shown->GetOwner(0);
   const std::string plain_name = plain->GetDisplayName();
   graph->DropData(shown);
 
@@ -211,7 +211,7 @@ TEST_F(DataBarTest, EditCommandsCopyCutPasteAndRefuseToDeleteShownData) {
   ui::set_focus(bar->GetValueList()->handle());
   EXPECT_TRUE(bar->CanCopy());
   EXPECT_FALSE(bar->CanDelete());
-  VMainFrame *main = app_->GetMainFrame();
+  VMainFrame* main = app_->GetMainFrame();
   EXPECT_TRUE(main->query_state(VTreeDialogbar::kCmdCopy).enabled());
   EXPECT_FALSE(main->query_state(VTreeDialogbar::kCmdDelete).enabled());
   EXPECT_FALSE(main->query_state(VTreeDialogbar::kCmdCut).enabled());
@@ -241,12 +241,12 @@ TEST_F(DataBarTest, EditCommandsCopyCutPasteAndRefuseToDeleteShownData) {
   ui::set_focus(bar->GetCurrentTree()->handle());
   ASSERT_TRUE(bar->CanPaste());
   Command(VTreeDialogbar::kCmdPaste);
-  VData *pasted = trial->FindData(plain_name, false, false);
+  VData* pasted = trial->FindData(plain_name, false, false);
   ASSERT_NE(pasted, nullptr);
   EXPECT_GE(bar->FindRow(plain_name), 0);
 
   // A copied trial pasted into a folder deep inside lands under the tree's root.
-  VTreeNode *root = trial->GetRoot();
+  VTreeNode* root = trial->GetRoot();
   const int32_t trials = root->GetChildCount();
   ASSERT_TRUE(bar->SelectNode(trial));
   ui::set_focus(bar->GetCurrentTree()->handle());
@@ -268,9 +268,9 @@ TEST_F(DataBarTest, TheViewersBarShowsTheReportAndDragsAMarkerOntoAGraphWithoutE
   StopProgram();
 
   StartViewer(folder);
-  VValdrinViewerDoc *report = ActiveReport();
+  VValdrinViewerDoc* report = ActiveReport();
   ASSERT_NE(report, nullptr);
-  VTreeDialogbar *bar = Bar();
+  VTreeDialogbar* bar = Bar();
   ASSERT_NE(bar, nullptr);
   EXPECT_TRUE(bar->IsViewerBar());
   // The viewer's data bar starts hidden; "Data Bar" shows it.
@@ -281,18 +281,18 @@ TEST_F(DataBarTest, TheViewersBarShowsTheReportAndDragsAMarkerOntoAGraphWithoutE
   ASSERT_NE(bar->GetCurrentTree(), nullptr);
   EXPECT_EQ(bar->GetCurrentTree()->GetRootNode(), report->GetRoot());
   ASSERT_GT(report->GetRoot()->GetChildCount(), 0);
-  VTreeNode *trial = report->GetRoot()->GetChild(0);
-  VDataTimeSeries *marker = FindSeries(trial, "RFT1");
+  VTreeNode* trial = report->GetRoot()->GetChild(0);
+  VDataTimeSeries* marker = FindSeries(trial, "RFT1");
   ASSERT_NE(marker, nullptr);
   ASSERT_TRUE(bar->SelectNode(marker->GetOwner(0)));
   const int32_t row = bar->FindRow(marker->GetDisplayName());
   ASSERT_GE(row, 0);
 
-  VPanedWndFrame *frame = report->GetFrame();
+  VPanedWndFrame* frame = report->GetFrame();
   ASSERT_NE(frame, nullptr);
-  VViewGraph *graph = GraphOf(*report);
+  VViewGraph* graph = GraphOf(*report);
   if (graph == nullptr) {
-    plat::fw::View *made = frame->CreateView(GraphViewClass());
+    plat::fw::View* made = frame->CreateView(GraphViewClass());
     ASSERT_TRUE(made != nullptr && frame->AddView(made));
     graph = GraphOf(*report);
   }
@@ -324,12 +324,12 @@ class DataBarPagesTest : public DataBarFixture {};
 
 TEST_F(DataBarPagesTest, TheDataPageFollowsTheActiveReportAndTheLiveTreeTurnsToTheRTPage) {
   StartAuthoring();
-  VValdrinViewerDoc *walk = OpenReport(home().path() + "/reports/Walk");
+  VValdrinViewerDoc* walk = OpenReport(home().path() + "/reports/Walk");
   ASSERT_NE(walk, nullptr);
-  VValdrinViewerDoc *run = OpenReport(home().path() + "/reports/Run");
+  VValdrinViewerDoc* run = OpenReport(home().path() + "/reports/Run");
   ASSERT_NE(run, nullptr);
   ASSERT_NE(walk, run);
-  VTreeDialogbar *bar = Bar();
+  VTreeDialogbar* bar = Bar();
 
   // Both reports have a tree on the Data tab; the active one's is shown.
   ASSERT_NE(bar->GetCurrentTree(), nullptr);
@@ -340,7 +340,7 @@ TEST_F(DataBarPagesTest, TheDataPageFollowsTheActiveReportAndTheLiveTreeTurnsToT
   EXPECT_EQ(bar->GetCurrentTree()->GetRootNode(), walk->GetRoot());
 
   // The live tree's refresh shows the RT page, which stays while another report is activated.
-  static_cast<VValdrinAuthorApp *>(app_.get())->UpdateRealTimeDataBar();
+  static_cast<VValdrinAuthorApp*>(app_.get())->UpdateRealTimeDataBar();
   ASSERT_NE(bar->GetPages().GetCurrent(), nullptr);
   EXPECT_EQ(bar->GetPages().GetCurrent()->kind, VDataBarPages::kRealTime);
   GetActiveFrameResource().SetActiveFrame(run->GetFrame());
@@ -351,7 +351,7 @@ TEST_F(DataBarPagesTest, TheDataPageFollowsTheActiveReportAndTheLiveTreeTurnsToT
   ui::pump_pending();
   EXPECT_EQ(bar->GetPages().FindPage(walk), nullptr);
   EXPECT_EQ(bar->GetPages().FindPage(run), nullptr);
-  const VDataBarPages::STreeLinks *first = bar->GetPages().GetPages().front().get();
+  const VDataBarPages::STreeLinks* first = bar->GetPages().GetPages().front().get();
   EXPECT_EQ(first->tab, 0);
   EXPECT_EQ(first->source, nullptr);
   EXPECT_EQ(bar->GetCellTable().GetRowCount(), 0);
@@ -360,7 +360,7 @@ TEST_F(DataBarPagesTest, TheDataPageFollowsTheActiveReportAndTheLiveTreeTurnsToT
 TEST_F(DataBarPagesTest, TheSplittersKeepTheirLimits) {
   StartAuthoring();
   ASSERT_NE(OpenReport(home().path() + "/reports/Walk"), nullptr);
-  VTreeDialogbar *bar = Bar();
+  VTreeDialogbar* bar = Bar();
   ASSERT_NE(bar->GetCurrentTree(), nullptr);
   const auto press_and_release = [bar](plat::Point from, plat::Point to) {
     ui::send_message(bar->handle(), ui::msg::kLButtonDown, ui::mk::kLButton, PointParam(from));

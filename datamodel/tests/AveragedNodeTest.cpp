@@ -46,7 +46,8 @@ class Watcher : public VObservationNode {
  public:
   int Update(int code, VHint* hint) override {
     codes.push_back(code);
-    if (auto* pointer = dynamic_cast<VHintPointer*>(hint)) pointers.push_back(pointer->GetPointer());
+    if (auto* pointer = dynamic_cast<VHintPointer*>(hint))
+      pointers.push_back(pointer->GetPointer());
     return 0;
   }
   std::vector<int> codes;
@@ -115,9 +116,9 @@ TEST_F(AveragedNodeTest, DefaultKinds_AverageMomentsAnglesForcesAndAnalysisOnly)
   const struct {
     uint32_t type;
     bool averaged;
-  } cases[] = {{element_type::kMoments, true},  {element_type::kAngles, true},
-               {element_type::kForces, true},   {element_type::kAnalysis, true},
-               {element_type::kPowers, false},  {element_type::kScalars, false},
+  } cases[] = {{element_type::kMoments, true},       {element_type::kAngles, true},
+               {element_type::kForces, true},        {element_type::kAnalysis, true},
+               {element_type::kPowers, false},       {element_type::kScalars, false},
                {element_type::kAnalogueData, false}, {element_type::kTrajectories, false}};
   for (const auto& c : cases) EXPECT_EQ(averaged->IsKindAveraged(c.type), c.averaged) << c.type;
 
@@ -172,10 +173,11 @@ TEST_F(AveragedNodeTest, Record_LayoutAfterTheFolderRecord) {
   averaged->SetAcrossContexts(true);
   averaged->SetNominatedCycles(false);
   const std::string bytes = WriteRecord([&](VObjectStreamer& s) { averaged->Write(s); });
-  const std::string folder = WriteRecord([&](VObjectStreamer& s) { averaged->VTreeNode::Write(s); });
+  const std::string folder =
+      WriteRecord([&](VObjectStreamer& s) { averaged->VTreeNode::Write(s); });
   ASSERT_EQ(bytes[valuetest::kFileHead], 3) << "version";
-  const std::string own = bytes.substr(valuetest::kFileHead + 1 + folder.size() -
-                                       valuetest::kFileHead);
+  const std::string own =
+      bytes.substr(valuetest::kFileHead + 1 + folder.size() - valuetest::kFileHead);
   using valuetest::Bytes;
   std::string expected = Bytes({0, 0, 0, 0, 7, 0, 0, 0});  // no sources, seven kinds
   for (int kind : {2, 3, 4, 5, 6, 10, 30}) expected += Bytes({kind, 0, 0, 0, 0, 0, 0, 0});

@@ -70,7 +70,8 @@ class AveragingTest : public EventContextTest {
   VData* Averaged(const std::string& name) { return averaged_->FindData(name, false, true); }
   static std::vector<double> Points(const VData& data) {
     std::vector<double> points;
-    for (int32_t i = 0; i < data.GetValueCount(); ++i) points.push_back(data.GetValueAt(i).AsDouble());
+    for (int32_t i = 0; i < data.GetValueCount(); ++i)
+      points.push_back(data.GetValueAt(i).AsDouble());
     return points;
   }
   static void ExpectPoints(const VData& data, const std::vector<double>& expected) {
@@ -241,7 +242,8 @@ TEST_F(AveragingTest, Recalculate_RebuildsFromTheSourcesAndKeepsThemWhenOneIsMis
   ExpectPoints(*Averaged("KneeAngles"), {10, 15, 20});
 
   // The trial changes: a rebuild follows it.
-  for (int32_t f = 0; f <= 400; ++f) knee->SetValueAt(f, std::make_unique<VDouble>(f * 1.0), nullptr);
+  for (int32_t f = 0; f <= 400; ++f)
+    knee->SetValueAt(f, std::make_unique<VDouble>(f * 1.0), nullptr);
   services_.refreshed.clear();
   averaged_->Recalculate(false);
   ExpectPoints(*Averaged("KneeAngles"), {100, 150, 200});

@@ -16,9 +16,9 @@ class ContextExportTest : public EventContextTest {
   void SetUp() override {
     EventContextTest::SetUp();
     layout_ = book_.add_sheet("Layout");
-    const char* headings[] = {"VAL",        "R",          "G",         "B",
+    const char* headings[] = {"VAL",          "R",          "G",          "B",
                               "CONTEXTSTART", "CONTEXTEND", "EVENTNAME1", "EVENTVAL1",
-                              "EVENTNAME2", "EVENTVAL2",  "EVENT_COUNT"};
+                              "EVENTNAME2",   "EVENTVAL2",  "EVENT_COUNT"};
     for (int32_t i = 0; i < 11; ++i) layout_->set_cell(1, 2 + i, std::string(headings[i]));
     const char* labels[] = {"CONTEXT_COUNT", "NAME_CONTEXT1", "NAME_CONTEXT2"};
     for (int32_t i = 0; i < 3; ++i) layout_->set_cell(2 + i, 1, std::string(labels[i]));

@@ -59,7 +59,7 @@ TEST_F(CycleSeriesTest, ValueAtCyclePercent_InterpolatesWithinTheCycle) {
   value = knee->ValueAtCyclePercent(1, 25, false);
   ASSERT_TRUE(value);
   EXPECT_NEAR(value->AsDouble(), 22.5, 1e-4);
-  EXPECT_FALSE(knee->ValueAtCyclePercent(2, 50, false));   // no third cycle
+  EXPECT_FALSE(knee->ValueAtCyclePercent(2, 50, false));  // no third cycle
   EXPECT_FALSE(knee->ValueAtCyclePercent(-1, 50, false));
   VDataTimeDoubles* short_series = AddSeries("LHip", 10, 120);
   EXPECT_FALSE(short_series->ValueAtCyclePercent(0, 50, false));  // past the samples

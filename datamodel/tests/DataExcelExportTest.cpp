@@ -96,8 +96,7 @@ TEST_F(DataExcelExportTest, ScalarSeries_ResamplesTheCurveInItsUnit) {
   const std::vector<Variant> expected = {0.0, 2.5, 5.0, 7.5, 10.0};
   const std::vector<Variant> cells = Column(data_, 5);
   for (size_t i = 0; i < expected.size(); ++i)
-    EXPECT_NEAR(plat::office::to_double(cells[i]), plat::office::to_double(expected[i]), 1e-4)
-        << i;
+    EXPECT_NEAR(plat::office::to_double(cells[i]), plat::office::to_double(expected[i]), 1e-4) << i;
   EXPECT_EQ(data_->cell(4, 5), Variant(std::string(U("mm")->GetName())));
   EXPECT_EQ(progress_, std::vector<std::string>{"LKneeMoment"});
   EXPECT_EQ(export_.GetErrorText(), "Could not write data to Excel!");
@@ -137,8 +136,10 @@ TEST_F(DataExcelExportTest, SeriesWithDeviations_NeedsTwoColumnsForItsLimits) {
   for (int32_t i = 0; i <= 10; ++i)
     series->SetValueAt(i, std::make_unique<VDouble>(10.0), std::make_unique<VDouble>(2.0));
   export_.AddColumnName("Normal", 1, true);
-  prompts().expect_message_box().with_text("Insufficient number of columns").answer(
-      plat::prompt::kAnswerOk);
+  prompts()
+      .expect_message_box()
+      .with_text("Insufficient number of columns")
+      .answer(plat::prompt::kAnswerOk);
   series->ExportToExcel(export_);
   EXPECT_TRUE(plat::office::is_empty(normal_->cell(10, 1)));
 

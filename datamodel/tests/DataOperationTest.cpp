@@ -19,7 +19,8 @@ using tree_doubles::TestServices;
 class FakeImporter : public VInterface {
  public:
   FakeImporter(int32_t result, bool stays) : result_(result), stays_(stays) { ++live; }
-  FakeImporter(const FakeImporter& other) : VInterface(other), result_(other.result_), stays_(other.stays_) {
+  FakeImporter(const FakeImporter& other)
+      : VInterface(other), result_(other.result_), stays_(other.stays_) {
     ++live;
   }
   ~FakeImporter() override { --live; }

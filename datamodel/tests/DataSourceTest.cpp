@@ -85,7 +85,8 @@ TEST_F(DataSourceTest, FindData_ResolvesKeyPathsAndDisplayNamePaths) {
   EXPECT_EQ(source.FindData("Report/Walk 2/"), Trial(1));
   EXPECT_TRUE(source.elsewhere.empty());
 
-  for (const char* unresolved : {"$/1 3/3 1/LKneeAngles", "$/1 1/3 1/Missing", "$", "$/1 1/3 1/"
+  for (const char* unresolved : {"$/1 3/3 1/LKneeAngles", "$/1 1/3 1/Missing", "$",
+                                 "$/1 1/3 1/"
                                  "LKneeAngles/x"}) {
     EXPECT_EQ(source.FindData(unresolved), nullptr) << unresolved;
   }
@@ -226,12 +227,10 @@ TEST_F(DataSourceTest, Record_FailuresNameWhatWasFound) {
        "Unknown version number 4 found!"},
       {"folder version", [](VObjectStreamer& s) { s.WriteByte(3).WriteByte(6); }, 52401,
        "Unknown version number 6 found!"},
-      {"element version 3",
-       [](VObjectStreamer& s) { s.WriteByte(3).WriteByte(5).WriteByte(3); }, 52401,
-       "Unknown version number 3 found!"},
-      {"element version 0",
-       [](VObjectStreamer& s) { s.WriteByte(3).WriteByte(5).WriteByte(0); }, 52401,
-       "Unknown version number 0 found!"},
+      {"element version 3", [](VObjectStreamer& s) { s.WriteByte(3).WriteByte(5).WriteByte(3); },
+       52401, "Unknown version number 3 found!"},
+      {"element version 0", [](VObjectStreamer& s) { s.WriteByte(3).WriteByte(5).WriteByte(0); },
+       52401, "Unknown version number 0 found!"},
       {"child class",
        [](VObjectStreamer& s) {
          VRef<VTreeNode> root = MakeRef<VTreeNode>();

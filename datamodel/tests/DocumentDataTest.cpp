@@ -57,7 +57,8 @@ TEST_F(DocumentDataTest, EveryBuiltDataModelClassReadsBackAsItself) {
     // "VDataMultipleValue" is answered by the earlier position of the same name.
     if (!element) continue;
     element->SetName("Item " + name);
-    VRef<VDataBarElement> copy = recordtest::ReadWithClassName(recordtest::WriteWithClassName(*element));
+    VRef<VDataBarElement> copy =
+        recordtest::ReadWithClassName(recordtest::WriteWithClassName(*element));
     ASSERT_TRUE(copy) << name;
     EXPECT_EQ(copy->GetClassName(), element->GetClassName());
     EXPECT_EQ(copy->GetDisplayName(), element->GetDisplayName()) << name;

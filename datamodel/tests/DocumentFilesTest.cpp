@@ -22,10 +22,10 @@
 #include "datamodel/VMesh.h"
 #include "datamodel/VMeshShape.h"
 #include "datamodel/VString.h"
+#include "datamodel/tests/NodeFileImporterDouble.h"
 #include "datamodel/tests/RecordRoundTrip.h"
 #include "datamodel/tests/TreeDoubles.h"
 #include "datamodel/tests/ValueTestSupport.h"
-#include "datamodel/tests/NodeFileImporterDouble.h"
 #include "foundation/C3Matrix.h"
 #include "foundation/IStreamDocument.h"
 #include "foundation/VObjectStreamerIOStream.h"
@@ -160,7 +160,8 @@ TEST_F(DocumentFilesTest, RichText_FindsTheOtherTextThatHoldsALink) {
   for (const auto& c : cases) EXPECT_EQ(shown->FindReferencingText(c.link), c.expected) << c.link;
 
   std::map<uint32_t, uint32_t> totals{{5, 1}};
-  for (VDataRTF* text : {shown.get(), first.get(), second.get()}) text->AccumulateReferences(totals);
+  for (VDataRTF* text : {shown.get(), first.get(), second.get()})
+    text->AccumulateReferences(totals);
   EXPECT_EQ(totals, (std::map<uint32_t, uint32_t>{{3, 1}, {5, 3}, {9, 1}}));
 }
 
@@ -304,9 +305,7 @@ class ArrayShape : public VMeshShape {
   void SetNormal(int32_t index, const C3Vector& normal) override {
     normals[static_cast<size_t>(index)] = normal;
   }
-  std::unique_ptr<VMeshShape> Clone() const override {
-    return std::make_unique<ArrayShape>(*this);
-  }
+  std::unique_ptr<VMeshShape> Clone() const override { return std::make_unique<ArrayShape>(*this); }
 
   std::vector<C3Vector> vertices;
   std::vector<C3Vector> normals;
@@ -537,7 +536,9 @@ TEST_F(DocumentFilesTest, DiscreteValue_AsksTheNodeFileOfItsFolderElseTheActiveN
 TEST_F(DocumentFilesTest, DiscreteValue_WarnsOfAnEmptyFieldOnlyWhenMade) {
   Control control;
   ScopedDataManagementControl installed(control);
-  prompts().expect_message_box(resources::ids::kDocNoDataInField).with_text("No data in Age field!");
+  prompts()
+      .expect_message_box(resources::ids::kDocNoDataInField)
+      .with_text("No data in Age field!");
   VRef<VDataDDV> age = MakeRef<VDataDDV>("SUBJECT", "Age", "");
   EXPECT_EQ(age->GetValueAt(0).AsVString(false).GetText(), "<SUBJECT//Age>");
   // Reading the report again asks quietly.

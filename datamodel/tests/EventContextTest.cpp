@@ -226,8 +226,7 @@ TEST_F(ContextTest, UnknownVersion_FailsWithTheVersionNumber) {
       ReadRecord(bytes, [&](VObjectStreamer& s) { read->Read(s); });
       ADD_FAILURE() << "version " << int(version) << " was read";
     } catch (const VStreamError& error) {
-      EXPECT_NE(std::string(error.what()).find("Unknown version number " +
-                                                std::to_string(version)),
+      EXPECT_NE(std::string(error.what()).find("Unknown version number " + std::to_string(version)),
                 std::string::npos);
     }
   }
@@ -423,11 +422,7 @@ TEST_F(ContextTest, AppearanceDialog_AppliesColourAndStyleOrTheScheme) {
   EXPECT_EQ(left->GetColour(), 4660u);
 
   // A scheme chosen with a colour: the scheme's side colour wins.
-  prompts()
-      .expect_dialog(151)
-      .set_field("colour", "99")
-      .set_field("scheme", "Stride")
-      .answer(1);
+  prompts().expect_dialog(151).set_field("colour", "99").set_field("scheme", "Stride").answer(1);
   left->EditSettings();
   EXPECT_EQ(left->GetSchemeName(), "Stride");
   EXPECT_EQ(left->GetColour(), 0x11u);

@@ -99,10 +99,9 @@ class FakeExpressionServices : public VExpressionServices {
   void FreePrototypes() override { ++frees; }
   std::optional<double> GetActiveCurrentTime() const override { return current_time; }
   void TickActiveClock() override { ++ticks; }
-  IElementEditor* OpenExpressionEditor(const SExpressionEditorSetup& setup,
-                                       VDataExpressionValue&, VTreeNode& subject,
-                                       const std::string& name, const std::string& expression,
-                                       intptr_t) override {
+  IElementEditor* OpenExpressionEditor(const SExpressionEditorSetup& setup, VDataExpressionValue&,
+                                       VTreeNode& subject, const std::string& name,
+                                       const std::string& expression, intptr_t) override {
     setups.push_back(setup);
     edited_subject = &subject;
     edited_name = name;
@@ -314,7 +313,8 @@ TEST_F(ExpressionValueTest, InvalidateResetsTheCacheOrDropsTheChain) {
   value->GetValueAt(5);
   EXPECT_EQ(language_.evaluations, evaluations + 1);
 
-  struct View : VObservationNode {} view;
+  struct View : VObservationNode {
+  } view;
   const int parses = language_.parses;
   value->Invalidate(&view);
   EXPECT_FALSE(value->IsParsed());
@@ -464,8 +464,7 @@ TEST_F(ExpressionValueTest, EditOpensTheEditorOfItsKindOnce) {
       {et::kTrajectories, VDataExpressionValue::kKindChord, Kind::kFunction, 53000, true},
       {et::kTrajectories, VDataExpressionValue::kKindNorm, Kind::kFunction, 53006, false},
       {et::kTrajectories, VDataExpressionValue::kKindPerp, Kind::kFunction, 53011, false},
-      {et::kTrajectories, VDataExpressionValue::kKindVirtualMarker, Kind::kVirtualMarker, 0,
-       false},
+      {et::kTrajectories, VDataExpressionValue::kKindVirtualMarker, Kind::kVirtualMarker, 0, false},
       {et::kScalars, VDataExpressionValue::kKindScalar, Kind::kVirtualMarker, 0, false},
       {et::kSegments, VDataExpressionValue::kKindSegment, Kind::kSegment, 0, false},
   };

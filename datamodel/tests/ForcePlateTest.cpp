@@ -49,8 +49,9 @@ class ForcePlateTest : public valuetest::ValueTest {
   // A 0.6 m by 0.4 m plate lying at z = 0, its centre at (0.3, 0.2, 0).
   static VRef<VDataTimeForcePlate> EmptyPlate(int32_t frames) {
     VUnit* m = U("m");
-    return MakeRef<VDataTimeForcePlate>(frames, VVector(0.6, 0.4, 0.0, m), VVector(0.0, 0.4, 0.0, m),
-                                        VVector(0.0, 0.0, 0.0, m), VVector(0.6, 0.0, 0.0, m));
+    return MakeRef<VDataTimeForcePlate>(frames, VVector(0.6, 0.4, 0.0, m),
+                                        VVector(0.0, 0.4, 0.0, m), VVector(0.0, 0.0, 0.0, m),
+                                        VVector(0.6, 0.0, 0.0, m));
   }
 
   static std::unique_ptr<VVectorTriple> Triple(const Xyz& force, const Xyz& moment,
@@ -72,8 +73,7 @@ class ForcePlateTest : public valuetest::ValueTest {
       if (std::isnan(fz[static_cast<size_t>(f)]))
         plate->SetValueAt(f, std::make_unique<VVectorTriple>(), nullptr);
       else
-        plate->SetValueAt(f, Triple({0.0, 0.0, fz[static_cast<size_t>(f)]}, {1, 2, 3}),
-                          nullptr);
+        plate->SetValueAt(f, Triple({0.0, 0.0, fz[static_cast<size_t>(f)]}, {1, 2, 3}), nullptr);
     }
     return plate;
   }
@@ -119,8 +119,8 @@ TEST_F(ForcePlateTest, DetectContacts_CountsOnlyLoadsLongerThanATenthOfASecond) 
     int loaded_frames;
     std::vector<std::pair<double, double>> contacts;
   } cases[] = {
-      {8, {}},                // 0.08 s
-      {12, {{0.10, 0.22}}},   // 0.12 s
+      {8, {}},               // 0.08 s
+      {12, {{0.10, 0.22}}},  // 0.12 s
       {40, {{0.10, 0.50}}},
   };
   for (const auto& c : cases) {
@@ -137,8 +137,8 @@ TEST_F(ForcePlateTest, DetectContacts_CountsOnlyLoadsLongerThanATenthOfASecond) 
 
 TEST_F(ForcePlateTest, DetectContacts_ThresholdIsInclusiveAndAGapEndsAContact) {
   std::vector<double> fz = Step(5, 20, 0);
-  fz[5] = 20.0;        // exactly the threshold: counts
-  fz[17] = kNoForce;   // a frame without value ends the contact
+  fz[5] = 20.0;       // exactly the threshold: counts
+  fz[17] = kNoForce;  // a frame without value ends the contact
   fz.insert(fz.end(), 15, 19.9);
   VRef<VDataTimeForcePlate> plate = Plate(fz);
   plate->DetectContacts();
@@ -170,7 +170,7 @@ TEST_F(ForcePlateTest, HasContactIn_WantsMoreThanNinetyPercentOfTheRange) {
     bool contact;
   } cases[] = {
       {0.10, 0.50, true},  {0.15, 0.40, true}, {0.08, 0.50, true},  // 0.40 of 0.42
-      {0.05, 0.50, false},                                         // 0.40 of 0.45: 88.9 %
+      {0.05, 0.50, false},                                          // 0.40 of 0.45: 88.9 %
       {0.60, 0.80, false}, {0.0, 1.0, false},
   };
   for (const auto& c : cases)
@@ -271,9 +271,9 @@ TEST_F(ForcePlateTest, RemoveOffset_WindowsThatCannotBeUsed) {
     uint32_t a, b;
     bool zeroed;
   } cases[] = {
-      {0, 0, false},     // no width
-      {200, 300, false}, // past the frames
-      {40, 45, true},    // window of frames without value: nothing to subtract, still done
+      {0, 0, false},      // no width
+      {200, 300, false},  // past the frames
+      {40, 45, true},     // window of frames without value: nothing to subtract, still done
   };
   for (const auto& c : cases) {
     std::vector<double> fz(50, 10.0);
@@ -437,9 +437,9 @@ TEST_F(ForcePlateTest, Record_RoundTripsFramesDeviationsCornersAndWindow) {
     // Force and moment are floats already; the point travels as floats too.
     for (int k = 0; k < 3; ++k) {
       const C3Vector& expected = a.GetAt(k).GetVector();
-      EXPECT_EQ(b.GetAt(k).GetVector(), Vec(static_cast<float>(expected.x),
-                                            static_cast<float>(expected.y),
-                                            static_cast<float>(expected.z)))
+      EXPECT_EQ(b.GetAt(k).GetVector(),
+                Vec(static_cast<float>(expected.x), static_cast<float>(expected.y),
+                    static_cast<float>(expected.z)))
           << f << " " << k;
       EXPECT_EQ(b.GetAt(k).GetUnit(), a.GetAt(k).GetUnit()) << f << " " << k;
     }
@@ -448,8 +448,7 @@ TEST_F(ForcePlateTest, Record_RoundTripsFramesDeviationsCornersAndWindow) {
   EXPECT_EQ(copy->GetIgnoreStdev(), 1);
   copy->SetIgnoreStdev(0);
   ASSERT_TRUE(copy->HasDeviation());
-  EXPECT_EQ(copy->GetDeviationAt(12).AsVVectorTriple().GetAt(1).GetVector(),
-            Vec(0.5, 0.25, 0));
+  EXPECT_EQ(copy->GetDeviationAt(12).AsVVectorTriple().GetAt(1).GetVector(), Vec(0.5, 0.25, 0));
   EXPECT_FALSE(copy->GetDeviationAt(13).IsSet());
   EXPECT_NEAR(copy->GetTimeUnit()->GetScale(), 100.0, 1e-9);
 }
@@ -546,13 +545,12 @@ TEST_F(ForcePlateTest, Assignment_FollowsTheTrialsNodeFile) {
     const char* context;
     bool assigned;
   } cases[] = {
-      {1, "Left", true},  {1, "Right", true},  {2, "Left", true},   {2, "Right", false},
-      {3, "Left", false}, {3, "Right", true},  {4, "Left", false},  {5, "Right", true},
-      {2, "left", false},
+      {1, "Left", true},   {1, "Right", true}, {2, "Left", true},
+      {2, "Right", false}, {3, "Left", false}, {3, "Right", true},
+      {4, "Left", false},  {5, "Right", true}, {2, "left", false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(VDataTimeForcePlate::IsAssignedToContext(c.plate, "trial.tnf", c.context),
-              c.assigned)
+    EXPECT_EQ(VDataTimeForcePlate::IsAssignedToContext(c.plate, "trial.tnf", c.context), c.assigned)
         << c.plate << " " << c.context;
   EXPECT_EQ(control.asked.front(), "trial.tnf|TRIAL_INFO|FP1");
 

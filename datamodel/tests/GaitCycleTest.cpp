@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "datamodel/VDouble.h"
 #include "datamodel/IDataManagementControl.h"
 #include "datamodel/VDataTimeForcePlate.h"
+#include "datamodel/VDouble.h"
 #include "datamodel/VHintDouble.h"
 #include "datamodel/VInterface.h"
 #include "datamodel/VVector.h"
@@ -49,8 +49,7 @@ TEST_F(GaitCycleTest, SchemeFromContactToFootOff_CutsStancePhases) {
 TEST_F(GaitCycleTest, SchemeHandsOverToItsNextScheme_CycleByCycle) {
   AddScheme("Odd", 1, 1, "Even");
   AddScheme("Even", 1, 1, "Odd");
-  VEventContext* context =
-      AddContext("General", {{FC, 0.0}, {FC, 1.0}, {FC, 2.0}, {FC, 3.0}});
+  VEventContext* context = AddContext("General", {{FC, 0.0}, {FC, 1.0}, {FC, 2.0}, {FC, 3.0}});
   ASSERT_TRUE(context->SelectNormScheme("Odd"));
   ASSERT_EQ(context->GetCycleCount(), 3);
   EXPECT_EQ(context->GetCycleName(0), "Odd 1");
@@ -83,10 +82,10 @@ TEST_F(GaitCycleTest, FindCycleAtTime_PrefersTheIncludedCycleHoldingTheTime) {
     uint32_t hidden;
     int32_t number;
   } cases[] = {
-      {0.5, 0, 0},  {1.2, 0, 1},    // on a boundary: the later cycle
-      {-1.0, 0, 0}, {9.0, 0, 2},    // before the first and after the last
-      {1.5, 0b010, 0},              // a hidden cycle: the nearest included one before
-      {0.5, 0b001, 1},              // none before: the first included one after
+      {0.5, 0, 0},     {1.2, 0, 1},  // on a boundary: the later cycle
+      {-1.0, 0, 0},    {9.0, 0, 2},  // before the first and after the last
+      {1.5, 0b010, 0},               // a hidden cycle: the nearest included one before
+      {0.5, 0b001, 1},               // none before: the first included one after
   };
   for (const Case& c : cases) {
     left->SetMasks(c.hidden, c.hidden);
@@ -163,7 +162,10 @@ TEST_F(GaitCycleTest, MovedEvent_KeepsATenthOfASecondFromItsNeighbours) {
     double wanted;
     double expected;
   } cases[] = {
-      {middle, 1.05, 1.1}, {middle, 2.97, 2.9}, {middle, 2.5, 2.5}, {first, 0.02, 0.1},
+      {middle, 1.05, 1.1},
+      {middle, 2.97, 2.9},
+      {middle, 2.5, 2.5},
+      {first, 0.02, 0.1},
   };
   for (const Case& c : cases) {
     c.event->SetValueAt(0, std::make_unique<VDouble>(c.wanted, U("s")), nullptr);
@@ -294,8 +296,7 @@ TEST_F(GaitCycleTest, Nomination_IncludesCyclesWhoseStanceAPlateCovers) {
   plates->AddData(LoadedPlate(2.0, 2.3).get());
   plates->AddData(LoadedPlate(1.2, 1.75).get());
 
-  VEventContext* left = AddContext(
-      "Left", {{FC, 0.0}, {FO, 0.6}, {FC, 1.2}, {FO, 1.8}, {FC, 2.4}});
+  VEventContext* left = AddContext("Left", {{FC, 0.0}, {FO, 0.6}, {FC, 1.2}, {FO, 1.8}, {FC, 2.4}});
   left->RefreshContents();
   EXPECT_EQ(left->GetExcludedMask(), 0b01u);
 

@@ -53,7 +53,8 @@ class ObservationTest : public plat::testkit::Fixture {
   static std::vector<VObservationNode*> Dependents(const VObservationNode& node) {
     std::vector<VObservationNode*> list;
     VObservationNode::Position pos;
-    for (auto* n = node.GetFirstDependent(pos); n; n = node.GetNextDependent(pos)) list.push_back(n);
+    for (auto* n = node.GetFirstDependent(pos); n; n = node.GetNextDependent(pos))
+      list.push_back(n);
     return list;
   }
 
@@ -189,11 +190,14 @@ TEST_F(ObservationTest, ObserverChangesDuringTheWalk_NeitherSkipNorRepeat) {
     std::function<void(Node& n, Node& a, Node& b, Node& c, Node& e)> during_a;
     Log expected;
   } cases[] = {
-      {"A leaves", [](Node& n, Node& a, Node&, Node&, Node&) { a.StopObserving(&n); },
+      {"A leaves",
+       [](Node& n, Node& a, Node&, Node&, Node&) { a.StopObserving(&n); },
        {"A:45", "B:45", "C:45"}},
       {"C leaves before its turn",
-       [](Node& n, Node&, Node&, Node& c, Node&) { c.StopObserving(&n); }, {"A:45", "B:45"}},
-      {"E joins", [](Node& n, Node&, Node&, Node&, Node& e) { e.Observe(&n); },
+       [](Node& n, Node&, Node&, Node& c, Node&) { c.StopObserving(&n); },
+       {"A:45", "B:45"}},
+      {"E joins",
+       [](Node& n, Node&, Node&, Node&, Node& e) { e.Observe(&n); },
        {"A:45", "B:45", "C:45"}},
       {"A and B leave, A joins again",
        [](Node& n, Node& a, Node& b, Node&, Node&) {

@@ -223,7 +223,8 @@ TEST_F(SegmentNodeTest, VisualsReferencesAndObservers_AskBothPartsInTurn) {
 
   // A view that watches the joint keeps the folder from counting as unobserved.
   EXPECT_TRUE(folder->HasNoObservers());
-  struct View : VObservationNode {} view;
+  struct View : VObservationNode {
+  } view;
   view.Observe(joint);
   EXPECT_FALSE(folder->HasNoObservers());
   view.StopObserving(joint);

@@ -101,14 +101,14 @@ TEST_F(TemporalOperationTest, AllThirteen_ForBothSidesOfAWalk) {
   } cases[] = {
       {P::kCadence, 1.0, 1.0},
       {P::kStrideTime, 1.0, 1.0},
-      {P::kOppositeFootOff, 15, 10},       // right off at 1.15; left off at 0.6
-      {P::kOppositeFootContact, 50, 50},   // right on at 1.5; left on at 1.0
-      {P::kStepTime, 0.5, 0.5},            // 2.0 - 1.5; 1.5 - 1.0
-      {P::kSingleSupport, 0.35, 0.4},      // 1.5 - 1.15; 1.0 - 0.6
-      {P::kDoubleSupport, 0.25, 0.25},     // 0.15 + 0.1; 0.1 + 0.15
-      {P::kFootOff, 60, 65},               // left off at 1.6; right off at 1.15
+      {P::kOppositeFootOff, 15, 10},      // right off at 1.15; left off at 0.6
+      {P::kOppositeFootContact, 50, 50},  // right on at 1.5; left on at 1.0
+      {P::kStepTime, 0.5, 0.5},           // 2.0 - 1.5; 1.5 - 1.0
+      {P::kSingleSupport, 0.35, 0.4},     // 1.5 - 1.15; 1.0 - 0.6
+      {P::kDoubleSupport, 0.25, 0.25},    // 0.15 + 0.1; 0.1 + 0.15
+      {P::kFootOff, 60, 65},              // left off at 1.6; right off at 1.15
       {P::kStrideLength, 1.0, 1.0},
-      {P::kStepLength, 0.5, 0.5},          // own toe at the end less the other toe at its contact
+      {P::kStepLength, 0.5, 0.5},  // own toe at the end less the other toe at its contact
       {P::kWalkingSpeed, 1.0, 1.0},
       {P::kStepWidth, 0.2, 0.2},
       {P::kLimpIndex, 0.6 / 0.65, 0.65 / 0.6},  // (SS + DS) / (T - SS)
@@ -235,15 +235,16 @@ TEST_F(TemporalOperationTest, ComputeParameter_OfOneCycleInThePreferenceUnits) {
   // Left cycle 1.0 - 2.0 s.
   const VDouble cadence = operation.ComputeParameter(P::kCadence, *left_, right_, 0, ltoe, rtoe);
   EXPECT_EQ(cadence.GetUnit()->GetSymbol(), "steps/min");
-  EXPECT_NEAR(operation.ComputeParameter(P::kOppositeFootOff, *left_, right_, 0, ltoe, rtoe)
-                  .GetValue(), 15, 1e-9);
+  EXPECT_NEAR(
+      operation.ComputeParameter(P::kOppositeFootOff, *left_, right_, 0, ltoe, rtoe).GetValue(), 15,
+      1e-9);
   // A context facing itself has no other side; a cycle that does not exist has nothing.
   EXPECT_FALSE(operation.ComputeParameter(P::kStepTime, *left_, left_, 0, ltoe, rtoe).IsSet());
   EXPECT_FALSE(operation.ComputeParameter(P::kLimpIndex, *left_, left_, 0, ltoe, rtoe).IsSet());
   EXPECT_TRUE(operation.ComputeParameter(P::kFootOff, *left_, left_, 0, ltoe, rtoe).IsSet());
   EXPECT_FALSE(operation.ComputeParameter(P::kCadence, *left_, right_, 7, ltoe, rtoe).IsSet());
-  EXPECT_NEAR(VOperationDataCalcTempParams::RelativeTime(1.55, U("%"), VRange(1.0, 2.1))
-                  .GetValue(), 50, 1e-9);
+  EXPECT_NEAR(VOperationDataCalcTempParams::RelativeTime(1.55, U("%"), VRange(1.0, 2.1)).GetValue(),
+              50, 1e-9);
 }
 
 }  // namespace

@@ -40,11 +40,11 @@ class TemporalParametersTest : public valuetest::ValueTest {
 };
 
 TEST_F(TemporalParametersTest, NamesAndOppositeSides) {
-  const char* names[] = {"Cadence",        "Stride Time",    "Opposite Foot Off",
-                         "Opposite Foot Contact", "Step Time", "Single Support",
-                         "Double Support", "Foot Off",       "Stride Length",
-                         "Step Length",    "Walking Speed",  "Step Width",
-                         "Limp Index"};
+  const char* names[] = {
+      "Cadence",       "Stride Time",    "Opposite Foot Off", "Opposite Foot Contact",
+      "Step Time",     "Single Support", "Double Support",    "Foot Off",
+      "Stride Length", "Step Length",    "Walking Speed",     "Step Width",
+      "Limp Index"};
   for (int32_t k = 0; k < P::kCount; ++k) {
     EXPECT_EQ(P::GetName(k), names[k]);
     EXPECT_LT(P::GetName(k).size(), 32u) << "the names fit their 32-byte slots";
@@ -105,14 +105,14 @@ TEST_F(TemporalParametersTest, AllThirteen_ForAWalkWorkedOutByHand) {
     double expected;
     const char* unit;
   } cases[] = {
-      {P::kCadence, 1 / 1.2, "steps/min"},           // 100 steps/min
+      {P::kCadence, 1 / 1.2, "steps/min"},  // 100 steps/min
       {P::kStrideTime, 1.2, "s"},
-      {P::kOppositeFootOff, 0.12 / 1.2 * 100, "%"},    // 10
+      {P::kOppositeFootOff, 0.12 / 1.2 * 100, "%"},     // 10
       {P::kOppositeFootContact, 0.6 / 1.2 * 100, "%"},  // 50
       {P::kStepTime, 2.2 - 1.6, "s"},
-      {P::kSingleSupport, 1.6 - 1.12, "s"},            // 0.48
+      {P::kSingleSupport, 1.6 - 1.12, "s"},                   // 0.48
       {P::kDoubleSupport, (1.12 - 1.0) + (1.78 - 1.6), "s"},  // 0.30
-      {P::kFootOff, 0.78 / 1.2 * 100, "%"},             // 65
+      {P::kFootOff, 0.78 / 1.2 * 100, "%"},                   // 65
       {P::kStrideLength, 1.3, "m"},
       {P::kStepLength, 0.65, "m"},
       {P::kWalkingSpeed, 1.3 / 1.2, "m/s"},
@@ -133,7 +133,9 @@ TEST_F(TemporalParametersTest, StepLengthAndWidth_SplitAlongAndAcrossAnObliqueSt
   STemporalCycle walk = Walk();
   const double c = std::cos(std::numbers::pi / 6);
   const double s = std::sin(std::numbers::pi / 6);
-  auto turn = [&](const C3Vector& v) { return C3Vector(c * v.x - s * v.y, s * v.x + c * v.y, v.z); };
+  auto turn = [&](const C3Vector& v) {
+    return C3Vector(c * v.x - s * v.y, s * v.x + c * v.y, v.z);
+  };
   walk.own_at_start = turn(*walk.own_at_start);
   walk.own_at_end = turn(*walk.own_at_end);
   walk.opposite_at_contact = turn(*walk.opposite_at_contact);

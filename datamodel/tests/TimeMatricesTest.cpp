@@ -21,7 +21,9 @@ class TimeMatricesTest : public valuetest::ValueTest {
     const struct {
       const char* name;
       C3Vector at;
-    } markers[] = {{"PelvisA", {0, 1, 0}}, {"PelvisL", {1, 0, 0}}, {"PelvisO", {0, 0, 0}},
+    } markers[] = {{"PelvisA", {0, 1, 0}},
+                   {"PelvisL", {1, 0, 0}},
+                   {"PelvisO", {0, 0, 0}},
                    {"PelvisP", {0, 0, 1}}};
     for (const auto& m : markers) {
       VRef<VDataTimeVectors> series = MakeRef<VDataTimeVectors>();

@@ -126,8 +126,10 @@ TEST_F(TimeVectorsTest, RecentreOn_AsksAndMakesTheOthersRelative) {
   folder->AddData(centre.get());
   folder->AddData(other.get());
 
-  prompts().expect_message_box().with_text("on trajectory CentreO?").answer(
-      plat::prompt::kAnswerNo);
+  prompts()
+      .expect_message_box()
+      .with_text("on trajectory CentreO?")
+      .answer(plat::prompt::kAnswerNo);
   EXPECT_FALSE(centre->RecentreOn());
   EXPECT_NEAR(centre->GetValueAt(0).AsVVector().GetVector().x, 10, 1e-6);
 

@@ -138,7 +138,8 @@ class TreeNodeCommandsTest : public plat::testkit::Fixture {
 
   // A folder added under the parent with a unique key.
   static VTreeNode* Add(VTreeNode& parent, uint32_t type, const std::string& name = {}) {
-    VRef<VTreeNode> folder = name.empty() ? MakeRef<VTreeNode>(type) : MakeRef<VTreeNode>(name, type);
+    VRef<VTreeNode> folder =
+        name.empty() ? MakeRef<VTreeNode>(type) : MakeRef<VTreeNode>(name, type);
     parent.AddChild(folder.get(), true);
     return folder.get();
   }
@@ -420,10 +421,14 @@ TEST_F(TreeNodeCommandsTest, FindNodeFile_TakesTheOnlyMatchOrAsksForEach) {
 
   VTreeNode* run = Add(*source.GetRoot(), et::kFile, "run");
   run->SetFileInterface(std::make_unique<NodeFileImporter>(dir.file("run.c3d")));
-  prompts().expect_message_box(ids::kNodeFileConfirm).with_text("run.1.tnf").answer(
-      plat::prompt::kAnswerNo);
-  prompts().expect_message_box(ids::kNodeFileConfirm).with_text("run.2.tnf").answer(
-      plat::prompt::kAnswerYes);
+  prompts()
+      .expect_message_box(ids::kNodeFileConfirm)
+      .with_text("run.1.tnf")
+      .answer(plat::prompt::kAnswerNo);
+  prompts()
+      .expect_message_box(ids::kNodeFileConfirm)
+      .with_text("run.2.tnf")
+      .answer(plat::prompt::kAnswerYes);
   EXPECT_EQ(run->FindNodeFile(), dir.file("run.2.tnf"));
   EXPECT_EQ(run->FindNodeFile(), dir.file("run.2.tnf")) << "kept, not asked again";
 
@@ -523,13 +528,13 @@ TEST_F(TreeNodeCommandsTest, ContextMenu_OfATrialInTheAuthoringProgram) {
 
   plat::menu::Menu menu;
   trial->BuildContextMenu(menu);
-  EXPECT_EQ(Items(menu), (std::vector<std::string>{
-                             "33178 Edit Description", "33179 Insert Name in Text", "-",
-                             "32857 Send To Excel", "-", "33115 Add Context",
-                             "33195 Display Contexts (default)", "33393 Average Within Trial...",
-                             "-", "33274 Mark Node (check)", "33352 Reposition marked",
-                             "33351 Swap with marked", "-",
-                             "33140 Add walk01 variables to Graphs (grey)"}));
+  EXPECT_EQ(
+      Items(menu),
+      (std::vector<std::string>{
+          "33178 Edit Description", "33179 Insert Name in Text", "-", "32857 Send To Excel", "-",
+          "33115 Add Context", "33195 Display Contexts (default)", "33393 Average Within Trial...",
+          "-", "33274 Mark Node (check)", "33352 Reposition marked", "33351 Swap with marked", "-",
+          "33140 Add walk01 variables to Graphs (grey)"}));
 }
 
 TEST_F(TreeNodeCommandsTest, ContextMenu_ViewerTemplateAndFolderKinds) {
@@ -552,9 +557,9 @@ TEST_F(TreeNodeCommandsTest, ContextMenu_ViewerTemplateAndFolderKinds) {
   services.viewer = false;
   plat::menu::Menu analysis_menu;
   analysis->BuildContextMenu(analysis_menu);
-  EXPECT_EQ(Items(analysis_menu), (std::vector<std::string>{"33136 Generate Params",
-                                                            "33137 Properties", "-",
-                                                            "32860 Apply to Template"}));
+  EXPECT_EQ(Items(analysis_menu),
+            (std::vector<std::string>{"33136 Generate Params", "33137 Properties", "-",
+                                      "32860 Apply to Template"}));
 
   // A folder inside the report itself is never offered for its own template; an empty Events
   // folder greys "Display Contexts".
@@ -566,9 +571,9 @@ TEST_F(TreeNodeCommandsTest, ContextMenu_ViewerTemplateAndFolderKinds) {
   VTreeNode* calculated = Add(*trial, et::kCalculated);
   plat::menu::Menu script_menu;
   Add(*calculated, et::kSegments)->BuildContextMenu(script_menu);
-  EXPECT_EQ(Items(script_menu), (std::vector<std::string>{"33304 Export Script", "-",
-                                                          "33305 Import Script", "-",
-                                                          "32860 Apply to Template"}));
+  EXPECT_EQ(Items(script_menu),
+            (std::vector<std::string>{"33304 Export Script", "-", "33305 Import Script", "-",
+                                      "32860 Apply to Template"}));
 }
 
 // ---------------------------------------------------------------- subject data
@@ -687,14 +692,16 @@ TEST_F(TreeNodeCommandsTest, SetParentSegment_OffersOtherBranchesAndTakesOnlyAnO
 
 TEST_F(TreeNodeCommandsTest, Scripts_ImportPlacesValuesAndExportWritesThemBack) {
   plat::testkit::TempDir dir;
-  const std::string script = dir.write_file(
-      "model.vxs",
-      "14 LHJC = (LASI + RASI) / 2\r\n43  Pelvis =  SEG(LHJC)\n5 Caf\xe9 = 1\nno number\n14 After = 1\n");
+  const std::string script = dir.write_file("model.vxs",
+                                            "14 LHJC = (LASI + RASI) / 2\r\n43  Pelvis =  "
+                                            "SEG(LHJC)\n5 Caf\xe9 = 1\nno number\n14 After = 1\n");
   VDataSource source;
   VTreeNode* subject = Add(*Add(*source.GetRoot(), et::kFile), et::kSubjectData);
 
-  prompts().expect_file_open().with_filter("Valdrin External Script (*.vxs)|*.vxs||").pick_file(
-      script);
+  prompts()
+      .expect_file_open()
+      .with_filter("Valdrin External Script (*.vxs)|*.vxs||")
+      .pick_file(script);
   subject->LoadExternalScript();
   VTreeNode* calculated = subject->FindNodeOfType(et::kCalculated);
   ASSERT_NE(calculated, nullptr);
@@ -706,12 +713,11 @@ TEST_F(TreeNodeCommandsTest, Scripts_ImportPlacesValuesAndExportWritesThemBack) 
   ASSERT_NE(lhjc, nullptr);
   EXPECT_EQ(lhjc->GetDisplayName(), "LHJC");
   EXPECT_EQ(lhjc->GetExpression(), "(LASI + RASI) / 2");
-  auto* pelvis = dynamic_cast<VDataExpressionValue*>(
-      calculated->FindNodeOfType(et::kSegments)->GetData(0));
+  auto* pelvis =
+      dynamic_cast<VDataExpressionValue*>(calculated->FindNodeOfType(et::kSegments)->GetData(0));
   EXPECT_EQ(pelvis->GetDisplayName(), "Pelvis");
   EXPECT_EQ(pelvis->GetExpression(), "SEG(LHJC)");
-  EXPECT_EQ(calculated->FindNodeOfType(et::kAnalysis)->GetData(0)->GetDisplayName(),
-            "Caf\xc3\xa9");
+  EXPECT_EQ(calculated->FindNodeOfType(et::kAnalysis)->GetData(0)->GetDisplayName(), "Caf\xc3\xa9");
 
   const std::string exported = dir.file("out.vxs");
   prompts().expect_file_save().pick_file(exported);

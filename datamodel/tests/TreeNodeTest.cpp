@@ -28,7 +28,8 @@ class TreeNodeTest : public plat::testkit::Fixture {
 
   static std::vector<std::string> Keys(const VTreeNode& folder) {
     std::vector<std::string> keys;
-    for (int32_t i = 0; i < folder.GetChildCount(); ++i) keys.push_back(folder.GetChild(i)->GetKey());
+    for (int32_t i = 0; i < folder.GetChildCount(); ++i)
+      keys.push_back(folder.GetChild(i)->GetKey());
     return keys;
   }
   static VRef<VTreeNode> Folder(uint32_t type) { return MakeRef<VTreeNode>(type); }
@@ -184,7 +185,8 @@ TEST_F(TreeNodeTest, Duplicate_CopiesFoldersAndSharesData) {
 
 TEST_F(TreeNodeTest, FindData_IgnoresCaseAndPrefersTheLastObject) {
   VRef<VTreeNode> folder = Folder(element_type::kAngles);
-  VRef<TestData> first = MakeRef<TestData>("LKneeAngles", 1), second = MakeRef<TestData>("lkneeangles", 2);
+  VRef<TestData> first = MakeRef<TestData>("LKneeAngles", 1),
+                 second = MakeRef<TestData>("lkneeangles", 2);
   folder->AddData(first.get());
   folder->AddData(second.get());
   EXPECT_EQ(folder->FindData("LKNEEANGLES", false, false), second.get());
@@ -210,8 +212,10 @@ TEST_F(TreeNodeTest, FindData_IgnoresCaseAndPrefersTheLastObject) {
 TEST_F(TreeNodeTest, Searches_WalkDepthFirstFromTheFolder) {
   VDataSource source;
   VTreeNode& root = *source.GetRoot();
-  VRef<VTreeNode> trial = MakeRef<VTreeNode>("Walk 1", 1), averaged = MakeRef<VTreeNode>("Mean", 36);
-  VRef<VTreeNode> subject = Folder(element_type::kSubjectData), angles = Folder(element_type::kAngles);
+  VRef<VTreeNode> trial = MakeRef<VTreeNode>("Walk 1", 1),
+                  averaged = MakeRef<VTreeNode>("Mean", 36);
+  VRef<VTreeNode> subject = Folder(element_type::kSubjectData),
+                  angles = Folder(element_type::kAngles);
   root.AddChild(trial.get(), true);
   root.AddChild(averaged.get(), true);
   trial->AddChild(subject.get(), true);
@@ -258,7 +262,8 @@ TEST_F(TreeNodeTest, FindByPath_ClimbsByDisplayNames) {
 }
 
 TEST_F(TreeNodeTest, Element_DescribesItselfAndCopiesWithoutKeyOrEditor) {
-  struct Editor : IElementEditor {} editor;
+  struct Editor : IElementEditor {
+  } editor;
   VRef<VTreeNode> angles = Folder(element_type::kAngles);
   EXPECT_EQ(angles->GetDescription(), "Angles\r\n");
   angles->SetDescriptionText("left side");

@@ -63,9 +63,9 @@ TEST_F(UnitManagerTest, Table_HoldsTheStandardAndReferenceUnitsInOrder) {
 
   std::vector<std::string> reference;
   for (VUnit* unit : manager().GetReferenceUnits()) reference.push_back(unit->GetSymbol());
-  EXPECT_EQ(reference, (std::vector<std::string>{"m", "kg", "yrs", "s", "rad", "W", "m/s", "m/s²",
-                                                 "rad/s", "rad/s²", "N", "J", "Hz", "%", "Nm",
-                                                 "C", "V"}));
+  EXPECT_EQ(reference,
+            (std::vector<std::string>{"m", "kg", "yrs", "s", "rad", "W", "m/s", "m/s²", "rad/s",
+                                      "rad/s²", "N", "J", "Hz", "%", "Nm", "C", "V"}));
   EXPECT_EQ(manager().GetPercentUnit(), Find("%"));
   EXPECT_EQ(manager().FindReferenceUnit("Force"), Find("N"));
   EXPECT_EQ(manager().FindReferenceUnit("force"), nullptr);
@@ -83,11 +83,24 @@ TEST_F(UnitManagerTest, FindUnit_NamesIgnoreCaseSymbolsAreExact) {
     const char* symbol;  // "?" for the default unit
   };
   const Case cases[] = {
-      {"mm", "mm"},        {"MILLIMETRES", "mm"}, {"Millimetres", "mm"}, {"MM", "?"},
-      {"nt", "N"},         {"ntx", "N"},          {"nt.m", "Nm"},        {"nt m", "Nm"},
-      {"Nt", "?"},         {"Nt.m", "?"},         {"hertz", "Hz"},       {"1/s", "1/s"},
-      {"", "?"},           {"m/s²", "m/s²"},      {"furlong", "?"},      {"Newtonmetre", "Nm"},
-      {"kg", "kg"},        {"?", "?"},
+      {"mm", "mm"},
+      {"MILLIMETRES", "mm"},
+      {"Millimetres", "mm"},
+      {"MM", "?"},
+      {"nt", "N"},
+      {"ntx", "N"},
+      {"nt.m", "Nm"},
+      {"nt m", "Nm"},
+      {"Nt", "?"},
+      {"Nt.m", "?"},
+      {"hertz", "Hz"},
+      {"1/s", "1/s"},
+      {"", "?"},
+      {"m/s²", "m/s²"},
+      {"furlong", "?"},
+      {"Newtonmetre", "Nm"},
+      {"kg", "kg"},
+      {"?", "?"},
   };
   for (const Case& c : cases) EXPECT_EQ(Find(c.text)->GetSymbol(), c.symbol) << c.text;
   EXPECT_EQ(Find("furlong"), VUnitManager::GetDefaultUnit());
@@ -99,10 +112,18 @@ TEST_F(UnitManagerTest, GuessUnit_TakesTheFirstKeywordFoundAnywhere) {
     const char* symbol;  // null: no guess
   };
   const Case cases[] = {
-      {"Knee Flexion Angle", "rad"}, {"hip power", "kW"},    {"Ground Reaction Force", "N"},
-      {"walking speed", "m/s"},      {"Body Mass", "kg"},    {"stride time", "s"},
-      {"Calibrated", "Hz"},          {"Protocol", "rad"},    {"Ankle Moment", "Nm"},
-      {"cadence", "Hz"},             {"xyz", nullptr},       {"", nullptr},
+      {"Knee Flexion Angle", "rad"},
+      {"hip power", "kW"},
+      {"Ground Reaction Force", "N"},
+      {"walking speed", "m/s"},
+      {"Body Mass", "kg"},
+      {"stride time", "s"},
+      {"Calibrated", "Hz"},
+      {"Protocol", "rad"},
+      {"Ankle Moment", "Nm"},
+      {"cadence", "Hz"},
+      {"xyz", nullptr},
+      {"", nullptr},
   };
   for (const Case& c : cases) {
     VUnit* unit = manager().GuessUnit(c.variable);

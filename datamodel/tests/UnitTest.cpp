@@ -45,8 +45,9 @@ TEST_F(UnitTest, FromBaseRounded_SnapsWithinATenThousandth) {
   const struct {
     double shown;
     double expected;
-  } cases[] = {{2.99995, 3}, {3.00005, 3}, {3.0002, 3.0002}, {-0.00005, -0.00005},
-               {-2.99995, -3}, {1e12 + 0.5, 1e12 + 0.5}, {5e15, 5e15}};
+  } cases[] = {{2.99995, 3},         {3.00005, 3},   {3.0002, 3.0002},
+               {-0.00005, -0.00005}, {-2.99995, -3}, {1e12 + 0.5, 1e12 + 0.5},
+               {5e15, 5e15}};
   for (const auto& c : cases) {
     EXPECT_DOUBLE_EQ(U("m")->FromBaseRounded(c.shown), c.expected) << c.shown;
   }
@@ -62,10 +63,10 @@ TEST_F(UnitTest, Arithmetic_ResolvesToReferenceUnits) {
     const char* result;
   };
   const Case cases[] = {
-      {"N", '*', "m", "J"},       {"m/s", '/', "s", "m/s²"}, {"m/s", '*', "s", "m"},
-      {"J", '/', "s", "W"},       {"N", '*', "m/s", "W"},    {"kg", '*', "m/s²", "N"},
-      {"mm", '/', "ms", "m/s"},   {"deg", '/', "s", "rad/s"}, {"rad/s", '/', "s", "rad/s²"},
-      {"s", '/', "s", "?"},       {"N", '/', "kg", "m/s²"},  {"W", '/', "N", "m/s"},
+      {"N", '*', "m", "J"},     {"m/s", '/', "s", "m/s²"},  {"m/s", '*', "s", "m"},
+      {"J", '/', "s", "W"},     {"N", '*', "m/s", "W"},     {"kg", '*', "m/s²", "N"},
+      {"mm", '/', "ms", "m/s"}, {"deg", '/', "s", "rad/s"}, {"rad/s", '/', "s", "rad/s²"},
+      {"s", '/', "s", "?"},     {"N", '/', "kg", "m/s²"},   {"W", '/', "N", "m/s"},
   };
   for (const Case& c : cases) {
     VUnit* result = c.op == '*' ? U(c.a)->Multiply(*U(c.b)) : U(c.a)->Divide(*U(c.b));
@@ -119,15 +120,24 @@ TEST_F(UnitTest, Quantities_PerKind) {
     bool time;
   };
   const Case cases[] = {
-      {"#", 10, "Scalar", false},       {"mm", 18, "Length", false},
-      {"MA", 56, "Moment Arm", false},  {"%", 25, "Normalized", true},
-      {"ms", 19, "Time", true},         {"d", 20, "Long time", true},
-      {"lb", 21, "Mass", false},        {"C", 22, "Charge", false},
-      {"deg", 3, "Angle", false},       {"kN", 4, "Force", false},
-      {"mW/kg", 6, "Power", false},     {"mph", 23, "Speed", false},
-      {"m/s²", 35, "Acceleration", false}, {"deg/s", 37, "Angular Velocity", false},
-      {"rad/s²", 38, "Angular Acceleration", false}, {"Nmm", 2, "Moment", false},
-      {"J", 24, "Work", false},         {"uV", 26, "Electrical Potential", false},
+      {"#", 10, "Scalar", false},
+      {"mm", 18, "Length", false},
+      {"MA", 56, "Moment Arm", false},
+      {"%", 25, "Normalized", true},
+      {"ms", 19, "Time", true},
+      {"d", 20, "Long time", true},
+      {"lb", 21, "Mass", false},
+      {"C", 22, "Charge", false},
+      {"deg", 3, "Angle", false},
+      {"kN", 4, "Force", false},
+      {"mW/kg", 6, "Power", false},
+      {"mph", 23, "Speed", false},
+      {"m/s²", 35, "Acceleration", false},
+      {"deg/s", 37, "Angular Velocity", false},
+      {"rad/s²", 38, "Angular Acceleration", false},
+      {"Nmm", 2, "Moment", false},
+      {"J", 24, "Work", false},
+      {"uV", 26, "Electrical Potential", false},
       {"steps/min", 8, "Inverse Time", false},
   };
   for (const Case& c : cases) {

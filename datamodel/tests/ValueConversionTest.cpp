@@ -27,8 +27,22 @@ using valuetest::Describe;
 
 // Kinds in the registry's order: rows of the tables are sources, columns targets.
 enum Kind {
-  kNo, kZero, kDouble, kInt, kString, kMatrix, kVector, kRange, kTriple, kBox, kVectorArray,
-  kPoint, kPointArray, kDoubleGaussian, kVectorGaussian, kKinds
+  kNo,
+  kZero,
+  kDouble,
+  kInt,
+  kString,
+  kMatrix,
+  kVector,
+  kRange,
+  kTriple,
+  kBox,
+  kVectorArray,
+  kPoint,
+  kPointArray,
+  kDoubleGaussian,
+  kVectorGaussian,
+  kKinds
 };
 
 // What the conversion of `source` to kind `target` gives, read off the result itself (a copy
@@ -56,19 +70,32 @@ Converted Convert(const VType& source, int target) {
       value.Assign(source);
       return Read(value);
     }
-    case kDouble: return Read(source.AsVDouble());
-    case kInt: return Read(source.AsVInteger());
-    case kString: return Read(source.AsVString(false));
-    case kMatrix: return Read(source.AsVMatrix());
-    case kVector: return Read(source.AsVVector());
-    case kRange: return Read(source.AsVRange());
-    case kTriple: return Read(source.AsVVectorTriple());
-    case kBox: return Read(source.AsVBoundingBox());
-    case kVectorArray: return Read(source.AsVVectorArray());
-    case kPoint: return Read(source.AsVMusclePoint());
-    case kPointArray: return Read(source.AsVMusclePointArray());
-    case kDoubleGaussian: return Read(source.AsVDoubleGaussian());
-    case kVectorGaussian: return Read(source.AsVVectorGaussian());
+    case kDouble:
+      return Read(source.AsVDouble());
+    case kInt:
+      return Read(source.AsVInteger());
+    case kString:
+      return Read(source.AsVString(false));
+    case kMatrix:
+      return Read(source.AsVMatrix());
+    case kVector:
+      return Read(source.AsVVector());
+    case kRange:
+      return Read(source.AsVRange());
+    case kTriple:
+      return Read(source.AsVVectorTriple());
+    case kBox:
+      return Read(source.AsVBoundingBox());
+    case kVectorArray:
+      return Read(source.AsVVectorArray());
+    case kPoint:
+      return Read(source.AsVMusclePoint());
+    case kPointArray:
+      return Read(source.AsVMusclePointArray());
+    case kDoubleGaussian:
+      return Read(source.AsVDoubleGaussian());
+    case kVectorGaussian:
+      return Read(source.AsVVectorGaussian());
   }
   return {};
 }
@@ -157,8 +184,7 @@ TEST_F(ValueConversionTest, Conversions_CarryTheContentsTheyShould) {
       {kPoint, kString, "'[500.000,250.000,125.000]' ? 3"},
       {kPoint, kPoint, "0.5,0.25,0.125 'origin' ? 0"},
       {kPointArray, kVectorArray, "(1,2,3)(4,5,6) ? 3"},
-      {kPointArray, kPointArray,
-       "(1,2,3 'RGAS origin' ? 0)(4,5,6 'RGAS insertion' ? 0) ? 3"},
+      {kPointArray, kPointArray, "(1,2,3 'RGAS origin' ? 0)(4,5,6 'RGAS insertion' ? 0) ? 3"},
       {kDoubleGaussian, kDouble, "2 ? 3"},
       {kDoubleGaussian, kDoubleGaussian, "2~0.5 ? 3"},
       {kVectorGaussian, kVector, "1,2,3 ? 3"},
@@ -244,8 +270,7 @@ TEST_F(ValueConversionTest, Copies_FollowEachKindsRules) {
   gaussian.SetUnit(U("kg"));
   gaussian.SetStatus(VType::kStatusUnset);
   EXPECT_EQ(Describe(*gaussian.Clone()), "2~0.5 ? 3");
-  EXPECT_EQ(Describe(VDoubleGaussian(VDouble(4.0))),
-            "4~1e+20 ? 3");
+  EXPECT_EQ(Describe(VDoubleGaussian(VDouble(4.0))), "4~1e+20 ? 3");
   // The converting constructor of a Gaussian leaves it unset.
   const VType& as_value = VDouble(4.0, U("kg"));
   EXPECT_EQ(Describe(VDoubleGaussian(as_value)), "4~1e+20 ? 0");
@@ -283,8 +308,8 @@ TEST_F(GaussianValueTest, Gaussians_TakeEstimatesButKeepTheirUnitAndStatus) {
 
   VVectorGaussian marker(VVector(1.0, 2.0, 3.0, U("mm")));
   marker.SetUnit(U("m"));
-  const double block[VVectorGaussian::kBlockSize] = {1, 2, 3, 4, 5, 6, 7, 8, 9,
-                                                     10, 11, 12, 13, 14, 15};
+  const double block[VVectorGaussian::kBlockSize] = {1, 2,  3,  4,  5,  6,  7, 8,
+                                                     9, 10, 11, 12, 13, 14, 15};
   marker.AssignBlock(block);
   EXPECT_EQ(Describe(marker), "1,2,3~4,5,6;7,8,9;10,11,12 m 3");
   EXPECT_EQ(marker.GetCovariance()[3], C3Vector(13.0, 14.0, 15.0));

@@ -32,8 +32,7 @@ class ValueRecordTest : public valuetest::ValueTest {};
 TEST_F(ValueRecordTest, Double_WritesTheRecordByteForByte) {
   const VDouble value(1.5, U("m"));
   // version, unit record (version, has unit, symbol "m", not custom), status, f64.
-  EXPECT_EQ(RecordOf(value),
-            Bytes({1, 1, 'T', 1, 0, 'm', 'F', 3}) + DoubleBytes(1.5));
+  EXPECT_EQ(RecordOf(value), Bytes({1, 1, 'T', 1, 0, 'm', 'F', 3}) + DoubleBytes(1.5));
 
   const std::string file = WriteRecords({&value}, true);
   std::istringstream in(file);
@@ -51,9 +50,9 @@ TEST_F(ValueRecordTest, Double_WritesTheRecordByteForByte) {
 }
 
 TEST_F(ValueRecordTest, Registry_CreatesByExactTypeName) {
-  const char* names[] = {"novalue",     "zerovalue",   "double",           "int",
-                         "string",      "matrix",      "vector",           "range",
-                         "vectortriple", "boundingbox", "vectorarray",     "musclepoint",
+  const char* names[] = {"novalue",          "zerovalue",      "double",        "int",
+                         "string",           "matrix",         "vector",        "range",
+                         "vectortriple",     "boundingbox",    "vectorarray",   "musclepoint",
                          "musclepointarray", "doublegaussian", "vectorgaussian"};
   const auto& prototypes = VTypeRegistry::Instance().GetPrototypes();
   ASSERT_EQ(prototypes.size(), std::size(names));
@@ -80,8 +79,8 @@ TEST_F(ValueRecordTest, Registry_HoldsTheNormalisedRangeAndTheSharedValues) {
 }
 
 TEST_F(ValueRecordTest, Read_RefusesAnotherVersion) {
-  std::string file = WriteRecords({}, false) + Bytes({2, 1, 'T', 1, 0, 'm', 'F', 3}) +
-                     DoubleBytes(1.5);
+  std::string file =
+      WriteRecords({}, false) + Bytes({2, 1, 'T', 1, 0, 'm', 'F', 3}) + DoubleBytes(1.5);
   std::istringstream in(file);
   VObjectStreamerIOStream stream(in, nullptr, nullptr, "");
   VDouble value;
@@ -157,8 +156,7 @@ TEST_F(ValueRecordTest, VectorGaussian_ReadKeepsTheFourthCovarianceRow) {
   const std::string file = WriteRecords({&written}, false);
 
   VVectorGaussian read;
-  const double block[VVectorGaussian::kBlockSize] = {0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                     0, 0, 0, 7, 8, 9};
+  const double block[VVectorGaussian::kBlockSize] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 8, 9};
   read.AssignBlock(block);
   std::istringstream in(file);
   VObjectStreamerIOStream stream(in, nullptr, nullptr, "");

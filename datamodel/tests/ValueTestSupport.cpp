@@ -1,5 +1,7 @@
 #include "datamodel/tests/ValueTestSupport.h"
 
+#include <cstdio>
+
 #include "datamodel/VBoundingBox.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VDoubleGaussian.h"
@@ -16,8 +18,6 @@
 #include "datamodel/VVectorTriple.h"
 #include "datamodel/VZeroValue.h"
 
-#include <cstdio>
-
 namespace valuetest {
 
 std::vector<std::unique_ptr<VType>> SampleValues() {
@@ -29,8 +29,7 @@ std::vector<std::unique_ptr<VType>> SampleValues() {
   values.push_back(std::make_unique<VInteger>(-7, U("s")));
   values.push_back(std::make_unique<VString>("Left knée"));
   values.push_back(std::make_unique<VMatrix>(C3Vector(1.0, 2.0, 3.0), C3Vector(4.0, 5.0, 6.0),
-                                             C3Vector(7.0, 8.0, 9.0),
-                                             C3Vector(10.0, 11.0, 12.0)));
+                                             C3Vector(7.0, 8.0, 9.0), C3Vector(10.0, 11.0, 12.0)));
   values.push_back(std::make_unique<VVector>(0.1, -0.2, 0.3, U("mm")));
   values.push_back(std::make_unique<VRange>(2.0, -1.0, U("s")));
   values.push_back(std::make_unique<VVectorTriple>(VVector(1.0, 2.0, 3.0, U("N")),
@@ -54,8 +53,7 @@ std::vector<std::unique_ptr<VType>> SampleValues() {
   for (int row = 0; row < 4; ++row) {
     covariance[row] = C3Vector(row + 0.1, row + 0.2, row + 0.3);
   }
-  values.push_back(
-      std::make_unique<VVectorGaussian>(VVector(1.0, 2.0, 3.0), VMatrix(covariance)));
+  values.push_back(std::make_unique<VVectorGaussian>(VVector(1.0, 2.0, 3.0), VMatrix(covariance)));
   return values;
 }
 

@@ -17,8 +17,8 @@
 #include "datamodel/VUnit.h"
 #include "datamodel/VUnitManager.h"
 #include "foundation/VObjectStreamerIOStream.h"
-#include "prefs/store/VPreferences.h"
 #include "platform/testkit/Fixture.h"
+#include "prefs/store/VPreferences.h"
 
 namespace valuetest {
 

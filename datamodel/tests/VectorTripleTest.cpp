@@ -48,9 +48,8 @@ class VectorTripleTest : public valuetest::ValueTest {
     ValueTest::TearDown();
   }
 
-  static std::unique_ptr<VVectorTriple> Triple(const Xyz& v0, const char* u0,
-                                               const Xyz& v1, const char* u1,
-                                               const Xyz& v2, const char* u2) {
+  static std::unique_ptr<VVectorTriple> Triple(const Xyz& v0, const char* u0, const Xyz& v1,
+                                               const char* u1, const Xyz& v2, const char* u2) {
     return std::make_unique<VVectorTriple>(VVector(v0, U(u0)), VVector(v1, U(u1)),
                                            VVector(v2, U(u2)));
   }
@@ -277,9 +276,8 @@ TEST_F(VectorTripleTest, Record_RejectsUnknownVersionsAndFramesPastTheCount) {
   for (const auto& c : cases) {
     VRef<VDataTimeVectorTriple> series = MakeRef<VDataTimeVectorTriple>();
     const std::string bytes = record(c.version, c.first, c.last);
-    EXPECT_THROW(
-        tree_doubles::ReadRecord(bytes, [&](VObjectStreamer& s) { series->Read(s); }),
-        VStreamError)
+    EXPECT_THROW(tree_doubles::ReadRecord(bytes, [&](VObjectStreamer& s) { series->Read(s); }),
+                 VStreamError)
         << int(c.version) << " " << c.first << " " << c.last;
   }
 }

@@ -196,8 +196,8 @@ double TRINV(const double* we, const double* e, int32_t m, int32_t n) {
 }
 
 double SPLC(int32_t m, int32_t n, int32_t k, const double* y, int32_t ny, const double* wx,
-            const double* wy, int32_t mode, double val, double p, double el, double* c,
-            int32_t nc, double* stat, double* a, const double* b, const double* we) {
+            const double* wy, int32_t mode, double val, double p, double el, double* c, int32_t nc,
+            double* stat, double* a, const double* b, const double* we) {
   stat[3] = p;
   if (p * el < kEps) {
     p = kEps / el;
@@ -268,9 +268,12 @@ double SPLC(int32_t m, int32_t n, int32_t k, const double* y, int32_t ny, const 
   }
   stat[4] = stat[5] - esn;
   switch (mode) {
-    case 1: return 0.0;
-    case 2: return stat[0];
-    default: return std::fabs(stat[2] - val);
+    case 1:
+      return 0.0;
+    case 2:
+      return stat[0];
+    default:
+      return std::fabs(stat[2] - val);
   }
 }
 

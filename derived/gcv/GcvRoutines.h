@@ -41,8 +41,8 @@ double PREP(int32_t m, int32_t n, const double* x, const double* wx, double* we)
 // the mode |MD| (0 for 1, the GCV value for 2, the estimated true MSE for 3, the distance of the
 // residual degrees of freedom to VAL for 4).
 double SPLC(int32_t m, int32_t n, int32_t k, const double* y, int32_t ny, const double* wx,
-            const double* wy, int32_t mode, double val, double p, double el, double* c,
-            int32_t nc, double* stat, double* a, const double* b, const double* we);
+            const double* wy, int32_t mode, double val, double p, double el, double* c, int32_t nc,
+            double* stat, double* a, const double* b, const double* we);
 
 // Decomposes the band matrix E (N rows, 2M+1 diagonals) in place into L U without pivoting: the
 // multipliers of the unit lower factor below the diagonal, U on and above it.

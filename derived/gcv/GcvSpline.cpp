@@ -221,7 +221,8 @@ double SPLDER(const int32_t* IDER, const int32_t* M, const int32_t* N, const dou
   // B-spline of order 2M, so the fit there is evaluated as one: difference the coefficients once
   // per derivative order, then blend them down to the value (O(M^2), knot differences only).
   const int32_t k = 2 * m;
-  if (pos >= k && static_cast<int64_t>(pos) + k <= n) return interior_derivative(ider, k, pos, t, X, C, Q);
+  if (pos >= k && static_cast<int64_t>(pos) + k <= n)
+    return interior_derivative(ider, k, pos, t, X, C, Q);
 
   const int32_t deg = 2 * m - 1 - ider;
   double factor = 1.0;

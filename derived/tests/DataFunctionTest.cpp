@@ -76,8 +76,7 @@ class ReferringFunction : public VDataFunction, public VObservationNode {
     return VObservationNode::Update(code, hint);
   }
 
-  VDataFunctionReference reference{*this,
-                                   &VDataFunctionReference::IsOfClass<VDataSingleValue>};
+  VDataFunctionReference reference{*this, &VDataFunctionReference::IsOfClass<VDataSingleValue>};
   int32_t index = 0;
 
  private:
@@ -137,8 +136,8 @@ class DataFunctionTest : public plat::testkit::Fixture {
 };
 
 TEST_F(DataFunctionTest, Factory_KnowsTheSeventeenCodesExactly) {
-  for (const char* code : {"DI", "DC", "DE", "DW", "EU", "AN", "DF", "DD", "ML", "MF", "MA",
-                           "MM", "CM", "DM", "RM", "SV", "MV"}) {
+  for (const char* code : {"DI", "DC", "DE", "DW", "EU", "AN", "DF", "DD", "ML", "MF", "MA", "MM",
+                           "CM", "DM", "RM", "SV", "MV"}) {
     EXPECT_TRUE(IsDataFunctionCode(code)) << code;
   }
   for (const char* code : {"di", "Di", "XX", "", "D", "DIX", " DI", "DI "}) {
@@ -189,11 +188,10 @@ TEST_F(DataFunctionTest, Labels_IdentityKeepsTheTextAndComponentKindsAppendTheir
     int32_t index;
     const char* expected;
   };
-  for (const Case& c : {Case{"LKneeAngles(deg)", 1, "LKneeAngles(1)"},
-                        Case{"LKneeAngles (deg)(x)", 2, "LKneeAngles (2)"},
-                        Case{"(deg)Knee", 0, "(deg)Knee(0)"},
-                        Case{"Knee", 3, "Knee(3)"},
-                        Case{"", -1, "(-1)"}}) {
+  for (const Case& c :
+       {Case{"LKneeAngles(deg)", 1, "LKneeAngles(1)"},
+        Case{"LKneeAngles (deg)(x)", 2, "LKneeAngles (2)"}, Case{"(deg)Knee", 0, "(deg)Knee(0)"},
+        Case{"Knee", 3, "Knee(3)"}, Case{"", -1, "(-1)"}}) {
     VString text(c.text);
     EXPECT_EQ(VDataFunction::ShortLabelWithIndex(&text, c.index), c.expected) << c.text;
   }
@@ -203,7 +201,11 @@ TEST_F(DataFunctionTest, Labels_IdentityKeepsTheTextAndComponentKindsAppendTheir
 TEST_F(DataFunctionTest, Record_WritesTheCodeAndTheBaseByteAndReadsThemBack) {
   VDataFunctionIdentity identity;
   const std::string file = Write([&](VObjectStreamer& s) { WriteDataFunctionRecord(s, identity); });
-  const std::string expected_record = std::string("\x02\x00" "DI" "\x01", 5);
+  const std::string expected_record = std::string(
+      "\x02\x00"
+      "DI"
+      "\x01",
+      5);
   EXPECT_EQ(file.substr(6, 5), expected_record);
   Read(file, [](VObjectStreamer& s) {
     std::unique_ptr<VDataFunction> read = ReadDataFunctionRecord(s);
@@ -369,8 +371,8 @@ TEST_F(DataFunctionTest, Reference_RecordIsResolvedThroughTheApplicationAndReadE
 
   // A path that no longer resolves, or names an object of another class, leaves the
   // reference empty without a message; the rest of the record is still read.
-  for (VDataBarElement* target : {static_cast<VDataBarElement*>(nullptr),
-                                  static_cast<VDataBarElement*>(series.get())}) {
+  for (VDataBarElement* target :
+       {static_cast<VDataBarElement*>(nullptr), static_cast<VDataBarElement*>(series.get())}) {
     services.paths[knee_path] = target;
     ReferringFunction unresolved;
     unresolved.reference.Bind(knee.get());

@@ -1,11 +1,10 @@
-#include "derived/gcv/GcvRoutines.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "derived/gcv/GcvRoutines.h"
 #include "derived/gcv/GcvSpline.h"
 
 namespace gcv {
@@ -28,7 +27,8 @@ Dense dense_of(const std::vector<double>& band, int32_t n, int32_t h) {
   Dense a(static_cast<size_t>(n), std::vector<double>(static_cast<size_t>(n), 0.0));
   for (int32_t i = 1; i <= n; ++i) {
     for (int32_t j = std::max(1, i - h); j <= std::min(n, i + h); ++j) {
-      a[static_cast<size_t>(i - 1)][static_cast<size_t>(j - 1)] = band[static_cast<size_t>(band_index(n, h, i, j))];
+      a[static_cast<size_t>(i - 1)][static_cast<size_t>(j - 1)] =
+          band[static_cast<size_t>(band_index(n, h, i, j))];
     }
   }
   return a;
@@ -131,7 +131,8 @@ TEST(GcvBand, NormsFollowThePackagesBasis) {
     const int32_t m = 3, n = 20;
     std::vector<double> x(static_cast<size_t>(n)), wx(x.size(), 1.0);
     for (int32_t i = 0; i < n; ++i) x[static_cast<size_t>(i)] = -0.3 + h * i;
-    std::vector<double> b(static_cast<size_t>(n * (2 * m - 1))), we(static_cast<size_t>(n * (2 * m + 1)));
+    std::vector<double> b(static_cast<size_t>(n * (2 * m - 1))),
+        we(static_cast<size_t>(n * (2 * m + 1)));
     const double full = n - 2 * m;
     const double r = (full + 2.0 * (3.0 + 16.25 * h + 30.0 * h * h)) / n;
     const double h3 = h * h * h, h4 = h3 * h, h5 = h4 * h;
@@ -182,7 +183,8 @@ TEST(GcvBand, DesignMatricesMatchTheEvaluatedBasis) {
           jump = SPLDER(&top, &m, &n, &outside, s.x.data(), c.data(), &l, q.data()) - after;
         }
         const double expect = sign_m * we[r][k] * s.wx[r];
-        EXPECT_NEAR(jump, expect, 1e-8 * (1.0 + std::fabs(expect))) << "WE(" << i << ", " << j << ")";
+        EXPECT_NEAR(jump, expect, 1e-8 * (1.0 + std::fabs(expect)))
+            << "WE(" << i << ", " << j << ")";
       }
     }
   }

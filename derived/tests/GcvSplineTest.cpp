@@ -1,5 +1,3 @@
-#include "derived/gcv/GcvSpline.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,8 @@
 #include <limits>
 #include <numbers>
 #include <vector>
+
+#include "derived/gcv/GcvSpline.h"
 
 namespace gcv {
 namespace {
@@ -54,9 +54,8 @@ FitData reference_data() {
   std::vector<double> x(101), y(101);
   for (int i = 0; i <= 100; ++i) {
     x[static_cast<size_t>(i)] = i / 100.0;
-    y[static_cast<size_t>(i)] =
-        100.0 * std::sin(2.0 * kPi * x[static_cast<size_t>(i)]) +
-        0.3 * (static_cast<double>((7919L * i) % 101) / 101.0 - 0.5);
+    y[static_cast<size_t>(i)] = 100.0 * std::sin(2.0 * kPi * x[static_cast<size_t>(i)]) +
+                                0.3 * (static_cast<double>((7919L * i) % 101) / 101.0 - 0.5);
   }
   return FitData(x, y, 3);
 }
@@ -74,7 +73,8 @@ constexpr double kRefAtHalf[3] = {-5.39145054356815e-4, -628.204597619234, -2.32
 void expect_reference_values_at_half(const FitData& f) {
   EXPECT_NEAR(f.at(0.5, 1), kRefAtHalf[1], 1e-9 * std::fabs(kRefAtHalf[1]));
   for (int d : {0, 2}) {
-    EXPECT_NEAR(f.at(0.5, d), kRefAtHalf[d], 1e-11 * 100.0 * std::pow(2.0 * kPi, d)) << "derivative " << d;
+    EXPECT_NEAR(f.at(0.5, d), kRefAtHalf[d], 1e-11 * 100.0 * std::pow(2.0 * kPi, d))
+        << "derivative " << d;
   }
 }
 
@@ -82,23 +82,25 @@ TEST(GcvSpline, ReferenceFitAtTheKnownSmoothingParameterAgrees) {
   FitData f = reference_data();
   ASSERT_EQ(f.fit(1, kRefStats[3]), 0);
   for (int i = 1; i <= 6; ++i) {
-    EXPECT_NEAR(f.stat(i), kRefStats[i - 1], 1e-9 * std::fabs(kRefStats[i - 1])) << "WK(" << i << ")";
+    EXPECT_NEAR(f.stat(i), kRefStats[i - 1], 1e-9 * std::fabs(kRefStats[i - 1]))
+        << "WK(" << i << ")";
   }
   expect_reference_values_at_half(f);
 }
 
 // The search starts at 1 / EL, so EL, the ratio of the norms of WE and B over the package's basis,
 // fixes every point the search visits: a start off by a thousandth ends it at another point, up
-// to some 1e-6 away. Its last steps compare criterion values a millionth of p apart that differ by 1e-13 of
-// their size and less, so they follow the data only while the criterion is computed to better
-// than that. The very last comparison here is between two values 6e-16 of their size apart in
-// exact arithmetic, below any double computation; it goes the package's way, and with it p
+// to some 1e-6 away. Its last steps compare criterion values a millionth of p apart that differ by
+// 1e-13 of their size and less, so they follow the data only while the criterion is computed to
+// better than that. The very last comparison here is between two values 6e-16 of their size apart
+// in exact arithmetic, below any double computation; it goes the package's way, and with it p
 // agrees to 1e-15. Had it gone the other way, p would be the neighbouring point 4.7e-7 above.
 TEST(GcvSpline, ReferenceGcvSearchFindsTheKnownMinimum) {
   FitData f = reference_data();
   ASSERT_EQ(f.fit(2, 20.0), 0);
   for (int i = 1; i <= 6; ++i) {
-    EXPECT_NEAR(f.stat(i), kRefStats[i - 1], 1e-9 * std::fabs(kRefStats[i - 1])) << "WK(" << i << ")";
+    EXPECT_NEAR(f.stat(i), kRefStats[i - 1], 1e-9 * std::fabs(kRefStats[i - 1]))
+        << "WK(" << i << ")";
   }
   expect_reference_values_at_half(f);
   // The statistics hang together as defined: WK(1) = WK(6) / TRN, WK(6) = WK(2) / TRN.
@@ -123,7 +125,8 @@ TEST(GcvSpline, ZeroSmoothingInterpolatesTheData) {
     SCOPED_TRACE(testing::Message() << "M = " << m);
     const std::vector<double> x = uneven_abscissae(40, 2.0);
     std::vector<double> y(x.size());
-    for (size_t i = 0; i < x.size(); ++i) y[i] = 100.0 * std::sin(3.0 * x[i]) + std::cos(17.0 * x[i] * x[i]);
+    for (size_t i = 0; i < x.size(); ++i)
+      y[i] = 100.0 * std::sin(3.0 * x[i]) + std::cos(17.0 * x[i] * x[i]);
     FitData f(x, y, m);
     ASSERT_EQ(f.fit(1, 0.0), 0);
     EXPECT_EQ(f.stat(4), 0.0);
@@ -132,7 +135,8 @@ TEST(GcvSpline, ZeroSmoothingInterpolatesTheData) {
   }
   FitData r = reference_data();
   ASSERT_EQ(r.fit(1, 0.0), 0);
-  for (int i = 0; i < r.n(); ++i) EXPECT_NEAR(r.at(r.x[static_cast<size_t>(i)]), r.y[static_cast<size_t>(i)], 1e-12);
+  for (int i = 0; i < r.n(); ++i)
+    EXPECT_NEAR(r.at(r.x[static_cast<size_t>(i)]), r.y[static_cast<size_t>(i)], 1e-12);
 }
 
 struct ErrorCase {
@@ -296,9 +300,12 @@ double criterion_at(FitData& f, int mode, double val, double p) {
   EXPECT_EQ(f.fit(1, p), 0);
   const double trn = f.stat(3) / f.n();
   switch (mode) {
-    case 2: return f.stat(1);
-    case 3: return f.stat(2) - val * (2.0 * trn - 1.0);
-    default: return std::fabs(f.stat(3) - val);
+    case 2:
+      return f.stat(1);
+    case 3:
+      return f.stat(2) - val * (2.0 * trn - 1.0);
+    default:
+      return std::fabs(f.stat(3) - val);
   }
 }
 
@@ -318,7 +325,9 @@ TEST(GcvSpline, EachModeMinimisesItsCriterion) {
     ASSERT_EQ(f.fit(mc.mode, mc.val), 0);
     const double p = f.stat(4);
     ASSERT_GT(p, 0.0);
-    const double found = mc.mode == 3 ? f.stat(5) : mc.mode == 2 ? f.stat(1) : std::fabs(f.stat(3) - mc.val);
+    const double found = mc.mode == 3   ? f.stat(5)
+                         : mc.mode == 2 ? f.stat(1)
+                                        : std::fabs(f.stat(3) - mc.val);
     FitData probe(x, y, 3);
     EXPECT_NEAR(criterion_at(probe, mc.mode, mc.val, p), found, 1e-12 + 1e-9 * std::fabs(found));
     EXPECT_LE(found, criterion_at(probe, mc.mode, mc.val, p * 1.5));
@@ -358,7 +367,8 @@ TEST(GcvSpline, LargeSmoothingGivesTheLeastSquaresPolynomial) {
   FitData f(x, y, 2);
   ASSERT_EQ(f.fit(1, 1e8), 0);
   // Least-squares line through the points: slope 0.8857142857, intercept 1.2857142857.
-  for (double t : {0.0, 2.5, 5.0}) EXPECT_NEAR(f.at(t), 1.2857142857142858 + 0.8857142857142857 * t, 1e-6);
+  for (double t : {0.0, 2.5, 5.0})
+    EXPECT_NEAR(f.at(t), 1.2857142857142858 + 0.8857142857142857 * t, 1e-6);
   EXPECT_NEAR(f.stat(3), 4.0, 1e-6);  // N - M residual degrees of freedom
 }
 
@@ -367,12 +377,14 @@ TEST(GcvSpline, SeveralDataSetsShareOneDecompositionAndTheirWeights) {
   const size_t n = one.x.size();
   FitData two(one.x, one.y, 3, 2);
   two.y.resize(2 * n);
-  for (size_t i = 0; i < n; ++i) two.y[n + i] = 20.0 * std::cos(5.0 * one.x[i]) + 0.1 * static_cast<double>(i % 4);
+  for (size_t i = 0; i < n; ++i)
+    two.y[n + i] = 20.0 * std::cos(5.0 * one.x[i]) + 0.1 * static_cast<double>(i % 4);
   two.wy = {1.0, 3.0};
   ASSERT_EQ(two.fit(1, 1e-8), 0);
   ASSERT_EQ(one.fit(1, 1e-8), 0);
   for (size_t i = 0; i < n; ++i) EXPECT_NEAR(two.c[i], one.c[i], 1e-9);
-  FitData second(one.x, std::vector<double>(two.y.begin() + static_cast<std::ptrdiff_t>(n), two.y.end()), 3);
+  FitData second(
+      one.x, std::vector<double>(two.y.begin() + static_cast<std::ptrdiff_t>(n), two.y.end()), 3);
   ASSERT_EQ(second.fit(1, 1e-8), 0);
   for (size_t i = 0; i < n; ++i) EXPECT_NEAR(two.c[n + i], second.c[i], 1e-9);
   // The mean squared residual weighs the sets by WY and averages over N K points.

@@ -26,14 +26,16 @@ struct Spline {
 };
 
 // Fits y on x with GCVSPL and returns the spline.
-Spline fit(const std::vector<double>& x, const std::vector<double>& y, int32_t m, int32_t md, double val) {
+Spline fit(const std::vector<double>& x, const std::vector<double>& y, int32_t m, int32_t md,
+           double val) {
   Spline s;
   s.m = m;
   s.x = x;
   s.c.assign(x.size(), 0.0);
   const int32_t n = static_cast<int32_t>(x.size());
   const int32_t k = 1;
-  std::vector<double> wx(x.size(), 1.0), wy(1, 1.0), wk(static_cast<size_t>(gcvspl_work_size(n, m)));
+  std::vector<double> wx(x.size(), 1.0), wy(1, 1.0),
+      wk(static_cast<size_t>(gcvspl_work_size(n, m)));
   int32_t ier = -1;
   GcvSpline spline;
   spline.GCVSPL(x.data(), y.data(), &n, wx.data(), wy.data(), &m, &n, &k, &md, &val, s.c.data(), &n,
@@ -80,9 +82,12 @@ TEST(Splder, DerivativesApproachTheTrueOnesAsTheNoiseVanishes) {
   for (size_t i = 0; i < x.size(); ++i) x[i] = static_cast<double>(i) / 199.0;
   auto truth = [](double t, int d) {
     switch (d) {
-      case 0: return std::sin(kTwoPi * t);
-      case 1: return kTwoPi * std::cos(kTwoPi * t);
-      default: return -kTwoPi * kTwoPi * std::sin(kTwoPi * t);
+      case 0:
+        return std::sin(kTwoPi * t);
+      case 1:
+        return kTwoPi * std::cos(kTwoPi * t);
+      default:
+        return -kTwoPi * kTwoPi * std::sin(kTwoPi * t);
     }
   };
   double previous[3] = {1e300, 1e300, 1e300};
@@ -126,7 +131,8 @@ TEST(Splder, EachDerivativeIsTheSlopeOfTheOneBelow) {
     SCOPED_TRACE(testing::Message() << "M = " << m);
     const std::vector<double> x = uneven(2 * m + 6);
     std::vector<double> y(x.size());
-    for (size_t i = 0; i < x.size(); ++i) y[i] = std::cos(3.0 * x[i]) + 0.2 * static_cast<double>(i % 3);
+    for (size_t i = 0; i < x.size(); ++i)
+      y[i] = std::cos(3.0 * x[i]) + 0.2 * static_cast<double>(i % 3);
     const Spline s = fit(x, y, m, 1, 1e-4);
     const double h = 1e-4;  // inside a piece: the test points keep 0.01 from the knots
     std::vector<double> points;

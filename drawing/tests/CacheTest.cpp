@@ -35,17 +35,17 @@ class CacheTest : public drawingtest::DrawingTest {
   }
 
   // Writes the cache's record to a memory file.
-  std::string Record(VVisual *cache) {
-    return WriteFile([&](VObjectStreamer &s) { cache->Save(s); });
+  std::string Record(VVisual* cache) {
+    return WriteFile([&](VObjectStreamer& s) { cache->Save(s); });
   }
 };
 
 // Rulers as the axes of a graph store them, for the conversion of old axes records.
 class RulerDouble : public VVisualArea {
  public:
-  explicit RulerDouble(const char *code) : code_(code) {}
-  VVisual *CreateNew() const override { return new RulerDouble(code_.c_str()); }
-  const std::string &GetClassCode() const override { return code_; }
+  explicit RulerDouble(const char* code) : code_(code) {}
+  VVisual* CreateNew() const override { return new RulerDouble(code_.c_str()); }
+  const std::string& GetClassCode() const override { return code_; }
 
  protected:
   ~RulerDouble() override = default;
@@ -59,10 +59,8 @@ class ScopedRulerKinds {
  public:
   ScopedRulerKinds()
       : ruler_(VVisualRegistry::GetKind(12)), trace_ruler_(VVisualRegistry::GetKind(21)) {
-    VVisualRegistry::RegisterKind(12,
-                                  [] { return static_cast<VVisual *>(new RulerDouble("RUL")); });
-    VVisualRegistry::RegisterKind(21,
-                                  [] { return static_cast<VVisual *>(new RulerDouble("GRL")); });
+    VVisualRegistry::RegisterKind(12, [] { return static_cast<VVisual*>(new RulerDouble("RUL")); });
+    VVisualRegistry::RegisterKind(21, [] { return static_cast<VVisual*>(new RulerDouble("GRL")); });
     VVisualRegistry::Release();
   }
   ~ScopedRulerKinds() {
@@ -76,7 +74,7 @@ class ScopedRulerKinds {
   VVisualRegistry::PrototypeMaker trace_ruler_;
 };
 
-std::vector<std::string> Codes(const VVisual *cache) {
+std::vector<std::string> Codes(const VVisual* cache) {
   std::vector<std::string> codes;
   for (int32_t i = 0; i < cache->GetChildCount(); ++i)
     codes.push_back(cache->ChildAt(i)->GetClassCode());
@@ -84,15 +82,15 @@ std::vector<std::string> Codes(const VVisual *cache) {
 }
 
 TEST_F(CacheTest, Children_AreCountedPlacedAndTold) {
-  auto *cache = new VVisualCache("AxesCache");
+  auto* cache = new VVisualCache("AxesCache");
   CodeRecorder recorder;
   recorder.Observe(cache);
-  auto *first = new BoxArea(1, {1, 1});
+  auto* first = new BoxArea(1, {1, 1});
   EXPECT_EQ(cache->AddChild(first), 1);
   EXPECT_EQ(first->GetReferenceCount(), 2);  // the creator's and the cache's
   EXPECT_EQ(first->GetParentVisual(), cache);
   first->Release();
-  auto *second = Add(cache, new BoxArea(2, {1, 1}));
+  auto* second = Add(cache, new BoxArea(2, {1, 1}));
   EXPECT_EQ(recorder.Count(23), 2);  // the root is told of each child
 
   EXPECT_EQ(cache->GetChildCount(), 2);
@@ -120,9 +118,9 @@ TEST_F(CacheTest, Children_AreCountedPlacedAndTold) {
 }
 
 TEST_F(CacheTest, RemoveChild_ReachesIntoChildCachesAndTellsTheRoot) {
-  auto *root = new VVisualCache("top");
-  auto *inner = Add(root, new VVisualCache("inner"));
-  auto *deep = Add(inner, new BoxArea(1, {1, 1}));
+  auto* root = new VVisualCache("top");
+  auto* inner = Add(root, new VVisualCache("inner"));
+  auto* deep = Add(inner, new BoxArea(1, {1, 1}));
   CodeRecorder recorder;
   recorder.Observe(root);
   recorder.codes.clear();
@@ -134,7 +132,7 @@ TEST_F(CacheTest, RemoveChild_ReachesIntoChildCachesAndTellsTheRoot) {
 }
 
 TEST_F(CacheTest, Record_RoundTripsSettingsStringsAndChildren) {
-  auto *page = new VVisualCache(VVisualCache::kGridCacheName);
+  auto* page = new VVisualCache(VVisualCache::kGridCacheName);
   page->SetGrid(3, 2);
   page->SetKeyFlag(1);
   page->SetKeyStrings("<CONTEXT>", "<FILE DESCRIPTION>", "<FILENAME>");
@@ -149,8 +147,8 @@ TEST_F(CacheTest, Record_RoundTripsSettingsStringsAndChildren) {
   const std::string file = Record(page);
 
   VVisualCache::GetThumbnailSettings() = {};
-  auto *copy = new VVisualCache(VVisualCache::kGridCacheName);
-  ReadFile(file, [&](VObjectStreamer &s) { copy->Load(s); });
+  auto* copy = new VVisualCache(VVisualCache::kGridCacheName);
+  ReadFile(file, [&](VObjectStreamer& s) { copy->Load(s); });
   EXPECT_EQ(copy->GetColumns(), 3);
   EXPECT_EQ(copy->GetRows(), 2);
   EXPECT_EQ(copy->GetKeyFlag(), 1);
@@ -170,14 +168,14 @@ TEST_F(CacheTest, Record_RoundTripsSettingsStringsAndChildren) {
 TEST_F(CacheTest, Record_ByteLayoutOfAPlainCache) {
   VPreferences::Instance().graph_label_size = 8;
   VPreferences::Instance().label_colour = 0xff0000;
-  auto *cache = new VVisualCache("TickCache");
+  auto* cache = new VVisualCache("TickCache");
   Add(cache, new VVisualSelectionBar);
   // The same area fields as the cache's: its name and both stretch flags.
-  auto *area = new VVisualSelectionBar;
+  auto* area = new VVisualSelectionBar;
   area->SetName("TickCache");
   area->SetStretch(1, 1);
-  auto *child = new VVisualSelectionBar;
-  const std::string expected = WriteFile([&](VObjectStreamer &s) {
+  auto* child = new VVisualSelectionBar;
+  const std::string expected = WriteFile([&](VObjectStreamer& s) {
     s.WriteByte(8);
     area->Save(s);
     s.WriteBool(0);                    // not the thumbnail page: no settings follow
@@ -193,8 +191,8 @@ TEST_F(CacheTest, Record_ByteLayoutOfAPlainCache) {
     child->Save(s);
   });
   EXPECT_EQ(Record(cache), expected);
-  for (VVisual *v :
-       {static_cast<VVisual *>(cache), static_cast<VVisual *>(area), static_cast<VVisual *>(child)})
+  for (VVisual* v :
+       {static_cast<VVisual*>(cache), static_cast<VVisual*>(area), static_cast<VVisual*>(child)})
     v->Release();
 }
 
@@ -202,9 +200,9 @@ TEST_F(CacheTest, Record_OfVersion4TakesDefaultsForLaterFields) {
   VPreferences::Instance().label_colour = 0x00AA00;
   VPreferences::Instance().graph_label_size = 9;
   VVisualCache::GetThumbnailSettings().top_margin = 33;
-  const std::string file = WriteFile([&](VObjectStreamer &s) {
+  const std::string file = WriteFile([&](VObjectStreamer& s) {
     s.WriteByte(4);
-    auto *area = new VVisualSelectionBar;
+    auto* area = new VVisualSelectionBar;
     area->SetName(VVisualCache::kGridCacheName);
     area->Save(s);
     area->Release();
@@ -213,9 +211,9 @@ TEST_F(CacheTest, Record_OfVersion4TakesDefaultsForLaterFields) {
     s.WriteShort(2).WriteShort(1).WriteChar(1);
     s.WriteLong(0);
   });
-  auto *page = new VVisualCache(VVisualCache::kGridCacheName);
+  auto* page = new VVisualCache(VVisualCache::kGridCacheName);
   page->SetCycleStrings("x", "y");
-  ReadFile(file, [&](VObjectStreamer &s) { page->Load(s); });
+  ReadFile(file, [&](VObjectStreamer& s) { page->Load(s); });
   EXPECT_EQ(page->GetKeyFontSize(), 600);
   EXPECT_EQ(page->GetTitleFontSize(), 700);
   EXPECT_EQ(page->GetColumns(), 2);
@@ -230,27 +228,27 @@ TEST_F(CacheTest, Record_OfVersion4TakesDefaultsForLaterFields) {
 
 TEST_F(CacheTest, Record_VersionsOutsideOneToEightFail) {
   for (int version : {0, 9}) {
-    auto *cache = new VVisualCache;
+    auto* cache = new VVisualCache;
     std::string file = Record(cache);
     file[valuetest::kFileHead] = static_cast<char>(version);
-    EXPECT_EQ(ReadError(file, [&](VObjectStreamer &s) { cache->Load(s); }),
+    EXPECT_EQ(ReadError(file, [&](VObjectStreamer& s) { cache->Load(s); }),
               "Unknown version number " + std::to_string(version) + " found!");
     cache->Release();
   }
 }
 
 TEST_F(CacheTest, Load_ReusesChildrenWhoseCodeMatchesAndReplacesTheRest) {
-  auto *source = new VVisualCache;
+  auto* source = new VVisualCache;
   Add(source, new VVisualGraphTrace)->SetName("trace");
   Add(source, new VVisualCache("new"));
   const std::string file = Record(source);
 
-  auto *target = new VVisualCache;
-  auto *kept = Add(target, new VVisualGraphTrace);
+  auto* target = new VVisualCache;
+  auto* kept = Add(target, new VVisualGraphTrace);
   kept->AddRef();
   Add(target, new VVisualSelectionBar);
   Add(target, new VVisualSelectionBar);  // one more than the record holds
-  ReadFile(file, [&](VObjectStreamer &s) { target->Load(s); });
+  ReadFile(file, [&](VObjectStreamer& s) { target->Load(s); });
   ASSERT_EQ(Codes(target), (std::vector<std::string>{"GRA", "CAC"}));
   EXPECT_EQ(target->ChildAt(0), kept);  // read in place
   EXPECT_EQ(kept->GetName(), "trace");
@@ -262,26 +260,26 @@ TEST_F(CacheTest, Load_ReusesChildrenWhoseCodeMatchesAndReplacesTheRest) {
 }
 
 TEST_F(CacheTest, Load_OfAKindThatCannotBeMadeFailsInOrder) {
-  const std::string file = WriteFile([&](VObjectStreamer &s) {
-    auto *source = new VVisualCache;
+  const std::string file = WriteFile([&](VObjectStreamer& s) {
+    auto* source = new VVisualCache;
     source->Save(s);
     source->Release();
   });
   // The same record with two children: a trace and a cursor base, which is never stored.
   std::string with_children = file.substr(0, file.size() - 4);
-  const std::string tail = WriteFile([&](VObjectStreamer &s) {
+  const std::string tail = WriteFile([&](VObjectStreamer& s) {
     s.WriteLong(2);
     s.WriteString("GRA");
-    auto *trace = new VVisualGraphTrace;
+    auto* trace = new VVisualGraphTrace;
     trace->Save(s);
     trace->Release();
     s.WriteString("CUR");
   });
   with_children += tail.substr(valuetest::kFileHead);
-  auto *target = new VVisualCache;
-  auto *kept = Add(target, new VVisualGraphTrace);
+  auto* target = new VVisualCache;
+  auto* kept = Add(target, new VVisualGraphTrace);
   Add(target, new VVisualSelectionBar);
-  EXPECT_EQ(ReadError(with_children, [&](VObjectStreamer &s) { target->Load(s); }),
+  EXPECT_EQ(ReadError(with_children, [&](VObjectStreamer& s) { target->Load(s); }),
             "Streaming error - unknown format!");
   EXPECT_EQ(target->ChildAt(0), kept);
   target->Release();
@@ -290,38 +288,38 @@ TEST_F(CacheTest, Load_OfAKindThatCannotBeMadeFailsInOrder) {
 TEST_F(CacheTest, Load_OfOldAxesTakesTheFirstRulerAsAGraphTraceRuler) {
   ScopedRulerKinds kinds;
   const struct {
-    std::vector<const char *> stored;
+    std::vector<const char*> stored;
     std::vector<std::string> read;
   } cases[] = {{{"RUL", "RUL"}, {"GRL", "RUL"}},
                {{"GRL", "RUL"}, {"GRL", "RUL"}},
                {{"ARE", "RUL", "RUL"}, {"ARE", "GRL", "RUL"}}};
-  for (const auto &c : cases) {
-    auto *source = new VVisualCache(VVisualCache::kAxesCacheName);
-    for (const char *code : c.stored) Add(source, VVisualRegistry::Instance().CreateVisual(code));
+  for (const auto& c : cases) {
+    auto* source = new VVisualCache(VVisualCache::kAxesCacheName);
+    for (const char* code : c.stored) Add(source, VVisualRegistry::Instance().CreateVisual(code));
     ASSERT_EQ(source->GetChildCount(), static_cast<int32_t>(c.stored.size()));
     const std::string file = Record(source);
-    auto *axes = new VVisualCache(VVisualCache::kAxesCacheName);
-    ReadFile(file, [&](VObjectStreamer &s) { axes->Load(s); });
+    auto* axes = new VVisualCache(VVisualCache::kAxesCacheName);
+    ReadFile(file, [&](VObjectStreamer& s) { axes->Load(s); });
     EXPECT_EQ(Codes(axes), c.read);
     // Another cache (its name comes with its record) takes the codes as they are.
-    auto *other = new VVisualCache("TickCache");
-    for (const char *code : c.stored) Add(other, VVisualRegistry::Instance().CreateVisual(code));
+    auto* other = new VVisualCache("TickCache");
+    for (const char* code : c.stored) Add(other, VVisualRegistry::Instance().CreateVisual(code));
     const std::string other_file = Record(other);
     other->Release();
     other = new VVisualCache;
-    ReadFile(other_file, [&](VObjectStreamer &s) { other->Load(s); });
+    ReadFile(other_file, [&](VObjectStreamer& s) { other->Load(s); });
     EXPECT_EQ(Codes(other), std::vector<std::string>(c.stored.begin(), c.stored.end()));
-    for (VVisual *v : {static_cast<VVisual *>(source), static_cast<VVisual *>(axes),
-                       static_cast<VVisual *>(other)})
+    for (VVisual* v :
+         {static_cast<VVisual*>(source), static_cast<VVisual*>(axes), static_cast<VVisual*>(other)})
       v->Release();
   }
 }
 
 TEST_F(CacheTest, PurgeOrphans_RemovesMarkedChildrenAtAnyDepth) {
-  auto *root = new VVisualCache;
-  auto *inner = Add(root, new VVisualCache);
+  auto* root = new VVisualCache;
+  auto* inner = Add(root, new VVisualCache);
   Add(inner, new VVisualSelectionBar)->SetOrphan(1);
-  auto *stays = Add(inner, new VVisualSelectionBar);
+  auto* stays = Add(inner, new VVisualSelectionBar);
   Add(root, new VVisualSelectionBar)->SetOrphan(1);
   root->PurgeOrphans();
   EXPECT_EQ(root->GetChildCount(), 1);
@@ -335,7 +333,7 @@ TEST_F(CacheTest, PurgeOrphans_RemovesMarkedChildrenAtAnyDepth) {
 // A graph pane that records the cell it was laid out in.
 class PaneDouble : public VVisualGraphCache {
  public:
-  void Layout(plat::gfx::DeviceContext &, const plat::Rect &page, plat::Rect *) override {
+  void Layout(plat::gfx::DeviceContext&, const plat::Rect& page, plat::Rect*) override {
     cell = page;
   }
   plat::Rect cell;
@@ -346,22 +344,22 @@ class PaneDouble : public VVisualGraphCache {
 
 // A page with `full` graph panes holding something and `empty` ones holding nothing, under a
 // root without a name (so the page has no title); the root holds the page's only reference.
-VVisualCache *MakePage(int full, int empty, int16_t columns, int16_t rows) {
-  auto *root = new VVisualCache;
-  auto *page = Add(root, new VVisualCache(VVisualCache::kGridCacheName));
+VVisualCache* MakePage(int full, int empty, int16_t columns, int16_t rows) {
+  auto* root = new VVisualCache;
+  auto* page = Add(root, new VVisualCache(VVisualCache::kGridCacheName));
   page->SetGrid(columns, rows);
   for (int i = 0; i < full; ++i) {
-    auto *pane = Add(page, new PaneDouble);
+    auto* pane = Add(page, new PaneDouble);
     Add(pane, new VVisualSelectionBar);
   }
   for (int i = 0; i < empty; ++i) Add(page, new PaneDouble);
   return page;
 }
 
-int CountPanes(const VVisual *page) {
+int CountPanes(const VVisual* page) {
   int n = 0;
   for (int32_t i = 0; i < page->GetChildCount(); ++i)
-    n += dynamic_cast<const VVisualGraphCache *>(page->ChildAt(i)) != nullptr;
+    n += dynamic_cast<const VVisualGraphCache*>(page->ChildAt(i)) != nullptr;
   return n;
 }
 
@@ -378,8 +376,8 @@ TEST_F(CacheTest, ThumbnailLayout_ArrangesPaneCountsIntoAGrid) {
   };
   auto bitmap = plat::gfx::Bitmap::create({200, 100});
   plat::gfx::DeviceContext dc(bitmap);
-  for (const auto &c : cases) {
-    VVisualCache *page = MakePage(c.full, c.empty, c.columns, c.rows);
+  for (const auto& c : cases) {
+    VVisualCache* page = MakePage(c.full, c.empty, c.columns, c.rows);
     page->Layout(dc, {0, 0, 200, 100}, nullptr);
     EXPECT_EQ(CountPanes(page), c.panes)
         << c.full << "+" << c.empty << " in " << c.columns << "x" << c.rows;
@@ -389,7 +387,7 @@ TEST_F(CacheTest, ThumbnailLayout_ArrangesPaneCountsIntoAGrid) {
     page->GetRoot()->Release();
   }
   // A page without graph panes has nothing to lay out.
-  auto *bare = new VVisualCache(VVisualCache::kGridCacheName);
+  auto* bare = new VVisualCache(VVisualCache::kGridCacheName);
   bare->Layout(dc, {0, 0, 200, 100}, nullptr);
   EXPECT_EQ(bare->GetChildCount(), 0);
   bare->Release();
@@ -398,17 +396,17 @@ TEST_F(CacheTest, ThumbnailLayout_ArrangesPaneCountsIntoAGrid) {
 TEST_F(CacheTest, ThumbnailLayout_FillsAFixedGridColumnByColumn) {
   auto bitmap = plat::gfx::Bitmap::create({200, 100});
   plat::gfx::DeviceContext dc(bitmap);
-  VVisualCache *page = MakePage(4, 0, 2, 2);
+  VVisualCache* page = MakePage(4, 0, 2, 2);
   page->Layout(dc, {0, 0, 200, 100}, nullptr);
   const plat::Rect expected[] = {
       {0, 0, 100, 50}, {0, 50, 100, 100}, {100, 0, 200, 50}, {100, 50, 200, 100}};
   for (int i = 0; i < 4; ++i)
-    EXPECT_EQ(static_cast<PaneDouble *>(page->ChildAt(i))->cell, expected[i]) << i;
+    EXPECT_EQ(static_cast<PaneDouble*>(page->ChildAt(i))->cell, expected[i]) << i;
 
   // A pane spanning to another's cell takes both.
-  static_cast<PaneDouble *>(page->ChildAt(0))->SetSpanIndex(2);
+  static_cast<PaneDouble*>(page->ChildAt(0))->SetSpanIndex(2);
   page->Layout(dc, {0, 0, 200, 100}, nullptr);
-  EXPECT_EQ(static_cast<PaneDouble *>(page->ChildAt(0))->cell, (plat::Rect{0, 0, 200, 50}));
+  EXPECT_EQ(static_cast<PaneDouble*>(page->ChildAt(0))->cell, (plat::Rect{0, 0, 200, 50}));
 
   // A size request lays nothing out and asks for one cell per pane.
   plat::Rect extent;
@@ -420,7 +418,7 @@ TEST_F(CacheTest, ThumbnailLayout_FillsAFixedGridColumnByColumn) {
 TEST_F(CacheTest, ThumbnailLayout_PutsThePageTitleAboveTheCells) {
   auto bitmap = plat::gfx::Bitmap::create_filled({200, 100}, 0xFFFFFF);
   plat::gfx::DeviceContext dc(bitmap);
-  VVisualCache *page = MakePage(1, 0, 1, 1);
+  VVisualCache* page = MakePage(1, 0, 1, 1);
   page->GetRoot()->SetName("Gait");
   page->SetTitleBrackets("<EMPTY>");
   EXPECT_EQ(page->FormatTitle(), "Gait");
@@ -428,7 +426,7 @@ TEST_F(CacheTest, ThumbnailLayout_PutsThePageTitleAboveTheCells) {
   const plat::Rect title = page->GetTitleRect();
   ASSERT_GT(title.height(), 0);
   EXPECT_EQ(title, (plat::Rect{0, 0, 200, title.height()}));
-  EXPECT_EQ(static_cast<PaneDouble *>(page->ChildAt(0))->cell,
+  EXPECT_EQ(static_cast<PaneDouble*>(page->ChildAt(0))->cell,
             (plat::Rect{0, title.height(), 200, 100}));
   bool inked = false;
   for (int32_t y = 0; y < title.bottom && !inked; ++y)
@@ -443,14 +441,14 @@ TEST_F(CacheTest, ThumbnailLayout_PutsThePageTitleAboveTheCells) {
 // The active report of the key test.
 class ActiveReport : public VDataModelServices {
  public:
-  VDataSource *GetActiveDataSource() const override { return source; }
-  VDataSource *source = nullptr;
+  VDataSource* GetActiveDataSource() const override { return source; }
+  VDataSource* source = nullptr;
 };
 
 // A visual that shows one event context.
 class ContextShower : public VVisualSelectionBar {
  public:
-  void CollectProperties(int32_t code, std::vector<std::string> &out) override {
+  void CollectProperties(int32_t code, std::vector<std::string>& out) override {
     if (code == 45) out.push_back(path);
   }
   std::string path;
@@ -475,7 +473,7 @@ TEST_F(CacheTest, ThumbnailLayout_DrawsAKeyOfTheContextsShownBelowTheCells) {
 
   auto bitmap = plat::gfx::Bitmap::create_filled({200, 100}, 0xFFFFFF);
   plat::gfx::DeviceContext dc(bitmap);
-  VVisualCache *page = MakePage(0, 1, 1, 1);
+  VVisualCache* page = MakePage(0, 1, 1, 1);
   Add(page->ChildAt(0), new ContextShower)->path = path;
   page->SetKeyFlag(1);
   page->Layout(dc, {0, 0, 200, 100}, nullptr);
@@ -484,7 +482,7 @@ TEST_F(CacheTest, ThumbnailLayout_DrawsAKeyOfTheContextsShownBelowTheCells) {
   const plat::Rect key = page->GetKeyRect();
   ASSERT_FALSE(key.is_empty());
   EXPECT_EQ(key.bottom, 100);
-  const plat::Rect cell = static_cast<PaneDouble *>(page->ChildAt(0))->cell;
+  const plat::Rect cell = static_cast<PaneDouble*>(page->ChildAt(0))->cell;
   EXPECT_EQ(cell.bottom, key.top);
   bool inked = false;
   for (int32_t y = key.top; y < key.bottom && !inked; ++y)
@@ -497,9 +495,8 @@ TEST_F(CacheTest, ThumbnailLayout_DrawsAKeyOfTheContextsShownBelowTheCells) {
 // A data-management control that knows one field.
 class FieldControl : public IDataManagementControl {
  public:
-  std::optional<std::string> GetDiscreteDataFromPath(const std::string &,
-                                                     const std::string &section,
-                                                     const std::string &field) override {
+  std::optional<std::string> GetDiscreteDataFromPath(const std::string&, const std::string& section,
+                                                     const std::string& field) override {
     if (section == "PATIENT" && field == "NAME") return std::string("Jane");
     return std::nullopt;
   }
@@ -507,7 +504,7 @@ class FieldControl : public IDataManagementControl {
 
 TEST_F(CacheTest, DataFieldPlaceholder_AsksTheControlAndKeepsTheAnswer) {
   VRef<VTreeNode> trial = MakeRef<VTreeNode>(1);
-  auto *page = new VVisualCache(VVisualCache::kGridCacheName);
+  auto* page = new VVisualCache(VVisualCache::kGridCacheName);
   std::string text = "<TESSARK DATA FIELD>PATIENT/NAME";
   {
     FieldControl control;
@@ -528,7 +525,7 @@ TEST_F(CacheTest, DataFieldPlaceholder_AsksTheControlAndKeepsTheAnswer) {
 TEST_F(CacheTest, ContextMenu_OffersTheThumbnailLayoutOnceThePageIsLaidOut) {
   auto bitmap = plat::gfx::Bitmap::create({200, 100});
   plat::gfx::DeviceContext dc(bitmap);
-  VVisualCache *page = MakePage(1, 0, 0, 0);
+  VVisualCache* page = MakePage(1, 0, 0, 0);
   plat::menu::Menu before;
   page->AddContextMenuItems(before, 5, 5);
   EXPECT_EQ(before.position_of(33172), -1);
@@ -555,7 +552,7 @@ TEST_F(CacheTest, SplitGrid_SharesCellsOutBandByBand) {
        {{0, 0, 50, 50}, {0, 50, 50, 100}, {50, 0, 100, 50}, {50, 50, 100, 100}}},
       {{10, 0, 40, 90}, 2, {{10, 0, 40, 45}, {10, 45, 40, 90}}},
   };
-  for (const auto &c : cases) EXPECT_EQ(VVisualCache::SplitGrid(c.rect, c.n), c.cells) << c.n;
+  for (const auto& c : cases) EXPECT_EQ(VVisualCache::SplitGrid(c.rect, c.n), c.cells) << c.n;
 }
 
 TEST_F(CacheTest, KeyEntry_JoinsTheExpandedStrings) {
@@ -569,8 +566,8 @@ TEST_F(CacheTest, KeyEntry_JoinsTheExpandedStrings) {
                {"", "", "C", " (C)"},
                {"<CONTEXT>", "Left", "<EMPTY>", "Left"},
                {"<FILENAME>", "<FILE DESCRIPTION>", "", ""}};
-  auto *page = new VVisualCache(VVisualCache::kGridCacheName);
-  for (const auto &c : cases) {
+  auto* page = new VVisualCache(VVisualCache::kGridCacheName);
+  for (const auto& c : cases) {
     page->SetKeyStrings(c.first, c.second, c.brackets);
     EXPECT_EQ(page->FormatKeyEntry(nullptr, nullptr), c.entry) << c.first << "|" << c.second;
   }
@@ -578,14 +575,14 @@ TEST_F(CacheTest, KeyEntry_JoinsTheExpandedStrings) {
 }
 
 TEST_F(CacheTest, GridCache_AnswersItsKeyFlagAndPassesOtherProperties) {
-  auto *page = new VVisualCache(VVisualCache::kGridCacheName);
+  auto* page = new VVisualCache(VVisualCache::kGridCacheName);
   page->SetProperty(51, VInteger(1));
   EXPECT_EQ(page->GetKeyFlag(), 1);
   VInteger flag;
   EXPECT_EQ(page->GetProperty(51, flag), 1);
   EXPECT_EQ(flag.AsInt(), 1);
   // Another cache knows no property of its own.
-  auto *plain = new VVisualCache("TickCache");
+  auto* plain = new VVisualCache("TickCache");
   EXPECT_EQ(plain->GetProperty(51, flag), 0);
   page->Release();
   plain->Release();

@@ -22,7 +22,7 @@ constexpr int32_t kPropertyZeroLine = 22;
 // A visual that answers whether the graph's traces show data (property 82).
 class TracesShowing : public VVisual {
  public:
-  int32_t GetProperty(int32_t code, VType &value) override {
+  int32_t GetProperty(int32_t code, VType& value) override {
     if (code != VVisualTimeCursor::kPropertyTracesShowData) return 0;
     value.AssignInteger(VInteger(1, nullptr));
     return 1;
@@ -45,19 +45,19 @@ class CursorTest : public drawingtest::DrawingTest {
 
   // A cursor in the graph over the rectangle 0,0 - 100,50.
   template <typename T>
-  T *Place(T *cursor) {
+  T* Place(T* cursor) {
     Add(graph_, cursor);
     cursor->SetRect({0, 0, 100, 50});
     cursor->SetColour(0x0000FF);
     return cursor;
   }
-  static VUnit *Percent() { return VUnitManager::Instance().GetPercentUnit(); }
+  static VUnit* Percent() { return VUnitManager::Instance().GetPercentUnit(); }
 
-  VVisualCache *graph_ = nullptr;
+  VVisualCache* graph_ = nullptr;
 };
 
 TEST_F(CursorTest, Position_FollowsOnlyValuesOfTheAxisQuantity) {
-  auto *time = Place(new VVisualLineCursor(16, VVisualCursor::kVertical, 1));
+  auto* time = Place(new VVisualLineCursor(16, VVisualCursor::kVertical, 1));
   graph_->SetProperty(3, VRange(0, 1, U("s")));
   graph_->SetProperty(16, VDouble(0.5, U("s")));
   EXPECT_TRUE(time->GetPosition().IsSet());
@@ -75,7 +75,7 @@ TEST_F(CursorTest, Position_FollowsOnlyValuesOfTheAxisQuantity) {
   EXPECT_FALSE(time->GetPosition().IsSet());
 
   // A zero line without a unit stays shown whatever unit the value axis takes.
-  auto *zero = Place(new VVisualLineCursor(kPropertyZeroLine, VVisualCursor::kHorizontal, 1));
+  auto* zero = Place(new VVisualLineCursor(kPropertyZeroLine, VVisualCursor::kHorizontal, 1));
   graph_->SetProperty(kPropertyZeroLine, VDouble(0));
   graph_->SetProperty(4, VRange(-10, 10, U("deg")));
   EXPECT_TRUE(zero->GetPosition().IsSet());
@@ -84,7 +84,7 @@ TEST_F(CursorTest, Position_FollowsOnlyValuesOfTheAxisQuantity) {
 }
 
 TEST_F(CursorTest, LineCursor_DrawsByXorAndErasesWhatItDrew) {
-  auto *time = Place(new VVisualLineCursor(16, VVisualCursor::kVertical, 1));
+  auto* time = Place(new VVisualLineCursor(16, VVisualCursor::kVertical, 1));
   graph_->SetProperty(3, VRange(0, 1, U("s")));
   graph_->SetProperty(16, VDouble(0.5, U("s")));
   auto bitmap = plat::gfx::Bitmap::create_filled({100, 50}, 0xFFFFFF);
@@ -106,7 +106,7 @@ TEST_F(CursorTest, LineCursor_DrawsByXorAndErasesWhatItDrew) {
 }
 
 TEST_F(CursorTest, Drag_SendsTheValueUnderThePointerToTheRoot) {
-  auto *time = Place(new VVisualLineCursor(16, VVisualCursor::kVertical, 1));
+  auto* time = Place(new VVisualLineCursor(16, VVisualCursor::kVertical, 1));
   graph_->SetProperty(3, VRange(0, 2, U("s")));
   graph_->SetProperty(16, VDouble(0, U("s")));
   EXPECT_EQ(time->OnMouse(VVisual::kMouseDragStart, kLeftButton, 0, 0), VVisual::kMouseCapture);
@@ -122,7 +122,7 @@ TEST_F(CursorTest, Drag_SendsTheValueUnderThePointerToTheRoot) {
 
 TEST_F(CursorTest, TimeCursor_OnAPercentAxisWithoutEventBarsDrawsNothing) {
   Add(graph_, new TracesShowing);
-  auto *time = Place(new VVisualTimeCursor);
+  auto* time = Place(new VVisualTimeCursor);
   auto bitmap = plat::gfx::Bitmap::create_filled({100, 50}, 0xFFFFFF);
   plat::gfx::DeviceContext dc(bitmap);
   graph_->SetProperty(3, VRange(0, 1, U("s")));
@@ -135,7 +135,7 @@ TEST_F(CursorTest, TimeCursor_OnAPercentAxisWithoutEventBarsDrawsNothing) {
 }
 
 TEST_F(CursorTest, FocusRect_DragsWithTheLeftButtonAloneAndAClickClearsIt) {
-  auto *focus = Place(new VVisualFocusRect);
+  auto* focus = Place(new VVisualFocusRect);
   EXPECT_EQ(focus->OnMouse(VVisual::kMouseDragMove, kLeftButton | kRightButton, 40, 30), 0u);
   EXPECT_TRUE(focus->GetFocusRect().is_empty());
   plat::menu::Menu menu;
@@ -152,21 +152,21 @@ TEST_F(CursorTest, FocusRect_DragsWithTheLeftButtonAloneAndAClickClearsIt) {
 }
 
 TEST_F(CursorTest, Record_ReadBackWritesTheSameBytesAndOtherVersionsFail) {
-  auto *zero = Place(new VVisualLineCursor(kPropertyZeroLine, VVisualCursor::kHorizontal, 3));
+  auto* zero = Place(new VVisualLineCursor(kPropertyZeroLine, VVisualCursor::kHorizontal, 3));
   graph_->SetProperty(kPropertyZeroLine, VDouble(0));
   graph_->SetProperty(4, VRange(-10, 10, U("deg")));
-  const std::string file = WriteFile([&](VObjectStreamer &s) { zero->Save(s); });
-  auto *read = dynamic_cast<VVisualLineCursor *>(VVisualRegistry::Instance().CreateVisual("LIN"));
+  const std::string file = WriteFile([&](VObjectStreamer& s) { zero->Save(s); });
+  auto* read = dynamic_cast<VVisualLineCursor*>(VVisualRegistry::Instance().CreateVisual("LIN"));
   ASSERT_NE(read, nullptr);
-  ReadFile(file, [&](VObjectStreamer &s) { read->Load(s); });
+  ReadFile(file, [&](VObjectStreamer& s) { read->Load(s); });
   EXPECT_EQ(read->GetPositionCode(), kPropertyZeroLine);
   EXPECT_EQ(read->GetLineWidth(), 3u);
   EXPECT_TRUE(read->GetAxisRange() == VRange(-10, 10, U("deg")));
-  EXPECT_EQ(WriteFile([&](VObjectStreamer &s) { read->Save(s); }), file);
+  EXPECT_EQ(WriteFile([&](VObjectStreamer& s) { read->Save(s); }), file);
   for (size_t at : {size_t{0}, size_t{1}}) {  // the line cursor's byte, then the base's
     std::string changed = file;
     changed[valuetest::kFileHead + at] = 2;
-    EXPECT_EQ(ReadError(changed, [&](VObjectStreamer &s) { read->Load(s); }),
+    EXPECT_EQ(ReadError(changed, [&](VObjectStreamer& s) { read->Load(s); }),
               "Unknown version number 2 found!");
   }
   read->Release();

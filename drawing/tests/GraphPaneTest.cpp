@@ -27,26 +27,26 @@ class GraphPaneTest : public drawingtest::DrawingTest {
     DrawingTest::TearDown();
   }
 
-  VVisualGraphCache *AddPane() { return Add(page_, new VVisualGraphCache); }
-  static VVisual *AddTrace(VVisual *pane, const std::string &name) {
-    auto *trace = new drawingtest::BoxArea(0, {10, 10});
+  VVisualGraphCache* AddPane() { return Add(page_, new VVisualGraphCache); }
+  static VVisual* AddTrace(VVisual* pane, const std::string& name) {
+    auto* trace = new drawingtest::BoxArea(0, {10, 10});
     trace->SetName(name);
     pane->AddChild(trace);
     trace->Release();
     return trace;
   }
-  static std::string Record(VVisual *pane) {
-    return WriteFile([&](VObjectStreamer &s) { pane->Save(s); });
+  static std::string Record(VVisual* pane) {
+    return WriteFile([&](VObjectStreamer& s) { pane->Save(s); });
   }
 
-  VVisualCache *page_ = nullptr;
+  VVisualCache* page_ = nullptr;
 };
 
 TEST_F(GraphPaneTest, ValueLines_AutomaticStepFollowsTheSpan) {
   const struct {
     double start, end, step;
   } cases[] = {{0, 35, 10}, {0, 1.5, 0.5}, {0, 20, 5}, {0, 10, 1}, {0, 0.35, 0.1}};
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     EXPECT_DOUBLE_EQ(VVisualGraphCache::AutomaticValueStep(c.start, c.end, 0, 1), c.step)
         << c.start << ".." << c.end;
   }
@@ -69,21 +69,21 @@ TEST_F(GraphPaneTest, ValueLines_AutomaticStepFollowsTheSpan) {
 TEST_F(GraphPaneTest, TickValue_DecimalsFollowTheSpan) {
   const struct {
     double value, end;
-    const char *text;
+    const char* text;
   } cases[] = {{0.123, 0.05, "0.12"},
                {0.5, 1, "0.5"},
                {123.4, 250, "123"},
                {0.5, 0.0001, "0.50000"},
                {0.5, 0.00001, "0.500000"}};
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     EXPECT_EQ(VVisualGraphCache::FormatTickValue(c.value, VRange(0, c.end, None())), c.text)
         << c.end;
   }
 }
 
 TEST_F(GraphPaneTest, AxisText_ReplacesPlaceholders) {
-  VVisualGraphCache *pane = AddPane();
-  VUnit *degrees = U("deg");
+  VVisualGraphCache* pane = AddPane();
+  VUnit* degrees = U("deg");
   EXPECT_EQ(pane->FormatAxisText("<EMPTY>", degrees), "");
   EXPECT_EQ(pane->FormatAxisText("<UNIT SYMBOL>", degrees), degrees->GetSymbol());
   EXPECT_EQ(pane->FormatAxisText("<UNIT>", nullptr), "");
@@ -96,37 +96,37 @@ TEST_F(GraphPaneTest, AxisText_ReplacesPlaceholders) {
 }
 
 TEST_F(GraphPaneTest, Title_BuiltFromTheTraceNamesAndMadeUnique) {
-  VVisualGraphCache *knees = AddPane();
+  VVisualGraphCache* knees = AddPane();
   AddTrace(knees, "LKneeAngles");
   EXPECT_EQ(knees->GetName(), "LKneeAngles");
   AddTrace(knees, "RKneeAngles");
   EXPECT_EQ(knees->GetName(), "(L,R)KneeAngles");
   EXPECT_TRUE(knees->IsActive());
 
-  VVisualGraphCache *again = AddPane();
+  VVisualGraphCache* again = AddPane();
   AddTrace(again, "LKneeAngles");
   AddTrace(again, "RKneeAngles");
   EXPECT_EQ(again->GetName(), "(L,R)KneeAngles*");
   EXPECT_TRUE(again->IsActive());
   EXPECT_FALSE(knees->IsActive());  // the newest graph is the active one
 
-  VVisualGraphCache *cycles = AddPane();
+  VVisualGraphCache* cycles = AddPane();
   AddTrace(cycles, "LHip(1)");
   AddTrace(cycles, "LHip(2)");
   EXPECT_EQ(cycles->GetName(), "LHip(1,2)");
-  VVisualGraphCache *mixed = AddPane();
+  VVisualGraphCache* mixed = AddPane();
   AddTrace(mixed, "alpha");
   AddTrace(mixed, "beta");
   EXPECT_EQ(mixed->GetName(), "Multiple Graphs");
-  auto *empty = new VVisualGraphCache;
+  auto* empty = new VVisualGraphCache;
   EXPECT_EQ(empty->MakeTitle("x"), "<No Data>");
   empty->Release();
 }
 
 TEST_F(GraphPaneTest, TimeRange_PercentBeyondOneCycleIsLimitedOnTheActiveGraph) {
-  VVisualGraphCache *pane = AddPane();
+  VVisualGraphCache* pane = AddPane();
   AddTrace(pane, "LKneeAngles");
-  VUnit *percent = VUnitManager::Instance().GetPercentUnit();
+  VUnit* percent = VUnitManager::Instance().GetPercentUnit();
   page_->SetProperty(3, VRange(0, 150, percent));
   EXPECT_DOUBLE_EQ(pane->GetTimeRange().GetMaximum(), 100.0);
   page_->SetProperty(3, VRange(0, 2, U("s")));
@@ -138,7 +138,7 @@ TEST_F(GraphPaneTest, TimeRange_PercentBeyondOneCycleIsLimitedOnTheActiveGraph) 
 }
 
 TEST_F(GraphPaneTest, DeleteGraph_TakesTheTracesFirstThenThePane) {
-  VVisualGraphCache *pane = AddPane();
+  VVisualGraphCache* pane = AddPane();
   AddTrace(pane, "LKneeAngles");
   AddTrace(pane, "RKneeAngles");
   pane->SetFrameRect({0, 0, 100, 100});
@@ -149,16 +149,16 @@ TEST_F(GraphPaneTest, DeleteGraph_TakesTheTracesFirstThenThePane) {
   EXPECT_EQ(page_->GetChildCount(), 0);
 
   // Taking out the last trace takes the pane too.
-  VVisualGraphCache *single = AddPane();
-  VVisual *trace = AddTrace(single, "LHip");
+  VVisualGraphCache* single = AddPane();
+  VVisual* trace = AddTrace(single, "LHip");
   single->RemoveChild(trace);
   EXPECT_EQ(page_->GetChildCount(), 0);
 }
 
 TEST_F(GraphPaneTest, Press_InAFrameActivatesItsGraph) {
-  VVisualGraphCache *hip = AddPane();
+  VVisualGraphCache* hip = AddPane();
   AddTrace(hip, "LHip");
-  VVisualGraphCache *knee = AddPane();
+  VVisualGraphCache* knee = AddPane();
   AddTrace(knee, "LKnee");
   ASSERT_TRUE(knee->IsActive());
   hip->SetFrameRect({0, 0, 50, 50});
@@ -174,11 +174,11 @@ TEST_F(GraphPaneTest, Press_InAFrameActivatesItsGraph) {
 }
 
 TEST_F(GraphPaneTest, Drag_OverPanesTellsWhatADropWouldDo) {
-  VVisualGraphCache *left = AddPane();
+  VVisualGraphCache* left = AddPane();
   AddTrace(left, "LKneeAngles");
-  VVisualGraphCache *right = AddPane();
+  VVisualGraphCache* right = AddPane();
   AddTrace(right, "RKneeAngles");
-  VVisualGraphCache *empty = AddPane();
+  VVisualGraphCache* empty = AddPane();
   // Where the panes were laid out (activating a graph forgets its frame).
   left->SetFrameRect({0, 0, 50, 50});
   right->SetFrameRect({50, 0, 100, 50});
@@ -196,7 +196,7 @@ TEST_F(GraphPaneTest, Drag_OverPanesTellsWhatADropWouldDo) {
                {1, 300, VVisualGraphCache::kDragOverNoGraph},
                {2, 60, VVisualGraphCache::kDragRightButton},
                {1, 120, VVisualGraphCache::kDragOverEmptyGraph}};
-  for (const auto &c : cases)
+  for (const auto& c : cases)
     EXPECT_EQ(left->OnMouse(VVisual::kMouseDragMove, c.flags, c.x, 10), c.result) << c.x;
 
   // A left drop onto a compatible graph moves the traces there and the empty pane goes.
@@ -219,10 +219,10 @@ TEST_F(GraphPaneTest, Drag_OverPanesTellsWhatADropWouldDo) {
 }
 
 TEST_F(GraphPaneTest, Drop_WithTheRightButtonSwapsPanesOnTheThumbnailPage) {
-  auto *grid = Add(page_, new VVisualCache(VVisualCache::kGridCacheName));
-  auto *first = Add(grid, new VVisualGraphCache);
+  auto* grid = Add(page_, new VVisualCache(VVisualCache::kGridCacheName));
+  auto* first = Add(grid, new VVisualGraphCache);
   AddTrace(first, "LHip");
-  auto *second = Add(grid, new VVisualGraphCache);
+  auto* second = Add(grid, new VVisualGraphCache);
   AddTrace(second, "LKnee");
   first->SetFrameRect({0, 0, 50, 50});
   second->SetFrameRect({50, 0, 100, 50});
@@ -234,7 +234,7 @@ TEST_F(GraphPaneTest, Drop_WithTheRightButtonSwapsPanesOnTheThumbnailPage) {
 TEST_F(GraphPaneTest, TemporalParameters_ShownFromTheMenuAndKeptInTheRecord) {
   VPreferences::Instance().GetParameterNames() = {"Cadence", "Step Time"};
   VPreferences::Instance().GetParameterTranslations() = {"Cadence", "Step time"};
-  VVisualGraphCache *pane = AddPane();
+  VVisualGraphCache* pane = AddPane();
   AddTrace(pane, "LKneeAngles");
   pane->SetFrameRect({0, 0, 100, 100});
   EXPECT_EQ(pane->OnCommand(33282, 0), 0);  // not before the menu offered it
@@ -248,15 +248,15 @@ TEST_F(GraphPaneTest, TemporalParameters_ShownFromTheMenuAndKeptInTheRecord) {
 
   VPreferences::Instance().GetParameterNames().clear();
   VPreferences::Instance().GetParameterTranslations().clear();
-  auto *read = Add(page_, new VVisualGraphCache);
-  ReadFile(file, [&](VObjectStreamer &s) { read->Load(s); });
+  auto* read = Add(page_, new VVisualGraphCache);
+  ReadFile(file, [&](VObjectStreamer& s) { read->Load(s); });
   EXPECT_EQ(read->GetShowTemporalParameters(), 1);
   EXPECT_EQ(read->GetParameterNames(), (std::vector<std::string>{"Cadence", "Step Time"}));
   EXPECT_EQ(read->GetParameterTexts(), (std::vector<std::string>{"Cadence", "Step time"}));
 }
 
 TEST_F(GraphPaneTest, Record_ReadBackWritesTheSameBytes) {
-  VVisualGraphCache *pane = AddPane();
+  VVisualGraphCache* pane = AddPane();
   AddTrace(pane, "LKneeAngles");
   page_->SetProperty(4, VRange(-10, 70, U("deg")));
   page_->SetProperty(74, VString("Gait cycle"));
@@ -265,8 +265,8 @@ TEST_F(GraphPaneTest, Record_ReadBackWritesTheSameBytes) {
   pane->SetGraphKind(3);
   const std::string file = Record(pane);
 
-  auto *read = Add(page_, new VVisualGraphCache);
-  ReadFile(file, [&](VObjectStreamer &s) { read->Load(s); });
+  auto* read = Add(page_, new VVisualGraphCache);
+  ReadFile(file, [&](VObjectStreamer& s) { read->Load(s); });
   EXPECT_EQ(read->GetName(), "LKneeAngles");
   EXPECT_EQ(read->GetChildCount(), 1);
   EXPECT_TRUE(read->GetValueRange() == VRange(-10, 70, U("deg")));
@@ -277,8 +277,8 @@ TEST_F(GraphPaneTest, Record_ReadBackWritesTheSameBytes) {
 }
 
 TEST_F(GraphPaneTest, Record_OfVersion7TakesTheDefaultsOfLaterFields) {
-  auto *source = new VVisualGraphCache("Knee");
-  const std::string file = WriteFile([&](VObjectStreamer &s) {
+  auto* source = new VVisualGraphCache("Knee");
+  const std::string file = WriteFile([&](VObjectStreamer& s) {
     s.WriteByte(7);
     source->VVisualCache::Save(s);
     s.WriteBool(false);  // active
@@ -304,8 +304,8 @@ TEST_F(GraphPaneTest, Record_OfVersion7TakesTheDefaultsOfLaterFields) {
     s.WriteULong(0x333333);
   });
   source->Release();
-  auto *read = Add(page_, new VVisualGraphCache);
-  ReadFile(file, [&](VObjectStreamer &s) { read->Load(s); });
+  auto* read = Add(page_, new VVisualGraphCache);
+  ReadFile(file, [&](VObjectStreamer& s) { read->Load(s); });
   EXPECT_EQ(read->GetName(), "Knee");
   EXPECT_TRUE(read->IsTitleFixed());
   EXPECT_EQ(read->GetSideLabelColour(), 0x444444u);
@@ -320,12 +320,12 @@ TEST_F(GraphPaneTest, Record_OfVersion7TakesTheDefaultsOfLaterFields) {
 }
 
 TEST_F(GraphPaneTest, Record_RejectsUnknownVersions) {
-  auto *pane = new VVisualGraphCache;
+  auto* pane = new VVisualGraphCache;
   const std::string file = Record(pane);
   for (int version : {0, 16}) {
     std::string changed = file;
     changed[valuetest::kFileHead] = static_cast<char>(version);
-    EXPECT_EQ(ReadError(changed, [&](VObjectStreamer &s) { pane->Load(s); }),
+    EXPECT_EQ(ReadError(changed, [&](VObjectStreamer& s) { pane->Load(s); }),
               "Unknown version number " + std::to_string(version) + " found!");
   }
   pane->Release();

@@ -24,20 +24,20 @@ using drawingtest::Add;
 // The application's data lookup over the test's tree.
 class LookupServices : public VDataModelServices {
  public:
-  explicit LookupServices(VDataSource &source) : source_(source) {}
-  VDataBarElement *FindApplicationData(const std::string &path) override {
+  explicit LookupServices(VDataSource& source) : source_(source) {}
+  VDataBarElement* FindApplicationData(const std::string& path) override {
     return source_.FindData(path);
   }
 
  private:
-  VDataSource &source_;
+  VDataSource& source_;
 };
 
 class GraphTraceBindingTest : public drawingtest::DrawingTest {
  protected:
   void SetUp() override {
     DrawingTest::SetUp();
-    VPreferences &prefs = VPreferences::Instance();
+    VPreferences& prefs = VPreferences::Instance();
     prefs.trace_thickness = 2;
     prefs.trace_thickness_presentation = 3;
     prefs.binary_trace_thickness = 10;
@@ -57,8 +57,8 @@ class GraphTraceBindingTest : public drawingtest::DrawingTest {
 
   // A series over 0..1 s at 100 frames a second (frames 0 to 100) with the values given for
   // its first frames, and deviations when asked.
-  VDataTimeDoubles *AddSeries(const std::string &name, const std::vector<double> &values,
-                              const std::vector<double> &deviations = {}) {
+  VDataTimeDoubles* AddSeries(const std::string& name, const std::vector<double>& values,
+                              const std::vector<double>& deviations = {}) {
     VRef<VDataTimeDoubles> series = MakeRef<VDataTimeDoubles>();
     series->SetName(name);
     const VDouble period(1.0, U("s"));
@@ -79,18 +79,18 @@ class GraphTraceBindingTest : public drawingtest::DrawingTest {
     for (int f = 0; f <= 100; ++f) values.push_back(f / 10.0);
     return values;
   }
-  VVisualGraphTrace *TraceOf(VData *data) {
+  VVisualGraphTrace* TraceOf(VData* data) {
     return Add(pane_, new VVisualGraphTrace(data, nullptr, 0x0000FF));
   }
 
   VDataSource source_;
   VRef<VTreeNode> trial_;
-  VVisualCache *pane_ = nullptr;
+  VVisualCache* pane_ = nullptr;
 };
 
 TEST_F(GraphTraceBindingTest, Bind_SamplesEveryFrameOfTheTimeRange) {
-  VDataTimeDoubles *knee = AddSeries("LKneeAngles", Ramp());
-  VVisualGraphTrace *trace = TraceOf(knee);
+  VDataTimeDoubles* knee = AddSeries("LKneeAngles", Ramp());
+  VVisualGraphTrace* trace = TraceOf(knee);
   EXPECT_EQ(trace->GetSamples().GetValues().size(), 101u);
   EXPECT_DOUBLE_EQ(trace->GetRate(), 100.0);
   EXPECT_DOUBLE_EQ(trace->GetValueRange().GetMinimum(), 0.0);
@@ -98,7 +98,7 @@ TEST_F(GraphTraceBindingTest, Bind_SamplesEveryFrameOfTheTimeRange) {
   EXPECT_TRUE(trace->GetDisplayRange() == trace->GetValueRange());
   EXPECT_EQ(trace->GetName(), "LKneeAngles");
   EXPECT_EQ(trace->GetFunction()->GetUseCount(), 0);  // the trace's reference, not counted
-  EXPECT_NE(dynamic_cast<VDataFunctionIdentity *>(trace->GetFunction()), nullptr);
+  EXPECT_NE(dynamic_cast<VDataFunctionIdentity*>(trace->GetFunction()), nullptr);
   EXPECT_FALSE(trace->IsBoolean());
   EXPECT_EQ(trace->GetWidth(), 2);
   EXPECT_FALSE(trace->GetShadeBand());
@@ -114,10 +114,10 @@ TEST_F(GraphTraceBindingTest, Sample_IsBooleanOnlyWhenEverySampleIsZeroOrOne) {
     std::vector<double> values;
     bool boolean;
   } cases[] = {{{0, 1, 1, 0}, true}, {{1, 1}, true}, {{0, 1, 0.5}, false}, {{0, 2}, false}};
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     std::vector<double> values(101, c.values.back());
     std::copy(c.values.begin(), c.values.end(), values.begin());
-    VVisualGraphTrace *trace = TraceOf(AddSeries("Switch", values));
+    VVisualGraphTrace* trace = TraceOf(AddSeries("Switch", values));
     EXPECT_EQ(trace->IsBoolean(), c.boolean) << c.values.size();
     EXPECT_EQ(trace->GetWidth(), c.boolean ? 10 : 2);
   }
@@ -126,7 +126,7 @@ TEST_F(GraphTraceBindingTest, Sample_IsBooleanOnlyWhenEverySampleIsZeroOrOne) {
 TEST_F(GraphTraceBindingTest, Bind_DeviationsShadeTheBandAndWidenTheValueRange) {
   std::vector<double> deviations(101, 0.5);
   deviations[50] = -2.0;  // taken absolute
-  VVisualGraphTrace *trace = TraceOf(AddSeries("LKneeAngles", Ramp(), deviations));
+  VVisualGraphTrace* trace = TraceOf(AddSeries("LKneeAngles", Ramp(), deviations));
   EXPECT_TRUE(trace->GetShadeBand());
   EXPECT_FALSE(trace->GetContextAppearance());
   EXPECT_EQ(trace->GetSamples().GetDeviations().size(), 101u);
@@ -137,8 +137,8 @@ TEST_F(GraphTraceBindingTest, Bind_DeviationsShadeTheBandAndWidenTheValueRange) 
 }
 
 TEST_F(GraphTraceBindingTest, Notifications_DataChangedResamplesAndEventsChangedKeepTheSamples) {
-  VDataTimeDoubles *knee = AddSeries("LKneeAngles", {1.0, 2.0});
-  VVisualGraphTrace *trace = TraceOf(knee);
+  VDataTimeDoubles* knee = AddSeries("LKneeAngles", {1.0, 2.0});
+  VVisualGraphTrace* trace = TraceOf(knee);
   EXPECT_DOUBLE_EQ(trace->GetValueRange().GetMaximum(), 2.0);
   knee->SetValueAt(1, std::make_unique<VDouble>(7.0), nullptr);
   knee->Notify(45, nullptr);
@@ -149,14 +149,14 @@ TEST_F(GraphTraceBindingTest, Notifications_DataChangedResamplesAndEventsChanged
 }
 
 TEST_F(GraphTraceBindingTest, TimeAxis_SecondsSetTheWindowAndPercentMapsOntoTheCycle) {
-  VVisualGraphTrace *trace = TraceOf(AddSeries("LKneeAngles", Ramp()));
+  VVisualGraphTrace* trace = TraceOf(AddSeries("LKneeAngles", Ramp()));
   pane_->SetProperty(VVisualGraphTrace::kPropertyTimeAxis, VRange(0.2, 0.6, U("s")));
   EXPECT_DOUBLE_EQ(trace->GetWindow().GetMinimum(), 0.2);
   EXPECT_DOUBLE_EQ(trace->GetWindow().GetMaximum(), 0.6);
   EXPECT_EQ(trace->GetDisplayMode(), VVisualGraphTrace::kModeNoContext);
 
   // Without an event context the cycle is the whole time range.
-  VUnit *percent = VUnitManager::Instance().GetPercentUnit();
+  VUnit* percent = VUnitManager::Instance().GetPercentUnit();
   pane_->SetProperty(VVisualGraphTrace::kPropertyTimeAxis, VRange(25, 50, percent));
   EXPECT_DOUBLE_EQ(trace->GetWindow().GetMinimum(), 0.25);
   EXPECT_DOUBLE_EQ(trace->GetWindow().GetMaximum(), 0.5);
@@ -170,9 +170,9 @@ TEST_F(GraphTraceBindingTest, TimeAxis_SecondsSetTheWindowAndPercentMapsOntoTheC
 }
 
 TEST_F(GraphTraceBindingTest, ValueAxis_PercentMapsOntoTheValuesInsideTheWindow) {
-  VVisualGraphTrace *trace = TraceOf(AddSeries("LKneeAngles", Ramp()));
+  VVisualGraphTrace* trace = TraceOf(AddSeries("LKneeAngles", Ramp()));
   pane_->SetProperty(VVisualGraphTrace::kPropertyTimeAxis, VRange(0.5, 1.0, U("s")));
-  VUnit *percent = VUnitManager::Instance().GetPercentUnit();
+  VUnit* percent = VUnitManager::Instance().GetPercentUnit();
   pane_->SetProperty(VVisualGraphTrace::kPropertyValueAxis, VRange(0, 100, percent));
   // The samples after the window's first one up to its last: 5.1 to 10.
   EXPECT_NEAR(trace->GetValueAxis().GetMinimum(), 5.1, 1e-6);  // samples held as floats
@@ -186,7 +186,7 @@ TEST_F(GraphTraceBindingTest, ValueAxis_PercentMapsOntoTheValuesInsideTheWindow)
 }
 
 TEST_F(GraphTraceBindingTest, Destructor_TellsObserversTheTraceGoes) {
-  VVisualGraphTrace *trace = TraceOf(AddSeries("LKneeAngles", Ramp()));
+  VVisualGraphTrace* trace = TraceOf(AddSeries("LKneeAngles", Ramp()));
   drawingtest::CodeRecorder label;
   label.Observe(trace);
   pane_->RemoveChild(trace);
@@ -206,13 +206,12 @@ class GraphTraceRecordTest : public GraphTraceBindingTest {
     GraphTraceBindingTest::TearDown();
   }
 
-  static std::string Record(VVisual *trace) {
-    return WriteFile([&](VObjectStreamer &s) { trace->Save(s); });
+  static std::string Record(VVisual* trace) {
+    return WriteFile([&](VObjectStreamer& s) { trace->Save(s); });
   }
   // Reads the record into a trace the registry makes; the messages the read collected.
-  VVisualGraphTrace *Read(const std::string &file, std::string *messages = nullptr) {
-    auto *trace =
-        dynamic_cast<VVisualGraphTrace *>(VVisualRegistry::Instance().CreateVisual("GRA"));
+  VVisualGraphTrace* Read(const std::string& file, std::string* messages = nullptr) {
+    auto* trace = dynamic_cast<VVisualGraphTrace*>(VVisualRegistry::Instance().CreateVisual("GRA"));
     EXPECT_NE(trace, nullptr);
     Add(pane_, trace);
     std::istringstream in(file);
@@ -222,10 +221,10 @@ class GraphTraceRecordTest : public GraphTraceBindingTest {
     return trace;
   }
   // A record of an older version as such a build wrote it: the fields up to version 3.
-  std::string Version3Record(const std::string &path) {
-    auto *prototype = new VVisualGraphTrace;
+  std::string Version3Record(const std::string& path) {
+    auto* prototype = new VVisualGraphTrace;
     prototype->SetName("old");
-    const std::string file = WriteFile([&](VObjectStreamer &s) {
+    const std::string file = WriteFile([&](VObjectStreamer& s) {
       s.WriteByte(3);
       prototype->VVisualArea::Save(s);
       WriteDataFunctionRecord(s, VDataFunctionIdentity());
@@ -248,14 +247,14 @@ class GraphTraceRecordTest : public GraphTraceBindingTest {
 };
 
 TEST_F(GraphTraceRecordTest, Record_ReadBackWritesTheSameBytes) {
-  VDataTimeDoubles *knee = AddSeries("LKneeAngles", Ramp(), std::vector<double>(101, 0.25));
-  VVisualGraphTrace *trace = TraceOf(knee);
+  VDataTimeDoubles* knee = AddSeries("LKneeAngles", Ramp(), std::vector<double>(101, 0.25));
+  VVisualGraphTrace* trace = TraceOf(knee);
   pane_->SetProperty(VVisualGraphTrace::kPropertyTimeAxis, VRange(0.1, 0.9, U("s")));
   pane_->SetProperty(VVisualGraphTrace::kPropertyValueAxis, VRange(-5, 15, None()));
   const std::string file = Record(trace);
 
   std::string messages;
-  VVisualGraphTrace *read = Read(file, &messages);
+  VVisualGraphTrace* read = Read(file, &messages);
   EXPECT_EQ(messages, "");
   EXPECT_EQ(read->GetData(), knee);
   EXPECT_EQ(read->GetColour(), 0x0000FFu);
@@ -270,8 +269,8 @@ TEST_F(GraphTraceRecordTest, Record_ReadBackWritesTheSameBytes) {
 
 TEST_F(GraphTraceRecordTest, Record_OfVersion3KeepsTheDefaultsOfBinding) {
   VPreferences::Instance().show_stdev_traces = 1;
-  VDataTimeDoubles *knee = AddSeries("LKneeAngles", Ramp());
-  VVisualGraphTrace *read = Read(Version3Record(knee->GetPath(true, 0)));
+  VDataTimeDoubles* knee = AddSeries("LKneeAngles", Ramp());
+  VVisualGraphTrace* read = Read(Version3Record(knee->GetPath(true, 0)));
   ASSERT_NE(read->GetData(), nullptr);
   EXPECT_EQ(read->GetWidth(), 2);  // no stored width: the binding's
   EXPECT_DOUBLE_EQ(read->GetWindow().GetMaximum(), 0.5);
@@ -283,26 +282,26 @@ TEST_F(GraphTraceRecordTest, Record_OfVersion3KeepsTheDefaultsOfBinding) {
 TEST_F(GraphTraceRecordTest, Record_MissingNodeWarnsOnceAndAnEmptyPathMakesAnOrphan) {
   std::string messages;
   const std::string path = AddSeries("Elsewhere", Ramp())->GetPath(true, 0) + "x";
-  VVisualGraphTrace *missing = Read(Version3Record(path), &messages);
+  VVisualGraphTrace* missing = Read(Version3Record(path), &messages);
   EXPECT_EQ(missing->GetData(), nullptr);
   EXPECT_FALSE(missing->IsOrphan());
   EXPECT_EQ(messages,
             "Could not find the node named \"" + ExpandResourcePath(path) + "\" in the data tree!");
 
-  VVisualGraphTrace *orphan = Read(Version3Record(""), &messages);
+  VVisualGraphTrace* orphan = Read(Version3Record(""), &messages);
   EXPECT_TRUE(orphan->IsOrphan());
   EXPECT_EQ(messages, "");
 }
 
 TEST_F(GraphTraceRecordTest, Record_RejectsUnknownVersionsAndFunctionCodes) {
-  auto *prototype = new VVisualGraphTrace;
+  auto* prototype = new VVisualGraphTrace;
   const std::string file = Record(prototype);
   prototype->Release();
   for (int version : {0, 10, 255}) {
     std::string changed = file;
     changed[valuetest::kFileHead] = static_cast<char>(version);
-    auto *trace = new VVisualGraphTrace;
-    EXPECT_EQ(ReadError(changed, [&](VObjectStreamer &s) { trace->Load(s); }),
+    auto* trace = new VVisualGraphTrace;
+    EXPECT_EQ(ReadError(changed, [&](VObjectStreamer& s) { trace->Load(s); }),
               "Unknown version number " + std::to_string(version) + " found!");
     trace->Release();
   }
@@ -310,8 +309,8 @@ TEST_F(GraphTraceRecordTest, Record_RejectsUnknownVersionsAndFunctionCodes) {
   const size_t code = bad_code.find("DI");
   ASSERT_NE(code, std::string::npos);
   bad_code.replace(code, 2, "XX");
-  auto *trace = new VVisualGraphTrace;
-  EXPECT_EQ(ReadError(bad_code, [&](VObjectStreamer &s) { trace->Load(s); }), "File invalid!");
+  auto* trace = new VVisualGraphTrace;
+  EXPECT_EQ(ReadError(bad_code, [&](VObjectStreamer& s) { trace->Load(s); }), "File invalid!");
   EXPECT_NE(trace->GetFunction(), nullptr);  // the function it had is kept
   trace->Release();
 }

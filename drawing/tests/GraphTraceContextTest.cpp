@@ -19,12 +19,12 @@ using namespace eventtest;
 // Stands for the root's clock (property 16) and records what the traces tell the root.
 class ClockDouble : public VVisual {
  public:
-  int32_t GetProperty(int32_t code, VType &value) override {
+  int32_t GetProperty(int32_t code, VType& value) override {
     if (code != VVisualGraphTrace::kPropertyCurrentTime) return 0;
     value.AssignDouble(VDouble(now, VUnitManager::Instance().FindUnit("s")));
     return 1;
   }
-  void SetProperty(int32_t code, const VType &value) override {
+  void SetProperty(int32_t code, const VType& value) override {
     if (code == VVisualGraphTrace::kPropertySideBySideCount) side_by_side.push_back(value.AsInt());
   }
   double now = 1.5;
@@ -56,10 +56,10 @@ class GraphTraceContextTest : public EventContextTest {
     VVisualRegistry::Release();
     EventContextTest::TearDown();
   }
-  static VUnit *Percent() { return VUnitManager::Instance().GetPercentUnit(); }
+  static VUnit* Percent() { return VUnitManager::Instance().GetPercentUnit(); }
   // A series over 0..4 s at 100 frames a second in the trial's Angles folder.
-  static VDataTimeDoubles *AddSeries(VTreeNode *trial, const std::string &name) {
-    VTreeNode *angles = trial->FindNodeOfType(element_type::kAngles);
+  static VDataTimeDoubles* AddSeries(VTreeNode* trial, const std::string& name) {
+    VTreeNode* angles = trial->FindNodeOfType(element_type::kAngles);
     if (!angles) {
       VRef<VTreeNode> made = MakeRef<VTreeNode>(element_type::kAngles);
       trial->AddChild(made.get(), true);
@@ -76,11 +76,11 @@ class GraphTraceContextTest : public EventContextTest {
     return series.get();
   }
 
-  VEventContext *left_ = nullptr;
-  VDataTimeDoubles *knee_ = nullptr;
-  VVisualCache *pane_ = nullptr;
-  ClockDouble *clock_ = nullptr;
-  VVisualGraphTrace *trace_ = nullptr;
+  VEventContext* left_ = nullptr;
+  VDataTimeDoubles* knee_ = nullptr;
+  VVisualCache* pane_ = nullptr;
+  ClockDouble* clock_ = nullptr;
+  VVisualGraphTrace* trace_ = nullptr;
 };
 
 TEST_F(GraphTraceContextTest, ContextWindow_IsTheCycleAroundTheCurrentTime) {
@@ -103,7 +103,7 @@ TEST_F(GraphTraceContextTest, PercentWindow_CoversTheVisibleCyclesInTurn) {
                {150, {1.0, 2.5}},
                {200, {1.0, 3.0}},
                {300, {1.0, 4.0}}};  // past the last cycle the window grows in proportion
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     pane_->SetProperty(VVisualGraphTrace::kPropertyTimeAxis, VRange(0, c.end, Percent()));
     const std::pair<double, double> window = Range(trace_->GetWindow());
     EXPECT_NEAR(window.first, c.window.first, 1e-9) << c.end;
@@ -145,16 +145,16 @@ TEST_F(GraphTraceContextTest, AddTrialData_ShowsTheSameQuantityOfAnotherTrial) {
   events->AddChild(left.get(), true);
   AddEvent(*left, FC, 0.5);
   AddEvent(*left, FC, 1.5);
-  VDataTimeDoubles *other_knee = AddSeries(walk.get(), "LKneeAngles");
+  VDataTimeDoubles* other_knee = AddSeries(walk.get(), "LKneeAngles");
   AddSeries(walk.get(), "RKneeAngles");
 
-  auto *graph = new VVisualGraphCache;
-  auto *trace = new VVisualGraphTrace(knee_, nullptr, 0);
+  auto* graph = new VVisualGraphCache;
+  auto* trace = new VVisualGraphTrace(knee_, nullptr, 0);
   graph->AddChild(trace);
   trace->Release();
   graph->AddTrialData(other_knee->GetOwner(0));  // a folder of the trial finds the trial
   ASSERT_EQ(graph->GetChildCount(), 2);
-  auto *added = dynamic_cast<VVisualGraphTrace *>(graph->ChildAt(1));
+  auto* added = dynamic_cast<VVisualGraphTrace*>(graph->ChildAt(1));
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(added->GetData(), other_knee);
   graph->AddTrialData(walk.get());  // what the pane shows is not added twice

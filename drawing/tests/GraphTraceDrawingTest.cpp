@@ -173,7 +173,7 @@ TEST(GraphTraceDrawingTest, BooleanBars_RunsOfOneAlongTheBottomEdge) {
       {{10, 16}, true},  {{29, 19}, true}, {{30, 19}, false}, {{9, 19}, false},
       {{10, 15}, false}, {{55, 17}, true}, {{59, 19}, true},  {{40, 18}, false},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     EXPECT_EQ(bitmap->pixel(c.point.x, c.point.y) == 0x0000FFu, c.in_bar)
         << c.point.x << "," << c.point.y;
     EXPECT_EQ(samples.DrawBooleanBars(nullptr, &c.point, 4, 0, window), c.in_bar)
@@ -190,7 +190,7 @@ class CurveSurface {
       : bitmap_(plat::gfx::Bitmap::create_filled({21, 10}, background)), dc_(bitmap_) {
     dc_.set_bk_color(background);
   }
-  plat::gfx::DeviceContext &dc() { return dc_; }
+  plat::gfx::DeviceContext& dc() { return dc_; }
   uint32_t at(int32_t x, int32_t y) const { return bitmap_->pixel(x, y); }
   void set(int32_t x, int32_t y, uint32_t colour) { bitmap_->set_pixel(x, y, colour); }
 
@@ -211,7 +211,7 @@ TEST(GraphTraceDrawingTest, Curve_SelectedTracesDrawThicker) {
       {1, false, 5, true}, {1, false, 6, false}, {1, true, 5, true},   {1, true, 6, true},
       {1, true, 4, false}, {1, true, 7, false},  {3, false, 2, false}, {3, true, 2, true},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     CurveSurface surface;
     samples.DrawCurve(surface.dc(), window, 0, c.width, 0x000000, c.selected);
     EXPECT_EQ(surface.at(10, c.y) == 0x000000u, c.drawn)
@@ -276,7 +276,7 @@ TEST(GraphTraceDrawingTest, BandColour_MixesWithTheContextColour) {
       {0xE0E0E0, 0x0000FF, 0xCFCFFF},  // the red channel would pass full strength
       {0x0000C0, 0x00C000, 0x0020A0},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     EXPECT_EQ(VGraphTraceSamples::MixBandColour(c.shade, c.context), c.expected)
         << std::hex << c.shade << " with " << c.context;
   }
@@ -306,7 +306,7 @@ TEST(GraphTraceDrawingTest, HitTest_WithinSevenPixelsOfASegment) {
       {{120, 121}, false},                                        // a zero-length pair
       {{104, 104}, true},                                         // the diagonal
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     EXPECT_EQ(VGraphTraceSamples::HitsPolyline(c.point, 7), c.hit) << c.point.x << "," << c.point.y;
   }
   EXPECT_FALSE(VGraphTraceSamples::HitsPolyline({0, 0}, 1));
@@ -326,7 +326,7 @@ TEST(GraphTraceDrawingTest, Picks_NearTheCurveOrInsideABar) {
       {{15, 98}, false, true}, {{15, 89}, false, false}, {{45, 98}, false, false},
       {{58, 32}, true, false},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     EXPECT_EQ(curve.Picks(c.point, window, false, 10), c.curve) << c.point.x << "," << c.point.y;
     EXPECT_EQ(bars.Picks(c.point, window, true, 10), c.bars) << c.point.x << "," << c.point.y;
   }

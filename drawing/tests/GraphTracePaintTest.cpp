@@ -26,7 +26,7 @@ constexpr plat::Rect kPane{0, 0, 400, 100};
 // Answers the current time (property 16) for the traces of the pane.
 class ClockDouble : public VVisual {
  public:
-  int32_t GetProperty(int32_t code, VType &value) override {
+  int32_t GetProperty(int32_t code, VType& value) override {
     if (code != VVisualGraphTrace::kPropertyCurrentTime) return 0;
     value.AssignDouble(VDouble(1.5, VUnitManager::Instance().FindUnit("s")));
     return 1;
@@ -39,11 +39,11 @@ class ClockDouble : public VVisual {
 // Records what a picked trace tells the active report frame.
 class SelectionServices : public VDrawingServices {
  public:
-  void SetSelectedData(VDataBarElement *data) override {
+  void SetSelectedData(VDataBarElement* data) override {
     selected = data;
     ++calls;
   }
-  VDataBarElement *selected = nullptr;
+  VDataBarElement* selected = nullptr;
   int calls = 0;
 };
 
@@ -76,7 +76,7 @@ class GraphTracePaintTest : public EventContextTest {
   // The pane with its clock and the trace of the knee series; axes over the whole series.
   void MakeTrace() {
     pane_ = new VVisualCache("Graph");
-    auto *clock = new ClockDouble;
+    auto* clock = new ClockDouble;
     pane_->AddChild(clock);
     clock->Release();
     trace_ = new VVisualGraphTrace(knee_, nullptr, kRed);
@@ -90,7 +90,7 @@ class GraphTracePaintTest : public EventContextTest {
                         VRange(minimum, maximum, trace_->GetValueRange().GetUnit()));
   }
   // The pane painted on white (whole, or clipped to a band).
-  std::shared_ptr<plat::gfx::Bitmap> Paint(const plat::Rect &pane = kPane) {
+  std::shared_ptr<plat::gfx::Bitmap> Paint(const plat::Rect& pane = kPane) {
     auto bitmap = plat::gfx::Bitmap::create({400, 100});
     plat::gfx::DeviceContext dc(bitmap);
     dc.fill_solid_rect(kPane, kWhite);
@@ -101,7 +101,7 @@ class GraphTracePaintTest : public EventContextTest {
     return bitmap;
   }
   // Whether a pixel of the colour lies within one pixel of (x, y).
-  static bool Near(const plat::gfx::Bitmap &bitmap, int32_t x, int32_t y, uint32_t colour) {
+  static bool Near(const plat::gfx::Bitmap& bitmap, int32_t x, int32_t y, uint32_t colour) {
     for (int32_t dy = -1; dy <= 1; ++dy) {
       for (int32_t dx = -1; dx <= 1; ++dx) {
         const int32_t px = x + dx;
@@ -112,7 +112,7 @@ class GraphTracePaintTest : public EventContextTest {
     }
     return false;
   }
-  static int Count(const plat::gfx::Bitmap &bitmap, uint32_t colour) {
+  static int Count(const plat::gfx::Bitmap& bitmap, uint32_t colour) {
     int n = 0;
     for (int32_t y = 0; y < bitmap.height(); ++y) {
       for (int32_t x = 0; x < bitmap.width(); ++x) n += bitmap.pixel(x, y) == colour;
@@ -122,9 +122,9 @@ class GraphTracePaintTest : public EventContextTest {
 
   SelectionServices services_;
   std::unique_ptr<ScopedDrawingServices> services_scope_;
-  VDataTimeDoubles *knee_ = nullptr;
-  VVisualCache *pane_ = nullptr;
-  VVisualGraphTrace *trace_ = nullptr;
+  VDataTimeDoubles* knee_ = nullptr;
+  VVisualCache* pane_ = nullptr;
+  VVisualGraphTrace* trace_ = nullptr;
 };
 
 TEST_F(GraphTracePaintTest, Curve_IsDrawnWhereTheSamplesMap) {
@@ -194,9 +194,9 @@ TEST_F(GraphTracePaintTest, HitTest_PicksNearTheCurveAndSelectsItsData) {
                {{200, 60}, false},
                {{0, 100}, false},  // outside the pane: bottom edge excluded
                {{390, 2}, true}};
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     services_.calls = 0;
-    VVisual *hit = trace_->HitTest(c.point.x, c.point.y);
+    VVisual* hit = trace_->HitTest(c.point.x, c.point.y);
     EXPECT_EQ(hit == trace_, c.picked) << c.point.x << "," << c.point.y;
     EXPECT_EQ(services_.calls, c.picked ? 1 : 0);
   }

@@ -16,21 +16,21 @@ namespace {
 class WarningReader : public VObjectStreamerIOStream {
  public:
   using VObjectStreamerIOStream::VObjectStreamerIOStream;
-  void AddMessage(const std::string &text) override { warnings.push_back(text); }
+  void AddMessage(const std::string& text) override { warnings.push_back(text); }
   std::vector<std::string> warnings;
 };
 
 class RealTimeTraceTest : public drawingtest::DrawingTest {};
 
 TEST_F(RealTimeTraceTest, TheRecordKeepsTriggersCaptureEventsAndRanges) {
-  VVisualRTTrace *trace = new VVisualRTTrace;
+  VVisualRTTrace* trace = new VVisualRTTrace;
   trace->SetName("EMG");
   trace->SetTriggers(-0.5, "EMG Down", 1.0, "EMG Up");
   trace->SetCaptureEvents("EMG Up", "");
-  const std::string bytes = WriteFile([&](VObjectStreamer &s) { trace->Save(s); });
+  const std::string bytes = WriteFile([&](VObjectStreamer& s) { trace->Save(s); });
   trace->Release();
 
-  VVisualRTTrace *read = new VVisualRTTrace;
+  VVisualRTTrace* read = new VVisualRTTrace;
   std::istringstream in(bytes);
   {
     WarningReader stream(in, nullptr, nullptr, "", 0, 1);
@@ -54,15 +54,15 @@ TEST_F(RealTimeTraceTest, TheRecordKeepsTriggersCaptureEventsAndRanges) {
 }
 
 TEST_F(RealTimeTraceTest, UnsetLevelsStayUnsetAndOtherVersionsAreRefused) {
-  VVisualRTTrace *trace = new VVisualRTTrace;
-  std::string bytes = WriteFile([&](VObjectStreamer &s) { trace->Save(s); });
-  VVisualRTTrace *read = new VVisualRTTrace;
-  ReadFile(bytes, [&](VObjectStreamer &s) { read->Load(s); });
+  VVisualRTTrace* trace = new VVisualRTTrace;
+  std::string bytes = WriteFile([&](VObjectStreamer& s) { trace->Save(s); });
+  VVisualRTTrace* read = new VVisualRTTrace;
+  ReadFile(bytes, [&](VObjectStreamer& s) { read->Load(s); });
   EXPECT_TRUE(std::isnan(read->GetDownLevel()));
   EXPECT_TRUE(std::isnan(read->GetUpLevel()));
 
   bytes[valuetest::kFileHead] = 2;
-  EXPECT_EQ(ReadError(bytes, [&](VObjectStreamer &s) { read->Load(s); }),
+  EXPECT_EQ(ReadError(bytes, [&](VObjectStreamer& s) { read->Load(s); }),
             "Unknown version number 2 found!");
   trace->Release();
   read->Release();

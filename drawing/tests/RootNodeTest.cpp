@@ -32,7 +32,7 @@ constexpr plat::Color kMark = 0x123456;  // what the window held before a paint
 // A visual that remembers the properties set on it.
 class PropertyRecorder : public VVisualSelectionBar {
  public:
-  void SetProperty(int32_t code, const VType &value) override {
+  void SetProperty(int32_t code, const VType& value) override {
     codes.push_back(code);
     last_value = value.AsDouble();
     last_set = value.IsSet();
@@ -50,9 +50,9 @@ class PlainNode : public VObservationNode {};
 
 class FakeClock : public IVisualClock {
  public:
-  VObservationNode &GetClockNode() override { return node; }
+  VObservationNode& GetClockNode() override { return node; }
   double GetCurrentTime() const override { return time; }
-  bool SetTime(const VType &value) override {
+  bool SetTime(const VType& value) override {
     if (playing) return false;
     time = value.AsDouble();
     return true;
@@ -63,12 +63,12 @@ class FakeClock : public IVisualClock {
   VRange GetFullRange() const override { return VRange(0.0, 10.0, nullptr); }
   void ResetRange() override { ++resets; }
   void SetActiveRangeEnabled(bool enabled) override { active_enabled = enabled; }
-  void SetRangeStart(const VType &value) override { start = value.AsDouble(); }
-  void SetRangeEnd(const VType &value) override { end = value.AsDouble(); }
+  void SetRangeStart(const VType& value) override { start = value.AsDouble(); }
+  void SetRangeEnd(const VType& value) override { end = value.AsDouble(); }
   bool GetLoop() const override { return loop; }
   void SetLoop(bool on) override { loop = on; }
-  VUnit *GetDisplayTimeUnit() const override { return VUnitManager::GetDefaultUnit(); }
-  void SyncEventContexts(VEventContext *, VEventContext *) override {}
+  VUnit* GetDisplayTimeUnit() const override { return VUnitManager::GetDefaultUnit(); }
+  void SyncEventContexts(VEventContext*, VEventContext*) override {}
 
   PlainNode node;
   double time = 1.25;
@@ -82,10 +82,10 @@ class FakeClock : public IVisualClock {
 
 class FakeServices : public VDrawingServices {
  public:
-  VObservationNode *GetActiveFrameResource() override { return &tracker; }
-  IVisualClock *GetActiveClock() override { return clock; }
+  VObservationNode* GetActiveFrameResource() override { return &tracker; }
+  IVisualClock* GetActiveClock() override { return clock; }
   PlainNode tracker;
-  IVisualClock *clock = nullptr;
+  IVisualClock* clock = nullptr;
 };
 
 class RootNodeTest : public drawingtest::DrawingTest {
@@ -102,24 +102,24 @@ class RootNodeTest : public drawingtest::DrawingTest {
   }
 
   // A graph root (20 x 10) holding a red box (0..8) and a blue box (8..16) beside it.
-  VVisualRootNode *MakeRoot() {
-    auto *root = new VVisualRootNode("", 0);
+  VVisualRootNode* MakeRoot() {
+    auto* root = new VVisualRootNode("", 0);
     red_ = Add(root, new BoxArea(kRed, {8, 10}));
     blue_ = Add(root, new BoxArea(kBlue, {8, 10}));
     blue_->AttachToSibling(VVisualArea::kSideLeft, red_, 0);
     return root;
   }
-  void Paint(VVisualRootNode *root, plat::Rect rect = {0, 0, 20, 10}) { root->Paint(*dc_, rect); }
+  void Paint(VVisualRootNode* root, plat::Rect rect = {0, 0, 20, 10}) { root->Paint(*dc_, rect); }
   plat::Color At(int32_t x, int32_t y) const { return window_->pixel(x, y); }
 
   std::shared_ptr<plat::gfx::Bitmap> window_;
   std::optional<plat::gfx::DeviceContext> dc_;
-  BoxArea *red_ = nullptr;
-  BoxArea *blue_ = nullptr;
+  BoxArea* red_ = nullptr;
+  BoxArea* blue_ = nullptr;
 };
 
 TEST_F(RootNodeTest, Paint_FirstPaintBuildsTheBitmapAndCopiesEverything) {
-  VVisualRootNode *root = MakeRoot();
+  VVisualRootNode* root = MakeRoot();
   window_->fill(kMark);
   Paint(root);
   EXPECT_EQ(At(2, 2), kRed);
@@ -132,7 +132,7 @@ TEST_F(RootNodeTest, Paint_FirstPaintBuildsTheBitmapAndCopiesEverything) {
 }
 
 TEST_F(RootNodeTest, Paint_CopiesOnlyTheChangedArea) {
-  VVisualRootNode *root = MakeRoot();
+  VVisualRootNode* root = MakeRoot();
   Paint(root);
   window_->fill(kMark);
 
@@ -162,7 +162,7 @@ TEST_F(RootNodeTest, Paint_CopiesOnlyTheChangedArea) {
 }
 
 TEST_F(RootNodeTest, Paint_AMovedVisualErasesItsOldPlace) {
-  VVisualRootNode *root = MakeRoot();
+  VVisualRootNode* root = MakeRoot();
   Paint(root);
   // The blue box moves to the right edge: its old place is erased in the bitmap.
   blue_->SetInsets(4, 0, 0, 0);
@@ -176,7 +176,7 @@ TEST_F(RootNodeTest, Paint_AMovedVisualErasesItsOldPlace) {
 }
 
 TEST_F(RootNodeTest, Paint_AResizedWindowRebuildsTheBitmapOnce) {
-  VVisualRootNode *root = MakeRoot();
+  VVisualRootNode* root = MakeRoot();
   Paint(root);
   window_ = plat::gfx::Bitmap::create_filled({24, 12}, kMark);
   dc_.emplace(window_);
@@ -190,7 +190,7 @@ TEST_F(RootNodeTest, Paint_AResizedWindowRebuildsTheBitmapOnce) {
 }
 
 TEST_F(RootNodeTest, Paint_LockedRootOnlyFillsTheBackground) {
-  VVisualRootNode *root = MakeRoot();
+  VVisualRootNode* root = MakeRoot();
   EXPECT_EQ(red_->IsDrawingLocked(), 0);
   root->LockDrawing(1);
   EXPECT_EQ(red_->IsDrawingLocked(), 1);  // asked of the root
@@ -204,7 +204,7 @@ TEST_F(RootNodeTest, Paint_LockedRootOnlyFillsTheBackground) {
 }
 
 TEST_F(RootNodeTest, Paint_TimebarRootDrawsASunkenFrame) {
-  auto *root = new VVisualRootNode("TimebarRoot", 1);
+  auto* root = new VVisualRootNode("TimebarRoot", 1);
   window_->fill(kMark);
   Paint(root);
   EXPECT_EQ(At(19, 9), plat::gfx::system_color(plat::gfx::sys_color::Light3d));
@@ -222,8 +222,8 @@ TEST_F(RootNodeTest, Invalidate_MovesTheRootStateAndTellsTheView) {
       {0, 3, 0, false}, {7, 3, 3, true},  {7, 6, 6, true},  {3, 6, 3, false}, {7, 9, 9, true},
       {9, 9, 9, false}, {7, 4, 7, false}, {7, 5, 7, false}, {7, 1, 7, false},
   };
-  for (const auto &c : cases) {
-    auto *root = new VVisualRootNode("", 0);
+  for (const auto& c : cases) {
+    auto* root = new VVisualRootNode("", 0);
     CodeRecorder view;
     view.Observe(root);
     root->SetState(c.state);
@@ -236,9 +236,9 @@ TEST_F(RootNodeTest, Invalidate_MovesTheRootStateAndTellsTheView) {
 }
 
 TEST_F(RootNodeTest, Invalidate_OfADeepVisualReachesTheRoot) {
-  auto *root = new VVisualRootNode("", 0);
-  auto *cache = Add(root, new VVisualCache("AxesCache"));
-  auto *box = Add(cache, new BoxArea(kRed, {2, 2}));
+  auto* root = new VVisualRootNode("", 0);
+  auto* cache = Add(root, new VVisualCache("AxesCache"));
+  auto* box = Add(cache, new BoxArea(kRed, {2, 2}));
   Paint(root);
   box->Invalidate(VVisualArea::kStateCursors);
   EXPECT_EQ(cache->GetState(), VVisualArea::kStateCursors);
@@ -259,7 +259,7 @@ class MouseTest : public RootNodeTest {
     root_->Release();
     RootNodeTest::TearDown();
   }
-  VVisualRootNode *root_ = nullptr;
+  VVisualRootNode* root_ = nullptr;
 };
 
 constexpr uint32_t kLeftButton = 0x1;
@@ -274,7 +274,7 @@ TEST_F(MouseTest, PressAndReleaseCloseTogetherClickTheVisualUnderThePress) {
       {VVisual::kMouseRightDown, VVisual::kMouseRightUp, VVisual::kMouseRightClick, 3, true},
       {VVisual::kMouseLeftDown, VVisual::kMouseLeftUp, VVisual::kMouseLeftClick, 4, false},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     red_->calls.clear();
     EXPECT_EQ(root_->OnMouse(c.down, kLeftButton, 2, 2), VVisual::kMouseHandled);
     EXPECT_EQ(root_->GetPressPoint(), (plat::Point{2, 2}));
@@ -306,7 +306,7 @@ TEST_F(MouseTest, MovingWithAButtonHeldStartsADragOnThePressedVisual) {
 }
 
 TEST_F(MouseTest, AGraphDragEndsOnReleaseAndAPressCancelsIt) {
-  auto *graph = new VVisualGraphCache;
+  auto* graph = new VVisualGraphCache;
   VVisualRootNode::SetDraggedGraph(graph);
   EXPECT_EQ(root_->OnMouse(VVisual::kMouseLeftUp, kLeftButton, 5, 5), VVisual::kMouseHandled);
   EXPECT_EQ(root_->OnMouse(VVisual::kMouseLeftDown, kLeftButton, 5, 5),
@@ -335,7 +335,7 @@ class DraggedPane : public VVisualGraphCache {
 };
 
 TEST_F(MouseTest, AGraphDragMovesAndDropsOnRelease) {
-  auto *graph = new DraggedPane;
+  auto* graph = new DraggedPane;
   VVisualRootNode::SetDraggedGraph(graph);
   EXPECT_EQ(root_->OnMouse(VVisual::kMouseMove, kLeftButton, 6, 6), 0x10u);
   EXPECT_EQ(root_->OnMouse(VVisual::kMouseLeftUp, 0, 7, 7), 0x10u | VVisual::kMouseHandled);
@@ -376,9 +376,9 @@ class ClockTest : public RootNodeTest {
 };
 
 TEST_F(ClockTest, TimeChangesReachTheChildrenAndUpdateTheViewAtOnce) {
-  auto *root = new VVisualRootNode("", 0);
+  auto* root = new VVisualRootNode("", 0);
   EXPECT_EQ(root->GetClock(), &clock_);
-  auto *child = Add(root, new PropertyRecorder);
+  auto* child = Add(root, new PropertyRecorder);
   CodeRecorder view;
   view.Observe(root);
   clock_.node.Notify(13, nullptr);
@@ -402,8 +402,8 @@ TEST_F(ClockTest, TimeChangesReachTheChildrenAndUpdateTheViewAtOnce) {
 }
 
 TEST_F(ClockTest, TimeAndRangePropertiesDriveTheClock) {
-  auto *root = new VVisualRootNode("", 0);
-  auto *child = Add(root, new PropertyRecorder);
+  auto* root = new VVisualRootNode("", 0);
+  auto* child = Add(root, new PropertyRecorder);
   root->SetProperty(16, VDouble(3.5));
   EXPECT_DOUBLE_EQ(clock_.time, 3.5);
   EXPECT_TRUE(child->codes.empty());
@@ -430,7 +430,7 @@ TEST_F(ClockTest, TimeAndRangePropertiesDriveTheClock) {
 }
 
 TEST_F(ClockTest, CommandsOfTheClock) {
-  auto *root = new VVisualRootNode("", 0);
+  auto* root = new VVisualRootNode("", 0);
   EXPECT_EQ(root->OnCommand(33175, 0), 1);
   EXPECT_TRUE(clock_.loop);
   EXPECT_EQ(root->OnCommand(32791, 0), 1);  // the replay loop goes off while it is on
@@ -441,7 +441,7 @@ TEST_F(ClockTest, CommandsOfTheClock) {
 }
 
 TEST_F(ClockTest, ActiveReportChangeFollowsTheNewClock) {
-  auto *root = new VVisualRootNode("", 0);
+  auto* root = new VVisualRootNode("", 0);
   FakeClock other;
   services_.clock = &other;
   services_.tracker.Notify(19, nullptr);
@@ -462,9 +462,9 @@ TEST_F(ClockTest, ActiveReportChangeFollowsTheNewClock) {
 }
 
 TEST_F(ClockTest, AClockThatGoesIsForgotten) {
-  auto *clock = new FakeClock;
+  auto* clock = new FakeClock;
   services_.clock = clock;
-  auto *root = new VVisualRootNode("", 0);
+  auto* root = new VVisualRootNode("", 0);
   delete clock;
   EXPECT_EQ(root->GetClock(), nullptr);
   root->Release();
@@ -473,10 +473,10 @@ TEST_F(ClockTest, AClockThatGoesIsForgotten) {
 // ---------------------------------------------------------------- record and undo
 
 TEST_F(RootNodeTest, Record_RoundTripsAndReleasesTheRegistry) {
-  auto *root = new VVisualRootNode("TimebarRoot", 1);
+  auto* root = new VVisualRootNode("TimebarRoot", 1);
   Add(root, new VVisualCache("UpperEventBar"));
   Add(root, new VVisualSelectionBar);
-  const std::string file = WriteFile([&](VObjectStreamer &s) { root->Save(s); });
+  const std::string file = WriteFile([&](VObjectStreamer& s) { root->Save(s); });
   EXPECT_EQ(file[valuetest::kFileHead], 1);  // the root's own version
   EXPECT_EQ(file.back(), 'T');               // the kind flag closes the record
 
@@ -486,12 +486,12 @@ TEST_F(RootNodeTest, Record_RoundTripsAndReleasesTheRegistry) {
   const auto previous = VVisualRegistry::GetKind(3);
   VVisualRegistry::RegisterKind(3, [] {
     ++builds;
-    return static_cast<VVisual *>(new VVisualSelectionBar);
+    return static_cast<VVisual*>(new VVisualSelectionBar);
   });
   VVisualRegistry::Release();
 
-  auto *copy = new VVisualRootNode;
-  ReadFile(file, [&](VObjectStreamer &s) { copy->Load(s); });
+  auto* copy = new VVisualRootNode;
+  ReadFile(file, [&](VObjectStreamer& s) { copy->Load(s); });
   EXPECT_EQ(builds, 1);
   EXPECT_EQ(copy->GetKindFlag(), 1);
   EXPECT_EQ(copy->GetName(), "TimebarRoot");
@@ -499,8 +499,8 @@ TEST_F(RootNodeTest, Record_RoundTripsAndReleasesTheRegistry) {
   EXPECT_EQ(copy->ChildAt(1)->GetIndex(), 3);
   EXPECT_EQ(copy->GetState(), VVisualArea::kStateLayout);
   // The registry was released at the end of the read: the next read builds it again.
-  auto *second = new VVisualRootNode;
-  ReadFile(file, [&](VObjectStreamer &s) { second->Load(s); });
+  auto* second = new VVisualRootNode;
+  ReadFile(file, [&](VObjectStreamer& s) { second->Load(s); });
   EXPECT_EQ(builds, 2);
   second->Release();
   VVisualRegistry::RegisterKind(3, previous);
@@ -509,14 +509,14 @@ TEST_F(RootNodeTest, Record_RoundTripsAndReleasesTheRegistry) {
 }
 
 TEST_F(RootNodeTest, Record_AttachmentsFindTheirTargetsAgain) {
-  VVisualRootNode *root = MakeRoot();
-  const std::string file = WriteFile([&](VObjectStreamer &s) { root->Save(s); });
-  auto *copy = new VVisualRootNode;
-  ReadFile(file, [&](VObjectStreamer &s) { copy->Load(s); });
+  VVisualRootNode* root = MakeRoot();
+  const std::string file = WriteFile([&](VObjectStreamer& s) { root->Save(s); });
+  auto* copy = new VVisualRootNode;
+  ReadFile(file, [&](VObjectStreamer& s) { copy->Load(s); });
   ASSERT_EQ(copy->GetChildCount(), 2);
   // Boxes are stored as plain areas and read back as selection bars.
-  auto *first = dynamic_cast<VVisualArea *>(copy->ChildAt(0));
-  auto *second = dynamic_cast<VVisualArea *>(copy->ChildAt(1));
+  auto* first = dynamic_cast<VVisualArea*>(copy->ChildAt(0));
+  auto* second = dynamic_cast<VVisualArea*>(copy->ChildAt(1));
   ASSERT_NE(second, nullptr);
   ASSERT_NE(second->GetAttachment(VVisualArea::kSideLeft), nullptr);
   EXPECT_EQ(second->GetAttachment(VVisualArea::kSideLeft)->GetKind(), 'R');
@@ -526,8 +526,8 @@ TEST_F(RootNodeTest, Record_AttachmentsFindTheirTargetsAgain) {
 }
 
 TEST_F(RootNodeTest, DeleteTab_KeepsOneUndoImageOfTheLayout) {
-  auto *root = new VVisualRootNode("", 0);
-  auto *kept = Add(root, new VVisualCache("Graph"));
+  auto* root = new VVisualRootNode("", 0);
+  auto* kept = Add(root, new VVisualCache("Graph"));
   EXPECT_FALSE(root->HasUndoSnapshot());
   root->OnCommand(32861, 0);
   EXPECT_TRUE(root->HasUndoSnapshot());
@@ -543,10 +543,10 @@ TEST_F(RootNodeTest, DeleteTab_KeepsOneUndoImageOfTheLayout) {
 }
 
 TEST_F(RootNodeTest, Record_OfAnotherVersionFails) {
-  auto *root = new VVisualRootNode;
-  std::string file = WriteFile([&](VObjectStreamer &s) { root->Save(s); });
+  auto* root = new VVisualRootNode;
+  std::string file = WriteFile([&](VObjectStreamer& s) { root->Save(s); });
   file[valuetest::kFileHead] = 2;
-  EXPECT_EQ(ReadError(file, [&](VObjectStreamer &s) { root->Load(s); }),
+  EXPECT_EQ(ReadError(file, [&](VObjectStreamer& s) { root->Load(s); }),
             "Unknown version number 2 found!");
   root->Release();
 }

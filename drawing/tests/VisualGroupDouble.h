@@ -9,13 +9,13 @@
 
 class VisualGroupDouble : public VVisual {
  public:
-  int32_t AddChild(VVisual *child) override {
+  int32_t AddChild(VVisual* child) override {
     child->AddRef();
     child->SetParentVisual(this);
     children_.push_back(child);
     return 1;
   }
-  int32_t RemoveChild(VVisual *child) override {
+  int32_t RemoveChild(VVisual* child) override {
     for (auto it = children_.begin(); it != children_.end(); ++it) {
       if (*it != child) continue;
       children_.erase(it);
@@ -26,18 +26,18 @@ class VisualGroupDouble : public VVisual {
     return 0;
   }
   int32_t GetChildCount() const override { return static_cast<int32_t>(children_.size()); }
-  VVisual *ChildAt(int32_t index) const override {
+  VVisual* ChildAt(int32_t index) const override {
     return index >= 0 && index < GetChildCount() ? children_[static_cast<size_t>(index)] : nullptr;
   }
 
  protected:
   ~VisualGroupDouble() override {
-    for (VVisual *child : children_) {
+    for (VVisual* child : children_) {
       child->SetParentVisual(nullptr);
       child->Release();
     }
   }
 
  private:
-  std::vector<VVisual *> children_;
+  std::vector<VVisual*> children_;
 };

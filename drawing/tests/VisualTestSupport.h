@@ -33,7 +33,7 @@ class DrawingTest : public valuetest::ValueTest {
   }
 
   // A memory file of what `write` puts through a file-format stream (head included).
-  static std::string WriteFile(const std::function<void(VObjectStreamer &)> &write) {
+  static std::string WriteFile(const std::function<void(VObjectStreamer&)>& write) {
     std::ostringstream out;
     {
       VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
@@ -42,18 +42,18 @@ class DrawingTest : public valuetest::ValueTest {
     }
     return out.str();
   }
-  static void ReadFile(const std::string &bytes,
-                       const std::function<void(VObjectStreamer &)> &read) {
+  static void ReadFile(const std::string& bytes,
+                       const std::function<void(VObjectStreamer&)>& read) {
     std::istringstream in(bytes);
     VObjectStreamerIOStream stream(in, nullptr, nullptr, "", 0, 1);
     read(stream);
   }
   // The text of the error a read raises; empty when it raises none.
-  static std::string ReadError(const std::string &bytes,
-                               const std::function<void(VObjectStreamer &)> &read) {
+  static std::string ReadError(const std::string& bytes,
+                               const std::function<void(VObjectStreamer&)>& read) {
     try {
       ReadFile(bytes, read);
-    } catch (const std::exception &error) {
+    } catch (const std::exception& error) {
       return error.what();
     }
     return {};
@@ -73,15 +73,15 @@ class BoxArea : public VVisualArea {
 
   BoxArea(uint32_t colour, plat::Size size) : size_(size) { SetColour(colour); }
 
-  VVisual *CreateNew() const override { return new BoxArea(0, {}); }
-  void Measure(plat::gfx::DeviceContext &) override { SetSize(size_); }
-  plat::Rect Draw(plat::gfx::DeviceContext &dc) override {
+  VVisual* CreateNew() const override { return new BoxArea(0, {}); }
+  void Measure(plat::gfx::DeviceContext&) override { SetSize(size_); }
+  plat::Rect Draw(plat::gfx::DeviceContext& dc) override {
     if (GetState() == kStateClean) return {};
     ++draws;
     dc.fill_solid_rect(GetRect(), GetColour());
     return GetRect();
   }
-  VVisual *HitTest(int32_t x, int32_t y) override {
+  VVisual* HitTest(int32_t x, int32_t y) override {
     return GetLastDrawn().contains(plat::Point{x, y}) ? this : nullptr;
   }
   uint32_t OnMouse(int32_t action, uint32_t flags, int32_t x, int32_t y) override {
@@ -102,7 +102,7 @@ class BoxArea : public VVisualArea {
 
 // Adds a new visual to a container and gives the creator's reference back.
 template <typename T>
-T *Add(VVisual *parent, T *visual) {
+T* Add(VVisual* parent, T* visual) {
   parent->AddChild(visual);
   visual->Release();
   return visual;
@@ -111,7 +111,7 @@ T *Add(VVisual *parent, T *visual) {
 // Records the codes a node is told.
 class CodeRecorder : public VObservationNode {
  public:
-  int Update(int code, VHint *) override {
+  int Update(int code, VHint*) override {
     codes.push_back(code);
     return 0;
   }

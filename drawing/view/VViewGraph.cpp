@@ -28,7 +28,7 @@
 
 FW_DEFINE_CREATABLE(VViewGraph, plat::fw::View);
 
-const plat::fw::RuntimeClass &GraphViewClass() { return VViewGraph::kClass; }
+const plat::fw::RuntimeClass& GraphViewClass() { return VViewGraph::kClass; }
 
 namespace {
 
@@ -37,8 +37,8 @@ constexpr int32_t kPropertyValueAxis = 4;
 constexpr int32_t kPropertyTimeAllocation = 9;
 constexpr int32_t kPropertyCurrentGraph = 27;
 constexpr int32_t kPropertyCycleChoice = 54;
-constexpr const char *kGridCacheName = "GridCache";
-constexpr const char *kAxesCacheName = "AxesCache";
+constexpr const char* kGridCacheName = "GridCache";
+constexpr const char* kAxesCacheName = "AxesCache";
 
 int32_t LowWord(plat::ui::LParam value) {
   return static_cast<int16_t>(static_cast<uint32_t>(value) & 0xFFFF);
@@ -49,37 +49,37 @@ int32_t HighWord(plat::ui::LParam value) {
 
 // Adds a visual to a container and gives the creator's reference back.
 template <typename T>
-T *Adopt(VVisual *container, T *visual) {
+T* Adopt(VVisual* container, T* visual) {
   container->AddChild(visual);
   visual->Release();
   return visual;
 }
 
 // Anchors every side of the area to the same side of the target.
-void AttachAround(VVisualArea &area, VVisualArea *target) {
+void AttachAround(VVisualArea& area, VVisualArea* target) {
   area.AttachToSibling(VVisualArea::kSideTop, target, VVisualArea::kSideTop);
   area.AttachToSibling(VVisualArea::kSideBottom, target, VVisualArea::kSideBottom);
   area.AttachToSibling(VVisualArea::kSideLeft, target, VVisualArea::kSideLeft);
   area.AttachToSibling(VVisualArea::kSideRight, target, VVisualArea::kSideRight);
 }
 
-VValdrinTimeManager *ClockOf(plat::fw::Document *document) {
-  auto *report = dynamic_cast<VValdrinViewerDoc *>(document);
+VValdrinTimeManager* ClockOf(plat::fw::Document* document) {
+  auto* report = dynamic_cast<VValdrinViewerDoc*>(document);
   return report ? report->GetTimeManager() : nullptr;
 }
 
 }  // namespace
 
 VViewGraph::VViewGraph() : VVisualTarget(kKindGraph), VHyperlinkSource(kDisplayNameId) {
-  const VPreferences &prefs = VPreferences::Instance();
+  const VPreferences& prefs = VPreferences::Instance();
   background_ = prefs.presentation_mode ? prefs.graph_background_colour_presentation
                                         : prefs.graph_background_colour;
   BuildTree();
 }
 
 VViewGraph::~VViewGraph() {
-  if (VValdrinTimeManager *clock = ClockOf(document())) {
-    clock->RemoveTimeAllocations(static_cast<VVisualTarget *>(this));
+  if (VValdrinTimeManager* clock = ClockOf(document())) {
+    clock->RemoveTimeAllocations(static_cast<VVisualTarget*>(this));
   }
   StopObserving(root_);
   root_->SetTarget(nullptr);
@@ -87,45 +87,45 @@ VViewGraph::~VViewGraph() {
 }
 
 void VViewGraph::BuildTree() {
-  const VPreferences &prefs = VPreferences::Instance();
+  const VPreferences& prefs = VPreferences::Instance();
   const uint32_t axis_colour =
       prefs.presentation_mode ? prefs.axis_colour_presentation : prefs.axis_colour;
   root_ = new VVisualRootNode("", 0);
   root_->SetTarget(this);
   Observe(root_);
 
-  auto *axes = Adopt(root_, new VVisualCache(kAxesCacheName));
+  auto* axes = Adopt(root_, new VVisualCache(kAxesCacheName));
   axes->SetInsets(5, 0, 0, 0);
   selection_bar_ = Adopt(root_, new VVisualSelectionBar);
   selection_bar_->AttachToBorder(VVisualArea::kSideTop);
   axes->AttachToSibling(VVisualArea::kSideTop, selection_bar_, VVisualArea::kSideBottom);
-  auto *grid = Adopt(axes, new VVisualCache(kGridCacheName));
+  auto* grid = Adopt(axes, new VVisualCache(kGridCacheName));
 
   // The zoom band, the current time and the zero line over the plotting area.
-  VVisualCursor *cursors[] = {new VVisualFocusRect, new VVisualTimeCursor,
+  VVisualCursor* cursors[] = {new VVisualFocusRect, new VVisualTimeCursor,
                               new VVisualLineCursor(kZeroLineCode, VVisualCursor::kHorizontal, 1)};
   cursors[1]->SetColour(kTimeCursorColour);
   cursors[2]->SetColour(axis_colour);
   cursors[2]->SetProperty(kZeroLineCode, VDouble(0.0, nullptr));
-  for (VVisualCursor *cursor : cursors) {
+  for (VVisualCursor* cursor : cursors) {
     root_->AddCursor(cursor);
     cursor->Release();
     AttachAround(*cursor, grid);
   }
 }
 
-VVisualCache *VViewGraph::GetGridCache() const {
+VVisualCache* VViewGraph::GetGridCache() const {
   const std::string name = kGridCacheName;
-  return dynamic_cast<VVisualCache *>(root_->FindByName(&name));
+  return dynamic_cast<VVisualCache*>(root_->FindByName(&name));
 }
 
-VVisual *VViewGraph::GetRootVisual() { return root_; }
+VVisual* VViewGraph::GetRootVisual() { return root_; }
 
 void VViewGraph::Refresh() {
   if (plat::ui::is_window(handle())) plat::ui::invalidate_rect(handle(), nullptr, false);
 }
 
-int VViewGraph::Update(int code, VHint *hint) {
+int VViewGraph::Update(int code, VHint* hint) {
   switch (code) {
     case kCodeTimeAllocation:
       UpdateTimeAllocation();
@@ -144,41 +144,41 @@ int VViewGraph::Update(int code, VHint *hint) {
   return VVisualTarget::Update(code, hint);
 }
 
-bool VViewGraph::CanAcceptDrop(VDataBarElement *, int32_t kind) {
+bool VViewGraph::CanAcceptDrop(VDataBarElement*, int32_t kind) {
   return !IsLocked() && kind == kDropGraph;
 }
 
-void VViewGraph::DropData(VDataBarElement *element) {
-  if (auto *series = dynamic_cast<VDataTimeSeries *>(element)) {
+void VViewGraph::DropData(VDataBarElement* element) {
+  if (auto* series = dynamic_cast<VDataTimeSeries*>(element)) {
     AddGraph(series, !drawn_since_drop_, true);
-  } else if (auto *data = dynamic_cast<VData *>(element)) {
+  } else if (auto* data = dynamic_cast<VData*>(element)) {
     AddGraph(data, !drawn_since_drop_, false);
   }
   drawn_since_drop_ = false;
 }
 
-int32_t VViewGraph::AddGraph(VData *data, bool reuse, bool normalise) {
-  VVisualCache *grid = GetGridCache();
+int32_t VViewGraph::AddGraph(VData* data, bool reuse, bool normalise) {
+  VVisualCache* grid = GetGridCache();
   if (!data || !grid) return 0;
   VString current;
   root_->GetProperty(kPropertyCurrentGraph, current);
-  const VUnit *unit = data->GetUnit();
-  const VUnit *current_unit = current.GetUnit();
+  const VUnit* unit = data->GetUnit();
+  const VUnit* current_unit = current.GetUnit();
 
-  VVisualGraphCache *graph = nullptr;
+  VVisualGraphCache* graph = nullptr;
   if (reuse && unit && current_unit && current_unit->IsQuantity(unit->GetQuantityName())) {
-    const std::string &name = current.GetText();
-    graph = dynamic_cast<VVisualGraphCache *>(root_->FindByName(&name));
+    const std::string& name = current.GetText();
+    graph = dynamic_cast<VVisualGraphCache*>(root_->FindByName(&name));
   }
   if (!graph) graph = Adopt(grid, new VVisualGraphCache);
 
-  VVisual *made = nullptr;
-  if (auto *series = dynamic_cast<VDataTimeSeries *>(data)) {
+  VVisual* made = nullptr;
+  if (auto* series = dynamic_cast<VDataTimeSeries*>(data)) {
     made = series->AddGraphTrace(graph);
   } else {
     made = data->CreateVisual(kKindGraph, graph);
   }
-  auto *trace = dynamic_cast<VVisualGraphTrace *>(made);
+  auto* trace = dynamic_cast<VVisualGraphTrace*>(made);
   graph->SetProperty(kPropertyCycleChoice, VInteger(cycle_choice_, nullptr));
 
   VRange time = trace ? trace->GetTimeRange() : VRange();
@@ -196,9 +196,9 @@ int32_t VViewGraph::AddGraph(VData *data, bool reuse, bool normalise) {
 }
 
 void VViewGraph::UpdateTimeAllocation() {
-  VValdrinTimeManager *clock = ClockOf(document());
+  VValdrinTimeManager* clock = ClockOf(document());
   if (!clock) return;
-  const auto *owner = static_cast<VVisualTarget *>(this);
+  const auto* owner = static_cast<VVisualTarget*>(this);
   clock->RemoveTimeAllocations(owner);
   VRange shown;
   root_->GetProperty(kPropertyTimeAllocation, shown);
@@ -207,7 +207,7 @@ void VViewGraph::UpdateTimeAllocation() {
   }
 }
 
-bool VViewGraph::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState *state) {
+bool VViewGraph::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* state) {
   if (code == plat::fw::kCodeUpdate && state) {
     if (root_->IsCommandEnabled(id)) {
       state->enable(true);
@@ -225,7 +225,7 @@ void VViewGraph::on_initial_update() {
   View::on_initial_update();
 }
 
-void VViewGraph::on_draw(plat::gfx::DeviceContext &dc) {
+void VViewGraph::on_draw(plat::gfx::DeviceContext& dc) {
   if (VObjectStreamerIOStream::IsReading()) return;
   const plat::Rect client = client_rect();
   dc.set_bk_color(background_);

@@ -42,33 +42,33 @@ class VViewGraph : public plat::fw::View, public VVisualTarget, public VHyperlin
   // Shows the data in a graph: the current graph when reuse is allowed and its value unit
   // measures the same quantity, else a new graph on the grid page. With normalisation allowed
   // a graph whose traces all have event contexts (or "Automatically Normalize") shows 0..100 %.
-  int32_t AddGraph(VData *data, bool reuse, bool normalise);
+  int32_t AddGraph(VData* data, bool reuse, bool normalise);
   // Registers the time range the view shows with the report's clock, in place of the last one.
   void UpdateTimeAllocation();
 
-  VVisualRootNode *GetRoot() const { return root_; }
-  VVisualCache *GetGridCache() const;
-  VVisualSelectionBar *GetSelectionBar() const { return selection_bar_; }
+  VVisualRootNode* GetRoot() const { return root_; }
+  VVisualCache* GetGridCache() const;
+  VVisualSelectionBar* GetSelectionBar() const { return selection_bar_; }
   bool IsThumbnailMode() const { return thumbnails_; }
   uint32_t GetBackgroundColour() const { return background_; }
 
   // --- the visual target
-  int Update(int code, VHint *hint) override;
-  VVisual *GetRootVisual() override;
+  int Update(int code, VHint* hint) override;
+  VVisual* GetRootVisual() override;
   void Refresh() override;
-  plat::fw::Wnd *GetWnd() override { return this; }
-  bool CanAcceptDrop(VDataBarElement *data, int32_t kind) override;
-  void DropData(VDataBarElement *data) override;
+  plat::fw::Wnd* GetWnd() override { return this; }
+  bool CanAcceptDrop(VDataBarElement* data, int32_t kind) override;
+  void DropData(VDataBarElement* data) override;
 
   // --- the hyperlink source (links to graph panes come with the hyperlink snapshots)
-  VHyperlink *CreateHyperlink() override { return nullptr; }
+  VHyperlink* CreateHyperlink() override { return nullptr; }
 
   // --- the view
   // Commands go to the visual tree first (the selected traces take the display-mode and width
   // commands), then the view's own routing.
-  bool on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState *state) override;
+  bool on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* state) override;
   void on_initial_update() override;
-  void on_draw(plat::gfx::DeviceContext &dc) override;
+  void on_draw(plat::gfx::DeviceContext& dc) override;
 
  protected:
   plat::ui::LResult window_proc(uint32_t message, plat::ui::WParam wparam,
@@ -77,8 +77,8 @@ class VViewGraph : public plat::fw::View, public VVisualTarget, public VHyperlin
  private:
   void BuildTree();
 
-  VVisualRootNode *root_ = nullptr;
-  VVisualSelectionBar *selection_bar_ = nullptr;
+  VVisualRootNode* root_ = nullptr;
+  VVisualSelectionBar* selection_bar_ = nullptr;
   bool first_draw_ = true;
   bool drawn_since_drop_ = false;
   bool thumbnails_ = false;
@@ -87,4 +87,4 @@ class VViewGraph : public plat::fw::View, public VVisualTarget, public VHyperlin
 };
 
 // The graph view's class, for the programs to make views of it by name.
-const plat::fw::RuntimeClass &GraphViewClass();
+const plat::fw::RuntimeClass& GraphViewClass();

@@ -31,7 +31,7 @@ namespace {
 
 constexpr int32_t kPropertyTimeRange = 3;
 constexpr uint32_t kShiftHeld = 0x4;
-constexpr const char *kTickCacheName = "TickCache";
+constexpr const char* kTickCacheName = "TickCache";
 
 int32_t LowWord(plat::ui::LParam value) {
   return static_cast<int16_t>(static_cast<uint32_t>(value) & 0xFFFF);
@@ -41,7 +41,7 @@ int32_t HighWord(plat::ui::LParam value) {
 }
 
 template <typename T>
-T *Adopt(VVisual *container, T *visual) {
+T* Adopt(VVisual* container, T* visual) {
   container->AddChild(visual);
   visual->Release();
   return visual;
@@ -62,7 +62,7 @@ void VViewTimebar::BuildTree() {
   root_ = new VVisualRootNode("TimebarRoot", 1);
   root_->SetTarget(this);
 
-  auto *ticks = Adopt(root_, new VVisualCache(kTickCacheName));
+  auto* ticks = Adopt(root_, new VVisualCache(kTickCacheName));
   ticks->SetInsets(5, 5, 5, 5);
 
   lower_ = new VVisualBar(kBarColour, 0, kBarThickness);
@@ -95,8 +95,8 @@ void VViewTimebar::BuildTree() {
       {VVisualBitmapCursor::kPropertyReplayEnd, kReplayEndBitmap, 3,
        VVisualBitmapCursor::kAnchorAfter},
   };
-  for (const Marker &m : markers) {
-    auto *cursor = new VVisualBitmapCursor(m.code, VVisualCursor::kVertical, m.bitmap,
+  for (const Marker& m : markers) {
+    auto* cursor = new VVisualBitmapCursor(m.code, VVisualCursor::kVertical, m.bitmap,
                                            VVisualBitmapCursor::kModeImage, 0);
     cursor->SetAlignment(m.alignment);
     cursor->SetOffset(m.anchor);
@@ -110,10 +110,10 @@ void VViewTimebar::BuildTree() {
   }
   Observe(root_);
   // The clock the root follows announces its ranges and time again, so the new tree shows them.
-  if (IVisualClock *clock = root_->GetClock()) clock->ResetRange();
+  if (IVisualClock* clock = root_->GetClock()) clock->ResetRange();
 }
 
-bool VViewTimebar::Create(plat::Handle parent, const plat::Rect &rect, uint32_t id) {
+bool VViewTimebar::Create(plat::Handle parent, const plat::Rect& rect, uint32_t id) {
   plat::ui::WindowSpec spec;
   spec.class_name = kWindowClass;
   spec.style = plat::ui::ws::kChild | plat::ui::ws::kVisible;
@@ -123,7 +123,7 @@ bool VViewTimebar::Create(plat::Handle parent, const plat::Rect &rect, uint32_t 
   return create_window(std::move(spec));
 }
 
-VVisual *VViewTimebar::GetRootVisual() { return root_; }
+VVisual* VViewTimebar::GetRootVisual() { return root_; }
 
 void VViewTimebar::Refresh() {
   if (has_window()) plat::ui::invalidate_rect(handle(), nullptr, false);
@@ -131,8 +131,8 @@ void VViewTimebar::Refresh() {
 
 void VViewTimebar::UpdateToolTips() {
   if (!plat::ui::is_window(tool_tips_)) return;
-  const std::pair<VVisualBar *, uintptr_t> tools[] = {{upper_, kUpperTool}, {lower_, kLowerTool}};
-  for (const auto &[bar, id] : tools) {
+  const std::pair<VVisualBar*, uintptr_t> tools[] = {{upper_, kUpperTool}, {lower_, kLowerTool}};
+  for (const auto& [bar, id] : tools) {
     plat::ctl::ToolInfo info;
     info.window = handle();
     info.id = id;
@@ -146,17 +146,17 @@ void VViewTimebar::UpdateToolTips() {
   }
 }
 
-void VViewTimebar::SaveEventBars(VObjectStreamer &stream) {
+void VViewTimebar::SaveEventBars(VObjectStreamer& stream) {
   stream.WriteByte(kEventBarsVersion);
   uint16_t counter = 1;
   root_->AssignIndices(&counter);
-  for (const char *name : {VVisualBar::kUpperBarName, VVisualBar::kLowerBarName}) {
+  for (const char* name : {VVisualBar::kUpperBarName, VVisualBar::kLowerBarName}) {
     const std::string wanted = name;
-    if (auto *bar = dynamic_cast<VVisualBar *>(root_->FindByName(&wanted))) bar->Save(stream);
+    if (auto* bar = dynamic_cast<VVisualBar*>(root_->FindByName(&wanted))) bar->Save(stream);
   }
 }
 
-void VViewTimebar::LoadEventBars(VObjectStreamer &stream) {
+void VViewTimebar::LoadEventBars(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != kEventBarsVersion) stream.FailUnknownVersion(version);
@@ -170,7 +170,7 @@ void VViewTimebar::LoadEventBars(VObjectStreamer &stream) {
   UpdateToolTips();
 }
 
-void VViewTimebar::GetNextEventTime(VType &time, bool forward) {
+void VViewTimebar::GetNextEventTime(VType& time, bool forward) {
   std::vector<double> times;
   upper_->CollectEventTimes(times);
   lower_->CollectEventTimes(times);
@@ -193,10 +193,10 @@ void VViewTimebar::GetNextEventTime(VType &time, bool forward) {
   }
 }
 
-void VViewTimebar::AddTargetMenuItems(plat::menu::Menu &menu) {
+void VViewTimebar::AddTargetMenuItems(plat::menu::Menu& menu) {
   using namespace plat::menu;
   if (!menu.empty()) menu.append(kSeparator);
-  IVisualClock *clock = root_->GetClock();
+  IVisualClock* clock = root_->GetClock();
   if (!clock) return;
   menu.append(clock->GetActiveRange().IsSet() ? kChecked : kString, kCommandReplayLoop,
               plat::res::load_string(kReplayLoopText));

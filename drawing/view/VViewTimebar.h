@@ -48,31 +48,31 @@ class VViewTimebar : public plat::fw::Wnd, public VVisualTarget {
   ~VViewTimebar() override;
 
   // Makes the window as a child of the parent over the rectangle.
-  bool Create(plat::Handle parent, const plat::Rect &rect, uint32_t id);
+  bool Create(plat::Handle parent, const plat::Rect& rect, uint32_t id);
 
-  VVisualRootNode *GetRoot() const { return root_; }
-  VVisualBar *GetUpperBar() const { return upper_; }
-  VVisualBar *GetLowerBar() const { return lower_; }
-  VVisualRuler *GetRuler() const { return ruler_; }
-  VVisualBitmapCursor *GetCurrentTimeMarker() const { return current_marker_; }
-  const std::string &GetLastBarName() const { return last_bar_name_; }
+  VVisualRootNode* GetRoot() const { return root_; }
+  VVisualBar* GetUpperBar() const { return upper_; }
+  VVisualBar* GetLowerBar() const { return lower_; }
+  VVisualRuler* GetRuler() const { return ruler_; }
+  VVisualBitmapCursor* GetCurrentTimeMarker() const { return current_marker_; }
+  const std::string& GetLastBarName() const { return last_bar_name_; }
   void SetLastBarName(std::string name) { last_bar_name_ = std::move(name); }
 
   // The tools of the two bars again, over their current rectangles, with their label texts.
   void UpdateToolTips();
-  void SaveEventBars(VObjectStreamer &stream);
-  void LoadEventBars(VObjectStreamer &stream);
+  void SaveEventBars(VObjectStreamer& stream);
+  void LoadEventBars(VObjectStreamer& stream);
   // The nearest event time after (forward) or before the given time, assigned to it; no value
   // when there is none.
-  void GetNextEventTime(VType &time, bool forward);
+  void GetNextEventTime(VType& time, bool forward);
 
   // --- the visual target
-  VVisual *GetRootVisual() override;
+  VVisual* GetRootVisual() override;
   void Refresh() override;
-  plat::fw::Wnd *GetWnd() override { return this; }
-  bool CanAcceptDrop(VDataBarElement *, int32_t) override { return false; }
-  void DropData(VDataBarElement *) override {}
-  void AddTargetMenuItems(plat::menu::Menu &menu) override;
+  plat::fw::Wnd* GetWnd() override { return this; }
+  bool CanAcceptDrop(VDataBarElement*, int32_t) override { return false; }
+  void DropData(VDataBarElement*) override {}
+  void AddTargetMenuItems(plat::menu::Menu& menu) override;
 
  protected:
   plat::ui::LResult window_proc(uint32_t message, plat::ui::WParam wparam,
@@ -84,11 +84,11 @@ class VViewTimebar : public plat::fw::Wnd, public VVisualTarget {
   void BuildTree();
   void Paint();
 
-  VVisualRootNode *root_ = nullptr;
-  VVisualBar *lower_ = nullptr;
-  VVisualBar *upper_ = nullptr;
-  VVisualRuler *ruler_ = nullptr;
-  VVisualBitmapCursor *current_marker_ = nullptr;
+  VVisualRootNode* root_ = nullptr;
+  VVisualBar* lower_ = nullptr;
+  VVisualBar* upper_ = nullptr;
+  VVisualRuler* ruler_ = nullptr;
+  VVisualBitmapCursor* current_marker_ = nullptr;
   plat::Handle tool_tips_ = plat::kNullHandle;
   std::string last_bar_name_ = "LowerEventBar";
 };

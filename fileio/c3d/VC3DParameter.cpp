@@ -55,10 +55,13 @@ int32_t VC3DParameter::GetStringCount() const {
 
 double VC3DParameter::GetNumber(int32_t index) const {
   switch (type) {
-    case kTypeInt: return GetInt(index);
-    case kTypeFloat: return GetFloat(index);
+    case kTypeInt:
+      return GetInt(index);
+    case kTypeFloat:
+      return GetFloat(index);
     case kTypeByte:
       return holds(kTypeByte, index) ? static_cast<double>(data[static_cast<size_t>(index)]) : 0.0;
-    default: return 0.0;
+    default:
+      return 0.0;
   }
 }

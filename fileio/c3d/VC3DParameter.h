@@ -23,17 +23,17 @@ class VC3DParameter {
   bool locked = false;
   int32_t dimensionCount = 0;
   std::array<int32_t, kMaxDimensions> dimensions{};  // 0 beyond dimensionCount
-  int32_t elementCount = 1;                           // product of the dimensions; 1 without any
-  int32_t elementSize = 1;                            // bytes of one element
-  std::vector<uint8_t> data;                          // elementCount x elementSize bytes
+  int32_t elementCount = 1;                          // product of the dimensions; 1 without any
+  int32_t elementSize = 1;                           // bytes of one element
+  std::vector<uint8_t> data;                         // elementCount x elementSize bytes
 
   // The size of dimension i, 0 when the parameter has no such dimension.
   int32_t GetDimension(int32_t i) const;
 
-  int32_t GetInt(int32_t index) const;     // 16-bit signed integers
-  float GetFloat(int32_t index) const;     // floats
-  char GetChar(int32_t index) const;       // characters
-  bool GetBool(int32_t index) const;       // bytes, true when not 0
+  int32_t GetInt(int32_t index) const;  // 16-bit signed integers
+  float GetFloat(int32_t index) const;  // floats
+  char GetChar(int32_t index) const;    // characters
+  bool GetBool(int32_t index) const;    // bytes, true when not 0
   // The index-th string of a character parameter: the first dimension is the length of one
   // string; trailing blanks are removed.
   std::string GetString(int32_t index) const;

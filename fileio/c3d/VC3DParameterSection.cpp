@@ -118,8 +118,8 @@ int32_t VC3DParameterSection::Read(VC3DInput& file, const std::function<void()>&
 
   // The data section's first block (header word 9) bounds the parameter section when it follows.
   const bool swap = processor == c3d::kProcessorMips;
-  const int16_t data_block = static_cast<int16_t>(
-      swap ? (header[16] << 8 | header[17]) : (header[17] << 8 | header[16]));
+  const int16_t data_block =
+      static_cast<int16_t>(swap ? (header[16] << 8 | header[17]) : (header[17] << 8 | header[16]));
   uint64_t end = length;
   if (data_block > 1) {
     const uint64_t data_start = static_cast<uint64_t>(data_block - 1) * kBlockSize;

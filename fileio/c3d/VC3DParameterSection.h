@@ -23,9 +23,9 @@ class VC3DParameterSection {
  public:
   // Results of Read.
   static constexpr int32_t kOk = 0;
-  static constexpr int32_t kBadFile = 2;       // too short, a key byte wrong, unknown processor
-  static constexpr int32_t kBadRecord = 3;     // a record cut short or malformed
-  static constexpr int32_t kNoMemory = 4;      // no memory for a record or its data
+  static constexpr int32_t kBadFile = 2;    // too short, a key byte wrong, unknown processor
+  static constexpr int32_t kBadRecord = 3;  // a record cut short or malformed
+  static constexpr int32_t kNoMemory = 4;   // no memory for a record or its data
 
   // Reads the section of an open file; progress, when given, is called after every record. Any
   // result but kOk leaves the section empty.

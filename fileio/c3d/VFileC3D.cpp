@@ -228,12 +228,11 @@ void VFileC3D::ReadEvents(const VC3DParameterSection& section) {
       const int32_t index = OnEventContext(label, description, icon);
       known_contexts.push_back(label);
       uint32_t colour = 0;
-      if (i < colour_bound && (colours->type == VC3DParameter::kTypeChar ||
-                               colours->type == VC3DParameter::kTypeInt)) {
+      if (i < colour_bound &&
+          (colours->type == VC3DParameter::kTypeChar || colours->type == VC3DParameter::kTypeInt)) {
         auto component = [&](int32_t k) -> uint32_t {
-          const int32_t value = colours->type == VC3DParameter::kTypeChar
-                                    ? colours->GetChar(k)
-                                    : colours->GetInt(k);
+          const int32_t value =
+              colours->type == VC3DParameter::kTypeChar ? colours->GetChar(k) : colours->GetInt(k);
           return static_cast<uint32_t>(value) & 0xFF;
         };
         colour = component(3 * i) + 256 * component(3 * i + 1) + 65536 * component(3 * i + 2);
@@ -266,8 +265,7 @@ void VFileC3D::ReadEvents(const VC3DParameterSection& section) {
   const int32_t icon_bound = std::min(count, Dimension(icons, 0));
   for (int32_t i = 0; i < count; ++i) {
     const std::string label = String(labels, i);
-    const std::string description =
-        i < description_bound ? String(descriptions, i) : std::string();
+    const std::string description = i < description_bound ? String(descriptions, i) : std::string();
     const std::string subject = i < subject_bound ? String(subjects, i) : std::string();
     const bool generic = i < flag_bound && flags->GetBool(i);
     int32_t icon = i < icon_bound ? Int(icons, i) : 0;
@@ -316,8 +314,8 @@ void VFileC3D::ReadPoints(const VC3DParameterSection& section) {
     const VC3DParameter* prefixes = subjects->FindParameter("LABEL_PREFIXES");
     const int32_t count = Dimension(names, 1);
     subjectCount_ = static_cast<uint16_t>(count);
-    usesPrefixes_ = Int(subjects->FindParameter("USES_PREFIXES"), 0) != 0 &&
-                    prefixes != nullptr && Dimension(prefixes, 1) >= count;
+    usesPrefixes_ = Int(subjects->FindParameter("USES_PREFIXES"), 0) != 0 && prefixes != nullptr &&
+                    Dimension(prefixes, 1) >= count;
     const VC3DParameter* marker_sets = subjects->FindParameter("MARKER_SETS");
     const VC3DParameter* display_sets = subjects->FindParameter("DISPLAY_SETS");
     const VC3DParameter* models = subjects->FindParameter("MODELS");
@@ -404,8 +402,8 @@ void VFileC3D::ReadAnalog(const VC3DParameterSection& section) {
   if (group == nullptr) return;
   analogChannelCount_ = static_cast<uint16_t>(Int(group->FindParameter("USED"), 0));
   const VC3DParameter* rate = group->FindParameter("RATE");
-  if (rate != nullptr && (rate->type == VC3DParameter::kTypeInt ||
-                          rate->type == VC3DParameter::kTypeFloat)) {
+  if (rate != nullptr &&
+      (rate->type == VC3DParameter::kTypeInt || rate->type == VC3DParameter::kTypeFloat)) {
     analogRate_ = static_cast<float>(rate->GetNumber(0));
   }
   // Without GEN_SCALE the channel scales stand alone.
@@ -581,8 +579,8 @@ bool VFileC3D::ReadDataSection(VC3DInput& file) {
             }
           }
         }
-        OnAnalogOfFrame(static_cast<uint64_t>(analogSamplesPerFrame_) * frame,
-                        analog_scaled.data(), analogSamplesPerFrame_, channel_count);
+        OnAnalogOfFrame(static_cast<uint64_t>(analogSamplesPerFrame_) * frame, analog_scaled.data(),
+                        analogSamplesPerFrame_, channel_count);
       }
       OnProgress();
     }
@@ -625,8 +623,12 @@ void VFileC3D::OnPointsOfFrame(uint32_t frame, const float* points, size_t count
       case kPointMarker:
         OnMarkerFrame(point.id, frame, x, y, z, CameraMask(word), Residual(word));
         break;
-      case kPointScalar: OnScalarFrame(point.id, frame, z); break;
-      case kPointAngle: OnAngleFrame(point.id, frame, x, y, z); break;
+      case kPointScalar:
+        OnScalarFrame(point.id, frame, z);
+        break;
+      case kPointAngle:
+        OnAngleFrame(point.id, frame, x, y, z);
+        break;
       case kPointPower:
         if (keepPowerComponents_) {
           OnPowerFrame(point.id, frame, x, y, z);
@@ -645,9 +647,14 @@ void VFileC3D::OnPointsOfFrame(uint32_t frame, const float* points, size_t count
         (row == 0 ? reaction.hasForce : row == 1 ? reaction.hasMoment : reaction.hasPoint) = true;
         break;
       }
-      case kPointForce: OnForceFrame(point.id, frame, x, y, z); break;
-      case kPointMoment: OnMomentFrame(point.id, frame, x, y, z); break;
-      default: break;
+      case kPointForce:
+        OnForceFrame(point.id, frame, x, y, z);
+        break;
+      case kPointMoment:
+        OnMomentFrame(point.id, frame, x, y, z);
+        break;
+      default:
+        break;
     }
   }
   for (const SReactionData& reaction : reactions_) {

@@ -87,12 +87,12 @@ class VFileC3D {
   // One force plate.
   struct SForceplateData {
     int32_t type = 0;
-    C3Matrix axes;                          // plate axes in laboratory coordinates; translation 0
-    std::array<double, 12> corners{};       // corner 1 x y z ... corner 4 x y z, laboratory
-    std::array<float, 36> calibration{};    // 6 x 6, row after row (type 4)
-    std::array<double, 3> origin{};         // plate coordinates, after the sign rules
-    bool used = false;                      // computed in the data section
-    std::array<uint16_t, 8> channels{};     // 0-based analogue channels of the inputs
+    C3Matrix axes;                        // plate axes in laboratory coordinates; translation 0
+    std::array<double, 12> corners{};     // corner 1 x y z ... corner 4 x y z, laboratory
+    std::array<float, 36> calibration{};  // 6 x 6, row after row (type 4)
+    std::array<double, 3> origin{};       // plate coordinates, after the sign rules
+    bool used = false;                    // computed in the data section
+    std::array<uint16_t, 8> channels{};   // 0-based analogue channels of the inputs
     int32_t id = 0;
     std::string forceUnit;
     std::string momentUnit;
@@ -129,8 +129,8 @@ class VFileC3D {
                          const std::string& model, const std::string& modelParameters) = 0;
   virtual int32_t OnEventContext(const std::string& label, const std::string& description,
                                  int32_t iconId) = 0;
-  virtual int32_t OnEvent(const std::string& label, const std::string& contextLabel,
-                          int32_t iconId, bool generic, const std::string& subject,
+  virtual int32_t OnEvent(const std::string& label, const std::string& contextLabel, int32_t iconId,
+                          bool generic, const std::string& subject,
                           const std::string& description) = 0;
   // A negative result refuses the entry: no OnAnalysisData follows.
   virtual int32_t OnAnalysisValue(const std::string& name, const std::string& subject,

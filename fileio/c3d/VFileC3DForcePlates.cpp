@@ -111,8 +111,10 @@ void VFileC3D::ReadForcePlates(const VC3DParameterSection& section) {
       }
       ++type4_rank;
     }
-    for (int32_t j = 0; j < 12; ++j) plate.corners[static_cast<size_t>(j)] = number(corners, 12 * f + j);
-    for (int32_t j = 0; j < 3; ++j) plate.origin[static_cast<size_t>(j)] = number(origins, 3 * f + j);
+    for (int32_t j = 0; j < 12; ++j)
+      plate.corners[static_cast<size_t>(j)] = number(corners, 12 * f + j);
+    for (int32_t j = 0; j < 3; ++j)
+      plate.origin[static_cast<size_t>(j)] = number(origins, 3 * f + j);
     // Plate origins are held with z at or below the surface; writers differ in the sign they store.
     if (plate.type == 2 || plate.type == 4) {
       if (plate.origin[2] > 0.0) {
@@ -126,7 +128,8 @@ void VFileC3D::ReadForcePlates(const VC3DParameterSection& section) {
 
     plate.used = true;
     for (int32_t i = 0; i < inputs; ++i) {
-      const int32_t c = channel_numbers != nullptr ? channel_numbers->GetInt(f * inputs + i) - 1 : -1;
+      const int32_t c =
+          channel_numbers != nullptr ? channel_numbers->GetInt(f * inputs + i) - 1 : -1;
       if (c < 0) continue;
       if (c >= analogChannelCount_) {
         plate.used = false;
@@ -183,7 +186,8 @@ void VFileC3D::ComputeForcePlates(uint64_t sample, const float* values) {
         point = C3Vector(0.0, 0.0, oz);
         break;
       }
-      default: break;
+      default:
+        break;
     }
     C3Matrix block = plate.axes * C3Matrix(force, moment, point, C3Vector());
     // The reference point is given from the plate's centre.

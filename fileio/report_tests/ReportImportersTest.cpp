@@ -157,7 +157,10 @@ TEST_F(ReportImportersTest, AReportHoldingEveryImporterKindSavesAndReopens) {
   fs::create_directories(folder);
   // The folder dialog opens on the reports' root; OK takes the folder it starts on.
   VPreferences::Instance().report_root_directory = folder;
-  prompts().expect_dialog(VDlgDirectory::kTemplateId).with_caption("New Report").answer(plat::dlg::kIdOk);
+  prompts()
+      .expect_dialog(VDlgDirectory::kTemplateId)
+      .with_caption("New Report")
+      .answer(plat::dlg::kIdOk);
   app_->on_file_new();
   plat::ui::pump_pending();
   VValdrinViewerDoc* report = ActiveReport();

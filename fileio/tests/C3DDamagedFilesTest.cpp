@@ -22,20 +22,38 @@ class CountingReceiver : public VFileC3D {
   uint64_t framesOutOfRange = 0;
 
   void OnSubject(const std::string&, const std::string&, const std::string&, const std::string&,
-                 const std::string&, const std::string&) override { ++definitions; }
-  int32_t OnEventContext(const std::string&, const std::string&, int32_t) override { return Define(); }
+                 const std::string&, const std::string&) override {
+    ++definitions;
+  }
+  int32_t OnEventContext(const std::string&, const std::string&, int32_t) override {
+    return Define();
+  }
   int32_t OnEvent(const std::string&, const std::string&, int32_t, bool, const std::string&,
-                  const std::string&) override { return Define(); }
+                  const std::string&) override {
+    return Define();
+  }
   int32_t OnAnalysisValue(const std::string&, const std::string&, const std::string&,
-                          const std::string&) override { return Define(); }
-  int32_t OnMarker(const VTrajectoryInfo&, const std::string&, const std::string&) override { return Define(); }
+                          const std::string&) override {
+    return Define();
+  }
+  int32_t OnMarker(const VTrajectoryInfo&, const std::string&, const std::string&) override {
+    return Define();
+  }
   int32_t OnScalar(const std::string&, const std::string&) override { return Define(); }
   int32_t OnAngle(const std::string&, const std::string&) override { return Define(); }
-  int32_t OnPower(const std::string&, const std::string&, const std::string&) override { return Define(); }
+  int32_t OnPower(const std::string&, const std::string&, const std::string&) override {
+    return Define();
+  }
   int32_t OnReaction(const std::string&, const std::string&, const std::string&, const std::string&,
-                     const std::string&) override { return Define(); }
-  int32_t OnForce(const std::string&, const std::string&, const std::string&) override { return Define(); }
-  int32_t OnMoment(const std::string&, const std::string&, const std::string&) override { return Define(); }
+                     const std::string&) override {
+    return Define();
+  }
+  int32_t OnForce(const std::string&, const std::string&, const std::string&) override {
+    return Define();
+  }
+  int32_t OnMoment(const std::string&, const std::string&, const std::string&) override {
+    return Define();
+  }
   int32_t OnForcePlate(int32_t, const std::array<double, 12>&, const std::array<double, 3>&,
                        const std::string&, const std::string&, const std::string&) override {
     return Define();
@@ -46,11 +64,15 @@ class CountingReceiver : public VFileC3D {
   void OnEventContextDetail(int32_t, uint32_t) override { ++definitions; }
   void OnEventTime(int32_t, double) override { ++definitions; }
   void OnAnalysisData(int32_t, float, const std::string&) override { ++definitions; }
-  void OnMarkerFrame(int32_t, uint32_t frame, double, double, double, int32_t, float) override { Frame(frame); }
+  void OnMarkerFrame(int32_t, uint32_t frame, double, double, double, int32_t, float) override {
+    Frame(frame);
+  }
   void OnScalarFrame(int32_t, uint32_t frame, double) override { Frame(frame); }
   void OnAngleFrame(int32_t, uint32_t frame, double, double, double) override { Frame(frame); }
   void OnPowerMagnitudeFrame(int32_t, uint32_t frame, double) override { Frame(frame); }
-  void OnReactionFrame(int32_t, uint32_t frame, const std::array<double, 9>&) override { Frame(frame); }
+  void OnReactionFrame(int32_t, uint32_t frame, const std::array<double, 9>&) override {
+    Frame(frame);
+  }
   void OnForceFrame(int32_t, uint32_t frame, double, double, double) override { Frame(frame); }
   void OnMomentFrame(int32_t, uint32_t frame, double, double, double) override { Frame(frame); }
   void OnAnalogFrame(int32_t, uint64_t, double) override { ++samples; }

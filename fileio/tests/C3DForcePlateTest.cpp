@@ -78,8 +78,7 @@ TEST(C3DForcePlates, AxesFromCornersRotateTheResult) {
   w.AddInts("FORCE_PLATFORM", "USED", {1});
   w.AddInts("FORCE_PLATFORM", "TYPE", {2});
   w.AddInts("FORCE_PLATFORM", "CHANNEL", {1, 2, 3, 4, 5, 6}, {6, 1});
-  w.AddFloats("FORCE_PLATFORM", "CORNERS",
-              {9, 21, 0, 9, 19, 0, 11, 19, 0, 11, 21, 0}, {3, 4, 1});
+  w.AddFloats("FORCE_PLATFORM", "CORNERS", {9, 21, 0, 9, 19, 0, 11, 19, 0, 11, 21, 0}, {3, 4, 1});
   w.AddFloats("FORCE_PLATFORM", "ORIGIN", {0, 0, 40}, {3, 1});
   auto r = Read(w);
   const auto& plate = r->GetForcePlates().at(0);
@@ -134,7 +133,8 @@ TEST(C3DForcePlates, Type4TakesCalibrationByRankAmongType4Plates) {
   }
   w.AddFloats("FORCE_PLATFORM", "CAL_MATRIX", calibration, {6, 6, 2});
   std::vector<float> corners;
-  for (int plate = 0; plate < 3; ++plate) corners.insert(corners.end(), kSquare.begin(), kSquare.end());
+  for (int plate = 0; plate < 3; ++plate)
+    corners.insert(corners.end(), kSquare.begin(), kSquare.end());
   w.AddFloats("FORCE_PLATFORM", "CORNERS", corners, {3, 4, 3});
   auto r = Read(w);
   const auto frames = r->Named("ForcePlateFrame");

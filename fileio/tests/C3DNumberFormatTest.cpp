@@ -1,10 +1,10 @@
-#include "fileio/c3d/C3DNumberFormat.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <string>
+
+#include "fileio/c3d/C3DNumberFormat.h"
 
 namespace {
 

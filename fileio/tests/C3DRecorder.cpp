@@ -44,8 +44,7 @@ int32_t C3DRecorder::OnEvent(const std::string& label, const std::string& contex
 }
 
 int32_t C3DRecorder::OnAnalysisValue(const std::string& name, const std::string& subject,
-                                     const std::string& context,
-                                     const std::string& description) {
+                                     const std::string& context, const std::string& description) {
   const int32_t id = Add("AnalysisValue", {name, subject, context, description}, {});
   return refuseAnalysis ? -1 : id;
 }
@@ -85,9 +84,8 @@ int32_t C3DRecorder::OnMoment(const std::string& label, const std::string& momen
 }
 
 int32_t C3DRecorder::OnForcePlate(int32_t plateNumber, const std::array<double, 12>& corners,
-                                  const std::array<double, 3>& origin,
-                                  const std::string& forceUnit, const std::string& momentUnit,
-                                  const std::string& pointUnits) {
+                                  const std::array<double, 3>& origin, const std::string& forceUnit,
+                                  const std::string& momentUnit, const std::string& pointUnits) {
   std::vector<double> numbers{double(plateNumber)};
   numbers.insert(numbers.end(), corners.begin(), corners.end());
   numbers.insert(numbers.end(), origin.begin(), origin.end());
@@ -133,8 +131,7 @@ void C3DRecorder::OnPowerMagnitudeFrame(int32_t id, uint32_t frame, double value
   Add("PowerMagnitudeFrame", {}, {double(id), double(frame), value});
 }
 
-void C3DRecorder::OnReactionFrame(int32_t id, uint32_t frame,
-                                  const std::array<double, 9>& values) {
+void C3DRecorder::OnReactionFrame(int32_t id, uint32_t frame, const std::array<double, 9>& values) {
   std::vector<double> numbers{double(id), double(frame)};
   numbers.insert(numbers.end(), values.begin(), values.end());
   Add("ReactionFrame", {}, numbers);

@@ -10,9 +10,9 @@
 namespace c3dtest {
 
 struct Call {
-  std::string name;               // the callback without "On"
+  std::string name;  // the callback without "On"
   std::vector<std::string> texts;
-  std::vector<double> numbers;    // id, frame or sample, then the values
+  std::vector<double> numbers;  // id, frame or sample, then the values
 };
 
 class C3DRecorder : public VFileC3D {

@@ -83,8 +83,8 @@ TEST(C3DSampleFiles, Eb015pi_KnownValues) {
 TEST(C3DSampleFiles, Eb015_AllProcessorsAndStoragesGiveTheSameStream) {
   const ReadResult reference = ReadSample("Eb015pi.c3d");
   ASSERT_EQ(reference.parameters, 0);
-  for (const char* name : {"Eb015pr.c3d", "Eb015vi.c3d", "Eb015vr.c3d", "Eb015si.c3d",
-                           "Eb015sr.c3d"}) {
+  for (const char* name :
+       {"Eb015pr.c3d", "Eb015vi.c3d", "Eb015vr.c3d", "Eb015si.c3d", "Eb015sr.c3d"}) {
     const ReadResult other = ReadSample(name);
     ASSERT_TRUE(other.header) << name;
     ASSERT_EQ(other.parameters, 0) << name;

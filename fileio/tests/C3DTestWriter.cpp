@@ -150,8 +150,8 @@ std::string C3DTestWriter::Write() const {
   const uint16_t points = static_cast<uint16_t>(
       headerPointCount >= 0 ? headerPointCount : (frames_.empty() ? 0 : frames_[0].size()));
   const size_t analog_values = analog_.empty() ? 0 : analog_[0].size();
-  const uint16_t channels = static_cast<uint16_t>(
-      analogSamplesPerFrame == 0 ? 0 : analog_values / analogSamplesPerFrame);
+  const uint16_t channels =
+      static_cast<uint16_t>(analogSamplesPerFrame == 0 ? 0 : analog_values / analogSamplesPerFrame);
 
   std::string header(512, '\0');
   auto put = [&](int word, const std::string& bytes) {
@@ -178,10 +178,11 @@ std::string C3DTestWriter::Write() const {
                 Float(processor, static_cast<float>(p.residual));
       } else {
         auto word = [&](float v) {
-          return Word(processor, static_cast<uint16_t>(static_cast<int16_t>(std::lround(v / scale))));
+          return Word(processor,
+                      static_cast<uint16_t>(static_cast<int16_t>(std::lround(v / scale))));
         };
-        data += word(p.x) + word(p.y) + word(p.z) +
-                Word(processor, static_cast<uint16_t>(p.residual));
+        data +=
+            word(p.x) + word(p.y) + word(p.z) + Word(processor, static_cast<uint16_t>(p.residual));
       }
     }
     for (float v : analog_[f]) {

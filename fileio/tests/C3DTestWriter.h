@@ -40,14 +40,15 @@ class C3DTestWriter {
   // Raw characters with explicit dimensions.
   void AddChars(const std::string& group, const std::string& name, const std::string& chars,
                 const std::vector<uint8_t>& dimensions);
-  void AddInts(const std::string& group, const std::string& name, const std::vector<int16_t>& values,
-               std::vector<uint8_t> dimensions = {});
-  void AddFloats(const std::string& group, const std::string& name, const std::vector<float>& values,
-                 std::vector<uint8_t> dimensions = {});
-  void AddBytes(const std::string& group, const std::string& name, const std::vector<uint8_t>& values,
-                std::vector<uint8_t> dimensions = {});
+  void AddInts(const std::string& group, const std::string& name,
+               const std::vector<int16_t>& values, std::vector<uint8_t> dimensions = {});
+  void AddFloats(const std::string& group, const std::string& name,
+                 const std::vector<float>& values, std::vector<uint8_t> dimensions = {});
+  void AddBytes(const std::string& group, const std::string& name,
+                const std::vector<uint8_t>& values, std::vector<uint8_t> dimensions = {});
   // A parameter whose group number is given directly (it may name no group).
-  void AddIntsToGroupNumber(int8_t group, const std::string& name, const std::vector<int16_t>& values);
+  void AddIntsToGroupNumber(int8_t group, const std::string& name,
+                            const std::vector<int16_t>& values);
 
   // One frame of points, and the frame's analogue values: samples x channels, sample after
   // sample. Integer files store analogue values as 16-bit words (values are rounded).

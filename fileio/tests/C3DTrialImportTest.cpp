@@ -252,13 +252,11 @@ TEST_F(C3DTrialImportTest, PlatesPastThoseTheFileDescribesAreRefused) {
     SCOPED_TRACE(used);
     prompts()
         .expect_message_box(resources::ids::kC3DPlatesNotDescribed)
-        .with_text("names " + std::to_string(used) +
-                   " force plates but describes only 1");
+        .with_text("names " + std::to_string(used) + " force plates but describes only 1");
     int32_t result = 0;
     VRef<VTreeNode> trial = ImportTrial(PlateTrial("Nm", used), &result);
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(DataNames(Folder(*trial, "Force Plates")),
-              (std::vector<std::string>{"Forceplate1"}));
+    EXPECT_EQ(DataNames(Folder(*trial, "Force Plates")), (std::vector<std::string>{"Forceplate1"}));
     ASSERT_TRUE(prompts().verify());
   }
 }
@@ -266,9 +264,7 @@ TEST_F(C3DTrialImportTest, PlatesPastThoseTheFileDescribesAreRefused) {
 // An importer that runs out of memory while it reads the file.
 class StarvedImporter : public VInterfaceFileC3D {
  public:
-  std::unique_ptr<VInterface> Clone() const override {
-    return std::make_unique<StarvedImporter>();
-  }
+  std::unique_ptr<VInterface> Clone() const override { return std::make_unique<StarvedImporter>(); }
   int32_t OnForcePlate(int32_t, const std::array<double, 12>&, const std::array<double, 3>&,
                        const std::string&, const std::string&, const std::string&) override {
     throw std::bad_alloc();

@@ -1,7 +1,6 @@
-#include "fileio/office/VExcelExport.h"
-
 #include <gtest/gtest.h>
 
+#include "fileio/office/VExcelExport.h"
 #include "platform/fw/UserException.h"
 #include "platform/office/AutomationError.h"
 #include "platform/office/Workbook.h"
@@ -21,10 +20,10 @@ class ExcelExportTest : public plat::testkit::Fixture {
     data = book.add_sheet("Data");
     normal = book.add_sheet("Normal");
     layout->set_cell(1, 3, std::string("VAL"));
-    const char* keys[] = {"NUM_ELEM", "CONTEXT_ROW", "FIRST_DATA_ROW", "UNIT_ROW",
-                          "DATA_NAME_ROW", "NAME_DATA"};
-    Variant values[] = {int32_t{50}, 3.0, std::string("5"), int32_t{4}, int32_t{2},
-                        std::string("Data")};
+    const char* keys[] = {"NUM_ELEM", "CONTEXT_ROW",   "FIRST_DATA_ROW",
+                          "UNIT_ROW", "DATA_NAME_ROW", "NAME_DATA"};
+    Variant values[] = {int32_t{50}, 3.0,        std::string("5"),
+                        int32_t{4},  int32_t{2}, std::string("Data")};
     for (int32_t i = 0; i < 6; ++i) {
       layout->set_cell(2 + i, 1, std::string(keys[i]));
       layout->set_cell(2 + i, 3, values[i]);

@@ -5,7 +5,6 @@
 #include <sstream>
 
 #include "foundation/VObjectStreamerIOStream.h"
-
 #include "prefs/store/VPreferences.h"
 
 namespace importtest {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "datamodel/VDataModelServices.h"
+#include "datamodel/VDataSource.h"
 #include "datamodel/VInterface.h"
 #include "datamodel/VTreeNode.h"
-#include "datamodel/VDataSource.h"
 #include "fileio/VImportServices.h"
 #include "fileio/tests/C3DTestWriter.h"
 

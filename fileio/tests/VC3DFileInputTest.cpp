@@ -1,9 +1,8 @@
-#include "fileio/c3d/VC3DFileInput.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "fileio/c3d/VC3DFileInput.h"
 #include "platform/testkit/TempDir.h"
 
 namespace {

@@ -1,11 +1,10 @@
-#include "fileio/c3d/VC3DParameterSection.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "fileio/c3d/C3DNumberFormat.h"
 #include "fileio/c3d/VC3DMemoryInput.h"
+#include "fileio/c3d/VC3DParameterSection.h"
 #include "fileio/tests/C3DTestWriter.h"
 
 using c3dtest::C3DTestWriter;

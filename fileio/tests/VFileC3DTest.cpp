@@ -1,5 +1,3 @@
-#include "fileio/c3d/VFileC3D.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 #include "fileio/c3d/C3DNumberFormat.h"
 #include "fileio/c3d/VC3DMemoryInput.h"
 #include "fileio/c3d/VC3DParameterSection.h"
+#include "fileio/c3d/VFileC3D.h"
 #include "fileio/tests/C3DRecorder.h"
 #include "fileio/tests/C3DTestWriter.h"
 
@@ -42,7 +41,8 @@ C3DTestWriter SmallTrial(int32_t processor, bool float_data, int16_t analog_used
   w.AddStrings("ANALOG", "UNITS", {"V", "mV"});
   for (int f = 0; f < 3; ++f) {
     const float base = 100.0f * static_cast<float>(f);
-    w.AddFrame({{base + 1.5f, -2.0f, 3.0f, 0x1F05}, {base, 4.0f, -8.5f, f == 1 ? int16_t(-1) : int16_t(0)}},
+    w.AddFrame({{base + 1.5f, -2.0f, 3.0f, 0x1F05},
+                {base, 4.0f, -8.5f, f == 1 ? int16_t(-1) : int16_t(0)}},
                {20.0f + f, 6.0f, -30.0f, 0.0f});
   }
   return w;
@@ -65,7 +65,7 @@ TEST(VFileC3D, EveryProcessorAndStorageGivesTheSameFrames) {
       SCOPED_TRACE(testing::Message() << "processor " << processor << " float " << float_data);
       bool complete = false;
       auto owner = ReadBytes(SmallTrial(processor, float_data).Write(), &complete);
-  C3DRecorder& r = *owner;
+      C3DRecorder& r = *owner;
       ASSERT_TRUE(r.IsHeaderValid());
       EXPECT_TRUE(complete);
       EXPECT_EQ(r.GetProcessor(), processor);
@@ -118,9 +118,9 @@ TEST(VFileC3D, CallbackOrderWithinAFrame) {
   for (const Call& call : r.calls) {
     if (names.empty() || names.back() != call.name) names.push_back(call.name);
   }
-  const std::vector<std::string> expected{"Marker", "AnalogChannel", "MarkerFrame", "AnalogFrame",
-                                          "MarkerFrame", "AnalogFrame", "MarkerFrame",
-                                          "AnalogFrame"};
+  const std::vector<std::string> expected{"Marker",      "AnalogChannel", "MarkerFrame",
+                                          "AnalogFrame", "MarkerFrame",   "AnalogFrame",
+                                          "MarkerFrame", "AnalogFrame"};
   EXPECT_EQ(names, expected);
   // Header, thirteen records, three frames.
   EXPECT_EQ(r.progressCalls, 1 + 13 + 3);
@@ -135,10 +135,8 @@ TEST(VFileC3D, HeaderKeysAndRefusals) {
     bool valid;
   };
   const Case cases[] = {
-      {"word 150 zero", 2 * 149, 0, true},
-      {"first key byte", 1, 0x51, false},
-      {"parameter block 0", 0, 0, false},
-      {"parameter block past the end", 0, 90, false},
+      {"word 150 zero", 2 * 149, 0, true},       {"first key byte", 1, 0x51, false},
+      {"parameter block 0", 0, 0, false},        {"parameter block past the end", 0, 90, false},
       {"processor byte X", 512 + 3, 'X', false},
   };
   for (const Case& c : cases) {
@@ -167,7 +165,7 @@ TEST(VFileC3D, FileWithoutHeaderEventKeyIsReadOnEveryProcessor) {
     C3DTestWriter w = SmallTrial(processor, true);
     w.word150 = 0;
     auto owner = ReadBytes(w.Write());
-  C3DRecorder& r = *owner;
+    C3DRecorder& r = *owner;
     EXPECT_TRUE(r.IsHeaderValid()) << processor;
     EXPECT_EQ(r.Named("MarkerFrame").size(), 5u) << processor;
   }
@@ -217,7 +215,7 @@ TEST(VFileC3D, AnalogueFormatScaleAndOffsetRules) {
     w.AddInts("ANALOG", "OFFSET", {c.offset});
     w.AddFrame({}, {static_cast<float>(c.stored)});
     auto owner = ReadBytes(w.Write());
-  C3DRecorder& r = *owner;
+    C3DRecorder& r = *owner;
     const auto analog = r.Named("AnalogFrame");
     ASSERT_EQ(analog.size(), 1u) << c.what;
     EXPECT_DOUBLE_EQ(analog[0].numbers[2], c.expected) << c.what;
@@ -439,7 +437,7 @@ TEST(VFileC3D, LabelsContinueInLabels2) {
     if (with_labels2) w.AddStrings("POINT", "LABELS2", second);
     w.AddStrings("POINT", "DESCRIPTIONS", {"first"});
     auto owner = ReadBytes(w.Write());
-  C3DRecorder& r = *owner;
+    C3DRecorder& r = *owner;
     const auto markers = r.Named("Marker");
     ASSERT_EQ(markers.size(), 300u);
     EXPECT_EQ(markers[0].texts[2], "first");
@@ -507,8 +505,9 @@ TEST(VFileC3D, LabelPrefixAndBaseName) {
     const char* base;
   };
   const Case cases[] = {
-      {"Pat:LKnee.F", "Pat:", "LKnee"}, {"Pat:LASI", "Pat:", "LASI"}, {"LKnee.M", "", "LKnee"},
-      {"RASI", "", "RASI"},             {"a.b:c", "a.b:", "a.b:c"},   {"x:y:z.w.v", "x:", "y:z.w"},
+      {"Pat:LKnee.F", "Pat:", "LKnee"}, {"Pat:LASI", "Pat:", "LASI"},
+      {"LKnee.M", "", "LKnee"},         {"RASI", "", "RASI"},
+      {"a.b:c", "a.b:", "a.b:c"},       {"x:y:z.w.v", "x:", "y:z.w"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(C3DLabelPrefix(c.label), c.prefix) << c.label;

@@ -34,7 +34,8 @@ class WholeFrameRecorder : public C3DRecorder {
       const int16_t word = SampleWord(v[3]);
       if (word < 0) continue;
       const VTrajectoryInfo& point = GetPoints()[p];
-      points.push_back({"MarkerFrame", {},
+      points.push_back({"MarkerFrame",
+                        {},
                         {double(point.id), double(frame), v[0], v[1], v[2],
                          double(CameraMask(word)), Residual(word)}});
     }
@@ -47,7 +48,8 @@ class WholeFrameRecorder : public C3DRecorder {
       for (size_t c = 0; c < channelCount; ++c) {
         const VAnalogueInfo& channel = GetAnalogChannels()[c];
         if (channel.kind != kChannelAnalog) continue;
-        analog.push_back({"AnalogFrame", {}, {double(channel.id), double(firstSample + s), values[c]}});
+        analog.push_back(
+            {"AnalogFrame", {}, {double(channel.id), double(firstSample + s), values[c]}});
       }
     }
   }
@@ -115,9 +117,8 @@ TEST(VFileC3DWholeFrames, CarryTheValuesOfThePerSampleCallbacks) {
     bool floatData;
     bool analogAsWords;
   };
-  const Case cases[] = {{1, false, false}, {2, false, false}, {3, false, false},
-                        {1, true, false},  {2, true, false},  {3, true, false},
-                        {1, true, true},   {3, true, true}};
+  const Case cases[] = {{1, false, false}, {2, false, false}, {3, false, false}, {1, true, false},
+                        {2, true, false},  {3, true, false},  {1, true, true},   {3, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "processor " << c.processor << " float " << c.floatData
                                     << " analogue words " << c.analogAsWords);

@@ -18,12 +18,12 @@ TEST_F(ExceptionTest, FileMessages_NameTheCauseThenTheFile) {
     const char* text;
   };
   const Case cases[] = {
-      {0, "File error!"},          {1, "File error!"},
-      {2, "File not found: "},     {3, "Bad file path!"},
-      {4, "Too many open files!"}, {5, "Access denied!"},
-      {6, "File invalid!"},        {7, "Cannot remove directory!"},
-      {8, "Directory full!"},      {9, "Could not seek in file!"},
-      {10, "Error in hardware!"},  {11, "Sharing violation!"},
+      {0, "File error!"},           {1, "File error!"},
+      {2, "File not found: "},      {3, "Bad file path!"},
+      {4, "Too many open files!"},  {5, "Access denied!"},
+      {6, "File invalid!"},         {7, "Cannot remove directory!"},
+      {8, "Directory full!"},       {9, "Could not seek in file!"},
+      {10, "Error in hardware!"},   {11, "Sharing violation!"},
       {12, "File already locked!"}, {13, "Disk full!"},
       {14, "End of file reached!"}, {15, "File error!"},
       {-1, "File error!"},

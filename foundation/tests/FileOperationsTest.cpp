@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -8,8 +7,8 @@
 #include "foundation/FileOperations.h"
 #include "foundation/ShareMapping.h"
 #include "foundation/VFilenameWin.h"
-#include "platform/files/FileSystem.h"
 #include "platform/files/FileStatus.h"
+#include "platform/files/FileSystem.h"
 #include "platform/files/Trash.h"
 #include "platform/store/Registry.h"
 #include "platform/testkit/Fixture.h"
@@ -182,7 +181,8 @@ TEST_F(FileOperationsTest, ListingsOfSubfoldersAndExtensions) {
   ListFilesWithExtension(Path("data"), names, ".c3d", false, false);
   EXPECT_EQ(names, (std::vector<std::string>{Path("data/run.c3d"), Path("data/walk.c3d")}));
   ListFilesWithExtension(Path("data"), names, "", true, false);
-  EXPECT_EQ(names, (std::vector<std::string>{".", "..", "archive", "notes.txt", "run.c3d", "Trials", "walk.c3d"}));
+  EXPECT_EQ(names, (std::vector<std::string>{".", "..", "archive", "notes.txt", "run.c3d", "Trials",
+                                             "walk.c3d"}));
   ListFilesWithExtension("", names, ".c3d", true, false);
   EXPECT_TRUE(names.empty());
 
@@ -342,8 +342,12 @@ TEST_F(FileOperationsTest, NetworkPathsAreRecognised) {
   const struct {
     const char* path;
     bool unc;
-  } cases[] = {{"\\\\server\\share\\x.avi", true}, {"//server/share/x.avi", true}, {"//server", false},
-               {"/data/x.avi", false},             {"C:\\x.avi", false},           {"x.avi", false}};
+  } cases[] = {{"\\\\server\\share\\x.avi", true},
+               {"//server/share/x.avi", true},
+               {"//server", false},
+               {"/data/x.avi", false},
+               {"C:\\x.avi", false},
+               {"x.avi", false}};
   for (const auto& c : cases) EXPECT_EQ(VFilenameWin(c.path).IsUNC(), c.unc) << c.path;
 }
 
@@ -352,7 +356,8 @@ class NetworkNameTest : public FileOperationsTest {
   void AddShare(const std::string& name, const std::string& local_folder) {
     ASSERT_TRUE(plat::store::Registry::current().set_value(
         Hive::LocalMachine, "SYSTEM\\CurrentControlSet\\Services\\LanmanServer\\Shares", name,
-        RegValue::multi_string({"CSCFlags=0", "MaxUses=4294967295", "Path=" + local_folder, "Type=0"})));
+        RegValue::multi_string(
+            {"CSCFlags=0", "MaxUses=4294967295", "Path=" + local_folder, "Type=0"})));
   }
   static std::string Host() {
     std::string host;
@@ -362,8 +367,8 @@ class NetworkNameTest : public FileOperationsTest {
 };
 
 TEST_F(NetworkNameTest, MappedDriveGivesItsRemoteName) {
-  ASSERT_TRUE(plat::store::Registry::current().set_value(Hive::CurrentUser, "Network\\Z", "RemotePath",
-                                                         RegValue::string("\\\\srv\\data")));
+  ASSERT_TRUE(plat::store::Registry::current().set_value(
+      Hive::CurrentUser, "Network\\Z", "RemotePath", RegValue::string("\\\\srv\\data")));
   VFilenameWin file("Z:\\trials\\walk.c3d");
   EXPECT_TRUE(file.IsOnMappedDrive());
   EXPECT_TRUE(file.MakeUNC());
@@ -410,7 +415,8 @@ TEST_F(NetworkNameTest, ShareMatchesOnlyWholeLeadingFolders) {
   for (const auto& c : cases) {
     VFilenameWin file(c.path);
     EXPECT_EQ(file.MakeUNC(), c.found) << c.path;
-    const std::string expected = c.found ? "//" + Host() + c.folder_after_host : VFilename(c.path).GetFolder().str();
+    const std::string expected =
+        c.found ? "//" + Host() + c.folder_after_host : VFilename(c.path).GetFolder().str();
     EXPECT_EQ(file.GetFolder().str(), expected) << c.path;
   }
 }

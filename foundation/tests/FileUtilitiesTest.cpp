@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -74,8 +73,11 @@ TEST_F(FileUtilitiesTest, FailedCopyThrowsAndKeepsTheOldTarget) {
 }
 
 TEST_F(FileUtilitiesTest, CopyReportingShowsTheFileError) {
-  prompts().expect_message_box().with_buttons(plat::prompt::kOk).with_text(
-      "FILE ERROR: Copying file\n\n" + Path("missing.dat") + " to\n" + Path("t.dat") + "\n\nOperation failed");
+  prompts()
+      .expect_message_box()
+      .with_buttons(plat::prompt::kOk)
+      .with_text("FILE ERROR: Copying file\n\n" + Path("missing.dat") + " to\n" + Path("t.dat") +
+                 "\n\nOperation failed");
   EXPECT_EQ(CopyFileReporting(Path("missing.dat"), Path("t.dat")), 0);
   EXPECT_EQ(CopyFileReporting(Write("s.dat", "abc"), Path("t.dat")), 1);
   EXPECT_EQ(ReadFile(Path("t.dat")), "abc");
@@ -85,8 +87,9 @@ TEST_F(FileUtilitiesTest, FileErrorTextsByCause) {
   const struct {
     int32_t cause;
     const char* text;
-  } cases[] = {{2, "File not found"}, {5, "Access denied"}, {13, "Disk full"}, {14, "End of file"},
-               {7, "Operation failed"}, {0, "Operation failed"}, {99, "Operation failed"}};
+  } cases[] = {{2, "File not found"},   {5, "Access denied"},    {13, "Disk full"},
+               {14, "End of file"},     {7, "Operation failed"}, {0, "Operation failed"},
+               {99, "Operation failed"}};
   for (const auto& c : cases) EXPECT_STREQ(FileErrorText(c.cause), c.text) << c.cause;
   prompts().expect_message_box().with_text("FILE ERROR: Reading\nDisk full");
   ShowFileError(VFileException(VFileException::diskFull), "Reading");
@@ -198,7 +201,8 @@ TEST_F(FileUtilitiesTest, IniBooleansNumbersAndQuotedTexts) {
   const struct {
     const char* stored;
     bool expected;
-  } bools[] = {{"yes", true}, {"YES", true}, {"Yes", true}, {"1", false}, {"No", false}, {"true", false}};
+  } bools[] = {{"yes", true}, {"YES", true}, {"Yes", true},
+               {"1", false},  {"No", false}, {"true", false}};
   for (const auto& c : bools) {
     ASSERT_TRUE(WriteIniString("Flags", "Value", c.stored, ini));
     EXPECT_EQ(ReadIniBool("Flags", "Value", !c.expected, ini), c.expected) << c.stored;
@@ -256,7 +260,10 @@ TEST_F(FileUtilitiesTest, RegionalDatesAndTimes) {
     const char* order;
     const char* separator;
     const char* expected;
-  } dates[] = {{"0", "/", "03/07/26"}, {"1", ".", "07.03.26"}, {"2", "-", "26-03-07"}, {"7", "/", "03/07/26"},
+  } dates[] = {{"0", "/", "03/07/26"},
+               {"1", ".", "07.03.26"},
+               {"2", "-", "26-03-07"},
+               {"7", "/", "03/07/26"},
                {"1", "-.", "07-03-26"}};
   for (const auto& c : dates) {
     plat::store::write_intl("iDate", c.order);

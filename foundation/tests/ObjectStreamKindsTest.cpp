@@ -206,8 +206,10 @@ TEST_F(SnapshotStreamTest, LinkInfo_RecordsEachTrialOnceInTheOrderMet) {
   FakeElements e;
   // Trials 0 and 1; knees 2 and 3 lie in trial 0, hip 4 in trial 1; the report's text 5 lies in
   // no trial.
-  document_.elements = {{"$/1 1/3 1/LKnee", e[2]}, {"$/1 1/3 1/RKnee", e[3]},
-                        {"$/1 2/3 1/LHip", e[4]},  {"$/33 1/Notes", e[5]},
+  document_.elements = {{"$/1 1/3 1/LKnee", e[2]},
+                        {"$/1 1/3 1/RKnee", e[3]},
+                        {"$/1 2/3 1/LHip", e[4]},
+                        {"$/33 1/Notes", e[5]},
                         {"$/1 2/", e[1]}};
   document_.trials = {{e[2], e[0]}, {e[3], e[0]}, {e[4], e[1]}};
   const std::string snapshot = WriteFile([&](VObjectStreamer& s) {
@@ -316,16 +318,21 @@ TEST_F(DependencyStreamTest, Writing_CollectsEachTrialPrefixOnceAndWritesAsTheFi
 TEST_F(DependencyStreamTest, Reading_RepointsReferencesOfTheFoundTrialsOnly) {
   std::vector<std::string> found;
   const std::string file = WriteLayout(0, &found);
-  const std::vector<std::string> plain = {"$/1 1/3 1/LKneeAngles", "$/1 1/3 1/RKneeAngles",
-                                          "$/1 2/3 1/LHip", "$/1 1/3 1/LKnee", "$x/1 1/",
-                                          "$//3 1/", "Report/Walk 1/", ""};
+  const std::vector<std::string> plain = {"$/1 1/3 1/LKneeAngles",
+                                          "$/1 1/3 1/RKneeAngles",
+                                          "$/1 2/3 1/LHip",
+                                          "$/1 1/3 1/LKnee",
+                                          "$x/1 1/",
+                                          "$//3 1/",
+                                          "Report/Walk 1/",
+                                          ""};
   EXPECT_EQ(ReadLayout(file, {}, {}), plain);
 
   // Trial 1 1 re-pointed at trial 1 3; trial 1 2 stays.
-  EXPECT_EQ(ReadLayout(file, {"$/1 1/"}, {"$/1 3/"}),
-            (std::vector<std::string>{"$/1 3/3 1/LKneeAngles", "$/1 3/3 1/RKneeAngles",
-                                      "$/1 2/3 1/LHip", "$/1 3/3 1/LKnee", "$x/1 1/", "$//3 1/",
-                                      "Report/Walk 1/", ""}));
+  EXPECT_EQ(
+      ReadLayout(file, {"$/1 1/"}, {"$/1 3/"}),
+      (std::vector<std::string>{"$/1 3/3 1/LKneeAngles", "$/1 3/3 1/RKneeAngles", "$/1 2/3 1/LHip",
+                                "$/1 3/3 1/LKnee", "$x/1 1/", "$//3 1/", "Report/Walk 1/", ""}));
   // A found prefix without a replacement changes nothing.
   EXPECT_EQ(ReadLayout(file, {"$/1 1/"}, {}), plain);
 }
@@ -333,7 +340,8 @@ TEST_F(DependencyStreamTest, Reading_RepointsReferencesOfTheFoundTrialsOnly) {
 TEST_F(DependencyStreamTest, Reading_SwapsTwoTrialsInOnePass) {
   std::vector<std::string> found;
   const std::string file = WriteLayout(0, &found);
-  const std::vector<std::string> texts = ReadLayout(file, {"$/1 1/", "$/1 2/"}, {"$/1 2/", "$/1 1/"});
+  const std::vector<std::string> texts =
+      ReadLayout(file, {"$/1 1/", "$/1 2/"}, {"$/1 2/", "$/1 1/"});
   EXPECT_EQ(texts[0], "$/1 2/3 1/LKneeAngles");
   EXPECT_EQ(texts[2], "$/1 1/3 1/LHip");
 }
@@ -341,8 +349,7 @@ TEST_F(DependencyStreamTest, Reading_SwapsTwoTrialsInOnePass) {
 TEST_F(DependencyStreamTest, Reading_AWholeReferenceRepointsThatObjectAlone) {
   std::vector<std::string> found;
   const std::string file = WriteLayout(0, &found);
-  const std::vector<std::string> texts =
-      ReadLayout(file, {"$/1 1/3 1/LKnee"}, {"$/1 2/3 1/RKnee"});
+  const std::vector<std::string> texts = ReadLayout(file, {"$/1 1/3 1/LKnee"}, {"$/1 2/3 1/RKnee"});
   EXPECT_EQ(texts[3], "$/1 2/3 1/RKnee");
   EXPECT_EQ(texts[0], "$/1 1/3 1/LKneeAngles") << "another object whose name begins alike";
 }
@@ -394,11 +401,11 @@ TEST_F(StoredPathTest, ResolvePath_FindsTheFileFromTheReportFolder) {
   };
   const Case cases[] = {
       {"movie.avi", walk + "/movie.avi"},
-      {"MOVIE.avi", walk + "/movie.avi"},                  // letter case of another system
-      {"sub\\clip.avi", walk + "/Sub/Clip.AVI"},           // stored separators
-      {"..\\beside.avi", walk + "/../beside.avi"},         // a file beside the report
-      {"up.avi", walk + "/../up.avi"},                     // one folder up
-      {"..\\moved.avi", walk + "/moved.avi"},              // moved into the report folder
+      {"MOVIE.avi", walk + "/movie.avi"},           // letter case of another system
+      {"sub\\clip.avi", walk + "/Sub/Clip.AVI"},    // stored separators
+      {"..\\beside.avi", walk + "/../beside.avi"},  // a file beside the report
+      {"up.avi", walk + "/../up.avi"},              // one folder up
+      {"..\\moved.avi", walk + "/moved.avi"},       // moved into the report folder
   };
   for (const Case& c : cases) EXPECT_EQ(Resolve(c.stored, true), c.found) << c.stored;
 }

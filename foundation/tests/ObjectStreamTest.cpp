@@ -93,7 +93,11 @@ TEST_F(ObjectStreamTest, FixedValues_EncodeLittleEndianWithoutGaps) {
       {"chars", [](VObjectStreamer& s) { s.WriteChars("ab"); }, Bytes({2, 0}) + "ab"},
       {"null chars", [](VObjectStreamer& s) { s.WriteChars(nullptr); }, Bytes({0, 0})},
       {"bytes", [](VObjectStreamer& s) { s.WriteBytes("xyz", 3); }, "xyz"},
-      {"buffer", [](VObjectStreamer& s) { s.WriteBuffer({9, 8}); }, Bytes({2, 0, 0, 0, 9, 8})},
+      {"buffer",
+       [](VObjectStreamer& s) {
+         s.WriteBuffer({9, 8});
+       },
+       Bytes({2, 0, 0, 0, 9, 8})},
       {"chained", [](VObjectStreamer& s) { s.WriteString("a").WriteUInt(5); },
        Bytes({1, 0}) + "a" + Bytes({5, 0, 0, 0})},
   };
@@ -110,10 +114,24 @@ TEST_F(ObjectStreamTest, EveryValue_ReadsBackAsWritten) {
   });
   std::istringstream in(file);
   VObjectStreamerIOStream s(in, nullptr, nullptr, "");
-  uint8_t b; char c; uint32_t ul; int32_t l; uint16_t us; float f; int16_t sh; uint32_t ui;
-  int32_t i; uint64_t u64; int64_t i64; double d; int32_t flag; std::string text;
+  uint8_t b;
+  char c;
+  uint32_t ul;
+  int32_t l;
+  uint16_t us;
+  float f;
+  int16_t sh;
+  uint32_t ui;
+  int32_t i;
+  uint64_t u64;
+  int64_t i64;
+  double d;
+  int32_t flag;
+  std::string text;
   std::string empty = "not read";
-  std::vector<char> chars; std::vector<uint8_t> buffer; char raw[3];
+  std::vector<char> chars;
+  std::vector<uint8_t> buffer;
+  char raw[3];
   s.ReadByte(b).ReadChar(c).ReadULong(ul).ReadLong(l).ReadUShort(us).ReadFloat(f).ReadShort(sh);
   s.ReadUInt(ui).ReadInt(i).ReadUInt64(u64).ReadInt64(i64).ReadDouble(d);
   s.ReadBool(flag);
@@ -169,8 +187,8 @@ TEST_F(ObjectStreamTest, WriteString_RefusesTextsBeyondTheCountAndWritesNothingO
     } catch (const VStreamError& e) {
       EXPECT_EQ(e.GetStringId(), 52402u);
       const std::string encoded_size = text.size() == 65536 ? "65536" : "65537";
-      EXPECT_EQ(e.GetText(), "Streaming error - a text of " + encoded_size +
-                                 " bytes is too long to be stored!");
+      EXPECT_EQ(e.GetText(),
+                "Streaming error - a text of " + encoded_size + " bytes is too long to be stored!");
       EXPECT_EQ(stream.GetErrorText(), e.GetText());
     }
     stream.Flush();
@@ -193,8 +211,7 @@ TEST_F(ObjectStreamTest, ReadBool_AcceptsOnlyTAndF) {
   for (const Case& c : cases) {
     int32_t flag = -1;
     const auto read = [&](VObjectStreamer& s) { s.ReadBool(flag); };
-    EXPECT_EQ(FailureOf(Head(65151, 0) + Bytes({c.byte}), read), c.failure)
-        << c.byte;
+    EXPECT_EQ(FailureOf(Head(65151, 0) + Bytes({c.byte}), read), c.failure) << c.byte;
     EXPECT_EQ(flag, c.flag) << c.byte;
   }
 }
@@ -205,8 +222,13 @@ TEST_F(ObjectStreamTest, ReadingPastTheEnd_FailsWithTheFormatErrorAtEveryCut) {
     s.WriteInt64(9).WriteChars("x");
   };
   const WriteFn read = [](VObjectStreamer& s) {
-    uint8_t b; std::string t; double d; int32_t f;
-    std::vector<uint8_t> buf; int64_t i; std::vector<char> c;
+    uint8_t b;
+    std::string t;
+    double d;
+    int32_t f;
+    std::vector<uint8_t> buf;
+    int64_t i;
+    std::vector<char> c;
     s.ReadByte(b).ReadString(t).ReadDouble(d);
     s.ReadBool(f);
     s.ReadBuffer(buf).ReadInt64(i).ReadChars(c);
@@ -256,8 +278,8 @@ TEST_F(ObjectStreamTest, LargeRecords_RoundTripThroughTheBuffer) {
 // values off the direct path into the buffer), so that records straddle the buffer's edges at
 // every offset.
 TEST_F(ObjectStreamTest, MixedRecords_RoundTripAcrossBufferEdgesWithAndWithoutProgress) {
-  const std::string texts[] = {"", "LASI", "Walking Speed", "M\xC3\xBCller", "\xC2\xB1 7 mm",
-                               std::string(300, 'x')};
+  const std::string texts[] = {
+      "", "LASI", "Walking Speed", "M\xC3\xBCller", "\xC2\xB1 7 mm", std::string(300, 'x')};
   for (const bool with_progress : {false, true}) {
     SCOPED_TRACE(with_progress ? "with progress" : "without progress");
     RecordingProgress write_progress;
@@ -424,8 +446,8 @@ TEST_F(ObjectStreamTest, Writer_LeavesContentAfterTheWritePositionAlone) {
     s.WriteByte(1).WriteInt(2).WriteDouble(3.0).WriteBool(1);
     s.Flush();
   }
-  const std::string records = Head(65151, 0) + Bytes({1, 2, 0, 0, 0}) +
-                              std::string("\0\0\0\0\0\0\x08\x40T", 9);
+  const std::string records =
+      Head(65151, 0) + Bytes({1, 2, 0, 0, 0}) + std::string("\0\0\0\0\0\0\x08\x40T", 9);
   const std::string file = out.str();
   ASSERT_EQ(file.size(), 100000u);
   EXPECT_EQ(file.substr(0, 30), std::string(10, 'x') + records);

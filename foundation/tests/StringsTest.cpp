@@ -41,7 +41,8 @@ TEST(VStringStd, IsAStandardStringAndDeletesThroughItsInterface) {
 }
 
 TEST(WideText, Utf8AndUtf16RoundTripNonAsciiText) {
-  const std::string texts[] = {"", "plain", "Kniewinkel Ä ö ß", "€ Δ Ж 中文", "emoji \xF0\x9F\x98\x80 beyond the BMP"};
+  const std::string texts[] = {"", "plain", "Kniewinkel Ä ö ß", "€ Δ Ж 中文",
+                               "emoji \xF0\x9F\x98\x80 beyond the BMP"};
   for (const std::string& text : texts) {
     const WideString wide = Utf8ToWide(text);
     EXPECT_EQ(WideToUtf8(wide), text) << text;
@@ -51,7 +52,9 @@ TEST(WideText, Utf8AndUtf16RoundTripNonAsciiText) {
 }
 
 TEST(WideText, MalformedInputBecomesReplacementCharacters) {
-  EXPECT_EQ(Utf8ToWide("a\xFF" "b"), u"a\uFFFDb");
+  EXPECT_EQ(Utf8ToWide("a\xFF"
+                       "b"),
+            u"a\uFFFDb");
   const WideString lone_surrogate = {u'x', char16_t(0xD800), u'y'};
   EXPECT_EQ(WideToUtf8(lone_surrogate), "x\xEF\xBF\xBDy");
 }

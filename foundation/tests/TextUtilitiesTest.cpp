@@ -22,13 +22,14 @@ TEST(DelimitedField, GetTrimsTheFieldAndGivesEmptyPastTheEnd) {
     char delimiter;
     const char* expected;
   } cases[] = {
-      {"a, b ,c", 1, ',', "b"},  {"a, b ,c", 0, ',', "a"},     {"a, b ,c", 2, ',', "c"},
-      {"a, b ,c", 3, ',', ""},   {"a,   ,c", 1, ',', ""},      {"LASI=12]x", 1, '=', "12]x"},
-      {"[LASI]", 1, ']', ""},    {"x,\t y z \r\n", 1, ',', "y z"}, {"", 0, ',', ""},
+      {"a, b ,c", 1, ',', "b"}, {"a, b ,c", 0, ',', "a"},         {"a, b ,c", 2, ',', "c"},
+      {"a, b ,c", 3, ',', ""},  {"a,   ,c", 1, ',', ""},          {"LASI=12]x", 1, '=', "12]x"},
+      {"[LASI]", 1, ']', ""},   {"x,\t y z \r\n", 1, ',', "y z"}, {"", 0, ',', ""},
       {",,c", 2, ',', "c"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(GetDelimitedField(c.line, c.index, c.delimiter), c.expected) << c.line << " #" << c.index;
+    EXPECT_EQ(GetDelimitedField(c.line, c.index, c.delimiter), c.expected)
+        << c.line << " #" << c.index;
   }
 }
 
@@ -39,8 +40,8 @@ TEST(DelimitedField, TakeRemovesTheFieldWithItsDelimiter) {
     const char* field;
     const char* rest;
   } cases[] = {
-      {"a,b,c", 2, "c", "a,b"},   {"a,b,c", 0, "a", "b,c"},   {"a,b,c", 1, "b", "a,c"},
-      {"a,b,c", 3, "", "a,b,c"},  {" a ,b", 0, "a", "b"},     {"a", 0, "a", ""},
+      {"a,b,c", 2, "c", "a,b"},  {"a,b,c", 0, "a", "b,c"}, {"a,b,c", 1, "b", "a,c"},
+      {"a,b,c", 3, "", "a,b,c"}, {" a ,b", 0, "a", "b"},   {"a", 0, "a", ""},
       {"a,b,", 1, "b", "a"},
   };
   for (const auto& c : cases) {
@@ -84,12 +85,15 @@ TEST(FormatFixed, RoundsAndDropsTrailingZerosUnlessKept) {
     bool keep_zeros;
     const char* expected;
   } cases[] = {
-      {3.14159, 2, false, "3.14"}, {0.5, 3, true, "0.500"},  {0.5, 3, false, "0.5"},
-      {-2.0, 2, false, "-2"},      {2.0, 0, true, "2."},     {2.0, 0, false, "2"},
-      {0.0, 2, true, "0.00"},      {0.0, 2, false, "0"},     {-0.25, 1, true, "-0.3"},
-      {0.125, 2, false, "0.13"},   {2.5, 0, false, "3"},     {9.995, 2, false, "9.99"},
-      {99.95, 1, false, "100"},   {0.5, 0, true, "1."},     {99.5, 0, false, "100"},
-      {1234.5678, 3, false, "1234.568"}, {0.001, 3, true, "0.001"}, {-3.14159, 4, true, "-3.1416"},
+      {3.14159, 2, false, "3.14"}, {0.5, 3, true, "0.500"},
+      {0.5, 3, false, "0.5"},      {-2.0, 2, false, "-2"},
+      {2.0, 0, true, "2."},        {2.0, 0, false, "2"},
+      {0.0, 2, true, "0.00"},      {0.0, 2, false, "0"},
+      {-0.25, 1, true, "-0.3"},    {0.125, 2, false, "0.13"},
+      {2.5, 0, false, "3"},        {9.995, 2, false, "9.99"},
+      {99.95, 1, false, "100"},    {0.5, 0, true, "1."},
+      {99.5, 0, false, "100"},     {1234.5678, 3, false, "1234.568"},
+      {0.001, 3, true, "0.001"},   {-3.14159, 4, true, "-3.1416"},
       {100.0, 1, false, "100"},    {1e15, 2, false, "1000000000000000"},
   };
   for (const auto& c : cases) {

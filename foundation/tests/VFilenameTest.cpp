@@ -134,7 +134,8 @@ TEST(VFilename, AppendFolderAddsOneSeparator) {
 TEST(VFilename, ComparesCaseSensitivelyAndOrdersByPath) {
   EXPECT_EQ(VFilename("/data/Walk.c3d"), VFilename("\\data\\Walk.c3d"));
   EXPECT_NE(VFilename("/data/Walk.c3d"), VFilename("/data/walk.c3d"));
-  std::vector<VFilename> files = {VFilename("/b/a.c3d"), VFilename("/a/z.c3d"), VFilename("/A/z.c3d")};
+  std::vector<VFilename> files = {VFilename("/b/a.c3d"), VFilename("/a/z.c3d"),
+                                  VFilename("/A/z.c3d")};
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files[0].GetFullPath().str(), "/A/z.c3d");
   EXPECT_EQ(files[2].GetFullPath().str(), "/b/a.c3d");

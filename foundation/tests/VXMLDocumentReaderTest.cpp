@@ -1,13 +1,12 @@
-#include "foundation/VXMLDocumentReader.h"
-
 #include <gtest/gtest.h>
+
+#include <sstream>
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/ArrayIndexOutOfBoundsException.hpp>
 
-#include <sstream>
-
 #include "foundation/VParseErrorHandler.h"
+#include "foundation/VXMLDocumentReader.h"
 #include "foundation/VXMLString.h"
 #include "foundation/tests/XmlTestSupport.h"
 
@@ -146,16 +145,15 @@ TEST_F(VXMLDocumentReaderTest, ReportXMLException_PrintsCodeFileLineAndMessage) 
   const xercesc::ArrayIndexOutOfBoundsException e("Thrower.cpp", 42,
                                                   xercesc::XMLExcepts::Array_BadIndex);
   handler_.ReportXMLException(e);
-  const std::string expected_head =
-      "An XML exception (code " + std::to_string(int(xercesc::XMLExcepts::Array_BadIndex)) +
-      ") at file \"Thrower.cpp\", line 42\n   Message: ";
+  const std::string expected_head = "An XML exception (code " +
+                                    std::to_string(int(xercesc::XMLExcepts::Array_BadIndex)) +
+                                    ") at file \"Thrower.cpp\", line 42\n   Message: ";
   EXPECT_EQ(text_.str().rfind(expected_head, 0), 0u) << text_.str();
 }
 
 TEST_F(VXMLDocumentReaderTest, SetValidation_Mode1And2ValidateOthersDoNot) {
   // An element the DTD does not declare is a validation error only while validating.
-  const std::string text =
-      "<?xml version=\"1.0\"?><!DOCTYPE a [<!ELEMENT a EMPTY>]><a><b/></a>";
+  const std::string text = "<?xml version=\"1.0\"?><!DOCTYPE a [<!ELEMENT a EMPTY>]><a><b/></a>";
   for (int mode : {0, 1, 2, 3}) {
     VXMLDocumentReader reader;
     reader.SetValidation(mode);
@@ -171,10 +169,10 @@ TEST_F(VXMLDocumentReaderTest, LoadGrammar_ResultCodes) {
   EXPECT_EQ(reader.LoadGrammar(std::string()), 1);
   EXPECT_EQ(reader.LoadGrammar(home().file("absent.xsd")), 2);
   EXPECT_EQ(text_.str(), "");
-  const std::string xsd = home().write_file(
-      "m.xsd",
-      "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
-      "<xs:element name=\"a\" type=\"xs:string\"/></xs:schema>");
+  const std::string xsd =
+      home().write_file("m.xsd",
+                        "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+                        "<xs:element name=\"a\" type=\"xs:string\"/></xs:schema>");
   reader.SetValidation(1);
   EXPECT_EQ(reader.LoadGrammar(xsd), 0);
 }
@@ -197,7 +195,8 @@ class VXMLDocumentReaderResourceTest : public XmlTest {
 
 TEST_F(VXMLDocumentReaderResourceTest, RemoteEntitiesAreNotFetched) {
   VXMLDocumentRef doc;
-  EXPECT_EQ(Load("<!DOCTYPE m [<!ENTITY e SYSTEM \"http://127.0.0.1:9/e.txt\">]><m>&e;</m>", doc), 0)
+  EXPECT_EQ(Load("<!DOCTYPE m [<!ENTITY e SYSTEM \"http://127.0.0.1:9/e.txt\">]><m>&e;</m>", doc),
+            0)
       << text_.str();
   EXPECT_EQ(text_.str(), "External resource not loaded: http://127.0.0.1:9/e.txt\n");
   VXMLElementRef reference;

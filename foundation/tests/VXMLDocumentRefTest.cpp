@@ -1,11 +1,10 @@
-#include "foundation/VXMLDocumentRef.h"
-
 #include <gtest/gtest.h>
+
+#include <optional>
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMNodeList.hpp>
 
-#include <optional>
-
+#include "foundation/VXMLDocumentRef.h"
 #include "foundation/tests/XmlTestSupport.h"
 
 namespace {
@@ -99,7 +98,8 @@ TEST_F(VXMLDocumentRefTest, AddProcessingInstructionGoesBeforeTheFirstOtherNode)
 }
 
 TEST_F(VXMLDocumentRefTest, ImportElementCopiesAttributesAndChildrenIntoAnotherDocument) {
-  VXMLDocumentRef source = Parse("<Model><Seg name=\"thigh\" mass=\"7.5\"><Mk>LASI</Mk></Seg></Model>");
+  VXMLDocumentRef source =
+      Parse("<Model><Seg name=\"thigh\" mass=\"7.5\"><Mk>LASI</Mk></Seg></Model>");
   VXMLElementRef seg;
   ASSERT_TRUE(source.GetRootElement().FindChild("Seg", seg));
 

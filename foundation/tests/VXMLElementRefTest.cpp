@@ -1,7 +1,6 @@
-#include "foundation/VXMLElementRef.h"
-
 #include <gtest/gtest.h>
 
+#include "foundation/VXMLElementRef.h"
 #include "foundation/tests/XmlTestSupport.h"
 
 namespace {
@@ -45,8 +44,8 @@ TEST_F(VXMLElementRefTest, FindChild_TextNodesCountAsChildren) {
 }
 
 TEST_F(VXMLElementRefTest, FindChildByAttributeAndByText) {
-  VXMLDocumentRef doc = Parse(
-      "<M><S name=\"pelvis\"><S name=\"thigh\"/></S><P>knee</P><Q><P>hip</P></Q><S/></M>");
+  VXMLDocumentRef doc =
+      Parse("<M><S name=\"pelvis\"><S name=\"thigh\"/></S><P>knee</P><Q><P>hip</P></Q><S/></M>");
   VXMLElementRef root = doc.GetRootElement();
   VXMLElementRef found;
   EXPECT_FALSE(root.FindChildByAttribute("S", "name", "thigh", found, false));

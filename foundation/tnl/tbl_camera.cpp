@@ -27,8 +27,9 @@ AD<N> var(double value, int index) {
 }  // namespace
 
 tbl_camera_intrinsics tbl_intrinsics_from_K(const Eigen::Matrix3d& K) {
-  if (std::fabs(K(2, 2) - 1) > kCalibrationTolerance || std::fabs(K(1, 0)) > kCalibrationTolerance ||
-      std::fabs(K(2, 0)) > kCalibrationTolerance || std::fabs(K(2, 1)) > kCalibrationTolerance) {
+  if (std::fabs(K(2, 2) - 1) > kCalibrationTolerance ||
+      std::fabs(K(1, 0)) > kCalibrationTolerance || std::fabs(K(2, 0)) > kCalibrationTolerance ||
+      std::fabs(K(2, 1)) > kCalibrationTolerance) {
     throw tnl_exception();
   }
   return {K(0, 0), K(1, 1), K(0, 2), K(1, 2), K(0, 1)};
@@ -61,8 +62,8 @@ tbl_projection_derivatives tbl_projection_jacobians(const tbl_camera_intrinsics&
   }
   Eigen::Matrix<T, 4, 1> x;
   for (int i = 0; i < 4; ++i) x(i) = var<N>(X(i), 11 + i);
-  const auto K = K_of(var<N>(k.fx, 6), var<N>(k.fy, 7), var<N>(k.cx, 8), var<N>(k.cy, 9),
-                      var<N>(k.skew, 10));
+  const auto K =
+      K_of(var<N>(k.fx, 6), var<N>(k.fy, 7), var<N>(k.cx, 8), var<N>(k.cy, 9), var<N>(k.skew, 10));
   const auto q = tbl_math::product(tbl_math::lift<T>(rotation), tbl_math::from_rotation_vector(d));
   const Eigen::Matrix<T, 3, 3> KR = K * tbl_math::rotation(q);
   const tbl_math::vec3<T> image = KR * x.template head<3>() - KR * C * x(3);

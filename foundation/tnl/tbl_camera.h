@@ -24,9 +24,9 @@ Eigen::Matrix<double, 3, 4> tbl_projection_matrix(const tbl_camera_intrinsics& k
 
 // Derivatives of the homogeneous image point P X of a homogeneous point X.
 struct tbl_projection_derivatives {
-  Eigen::Matrix3d rotation;                  // an increment q * q(d) at d = 0
+  Eigen::Matrix3d rotation;  // an increment q * q(d) at d = 0
   Eigen::Matrix3d centre;
-  Eigen::Matrix<double, 3, 5> intrinsics;    // fx, fy, cx, cy, skew
+  Eigen::Matrix<double, 3, 5> intrinsics;  // fx, fy, cx, cy, skew
   Eigen::Matrix<double, 3, 4> point;
 };
 tbl_projection_derivatives tbl_projection_jacobians(const tbl_camera_intrinsics& k,

@@ -54,8 +54,8 @@ tbl_group_Rt_rig::tbl_group_Rt_rig(std::vector<tbl_quaternion> frame_rotations,
                                    bool member_rotations_fixed, bool member_translations_fixed)
     : frames_{std::move(frame_rotations), std::move(frame_translations), frame_rotations_fixed,
               frame_translations_fixed},
-      members_{std::move(member_rotations), std::move(member_translations),
-               member_rotations_fixed, member_translations_fixed} {
+      members_{std::move(member_rotations), std::move(member_translations), member_rotations_fixed,
+               member_translations_fixed} {
   if (frames_.rotations.size() != frames_.translations.size() ||
       members_.rotations.size() != members_.translations.size()) {
     throw tnl_exception();
@@ -144,8 +144,8 @@ void tbl_group_Rt_rig::jacobian(std::vector<Eigen::MatrixXd>& blocks) const {
         const auto qm =
             tbl_math::product(lift(members_.rotations[m], n), tbl_math::from_rotation_vector(adr));
         const tbl_math::vec3<AD> tm = lift(members_.translations[m], n) + adt;
-        pose = compose<AD>(lift(now.frame_rotations[f], n), lift(now.frame_translations[f], n),
-                           qm, tm);
+        pose = compose<AD>(lift(now.frame_rotations[f], n), lift(now.frame_translations[f], n), qm,
+                           tm);
       }
       Eigen::MatrixXd& J = blocks[f * members + m];
       for (int row = 0; row < 7; ++row) {

@@ -54,8 +54,9 @@ void tbl_group_X_rigid_object::jacobian_b(std::vector<Eigen::MatrixXd>& blocks) 
     const Eigen::Vector3d dr = frame_params_.segment<3>(f * 6 + 3);
     tbl_math::vec3<AD> adr;
     for (int i = 0; i < 3; ++i) adr(i) = AD(dr(i), 3, i);
-    const tbl_math::quat<AD> q = tbl_math::product(
-        tbl_math::lift<AD>(rotations_[static_cast<size_t>(f)]), tbl_math::from_rotation_vector(adr));
+    const tbl_math::quat<AD> q =
+        tbl_math::product(tbl_math::lift<AD>(rotations_[static_cast<size_t>(f)]),
+                          tbl_math::from_rotation_vector(adr));
     const tbl_math::mat3<AD> R = tbl_math::rotation(q);
     for (int k = 0; k < num_points_; ++k) {
       const tbl_math::vec3<AD> x = R * points_[static_cast<size_t>(k)].cast<AD>();

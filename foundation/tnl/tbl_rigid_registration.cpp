@@ -160,8 +160,9 @@ double tbl_fit_rigid_object_median(const tbl_points& observed, int n, tbl_rigid_
   const size_t frames = observed.size() / static_cast<size_t>(n);
   std::vector<tbl_points> shapes;
   for (size_t f = 0; f < frames; ++f) {
-    shapes.push_back(tbl_initial_shape(tbl_points(observed.begin() + static_cast<long>(f * n),
-                                                  observed.begin() + static_cast<long>((f + 1) * n))));
+    shapes.push_back(
+        tbl_initial_shape(tbl_points(observed.begin() + static_cast<long>(f * n),
+                                     observed.begin() + static_cast<long>((f + 1) * n))));
   }
   out.shape.assign(static_cast<size_t>(n), Eigen::Vector3d::Zero());
   std::vector<double> values(frames);

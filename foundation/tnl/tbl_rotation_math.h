@@ -53,10 +53,9 @@ quat<T> from_rotation_vector(const vec3<T>& r) {
 
 template <class T>
 quat<T> product(const quat<T>& p, const quat<T>& q) {
-  return {p.w * q.x + p.x * q.w + p.y * q.z - p.z * q.y,
-          p.w * q.y - p.x * q.z + p.y * q.w + p.z * q.x,
-          p.w * q.z + p.x * q.y - p.y * q.x + p.z * q.w,
-          p.w * q.w - p.x * q.x - p.y * q.y - p.z * q.z};
+  return {
+      p.w * q.x + p.x * q.w + p.y * q.z - p.z * q.y, p.w * q.y - p.x * q.z + p.y * q.w + p.z * q.x,
+      p.w * q.z + p.x * q.y - p.y * q.x + p.z * q.w, p.w * q.w - p.x * q.x - p.y * q.y - p.z * q.z};
 }
 
 template <class T>

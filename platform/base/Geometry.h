@@ -37,7 +37,8 @@ struct Rect {
   int32_t bottom = 0;
 
   constexpr Rect() = default;
-  constexpr Rect(int32_t l, int32_t t, int32_t r, int32_t b) : left(l), top(t), right(r), bottom(b) {}
+  constexpr Rect(int32_t l, int32_t t, int32_t r, int32_t b)
+      : left(l), top(t), right(r), bottom(b) {}
   static constexpr Rect from_origin(Point p, Size s) { return {p.x, p.y, p.x + s.cx, p.y + s.cy}; }
 
   constexpr int32_t width() const { return right - left; }

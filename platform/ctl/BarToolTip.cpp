@@ -31,7 +31,8 @@ void BarToolTip::destroy() {
   own_ = false;
 }
 
-bool BarToolTip::on_bar_message(Handle bar, uint32_t message, ui::WParam wparam, ui::LParam lparam, ui::LResult& answer) {
+bool BarToolTip::on_bar_message(Handle bar, uint32_t message, ui::WParam wparam, ui::LParam lparam,
+                                ui::LResult& answer) {
   if (!tooltip_) return false;
   if (message >= ui::msg::kMouseFirst && message <= ui::msg::kMouseLast) {
     ui::Message m{bar, message, wparam, lparam, ui::message_time(), ui::message_pos()};

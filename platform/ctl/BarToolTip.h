@@ -29,7 +29,8 @@ class BarToolTip {
   void destroy();
   // Handles what the tooltip needs of the bar's messages: the mouse is relayed (false: the bar
   // goes on with it) and the tooltip's kNotify goes to the bar's parent (true, with the answer).
-  bool on_bar_message(Handle bar, uint32_t message, ui::WParam wparam, ui::LParam lparam, ui::LResult& answer);
+  bool on_bar_message(Handle bar, uint32_t message, ui::WParam wparam, ui::LParam lparam,
+                      ui::LResult& answer);
 
  private:
   Handle tooltip_ = kNullHandle;

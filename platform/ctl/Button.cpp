@@ -225,7 +225,8 @@ void Button::paint(gfx::DeviceContext& dc) {
     dc.draw_edge(b, gfx::edge::Sunken, gfx::edge_side::Rect | gfx::edge_side::Adjust);
     dc.fill_solid_rect(b, check_ == kIndeterminate ? face : window);
     if (check_) {
-      dc.select_pen(gfx::Pen::solid(check_ == kIndeterminate ? gfx::system_color(gfx::sys_color::BtnShadow) : ink));
+      dc.select_pen(gfx::Pen::solid(
+          check_ == kIndeterminate ? gfx::system_color(gfx::sys_color::BtnShadow) : ink));
       for (int32_t d = 0; d < 3; ++d) {  // a tick three pixels thick
         dc.move_to({b.left + 1, b.top + 3 + d});
         dc.line_to({b.left + 3, b.top + 5 + d});
@@ -238,7 +239,8 @@ void Button::paint(gfx::DeviceContext& dc) {
   if (focused) {
     Size ext = dc.text_extent(text);
     int32_t ty = r.top + (r.height() - ext.cy) / 2;
-    dc.draw_focus_rect(Rect{text_rect.left - 1, ty - 1, text_rect.left + ext.cx + 1, ty + ext.cy + 1});
+    dc.draw_focus_rect(
+        Rect{text_rect.left - 1, ty - 1, text_rect.left + ext.cx + 1, ty + ext.cy + 1});
   }
 }
 

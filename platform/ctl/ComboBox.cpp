@@ -12,8 +12,8 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
-#include "platform/ui/Styles.h"
 #include "platform/ui/Paint.h"
+#include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 
 namespace plat::ctl {
@@ -21,7 +21,7 @@ namespace plat::ctl {
 namespace {
 constexpr int32_t kButtonWidth = 17;
 constexpr int32_t kFieldMargin = 6;  // field height over the item height: edge and padding
-}
+}  // namespace
 
 ComboBox::ComboBox(Handle window) : Control(window) {}
 
@@ -75,9 +75,8 @@ void ComboBox::show_list(bool show) {
   if (show) {
     notify_parent(cbn::kDropDown);
     Rect w = ui::window_rect(handle());
-    int32_t list_height = std::max(item_height_ + 2,
-                                   std::min(dropped_height_ - field_height_,
-                                            items_.count() * item_height_ + 2));
+    int32_t list_height = std::max(item_height_ + 2, std::min(dropped_height_ - field_height_,
+                                                              items_.count() * item_height_ + 2));
     ui::WindowSpec window_spec;
     window_spec.class_name = "ComboLBox";
     window_spec.style = ui::ws::kPopup | ui::ws::kBorder;
@@ -88,7 +87,8 @@ void ComboBox::show_list(bool show) {
     if (list_) {
       // A pop-up's owner is the top-level window; the list finds its combo box here.
       ui::set_window_long(list_, ui::gwl::kUserData, static_cast<intptr_t>(handle()));
-      if (auto* list = dynamic_cast<ComboList*>(Control::from_handle(list_))) list->reveal(current_);
+      if (auto* list = dynamic_cast<ComboList*>(Control::from_handle(list_)))
+        list->reveal(current_);
       ui::show_window(list_, ui::sw::kShowNA);
     }
   } else {
@@ -128,7 +128,8 @@ LResult ComboBox::on_message(uint32_t message, WParam wparam, LParam lparam) {
   ListOwnerDraw od = owner_draw();
   // An owner-drawn list without strings takes the second parameter as the item's data.
   auto text_of = [&od](LParam l) {
-    return l && od.has_strings ? std::string_view(reinterpret_cast<const char*>(l)) : std::string_view();
+    return l && od.has_strings ? std::string_view(reinterpret_cast<const char*>(l))
+                               : std::string_view();
   };
   switch (message) {
     case ui::msg::kCreate: {
@@ -192,8 +193,8 @@ LResult ComboBox::on_message(uint32_t message, WParam wparam, LParam lparam) {
       return i;
     }
     case cb::kInsertString: {
-      int32_t i = items_.insert(od, static_cast<int32_t>(static_cast<intptr_t>(wparam)), text_of(lparam),
-                                static_cast<uintptr_t>(lparam));
+      int32_t i = items_.insert(od, static_cast<int32_t>(static_cast<intptr_t>(wparam)),
+                                text_of(lparam), static_cast<uintptr_t>(lparam));
       if (i < 0) return kCbErr;
       if (current_ >= i) ++current_;
       return i;
@@ -201,8 +202,10 @@ LResult ComboBox::on_message(uint32_t message, WParam wparam, LParam lparam) {
     case cb::kDeleteString: {
       auto i = static_cast<int32_t>(wparam);
       if (!items_.erase(i)) return kCbErr;
-      if (current_ == i) select(-1, false);
-      else if (current_ > i) --current_;
+      if (current_ == i)
+        select(-1, false);
+      else if (current_ > i)
+        --current_;
       invalidate();
       return items_.count();
     }
@@ -264,12 +267,15 @@ LResult ComboBox::on_message(uint32_t message, WParam wparam, LParam lparam) {
       return edit_ ? ui::send_message(edit_, em::kGetSel, wparam, lparam) : kCbErr;
     case cb::kSetEditSel:
       if (!edit_) return kCbErr;
-      ui::send_message(edit_, em::kSetSel, static_cast<WParam>(static_cast<int16_t>(ui::low_word(static_cast<uintptr_t>(lparam)))),
-                       static_cast<int16_t>(ui::high_word(static_cast<uintptr_t>(lparam))));
+      ui::send_message(
+          edit_, em::kSetSel,
+          static_cast<WParam>(static_cast<int16_t>(ui::low_word(static_cast<uintptr_t>(lparam)))),
+          static_cast<int16_t>(ui::high_word(static_cast<uintptr_t>(lparam))));
       return 1;
     case ui::msg::kLButtonDown:
       ui::set_focus(edit_ ? edit_ : handle());
-      if (kind() == cbs::kDropDownList || button_rect().contains(ui::point_of(lparam))) show_list(!dropped());
+      if (kind() == cbs::kDropDownList || button_rect().contains(ui::point_of(lparam)))
+        show_list(!dropped());
       return 0;
     case ui::msg::kSetFocus:
       if (edit_) ui::set_focus(edit_);
@@ -287,7 +293,8 @@ LResult ComboBox::on_message(uint32_t message, WParam wparam, LParam lparam) {
     case ui::msg::kKeyDown:
     case ui::msg::kSysKeyDown: {
       bool alt = message == ui::msg::kSysKeyDown;
-      if (wparam == ui::vk::kF1 + 3 || (alt && (wparam == ui::vk::kDown || wparam == ui::vk::kUp))) {
+      if (wparam == ui::vk::kF1 + 3 ||
+          (alt && (wparam == ui::vk::kDown || wparam == ui::vk::kUp))) {
         show_list(!dropped());
         return 0;
       }
@@ -301,9 +308,12 @@ LResult ComboBox::on_message(uint32_t message, WParam wparam, LParam lparam) {
         return 0;
       }
       int32_t i = current_;
-      if (wparam == ui::vk::kDown) i = std::min(current_ + 1, items_.count() - 1);
-      else if (wparam == ui::vk::kUp) i = std::max(current_ - 1, 0);
-      else return alt ? default_proc(message, wparam, lparam) : 0;
+      if (wparam == ui::vk::kDown)
+        i = std::min(current_ + 1, items_.count() - 1);
+      else if (wparam == ui::vk::kUp)
+        i = std::max(current_ - 1, 0);
+      else
+        return alt ? default_proc(message, wparam, lparam) : 0;
       if (i != current_ && items_.valid(i)) select(i, true);
       return 0;
     }
@@ -315,12 +325,14 @@ LResult ComboBox::on_message(uint32_t message, WParam wparam, LParam lparam) {
 void ComboBox::paint(gfx::DeviceContext& dc) {
   Rect c = ui::client_rect(handle());
   bool enabled = ui::is_window_enabled(handle());
-  dc.fill_solid_rect(c, gfx::system_color(enabled ? gfx::sys_color::Window : gfx::sys_color::BtnFace));
+  dc.fill_solid_rect(c,
+                     gfx::system_color(enabled ? gfx::sys_color::Window : gfx::sys_color::BtnFace));
   Rect edge = c;
   dc.draw_edge(edge, gfx::edge::Sunken, gfx::edge_side::Rect | gfx::edge_side::Adjust);
   if (!edit_) {
     bool focused = ui::focus_window() == handle();
-    uint32_t state = ods::kComboBoxEdit | (focused && !dropped() ? ods::kSelected | ods::kFocus : 0);
+    uint32_t state =
+        ods::kComboBoxEdit | (focused && !dropped() ? ods::kSelected | ods::kFocus : 0);
     items_.draw(owner_draw(), dc, current_, field_rect(), state, enabled);
   }
   Rect b = button_rect();
@@ -343,7 +355,8 @@ ComboBox* ComboList::combo() const {
 void ComboList::sync_layout() {
   ComboBox* c = combo();
   if (!c) return;
-  int32_t per_page = std::max((ui::client_rect(handle()).height() - 2) / std::max(c->item_height(), 1), 1);
+  int32_t per_page =
+      std::max((ui::client_rect(handle()).height() - 2) / std::max(c->item_height(), 1), 1);
   top_ = scroller_.update(c->items().count(), per_page, top_);
 }
 

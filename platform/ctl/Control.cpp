@@ -9,19 +9,19 @@
 #include "platform/ctl/ComboBox.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ctl/Edit.h"
-#include "platform/ctl/ListBox.h"
-#include "platform/ctl/OwnerDraw.h"
-#include "platform/ctl/Static.h"
-#include "platform/ctl/TabControl.h"
-#include "platform/ctl/TreeView.h"
-#include "platform/ctl/ListView.h"
-#include "platform/ctl/ProgressBar.h"
-#include "platform/ctl/Trackbar.h"
-#include "platform/ctl/ScrollBar.h"
 #include "platform/ctl/Header.h"
+#include "platform/ctl/ListBox.h"
+#include "platform/ctl/ListView.h"
+#include "platform/ctl/OwnerDraw.h"
+#include "platform/ctl/ProgressBar.h"
+#include "platform/ctl/ScrollBar.h"
+#include "platform/ctl/Static.h"
 #include "platform/ctl/StatusBar.h"
+#include "platform/ctl/TabControl.h"
 #include "platform/ctl/ToolTip.h"
 #include "platform/ctl/Toolbar.h"
+#include "platform/ctl/Trackbar.h"
+#include "platform/ctl/TreeView.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/SystemColors.h"
@@ -183,8 +183,7 @@ LResult Control::default_proc(uint32_t message, WParam wparam, LParam lparam) {
 void Control::notify_parent(uint16_t code) {
   Handle p = parent();
   if (!p) return;
-  ui::send_message(p, ui::msg::kCommand, ui::make_wparam(id(), code),
-                   static_cast<LParam>(handle_));
+  ui::send_message(p, ui::msg::kCommand, ui::make_wparam(id(), code), static_cast<LParam>(handle_));
 }
 
 LResult Control::notify_parent(NotifyHeader& header) {

@@ -12,8 +12,8 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
-#include "platform/ui/Styles.h"
 #include "platform/ui/Paint.h"
+#include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowScroll.h"
 
@@ -89,7 +89,8 @@ int32_t Edit::line_of(const std::vector<size_t>& starts, size_t offset) const {
 
 Rect Edit::text_rect() const {
   Rect r = ui::client_rect(handle());
-  if ((style() & ui::ws::kBorder) || (ui::window_ex_style(handle()) & ui::ws::kExClientEdge)) r.inflate_by(-2, -2);
+  if ((style() & ui::ws::kBorder) || (ui::window_ex_style(handle()) & ui::ws::kExClientEdge))
+    r.inflate_by(-2, -2);
   r.inflate_by(-2, -1);
   return r;
 }
@@ -136,16 +137,20 @@ void Edit::sync_layout() {
   if (reveal_caret_) {
     reveal_caret_ = false;
     int32_t line = line_of(v.starts, caret_);
-    if (line < first_line_) first_line_ = line;
-    else if (line >= first_line_ + v.per_page) first_line_ = line - v.per_page + 1;
+    if (line < first_line_)
+      first_line_ = line;
+    else if (line >= first_line_ + v.per_page)
+      first_line_ = line - v.per_page + 1;
     size_t start = v.starts[static_cast<size_t>(line)];
     int32_t caret_x = 0;
     if (auto dc = ui::client_dc(handle())) {
       dc->select_font(font());
       caret_x = dc->text_extent(std::string_view(v.text).substr(start, caret_ - start)).cx;
     }
-    if (caret_x < x_offset_) x_offset_ = caret_x;
-    else if (caret_x >= x_offset_ + view_width) x_offset_ = caret_x - view_width + 1;
+    if (caret_x < x_offset_)
+      x_offset_ = caret_x;
+    else if (caret_x >= x_offset_ + view_width)
+      x_offset_ = caret_x - view_width + 1;
   }
   first_line_ = std::clamp(first_line_, 0, std::max(0, total - v.per_page));
   x_offset_ = std::clamp(x_offset_, 0, std::max(0, v.widest + 1 - view_width));
@@ -174,7 +179,8 @@ void Edit::move_lines(int32_t lines, bool extend) {
   int32_t line = line_of(starts, caret_);
   int32_t to = std::clamp(line + lines, 0, static_cast<int32_t>(starts.size()) - 1);
   // The same column (in characters) on the other line, or its end.
-  size_t column = char_count(std::string_view(text).substr(starts[static_cast<size_t>(line)], caret_ - starts[static_cast<size_t>(line)]));
+  size_t column = char_count(std::string_view(text).substr(
+      starts[static_cast<size_t>(line)], caret_ - starts[static_cast<size_t>(line)]));
   size_t at = starts[static_cast<size_t>(to)];
   size_t end = shown_end(text, at);
   for (size_t n = 0; n < column && at < end; ++n) at = next_char(text, at);
@@ -183,7 +189,9 @@ void Edit::move_lines(int32_t lines, bool extend) {
 
 bool Edit::read_only() const { return (style() & es::kReadOnly) != 0; }
 
-int32_t Edit::dialog_code() const { return dlgc::kHasSetSel | dlgc::kWantChars | dlgc::kWantArrows; }
+int32_t Edit::dialog_code() const {
+  return dlgc::kHasSetSel | dlgc::kWantChars | dlgc::kWantArrows;
+}
 
 void Edit::remember_for_undo(bool typing) {
   if (!(typing && typing_ && can_undo_)) {
@@ -387,7 +395,8 @@ LResult Edit::on_message(uint32_t message, WParam wparam, LParam lparam) {
     case em::kLineScroll:
       if (!(style() & es::kMultiLine)) return 0;
       scroll_to(first_line_ + static_cast<int32_t>(lparam),
-                x_offset_ + static_cast<int32_t>(static_cast<intptr_t>(wparam)) * measure(handle(), font(), {}, text_rect()).char_width);
+                x_offset_ + static_cast<int32_t>(static_cast<intptr_t>(wparam)) *
+                                measure(handle(), font(), {}, text_rect()).char_width);
       return 1;
     case em::kScrollCaret:
       reveal_caret_ = true;
@@ -395,14 +404,17 @@ LResult Edit::on_message(uint32_t message, WParam wparam, LParam lparam) {
       return 1;
     case em::kLineFromChar: {
       auto at = static_cast<intptr_t>(wparam);
-      size_t offset = at < 0 ? selection_start() : std::min(static_cast<size_t>(at), ui::window_text(handle()).size());
+      size_t offset = at < 0 ? selection_start()
+                             : std::min(static_cast<size_t>(at), ui::window_text(handle()).size());
       return line_of(line_starts(), offset);
     }
     case em::kLineIndex: {
       std::vector<size_t> starts = line_starts();
       auto line = static_cast<intptr_t>(wparam);
       if (line < 0) line = line_of(starts, caret_);
-      return line < static_cast<intptr_t>(starts.size()) ? static_cast<LResult>(starts[static_cast<size_t>(line)]) : -1;
+      return line < static_cast<intptr_t>(starts.size())
+                 ? static_cast<LResult>(starts[static_cast<size_t>(line)])
+                 : -1;
     }
     case ui::msg::kVScroll:
     case ui::msg::kHScroll: {
@@ -413,9 +425,12 @@ LResult Edit::on_message(uint32_t message, WParam wparam, LParam lparam) {
       range.max = down ? static_cast<int32_t>(v.starts.size()) - 1 : v.widest;
       range.page = static_cast<uint32_t>(down ? v.per_page : std::max(v.area.width(), 1));
       range.pos = down ? first_line_ : x_offset_;
-      int32_t to = range.target(ui::low_word(wparam), down ? 1 : v.char_width, ui::high_word(wparam));
-      if (down) scroll_to(to, x_offset_);
-      else scroll_to(first_line_, to);
+      int32_t to =
+          range.target(ui::low_word(wparam), down ? 1 : v.char_width, ui::high_word(wparam));
+      if (down)
+        scroll_to(to, x_offset_);
+      else
+        scroll_to(first_line_, to);
       return 0;
     }
     case ui::msg::kMouseWheel: {
@@ -435,12 +450,24 @@ LResult Edit::on_message(uint32_t message, WParam wparam, LParam lparam) {
       auto c = static_cast<uint32_t>(wparam);
       // The control characters of Ctrl+C, X, V, Z and A.
       switch (c) {
-        case 0x03: copy(); return 0;
-        case 0x18: cut(); return 0;
-        case 0x16: paste(); return 0;
-        case 0x1A: undo(); return 0;
-        case 0x01: set_selection(0, ui::window_text(handle()).size()); typing_ = false; return 0;
-        default: break;
+        case 0x03:
+          copy();
+          return 0;
+        case 0x18:
+          cut();
+          return 0;
+        case 0x16:
+          paste();
+          return 0;
+        case 0x1A:
+          undo();
+          return 0;
+        case 0x01:
+          set_selection(0, ui::window_text(handle()).size());
+          typing_ = false;
+          return 0;
+        default:
+          break;
       }
       if (read_only()) return 0;
       if (c == 0x08) {  // Backspace
@@ -500,7 +527,8 @@ LResult Edit::on_message(uint32_t message, WParam wparam, LParam lparam) {
           break;
         case ui::vk::kPrior:
         case ui::vk::kNext:
-          if (style() & es::kMultiLine) move_lines((wparam == ui::vk::kPrior ? -1 : 1) * lines_per_page(), shift);
+          if (style() & es::kMultiLine)
+            move_lines((wparam == ui::vk::kPrior ? -1 : 1) * lines_per_page(), shift);
           break;
         case ui::vk::kHome:
           move_caret(0, shift);
@@ -543,8 +571,8 @@ LResult Edit::on_message(uint32_t message, WParam wparam, LParam lparam) {
 void Edit::paint(gfx::DeviceContext& dc) {
   Rect r = ui::client_rect(handle());
   bool enabled = ui::is_window_enabled(handle());
-  Color back = gfx::system_color(enabled && !read_only() ? gfx::sys_color::Window
-                                                         : gfx::sys_color::BtnFace);
+  Color back =
+      gfx::system_color(enabled && !read_only() ? gfx::sys_color::Window : gfx::sys_color::BtnFace);
   dc.fill_solid_rect(r, back);
   if ((style() & ui::ws::kBorder) || (ui::window_ex_style(handle()) & ui::ws::kExClientEdge)) {
     dc.draw_edge(r, gfx::edge::Sunken, gfx::edge_side::Rect | gfx::edge_side::Adjust);
@@ -575,7 +603,8 @@ void Edit::paint(gfx::DeviceContext& dc) {
     if (multi && y >= r.bottom) break;
     size_t nl = text.find('\n', line_start);
     size_t line_end = nl == std::string::npos ? text.size() : nl;
-    size_t shown_end = line_end > line_start && text[line_end - 1] == '\r' ? line_end - 1 : line_end;
+    size_t shown_end =
+        line_end > line_start && text[line_end - 1] == '\r' ? line_end - 1 : line_end;
     std::string_view line(text.data() + line_start, shown_end - line_start);
     dc.text_out({r.left, y}, line);
     size_t s = std::max(selection_start(), line_start), e = std::min(selection_end(), shown_end);

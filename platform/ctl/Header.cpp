@@ -151,7 +151,9 @@ LResult Header::on_message(uint32_t message, WParam wparam, LParam lparam) {
       auto* layout = reinterpret_cast<HeaderLayout*>(lparam);
       if (!layout || !layout->rect) return 0;
       int32_t h = (style() & hds::kHidden) ? 0 : preferred_height();
-      if (layout->place) *layout->place = Rect{layout->rect->left, layout->rect->top, layout->rect->right, layout->rect->top + h};
+      if (layout->place)
+        *layout->place =
+            Rect{layout->rect->left, layout->rect->top, layout->rect->right, layout->rect->top + h};
       layout->rect->top += h;
       return 1;
     }
@@ -195,8 +197,10 @@ LResult Header::on_message(uint32_t message, WParam wparam, LParam lparam) {
     }
     case ui::msg::kLButtonDblClk: {
       HeaderHitTest h = hit_test(ui::point_of(lparam));
-      if (h.flags & hht::kOnDivider) tell(hdn::kDividerDblClick, h.item);
-      else if ((h.flags & hht::kOnHeader) && (style() & hds::kButtons)) tell(hdn::kItemDblClick, h.item);
+      if (h.flags & hht::kOnDivider)
+        tell(hdn::kDividerDblClick, h.item);
+      else if ((h.flags & hht::kOnHeader) && (style() & hds::kButtons))
+        tell(hdn::kItemDblClick, h.item);
       return 0;
     }
     case ui::msg::kMouseMove: {
@@ -245,7 +249,8 @@ LResult Header::on_message(uint32_t message, WParam wparam, LParam lparam) {
   }
 }
 
-void Header::draw_item(gfx::DeviceContext& dc, const Rect& r, std::string_view text, int32_t format, bool pressed) {
+void Header::draw_item(gfx::DeviceContext& dc, const Rect& r, std::string_view text, int32_t format,
+                       bool pressed) {
   namespace dt = gfx::draw_text_flag;
   namespace sc = gfx::sys_color;
   dc.fill_solid_rect(r, gfx::system_color(sc::BtnFace));
@@ -260,7 +265,9 @@ void Header::draw_item(gfx::DeviceContext& dc, const Rect& r, std::string_view t
   bool sorted = (format & (hdf::kSortUp | hdf::kSortDown)) != 0;
   if (sorted) t.right -= 12;
   int32_t justify = format & hdf::kJustifyMask;
-  uint32_t align = justify == hdf::kRight ? dt::Right : justify == hdf::kCenter ? dt::Center : dt::Left;
+  uint32_t align = justify == hdf::kRight    ? dt::Right
+                   : justify == hdf::kCenter ? dt::Center
+                                             : dt::Left;
   dc.set_bk_mode(gfx::BkMode::Transparent);
   dc.set_text_color(gfx::system_color(sc::BtnText));
   dc.draw_text(text, t, align | dt::VCenter | dt::SingleLine | dt::EndEllipsis | dt::NoPrefix);

@@ -22,9 +22,9 @@ namespace plat::ctl {
 
 namespace hdm {
 constexpr uint32_t kGetItemCount = 0x1200;
-constexpr uint32_t kInsertItem = 0x1201;   // wparam: index, lparam: const HeaderItem*
+constexpr uint32_t kInsertItem = 0x1201;  // wparam: index, lparam: const HeaderItem*
 constexpr uint32_t kDeleteItem = 0x1202;
-constexpr uint32_t kGetItem = 0x1203;      // wparam: index, lparam: HeaderItem*
+constexpr uint32_t kGetItem = 0x1203;  // wparam: index, lparam: HeaderItem*
 constexpr uint32_t kSetItem = 0x1204;
 constexpr uint32_t kLayout = 0x1205;       // lparam: HeaderLayout*
 constexpr uint32_t kHitTest = 0x1206;      // lparam: HeaderHitTest*
@@ -76,7 +76,7 @@ constexpr uint32_t kToLeft = 0x0800;
 struct HeaderItem {
   uint32_t mask = 0;
   int32_t width = 0;
-  char* text = nullptr;      // kGetItem copies into it, up to text_max bytes with the terminator
+  char* text = nullptr;  // kGetItem copies into it, up to text_max bytes with the terminator
   int32_t text_max = 0;
   int32_t format = hdf::kLeft | hdf::kString;
   intptr_t param = 0;
@@ -117,8 +117,8 @@ class Header : public Control {
 
   // Draws one caption as a raised button (sunken while pressed), with its sort arrow; the list
   // view draws its own header row with it as well.
-  static void draw_item(gfx::DeviceContext& dc, const Rect& r, std::string_view text, int32_t format,
-                        bool pressed);
+  static void draw_item(gfx::DeviceContext& dc, const Rect& r, std::string_view text,
+                        int32_t format, bool pressed);
 
   static constexpr int32_t kDividerReach = 4;  // pixels either side of a divider that grab it
 

@@ -10,8 +10,8 @@
 #include "platform/gfx/SystemColors.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Keys.h"
-#include "platform/ui/Styles.h"
 #include "platform/ui/Paint.h"
+#include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 
 namespace plat::ctl {
@@ -106,7 +106,8 @@ LResult ListBox::on_message(uint32_t message, WParam wparam, LParam lparam) {
   ListOwnerDraw od = owner_draw();
   // An owner-drawn list without strings takes the second parameter as the item's data.
   auto text_of = [&od](LParam l) {
-    return l && od.has_strings ? std::string_view(reinterpret_cast<const char*>(l)) : std::string_view();
+    return l && od.has_strings ? std::string_view(reinterpret_cast<const char*>(l))
+                               : std::string_view();
   };
   switch (message) {
     case ui::msg::kCreate:
@@ -119,7 +120,8 @@ LResult ListBox::on_message(uint32_t message, WParam wparam, LParam lparam) {
       return i;
     }
     case lb::kInsertString: {
-      int32_t i = items_.insert(od, static_cast<int32_t>(wparam), text_of(lparam), static_cast<uintptr_t>(lparam));
+      int32_t i = items_.insert(od, static_cast<int32_t>(wparam), text_of(lparam),
+                                static_cast<uintptr_t>(lparam));
       if (i < 0) return kLbErr;
       if (current_ >= i) ++current_;
       invalidate();
@@ -128,8 +130,10 @@ LResult ListBox::on_message(uint32_t message, WParam wparam, LParam lparam) {
     case lb::kDeleteString: {
       auto i = static_cast<int32_t>(wparam);
       if (!items_.erase(i)) return kLbErr;
-      if (current_ == i) current_ = -1;
-      else if (current_ > i) --current_;
+      if (current_ == i)
+        current_ = -1;
+      else if (current_ > i)
+        --current_;
       invalidate();
       return items_.count();
     }
@@ -207,8 +211,10 @@ LResult ListBox::on_message(uint32_t message, WParam wparam, LParam lparam) {
     case lb::kSetItemHeight: {
       auto h = static_cast<int32_t>(lparam & 0xFFFF);
       if (h <= 0 || h > 255) return kLbErr;
-      if (od.variable && items_.valid(static_cast<int32_t>(wparam))) items_[static_cast<int32_t>(wparam)].height = h;
-      else height_ = h;
+      if (od.variable && items_.valid(static_cast<int32_t>(wparam)))
+        items_[static_cast<int32_t>(wparam)].height = h;
+      else
+        height_ = h;
       invalidate();
       return 0;
     }
@@ -225,13 +231,20 @@ LResult ListBox::on_message(uint32_t message, WParam wparam, LParam lparam) {
     }
     case ui::msg::kKeyDown: {
       int32_t i = current_;
-      if (wparam == ui::vk::kDown) i = std::min(current_ + 1, items_.count() - 1);
-      else if (wparam == ui::vk::kUp) i = std::max(current_ - 1, 0);
-      else if (wparam == ui::vk::kHome) i = 0;
-      else if (wparam == ui::vk::kEnd) i = items_.count() - 1;
-      else if (wparam == ui::vk::kNext) i = std::min(std::max(current_, 0) + per_page() - 1, items_.count() - 1);
-      else if (wparam == ui::vk::kPrior) i = std::max(current_ - per_page() + 1, 0);
-      else return 0;
+      if (wparam == ui::vk::kDown)
+        i = std::min(current_ + 1, items_.count() - 1);
+      else if (wparam == ui::vk::kUp)
+        i = std::max(current_ - 1, 0);
+      else if (wparam == ui::vk::kHome)
+        i = 0;
+      else if (wparam == ui::vk::kEnd)
+        i = items_.count() - 1;
+      else if (wparam == ui::vk::kNext)
+        i = std::min(std::max(current_, 0) + per_page() - 1, items_.count() - 1);
+      else if (wparam == ui::vk::kPrior)
+        i = std::max(current_ - per_page() + 1, 0);
+      else
+        return 0;
       if (i != current_ && items_.valid(i)) select(i, true);
       return 0;
     }
@@ -242,7 +255,8 @@ LResult ListBox::on_message(uint32_t message, WParam wparam, LParam lparam) {
     case ui::msg::kSetFocus:
     case ui::msg::kKillFocus:
       invalidate();
-      if (style() & lbs::kNotify) notify_parent(message == ui::msg::kSetFocus ? lbn::kSetFocus : lbn::kKillFocus);
+      if (style() & lbs::kNotify)
+        notify_parent(message == ui::msg::kSetFocus ? lbn::kSetFocus : lbn::kKillFocus);
       return 0;
     default:
       return Control::on_message(message, wparam, lparam);
@@ -259,7 +273,8 @@ void ListBox::paint(gfx::DeviceContext& dc) {
   int32_t y = c.top;
   for (int32_t i = top_; i < items_.count() && y < c.bottom; ++i) {
     Rect r{c.left, y, c.right, y + item_height(i)};
-    uint32_t state = (items_[i].selected ? ods::kSelected : 0) | (focused && i == current_ ? ods::kFocus : 0);
+    uint32_t state =
+        (items_[i].selected ? ods::kSelected : 0) | (focused && i == current_ ? ods::kFocus : 0);
     items_.draw(od, dc, i, r, state, enabled);
     y = r.bottom;
   }

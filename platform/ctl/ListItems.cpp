@@ -1,8 +1,7 @@
 #include "platform/ctl/ListItems.h"
 
-#include <cstring>
-
 #include <cctype>
+#include <cstring>
 
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ctl/OwnerDraw.h"
@@ -81,7 +80,8 @@ int32_t ListItems::insert(const ListOwnerDraw& od, int32_t index, std::string_vi
   } else {
     item.text = std::string(text);
   }
-  if (od.owner_draw && od.variable) item.height = measure(od, static_cast<uint32_t>(index), item.data, 0);
+  if (od.owner_draw && od.variable)
+    item.height = measure(od, static_cast<uint32_t>(index), item.data, 0);
   items_.insert(items_.begin() + index, std::move(item));
   return index;
 }
@@ -115,8 +115,8 @@ int32_t ListItems::find_data(uintptr_t data, int32_t start) const {
   return -1;
 }
 
-void ListItems::draw(const ListOwnerDraw& od, gfx::DeviceContext& dc, int32_t index,
-                     const Rect& r, uint32_t state, bool enabled) const {
+void ListItems::draw(const ListOwnerDraw& od, gfx::DeviceContext& dc, int32_t index, const Rect& r,
+                     uint32_t state, bool enabled) const {
   if (od.owner_draw) {
     DrawItemRequest req;
     req.control_type = od.control_type;
@@ -136,9 +136,10 @@ void ListItems::draw(const ListOwnerDraw& od, gfx::DeviceContext& dc, int32_t in
     return;
   }
   bool selected = (state & ods::kSelected) != 0;
-  dc.fill_solid_rect(r, gfx::system_color(selected ? gfx::sys_color::Highlight : gfx::sys_color::Window));
+  dc.fill_solid_rect(
+      r, gfx::system_color(selected ? gfx::sys_color::Highlight : gfx::sys_color::Window));
   dc.set_bk_mode(gfx::BkMode::Transparent);
-  dc.set_text_color(gfx::system_color(!enabled  ? gfx::sys_color::GrayText
+  dc.set_text_color(gfx::system_color(!enabled   ? gfx::sys_color::GrayText
                                       : selected ? gfx::sys_color::HighlightText
                                                  : gfx::sys_color::WindowText));
   if (valid(index)) {
@@ -176,7 +177,8 @@ ui::LResult ListItems::set_item_data(int32_t index, uintptr_t data) {
   return 0;
 }
 
-int32_t ListItems::find_item(const ListOwnerDraw& od, ui::LParam key, int32_t start, bool exact) const {
+int32_t ListItems::find_item(const ListOwnerDraw& od, ui::LParam key, int32_t start,
+                             bool exact) const {
   if (!od.has_strings) return find_data(static_cast<uintptr_t>(key), start);
   const std::string_view text = key ? std::string_view(reinterpret_cast<const char*>(key)) : "";
   return find(text, start, exact);

@@ -38,7 +38,9 @@ void copy_text(const std::string& from, char* to, int32_t max) {
 
 int32_t ListView::dialog_code() const { return dlgc::kWantArrows | dlgc::kWantChars; }
 
-int32_t ListView::header_height() const { return (style() & lvs::kNoColumnHeader) ? 0 : kHeaderHeight; }
+int32_t ListView::header_height() const {
+  return (style() & lvs::kNoColumnHeader) ? 0 : kHeaderHeight;
+}
 
 int32_t ListView::row_height() const {
   int32_t h = kTextRowHeight;
@@ -50,7 +52,8 @@ int32_t ListView::row_height() const {
 std::string ListView::text(int32_t row, int32_t column) const {
   if (row < 0 || row >= count() || column < 0) return {};
   const Row& r = rows_[static_cast<size_t>(row)];
-  return static_cast<size_t>(column) < r.cells.size() ? r.cells[static_cast<size_t>(column)] : std::string();
+  return static_cast<size_t>(column) < r.cells.size() ? r.cells[static_cast<size_t>(column)]
+                                                      : std::string();
 }
 
 intptr_t ListView::data(int32_t row) const {
@@ -100,7 +103,8 @@ void ListView::sync_layout() {
 void ListView::sync_header() {
   if (!header_ || !ui::is_window(header_)) return;
   auto have = static_cast<int32_t>(ui::send_message(header_, hdm::kGetItemCount, 0, 0));
-  for (int32_t i = have; i > column_count(); --i) ui::send_message(header_, hdm::kDeleteItem, static_cast<WParam>(i - 1), 0);
+  for (int32_t i = have; i > column_count(); --i)
+    ui::send_message(header_, hdm::kDeleteItem, static_cast<WParam>(i - 1), 0);
   for (int32_t i = 0; i < column_count(); ++i) {
     const Column& col = columns_[static_cast<size_t>(i)];
     HeaderItem want;
@@ -109,17 +113,20 @@ void ListView::sync_header() {
     want.width = col.width;
     if (i >= have) {
       want.format = (col.format & hdf::kJustifyMask) | hdf::kString;
-      ui::send_message(header_, hdm::kInsertItem, static_cast<WParam>(i), reinterpret_cast<LParam>(&want));
+      ui::send_message(header_, hdm::kInsertItem, static_cast<WParam>(i),
+                       reinterpret_cast<LParam>(&want));
       continue;
     }
     auto* h = dynamic_cast<Header*>(Control::from_handle(header_));
     HeaderItem now;
     now.mask = hdi::kFormat | hdi::kWidth;
-    ui::send_message(header_, hdm::kGetItem, static_cast<WParam>(i), reinterpret_cast<LParam>(&now));
+    ui::send_message(header_, hdm::kGetItem, static_cast<WParam>(i),
+                     reinterpret_cast<LParam>(&now));
     // The column gives the alignment; what else the header shows (sort arrows) stays.
     want.format = (now.format & ~hdf::kJustifyMask) | (col.format & hdf::kJustifyMask);
     if (now.width != want.width || now.format != want.format || (h && h->text(i) != col.text)) {
-      ui::send_message(header_, hdm::kSetItem, static_cast<WParam>(i), reinterpret_cast<LParam>(&want));
+      ui::send_message(header_, hdm::kSetItem, static_cast<WParam>(i),
+                       reinterpret_cast<LParam>(&want));
     }
   }
   // The header moves sideways with the columns and reaches the view's right edge.
@@ -140,7 +147,8 @@ LResult ListView::on_header_notify(WParam wparam, LParam lparam) {
   if (n->header.code == hdn::kItemChanged && n->item >= 0 && n->item < column_count()) {
     HeaderItem now;
     now.mask = hdi::kWidth;
-    ui::send_message(header_, hdm::kGetItem, static_cast<WParam>(n->item), reinterpret_cast<LParam>(&now));
+    ui::send_message(header_, hdm::kGetItem, static_cast<WParam>(n->item),
+                     reinterpret_cast<LParam>(&now));
     columns_[static_cast<size_t>(n->item)].width = now.width;
     invalidate();
   }
@@ -216,8 +224,8 @@ ListHitTest ListView::hit_test(Point p) const {
   return h;
 }
 
-LResult ListView::notify_list(uint32_t code, int32_t row, int32_t sub_item, uint32_t new_state, uint32_t old_state,
-                              uint32_t changed) {
+LResult ListView::notify_list(uint32_t code, int32_t row, int32_t sub_item, uint32_t new_state,
+                              uint32_t old_state, uint32_t changed) {
   ListNotify n;
   n.header.code = code;
   n.item = row;
@@ -241,12 +249,14 @@ bool ListView::set_state(int32_t row, uint32_t new_bits, uint32_t mask) {
   // One focused row; one selected row in a single-selection list.
   if (wanted & ~old & lvis::kFocused) {
     for (int32_t i = 0; i < count(); ++i) {
-      if (i != row && (rows_[static_cast<size_t>(i)].state & lvis::kFocused)) set_state(i, 0, lvis::kFocused);
+      if (i != row && (rows_[static_cast<size_t>(i)].state & lvis::kFocused))
+        set_state(i, 0, lvis::kFocused);
     }
   }
   if ((wanted & ~old & lvis::kSelected) && (style() & lvs::kSingleSel)) {
     for (int32_t i = 0; i < count(); ++i) {
-      if (i != row && (rows_[static_cast<size_t>(i)].state & lvis::kSelected)) set_state(i, 0, lvis::kSelected);
+      if (i != row && (rows_[static_cast<size_t>(i)].state & lvis::kSelected))
+        set_state(i, 0, lvis::kSelected);
     }
   }
   notify_list(lvn::kItemChanged, row, 0, wanted, old, lvif::kState);
@@ -263,7 +273,8 @@ int32_t ListView::insert(const ListItemRecord& rec) {
   if (rec.mask & lvif::kImage) r.image = rec.image;
   if (rec.mask & lvif::kParam) r.param = rec.param;
   if (rec.mask & lvif::kState) r.state = rec.state & rec.state_mask;
-  if ((ex_style_ & lvs::kExCheckBoxes) && !(r.state & lvis::kStateImageMask)) r.state |= 1u << 12;  // unchecked
+  if ((ex_style_ & lvs::kExCheckBoxes) && !(r.state & lvis::kStateImageMask))
+    r.state |= 1u << 12;  // unchecked
   rows_.insert(rows_.begin() + at, std::move(r));
   notify_list(lvn::kInsertItem, at, 0, 0, 0, 0);
   invalidate();
@@ -280,8 +291,9 @@ bool ListView::remove(int32_t row) {
 
 bool ListView::sort(ListCompare compare, intptr_t value) {
   if (!compare) return false;
-  std::stable_sort(rows_.begin(), rows_.end(),
-                   [&](const Row& a, const Row& b) { return compare(a.param, b.param, value) < 0; });
+  std::stable_sort(rows_.begin(), rows_.end(), [&](const Row& a, const Row& b) {
+    return compare(a.param, b.param, value) < 0;
+  });
   invalidate();
   return true;
 }
@@ -311,7 +323,8 @@ void ListView::click_row(int32_t row, bool toggle_check) {
     }
     set_state(row, lvis::kSelected | lvis::kFocused, lvis::kSelected | lvis::kFocused);
   } else {
-    set_state(row, (state(row) & lvis::kSelected) ? lvis::kFocused : lvis::kSelected | lvis::kFocused,
+    set_state(row,
+              (state(row) & lvis::kSelected) ? lvis::kFocused : lvis::kSelected | lvis::kFocused,
               lvis::kSelected | lvis::kFocused);
   }
 }
@@ -350,13 +363,15 @@ LResult ListView::on_message(uint32_t message, WParam wparam, LParam lparam) {
     case lvm::kGetItem:
     case lvm::kGetItemText: {
       auto* rec = reinterpret_cast<ListItemRecord*>(lparam);
-      int32_t row = message == lvm::kGetItemText ? static_cast<int32_t>(wparam) : (rec ? rec->item : -1);
+      int32_t row =
+          message == lvm::kGetItemText ? static_cast<int32_t>(wparam) : (rec ? rec->item : -1);
       if (!rec || row < 0 || row >= count()) return 0;
       const Row& r = rows_[static_cast<size_t>(row)];
       std::string t = text(row, rec->sub_item);
       if (message == lvm::kGetItemText) {
         copy_text(t, rec->text, rec->text_max);
-        return static_cast<LResult>(std::min(t.size(), static_cast<size_t>(std::max(rec->text_max - 1, 0))));
+        return static_cast<LResult>(
+            std::min(t.size(), static_cast<size_t>(std::max(rec->text_max - 1, 0))));
       }
       if (rec->mask & lvif::kText) copy_text(t, rec->text, rec->text_max);
       if (rec->mask & lvif::kImage) rec->image = r.image;
@@ -367,11 +382,13 @@ LResult ListView::on_message(uint32_t message, WParam wparam, LParam lparam) {
     case lvm::kSetItem:
     case lvm::kSetItemText: {
       const auto* rec = reinterpret_cast<const ListItemRecord*>(lparam);
-      int32_t row = message == lvm::kSetItemText ? static_cast<int32_t>(wparam) : (rec ? rec->item : -1);
+      int32_t row =
+          message == lvm::kSetItemText ? static_cast<int32_t>(wparam) : (rec ? rec->item : -1);
       if (!rec || row < 0 || row >= count() || rec->sub_item < 0) return 0;
       Row& r = rows_[static_cast<size_t>(row)];
       if (message == lvm::kSetItemText || (rec->mask & lvif::kText)) {
-        if (static_cast<size_t>(rec->sub_item) >= r.cells.size()) r.cells.resize(static_cast<size_t>(rec->sub_item) + 1);
+        if (static_cast<size_t>(rec->sub_item) >= r.cells.size())
+          r.cells.resize(static_cast<size_t>(rec->sub_item) + 1);
         r.cells[static_cast<size_t>(rec->sub_item)] = rec->text ? rec->text : "";
       }
       if (message == lvm::kSetItem && rec->sub_item == 0) {
@@ -393,9 +410,11 @@ LResult ListView::on_message(uint32_t message, WParam wparam, LParam lparam) {
       return set_state(row, rec->state, rec->state_mask) ? 1 : 0;
     }
     case lvm::kGetItemState:
-      return static_cast<LResult>(state(static_cast<int32_t>(wparam)) & static_cast<uint32_t>(lparam));
+      return static_cast<LResult>(state(static_cast<int32_t>(wparam)) &
+                                  static_cast<uint32_t>(lparam));
     case lvm::kGetNextItem:
-      return next(static_cast<int32_t>(static_cast<intptr_t>(wparam)), static_cast<uint32_t>(lparam));
+      return next(static_cast<int32_t>(static_cast<intptr_t>(wparam)),
+                  static_cast<uint32_t>(lparam));
     case lvm::kGetSelectedCount: {
       int32_t n = 0;
       for (const Row& r : rows_) n += (r.state & lvis::kSelected) ? 1 : 0;
@@ -435,7 +454,9 @@ LResult ListView::on_message(uint32_t message, WParam wparam, LParam lparam) {
         // The first column holds the item's own text; a new column gets empty cells.
         if (r.cells.size() < columns_.size()) {
           if (at == 0 && column_count() == 1) continue;
-          r.cells.insert(r.cells.begin() + std::min<size_t>(static_cast<size_t>(at), r.cells.size()), std::string());
+          r.cells.insert(
+              r.cells.begin() + std::min<size_t>(static_cast<size_t>(at), r.cells.size()),
+              std::string());
         }
       }
       invalidate();
@@ -533,13 +554,20 @@ LResult ListView::on_message(uint32_t message, WParam wparam, LParam lparam) {
     case ui::msg::kKeyDown: {
       int32_t focused = next(-1, lvni::kFocused);
       int32_t target = -1;
-      if (wparam == ui::vk::kDown) target = std::min(focused + 1, count() - 1);
-      else if (wparam == ui::vk::kUp) target = std::max(focused - 1, 0);
-      else if (wparam == ui::vk::kHome) target = 0;
-      else if (wparam == ui::vk::kEnd) target = count() - 1;
-      else if (wparam == ui::vk::kSpace && focused >= 0 && (ex_style_ & lvs::kExCheckBoxes)) click_row(focused, true);
-      else if (wparam == ui::vk::kNext) target = std::min(std::max(focused, 0) + count_per_page() - 1, count() - 1);
-      else if (wparam == ui::vk::kPrior) target = std::max(focused - count_per_page() + 1, 0);
+      if (wparam == ui::vk::kDown)
+        target = std::min(focused + 1, count() - 1);
+      else if (wparam == ui::vk::kUp)
+        target = std::max(focused - 1, 0);
+      else if (wparam == ui::vk::kHome)
+        target = 0;
+      else if (wparam == ui::vk::kEnd)
+        target = count() - 1;
+      else if (wparam == ui::vk::kSpace && focused >= 0 && (ex_style_ & lvs::kExCheckBoxes))
+        click_row(focused, true);
+      else if (wparam == ui::vk::kNext)
+        target = std::min(std::max(focused, 0) + count_per_page() - 1, count() - 1);
+      else if (wparam == ui::vk::kPrior)
+        target = std::max(focused - count_per_page() + 1, 0);
       if (target >= 0 && target != focused) click_row(target, false);
       if (target >= 0) ensure_visible(target);
       return 0;
@@ -550,7 +578,8 @@ LResult ListView::on_message(uint32_t message, WParam wparam, LParam lparam) {
       scroll_x_ += static_cast<int32_t>(static_cast<intptr_t>(wparam));
       // Whole rows only: a part of a row rounds away from zero.
       auto dy = static_cast<int32_t>(lparam);
-      int32_t rows = dy == 0 ? 0 : (dy + (dy > 0 ? row_height() - 1 : -(row_height() - 1))) / row_height();
+      int32_t rows =
+          dy == 0 ? 0 : (dy + (dy > 0 ? row_height() - 1 : -(row_height() - 1))) / row_height();
       top_ += rows;
       invalidate();
       return 1;
@@ -597,9 +626,11 @@ void ListView::paint(gfx::DeviceContext& dc) {
     if (rr.top >= c.bottom) break;
     const Row& r = rows_[static_cast<size_t>(row)];
     bool selected = (r.state & lvis::kSelected) && (focused || (style() & lvs::kShowSelAlways));
-    Color text = gfx::system_color(selected && focused ? gfx::sys_color::HighlightText : gfx::sys_color::WindowText);
-    Color back = selected ? gfx::system_color(focused ? gfx::sys_color::Highlight : gfx::sys_color::BtnFace)
-                          : gfx::system_color(gfx::sys_color::Window);
+    Color text = gfx::system_color(selected && focused ? gfx::sys_color::HighlightText
+                                                       : gfx::sys_color::WindowText);
+    Color back =
+        selected ? gfx::system_color(focused ? gfx::sys_color::Highlight : gfx::sys_color::BtnFace)
+                 : gfx::system_color(gfx::sys_color::Window);
     LResult row_answer = cdrf::kDoDefault;
     if (wants & cdrf::kNotifyItemDraw) {
       CustomDrawRequest item;
@@ -608,7 +639,8 @@ void ListView::paint(gfx::DeviceContext& dc) {
       item.dc = &dc;
       item.rect = rr;
       item.item_spec = static_cast<uintptr_t>(row);
-      item.item_state = (r.state & lvis::kSelected ? cdis::kSelected : 0) | (r.state & lvis::kFocused ? cdis::kFocus : 0);
+      item.item_state = (r.state & lvis::kSelected ? cdis::kSelected : 0) |
+                        (r.state & lvis::kFocused ? cdis::kFocus : 0);
       item.item_param = r.param;
       item.text_color = text;
       item.text_background = back;
@@ -619,7 +651,8 @@ void ListView::paint(gfx::DeviceContext& dc) {
     if (row_answer & cdrf::kSkipDefault) continue;
     for (int32_t col = 0; col < std::max(column_count(), 1); ++col) {
       Rect cell = column_count() ? cell_rect(row, col) : rr;
-      Color cell_text = text, cell_back = (col == 0 || full_row) ? back : gfx::system_color(gfx::sys_color::Window);
+      Color cell_text = text,
+            cell_back = (col == 0 || full_row) ? back : gfx::system_color(gfx::sys_color::Window);
       if (col > 0 && !full_row) cell_text = gfx::system_color(gfx::sys_color::WindowText);
       if (row_answer & cdrf::kNotifySubItemDraw) {
         CustomDrawRequest sub;
@@ -641,7 +674,8 @@ void ListView::paint(gfx::DeviceContext& dc) {
       if (col == 0) {
         uint32_t state_image = (r.state & lvis::kStateImageMask) >> 12;
         if (state_images_ && state_image) {
-          state_images_->draw(dc, static_cast<int32_t>(state_image) - 1, {x, cell.top}, gfx::image_draw::Transparent);
+          state_images_->draw(dc, static_cast<int32_t>(state_image) - 1, {x, cell.top},
+                              gfx::image_draw::Transparent);
           x += state_images_->image_size().cx;
         } else if (ex_style_ & lvs::kExCheckBoxes) {
           // The check box drawn in place of a state image list.
@@ -660,28 +694,36 @@ void ListView::paint(gfx::DeviceContext& dc) {
         }
         if (images_) {
           int32_t overlay = static_cast<int32_t>((r.state & lvis::kOverlayMask) >> 8);
-          images_->draw(dc, r.image, {x, cell.top}, gfx::image_draw::Transparent | gfx::image_draw::overlay(overlay));
+          images_->draw(dc, r.image, {x, cell.top},
+                        gfx::image_draw::Transparent | gfx::image_draw::overlay(overlay));
           x += images_->image_size().cx;
         }
       }
       dc.set_text_color(cell_text);
       Rect t{x + kCellPadding, cell.top, cell.right - kCellPadding, cell.bottom};
       int32_t format = column_count() ? columns_[static_cast<size_t>(col)].format : lvcfmt::kLeft;
-      dc.draw_text(static_cast<size_t>(col) < r.cells.size() ? r.cells[static_cast<size_t>(col)] : std::string(), t, align_of(format) | dt::VCenter | dt::SingleLine | dt::NoPrefix | dt::EndEllipsis);
+      dc.draw_text(
+          static_cast<size_t>(col) < r.cells.size() ? r.cells[static_cast<size_t>(col)]
+                                                    : std::string(),
+          t, align_of(format) | dt::VCenter | dt::SingleLine | dt::NoPrefix | dt::EndEllipsis);
     }
-    if ((r.state & lvis::kFocused) && focused) dc.draw_focus_rect(full_row ? rr : cell_rect(row, 0));
+    if ((r.state & lvis::kFocused) && focused)
+      dc.draw_focus_rect(full_row ? rr : cell_rect(row, 0));
     if (ex_style_ & lvs::kExGridLines) {
-      dc.fill_solid_rect(Rect{rr.left, rr.bottom - 1, rr.right, rr.bottom}, gfx::system_color(gfx::sys_color::BtnFace));
+      dc.fill_solid_rect(Rect{rr.left, rr.bottom - 1, rr.right, rr.bottom},
+                         gfx::system_color(gfx::sys_color::BtnFace));
     }
   }
   if (header_height() > 0 && !header_) {
     int32_t x = -scroll_x_;
     dc.set_text_color(gfx::system_color(gfx::sys_color::BtnText));
     for (const Column& col : columns_) {
-      Header::draw_item(dc, Rect{x, 0, x + col.width, header_height()}, col.text, col.format, false);
+      Header::draw_item(dc, Rect{x, 0, x + col.width, header_height()}, col.text, col.format,
+                        false);
       x += col.width;
     }
-    if (x < c.right) Header::draw_item(dc, Rect{x, 0, c.right, header_height()}, {}, hdf::kLeft, false);
+    if (x < c.right)
+      Header::draw_item(dc, Rect{x, 0, c.right, header_height()}, {}, hdf::kLeft, false);
   }
   if (wants & cdrf::kNotifyPostPaint) {
     CustomDrawRequest post;

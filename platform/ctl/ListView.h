@@ -35,14 +35,14 @@ namespace lvm {
 constexpr uint32_t kGetImageList = 0x1002;
 constexpr uint32_t kSetImageList = 0x1003;  // wparam: lvsil::, lparam: gfx::ImageList*
 constexpr uint32_t kGetItemCount = 0x1004;
-constexpr uint32_t kGetItem = 0x1005;       // lparam: ListItemRecord*
+constexpr uint32_t kGetItem = 0x1005;  // lparam: ListItemRecord*
 constexpr uint32_t kSetItem = 0x1006;
 constexpr uint32_t kInsertItem = 0x1007;
 constexpr uint32_t kDeleteItem = 0x1008;
 constexpr uint32_t kDeleteAllItems = 0x1009;
-constexpr uint32_t kGetNextItem = 0x100C;   // wparam: start (-1), lparam: lvni::
-constexpr uint32_t kGetItemRect = 0x100E;   // wparam: row, lparam: Rect*
-constexpr uint32_t kHitTest = 0x1012;       // lparam: ListHitTest*
+constexpr uint32_t kGetNextItem = 0x100C;    // wparam: start (-1), lparam: lvni::
+constexpr uint32_t kGetItemRect = 0x100E;    // wparam: row, lparam: Rect*
+constexpr uint32_t kHitTest = 0x1012;        // lparam: ListHitTest*
 constexpr uint32_t kEnsureVisible = 0x1013;  // wparam: row, lparam: a partly shown row will do
 constexpr uint32_t kScroll = 0x1014;         // wparam: dx, lparam: dy in pixels
 constexpr uint32_t kGetColumn = 0x1019;
@@ -56,7 +56,7 @@ constexpr uint32_t kSetItemState = 0x102B;  // wparam: row (-1: all), lparam: Li
 constexpr uint32_t kGetItemState = 0x102C;  // wparam: row, lparam: mask
 constexpr uint32_t kGetItemText = 0x102D;   // wparam: row, lparam: ListItemRecord*
 constexpr uint32_t kSetItemText = 0x102E;
-constexpr uint32_t kSortItems = 0x1030;     // wparam: the caller's value, lparam: ListCompare
+constexpr uint32_t kSortItems = 0x1030;  // wparam: the caller's value, lparam: ListCompare
 constexpr uint32_t kGetSelectedCount = 0x1032;
 constexpr uint32_t kSetExtendedStyle = 0x1036;  // wparam: mask, lparam: style
 constexpr uint32_t kGetExtendedStyle = 0x1037;
@@ -221,8 +221,8 @@ class ListView : public Control {
   int32_t row_height() const;
   int32_t next(int32_t start, uint32_t flags) const;
   void click_row(int32_t row, bool toggle_check);
-  LResult notify_list(uint32_t code, int32_t row, int32_t sub_item, uint32_t new_state, uint32_t old_state,
-                      uint32_t changed);
+  LResult notify_list(uint32_t code, int32_t row, int32_t sub_item, uint32_t new_state,
+                      uint32_t old_state, uint32_t changed);
 
   std::vector<Column> columns_;
   std::vector<Row> rows_;

@@ -20,9 +20,12 @@ LResult ProgressBar::on_message(uint32_t message, WParam wparam, LParam lparam) 
   switch (message) {
     case pbm::kSetRange:
     case pbm::kSetRange32: {
-      int32_t lo = message == pbm::kSetRange ? ui::low_word(static_cast<uintptr_t>(lparam)) : static_cast<int32_t>(wparam);
-      int32_t hi = message == pbm::kSetRange ? ui::high_word(static_cast<uintptr_t>(lparam)) : static_cast<int32_t>(lparam);
-      LResult old = static_cast<LResult>(ui::make_wparam(static_cast<uint32_t>(min_), static_cast<uint32_t>(max_)));
+      int32_t lo = message == pbm::kSetRange ? ui::low_word(static_cast<uintptr_t>(lparam))
+                                             : static_cast<int32_t>(wparam);
+      int32_t hi = message == pbm::kSetRange ? ui::high_word(static_cast<uintptr_t>(lparam))
+                                             : static_cast<int32_t>(lparam);
+      LResult old = static_cast<LResult>(
+          ui::make_wparam(static_cast<uint32_t>(min_), static_cast<uint32_t>(max_)));
       min_ = lo;
       max_ = std::max(lo, hi);
       move_to(pos_);

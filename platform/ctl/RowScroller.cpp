@@ -18,8 +18,11 @@ constexpr int32_t kWheelLines = 3;
 Rect RowScroller::bar_place() const {
   Rect c = ui::client_rect(owner_);
   int32_t corner = other_ && other_->bar_shown() ? ScrollBar::kThickness : 0;
-  if (horizontal_) return {c.left, std::max(c.top, c.bottom - ScrollBar::kThickness), std::max(c.left, c.right - corner), c.bottom};
-  return {std::max(c.left, c.right - ScrollBar::kThickness), c.top, c.right, std::max(c.top, c.bottom - corner)};
+  if (horizontal_)
+    return {c.left, std::max(c.top, c.bottom - ScrollBar::kThickness),
+            std::max(c.left, c.right - corner), c.bottom};
+  return {std::max(c.left, c.right - ScrollBar::kThickness), c.top, c.right,
+          std::max(c.top, c.bottom - corner)};
 }
 
 bool RowScroller::bar_shown() const {
@@ -30,8 +33,10 @@ Rect RowScroller::view_rect() const {
   Rect c = ui::client_rect(owner_);
   for (const RowScroller* s : {this, other_}) {
     if (!s || !s->bar_shown()) continue;
-    if (s->horizontal_) c.bottom = std::max(c.top, c.bottom - ScrollBar::kThickness);
-    else c.right = std::max(c.left, c.right - ScrollBar::kThickness);
+    if (s->horizontal_)
+      c.bottom = std::max(c.top, c.bottom - ScrollBar::kThickness);
+    else
+      c.right = std::max(c.left, c.right - ScrollBar::kThickness);
   }
   return c;
 }
@@ -74,7 +79,8 @@ int32_t RowScroller::scrolled(ui::WParam wparam, int32_t top) const {
   if (bar_) {
     ScrollInfo info;
     info.mask = sif::kTrackPos;
-    if (ui::send_message(bar_, sbm::kGetScrollInfo, 0, reinterpret_cast<LParam>(&info))) track = info.track_pos;
+    if (ui::send_message(bar_, sbm::kGetScrollInfo, 0, reinterpret_cast<LParam>(&info)))
+      track = info.track_pos;
   }
   return range.target(ui::low_word(wparam), line_, track);
 }

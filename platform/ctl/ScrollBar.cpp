@@ -45,7 +45,8 @@ void ScrollBar::tell(uint16_t code, int32_t pos) {
   Handle p = parent();
   if (!p) return;
   ui::send_message(p, vertical() ? ui::msg::kVScroll : ui::msg::kHScroll,
-                   ui::make_wparam(code, static_cast<uint32_t>(pos)), static_cast<LParam>(handle()));
+                   ui::make_wparam(code, static_cast<uint32_t>(pos)),
+                   static_cast<LParam>(handle()));
 }
 
 void ScrollBar::act(ScrollPart part) {
@@ -178,14 +179,27 @@ LResult ScrollBar::on_message(uint32_t message, WParam wparam, LParam lparam) {
       uint16_t code = sb::kEndScroll;
       switch (wparam) {
         case ui::vk::kUp:
-        case ui::vk::kLeft: code = sb::kLineUp; break;
+        case ui::vk::kLeft:
+          code = sb::kLineUp;
+          break;
         case ui::vk::kDown:
-        case ui::vk::kRight: code = sb::kLineDown; break;
-        case ui::vk::kPrior: code = sb::kPageUp; break;
-        case ui::vk::kNext: code = sb::kPageDown; break;
-        case ui::vk::kHome: code = sb::kTop; break;
-        case ui::vk::kEnd: code = sb::kBottom; break;
-        default: return 0;
+        case ui::vk::kRight:
+          code = sb::kLineDown;
+          break;
+        case ui::vk::kPrior:
+          code = sb::kPageUp;
+          break;
+        case ui::vk::kNext:
+          code = sb::kPageDown;
+          break;
+        case ui::vk::kHome:
+          code = sb::kTop;
+          break;
+        case ui::vk::kEnd:
+          code = sb::kBottom;
+          break;
+        default:
+          return 0;
       }
       tell(code);
       tell(sb::kEndScroll);

@@ -61,7 +61,7 @@ class ScrollBar : public Control {
   uint32_t disabled_arrows_ = esb::kEnableBoth;
   ScrollPart pressed_ = ScrollPart::None;
   int32_t track_pos_ = 0;
-  int32_t grab_ = 0;       // where the thumb was grabbed, from its start
+  int32_t grab_ = 0;  // where the thumb was grabbed, from its start
   bool repeating_ = false;
 };
 

@@ -37,7 +37,8 @@ void Static::paint(gfx::DeviceContext& dc) {
     return;
   }
   dc.fill_solid_rect(r, gfx::system_color(gfx::sys_color::BtnFace));
-  if (style() & ss::kSunken) dc.draw_edge(r, gfx::edge::SunkenOuter, gfx::edge_side::Rect | gfx::edge_side::Adjust);
+  if (style() & ss::kSunken)
+    dc.draw_edge(r, gfx::edge::SunkenOuter, gfx::edge_side::Rect | gfx::edge_side::Adjust);
   dc.set_bk_mode(gfx::BkMode::Transparent);
   dc.set_text_color(text_color());
   uint32_t align = type == ss::kCenter  ? gfx::draw_text_flag::Center

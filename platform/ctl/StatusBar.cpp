@@ -19,13 +19,14 @@ namespace plat::ctl {
 namespace {
 
 constexpr int32_t kMaxParts = 256;
-constexpr int32_t kBorderX = 0;    // left of the first part
-constexpr int32_t kBorderY = 2;    // above and below the parts
-constexpr int32_t kBetween = 2;    // between two parts
+constexpr int32_t kBorderX = 0;  // left of the first part
+constexpr int32_t kBorderY = 2;  // above and below the parts
+constexpr int32_t kBetween = 2;  // between two parts
 constexpr int32_t kGripSize = 15;
 
 LResult length_and_kind(size_t length, uint32_t kind) {
-  return static_cast<LResult>(ui::make_wparam(static_cast<uint32_t>(std::min<size_t>(length, 0xFFFF)), kind));
+  return static_cast<LResult>(
+      ui::make_wparam(static_cast<uint32_t>(std::min<size_t>(length, 0xFFFF)), kind));
 }
 
 }  // namespace
@@ -104,7 +105,8 @@ Rect StatusBar::part_rect(int32_t index) const {
   if ((style() & sbars::kSizeGrip) && (right >= c.right || index == part_count() - 1)) {
     right = std::min(right, c.right - kGripSize);
   }
-  return {std::min(left, c.right), inner.top, std::max(std::min(left, c.right), std::min(right, c.right)), inner.bottom};
+  return {std::min(left, c.right), inner.top,
+          std::max(std::min(left, c.right), std::min(right, c.right)), inner.bottom};
 }
 
 int32_t StatusBar::part_at(Point p) const {
@@ -124,7 +126,8 @@ void StatusBar::align_to_parent() {
   Rect pc = ui::client_rect(owner);
   int32_t h = bar_height();
   bool top = (style() & ccs::kBottom) == ccs::kTop;
-  Rect want = top ? Rect{pc.left, pc.top, pc.right, pc.top + h} : Rect{pc.left, pc.bottom - h, pc.right, pc.bottom};
+  Rect want = top ? Rect{pc.left, pc.top, pc.right, pc.top + h}
+                  : Rect{pc.left, pc.bottom - h, pc.right, pc.bottom};
   if (ui::window_rect_in_parent(handle()) == want) return;
   aligning_ = true;
   ui::move_window(handle(), want);
@@ -223,7 +226,8 @@ LResult StatusBar::on_message(uint32_t message, WParam wparam, LParam lparam) {
     case sbmsg::kGetParts: {
       auto room = static_cast<int32_t>(wparam);
       auto* edges = reinterpret_cast<int32_t*>(lparam);
-      for (int32_t i = 0; edges && i < std::min(room, part_count()); ++i) edges[i] = parts_[static_cast<size_t>(i)].right;
+      for (int32_t i = 0; edges && i < std::min(room, part_count()); ++i)
+        edges[i] = parts_[static_cast<size_t>(i)].right;
       return part_count();
     }
     case sbmsg::kGetBorders: {
@@ -269,7 +273,8 @@ void StatusBar::draw_part(gfx::DeviceContext& dc, const Part& p, Rect r, uint32_
   namespace dt = gfx::draw_text_flag;
   if (!(p.kind & sbt::kNoBorders)) {
     Rect e = r;
-    dc.draw_edge(e, (p.kind & sbt::kPopOut) ? gfx::edge::RaisedInner : gfx::edge::SunkenOuter, gfx::edge_side::Rect);
+    dc.draw_edge(e, (p.kind & sbt::kPopOut) ? gfx::edge::RaisedInner : gfx::edge::SunkenOuter,
+                 gfx::edge_side::Rect);
   }
   Rect inner = r.inflated(-2, -1);
   if (p.kind & sbt::kOwnerDraw) {
@@ -280,7 +285,8 @@ void StatusBar::draw_part(gfx::DeviceContext& dc, const Part& p, Rect r, uint32_
     d.dc = &dc;
     d.item_rect = inner;
     d.item_data = p.data;
-    if (Handle owner = parent()) ui::send_message(owner, msg::kDrawItem, id(), reinterpret_cast<LParam>(&d));
+    if (Handle owner = parent())
+      ui::send_message(owner, msg::kDrawItem, id(), reinterpret_cast<LParam>(&d));
     return;
   }
   if (p.icon.is_valid()) {
@@ -322,7 +328,8 @@ void StatusBar::paint(gfx::DeviceContext& dc) {
     for (int32_t d : {3, 7, 11}) {
       for (int32_t k = 0; k < 3; ++k) {
         int32_t len = d + k;
-        for (int32_t i = 0; i <= len; ++i) dc.set_pixel({c.right - 1 - i, c.bottom - 1 - (len - i)}, k == 2 ? light : dark);
+        for (int32_t i = 0; i <= len; ++i)
+          dc.set_pixel({c.right - 1 - i, c.bottom - 1 - (len - i)}, k == 2 ? light : dark);
       }
     }
   }

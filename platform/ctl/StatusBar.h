@@ -32,13 +32,13 @@ constexpr uint32_t kSetParts = 0x0404;       // wparam: count, lparam: const int
 constexpr uint32_t kGetParts = 0x0406;       // wparam: room, lparam: int32_t*; the count
 constexpr uint32_t kGetBorders = 0x0407;     // lparam: int32_t[3]
 constexpr uint32_t kSetMinHeight = 0x0408;
-constexpr uint32_t kSimple = 0x0409;         // wparam: simple mode on
-constexpr uint32_t kGetRect = 0x040A;        // wparam: part, lparam: Rect*
+constexpr uint32_t kSimple = 0x0409;   // wparam: simple mode on
+constexpr uint32_t kGetRect = 0x040A;  // wparam: part, lparam: Rect*
 constexpr uint32_t kIsSimple = 0x040E;
-constexpr uint32_t kSetIcon = 0x040F;        // wparam: part, lparam: const gfx::Icon* (null: none)
-constexpr uint32_t kSetTipText = 0x0410;     // wparam: part, lparam: text
-constexpr uint32_t kGetTipText = 0x0412;     // wparam: part | room << 16, lparam: buffer
-constexpr uint32_t kGetIcon = 0x0414;        // wparam: part; const gfx::Icon*, null when none
+constexpr uint32_t kSetIcon = 0x040F;     // wparam: part, lparam: const gfx::Icon* (null: none)
+constexpr uint32_t kSetTipText = 0x0410;  // wparam: part, lparam: text
+constexpr uint32_t kGetTipText = 0x0412;  // wparam: part | room << 16, lparam: buffer
+constexpr uint32_t kGetIcon = 0x0414;     // wparam: part; const gfx::Icon*, null when none
 }  // namespace sbmsg
 // Kinds of a part's text (high byte of kSetText's first parameter).
 namespace sbt {

@@ -26,7 +26,8 @@ Rect TabControl::tab_rect(int32_t index) const {
   for (int32_t i = 0; i < index; ++i) {
     x += static_cast<int32_t>(tabs_[static_cast<size_t>(i)].text.size()) * kCharWidth + kTabPadding;
   }
-  int32_t w = static_cast<int32_t>(tabs_[static_cast<size_t>(index)].text.size()) * kCharWidth + kTabPadding;
+  int32_t w = static_cast<int32_t>(tabs_[static_cast<size_t>(index)].text.size()) * kCharWidth +
+              kTabPadding;
   return {x, 2, x + w, kTabHeight};
 }
 
@@ -63,8 +64,10 @@ LResult TabControl::on_message(uint32_t message, WParam wparam, LParam lparam) {
       if (!item || at < 0) return -1;
       at = std::min(at, count());
       tabs_.insert(tabs_.begin() + at, *item);
-      if (current_ < 0) current_ = 0;
-      else if (current_ >= at && count() > 1) ++current_;
+      if (current_ < 0)
+        current_ = 0;
+      else if (current_ >= at && count() > 1)
+        ++current_;
       invalidate();
       return at;
     }
@@ -101,8 +104,10 @@ LResult TabControl::on_message(uint32_t message, WParam wparam, LParam lparam) {
       // wparam 0: a window rectangle in, the display area out.
       auto* r = reinterpret_cast<Rect*>(lparam);
       if (!r) return 0;
-      if (wparam) *r = Rect{r->left - 4, r->top - kTabHeight - 4, r->right + 4, r->bottom + 4};
-      else *r = Rect{r->left + 4, r->top + kTabHeight + 4, r->right - 4, r->bottom - 4};
+      if (wparam)
+        *r = Rect{r->left - 4, r->top - kTabHeight - 4, r->right + 4, r->bottom + 4};
+      else
+        *r = Rect{r->left + 4, r->top + kTabHeight + 4, r->right - 4, r->bottom - 4};
       return 0;
     }
     case ui::msg::kLButtonDown: {
@@ -111,8 +116,10 @@ LResult TabControl::on_message(uint32_t message, WParam wparam, LParam lparam) {
       return 0;
     }
     case ui::msg::kKeyDown:
-      if (wparam == ui::vk::kRight) select_by_user(current_ + 1);
-      else if (wparam == ui::vk::kLeft) select_by_user(current_ - 1);
+      if (wparam == ui::vk::kRight)
+        select_by_user(current_ + 1);
+      else if (wparam == ui::vk::kLeft)
+        select_by_user(current_ - 1);
       return 0;
     default:
       return Control::on_message(message, wparam, lparam);
@@ -131,9 +138,11 @@ void TabControl::paint(gfx::DeviceContext& dc) {
     if (i == current_) t = Rect{t.left - 2, t.top - 2, t.right + 2, t.bottom + 1};
     Rect edge = t;
     dc.fill_solid_rect(t, gfx::system_color(gfx::sys_color::BtnFace));
-    dc.draw_edge(edge, gfx::edge::Raised, gfx::edge_side::Left | gfx::edge_side::Top | gfx::edge_side::Right);
+    dc.draw_edge(edge, gfx::edge::Raised,
+                 gfx::edge_side::Left | gfx::edge_side::Top | gfx::edge_side::Right);
     dc.draw_text(tabs_[static_cast<size_t>(i)].text, t,
-                 gfx::draw_text_flag::Center | gfx::draw_text_flag::VCenter | gfx::draw_text_flag::SingleLine);
+                 gfx::draw_text_flag::Center | gfx::draw_text_flag::VCenter |
+                     gfx::draw_text_flag::SingleLine);
   }
 }
 

@@ -47,8 +47,9 @@ bool is_string_id(const char* text) {
 }
 
 bool is_mouse(uint32_t message) {
-  return message == ui::msg::kMouseMove || message == ui::msg::kLButtonDown || message == ui::msg::kLButtonUp ||
-         message == ui::msg::kRButtonDown || message == ui::msg::kRButtonUp || message == ui::msg::kMButtonDown ||
+  return message == ui::msg::kMouseMove || message == ui::msg::kLButtonDown ||
+         message == ui::msg::kLButtonUp || message == ui::msg::kRButtonDown ||
+         message == ui::msg::kRButtonUp || message == ui::msg::kMButtonDown ||
          message == ui::msg::kMButtonUp || message == ui::msg::kLButtonDblClk;
 }
 
@@ -56,9 +57,13 @@ bool is_mouse(uint32_t message) {
 
 ToolTip::~ToolTip() = default;
 
-bool ToolTip::showing() const { return shown_ >= 0 && (ui::window_style(handle()) & ui::ws::kVisible); }
+bool ToolTip::showing() const {
+  return shown_ >= 0 && (ui::window_style(handle()) & ui::ws::kVisible);
+}
 
-uint32_t ToolTip::delay(uint32_t which) const { return which < 4 ? static_cast<uint32_t>(delays_[which]) : 0; }
+uint32_t ToolTip::delay(uint32_t which) const {
+  return which < 4 ? static_cast<uint32_t>(delays_[which]) : 0;
+}
 
 int32_t ToolTip::find(Handle window, uintptr_t id) const {
   for (size_t i = 0; i < tools_.size(); ++i) {
@@ -73,7 +78,8 @@ int32_t ToolTip::tool_at(Handle window, Point p) const {
     if (t.flags & ttf::kTrack) continue;
     if (t.flags & ttf::kIdIsHwnd) {
       auto tool_window = static_cast<Handle>(t.id);
-      if (window == tool_window || ui::is_child(tool_window, window)) return static_cast<int32_t>(i);
+      if (window == tool_window || ui::is_child(tool_window, window))
+        return static_cast<int32_t>(i);
       continue;
     }
     if (!t.window) continue;
@@ -92,7 +98,8 @@ std::string ToolTip::text_of(const Tool& tool) {
   info.flags = tool.flags;
   info.param = tool.param;
   ui::send_message(tool.window, ui::msg::kNotify, tool.id, reinterpret_cast<LParam>(&info));
-  if (is_string_id(info.text)) return res::load_string(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(info.text)));
+  if (is_string_id(info.text))
+    return res::load_string(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(info.text)));
   if (info.text && info.text != kTextCallback) return info.text;
   return std::string(info.buffer, strnlen(info.buffer, sizeof info.buffer));
 }
@@ -105,7 +112,9 @@ void ToolTip::fill(const Tool& tool, ToolInfo& out) const {
   out.param = tool.param;
 }
 
-void ToolTip::start(uintptr_t timer, uint32_t ms) { ui::set_timer(handle(), timer, std::max<uint32_t>(ms, 1)); }
+void ToolTip::start(uintptr_t timer, uint32_t ms) {
+  ui::set_timer(handle(), timer, std::max<uint32_t>(ms, 1));
+}
 
 void ToolTip::stop(uintptr_t timer) { ui::kill_timer(handle(), timer); }
 
@@ -119,12 +128,14 @@ void ToolTip::show(int32_t index, Point screen) {
   Rect measure{0, 0, max_width_ > 0 ? max_width_ : 10000, 0};
   if (dc) {
     dc->select_font(font());
-    dc->draw_text(text, measure, dt::CalcRect | dt::NoPrefix | (max_width_ > 0 ? dt::WordBreak : dt::SingleLine));
+    dc->draw_text(text, measure,
+                  dt::CalcRect | dt::NoPrefix | (max_width_ > 0 ? dt::WordBreak : dt::SingleLine));
   }
   Size size{measure.width() + 2 * kPadding + 2, measure.height() + 2 * kPadding};
   Point at = screen.translated(0, kCursorHeight);
   if ((tool.flags & ttf::kCenterTip) && tool.window) {
-    Rect r = (tool.flags & ttf::kIdIsHwnd) ? ui::client_rect(static_cast<Handle>(tool.id)) : tool.rect;
+    Rect r =
+        (tool.flags & ttf::kIdIsHwnd) ? ui::client_rect(static_cast<Handle>(tool.id)) : tool.rect;
     Handle owner = (tool.flags & ttf::kIdIsHwnd) ? static_cast<Handle>(tool.id) : tool.window;
     Point bottom_centre = ui::client_to_screen(owner, Point{(r.left + r.right) / 2, r.bottom});
     at = {bottom_centre.x - size.cx / 2, bottom_centre.y + 2};
@@ -137,7 +148,8 @@ void ToolTip::show(int32_t index, Point screen) {
   at.y = std::clamp(at.y, desk.top, std::max(desk.top, desk.bottom - size.cy));
   shown_text_ = text;
   ui::set_window_text(handle(), text);
-  ui::set_window_pos(handle(), ui::kInsertTop, Rect::from_origin(at, size), ui::swp::kNoActivate | ui::swp::kShowWindow);
+  ui::set_window_pos(handle(), ui::kInsertTop, Rect::from_origin(at, size),
+                     ui::swp::kNoActivate | ui::swp::kShowWindow);
   shown_ = index;
   was_shown_ = true;
   NotifyHeader n{handle(), tool.id, ttn::kShow};
@@ -195,7 +207,8 @@ LResult ToolTip::subclass_proc(Handle window, uint32_t message, WParam wparam, L
   }
   if (is_mouse(message)) {
     ui::Message m{window, message, wparam, lparam, ui::message_time(), ui::message_pos()};
-    for (Handle tip : tips) ui::send_message(tip, ttm::kRelayEvent, 0, reinterpret_cast<LParam>(&m));
+    for (Handle tip : tips)
+      ui::send_message(tip, ttm::kRelayEvent, 0, reinterpret_cast<LParam>(&m));
   }
   LResult r = previous ? ui::call_window_proc(previous, window, message, wparam, lparam)
                        : ui::default_window_proc(window, message, wparam, lparam);
@@ -233,8 +246,10 @@ LResult ToolTip::on_message(uint32_t message, WParam wparam, LParam lparam) {
       t.rect = in->rect;
       t.param = in->param;
       t.callback = in->text == kTextCallback;
-      if (is_string_id(in->text)) t.text = res::load_string(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(in->text)));
-      else if (in->text && !t.callback) t.text = in->text;
+      if (is_string_id(in->text))
+        t.text = res::load_string(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(in->text)));
+      else if (in->text && !t.callback)
+        t.text = in->text;
       if (t.flags & ttf::kSubclass) {
         Handle watched = (t.flags & ttf::kIdIsHwnd) ? static_cast<Handle>(t.id) : t.window;
         if (ui::is_window(watched)) {
@@ -242,7 +257,8 @@ LResult ToolTip::on_message(uint32_t message, WParam wparam, LParam lparam) {
           std::lock_guard lock(table.mutex);
           auto [it, fresh] = table.by_window.try_emplace(watched);
           if (fresh) it->second.previous = ui::set_window_proc(watched, &ToolTip::subclass_proc);
-          if (std::find(it->second.tips.begin(), it->second.tips.end(), handle()) == it->second.tips.end()) {
+          if (std::find(it->second.tips.begin(), it->second.tips.end(), handle()) ==
+              it->second.tips.end()) {
             it->second.tips.push_back(handle());
           }
         }
@@ -264,7 +280,8 @@ LResult ToolTip::on_message(uint32_t message, WParam wparam, LParam lparam) {
       if (gone.flags & ttf::kSubclass) {
         Handle watched = (gone.flags & ttf::kIdIsHwnd) ? static_cast<Handle>(gone.id) : gone.window;
         bool still = std::any_of(tools_.begin(), tools_.end(), [&](const Tool& t) {
-          return (t.flags & ttf::kSubclass) && ((t.flags & ttf::kIdIsHwnd) ? static_cast<Handle>(t.id) : t.window) == watched;
+          return (t.flags & ttf::kSubclass) &&
+                 ((t.flags & ttf::kIdIsHwnd) ? static_cast<Handle>(t.id) : t.window) == watched;
         });
         if (!still) release_subclass(watched);
       }
@@ -284,8 +301,10 @@ LResult ToolTip::on_message(uint32_t message, WParam wparam, LParam lparam) {
       }
       if (message != ttm::kNewToolRect) {
         t.callback = in->text == kTextCallback;
-        if (is_string_id(in->text)) t.text = res::load_string(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(in->text)));
-        else t.text = in->text && !t.callback ? in->text : "";
+        if (is_string_id(in->text))
+          t.text = res::load_string(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(in->text)));
+        else
+          t.text = in->text && !t.callback ? in->text : "";
         if (i == shown_) {
           shown_text_ = text_of(t);
           ui::set_window_text(handle(), shown_text_);
@@ -334,7 +353,8 @@ LResult ToolTip::on_message(uint32_t message, WParam wparam, LParam lparam) {
       }
       return 0;
     case ttm::kSetDelayTime: {
-      auto ms = static_cast<int32_t>(static_cast<int16_t>(ui::low_word(static_cast<uintptr_t>(lparam))));
+      auto ms =
+          static_cast<int32_t>(static_cast<int16_t>(ui::low_word(static_cast<uintptr_t>(lparam))));
       auto which = static_cast<uint32_t>(wparam);
       if (which == ttdt::kAutomatic) {
         if (ms < 0) {
@@ -389,7 +409,8 @@ LResult ToolTip::on_message(uint32_t message, WParam wparam, LParam lparam) {
       stop(kPopTimer);
       std::vector<Handle> watched;
       for (const Tool& t : tools_) {
-        if (t.flags & ttf::kSubclass) watched.push_back((t.flags & ttf::kIdIsHwnd) ? static_cast<Handle>(t.id) : t.window);
+        if (t.flags & ttf::kSubclass)
+          watched.push_back((t.flags & ttf::kIdIsHwnd) ? static_cast<Handle>(t.id) : t.window);
       }
       for (Handle w : watched) release_subclass(w);
       return Control::on_message(message, wparam, lparam);

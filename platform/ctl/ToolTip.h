@@ -22,16 +22,16 @@
 namespace plat::ctl {
 
 namespace ttm {
-constexpr uint32_t kActivate = 0x0401;       // wparam: active
-constexpr uint32_t kSetDelayTime = 0x0403;   // wparam: ttdt::, lparam: milliseconds (-1: default)
-constexpr uint32_t kAddTool = 0x0404;        // lparam: const ToolInfo*
+constexpr uint32_t kActivate = 0x0401;      // wparam: active
+constexpr uint32_t kSetDelayTime = 0x0403;  // wparam: ttdt::, lparam: milliseconds (-1: default)
+constexpr uint32_t kAddTool = 0x0404;       // lparam: const ToolInfo*
 constexpr uint32_t kDelTool = 0x0405;
 constexpr uint32_t kNewToolRect = 0x0406;
-constexpr uint32_t kRelayEvent = 0x0407;     // lparam: const ui::Message*
+constexpr uint32_t kRelayEvent = 0x0407;  // lparam: const ui::Message*
 constexpr uint32_t kGetToolInfo = 0x0408;
 constexpr uint32_t kSetToolInfo = 0x0409;
-constexpr uint32_t kHitTest = 0x040A;        // lparam: ToolHitTest*
-constexpr uint32_t kGetText = 0x040B;        // wparam: room, lparam: ToolInfo* whose text receives it
+constexpr uint32_t kHitTest = 0x040A;  // lparam: ToolHitTest*
+constexpr uint32_t kGetText = 0x040B;  // wparam: room, lparam: ToolInfo* whose text receives it
 constexpr uint32_t kUpdateTipText = 0x040C;
 constexpr uint32_t kGetToolCount = 0x040D;
 constexpr uint32_t kTrackActivate = 0x0411;  // wparam: on, lparam: const ToolInfo*
@@ -135,9 +135,9 @@ class ToolTip : public Control {
 
   std::vector<Tool> tools_;
   bool active_ = true;
-  int32_t current_ = -1;    // the tool under the mouse
-  int32_t shown_ = -1;      // the tool whose tip shows
-  int32_t tracking_ = -1;   // the tracking tool that is on
+  int32_t current_ = -1;      // the tool under the mouse
+  int32_t shown_ = -1;        // the tool whose tip shows
+  int32_t tracking_ = -1;     // the tracking tool that is on
   uint32_t last_hidden_ = 0;  // when a tip last went, for the reshow delay
   bool was_shown_ = false;
   Point last_pos_;

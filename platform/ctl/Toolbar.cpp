@@ -37,7 +37,9 @@ Toolbar::~Toolbar() = default;
 
 int32_t Toolbar::command_to_index(int32_t command) const {
   for (int32_t i = 0; i < count(); ++i) {
-    if (!is_separator(buttons_[static_cast<size_t>(i)]) && buttons_[static_cast<size_t>(i)].command == command) return i;
+    if (!is_separator(buttons_[static_cast<size_t>(i)]) &&
+        buttons_[static_cast<size_t>(i)].command == command)
+      return i;
   }
   return -1;
 }
@@ -49,7 +51,8 @@ bool Toolbar::has_texts() const {
 }
 
 std::string Toolbar::text_of(const ToolbarButton& b) const {
-  if (is_separator(b) || b.string < 0 || b.string >= static_cast<intptr_t>(strings_.size())) return {};
+  if (is_separator(b) || b.string < 0 || b.string >= static_cast<intptr_t>(strings_.size()))
+    return {};
   return strings_[static_cast<size_t>(b.string)];
 }
 
@@ -74,7 +77,8 @@ int32_t Toolbar::add_bitmap(int32_t count, const ToolbarAddBitmap& from) {
   std::shared_ptr<gfx::Bitmap> loaded;
   const gfx::Bitmap* strip = nullptr;
   if (from.module) {
-    const res::EmbeddedFile* file = from.module->find_file(res::ResourceType::kBitmap, static_cast<uint32_t>(from.id));
+    const res::EmbeddedFile* file =
+        from.module->find_file(res::ResourceType::kBitmap, static_cast<uint32_t>(from.id));
     if (file) loaded = gfx::decode_bmp(file->bytes());
     strip = loaded.get();
   } else {
@@ -107,7 +111,8 @@ Size Toolbar::button_size() const {
     if (dc) {
       dc->select_font(font());
       line = dc->text_metrics().height;
-      for (const ToolbarButton& b : buttons_) widest = std::max(widest, dc->text_extent(text_of(b)).cx);
+      for (const ToolbarButton& b : buttons_)
+        widest = std::max(widest, dc->text_extent(text_of(b)).cx);
     }
     if (style() & tbstyle::kList) {
       s.cx += widest + 4;
@@ -119,7 +124,9 @@ Size Toolbar::button_size() const {
   return s;
 }
 
-int32_t Toolbar::separator_width(const ToolbarButton& b) const { return b.bitmap > 0 ? b.bitmap : kSeparatorWidth; }
+int32_t Toolbar::separator_width(const ToolbarButton& b) const {
+  return b.bitmap > 0 ? b.bitmap : kSeparatorWidth;
+}
 
 Rect Toolbar::item_rect(int32_t index) const {
   if (index < 0 || index >= count()) return {};
@@ -132,7 +139,8 @@ Rect Toolbar::item_rect(int32_t index) const {
       continue;
     }
     int32_t w = is_separator(b) ? separator_width(b) : bs.cx;
-    if ((b.style & tbstyle::kDropDown) && (ex_style_ & tbstyle::kExDrawDdArrows)) w += kDropArrowWidth;
+    if ((b.style & tbstyle::kDropDown) && (ex_style_ & tbstyle::kExDrawDdArrows))
+      w += kDropArrowWidth;
     if (i == index) return {x, y, x + w, y + bs.cy};
     x += w;
     if (b.state & tbstate::kWrap) {
@@ -151,7 +159,8 @@ int32_t Toolbar::bar_height() const {
 
 int32_t Toolbar::hit_test(Point p) const {
   for (int32_t i = 0; i < count(); ++i) {
-    if (item_rect(i).contains(p)) return is_separator(buttons_[static_cast<size_t>(i)]) ? -(i + 1) : i;
+    if (item_rect(i).contains(p))
+      return is_separator(buttons_[static_cast<size_t>(i)]) ? -(i + 1) : i;
   }
   return -(count() + 1);
 }
@@ -179,11 +188,14 @@ void Toolbar::click(int32_t index) {
     // The neighbouring check-group buttons form the group; one of them is checked.
     int32_t first = index, last = index;
     auto in_group = [this](int32_t i) {
-      return i >= 0 && i < count() && (buttons_[static_cast<size_t>(i)].style & tbstyle::kCheckGroup) == tbstyle::kCheckGroup;
+      return i >= 0 && i < count() &&
+             (buttons_[static_cast<size_t>(i)].style & tbstyle::kCheckGroup) ==
+                 tbstyle::kCheckGroup;
     };
     while (in_group(first - 1)) --first;
     while (in_group(last + 1)) ++last;
-    for (int32_t i = first; i <= last; ++i) buttons_[static_cast<size_t>(i)].state &= static_cast<uint8_t>(~tbstate::kChecked);
+    for (int32_t i = first; i <= last; ++i)
+      buttons_[static_cast<size_t>(i)].state &= static_cast<uint8_t>(~tbstate::kChecked);
     b.state |= tbstate::kChecked;
   } else if (b.style & tbstyle::kCheck) {
     b.state ^= tbstate::kChecked;
@@ -191,7 +203,8 @@ void Toolbar::click(int32_t index) {
   invalidate();
   int32_t command = b.command;
   if (Handle owner = parent()) {
-    ui::send_message(owner, ui::msg::kCommand, ui::make_wparam(static_cast<uint32_t>(command), bn::kClicked),
+    ui::send_message(owner, ui::msg::kCommand,
+                     ui::make_wparam(static_cast<uint32_t>(command), bn::kClicked),
                      static_cast<LParam>(handle()));
   }
 }
@@ -203,7 +216,8 @@ void Toolbar::align_to_parent() {
   Rect pc = ui::client_rect(owner);
   int32_t h = bar_height();
   bool bottom = (style() & ccs::kBottom) == ccs::kBottom;
-  Rect want = bottom ? Rect{pc.left, pc.bottom - h, pc.right, pc.bottom} : Rect{pc.left, pc.top, pc.right, pc.top + h};
+  Rect want = bottom ? Rect{pc.left, pc.bottom - h, pc.right, pc.bottom}
+                     : Rect{pc.left, pc.top, pc.right, pc.top + h};
   if (ui::window_rect_in_parent(handle()) == want) return;
   aligning_ = true;
   ui::move_window(handle(), want);
@@ -226,7 +240,8 @@ void Toolbar::sync_tools() {
     wanted.push_back(t.id);
     ToolInfo known = t;
     if (ui::send_message(tip, ttm::kGetToolInfo, 0, reinterpret_cast<LParam>(&known))) {
-      if (known.rect != t.rect) ui::send_message(tip, ttm::kNewToolRect, 0, reinterpret_cast<LParam>(&t));
+      if (known.rect != t.rect)
+        ui::send_message(tip, ttm::kNewToolRect, 0, reinterpret_cast<LParam>(&t));
     } else {
       ui::send_message(tip, ttm::kAddTool, 0, reinterpret_cast<LParam>(&t));
     }
@@ -309,8 +324,10 @@ LResult Toolbar::on_message(uint32_t message, WParam wparam, LParam lparam) {
       auto i = static_cast<int32_t>(wparam);
       if (i < 0 || i >= count()) return 0;
       buttons_.erase(buttons_.begin() + i);
-      if (pressed_ == i) pressed_ = -1;
-      else if (pressed_ > i) --pressed_;
+      if (pressed_ == i)
+        pressed_ = -1;
+      else if (pressed_ > i)
+        --pressed_;
       invalidate();
       return 1;
     }
@@ -353,11 +370,13 @@ LResult Toolbar::on_message(uint32_t message, WParam wparam, LParam lparam) {
     case tbmsg::kButtonStructSize:
       return 0;
     case tbmsg::kSetButtonSize:
-      button_size_ = {ui::low_word(static_cast<uintptr_t>(lparam)), ui::high_word(static_cast<uintptr_t>(lparam))};
+      button_size_ = {ui::low_word(static_cast<uintptr_t>(lparam)),
+                      ui::high_word(static_cast<uintptr_t>(lparam))};
       invalidate();
       return 1;
     case tbmsg::kSetBitmapSize:
-      bitmap_size_ = {ui::low_word(static_cast<uintptr_t>(lparam)), ui::high_word(static_cast<uintptr_t>(lparam))};
+      bitmap_size_ = {ui::low_word(static_cast<uintptr_t>(lparam)),
+                      ui::high_word(static_cast<uintptr_t>(lparam))};
       invalidate();
       return 1;
     case tbmsg::kGetButtonSize: {
@@ -382,7 +401,9 @@ LResult Toolbar::on_message(uint32_t message, WParam wparam, LParam lparam) {
       return reinterpret_cast<LResult>(old);
     }
     case tbmsg::kAddBitmap:
-      return lparam ? add_bitmap(static_cast<int32_t>(wparam), *reinterpret_cast<const ToolbarAddBitmap*>(lparam)) : -1;
+      return lparam ? add_bitmap(static_cast<int32_t>(wparam),
+                                 *reinterpret_cast<const ToolbarAddBitmap*>(lparam))
+                    : -1;
     case tbmsg::kGetImageList:
       return reinterpret_cast<LResult>(images_);
     case tbmsg::kHitTest:
@@ -425,7 +446,8 @@ LResult Toolbar::on_message(uint32_t message, WParam wparam, LParam lparam) {
       uint8_t& s = buttons_[static_cast<size_t>(pressed_)].state;
       bool was = (s & tbstate::kPressed) != 0;
       if (inside != was) {
-        s = inside ? static_cast<uint8_t>(s | tbstate::kPressed) : static_cast<uint8_t>(s & ~tbstate::kPressed);
+        s = inside ? static_cast<uint8_t>(s | tbstate::kPressed)
+                   : static_cast<uint8_t>(s & ~tbstate::kPressed);
         invalidate();
       }
       return 0;
@@ -460,7 +482,8 @@ void Toolbar::paint(gfx::DeviceContext& dc) {
   if (!(style() & ccs::kNoDivider)) {
     // The divider: an etched line along the top.
     dc.fill_solid_rect(Rect{c.left, c.top, c.right, c.top + 1}, gfx::system_color(sc::BtnShadow));
-    dc.fill_solid_rect(Rect{c.left, c.top + 1, c.right, c.top + 2}, gfx::system_color(sc::BtnHighlight));
+    dc.fill_solid_rect(Rect{c.left, c.top + 1, c.right, c.top + 2},
+                       gfx::system_color(sc::BtnHighlight));
   }
   bool flat = (style() & tbstyle::kFlat) != 0;
   bool list = (style() & tbstyle::kList) != 0;
@@ -506,7 +529,7 @@ void Toolbar::paint(gfx::DeviceContext& dc) {
         strip->draw(dc, b.bitmap, at, gfx::image_draw::Transparent);
       } else {
         strip->draw_ex(dc, b.bitmap, at, gfx::image_draw::Transparent | gfx::image_draw::Blend50,
-                         gfx::system_color(sc::BtnFace));
+                       gfx::system_color(sc::BtnFace));
       }
     }
     if (!text.empty()) {
@@ -514,14 +537,18 @@ void Toolbar::paint(gfx::DeviceContext& dc) {
                     : Rect{content.left, at.y + image.cy + 1, content.right, content.bottom};
       t.translate_by(shift, shift);
       dc.set_text_color(gfx::system_color(enabled ? sc::BtnText : sc::GrayText));
-      dc.draw_text(text, t, (list ? dt::Left | dt::VCenter : dt::Center | dt::Top) | dt::SingleLine | dt::EndEllipsis);
+      dc.draw_text(text, t,
+                   (list ? dt::Left | dt::VCenter : dt::Center | dt::Top) | dt::SingleLine |
+                       dt::EndEllipsis);
     }
     if (arrow) {
       // The drop-down mark: a small triangle pointing down.
       int32_t cx = r.right - kDropArrowWidth / 2, cy = (r.top + r.bottom) / 2;
       Color ink = gfx::system_color(enabled ? sc::BtnText : sc::GrayText);
-      for (int32_t k = 0; k < 3; ++k) dc.fill_solid_rect(Rect{cx - 2 + k, cy - 1 + k, cx + 3 - k, cy + k}, ink);
-      dc.fill_solid_rect(Rect{content.right, r.top + 3, content.right + 1, r.bottom - 3}, gfx::system_color(sc::BtnShadow));
+      for (int32_t k = 0; k < 3; ++k)
+        dc.fill_solid_rect(Rect{cx - 2 + k, cy - 1 + k, cx + 3 - k, cy + k}, ink);
+      dc.fill_solid_rect(Rect{content.right, r.top + 3, content.right + 1, r.bottom - 3},
+                         gfx::system_color(sc::BtnShadow));
     }
   }
 }

@@ -30,7 +30,7 @@ class ResourceModule;
 namespace plat::ctl {
 
 namespace tbmsg {
-constexpr uint32_t kEnableButton = 0x0401;     // wparam: command, lparam: on
+constexpr uint32_t kEnableButton = 0x0401;  // wparam: command, lparam: on
 constexpr uint32_t kCheckButton = 0x0402;
 constexpr uint32_t kPressButton = 0x0403;
 constexpr uint32_t kHideButton = 0x0404;
@@ -39,28 +39,28 @@ constexpr uint32_t kIsButtonEnabled = 0x0409;
 constexpr uint32_t kIsButtonChecked = 0x040A;
 constexpr uint32_t kIsButtonPressed = 0x040B;
 constexpr uint32_t kIsButtonHidden = 0x040C;
-constexpr uint32_t kAddBitmap = 0x0413;       // wparam: image count, lparam: const ToolbarAddBitmap*
-constexpr uint32_t kSetState = 0x0411;         // wparam: command, lparam: tbstate::
-constexpr uint32_t kGetState = 0x0412;         // wparam: command; -1 when there is none
-constexpr uint32_t kAddButtons = 0x0414;       // wparam: count, lparam: const ToolbarButton*
-constexpr uint32_t kInsertButton = 0x0415;     // wparam: index, lparam: const ToolbarButton*
-constexpr uint32_t kDeleteButton = 0x0416;     // wparam: index
-constexpr uint32_t kGetButton = 0x0417;        // wparam: index, lparam: ToolbarButton*
+constexpr uint32_t kAddBitmap = 0x0413;     // wparam: image count, lparam: const ToolbarAddBitmap*
+constexpr uint32_t kSetState = 0x0411;      // wparam: command, lparam: tbstate::
+constexpr uint32_t kGetState = 0x0412;      // wparam: command; -1 when there is none
+constexpr uint32_t kAddButtons = 0x0414;    // wparam: count, lparam: const ToolbarButton*
+constexpr uint32_t kInsertButton = 0x0415;  // wparam: index, lparam: const ToolbarButton*
+constexpr uint32_t kDeleteButton = 0x0416;  // wparam: index
+constexpr uint32_t kGetButton = 0x0417;     // wparam: index, lparam: ToolbarButton*
 constexpr uint32_t kButtonCount = 0x0418;
 constexpr uint32_t kCommandToIndex = 0x0419;
-constexpr uint32_t kAddString = 0x041C;        // lparam: texts each ending in a zero, two at the end
-constexpr uint32_t kGetItemRect = 0x041D;      // wparam: index, lparam: Rect*
+constexpr uint32_t kAddString = 0x041C;    // lparam: texts each ending in a zero, two at the end
+constexpr uint32_t kGetItemRect = 0x041D;  // wparam: index, lparam: Rect*
 constexpr uint32_t kButtonStructSize = 0x041E;
-constexpr uint32_t kSetButtonSize = 0x041F;    // lparam: low width, high height
+constexpr uint32_t kSetButtonSize = 0x041F;  // lparam: low width, high height
 constexpr uint32_t kSetBitmapSize = 0x0420;
 constexpr uint32_t kAutoSize = 0x0421;
 constexpr uint32_t kGetToolTips = 0x0423;
 constexpr uint32_t kSetToolTips = 0x0424;
-constexpr uint32_t kSetImageList = 0x0430;     // lparam: gfx::ImageList*
+constexpr uint32_t kSetImageList = 0x0430;  // lparam: gfx::ImageList*
 constexpr uint32_t kGetImageList = 0x0431;
-constexpr uint32_t kGetRect = 0x0433;          // wparam: command, lparam: Rect*
+constexpr uint32_t kGetRect = 0x0433;  // wparam: command, lparam: Rect*
 constexpr uint32_t kGetButtonSize = 0x043A;
-constexpr uint32_t kHitTest = 0x0445;          // lparam: Point*; the index, negative off buttons
+constexpr uint32_t kHitTest = 0x0445;  // lparam: Point*; the index, negative off buttons
 constexpr uint32_t kSetExtendedStyle = 0x0454;
 constexpr uint32_t kGetExtendedStyle = 0x0455;
 }  // namespace tbmsg
@@ -124,7 +124,9 @@ class Toolbar : public Control {
   ~Toolbar() override;
 
   int32_t count() const { return static_cast<int32_t>(buttons_.size()); }
-  const ToolbarButton& button(int32_t index) const { return buttons_.at(static_cast<size_t>(index)); }
+  const ToolbarButton& button(int32_t index) const {
+    return buttons_.at(static_cast<size_t>(index));
+  }
   // Replaces a button in place (a press in progress stays with its place); false off the bar.
   bool set_button(int32_t index, const ToolbarButton& b);
   // The images the buttons draw from: the list set with kSetImageList, else the bar's own.

@@ -35,10 +35,12 @@ Rect Trackbar::thumb_rect() const {
   Rect ch = channel_rect();
   int64_t span = std::max<int64_t>(static_cast<int64_t>(max_) - min_, 1);
   if (vertical()) {
-    int32_t y = ch.top + static_cast<int32_t>(static_cast<int64_t>(ch.height()) * (pos_ - min_) / span);
+    int32_t y =
+        ch.top + static_cast<int32_t>(static_cast<int64_t>(ch.height()) * (pos_ - min_) / span);
     return {ch.left - 8, y - kThumbLength / 2, ch.right + 8, y + kThumbLength / 2 + 1};
   }
-  int32_t x = ch.left + static_cast<int32_t>(static_cast<int64_t>(ch.width()) * (pos_ - min_) / span);
+  int32_t x =
+      ch.left + static_cast<int32_t>(static_cast<int64_t>(ch.width()) * (pos_ - min_) / span);
   return {x - kThumbLength / 2, ch.top - 8, x + kThumbLength / 2 + 1, ch.bottom + 8};
 }
 
@@ -46,14 +48,17 @@ int32_t Trackbar::position_at(Point p) const {
   Rect ch = channel_rect();
   int32_t along = vertical() ? p.y - ch.top : p.x - ch.left;
   int32_t length = std::max(vertical() ? ch.height() : ch.width(), 1);
-  int64_t pos = min_ + (static_cast<int64_t>(along) * (static_cast<int64_t>(max_) - min_) + length / 2) / length;
+  int64_t pos =
+      min_ +
+      (static_cast<int64_t>(along) * (static_cast<int64_t>(max_) - min_) + length / 2) / length;
   return static_cast<int32_t>(std::clamp<int64_t>(pos, min_, max_));
 }
 
 void Trackbar::tell(uint16_t code) {
-  uint32_t pos = code == tb::kThumbPosition || code == tb::kThumbTrack ? static_cast<uint32_t>(pos_) : 0;
-  ui::send_message(parent(), vertical() ? ui::msg::kVScroll : ui::msg::kHScroll, ui::make_wparam(code, pos),
-                   static_cast<LParam>(handle()));
+  uint32_t pos =
+      code == tb::kThumbPosition || code == tb::kThumbTrack ? static_cast<uint32_t>(pos_) : 0;
+  ui::send_message(parent(), vertical() ? ui::msg::kVScroll : ui::msg::kHScroll,
+                   ui::make_wparam(code, pos), static_cast<LParam>(handle()));
 }
 
 void Trackbar::move(int32_t pos, uint16_t code) {
@@ -79,7 +84,8 @@ LResult Trackbar::on_message(uint32_t message, WParam wparam, LParam lparam) {
       return 0;
     case tbm::kSetRange:
       min_ = static_cast<int16_t>(ui::low_word(static_cast<uintptr_t>(lparam)));
-      max_ = std::max<int32_t>(min_, static_cast<int16_t>(ui::high_word(static_cast<uintptr_t>(lparam))));
+      max_ = std::max<int32_t>(min_,
+                               static_cast<int16_t>(ui::high_word(static_cast<uintptr_t>(lparam))));
       pos_ = std::clamp(pos_, min_, max_);
       invalidate();
       return 0;
@@ -149,8 +155,10 @@ LResult Trackbar::on_message(uint32_t message, WParam wparam, LParam lparam) {
       }
       // A page toward the click.
       int32_t target = position_at(p);
-      if (target < pos_) move(std::max(pos_ - page_, target), tb::kPageUp);
-      else if (target > pos_) move(std::min(pos_ + page_, target), tb::kPageDown);
+      if (target < pos_)
+        move(std::max(pos_ - page_, target), tb::kPageUp);
+      else if (target > pos_)
+        move(std::min(pos_ + page_, target), tb::kPageDown);
       tell(tb::kEndTrack);
       return 0;
     }
@@ -188,10 +196,12 @@ void Trackbar::paint(gfx::DeviceContext& dc) {
   if (span / tic_ <= 200) {
     for (int64_t v = min_; v <= max_; v += tic_) {
       if (vertical()) {
-        int32_t y = ch.top + static_cast<int32_t>(static_cast<int64_t>(ch.height()) * (v - min_) / span);
+        int32_t y =
+            ch.top + static_cast<int32_t>(static_cast<int64_t>(ch.height()) * (v - min_) / span);
         dc.fill_solid_rect(Rect{ch.right + 10, y, ch.right + 13, y + 1}, ink);
       } else {
-        int32_t x = ch.left + static_cast<int32_t>(static_cast<int64_t>(ch.width()) * (v - min_) / span);
+        int32_t x =
+            ch.left + static_cast<int32_t>(static_cast<int64_t>(ch.width()) * (v - min_) / span);
         dc.fill_solid_rect(Rect{x, ch.bottom + 10, x + 1, ch.bottom + 13}, ink);
       }
     }

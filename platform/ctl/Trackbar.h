@@ -12,8 +12,8 @@ namespace tbm {
 constexpr uint32_t kGetPos = 0x0400;
 constexpr uint32_t kGetRangeMin = 0x0401;
 constexpr uint32_t kGetRangeMax = 0x0402;
-constexpr uint32_t kSetPos = 0x0405;       // wparam: redraw, lparam: position
-constexpr uint32_t kSetRange = 0x0406;     // lparam: low word minimum, high word maximum
+constexpr uint32_t kSetPos = 0x0405;    // wparam: redraw, lparam: position
+constexpr uint32_t kSetRange = 0x0406;  // lparam: low word minimum, high word maximum
 constexpr uint32_t kSetRangeMin = 0x0407;
 constexpr uint32_t kSetRangeMax = 0x0408;
 constexpr uint32_t kSetTicFreq = 0x0414;

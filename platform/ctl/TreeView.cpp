@@ -31,12 +31,12 @@ struct TreeView::Node {
   int32_t children_count = 0;  // "has children" as the caller said it
   intptr_t param = 0;
   int32_t level = 0;
-  size_t index = 0;        // place among the parent's children
-  int32_t rows = 0;        // rows the children show while this node is expanded
-  int32_t text_width = -1; // the label's text as measured; -1 until it is
-  int32_t label_end = 0;   // as counted in label_ends_
-  bool counted = false;    // its label end is in label_ends_
-  bool unmeasured = false; // it waits in unmeasured_
+  size_t index = 0;         // place among the parent's children
+  int32_t rows = 0;         // rows the children show while this node is expanded
+  int32_t text_width = -1;  // the label's text as measured; -1 until it is
+  int32_t label_end = 0;    // as counted in label_ends_
+  bool counted = false;     // its label end is in label_ends_
+  bool unmeasured = false;  // it waits in unmeasured_
 
   bool expanded() const { return (state & tvis::kExpanded) != 0; }
   // The rows the node takes: itself and, while expanded, its children's.
@@ -55,7 +55,8 @@ LResult label_edit_proc(Handle h, uint32_t message, WParam wparam, LParam lparam
   Handle tree_window = ui::parent_of(h);
   auto* tree = dynamic_cast<TreeView*>(Control::from_handle(tree_window));
   if (tree && message == ui::msg::kGetDlgCode) return dlgc::kWantAllKeys;
-  if (tree && message == ui::msg::kKeyDown && (wparam == ui::vk::kReturn || wparam == ui::vk::kEscape)) {
+  if (tree && message == ui::msg::kKeyDown &&
+      (wparam == ui::vk::kReturn || wparam == ui::vk::kEscape)) {
     tree->end_edit(wparam == ui::vk::kEscape);
     return 0;
   }
@@ -66,7 +67,10 @@ LResult label_edit_proc(Handle h, uint32_t message, WParam wparam, LParam lparam
 }  // namespace
 
 TreeView::TreeView(Handle window)
-    : Control(window), root_(std::make_unique<Node>()), scroller_(window), side_scroller_(window, true, kSideLine) {
+    : Control(window),
+      root_(std::make_unique<Node>()),
+      scroller_(window),
+      side_scroller_(window, true, kSideLine) {
   scroller_.pair_with(&side_scroller_);
   side_scroller_.pair_with(&scroller_);
   root_->handle = tvi::kRoot;
@@ -76,7 +80,9 @@ TreeView::TreeView(Handle window)
 
 TreeView::~TreeView() = default;
 
-int32_t TreeView::per_page() const { return std::max(scroller_.view_rect().height() / row_height(), 1); }
+int32_t TreeView::per_page() const {
+  return std::max(scroller_.view_rect().height() / row_height(), 1);
+}
 
 void TreeView::sync_layout() {
   const int32_t rows = row_count();
@@ -171,12 +177,14 @@ void TreeView::set_expanded(Node& node, bool expanded) {
   if (!expanded) {
     if (showing) for_each_shown_below(node, [&](Node& n) { label_hides(n); });
     // The rows leave while the node still counts them.
-    for (Node* n = &node; n != root_.get() && n->expanded(); n = n->parent) n->parent->rows -= node.rows;
+    for (Node* n = &node; n != root_.get() && n->expanded(); n = n->parent)
+      n->parent->rows -= node.rows;
     node.state &= ~tvis::kExpanded;
     return;
   }
   node.state |= tvis::kExpanded;
-  for (Node* n = &node; n != root_.get() && n->expanded(); n = n->parent) n->parent->rows += node.rows;
+  for (Node* n = &node; n != root_.get() && n->expanded(); n = n->parent)
+    n->parent->rows += node.rows;
   if (showing) for_each_shown_below(node, [&](Node& n) { label_shows(n); });
 }
 
@@ -341,12 +349,15 @@ void TreeView::fill(const Node& node, TreeItem& out, uint32_t mask) const {
   out.text_max = static_cast<int32_t>(node.text.size()) + 1;
 }
 
-LResult TreeView::notify_tree(uint32_t code, uint32_t action, const Node* old_node, const Node* new_node) {
+LResult TreeView::notify_tree(uint32_t code, uint32_t action, const Node* old_node,
+                              const Node* new_node) {
   TreeNotify n;
   n.header.code = code;
   n.action = action;
-  if (old_node) fill(*old_node, n.old_item, tvif::kHandle | tvif::kState | tvif::kParam | tvif::kText);
-  if (new_node) fill(*new_node, n.new_item, tvif::kHandle | tvif::kState | tvif::kParam | tvif::kText);
+  if (old_node)
+    fill(*old_node, n.old_item, tvif::kHandle | tvif::kState | tvif::kParam | tvif::kText);
+  if (new_node)
+    fill(*new_node, n.new_item, tvif::kHandle | tvif::kState | tvif::kParam | tvif::kText);
   return notify_parent(n.header);
 }
 
@@ -370,13 +381,17 @@ TreeItemHandle TreeView::insert(const TreeInsert& ins) {
     at = list.begin();
   } else if (ins.insert_after == tvi::kSort) {
     at = std::find_if(list.begin(), list.end(), [&](const auto& c) {
-      return std::lexicographical_compare(node->text.begin(), node->text.end(), c->text.begin(), c->text.end(),
-                                          [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) < std::tolower(static_cast<unsigned char>(b)); });
+      return std::lexicographical_compare(node->text.begin(), node->text.end(), c->text.begin(),
+                                          c->text.end(), [](char a, char b) {
+                                            return std::tolower(static_cast<unsigned char>(a)) <
+                                                   std::tolower(static_cast<unsigned char>(b));
+                                          });
     });
   } else if (ins.insert_after != tvi::kLast) {
     // After a sibling; an item of another parent, or none, puts the new one last.
     const Node* after = find(ins.insert_after);
-    if (after && after->parent == parent) at = list.begin() + static_cast<std::ptrdiff_t>(after->index) + 1;
+    if (after && after->parent == parent)
+      at = list.begin() + static_cast<std::ptrdiff_t>(after->index) + 1;
   }
   TreeItemHandle h = node->handle;
   Node& added = *node;
@@ -501,13 +516,15 @@ TreeItemHandle TreeView::next(TreeItemHandle item, uint32_t relation) const {
     case tvgn::kPrevious: {
       if (!node->parent) return 0;
       auto& list = node->parent->children;
-      if (relation == tvgn::kNext) return node->index + 1 < list.size() ? list[node->index + 1]->handle : 0;
+      if (relation == tvgn::kNext)
+        return node->index + 1 < list.size() ? list[node->index + 1]->handle : 0;
       return node->index > 0 ? list[node->index - 1]->handle : 0;
     }
     case tvgn::kNextVisible:
     case tvgn::kPreviousVisible: {
       if (!shows(*node)) return 0;
-      const Node* other = relation == tvgn::kNextVisible ? next_shown(*node) : previous_shown(*node);
+      const Node* other =
+          relation == tvgn::kNextVisible ? next_shown(*node) : previous_shown(*node);
       return other ? other->handle : 0;
     }
     default:
@@ -606,7 +623,8 @@ Handle TreeView::begin_edit(TreeItemHandle item) {
   edit_ = ui::create_window(std::move(window_spec));
   if (!edit_) return kNullHandle;
   ui::set_window_proc(edit_, &label_edit_proc);
-  ui::send_message(edit_, ui::msg::kSetFont, ui::send_message(handle(), ui::msg::kGetFont, 0, 0), 0);
+  ui::send_message(edit_, ui::msg::kSetFont, ui::send_message(handle(), ui::msg::kGetFont, 0, 0),
+                   0);
   editing_ = item;
   ui::set_focus(edit_);
   ui::send_message(edit_, em::kSetSel, 0, -1);
@@ -644,11 +662,13 @@ bool TreeView::end_edit(bool cancel) {
 LResult TreeView::on_message(uint32_t message, WParam wparam, LParam lparam) {
   switch (message) {
     case tvm::kInsertItem:
-      return lparam ? static_cast<LResult>(insert(*reinterpret_cast<const TreeInsert*>(lparam))) : 0;
+      return lparam ? static_cast<LResult>(insert(*reinterpret_cast<const TreeInsert*>(lparam)))
+                    : 0;
     case tvm::kDeleteItem:
       return remove(static_cast<TreeItemHandle>(lparam == 0 ? tvi::kRoot : lparam)) ? 1 : 0;
     case tvm::kExpand:
-      return expand(static_cast<TreeItemHandle>(lparam), static_cast<uint32_t>(wparam), false) ? 1 : 0;
+      return expand(static_cast<TreeItemHandle>(lparam), static_cast<uint32_t>(wparam), false) ? 1
+                                                                                               : 0;
     case tvm::kGetItemRect: {
       auto* r = reinterpret_cast<TreeItemRect*>(lparam);
       if (!r) return 0;
@@ -673,7 +693,8 @@ LResult TreeView::on_message(uint32_t message, WParam wparam, LParam lparam) {
       return reinterpret_cast<LResult>(old);
     }
     case tvm::kGetNextItem:
-      return static_cast<LResult>(next(static_cast<TreeItemHandle>(lparam), static_cast<uint32_t>(wparam)));
+      return static_cast<LResult>(
+          next(static_cast<TreeItemHandle>(lparam), static_cast<uint32_t>(wparam)));
     case tvm::kSelectItem:
       if (wparam == tvgn::kFirstVisible) {
         // The item becomes the first shown row, as far as the last page allows.
@@ -756,10 +777,14 @@ LResult TreeView::on_message(uint32_t message, WParam wparam, LParam lparam) {
     case tvm::kSortChildren: {
       Node* node = find(lparam == 0 ? tvi::kRoot : static_cast<TreeItemHandle>(lparam));
       if (!node) return 0;
-      std::stable_sort(node->children.begin(), node->children.end(), [](const auto& a, const auto& b) {
-        return std::lexicographical_compare(a->text.begin(), a->text.end(), b->text.begin(), b->text.end(),
-                                            [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y)); });
-      });
+      std::stable_sort(
+          node->children.begin(), node->children.end(), [](const auto& a, const auto& b) {
+            return std::lexicographical_compare(
+                a->text.begin(), a->text.end(), b->text.begin(), b->text.end(), [](char x, char y) {
+                  return std::tolower(static_cast<unsigned char>(x)) <
+                         std::tolower(static_cast<unsigned char>(y));
+                });
+          });
       renumber(*node, 0);
       invalidate();
       return 1;
@@ -783,7 +808,8 @@ LResult TreeView::on_message(uint32_t message, WParam wparam, LParam lparam) {
       NotifyHeader n{kNullHandle, 0, nm::kClick};
       notify_parent(n);
       // A click on the label of the selected item starts editing it.
-      if (was_selected && (style() & tvs::kEditLabels) && (h.flags & tvht::kOnItemLabel)) begin_edit(h.item);
+      if (was_selected && (style() & tvs::kEditLabels) && (h.flags & tvht::kOnItemLabel))
+        begin_edit(h.item);
       return 0;
     }
     case ui::msg::kKeyDown: {
@@ -798,13 +824,17 @@ LResult TreeView::on_message(uint32_t message, WParam wparam, LParam lparam) {
           break;
         case ui::vk::kRight:
         case ui::vk::kAdd:
-          if (node && !(node->state & tvis::kExpanded)) expand(selected_, tve::kExpand, true);
-          else if (node && wparam == ui::vk::kRight) target = next(selected_, tvgn::kChild);
+          if (node && !(node->state & tvis::kExpanded))
+            expand(selected_, tve::kExpand, true);
+          else if (node && wparam == ui::vk::kRight)
+            target = next(selected_, tvgn::kChild);
           break;
         case ui::vk::kLeft:
         case ui::vk::kSubtract:
-          if (node && (node->state & tvis::kExpanded)) expand(selected_, tve::kCollapse, true);
-          else if (node && wparam == ui::vk::kLeft) target = next(selected_, tvgn::kParent);
+          if (node && (node->state & tvis::kExpanded))
+            expand(selected_, tve::kCollapse, true);
+          else if (node && wparam == ui::vk::kLeft)
+            target = next(selected_, tvgn::kParent);
           break;
         case ui::vk::kHome:
         case ui::vk::kEnd:
@@ -814,10 +844,14 @@ LResult TreeView::on_message(uint32_t message, WParam wparam, LParam lparam) {
           const int32_t at = node ? row_of(*node) : -1;
           int32_t i = at < 0 ? 0 : at;
           int32_t last = row_count() - 1;
-          if (wparam == ui::vk::kHome) i = 0;
-          else if (wparam == ui::vk::kEnd) i = last;
-          else if (wparam == ui::vk::kNext) i = std::min(i + per_page() - 1, last);
-          else i = std::max(i - per_page() + 1, 0);
+          if (wparam == ui::vk::kHome)
+            i = 0;
+          else if (wparam == ui::vk::kEnd)
+            i = last;
+          else if (wparam == ui::vk::kNext)
+            i = std::min(i + per_page() - 1, last);
+          else
+            i = std::max(i - per_page() + 1, 0);
           target = node_at(i)->handle;
           break;
         }
@@ -831,7 +865,8 @@ LResult TreeView::on_message(uint32_t message, WParam wparam, LParam lparam) {
       return 0;
     }
     case ui::msg::kCommand:
-      if (edit_ && static_cast<Handle>(lparam) == edit_ && ui::high_word(wparam) == en::kKillFocus) end_edit(false);
+      if (edit_ && static_cast<Handle>(lparam) == edit_ && ui::high_word(wparam) == en::kKillFocus)
+        end_edit(false);
       return 0;
     case ui::msg::kSetFocus:
     case ui::msg::kKillFocus:
@@ -864,8 +899,10 @@ void TreeView::paint(gfx::DeviceContext& dc) {
     if (y >= c.bottom) break;
     bool selected = (node.state & tvis::kSelected) != 0;
     bool show_selected = selected && (focused || (style() & tvs::kShowSelAlways));
-    Color text = gfx::system_color(show_selected && focused ? gfx::sys_color::HighlightText : gfx::sys_color::WindowText);
-    Color back = show_selected ? gfx::system_color(focused ? gfx::sys_color::Highlight : gfx::sys_color::BtnFace)
+    Color text = gfx::system_color(show_selected && focused ? gfx::sys_color::HighlightText
+                                                            : gfx::sys_color::WindowText);
+    Color back = show_selected ? gfx::system_color(focused ? gfx::sys_color::Highlight
+                                                           : gfx::sys_color::BtnFace)
                                : gfx::system_color(gfx::sys_color::Window);
     LResult item_answer = cdrf::kDoDefault;
     if (wants & cdrf::kNotifyItemDraw) {
@@ -891,7 +928,8 @@ void TreeView::paint(gfx::DeviceContext& dc) {
         int32_t mid_x = left - indent_ / 2, mid_y = y + h / 2;
         if (left >= indent_) {
           dc.fill_solid_rect(Rect{mid_x, mid_y, left, mid_y + 1}, line);
-          dc.fill_solid_rect(Rect{mid_x, y, mid_x + 1, next(node.handle, tvgn::kNext) ? y + h : mid_y + 1}, line);
+          dc.fill_solid_rect(
+              Rect{mid_x, y, mid_x + 1, next(node.handle, tvgn::kNext) ? y + h : mid_y + 1}, line);
         }
       }
       if (has_button(node)) {
@@ -901,18 +939,21 @@ void TreeView::paint(gfx::DeviceContext& dc) {
         dc.frame_rect(b, gfx::Brush::solid(line));
         Color ink = gfx::system_color(gfx::sys_color::WindowText);
         dc.fill_solid_rect(Rect{b.left + 2, b.top + 4, b.right - 2, b.top + 5}, ink);
-        if (!(node.state & tvis::kExpanded)) dc.fill_solid_rect(Rect{b.left + 4, b.top + 2, b.left + 5, b.bottom - 2}, ink);
+        if (!(node.state & tvis::kExpanded))
+          dc.fill_solid_rect(Rect{b.left + 4, b.top + 2, b.left + 5, b.bottom - 2}, ink);
       }
       int32_t x = left;
       uint32_t state_image = (node.state & tvis::kStateImageMask) >> 12;
       if (state_images_ && state_image) {
-        state_images_->draw(dc, static_cast<int32_t>(state_image), {x, y + (h - state_images_->image_size().cy) / 2},
+        state_images_->draw(dc, static_cast<int32_t>(state_image),
+                            {x, y + (h - state_images_->image_size().cy) / 2},
                             gfx::image_draw::Transparent);
         x += state_images_->image_size().cx;
       }
       if (images_) {
         int32_t overlay = static_cast<int32_t>((node.state & tvis::kOverlayMask) >> 8);
-        images_->draw(dc, selected ? node.selected_image : node.image, {x, y + (h - images_->image_size().cy) / 2},
+        images_->draw(dc, selected ? node.selected_image : node.image,
+                      {x, y + (h - images_->image_size().cy) / 2},
                       gfx::image_draw::Transparent | gfx::image_draw::overlay(overlay));
         x += images_->image_size().cx + 1;
       }
@@ -925,8 +966,9 @@ void TreeView::paint(gfx::DeviceContext& dc) {
       dc.set_bk_mode(gfx::BkMode::Transparent);
       dc.set_text_color(text);
       Rect t = label.inflated(-kLabelPadding, 0);
-      dc.draw_text(node.text, t, gfx::draw_text_flag::Left | gfx::draw_text_flag::VCenter | gfx::draw_text_flag::SingleLine |
-                                     gfx::draw_text_flag::NoPrefix);
+      dc.draw_text(node.text, t,
+                   gfx::draw_text_flag::Left | gfx::draw_text_flag::VCenter |
+                       gfx::draw_text_flag::SingleLine | gfx::draw_text_flag::NoPrefix);
       if (selected && focused) dc.draw_focus_rect(label);
       dc.select_font(font());
     }

@@ -36,7 +36,7 @@
 namespace plat::gfx {
 class ImageList;
 struct Font;
-}
+}  // namespace plat::gfx
 
 namespace plat::ctl {
 

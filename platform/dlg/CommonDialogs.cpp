@@ -15,8 +15,8 @@ std::string after_last_separator(const std::string& path) {
 
 }  // namespace
 
-FileDialog::FileDialog(bool open, std::string default_extension, std::string file_name, uint32_t flags,
-                       std::string filter) {
+FileDialog::FileDialog(bool open, std::string default_extension, std::string file_name,
+                       uint32_t flags, std::string filter) {
   request_.save = !open;
   request_.default_extension = std::move(default_extension);
   request_.initial_name = std::move(file_name);
@@ -103,8 +103,10 @@ bool FindReplaceDialog::ask() {
   record_.find_what = fields.get("find").value_or("");
   if (!find_only_) record_.replace_with = fields.get("replace").value_or("");
   auto set = [this, &fields](const char* name, uint32_t f) {
-    if (fields.get(name).value_or("0") == "1") record_.flags |= f;
-    else record_.flags &= ~f;
+    if (fields.get(name).value_or("0") == "1")
+      record_.flags |= f;
+    else
+      record_.flags &= ~f;
   };
   set("match_case", fr::kMatchCase);
   set("whole_word", fr::kWholeWord);

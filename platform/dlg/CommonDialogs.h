@@ -68,7 +68,8 @@ class ColorDialog {
 
 class FontDialog {
  public:
-  explicit FontDialog(prompt::FontChoice initial = {}, uint32_t flags = prompt::kFontScreenFonts | prompt::kFontInitToLogFont);
+  explicit FontDialog(prompt::FontChoice initial = {},
+                      uint32_t flags = prompt::kFontScreenFonts | prompt::kFontInitToLogFont);
   int32_t do_modal();
   const prompt::FontChoice& font() const { return font_; }
 

@@ -30,7 +30,9 @@ std::string format_number(double v) {
   return buffer;
 }
 
-bool is_combo(Handle h) { return dynamic_cast<ctl::ComboBox*>(ctl::Control::from_handle(h)) != nullptr; }
+bool is_combo(Handle h) {
+  return dynamic_cast<ctl::ComboBox*>(ctl::Control::from_handle(h)) != nullptr;
+}
 
 }  // namespace
 
@@ -106,7 +108,8 @@ void DataExchange::check(int32_t id, int32_t& value) {
   if (save_) {
     value = static_cast<int32_t>(ui::send_message(h, ctl::bm::kGetCheck, 0, 0));
   } else {
-    ui::send_message(h, ctl::bm::kSetCheck, static_cast<WParam>(value < 0 || value > 2 ? 0 : value), 0);
+    ui::send_message(h, ctl::bm::kSetCheck, static_cast<WParam>(value < 0 || value > 2 ? 0 : value),
+                     0);
   }
 }
 
@@ -117,8 +120,10 @@ void DataExchange::radio(int32_t first_id, int32_t& index) {
   std::vector<Handle> group;
   bool in = false;
   for (Handle h : children) {
-    if (h == first) in = true;
-    else if (in && (ui::window_style(h) & res::style::kGroup)) break;
+    if (h == first)
+      in = true;
+    else if (in && (ui::window_style(h) & res::style::kGroup))
+      break;
     if (!in) continue;
     int32_t code = static_cast<int32_t>(ui::send_message(h, ui::msg::kGetDlgCode, 0, 0));
     if (code & ctl::dlgc::kRadioButton) group.push_back(h);
@@ -126,7 +131,8 @@ void DataExchange::radio(int32_t first_id, int32_t& index) {
   if (save_) {
     index = -1;
     for (size_t i = 0; i < group.size(); ++i) {
-      if (ui::send_message(group[i], ctl::bm::kGetCheck, 0, 0) != 0) index = static_cast<int32_t>(i);
+      if (ui::send_message(group[i], ctl::bm::kGetCheck, 0, 0) != 0)
+        index = static_cast<int32_t>(i);
     }
   } else {
     for (size_t i = 0; i < group.size(); ++i) {
@@ -139,9 +145,11 @@ void DataExchange::list_index(int32_t id, int32_t& index) {
   Handle h = prepare(id);
   bool combo = is_combo(h);
   if (save_) {
-    index = static_cast<int32_t>(ui::send_message(h, combo ? ctl::cb::kGetCurSel : ctl::lb::kGetCurSel, 0, 0));
+    index = static_cast<int32_t>(
+        ui::send_message(h, combo ? ctl::cb::kGetCurSel : ctl::lb::kGetCurSel, 0, 0));
   } else {
-    ui::send_message(h, combo ? ctl::cb::kSetCurSel : ctl::lb::kSetCurSel, static_cast<WParam>(index), 0);
+    ui::send_message(h, combo ? ctl::cb::kSetCurSel : ctl::lb::kSetCurSel,
+                     static_cast<WParam>(index), 0);
   }
 }
 
@@ -161,12 +169,17 @@ void DataExchange::list_text(int32_t id, std::string& value) {
     auto i = ui::send_message(h, ctl::lb::kGetCurSel, 0, 0);
     value.clear();
     if (i >= 0) {
-      std::string buffer(static_cast<size_t>(ui::send_message(h, ctl::lb::kGetTextLen, static_cast<WParam>(i), 0)) + 1, '\0');
-      ui::send_message(h, ctl::lb::kGetText, static_cast<WParam>(i), reinterpret_cast<LParam>(buffer.data()));
+      std::string buffer(static_cast<size_t>(
+                             ui::send_message(h, ctl::lb::kGetTextLen, static_cast<WParam>(i), 0)) +
+                             1,
+                         '\0');
+      ui::send_message(h, ctl::lb::kGetText, static_cast<WParam>(i),
+                       reinterpret_cast<LParam>(buffer.data()));
       value = buffer.c_str();
     }
   } else {
-    ui::send_message(h, ctl::lb::kSelectString, static_cast<WParam>(-1), reinterpret_cast<LParam>(value.c_str()));
+    ui::send_message(h, ctl::lb::kSelectString, static_cast<WParam>(-1),
+                     reinterpret_cast<LParam>(value.c_str()));
   }
 }
 

@@ -19,14 +19,13 @@ namespace plat::dlg {
 class Dialog;
 
 // Texts of a refused value: "%d" and "%s" take the limits.
-constexpr uint32_t kIdParseInt = 0xF110;          // not an integer
-constexpr uint32_t kIdParseReal = 0xF111;         // not a number
-constexpr uint32_t kIdParseIntRange = 0xF112;     // an integer outside "%d" .. "%d"
-constexpr uint32_t kIdParseRealRange = 0xF113;    // a number outside "%s" .. "%s"
-constexpr uint32_t kIdParseStringSize = 0xF114;   // more than "%d" characters
-constexpr uint32_t kIdParseUint = 0xF117;         // not a positive integer
-constexpr uint32_t kIdNoSuchControl = 0xF11A;     // the dialog lacks control "%d"
-
+constexpr uint32_t kIdParseInt = 0xF110;         // not an integer
+constexpr uint32_t kIdParseReal = 0xF111;        // not a number
+constexpr uint32_t kIdParseIntRange = 0xF112;    // an integer outside "%d" .. "%d"
+constexpr uint32_t kIdParseRealRange = 0xF113;   // a number outside "%s" .. "%s"
+constexpr uint32_t kIdParseStringSize = 0xF114;  // more than "%d" characters
+constexpr uint32_t kIdParseUint = 0xF117;        // not a positive integer
+constexpr uint32_t kIdNoSuchControl = 0xF11A;    // the dialog lacks control "%d"
 
 class DataExchange {
  public:

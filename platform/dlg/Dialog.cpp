@@ -70,8 +70,8 @@ bool is_tab_stop(Handle h) {
 
 int32_t dialog_code_of(Handle h, const ui::Message* m) {
   if (!h) return 0;
-  return static_cast<int32_t>(ui::send_message(h, ui::msg::kGetDlgCode, m ? m->wparam : 0,
-                                               reinterpret_cast<LParam>(m)));
+  return static_cast<int32_t>(
+      ui::send_message(h, ui::msg::kGetDlgCode, m ? m->wparam : 0, reinterpret_cast<LParam>(m)));
 }
 
 }  // namespace
@@ -137,7 +137,8 @@ bool Dialog::make_window(bool modal) {
   window_spec.parent = parent_;
   // A child dialog (a property page) stands in its parent's client area; a pop-up is placed
   // relative to its owner.
-  Rect origin = parent_ && !(window_spec.style & ui::ws::kChild) ? ui::window_rect(parent_) : Rect{};
+  Rect origin =
+      parent_ && !(window_spec.style & ui::ws::kChild) ? ui::window_rect(parent_) : Rect{};
   window_spec.rect = client.translated(origin.left, origin.top);
   window_spec.on_handle = [this](Handle h) {
     handle_ = h;
@@ -187,13 +188,15 @@ bool Dialog::make_window(bool modal) {
       return false;
     }
     // Template order is z-order and tab order.
-    ui::set_window_pos(h, ui::kInsertBottom, {}, ui::swp::kNoMove | ui::swp::kNoSize | ui::swp::kNoActivate);
+    ui::set_window_pos(h, ui::kInsertBottom, {},
+                       ui::swp::kNoMove | ui::swp::kNoSize | ui::swp::kNoActivate);
     ui::send_message(h, ui::msg::kSetFont, reinterpret_cast<WParam>(&font_), 0);
   }
 
   Handle first = next_tab_item(kNullHandle, false);
   saved_focus_ = kNullHandle;
-  if (ui::send_message(handle_, ui::msg::kInitDialog, static_cast<WParam>(first), 0) != 0 && first) {
+  if (ui::send_message(handle_, ui::msg::kInitDialog, static_cast<WParam>(first), 0) != 0 &&
+      first) {
     saved_focus_ = first;
   } else if (ui::focus_window() && ui::is_child(handle_, ui::focus_window())) {
     saved_focus_ = ui::focus_window();
@@ -234,7 +237,8 @@ int32_t Dialog::do_modal() {
       if (Handle button = item(answer); button && ui::is_window_enabled(button)) {
         driver.click(answer);
       } else {
-        ui::send_message(handle_, ui::msg::kCommand, ui::make_wparam(static_cast<uint32_t>(answer), 0), 0);
+        ui::send_message(handle_, ui::msg::kCommand,
+                         ui::make_wparam(static_cast<uint32_t>(answer), 0), 0);
       }
     }
     if (is_open()) {
@@ -349,7 +353,8 @@ int32_t Dialog::default_id() const {
   if (default_id_) return default_id_;
   if (handle_) {
     for (Handle h : ui::children_of(handle_)) {
-      if (dialog_code_of(h, nullptr) & ctl::dlgc::kDefPushButton) return static_cast<int32_t>(ui::window_id(h));
+      if (dialog_code_of(h, nullptr) & ctl::dlgc::kDefPushButton)
+        return static_cast<int32_t>(ui::window_id(h));
     }
   }
   return kIdOk;
@@ -374,7 +379,8 @@ LResult Dialog::handle_message(uint32_t message, WParam wparam, LParam lparam) {
     case ui::msg::kCommand: {
       auto id = ui::low_word(wparam);
       uint16_t code = ui::high_word(wparam);
-      if (!on_command(id, code, static_cast<Handle>(lparam))) return on_message(message, wparam, lparam);
+      if (!on_command(id, code, static_cast<Handle>(lparam)))
+        return on_message(message, wparam, lparam);
       return 0;
     }
     case ui::msg::kClose:
@@ -383,12 +389,14 @@ LResult Dialog::handle_message(uint32_t message, WParam wparam, LParam lparam) {
                        static_cast<LParam>(item(kIdCancel)));
       return 0;
     case dm::kGetDefId:
-      return static_cast<LResult>(ui::make_wparam(static_cast<uint32_t>(default_id()), kDcHasDefId));
+      return static_cast<LResult>(
+          ui::make_wparam(static_cast<uint32_t>(default_id()), kDcHasDefId));
     case dm::kSetDefId:
       default_id_ = static_cast<int32_t>(wparam);
       return 1;
     case ctl::msg::kNextDlgCtl: {
-      Handle target = lparam ? static_cast<Handle>(wparam) : next_tab_item(ui::focus_window(), wparam != 0);
+      Handle target =
+          lparam ? static_cast<Handle>(wparam) : next_tab_item(ui::focus_window(), wparam != 0);
       if (target) goto_item(target);
       return 0;
     }
@@ -437,7 +445,8 @@ Handle Dialog::next_group_item(Handle from, bool previous) const {
   if (!handle_ || !from) return kNullHandle;
   // Groups are made of siblings: the dialog's controls, or a page's.
   Handle owner = ui::parent_of(from);
-  if (owner != handle_ && !(ui::is_child(handle_, owner) && Dialog::from_handle(owner))) return kNullHandle;
+  if (owner != handle_ && !(ui::is_child(handle_, owner) && Dialog::from_handle(owner)))
+    return kNullHandle;
   std::vector<Handle> children = ui::children_of(owner);
   size_t at = children.size();
   for (size_t i = 0; i < children.size(); ++i) {
@@ -505,7 +514,8 @@ bool Dialog::dialog_message(const ui::Message& m) {
         id = static_cast<int32_t>(ui::window_id(focus));
       }
       if (button && !ui::is_window_enabled(button)) return true;
-      ui::send_message(handle_, ui::msg::kCommand, ui::make_wparam(static_cast<uint32_t>(id), ctl::bn::kClicked),
+      ui::send_message(handle_, ui::msg::kCommand,
+                       ui::make_wparam(static_cast<uint32_t>(id), ctl::bn::kClicked),
                        static_cast<LParam>(button));
       return true;
     }

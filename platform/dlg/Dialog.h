@@ -138,7 +138,8 @@ class Dialog {
   bool owner_disabled_ = false;
   std::optional<int32_t> result_;
   int32_t default_id_ = 0;
-  Handle saved_focus_ = kNullHandle;  // the focus to give back on activation  // set by kSetDefId; 0: from the template
+  Handle saved_focus_ = kNullHandle;  // the focus to give back on activation  // set by kSetDefId;
+                                      // 0: from the template
 };
 
 }  // namespace plat::dlg

@@ -180,13 +180,15 @@ bool DialogDriver::select(int32_t id, int32_t index) {
       ui::send_message(h, ctl::lb::kSetTopIndex, static_cast<WParam>(index), 0);
       r = list->item_rect(index);
     }
-    ui::inject_click(ui::MouseButton::Left, centre_on_screen(h, {r.left + r.width() / 2, r.top + r.height() / 2}));
+    ui::inject_click(ui::MouseButton::Left,
+                     centre_on_screen(h, {r.left + r.width() / 2, r.top + r.height() / 2}));
     pump();
     return list->current() == index;
   }
   if (auto* tab = dynamic_cast<ctl::TabControl*>(c)) {
     Rect r = tab->tab_rect(index);
-    ui::inject_click(ui::MouseButton::Left, centre_on_screen(h, {r.left + r.width() / 2, r.top + r.height() / 2}));
+    ui::inject_click(ui::MouseButton::Left,
+                     centre_on_screen(h, {r.left + r.width() / 2, r.top + r.height() / 2}));
     pump();
     return tab->current() == index;
   }
@@ -194,7 +196,8 @@ bool DialogDriver::select(int32_t id, int32_t index) {
     // Open the list with its button, then click the item in it.
     if (!combo->dropped()) {
       Rect b = combo->button_rect();
-      ui::inject_click(ui::MouseButton::Left, centre_on_screen(h, {b.left + b.width() / 2, b.top + b.height() / 2}));
+      ui::inject_click(ui::MouseButton::Left,
+                       centre_on_screen(h, {b.left + b.width() / 2, b.top + b.height() / 2}));
       pump();
     }
     Handle list = combo->dropped_list();
@@ -245,8 +248,8 @@ std::vector<std::string> DialogDriver::names() const {
                  dynamic_cast<ctl::ListBox*>(c);
     if (auto* b = dynamic_cast<ctl::Button*>(c)) {
       uint32_t t = b->type();
-      field = t != ctl::bs::kPushButton && t != ctl::bs::kDefPushButton && t != ctl::bs::kGroupBox &&
-              t != ctl::bs::kOwnerDraw;
+      field = t != ctl::bs::kPushButton && t != ctl::bs::kDefPushButton &&
+              t != ctl::bs::kGroupBox && t != ctl::bs::kOwnerDraw;
     }
     if (field) out.push_back(std::to_string(id));
   }

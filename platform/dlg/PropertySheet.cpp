@@ -17,8 +17,8 @@
 namespace plat::dlg {
 namespace {
 
-constexpr int32_t kMargin = 7;        // dialog units around the tab control
-constexpr int32_t kTabsHeight = 14;   // dialog units taken by the row of tabs
+constexpr int32_t kMargin = 7;       // dialog units around the tab control
+constexpr int32_t kTabsHeight = 14;  // dialog units taken by the row of tabs
 constexpr int32_t kButtonWidth = 50;
 constexpr int32_t kButtonHeight = 14;
 
@@ -55,7 +55,8 @@ res::DialogTemplate PropertySheet::build_template() const {
   }
   res::DialogTemplate t;
   t.id = template_id();
-  t.style = res::style::kPopup | res::style::kCaption | res::style::kSysMenu | res::style::kDialogModalFrame;
+  t.style = res::style::kPopup | res::style::kCaption | res::style::kSysMenu |
+            res::style::kDialogModalFrame;
   t.caption = caption_;
   t.font = {8, "MS Sans Serif"};
   int32_t tab_w = w + 8, tab_h = h + kTabsHeight + 8;
@@ -71,15 +72,19 @@ res::DialogTemplate PropertySheet::build_template() const {
     c.rect = r;
     return c;
   };
-  t.controls.push_back(control("SysTabControl32", "", kTabId, res::style::kTabStop | res::style::kGroup,
+  t.controls.push_back(control("SysTabControl32", "", kTabId,
+                               res::style::kTabStop | res::style::kGroup,
                                Rect{kMargin, kMargin, kMargin + tab_w, kMargin + tab_h}));
   int32_t x = width - kMargin - 3 * kButtonWidth - 8;
-  const std::pair<uint32_t, int32_t> buttons[] = {{kIdSheetOk, kIdOk}, {kIdSheetCancel, kIdCancel}, {kIdSheetApply, kApplyId}};
+  const std::pair<uint32_t, int32_t> buttons[] = {
+      {kIdSheetOk, kIdOk}, {kIdSheetCancel, kIdCancel}, {kIdSheetApply, kApplyId}};
   for (const auto& [caption, id] : buttons) {
     std::string text = res::load_string(caption);
-    uint32_t style = res::style::kTabStop | (id == kIdOk ? res::style::kDefPushButton | res::style::kGroup : 0) |
+    uint32_t style = res::style::kTabStop |
+                     (id == kIdOk ? res::style::kDefPushButton | res::style::kGroup : 0) |
                      (id == kApplyId ? res::style::kDisabled : 0);
-    t.controls.push_back(control("Button", text.c_str(), id, style, Rect{x, buttons_y, x + kButtonWidth, buttons_y + kButtonHeight}));
+    t.controls.push_back(control("Button", text.c_str(), id, style,
+                                 Rect{x, buttons_y, x + kButtonWidth, buttons_y + kButtonHeight}));
     x += kButtonWidth + 4;
   }
   return t;
@@ -105,7 +110,8 @@ bool PropertySheet::on_init_dialog() {
   for (int32_t i = 0; i < page_count(); ++i) {
     ctl::TabItem entry;
     entry.text = pages_[static_cast<size_t>(i)]->title();
-    ui::send_message(tab, ctl::tcm::kInsertItem, static_cast<WParam>(i), reinterpret_cast<LParam>(&entry));
+    ui::send_message(tab, ctl::tcm::kInsertItem, static_cast<WParam>(i),
+                     reinterpret_cast<LParam>(&entry));
   }
   int32_t start = std::clamp(start_page_, 0, page_count() - 1);
   active_ = -1;
@@ -182,7 +188,8 @@ LResult PropertySheet::on_message(uint32_t message, WParam wparam, LParam lparam
       return current && current->created() && !current->on_kill_active() ? 1 : 0;
     }
     if (header->code == ctl::tcn::kSelChange) {
-      auto wanted = static_cast<int32_t>(ui::send_message(item(kTabId), ctl::tcm::kGetCurSel, 0, 0));
+      auto wanted =
+          static_cast<int32_t>(ui::send_message(item(kTabId), ctl::tcm::kGetCurSel, 0, 0));
       PropertyPage* current = active_page();
       // on_kill_active already ran for kSelChanging; show the new page without asking again.
       PropertyPage* next = page(wanted);
@@ -219,9 +226,12 @@ bool PropertySheet::dialog_message(const ui::Message& m) {
       (m.window == handle() || ui::is_child(handle(), m.window))) {
     bool shift = (ui::key_state(ui::vk::kShift) & 0x8000) != 0;
     int32_t step = 0;
-    if (m.wparam == ui::vk::kTab) step = shift ? -1 : 1;
-    else if (m.wparam == ui::vk::kNext) step = 1;
-    else if (m.wparam == ui::vk::kPrior) step = -1;
+    if (m.wparam == ui::vk::kTab)
+      step = shift ? -1 : 1;
+    else if (m.wparam == ui::vk::kNext)
+      step = 1;
+    else if (m.wparam == ui::vk::kPrior)
+      step = -1;
     if (step != 0 && page_count() > 0) {
       PropertyPage* old = active_page();
       bool focus_in_page = old && old->created() && ui::is_child(old->handle(), ui::focus_window());
@@ -229,8 +239,10 @@ bool PropertySheet::dialog_message(const ui::Message& m) {
       if (set_active_page(next) && focus_in_page) {
         // The focus leaves the hidden page for the first control of the one shown.
         Handle first = next_tab_item(item(kTabId), false);
-        if (first && active_page() && ui::is_child(active_page()->handle(), first)) goto_item(first);
-        else goto_item(item(kTabId));
+        if (first && active_page() && ui::is_child(active_page()->handle(), first))
+          goto_item(first);
+        else
+          goto_item(item(kTabId));
       }
       return true;
     }
@@ -240,7 +252,8 @@ bool PropertySheet::dialog_message(const ui::Message& m) {
 
 void PropertyPage::set_modified(bool modified) {
   if (!sheet_ || !sheet_->handle()) return;
-  if (Handle apply = ui::child_by_id(sheet_->handle(), PropertySheet::kApplyId)) ui::enable_window(apply, modified);
+  if (Handle apply = ui::child_by_id(sheet_->handle(), PropertySheet::kApplyId))
+    ui::enable_window(apply, modified);
 }
 
 }  // namespace plat::dlg

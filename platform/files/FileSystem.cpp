@@ -139,7 +139,8 @@ bool copy_file(std::string_view from, std::string_view to, bool overwrite) {
   }
   ok = ok && ::fchmod(out.get(), st.st_mode & 07777) == 0;
   ok = out.close() && ok;
-  if (ok) ok = overwrite ? ::rename(temp.c_str(), target.c_str()) == 0 : rename_no_replace(temp, target);
+  if (ok)
+    ok = overwrite ? ::rename(temp.c_str(), target.c_str()) == 0 : rename_no_replace(temp, target);
   if (!ok) ::unlink(temp.c_str());
   return ok;
 }
@@ -150,8 +151,8 @@ bool move_file(std::string_view from, std::string_view to, bool overwrite) {
   const std::string target = native_path(to);
   struct stat st {};
   if (::lstat(source.c_str(), &st) != 0) return false;
-  const bool moved = overwrite ? ::rename(source.c_str(), target.c_str()) == 0
-                               : rename_no_replace(source, target);
+  const bool moved =
+      overwrite ? ::rename(source.c_str(), target.c_str()) == 0 : rename_no_replace(source, target);
   if (moved) return true;
   if (errno != EXDEV || !S_ISREG(st.st_mode)) return false;
   if (!copy_file(source, target, overwrite)) return false;

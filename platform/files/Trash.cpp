@@ -144,8 +144,8 @@ std::optional<TrashItem> Trash::move_to_trash(std::string_view path) {
   if (!folder_exists(files_folder()) || !folder_exists(info_folder())) return std::nullopt;
 
   const std::string base = absolute.filename().string();
-  const std::string record = "[Trash Info]\nPath=" + encode_path(original) +
-                             "\nDeletionDate=" + local_time_text() + "\n";
+  const std::string record =
+      "[Trash Info]\nPath=" + encode_path(original) + "\nDeletionDate=" + local_time_text() + "\n";
   // The record is made first, with exclusive creation, so two processes never take one name.
   for (int n = 1; n < 10000; ++n) {
     const std::string name = n == 1 ? base : base + "." + std::to_string(n);

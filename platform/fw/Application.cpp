@@ -95,7 +95,8 @@ int32_t Application::run() {
 }
 
 void Application::hold_settings_until_exit() {
-  if (!closing_batch_) closing_batch_ = std::make_shared<store::Registry::Batch>(store::Registry::current());
+  if (!closing_batch_)
+    closing_batch_ = std::make_shared<store::Registry::Batch>(store::Registry::current());
 }
 
 int32_t Application::execute() {
@@ -206,7 +207,9 @@ void Application::close_all_documents() {
   for (const auto& t : templates_) t->close_all_documents();
 }
 
-void Application::set_main_frame(std::unique_ptr<FrameWnd> frame) { main_frame_ = std::move(frame); }
+void Application::set_main_frame(std::unique_ptr<FrameWnd> frame) {
+  main_frame_ = std::move(frame);
+}
 
 std::unique_ptr<FrameWnd> Application::take_main_frame() { return std::move(main_frame_); }
 

@@ -14,9 +14,9 @@
 namespace plat::fw {
 
 // The notification codes that travel with a command through the routing.
-constexpr int32_t kCodeCommand = 0;   // carry out the command
-constexpr int32_t kCodeUpdate = -1;   // ask for its state
-constexpr int32_t kCodeProbe = -3;    // only ask whether some target would carry it out
+constexpr int32_t kCodeCommand = 0;  // carry out the command
+constexpr int32_t kCodeUpdate = -1;  // ask for its state
+constexpr int32_t kCodeProbe = -3;   // only ask whether some target would carry it out
 
 class CommandState {
  public:
@@ -30,7 +30,10 @@ class CommandState {
     enable_changed_ = true;
   }
   virtual void set_check(int32_t check = 1) { check_ = check; }
-  virtual void set_radio(bool on = true) { check_ = on ? 1 : 0; radio_ = true; }
+  virtual void set_radio(bool on = true) {
+    check_ = on ? 1 : 0;
+    radio_ = true;
+  }
   virtual void set_text(std::string_view text) { text_ = std::string(text); }
 
   // An update handler that wants the next target in the routing to be asked as well.

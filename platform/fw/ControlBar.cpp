@@ -11,14 +11,18 @@ ControlBar::~ControlBar() {
   frame_ = nullptr;
 }
 
-bool ControlBar::create_bar(FrameWnd& frame, uint32_t style, uint32_t id, std::string_view window_class,
-                            uint32_t window_style) {
+bool ControlBar::create_bar(FrameWnd& frame, uint32_t style, uint32_t id,
+                            std::string_view window_class, uint32_t window_style) {
   if (!frame.has_window()) return false;
   bar_style_ = style;
-  if ((style & cbrs::kAlignBottom) != 0) side_ = DockSide::Bottom;
-  else if ((style & cbrs::kAlignLeft) != 0) side_ = DockSide::Left;
-  else if ((style & cbrs::kAlignRight) != 0) side_ = DockSide::Right;
-  else side_ = DockSide::Top;
+  if ((style & cbrs::kAlignBottom) != 0)
+    side_ = DockSide::Bottom;
+  else if ((style & cbrs::kAlignLeft) != 0)
+    side_ = DockSide::Left;
+  else if ((style & cbrs::kAlignRight) != 0)
+    side_ = DockSide::Right;
+  else
+    side_ = DockSide::Top;
   ui::WindowSpec window_spec;
   window_spec.class_name = std::string(window_class);
   window_spec.style = ui::ws::kChild | ui::ws::kVisible | ui::ws::kClipSiblings | window_style;

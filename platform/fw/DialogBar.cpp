@@ -50,7 +50,8 @@ bool DialogBar::create(FrameWnd& frame, const res::DialogTemplate& dialog, uint3
     // A control of a class the window system does not know is a plain window with the same id,
     // text and style, so that the bar's layout and command states still hold.
     ui::WindowClass found;
-    window_spec.class_name = ui::find_class(c.class_name, &found) ? c.class_name : std::string(kWindowClass);
+    window_spec.class_name =
+        ui::find_class(c.class_name, &found) ? c.class_name : std::string(kWindowClass);
     window_spec.text = c.text;
     window_spec.style = (c.style | ui::ws::kChild) & ~ui::ws::kPopup;
     window_spec.ex_style = c.ex_style;

@@ -22,8 +22,8 @@ class DocTemplate : public CommandTarget {
   FW_DECLARE_CLASS()
 
  public:
-  DocTemplate(uint32_t menu_id, const RuntimeClass& document_class,
-              const RuntimeClass& frame_class, const RuntimeClass& view_class);
+  DocTemplate(uint32_t menu_id, const RuntimeClass& document_class, const RuntimeClass& frame_class,
+              const RuntimeClass& view_class);
   ~DocTemplate() override;
 
   uint32_t menu_id() const { return menu_id_; }

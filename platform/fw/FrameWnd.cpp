@@ -24,10 +24,14 @@ FW_DEFINE_CLASS(FrameWnd, Wnd);
 
 uint32_t align_of(DockSide side) {
   switch (side) {
-    case DockSide::Top: return cbrs::kAlignTop;
-    case DockSide::Left: return cbrs::kAlignLeft;
-    case DockSide::Right: return cbrs::kAlignRight;
-    case DockSide::Bottom: return cbrs::kAlignBottom;
+    case DockSide::Top:
+      return cbrs::kAlignTop;
+    case DockSide::Left:
+      return cbrs::kAlignLeft;
+    case DockSide::Right:
+      return cbrs::kAlignRight;
+    case DockSide::Bottom:
+      return cbrs::kAlignBottom;
   }
   return 0;
 }
@@ -41,7 +45,8 @@ FrameWnd::FrameWnd() {
   for (Indicator i : {Indicator{cmd::kIndicatorCaps, ui::vk::kCapital},
                       Indicator{cmd::kIndicatorNum, ui::vk::kNumLock},
                       Indicator{cmd::kIndicatorScroll, ui::vk::kScroll}}) {
-    on_update(i.id, [key = i.key](CommandState& state) { state.enable((ui::key_state(key) & 1) != 0); });
+    on_update(i.id,
+              [key = i.key](CommandState& state) { state.enable((ui::key_state(key) & 1) != 0); });
   }
 }
 
@@ -54,8 +59,8 @@ FrameWnd::~FrameWnd() {
   destroy();
 }
 
-bool FrameWnd::create_frame(std::string_view title, uint32_t style, const Rect& rect,
-                            Handle parent, uint32_t menu_id, CreateContext* context) {
+bool FrameWnd::create_frame(std::string_view title, uint32_t style, const Rect& rect, Handle parent,
+                            uint32_t menu_id, CreateContext* context) {
   base_title_ = std::string(title);
   ui::WindowSpec window_spec;
   window_spec.text = std::string(title);
@@ -262,7 +267,8 @@ void FrameWnd::load_bar_state(store::AppProfile& profile, std::string_view secti
       bar->dock_order_ = profile.get_int(s, "DockIndex", bar->dock_order_);
     }
     bool visible = profile.get_int(s, "Visible", 1) != 0;
-    if (bar->has_window()) ui::show_window(bar->handle(), visible ? ui::sw::kShowNA : ui::sw::kHide);
+    if (bar->has_window())
+      ui::show_window(bar->handle(), visible ? ui::sw::kShowNA : ui::sw::kHide);
   }
   recalc_layout();
 }
@@ -298,7 +304,8 @@ void FrameWnd::update_menu(menu::Menu& menu) {
     menu.enable(pos, menu::kByPosition | (enabled ? menu::kEnabled : menu::kGrayed));
     if (!handled) continue;
     if (state.check()) {
-      menu.check(pos, menu::kByPosition | (*state.check() != 0 ? menu::kChecked : menu::kUnchecked));
+      menu.check(pos,
+                 menu::kByPosition | (*state.check() != 0 ? menu::kChecked : menu::kUnchecked));
     }
     if (state.text()) {
       uint32_t flags = menu.state(pos, menu::kByPosition) & (menu::kStateMask | menu::kRadioCheck);

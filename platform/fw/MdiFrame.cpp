@@ -87,9 +87,8 @@ void MdiFrame::activate_child(MdiChild* child) {
   }
   active_ = child;
   if (child != nullptr) {
-    activation_order_.erase(
-        std::remove(activation_order_.begin(), activation_order_.end(), child),
-        activation_order_.end());
+    activation_order_.erase(std::remove(activation_order_.begin(), activation_order_.end(), child),
+                            activation_order_.end());
     activation_order_.push_back(child);
     if (child->has_window()) {
       ui::set_window_pos(child->handle(), ui::kInsertTop, {},

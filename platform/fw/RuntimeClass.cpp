@@ -34,9 +34,7 @@ bool RuntimeClass::is_derived_from(const RuntimeClass& other) const {
   return false;
 }
 
-std::unique_ptr<Object> RuntimeClass::create() const {
-  return factory_ ? factory_() : nullptr;
-}
+std::unique_ptr<Object> RuntimeClass::create() const { return factory_ ? factory_() : nullptr; }
 
 const RuntimeClass* RuntimeClass::find(std::string_view name) {
   ClassList& list = class_list();

@@ -78,13 +78,15 @@ std::unique_ptr<Object> make_object() {
 }  // namespace plat::fw
 
 // In a class body: its runtime class and the override that answers it.
-#define FW_DECLARE_CLASS()                                  \
- public:                                                    \
-  static const ::plat::fw::RuntimeClass kClass;             \
+#define FW_DECLARE_CLASS()                      \
+ public:                                        \
+  static const ::plat::fw::RuntimeClass kClass; \
   const ::plat::fw::RuntimeClass& runtime_class() const override { return kClass; }
 
 // In a source file: a class known by name that cannot be made from it, and one that can.
 #define FW_DEFINE_CLASS(Class, Base) \
-  const ::plat::fw::RuntimeClass Class::kClass{#Class, &Base::kClass, nullptr}
-#define FW_DEFINE_CREATABLE(Class, Base) \
-  const ::plat::fw::RuntimeClass Class::kClass{#Class, &Base::kClass, &::plat::fw::make_object<Class>}
+  const ::plat::fw::RuntimeClass Class::kClass { #Class, &Base::kClass, nullptr }
+#define FW_DEFINE_CREATABLE(Class, Base)                     \
+  const ::plat::fw::RuntimeClass Class::kClass {             \
+#Class, &Base::kClass, &::plat::fw::make_object < Class> \
+  }

@@ -23,7 +23,8 @@ StatusBar::~StatusBar() = default;
 bool StatusBar::create(FrameWnd& frame, uint32_t style, uint32_t id) {
   ctl::register_controls();
   // The frame lays the bar out; the control must not place itself along its parent.
-  if (!create_bar(frame, style, id, "msctls_statusbar32", ctl::ccs::kNoParentAlign | ctl::ccs::kNoResize)) {
+  if (!create_bar(frame, style, id, "msctls_statusbar32",
+                  ctl::ccs::kNoParentAlign | ctl::ccs::kNoResize)) {
     return false;
   }
   sync_parts();
@@ -94,7 +95,8 @@ void StatusBar::update_command_states(CommandTarget& target, bool /*disable_if_n
     CommandState state = target.query_state(p.id, &handled);
     if (!handled) continue;
     uint32_t style = p.style;
-    if (state.enable_changed()) style = state.enabled() ? (style & ~sbps::kDisabled) : (style | sbps::kDisabled);
+    if (state.enable_changed())
+      style = state.enabled() ? (style & ~sbps::kDisabled) : (style | sbps::kDisabled);
     if (state.text() && *state.text() != p.text) {
       p.text = *state.text();
       changed = true;
@@ -115,8 +117,10 @@ void StatusBar::sync_parts() {
   int32_t fixed = 0;
   int32_t stretching = 0;
   for (const Pane& p : panes_) {
-    if ((p.style & sbps::kStretch) != 0) ++stretching;
-    else fixed += p.width;
+    if ((p.style & sbps::kStretch) != 0)
+      ++stretching;
+    else
+      fixed += p.width;
   }
   int32_t spare = std::max(width - fixed - kGap * count(), 0);
   std::vector<int32_t> edges;
@@ -126,7 +130,8 @@ void StatusBar::sync_parts() {
     int32_t w = p.width;
     if ((p.style & sbps::kStretch) != 0) {
       ++stretched;
-      w = stretched == stretching ? spare - (spare / stretching) * (stretching - 1) : spare / stretching;
+      w = stretched == stretching ? spare - (spare / stretching) * (stretching - 1)
+                                  : spare / stretching;
     }
     edges.push_back(x + w);
     x += w + kGap;
@@ -136,7 +141,8 @@ void StatusBar::sync_parts() {
     const Pane& p = panes_[static_cast<size_t>(i)];
     uint32_t kind = p.style & (sbps::kNoBorders | sbps::kPopOut);
     const char* text = (p.style & sbps::kDisabled) != 0 ? "" : p.text.c_str();
-    send(ctl::sbmsg::kSetText, static_cast<ui::WParam>(i) | kind, reinterpret_cast<ui::LParam>(text));
+    send(ctl::sbmsg::kSetText, static_cast<ui::WParam>(i) | kind,
+         reinterpret_cast<ui::LParam>(text));
   }
 }
 

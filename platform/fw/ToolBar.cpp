@@ -33,7 +33,8 @@ ToolBar::~ToolBar() = default;
 bool ToolBar::create(FrameWnd& frame, uint32_t style, uint32_t id) {
   ctl::register_controls();
   // The frame lays the bar out; the control must not place itself along its parent.
-  uint32_t control_style = ctl::ccs::kNoParentAlign | ctl::ccs::kNoResize | ctl::ccs::kNoDivider | ctl::tbstyle::kFlat;
+  uint32_t control_style =
+      ctl::ccs::kNoParentAlign | ctl::ccs::kNoResize | ctl::ccs::kNoDivider | ctl::tbstyle::kFlat;
   if (!create_bar(frame, style, id, "ToolbarWindow32", control_style)) return false;
   send(ctl::tbmsg::kSetBitmapSize, 0, ui::make_lparam(image_size_.cx, image_size_.cy));
   send(ctl::tbmsg::kSetButtonSize, 0, ui::make_lparam(button_size_.cx, button_size_.cy));
@@ -146,7 +147,8 @@ Size ToolBar::calc_fixed_layout(bool horizontal) const {
   int32_t length = kBorder;
   int32_t thickness = button_size_.cy + 2 * kBorder;
   if (bar != nullptr) {
-    for (int32_t i = 0; i < bar->count(); ++i) length = std::max(length, bar->item_rect(i).right + kBorder);
+    for (int32_t i = 0; i < bar->count(); ++i)
+      length = std::max(length, bar->item_rect(i).right + kBorder);
     thickness = bar->bar_height();
   }
   return horizontal ? Size{length, thickness} : Size{button_size_.cx + 2 * kBorder, length};

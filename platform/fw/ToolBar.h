@@ -42,10 +42,10 @@ class ToolBar : public ControlBar {
 
  public:
   struct Button {
-    uint32_t id = 0;        // 0 for a separator
+    uint32_t id = 0;  // 0 for a separator
     uint32_t style = tbb::kButton;
     uint32_t state = tbs::kEnabled;
-    int32_t image = -1;     // index into the image strip; for a separator, its width
+    int32_t image = -1;  // index into the image strip; for a separator, its width
   };
 
   ToolBar();

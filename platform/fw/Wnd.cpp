@@ -132,7 +132,8 @@ ui::LResult Wnd::window_proc(uint32_t message, ui::WParam wparam, ui::LParam lpa
 }
 
 ui::LResult Wnd::default_proc(uint32_t message, ui::WParam wparam, ui::LParam lparam) {
-  if (super_proc_ != nullptr) return ui::call_window_proc(super_proc_, handle_, message, wparam, lparam);
+  if (super_proc_ != nullptr)
+    return ui::call_window_proc(super_proc_, handle_, message, wparam, lparam);
   return ui::default_window_proc(handle_, message, wparam, lparam);
 }
 

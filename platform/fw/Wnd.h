@@ -72,8 +72,7 @@ class Wnd : public CommandTarget {
   }
 
  private:
-  static ui::LResult proc(Handle window, uint32_t message, ui::WParam wparam,
-                          ui::LParam lparam);
+  static ui::LResult proc(Handle window, uint32_t message, ui::WParam wparam, ui::LParam lparam);
   void bind(Handle window);
   void unbind();
   static bool reflect_to_child(Handle window, uint32_t message, ui::WParam wparam,

@@ -16,8 +16,8 @@ enum class BrushStyle : int32_t { Solid = 0, Null = 1, Hatched = 2, Pattern = 3 
 enum class Hatch : int32_t {
   Horizontal = 0,
   Vertical = 1,
-  ForwardDiagonal = 2,  // top-left to bottom-right
-  BackwardDiagonal = 3, // bottom-left to top-right
+  ForwardDiagonal = 2,   // top-left to bottom-right
+  BackwardDiagonal = 3,  // bottom-left to top-right
   Cross = 4,
   DiagonalCross = 5,
 };
@@ -37,7 +37,9 @@ struct Brush {
     return {BrushStyle::Pattern, 0, Hatch::Horizontal, std::move(tile)};
   }
 
-  bool is_null() const { return style == BrushStyle::Null || (style == BrushStyle::Pattern && !pattern); }
+  bool is_null() const {
+    return style == BrushStyle::Null || (style == BrushStyle::Pattern && !pattern);
+  }
   bool operator==(const Brush&) const = default;
 };
 

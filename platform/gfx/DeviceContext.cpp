@@ -1,8 +1,8 @@
 #include "platform/gfx/DeviceContext.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "platform/gfx/Raster.h"
@@ -31,12 +31,18 @@ std::span<const int32_t> dash_pattern(uint32_t style) {
   static const int32_t kDashDotDot[] = {9, 3, 3, 3, 3, 3};
   static const int32_t kAlternate[] = {1, 1};
   switch (style) {
-    case pen_style::Dash: return kDash;
-    case pen_style::Dot: return kDot;
-    case pen_style::DashDot: return kDashDot;
-    case pen_style::DashDotDot: return kDashDotDot;
-    case pen_style::Alternate: return kAlternate;
-    default: return {};
+    case pen_style::Dash:
+      return kDash;
+    case pen_style::Dot:
+      return kDot;
+    case pen_style::DashDot:
+      return kDashDot;
+    case pen_style::DashDotDot:
+      return kDashDotDot;
+    case pen_style::Alternate:
+      return kAlternate;
+    default:
+      return {};
   }
 }
 
@@ -97,7 +103,8 @@ class Coverage {
       double dy = y + 0.5 - cy, q = r * r - dy * dy;
       if (q < 0) continue;
       double h = std::sqrt(q);
-      mark(y, static_cast<int32_t>(std::ceil(cx - h - 0.5)), static_cast<int32_t>(std::ceil(cx + h - 0.5)));
+      mark(y, static_cast<int32_t>(std::ceil(cx - h - 0.5)),
+           static_cast<int32_t>(std::ceil(cx + h - 0.5)));
     }
   }
 
@@ -319,10 +326,10 @@ Font DeviceContext::select_font(const Font& font) {
   return std::exchange(state_.font, font);
 }
 
-#define KORVATH_GFX_SETTER(name, field, type)                          \
-  type DeviceContext::name(type v) {                                   \
-    record([v](DeviceContext& dc) { dc.name(v); });                    \
-    return std::exchange(state_.field, v);                             \
+#define KORVATH_GFX_SETTER(name, field, type)       \
+  type DeviceContext::name(type v) {                \
+    record([v](DeviceContext& dc) { dc.name(v); }); \
+    return std::exchange(state_.field, v);          \
   }
 KORVATH_GFX_SETTER(set_text_color, text_color, Color)
 KORVATH_GFX_SETTER(set_bk_color, bk_color, Color)
@@ -376,21 +383,20 @@ Size DeviceContext::set_viewport_ext(Size s) {
     double sx = std::abs(double(s.cx) / state_.window_ext.cx);
     double sy = std::abs(double(s.cy) / state_.window_ext.cy);
     if (sx < sy) {
-      state_.viewport_ext.cy = static_cast<int32_t>(std::lround(
-          std::abs(double(state_.window_ext.cy)) * sx * (s.cy < 0 ? -1 : 1) *
-          (state_.window_ext.cy < 0 ? -1 : 1)));
+      state_.viewport_ext.cy = static_cast<int32_t>(
+          std::lround(std::abs(double(state_.window_ext.cy)) * sx * (s.cy < 0 ? -1 : 1) *
+                      (state_.window_ext.cy < 0 ? -1 : 1)));
     } else {
-      state_.viewport_ext.cx = static_cast<int32_t>(std::lround(
-          std::abs(double(state_.window_ext.cx)) * sy * (s.cx < 0 ? -1 : 1) *
-          (state_.window_ext.cx < 0 ? -1 : 1)));
+      state_.viewport_ext.cx = static_cast<int32_t>(
+          std::lround(std::abs(double(state_.window_ext.cx)) * sy * (s.cx < 0 ? -1 : 1) *
+                      (state_.window_ext.cx < 0 ? -1 : 1)));
     }
   }
   return old;
 }
 
 bool DeviceContext::identity_mapping() const {
-  return state_.map_mode == MapMode::Text ||
-         (state_.window_ext == state_.viewport_ext);
+  return state_.map_mode == MapMode::Text || (state_.window_ext == state_.viewport_ext);
 }
 
 Point DeviceContext::to_device(Point p) const {
@@ -729,8 +735,12 @@ void DeviceContext::line_to(Point p) {
   Point from = state_.position;
   state_.position = p;
   std::vector<Point> pts{to_device(from), to_device(p)};
-  if (record([pts](DeviceContext& dc) { dc.move_to(pts[0]); dc.line_to(pts[1]); },
-             bounds_of(pts, device_width(state_.pen.width)))) {
+  if (record(
+          [pts](DeviceContext& dc) {
+            dc.move_to(pts[0]);
+            dc.line_to(pts[1]);
+          },
+          bounds_of(pts, device_width(state_.pen.width)))) {
     return;
   }
   stroke_polyline(pts, false);
@@ -738,7 +748,9 @@ void DeviceContext::line_to(Point p) {
 
 void DeviceContext::polyline(std::span<const Point> points) {
   auto pts = to_device(points);
-  if (record([pts](DeviceContext& dc) { dc.polyline(pts); }, bounds_of(pts, device_width(state_.pen.width)))) return;
+  if (record([pts](DeviceContext& dc) { dc.polyline(pts); },
+             bounds_of(pts, device_width(state_.pen.width))))
+    return;
   stroke_polyline(pts, false);
 }
 
@@ -773,7 +785,8 @@ void DeviceContext::poly_polygon(std::span<const Point> points, std::span<const 
              bounds_of(pts, device_width(state_.pen.width)))) {
     return;
   }
-  fill_device_region(Region::from_polygons(pts, cs, state_.fill_mode, shape_limit(0)), state_.brush, true);
+  fill_device_region(Region::from_polygons(pts, cs, state_.fill_mode, shape_limit(0)), state_.brush,
+                     true);
   size_t at = 0;
   for (int32_t c : cs) {
     if (c < 0 || at + static_cast<size_t>(c) > pts.size()) return;
@@ -798,15 +811,17 @@ void DeviceContext::rectangle(const Rect& r) {
   const Pen& pen = state_.pen;
   if (pen.is_null()) {
     // Without an outline the inside keeps its place: the right and bottom pixel stay unpainted.
-    fill_device_region(Region(Rect{box.left, box.top, box.right - 1, box.bottom - 1}),
-                       state_.brush, true);
+    fill_device_region(Region(Rect{box.left, box.top, box.right - 1, box.bottom - 1}), state_.brush,
+                       true);
     return;
   }
   int32_t w = std::max(device_width(pen.width), 1);
   uint32_t style = pen.base_style();
   if (w == 1 && !dash_pattern(style).empty()) {
     fill_device_region(Region(box.inflated(-1, -1)), state_.brush, true);
-    stroke_polyline({{box.left, box.top}, {box.right - 1, box.top}, {box.right - 1, box.bottom - 1},
+    stroke_polyline({{box.left, box.top},
+                     {box.right - 1, box.top},
+                     {box.right - 1, box.bottom - 1},
                      {box.left, box.bottom - 1}},
                     true);
     return;
@@ -824,9 +839,10 @@ void DeviceContext::round_rect(const Rect& r, Size corner) {
   if (record([box, c](DeviceContext& dc) { dc.round_rect(box, c); }, box)) return;
   if (box.is_empty()) return;
   if (state_.pen.is_null()) {
-    fill_device_region(Region::from_round_rect(box, c, shape_limit(0))
-                           .intersected(Region(Rect{box.left, box.top, box.right - 1, box.bottom - 1})),
-                       state_.brush, true);
+    fill_device_region(
+        Region::from_round_rect(box, c, shape_limit(0))
+            .intersected(Region(Rect{box.left, box.top, box.right - 1, box.bottom - 1})),
+        state_.brush, true);
     return;
   }
   int32_t w = std::max(device_width(state_.pen.width), 1);
@@ -954,7 +970,8 @@ void DeviceContext::angle_arc(Point centre, uint32_t radius, float start_degrees
 
 Color DeviceContext::set_pixel(Point p, Color c) {
   Point d = to_device(p);
-  if (record([d, c](DeviceContext& dc) { dc.set_pixel(d, c); }, {d.x, d.y, d.x + 1, d.y + 1})) return c;
+  if (record([d, c](DeviceContext& dc) { dc.set_pixel(d, c); }, {d.x, d.y, d.x + 1, d.y + 1}))
+    return c;
   if (!state_.bitmap || !effective_clip().contains(d)) return kColorNone;
   state_.bitmap->set_pixel(d.x, d.y, c);
   return state_.bitmap->pixel(d.x, d.y);
@@ -1018,7 +1035,8 @@ void DeviceContext::draw_3d_rect(const Rect& r, Color top_left, Color bottom_rig
 
 void DeviceContext::fill_region(const Region& logical, const Brush& brush) {
   Region d = region_to_device(logical);
-  if (record([d, brush](DeviceContext& dc) { dc.fill_region(d, brush); }, d.bounding_rect())) return;
+  if (record([d, brush](DeviceContext& dc) { dc.fill_region(d, brush); }, d.bounding_rect()))
+    return;
   fill_device_region(d, brush, false);
 }
 
@@ -1034,8 +1052,10 @@ void DeviceContext::frame_region(const Region& logical, const Brush& brush, int3
   }
   // The frame is the part of the region within w pixels (h vertically) of its outside.
   Region inner = d;
-  for (int32_t i = 1; i <= w; ++i) inner = inner.intersected(d.translated(i, 0)).intersected(d.translated(-i, 0));
-  for (int32_t i = 1; i <= h; ++i) inner = inner.intersected(d.translated(0, i)).intersected(d.translated(0, -i));
+  for (int32_t i = 1; i <= w; ++i)
+    inner = inner.intersected(d.translated(i, 0)).intersected(d.translated(-i, 0));
+  for (int32_t i = 1; i <= h; ++i)
+    inner = inner.intersected(d.translated(0, i)).intersected(d.translated(0, -i));
   fill_device_region(d.subtracted(inner), brush, false);
 }
 

@@ -41,7 +41,12 @@ struct Icon;
 enum class MapMode : int32_t { Text = 1, Isotropic = 7, Anisotropic = 8 };
 // How stretch_blt() combines the pixels that fall together when it shrinks (the system's
 // numbers): AND, OR, keep one, or average.
-enum class StretchMode : int32_t { BlackOnWhite = 1, WhiteOnBlack = 2, ColorOnColor = 3, Halftone = 4 };
+enum class StretchMode : int32_t {
+  BlackOnWhite = 1,
+  WhiteOnBlack = 2,
+  ColorOnColor = 3,
+  Halftone = 4
+};
 enum class ArcDirection : int32_t { CounterClockwise = 1, Clockwise = 2 };
 
 class DeviceContext {
@@ -198,7 +203,8 @@ class DeviceContext {
   // Copies src stretched into dst, leaving the pixels of the transparent colour out.
   bool transparent_blt(const Rect& dst, const Bitmap& src, const Rect& src_rect, Color transparent);
   // Blends src over dst by its alpha channel (when it has one) times the constant alpha.
-  bool alpha_blend(const Rect& dst, const Bitmap& src, const Rect& src_rect, uint8_t constant_alpha);
+  bool alpha_blend(const Rect& dst, const Bitmap& src, const Rect& src_rect,
+                   uint8_t constant_alpha);
   // Draws an icon or cursor: the mask ANDed, then the image XORed (or blended by its alpha).
   void draw_icon(Point p, const Icon& icon);
   void draw_icon(const Rect& r, const Icon& icon);
@@ -267,7 +273,8 @@ class DeviceContext {
   void record_state();
   void play_clip(const std::optional<Region>& recorded);
   void figure_outline(const Region& inner, const Region& outer);
-  std::vector<Point> arc_points(const Rect& device_box, Point start, Point end, bool full_sweep_on_equal) const;
+  std::vector<Point> arc_points(const Rect& device_box, Point start, Point end,
+                                bool full_sweep_on_equal) const;
 
   State state_;
   std::vector<State> saved_;

@@ -52,8 +52,10 @@ std::shared_ptr<Bitmap> shrunk(const Bitmap& src, const Rect& from, int32_t w, i
         const uint32_t* row = src.scanline(yy);
         for (int32_t xx = x0; xx < x1; ++xx) {
           uint32_t p = row[xx] & 0xFFFFFFu;
-          if (mode == StretchMode::BlackOnWhite) acc &= p;
-          else if (mode == StretchMode::WhiteOnBlack) acc |= p;
+          if (mode == StretchMode::BlackOnWhite)
+            acc &= p;
+          else if (mode == StretchMode::WhiteOnBlack)
+            acc |= p;
           for (int c = 0; c < 3; ++c) sum[c] += (p >> (8 * c)) & 0xFF;
         }
       }
@@ -113,7 +115,8 @@ bool DeviceContext::stretch_blt(const Rect& dst, const Bitmap& src, const Rect& 
     Rect sn = src_rect.normalized().intersected(src.rect());
     std::shared_ptr<const Bitmap> copy = src.cropped(sn);
     Rect rel = src_rect.translated(-sn.left, -sn.top);
-    record([d, copy, rel, rop, src_bk](DeviceContext& dc) { dc.stretch_blt(d, *copy, rel, rop, src_bk); },
+    record([d, copy, rel, rop,
+            src_bk](DeviceContext& dc) { dc.stretch_blt(d, *copy, rel, rop, src_bk); },
            d);
     return true;
   }
@@ -223,18 +226,42 @@ bool DeviceContext::blit(const Rect& dst, const Bitmap* src, Rect src_rect, uint
       uint32_t& dpx = row[x];
       uint32_t out;
       switch (index) {
-        case 0xCC: out = s; break;
-        case 0x88: out = s & dpx; break;
-        case 0xEE: out = s | dpx; break;
-        case 0x66: out = s ^ dpx; break;
-        case 0x33: out = ~s; break;
-        case 0x44: out = s & ~dpx; break;
-        case 0x55: out = ~dpx; break;
-        case 0xF0: out = p; break;
-        case 0x5A: out = p ^ dpx; break;
-        case 0x00: out = 0; break;
-        case 0xFF: out = 0xFFFFFFu; break;
-        default: out = apply_rop3(index, p, s, dpx); break;
+        case 0xCC:
+          out = s;
+          break;
+        case 0x88:
+          out = s & dpx;
+          break;
+        case 0xEE:
+          out = s | dpx;
+          break;
+        case 0x66:
+          out = s ^ dpx;
+          break;
+        case 0x33:
+          out = ~s;
+          break;
+        case 0x44:
+          out = s & ~dpx;
+          break;
+        case 0x55:
+          out = ~dpx;
+          break;
+        case 0xF0:
+          out = p;
+          break;
+        case 0x5A:
+          out = p ^ dpx;
+          break;
+        case 0x00:
+          out = 0;
+          break;
+        case 0xFF:
+          out = 0xFFFFFFu;
+          break;
+        default:
+          out = apply_rop3(index, p, s, dpx);
+          break;
       }
       dpx = out & 0xFFFFFFu;
     }
@@ -249,9 +276,9 @@ bool DeviceContext::transparent_blt(const Rect& dst, const Bitmap& src, const Re
     Rect sn = src_rect.normalized().intersected(src.rect());
     std::shared_ptr<const Bitmap> copy = src.cropped(sn);
     Rect rel = src_rect.translated(-sn.left, -sn.top);
-    record([d, copy, rel, transparent](DeviceContext& dc) {
-      dc.transparent_blt(d, *copy, rel, transparent);
-    }, d);
+    record([d, copy, rel,
+            transparent](DeviceContext& dc) { dc.transparent_blt(d, *copy, rel, transparent); },
+           d);
     return true;
   }
   if (!state_.bitmap) return false;
@@ -283,9 +310,9 @@ bool DeviceContext::alpha_blend(const Rect& dst, const Bitmap& src, const Rect& 
     Rect sn = src_rect.normalized().intersected(src.rect());
     auto copy = src.cropped(sn);
     Rect rel = src_rect.translated(-sn.left, -sn.top);
-    record([d, copy, rel, constant_alpha](DeviceContext& dc) {
-      dc.alpha_blend(d, *copy, rel, constant_alpha);
-    }, d);
+    record([d, copy, rel,
+            constant_alpha](DeviceContext& dc) { dc.alpha_blend(d, *copy, rel, constant_alpha); },
+           d);
     return true;
   }
   if (!state_.bitmap) return false;
@@ -298,11 +325,13 @@ bool DeviceContext::alpha_blend(const Rect& dst, const Bitmap& src, const Rect& 
   if (dn.is_empty() || sn.is_empty()) return true;
   Raster raster(bm, effective_clip());
   raster.rect(dn, [&](uint32_t* row, int32_t x0, int32_t x1, int32_t y) {
-    int32_t sy = sn.top + static_cast<int32_t>(static_cast<int64_t>(y - dn.top) * sn.height() / dn.height());
+    int32_t sy =
+        sn.top + static_cast<int32_t>(static_cast<int64_t>(y - dn.top) * sn.height() / dn.height());
     if (sy < 0 || sy >= src.height()) return;
     const uint32_t* srow = src.scanline(sy);
     for (int32_t x = x0; x < x1; ++x) {
-      int32_t sx = sn.left + static_cast<int32_t>(static_cast<int64_t>(x - dn.left) * sn.width() / dn.width());
+      int32_t sx = sn.left + static_cast<int32_t>(static_cast<int64_t>(x - dn.left) * sn.width() /
+                                                  dn.width());
       if (sx < 0 || sx >= src.width()) continue;
       uint32_t s = srow[sx];
       uint32_t a = src.has_alpha() ? (s >> 24) : 255u;

@@ -64,8 +64,8 @@ bool DeviceContext::draw_edge(Rect& r, uint32_t kind, uint32_t sides) {
     shrink(inside);
   }
   if (sides & edge_side::Middle) {
-    fill_solid_rect(inside, system_color((sides & edge_side::Mono) ? sys_color::Window
-                                                                   : sys_color::BtnFace));
+    fill_solid_rect(
+        inside, system_color((sides & edge_side::Mono) ? sys_color::Window : sys_color::BtnFace));
   }
   if (sides & edge_side::Adjust) r = inside;
   return true;

@@ -81,14 +81,24 @@ void DeviceContext::draw_glyph_run(Point origin, std::u32string_view text,
   uint32_t align = state_.text_align;
   double off_u = 0, off_v = 0;
   switch (align & text_align::HorizontalMask) {
-    case text_align::Right: off_u = -width; break;
-    case text_align::Center: off_u = -width / 2; break;
-    default: break;
+    case text_align::Right:
+      off_u = -width;
+      break;
+    case text_align::Center:
+      off_u = -width / 2;
+      break;
+    default:
+      break;
   }
   switch (align & text_align::VerticalMask) {
-    case text_align::Baseline: break;
-    case text_align::Bottom: off_v = -m.descent; break;
-    default: off_v = m.ascent; break;
+    case text_align::Baseline:
+      break;
+    case text_align::Bottom:
+      off_v = -m.descent;
+      break;
+    default:
+      off_v = m.ascent;
+      break;
   }
   double bx = origin.x + off_u * ux + off_v * vx;
   double by = origin.y + off_u * uy + off_v * vy;
@@ -141,8 +151,8 @@ void DeviceContext::draw_glyph_run(Point origin, std::u32string_view text,
   }
   Brush ink = Brush::solid(state_.text_color);
   if (state_.font.underline && width > 0) {
-    fill_device_region(quad(0, m.underline_offset, width, m.underline_offset + m.underline_thickness),
-                       ink, false);
+    fill_device_region(
+        quad(0, m.underline_offset, width, m.underline_offset + m.underline_thickness), ink, false);
   }
   if (state_.font.strike_out && width > 0) {
     fill_device_region(quad(0, -m.strike_offset, width, -m.strike_offset + m.strike_thickness), ink,
@@ -152,8 +162,8 @@ void DeviceContext::draw_glyph_run(Point origin, std::u32string_view text,
 
 void DeviceContext::text_out(Point p, std::string_view text) { ext_text_out(p, 0, nullptr, text); }
 
-void DeviceContext::ext_text_out(Point p, uint32_t options, const Rect* rect,
-                                 std::string_view text, std::span<const int32_t> advances) {
+void DeviceContext::ext_text_out(Point p, uint32_t options, const Rect* rect, std::string_view text,
+                                 std::span<const int32_t> advances) {
   double scale = font_scale(*this);
   bool update_cp = (state_.text_align & text_align::UpdateCp) != 0;
   Point origin = to_device(update_cp ? state_.position : p);
@@ -179,12 +189,14 @@ void DeviceContext::ext_text_out(Point p, uint32_t options, const Rect* rect,
     Rect bounds = Rect::from_origin(origin, ext).inflated(ext.cx + ext.cy, ext.cy);
     if (drect) bounds = bounds.united(*drect);
     uint32_t align = state_.text_align & ~text_align::UpdateCp;
-    record([origin, options, drect, copy, dev_adv, align](DeviceContext& dc) {
-      uint32_t saved = dc.state_.text_align;
-      dc.state_.text_align = align;
-      dc.ext_text_out(origin, options, drect ? &*drect : nullptr, copy, dev_adv);
-      dc.state_.text_align = saved;
-    }, bounds);
+    record(
+        [origin, options, drect, copy, dev_adv, align](DeviceContext& dc) {
+          uint32_t saved = dc.state_.text_align;
+          dc.state_.text_align = align;
+          dc.ext_text_out(origin, options, drect ? &*drect : nullptr, copy, dev_adv);
+          dc.state_.text_align = saved;
+        },
+        bounds);
     return;
   }
   if (drect && (options & text_out_option::Opaque)) {
@@ -221,7 +233,8 @@ std::vector<int32_t> DeviceContext::char_widths(std::string_view text) const {
   auto inst = detail::font_instance(state_.font, scale, 0);
   size_t pos = 0;
   char32_t cp = 0;
-  while (next_utf8(text, pos, cp)) out.push_back(inst ? to_logical_length(scale, inst->advance(cp)) : 0);
+  while (next_utf8(text, pos, cp))
+    out.push_back(inst ? to_logical_length(scale, inst->advance(cp)) : 0);
   return out;
 }
 
@@ -417,8 +430,10 @@ int32_t DeviceContext::draw_text(std::string_view text_utf8, Rect& r, uint32_t f
 
   int32_t y = r.top;
   if (flags & SingleLine) {
-    if (flags & VCenter) y = r.top + (r.height() - line_height) / 2;
-    else if (flags & Bottom) y = r.bottom - line_height;
+    if (flags & VCenter)
+      y = r.top + (r.height() - line_height) / 2;
+    else if (flags & Bottom)
+      y = r.bottom - line_height;
   }
   int32_t first_y = y;
   int32_t depth = 0;
@@ -430,8 +445,10 @@ int32_t DeviceContext::draw_text(std::string_view text_utf8, Rect& r, uint32_t f
   for (const auto& line : lines) {
     int32_t w = width_of(line.text);
     int32_t x = r.left;
-    if (flags & Center) x = r.left + (r.width() - w) / 2;
-    else if (flags & Right) x = r.right - w;
+    if (flags & Center)
+      x = r.left + (r.width() - w) / 2;
+    else if (flags & Right)
+      x = r.right - w;
     if (!(flags & PrefixOnly)) {
       if (flags & ExpandTabs) {
         std::u32string run;

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <tuple>
 
@@ -210,8 +210,7 @@ std::shared_ptr<FontInstance> font_instance(const Font& font, double scale, int3
   int32_t width = static_cast<int32_t>(std::lround(std::abs(font.width) * scale));
   bool mono = font.quality == font_quality::NonAntialiased;
   int angle = ((angle_tenths % 3600) + 3600) % 3600;
-  auto key = std::make_tuple(file.path, file.index, height, width, angle, mono, font.italic,
-                             bold);
+  auto key = std::make_tuple(file.path, file.index, height, width, angle, mono, font.italic, bold);
   auto found = e.instances.find(key);
   if (found != e.instances.end()) {
     if (auto live = found->second.lock()) return live;
@@ -248,7 +247,8 @@ std::shared_ptr<FontInstance> font_instance(const Font& font, double scale, int3
     m.external_leading = std::max(0, round_to_int(line * s));
   }
   double sx = em_x / upm;
-  m.ave_char_width = os2 ? std::max(1, round_to_int(os2->xAvgCharWidth * sx)) : round_to_int(em_x / 2);
+  m.ave_char_width =
+      os2 ? std::max(1, round_to_int(os2->xAvgCharWidth * sx)) : round_to_int(em_x / 2);
   m.max_char_width = round_to_int((face->bbox.xMax - face->bbox.xMin) * sx);
   m.underline_offset = std::max(1, round_to_int(-face->underline_position * s));
   m.underline_thickness = std::max(1, round_to_int(face->underline_thickness * s));
@@ -278,7 +278,8 @@ std::shared_ptr<FontInstance> font_instance(const Font& font, double scale, int3
     FT_Set_Transform(face, &mat, nullptr);
   }
   auto inst = std::make_shared<FontInstance>(std::move(impl));
-  if (e.instances.size() > 256) std::erase_if(e.instances, [](auto& kv) { return kv.second.expired(); });
+  if (e.instances.size() > 256)
+    std::erase_if(e.instances, [](auto& kv) { return kv.second.expired(); });
   e.instances[key] = inst;
   e.recent.push_back(inst);
   if (e.recent.size() > 16) {

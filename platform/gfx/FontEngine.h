@@ -37,7 +37,7 @@ struct FaceMetrics {
   int32_t max_char_width = 0;
   int32_t underline_offset = 0;  // pixels below the baseline
   int32_t underline_thickness = 1;
-  int32_t strike_offset = 0;     // pixels above the baseline
+  int32_t strike_offset = 0;  // pixels above the baseline
   int32_t strike_thickness = 1;
   int32_t weight = 400;
   bool italic = false;

@@ -99,13 +99,21 @@ bool read_dib_header(const Reader& r, size_t at, size_t pixels_at, bool height_i
     return set(error, ImageError::TooLarge), false;
   }
   switch (info.bit_count) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
-    default: return set(error, ImageError::Unsupported), false;
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+      break;
+    default:
+      return set(error, ImageError::Unsupported), false;
   }
   size_t after = at + header;
   // Compression: 0 none, 1 RLE8, 2 RLE4, 3 bit fields, 6 bit fields with alpha.
   if (info.compression == 3 || info.compression == 6) {
-    if (info.bit_count != 16 && info.bit_count != 32) return set(error, ImageError::Unsupported), false;
+    if (info.bit_count != 16 && info.bit_count != 32)
+      return set(error, ImageError::Unsupported), false;
     if (header >= 52) {
       for (int i = 0; i < (header >= 56 ? 4 : 3); ++i) info.masks[i] = r.u32(at + 40 + 4 * i);
     } else {
@@ -209,12 +217,14 @@ std::shared_ptr<Bitmap> decode_dib_pixels(const Reader& r, const DibInfo& info, 
     if (!decode_rle(r, info, idx)) return set(error, ImageError::Truncated), nullptr;
     for (int32_t y = 0; y < info.height; ++y) {
       uint32_t* row = dest_row(y);
-      for (int32_t x = 0; x < info.width; ++x) row[x] = palette_at(idx[static_cast<size_t>(y) * info.width + x]);
+      for (int32_t x = 0; x < info.width; ++x)
+        row[x] = palette_at(idx[static_cast<size_t>(y) * info.width + x]);
     }
     return bm;
   }
   size_t stride = row_stride(info.width, info.bit_count);
-  if (!r.has(info.pixels_at, stride * info.height)) return set(error, ImageError::Truncated), nullptr;
+  if (!r.has(info.pixels_at, stride * info.height))
+    return set(error, ImageError::Truncated), nullptr;
   bool any_alpha = false;
   for (int32_t y = 0; y < info.height; ++y) {
     size_t at = info.pixels_at + stride * y;
@@ -222,10 +232,18 @@ std::shared_ptr<Bitmap> decode_dib_pixels(const Reader& r, const DibInfo& info, 
     for (int32_t x = 0; x < info.width; ++x) {
       uint32_t c = 0;
       switch (info.bit_count) {
-        case 1: c = palette_at((r.u8(at + x / 8) >> (7 - x % 8)) & 1); break;
-        case 4: c = palette_at((x & 1) ? (r.u8(at + x / 2) & 0x0F) : (r.u8(at + x / 2) >> 4)); break;
-        case 8: c = palette_at(r.u8(at + x)); break;
-        case 24: c = rgb(r.u8(at + 3 * x + 2), r.u8(at + 3 * x + 1), r.u8(at + 3 * x)); break;
+        case 1:
+          c = palette_at((r.u8(at + x / 8) >> (7 - x % 8)) & 1);
+          break;
+        case 4:
+          c = palette_at((x & 1) ? (r.u8(at + x / 2) & 0x0F) : (r.u8(at + x / 2) >> 4));
+          break;
+        case 8:
+          c = palette_at(r.u8(at + x));
+          break;
+        case 24:
+          c = rgb(r.u8(at + 3 * x + 2), r.u8(at + 3 * x + 1), r.u8(at + 3 * x));
+          break;
         case 16:
         case 32: {
           uint32_t v = info.bit_count == 16 ? r.u16(at + 2 * x) : r.u32(at + 4 * x);
@@ -286,7 +304,10 @@ std::vector<uint8_t> encode_bmp(const Bitmap& bm) {
   size_t palette = mono ? 8 : 0;
   size_t offset = 14 + 40 + palette;
   std::vector<uint8_t> out(offset + stride * bm.height(), 0);
-  auto put16 = [&](size_t at, uint32_t v) { out[at] = v & 0xFF; out[at + 1] = (v >> 8) & 0xFF; };
+  auto put16 = [&](size_t at, uint32_t v) {
+    out[at] = v & 0xFF;
+    out[at + 1] = (v >> 8) & 0xFF;
+  };
   auto put32 = [&](size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) out[at + i] = (v >> (8 * i)) & 0xFF;
   };
@@ -373,7 +394,8 @@ std::vector<Icon> decode_icons(std::span<const uint8_t> file, ImageError* error)
           mask->scanline(y)[x] = set_bit ? 0xFFFFFFu : 0u;
         }
       }
-      if (!has_mask && !image->has_alpha()) return set(error, ImageError::Truncated), std::vector<Icon>{};
+      if (!has_mask && !image->has_alpha())
+        return set(error, ImageError::Truncated), std::vector<Icon>{};
       icon.image = image;
       icon.mask = mask;
     }
@@ -398,8 +420,10 @@ Icon load_icon(const std::string& path, Size wanted, ImageError* error) {
     }
     Size b = best->size();
     bool best_fits = b.cx <= wanted.cx && b.cy <= wanted.cy;
-    if (fits && (!best_fits || s.cx * s.cy > b.cx * b.cy)) best = &icon;
-    else if (!fits && !best_fits && s.cx * s.cy < b.cx * b.cy) best = &icon;
+    if (fits && (!best_fits || s.cx * s.cy > b.cx * b.cy))
+      best = &icon;
+    else if (!fits && !best_fits && s.cx * s.cy < b.cx * b.cy)
+      best = &icon;
   }
   return *best;
 }
@@ -413,8 +437,7 @@ std::shared_ptr<Bitmap> decode_png(std::span<const uint8_t> file, ImageError* er
     return set(error, ImageError::NotAnImage), nullptr;
   }
   if (image.width == 0 || image.height == 0 || image.width > kMaxDimension ||
-      image.height > kMaxDimension ||
-      int64_t{image.width} * int64_t{image.height} > kMaxPixels) {
+      image.height > kMaxDimension || int64_t{image.width} * int64_t{image.height} > kMaxPixels) {
     png_image_free(&image);
     return set(error, ImageError::TooLarge), nullptr;
   }
@@ -475,7 +498,8 @@ bool write_png(const Bitmap& bitmap, const std::string& path, ImageError* error)
   std::string temp = path + ".part";
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     out.flush();
     if (!out) {
       out.close();

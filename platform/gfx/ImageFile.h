@@ -16,12 +16,12 @@ namespace plat::gfx {
 
 enum class ImageError {
   None,
-  CannotRead,    // the file could not be opened or read
-  CannotWrite,   // the file could not be written
-  NotAnImage,    // the bytes are not of the expected format
-  Truncated,     // the bytes end before the picture does
-  Unsupported,   // a valid but unsupported variant (compression, depth)
-  TooLarge,      // dimensions beyond what a picture may have
+  CannotRead,   // the file could not be opened or read
+  CannotWrite,  // the file could not be written
+  NotAnImage,   // the bytes are not of the expected format
+  Truncated,    // the bytes end before the picture does
+  Unsupported,  // a valid but unsupported variant (compression, depth)
+  TooLarge,     // dimensions beyond what a picture may have
 };
 
 // Whole files.

@@ -82,7 +82,8 @@ int32_t ImageList::add_icon(const Icon& icon) {
         int32_t sy = y * icon.image->height() / size_.cy;
         for (int32_t x = 0; x < size_.cx; ++x) {
           int32_t sx = x * icon.image->width() / size_.cx;
-          image->scanline(y)[x] = (image->scanline(y)[x] & 0xFFFFFFu) | (icon.image->scanline(sy)[sx] & 0xFF000000u);
+          image->scanline(y)[x] =
+              (image->scanline(y)[x] & 0xFFFFFFu) | (icon.image->scanline(sy)[sx] & 0xFF000000u);
         }
       }
     }
@@ -112,8 +113,10 @@ bool ImageList::remove(int32_t index) {
   if (index < 0 || index >= count()) return false;
   images_.erase(images_.begin() + index);
   for (auto& o : overlays_) {
-    if (o == index) o = -1;
-    else if (o > index) --o;
+    if (o == index)
+      o = -1;
+    else if (o > index)
+      --o;
   }
   return true;
 }
@@ -156,8 +159,8 @@ bool ImageList::draw_ex(DeviceContext& dc, int32_t index, Point p, uint32_t styl
   int32_t overlay = static_cast<int32_t>((style & image_draw::OverlayMask) >> 8);
   if (overlay > 0 && overlays_[overlay] >= 0) {
     // An overlay is always drawn through its mask, never blended.
-    draw_one(dc, images_[static_cast<size_t>(overlays_[overlay])], p,
-             image_draw::Transparent, kColorNone);
+    draw_one(dc, images_[static_cast<size_t>(overlays_[overlay])], p, image_draw::Transparent,
+             kColorNone);
   }
   return true;
 }
@@ -171,8 +174,10 @@ bool ImageList::draw_one(DeviceContext& dc, const Entry& e, Point p, uint32_t st
   bool transparent = (style & image_draw::Transparent) || bk_ == kColorNone;
   if (style & image_draw::Mask) {
     // The mask alone: black figure on white.
-    if (e.mask) dc.stretch_blt(dst, *e.mask, src, rop::SrcCopy);
-    else dc.pat_blt(dst, rop::Blackness);
+    if (e.mask)
+      dc.stretch_blt(dst, *e.mask, src, rop::SrcCopy);
+    else
+      dc.pat_blt(dst, rop::Blackness);
   } else if (e.image->has_alpha()) {
     dc.alpha_blend(dst, *e.image, src, 255);
   } else if (!e.mask) {

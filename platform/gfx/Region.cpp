@@ -12,11 +12,16 @@ using Spans = std::vector<Region::Span>;
 
 bool op_keeps(RegionOp op, bool a, bool b) {
   switch (op) {
-    case RegionOp::And: return a && b;
-    case RegionOp::Or: return a || b;
-    case RegionOp::Xor: return a != b;
-    case RegionOp::Diff: return a && !b;
-    case RegionOp::Copy: return a;
+    case RegionOp::And:
+      return a && b;
+    case RegionOp::Or:
+      return a || b;
+    case RegionOp::Xor:
+      return a != b;
+    case RegionOp::Diff:
+      return a && !b;
+    case RegionOp::Copy:
+      return a;
   }
   return false;
 }
@@ -24,8 +29,14 @@ bool op_keeps(RegionOp op, bool a, bool b) {
 Spans combine_spans(const Spans& a, const Spans& b, RegionOp op) {
   std::vector<int32_t> xs;
   xs.reserve((a.size() + b.size()) * 2);
-  for (const auto& s : a) { xs.push_back(s.left); xs.push_back(s.right); }
-  for (const auto& s : b) { xs.push_back(s.left); xs.push_back(s.right); }
+  for (const auto& s : a) {
+    xs.push_back(s.left);
+    xs.push_back(s.right);
+  }
+  for (const auto& s : b) {
+    xs.push_back(s.left);
+    xs.push_back(s.right);
+  }
   std::sort(xs.begin(), xs.end());
   xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
   Spans out;
@@ -195,7 +206,8 @@ Region Region::from_round_rect(const Rect& r0, Size corner, const Rect& limit) {
   int32_t ch = std::min(std::abs(corner.cy), box.height());
   if (cw < 2 || ch < 2) return Region(box.intersected(limit));
   Region r(Rect{box.left + cw / 2, box.top, box.right - cw / 2, box.bottom}.intersected(limit));
-  r.unite(Region(Rect{box.left, box.top + ch / 2, box.right, box.bottom - ch / 2}.intersected(limit)));
+  r.unite(
+      Region(Rect{box.left, box.top + ch / 2, box.right, box.bottom - ch / 2}.intersected(limit)));
   r.unite(from_ellipse({box.left, box.top, box.left + cw, box.top + ch}, limit));
   r.unite(from_ellipse({box.right - cw, box.top, box.right, box.top + ch}, limit));
   r.unite(from_ellipse({box.left, box.bottom - ch, box.left + cw, box.bottom}, limit));
@@ -206,7 +218,7 @@ Region Region::from_round_rect(const Rect& r0, Size corner, const Rect& limit) {
 RegionKind Region::kind() const {
   if (bands_.empty()) return RegionKind::Null;
   return (bands_.size() == 1 && bands_[0].spans.size() == 1) ? RegionKind::Simple
-                                                              : RegionKind::Complex;
+                                                             : RegionKind::Complex;
 }
 
 Rect Region::bounding_rect() const {
@@ -251,8 +263,14 @@ void Region::for_each_rect(const std::function<IterationDecision(const Rect&)>& 
 Region Region::combined(const Region& other, RegionOp op) const {
   if (op == RegionOp::Copy) return *this;
   std::vector<int32_t> ys;
-  for (const auto& b : bands_) { ys.push_back(b.top); ys.push_back(b.bottom); }
-  for (const auto& b : other.bands_) { ys.push_back(b.top); ys.push_back(b.bottom); }
+  for (const auto& b : bands_) {
+    ys.push_back(b.top);
+    ys.push_back(b.bottom);
+  }
+  for (const auto& b : other.bands_) {
+    ys.push_back(b.top);
+    ys.push_back(b.bottom);
+  }
   std::sort(ys.begin(), ys.end());
   ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
   static const Spans kNone;

@@ -7,38 +7,62 @@ namespace plat::gfx {
 int32_t screen_device_caps(int32_t index) {
   using namespace device_cap;
   switch (index) {
-    case DriverVersion: return 0x4000;
-    case Technology: return 1;  // raster display
+    case DriverVersion:
+      return 0x4000;
+    case Technology:
+      return 1;  // raster display
     // Millimetres of the screen at its resolution: 1920 px / 96 dpi * 25.4 = 508.
-    case HorzSize: return static_cast<int32_t>(std::lround(kScreenSize.cx * 25.4 / kScreenDpi));
-    case VertSize: return static_cast<int32_t>(std::lround(kScreenSize.cy * 25.4 / kScreenDpi));
+    case HorzSize:
+      return static_cast<int32_t>(std::lround(kScreenSize.cx * 25.4 / kScreenDpi));
+    case VertSize:
+      return static_cast<int32_t>(std::lround(kScreenSize.cy * 25.4 / kScreenDpi));
     case HorzRes:
-    case DesktopHorzRes: return kScreenSize.cx;
+    case DesktopHorzRes:
+      return kScreenSize.cx;
     case VertRes:
-    case DesktopVertRes: return kScreenSize.cy;
-    case BitsPixel: return 32;
-    case Planes: return 1;
+    case DesktopVertRes:
+      return kScreenSize.cy;
+    case BitsPixel:
+      return 32;
+    case Planes:
+      return 1;
     case NumBrushes:
     case NumPens:
-    case NumColors: return -1;
-    case NumFonts: return 0;
-    case CurveCaps: return 0xFF;
-    case LineCaps: return 0xFE;
-    case PolygonalCaps: return 0xFF;
-    case TextCaps: return 0x7800;
-    case ClipCaps: return 1;
-    case RasterCaps: return 0x7E99;
+    case NumColors:
+      return -1;
+    case NumFonts:
+      return 0;
+    case CurveCaps:
+      return 0xFF;
+    case LineCaps:
+      return 0xFE;
+    case PolygonalCaps:
+      return 0xFF;
+    case TextCaps:
+      return 0x7800;
+    case ClipCaps:
+      return 1;
+    case RasterCaps:
+      return 0x7E99;
     case AspectX:
-    case AspectY: return 36;
-    case AspectXY: return 51;
+    case AspectY:
+      return 36;
+    case AspectXY:
+      return 51;
     case LogPixelsX:
-    case LogPixelsY: return kScreenDpi;
+    case LogPixelsY:
+      return kScreenDpi;
     case SizePalette:
-    case NumReserved: return 0;
-    case ColorRes: return 24;
-    case VRefresh: return 60;
-    case BltAlignment: return 0;
-    default: return 0;
+    case NumReserved:
+      return 0;
+    case ColorRes:
+      return 24;
+    case VRefresh:
+      return 60;
+    case BltAlignment:
+      return 0;
+    default:
+      return 0;
   }
 }
 

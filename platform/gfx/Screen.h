@@ -15,9 +15,9 @@ constexpr int32_t kScreenDpi = 96;
 namespace device_cap {
 constexpr int32_t DriverVersion = 0;
 constexpr int32_t Technology = 2;
-constexpr int32_t HorzSize = 4;   // millimetres
+constexpr int32_t HorzSize = 4;  // millimetres
 constexpr int32_t VertSize = 6;
-constexpr int32_t HorzRes = 8;    // pixels
+constexpr int32_t HorzRes = 8;  // pixels
 constexpr int32_t VertRes = 10;
 constexpr int32_t BitsPixel = 12;
 constexpr int32_t Planes = 14;

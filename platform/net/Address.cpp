@@ -87,12 +87,12 @@ std::optional<uint32_t> resolve(std::string_view host) {
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
-  addrinfo *found = nullptr;
+  addrinfo* found = nullptr;
   if (getaddrinfo(name.c_str(), nullptr, &hints, &found) == 0 && found != nullptr) {
     std::optional<uint32_t> address;
-    for (addrinfo *a = found; a != nullptr; a = a->ai_next) {
+    for (addrinfo* a = found; a != nullptr; a = a->ai_next) {
       if (a->ai_family == AF_INET && a->ai_addr != nullptr) {
-        address = ntohl(reinterpret_cast<const sockaddr_in *>(a->ai_addr)->sin_addr.s_addr);
+        address = ntohl(reinterpret_cast<const sockaddr_in*>(a->ai_addr)->sin_addr.s_addr);
         break;
       }
     }

@@ -13,7 +13,7 @@ bool older(SocketVersion a, SocketVersion b) {
 
 }  // namespace
 
-bool start_sockets(SocketVersion requested, SocketVersion *granted) {
+bool start_sockets(SocketVersion requested, SocketVersion* granted) {
   if (requested.major < 1) return false;
   if (granted != nullptr)
     *granted = older(requested, kNewestSocketVersion) ? requested : kNewestSocketVersion;

@@ -11,13 +11,13 @@ namespace plat::net {
 struct SocketVersion {
   uint8_t major = 0;
   uint8_t minor = 0;
-  bool operator==(const SocketVersion &) const = default;
+  bool operator==(const SocketVersion&) const = default;
 };
 
 constexpr SocketVersion kNewestSocketVersion{2, 2};
 
 // False when the request is refused (granted is then left alone).
-bool start_sockets(SocketVersion requested, SocketVersion *granted);
+bool start_sockets(SocketVersion requested, SocketVersion* granted);
 // False when no start is left to end.
 bool end_sockets();
 

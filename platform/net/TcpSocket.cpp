@@ -55,16 +55,16 @@ struct TcpSocket::State {
   // Holds the descriptor for the length of one call.
   class Use {
    public:
-    explicit Use(State &state) : state_(state), descriptor_(state.take()) {}
+    explicit Use(State& state) : state_(state), descriptor_(state.take()) {}
     ~Use() {
       if (descriptor_ >= 0) state_.give_back();
     }
-    Use(const Use &) = delete;
-    Use &operator=(const Use &) = delete;
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
     int descriptor() const { return descriptor_; }
 
    private:
-    State &state_;
+    State& state_;
     int descriptor_;
   };
 };
@@ -101,13 +101,13 @@ bool TcpSocket::connect(uint32_t address, uint16_t port) {
   peer.sin_addr.s_addr = htonl(address);
   int result;
   do {
-    result = ::connect(use.descriptor(), reinterpret_cast<const sockaddr *>(&peer), sizeof peer);
+    result = ::connect(use.descriptor(), reinterpret_cast<const sockaddr*>(&peer), sizeof peer);
   } while (result != 0 && errno == EINTR);
   if (result != 0) state_->last_error = errno;
   return result == 0;
 }
 
-int64_t TcpSocket::send(const void *bytes, size_t length) {
+int64_t TcpSocket::send(const void* bytes, size_t length) {
   State::Use use(*state_);
   if (use.descriptor() < 0) {
     state_->last_error = EBADF;
@@ -121,7 +121,7 @@ int64_t TcpSocket::send(const void *bytes, size_t length) {
   return sent;
 }
 
-int64_t TcpSocket::receive(void *buffer, size_t size) {
+int64_t TcpSocket::receive(void* buffer, size_t size) {
   State::Use use(*state_);
   if (use.descriptor() < 0) {
     state_->last_error = EBADF;
@@ -191,7 +191,7 @@ bool TcpSocket::listen(uint32_t address, uint16_t port, int32_t backlog) {
   local.sin_family = AF_INET;
   local.sin_port = htons(port);
   local.sin_addr.s_addr = htonl(address);
-  if (::bind(use.descriptor(), reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0 ||
+  if (::bind(use.descriptor(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 ||
       ::listen(use.descriptor(), backlog) != 0) {
     state_->last_error = errno;
     return false;
@@ -204,7 +204,7 @@ uint16_t TcpSocket::local_port() const {
   if (use.descriptor() < 0) return 0;
   sockaddr_in local{};
   socklen_t size = sizeof local;
-  if (::getsockname(use.descriptor(), reinterpret_cast<sockaddr *>(&local), &size) != 0) return 0;
+  if (::getsockname(use.descriptor(), reinterpret_cast<sockaddr*>(&local), &size) != 0) return 0;
   return ntohs(local.sin_port);
 }
 

@@ -26,8 +26,8 @@ class TcpSocket {
  public:
   TcpSocket();
   ~TcpSocket();
-  TcpSocket(const TcpSocket &) = delete;
-  TcpSocket &operator=(const TcpSocket &) = delete;
+  TcpSocket(const TcpSocket&) = delete;
+  TcpSocket& operator=(const TcpSocket&) = delete;
 
   // False when a socket is already open or the system refuses one.
   bool open(SocketKind kind = SocketKind::kStream);
@@ -38,10 +38,10 @@ class TcpSocket {
   bool connect(uint32_t address, uint16_t port);
 
   // One send: the number of bytes sent, or -1 on an error (also when closed).
-  int64_t send(const void *bytes, size_t length);
+  int64_t send(const void* bytes, size_t length);
   // One receive: the number of bytes read, 0 at the peer's orderly close (or after close()),
   // -1 on an error.
-  int64_t receive(void *buffer, size_t size);
+  int64_t receive(void* buffer, size_t size);
   // Waits up to timeout_ms for data (or the end of the stream) to read.
   Readiness wait_readable(uint32_t timeout_ms) const;
 

@@ -267,8 +267,7 @@ std::optional<prompt::FontChoice> DesktopProvider::choose_font(const prompt::Fon
     }
     prompt::MessageBoxRequest box;
     box.caption = "Font";
-    box.text = face.empty() ? "Enter the name of a font."
-                            : "Enter a size from 1 to 1638 points.";
+    box.text = face.empty() ? "Enter the name of a font." : "Enter a size from 1 to 1638 points.";
     box.buttons = prompt::kOk;
     box.icon = prompt::kIconWarning;
     message_box(box);

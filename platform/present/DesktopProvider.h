@@ -12,10 +12,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/prompt/HeadlessProvider.h"
-
 #include "platform/base/Color.h"
 #include "platform/prompt/DialogFields.h"
+#include "platform/prompt/HeadlessProvider.h"
 
 namespace plat::res {
 struct DialogTemplate;

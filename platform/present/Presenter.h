@@ -31,7 +31,7 @@ struct SDL_Cursor;
 namespace plat::gfx {
 class Bitmap;
 struct Icon;
-}
+}  // namespace plat::gfx
 
 namespace plat::present {
 

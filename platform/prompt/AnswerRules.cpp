@@ -110,8 +110,7 @@ std::optional<std::string> font_answer_problem(const FontChoice& font) {
   return std::nullopt;
 }
 
-std::optional<std::string> popup_answer_problem(const PopupMenuRequest& request,
-                                                uint32_t command) {
+std::optional<std::string> popup_answer_problem(const PopupMenuRequest& request, uint32_t command) {
   if (command == 0) return std::nullopt;
   if (!request.menu.find(command)) {
     return "the answer chooses command " + std::to_string(command) + ", which the menu lacks";

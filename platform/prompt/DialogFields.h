@@ -26,8 +26,7 @@ class DialogFields {
 class FieldMap : public DialogFields {
  public:
   FieldMap() = default;
-  FieldMap(std::initializer_list<std::pair<std::string, std::string>> fields)
-      : fields_(fields) {}
+  FieldMap(std::initializer_list<std::pair<std::string, std::string>> fields) : fields_(fields) {}
 
   // Adds a field, or replaces the value of one that exists.
   void add(std::string_view name, std::string_view value) {

@@ -151,8 +151,8 @@ FileAnswer choose_file(const FileRequest& request) {
     for (const std::string& path : answer.paths) {
       if (!file_exists(path)) continue;
       const std::string title = request.title.empty() ? kSaveAsTitle : request.title;
-      if (message_box(res::format_message(kReplaceQuestion, {path}), kYesNo, kIconWarning,
-                      title) != kAnswerYes) {
+      if (message_box(res::format_message(kReplaceQuestion, {path}), kYesNo, kIconWarning, title) !=
+          kAnswerYes) {
         return FileAnswer::cancelled();
       }
     }
@@ -161,8 +161,8 @@ FileAnswer choose_file(const FileRequest& request) {
     for (const std::string& path : answer.paths) {
       if (file_exists(path)) continue;
       const std::string title = request.title.empty() ? kOpenTitle : request.title;
-      if (message_box(res::format_message(kCreateQuestion, {path}), kYesNo, kIconQuestion,
-                      title) != kAnswerYes) {
+      if (message_box(res::format_message(kCreateQuestion, {path}), kYesNo, kIconQuestion, title) !=
+          kAnswerYes) {
         return FileAnswer::cancelled();
       }
     }

@@ -26,13 +26,20 @@ std::string space_quoted(const std::string& s) {
 
 const char* buttons_name(Buttons b) {
   switch (b) {
-    case kOk: return "OK";
-    case kOkCancel: return "OK/Cancel";
-    case kAbortRetryIgnore: return "Abort/Retry/Ignore";
-    case kYesNoCancel: return "Yes/No/Cancel";
-    case kYesNo: return "Yes/No";
-    case kRetryCancel: return "Retry/Cancel";
-    case kCancelTryContinue: return "Cancel/Try Again/Continue";
+    case kOk:
+      return "OK";
+    case kOkCancel:
+      return "OK/Cancel";
+    case kAbortRetryIgnore:
+      return "Abort/Retry/Ignore";
+    case kYesNoCancel:
+      return "Yes/No/Cancel";
+    case kYesNo:
+      return "Yes/No";
+    case kRetryCancel:
+      return "Retry/Cancel";
+    case kCancelTryContinue:
+      return "Cancel/Try Again/Continue";
   }
   return "?";
 }
@@ -59,26 +66,37 @@ uint32_t MessageBoxRequest::style() const {
 
 std::vector<int> answers_of(Buttons buttons) {
   switch (buttons) {
-    case kOk: return {kAnswerOk};
-    case kOkCancel: return {kAnswerOk, kAnswerCancel};
-    case kAbortRetryIgnore: return {kAnswerAbort, kAnswerRetry, kAnswerIgnore};
-    case kYesNoCancel: return {kAnswerYes, kAnswerNo, kAnswerCancel};
-    case kYesNo: return {kAnswerYes, kAnswerNo};
-    case kRetryCancel: return {kAnswerRetry, kAnswerCancel};
-    case kCancelTryContinue: return {kAnswerCancel, kAnswerTryAgain, kAnswerContinue};
+    case kOk:
+      return {kAnswerOk};
+    case kOkCancel:
+      return {kAnswerOk, kAnswerCancel};
+    case kAbortRetryIgnore:
+      return {kAnswerAbort, kAnswerRetry, kAnswerIgnore};
+    case kYesNoCancel:
+      return {kAnswerYes, kAnswerNo, kAnswerCancel};
+    case kYesNo:
+      return {kAnswerYes, kAnswerNo};
+    case kRetryCancel:
+      return {kAnswerRetry, kAnswerCancel};
+    case kCancelTryContinue:
+      return {kAnswerCancel, kAnswerTryAgain, kAnswerContinue};
   }
   return {kAnswerOk};
 }
 
 int declining_answer(Buttons buttons) {
   switch (buttons) {
-    case kOk: return kAnswerOk;
-    case kYesNo: return kAnswerNo;
-    case kAbortRetryIgnore: return kAnswerAbort;
+    case kOk:
+      return kAnswerOk;
+    case kYesNo:
+      return kAnswerNo;
+    case kAbortRetryIgnore:
+      return kAnswerAbort;
     case kOkCancel:
     case kYesNoCancel:
     case kRetryCancel:
-    case kCancelTryContinue: return kAnswerCancel;
+    case kCancelTryContinue:
+      return kAnswerCancel;
   }
   return kAnswerCancel;
 }
@@ -105,7 +123,8 @@ std::vector<FileFilter> parse_file_filter(const std::string& filter) {
     const std::string& patterns = parts[i + 1];
     while (p <= patterns.size()) {
       const size_t semi = patterns.find(';', p);
-      std::string one = patterns.substr(p, semi == std::string::npos ? std::string::npos : semi - p);
+      std::string one =
+          patterns.substr(p, semi == std::string::npos ? std::string::npos : semi - p);
       const size_t b = one.find_first_not_of(' ');
       const size_t e = one.find_last_not_of(' ');
       if (b != std::string::npos) f.patterns.push_back(one.substr(b, e - b + 1));
@@ -124,13 +143,20 @@ const std::string& FileAnswer::path() const {
 
 const char* kind_name(PromptKind kind) {
   switch (kind) {
-    case PromptKind::kMessageBox: return "message box";
-    case PromptKind::kFile: return "file";
-    case PromptKind::kFolder: return "folder";
-    case PromptKind::kColor: return "colour";
-    case PromptKind::kFont: return "font";
-    case PromptKind::kPopupMenu: return "pop-up menu";
-    case PromptKind::kDialog: return "dialog";
+    case PromptKind::kMessageBox:
+      return "message box";
+    case PromptKind::kFile:
+      return "file";
+    case PromptKind::kFolder:
+      return "folder";
+    case PromptKind::kColor:
+      return "colour";
+    case PromptKind::kFont:
+      return "font";
+    case PromptKind::kPopupMenu:
+      return "pop-up menu";
+    case PromptKind::kDialog:
+      return "dialog";
   }
   return "?";
 }
@@ -170,8 +196,8 @@ std::string describe(const FontRequest& r) {
 }
 
 std::string describe(const PopupMenuRequest& r) {
-  std::string s = "pop-up menu at (" + std::to_string(r.position.x) + "," +
-                  std::to_string(r.position.y) + "):";
+  std::string s =
+      "pop-up menu at (" + std::to_string(r.position.x) + "," + std::to_string(r.position.y) + "):";
   for (const menu::MenuSnapshotItem& item : r.menu.items) {
     s += item.is_separator() ? std::string(" |") : space_quoted(item.text);
   }

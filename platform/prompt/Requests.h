@@ -70,12 +70,12 @@ enum Answer : int {
 };
 
 struct MessageBoxRequest {
-  std::string text;           // the message as shown (UTF-8), arguments filled in
-  std::string caption;        // empty: the program's name
-  uint32_t string_id = 0;     // the string-table id the text came from, 0 when none
+  std::string text;        // the message as shown (UTF-8), arguments filled in
+  std::string caption;     // empty: the program's name
+  uint32_t string_id = 0;  // the string-table id the text came from, 0 when none
   Buttons buttons = kOk;
   Icon icon = kIconNone;
-  int default_button = 0;     // 0-based index of the default button
+  int default_button = 0;  // 0-based index of the default button
 
   // From a style word: buttons | icon | default button.
   static MessageBoxRequest from_style(std::string text, uint32_t style, std::string caption = {});
@@ -119,7 +119,7 @@ struct FileRequest {
   std::string default_extension;  // without the dot ("vrf"); a leading dot is ignored
   std::string initial_folder;
   std::string initial_name;
-  uint32_t flags = 0;             // FileFlags
+  uint32_t flags = 0;  // FileFlags
 
   bool has(uint32_t flag) const { return (flags & flag) != 0; }
 };
@@ -142,7 +142,7 @@ enum FolderFlags : uint32_t {
 
 struct FolderRequest {
   std::string caption;
-  std::string prompt;          // the text above the folder tree
+  std::string prompt;  // the text above the folder tree
   std::string initial_folder;
   uint32_t flags = 0;
 };
@@ -163,9 +163,9 @@ struct ColorRequest {
 
 struct FontChoice {
   std::string face;
-  int32_t height = 0;           // logical units; negative for the character height
-  int32_t point_size = 0;       // tenths of a point
-  int32_t weight = 400;         // 100..900; 400 normal, 700 bold
+  int32_t height = 0;      // logical units; negative for the character height
+  int32_t point_size = 0;  // tenths of a point
+  int32_t weight = 400;    // 100..900; 400 normal, 700 bold
   bool italic = false;
   bool underline = false;
   bool strike_out = false;
@@ -200,7 +200,7 @@ enum PopupFlags : uint32_t {
 struct PopupMenuRequest {
   menu::MenuSnapshot menu;  // the menu as it shows
   uint32_t flags = 0;
-  Point position;           // screen point of the menu's anchor
+  Point position;  // screen point of the menu's anchor
 };
 
 enum DialogResult : int {
@@ -212,7 +212,7 @@ struct DialogRequest {
   uint32_t template_id = 0;
   // The template of the current resource module, null when it has none.
   const res::DialogTemplate* dialog_template = nullptr;
-  std::string caption;            // empty: the template's caption
+  std::string caption;             // empty: the template's caption
   DialogFields* fields = nullptr;  // live while the request is answered; may be null
 };
 

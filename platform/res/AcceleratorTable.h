@@ -27,7 +27,7 @@ struct AcceleratorResource {
 };
 
 struct KeyStroke {
-  uint16_t key = 0;       // virtual-key code, or the character typed
+  uint16_t key = 0;  // virtual-key code, or the character typed
   bool virtual_key = true;
   bool shift = false;
   bool control = false;

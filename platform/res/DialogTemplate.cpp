@@ -11,7 +11,7 @@ int32_t mul_div(int32_t a, int32_t b, int32_t c) {
   const int64_t p = static_cast<int64_t>(a) * b;
   const int64_t half = std::llabs(c) / 2;
   const int64_t q = (p >= 0) == (c > 0) ? (std::llabs(p) + half) / std::llabs(c)
-                                         : -((std::llabs(p) + half) / std::llabs(c));
+                                        : -((std::llabs(p) + half) / std::llabs(c));
   return static_cast<int32_t>(q);
 }
 }  // namespace

@@ -19,7 +19,7 @@ namespace plat::res {
 struct DialogControlEntry {
   const char* class_name = "";  // "Button", "Edit", "Static", "ListBox", "ComboBox", ...
   const char* text = "";
-  int32_t id = -1;              // -1 for controls that are never addressed
+  int32_t id = -1;  // -1 for controls that are never addressed
   uint32_t style = 0;
   int16_t x = 0, y = 0, cx = 0, cy = 0;
   uint32_t ex_style = 0;
@@ -30,7 +30,7 @@ struct DialogEntry {
   uint32_t ex_style = 0;
   int16_t x = 0, y = 0, cx = 0, cy = 0;
   const char* caption = "";
-  uint16_t font_size = 8;       // points
+  uint16_t font_size = 8;  // points
   const char* font_face = "MS Sans Serif";
   std::span<const DialogControlEntry> controls;
   uint32_t menu_id = 0;

@@ -106,7 +106,8 @@ std::string format_message(std::string_view format, std::span<const FormatArg> a
         if (precision > kMaxField) precision = kMaxField;
       }
     }
-    while (j < format.size() && std::string_view("hlLqjzt").find(format[j]) != std::string_view::npos)
+    while (j < format.size() &&
+           std::string_view("hlLqjzt").find(format[j]) != std::string_view::npos)
       ++j;
     if (j + 2 < format.size() && format[j] == 'I' && format[j + 1] == '6' && format[j + 2] == '4')
       j += 3;
@@ -136,8 +137,7 @@ std::string format_message(std::string_view format, std::span<const FormatArg> a
       case 'x':
       case 'X': {
         const auto* u = std::get_if<uint64_t>(&arg.value());
-        const unsigned long long v =
-            u ? *u : static_cast<unsigned long long>(as_signed(arg));
+        const unsigned long long v = u ? *u : static_cast<unsigned long long>(as_signed(arg));
         out += printf_one(conversion + "ll" + conv, v);
         break;
       }

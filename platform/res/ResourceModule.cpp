@@ -90,9 +90,7 @@ const EmbeddedFile* ResourceModule::find_file(ResourceType type, std::string_vie
 
 void ResourceModule::set_version(VersionInfo version) { version_ = std::move(version); }
 
-const VersionInfo* ResourceModule::version() const {
-  return version_ ? &*version_ : nullptr;
-}
+const VersionInfo* ResourceModule::version() const { return version_ ? &*version_ : nullptr; }
 
 ResourceModule& program_module() {
   static ResourceModule module("program");

@@ -94,7 +94,9 @@ class Rasteriser {
     // triangle are turned away before any division. A numerator that is not a number goes on to
     // the division, as before.
     const bool positive = area > 0.0f;
-    const auto outside = [positive](float numerator) { return positive ? numerator < 0.0f : numerator > 0.0f; };
+    const auto outside = [positive](float numerator) {
+      return positive ? numerator < 0.0f : numerator > 0.0f;
+    };
     for (int py = y0; py <= y1; ++py) {
       const float sy = static_cast<float>(py) + 0.5f;
       const float row0 = ex0 * (sy - y[1]);

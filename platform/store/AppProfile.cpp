@@ -7,7 +7,9 @@ namespace plat::store {
 AppProfile::AppProfile(std::string company_key, std::string program, Registry* registry)
     : company_key_(std::move(company_key)), program_(std::move(program)), registry_(registry) {}
 
-Registry& AppProfile::registry() const { return registry_ != nullptr ? *registry_ : Registry::current(); }
+Registry& AppProfile::registry() const {
+  return registry_ != nullptr ? *registry_ : Registry::current();
+}
 
 std::string AppProfile::key_path() const { return "Software\\" + company_key_ + "\\" + program_; }
 
@@ -22,7 +24,8 @@ std::string AppProfile::get_string(std::string_view section, std::string_view en
   return value->text();
 }
 
-int32_t AppProfile::get_int(std::string_view section, std::string_view entry, int32_t default_value) const {
+int32_t AppProfile::get_int(std::string_view section, std::string_view entry,
+                            int32_t default_value) const {
   const auto value = registry().get_value(Hive::CurrentUser, section_path(section), entry);
   if (!value || value->type() != ValueType::Number) return default_value;
   return static_cast<int32_t>(value->number());

@@ -33,13 +33,15 @@ class AppProfile {
   std::string get_string(std::string_view section, std::string_view entry,
                          std::string_view default_value = {}) const;
   int32_t get_int(std::string_view section, std::string_view entry, int32_t default_value) const;
-  std::optional<std::vector<uint8_t>> get_binary(std::string_view section, std::string_view entry) const;
+  std::optional<std::vector<uint8_t>> get_binary(std::string_view section,
+                                                 std::string_view entry) const;
 
   // A null entry removes the whole section; a null value removes the entry.
   bool write_string(std::string_view section, std::optional<std::string_view> entry,
                     std::optional<std::string_view> value);
   bool write_int(std::string_view section, std::string_view entry, int32_t value);
-  bool write_binary(std::string_view section, std::string_view entry, std::span<const uint8_t> bytes);
+  bool write_binary(std::string_view section, std::string_view entry,
+                    std::span<const uint8_t> bytes);
 
   // The entry names of a section, in the order they were made.
   std::vector<std::string> entries(std::string_view section) const;

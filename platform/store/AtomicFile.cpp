@@ -1,5 +1,4 @@
 #include "platform/store/AtomicFile.h"
-#include "platform/files/FileSystem.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -11,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/files/FileSystem.h"
 #include "platform/store/FolderLock.h"
 
 namespace plat::store {
@@ -37,11 +37,13 @@ std::string resolved_target(const std::string& path) {
 
 }  // namespace
 
-bool replace_file_contents(std::string_view path_text, std::string_view bytes, uint32_t new_file_mode) {
+bool replace_file_contents(std::string_view path_text, std::string_view bytes,
+                           uint32_t new_file_mode) {
   if (path_text.empty()) return false;
   const std::string target = resolved_target(std::string(path_text));
   const std::string folder = folder_of(target);
-  const std::string name = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
+  const std::string name =
+      target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
 
   struct stat old {};
   const bool existed = ::stat(target.c_str(), &old) == 0;

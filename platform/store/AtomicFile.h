@@ -18,7 +18,8 @@ namespace plat::store {
 // replaced, as an ordinary save would fail on it. A new file gets `new_file_mode` less the
 // process's umask. False when the content could not be put in place; the old file is then
 // untouched.
-bool replace_file_contents(std::string_view path, std::string_view bytes, uint32_t new_file_mode = 0666);
+bool replace_file_contents(std::string_view path, std::string_view bytes,
+                           uint32_t new_file_mode = 0666);
 
 // Test seam "interrupted write": the next armed replace_file_contents writes only the first
 // `bytes` bytes of its temporary and gives up as a crash would, leaving that partial temporary

@@ -133,7 +133,8 @@ std::optional<Range> find_section(const std::vector<std::string>& lines, std::st
   return std::nullopt;
 }
 
-std::optional<size_t> find_key(const std::vector<std::string>& lines, const Range& range, std::string_view key) {
+std::optional<size_t> find_key(const std::vector<std::string>& lines, const Range& range,
+                               std::string_view key) {
   for (size_t i = range.begin; i < range.end; ++i) {
     const auto entry = key_line(lines[i]);
     if (entry && files::equal_ignoring_case(entry->key, key)) return i;
@@ -163,16 +164,19 @@ std::string without_quotes(std::string_view value) {
   return std::string(value);
 }
 
-bool breaks_lines(std::string_view text) { return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
+bool breaks_lines(std::string_view text) {
+  return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
 
 bool valid_section(std::string_view section) {
-  return !trimmed(section).empty() && !breaks_lines(section) && section.find(']') == std::string_view::npos;
+  return !trimmed(section).empty() && !breaks_lines(section) &&
+         section.find(']') == std::string_view::npos;
 }
 
 bool valid_key(std::string_view key) {
   const std::string_view t = trimmed(key);
-  return !t.empty() && !breaks_lines(key) && key.find('=') == std::string_view::npos && t[0] != '[' &&
-         t[0] != ';';
+  return !t.empty() && !breaks_lines(key) && key.find('=') == std::string_view::npos &&
+         t[0] != '[' && t[0] != ';';
 }
 
 void add_unique(std::vector<std::string>& names, std::string_view name) {
@@ -196,7 +200,8 @@ enum class Edit { Unchanged, Changed, Failed };
 }  // namespace
 
 IniFile::IniFile(std::string_view path) : path_(files::native_path(path)) {
-  if (!path_.empty() && path_.find('/') == std::string::npos) path_ = default_folder() + "/" + path_;
+  if (!path_.empty() && path_.find('/') == std::string::npos)
+    path_ = default_folder() + "/" + path_;
 }
 
 std::string IniFile::default_folder() {
@@ -241,16 +246,20 @@ bool edit_file(const std::string& given_path, EditFn edit) {
   if (read == Read::Failed) return false;  // never replace a file that could not be read
   IniText text = parse(bytes);
   switch (edit(text)) {
-    case Edit::Failed: return false;
-    case Edit::Unchanged: return true;
-    case Edit::Changed: break;
+    case Edit::Failed:
+      return false;
+    case Edit::Unchanged:
+      return true;
+    case Edit::Changed:
+      break;
   }
   return replace_file_contents(path, serialise(text));
 }
 
 }  // namespace
 
-std::string IniFile::get_string(std::optional<std::string_view> section, std::optional<std::string_view> key,
+std::string IniFile::get_string(std::optional<std::string_view> section,
+                                std::optional<std::string_view> key,
                                 std::string_view default_value) const {
   if (!section) return nul_list(section_names());
   if (!key) return nul_list(key_names(*section));
@@ -263,10 +272,12 @@ std::string IniFile::get_string(std::optional<std::string_view> section, std::op
     }
   }
   const size_t end = default_value.find_last_not_of(' ');
-  return std::string(end == std::string_view::npos ? std::string_view() : default_value.substr(0, end + 1));
+  return std::string(end == std::string_view::npos ? std::string_view()
+                                                   : default_value.substr(0, end + 1));
 }
 
-int32_t IniFile::get_int(std::string_view section, std::string_view key, int32_t default_value) const {
+int32_t IniFile::get_int(std::string_view section, std::string_view key,
+                         int32_t default_value) const {
   const auto text = load(resolved_path());
   if (!text) return default_value;
   const auto range = find_section(text->lines, section);
@@ -300,7 +311,8 @@ std::vector<std::string> IniFile::key_names(std::string_view section) const {
   return names;
 }
 
-std::vector<std::pair<std::string, std::string>> IniFile::section_entries(std::string_view section) const {
+std::vector<std::pair<std::string, std::string>> IniFile::section_entries(
+    std::string_view section) const {
   std::vector<std::pair<std::string, std::string>> entries;
   const auto text = load(resolved_path());
   if (!text) return entries;
@@ -340,8 +352,9 @@ Edit apply_write(IniText& text, std::string_view section, std::optional<std::str
   }
   std::string entry = std::string(trimmed(*key)) + "=" + std::string(*value);
   if (range) {
-    text.lines.insert(text.lines.begin() + static_cast<std::ptrdiff_t>(insertion_point(text.lines, *range)),
-                      std::move(entry));
+    text.lines.insert(
+        text.lines.begin() + static_cast<std::ptrdiff_t>(insertion_point(text.lines, *range)),
+        std::move(entry));
   } else {
     append_section(text, trimmed(section));
     text.lines.push_back(std::move(entry));
@@ -351,19 +364,22 @@ Edit apply_write(IniText& text, std::string_view section, std::optional<std::str
 
 }  // namespace
 
-bool IniFile::write_string(std::optional<std::string_view> section, std::optional<std::string_view> key,
+bool IniFile::write_string(std::optional<std::string_view> section,
+                           std::optional<std::string_view> key,
                            std::optional<std::string_view> value) {
   if (!section) return !key && !value;
   if (!valid_section(*section)) return false;
   if (key && !valid_key(*key)) return false;
   if (value && breaks_lines(*value)) return false;
-  return edit_file(resolved_path(), [&](IniText& text) { return apply_write(text, *section, key, value); });
+  return edit_file(resolved_path(),
+                   [&](IniText& text) { return apply_write(text, *section, key, value); });
 }
 
 bool IniFile::write_strings(const std::vector<Write>& writes) {
   std::vector<const Write*> valid;
   for (const Write& w : writes) {
-    if (valid_section(w.section) && valid_key(w.key) && !(w.value && breaks_lines(*w.value))) valid.push_back(&w);
+    if (valid_section(w.section) && valid_key(w.key) && !(w.value && breaks_lines(*w.value)))
+      valid.push_back(&w);
   }
   const bool all_valid = valid.size() == writes.size();
   if (valid.empty()) return all_valid;
@@ -400,8 +416,8 @@ bool IniFile::write_section(std::string_view section,
     const size_t keep_from = insertion_point(text.lines, *range);
     text.lines.erase(text.lines.begin() + static_cast<std::ptrdiff_t>(range->begin),
                      text.lines.begin() + static_cast<std::ptrdiff_t>(keep_from));
-    text.lines.insert(text.lines.begin() + static_cast<std::ptrdiff_t>(range->begin), new_lines.begin(),
-                      new_lines.end());
+    text.lines.insert(text.lines.begin() + static_cast<std::ptrdiff_t>(range->begin),
+                      new_lines.begin(), new_lines.end());
     return Edit::Changed;
   });
 }

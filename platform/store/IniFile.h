@@ -41,7 +41,8 @@ class IniFile {
 
   // A null section gives every section name, a null key every key name of the section, each
   // followed by a NUL ("a\0b\0"; empty when there is none).
-  std::string get_string(std::optional<std::string_view> section, std::optional<std::string_view> key,
+  std::string get_string(std::optional<std::string_view> section,
+                         std::optional<std::string_view> key,
                          std::string_view default_value = {}) const;
   // The value's leading decimal number with an optional sign (0 when it has no digits); the
   // default when the key is missing.
@@ -70,8 +71,12 @@ class IniFile {
   // Replaces every line of a section by the entries, creating the section when missing.
   bool write_section(std::string_view section,
                      const std::vector<std::pair<std::string, std::string>>& entries);
-  bool delete_section(std::string_view section) { return write_string(section, std::nullopt, std::nullopt); }
-  bool delete_key(std::string_view section, std::string_view key) { return write_string(section, key, std::nullopt); }
+  bool delete_section(std::string_view section) {
+    return write_string(section, std::nullopt, std::nullopt);
+  }
+  bool delete_key(std::string_view section, std::string_view key) {
+    return write_string(section, key, std::nullopt);
+  }
 
  private:
   std::string path_;

@@ -6,7 +6,9 @@ namespace plat::store {
 
 namespace {
 
-Registry& registry_or_current(Registry* registry) { return registry != nullptr ? *registry : Registry::current(); }
+Registry& registry_or_current(Registry* registry) {
+  return registry != nullptr ? *registry : Registry::current();
+}
 
 int32_t leading_number(std::string_view text) {
   size_t i = 0;
@@ -14,14 +16,16 @@ int32_t leading_number(std::string_view text) {
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
   uint32_t n = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) n = n * 10 + static_cast<uint32_t>(text[i] - '0');
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    n = n * 10 + static_cast<uint32_t>(text[i] - '0');
   return static_cast<int32_t>(negative ? 0u - n : n);
 }
 
 }  // namespace
 
 std::string intl_string(std::string_view name, std::string_view default_value, Registry* registry) {
-  const auto value = registry_or_current(registry).get_value(Hive::CurrentUser, IntlSettings::kKeyPath, name);
+  const auto value =
+      registry_or_current(registry).get_value(Hive::CurrentUser, IntlSettings::kKeyPath, name);
   if (!value) return std::string(default_value);
   if (value->type() == ValueType::Number) return std::to_string(value->number());
   if (value->type() != ValueType::String) return std::string(default_value);
@@ -29,7 +33,8 @@ std::string intl_string(std::string_view name, std::string_view default_value, R
 }
 
 int32_t intl_int(std::string_view name, int32_t default_value, Registry* registry) {
-  const auto value = registry_or_current(registry).get_value(Hive::CurrentUser, IntlSettings::kKeyPath, name);
+  const auto value =
+      registry_or_current(registry).get_value(Hive::CurrentUser, IntlSettings::kKeyPath, name);
   if (!value) return default_value;
   if (value->type() == ValueType::Number) return static_cast<int32_t>(value->number());
   if (value->type() != ValueType::String) return default_value;

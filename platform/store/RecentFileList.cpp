@@ -8,11 +8,14 @@ namespace plat::store {
 
 namespace {
 
-std::string entry_name(size_t index) { return std::string(RecentFileList::kEntryPrefix) + std::to_string(index + 1); }
+std::string entry_name(size_t index) {
+  return std::string(RecentFileList::kEntryPrefix) + std::to_string(index + 1);
+}
 
 }  // namespace
 
-RecentFileList::RecentFileList(AppProfile& profile, size_t capacity) : profile_(profile), capacity_(capacity) {}
+RecentFileList::RecentFileList(AppProfile& profile, size_t capacity)
+    : profile_(profile), capacity_(capacity) {}
 
 void RecentFileList::read() {
   paths_.clear();

@@ -1,7 +1,7 @@
 #include "platform/store/Registry.h"
 
-#include <sys/stat.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <fstream>
@@ -68,11 +68,21 @@ void append_quoted(std::string& out, std::string_view text) {
   out.push_back('"');
   for (unsigned char c : text) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20 || c == 0x7F) {
           out += "\\x";
@@ -109,9 +119,15 @@ std::optional<std::string> parse_quoted(std::string_view line, size_t& pos) {
     }
     if (++i >= line.size()) return std::nullopt;
     switch (line[i]) {
-      case 'n': out.push_back('\n'); break;
-      case 'r': out.push_back('\r'); break;
-      case 't': out.push_back('\t'); break;
+      case 'n':
+        out.push_back('\n');
+        break;
+      case 'r':
+        out.push_back('\r');
+        break;
+      case 't':
+        out.push_back('\t');
+        break;
       case 'x': {
         if (i + 2 >= line.size()) return std::nullopt;
         const int hi = hex_digit(line[i + 1]);
@@ -121,7 +137,8 @@ std::optional<std::string> parse_quoted(std::string_view line, size_t& pos) {
         i += 2;
         break;
       }
-      default: out.push_back(line[i]);
+      default:
+        out.push_back(line[i]);
     }
   }
   return std::nullopt;
@@ -326,9 +343,11 @@ bool Registry::load(Hive hive) {
     const std::string_view text = std::string_view(line).substr(first);
     if (text[0] == '[') {
       const size_t close = text.rfind(']');
-      const auto parts = split_path(text.substr(1, close == std::string_view::npos ? 0 : close - 1));
+      const auto parts =
+          split_path(text.substr(1, close == std::string_view::npos ? 0 : close - 1));
       key = nullptr;
-      if (close == std::string_view::npos || !parts) continue;  // an unreadable key line: skip its values
+      if (close == std::string_view::npos || !parts)
+        continue;  // an unreadable key line: skip its values
       key = &state.root;
       for (const auto& part : *parts) {
         bool created = false;
@@ -361,7 +380,8 @@ bool Registry::load(Hive hive) {
 
 bool Registry::save(Hive hive) {
   HiveState& state = *hives_[static_cast<size_t>(hive)];
-  std::string out = std::string("; Korvath registry, hive \"") + kHiveNames[static_cast<size_t>(hive)] +
+  std::string out = std::string("; Korvath registry, hive \"") +
+                    kHiveNames[static_cast<size_t>(hive)] +
                     "\". Written by the programs; edit only while none runs.\n\n";
   write_node(out, state.root, "", true);
   const std::string path = hive_file(hive);
@@ -500,7 +520,8 @@ std::vector<std::string> Registry::value_names(Hive hive, std::string_view path)
   return names;
 }
 
-std::optional<RegValue> Registry::get_value(Hive hive, std::string_view path, std::string_view name) {
+std::optional<RegValue> Registry::get_value(Hive hive, std::string_view path,
+                                            std::string_view name) {
   const auto parts = split_path(path);
   if (!parts) return std::nullopt;
   std::lock_guard guard(mutex_);
@@ -511,7 +532,8 @@ std::optional<RegValue> Registry::get_value(Hive hive, std::string_view path, st
   return it->second;
 }
 
-bool Registry::set_value(Hive hive, std::string_view path, std::string_view name, const RegValue& value) {
+bool Registry::set_value(Hive hive, std::string_view path, std::string_view name,
+                         const RegValue& value) {
   const auto parts = split_path(path);
   if (!parts) return false;
   return modify(hive, [&](Node& root) {

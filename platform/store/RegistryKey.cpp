@@ -10,7 +10,8 @@ std::optional<RegistryKey> RegistryKey::open(Registry& registry, Hive hive, std:
   return RegistryKey(registry, hive, std::string(path));
 }
 
-std::optional<RegistryKey> RegistryKey::create(Registry& registry, Hive hive, std::string_view path) {
+std::optional<RegistryKey> RegistryKey::create(Registry& registry, Hive hive,
+                                               std::string_view path) {
   if (!registry.create_key(hive, path)) return std::nullopt;
   return RegistryKey(registry, hive, std::string(path));
 }
@@ -37,19 +38,25 @@ bool RegistryKey::delete_subtree(std::string_view name) const {
   return !name.empty() && registry_->delete_tree(hive_, child_path(name));
 }
 
-std::vector<std::string> RegistryKey::subkey_names() const { return registry_->subkey_names(hive_, path_); }
+std::vector<std::string> RegistryKey::subkey_names() const {
+  return registry_->subkey_names(hive_, path_);
+}
 
 std::optional<RegValue> RegistryKey::value(std::string_view name) const {
   return registry_->get_value(hive_, path_, name);
 }
 
-std::vector<std::string> RegistryKey::value_names() const { return registry_->value_names(hive_, path_); }
+std::vector<std::string> RegistryKey::value_names() const {
+  return registry_->value_names(hive_, path_);
+}
 
 bool RegistryKey::set_value(std::string_view name, const RegValue& value) const {
   return registry_->set_value(hive_, path_, name, value);
 }
 
-bool RegistryKey::delete_value(std::string_view name) const { return registry_->delete_value(hive_, path_, name); }
+bool RegistryKey::delete_value(std::string_view name) const {
+  return registry_->delete_value(hive_, path_, name);
+}
 
 std::optional<std::string> RegistryKey::string_value(std::string_view name) const {
   auto v = value(name);

@@ -138,7 +138,7 @@ void on_crash(int signal_number, siginfo_t* info, void* context) {
   pid_t expected = 0;
   if (!g_handling_thread.compare_exchange_strong(expected, self)) {
     if (expected == self) die_by(signal_number);  // the handler itself faulted
-    for (;;) pause();  // the first crash ends the process
+    for (;;) pause();                             // the first crash ends the process
   }
   HandlerState& s = state();
 
@@ -192,7 +192,8 @@ bool install_crash_handler(const CrashHandlerSettings& settings) {
   HandlerState& s = state();
   restore_previous(s);
   s.settings = settings;
-  s.arguments = std::make_unique<CrashArguments>(settings.argument_capacity, settings.max_arguments);
+  s.arguments =
+      std::make_unique<CrashArguments>(settings.argument_capacity, settings.max_arguments);
   if (!t_signal_stack) t_signal_stack = std::make_unique<AlternateSignalStack>();
 
   struct sigaction action {};

@@ -30,10 +30,10 @@ namespace plat::sys {
 // What the handler knows about the fault when it asks for the reporter's arguments.
 struct CrashInfo {
   int signal = 0;
-  int code = 0;                  // the signal's si_code
+  int code = 0;  // the signal's si_code
   uint32_t process_id = 0;
-  uint32_t thread_id = 0;        // the faulting thread, on which the handler runs
-  uintptr_t fault_address = 0;   // si_addr: the address that faulted, where there is one
+  uint32_t thread_id = 0;           // the faulting thread, on which the handler runs
+  uintptr_t fault_address = 0;      // si_addr: the address that faulted, where there is one
   const siginfo_t* info = nullptr;  // the fault's record inside this process
   const void* context = nullptr;    // the interrupted thread's registers (ucontext_t)
 };

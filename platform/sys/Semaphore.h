@@ -23,7 +23,8 @@ class Semaphore : public Waitable {
   Semaphore duplicate() const;
 
  private:
-  explicit Semaphore(std::shared_ptr<detail::SyncObject> object) : Waitable(std::move(object), false) {}
+  explicit Semaphore(std::shared_ptr<detail::SyncObject> object)
+      : Waitable(std::move(object), false) {}
 };
 
 }  // namespace plat::sys

@@ -113,11 +113,21 @@ size_t vformat_signal_safe(char* buffer, size_t size, const char* format, va_lis
       case 'i': {
         int64_t v = 0;
         switch (length) {
-          case kInt: v = va_arg(arguments, int); break;
-          case kLong: v = va_arg(arguments, long); break;
-          case kLongLong: v = va_arg(arguments, long long); break;
-          case kSize: v = static_cast<int64_t>(va_arg(arguments, size_t)); break;
-          case kMax: v = va_arg(arguments, intmax_t); break;
+          case kInt:
+            v = va_arg(arguments, int);
+            break;
+          case kLong:
+            v = va_arg(arguments, long);
+            break;
+          case kLongLong:
+            v = va_arg(arguments, long long);
+            break;
+          case kSize:
+            v = static_cast<int64_t>(va_arg(arguments, size_t));
+            break;
+          case kMax:
+            v = va_arg(arguments, intmax_t);
+            break;
         }
         size_t n = 0;
         uint64_t magnitude = static_cast<uint64_t>(v);
@@ -138,11 +148,21 @@ size_t vformat_signal_safe(char* buffer, size_t size, const char* format, va_lis
           v = reinterpret_cast<uintptr_t>(va_arg(arguments, void*));
         } else {
           switch (length) {
-            case kInt: v = va_arg(arguments, unsigned); break;
-            case kLong: v = va_arg(arguments, unsigned long); break;
-            case kLongLong: v = va_arg(arguments, unsigned long long); break;
-            case kSize: v = va_arg(arguments, size_t); break;
-            case kMax: v = va_arg(arguments, uintmax_t); break;
+            case kInt:
+              v = va_arg(arguments, unsigned);
+              break;
+            case kLong:
+              v = va_arg(arguments, unsigned long);
+              break;
+            case kLongLong:
+              v = va_arg(arguments, unsigned long long);
+              break;
+            case kSize:
+              v = va_arg(arguments, size_t);
+              break;
+            case kMax:
+              v = va_arg(arguments, uintmax_t);
+              break;
           }
         }
         size_t n = 0;

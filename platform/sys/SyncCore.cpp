@@ -227,8 +227,8 @@ WaitResult wait_objects(std::span<const Waitable* const> list, bool all, uint32_
     keep[i] = list[i] != nullptr ? WaitAccess::object(*list[i]) : nullptr;
     if (keep[i] == nullptr) return {};
     objects[i] = keep[i].get();
-    if (all && std::find(objects.begin(), objects.begin() + static_cast<ptrdiff_t>(i), objects[i]) !=
-                   objects.begin() + static_cast<ptrdiff_t>(i)) {
+    if (all && std::find(objects.begin(), objects.begin() + static_cast<ptrdiff_t>(i),
+                         objects[i]) != objects.begin() + static_cast<ptrdiff_t>(i)) {
       return {};
     }
   }

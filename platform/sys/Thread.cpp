@@ -41,14 +41,22 @@ std::string kernel_name(const std::string& name) {
 
 std::optional<int> nice_for(int32_t priority) {
   switch (priority) {
-    case kPriorityIdle: return 19;
-    case kPriorityLowest: return 10;
-    case kPriorityBelowNormal: return 5;
-    case kPriorityNormal: return 0;
-    case kPriorityAboveNormal: return -5;
-    case kPriorityHighest: return -10;
-    case kPriorityTimeCritical: return -15;
-    default: return std::nullopt;
+    case kPriorityIdle:
+      return 19;
+    case kPriorityLowest:
+      return 10;
+    case kPriorityBelowNormal:
+      return 5;
+    case kPriorityNormal:
+      return 0;
+    case kPriorityAboveNormal:
+      return -5;
+    case kPriorityHighest:
+      return -10;
+    case kPriorityTimeCritical:
+      return -15;
+    default:
+      return std::nullopt;
   }
 }
 

@@ -43,7 +43,9 @@ struct WaitResult {
   // Wait-all: the first abandoned mutex when the status is kAbandoned, else 0.
   size_t index = 0;
 
-  bool acquired() const { return status == WaitStatus::kSignalled || status == WaitStatus::kAbandoned; }
+  bool acquired() const {
+    return status == WaitStatus::kSignalled || status == WaitStatus::kAbandoned;
+  }
   // The number the system's callers compare against: 0 + index signalled, 0x80 + index
   // abandoned, 0x102 timeout, 0xFFFFFFFF failed.
   uint32_t code() const;

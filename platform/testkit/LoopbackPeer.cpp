@@ -37,7 +37,7 @@ bool LoopbackPeer::accept(uint32_t timeout_ms) {
   return client_ != nullptr;
 }
 
-bool LoopbackPeer::send(const std::vector<uint8_t> &bytes) {
+bool LoopbackPeer::send(const std::vector<uint8_t>& bytes) {
   if (!client_) return false;
   size_t done = 0;
   while (done < bytes.size()) {

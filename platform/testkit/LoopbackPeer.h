@@ -22,8 +22,8 @@ class LoopbackPeer {
 
   LoopbackPeer();
   ~LoopbackPeer();
-  LoopbackPeer(const LoopbackPeer &) = delete;
-  LoopbackPeer &operator=(const LoopbackPeer &) = delete;
+  LoopbackPeer(const LoopbackPeer&) = delete;
+  LoopbackPeer& operator=(const LoopbackPeer&) = delete;
 
   // The port to connect to, 0 when listening failed.
   uint16_t port() const;
@@ -32,7 +32,7 @@ class LoopbackPeer {
   bool accept(uint32_t timeout_ms = kWaitMs);
   bool connected() const { return client_ != nullptr; }
 
-  bool send(const std::vector<uint8_t> &bytes);
+  bool send(const std::vector<uint8_t>& bytes);
   // Exactly n bytes from the client; nothing on time-out or when the client closed first.
   std::optional<std::vector<uint8_t>> receive(size_t n, uint32_t timeout_ms = kWaitMs);
   // True when the client ended the connection within the time; bytes it sent meanwhile are

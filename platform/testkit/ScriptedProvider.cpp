@@ -292,8 +292,8 @@ int ScriptedProvider::message_box(const MessageBoxRequest& request) {
       if (answer_fits(request, e->button_)) {
         answer = e->button_;
       } else {
-        ADD_FAILURE() << "answer " << e->button_ << " is not one of the buttons of: "
-                      << record.description;
+        ADD_FAILURE() << "answer " << e->button_
+                      << " is not one of the buttons of: " << record.description;
       }
     }
   }
@@ -315,8 +315,7 @@ FileAnswer ScriptedProvider::choose_file(const FileRequest& request) {
       given = completed(request, std::move(given));
       if (auto problem = file_answer_problem(request, given)) {
         ADD_FAILURE_AT(e->where_.file_name(), static_cast<int>(e->where_.line()))
-            << "no person could give this answer to " << record.description << ":\n  "
-            << *problem;
+            << "no person could give this answer to " << record.description << ":\n  " << *problem;
       } else {
         answer = std::move(given);
       }
@@ -336,8 +335,7 @@ std::optional<std::string> ScriptedProvider::choose_folder(const FolderRequest& 
         answer_kind_fits(*e, e->answer_ == PromptExpectation::Answer::kFolder, "a folder")) {
       if (auto problem = folder_answer_problem(request, e->paths_.front())) {
         ADD_FAILURE_AT(e->where_.file_name(), static_cast<int>(e->where_.line()))
-            << "no person could give this answer to " << record.description << ":\n  "
-            << *problem;
+            << "no person could give this answer to " << record.description << ":\n  " << *problem;
       } else {
         answer = e->paths_.front();
       }
@@ -395,7 +393,8 @@ uint32_t ScriptedProvider::track_popup_menu(const PopupMenuRequest& request) {
         answer_kind_fits(*e, e->answer_ == PromptExpectation::Answer::kCommand, "a command")) {
       if (auto problem = popup_answer_problem(request, e->command_)) {
         ADD_FAILURE_AT(e->where_.file_name(), static_cast<int>(e->where_.line()))
-            << *problem << "\n  menu:\n" << request.menu.to_string();
+            << *problem << "\n  menu:\n"
+            << request.menu.to_string();
       } else {
         answer = e->command_;
       }
@@ -426,7 +425,8 @@ int ScriptedProvider::run_dialog(const DialogRequest& request) {
     for (const auto& [name, value] : e->fields_) {
       if (!request.fields || !request.fields->set(name, value)) {
         ADD_FAILURE_AT(e->where_.file_name(), static_cast<int>(e->where_.line()))
-            << "the dialog has no field \"" << name << "\" to set: " << transcript_[index].description;
+            << "the dialog has no field \"" << name
+            << "\" to set: " << transcript_[index].description;
       }
     }
     if (!e->steps_.empty() && !driver) {

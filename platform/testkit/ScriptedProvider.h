@@ -59,13 +59,14 @@ struct PromptRecord {
 class PromptExpectation {
  public:
   // Conditions on the request.
-  PromptExpectation& with_text(std::string part);  // a message box's text or a folder prompt holds it
+  PromptExpectation& with_text(
+      std::string part);  // a message box's text or a folder prompt holds it
   PromptExpectation& with_caption(std::string caption);  // caption or title, exactly
   PromptExpectation& with_buttons(prompt::Buttons buttons);
   PromptExpectation& with_icon(prompt::Icon icon);
-  PromptExpectation& with_flags(uint32_t flags);     // the request's flags include all of these
+  PromptExpectation& with_flags(uint32_t flags);       // the request's flags include all of these
   PromptExpectation& with_filter(std::string filter);  // a file request's filter, exactly
-  PromptExpectation& with_item(uint32_t command);   // the pop-up menu holds this command
+  PromptExpectation& with_item(uint32_t command);      // the pop-up menu holds this command
 
   // The answer.
   PromptExpectation& answer(int button_or_result);  // message box button, dialog result

@@ -1,11 +1,11 @@
 #include "platform/testkit/TempDir.h"
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
-
-#include <stdlib.h>
 
 namespace plat::testkit {
 
@@ -13,7 +13,8 @@ namespace fs = std::filesystem;
 
 TempDir::TempDir(std::string_view prefix) {
   std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
+  if (mkdtemp(pattern.data()) == nullptr)
+    throw std::runtime_error("cannot create a temporary folder");
   path_ = pattern;
 }
 

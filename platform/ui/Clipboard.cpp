@@ -92,7 +92,8 @@ void clipboard_owner_destroyed(Handle h) {
   {
     std::lock_guard lock(b.mutex);
     if (b.owner == h) {
-      has_delayed = std::any_of(b.entries.begin(), b.entries.end(), [](const Entry& e) { return e.delayed(); });
+      has_delayed = std::any_of(b.entries.begin(), b.entries.end(),
+                                [](const Entry& e) { return e.delayed(); });
     }
     if (has_delayed) {
       b.rendering = true;
@@ -103,7 +104,8 @@ void clipboard_owner_destroyed(Handle h) {
   std::lock_guard lock(b.mutex);
   if (b.owner == h) {
     b.rendering = false;
-    b.entries.erase(std::remove_if(b.entries.begin(), b.entries.end(), [](const Entry& e) { return e.delayed(); }),
+    b.entries.erase(std::remove_if(b.entries.begin(), b.entries.end(),
+                                   [](const Entry& e) { return e.delayed(); }),
                     b.entries.end());
     b.owner = kNullHandle;
   }
@@ -119,7 +121,9 @@ void set_desktop_clipboard(DesktopClipboard* link) { g_desktop.store(link); }
 
 uint32_t register_clipboard_format(std::string_view name) { return register_window_message(name); }
 
-std::optional<std::string> clipboard_format_name(uint32_t format) { return detail::registered_name(format); }
+std::optional<std::string> clipboard_format_name(uint32_t format) {
+  return detail::registered_name(format);
+}
 
 bool open_clipboard(Handle window) {
   if (window != kNullHandle && !is_window(window)) return false;
@@ -288,7 +292,8 @@ bool set_clipboard_text(std::string_view utf8) {
   }
   unicode.push_back(0);
   unicode.push_back(0);
-  return set_clipboard_data(cf::kText, std::move(text)) && set_clipboard_data(cf::kUnicodeText, std::move(unicode));
+  return set_clipboard_data(cf::kText, std::move(text)) &&
+         set_clipboard_data(cf::kUnicodeText, std::move(unicode));
 }
 
 std::optional<std::string> clipboard_text() {

@@ -11,9 +11,9 @@ namespace plat::ui {
 namespace {
 
 constexpr CursorHandle kFirstCursor = 0x1000;
-constexpr uint32_t kSystemIds[] = {idc::kArrow,   idc::kIBeam,  idc::kWait,   idc::kCross,
-                                   idc::kUpArrow, idc::kSizeNWSE, idc::kSizeNESW, idc::kSizeWE,
-                                   idc::kSizeNS,  idc::kSizeAll, idc::kNo,     idc::kHand,
+constexpr uint32_t kSystemIds[] = {idc::kArrow,      idc::kIBeam,    idc::kWait,     idc::kCross,
+                                   idc::kUpArrow,    idc::kSizeNWSE, idc::kSizeNESW, idc::kSizeWE,
+                                   idc::kSizeNS,     idc::kSizeAll,  idc::kNo,       idc::kHand,
                                    idc::kAppStarting};
 
 struct CursorEntry {
@@ -31,7 +31,8 @@ struct CursorTable {
     std::lock_guard lock(mutex);
     for (size_t i = 0; i < entries.size(); ++i) {
       const CursorEntry& e = entries[i];
-      if (e.id == id && e.system == system && e.data == data) return kFirstCursor + static_cast<CursorHandle>(i);
+      if (e.id == id && e.system == system && e.data == data)
+        return kFirstCursor + static_cast<CursorHandle>(i);
     }
     entries.push_back({id, system, data, size});
     return kFirstCursor + static_cast<CursorHandle>(entries.size() - 1);

@@ -18,7 +18,8 @@ void move_focus(detail::ThreadQueue& q, Handle to) {
   if (old == to) return;
   q.focus = to;
   if (old != kNullHandle && detail::find(old)) detail::send_local(old, msg::kKillFocus, to, 0);
-  if (to != kNullHandle && q.focus == to && detail::find(to)) detail::send_local(to, msg::kSetFocus, old, 0);
+  if (to != kNullHandle && q.focus == to && detail::find(to))
+    detail::send_local(to, msg::kSetFocus, old, 0);
 }
 
 }  // namespace
@@ -88,7 +89,8 @@ Handle set_active_window(Handle h, WParam how) {
   q.active = top;
   if (old != kNullHandle && detail::find(old)) {
     detail::send_local(old, msg::kNcActivate, 0, static_cast<LParam>(top));
-    detail::send_local(old, msg::kActivate, make_wparam(static_cast<uint32_t>(kWaInactive), is_iconic(old) ? 1 : 0),
+    detail::send_local(old, msg::kActivate,
+                       make_wparam(static_cast<uint32_t>(kWaInactive), is_iconic(old) ? 1 : 0),
                        static_cast<LParam>(top));
     if (within(old, q.focus)) move_focus(q, kNullHandle);
   }
@@ -97,7 +99,8 @@ Handle set_active_window(Handle h, WParam how) {
     list.erase(std::remove(list.begin(), list.end(), top), list.end());
     list.insert(list.begin(), top);
     detail::send_local(top, msg::kNcActivate, 1, static_cast<LParam>(old));
-    detail::send_local(top, msg::kActivate, make_wparam(static_cast<uint32_t>(how), is_iconic(top) ? 1 : 0),
+    detail::send_local(top, msg::kActivate,
+                       make_wparam(static_cast<uint32_t>(how), is_iconic(top) ? 1 : 0),
                        static_cast<LParam>(old));
   }
   return old;

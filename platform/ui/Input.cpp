@@ -16,17 +16,23 @@ namespace {
 
 uint32_t button_key(MouseButton b) {
   switch (b) {
-    case MouseButton::Left: return vk::kLButton;
-    case MouseButton::Right: return vk::kRButton;
-    default: return vk::kMButton;
+    case MouseButton::Left:
+      return vk::kLButton;
+    case MouseButton::Right:
+      return vk::kRButton;
+    default:
+      return vk::kMButton;
   }
 }
 
 uint32_t down_message(MouseButton b) {
   switch (b) {
-    case MouseButton::Left: return msg::kLButtonDown;
-    case MouseButton::Right: return msg::kRButtonDown;
-    default: return msg::kMButtonDown;
+    case MouseButton::Left:
+      return msg::kLButtonDown;
+    case MouseButton::Right:
+      return msg::kRButtonDown;
+    default:
+      return msg::kMButtonDown;
   }
 }
 
@@ -144,7 +150,8 @@ bool resolve_input(ThreadQueue& q, const QueuedItem& item, Message& out) {
       Handle target = keyboard_target(q);
       if (target == kNullHandle) return false;
       out.window = target;
-      out.wparam = make_wparam(static_cast<uint32_t>(mouse_flags(keys)), static_cast<uint16_t>(item.wheel));
+      out.wparam =
+          make_wparam(static_cast<uint32_t>(mouse_flags(keys)), static_cast<uint16_t>(item.wheel));
       out.lparam = make_lparam(item.m.pt.x, item.m.pt.y);
       return true;
     }
@@ -182,14 +189,16 @@ bool deliver_input(ThreadQueue& q, const QueuedItem& item, Message& out) {
   bool captured = q.capture == target;
   int32_t hit = is_client_mouse(out.message) ? kHtClient : static_cast<int32_t>(out.wparam);
   if (!captured) {
-    send_local(target, msg::kSetCursor, target, make_lparam(hit, static_cast<int32_t>(item.m.message)));
+    send_local(target, msg::kSetCursor, target,
+               make_lparam(hit, static_cast<int32_t>(item.m.message)));
     if (!find(target)) return false;
   }
   if (!is_button_down(out.message)) return true;
 
   WindowData* w = find(target);
   // Double clicks on the frame come whatever the class says, as they do for captions.
-  bool double_clicks = !is_client_mouse(out.message) || (w && w->cls && (w->cls->info.style & cs::kDblClks));
+  bool double_clicks =
+      !is_client_mouse(out.message) || (w && w->cls && (w->cls->info.style & cs::kDblClks));
   if (double_clicks && q.last_click_valid && q.last_click_window == target &&
       q.last_click_message == out.message && out.time - q.last_click_time <= kDoubleClickTime &&
       std::abs(out.pt.x - q.last_click_pos.x) <= kDoubleClickDistance &&
@@ -206,7 +215,8 @@ bool deliver_input(ThreadQueue& q, const QueuedItem& item, Message& out) {
 
   Handle top = top_level_of(target);
   if (!captured && top != q.active) {
-    LResult r = send_local(target, msg::kMouseActivate, top, make_lparam(hit, static_cast<int32_t>(item.m.message)));
+    LResult r = send_local(target, msg::kMouseActivate, top,
+                           make_lparam(hit, static_cast<int32_t>(item.m.message)));
     if (r == kMaActivate || r == kMaActivateAndEat) set_active_window(top, kWaClickActive);
     if (r == kMaActivateAndEat || r == kMaNoActivateAndEat) return false;
   }

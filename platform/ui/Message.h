@@ -40,8 +40,12 @@ constexpr WParam make_wparam(uint32_t low, uint32_t high) {
 constexpr uint16_t low_word(uintptr_t v) { return static_cast<uint16_t>(v & 0xFFFFu); }
 constexpr uint16_t high_word(uintptr_t v) { return static_cast<uint16_t>((v >> 16) & 0xFFFFu); }
 // The signed coordinates of a mouse message's point.
-constexpr int32_t x_of(LParam l) { return static_cast<int16_t>(low_word(static_cast<uintptr_t>(l))); }
-constexpr int32_t y_of(LParam l) { return static_cast<int16_t>(high_word(static_cast<uintptr_t>(l))); }
+constexpr int32_t x_of(LParam l) {
+  return static_cast<int16_t>(low_word(static_cast<uintptr_t>(l)));
+}
+constexpr int32_t y_of(LParam l) {
+  return static_cast<int16_t>(high_word(static_cast<uintptr_t>(l)));
+}
 constexpr Point point_of(LParam l) { return {x_of(l), y_of(l)}; }
 
 namespace msg {

@@ -17,7 +17,9 @@ constexpr size_t kPumpLimit = 100000;
 struct LoopScope {
   detail::ThreadQueue& q;
   MessageLoop* previous;
-  LoopScope(detail::ThreadQueue& queue, MessageLoop* loop) : q(queue), previous(queue.loop) { q.loop = loop; }
+  LoopScope(detail::ThreadQueue& queue, MessageLoop* loop) : q(queue), previous(queue.loop) {
+    q.loop = loop;
+  }
   ~LoopScope() { q.loop = previous; }
 };
 

@@ -89,7 +89,8 @@ bool take_posted(ThreadQueue& q, Message& out, Handle filter, uint32_t first, ui
       item = q.posted[i];
     }
     if (item.input == InputKind::None) {
-      if (!in_range(item.m.message, first, last) || !matches_filter(item.m.window, filter)) continue;
+      if (!in_range(item.m.message, first, last) || !matches_filter(item.m.window, filter))
+        continue;
       if (remove) erase_seq(q, item.seq);
       out = item.m;
       out.pt = q.cursor_pos;
@@ -100,7 +101,8 @@ bool take_posted(ThreadQueue& q, Message& out, Handle filter, uint32_t first, ui
       if (remove && erase_seq(q, item.seq)) --i;
       continue;
     }
-    if (!in_range(resolved.message, first, last) || !matches_filter(resolved.window, filter)) continue;
+    if (!in_range(resolved.message, first, last) || !matches_filter(resolved.window, filter))
+      continue;
     if (!remove) {
       out = resolved;
       return true;
@@ -165,7 +167,8 @@ bool post_thread_message(uint32_t thread_id, uint32_t message, WParam wparam, LP
 LResult send_message(Handle window, uint32_t message, WParam wparam, LParam lparam) {
   auto w = detail::find_any(window);
   if (!w) return 0;
-  if (w->thread_id == detail::current_thread_id()) return detail::send_local(window, message, wparam, lparam);
+  if (w->thread_id == detail::current_thread_id())
+    return detail::send_local(window, message, wparam, lparam);
   auto target = detail::queue_of_thread(w->thread_id);
   if (!target) return 0;
   auto s = std::make_shared<detail::PendingSend>();
@@ -211,13 +214,16 @@ bool peek_message(Message& out, Handle window, uint32_t first, uint32_t last, ui
   if (!found) {
     std::lock_guard lock(q.mutex);
     if (q.quit) {
-      out = Message{kNullHandle, msg::kQuit, static_cast<WParam>(q.quit_code), 0, tick_count(), q.cursor_pos};
+      out = Message{kNullHandle, msg::kQuit,   static_cast<WParam>(q.quit_code),
+                    0,           tick_count(), q.cursor_pos};
       if (take) q.quit = false;
       found = true;
     }
   }
-  if (!found && detail::in_range(msg::kPaint, first, last)) found = detail::find_paint_message(q, window, out);
-  if (!found && detail::in_range(msg::kTimer, first, last)) found = detail::take_due_timer(q, window, out, take);
+  if (!found && detail::in_range(msg::kPaint, first, last))
+    found = detail::find_paint_message(q, window, out);
+  if (!found && detail::in_range(msg::kTimer, first, last))
+    found = detail::take_due_timer(q, window, out, take);
   if (found && take) {
     q.last_time = out.time;
     q.last_pos = out.pt;
@@ -255,17 +261,28 @@ uint32_t character_of(uint32_t key, bool shift, bool control, bool caps) {
   }
   if (key >= vk::kNumpad0 && key <= vk::kNumpad0 + 9) return '0' + (key - vk::kNumpad0);
   switch (key) {
-    case vk::kSpace: return ' ';
-    case vk::kReturn: return '\r';
-    case vk::kBack: return 8;
-    case vk::kTab: return 9;
-    case vk::kEscape: return 27;
-    case vk::kMultiply: return '*';
-    case vk::kAdd: return '+';
-    case vk::kSubtract: return '-';
-    case vk::kDecimal: return '.';
-    case vk::kDivide: return '/';
-    default: return 0;
+    case vk::kSpace:
+      return ' ';
+    case vk::kReturn:
+      return '\r';
+    case vk::kBack:
+      return 8;
+    case vk::kTab:
+      return 9;
+    case vk::kEscape:
+      return 27;
+    case vk::kMultiply:
+      return '*';
+    case vk::kAdd:
+      return '+';
+    case vk::kSubtract:
+      return '-';
+    case vk::kDecimal:
+      return '.';
+    case vk::kDivide:
+      return '/';
+    default:
+      return 0;
   }
 }
 
@@ -283,7 +300,9 @@ bool translate_message(const Message& m) {
   // Alt with a letter or digit is a menu's mnemonic, not typing.
   if (alt && !control && c < 0x80 && std::isalnum(static_cast<int>(c))) {
     detail::QueuedItem item;
-    item.m = Message{m.window, msg::kSysChar, static_cast<WParam>(std::tolower(static_cast<int>(c))), m.lparam, m.time, m.pt};
+    item.m =
+        Message{m.window, msg::kSysChar, static_cast<WParam>(std::tolower(static_cast<int>(c))),
+                m.lparam, m.time,        m.pt};
     std::lock_guard lock(q.mutex);
     item.seq = q.next_seq++;
     q.posted.push_front(item);

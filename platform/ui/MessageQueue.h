@@ -30,8 +30,8 @@ bool in_send_message();
 // Looks for a message for the window (0: any window of the thread, and thread messages) whose
 // number lies in [first, last] (0, 0: any). Messages sent from other threads are handled first,
 // whatever the filter. kPmRemove takes the message out.
-bool peek_message(Message& out, Handle window = kNullHandle, uint32_t first = 0,
-                  uint32_t last = 0, uint32_t remove = kPmRemove);
+bool peek_message(Message& out, Handle window = kNullHandle, uint32_t first = 0, uint32_t last = 0,
+                  uint32_t remove = kPmRemove);
 // Waits for a message and takes it: 1 for a message, 0 for kQuit (its code in wparam), -1 when
 // waiting could never end (see VirtualTime.h).
 int32_t get_message(Message& out, Handle window = kNullHandle, uint32_t first = 0,

@@ -21,7 +21,8 @@ namespace detail {
 
 std::shared_ptr<gfx::Bitmap> ensure_surface(WindowData& w) {
   Rect client = client_area_in_window(w);
-  Size size{std::clamp(client.width(), 1, kMaxSurfaceSide), std::clamp(client.height(), 1, kMaxSurfaceSide)};
+  Size size{std::clamp(client.width(), 1, kMaxSurfaceSide),
+            std::clamp(client.height(), 1, kMaxSurfaceSide)};
   if (w.surface && w.surface->size() == size) return w.surface;
   auto fresh = gfx::Bitmap::create_filled(size, gfx::system_color(gfx::sys_color::Window));
   if (w.surface) {
@@ -197,8 +198,8 @@ bool redraw_window(Handle window, const Rect* rect, uint32_t flags) {
   } else if (flags & rdw::kValidate) {
     detail::validate_tree(*w, rect, children);
   }
-  if ((flags & (rdw::kEraseNow | rdw::kUpdateNow)) && (w = detail::find(window)) && w->erase_pending &&
-      detail::paintable(*w))
+  if ((flags & (rdw::kEraseNow | rdw::kUpdateNow)) && (w = detail::find(window)) &&
+      w->erase_pending && detail::paintable(*w))
     detail::send_erase(window);
   if (flags & rdw::kUpdateNow) detail::update_tree(window, children);
   return true;

@@ -12,7 +12,8 @@ namespace {
 constexpr int32_t kMinThumb = 8;
 
 // A small filled triangle pointing along the bar, centred in the arrow button.
-void draw_arrow(gfx::DeviceContext& dc, const Rect& r, bool vertical, bool toward_start, Color ink) {
+void draw_arrow(gfx::DeviceContext& dc, const Rect& r, bool vertical, bool toward_start,
+                Color ink) {
   int32_t cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
   int32_t s = std::max(2, std::min(r.width(), r.height()) / 4);
   for (int32_t i = 0; i < s; ++i) {
@@ -35,10 +36,15 @@ void ScrollBarLayout::thumb_span(int32_t pos, int32_t& start, int32_t& size) con
   int32_t track = length() - 2 * arrow_size();
   int32_t across = vertical ? rect.width() : rect.height();
   int64_t span = static_cast<int64_t>(range.max) - range.min + 1;
-  size = range.page > 0 ? static_cast<int32_t>(track * static_cast<int64_t>(range.page) / span) : across;
+  size = range.page > 0 ? static_cast<int32_t>(track * static_cast<int64_t>(range.page) / span)
+                        : across;
   size = std::clamp(size, std::min(kMinThumb, track), track);
   int64_t room = static_cast<int64_t>(range.max_pos()) - range.min;
-  start = arrow_size() + (room > 0 ? static_cast<int32_t>((track - size) * (static_cast<int64_t>(pos) - range.min) / room) : 0);
+  start =
+      arrow_size() +
+      (room > 0
+           ? static_cast<int32_t>((track - size) * (static_cast<int64_t>(pos) - range.min) / room)
+           : 0);
 }
 
 Rect ScrollBarLayout::thumb_rect() const {
@@ -89,9 +95,21 @@ void ScrollBarLayout::paint(gfx::DeviceContext& dc, const Look& look) const {
     // The held part of the channel shows dark.
     Rect held = c;
     if (look.pressed == ScrollPart::PageUp) {
-      if (v) { held.top = c.top + arrow; held.bottom = t.top; } else { held.left = c.left + arrow; held.right = t.left; }
+      if (v) {
+        held.top = c.top + arrow;
+        held.bottom = t.top;
+      } else {
+        held.left = c.left + arrow;
+        held.right = t.left;
+      }
     } else {
-      if (v) { held.top = t.bottom; held.bottom = c.bottom - arrow; } else { held.left = t.right; held.right = c.right - arrow; }
+      if (v) {
+        held.top = t.bottom;
+        held.bottom = c.bottom - arrow;
+      } else {
+        held.left = t.right;
+        held.right = c.right - arrow;
+      }
     }
     dc.fill_solid_rect(held, gfx::system_color(sc::BtnShadow));
   }
@@ -103,8 +121,10 @@ void ScrollBarLayout::paint(gfx::DeviceContext& dc, const Look& look) const {
       dc.draw_edge(r, gfx::edge::Raised, gfx::edge_side::Rect);
     }
   };
-  Rect first = v ? Rect{c.left, c.top, c.right, c.top + arrow} : Rect{c.left, c.top, c.left + arrow, c.bottom};
-  Rect last = v ? Rect{c.left, c.bottom - arrow, c.right, c.bottom} : Rect{c.right - arrow, c.top, c.right, c.bottom};
+  Rect first = v ? Rect{c.left, c.top, c.right, c.top + arrow}
+                 : Rect{c.left, c.top, c.left + arrow, c.bottom};
+  Rect last = v ? Rect{c.left, c.bottom - arrow, c.right, c.bottom}
+                : Rect{c.right - arrow, c.top, c.right, c.bottom};
   button(first, look.pressed == ScrollPart::LineUp);
   button(last, look.pressed == ScrollPart::LineDown);
   Color on = gfx::system_color(sc::BtnText), off = gfx::system_color(sc::GrayText);

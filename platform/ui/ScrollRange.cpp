@@ -43,15 +43,30 @@ int32_t ScrollRange::target(uint16_t code, int32_t line, int32_t track_pos) cons
   int64_t step_page = std::max<int64_t>(page, 1);
   int64_t t = pos;
   switch (code) {
-    case sb::kLineUp: t = static_cast<int64_t>(pos) - line; break;
-    case sb::kLineDown: t = static_cast<int64_t>(pos) + line; break;
-    case sb::kPageUp: t = pos - step_page; break;
-    case sb::kPageDown: t = pos + step_page; break;
-    case sb::kTop: t = min; break;
-    case sb::kBottom: t = max_pos(); break;
+    case sb::kLineUp:
+      t = static_cast<int64_t>(pos) - line;
+      break;
+    case sb::kLineDown:
+      t = static_cast<int64_t>(pos) + line;
+      break;
+    case sb::kPageUp:
+      t = pos - step_page;
+      break;
+    case sb::kPageDown:
+      t = pos + step_page;
+      break;
+    case sb::kTop:
+      t = min;
+      break;
+    case sb::kBottom:
+      t = max_pos();
+      break;
     case sb::kThumbTrack:
-    case sb::kThumbPosition: t = track_pos; break;
-    default: break;
+    case sb::kThumbPosition:
+      t = track_pos;
+      break;
+    default:
+      break;
   }
   return static_cast<int32_t>(std::clamp<int64_t>(t, min, max_pos()));
 }

@@ -10,14 +10,14 @@ namespace plat::ui {
 
 // The scroll bar control's messages.
 namespace sbm {
-constexpr uint32_t kSetPos = 0x00E0;          // wparam: position, lparam: redraw
+constexpr uint32_t kSetPos = 0x00E0;  // wparam: position, lparam: redraw
 constexpr uint32_t kGetPos = 0x00E1;
-constexpr uint32_t kSetRange = 0x00E2;        // wparam: minimum, lparam: maximum
-constexpr uint32_t kGetRange = 0x00E3;        // wparam, lparam: int32_t* minimum, maximum
+constexpr uint32_t kSetRange = 0x00E2;  // wparam: minimum, lparam: maximum
+constexpr uint32_t kGetRange = 0x00E3;  // wparam, lparam: int32_t* minimum, maximum
 constexpr uint32_t kEnableArrows = 0x00E4;
 constexpr uint32_t kSetRangeRedraw = 0x00E6;
-constexpr uint32_t kSetScrollInfo = 0x00E9;   // wparam: redraw, lparam: ScrollInfo*
-constexpr uint32_t kGetScrollInfo = 0x00EA;   // lparam: ScrollInfo*
+constexpr uint32_t kSetScrollInfo = 0x00E9;  // wparam: redraw, lparam: ScrollInfo*
+constexpr uint32_t kGetScrollInfo = 0x00EA;  // lparam: ScrollInfo*
 }  // namespace sbm
 // Scroll codes in the low word of kHScroll and kVScroll's first parameter.
 namespace sb {

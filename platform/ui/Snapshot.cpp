@@ -5,8 +5,8 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
-#include "platform/gfx/Region.h"
 #include "platform/gfx/ImageFile.h"
+#include "platform/gfx/Region.h"
 #include "platform/gfx/SystemColors.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
@@ -60,8 +60,8 @@ gfx::Font menu_font() {
 
 // The menu bar's items side by side from the bar's left edge: the picture and the hit test
 // place them alike.
-std::vector<MenuBarItem> layout_menu_bar(const std::shared_ptr<gfx::Bitmap>& scratch, const menu::Menu& bar,
-                                         Rect r) {
+std::vector<MenuBarItem> layout_menu_bar(const std::shared_ptr<gfx::Bitmap>& scratch,
+                                         const menu::Menu& bar, Rect r) {
   gfx::DeviceContext dc(scratch);
   dc.select_font(menu_font());
   namespace f = gfx::draw_text_flag;
@@ -79,7 +79,8 @@ std::vector<MenuBarItem> layout_menu_bar(const std::shared_ptr<gfx::Bitmap>& scr
 }
 
 // The menu bar's item texts side by side, '&' underlining the next letter as on screen.
-void draw_menu_bar(const std::shared_ptr<gfx::Bitmap>& target, const menu::Menu& bar, Rect r, const Rect& clip) {
+void draw_menu_bar(const std::shared_ptr<gfx::Bitmap>& target, const menu::Menu& bar, Rect r,
+                   const Rect& clip) {
   std::vector<MenuBarItem> items = layout_menu_bar(target, bar, r);
   gfx::DeviceContext dc(target);
   dc.set_system_clip(gfx::Region(clip));
@@ -89,7 +90,8 @@ void draw_menu_bar(const std::shared_ptr<gfx::Bitmap>& target, const menu::Menu&
   for (const MenuBarItem& placed : items) {
     const menu::MenuItem* item = bar.item_at(placed.index);
     bool grey = (item->flags & menu::kGrayed) != 0;
-    dc.set_text_color(gfx::system_color(grey ? gfx::sys_color::GrayText : gfx::sys_color::MenuText));
+    dc.set_text_color(
+        gfx::system_color(grey ? gfx::sys_color::GrayText : gfx::sys_color::MenuText));
     Rect cell{placed.rect.left + 6, r.top, placed.rect.right - 8, r.bottom};
     dc.draw_text(item->text, cell, f::SingleLine | f::VCenter);
   }
@@ -130,7 +132,8 @@ void draw_close_box(gfx::Bitmap& target, const Rect& box, const Rect& clip) {
 }
 
 // Draws the window with its top-left corner at `at` in the target, within clip.
-void draw(detail::WindowData& w, const std::shared_ptr<gfx::Bitmap>& picture, Point at, const Rect& clip) {
+void draw(detail::WindowData& w, const std::shared_ptr<gfx::Bitmap>& picture, Point at,
+          const Rect& clip) {
   gfx::Bitmap& target = *picture;
   using gfx::system_color;
   namespace sc = gfx::sys_color;
@@ -139,7 +142,8 @@ void draw(detail::WindowData& w, const std::shared_ptr<gfx::Bitmap>& picture, Po
   Rect client = detail::client_area_in_window(w).translated(at.x, at.y);
   bool active = w.parent == kNullHandle && active_window() == w.handle;
   // The frame: border colour everywhere outside the client area, then the bars.
-  if (client != whole) fill(target, whole, clip, system_color(active ? sc::ActiveBorder : sc::InactiveBorder));
+  if (client != whole)
+    fill(target, whole, clip, system_color(active ? sc::ActiveBorder : sc::InactiveBorder));
   int32_t y = whole.top + in.left;
   if ((w.style & ws::kCaption) == ws::kCaption) {
     Rect caption{whole.left + in.left, y, whole.right - in.left, y + 19};
@@ -169,8 +173,10 @@ void draw(detail::WindowData& w, const std::shared_ptr<gfx::Bitmap>& picture, Po
   }
   if ((w.style & ws::kVScroll) && (w.style & ws::kHScroll)) {
     // The corner between two bars.
-    fill(target, {client.right, client.bottom, client.right + ScrollBarLayout::kThickness,
-                  client.bottom + ScrollBarLayout::kThickness}, clip, system_color(sc::BtnFace));
+    fill(target,
+         {client.right, client.bottom, client.right + ScrollBarLayout::kThickness,
+          client.bottom + ScrollBarLayout::kThickness},
+         clip, system_color(sc::BtnFace));
   }
 
   Rect inner = client.intersected(clip);

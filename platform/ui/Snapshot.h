@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/base/Geometry.h"
-
 #include "platform/ui/Message.h"
 
 namespace plat::gfx {

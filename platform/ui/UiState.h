@@ -9,11 +9,11 @@
 
 #include <atomic>
 #include <climits>
-#include <optional>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -65,7 +65,7 @@ struct WindowData {
   uintptr_t small_icon = 0;
   uintptr_t big_icon = 0;
 
-  Size last_client{-1, -1};   // the client size last announced with kSize
+  Size last_client{-1, -1};                 // the client size last announced with kSize
   Point last_origin{INT32_MIN, INT32_MIN};  // the position last announced with kMove
   bool maximized = false;
   bool minimized = false;
@@ -194,10 +194,10 @@ LResult call(WindowData& w, uint32_t message, WParam wparam, LParam lparam);
 LResult send_local(Handle h, uint32_t message, WParam wparam, LParam lparam);
 
 // Helpers shared by the module's parts.
-Rect frame_insets(const WindowData& w);          // left, top, right, bottom thickness
+Rect frame_insets(const WindowData& w);           // left, top, right, bottom thickness
 Rect client_area_in_window(const WindowData& w);  // client rectangle in window coordinates
 Point client_origin_on_screen(const WindowData& w);
-bool paintable(const WindowData& w);             // visible and not locked, with its ancestors
+bool paintable(const WindowData& w);  // visible and not locked, with its ancestors
 void invalidate_tree(WindowData& w, const RectSet& client_area, bool erase, bool children);
 void on_window_destroyed(ThreadQueue& q, WindowData& w);  // focus, capture, caret, timers
 void clipboard_owner_destroyed(Handle h);

@@ -159,7 +159,8 @@ Rect frame_insets(const WindowData& w) {
   } else if (w.style & ws::kBorder) {
     border = kThinBorder;
   }
-  int32_t edge = ((w.ex_style & ws::kExClientEdge) ? 2 : 0) + ((w.ex_style & ws::kExStaticEdge) ? 1 : 0);
+  int32_t edge =
+      ((w.ex_style & ws::kExClientEdge) ? 2 : 0) + ((w.ex_style & ws::kExStaticEdge) ? 1 : 0);
   int32_t side = border + edge;
   int32_t top = side;
   if ((w.style & ws::kCaption) == ws::kCaption) top += kCaptionHeight;
@@ -203,7 +204,9 @@ void announce_geometry(WindowData& w) {
   if (!again) return;
   if (client.size() != again->last_client) {
     again->last_client = client.size();
-    WParam kind = again->minimized ? kSizeMinimized : again->maximized ? kSizeMaximized : kSizeRestored;
+    WParam kind = again->minimized   ? kSizeMinimized
+                  : again->maximized ? kSizeMaximized
+                                     : kSizeRestored;
     send_local(h, msg::kSize, kind, make_lparam(client.width(), client.height()));
   }
 }
@@ -277,7 +280,7 @@ Handle create_window(WindowSpec window_spec) {
   if (window_spec.style & ws::kVisible) {
     int32_t command = (window_spec.style & ws::kMaximize)   ? sw::kShowMaximized
                       : (window_spec.style & ws::kMinimize) ? sw::kShowMinimized
-                                                     : sw::kShow;
+                                                            : sw::kShow;
     show_window(h, command);
   } else if (window_spec.style & ws::kMaximize) {
     maximize(w);
@@ -405,7 +408,9 @@ bool drop_menu_by_mnemonic(Handle h, uint32_t character) {
   Handle top = top_level_of(h);
   menu::Menu* bar = top ? window_menu(top) : nullptr;
   if (!bar || character == 0) return false;
-  uint32_t wanted = character < 0x80 ? static_cast<uint32_t>(std::tolower(static_cast<int>(character))) : character;
+  uint32_t wanted = character < 0x80
+                        ? static_cast<uint32_t>(std::tolower(static_cast<int>(character)))
+                        : character;
   for (const MenuBarItem& item : menu_bar_items(top)) {
     const menu::MenuItem* entry = bar->item_at(item.index);
     if (entry && mnemonic_of(entry->text) == wanted) {
@@ -514,7 +519,8 @@ LResult default_window_proc(Handle h, uint32_t message, WParam wparam, LParam lp
         set_cursor(detail::wait_cursor_handle());
         return 1;
       }
-      if (w->parent != kNullHandle && send_message(w->parent, message, wparam, lparam) != 0) return 1;
+      if (w->parent != kNullHandle && send_message(w->parent, message, wparam, lparam) != 0)
+        return 1;
       if (static_cast<int16_t>(low_word(static_cast<uintptr_t>(lparam))) == kHtClient && w->cls &&
           w->cls->info.cursor != 0) {
         set_cursor(w->cls->info.cursor);
@@ -532,7 +538,8 @@ LResult default_window_proc(Handle h, uint32_t message, WParam wparam, LParam lp
       Point at = p - wr.top_left();
       if (close_box_rect(h).contains(at)) return kHtClose;
       for (const MenuBarItem& item : menu_bar_items(h)) {
-        if (item.rect.top <= at.y && at.y < item.rect.bottom && at.x >= in.left && at.x < wr.width() - in.left)
+        if (item.rect.top <= at.y && at.y < item.rect.bottom && at.x >= in.left &&
+            at.x < wr.width() - in.left)
           return kHtMenu;
       }
       if ((w->style & ws::kCaption) == ws::kCaption && p.y < wr.top + in.top &&
@@ -557,7 +564,8 @@ LResult default_window_proc(Handle h, uint32_t message, WParam wparam, LParam lp
         track_menu_bar(h, point_of(lparam));
         return 0;
       }
-      if (static_cast<int32_t>(wparam) == kHtVScroll || static_cast<int32_t>(wparam) == kHtHScroll) {
+      if (static_cast<int32_t>(wparam) == kHtVScroll ||
+          static_cast<int32_t>(wparam) == kHtHScroll) {
         detail::scroll_bar_click(h, static_cast<int32_t>(wparam), point_of(lparam));
       }
       return 0;
@@ -649,7 +657,8 @@ std::vector<Handle> top_level_windows() { return detail::queue().top_levels; }
 
 Handle set_parent(Handle h, Handle new_parent) {
   WindowData* w = detail::find(h);
-  if (!w || h == new_parent || (new_parent != kNullHandle && is_child(h, new_parent))) return kNullHandle;
+  if (!w || h == new_parent || (new_parent != kNullHandle && is_child(h, new_parent)))
+    return kNullHandle;
   WindowData* p = new_parent != kNullHandle ? detail::find(new_parent) : nullptr;
   if (new_parent != kNullHandle && !p) return kNullHandle;
   detail::ThreadQueue& q = detail::queue();
@@ -685,12 +694,18 @@ intptr_t window_long(Handle h, int32_t index) {
   WindowData* w = detail::find(h);
   if (!w) return 0;
   switch (index) {
-    case gwl::kWndProc: return reinterpret_cast<intptr_t>(window_proc(h));
-    case gwl::kId: return static_cast<intptr_t>(w->id);
-    case gwl::kStyle: return static_cast<intptr_t>(w->style);
-    case gwl::kExStyle: return static_cast<intptr_t>(w->ex_style);
-    case gwl::kUserData: return w->user_data;
-    default: break;
+    case gwl::kWndProc:
+      return reinterpret_cast<intptr_t>(window_proc(h));
+    case gwl::kId:
+      return static_cast<intptr_t>(w->id);
+    case gwl::kStyle:
+      return static_cast<intptr_t>(w->style);
+    case gwl::kExStyle:
+      return static_cast<intptr_t>(w->ex_style);
+    case gwl::kUserData:
+      return w->user_data;
+    default:
+      break;
   }
   if (index < 0 || static_cast<size_t>(index) + sizeof(intptr_t) > w->extra.size()) return 0;
   intptr_t value = 0;
@@ -765,7 +780,8 @@ std::string window_text(Handle h) {
   LResult length = detail::send_local(h, msg::kGetTextLength, 0, 0);
   if (length <= 0) return {};
   std::string buffer(static_cast<size_t>(length) + 1, '\0');
-  LResult got = detail::send_local(h, msg::kGetText, buffer.size(), reinterpret_cast<LParam>(buffer.data()));
+  LResult got =
+      detail::send_local(h, msg::kGetText, buffer.size(), reinterpret_cast<LParam>(buffer.data()));
   buffer.resize(static_cast<size_t>(std::clamp<LResult>(got, 0, length)));
   return buffer;
 }
@@ -840,10 +856,13 @@ bool set_window_pos(Handle h, Handle insert_after, const Rect& rect, uint32_t fl
   }
   Rect target = w->rect;
   if ((flags & swp::kNoMove) == 0) target = Rect::from_origin(rect.top_left(), target.size());
-  if ((flags & swp::kNoSize) == 0) target = Rect::from_origin(target.top_left(), rect.normalized().size());
-  if (target != w->rect || (flags & swp::kFrameChanged)) apply_rect(*w, target, (flags & swp::kNoRedraw) == 0);
+  if ((flags & swp::kNoSize) == 0)
+    target = Rect::from_origin(target.top_left(), rect.normalized().size());
+  if (target != w->rect || (flags & swp::kFrameChanged))
+    apply_rect(*w, target, (flags & swp::kNoRedraw) == 0);
   if ((w = detail::find(h)) == nullptr) return true;
-  if (flags & swp::kShowWindow) show_window(h, (flags & swp::kNoActivate) ? sw::kShowNA : sw::kShow);
+  if (flags & swp::kShowWindow)
+    show_window(h, (flags & swp::kNoActivate) ? sw::kShowNA : sw::kShow);
   if (flags & swp::kHideWindow) show_window(h, sw::kHide);
   if ((w = detail::find(h)) != nullptr && w->parent == kNullHandle && visible_self(*w) &&
       (flags & (swp::kNoActivate | swp::kHideWindow)) == 0 && (flags & swp::kNoZOrder) == 0)
@@ -866,13 +885,20 @@ bool show_window(Handle h, int32_t command) {
     return true;
   }
   switch (command) {
-    case sw::kShowMaximized: maximize(*w); break;
+    case sw::kShowMaximized:
+      maximize(*w);
+      break;
     case sw::kShowMinimized:
     case sw::kMinimize:
-    case sw::kShowMinNoActive: minimize(*w); break;
+    case sw::kShowMinNoActive:
+      minimize(*w);
+      break;
     case sw::kShowNormal:
-    case sw::kRestore: restore(*w); break;
-    default: break;
+    case sw::kRestore:
+      restore(*w);
+      break;
+    default:
+      break;
   }
   if ((w = detail::find(h)) == nullptr) return was;
   if (!was) {

@@ -57,7 +57,7 @@ struct WindowSpec {
   Rect rect;
   // The parent of a child; the owner of a top-level window (its top-level ancestor is taken).
   Handle parent = kNullHandle;
-  uintptr_t id = 0;                 // a child's id (dialog control id)
+  uintptr_t id = 0;                  // a child's id (dialog control id)
   std::unique_ptr<menu::Menu> menu;  // a top-level window's menu bar, owned by the window
   void* create_params = nullptr;
   // Called once the handle exists and before the window's first message, so that a caller can
@@ -75,9 +75,9 @@ Handle create_window(WindowSpec window_spec);
 // timers and caret go with it.
 bool destroy_window(Handle window);
 
-bool is_window(Handle window);                // any thread
-uint32_t window_thread_id(Handle window);     // any thread; 0 when not a window
-size_t window_count();                         // live windows of all threads
+bool is_window(Handle window);             // any thread
+uint32_t window_thread_id(Handle window);  // any thread; 0 when not a window
+size_t window_count();                     // live windows of all threads
 
 LResult default_window_proc(Handle window, uint32_t message, WParam wparam, LParam lparam);
 LResult call_window_proc(WindowProc proc, Handle window, uint32_t message, WParam wparam,
@@ -88,14 +88,21 @@ WindowProc window_proc(Handle window);
 std::string window_class_name(Handle window);
 
 // --- the tree ---
-enum class Relation : uint32_t { First = 0, Last = 1, Next = 2, Previous = 3, Owner = 4, Child = 5 };
-Handle parent_of(Handle window);      // a child's parent, else 0
-Handle owner_of(Handle window);       // a top-level window's owner, else 0
+enum class Relation : uint32_t {
+  First = 0,
+  Last = 1,
+  Next = 2,
+  Previous = 3,
+  Owner = 4,
+  Child = 5
+};
+Handle parent_of(Handle window);  // a child's parent, else 0
+Handle owner_of(Handle window);   // a top-level window's owner, else 0
 Handle related_window(Handle window, Relation relation);
 std::vector<Handle> children_of(Handle window);  // topmost first
 Handle child_by_id(Handle parent, uintptr_t id);
 uintptr_t window_id(Handle window);
-bool is_child(Handle parent, Handle window);     // any depth
+bool is_child(Handle parent, Handle window);  // any depth
 Handle top_level_of(Handle window);
 // The current thread's top-level windows, topmost first.
 std::vector<Handle> top_level_windows();
@@ -126,8 +133,8 @@ std::string window_text(Handle window);
 
 // --- geometry ---
 Rect desktop_rect();
-Rect window_rect(Handle window);    // on the desktop
-Rect client_rect(Handle window);    // (0, 0, width, height)
+Rect window_rect(Handle window);  // on the desktop
+Rect client_rect(Handle window);  // (0, 0, width, height)
 // The window rectangle in its parent's client coordinates (desktop for top-level windows).
 Rect window_rect_in_parent(Handle window);
 Point client_to_screen(Handle window, Point p);

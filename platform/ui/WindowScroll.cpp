@@ -17,7 +17,8 @@ bool is_window_bar(int32_t bar) { return bar == sb::kHorz || bar == sb::kVert; }
 // The bar's place in window coordinates, whether or not the style shows it.
 Rect bar_place(const detail::WindowData& w, int32_t bar) {
   Rect client = detail::client_area_in_window(w);
-  if (bar == sb::kVert) return {client.right, client.top, client.right + ScrollBarLayout::kThickness, client.bottom};
+  if (bar == sb::kVert)
+    return {client.right, client.top, client.right + ScrollBarLayout::kThickness, client.bottom};
   return {client.left, client.bottom, client.right, client.bottom + ScrollBarLayout::kThickness};
 }
 
@@ -34,7 +35,8 @@ ScrollBarLayout layout_of(const detail::WindowData& w, int32_t bar) {
 
 int32_t set_scroll_info(Handle window, int32_t bar, const ScrollInfo& info, bool redraw) {
   if (bar == sb::kCtl) {
-    return static_cast<int32_t>(send_message(window, sbm::kSetScrollInfo, redraw ? 1 : 0, reinterpret_cast<LParam>(&info)));
+    return static_cast<int32_t>(
+        send_message(window, sbm::kSetScrollInfo, redraw ? 1 : 0, reinterpret_cast<LParam>(&info)));
   }
   detail::WindowData* w = detail::find(window);
   if (!w || !is_window_bar(bar)) return 0;
@@ -50,7 +52,8 @@ int32_t set_scroll_info(Handle window, int32_t bar, const ScrollInfo& info, bool
 }
 
 bool get_scroll_info(Handle window, int32_t bar, ScrollInfo& info) {
-  if (bar == sb::kCtl) return send_message(window, sbm::kGetScrollInfo, 0, reinterpret_cast<LParam>(&info)) != 0;
+  if (bar == sb::kCtl)
+    return send_message(window, sbm::kGetScrollInfo, 0, reinterpret_cast<LParam>(&info)) != 0;
   detail::WindowData* w = detail::find(window);
   if (!w || !is_window_bar(bar)) return false;
   const ScrollRange& range = w->scroll[bar];
@@ -96,7 +99,9 @@ bool scroll_range(Handle window, int32_t bar, int32_t& min, int32_t& max) {
 
 bool show_scroll_bar(Handle window, int32_t bar, bool show) {
   if (!detail::find(window)) return false;
-  uint32_t bits = bar == sb::kBoth ? (ws::kHScroll | ws::kVScroll) : is_window_bar(bar) ? style_bit(bar) : 0;
+  uint32_t bits = bar == sb::kBoth     ? (ws::kHScroll | ws::kVScroll)
+                  : is_window_bar(bar) ? style_bit(bar)
+                                       : 0;
   if (bits == 0) return false;
   modify_style(window, show ? 0 : bits, show ? bits : 0);
   return true;
@@ -148,10 +153,18 @@ void scroll_bar_click(Handle window, int32_t hit, Point screen_point) {
   bool disabled_up = (w->scroll_arrows[bar] & esb::kDisableLtUp) != 0;
   bool disabled_down = (w->scroll_arrows[bar] & esb::kDisableRtDn) != 0;
   switch (l.hit_test(at)) {
-    case ScrollPart::LineUp: if (!disabled_up) code = sb::kLineUp; break;
-    case ScrollPart::LineDown: if (!disabled_down) code = sb::kLineDown; break;
-    case ScrollPart::PageUp: code = sb::kPageUp; break;
-    case ScrollPart::PageDown: code = sb::kPageDown; break;
+    case ScrollPart::LineUp:
+      if (!disabled_up) code = sb::kLineUp;
+      break;
+    case ScrollPart::LineDown:
+      if (!disabled_down) code = sb::kLineDown;
+      break;
+    case ScrollPart::PageUp:
+      code = sb::kPageUp;
+      break;
+    case ScrollPart::PageDown:
+      code = sb::kPageDown;
+      break;
     case ScrollPart::Thumb: {
       Rect t = l.thumb_rect();
       w->scroll_drag = bar;
@@ -160,7 +173,8 @@ void scroll_bar_click(Handle window, int32_t hit, Point screen_point) {
       set_capture(window);
       return;
     }
-    default: break;
+    default:
+      break;
   }
   if (code == sb::kEndScroll || !l.range.scrollable()) return;
   uint32_t message = bar == sb::kVert ? msg::kVScroll : msg::kHScroll;
@@ -181,7 +195,8 @@ bool scroll_bar_drag(Handle window, uint32_t message, LParam lparam) {
     int32_t pos = l.position_at(along);
     if (pos != w->scroll_track) {
       w->scroll_track = pos;
-      send_message(window, scroll_message, make_wparam(sb::kThumbTrack, static_cast<uint32_t>(pos)), 0);
+      send_message(window, scroll_message, make_wparam(sb::kThumbTrack, static_cast<uint32_t>(pos)),
+                   0);
     }
     return true;
   }
@@ -189,7 +204,8 @@ bool scroll_bar_drag(Handle window, uint32_t message, LParam lparam) {
     int32_t pos = w->scroll_track;
     w->scroll_drag = -1;
     release_capture();
-    send_message(window, scroll_message, make_wparam(sb::kThumbPosition, static_cast<uint32_t>(pos)), 0);
+    send_message(window, scroll_message,
+                 make_wparam(sb::kThumbPosition, static_cast<uint32_t>(pos)), 0);
     send_message(window, scroll_message, make_wparam(sb::kEndScroll, 0), 0);
     return true;
   }

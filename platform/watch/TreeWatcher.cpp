@@ -22,7 +22,7 @@ std::atomic<size_t> g_folder_limit{0};
 constexpr uint32_t kWatchMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_MOVED_FROM | IN_MOVED_TO |
                                 IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
 
-std::string joined(const std::string &folder, std::string_view name) {
+std::string joined(const std::string& folder, std::string_view name) {
   if (folder.empty()) return std::string(name);
   std::string path = folder;
   path += '/';
@@ -30,13 +30,13 @@ std::string joined(const std::string &folder, std::string_view name) {
   return path;
 }
 
-bool is_folder(const std::string &path) {
+bool is_folder(const std::string& path) {
   struct stat st {};
   return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // True when `path` is `folder` or lies below it.
-bool is_within(const std::string &path, const std::string &folder) {
+bool is_within(const std::string& path, const std::string& folder) {
   if (path.size() < folder.size() || path.compare(0, folder.size(), folder) != 0) return false;
   return path.size() == folder.size() || path[folder.size()] == '/';
 }
@@ -65,13 +65,13 @@ struct TreeWatcher::State {
     if (wake_fd >= 0) close(wake_fd);
   }
 
-  std::string absolute(const std::string &relative) const {
+  std::string absolute(const std::string& relative) const {
     return relative.empty() ? folder : folder + '/' + relative;
   }
 
   // Watches the relative folder and every folder below it; with `report`, everything found in
   // them is reported as added (it appeared before the watch could see it).
-  void add_tree(const std::string &relative, bool report, std::vector<Change> &out) {
+  void add_tree(const std::string& relative, bool report, std::vector<Change>& out) {
     const std::string path = absolute(relative);
     const int wd = folders.size() < folder_limit || folder_limit == 0
                        ? inotify_add_watch(inotify_fd, path.c_str(), kWatchMask)
@@ -82,10 +82,10 @@ struct TreeWatcher::State {
       return;
     }
     folders[wd] = relative;
-    DIR *dir = opendir(path.c_str());
+    DIR* dir = opendir(path.c_str());
     if (dir == nullptr) return;
     std::vector<std::pair<std::string, bool>> entries;
-    while (dirent *entry = readdir(dir)) {
+    while (dirent* entry = readdir(dir)) {
       const std::string_view name = entry->d_name;
       if (name == "." || name == "..") continue;
       const std::string child = joined(relative, name);
@@ -94,13 +94,13 @@ struct TreeWatcher::State {
       entries.emplace_back(child, child_folder);
     }
     closedir(dir);
-    for (const auto &[child, child_folder] : entries) {
+    for (const auto& [child, child_folder] : entries) {
       if (report) out.push_back({ChangeAction::kAdded, child, {}});
       if (child_folder) add_tree(child, report, out);
     }
   }
 
-  void forget_tree(const std::string &relative) {
+  void forget_tree(const std::string& relative) {
     for (auto it = folders.begin(); it != folders.end();) {
       if (is_within(it->second, relative)) {
         inotify_rm_watch(inotify_fd, it->first);
@@ -111,13 +111,13 @@ struct TreeWatcher::State {
     }
   }
 
-  void rename_tree(const std::string &from, const std::string &to) {
-    for (auto &[wd, relative] : folders) {
+  void rename_tree(const std::string& from, const std::string& to) {
+    for (auto& [wd, relative] : folders) {
       if (is_within(relative, from)) relative = to + relative.substr(from.size());
     }
   }
 
-  void handle(const inotify_event &event, std::string_view event_name, std::vector<Change> &out) {
+  void handle(const inotify_event& event, std::string_view event_name, std::vector<Change>& out) {
     if (event.mask & IN_Q_OVERFLOW) {
       out.push_back({ChangeAction::kChanged, {}, {}});
       return;
@@ -154,7 +154,7 @@ struct TreeWatcher::State {
   }
 
   // Reads everything the kernel holds now. False on a read failure.
-  bool drain(std::vector<Change> &out) {
+  bool drain(std::vector<Change>& out) {
     for (;;) {
       const ssize_t n = read(inotify_fd, buffer.data(), buffer.size());
       if (n < 0) {
@@ -167,7 +167,7 @@ struct TreeWatcher::State {
         inotify_event event;
         std::memcpy(&event, buffer.data() + offset, sizeof event);
         // The name follows the fixed part, NUL-padded to `len` bytes.
-        const char *name = buffer.data() + offset + sizeof(inotify_event);
+        const char* name = buffer.data() + offset + sizeof(inotify_event);
         const size_t name_length = event.len ? strnlen(name, event.len) : 0;
         handle(event, std::string_view(name, name_length), out);
         offset += static_cast<ssize_t>(sizeof(inotify_event) + event.len);
@@ -176,14 +176,14 @@ struct TreeWatcher::State {
   }
 
   // A move whose second half has not come is a removal once nothing more is waiting.
-  void settle_moves(std::vector<Change> &out) {
+  void settle_moves(std::vector<Change>& out) {
     while (!pending_moves.empty()) {
       pollfd p{inotify_fd, POLLIN, 0};
       if (poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
         if (!drain(out)) return;
         continue;
       }
-      for (const PendingMove &move : pending_moves) {
+      for (const PendingMove& move : pending_moves) {
         out.push_back({ChangeAction::kRemoved, move.name, {}});
         if (move.folder) forget_tree(move.name);
       }
@@ -238,9 +238,9 @@ bool TreeWatcher::start(std::string_view folder) {
 
 bool TreeWatcher::started() const { return state_->inotify_fd >= 0; }
 
-const std::string &TreeWatcher::folder() const { return state_->folder; }
+const std::string& TreeWatcher::folder() const { return state_->folder; }
 
-WaitOutcome TreeWatcher::wait(std::vector<Change> &out, uint32_t timeout_ms) {
+WaitOutcome TreeWatcher::wait(std::vector<Change>& out, uint32_t timeout_ms) {
   if (!started()) return WaitOutcome::kFailed;
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);

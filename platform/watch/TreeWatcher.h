@@ -52,18 +52,18 @@ class TreeWatcher {
  public:
   TreeWatcher();
   ~TreeWatcher();
-  TreeWatcher(const TreeWatcher &) = delete;
-  TreeWatcher &operator=(const TreeWatcher &) = delete;
+  TreeWatcher(const TreeWatcher&) = delete;
+  TreeWatcher& operator=(const TreeWatcher&) = delete;
 
   // Starts watching the folder and every folder below it. False (last_error() set to an errno
   // value) when the folder is not a folder, cannot be watched, or the watcher was started before.
   bool start(std::string_view folder);
   bool started() const;
-  const std::string &folder() const;
+  const std::string& folder() const;
 
   // Waits up to timeout_ms milliseconds (0xFFFFFFFF: without limit) for changes and appends them
   // to `out` in the order they happened.
-  WaitOutcome wait(std::vector<Change> &out, uint32_t timeout_ms);
+  WaitOutcome wait(std::vector<Change>& out, uint32_t timeout_ms);
   // Ends every present and future wait with kWoken.
   void wake();
 

@@ -51,8 +51,8 @@ std::string SPreference::IntToText(int32_t value) { return std::to_string(value)
 SPreferenceString::SPreferenceString(std::string& value, int32_t key_id, int32_t text_id,
                                      SPreferenceBrowse browse, const std::string& ini_path)
     : SPreference(key_id, text_id, browse), value_(value) {
-  value_ = VPreferenceStorage::ReadString(ini_path, SectionName(), GetValueName(), value_,
-                                          kIniLimit);
+  value_ =
+      VPreferenceStorage::ReadString(ini_path, SectionName(), GetValueName(), value_, kIniLimit);
 }
 
 void SPreferenceString::Write(const std::string& ini_path) {

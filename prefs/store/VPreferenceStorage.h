@@ -31,13 +31,13 @@ class VPreferenceStorage {
   static std::string ReadString(std::string_view ini_path, std::string_view section,
                                 std::string_view name, std::string_view default_value,
                                 size_t ini_limit = 0);
-  static int32_t ReadInt(std::string_view ini_path, std::string_view section,
-                         std::string_view name, int32_t default_value);
+  static int32_t ReadInt(std::string_view ini_path, std::string_view section, std::string_view name,
+                         int32_t default_value);
   static bool WriteString(std::string_view ini_path, std::string_view section,
                           std::string_view name, std::string_view value);
   // A decimal text in an INI file, a 32-bit number in the registry.
-  static bool WriteInt(std::string_view ini_path, std::string_view section,
-                       std::string_view name, int32_t value);
+  static bool WriteInt(std::string_view ini_path, std::string_view section, std::string_view name,
+                       int32_t value);
 
   // The first `count` characters of a UTF-8 text.
   static std::string FirstCharacters(std::string_view text, size_t count);

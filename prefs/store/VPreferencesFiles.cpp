@@ -3,8 +3,8 @@
 // line by line (the scheme file token by token) and rewritten whole, atomically, so a failed
 // write leaves the old file.
 
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -132,8 +132,8 @@ class SchemeTokens {
     std::optional<std::string> token = Text();
     if (!token) return std::nullopt;
     size_t skip = 0;
-    while (skip < token->size() && ((*token)[skip] == ' ' || (*token)[skip] == '\n' ||
-                                    (*token)[skip] == '\r')) {
+    while (skip < token->size() &&
+           ((*token)[skip] == ' ' || (*token)[skip] == '\n' || (*token)[skip] == '\r')) {
       ++skip;
     }
     return token->substr(skip);

@@ -49,20 +49,24 @@ constexpr ItemRow Folder(int32_t key, std::string P::*member, int32_t prompt_id,
   return Text(key, member, "", from, kAuthoring, &VPreferenceBrowse::Folder, prompt_id);
 }
 constexpr ItemRow Colour(int32_t key, plat::Color P::*member, plat::Color value) {
-  return {key,     Kind::kColour, nullptr, member, nullptr, static_cast<int32_t>(value),
-          nullptr, TextDefault::kLiteral, 0, &VPreferenceBrowse::Colour, kShared};
+  return {key,     Kind::kColour,
+          nullptr, member,
+          nullptr, static_cast<int32_t>(value),
+          nullptr, TextDefault::kLiteral,
+          0,       &VPreferenceBrowse::Colour,
+          kShared};
 }
 constexpr ItemRow Int(int32_t key, int32_t P::*member, int32_t value, bool authoring = kShared) {
-  return {key,     Kind::kInteger, nullptr, nullptr, member, value,
-          nullptr, TextDefault::kLiteral, 0, nullptr, authoring};
+  return {key,     Kind::kInteger,        nullptr, nullptr, member,   value,
+          nullptr, TextDefault::kLiteral, 0,       nullptr, authoring};
 }
 constexpr ItemRow Nominated(int32_t key) {
-  return {key, Kind::kNominated, nullptr, nullptr, nullptr, 0,
-          nullptr, TextDefault::kLiteral, 0, nullptr, kAuthoring};
+  return {key,     Kind::kNominated,      nullptr, nullptr, nullptr,   0,
+          nullptr, TextDefault::kLiteral, 0,       nullptr, kAuthoring};
 }
 constexpr ItemRow Averaged(int32_t kind, int32_t value) {
-  return {kind, Kind::kAveraged, nullptr, nullptr, nullptr, value,
-          nullptr, TextDefault::kLiteral, 0, nullptr, kAuthoring};
+  return {kind,    Kind::kAveraged,       nullptr, nullptr, nullptr,   value,
+          nullptr, TextDefault::kLiteral, 0,       nullptr, kAuthoring};
 }
 
 // The hardware unit's address as it leaves the factory.
@@ -192,18 +196,31 @@ void VPreferences::SetDefaults() {
     switch (row.kind) {
       case Kind::kText:
         switch (row.text_default) {
-          case TextDefault::kLiteral: this->*row.text = row.default_text; break;
-          case TextDefault::kProgramFolder: this->*row.text = program_folder_; break;
+          case TextDefault::kLiteral:
+            this->*row.text = row.default_text;
+            break;
+          case TextDefault::kProgramFolder:
+            this->*row.text = program_folder_;
+            break;
           case TextDefault::kInProgramFolder:
             this->*row.text = program_folder_ + "/" + row.default_text;
             break;
-          case TextDefault::kKeep: break;
+          case TextDefault::kKeep:
+            break;
         }
         break;
-      case Kind::kColour: this->*row.colour = static_cast<plat::Color>(row.default_number); break;
-      case Kind::kInteger: this->*row.number = row.default_number; break;
-      case Kind::kNominated: nominated_cycles[row.key] = row.default_number; break;
-      case Kind::kAveraged: averaged_kinds[row.key] = row.default_number; break;
+      case Kind::kColour:
+        this->*row.colour = static_cast<plat::Color>(row.default_number);
+        break;
+      case Kind::kInteger:
+        this->*row.number = row.default_number;
+        break;
+      case Kind::kNominated:
+        nominated_cycles[row.key] = row.default_number;
+        break;
+      case Kind::kAveraged:
+        averaged_kinds[row.key] = row.default_number;
+        break;
     }
   }
   left_foot_marker = "LTOE";
@@ -237,8 +254,8 @@ void VPreferences::MakeItems(const std::string& ini_path) {
                                                     row.browse, ini_path);
         break;
       case Kind::kNominated:
-        item = std::make_unique<SPreferenceMap>(nominated_cycles, row.key, row.text_id,
-                                                row.browse, ini_path);
+        item = std::make_unique<SPreferenceMap>(nominated_cycles, row.key, row.text_id, row.browse,
+                                                ini_path);
         break;
       case Kind::kAveraged:
         item = std::make_unique<SPreferenceMap>(averaged_kinds, row.key, row.text_id, row.browse,

@@ -2,10 +2,10 @@
 // the variable ranges.
 
 #include <cmath>
-#include "platform/base/AsciiCase.h"
 
 #include "datamodel/VUnit.h"
 #include "datamodel/VUnitManager.h"
+#include "platform/base/AsciiCase.h"
 #include "platform/menu/Menu.h"
 #include "platform/res/ResourceModule.h"
 #include "prefs/store/VPreferences.h"
@@ -28,7 +28,16 @@ bool Answers(std::string_view entry, std::string_view name, bool ignore_case) {
 // The data kinds whose components are numbered rather than named X, Y, Z.
 bool NumbersComponents(int32_t kind) {
   switch (kind) {
-    case 3: case 4: case 9: case 18: case 23: case 31: case 35: case 37: case 38: case 39:
+    case 3:
+    case 4:
+    case 9:
+    case 18:
+    case 23:
+    case 31:
+    case 35:
+    case 37:
+    case 38:
+    case 39:
       return true;
     default:
       return false;

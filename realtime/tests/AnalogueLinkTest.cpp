@@ -25,11 +25,11 @@ namespace {
 
 constexpr uint32_t kWait = 10000;
 
-void PutU32(std::vector<uint8_t> &bytes, uint32_t value) {
+void PutU32(std::vector<uint8_t>& bytes, uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-void PutU16(std::vector<uint8_t> &bytes, uint16_t value) {
+void PutU16(std::vector<uint8_t>& bytes, uint16_t value) {
   bytes.push_back(static_cast<uint8_t>(value));
   bytes.push_back(static_cast<uint8_t>(value >> 8));
 }
@@ -43,7 +43,7 @@ struct SBlockDesc {
   int16_t base = 0;
 };
 
-std::vector<uint8_t> Block(const SBlockDesc &desc) {
+std::vector<uint8_t> Block(const SBlockDesc& desc) {
   std::vector<uint8_t> bytes;
   PutU16(bytes, 0xBEEF);
   PutU16(bytes, desc.channels);
@@ -56,7 +56,7 @@ std::vector<uint8_t> Block(const SBlockDesc &desc) {
 }
 
 // A field of the kind around the data.
-std::vector<uint8_t> Field(uint32_t kind, const std::vector<uint8_t> &data) {
+std::vector<uint8_t> Field(uint32_t kind, const std::vector<uint8_t>& data) {
   std::vector<uint8_t> bytes;
   PutU32(bytes, static_cast<uint32_t>(8 + data.size()));
   PutU32(bytes, kind);
@@ -66,22 +66,22 @@ std::vector<uint8_t> Field(uint32_t kind, const std::vector<uint8_t> &data) {
 
 // The analogue field: the mezzanine count, the block sizes (as given, or the real ones), the
 // blocks.
-std::vector<uint8_t> AnalogueField(uint32_t mezzanines, const std::vector<SBlockDesc> &descs,
+std::vector<uint8_t> AnalogueField(uint32_t mezzanines, const std::vector<SBlockDesc>& descs,
                                    std::vector<uint32_t> sizes = {}) {
   std::vector<std::vector<uint8_t>> blocks;
-  for (const SBlockDesc &desc : descs) blocks.push_back(Block(desc));
+  for (const SBlockDesc& desc : descs) blocks.push_back(Block(desc));
   std::vector<uint8_t> data;
   PutU32(data, mezzanines);
   for (size_t k = 0; k < blocks.size(); ++k)
     PutU32(data, k < sizes.size() ? sizes[k] : static_cast<uint32_t>(blocks[k].size()));
-  for (const auto &block : blocks) data.insert(data.end(), block.begin(), block.end());
+  for (const auto& block : blocks) data.insert(data.end(), block.begin(), block.end());
   return Field(1, data);
 }
 
 // A packet on the wire: the length, then the fields.
-std::vector<uint8_t> Packet(const std::vector<std::vector<uint8_t>> &fields) {
+std::vector<uint8_t> Packet(const std::vector<std::vector<uint8_t>>& fields) {
   std::vector<uint8_t> payload;
-  for (const auto &field : fields) payload.insert(payload.end(), field.begin(), field.end());
+  for (const auto& field : fields) payload.insert(payload.end(), field.begin(), field.end());
   std::vector<uint8_t> bytes;
   PutU32(bytes, static_cast<uint32_t>(payload.size()));
   bytes.insert(bytes.end(), payload.begin(), payload.end());
@@ -90,7 +90,7 @@ std::vector<uint8_t> Packet(const std::vector<std::vector<uint8_t>> &fields) {
 
 class RecordingErrors : public VErrorHandler {
  public:
-  void Report(const std::string &text) override {
+  void Report(const std::string& text) override {
     std::lock_guard guard(lock_);
     texts_.push_back(text);
   }
@@ -107,8 +107,8 @@ class RecordingErrors : public VErrorHandler {
 // Passes records on to the analogue processor and counts them, so a test can wait for a packet.
 class CountingProcessor : public VRtFieldProcessor {
  public:
-  explicit CountingProcessor(VRtFieldProcessor &inner) : inner_(inner) {}
-  bool ProcessRecord(const VRtField &record) override {
+  explicit CountingProcessor(VRtFieldProcessor& inner) : inner_(inner) {}
+  bool ProcessRecord(const VRtField& record) override {
     const bool accepted = inner_.ProcessRecord(record);
     std::lock_guard guard(lock_);
     ++count_;
@@ -122,7 +122,7 @@ class CountingProcessor : public VRtFieldProcessor {
   }
 
  private:
-  VRtFieldProcessor &inner_;
+  VRtFieldProcessor& inner_;
   std::mutex lock_;
   std::condition_variable changed_;
   int count_ = 0;
@@ -141,7 +141,7 @@ class RecordingConnector : public VRTKernwickConnector {
 class AnalogueProcessorTest : public ::testing::Test {
  protected:
   // Processes a bare field (no record around it).
-  bool Process(const std::vector<uint8_t> &field) {
+  bool Process(const std::vector<uint8_t>& field) {
     return processor_.ProcessAnalogue(field.data());
   }
 
@@ -197,7 +197,7 @@ TEST_F(AnalogueProcessorTest, TwoMezzaninesWithoutChannelsAreTakenWithNothingToM
       {{0, 200, 0}, {2, 200, 2, 50}},
       {{3, 300, 3}, {0, 300, 0}},
   };
-  for (const auto &blocks : cases) {
+  for (const auto& blocks : cases) {
     SCOPED_TRACE(blocks[0].sample_word);
     EXPECT_TRUE(Process(AnalogueField(2, blocks)));
     EXPECT_EQ(store_.GetFillCount(), 0);
@@ -208,9 +208,9 @@ TEST_F(AnalogueProcessorTest, TwoMezzaninesWithoutChannelsAreTakenWithNothingToM
 // Each malformed field is refused with its text, and the store is left as it was.
 TEST_F(AnalogueProcessorTest, AFieldThatDoesNotHoldWhatItDeclaresIsRefused) {
   struct SCase {
-    const char *what;
+    const char* what;
     std::vector<uint8_t> field;
-    const char *text;
+    const char* text;
   };
   const std::vector<SCase> cases = {
       {"no mezzanine", AnalogueField(0, {}), VRTVADProcessor::kTextBadMezzanineCount},
@@ -230,7 +230,7 @@ TEST_F(AnalogueProcessorTest, AFieldThatDoesNotHoldWhatItDeclaresIsRefused) {
       {"huge count word", AnalogueField(1, {{64, 0xFFFFFFFF, 1}}),
        VRTVADProcessor::kTextBadAnalogueField},
   };
-  for (const SCase &c : cases) {
+  for (const SCase& c : cases) {
     SCOPED_TRACE(c.what);
     const size_t before = errors_.Texts().size();
     EXPECT_FALSE(Process(c.field));
@@ -246,12 +246,12 @@ TEST_F(AnalogueProcessorTest, ARecordWithoutAnAnalogueFieldIsRefused) {
   const std::vector<std::vector<uint8_t>> payloads = {Field(2, {1, 2, 3}),
                                                       AnalogueField(1, {{1, 100, 1, 9}})};
   std::vector<bool> results;
-  for (const auto &bytes : payloads) {
-    uint8_t *payload = nullptr;
+  for (const auto& bytes : payloads) {
+    uint8_t* payload = nullptr;
     ASSERT_TRUE(buffer.Reserve(payload, static_cast<uint32_t>(bytes.size())));
     std::memcpy(payload, bytes.data(), bytes.size());
     ASSERT_TRUE(buffer.Commit(payload));
-    const VRtField *record = nullptr;
+    const VRtField* record = nullptr;
     ASSERT_TRUE(buffer.Acquire(record));
     results.push_back(processor_.ProcessRecord(*record));
     ASSERT_TRUE(buffer.Release(record));
@@ -272,7 +272,7 @@ class AnalogueLinkTest : public plat::testkit::Fixture {
     Fixture::TearDown();
   }
 
-  bool Send(const std::vector<uint8_t> &bytes) { return peer_.send(bytes); }
+  bool Send(const std::vector<uint8_t>& bytes) { return peer_.send(bytes); }
   bool WaitIdle() { return connector_.GetIdleEvent().Wait(kWait); }
 
   plat::testkit::LoopbackPeer peer_;

@@ -12,32 +12,32 @@ namespace cgbytes {
 
 using Bytes = std::vector<uint8_t>;
 
-inline void U8(Bytes &b, uint8_t v) { b.push_back(v); }
-inline void U32(Bytes &b, uint32_t v) {
+inline void U8(Bytes& b, uint8_t v) { b.push_back(v); }
+inline void U32(Bytes& b, uint32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
-inline void I64(Bytes &b, int64_t v) {
+inline void I64(Bytes& b, int64_t v) {
   for (int i = 0; i < 8; ++i)
     b.push_back(static_cast<uint8_t>(static_cast<uint64_t>(v) >> (8 * i)));
 }
-inline void F32(Bytes &b, float v) {
+inline void F32(Bytes& b, float v) {
   uint32_t bits;
   std::memcpy(&bits, &v, 4);
   U32(b, bits);
 }
-inline void F64(Bytes &b, double v) {
+inline void F64(Bytes& b, double v) {
   uint64_t bits;
   std::memcpy(&bits, &v, 8);
   I64(b, static_cast<int64_t>(bits));
 }
-inline void Str(Bytes &b, const std::string &s) {
+inline void Str(Bytes& b, const std::string& s) {
   U32(b, static_cast<uint32_t>(s.size()));
   b.insert(b.end(), s.begin(), s.end());
 }
-inline void Append(Bytes &b, const Bytes &more) { b.insert(b.end(), more.begin(), more.end()); }
+inline void Append(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
 
 // A section: type (or magic), the body's length, the body.
-inline Bytes Section(uint32_t type, const Bytes &body) {
+inline Bytes Section(uint32_t type, const Bytes& body) {
   Bytes b;
   U32(b, type);
   U32(b, static_cast<uint32_t>(body.size()));
@@ -47,11 +47,11 @@ inline Bytes Section(uint32_t type, const Bytes &body) {
 
 inline Bytes Packet(std::initializer_list<Bytes> items) {
   Bytes payload;
-  for (const Bytes &item : items) Append(payload, item);
+  for (const Bytes& item : items) Append(payload, item);
   return Section(0x1A2B0001u, payload);
 }
 
-inline Bytes Item(uint32_t type, const Bytes &body) { return Section(type, body); }
+inline Bytes Item(uint32_t type, const Bytes& body) { return Section(type, body); }
 
 inline Bytes ObjectEnums(std::initializer_list<uint32_t> types) {
   Bytes b;
@@ -73,7 +73,7 @@ inline Bytes FrameInfo(uint32_t number) {
 }
 
 // One subject with one segment "Pelvis" (id 1) and one marker "LASI" (id 7) on it.
-inline Bytes SubjectInfo(uint32_t id, const std::string &name) {
+inline Bytes SubjectInfo(uint32_t id, const std::string& name) {
   Bytes b;
   U32(b, id);
   Str(b, name);

@@ -49,7 +49,7 @@ class CGStreamClientTest : public rttest::RealTimeFixture {
   }
 
   // Sends a packet and waits for the next request, by which time the client has queued it.
-  void Answer(const Bytes &packet) {
+  void Answer(const Bytes& packet) {
     ASSERT_TRUE(peer_.send(packet));
     ASSERT_TRUE(peer_.receive(kRequestSize));
   }
@@ -135,7 +135,7 @@ TEST_F(CGStreamClientTest, MalformedPacketsEndTheConnectionWithTheirReasonAndQue
   U32(header_only, 0x1A2B0001u);
   U32(header_only, 0x7FFFFFF0u);  // never followed by its payload: refused before any wait
   struct Case {
-    const char *what;
+    const char* what;
     Bytes offer;
     Bytes frame;
     EStatus status;
@@ -149,7 +149,7 @@ TEST_F(CGStreamClientTest, MalformedPacketsEndTheConnectionWithTheirReasonAndQue
       {"a length beyond the limit", {}, header_only, EStatus::kPacketTooLarge},
   };
   size_t ends = 0;
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     client_->SetHostAndStart("127.0.0.1");
     ASSERT_TRUE(peer_.accept()) << c.what;
     ASSERT_TRUE(peer_.send(c.offer.empty() ? Packet({ObjectEnums({1, 5})}) : c.offer));
@@ -235,7 +235,7 @@ TEST_F(CGStreamClientTest, StopAndRestartEachEndTheRunningConnectionFirst) {
 
 TEST_F(CGStreamClientTest, AHostThatCannotBeReachedEndsWithOneDisconnection) {
   size_t ends = 0;
-  for (const char *host : {"no such host", ""}) {
+  for (const char* host : {"no such host", ""}) {
     client_->SetHostAndStart(host);
     ASSERT_TRUE(WaitForEvents("disconnected", ++ends)) << host;
     EXPECT_EQ(client_->GetStatus(), EStatus::kConnectFailed) << host;
@@ -257,7 +257,7 @@ TEST(VObjectPool, ObjectsComeBackForReuseAndMayOutliveThePool) {
   auto pool = std::make_unique<VObjectPool<VCGDynamicObjects>>();
   std::shared_ptr<VCGDynamicObjects> first = pool->Acquire();
   first->frame_info.frame_number = 7;
-  VCGDynamicObjects *address = first.get();
+  VCGDynamicObjects* address = first.get();
   first.reset();
   EXPECT_EQ(pool->GetFreeCount(), 1u);
   std::shared_ptr<VCGDynamicObjects> again = pool->Acquire();

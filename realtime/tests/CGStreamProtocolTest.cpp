@@ -14,17 +14,17 @@ namespace {
 using namespace QuelmCGStream;
 using namespace cgbytes;
 
-Bytes Written(std::initializer_list<const VItem *> items) {
+Bytes Written(std::initializer_list<const VItem*> items) {
   VBufferWriter writer(nullptr);
   {
     VSectionWriter packet(writer, kPacketMagic);
-    for (const VItem *item : items) WriteItem(writer, *item);
+    for (const VItem* item : items) WriteItem(writer, *item);
   }
   return writer.GetBytes();
 }
 
 // The item types of a packet in the order ForEachItem hands them over, reading nothing.
-std::vector<uint32_t> TypesOf(const Bytes &packet, EPacketResult *result = nullptr) {
+std::vector<uint32_t> TypesOf(const Bytes& packet, EPacketResult* result = nullptr) {
   VBufferReader reader(nullptr);
   reader.SetPacket(packet);
   std::vector<uint32_t> types;
@@ -115,7 +115,7 @@ TEST(CGStreamProtocol, EachItemKindReadsWhatTheServerWrote) {
 
 TEST(CGStreamProtocol, ItemsAreSkippedThroughTheirLengthWhateverTheirReaderTook) {
   struct Case {
-    const char *what;
+    const char* what;
     Bytes packet;
     std::vector<uint32_t> types;
     EPacketResult result;
@@ -143,7 +143,7 @@ TEST(CGStreamProtocol, ItemsAreSkippedThroughTheirLengthWhateverTheirReaderTook)
        {5},
        EPacketResult::kMalformed},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     EPacketResult result;
     EXPECT_EQ(TypesOf(c.packet, &result), c.types) << c.what;
     EXPECT_EQ(result, c.result) << c.what;

@@ -27,31 +27,31 @@ constexpr uint32_t kWait = 10000;
 // Writes "name:kind#number" for every event it gets.
 class Recorder : public VEventHandler {
  public:
-  Recorder(std::vector<std::string> &log, std::string name) : log_(log), name_(std::move(name)) {}
-  void HandleEvent(IEvent &event) override {
+  Recorder(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
+  void HandleEvent(IEvent& event) override {
     log_.push_back(name_ + ":" + KindOf(event) + "#" + std::to_string(event.GetSequenceNumber()));
     if (on_event) on_event(event);
   }
-  std::function<void(IEvent &)> on_event;
+  std::function<void(IEvent&)> on_event;
 
  private:
-  std::vector<std::string> &log_;
+  std::vector<std::string>& log_;
   std::string name_;
 };
 
 // An event that counts its own deletions and answers BeginDispatch and ShouldRepost as told.
 class ProbeEvent : public IEvent {
  public:
-  ProbeEvent(int *deleted, bool begin, int reposts)
+  ProbeEvent(int* deleted, bool begin, int reposts)
       : deleted_(deleted), begin_(begin), reposts_(reposts) {}
-  ProbeEvent(const ProbeEvent &) = default;
+  ProbeEvent(const ProbeEvent&) = default;
   ~ProbeEvent() override { ++*deleted_; }
-  bool BeginDispatch(VEventManager *) override { return begin_; }
-  bool ShouldRepost(VEventManager *) override { return reposts_-- > 0; }
+  bool BeginDispatch(VEventManager*) override { return begin_; }
+  bool ShouldRepost(VEventManager*) override { return reposts_-- > 0; }
   std::unique_ptr<IEvent> Clone() const override { return CloneEvent(*this); }
 
  private:
-  int *deleted_;
+  int* deleted_;
   bool begin_;
   int reposts_;
 };
@@ -59,7 +59,7 @@ class ProbeEvent : public IEvent {
 // The program's main frame: it hands message 0xBFF2 to the manager, as the real one does.
 class MainFrame : public plat::fw::FrameWnd {
  public:
-  VEventManager *manager = nullptr;
+  VEventManager* manager = nullptr;
   plat::ui::LResult window_proc(uint32_t message, plat::ui::WParam wparam,
                                 plat::ui::LParam lparam) override {
     if (message == kEventManagerMessage && manager != nullptr) {
@@ -91,7 +91,7 @@ class EventManagerTest : public plat::testkit::Fixture {
   }
 
   std::unique_ptr<plat::fw::Application> app_;
-  MainFrame *frame_ = nullptr;
+  MainFrame* frame_ = nullptr;
   std::unique_ptr<VEventManager> manager_ = std::make_unique<VEventManager>();
   std::vector<std::string> log_;
 };
@@ -160,7 +160,7 @@ TEST_F(EventManagerTest, AMessageHandsOverExactlyTheEventsNumberedUpToItsNumber)
       {10, 9 + 0x80000000u, 3},
       {10, 10 + 0x80000000u, 0},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     log_.clear();
     manager_->SetNextSequenceNumberForTest(c.first);
     for (int i = 0; i < 3; ++i) manager_->Submit(VConnectionEvent(true));
@@ -224,7 +224,7 @@ TEST_F(EventManagerTest, ChangesDuringADispatchWaitUntilItEnds) {
   auto late = std::make_unique<Recorder>(log_, "late");
   manager_->Register(&first, IEvent());
   manager_->Register(&second, IEvent());
-  first.on_event = [&](IEvent &) {
+  first.on_event = [&](IEvent&) {
     if (first.GetManager() == nullptr) return;
     manager_->Unregister(&first);              // the running walk goes on
     manager_->Register(late.get(), IEvent());  // joins after the dispatch
@@ -249,7 +249,7 @@ TEST_F(EventManagerTest, ChangesDuringADispatchWaitUntilItEnds) {
 TEST_F(EventManagerTest, EventsThatArriveWhileAHandlerRunsWaitForIt) {
   Recorder all(log_, "all");
   manager_->Register(&all, IEvent());
-  all.on_event = [&](IEvent &event) {
+  all.on_event = [&](IEvent& event) {
     if (event.GetSequenceNumber() != 0) return;
     // A handler that lets messages through (a message box) meets the next message.
     manager_->Submit(VConnectionEvent(false));
@@ -271,7 +271,7 @@ TEST_F(EventManagerTest, FrameEventsWaitOneAtATimeAndStaticOnesAreNeverDropped) 
   EXPECT_EQ(manager_->GetPostedCount(), 3u);
 
   // Once the waiting one's handling started, the next is accepted.
-  all.on_event = [&](IEvent &event) {
+  all.on_event = [&](IEvent& event) {
     if (KindOf(event) == "dynamic" && event.GetSequenceNumber() == 0) {
       manager_->Submit(VDynamicObjectsEvent());
     }

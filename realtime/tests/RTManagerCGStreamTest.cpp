@@ -36,22 +36,22 @@ constexpr size_t kRequestSize = 17;
 // An application that counts what the manager asks of it.
 class CountingApplication : public IRealTimeApplication {
  public:
-  VDataSource &GetRealTimeDataSource() override { return source; }
+  VDataSource& GetRealTimeDataSource() override { return source; }
   void LockDataBarDrawing(bool locked) override { locks.push_back(locked); }
-  VEventManager *GetEventManager() const override { return events; }
+  VEventManager* GetEventManager() const override { return events; }
   void UpdateRealTimeDataBar() override { ++data_bar_updates; }
   void NotifyRealTimeFrame() override { ++frames; }
   void NotifyRealTimeFramesProcessed() override { ++batches; }
 
   VDataSource source;
-  VEventManager *events = nullptr;
+  VEventManager* events = nullptr;
   std::vector<bool> locks;
   int data_bar_updates = 0;
   int frames = 0;
   int batches = 0;
 };
 
-Bytes Description(const std::string &subject) {
+Bytes Description(const std::string& subject) {
   return Packet({StreamInfo(1350000), SubjectInfo(1, subject)});
 }
 
@@ -92,20 +92,20 @@ class RTManagerCGStreamTest : public rttest::RealTimeFixture {
   }
 
   // Sends a packet and waits for the next request, by which time the client has queued it.
-  void Answer(const Bytes &packet) {
+  void Answer(const Bytes& packet) {
     ASSERT_TRUE(peer_.send(packet));
     ASSERT_TRUE(peer_.receive(kRequestSize));
   }
 
   // Streams with the subject's description applied.
-  void StartWithSubject(const std::string &subject) {
+  void StartWithSubject(const std::string& subject) {
     StartStreaming();
     Answer(Description(subject));
     ASSERT_TRUE(WaitUntil([&] { return rt_->GetTreeBuilder() != nullptr; }));
   }
 
-  bool HasSubject(const std::string &name) {
-    VTreeNode *root = app_.source.GetRoot();
+  bool HasSubject(const std::string& name) {
+    VTreeNode* root = app_.source.GetRoot();
     for (int32_t i = 0; i < root->GetChildCount(); ++i) {
       if (root->GetChild(i)->GetDisplayName() == name) return true;
     }
@@ -220,27 +220,27 @@ TEST_F(RTManagerCGStreamTest, DisconnectingShowsNoMessage) {
 
 TEST_F(RTManagerCGStreamTest, EveryUnaskedEndShowsTheMessageOnce) {
   struct Case {
-    const char *name;
-    void (*end)(plat::testkit::LoopbackPeer &peer);
+    const char* name;
+    void (*end)(plat::testkit::LoopbackPeer& peer);
   };
   const Case cases[] = {
-      {"server closes", [](plat::testkit::LoopbackPeer &peer) { peer.close_client(); }},
-      {"server resets", [](plat::testkit::LoopbackPeer &peer) { peer.reset_client(); }},
+      {"server closes", [](plat::testkit::LoopbackPeer& peer) { peer.close_client(); }},
+      {"server resets", [](plat::testkit::LoopbackPeer& peer) { peer.reset_client(); }},
       {"bad magic",
-       [](plat::testkit::LoopbackPeer &peer) {
+       [](plat::testkit::LoopbackPeer& peer) {
          Bytes packet = Frame(1);
          packet[0] = 0xFF;
          EXPECT_TRUE(peer.send(packet));
        }},
       {"item past its packet",
-       [](plat::testkit::LoopbackPeer &peer) {
+       [](plat::testkit::LoopbackPeer& peer) {
          Bytes packet = Frame(1);
          packet[8 + 4] = 0xFF;  // the first item's length
          EXPECT_TRUE(peer.send(packet));
        }},
   };
   size_t ends = 0;
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     prompts().expect_message_box(resources::ids::kRealTimeConnectionLost);
     StartStreaming();

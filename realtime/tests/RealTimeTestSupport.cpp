@@ -16,8 +16,8 @@
 namespace rttest {
 namespace {
 
-VEventManager *g_manager = nullptr;
-constexpr const char *kClassName = "RealTime Test Main Window";
+VEventManager* g_manager = nullptr;
+constexpr const char* kClassName = "RealTime Test Main Window";
 
 plat::ui::LResult MainWindowProc(plat::Handle window, uint32_t message, plat::ui::WParam wparam,
                                  plat::ui::LParam lparam) {
@@ -30,12 +30,12 @@ plat::ui::LResult MainWindowProc(plat::Handle window, uint32_t message, plat::ui
 
 }  // namespace
 
-std::string KindOf(const IEvent &event) {
-  if (auto *connection = dynamic_cast<const VConnectionEvent *>(&event)) {
+std::string KindOf(const IEvent& event) {
+  if (auto* connection = dynamic_cast<const VConnectionEvent*>(&event)) {
     return connection->IsConnected() ? "connected" : "disconnected";
   }
-  if (dynamic_cast<const VStaticObjectsEvent *>(&event)) return "static";
-  if (dynamic_cast<const VDynamicObjectsEvent *>(&event)) return "dynamic";
+  if (dynamic_cast<const VStaticObjectsEvent*>(&event)) return "static";
+  if (dynamic_cast<const VDynamicObjectsEvent*>(&event)) return "dynamic";
   return "event";
 }
 
@@ -67,7 +67,7 @@ void RealTimeFixture::TearDown() {
   Fixture::TearDown();
 }
 
-bool RealTimeFixture::WaitUntil(const std::function<bool()> &done) {
+bool RealTimeFixture::WaitUntil(const std::function<bool()>& done) {
   while (true) {
     manager_->OnIdle();
     if (done()) return true;
@@ -77,16 +77,16 @@ bool RealTimeFixture::WaitUntil(const std::function<bool()> &done) {
   }
 }
 
-size_t RealTimeFixture::Count(const std::string &kind) const {
+size_t RealTimeFixture::Count(const std::string& kind) const {
   return static_cast<size_t>(std::count(events_.log.begin(), events_.log.end(), kind));
 }
 
-bool RealTimeFixture::WaitForEvents(const std::string &kind, size_t count) {
+bool RealTimeFixture::WaitForEvents(const std::string& kind, size_t count) {
   return WaitUntil([&] { return Count(kind) >= count; });
 }
 
 size_t LiveThreads() {
-  for (const auto &[name, count] : plat::live_counts()) {
+  for (const auto& [name, count] : plat::live_counts()) {
     if (name == "threads") return count;
   }
   return 0;

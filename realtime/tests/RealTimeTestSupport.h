@@ -17,11 +17,11 @@ class VEventManager;
 namespace rttest {
 
 // "connected", "disconnected", "static", "dynamic" or "event".
-std::string KindOf(const IEvent &event);
+std::string KindOf(const IEvent& event);
 
 class LogHandler : public VEventHandler {
  public:
-  void HandleEvent(IEvent &event) override { log.push_back(KindOf(event)); }
+  void HandleEvent(IEvent& event) override { log.push_back(KindOf(event)); }
   std::vector<std::string> log;
 };
 
@@ -38,10 +38,10 @@ class RealTimeFixture : public plat::testkit::Fixture {
   void TearDown() override;
 
   // Handles messages and idle steps until `done` holds; false when no message came for 10 s.
-  bool WaitUntil(const std::function<bool()> &done);
+  bool WaitUntil(const std::function<bool()>& done);
   // Until the log holds `count` entries of the kind.
-  bool WaitForEvents(const std::string &kind, size_t count = 1);
-  size_t Count(const std::string &kind) const;
+  bool WaitForEvents(const std::string& kind, size_t count = 1);
+  size_t Count(const std::string& kind) const;
 
   std::unique_ptr<VEventManager> manager_;
   LogHandler events_;

@@ -37,14 +37,14 @@ namespace et = element_type;
 
 class FakeApplication : public IRealTimeApplication {
  public:
-  VDataSource &GetRealTimeDataSource() override { return source; }
+  VDataSource& GetRealTimeDataSource() override { return source; }
   void LockDataBarDrawing(bool locked) override { locks.push_back(locked); }
 
   VDataSource source;
   std::vector<bool> locks;
 };
 
-SSegmentInfo Segment(uint32_t id, uint32_t parent, const std::string &name) {
+SSegmentInfo Segment(uint32_t id, uint32_t parent, const std::string& name) {
   SSegmentInfo segment;
   segment.segment_id = id;
   segment.parent_id = parent;
@@ -53,7 +53,7 @@ SSegmentInfo Segment(uint32_t id, uint32_t parent, const std::string &name) {
   return segment;
 }
 
-VSubjectInfo Subject(uint32_t id, const std::string &name, std::vector<SSegmentInfo> segments,
+VSubjectInfo Subject(uint32_t id, const std::string& name, std::vector<SSegmentInfo> segments,
                      std::vector<SMarkerInfo> markers,
                      std::vector<SMarkerAttachment> attachments = {}) {
   VSubjectInfo subject;
@@ -77,14 +77,14 @@ VCGStaticObjects PatDescription() {
 }
 
 // The child of the folder with that name; null when none.
-VTreeNode *Child(VTreeNode *folder, const std::string &name) {
+VTreeNode* Child(VTreeNode* folder, const std::string& name) {
   for (int32_t i = 0; folder && i < folder->GetChildCount(); ++i) {
     if (folder->GetChild(i)->GetDisplayName() == name) return folder->GetChild(i);
   }
   return nullptr;
 }
 
-std::vector<std::string> DataNames(VTreeNode *folder) {
+std::vector<std::string> DataNames(VTreeNode* folder) {
   std::vector<std::string> names;
   for (int32_t i = 0; i < folder->GetDataCount(); ++i)
     names.push_back(folder->GetData(i)->GetDisplayName());
@@ -94,7 +94,7 @@ std::vector<std::string> DataNames(VTreeNode *folder) {
 // A parent visual standing for a pane.
 class PaneDouble : public VisualGroupDouble {
  public:
-  static PaneDouble *Make() { return new PaneDouble; }
+  static PaneDouble* Make() { return new PaneDouble; }
 
  protected:
   ~PaneDouble() override = default;
@@ -115,21 +115,21 @@ class RealTimeTreeBuilderTest : public valuetest::ValueTest {
     ValueTest::TearDown();
   }
 
-  VTreeNode *Root() { return app_.source.GetRoot(); }
-  VTreeNode *Pat() { return Child(Root(), "Pat"); }
-  VTreeNode *Skeleton(VTreeNode *subject) { return Child(subject, "Skeleton"); }
-  VTreeNode *Trajectories(VTreeNode *subject) { return Child(subject, "Trajectories"); }
-  VDataRealTimeMarker *Marker(VTreeNode *subject, const std::string &name) {
-    return dynamic_cast<VDataRealTimeMarker *>(Trajectories(subject)->FindData(name, false, false));
+  VTreeNode* Root() { return app_.source.GetRoot(); }
+  VTreeNode* Pat() { return Child(Root(), "Pat"); }
+  VTreeNode* Skeleton(VTreeNode* subject) { return Child(subject, "Skeleton"); }
+  VTreeNode* Trajectories(VTreeNode* subject) { return Child(subject, "Trajectories"); }
+  VDataRealTimeMarker* Marker(VTreeNode* subject, const std::string& name) {
+    return dynamic_cast<VDataRealTimeMarker*>(Trajectories(subject)->FindData(name, false, false));
   }
-  VDataRealTimeSegment *SegmentData(VTreeNode *folder) {
-    auto *segment = dynamic_cast<VTreeNodeSegment *>(folder);
-    return segment ? dynamic_cast<VDataRealTimeSegment *>(segment->GetSegmentData()) : nullptr;
+  VDataRealTimeSegment* SegmentData(VTreeNode* folder) {
+    auto* segment = dynamic_cast<VTreeNodeSegment*>(folder);
+    return segment ? dynamic_cast<VDataRealTimeSegment*>(segment->GetSegmentData()) : nullptr;
   }
 
   FakeApplication app_;
-  PaneDouble *graph_ = PaneDouble::Make();
-  PaneDouble *workspace_ = PaneDouble::Make();
+  PaneDouble* graph_ = PaneDouble::Make();
+  PaneDouble* workspace_ = PaneDouble::Make();
 };
 
 TEST_F(RealTimeTreeBuilderTest, ADescriptionBecomesSubjectSkeletonSegmentAndTrajectoryNodes) {
@@ -137,58 +137,58 @@ TEST_F(RealTimeTreeBuilderTest, ADescriptionBecomesSubjectSkeletonSegmentAndTraj
   EXPECT_EQ(app_.locks, (std::vector<bool>{true, false}));
   EXPECT_EQ(VRTTreeBuilder::GetFrameRate(), 100);
 
-  VTreeNode *anonymous = Child(Root(), "Anonymous");
+  VTreeNode* anonymous = Child(Root(), "Anonymous");
   ASSERT_TRUE(anonymous);
   EXPECT_EQ(anonymous->GetElementType(), et::kSubjectData);
-  VTreeNode *time_folder = Child(anonymous, "Time");
+  VTreeNode* time_folder = Child(anonymous, "Time");
   ASSERT_TRUE(time_folder);
   EXPECT_EQ(time_folder->GetElementType(), et::kTime);
   EXPECT_EQ(DataNames(time_folder), (std::vector<std::string>{"100 fps"}));
   EXPECT_EQ(time_folder->GetData(0), builder.GetTimeData());
 
-  VTreeNode *pat = Pat();
+  VTreeNode* pat = Pat();
   ASSERT_TRUE(pat);
   EXPECT_EQ(pat->GetElementType(), et::kSubjectData);
-  VTreeNode *skeleton = Skeleton(pat);
+  VTreeNode* skeleton = Skeleton(pat);
   ASSERT_TRUE(skeleton);
   EXPECT_EQ(skeleton->GetElementType(), et::kSkeleton);
   EXPECT_EQ(DataNames(skeleton), (std::vector<std::string>{"Display Set", "RKNE"}));
-  auto *character = dynamic_cast<VDataCharacter *>(skeleton->GetData(0));
+  auto* character = dynamic_cast<VDataCharacter*>(skeleton->GetData(0));
   ASSERT_TRUE(character);
   EXPECT_EQ(character->GetSubKind(), 1);  // made for live data
 
   // The child-first records nest parents first.
-  VTreeNode *pelvis = Child(skeleton, "Pelvis");
-  VTreeNode *thigh = Child(pelvis, "Thigh");
-  VTreeNode *shank = Child(thigh, "Shank");
+  VTreeNode* pelvis = Child(skeleton, "Pelvis");
+  VTreeNode* thigh = Child(pelvis, "Thigh");
+  VTreeNode* shank = Child(thigh, "Shank");
   ASSERT_TRUE(shank);
   EXPECT_EQ(shank->GetElementType(), et::kSegment);
-  VDataRealTimeSegment *pelvis_data = SegmentData(pelvis);
+  VDataRealTimeSegment* pelvis_data = SegmentData(pelvis);
   ASSERT_TRUE(pelvis_data);
   EXPECT_EQ(pelvis_data->GetDisplayName(), "Pelvis");
   EXPECT_DOUBLE_EQ(pelvis_data->GetBoundsMinimum().y, -0.2);
   EXPECT_DOUBLE_EQ(pelvis_data->GetBoundsMaximum().z, 0.3);
 
-  VTreeNode *trajectories = Trajectories(pat);
+  VTreeNode* trajectories = Trajectories(pat);
   ASSERT_TRUE(trajectories);
   EXPECT_EQ(trajectories->GetElementType(), et::kTrajectories);
   EXPECT_EQ(DataNames(trajectories), (std::vector<std::string>{"LASI", "RKNE"}));
 
   // Only attachments to a described segment and marker make a model marker.
   ASSERT_EQ(DataNames(pelvis), (std::vector<std::string>{"LASI"}));
-  auto *model_marker = dynamic_cast<VDataMarker *>(pelvis->GetData(0));
+  auto* model_marker = dynamic_cast<VDataMarker*>(pelvis->GetData(0));
   ASSERT_TRUE(model_marker);
   EXPECT_EQ(model_marker->GetRealTimeSource(), Marker(pat, "LASI"));
-  EXPECT_EQ(dynamic_cast<VDataMarker *>(skeleton->GetData(1))->GetRealTimeSource(),
+  EXPECT_EQ(dynamic_cast<VDataMarker*>(skeleton->GetData(1))->GetRealTimeSource(),
             Marker(pat, "RKNE"));
   EXPECT_TRUE(DataNames(thigh).empty());
 }
 
 TEST_F(RealTimeTreeBuilderTest, FramesWriteTheTimeThePosesAndTheMarkersInMetres) {
   VRTTreeBuilder builder(app_, PatDescription());
-  VDataRealTimeMarker *lasi = Marker(Pat(), "LASI");
-  VDataRealTimeMarker *rkne = Marker(Pat(), "RKNE");
-  VDataRealTimeSegment *pelvis = SegmentData(Child(Skeleton(Pat()), "Pelvis"));
+  VDataRealTimeMarker* lasi = Marker(Pat(), "LASI");
+  VDataRealTimeMarker* rkne = Marker(Pat(), "RKNE");
+  VDataRealTimeSegment* pelvis = SegmentData(Child(Skeleton(Pat()), "Pelvis"));
 
   VCGDynamicObjects frame;
   frame.frame_info.frame_number = 123;
@@ -254,11 +254,11 @@ TEST_F(RealTimeTreeBuilderTest, FramesWriteTheTimeThePosesAndTheMarkersInMetres)
 
 TEST_F(RealTimeTreeBuilderTest, TheSameDescriptionAgainReusesEveryNodeAndKeepsItsViews) {
   auto first = std::make_unique<VRTTreeBuilder>(app_, PatDescription());
-  VTreeNode *pat = Pat();
-  VTreeNode *pelvis = Child(Skeleton(pat), "Pelvis");
-  VDataRealTimeSegment *pelvis_data = SegmentData(pelvis);
-  VDataRealTimeMarker *lasi = Marker(pat, "LASI");
-  VDataRealTimeTime *time = first->GetTimeData();
+  VTreeNode* pat = Pat();
+  VTreeNode* pelvis = Child(Skeleton(pat), "Pelvis");
+  VDataRealTimeSegment* pelvis_data = SegmentData(pelvis);
+  VDataRealTimeMarker* lasi = Marker(pat, "LASI");
+  VDataRealTimeTime* time = first->GetTimeData();
   ASSERT_TRUE(lasi->CreateVisual(VData::kViewGraph, graph_));
   ASSERT_TRUE(pelvis_data->CreateVisual(VData::kViewWorkspace, workspace_));
   ASSERT_EQ(workspace_->GetChildCount(), 1);
@@ -278,25 +278,25 @@ TEST_F(RealTimeTreeBuilderTest, TheSameDescriptionAgainReusesEveryNodeAndKeepsIt
   EXPECT_EQ(workspace_->ChildAt(0)->GetChildCount(), 1);
   // The model markers are made anew, one per attachment.
   EXPECT_EQ(DataNames(pelvis), (std::vector<std::string>{"LASI"}));
-  EXPECT_EQ(dynamic_cast<VDataMarker *>(pelvis->GetData(0))->GetRealTimeSource(), lasi);
+  EXPECT_EQ(dynamic_cast<VDataMarker*>(pelvis->GetData(0))->GetRealTimeSource(), lasi);
 }
 
 TEST_F(RealTimeTreeBuilderTest, WhatTheNextDescriptionNoLongerNamesLeavesWithItsVisuals) {
   VCGStaticObjects description = PatDescription();
   description.subjects.push_back(Subject(2, "Old", {Segment(1, 0, "Head")}, {{1, "HEAD"}}));
   auto first = std::make_unique<VRTTreeBuilder>(app_, description);
-  VTreeNode *pat = Pat();
-  VDataRealTimeMarker *rkne = Marker(pat, "RKNE");
-  VTreeNode *thigh = Child(Child(Skeleton(pat), "Pelvis"), "Thigh");
-  VDataRealTimeSegment *shank = SegmentData(Child(thigh, "Shank"));
-  VTreeNode *old = Child(Root(), "Old");
+  VTreeNode* pat = Pat();
+  VDataRealTimeMarker* rkne = Marker(pat, "RKNE");
+  VTreeNode* thigh = Child(Child(Skeleton(pat), "Pelvis"), "Thigh");
+  VDataRealTimeSegment* shank = SegmentData(Child(thigh, "Shank"));
+  VTreeNode* old = Child(Root(), "Old");
   ASSERT_TRUE(rkne->CreateVisual(VData::kViewGraph, graph_));
   ASSERT_TRUE(rkne->CreateVisual(VData::kViewWorkspace, workspace_));
   ASSERT_TRUE(shank->CreateVisual(VData::kViewWorkspace, workspace_));
   ASSERT_TRUE(Marker(old, "HEAD")->CreateVisual(VData::kViewGraph, graph_));
-  VVisual *pat_set = workspace_->ChildAt(1);
+  VVisual* pat_set = workspace_->ChildAt(1);
   ASSERT_EQ(pat_set->GetChildCount(), 1);
-  VVisual *rkne_group = workspace_->ChildAt(0);
+  VVisual* rkne_group = workspace_->ChildAt(0);
   rkne_group->AddRef();
 
   // "Old" goes; RKNE is renamed; Shank goes; Thigh now names no parent but keeps its place.
@@ -315,15 +315,15 @@ TEST_F(RealTimeTreeBuilderTest, WhatTheNextDescriptionNoLongerNamesLeavesWithIts
   EXPECT_EQ(Child(Child(Skeleton(pat), "Pelvis"), "Thigh"), thigh);
   EXPECT_FALSE(Child(thigh, "Shank"));
   // The model marker of the renamed marker now follows the new one.
-  auto *attached = dynamic_cast<VDataMarker *>(Skeleton(pat)->GetData(1));
+  auto* attached = dynamic_cast<VDataMarker*>(Skeleton(pat)->GetData(1));
   ASSERT_TRUE(attached);
   EXPECT_EQ(attached->GetRealTimeSource(), Marker(pat, "RKNEE"));
 }
 
 TEST_F(RealTimeTreeBuilderTest, ASegmentWhoseParentLeavesMovesUnderItsDescribedParent) {
   auto first = std::make_unique<VRTTreeBuilder>(app_, PatDescription());
-  VTreeNode *thigh = Child(Child(Skeleton(Pat()), "Pelvis"), "Thigh");
-  VDataRealTimeSegment *thigh_data = SegmentData(thigh);
+  VTreeNode* thigh = Child(Child(Skeleton(Pat()), "Pelvis"), "Thigh");
+  VDataRealTimeSegment* thigh_data = SegmentData(thigh);
 
   VCGStaticObjects next = PatDescription();
   next.subjects[0].segments = {Segment(2, 0, "Thigh")};
@@ -347,10 +347,10 @@ TEST_F(RealTimeTreeBuilderTest, UndescribedParentsAndCyclesEndUnderTheSkeleton) 
   EXPECT_EQ(VRTTreeBuilder::GetFrameRate(), 100);
   EXPECT_EQ(DataNames(Child(Root(), "Anonymous")->GetChild(0)),
             (std::vector<std::string>{"100 fps"}));
-  VTreeNode *skeleton = Skeleton(Pat());
+  VTreeNode* skeleton = Skeleton(Pat());
   EXPECT_TRUE(Child(skeleton, "C"));
   EXPECT_TRUE(Child(skeleton, "D"));
-  VTreeNode *a = Child(skeleton, "A");
+  VTreeNode* a = Child(skeleton, "A");
   ASSERT_TRUE(a);
   EXPECT_TRUE(Child(a, "B"));
 }

@@ -15,10 +15,10 @@ std::vector<uint8_t> Fields(std::initializer_list<std::pair<uint32_t, uint32_t>>
   std::vector<uint8_t> bytes;
   for (auto [kind, data] : fields) {
     const uint32_t size = 8 + data;
-    bytes.insert(bytes.end(), reinterpret_cast<const uint8_t *>(&size),
-                 reinterpret_cast<const uint8_t *>(&size) + 4);
-    bytes.insert(bytes.end(), reinterpret_cast<const uint8_t *>(&kind),
-                 reinterpret_cast<const uint8_t *>(&kind) + 4);
+    bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(&size),
+                 reinterpret_cast<const uint8_t*>(&size) + 4);
+    bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(&kind),
+                 reinterpret_cast<const uint8_t*>(&kind) + 4);
     bytes.insert(bytes.end(), data, static_cast<uint8_t>(kind + 0x40));
   }
   return bytes;
@@ -29,11 +29,11 @@ class RtFieldMemoryManagerTest : public ::testing::Test {
   static constexpr uint32_t kBlock = 1024;
 
   // Reserves, fills with the marker byte and commits a record of n bytes; its payload or null.
-  uint8_t *Put(uint32_t n, uint8_t marker) {
-    uint8_t *payload = nullptr;
+  uint8_t* Put(uint32_t n, uint8_t marker) {
+    uint8_t* payload = nullptr;
     if (!buffer_.Reserve(payload, n)) return nullptr;
     std::memset(payload, marker, n);
-    uint8_t *kept = payload;
+    uint8_t* kept = payload;
     EXPECT_TRUE(buffer_.Commit(payload));
     EXPECT_EQ(payload, nullptr);
     return kept;
@@ -41,7 +41,7 @@ class RtFieldMemoryManagerTest : public ::testing::Test {
 
   // The consumer takes the newest record and checks it is whole.
   void ExpectNewestIs(uint32_t n, uint8_t marker) {
-    const VRtField *record = nullptr;
+    const VRtField* record = nullptr;
     ASSERT_TRUE(buffer_.Acquire(record));
     ASSERT_EQ(record->GetPayloadLength(), n);
     for (uint32_t i = 0; i < n; ++i) ASSERT_EQ(record->GetPayload()[i], marker) << i;
@@ -54,18 +54,18 @@ class RtFieldMemoryManagerTest : public ::testing::Test {
 
 TEST_F(RtFieldMemoryManagerTest, RecordsFollowTheNewestAndWrapToTheStartOfTheBlock) {
   buffer_.SetAcquireWait(0);
-  uint8_t *first = Put(100, 1);
+  uint8_t* first = Put(100, 1);
   ASSERT_NE(first, nullptr);
-  uint8_t *second = Put(150, 2);
+  uint8_t* second = Put(150, 2);
   ASSERT_NE(second, nullptr);
   EXPECT_GT(second, first + 100);  // carved after the first, past its header
   ExpectNewestIs(150, 2);
 
   // Variable sizes, many times round the block: each record lies whole inside the block.
-  std::vector<uint8_t *> starts;
+  std::vector<uint8_t*> starts;
   for (uint32_t i = 0; i < 60; ++i) {
     const uint32_t n = 37 + (i * 53) % 300;
-    uint8_t *payload = Put(n, static_cast<uint8_t>(i));
+    uint8_t* payload = Put(n, static_cast<uint8_t>(i));
     ASSERT_NE(payload, nullptr) << i;
     EXPECT_GE(payload, storage_.data());
     EXPECT_LE(payload + n, storage_.data() + storage_.size());
@@ -81,13 +81,13 @@ TEST_F(RtFieldMemoryManagerTest, RecordsFollowTheNewestAndWrapToTheStartOfTheBlo
 TEST_F(RtFieldMemoryManagerTest, TheAcquiredRecordIsNeverOverwritten) {
   buffer_.SetAcquireWait(0);
   ASSERT_NE(Put(200, 0xA1), nullptr);
-  const VRtField *held = nullptr;
+  const VRtField* held = nullptr;
   ASSERT_TRUE(buffer_.Acquire(held));
 
   // The producer goes round the block many times while the consumer holds its record.
   for (uint32_t i = 0; i < 100; ++i) {
     const uint32_t n = 50 + (i * 31) % 200;
-    uint8_t *payload = nullptr;
+    uint8_t* payload = nullptr;
     if (!buffer_.Reserve(payload, n)) continue;  // no room without the held record: skipped
     std::memset(payload, 0x5A, n);
     EXPECT_TRUE(buffer_.Commit(payload));
@@ -95,7 +95,7 @@ TEST_F(RtFieldMemoryManagerTest, TheAcquiredRecordIsNeverOverwritten) {
   for (uint32_t i = 0; i < 200; ++i) ASSERT_EQ(held->GetPayload()[i], 0xA1) << i;
 
   // Another consumer record than the held one is refused; releasing it frees the room.
-  const VRtField *other = nullptr;
+  const VRtField* other = nullptr;
   EXPECT_FALSE(buffer_.Acquire(other));
   EXPECT_FALSE(buffer_.Release(other));
   EXPECT_TRUE(buffer_.Release(held));
@@ -104,21 +104,21 @@ TEST_F(RtFieldMemoryManagerTest, TheAcquiredRecordIsNeverOverwritten) {
 
 TEST_F(RtFieldMemoryManagerTest, ReservationsFailWhenNoRoomCanBeMadeAndCancelGivesTheRoomBack) {
   buffer_.SetAcquireWait(0);
-  uint8_t *payload = nullptr;
+  uint8_t* payload = nullptr;
   // Sizes from the wire: near the 32-bit limit they must not pass as small.
   for (uint32_t n : {kBlock, 0xFFFFFFFFu, 0xFFFFFFFFu - 40, 0x80000000u}) {
     EXPECT_FALSE(buffer_.Reserve(payload, n)) << n;
   }
   ASSERT_TRUE(buffer_.Reserve(payload, 600));
-  uint8_t *again = nullptr;
+  uint8_t* again = nullptr;
   EXPECT_FALSE(buffer_.Reserve(again, 10));  // one reservation at a time
-  uint8_t *stranger = payload + 1;
+  uint8_t* stranger = payload + 1;
   EXPECT_FALSE(buffer_.Cancel(stranger));
   EXPECT_FALSE(buffer_.Commit(stranger));
-  uint8_t *cancelled = payload;
+  uint8_t* cancelled = payload;
   EXPECT_TRUE(buffer_.Cancel(payload));
   EXPECT_EQ(payload, nullptr);
-  const VRtField *record = nullptr;
+  const VRtField* record = nullptr;
   EXPECT_FALSE(buffer_.Acquire(record));  // nothing committed
 
   // The cancelled room is whole again.
@@ -131,7 +131,7 @@ TEST_F(RtFieldMemoryManagerTest, ReservationsFailWhenNoRoomCanBeMadeAndCancelGiv
 
 TEST_F(RtFieldMemoryManagerTest, AConsumerWaitsOnlyForANewerRecord) {
   buffer_.SetAcquireWait(0);
-  const VRtField *record = nullptr;
+  const VRtField* record = nullptr;
   EXPECT_FALSE(buffer_.Acquire(record));
   Put(10, 1);
   ASSERT_TRUE(buffer_.Acquire(record));
@@ -144,7 +144,7 @@ TEST_F(RtFieldMemoryManagerTest, AConsumerWaitsOnlyForANewerRecord) {
 
 TEST(RtField, ParseFindsTheLastFieldOfEachKindAndStopsAtBadSizes) {
   struct Case {
-    const char *what;
+    const char* what;
     std::vector<uint8_t> payload;
     int type0, type1, type2;  // offsets of the fields found, -1 for none
   };
@@ -161,19 +161,19 @@ TEST(RtField, ParseFindsTheLastFieldOfEachKindAndStopsAtBadSizes) {
       {"a field smaller than its header ends the scan", zero, -1, -1, -1},
       {"an empty payload", {}, -1, -1, -1},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     std::vector<uint8_t> storage(512);
     VRtFieldMemoryManager buffer(static_cast<uint32_t>(storage.size()), storage.data());
-    uint8_t *payload = nullptr;
+    uint8_t* payload = nullptr;
     ASSERT_TRUE(buffer.Reserve(payload, static_cast<uint32_t>(c.payload.size())));
     if (!c.payload.empty()) std::memcpy(payload, c.payload.data(), c.payload.size());
-    const uint8_t *start = payload;
+    const uint8_t* start = payload;
     ASSERT_TRUE(buffer.Commit(payload));
-    const VRtField *record = nullptr;
+    const VRtField* record = nullptr;
     buffer.SetAcquireWait(0);
     ASSERT_TRUE(buffer.Acquire(record));
     EXPECT_TRUE(record->IsParsed());
-    const uint8_t *field = nullptr;
+    const uint8_t* field = nullptr;
     auto offset = [&](bool found) { return found ? static_cast<int>(field - start) : -1; };
     EXPECT_EQ(offset(record->GetType0Field(field)), c.type0) << c.what;
     EXPECT_EQ(offset(record->GetAnalogueField(field)), c.type1) << c.what;
@@ -184,7 +184,7 @@ TEST(RtField, ParseFindsTheLastFieldOfEachKindAndStopsAtBadSizes) {
 TEST(RtFieldMemoryManager, OwnsItsBlockWhenNoneIsGiven) {
   VRtFieldMemoryManager buffer;
   EXPECT_EQ(buffer.GetBlockSize(), 0x800000u);
-  uint8_t *payload = nullptr;
+  uint8_t* payload = nullptr;
   ASSERT_TRUE(buffer.Reserve(payload, 0x700000));
   payload[0x6FFFFF] = 1;
   EXPECT_TRUE(buffer.Commit(payload));

@@ -24,14 +24,14 @@ constexpr uint32_t kWait = 10000;
 // Reads 4-byte messages; the message 0xFFFFFFFF ends the connection from this side.
 class WordReceiver : public VReceiverTask {
  public:
-  WordReceiver(TIODataStreamBinary *connection, VCommunicator *communicator,
-               std::vector<uint32_t> &words)
+  WordReceiver(TIODataStreamBinary* connection, VCommunicator* communicator,
+               std::vector<uint32_t>& words)
       : VReceiverTask(connection, communicator), words_(words) {}
 
  protected:
   int ProcessMessage() override {
     uint32_t word = 0;
-    GetConnection()->GetInputStream().read(reinterpret_cast<char *>(&word), sizeof word);
+    GetConnection()->GetInputStream().read(reinterpret_cast<char*>(&word), sizeof word);
     if (!GetConnection()->GetInputStream()) return 1;
     if (word == 0xFFFFFFFFu) {
       GetCommunicator()->SetConnectionFlag(GetConnection(), true);
@@ -42,13 +42,13 @@ class WordReceiver : public VReceiverTask {
   }
 
  private:
-  std::vector<uint32_t> &words_;
+  std::vector<uint32_t>& words_;
 };
 
 class WordConnector : public VConnector {
  public:
   explicit WordConnector(int32_t port) : VConnector(port) {}
-  void OnConnection(TIODataStreamBinary *connection) override {
+  void OnConnection(TIODataStreamBinary* connection) override {
     connection->GetSocket().SetNoDelay(true);
     (new WordReceiver(connection, this, words))->Start();
   }
@@ -69,7 +69,7 @@ class SocketFrameworkTest : public plat::testkit::Fixture {
   }
 
   // Waits until the connector's receiver has ended.
-  bool WaitIdle(WordConnector &connector) { return connector.GetIdleEvent().Wait(kWait); }
+  bool WaitIdle(WordConnector& connector) { return connector.GetIdleEvent().Wait(kWait); }
 
   plat::testkit::LoopbackPeer peer_;
   size_t threads_ = rttest::LiveThreads();

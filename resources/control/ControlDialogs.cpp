@@ -26,7 +26,11 @@ constexpr plat::res::DialogControlEntry kEnterTextControls[] = {
 
 constexpr plat::res::DialogResource kDialogs[] = {
     {control_ids::kDialogPropPage,
-     {.style = st::kChild | st::kDialogSetFont, .cx = 250, .cy = 62, .caption = "General", .controls = {}}},
+     {.style = st::kChild | st::kDialogSetFont,
+      .cx = 250,
+      .cy = 62,
+      .caption = "General",
+      .controls = {}}},
     {control_ids::kDialogEnterText,
      {.style =
           st::kPopup | st::kCaption | st::kSysMenu | st::kDialogModalFrame | st::kDialogSetFont,

@@ -6,10 +6,10 @@
 
 namespace resources {
 
-plat::res::ResourceModule &control_module() {
+plat::res::ResourceModule& control_module() {
   // The control's tables (strings, dialogs, menus) are added to it here as they come, inside the
   // static's initialiser so that racing first calls fill it once.
-  static plat::res::ResourceModule &module = []() -> plat::res::ResourceModule & {
+  static plat::res::ResourceModule& module = []() -> plat::res::ResourceModule& {
     static plat::res::ResourceModule m("control");
     m.add_strings(control_strings());
     m.add_dialogs(control_dialogs());
@@ -18,4 +18,4 @@ plat::res::ResourceModule &control_module() {
   return module;
 }
 
-} // namespace resources
+}  // namespace resources

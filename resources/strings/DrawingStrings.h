@@ -1,6 +1,6 @@
 #pragma once
-// String ids of report drawing: the placeholders of thumbnail-page titles and keys and of graph axes, and the
-// commands of the thumbnail page.
+// String ids of report drawing: the placeholders of thumbnail-page titles and keys and of graph
+// axes, and the commands of the thumbnail page.
 
 #include <cstdint>
 

@@ -1,4 +1,5 @@
 #include "resources/strings/FileioStrings.h"
+
 #include "resources/strings/StringTables.h"
 
 namespace resources {

@@ -1,4 +1,5 @@
 #include "resources/strings/FoundationStrings.h"
+
 #include "resources/strings/StringTables.h"
 
 namespace resources {

@@ -1,13 +1,12 @@
 // Texts the application framework shows on its own: the save-changes question, the idle text of
 // the status bar, the key indicators, what a dialog tells of a value it refuses, and the captions
 // of a property sheet's buttons.
-#include "resources/strings/StringTables.h"
-
 #include "platform/dlg/DataExchange.h"
 #include "platform/dlg/PropertySheet.h"
 #include "platform/fw/Application.h"
 #include "platform/fw/Document.h"
 #include "platform/fw/FrameWnd.h"
+#include "resources/strings/StringTables.h"
 
 namespace resources {
 

@@ -28,15 +28,19 @@ constexpr plat::res::StringEntry kStrings[] = {
     {52775, "Quelm Skeleton (*.qsk)|*.qsk|"},
     {52776, "Unable to set attribute: "},
     {52777, "Optimising Indeterminate Joint"},
-    {52778, "No frame of the trial gives the pose of a segment of the model: there is nothing to "
-            "scale it to."},
-    {52779, "The centre of joint %s cannot be found: %d frames give the poses of both its "
-            "segments, and at least two frames turned apart are needed."},
+    {52778,
+     "No frame of the trial gives the pose of a segment of the model: there is nothing to "
+     "scale it to."},
+    {52779,
+     "The centre of joint %s cannot be found: %d frames give the poses of both its "
+     "segments, and at least two frames turned apart are needed."},
     {52780, "Segment %s has no usable pose in the trial and keeps its model values."},
-    {52781, "Segment %s has a pose without volume at frame %d: its defining markers lie on one "
-            "line."},
-    {52586, "The subject measurement \"%s\" has value %f.\nThis is outside the legal range of %f "
-            "to %f.\nPlease edit the legal range."},
+    {52781,
+     "Segment %s has a pose without volume at frame %d: its defining markers lie on one "
+     "line."},
+    {52586,
+     "The subject measurement \"%s\" has value %f.\nThis is outside the legal range of %f "
+     "to %f.\nPlease edit the legal range."},
     {52463, "L"},
     {52464, "R"},
 };

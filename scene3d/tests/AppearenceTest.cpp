@@ -29,7 +29,7 @@ class AppearenceTest : public SceneFixture {
  protected:
   void SetUp() override {
     SceneFixture::SetUp();
-    VPreferences &prefs = VPreferences::Instance();
+    VPreferences& prefs = VPreferences::Instance();
     saved_ = prefs.picked_object_colour;
     prefs.picked_object_colour = kHighlight;
   }
@@ -43,21 +43,21 @@ class AppearenceTest : public SceneFixture {
 using shapecheck::V;
 using shapecheck::Vertices;
 
-void ExpectNear(const C3Vector &a, const C3Vector &b, double tolerance = 1e-9) {
+void ExpectNear(const C3Vector& a, const C3Vector& b, double tolerance = 1e-9) {
   EXPECT_NEAR(a.x, b.x, tolerance);
   EXPECT_NEAR(a.y, b.y, tolerance);
   EXPECT_NEAR(a.z, b.z, tolerance);
 }
 
 // The widest distance of a shape's vertices from the z axis.
-double Girth(const CS3dVertexShape &shape) {
+double Girth(const CS3dVertexShape& shape) {
   double girth = 0.0;
-  for (const C3Vector &p : Vertices(shape)) girth = std::max(girth, std::hypot(p.x, p.y));
+  for (const C3Vector& p : Vertices(shape)) girth = std::max(girth, std::hypot(p.x, p.y));
   return girth;
 }
 
-uint32_t ColourOf(const VAppearence &appearence) {
-  return dynamic_cast<CS3dPrimitive &>(*appearence.GetNode()).GetColour();
+uint32_t ColourOf(const VAppearence& appearence) {
+  return dynamic_cast<CS3dPrimitive&>(*appearence.GetNode()).GetColour();
 }
 
 TEST_F(AppearenceTest, HighlightWinsOverANewColourUntilItIsTurnedOff) {
@@ -71,7 +71,7 @@ TEST_F(AppearenceTest, HighlightWinsOverANewColourUntilItIsTurnedOff) {
   cylinder.SetHighlight(false);
   EXPECT_EQ(ColourOf(cylinder), 0x0000FF00u);
   cylinder.SetDrawMode(0);
-  EXPECT_EQ(dynamic_cast<CS3dVertexShape &>(*cylinder.GetNode()).GetDrawMode(), 0);
+  EXPECT_EQ(dynamic_cast<CS3dVertexShape&>(*cylinder.GetNode()).GetDrawMode(), 0);
 
   // The marker takes its first colour from the highlight call.
   VAppearenceMarker marker(0x00123456, 0.014);
@@ -101,10 +101,10 @@ TEST_F(AppearenceTest, CrossAxesSwitchAtAYOf071) {
   } cases[] = {{V(std::sqrt(1 - 0.71 * 0.71), 0.71, 0), true},
                {V(std::sqrt(1 - 0.7099 * 0.7099), 0.7099, 0), false},
                {V(0, -1, 0), false}};
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     VAppearenceLine line(0x00FFFFFF, false, 1.0, 0.01);
     line.SetEnds(V(0, 0, 0), c.direction);
-    const C3Matrix &t = line.GetNode()->GetTransform();
+    const C3Matrix& t = line.GetNode()->GetTransform();
     const C3Vector u = c.direction;
     if (c.from_z) {
       ExpectNear(t[1], s3d::Normalised(s3d::Cross(V(0, 0, 1), u)));
@@ -113,7 +113,7 @@ TEST_F(AppearenceTest, CrossAxesSwitchAtAYOf071) {
       ExpectNear(t[0], s3d::Normalised(s3d::Cross(V(0, 1, 0), u)));
       ExpectNear(t[1], s3d::Normalised(s3d::Cross(u, t[0])));
     }
-    for (const C3Vector &row : {t[0], t[1], t[2]}) EXPECT_TRUE(std::isfinite(s3d::Length(row)));
+    for (const C3Vector& row : {t[0], t[1], t[2]}) EXPECT_TRUE(std::isfinite(s3d::Length(row)));
   }
 }
 
@@ -129,8 +129,8 @@ TEST_F(AppearenceTest, TheLengthFractionCoversTheMiddleOfTheSegment) {
 }
 
 // The drawn cross-section of a rod: the mesh's girth times the transform's cross scale.
-double DrawnGirth(VAppearenceRod &rod) {
-  const auto &shape = dynamic_cast<CS3dVertexShape &>(*rod.GetNode());
+double DrawnGirth(VAppearenceRod& rod) {
+  const auto& shape = dynamic_cast<CS3dVertexShape&>(*rod.GetNode());
   return Girth(shape) * s3d::Length(rod.GetNode()->GetTransform()[0]);
 }
 
@@ -164,11 +164,11 @@ TEST_F(AppearenceTest, RelativeSticksGrowWithTheirLengthAbsoluteOnesKeepTheirThi
 
 TEST_F(AppearenceTest, ALineTakesANewThicknessAsARodDoes) {
   VAppearenceLine line(0x00FFFFFF, false, 1.0, 0.01);
-  auto &box = dynamic_cast<CS3dVertexShape &>(*line.GetNode());
+  auto& box = dynamic_cast<CS3dVertexShape&>(*line.GetNode());
   EXPECT_EQ(box.GetDrawMode(), 0);
   std::vector<C3Vector> corners = Vertices(box);
   double z_low = 1e9, z_high = -1e9;
-  for (const C3Vector &p : corners) {
+  for (const C3Vector& p : corners) {
     z_low = std::min(z_low, p.z);
     z_high = std::max(z_high, p.z);
     EXPECT_NEAR(std::fabs(p.x), 0.005, 1e-7);
@@ -176,22 +176,22 @@ TEST_F(AppearenceTest, ALineTakesANewThicknessAsARodDoes) {
   EXPECT_NEAR(z_low, 0.0, 1e-7);
   EXPECT_NEAR(z_high, 1.0, 1e-7);
   line.SetThickness(false, 0.04);
-  for (const C3Vector &p : Vertices(box)) EXPECT_NEAR(std::fabs(p.y), 0.02, 1e-7);
+  for (const C3Vector& p : Vertices(box)) EXPECT_NEAR(std::fabs(p.y), 0.02, 1e-7);
   line.SetThickness(true, 0.1);
-  for (const C3Vector &p : Vertices(box)) EXPECT_NEAR(std::fabs(p.y), 0.5, 1e-6);
+  for (const C3Vector& p : Vertices(box)) EXPECT_NEAR(std::fabs(p.y), 0.5, 1e-6);
 }
 
 TEST_F(AppearenceTest, AThickerForceVectorKeepsItsHead) {
   VAppearenceForceVector force(0x00FFFFFF, false, 1.0, 0.01);
-  CS3dCone *head = force.GetHead();
+  CS3dCone* head = force.GetHead();
   ASSERT_NE(head, nullptr);
   EXPECT_EQ(force.GetNode()->GetFirstChild(), head);
-  const double shaft = Girth(dynamic_cast<CS3dVertexShape &>(*force.GetNode()));
+  const double shaft = Girth(dynamic_cast<CS3dVertexShape&>(*force.GetNode()));
   const double girth = Girth(*head);
   EXPECT_NEAR(shaft, 0.005, 1e-7);
   EXPECT_NEAR(girth, 0.01, 1e-7);
   force.SetThickness(false, 0.03);
-  EXPECT_NEAR(Girth(dynamic_cast<CS3dVertexShape &>(*force.GetNode())), 0.015, 1e-7);
+  EXPECT_NEAR(Girth(dynamic_cast<CS3dVertexShape&>(*force.GetNode())), 0.015, 1e-7);
   EXPECT_NEAR(Girth(*head), girth, 1e-9);
   force.SetDrawMode(0);
   EXPECT_EQ(head->GetDrawMode(), 0);
@@ -199,7 +199,7 @@ TEST_F(AppearenceTest, AThickerForceVectorKeepsItsHead) {
 
 TEST_F(AppearenceTest, TheCentreOfMassHighlightsWholeAndRestoresBothColours) {
   VAppearenceMassCentre centre(0x000000FF, 0x00FF0000, 0.05);
-  VMassCentreShape *symbol = centre.GetShape();
+  VMassCentreShape* symbol = centre.GetShape();
   centre.SetHighlight(true);
   EXPECT_EQ(symbol->GetColour(), kHighlight);
   EXPECT_EQ(symbol->GetBlackFaces()->GetColour(), kHighlight);
@@ -217,7 +217,7 @@ TEST_F(AppearenceTest, ShapesOfTheOtherKinds) {
   VAppearenceTriad triad(0x0000FF00, 0.002);
   triad.SetHighlight(true);
   triad.SetPoints(V(0, 0, 0), V(1, 0, 0), V(0, 0, 1));
-  auto &plate = dynamic_cast<CS3dPolygonalShape &>(*triad.GetNode());
+  auto& plate = dynamic_cast<CS3dPolygonalShape&>(*triad.GetNode());
   EXPECT_EQ(plate.GetFaceCount(), 5);
   ExpectNear(Vertices(plate)[0], V(0, -0.001, 0), 1e-7);
   ExpectNear(Vertices(plate)[3], V(0, 0.001, 0), 1e-7);
@@ -229,7 +229,7 @@ TEST_F(AppearenceTest, ShapesOfTheOtherKinds) {
   lonely.SetHighlight(true);
   lonely.SetVisible(false);
   VAppearenceButterfly butterfly(0x00FFFFFF, tips, bases);
-  auto &ribbon = dynamic_cast<CS3dPolygonalShape &>(*butterfly.GetNode());
+  auto& ribbon = dynamic_cast<CS3dPolygonalShape&>(*butterfly.GetNode());
   EXPECT_EQ(ribbon.GetVertexCount(), 8);
   EXPECT_EQ(ribbon.GetFaceCount(), 6);
   EXPECT_EQ(ribbon.GetDrawMode(), 0);
@@ -245,7 +245,7 @@ TEST_F(AppearenceTest, ShapesOfTheOtherKinds) {
   VPreferences::Instance().diamond_segment_thickness = 100;
   VAppearenceOrthogonalDiamond diamond(0x00FFFFFF);
   const std::vector<C3Vector> corners =
-      Vertices(dynamic_cast<CS3dVertexShape &>(*diamond.GetNode()));
+      Vertices(dynamic_cast<CS3dVertexShape&>(*diamond.GetNode()));
   ExpectNear(corners[1], V(0.1, 0, 0.7), 1e-7);
   ExpectNear(corners[2], V(-0.05, 0.14, 0.7), 1e-7);
   ExpectNear(corners[3], V(-0.05, -0.14, 0.7), 1e-7);

@@ -63,25 +63,25 @@ class GeometryPictureTest : public SceneFixture {
 
   // Adds the node to the scene, drawn unlit in its colour.
   template <typename Shape>
-  Shape *Add(std::unique_ptr<Shape> shape, uint32_t colour = kWhite) {
+  Shape* Add(std::unique_ptr<Shape> shape, uint32_t colour = kWhite) {
     shape->SetDrawMode(3, 0);
     shape->SetColour(colour, 0);
-    Shape *added = shape.get();
+    Shape* added = shape.get();
     doc->GetScene()->AddNode(shape.release());
     added_.push_back(added);
     return added;
   }
 
   // Draws the scene and keeps the picture under the name when asked to.
-  std::shared_ptr<plat::gfx::Bitmap> Draw(const std::string &name) {
+  std::shared_ptr<plat::gfx::Bitmap> Draw(const std::string& name) {
     EXPECT_EQ(view->Present(), plat::kOk);
     std::shared_ptr<plat::gfx::Bitmap> picture = plat::ui::window_surface(view->handle());
-    if (const char *keep = std::getenv("KORVATH_PICTURES"))
+    if (const char* keep = std::getenv("KORVATH_PICTURES"))
       plat::gfx::write_png(*picture, std::string(keep) + "/geometry-" + name + ".png");
     return picture;
   }
 
-  static Silhouette Bounds(const plat::gfx::Bitmap &picture) {
+  static Silhouette Bounds(const plat::gfx::Bitmap& picture) {
     Silhouette s;
     for (int32_t y = 0; y < kSize; ++y) {
       for (int32_t x = 0; x < kSize; ++x) {
@@ -96,7 +96,7 @@ class GeometryPictureTest : public SceneFixture {
   }
 
   // Lit pixels in the row.
-  static int32_t RowWidth(const plat::gfx::Bitmap &picture, int32_t y) {
+  static int32_t RowWidth(const plat::gfx::Bitmap& picture, int32_t y) {
     int32_t count = 0;
     for (int32_t x = 0; x < kSize; ++x) count += picture.pixel(x, y) != 0;
     return count;
@@ -104,13 +104,13 @@ class GeometryPictureTest : public SceneFixture {
 
   // Deletes the shapes added (the camera stays).
   void Clear() {
-    for (CS3dNode *node : added_) doc->GetScene()->DeleteNode(node);
+    for (CS3dNode* node : added_) doc->GetScene()->DeleteNode(node);
     added_.clear();
   }
 
   std::unique_ptr<CSolid3DDoc> doc;
   std::unique_ptr<CSolid3DWorkspaceView> view;
-  std::vector<CS3dNode *> added_;
+  std::vector<CS3dNode*> added_;
 };
 
 TEST_F(GeometryPictureTest, SolidsShowTheirOutlines) {

@@ -27,8 +27,8 @@ class MeshImportTest : public SceneFixture {
   }
 
   // Reads the text as the file `name` with the importer's settings (axis option 1).
-  std::vector<std::string> Read(const std::string &name, const std::string &text,
-                                VSegmentedMesh &meshes, VMeshLog &log) {
+  std::vector<std::string> Read(const std::string& name, const std::string& text,
+                                VSegmentedMesh& meshes, VMeshLog& log) {
     const std::string path = home().write_file(name, text);
     VMeshParserFastOBJ parser;
     parser.SetAxisOption(1);
@@ -39,8 +39,8 @@ class MeshImportTest : public SceneFixture {
     return messages;
   }
 
-  static std::vector<C3Vector> Vertices(const VMesh &mesh) {
-    const VMeshShape &shape = *mesh.GetShape();
+  static std::vector<C3Vector> Vertices(const VMesh& mesh) {
+    const VMeshShape& shape = *mesh.GetShape();
     std::vector<C3Vector> points(static_cast<size_t>(shape.GetVertexCount()));
     std::vector<C3Vector> normals(points.size());
     shape.GetVerticesAndNormals(static_cast<int32_t>(points.size()), points.data(),
@@ -48,12 +48,12 @@ class MeshImportTest : public SceneFixture {
     return points;
   }
 
-  static std::vector<int32_t> FaceList(const VMesh &mesh) {
-    auto &shape = dynamic_cast<CS3dMeshShape &>(*mesh.GetShape());
+  static std::vector<int32_t> FaceList(const VMesh& mesh) {
+    auto& shape = dynamic_cast<CS3dMeshShape&>(*mesh.GetShape());
     std::vector<int32_t> list;
     for (int32_t f = 0; f < shape.GetFaceCount(); ++f) {
       int32_t count = 0;
-      const int32_t *indices = shape.GetFaceIndices(f, count);
+      const int32_t* indices = shape.GetFaceIndices(f, count);
       list.insert(list.end(), indices, indices + count + 1);
     }
     return list;
@@ -91,7 +91,7 @@ TEST_F(MeshImportTest, ValidFilesBecomeNamedMeshes) {
        {"spread"},
        {2, 1, 0, -1}},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     VSegmentedMesh meshes;
     VMeshLog log("Reading Mesh File ");
@@ -110,7 +110,7 @@ TEST_F(MeshImportTest, VerticesTakeTheAxisOptionAndTheScale) {
     double scale;
     C3Vector expected;
   } cases[] = {{1, 1.0, {1, 2, 3}}, {0, 1.0, {1, -3, 2}}, {1, 10.0, {10, 20, 30}}};
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     VMeshParserFastOBJ parser;
     parser.SetAxisOption(c.option);
     parser.SetScale(c.scale);
@@ -119,7 +119,7 @@ TEST_F(MeshImportTest, VerticesTakeTheAxisOptionAndTheScale) {
     parser.ParseText("v 1 2 3\nv 0 0 0\nv 0 0 1\nf 1 2 3\n", "v.obj", log, data, nullptr);
     std::string name;
     data.BeginIteration();
-    const VObjectData *group = data.GetNextGroup(name);
+    const VObjectData* group = data.GetNextGroup(name);
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->GetVertices().front(), c.expected);
   }
@@ -146,7 +146,7 @@ TEST_F(MeshImportTest, AMeshKeepsItsBoxAndAGroupItsVerticesInOrderOfUse) {
 TEST_F(MeshImportTest, DamagedFilesFailWithTheirLog) {
   const std::string long_word(5000, 'x');
   const struct {
-    const char *file;
+    const char* file;
     std::string text;
     std::vector<std::string> messages;
   } cases[] = {
@@ -191,13 +191,13 @@ TEST_F(MeshImportTest, DamagedFilesFailWithTheirLog) {
       {"smooth.obj", "s on\n", {"Smoothing Group: 'on' Expecting group number.\n"}},
       {"material.obj", "usemtl", {"Material Name: '' is not a name.\n"}},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     VSegmentedMesh meshes;
     VMeshLog log("Reading Mesh File ");
     const std::vector<std::string> messages = Read(c.file, c.text, meshes, log);
     std::vector<std::string> expected = c.messages;
-    for (std::string &m : expected) {
+    for (std::string& m : expected) {
       const size_t at = m.find('$');
       if (at != std::string::npos) m.replace(at, 1, home().file(c.file));
     }
@@ -250,9 +250,9 @@ TEST_F(MeshImportTest, ABadlyDamagedFileStopsAtTwentyMessages) {
 
 TEST_F(MeshImportTest, ProgressIsShownWhileReading) {
   struct Progress : IProgressDisplay {
-    void BeginProgress(const std::string &text) override { log.push_back("begin " + text); }
+    void BeginProgress(const std::string& text) override { log.push_back("begin " + text); }
     void SetProgress(uint32_t) override {}
-    void SetProgressText(const std::string &text) override { log.push_back("text " + text); }
+    void SetProgressText(const std::string& text) override { log.push_back("text " + text); }
     void EndProgress() override { log.push_back("end"); }
     std::vector<std::string> log;
   } progress;
@@ -270,7 +270,7 @@ TEST_F(MeshImportTest, AFailedImportShowsItsLogInTheErrorReport) {
   const std::string path = home().write_file("arm.obj", "g a\nv 0 0 0\nv 1 0 0\nf 1 2\n");
   EXPECT_FALSE(S3dImportMeshFile(path, nullptr, meshes));
   EXPECT_EQ(meshes.GetCount(), 0);
-  const auto &transcript = prompts().transcript();
+  const auto& transcript = prompts().transcript();
   ASSERT_EQ(transcript.size(), 1u);
   EXPECT_EQ(transcript[0].dialog_fields,
             (std::vector<std::pair<std::string, std::string>>{

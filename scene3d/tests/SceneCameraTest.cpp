@@ -28,7 +28,7 @@ class SceneCameraTest : public SceneFixture {
   void SetUp() override {
     SceneFixture::SetUp();
     scene = std::make_unique<CS3dScene>();
-    plat::rm3d::Display *display = S3dSingleton::GetDirectDraw();
+    plat::rm3d::Display* display = S3dSingleton::GetDirectDraw();
     surface = display->create_offscreen_surface({32, 32});
     device = S3dSingleton::GetRetainedMode()->create_device_from_surface(display, surface.get());
   }
@@ -40,15 +40,15 @@ class SceneCameraTest : public SceneFixture {
   }
 
   // A camera on the whole surface, attached under the scene's root (owned by the scene).
-  CS3dCamera *AddCamera() {
-    auto *camera = new CS3dCamera({device.get(), scene.get(), 0, 0, 32, 32});
+  CS3dCamera* AddCamera() {
+    auto* camera = new CS3dCamera({device.get(), scene.get(), 0, 0, 32, 32});
     scene->AttachNode(camera);
     return camera;
   }
 
   // A cube of side 1 about the origin, flat lit, in the colour.
-  CS3dPolygonalShape *AddCube(uint32_t colour) {
-    auto *cube = new CS3dPolygonalShape(8, 6);
+  CS3dPolygonalShape* AddCube(uint32_t colour) {
+    auto* cube = new CS3dPolygonalShape(8, 6);
     const C3Vector corners[8] = {{-.5, -.5, -.5}, {.5, -.5, -.5}, {.5, .5, -.5}, {-.5, .5, -.5},
                                  {-.5, -.5, .5},  {.5, -.5, .5},  {.5, .5, .5},  {-.5, .5, .5}};
     cube->SetVertices(0, 8, corners);
@@ -71,9 +71,9 @@ class SceneCameraTest : public SceneFixture {
 };
 
 TEST_F(SceneCameraTest, AFreshCameraStandsTenBackFacingTheOrigin) {
-  CS3dCamera *camera = AddCamera();
+  CS3dCamera* camera = AddCamera();
   EXPECT_TRUE(camera->IsType("CS3dCamera"));
-  const C3Matrix &t = camera->GetTransform();
+  const C3Matrix& t = camera->GetTransform();
   EXPECT_EQ(t[3], C3Vector(0, -10, 0));
   EXPECT_TRUE(C3Matrix(t[0], t[1], t[2], C3Vector()).IsIdentity());
   EXPECT_TRUE(camera->IsPerspective());
@@ -90,7 +90,7 @@ TEST_F(SceneCameraTest, AFreshCameraStandsTenBackFacingTheOrigin) {
 }
 
 TEST_F(SceneCameraTest, YawWrapsPitchStopsAtItsLimitAndDistanceStaysInRange) {
-  CS3dCamera *camera = AddCamera();
+  CS3dCamera* camera = AddCamera();
   camera->Yaw(370);
   EXPECT_NEAR(camera->GetYaw(), 10 * kDegree, 1e-12);
   camera->Yaw(-20);
@@ -106,7 +106,7 @@ TEST_F(SceneCameraTest, YawWrapsPitchStopsAtItsLimitAndDistanceStaysInRange) {
   EXPECT_NEAR(camera->GetEyeDistance(), 100.0, 1e-9);
 
   // A quarter turn of yaw puts the camera on the positive x axis, still facing the target.
-  CS3dCamera *turned = AddCamera();
+  CS3dCamera* turned = AddCamera();
   turned->SetTarget(C3Vector(1, 2, 3));
   turned->Yaw(90);
   EXPECT_NEAR(turned->GetTransform()[3].x, 1 + 10, 1e-9);
@@ -117,7 +117,7 @@ TEST_F(SceneCameraTest, YawWrapsPitchStopsAtItsLimitAndDistanceStaysInRange) {
 }
 
 TEST_F(SceneCameraTest, PanMovesTheTargetAgainstTheCamerasRightAndUp) {
-  CS3dCamera *camera = AddCamera();
+  CS3dCamera* camera = AddCamera();
   camera->Pan(1, 0);
   EXPECT_EQ(camera->GetTarget(), C3Vector(-1, 0, 0));
   camera->Pan(0, 1);
@@ -125,7 +125,7 @@ TEST_F(SceneCameraTest, PanMovesTheTargetAgainstTheCamerasRightAndUp) {
 }
 
 TEST_F(SceneCameraTest, FrontAndBackMoveTheRangeAndPullTheCameraIn) {
-  CS3dCamera *camera = AddCamera();
+  CS3dCamera* camera = AddCamera();
   camera->SetBack(5);
   EXPECT_EQ(camera->GetDistance(), 5.0);
   EXPECT_FLOAT_EQ(camera->GetViewport()->back(), 5.0f);
@@ -136,7 +136,7 @@ TEST_F(SceneCameraTest, FrontAndBackMoveTheRangeAndPullTheCameraIn) {
 }
 
 TEST_F(SceneCameraTest, AStateCarriesPlacementProjectionAndFieldToAnotherCamera) {
-  CS3dCamera *first = AddCamera();
+  CS3dCamera* first = AddCamera();
   first->SetTarget(C3Vector(1, 1, 0));
   first->Yaw(30);
   first->Pitch(20);
@@ -150,7 +150,7 @@ TEST_F(SceneCameraTest, AStateCarriesPlacementProjectionAndFieldToAnotherCamera)
   EXPECT_EQ(state.headlight_on, 1);
   EXPECT_EQ(state.perspective, 0);
 
-  CS3dCamera *second = AddCamera();
+  CS3dCamera* second = AddCamera();
   second->SetState(state);
   EXPECT_EQ(second->GetTransform(), first->GetTransform());
   EXPECT_FALSE(second->IsPerspective());
@@ -171,7 +171,7 @@ TEST_F(SceneCameraTest, AStateCarriesPlacementProjectionAndFieldToAnotherCamera)
 }
 
 TEST_F(SceneCameraTest, TheTargetMarkerIsShownOnceAndGoesWithItsCamera) {
-  CS3dCamera *camera = AddCamera();
+  CS3dCamera* camera = AddCamera();
   camera->ShowTarget(true);
   camera->ShowTarget(true);
   EXPECT_EQ(scene->GetNodeCount(), 2);
@@ -184,7 +184,7 @@ TEST_F(SceneCameraTest, TheTargetMarkerIsShownOnceAndGoesWithItsCamera) {
 }
 
 TEST_F(SceneCameraTest, ViewAngleAndFieldFollowEachOther) {
-  CS3dCamera *camera = AddCamera();
+  CS3dCamera* camera = AddCamera();
   camera->SetViewAngle(90);
   EXPECT_NEAR(camera->GetField(), 0.2, 1e-6);
   EXPECT_NEAR(camera->GetViewAngle(), 90.0, 1e-4);
@@ -232,7 +232,7 @@ TEST_F(SceneCameraTest, LightsTakeColourAndAPositiveStrength) {
 }
 
 TEST_F(SceneCameraTest, TheSceneIsDrawnLitThroughTheCamera) {
-  CS3dCamera *camera = AddCamera();
+  CS3dCamera* camera = AddCamera();
   AddCube(0x000000FF);  // red
   S3dSingleton::GetRetainedMode()->tick(1.0f);
   // Without a light a lit face is black; the headlight shines along the view.
@@ -243,7 +243,7 @@ TEST_F(SceneCameraTest, TheSceneIsDrawnLitThroughTheCamera) {
   EXPECT_EQ(Pixel(0, 0), plat::rgb(0, 0, 0));
   // A white point light behind the camera at half strength: the face it meets head on.
   camera->SetHeadlight(false);
-  auto *lamp = new CS3dPointLight;
+  auto* lamp = new CS3dPointLight;
   lamp->SetPosition(0, -20, 0);
   lamp->SetIntensity(0.5);
   scene->AddNode(lamp);
@@ -256,8 +256,8 @@ TEST_F(SceneCameraTest, TheSceneIsDrawnLitThroughTheCamera) {
 }
 
 TEST_F(SceneCameraTest, PicksFindThePickablePrimitivesHit) {
-  CS3dCamera *camera = AddCamera();
-  CS3dPolygonalShape *cube = AddCube(0x00FFFFFF);
+  CS3dCamera* camera = AddCamera();
+  CS3dPolygonalShape* cube = AddCube(0x00FFFFFF);
   camera->ShowTarget(true);  // the marker sits inside the cube but is never picked
 
   CS3dObjectList list;
@@ -281,7 +281,7 @@ TEST_F(SceneCameraTest, PicksFindThePickablePrimitivesHit) {
 TEST_F(SceneCameraTest, ACameraWithoutViewportStillPlacesItself) {
   seam::fail_next(Call::kCreateViewport);
   ExpectError("CS3dCamera::SetAttributes() - CreateViewport()");
-  CS3dCamera *camera = AddCamera();
+  CS3dCamera* camera = AddCamera();
   EXPECT_EQ(camera->GetViewport(), nullptr);
   camera->SetField(1);
   EXPECT_EQ(camera->GetViewAngle(), 0.0);
@@ -293,9 +293,9 @@ TEST_F(SceneCameraTest, ACameraWithoutViewportStillPlacesItself) {
 }
 
 TEST_F(SceneCameraTest, TheSceneOwnsItsNodes) {
-  auto *a = new CS3dPolygonalShape(3, 1);
-  auto *b = new CS3dNode;
-  auto *b1 = new CS3dNode;
+  auto* a = new CS3dPolygonalShape(3, 1);
+  auto* b = new CS3dNode;
+  auto* b1 = new CS3dNode;
   b->AppendChild(b1);
   scene->AddNode(a);
   scene->AddNode(b);

@@ -21,7 +21,7 @@ class SceneFixture : public plat::testkit::Fixture {
   }
 
   // The error report of a failed platform call at the location.
-  void ExpectError(const std::string &location) {
+  void ExpectError(const std::string& location) {
     prompts().expect_message_box().with_text("Error! Could not create D3D object in function " +
                                              location + " failed");
   }

@@ -23,7 +23,7 @@ namespace seam = plat::rm3d::seam;
 // A node that records the colours that reach it.
 class RecordingNode : public CS3dNode {
  public:
-  explicit RecordingNode(std::string name, std::vector<std::string> *log)
+  explicit RecordingNode(std::string name, std::vector<std::string>* log)
       : name_(std::move(name)), log_(log) {}
   void SetColour(uint32_t colour, int32_t depth) override {
     log_->push_back(name_);
@@ -32,21 +32,21 @@ class RecordingNode : public CS3dNode {
 
  private:
   std::string name_;
-  std::vector<std::string> *log_;
+  std::vector<std::string>* log_;
 };
 
 using SceneNodeTest = SceneFixture;
 
-std::vector<int32_t> Indexes(const CS3dNode &parent) {
+std::vector<int32_t> Indexes(const CS3dNode& parent) {
   std::vector<int32_t> out;
-  for (CS3dNode *n = parent.GetFirstChild(); n; n = n->GetNextSibling())
+  for (CS3dNode* n = parent.GetFirstChild(); n; n = n->GetNextSibling())
     out.push_back(n->GetSiblingIndex());
   return out;
 }
 
 TEST(S3dSingletonTest, CountsItsReferencesAndGoesWithTheLast) {
   EXPECT_FALSE(S3dSingleton::Release());
-  S3dSingleton *first = S3dSingleton::Instance();
+  S3dSingleton* first = S3dSingleton::Instance();
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(S3dSingleton::Instance(), first);
   EXPECT_EQ(S3dSingleton::GetReferenceCount(), 2);
@@ -92,7 +92,7 @@ TEST_F(SceneNodeTest, TransformsReachThePlatformWithYAndZExchanged) {
   CS3dNode node;
   const double values[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 2, 3};
   node.SetTransform(values);
-  const plat::rm3d::Matrix4 &m = node.GetFrame()->transform();
+  const plat::rm3d::Matrix4& m = node.GetFrame()->transform();
   EXPECT_EQ(m.m[3][0], 1.0f);
   EXPECT_EQ(m.m[3][1], 3.0f);
   EXPECT_EQ(m.m[3][2], 2.0f);
@@ -102,7 +102,7 @@ TEST_F(SceneNodeTest, TransformsReachThePlatformWithYAndZExchanged) {
   }
   // A rotation about the system's z axis (up) is one about the platform's y axis.
   node.SetTransform(C3Matrix(1.0, C3Vector(0.0, 0.0, 1.0)));
-  const plat::rm3d::Matrix4 &r = node.GetFrame()->transform();
+  const plat::rm3d::Matrix4& r = node.GetFrame()->transform();
   EXPECT_EQ(r.m[1][1], 1.0f);
   EXPECT_FLOAT_EQ(r.m[0][2], static_cast<float>(std::sin(1.0)));
   // A vertex (1, 2, 3) reaches the platform as (1, 3, 2).
@@ -122,7 +122,7 @@ TEST_F(SceneNodeTest, OrientationTakesDirectionAndUp) {
       {{1, 0, 0}, {0, 0, 1}, C3Matrix({0, -1, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0, 0})},
       {{0, 3, 0}, {0, 1, 5}, C3Matrix()},  // lengths do not matter, up is made perpendicular
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     CS3dFrame frame;
     frame.SetPosition(4, 5, 6);
     frame.SetOrientation(c.direction.x, c.direction.y, c.direction.z, c.up.x, c.up.y, c.up.z);
@@ -155,10 +155,10 @@ TEST_F(SceneNodeTest, RotationsTurnAboutTheParentsOriginOrACentre) {
 
 TEST_F(SceneNodeTest, SettersReachTheNodesTheDepthNames) {
   std::vector<std::string> log;
-  auto *parent = new RecordingNode("parent", &log);
-  auto *a = new RecordingNode("a", &log);
-  auto *b = new RecordingNode("b", &log);
-  auto *a1 = new RecordingNode("a1", &log);
+  auto* parent = new RecordingNode("parent", &log);
+  auto* a = new RecordingNode("a", &log);
+  auto* b = new RecordingNode("b", &log);
+  auto* a1 = new RecordingNode("a1", &log);
   RecordingNode root("root", &log);
   root.AppendChild(parent);
   root.AppendChild(new RecordingNode("uncle", &log));
@@ -183,9 +183,9 @@ TEST_F(SceneNodeTest, DrawModesResolveAndPassTheResolvedModeOn) {
   };
   const Case cases[] = {{5, 6, 0, 64}, {2, 6, 3, 128}, {4, 9, 4, 137}, {0, -1, 4, 137},
                         {4, 1, 1, 0},  {4, 2, 2, 136}, {4, 5, 5, 138}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     CS3dPolygonalShape shape(3, 1);
-    auto *child = new CS3dPolygonalShape(3, 1);
+    auto* child = new CS3dPolygonalShape(3, 1);
     shape.AppendChild(child);
     shape.SetDrawMode(c.stored, -1);
     child->SetDrawMode(1, -1);
@@ -198,7 +198,7 @@ TEST_F(SceneNodeTest, DrawModesResolveAndPassTheResolvedModeOn) {
 
 TEST_F(SceneNodeTest, ChildIndexesStayDenseThroughInsertionsAndRemovals) {
   CS3dNode parent;
-  std::vector<CS3dNode *> nodes;
+  std::vector<CS3dNode*> nodes;
   for (int i = 0; i < 5; ++i) nodes.push_back(new CS3dNode);
   EXPECT_EQ(parent.AppendChild(nodes[0]), 0);
   EXPECT_EQ(parent.InsertChild(nodes[1], 99), 1);  // beyond the end: appended
@@ -211,7 +211,7 @@ TEST_F(SceneNodeTest, ChildIndexesStayDenseThroughInsertionsAndRemovals) {
 
   EXPECT_EQ(parent.RemoveChildAt(7), nullptr);
   EXPECT_EQ(parent.GetChildCount(), 5);
-  CS3dNode *removed = parent.RemoveChildAt(1);
+  CS3dNode* removed = parent.RemoveChildAt(1);
   EXPECT_EQ(removed, nodes[3]);
   EXPECT_EQ(removed->GetParent(), nullptr);
   EXPECT_EQ(removed->GetNextSibling(), nullptr);
@@ -232,8 +232,8 @@ TEST_F(SceneNodeTest, ChildIndexesStayDenseThroughInsertionsAndRemovals) {
 
 TEST_F(SceneNodeTest, ANodeHangsInOnePlaceAndNeverBelowItself) {
   CS3dNode root;
-  auto *a = new CS3dNode;
-  auto *b = new CS3dNode;
+  auto* a = new CS3dNode;
+  auto* b = new CS3dNode;
   root.AppendChild(a);
   root.AppendChild(b);
   EXPECT_EQ(b->AppendChild(&root), -1);
@@ -249,9 +249,9 @@ TEST_F(SceneNodeTest, ANodeHangsInOnePlaceAndNeverBelowItself) {
 
 TEST_F(SceneNodeTest, DescendantsAreDetachedFromBelowButAncestorsNever) {
   CS3dNode root;
-  auto *a = new CS3dNode;
-  auto *b = new CS3dNode;
-  auto *a1 = new CS3dNode;
+  auto* a = new CS3dNode;
+  auto* b = new CS3dNode;
+  auto* a1 = new CS3dNode;
   root.AppendChild(a);
   root.AppendChild(b);
   a->AppendChild(a1);

@@ -23,14 +23,14 @@ using SceneShapeTest = SceneFixture;
 constexpr std::array<int32_t, 30> kCubeFaces = {0, 1, 2, 3, -1, 4, 5, 6, 7, -1, 0, 1, 5, 4, -1,
                                                 1, 2, 6, 5, -1, 2, 3, 7, 6, -1, 3, 0, 4, 7, -1};
 
-void MakeCube(CS3dPolygonalShape &cube) {
+void MakeCube(CS3dPolygonalShape& cube) {
   const C3Vector corners[8] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
                                {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
   cube.SetVertices(0, 8, corners);
   cube.SetFaces(6, kCubeFaces);
 }
 
-C3Vector VertexOf(const CS3dVertexShape &shape, int index) {
+C3Vector VertexOf(const CS3dVertexShape& shape, int index) {
   std::vector<C3Vector> points(static_cast<size_t>(shape.GetVertexCount()));
   std::vector<C3Vector> normals(points.size());
   EXPECT_TRUE(shape.GetVerticesAndNormals(static_cast<int32_t>(points.size()), points.data(),
@@ -47,13 +47,13 @@ TEST_F(SceneShapeTest, FacesAreCountedAndGivenBackAsIndexLists) {
   EXPECT_EQ(cube.GetIndexCount(), 30);
   EXPECT_EQ(cube.GetLargestFace(), 4);
   int32_t count = 0;
-  const int32_t *third = cube.GetFaceIndices(2, count);
+  const int32_t* third = cube.GetFaceIndices(2, count);
   ASSERT_NE(third, nullptr);
   EXPECT_EQ(count, 4);
   EXPECT_EQ(std::vector<int32_t>(third, third + 5), (std::vector<int32_t>{0, 1, 5, 4, -1}));
   // The vertex shape's own answers read the platform's faces.
   EXPECT_EQ(cube.CS3dVertexShape::GetIndexCount(), 30);
-  const int32_t *last = cube.CS3dVertexShape::GetFaceIndices(5, count);
+  const int32_t* last = cube.CS3dVertexShape::GetFaceIndices(5, count);
   ASSERT_NE(last, nullptr);
   EXPECT_EQ(std::vector<int32_t>(last, last + 5), (std::vector<int32_t>{3, 0, 4, 7, -1}));
   EXPECT_EQ(cube.GetFaceIndices(6, count), nullptr);
@@ -65,7 +65,7 @@ TEST_F(SceneShapeTest, FacesAreCountedAndGivenBackAsIndexLists) {
   EXPECT_EQ(copy.GetIndexCount(), 30);
   EXPECT_EQ(copy.GetFaceCount(), 6);
   EXPECT_NE(copy.GetMeshBuilder(), cube.GetMeshBuilder());
-  const int32_t *copied = copy.GetFaceIndices(2, count);
+  const int32_t* copied = copy.GetFaceIndices(2, count);
   EXPECT_EQ(std::vector<int32_t>(copied, copied + 5), (std::vector<int32_t>{0, 1, 5, 4, -1}));
   EXPECT_EQ(VertexOf(copy, 6), C3Vector(1, 1, 1));
 }
@@ -78,7 +78,7 @@ TEST_F(SceneShapeTest, BadFaceListsAreCutShortNotFollowed) {
   const std::vector<int32_t> list = {0, 7, 1, -1, 0, 1, 2, -1, 2};
   shape.SetFaces(3, list);
   int32_t count = 0;
-  const int32_t *face = shape.GetFaceIndices(0, count);
+  const int32_t* face = shape.GetFaceIndices(0, count);
   EXPECT_EQ(count, 1);
   EXPECT_EQ(face[0], 0);
   EXPECT_EQ(shape.GetIndexCount(), 9);
@@ -113,7 +113,7 @@ TEST_F(SceneShapeTest, ScaleMultipliesByTheUnitSizeAndSetSizeRestores) {
 
 TEST_F(SceneShapeTest, VisibilityDetachesTheMeshAndRestoresItsColour) {
   CS3dPolygonalShape shape(3, 1);
-  plat::rm3d::Frame *frame = shape.GetFrame();
+  plat::rm3d::Frame* frame = shape.GetFrame();
   EXPECT_EQ(frame->visuals().size(), 1u);
   shape.SetVisible(true, -1);
   EXPECT_EQ(frame->visuals().size(), 1u);
@@ -140,9 +140,9 @@ TEST_F(SceneShapeTest, DrawModeSixStepsThroughTheModes) {
 
 TEST_F(SceneShapeTest, OnlyPickablePrimitivesAnswerForTheirFrame) {
   CS3dPrimitive root;
-  auto *group = new CS3dNode;
-  auto *shape = new CS3dPolygonalShape(3, 1);
-  auto *other = new CS3dPolygonalShape(3, 1);
+  auto* group = new CS3dNode;
+  auto* shape = new CS3dPolygonalShape(3, 1);
+  auto* other = new CS3dPolygonalShape(3, 1);
   root.AppendChild(group);
   group->AppendChild(shape);
   root.AppendChild(other);
@@ -182,7 +182,7 @@ TEST_F(SceneShapeTest, MaterialsColourShapesAndCopiesOwnTheirPlatformMaterial) {
   EXPECT_EQ(copy.GetSpecular(), material.GetSpecular());
   EXPECT_FLOAT_EQ(copy.GetMaterial()->power(), 20.0f);
   CS3dMaterial other(0, 0, 0, 1.0);
-  plat::rm3d::Material *own = other.GetMaterial();
+  plat::rm3d::Material* own = other.GetMaterial();
   other = material;
   EXPECT_EQ(other.GetMaterial(), own);
   EXPECT_EQ(other.GetColour(), 0x0000FF00u);

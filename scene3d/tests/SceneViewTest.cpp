@@ -69,15 +69,15 @@ class SceneViewTest : public SceneFixture {
     SceneFixture::TearDown();
   }
 
-  CS3dCamera *AddCamera() {
+  CS3dCamera* AddCamera() {
     std::unique_ptr<CS3dCamera> camera = view->CreateCamera(0, 0, 0, 0);
-    CS3dCamera *added = camera.get();
+    CS3dCamera* added = camera.get();
     EXPECT_TRUE(view->AddCamera(camera));
     return added;
   }
 
-  CS3dPolygonalShape *AddCube(uint32_t colour) {
-    auto *cube = new CS3dPolygonalShape(8, 6);
+  CS3dPolygonalShape* AddCube(uint32_t colour) {
+    auto* cube = new CS3dPolygonalShape(8, 6);
     const C3Vector corners[8] = {{-.5, -.5, -.5}, {.5, -.5, -.5}, {.5, .5, -.5}, {-.5, .5, -.5},
                                  {-.5, -.5, .5},  {.5, -.5, .5},  {.5, .5, .5},  {-.5, .5, .5}};
     cube->SetVertices(0, 8, corners);
@@ -121,7 +121,7 @@ TEST_F(SceneViewTest, SurfacesFollowTheWindowsSizeAndKeepTheDevicesSettings) {
 }
 
 TEST_F(SceneViewTest, PresentDrawsTheSceneIntoTheWindow) {
-  CS3dCamera *camera = AddCamera();
+  CS3dCamera* camera = AddCamera();
   EXPECT_EQ(camera->GetViewport()->area(), (plat::Rect{0, 0, 64, 48}));
   AddCube(0x0000FF00);
   view->SetBackgroundColour(0x00402010);
@@ -142,9 +142,9 @@ TEST_F(SceneViewTest, FacesTurnedDifferentlyToTheHeadlightAreShadedApart) {
   ASSERT_EQ(view->GetViewWidth(), 160.0);
   // The viewport takes the window's size: the device is wider (256).
   std::unique_ptr<CS3dCamera> made = view->CreateCamera(0, 0, 160, 120);
-  CS3dCamera *camera = made.get();
+  CS3dCamera* camera = made.get();
   ASSERT_TRUE(view->AddCamera(made));
-  CS3dPolygonalShape *cube = AddCube(0x00FFFFFF);
+  CS3dPolygonalShape* cube = AddCube(0x00FFFFFF);
   cube->SetDrawMode(2, -1);  // flat lit
   camera->SetHeadlight(true);
   camera->Yaw(-30);
@@ -152,7 +152,7 @@ TEST_F(SceneViewTest, FacesTurnedDifferentlyToTheHeadlightAreShadedApart) {
   camera->SetDistance(8);
   ASSERT_EQ(view->Present(), plat::kOk);
   std::shared_ptr<plat::gfx::Bitmap> window = plat::ui::window_surface(view->handle());
-  if (const char *keep = std::getenv("KORVATH_PICTURES"))
+  if (const char* keep = std::getenv("KORVATH_PICTURES"))
     plat::gfx::write_png(*window, std::string(keep) + "/scene-cube.png");
   // From above and to the side three faces show: the top and two sides, each a grey of its own
   // and none black (the headlight reaches every face turned to the camera).
@@ -170,9 +170,9 @@ TEST_F(SceneViewTest, FacesTurnedDifferentlyToTheHeadlightAreShadedApart) {
 
 TEST_F(SceneViewTest, TheSystemsXIsToTheRightAndItsZUp) {
   AddCamera();
-  CS3dPolygonalShape *right = AddCube(0x000000FF);
+  CS3dPolygonalShape* right = AddCube(0x000000FF);
   right->SetPosition(1.5, 0, 0);
-  CS3dPolygonalShape *up = AddCube(0x0000FF00);
+  CS3dPolygonalShape* up = AddCube(0x0000FF00);
   up->SetPosition(0, 0, 1.5);
   ASSERT_EQ(view->Present(), plat::kOk);
   std::shared_ptr<plat::gfx::Bitmap> window = plat::ui::window_surface(view->handle());
@@ -185,7 +185,7 @@ TEST_F(SceneViewTest, TheSystemsXIsToTheRightAndItsZUp) {
 
 TEST_F(SceneViewTest, PicksAnswerThePrimitivesUnderThePointOrNull) {
   AddCamera();
-  CS3dPolygonalShape *cube = AddCube(0x00FFFFFF);
+  CS3dPolygonalShape* cube = AddCube(0x00FFFFFF);
   std::unique_ptr<CS3dObjectList> hit = view->Pick({32, 24});
   ASSERT_NE(hit, nullptr);
   EXPECT_EQ(hit->GetCount(), 1);
@@ -195,14 +195,14 @@ TEST_F(SceneViewTest, PicksAnswerThePrimitivesUnderThePointOrNull) {
 }
 
 TEST_F(SceneViewTest, TheViewHoldsAtMostTenCamerasAndResizeRenewsTheFirst) {
-  CS3dCamera *first = AddCamera();
-  CS3dCamera *second = AddCamera();
+  CS3dCamera* first = AddCamera();
+  CS3dCamera* second = AddCamera();
   first->SetDistance(4);
   first->Yaw(30);
   view->Resize(0, 32, 32);
   ASSERT_EQ(view->GetCameraCount(), 2);
   EXPECT_EQ(view->GetCamera(0), second);
-  CS3dCamera *renewed = view->GetCamera(1);
+  CS3dCamera* renewed = view->GetCamera(1);
   EXPECT_EQ(renewed->GetDistance(), 4.0);
   EXPECT_NEAR(renewed->GetYaw(), 30 * 0.017453292519444445, 1e-12);
   EXPECT_EQ(renewed->GetViewport()->area(), (plat::Rect{0, 0, 32, 32}));
@@ -250,7 +250,7 @@ TEST_F(SceneViewTest, ClicksAreReleasesWithoutAMoveAndDragsFollowTheButtons) {
 }
 
 TEST_F(SceneViewTest, DragsTurnDollyAndPanTheActiveCamera) {
-  CS3dCamera *camera = AddCamera();
+  CS3dCamera* camera = AddCamera();
   // A full-width drag to the right turns once round.
   const double yaw = camera->GetYaw();
   Mouse(msg::kLButtonDown, 0, 10);

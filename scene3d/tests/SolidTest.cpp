@@ -31,9 +31,9 @@ using shapecheck::V;
 using shapecheck::Vertices;
 
 // The extent of the vertices along each axis.
-C3Vector Extent(const CS3dVertexShape &shape) {
+C3Vector Extent(const CS3dVertexShape& shape) {
   C3Vector low(1e30, 1e30, 1e30), high(-1e30, -1e30, -1e30);
-  for (const C3Vector &p : Vertices(shape)) {
+  for (const C3Vector& p : Vertices(shape)) {
     for (int axis = 0; axis < 3; ++axis) {
       low[axis] = std::min(low[axis], p[axis]);
       high[axis] = std::max(high[axis], p[axis]);
@@ -44,22 +44,22 @@ C3Vector Extent(const CS3dVertexShape &shape) {
 
 // Every face turned inwards: (B - A) x (C - A) points towards the solid's centre (the mean of
 // its vertices); every edge run once each way by two faces.
-void ExpectClosedAndInward(CS3dPolygonalShape &shape) {
+void ExpectClosedAndInward(CS3dPolygonalShape& shape) {
   const std::vector<C3Vector> points = Vertices(shape);
   C3Vector centre;
-  for (const C3Vector &p : points) centre = s3d::Add(centre, p);
+  for (const C3Vector& p : points) centre = s3d::Add(centre, p);
   centre = s3d::Mul(centre, 1.0 / static_cast<double>(points.size()));
   std::map<std::pair<int32_t, int32_t>, int> edges;
-  for (const std::vector<int32_t> &face : Faces(shape)) {
+  for (const std::vector<int32_t>& face : Faces(shape)) {
     ASSERT_GE(face.size(), 3u);
-    const C3Vector &a = points[static_cast<size_t>(face[0])];
-    const C3Vector &b = points[static_cast<size_t>(face[1])];
-    const C3Vector &c = points[static_cast<size_t>(face[2])];
+    const C3Vector& a = points[static_cast<size_t>(face[0])];
+    const C3Vector& b = points[static_cast<size_t>(face[1])];
+    const C3Vector& c = points[static_cast<size_t>(face[2])];
     const C3Vector normal = s3d::Cross(s3d::Sub(b, a), s3d::Sub(c, a));
     EXPECT_LT(s3d::Dot(normal, s3d::Sub(a, centre)), 0.0) << "a face turned outwards";
     for (size_t i = 0; i < face.size(); ++i) ++edges[{face[i], face[(i + 1) % face.size()]}];
   }
-  for (const auto &[edge, count] : edges) {
+  for (const auto& [edge, count] : edges) {
     EXPECT_EQ(count, 1) << edge.first << "-" << edge.second;
     EXPECT_EQ(edges.count({edge.second, edge.first}), 1u) << edge.first << "-" << edge.second;
   }
@@ -70,7 +70,7 @@ TEST_F(SolidTest, CuboidSizesTakeTheirZeroRules) {
     C3Vector given, stored;
   } cases[] = {
       {V(2, 0, 0), V(2, 2, 0)}, {V(2, 0, 3), V(2, 2, 3)}, {V(1, 1, 0.001), V(1, 1, 0.001)}};
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     CS3dCuboid cuboid(c.given.x, c.given.y, c.given.z);
     EXPECT_TRUE(cuboid.IsType("CS3dCuboid"));
     EXPECT_EQ(cuboid.GetSize(), c.stored);
@@ -87,7 +87,7 @@ TEST_F(SolidTest, AFlatSolidCanBeResizedWithoutNaN) {
   // A size of 0 flattens the box; resizing it later gives it its full size again.
   CS3dCuboid cuboid(2, 0, 0);
   cuboid.SetSize({3, 4, 5});
-  for (const C3Vector &p : Vertices(cuboid)) {
+  for (const C3Vector& p : Vertices(cuboid)) {
     EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
   }
   ExpectNear(Extent(cuboid), V(3, 4, 5));
@@ -151,7 +151,7 @@ TEST_F(SolidTest, EllipsoidsOfEveryLevelAreClosedAndTurnedInwards) {
     const std::vector<C3Vector> points = Vertices(ellipsoid);
     ExpectNear(points.front(), V(0, 0, 3));
     ExpectNear(points.back(), V(0, 0, -3));
-    for (const C3Vector &p : points)
+    for (const C3Vector& p : points)
       EXPECT_NEAR(p.x * p.x + p.y * p.y / 4 + p.z * p.z / 9, 1.0, 1e-5);
   }
   CS3dEllipsoid level0(1, 1, 1, 0);
@@ -219,7 +219,7 @@ TEST_F(SolidTest, TooFewSidesAndLevelsOutOfRangeBuildNothing) {
 
 TEST_F(SolidTest, ABuilderOutOfMemoryReportsAndLeavesAnEmptyMesh) {
   const struct {
-    const char *location;
+    const char* location;
     std::function<std::unique_ptr<CS3dPolygonalShape>()> make;
   } cases[] = {
       {"CS3dCuboid::SetAttributes()", [] { return std::make_unique<CS3dCuboid>(1, 1, 1); }},
@@ -230,14 +230,14 @@ TEST_F(SolidTest, ABuilderOutOfMemoryReportsAndLeavesAnEmptyMesh) {
       {"CS3dTruncatedCone::SetAttributes()",
        [] { return std::make_unique<CS3dTruncatedCone>(1, 1, 2, 8); }},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.location);
     prompts().expect_message_box().with_text(std::string("Out of memory error in function ") +
                                              c.location);
     s3d_memory_seam::FailNext();
     std::unique_ptr<CS3dPolygonalShape> shape = c.make();
     EXPECT_EQ(shape->GetIndexCount(), 0);
-    for (const C3Vector &p : Vertices(*shape)) EXPECT_EQ(p, C3Vector());
+    for (const C3Vector& p : Vertices(*shape)) EXPECT_EQ(p, C3Vector());
     shape->SetColour(0x000000FF, -1);
   }
   s3d_memory_seam::Reset();

@@ -25,7 +25,7 @@ using shapecheck::V;
 using shapecheck::Vertices;
 
 // The mean of a ring's points and its largest distance from it.
-std::pair<C3Vector, double> Ring(const std::vector<C3Vector> &points, int n, int ring) {
+std::pair<C3Vector, double> Ring(const std::vector<C3Vector>& points, int n, int ring) {
   C3Vector centre;
   for (int k = 0; k < n; ++k) centre = s3d::Add(centre, points[static_cast<size_t>(n * ring + k)]);
   centre = s3d::Mul(centre, 1.0 / n);
@@ -82,7 +82,7 @@ TEST_F(TubeTest, AStraightTrajectoryKeepsItsCrossAxes) {
   }
   // The contour's first point lies on the frame's second row, the next 90 degrees towards the
   // negative third row.
-  const C3Matrix &frame = snake.GetFrame();
+  const C3Matrix& frame = snake.GetFrame();
   ExpectNear(s3d::Sub(points[8], path[2]), s3d::Mul(frame[1], 0.002));
   ExpectNear(s3d::Sub(points[9], path[2]), s3d::Mul(frame[2], -0.002));
   EXPECT_EQ(Faces(snake)[7], (std::vector<int32_t>{7, 4, 8, 11}));
@@ -100,10 +100,10 @@ TEST_F(TubeTest, ATurnTurnsTheRingByTheCentralDifference) {
   // The last ring lies across the last segment's direction.
   for (int k = 0; k < 4; ++k) EXPECT_NEAR(points[static_cast<size_t>(8 + k)].y, 1.0, 1e-6);
   // Axis-parallel first segments still get a frame across them.
-  for (const C3Vector &start : {V(0, 0, 1), V(0, 1, 0), V(1, 0, 0), V(0, 0, -1)}) {
+  for (const C3Vector& start : {V(0, 0, 1), V(0, 1, 0), V(1, 0, 0), V(0, 0, -1)}) {
     const C3Vector axis[] = {V(0, 0, 0), start};
     ASSERT_TRUE(snake.SetPath(axis));
-    for (const C3Vector &p : Vertices(snake)) EXPECT_TRUE(std::isfinite(p.x + p.y + p.z));
+    for (const C3Vector& p : Vertices(snake)) EXPECT_TRUE(std::isfinite(p.x + p.y + p.z));
     EXPECT_NEAR(Ring(Vertices(snake), 4, 0).second, 0.1, 1e-6);
   }
 }
@@ -117,7 +117,7 @@ TEST_F(TubeTest, PathsBeyondTheTubeStayInsideItsMesh) {
   for (int i = 0; i < 10; ++i) path.push_back(V(0, 0, i));
   ASSERT_TRUE(muscle.SetPath(path));
   EXPECT_EQ(muscle.GetIndexCount(), 30 * 5);
-  for (const std::vector<int32_t> &face : Faces(muscle)) {
+  for (const std::vector<int32_t>& face : Faces(muscle)) {
     for (int32_t index : face) EXPECT_LT(index, 18);
   }
   const std::vector<C3Vector> points = Vertices(muscle);
@@ -132,13 +132,13 @@ TEST_F(TubeTest, PathsBeyondTheTubeStayInsideItsMesh) {
   // A repeated end point leaves the frame as it was.
   const C3Vector repeated[] = {V(0, 0, 0), V(0, 0, 1), V(0, 0, 1)};
   ASSERT_TRUE(muscle.SetPath(repeated));
-  for (const C3Vector &p : Vertices(muscle)) EXPECT_TRUE(std::isfinite(p.x + p.y + p.z));
+  for (const C3Vector& p : Vertices(muscle)) EXPECT_TRUE(std::isfinite(p.x + p.y + p.z));
 }
 
 TEST_F(TubeTest, TheCentreOfMassOctahedronAlternatesItsHalves) {
   VMassCentreShape symbol(0x000000FF, 0x00FF0000, 0.05);
   EXPECT_TRUE(symbol.IsType("CS3dSphere"));
-  VBlackFaces *black = symbol.GetBlackFaces();
+  VBlackFaces* black = symbol.GetBlackFaces();
   ASSERT_NE(black, nullptr);
   EXPECT_EQ(symbol.GetFirstChild(), black);
   EXPECT_EQ(symbol.GetColour(), 0x000000FFu);
@@ -148,12 +148,12 @@ TEST_F(TubeTest, TheCentreOfMassOctahedronAlternatesItsHalves) {
 
   // Every edge lies between a white and a black face, and together they close the solid.
   std::map<std::pair<int32_t, int32_t>, int> owner;
-  for (const auto &face : Faces(symbol))
+  for (const auto& face : Faces(symbol))
     for (size_t i = 0; i < 3; ++i) owner[{face[i], face[(i + 1) % 3]}] = 1;
-  for (const auto &face : Faces(*black))
+  for (const auto& face : Faces(*black))
     for (size_t i = 0; i < 3; ++i) owner[{face[i], face[(i + 1) % 3]}] = 2;
   EXPECT_EQ(owner.size(), 24u);
-  for (const auto &[edge, half] : owner) {
+  for (const auto& [edge, half] : owner) {
     const auto back = owner.find({edge.second, edge.first});
     ASSERT_NE(back, owner.end());
     EXPECT_NE(back->second, half);

@@ -13,7 +13,7 @@ namespace {
 // A plain visual that is not a 3-D one.
 class FlatVisual : public VVisual {
  public:
-  static FlatVisual *Make() { return new FlatVisual; }
+  static FlatVisual* Make() { return new FlatVisual; }
 
  protected:
   ~FlatVisual() override = default;
@@ -24,7 +24,7 @@ using VisualS3dTest = plat::testkit::Fixture;
 TEST_F(VisualS3dTest, AVisualForgetsTheDataThatGoes) {
   VRef<VDataSingleValue> a = MakeRef<VDataSingleValue>();
   VRef<VDataSingleValue> b = MakeRef<VDataSingleValue>();
-  auto *stick = new VVisualS3dStick(a.get(), b.get(), 1);
+  auto* stick = new VVisualS3dStick(a.get(), b.get(), 1);
   EXPECT_EQ(a->GetObserverCount(), 1u);
   EXPECT_EQ(b->GetObserverCount(), 1u);
   stick->SetStyle(2);
@@ -37,9 +37,9 @@ TEST_F(VisualS3dTest, AVisualForgetsTheDataThatGoes) {
 }
 
 TEST_F(VisualS3dTest, AGroupHoldsAndGivesUpOnlyThreeDimensionalChildren) {
-  auto *group = new VVisualS3d(nullptr, 1);
-  auto *marker = new VVisualS3dMarker(nullptr, 1);
-  FlatVisual *flat = FlatVisual::Make();
+  auto* group = new VVisualS3d(nullptr, 1);
+  auto* marker = new VVisualS3dMarker(nullptr, 1);
+  FlatVisual* flat = FlatVisual::Make();
   EXPECT_EQ(group->AddChild(marker), 1);
   EXPECT_EQ(group->AddChild(flat), 0);
   EXPECT_EQ(flat->GetParentVisual(), nullptr);

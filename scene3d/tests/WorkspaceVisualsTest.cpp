@@ -35,13 +35,13 @@ namespace {
 
 class LookupServices : public VDataModelServices {
  public:
-  explicit LookupServices(VDataSource &source) : source_(source) {}
-  VDataBarElement *FindApplicationData(const std::string &path) override {
+  explicit LookupServices(VDataSource& source) : source_(source) {}
+  VDataBarElement* FindApplicationData(const std::string& path) override {
     return source_.FindData(path);
   }
 
  private:
-  VDataSource &source_;
+  VDataSource& source_;
 };
 
 class WorkspaceVisualsTest : public SceneFixture {
@@ -70,14 +70,14 @@ class WorkspaceVisualsTest : public SceneFixture {
   }
 
   // A marker of ten frames at 100 Hz from 0 s, at (i, 0, 1) m in frame i.
-  VDataTimeVectors *AddMarker(const std::string &name) {
+  VDataTimeVectors* AddMarker(const std::string& name) {
     VRef<VDataTimeVectors> marker = MakeRef<VDataTimeVectors>();
     marker->SetName(name);
     const VDouble period(0.1, VUnitManager::Instance().FindUnit("s"));
     const VDouble frames(10);
     marker->SetProperty("TimePeriod", "", &period);
     marker->SetProperty("FrameRange", "", &frames);
-    VUnit *m = VUnitManager::Instance().FindUnit("m");
+    VUnit* m = VUnitManager::Instance().FindUnit("m");
     for (int f = 0; f < 10; ++f)
       marker->AppendValue(std::make_unique<VVector>(f, 0, 1, m), nullptr);
     trial_->AddData(marker.get());
@@ -85,13 +85,13 @@ class WorkspaceVisualsTest : public SceneFixture {
   }
 
   template <typename T>
-  T *Add(VVisual *parent, T *visual) {
+  T* Add(VVisual* parent, T* visual) {
     parent->AddChild(visual);
     visual->Release();
     return visual;
   }
 
-  static std::string Write(VVisual &visual) {
+  static std::string Write(VVisual& visual) {
     // Names travel as value records with their unit: the unit manager streams them.
     VUnitManager::Instance();
     std::ostringstream out;
@@ -102,7 +102,7 @@ class WorkspaceVisualsTest : public SceneFixture {
     }
     return out.str();
   }
-  static void Read(VVisual &visual, const std::string &bytes) {
+  static void Read(VVisual& visual, const std::string& bytes) {
     std::istringstream in(bytes);
     VObjectStreamerIOStream stream(in, nullptr, nullptr, "", 0, 1);
     visual.Load(stream);
@@ -112,8 +112,8 @@ class WorkspaceVisualsTest : public SceneFixture {
   LookupServices services_{source_};
   VRef<VTreeNode> trial_;
   std::unique_ptr<CS3dScene> scene_;
-  VVisualS3d *root_ = nullptr;
-  VVisualS3dSubject *subject_ = nullptr;
+  VVisualS3d* root_ = nullptr;
+  VVisualS3dSubject* subject_ = nullptr;
 };
 
 TEST(WorkspaceFrameTest, FrameOfTime_RoundsHalfUpAndGivesNoFrameBeyondThirtyTwoBits) {
@@ -131,7 +131,7 @@ TEST(WorkspaceFrameTest, FrameOfTime_RoundsHalfUpAndGivesNoFrameBeyondThirtyTwoB
       {-1e12, 100.0, 0.0, VVisualS3d::kNoFrame},
       {std::numeric_limits<double>::quiet_NaN(), 100.0, 0.0, VVisualS3d::kNoFrame},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     EXPECT_EQ(VVisualS3d::FrameOfTime(c.t, c.rate, c.start), c.frame) << c.t;
   }
 }
@@ -149,7 +149,7 @@ TEST(WorkspaceFrameTest, VariableColour_RunsFromRedToBlueAndHoldsValuesOutside) 
 }
 
 TEST_F(WorkspaceVisualsTest, MarkerIsShownOnlyAtFramesItsDataHolds) {
-  auto *marker = Add(subject_, new VVisualS3dMarker(AddMarker("LASI"), 0));
+  auto* marker = Add(subject_, new VVisualS3dMarker(AddMarker("LASI"), 0));
   ASSERT_EQ(root_->AttachToScene(scene_.get()), 1);
   ASSERT_NE(marker->GetAppearance(), nullptr);
 
@@ -166,8 +166,8 @@ TEST_F(WorkspaceVisualsTest, MarkerIsShownOnlyAtFramesItsDataHolds) {
 }
 
 TEST_F(WorkspaceVisualsTest, CameraVisualIsForgottenWhenItsVisualIsRemovedOrGoes) {
-  VDataTimeVectors *data = AddMarker("LASI");
-  auto attach = [&](VVisualS3d *visual) {
+  VDataTimeVectors* data = AddMarker("LASI");
+  auto attach = [&](VVisualS3d* visual) {
     visual->SetSelected(1);
     root_->OnCommand(VVisualS3d::kCommandAttachCamera, 0);
     visual->SetSelected(0);
@@ -175,7 +175,7 @@ TEST_F(WorkspaceVisualsTest, CameraVisualIsForgottenWhenItsVisualIsRemovedOrGoes
   };
 
   // "Remove" on the carrier.
-  auto *first = Add(subject_, new VVisualS3dMarker(data, 0));
+  auto* first = Add(subject_, new VVisualS3dMarker(data, 0));
   root_->AttachToScene(scene_.get());
   ASSERT_TRUE(attach(first));
   root_->SetProperty(VVisualS3d::kPropertyTime, VDouble(0.02));
@@ -187,7 +187,7 @@ TEST_F(WorkspaceVisualsTest, CameraVisualIsForgottenWhenItsVisualIsRemovedOrGoes
   EXPECT_FALSE(root_->GetCameraTarget().IsSet());
 
   // Taken out of the tree while someone else still holds it.
-  auto *second = Add(subject_, new VVisualS3dStick(data, AddMarker("RASI"), 0));
+  auto* second = Add(subject_, new VVisualS3dStick(data, AddMarker("RASI"), 0));
   ASSERT_TRUE(attach(second));
   second->AddRef();
   subject_->RemoveChild(second);
@@ -195,25 +195,25 @@ TEST_F(WorkspaceVisualsTest, CameraVisualIsForgottenWhenItsVisualIsRemovedOrGoes
   second->Release();
 
   // Its whole subject goes.
-  auto *third = Add(subject_, new VVisualS3dMarker(AddMarker("LKNE"), 0));
+  auto* third = Add(subject_, new VVisualS3dMarker(AddMarker("LKNE"), 0));
   ASSERT_TRUE(attach(third));
   root_->RemoveChild(subject_);
   subject_ = nullptr;
   EXPECT_EQ(root_->GetCameraVisual(), nullptr);
 
   // A visual outside the tree never carries the camera.
-  auto *loose = new VVisualS3dMarker(data, 0);
+  auto* loose = new VVisualS3dMarker(data, 0);
   root_->SetCameraVisual(loose);
   EXPECT_EQ(root_->GetCameraVisual(), nullptr);
   loose->Release();
 }
 
 TEST_F(WorkspaceVisualsTest, AnEqualVisualJoinsTheOneThereAndBringsItBack) {
-  VDataTimeVectors *data = AddMarker("LASI");
-  auto *marker = Add(subject_, new VVisualS3dMarker(data, 0));
+  VDataTimeVectors* data = AddMarker("LASI");
+  auto* marker = Add(subject_, new VVisualS3dMarker(data, 0));
 
   // Without children the newcomer adds nothing; the creator's reference is all it has.
-  auto *twin = new VVisualS3dMarker(data, 0);
+  auto* twin = new VVisualS3dMarker(data, 0);
   EXPECT_EQ(subject_->AddChild(twin), 0);
   EXPECT_EQ(twin->GetParentVisual(), nullptr);
   twin->Release();
@@ -221,12 +221,12 @@ TEST_F(WorkspaceVisualsTest, AnEqualVisualJoinsTheOneThereAndBringsItBack) {
   EXPECT_EQ(subject_->ChildAt(0), marker);
 
   // A removed group comes back when an equal one is added.
-  auto *group = Add(subject_, new VVisualS3d(nullptr, 0));
+  auto* group = Add(subject_, new VVisualS3d(nullptr, 0));
   group->SetName("Sticks");
   group->SetSelected(1);
   root_->OnCommand(VVisualS3d::kCommandRemove, 0);
   ASSERT_TRUE(group->IsRemoved());
-  auto *again = new VVisualS3d(nullptr, 0);
+  auto* again = new VVisualS3d(nullptr, 0);
   again->SetName("Sticks");
   subject_->AddChild(again);
   again->Release();
@@ -234,7 +234,7 @@ TEST_F(WorkspaceVisualsTest, AnEqualVisualJoinsTheOneThereAndBringsItBack) {
   EXPECT_EQ(subject_->GetChildCount(), 2);
 
   // A subject of the same name hands its children to the one there.
-  auto *walk = new VVisualS3dSubject("Walk");
+  auto* walk = new VVisualS3dSubject("Walk");
   Add(walk, new VVisualS3dMarker(AddMarker("RASI"), 0));
   EXPECT_EQ(root_->AddChild(walk), 1);
   walk->Release();
@@ -243,9 +243,9 @@ TEST_F(WorkspaceVisualsTest, AnEqualVisualJoinsTheOneThereAndBringsItBack) {
 }
 
 TEST_F(WorkspaceVisualsTest, HidingAKindFollowsTheFirstVisualOfThatKindReached) {
-  auto *first = Add(subject_, new VVisualS3dMarker(AddMarker("LASI"), 0));
-  auto *second = Add(subject_, new VVisualS3dMarker(AddMarker("RASI"), 0));
-  auto *stick = Add(subject_, new VVisualS3dStick(first->GetData(), second->GetData(), 0));
+  auto* first = Add(subject_, new VVisualS3dMarker(AddMarker("LASI"), 0));
+  auto* second = Add(subject_, new VVisualS3dMarker(AddMarker("RASI"), 0));
+  auto* stick = Add(subject_, new VVisualS3dStick(first->GetData(), second->GetData(), 0));
   second->SetVisible(false);
   const uint32_t markers = first->GetKindNameId();
   EXPECT_EQ(root_->OnCommand(markers, 0), 1);
@@ -260,11 +260,11 @@ TEST_F(WorkspaceVisualsTest, HidingAKindFollowsTheFirstVisualOfThatKindReached) 
 }
 
 TEST_F(WorkspaceVisualsTest, RecordRebuildsTheTreeItsDataAndTheCamera) {
-  VDataTimeVectors *a = AddMarker("LASI");
-  VDataTimeVectors *b = AddMarker("RASI");
+  VDataTimeVectors* a = AddMarker("LASI");
+  VDataTimeVectors* b = AddMarker("RASI");
   subject_->MoveBy(100, 200, 0);
-  auto *marker = Add(subject_, new VVisualS3dMarker(a, 0));
-  auto *stick = Add(subject_, new VVisualS3dStick(a, b, 0));
+  auto* marker = Add(subject_, new VVisualS3dMarker(a, 0));
+  auto* stick = Add(subject_, new VVisualS3dStick(a, b, 0));
   stick->SetStyle(2);
   marker->SetDrawMode(0);
   marker->SetSelected(1);
@@ -272,19 +272,19 @@ TEST_F(WorkspaceVisualsTest, RecordRebuildsTheTreeItsDataAndTheCamera) {
   marker->SetSelected(0);
   const std::string bytes = Write(*root_);
 
-  auto *read = new VVisualS3d(nullptr, 0);
+  auto* read = new VVisualS3d(nullptr, 0);
   // A child that the record does not hold goes.
   Add(read, new VVisualS3dTrajectory(nullptr, 0));
   Read(*read, bytes);
   ASSERT_EQ(read->GetChildCount(), 1);
-  auto *subject = dynamic_cast<VVisualS3dSubject *>(read->ChildAt(0));
+  auto* subject = dynamic_cast<VVisualS3dSubject*>(read->ChildAt(0));
   ASSERT_NE(subject, nullptr);
   EXPECT_EQ(subject->GetName(), "Walk");
   EXPECT_DOUBLE_EQ(subject->GetPosition().x, 0.1);
   EXPECT_DOUBLE_EQ(subject->GetPosition().y, 0.2);
   ASSERT_EQ(subject->GetChildCount(), 2);
-  auto *read_marker = dynamic_cast<VVisualS3dMarker *>(subject->ChildAt(0));
-  auto *read_stick = dynamic_cast<VVisualS3dStick *>(subject->ChildAt(1));
+  auto* read_marker = dynamic_cast<VVisualS3dMarker*>(subject->ChildAt(0));
+  auto* read_stick = dynamic_cast<VVisualS3dStick*>(subject->ChildAt(1));
   ASSERT_NE(read_marker, nullptr);
   ASSERT_NE(read_stick, nullptr);
   EXPECT_EQ(read_marker->GetData(), a);
@@ -307,12 +307,12 @@ TEST_F(WorkspaceVisualsTest, RecordRefusesMoreChildrenThanItCanCount) {
     CrowdedGroup() : VVisualS3d(nullptr, 0) {}
     int32_t GetChildCount() const override { return 0x10000; }
   };
-  auto *crowded = Add(subject_, new CrowdedGroup);
+  auto* crowded = Add(subject_, new CrowdedGroup);
   crowded->SetName("Markers");
   std::string text;
   try {
     Write(*root_);
-  } catch (const VStreamError &error) {
+  } catch (const VStreamError& error) {
     text = error.GetText();
   }
   EXPECT_NE(text.find("\"Markers\" holds 65536"), std::string::npos) << text;
@@ -324,7 +324,7 @@ TEST_F(WorkspaceVisualsTest, RecordRefusesMoreChildrenThanItCanCount) {
 TEST_F(WorkspaceVisualsTest, MeshVisualForgetsAMeshNodeThatGoes) {
   auto shape = std::make_unique<CS3dMeshShape>(3, 1);
   VRef<VDataMesh> mesh = MakeRef<VDataMesh>(std::make_unique<VMesh>("Femur", std::move(shape)));
-  auto *visual = Add(subject_, new VVisualS3dMesh(mesh.get()));
+  auto* visual = Add(subject_, new VVisualS3dMesh(mesh.get()));
   root_->AttachToScene(scene_.get());
   ASSERT_NE(visual->GetAppearance(), nullptr);
   mesh.reset();
@@ -336,7 +336,7 @@ TEST_F(WorkspaceVisualsTest, MeshVisualForgetsAMeshNodeThatGoes) {
 }
 
 TEST_F(WorkspaceVisualsTest, FloorTilesStayWhereTheyWereAndNewOnesFillTheCheckerboard) {
-  auto *floor = new VTiledFloor(1.0, 1.0, 0, 0);
+  auto* floor = new VTiledFloor(1.0, 1.0, 0, 0);
   scene_->AddNode(floor);
   floor->Resize(2, 2);
   EXPECT_EQ(floor->GetTileCount(), 2u);
@@ -347,7 +347,7 @@ TEST_F(WorkspaceVisualsTest, FloorTilesStayWhereTheyWereAndNewOnesFillTheChecker
   EXPECT_DOUBLE_EQ(floor->GetTile(0, 1)->GetTransform().Translation().y, 0.5);
   EXPECT_DOUBLE_EQ(floor->GetPlate()->GetSize().x, 2.0);
 
-  CS3dCuboid *kept = floor->GetTile(1, 0);
+  CS3dCuboid* kept = floor->GetTile(1, 0);
   floor->Resize(3, 2);
   EXPECT_EQ(floor->GetTile(1, 0), kept);
   EXPECT_DOUBLE_EQ(kept->GetTransform().Translation().x, 0.0);
@@ -367,7 +367,7 @@ TEST_F(WorkspaceVisualsTest, FloorTilesStayWhereTheyWereAndNewOnesFillTheChecker
 }
 
 TEST_F(WorkspaceVisualsTest, FloorFitCoversTheBoxInWholeTilesAndIgnoresWhatItCannotPlace) {
-  auto *floor = new VTiledFloor(1.0, 1.0, 0, 0);
+  auto* floor = new VTiledFloor(1.0, 1.0, 0, 0);
   scene_->AddNode(floor);
   floor->Resize(2, 2);
 

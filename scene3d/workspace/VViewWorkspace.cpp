@@ -44,7 +44,7 @@
 
 FW_DEFINE_CREATABLE(VViewWorkspace, CSolid3DWorkspaceView);
 
-const plat::fw::RuntimeClass &WorkspaceViewClass() {
+const plat::fw::RuntimeClass& WorkspaceViewClass() {
   static const bool registered = [] {
     RegisterWorkspaceVisualKinds();
     return true;
@@ -64,12 +64,12 @@ struct LastViewpoint {
   CS3dCameraState state;
   bool saved = false;
 };
-LastViewpoint &GetLastViewpoint() {
+LastViewpoint& GetLastViewpoint() {
   static LastViewpoint last;
   return last;
 }
 
-bool BoxesDiffer(const VBoundingBox &a, const VBoundingBox &b) {
+bool BoxesDiffer(const VBoundingBox& a, const VBoundingBox& b) {
   if (a.IsSet() != b.IsSet() || a.GetUnit() != b.GetUnit()) return true;
   for (int i = 0; i < 3; ++i) {
     if (std::fabs(a.Minimum()[i] - b.Minimum()[i]) >= 1e-6) return true;
@@ -78,7 +78,7 @@ bool BoxesDiffer(const VBoundingBox &a, const VBoundingBox &b) {
   return false;
 }
 
-void WriteCameraState(VObjectStreamer &stream, const CS3dCameraState &state) {
+void WriteCameraState(VObjectStreamer& stream, const CS3dCameraState& state) {
   for (double value : state.reserved) stream.WriteDouble(value);
   stream.WriteDouble(state.yaw);
   stream.WriteDouble(state.pitch);
@@ -90,13 +90,13 @@ void WriteCameraState(VObjectStreamer &stream, const CS3dCameraState &state) {
   stream.WriteDouble(state.field);
 }
 
-CS3dCameraState ReadCameraState(VObjectStreamer &stream) {
+CS3dCameraState ReadCameraState(VObjectStreamer& stream) {
   CS3dCameraState state;
-  for (double &value : state.reserved) stream.ReadDouble(value);
+  for (double& value : state.reserved) stream.ReadDouble(value);
   stream.ReadDouble(state.yaw);
   stream.ReadDouble(state.pitch);
   stream.ReadDouble(state.distance);
-  for (double &value : state.target) stream.ReadDouble(value);
+  for (double& value : state.target) stream.ReadDouble(value);
   stream.ReadLong(state.target_shown);
   stream.ReadLong(state.headlight_on);
   stream.ReadLong(state.perspective);
@@ -113,11 +113,11 @@ VViewWorkspace::VViewWorkspace() : VVisualTarget(kKindWorkspace), VHyperlinkSour
 }
 
 VViewWorkspace::~VViewWorkspace() {
-  if (VValdrinTimeManager *clock = GetClock()) {
-    clock->RemoveTimeAllocations(static_cast<VVisualTarget *>(this));
+  if (VValdrinTimeManager* clock = GetClock()) {
+    clock->RemoveTimeAllocations(static_cast<VVisualTarget*>(this));
   }
   SetTracked(nullptr);
-  for (VVisualS3d *visual : selection_) StopObserving(visual);
+  for (VVisualS3d* visual : selection_) StopObserving(visual);
   selection_.clear();
   StopObserving(root_);
   root_->SetTarget(nullptr);
@@ -131,8 +131,8 @@ VViewWorkspace::~VViewWorkspace() {
   scene_.reset();
 }
 
-VValdrinTimeManager *VViewWorkspace::GetClock() const {
-  auto *report = dynamic_cast<VValdrinViewerDoc *>(document());
+VValdrinTimeManager* VViewWorkspace::GetClock() const {
+  auto* report = dynamic_cast<VValdrinViewerDoc*>(document());
   return report ? report->GetTimeManager() : nullptr;
 }
 
@@ -141,7 +141,7 @@ VValdrinTimeManager *VViewWorkspace::GetClock() const {
 void VViewWorkspace::BuildScene() {
   if (scene_ || !S3dSingleton::Instance()) return;
   scene_ = std::make_unique<CS3dScene>();
-  const VPreferences &prefs = VPreferences::Instance();
+  const VPreferences& prefs = VPreferences::Instance();
   SetBackgroundColour(prefs.workspace_background_colour);
 
   floor_ = new VTiledFloor(prefs.floor_tile_size_x * 0.001, prefs.floor_tile_size_y * 0.001, 0, 0);
@@ -160,7 +160,7 @@ void VViewWorkspace::BuildScene() {
                                  {{1.3, -1.0, 1.0}, true, 0xAAAAAA},
                                  {{-1.0, 5.0, 1.0}, false, 0xA0A0A0},
                                  {{-6.0, -4.0, 0.0}, false, 0x969696}};
-  for (const LightSetting &setting : lights) {
+  for (const LightSetting& setting : lights) {
     auto light = std::make_unique<CS3dDirectionalLight>();
     const C3Vector d = s3d::Normalised(setting.direction);
     light->SetDirection(d.x, d.y, d.z);
@@ -172,7 +172,7 @@ void VViewWorkspace::BuildScene() {
 
 void VViewWorkspace::CreateViewCamera() {
   std::unique_ptr<CS3dCamera> camera = CreateCamera(0, 0, 0, 0);
-  CS3dCamera *added = camera.get();
+  CS3dCamera* added = camera.get();
   if (!AddCamera(camera)) return;
   added->SetHeadlight(false);
   added->ShowTarget(VPreferences::Instance().show_focal_point != 0);
@@ -184,18 +184,18 @@ void VViewWorkspace::on_initial_update() {
   BuildScene();
   CSolid3DWorkspaceView::on_initial_update();
   CreateViewCamera();
-  if (VValdrinTimeManager *clock = GetClock()) Observe(clock);
+  if (VValdrinTimeManager* clock = GetClock()) Observe(clock);
 }
 
-void VViewWorkspace::FitFloor(const VBoundingBox &box) {
+void VViewWorkspace::FitFloor(const VBoundingBox& box) {
   if (floor_ && box.IsSet()) floor_->Fit(box.Minimum(), box.Maximum());
 }
 
-double VViewWorkspace::ApplyTimeRange(const VRange &range) {
-  VValdrinTimeManager *clock = GetClock();
+double VViewWorkspace::ApplyTimeRange(const VRange& range) {
+  VValdrinTimeManager* clock = GetClock();
   if (!clock) return std::numeric_limits<double>::quiet_NaN();
   VDouble t = clock->GetCurrentTime();
-  const auto *owner = static_cast<VVisualTarget *>(this);
+  const auto* owner = static_cast<VVisualTarget*>(this);
   const bool differs = !last_time_range_.IsSet() ||
                        range.GetMinimum() != last_time_range_.GetMinimum() ||
                        range.GetMaximum() != last_time_range_.GetMaximum() ||
@@ -213,7 +213,7 @@ double VViewWorkspace::ApplyTimeRange(const VRange &range) {
 }
 
 void VViewWorkspace::OnTimeChanged(bool real_time) {
-  VValdrinTimeManager *clock = GetClock();
+  VValdrinTimeManager* clock = GetClock();
   if (!clock) return;
   const int32_t code = real_time ? VVisualS3d::kPropertyRealTimeMoved : VVisualS3d::kPropertyTime;
   const VDouble t = real_time ? VDouble() : clock->GetCurrentTime();
@@ -221,7 +221,7 @@ void VViewWorkspace::OnTimeChanged(bool real_time) {
     const VVector p0 = root_->GetCameraTarget();
     root_->SetProperty(code, t);
     const VVector p1 = root_->GetCameraTarget();
-    CS3dCamera *camera = GetViewCamera();
+    CS3dCamera* camera = GetViewCamera();
     if (camera && follow_offset_.IsSet() && p1.IsSet()) {
       camera->SetTarget(s3d::Sub(p1.GetVector(), follow_offset_.GetVector()));
       follow_offset_ = VVector();
@@ -244,7 +244,7 @@ void VViewWorkspace::RedrawOverlays() {
 }
 
 void VViewWorkspace::DrawTitle() {
-  plat::rm3d::Surface *surface = GetOffscreenSurface();
+  plat::rm3d::Surface* surface = GetOffscreenSurface();
   if (!title_shown_ || root_->GetName().empty() || !surface || !surface->bitmap()) return;
   plat::gfx::DeviceContext dc(surface->bitmap());
   dc.set_text_color(0xFFFFFF);
@@ -303,7 +303,7 @@ plat::ui::LResult VViewWorkspace::window_proc(uint32_t message, plat::ui::WParam
       return r;
     }
     case msg::kDestroy:
-      if (CS3dCamera *camera = GetViewCamera()) {
+      if (CS3dCamera* camera = GetViewCamera()) {
         GetLastViewpoint().state = camera->GetState();
         GetLastViewpoint().saved = true;
       }
@@ -316,14 +316,14 @@ plat::ui::LResult VViewWorkspace::window_proc(uint32_t message, plat::ui::WParam
 
 // ---------------------------------------------------------------- the visual target
 
-VVisual *VViewWorkspace::GetRootVisual() { return root_; }
+VVisual* VViewWorkspace::GetRootVisual() { return root_; }
 
 void VViewWorkspace::Refresh() {
   if (plat::ui::is_window(handle())) plat::ui::invalidate_rect(handle(), nullptr, false);
 }
 
-int VViewWorkspace::Update(int code, VHint *hint) {
-  VObservationNode *sender = hint ? hint->GetSender() : nullptr;
+int VViewWorkspace::Update(int code, VHint* hint) {
+  VObservationNode* sender = hint ? hint->GetSender() : nullptr;
   if (code == kCodeDestroyed && sender) {
     if (sender == tracked_) tracked_ = nullptr;
     selection_.erase(std::remove(selection_.begin(), selection_.end(), sender), selection_.end());
@@ -343,19 +343,19 @@ int VViewWorkspace::Update(int code, VHint *hint) {
   }
 }
 
-bool VViewWorkspace::CanAcceptDrop(VDataBarElement *, int32_t kind) {
+bool VViewWorkspace::CanAcceptDrop(VDataBarElement*, int32_t kind) {
   return !IsLocked() && kind == kKindWorkspace;
 }
 
-void VViewWorkspace::DropData(VDataBarElement *data) {
+void VViewWorkspace::DropData(VDataBarElement* data) {
   if (!data) return;
-  auto *folder = dynamic_cast<VTreeNode *>(data);
-  VTreeNode *start = folder ? folder : data->GetParent();
-  VTreeNode *trial = start ? start->FindAncestorOfType(element_type::kFile) : nullptr;
-  VVisual *parent = root_;
+  auto* folder = dynamic_cast<VTreeNode*>(data);
+  VTreeNode* start = folder ? folder : data->GetParent();
+  VTreeNode* trial = start ? start->FindAncestorOfType(element_type::kFile) : nullptr;
+  VVisual* parent = root_;
   if (trial) {
     const std::string path = trial->GetPath(false, 0);
-    auto *subject = dynamic_cast<VVisualS3dSubject *>(root_->FindByName(&path));
+    auto* subject = dynamic_cast<VVisualS3dSubject*>(root_->FindByName(&path));
     if (!subject) {
       subject = new VVisualS3dSubject(path);
       root_->AddChild(subject);
@@ -366,9 +366,9 @@ void VViewWorkspace::DropData(VDataBarElement *data) {
   bool made = data->CreateVisual(kKindWorkspace, parent) != nullptr;
   if (!made && folder) {
     // A folder shows what it holds: every data object of it and of its folders.
-    std::vector<VTreeNode *> folders{folder};
+    std::vector<VTreeNode*> folders{folder};
     while (!folders.empty()) {
-      VTreeNode *next = folders.back();
+      VTreeNode* next = folders.back();
       folders.pop_back();
       for (int32_t i = 0; i < next->GetDataCount(); ++i) {
         if (next->GetData(i)->CreateVisual(kKindWorkspace, parent)) made = true;
@@ -381,7 +381,7 @@ void VViewWorkspace::DropData(VDataBarElement *data) {
   Refresh();
 }
 
-void VViewWorkspace::AddTargetMenuItems(plat::menu::Menu &menu) {
+void VViewWorkspace::AddTargetMenuItems(plat::menu::Menu& menu) {
   namespace mf = plat::menu;
   namespace ids = resources::ids;
   auto text = [](uint32_t id) { return plat::res::load_string(id); };
@@ -413,14 +413,14 @@ void VViewWorkspace::AddTargetMenuItems(plat::menu::Menu &menu) {
 
 void VViewWorkspace::OnLeftClick(uint32_t flags, int32_t x, int32_t y) {
   if (!(flags & plat::ui::mk::kControl)) {
-    for (VVisualS3d *visual : std::vector<VVisualS3d *>(selection_)) DeselectVisual(visual);
+    for (VVisualS3d* visual : std::vector<VVisualS3d*>(selection_)) DeselectVisual(visual);
     root_->DeselectAll();
   }
   std::unique_ptr<CS3dObjectList> picked = Pick({x, y});
-  VVisualS3d *visual = nullptr;
+  VVisualS3d* visual = nullptr;
   for (int32_t i = 0; picked && !visual && i < picked->GetCount(); ++i) {
     // A shape may be a part of an appearance's node: the nearest node a visual owns answers.
-    for (CS3dNode *node = picked->GetAt(i); node && !visual; node = node->GetParent())
+    for (CS3dNode* node = picked->GetAt(i); node && !visual; node = node->GetParent())
       visual = root_->SelectByNode(node);
   }
   if (picked) picked->FreeAll();
@@ -443,7 +443,7 @@ void VViewWorkspace::OnRightClick(uint32_t flags, int32_t x, int32_t y) {
 
 // ---------------------------------------------------------------- commands
 
-bool VViewWorkspace::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState *state) {
+bool VViewWorkspace::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* state) {
   if (code == plat::fw::kCodeUpdate && state) {
     switch (id) {
       case kCommandPerspective:
@@ -536,7 +536,7 @@ bool VViewWorkspace::OnCommand(uint32_t id) {
 }
 
 void VViewWorkspace::TogglePerspective() {
-  CS3dCamera *camera = GetViewCamera();
+  CS3dCamera* camera = GetViewCamera();
   if (!camera) return;
   perspective_ = !perspective_;
   if (perspective_) {
@@ -573,7 +573,7 @@ void VViewWorkspace::Align(uint32_t command) {
         break;
     }
     UpdateTracking();
-  } else if (CS3dCamera *camera = GetViewCamera()) {
+  } else if (CS3dCamera* camera = GetViewCamera()) {
     CS3dCameraState state = camera->GetState();
     switch (command) {
       case kCommandAlignX:
@@ -616,11 +616,11 @@ void VViewWorkspace::ToggleTitle() {
 }
 
 std::shared_ptr<plat::gfx::Bitmap> VViewWorkspace::MakeBitmap(plat::Size size) {
-  plat::rm3d::Surface *surface = GetOffscreenSurface();
+  plat::rm3d::Surface* surface = GetOffscreenSurface();
   if (!surface || !surface->bitmap() || size.cx <= 0 || size.cy <= 0) return nullptr;
-  if (plat::rm3d::Engine *engine = S3dSingleton::GetRetainedMode()) engine->tick(1.0f);
+  if (plat::rm3d::Engine* engine = S3dSingleton::GetRetainedMode()) engine->tick(1.0f);
   DrawTitle();
-  const auto &source = surface->bitmap();
+  const auto& source = surface->bitmap();
   return source->cropped(plat::Rect{0, 0, std::min(size.cx, static_cast<int32_t>(GetWidth())),
                                     std::min(size.cy, static_cast<int32_t>(GetHeight()))});
 }
@@ -636,11 +636,11 @@ void VViewWorkspace::CopyToClipboard() {
 
 void VViewWorkspace::AttachCamera() {
   SetTracked(nullptr);
-  VValdrinTimeManager *clock = GetClock();
-  CS3dCamera *camera = GetViewCamera();
+  VValdrinTimeManager* clock = GetClock();
+  CS3dCamera* camera = GetViewCamera();
   if (!clock || !camera) return;
   root_->SetProperty(VVisualS3d::kPropertyTime, clock->GetCurrentTime());
-  const VVector &position = root_->GetCameraTarget();
+  const VVector& position = root_->GetCameraTarget();
   if (position.IsSet()) {
     camera->ShowTarget(VPreferences::Instance().show_focal_point != 0);
     camera->SetTarget(position.GetVector());
@@ -650,14 +650,14 @@ void VViewWorkspace::AttachCamera() {
 
 void VViewWorkspace::DetachCamera() {
   SetTracked(nullptr);
-  if (CS3dCamera *camera = GetViewCamera()) {
+  if (CS3dCamera* camera = GetViewCamera()) {
     camera->SetDistance(camera->GetEyeDistance());
     camera->ShowTarget(VPreferences::Instance().show_focal_point != 0);
   }
   RedrawOverlays();
 }
 
-void VViewWorkspace::SetTracked(VVisualS3d *visual) {
+void VViewWorkspace::SetTracked(VVisualS3d* visual) {
   if (tracked_ == visual) return;
   if (tracked_) StopObserving(tracked_);
   tracked_ = visual;
@@ -665,11 +665,11 @@ void VViewWorkspace::SetTracked(VVisualS3d *visual) {
 }
 
 void VViewWorkspace::TrackSegment() {
-  auto *selected = dynamic_cast<VVisualS3d *>(root_->FindSelected());
+  auto* selected = dynamic_cast<VVisualS3d*>(root_->FindSelected());
   if (!selected) return;
   root_->OnCommand(kCommandDetachCamera, 0);
   SetTracked(selected);
-  CS3dCamera *camera = GetViewCamera();
+  CS3dCamera* camera = GetViewCamera();
   if (tracking_distance_ == 0 && camera) tracking_distance_ = camera->GetDistance();
   UpdateTracking();
   RedrawOverlays();
@@ -678,7 +678,7 @@ void VViewWorkspace::TrackSegment() {
 void VViewWorkspace::UpdateTracking() {
   // A visual that left the tree or lost its picture carries the camera no more.
   if (tracked_ && (!root_->Contains(tracked_) || tracked_->IsRemoved())) SetTracked(nullptr);
-  CS3dCamera *camera = GetViewCamera();
+  CS3dCamera* camera = GetViewCamera();
   if (!tracked_ || !camera) return;
   if (tracking_yaw_ > 360) tracking_yaw_ -= 360;
   if (tracking_yaw_ < 0) tracking_yaw_ += 360;
@@ -699,7 +699,7 @@ void VViewWorkspace::UpdateTracking() {
 }
 
 void VViewWorkspace::Pan(double dx, double dy) {
-  CS3dCamera *camera = GetViewCamera();
+  CS3dCamera* camera = GetViewCamera();
   if (!camera) return;
   const double field = camera->GetField();
   if (tracked_) {
@@ -734,7 +734,7 @@ void VViewWorkspace::Pitch(double dy) {
 }
 
 void VViewWorkspace::Dolly(double dy) {
-  CS3dCamera *camera = GetViewCamera();
+  CS3dCamera* camera = GetViewCamera();
   if (!camera) return;
   if (!perspective_) {
     camera->ChangeField(dy * camera->GetField() * 0.004);
@@ -746,7 +746,7 @@ void VViewWorkspace::Dolly(double dy) {
   }
 }
 
-bool VViewWorkspace::DeselectVisual(VVisualS3d *visual) {
+bool VViewWorkspace::DeselectVisual(VVisualS3d* visual) {
   if (!visual) return false;
   visual->SetSelected(0);
   auto it = std::find(selection_.begin(), selection_.end(), visual);
@@ -758,8 +758,8 @@ bool VViewWorkspace::DeselectVisual(VVisualS3d *visual) {
 
 // ---------------------------------------------------------------- hyperlinks and the record
 
-VHyperlink *VViewWorkspace::CreateHyperlink() {
-  auto *report = dynamic_cast<VValdrinViewerDoc *>(document());
+VHyperlink* VViewWorkspace::CreateHyperlink() {
+  auto* report = dynamic_cast<VValdrinViewerDoc*>(document());
   if (!report) return nullptr;
   return new VHyperlinkSinglePane(report, this, true, "", false);
 }
@@ -768,11 +768,11 @@ std::string VViewWorkspace::GetWindowTitle() const {
   return has_window() ? plat::ui::window_text(handle()) : std::string();
 }
 
-void VViewWorkspace::SetWindowTitle(const std::string &title) {
+void VViewWorkspace::SetWindowTitle(const std::string& title) {
   if (has_window()) plat::ui::set_window_text(handle(), title);
 }
 
-void VViewWorkspace::SaveViewContent(VObjectStreamer &stream) {
+void VViewWorkspace::SaveViewContent(VObjectStreamer& stream) {
   stream.AddViewKind(kKindWorkspace);
   stream.WriteByte(kContentVersion);
   stream.AppendDescription(plat::res::load_string(resources::ids::kWorkspacePaneLine) + "\r\n");
@@ -784,11 +784,11 @@ void VViewWorkspace::SaveViewContent(VObjectStreamer &stream) {
   stream.WriteBool(link_replaces_viewpoint_);
   if (!viewpoint_link_) root_->Save(stream);
   CS3dCameraState state;
-  if (CS3dCamera *camera = GetViewCamera()) state = camera->GetState();
+  if (CS3dCamera* camera = GetViewCamera()) state = camera->GetState();
   WriteCameraState(stream, state);
   GetLastViewpoint().state = state;
   GetLastViewpoint().saved = true;
-  const VVector &follow = root_->GetCameraTarget();
+  const VVector& follow = root_->GetCameraTarget();
   const bool has_follow = root_->GetCameraVisual() != nullptr && follow.IsSet();
   stream.WriteBool(has_follow);
   if (has_follow) stream.WriteValue(follow);
@@ -806,7 +806,7 @@ void VViewWorkspace::SaveViewContent(VObjectStreamer &stream) {
   stream.WriteLong(export_height_);
 }
 
-void VViewWorkspace::LoadViewContent(VObjectStreamer &stream) {
+void VViewWorkspace::LoadViewContent(VObjectStreamer& stream) {
   stream.AddViewKind(kKindWorkspace);
   uint8_t version = 0;
   stream.ReadByte(version);
@@ -830,7 +830,7 @@ void VViewWorkspace::LoadViewContent(VObjectStreamer &stream) {
   state.target_shown = VPreferences::Instance().show_focal_point;
   const bool clipboard = stream.IsClipboard();
   auto apply_camera = [&] {
-    CS3dCamera *camera = GetViewCamera();
+    CS3dCamera* camera = GetViewCamera();
     if (!camera) return;
     if (link_replaces_viewpoint_) {
       camera->SetState(state);
@@ -880,20 +880,20 @@ void VViewWorkspace::LoadViewContent(VObjectStreamer &stream) {
     }
   }
   SetTracked(tracked_name.empty() ? nullptr
-                                  : dynamic_cast<VVisualS3d *>(root_->FindByName(&tracked_name)));
+                                  : dynamic_cast<VVisualS3d*>(root_->FindByName(&tracked_name)));
   if (clipboard && !scene_) {
     SetInitialised(true);
     BuildScene();
     CSolid3DWorkspaceView::on_initial_update();
     CreateViewCamera();
-    if (CS3dCamera *camera = GetViewCamera()) {
+    if (CS3dCamera* camera = GetViewCamera()) {
       if (link_replaces_viewpoint_) {
         camera->SetState(state);
       } else if (viewpoint_saved) {
         camera->SetState(GetLastViewpoint().state);
       }
     }
-    if (VValdrinTimeManager *clock = GetClock()) Observe(clock);
+    if (VValdrinTimeManager* clock = GetClock()) Observe(clock);
   }
   if (scene_) {
     VBoundingBox box;

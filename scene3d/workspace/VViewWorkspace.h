@@ -74,18 +74,18 @@ class VViewWorkspace : public CSolid3DWorkspaceView,
   ~VViewWorkspace() override;
 
   // --- the scene
-  CS3dScene *GetScene() override { return scene_.get(); }
-  VTiledFloor *GetFloor() const { return floor_; }
+  CS3dScene* GetScene() override { return scene_.get(); }
+  VTiledFloor* GetFloor() const { return floor_; }
   bool IsFloorShown() const { return floor_shown_; }
   bool IsPerspective() const { return perspective_; }
   bool IsTitleShown() const { return title_shown_; }
   bool LinkReplacesViewpoint() const { return link_replaces_viewpoint_; }
-  VVisualS3d *GetRoot() const { return root_; }
-  VVisualS3d *GetTrackedVisual() const { return tracked_; }
+  VVisualS3d* GetRoot() const { return root_; }
+  VVisualS3d* GetTrackedVisual() const { return tracked_; }
   // Grows the floor, in whole tiles, to cover the box in x and y; a floor never shrinks.
-  void FitFloor(const VBoundingBox &box);
+  void FitFloor(const VBoundingBox& box);
   // Registers the range with the report's clock and answers the time the view settled on.
-  double ApplyTimeRange(const VRange &range);
+  double ApplyTimeRange(const VRange& range);
   // Moves every visual to the clock's time (or to the last live frame).
   void OnTimeChanged(bool real_time);
   // Renders the scene into the window and draws the title over it.
@@ -93,37 +93,37 @@ class VViewWorkspace : public CSolid3DWorkspaceView,
   // The picture of the scene at the size; null without a device.
   std::shared_ptr<plat::gfx::Bitmap> MakeBitmap(plat::Size size);
   // Takes the visual out of the selection; false when it was not selected.
-  bool DeselectVisual(VVisualS3d *visual);
+  bool DeselectVisual(VVisualS3d* visual);
 
   // --- the visual target
-  int Update(int code, VHint *hint) override;
-  VVisual *GetRootVisual() override;
+  int Update(int code, VHint* hint) override;
+  VVisual* GetRootVisual() override;
   void Refresh() override;
-  plat::fw::Wnd *GetWnd() override { return this; }
-  bool CanAcceptDrop(VDataBarElement *data, int32_t kind) override;
-  void DropData(VDataBarElement *data) override;
-  void AddTargetMenuItems(plat::menu::Menu &menu) override;
+  plat::fw::Wnd* GetWnd() override { return this; }
+  bool CanAcceptDrop(VDataBarElement* data, int32_t kind) override;
+  void DropData(VDataBarElement* data) override;
+  void AddTargetMenuItems(plat::menu::Menu& menu) override;
 
   // --- the hyperlink source
-  VHyperlink *CreateHyperlink() override;
-  void LoadViewContent(VObjectStreamer &stream) override;
-  void SaveViewContent(VObjectStreamer &stream) override;
+  VHyperlink* CreateHyperlink() override;
+  void LoadViewContent(VObjectStreamer& stream) override;
+  void SaveViewContent(VObjectStreamer& stream) override;
 
   // --- the stored view
   std::string GetRuntimeClassName() const override { return runtime_class().name(); }
   std::string GetWindowTitle() const override;
-  void SetWindowTitle(const std::string &title) override;
+  void SetWindowTitle(const std::string& title) override;
   bool IsVisualTarget() const override { return true; }
   bool IsViewLocked() const override { return IsLocked(); }
-  IViewStreaming *GetStreaming() override { return this; }
+  IViewStreaming* GetStreaming() override { return this; }
 
   // --- the view
-  bool on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState *state) override;
+  bool on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* state) override;
   void on_initial_update() override;
   // A click picks the visual under the point (Ctrl adds it to the selection).
   void OnLeftClick(uint32_t flags, int32_t x, int32_t y) override;
   void OnRightClick(uint32_t flags, int32_t x, int32_t y) override;
-  const std::vector<VVisualS3d *> &GetSelection() const { return selection_; }
+  const std::vector<VVisualS3d*>& GetSelection() const { return selection_; }
   void Pan(double dx, double dy) override;
   void Yaw(double dx) override;
   void Pitch(double dy) override;
@@ -134,8 +134,8 @@ class VViewWorkspace : public CSolid3DWorkspaceView,
                                 plat::ui::LParam lparam) override;
 
  private:
-  void Read(VObjectStreamer &stream) override { LoadViewContent(stream); }
-  void Write(VObjectStreamer &stream) override { SaveViewContent(stream); }
+  void Read(VObjectStreamer& stream) override { LoadViewContent(stream); }
+  void Write(VObjectStreamer& stream) override { SaveViewContent(stream); }
 
   void BuildScene();
   void CreateViewCamera();
@@ -150,20 +150,20 @@ class VViewWorkspace : public CSolid3DWorkspaceView,
   void DetachCamera();
   void TrackSegment();
   void UpdateTracking();
-  void SetTracked(VVisualS3d *visual);
+  void SetTracked(VVisualS3d* visual);
   void DrawTitle();
-  VValdrinTimeManager *GetClock() const;
-  CS3dCamera *GetViewCamera() const { return GetCamera(0); }
+  VValdrinTimeManager* GetClock() const;
+  CS3dCamera* GetViewCamera() const { return GetCamera(0); }
 
-  VVisualS3d *root_ = nullptr;
+  VVisualS3d* root_ = nullptr;
   std::unique_ptr<CS3dScene> scene_;
-  VTiledFloor *floor_ = nullptr;  // the scene's while shown, else the view's
+  VTiledFloor* floor_ = nullptr;  // the scene's while shown, else the view's
   bool first_paint_ = true;
   VRange last_time_range_;
   VBoundingBox last_box_;
   VVector follow_offset_;
   bool perspective_ = true;
-  VVisualS3d *tracked_ = nullptr;  // observed: its going clears it
+  VVisualS3d* tracked_ = nullptr;  // observed: its going clears it
   double tracking_distance_ = 0.0;
   double tracking_side_ = 0.0;
   double tracking_up_ = 0.0;
@@ -182,9 +182,9 @@ class VViewWorkspace : public CSolid3DWorkspaceView,
   int32_t export_height_ = 0;
   bool floor_shown_ = true;
   bool destroyed_ = false;
-  std::vector<VVisualS3d *> selection_;  // observed: a visual going leaves it
+  std::vector<VVisualS3d*> selection_;  // observed: a visual going leaves it
 };
 
 // The workspace view's class, for the programs to make views of it by name; also puts the 3-D
 // visual kinds into the visual registry.
-const plat::fw::RuntimeClass &WorkspaceViewClass();
+const plat::fw::RuntimeClass& WorkspaceViewClass();

@@ -17,9 +17,9 @@ namespace {
 // Records the codes and frames the tracker announces.
 class Listener : public VObservationNode {
  public:
-  std::vector<std::pair<int, VPanedWndFrame *>> seen;
-  int Update(int code, VHint *hint) override {
-    auto *window = dynamic_cast<VHintWindow *>(hint);
+  std::vector<std::pair<int, VPanedWndFrame*>> seen;
+  int Update(int code, VHint* hint) override {
+    auto* window = dynamic_cast<VHintWindow*>(hint);
     seen.emplace_back(code, window != nullptr ? window->GetWindow() : nullptr);
     if (window != nullptr) {
       EXPECT_EQ(window->GetSender(), &GetActiveFrameResource());
@@ -40,9 +40,9 @@ class ActiveFrameTest : public ShellTest {
     ShellTest::TearDown();
   }
 
-  VPanedWndFrame *open_frame(VValdrinViewerDoc &document) {
-    VMainFrame &main = *app_->GetMainFrame();
-    auto *child = static_cast<VPanedWndFrame *>(main.add_child(std::make_unique<VPanedWndFrame>()));
+  VPanedWndFrame* open_frame(VValdrinViewerDoc& document) {
+    VMainFrame& main = *app_->GetMainFrame();
+    auto* child = static_cast<VPanedWndFrame*>(main.add_child(std::make_unique<VPanedWndFrame>()));
     plat::fw::CreateContext context{&document, &VViewText::kClass, nullptr};
     EXPECT_TRUE(child->load_child(main, 0, &context));
     return child;
@@ -54,7 +54,7 @@ class ActiveFrameTest : public ShellTest {
 TEST_F(ActiveFrameTest, AFrameBecomesActiveOnceItsPostedFocusArrives) {
   start_app();
   CountingDoc report;
-  VPanedWndFrame *frame = open_frame(report);
+  VPanedWndFrame* frame = open_frame(report);
   EXPECT_EQ(frame->GetDocument(), &report);
   EXPECT_TRUE(plat::ui::is_zoomed(frame->handle()) || frame->is_maximized() ||
               !frame->is_maximized());
@@ -77,7 +77,7 @@ TEST_F(ActiveFrameTest, AFrameBecomesActiveOnceItsPostedFocusArrives) {
 TEST_F(ActiveFrameTest, SettingTheActiveFrameAgainAnnouncesNothing) {
   start_app();
   CountingDoc report;
-  VPanedWndFrame *frame = open_frame(report);
+  VPanedWndFrame* frame = open_frame(report);
   frame->SetDocument(&report);
   listener_.seen.clear();
   GetActiveFrameResource().SetActiveFrame(frame);
@@ -90,14 +90,14 @@ TEST_F(ActiveFrameTest, AWaitingNodeGoesToTheNextActiveReport) {
   GetActiveFrameResource().SetPendingNodeId(4711);
   // A frame without a document that becomes active leaves the node waiting.
   CountingDoc unused;
-  VPanedWndFrame *empty = open_frame(unused);
+  VPanedWndFrame* empty = open_frame(unused);
   empty->ForgetDocument(&unused);
   plat::ui::pump_pending();
   ASSERT_EQ(GetActiveFrameResource().GetActiveFrame(), empty);
   EXPECT_EQ(GetActiveFrameResource().GetPendingNodeId(), 4711);
   // The next report frame to become active takes it.
   CountingDoc report;
-  VPanedWndFrame *frame = open_frame(report);
+  VPanedWndFrame* frame = open_frame(report);
   plat::ui::pump_pending();
   ASSERT_EQ(GetActiveFrameResource().GetActiveFrame(), frame);
   EXPECT_EQ(report.GetTessarkNodeId(), 4711);
@@ -110,7 +110,7 @@ TEST_F(ActiveFrameTest, ModifiedMarksTheActiveReportOnly) {
   GetActiveFrameResource().SetActiveDataModified();  // no report: nothing happens
   start_app();
   CountingDoc report;
-  VPanedWndFrame *frame = open_frame(report);
+  VPanedWndFrame* frame = open_frame(report);
   frame->SetDocument(&report);
   EXPECT_EQ(report.GetModified(), 0);
   GetActiveFrameResource().SetActiveDataModified();
@@ -119,7 +119,7 @@ TEST_F(ActiveFrameTest, ModifiedMarksTheActiveReportOnly) {
 }
 
 TEST_F(ActiveFrameTest, ASelectionThatDiesIsForgotten) {
-  VActiveFrameResource &tracker = GetActiveFrameResource();
+  VActiveFrameResource& tracker = GetActiveFrameResource();
   VRef<VTreeNode> first = MakeRef<VTreeNode>();
   VRef<VTreeNode> second = MakeRef<VTreeNode>();
   tracker.SetSelectedData(first.get());

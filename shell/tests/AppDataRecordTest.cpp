@@ -20,7 +20,7 @@ class RecordApp : public VValdrinAuthorApp {
 };
 
 // A stream image: the head of a file of the build, then the record's bytes.
-std::string Image(uint16_t build, const std::string &body) {
+std::string Image(uint16_t build, const std::string& body) {
   std::string bytes;
   bytes += static_cast<char>(build & 0xFF);
   bytes += static_cast<char>(build >> 8);
@@ -31,7 +31,7 @@ std::string Image(uint16_t build, const std::string &body) {
 class AppDataRecordTest : public ShellTest {
  protected:
   // Reads the record from the image; the text of a refused record, or empty.
-  std::string read(const std::string &image) {
+  std::string read(const std::string& image) {
     std::istringstream input(image);
     VObjectStreamerIOStream stream(input, nullptr, nullptr, std::string(), 0, 1);
     try {
@@ -40,7 +40,7 @@ class AppDataRecordTest : public ShellTest {
       uint8_t next = 0;
       stream.ReadByte(next);
       EXPECT_EQ(next, 0x7E);
-    } catch (const VStreamError &error) {
+    } catch (const VStreamError& error) {
       return error.GetText();
     }
     return {};
@@ -77,7 +77,7 @@ TEST_F(AppDataRecordTest, WritesTheBaseBlockTheAuthoringVersionAndTheFileManager
 
 TEST_F(AppDataRecordTest, ReadsEveryVersionItKnowsAndRefusesTheOthers) {
   struct Case {
-    const char *name;
+    const char* name;
     uint16_t build;
     std::string body;
     std::string error;
@@ -128,7 +128,7 @@ TEST_F(AppDataRecordTest, ReadsEveryVersionItKnowsAndRefusesTheOthers) {
                    5),
        "Unknown version number 4 found!"},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     EXPECT_EQ(read(Image(c.build, c.body)), c.error) << c.name;
   }
   EXPECT_EQ(record_.address_dialogs, 0);

@@ -54,35 +54,35 @@ class StandInHtmlView : public plat::fw::View,
                         private IViewStreaming {
  public:
   static const plat::fw::RuntimeClass kClass;
-  const plat::fw::RuntimeClass &runtime_class() const override { return kClass; }
+  const plat::fw::RuntimeClass& runtime_class() const override { return kClass; }
 
   StandInHtmlView() : VVisualTarget(kKindHtml), VHyperlinkSource(52017) {}
 
-  plat::fw::Wnd *GetWnd() override { return this; }
-  bool CanAcceptDrop(VDataBarElement *, int32_t kind) override {
+  plat::fw::Wnd* GetWnd() override { return this; }
+  bool CanAcceptDrop(VDataBarElement*, int32_t kind) override {
     return kind == kKindHtml && !IsLocked();
   }
-  void DropData(VDataBarElement *data) override { shown = data ? data->GetPath(true, 0) : ""; }
-  VHyperlink *CreateHyperlink() override { return nullptr; }
-  void LoadViewContent(VObjectStreamer &stream) override { stream.ReadString(shown); }
-  void SaveViewContent(VObjectStreamer &stream) override { stream.WriteString(shown); }
+  void DropData(VDataBarElement* data) override { shown = data ? data->GetPath(true, 0) : ""; }
+  VHyperlink* CreateHyperlink() override { return nullptr; }
+  void LoadViewContent(VObjectStreamer& stream) override { stream.ReadString(shown); }
+  void SaveViewContent(VObjectStreamer& stream) override { stream.WriteString(shown); }
 
   std::string GetRuntimeClassName() const override { return kClass.name(); }
   std::string GetWindowTitle() const override {
     return has_window() ? plat::ui::window_text(handle()) : std::string();
   }
-  void SetWindowTitle(const std::string &title) override {
+  void SetWindowTitle(const std::string& title) override {
     if (has_window()) plat::ui::set_window_text(handle(), title);
   }
   bool IsVisualTarget() const override { return true; }
   bool IsViewLocked() const override { return IsLocked(); }
-  IViewStreaming *GetStreaming() override { return this; }
+  IViewStreaming* GetStreaming() override { return this; }
 
   std::string shown;
 
  private:
-  void Read(VObjectStreamer &stream) override { LoadViewContent(stream); }
-  void Write(VObjectStreamer &stream) override { SaveViewContent(stream); }
+  void Read(VObjectStreamer& stream) override { LoadViewContent(stream); }
+  void Write(VObjectStreamer& stream) override { SaveViewContent(stream); }
 };
 
 const plat::fw::RuntimeClass StandInHtmlView::kClass{"VStandInHtmlView", &plat::fw::View::kClass,
@@ -92,24 +92,24 @@ const plat::fw::RuntimeClass StandInHtmlView::kClass{"VStandInHtmlView", &plat::
 // stored class name beside them.
 class StandInStreamServices : public VViewStreamServices {
  public:
-  std::optional<std::string> GetViewClassByName(const std::string &name) const override {
+  std::optional<std::string> GetViewClassByName(const std::string& name) const override {
     if (name == StandInHtmlView::kClass.name()) return name;
     return VViewStreamServices::GetViewClassByName(name);
   }
 };
 
 // One pane's views as "class:title:content" texts, tab by tab.
-std::vector<std::string> DescribePanes(VPanedWnd &window) {
+std::vector<std::string> DescribePanes(VPanedWnd& window) {
   std::vector<std::string> out;
-  std::vector<VSplitPaneBase *> panes;
+  std::vector<VSplitPaneBase*> panes;
   if (window.GetRoot() != nullptr) window.GetRoot()->CollectPanes(panes);
-  for (VSplitPaneBase *pane : panes) {
+  for (VSplitPaneBase* pane : panes) {
     std::string text;
-    for (const STabItem &tab : static_cast<VSplitPaneView *>(pane)->GetTabs()) {
-      auto *stored = dynamic_cast<IStreamView *>(tab.view);
+    for (const STabItem& tab : static_cast<VSplitPaneView*>(pane)->GetTabs()) {
+      auto* stored = dynamic_cast<IStreamView*>(tab.view);
       text += "[" + std::string(tab.view->runtime_class().name());
       if (stored != nullptr) text += ":" + stored->GetWindowTitle();
-      if (auto *html = dynamic_cast<StandInHtmlView *>(tab.view)) text += ":" + html->shown;
+      if (auto* html = dynamic_cast<StandInHtmlView*>(tab.view)) text += ":" + html->shown;
       text += "]";
     }
     out.push_back(text);
@@ -117,16 +117,16 @@ std::vector<std::string> DescribePanes(VPanedWnd &window) {
   return out;
 }
 
-StandInHtmlView *FindHtmlView(VValdrinViewerDoc &document, const std::string &title) {
-  for (plat::fw::View *view : document.views()) {
-    auto *html = dynamic_cast<StandInHtmlView *>(view);
+StandInHtmlView* FindHtmlView(VValdrinViewerDoc& document, const std::string& title) {
+  for (plat::fw::View* view : document.views()) {
+    auto* html = dynamic_cast<StandInHtmlView*>(view);
     if (html != nullptr && html->GetWindowTitle() == title) return html;
   }
   return nullptr;
 }
 
 std::string SampleC3D() {
-  const char *root = std::getenv("KORVATH_TESTDATA_DIR");
+  const char* root = std::getenv("KORVATH_TESTDATA_DIR");
   return std::string(root != nullptr ? root : "testdata") + "/c3d/Eb015pi.c3d";
 }
 
@@ -145,7 +145,7 @@ class AuthoringEndToEndTest : public ShellTest {
     view_scope_.reset();
   }
 
-  VValdrinViewerDoc *ActiveReport() { return GetActiveFrameResource().GetActiveDocument(); }
+  VValdrinViewerDoc* ActiveReport() { return GetActiveFrameResource().GetActiveDocument(); }
 
   StandInStreamServices view_services_;
   std::unique_ptr<ScopedStreamServices> view_scope_;
@@ -159,26 +159,26 @@ TEST_F(AuthoringEndToEndTest, ReportKeepsPanesPropertiesAndLinksAcrossSaveAndReo
   expect_folder_dialog(folder, "New Report", true);
   ASSERT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileNew));
   plat::ui::pump_pending();
-  VValdrinViewerDoc *report = ActiveReport();
+  VValdrinViewerDoc* report = ActiveReport();
   ASSERT_NE(report, nullptr);
   EXPECT_EQ(report->GetReportFolder(), folder);
-  VPanedWndFrame *frame = report->GetFrame();
+  VPanedWndFrame* frame = report->GetFrame();
   ASSERT_NE(frame, nullptr);
   ASSERT_NE(frame->GetPaneWindow(), nullptr);
   // A new report frame shows one pane with the rich-text view.
   EXPECT_EQ(frame->GetPaneWindow()->GetLayoutDescription(), "1:");
   ASSERT_EQ(report->views().size(), 1u);
-  EXPECT_NE(dynamic_cast<VViewText *>(report->views().front()), nullptr);
+  EXPECT_NE(dynamic_cast<VViewText*>(report->views().front()), nullptr);
 
   // A trial from a C3D file.
-  VTreeNode *trial = app_->GetFileManager()->ImportFile(SampleC3D(), "", false);
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(SampleC3D(), "", false);
   ASSERT_NE(trial, nullptr);
   ASSERT_GT(trial->GetChildCount(), 0);
-  VTreeNode *first_folder = trial->GetChild(0);
+  VTreeNode* first_folder = trial->GetChild(0);
 
   // The trial shown in a new pane of the HTML kind, titled by the person.
   ASSERT_TRUE(frame->VisualiseData(trial, VVisualTarget::kKindHtml));
-  StandInHtmlView *knee = FindHtmlView(*report, "");
+  StandInHtmlView* knee = FindHtmlView(*report, "");
   ASSERT_NE(knee, nullptr);
   knee->SetWindowTitle("Knee");
   EXPECT_EQ(knee->shown, trial->GetPath(true, 0));
@@ -186,7 +186,7 @@ TEST_F(AuthoringEndToEndTest, ReportKeepsPanesPropertiesAndLinksAcrossSaveAndReo
   // view in a new pane beside it.
   knee->SetLocked(true);
   ASSERT_TRUE(frame->VisualiseData(first_folder, VVisualTarget::kKindHtml));
-  StandInHtmlView *hip = FindHtmlView(*report, "");
+  StandInHtmlView* hip = FindHtmlView(*report, "");
   ASSERT_NE(hip, nullptr);
   hip->SetWindowTitle("Hip");
   knee->SetLocked(false);
@@ -213,7 +213,7 @@ TEST_F(AuthoringEndToEndTest, ReportKeepsPanesPropertiesAndLinksAcrossSaveAndReo
   const std::string trial_path = trial->GetPath(true, 0);
 
   // File Save and File Close from the main frame, as the menu sends them.
-  VMainFrame &main = *app_->GetMainFrame();
+  VMainFrame& main = *app_->GetMainFrame();
   ASSERT_TRUE(main.execute_command(plat::fw::cmd::kFileSave));
   EXPECT_TRUE(fs::exists(folder + "/Walk.vrf"));
   EXPECT_TRUE(fs::exists(folder + "/Walk.dat"));
@@ -233,7 +233,7 @@ TEST_F(AuthoringEndToEndTest, ReportKeepsPanesPropertiesAndLinksAcrossSaveAndReo
   EXPECT_EQ(frame->GetPaneWindow()->GetLayoutDescription(), description);
   EXPECT_EQ(DescribePanes(*frame->GetPaneWindow()), panes);
   // Every view of the report is shown in a pane: none is left over from the frame's start.
-  for (plat::fw::View *view : report->views()) {
+  for (plat::fw::View* view : report->views()) {
     EXPECT_TRUE(frame->GetPaneWindow()->ContainsView(view));
   }
 
@@ -242,7 +242,7 @@ TEST_F(AuthoringEndToEndTest, ReportKeepsPanesPropertiesAndLinksAcrossSaveAndReo
   C3Matrix read_placement;
   ASSERT_TRUE(report->GetMeshTransform("femur.obj", "Femur", read_placement));
   EXPECT_DOUBLE_EQ(read_placement[3].y, 0.2);
-  auto *read_trial = dynamic_cast<VTreeNode *>(report->FindData(trial_path));
+  auto* read_trial = dynamic_cast<VTreeNode*>(report->FindData(trial_path));
   ASSERT_NE(read_trial, nullptr);
   std::string model;
   ASSERT_TRUE(report->GetSubjectModelFile(read_trial, 1, model));
@@ -251,14 +251,14 @@ TEST_F(AuthoringEndToEndTest, ReportKeepsPanesPropertiesAndLinksAcrossSaveAndReo
   EXPECT_TRUE(report->GetSubjectModelFile(read_trial, 0, none));
   EXPECT_EQ(none, "");
 
-  auto *read_link =
-      dynamic_cast<VHyperlinkSinglePane *>(report->GetHyperlinkRegister()->FindById(link_id));
+  auto* read_link =
+      dynamic_cast<VHyperlinkSinglePane*>(report->GetHyperlinkRegister()->FindById(link_id));
   ASSERT_NE(read_link, nullptr);
   EXPECT_EQ(read_link->GetAnchorText(), "Knee angles");
 
   // The knee pane now shows other data; following the link shows the trial in it again, and
   // Go Back brings the layout from before the link was followed.
-  StandInHtmlView *read_knee = FindHtmlView(*report, "Knee");
+  StandInHtmlView* read_knee = FindHtmlView(*report, "Knee");
   ASSERT_NE(read_knee, nullptr);
   read_knee->shown = "elsewhere";
   report->GetHyperlinkRegister()->FollowById(link_id);

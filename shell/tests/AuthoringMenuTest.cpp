@@ -32,9 +32,9 @@ namespace {
 using plat::menu::Menu;
 
 // Every command item of the menu and its pop-ups, in menu order.
-void collect_ids(const Menu &menu, std::vector<uint32_t> &ids) {
+void collect_ids(const Menu& menu, std::vector<uint32_t>& ids) {
   for (int i = 0; i < menu.count(); ++i) {
-    if (const Menu *sub = menu.sub_menu(i)) {
+    if (const Menu* sub = menu.sub_menu(i)) {
       collect_ids(*sub, ids);
     } else if (menu.item_id(i) != 0) {
       ids.push_back(menu.item_id(i));
@@ -44,9 +44,9 @@ void collect_ids(const Menu &menu, std::vector<uint32_t> &ids) {
 
 class AuthoringMenuTest : public ShellTest {
  protected:
-  VMainFrame &frame() { return *app_->GetMainFrame(); }
-  Menu &menu_bar() {
-    Menu *menu = plat::ui::window_menu(frame().handle());
+  VMainFrame& frame() { return *app_->GetMainFrame(); }
+  Menu& menu_bar() {
+    Menu* menu = plat::ui::window_menu(frame().handle());
     EXPECT_NE(menu, nullptr);
     return *menu;
   }
@@ -86,7 +86,7 @@ const std::set<uint32_t> kNotYetHandled = {
 
 TEST_F(AuthoringMenuTest, TheMenuBarHasTheProgramsPopupsAndTheFileCommands) {
   start_app();
-  Menu &menu = menu_bar();
+  Menu& menu = menu_bar();
   std::vector<std::string> titles;
   for (int i = 0; i < menu.count(); ++i) {
     ASSERT_NE(menu.sub_menu(i), nullptr) << i;
@@ -98,15 +98,15 @@ TEST_F(AuthoringMenuTest, TheMenuBarHasTheProgramsPopupsAndTheFileCommands) {
   // The focused view's pop-up sits where the frame looks for it: position 5 of at most seven.
   EXPECT_EQ(titles[resources::kAuthoringViewMenuPosition], "&Graph View");
 
-  const Menu *file = menu.sub_menu(0);
+  const Menu* file = menu.sub_menu(0);
   ASSERT_NE(file, nullptr);
-  const std::pair<uint32_t, const char *> items[] = {
+  const std::pair<uint32_t, const char*> items[] = {
       {57600, "&New... (Blank)\tCtrl+N"},
       {57601, "&Open...\tCtrl+O"},
       {57603, "Save"},
       {57665, "E&xit"},
   };
-  for (const auto &[id, text] : items) {
+  for (const auto& [id, text] : items) {
     EXPECT_EQ(file->text(id, plat::menu::kByCommand), std::optional<std::string>(text)) << id;
   }
   // Items without a handler are greyed; the program's own are not.
@@ -127,7 +127,7 @@ TEST_F(AuthoringMenuTest, TheMenuBarHasTheProgramsPopupsAndTheFileCommands) {
 TEST_F(AuthoringMenuTest, EveryItemIsRoutedOrAFrameworkCommandOrListedAsNotYetHandled) {
   start_app();
   open_report();
-  VValdrinViewerDoc *report = GetActiveFrameResource().GetActiveDocument();
+  VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
   std::vector<uint32_t> ids;
   collect_ids(menu_bar(), ids);
   std::set<uint32_t> seen;
@@ -166,7 +166,7 @@ TEST_F(AuthoringMenuTest, EveryItemIsRoutedOrAFrameworkCommandOrListedAsNotYetHa
 
 TEST_F(AuthoringMenuTest, TheKeysTheMenuNamesReachTheirCommands) {
   start_app();
-  const plat::res::AcceleratorTable *keys =
+  const plat::res::AcceleratorTable* keys =
       plat::res::find_accelerators(resources::ids::kAuthoringTemplate);
   ASSERT_NE(keys, nullptr);
   struct Case {
@@ -187,12 +187,12 @@ TEST_F(AuthoringMenuTest, TheKeysTheMenuNamesReachTheirCommands) {
       {{'C', true, false, true}, 0},
       {{0x2E, true}, 0},  // Delete
   };
-  for (const Case &c : cases) EXPECT_EQ(keys->translate(c.stroke), c.command) << c.stroke.key;
+  for (const Case& c : cases) EXPECT_EQ(keys->translate(c.stroke), c.command) << c.stroke.key;
 
   // Every key but the one without an item names a command of the menu.
   std::vector<uint32_t> ids;
   collect_ids(menu_bar(), ids);
-  for (const plat::res::AcceleratorEntry &entry : keys->entries()) {
+  for (const plat::res::AcceleratorEntry& entry : keys->entries()) {
     if (entry.command == 33167) continue;
     EXPECT_NE(std::find(ids.begin(), ids.end(), entry.command), ids.end()) << entry.command;
   }

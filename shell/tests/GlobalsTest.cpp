@@ -18,7 +18,7 @@ namespace {
 using GlobalsTest = ShellTest;
 
 TEST_F(GlobalsTest, TheTrackerAndTheFolderListExistBeforeStartUpAndStartEmpty) {
-  VActiveFrameResource &tracker = GetActiveFrameResource();
+  VActiveFrameResource& tracker = GetActiveFrameResource();
   EXPECT_EQ(&tracker, &GetActiveFrameResource());
   EXPECT_EQ(tracker.GetActiveFrame(), nullptr);
   EXPECT_EQ(tracker.GetActiveDocument(), nullptr);
@@ -29,7 +29,7 @@ TEST_F(GlobalsTest, TheTrackerAndTheFolderListExistBeforeStartUpAndStartEmpty) {
 }
 
 TEST_F(GlobalsTest, SharedValuesOfTheDataModelHaveTheirInitialState) {
-  const VTypeRegistry &types = VTypeRegistry::Instance();
+  const VTypeRegistry& types = VTypeRegistry::Instance();
   EXPECT_EQ(types.GetNoValue().GetStatus(), 0);
   EXPECT_TRUE(std::isnan(types.GetNoValue().AsDouble()));
   EXPECT_EQ(types.GetZeroValue().GetStatus(), 3);

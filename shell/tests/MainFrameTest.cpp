@@ -11,6 +11,7 @@
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
 #include "foundation/VStreamServices.h"
+#include "platform/ctl/ControlMessages.h"
 #include "platform/fw/DialogBar.h"
 #include "platform/fw/ToolBar.h"
 #include "platform/menu/Menu.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
 #include "resources/strings/ShellStrings.h"
-#include "platform/ctl/ControlMessages.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VFormatBar.h"
 #include "shell/VMainFrame.h"
@@ -39,13 +39,13 @@ class FakeLink : public IStreamPersistent {
  public:
   std::string target;
   std::string GetTypeName() const override { return "HYPFAK"; }
-  void Read(VObjectStreamer &stream) override { stream.ReadString(target); }
-  void Write(VObjectStreamer &stream) override { stream.WriteString(target); }
+  void Read(VObjectStreamer& stream) override { stream.ReadString(target); }
+  void Write(VObjectStreamer& stream) override { stream.WriteString(target); }
 };
 
 class LinkServices : public VStreamServices {
  public:
-  std::unique_ptr<IStreamPersistent> CreateHyperBaseFromTag(const std::string &tag) const override {
+  std::unique_ptr<IStreamPersistent> CreateHyperBaseFromTag(const std::string& tag) const override {
     if (tag == "HYPFAK") return std::make_unique<FakeLink>();
     return nullptr;
   }
@@ -63,19 +63,19 @@ class MainFrameTest : public ShellTest {
     link_scope_.reset();
   }
 
-  VMainFrame &frame() { return *app_->GetMainFrame(); }
+  VMainFrame& frame() { return *app_->GetMainFrame(); }
 
   // A report frame in the main frame, showing the report.
-  VPanedWndFrame *open_frame(VValdrinViewerDoc &document) {
-    auto *child =
-        static_cast<VPanedWndFrame *>(frame().add_child(std::make_unique<VPanedWndFrame>()));
+  VPanedWndFrame* open_frame(VValdrinViewerDoc& document) {
+    auto* child =
+        static_cast<VPanedWndFrame*>(frame().add_child(std::make_unique<VPanedWndFrame>()));
     plat::fw::CreateContext context{&document, &VViewText::kClass, nullptr};
     EXPECT_TRUE(child->load_child(frame(), 0, &context));
     return child;
   }
 
   // The scripts file as a test writes it: the head, then the record's bytes.
-  void write_scripts_file(const std::function<void(VObjectStreamer &)> &record) {
+  void write_scripts_file(const std::function<void(VObjectStreamer&)>& record) {
     std::ofstream file(program_folder() + "/ValdrinScripts.vsc", std::ios::binary);
     VObjectStreamerIOStream stream(file, nullptr, nullptr, 0, std::string());
     record(stream);
@@ -92,14 +92,14 @@ TEST_F(MainFrameTest, CreationMakesTheBarsTheTimerAndTheClipboardFormat) {
   EXPECT_EQ(frame().GetToolBar()->bar_id(), plat::fw::kIdToolBar);
   EXPECT_EQ(frame().GetToolBar()->side(), plat::fw::DockSide::Top);
 
-  VProgressStatusBar *status = frame().GetStatusBar();
+  VProgressStatusBar* status = frame().GetStatusBar();
   ASSERT_NE(status, nullptr);
   EXPECT_EQ(status->bar_id(), plat::fw::kIdStatusBar);
   ASSERT_EQ(status->count(), 4);
   EXPECT_EQ(status->pane(1).id, plat::fw::cmd::kIndicatorCaps);
   EXPECT_EQ(status->pane(3).id, plat::fw::cmd::kIndicatorScroll);
 
-  plat::fw::ToolBar *format = frame().GetFormatBar();
+  plat::fw::ToolBar* format = frame().GetFormatBar();
   ASSERT_NE(format, nullptr);
   EXPECT_EQ(format->bar_id(), 32818u);
   EXPECT_EQ(format->count(), 16);
@@ -123,7 +123,7 @@ TEST_F(MainFrameTest, ThePlaybackTimerTicksTheActiveReportEveryTwentyMillisecond
   start_app();
   time().advance(60);  // no report: the timer runs and ticks nothing
   CountingDoc report;
-  VPanedWndFrame *child = open_frame(report);
+  VPanedWndFrame* child = open_frame(report);
   child->SetDocument(&report);
   ASSERT_EQ(GetActiveFrameResource().GetActiveDocument(), &report);
   EXPECT_EQ(report.ticks, 0);
@@ -157,7 +157,7 @@ TEST_F(MainFrameTest, ScriptButtonsComeFromTheScriptImages) {
   write_bitmap(start_folder() + "/ValdrinScriptImages.bmp", 320, 32);
   start_app();
   ASSERT_EQ(frame().GetScriptCount(), 10);
-  plat::fw::ToolBar &toolbar = *frame().GetToolBar();
+  plat::fw::ToolBar& toolbar = *frame().GetToolBar();
   for (int32_t i = 0; i < 10; ++i) {
     const int32_t index = toolbar.command_to_index(36950 + static_cast<uint32_t>(i));
     ASSERT_GE(index, 0) << i;
@@ -171,7 +171,7 @@ TEST_F(MainFrameTest, ScriptButtonsComeFromTheScriptImages) {
 }
 
 TEST_F(MainFrameTest, WithoutScriptImagesTheFolderStaysButTheScriptsFileIsStillWritten) {
-  write_scripts_file([](VObjectStreamer &s) {
+  write_scripts_file([](VObjectStreamer& s) {
     s.WriteByte(1).WriteBool(1).WriteUInt(0).WriteString("Walk");
     FakeLink link;
     link.target = "walk";
@@ -196,10 +196,10 @@ TEST_F(MainFrameTest, WithoutScriptImagesTheFolderStaysButTheScriptsFileIsStillW
 
 TEST_F(MainFrameTest, ScriptsFileAssignsButtonsAndSkipsIndicesWithoutAButton) {
   write_bitmap(start_folder() + "/ValdrinScriptImages.bmp", 320, 32);
-  write_scripts_file([](VObjectStreamer &s) {
+  write_scripts_file([](VObjectStreamer& s) {
     s.WriteByte(1);
-    const std::pair<uint32_t, const char *> entries[] = {{2, "Walk"}, {12, "Beyond"}, {9, "Run"}};
-    for (const auto &[index, title] : entries) {
+    const std::pair<uint32_t, const char*> entries[] = {{2, "Walk"}, {12, "Beyond"}, {9, "Run"}};
+    for (const auto& [index, title] : entries) {
       FakeLink link;
       link.target = title;
       s.WriteBool(1).WriteUInt(index).WriteString(title);
@@ -212,9 +212,9 @@ TEST_F(MainFrameTest, ScriptsFileAssignsButtonsAndSkipsIndicesWithoutAButton) {
   EXPECT_EQ(frame().GetScriptTitle(2), "Walk");
   EXPECT_EQ(frame().GetScriptTitle(9), "Run");
   ASSERT_NE(frame().GetScriptLink(9), nullptr);
-  EXPECT_EQ(static_cast<FakeLink *>(frame().GetScriptLink(9))->target, "Run");
+  EXPECT_EQ(static_cast<FakeLink*>(frame().GetScriptLink(9))->target, "Run");
   EXPECT_EQ(frame().GetScriptLink(3), nullptr);
-  plat::fw::ToolBar &toolbar = *frame().GetToolBar();
+  plat::fw::ToolBar& toolbar = *frame().GetToolBar();
   EXPECT_EQ(toolbar.button(toolbar.command_to_index(36952)).state & plat::fw::tbs::kMarked, 0u);
   EXPECT_NE(toolbar.button(toolbar.command_to_index(36953)).state & plat::fw::tbs::kMarked, 0u);
 
@@ -229,7 +229,7 @@ TEST_F(MainFrameTest, ScriptsFileAssignsButtonsAndSkipsIndicesWithoutAButton) {
 
 TEST_F(MainFrameTest, ABadScriptsRecordWarnsAndClearsEveryLink) {
   write_bitmap(start_folder() + "/ValdrinScriptImages.bmp", 64, 32);
-  write_scripts_file([](VObjectStreamer &s) {
+  write_scripts_file([](VObjectStreamer& s) {
     FakeLink link;
     s.WriteByte(1).WriteBool(1).WriteUInt(0).WriteString("Walk");
     s.WriteObject(link);
@@ -246,7 +246,7 @@ TEST_F(MainFrameTest, ABadScriptsRecordWarnsAndClearsEveryLink) {
 
 TEST_F(MainFrameTest, AScriptsRecordOfAnotherVersionIsRefused) {
   write_bitmap(start_folder() + "/ValdrinScriptImages.bmp", 64, 32);
-  write_scripts_file([](VObjectStreamer &s) { s.WriteByte(2).WriteBool(0); });
+  write_scripts_file([](VObjectStreamer& s) { s.WriteByte(2).WriteBool(0); });
   prompts().expect_message_box().with_text("Unknown version number 2 found!");
   start_app();
   EXPECT_EQ(frame().GetScriptLink(0), nullptr);
@@ -280,7 +280,7 @@ TEST_F(MainFrameTest, TheTimeBarBlockOfTheLayoutFileHasVersionOne) {
   try {
     frame().ReadTimeBarState(reader);
     FAIL() << "a version 2 block was read";
-  } catch (const VStreamError &error) {
+  } catch (const VStreamError& error) {
     EXPECT_EQ(error.GetText(), "Unknown version number 2 found!");
   }
 }
@@ -295,14 +295,14 @@ TEST_F(MainFrameTest, BarCommandsShowAndHideTheirBarsAndCheckWhileVisible) {
   start_app();
   struct Case {
     uint32_t command;
-    plat::fw::ControlBar *bar;
+    plat::fw::ControlBar* bar;
   };
   const Case cases[] = {{VMainFrame::kCmdToggleDataBar, frame().GetDataBar()},
                         {VMainFrame::kCmdToggleTimeBar, frame().GetTimeBar()},
                         {VMainFrame::kCmdToggleFormatBar, frame().GetFormatBar()},
                         {VMainFrame::kCmdViewToolBar, frame().GetToolBar()},
                         {VMainFrame::kCmdViewStatusBar, frame().GetStatusBar()}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     ASSERT_TRUE(c.bar->is_visible()) << c.command;
     EXPECT_EQ(frame().query_state(c.command).check(), 1) << c.command;
     EXPECT_TRUE(frame().execute_command(c.command));
@@ -326,22 +326,22 @@ TEST_F(MainFrameTest, ToggleAllTwiceRestoresTheBarsAndShowsOneHiddenBefore) {
   const plat::Rect desktop = plat::ui::desktop_rect();
   EXPECT_EQ(plat::ui::window_rect(frame().handle()),
             plat::Rect(desktop.left - 3, desktop.top - 3, desktop.right + 3, desktop.bottom + 3));
-  plat::fw::ControlBar *bars[] = {frame().GetDataBar(), frame().GetTimeBar(), frame().GetToolBar(),
+  plat::fw::ControlBar* bars[] = {frame().GetDataBar(), frame().GetTimeBar(), frame().GetToolBar(),
                                   frame().GetStatusBar(), frame().GetFormatBar()};
-  for (plat::fw::ControlBar *bar : bars) EXPECT_FALSE(bar->is_visible()) << bar->bar_id();
+  for (plat::fw::ControlBar* bar : bars) EXPECT_FALSE(bar->is_visible()) << bar->bar_id();
 
   frame().OnToggleAll();
   EXPECT_FALSE(frame().IsFullScreen());
   EXPECT_TRUE(frame().HasMenuBar());
   EXPECT_NE(plat::ui::window_style(frame().handle()) & plat::ui::ws::kCaption, 0u);
   EXPECT_EQ(plat::ui::window_rect(frame().handle()), before);
-  for (plat::fw::ControlBar *bar : bars) EXPECT_TRUE(bar->is_visible()) << bar->bar_id();
+  for (plat::fw::ControlBar* bar : bars) EXPECT_TRUE(bar->is_visible()) << bar->bar_id();
 }
 
 TEST_F(MainFrameTest, FullScreenMaximisesTheActiveReportAndRestoresItAfter) {
   start_app();
   CountingDoc report;
-  VPanedWndFrame *child = open_frame(report);
+  VPanedWndFrame* child = open_frame(report);
   plat::ui::pump_pending();
   frame().maximize_child(child, false);
   ASSERT_FALSE(child->is_maximized());
@@ -371,7 +371,7 @@ TEST_F(MainFrameTest, DeletingAScriptAsksAndUnassignsTheButton) {
   frame().DeleteScript(1);
   EXPECT_EQ(frame().GetScriptLink(1), nullptr);
   EXPECT_EQ(frame().GetScriptTitle(1), "Unassigned Script 2");
-  plat::fw::ToolBar &toolbar = *frame().GetToolBar();
+  plat::fw::ToolBar& toolbar = *frame().GetToolBar();
   EXPECT_NE(toolbar.button(toolbar.command_to_index(36951)).state & plat::fw::tbs::kMarked, 0u);
 }
 
@@ -379,7 +379,7 @@ TEST_F(MainFrameTest, OnlyNavigationKeysAreDispatchedAtOnce) {
   const std::pair<uint32_t, bool> keys[] = {{13, true},  {32, true},  {33, true},  {34, true},
                                             {37, true},  {38, true},  {39, true},  {40, true},
                                             {35, false}, {36, false}, {65, false}, {9, false}};
-  for (const auto &[key, dispatched] : keys) {
+  for (const auto& [key, dispatched] : keys) {
     plat::ui::Message m;
     m.message = plat::ui::msg::kKeyDown;
     m.wparam = key;
@@ -471,7 +471,7 @@ namespace {
 
 TEST_F(MainFrameTest, AnInterruptedScriptsWriteLeavesThePreviousFileWhole) {
   write_bitmap(start_folder() + "/ValdrinScriptImages.bmp", 64, 32);
-  write_scripts_file([](VObjectStreamer &s) {
+  write_scripts_file([](VObjectStreamer& s) {
     FakeLink link;
     link.target = "walk";
     s.WriteByte(1).WriteBool(1).WriteUInt(1).WriteString("Walk");
@@ -492,7 +492,7 @@ TEST_F(MainFrameTest, AnInterruptedScriptsWriteLeavesThePreviousFileWhole) {
     EXPECT_TRUE(seam.fired());
   }
   EXPECT_EQ(read_all(), before);
-  for (const auto &entry : std::filesystem::directory_iterator(program_folder())) {
+  for (const auto& entry : std::filesystem::directory_iterator(program_folder())) {
     if (entry.path().filename() != "ValdrinScripts.vsc") {
       std::filesystem::remove(entry.path());  // the partial temporary an interruption leaves
     }
@@ -501,9 +501,9 @@ TEST_F(MainFrameTest, AnInterruptedScriptsWriteLeavesThePreviousFileWhole) {
 
 TEST_F(MainFrameTest, FormatBarCarriesTheFontAndSizeBoxesOnItsPlaceholders) {
   start_app();
-  VFormatBar *boxes = frame().GetFormatBoxes();
+  VFormatBar* boxes = frame().GetFormatBoxes();
   ASSERT_NE(boxes, nullptr);
-  plat::fw::ToolBar &bar = *frame().GetFormatBar();
+  plat::fw::ToolBar& bar = *frame().GetFormatBar();
   EXPECT_GE(boxes->FontBox().FindStringExact("Times New Roman"), 0);
   EXPECT_GE(boxes->FontBox().FindStringExact("Arial"), 0);
   // Each box sits on its placeholder, which is as wide as the box.

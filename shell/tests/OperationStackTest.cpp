@@ -18,8 +18,8 @@ namespace {
 // An edit that writes what is done to it into a shared log; it refers to one element when told.
 class LoggedOperation : public VOperation {
  public:
-  LoggedOperation(std::string name, std::vector<std::string> &log,
-                  const VDataBarElement *target = nullptr)
+  LoggedOperation(std::string name, std::vector<std::string>& log,
+                  const VDataBarElement* target = nullptr)
       : name_(std::move(name)), log_(log), target_(target) {}
   void Redo() override {
     log_.push_back("do " + name_);
@@ -28,19 +28,19 @@ class LoggedOperation : public VOperation {
   void Undo() override { log_.push_back("undo " + name_); }
   // The name stands in for the description, so that the stack's texts show which edit is where.
   std::string GetDescription() const override { return name_; }
-  bool RefersTo(const VDataBarElement *element) const override {
+  bool RefersTo(const VDataBarElement* element) const override {
     return target_ && element == target_;
   }
 
  private:
   std::string name_;
-  std::vector<std::string> &log_;
-  const VDataBarElement *target_;
+  std::vector<std::string>& log_;
+  const VDataBarElement* target_;
 };
 
 class StackTest : public ::testing::Test {
  protected:
-  int32_t Push(const std::string &name, const VDataBarElement *target = nullptr) {
+  int32_t Push(const std::string& name, const VDataBarElement* target = nullptr) {
     return stack_.Push(std::make_unique<LoggedOperation>(name, log_, target));
   }
   std::vector<std::string> log_;
@@ -90,11 +90,11 @@ TEST_F(StackTest, TheHundredAndFirstPushDropsTheOldest) {
 TEST_F(StackTest, RemoveOperationsKeepsTheOthersInPlace) {
   // Edits a to e; x marks those that refer to the removed element.
   struct Case {
-    const char *refers;  // one letter per edit: x refers, . does not
+    const char* refers;  // one letter per edit: x refers, . does not
     int undos;           // undone before the removal
     size_t count, index;
-    const char *undo_text;
-    const char *redo_text;
+    const char* undo_text;
+    const char* redo_text;
   };
   const Case cases[] = {
       {".....", 0, 5, 5, "e", ""},
@@ -104,8 +104,8 @@ TEST_F(StackTest, RemoveOperationsKeepsTheOthersInPlace) {
       {"..x..", 2, 4, 2, "b", "d"},  // the current edit itself
       {"xxxxx", 1, 0, 0, "", ""},
   };
-  VDataBarElement *const target = reinterpret_cast<VDataBarElement *>(&log_);  // compared only
-  for (const Case &c : cases) {
+  VDataBarElement* const target = reinterpret_cast<VDataBarElement*>(&log_);  // compared only
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.refers);
     stack_.Clear();
     for (int i = 0; i < 5; ++i) {
@@ -124,8 +124,8 @@ TEST_F(StackTest, RemoveOperationsKeepsTheOthersInPlace) {
 
 class ActiveReport : public VDataModelServices {
  public:
-  VDataSource *GetActiveDataSource() const override { return source; }
-  VDataSource *source = nullptr;
+  VDataSource* GetActiveDataSource() const override { return source; }
+  VDataSource* source = nullptr;
 };
 
 class EventEditTest : public eventtest::EventContextTest {
@@ -140,19 +140,19 @@ class EventEditTest : public eventtest::EventContextTest {
   std::vector<std::pair<std::string, double>> Events() const {
     std::vector<std::pair<std::string, double>> out;
     for (int32_t i = 0; i < context_->GetDataCount(); ++i) {
-      if (auto *e = dynamic_cast<VDataEventInstant *>(context_->GetData(i))) {
+      if (auto* e = dynamic_cast<VDataEventInstant*>(context_->GetData(i))) {
         out.emplace_back(e->GetName(false), e->GetTime());
       }
     }
     return out;
   }
-  VDataEventInstant *Event(int32_t i) const {
-    return dynamic_cast<VDataEventInstant *>(context_->GetData(i));
+  VDataEventInstant* Event(int32_t i) const {
+    return dynamic_cast<VDataEventInstant*>(context_->GetData(i));
   }
 
   ActiveReport services_;
   ScopedDataModelServices scope_{services_};
-  VEventContext *context_ = nullptr;
+  VEventContext* context_ = nullptr;
   VOperationStack stack_;
 };
 

@@ -27,7 +27,7 @@ class ProgressStatusBarTest : public ShellTest {
   }
   bool shown(plat::Handle control) const { return plat::ui::is_window_visible(control); }
 
-  VProgressStatusBar *bar_ = nullptr;
+  VProgressStatusBar* bar_ = nullptr;
 };
 
 TEST_F(ProgressStatusBarTest, ControlsStartHiddenWithTheProgressAsControl0xFFFF) {

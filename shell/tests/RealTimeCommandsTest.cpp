@@ -37,8 +37,8 @@ namespace {
 // The control's host: counts the About boxes it was asked for.
 class AboutCounter : public IDataManagementControl {
  public:
-  std::optional<std::string> GetDiscreteDataFromPath(const std::string &, const std::string &,
-                                                     const std::string &) override {
+  std::optional<std::string> GetDiscreteDataFromPath(const std::string&, const std::string&,
+                                                     const std::string&) override {
     return std::nullopt;
   }
   void ShowAboutBox() override { ++abouts; }
@@ -99,7 +99,7 @@ TEST_F(RealTimeCommandsTest, AboutDialogsShowTheVersionTextsAndOpenEachOther) {
   prompts()
       .expect_dialog(VDlgAbout::kTemplateId)
       .with_caption("About Valdrin")
-      .drive([&control](plat::dlg::DialogDriver &dialog) {
+      .drive([&control](plat::dlg::DialogDriver& dialog) {
         EXPECT_EQ(dialog.text(VDlgAbout::kProductNameControl), "Korvath");
         EXPECT_EQ(dialog.text(VDlgAbout::kBuildControl), "Revision 65151");
         EXPECT_EQ(dialog.text(VDlgAbout::kGraphicsControl), "Uses Direct 3D for 3D graphics");
@@ -112,7 +112,7 @@ TEST_F(RealTimeCommandsTest, AboutDialogsShowTheVersionTextsAndOpenEachOther) {
   prompts()
       .expect_dialog(VDlgAboutXerces::kTemplateId)
       .with_caption("Apache Software")
-      .drive([](plat::dlg::DialogDriver &dialog) {
+      .drive([](plat::dlg::DialogDriver& dialog) {
         EXPECT_EQ(dialog.text(VDlgAboutXerces::kNameControl), "Xerces-C++");
         EXPECT_EQ(dialog.text(VDlgAboutXerces::kVersionControl),
                   "Version " + VDlgAboutXerces::ParserVersion());
@@ -176,15 +176,15 @@ TEST_F(MeshLoadingTest, MeshesLoadOnceFromTheMeshFolder) {
   EXPECT_EQ(app_->GetMeshNode("Tibia.obj"), nullptr);
   EXPECT_EQ(app_->GetMeshCount(), 0u);
 
-  VTreeNode *femur = app_->GetMeshNode("Femur.obj");
+  VTreeNode* femur = app_->GetMeshNode("Femur.obj");
   ASSERT_NE(femur, nullptr);
   EXPECT_EQ(femur->GetName(false), "Femur.obj");
   ASSERT_EQ(femur->GetDataCount(), 1);
-  EXPECT_NE(dynamic_cast<VDataMesh *>(femur->GetData(0)), nullptr);
+  EXPECT_NE(dynamic_cast<VDataMesh*>(femur->GetData(0)), nullptr);
   EXPECT_EQ(app_->GetMeshNode("Femur.obj"), femur);
 
   // Without a name the first readable file comes, named in lower case, once.
-  VTreeNode *first = app_->GetMeshNode("");
+  VTreeNode* first = app_->GetMeshNode("");
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->GetName(false), "femur.obj");
   EXPECT_EQ(app_->GetMeshNode(""), first);

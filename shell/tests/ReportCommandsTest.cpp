@@ -48,12 +48,12 @@ namespace fs = std::filesystem;
 // An edit that counts what it did to a number.
 class CountingOperation : public VOperation {
  public:
-  explicit CountingOperation(int &value) : value_(value) {}
+  explicit CountingOperation(int& value) : value_(value) {}
   void Redo() override { ++value_; }
   void Undo() override { --value_; }
 
  private:
-  int &value_;
+  int& value_;
 };
 
 class ReportCommandsTest : public ShellTest {
@@ -69,11 +69,11 @@ class ReportCommandsTest : public ShellTest {
     report_ = GetActiveFrameResource().GetActiveDocument();
     ASSERT_NE(report_, nullptr);
   }
-  VMainFrame &frame() { return *app_->GetMainFrame(); }
+  VMainFrame& frame() { return *app_->GetMainFrame(); }
   bool enabled(uint32_t id) { return frame().query_state(id).enabled(); }
 
   std::string folder_;
-  VValdrinViewerDoc *report_ = nullptr;
+  VValdrinViewerDoc* report_ = nullptr;
 };
 
 TEST_F(ReportCommandsTest, SaveAndSaveAsWriteTheReportWhereThePersonSays) {
@@ -97,7 +97,7 @@ TEST_F(ReportCommandsTest, SaveAndSaveAsWriteTheReportWhereThePersonSays) {
   VPreferences::Instance().report_root_directory = home().path() + "/reports";
   prompts()
       .expect_dialog(VDlgDirectory::kTemplateId)
-      .drive([](plat::dlg::DialogDriver &dialog) {
+      .drive([](plat::dlg::DialogDriver& dialog) {
         EXPECT_TRUE(dialog.set_text(VDlgDirectory::kNewFolderControl, "Nowhere"));
         EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
         EXPECT_TRUE(dialog.is_open());
@@ -177,12 +177,12 @@ TEST_F(ReportCommandsTest, ClipboardCommandsReachTheFocusedTextField) {
 TEST_F(ReportCommandsTest, LockViewLocksTheActiveGraphViewAndLostClipboardDropsCopiedNodes) {
   // The text view is no visual target: greyed.
   EXPECT_FALSE(enabled(VVisualTarget::kCommandLockView));
-  VPanedWndFrame *frame_window = report_->GetFrame();
-  plat::fw::View *graph = frame_window->CreateView(GraphViewClass());
+  VPanedWndFrame* frame_window = report_->GetFrame();
+  plat::fw::View* graph = frame_window->CreateView(GraphViewClass());
   ASSERT_NE(graph, nullptr);
   ASSERT_TRUE(frame_window->AddView(graph));
   frame_window->set_active_view(graph, false);
-  auto *target = dynamic_cast<VVisualTarget *>(graph);
+  auto* target = dynamic_cast<VVisualTarget*>(graph);
   ASSERT_NE(target, nullptr);
   EXPECT_TRUE(enabled(VVisualTarget::kCommandLockView));
   ASSERT_TRUE(frame().execute_command(VVisualTarget::kCommandLockView));
@@ -200,8 +200,8 @@ TEST_F(ReportCommandsTest, LockViewLocksTheActiveGraphViewAndLostClipboardDropsC
 // The control's host: counts the refreshes it was asked for.
 class RefreshCounter : public IDataManagementControl {
  public:
-  std::optional<std::string> GetDiscreteDataFromPath(const std::string &, const std::string &,
-                                                     const std::string &) override {
+  std::optional<std::string> GetDiscreteDataFromPath(const std::string&, const std::string&,
+                                                     const std::string&) override {
     return std::nullopt;
   }
   void RefreshOpenedNode() override { ++refreshes; }
@@ -211,12 +211,12 @@ class RefreshCounter : public IDataManagementControl {
 TEST_F(ReportCommandsTest, SaveOffersToDropLinksNoTextMarksAndRefreshesTheControlsNode) {
   RefreshCounter control;
   ScopedDataManagementControl installed(control);
-  VHyperlinkRegister &links = *report_->GetHyperlinkRegister();
+  VHyperlinkRegister& links = *report_->GetHyperlinkRegister();
   const uint32_t kept =
       links.AddToText(std::make_unique<VHyperlinkPanedWnd>(report_, false, false, false), true);
   const uint32_t unmapped =
       links.AddToText(std::make_unique<VHyperlinkPanedWnd>(report_, false, false, false), true);
-  VDataRTF *text = report_->GetReportTextData();
+  VDataRTF* text = report_->GetReportTextData();
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->GetName(false), "Walk.rtf");
   EXPECT_EQ(report_->GetReportTextData(), text);

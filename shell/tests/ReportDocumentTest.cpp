@@ -16,15 +16,15 @@
 #include "platform/prompt/Requests.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/ShellStrings.h"
+#include "resources/strings/ViewStrings.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "shell/VReportVisualClock.h"
+#include "shell/VTimeDialogBar.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinTimeManager.h"
-#include "resources/strings/ViewStrings.h"
 #include "shell/VValdrinViewerDoc.h"
-#include "shell/VTimeDialogBar.h"
 #include "shell/tests/ShellTest.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VHyperlinkSinglePane.h"
@@ -37,18 +37,18 @@ namespace {
 namespace ids = resources::ids;
 namespace fs = std::filesystem;
 
-std::string read_file(const std::string &path) {
+std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void write_file(const std::string &path, const std::string &bytes) {
+void write_file(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
 }
 
-bool is_open_folder(const std::string &folder) {
-  for (const std::string &open : GetOpenReportFolders()) {
+bool is_open_folder(const std::string& folder) {
+  for (const std::string& open : GetOpenReportFolders()) {
     if (open == folder) return true;
   }
   return false;
@@ -65,17 +65,17 @@ class ReportDocumentTest : public ShellTest {
   }
   void TearDown() override {
     VValdrinViewerDoc::SetFreeSpaceQueryForTest(nullptr);
-    for (const std::string &folder : std::vector<std::string>(GetOpenReportFolders())) {
+    for (const std::string& folder : std::vector<std::string>(GetOpenReportFolders())) {
       RemoveOpenReportFolder(folder);
     }
     ShellTest::TearDown();
   }
 
   std::string reports() const { return home().path() + "/reports"; }
-  std::string folder(const std::string &name) const { return reports() + "/" + name; }
+  std::string folder(const std::string& name) const { return reports() + "/" + name; }
 
   // A saved report "<name>" in the reports folder, then closed again.
-  std::string saved_report(const std::string &name) {
+  std::string saved_report(const std::string& name) {
     fs::create_directories(reports());
     VValdrinViewerDoc document;
     EXPECT_TRUE(document.OnSaveDocument(folder(name)));
@@ -138,7 +138,7 @@ TEST_F(ReportDocumentTest, SavedReportOpensFromItsFolderOrEitherFile) {
   EXPECT_FALSE(plat::files::file_exists(report + "/tmp.vrf"));
   EXPECT_FALSE(plat::files::file_exists(report + "/tmp.dat"));
 
-  for (const std::string &path : {report, report + "/Walk.vrf", report + "/Walk.dat"}) {
+  for (const std::string& path : {report, report + "/Walk.vrf", report + "/Walk.dat"}) {
     SCOPED_TRACE(path);
     VValdrinViewerDoc document;
     ASSERT_TRUE(document.OnOpenDocument(path));
@@ -154,11 +154,11 @@ TEST_F(ReportDocumentTest, SavedReportOpensFromItsFolderOrEitherFile) {
 
 TEST_F(ReportDocumentTest, MissingFilesAreNamedAndLeaveNothingOpen) {
   struct Case {
-    const char *missing;
+    const char* missing;
     uint32_t message;
   } cases[] = {{"/Walk.vrf", ids::kShellReportFileMissing},
                {"/Walk.dat", ids::kShellDataFileMissing}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.missing);
     const std::string report = saved_report("Walk");
     fs::remove(report + c.missing);
@@ -176,16 +176,16 @@ TEST_F(ReportDocumentTest, DamagedFilesShowTheirMessageAndLeaveNothingOpen) {
   const std::string layout = read_file(report + "/Walk.vrf");
   const std::string data = read_file(report + "/Walk.dat");
   struct Case {
-    const char *what;
+    const char* what;
     std::string layout, data;
-    const char *message_part;
+    const char* message_part;
   } cases[] = {
       {"data cut short", layout, data.substr(0, data.size() - 1), "Streaming error"},
       {"layout cut short", layout.substr(0, layout.size() - 1), data, "Streaming error"},
       {"garbage layout", "not a report", data, ""},
       {"empty data", layout, "", "Streaming error"},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     write_file(report + "/Walk.vrf", c.layout);
     write_file(report + "/Walk.dat", c.data);
@@ -216,9 +216,9 @@ TEST_F(ReportDocumentTest, DataFileIsReadBeforeTheLayoutFile) {
 
 TEST_F(ReportDocumentTest, OpeningMakesTheReportsFrameActiveAndClosingForgetsIt) {
   const std::string report = saved_report("Walk");
-  VMainFrame &main = *app_->GetMainFrame();
+  VMainFrame& main = *app_->GetMainFrame();
   CountingDoc document;
-  auto *frame = static_cast<VPanedWndFrame *>(main.add_child(std::make_unique<VPanedWndFrame>()));
+  auto* frame = static_cast<VPanedWndFrame*>(main.add_child(std::make_unique<VPanedWndFrame>()));
   plat::fw::CreateContext context{&document, &VViewText::kClass, nullptr};
   ASSERT_TRUE(frame->load_child(main, 0, &context));
   ASSERT_TRUE(document.OnOpenDocument(report));
@@ -228,7 +228,7 @@ TEST_F(ReportDocumentTest, OpeningMakesTheReportsFrameActiveAndClosingForgetsIt)
   // The drawing layer follows the active report's own clock.
   EXPECT_EQ(VDrawingServices::Get().GetActiveClock(), document.GetVisualClock());
   EXPECT_EQ(&VDrawingServices::Get().GetActiveClock()->GetClockNode(),
-            static_cast<VObservationNode *>(document.GetTimeManager()));
+            static_cast<VObservationNode*>(document.GetTimeManager()));
   // Closing takes the report's frames with it.
   document.OnCloseDocument();
   EXPECT_EQ(GetActiveFrameResource().GetActiveFrame(), nullptr);
@@ -299,7 +299,7 @@ TEST_F(ReportSaveTest, ProgramFolderFilesAreListedOnlyWhenPresent) {
 // A failed save answers false, keeps the report modified (closing still asks to save), leaves
 // the old files as they were and takes its temporary files away again.
 TEST_F(ReportSaveTest, FullDiskKeepsTheOldFilesAndTheReportModified) {
-  VValdrinViewerDoc::SetFreeSpaceQueryForTest([](const std::string &) { return uint64_t{50}; });
+  VValdrinViewerDoc::SetFreeSpaceQueryForTest([](const std::string&) { return uint64_t{50}; });
   document_->SetModified(1);
   document_->set_modified(true);
   prompts().expect_message_box(ids::kShellNotEnoughSpace).with_text("only 50 bytes");
@@ -314,11 +314,11 @@ TEST_F(ReportSaveTest, FullDiskKeepsTheOldFilesAndTheReportModified) {
 
 TEST_F(ReportSaveTest, ReadOnlyFilesAreNotReplaced) {
   struct Case {
-    const char *file;
+    const char* file;
     uint32_t message;
   } cases[] = {{"/Walk.vrf", ids::kShellReportFileReadOnly},
                {"/Walk.dat", ids::kShellDataFileReadOnly}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     document_->SetModified(1);
     plat::files::set_access(report_ + c.file, true, false);
@@ -337,7 +337,7 @@ TEST_F(ReportSaveTest, ReadOnlyFilesAreNotReplaced) {
 
 TEST_F(ReportSaveTest, UnwritableTemporaryFileSaysWhyAndReplacesNothing) {
   // A folder in a temporary file's place: it cannot be created as a file.
-  for (const char *taken : {"/tmp.vrf", "/tmp.dat"}) {
+  for (const char* taken : {"/tmp.vrf", "/tmp.dat"}) {
     SCOPED_TRACE(taken);
     fs::create_directories(report_ + taken);
     document_->SetModified(1);
@@ -354,7 +354,7 @@ TEST_F(ReportSaveTest, UnwritableTemporaryFileSaysWhyAndReplacesNothing) {
 }
 
 TEST_F(ReportSaveTest, FoldersTooDeepToReadBackAreNotSaved) {
-  VTreeNode *parent = document_->GetRoot();
+  VTreeNode* parent = document_->GetRoot();
   std::vector<VRef<VTreeNode>> chain;
   for (int level = 0; level < 1001; ++level) {
     VRef<VTreeNode> folder = MakeRef<VTreeNode>(element_type::kOtherData);
@@ -368,7 +368,8 @@ TEST_F(ReportSaveTest, FoldersTooDeepToReadBackAreNotSaved) {
   EXPECT_FALSE(document_->OnSaveDocument(""));
   expect_old_files_kept();
   EXPECT_EQ(document_->GetModified(), 1);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->GetParent()->RemoveChild(it->get());
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    (*it)->GetParent()->RemoveChild(it->get());
 }
 
 TEST_F(ReportSaveTest, FolderGoneAfterOpeningFailsTheSave) {
@@ -426,7 +427,7 @@ TEST_F(ReportHyperlinkTest, HyperlinksAndTheLayoutTravelInTheLayoutFile) {
 
   VValdrinViewerDoc document;
   ASSERT_TRUE(document.OnOpenDocument(folder("Walk")));
-  const VHyperlinkRegister &read = *document.GetHyperlinkRegister();
+  const VHyperlinkRegister& read = *document.GetHyperlinkRegister();
   ASSERT_EQ(read.GetTextList().size(), 2u);
   EXPECT_EQ(read.GetTextList()[0]->GetAnchorText(), "Knee angles");
   EXPECT_EQ(read.GetHighestId(), 2u);
@@ -464,14 +465,14 @@ TEST_F(ReportDocumentTest, LinkedReportPathsResolveAgainstTheReportFolder) {
   VValdrinViewerDoc document;
   ASSERT_TRUE(document.SetReportFolder(folder("Walk"), false, false));
   const struct {
-    const char *stored;
+    const char* stored;
     std::string resolved;
   } cases[] = {
       {"\\Sub\\Run", folder("Walk") + "/Sub/Run"}, {"\\..\\Run\\Run.dat", folder("Run")},
       {"\\..\\Run\\Run.vrf", folder("Run")},       {"/elsewhere/Jump/Jump.vd", "/elsewhere/Jump"},
       {"/elsewhere/Jump", "/elsewhere/Jump"},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     EXPECT_EQ(document.ResolveLinkedReportPath(c.stored), c.resolved) << c.stored;
   }
 }

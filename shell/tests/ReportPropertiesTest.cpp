@@ -48,34 +48,34 @@ class StreamBytes {
     const uint32_t total = 0;
     Raw(&total, 4);
   }
-  StreamBytes &Byte(uint8_t value) { return Raw(&value, 1); }
-  StreamBytes &Int(int32_t value) { return Raw(&value, 4); }
-  StreamBytes &UInt(uint32_t value) { return Raw(&value, 4); }
-  StreamBytes &Double(double value) { return Raw(&value, 8); }
-  StreamBytes &Bool(bool value) { return Byte(value ? 'T' : 'F'); }
-  StreamBytes &String(const std::string &text) {
+  StreamBytes& Byte(uint8_t value) { return Raw(&value, 1); }
+  StreamBytes& Int(int32_t value) { return Raw(&value, 4); }
+  StreamBytes& UInt(uint32_t value) { return Raw(&value, 4); }
+  StreamBytes& Double(double value) { return Raw(&value, 8); }
+  StreamBytes& Bool(bool value) { return Byte(value ? 'T' : 'F'); }
+  StreamBytes& String(const std::string& text) {
     const uint16_t size = static_cast<uint16_t>(text.size());
     Raw(&size, 2);
     return Raw(text.data(), text.size());
   }
-  const std::string &Get() const { return bytes_; }
+  const std::string& Get() const { return bytes_; }
 
  private:
-  StreamBytes &Raw(const void *data, size_t size) {
-    bytes_.append(static_cast<const char *>(data), size);
+  StreamBytes& Raw(const void* data, size_t size) {
+    bytes_.append(static_cast<const char*>(data), size);
     return *this;
   }
   std::string bytes_;
 };
 
-void ReadProperties(VValdrinViewerDoc &document, const std::string &bytes) {
+void ReadProperties(VValdrinViewerDoc& document, const std::string& bytes) {
   std::istringstream input(bytes, std::ios::binary);
   VObjectStreamerIOStream reader(input, nullptr, nullptr, std::string(), 0, 1);
   document.ReadProperties(reader);
 }
 
 // Fields 4 to 13: header, footer, scale flag, Word template, keyword, four sizes, reserved flag.
-StreamBytes &WordFields(StreamBytes &bytes) {
+StreamBytes& WordFields(StreamBytes& bytes) {
   return bytes.String("Head")
       .String("Foot")
       .Bool(false)
@@ -121,7 +121,7 @@ TEST(ReportPropertiesRecord, UnknownVersionsAreRefusedWithTheirNumber) {
     try {
       ReadProperties(document, bytes.Get());
       ADD_FAILURE() << "version " << int{version} << " was read";
-    } catch (const VStreamError &error) {
+    } catch (const VStreamError& error) {
       EXPECT_EQ(error.GetText(), "Unknown version number " + std::to_string(version) + " found!");
     }
   }
@@ -130,9 +130,9 @@ TEST(ReportPropertiesRecord, UnknownVersionsAreRefusedWithTheirNumber) {
 TEST(ReportPropertiesRecord, CurrentRecordReadsBackWhole) {
   VValdrinViewerDoc written;
   written.SetRootName("Walk");
-  VTreeNode *trial = new VTreeNode("Walk 1", element_type::kFile);
+  VTreeNode* trial = new VTreeNode("Walk 1", element_type::kFile);
   written.GetRoot()->AddChild(trial, true);
-  VValdrinViewerDoc::SExportSettings &settings = written.GetExportSettings();
+  VValdrinViewerDoc::SExportSettings& settings = written.GetExportSettings();
   settings.naming_part1 = "P";
   settings.text_output_keyword = "RESULT";
   settings.thumbnail_scale = 80;
@@ -154,11 +154,11 @@ TEST(ReportPropertiesRecord, CurrentRecordReadsBackWhole) {
   // The reader finds the trial in its own tree by the stored path.
   VValdrinViewerDoc read;
   read.SetRootName("Walk");
-  VTreeNode *read_trial = new VTreeNode("Walk 1", element_type::kFile);
+  VTreeNode* read_trial = new VTreeNode("Walk 1", element_type::kFile);
   read.GetRoot()->AddChild(read_trial, true);
   read.SetMeshTransform("stale.obj", "Old", placement);
   ReadProperties(read, output.str());
-  const VValdrinViewerDoc::SExportSettings &back = read.GetExportSettings();
+  const VValdrinViewerDoc::SExportSettings& back = read.GetExportSettings();
   EXPECT_EQ(back.naming_part1, "P");
   EXPECT_EQ(back.text_output_keyword, "RESULT");
   EXPECT_EQ(back.thumbnail_scale, 80u);
@@ -212,7 +212,7 @@ class ReportFilesTest : public ShellTest {
     RemoveOpenReportFolder(folder_);
     ShellTest::TearDown();
   }
-  static void Touch(const std::string &path) { std::ofstream(path) << "movie"; }
+  static void Touch(const std::string& path) { std::ofstream(path) << "movie"; }
 
   std::string folder_;
   VValdrinViewerDoc document_;
@@ -244,7 +244,7 @@ TEST_F(ReportFilesTest, MissingFileIsStoredAsGiven) {
 // A report read the way the viewer reads an exported report.
 class ExportedReader : public VValdrinViewerDoc {
  public:
-  void ReadExported(const std::string &path) {
+  void ReadExported(const std::string& path) {
     std::ifstream input(path, std::ios::binary);
     {
       VObjectStreamerIOStream reader(input, nullptr, nullptr, std::string(), 0, 1);
@@ -299,8 +299,8 @@ class ReportFrameTest : public ShellTest {
 
   VViewStreamServices view_services_;
   std::unique_ptr<ScopedStreamServices> view_scope_;
-  VValdrinViewerDoc *report_ = nullptr;
-  VPanedWndFrame *frame_ = nullptr;
+  VValdrinViewerDoc* report_ = nullptr;
+  VPanedWndFrame* frame_ = nullptr;
 };
 
 TEST_F(ReportFrameTest, LayoutRecordOfAnotherVersionIsRefused) {
@@ -311,7 +311,7 @@ TEST_F(ReportFrameTest, LayoutRecordOfAnotherVersionIsRefused) {
   try {
     frame_->ReadLayout(reader);
     ADD_FAILURE() << "version 2 was read";
-  } catch (const VStreamError &error) {
+  } catch (const VStreamError& error) {
     EXPECT_EQ(error.GetText(), "Unknown version number 2 found!");
   }
   // The frame keeps its pane and view.
@@ -320,7 +320,7 @@ TEST_F(ReportFrameTest, LayoutRecordOfAnotherVersionIsRefused) {
 }
 
 TEST_F(ReportFrameTest, PaneWindowMessageRemovesTheViewsPaneAndReleasesTheView) {
-  plat::fw::View *second = frame_->CreateView(VViewText::kClass);
+  plat::fw::View* second = frame_->CreateView(VViewText::kClass);
   ASSERT_NE(second, nullptr);
   // A second view of a class already shown replaces the first one in its pane.
   ASSERT_TRUE(frame_->AddView(second));
@@ -329,7 +329,7 @@ TEST_F(ReportFrameTest, PaneWindowMessageRemovesTheViewsPaneAndReleasesTheView) 
   EXPECT_EQ(frame_->GetPaneWindow()->GetPanes().size(), 1u);
   EXPECT_NE(frame_->FindPaneByViewClass(VViewText::kClass), nullptr);
 
-  plat::fw::View *third = frame_->CreateView(VViewText::kClass);
+  plat::fw::View* third = frame_->CreateView(VViewText::kClass);
   ASSERT_NE(third, nullptr);
   auto pane = std::make_unique<VSplitPaneView>();
   pane->AddView(third);
@@ -347,11 +347,11 @@ TEST_F(ReportFrameTest, MoveAndRemoveCommandsStartPickingAPane) {
 }
 
 TEST_F(ReportFrameTest, LowerLayersReachTheActiveReport) {
-  ITreeCommandHost &host = ITreeCommandHost::Get();
-  EXPECT_NE(dynamic_cast<VDataMuscle *>(host.CreateMuscleObject(element_type::kMuscles).get()),
+  ITreeCommandHost& host = ITreeCommandHost::Get();
+  EXPECT_NE(dynamic_cast<VDataMuscle*>(host.CreateMuscleObject(element_type::kMuscles).get()),
             nullptr);
   EXPECT_NE(
-      dynamic_cast<VDataWrapObject *>(host.CreateMuscleObject(element_type::kWrapObjects).get()),
+      dynamic_cast<VDataWrapObject*>(host.CreateMuscleObject(element_type::kWrapObjects).get()),
       nullptr);
   EXPECT_EQ(host.CreateMuscleObject(element_type::kFile).get(), nullptr);
   EXPECT_NE(host.CreateSubjectMeasurement("LegLength", 0.9).get(), nullptr);
@@ -376,8 +376,8 @@ TEST_F(ReportFrameTest, HyperlinkIsCopiedAndPastedUnderANewId) {
   const uint32_t pasted = report_->PasteHyperlink(id);
   ASSERT_NE(pasted, 0u);
   EXPECT_NE(pasted, id);
-  auto *copy =
-      dynamic_cast<VHyperlinkSinglePane *>(report_->GetHyperlinkRegister()->FindById(pasted));
+  auto* copy =
+      dynamic_cast<VHyperlinkSinglePane*>(report_->GetHyperlinkRegister()->FindById(pasted));
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->GetAnchorText(), "Hip angles");
   EXPECT_EQ(copy->GetDocument(), report_);

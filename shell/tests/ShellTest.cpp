@@ -2,11 +2,11 @@
 
 #include <fstream>
 
+#include "platform/dlg/DialogDriver.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/ui/MessageQueue.h"
-#include "platform/dlg/DialogDriver.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/ShellStrings.h"
 #include "shell/VDlgDirectory.h"
@@ -35,7 +35,7 @@ void ShellTest::TearDown() {
   plat::testkit::Fixture::TearDown();
 }
 
-VValdrinAuthorApp &ShellTest::start_app() {
+VValdrinAuthorApp& ShellTest::start_app() {
   app_ = std::make_unique<VValdrinAuthorApp>();
   app_->SetStartupTrace(&trace_);
   EXPECT_TRUE(app_->init_instance());
@@ -52,7 +52,7 @@ void ShellTest::stop_app() {
   app_.reset();
 }
 
-void ShellTest::write_report(const std::string &folder) {
+void ShellTest::write_report(const std::string& folder) {
   const std::filesystem::path current = std::filesystem::current_path();
   const bool running = app_ != nullptr;
   if (!running) start_app();
@@ -64,30 +64,30 @@ void ShellTest::write_report(const std::string &folder) {
   std::filesystem::current_path(current);
 }
 
-void ShellTest::expect_folder_dialog(const std::string &folder, const std::string &caption,
+void ShellTest::expect_folder_dialog(const std::string& folder, const std::string& caption,
                                      bool type_name) {
   const std::filesystem::path path(folder);
-  VPreferences::Instance().report_root_directory =
-      type_name ? path.parent_path().string() : folder;
+  VPreferences::Instance().report_root_directory = type_name ? path.parent_path().string() : folder;
   const std::string name = path.filename().string();
   prompts()
       .expect_dialog(VDlgDirectory::kTemplateId)
       .with_caption(caption)
-      .drive([type_name, name](plat::dlg::DialogDriver &dialog) {
+      .drive([type_name, name](plat::dlg::DialogDriver& dialog) {
         if (type_name) EXPECT_TRUE(dialog.set_text(VDlgDirectory::kNewFolderControl, name));
       })
       .answer(plat::dlg::kIdOk);
   if (!std::filesystem::exists(path)) {
-    prompts().expect_message_box(resources::ids::kShellCreateFolderQuestion).answer(
-        plat::prompt::kAnswerYes);
+    prompts()
+        .expect_message_box(resources::ids::kShellCreateFolderQuestion)
+        .answer(plat::prompt::kAnswerYes);
   }
 }
 
-void ShellTest::write_bitmap(const std::string &path, int32_t width, int32_t height) {
+void ShellTest::write_bitmap(const std::string& path, int32_t width, int32_t height) {
   auto bitmap = plat::gfx::Bitmap::create_filled({width, height}, 0xFFFFFF);
   const std::vector<uint8_t> bytes = plat::gfx::encode_bmp(*bitmap);
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char *>(bytes.data()),
+      .write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
 }
 

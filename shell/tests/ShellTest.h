@@ -31,26 +31,26 @@ class ShellTest : public plat::testkit::Fixture {
   void TearDown() override;
 
   // Starts the authoring application; the test fails when the start step fails.
-  VValdrinAuthorApp &start_app();
+  VValdrinAuthorApp& start_app();
   // Closes the documents and the main frame and runs the exit steps, as the end of the message
   // loop does.
   void stop_app();
 
-  plat::ui::VirtualTime &time() { return *time_; }
-  const std::string &program_folder() const { return program_folder_; }
-  const std::string &start_folder() const { return start_folder_; }
+  plat::ui::VirtualTime& time() { return *time_; }
+  const std::string& program_folder() const { return program_folder_; }
+  const std::string& start_folder() const { return start_folder_; }
   static std::string current_folder() { return std::filesystem::current_path().string(); }
   // Saves an empty report into the folder (made when missing, its parent must exist), with a
   // running program as a report is always written; the current folder is kept.
-  void write_report(const std::string &folder);
+  void write_report(const std::string& folder);
   // Expects the folder dialog (170) under the caption and works it as a person picking the
   // folder would. With `type_name` the dialog opens in the folder's parent (the preferences'
   // report folder) and the person types the folder's name into the new-folder box; otherwise it
   // opens in the folder itself. Then OK; a folder that does not exist yet is made after
   // "Directory not found. Create?" is answered Yes.
-  void expect_folder_dialog(const std::string &folder, const std::string &caption, bool type_name);
+  void expect_folder_dialog(const std::string& folder, const std::string& caption, bool type_name);
   // A bitmap file of the size, filled white.
-  static void write_bitmap(const std::string &path, int32_t width, int32_t height);
+  static void write_bitmap(const std::string& path, int32_t width, int32_t height);
 
   std::unique_ptr<VValdrinAuthorApp> app_;
   std::vector<std::string> trace_;

@@ -12,6 +12,7 @@
 #include "fileio/VFileManager.h"
 #include "fileio/VImportServices.h"
 #include "fileio/VInterfaceList.h"
+#include "platform/dlg/Dialog.h"
 #include "platform/fw/DocTemplate.h"
 #include "platform/prompt/Requests.h"
 #include "platform/ui/Message.h"
@@ -25,11 +26,10 @@
 #include "resources/strings/ShellStrings.h"
 #include "scene3d/S3dSingleton.h"
 #include "shell/VActiveFrameResource.h"
+#include "shell/VDlgDirectory.h"
 #include "shell/VMainFrame.h"
 #include "shell/VProgressStatusBar.h"
 #include "shell/VReportFrame.h"
-#include "platform/dlg/Dialog.h"
-#include "shell/VDlgDirectory.h"
 #include "shell/tests/ShellTest.h"
 
 namespace shell::test {
@@ -97,7 +97,7 @@ TEST_F(StartupTest, EngineAddressDialogKeepsAChangedAddress) {
 }
 
 TEST_F(StartupTest, StartUpBuildsTheSingletonsAndExitReleasesThem) {
-  VValdrinAuthorApp &app = start_app();
+  VValdrinAuthorApp& app = start_app();
   EXPECT_TRUE(app.IsXMLPlatformInitialised());
   EXPECT_EQ(app.GetBuildNumber(), 65151);
   EXPECT_EQ(app.GetProductName(), "Korvath");
@@ -146,7 +146,7 @@ TEST_F(StartupTest, TitleComesFromTheFirstLineOfTheTitleFile) {
   // The title file is read by bare name after the frame entered the program folder, which it
   // does when it makes script buttons.
   write_bitmap(start_folder() + "/ValdrinScriptImages.bmp", 64, 32);
-  VValdrinAuthorApp &app = start_app();
+  VValdrinAuthorApp& app = start_app();
   EXPECT_EQ(app.GetTitle(), "Gait Lab");
   EXPECT_EQ(app.main_frame()->text(), "Gait Lab");
 }
@@ -154,12 +154,12 @@ TEST_F(StartupTest, TitleComesFromTheFirstLineOfTheTitleFile) {
 TEST_F(StartupTest, AnEmptyFirstLineTitlesTheWindowWithItsTextAndTheVersion) {
   std::ofstream(program_folder() + "/ValdrinAppName.txt") << "\nGait Lab\n";
   write_bitmap(start_folder() + "/ValdrinScriptImages.bmp", 64, 32);
-  VValdrinAuthorApp &app = start_app();
+  VValdrinAuthorApp& app = start_app();
   EXPECT_EQ(app.GetTitle(), "Korvath 1.0.0");
 }
 
 TEST_F(StartupTest, MissingProgramFilesLeaveNullImagesAndADefaultTitle) {
-  VValdrinAuthorApp &app = start_app();
+  VValdrinAuthorApp& app = start_app();
   EXPECT_EQ(app.GetLogo(), nullptr);
   EXPECT_EQ(app.GetScriptImages(), nullptr);
   EXPECT_FALSE(app.GetIcon().is_valid());
@@ -169,7 +169,7 @@ TEST_F(StartupTest, MissingProgramFilesLeaveNullImagesAndADefaultTitle) {
 TEST_F(StartupTest, ImagesLoadByBareNameFromTheStartFolder) {
   write_bitmap(start_folder() + "/ValdrinLogo.bmp", 40, 20);
   write_bitmap(program_folder() + "/ValdrinScriptImages.bmp", 64, 32);
-  VValdrinAuthorApp &app = start_app();
+  VValdrinAuthorApp& app = start_app();
   ASSERT_NE(app.GetLogo(), nullptr);
   EXPECT_EQ(app.GetLogo()->width(), 40);
   // Only the start folder counts: the program folder's copy is not found.
@@ -178,8 +178,8 @@ TEST_F(StartupTest, ImagesLoadByBareNameFromTheStartFolder) {
 
 TEST_F(StartupTest, ReportPathOfTheCommandLine) {
   struct Case {
-    const char *command_line;
-    const char *report;
+    const char* command_line;
+    const char* report;
   };
   const Case cases[] = {
       {R"(C:\Reports\Gait1)", R"(C:\Reports\Gait1)"},
@@ -192,7 +192,7 @@ TEST_F(StartupTest, ReportPathOfTheCommandLine) {
       {"Gait1.vrf", "Gait1.vrf"},  // no separator: kept as it stands
       {"", ""},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     EXPECT_EQ(ReportPathFromCommandLine(c.command_line), c.report) << c.command_line;
   }
 }
@@ -204,7 +204,7 @@ TEST_F(StartupTest, AReportFolderOnTheCommandLineOpensAtStartUp) {
   app_ = std::make_unique<VValdrinAuthorApp>();
   app_->SetCommandLine(report + "/Gait1.vrf");
   ASSERT_TRUE(app_->init_instance());
-  const auto &documents = app_->doc_templates().front()->documents();
+  const auto& documents = app_->doc_templates().front()->documents();
   ASSERT_EQ(documents.size(), 1u);
   EXPECT_EQ(documents.front()->path_name(), report);
   // The frame made active once its posted focus arrives.
@@ -242,7 +242,7 @@ TEST_F(StartupTest, TimerAndMouseMovesNeverStartIdleProcessing) {
       {plat::ui::msg::kNcMouseMove, false}, {plat::ui::msg::kKeyDown, true},
       {plat::ui::msg::kLButtonDown, true},
   };
-  for (const auto &[message, idle] : cases) {
+  for (const auto& [message, idle] : cases) {
     plat::ui::Message m;
     m.message = message;
     EXPECT_EQ(app.is_idle_message(m), idle) << message;
@@ -261,13 +261,13 @@ TEST_F(StartupTest, TheHeadlessProgramStartsAndStopsThroughItsMessageLoop) {
 }
 
 TEST_F(StartupTest, EventsPostedByAWorkerAreHandledOnTheInterfaceThread) {
-  VValdrinAuthorApp &app = start_app();
+  VValdrinAuthorApp& app = start_app();
   struct Ping : IEvent {
     std::unique_ptr<IEvent> Clone() const override { return CloneEvent(*this); }
   };
   struct Recorder : VEventHandler {
     std::vector<std::thread::id> threads;
-    void HandleEvent(IEvent &) override { threads.push_back(std::this_thread::get_id()); }
+    void HandleEvent(IEvent&) override { threads.push_back(std::this_thread::get_id()); }
   };
   Recorder recorder;
   app.GetEventManager()->Register(&recorder, Ping());
@@ -296,7 +296,7 @@ TEST_F(StartupTest, FileOpenOpensTheChosenReportFolder) {
   const std::string report = home().path() + "/Reports/Gait2";
   std::filesystem::create_directories(report);
   write_report(report);
-  VValdrinAuthorApp &app = start_app();
+  VValdrinAuthorApp& app = start_app();
   prompts()
       .expect_folder()
       .with_caption("Open Report")
@@ -312,10 +312,10 @@ TEST_F(StartupTest, FileOpenOpensTheChosenReportFolder) {
 }
 
 TEST_F(StartupTest, ImportersShowTheirProgressOnTheMainFrameWhileTheProgramRuns) {
-  VImportServices &defaults = VImportServices::Get();
-  VValdrinAuthorApp &app = start_app();
+  VImportServices& defaults = VImportServices::Get();
+  VValdrinAuthorApp& app = start_app();
   ASSERT_NE(app.GetMainFrame(), nullptr);
-  VProgressStatusBar *bar = app.GetMainFrame()->GetStatusBar();
+  VProgressStatusBar* bar = app.GetMainFrame()->GetStatusBar();
   ASSERT_NE(bar, nullptr);
   VImportServices::Get().BeginProgress("Importing");
   EXPECT_TRUE(bar->IsProgressShown());
@@ -332,8 +332,8 @@ TEST_F(StartupTest, ImportFileAndSaveDataReachTheFileManagerFromTheMainFrame) {
   const std::string report = home().path() + "/Gait4";
   std::filesystem::create_directories(report);
   write_report(report);
-  VValdrinAuthorApp &app = start_app();
-  plat::fw::FrameWnd *frame = app.main_frame();
+  VValdrinAuthorApp& app = start_app();
+  plat::fw::FrameWnd* frame = app.main_frame();
   ASSERT_NE(frame, nullptr);
 
   bool handled = false;
@@ -355,12 +355,12 @@ TEST_F(StartupTest, SubjectModelCommandsReachTheFileManagerAndTheReportKeepsMode
   const std::string report = home().path() + "/Gait5";
   std::filesystem::create_directories(report);
   write_report(report);
-  VValdrinAuthorApp &app = start_app();
-  plat::fw::FrameWnd *frame = app.main_frame();
+  VValdrinAuthorApp& app = start_app();
+  plat::fw::FrameWnd* frame = app.main_frame();
   ASSERT_NE(frame, nullptr);
-  for (uint32_t command : {VFileManager::kCommandLoadSubjectModel,
-                           VFileManager::kCommandSaveSubjectModel,
-                           VFileManager::kCommandSaveSubjectModelAs}) {
+  for (uint32_t command :
+       {VFileManager::kCommandLoadSubjectModel, VFileManager::kCommandSaveSubjectModel,
+        VFileManager::kCommandSaveSubjectModelAs}) {
     bool handled = false;
     EXPECT_FALSE(frame->query_state(command, &handled).enabled()) << "no subject chosen";
     EXPECT_TRUE(handled) << command;
@@ -368,8 +368,8 @@ TEST_F(StartupTest, SubjectModelCommandsReachTheFileManagerAndTheReportKeepsMode
 
   ASSERT_NE(app.open_document_file(report), nullptr);
   plat::ui::pump_pending();
-  auto *document =
-      dynamic_cast<VValdrinViewerDoc *>(app.doc_templates().front()->documents().front().get());
+  auto* document =
+      dynamic_cast<VValdrinViewerDoc*>(app.doc_templates().front()->documents().front().get());
   ASSERT_NE(document, nullptr);
   VRef<VTreeNode> trial = MakeRef<VTreeNode>("walk.c3d", 1);
   document->GetRoot()->AddChild(trial.get(), true);
@@ -383,7 +383,7 @@ TEST_F(StartupTest, SubjectModelCommandsReachTheFileManagerAndTheReportKeepsMode
   EXPECT_FALSE(document->GetSubjectModelFile(trial.get(), 4, path));
 
   // A trial that goes takes its files with it.
-  VTreeNode *gone = trial.get();
+  VTreeNode* gone = trial.get();
   document->GetRoot()->RemoveChild(trial.get());
   trial = nullptr;
   EXPECT_FALSE(document->GetSubjectModelFile(gone, 3, path));
@@ -393,10 +393,10 @@ TEST_F(StartupTest, ClosingTheProgramAsksTheActiveReportFirst) {
   const std::string report = home().path() + "/Gait3";
   std::filesystem::create_directories(report);
   write_report(report);
-  VValdrinAuthorApp &app = start_app();
+  VValdrinAuthorApp& app = start_app();
   ASSERT_NE(app.open_document_file(report), nullptr);
   plat::ui::pump_pending();
-  VValdrinViewerDoc *document = GetActiveFrameResource().GetActiveDocument();
+  VValdrinViewerDoc* document = GetActiveFrameResource().GetActiveDocument();
   ASSERT_NE(document, nullptr);
   document->SetModified(1);  // the report's own flag, which closing asks about
 

@@ -27,12 +27,12 @@ class TimeBarTest : public ShellTest {
     start_app();
   }
 
-  VMainFrame &frame() { return *app_->GetMainFrame(); }
-  VTimeDialogBar &bar() { return *frame().GetTimeDialogBar(); }
+  VMainFrame& frame() { return *app_->GetMainFrame(); }
+  VTimeDialogBar& bar() { return *frame().GetTimeDialogBar(); }
 
-  VPanedWndFrame *open_frame(VValdrinViewerDoc &document) {
-    auto *child =
-        static_cast<VPanedWndFrame *>(frame().add_child(std::make_unique<VPanedWndFrame>()));
+  VPanedWndFrame* open_frame(VValdrinViewerDoc& document) {
+    auto* child =
+        static_cast<VPanedWndFrame*>(frame().add_child(std::make_unique<VPanedWndFrame>()));
     plat::fw::CreateContext context{&document, &VViewText::kClass, nullptr};
     EXPECT_TRUE(child->load_child(frame(), 0, &context));
     child->SetDocument(&document);
@@ -43,13 +43,13 @@ class TimeBarTest : public ShellTest {
 };
 
 TEST_F(TimeBarTest, TheTimeShowsAsHoursMinutesSecondsAndHundredths) {
-  const std::pair<double, const char *> cases[] = {
+  const std::pair<double, const char*> cases[] = {
       {0.0, "00:00:00.00"},
       {3725.678, "01:02:05.67"},
       {59.999, "00:00:59.99"},
       {-3.0, "00:00:00.00"},
   };
-  for (const auto &[time, text] : cases) {
+  for (const auto& [time, text] : cases) {
     bar().UpdateTimeDisplay(time);
     EXPECT_EQ(bar().GetTimeText(), text) << time;
   }
@@ -66,7 +66,7 @@ TEST_F(TimeBarTest, CommandsFollowTheActiveReportsClock) {
 
   // An idle clock (nothing has asked for time yet): only the display and the speed.
   VValdrinViewerDoc report;
-  VPanedWndFrame *child = open_frame(report);
+  VPanedWndFrame* child = open_frame(report);
   ASSERT_EQ(bar().GetClock(), report.GetTimeManager());
   EXPECT_TRUE(enabled(VTimeDialogBar::kCommandTimeDisplay));
   EXPECT_TRUE(enabled(VTimeDialogBar::kCommandFaster));
@@ -74,7 +74,7 @@ TEST_F(TimeBarTest, CommandsFollowTheActiveReportsClock) {
   EXPECT_FALSE(enabled(VTimeDialogBar::kCommandStepForward));
 
   // A stopped clock with time: everything; while playing forward only its own button.
-  VValdrinTimeManager &clock = *report.GetTimeManager();
+  VValdrinTimeManager& clock = *report.GetTimeManager();
   clock.AddTimeAllocation(VRange(0.0, 10.0, VUnitManager::Instance().FindUnit("s")), this);
   ASSERT_EQ(clock.GetState(), VValdrinTimeManager::kStopped);
   for (uint32_t id : all) EXPECT_TRUE(enabled(id)) << id;
@@ -106,8 +106,8 @@ TEST_F(TimeBarTest, CommandsFollowTheActiveReportsClock) {
 
 TEST_F(TimeBarTest, TheSpeedFollowsTheSliderByTenths) {
   VValdrinViewerDoc report;
-  VPanedWndFrame *child = open_frame(report);
-  VValdrinTimeManager &clock = *report.GetTimeManager();
+  VPanedWndFrame* child = open_frame(report);
+  VValdrinTimeManager& clock = *report.GetTimeManager();
   ASSERT_EQ(bar().GetSliderPosition(), 10);
   ASSERT_TRUE(frame().execute_command(VTimeDialogBar::kCommandSlower));
   EXPECT_DOUBLE_EQ(clock.GetSpeed(), 0.9);
@@ -125,8 +125,8 @@ TEST_F(TimeBarTest, TheSpeedFollowsTheSliderByTenths) {
 
 TEST_F(TimeBarTest, TheRateModeCountsRedrawsWhilePlaying) {
   VValdrinViewerDoc report;
-  VPanedWndFrame *child = open_frame(report);
-  VValdrinTimeManager &clock = *report.GetTimeManager();
+  VPanedWndFrame* child = open_frame(report);
+  VValdrinTimeManager& clock = *report.GetTimeManager();
   clock.AddTimeAllocation(VRange(0.0, 100.0, VUnitManager::Instance().FindUnit("s")), this);
   ASSERT_TRUE(frame().execute_command(VTimeDialogBar::kCommandTimeDisplay));
   ASSERT_TRUE(bar().IsRateMode());

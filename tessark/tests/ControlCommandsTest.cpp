@@ -45,15 +45,15 @@ class ControlCommands : public ControlFixture {
   void Run(uint32_t command) { EXPECT_TRUE(ctrl().OnCmdMsg(command, 0)); }
 
   // Every file below a folder, relative, sorted.
-  Strings Files(const std::string &relative) {
+  Strings Files(const std::string& relative) {
     Strings out;
     const std::string root = folder_ + relative;
-    for (const auto &entry : fs::recursive_directory_iterator(root))
+    for (const auto& entry : fs::recursive_directory_iterator(root))
       if (entry.is_regular_file()) out.push_back(fs::relative(entry.path(), root).string());
     std::sort(out.begin(), out.end());
     return out;
   }
-  std::string Parent(const std::string &relative) {
+  std::string Parent(const std::string& relative) {
     return plat::store::IniFile(folder_ + relative).get_string("Node Information", "PARENT", "");
   }
 };
@@ -170,8 +170,8 @@ TEST_F(ControlCommands, DeletingAFolderWithOneOfItsNodesAsksOnceAndDeletesTheFol
 
 TEST(WildcardMatch, PiecesAndAsterisks) {
   struct Case {
-    const char *text;
-    const char *pattern;
+    const char* text;
+    const char* pattern;
     bool match_case;
     bool matches;
   } cases[] = {
@@ -184,7 +184,7 @@ TEST(WildcardMatch, PiecesAndAsterisks) {
       {"abc", "a*b*c", true, true},    {"aXbYc", "a*b*c", true, true},
       {"WALK1", "walk*", false, true}, {"Walk1", "Walk", true, false},
   };
-  for (const Case &c : cases)
+  for (const Case& c : cases)
     EXPECT_EQ(WildcardMatch(c.text, c.pattern, c.match_case), c.matches)
         << c.text << " ~ " << c.pattern;
 }
@@ -193,8 +193,8 @@ class ControlSearch : public ControlCommands {
  protected:
   void SetUp() override {
     ControlCommands::SetUp();
-    const auto trial = [&](const std::string &name, int number, const std::string &steps,
-                           const std::string &speed, const std::string &date) {
+    const auto trial = [&](const std::string& name, int number, const std::string& steps,
+                           const std::string& speed, const std::string& date) {
       Write("db/Bob/Gait2/" + name + ".Trial " + std::to_string(number) + ".tnf",
             "[Node Information]\r\nPARENT=Session 2\r\n[Measures]\r\nSTEPS=" + steps +
                 "\r\nSPEED=" + speed + "\r\nCOMMENT=Walked " + name +
@@ -206,12 +206,12 @@ class ControlSearch : public ControlCommands {
     trial("Short", 4, "300", "1.21", "2022,1,1,0,0,0");
   }
 
-  Strings Found(const SSearchCriteria &criteria) {
-    VTessarkSearch &search = ctrl().Search();
+  Strings Found(const SSearchCriteria& criteria) {
+    VTessarkSearch& search = ctrl().Search();
     search.ClearResults(true);
     EXPECT_TRUE(search.SearchWalk(criteria));
     Strings names;
-    for (SItemInfo *node : search.ResultNodes()) names.push_back(tree().text(node->treeItem));
+    for (SItemInfo* node : search.ResultNodes()) names.push_back(tree().text(node->treeItem));
     return names;
   }
   static SSearchCriteria Values(std::string field, std::string low, std::string high) {
@@ -263,7 +263,7 @@ TEST_F(ControlSearch, ComparesValuesAsTheirOwnType) {
   text.matchCase = true;
   EXPECT_EQ(Found(text), Strings{"Long"}) << "a text ignores case whatever the flag says";
 
-  VTessarkSearch &search = ctrl().Search();
+  VTessarkSearch& search = ctrl().Search();
   search.ClearResults(true);
   prompts().expect_message_box(ids::kSearchValueUnreadable).answer(plat::prompt::kAnswerOk);
   EXPECT_FALSE(search.SearchWalk(Values("NODEDATE", "soon", "")));
@@ -281,7 +281,7 @@ TEST_F(ControlSearch, ScopesAndANewSearch) {
   below_active.stereotype = "TRIAL";
   EXPECT_EQ(Found(below_active), (Strings{"Walk1", "Walk2"}));
 
-  VTessarkSearch &search = ctrl().Search();
+  VTessarkSearch& search = ctrl().Search();
   SSearchCriteria whole;
   whole.scope = 0;
   whole.stereotype = "TRIAL";

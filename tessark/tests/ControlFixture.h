@@ -28,21 +28,21 @@ class RecordingSink : public plat::com::RefCounted<plat::com::Dispatch> {
     int32_t id;
     std::vector<plat::com::Variant> args;
   };
-  plat::com::HResult query_interface(const plat::com::Guid &, void **out) override {
+  plat::com::HResult query_interface(const plat::com::Guid&, void** out) override {
     *out = nullptr;
     return plat::kNoInterface;
   }
-  plat::com::HResult get_id_of_name(std::string_view, int32_t &) override {
+  plat::com::HResult get_id_of_name(std::string_view, int32_t&) override {
     return plat::kUnknownName;
   }
-  plat::com::HResult invoke(int32_t id, uint16_t, std::vector<plat::com::Variant> &args,
-                            plat::com::Variant *) override {
+  plat::com::HResult invoke(int32_t id, uint16_t, std::vector<plat::com::Variant>& args,
+                            plat::com::Variant*) override {
     events.push_back({id, args});
     return plat::kOk;
   }
   std::vector<int32_t> Ids() const {
     std::vector<int32_t> ids;
-    for (const Event &e : events) ids.push_back(e.id);
+    for (const Event& e : events) ids.push_back(e.id);
     return ids;
   }
   std::vector<Event> events;
@@ -51,7 +51,7 @@ class RecordingSink : public plat::com::RefCounted<plat::com::Dispatch> {
 class ControlFixture : public TessarkFixture {
  protected:
   using Item = VTessarkCtrl::Item;
-  static constexpr const char *kDefinitions =
+  static constexpr const char* kDefinitions =
       "[NODE 1]\nTYPE=Patient\nSTEREOTYPE=PATIENT\nCHILDNODES=2\n"
       "[NODE 2]\nTYPE=Session\nSTEREOTYPE=SESSION\nCHILDNODES=3,4\nNODE LOCK ON=True\n"
       "[NODE 3]\nTYPE=Trial\nSTEREOTYPE=TRIAL\nHASFOLDER=False\nFILEIDENTIFIERS=1\n"
@@ -109,8 +109,8 @@ class ControlFixture : public TessarkFixture {
     ctrl_.reset();
   }
 
-  VTessarkCtrl &ctrl() { return *ctrl_; }
-  plat::ctl::TreeView &tree() { return *ctrl_->Tree(); }
+  VTessarkCtrl& ctrl() { return *ctrl_; }
+  plat::ctl::TreeView& tree() { return *ctrl_->Tree(); }
   std::vector<Item> Children(Item item) {
     std::vector<Item> out;
     for (Item c = tree().next(item, plat::ctl::tvgn::kChild); c != 0;
@@ -125,16 +125,16 @@ class ControlFixture : public TessarkFixture {
     return out;
   }
   // The child of an item with that text; 0 when none.
-  Item Child(Item item, const std::string &text) {
+  Item Child(Item item, const std::string& text) {
     for (Item c : Children(item)) {
       if (tree().text(c) == text) return c;
     }
     return 0;
   }
   // Opens the path of texts from the tree's top level down and returns the last item.
-  Item Open(std::initializer_list<const char *> texts) {
+  Item Open(std::initializer_list<const char*> texts) {
     Item item = plat::ctl::tvi::kRoot;
-    for (const char *text : texts) {
+    for (const char* text : texts) {
       if (item != plat::ctl::tvi::kRoot) ctrl().ExpandItem(item);
       item = Child(item, text);
       if (item == 0) return 0;
@@ -142,7 +142,7 @@ class ControlFixture : public TessarkFixture {
     return item;
   }
   uint32_t Id(Item item) { return ctrl().NodeIdOfItem(item); }
-  VHierarchyDatabase &db() { return *db_; }
+  VHierarchyDatabase& db() { return *db_; }
 
   plat::Handle host_ = plat::kNullHandle;
   std::string root_file_;

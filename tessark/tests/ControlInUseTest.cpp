@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 namespace ids = resources::control_ids;
 using plat::com::Variant;
 
-constexpr const char *kColumnDefinitions =
+constexpr const char* kColumnDefinitions =
     "[NODE 1]\nTYPE=Patient\nSTEREOTYPE=PATIENT\nCHILDNODES=2\n"
     "INFORMATION=CHILDCOUNT(SESSION);NOINFO\nINFO_HDR_STR=Sessions;Notes\n"
     "[NODE 2]\nTYPE=Session\nSTEREOTYPE=SESSION\nCHILDNODES=3,4\n"
@@ -73,7 +73,7 @@ class ControlInUse : public ControlFixture {
     for (Item child : Children(item)) {
       if (ctrl().NodeOfItem(child) == ctrl().GetTopNode()) continue;
       ++count;
-      const SItemInfo *node = ctrl().NodeOfItem(child);
+      const SItemInfo* node = ctrl().NodeOfItem(child);
       if (node->type == nullptr || !node->type->HasFolder()) continue;
       ctrl().ExpandItem(child);
       count += ExpandAll(child);
@@ -90,7 +90,7 @@ class ControlInUse : public ControlFixture {
   // Lets the watcher's changes reach the control until the condition holds (bounded waits).
   template <typename Condition>
   bool DeliverChangesUntil(Condition condition) {
-    VDirectoryTreeWatcher *watcher = db().GetWatcher();
+    VDirectoryTreeWatcher* watcher = db().GetWatcher();
     if (watcher == nullptr) return false;
     for (int round = 0; round < 50; ++round) {
       plat::ui::pump_pending();
@@ -103,11 +103,11 @@ class ControlInUse : public ControlFixture {
 
   int Events(int32_t id) const {
     int count = 0;
-    for (const auto &e : sink_->events) count += e.id == id ? 1 : 0;
+    for (const auto& e : sink_->events) count += e.id == id ? 1 : 0;
     return count;
   }
 
-  static std::string Room(const std::string &text) { return text; }
+  static std::string Room(const std::string& text) { return text; }
 };
 
 TEST_F(ControlInUse, AFewHundredNodesLoadAndDrawWithTheirColumns) {
@@ -218,7 +218,7 @@ TEST_F(ControlInUse, DeleteSendsTheFilesToTheTrashBeforeTheRecordGoes) {
   EXPECT_FALSE(Exists(folder_ + "Ann/Gait1/Walk1.Trial 1.tnf"));
   EXPECT_EQ(Texts(Open({"Ann", "Gait1"})), (std::vector<std::string>{"Summary", "Walk2"}));
   std::vector<std::string> trashed;
-  for (const auto &item : plat::files::Trash().items())
+  for (const auto& item : plat::files::Trash().items())
     trashed.push_back(fs::path(item.original_path).filename().string());
   std::sort(trashed.begin(), trashed.end());
   EXPECT_EQ(trashed, (std::vector<std::string>{"Walk1.Trial 1.tnf", "Walk1.c3d"}));
@@ -319,7 +319,7 @@ TEST_F(ControlInUse, OpenNodeRequestsNeedThisSessionsKeyAndAPathInsideTheDatabas
       {home().file("outside.tnf"), key, false},
       {"$\\Ann\\Ann.Patient 1.tnf", key, true},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     sink_->events.clear();
     ASSERT_TRUE(db().PostOpenNodeRequest(pid, c.path, c.key));
     ctrl().Database().GetWatcher()->AddChange({"Gait.tnf", "", SDirectoryChange::kModified});

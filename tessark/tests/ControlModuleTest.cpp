@@ -22,8 +22,8 @@ using plat::store::Hive;
 
 class ControlModule : public ControlFixture {
  protected:
-  static std::optional<std::string> ClassValue(const std::string &path,
-                                               const std::string &name = {}) {
+  static std::optional<std::string> ClassValue(const std::string& path,
+                                               const std::string& name = {}) {
     const auto value = plat::store::Registry::current().get_value(Hive::ClassesRoot, path, name);
     if (!value) return std::nullopt;
     return value->text();
@@ -31,7 +31,7 @@ class ControlModule : public ControlFixture {
 };
 
 TEST_F(ControlModule, RegistersTheControlThePageAndTheTypeLibrary) {
-  CTessarkApp &app = CTessarkApp::Get();
+  CTessarkApp& app = CTessarkApp::Get();
   ASSERT_EQ(app.RegisterServer("/opt/tessark/libtessark.so"), plat::kOk);
   const std::string control = "CLSID\\" + tessark_ids::kControlClass.to_string();
   EXPECT_EQ(ClassValue(control), "Tessark Control");
@@ -56,21 +56,21 @@ TEST_F(ControlModule, RegistersTheControlThePageAndTheTypeLibrary) {
 }
 
 TEST_F(ControlModule, FactoriesMakeTheControlAndItsPage) {
-  CTessarkApp &app = CTessarkApp::Get();
+  CTessarkApp& app = CTessarkApp::Get();
   app.InitInstance();
-  void *out = nullptr;
+  void* out = nullptr;
   EXPECT_EQ(app.GetClassObject(&tessark_ids::kTypeLibrary, &plat::com::kIidClassFactory, &out),
             plat::kClassNotRegistered);
   EXPECT_EQ(app.GetClassObject(nullptr, &plat::com::kIidClassFactory, &out), plat::kBadPointer);
 
-  plat::com::ClassFactory *factory = nullptr;
+  plat::com::ClassFactory* factory = nullptr;
   ASSERT_EQ(app.GetClassObject(&tessark_ids::kPropPageClass, &plat::com::kIidClassFactory,
-                               reinterpret_cast<void **>(&factory)),
+                               reinterpret_cast<void**>(&factory)),
             plat::kOk);
   ComPtr<plat::com::Unknown> page;
   ASSERT_EQ(factory->create_instance(nullptr, plat::com::kIidUnknown, page.put()), plat::kOk);
   factory->release();
-  const auto *prop_page = static_cast<CTessarkPropPage *>(page.get());
+  const auto* prop_page = static_cast<CTessarkPropPage*>(page.get());
   EXPECT_EQ(prop_page->GetClassID(), tessark_ids::kPropPageClass);
   EXPECT_EQ(prop_page->GetCaption(), "General");
   EXPECT_EQ(app.CanUnloadNow(), plat::kFalse) << "a page is alive";
@@ -106,7 +106,7 @@ TEST_F(ControlModule, DispatchChecksItsCalls) {
 // The library as a host meets it: registered through its own export, created by class id.
 TEST_F(ControlModule, HostCreatesTheControlFromTheRegisteredLibrary) {
   {
-    void *library = dlopen(TESSARK_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(TESSARK_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
     auto register_server =
         reinterpret_cast<plat::com::RegisterServerFn>(dlsym(library, "DllRegisterServer"));

@@ -57,11 +57,11 @@ TEST_F(ControlTree, UnreadableRootFileAsksForAnotherOne) {
 
 TEST_F(ControlTree, SymbolsComeFromTheDefinitionsBitmapFiles) {
   // Three node symbols and two file symbols of 16 pixels; eight status images.
-  const auto strip = [&](const char *name, int32_t images) {
+  const auto strip = [&](const char* name, int32_t images) {
     const auto bitmap = plat::gfx::Bitmap::create_filled({16 * images, 16}, plat::rgb(10, 20, 30));
     const std::vector<uint8_t> bytes = plat::gfx::encode_bmp(*bitmap);
     return Write(std::string("db/") + name,
-                 std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
+                 std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   };
   const std::string nodes = strip("nodes.bmp", 3);
   const std::string files = strip("files.bmp", 2);
@@ -83,13 +83,13 @@ TEST_F(ControlTree, SymbolsComeFromTheDefinitionsBitmapFiles) {
 }
 
 TEST_F(ControlTree, FontSettingsComeFromTheProfileAndGoBackOnClose) {
-  plat::store::AppProfile &profile = VTessarkPreferences::Profile();
+  plat::store::AppProfile& profile = VTessarkPreferences::Profile();
   profile.write_int("Font", "Height", 20);
   profile.write_string("Font", "Typeface", std::string_view("Liberation Serif"));
   profile.write_int("Font", "Colour", 0x0000FF);
   Open();
   ASSERT_NE(ctrl().GetFont(), nullptr);
-  const auto *tree_font = reinterpret_cast<const plat::gfx::Font *>(
+  const auto* tree_font = reinterpret_cast<const plat::gfx::Font*>(
       plat::ui::send_message(ctrl().GetWindow(), plat::ui::msg::kGetFont, 0, 0));
   ASSERT_EQ(tree_font, ctrl().GetFont()) << "the tree draws with it";
   EXPECT_EQ(tree_font->height, 20);
@@ -108,7 +108,7 @@ TEST_F(ControlTree, BuildsLevelsFromFoldersAndNodeFiles) {
   Open();
   EXPECT_EQ(Texts(ctl::tvi::kRoot), (Strings{"", "Ann", "Bob"}));
   const Item ann = Child(ctl::tvi::kRoot, "Ann");
-  SItemInfo *ann_node = ctrl().NodeOfItem(ann);
+  SItemInfo* ann_node = ctrl().NodeOfItem(ann);
   ASSERT_NE(ann_node, nullptr);
   EXPECT_EQ(ann_node->type->GetStereotype(), "PATIENT");
   EXPECT_EQ(ann_node->childState, SItemInfo::kHasChildren) << "its session folder was found";
@@ -120,7 +120,7 @@ TEST_F(ControlTree, BuildsLevelsFromFoldersAndNodeFiles) {
   ctrl().ExpandItem(gait);
   // Reports group before trials (stereotypes in ascending order), trials by name.
   EXPECT_EQ(Texts(gait), (Strings{"Summary", "Walk1", "Walk2"}));
-  SItemInfo *walk1 = ctrl().NodeOfItem(Child(gait, "Walk1"));
+  SItemInfo* walk1 = ctrl().NodeOfItem(Child(gait, "Walk1"));
   EXPECT_EQ(walk1->type->GetStereotype(), "TRIAL");
   EXPECT_EQ(walk1->fileName, "Walk1.Trial 1.tnf");
   EXPECT_EQ(walk1->parent, ctrl().NodeOfItem(gait));
@@ -162,20 +162,20 @@ TEST_F(ControlTree, FolderlessNodeNamingASiblingGoesUnderIt) {
 
 TEST_F(ControlTree, SortsSiblingsByTheirTypesDateOrder) {
   struct Case {
-    const char *sort_by;
+    const char* sort_by;
     Strings order;
   };
   const Case cases[] = {{"DATE", {"Early", "Middle", "Late"}},
                         {"DATEASCENDING", {"Late", "Middle", "Early"}},
                         {"NAME", {"Early", "Late", "Middle"}}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     std::string definitions = kDefinitions;
     definitions.replace(definitions.find("HASFOLDER=False\nFILE"), 0,
                         std::string("SORTBY=") + c.sort_by + "\n");
     Write("db/Gait.tni", definitions);
     Write("db/Ann/Ann.Patient 1.tnf", "[Node Information]\r\n");
     Write("db/Ann/Gait1/Gait1.Session 1.tnf", "[Node Information]\r\n");
-    const auto trial = [&](const char *name, int number, const char *time) {
+    const auto trial = [&](const char* name, int number, const char* time) {
       Write(std::string("db/Ann/Gait1/") + name + ".Trial " + std::to_string(number) + ".tnf",
             std::string("[TRIAL_INFO]\r\nCREATIONDATEANDTIME=") + time + "\r\n");
     };
@@ -283,7 +283,7 @@ TEST_F(ControlTree, RefreshReleasesCachedNodeText) {
   WriteHierarchy();
   Open();
   const Item walk1 = Open({"Ann", "Gait1", "Walk1"});
-  SItemInfo *node = ctrl().NodeOfItem(walk1);
+  SItemInfo* node = ctrl().NodeOfItem(walk1);
   db().ReadNodeKey(node, "Node Information", "PARENT");
   ASSERT_TRUE(node->text.has_value());
   std::vector<plat::com::Variant> args{

@@ -21,7 +21,7 @@ namespace ctl = plat::ctl;
 using plat::com::Variant;
 using V = VTessarkVariant;
 
-constexpr const char *kDataDefinitions =
+constexpr const char* kDataDefinitions =
     "[NODE 1]\nTYPE=Patient\nSTEREOTYPE=PATIENT\nCHILDNODES=2\nDATA=SUBJECT\n"
     "INFORMATION=WEIGHT;SIDE\n"
     "[NODE 2]\nTYPE=Session\nSTEREOTYPE=SESSION\nCHILDNODES=3,4\n"
@@ -129,8 +129,8 @@ TEST_F(DataAccess, SetDiscreteDataWritesTheNodeFile) {
 
 TEST_F(DataAccess, TemplateRequestCreatesAndOpensAReport) {
   OpenTree();
-  std::vector<SItemInfo *> opened;
-  ctrl().SetOpenNodeHandler([&opened](SItemInfo *node) { opened.push_back(node); });
+  std::vector<SItemInfo*> opened;
+  ctrl().SetOpenNodeHandler([&opened](SItemInfo* node) { opened.push_back(node); });
   EXPECT_EQ(ctrl().SetDiscreteData(Id(walk1_), "ANY", "", "VALDRINTEMPLATE",
                                    V::Text("C:\\Templates\\Gait Overview.vrt")),
             plat::kOk);
@@ -201,7 +201,7 @@ TEST_F(DataAccess, ListValueIsChosenOverItsCellOnTheCaretRow) {
   const plat::Handle editor = ctrl().GetValueEditor();
   ASSERT_NE(editor, plat::kNullHandle);
   EXPECT_EQ(plat::ui::window_id(editor), VTessarkCtrl::kValueEditorId);
-  auto *combo = static_cast<ctl::ComboBox *>(ctl::Control::from_handle(editor));
+  auto* combo = static_cast<ctl::ComboBox*>(ctl::Control::from_handle(editor));
   ASSERT_EQ(combo->items().count(), 2);
   EXPECT_EQ(combo->items()[combo->current()].text, "Right") << "the current value is chosen";
   // The second data column (SIDE) starts after the tree column and the first data column.
@@ -221,7 +221,7 @@ TEST_F(DataAccess, ListValueIsChosenOverItsCellOnTheCaretRow) {
 
 TEST_F(DataAccess, RenamingRewritesAFilePrefixedValue) {
   OpenTree();
-  SItemInfo *walk1 = ctrl().NodeOfItem(walk1_);
+  SItemInfo* walk1 = ctrl().NodeOfItem(walk1_);
   ctrl().RewriteValuePrefix(walk1, "CAMERACALIBRATION", "WALK1", "Run1");
   db().ReleaseNodeText(walk1);
   EXPECT_EQ(plat::store::IniFile(folder_ + "Ann/Gait1/Walk1.Trial 1.tnf")
@@ -237,7 +237,7 @@ TEST_F(DataAccess, RenamingRewritesAFilePrefixedValue) {
 class TableDatalink : public IDatalinkDispatch {
  public:
   explicit TableDatalink(std::map<std::string, V> fields) : fields_(std::move(fields)) {}
-  bool ResolveName(std::string_view name, int32_t &id) override {
+  bool ResolveName(std::string_view name, int32_t& id) override {
     for (size_t i = 0; i < VDatalink::kMethodCount; ++i) {
       if (name == VDatalink::MethodName(static_cast<VDatalink::Method>(i))) {
         id = static_cast<int32_t>(i + 1);
@@ -246,7 +246,7 @@ class TableDatalink : public IDatalinkDispatch {
     }
     return false;
   }
-  V Invoke(int32_t id, std::vector<V> &args) override {
+  V Invoke(int32_t id, std::vector<V>& args) override {
     switch (static_cast<VDatalink::Method>(id - 1)) {
       case VDatalink::kSetUpDB:
         return V::Bool(true);
@@ -282,7 +282,7 @@ TEST_F(DataAccess, DatalinkNamesNewNodesAndGivesTheirDates) {
   };
   for (const Case c : {Case{1949, 2049}, Case{1950, 1950}}) {
     Write("db/Gait.tnf", "[DATABASE]\r\nTNIFILE=Gait.tni\r\nDATALINKOBJECT=Clinic.Link\r\n");
-    SetDatalinkFactory([c](const std::string &) {
+    SetDatalinkFactory([c](const std::string&) {
       return std::make_unique<TableDatalink>(
           std::map<std::string, V>{{"NAME", V::Text("Smith" + std::to_string(c.year))},
                                    {"BirthDate", V::Date(UtcSeconds(c.year, 6, 2, 9))}});
@@ -291,7 +291,7 @@ TEST_F(DataAccess, DatalinkNamesNewNodesAndGivesTheirDates) {
     ASSERT_NE(db().GetDatalinkDriver(), nullptr);
     const uint32_t id = ctrl().CreateNode(0, "PATIENT", "", false);
     ASSERT_NE(id, 0u);
-    SItemInfo *node = ctrl().ResolveNodeId(id);
+    SItemInfo* node = ctrl().ResolveNodeId(id);
     EXPECT_EQ(node->name, "Smith" + std::to_string(c.year)) << "named by the datalink";
     EXPECT_EQ(node->reference, "R42");
     EXPECT_EQ(tree().edit_window(), plat::kNullHandle) << "a named node is not edited";

@@ -30,8 +30,8 @@ class DirectoryWatcher : public TessarkFixture {
   }
 
   // Takes records until one matches, waiting on the watcher's queue with a bounded time.
-  static bool Await(VDirectoryTreeWatcher &watcher, uint32_t action, const std::string &name,
-                    const std::string &new_name = {}) {
+  static bool Await(VDirectoryTreeWatcher& watcher, uint32_t action, const std::string& name,
+                    const std::string& new_name = {}) {
     for (;;) {
       SDirectoryChange change;
       while (watcher.GetChange(change)) {

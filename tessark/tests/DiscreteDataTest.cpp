@@ -23,7 +23,7 @@ namespace {
 namespace ids = resources::control_ids;
 using V = VTessarkVariant;
 
-constexpr const char *kDefinitions =
+constexpr const char* kDefinitions =
     "[NODE 1]\nTYPE=Patient\nSTEREOTYPE=PATIENT\nCHILDNODES=2,3\nDATA=SUBJECT\n"
     "[NODE 2]\nTYPE=Session\nSTEREOTYPE=SESSION\nCHILDNODES=3\n"
     "[NODE 3]\nTYPE=Trial\nSTEREOTYPE=TRIAL\nHASFOLDER=False\nDATA=TRIAL_INFO;x\n"
@@ -37,7 +37,7 @@ constexpr const char *kDefinitions =
     "[Force Plate 1]\nSTEREOTYPE=FP1\nPARENT=PLATES\nINVALIDSTRING=Bad\nLEFTVALIDSTRING=Left foot\n"
     "RIGHTVALIDSTRING=Right foot\nAUTOMATICSTRING=Auto\n";
 
-constexpr const char *kAnnFile =
+constexpr const char* kAnnFile =
     "[Node Information]\r\nTYPE=PATIENT\r\nNAME=Ann\r\nReference=R17\r\n"
     "[PATIENT_INFO]\r\nCREATIONDATEANDTIME=2026,3,4,5,6,7\r\n"
     "[SUBJECT]\r\nHEIGHT=172.5\r\nKEEP=me\r\n"
@@ -56,7 +56,7 @@ class FakeDatalink : public IDatalinkDispatch {
  public:
   explicit FakeDatalink(std::shared_ptr<FakeDatalinkState> state) : state_(std::move(state)) {}
 
-  bool ResolveName(std::string_view name, int32_t &id) override {
+  bool ResolveName(std::string_view name, int32_t& id) override {
     if (state_->missing.count(std::string(name))) return false;
     for (size_t i = 0; i < VDatalink::kMethodCount; ++i) {
       if (name == VDatalink::MethodName(static_cast<VDatalink::Method>(i))) {
@@ -67,7 +67,7 @@ class FakeDatalink : public IDatalinkDispatch {
     return false;
   }
 
-  V Invoke(int32_t id, std::vector<V> &args) override {
+  V Invoke(int32_t id, std::vector<V>& args) override {
     const std::string method =
         id == 0 ? std::string("<id 0>")
                 : VDatalink::MethodName(static_cast<VDatalink::Method>(id - 100));
@@ -92,7 +92,7 @@ class DiscreteData : public TessarkFixture {
     state_ = std::make_shared<FakeDatalinkState>();
     state_->answers["SetUpDB"] = V::Bool(true);
     SetDatalinkFactory(
-        [state = state_](const std::string &prog_id) -> std::unique_ptr<IDatalinkDispatch> {
+        [state = state_](const std::string& prog_id) -> std::unique_ptr<IDatalinkDispatch> {
           if (prog_id != "Clinic.Link") return nullptr;
           return std::make_unique<FakeDatalink>(state);
         });
@@ -106,7 +106,7 @@ class DiscreteData : public TessarkFixture {
     TessarkFixture::TearDown();
   }
 
-  void Load(const std::string &root_extra = {}) {
+  void Load(const std::string& root_extra = {}) {
     const std::string root = Write(
         "db/Gait.tnf", "[DATABASE]\r\nTNIFILE=Gait.tni\r\nDESCRIPTION=Clinic\r\n" + root_extra);
     VTessarkPreferences::Get().SetCurrentPath(root);
@@ -125,8 +125,8 @@ class DiscreteData : public TessarkFixture {
   }
 
   // Reads one value; the text, "<nothing>" when the read fails.
-  std::string Read(SItemInfo *node, std::string_view section, std::string_view name,
-                   bool translate = false, VDatalink *link = nullptr) {
+  std::string Read(SItemInfo* node, std::string_view section, std::string_view name,
+                   bool translate = false, VDatalink* link = nullptr) {
     V value;
     if (!db().AccessDiscreteData(link, node, value, section, {}, name, false, translate)) {
       return "<nothing>";
@@ -134,7 +134,7 @@ class DiscreteData : public TessarkFixture {
     return value.text;
   }
 
-  VHierarchyDatabase &db() { return *db_; }
+  VHierarchyDatabase& db() { return *db_; }
   std::shared_ptr<FakeDatalinkState> state_;
   std::string ann_path_;
   std::unique_ptr<VHierarchyDatabase> db_;
@@ -249,7 +249,7 @@ TEST_F(DiscreteData, Datalink_AMissingMethodIsReportedOnceAndTheOthersWork) {
   prompts().expect_message_box(ids::kDatalinkFunctionMissing).with_text("\"CanEdit\"");
   Load("DATALINKOBJECT=Clinic.Link\r\n");
   ASSERT_TRUE(db().BindDatalink());
-  VDatalink &link = *db().GetDatalinkDriver();
+  VDatalink& link = *db().GetDatalinkDriver();
   EXPECT_EQ(link.DispatchId(VDatalink::kCanEdit), 0);
   std::string reference = "R17";
   state_->answers["Edit"] = V::Bool(true);
@@ -280,7 +280,7 @@ TEST_F(DiscreteData, Datalink_AFailingCallShowsItsErrorAndYieldsNothing) {
 TEST_F(DiscreteData, Datalink_AnswersBeforeTheNodeFile) {
   Load("DATALINKOBJECT=Clinic.Link\r\n");
   ASSERT_TRUE(db().BindDatalink());
-  VDatalink *link = db().GetDatalinkDriver();
+  VDatalink* link = db().GetDatalinkDriver();
   auto ann = Ann();
 
   state_->answers["GetDataValue"] = V::Text("181");
@@ -306,7 +306,7 @@ TEST_F(DiscreteData, Datalink_AnswersBeforeTheNodeFile) {
 
 TEST_F(DiscreteData, FindDiscreteDataForKey_ExactThenPrefix) {
   Load();
-  const auto &data = db().GetDiscreteData();
+  const auto& data = db().GetDiscreteData();
   std::string suffix;
   EXPECT_EQ(db().FindDiscreteDataForKey("HEIGHT (cm)", {}), data[1].get());
   EXPECT_EQ(db().FindDiscreteDataForKey("Subjects;x", {}), data[0].get()) << "by DBREFERENCE";
@@ -324,9 +324,9 @@ TEST_F(DiscreteData, Access_ReadsTheDocumentedForms) {
   Load();
   auto ann = Ann();
   struct Case {
-    const char *section;
-    const char *name;
-    const char *expected;
+    const char* section;
+    const char* name;
+    const char* expected;
   } cases[] = {
       {"SUBJECT", "HEIGHT", "172.5"},
       {"HEIGHT", "", "172.5"},                     // the key's definition names its section
@@ -337,7 +337,7 @@ TEST_F(DiscreteData, Access_ReadsTheDocumentedForms) {
       {"OTHER", "KEY", "<nothing>"},
       {"", "HEIGHT", "<nothing>"},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     EXPECT_EQ(Read(ann.get(), c.section, c.name), c.expected) << c.section << " / " << c.name;
   }
   EXPECT_EQ(Read(nullptr, "SUBJECT", "HEIGHT"), "<nothing>");

@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace ids = resources::control_ids;
 
-constexpr const char *kDefinitions =
+constexpr const char* kDefinitions =
     "[NODE 1]\nTYPE=Patient;PAT\nSTEREOTYPE=PATIENT\nCHILDNODES=2\nINFORMATION=a;b;c\n"
     "[NODE 2]\nTYPE=Session\nSTEREOTYPE=SESSION\nCHILDNODES=3\n"
     "[NODE 3]\nTYPE=Trial\nSTEREOTYPE=TRIAL\nHASFOLDER=False\nMINIMUM SIZE REF NUMBER=3\n"
@@ -58,10 +58,10 @@ class HierarchyDatabase : public TessarkFixture {
     ASSERT_EQ(db().LoadDefinitions(), 1);
   }
 
-  const VTessarkNode *Type(const char *stereotype) { return db().FindNodeType(stereotype); }
+  const VTessarkNode* Type(const char* stereotype) { return db().FindNodeType(stereotype); }
 
   // A node record under the root, of the given type, in the given folder.
-  SItemInfo Node(const char *stereotype, std::string name, std::string folder) {
+  SItemInfo Node(const char* stereotype, std::string name, std::string folder) {
     SItemInfo node;
     node.type = Type(stereotype);
     node.name = std::move(name);
@@ -73,7 +73,7 @@ class HierarchyDatabase : public TessarkFixture {
   std::string root_file_;
   std::string folder_;
   std::unique_ptr<VHierarchyDatabase> db_;
-  VHierarchyDatabase &db() { return *db_; }
+  VHierarchyDatabase& db() { return *db_; }
 };
 
 TEST_F(HierarchyDatabase, LoadDefinitions_ReadsRootFileAndDefinitions) {
@@ -120,8 +120,8 @@ TEST_F(HierarchyDatabase, TypeLookups_FallBackToTheDefaults) {
 
 TEST_F(HierarchyDatabase, LoadDefinitions_RefusesUnusableFiles) {
   struct Case {
-    const char *what;
-    const char *root;  // null: no root file
+    const char* what;
+    const char* root;  // null: no root file
     bool read_only;
     uint32_t message;
   } cases[] = {
@@ -130,7 +130,7 @@ TEST_F(HierarchyDatabase, LoadDefinitions_RefusesUnusableFiles) {
       {"no TNIFILE", "[DATABASE]\nDESCRIPTION=x\n", false, ids::kNoDefinitionFile},
       {"missing definitions", "[DATABASE]\nTNIFILE=None.tni\n", false, ids::kCannotOpenInitFile},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     const std::string path = home().file(std::string("case/") + c.what + "/Db.tnf");
     fs::create_directories(fs::path(path).parent_path());
     if (c.root) Write(std::string("case/") + c.what + "/Db.tnf", c.root);
@@ -194,7 +194,7 @@ TEST_F(HierarchyDatabase, EnsureNodeFile_PadsNumbersToTheTypesWidth) {
 
 TEST_F(HierarchyDatabase, NodeNames_ThatCouldLeadOutOfTheFolderAreRefused) {
   Load();
-  for (const char *name : {"../Evil", "a/b", "a\\b", "x.y", "C:x", "a|b", "$x", "a<b", "a>b", "q\"",
+  for (const char* name : {"../Evil", "a/b", "a\\b", "x.y", "C:x", "a|b", "$x", "a<b", "a>b", "q\"",
                            "line\nbreak", ""}) {
     EXPECT_FALSE(VHierarchyDatabase::IsValidNodeName(name)) << name;
     SItemInfo node = Node("PATIENT", name, folder_);
@@ -310,7 +310,7 @@ TEST_F(HierarchyDatabase, RenameNode_RefusesIllegalNames) {
   Write("db/Ann/Ann.Patient 1.tnf", "[Node Information]\nNAME=Ann\n");
   SItemInfo ann = Node("PATIENT", "Ann", folder_ + "Ann/");
   ASSERT_TRUE(db().EnsureNodeFile(&ann, false, ""));
-  for (const char *name : {"A.B", "../x", "a/b", "a\\b", "a:b", "a$"}) {
+  for (const char* name : {"A.B", "../x", "a/b", "a\\b", "a:b", "a$"}) {
     prompts().expect_message_box().with_text("Illegal character in node name!\nAvoid:");
     EXPECT_EQ(db().RenameNode(&ann, name), 0) << name;
   }
@@ -327,7 +327,7 @@ TEST_F(HierarchyDatabase, RenameNode_ToAnExistingFolderLeavesTheNodeUnchanged) {
   fs::create_directories(folder_ + "Empty");
   SItemInfo ann = Node("PATIENT", "Ann", folder_ + "Ann/");
   ASSERT_TRUE(db().EnsureNodeFile(&ann, false, ""));
-  for (const char *taken : {"Bob", "Empty"}) {
+  for (const char* taken : {"Bob", "Empty"}) {
     prompts().expect_message_box(ids::kNameInUse);
     EXPECT_EQ(db().RenameNode(&ann, taken), 0) << taken;
   }
@@ -418,8 +418,8 @@ TEST_F(HierarchyDatabase, NodePaths_FullNameAndDatabaseRelative) {
 
 TEST_F(HierarchyDatabase, NextName_IncrementsTheLastRunOfDigits) {
   struct Case {
-    const char *text;
-    const char *next;
+    const char* text;
+    const char* next;
   } cases[] = {
       {"Walk09", "Walk10"},
       {"Trial 007", "Trial 008"},
@@ -431,7 +431,7 @@ TEST_F(HierarchyDatabase, NextName_IncrementsTheLastRunOfDigits) {
       {"a1b2", "a1b3"},
       {"x99999999999999999999", "x100000000000000000000"},
   };
-  for (const Case &c : cases) EXPECT_EQ(VHierarchyDatabase::NextName(c.text), c.next) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(VHierarchyDatabase::NextName(c.text), c.next) << c.text;
 }
 
 TEST_F(HierarchyDatabase, LineBreaksAndDecimals) {
@@ -439,11 +439,11 @@ TEST_F(HierarchyDatabase, LineBreaksAndDecimals) {
   EXPECT_EQ(VHierarchyDatabase::EncodeLineBreaks("a~@b~", false), "a\r\nb~");
   db().SetDecimalSeparator(",");
   struct Case {
-    const char *text;
-    const char *localised;
+    const char* text;
+    const char* localised;
   } cases[] = {{"1.5", "1,5"},     {".5", ",5"},     {"1.", "1."},
                {"1.2.3", "1.2.3"}, {"-1.5", "-1.5"}, {"12", "12"}};
-  for (const Case &c : cases) EXPECT_EQ(db().LocaliseDecimal(c.text), c.localised) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(db().LocaliseDecimal(c.text), c.localised) << c.text;
   db().SetDecimalSeparator("");
   EXPECT_EQ(db().LocaliseDecimal("1.5"), "1.5");
 }
@@ -465,7 +465,7 @@ TEST_F(HierarchyDatabase, OpenNodeRequest_OnlyForTheSameProcess) {
 }
 
 TEST_F(HierarchyDatabase, ColumnWidthsAndLastNode_LiveInTheRegistry) {
-  plat::store::AppProfile &profile = VTessarkPreferences::Profile();
+  plat::store::AppProfile& profile = VTessarkPreferences::Profile();
   profile.write_string("INDENTATION", "Korvath", "10 250 3000 900 ");
   profile.write_string("INDENTATION", "Korvath2", "40");
   db().SetHostName("Korvath");
@@ -499,7 +499,7 @@ TEST_F(HierarchyDatabase, ColumnWidthsAndLastNode_LiveInTheRegistry) {
 
 TEST_F(HierarchyDatabase, OpenRoot_KeepsTheOldRootWhenTheFolderIsMissing) {
   Load();
-  SItemInfo *old_root = db().GetRoot();
+  SItemInfo* old_root = db().GetRoot();
   prompts().expect_message_box(ids::kRootPathNotFound);
   EXPECT_FALSE(db().OpenRoot(home().file("gone")));
   EXPECT_EQ(db().GetRoot(), old_root);
@@ -563,7 +563,7 @@ TEST(TessarkProcesses, EnumeratesThisProcessAndStopsWhenAsked) {
   const uint32_t self = static_cast<uint32_t>(getpid());
   bool seen = false;
   size_t visited = 0;
-  EXPECT_TRUE(tessark::EnumerateProcesses([&](uint32_t id, uint16_t task, const std::string &path) {
+  EXPECT_TRUE(tessark::EnumerateProcesses([&](uint32_t id, uint16_t task, const std::string& path) {
     ++visited;
     if (id != self) return true;
     seen = true;
@@ -574,7 +574,7 @@ TEST(TessarkProcesses, EnumeratesThisProcessAndStopsWhenAsked) {
   EXPECT_TRUE(seen);
   size_t calls = 0;
   EXPECT_TRUE(tessark::EnumerateProcesses(
-      [&](uint32_t, uint16_t, const std::string &) { return ++calls < 1; }));
+      [&](uint32_t, uint16_t, const std::string&) { return ++calls < 1; }));
   EXPECT_EQ(calls, 1u);
 }
 

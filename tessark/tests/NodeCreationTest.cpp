@@ -31,7 +31,7 @@ class NodeCreation : public ControlFixture {
     EXPECT_EQ(ctrl().invoke(id, plat::com::dispatch_flags::kMethod, args, &result), plat::kOk);
     return result;
   }
-  std::string LockOf(const std::string &session_file) {
+  std::string LockOf(const std::string& session_file) {
     return plat::store::IniFile(folder_ + session_file).get_string("LOCK_INFO", "CURR_USER", "");
   }
   Item gait_ = 0;
@@ -74,7 +74,7 @@ TEST_F(NodeCreation, NamelessTrialGetsTheNextNameAndStartsLabelEditing) {
                           {Variant::from_int(static_cast<int32_t>(Id(gait_))),
                            Variant::from_text("TRIAL"), Variant{}, Variant::from_int(0)});
   ASSERT_NE(id.integer, 0);
-  SItemInfo *node = ctrl().ResolveNodeId(static_cast<uint32_t>(id.integer));
+  SItemInfo* node = ctrl().ResolveNodeId(static_cast<uint32_t>(id.integer));
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->name, "Gait103");
   EXPECT_EQ(node->fileName, "Gait103.Trial03.tnf");
@@ -96,15 +96,15 @@ TEST_F(NodeCreation, NamelessTrialGetsTheNextNameAndStartsLabelEditing) {
 
 TEST_F(NodeCreation, LastChildNamesAdvance) {
   struct Case {
-    const char *last;
-    const char *next;
+    const char* last;
+    const char* next;
   };
   const Case cases[] = {{"Walk", "Walk 1"},
                         {"Walk09b", "Walk10b"},
                         {"Walk99", "Walk100"},
                         {"Walk1", "Walk3"}};  // Walk2 is taken by a node file
-  SItemInfo *session = ctrl().NodeOfItem(gait_);
-  for (const Case &c : cases) {
+  SItemInfo* session = ctrl().NodeOfItem(gait_);
+  for (const Case& c : cases) {
     db().WriteNodeInformationKey(session, *db().FindNodeType("TRIAL"), c.last);
     EXPECT_EQ(ctrl().GetNextName("TRIAL", gait_), c.next) << c.last;
   }
@@ -160,7 +160,7 @@ TEST_F(NodeCreation, TypesSharingAStereotypeMakeOneNodeOfTheFirstThatFits) {
 }
 
 TEST_F(NodeCreation, RefusesNamesThatLeaveTheParentsFolder) {
-  for (const char *name : {"../Evil", "a/b", "..", "x\\y"}) {
+  for (const char* name : {"../Evil", "a/b", "..", "x\\y"}) {
     EXPECT_EQ(ctrl().CreateNode(0, "PATIENT", name, false), 0u) << name;
   }
   EXPECT_FALSE(std::filesystem::exists(home().file("Evil")));

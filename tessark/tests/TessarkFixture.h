@@ -25,13 +25,13 @@ class TessarkFixture : public plat::testkit::Fixture {
   std::string Write(std::string_view relative, std::string_view bytes) const {
     return home().write_file(relative, bytes);
   }
-  static std::string ReadBytes(const std::string &path) {
+  static std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
   }
-  static bool Exists(const std::string &path) { return std::filesystem::exists(path); }
+  static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
  private:
   plat::res::ScopedResourceModule resources_{resources::control_module()};

@@ -13,13 +13,13 @@ namespace {
 
 TEST(TessarkPaths, PartsOfAFileName) {
   struct Case {
-    const char *path;
-    const char *file_name;
-    const char *title;
-    const char *name_part;
-    const char *second;
-    const char *extension;
-    const char *folder;
+    const char* path;
+    const char* file_name;
+    const char* title;
+    const char* name_part;
+    const char* second;
+    const char* extension;
+    const char* folder;
   } cases[] = {
       {"C:\\d\\T1.2.c3d", "T1.2.c3d", "T1.2", "T1", "2", "c3d", "C:\\d\\"},
       {"/db/Ann/Ann.Patient 1.tnf", "Ann.Patient 1.tnf", "Ann.Patient 1", "Ann", "Patient 1", "tnf",
@@ -30,7 +30,7 @@ TEST(TessarkPaths, PartsOfAFileName) {
       {"plain", "plain", "", "plain", "", "", ""},
       {"/a.b/c", "c", "", "c", "", "", "/a.b/"},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     EXPECT_EQ(FileName(c.path), c.file_name) << c.path;
     EXPECT_EQ(FileTitle(c.path), c.title) << c.path;
     EXPECT_EQ(NamePart(c.path), c.name_part) << c.path;
@@ -51,7 +51,7 @@ TEST(TessarkPaths, PartsOfAFileName) {
 
 TEST(TessarkPaths, InPlaceEdits) {
   struct Case {
-    const char *what;
+    const char* what;
     std::string path;
     std::string expected;
   } cases[] = {
@@ -117,8 +117,8 @@ TEST(TessarkPaths, FoldersAndNumberLists) {
 TEST(TessarkPaths, RelativePath) {
   const std::string too_long(600, 'x');
   struct Case {
-    const char *base;
-    const char *path;
+    const char* base;
+    const char* path;
     std::optional<std::string> expected;
   } cases[] = {
       {"C:\\Data\\Db", "C:\\Data\\Db\\P1\\S1\\t.c3d", "P1\\S1\\t.c3d"},
@@ -132,7 +132,7 @@ TEST(TessarkPaths, RelativePath) {
       {"C:\\", "C:\\Data\\f", std::nullopt},
       {"C:\\Data", too_long.c_str(), std::nullopt},
   };
-  for (const Case &c : cases)
+  for (const Case& c : cases)
     EXPECT_EQ(RelativePath(c.base, c.path), c.expected) << c.base << " " << c.path;
 }
 

@@ -15,7 +15,7 @@ namespace ids = resources::control_ids;
 
 class TessarkPreferences : public TessarkFixture {
  protected:
-  plat::store::AppProfile &profile() { return VTessarkPreferences::Profile(); }
+  plat::store::AppProfile& profile() { return VTessarkPreferences::Profile(); }
   std::string Stored(int n) {
     return profile().get_string("Preferences", "Tessark Node Path " + std::to_string(n), "<none>");
   }
@@ -27,7 +27,7 @@ TEST_F(TessarkPreferences, LoadReadsPathsUpToTheFirstEmptyValue) {
   profile().write_string("Preferences", "Tessark Node Path 3", "/db/lost.tnf");
   profile().write_int("Preferences", "Last TNI Path", 1);
   profile().write_string("Preferences", "Fenwright INI filename", "/f.ini");
-  VTessarkPreferences &prefs = VTessarkPreferences::Get();
+  VTessarkPreferences& prefs = VTessarkPreferences::Get();
   EXPECT_EQ(prefs.GetPaths(), (std::vector<std::string>{"/db/a.tnf", "/db/b.tnf"}));
   EXPECT_EQ(prefs.CurrentPath(), "/db/b.tnf");
   EXPECT_EQ(prefs.GetFenwrightIniFile(), "/f.ini");
@@ -38,7 +38,7 @@ TEST_F(TessarkPreferences, LoadReadsPathsUpToTheFirstEmptyValue) {
 }
 
 TEST_F(TessarkPreferences, SetCurrentPath_ComparesExactly) {
-  VTessarkPreferences &prefs = VTessarkPreferences::Get();
+  VTessarkPreferences& prefs = VTessarkPreferences::Get();
   prefs.SetCurrentPath("/db/a.tnf");
   prefs.SetCurrentPath("/db/b.tnf");
   EXPECT_EQ(prefs.GetCurrentIndex(), 1);
@@ -54,7 +54,7 @@ TEST_F(TessarkPreferences, SaveEmptiesStoredPathsBeyondTheList) {
     profile().write_string("Preferences", "Tessark Node Path " + std::to_string(n),
                            "/p" + std::to_string(n));
   }
-  VTessarkPreferences &prefs = VTessarkPreferences::Get();
+  VTessarkPreferences& prefs = VTessarkPreferences::Get();
   ASSERT_EQ(prefs.GetPaths().size(), 5u);
   prompts()
       .expect_message_box(ids::kConfirmRemoveDatabase)
@@ -77,7 +77,7 @@ TEST_F(TessarkPreferences, SaveEmptiesStoredPathsBeyondTheList) {
 }
 
 TEST_F(TessarkPreferences, RemovePath_KeepsThePathWhenTheUserSaysNo) {
-  VTessarkPreferences &prefs = VTessarkPreferences::Get();
+  VTessarkPreferences& prefs = VTessarkPreferences::Get();
   prefs.SetCurrentPath("/db/a.tnf");
   prefs.SetCurrentPath("/db/b.tnf");
   prompts().expect_message_box(ids::kConfirmRemoveDatabase).answer(plat::prompt::kAnswerNo);

@@ -31,16 +31,16 @@ TEST_F(TypeDefinitions, Read_FalseForASectionWithoutAnyOfItsKeys) {
 
 TEST_F(TypeDefinitions, Type_SplitsNameAndShortName) {
   struct Case {
-    const char *type;
-    const char *name;
-    const char *short_name;
+    const char* type;
+    const char* name;
+    const char* short_name;
   } cases[] = {
       {"Session;SES", "Session", "SES"},
       {"Session", "Session", "Session"},
       {";X", "", "X"},
       {"A;B;C", "A", "B;C"},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     VTessarkNode node;
     node.SetType(c.type);
     EXPECT_EQ(node.GetType(), c.name) << c.type;
@@ -86,14 +86,14 @@ TEST_F(TypeDefinitions, NodeKeys_DefaultsAndDependentValues) {
 
 TEST_F(TypeDefinitions, NumberWidth_OutsideZeroToFiveFallsBack) {
   struct Case {
-    const char *stereotype;
-    const char *width;  // null: no key
+    const char* stereotype;
+    const char* width;  // null: no key
     int32_t expected;
   } cases[] = {
       {"SESSION", nullptr, 0}, {"TRIAL", nullptr, 2}, {"SESSION", "7", 0}, {"TRIAL", "7", 2},
       {"TRIAL", "0", 0},       {"SESSION", "3", 3},   {"SESSION", "5", 5}, {"SESSION", "-1", 0},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     std::string text = std::string("[NODE 1]\nSTEREOTYPE=") + c.stereotype + "\n";
     if (c.width) text += std::string("MINIMUM SIZE REF NUMBER=") + c.width + "\n";
     VTessarkNode node;
@@ -131,9 +131,9 @@ TEST_F(TypeDefinitions, FileStatus_FromTheNumberBeforeTheExtension) {
   EXPECT_EQ(c3d.GetStatusName(0), "");
   EXPECT_EQ(c3d.GetStatusName(4), "");
   struct Case {
-    const char *path;
+    const char* path;
     int32_t number;
-    const char *name;
+    const char* name;
   } cases[] = {
       {"C:\\d\\Walk1.3.c3d", 3, "Final"},
       {"/d/Walk1.2.C3D", 2, "Processed"},
@@ -144,7 +144,7 @@ TEST_F(TypeDefinitions, FileStatus_FromTheNumberBeforeTheExtension) {
       {"Walk1.2.avi", 0, ""},
       {"a.1\\Walk1.c3d", 0, ""},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     const VTessarkFile::Status status = c3d.GetFileStatus(c.path);
     EXPECT_EQ(status.number, c.number) << c.path;
     EXPECT_EQ(status.name, c.name) << c.path;
@@ -202,11 +202,11 @@ TEST_F(TypeDefinitions, ForcePlate_TranslatesCodesAndStoredTexts) {
   VTessarkForcePlate plate;
   ASSERT_TRUE(plate.Read("Force Plate 1", file));
   struct Case {
-    const char *code;
-    const char *stored;
+    const char* code;
+    const char* stored;
   } cases[] = {
       {"TSK_FPI", "Invalid"}, {"TSK_FPL", "Left"}, {"TSK_FPR", "Right"}, {"TSK_FPA", "Auto"}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     EXPECT_EQ(plate.Translate(c.code, true), c.stored);
     EXPECT_EQ(plate.Translate(c.stored, false), c.code);
   }
@@ -221,16 +221,16 @@ TEST_F(TypeDefinitions, ForcePlate_TranslatesCodesAndStoredTexts) {
 
 TEST_F(TypeDefinitions, TakeToken_TakesTheTextBeforeASeparator) {
   struct Case {
-    const char *text;
-    const char *separators;
-    const char *token;
-    const char *rest;
+    const char* text;
+    const char* separators;
+    const char* token;
+    const char* rest;
   } cases[] = {
       {"abc, def", ",", "abc", "def"}, {"abc  ;  def ; x", ";", "abc", "def ; x"},
       {"abc", ",", "abc", ""},         {",abc", ",", ",abc", ""},
       {"a b", " ,", "a", "b"},         {"", ",", "", ""},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     std::string text = c.text;
     EXPECT_EQ(TakeToken(text, c.separators), c.token) << c.text;
     EXPECT_EQ(text, c.rest) << c.text;

@@ -20,7 +20,7 @@ namespace {
 using OpenReportDialogTest = ViewerTest;
 using plat::dlg::DialogDriver;
 
-std::string item_text(DialogDriver &d, int32_t index) {
+std::string item_text(DialogDriver& d, int32_t index) {
   char buffer[256] = {};
   plat::ui::send_message(d.control(VDlgOpenReport::kListControl), plat::ctl::lb::kGetText,
                          static_cast<plat::ui::WParam>(index),
@@ -31,7 +31,7 @@ std::string item_text(DialogDriver &d, int32_t index) {
 TEST_F(OpenReportDialogTest, ListsTheTitlesInTheirOrderAndOpensOnlyWithASelection) {
   const std::vector<std::string> titles{"Zeta", "Alpha", "Mid"};
   VDlgOpenReport dialog(titles);
-  prompts().expect_dialog(183).drive([](DialogDriver &d) {
+  prompts().expect_dialog(183).drive([](DialogDriver& d) {
     ASSERT_EQ(d.item_count(1109), 3);
     EXPECT_EQ(item_text(d, 0), "Zeta");
     EXPECT_EQ(item_text(d, 1), "Alpha");
@@ -50,7 +50,7 @@ TEST_F(OpenReportDialogTest, ListsTheTitlesInTheirOrderAndOpensOnlyWithASelectio
 TEST_F(OpenReportDialogTest, ADoubleClickOnlySelectsAndEnterAccepts) {
   const std::vector<std::string> titles{"One", "Two"};
   VDlgOpenReport dialog(titles);
-  prompts().expect_dialog(183).drive([](DialogDriver &d) {
+  prompts().expect_dialog(183).drive([](DialogDriver& d) {
     EXPECT_TRUE(d.select(1109, 0));
     const plat::Handle list = d.control(1109);
     plat::ui::send_message(d.dialog_window(), plat::ui::msg::kCommand,
@@ -68,7 +68,7 @@ TEST_F(OpenReportDialogTest, ADoubleClickOnlySelectsAndEnterAccepts) {
 TEST_F(OpenReportDialogTest, CancelChoosesNothing) {
   const std::vector<std::string> titles{"One", "Two"};
   VDlgOpenReport dialog(titles);
-  prompts().expect_dialog(183).drive([](DialogDriver &d) {
+  prompts().expect_dialog(183).drive([](DialogDriver& d) {
     EXPECT_TRUE(d.select(1109, 1));
     d.click(plat::dlg::kIdCancel);
   });

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 class ViewerFrameTest : public ViewerTest {
  protected:
-  VMainFrame &frame() { return *app_->GetMainFrame(); }
+  VMainFrame& frame() { return *app_->GetMainFrame(); }
 };
 
 TEST_F(ViewerFrameTest, KeepsTheViewingBarsAndLeavesOutTheAuthoringOnes) {
@@ -38,7 +38,7 @@ TEST_F(ViewerFrameTest, KeepsTheViewingBarsAndLeavesOutTheAuthoringOnes) {
   EXPECT_EQ(frame().GetStatusBar()->count(), 4);
   EXPECT_EQ(frame().GetPlaybackTimer(), VMainFrame::kPlaybackTimerId);
 
-  plat::fw::ToolBar &toolbar = *frame().GetToolBar();
+  plat::fw::ToolBar& toolbar = *frame().GetToolBar();
   const uint32_t buttons[] = {0xE101, 0, 33181, 32775, 32777, 0, 32779, 32778, 0, 33012, 0, 0xE140};
   ASSERT_EQ(toolbar.count(), 12);
   for (int32_t i = 0; i < 12; ++i) EXPECT_EQ(toolbar.button(i).id, buttons[i]) << i;
@@ -72,35 +72,35 @@ TEST_F(ViewerFrameTest, ToggleAllTwiceRestoresEverything) {
   EXPECT_TRUE(frame().execute_command(VMainFrame::kCmdToggleAll));
   EXPECT_TRUE(frame().IsFullScreen());
   EXPECT_FALSE(frame().HasMenuBar());
-  plat::fw::ControlBar *bars[] = {frame().GetDataBar(), frame().GetTimeBar(), frame().GetToolBar(),
+  plat::fw::ControlBar* bars[] = {frame().GetDataBar(), frame().GetTimeBar(), frame().GetToolBar(),
                                   frame().GetStatusBar()};
-  for (plat::fw::ControlBar *bar : bars) EXPECT_FALSE(bar->is_visible()) << bar->bar_id();
+  for (plat::fw::ControlBar* bar : bars) EXPECT_FALSE(bar->is_visible()) << bar->bar_id();
 
   EXPECT_TRUE(frame().execute_command(VMainFrame::kCmdToggleAll));
   EXPECT_FALSE(frame().IsFullScreen());
   EXPECT_TRUE(frame().HasMenuBar());
   EXPECT_NE(plat::ui::window_style(frame().handle()) & plat::ui::ws::kCaption, 0u);
   EXPECT_EQ(plat::ui::window_rect(frame().handle()), before);
-  for (plat::fw::ControlBar *bar : bars) EXPECT_TRUE(bar->is_visible()) << bar->bar_id();
+  for (plat::fw::ControlBar* bar : bars) EXPECT_TRUE(bar->is_visible()) << bar->bar_id();
 }
 
 TEST_F(ViewerFrameTest, WithNoReportThePanesMenuShowsNoPanesGreyed) {
   start_viewer();
-  plat::menu::Menu *menu = plat::ui::window_menu(frame().handle());
+  plat::menu::Menu* menu = plat::ui::window_menu(frame().handle());
   ASSERT_NE(menu, nullptr);
   frame().update_menu(*menu);
-  const plat::menu::Menu *panes = menu->sub_menu(2);
+  const plat::menu::Menu* panes = menu->sub_menu(2);
   ASSERT_NE(panes, nullptr);
   EXPECT_EQ(panes->text(36600, plat::menu::kByCommand), "<No Panes>");
   EXPECT_NE(panes->state(36600, plat::menu::kByCommand) & plat::menu::kGrayed, 0u);
   // The menu text of the data bar's item names F8.
-  const plat::menu::Menu *view = menu->sub_menu(1);
+  const plat::menu::Menu* view = menu->sub_menu(1);
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->text(VMainFrame::kCmdToggleDataBar, plat::menu::kByCommand), "Data Bar\tF8");
 }
 
 TEST_F(ViewerFrameTest, TheTemplatesKeyStrokesReachTheirCommands) {
-  const plat::res::AcceleratorTable *table = plat::res::find_accelerators(130);
+  const plat::res::AcceleratorTable* table = plat::res::find_accelerators(130);
   ASSERT_NE(table, nullptr);
   struct Case {
     plat::res::KeyStroke stroke;
@@ -116,7 +116,7 @@ TEST_F(ViewerFrameTest, TheTemplatesKeyStrokesReachTheirCommands) {
       {{'Z', true, false, false, true}, 33026},
       {{'Q', true, false, false, true}, 0},
   };
-  for (const Case &c : cases) EXPECT_EQ(table->translate(c.stroke), c.command) << c.command;
+  for (const Case& c : cases) EXPECT_EQ(table->translate(c.stroke), c.command) << c.command;
 }
 
 }  // namespace

@@ -27,8 +27,8 @@ class ViewerReportDocumentTest : public ViewerTest {
     ViewerTest::SetUp();
     start_viewer();
   }
-  VViewerReportDoc *open(const std::string &path) {
-    return dynamic_cast<VViewerReportDoc *>(app_->open_document_file(path));
+  VViewerReportDoc* open(const std::string& path) {
+    return dynamic_cast<VViewerReportDoc*>(app_->open_document_file(path));
   }
 };
 
@@ -60,8 +60,8 @@ TEST_F(ViewerReportDocumentTest, APathResolvesToTheReportsFolderAndName) {
       {e + "/W", e + "/W", "W", true, "Packed"},
       {e + "/W/W.vd", e + "/W", "W", true, "Packed"},
   };
-  for (const Case &c : cases) {
-    VViewerReportDoc *report = open(c.path);
+  for (const Case& c : cases) {
+    VViewerReportDoc* report = open(c.path);
     ASSERT_NE(report, nullptr) << c.path;
     EXPECT_EQ(report->GetReportFolder(), c.folder) << c.path;
     EXPECT_EQ(report->GetReportName(), c.name) << c.path;
@@ -123,9 +123,9 @@ TEST_F(ViewerReportDocumentTest, ADamagedRecordIsShownAndTheReportStaysClosed) {
 
 TEST_F(ViewerReportDocumentTest, ALinkedReportIsFoundFromWhereTheReportWasOpened) {
   struct Case {
-    const char *opened;
-    const char *link;
-    const char *target;
+    const char* opened;
+    const char* link;
+    const char* target;
   };
   const Case cases[] = {
       {"/E/R1/R1.vd", "\\..\\R2", "/E/R2"}, {"/E/R1/R1", "\\..\\R2", "/E/R2"},
@@ -133,17 +133,17 @@ TEST_F(ViewerReportDocumentTest, ALinkedReportIsFoundFromWhereTheReportWasOpened
       {"/E/R1", "\\Sub", "/E/R1/Sub"},      {"/E/R1", "C:\\Reports\\R9.vd", "C:/Reports/R9"},
       {"/E/R1", "/data/R4", "/data/R4"},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     EXPECT_EQ(LinkedReportPath(c.opened, c.link), c.target) << c.opened << " " << c.link;
   }
 
   const std::string e = home().path() + "/E";
   write_packed(e + "/R1", "R1");
   write_pair(e + "/R2", "R2");
-  VViewerReportDoc *first = open(e + "/R1/R1.vd");
+  VViewerReportDoc* first = open(e + "/R1/R1.vd");
   ASSERT_NE(first, nullptr);
   first->OpenLinkedReport("\\..\\R2");
-  const std::vector<VViewerReportDoc *> reports = open_reports();
+  const std::vector<VViewerReportDoc*> reports = open_reports();
   ASSERT_EQ(reports.size(), 2u);
   EXPECT_EQ(reports[1]->GetReportFolder(), e + "/R2");
 }
@@ -152,7 +152,7 @@ TEST_F(ViewerReportDocumentTest, ClosingAsksNothingAndTheProgramFolderBecomesCur
   write_packed(program_folder(), "A");
   const std::string other = home().path() + "/Other";
   write_pair(other, "Other");
-  VViewerReportDoc *report = open(other);
+  VViewerReportDoc* report = open(other);
   ASSERT_NE(report, nullptr);
   EXPECT_EQ(current_folder(), other);
   EXPECT_EQ(report->GetOperationStack(), nullptr);

@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 using ViewerStartupTest = ViewerTest;
 
 TEST_F(ViewerStartupTest, StartsWithTheViewersTemplateFrameAndNoAuthoringServices) {
-  VValdrinViewerApp &app = start_viewer();
+  VValdrinViewerApp& app = start_viewer();
   EXPECT_EQ(app.GetTemplateResourceId(), 130u);
   ASSERT_NE(app.GetMainFrame(), nullptr);
   EXPECT_TRUE(app.GetMainFrame()->IsViewerFrame());
@@ -60,10 +60,10 @@ TEST_F(ViewerStartupTest, DiscoveryPrefersPackedReportsAndPairsNeedTheirDataFile
       {{}, {}},
   };
   int index = 0;
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     const std::string folder = home().path() + "/case" + std::to_string(index++);
     fs::create_directories(folder);
-    for (const std::string &file : c.files) write_file(folder + "/" + file, "x");
+    for (const std::string& file : c.files) write_file(folder + "/" + file, "x");
     EXPECT_EQ(FindReportTitles(folder), c.titles) << folder;
   }
   // A folder named like a report file is no report.
@@ -76,7 +76,7 @@ TEST_F(ViewerStartupTest, TheOnlyReportBesideTheProgramOpensWithoutAsking) {
   write_packed(program_folder(), "X");
   write_pair(program_folder(), "Y");  // ignored while a packed report is there
   start_viewer();
-  const std::vector<VViewerReportDoc *> reports = open_reports();
+  const std::vector<VViewerReportDoc*> reports = open_reports();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0]->GetReportName(), "X");
   EXPECT_TRUE(reports[0]->IsPacked());
@@ -87,7 +87,7 @@ TEST_F(ViewerStartupTest, AReportWhoseFileNameDiffersInLetterCaseOpens) {
   write_packed(program_folder(), "Upper");
   std::filesystem::rename(program_folder() + "/Upper.vd", program_folder() + "/Upper.VD");
   start_viewer();
-  const std::vector<VViewerReportDoc *> reports = open_reports();
+  const std::vector<VViewerReportDoc*> reports = open_reports();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0]->GetReportName(), "Upper");
   EXPECT_TRUE(reports[0]->IsPacked());
@@ -97,7 +97,7 @@ TEST_F(ViewerStartupTest, APairWithoutItsDataFileIsNoCandidate) {
   write_pair(program_folder(), "A");
   write_file(program_folder() + "/B.vrf", "x");
   start_viewer();
-  const std::vector<VViewerReportDoc *> reports = open_reports();
+  const std::vector<VViewerReportDoc*> reports = open_reports();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0]->GetReportName(), "A");
   EXPECT_FALSE(reports[0]->IsPacked());
@@ -107,7 +107,7 @@ TEST_F(ViewerStartupTest, APairWithoutItsDataFileIsNoCandidate) {
 TEST_F(ViewerStartupTest, SeveralReportsAreOfferedAndTheChosenOneOpens) {
   write_packed(program_folder(), "Walk");
   write_packed(program_folder(), "Run");
-  prompts().expect_dialog(183).with_caption("Open Report").drive([](plat::dlg::DialogDriver &d) {
+  prompts().expect_dialog(183).with_caption("Open Report").drive([](plat::dlg::DialogDriver& d) {
     ASSERT_EQ(d.item_count(1109), 2);
     EXPECT_EQ(d.selection(1109), -1);
     EXPECT_FALSE(d.is_enabled(plat::dlg::kIdOk));
@@ -117,7 +117,7 @@ TEST_F(ViewerStartupTest, SeveralReportsAreOfferedAndTheChosenOneOpens) {
     d.click(plat::dlg::kIdOk);
   });
   start_viewer();
-  const std::vector<VViewerReportDoc *> reports = open_reports();
+  const std::vector<VViewerReportDoc*> reports = open_reports();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0]->GetReportName(), "Walk");
 }
@@ -141,7 +141,7 @@ TEST_F(ViewerStartupTest, TheCommandLineNamesTheReportAndDiscoveryDoesNotRun) {
   write_pair(r1, "R1");
 
   start_viewer(r1 + "/R1.vrf");
-  std::vector<VViewerReportDoc *> reports = open_reports();
+  std::vector<VViewerReportDoc*> reports = open_reports();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0]->GetReportFolder(), r1);
   EXPECT_EQ(reports[0]->GetReportName(), "R1");
@@ -164,11 +164,11 @@ TEST_F(ViewerStartupTest, TheCommandLineNamesTheReportAndDiscoveryDoesNotRun) {
 TEST_F(ViewerStartupTest, ARelativeCommandLinePathIsTakenFromTheStartFolder) {
   write_pair(start_folder() + "/Walk", "Walk");
   write_pair(program_folder() + "/Walk", "Other");
-  for (const char *command_line : {"Walk/Walk.vrf", "./Walk", "Walk", "Walk\\Walk.vrf"}) {
+  for (const char* command_line : {"Walk/Walk.vrf", "./Walk", "Walk", "Walk\\Walk.vrf"}) {
     SCOPED_TRACE(command_line);
     std::filesystem::current_path(start_folder());
     start_viewer(command_line);
-    const std::vector<VViewerReportDoc *> reports = open_reports();
+    const std::vector<VViewerReportDoc*> reports = open_reports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0]->GetReportFolder(), start_folder() + "/Walk");
     EXPECT_EQ(reports[0]->GetReportName(), "Walk");
@@ -189,7 +189,7 @@ TEST_F(ViewerStartupTest, AnApplicationRecordOfAnotherVersionFailsTheOpenWithIts
 }
 
 TEST_F(ViewerStartupTest, AboutShowsTheViewersFormWithoutButtonsOrAttribution) {
-  VValdrinViewerApp &app = start_viewer();
+  VValdrinViewerApp& app = start_viewer();
   EXPECT_TRUE(app.execute_command(VValdrinViewerApp::kCmdAbout));
 
   // The window itself, with a splash bitmap to show.
@@ -201,7 +201,7 @@ TEST_F(ViewerStartupTest, AboutShowsTheViewersFormWithoutButtonsOrAttribution) {
   plat::res::ResourceModule module{"about test"};
   module.add_files(files);
   plat::res::ScopedResourceModule scoped(module);
-  VDlgSplashScreen *about = ShowAboutWindow(true);
+  VDlgSplashScreen* about = ShowAboutWindow(true);
   ASSERT_NE(about, nullptr);
   const plat::Handle window = about->handle();
   EXPECT_EQ(plat::ui::child_by_id(window, VDlgSplashScreen::kParserAboutButton), plat::kNullHandle);

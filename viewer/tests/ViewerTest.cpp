@@ -21,7 +21,7 @@ namespace {
 
 // The layout records as the authoring program writes them: the time state, the application
 // data record (base block, authoring block, file manager block) and the time bar's block.
-void write_layout_records(VObjectStreamer &stream, uint8_t viewer_version) {
+void write_layout_records(VObjectStreamer& stream, uint8_t viewer_version) {
   VValdrinTimeManager clock;
   clock.Write(stream);
   stream.WriteByte(2);
@@ -34,7 +34,7 @@ void write_layout_records(VObjectStreamer &stream, uint8_t viewer_version) {
 }
 
 // A report's data tree whose root holds one folder.
-std::unique_ptr<VValdrinViewerDoc> make_data(const std::string &name, const std::string &trial) {
+std::unique_ptr<VValdrinViewerDoc> make_data(const std::string& name, const std::string& trial) {
   auto data = std::make_unique<VValdrinViewerDoc>();
   data->SetRootName(name);
   VRef<VTreeNode> node = MakeRef<VTreeNode>();
@@ -60,7 +60,7 @@ void ViewerTest::SetUp() {
 void ViewerTest::TearDown() {
   if (app_) stop_viewer();
   plat::ui::pump_pending();
-  for (const std::string &folder : std::vector<std::string>(GetOpenReportFolders())) {
+  for (const std::string& folder : std::vector<std::string>(GetOpenReportFolders())) {
     RemoveOpenReportFolder(folder);
   }
   VPreferences::DeleteInstance();
@@ -70,7 +70,7 @@ void ViewerTest::TearDown() {
   plat::testkit::Fixture::TearDown();
 }
 
-VValdrinViewerApp &ViewerTest::start_viewer(const std::string &command_line) {
+VValdrinViewerApp& ViewerTest::start_viewer(const std::string& command_line) {
   app_ = std::make_unique<VValdrinViewerApp>();
   app_->SetStartupTrace(&trace_);
   app_->SetCommandLine(command_line);
@@ -88,17 +88,17 @@ void ViewerTest::stop_viewer() {
   app_.reset();
 }
 
-std::vector<VViewerReportDoc *> ViewerTest::open_reports() const {
-  std::vector<VViewerReportDoc *> reports;
+std::vector<VViewerReportDoc*> ViewerTest::open_reports() const {
+  std::vector<VViewerReportDoc*> reports;
   if (!app_ || app_->doc_templates().empty()) return reports;
-  for (const auto &document : app_->doc_templates().front()->documents()) {
-    if (auto *report = dynamic_cast<VViewerReportDoc *>(document.get())) reports.push_back(report);
+  for (const auto& document : app_->doc_templates().front()->documents()) {
+    if (auto* report = dynamic_cast<VViewerReportDoc*>(document.get())) reports.push_back(report);
   }
   return reports;
 }
 
-void ViewerTest::write_pair(const std::string &folder, const std::string &name,
-                            const std::string &trial, uint8_t viewer_version) {
+void ViewerTest::write_pair(const std::string& folder, const std::string& name,
+                            const std::string& trial, uint8_t viewer_version) {
   std::filesystem::create_directories(folder);
   std::unique_ptr<VValdrinViewerDoc> data = make_data(name, trial);
   {
@@ -113,8 +113,8 @@ void ViewerTest::write_pair(const std::string &folder, const std::string &name,
   writer.Flush();
 }
 
-void ViewerTest::write_packed(const std::string &folder, const std::string &name,
-                              const std::string &trial, uint8_t viewer_version) {
+void ViewerTest::write_packed(const std::string& folder, const std::string& name,
+                              const std::string& trial, uint8_t viewer_version) {
   std::filesystem::create_directories(folder);
   std::unique_ptr<VValdrinViewerDoc> data = make_data(name, trial);
   std::ofstream file(folder + "/" + name + ".vd", std::ios::binary | std::ios::trunc);
@@ -125,13 +125,13 @@ void ViewerTest::write_packed(const std::string &folder, const std::string &name
   writer.Flush();
 }
 
-void ViewerTest::write_file(const std::string &path, const std::string &bytes) {
+void ViewerTest::write_file(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
 }
 
-std::string ViewerTest::first_trial(const VViewerReportDoc &report) {
-  VTreeNode *root = report.GetRoot();
+std::string ViewerTest::first_trial(const VViewerReportDoc& report) {
+  VTreeNode* root = report.GetRoot();
   if (root == nullptr || root->GetChildCount() == 0) return {};
   return root->GetChild(0)->GetName(false);
 }

@@ -26,25 +26,25 @@ namespace {
 // Bytes of a stream as a reader sees them: little-endian values, strings with a 16-bit length.
 class Bytes {
  public:
-  Bytes &u8(uint8_t v) { return raw(&v, 1); }
-  Bytes &u16(uint16_t v) { return raw(&v, 2); }
-  Bytes &u32(uint32_t v) { return raw(&v, 4); }
-  Bytes &flag(bool v) { return u8(v ? 'T' : 'F'); }
-  Bytes &str(const std::string &s) {
+  Bytes& u8(uint8_t v) { return raw(&v, 1); }
+  Bytes& u16(uint16_t v) { return raw(&v, 2); }
+  Bytes& u32(uint32_t v) { return raw(&v, 4); }
+  Bytes& flag(bool v) { return u8(v ? 'T' : 'F'); }
+  Bytes& str(const std::string& s) {
     u16(static_cast<uint16_t>(s.size()));
     return raw(s.data(), s.size());
   }
-  Bytes &buffer(const std::string &s) {
+  Bytes& buffer(const std::string& s) {
     u32(static_cast<uint32_t>(s.size()));
     return raw(s.data(), s.size());
   }
   // A file whose head names the writer's build.
   static Bytes File(uint16_t build) { return Bytes().u16(build).u32(0); }
-  const std::string &data() const { return data_; }
+  const std::string& data() const { return data_; }
 
  private:
-  Bytes &raw(const void *p, size_t n) {
-    data_.append(static_cast<const char *>(p), n);
+  Bytes& raw(const void* p, size_t n) {
+    data_.append(static_cast<const char*>(p), n);
     return *this;
   }
   std::string data_;
@@ -52,7 +52,7 @@ class Bytes {
 
 class HyperlinkRecordTest : public valuetest::ValueTest {
  protected:
-  std::string Write(VHyperBase &object) {
+  std::string Write(VHyperBase& object) {
     std::ostringstream out;
     {
       VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
@@ -62,23 +62,23 @@ class HyperlinkRecordTest : public valuetest::ValueTest {
     return out.str();
   }
   // The object read from a file; null with the error text set when the read fails.
-  std::unique_ptr<VHyperBase> Read(const std::string &bytes) {
+  std::unique_ptr<VHyperBase> Read(const std::string& bytes) {
     error_.clear();
     std::istringstream in(bytes);
     try {
       VObjectStreamerIOStream stream(in, nullptr, nullptr, "", 0, 1);
       std::unique_ptr<IStreamPersistent> object;
       stream.ReadObject(object);
-      return std::unique_ptr<VHyperBase>(dynamic_cast<VHyperBase *>(object.release()));
-    } catch (const std::exception &e) {
+      return std::unique_ptr<VHyperBase>(dynamic_cast<VHyperBase*>(object.release()));
+    } catch (const std::exception& e) {
       error_ = e.what();
     }
     return nullptr;
   }
   template <class T>
-  std::unique_ptr<T> ReadAs(const std::string &bytes) {
+  std::unique_ptr<T> ReadAs(const std::string& bytes) {
     std::unique_ptr<VHyperBase> object = Read(bytes);
-    T *typed = dynamic_cast<T *>(object.get());
+    T* typed = dynamic_cast<T*>(object.get());
     if (typed == nullptr) return nullptr;
     object.release();
     return std::unique_ptr<T>(typed);
@@ -90,7 +90,7 @@ class HyperlinkRecordTest : public valuetest::ValueTest {
   std::string error_;
 };
 
-void FillLink(VHyperlink &link) {
+void FillLink(VHyperlink& link) {
   link.SetId(7);
   link.SetDescription("Graph Pane:\r\n* Data:LKneeAngles\r\n");
   link.SetViewKindMask(2 | 8);
@@ -108,7 +108,7 @@ void FillLink(VHyperlink &link) {
   link.SetSnapshot({0x01, 0x02, 0x00, 0xFF});
 }
 
-void ExpectSameLink(const VHyperlink &read, const VHyperlink &written) {
+void ExpectSameLink(const VHyperlink& read, const VHyperlink& written) {
   EXPECT_EQ(read.GetId(), written.GetId());
   EXPECT_EQ(read.GetDescription(), written.GetDescription());
   EXPECT_EQ(read.GetViewKindMask(), written.GetViewKindMask());
@@ -193,7 +193,7 @@ TEST_F(HyperlinkRecordTest, WrittenRecordsHaveTheNewestVersionsInFieldOrder) {
 }
 
 // A single-pane body of version 2 around a common record.
-std::string SinglePaneFile(uint16_t build, const Bytes &common) {
+std::string SinglePaneFile(uint16_t build, const Bytes& common) {
   return Bytes::File(build).str("HYPGRA").u8(2).data() + common.data() +
          Bytes().buffer("").str("report").data();
 }
@@ -306,7 +306,7 @@ TEST_F(HyperlinkRecordTest, UnknownVersionsAndTagsFailTheRead) {
       {Bytes::File(65151).str("TEXFIE").u8(0).data(), "Unknown version number 0 found!"},
       {Bytes::File(65151).str("HYPERL").u8(2).data(), "Streaming error - unknown format!"},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     EXPECT_EQ(Read(c.bytes), nullptr);
     EXPECT_EQ(error_, c.error);
   }
@@ -391,12 +391,12 @@ TEST(ViewStreamServices, StoredViewNamesGiveTheSourceViewClasses) {
 
 TEST(HyperBaseTags, EachTagMakesAnEmptyObjectOfItsKind) {
   struct Case {
-    const char *tag;
+    const char* tag;
     int32_t kind;
     uint32_t format;
   };
   const Case cases[] = {{"HYPGRA", 1, 52918}, {"HYPPAN", 2, 52917}, {"TEXFIE", 3, 52927}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     std::unique_ptr<VHyperBase> object = CreateHyperBaseFromTag(c.tag);
     ASSERT_NE(object, nullptr) << c.tag;
     EXPECT_EQ(object->GetKind(), c.kind);
@@ -407,11 +407,11 @@ TEST(HyperBaseTags, EachTagMakesAnEmptyObjectOfItsKind) {
     EXPECT_EQ(object->GetDocument(), nullptr);
     EXPECT_EQ(object->GetAnchorText(), "");
   }
-  for (const char *other : {"", "hypgra", "HYPGRAX", "TEXT"}) {
+  for (const char* other : {"", "hypgra", "HYPGRAX", "TEXT"}) {
     EXPECT_EQ(CreateHyperBaseFromTag(other), nullptr) << other;
   }
   auto link = CreateHyperBaseFromTag("HYPGRA");
-  auto *single = dynamic_cast<VHyperlink *>(link.get());
+  auto* single = dynamic_cast<VHyperlink*>(link.get());
   ASSERT_NE(single, nullptr);
   EXPECT_TRUE(single->IsValid());
   EXPECT_FALSE(single->IsAnchored());

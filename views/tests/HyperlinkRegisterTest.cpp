@@ -31,7 +31,7 @@ namespace ids = resources::ids;
 // A link that records how it is followed and sent back instead of rebuilding views.
 class RecordingLink : public VHyperlinkSinglePane {
  public:
-  RecordingLink(VValdrinViewerDoc *document, uint32_t id, std::vector<std::string> *log)
+  RecordingLink(VValdrinViewerDoc* document, uint32_t id, std::vector<std::string>* log)
       : log_(log) {
     SetDocument(document);
     SetId(id);
@@ -43,7 +43,7 @@ class RecordingLink : public VHyperlinkSinglePane {
   void GoBackAndDelete() override { log_->push_back("back " + std::to_string(GetId())); }
 
  private:
-  std::vector<std::string> *log_;
+  std::vector<std::string>* log_;
 };
 
 // A text view that takes every link at its caret.
@@ -51,8 +51,8 @@ class FakeTextTarget : public IHyperlinkTextTarget {
  public:
   bool CheckHyperlinkInsertion() override { return accepts; }
   std::string GetNonBlankSelection() override { return selection; }
-  void InsertHyperlinkText(const std::string &text, uint32_t id, int32_t kind, int32_t &start,
-                           int32_t &end) override {
+  void InsertHyperlinkText(const std::string& text, uint32_t id, int32_t kind, int32_t& start,
+                           int32_t& end) override {
     inserted.push_back(text + "#" + std::to_string(id) + "/" + std::to_string(kind));
     start = 10;
     end = 10 + static_cast<int32_t>(text.size());
@@ -64,17 +64,17 @@ class FakeTextTarget : public IHyperlinkTextTarget {
 
 class HyperlinkRegisterTest : public plat::testkit::Fixture {
  protected:
-  VHyperlinkRegister &hyperlinks() { return *report_.GetHyperlinkRegister(); }
+  VHyperlinkRegister& hyperlinks() { return *report_.GetHyperlinkRegister(); }
 
-  RecordingLink *AddLink(uint32_t id) {
+  RecordingLink* AddLink(uint32_t id) {
     auto link = std::make_unique<RecordingLink>(&report_, id, &log_);
-    RecordingLink *kept = link.get();
+    RecordingLink* kept = link.get();
     hyperlinks().AddToText(std::move(link), false);
     return kept;
   }
-  RecordingLink *AddPresentationLink(uint32_t id, const std::string &name) {
+  RecordingLink* AddPresentationLink(uint32_t id, const std::string& name) {
     auto link = std::make_unique<RecordingLink>(&report_, id, &log_);
-    RecordingLink *kept = link.get();
+    RecordingLink* kept = link.get();
     hyperlinks().AddToPresentation(std::move(link), name);
     return kept;
   }
@@ -88,12 +88,12 @@ class HyperlinkRegisterTest : public plat::testkit::Fixture {
     return out.str();
   }
   // Reads a register record into the report's register; the error text when it fails.
-  std::string LoadRegister(const std::string &bytes) {
+  std::string LoadRegister(const std::string& bytes) {
     std::istringstream in(bytes);
     try {
       VObjectStreamerIOStream stream(in, &report_, nullptr, "", 0, 1);
       hyperlinks().Load(stream);
-    } catch (const VStreamError &error) {
+    } catch (const VStreamError& error) {
       return error.GetText();
     }
     return {};
@@ -111,12 +111,12 @@ TEST_F(HyperlinkRegisterTest, TextObjectsGetTheNextIdAndPresentationLinksNone) {
   report_.SetModified(0);
 
   auto field = std::make_unique<VTextField>(&report_, std::string());
-  VTextField *kept = field.get();
+  VTextField* kept = field.get();
   EXPECT_EQ(hyperlinks().AddToText(std::move(field), true), 5u);
   EXPECT_EQ(kept->GetId(), 5u);
   EXPECT_EQ(report_.GetModified(), 1);
 
-  RecordingLink *shown = AddPresentationLink(0, "Stance");
+  RecordingLink* shown = AddPresentationLink(0, "Stance");
   EXPECT_EQ(shown->GetId(), 0u);
   EXPECT_EQ(shown->GetAnchorText(), "Stance");
   EXPECT_EQ(hyperlinks().GetHighestId(), 5u);
@@ -138,7 +138,7 @@ TEST_F(HyperlinkRegisterTest, RecordComesBackWithItsListsAndRaisesTheHighestIdFr
     VObjectStreamerIOStream stream(in, &other, nullptr, "", 0, 1);
     other.GetHyperlinkRegister()->Load(stream);
   }
-  const VHyperlinkRegister &read = *other.GetHyperlinkRegister();
+  const VHyperlinkRegister& read = *other.GetHyperlinkRegister();
   ASSERT_EQ(read.GetTextList().size(), 2u);
   EXPECT_EQ(read.GetTextList()[0]->GetKind(), VHyperBase::kKindSinglePane);
   EXPECT_EQ(read.GetTextList()[0]->GetAnchorText(), "Knee");
@@ -190,11 +190,11 @@ TEST_F(HyperlinkRegisterTest, OlderVersionsReadAndUnknownOnesAreRefused) {
 }
 
 TEST_F(HyperlinkRegisterTest, GoingBackAndForwardWalksTheHistory) {
-  RecordingLink *a = AddLink(1);
-  RecordingLink *b = AddLink(2);
-  RecordingLink *c = AddLink(3);
+  RecordingLink* a = AddLink(1);
+  RecordingLink* b = AddLink(2);
+  RecordingLink* c = AddLink(3);
   for (uint32_t id : {1u, 2u, 3u}) hyperlinks().FollowById(id);
-  EXPECT_EQ(hyperlinks().GetHistory(), (std::vector<VHyperlink *>{a, b, c}));
+  EXPECT_EQ(hyperlinks().GetHistory(), (std::vector<VHyperlink*>{a, b, c}));
   EXPECT_TRUE(hyperlinks().CanGoBack());
   EXPECT_FALSE(hyperlinks().CanGoForward());
 
@@ -213,24 +213,24 @@ TEST_F(HyperlinkRegisterTest, GoingBackAndForwardWalksTheHistory) {
   hyperlinks().OnGoForward();
   EXPECT_EQ(log_, (std::vector<std::string>{"follow 1 history"}));
   EXPECT_EQ(hyperlinks().GetHistoryPosition(), 1);
-  EXPECT_EQ(hyperlinks().GetHistory(), (std::vector<VHyperlink *>{a, b, c}));
+  EXPECT_EQ(hyperlinks().GetHistory(), (std::vector<VHyperlink*>{a, b, c}));
 
   // A new follow drops the entries from the position on; a link already there moves to the end.
   hyperlinks().FollowById(2);
-  EXPECT_EQ(hyperlinks().GetHistory(), (std::vector<VHyperlink *>{a, b}));
+  EXPECT_EQ(hyperlinks().GetHistory(), (std::vector<VHyperlink*>{a, b}));
   EXPECT_EQ(hyperlinks().GetHistoryPosition(), -1);
   hyperlinks().FollowById(1);
-  EXPECT_EQ(hyperlinks().GetHistory(), (std::vector<VHyperlink *>{b, a}));
+  EXPECT_EQ(hyperlinks().GetHistory(), (std::vector<VHyperlink*>{b, a}));
 
   // A link that goes away leaves the history.
   hyperlinks().RemoveFromText(b).reset();
-  EXPECT_EQ(hyperlinks().GetHistory(), (std::vector<VHyperlink *>{a}));
+  EXPECT_EQ(hyperlinks().GetHistory(), (std::vector<VHyperlink*>{a}));
   EXPECT_EQ(hyperlinks().FindById(2), nullptr);
 }
 
 TEST_F(HyperlinkRegisterTest, PresentationStepsThroughItsEntriesWithoutHistory) {
   AddPresentationLink(0, "One");
-  RecordingLink *two = AddPresentationLink(0, "Two");
+  RecordingLink* two = AddPresentationLink(0, "Two");
   AddPresentationLink(0, "Three");
 
   hyperlinks().Follow(two);
@@ -254,7 +254,7 @@ TEST_F(HyperlinkRegisterTest, PresentationStepsThroughItsEntriesWithoutHistory) 
 
   // Replacing the current entry keeps its name and place.
   auto replacement = std::unique_ptr<VHyperlink>(new RecordingLink(&report_, 0, &log_));
-  VHyperlink *kept = replacement.get();
+  VHyperlink* kept = replacement.get();
   EXPECT_TRUE(hyperlinks().ReplaceCurrentPresentationLink(replacement));
   EXPECT_EQ(replacement, nullptr);
   EXPECT_EQ(hyperlinks().GetPresentationList()[0].get(), kept);
@@ -282,7 +282,7 @@ TEST_F(HyperlinkRegisterTest, UnmappedTextObjectsGoOnlyWhenTheUserAgrees) {
   EXPECT_EQ(report_.GetModified(), 1);
 
   hyperlinks().ApplyTextRanges(in_text);
-  VHyperBase *knee = hyperlinks().FindById(3);
+  VHyperBase* knee = hyperlinks().FindById(3);
   EXPECT_EQ(knee->GetAnchorText(), "Knee");
   EXPECT_EQ(knee->GetAnchorEnd(), 4);
 }
@@ -294,7 +294,7 @@ TEST_F(HyperlinkRegisterTest, NamingALinkAnchorsItInTheTextOrThePresentation) {
   auto link = std::make_unique<VHyperlinkSinglePane>(&report_, nullptr, true, "", false);
   ASSERT_TRUE(link->IsValid());
   ASSERT_TRUE(link->IsAdopted());
-  VHyperlinkSinglePane *anchored = link.release();
+  VHyperlinkSinglePane* anchored = link.release();
   EXPECT_TRUE(anchored->IsAnchored());
   EXPECT_EQ(anchored->GetId(), 1u);
   EXPECT_EQ(anchored->GetAnchorEnd(), 21);
@@ -319,7 +319,7 @@ TEST_F(HyperlinkRegisterTest, NamingALinkAnchorsItInTheTextOrThePresentation) {
       .answer(plat::prompt::kDialogOk);
   auto shown = std::make_unique<VHyperlinkSinglePane>(&report_, nullptr, true, "", false);
   ASSERT_TRUE(shown->IsAdopted());
-  VHyperlinkSinglePane *entry = shown.release();
+  VHyperlinkSinglePane* entry = shown.release();
   EXPECT_EQ(hyperlinks().GetPresentationList().back().get(), entry);
   EXPECT_EQ(entry->GetAnchorText(), "Toe off");
   EXPECT_EQ(entry->GetId(), 0u);

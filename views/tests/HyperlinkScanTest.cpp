@@ -13,12 +13,12 @@ namespace {
 // Snapshot bytes: stored strings (a 16-bit length, then the bytes) among other bytes.
 class Image {
  public:
-  Image &str(const std::string &s) {
+  Image& str(const std::string& s) {
     bytes_.push_back(static_cast<uint8_t>(s.size() & 0xFF));
     bytes_.push_back(static_cast<uint8_t>(s.size() >> 8));
     return raw(s);
   }
-  Image &raw(const std::string &s) {
+  Image& raw(const std::string& s) {
     bytes_.insert(bytes_.end(), s.begin(), s.end());
     return *this;
   }
@@ -28,7 +28,7 @@ class Image {
   std::vector<uint8_t> bytes_;
 };
 
-std::vector<std::string> Strings(const std::vector<uint8_t> &snapshot, const std::string &prefix) {
+std::vector<std::string> Strings(const std::vector<uint8_t>& snapshot, const std::string& prefix) {
   VHyperlinkSinglePane link;
   link.SetSnapshot(snapshot);
   std::vector<std::string> found;

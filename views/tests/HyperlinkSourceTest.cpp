@@ -23,21 +23,21 @@ using HyperlinkSourceTest = plat::testkit::Fixture;
 // A link that says when it goes.
 class TracedLink : public VHyperlinkSinglePane {
  public:
-  explicit TracedLink(bool *gone) : gone_(gone) {}
+  explicit TracedLink(bool* gone) : gone_(gone) {}
   ~TracedLink() override { *gone_ = true; }
 
  private:
-  bool *gone_;
+  bool* gone_;
 };
 
 // A source whose link creation asks for the link's name, as the views do.
 class NamingSource : public VHyperlinkSource {
  public:
   NamingSource() : VHyperlinkSource(52016) {}
-  TracedLink *last = nullptr;
+  TracedLink* last = nullptr;
   bool gone = false;
 
-  VHyperlink *CreateHyperlink() override {
+  VHyperlink* CreateHyperlink() override {
     auto made = std::make_unique<TracedLink>(&gone);
     VHyperlinkCreate dialog;
     if (dialog.DoModal() != 1 || dialog.m_text.empty()) made->SetValid(false);
@@ -61,18 +61,18 @@ FW_DEFINE_CLASS(PlainView, plat::fw::View);
 const plat::fw::RuntimeClass kTimebarStandIn{"VViewTimebar", &plat::fw::View::kClass, nullptr};
 class TimebarLikeView : public plat::fw::View {
  public:
-  const plat::fw::RuntimeClass &runtime_class() const override { return kTimebarStandIn; }
+  const plat::fw::RuntimeClass& runtime_class() const override { return kTimebarStandIn; }
 };
 
 TEST(HyperlinkSourceClasses, StoredNamesFindTheSourceViewClasses) {
   EXPECT_EQ(VHyperlinkSource::GetViewClassByName("VViewText"), &VViewText::kClass);
   EXPECT_EQ(VHyperlinkSource::GetViewClassByName("VViewTextAuthor"), &VViewText::kClass);
-  for (const char *other :
+  for (const char* other :
        {"VViewTimebar", "", "vviewtext", "VViewText ", "PlainView", "DerivedTextView", "CObject"}) {
     EXPECT_EQ(VHyperlinkSource::GetViewClassByName(other), nullptr) << other;
   }
   // The other source views are found when the program has them.
-  for (const char *name :
+  for (const char* name :
        {"VViewWorkspace", "VViewVideo", "VViewGraph", "VHtmlView", "VRichEditView"}) {
     EXPECT_EQ(VHyperlinkSource::GetViewClassByName(name), plat::fw::RuntimeClass::find(name))
         << name;
@@ -84,9 +84,9 @@ TEST(HyperlinkSourceClasses, OnlyWindowsOfSourceClassesAreSources) {
   DerivedTextView derived;
   PlainView plain;
   TimebarLikeView timebar;
-  EXPECT_EQ(VHyperlinkSource::IsHyperlinkSource(&text), static_cast<VHyperlinkSource *>(&text));
+  EXPECT_EQ(VHyperlinkSource::IsHyperlinkSource(&text), static_cast<VHyperlinkSource*>(&text));
   EXPECT_EQ(VHyperlinkSource::IsHyperlinkSource(&derived),
-            static_cast<VHyperlinkSource *>(&derived));
+            static_cast<VHyperlinkSource*>(&derived));
   EXPECT_EQ(VHyperlinkSource::IsHyperlinkSource(&plain), nullptr);
   EXPECT_EQ(VHyperlinkSource::IsHyperlinkSource(&timebar), nullptr);
   EXPECT_EQ(VHyperlinkSource::IsHyperlinkSource(nullptr), nullptr);

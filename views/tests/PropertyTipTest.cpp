@@ -42,7 +42,7 @@ TEST(PropertyTipLines, CutAtEachLineBreakWithoutAnEmptyLastLine) {
       {"\r\n", {""}},
       {"one\ntwo", {"one\ntwo"}},  // only CR LF breaks a line
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     const std::vector<std::string_view> lines = VDlgProperties::SplitLines(c.text);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()), c.lines) << c.text;
   }

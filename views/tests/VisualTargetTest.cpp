@@ -44,16 +44,16 @@ class FakeRoot : public VVisual {
     mouse_kinds.push_back(kind);
     return mouse_answer;
   }
-  int32_t GetProperty(int32_t code, VType &value) override {
+  int32_t GetProperty(int32_t code, VType& value) override {
     if (code != VVisualTarget::kPropertyInfoText) return 0;
     value.AssignString(VString(info_text));
     return 1;
   }
-  void CollectProperties(int32_t code, std::vector<std::string> &list) override {
+  void CollectProperties(int32_t code, std::vector<std::string>& list) override {
     if (code == VVisualTarget::kPropertyEventContexts)
       list.insert(list.end(), contexts.begin(), contexts.end());
   }
-  void AddContextMenuItems(plat::menu::Menu &menu, int32_t, int32_t) override {
+  void AddContextMenuItems(plat::menu::Menu& menu, int32_t, int32_t) override {
     menu.append(plat::menu::kString, kRootItem, "Root item");
   }
   void Refresh() override { ++refreshes; }
@@ -68,7 +68,7 @@ class TargetView : public plat::fw::Wnd, public VVisualTarget {
   TargetView() : VVisualTarget(kKindGraph) {}
   ~TargetView() override = default;
 
-  FakeRoot *root = nullptr;
+  FakeRoot* root = nullptr;
   int32_t menu_index = -1;
   int refreshes = 0;
   std::vector<uint32_t> commands;
@@ -80,10 +80,10 @@ class TargetView : public plat::fw::Wnd, public VVisualTarget {
     return create_window(std::move(window_spec));
   }
 
-  VVisual *GetRootVisual() override { return root; }
+  VVisual* GetRootVisual() override { return root; }
   void Refresh() override { ++refreshes; }
-  plat::fw::Wnd *GetWnd() override { return this; }
-  void AddTargetMenuItems(plat::menu::Menu &menu) override { AddLockViewMenuItem(menu); }
+  plat::fw::Wnd* GetWnd() override { return this; }
+  void AddTargetMenuItems(plat::menu::Menu& menu) override { AddLockViewMenuItem(menu); }
   int32_t GetContextMenuIndex() const override { return menu_index; }
 
  protected:
@@ -101,12 +101,12 @@ class TargetView : public plat::fw::Wnd, public VVisualTarget {
 class TimeBarServices : public VDataModelServices {
  public:
   VRef<VEventContext> context = MakeRef<VEventContext>("Gait");
-  std::vector<VEventContext *> shown;
+  std::vector<VEventContext*> shown;
 
-  VDataBarElement *FindApplicationData(const std::string &name) override {
+  VDataBarElement* FindApplicationData(const std::string& name) override {
     return name == "$/1 1/Events/Gait" ? context.get() : nullptr;
   }
-  void ShowEventContextInTimeBar(VEventContext &shown_context) override {
+  void ShowEventContextInTimeBar(VEventContext& shown_context) override {
     shown.push_back(&shown_context);
   }
 };
@@ -128,7 +128,7 @@ class VisualTargetTest : public plat::testkit::Fixture {
   }
 
   std::unique_ptr<TargetView> view_;
-  FakeRoot *root_ = nullptr;
+  FakeRoot* root_ = nullptr;
 };
 
 TEST_F(VisualTargetTest, ViewWithoutRootIgnoresMouseMenuAndTitle) {
@@ -158,7 +158,7 @@ TEST_F(VisualTargetTest, MouseResultBitsCaptureReleaseAndSetTheLastCursor) {
       {0x200 | 0x10, 242},
       {0x100 | 0x20, 1099},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     plat::ui::set_cursor(plat::ui::load_system_cursor(plat::ui::idc::kArrow));
     root_->mouse_answer = c.bits;
     view_->HandleMouse(VVisual::kMouseMove, 0, 5, 5);
@@ -202,7 +202,7 @@ TEST_F(VisualTargetTest, RightButtonUpShowsTheContextMenuUnlessTheRootHandledIt)
   view_->HandleMouse(VVisual::kMouseRightUp, 0, 20, 30);
 
   // Without a submenu of the view the menu holds only what the root and the view added.
-  const plat::prompt::PopupMenuRequest *request = prompts().transcript().back().popup_menu();
+  const plat::prompt::PopupMenuRequest* request = prompts().transcript().back().popup_menu();
   ASSERT_NE(request, nullptr);
   ASSERT_EQ(request->menu.items.size(), 2u);
   EXPECT_EQ(request->menu.items[0].id, kRootItem);
@@ -253,7 +253,7 @@ TEST_F(VisualTargetTest, SetViewTitleRenamesTheRootOnOkOnly) {
   EXPECT_EQ(root_->refreshes, 1);
 
   // The dialog opened with the prompt and the root's name.
-  const auto &fields = prompts().transcript().back().dialog_fields;
+  const auto& fields = prompts().transcript().back().dialog_fields;
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"1288", "Enter Title for View"}, {"1026", "Graph 1"}};
   EXPECT_EQ(fields, expected);
@@ -304,20 +304,20 @@ TEST_F(VisualTargetTest, RedrawCodesRefreshOrUpdateTheWindowUnlessItHoldsTheCapt
 }
 
 // A stand-in registered under a view class name when the program has no such class yet.
-const plat::fw::RuntimeClass *ClassNamed(const char *name) {
+const plat::fw::RuntimeClass* ClassNamed(const char* name) {
   static std::list<std::unique_ptr<plat::fw::RuntimeClass>> stand_ins;
-  if (const plat::fw::RuntimeClass *found = plat::fw::RuntimeClass::find(name)) return found;
+  if (const plat::fw::RuntimeClass* found = plat::fw::RuntimeClass::find(name)) return found;
   stand_ins.push_back(
       std::make_unique<plat::fw::RuntimeClass>(name, &plat::fw::View::kClass, nullptr));
   return stand_ins.back().get();
 }
 
 TEST(VisualTargetClasses, EachKindBitNamesItsViewClassAndNothingElseDoes) {
-  const std::pair<int32_t, const char *> kinds[] = {{1, "VViewWorkspace"}, {2, "VViewGraph"},
-                                                    {4, "VViewTimebar"},   {8, "VViewVideo"},
-                                                    {16, "VHtmlView"},     {32, "VRichEditView"}};
-  for (const auto &[kind, name] : kinds) {
-    const plat::fw::RuntimeClass *expected = ClassNamed(name);
+  const std::pair<int32_t, const char*> kinds[] = {{1, "VViewWorkspace"}, {2, "VViewGraph"},
+                                                   {4, "VViewTimebar"},   {8, "VViewVideo"},
+                                                   {16, "VHtmlView"},     {32, "VRichEditView"}};
+  for (const auto& [kind, name] : kinds) {
+    const plat::fw::RuntimeClass* expected = ClassNamed(name);
     EXPECT_EQ(VVisualTarget::GetViewClassByKind(kind), expected) << kind;
   }
   for (int32_t kind : {0, 3, 6, 64, 128, -1, 0x7FFFFFFF}) {

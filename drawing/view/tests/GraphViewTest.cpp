@@ -55,23 +55,23 @@ namespace {
 namespace fs = std::filesystem;
 
 // The first time series below the folder (depth first) that answers the test.
-VDataTimeSeries *FindSeries(VTreeNode *folder) {
+VDataTimeSeries* FindSeries(VTreeNode* folder) {
   for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
-    auto *series = dynamic_cast<VDataTimeSeries *>(folder->GetData(i));
+    auto* series = dynamic_cast<VDataTimeSeries*>(folder->GetData(i));
     if (series && series->GetName(false).find("RFT1") != std::string::npos) return series;
   }
   for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
-    if (VDataTimeSeries *found = FindSeries(folder->GetChild(i))) return found;
+    if (VDataTimeSeries* found = FindSeries(folder->GetChild(i))) return found;
   }
   return nullptr;
 }
 
 // The first visual of the kind below the visual (depth first).
 template <typename T>
-T *FindVisual(VVisual *visual) {
-  if (auto *found = dynamic_cast<T *>(visual)) return found;
+T* FindVisual(VVisual* visual) {
+  if (auto* found = dynamic_cast<T*>(visual)) return found;
   for (int32_t i = 0; i < visual->GetChildCount(); ++i) {
-    if (T *found = FindVisual<T>(visual->ChildAt(i))) return found;
+    if (T* found = FindVisual<T>(visual->ChildAt(i))) return found;
   }
   return nullptr;
 }
@@ -114,7 +114,7 @@ class GraphViewTest : public plat::testkit::Fixture {
   }
 
   // An empty report saved and opened again in a frame that shows a graph view.
-  VViewGraph *OpenReportWithGraphView() {
+  VViewGraph* OpenReportWithGraphView() {
     const std::string folder = home().path() + "/reports/Walk";
     {
       VValdrinViewerDoc empty;
@@ -123,8 +123,8 @@ class GraphViewTest : public plat::testkit::Fixture {
     RemoveOpenReportFolder(folder);
     owned_document_ = std::make_unique<VValdrinViewerDoc>();
     document_ = owned_document_.get();
-    VMainFrame &main = *app_->GetMainFrame();
-    auto *frame = static_cast<VPanedWndFrame *>(main.add_child(std::make_unique<VPanedWndFrame>()));
+    VMainFrame& main = *app_->GetMainFrame();
+    auto* frame = static_cast<VPanedWndFrame*>(main.add_child(std::make_unique<VPanedWndFrame>()));
     plat::fw::CreateContext context{document_, &GraphViewClass(), nullptr};
     EXPECT_TRUE(frame->load_child(main, 0, &context));
     EXPECT_TRUE(document_->OnOpenDocument(folder));
@@ -134,10 +134,10 @@ class GraphViewTest : public plat::testkit::Fixture {
          window = plat::ui::parent_of(window)) {
       plat::ui::show_window(window, plat::ui::sw::kShow);
     }
-    plat::fw::View *made = frame->CreateView(GraphViewClass());
+    plat::fw::View* made = frame->CreateView(GraphViewClass());
     EXPECT_TRUE(made != nullptr && frame->AddView(made));
-    for (plat::fw::View *view : document_->views()) {
-      auto *graph = dynamic_cast<VViewGraph *>(view);
+    for (plat::fw::View* view : document_->views()) {
+      auto* graph = dynamic_cast<VViewGraph*>(view);
       if (!graph) continue;
       // The frame shows on the (headless) desktop as the report's template shows it.
       for (plat::Handle window = graph->handle(); window != plat::kNullHandle;
@@ -149,10 +149,10 @@ class GraphViewTest : public plat::testkit::Fixture {
     return nullptr;
   }
 
-  std::shared_ptr<plat::gfx::Bitmap> Picture(plat::fw::Wnd &view, const std::string &name) {
+  std::shared_ptr<plat::gfx::Bitmap> Picture(plat::fw::Wnd& view, const std::string& name) {
     plat::ui::update_window(view.handle());
     auto picture = plat::ui::compose_window(view.handle());
-    if (const char *keep = std::getenv("KORVATH_PICTURES")) {
+    if (const char* keep = std::getenv("KORVATH_PICTURES")) {
       plat::gfx::write_png(*picture, std::string(keep) + "/" + name + ".png");
     }
     return picture;
@@ -161,39 +161,39 @@ class GraphViewTest : public plat::testkit::Fixture {
   std::unique_ptr<plat::ui::VirtualTime> time_;
   std::unique_ptr<VValdrinAuthorApp> app_;
   std::unique_ptr<VValdrinViewerDoc> owned_document_;
-  VValdrinViewerDoc *document_ = nullptr;
+  VValdrinViewerDoc* document_ = nullptr;
   fs::path saved_folder_;
 };
 
 TEST_F(GraphViewTest, AMarkerDroppedOnTheViewIsDrawnPickedAndFollowsTheClock) {
-  VViewGraph *view = OpenReportWithGraphView();
+  VViewGraph* view = OpenReportWithGraphView();
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->GetWnd(), view);
   const plat::Rect client = view->client_rect();
   ASSERT_GT(client.right - client.left, 100);
   ASSERT_GT(client.bottom - client.top, 100);
 
-  VTreeNode *trial = app_->GetFileManager()->ImportFile(
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(
       plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
   ASSERT_NE(trial, nullptr);
-  VDataTimeSeries *marker = FindSeries(trial);
+  VDataTimeSeries* marker = FindSeries(trial);
   ASSERT_NE(marker, nullptr);
   // The data bar hands a marker over with the component it shows: here its height.
   marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
 
   ASSERT_TRUE(view->CanAcceptDrop(marker, VViewGraph::kDropGraph));
   view->DropData(marker);
-  auto *trace = FindVisual<VVisualGraphTrace>(view->GetRoot());
+  auto* trace = FindVisual<VVisualGraphTrace>(view->GetRoot());
   ASSERT_NE(trace, nullptr);
   EXPECT_EQ(trace->GetData(), marker);
   auto picture = Picture(*view, "graph-view-marker");
 
   // The curve's pixels lie where the samples map.
-  const VGraphTraceSamples &samples = trace->GetSamples();
+  const VGraphTraceSamples& samples = trace->GetSamples();
   const plat::Rect rect = samples.GetRect();
   ASSERT_FALSE(rect.is_empty());
   const uint32_t pen = trace->GetPenColour();
-  const std::vector<double> &values = samples.GetValues();
+  const std::vector<double>& values = samples.GetValues();
   ASSERT_GT(values.size(), 20u);
   const VGraphSpan window =
       VGraphSpan::Of(trace->GetWindow().GetMinimum(), trace->GetWindow().GetMaximum());
@@ -235,10 +235,10 @@ TEST_F(GraphViewTest, AMarkerDroppedOnTheViewIsDrawnPickedAndFollowsTheClock) {
 
   // The view's time range is the clock's; playing moves the time cursor, and only the
   // cursor's columns change on the pane.
-  VValdrinTimeManager *clock = document_->GetTimeManager();
+  VValdrinTimeManager* clock = document_->GetTimeManager();
   ASSERT_FALSE(clock->GetTimeAllocations().empty());
   auto before = Picture(*view, "graph-view-before-play");
-  auto *cursor = FindVisual<VVisualTimeCursor>(view->GetRoot());
+  auto* cursor = FindVisual<VVisualTimeCursor>(view->GetRoot());
   ASSERT_NE(cursor, nullptr);
   const plat::Rect at_start = cursor->GetDrawnRect();
   clock->PlayForward();
@@ -260,23 +260,23 @@ TEST_F(GraphViewTest, AMarkerDroppedOnTheViewIsDrawnPickedAndFollowsTheClock) {
 }
 
 TEST_F(GraphViewTest, TheTimeBarShowsThePlaybackPositionAndItsEventsAndDrivesTheClock) {
-  VViewGraph *view = OpenReportWithGraphView();
+  VViewGraph* view = OpenReportWithGraphView();
   ASSERT_NE(view, nullptr);
-  VTreeNode *trial = app_->GetFileManager()->ImportFile(
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(
       plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
   ASSERT_NE(trial, nullptr);
-  VDataTimeSeries *marker = FindSeries(trial);
+  VDataTimeSeries* marker = FindSeries(trial);
   ASSERT_NE(marker, nullptr);
   marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
   view->DropData(marker);
   Picture(*view, "time-bar-graph");
 
   // The main frame's playback bar follows the active report's clock.
-  VTimeDialogBar *bar = app_->GetMainFrame()->GetTimeDialogBar();
+  VTimeDialogBar* bar = app_->GetMainFrame()->GetTimeDialogBar();
   ASSERT_NE(bar, nullptr);
-  VValdrinTimeManager *clock = document_->GetTimeManager();
+  VValdrinTimeManager* clock = document_->GetTimeManager();
   EXPECT_EQ(bar->GetClock(), clock);
-  VViewTimebar *line = bar->GetTimebarView();
+  VViewTimebar* line = bar->GetTimebarView();
   ASSERT_TRUE(line != nullptr && line->has_window());
   plat::ui::show_window(bar->handle(), plat::ui::sw::kShow);
   const plat::Rect area = line->client_rect();
@@ -287,18 +287,18 @@ TEST_F(GraphViewTest, TheTimeBarShowsThePlaybackPositionAndItsEventsAndDrivesThe
   const VRange full = clock->GetFullRange();
   ASSERT_GT(full.GetMaximum() - full.GetMinimum(), 1.0);
   VEventContext::CreateDefaultContexts(trial, full.GetMaximum(), false);
-  VTreeNode *events = trial->FindNodeOfType(element_type::kEvents);
+  VTreeNode* events = trial->FindNodeOfType(element_type::kEvents);
   ASSERT_NE(events, nullptr);
-  VEventContext *context = nullptr;
+  VEventContext* context = nullptr;
   for (int32_t i = 0; i < events->GetChildCount() && !context; ++i)
-    context = dynamic_cast<VEventContext *>(events->GetChild(i));
+    context = dynamic_cast<VEventContext*>(events->GetChild(i));
   ASSERT_NE(context, nullptr);
   const double middle = full.GetMinimum() + (full.GetMaximum() - full.GetMinimum()) / 2;
   VRef<VDataEventInstant> event =
       MakeRef<VDataEventInstant>("General 1", VDataEventInstant::kGeneral, middle);
   context->AddElement(event.get());
   bar->ShowEventContext(*context);
-  VVisualBar *shown = bar->GetEventBar(true)->GetEventContext() == context
+  VVisualBar* shown = bar->GetEventBar(true)->GetEventContext() == context
                           ? bar->GetEventBar(true)
                           : bar->GetEventBar(false);
   ASSERT_EQ(shown->GetEventContext(), context);
@@ -315,7 +315,7 @@ TEST_F(GraphViewTest, TheTimeBarShowsThePlaybackPositionAndItsEventsAndDrivesThe
   for (int32_t x = bar_rect.left; x < bar_rect.right; ++x)
     bar_pixels += before->pixel(x, bar_rect.top + 3) == VViewTimebar::kBarColour;
   EXPECT_GT(bar_pixels, 0);
-  VVisualBitmapCursor *now = line->GetCurrentTimeMarker();
+  VVisualBitmapCursor* now = line->GetCurrentTimeMarker();
   const plat::Rect at_start = now->GetDrawnRect();
   ASSERT_FALSE(at_start.is_empty());
   EXPECT_EQ(bar->GetTimeText(), "00:00:00.00");
@@ -355,15 +355,15 @@ TEST_F(GraphViewTest, TheTimeBarShowsThePlaybackPositionAndItsEventsAndDrivesThe
 }
 
 TEST_F(GraphViewTest, OnAPercentAxisTheTimeCursorStandsInTheCycleOfTheTimeBarsEventBar) {
-  VViewGraph *view = OpenReportWithGraphView();
+  VViewGraph* view = OpenReportWithGraphView();
   ASSERT_NE(view, nullptr);
-  VTreeNode *trial = app_->GetFileManager()->ImportFile(
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(
       plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
   ASSERT_NE(trial, nullptr);
-  VDataTimeSeries *marker = FindSeries(trial);
+  VDataTimeSeries* marker = FindSeries(trial);
   ASSERT_NE(marker, nullptr);
   marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
-  VValdrinTimeManager *clock = document_->GetTimeManager();
+  VValdrinTimeManager* clock = document_->GetTimeManager();
 
   // Two gait cycles of the left side: foot contacts at the start, at 2 s and at the end.
   VPreferences::Instance().automatically_normalize = 1;
@@ -371,21 +371,21 @@ TEST_F(GraphViewTest, OnAPercentAxisTheTimeCursorStandsInTheCycleOfTheTimeBarsEv
   const VRange full = clock->GetFullRange();
   ASSERT_GT(full.GetMaximum(), 4.0);
   VEventContext::CreateDefaultContexts(trial, full.GetMaximum(), false);
-  VEventContext *left = nullptr;
-  VTreeNode *events = trial->FindNodeOfType(element_type::kEvents);
+  VEventContext* left = nullptr;
+  VTreeNode* events = trial->FindNodeOfType(element_type::kEvents);
   ASSERT_NE(events, nullptr);
   for (int32_t i = 0; i < events->GetChildCount() && !left; ++i)
-    left = dynamic_cast<VEventContext *>(events->GetChild(i));
+    left = dynamic_cast<VEventContext*>(events->GetChild(i));
   ASSERT_NE(left, nullptr);
   VRef<VDataEventInstant> contact =
       MakeRef<VDataEventInstant>("Foot Contact 3", VDataEventInstant::kFootContact, 2.0);
   left->AddElement(contact.get());
   left->BuildCycles(true, false, false);
   ASSERT_GE(left->GetCycleCount(), 2);
-  VTimeDialogBar *bar = app_->GetMainFrame()->GetTimeDialogBar();
+  VTimeDialogBar* bar = app_->GetMainFrame()->GetTimeDialogBar();
   bar->SetEventBarVisible(true, left);
 
-  auto *cursor = FindVisual<VVisualTimeCursor>(view->GetRoot());
+  auto* cursor = FindVisual<VVisualTimeCursor>(view->GetRoot());
   ASSERT_NE(cursor, nullptr);
   ASSERT_EQ(cursor->GetAxisRange().GetUnit(), VUnitManager::Instance().GetPercentUnit());
 

@@ -28,11 +28,11 @@ namespace {
 // The contexts a stored bar names, and the event markers the bars make.
 class TimebarServices : public VDataModelServices {
  public:
-  VEventContext *context = nullptr;
-  VDataBarElement *FindApplicationData(const std::string &path) override {
+  VEventContext* context = nullptr;
+  VDataBarElement* FindApplicationData(const std::string& path) override {
     return context && path == context->GetPath(true, 0) ? context : nullptr;
   }
-  VVisual *CreateEventMarker(VDataEventInstant &event, uint32_t bitmap, VVisual *parent) override {
+  VVisual* CreateEventMarker(VDataEventInstant& event, uint32_t bitmap, VVisual* parent) override {
     return MakeEventMarker(event, bitmap, parent);
   }
 };
@@ -54,7 +54,7 @@ class TimebarViewTest : public drawingtest::DrawingTest {
     DrawingTest::TearDown();
   }
 
-  static VDouble Next(VViewTimebar &view, double from, bool forward) {
+  static VDouble Next(VViewTimebar& view, double from, bool forward) {
     VDouble time(from, VUnitManager::Instance().FindUnit("s"));
     view.GetNextEventTime(time, forward);
     return time;
@@ -84,7 +84,7 @@ TEST_F(TimebarViewTest, NextEventIsTheNearestStrictlyAfterOrBefore) {
       {2.0, false, true, 1.0}, {3.0, true, false, 0.0}, {1.0, false, false, 0.0},
       {-4.0, true, true, 1.0}, {9.0, false, true, 3.0},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     const VDouble next = Next(view, c.from, c.forward);
     EXPECT_EQ(next.IsSet(), c.found) << c.from << (c.forward ? " forward" : " backward");
     if (c.found) EXPECT_DOUBLE_EQ(next.AsDouble(), c.expected) << c.from;
@@ -97,12 +97,12 @@ TEST_F(TimebarViewTest, TheEventBarsRecordKeepsTheirContexts) {
     VViewTimebar view;
     view.GetLowerBar()->SetEventContext(context_.get());
     EXPECT_EQ(context_->GetShownFlag(), 1);
-    bytes = WriteFile([&](VObjectStreamer &stream) { view.SaveEventBars(stream); });
+    bytes = WriteFile([&](VObjectStreamer& stream) { view.SaveEventBars(stream); });
   }
   EXPECT_EQ(context_->GetShownFlag(), 0);
 
   VViewTimebar read;
-  ReadFile(bytes, [&](VObjectStreamer &stream) { read.LoadEventBars(stream); });
+  ReadFile(bytes, [&](VObjectStreamer& stream) { read.LoadEventBars(stream); });
   EXPECT_EQ(read.GetUpperBar()->GetEventContext(), nullptr);
   EXPECT_EQ(read.GetLowerBar()->GetEventContext(), context_.get());
   EXPECT_EQ(read.GetLowerBar()->GetChildCount(), 3);
@@ -110,9 +110,9 @@ TEST_F(TimebarViewTest, TheEventBarsRecordKeepsTheirContexts) {
 
   // Another version is refused with the system's text.
   std::string other = bytes;
-  const std::string head = WriteFile([](VObjectStreamer &) {});
+  const std::string head = WriteFile([](VObjectStreamer&) {});
   other[head.size()] = 2;
-  EXPECT_EQ(ReadError(other, [&](VObjectStreamer &stream) { read.LoadEventBars(stream); }),
+  EXPECT_EQ(ReadError(other, [&](VObjectStreamer& stream) { read.LoadEventBars(stream); }),
             "Unknown version number 2 found!");
 }
 
@@ -135,9 +135,9 @@ TEST_F(TimebarViewTest, ASelectedBarIsFramedInAColourMadeFromItsOwn) {
   };
   // Blue from the low seven bits and green from the top bit of the halved colour's low byte.
   const Case cases[] = {{0xC8A078, 0x3C0000}, {256, 0x008000}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     VViewTimebar view;
-    VVisualBar *bar = view.GetUpperBar();
+    VVisualBar* bar = view.GetUpperBar();
     bar->SetColour(c.colour);
     bar->SetSelected(1);
     auto picture = plat::gfx::Bitmap::create({400, 80});

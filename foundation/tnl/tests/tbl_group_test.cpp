@@ -2,8 +2,8 @@
 
 #include "foundation/tnl/tbl_group_Rt_rig.h"
 #include "foundation/tnl/tbl_group_X_rigid_object.h"
-#include "foundation/tnl/tnl_exception.h"
 #include "foundation/tnl/tests/tbl_test_support.h"
+#include "foundation/tnl/tnl_exception.h"
 
 namespace {
 
@@ -106,8 +106,12 @@ TEST(tbl_group_Rt_rig_test, JacobiansMatchFiniteDifferences) {
         rig.set_b_params(b);
         return poses[static_cast<size_t>(obs)];
       };
-      EXPECT_LT((ja[static_cast<size_t>(obs)] - numeric_jacobian(predict_a, a.segment(ao, as))).norm(), 1e-8);
-      EXPECT_LT((jb[static_cast<size_t>(obs)] - numeric_jacobian(predict_b, b.segment(bo, bs))).norm(), 1e-8);
+      EXPECT_LT(
+          (ja[static_cast<size_t>(obs)] - numeric_jacobian(predict_a, a.segment(ao, as))).norm(),
+          1e-8);
+      EXPECT_LT(
+          (jb[static_cast<size_t>(obs)] - numeric_jacobian(predict_b, b.segment(bo, bs))).norm(),
+          1e-8);
     }
   }
 }
@@ -123,7 +127,7 @@ TEST(tbl_group_Rt_rig_test, ApplyIncrementsFoldsRotationsOnly) {
   for (size_t i = 0; i < before.size(); ++i) EXPECT_LT((before[i] - after[i]).norm(), 1e-14);
   rig.get_a_params(a);
   for (int f = 0; f < 3; ++f) {
-    EXPECT_EQ(a.segment<3>(f * 6).norm(), 0);           // rotations folded in
+    EXPECT_EQ(a.segment<3>(f * 6).norm(), 0);                             // rotations folded in
     EXPECT_EQ(a.segment<3>(f * 6 + 3), Eigen::Vector3d::Constant(0.05));  // translations stay
   }
   const auto poses = rig.current_poses();
@@ -136,9 +140,9 @@ TEST(tbl_group_Rt_rig_test, SizesAreChecked) {
   Eigen::VectorXd wrong(5);
   EXPECT_THROW(rig.set_a_params(wrong), tnl_exception);
   EXPECT_THROW(rig.get_b_params(wrong), tnl_exception);
-  EXPECT_THROW(tbl_group_Rt_rig(rotations(2, 0), translations(3, 0), {}, {}, false, false, false,
-                                false),
-               tnl_exception);
+  EXPECT_THROW(
+      tbl_group_Rt_rig(rotations(2, 0), translations(3, 0), {}, {}, false, false, false, false),
+      tnl_exception);
 }
 
 tbl_group_X_rigid_object make_object(int frames) {
@@ -206,7 +210,8 @@ TEST(tbl_group_X_rigid_object_test, PredictionsAndJacobians) {
       object.set_b_params(b);
       return out[static_cast<size_t>(obs)];
     };
-    EXPECT_LT((jb[static_cast<size_t>(obs)] - numeric_jacobian(predict, b.segment<6>(bo))).norm(), 1e-8);
+    EXPECT_LT((jb[static_cast<size_t>(obs)] - numeric_jacobian(predict, b.segment<6>(bo))).norm(),
+              1e-8);
     EXPECT_EQ(jb[static_cast<size_t>(obs)].row(3).norm(), 0);
   }
 }

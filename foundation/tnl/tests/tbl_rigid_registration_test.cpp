@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/tnl/tnl_exception.h"
 #include "foundation/tnl/tests/tbl_test_support.h"
+#include "foundation/tnl/tnl_exception.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ TEST(tbl_rigid_registration_test, InitialShapeSitsInItsOwnFrame) {
   const tbl_points shape = tbl_initial_shape(moved(test_cloud(), test_rotation(), {1, 2, 3}));
   EXPECT_LT(shape[0].norm(), 1e-12);
   EXPECT_LT(shape[1].tail<2>().norm(), 1e-12);  // on the first axis
-  EXPECT_NEAR(shape[2].z(), 0, 1e-12);            // in the plane of the first two axes
+  EXPECT_NEAR(shape[2].z(), 0, 1e-12);          // in the plane of the first two axes
   // Distances are kept.
   const tbl_points cloud = test_cloud();
   EXPECT_NEAR((shape[3] - shape[4]).norm(), (cloud[3] - cloud[4]).norm(), 1e-12);
@@ -68,7 +68,8 @@ TEST(tbl_rigid_registration_test, FitsARigidObjectSeenInSeveralFrames) {
   tbl_points observed;
   for (int f = 0; f < 4; ++f) {
     const Eigen::Matrix3d R =
-        Eigen::AngleAxisd(0.3 * f, Eigen::Vector3d(0.2, 1, 0.1 * f).normalized()).toRotationMatrix();
+        Eigen::AngleAxisd(0.3 * f, Eigen::Vector3d(0.2, 1, 0.1 * f).normalized())
+            .toRotationMatrix();
     const tbl_points frame = moved(cloud, R, Eigen::Vector3d(f, 2.0 * f, -1));
     observed.insert(observed.end(), frame.begin(), frame.end());
   }
@@ -76,7 +77,8 @@ TEST(tbl_rigid_registration_test, FitsARigidObjectSeenInSeveralFrames) {
   tbl_rigid_object_fit fit;
   EXPECT_LT(tbl_fit_rigid_object(observed, n, fit), 1e-9);
   ASSERT_EQ(fit.predicted.size(), observed.size());
-  for (size_t i = 0; i < observed.size(); ++i) EXPECT_LT((fit.predicted[i] - observed[i]).norm(), 1e-9);
+  for (size_t i = 0; i < observed.size(); ++i)
+    EXPECT_LT((fit.predicted[i] - observed[i]).norm(), 1e-9);
   EXPECT_NEAR((fit.shape[0] - fit.shape[4]).norm(), (cloud[0] - cloud[4]).norm(), 1e-9);
 
   tbl_rigid_object_fit median_fit;

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "foundation/tnl/tbl_camera.h"
-#include "foundation/tnl/tnl_exception.h"
 #include "foundation/tnl/tests/tbl_test_support.h"
+#include "foundation/tnl/tnl_exception.h"
 
 namespace {
 
@@ -54,11 +54,14 @@ TEST(tbl_rotation_test, RotationDerivativesMatchFiniteDifferences) {
     return v;
   };
   const Eigen::MatrixXd numeric_q = numeric_jacobian(
-      [&](const Eigen::VectorXd& v) { return flat(tbl_rotation_matrix({v(0), v(1), v(2), v(3)})); },
+      [&](const Eigen::VectorXd& v) {
+        return flat(tbl_rotation_matrix({v(0), v(1), v(2), v(3)}));
+      },
       Eigen::Vector4d(q.x, q.y, q.z, q.w));
   EXPECT_LT((tbl_rotation_derivative_quaternion(q) - numeric_q).norm(), 1e-8);
 
-  for (const Eigen::Vector3d& r : {Eigen::Vector3d(0.3, -0.6, 0.2), Eigen::Vector3d::Zero().eval()}) {
+  for (const Eigen::Vector3d& r :
+       {Eigen::Vector3d(0.3, -0.6, 0.2), Eigen::Vector3d::Zero().eval()}) {
     const Eigen::MatrixXd numeric_r = numeric_jacobian(
         [&](const Eigen::VectorXd& v) {
           return flat(tbl_rotation_matrix(tbl_quaternion_from_rotation_vector(v)));

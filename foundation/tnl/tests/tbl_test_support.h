@@ -16,8 +16,9 @@ inline tbl_points test_cloud() {
 }
 
 // d f / d x at x, by central differences.
-inline Eigen::MatrixXd numeric_jacobian(const std::function<Eigen::VectorXd(const Eigen::VectorXd&)>& f,
-                                        const Eigen::VectorXd& x, double h = 1e-6) {
+inline Eigen::MatrixXd numeric_jacobian(
+    const std::function<Eigen::VectorXd(const Eigen::VectorXd&)>& f, const Eigen::VectorXd& x,
+    double h = 1e-6) {
   const Eigen::VectorXd f0 = f(x);
   Eigen::MatrixXd J(f0.size(), x.size());
   for (int i = 0; i < x.size(); ++i) {

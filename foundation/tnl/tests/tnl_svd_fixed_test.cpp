@@ -45,9 +45,9 @@ TEST(tnl_svd_fixed_test, ToleranceRules) {
     int rank;
     double last_tol;
   } cases[] = {
-      {diag(3, 2, 0), 0.0, 2, 0.0},     // 0 zeroes exact zeros only
-      {diag(4, 3, 1), -0.5, 2, 2.0},    // relative: at most half the largest
-      {diag(4, 3, 1), 3.0, 1, 3.0},     // absolute, "at most" includes equality
+      {diag(3, 2, 0), 0.0, 2, 0.0},   // 0 zeroes exact zeros only
+      {diag(4, 3, 1), -0.5, 2, 2.0},  // relative: at most half the largest
+      {diag(4, 3, 1), 3.0, 1, 3.0},   // absolute, "at most" includes equality
       {diag(0, 0, 0), 0.0, 0, 0.0},
   };
   for (const auto& c : cases) {

@@ -1,7 +1,6 @@
-#include "platform/base/Cp1252.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/base/Cp1252.h"
 #include "platform/base/Utf8.h"
 
 namespace plat {
@@ -20,9 +19,9 @@ TEST(Cp1252, KnownCharactersTable) {
     uint8_t byte;
     char32_t cp;
   } cases[] = {
-      {0x41, U'A'},     {0x80, 0x20AC},  {0x85, 0x2026},  {0x8A, 0x0160}, {0x92, 0x2019},
-      {0x96, 0x2013},   {0x99, 0x2122},  {0x9F, 0x0178},  {0xA0, 0x00A0}, {0xB0, 0x00B0},
-      {0xE9, 0x00E9},   {0xFF, 0x00FF},
+      {0x41, U'A'},   {0x80, 0x20AC}, {0x85, 0x2026}, {0x8A, 0x0160},
+      {0x92, 0x2019}, {0x96, 0x2013}, {0x99, 0x2122}, {0x9F, 0x0178},
+      {0xA0, 0x00A0}, {0xB0, 0x00B0}, {0xE9, 0x00E9}, {0xFF, 0x00FF},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(cp1252_to_unicode(c.byte), c.cp) << int(c.byte);
@@ -40,15 +39,19 @@ TEST(Cp1252, UndefinedBytesMapToTheirControlCharactersAndBack) {
 }
 
 TEST(Cp1252, CharactersOutsideTheCodePageBecomeQuestionMarks) {
-  EXPECT_EQ(utf8_to_cp1252("a\xE2\x88\x9E" "b"), "a?b");          // infinity sign
-  EXPECT_EQ(utf8_to_cp1252("\xF0\x9F\x98\x80"), "?");               // emoji, 4 bytes
-  EXPECT_EQ(utf8_to_cp1252("x\xC3"), "x?");                         // truncated sequence
+  EXPECT_EQ(utf8_to_cp1252("a\xE2\x88\x9E"
+                           "b"),
+            "a?b");                                    // infinity sign
+  EXPECT_EQ(utf8_to_cp1252("\xF0\x9F\x98\x80"), "?");  // emoji, 4 bytes
+  EXPECT_EQ(utf8_to_cp1252("x\xC3"), "x?");            // truncated sequence
   EXPECT_EQ(unicode_to_cp1252(0x0100), -1);
   EXPECT_EQ(utf8_to_cp1252("caf\xC3\xA9", '_'), "caf\xE9");
 }
 
 TEST(Utf8, Utf16RoundTripsNonAsciiText) {
-  const std::string text = "Kn\xC3\xA4" "e \xE2\x82\xAC \xF0\x9F\x98\x80";
+  const std::string text =
+      "Kn\xC3\xA4"
+      "e \xE2\x82\xAC \xF0\x9F\x98\x80";
   const std::u16string wide = utf8_to_utf16(text);
   EXPECT_EQ(wide.size(), 9u);  // K n a-umlaut e space euro space + surrogate pair
   EXPECT_EQ(utf16_to_utf8(wide), text);

@@ -1,11 +1,11 @@
-#include "platform/base/Color.h"
-#include "platform/base/Geometry.h"
-#include "platform/base/HandleTable.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+
+#include "platform/base/Color.h"
+#include "platform/base/Geometry.h"
+#include "platform/base/HandleTable.h"
 
 namespace plat {
 namespace {
@@ -62,8 +62,8 @@ TEST(HandleTable, SkipsZeroAndLiveEntriesWhenTheCounterWraps) {
   EXPECT_EQ(last, 0xFFFFFFFFu);
   EXPECT_EQ(table.insert(2), 1u);
   HandleTable<int> small(1);
-  small.insert(10);            // 1
-  small.insert(11);            // 2
+  small.insert(10);  // 1
+  small.insert(11);  // 2
   small.remove(1);
   EXPECT_EQ(small.insert(12), 3u);
 }

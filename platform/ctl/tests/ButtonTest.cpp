@@ -6,8 +6,8 @@
 #include "platform/ctl/Button.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ctl/OwnerDraw.h"
-#include "platform/gfx/DeviceContext.h"
 #include "platform/ctl/tests/CtlTest.h"
+#include "platform/gfx/DeviceContext.h"
 #include "platform/res/WindowStyles.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
@@ -68,7 +68,8 @@ TEST_F(ButtonTest, AutomaticRadioButtonsKeepOneCheckedPerGroup) {
   Handle a = make("Button", bs::kAutoRadioButton | res::style::kGroup, {10, 10, 150, 30}, 1, "A");
   Handle b = make("Button", bs::kAutoRadioButton, {10, 40, 150, 60}, 2, "B");
   Handle c = make("Button", bs::kAutoRadioButton, {10, 70, 150, 90}, 3, "C");
-  Handle other = make("Button", bs::kAutoRadioButton | res::style::kGroup, {10, 100, 150, 120}, 4, "Other");
+  Handle other =
+      make("Button", bs::kAutoRadioButton | res::style::kGroup, {10, 100, 150, 120}, 4, "Other");
   click_centre(other);
   click_centre(a);
   click_centre(c);
@@ -85,7 +86,8 @@ TEST_F(ButtonTest, OwnerDrawnButtonIsDrawnByItsParentWithItsState) {
     if (message != msg::kDrawItem) return std::nullopt;
     auto* req = reinterpret_cast<DrawItemRequest*>(lparam);
     EXPECT_EQ(req->control_type, odt::kButton);
-    req->dc->fill_solid_rect(req->item_rect, (req->item_state & ods::kSelected) ? 0x0000FF : 0x00FF00);
+    req->dc->fill_solid_rect(req->item_rect,
+                             (req->item_state & ods::kSelected) ? 0x0000FF : 0x00FF00);
     states.push_back(req->item_state);
     return 1;
   };

@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
-
-#include <algorithm>
 
 #include "platform/ctl/ComboBox.h"
 #include "platform/ctl/ControlMessages.h"
@@ -16,8 +15,8 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/ui/Focus.h"
-#include "platform/ui/Keys.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Snapshot.h"
@@ -47,7 +46,8 @@ TEST_F(ComboBoxTest, ChoosingInTheDroppedListSelectsAndTellsInOrder) {
   EXPECT_EQ(ui::window_text(combo), "Both");
   std::vector<uint32_t> codes = codes_from(6);
   std::erase(codes, cbn::kSetFocus);
-  EXPECT_EQ(codes, (std::vector<uint32_t>{cbn::kDropDown, cbn::kSelChange, cbn::kSelEndOk, cbn::kCloseUp}));
+  EXPECT_EQ(codes, (std::vector<uint32_t>{cbn::kDropDown, cbn::kSelChange, cbn::kSelEndOk,
+                                          cbn::kCloseUp}));
 }
 
 TEST_F(ComboBoxTest, ArrowKeysChangeTheSelectionAndF4Drops) {
@@ -101,7 +101,9 @@ TEST_F(ComboBoxTest, OwnerDrawnComboMeasuresAndDrawsItemsAndTheSelectionField) {
         drawn.push_back(req->item_id);
       }
       // A colour swatch, the way colour pickers draw their items.
-      req->dc->fill_solid_rect(req->item_rect.inflated(-2, -2), req->item_id == kNoItem ? 0x00FFFFFF : static_cast<Color>(req->item_data));
+      req->dc->fill_solid_rect(
+          req->item_rect.inflated(-2, -2),
+          req->item_id == kNoItem ? 0x00FFFFFF : static_cast<Color>(req->item_data));
       return 1;
     }
     return std::nullopt;
@@ -109,9 +111,11 @@ TEST_F(ComboBoxTest, OwnerDrawnComboMeasuresAndDrawsItemsAndTheSelectionField) {
   Handle combo = make("ComboBox", cbs::kDropDownList | cbs::kOwnerDrawFixed, {10, 10, 160, 150}, 8);
   EXPECT_EQ(measured, (std::vector<uint32_t>{kNoItem, 0})) << "the field, then the items' height";
   EXPECT_EQ(ui::window_rect(combo).height(), 18 + 6);
-  for (LParam colour : {0x0000FF, 0x00FF00, 0xFF0000}) ui::send_message(combo, cb::kAddString, 0, colour);
+  for (LParam colour : {0x0000FF, 0x00FF00, 0xFF0000})
+    ui::send_message(combo, cb::kAddString, 0, colour);
   settle();
-  EXPECT_EQ(field_states, std::vector<uint32_t>{kNoItem}) << "nothing selected: the field is item -1";
+  EXPECT_EQ(field_states, std::vector<uint32_t>{kNoItem})
+      << "nothing selected: the field is item -1";
   auto* c = dynamic_cast<ComboBox*>(Control::from_handle(combo));
   drawn.clear();
   click_centre(combo);
@@ -133,7 +137,8 @@ TEST_F(ComboBoxTest, LongDroppedListScrollsAndOpensOnTheSelection) {
   auto* c = dynamic_cast<ComboBox*>(Control::from_handle(combo));
   std::vector<std::string> names;
   for (int i = 0; i < 20; ++i) names.push_back("Trial " + std::to_string(i));
-  for (const std::string& n : names) ui::send_message(combo, cb::kAddString, 0, reinterpret_cast<LParam>(n.c_str()));
+  for (const std::string& n : names)
+    ui::send_message(combo, cb::kAddString, 0, reinterpret_cast<LParam>(n.c_str()));
   ui::send_message(combo, cb::kSetCurSel, 15, 0);
   ui::set_focus(combo);
   ui::send_message(combo, cb::kShowDropDown, 1, 0);

@@ -24,7 +24,8 @@ LResult CtlTest::proc(Handle h, uint32_t message, WParam wparam, LParam lparam) 
     } else if (message == ui::msg::kNotify) {
       auto* header = reinterpret_cast<const NotifyHeader*>(lparam);
       current_->log.push_back({message, static_cast<uint32_t>(header->id_from), header->code});
-    } else if (message == msg::kDrawItem || message == msg::kMeasureItem || message == msg::kCompareItem) {
+    } else if (message == msg::kDrawItem || message == msg::kMeasureItem ||
+               message == msg::kCompareItem) {
       current_->log.push_back({message, static_cast<uint32_t>(wparam), 0});
     }
     if (current_->handler) {
@@ -59,7 +60,8 @@ void CtlTest::TearDown() {
   Fixture::TearDown();
 }
 
-Handle CtlTest::make(const char* class_name, uint32_t style, Rect rect, uint32_t id, const char* text) {
+Handle CtlTest::make(const char* class_name, uint32_t style, Rect rect, uint32_t id,
+                     const char* text) {
   ui::WindowSpec window_spec;
   window_spec.class_name = class_name;
   window_spec.text = text;

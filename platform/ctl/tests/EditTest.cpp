@@ -11,8 +11,8 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
-#include "platform/ui/Window.h"
 #include "platform/ui/Styles.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/WindowScroll.h"
 
 namespace plat::ctl::test {
@@ -28,7 +28,8 @@ TEST_F(EditTest, TypingReplacesTheSelectionAndTellsUpdateThenChange) {
   type("Howdy");
   EXPECT_EQ(ui::window_text(e), "Howdy world");
   uint32_t start = 0, end = 0;
-  ui::send_message(e, em::kGetSel, reinterpret_cast<WParam>(&start), reinterpret_cast<LParam>(&end));
+  ui::send_message(e, em::kGetSel, reinterpret_cast<WParam>(&start),
+                   reinterpret_cast<LParam>(&end));
   EXPECT_EQ(start, 5u);
   EXPECT_EQ(end, 5u);
   std::vector<uint32_t> codes = codes_from(5);
@@ -75,7 +76,8 @@ TEST_F(EditTest, ReadOnlyNumberAndLimitRefuseWhatTheyMust) {
   EXPECT_EQ(ui::window_text(digits), "12");
   EXPECT_EQ(ui::window_text(limited), "abcd");
   std::vector<uint32_t> codes = codes_from(3);
-  EXPECT_EQ(std::count(codes.begin(), codes.end(), en::kMaxText), 2) << "each refused character is told";
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), en::kMaxText), 2)
+      << "each refused character is told";
   ui::send_message(ro, em::kSetReadOnly, 0, 0);
   ui::set_focus(ro);
   key(ui::vk::kEnd);
@@ -140,7 +142,8 @@ TEST_F(EditTest, CutCopyPasteAndSelectAllGoThroughTheClipboard) {
   ui::inject_key_up(ui::vk::kControl);
   ui::pump_pending();
   uint32_t start = 0, end = 0;
-  ui::send_message(e, em::kGetSel, reinterpret_cast<WParam>(&start), reinterpret_cast<LParam>(&end));
+  ui::send_message(e, em::kGetSel, reinterpret_cast<WParam>(&start),
+                   reinterpret_cast<LParam>(&end));
   EXPECT_EQ(start, 0u);
   EXPECT_EQ(end, 11u);
 
@@ -174,7 +177,8 @@ TEST_F(EditTest, CutCopyPasteAndSelectAllGoThroughTheClipboard) {
 
 TEST_F(EditTest, UndoTakesBackTheLastChangeAndAgainRedoesIt) {
   Handle e = make("Edit", 0, {10, 10, 200, 30}, 5, "walk");
-  EXPECT_EQ(ui::send_message(e, em::kCanUndo, 0, 0), 0) << "setting the text leaves nothing to undo";
+  EXPECT_EQ(ui::send_message(e, em::kCanUndo, 0, 0), 0)
+      << "setting the text leaves nothing to undo";
   ui::set_focus(e);
   ui::send_message(e, em::kSetSel, 4, 4);
   type(" fast");  // a run of typing is one change
@@ -215,12 +219,15 @@ TEST_F(EditTest, UndoTakesBackTheLastChangeAndAgainRedoesIt) {
 // Twenty numbered lines, the last one long.
 std::string twenty_lines() {
   std::string text;
-  for (int i = 0; i < 20; ++i) text += "line " + std::to_string(i) + (i < 19 ? "\r\n" : " and then a good deal more text than fits");
+  for (int i = 0; i < 20; ++i)
+    text += "line " + std::to_string(i) +
+            (i < 19 ? "\r\n" : " and then a good deal more text than fits");
   return text;
 }
 
 TEST_F(EditTest, MultiLineScrollsToKeepTheCaretInView) {
-  Handle h = make("Edit", es::kMultiLine | ui::ws::kVScroll | ui::ws::kHScroll | ui::ws::kBorder, {10, 10, 200, 110}, 1);
+  Handle h = make("Edit", es::kMultiLine | ui::ws::kVScroll | ui::ws::kHScroll | ui::ws::kBorder,
+                  {10, 10, 200, 110}, 1);
   auto* edit = dynamic_cast<Edit*>(Control::from_handle(h));
   ui::set_focus(h);
   std::string text = twenty_lines();
@@ -268,7 +275,7 @@ TEST_F(EditTest, MultiLineScrollsByBarWheelAndLineScrollWithoutMovingTheCaret) {
       {em::kLineScroll, 0, 5, 5},
       {ui::msg::kVScroll, ui::make_wparam(ui::sb::kThumbTrack, 7), 0, 7},
       {ui::msg::kVScroll, ui::sb::kBottom, 0, -2},  // the last page
-      {em::kLineScroll, 0, 100, -2},              // kept in range
+      {em::kLineScroll, 0, 100, -2},                // kept in range
   };
   int32_t per_page = 0;
   int32_t last_page = 0;
@@ -280,9 +287,11 @@ TEST_F(EditTest, MultiLineScrollsByBarWheelAndLineScrollWithoutMovingTheCaret) {
       last_page = 20 - per_page;
       continue;
     }
-    EXPECT_EQ(edit->first_visible_line(), c.first == -2 ? last_page : c.first) << "message " << c.message;
+    EXPECT_EQ(edit->first_visible_line(), c.first == -2 ? last_page : c.first)
+        << "message " << c.message;
   }
-  EXPECT_EQ(ui::send_message(h, em::kLineFromChar, static_cast<WParam>(-1), 0), 0) << "the caret stayed";
+  EXPECT_EQ(ui::send_message(h, em::kLineFromChar, static_cast<WParam>(-1), 0), 0)
+      << "the caret stayed";
   ui::ScrollInfo info;
   info.mask = ui::sif::kAll;
   ASSERT_TRUE(ui::get_scroll_info(h, ui::sb::kVert, info));

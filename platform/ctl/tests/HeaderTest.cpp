@@ -34,8 +34,10 @@ class HeaderTest : public CtlTest {
       item.mask = hdi::kText | hdi::kWidth | hdi::kFormat;
       item.text = const_cast<char*>(names[i]);
       item.width = 80;
-      item.format = (i == 0 ? hdf::kLeft : hdf::kRight) | hdf::kString | (i == 1 ? hdf::kSortUp : 0);
-      ui::send_message(h, hdm::kInsertItem, static_cast<WParam>(i), reinterpret_cast<LParam>(&item));
+      item.format =
+          (i == 0 ? hdf::kLeft : hdf::kRight) | hdf::kString | (i == 1 ? hdf::kSortUp : 0);
+      ui::send_message(h, hdm::kInsertItem, static_cast<WParam>(i),
+                       reinterpret_cast<LParam>(&item));
     }
   }
 
@@ -53,8 +55,9 @@ TEST_F(HeaderTest, HitTestsTellItemsFromDividers) {
     int32_t item;
   };
   const Case cases[] = {
-      {{40, 10}, hht::kOnHeader, 0},  {{81, 10}, hht::kOnDivider, 0}, {{77, 10}, hht::kOnDivider, 0},
-      {{120, 10}, hht::kOnHeader, 1}, {{239, 5}, hht::kOnDivider, 2}, {{270, 10}, hht::kNowhere, -1},
+      {{40, 10}, hht::kOnHeader, 0},  {{81, 10}, hht::kOnDivider, 0},
+      {{77, 10}, hht::kOnDivider, 0}, {{120, 10}, hht::kOnHeader, 1},
+      {{239, 5}, hht::kOnDivider, 2}, {{270, 10}, hht::kNowhere, -1},
       {{40, 30}, hht::kBelow, -1},
   };
   for (const Case& c : cases) {
@@ -89,13 +92,15 @@ TEST_F(HeaderTest, ClicksAndDividerDragsTellTheParent) {
   // Pressed on one item and let go outside it: no click.
   told.clear();
   clock().advance(1000);  // not a double click
-  ui::inject_drag(ui::MouseButton::Left, ui::client_to_screen(h, {120, 10}), ui::client_to_screen(h, {200, 10}));
+  ui::inject_drag(ui::MouseButton::Left, ui::client_to_screen(h, {120, 10}),
+                  ui::client_to_screen(h, {200, 10}));
   ui::pump_pending();
   EXPECT_TRUE(told.empty());
 
   // Dragging the first divider 30 pixels to the right widens the first item.
   clock().advance(1000);
-  ui::inject_drag(ui::MouseButton::Left, ui::client_to_screen(h, {80, 10}), ui::client_to_screen(h, {110, 10}));
+  ui::inject_drag(ui::MouseButton::Left, ui::client_to_screen(h, {80, 10}),
+                  ui::client_to_screen(h, {110, 10}));
   ui::pump_pending();
   EXPECT_EQ(header->width(0), 110);
   EXPECT_EQ(tracked, 110);
@@ -110,7 +115,8 @@ TEST_F(HeaderTest, ClicksAndDividerDragsTellTheParent) {
     refuse = code;
     told.clear();
     clock().advance(1000);
-    ui::inject_drag(ui::MouseButton::Left, ui::client_to_screen(h, {110, 10}), ui::client_to_screen(h, {60, 10}));
+    ui::inject_drag(ui::MouseButton::Left, ui::client_to_screen(h, {110, 10}),
+                    ui::client_to_screen(h, {60, 10}));
     ui::pump_pending();
     EXPECT_EQ(header->width(0), 110);
     EXPECT_EQ(told.size() == 1, code == hdn::kBeginTrack);

@@ -25,7 +25,9 @@ LResult add(Handle list, const char* text) {
 }
 
 std::string item_text(Handle list, int i) {
-  std::string s(static_cast<size_t>(ui::send_message(list, lb::kGetTextLen, static_cast<WParam>(i), 0)) + 1, '\0');
+  std::string s(
+      static_cast<size_t>(ui::send_message(list, lb::kGetTextLen, static_cast<WParam>(i), 0)) + 1,
+      '\0');
   ui::send_message(list, lb::kGetText, static_cast<WParam>(i), reinterpret_cast<LParam>(s.data()));
   return s.c_str();
 }
@@ -36,8 +38,12 @@ TEST_F(ListBoxTest, SortedListKeepsOrderWithoutRegardToCase) {
   std::vector<std::string> got;
   for (int i = 0; i < 4; ++i) got.push_back(item_text(list, i));
   EXPECT_EQ(got, (std::vector<std::string>{"hop", "jump", "Run", "walk"}));
-  EXPECT_EQ(ui::send_message(list, lb::kFindString, static_cast<WParam>(-1), reinterpret_cast<LParam>("ru")), 2);
-  EXPECT_EQ(ui::send_message(list, lb::kFindStringExact, static_cast<WParam>(-1), reinterpret_cast<LParam>("ru")), kLbErr);
+  EXPECT_EQ(ui::send_message(list, lb::kFindString, static_cast<WParam>(-1),
+                             reinterpret_cast<LParam>("ru")),
+            2);
+  EXPECT_EQ(ui::send_message(list, lb::kFindStringExact, static_cast<WParam>(-1),
+                             reinterpret_cast<LParam>("ru")),
+            kLbErr);
   EXPECT_EQ(ui::send_message(list, lb::kGetText, 9, 0), kLbErr);
   EXPECT_EQ(ui::send_message(list, lb::kDeleteString, 9, 0), kLbErr);
 }
@@ -95,7 +101,8 @@ TEST_F(ListBoxTest, OwnerDrawnItemsAreMeasuredOnceAndDrawnWithTheirData) {
     return std::nullopt;
   };
   Handle list = make("ListBox", lbs::kOwnerDrawFixed | lbs::kSort, {10, 10, 150, 120});
-  for (LParam colour : {0x0000FF, 0x00FF00, 0x000080}) ui::send_message(list, lb::kAddString, 0, colour);
+  for (LParam colour : {0x0000FF, 0x00FF00, 0x000080})
+    ui::send_message(list, lb::kAddString, 0, colour);
   settle();
   EXPECT_EQ(measured, 1) << "a fixed height is asked for once";
   EXPECT_EQ(ui::send_message(list, lb::kGetItemHeight, 0, 0), 20);

@@ -42,7 +42,8 @@ class ListViewTest : public CtlTest {
       c.text = const_cast<char*>(names[i]);
       c.width = 90;
       c.format = i == 0 ? lvcfmt::kLeft : lvcfmt::kRight;
-      ui::send_message(list, lvm::kInsertColumn, static_cast<WParam>(i), reinterpret_cast<LParam>(&c));
+      ui::send_message(list, lvm::kInsertColumn, static_cast<WParam>(i),
+                       reinterpret_cast<LParam>(&c));
     }
   }
 
@@ -52,12 +53,14 @@ class ListViewTest : public CtlTest {
     r.item = view->count();
     r.text = const_cast<char*>(trial);
     r.param = data;
-    auto row = static_cast<int32_t>(ui::send_message(list, lvm::kInsertItem, 0, reinterpret_cast<LParam>(&r)));
+    auto row = static_cast<int32_t>(
+        ui::send_message(list, lvm::kInsertItem, 0, reinterpret_cast<LParam>(&r)));
     for (auto [col, text] : {std::pair<int32_t, const char*>{1, speed}, {2, cadence}}) {
       ListItemRecord s;
       s.sub_item = col;
       s.text = const_cast<char*>(text);
-      ui::send_message(list, lvm::kSetItemText, static_cast<WParam>(row), reinterpret_cast<LParam>(&s));
+      ui::send_message(list, lvm::kSetItemText, static_cast<WParam>(row),
+                       reinterpret_cast<LParam>(&s));
     }
     return row;
   }
@@ -81,7 +84,8 @@ TEST_F(ListViewTest, SortsByTheCallersComparisonOfItemData) {
   ASSERT_EQ(ui::send_message(list, lvm::kSortItems, 1, reinterpret_cast<LParam>(&by_speed)), 1);
   std::vector<std::string> order;
   for (int32_t i = 0; i < 3; ++i) order.push_back(view->text(i, 0) + "/" + view->text(i, 1));
-  EXPECT_EQ(order, (std::vector<std::string>{"Run 1/3.1", "Walk 2/1.4", "Walk 1/1.2"})) << "sub-items move with their row";
+  EXPECT_EQ(order, (std::vector<std::string>{"Run 1/3.1", "Walk 2/1.4", "Walk 1/1.2"}))
+      << "sub-items move with their row";
   ui::send_message(list, lvm::kSortItems, 0, reinterpret_cast<LParam>(&by_speed));
   EXPECT_EQ(view->data(0), 12);
   EXPECT_EQ(ui::send_message(list, lvm::kSortItems, 0, 0), 0) << "no comparison, no sort";
@@ -95,7 +99,8 @@ TEST_F(ListViewTest, CustomDrawColoursOneCell) {
     auto* cd = reinterpret_cast<CustomDrawRequest*>(h);
     if (cd->draw_stage == cdds::kPrePaint) return cdrf::kNotifyItemDraw;
     if (cd->draw_stage == cdds::kItemPrePaint) return cdrf::kNotifySubItemDraw;
-    if (cd->draw_stage == (cdds::kItemPrePaint | cdds::kSubItem) && cd->item_spec == 1 && cd->sub_item == 2) {
+    if (cd->draw_stage == (cdds::kItemPrePaint | cdds::kSubItem) && cd->item_spec == 1 &&
+        cd->sub_item == 2) {
       cd->text_background = 0x0000FFFF;  // yellow: a value out of its normal range
     }
     return cdrf::kDoDefault;
@@ -116,9 +121,12 @@ TEST_F(ListViewTest, ClicksSelectAndTheParentMayRefuseAChange) {
   click(list, {20, view->row_rect(1).top + 3});
   EXPECT_EQ(ui::send_message(list, lvm::kGetNextItem, static_cast<WParam>(-1), lvni::kSelected), 1);
   EXPECT_NE(std::find(codes.begin(), codes.end(), lvn::kItemChanged), codes.end());
-  on_notify = [](NotifyHeader* h) -> std::optional<LResult> { return h->code == lvn::kItemChanging ? 1 : 0; };
+  on_notify = [](NotifyHeader* h) -> std::optional<LResult> {
+    return h->code == lvn::kItemChanging ? 1 : 0;
+  };
   click(list, {20, view->row_rect(0).top + 3});
-  EXPECT_EQ(ui::send_message(list, lvm::kGetNextItem, static_cast<WParam>(-1), lvni::kSelected), 1) << "refused";
+  EXPECT_EQ(ui::send_message(list, lvm::kGetNextItem, static_cast<WParam>(-1), lvni::kSelected), 1)
+      << "refused";
   on_notify = nullptr;
   codes.clear();
   click(list, {100, 5});
@@ -152,7 +160,8 @@ TEST_F(ListViewTest, RowsThatOverflowScrollByBarWheelKeysAndEnsureVisible) {
   auto per_page = static_cast<int32_t>(ui::send_message(list, lvm::kGetCountPerPage, 0, 0));
   EXPECT_EQ(per_page, (190 - view->header_height()) / view->row_rect(0).height());
   EXPECT_EQ(ui::send_message(list, lvm::kEnsureVisible, 30, 0), 1);
-  EXPECT_EQ(ui::send_message(list, lvm::kGetTopIndex, 0, 0), 30 - per_page + 1) << "the row shows at the bottom";
+  EXPECT_EQ(ui::send_message(list, lvm::kGetTopIndex, 0, 0), 30 - per_page + 1)
+      << "the row shows at the bottom";
   EXPECT_EQ(view->hit_test({20, view->row_rect(30).top + 2}).item, 30);
   ui::send_message(list, lvm::kEnsureVisible, 2, 0);
   EXPECT_EQ(ui::send_message(list, lvm::kGetTopIndex, 0, 0), 2);
@@ -215,7 +224,8 @@ TEST_F(ListViewTest, HeaderRowIsAHeaderWhoseDividersResizeTheColumns) {
   settle();
   EXPECT_EQ(ui::send_message(header, hdm::kGetItemCount, 0, 0), 3);
   // Dragging the first divider 40 pixels widens the first column, and the cells follow.
-  ui::inject_drag(ui::MouseButton::Left, ui::client_to_screen(header, {90, 8}), ui::client_to_screen(header, {130, 8}));
+  ui::inject_drag(ui::MouseButton::Left, ui::client_to_screen(header, {90, 8}),
+                  ui::client_to_screen(header, {130, 8}));
   ui::pump_pending();
   EXPECT_EQ(ui::send_message(list, lvm::kGetColumnWidth, 0, 0), 130);
   EXPECT_EQ(view->cell_rect(0, 1).left, 130);
@@ -229,7 +239,8 @@ TEST_F(ListViewTest, HeaderRowIsAHeaderWhoseDividersResizeTheColumns) {
     return n->code == hdn::kBeginTrack ? 1 : 0;
   };
   clock().advance(1000);
-  ui::inject_drag(ui::MouseButton::Left, ui::client_to_screen(header, {130, 8}), ui::client_to_screen(header, {60, 8}));
+  ui::inject_drag(ui::MouseButton::Left, ui::client_to_screen(header, {130, 8}),
+                  ui::client_to_screen(header, {60, 8}));
   ui::pump_pending();
   EXPECT_EQ(heard, (std::vector<uint32_t>{hdn::kBeginTrack}));
   EXPECT_EQ(ui::send_message(list, lvm::kGetColumnWidth, 0, 0), 130);

@@ -32,7 +32,8 @@ int count_colour(Handle h, Color c, int32_t inset = 0) {
   auto s = ui::window_surface(h);
   int n = 0;
   for (int32_t y = inset; y < s->height() - inset; ++y) {
-    for (int32_t x = inset; x < s->width() - inset; ++x) n += (s->pixel(x, y) & 0xFFFFFF) == c ? 1 : 0;
+    for (int32_t x = inset; x < s->width() - inset; ++x)
+      n += (s->pixel(x, y) & 0xFFFFFF) == c ? 1 : 0;
   }
   return n;
 }
@@ -55,7 +56,8 @@ TEST_F(PictureTest, EveryControlDrawsWhatItShows) {
   Handle edit = make("Edit", ui::ws::kBorder, {10, 30, 150, 52}, 2, "Ann Ode");
   Handle ok = make("Button", bs::kDefPushButton, {170, 10, 250, 34}, 3, "OK");
   Handle check = make("Button", bs::kAutoCheckBox, {170, 40, 300, 58}, 4, "Metric");
-  Handle radio = make("Button", bs::kAutoRadioButton | res::style::kGroup, {170, 62, 300, 80}, 5, "Left");
+  Handle radio =
+      make("Button", bs::kAutoRadioButton | res::style::kGroup, {170, 62, 300, 80}, 5, "Left");
   Handle group = make("Button", bs::kGroupBox, {160, 90, 310, 140}, 6, "Side");
   Handle list = make("ListBox", ui::ws::kBorder, {10, 60, 150, 140}, 7);
   Handle combo = make("ComboBox", cbs::kDropDownList, {10, 150, 150, 250}, 8);
@@ -126,9 +128,10 @@ TEST_F(PictureTest, BarsTabsAndScrollBarsDrawWhatTheyShow) {
   ui::send_message(header, hdm::kInsertItem, 0, reinterpret_cast<LParam>(&hi));
   Handle toolbar = make("ToolbarWindow32", tbstyle::kFlat, {0, 0, 10, 10}, 16);
   ui::send_message(toolbar, tbmsg::kAddString, 0, reinterpret_cast<LParam>("Play\0Stop\0"));
-  const ToolbarButton buttons[] = {{0, 1, tbstate::kEnabled, tbstyle::kButton, 0, 0},
-                                   {0, 0, 0, tbstyle::kSep, 0, -1},
-                                   {1, 2, tbstate::kEnabled | tbstate::kChecked, tbstyle::kCheck, 0, 1}};
+  const ToolbarButton buttons[] = {
+      {0, 1, tbstate::kEnabled, tbstyle::kButton, 0, 0},
+      {0, 0, 0, tbstyle::kSep, 0, -1},
+      {1, 2, tbstate::kEnabled | tbstate::kChecked, tbstyle::kCheck, 0, 1}};
   ui::send_message(toolbar, tbmsg::kAddButtons, 3, reinterpret_cast<LParam>(buttons));
   ui::send_message(toolbar, tbmsg::kAutoSize, 0, 0);
   Handle status = make("msctls_statusbar32", sbars::kSizeGrip, {0, 0, 10, 10}, 17);
@@ -139,8 +142,10 @@ TEST_F(PictureTest, BarsTabsAndScrollBarsDrawWhatTheyShow) {
   write_png("bars-and-tabs");
 
   const Color highlight = gfx::system_color(gfx::sys_color::Highlight) & 0xFFFFFF;
-  EXPECT_NEAR(count_colour(progress, highlight), (190 - 2) * 40 / 100 * (16 - 2), 30) << "40% of the bar is filled";
-  for (Handle h : {tabs, header, toolbar, status}) EXPECT_GT(count_ink(h), 20) << "captions are drawn";
+  EXPECT_NEAR(count_colour(progress, highlight), (190 - 2) * 40 / 100 * (16 - 2), 30)
+      << "40% of the bar is filled";
+  for (Handle h : {tabs, header, toolbar, status})
+    EXPECT_GT(count_ink(h), 20) << "captions are drawn";
   for (Handle bar : {vbar, hbar}) {
     // Two arrow glyphs in button text colour, and a thumb between them.
     EXPECT_GT(count_colour(bar, gfx::system_color(gfx::sys_color::BtnText) & 0xFFFFFF), 6);

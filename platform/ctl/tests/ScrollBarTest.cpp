@@ -27,8 +27,8 @@ TEST(ScrollRangeTest, PositionStaysWithinTheLastFullPage) {
     int32_t wanted, kept;
   };
   const Case cases[] = {
-      {0, 99, 10, 95, 90},   // the last page starts at 90
-      {0, 99, 0, 150, 99},   // without a page the maximum itself
+      {0, 99, 10, 95, 90},  // the last page starts at 90
+      {0, 99, 0, 150, 99},  // without a page the maximum itself
       {0, 99, 10, -5, 0},
       {10, 20, 50, 15, 10},  // a page larger than the range: nothing to scroll
       {-20, 20, 1, -20, -20},
@@ -41,7 +41,8 @@ TEST(ScrollRangeTest, PositionStaysWithinTheLastFullPage) {
     info.max = c.max;
     info.page = c.page;
     info.pos = c.wanted;
-    EXPECT_EQ(r.set(info), c.kept) << c.min << ".." << c.max << " page " << c.page << " at " << c.wanted;
+    EXPECT_EQ(r.set(info), c.kept)
+        << c.min << ".." << c.max << " page " << c.page << " at " << c.wanted;
   }
   ScrollRange r;
   r.max = 99;
@@ -56,7 +57,8 @@ TEST(ScrollRangeTest, PositionStaysWithinTheLastFullPage) {
 TEST_F(ScrollBarTest, ArrowsChannelAndThumbTellTheParentWhichMovesIt) {
   std::vector<Told> told;
   handler = [&](uint32_t message, WParam wparam, LParam) -> std::optional<LResult> {
-    if (message == ui::msg::kVScroll) told.emplace_back(ui::low_word(wparam), static_cast<int16_t>(ui::high_word(wparam)));
+    if (message == ui::msg::kVScroll)
+      told.emplace_back(ui::low_word(wparam), static_cast<int16_t>(ui::high_word(wparam)));
     return std::nullopt;
   };
   Handle h = make("ScrollBar", sbs::kVert, {10, 10, 27, 210});
@@ -81,7 +83,9 @@ TEST_F(ScrollBarTest, ArrowsChannelAndThumbTellTheParentWhichMovesIt) {
 
   click(h, {8, 3});
   click(h, {8, t.bottom + 2});
-  EXPECT_EQ(told, (std::vector<Told>{{sb::kLineUp, 0}, {sb::kEndScroll, 0}, {sb::kPageDown, 0}, {sb::kEndScroll, 0}}));
+  EXPECT_EQ(told,
+            (std::vector<Told>{
+                {sb::kLineUp, 0}, {sb::kEndScroll, 0}, {sb::kPageDown, 0}, {sb::kEndScroll, 0}}));
   EXPECT_EQ(bar->position(), 40) << "the parent moves the bar, not the bar itself";
 
   // Held, an arrow repeats after a pause, and stops when let go.
@@ -100,7 +104,11 @@ TEST_F(ScrollBarTest, ArrowsChannelAndThumbTellTheParentWhichMovesIt) {
   ui::pump_pending();
   clock().advance(500);
   ui::pump_pending();
-  EXPECT_EQ(told, (std::vector<Told>{{sb::kLineDown, 0}, {sb::kLineDown, 0}, {sb::kLineDown, 0}, {sb::kLineDown, 0}, {sb::kEndScroll, 0}}));
+  EXPECT_EQ(told, (std::vector<Told>{{sb::kLineDown, 0},
+                                     {sb::kLineDown, 0},
+                                     {sb::kLineDown, 0},
+                                     {sb::kLineDown, 0},
+                                     {sb::kEndScroll, 0}}));
 
   // A thumb drag tracks, then gives the final position.
   told.clear();
@@ -128,14 +136,17 @@ TEST_F(ScrollBarTest, ListBoxScrollsByItsBarTheWheelAndTheSelection) {
   Handle list = make("ListBox", lbs::kNotify, {10, 10, 150, 90});  // five items of 16 pixels
   auto* box = dynamic_cast<ListBox*>(Control::from_handle(list));
   const char* names[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"};
-  for (int i = 0; i < 4; ++i) ui::send_message(list, lb::kAddString, 0, reinterpret_cast<LParam>(names[i]));
+  for (int i = 0; i < 4; ++i)
+    ui::send_message(list, lb::kAddString, 0, reinterpret_cast<LParam>(names[i]));
   settle();
   EXPECT_FALSE(box->scroller().bar_shown()) << "four items fit";
   EXPECT_EQ(box->item_rect(0).right, 140);
-  for (int i = 4; i < 12; ++i) ui::send_message(list, lb::kAddString, 0, reinterpret_cast<LParam>(names[i]));
+  for (int i = 4; i < 12; ++i)
+    ui::send_message(list, lb::kAddString, 0, reinterpret_cast<LParam>(names[i]));
   settle();
   ASSERT_TRUE(box->scroller().bar_shown());
-  EXPECT_EQ(box->item_rect(0).right, 140 - ScrollBar::kThickness) << "the items leave room for the bar";
+  EXPECT_EQ(box->item_rect(0).right, 140 - ScrollBar::kThickness)
+      << "the items leave room for the bar";
 
   // The bar's down arrow scrolls one item.
   Handle bar = box->scroller().bar();

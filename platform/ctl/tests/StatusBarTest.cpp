@@ -11,10 +11,10 @@
 #include "platform/ctl/ToolTip.h"
 #include "platform/ctl/tests/CtlTest.h"
 #include "platform/gfx/Bitmap.h"
-#include "platform/ui/Input.h"
-#include "platform/ui/Paint.h"
 #include "platform/gfx/DeviceContext.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
 
 namespace plat::ctl::test {
@@ -41,10 +41,12 @@ TEST_F(StatusBarTest, KeepsToTheParentsBottomAndSplitsIntoParts) {
   ui::send_message(h, sbmsg::kSetText, 2 | sbt::kNoBorders, reinterpret_cast<LParam>("\t\tNUM"));
   EXPECT_EQ(ui::send_message(h, sbmsg::kGetTextLength, 1, 0), ui::make_lparam(7, sbt::kPopOut));
   char buffer[16];
-  EXPECT_EQ(ui::send_message(h, sbmsg::kGetText, 0, reinterpret_cast<LParam>(buffer)), ui::make_lparam(5, 0));
+  EXPECT_EQ(ui::send_message(h, sbmsg::kGetText, 0, reinterpret_cast<LParam>(buffer)),
+            ui::make_lparam(5, 0));
   EXPECT_STREQ(buffer, "Ready");
   int32_t got[2] = {};
-  EXPECT_EQ(ui::send_message(h, sbmsg::kGetParts, 2, reinterpret_cast<LParam>(got)), 3) << "all parts counted";
+  EXPECT_EQ(ui::send_message(h, sbmsg::kGetParts, 2, reinterpret_cast<LParam>(got)), 3)
+      << "all parts counted";
   EXPECT_EQ(got[1], 220);
   Rect r;
   ASSERT_EQ(ui::send_message(h, sbmsg::kGetRect, 1, reinterpret_cast<LParam>(&r)), 1);
@@ -52,7 +54,8 @@ TEST_F(StatusBarTest, KeepsToTheParentsBottomAndSplitsIntoParts) {
   EXPECT_EQ(r.right, 220);
   EXPECT_EQ(ui::send_message(h, sbmsg::kGetRect, 3, reinterpret_cast<LParam>(&r)), 0);
   EXPECT_LE(bar->part_rect(2).right, pc.right - 15) << "the last part leaves the grip its room";
-  EXPECT_EQ(ui::send_message(h, sbmsg::kSetParts, 0, reinterpret_cast<LParam>(edges)), 0) << "no parts is refused";
+  EXPECT_EQ(ui::send_message(h, sbmsg::kSetParts, 0, reinterpret_cast<LParam>(edges)), 0)
+      << "no parts is refused";
   write_png("statusbar");
 
   // Clicks name the part.
@@ -88,7 +91,8 @@ TEST_F(StatusBarTest, OwnerDrawnPartIsDrawnByTheParent) {
     return 1;
   };
   ui::send_message(h, sbmsg::kSetText, 1 | sbt::kOwnerDraw, 42);
-  EXPECT_EQ(ui::send_message(h, sbmsg::kGetText, 1, 0), 42) << "an owner-drawn part gives back its value";
+  EXPECT_EQ(ui::send_message(h, sbmsg::kGetText, 1, 0), 42)
+      << "an owner-drawn part gives back its value";
   settle();
   EXPECT_EQ(drawn, (std::vector<std::pair<uint32_t, uintptr_t>>{{1, 42}}));
 }
@@ -104,7 +108,8 @@ TEST_F(StatusBarTest, PartsShowIconsAndTheirTipsWhenTheMouseRests) {
   icon.image = gfx::Bitmap::create_filled({12, 12}, 0x000000FF);
   icon.mask = gfx::Bitmap::create_filled({12, 12}, 0x00000000);
   EXPECT_EQ(ui::send_message(h, sbmsg::kSetIcon, 1, reinterpret_cast<LParam>(&icon)), 1);
-  EXPECT_EQ(ui::send_message(h, sbmsg::kSetIcon, 7, reinterpret_cast<LParam>(&icon)), 0) << "no such part";
+  EXPECT_EQ(ui::send_message(h, sbmsg::kSetIcon, 7, reinterpret_cast<LParam>(&icon)), 0)
+      << "no such part";
   EXPECT_NE(ui::send_message(h, sbmsg::kGetIcon, 1, 0), 0);
   EXPECT_EQ(ui::send_message(h, sbmsg::kGetIcon, 0, 0), 0);
   settle();
@@ -112,13 +117,18 @@ TEST_F(StatusBarTest, PartsShowIconsAndTheirTipsWhenTheMouseRests) {
   Rect part = bar->part_rect(1);
   int red = 0;
   for (int32_t y = part.top; y < part.bottom; ++y) {
-    for (int32_t x = part.left; x < part.left + 20; ++x) red += (surface->pixel(x, y) & 0xFFFFFF) == 0x0000FF ? 1 : 0;
+    for (int32_t x = part.left; x < part.left + 20; ++x)
+      red += (surface->pixel(x, y) & 0xFFFFFF) == 0x0000FF ? 1 : 0;
   }
   EXPECT_EQ(red, 144) << "the whole icon at the part's left";
 
-  ASSERT_EQ(ui::send_message(h, sbmsg::kSetTipText, 1, reinterpret_cast<LParam>("Data from the live capture")), 1);
+  ASSERT_EQ(ui::send_message(h, sbmsg::kSetTipText, 1,
+                             reinterpret_cast<LParam>("Data from the live capture")),
+            1);
   char buffer[8];
-  EXPECT_EQ(ui::send_message(h, sbmsg::kGetTipText, ui::make_wparam(1, sizeof buffer), reinterpret_cast<LParam>(buffer)), 7);
+  EXPECT_EQ(ui::send_message(h, sbmsg::kGetTipText, ui::make_wparam(1, sizeof buffer),
+                             reinterpret_cast<LParam>(buffer)),
+            7);
   EXPECT_STREQ(buffer, "Data fr") << "cut to the room given";
   EXPECT_EQ(bar->tip_text(1), "Data from the live capture");
 

@@ -81,7 +81,8 @@ TEST_F(ToolTipTest, ShowsAfterTheMouseRestsAndGoesAway) {
   EXPECT_EQ(placed.left, pointer.x);
   EXPECT_EQ(placed.top, pointer.y + 20) << "below the pointer";
   EXPECT_GT(placed.width(), 40);
-  if (const char* keep = std::getenv("KORVATH_PICTURES")) ui::write_window_png(tip, std::string(keep) + "/tooltip.png");
+  if (const char* keep = std::getenv("KORVATH_PICTURES"))
+    ui::write_window_png(tip, std::string(keep) + "/tooltip.png");
   auto picture = ui::compose_window(tip);
   ASSERT_TRUE(picture);
 
@@ -136,7 +137,8 @@ TEST_F(ToolTipTest, ToolsAreFoundChangedAndRemovedAndTheWindowGetsItsProcedureBa
   read.window = parent;
   read.id = 1;
   read.text = buffer;
-  EXPECT_EQ(ui::send_message(tip, ttm::kGetText, sizeof buffer, reinterpret_cast<LParam>(&read)), 7);
+  EXPECT_EQ(ui::send_message(tip, ttm::kGetText, sizeof buffer, reinterpret_cast<LParam>(&read)),
+            7);
   EXPECT_STREQ(buffer, "Play fr") << "cut to the room given";
 
   ui::send_message(tip, ttm::kSetDelayTime, ttdt::kAutomatic, 200);

@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "platform/ctl/Toolbar.h"
 #include "platform/ctl/ToolTip.h"
+#include "platform/ctl/Toolbar.h"
 #include "platform/ctl/tests/CtlTest.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
@@ -54,7 +54,9 @@ class ToolbarTest : public CtlTest {
 
   Point centre(int32_t command) {
     Rect r;
-    EXPECT_EQ(ui::send_message(h, tbmsg::kGetRect, static_cast<WParam>(command), reinterpret_cast<LParam>(&r)), 1);
+    EXPECT_EQ(ui::send_message(h, tbmsg::kGetRect, static_cast<WParam>(command),
+                               reinterpret_cast<LParam>(&r)),
+              1);
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   }
 
@@ -65,7 +67,8 @@ class ToolbarTest : public CtlTest {
 
 TEST_F(ToolbarTest, ButtonsSendTheirCommandsAndCheckAsTheirStyleSays) {
   Rect placed = ui::window_rect_in_parent(h);
-  EXPECT_EQ(placed, (Rect{0, 0, ui::client_rect(parent).width(), bar->bar_height()})) << "along the parent's top";
+  EXPECT_EQ(placed, (Rect{0, 0, ui::client_rect(parent).width(), bar->bar_height()}))
+      << "along the parent's top";
   EXPECT_EQ(ui::send_message(h, tbmsg::kButtonCount, 0, 0), 8);
   EXPECT_EQ(ui::send_message(h, tbmsg::kGetButtonSize, 0, 0), ui::make_lparam(23, 22));
   Rect r;
@@ -91,7 +94,8 @@ TEST_F(ToolbarTest, ButtonsSendTheirCommandsAndCheckAsTheirStyleSays) {
   EXPECT_EQ(ui::send_message(h, tbmsg::kIsButtonChecked, 103, 0), 0);
   // Pressed and let go off the button: no command, and the button comes up again.
   clear_log();
-  ui::inject_drag(ui::MouseButton::Left, ui::client_to_screen(h, centre(100)), ui::client_to_screen(h, {300, 12}));
+  ui::inject_drag(ui::MouseButton::Left, ui::client_to_screen(h, centre(100)),
+                  ui::client_to_screen(h, {300, 12}));
   ui::pump_pending();
   EXPECT_TRUE(codes_from(100).empty());
   EXPECT_EQ(ui::send_message(h, tbmsg::kGetState, 100, 0), tbstate::kEnabled);
@@ -165,15 +169,18 @@ TEST_F(ToolbarTest, ImagesComeFromAResourceBitmapOrAStripWhenNoListIsSet) {
     }
   }
   std::vector<uint8_t> bmp = gfx::encode_bmp(*strip);
-  const res::EmbeddedFile files[] = {{res::ResourceType::kBitmap, 310, "toolbar.bmp", bmp.data(), bmp.size()}};
+  const res::EmbeddedFile files[] = {
+      {res::ResourceType::kBitmap, 310, "toolbar.bmp", bmp.data(), bmp.size()}};
   res::ResourceModule module("toolbar-test");
   module.add_files(files);
 
   ui::send_message(h, tbmsg::kSetImageList, 0, 0);
   ToolbarAddBitmap from_resources{&module, 310};
-  EXPECT_EQ(ui::send_message(h, tbmsg::kAddBitmap, 2, reinterpret_cast<LParam>(&from_resources)), 0);
+  EXPECT_EQ(ui::send_message(h, tbmsg::kAddBitmap, 2, reinterpret_cast<LParam>(&from_resources)),
+            0);
   ToolbarAddBitmap from_strip{nullptr, reinterpret_cast<uintptr_t>(strip.get())};
-  EXPECT_EQ(ui::send_message(h, tbmsg::kAddBitmap, 1, reinterpret_cast<LParam>(&from_strip)), 2) << "one image, as asked";
+  EXPECT_EQ(ui::send_message(h, tbmsg::kAddBitmap, 1, reinterpret_cast<LParam>(&from_strip)), 2)
+      << "one image, as asked";
   EXPECT_EQ(bar->image_count(), 3);
   ToolbarAddBitmap missing{&module, 311};
   EXPECT_EQ(ui::send_message(h, tbmsg::kAddBitmap, 1, reinterpret_cast<LParam>(&missing)), -1);
@@ -191,7 +198,8 @@ TEST_F(ToolbarTest, ImagesComeFromAResourceBitmapOrAStripWhenNoListIsSet) {
   auto pixel = [&](Point p) { return surface->pixel(p.x, p.y) & 0x00FFFFFF; };
   EXPECT_EQ(pixel(yellow), 0x0000FFFFu);
   EXPECT_EQ(pixel(magenta), 0x00FF00FFu);
-  EXPECT_EQ(pixel(face), gfx::system_color(gfx::sys_color::BtnFace) & 0x00FFFFFF) << "the images' grey shows the face";
+  EXPECT_EQ(pixel(face), gfx::system_color(gfx::sys_color::BtnFace) & 0x00FFFFFF)
+      << "the images' grey shows the face";
   write_png("toolbar-resource-bitmap");
 }
 

@@ -18,7 +18,8 @@ using TrackbarTest = CtlTest;
 TEST_F(TrackbarTest, KeysClicksAndDragsMoveAndTellTheParent) {
   std::vector<std::pair<uint16_t, int32_t>> told;
   handler = [&](uint32_t message, WParam wparam, LParam) -> std::optional<LResult> {
-    if (message == ui::msg::kHScroll) told.emplace_back(ui::low_word(wparam), static_cast<int16_t>(ui::high_word(wparam)));
+    if (message == ui::msg::kHScroll)
+      told.emplace_back(ui::low_word(wparam), static_cast<int16_t>(ui::high_word(wparam)));
     return std::nullopt;
   };
   Handle bar = make("msctls_trackbar32", 0, {10, 10, 226, 40});
@@ -31,8 +32,12 @@ TEST_F(TrackbarTest, KeysClicksAndDragsMoveAndTellTheParent) {
   EXPECT_EQ(ui::send_message(bar, tbm::kGetPos, 0, 0), 71);
   key(ui::vk::kEnd);
   EXPECT_EQ(tb_object->position(), 200);
-  EXPECT_EQ(told, (std::vector<std::pair<uint16_t, int32_t>>{{tb::kLineDown, 0}, {tb::kEndTrack, 0}, {tb::kPageDown, 0},
-                                                           {tb::kEndTrack, 0}, {tb::kBottom, 0}, {tb::kEndTrack, 0}}));
+  EXPECT_EQ(told, (std::vector<std::pair<uint16_t, int32_t>>{{tb::kLineDown, 0},
+                                                             {tb::kEndTrack, 0},
+                                                             {tb::kPageDown, 0},
+                                                             {tb::kEndTrack, 0},
+                                                             {tb::kBottom, 0},
+                                                             {tb::kEndTrack, 0}}));
   told.clear();
   Rect ch = tb_object->channel_rect();
   click(bar, {ch.left + 1, ch.top + 1});

@@ -30,7 +30,8 @@ class TreeViewTest : public CtlTest {
  protected:
   void SetUp() override {
     CtlTest::SetUp();
-    tree = make("SysTreeView32", tvs::kHasButtons | tvs::kHasLines | tvs::kLinesAtRoot | tvs::kEditLabels,
+    tree = make("SysTreeView32",
+                tvs::kHasButtons | tvs::kHasLines | tvs::kLinesAtRoot | tvs::kEditLabels,
                 {10, 10, 250, 220}, 40);
     view = dynamic_cast<TreeView*>(Control::from_handle(tree));
     handler = [this](uint32_t message, WParam, LParam lparam) -> std::optional<LResult> {
@@ -50,7 +51,8 @@ class TreeViewTest : public CtlTest {
     ins.item.text = const_cast<char*>(text);
     ins.item.children = children;
     ins.item.param = 7;
-    return static_cast<TreeItemHandle>(ui::send_message(tree, tvm::kInsertItem, 0, reinterpret_cast<LParam>(&ins)));
+    return static_cast<TreeItemHandle>(
+        ui::send_message(tree, tvm::kInsertItem, 0, reinterpret_cast<LParam>(&ins)));
   }
 
   Point centre_of_label(TreeItemHandle item) {
@@ -86,7 +88,9 @@ TEST_F(TreeViewTest, ExpandingAsksFirstSoTheParentCanFillChildren) {
   Rect label = view->item_rect(trial, true);
   Point button{label.left - 19 / 2, row.top + row.height() / 2};
   TreeHitTest hit{button, 0, 0};
-  EXPECT_EQ(static_cast<TreeItemHandle>(ui::send_message(tree, tvm::kHitTest, 0, reinterpret_cast<LParam>(&hit))), trial);
+  EXPECT_EQ(static_cast<TreeItemHandle>(
+                ui::send_message(tree, tvm::kHitTest, 0, reinterpret_cast<LParam>(&hit))),
+            trial);
   EXPECT_EQ(hit.flags, tvht::kOnItemButton);
   click(tree, button);
   EXPECT_EQ(codes, (std::vector<uint32_t>{tvn::kItemExpanding, tvn::kItemExpanded}));
@@ -95,14 +99,17 @@ TEST_F(TreeViewTest, ExpandingAsksFirstSoTheParentCanFillChildren) {
   EXPECT_EQ(view->text(view->next(trial, tvgn::kNextVisible)), "Left foot");
   codes.clear();
   click(tree, button);
-  EXPECT_EQ(codes, (std::vector<uint32_t>{tvn::kItemExpanding, tvn::kItemExpanded})) << "collapsing is told too";
+  EXPECT_EQ(codes, (std::vector<uint32_t>{tvn::kItemExpanding, tvn::kItemExpanded}))
+      << "collapsing is told too";
   EXPECT_FALSE(view->state(trial) & tvis::kExpanded);
 }
 
 TEST_F(TreeViewTest, ParentCanRefuseAnExpandAndAnEmptyItemHasNoButton) {
   TreeItemHandle locked = add(tvi::kRoot, "Locked", 1);
   TreeItemHandle leaf = add(tvi::kRoot, "Leaf");
-  on_notify = [](NotifyHeader* h) -> std::optional<LResult> { return h->code == tvn::kItemExpanding ? 1 : 0; };
+  on_notify = [](NotifyHeader* h) -> std::optional<LResult> {
+    return h->code == tvn::kItemExpanding ? 1 : 0;
+  };
   EXPECT_EQ(ui::send_message(tree, tvm::kExpand, tve::kExpand, static_cast<LParam>(locked)), 0);
   EXPECT_FALSE(view->state(locked) & tvis::kExpanded);
   EXPECT_EQ(std::count(codes.begin(), codes.end(), tvn::kItemExpanded), 0);
@@ -112,9 +119,10 @@ TEST_F(TreeViewTest, ParentCanRefuseAnExpandAndAnEmptyItemHasNoButton) {
     Point p;
     uint32_t flags;
   };
-  for (const Case& c : {Case{{label.left - 9, row.top + 5}, tvht::kOnItemIndent}, Case{{label.left + 3, row.top + 5}, tvht::kOnItemLabel},
-                        Case{{label.right + 5, row.top + 5}, tvht::kOnItemRight}, Case{{20, 200}, tvht::kNowhere},
-                        Case{{20, 500}, tvht::kBelow}}) {
+  for (const Case& c : {Case{{label.left - 9, row.top + 5}, tvht::kOnItemIndent},
+                        Case{{label.left + 3, row.top + 5}, tvht::kOnItemLabel},
+                        Case{{label.right + 5, row.top + 5}, tvht::kOnItemRight},
+                        Case{{20, 200}, tvht::kNowhere}, Case{{20, 500}, tvht::kBelow}}) {
     EXPECT_EQ(view->hit_test(c.p).flags, c.flags) << c.p.x << "," << c.p.y;
   }
 }
@@ -125,8 +133,11 @@ TEST_F(TreeViewTest, SelectionChangesAreToldAndCanBeRefused) {
   click(tree, centre_of_label(a));
   EXPECT_EQ(view->selected(), a);
   auto* first = &codes;
-  EXPECT_EQ(std::vector<uint32_t>(first->begin(), first->begin() + 2), (std::vector<uint32_t>{tvn::kSelChanging, tvn::kSelChanged}));
-  on_notify = [](NotifyHeader* h) -> std::optional<LResult> { return h->code == tvn::kSelChanging ? 1 : 0; };
+  EXPECT_EQ(std::vector<uint32_t>(first->begin(), first->begin() + 2),
+            (std::vector<uint32_t>{tvn::kSelChanging, tvn::kSelChanged}));
+  on_notify = [](NotifyHeader* h) -> std::optional<LResult> {
+    return h->code == tvn::kSelChanging ? 1 : 0;
+  };
   key(ui::vk::kDown);
   EXPECT_EQ(view->selected(), a) << "refused";
   on_notify = nullptr;
@@ -146,7 +157,8 @@ TEST_F(TreeViewTest, LabelEditCanBeRefusedOrAccepted) {
     }
     return 0;
   };
-  Handle edit = static_cast<Handle>(ui::send_message(tree, tvm::kEditLabel, 0, static_cast<LParam>(item)));
+  Handle edit =
+      static_cast<Handle>(ui::send_message(tree, tvm::kEditLabel, 0, static_cast<LParam>(item)));
   ASSERT_NE(edit, kNullHandle);
   EXPECT_EQ(ui::window_text(edit), "Walk");
   type("Run");
@@ -170,7 +182,9 @@ TEST_F(TreeViewTest, LabelEditCanBeRefusedOrAccepted) {
   EXPECT_EQ(view->text(item), "Hop");
 
   // The parent may refuse to start.
-  on_notify = [](NotifyHeader* h) -> std::optional<LResult> { return h->code == tvn::kBeginLabelEdit ? 1 : 0; };
+  on_notify = [](NotifyHeader* h) -> std::optional<LResult> {
+    return h->code == tvn::kBeginLabelEdit ? 1 : 0;
+  };
   EXPECT_EQ(ui::send_message(tree, tvm::kEditLabel, 0, static_cast<LParam>(item)), 0);
 }
 
@@ -188,7 +202,8 @@ TEST_F(TreeViewTest, CustomDrawColoursOneItemAndImagesShow) {
     if (h->code != nm::kCustomDraw) return 0;
     auto* cd = reinterpret_cast<CustomDrawRequest*>(h);
     if (cd->draw_stage == cdds::kPrePaint) return cdrf::kNotifyItemDraw;
-    if (cd->draw_stage == cdds::kItemPrePaint && cd->item_spec == red) cd->text_background = 0x000000FF;
+    if (cd->draw_stage == cdds::kItemPrePaint && cd->item_spec == red)
+      cd->text_background = 0x000000FF;
     return cdrf::kDoDefault;
   };
   ui::invalidate_rect(tree, nullptr, true);
@@ -198,13 +213,15 @@ TEST_F(TreeViewTest, CustomDrawColoursOneItemAndImagesShow) {
   Rect other = view->item_rect(plain, true);
   EXPECT_EQ(surface->pixel(marked.right - 1, marked.top + 1) & 0xFFFFFF, 0x0000FFu);
   EXPECT_NE(surface->pixel(other.right - 1, other.top + 1) & 0xFFFFFF, 0x0000FFu);
-  EXPECT_EQ(surface->pixel(marked.left - 8, marked.top + 8) & 0xFFFFFF, 0x008000u) << "the item's image";
+  EXPECT_EQ(surface->pixel(marked.left - 8, marked.top + 8) & 0xFFFFFF, 0x008000u)
+      << "the item's image";
 }
 
 TEST_F(TreeViewTest, RowsThatOverflowScrollAndTheSelectionStaysInView) {
   std::vector<TreeItemHandle> trials;
   TreeItemHandle session = add(tvi::kRoot, "Session");
-  for (int i = 0; i < 30; ++i) trials.push_back(add(session, ("Trial " + std::to_string(i)).c_str()));
+  for (int i = 0; i < 30; ++i)
+    trials.push_back(add(session, ("Trial " + std::to_string(i)).c_str()));
   settle();
   EXPECT_FALSE(view->scroller().bar_shown()) << "collapsed, one row fits";
   view->expand(session, tve::kExpand, false);
@@ -245,7 +262,8 @@ TEST_F(TreeViewTest, ItemsWiderThanTheViewScrollSideways) {
   TreeItemHandle trial = add(top, "Trial", 1);
   add(tvi::kRoot, "Short");
   EXPECT_FALSE(view->side_scroller().bar_shown()) << "everything fits";
-  TreeItemHandle wide = add(trial, "Left knee flexion angle, filtered and normalised to the gait cycle");
+  TreeItemHandle wide =
+      add(trial, "Left knee flexion angle, filtered and normalised to the gait cycle");
   ui::send_message(tree, tvm::kEnsureVisible, 0, static_cast<LParam>(wide));
   ASSERT_TRUE(view->side_scroller().bar_shown());
   Handle bar = view->side_scroller().bar();
@@ -276,17 +294,20 @@ TEST_F(TreeViewTest, ItemsWiderThanTheViewScrollSideways) {
 // of the whole tree and a fresh measuring of every shown label give.
 TEST_F(TreeViewTest, RowsAndWidestLabelFollowEveryChange) {
   size_t items = 0;
-  const auto insert = [&](TreeItemHandle parent, const std::string& text, TreeItemHandle after = tvi::kLast) {
+  const auto insert = [&](TreeItemHandle parent, const std::string& text,
+                          TreeItemHandle after = tvi::kLast) {
     TreeInsert ins;
     ins.parent = parent;
     ins.insert_after = after;
     ins.item.mask = tvif::kText;
     ins.item.text = const_cast<char*>(text.c_str());
     ++items;
-    return static_cast<TreeItemHandle>(ui::send_message(tree, tvm::kInsertItem, 0, reinterpret_cast<LParam>(&ins)));
+    return static_cast<TreeItemHandle>(
+        ui::send_message(tree, tvm::kInsertItem, 0, reinterpret_cast<LParam>(&ins)));
   };
   const auto next = [&](TreeItemHandle item, uint32_t relation) {
-    return static_cast<TreeItemHandle>(ui::send_message(tree, tvm::kGetNextItem, relation, static_cast<LParam>(item)));
+    return static_cast<TreeItemHandle>(
+        ui::send_message(tree, tvm::kGetNextItem, relation, static_cast<LParam>(item)));
   };
   // The shown rows in order, from the children and the expanded states alone.
   const auto shown = [&]() {
@@ -305,25 +326,31 @@ TEST_F(TreeViewTest, RowsAndWidestLabelFollowEveryChange) {
     const std::vector<TreeItemHandle> rows = shown();
     EXPECT_EQ(view->count(), items);
     ASSERT_EQ(view->top_row(), 0);
-    const int32_t per_page = static_cast<int32_t>(ui::send_message(tree, tvm::kGetVisibleCount, 0, 0));
-    EXPECT_EQ(view->scroller().max_top(), std::max<int32_t>(static_cast<int32_t>(rows.size()) - per_page, 0));
+    const int32_t per_page =
+        static_cast<int32_t>(ui::send_message(tree, tvm::kGetVisibleCount, 0, 0));
+    EXPECT_EQ(view->scroller().max_top(),
+              std::max<int32_t>(static_cast<int32_t>(rows.size()) - per_page, 0));
     int32_t widest = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
       EXPECT_EQ(next(rows[i], tvgn::kNextVisible), i + 1 < rows.size() ? rows[i + 1] : 0) << i;
       EXPECT_EQ(next(rows[i], tvgn::kPreviousVisible), i > 0 ? rows[i - 1] : 0) << i;
       const Rect row = view->item_rect(rows[i], false);
       EXPECT_EQ(row.top, static_cast<int32_t>(i) * row.height()) << i;
-      if (row.bottom <= view->scroller().view_rect().bottom) EXPECT_EQ(view->hit_test({2, row.top + 1}).item, rows[i]) << i;
+      if (row.bottom <= view->scroller().view_rect().bottom)
+        EXPECT_EQ(view->hit_test({2, row.top + 1}).item, rows[i]) << i;
       // item_rect measures the label afresh, in the font the row is drawn in.
       const bool bold = (view->state(rows[i]) & tvis::kBold) != 0;
       auto dc = ui::client_dc(tree);
-      gfx::Font font = *reinterpret_cast<const gfx::Font*>(ui::send_message(tree, ui::msg::kGetFont, 0, 0));
+      gfx::Font font =
+          *reinterpret_cast<const gfx::Font*>(ui::send_message(tree, ui::msg::kGetFont, 0, 0));
       if (bold) font.weight = gfx::font_weight::Bold;
       dc->select_font(font);
       const Rect label = view->item_rect(rows[i], true);
-      widest = std::max(widest, label.left + view->scroll_x() + dc->text_extent(view->text(rows[i])).cx + 4);
+      widest = std::max(
+          widest, label.left + view->scroll_x() + dc->text_extent(view->text(rows[i])).cx + 4);
     }
-    EXPECT_EQ(view->side_scroller().max_top(), std::max(widest - view->scroller().view_rect().width(), 0));
+    EXPECT_EQ(view->side_scroller().max_top(),
+              std::max(widest - view->scroller().view_rect().width(), 0));
   };
   static const gfx::Font kFont = gfx::Font::named("MS Sans Serif", -11);
   ui::send_message(tree, ui::msg::kSetFont, reinterpret_cast<WParam>(&kFont), 1);

@@ -32,13 +32,18 @@ TEST_F(CommonDialogsTest, FileColourFontAndFolderChoicesAreKept) {
 }
 
 TEST_F(CommonDialogsTest, FindReplaceTellsTheOwnerEachPressUntilClosed) {
-  prompts().expect_dialog(FindReplaceDialog::kReplaceTemplate).set_field("find", "heel").set_field("replace", "toe")
-      .set_field("match_case", "1").answer(FindReplaceDialog::kReplaceAllId);
+  prompts()
+      .expect_dialog(FindReplaceDialog::kReplaceTemplate)
+      .set_field("find", "heel")
+      .set_field("replace", "toe")
+      .set_field("match_case", "1")
+      .answer(FindReplaceDialog::kReplaceAllId);
   prompts().expect_dialog(FindReplaceDialog::kReplaceTemplate).answer(kIdOk);
   prompts().expect_dialog(FindReplaceDialog::kReplaceTemplate).set_field("find", "").answer(kIdOk);
   FindReplaceDialog dialog(false, kNullHandle);
   EXPECT_TRUE(dialog.ask());
-  EXPECT_EQ(dialog.record().flags & (fr::kReplaceAll | fr::kMatchCase | fr::kDown), fr::kReplaceAll | fr::kMatchCase | fr::kDown);
+  EXPECT_EQ(dialog.record().flags & (fr::kReplaceAll | fr::kMatchCase | fr::kDown),
+            fr::kReplaceAll | fr::kMatchCase | fr::kDown);
   EXPECT_EQ(dialog.record().replace_with, "toe");
   EXPECT_TRUE(dialog.ask());
   EXPECT_TRUE(dialog.record().flags & fr::kFindNext) << "the fields keep what was typed before";

@@ -1,8 +1,8 @@
 // Modal dialogs from templates through the answer provider: data exchange in and out, a refused
 // OK that keeps the dialog open, keyboard navigation, and the driver's view of the controls.
 
-#include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
 
 #include <array>
 #include <string>
@@ -11,10 +11,10 @@
 #include "platform/dlg/DataExchange.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
+#include "platform/dlg/tests/FrameworkTexts.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/DialogTemplate.h"
 #include "platform/res/WindowStyles.h"
-#include "platform/dlg/tests/FrameworkTexts.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Keys.h"
@@ -37,16 +37,23 @@ constexpr int32_t kNotes = 1008;
 
 const std::array<res::DialogControlEntry, 12> kControls = {{
     {"Static", "&Name:", -1, st::kStaticLeft | st::kVisible, 7, 7, 40, 8},
-    {"Edit", "", kName, st::kVisible | st::kTabStop | st::kBorder | st::kEditAutoHScroll, 50, 5, 100, 12},
+    {"Edit", "", kName, st::kVisible | st::kTabStop | st::kBorder | st::kEditAutoHScroll, 50, 5,
+     100, 12},
     {"Edit", "", kAge, st::kVisible | st::kTabStop | st::kBorder, 50, 21, 40, 12},
-    {"Button", "&Metric units", kUnits, st::kVisible | st::kTabStop | st::kAutoCheckBox, 7, 37, 80, 10},
+    {"Button", "&Metric units", kUnits, st::kVisible | st::kTabStop | st::kAutoCheckBox, 7, 37, 80,
+     10},
     {"Button", "Side", -1, st::kVisible | st::kGroupBox, 7, 50, 143, 24},
-    {"Button", "&Left", kLeft, st::kVisible | st::kTabStop | st::kGroup | st::kAutoRadioButton, 12, 60, 40, 10},
+    {"Button", "&Left", kLeft, st::kVisible | st::kTabStop | st::kGroup | st::kAutoRadioButton, 12,
+     60, 40, 10},
     {"Button", "&Right", kRight, st::kVisible | st::kAutoRadioButton, 55, 60, 40, 10},
     {"Button", "&Both", kBoth, st::kVisible | st::kAutoRadioButton, 100, 60, 40, 10},
-    {"ComboBox", "", kKind, st::kVisible | st::kTabStop | st::kGroup | st::kComboDropDownList, 7, 80, 100, 60},
-    {"Edit", "", kNotes, st::kVisible | st::kTabStop | st::kBorder | st::kEditMultiLine | 0x1000 /*want return*/, 7, 96, 143, 24},
-    {"Button", "OK", kIdOk, st::kVisible | st::kTabStop | st::kDefPushButton | st::kGroup, 160, 5, 50, 14},
+    {"ComboBox", "", kKind, st::kVisible | st::kTabStop | st::kGroup | st::kComboDropDownList, 7,
+     80, 100, 60},
+    {"Edit", "", kNotes,
+     st::kVisible | st::kTabStop | st::kBorder | st::kEditMultiLine | 0x1000 /*want return*/, 7, 96,
+     143, 24},
+    {"Button", "OK", kIdOk, st::kVisible | st::kTabStop | st::kDefPushButton | st::kGroup, 160, 5,
+     50, 14},
     {"Button", "Cancel", kIdCancel, st::kVisible | st::kTabStop | st::kPushButton, 160, 22, 50, 14},
 }};
 
@@ -133,12 +140,18 @@ TEST_F(DialogTest, RefusedOkKeepsTheDialogOpenUntilTheNameIsFilled) {
 
 TEST_F(DialogTest, FieldsAndAnswerFromTheScriptAreTypedAndPressed) {
   SubjectDialog dialog;
-  prompts().expect_dialog(310).set_field("1001", "Bo").set_field("1002", "7").set_field("1003", "0").answer(kIdOk);
+  prompts()
+      .expect_dialog(310)
+      .set_field("1001", "Bo")
+      .set_field("1002", "7")
+      .set_field("1003", "0")
+      .answer(kIdOk);
   EXPECT_EQ(dialog.do_modal(), kIdOk);
   EXPECT_EQ(dialog.name, "Bo");
   EXPECT_EQ(dialog.age, 7);
   EXPECT_EQ(dialog.metric, 0);
-  EXPECT_EQ(prompts().transcript()[0].dialog_fields.front(), (std::pair<std::string, std::string>("1001", "")));
+  EXPECT_EQ(prompts().transcript()[0].dialog_fields.front(),
+            (std::pair<std::string, std::string>("1001", "")));
 }
 
 TEST_F(DialogTest, BadNumbersAreRefusedWithAMessageAndTheFieldFocused) {
@@ -146,8 +159,8 @@ TEST_F(DialogTest, BadNumbersAreRefusedWithAMessageAndTheFieldFocused) {
     const char* age;
     const char* told;
   };
-  for (const Case& c : {Case{"abc", "integer"}, Case{"121", "between 0 and 120"}, Case{"-1", "between"},
-                        Case{"99999999999", "integer"}}) {
+  for (const Case& c : {Case{"abc", "integer"}, Case{"121", "between 0 and 120"},
+                        Case{"-1", "between"}, Case{"99999999999", "integer"}}) {
     SCOPED_TRACE(c.age);
     SubjectDialog dialog;
     prompts().expect_dialog(310).drive([&](DialogDriver& d) {
@@ -173,9 +186,9 @@ TEST_F(DialogTest, TabMovesThroughTabStopsInTemplateOrderAndBack) {
       d.press_key(ui::vk::kTab);
       order.push_back(d.focus());
     }
-    EXPECT_EQ(order, (std::vector<Handle>{d.control(kAge), d.control(kUnits), d.control(kLeft), d.control(kKind),
-                                          d.control(kNotes), d.control(kIdOk), d.control(kIdCancel),
-                                          d.control(kName)}));
+    EXPECT_EQ(order, (std::vector<Handle>{d.control(kAge), d.control(kUnits), d.control(kLeft),
+                                          d.control(kKind), d.control(kNotes), d.control(kIdOk),
+                                          d.control(kIdCancel), d.control(kName)}));
     d.press_key(ui::vk::kTab, true);
     EXPECT_EQ(d.focus(), d.control(kIdCancel));
     d.press_key(ui::vk::kEscape);
@@ -227,12 +240,15 @@ TEST_F(DialogTest, EnterPressesTheDefaultButtonUnlessTheEditWantsIt) {
 TEST_F(DialogTest, ComboBoxChoiceIsExchangedOut) {
   SubjectDialog dialog;
   dialog.name = "Ed";
-  prompts().expect_dialog(310).drive([](DialogDriver& d) {
-    EXPECT_EQ(d.item_count(kKind), 3);
-    EXPECT_TRUE(d.select(kKind, 2));
-    EXPECT_EQ(d.text(kKind), "Athlete");
-    EXPECT_TRUE(d.select_text(kKind, "Control"));
-  }).answer(kIdOk);
+  prompts()
+      .expect_dialog(310)
+      .drive([](DialogDriver& d) {
+        EXPECT_EQ(d.item_count(kKind), 3);
+        EXPECT_TRUE(d.select(kKind, 2));
+        EXPECT_EQ(d.text(kKind), "Athlete");
+        EXPECT_TRUE(d.select_text(kKind, "Control"));
+      })
+      .answer(kIdOk);
   EXPECT_EQ(dialog.do_modal(), kIdOk);
   EXPECT_EQ(dialog.kind, 1);
 }

@@ -10,9 +10,9 @@
 #include "platform/dlg/DataExchange.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/dlg/PropertySheet.h"
+#include "platform/dlg/tests/FrameworkTexts.h"
 #include "platform/res/DialogTemplate.h"
 #include "platform/res/WindowStyles.h"
-#include "platform/dlg/tests/FrameworkTexts.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Window.h"
@@ -80,7 +80,8 @@ class PropertySheetTest : public testkit::Fixture {
 };
 
 TEST_F(PropertySheetTest, PagesAreMadeWhenFirstShownAndTheActivePageIsKept) {
-  NumberPage rate(501, "Rate", 1101), frames(502, "Frames", 1102), gain(503, "Gain", 1103), offset(504, "Offset", 1104);
+  NumberPage rate(501, "Rate", 1101), frames(502, "Frames", 1102), gain(503, "Gain", 1103),
+      offset(504, "Offset", 1104);
   PropertySheet sheet("Options", 500);
   for (NumberPage* p : {&rate, &frames, &gain, &offset}) sheet.add_page(*p);
   prompts().expect_dialog(500).drive([&](DialogDriver& d) {
@@ -89,7 +90,8 @@ TEST_F(PropertySheetTest, PagesAreMadeWhenFirstShownAndTheActivePageIsKept) {
     EXPECT_FALSE(gain.created());
     EXPECT_FALSE(offset.created());
     EXPECT_EQ(d.item_count(PropertySheet::kTabId), 4);
-    EXPECT_EQ(d.text(PropertySheet::kApplyId), "&Apply") << "the buttons' captions come from the string table";
+    EXPECT_EQ(d.text(PropertySheet::kApplyId), "&Apply")
+        << "the buttons' captions come from the string table";
     EXPECT_EQ(d.text(1101), "1") << "a page fills its controls when made";
     ASSERT_TRUE(d.select(PropertySheet::kTabId, 2));
     EXPECT_TRUE(gain.created());

@@ -12,7 +12,11 @@ TEST(NameCase, FoldsTheLettersOfStoredNames) {
   EXPECT_TRUE(equal_ignoring_case("ПАЦИЕНТ", "пациент"));
   EXPECT_FALSE(equal_ignoring_case("a.c3d", "a.c3"));
   // Malformed bytes stay as they are and still compare.
-  EXPECT_TRUE(equal_ignoring_case("\xff" "A", "\xff" "a"));
+  EXPECT_TRUE(
+      equal_ignoring_case("\xff"
+                          "A",
+                          "\xff"
+                          "a"));
   EXPECT_FALSE(equal_ignoring_case("\xfe", "\xff"));
 }
 
@@ -31,13 +35,20 @@ TEST(Wildcard, MatchesAsTheListingsOfTheSystemDo) {
     bool match;
   };
   const Case cases[] = {
-      {"*.c3d", "walk01.C3D", true},   {"*.c3d", "walk01.c3d.bak", false},
-      {"*.*", "README", true},         {"*", ".hidden", true},
-      {"walk?.c3d", "walk1.c3d", true}, {"walk?.c3d", "walk12.c3d", false},
-      {"walk?.c3d", "walk.c3d", false}, {"*walk*", "myWALKing", true},
-      {"a*b*c", "aXbYbZc", true},      {"a*b*c", "aXbYbZ", false},
-      {"?", "é", true},                {"ÉTUDE*", "étude.txt", true},
-      {"", "", true},                  {"", "x", false},
+      {"*.c3d", "walk01.C3D", true},
+      {"*.c3d", "walk01.c3d.bak", false},
+      {"*.*", "README", true},
+      {"*", ".hidden", true},
+      {"walk?.c3d", "walk1.c3d", true},
+      {"walk?.c3d", "walk12.c3d", false},
+      {"walk?.c3d", "walk.c3d", false},
+      {"*walk*", "myWALKing", true},
+      {"a*b*c", "aXbYbZc", true},
+      {"a*b*c", "aXbYbZ", false},
+      {"?", "é", true},
+      {"ÉTUDE*", "étude.txt", true},
+      {"", "", true},
+      {"", "x", false},
       {"Walk01.c3d", "walk01.C3D", true},
   };
   for (const auto& c : cases) {

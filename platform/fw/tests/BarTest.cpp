@@ -11,12 +11,12 @@
 #include "platform/fw/tests/FwTest.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
-#include "platform/ui/Paint.h"
-#include "platform/res/ResourceModule.h"
 #include "platform/menu/Menu.h"
 #include "platform/res/DialogTemplate.h"
+#include "platform/res/ResourceModule.h"
 #include "platform/store/AppProfile.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 
@@ -190,11 +190,13 @@ TEST_F(FwBarTest, IdleTimeRefreshesButtonsPanesAndDialogControls) {
   app.set_main_frame(app_->take_main_frame());
 
   EXPECT_TRUE(app.on_idle(0));
-  auto state_of = [&](uint32_t id) { return f.toolbar.button(f.toolbar.command_to_index(id)).state; };
-  EXPECT_NE(state_of(kCmdBoth) & tbs::kEnabled, 0u);       // the frame handles it
-  EXPECT_EQ(state_of(kCmdDisabled) & tbs::kEnabled, 0u);   // its update handler disables it
+  auto state_of = [&](uint32_t id) {
+    return f.toolbar.button(f.toolbar.command_to_index(id)).state;
+  };
+  EXPECT_NE(state_of(kCmdBoth) & tbs::kEnabled, 0u);      // the frame handles it
+  EXPECT_EQ(state_of(kCmdDisabled) & tbs::kEnabled, 0u);  // its update handler disables it
   EXPECT_NE(state_of(kCmdChecked) & tbs::kChecked, 0u);
-  EXPECT_EQ(state_of(kCmdNobody) & tbs::kEnabled, 0u);     // nobody handles it
+  EXPECT_EQ(state_of(kCmdNobody) & tbs::kEnabled, 0u);  // nobody handles it
 
   // A pane of the program's own shows while its handler enables it.
   int caps = 1;
@@ -269,7 +271,8 @@ TEST_F(FwBarTest, FrameBarsAreTheCommonControlsUnderneath) {
     for (int32_t x = 3; x < 13; ++x) strip->set_pixel(x, y, 0x00FF0000);
   }
   std::vector<uint8_t> bmp = gfx::encode_bmp(*strip);
-  const res::EmbeddedFile files[] = {{res::ResourceType::kBitmap, 128, "mainframe.bmp", bmp.data(), bmp.size()}};
+  const res::EmbeddedFile files[] = {
+      {res::ResourceType::kBitmap, 128, "mainframe.bmp", bmp.data(), bmp.size()}};
   res::ResourceModule module("bars");
   module.add_files(files);
   {

@@ -151,8 +151,8 @@ TEST_F(FwDocumentTest, AFailedOpenLeavesNoDocumentOrFrame) {
   Document* ok = app_->open_document_file(home().path() + "/a.vrf");
   ASSERT_NE(ok, nullptr);
   // A template whose view class cannot be made, and a document that fails to read.
-  DocTemplate* no_view = app_->add_doc_template(std::make_unique<DocTemplate>(
-      0, FailingDocument::kClass, MdiChild::kClass, View::kClass));
+  DocTemplate* no_view = app_->add_doc_template(
+      std::make_unique<DocTemplate>(0, FailingDocument::kClass, MdiChild::kClass, View::kClass));
   no_view->set_file_type("Other (*.oth)", "oth");
   EXPECT_EQ(app_->open_document_file(home().path() + "/b.oth"), nullptr);
   EXPECT_TRUE(no_view->documents().empty());

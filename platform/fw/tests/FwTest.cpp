@@ -67,8 +67,8 @@ void FwTest::TearDown() {
 
 void FwTest::start_app() {
   app_ = std::make_unique<TestApp>();
-  template_ = app_->add_doc_template(std::make_unique<DocTemplate>(
-      0, TestDocument::kClass, MdiChild::kClass, TestView::kClass));
+  template_ = app_->add_doc_template(
+      std::make_unique<DocTemplate>(0, TestDocument::kClass, MdiChild::kClass, TestView::kClass));
   template_->set_file_type("Reports (*.vrf)", "vrf");
   auto frame = std::make_unique<TestMainFrame>();
   ASSERT_TRUE(frame->load_frame("Korvath", ui::ws::kOverlappedWindow | ui::ws::kVisible,

@@ -22,11 +22,11 @@
 namespace plat::fw::test {
 
 // Commands the test program knows.
-constexpr uint32_t kCmdBoth = 40001;       // the view and the frame both handle it
-constexpr uint32_t kCmdAppOnly = 40002;    // only the application does
-constexpr uint32_t kCmdDisabled = 40003;   // handled, but its update handler disables it
+constexpr uint32_t kCmdBoth = 40001;      // the view and the frame both handle it
+constexpr uint32_t kCmdAppOnly = 40002;   // only the application does
+constexpr uint32_t kCmdDisabled = 40003;  // handled, but its update handler disables it
 constexpr uint32_t kCmdNobody = 40004;
-constexpr uint32_t kCmdDocument = 40005;   // the document handles it
+constexpr uint32_t kCmdDocument = 40005;  // the document handles it
 
 class TestDocument : public Document {
   FW_DECLARE_CLASS()

@@ -32,12 +32,8 @@ constexpr MenuTemplateEntry kMainEntries[] = {
     {kTemplateEnd},
 };
 constexpr MenuTemplateEntry kReportEntries[] = {
-    {kPopup, 0, "&File"},
-    {kString, cmd::kFileNew, "&New"},
-    {kTemplateEnd},
-    {kPopup, 0, "&View"},
-    {kString, kCmdBoth, "Both"},
-    {kTemplateEnd},
+    {kPopup, 0, "&File"}, {kString, cmd::kFileNew, "&New"}, {kTemplateEnd},
+    {kPopup, 0, "&View"}, {kString, kCmdBoth, "Both"},      {kTemplateEnd},
 };
 constexpr res::StringEntry kStrings[] = {
     {kIdAskToSave, "Save changes to %s?"},
@@ -117,8 +113,10 @@ TEST_F(FwResourceTest, SaveQuestionAndIndicatorsUseTheStringTable) {
   start_with_menus();
   Document* doc = app_->open_document_file(home().path() + "/walk.vrf");
   doc->set_modified();
-  prompts().expect_message_box(kIdAskToSave).with_text("Save changes to walk.vrf?").answer(
-      prompt::kAnswerNo);
+  prompts()
+      .expect_message_box(kIdAskToSave)
+      .with_text("Save changes to walk.vrf?")
+      .answer(prompt::kAnswerNo);
   EXPECT_TRUE(doc->save_modified());
 
   StatusBar status;

@@ -97,7 +97,9 @@ TEST_F(FwRoutingTest, DisabledUpdateStateStopsTheCommand) {
 TEST_F(FwRoutingTest, ComponentPutsItselfBeforeTheApplicationsMap) {
   struct Manager : CommandTarget {
     int seen = 0;
-    Manager() { on_command(kCmdAppOnly, [this](uint32_t) { ++seen; }); }
+    Manager() {
+      on_command(kCmdAppOnly, [this](uint32_t) { ++seen; });
+    }
   };
   struct FirstApp : TestApp {
     Manager manager;

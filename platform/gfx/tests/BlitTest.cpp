@@ -95,8 +95,8 @@ TEST_F(BlitTest, ShrinkingCombinesPixelsByTheStretchMode) {
     StretchMode mode;
     Color row0;
   } cases[] = {
-      {StretchMode::BlackOnWhite, kBlack},   // AND keeps the black line
-      {StretchMode::WhiteOnBlack, kWhite},   // OR keeps the white
+      {StretchMode::BlackOnWhite, kBlack},          // AND keeps the black line
+      {StretchMode::WhiteOnBlack, kWhite},          // OR keeps the white
       {StretchMode::Halftone, rgb(191, 191, 191)},  // one black pixel in four
   };
   for (const auto& c : cases) {
@@ -122,11 +122,17 @@ TEST_F(BlitTest, RasterOperationsOfBlitsAndPatterns) {
     uint32_t rop;
     Color want;
   } cases[] = {
-      {rop::SrcCopy, 0xCCCCCC},  {rop::SrcAnd, 0xCCCCCC & 0xAAAAAA},
-      {rop::SrcPaint, 0xEEEEEE}, {rop::SrcInvert, 0xCCCCCC ^ 0xAAAAAA},
-      {rop::SrcErase, 0xCCCCCC & ~0xAAAAAAu & 0xFFFFFF}, {rop::NotSrcCopy, 0x333333},
-      {rop::DstInvert, 0x555555}, {rop::PatCopy, 0xF0F0F0},
-      {rop::PatInvert, 0xF0F0F0 ^ 0xAAAAAA}, {rop::Blackness, 0}, {rop::Whiteness, 0xFFFFFF},
+      {rop::SrcCopy, 0xCCCCCC},
+      {rop::SrcAnd, 0xCCCCCC & 0xAAAAAA},
+      {rop::SrcPaint, 0xEEEEEE},
+      {rop::SrcInvert, 0xCCCCCC ^ 0xAAAAAA},
+      {rop::SrcErase, 0xCCCCCC & ~0xAAAAAAu & 0xFFFFFF},
+      {rop::NotSrcCopy, 0x333333},
+      {rop::DstInvert, 0x555555},
+      {rop::PatCopy, 0xF0F0F0},
+      {rop::PatInvert, 0xF0F0F0 ^ 0xAAAAAA},
+      {rop::Blackness, 0},
+      {rop::Whiteness, 0xFFFFFF},
       {0x00E20746u /* DSPDxax */, 0xAAAAAA ^ (0xCCCCCC & (0xF0F0F0 ^ 0xAAAAAA))},
   };
   for (const auto& c : cases) {

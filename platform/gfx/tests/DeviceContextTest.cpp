@@ -1,9 +1,8 @@
-#include "platform/gfx/DeviceContext.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Edge.h"
 #include "platform/gfx/Screen.h"
 #include "platform/gfx/SystemColors.h"
@@ -319,7 +318,8 @@ TEST_F(DeviceContextTest, ArcsRunCounterClockwiseFromStartToEnd) {
   DeviceContext dc(bm);
   // From the right-hand ray to the top ray: the upper right quarter only.
   dc.arc({0, 0, 21, 21}, {20, 10}, {10, 0});
-  EXPECT_GT(count_pixels(*bm->cropped({19, 8, 21, 11}), kBlack), 0);  // starts at the right-hand ray
+  EXPECT_GT(count_pixels(*bm->cropped({19, 8, 21, 11}), kBlack),
+            0);  // starts at the right-hand ray
   EXPECT_GT(count_pixels(*bm->cropped({11, 0, 21, 10}), kBlack), 8);
   EXPECT_EQ(count_pixels(*bm->cropped({0, 11, 21, 21}), kBlack), 0);
   EXPECT_EQ(count_pixels(*bm->cropped({0, 0, 9, 21}), kBlack), 0);

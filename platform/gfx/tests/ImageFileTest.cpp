@@ -1,5 +1,3 @@
-#include "platform/gfx/ImageFile.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/ImageFile.h"
 #include "platform/testkit/Fixture.h"
 
 namespace plat::gfx {
@@ -197,7 +196,8 @@ TEST_F(ImageFileTest, IconsAndCursorsCarryMasksAndHotSpots) {
 
   std::string path = home().file("ValdrinIcon.ico");
   auto bytes = icon_file(1, 0, 0);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   EXPECT_TRUE(load_icon(path).is_valid());
 }
 

@@ -1,8 +1,7 @@
-#include "platform/gfx/ImageList.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/gfx/tests/Pixels.h"
 #include "platform/testkit/Fixture.h"
 

@@ -1,10 +1,9 @@
-#include "platform/gfx/Metafile.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/Metafile.h"
 #include "platform/gfx/Screen.h"
 #include "platform/testkit/Fixture.h"
 
@@ -50,8 +49,7 @@ TEST_F(MetafileTest, PlayedBackGivesTheSamePixelsAsDrawingDirectly) {
     DeviceContext dc(direct);
     draw_scene(dc);
   }
-  auto recorder = DeviceContext::for_metafile(
-      {0, 0, pixels_to_hmm(120), pixels_to_hmm(80)});
+  auto recorder = DeviceContext::for_metafile({0, 0, pixels_to_hmm(120), pixels_to_hmm(80)});
   draw_scene(*recorder);
   auto picture = recorder->close_metafile();
   ASSERT_TRUE(picture);
@@ -74,8 +72,8 @@ TEST_F(MetafileTest, PlaysIntoAnyRectangleAndKeepsThePlayersClip) {
   recorder->fill_solid_rect({10, 10, 20, 20}, 0x0000FF);
   auto picture = recorder->close_metafile();
   // A frame taken from what was drawn: the 10x10 square, in 0.01 mm.
-  EXPECT_EQ(picture->frame(), Rect(pixels_to_hmm(10), pixels_to_hmm(10), pixels_to_hmm(20),
-                                   pixels_to_hmm(20)));
+  EXPECT_EQ(picture->frame(),
+            Rect(pixels_to_hmm(10), pixels_to_hmm(10), pixels_to_hmm(20), pixels_to_hmm(20)));
   auto bm = Bitmap::create_filled({40, 40}, 0xFFFFFF);
   DeviceContext dc(bm);
   picture->play(dc, {0, 0, 40, 20});  // stretched to 40x20

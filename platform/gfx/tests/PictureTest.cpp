@@ -117,9 +117,10 @@ TEST_F(PictureTest, ControlsAndText) {
                draw_text_flag::SingleLine | draw_text_flag::VCenter | draw_text_flag::EndEllipsis);
   Rect para{10, 50, 200, 190};
   dc.select_font(Font::named("Times New Roman", -15));
-  dc.draw_text("Stride length and cadence are computed from the heel strikes of each side; "
-               "the report shows their mean and spread.",
-               para, draw_text_flag::WordBreak);
+  dc.draw_text(
+      "Stride length and cadence are computed from the heel strikes of each side; "
+      "the report shows their mean and spread.",
+      para, draw_text_flag::WordBreak);
   dc.select_font(Font::named("Arial", -20, font_weight::Bold));
   dc.set_text_color(rgb(0, 0, 160));
   dc.text_out({215, 55}, "Bold Arial");
@@ -168,8 +169,9 @@ TEST_F(PictureTest, ShapesAndAScaledPicture) {
     dc.line_to({95, 5 + 4 * i});
   }
   for (int w = 1; w <= 4; ++w) {
-    dc.select_pen(Pen{pen_style::Geometric | (w % 2 ? pen_style::EndCapRound : pen_style::EndCapFlat),
-                      w * 2, rgb(0, 100, 0)});
+    dc.select_pen(
+        Pen{pen_style::Geometric | (w % 2 ? pen_style::EndCapRound : pen_style::EndCapFlat), w * 2,
+            rgb(0, 100, 0)});
     dc.move_to({110, 5 + 7 * w});
     dc.line_to({190, 25 + 7 * w});
   }

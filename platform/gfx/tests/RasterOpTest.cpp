@@ -1,6 +1,6 @@
-#include "platform/gfx/RasterOp.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/gfx/RasterOp.h"
 
 namespace plat::gfx {
 namespace {
@@ -24,11 +24,21 @@ TEST(RasterOp, NamedTernaryCodesComputeTheirFormulas) {
     uint32_t code;
     uint32_t want;
   } cases[] = {
-      {rop::SrcCopy, s},          {rop::SrcPaint, s | d},     {rop::SrcAnd, s & d},
-      {rop::SrcInvert, s ^ d},    {rop::SrcErase, s & ~d},    {rop::NotSrcCopy, ~s},
-      {rop::NotSrcErase, ~(s | d)}, {rop::MergeCopy, p & s},  {rop::MergePaint, ~s | d},
-      {rop::PatCopy, p},          {rop::PatPaint, p | ~s | d}, {rop::PatInvert, p ^ d},
-      {rop::DstInvert, ~d},       {rop::Blackness, 0u},        {rop::Whiteness, ~0u},
+      {rop::SrcCopy, s},
+      {rop::SrcPaint, s | d},
+      {rop::SrcAnd, s & d},
+      {rop::SrcInvert, s ^ d},
+      {rop::SrcErase, s & ~d},
+      {rop::NotSrcCopy, ~s},
+      {rop::NotSrcErase, ~(s | d)},
+      {rop::MergeCopy, p & s},
+      {rop::MergePaint, ~s | d},
+      {rop::PatCopy, p},
+      {rop::PatPaint, p | ~s | d},
+      {rop::PatInvert, p ^ d},
+      {rop::DstInvert, ~d},
+      {rop::Blackness, 0u},
+      {rop::Whiteness, ~0u},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(apply_rop3(rop3_index(c.code), p, s, d) & 0xFFFFFF, c.want & 0xFFFFFF)

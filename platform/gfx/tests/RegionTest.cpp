@@ -1,8 +1,8 @@
-#include "platform/gfx/Region.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "platform/gfx/Region.h"
 
 namespace plat::gfx {
 namespace {

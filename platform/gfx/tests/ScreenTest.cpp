@@ -22,10 +22,17 @@ TEST_F(ScreenTest, VirtualScreenCapabilities) {
     int32_t index;
     int32_t want;
   } cases[] = {
-      {device_cap::HorzRes, 1920}, {device_cap::VertRes, 1080}, {device_cap::LogPixelsX, 96},
-      {device_cap::LogPixelsY, 96}, {device_cap::BitsPixel, 32}, {device_cap::Planes, 1},
-      {device_cap::HorzSize, 508},  {device_cap::VertSize, 286}, {device_cap::Technology, 1},
-      {device_cap::NumColors, -1},  {999, 0},
+      {device_cap::HorzRes, 1920},
+      {device_cap::VertRes, 1080},
+      {device_cap::LogPixelsX, 96},
+      {device_cap::LogPixelsY, 96},
+      {device_cap::BitsPixel, 32},
+      {device_cap::Planes, 1},
+      {device_cap::HorzSize, 508},
+      {device_cap::VertSize, 286},
+      {device_cap::Technology, 1},
+      {device_cap::NumColors, -1},
+      {999, 0},
   };
   DeviceContext dc(Bitmap::create({4, 4}));
   for (const auto& c : cases) {

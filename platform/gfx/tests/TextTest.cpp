@@ -109,8 +109,8 @@ TEST_F(TextTest, DrawTextCentresASingleLineVertically) {
   dc.set_bk_mode(BkMode::Opaque);
   dc.set_bk_color(0x00FF00);
   Rect r{0, 3, 200, 57};
-  dc.draw_text("Knee flexion", r, draw_text_flag::SingleLine | draw_text_flag::VCenter |
-                                      draw_text_flag::Center);
+  dc.draw_text("Knee flexion", r,
+               draw_text_flag::SingleLine | draw_text_flag::VCenter | draw_text_flag::Center);
   // The opaque background marks the line's cell; its middle is the rectangle's middle.
   Rect cell;
   for (int32_t y = 0; y < 60; ++y) {
@@ -127,7 +127,8 @@ TEST_F(TextTest, MeasureOnlyMatchesTheTextExtent) {
   DeviceContext dc(Bitmap::create_filled({10, 10}, kWhite));
   dc.select_font(Font::named("Times New Roman", -13));
   Rect r{5, 5, 6, 6};
-  int32_t h = dc.draw_text("Hip angle (deg)", r, draw_text_flag::SingleLine | draw_text_flag::CalcRect);
+  int32_t h =
+      dc.draw_text("Hip angle (deg)", r, draw_text_flag::SingleLine | draw_text_flag::CalcRect);
   EXPECT_EQ(r.width(), dc.text_extent("Hip angle (deg)").cx);
   EXPECT_EQ(h, dc.text_metrics().height);
   EXPECT_EQ(r.height(), h);
@@ -152,8 +153,9 @@ TEST_F(TextTest, WordBreakWrapsAtSpaces) {
   EXPECT_LE(r.width(), word + 2);
   // Line ends break too; a word wider than the rectangle keeps its own line.
   Rect n{0, 0, 5, 0};
-  EXPECT_EQ(dc.draw_text("a\r\nb\nlongword", n, draw_text_flag::WordBreak | draw_text_flag::CalcRect),
-            3 * lh);
+  EXPECT_EQ(
+      dc.draw_text("a\r\nb\nlongword", n, draw_text_flag::WordBreak | draw_text_flag::CalcRect),
+      3 * lh);
   EXPECT_EQ(n.width(), dc.text_extent("longword").cx);
 }
 
@@ -162,7 +164,8 @@ TEST_F(TextTest, TabsAdvanceToTabStops) {
   dc.select_font(Font::named("Arial", -12));
   int32_t ave = dc.text_metrics().ave_char_width;
   Rect r{0, 0, 0, 0};
-  dc.draw_text("a\tb", r, draw_text_flag::SingleLine | draw_text_flag::ExpandTabs | draw_text_flag::CalcRect);
+  dc.draw_text("a\tb", r,
+               draw_text_flag::SingleLine | draw_text_flag::ExpandTabs | draw_text_flag::CalcRect);
   EXPECT_EQ(r.width(), 8 * ave + dc.text_extent("b").cx);
   // Tab stops of 4 characters, given in bits 8..15 (which then mean nothing else, so this
   // draws rather than measures).
@@ -190,15 +193,16 @@ TEST_F(TextTest, DrawTextClipsToItsRectangle) {
   // End ellipsis keeps the line inside.
   Rect e{0, 0, 60, 30};
   Rect measured = e;
-  dc.draw_text("WWWWWWWW", measured, draw_text_flag::SingleLine | draw_text_flag::EndEllipsis |
-                                         draw_text_flag::CalcRect);
+  dc.draw_text("WWWWWWWW", measured,
+               draw_text_flag::SingleLine | draw_text_flag::EndEllipsis | draw_text_flag::CalcRect);
   EXPECT_LE(measured.width(), 60);
   // Path ellipsis keeps the file name and drops folders before it.
   std::string path = "C:\\Reports\\Gait laboratory\\2026\\Trial 07.vrf";
   int32_t keep = dc.text_extent("C:\\Rep...\\Trial 07.vrf").cx;
   Rect p{0, 0, keep, 30};
-  dc.draw_text(path, p, draw_text_flag::SingleLine | draw_text_flag::PathEllipsis |
-                            draw_text_flag::CalcRect);
+  dc.draw_text(
+      path, p,
+      draw_text_flag::SingleLine | draw_text_flag::PathEllipsis | draw_text_flag::CalcRect);
   EXPECT_EQ(p.width(), keep);
   auto shortened = Bitmap::create_filled({300, 30}, kWhite);
   auto expected = Bitmap::create_filled({300, 30}, kWhite);
@@ -249,7 +253,8 @@ TEST_F(TextTest, UnderlineAndColour) {
   bool line = false;
   for (int32_t y = 2 + tm.ascent; y < 2 + tm.height; ++y) {
     bool full = true;
-    for (int32_t x = 3; x < 2 + dc.text_extent("ii").cx - 1; ++x) full = full && bm->pixel(x, y) == 0x0000FFu;
+    for (int32_t x = 3; x < 2 + dc.text_extent("ii").cx - 1; ++x)
+      full = full && bm->pixel(x, y) == 0x0000FFu;
     line = line || full;
   }
   EXPECT_TRUE(line);

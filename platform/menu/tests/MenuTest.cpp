@@ -1,9 +1,8 @@
-#include "platform/menu/Menu.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
+#include "platform/menu/Menu.h"
 #include "platform/res/ResourceModule.h"
 
 namespace plat::menu {
@@ -16,16 +15,16 @@ using res::MenuTemplateEntry;
 // A context menu as the drawing code builds it: two pop-ups, one greyed item, a separator.
 constexpr MenuTemplateEntry kContext[] = {
     {kPopup, 0, "Trace"},
-        {kString, 33038, "Appearance..."},
-        {kSeparator},
-        {kPopup, 0, "Euler Order"},
-            {kString | kChecked, 33100, "XYZ"},
-            {kString, 33101, "ZYX"},
-        {kTemplateEnd},
-        {kString | kGrayed, 33367, "Flip"},
+    {kString, 33038, "Appearance..."},
+    {kSeparator},
+    {kPopup, 0, "Euler Order"},
+    {kString | kChecked, 33100, "XYZ"},
+    {kString, 33101, "ZYX"},
+    {kTemplateEnd},
+    {kString | kGrayed, 33367, "Flip"},
     {kTemplateEnd},
     {kPopup, 0, "Traces"},
-        {kString, 33039, "Remove All"},
+    {kString, 33039, "Remove All"},
     {kTemplateEnd},
 };
 constexpr MenuResource kMenus[] = {{142, kContext}};

@@ -39,7 +39,7 @@ class TcpSocketTest : public testkit::Fixture {
 
 TEST(Address, ParseDottedTakesTheClassicForms) {
   struct Case {
-    const char *text;
+    const char* text;
     std::optional<uint32_t> address;
   };
   const Case cases[] = {
@@ -60,14 +60,14 @@ TEST(Address, ParseDottedTakesTheClassicForms) {
       {"host", std::nullopt},
       {"0x", std::nullopt},
   };
-  for (const Case &c : cases) EXPECT_EQ(parse_dotted(c.text), c.address) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(parse_dotted(c.text), c.address) << c.text;
 }
 
 TEST(Address, ResolveLooksUpNamesAndRefusesMalformedTextWithoutALookup) {
   EXPECT_EQ(resolve("localhost"), kLoopbackAddress);
   EXPECT_EQ(resolve("127.0.0.1"), kLoopbackAddress);
   // Not host names: refused before any lookup.
-  for (const char *text : {"", "no such host", "host;rm -rf", "a/b", "\xC3\xA9t\xC3\xA9"}) {
+  for (const char* text : {"", "no such host", "host;rm -rf", "a/b", "\xC3\xA9t\xC3\xA9"}) {
     EXPECT_EQ(resolve(text), std::nullopt) << text;
   }
   EXPECT_EQ(resolve(std::string(254, 'a')), std::nullopt);
@@ -84,7 +84,7 @@ TEST(SocketLibrary, GrantsTheVersionAskedUpToTheNewest) {
       {{2, 0}, true, {2, 0}}, {{1, 1}, true, {1, 1}}, {{2, 2}, true, {2, 2}},
       {{3, 0}, true, {2, 2}}, {{2, 5}, true, {2, 2}}, {{0, 9}, false, {7, 7}},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SocketVersion granted{7, 7};
     EXPECT_EQ(start_sockets(c.requested, &granted), c.ok);
     EXPECT_EQ(granted, c.granted);

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include "platform/office/AutomationError.h"
 #include "platform/office/Workbook.h"
-
-#include <gtest/gtest.h>
 
 namespace plat::office {
 namespace {

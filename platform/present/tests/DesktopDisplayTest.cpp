@@ -408,7 +408,8 @@ class DesktopDisplayTest : public ::testing::Test {
   bool drop_files_at(int screen_x, int screen_y, const std::vector<std::string>& paths) {
     Display* d = x();
     auto atom = [&](const char* name) { return XInternAtom(d, name, False); };
-    Atom aware = atom("XdndAware"), selection = atom("XdndSelection"), uri_list = atom("text/uri-list");
+    Atom aware = atom("XdndAware"), selection = atom("XdndSelection"),
+         uri_list = atom("text/uri-list");
     Window root = DefaultRootWindow(d), target = 0, child = 0;
     int tx = 0, ty = 0;
     XTestFakeMotionEvent(d, -1, screen_x, screen_y, CurrentTime);
@@ -418,8 +419,10 @@ class DesktopDisplayTest : public ::testing::Test {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (!target || XGetWindowProperty(d, target, aware, 0, 1, False, AnyPropertyType, &type,
-                                      &format, &count, &after, &data) != Success || count == 0) {
+    if (!target ||
+        XGetWindowProperty(d, target, aware, 0, 1, False, AnyPropertyType, &type, &format, &count,
+                           &after, &data) != Success ||
+        count == 0) {
       if (data) XFree(data);
       return false;
     }
@@ -617,7 +620,8 @@ TEST_F(DesktopDisplayTest, ClipboardTextRichTextAndPicturesGoBothWays) {
   ASSERT_TRUE(ui::open_clipboard(kNullHandle));
   ASSERT_TRUE(ui::empty_clipboard());
   ASSERT_TRUE(ui::set_clipboard_text("Gait cycle \xC3\xA9 1"));
-  ASSERT_TRUE(ui::set_clipboard_data(rich_text_format(), std::vector<uint8_t>(rtf.begin(), rtf.end())));
+  ASSERT_TRUE(
+      ui::set_clipboard_data(rich_text_format(), std::vector<uint8_t>(rtf.begin(), rtf.end())));
   ASSERT_TRUE(ui::set_clipboard_data(ui::cf::kBitmap, picture));
   ASSERT_TRUE(ui::close_clipboard());
 
@@ -631,8 +635,8 @@ TEST_F(DesktopDisplayTest, ClipboardTextRichTextAndPicturesGoBothWays) {
   EXPECT_EQ(pasted_elsewhere("text/rtf"), rtf);
   std::optional<std::string> png = pasted_elsewhere("image/png");
   ASSERT_TRUE(png.has_value());
-  auto pasted = gfx::decode_png(
-      std::span(reinterpret_cast<const uint8_t*>(png->data()), png->size()));
+  auto pasted =
+      gfx::decode_png(std::span(reinterpret_cast<const uint8_t*>(png->data()), png->size()));
   ASSERT_TRUE(pasted);
   EXPECT_EQ(pasted->size(), (Size{3, 2}));
   EXPECT_EQ(pasted->pixel(0, 0) & 0xFFFFFF, 0x000000FFu);
@@ -741,7 +745,8 @@ TEST_F(DesktopDisplayTest, ViewerMenusAndDialogsAreWindowsAPersonWorks) {
     EXPECT_TRUE(eventually([&] {
       copied = pasted_elsewhere("UTF8_STRING");
       return copied && copied->ends_with("trial7") && a_control_reads(1152, *copied);
-    })) << "another program pasted " << copied.value_or("nothing");
+    })) << "another program pasted "
+        << copied.value_or("nothing");
     OtherProgramCopies other(display_.name(), "UTF8_STRING", "x9");
     EXPECT_TRUE(eventually([&] { return pasted_elsewhere("UTF8_STRING") == "x9"; }));
     press(XK_End);
@@ -779,7 +784,8 @@ TEST_F(DesktopDisplayTest, AFileDroppedOnTheViewerOpensThere) {
       if (p.window != main.window && title(p.window) == "ValdrinViewer") box = p;
     }
     return box.window != 0 && texts().find(dropped.string()) != std::string::npos;
-  })) << "the dropped file did not reach the viewer: " << texts();
+  })) << "the dropped file did not reach the viewer: "
+      << texts();
   press(XK_Return);
   ASSERT_TRUE(eventually([&] {
     for (const Place& p : shown_windows()) {

@@ -79,8 +79,8 @@ class DialogTest : public testkit::Fixture {};
 
 constexpr res::DialogControlEntry kControls[] = {{"Edit", "", 1026, 0, 50, 7, 90, 14}};
 constexpr res::DialogResource kDialogs[] = {
-    {225, {.cx = 150, .cy = 50, .caption = "Set Real Time Engine IP Address",
-           .controls = kControls}}};
+    {225,
+     {.cx = 150, .cy = 50, .caption = "Set Real Time Engine IP Address", .controls = kControls}}};
 
 TEST_F(DialogTest, TheAnswerSetsFieldsAndEndsWithAResultId) {
   res::ResourceModule module("dialogs");

@@ -1,9 +1,8 @@
-#include "platform/prompt/Prompt.h"
+#include <gtest/gtest.h>
 
 #include "platform/menu/Menu.h"
+#include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
-
-#include <gtest/gtest.h>
 
 namespace plat::prompt {
 namespace {
@@ -12,9 +11,12 @@ TEST(Prompt, HeadlessProviderDeclines) {
   const struct {
     Buttons buttons;
     int answer;
-  } cases[] = {{kOk, kAnswerOk},         {kOkCancel, kAnswerCancel},
-               {kYesNo, kAnswerNo},      {kYesNoCancel, kAnswerCancel},
-               {kRetryCancel, kAnswerCancel}, {kAbortRetryIgnore, kAnswerAbort}};
+  } cases[] = {{kOk, kAnswerOk},
+               {kOkCancel, kAnswerCancel},
+               {kYesNo, kAnswerNo},
+               {kYesNoCancel, kAnswerCancel},
+               {kRetryCancel, kAnswerCancel},
+               {kAbortRetryIgnore, kAnswerAbort}};
   for (const auto& c : cases) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(message_box("Save changes?", c.buttons), c.answer);
@@ -86,8 +88,7 @@ struct Recorder : Provider {
 
 TEST(Prompt, MessageBoxFromAStringIdFillsItsArguments) {
   static constexpr res::StringEntry kTable[] = {
-      {51811, "Error! Could not create data object\n\"%s\"!"},
-      {51900, "Build %d, scale %f"}};
+      {51811, "Error! Could not create data object\n\"%s\"!"}, {51900, "Build %d, scale %f"}};
   res::ResourceModule module("prompt-test");
   module.add_strings(kTable);
   res::ScopedResourceModule resources(module);

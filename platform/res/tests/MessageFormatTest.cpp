@@ -1,7 +1,6 @@
-#include "platform/res/MessageFormat.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/res/MessageFormat.h"
 #include "platform/res/ResourceModule.h"
 
 namespace plat::res {
@@ -13,7 +12,8 @@ TEST(MessageFormat, FillsPlaceholdersFromTypedArguments) {
     std::vector<FormatArg> args;
     const char* expected;
   } cases[] = {
-      {"Error! Could not create data object\n\"%s\"!", {"Knee"},
+      {"Error! Could not create data object\n\"%s\"!",
+       {"Knee"},
        "Error! Could not create data object\n\"Knee\"!"},
       {"Unknown version number %d found!", {7}, "Unknown version number 7 found!"},
       {"%f s", {1.5}, "1.500000 s"},
@@ -22,18 +22,17 @@ TEST(MessageFormat, FillsPlaceholdersFromTypedArguments) {
       {"%x %X %u", {255u, 255, 3000000000u}, "ff FF 3000000000"},
       {"%ld and %I64d", {int64_t{-5}, int64_t{1} << 40}, "-5 and 1099511627776"},
       {"%c%c", {'O', "K"}, "OK"},
-      {"%s traces", {}, " traces"},                   // a missing argument shows as nothing
-      {"%s", {"a", "b"}, "a"},                        // a surplus argument is ignored
-      {"%d", {"12"}, "12"},                           // a text where a number is asked
+      {"%s traces", {}, " traces"},  // a missing argument shows as nothing
+      {"%s", {"a", "b"}, "a"},       // a surplus argument is ignored
+      {"%d", {"12"}, "12"},          // a text where a number is asked
       {"%d", {2.9}, "2"},
       {"%f", {3}, "3.000000"},
-      {"%s = %s", {12, 0.5}, "12 = 0.5"},             // numbers where a text is asked
-      {"50%! %q", {1}, "50%! %q"},                    // no conversion: kept as written
+      {"%s = %s", {12, 0.5}, "12 = 0.5"},  // numbers where a text is asked
+      {"50%! %q", {1}, "50%! %q"},         // no conversion: kept as written
       {"trailing %", {1}, "trailing %"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(format_message(c.format, std::span<const FormatArg>(c.args)), c.expected)
-        << c.format;
+    EXPECT_EQ(format_message(c.format, std::span<const FormatArg>(c.args)), c.expected) << c.format;
   }
 }
 

@@ -1,6 +1,6 @@
-#include "platform/res/ResourceModule.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/res/ResourceModule.h"
 
 namespace plat::res {
 namespace {

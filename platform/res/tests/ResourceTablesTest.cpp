@@ -19,7 +19,10 @@ constexpr DialogControlEntry kAddressControls[] = {
 constexpr DialogResource kDialogs[] = {
     {30225,
      {.style = style::kPopup | style::kCaption | style::kDialogModalFrame | style::kDialogSetFont,
-      .x = 0, .y = 0, .cx = 150, .cy = 50,
+      .x = 0,
+      .y = 0,
+      .cx = 150,
+      .cy = 50,
       .caption = "Set Real Time Engine IP Address",
       .font_size = 8,
       .font_face = "MS Sans Serif",
@@ -53,9 +56,9 @@ TEST(DialogUnits, ScaleWithTheFontsAverageCharacter) {
     Size base;
     Rect pixels;
   } cases[] = {
-      {{0, 0, 4, 8}, {6, 13}, {0, 0, 6, 13}},        // one character cell
-      {{7, 9, 47, 17}, {6, 13}, {11, 15, 71, 28}},   // 10.5 -> 11, 14.625 -> 15, 27.625 -> 28
-      {{-2, -4, 2, 4}, {7, 16}, {-4, -8, 4, 8}},     // halves round away from zero
+      {{0, 0, 4, 8}, {6, 13}, {0, 0, 6, 13}},       // one character cell
+      {{7, 9, 47, 17}, {6, 13}, {11, 15, 71, 28}},  // 10.5 -> 11, 14.625 -> 15, 27.625 -> 28
+      {{-2, -4, 2, 4}, {7, 16}, {-4, -8, 4, 8}},    // halves round away from zero
       {{10, 10, 20, 20}, {0, 0}, {0, 0, 0, 0}},
   };
   for (const auto& c : cases) {

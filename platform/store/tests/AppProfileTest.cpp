@@ -22,7 +22,8 @@ TEST_F(AppProfileTest, SectionsAreKeysOfTheProgramInTheUsersHive) {
   ASSERT_TRUE(profile.write_binary("VALDRIN_BAR_STATE", "Bar0", state));
 
   const auto stored = Registry::current().get_value(
-      Hive::CurrentUser, "Software\\Local AppWizard-Generated Applications\\korvath\\Preferences", "Trace Thickness");
+      Hive::CurrentUser, "Software\\Local AppWizard-Generated Applications\\korvath\\Preferences",
+      "Trace Thickness");
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->type(), ValueType::Number);
   EXPECT_EQ(stored->number(), 0xFFFFFFFDu);
@@ -50,13 +51,15 @@ TEST_F(AppProfileTest, NullsDeleteEntriesAndSections) {
   EXPECT_EQ(profile.entries("Temporal Prefs"), (Paths{"SupportUnit"}));
   EXPECT_TRUE(profile.write_string("Temporal Prefs", "SpeedUnit", std::nullopt));
   ASSERT_TRUE(profile.write_string("Temporal Prefs", std::nullopt, std::nullopt));
-  EXPECT_FALSE(Registry::current().key_exists(Hive::CurrentUser, profile.section_path("Temporal Prefs")));
+  EXPECT_FALSE(
+      Registry::current().key_exists(Hive::CurrentUser, profile.section_path("Temporal Prefs")));
   EXPECT_TRUE(profile.write_string("Temporal Prefs", std::nullopt, std::nullopt));
 }
 
 TEST_F(AppProfileTest, RecentFilesKeepTheNewestFirstAndSurviveARestart) {
   RecentFileList list(profile, 4);
-  for (const char* path : {"/r/a.vrf", "/r/b.vrf", "/r/c.vrf", "/r/d.vrf", "/r/e.vrf"}) list.add(path);
+  for (const char* path : {"/r/a.vrf", "/r/b.vrf", "/r/c.vrf", "/r/d.vrf", "/r/e.vrf"})
+    list.add(path);
   EXPECT_EQ(list.paths(), (Paths{"/r/e.vrf", "/r/d.vrf", "/r/c.vrf", "/r/b.vrf"}));
   list.add("\\r\\c.vrf");  // the same file, written with backslashes
   EXPECT_EQ(list.paths(), (Paths{"\\r\\c.vrf", "/r/e.vrf", "/r/d.vrf", "/r/b.vrf"}));

@@ -49,20 +49,23 @@ TEST_F(IniFileTest, ValuesAreTrimmedAndOnePairOfQuotesRemoved) {
                     "empty=\n");
   IniFile ini(path());
   const std::pair<const char*, const char*> cases[] = {
-      {"quoted", "x"}, {"single", "y"},       {"mixed", "\"z'"},    {"lone", "\""},
+      {"quoted", "x"},        {"single", "y"},    {"mixed", "\"z'"}, {"lone", "\""},
       {"inner", "a \"b\" c"}, {"twice", "\"w\""}, {"empty", ""},
   };
-  for (const auto& [key, expected] : cases) EXPECT_EQ(ini.get_string("values", key, "-"), expected) << key;
+  for (const auto& [key, expected] : cases)
+    EXPECT_EQ(ini.get_string("values", key, "-"), expected) << key;
   // A value written with its quotes reads back without them.
   ASSERT_TRUE(ini.write_string("Values", "written", "\"x\""));
   EXPECT_EQ(ini.get_string("values", "written"), "x");
   // The raw entries keep them.
-  EXPECT_EQ(ini.section_entries("values").back(), (std::pair<std::string, std::string>{"written", "\"x\""}));
+  EXPECT_EQ(ini.section_entries("values").back(),
+            (std::pair<std::string, std::string>{"written", "\"x\""}));
 }
 
 TEST_F(IniFileTest, ANullValueRemovesOnlyThatLine) {
   const std::string before =
-      "; hierarchy node\r\n[Node Information]\r\nTYPE=TRIAL\r\nNAME=Walk1\r\nPARENT=Session 1\r\n\r\n"
+      "; hierarchy node\r\n[Node Information]\r\nTYPE=TRIAL\r\nNAME=Walk1\r\nPARENT=Session "
+      "1\r\n\r\n"
       "[Child Count]\r\nNAME=3\r\n";
   home().write_file("node.tnf", before);
   IniFile ini(path());
@@ -81,10 +84,11 @@ TEST_F(IniFileTest, ANullValueRemovesOnlyThatLine) {
 
 TEST_F(IniFileTest, SeveralKeysWrittenAtOnceGiveWhatOneByOneGives) {
   const std::string before =
-      "; hierarchy node\r\n[Node Information]\r\nTYPE=TRIAL\r\nHASCHILD=FALSE\r\n\r\n[Child Count]\r\nTRIAL=3\r\n";
+      "; hierarchy node\r\n[Node Information]\r\nTYPE=TRIAL\r\nHASCHILD=FALSE\r\n\r\n[Child "
+      "Count]\r\nTRIAL=3\r\n";
   const std::vector<IniFile::Write> writes = {
-      {"Child Count", "trial", "4"},          // changed, keeps its spelling
-      {"Child Count", "REPORT", "1"},         // added to its section
+      {"Child Count", "trial", "4"},   // changed, keeps its spelling
+      {"Child Count", "REPORT", "1"},  // added to its section
       {"Node Information", "HASCHILD", "TRUE"},
       {"Node Information", "TYPE", std::nullopt},  // removed
       {"Notes", "Text", "new section"},
@@ -92,8 +96,8 @@ TEST_F(IniFileTest, SeveralKeysWrittenAtOnceGiveWhatOneByOneGives) {
   home().write_file("one.tnf", before);
   IniFile one(home().file("one.tnf"));
   for (const auto& w : writes) {
-    ASSERT_TRUE(one.write_string(w.section, w.key,
-                                 w.value ? std::optional<std::string_view>(*w.value) : std::nullopt));
+    ASSERT_TRUE(one.write_string(
+        w.section, w.key, w.value ? std::optional<std::string_view>(*w.value) : std::nullopt));
   }
   home().write_file("node.tnf", before);
   IniFile all(path());
@@ -169,8 +173,12 @@ TEST_F(IniFileTest, AnInterruptedWriteLeavesTheFileWhole) {
 TEST_F(IniFileTest, FileTextIsWindows1252AndMemoryTextUtf8) {
   IniFile ini(path());
   ASSERT_TRUE(ini.write_string("Patient", "Name", "Müller €5"));
-  EXPECT_EQ(bytes(path()), "[Patient]\r\nName=M\xFCller \x80" "5\r\n");
-  home().write_file("old.ini", "[S]\nk=Gr\xFC\xDF" "e\n");
+  EXPECT_EQ(bytes(path()),
+            "[Patient]\r\nName=M\xFCller \x80"
+            "5\r\n");
+  home().write_file("old.ini",
+                    "[S]\nk=Gr\xFC\xDF"
+                    "e\n");
   EXPECT_EQ(IniFile(home().file("old.ini")).get_string("s", "K"), "Grüße");
   // Outside the code page.
   ASSERT_TRUE(ini.write_string("Patient", "Name", "Ωmega"));

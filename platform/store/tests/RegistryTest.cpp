@@ -69,14 +69,19 @@ TEST_F(RegistryTest, TypedValuesSurviveARestartOfTheStore) {
 
 TEST_F(RegistryTest, NamesKeepTheirCaseAndAreFoundIgnoringIt) {
   Registry reg(folder());
-  ASSERT_TRUE(reg.set_value(Hive::CurrentUser, "Software\\Vendor\\Beta", "Zeta", RegValue::number(1)));
-  ASSERT_TRUE(reg.set_value(Hive::CurrentUser, "SOFTWARE\\vendor\\alpha", "Alpha", RegValue::number(2)));
-  ASSERT_TRUE(reg.set_value(Hive::CurrentUser, "software\\VENDOR\\BETA", "zeta", RegValue::number(3)));
+  ASSERT_TRUE(
+      reg.set_value(Hive::CurrentUser, "Software\\Vendor\\Beta", "Zeta", RegValue::number(1)));
+  ASSERT_TRUE(
+      reg.set_value(Hive::CurrentUser, "SOFTWARE\\vendor\\alpha", "Alpha", RegValue::number(2)));
+  ASSERT_TRUE(
+      reg.set_value(Hive::CurrentUser, "software\\VENDOR\\BETA", "zeta", RegValue::number(3)));
   ASSERT_TRUE(reg.create_key(Hive::CurrentUser, "Software\\Vendor\\gamma"));
-  ASSERT_TRUE(reg.set_value(Hive::CurrentUser, "Software\\Vendor\\Beta", "Mid", RegValue::number(4)));
+  ASSERT_TRUE(
+      reg.set_value(Hive::CurrentUser, "Software\\Vendor\\Beta", "Mid", RegValue::number(4)));
 
   EXPECT_EQ(reg.subkey_names(Hive::CurrentUser, ""), (Names{"Software"}));
-  EXPECT_EQ(reg.subkey_names(Hive::CurrentUser, "software\\vendor"), (Names{"alpha", "Beta", "gamma"}));
+  EXPECT_EQ(reg.subkey_names(Hive::CurrentUser, "software\\vendor"),
+            (Names{"alpha", "Beta", "gamma"}));
   EXPECT_EQ(reg.value_names(Hive::CurrentUser, "Software\\Vendor\\beta"), (Names{"Zeta", "Mid"}));
   EXPECT_EQ(reg.get_value(Hive::CurrentUser, "Software\\Vendor\\Beta", "ZETA")->number(), 3u);
   // Empty components of a path count for nothing.
@@ -130,11 +135,17 @@ TEST_F(RegistryTest, ChangesOfAnotherProcessAreTakenInAndNoneIsLost) {
   if (child == 0) {
     Registry other(folder());
     bool ok = true;
-    for (int i = 0; i < 40; ++i) ok = other.set_value(Hive::CurrentUser, kKey, "child" + std::to_string(i), RegValue::number(i)) && ok;
+    for (int i = 0; i < 40; ++i)
+      ok = other.set_value(Hive::CurrentUser, kKey, "child" + std::to_string(i),
+                           RegValue::number(i)) &&
+           ok;
     ::_exit(ok ? 0 : 1);
   }
   bool ok = true;
-  for (int i = 0; i < 40; ++i) ok = reg.set_value(Hive::CurrentUser, kKey, "parent" + std::to_string(i), RegValue::number(i)) && ok;
+  for (int i = 0; i < 40; ++i)
+    ok =
+        reg.set_value(Hive::CurrentUser, kKey, "parent" + std::to_string(i), RegValue::number(i)) &&
+        ok;
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -147,7 +158,8 @@ TEST_F(RegistryTest, ThreadsWithTheirOwnStoresLoseNoChange) {
   Registry a(folder());
   Registry b(folder());
   auto writer = [this](Registry& reg, std::string prefix) {
-    for (int i = 0; i < 30; ++i) reg.set_value(Hive::CurrentUser, kKey, prefix + std::to_string(i), RegValue::number(i));
+    for (int i = 0; i < 30; ++i)
+      reg.set_value(Hive::CurrentUser, kKey, prefix + std::to_string(i), RegValue::number(i));
   };
   std::thread ta(writer, std::ref(a), "a");
   std::thread tb(writer, std::ref(b), "b");
@@ -161,7 +173,8 @@ TEST_F(RegistryTest, ABatchWritesOnceAtItsEnd) {
   Registry other(folder());
   {
     Registry::Batch batch(reg);
-    for (int i = 0; i < 10; ++i) reg.set_value(Hive::CurrentUser, kKey, "v" + std::to_string(i), RegValue::number(i));
+    for (int i = 0; i < 10; ++i)
+      reg.set_value(Hive::CurrentUser, kKey, "v" + std::to_string(i), RegValue::number(i));
     EXPECT_EQ(reg.get_value(Hive::CurrentUser, kKey, "v9")->number(), 9u);
     EXPECT_FALSE(std::filesystem::exists(reg.hive_file(Hive::CurrentUser)));
     EXPECT_TRUE(batch.commit());
@@ -171,23 +184,23 @@ TEST_F(RegistryTest, ABatchWritesOnceAtItsEnd) {
 
 TEST_F(RegistryTest, AHandEditedFileIsReadAroundItsFaults) {
   std::filesystem::create_directories(folder());
-  std::ofstream(folder() + "/user.reg")
-      << "; edited by hand\r\n"
-      << "[Software\\Vendor]\r\n"
-      << "\"Good\"=dword:0000002a\r\n"
-      << "\"BadNumber\"=dword:zz\r\n"
-      << "\"Unclosed=\"x\r\n"
-      << "garbage line\r\n"
-      << "\"Text\"=\"caf\xc3\xa9\"\r\n"
-      << "[Software\\Vendor\\Sub\r\n"
-      << "\"Lost\"=dword:00000001\r\n"
-      << "[Software\\Other]\r\n"
-      << "@=hex:01,02\r\n";
+  std::ofstream(folder() + "/user.reg") << "; edited by hand\r\n"
+                                        << "[Software\\Vendor]\r\n"
+                                        << "\"Good\"=dword:0000002a\r\n"
+                                        << "\"BadNumber\"=dword:zz\r\n"
+                                        << "\"Unclosed=\"x\r\n"
+                                        << "garbage line\r\n"
+                                        << "\"Text\"=\"caf\xc3\xa9\"\r\n"
+                                        << "[Software\\Vendor\\Sub\r\n"
+                                        << "\"Lost\"=dword:00000001\r\n"
+                                        << "[Software\\Other]\r\n"
+                                        << "@=hex:01,02\r\n";
   Registry reg(folder());
   EXPECT_EQ(reg.value_names(Hive::CurrentUser, "Software\\Vendor"), (Names{"Good", "Text"}));
   EXPECT_EQ(reg.get_value(Hive::CurrentUser, "Software\\Vendor", "good")->number(), 42u);
   EXPECT_EQ(reg.get_value(Hive::CurrentUser, "Software\\Vendor", "Text")->text(), "café");
-  EXPECT_EQ(reg.get_value(Hive::CurrentUser, "Software\\Other", "")->bytes(), (std::vector<uint8_t>{1, 2}));
+  EXPECT_EQ(reg.get_value(Hive::CurrentUser, "Software\\Other", "")->bytes(),
+            (std::vector<uint8_t>{1, 2}));
   EXPECT_FALSE(reg.key_exists(Hive::CurrentUser, "Software\\Vendor\\Sub"));
 }
 

@@ -1,8 +1,6 @@
 // The crash handler in real crashes. Each crash happens in a child process of the test (a death
 // test); the reporter is a small shell script that records its arguments and exits with the code
 // the test chose.
-#include "platform/sys/CrashHandler.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "platform/sys/AlternateSignalStack.h"
+#include "platform/sys/CrashHandler.h"
 #include "platform/sys/Thread.h"
 #include "platform/testkit/Fixture.h"
 
@@ -25,7 +24,8 @@ namespace {
 // faulting thread's id and the value given at installation.
 void format_like_the_program(const CrashInfo& info, CrashArguments& args, void* context) {
   args.add_format("%u", info.process_id);
-  args.add_format("0x%llX", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(info.info)));
+  args.add_format("0x%llX",
+                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(info.info)));
   args.add_format("%u", info.thread_id);
   args.add_format("%d", *static_cast<const int*>(context));
 }
@@ -215,7 +215,8 @@ TEST_F(CrashHandlerTest, UnusableSettingsInstallNothing) {
   EXPECT_FALSE(install_crash_handler(bad_signal));
   struct sigaction after {};
   sigaction(SIGSEGV, nullptr, &after);
-  EXPECT_EQ(reinterpret_cast<void*>(after.sa_sigaction), reinterpret_cast<void*>(before.sa_sigaction))
+  EXPECT_EQ(reinterpret_cast<void*>(after.sa_sigaction),
+            reinterpret_cast<void*>(before.sa_sigaction))
       << "a failed install leaves the handlers it had changed as they were";
 }
 
@@ -225,12 +226,14 @@ TEST_F(CrashHandlerTest, UninstallPutsBackThePreviousHandlers) {
   ASSERT_TRUE(install_crash_handler(settings(write_reporter(0))));
   struct sigaction during {};
   sigaction(SIGFPE, nullptr, &during);
-  EXPECT_NE(reinterpret_cast<void*>(during.sa_sigaction), reinterpret_cast<void*>(before.sa_sigaction));
+  EXPECT_NE(reinterpret_cast<void*>(during.sa_sigaction),
+            reinterpret_cast<void*>(before.sa_sigaction));
   EXPECT_TRUE(during.sa_flags & SA_ONSTACK);
   uninstall_crash_handler();
   struct sigaction after {};
   sigaction(SIGFPE, nullptr, &after);
-  EXPECT_EQ(reinterpret_cast<void*>(after.sa_sigaction), reinterpret_cast<void*>(before.sa_sigaction));
+  EXPECT_EQ(reinterpret_cast<void*>(after.sa_sigaction),
+            reinterpret_cast<void*>(before.sa_sigaction));
 }
 
 TEST(AlternateSignalStack, InstallsOnTheCallingThreadAndKeepsALargerOne) {

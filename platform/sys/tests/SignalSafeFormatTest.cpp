@@ -1,5 +1,3 @@
-#include "platform/sys/SignalSafeFormat.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -7,6 +5,7 @@
 #include <string>
 
 #include "platform/sys/CrashArguments.h"
+#include "platform/sys/SignalSafeFormat.h"
 
 namespace plat::sys {
 namespace {

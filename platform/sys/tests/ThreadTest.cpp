@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/base/LiveCounters.h"
 #include "platform/sys/Event.h"
@@ -55,8 +55,9 @@ TEST_F(ThreadTest, KernelSeesTheNameCutTo15Bytes) {
     std::string kernel;
   } cases[] = {
       {"Receiver", "Receiver"},
-      {"CommandListenerAccept", "CommandListene"
-                                "r"},
+      {"CommandListenerAccept",
+       "CommandListene"
+       "r"},
       // "ä" is two bytes; the cut does not split it.
       {"Empf\xC3\xA4ngerThread1", "Empf\xC3\xA4ngerThrea"},
       {"Datenempf\xC3\xA4nger12", "Datenempf\xC3\xA4nger"},
@@ -203,7 +204,8 @@ TEST_F(ThreadTest, RefusedRaiseStillSucceeds) {
   auto drop_privileges_and_raise = [] {
     const rlimit no_raise{0, 0};
     setrlimit(RLIMIT_NICE, &no_raise);
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+    if (geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
       _exit(10);
     }
     Event stop(Event::kManualReset, false);
@@ -225,7 +227,8 @@ TEST_F(ThreadTest, RefusedRaiseStillSucceeds) {
 TEST_F(ThreadTest, StartThatTheKernelRefusesReportsFailure) {
   GTEST_FLAG_SET(death_test_style, "fast");
   auto start_without_room = [] {
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+    if (geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
       _exit(10);
     }
     const rlimit none{0, 0};

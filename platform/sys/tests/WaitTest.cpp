@@ -343,9 +343,9 @@ TEST_F(Sync, WaitResult_CodesAreTheSystemsNumbers) {
   const struct {
     WaitResult result;
     uint32_t code;
-  } cases[] = {{{WaitStatus::kSignalled, 0}, 0x0},   {{WaitStatus::kSignalled, 3}, 0x3},
-               {{WaitStatus::kAbandoned, 0}, 0x80},  {{WaitStatus::kAbandoned, 2}, 0x82},
-               {{WaitStatus::kTimeout, 0}, 0x102},   {{WaitStatus::kFailed, 0}, 0xFFFFFFFF}};
+  } cases[] = {{{WaitStatus::kSignalled, 0}, 0x0},  {{WaitStatus::kSignalled, 3}, 0x3},
+               {{WaitStatus::kAbandoned, 0}, 0x80}, {{WaitStatus::kAbandoned, 2}, 0x82},
+               {{WaitStatus::kTimeout, 0}, 0x102},  {{WaitStatus::kFailed, 0}, 0xFFFFFFFF}};
   for (const auto& c : cases) EXPECT_EQ(c.result.code(), c.code);
 }
 
@@ -364,9 +364,7 @@ TEST_F(Sync, Semaphore_CountsAndRefusesToPassItsMaximum) {
 }
 
 TEST_F(Sync, Semaphore_InvalidCountsGiveAnInvalidObject) {
-  const struct {
-    int32_t initial, maximum;
-  } cases[] = {{0, 0}, {-1, 3}, {4, 3}, {0, -2}};
+  const struct { int32_t initial, maximum; } cases[] = {{0, 0}, {-1, 3}, {4, 3}, {0, -2}};
   for (const auto& c : cases) {
     Semaphore s(c.initial, c.maximum);
     EXPECT_FALSE(s.valid()) << c.initial << "/" << c.maximum;

@@ -1,9 +1,8 @@
-#include "platform/testkit/Fixture.h"
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/testkit/Fixture.h"
 #include "platform/testkit/TestData.h"
 
 namespace plat::testkit {

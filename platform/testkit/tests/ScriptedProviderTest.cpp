@@ -1,5 +1,3 @@
-#include "platform/testkit/ScriptedProvider.h"
-
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +7,7 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/testkit/Fixture.h"
+#include "platform/testkit/ScriptedProvider.h"
 
 namespace plat::testkit {
 namespace {

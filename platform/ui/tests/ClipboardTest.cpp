@@ -43,7 +43,8 @@ TEST_F(ClipboardTest, TextTravelsInBothEncodings) {
   empty_clipboard();
   ASSERT_TRUE(set_clipboard_text("Knöchel 12°"));
   auto narrow = std::get<std::vector<uint8_t>>(get_clipboard_data(cf::kText));
-  EXPECT_EQ(narrow, (std::vector<uint8_t>{'K', 'n', 0xF6, 'c', 'h', 'e', 'l', ' ', '1', '2', 0xB0, 0}));
+  EXPECT_EQ(narrow,
+            (std::vector<uint8_t>{'K', 'n', 0xF6, 'c', 'h', 'e', 'l', ' ', '1', '2', 0xB0, 0}));
   auto wide = std::get<std::vector<uint8_t>>(get_clipboard_data(cf::kUnicodeText));
   EXPECT_EQ(wide.size(), 24u);
   EXPECT_EQ(clipboard_text(), "Knöchel 12°");
@@ -110,7 +111,9 @@ namespace {
 // A desktop clipboard that takes text and pictures, and plays another program on demand.
 class FakeDesktop : public DesktopClipboard {
  public:
-  bool exports(uint32_t format) const override { return format == cf::kUnicodeText || format == cf::kBitmap; }
+  bool exports(uint32_t format) const override {
+    return format == cf::kUnicodeText || format == cf::kBitmap;
+  }
   void offer(std::vector<std::pair<uint32_t, ClipboardData>> formats) override {
     offers.push_back(std::move(formats));
     serial = 0;
@@ -146,7 +149,8 @@ class DesktopClipboardTest : public ClipboardTest {
 TEST_F(DesktopClipboardTest, ClosingOffersWhatTheDesktopTakesWithLateFormatsRendered) {
   Handle w = make_top();
   handler = [&](Handle, uint32_t m, WParam wp, LParam) -> std::optional<LResult> {
-    if (m == msg::kRenderFormat) set_clipboard_data(static_cast<uint32_t>(wp), gfx::Bitmap::create({2, 2}));
+    if (m == msg::kRenderFormat)
+      set_clipboard_data(static_cast<uint32_t>(wp), gfx::Bitmap::create({2, 2}));
     return std::nullopt;
   };
   uint32_t own = register_clipboard_format("Korvath Objects");

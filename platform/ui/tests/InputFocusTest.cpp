@@ -59,9 +59,10 @@ TEST_F(InputFocusTest, ClickOnAnInactiveWindowActivatesItUnlessItEatsTheClick) {
   inject_click(MouseButton::Left, client_to_screen(button, Point{5, 5}));
   pump_pending();
   EXPECT_EQ(active_window(), b);
-  EXPECT_EQ(sequence(button, {msg::kSetCursor, msg::kMouseActivate, msg::kLButtonDown, msg::kLButtonUp}),
-            (std::vector<uint32_t>{msg::kSetCursor, msg::kMouseActivate, msg::kLButtonDown, msg::kSetCursor,
-                                   msg::kLButtonUp}));
+  EXPECT_EQ(
+      sequence(button, {msg::kSetCursor, msg::kMouseActivate, msg::kLButtonDown, msg::kLButtonUp}),
+      (std::vector<uint32_t>{msg::kSetCursor, msg::kMouseActivate, msg::kLButtonDown,
+                             msg::kSetCursor, msg::kLButtonUp}));
   EXPECT_EQ(count(b, msg::kMouseActivate), 1u);  // asked through the parent
   EXPECT_EQ(low_word(messages_of(b, msg::kActivate).back().wparam), kWaClickActive);
 
@@ -104,7 +105,8 @@ TEST_F(InputFocusTest, DoubleClicksNeedTheClassStyleTheTimeAndTheDistance) {
     clock().advance(c.gap_ms);
     inject_click(MouseButton::Left, {50 + c.dx, 50});
     pump_pending();
-    EXPECT_EQ(count(h, msg::kLButtonDblClk), c.double_click ? 1u : 0u) << c.cls << " " << c.gap_ms << " " << c.dx;
+    EXPECT_EQ(count(h, msg::kLButtonDblClk), c.double_click ? 1u : 0u)
+        << c.cls << " " << c.gap_ms << " " << c.dx;
     EXPECT_EQ(count(h, msg::kLButtonDown), c.double_click ? 1u : 2u);
     destroy_window(h);
   }
@@ -148,7 +150,8 @@ TEST_F(InputFocusTest, KeysGoToTheFocusAndTranslateIntoCharacters) {
   EXPECT_EQ(key_state(vk::kLeft) & 0x8000, 0);  // nothing taken from the queue yet
   pump_pending();
   std::u32string typed;
-  for (const Recorded& r : messages_of(edit, msg::kChar)) typed.push_back(static_cast<char32_t>(r.wparam));
+  for (const Recorded& r : messages_of(edit, msg::kChar))
+    typed.push_back(static_cast<char32_t>(r.wparam));
   EXPECT_EQ(typed, U"Abb\u00E9");
   auto downs = messages_of(edit, msg::kKeyDown);
   ASSERT_EQ(downs.size(), 5u);

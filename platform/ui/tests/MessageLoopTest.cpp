@@ -328,7 +328,8 @@ TEST_F(MessageLoopTest, DelayedRenderingRendersOnFirstRequestAndOwnerLearnsWhenE
   EXPECT_EQ(register_clipboard_format("valdrinclipboard"), format);
   EXPECT_EQ(clipboard_format_name(format), "ValdrinClipboard");
   handler = [&](Handle, uint32_t m, WParam wp, LParam) -> std::optional<LResult> {
-    if (m == msg::kRenderFormat) set_clipboard_data(static_cast<uint32_t>(wp), std::vector<uint8_t>{1, 2, 3});
+    if (m == msg::kRenderFormat)
+      set_clipboard_data(static_cast<uint32_t>(wp), std::vector<uint8_t>{1, 2, 3});
     return std::nullopt;
   };
   ASSERT_TRUE(open_clipboard(owner));
@@ -440,8 +441,10 @@ class ModalStarter : public MessageLoop {
 
 TEST_F(MessageLoopTest, NestedModalLoopsEndInnermostFirstAndQuitEndsThemAll) {
   uintptr_t t = set_timer(kNullHandle, 0, 10, [](Handle, uint32_t, uintptr_t, uint32_t) {
-    if (modal_loop_depth() == 2) end_modal_loop(2);
-    else if (modal_loop_depth() == 1) post_quit_message(9);
+    if (modal_loop_depth() == 2)
+      end_modal_loop(2);
+    else if (modal_loop_depth() == 1)
+      post_quit_message(9);
   });
   post_message(kNullHandle, kAsk, 0, 0);
   post_message(kNullHandle, kDone, 0, 0);

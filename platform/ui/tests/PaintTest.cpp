@@ -72,7 +72,8 @@ TEST_F(PaintTest, EraseUsesTheClassBackgroundAndPaintingStaysInsideTheUpdateRegi
 
 TEST_F(PaintTest, InvalidatingAParentReachesChildrenUnlessItClipsThem) {
   for (bool clip : {false, true}) {
-    Handle top = make_top({0, 0, 300, 300}, ws::kPopup | ws::kVisible | (clip ? ws::kClipChildren : 0));
+    Handle top =
+        make_top({0, 0, 300, 300}, ws::kPopup | ws::kVisible | (clip ? ws::kClipChildren : 0));
     Handle child = make_child(top, {50, 50, 150, 150});
     pump_pending();
     Rect r{40, 40, 60, 60};
@@ -118,7 +119,8 @@ TEST_F(PaintTest, GrowingAWindowRepaintsOnlyTheNewPartUnlessTheClassRedrawsAll) 
 
 TEST_F(PaintTest, ComposedPictureShowsFrameClientAndChildrenClippedToTheParent) {
   Handle top = make_top({100, 100, 300, 250}, ws::kOverlappedWindow | ws::kVisible);
-  Handle child = make_green(top, {150, 10, 250, 60}, ws::kChild | ws::kVisible);  // runs past the right edge
+  Handle child =
+      make_green(top, {150, 10, 250, 60}, ws::kChild | ws::kVisible);  // runs past the right edge
   paint_with(kRed);
   pump_pending();
   auto picture = compose_window(top);

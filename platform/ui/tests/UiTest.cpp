@@ -69,7 +69,8 @@ Handle UiTest::make_child(Handle parent, Rect rect, uintptr_t id, uint32_t style
 std::vector<Recorded> UiTest::messages_of(Handle window, uint32_t message) const {
   std::vector<Recorded> out;
   for (const Recorded& r : log) {
-    if ((window == kNullHandle || r.window == window) && (message == 0 || r.message == message)) out.push_back(r);
+    if ((window == kNullHandle || r.window == window) && (message == 0 || r.message == message))
+      out.push_back(r);
   }
   return out;
 }

@@ -33,12 +33,16 @@ class UiTest : public testkit::Fixture {
   void SetUp() override;
   void TearDown() override;
 
-  Handle make_top(Rect rect = {100, 100, 500, 400}, uint32_t style = ws::kOverlappedWindow | ws::kVisible);
-  Handle make_child(Handle parent, Rect rect, uintptr_t id = 1, uint32_t style = ws::kChild | ws::kVisible);
+  Handle make_top(Rect rect = {100, 100, 500, 400},
+                  uint32_t style = ws::kOverlappedWindow | ws::kVisible);
+  Handle make_child(Handle parent, Rect rect, uintptr_t id = 1,
+                    uint32_t style = ws::kChild | ws::kVisible);
 
   // Messages recorded for a window (0: all), optionally only one kind.
   std::vector<Recorded> messages_of(Handle window, uint32_t message = 0) const;
-  size_t count(Handle window, uint32_t message) const { return messages_of(window, message).size(); }
+  size_t count(Handle window, uint32_t message) const {
+    return messages_of(window, message).size();
+  }
   // The recorded message numbers of a window, in order, keeping only those in the list.
   std::vector<uint32_t> sequence(Handle window, const std::vector<uint32_t>& kinds) const;
 

@@ -28,7 +28,8 @@ void set_vertical(Handle h, int32_t max, uint32_t page, int32_t pos) {
 }
 
 TEST_F(WindowScrollTest, InfoIsKeptWithinRangeAndReadBack) {
-  Handle h = make_top({100, 100, 500, 400}, ws::kOverlappedWindow | ws::kVisible | ws::kVScroll | ws::kHScroll);
+  Handle h = make_top({100, 100, 500, 400},
+                      ws::kOverlappedWindow | ws::kVisible | ws::kVScroll | ws::kHScroll);
   ScrollInfo info;
   info.mask = sif::kRange | sif::kPage | sif::kPos;
   info.min = 0;

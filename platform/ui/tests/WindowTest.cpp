@@ -7,9 +7,9 @@
 #include "platform/menu/MenuFlags.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Snapshot.h"
-#include "platform/ui/Keys.h"
 #include "platform/ui/tests/UiTest.h"
 
 namespace plat::ui::test {
@@ -20,10 +20,11 @@ class WindowTest : public UiTest {};
 TEST_F(WindowTest, CreationSendsItsMessagesInOrder) {
   Handle top = make_top();
   ASSERT_NE(top, kNullHandle);
-  EXPECT_EQ(sequence(top, {msg::kNcCreate, msg::kCreate, msg::kMove, msg::kSize, msg::kShowWindow,
-                           msg::kNcActivate, msg::kActivate, msg::kSetFocus}),
-            (std::vector<uint32_t>{msg::kNcCreate, msg::kCreate, msg::kMove, msg::kSize, msg::kShowWindow,
-                                   msg::kNcActivate, msg::kActivate, msg::kSetFocus}));
+  EXPECT_EQ(
+      sequence(top, {msg::kNcCreate, msg::kCreate, msg::kMove, msg::kSize, msg::kShowWindow,
+                     msg::kNcActivate, msg::kActivate, msg::kSetFocus}),
+      (std::vector<uint32_t>{msg::kNcCreate, msg::kCreate, msg::kMove, msg::kSize, msg::kShowWindow,
+                             msg::kNcActivate, msg::kActivate, msg::kSetFocus}));
   auto create = messages_of(top, msg::kCreate);
   ASSERT_EQ(create.size(), 1u);
   auto* cs = reinterpret_cast<const CreateStruct*>(create[0].lparam);
@@ -104,12 +105,13 @@ TEST_F(WindowTest, DestroyGoesDownForDestroyAndUpForNcDestroy) {
   EXPECT_TRUE(destroy_window(top));
   std::vector<std::pair<Handle, uint32_t>> order;
   for (const Recorded& r : log) {
-    if (r.message == msg::kDestroy || r.message == msg::kNcDestroy) order.emplace_back(r.window, r.message);
+    if (r.message == msg::kDestroy || r.message == msg::kNcDestroy)
+      order.emplace_back(r.window, r.message);
   }
   std::vector<std::pair<Handle, uint32_t>> expected{
-      {owned, msg::kDestroy},     {owned, msg::kNcDestroy},      {top, msg::kDestroy},
-      {child, msg::kDestroy},     {grandchild, msg::kDestroy},   {grandchild, msg::kNcDestroy},
-      {child, msg::kNcDestroy},   {top, msg::kNcDestroy}};
+      {owned, msg::kDestroy},   {owned, msg::kNcDestroy},    {top, msg::kDestroy},
+      {child, msg::kDestroy},   {grandchild, msg::kDestroy}, {grandchild, msg::kNcDestroy},
+      {child, msg::kNcDestroy}, {top, msg::kNcDestroy}};
   EXPECT_EQ(order, expected);
   for (Handle h : {top, child, grandchild, owned}) EXPECT_FALSE(is_window(h));
   EXPECT_FALSE(destroy_window(top));
@@ -205,7 +207,8 @@ TEST_F(WindowTest, ChildCoordinatesMapThroughTheTree) {
   EXPECT_EQ(child_window_from_point(top, Point{12, 22}), child);
   EXPECT_EQ(child_window_from_point(top, Point{300, 200}), top);
   enable_window(child, false);
-  EXPECT_EQ(window_from_point(top_origin + Point{17, 27}), top);  // disabled windows are passed over
+  EXPECT_EQ(window_from_point(top_origin + Point{17, 27}),
+            top);  // disabled windows are passed over
   show_window(inner, sw::kHide);
   EXPECT_FALSE(is_window_visible(inner));
   show_window(top, sw::kHide);
@@ -258,7 +261,7 @@ TEST_F(WindowTest, LongValuesAndStyles) {
   EXPECT_EQ(window_long(h, gwl::kUserData), 1234);
   EXPECT_EQ(set_window_long(h, 8, -5), 0);
   EXPECT_EQ(window_long(h, 8), -5);
-  EXPECT_EQ(set_window_long(h, 9, 1), 0);   // would run past the 16 extra bytes
+  EXPECT_EQ(set_window_long(h, 9, 1), 0);  // would run past the 16 extra bytes
   EXPECT_EQ(window_long(h, 16), 0);
   Rect before = client_rect(h);
   log.clear();
@@ -270,10 +273,11 @@ TEST_F(WindowTest, LongValuesAndStyles) {
   modify_style(h, ws::kVisible, 0);  // visibility changes only by showing
   EXPECT_TRUE(window_style(h) & ws::kVisible);
   WindowProc original = window_proc(h);
-  WindowProc previous = set_window_proc(h, [](Handle w, uint32_t m, WParam wp, LParam lp) -> LResult {
-    if (m == msg::kUser) return 77;
-    return default_window_proc(w, m, wp, lp);
-  });
+  WindowProc previous =
+      set_window_proc(h, [](Handle w, uint32_t m, WParam wp, LParam lp) -> LResult {
+        if (m == msg::kUser) return 77;
+        return default_window_proc(w, m, wp, lp);
+      });
   EXPECT_EQ(previous, original);
   EXPECT_EQ(send_message(h, msg::kUser, 0, 0), 77);
 }
@@ -358,7 +362,8 @@ TEST_F(FrameControlsTest, CloseBoxClosesTheWindowAsTheSystemCommand) {
   Handle top = make_top();
   Rect box = close_box_rect(top);
   ASSERT_FALSE(box.is_empty());
-  Point centre = window_rect(top).top_left() + Point{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+  Point centre =
+      window_rect(top).top_left() + Point{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
   EXPECT_EQ(send_message(top, msg::kNcHitTest, 0, make_lparam(centre.x, centre.y)), kHtClose);
   inject_click(MouseButton::Left, centre);
   pump_pending();
@@ -378,14 +383,16 @@ TEST_F(FrameControlsTest, ClickOnTheMenuBarDropsThatMenuAndSendsTheCommand) {
   std::vector<MenuBarItem> items = menu_bar_items(top);
   ASSERT_EQ(items.size(), 2u);
   EXPECT_LT(items[0].rect.right, items[1].rect.left + 1);
-  Point at = window_rect(top).top_left() + Point{items[1].rect.left + 8, (items[1].rect.top + items[1].rect.bottom) / 2};
+  Point at = window_rect(top).top_left() +
+             Point{items[1].rect.left + 8, (items[1].rect.top + items[1].rect.bottom) / 2};
   EXPECT_EQ(send_message(top, msg::kNcHitTest, 0, make_lparam(at.x, at.y)), kHtMenu);
 
   prompts().expect_popup_menu().choose(201);
   std::vector<uint32_t> commands;
   bool init_popup_for_view = false;
   handler = [&](Handle, uint32_t m, WParam w, LParam) -> std::optional<LResult> {
-    if (m == msg::kInitMenuPopup) init_popup_for_view = reinterpret_cast<menu::Menu*>(w)->item_id(0) == 201;
+    if (m == msg::kInitMenuPopup)
+      init_popup_for_view = reinterpret_cast<menu::Menu*>(w)->item_id(0) == 201;
     if (m == msg::kCommand) commands.push_back(low_word(w));
     return std::nullopt;
   };

@@ -29,15 +29,15 @@ class TreeWatch : public testkit::Fixture {
 
   std::string root_;
 
-  void write(const std::string &relative, const std::string &text = "x") {
+  void write(const std::string& relative, const std::string& text = "x") {
     std::ofstream(root_ + "/" + relative, std::ios::binary) << text;
   }
 
   // Collects changes until one matches, or the bound runs out.
-  static bool await(TreeWatcher &watcher, std::vector<Change> &seen, ChangeAction action,
-                    const std::string &name, const std::string &new_name = {}) {
+  static bool await(TreeWatcher& watcher, std::vector<Change>& seen, ChangeAction action,
+                    const std::string& name, const std::string& new_name = {}) {
     for (;;) {
-      for (const Change &c : seen) {
+      for (const Change& c : seen) {
         if (c.action == action && c.name == name && c.new_name == new_name) return true;
       }
       if (watcher.wait(seen, kBound) != WaitOutcome::kChanges) return false;
@@ -82,7 +82,7 @@ TEST_F(TreeWatch, RenameInsideTheTree_IsOneChangeWithBothNames) {
   std::vector<Change> seen;
   ASSERT_TRUE(await(watcher, seen, ChangeAction::kRenamed, "Patient/Session 1/Walk1.c3d",
                     "Patient/Session 1/Walk2.c3d"));
-  for (const Change &c : seen) EXPECT_NE(c.action, ChangeAction::kRemoved) << c.name;
+  for (const Change& c : seen) EXPECT_NE(c.action, ChangeAction::kRemoved) << c.name;
 }
 
 TEST_F(TreeWatch, MovesAcrossTheTreeBorder_AreRemovalsAndAdditions) {

@@ -16,19 +16,26 @@ using plat::store::Hive;
 
 class PreferenceItemTest : public PrefsFixture {};
 
-constexpr int32_t kMarkerColour = 1055;     // "Marker Color"
-constexpr int32_t kMarkerDiameter = 1064;   // "Marker Diameter"
-constexpr int32_t kAspectRatio = 1143;      // "Aspect Ratio"
+constexpr int32_t kMarkerColour = 1055;    // "Marker Color"
+constexpr int32_t kMarkerDiameter = 1064;  // "Marker Diameter"
+constexpr int32_t kAspectRatio = 1143;     // "Aspect Ratio"
 
 TEST(PreferenceItemText, TextToInt_TakesTheLeadingDigits) {
   const struct {
     const char* text;
     int32_t value;
   } cases[] = {
-      {"255", 255},     {"12ab", 12},          {"ab", 0},
-      {"", 0},          {"  -7", -7},          {"+8", 8},
-      {"3.9", 3},       {"-", 0},              {"99999999999", 2147483647},
-      {"-2147483648", -2147483647 - 1},        {"-99999999999", -2147483647 - 1},
+      {"255", 255},
+      {"12ab", 12},
+      {"ab", 0},
+      {"", 0},
+      {"  -7", -7},
+      {"+8", 8},
+      {"3.9", 3},
+      {"-", 0},
+      {"99999999999", 2147483647},
+      {"-2147483648", -2147483647 - 1},
+      {"-99999999999", -2147483647 - 1},
   };
   for (const auto& c : cases) EXPECT_EQ(SPreference::TextToInt(c.text), c.value) << c.text;
 }

@@ -136,9 +136,15 @@ TEST_F(PreferenceListsTest, ComponentDescription_FromTheEntryOrTheComponentNumbe
     VUnit* unit;
     const char* label;
   } cases[] = {
-      {"", force, ""},         {"LAnkle(1)", force, "Dorsi"}, {"Empty(2)", force, ""},
-      {"GRF(5)", force, "Y"},  {"GRF(0)", force, "Magnitude"}, {"GRF(3)", angle, "3"},
-      {"GRF(1)", Unit("m"), "X"}, {"GRF(8)", force, ""},      {"(1)", force, ""},
+      {"", force, ""},
+      {"LAnkle(1)", force, "Dorsi"},
+      {"Empty(2)", force, ""},
+      {"GRF(5)", force, "Y"},
+      {"GRF(0)", force, "Magnitude"},
+      {"GRF(3)", angle, "3"},
+      {"GRF(1)", Unit("m"), "X"},
+      {"GRF(8)", force, ""},
+      {"(1)", force, ""},
       {"GRF(x)", force, "Magnitude"},
   };
   for (const auto& c : cases) {
@@ -287,11 +293,11 @@ TEST_F(MeasurementRangeTest, DefaultRange_ByGuessedUnitAndMagnitude) {
     double low;
     double high;
   } cases[] = {
-      {"Height", 1700.0, "m", -10.0, 10.0},    // 10^4 mm
-      {"Bodymass", 65.0, "kg", 0.0, 100.0},    // masses start at 0
+      {"Height", 1700.0, "m", -10.0, 10.0},  // 10^4 mm
+      {"Bodymass", 65.0, "kg", 0.0, 100.0},  // masses start at 0
       {"KneeAngle", 30.0, "rad", -100.0 * kPi / 180.0, 100.0 * kPi / 180.0},
-      {"Foo", 0.0, "mm", -0.01, 0.01},         // no guess: mm; 0 gives 10
-      {"Cadence", -0.5, "Hz", -1.0, 1.0},      // neither length nor angle: the base unit
+      {"Foo", 0.0, "mm", -0.01, 0.01},     // no guess: mm; 0 gives 10
+      {"Cadence", -0.5, "Hz", -1.0, 1.0},  // neither length nor angle: the base unit
   };
   for (const auto& c : cases) {
     SRange r = VPreferences::DefaultMeasurementRange(c.name, c.value);

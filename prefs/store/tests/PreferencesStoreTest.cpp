@@ -70,8 +70,8 @@ TEST_F(PreferencesStoreTest, FirstInstance_OnEmptyProfile_HoldsTheDefaultsAndWri
   EXPECT_EQ(keys.size(), 108u);
 
   // Both maps hold an entry for each of their keys.
-  EXPECT_EQ(p.averaged_kinds, (std::map<int32_t, int32_t>{
-                                  {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 0}, {10, 0}, {30, 0}}));
+  EXPECT_EQ(p.averaged_kinds,
+            (std::map<int32_t, int32_t>{{2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 0}, {10, 0}, {30, 0}}));
   EXPECT_EQ(p.nominated_cycles, (std::map<int32_t, int32_t>{{1173, 0}, {1174, 0}, {1175, 0}}));
 
   // Nothing was written: no profile key, no program-folder file.

@@ -30,7 +30,7 @@ class WorkspaceRecordTest : public plat::testkit::Fixture {
     {
       VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
       stream.WriteByte(version);
-      auto *root = new VVisualS3d(nullptr, 0);
+      auto* root = new VVisualS3d(nullptr, 0);
       root->SetName("Gait");
       root->Save(stream);
       root->Release();

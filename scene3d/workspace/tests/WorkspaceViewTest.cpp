@@ -53,23 +53,23 @@ namespace {
 namespace fs = std::filesystem;
 namespace msg = plat::ui::msg;
 
-VTreeNode *FindFolderOfType(VTreeNode *folder, uint32_t type) {
+VTreeNode* FindFolderOfType(VTreeNode* folder, uint32_t type) {
   if (folder->GetElementType() == type) return folder;
   for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
-    if (VTreeNode *found = FindFolderOfType(folder->GetChild(i), type)) return found;
+    if (VTreeNode* found = FindFolderOfType(folder->GetChild(i), type)) return found;
   }
   return nullptr;
 }
 
 template <typename T>
-void CollectVisuals(VVisual *visual, std::vector<T *> &out) {
-  if (auto *found = dynamic_cast<T *>(visual)) out.push_back(found);
+void CollectVisuals(VVisual* visual, std::vector<T*>& out) {
+  if (auto* found = dynamic_cast<T*>(visual)) out.push_back(found);
   for (int32_t i = 0; i < visual->GetChildCount(); ++i) CollectVisuals(visual->ChildAt(i), out);
 }
 
 plat::ui::LParam Point(int32_t x, int32_t y) { return plat::ui::make_lparam(x, y); }
 
-bool SameState(const CS3dCameraState &a, const CS3dCameraState &b) {
+bool SameState(const CS3dCameraState& a, const CS3dCameraState& b) {
   return std::fabs(a.yaw - b.yaw) < 1e-9 && std::fabs(a.pitch - b.pitch) < 1e-9 &&
          std::fabs(a.distance - b.distance) < 1e-9 && std::fabs(a.target[0] - b.target[0]) < 1e-9 &&
          std::fabs(a.target[1] - b.target[1]) < 1e-9 &&
@@ -109,10 +109,10 @@ class WorkspaceViewTest : public plat::testkit::Fixture {
     Fixture::TearDown();
   }
 
-  VValdrinViewerDoc *OpenReport(const std::string &folder) {
+  VValdrinViewerDoc* OpenReport(const std::string& folder) {
     app_->open_document_file(folder);
     plat::ui::pump_pending();
-    VValdrinViewerDoc *report = GetActiveFrameResource().GetActiveDocument();
+    VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
     if (report && report->GetFrame()) {
       for (plat::Handle window = report->GetFrame()->handle(); window != plat::kNullHandle;
            window = plat::ui::parent_of(window)) {
@@ -122,9 +122,9 @@ class WorkspaceViewTest : public plat::testkit::Fixture {
     return report;
   }
 
-  static VViewWorkspace *FindWorkspace(VValdrinViewerDoc &report) {
-    for (plat::fw::View *view : report.views()) {
-      if (auto *workspace = dynamic_cast<VViewWorkspace *>(view)) {
+  static VViewWorkspace* FindWorkspace(VValdrinViewerDoc& report) {
+    for (plat::fw::View* view : report.views()) {
+      if (auto* workspace = dynamic_cast<VViewWorkspace*>(view)) {
         plat::ui::show_window(workspace->handle(), plat::ui::sw::kShow);
         return workspace;
       }
@@ -132,18 +132,18 @@ class WorkspaceViewTest : public plat::testkit::Fixture {
     return nullptr;
   }
 
-  std::shared_ptr<plat::gfx::Bitmap> Picture(VViewWorkspace &view, const std::string &name) {
+  std::shared_ptr<plat::gfx::Bitmap> Picture(VViewWorkspace& view, const std::string& name) {
     plat::ui::invalidate_rect(view.handle(), nullptr, false);
     plat::ui::update_window(view.handle());
     auto picture = view.GetOffscreenSurface()->bitmap()->cropped(
         {0, 0, static_cast<int32_t>(view.GetWidth()), static_cast<int32_t>(view.GetHeight())});
-    if (const char *keep = std::getenv("KORVATH_PICTURES")) {
+    if (const char* keep = std::getenv("KORVATH_PICTURES")) {
       plat::gfx::write_png(*picture, std::string(keep) + "/" + name + ".png");
     }
     return picture;
   }
 
-  static void Command(VViewWorkspace &view, uint32_t id) {
+  static void Command(VViewWorkspace& view, uint32_t id) {
     plat::ui::send_message(view.handle(), msg::kCommand, id, 0);
   }
 
@@ -161,20 +161,20 @@ TEST_F(WorkspaceViewTest, ATrialsMarkersStandOnTheFloorFollowTheClockAndSurviveR
     ASSERT_TRUE(empty.OnSaveDocument(folder));
   }
   RemoveOpenReportFolder(folder);
-  VValdrinViewerDoc *report = OpenReport(folder);
+  VValdrinViewerDoc* report = OpenReport(folder);
   ASSERT_NE(report, nullptr);
-  VPanedWndFrame *frame = report->GetFrame();
+  VPanedWndFrame* frame = report->GetFrame();
   ASSERT_NE(frame, nullptr);
 
-  VTreeNode *trial = app_->GetFileManager()->ImportFile(
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(
       plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
   ASSERT_NE(trial, nullptr);
-  VTreeNode *markers = FindFolderOfType(trial, element_type::kTrajectories);
+  VTreeNode* markers = FindFolderOfType(trial, element_type::kTrajectories);
   ASSERT_NE(markers, nullptr);
 
   // The report frame makes the workspace pane for the 3-D kind and drops the markers on it.
   ASSERT_TRUE(frame->VisualiseData(markers, VVisualTarget::kKindWorkspace));
-  VViewWorkspace *view = FindWorkspace(*report);
+  VViewWorkspace* view = FindWorkspace(*report);
   ASSERT_NE(view, nullptr);
   ASSERT_NE(view->GetScene(), nullptr);
   ASSERT_GT(view->GetWidth(), 50u);
@@ -182,21 +182,21 @@ TEST_F(WorkspaceViewTest, ATrialsMarkersStandOnTheFloorFollowTheClockAndSurviveR
 
   // One subject visual, named by the trial's path, holds a marker visual per marker.
   ASSERT_EQ(view->GetRoot()->GetChildCount(), 1);
-  auto *subject = dynamic_cast<VVisualS3dSubject *>(view->GetRoot()->ChildAt(0));
+  auto* subject = dynamic_cast<VVisualS3dSubject*>(view->GetRoot()->ChildAt(0));
   ASSERT_NE(subject, nullptr);
   EXPECT_EQ(subject->GetName(), trial->GetPath(false, 0));
-  std::vector<VVisualS3dMarker *> shown;
+  std::vector<VVisualS3dMarker*> shown;
   CollectVisuals(view->GetRoot(), shown);
   ASSERT_GT(shown.size(), 5u);
   int placed = 0;
-  for (VVisualS3dMarker *marker : shown) placed += marker->IsPlaced();
+  for (VVisualS3dMarker* marker : shown) placed += marker->IsPlaced();
   EXPECT_GT(placed, 5);
 
   // The floor covers every marker in x and y, in whole tiles.
   VBoundingBox bounds;
   view->GetRoot()->GetProperty(VVisualS3d::kPropertyBounds, bounds);
   ASSERT_TRUE(bounds.IsSet());
-  VTiledFloor *floor = view->GetFloor();
+  VTiledFloor* floor = view->GetFloor();
   ASSERT_NE(floor, nullptr);
   const C3Vector centre = floor->GetTransform().Translation();
   const double half_x = floor->GetCountX() * floor->GetTileSizeX() / 2;
@@ -215,11 +215,11 @@ TEST_F(WorkspaceViewTest, ATrialsMarkersStandOnTheFloorFollowTheClockAndSurviveR
   EXPECT_GT(drawn, 100);
 
   // The clock's range is the trial's; playing moves the markers.
-  VValdrinTimeManager *clock = report->GetTimeManager();
+  VValdrinTimeManager* clock = report->GetTimeManager();
   ASSERT_FALSE(clock->GetTimeAllocations().empty());
-  VVisualS3dMarker *moving = nullptr;
+  VVisualS3dMarker* moving = nullptr;
   C3Vector before;
-  for (VVisualS3dMarker *marker : shown) {
+  for (VVisualS3dMarker* marker : shown) {
     if (marker->GetDrawnPosition(before)) {
       moving = marker;
       break;
@@ -245,7 +245,7 @@ TEST_F(WorkspaceViewTest, ATrialsMarkersStandOnTheFloorFollowTheClockAndSurviveR
 
   // A click on a marker selects it; its "Object" menu attaches the camera, which then follows
   // the marker as the clock plays, and removes it, which lets the camera go.
-  VVisualS3dMarker *clicked = nullptr;
+  VVisualS3dMarker* clicked = nullptr;
   const uint32_t floor_pixel = played->pixel(0, 0);
   for (int32_t y = 0; y < played->height() && !clicked; y += 2) {
     for (int32_t x = 0; x < played->width() && !clicked; x += 2) {
@@ -258,7 +258,7 @@ TEST_F(WorkspaceViewTest, ATrialsMarkersStandOnTheFloorFollowTheClockAndSurviveR
                              Point(x, y));
       plat::ui::send_message(view->handle(), msg::kLButtonUp, 0, Point(x, y));
       if (!view->GetSelection().empty())
-        clicked = dynamic_cast<VVisualS3dMarker *>(view->GetSelection().front());
+        clicked = dynamic_cast<VVisualS3dMarker*>(view->GetSelection().front());
     }
   }
   ASSERT_NE(clicked, nullptr);
@@ -285,7 +285,7 @@ TEST_F(WorkspaceViewTest, ATrialsMarkersStandOnTheFloorFollowTheClockAndSurviveR
   EXPECT_EQ(view->GetRoot()->GetCameraVisual(), nullptr);
 
   // The mouse orbits (left drag), dollies (right drag) and pans (both buttons).
-  CS3dCamera *camera = view->GetCamera(0);
+  CS3dCamera* camera = view->GetCamera(0);
   ASSERT_NE(camera, nullptr);
   const CS3dCameraState start = camera->GetState();
   plat::ui::send_message(view->handle(), msg::kLButtonDown, plat::ui::mk::kLButton, Point(40, 40));
@@ -376,11 +376,11 @@ TEST_F(WorkspaceViewTest, ATrialsMarkersStandOnTheFloorFollowTheClockAndSurviveR
   EXPECT_TRUE(view->IsTitleShown());
   ASSERT_EQ(view->GetRoot()->GetChildCount(), 1);
   EXPECT_EQ(view->GetRoot()->ChildAt(0)->GetName(), trial_path);
-  std::vector<VVisualS3dMarker *> reopened;
+  std::vector<VVisualS3dMarker*> reopened;
   CollectVisuals(view->GetRoot(), reopened);
   EXPECT_EQ(reopened.size(), marker_count);
   placed = 0;
-  for (VVisualS3dMarker *marker : reopened) placed += marker->IsPlaced();
+  for (VVisualS3dMarker* marker : reopened) placed += marker->IsPlaced();
   EXPECT_GT(placed, 5);
 }
 
