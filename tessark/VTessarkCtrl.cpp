@@ -35,6 +35,7 @@ VTessarkCtrl::VTessarkCtrl() : VTessarkCtrl(CTessarkApp::Get().Database()) {}
 
 VTessarkCtrl::VTessarkCtrl(VHierarchyDatabase& database) : m_db(database) {
   CTessarkApp::Get().Lock().add();
+  m_openNode = [this](SItemInfo* node) { OpenNodeInHost(node); };
   BuildDispatchTable();
   g_current = this;
 }
@@ -148,6 +149,7 @@ void VTessarkCtrl::BuildDispatchTable() {
   AddDataMembers();
   AddPathMembers();
   AddMarkAndFindMembers();
+  AddArchiveMembers();
   add(kDispGetPotentialParent, "GetPotentialParent", 2, [this](Args& a, HResult& s) {
     std::string type;
     int32_t id = 0;

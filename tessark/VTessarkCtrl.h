@@ -24,6 +24,7 @@
 #include "platform/base/HandleTable.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/Ptr.h"
+#include "tessark/VTessarkProtocol.h"
 #include "tessark/VTessarkVariant.h"
 
 namespace plat::ctl {
@@ -88,6 +89,7 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
     kDispOpenNode = 34,
     kDispSetHostApp = 35,
     kDispSearch = 36,
+    kDispArchive = 37,
     kDispGetNodeSymbols = 38,
     kDispGetNodeType = 39,
     kDispGetPotentialParent = 40,
@@ -100,6 +102,7 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
     kDispGetTNFNodePath = 47,
     kDispGetTypeFromPath = 48,
     kDispGetDiscreteDataValues = 49,
+    kDispAdvanceProtocol = 50,
     kDispSetUpdateParentWindowDecorations = 51,
     kDispOnCreateFailed = 52,
     kDispPostShortcutOpen = 53,
@@ -263,7 +266,8 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   VTessarkVariant EnumDiscreteDataFromPath(const std::string& path, std::string_view node_type,
                                            const std::string& data_type, std::string_view variable);
 
-  // Asks the node type's host application to open a node; set by the code that starts hosts.
+  // Asks the node type's host application to open a node. The control starts with the handler
+  // that finds or starts the type's registered host program; a host may put its own in place.
   void SetOpenNodeHandler(std::function<void(SItemInfo*)> handler) {
     m_openNode = std::move(handler);
   }
@@ -351,6 +355,40 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   bool IsCut() const { return m_cut; }
   VTessarkSearch& Search();
 
+  // --- Archives, zip archives, protocols, session files and host programs ----------------------
+  // (VTessarkCtrlArchive.cpp, VTessarkCtrlZip.cpp, VTessarkCtrlProtocol.cpp)
+  // Archives the active node's subtree to a folder the user chooses (dialog 24). Nothing on disk
+  // is removed before the copy is checked against the originals, file by file.
+  void Archive();
+  // Empties an archived node's folder: sub-folders by the same rule with `keep_below`, files
+  // deleted unless they are node files kept (those are marked ARCHIVE "*"); without
+  // `keep_node_files` the folder itself goes. False when anything could not be removed.
+  bool CleanArchivedFolder(const std::string& folder, bool keep_node_files, bool keep_below);
+  // The archived copy of an archived node (archive text not empty nor "*") exists there.
+  bool ArchivedCopyExists(const std::string& location, SItemInfo* node, Item item);
+  void RestoreFromArchive(SItemInfo* node, Item item);
+  // A trial with the node files of its ancestors, the files they name and the hierarchy
+  // definition, into a zip archive that is read back and checked before the command ends.
+  void ExportToZip(SItemInfo* node);
+  // Unpacks an archive under a folder the user chooses and opens it as the current hierarchy.
+  // Entries that would land outside that folder, and archives larger than the space left there,
+  // are refused before anything is written.
+  void ImportFromZip();
+  // The protocol chosen for a new node of a type that uses protocols; empty for none.
+  std::string SelectProtocol(SItemInfo* node);
+  void NextInProtocol();
+  void AdvanceProtocol();
+  void GenerateSessionFile();
+  // Dispatches the messages waiting in the thread's queue.
+  void PumpMessages();
+  const std::vector<STessarkProtocolEntry>& GetProtocolSteps() const { return m_protocol; }
+  // The current step's position; -1 while no protocol runs.
+  int32_t GetCurrentStep() const { return m_currentStep; }
+  uint32_t GetProtocolNode() const { return m_protocolNode; }
+  // Named test seam: runs on the archived copy of a subtree before it is checked against the
+  // originals, so a test can damage the copy as a failing disk would.
+  static std::function<void(const std::string& copy)>& ArchiveCopyHookForTests();
+
  public:
   // Shortcut menu commands.
   enum Command : uint32_t {
@@ -406,6 +444,11 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   void CopySelected(bool cut);
   void ImportNode(SItemInfo* selected);
   void SelectFont();
+  // Asks the node type's registered host program to open the node (OpenNode's default).
+  void OpenNodeInHost(SItemInfo* node);
+  void AddArchiveMembers();
+  // Open file, Edit data, Set status and Delete file on the node (VTessarkCtrlFiles.cpp).
+  void RunNodeAction(uint32_t id, SItemInfo* node);
   // The key of this session's open-node requests, kept in the user's own settings for the
   // programs that send them.
   void PublishOpenNodeKey();
@@ -510,4 +553,8 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   const VTessarkNode* m_clipboardType = nullptr;
   bool m_cut = false;
   std::unique_ptr<VTessarkSearch> m_search;
+  // The protocol run.
+  std::vector<STessarkProtocolEntry> m_protocol;
+  int32_t m_currentStep = -1;
+  uint32_t m_protocolNode = 0;
 };

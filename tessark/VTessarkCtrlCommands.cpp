@@ -108,7 +108,7 @@ bool VTessarkCtrl::OnCmdMsg(uint32_t id, int32_t code, CommandState* state) {
       kCmdEdit,       kCmdOpenDatabase, kCmdMark,       kCmdRestore,     kCmdRefresh,
       kCmdImportNode, kCmdGenerateSes,  kCmdDeleteFile, kCmdAutoImport,  kCmdClearMarks,
       kCmdSortName,   kCmdSortOldest,   kCmdSortNewest, kCmdExportExcel, kCmdExportZip,
-      kCmdImportZip,  kCmdCopy,         kCmdCut,        kCmdPaste};
+      kCmdImportZip,  kCmdCopy,         kCmdCut,        kCmdPaste,       kCmdNextInProtocol};
   if (!dynamic && std::find(std::begin(kHandled), std::end(kHandled), id) == std::end(kHandled))
     return false;
   const Item selected_item = GetCaretItem();
@@ -167,6 +167,11 @@ bool VTessarkCtrl::OnCmdMsg(uint32_t id, int32_t code, CommandState* state) {
     return true;
   }
   if (code != 0) return false;
+  // The protocol run has its own route: an archived caret node does not stop it.
+  if (id == kCmdNextInProtocol) {
+    NextInProtocol();
+    return true;
+  }
   if (archived && id != kCmdOpenDatabase && id != kCmdRestore) return true;
 
   switch (id) {
@@ -246,6 +251,18 @@ bool VTessarkCtrl::OnCmdMsg(uint32_t id, int32_t code, CommandState* state) {
     case kCmdFont:
       SelectFont();
       return true;
+    case kCmdRestore:
+      if (selected != nullptr) RestoreFromArchive(selected, selected_item);
+      return true;
+    case kCmdGenerateSes:
+      GenerateSessionFile();
+      return true;
+    case kCmdExportZip:
+      if (selected != nullptr && selected->type != nullptr) ExportToZip(selected);
+      return true;
+    case kCmdImportZip:
+      ImportFromZip();
+      return true;
     default:
       break;
   }
@@ -257,8 +274,11 @@ bool VTessarkCtrl::OnCmdMsg(uint32_t id, int32_t code, CommandState* state) {
     FireEvent(kEventCreatingNode, {plat::com::Variant::from_text(type->GetStereotype())});
     return true;
   }
-  // Popups, and the commands whose work other parts of the control do (file and data actions,
-  // archives, protocols, session files, the spreadsheet export) are not offered here.
+  if (dynamic && id >= kCmdOpenFileBase) {
+    RunNodeAction(id, selected);
+    return true;
+  }
+  // Popups, and the spreadsheet export, are not carried out here.
   return true;
 }
 

@@ -107,6 +107,7 @@ Item VTessarkCtrl::CreateNodeCore(int32_t type_index, Item start, std::string na
   std::string working = m_db.GetNodeFolder(parent);
 
   bool named = !name.empty();
+  bool from_protocol = false;
   VDatalink* datalink = m_db.GetDatalinkDriver();
   const VTessarkDDV* data =
       type->GetData().empty() ? nullptr : m_db.FindDiscreteData(type->GetData());
@@ -117,6 +118,13 @@ Item VTessarkCtrl::CreateNodeCore(int32_t type_index, Item start, std::string na
     if (value.type == VTessarkVariant::VT_BSTR) {
       name = value.text;
       named = !name.empty();
+    }
+  } else if (type->UsesProtocol()) {
+    std::string protocol = SelectProtocol(nullptr);
+    if (!protocol.empty()) {
+      name = std::move(protocol);
+      named = true;
+      from_protocol = true;
     }
   }
   if (name.empty()) name = GetNextName(type->GetType(), parent_item);
@@ -179,6 +187,7 @@ Item VTessarkCtrl::CreateNodeCore(int32_t type_index, Item start, std::string na
   m_db.WriteNodeInformationKey(parent, *type, name);
   if (parent_item != ctl::tvi::kRoot) tree->expand(parent_item, ctl::tve::kExpand, false);
   m_lastCreatedItem = item;
+  if (from_protocol) m_protocolNode = node->id;
   if (make_active) SetActiveItem(item, false);
   if (!named) tree->begin_edit(item);
   FireEvent(kEventNodeCreated, {Variant::from_text(type->GetStereotype()),

@@ -34,6 +34,7 @@
 #include "tessark/SItemInfo.h"
 #include "tessark/VDirectoryTreeWatcher.h"
 #include "tessark/VHierarchyDatabase.h"
+#include "tessark/VNodeActions.h"
 #include "tessark/VNodeRegistry.h"
 #include "tessark/VTessarkBase.h"
 #include "tessark/VTessarkCtrl.h"
@@ -1021,7 +1022,22 @@ std::unique_ptr<plat::menu::Menu> VTessarkCtrl::BuildShortcutMenu() {
   if (const VTessarkNode* first = m_db.GetNodeType(1))
     new_menu->append(mf::kString, kCmdNewBase + 1, first->GetType());
   menu->append_popup(mf::kPopup, std::move(new_menu), "New");
-  menu->append(mf::kString, kCmdOpen, "Open");
+  // The node's files and data (their entries are computed again when a command runs).
+  bool has_files = false;
+  if (node != nullptr) {
+    auto open_menu = std::make_unique<plat::menu::Menu>();
+    has_files = VEditNode(m_db, node).Fill(open_menu.get(), kCmdOpenFileBase) > 0;
+    if (has_files) menu->append_popup(mf::kPopup, std::move(open_menu), "Open");
+  }
+  if (!has_files) menu->append(mf::kString, kCmdOpen, "Open");
+  if (node != nullptr && node->type != nullptr && !node->type->GetData().empty()) {
+    auto edit_menu = std::make_unique<plat::menu::Menu>();
+    VEditData(m_db, node).Fill(edit_menu.get(), kCmdEditDataBase);
+    menu->append_popup(mf::kPopup, std::move(edit_menu), "Edit");
+    auto delete_menu = std::make_unique<plat::menu::Menu>();
+    VEditNode(m_db, node).Fill(delete_menu.get(), kCmdDeleteFileBase);
+    menu->append_popup(mf::kPopup, std::move(delete_menu), "Delete File");
+  }
   menu->append(mf::kSeparator);
   menu->append(mf::kString | (node != nullptr && node->mark ? mf::kChecked : 0), kCmdMark,
                "Mark Node(s)\tSPACE");
@@ -1032,7 +1048,11 @@ std::unique_ptr<plat::menu::Menu> VTessarkCtrl::BuildShortcutMenu() {
   menu->append(mf::kSeparator);
   auto import_from = std::make_unique<plat::menu::Menu>();
   import_from->append(mf::kString, kCmdImportNode, "Tessark Node");
+  import_from->append(mf::kString, kCmdImportZip, "Zip");
   menu->append_popup(mf::kPopup, std::move(import_from), "Import From");
+  auto export_to = std::make_unique<plat::menu::Menu>();
+  export_to->append(mf::kString, kCmdExportZip, "Zip");
+  menu->append_popup(mf::kPopup, std::move(export_to), "Export To");
   menu->append(mf::kSeparator);
   menu->append(mf::kString, kCmdCut, "Cut Selected\tCtrl-x");
   menu->append(mf::kString, kCmdCopy, "Copy Selected\tCtrl-c");
@@ -1049,6 +1069,23 @@ std::unique_ptr<plat::menu::Menu> VTessarkCtrl::BuildShortcutMenu() {
   menu->append(mf::kSeparator);
   menu->append(mf::kString, kCmdOpenDatabase, "Open Database...");
   if (node != nullptr) menu->set_default(kCmdOpen);
+  // The statuses of the node's shown file type (the last Fill above left them).
+  if (node != nullptr) VEditNode(m_db, node).Fill(nullptr, 0);
+  if (node != nullptr && !VEditNode::StatusNames().empty()) {
+    auto status_menu = std::make_unique<plat::menu::Menu>();
+    const std::vector<std::string>& names = VEditNode::StatusNames();
+    for (size_t i = 0; i < names.size(); ++i)
+      status_menu->append(mf::kString, kCmdStatusBase + static_cast<uint32_t>(i), names[i]);
+    menu->insert_popup(5, mf::kByPosition | mf::kPopup, std::move(status_menu), "Set Status");
+  }
+  if (node != nullptr && !node->archive.empty()) {
+    menu->append(mf::kSeparator);
+    menu->append(mf::kString, kCmdRestore, "Restore From Archive");
+  }
+  if (node != nullptr && node->type != nullptr && node->type->CreatesSesFile()) {
+    menu->append(mf::kSeparator);
+    menu->append(mf::kString, kCmdGenerateSes, "Generate SES");
+  }
   // States as the commands report them.
   const auto apply = [this](auto& self, plat::menu::Menu& m) -> void {
     for (int p = 0; p < m.count(); ++p) {

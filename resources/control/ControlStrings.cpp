@@ -115,6 +115,48 @@ constexpr plat::res::StringEntry kStrings[] = {
     {1996, "The pasted copy of\n%s\nis complete, but the original could not be removed."},
     {1997, "The value of %s could not be compared: %s"},
     {1998, "Please specify root folder for database:"},
+    // Archives, protocols, session files and opening nodes in their host programs.
+    {1103, "The session already has an SES file!\nOverwrite?"},
+    {1140, "This node is a folderless node.\nYou can only restore nodes\nthat have folders."},
+    {1141, "Please Specify Root Folder of Archive"},
+    {1142, "Could not restore!\nArchive invalid or corrupted."},
+    {1143, "The restore operation failed!\nPlease check that you have enough\nhard disk space."},
+    {1208, "Archive %s node named \"%s\" and all subnodes."},
+    {1209, "Sorry, cannot archive nodes that haven't got their own folders!"},
+    {1217, "Cannot open %s"},
+    {1218, "Folder %s already exists. Do you want to overwrite existing files?"},
+    {1219, "Archive Comment"},
+    {1331, "Warning!\nYou have not completed the Protocol.\nAre you sure you want to exit?"},
+    {1970, "Specify destination folder for Archive:"},
+    {1971,
+     "The archive entry\n%s\nwould be written outside the folder it is unpacked into.\n"
+     "Nothing was unpacked."},
+    {1972,
+     "The archive names the folder \"%s\", which is not a plain folder name.\n"
+     "Nothing was unpacked."},
+    {1973,
+     "The archive entry\n%s\ndeclares %s bytes: more than the %s bytes free at the "
+     "destination.\nNothing was unpacked."},
+    {1974,
+     "The archive entry\n%s\nis damaged: its bytes do not match its size or checksum.\n"
+     "The import was stopped and the damaged file removed."},
+    {1975, "The archive entry\n%s\ncould not be written to\n%s\nThe import was stopped."},
+    {1976,
+     "The archive\n%s\ndoes not read back as it was written.\nThe damaged archive was "
+     "removed."},
+    {1977,
+     "The archived copy in\n%s\ndoes not match the original:\n%s\nNothing was removed from "
+     "the database."},
+    {1978, "The host program\n%s\nis not registered or could not be started."},
+    {1166, "Do you want to send the file\n%s\nto the Recycling Bin?"},
+    {1167, "Failed to delete file %s !"},
+    {1175, "%s not found on disk."},
+    {1176, "Do you want to send the following files to the Recycling Bin?"},
+    {1312, "A file with status \"%s\" exists!\nDo you want to replace?"},
+    {1313, "The operation failed!"},
+    {1979,
+     "The protocol file\n%s\nhas a step with an invalid repetition count:\n%s\n"
+     "The protocol was not started."},
 };
 }  // namespace
 

@@ -123,4 +123,33 @@ inline constexpr uint32_t kSourceNotRemoved = 1996;
 inline constexpr uint32_t kSearchValueUnreadable = 1997;
 inline constexpr uint32_t kOpenDatabaseFolderTitle = 1998;
 
+// Archives, protocols, session files and opening nodes in their host programs.
+inline constexpr uint32_t kSesFileExists = 1103;
+inline constexpr uint32_t kRestoreFolderless = 1140;
+inline constexpr uint32_t kRestoreArchiveRootTitle = 1141;
+inline constexpr uint32_t kRestoreInvalid = 1142;
+inline constexpr uint32_t kRestoreFailed = 1143;
+inline constexpr uint32_t kArchiveCaption = 1208;
+inline constexpr uint32_t kArchiveFolderless = 1209;
+inline constexpr uint32_t kCannotOpenArchive = 1217;
+inline constexpr uint32_t kArchiveFolderExists = 1218;
+inline constexpr uint32_t kArchiveCommentTitle = 1219;
+inline constexpr uint32_t kProtocolNotCompleted = 1331;
+inline constexpr uint32_t kArchiveDestinationTitle = 1970;
+inline constexpr uint32_t kZipEntryOutside = 1971;
+inline constexpr uint32_t kZipFolderInvalid = 1972;
+inline constexpr uint32_t kZipEntryTooLarge = 1973;
+inline constexpr uint32_t kZipEntryDamaged = 1974;
+inline constexpr uint32_t kZipEntryNotWritten = 1975;
+inline constexpr uint32_t kZipVerifyFailed = 1976;
+inline constexpr uint32_t kArchiveVerifyFailed = 1977;
+inline constexpr uint32_t kHostNotStarted = 1978;
+inline constexpr uint32_t kProtocolBadCount = 1979;
+inline constexpr uint32_t kConfirmTrashFile = 1166;
+inline constexpr uint32_t kTrashFileFailed = 1167;
+inline constexpr uint32_t kFileNotOnDisk = 1175;
+inline constexpr uint32_t kConfirmTrashFiles = 1176;
+inline constexpr uint32_t kStatusFileExists = 1312;
+inline constexpr uint32_t kOperationFailed = 1313;
+
 }  // namespace resources::control_ids

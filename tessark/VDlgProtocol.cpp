@@ -1,0 +1,141 @@
+#include "tessark/VDlgProtocol.h"
+
+#include <charconv>
+
+#include "platform/prompt/Prompt.h"
+#include "platform/res/MessageFormat.h"
+#include "resources/control/ControlStrings.h"
+#include "tessark/TessarkPaths.h"
+#include "tessark/VTessarkDDV.h"
+#include "tessark/VTessarkNode.h"
+
+namespace {
+
+namespace ids = resources::control_ids;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    out.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Please Select Protocol
+
+std::string VDlgSelectProtocol::ListName(const std::string& path) {
+  const std::string file = tessark::paths::FileName(tessark::paths::Native(path));
+  const size_t dot = file.find('.');
+  return dot == std::string::npos ? file : file.substr(0, dot);
+}
+
+int VDlgSelectProtocol::DoModal() {
+  std::string list;
+  for (const std::string& path : paths) list += ListName(path) + '\n';
+  plat::prompt::FieldMap fields{{"561", list}};
+  const int result = plat::prompt::run_dialog(kDialogId, &fields);
+  if (result != plat::prompt::kDialogOk) return plat::prompt::kDialogCancel;
+  chosenName.clear();
+  // Only a listed protocol can be chosen.
+  const std::string chosen = fields.get("561").value_or("");
+  for (const std::string& path : paths) {
+    if (ListName(path) == chosen) chosenName = chosen;
+  }
+  return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Protocol Selection
+
+std::vector<std::string> VDlgProtocolSelection::Rows() const {
+  std::vector<std::string> rows;
+  for (const STessarkProtocolEntry& step : m_steps) {
+    rows.push_back(std::string(step.Completed() ? "0" : "1") + '\t' + step.name + '\t' +
+                   (step.nodeType != nullptr ? step.nodeType->GetType() : std::string()) + '\t' +
+                   plat::res::format_message("%d / %d", {step.stepsDone, step.repetitions}));
+  }
+  return rows;
+}
+
+std::string VDlgProtocolSelection::StepDisplay(int32_t row) const {
+  if (row < 0 || static_cast<size_t>(row) >= m_steps.size()) return "<No Selection>";
+  const STessarkProtocolEntry& step = m_steps[static_cast<size_t>(row)];
+  return plat::res::format_message("%s (%d of %d)",
+                                   {step.name, step.stepsDone + 1, step.repetitions});
+}
+
+int VDlgProtocolSelection::DoModal() {
+  std::string rows;
+  for (const std::string& row : Rows()) rows += row + '\n';
+  int32_t selected = m_current;
+  for (;;) {
+    const bool has_row = selected >= 0 && static_cast<size_t>(selected) < m_steps.size();
+    plat::prompt::FieldMap fields{
+        {"569", rows},
+        {"selected", has_row ? std::to_string(selected) : std::string()},
+        {"572", StepDisplay(has_row ? selected : -1)},
+        {"581", has_row ? m_steps[static_cast<size_t>(selected)].webLink : std::string()}};
+    const int result = plat::prompt::run_dialog(kDialogId, &fields);
+    const std::string row = fields.get("selected").value_or("");
+    int32_t index = -1;
+    const auto [end, error] = std::from_chars(row.data(), row.data() + row.size(), index);
+    selected = error == std::errc() && end == row.data() + row.size() && index >= 0 &&
+                       static_cast<size_t>(index) < m_steps.size()
+                   ? index
+                   : -1;
+    if (result == kChooseStep || result == plat::prompt::kDialogOk) {
+      // Without a selected row the chosen step stays as it was.
+      if (selected >= 0) chosen = selected;
+      return plat::prompt::kDialogOk;
+    }
+    if (result == kExitProtocol) {
+      bool open = false;
+      for (const STessarkProtocolEntry& step : m_steps) open = open || !step.Completed();
+      if (open &&
+          plat::prompt::message_box(ids::kProtocolNotCompleted, plat::prompt::kYesNo,
+                                    plat::prompt::kIconWarning) != plat::prompt::kAnswerYes) {
+        continue;
+      }
+    }
+    return plat::prompt::kDialogCancel;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Next step in Protocol
+
+int VDlgProceedProtocol::DoModal() {
+  std::string values;
+  if (definition != nullptr) {
+    for (const std::string& value : definition->GetValues()) values += value + '\n';
+  }
+  plat::prompt::FieldMap fields{
+      {"573", completedStep},
+      {"516", description},
+      {"575", definition != nullptr ? definition->GetDescription() : std::string()},
+      {"576", values}};
+  const int result = plat::prompt::run_dialog(kDialogId, &fields);
+  description = fields.get("516").value_or("");
+  chosenValue.clear();
+  if (result != plat::prompt::kDialogOk) return plat::prompt::kDialogCancel;
+  if (definition != nullptr) {
+    const std::string value = fields.get("576").value_or("");
+    const std::vector<std::string> offered = Lines(values);
+    // The combo box offers the definition's values and no others; untouched, the first.
+    if (value == values && !offered.empty()) {
+      chosenValue = offered.front();
+    } else {
+      for (const std::string& v : offered) {
+        if (v == value) chosenValue = value;
+      }
+    }
+  }
+  return result;
+}

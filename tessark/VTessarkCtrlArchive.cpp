@@ -1,0 +1,324 @@
+// Archiving a node's subtree to another folder and restoring it, and opening a node in the host
+// program registered for its type.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "platform/base/AsciiCase.h"
+#include "platform/ctl/TreeView.h"
+#include "platform/files/FileSystem.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/res/MessageFormat.h"
+#include "platform/res/ResourceModule.h"
+#include "platform/store/AppProfile.h"
+#include "platform/store/IniFile.h"
+#include "platform/sys/Process.h"
+#include "platform/sys/ProcessList.h"
+#include "platform/zip/ZipArchive.h"
+#include "resources/control/ControlStrings.h"
+#include "tessark/SItemInfo.h"
+#include "tessark/TessarkPaths.h"
+#include "tessark/VDlgArchive.h"
+#include "tessark/VHierarchyDatabase.h"
+#include "tessark/VTessarkCtrl.h"
+#include "tessark/VTessarkCtrlArgs.h"
+#include "tessark/VTessarkPreferences.h"
+
+namespace {
+
+namespace ctl = plat::ctl;
+namespace fs = std::filesystem;
+namespace ids = resources::control_ids;
+namespace paths = tessark::paths;
+using Item = VTessarkCtrl::Item;
+using plat::com::Variant;
+
+constexpr const char* kHostApplications = "Host Applications";
+constexpr const char* kOpenNodeKeys = "Open Node Keys";
+
+std::string WithoutTrailingSlash(std::string path) {
+  while (path.size() > 1 && paths::IsSeparator(path.back())) path.pop_back();
+  return path;
+}
+
+std::string WithTrailingSlash(std::string path) {
+  if (path.empty() || !paths::IsSeparator(path.back())) path += '/';
+  return path;
+}
+
+// The size and CRC-32 of a file's bytes; nothing when it cannot be read.
+std::optional<std::pair<uint64_t, uint32_t>> SizeAndCrc(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  uint64_t size = 0;
+  uint32_t crc = 0;
+  char buffer[65536];
+  while (in) {
+    in.read(buffer, sizeof buffer);
+    const std::streamsize got = in.gcount();
+    if (got <= 0) break;
+    size += static_cast<uint64_t>(got);
+    crc = plat::zip::crc32(crc, buffer, static_cast<size_t>(got));
+  }
+  if (in.bad()) return std::nullopt;
+  return std::make_pair(size, crc);
+}
+
+// The first file of the source tree that the copy does not hold with the same size and
+// checksum; nothing when the copy is whole. Links are compared as links, never followed.
+std::optional<std::string> FirstDifference(const fs::path& source, const fs::path& copy) {
+  std::error_code error;
+  auto it = fs::recursive_directory_iterator(source, error);
+  if (error) return source.string();
+  for (; it != fs::recursive_directory_iterator(); it.increment(error)) {
+    if (error) return source.string();
+    const fs::file_status status = it->symlink_status(error);
+    const fs::path relative = fs::relative(it->path(), source, error);
+    const fs::path other = copy / relative;
+    if (fs::is_symlink(status)) {
+      if (!fs::is_symlink(fs::symlink_status(other, error))) return relative.string();
+      continue;
+    }
+    if (fs::is_directory(status)) {
+      if (!fs::is_directory(fs::symlink_status(other, error))) return relative.string();
+      continue;
+    }
+    if (!fs::is_regular_file(status)) continue;
+    const auto original = SizeAndCrc(it->path());
+    const auto copied = SizeAndCrc(other);
+    if (!original || !copied || *original != *copied) return relative.string();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Archive
+
+std::function<void(const std::string&)>& VTessarkCtrl::ArchiveCopyHookForTests() {
+  static std::function<void(const std::string&)> hook;
+  return hook;
+}
+
+void VTessarkCtrl::Archive() {
+  SItemInfo* node = NodeOfItem(m_activeItem);
+  if (node == nullptr || node == m_topNode || node->type == nullptr) return;
+  if (!node->type->HasFolder()) {
+    plat::prompt::message_box(ids::kArchiveFolderless, plat::prompt::kOk);
+    return;
+  }
+  VDlgArchive dialog(m_window);
+  dialog.caption = plat::res::format_string(ids::kArchiveCaption,
+                                            {node->type->GetType(), ItemText(node->treeItem)});
+  if (dialog.DoModal() != plat::prompt::kDialogOk) return;
+
+  const std::string folder = WithoutTrailingSlash(m_db.GetNodeFolder(node));
+  const std::string destination = WithoutTrailingSlash(paths::Native(dialog.destination));
+  const std::string target = destination + '/' + fs::path(folder).filename().string();
+  std::error_code error;
+  if (fs::equivalent(folder, destination, error) ||
+      (target.size() > folder.size() && target.compare(0, folder.size() + 1, folder + '/') == 0))
+    return;  // a folder cannot be archived into itself
+  const bool existed = fs::exists(fs::symlink_status(target, error));
+  if (!plat::files::copy_folder(folder, target, true)) {
+    if (!existed) plat::files::remove_folder_tree(target);
+    return;
+  }
+  if (const auto& hook = ArchiveCopyHookForTests()) hook(target);
+  // Nothing is removed before every file of the subtree reads back the same from the archive.
+  if (const std::optional<std::string> difference = FirstDifference(folder, target)) {
+    plat::prompt::message_box(ids::kArchiveVerifyFailed, {target, *difference}, plat::prompt::kOk,
+                              plat::prompt::kIconWarning);
+    return;
+  }
+  const uint32_t id = node->id;
+  if (dialog.removeDataFiles) CleanArchivedFolder(folder + '/', true, dialog.leaveSubnodes);
+  node = ResolveNodeId(id);
+  if (node == nullptr) return;
+  if (!dialog.leaveSubnodes) {
+    if (ctl::TreeView* tree = Tree()) {
+      if (const Item child = tree->next(node->treeItem, ctl::tvgn::kChild))
+        DeleteItemTree(child, false);
+    }
+    SetChildState(node, SItemInfo::kNoChildren);
+  }
+  m_db.SetArchived(node, destination);
+  ReloadHierarchy();
+}
+
+bool VTessarkCtrl::CleanArchivedFolder(const std::string& folder, bool keep_node_files,
+                                       bool keep_below) {
+  const std::string base = WithTrailingSlash(folder);
+  const std::string section = plat::res::load_string(ids::kSectionNodeInformation);
+  bool all_removed = true;
+  std::error_code error;
+  std::vector<fs::directory_entry> entries;
+  for (auto it = fs::directory_iterator(base, error); !error && it != fs::directory_iterator();
+       it.increment(error)) {
+    entries.push_back(*it);
+  }
+  for (const fs::directory_entry& entry : entries) {
+    const std::string path = entry.path().string();
+    const fs::file_status status = entry.symlink_status(error);
+    // A link is removed as a link: what it points at is outside the archived subtree.
+    if (fs::is_directory(status)) {
+      all_removed = CleanArchivedFolder(path + '/', keep_below, keep_below) && all_removed;
+      continue;
+    }
+    plat::files::set_access(path, true, true);
+    const std::string name = entry.path().filename().string();
+    const bool node_file =
+        name.size() > 4 &&
+        plat::ascii_equal_ignoring_case(std::string_view(name).substr(name.size() - 4), ".tnf");
+    if (!keep_node_files || !node_file) {
+      if (!fs::remove(entry.path(), error)) all_removed = false;
+      continue;
+    }
+    plat::store::IniFile(path).write_string(section, "ARCHIVE", "*");
+  }
+  if (!keep_node_files && ::rmdir(WithoutTrailingSlash(base).c_str()) != 0) {
+    VHierarchyDatabase::ReportLastError(errno);
+    all_removed = false;
+  }
+  return all_removed;
+}
+
+bool VTessarkCtrl::ArchivedCopyExists(const std::string& location, SItemInfo* node, Item item) {
+  if (node == nullptr || node->archive.empty() || node->archive == "*") return false;
+  return paths::Exists(WithoutTrailingSlash(paths::Native(location)) + '/' + ItemText(item) + '/' +
+                       m_db.GetNodePath(node, VHierarchyDatabase::kFileName));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Restore From Archive
+
+void VTessarkCtrl::RestoreFromArchive(SItemInfo* node, Item item) {
+  if (node == nullptr || node->type == nullptr) return;
+  if (!node->type->HasFolder()) {
+    plat::prompt::message_box(ids::kRestoreFolderless, plat::prompt::kOk);
+    return;
+  }
+  ctl::TreeView* tree = Tree();
+  if (tree == nullptr) return;
+  // The archived root: the first node upwards whose archive text is not "*".
+  SItemInfo* root = node;
+  Item root_item = item;
+  while (root->archive == "*") {
+    SItemInfo* parent = root->parent;
+    const Item parent_item = tree->next(root_item, ctl::tvgn::kParent);
+    if (parent == nullptr || parent == m_db.GetRoot()) {
+      plat::prompt::message_box(ids::kRestoreInvalid, plat::prompt::kOk);
+      return;
+    }
+    if (parent_item == 0) break;
+    root = parent;
+    root_item = parent_item;
+  }
+  if (root->archive.empty() || root->archive == "*") {
+    plat::prompt::message_box(ids::kRestoreInvalid, plat::prompt::kOk);
+    return;
+  }
+  std::string archive = WithTrailingSlash(paths::Native(root->archive));
+  while (!ArchivedCopyExists(archive, root, root_item)) {
+    plat::prompt::FolderRequest request;
+    request.prompt = plat::res::load_string(ids::kRestoreArchiveRootTitle);
+    const std::optional<std::string> chosen = plat::prompt::choose_folder(request);
+    if (!chosen || chosen->empty()) return;
+    archive = WithTrailingSlash(paths::Native(*chosen));
+  }
+  const std::string root_folder = WithTrailingSlash(m_db.GetNodeFolder(root));
+  std::string parent_folder = root_folder;
+  paths::ParentFolder(parent_folder);
+  std::string source = archive + fs::path(WithoutTrailingSlash(root_folder)).filename().string();
+  std::string destination = parent_folder;
+  if (node != root) {
+    const std::string node_folder = WithTrailingSlash(m_db.GetNodeFolder(node));
+    if (node_folder.size() <= parent_folder.size() ||
+        node_folder.compare(0, parent_folder.size(), parent_folder) != 0)
+      return;
+    source = archive + node_folder.substr(parent_folder.size());
+    destination = node_folder;
+    paths::ParentFolder(destination);
+  }
+  source = WithoutTrailingSlash(source);
+  destination = WithoutTrailingSlash(destination);
+  const std::string target = destination + '/' + fs::path(source).filename().string();
+  if (!plat::files::copy_folder(source, target, true)) {
+    plat::prompt::message_box(ids::kRestoreFailed, plat::prompt::kOk);
+    return;
+  }
+  ReloadHierarchy();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening a node in its host program
+
+void VTessarkCtrl::OpenNodeInHost(SItemInfo* node) {
+  if (node == nullptr || node->type == nullptr) return;
+  const std::string& launch = node->type->GetLaunch();
+  if (launch.empty()) return;
+  // Only the program registered for the type's host name is ever started or asked.
+  const std::string program =
+      VTessarkPreferences::Profile().get_string(kHostApplications, launch, "");
+  std::string registered;
+  if (!program.empty()) {
+    std::error_code error;
+    const fs::path native(paths::Native(program));
+    if (native.is_absolute()) registered = fs::canonical(native, error).string();
+    if (error) registered.clear();
+  }
+  // The running host is the process whose program is that very file, not one that only shares
+  // its name.
+  uint32_t host = 0;
+  if (!registered.empty()) {
+    for (const plat::sys::ProcessEntry& process : plat::sys::list_processes()) {
+      if (!process.path.empty() && process.path == registered) host = process.id;
+    }
+  }
+  if (host == 0) {
+    if (program.empty()) return;
+    struct stat status {};
+    if (registered.empty() || ::stat(registered.c_str(), &status) != 0 ||
+        !S_ISREG(status.st_mode) || ::access(registered.c_str(), X_OK) != 0) {
+      plat::prompt::message_box(ids::kHostNotStarted, {program}, plat::prompt::kOk,
+                                plat::prompt::kIconWarning);
+      return;
+    }
+    // The node reaches a host that was not running on its command line, as one argument; no
+    // shell sees it.
+    plat::sys::Process started = plat::sys::Process::start(
+        registered, {m_db.GetNodePath(node, VHierarchyDatabase::kFullPath)},
+        paths::FolderPart(registered));
+    if (!started.started())
+      plat::prompt::message_box(ids::kHostNotStarted, {program}, plat::prompt::kOk,
+                                plat::prompt::kIconWarning);
+    return;
+  }
+  // A running host takes the request only with the key its control published for this user.
+  const std::string key =
+      VTessarkPreferences::Profile().get_string(kOpenNodeKeys, std::to_string(host), "");
+  m_db.PostOpenNodeRequest(host, m_db.GetNodePath(node, VHierarchyDatabase::kDatabaseRelative),
+                           key);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dispatch members of this part
+
+void VTessarkCtrl::AddArchiveMembers() {
+  using Args = std::vector<Variant>;
+  using plat::HResult;
+  m_dispatch.add(
+      {kDispArchive, "Archive", 0, plat::com::dispatch_flags::kMethod, [this](Args&, HResult&) {
+         Archive();
+         return Variant{};
+       }});
+  m_dispatch.add({kDispAdvanceProtocol, "AdvanceProtocol", 0, plat::com::dispatch_flags::kMethod,
+                  [this](Args&, HResult&) {
+                    AdvanceProtocol();
+                    return Variant{};
+                  }});
+}

@@ -1,0 +1,156 @@
+// Protocol runs (a guided sequence of trial captures) and session files (".SES"), which sum up a
+// session and its trials for the capture software.
+#include <fstream>
+
+#include "platform/base/AsciiCase.h"
+#include "platform/files/FileStatus.h"
+#include "platform/files/FolderListing.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/res/MessageFormat.h"
+#include "platform/res/ResourceModule.h"
+#include "platform/store/IniFile.h"
+#include "platform/ui/Message.h"
+#include "platform/ui/MessageQueue.h"
+#include "resources/control/ControlStrings.h"
+#include "tessark/SItemInfo.h"
+#include "tessark/TessarkPaths.h"
+#include "tessark/VDlgBrowseDB.h"
+#include "tessark/VDlgProtocol.h"
+#include "tessark/VHierarchyDatabase.h"
+#include "tessark/VTessarkCtrl.h"
+
+namespace {
+
+namespace ids = resources::control_ids;
+namespace paths = tessark::paths;
+using plat::com::Variant;
+
+}  // namespace
+
+void VTessarkCtrl::PumpMessages() { plat::ui::pump_pending(); }
+
+// ---------------------------------------------------------------------------------------------
+// Protocol runs
+
+std::string VTessarkCtrl::SelectProtocol(SItemInfo* node) {
+  // The protocols lie beside the control's module, as the definition templates do.
+  const std::string folder = VDlgNewDB::TemplatesFolder();
+  VDlgSelectProtocol dialog(m_window);
+  for (const plat::files::FolderEntry& entry : plat::files::list_folder(folder + "*.csv")) {
+    if ((entry.attributes & plat::files::kAttrFolder) == 0)
+      dialog.paths.push_back(folder + entry.name);
+  }
+  if (dialog.paths.empty()) return {};
+  if (dialog.DoModal() != plat::prompt::kDialogOk || dialog.chosenName.empty()) return {};
+  const std::string file = folder + dialog.chosenName + ".csv";
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return {};
+  m_protocol.clear();
+  m_currentStep = -1;
+  std::vector<STessarkProtocolEntry> steps;
+  std::string bad_line;
+  if (!ReadProtocol(in, m_db, steps, bad_line)) {
+    if (!bad_line.empty())
+      plat::prompt::message_box(ids::kProtocolBadCount, {file, bad_line}, plat::prompt::kOk,
+                                plat::prompt::kIconWarning);
+    return {};
+  }
+  if (steps.empty()) return {};
+  m_protocol = std::move(steps);
+  m_currentStep = 0;
+  m_protocolNode = node != nullptr ? node->id : 0;
+  if (m_window != plat::kNullHandle)
+    plat::ui::post_message(m_window, plat::ui::msg::kCommand, kCmdNextInProtocol, 0);
+  return dialog.chosenName;
+}
+
+void VTessarkCtrl::NextInProtocol() {
+  if (m_protocol.empty() || m_currentStep < 0) return;
+  VDlgProtocolSelection dialog(m_protocol, m_currentStep, m_window);
+  dialog.chosen = m_currentStep;
+  if (dialog.DoModal() != plat::prompt::kDialogOk) {
+    m_currentStep = -1;
+    return;
+  }
+  if (dialog.chosen < 0 || static_cast<size_t>(dialog.chosen) >= m_protocol.size()) return;
+  m_currentStep = dialog.chosen;
+  const STessarkProtocolEntry& step = m_protocol[static_cast<size_t>(m_currentStep)];
+  const VTessarkNode* type = step.nodeType != nullptr ? step.nodeType : m_db.GetDefaultNodeType();
+  FireEvent(kEventProtocolNodeCreated,
+            {Variant::from_text(type->GetStereotype()), Variant::from_text(step.trialType),
+             Variant::from_text(
+                 VHierarchyDatabase::FormatNodeTag(*type, step.stepsDone + 1, step.name))});
+}
+
+void VTessarkCtrl::AdvanceProtocol() {
+  if (m_currentStep < 0 || static_cast<size_t>(m_currentStep) >= m_protocol.size()) return;
+  STessarkProtocolEntry& step = m_protocol[static_cast<size_t>(m_currentStep)];
+  VDlgProceedProtocol dialog(m_window);
+  dialog.completedStep =
+      plat::res::format_message("%s (%d / %d)", {step.name, step.stepsDone + 1, step.repetitions});
+  dialog.description = step.description;
+  if (!step.classification.empty())
+    dialog.definition = m_db.FindDiscreteDataForKey(step.classification, {});
+  if (dialog.DoModal() == plat::prompt::kDialogOk) {
+    ++step.stepsDone;
+    // Done counts are never reset: a step met again after the last one moves on after each
+    // completion, as its count is reached already.
+    if (step.stepsDone >= step.repetitions)
+      m_currentStep =
+          static_cast<int32_t>((static_cast<size_t>(m_currentStep) + 1) % m_protocol.size());
+    if (dialog.definition != nullptr && !dialog.chosenValue.empty())
+      SetDiscreteData(0, dialog.definition->GetStereotype(), std::string(), {},
+                      VTessarkVariant::Text(dialog.chosenValue));
+    SetDiscreteData(0, "DESCRIPTION", std::string(), {}, VTessarkVariant::Text(dialog.description));
+  }
+  if (m_window != plat::kNullHandle)
+    plat::ui::post_message(m_window, plat::ui::msg::kCommand, kCmdNextInProtocol, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Session files
+
+void VTessarkCtrl::GenerateSessionFile() {
+  SItemInfo* session = NodeOfItem(GetCaretItem());
+  if (session == nullptr || session == m_topNode || session->type == nullptr ||
+      session->type->GetStereotype() != "SESSION" || !session->HasFile())
+    return;
+  // The node file's path without its tag and ".tnf".
+  std::string path = session->FilePath();
+  paths::StripExtension(path);
+  paths::StripExtension(path);
+  path += ".SES";
+  if (paths::Exists(path) &&
+      plat::prompt::message_box(ids::kSesFileExists, plat::prompt::kYesNo,
+                                plat::prompt::kIconWarning) != plat::prompt::kAnswerYes) {
+    return;
+  }
+  std::vector<plat::store::IniFile::Write> writes;
+  const plat::store::IniFile node_file(session->FilePath());
+  for (const std::string& key : node_file.key_names("SESSION_INFO"))
+    writes.push_back({"Session", key, node_file.get_string("SESSION_INFO", key)});
+  BuildChildren(session->treeItem);
+  int32_t number = 1;
+  for (Item child : ChildrenOf(session->treeItem)) {
+    SItemInfo* trial = NodeOfItem(child);
+    if (trial == nullptr || trial->type == nullptr || trial->type->GetStereotype() != "TRIAL" ||
+        !trial->HasFile())
+      continue;
+    const std::string name = VHierarchyDatabase::GetNodeNamePart(trial->FilePath());
+    writes.push_back({"Trials", plat::res::format_message("T%d", {number}), name});
+    const plat::store::IniFile trial_file(trial->FilePath());
+    for (const std::string& key : trial_file.key_names("TRIAL_INFO")) {
+      const bool created = plat::ascii_equal_ignoring_case(key, "creationdateandtime");
+      writes.push_back(
+          {name, created ? std::string("Created") : key, trial_file.get_string("TRIAL_INFO", key)});
+    }
+    ++number;
+  }
+  writes.push_back({"Session", "NextTrial", plat::res::format_message("%d", {number})});
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return;
+    out << "!SES#1\r\n";
+  }
+  plat::store::IniFile(path).write_strings(writes);
+}

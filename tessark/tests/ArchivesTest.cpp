@@ -1,0 +1,797 @@
+// Archives, zip archives, protocols, session files and host programs, driven through the
+// control's own commands, dispatch members and dialogs on a database the test makes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "platform/menu/Menu.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/store/AppProfile.h"
+#include "platform/store/IniFile.h"
+#include "platform/sys/Process.h"
+#include "platform/zip/ZipArchive.h"
+#include "resources/control/ControlStrings.h"
+#include "tessark/VDlgArchive.h"
+#include "tessark/VDlgBrowseDB.h"
+#include "tessark/VDlgProtocol.h"
+#include "tessark/VTessarkProtocol.h"
+#include "tessark/VZipStream.h"
+#include "tessark/tests/ControlFixture.h"
+
+namespace {
+
+namespace ctl = plat::ctl;
+namespace fs = std::filesystem;
+namespace ids = resources::control_ids;
+using plat::com::Variant;
+using Strings = std::vector<std::string>;
+
+constexpr const char* kArchiveDefinitions =
+    "[NODE 1]\nTYPE=Patient\nSTEREOTYPE=PATIENT\nCHILDNODES=2\nNODE LOCK ON=True\n"
+    "[NODE 2]\nTYPE=Session\nSTEREOTYPE=SESSION\nCHILDNODES=3,4\nCREATE SES FILE=True\n"
+    "USEPROTOCOL=True\n"
+    "[NODE 3]\nTYPE=Trial\nSTEREOTYPE=TRIAL\nHASFOLDER=False\nINFORMATION=CALIBRATION\n"
+    "LAUNCH=TestHost\n"
+    "[NODE 4]\nTYPE=Report\nSTEREOTYPE=REPORT\nHASFOLDER=False\n"
+    "[Discrete Data 1]\nSTEREOTYPE=TRIAL_INFO\n"
+    "[Discrete Data 2]\nSTEREOTYPE=CALIBRATION\nPARENT=TRIAL_INFO\n"
+    "[Discrete Data 3]\nSTEREOTYPE=GAIT\nPARENT=TRIAL_INFO\nDESCRIPTION=Gait pattern\n"
+    "VALUES=Normal ; Crouch\n"
+    "[FILE 1]\nTYPE=c3d\nDESCRIPTION=Motion\nIMAGEINDEX=2\nPOSITIONINDEX=1\n"
+    "STATUSDESC=Raw,Processed\n"
+    "[FILE 2]\nTYPE=avi\nDESCRIPTION=Movie\nIMAGEINDEX=3\nPOSITIONINDEX=2\n";
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+std::string Binary(size_t size, int seed) {
+  std::string out;
+  for (size_t i = 0; i < size; ++i)
+    out += static_cast<char>((i * 131 + static_cast<size_t>(seed)) % 256);
+  return out;
+}
+
+class Archives : public ControlFixture {
+ protected:
+  void SetUp() override {
+    ControlFixture::SetUp();
+    Write("db/Gait.tni", kArchiveDefinitions);
+    WriteHierarchy();
+    Write("db/Ann/Gait1/Gait1.Session 1.tnf",
+          "[Node Information]\r\nPARENT=Patient 1\r\n[SESSION_INFO]\r\nOperator=Eve\r\n"
+          "Lab=North\r\n");
+    Write("db/Ann/Gait1/Walk1.Trial 1.tnf",
+          "[Node Information]\r\nPARENT=Session 1\r\n[TRIAL_INFO]\r\nCALIBRATION=cal1\r\n"
+          "CreationDateAndTime=2026,1,2,3,4,5\r\nSpeed=1.2\r\n");
+    Write("db/Ann/Gait1/Walk1.c3d", Binary(70000, 1));
+    Write("db/Ann/Gait1/Walk1.AVI", "movie");
+    Write("db/Ann/Gait1/cal1.cal", Binary(600, 2));
+    Write("db/Ann/Gait1/cal1.txt", "calibration notes");
+    Write("db/Ann/Gait1/Extra/raw.bin", Binary(900, 3));
+  }
+  void TearDown() override {
+    VTessarkCtrl::ArchiveCopyHookForTests() = nullptr;
+    VDlgNewDB::SetTemplatesFolder({});
+    ControlFixture::TearDown();
+  }
+
+  void Select(Item item) { tree().select(item, ctl::tvc::kUnknown); }
+  void Run(uint32_t command) { EXPECT_TRUE(ctrl().OnCmdMsg(command, 0)); }
+  Variant Call(int32_t id, std::vector<Variant> args = {}) {
+    Variant result;
+    EXPECT_EQ(ctrl().invoke(id, plat::com::dispatch_flags::kMethod, args, &result), plat::kOk);
+    return result;
+  }
+  // Every file below a folder, relative, sorted.
+  static Strings Files(const std::string& root) {
+    Strings out;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(root, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+      if (it->is_regular_file()) out.push_back(fs::relative(it->path(), root).string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  std::string Key(const std::string& file, const std::string& section, const std::string& key) {
+    return plat::store::IniFile(file).get_string(section, key, "");
+  }
+  std::vector<Variant> Events(int32_t id) {
+    std::vector<Variant> out;
+    for (const RecordingSink::Event& event : sink_->events) {
+      if (event.id == id) out.insert(out.end(), event.args.begin(), event.args.end());
+    }
+    return out;
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Export to Zip and Import from Zip
+
+TEST_F(Archives, ATrialGoesToAZipThatUnpacksElsewhereByteForByte) {
+  Open();
+  const Item walk1 = Open({"Ann", "Gait1", "Walk1"});
+  Select(walk1);
+  VTessarkCtrl::CommandState state;
+  ctrl().OnCmdMsg(VTessarkCtrl::kCmdExportZip, -1, &state);
+  EXPECT_TRUE(state.enabled);
+  const std::string archive = home().file("out/walk1.zip");
+  fs::create_directories(home().file("out"));
+  prompts().expect_file_save().pick_file(archive);
+  prompts()
+      .expect_dialog(CSaveArchiveDlg::kTemplateId)
+      .set_field("583", "For review")
+      .answer(plat::prompt::kDialogOk);
+  Run(VTessarkCtrl::kCmdExportZip);
+
+  // Entries in the sorted order of the paths; the movie is left out, the calibration named by
+  // the trial's data comes with every extension.
+  plat::zip::ZipReader reader;
+  ASSERT_TRUE(reader.open(archive));
+  EXPECT_EQ(reader.global_comment(), "<Gait>For review");
+  Strings names;
+  for (bool more = reader.first_entry(); more; more = reader.next_entry())
+    names.push_back(reader.entry_info()->name);
+  reader.close();
+  EXPECT_EQ(names, (Strings{"Gait\\Ann\\Ann.Patient 1.tnf", "Gait\\Ann\\Gait1\\Gait1.Session 1.tnf",
+                            "Gait\\Ann\\Gait1\\Walk1.Trial 1.tnf", "Gait\\Ann\\Gait1\\Walk1.c3d",
+                            "Gait\\Ann\\Gait1\\cal1.cal", "Gait\\Ann\\Gait1\\cal1.txt",
+                            "Gait\\Gait.tnf", "Gait\\Gait.tni"}));
+
+  // Unpacked elsewhere, the archive opens as the current hierarchy.
+  const char* const kCompared[] = {"Ann/Gait1/Walk1.c3d", "Ann/Gait1/cal1.cal",
+                                   "Ann/Gait1/Walk1.Trial 1.tnf", "Gait.tni"};
+  std::map<std::string, std::string> exported;
+  for (const char* file : kCompared) exported[file] = ReadBytes(folder_ + file);
+  const std::string elsewhere = home().file("restored");
+  fs::create_directories(elsewhere);
+  prompts().expect_file_open().pick_file(archive);
+  prompts().expect_folder().pick_folder(elsewhere);
+  prompts().expect_message_box().with_caption("Archive Comment").with_text("For review");
+  Run(VTessarkCtrl::kCmdImportZip);
+  for (const char* file : kCompared)
+    EXPECT_EQ(ReadBytes(elsewhere + "/Gait/" + file), exported[file]) << file;
+  EXPECT_FALSE(Exists(elsewhere + "/Gait/Ann/Gait1/Walk1.AVI"));
+  EXPECT_EQ(VTessarkPreferences::Get().CurrentPath(), elsewhere + "/Gait/Gait.tnf");
+  EXPECT_EQ(Texts(ctl::tvi::kRoot), (Strings{"", "Ann"}));
+}
+
+TEST_F(Archives, ExportIsOnlyForTrialsAndCancelWritesNothing) {
+  Open();
+  Select(Open({"Ann", "Gait1"}));
+  VTessarkCtrl::CommandState state;
+  ctrl().OnCmdMsg(VTessarkCtrl::kCmdExportZip, -1, &state);
+  EXPECT_FALSE(state.enabled);
+  Run(VTessarkCtrl::kCmdExportZip);  // no prompt: nothing happens
+
+  Select(Open({"Ann", "Gait1", "Walk1"}));
+  prompts().expect_file_save().cancel();
+  Run(VTessarkCtrl::kCmdExportZip);
+  prompts().expect_file_save().pick_file(home().file("no/such/folder/x.zip"));
+  prompts().expect_dialog(CSaveArchiveDlg::kTemplateId).answer(plat::prompt::kDialogOk);
+  prompts().expect_message_box().with_text("Cannot open").with_icon(plat::prompt::kIconError);
+  Run(VTessarkCtrl::kCmdExportZip);
+}
+
+// A zip archive made by hand, as another program or an attacker could make it.
+std::string MakeZip(const std::string& path,
+                    const std::vector<std::pair<std::string, std::string>>& entries,
+                    const std::string& comment) {
+  plat::zip::ZipWriter writer;
+  EXPECT_TRUE(writer.create(path));
+  for (const auto& [name, bytes] : entries) {
+    EXPECT_TRUE(writer.open_entry(name));
+    writer.write(bytes.data(), bytes.size());
+  }
+  EXPECT_TRUE(writer.close(comment));
+  return path;
+}
+
+// Every central directory record of the archive declares `size` uncompressed bytes.
+void DeclareSizes(const std::string& path, uint32_t size) {
+  std::string bytes = Bytes(path);
+  for (size_t at = bytes.find("PK\x01\x02"); at != std::string::npos;
+       at = bytes.find("PK\x01\x02", at + 4)) {
+    for (int i = 0; i < 4; ++i)
+      bytes[at + 24 + static_cast<size_t>(i)] = static_cast<char>((size >> (8 * i)) & 0xFF);
+  }
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST_F(Archives, HostileArchivesUnpackNothingAndSayWhy) {
+  Open();
+  const std::string before = VTessarkPreferences::Get().CurrentPath();
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::string comment;
+    uint32_t message;
+    std::function<void(const std::string& archive, const std::string& destination)> prepare;
+  };
+  std::vector<std::pair<std::string, std::string>> many;
+  for (int i = 0; i < 300; ++i) many.push_back({"Gait\\big" + std::to_string(i) + ".bin", "x"});
+  const std::vector<Case> cases = {
+      {"climbs out",
+       {{"Gait\\Gait.tnf", "root"}, {"Gait\\..\\..\\evil.txt", "x"}},
+       "<Gait>",
+       ids::kZipEntryOutside,
+       {}},
+      {"climbs out with slashes",
+       {{"Gait/../../evil.txt", "x"}},
+       "<Gait>",
+       ids::kZipEntryOutside,
+       {}},
+      {"starts at the top", {{"\\evil.txt", "x"}}, "<Gait>", ids::kZipEntryOutside, {}},
+      {"absolute", {{"/tmp/evil.txt", "x"}}, "<Gait>", ids::kZipEntryOutside, {}},
+      {"names a drive", {{"C:\\evil.txt", "x"}}, "<Gait>", ids::kZipEntryOutside, {}},
+      {"folder climbs out", {{"Gait\\Gait.tnf", "root"}}, "<..>", ids::kZipFolderInvalid, {}},
+      {"folder holds a path",
+       {{"Gait\\Gait.tnf", "root"}},
+       "<a/../../b>",
+       ids::kZipFolderInvalid,
+       {}},
+      {"no folder at all", {{"Gait\\Gait.tnf", "root"}}, "", ids::kZipFolderInvalid, {}},
+      {"declares more than the disk holds", many, "<Gait>", ids::kZipEntryTooLarge,
+       [](const std::string& archive, const std::string&) { DeclareSizes(archive, 0xFFFFFFF0u); }},
+      {"damaged bytes",
+       {{"Gait\\Gait.tnf", std::string(4000, 'r')}},
+       "<Gait>",
+       ids::kZipEntryDamaged,
+       [](const std::string& archive, const std::string&) {
+         std::string bytes = Bytes(archive);
+         const size_t data = bytes.find("Gait.tnf") + 8 + 20 + 4;  // past the name and extra
+         bytes[data] = static_cast<char>(bytes[data] ^ 0x5A);
+         bytes[data + 1] = static_cast<char>(bytes[data + 1] ^ 0x5A);
+         std::ofstream(archive, std::ios::binary) << bytes;
+       }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string base = home().file("attack" + std::to_string(++n));
+    const std::string destination = base + "/inside/deeper";
+    fs::create_directories(destination);
+    const std::string archive = MakeZip(base + "/a.zip", c.entries, c.comment);
+    if (c.prepare) c.prepare(archive, destination);
+    prompts().expect_file_open().pick_file(archive);
+    prompts().expect_folder().pick_folder(destination);
+    prompts().expect_message_box(c.message).with_icon(plat::prompt::kIconError);
+    Run(VTessarkCtrl::kCmdImportZip);
+    EXPECT_FALSE(Exists(base + "/inside/evil.txt"));
+    EXPECT_FALSE(Exists(base + "/evil.txt"));
+    EXPECT_FALSE(Exists("/tmp/evil.txt"));
+    EXPECT_EQ(Files(destination), Strings{}) << "nothing is left unpacked";
+    EXPECT_EQ(VTessarkPreferences::Get().CurrentPath(), before);
+  }
+}
+
+TEST_F(Archives, AnUnpackedFolderIsNeverFollowedThroughALink) {
+  Open();
+  const std::string destination = home().file("dest");
+  const std::string outside = home().file("outside");
+  fs::create_directories(destination + "/Gait");
+  fs::create_directories(outside);
+  fs::create_directory_symlink(outside, destination + "/Gait/Ann");
+  const std::string archive =
+      MakeZip(home().file("a.zip"), {{"Gait\\Ann\\planted.txt", "x"}}, "<Gait>");
+  prompts().expect_file_open().pick_file(archive);
+  prompts().expect_folder().pick_folder(destination);
+  prompts().expect_message_box(ids::kArchiveFolderExists).answer(plat::prompt::kAnswerYes);
+  prompts().expect_message_box(ids::kZipEntryNotWritten);
+  Run(VTessarkCtrl::kCmdImportZip);
+  EXPECT_EQ(Files(outside), Strings{});
+}
+
+TEST_F(Archives, ImportAsksBeforeWritingIntoAnExistingFolder) {
+  Open();
+  const std::string destination = home().file("dest");
+  fs::create_directories(destination + "/Gait");
+  const std::string archive = MakeZip(home().file("a.zip"), {{"Gait\\Gait.tnf", "x"}}, "Gait");
+  prompts().expect_file_open().pick_file(archive);
+  prompts().expect_folder().pick_folder(destination);
+  // A comment without ">": the folder is all but its first character.
+  prompts()
+      .expect_message_box(ids::kArchiveFolderExists)
+      .with_text(destination + "/ait/")
+      .answer(plat::prompt::kAnswerNo);
+  fs::create_directories(destination + "/ait");
+  Run(VTessarkCtrl::kCmdImportZip);
+  EXPECT_FALSE(Exists(destination + "/ait/Gait.tnf"));
+}
+
+TEST_F(Archives, StreamsCarryEntriesAcrossTheirBuffers) {
+  const std::string path = home().file("s.zip");
+  const std::string big = Binary(5000, 7);
+  {
+    VZIPStream out;
+    out.open(path);
+    out.open_entry("one");
+    out << big;
+    out.open_entry("two");
+    out << "short";
+    out.close("<x>");
+    EXPECT_TRUE(out.good());
+    VZIPStream again;
+    again.open(home().file("missing/s.zip"));
+    EXPECT_TRUE(again.bad());
+  }
+  VUNZIPStream in;
+  in.open(path);
+  ASSERT_TRUE(in.good());
+  EXPECT_EQ(in.global_comment(), "<x>");
+  ASSERT_TRUE(in.locate_entry("TWO"));
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "short");
+  EXPECT_TRUE(in.close_entry());
+  ASSERT_TRUE(in.first_entry());
+  std::string first((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(first, big);
+  EXPECT_TRUE(in.close_entry());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Archive and Restore From Archive
+
+TEST_F(Archives, ArchiveCopiesChecksThenCleansAndRestoreBringsTheFilesBack) {
+  Open();
+  const Item gait1 = Open({"Ann", "Gait1"});
+  Call(VTessarkCtrl::kDispSetActiveNode, {Variant::from_int(static_cast<int32_t>(Id(gait1)))});
+  const std::string store = home().file("store");
+  fs::create_directories(store);
+  const Strings original = Files(folder_ + "Ann/Gait1");
+  prompts()
+      .expect_dialog(VDlgArchive::kDialogId)
+      .set_field("526", store)
+      .set_field("529", "0")
+      .set_field("530", "0")  // taken back: without the subnodes the data files go
+      .answer(plat::prompt::kDialogOk);
+  Call(VTessarkCtrl::kDispArchive);
+
+  EXPECT_EQ(Files(store + "/Gait1"), original) << "the copy is whole";
+  // The node's own folder keeps its node files only, marked; the sub-folder is gone.
+  EXPECT_EQ(Files(folder_ + "Ann/Gait1"), (Strings{"Gait1.Session 1.tnf", "Summary.Report 1.tnf",
+                                                   "Walk1.Trial 1.tnf", "Walk2.Trial 2.tnf"}));
+  EXPECT_EQ(Key(folder_ + "Ann/Gait1/Walk1.Trial 1.tnf", "Node Information", "ARCHIVE"), "*");
+  EXPECT_EQ(Key(folder_ + "Ann/Gait1/Gait1.Session 1.tnf", "Node Information", "ARCHIVE"), store);
+  EXPECT_EQ(VTessarkPreferences::Profile().get_int("Archive Settings", "Delete Subtree", 0), 1);
+
+  // The archived node offers Restore alone.
+  const Item archived = Open({"Ann", "Gait1"});
+  Select(archived);
+  VTessarkCtrl::CommandState state;
+  ctrl().OnCmdMsg(VTessarkCtrl::kCmdRestore, -1, &state);
+  EXPECT_TRUE(state.enabled);
+  ctrl().OnCmdMsg(VTessarkCtrl::kCmdDelete, -1, &state);
+  EXPECT_FALSE(state.enabled);
+  Run(VTessarkCtrl::kCmdRestore);
+  EXPECT_EQ(Files(folder_ + "Ann/Gait1"), original);
+  EXPECT_EQ(ReadBytes(folder_ + "Ann/Gait1/Walk1.c3d"), Binary(70000, 1));
+  EXPECT_EQ(Key(folder_ + "Ann/Gait1/Gait1.Session 1.tnf", "Node Information", "ARCHIVE"), "");
+}
+
+TEST_F(Archives, ACopyThatDoesNotMatchTheOriginalsRemovesNothing) {
+  Open();
+  const Item gait1 = Open({"Ann", "Gait1"});
+  Call(VTessarkCtrl::kDispSetActiveNode, {Variant::from_int(static_cast<int32_t>(Id(gait1)))});
+  const std::string store = home().file("store");
+  fs::create_directories(store);
+  const Strings original = Files(folder_ + "Ann/Gait1");
+  // The disk damages one byte of the copy.
+  VTessarkCtrl::ArchiveCopyHookForTests() = [](const std::string& copy) {
+    std::fstream file(copy + "/Walk1.c3d", std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(1000);
+    file.put('!');
+  };
+  prompts()
+      .expect_dialog(VDlgArchive::kDialogId)
+      .set_field("526", store)
+      .answer(plat::prompt::kDialogOk);
+  prompts().expect_message_box(ids::kArchiveVerifyFailed).with_text("Walk1.c3d");
+  Call(VTessarkCtrl::kDispArchive);
+  EXPECT_EQ(Files(folder_ + "Ann/Gait1"), original);
+  EXPECT_EQ(ReadBytes(folder_ + "Ann/Gait1/Walk1.c3d"), Binary(70000, 1));
+  EXPECT_EQ(Key(folder_ + "Ann/Gait1/Gait1.Session 1.tnf", "Node Information", "ARCHIVE"), "");
+}
+
+TEST_F(Archives, KeepingSubnodesAndDataLeavesEveryNodeFileMarked) {
+  Write("db/Ann/notes.txt", "about Ann");
+  Open();
+  const Item ann = Open({"Ann"});
+  Call(VTessarkCtrl::kDispSetActiveNode, {Variant::from_int(static_cast<int32_t>(Id(ann)))});
+  const std::string store = home().file("store");
+  fs::create_directories(store);
+  prompts()
+      .expect_dialog(VDlgArchive::kDialogId)
+      .set_field("526", store)
+      .set_field("529", "1")
+      .set_field("530", "1")
+      .answer(plat::prompt::kDialogOk);
+  Call(VTessarkCtrl::kDispArchive);
+  EXPECT_EQ(Files(folder_ + "Ann"),
+            (Strings{"Ann.Patient 1.tnf", "Gait1/Gait1.Session 1.tnf", "Gait1/Summary.Report 1.tnf",
+                     "Gait1/Walk1.Trial 1.tnf", "Gait1/Walk2.Trial 2.tnf"}));
+  EXPECT_TRUE(fs::is_directory(folder_ + "Ann/Gait1/Extra")) << "every folder stays";
+  EXPECT_EQ(Key(folder_ + "Ann/Gait1/Gait1.Session 1.tnf", "Node Information", "ARCHIVE"), "*");
+  EXPECT_EQ(Key(folder_ + "Ann/Ann.Patient 1.tnf", "Node Information", "ARCHIVE"), store);
+
+  // Restoring a node below the archived root copies only that node's folder.
+  const Item gait1 = Open({"Ann", "Gait1"});
+  ASSERT_NE(gait1, 0u);
+  Select(gait1);
+  Run(VTessarkCtrl::kCmdRestore);
+  EXPECT_EQ(ReadBytes(folder_ + "Ann/Gait1/Extra/raw.bin"), Binary(900, 3));
+  EXPECT_EQ(ReadBytes(folder_ + "Ann/Gait1/Walk1.c3d"), Binary(70000, 1));
+  EXPECT_FALSE(Exists(folder_ + "Ann/notes.txt"));
+}
+
+TEST_F(Archives, FolderlessNodesAreNeitherArchivedNorRestored) {
+  Open();
+  const Item walk1 = Open({"Ann", "Gait1", "Walk1"});
+  Call(VTessarkCtrl::kDispSetActiveNode, {Variant::from_int(static_cast<int32_t>(Id(walk1)))});
+  prompts().expect_message_box(ids::kArchiveFolderless);
+  Call(VTessarkCtrl::kDispArchive);
+  prompts().expect_message_box(ids::kRestoreFolderless);
+  ctrl().RestoreFromArchive(ctrl().NodeOfItem(walk1), walk1);
+}
+
+TEST_F(Archives, RestoreAsksForTheArchiveWhenItMoved) {
+  Write("db/Ann/Gait1/Gait1.Session 1.tnf",
+        "[Node Information]\r\nPARENT=Patient 1\r\nARCHIVE=" + home().file("gone") + "\r\n");
+  Write("moved/Gait1/Gait1.Session 1.tnf", "[Node Information]\r\nPARENT=Patient 1\r\n");
+  Write("moved/Gait1/back.c3d", "back");
+  Open();
+  Select(Open({"Ann", "Gait1"}));
+  fs::create_directories(home().file("nowhere"));
+  prompts()
+      .expect_folder()
+      .with_text("Please Specify Root Folder of Archive")
+      .pick_folder(home().file("nowhere"));
+  prompts().expect_folder().pick_folder(home().file("moved"));
+  Run(VTessarkCtrl::kCmdRestore);
+  EXPECT_EQ(ReadBytes(folder_ + "Ann/Gait1/back.c3d"), "back");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening a node in its host program
+
+class HostPrograms : public Archives {
+ protected:
+  void SetUp() override {
+    Archives::SetUp();
+    fs::create_directories(home().file("bin"));
+    fs::create_directories(home().file("other"));
+  }
+  // A host program that writes its arguments, one a line, to a file.
+  std::string RecordingHost(const std::string& name) {
+    const std::string path = home().file("bin/" + name);
+    Write("bin/" + name, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
+                             home().file("bin/arguments.txt") + ".tmp\"\nmv \"" +
+                             home().file("bin/arguments.txt") + ".tmp\" \"" +
+                             home().file("bin/arguments.txt") + "\"\n");
+    ::chmod(path.c_str(), 0755);
+    return path;
+  }
+  Strings RecordedArguments() {
+    const std::string record = home().file("bin/arguments.txt");
+    for (int i = 0; i < 500 && !Exists(record); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    Strings out;
+    std::istringstream in(ReadBytes(record));
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+  }
+  // A program that runs until it is stopped: a copy of sleep(1) under another path.
+  plat::sys::Process StartIdle(const std::string& path) {
+    fs::copy_file("/bin/sleep", path, fs::copy_options::overwrite_existing);
+    plat::sys::Process process = plat::sys::Process::start(path, {"30"});
+    EXPECT_TRUE(process.started());
+    return process;
+  }
+  static void Stop(plat::sys::Process& process) {
+    process.terminate();
+    process.wait(5000);
+  }
+};
+
+TEST_F(HostPrograms, ANodeStartsTheRegisteredHostWithItsPathAsOneArgument) {
+  // A process of the same file name that is not the registered program is no host.
+  plat::sys::Process impostor = StartIdle(home().file("other/host"));
+  const std::string host = RecordingHost("host");
+  Open();
+  ctrl().SetHostApp("TestHost", host);
+  const Item walk1 = Open({"Ann", "Gait1", "Walk1"});
+  Call(VTessarkCtrl::kDispOpenNode, {Variant::from_int(static_cast<int32_t>(Id(walk1)))});
+  EXPECT_EQ(RecordedArguments(), Strings{folder_ + "Ann/Gait1/Walk1.Trial 1.tnf"});
+  EXPECT_EQ(Key(root_file_, "DATABASE", "OPEN NODE"), "") << "nothing is asked of the impostor";
+  Stop(impostor);
+}
+
+TEST_F(HostPrograms, ARunningHostIsAskedThroughTheRootFileWithItsKey) {
+  plat::sys::Process running = StartIdle(home().file("bin/host"));
+  Open();
+  ctrl().SetHostApp("TestHost", home().file("bin/host"));
+  VTessarkPreferences::Profile().write_string("Open Node Keys", std::to_string(running.id()),
+                                              "0123456789abcdef0123456789abcdef");
+  const Item walk1 = Open({"Ann", "Gait1", "Walk1"});
+  Call(VTessarkCtrl::kDispOpenNode, {Variant::from_int(static_cast<int32_t>(Id(walk1)))});
+  EXPECT_EQ(Key(root_file_, "DATABASE", "OPEN NODE"), "$\\Ann\\Gait1\\Walk1.Trial 1.tnf");
+  EXPECT_EQ(Key(root_file_, "DATABASE", "OPEN NODE KEY"), "0123456789abcdef0123456789abcdef");
+  EXPECT_EQ(Key(root_file_, "DATABASE", "PROCESS ID"), std::to_string(running.id()));
+  Stop(running);
+}
+
+TEST_F(HostPrograms, OnlyRegisteredExecutableHostsAreStarted) {
+  Open();
+  const Item walk1 = Open({"Ann", "Gait1", "Walk1"});
+  const Variant id = Variant::from_int(static_cast<int32_t>(Id(walk1)));
+  // No program registered for the type's host: nothing happens.
+  Call(VTessarkCtrl::kDispOpenNode, {id});
+  // A registered text that is no program, or not a full path, is refused with a message.
+  const std::string text = Write("bin/notes.txt", "not a program");
+  for (const std::string& program : {text, std::string("sh"), std::string("host; touch x")}) {
+    ctrl().SetHostApp("TestHost", program);
+    prompts().expect_message_box(ids::kHostNotStarted);
+    Call(VTessarkCtrl::kDispOpenNode, {id});
+  }
+  // A report has no host at all.
+  Call(VTessarkCtrl::kDispOpenNode,
+       {Variant::from_int(static_cast<int32_t>(Id(Open({"Ann", "Gait1", "Summary"}))))});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Protocols
+
+class Protocols : public Archives {
+ protected:
+  void SetUp() override {
+    Archives::SetUp();
+    module_ = home().file("module") + "/";
+    fs::create_directories(module_);
+    VDlgNewDB::SetTemplatesFolder(module_);
+  }
+  std::string module_;
+};
+
+TEST_F(Archives, ParseStepTakesColumnsInTurn) {
+  Open();
+  const VHierarchyDatabase& database = db();
+  struct Case {
+    const char* values;
+    const char* type;
+    int32_t repetitions;
+    const char* name;
+    const char* description;
+  };
+  const std::string header = "STEREOTYPE,REPETITIONS,NAME,OTHER,DESCRIPTION";
+  const Case cases[] = {
+      {"TRIAL,3,Walk,x,Slow walk", "Trial", 3, "Walk", "Slow walk"},
+      {"TRIAL,2", "Trial", 2, "", ""},                                // fewer values
+      {"trial,4x,Run,x,Fast,extra,more", "Trial", 4, "Run", "Fast"},  // extra values
+      {"NOSUCH,1,Odd", "Unknown", 1, "Odd", ""},                      // default type, still a step
+      {"TRIAL,,Rest,x,y", "Trial", 0, "", ""},  // an empty value takes the rest of the line
+      {"TRIAL,99999999999999999999,Long", "Trial", STessarkProtocolEntry::kMaxRepetitions, "Long",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.values);
+    const STessarkProtocolEntry step = ParseStep(header, c.values, database);
+    EXPECT_EQ(step.nodeType->GetType(), c.type);
+    EXPECT_EQ(step.repetitions, c.repetitions);
+    EXPECT_EQ(step.name, c.name);
+    EXPECT_EQ(step.description, c.description);
+    EXPECT_EQ(step.stepsDone, 0);
+  }
+  EXPECT_EQ(ParseStep(header, "TRIAL,,Rest,x,y", database).repetitions, 0);
+
+  std::vector<STessarkProtocolEntry> steps;
+  std::string bad;
+  std::istringstream good("STEREOTYPE,REPETITIONS,NAME\r\nTRIAL,2,Walk\r\n\r\nTRIAL,1,Run\r\n");
+  EXPECT_TRUE(ReadProtocol(good, database, steps, bad));
+  EXPECT_EQ(steps.size(), 2u);
+  std::istringstream zero("STEREOTYPE,REPETITIONS,NAME\nTRIAL,2,Walk\nTRIAL,0,Never\n");
+  EXPECT_FALSE(ReadProtocol(zero, database, steps, bad));
+  EXPECT_EQ(bad, "TRIAL,0,Never");
+  EXPECT_TRUE(steps.empty());
+}
+
+TEST_F(Protocols, ANewSessionRunsItsProtocolThroughEveryStep) {
+  Write("module/Gait Study.csv",
+        "STEREOTYPE,REPETITIONS,NAME,DESCRIPTION,TRIALTYPE,CLASSIFICATION,WEBLINK\r\n"
+        "TRIAL,2,Walk,Walk at ease,Walking,GAIT,http://example.invalid/walk\r\n"
+        "TRIAL,1,Run,,Running,,\r\n");
+  Write("module/Other.csv", "NAME\r\nx\r\n");
+  Open();
+  const Item ann = Open({"Ann"});
+  Call(VTessarkCtrl::kDispSetActiveNode, {Variant::from_int(static_cast<int32_t>(Id(ann)))});
+  // Node creation picks the protocol, names the node after it and offers the first step.
+  prompts()
+      .expect_dialog(VDlgSelectProtocol::kDialogId)
+      .set_field("561", "Gait Study")
+      .answer(plat::prompt::kDialogOk);
+  prompts()
+      .expect_dialog(VDlgProtocolSelection::kDialogId)
+      .answer(VDlgProtocolSelection::kChooseStep);
+  const Variant created =
+      Call(VTessarkCtrl::kDispCreateNode,
+           {Variant::from_int(static_cast<int32_t>(Id(ann))), Variant::from_text("SESSION"),
+            Variant::from_text(""), Variant::from_bool(true)});
+  ASSERT_NE(created.to_int().value_or(0), 0);
+  EXPECT_TRUE(Exists(folder_ + "Ann/Gait Study"));
+  EXPECT_EQ(ctrl().GetProtocolNode(), static_cast<uint32_t>(created.to_int().value_or(0)));
+  plat::ui::pump_pending();
+  std::vector<Variant> event = Events(VTessarkCtrl::kEventProtocolNodeCreated);
+  ASSERT_EQ(event.size(), 3u);
+  EXPECT_EQ(event[0].to_text().value_or(""), "TRIAL");
+  EXPECT_EQ(event[1].to_text().value_or(""), "Walking");
+  EXPECT_EQ(ctrl().GetCurrentStep(), 0);
+
+  // Each completion counts; the step's count reached, the next one is current; after the last,
+  // the first again.
+  const auto advance = [&](const char* shown, bool with_value) {
+    auto& proceed = prompts().expect_dialog(VDlgProceedProtocol::kDialogId);
+    if (with_value) proceed.set_field("576", "Crouch");
+    proceed.answer(plat::prompt::kDialogOk);
+    prompts()
+        .expect_dialog(VDlgProtocolSelection::kDialogId)
+        .answer(VDlgProtocolSelection::kChooseStep);
+    Call(VTessarkCtrl::kDispAdvanceProtocol);
+    plat::ui::pump_pending();
+    const auto& records = prompts().transcript();
+    bool seen = false;
+    for (const auto& record : records) {
+      for (const auto& [field, value] : record.dialog_fields)
+        seen = seen || (field == "573" && value == shown);
+    }
+    EXPECT_TRUE(seen) << shown;
+  };
+  advance("Walk (1 / 2)", true);
+  EXPECT_EQ(ctrl().GetCurrentStep(), 0);
+  EXPECT_EQ(ctrl().GetDiscreteData(0, "GAIT", "", "").ToText(), "Crouch");
+  // Leaving with steps still open asks first; No keeps the dialog.
+  prompts()
+      .expect_dialog(VDlgProtocolSelection::kDialogId)
+      .answer(VDlgProtocolSelection::kExitProtocol);
+  prompts().expect_message_box(ids::kProtocolNotCompleted).answer(plat::prompt::kAnswerNo);
+  prompts()
+      .expect_dialog(VDlgProtocolSelection::kDialogId)
+      .answer(VDlgProtocolSelection::kChooseStep);
+  Run(VTessarkCtrl::kCmdNextInProtocol);
+  EXPECT_EQ(ctrl().GetCurrentStep(), 0);
+  advance("Walk (2 / 2)", false);
+  EXPECT_EQ(ctrl().GetCurrentStep(), 1);
+  advance("Run (1 / 1)", false);
+  EXPECT_EQ(ctrl().GetCurrentStep(), 0) << "after the last step the first is current again";
+  // A step met again moves on at its next completion.
+  advance("Walk (3 / 2)", false);
+  EXPECT_EQ(ctrl().GetCurrentStep(), 1);
+
+  // Every step done: the protocol is left without a warning.
+  prompts()
+      .expect_dialog(VDlgProtocolSelection::kDialogId)
+      .answer(VDlgProtocolSelection::kExitProtocol);
+  Run(VTessarkCtrl::kCmdNextInProtocol);
+  EXPECT_EQ(ctrl().GetCurrentStep(), -1);
+  Call(VTessarkCtrl::kDispAdvanceProtocol);  // no step: nothing is asked
+}
+
+TEST_F(Protocols, AProtocolWithAStepOfNoRepetitionsDoesNotStart) {
+  Write("module/Broken.csv", "STEREOTYPE,REPETITIONS,NAME\r\nTRIAL,0,Never\r\n");
+  Open();
+  const Item ann = Open({"Ann"});
+  Call(VTessarkCtrl::kDispSetActiveNode, {Variant::from_int(static_cast<int32_t>(Id(ann)))});
+  prompts()
+      .expect_dialog(VDlgSelectProtocol::kDialogId)
+      .set_field("561", "Broken")
+      .answer(plat::prompt::kDialogOk);
+  prompts().expect_message_box(ids::kProtocolBadCount).with_text("TRIAL,0,Never");
+  const Variant created =
+      Call(VTessarkCtrl::kDispCreateNode,
+           {Variant::from_int(static_cast<int32_t>(Id(ann))), Variant::from_text("SESSION"),
+            Variant::from_text("Plain"), Variant::from_bool(false)});
+  EXPECT_NE(created.to_int().value_or(0), 0) << "the node is made and named as usual";
+  EXPECT_EQ(ctrl().GetCurrentStep(), -1);
+  EXPECT_TRUE(Exists(folder_ + "Ann/Plain"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Actions on a node's data files
+
+TEST_F(Archives, FileActionsOpenGiveAStatusAndTrashTheNodesFiles) {
+  Write("db/Ann/Gait1/Walk1.2.c3d", "processed");
+  Write("db/Ann/Gait1/Walk1.1.avi", "camera 1");
+  Write("db/Ann/Gait1/Walk1.2.avi", "camera 2");
+  Open();
+  const Item walk1 = Open({"Ann", "Gait1", "Walk1"});
+  Select(walk1);
+  const std::string base = folder_ + "Ann/Gait1/Walk1";
+
+  // The menu offers the files by type and status, and the statuses of the c3d type.
+  const std::unique_ptr<plat::menu::Menu> menu = ctrl().BuildShortcutMenu();
+  const plat::menu::Menu* open = menu->sub_menu(1);
+  ASSERT_NE(open, nullptr);
+  Strings entries;
+  for (int i = 0; i < open->count(); ++i)
+    entries.push_back(*open->text(static_cast<uint32_t>(i), plat::menu::kByPosition));
+  EXPECT_EQ(entries, (Strings{"Motion", "Processed", "Movie"}));
+  const plat::menu::Menu* status = menu->sub_menu(5);
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->count(), 2);
+
+  // Open: the host is asked to open the file of the entry.
+  sink_->events.clear();
+  Run(VTessarkCtrl::kCmdOpenFileBase + 2);
+  std::vector<Variant> opened = Events(VTessarkCtrl::kEventEditFile);
+  ASSERT_EQ(opened.size(), 3u);
+  EXPECT_EQ(opened[2].to_text().value_or(""), base + ".2.c3d");
+
+  // Set Status Raw copies the main file; an existing status file is replaced only on Yes.
+  Run(VTessarkCtrl::kCmdStatusBase + 0);
+  EXPECT_EQ(ReadBytes(base + ".1.c3d"), ReadBytes(base + ".c3d"));
+  Write("db/Ann/Gait1/Walk1.1.c3d", "older");
+  prompts()
+      .expect_message_box(ids::kStatusFileExists)
+      .with_text("Raw")
+      .answer(plat::prompt::kAnswerNo);
+  Run(VTessarkCtrl::kCmdStatusBase + 0);
+  EXPECT_EQ(ReadBytes(base + ".1.c3d"), "older");
+
+  // Delete File on the movie offers every camera's file at once; they go to the trash.
+  prompts()
+      .expect_message_box()
+      .with_text("Walk1.1.avi")
+      .with_text("Walk1.2.avi")
+      .answer(plat::prompt::kAnswerYes);
+  Run(VTessarkCtrl::kCmdDeleteFileBase + 4);  // .c3d, .1.c3d, .2.c3d, then the movie
+  EXPECT_FALSE(Exists(base + ".1.avi"));
+  EXPECT_FALSE(Exists(base + ".2.avi"));
+  EXPECT_TRUE(Exists(base + ".c3d"));
+
+  // A node locked by another user opens nothing.
+  db().WriteNodeKey(ctrl().NodeOfItem(Open({"Ann"})), "LOCK_INFO", "CURR_USER",
+                    std::string_view("someone else"));
+  sink_->events.clear();
+  Run(VTessarkCtrl::kCmdOpenFileBase + 1);
+  EXPECT_TRUE(Events(VTessarkCtrl::kEventEditFile).empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Session files
+
+TEST_F(Archives, ASessionFileSumsUpTheSessionAndItsTrials) {
+  Open();
+  Select(Open({"Ann", "Gait1"}));
+  Run(VTessarkCtrl::kCmdGenerateSes);
+  const std::string ses = folder_ + "Ann/Gait1/Gait1.SES";
+  ASSERT_TRUE(Exists(ses));
+  EXPECT_EQ(ReadBytes(ses).substr(0, 8), "!SES#1\r\n");
+  EXPECT_EQ(Key(ses, "Session", "Operator"), "Eve");
+  EXPECT_EQ(Key(ses, "Session", "NextTrial"), "3");
+  EXPECT_EQ(Key(ses, "Trials", "T1"), "Walk1");
+  EXPECT_EQ(Key(ses, "Trials", "T2"), "Walk2");
+  EXPECT_EQ(Key(ses, "Trials", "T3"), "") << "the report is no trial";
+  EXPECT_EQ(Key(ses, "Walk1", "Created"), "2026,1,2,3,4,5");
+  EXPECT_EQ(Key(ses, "Walk1", "Speed"), "1.2");
+
+  // Once there, it is replaced only on Yes.
+  std::ofstream(ses, std::ios::binary) << "kept";
+  prompts().expect_message_box(ids::kSesFileExists).answer(plat::prompt::kAnswerNo);
+  Run(VTessarkCtrl::kCmdGenerateSes);
+  EXPECT_EQ(ReadBytes(ses), "kept");
+  // Only a session has one.
+  Select(Open({"Ann"}));
+  Run(VTessarkCtrl::kCmdGenerateSes);
+  EXPECT_FALSE(Exists(folder_ + "Ann/Ann.SES"));
+}
+
+}  // namespace
