@@ -9,6 +9,7 @@
 #include "platform/res/MessageFormat.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/store/IniFile.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "resources/control/ControlStrings.h"
@@ -125,6 +126,7 @@ void VTessarkCtrl::GenerateSessionFile() {
                                 plat::prompt::kIconWarning) != plat::prompt::kAnswerYes) {
     return;
   }
+  const plat::ui::WaitCursor wait;
   std::vector<plat::store::IniFile::Write> writes;
   const plat::store::IniFile node_file(session->FilePath());
   for (const std::string& key : node_file.key_names("SESSION_INFO"))

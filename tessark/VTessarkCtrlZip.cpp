@@ -21,6 +21,7 @@
 #include "platform/files/FolderListing.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
+#include "platform/ui/Cursor.h"
 #include "platform/zip/ZipArchive.h"
 #include "resources/control/ControlStrings.h"
 #include "tessark/SItemInfo.h"
@@ -185,6 +186,7 @@ void VTessarkCtrl::ExportToZip(SItemInfo* node) {
   }
   if (!m_db.GetDefinitionFile().empty()) files.insert(m_db.GetDefinitionFile());
 
+  const plat::ui::WaitCursor wait;
   std::vector<WrittenEntry> written;
   for (const std::string& file : files) {
     if (dialog.ignoreAvi && paths::Extension(file) == "avi") continue;
@@ -291,6 +293,8 @@ void VTessarkCtrl::ImportFromZip() {
     }
   }
 
+  std::optional<plat::ui::WaitCursor> wait;
+  wait.emplace();
   for (bool more = zip.first_entry(); more; more = zip.next_entry()) {
     const std::optional<plat::zip::EntryInfo> info = zip.entry_info();
     // An entry that cannot be opened is skipped.
@@ -329,6 +333,7 @@ void VTessarkCtrl::ImportFromZip() {
       return;
     }
   }
+  wait.reset();
   zip.close();
   OpenDatabaseFile(folder + '/' + name + ".tnf");
   if (!user_comment.empty()) {

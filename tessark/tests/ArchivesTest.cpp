@@ -374,6 +374,9 @@ TEST_F(Archives, ArchiveCopiesChecksThenCleansAndRestoreBringsTheFilesBack) {
   EXPECT_TRUE(state.enabled);
   ctrl().OnCmdMsg(VTessarkCtrl::kCmdDelete, -1, &state);
   EXPECT_FALSE(state.enabled);
+  const std::unique_ptr<plat::menu::Menu> menu = ctrl().BuildShortcutMenu();
+  EXPECT_GE(menu->position_of(VTessarkCtrl::kCmdRestore), 0);
+  EXPECT_GE(menu->position_of(VTessarkCtrl::kCmdGenerateSes), 0) << "a session writes SES files";
   Run(VTessarkCtrl::kCmdRestore);
   EXPECT_EQ(Files(folder_ + "Ann/Gait1"), original);
   EXPECT_EQ(ReadBytes(folder_ + "Ann/Gait1/Walk1.c3d"), Binary(70000, 1));
@@ -763,6 +766,43 @@ TEST_F(Archives, FileActionsOpenGiveAStatusAndTrashTheNodesFiles) {
   sink_->events.clear();
   Run(VTessarkCtrl::kCmdOpenFileBase + 1);
   EXPECT_TRUE(Events(VTessarkCtrl::kEventEditFile).empty());
+}
+
+TEST_F(Protocols, TheDialogsShowProgressAndOfferOnlyWhatTheyList) {
+  Open();
+  STessarkProtocolEntry walk;
+  walk.name = "Walk";
+  walk.repetitions = 2;
+  walk.stepsDone = 2;
+  walk.nodeType = db().FindNodeType("TRIAL");
+  std::vector<STessarkProtocolEntry> steps{walk};
+  VDlgProtocolSelection selection(steps, -1, plat::kNullHandle);
+  EXPECT_EQ(selection.Rows(), Strings{"0\tWalk\tTrial\t2 / 2"}) << "a done step shows image 0";
+  EXPECT_EQ(selection.StepDisplay(-1), "<No Selection>");
+  EXPECT_EQ(selection.StepDisplay(0), "Walk (3 of 2)");
+
+  VDlgSelectProtocol select(plat::kNullHandle);
+  select.paths = {module_ + "Gait.csv"};
+  prompts()
+      .expect_dialog(VDlgSelectProtocol::kDialogId)
+      .set_field("561", "")
+      .answer(plat::prompt::kDialogOk);
+  EXPECT_EQ(select.DoModal(), plat::prompt::kDialogOk);
+  EXPECT_EQ(select.chosenName, "");
+  prompts()
+      .expect_dialog(VDlgSelectProtocol::kDialogId)
+      .set_field("561", "../../x")
+      .answer(plat::prompt::kDialogOk);
+  select.DoModal();
+  EXPECT_EQ(select.chosenName, "") << "only a listed protocol is chosen";
+
+  VDlgProceedProtocol proceed(plat::kNullHandle);
+  prompts()
+      .expect_dialog(VDlgProceedProtocol::kDialogId)
+      .set_field("576", "Typed")
+      .answer(plat::prompt::kDialogOk);
+  EXPECT_EQ(proceed.DoModal(), plat::prompt::kDialogOk);
+  EXPECT_EQ(proceed.chosenValue, "") << "without a definition there is no value";
 }
 
 // ---------------------------------------------------------------------------------------------
