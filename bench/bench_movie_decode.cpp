@@ -26,12 +26,14 @@ constexpr int32_t kHeight = 1080;
 constexpr int32_t kFrames = 50;
 constexpr int32_t kRate = 25;
 
-// The clip, written once per run into a temporary folder.
-const std::string& ClipPath() {
-  static const std::string path = [] {
-    std::string folder = std::filesystem::temp_directory_path() / "bench-movie-XXXXXX";
+// The clip, written once per run into a temporary folder that goes at the end of the run.
+struct Clip {
+  std::string folder;
+  std::string file;
+  Clip() {
+    folder = std::filesystem::temp_directory_path() / "bench-movie-XXXXXX";
     if (!::mkdtemp(folder.data())) std::abort();
-    const std::string file = folder + "/walk-1080p.avi";
+    file = folder + "/walk-1080p.avi";
     plat::testkit::ClipSpec spec;
     spec.width = kWidth;
     spec.height = kHeight;
@@ -39,13 +41,14 @@ const std::string& ClipPath() {
     spec.rate = kRate;
     spec.key_frame_interval = 25;
     spec.textured = true;
-    std::string error;
-    if (!plat::testkit::write_movie_clip(file, spec, &error)) std::abort();
-    std::atexit(
-        [] { std::filesystem::remove_all(std::filesystem::path(ClipPath()).parent_path()); });
-    return file;
-  }();
-  return path;
+    if (!plat::testkit::write_movie_clip(file, spec)) std::abort();
+  }
+  ~Clip() { std::filesystem::remove_all(folder); }
+};
+
+const std::string& ClipPath() {
+  static const Clip clip;
+  return clip.file;
 }
 
 double Since(std::chrono::steady_clock::time_point t0) {

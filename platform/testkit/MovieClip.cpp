@@ -62,9 +62,13 @@ void FillFrame(AVFrame& frame, const ClipSpec& spec, int32_t number) {
       if (x < width / 2) {
         row[x] = bar;
       } else if (spec.textured) {
-        // A pattern that moves by two pixels a frame, with some noise on it.
+        // Soft shapes that move by two pixels a frame, with a little sensor noise on them, as
+        // a camera's picture has.
         seed = seed * 1664525u + 1013904223u;
-        row[x] = static_cast<uint8_t>(((x + 2 * number) ^ y) + (seed >> 28));
+        const int32_t u = (x + 2 * number) & 255;
+        const int32_t v = y & 255;
+        const int32_t shade = (u < 128 ? u : 255 - u) + (v < 128 ? v : 255 - v);
+        row[x] = static_cast<uint8_t>(shade / 2 + 40 + (seed >> 30));
       } else {
         row[x] = 128;
       }
