@@ -40,12 +40,15 @@
 #include "platform/ui/Window.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/MovieStrings.h"
+#include "resources/strings/ViewStrings.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinTimeManager.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "views/VHyperlinkRegister.h"
+#include "views/VHyperlinkSinglePane.h"
 #include "views/VViewStreamServices.h"
 #include "views/VViewVideo.h"
 
@@ -346,8 +349,26 @@ TEST_F(MovieViewTest, TheVideoIsLaidOutCopiedAndKeptWithTheReport) {
   EXPECT_EQ((*copied)->size(), placed.size());
   EXPECT_EQ(plat::testkit::clip_frame_number(**copied), 12);
 
+  // A link to the pane keeps its choices: following it brings them back.
+  auto link = std::make_unique<VHyperlinkSinglePane>(report, view, false, "", false);
+  link->SetAnchorText("Side camera");
+  const uint32_t link_id = report->GetHyperlinkRegister()->AddToText(std::move(link), true);
+  Command(view->handle(), VViewVideo::kCommandFillView);
+  EXPECT_TRUE(view->IsFillView());
+  report->GetHyperlinkRegister()->FollowById(link_id);
+  plat::ui::pump_pending();
+  view = FindMoviePane(*report);
+  ASSERT_NE(view, nullptr);
+  Settle(*view);
+  EXPECT_FALSE(view->IsFillView());
+  EXPECT_TRUE(view->IsMovieOpen());
+
   // Saved and opened again: the pane, its movie and its choices come back.
   const std::string folder = report->GetReportFolder();
+  // No text marks the link: the save offers to drop it, and Yes drops it.
+  prompts()
+      .expect_message_box(resources::ids::kRemoveUnmappedLink)
+      .answer(plat::prompt::kAnswerYes);
   ASSERT_TRUE(report->do_file_save());
   report->OnCloseDocument();
   plat::ui::pump_pending();
@@ -396,6 +417,16 @@ TEST_F(MovieViewTest, AMovieThatCannotBeShownIsGivenUpWithAMessage) {
   auto picture = Picture(*view, "movie-damaged");
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->pixel(picture->width() / 2, picture->height() / 2), 0xFFFFFFu);
+  // Without a picture size nothing is divided by it: the layout, the export size and the copy.
+  EXPECT_EQ(view->GetVideoWidth(), 0);
+  Command(view->handle(), VViewVideo::kCommandFillView);
+  Command(view->handle(), VViewVideo::kCommandKeepAspectRatio);
+  EXPECT_EQ(view->PlaceVideo(200, 100), (plat::Rect{0, 0, 200, 100}));
+  const plat::Size export_size = view->GetExportSize(nullptr);
+  EXPECT_GE(export_size.cx, 0);
+  EXPECT_GE(export_size.cy, 0);
+  EXPECT_EQ(view->GrabFrame(200, 100), nullptr);
+  Command(view->handle(), VViewVideo::kCommandCopy);
 
   // A movie on a drive that never answers (a pipe nobody writes): the pane goes on, and after
   // its bound it gives the movie up and says so.
