@@ -387,6 +387,24 @@ TEST_F(MovieViewTest, TheVideoIsLaidOutCopiedAndKeptWithTheReport) {
   EXPECT_FALSE(view->IsFillView());
   EXPECT_TRUE(view->IsKeepAspectRatio());
   EXPECT_GE(view->GetShownFrame(), 0);
+
+  // A movie of key frames alone plays backwards with the clock.
+  VValdrinTimeManager* clock = report->GetTimeManager();
+  ASSERT_TRUE(clock->SetTime(Seconds(0.8)));
+  Settle(*view);
+  EXPECT_EQ(view->GetShownFrame(), 20);
+  clock->PlayBackward();
+  plat::ui::pump_pending();
+  EXPECT_EQ(view->GetPlaybackState(), VViewVideo::kStateRunning);
+  EXPECT_DOUBLE_EQ(view->GetRate(), -1.0);
+  time_->advance(200);
+  Settle(*view);
+  const double t = clock->GetCurrentTime().GetValue();
+  EXPECT_LT(t, 0.8);
+  EXPECT_EQ(view->GetShownFrame(), static_cast<int64_t>(std::floor(t * 25.0 + 1e-6)));
+  clock->Stop();
+  plat::ui::pump_pending();
+  EXPECT_EQ(view->GetPlaybackState(), VViewVideo::kStatePaused);
 }
 
 TEST_F(MovieViewTest, AMovieThatCannotBeShownIsGivenUpWithAMessage) {
