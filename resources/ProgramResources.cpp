@@ -12,6 +12,7 @@
 #include "resources/ShellDialogs.h"
 #include "resources/SubjectModelDialogs.h"
 #include "resources/ViewDialogs.h"
+#include "resources/ViewMenus.h"
 #include "resources/ViewerResources.h"
 #include "resources/WordExportDialogs.h"
 #include "resources/strings/StringTables.h"
@@ -49,6 +50,8 @@ void install_program_resources() {
     m.add_strings(subject_model_strings());
     m.add_dialogs(subject_model_dialogs());
     m.add_strings(mesh_strings());
+    m.add_strings(movie_strings());
+    m.add_menus(view_menus());
     m.add_dialogs(import_log_dialogs());
     m.add_strings(data_bar_strings());
     m.add_menus(data_bar_menus());

@@ -138,6 +138,12 @@ class VMainFrame : public plat::fw::MdiFrame {
   // Full screen with every bar and the menu hidden; again, everything shown.
   void OnToggleAll();
 
+  // --- the view menu: the focused view's pop-up of the view menus (205) in the menu bar
+  // Installs pop-up `index` (0 graph, 1 workspace, 2 movie, 3 text, 4 multimedia, 5 read-only
+  // text) as the view menu; nothing when it is installed already or the frame has no menu bar.
+  void SetViewMenu(int32_t index);
+  int32_t GetViewMenuIndex() const { return view_menu_index_; }
+
   // --- the node clipboard: copied tree nodes and data objects, kept in the frame as the
   // object-stream image of one folder (written with the active report as the stream's
   // document); the private format is announced on the clipboard without data.
@@ -238,6 +244,7 @@ class VMainFrame : public plat::fw::MdiFrame {
   bool offering_nodes_ = false;
   std::unique_ptr<std::string> link_buffer_;
   uint32_t clipboard_link_id_ = 0;
+  int32_t view_menu_index_ = -1;
 };
 
 // A key press that views and bars hand on at once (Return, Space, Page Up, Page Down and the

@@ -28,6 +28,7 @@
 #include "subjectmodel/VDataMuscle.h"
 #include "subjectmodel/VDataSubjectMeasurement.h"
 #include "subjectmodel/VDataWrapObject.h"
+#include "views/VViewVideo.h"
 #include "views/VVisualTarget.h"
 
 uint16_t VShellStreamServices::GetAppBuildNumber() const { return app_.GetBuildNumber(); }
@@ -263,6 +264,8 @@ VShellServices::VShellServices(VValdrinApp& app)
   GraphViewClass();
   // So is the workspace view, with the 3-D visual kinds a report's layout names.
   WorkspaceViewClass();
+  // And the movie view.
+  MovieViewClass();
 }
 
 VShellServices::~VShellServices() = default;

@@ -1,0 +1,132 @@
+// The movie decoder on clips the tests write themselves: the facts of each kind of clip, exact
+// frames in any order of reading, the frame shown at a time, and files that are no movie.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/media/MovieDecoder.h"
+#include "platform/testkit/Fixture.h"
+#include "platform/testkit/MovieClip.h"
+
+namespace {
+
+using plat::media::MovieDecoder;
+using plat::testkit::ClipSpec;
+
+class MovieDecoderTest : public plat::testkit::Fixture {
+ protected:
+  std::string MakeClip(const std::string& name, const ClipSpec& spec) {
+    const std::string path = home().path() + "/" + name;
+    std::string error;
+    EXPECT_TRUE(plat::testkit::write_movie_clip(path, spec, &error)) << name << ": " << error;
+    return path;
+  }
+};
+
+struct ClipCase {
+  const char* file;
+  const char* codec;
+  bool intra_only;
+};
+
+TEST_F(MovieDecoderTest, ReadsEveryKindOfClipFrameByFrameInAnyOrder) {
+  const ClipCase cases[] = {
+      {"walk.avi", "mpeg4", false},
+      {"walk-mjpeg.avi", "mjpeg", true},
+      {"walk.mpg", "mpeg2video", false},
+  };
+  // Back and forth, across key frames, past the end.
+  const int64_t order[] = {0, 24, 13, 12, 5, 6, 7, 20, 1, 1, 40};
+  for (const ClipCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    ClipSpec spec;
+    spec.width = 80;
+    spec.height = 64;
+    spec.codec = c.codec;
+    const std::string path = MakeClip(c.file, spec);
+    MovieDecoder decoder;
+    ASSERT_TRUE(decoder.open(path)) << decoder.error();
+    const plat::media::MovieInfo& info = decoder.info();
+    EXPECT_EQ(info.width, 80);
+    EXPECT_EQ(info.height, 64);
+    EXPECT_DOUBLE_EQ(info.frame_rate, 25.0);
+    EXPECT_EQ(info.frame_count, 25);
+    EXPECT_NEAR(info.duration, 1.0, 1e-9);
+    EXPECT_EQ(info.can_play_backwards, c.intra_only);
+    for (int64_t index : order) {
+      auto picture = decoder.read_frame(index);
+      ASSERT_TRUE(picture) << "frame " << index << ": " << decoder.error();
+      EXPECT_EQ(picture->size(), (plat::Size{80, 64}));
+      const int64_t expected = std::min<int64_t>(index, 24);
+      EXPECT_EQ(plat::testkit::clip_frame_number(*picture), expected) << "frame " << index;
+      EXPECT_EQ(decoder.position(), expected);
+    }
+  }
+}
+
+TEST_F(MovieDecoderTest, TheFrameAtATimeIsTheOneShownThen) {
+  MovieDecoder decoder;
+  ASSERT_TRUE(decoder.open(MakeClip("walk.avi", ClipSpec())));
+  const struct {
+    double seconds;
+    int64_t frame;
+  } cases[] = {{-1.0, 0}, {0.0, 0}, {0.0399, 0}, {0.04, 1}, {0.5, 12}, {0.999, 24}, {5.0, 24}};
+  for (const auto& c : cases) EXPECT_EQ(decoder.frame_at(c.seconds), c.frame) << c.seconds;
+}
+
+TEST_F(MovieDecoderTest, FilesThatAreNoMovieFailWithAReason) {
+  const std::string garbage = home().path() + "/damaged.avi";
+  {
+    std::ofstream out(garbage, std::ios::binary);
+    out << "RIFF";
+    for (int i = 0; i < 4000; ++i) out.put(static_cast<char>((i * 7919) & 0xFF));
+  }
+  const std::string empty = home().path() + "/empty.mpg";
+  std::ofstream(empty).close();
+  ClipSpec no_frames;
+  no_frames.frames = 0;
+  const std::string frameless = MakeClip("frameless.avi", no_frames);
+  // A clip cut short after its header: its index is gone and its frames are partial.
+  ClipSpec longer;
+  longer.frames = 50;
+  const std::string cut = MakeClip("cut.avi", longer);
+  std::filesystem::resize_file(cut, 300);
+
+  for (const std::string& path : {garbage, empty, frameless, cut, home().path() + "/missing.avi"}) {
+    SCOPED_TRACE(path);
+    MovieDecoder decoder;
+    if (!decoder.open(path)) {
+      EXPECT_FALSE(decoder.error().empty());
+      EXPECT_FALSE(decoder.is_open());
+      EXPECT_FALSE(decoder.read_frame(0));
+      continue;
+    }
+    // Whatever such a file admits to, nothing divides by zero and no frame is invented.
+    EXPECT_GT(decoder.info().frame_rate, 0.0);
+    EXPECT_GT(decoder.info().frame_count, 0);
+    auto picture = decoder.read_frame(0);
+    if (!picture) {
+      EXPECT_FALSE(decoder.error().empty());
+    }
+  }
+}
+
+TEST_F(MovieDecoderTest, APathLongerThanTheOldLimitOpens) {
+  std::string folder = home().path();
+  while (folder.size() < 400) folder += "/a-folder-with-a-rather-long-name-for-a-trial-session";
+  std::filesystem::create_directories(folder);
+  const std::string path = MakeClip(folder.substr(home().path().size() + 1) + "/walk.avi", {});
+  ASSERT_GT(path.size(), 260u);
+  MovieDecoder decoder;
+  ASSERT_TRUE(decoder.open(path)) << decoder.error();
+  auto picture = decoder.read_frame(3);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(plat::testkit::clip_frame_number(*picture), 3);
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#include "resources/ViewMenus.h"
+
+#include "platform/menu/MenuFlags.h"
+
+namespace resources {
+
+namespace {
+
+using plat::res::kTemplateEnd;
+
+constexpr uint32_t kPopup = plat::menu::kPopup;
+constexpr uint32_t kItem = plat::menu::kString;
+constexpr uint32_t kSeparator = plat::menu::kSeparator;
+
+// The views that have no commands of their own here yet keep an empty pop-up, so that every
+// view's pop-up stays at its index.
+// clang-format off
+constexpr plat::res::MenuTemplateEntry kViewMenu[] = {
+    {kPopup, 0, "&Graph View"},
+    {kTemplateEnd},
+    {kPopup, 0, "&Workspace View"},
+    {kTemplateEnd},
+    {kPopup, 0, "&Movie View"},
+      {kItem, 32817, "Create Hyperlink"},
+      {kItem, 57634, "&Copy to Clipboard"},
+      {kSeparator},
+      {kItem, 33015, "&Background Color..."},
+      {kItem, 33131, "&Fill View"},
+      {kItem, 33132, "&Keep Aspect Ratio"},
+      {kSeparator},
+      {kItem, 33216, "Lock View"},
+    {kTemplateEnd},
+    {kPopup, 0, "&Text View"},
+    {kTemplateEnd},
+    {kPopup, 0, "&Multimedia View"},
+    {kTemplateEnd},
+    {kPopup, 0, "Read-Only Text"},
+    {kTemplateEnd},
+};
+// clang-format on
+
+constexpr plat::res::MenuResource kMenus[] = {{ids::kViewMenus, kViewMenu}};
+
+}  // namespace
+
+std::span<const plat::res::MenuResource> view_menus() { return kMenus; }
+
+}  // namespace resources
