@@ -19,7 +19,7 @@
 #include "datamodel/VUnit.h"
 #include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
-#include "drawing/VVisual.h"
+#include "datamodel/VVisual.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/base/Cp1252.h"
 #include "platform/menu/Menu.h"

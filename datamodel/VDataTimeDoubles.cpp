@@ -17,9 +17,6 @@
 namespace {
 
 constexpr float kMissing = std::numeric_limits<float>::quiet_NaN();
-// The most samples set aside for a channel before any of them is read.
-constexpr size_t kReserveLimit = 4096;
-
 // Files of this build or older hold channel samples as doubles.
 constexpr uint16_t kLastDoubleChannelBuild = 96;
 
@@ -28,17 +25,10 @@ bool SameSample(float a, float b) {
   return a == b;
 }
 
-size_t Index(int32_t index) {
-  if (index < 0) throw std::invalid_argument("negative frame index");
-  return static_cast<size_t>(index);
-}
-
 }  // namespace
 
 VDataTimeDoubles::VDataTimeDoubles(int32_t value_capacity, int32_t deviation_capacity)
-    : VDataTimeSeries(0, 0),
-      values_(static_cast<size_t>(std::max(value_capacity, 0)), kMissing),
-      deviations_(static_cast<size_t>(std::max(deviation_capacity, 0)), kMissing) {
+    : VDataTimeSamples(value_capacity, deviation_capacity) {
   value_range_.SetUnit(VUnitManager::GetDefaultUnit());
 }
 
@@ -124,87 +114,9 @@ void VDataTimeDoubles::ResizeStorage() {
   }
 }
 
-void VDataTimeDoubles::ClearValues() {
-  values_.clear();
-  values_.shrink_to_fit();
-  deviations_.clear();
-  deviations_.shrink_to_fit();
-  SetCount(0);
-  SetPopulation(0);
-}
-
-const VType& VDataTimeDoubles::InterpolatedValueAtTime(double time, bool deviation) const {
-  const VType& none = VTypeRegistry::Instance().GetNoValue();
-  const VRange& range = GetRange();
-  if (!(time >= range.GetMinimum() && time <= range.GetMaximum())) return none;
-  const double c = FramePosition(time);
-  int32_t lower = static_cast<int32_t>(std::floor(c));
-  int32_t upper = static_cast<int32_t>(std::ceil(c));
-  const int32_t count = GetValueCount();
-
-  // The samples are read one at a time: each fetch reuses the same result object.
-  double lower_value = 0;
-  VUnit* unit = nullptr;
-  for (; lower >= 0; --lower) {
-    const VType& sample = GetSample(lower, deviation);
-    if (sample.IsSet()) {
-      lower_value = sample.AsDouble();
-      unit = sample.GetUnit();
-      break;
-    }
-  }
-  double upper_value = 0;
-  for (; upper < count; ++upper) {
-    const VType& sample = GetSample(upper, deviation);
-    if (sample.IsSet()) {
-      upper_value = sample.AsDouble();
-      break;
-    }
-  }
-  const bool lower_found = lower >= 0;
-  const bool upper_found = upper < count;
-  if (lower < upper) {
-    if (!lower_found || !upper_found) return none;
-    const double w = (c - lower) / (upper - lower);
-    interpolated_result_.SetUnit(unit);
-    interpolated_result_.SetValue(lower_value * (1 - w) + upper_value * w);
-    return interpolated_result_;
-  }
-  if (!lower_found) return none;
-  interpolated_result_.SetUnit(unit);
-  interpolated_result_.SetValue(lower_value);
-  return interpolated_result_;
-}
-
-void VDataTimeDoubles::AccumulateAt(int32_t frame, const VType& value, int32_t weight,
-                                    const VType* deviation, bool add) {
-  const bool average = GetIgnoreStdev() || GetPopulationValue() != 0;
-  VUnit* unit = value.GetUnit();
-  if (!average) {
-    auto copy = std::make_unique<VDouble>(value.AsVDouble());
-    auto spread = deviation ? std::make_unique<VDouble>(deviation->AsVDouble())
-                            : std::make_unique<VDouble>(0.0, unit);
-    SetValueAt(frame, std::move(copy), std::move(spread));
-    return;
-  }
-  const VType& stored = GetValueAt(frame);
-  if (value.IsSet() && stored.IsSet() && !std::isnan(stored.AsDouble())) {
-    const double stored_value = stored.AsDouble();
-    const VType& stored_deviation = GetDeviationAt(frame);
-    const double stored_spread = stored_deviation.IsSet() ? stored_deviation.AsDouble() : 0.0;
-    double mean = 0;
-    double spread = 0;
-    const bool has_deviation = deviation && deviation->IsSet();
-    CombineMeanAndDeviation(mean, spread, stored_value, stored_spread, GetPopulationValue(),
-                            value.AsDouble(), has_deviation ? deviation->AsDouble() : 0.0,
-                            has_deviation ? weight : 1, add);
-    SetValueAt(frame, std::make_unique<VDouble>(mean, unit),
-               std::make_unique<VDouble>(spread, unit));
-    return;
-  }
-  // A point that cannot be combined becomes missing.
-  SetValueAt(frame, std::make_unique<VDouble>(std::numeric_limits<double>::quiet_NaN(), unit),
-             std::make_unique<VDouble>(std::numeric_limits<double>::quiet_NaN(), unit));
+VScalarSamples::Numbers VDataTimeDoubles::StoredDeviationAt(int32_t frame) const {
+  const VType& deviation = GetDeviationAt(frame);
+  return {deviation.IsSet() ? deviation.AsDouble() : 0.0};
 }
 
 void VDataTimeDoubles::WriteChannel(VObjectStreamer& stream, const std::vector<float>& samples) {

@@ -13,10 +13,10 @@
 
 #include <vector>
 
-#include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VDataTimeSamples.h"
 #include "datamodel/VDouble.h"
 
-class VDataTimeDoubles : public VDataTimeSeries {
+class VDataTimeDoubles : public VDataTimeSamples<VScalarSamples> {
  public:
   static constexpr uint8_t kRecordVersion = 2;
 
@@ -29,18 +29,12 @@ class VDataTimeDoubles : public VDataTimeSeries {
   const VRange& GetValueRange() const { return value_range_; }
 
   bool GetMinMax(VType& minimum, VType& maximum) const override;
-  bool HasValues() const override { return !values_.empty(); }
-  bool HasDeviation() const override { return !deviations_.empty(); }
   void AppendValue(std::unique_ptr<VType> value, std::unique_ptr<VType> deviation) override;
   void SetValueAt(int32_t index, std::unique_ptr<VType> value,
                   std::unique_ptr<VType> deviation) override;
   const VType& GetValueAt(int32_t index) const override;
   const VType& GetDeviationAt(int32_t index) const override;
   void ResizeStorage() override;
-  void ClearValues() override;
-  const VType& InterpolatedValueAtTime(double time, bool deviation) const override;
-  void AccumulateAt(int32_t frame, const VType& value, int32_t weight, const VType* deviation,
-                    bool add) override;
 
   // The series' curve into its column (WriteToExcel).
   void ExportToExcel(VExcelExport& target) override;
@@ -54,15 +48,14 @@ class VDataTimeDoubles : public VDataTimeSeries {
 
  protected:
   ~VDataTimeDoubles() override;
+  // The deviation as GetDeviationAt yields it (zero under the ignore-stdev flag), 0 when none.
+  Numbers StoredDeviationAt(int32_t frame) const override;
 
  private:
   void Widen(double value);
 
-  std::vector<float> values_;
-  std::vector<float> deviations_;
   VRange value_range_;
   // The reused results of the getters.
   mutable VDouble value_result_;
   mutable VDouble deviation_result_;
-  mutable VDouble interpolated_result_;
 };

@@ -18,7 +18,7 @@
 #include "datamodel/VUnitCompound.h"
 #include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
-#include "drawing/VVisual.h"
+#include "datamodel/VVisual.h"
 #include "fileio/office/VExcelExport.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/prompt/Prompt.h"

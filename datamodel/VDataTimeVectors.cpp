@@ -24,8 +24,6 @@ namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr std::array<float, 3> kMissing = {kNaN, kNaN, kNaN};
-// The most samples set aside for a record before any of them is read.
-constexpr size_t kReserveLimit = 4096;
 
 std::array<float, 3> ToSample(const C3Vector& v) {
   return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
@@ -33,17 +31,10 @@ std::array<float, 3> ToSample(const C3Vector& v) {
 
 C3Vector ToVector(const std::array<float, 3>& s) { return C3Vector(s[0], s[1], s[2]); }
 
-size_t Index(int32_t index) {
-  if (index < 0) throw std::invalid_argument("negative frame index");
-  return static_cast<size_t>(index);
-}
-
 }  // namespace
 
 VDataTimeVectors::VDataTimeVectors(int32_t value_capacity, int32_t deviation_capacity)
-    : VDataTimeSeries(0, 0),
-      values_(static_cast<size_t>(std::max(value_capacity, 0)), kMissing),
-      deviations_(static_cast<size_t>(std::max(deviation_capacity, 0)), kMissing) {}
+    : VDataTimeSamples(value_capacity, deviation_capacity) {}
 
 VDataTimeVectors::~VDataTimeVectors() = default;
 
@@ -166,94 +157,13 @@ const VType& VDataTimeVectors::GetDeviationAt(int32_t index) const {
   return deviation_result_;
 }
 
-void VDataTimeVectors::ClearValues() {
-  values_.clear();
-  values_.shrink_to_fit();
-  deviations_.clear();
-  deviations_.shrink_to_fit();
-  SetCount(0);
-  SetPopulation(0);
-}
-
-const VType& VDataTimeVectors::InterpolatedValueAtTime(double time, bool deviation) const {
-  const VType& none = VTypeRegistry::Instance().GetNoValue();
-  const VRange& range = GetRange();
-  if (!(time >= range.GetMinimum() && time <= range.GetMaximum())) return none;
-  const double c = FramePosition(time);
-  int32_t lower = static_cast<int32_t>(std::floor(c));
-  int32_t upper = static_cast<int32_t>(std::ceil(c));
-  const int32_t count = GetValueCount();
-
-  // Each fetch reuses the same result object, so the numbers are copied out at once.
-  C3Vector lower_value;
-  VUnit* unit = nullptr;
-  for (; lower >= 0; --lower) {
-    const VType& sample = GetSample(lower, deviation);
-    if (sample.IsSet()) {
-      lower_value = sample.AsVVector().GetVector();
-      unit = sample.GetUnit();
-      break;
-    }
-  }
-  C3Vector upper_value;
-  for (; upper < count; ++upper) {
-    const VType& sample = GetSample(upper, deviation);
-    if (sample.IsSet()) {
-      upper_value = sample.AsVVector().GetVector();
-      break;
-    }
-  }
-  const bool lower_found = lower >= 0;
-  const bool upper_found = upper < count;
-  if (lower < upper) {
-    if (!lower_found || !upper_found) return none;
-    const double w = (c - lower) / (upper - lower);
-    C3Vector result;
-    for (int k = 0; k < 3; ++k) result[k] = lower_value[k] * (1 - w) + upper_value[k] * w;
-    interpolated_result_ = VVector(result, unit);
-    return interpolated_result_;
-  }
-  if (!lower_found) return none;
-  interpolated_result_ = VVector(lower_value, unit);
-  return interpolated_result_;
-}
-
-void VDataTimeVectors::AccumulateAt(int32_t frame, const VType& value, int32_t weight,
-                                    const VType* deviation, bool add) {
-  const bool average = GetIgnoreStdev() || GetPopulationValue() != 0;
-  VUnit* unit = value.GetUnit();
-  if (!average) {
-    auto spread = deviation ? std::make_unique<VVector>(deviation->AsVVector())
-                            : std::make_unique<VVector>(C3Vector(), unit);
-    SetValueAt(frame, std::make_unique<VVector>(value.AsVVector()), std::move(spread));
-    return;
-  }
+VVectorSamples::Numbers VDataTimeVectors::StoredDeviationAt(int32_t frame) const {
   const size_t at = Index(frame);
-  const bool stored_set = at < values_.size() && !std::isnan(values_[at][0]);
-  const bool combinable = value.IsSet() && (stored_set || !add);
-  if (!combinable) {
-    if (add) {
-      auto unset = std::make_unique<VVector>();
-      SetValueAt(frame, std::move(unset), std::make_unique<VVector>());
-    }
-    return;
-  }
-  if (!stored_set) return;
   if (at >= deviations_.size()) throw std::invalid_argument("deviation past the deviations held");
-  const C3Vector incoming = value.AsVVector().GetVector();
-  const bool has_deviation = deviation && deviation->IsSet();
-  const C3Vector incoming_spread = has_deviation ? deviation->AsVVector().GetVector() : C3Vector();
-  C3Vector mean;
-  C3Vector spread;
-  for (int k = 0; k < 3; ++k) {
-    const double stored_spread = std::isnan(deviations_[at][static_cast<size_t>(k)])
-                                     ? 0.0
-                                     : deviations_[at][static_cast<size_t>(k)];
-    CombineMeanAndDeviation(mean[k], spread[k], values_[at][static_cast<size_t>(k)], stored_spread,
-                            GetPopulationValue(), incoming[k], incoming_spread[k],
-                            has_deviation ? weight : 1, add);
-  }
-  SetValueAt(frame, std::make_unique<VVector>(mean, unit), std::make_unique<VVector>(spread, unit));
+  Numbers spread{};
+  for (size_t k = 0; k < spread.size(); ++k)
+    spread[k] = std::isnan(deviations_[at][k]) ? 0.0 : deviations_[at][k];
+  return spread;
 }
 
 void VDataTimeVectors::Write(VObjectStreamer& stream) {

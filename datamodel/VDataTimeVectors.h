@@ -10,14 +10,11 @@
 //
 // User-interface thread only.
 
-#include <array>
-#include <vector>
-
-#include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VDataTimeSamples.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VVector.h"
 
-class VDataTimeVectors : public VDataTimeSeries {
+class VDataTimeVectors : public VDataTimeSamples<VVectorSamples> {
  public:
   static constexpr uint8_t kRecordVersion = 2;
   // Notification code of changed data.
@@ -40,18 +37,12 @@ class VDataTimeVectors : public VDataTimeSeries {
   bool RecentreOn();
 
   bool GetMinMax(VType& minimum, VType& maximum) const override;
-  bool HasValues() const override { return !values_.empty(); }
-  bool HasDeviation() const override { return !deviations_.empty(); }
   void AppendValue(std::unique_ptr<VType> value, std::unique_ptr<VType> deviation) override;
   void SetValueAt(int32_t index, std::unique_ptr<VType> value,
                   std::unique_ptr<VType> deviation) override;
   const VType& GetValueAt(int32_t index) const override;
   const VType& GetDeviationAt(int32_t index) const override;
   void ResizeStorage() override {}
-  void ClearValues() override;
-  const VType& InterpolatedValueAtTime(double time, bool deviation) const override;
-  void AccumulateAt(int32_t frame, const VType& value, int32_t weight, const VType* deviation,
-                    bool add) override;
 
   // The curves of x, y and z into the columns "<name> (1)" to "<name> (3)".
   void ExportToExcel(VExcelExport& target) override;
@@ -65,16 +56,14 @@ class VDataTimeVectors : public VDataTimeSeries {
 
  protected:
   ~VDataTimeVectors() override;
+  // The stored deviation whatever the ignore-stdev flag, a missing component counting as 0;
+  // a point past the deviations held is an invalid-argument error.
+  Numbers StoredDeviationAt(int32_t frame) const override;
 
  private:
-  using Sample = std::array<float, 3>;
-
   void AttachToMarkerCoM();
 
-  std::vector<Sample> values_;
-  std::vector<Sample> deviations_;
   VDouble mass_;
   mutable VVector value_result_;
   mutable VVector deviation_result_;
-  mutable VVector interpolated_result_;
 };

@@ -1,40 +1,32 @@
 #pragma once
 // An ordered array of points in base units: muscle paths and similar polylines.
 // A copy carries the points with status 3 and the default unit.
+// Record: i32 count, then x, y, z as doubles per point.
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
-#include "datamodel/VType.h"
+#include "datamodel/VPointArray.h"
 #include "foundation/C3Vector.h"
 
-class VVectorArray : public VType {
+class VVectorArray : public VPointArray<VVectorArray, C3Vector> {
  public:
   static const std::string& TypeName();
 
   // `count` points (0,0,0), unset.
-  explicit VVectorArray(int32_t count = 0);
-  VVectorArray(const VVectorArray& other);
+  explicit VVectorArray(int32_t count = 0) : VPointArray(count) {}
+  VVectorArray(const VVectorArray& other) = default;
   VVectorArray& operator=(const VVectorArray&) = default;
   // The other value's AsVVectorArray.
   explicit VVectorArray(const VType& other);
 
-  const std::vector<C3Vector>& GetPoints() const { return points_; }
-  std::vector<C3Vector>& GetPoints() { return points_; }
-  int32_t GetSize() const { return static_cast<int32_t>(points_.size()); }
-  void SetSize(int32_t count);
-  C3Vector& operator[](int32_t i) { return points_.at(static_cast<size_t>(i)); }
-  const C3Vector& operator[](int32_t i) const { return points_.at(static_cast<size_t>(i)); }
-
-  const std::string& GetTypeName() const override { return TypeName(); }
-  std::unique_ptr<VType> Clone() const override;
   VVectorArray AsVVectorArray() const override;
-  void Assign(const VType& other) override;
-  // i32 count, then x, y, z per point.
-  void WriteValue(VObjectStreamer& stream) const override;
-  void ReadValue(VObjectStreamer& stream) override;
 
  private:
-  std::vector<C3Vector> points_;
+  friend class VPointArray<VVectorArray, C3Vector>;
+  static VVectorArray Converted(const VType& other);
+  static void WritePoint(VObjectStreamer& stream, const C3Vector& point);
+  static void ReadPoint(VObjectStreamer& stream, C3Vector& point);
 };
+
+extern template class VPointArray<VVectorArray, C3Vector>;

@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "drawing/VVisual.h"
+#include "datamodel/VVisual.h"
 #include "drawing/VVisualAttach.h"
 #include "platform/base/Geometry.h"
 

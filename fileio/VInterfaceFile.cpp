@@ -101,6 +101,26 @@ void VInterfaceFile::WriteBaseBlock(VObjectStreamer& stream) {
   stream.WriteString(node_file_path_);
 }
 
+void VInterfaceFile::ReadPathAndTime(VObjectStreamer& stream) {
+  std::string path;
+  stream.ReadString(path);
+  SetPath(path);
+  if (stream.GetBuildNumber() > kLastBuild32BitTime) {
+    int64_t time = 0;
+    stream.ReadInt64(time);
+    SetFileTime(time);
+  } else {
+    int32_t time = 0;
+    stream.ReadInt(time);
+    SetFileTime(time);
+  }
+}
+
+void VInterfaceFile::WritePathAndTime(VObjectStreamer& stream) {
+  stream.WriteString(GetPath());
+  stream.WriteInt64(GetFileTime());
+}
+
 void VInterfaceFile::ReadReimportingBlock(VObjectStreamer& stream, VTreeNode& folder) {
   uint8_t version = 0;
   stream.ReadByte(version);

@@ -27,6 +27,8 @@ class VInterfaceFile : public VInterface {
  public:
   static constexpr uint8_t kBlockVersion = 1;
   static constexpr int64_t kNoFileTime = 0x7FFFFFFF;
+  // Streams up to this build hold the file time of the path-and-time block in 32 bits.
+  static constexpr uint16_t kLastBuild32BitTime = 207;
 
   VInterfaceFile();
   ~VInterfaceFile() override;
@@ -84,6 +86,11 @@ class VInterfaceFile : public VInterface {
   // throws "Error! File not found:" when neither is there, and imports it into the folder.
   void ReadReimportingBlock(VObjectStreamer& stream, VTreeNode& folder);
   void WriteReimportingBlock(VObjectStreamer& stream);
+  // The path and the file's time when it was last read, as the kinds that check their file's
+  // time keep them in their blocks: the path, then the time as an i64 (an i32 in streams of
+  // build kLastBuild32BitTime or older).
+  void ReadPathAndTime(VObjectStreamer& stream);
+  void WritePathAndTime(VObjectStreamer& stream);
 
  private:
   std::string node_file_path_;

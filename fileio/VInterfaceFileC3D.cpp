@@ -713,8 +713,7 @@ int32_t VInterfaceFileC3D::ImportTrialMovies(const std::string& trial_path,
 
 bool VInterfaceFileC3D::WriteTo(VObjectStreamer& stream, VTreeNode&) {
   stream.WriteByte(kC3DBlockVersion);
-  stream.WriteString(GetPath());
-  stream.WriteInt64(GetFileTime());
+  WritePathAndTime(stream);
   WriteBaseBlock(stream);
   return false;
 }
@@ -724,17 +723,6 @@ void VInterfaceFileC3D::ReadFrom(VObjectStreamer& stream, VTreeNode&) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != 1 && version != kC3DBlockVersion) stream.FailUnknownVersion(version);
-  std::string path;
-  stream.ReadString(path);
-  SetPath(path);
-  if (stream.GetBuildNumber() > kLastBuild32BitTime) {
-    int64_t time = 0;
-    stream.ReadInt64(time);
-    SetFileTime(time);
-  } else {
-    int32_t time = 0;
-    stream.ReadInt(time);
-    SetFileTime(time);
-  }
+  ReadPathAndTime(stream);
   if (version == kC3DBlockVersion) ReadBaseBlock(stream);
 }

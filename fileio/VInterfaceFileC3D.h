@@ -44,9 +44,8 @@ class VType;
 class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
  public:
   static constexpr uint8_t kC3DBlockVersion = 2;
-  // Streams before this build carry no C3D block; up to kLastBuild32BitTime the time is 32-bit.
+  // Streams before this build carry no C3D block.
   static constexpr uint16_t kFirstBuildWithBlock = 55;
-  static constexpr uint16_t kLastBuild32BitTime = 207;
   // Moments of a plate are checked only at samples whose vertical force exceeds this (newtons).
   static constexpr double kPlateCheckMinimumForce = 20.0;
 

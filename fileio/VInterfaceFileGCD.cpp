@@ -176,23 +176,11 @@ void VInterfaceFileGCD::ReadFrom(VObjectStreamer& stream, VTreeNode&) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != kGCDBlockVersion) stream.FailUnknownVersion(version);
-  std::string path;
-  stream.ReadString(path);
-  SetPath(path);
-  if (stream.GetBuildNumber() > kLastBuild32BitTime) {
-    int64_t time = 0;
-    stream.ReadInt64(time);
-    SetFileTime(time);
-  } else {
-    int32_t time = 0;
-    stream.ReadInt(time);
-    SetFileTime(time);
-  }
+  ReadPathAndTime(stream);
 }
 
 bool VInterfaceFileGCD::WriteTo(VObjectStreamer& stream, VTreeNode&) {
   stream.WriteByte(kGCDBlockVersion);
-  stream.WriteString(GetPath());
-  stream.WriteInt64(GetFileTime());
+  WritePathAndTime(stream);
   return false;
 }

@@ -27,7 +27,6 @@ class VInterfaceFileGCD : public VInterfaceFile {
  public:
   static constexpr uint8_t kGCDBlockVersion = 1;
   static constexpr uint16_t kFirstBuildWithBlock = 55;
-  static constexpr uint16_t kLastBuild32BitTime = 207;
 
   VInterfaceFileGCD();
   ~VInterfaceFileGCD() override;

@@ -14,7 +14,7 @@
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeSegment.h"
 #include "datamodel/VVector.h"
-#include "drawing/VVisual.h"
+#include "datamodel/VVisual.h"
 #include "foundation/RotationConversions.h"
 #include "platform/res/ResourceModule.h"
 #include "realtime/IRealTimeApplication.h"

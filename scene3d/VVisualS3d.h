@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "datamodel/VVector.h"
-#include "drawing/VVisual.h"
+#include "datamodel/VVisual.h"
 #include "foundation/C3Matrix.h"
 #include "scene3d/VAppearence.h"
 

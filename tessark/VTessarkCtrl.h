@@ -466,6 +466,16 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   SItemInfo* PathCallNode(const std::string& path, std::string_view node_type,
                           std::unique_ptr<SItemInfo>& temporary, std::string& parent_path);
   Item ExpandToPath(std::string path, Item start);
+  // One step of a walk down the tree along a path below `parent`: the first child whose text
+  // equals the path's first component ignoring case (for a path without "/", its name part),
+  // children without text skipped when `skip_unnamed`; 0 when none. `rest` is what follows the
+  // component; `last` says the child ends the walk (nothing follows, or what follows names it).
+  struct PathStep {
+    Item child = 0;
+    std::string rest;
+    bool last = false;
+  };
+  PathStep PathChild(Item parent, const std::string& path, bool skip_unnamed) const;
   // The record of a host's id for the data methods: 0 is the active node.
   SItemInfo* DataNode(uint32_t node_id) const;
   void CreateAutoReport(SItemInfo* node, std::string_view set, std::string_view variable,

@@ -63,23 +63,34 @@ Item VTessarkCtrl::ExpandToPath(std::string path, Item start) {
     }
     path.erase(0, root.size());
   }
+  const PathStep step = PathChild(start, path, true);
+  if (step.child == 0 || step.last) return step.child;
+  ExpandItem(step.child);
+  return ExpandToPath(step.rest, step.child);
+}
+
+VTessarkCtrl::PathStep VTessarkCtrl::PathChild(Item parent, const std::string& path,
+                                               bool skip_unnamed) const {
+  PathStep step;
   std::string component;
-  std::string rest;
   const size_t slash = path.find('/');
   if (slash == std::string::npos) {
     component = paths::NamePart(path);
   } else {
     component = path.substr(0, slash);
-    rest = path.substr(slash + 1);
+    step.rest = path.substr(slash + 1);
   }
-  for (Item child : ChildrenOf(start)) {
+  for (Item child : ChildrenOf(parent)) {
     const std::string text = ItemText(child);
-    if (text.empty() || !plat::ascii_equal_ignoring_case(text, component)) continue;
-    if (rest.empty() || plat::ascii_equal_ignoring_case(paths::NamePart(rest), text)) return child;
-    ExpandItem(child);
-    return ExpandToPath(rest, child);
+    if (skip_unnamed && text.empty()) continue;
+    if (!plat::ascii_equal_ignoring_case(text, component)) continue;
+    step.child = child;
+    step.last =
+        step.rest.empty() || plat::ascii_equal_ignoring_case(paths::NamePart(step.rest), text);
+    return step;
   }
-  return 0;
+  step.rest.clear();
+  return step;
 }
 
 uint32_t VTessarkCtrl::GetNodeIDFromPath(std::string path) {

@@ -786,22 +786,9 @@ Item VTessarkCtrl::LookUpItemByPath(std::string path, Item start) const {
       path.erase(0, root.size());
     }
   }
-  std::string component;
-  std::string rest;
-  const size_t slash = path.find('/');
-  if (slash == std::string::npos) {
-    component = paths::NamePart(path);
-  } else {
-    component = path.substr(0, slash);
-    rest = path.substr(slash + 1);
-  }
-  for (Item child : ChildrenOf(start)) {
-    const std::string text = ItemText(child);
-    if (!plat::ascii_equal_ignoring_case(text, component)) continue;
-    if (rest.empty() || plat::ascii_equal_ignoring_case(paths::NamePart(rest), text)) return child;
-    return LookUpItemByPath(rest, child);
-  }
-  return 0;
+  const PathStep step = PathChild(start, path, false);
+  if (step.child == 0 || step.last) return step.child;
+  return LookUpItemByPath(step.rest, step.child);
 }
 
 std::string VTessarkCtrl::ItemTextPath(Item item, Item target) const {

@@ -9,7 +9,7 @@
 #include "datamodel/VDataModelServices.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VString.h"
-#include "drawing/VVisual.h"
+#include "datamodel/VVisual.h"
 #include "platform/fw/RuntimeClass.h"
 #include "platform/fw/Wnd.h"
 #include "platform/menu/Menu.h"

@@ -14,7 +14,7 @@
 #include "datamodel/VDouble.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VUnit.h"
-#include "drawing/VVisual.h"
+#include "datamodel/VVisual.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualRootNode.h"
 #include "drawing/view/VViewGraph.h"

@@ -106,6 +106,37 @@ TEST_F(TimeVectorsTest, AccumulateAt_CombinesEachComponent) {
   EXPECT_EQ(average->GetDeviationAt(0).AsVVector().GetVector(), C3Vector(0, 0, 0));
 }
 
+// An average point that cannot take a sample in or out becomes missing instead of keeping a
+// mean that still counts the curve taken out (or never counted the one put in).
+TEST_F(TimeVectorsTest, AccumulateAt_MakesAPointItCannotCombineMissing) {
+  struct Case {
+    const char* what;
+    bool stored;    // the average holds a sample at the point
+    bool incoming;  // the sample combined is set
+    bool add;
+  };
+  const Case cases[] = {
+      {"taking out a sample without value", true, false, false},
+      {"putting in a sample without value", true, false, true},
+      {"putting in over a missing point", false, true, true},
+      {"taking out of a missing point", false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VRef<VDataTimeVectors> average = MakeRef<VDataTimeVectors>();
+    if (c.stored)
+      average->SetValueAt(0, V(15, 0, 3), V(5, 0, 1));
+    else
+      average->SetValueAt(0, std::make_unique<VVector>(), std::make_unique<VVector>());
+    average->SetPopulation(2);
+    const VVector incoming = c.incoming ? VVector(20, 0, 4) : VVector();
+    average->AccumulateAt(0, incoming, 1, nullptr, c.add);
+    EXPECT_FALSE(average->GetValueAt(0).IsSet());
+    EXPECT_FALSE(average->GetDeviationAt(0).IsSet());
+    EXPECT_EQ(average->GetValueCount(), 1);
+  }
+}
+
 }  // namespace
 
 #include "datamodel/VTreeNode.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "drawing/VVisual.h"
+#include "datamodel/VVisual.h"
 
 class VisualGroupDouble : public VVisual {
  public:

@@ -9,7 +9,7 @@
 #include "datamodel/VEventContext.h"
 #include "datamodel/VRef.h"
 #include "datamodel/VString.h"
-#include "drawing/VVisual.h"
+#include "datamodel/VVisual.h"
 #include "platform/fw/RuntimeClass.h"
 #include "platform/fw/View.h"
 #include "platform/fw/Wnd.h"

@@ -1,4 +1,4 @@
-#include "drawing/VVisual.h"
+#include "datamodel/VVisual.h"
 
 #include "datamodel/VDataTimeSeries.h"
 

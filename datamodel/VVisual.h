@@ -9,8 +9,8 @@
 // (AddChild, or reading it from a stream) takes one of its own, and the creator then gives its
 // reference back with Release. The visual goes with the last reference.
 //
-// The data model makes the visuals of its data objects through this header alone, without
-// linking the drawing library: every virtual operation of the base is defined here.
+// The visual base belongs to the data model, which makes and holds the visuals of its data
+// objects; the drawing library and the 3-D scene derive the concrete kinds from it.
 //
 // User-interface thread only.
 
@@ -93,7 +93,6 @@ class VVisual : public VObservationNode {
   }
 
   // Observes the data node; a time series first shows its event context in the time bar.
-  // (Defined in the drawing library.)
   void ObserveData(VData* data);
 
   // --- the operations of every visual

@@ -1,0 +1,167 @@
+#include "datamodel/VDataTimeSamples.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "datamodel/VData.h"
+#include "datamodel/VNoValue.h"
+#include "datamodel/VTypeRegistry.h"
+
+namespace {
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+}  // namespace
+
+// ---------------------------------------------------------------- kinds of sample
+
+VScalarSamples::Sample VScalarSamples::Missing() { return kNaN; }
+
+bool VScalarSamples::IsMissing(const Sample& sample) { return std::isnan(sample); }
+
+VScalarSamples::Numbers VScalarSamples::NumbersOf(const VType& value) { return {value.AsDouble()}; }
+
+VScalarSamples::Numbers VScalarSamples::NumbersOfSample(const Sample& sample) { return {sample}; }
+
+VDouble VScalarSamples::MakeValue(const Numbers& numbers, VUnit* unit) {
+  return VDouble(numbers[0], unit);
+}
+
+std::unique_ptr<VType> VScalarSamples::Copy(const VType& value) {
+  return std::make_unique<VDouble>(value.AsVDouble());
+}
+
+std::unique_ptr<VType> VScalarSamples::Unset(VUnit* unit) {
+  return std::make_unique<VDouble>(std::numeric_limits<double>::quiet_NaN(), unit);
+}
+
+VVectorSamples::Sample VVectorSamples::Missing() { return {kNaN, kNaN, kNaN}; }
+
+bool VVectorSamples::IsMissing(const Sample& sample) { return std::isnan(sample[0]); }
+
+VVectorSamples::Numbers VVectorSamples::NumbersOf(const VType& value) {
+  const C3Vector v = value.AsVVector().GetVector();
+  return {v.x, v.y, v.z};
+}
+
+VVectorSamples::Numbers VVectorSamples::NumbersOfSample(const Sample& sample) {
+  return {sample[0], sample[1], sample[2]};
+}
+
+VVector VVectorSamples::MakeValue(const Numbers& numbers, VUnit* unit) {
+  return VVector(C3Vector(numbers[0], numbers[1], numbers[2]), unit);
+}
+
+std::unique_ptr<VType> VVectorSamples::Copy(const VType& value) {
+  return std::make_unique<VVector>(value.AsVVector());
+}
+
+std::unique_ptr<VType> VVectorSamples::Unset(VUnit*) { return std::make_unique<VVector>(); }
+
+// ---------------------------------------------------------------- the shared storage
+
+template <typename Kind>
+VDataTimeSamples<Kind>::VDataTimeSamples(int32_t value_capacity, int32_t deviation_capacity)
+    : VDataTimeSeries(0, 0),
+      values_(static_cast<size_t>(std::max(value_capacity, 0)), Kind::Missing()),
+      deviations_(static_cast<size_t>(std::max(deviation_capacity, 0)), Kind::Missing()) {}
+
+template <typename Kind>
+VDataTimeSamples<Kind>::~VDataTimeSamples() = default;
+
+template <typename Kind>
+size_t VDataTimeSamples<Kind>::Index(int32_t frame) {
+  if (frame < 0) throw std::invalid_argument("negative frame index");
+  return static_cast<size_t>(frame);
+}
+
+template <typename Kind>
+void VDataTimeSamples<Kind>::ClearValues() {
+  values_.clear();
+  values_.shrink_to_fit();
+  deviations_.clear();
+  deviations_.shrink_to_fit();
+  SetCount(0);
+  SetPopulation(0);
+}
+
+template <typename Kind>
+const VType& VDataTimeSamples<Kind>::InterpolatedValueAtTime(double time, bool deviation) const {
+  const VType& none = VTypeRegistry::Instance().GetNoValue();
+  const VRange& range = GetRange();
+  if (!(time >= range.GetMinimum() && time <= range.GetMaximum())) return none;
+  const double c = FramePosition(time);
+  int32_t lower = static_cast<int32_t>(std::floor(c));
+  int32_t upper = static_cast<int32_t>(std::ceil(c));
+  const int32_t count = GetValueCount();
+
+  // Each fetch reuses the same result object, so the numbers are copied out at once.
+  Numbers lower_value{};
+  VUnit* unit = nullptr;
+  for (; lower >= 0; --lower) {
+    const VType& sample = GetSample(lower, deviation);
+    if (sample.IsSet()) {
+      lower_value = Kind::NumbersOf(sample);
+      unit = sample.GetUnit();
+      break;
+    }
+  }
+  Numbers upper_value{};
+  for (; upper < count; ++upper) {
+    const VType& sample = GetSample(upper, deviation);
+    if (sample.IsSet()) {
+      upper_value = Kind::NumbersOf(sample);
+      break;
+    }
+  }
+  const bool lower_found = lower >= 0;
+  const bool upper_found = upper < count;
+  if (lower < upper) {
+    if (!lower_found || !upper_found) return none;
+    const double w = (c - lower) / (upper - lower);
+    Numbers result{};
+    for (size_t k = 0; k < result.size(); ++k)
+      result[k] = lower_value[k] * (1 - w) + upper_value[k] * w;
+    interpolated_result_ = Kind::MakeValue(result, unit);
+    return interpolated_result_;
+  }
+  if (!lower_found) return none;
+  interpolated_result_ = Kind::MakeValue(lower_value, unit);
+  return interpolated_result_;
+}
+
+template <typename Kind>
+void VDataTimeSamples<Kind>::AccumulateAt(int32_t frame, const VType& value, int32_t weight,
+                                          const VType* deviation, bool add) {
+  const bool average = GetIgnoreStdev() || GetPopulationValue() != 0;
+  VUnit* unit = value.GetUnit();
+  if (!average) {
+    std::unique_ptr<VType> spread =
+        deviation ? Kind::Copy(*deviation)
+                  : std::make_unique<typename Kind::Value>(Kind::MakeValue(Numbers{}, unit));
+    SetValueAt(frame, Kind::Copy(value), std::move(spread));
+    return;
+  }
+  const size_t at = Index(frame);
+  const bool stored_set = at < values_.size() && !Kind::IsMissing(values_[at]);
+  if (!value.IsSet() || !stored_set) {
+    SetValueAt(frame, Kind::Unset(unit), Kind::Unset(unit));
+    return;
+  }
+  const Numbers stored = Kind::NumbersOfSample(values_[at]);
+  const Numbers stored_spread = StoredDeviationAt(frame);
+  const Numbers incoming = Kind::NumbersOf(value);
+  const bool has_deviation = deviation && deviation->IsSet();
+  const Numbers incoming_spread = has_deviation ? Kind::NumbersOf(*deviation) : Numbers{};
+  Numbers mean{};
+  Numbers spread{};
+  for (size_t k = 0; k < mean.size(); ++k) {
+    CombineMeanAndDeviation(mean[k], spread[k], stored[k], stored_spread[k], GetPopulationValue(),
+                            incoming[k], incoming_spread[k], has_deviation ? weight : 1, add);
+  }
+  SetValueAt(frame, std::make_unique<typename Kind::Value>(Kind::MakeValue(mean, unit)),
+             std::make_unique<typename Kind::Value>(Kind::MakeValue(spread, unit)));
+}
+
+template class VDataTimeSamples<VScalarSamples>;
+template class VDataTimeSamples<VVectorSamples>;

@@ -1,0 +1,96 @@
+#pragma once
+// The storage that the scalar and the vector time series share: one sample per frame in base
+// units, a missing sample marked by a NaN in its first component, with optional deviations kept
+// the same way; and the operations that work alike on every kind of sample: clearing,
+// interpolating at a time and combining a sample of another series into an average.
+//
+// `Kind` describes a sample: its stored form, its value type and how numbers pass between them
+// (VScalarSamples, VVectorSamples below). The two instantiations live in VDataTimeSamples.cpp.
+//
+// User-interface thread only.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VDouble.h"
+#include "datamodel/VVector.h"
+
+// One 32-bit float per frame; the value is a VDouble.
+struct VScalarSamples {
+  using Sample = float;
+  using Value = VDouble;
+  using Numbers = std::array<double, 1>;
+
+  static Sample Missing();
+  static bool IsMissing(const Sample& sample);
+  static Numbers NumbersOf(const VType& value);
+  static Numbers NumbersOfSample(const Sample& sample);
+  static Value MakeValue(const Numbers& numbers, VUnit* unit);
+  static std::unique_ptr<VType> Copy(const VType& value);
+  // A number that marks the point missing when stored (NaN in the unit).
+  static std::unique_ptr<VType> Unset(VUnit* unit);
+};
+
+// Three 32-bit floats per frame; the value is a VVector.
+struct VVectorSamples {
+  using Sample = std::array<float, 3>;
+  using Value = VVector;
+  using Numbers = std::array<double, 3>;
+
+  static Sample Missing();
+  static bool IsMissing(const Sample& sample);
+  static Numbers NumbersOf(const VType& value);
+  static Numbers NumbersOfSample(const Sample& sample);
+  static Value MakeValue(const Numbers& numbers, VUnit* unit);
+  static std::unique_ptr<VType> Copy(const VType& value);
+  // An unset vector, which stores as a missing point.
+  static std::unique_ptr<VType> Unset(VUnit* unit);
+};
+
+template <typename Kind>
+class VDataTimeSamples : public VDataTimeSeries {
+ public:
+  using Sample = typename Kind::Sample;
+  using Numbers = typename Kind::Numbers;
+
+  bool HasValues() const override { return !values_.empty(); }
+  bool HasDeviation() const override { return !deviations_.empty(); }
+  // Both arrays freed, count and population 0.
+  void ClearValues() override;
+  // The value (or deviation) at a time inside the time range, interpolated linearly between
+  // the nearest set samples at or around the time's frame position; a time on a frame takes
+  // that frame's sample. The no-value outside the range or where a neighbour is missing.
+  const VType& InterpolatedValueAtTime(double time, bool deviation) const override;
+  // Not yet an average (no ignore-stdev flag, population 0): the value and deviation (or zero)
+  // are copied into the point. An average combines the point, component by component, with
+  // the incoming sample; a point that cannot be combined (no incoming value, or no sample
+  // stored at the point) becomes missing, so that it never keeps a mean of other curves.
+  void AccumulateAt(int32_t frame, const VType& value, int32_t weight, const VType* deviation,
+                    bool add) override;
+
+ protected:
+  // The most samples set aside for a record before any of them is read.
+  static constexpr size_t kReserveLimit = 4096;
+
+  VDataTimeSamples(int32_t value_capacity, int32_t deviation_capacity);
+  ~VDataTimeSamples() override;
+
+  // The index of a frame; a negative frame is an invalid-argument error.
+  static size_t Index(int32_t frame);
+  // The deviation stored at a set point, as this kind combines it into an average.
+  virtual Numbers StoredDeviationAt(int32_t frame) const = 0;
+
+  std::vector<Sample> values_;
+  std::vector<Sample> deviations_;
+
+ private:
+  // The reused result of InterpolatedValueAtTime.
+  mutable typename Kind::Value interpolated_result_;
+};
+
+extern template class VDataTimeSamples<VScalarSamples>;
+extern template class VDataTimeSamples<VVectorSamples>;
