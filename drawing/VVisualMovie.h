@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string>
 
-#include "drawing/VVisual.h"
+#include "datamodel/VVisual.h"
 
 class VDataMovie;
 
