@@ -3,6 +3,7 @@
 // mark and open nodes.
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/base/AsciiCase.h"
@@ -22,6 +23,7 @@
 #include "resources/control/ControlStrings.h"
 #include "tessark/SItemInfo.h"
 #include "tessark/TessarkPaths.h"
+#include "tessark/TessarkProcesses.h"
 #include "tessark/VDirectoryTreeWatcher.h"
 #include "tessark/VDlgBrowseDB.h"
 #include "tessark/VHierarchyDatabase.h"
@@ -125,7 +127,8 @@ bool VTessarkCtrl::ReopenHierarchy() {
   VTessarkPreferences::Get().Save();
   if (m_search) m_search->ClearResults(true);
   PublishOpenNodeKey();
-  return true;
+  // The caller learns whether a database is loaded now.
+  return m_loaded;
 }
 
 void VTessarkCtrl::RefreshSubtree(SItemInfo* node) {
@@ -158,6 +161,21 @@ void VTessarkCtrl::RefreshSubtree(SItemInfo* node) {
 // ---------------------------------------------------------------------------------------------
 // Changes on disk
 
+void VTessarkCtrl::TakeOwnOpenNodeRequest() {
+  const auto request =
+      m_db.TakeOpenNodeRequest(plat::sys::current_process_id(), m_db.OpenNodeKey());
+  if (!request) return;
+  const std::string path = m_db.ResolveRequestedNode(*request);
+  if (path.empty()) return;
+  const Item item = FindItemByPath(path, ctl::tvi::kRoot);
+  SItemInfo* node = NodeOfItem(item);
+  if (node == nullptr) return;
+  plat::ui::set_active_window(plat::ui::top_level_of(m_window));
+  FireEvent(kEventEditNode,
+            {Variant::from_text(node->type != nullptr ? node->type->GetStereotype() : ""),
+             Variant::from_int(static_cast<int32_t>(node->id))});
+}
+
 void VTessarkCtrl::OnChange() {
   if (m_disableAutoUpdate) return;
   VDirectoryTreeWatcher* watcher = m_db.GetWatcher();
@@ -168,18 +186,7 @@ void VTessarkCtrl::OnChange() {
 
   // A request written into the root file to open a node in this process.
   if (name.empty() || EndsWithIgnoringCase(m_db.GetRootFile(), name)) {
-    const auto request =
-        m_db.TakeOpenNodeRequest(plat::sys::current_process_id(), m_db.OpenNodeKey());
-    if (!request) return;
-    const std::string path = m_db.ResolveRequestedNode(*request);
-    if (path.empty()) return;
-    const Item item = FindItemByPath(path, ctl::tvi::kRoot);
-    SItemInfo* node = NodeOfItem(item);
-    if (node == nullptr) return;
-    plat::ui::set_active_window(plat::ui::top_level_of(m_window));
-    FireEvent(kEventEditNode,
-              {Variant::from_text(node->type != nullptr ? node->type->GetStereotype() : ""),
-               Variant::from_int(static_cast<int32_t>(node->id))});
+    TakeOwnOpenNodeRequest();
     return;
   }
 
@@ -354,8 +361,9 @@ bool VTessarkCtrl::OpenDatabase() {
 
 bool VTessarkCtrl::CreateDatabase() {
   VDlgBrowseDB dialog(m_window, true);
-  if (dialog.DoModal() == plat::prompt::kDialogOk) ReopenHierarchy();
-  return true;
+  // False when the person cancelled or the new database could not be loaded.
+  if (dialog.DoModal() != plat::prompt::kDialogOk) return false;
+  return ReopenHierarchy();
 }
 
 void VTessarkCtrl::PublishOpenNodeKey() {
@@ -401,7 +409,63 @@ void VTessarkCtrl::AboutBox() {
 void VTessarkCtrl::OpenNode(uint32_t node_id) {
   SItemInfo* node = node_id == 0 ? NodeOfItem(m_activeItem) : ResolveNodeId(node_id);
   if (node == nullptr) return;
-  if (m_openNode) m_openNode(node);
+  if (m_openNode) {
+    m_openNode(node);
+  } else {
+    OpenNodeInHost(node);
+  }
+}
+
+namespace {
+
+// The process whose program file is named `file` (the last one listed); 0 when none runs.
+// This process when its own program is the one; otherwise the last one listed.
+uint32_t FindHostProcess(const std::string& file) {
+  uint32_t found = 0;
+  const uint32_t self = plat::sys::current_process_id();
+  tessark::EnumerateProcesses([&](uint32_t id, uint16_t, const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    if (path.substr(slash == std::string::npos ? 0 : slash + 1) != file) return true;
+    found = id;
+    return id != self;
+  });
+  return found;
+}
+
+}  // namespace
+
+bool VTessarkCtrl::OpenNodeInHost(SItemInfo* node) {
+  if (node == nullptr || node->type == nullptr || node->type->GetLaunch().empty()) return false;
+  const std::string& launch = node->type->GetLaunch();
+  const std::string program =
+      VTessarkPreferences::Profile().get_string(kHostApplications, launch, "");
+  const size_t slash = program.find_last_of("/\\");
+  const std::string file = slash == std::string::npos ? program : program.substr(slash + 1);
+  uint32_t host = file.empty() ? 0 : FindHostProcess(file);
+  if (host == 0 && !program.empty()) {
+    // The host is started with its own folder as its argument and looked for once more.
+    plat::sys::Process started = plat::sys::Process::start(program, {program.substr(0, slash + 1)});
+    if (started.started()) {
+      host = FindHostProcess(file);
+      m_startedHosts.push_back(std::move(started));
+    }
+  }
+  if (host == 0) return false;
+  // The host takes only requests that carry the key its session published.
+  const std::string key =
+      VTessarkPreferences::Profile().get_string(kOpenNodeKeys, std::to_string(host), "");
+  const bool posted = m_db.PostOpenNodeRequest(
+      host, m_db.GetNodePath(node, VHierarchyDatabase::kDatabaseRelative), key);
+  // This process is the host: its own watcher may be slow to see the root file change, so the
+  // request is taken at once. A host that declines the node and hands it back is not asked
+  // again from inside its own answer.
+  if (posted && host == plat::sys::current_process_id() && m_window != plat::kNullHandle &&
+      !m_openingInHost) {
+    m_openingInHost = true;
+    TakeOwnOpenNodeRequest();
+    m_openingInHost = false;
+  }
+  return posted;
 }
 
 std::string VTessarkCtrl::GetNodeTypes() const {

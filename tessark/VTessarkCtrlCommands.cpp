@@ -249,6 +249,7 @@ bool VTessarkCtrl::OnCmdMsg(uint32_t id, int32_t code, CommandState* state) {
     default:
       break;
   }
+  if (id > kCmdOpenFileBase && id < kCmdDeleteFileBase + 100) return OnFileCommand(id, selected);
   if (id > kCmdNewBase && id < kCmdNewBase + 50) {
     const VTessarkNode* type = m_db.GetNodeType(static_cast<int32_t>(id - kCmdNewBase));
     if (type == nullptr) return true;

@@ -1048,6 +1048,7 @@ std::unique_ptr<plat::menu::Menu> VTessarkCtrl::BuildShortcutMenu() {
   menu->append(mf::kString, kCmdFont, "Select Font...");
   menu->append(mf::kSeparator);
   menu->append(mf::kString, kCmdOpenDatabase, "Open Database...");
+  AddFileActionMenus(*menu, node);
   if (node != nullptr) menu->set_default(kCmdOpen);
   // States as the commands report them.
   const auto apply = [this](auto& self, plat::menu::Menu& m) -> void {

@@ -117,6 +117,27 @@ inline constexpr uint32_t kNotRootFile = 1323;
 inline constexpr uint32_t kMarkLocked = 1326;
 inline constexpr uint32_t kConfirmRenameActive = 1412;
 inline constexpr uint32_t kFileAlreadyExists = 1413;
+// Node files and data files of a node: status copies and deletion.
+inline constexpr uint32_t kConfirmTrashFile = 1166;
+inline constexpr uint32_t kTrashFileFailed = 1167;
+inline constexpr uint32_t kFileNotOnDisk = 1175;
+inline constexpr uint32_t kConfirmTrashFiles = 1176;
+inline constexpr uint32_t kConfirmReplaceStatus = 1312;
+inline constexpr uint32_t kOperationFailed = 1313;
+// A failed file operation, by its cause.
+inline constexpr uint32_t kFileNotFound = 1970;
+inline constexpr uint32_t kTooManyOpenFiles = 1971;
+inline constexpr uint32_t kAccessDenied = 1972;
+inline constexpr uint32_t kFileInvalid = 1973;
+inline constexpr uint32_t kCannotRemoveDirectory = 1974;
+inline constexpr uint32_t kDirectoryFull = 1975;
+inline constexpr uint32_t kCannotSeek = 1976;
+inline constexpr uint32_t kHardwareError = 1977;
+inline constexpr uint32_t kSharingViolation = 1978;
+inline constexpr uint32_t kFileLocked = 1979;
+inline constexpr uint32_t kDiskFull = 1980;
+inline constexpr uint32_t kEndOfFile = 1981;
+inline constexpr uint32_t kFileError = 1982;
 inline constexpr uint32_t kTrashFailed = 1994;
 inline constexpr uint32_t kPasteFailed = 1995;
 inline constexpr uint32_t kSourceNotRemoved = 1996;
