@@ -77,6 +77,26 @@ TEST_F(NodeFiles, FileEntriesNameTheMainFilesAndTheStatusesThatExist) {
   EXPECT_EQ(sink_->events[0].args[2].to_text(), Gait("Walk1.2.c3d"));
 }
 
+TEST_F(NodeFiles, TheShortcutMenuOffersTheNodesFilesDataAndStatuses) {
+  const std::unique_ptr<plat::menu::Menu> menu = ctrl().BuildShortcutMenu();
+  const auto popup = [&](const std::string& text) -> plat::menu::Menu* {
+    for (int p = 0; p < menu->count(); ++p) {
+      if (menu->text(static_cast<uint32_t>(p), plat::menu::kByPosition) == text)
+        return menu->sub_menu(p);
+    }
+    return nullptr;
+  };
+  for (const char* text : {"Open", "Edit", "Delete File", "Set Status"}) {
+    plat::menu::Menu* sub = popup(text);
+    ASSERT_NE(sub, nullptr) << text;
+    EXPECT_GT(sub->count(), 0) << text;
+  }
+  EXPECT_EQ(popup("Open")->item_id(0), VTessarkCtrl::kCmdOpenFileBase + 1);
+  EXPECT_EQ(popup("Edit")->item_id(0), VTessarkCtrl::kCmdEditDataBase);
+  EXPECT_EQ(popup("Set Status")->count(), 2);
+  EXPECT_EQ(popup("Delete File")->item_id(0), VTessarkCtrl::kCmdDeleteFileBase + 1);
+}
+
 TEST_F(NodeFiles, DataEntriesEditTheSectionsOfTheDefinitionsTheTypeNames) {
   plat::menu::Menu menu;
   VEditData data(db(), node_);
