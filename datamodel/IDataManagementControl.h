@@ -47,6 +47,20 @@ class IDataManagementControl {
   virtual int32_t GetActiveNode() { return 0; }
   virtual std::string GetTNFNodePath(int32_t /*node*/) { return {}; }
 
+  // The hierarchy around a node, by the control's node ids (0: none): a node's type
+  // (its stereotype, "" for none), its nearest ancestor of a stereotype (its parent for ""),
+  // its first child and next sibling of a stereotype (any for ""), and the base path of its
+  // files (its folder and name part; 0 is the active node).
+  virtual std::string GetNodeType(int32_t /*node*/) { return {}; }
+  virtual int32_t GetParentNodeOfType(int32_t /*node*/, const std::string& /*type*/) { return 0; }
+  virtual int32_t FindFirstChild(int32_t /*parent*/, const std::string& /*type*/) { return 0; }
+  virtual int32_t FindNextSibling(int32_t /*node*/, const std::string& /*type*/) { return 0; }
+  virtual std::string GetNodePath(int32_t /*node*/) { return {}; }
+  // Marked nodes in tree order: the next after a node (from the first for 0), 0 after the last.
+  virtual int32_t FindNextMarked(int32_t /*node*/) { return 0; }
+  virtual void MarkNode(int32_t /*node*/) {}
+  virtual void UnmarkNode(int32_t /*node*/) {}
+
   // The control's own About box.
   virtual void ShowAboutBox() {}
   // Re-reads the node the host last opened, so that it shows what a save just wrote.

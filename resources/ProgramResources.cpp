@@ -6,6 +6,7 @@
 #include "platform/res/ResourceModule.h"
 #include "resources/AuthoringMenus.h"
 #include "resources/DataBarResources.h"
+#include "resources/DataManagerResources.h"
 #include "resources/EmbeddedFiles.h"
 #include "resources/ImportLogDialogs.h"
 #include "resources/PaneDialogs.h"
@@ -56,6 +57,8 @@ void install_program_resources() {
     m.add_strings(data_bar_strings());
     m.add_menus(data_bar_menus());
     m.add_files(program_files());
+    m.add_dialogs(data_manager_dialogs());
+    m.add_strings(data_manager_strings());
     plat::res::VersionInfo version;
     version.file_version = {1, 0, 0, 0};
     version.product_version = {1, 0, 0, 0};

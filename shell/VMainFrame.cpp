@@ -43,6 +43,7 @@
 #include "realtime/VEventManager.h"
 #include "resources/strings/ShellStrings.h"
 #include "shell/VActiveFrameResource.h"
+#include "shell/VDlgValdrinTessark.h"
 #include "shell/VFormatBar.h"
 #include "shell/VProgressStatusBar.h"
 #include "shell/VReportFrame.h"
@@ -157,6 +158,7 @@ void VMainFrame::MapCommands() {
             [this](plat::fw::CommandState& state) { state.set_check(!full_screen_); });
   on_command(kCmdToggleMenuBar, [this](uint32_t) { OnToggleMenuBar(); });
   on_command(kCmdToggleAll, [this](uint32_t) { OnToggleAll(); });
+  if (!viewer_) MapDataManagerCommands();
   if (!viewer_) {
     on_command(kCmdToggleAverageWithinTrial,
                [](uint32_t) { VPreferences::Instance().ToggleTrajectoryAveraging(); });
@@ -197,6 +199,9 @@ plat::ui::LResult VMainFrame::window_proc(uint32_t message, plat::ui::WParam wpa
     }
     case plat::ui::msg::kDestroy:
       OnDestroy();
+      break;
+    case plat::ui::msg::kSetFocus:
+      OnDataManagerFrameFocus();
       break;
     case plat::ui::msg::kRenderFormat:
     case plat::ui::msg::kRenderAllFormats:
@@ -279,8 +284,8 @@ bool VMainFrame::OnCreate() {
 
   clipboard_format_ = plat::ui::register_clipboard_format(
       plat::res::load_string(resources::ids::kShellClipboardFormat));
-  // The data-management dialog joins here, once the format is registered, when the control's
-  // host is built.
+  // The data-management dialog, once the format is registered.
+  if (clipboard_format_ != 0) CreateDataManager(false);
   return true;
 }
 
@@ -431,6 +436,7 @@ void VMainFrame::OnDestroy() {
     plat::ui::kill_timer(handle(), playback_timer_);
     playback_timer_ = 0;
   }
+  DestroyDataManager();
 }
 
 void VMainFrame::WriteScriptsFile() {

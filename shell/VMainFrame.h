@@ -43,6 +43,9 @@ class VValdrinViewerDoc;
 class VProgressStatusBar;
 class VTimeDialogBar;
 class VTreeDialogbar;
+class VDlgValdrinTessark;
+class VTessark;
+class VTessarkDlg;
 
 class VMainFrame : public plat::fw::MdiFrame {
   FW_DECLARE_CLASS()
@@ -103,6 +106,18 @@ class VMainFrame : public plat::fw::MdiFrame {
   // Has the data-management control re-read the node it last opened (after a report's save);
   // nothing without a control.
   void RefreshTessarkNode();
+
+  // --- the data-management dialog (VMainFrameDataManager.cpp)
+  static constexpr uint32_t kCmdToggleDataManager = 33126;
+  // The control's wrapper in the data-management dialog; null while the dialog has no window
+  // (always in the viewer, and when the control could not be made).
+  VTessark* GetTessarkControl() const;
+  VTessarkDlg* GetDataManager() const;
+  // Shows the dialog when it exists; the second only while no report is active.
+  void ShowDataManager();
+  void ShowDataManagerIfNoReport();
+  // Shows the dialog when hidden, hides it when shown.
+  void OnToggleDataManager();
   // Forces the command-state update of the toolbar, the time bar and the format bar, in order.
   void UpdateBars();
 
@@ -220,6 +235,14 @@ class VMainFrame : public plat::fw::MdiFrame {
   void StoreClipboardNode(VRef<VTreeNode> node);
   VRef<VTreeNode> ReadClipboardNode();
   void MapCommands();
+  void MapDataManagerCommands();
+  // Makes and shows the data-management dialog; the frame goes on without one when the
+  // control cannot be made. The frame's creation uses a registered control only; the first
+  // "Data Manager" command registers the one installed with the program.
+  bool CreateDataManager(bool register_installed);
+  void DestroyDataManager();
+  // The frame takes the focus: the dialog steps aside while a report is active.
+  void OnDataManagerFrameFocus();
 
   uint32_t resource_id_;
   bool viewer_ = false;
@@ -243,6 +266,7 @@ class VMainFrame : public plat::fw::MdiFrame {
   // Set while the frame empties the clipboard to offer nodes of its own.
   bool offering_nodes_ = false;
   std::unique_ptr<std::string> link_buffer_;
+  std::unique_ptr<VDlgValdrinTessark> data_manager_;
   uint32_t clipboard_link_id_ = 0;
   int32_t view_menu_index_ = -1;
 };

@@ -84,6 +84,9 @@ class VValdrinApp : public plat::fw::Application, public VDataSource {
 
   // --- what the other subsystems ask of the application
   virtual VFileManager* GetFileManager() const { return nullptr; }
+  // The node path of a data-management report node a new report is being made for; a new
+  // report goes into the folder before its last separator without asking. Empty: none.
+  virtual std::string GetPendingNewReportPath() const { return {}; }
   // Never set; callers treat it as optional.
   virtual void* GetAuthorService() const { return nullptr; }
   virtual VEventManager* GetEventManager() const { return nullptr; }

@@ -94,6 +94,26 @@ class VValdrinAuthorApp : public VValdrinApp, public IRealTimeApplication {
   virtual void OnConnectAnalogue();
   VRTAnalogueLink* GetAnalogueLink() const { return analogue_link_.get(); }
 
+  // --- the data-management control's nodes and files (VValdrinAuthorAppNodes.cpp)
+  static constexpr uint32_t kCmdImportMarkedNodes = 33252;
+  // A REPORT node opened in the control: its report is opened, or a new one made in the node's
+  // folder (from a template, or blank when the person does not want one); the node goes to
+  // the report. False for any other type (the control then opens the node itself).
+  bool OpenReportOfNode(const std::string& type, const std::string& path, int32_t node);
+  // One of a node's files opened in the control: a report's layout file opens its report, any
+  // other file is imported. True.
+  bool OpenNodeFile(const std::string& path, int32_t node);
+  // Edits of a node's data stay with the control.
+  bool EditNodeData() const { return false; }
+  // A new report from the template at the path; a missing template is said, and another is
+  // asked for.
+  void NewFromTemplateFile(const std::string& path);
+  // Imports each marked node's C3D file, unmarking it.
+  void OnImportMarkedNodes();
+  std::string GetPendingNewReportPath() const override { return pending_new_report_path_; }
+  // Keys meant for the data-management dialog go to it first.
+  bool pre_translate_message(plat::ui::Message& m) override;
+
   // The whole application data record.
   void Read(VObjectStreamer& stream) override;
   void Write(VObjectStreamer& stream) override;
@@ -102,6 +122,7 @@ class VValdrinAuthorApp : public VValdrinApp, public IRealTimeApplication {
   std::unique_ptr<VFileManager> file_manager_;
   std::unique_ptr<VEventManager> event_manager_;
   std::string pending_new_report_path_;
+  void MapNodeCommands();
   // The engine's or the hardware unit's address in dialog 225; nothing when cancelled.
   std::optional<std::string> AskAddress(const std::string& current);
 

@@ -153,6 +153,11 @@ VValdrinViewerDoc::~VValdrinViewerDoc() {
   // The clock announces its end to its followers (the time bar's among them, which outlive the
   // report) while its face for drawing still answers them.
   clock_.reset();
+  // With the last report gone, the data-management dialog comes back.
+  if (auto* app = VValdrinApp::GetApp();
+      app != nullptr && app->GetMainFrame() != nullptr && app->GetMainFrame()->has_window()) {
+    app->GetMainFrame()->ShowDataManagerIfNoReport();
+  }
 }
 
 std::string VValdrinViewerDoc::ResolveLinkedReportPath(const std::string& stored) const {
@@ -315,7 +320,15 @@ void VValdrinViewerDoc::RefreshDataBar() {
 
 bool VValdrinViewerDoc::on_new_document() {
   if (!plat::fw::Document::on_new_document()) return false;
-  const std::optional<std::string> folder = ChooseReportFolder(ids::kShellNewReportTitle);
+  std::optional<std::string> folder;
+  // A report made for a data-management node goes into the node's folder without asking.
+  const VValdrinApp* app = VValdrinApp::GetApp();
+  const std::string pending = app != nullptr ? app->GetPendingNewReportPath() : std::string();
+  if (const size_t slash = pending.find_last_of("/\\"); slash != std::string::npos && slash > 0) {
+    folder = pending.substr(0, slash);
+  } else {
+    folder = ChooseReportFolder(ids::kShellNewReportTitle);
+  }
   if (!folder || folder->empty()) return false;
   if (!SetReportFolder(*folder, false, false)) return false;
   OnChangedViewList();

@@ -21,7 +21,10 @@ CTessarkApp& CTessarkApp::Get() {
 
 CTessarkApp::CTessarkApp()
     : m_controlFactory(
-          tessark_ids::kControlClass, []() -> plat::com::Unknown* { return new VTessarkCtrl(); },
+          tessark_ids::kControlClass,
+          []() -> plat::com::Unknown* {
+            return static_cast<plat::com::Dispatch*>(new VTessarkCtrl());
+          },
           m_lock),
       m_pageFactory(
           tessark_ids::kPropPageClass,

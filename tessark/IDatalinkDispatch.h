@@ -24,8 +24,9 @@ class IDatalinkDispatch {
   virtual VTessarkVariant Invoke(int32_t id, std::vector<VTessarkVariant>& args) = 0;
 };
 
-// Makes the automation object of a ProgID, or null when it cannot be created. The control's
-// module installs the real one; tests install doubles.
+// Makes the automation object of a ProgID, or null when it cannot be created. Without a factory
+// set, the component runtime makes it, for a class registered as a datalink only
+// (VDatalinkObjects.h); tests set doubles.
 using DatalinkFactory =
     std::function<std::unique_ptr<IDatalinkDispatch>(const std::string& prog_id)>;
 void SetDatalinkFactory(DatalinkFactory factory);

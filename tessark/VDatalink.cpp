@@ -7,6 +7,7 @@
 #include "platform/prompt/Prompt.h"
 #include "resources/control/ControlStrings.h"
 #include "tessark/IDatalinkDispatch.h"
+#include "tessark/VDatalinkObjects.h"
 
 namespace {
 
@@ -56,8 +57,10 @@ std::string VTessarkVariant::ToText() const {
 void SetDatalinkFactory(DatalinkFactory factory) { Factory() = std::move(factory); }
 
 std::unique_ptr<IDatalinkDispatch> CreateDatalinkObject(const std::string& prog_id) {
-  if (prog_id.empty() || !Factory()) return nullptr;
+  if (prog_id.empty()) return nullptr;
   try {
+    // The component runtime makes the object, only for a class registered as a datalink.
+    if (!Factory()) return tessark::CreateRegisteredDatalink(prog_id);
     return Factory()(prog_id);
   } catch (const std::exception&) {
     return nullptr;

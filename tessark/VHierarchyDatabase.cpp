@@ -402,6 +402,11 @@ bool VHierarchyDatabase::OpenRoot(const std::string& folder) {
   return true;
 }
 
+void VHierarchyDatabase::StopWatcher() {
+  m_watcher.reset();
+  m_window = plat::kNullHandle;
+}
+
 void VHierarchyDatabase::ClearDefinitions() {
   ReleaseDatalink();
   SaveSettings();
@@ -788,7 +793,7 @@ bool VHierarchyDatabase::EnsureNodeFile(SItemInfo* node, bool create, std::strin
   const std::string path = folder + file_name;
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
-    ReportLastError(errno);
+    ReportFileException(errno);
     return false;
   }
   close(fd);
@@ -1188,6 +1193,62 @@ std::string VHierarchyDatabase::LocaliseDecimal(std::string_view text) const {
   std::string out(text);
   out[dot] = m_decimalSeparator[0];
   return out;
+}
+
+uint32_t VHierarchyDatabase::ReportFileException(int error) {
+  uint32_t id = ids::kFileError;
+  switch (error) {
+    case 0:
+      return 0;
+    case ENOENT:
+      id = ids::kFileNotFound;
+      break;
+    case EMFILE:
+    case ENFILE:
+      id = ids::kTooManyOpenFiles;
+      break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      id = ids::kAccessDenied;
+      break;
+    case EBADF:
+    case EISDIR:
+    case EINVAL:
+      id = ids::kFileInvalid;
+      break;
+    case EBUSY:
+      id = ids::kCannotRemoveDirectory;
+      break;
+    case EMLINK:
+      id = ids::kDirectoryFull;
+      break;
+    case ESPIPE:
+      id = ids::kCannotSeek;
+      break;
+    case EIO:
+      id = ids::kHardwareError;
+      break;
+    case ETXTBSY:
+      id = ids::kSharingViolation;
+      break;
+    case EDEADLK:
+    case ENOLCK:
+      id = ids::kFileLocked;
+      break;
+    case ENOSPC:
+    case EDQUOT:
+      id = ids::kDiskFull;
+      break;
+    default:
+      // A bad path (a missing folder on the way, a name too long) is a failure too: it gets the
+      // general message rather than none, so that a node that could not be made is never
+      // passed over in silence.
+      id = ids::kFileError;
+      break;
+  }
+  plat::prompt::message_box(id, plat::prompt::kOk, plat::prompt::kIconWarning);
+  return id;
 }
 
 void VHierarchyDatabase::ReportLastError(int error) {

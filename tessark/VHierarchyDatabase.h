@@ -71,6 +71,8 @@ class VHierarchyDatabase {
   // The log-on name of the user, as node locks record it (read when the definitions load).
   const std::string& GetUserName() const { return m_userName; }
   VDirectoryTreeWatcher* GetWatcher() const { return m_watcher.get(); }
+  // Stops watching the root folder (the window that heard the changes is gone).
+  void StopWatcher();
 
   // --- Type lookups ----------------------------------------------------------------------------
   size_t GetNodeTypeCount() const { return m_nodeTypes.size(); }
@@ -235,6 +237,9 @@ class VHierarchyDatabase {
   void SetDecimalSeparator(std::string separator) { m_decimalSeparator = std::move(separator); }
   // Shows the message for a failed file operation (errno value).
   static void ReportLastError(int error);
+  // Shows the message for a file that could not be made or opened, by the cause of the
+  // failure (errno value), as a warning. The string id shown; 0 when nothing was shown.
+  static uint32_t ReportFileException(int error);
 
  private:
   const std::string& NodeText(SItemInfo* node);

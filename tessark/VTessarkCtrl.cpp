@@ -15,6 +15,7 @@
 #include "tessark/VHierarchyDatabase.h"
 #include "tessark/VNodeRegistry.h"
 #include "tessark/VTessarkCtrlArgs.h"
+#include "tessark/VTessarkPreferences.h"
 #include "tessark/VTessarkSearch.h"
 
 namespace {
@@ -42,6 +43,8 @@ VTessarkCtrl::VTessarkCtrl(VHierarchyDatabase& database) : m_db(database) {
 
 VTessarkCtrl::~VTessarkCtrl() {
   DestroyControlWindow();
+  // The control's preferences are saved and let go; the next control reads them again.
+  VTessarkPreferences::Release();
   if (g_current == this) g_current = nullptr;
   CTessarkApp::Get().Lock().remove();
 }
@@ -54,6 +57,11 @@ plat::com::HResult VTessarkCtrl::query_interface(const plat::com::Guid& iid, voi
       iid == tessark_ids::kDispatchInterface) {
     add_ref();
     *out = static_cast<plat::com::Dispatch*>(this);
+    return plat::kOk;
+  }
+  if (iid == plat::com::kIidEmbeddedControl) {
+    add_ref();
+    *out = static_cast<plat::com::EmbeddedControl*>(this);
     return plat::kOk;
   }
   *out = nullptr;
@@ -218,6 +226,8 @@ void VTessarkCtrl::DestroyControlWindow() {
   m_clipboardParents.clear();
   m_columnText.clear();
   if (SItemInfo* root = m_db.GetRoot()) root->treeItem = 0;
+  // Nobody hears the database's changes any more.
+  m_db.StopWatcher();
   UnhookTree();
   plat::ui::set_window_proc(m_window, reinterpret_cast<plat::ui::WindowProc>(m_treeProc));
   plat::ui::destroy_window(m_frame != plat::kNullHandle ? m_frame : m_window);

@@ -23,6 +23,7 @@
 #include "platform/base/Geometry.h"
 #include "platform/base/HandleTable.h"
 #include "platform/com/Dispatch.h"
+#include "platform/com/EmbeddedControl.h"
 #include "platform/com/Ptr.h"
 #include "tessark/VTessarkProtocol.h"
 #include "tessark/VTessarkVariant.h"
@@ -48,7 +49,8 @@ class VTessarkDDV;
 class VTessarkNode;
 struct SItemInfo;
 
-class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
+class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
+                     public plat::com::EmbeddedControl {
  public:
   using Item = uintptr_t;
   static constexpr uint16_t kBuildNumber = 55515;
@@ -130,7 +132,10 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   static VTessarkCtrl* Current();
 
   // --- The COM faces -----------------------------------------------------------------------------
+  // The dispatch interface and the embedding face count one object.
   plat::com::HResult query_interface(const plat::com::Guid& iid, void** out) override;
+  uint32_t add_ref() override { return RefCounted::add_ref(); }
+  uint32_t release() override { return RefCounted::release(); }
   plat::com::HResult get_id_of_name(std::string_view name, int32_t& id) override;
   // Runs with the control's resource module current.
   plat::com::HResult invoke(int32_t id, uint16_t flags, std::vector<plat::com::Variant>& args,
@@ -138,6 +143,20 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   // The host's event sink: events are invoked on it by their dispatch id.
   void Advise(plat::com::Dispatch* sink) { m_sink = plat::com::ComPtr<plat::com::Dispatch>(sink); }
   void Unadvise() { m_sink.reset(); }
+
+  // --- The embedding face for hosts --------------------------------------------------------------
+  bool create_control_window(plat::Handle parent, const plat::Rect& rect, uint32_t id) override {
+    return CreateControlWindow(parent, rect, id);
+  }
+  void destroy_control_window() override { DestroyControlWindow(); }
+  plat::Handle control_window() const override { return m_frame; }
+  void advise_events(plat::com::Dispatch* sink) override {
+    if (sink != nullptr) {
+      Advise(sink);
+    } else {
+      Unadvise();
+    }
+  }
 
   // --- The window --------------------------------------------------------------------------------
   // Makes the control's tree window as a child of the parent and loads the database into it
@@ -266,8 +285,8 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   VTessarkVariant EnumDiscreteDataFromPath(const std::string& path, std::string_view node_type,
                                            const std::string& data_type, std::string_view variable);
 
-  // Asks the node type's host application to open a node. The control starts with the handler
-  // that finds or starts the type's registered host program; a host may put its own in place.
+  // Replaces how a node is handed to its host application. The control starts with the handler
+  // that finds or starts the type's registered host program (OpenNodeInHost).
   void SetOpenNodeHandler(std::function<void(SItemInfo*)> handler) {
     m_openNode = std::move(handler);
   }
@@ -333,6 +352,13 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   bool GetClientEdge() const { return m_clientEdge; }
   void AboutBox();
   void OpenNode(uint32_t node_id);
+  // Asks the program registered for the node type's LAUNCH text ("Host Applications" in the
+  // control's profile) to open the node: a running host gets an open-node request in the root
+  // file; a host that does not run is started with the node file's path as its one argument.
+  // False when neither happened.
+  bool OpenNodeInHost(SItemInfo* node);
+  // Acts on an open-node request addressed to this process: the host is asked to edit the node.
+  void TakeOwnOpenNodeRequest();
   std::string GetNodeTypes() const;
   uint32_t FindNodeByName(uint32_t parent_id, std::string_view stereotype, std::string_view name,
                           bool recursive);
@@ -351,6 +377,21 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   };
   bool OnCmdMsg(uint32_t id, int32_t code, CommandState* state = nullptr);
   void Paste(SItemInfo* target);
+  // --- A node's files and data (VTessarkCtrlFiles.cpp) -----------------------------------------
+  // The node file's folder and the node file's name up to its first full stop: the path its
+  // data files are named after.
+  std::string GetNodeBasePath(const SItemInfo* node) const;
+  // Open file n (1-based), Edit data n (0-based), Set status n (0-based), Delete file n
+  // (1-based); true.
+  bool OnFileCommand(uint32_t id, SItemInfo* selected);
+  void OpenNodeFile(SItemInfo* node, int32_t n);
+  void EditNodeData(SItemInfo* node, int32_t n);
+  void SetNodeFileStatus(SItemInfo* node, int32_t n);
+  void DeleteNodeFile(SItemInfo* node, int32_t n);
+  // The files Delete File n sends to the trash.
+  std::vector<std::string> FilesOfEntry(SItemInfo* node, int32_t n);
+  // The Open, Edit, Delete File and Set Status submenus of the node.
+  void AddFileActionMenus(plat::menu::Menu& menu, SItemInfo* node);
   const std::vector<std::string>& GetClipboardPaths() const { return m_clipboardPaths; }
   bool IsCut() const { return m_cut; }
   VTessarkSearch& Search();
@@ -444,11 +485,7 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   void CopySelected(bool cut);
   void ImportNode(SItemInfo* selected);
   void SelectFont();
-  // Asks the node type's registered host program to open the node (OpenNode's default).
-  void OpenNodeInHost(SItemInfo* node);
   void AddArchiveMembers();
-  // Open file, Edit data, Set status and Delete file on the node (VTessarkCtrlFiles.cpp).
-  void RunNodeAction(uint32_t id, SItemInfo* node);
   // The key of this session's open-node requests, kept in the user's own settings for the
   // programs that send them.
   void PublishOpenNodeKey();
@@ -515,6 +552,7 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch> {
   bool m_loadCancelled = false;
   bool m_loaded = false;
   std::function<void(SItemInfo*)> m_openNode;
+  bool m_openingInHost = false;
   std::unique_ptr<plat::gfx::ImageList> m_nodeSymbols;
   std::unique_ptr<plat::gfx::ImageList> m_fileSymbols;
   std::unique_ptr<plat::gfx::Font> m_font;

@@ -257,10 +257,10 @@ void VTessarkCtrl::RestoreFromArchive(SItemInfo* node, Item item) {
 // ---------------------------------------------------------------------------------------------
 // Opening a node in its host program
 
-void VTessarkCtrl::OpenNodeInHost(SItemInfo* node) {
-  if (node == nullptr || node->type == nullptr) return;
+bool VTessarkCtrl::OpenNodeInHost(SItemInfo* node) {
+  if (node == nullptr || node->type == nullptr) return false;
   const std::string& launch = node->type->GetLaunch();
-  if (launch.empty()) return;
+  if (launch.empty()) return false;
   // Only the program registered for the type's host name is ever started or asked.
   const std::string program =
       VTessarkPreferences::Profile().get_string(kHostApplications, launch, "");
@@ -272,37 +272,51 @@ void VTessarkCtrl::OpenNodeInHost(SItemInfo* node) {
     if (error) registered.clear();
   }
   // The running host is the process whose program is that very file, not one that only shares
-  // its name.
+  // its name; this process when it is one of them.
+  const uint32_t self = plat::sys::current_process_id();
   uint32_t host = 0;
   if (!registered.empty()) {
     for (const plat::sys::ProcessEntry& process : plat::sys::list_processes()) {
-      if (!process.path.empty() && process.path == registered) host = process.id;
+      if (process.path.empty() || process.path != registered) continue;
+      host = process.id;
+      if (host == self) break;
     }
   }
   if (host == 0) {
-    if (program.empty()) return;
+    if (program.empty()) return false;
     struct stat status {};
     if (registered.empty() || ::stat(registered.c_str(), &status) != 0 ||
         !S_ISREG(status.st_mode) || ::access(registered.c_str(), X_OK) != 0) {
       plat::prompt::message_box(ids::kHostNotStarted, {program}, plat::prompt::kOk,
                                 plat::prompt::kIconWarning);
-      return;
+      return false;
     }
     // The node reaches a host that was not running on its command line, as one argument; no
     // shell sees it.
     plat::sys::Process started = plat::sys::Process::start(
         registered, {m_db.GetNodePath(node, VHierarchyDatabase::kFullPath)},
         paths::FolderPart(registered));
-    if (!started.started())
+    if (!started.started()) {
       plat::prompt::message_box(ids::kHostNotStarted, {program}, plat::prompt::kOk,
                                 plat::prompt::kIconWarning);
-    return;
+      return false;
+    }
+    return true;
   }
   // A running host takes the request only with the key its control published for this user.
   const std::string key =
       VTessarkPreferences::Profile().get_string(kOpenNodeKeys, std::to_string(host), "");
-  m_db.PostOpenNodeRequest(host, m_db.GetNodePath(node, VHierarchyDatabase::kDatabaseRelative),
-                           key);
+  const bool posted = m_db.PostOpenNodeRequest(
+      host, m_db.GetNodePath(node, VHierarchyDatabase::kDatabaseRelative), key);
+  // This process is the host: its own watcher may be slow to see the root file change, so the
+  // request is taken at once. A host that declines the node and hands it back is not asked
+  // again from inside its own answer.
+  if (posted && host == self && m_window != plat::kNullHandle && !m_openingInHost) {
+    m_openingInHost = true;
+    TakeOwnOpenNodeRequest();
+    m_openingInHost = false;
+  }
+  return posted;
 }
 
 // ---------------------------------------------------------------------------------------------

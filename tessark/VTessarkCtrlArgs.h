@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/com/Variant.h"
+#include "tessark/VTessarkVariant.h"
 
 namespace tessark {
 
@@ -32,6 +33,56 @@ inline bool IntArg(const plat::com::Variant& arg, int32_t& out, plat::HResult& s
   }
   out = *number;
   return true;
+}
+
+// Values between the control's own form and the dispatch interface's: a date as automation
+// keeps it (days since 30 December 1899) against seconds since 1970, "nothing" as the
+// automation error "parameter not found".
+inline plat::com::Variant ToVariant(const VTessarkVariant& value) {
+  constexpr double kSecondsPerDay = 86400.0;
+  constexpr double kUnixEpochDays = 25569.0;
+  constexpr plat::HResult kParamNotFound = static_cast<plat::HResult>(0x80020004u);
+  using plat::com::Variant;
+  switch (value.type) {
+    case VTessarkVariant::VT_BSTR:
+      return Variant::from_text(value.text);
+    case VTessarkVariant::VT_I4:
+      return Variant::from_int(static_cast<int32_t>(value.number));
+    case VTessarkVariant::VT_BOOL:
+      return Variant::from_bool(value.number != 0);
+    case VTessarkVariant::VT_DATE:
+      return Variant::from_date(static_cast<double>(value.number) / kSecondsPerDay +
+                                kUnixEpochDays);
+    case VTessarkVariant::VT_ERROR:
+      return Variant::from_error(kParamNotFound);
+    case VTessarkVariant::VT_EMPTY:
+      break;
+  }
+  return {};
+}
+
+inline VTessarkVariant FromVariant(const plat::com::Variant& value) {
+  constexpr double kSecondsPerDay = 86400.0;
+  constexpr double kUnixEpochDays = 25569.0;
+  using plat::com::VarType;
+  switch (value.type) {
+    case VarType::Bstr:
+      return VTessarkVariant::Text(value.text);
+    case VarType::I1:
+    case VarType::I2:
+    case VarType::I4:
+      return {VTessarkVariant::VT_I4, {}, value.integer};
+    case VarType::Bool:
+      return VTessarkVariant::Bool(value.integer != 0);
+    case VarType::Date:
+      return VTessarkVariant::Date(
+          static_cast<int64_t>((value.real - kUnixEpochDays) * kSecondsPerDay + 0.5));
+    case VarType::Error:
+      return VTessarkVariant::Error();
+    case VarType::Empty:
+      break;
+  }
+  return {};
 }
 
 }  // namespace tessark

@@ -3,6 +3,7 @@
 // mark and open nodes.
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/base/AsciiCase.h"
@@ -125,7 +126,8 @@ bool VTessarkCtrl::ReopenHierarchy() {
   VTessarkPreferences::Get().Save();
   if (m_search) m_search->ClearResults(true);
   PublishOpenNodeKey();
-  return true;
+  // The caller learns whether a database is loaded now.
+  return m_loaded;
 }
 
 void VTessarkCtrl::RefreshSubtree(SItemInfo* node) {
@@ -158,6 +160,21 @@ void VTessarkCtrl::RefreshSubtree(SItemInfo* node) {
 // ---------------------------------------------------------------------------------------------
 // Changes on disk
 
+void VTessarkCtrl::TakeOwnOpenNodeRequest() {
+  const auto request =
+      m_db.TakeOpenNodeRequest(plat::sys::current_process_id(), m_db.OpenNodeKey());
+  if (!request) return;
+  const std::string path = m_db.ResolveRequestedNode(*request);
+  if (path.empty()) return;
+  const Item item = FindItemByPath(path, ctl::tvi::kRoot);
+  SItemInfo* node = NodeOfItem(item);
+  if (node == nullptr) return;
+  plat::ui::set_active_window(plat::ui::top_level_of(m_window));
+  FireEvent(kEventEditNode,
+            {Variant::from_text(node->type != nullptr ? node->type->GetStereotype() : ""),
+             Variant::from_int(static_cast<int32_t>(node->id))});
+}
+
 void VTessarkCtrl::OnChange() {
   if (m_disableAutoUpdate) return;
   VDirectoryTreeWatcher* watcher = m_db.GetWatcher();
@@ -168,18 +185,7 @@ void VTessarkCtrl::OnChange() {
 
   // A request written into the root file to open a node in this process.
   if (name.empty() || EndsWithIgnoringCase(m_db.GetRootFile(), name)) {
-    const auto request =
-        m_db.TakeOpenNodeRequest(plat::sys::current_process_id(), m_db.OpenNodeKey());
-    if (!request) return;
-    const std::string path = m_db.ResolveRequestedNode(*request);
-    if (path.empty()) return;
-    const Item item = FindItemByPath(path, ctl::tvi::kRoot);
-    SItemInfo* node = NodeOfItem(item);
-    if (node == nullptr) return;
-    plat::ui::set_active_window(plat::ui::top_level_of(m_window));
-    FireEvent(kEventEditNode,
-              {Variant::from_text(node->type != nullptr ? node->type->GetStereotype() : ""),
-               Variant::from_int(static_cast<int32_t>(node->id))});
+    TakeOwnOpenNodeRequest();
     return;
   }
 
@@ -354,8 +360,9 @@ bool VTessarkCtrl::OpenDatabase() {
 
 bool VTessarkCtrl::CreateDatabase() {
   VDlgBrowseDB dialog(m_window, true);
-  if (dialog.DoModal() == plat::prompt::kDialogOk) ReopenHierarchy();
-  return true;
+  // False when the person cancelled or the new database could not be loaded.
+  if (dialog.DoModal() != plat::prompt::kDialogOk) return false;
+  return ReopenHierarchy();
 }
 
 void VTessarkCtrl::PublishOpenNodeKey() {
@@ -401,7 +408,11 @@ void VTessarkCtrl::AboutBox() {
 void VTessarkCtrl::OpenNode(uint32_t node_id) {
   SItemInfo* node = node_id == 0 ? NodeOfItem(m_activeItem) : ResolveNodeId(node_id);
   if (node == nullptr) return;
-  if (m_openNode) m_openNode(node);
+  if (m_openNode) {
+    m_openNode(node);
+  } else {
+    OpenNodeInHost(node);
+  }
 }
 
 std::string VTessarkCtrl::GetNodeTypes() const {

@@ -266,16 +266,13 @@ bool VTessarkCtrl::OnCmdMsg(uint32_t id, int32_t code, CommandState* state) {
     default:
       break;
   }
+  if (id > kCmdOpenFileBase && id < kCmdDeleteFileBase + 100) return OnFileCommand(id, selected);
   if (id > kCmdNewBase && id < kCmdNewBase + 50) {
     const VTessarkNode* type = m_db.GetNodeType(static_cast<int32_t>(id - kCmdNewBase));
     if (type == nullptr) return true;
     if (selected_item != 0 && selected_item != m_activeItem && !SetActiveItem(selected_item, false))
       return true;
     FireEvent(kEventCreatingNode, {plat::com::Variant::from_text(type->GetStereotype())});
-    return true;
-  }
-  if (dynamic && id >= kCmdOpenFileBase) {
-    RunNodeAction(id, selected);
     return true;
   }
   // Popups, and the spreadsheet export, are not carried out here.

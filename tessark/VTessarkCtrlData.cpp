@@ -10,6 +10,7 @@
 #include "tessark/VDatalink.h"
 #include "tessark/VHierarchyDatabase.h"
 #include "tessark/VTessarkCtrl.h"
+#include "tessark/VTessarkCtrlArgs.h"
 
 namespace {
 
@@ -21,51 +22,9 @@ constexpr std::string_view kTemplateVariable = "VALDRINTEMPLATE";
 constexpr std::string_view kNodeDateVariable = "NODEDATE";
 constexpr std::string_view kAutoReportType = "AutoReport";
 constexpr std::string_view kNoReference = "NOREF";
-constexpr int64_t kSecondsPerDay = 86400;
-// Days from the automation epoch (30 December 1899) to 1 January 1970.
-constexpr double kUnixEpochDays = 25569.0;
-// "Parameter not found": what an automation caller sees for a value that is not there.
-constexpr plat::HResult kParamNotFound = static_cast<plat::HResult>(0x80020004u);
 
-Variant ToVariant(const VTessarkVariant& value) {
-  switch (value.type) {
-    case VTessarkVariant::VT_BSTR:
-      return Variant::from_text(value.text);
-    case VTessarkVariant::VT_I4:
-      return Variant::from_int(static_cast<int32_t>(value.number));
-    case VTessarkVariant::VT_BOOL:
-      return Variant::from_bool(value.number != 0);
-    case VTessarkVariant::VT_DATE:
-      return Variant::from_date(static_cast<double>(value.number) / kSecondsPerDay +
-                                kUnixEpochDays);
-    case VTessarkVariant::VT_ERROR:
-      return Variant::from_error(kParamNotFound);
-    case VTessarkVariant::VT_EMPTY:
-      break;
-  }
-  return {};
-}
-
-VTessarkVariant FromVariant(const Variant& value) {
-  switch (value.type) {
-    case VarType::Bstr:
-      return VTessarkVariant::Text(value.text);
-    case VarType::I1:
-    case VarType::I2:
-    case VarType::I4:
-      return {VTessarkVariant::VT_I4, {}, value.integer};
-    case VarType::Bool:
-      return VTessarkVariant::Bool(value.integer != 0);
-    case VarType::Date:
-      return VTessarkVariant::Date(
-          static_cast<int64_t>((value.real - kUnixEpochDays) * kSecondsPerDay + 0.5));
-    case VarType::Error:
-      return VTessarkVariant::Error();
-    case VarType::Empty:
-      break;
-  }
-  return {};
-}
+using tessark::FromVariant;
+using tessark::ToVariant;
 
 // A BSTR* argument; absent counts as an empty text.
 bool Text(const Variant& arg, std::string& out, plat::HResult& status) {
@@ -214,9 +173,13 @@ void VTessarkCtrl::CreateAutoReport(SItemInfo* node, std::string_view set,
   if (report == nullptr) return;
   VTessarkVariant written = value;
   if (m_db.AccessDiscreteData(m_db.GetDatalinkDriver(), report, written, kAutoReportType, set,
-                              variable, true, true) != 0 &&
-      m_openNode) {
-    m_openNode(report);
+                              variable, true, true) != 0) {
+    // The report node goes to the host application of its type.
+    if (m_openNode) {
+      m_openNode(report);
+    } else {
+      OpenNodeInHost(report);
+    }
   }
 }
 

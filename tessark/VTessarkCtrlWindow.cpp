@@ -34,7 +34,6 @@
 #include "tessark/SItemInfo.h"
 #include "tessark/VDirectoryTreeWatcher.h"
 #include "tessark/VHierarchyDatabase.h"
-#include "tessark/VNodeActions.h"
 #include "tessark/VNodeRegistry.h"
 #include "tessark/VTessarkBase.h"
 #include "tessark/VTessarkCtrl.h"
@@ -1022,22 +1021,7 @@ std::unique_ptr<plat::menu::Menu> VTessarkCtrl::BuildShortcutMenu() {
   if (const VTessarkNode* first = m_db.GetNodeType(1))
     new_menu->append(mf::kString, kCmdNewBase + 1, first->GetType());
   menu->append_popup(mf::kPopup, std::move(new_menu), "New");
-  // The node's files and data (their entries are computed again when a command runs).
-  bool has_files = false;
-  if (node != nullptr) {
-    auto open_menu = std::make_unique<plat::menu::Menu>();
-    has_files = VEditNode(m_db, node).Fill(open_menu.get(), kCmdOpenFileBase) > 0;
-    if (has_files) menu->append_popup(mf::kPopup, std::move(open_menu), "Open");
-  }
-  if (!has_files) menu->append(mf::kString, kCmdOpen, "Open");
-  if (node != nullptr && node->type != nullptr && !node->type->GetData().empty()) {
-    auto edit_menu = std::make_unique<plat::menu::Menu>();
-    VEditData(m_db, node).Fill(edit_menu.get(), kCmdEditDataBase);
-    menu->append_popup(mf::kPopup, std::move(edit_menu), "Edit");
-    auto delete_menu = std::make_unique<plat::menu::Menu>();
-    VEditNode(m_db, node).Fill(delete_menu.get(), kCmdDeleteFileBase);
-    menu->append_popup(mf::kPopup, std::move(delete_menu), "Delete File");
-  }
+  menu->append(mf::kString, kCmdOpen, "Open");
   menu->append(mf::kSeparator);
   menu->append(mf::kString | (node != nullptr && node->mark ? mf::kChecked : 0), kCmdMark,
                "Mark Node(s)\tSPACE");
@@ -1068,16 +1052,8 @@ std::unique_ptr<plat::menu::Menu> VTessarkCtrl::BuildShortcutMenu() {
   menu->append(mf::kString, kCmdFont, "Select Font...");
   menu->append(mf::kSeparator);
   menu->append(mf::kString, kCmdOpenDatabase, "Open Database...");
+  AddFileActionMenus(*menu, node);
   if (node != nullptr) menu->set_default(kCmdOpen);
-  // The statuses of the node's shown file type (the last Fill above left them).
-  if (node != nullptr) VEditNode(m_db, node).Fill(nullptr, 0);
-  if (node != nullptr && !VEditNode::StatusNames().empty()) {
-    auto status_menu = std::make_unique<plat::menu::Menu>();
-    const std::vector<std::string>& names = VEditNode::StatusNames();
-    for (size_t i = 0; i < names.size(); ++i)
-      status_menu->append(mf::kString, kCmdStatusBase + static_cast<uint32_t>(i), names[i]);
-    menu->insert_popup(5, mf::kByPosition | mf::kPopup, std::move(status_menu), "Set Status");
-  }
   if (node != nullptr && !node->archive.empty()) {
     menu->append(mf::kSeparator);
     menu->append(mf::kString, kCmdRestore, "Restore From Archive");

@@ -743,7 +743,7 @@ TEST_F(Archives, FileActionsOpenGiveAStatusAndTrashTheNodesFiles) {
   EXPECT_EQ(ReadBytes(base + ".1.c3d"), ReadBytes(base + ".c3d"));
   Write("db/Ann/Gait1/Walk1.1.c3d", "older");
   prompts()
-      .expect_message_box(ids::kStatusFileExists)
+      .expect_message_box(ids::kConfirmReplaceStatus)
       .with_text("Raw")
       .answer(plat::prompt::kAnswerNo);
   Run(VTessarkCtrl::kCmdStatusBase + 0);

@@ -10,7 +10,9 @@
 #include "platform/store/Registry.h"
 #include "tessark/CTessarkApp.h"
 #include "tessark/CTessarkPropPage.h"
+#include "tessark/IDatalinkDispatch.h"
 #include "tessark/TessarkClassIds.h"
+#include "tessark/VDatalinkObjects.h"
 #include "tessark/tests/ControlFixture.h"
 
 namespace {
@@ -131,6 +133,36 @@ TEST_F(ControlModule, HostCreatesTheControlFromTheRegisteredLibrary) {
   control.reset();
   EXPECT_EQ(plat::com::free_unused_libraries(), 1u);
   EXPECT_EQ(plat::com::loaded_library_count(), 0u);
+}
+
+// A database's datalink is made only of a class registered as a datalink: any other registered
+// class that a root file names is refused unmade.
+TEST_F(ControlModule, DatalinksAreMadeOnlyOfClassesRegisteredAsDatalinks) {
+  {
+    void* library = dlopen(TESSARK_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto register_server =
+        reinterpret_cast<plat::com::RegisterServerFn>(dlsym(library, "DllRegisterServer"));
+    ASSERT_EQ(register_server(), plat::kOk);
+    dlclose(library);
+  }
+  EXPECT_EQ(tessark::CreateRegisteredDatalink("TESSARK.TessarkCtrl.1"), nullptr);
+  EXPECT_EQ(CreateDatalinkObject("TESSARK.TessarkCtrl.1"), nullptr);
+  EXPECT_EQ(plat::com::loaded_library_count(), 0u) << "nothing of the refused class was loaded";
+  EXPECT_EQ(CreateDatalinkObject("No.Such.Class"), nullptr);
+
+  ASSERT_TRUE(tessark::RegisterDatalinkClass(tessark_ids::kControlClass));
+  EXPECT_TRUE(tessark::IsDatalinkClass(tessark_ids::kControlClass));
+  {
+    std::unique_ptr<IDatalinkDispatch> object = CreateDatalinkObject("TESSARK.TessarkCtrl.1");
+    ASSERT_NE(object, nullptr);
+    int32_t id = 0;
+    EXPECT_TRUE(object->ResolveName("GetBuildNumber", id));
+    EXPECT_FALSE(object->ResolveName("SetUpDB", id));
+  }
+  ASSERT_TRUE(tessark::UnregisterDatalinkClass(tessark_ids::kControlClass));
+  EXPECT_FALSE(tessark::IsDatalinkClass(tessark_ids::kControlClass));
+  EXPECT_EQ(plat::com::free_unused_libraries(), 1u);
 }
 #endif
 

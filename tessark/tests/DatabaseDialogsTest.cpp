@@ -110,14 +110,15 @@ TEST_F(DatabaseDialogs, CreateDatabaseMakesTheFolderRootFileAndTemplateCopy) {
   EXPECT_EQ(VTessarkPreferences::Get().CurrentPath(), root);
   EXPECT_EQ(Texts(ctl::tvi::kRoot), std::vector<std::string>{""}) << "the new database is empty";
 
-  // Without a name the dialog asks again; Cancel then ends the creation, and the call is true.
+  // Without a name the dialog asks again; Cancel then ends the creation, and the call says
+  // that nothing was created.
   prompts()
       .expect_dialog(VDlgNewDB::kDialogId)
       .set_field("515", "")
       .answer(plat::prompt::kDialogOk);
   prompts().expect_message_box(ids::kEnterNameAndLocation).answer(plat::prompt::kAnswerOk);
   prompts().expect_dialog(VDlgNewDB::kDialogId).cancel();
-  EXPECT_EQ(Call(VTessarkCtrl::kDispCreateDatabase).to_bool(), true);
+  EXPECT_EQ(Call(VTessarkCtrl::kDispCreateDatabase).to_bool(), false);
 }
 
 TEST_F(DatabaseDialogs, ANameThatLeadsElsewhereMakesNoFolder) {

@@ -1,0 +1,363 @@
+#include "prefs/host/VTessarkDlg.h"
+
+#include <algorithm>
+
+#include "platform/com/InprocServer.h"
+#include "platform/fw/Application.h"
+#include "platform/res/ResourceModule.h"
+#include "platform/store/AppProfile.h"
+#include "platform/sys/Process.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "prefs/host/VTessark.h"
+#include "prefs/host/VTessarkDataManagement.h"
+
+namespace {
+
+namespace ui = plat::ui;
+using plat::com::Variant;
+
+constexpr int32_t kButtonSize = 20;
+constexpr int32_t kButtonStep = 24;
+constexpr int32_t kButtonTop = 5;
+constexpr uint16_t kButtonClicked = 0;
+
+std::string Arg(const std::vector<Variant>& args, size_t i) {
+  return i < args.size() ? args[i].to_text().value_or("") : std::string();
+}
+int32_t IntArg(const std::vector<Variant>& args, size_t i) {
+  return i < args.size() ? args[i].to_int().value_or(0) : 0;
+}
+
+// The folder part of a path: everything up to its last separator.
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+plat::store::AppProfile* Profile() {
+  plat::fw::Application* app = plat::fw::Application::current();
+  return app != nullptr ? app->profile() : nullptr;
+}
+
+}  // namespace
+
+// Hands the control's events 1 to 8 to the dialog's handlers; event 9 is not heard.
+class VTessarkDlg::EventSink : public plat::com::RefCounted<plat::com::Dispatch> {
+ public:
+  explicit EventSink(VTessarkDlg& dialog) : dialog_(&dialog) {}
+  void Detach() { dialog_ = nullptr; }
+
+  plat::com::HResult query_interface(const plat::com::Guid& iid, void** out) override {
+    if (iid == plat::com::kIidUnknown || iid == plat::com::kIidDispatch) {
+      add_ref();
+      *out = static_cast<plat::com::Dispatch*>(this);
+      return plat::kOk;
+    }
+    *out = nullptr;
+    return plat::kNoInterface;
+  }
+  plat::com::HResult get_id_of_name(std::string_view, int32_t&) override {
+    return plat::kUnknownName;
+  }
+  plat::com::HResult invoke(int32_t id, uint16_t, std::vector<Variant>& a, Variant*) override {
+    if (dialog_ == nullptr) return plat::kOk;
+    // The control fires from inside its own calls, with its own resources current; the
+    // program's handlers work with the program's.
+    plat::res::ScopedResourceModule resources(plat::res::program_module());
+    switch (id) {
+      case 1:
+        dialog_->OnDataBaseChanging();
+        break;
+      case 2:
+        dialog_->OnDataBaseChanged();
+        break;
+      case 3:
+        dialog_->OnCreatingNode(Arg(a, 0));
+        break;
+      case 4:
+        dialog_->OnEditNode(Arg(a, 0), IntArg(a, 1));
+        break;
+      case 5:
+        dialog_->OnNodeCreated(Arg(a, 0), IntArg(a, 1));
+        break;
+      case 6:
+        dialog_->OnEditData(IntArg(a, 0), Arg(a, 1), Arg(a, 2), Arg(a, 3));
+        break;
+      case 7:
+        dialog_->OnEditFile(Arg(a, 0), IntArg(a, 1), Arg(a, 2));
+        break;
+      case 8:
+        dialog_->OnNewActiveNode(IntArg(a, 0));
+        break;
+      default:
+        break;
+    }
+    return plat::kOk;
+  }
+
+ private:
+  VTessarkDlg* dialog_;
+};
+
+VTessarkDlg::VTessarkDlg() : Dialog(kTemplateId) {
+  // The control is not a window class: the dialog makes it itself where the template puts it.
+  if (const plat::res::DialogTemplate* from = dialog_template()) {
+    plat::res::DialogTemplate copy = *from;
+    const auto control = std::find_if(copy.controls.begin(), copy.controls.end(),
+                                      [](const auto& c) { return c.id == kControlId; });
+    if (control != copy.controls.end()) {
+      control_rect_ = control->rect;
+      copy.controls.erase(control);
+    }
+    set_template(copy);
+  }
+}
+
+VTessarkDlg::~VTessarkDlg() { Destroy(); }
+
+bool VTessarkDlg::Create(plat::Handle parent, bool register_installed) {
+  if (handle() != plat::kNullHandle) return true;
+  if (dialog_template() == nullptr) return false;
+  control_ = VTessark::Create(register_installed);
+  if (!control_) return false;
+  set_parent(parent);
+  if (!create() || control_->GetWindow() == plat::kNullHandle) {
+    Destroy();
+    return false;
+  }
+  RestorePosition();
+  return true;
+}
+
+void VTessarkDlg::Destroy() {
+  if (data_management_ && IDataManagementControl::Get() == data_management_.get())
+    IDataManagementControl::Install(nullptr);
+  data_management_.reset();
+  if (auto* sink = static_cast<EventSink*>(sink_.get())) sink->Detach();
+  if (control_) {
+    control_->Advise(nullptr);
+    control_->DestroyWindow();
+  }
+  control_.reset();
+  sink_.reset();
+  if (handle() != plat::kNullHandle) ui::destroy_window(handle());
+  // The control's library goes when nothing of it is left.
+  plat::com::free_unused_libraries();
+}
+
+VTessark* VTessarkDlg::GetControl() const {
+  return handle() != plat::kNullHandle ? control_.get() : nullptr;
+}
+
+bool VTessarkDlg::IsShown() const {
+  return handle() != plat::kNullHandle && ui::is_window_visible(handle());
+}
+
+void VTessarkDlg::Show(bool show) {
+  if (handle() == plat::kNullHandle) return;
+  ui::show_window(handle(), show ? ui::sw::kShow : ui::sw::kHide);
+}
+
+bool VTessarkDlg::on_init_dialog() {
+  Dialog::on_init_dialog();
+  if (!control_ || !control_->CreateWindow(handle(), map_dialog_rect(control_rect_),
+                                           static_cast<uint32_t>(kControlId))) {
+    return false;
+  }
+  sink_ = plat::com::ComPtr<plat::com::Dispatch>(new EventSink(*this));
+  control_->Advise(sink_.get());
+  data_management_ = std::make_unique<VTessarkDataManagement>(*control_, opened_node_);
+  IDataManagementControl::Install(data_management_.get());
+  RecalcLayout();
+  control_->Synchronise();
+  // The control's symbols are not handed across: the buttons show their texts.
+  UpdateNewButtons();
+  const std::string name = GetHostAppName();
+  const std::string program = plat::sys::program_path();
+  control_->SetHostApp(&name, &program);
+  ShowNodeFolder(control_->GetActiveNode());
+  return false;
+}
+
+void VTessarkDlg::RecalcLayout() {
+  if (!control_ || control_->GetWindow() == plat::kNullHandle) return;
+  const plat::Rect client = ui::client_rect(handle());
+  ui::move_window(control_->GetWindow(),
+                  {client.left + kMarginLeft, client.top + kMarginTop, client.right - kMarginRight,
+                   client.bottom - kMarginBottom});
+  if (plat::Handle path = item(kPathText))
+    ui::move_window(path, {client.left + kMarginLeft, client.bottom - kMarginBottom + 2,
+                           client.right - kMarginRight, client.bottom - 2});
+  for (int32_t k = 0; k <= kLastNewButton - kFirstNewButton; ++k) {
+    if (plat::Handle button = item(kFirstNewButton + k)) {
+      const int32_t x = kMarginLeft + kButtonStep * k;
+      ui::move_window(button, {x, kButtonTop, x + kButtonSize, kButtonTop + kButtonSize});
+    }
+  }
+  const int32_t right = client.right - kMarginRight;
+  if (plat::Handle search = item(kSearchButton))
+    ui::move_window(search,
+                    {right - 48, kButtonTop, right - 48 + kButtonSize, kButtonTop + kButtonSize});
+  if (plat::Handle archive = item(kArchiveButton))
+    ui::move_window(archive,
+                    {right - 24, kButtonTop, right - 24 + kButtonSize, kButtonTop + kButtonSize});
+}
+
+void VTessarkDlg::UpdateNewButtons() {
+  if (!control_) return;
+  tool_tips_.clear();
+  std::string types = control_->GetNodeTypes();
+  int32_t next = kFirstNewButton;
+  size_t start = 0;
+  while (start < types.size()) {
+    size_t end = types.find('\0', start);
+    if (end == std::string::npos) end = types.size();
+    const std::string type = types.substr(start, end - start);
+    start = end + 1;
+    if (type.empty()) continue;
+    const int32_t image = control_->GetImageIndex(&type);
+    const std::string attribute_name = "TYPE";
+    const Variant name = control_->GetDiscreteDataAttribute(&type, nullptr, &attribute_name);
+    std::string tip;
+    if (name.type == plat::com::VarType::Bstr) {
+      tip = plat::res::load_string(kNewPrefix) + name.text;
+    }
+    if (image >= 0 && next <= kLastNewButton) {
+      if (plat::Handle button = item(next)) {
+        ui::set_window_text(button, type);
+        ui::show_window(button, ui::sw::kShow);
+        tool_tips_.push_back(tip);
+        ++next;
+      }
+    }
+  }
+  // Buttons left over go out of sight (another database may need them).
+  for (int32_t id = next; id <= kLastNewButton; ++id) {
+    if (plat::Handle button = item(id)) {
+      ui::set_window_text(button, "");
+      ui::show_window(button, ui::sw::kHide);
+    }
+  }
+  if (plat::Handle search = item(kSearchButton))
+    ui::set_window_text(search, plat::res::load_string(static_cast<uint32_t>(kSearchButton)));
+  if (plat::Handle archive = item(kArchiveButton))
+    ui::set_window_text(archive, plat::res::load_string(static_cast<uint32_t>(kArchiveButton)));
+  UpdateButtonStates();
+}
+
+void VTessarkDlg::UpdateButtonStates() {
+  if (!control_) return;
+  for (int32_t id = kFirstNewButton; id <= kLastNewButton; ++id) {
+    plat::Handle button = item(id);
+    if (button == plat::kNullHandle || !ui::is_window_visible(button)) continue;
+    const std::string type = ui::window_text(button);
+    const bool always = id >= kLastNewButton - 1;
+    ui::enable_window(button, always || control_->CanCreateNode(&type) == 0);
+  }
+}
+
+void VTessarkDlg::ShowNodeFolder(int32_t node) {
+  if (!control_) return;
+  if (plat::Handle path = item(kPathText))
+    ui::set_window_text(path, FolderOf(control_->GetNodePath(node)));
+}
+
+void VTessarkDlg::OnDataBaseChanged() {
+  UpdateNewButtons();
+  if (control_) ShowNodeFolder(control_->GetActiveNode());
+}
+
+void VTessarkDlg::OnCreatingNode(const std::string& type) {
+  if (control_) control_->CreateNode(control_->GetActiveNode(), &type, nullptr, true);
+}
+
+void VTessarkDlg::OnEditNode(const std::string&, int32_t node) {
+  if (control_) control_->OpenNode(node);
+}
+
+void VTessarkDlg::OnEditData(int32_t node, const std::string& type, const std::string& set,
+                             const std::string& variable) {
+  if (control_) control_->EditDiscreteData(node, &type, &set, &variable);
+}
+
+void VTessarkDlg::OnNewActiveNode(int32_t node) {
+  ShowNodeFolder(node);
+  UpdateButtonStates();
+}
+
+void VTessarkDlg::OnSearch() {
+  if (control_) control_->Search();
+}
+
+void VTessarkDlg::OnArchive() {
+  if (control_) control_->Archive();
+}
+
+bool VTessarkDlg::on_command(uint32_t id, uint16_t code, plat::Handle control) {
+  const auto button = static_cast<int32_t>(id);
+  if (code == kButtonClicked && button >= kFirstNewButton && button <= kLastNewButton) {
+    if (plat::Handle h = item(button)) OnCreatingNode(ui::window_text(h));
+    return true;
+  }
+  if (code == kButtonClicked && button == kSearchButton) {
+    OnSearch();
+    return true;
+  }
+  if (code == kButtonClicked && button == kArchiveButton) {
+    OnArchive();
+    return true;
+  }
+  return Dialog::on_command(id, code, control);
+}
+
+plat::ui::LResult VTessarkDlg::on_message(uint32_t message, plat::ui::WParam wparam,
+                                          plat::ui::LParam lparam) {
+  if (message == ui::msg::kDestroy && save_position_) SavePosition();
+  if (message == ui::msg::kSize) {
+    const plat::ui::LResult result = Dialog::on_message(message, wparam, lparam);
+    RecalcLayout();
+    return result;
+  }
+  return Dialog::on_message(message, wparam, lparam);
+}
+
+bool VTessarkDlg::PreTranslateMessage(const plat::ui::Message& m) {
+  if (handle() == plat::kNullHandle) return false;
+  if (m.window != handle() && !ui::is_child(handle(), m.window)) return false;
+  if (m.message == ui::msg::kSysKeyDown) {
+    if (plat::Handle owner = ui::owner_of(handle())) ui::set_focus(owner);
+    return false;
+  }
+  if (m.message != ui::msg::kKeyDown) return false;
+  if (m.wparam == GetHideKey()) {
+    Show(false);
+    return true;
+  }
+  // Other keys go to their window at once, without the dialog's navigation.
+  ui::translate_message(m);
+  ui::dispatch_message(m);
+  return true;
+}
+
+void VTessarkDlg::RestorePosition() {
+  plat::store::AppProfile* profile = Profile();
+  if (profile == nullptr || handle() == plat::kNullHandle) return;
+  const plat::Rect stored{profile->get_int(kPositionSection, "Left", 0),
+                          profile->get_int(kPositionSection, "Top", 0),
+                          profile->get_int(kPositionSection, "Right", 0),
+                          profile->get_int(kPositionSection, "Bottom", 0)};
+  if (stored.width() <= 0 || stored.height() <= 0) return;
+  ui::move_window(handle(), stored);
+}
+
+void VTessarkDlg::SavePosition() {
+  plat::store::AppProfile* profile = Profile();
+  if (profile == nullptr || handle() == plat::kNullHandle) return;
+  const plat::Rect placed = ui::window_rect(handle());
+  profile->write_int(kPositionSection, "Left", placed.left);
+  profile->write_int(kPositionSection, "Right", placed.right);
+  profile->write_int(kPositionSection, "Top", placed.top);
+  profile->write_int(kPositionSection, "Bottom", placed.bottom);
+}

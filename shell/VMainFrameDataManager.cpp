@@ -1,0 +1,65 @@
+// The main frame's data-management dialog: made with the frame, shown at start, toggled by
+// "Data Manager" (F2), out of the way while a report has the focus.
+#include <cstdio>
+
+#include "platform/fw/CommandState.h"
+#include "prefs/host/VTessark.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VDlgValdrinTessark.h"
+#include "shell/VMainFrame.h"
+
+void VMainFrame::MapDataManagerCommands() {
+  on_command(kCmdToggleDataManager, [this](uint32_t) { OnToggleDataManager(); });
+  on_update(kCmdToggleDataManager, [this](plat::fw::CommandState& state) {
+    state.set_check(data_manager_ != nullptr && data_manager_->IsShown());
+  });
+}
+
+bool VMainFrame::CreateDataManager(bool register_installed) {
+  if (data_manager_) return true;
+  auto dialog = std::make_unique<VDlgValdrinTessark>();
+  if (!dialog->Create(handle(), register_installed)) {
+    if (register_installed)
+      std::fputs("korvath: the data-management control could not be made\n", stderr);
+    return false;
+  }
+  data_manager_ = std::move(dialog);
+  data_manager_->Show(true);
+  return true;
+}
+
+void VMainFrame::DestroyDataManager() {
+  if (!data_manager_) return;
+  data_manager_->Destroy();
+  data_manager_.reset();
+}
+
+VTessark* VMainFrame::GetTessarkControl() const {
+  return data_manager_ ? data_manager_->GetControl() : nullptr;
+}
+
+VTessarkDlg* VMainFrame::GetDataManager() const { return data_manager_.get(); }
+
+void VMainFrame::ShowDataManager() {
+  if (data_manager_) data_manager_->Show(true);
+}
+
+void VMainFrame::ShowDataManagerIfNoReport() {
+  if (GetActiveFrameResource().GetActiveDocument() == nullptr) ShowDataManager();
+}
+
+void VMainFrame::OnToggleDataManager() {
+  // The first use of a control not registered yet registers the installed one.
+  if (!data_manager_) {
+    CreateDataManager(true);
+    return;
+  }
+  data_manager_->Show(!data_manager_->IsShown());
+}
+
+void VMainFrame::OnDataManagerFrameFocus() {
+  if (data_manager_ && data_manager_->GetControl() != nullptr &&
+      GetActiveFrameResource().GetActiveDocument() != nullptr) {
+    data_manager_->Show(false);
+  }
+}

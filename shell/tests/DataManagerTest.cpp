@@ -1,0 +1,228 @@
+// The data-management control hosted in the authoring program: the control's library
+// registered as an installation registers it, the program's main frame makes the
+// data-management dialog with the control, the control opens the sample database, a report
+// node made by an automatic report opens as a report of the program, a value edited in the
+// control shows in the report's text field, and the datalink the database names is refused
+// because its class is not registered as a datalink.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "datamodel/IDataManagementControl.h"
+#include "datamodel/VDataDDV.h"
+#include "foundation/VObjectStreamerIOStream.h"
+#include "platform/com/InprocServer.h"
+#include "platform/fw/Application.h"
+#include "platform/fw/CommandState.h"
+#include "platform/store/IniFile.h"
+#include "platform/store/RegValue.h"
+#include "platform/store/Registry.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Message.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "prefs/host/VTessark.h"
+#include "prefs/host/VTessarkDlg.h"
+#include "resources/DataManagerResources.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VMainFrame.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "shell/tests/ShellTest.h"
+#include "tessark/TessarkClassIds.h"
+#include "views/VTextField.h"
+
+#ifdef TESSARK_LIBRARY_PATH
+
+namespace shell::test {
+namespace {
+
+namespace fs = std::filesystem;
+using plat::com::Variant;
+using plat::store::Hive;
+
+constexpr uint32_t kOpenDatabaseDialog = 19;
+constexpr uint32_t kEnterTextDialog = 152;
+constexpr const char* kEnterTextEdit = "1026";
+
+std::string SampleDatabase() {
+  const char* root = std::getenv("KORVATH_TESTDATA_DIR");
+  return std::string(root != nullptr ? root : "testdata") + "/tessark/GaitLab";
+}
+
+class DataManager : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    // The installation registers the control's library through its own export.
+    void* library = dlopen(TESSARK_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto register_server =
+        reinterpret_cast<plat::com::RegisterServerFn>(dlsym(library, "DllRegisterServer"));
+    ASSERT_NE(register_server, nullptr);
+    ASSERT_EQ(register_server(), plat::kOk);
+    dlclose(library);
+    // The sample database, copied: the control writes into its node files.
+    database_ = home().path() + "/GaitLab";
+    fs::copy(SampleDatabase(), database_, fs::copy_options::recursive);
+    root_file_ = database_ + "/GaitLab.tnf";
+  }
+
+  // Starts the program; the control finds no database of its own yet and the person cancels
+  // its Open Database dialog.
+  VTessark& StartWithControl() {
+    prompts().expect_dialog(kOpenDatabaseDialog).cancel();
+    start_app();
+    VTessark* control = app_->GetMainFrame()->GetTessarkControl();
+    EXPECT_NE(control, nullptr);
+    return *control;
+  }
+
+  VValdrinViewerDoc* ActiveReport() { return GetActiveFrameResource().GetActiveDocument(); }
+
+  std::string database_;
+  std::string root_file_;
+};
+
+TEST_F(DataManager, TheMainFrameHostsTheControlAndF2TogglesItsDialog) {
+  VTessark& control = StartWithControl();
+  VMainFrame& frame = *app_->GetMainFrame();
+  VTessarkDlg* dialog = frame.GetDataManager();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(plat::ui::window_text(dialog->handle()), "Tessark Data Manager");
+  EXPECT_TRUE(dialog->IsShown());
+  EXPECT_EQ(control.GetBuildNumber(), -10021);
+  // The data model asks the hosted control.
+  ASSERT_NE(IDataManagementControl::Get(), nullptr);
+  EXPECT_EQ(IDataManagementControl::Get()->GetActiveNode(), 0);
+
+  // "Data Manager" hides and shows it, checked while shown; F2 inside the dialog hides it.
+  EXPECT_EQ(frame.query_state(VMainFrame::kCmdToggleDataManager).check(), 1);
+  ASSERT_TRUE(frame.execute_command(VMainFrame::kCmdToggleDataManager));
+  EXPECT_FALSE(dialog->IsShown());
+  EXPECT_EQ(frame.query_state(VMainFrame::kCmdToggleDataManager).check(), 0);
+  ASSERT_TRUE(frame.execute_command(VMainFrame::kCmdToggleDataManager));
+  EXPECT_TRUE(dialog->IsShown());
+  plat::ui::Message key{control.GetWindow(), plat::ui::msg::kKeyDown, 0x71, 0};
+  EXPECT_TRUE(app_->pre_translate_message(key));
+  EXPECT_FALSE(dialog->IsShown());
+
+  // A database that cannot be opened says so; the call reports that nothing is loaded.
+  const std::string missing = database_ + "/Missing.tnf";
+  prompts().expect_message_box();
+  prompts().expect_dialog(kOpenDatabaseDialog).cancel();
+  EXPECT_FALSE(control.OpenDatabaseFile(&missing));
+
+  // The sample database: the New buttons name its node types, its root file its title.
+  EXPECT_TRUE(control.OpenDatabaseFile(&root_file_));
+  EXPECT_EQ(plat::ui::window_text(dialog->item(VTessarkDlg::kFirstNewButton)), "PATIENT");
+  EXPECT_EQ(plat::ui::window_text(dialog->item(VTessarkDlg::kFirstNewButton + 3)), "REPORT");
+  EXPECT_FALSE(plat::ui::is_window_visible(dialog->item(VTessarkDlg::kFirstNewButton + 4)));
+  ASSERT_EQ(dialog->GetToolTips().size(), 4u);
+  EXPECT_EQ(dialog->GetToolTips().front(), "New Patient");
+
+  // The dialog's place is kept for the next start.
+  plat::ui::move_window(dialog->handle(), {40, 50, 640, 450});
+  stop_app();
+  start_app();
+  ASSERT_NE(app_->GetMainFrame()->GetDataManager(), nullptr);
+  EXPECT_EQ(plat::ui::window_rect(app_->GetMainFrame()->GetDataManager()->handle()),
+            (plat::Rect{40, 50, 640, 450}));
+  EXPECT_NE(IDataManagementControl::Get(), nullptr);
+  stop_app();
+  EXPECT_EQ(IDataManagementControl::Get(), nullptr) << "the control goes with its dialog";
+  EXPECT_EQ(plat::com::loaded_library_count(), 0u) << "and its library with it";
+}
+
+TEST_F(DataManager, AnAutomaticReportMakesAReportNodeThatOpensAsAReport) {
+  // The database names a datalink whose ProgID leads to a registered class that is no
+  // datalink: it is refused without being made (making it would ask about its missing
+  // methods), and the values come from the node files.
+  auto& registry = plat::store::Registry::current();
+  ASSERT_TRUE(
+      registry.set_value(Hive::ClassesRoot, "GaitLab.Records.1\\CLSID", "",
+                         plat::store::RegValue::string(tessark_ids::kControlClass.to_string())));
+  VTessark& control = StartWithControl();
+  ASSERT_TRUE(control.OpenDatabaseFile(&root_file_));
+
+  const std::string session_file = database_ + "/Ann/Gait1/Gait1.Session 1.tnf";
+  const int32_t session = control.GetNodeIDFromPath(&session_file);
+  ASSERT_NE(session, 0);
+  EXPECT_EQ(control.GetNodeType(session), "SESSION");
+  const std::string section = "SESSION_INFO";
+  const std::string room = "ROOM";
+  EXPECT_EQ(control.GetDiscreteData(session, &section, nullptr, &room).text, "Lab 1");
+
+  // Setting the template of a session's automatic report makes a report node in the session,
+  // which the control hands to its host: the program. The template named does not exist and is
+  // never read: the person makes the report without one, in the node's folder.
+  prompts().expect_message_box(resources::ids::kAskBaseOnTemplate).answer(plat::prompt::kAnswerNo);
+  const std::string variable = "VALDRINTEMPLATE";
+  EXPECT_EQ(control.SetDiscreteData(session, &section, nullptr, &variable,
+                                    Variant::from_text("C:\\Templates\\Gait Report.tpl")),
+            0);
+  plat::ui::pump_pending();
+  const int32_t report_node = control.FindFirstChild(session, nullptr);
+  ASSERT_NE(report_node, 0);
+  int32_t node = report_node;
+  while (node != 0 && control.GetNodeType(node) != "REPORT") {
+    const std::string any;
+    node = control.FindNextSibling(node, &any);
+  }
+  ASSERT_NE(node, 0);
+  EXPECT_EQ(control.GetActiveNode(), node);
+  const std::string node_path = control.GetNodePath(node);
+  EXPECT_EQ(node_path, database_ + "/Ann/Gait1/Gait1 Gait Report/Gait1 Gait Report");
+  EXPECT_EQ(plat::store::IniFile(control.GetTNFNodePath(node))
+                .get_string("AutoReport", "VALDRINTEMPLATE", ""),
+            "C:\\Templates\\Gait Report.tpl");
+
+  VValdrinViewerDoc* report = ActiveReport();
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->GetReportFolder(), database_ + "/Ann/Gait1/Gait1 Gait Report");
+  EXPECT_EQ(report->GetTessarkNodeId(), node);
+  EXPECT_EQ(app_->GetPendingNewReportPath(), "") << "only that report goes there unasked";
+
+  // A text field of the report shows the session's room through the control.
+  VRef<VDataDDV> value = MakeRef<VDataDDV>(section, room, "");
+  std::ostringstream record;
+  {
+    VObjectStreamerIOStream out(record, nullptr, nullptr, 0, "");
+    out.WriteByte(VTextField::kRecordVersion);
+    out.WriteULong(7);
+    out.WriteString("Room");
+    out.WriteString("");
+    out.WriteBool(true);   // the value only
+    out.WriteBool(false);  // no unit
+    out.WriteBool(true);   // its own data follows
+    value->Write(out);
+    out.WriteBool(false);
+    out.WriteBool(true);
+    out.WriteString("");
+    out.Flush();
+  }
+  std::istringstream in(record.str());
+  VObjectStreamerIOStream stream(in, nullptr, nullptr, "", 0, 1);
+  VTextField field(report, "Room");
+  field.Load(stream);
+  EXPECT_EQ(field.GetValueText(false), "Lab 1");
+
+  // The person edits the room in the control (a double click on the session's Room cell); the
+  // report's field shows the new value.
+  prompts()
+      .expect_dialog(kEnterTextDialog)
+      .set_field(kEnterTextEdit, "Lab 2")
+      .answer(plat::prompt::kDialogOk);
+  app_->GetMainFrame()->GetDataManager()->OnEditData(session, room, "", "");
+  EXPECT_EQ(field.GetValueText(false), "Lab 2");
+  EXPECT_EQ(plat::store::IniFile(session_file).get_string("SESSION_INFO", "ROOM", ""), "Lab 2");
+}
+
+}  // namespace
+}  // namespace shell::test
+
+#endif
