@@ -217,6 +217,8 @@ void VTessarkCtrl::DestroyControlWindow() {
   m_multiSelection.clear();
   m_clipboardParents.clear();
   m_columnText.clear();
+  plat::gfx::release_image_list(m_nodeSymbolsHandle);
+  m_nodeSymbolsHandle = plat::kNullHandle;
   if (SItemInfo* root = m_db.GetRoot()) root->treeItem = 0;
   UnhookTree();
   plat::ui::set_window_proc(m_window, reinterpret_cast<plat::ui::WindowProc>(m_treeProc));
