@@ -9,6 +9,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Paint.h"
+#include "platform/ui/Window.h"
 #include "tessark/tests/ControlFixture.h"
 
 namespace {
@@ -116,6 +117,13 @@ TEST_F(ControlTreeWindow, CtrlClickingASelectedItemRemovesItAndLeavesTheCaret) {
   EXPECT_EQ(ctrl().GetMultiSelection(), (Items{walk2, summary}));
   EXPECT_EQ(SelectedNode(), static_cast<int32_t>(Id(summary))) << "the caret stays";
   EXPECT_EQ(ctrl().GetCaretItem(), summary);
+  // F2 edits the caret's label, not the item the tree still selects.
+  plat::ui::inject_key_down(plat::ui::vk::kF1 + 1);
+  plat::ui::inject_key_up(plat::ui::vk::kF1 + 1);
+  plat::ui::pump_pending();
+  ASSERT_NE(tree().edit_window(), plat::kNullHandle);
+  EXPECT_EQ(plat::ui::window_text(tree().edit_window()), "Summary");
+  tree().end_edit(true);
 
   // The next Ctrl-click counts from the kept caret.
   CtrlClick(walk1);
@@ -142,6 +150,35 @@ TEST_F(ControlTreeWindow, TheExpandBoxOpensAndClosesItsRow) {
   plat::ui::pump_pending();
   EXPECT_FALSE(tree().state(ann) & ctl::tvis::kExpanded);
   EXPECT_EQ(ctrl().GetCaretItem(), 0u) << "the box selects nothing";
+}
+
+TEST_F(ControlTreeWindow, TheTreeColumnsBorderResizesItForTheCaretItemsRow) {
+  WriteHierarchy();
+  Open();
+  plat::ui::update_window(ctrl().GetWindow());
+  const int32_t width = db().GetColumnWidth(0);
+  // Below the rows, where no item is hit.
+  const int32_t y = plat::ui::client_rect(ctrl().GetWindow()).bottom - 30;
+  const auto drag_border = [&] {
+    clock().advance(2000);
+    const auto at = [&](int32_t x) {
+      return plat::ui::client_to_screen(ctrl().GetWindow(), {x, y});
+    };
+    plat::ui::inject_mouse_move(at(width - 2));
+    plat::ui::pump_pending();
+    plat::ui::inject_mouse_down(plat::ui::MouseButton::Left, at(width - 2));
+    plat::ui::inject_mouse_move(at(width + 20));
+    plat::ui::inject_mouse_move(at(width + 40));
+    plat::ui::inject_mouse_up(plat::ui::MouseButton::Left, at(width + 40));
+    plat::ui::pump_pending();
+  };
+  drag_border();
+  EXPECT_EQ(db().GetColumnWidth(0), width) << "no caret item, no border";
+
+  tree().select(Child(ctl::tvi::kRoot, "Ann"), ctl::tvc::kUnknown);
+  drag_border();
+  EXPECT_EQ(db().GetColumnWidth(0), width + 40) << "the new width is the mouse's x";
+  EXPECT_FALSE(ctrl().IsDragging());
 }
 
 TEST_F(ControlTreeWindow, RowsFollowTheChosenFont) {
