@@ -599,6 +599,8 @@ intptr_t VTessarkCtrl::OnNotify(ctl::NotifyHeader& header) {
     }
     case ctl::tvn::kSelChanging: {
       auto& info = reinterpret_cast<ctl::TreeNotify&>(header);
+      // While items are being deleted the tree moves its selection as it must.
+      if (m_deleting) return 0;
       InvalidateHeader();
       if (m_autoImportRunning) return 0;
       const Item first = tree->next(0, ctl::tvgn::kFirstVisible);
