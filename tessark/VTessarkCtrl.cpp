@@ -225,6 +225,8 @@ void VTessarkCtrl::DestroyControlWindow() {
   m_multiSelection.clear();
   m_clipboardParents.clear();
   m_columnText.clear();
+  plat::gfx::release_image_list(m_nodeSymbolsHandle);
+  m_nodeSymbolsHandle = plat::kNullHandle;
   if (SItemInfo* root = m_db.GetRoot()) root->treeItem = 0;
   // Nobody hears the database's changes any more.
   m_db.StopWatcher();

@@ -175,6 +175,8 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   // The node symbols (the tree's images, with the mark and archive overlays) and the file
   // symbols (with the file status overlays), from the definition's bitmap files.
   const plat::gfx::ImageList* GetNodeSymbols() const { return m_nodeSymbols.get(); }
+  // The node symbols' handle in the image-list table (0 while there are none).
+  plat::Handle GetNodeSymbolsHandle() const { return m_nodeSymbolsHandle; }
   const plat::gfx::ImageList* GetFileSymbols() const { return m_fileSymbols.get(); }
   // The tree's font and text colour, kept in the control's profile (section "Font"): loaded
   // when the database loads, saved when the hierarchy is closed.
@@ -553,7 +555,8 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   bool m_loaded = false;
   std::function<void(SItemInfo*)> m_openNode;
   bool m_openingInHost = false;
-  std::unique_ptr<plat::gfx::ImageList> m_nodeSymbols;
+  std::shared_ptr<plat::gfx::ImageList> m_nodeSymbols;
+  plat::Handle m_nodeSymbolsHandle = plat::kNullHandle;  // what GetNodeSymbols hands out
   std::unique_ptr<plat::gfx::ImageList> m_fileSymbols;
   std::unique_ptr<plat::gfx::Font> m_font;
   uint32_t m_textColour = 0;
@@ -574,7 +577,8 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   uint32_t m_moveCursor = 0;
   uint32_t m_copyCursor = 0;
   int32_t m_resizeStart = 0;
-  Item m_keepCaret = 0;
+  Item m_keepCaret = 0;       // the caret a Ctrl-click left in place ...
+  Item m_keepCaretWhile = 0;  // ... while the tree's selection is this item
   // The data columns' texts of the records, NUL-separated, built when a row is drawn.
   std::unordered_map<uint32_t, std::string> m_columnText;
   plat::Rect m_bounds;

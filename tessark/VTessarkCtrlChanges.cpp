@@ -96,6 +96,8 @@ void VTessarkCtrl::CloseHierarchy() {
   // The tree lets go of the symbols before they go.
   plat::ui::send_message(m_window, ctl::tvm::kSetImageList, ctl::tvsil::kNormal, 0);
   plat::ui::send_message(m_window, ctl::tvm::kSetImageList, ctl::tvsil::kState, 0);
+  plat::gfx::release_image_list(m_nodeSymbolsHandle);
+  m_nodeSymbolsHandle = plat::kNullHandle;
   m_nodeSymbols.reset();
   m_fileSymbols.reset();
 }
@@ -578,8 +580,7 @@ void VTessarkCtrl::AddMarkAndFindMembers() {
     return Variant{};
   });
   add(kDispGetNodeSymbols, "GetNodeSymbols", 0, [this](Args&, HResult&) {
-    return Variant::from_int(
-        static_cast<int32_t>(reinterpret_cast<intptr_t>(m_nodeSymbols.get()) & 0x7FFFFFFF));
+    return Variant::from_int(static_cast<int32_t>(m_nodeSymbolsHandle));
   });
   m_dispatch.add({kDispClientEdge, "ClientEdge", 0, plat::com::dispatch_flags::kPropertyGet,
                   [this](Args&, HResult&) { return Bool(m_clientEdge); }});

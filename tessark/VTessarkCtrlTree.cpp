@@ -123,7 +123,14 @@ Item VTessarkCtrl::ItemOfNode(const SItemInfo* node) const {
 
 Item VTessarkCtrl::GetCaretItem() const {
   ctl::TreeView* tree = Tree();
-  return tree != nullptr ? tree->selected() : 0;
+  if (tree == nullptr) return 0;
+  const Item selected = tree->selected();
+  // A Ctrl-click that took its item out of the multi-selection left the caret where it was, for
+  // as long as the tree keeps that item selected.
+  if (m_keepCaretWhile != 0 && selected == m_keepCaretWhile &&
+      (m_keepCaret == 0 || NodeOfItem(m_keepCaret) != nullptr))
+    return m_keepCaret;
+  return selected;
 }
 
 void VTessarkCtrl::SetChildState(SItemInfo* node, int32_t state) {
@@ -195,6 +202,8 @@ void VTessarkCtrl::LoadFontSettings() {
   // The drawing layer chooses output and clipping precision itself; the values are kept.
   m_outPrecision = profile.get_int(kFontSection, "OutPrecision", m_outPrecision);
   m_clipPrecision = profile.get_int(kFontSection, "ClipPrecision", m_clipPrecision);
+  // A stored font other than the window's gives the rows its height at the next paint.
+  if (!(font == (current != nullptr ? *current : plat::gfx::Font()))) m_fontChanged = true;
   m_font = std::make_unique<plat::gfx::Font>(std::move(font));
   plat::ui::send_message(m_window, plat::ui::msg::kSetFont,
                          reinterpret_cast<plat::ui::WParam>(m_font.get()), 1);
@@ -255,6 +264,9 @@ void VTessarkCtrl::LoadSymbols() {
   }
   plat::ui::send_message(m_window, ctl::tvm::kSetImageList, ctl::tvsil::kNormal,
                          reinterpret_cast<plat::ui::LParam>(m_nodeSymbols.get()));
+  // The host finds the whole list, overlays included, by this handle.
+  plat::gfx::release_image_list(m_nodeSymbolsHandle);
+  m_nodeSymbolsHandle = plat::gfx::register_image_list(m_nodeSymbols);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -808,7 +820,12 @@ Item VTessarkCtrl::HitTestSelect(plat::Point point) {
     const plat::Rect text = tree->item_rect(item, true);
     if (text.width() <= 0) break;
     if (text.top <= point.y && point.y < text.bottom && text.left < point.x) {
-      if (tree->selected() != item) tree->select(item, ctl::tvc::kByMouse);
+      if (tree->selected() != item) {
+        tree->select(item, ctl::tvc::kByMouse);
+      } else if (GetCaretItem() != item) {
+        // The tree still selects an item a Ctrl-click took away from the caret.
+        SelectionChanged(item, item);
+      }
       return item;
     }
   }

@@ -330,7 +330,10 @@ bool VTessarkCtrl::OnTreeMessage(uint32_t message, uintptr_t wparam, intptr_t lp
       return false;
     }
     case msg::kSetCursor:
-      plat::ui::set_cursor(m_currentCursor);
+      // Over a value editor the sizing cursor would promise a resize that cannot start.
+      plat::ui::set_cursor(m_valueEditor != plat::kNullHandle && m_currentCursor == m_sizeCursor
+                               ? m_moveCursor
+                               : m_currentCursor);
       result = 1;
       return true;
     case msg::kMouseMove:
@@ -360,7 +363,6 @@ bool VTessarkCtrl::OnTreeMessage(uint32_t message, uintptr_t wparam, intptr_t lp
         m_multiSelection.clear();
       }
       const ctl::TreeHitTest hit = tree->hit_test(point);
-      if (hit.flags & ctl::tvht::kOnItemButton) return false;
       const Item item = HitTestSelect(point);
       if (item != 0 && NodeOfItem(item) != nullptr && item != ItemOfNode(m_topNode)) {
         m_dragSource = item;
@@ -368,7 +370,21 @@ bool VTessarkCtrl::OnTreeMessage(uint32_t message, uintptr_t wparam, intptr_t lp
         plat::ui::set_capture(m_window);
         return true;
       }
-      return item != 0;
+      if (item != 0) return true;
+      // The expand box of the row under the point: 16 pixels from 3 into its line slot.
+      if (const Item row = hit.item; row != 0 && NodeOfItem(row) != nullptr) {
+        int32_t level = 0;
+        for (Item p = tree->next(row, ctl::tvgn::kParent); p != 0;
+             p = tree->next(p, ctl::tvgn::kParent))
+          ++level;
+        const int32_t slot = level * kIndent;
+        if (point.x >= slot + 3 && point.x < slot + 3 + 16) {
+          tree->expand(row, ctl::tve::kToggle, true);
+          return true;
+        }
+      }
+      InvalidateHeader();
+      return false;
     }
     case msg::kLButtonUp:
       if (m_resizing) {
@@ -421,6 +437,9 @@ bool VTessarkCtrl::OnTreeMessage(uint32_t message, uintptr_t wparam, intptr_t lp
         case plat::ui::vk::kSpace:
           plat::ui::post_message(m_window, msg::kCommand, kCmdMark, 0);
           return true;
+        case plat::ui::vk::kF1 + 1:  // F2 edits the caret item's label
+          if (GetCaretItem() != 0) tree->begin_edit(GetCaretItem());
+          return true;
         case plat::ui::vk::kF1 + 4:  // F5
           plat::ui::post_message(m_window, msg::kCommand, kCmdRefresh, 0);
           return true;
@@ -472,9 +491,10 @@ void VTessarkCtrl::InvalidateHeader() {
 void VTessarkCtrl::ArmColumnResize(Point point) {
   m_currentCursor = m_arrowCursor;
   m_sizingColumn = -1;
+  // The borders are those of the caret item's row.
   const SItemInfo* node = NodeOfItem(GetCaretItem());
+  if (node == nullptr) return;
   const int32_t columns = m_db.GetWidestInformation();
-  (void)node;
   const std::vector<int32_t> edges = ColumnEdges(m_db, columns, m_columnScroll);
   for (size_t i = 0; i < edges.size(); ++i) {
     if (i > 0 && edges[i] <= edges[0]) continue;
@@ -578,6 +598,8 @@ intptr_t VTessarkCtrl::OnNotify(ctl::NotifyHeader& header) {
     }
     case ctl::tvn::kSelChanging: {
       auto& info = reinterpret_cast<ctl::TreeNotify&>(header);
+      // While items are being deleted the tree moves its selection as it must.
+      if (m_deleting) return 0;
       InvalidateHeader();
       if (m_autoImportRunning) return 0;
       const Item first = tree->next(0, ctl::tvgn::kFirstVisible);
@@ -601,7 +623,7 @@ intptr_t VTessarkCtrl::OnNotify(ctl::NotifyHeader& header) {
   }
 }
 
-void VTessarkCtrl::SelectionChanged(Item previous, Item item) {
+void VTessarkCtrl::SelectionChanged(Item selected_before, Item item) {
   ctl::TreeView* tree = Tree();
   const auto in_selection = [this](Item i) {
     return std::find(m_multiSelection.begin(), m_multiSelection.end(), i) != m_multiSelection.end();
@@ -609,10 +631,29 @@ void VTessarkCtrl::SelectionChanged(Item previous, Item item) {
   const bool ctrl = KeyDown(plat::ui::vk::kControl);
   const bool shift = KeyDown(plat::ui::vk::kShift);
   if (item == 0) return;
+  // The caret before the change: the one a Ctrl-click kept, else the tree's selection.
+  const Item previous = m_keepCaretWhile != 0 && selected_before == m_keepCaretWhile &&
+                                (m_keepCaret == 0 || NodeOfItem(m_keepCaret) != nullptr)
+                            ? m_keepCaret
+                            : selected_before;
+  m_keepCaret = 0;
+  m_keepCaretWhile = 0;
   const Item parent = tree->next(item, ctl::tvgn::kParent);
   if (plat::ui::capture_window() == m_window && m_dragSource != 0 &&
-      parent == tree->next(m_dragSource, ctl::tvgn::kParent) && m_resizing == false && false) {
-    // Drag selection is not offered: a captured drag moves nodes instead.
+      parent == tree->next(m_dragSource, ctl::tvgn::kParent)) {
+    // Dragging over the source's siblings selects them: moving back drops the later ones.
+    const auto at = std::find(m_multiSelection.rbegin(), m_multiSelection.rend(), item);
+    if (at != m_multiSelection.rend()) {
+      for (auto later = at.base(); later != m_multiSelection.end(); ++later) InvalidateNode(*later);
+      m_multiSelection.erase(at.base(), m_multiSelection.end());
+    } else {
+      m_multiSelection.push_back(item);
+      if (m_multiSelection.front() != m_dragSource) {
+        std::erase(m_multiSelection, m_dragSource);
+        m_multiSelection.insert(m_multiSelection.begin(), m_dragSource);
+        InvalidateNode(m_dragSource);
+      }
+    }
   } else if (shift && previous != 0 && parent == tree->next(previous, ctl::tvgn::kParent)) {
     bool inside = false;
     for (Item s = tree->next(parent, ctl::tvgn::kChild); s != 0;
@@ -637,8 +678,10 @@ void VTessarkCtrl::SelectionChanged(Item previous, Item item) {
     if (in_selection(item)) {
       std::erase(m_multiSelection, item);
       InvalidateNode(item);
-      // The caret stays where it was.
+      // The caret stays where it was while the tree keeps the clicked item selected.
       m_keepCaret = previous;
+      m_keepCaretWhile = item;
+      InvalidateNode(previous);
       return;
     }
     if (previous != 0 && !in_selection(previous)) m_multiSelection.push_back(previous);
@@ -808,6 +851,16 @@ void VTessarkCtrl::DrawTreeRow(ctl::CustomDrawRequest& request) {
   const Item item = request.item_spec;
   const Rect row = request.rect;
   if (row.bottom <= m_bounds.top || row.top >= m_bounds.bottom) return;
+  if (m_fontChanged) {
+    // Rows follow the control's font: its text height and a pixel above and below.
+    dc.select_font(m_font ? *m_font : gfx::Font());
+    const int32_t height = dc.text_metrics().height + 2;
+    m_fontChanged = false;
+    if (height != tree->item_height()) {
+      plat::ui::send_message(m_window, ctl::tvm::kSetItemHeight, static_cast<WParam>(height), 0);
+      if (m_rowHeight != 0) m_rowHeight = height;
+    }
+  }
   const bool header = row.top == 0;
   SItemInfo* node = NodeOfItem(item);
   std::vector<std::string> cells;

@@ -310,7 +310,15 @@ void TreeView::unindex(Node& node) {
   items_.erase(node.handle);
 }
 
+int32_t TreeView::set_item_height(int32_t height) {
+  const int32_t before = row_height();
+  item_height_ = height >= 1 ? height : 0;
+  if (row_height() != before) invalidate();
+  return before;
+}
+
 int32_t TreeView::row_height() const {
+  if (item_height_ > 0) return item_height_;
   int32_t h = kTextRowHeight;
   if (images_) h = std::max(h, images_->image_size().cy);
   if (state_images_) h = std::max(h, state_images_->image_size().cy);
@@ -756,6 +764,8 @@ LResult TreeView::on_message(uint32_t message, WParam wparam, LParam lparam) {
       return end_edit(wparam != 0) ? 1 : 0;
     case tvm::kGetVisibleCount:
       return per_page();
+    case tvm::kSetItemHeight:
+      return set_item_height(static_cast<int32_t>(static_cast<intptr_t>(wparam)));
     case tvm::kGetItemHeight:
       return row_height();
     case tvm::kHitTest: {

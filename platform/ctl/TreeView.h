@@ -136,6 +136,7 @@ constexpr uint32_t kHitTest = 0x1111;       // lparam: TreeHitTest*
 constexpr uint32_t kSortChildren = 0x1113;  // lparam: item
 constexpr uint32_t kEnsureVisible = 0x1114;
 constexpr uint32_t kEndEditLabelNow = 0x1116;  // wparam: cancel
+constexpr uint32_t kSetItemHeight = 0x111B;    // wparam: height (-1: the default); returns the old
 constexpr uint32_t kGetItemHeight = 0x111C;
 }  // namespace tvm
 namespace tvn {
@@ -222,6 +223,10 @@ class TreeView : public Control {
   // Opens the item's ancestors and scrolls as little as needed to show it.
   bool ensure_visible(TreeItemHandle item);
   int32_t top_row() const { return top_; }
+  // The height of every row; -1 (or less than 1) goes back to the height the images and the
+  // text rows need. Returns the height before.
+  int32_t set_item_height(int32_t height);
+  int32_t item_height() const { return row_height(); }
   const RowScroller& scroller() const { return scroller_; }
   // Sideways: the horizontal bar shown while items are wider than the view, and how far the
   // items are moved left.
@@ -286,7 +291,8 @@ class TreeView : public Control {
   TreeItemHandle editing_ = 0;
   Handle edit_ = kNullHandle;
   int32_t indent_ = 19;
-  int32_t top_ = 0;  // first visible row
+  int32_t item_height_ = 0;  // set by set_item_height; 0: the default
+  int32_t top_ = 0;          // first visible row
   gfx::ImageList* images_ = nullptr;
   gfx::ImageList* state_images_ = nullptr;
   RowScroller scroller_;

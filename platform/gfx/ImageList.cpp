@@ -212,4 +212,23 @@ bool ImageList::draw_one(DeviceContext& dc, const Entry& e, Point p, uint32_t st
   return true;
 }
 
+namespace {
+HandleTable<std::shared_ptr<const ImageList>>& ImageListHandles() {
+  static HandleTable<std::shared_ptr<const ImageList>> handles;
+  return handles;
+}
+}  // namespace
+
+Handle register_image_list(std::shared_ptr<const ImageList> list) {
+  if (!list) return kNullHandle;
+  return ImageListHandles().insert(std::move(list));
+}
+
+std::shared_ptr<const ImageList> find_image_list(Handle handle) {
+  std::shared_ptr<const ImageList>* found = ImageListHandles().find(handle);
+  return found != nullptr ? *found : nullptr;
+}
+
+void release_image_list(Handle handle) { ImageListHandles().remove(handle); }
+
 }  // namespace plat::gfx

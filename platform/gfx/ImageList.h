@@ -11,6 +11,7 @@
 
 #include "platform/base/Color.h"
 #include "platform/base/Geometry.h"
+#include "platform/base/HandleTable.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Icon.h"
 
@@ -83,5 +84,12 @@ class ImageList {
   std::vector<Entry> images_;
   int32_t overlays_[16] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
+
+// Image lists handed across the component boundary (a control's symbols to its host) go by a
+// 32-bit handle of this process-wide table, never by pointer. The registering owner releases
+// the handle when its list goes; a released or unknown handle finds nothing. Thread-safe.
+Handle register_image_list(std::shared_ptr<const ImageList> list);
+std::shared_ptr<const ImageList> find_image_list(Handle handle);
+void release_image_list(Handle handle);
 
 }  // namespace plat::gfx

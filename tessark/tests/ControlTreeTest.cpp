@@ -74,7 +74,21 @@ TEST_F(ControlTree, SymbolsComeFromTheDefinitionsBitmapFiles) {
   EXPECT_EQ(ctrl().GetNodeSymbols()->image_size(), (plat::Size{16, 16}));
   EXPECT_EQ(ctrl().GetNodeSymbols()->count(), 3 + 2) << "the 7th and 8th status images";
   EXPECT_EQ(ctrl().GetFileSymbols()->count(), 2 + 6) << "the first six status images";
+  // The host gets the whole list by its handle.
+  std::vector<plat::com::Variant> none;
+  plat::com::Variant handle;
+  ASSERT_EQ(ctrl().invoke(VTessarkCtrl::kDispGetNodeSymbols, plat::com::dispatch_flags::kMethod,
+                          none, &handle),
+            plat::kOk);
+  const auto listed =
+      plat::gfx::find_image_list(static_cast<plat::Handle>(handle.to_int().value_or(0)));
+  ASSERT_NE(listed, nullptr);
+  EXPECT_EQ(listed.get(), ctrl().GetNodeSymbols());
+  EXPECT_EQ(listed->count(), 5);
   Close();
+  EXPECT_EQ(plat::gfx::find_image_list(static_cast<plat::Handle>(handle.to_int().value_or(0))),
+            nullptr)
+      << "the handle goes with the control's window";
 
   Write("db/Gait.tni", std::string(kDefinitions) + "[File Names]\nNode Symbols File=gone.bmp\n");
   Open();

@@ -145,6 +145,18 @@ TEST_F(TreeViewTest, SelectionChangesAreToldAndCanBeRefused) {
   EXPECT_EQ(view->selected(), b);
 }
 
+TEST_F(TreeViewTest, ItemHeightCanBeSetAndGoesBackToTheDefault) {
+  TreeItemHandle a = add(tvi::kRoot, "A");
+  TreeItemHandle b = add(tvi::kRoot, "B");
+  const int32_t standard = static_cast<int32_t>(ui::send_message(tree, tvm::kGetItemHeight, 0, 0));
+  EXPECT_EQ(ui::send_message(tree, tvm::kSetItemHeight, 30, 0), standard) << "the old height";
+  EXPECT_EQ(ui::send_message(tree, tvm::kGetItemHeight, 0, 0), 30);
+  EXPECT_EQ(view->item_rect(b, false).top - view->item_rect(a, false).top, 30);
+  EXPECT_EQ(view->hit_test({centre_of_label(b).x, 45}).item, b) << "rows are found at their height";
+  ui::send_message(tree, tvm::kSetItemHeight, static_cast<WParam>(-1), 0);
+  EXPECT_EQ(ui::send_message(tree, tvm::kGetItemHeight, 0, 0), standard);
+}
+
 TEST_F(TreeViewTest, LabelEditCanBeRefusedOrAccepted) {
   TreeItemHandle item = add(tvi::kRoot, "Walk");
   std::string told;

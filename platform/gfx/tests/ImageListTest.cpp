@@ -26,6 +26,23 @@ std::shared_ptr<Bitmap> strip() {
   return bm;
 }
 
+TEST_F(ImageListTest, HandlesFindTheRegisteredListUntilReleased) {
+  auto list = std::make_shared<ImageList>(Size{3, 3}, true);
+  list->add_masked(*strip(), kMagenta);
+  const Handle handle = register_image_list(list);
+  ASSERT_NE(handle, kNullHandle);
+  EXPECT_EQ(find_image_list(handle), list);
+  EXPECT_EQ(find_image_list(handle)->count(), 3);
+  const Handle other = register_image_list(std::make_shared<ImageList>(Size{2, 2}, false));
+  EXPECT_NE(other, handle);
+  release_image_list(handle);
+  EXPECT_EQ(find_image_list(handle), nullptr) << "a released handle finds nothing";
+  EXPECT_NE(find_image_list(other), nullptr);
+  release_image_list(other);
+  EXPECT_EQ(register_image_list(nullptr), kNullHandle);
+  EXPECT_EQ(find_image_list(kNullHandle), nullptr);
+}
+
 TEST_F(ImageListTest, DrawsMaskedImagesOverTheBackground) {
   ImageList list({3, 3}, true);
   EXPECT_EQ(list.add_masked(*strip(), kMagenta), 0);
