@@ -20,6 +20,7 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
+#include "prefs/dialogs/VDlgAddTreeNode.h"
 #include "prefs/dialogs/VDlgAverageWithinTrial.h"
 #include "prefs/dialogs/VPreferencesEdit.h"
 #include "prefs/store/VPreferences.h"
@@ -354,6 +355,20 @@ bool AverageWithinTrial(VTreeNode* folder, VTreeDialogbar& bar) {
   return true;
 }
 
+// A new folder of the chosen name and type under the selected folder (the report's root when
+// none of its folders is selected); a trial always goes under the root.
+void AddTreeNode(VValdrinViewerDoc& report, VTreeNode* selected, VTreeDialogbar& bar) {
+  VDlgAddTreeNode dialog(MainFrame() != nullptr ? MainFrame()->handle() : plat::kNullHandle);
+  if (dialog.do_modal() != plat::dlg::kIdOk) return;
+  VTreeNode* root = report.GetRoot();
+  if (root == nullptr) return;
+  VTreeNode* parent = selected != nullptr && selected->GetRoot() == root ? selected : root;
+  if (dialog.m_type == kTrialType) parent = root;
+  VRef<VTreeNode> folder = MakeRef<VTreeNode>(dialog.m_name, dialog.m_type);
+  parent->AddChild(folder.get(), true);
+  bar.UpdateSource(&report, folder.get(), false);
+}
+
 }  // namespace
 
 bool VTreeDialogbar::AddContext() {
@@ -533,6 +548,19 @@ bool VTreeDialogbar::ExecuteCommand(uint32_t id) {
 }
 
 bool VTreeDialogbar::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* state) {
+  // "Add Tree Node..." comes from the main frame's menu, wherever the focus is.
+  if (id == kCmdAddTreeNode && !viewer_) {
+    VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
+    if (code == plat::fw::kCodeUpdate) {
+      if (state != nullptr) state->enable(report != nullptr);
+      return true;
+    }
+    if (code == plat::fw::kCodeProbe) return true;
+    if (code == plat::fw::kCodeCommand) {
+      if (report != nullptr) AddTreeNode(*report, SelectedFolder(), *this);
+      return true;
+    }
+  }
   if (IsCommandOfBar(id) && GetFocusedView() != plat::kNullHandle) {
     if (code == plat::fw::kCodeUpdate) {
       if (state != nullptr) state->enable(CanExecute(id));

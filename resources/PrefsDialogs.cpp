@@ -423,6 +423,12 @@ constexpr plat::res::DialogControlEntry kTemporalOptionsControls[] = {
     Group("Other", 7, 169, 250, 46),
 };
 
+// --- "Add Tree Node": a new folder's name and element type.
+constexpr plat::res::DialogControlEntry kAddTreeNodeControls[] = {
+    Label("Name:", 7, 9, 40), EditBox(1236, 50, 7, 150), ListBox(1237, 7, 25, 193, 110),
+    OkButton(96, 141),        CancelButton(150, 141),
+};
+
 constexpr plat::res::DialogEntry Page(const char* caption, int16_t cx, int16_t cy,
                                       std::span<const plat::res::DialogControlEntry> controls) {
   return {kPageStyle, 0, 0, 0, cx, cy, caption, 8, "MS Sans Serif", controls, 0};
@@ -439,6 +445,7 @@ constexpr plat::res::DialogResource kDialogs[] = {
     {ids::kDialogPrefsAveraging, Page("Average Within Trial", 330, 280, kAveragingPageControls)},
     {ids::kDialogAverageWithinTrial,
      Modal("Average Within Trial", 166, 173, kAverageWithinTrialControls)},
+    {ids::kDialogAddTreeNode, Modal("Add Tree Node", 207, 161, kAddTreeNodeControls)},
     {ids::kDialogEnterTextRight, Modal("Enter text", 200, 61, kEnterTextRightControls)},
     {ids::kDialogVariableRanges, Modal("Variable Ranges", 450, 229, kVariableRangesControls)},
     {ids::kDialogVariableProperties,

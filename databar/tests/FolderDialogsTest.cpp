@@ -18,9 +18,11 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
+#include "prefs/dialogs/VDlgAddTreeNode.h"
 #include "prefs/dialogs/VDlgAverageWithinTrial.h"
 #include "prefs/dialogs/VDlgTemporalParamsProcOptions.h"
 #include "prefs/store/VPreferences.h"
+#include "shell/VMainFrame.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
 
@@ -29,6 +31,14 @@ namespace {
 
 using Options = VDlgTemporalParamsProcOptions;
 using Average = VDlgAverageWithinTrial;
+
+constexpr uint32_t kAddTreeNode = 33222;
+
+plat::Handle MainFrameWindow() {
+  VValdrinApp* app = VValdrinApp::GetApp();
+  return app != nullptr && app->GetMainFrame() != nullptr ? app->GetMainFrame()->handle()
+                                                          : plat::kNullHandle;
+}
 
 class FolderDialogsTest : public DataBarFixture {
  protected:
@@ -144,6 +154,50 @@ TEST_F(FolderDialogsTest, AverageWithinTrialSetsUpTheTrialsAveragedFolder) {
   OpenMenu(trial.get());
   EXPECT_EQ(trial->GetChildCount(), 1);
   EXPECT_EQ(averaged->GetPointCount(), 101u);
+}
+
+TEST_F(FolderDialogsTest, AddTreeNodeNeedsANameAndATypeAndPutsTrialsUnderTheRoot) {
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(home().path() + "/reports/Walk");
+  ASSERT_NE(report, nullptr);
+  VTreeNode* root = report->GetRoot();
+  VRef<VTreeNode> trial = MakeRef<VTreeNode>(1u);
+  trial->SetName("Walk01");
+  root->AddChild(trial.get(), true);
+  Bar()->UpdateSource(report, nullptr, true);
+  ASSERT_TRUE(Bar()->SelectNode(trial.get()));
+
+  prompts()
+      .expect_dialog(VDlgAddTreeNode::kTemplateId)
+      .with_caption("Add Tree Node")
+      .drive([](plat::dlg::DialogDriver& dialog) {
+        EXPECT_EQ(dialog.item_count(VDlgAddTreeNode::kTypeList), 55);
+        // Without a name, or without a type, OK does nothing.
+        EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
+        EXPECT_TRUE(dialog.is_open());
+        EXPECT_TRUE(dialog.set_text(VDlgAddTreeNode::kNameControl, "Notes"));
+        EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
+        EXPECT_TRUE(dialog.is_open());
+        ASSERT_TRUE(dialog.select_text(VDlgAddTreeNode::kTypeList, "Averaged"));
+        EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
+      });
+  plat::ui::send_message(MainFrameWindow(), plat::ui::msg::kCommand, kAddTreeNode, 0);
+  plat::ui::pump_pending();
+  VTreeNode* notes = trial->FindNode("Notes", true);
+  ASSERT_NE(notes, nullptr);
+  EXPECT_EQ(notes->GetElementType(), 36u);
+
+  // A trial goes under the root, whatever is selected.
+  prompts().expect_dialog(VDlgAddTreeNode::kTemplateId).drive([](plat::dlg::DialogDriver& dialog) {
+    EXPECT_TRUE(dialog.set_text(VDlgAddTreeNode::kNameControl, "Walk02"));
+    ASSERT_TRUE(dialog.select(VDlgAddTreeNode::kTypeList, 0));
+    EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
+  });
+  plat::ui::send_message(MainFrameWindow(), plat::ui::msg::kCommand, kAddTreeNode, 0);
+  plat::ui::pump_pending();
+  ASSERT_EQ(root->GetChildCount(), 2);
+  EXPECT_EQ(root->GetChild(1)->GetDisplayName(), "Walk02");
+  EXPECT_EQ(root->GetChild(1)->GetElementType(), 1u);
 }
 
 }  // namespace

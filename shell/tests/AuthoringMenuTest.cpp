@@ -79,7 +79,7 @@ const std::set<uint32_t> kNotYetHandled = {
     32837, 32817, 33037, 33286,                // hyperlinks
     33013, 33248, 33171,                       // text panes and fields
     33126, 33012, 33014,                       // data manager, presentation
-    33170, 33222, 33144, 33004,                // data bar and averaging
+    33170, 33144, 33004,                       // data bar and averaging
     33147,                                     // last error
     36600,                                     // the report's panes
 };
