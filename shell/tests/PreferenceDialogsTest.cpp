@@ -31,6 +31,7 @@
 #include "prefs/dialogs/VPreferencesEdit.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/PrefsDialogStrings.h"
+#include "shell/VDlgEnterText.h"
 #include "shell/tests/ShellTest.h"
 #include "subjectmodel/VSubjectModelServices.h"
 
@@ -355,6 +356,25 @@ TEST_F(PreferenceDialogsTest, DefaultParametersKeepOneRowPerNameAndWriteTheirFil
   });
   ASSERT_TRUE(app_->execute_command(VPreferencesEdit::kCmdDefaultParameters));
   EXPECT_EQ(VPreferences::Instance().GetParameterNames().size(), 2u);
+}
+
+}  // namespace
+}  // namespace shell::test
+
+namespace shell::test {
+namespace {
+
+TEST_F(PreferenceDialogsTest, RightAlignedTextEntryKeepsItsTitleAndReturnsTheText) {
+  VDlgEnterTextRight entry;
+  entry.m_text = "12";
+  prompts()
+      .expect_dialog(VDlgEnterTextRight::kTemplateId)
+      .with_caption("Enter text")
+      .set_field("1026", "")
+      .answer(kIdOk);
+  EXPECT_EQ(entry.DoModal(), kIdOk);
+  // An empty text is the caller's to judge.
+  EXPECT_EQ(entry.m_text, "");
 }
 
 }  // namespace
