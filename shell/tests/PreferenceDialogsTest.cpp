@@ -29,6 +29,7 @@
 #include "prefs/dialogs/VDlgVariableRange.h"
 #include "prefs/dialogs/VPreferenceDialogs.h"
 #include "prefs/dialogs/VPreferencesEdit.h"
+#include "prefs/dialogs/VPropertyPage.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/PrefsDialogStrings.h"
 #include "shell/VDlgEnterText.h"
@@ -375,6 +376,33 @@ TEST_F(PreferenceDialogsTest, RightAlignedTextEntryKeepsItsTitleAndReturnsTheTex
   EXPECT_EQ(entry.DoModal(), kIdOk);
   // An empty text is the caller's to judge.
   EXPECT_EQ(entry.m_text, "");
+}
+
+}  // namespace
+}  // namespace shell::test
+
+namespace shell::test {
+namespace {
+
+TEST_F(PreferenceDialogsTest, SaveWritesTheShownValuesToAFileEvenWhenTheSheetIsCancelled) {
+  start_app();
+  VPreferences::Instance().last_active_page = 0;
+  const std::string file = home().path() + "/mine.ini";
+  prompts()
+      .expect_dialog(VDlgPreference::kSheetId)
+      .drive([](DialogDriver& sheet) {
+        EXPECT_TRUE(sheet.set_text(1049, "Sheet.Export"));
+        EXPECT_TRUE(sheet.click(VPropertyPage::kSaveButton));
+      })
+      .answer(kIdCancel);
+  prompts().expect_file_save().with_filter("Preference Files (*.ini)|*.ini||").pick_file(file);
+  ASSERT_TRUE(app_->execute_command(VPreferencesEdit::kCmdPreferences));
+  EXPECT_NE(ReadFile(file).find("Sheet.Export"), std::string::npos);
+  // In effect now, but not saved: the next run has the old value.
+  EXPECT_EQ(VPreferences::Instance().excel_macro_name, "Sheet.Export");
+  stop_app();
+  start_app();
+  EXPECT_EQ(VPreferences::Instance().excel_macro_name, "ThisWorkbook.GetParameters");
 }
 
 }  // namespace
