@@ -8,7 +8,9 @@
 #include "datamodel/VDataTreeCtrl.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VTreeNode.h"
+#include "datamodel/VTreeNodeAveraged.h"
 #include "platform/ctl/TreeView.h"
+#include "platform/dlg/Dialog.h"
 #include "platform/fw/CommandState.h"
 #include "platform/fw/View.h"
 #include "platform/menu/Menu.h"
@@ -18,6 +20,10 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
+#include "prefs/dialogs/VDlgAddTreeNode.h"
+#include "prefs/dialogs/VDlgAverageWithinTrial.h"
+#include "prefs/dialogs/VPreferencesEdit.h"
+#include "prefs/store/VPreferences.h"
 #include "resources/strings/DataBarStrings.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VDlgEnterText.h"
@@ -38,6 +44,13 @@ namespace ids = resources::ids;
 namespace {
 
 constexpr uint32_t kTrialType = 1;
+constexpr uint32_t kAnalysisType = 5;
+// Commands of the authoring program's folders: the gait-cycle parameter options and the
+// within-trial averaging.
+constexpr uint32_t kCmdTemporalOptions = VTreeNode::kCommandProperties;
+constexpr uint32_t kCmdAverageWithinTrial = VTreeNode::kCommandAverageWithinTrial;
+// The name of a trial's within-trial average (string 36, "Averaged").
+constexpr uint32_t kAveragedName = 36;
 constexpr uint32_t kEventsType = 27;
 constexpr uint32_t kContextType = 28;
 
@@ -272,6 +285,92 @@ bool VTreeDialogbar::MarkNode() {
   return true;
 }
 
+namespace {
+
+// The gait-cycle parameter options of the preferences; after OK every trial of the folder's tree
+// recalculates its parameters.
+bool EditTemporalOptions(VTreeNode* folder) {
+  if (folder == nullptr) return false;
+  if (!VPreferencesEdit::EditTemporalOptions()) return true;
+  // The trials' parameters follow the new options.
+  if (VTreeNode* root = folder->GetRoot()) {
+    for (int32_t i = 0; i < root->GetChildCount(); ++i) {
+      if (VTreeNode* analysis = root->GetChild(i)->FindNodeOfType(kAnalysisType))
+        analysis->CalcTemporalParameters(true, false);
+    }
+  }
+  if (VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument())
+    report->UpdateAllViewsAndTimeBar();
+  return true;
+}
+
+// The within-trial averaging of the folder's "Averaged" child, made on OK when missing.
+bool AverageWithinTrial(VTreeNode* folder, VTreeDialogbar& bar) {
+  if (folder == nullptr) return false;
+  const std::string name = plat::res::load_string(kAveragedName);
+  VTreeNodeAveraged* averaged = nullptr;
+  for (int32_t i = 0; i < folder->GetChildCount() && averaged == nullptr; ++i) {
+    VTreeNode* child = folder->GetChild(i);
+    if (child->GetDisplayName() == name) averaged = dynamic_cast<VTreeNodeAveraged*>(child);
+  }
+  VDlgAverageWithinTrial dialog(MainFrame() != nullptr ? MainFrame()->handle() : plat::kNullHandle);
+  VPreferences& preferences = VPreferences::Instance();
+  for (size_t i = 0; i < dialog.kKinds.size(); ++i) {
+    const auto kind = static_cast<uint32_t>(dialog.kKinds[i]);
+    dialog.m_kinds[i] = (averaged != nullptr ? averaged->IsKindAveraged(kind)
+                                             : preferences.IsKindAveraged(dialog.kKinds[i]) != 0)
+                            ? 1
+                            : 0;
+  }
+  if (averaged != nullptr) {
+    dialog.m_across_contexts = averaged->IsAcrossContexts() ? 1 : 0;
+    dialog.m_nominated_cycles = averaged->IsNominatedCycles() ? 1 : 0;
+    dialog.m_sample_points = static_cast<int32_t>(averaged->GetPointCount());
+  } else {
+    dialog.m_across_contexts = preferences.average_across_context != 0 ? 1 : 0;
+    dialog.m_nominated_cycles =
+        preferences.GetNominatedCyclesOption(VPreferences::kNominatedForAveraging) != 0 ? 1 : 0;
+    dialog.m_sample_points = preferences.average_sample_points;
+  }
+  if (dialog.do_modal() != plat::dlg::kIdOk) return true;
+
+  VRef<VTreeNodeAveraged> made;
+  if (averaged == nullptr) {
+    made = MakeRef<VTreeNodeAveraged>(name);
+    folder->AddChild(made.get(), true);
+    averaged = made.get();
+  }
+  for (size_t i = 0; i < dialog.kKinds.size(); ++i)
+    averaged->SetKindAveraged(static_cast<uint32_t>(dialog.kKinds[i]),
+                              static_cast<uint32_t>(dialog.m_kinds[i]));
+  averaged->SetAcrossContexts(dialog.m_across_contexts != 0);
+  averaged->SetNominatedCycles(dialog.m_nominated_cycles != 0);
+  averaged->SetPointCount(static_cast<uint32_t>(std::max(dialog.m_sample_points, 0)));
+  if (!averaged->GetSourceTrials().empty()) {
+    averaged->Recalculate(true);
+  } else {
+    averaged->AddSourceTrial(*folder, averaged->GetPointCount(), true);
+  }
+  bar.UpdateSource(averaged->GetDataSource(), averaged, false);
+  return true;
+}
+
+// A new folder of the chosen name and type under the selected folder (the report's root when
+// none of its folders is selected); a trial always goes under the root.
+void AddTreeNode(VValdrinViewerDoc& report, VTreeNode* selected, VTreeDialogbar& bar) {
+  VDlgAddTreeNode dialog(MainFrame() != nullptr ? MainFrame()->handle() : plat::kNullHandle);
+  if (dialog.do_modal() != plat::dlg::kIdOk) return;
+  VTreeNode* root = report.GetRoot();
+  if (root == nullptr) return;
+  VTreeNode* parent = selected != nullptr && selected->GetRoot() == root ? selected : root;
+  if (dialog.m_type == kTrialType) parent = root;
+  VRef<VTreeNode> folder = MakeRef<VTreeNode>(dialog.m_name, dialog.m_type);
+  parent->AddChild(folder.get(), true);
+  bar.UpdateSource(&report, folder.get(), false);
+}
+
+}  // namespace
+
 bool VTreeDialogbar::AddContext() {
   VTreeNode* folder = SelectedFolder();
   if (folder == nullptr) return false;
@@ -367,6 +466,9 @@ bool VTreeDialogbar::IsCommandOfBar(uint32_t id) const {
     case kCmdAddContext:
     case kCmdEditDescription:
       return !viewer_;
+    case kCmdTemporalOptions:
+    case kCmdAverageWithinTrial:
+      return !viewer_;
     case kCmdContextName:
     case kCmdMarkNode:
     case kCmdCalibrateModel:
@@ -423,6 +525,10 @@ bool VTreeDialogbar::ExecuteCommand(uint32_t id) {
       return EditDescription();
     case kCmdMarkNode:
       return MarkNode();
+    case kCmdTemporalOptions:
+      return EditTemporalOptions(SelectedFolder());
+    case kCmdAverageWithinTrial:
+      return AverageWithinTrial(SelectedFolder(), *this);
     case kCmdCalibrateModel:
       return true;
     case kCmdActivateSlide:
@@ -442,6 +548,19 @@ bool VTreeDialogbar::ExecuteCommand(uint32_t id) {
 }
 
 bool VTreeDialogbar::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* state) {
+  // "Add Tree Node..." comes from the main frame's menu, wherever the focus is.
+  if (id == kCmdAddTreeNode && !viewer_) {
+    VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
+    if (code == plat::fw::kCodeUpdate) {
+      if (state != nullptr) state->enable(report != nullptr);
+      return true;
+    }
+    if (code == plat::fw::kCodeProbe) return true;
+    if (code == plat::fw::kCodeCommand) {
+      if (report != nullptr) AddTreeNode(*report, SelectedFolder(), *this);
+      return true;
+    }
+  }
   if (IsCommandOfBar(id) && GetFocusedView() != plat::kNullHandle) {
     if (code == plat::fw::kCodeUpdate) {
       if (state != nullptr) state->enable(CanExecute(id));

@@ -34,6 +34,9 @@ class VCustomButton : public plat::fw::Wnd {
 
   virtual void SetValueText(std::string_view text);
   virtual void GetValueText(std::string& text) const;
+  // Draws the owner-drawn button for a parent that does not hand the request back to its
+  // controls (a dialog).
+  void Draw(plat::gfx::DeviceContext& dc, const plat::Rect& rect) { DrawItem(dc, rect); }
 
  protected:
   bool on_reflected_message(uint32_t message, plat::ui::WParam wparam, plat::ui::LParam lparam,

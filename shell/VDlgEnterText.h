@@ -1,7 +1,8 @@
 #pragma once
 // "Enter text" (dialog 152): one line of text under a prompt. The caller sets the caption, the
 // prompt and the text before it runs the dialog, and reads the text after OK. Other dialogs of
-// the same shape run from their own template id.
+// the same shape run from their own template id; VDlgEnterTextRight (dialog 208) aligns the text
+// to the right, for numbers.
 //
 // User-interface thread only.
 
@@ -25,4 +26,10 @@ class VDlgEnterText {
 
  private:
   uint32_t template_id_;
+};
+
+class VDlgEnterTextRight : public VDlgEnterText {
+ public:
+  static constexpr uint32_t kTemplateId = 208;
+  VDlgEnterTextRight() : VDlgEnterText(kTemplateId) {}
 };

@@ -14,6 +14,7 @@
 #include "platform/fw/View.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
+#include "prefs/dialogs/VPreferencesEdit.h"
 #include "prefs/store/VPreferences.h"
 #include "scene3d/VVisualS3dKinds.h"
 #include "scene3d/workspace/VViewWorkspace.h"
@@ -199,9 +200,10 @@ VRef<VData> VShellTreeCommandHost::CreateMuscleObject(uint32_t kind) {
 }
 
 VRef<VData> VShellTreeCommandHost::CreateSubjectMeasurement(const std::string& name, double value) {
-  const SVarRange* known = VPreferences::Instance().FindVariableRange(name);
-  const SRange range =
-      known != nullptr ? known->range : VPreferences::DefaultMeasurementRange(name, value);
+  // A measurement the preferences have no range for asks the person for one.
+  VPreferences& preferences = VPreferences::Instance();
+  SRange range = preferences.GetVariableRange(name);
+  if (!range.IsSet()) range = VPreferencesEdit::EditVariableRange(name, value);
   VDouble zero(0.0, const_cast<VUnit*>(range.unit));
   zero.SetStatus(0);
   return MakeRef<VDataSubjectMeasurement>(zero);
@@ -225,6 +227,10 @@ void VShellSubjectModelServices::NotifyActiveTimeChanged() {
   VValdrinViewerDoc* document = ::GetActiveFrameResource().GetActiveDocument();
   if (document != nullptr && document->GetTimeManager() != nullptr)
     document->GetTimeManager()->NotifyTimeChanged(false);
+}
+
+SRange VShellSubjectModelServices::EditMeasurementRange(const std::string& name, double value) {
+  return VPreferencesEdit::EditVariableRange(name, value);
 }
 
 namespace {

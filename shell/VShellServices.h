@@ -113,6 +113,8 @@ class VShellDocumentDataServices : public VDocumentDataServices {
 class VShellSubjectModelServices : public VSubjectModelServices {
  public:
   void NotifyActiveTimeChanged() override;
+  // The preferences' variable properties dialog.
+  SRange EditMeasurementRange(const std::string& name, double value) override;
 };
 
 // All of them, installed for the life of the object; the services in force before come back

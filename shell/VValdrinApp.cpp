@@ -27,6 +27,7 @@
 #include "platform/ui/Paint.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
+#include "prefs/dialogs/VPreferencesEdit.h"
 #include "prefs/store/VPreferences.h"
 #include "realtime/RealTimeClasses.h"
 #include "realtime/VSocketSimple.h"
@@ -72,6 +73,15 @@ VValdrinApp::VValdrinApp(std::string_view app_name) : plat::fw::Application(app_
   });
   on_update(kCmdRealTimeConnect,
             [this](plat::fw::CommandState& state) { OnUpdateRealTimeConnect(state); });
+  // The preference dialogs; each saves what it changed on OK.
+  on_command(VPreferencesEdit::kCmdPreferences,
+             [](uint32_t) { VPreferencesEdit::EditPreferences(); });
+  on_command(VPreferencesEdit::kCmdVariableRanges,
+             [](uint32_t) { VPreferencesEdit::EditVariableRanges(); });
+  on_command(VPreferencesEdit::kCmdDefaultParameters,
+             [](uint32_t) { VPreferencesEdit::EditDefaultParameters(nullptr, nullptr); });
+  on_command(VPreferencesEdit::kCmdNormalisationInfo,
+             [](uint32_t) { VPreferencesEdit::EditNormalisationSchemes(); });
 }
 
 VValdrinApp::~VValdrinApp() = default;

@@ -16,6 +16,7 @@
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/SubjectModelStrings.h"
 #include "subjectmodel/VModelRecords.h"
+#include "subjectmodel/VSubjectModelServices.h"
 
 namespace {
 
@@ -66,17 +67,16 @@ const VType& VDataSubjectMeasurement::GetValueAt(int32_t) const {
     // The text is in the range's unit; the value is held in base units.
     if (range.unit) value = value / range.unit->GetScale() + range.unit->GetOffset();
     while (value < range.minimum || value > range.maximum) {
-      const int choice = plat::prompt::message_box(
+      plat::prompt::message_box(
           LoadMessageText(resources::ids::kMeasurementOutsideRange,
                           {name, Fixed(Shown(range, value)), Fixed(Shown(range, range.minimum)),
                            Fixed(Shown(range, range.maximum))}),
-          plat::prompt::kOkCancel, plat::prompt::kIconWarning);
-      // Cancel ends the question: the measurement stays without a value.
-      if (choice != plat::prompt::kAnswerOk) return held;
-      // OK takes the legal range out to the value and keeps it for the name.
-      range = SRange::Between(std::min(range.minimum, value), std::max(range.maximum, value),
-                              range.unit);
-      preferences.AcceptMeasurementRange(name, range);
+          plat::prompt::kOk, plat::prompt::kIconWarning);
+      // The person edits the legal range; declining the editor ends the question, and the
+      // measurement stays without a value rather than asking for ever.
+      const SRange edited = VSubjectModelServices::Get().EditMeasurementRange(name, value);
+      if (!edited.IsSet()) return held;
+      range = edited;
     }
   }
   VUnit* unit =

@@ -15,6 +15,10 @@ void VSubjectModelServices::RefreshCharacterVisual(VDataCharacter&) {}
 
 void VSubjectModelServices::NotifyActiveTimeChanged() {}
 
+SRange VSubjectModelServices::EditMeasurementRange(const std::string&, double) {
+  return SRange::Empty();
+}
+
 VSubjectModelServices& VSubjectModelServices::Get() {
   return g_installed ? *g_installed : g_defaults;
 }

@@ -1,10 +1,15 @@
 #pragma once
 // What the subject model's nodes ask of the 3-D workspace and of the report shell: the
 // workspace visuals of a character and of a segment, the refresh of a character's visual after
-// the model was edited, and a redraw of the active report's views. The 3-D scene and the shell
+// the model was edited, a redraw of the active report's views, and the editor of a subject
+// measurement's legal range. The 3-D scene and the shell
 // install their services at start-up; until then no visual is made and refreshes do nothing.
 //
 // User-interface thread only.
+
+#include <string>
+
+#include "prefs/store/SRange.h"
 
 class VData;
 class VDataCharacter;
@@ -26,6 +31,10 @@ class VSubjectModelServices {
   // The active report's clock announces a time change, so that its views redraw; nothing
   // without an open report.
   virtual void NotifyActiveTimeChanged();
+  // Lets the person edit the legal range of a subject measurement whose value lies outside it
+  // (the preferences' range editor); a range without a value when the person declined. The
+  // default declines.
+  virtual SRange EditMeasurementRange(const std::string& name, double value);
 
   // The services in force.
   static VSubjectModelServices& Get();

@@ -64,6 +64,8 @@ VValdrinViewerApp::VValdrinViewerApp() : VValdrinApp("ValdrinViewer") {
   std::error_code error;
   start_folder_ = std::filesystem::current_path(error).string();
   template_resource_id_ = kTemplateId;
+  // The viewer's preferences have none of the authoring program's items.
+  VPreferences::SetRole(VPreferences::Role::kViewer);
   on_command(kCmdAbout, [this](uint32_t) { OnAppAbout(); });
 }
 

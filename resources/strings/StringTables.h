@@ -11,6 +11,7 @@ namespace resources {
 std::span<const plat::res::StringEntry> foundation_strings();
 std::span<const plat::res::StringEntry> datamodel_strings();
 std::span<const plat::res::StringEntry> prefs_strings();
+std::span<const plat::res::StringEntry> prefs_dialog_strings();
 std::span<const plat::res::StringEntry> framework_strings();
 std::span<const plat::res::StringEntry> fileio_strings();
 std::span<const plat::res::StringEntry> shell_strings();

@@ -74,13 +74,13 @@ const std::set<uint32_t> kFrameworkCommands = {
 
 // Items whose handlers the program does not carry yet; the frame greys them until it does.
 const std::set<uint32_t> kNotYetHandled = {
-    32859, 32858, 33251, 32856,                // new from a template, templates, preferences
+    32859, 32858, 33251,                       // new from a template, templates
     33032, 33033, 33280, 33338, 33145, 33396,  // report export, Word and Excel
     32837, 32817, 33037, 33286,                // hyperlinks
     33013, 33248, 33171,                       // text panes and fields
     33012, 33014,                              // presentation
-    33170, 33222, 33144, 33004,                // data bar and averaging
-    33002, 33284, 33253, 33147,                // ranges, parameters, normalisation, last error
+    33170, 33144, 33004,                       // data bar and averaging
+    33147,                                     // last error
     36600,                                     // the report's panes
 };
 

@@ -18,6 +18,7 @@
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
 #include "foundation/VStreamServices.h"
+#include "platform/dlg/Dialog.h"
 #include "platform/fw/View.h"
 #include "platform/ui/MessageQueue.h"
 #include "prefs/store/VPreferences.h"
@@ -354,6 +355,8 @@ TEST_F(ReportFrameTest, LowerLayersReachTheActiveReport) {
       dynamic_cast<VDataWrapObject*>(host.CreateMuscleObject(element_type::kWrapObjects).get()),
       nullptr);
   EXPECT_EQ(host.CreateMuscleObject(element_type::kFile).get(), nullptr);
+  // A measurement without a legal range asks for one; declined, it is made all the same.
+  prompts().expect_dialog(174).with_caption("Variable Properties").answer(plat::dlg::kIdCancel);
   EXPECT_NE(host.CreateSubjectMeasurement("LegLength", 0.9).get(), nullptr);
   EXPECT_FALSE(host.ActiveReportHasGraph());
 

@@ -1,9 +1,11 @@
 // Subject measurements fetched from the data-management control: read in the unit of their legal
-// range, checked against it, and kept once they hold a value; a value outside the range asks,
-// and Cancel leaves the measurement without a value instead of asking again and again.
+// range, checked against it, and kept once they hold a value; a value outside the range warns and
+// lets the person edit the range until it holds the value, and declining the range editor
+// leaves the measurement without a value instead of asking again and again.
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "datamodel/VInterface.h"
 #include "prefs/store/VPreferences.h"
 #include "subjectmodel/VDataSubjectMeasurement.h"
+#include "subjectmodel/VSubjectModelServices.h"
 #include "subjectmodel/tests/ModelTreeSupport.h"
 
 namespace prompt = plat::prompt;
@@ -44,6 +47,23 @@ class MeasurementControl : public IDataManagementControl {
   }
   std::optional<std::string> answer;
   std::vector<std::string> asked;
+};
+
+// The range editor as the person works it: each question takes the next answer, and declines
+// (a range without a value) once there is none.
+class RangeEditor : public VSubjectModelServices {
+ public:
+  SRange EditMeasurementRange(const std::string& name, double value) override {
+    asked.push_back(name);
+    values.push_back(value);
+    if (answers.empty()) return SRange::Empty();
+    SRange answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  std::deque<SRange> answers;
+  std::vector<std::string> asked;
+  std::vector<double> values;
 };
 
 class MeasurementTest : public model_tree::ModelTreeTest {
@@ -91,7 +111,9 @@ TEST_F(MeasurementTest, AnAnswerInsideTheRangeIsTakenInItsUnitAndKept) {
   EXPECT_EQ(control_.asked.size(), 1u);
 }
 
-TEST_F(MeasurementTest, AnAnswerOutsideTheRangeAsksAndCancelLeavesNoValue) {
+TEST_F(MeasurementTest, AnAnswerOutsideTheRangeWarnsAndTheEditedRangeDecides) {
+  RangeEditor editor;
+  ScopedSubjectModelServices installed(editor);
   VDataSubjectMeasurement* leg = AddMeasurement("Leg Length");
   control_.answer = "1200";
   prompts()
@@ -99,17 +121,24 @@ TEST_F(MeasurementTest, AnAnswerOutsideTheRangeAsksAndCancelLeavesNoValue) {
       .with_text(
           "has value 1200.000000.\nThis is outside the legal range of 0.000000 to "
           "1000.000000.")
-      .answer(prompt::kAnswerCancel);
+      .with_buttons(prompt::kOk)
+      .with_icon(prompt::kIconWarning);
+  // Declining the range editor ends the question.
   EXPECT_FALSE(leg->GetValueAt(0).IsSet());
   prompts().verify();
+  ASSERT_EQ(editor.asked, std::vector<std::string>{"Leg Length"});
+  EXPECT_DOUBLE_EQ(editor.values[0], 1.2);
 
-  // Asked again later, OK takes the range out to the value.
-  prompts().expect_message_box().with_text("1200.000000").answer(prompt::kAnswerOk);
+  // Asked again later: a range still short of the value warns again, one that holds it is
+  // taken, with its unit.
+  editor.answers = {SRange::Between(0.0, 1.1, U("mm")), SRange::Between(0.0, 2.0, U("cm"))};
+  prompts().expect_message_box().with_text("has value 1200.000000");
+  prompts().expect_message_box().with_text("legal range of 0.000000 to 1100.000000");
   const VType& value = leg->GetValueAt(0);
   ASSERT_TRUE(value.IsSet());
   EXPECT_DOUBLE_EQ(value.AsDouble(), 1.2);
-  EXPECT_EQ(value.GetUnit(), U("mm"));
-  EXPECT_DOUBLE_EQ(VPreferences::Instance().GetVariableRange("Leg Length").maximum, 1.2);
+  EXPECT_EQ(value.GetUnit(), U("cm"));
+  EXPECT_EQ(editor.asked.size(), 3u);
 }
 
 TEST_F(MeasurementTest, WithoutControlOrTextAnswerThereIsNoValue) {

@@ -1,0 +1,49 @@
+#include "prefs/dialogs/VDlgPreference.h"
+
+#include <string>
+
+#include "platform/res/ResourceModule.h"
+#include "prefs/dialogs/VPropertyPage.h"
+#include "prefs/store/SPreference.h"
+#include "resources/PrefsDialogs.h"
+#include "resources/strings/PrefsStrings.h"
+
+namespace {
+
+namespace ids = resources::ids;
+
+constexpr uint32_t kPageTemplates[VDlgPreference::kPageCount] = {
+    ids::kDialogPrefsSystem, ids::kDialogPrefsWorkspace, ids::kDialogPrefsTextGraphs,
+    ids::kDialogPrefsAveraging};
+
+}  // namespace
+
+VDlgPreference::VDlgPreference(const std::vector<std::unique_ptr<SPreference>>& items,
+                               int32_t start_page, plat::Handle parent)
+    : plat::dlg::PropertySheet(plat::res::load_string(ids::kPrefsSection), kSheetId, parent,
+                               start_page),
+      items_(items) {
+  for (size_t i = 0; i < pages_.size(); ++i) {
+    pages_[i] = std::make_unique<VPropertyPage>(kPageTemplates[i], items_);
+    add_page(*pages_[i]);
+  }
+}
+
+VDlgPreference::~VDlgPreference() = default;
+
+void VDlgPreference::ApplyPages() {
+  for (const auto& preference : items_) {
+    for (const auto& page : pages_) {
+      std::string value;
+      if (page->GetControlValue(preference->GetKeyId(), value)) {
+        preference->SetText(value);
+        break;
+      }
+    }
+  }
+}
+
+void VDlgPreference::on_ok() {
+  ApplyPages();
+  plat::dlg::PropertySheet::on_ok();
+}

@@ -1,0 +1,409 @@
+// The preference dialogs as the program's menu commands open them: the "Preferences" sheet, the
+// variable ranges with their properties dialog, the normalisation schemes and the default
+// parameters. Each shows the stored values, refuses what its rules refuse with its message, and
+// on OK keeps what a restart reads back; Cancel changes nothing.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "datamodel/VUnit.h"
+#include "datamodel/VUnitManager.h"
+#include "platform/ctl/ControlMessages.h"
+#include "platform/dlg/Dialog.h"
+#include "platform/dlg/DialogDriver.h"
+#include "platform/dlg/PropertySheet.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/testkit/ScriptedProvider.h"
+#include "platform/ui/MessageQueue.h"
+#include "prefs/dialogs/VDlgEditRange.h"
+#include "prefs/dialogs/VDlgNormEntry.h"
+#include "prefs/dialogs/VDlgNormalisationProperties.h"
+#include "prefs/dialogs/VDlgParamSetup.h"
+#include "prefs/dialogs/VDlgPreference.h"
+#include "prefs/dialogs/VDlgVariableRange.h"
+#include "prefs/dialogs/VPreferenceDialogs.h"
+#include "prefs/dialogs/VPreferencesEdit.h"
+#include "prefs/dialogs/VPropertyPage.h"
+#include "prefs/store/VPreferences.h"
+#include "resources/strings/PrefsDialogStrings.h"
+#include "shell/VDlgEnterText.h"
+#include "shell/tests/ShellTest.h"
+#include "subjectmodel/VSubjectModelServices.h"
+
+namespace shell::test {
+namespace {
+
+using plat::dlg::DialogDriver;
+using plat::dlg::kIdCancel;
+using plat::dlg::kIdOk;
+
+constexpr int32_t kTabs = plat::dlg::PropertySheet::kTabId;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Selects a row of a report list as a click on it would.
+void SelectListRow(DialogDriver& dialog, int32_t list, int32_t row) {
+  prefs_dialogs::SelectRow(dialog.control(list), row);
+}
+
+class PreferenceDialogsTest : public ShellTest {
+ protected:
+  std::string ProgramFile(const char* name) const { return program_folder() + "/" + name; }
+  void WriteProgramFile(const char* name, const std::string& text) const {
+    std::ofstream(ProgramFile(name), std::ios::binary) << text;
+  }
+};
+
+TEST_F(PreferenceDialogsTest, SheetShowsStoredValuesAndOkKeepsThemAcrossARestart) {
+  start_app();
+  VPreferences& preferences = VPreferences::Instance();
+  const int32_t moments_averaged = preferences.IsKindAveraged(VPreferences::kKindMoments);
+  prompts()
+      .expect_dialog(VDlgPreference::kSheetId)
+      .with_caption("Preferences")
+      .drive([](DialogDriver& sheet) {
+        EXPECT_EQ(sheet.selection(kTabs), 0);
+        EXPECT_EQ(sheet.text(1049), "ThisWorkbook.GetParameters");
+        EXPECT_EQ(sheet.check_state(1088), 1);
+        EXPECT_TRUE(sheet.set_text(1049, "Report.Fill"));
+        EXPECT_TRUE(sheet.set_check(1088, false));
+        ASSERT_TRUE(sheet.select(kTabs, 1));
+        EXPECT_EQ(sheet.text(1064), "25");
+        EXPECT_TRUE(sheet.set_text(1064, "40"));
+        // Digits followed by letters keep the digits, as the items read every number.
+        EXPECT_TRUE(sheet.set_text(1065, "1500mm"));
+      })
+      .answer(kIdOk);
+  ASSERT_TRUE(app_->execute_command(VPreferencesEdit::kCmdPreferences));
+  EXPECT_EQ(preferences.excel_macro_name, "Report.Fill");
+  EXPECT_EQ(preferences.notify_file_not_found, 0);
+  EXPECT_EQ(preferences.marker_diameter, 40);
+  EXPECT_EQ(preferences.floor_tile_size_x, 1500);
+  // The "Average Within Trial" page was never shown: its switches stay.
+  EXPECT_EQ(preferences.IsKindAveraged(VPreferences::kKindMoments), moments_averaged);
+
+  // Cancel changes nothing; the sheet opens again on the page it closed on.
+  prompts()
+      .expect_dialog(VDlgPreference::kSheetId)
+      .drive([](DialogDriver& sheet) {
+        EXPECT_EQ(sheet.selection(kTabs), 1);
+        EXPECT_EQ(sheet.text(1064), "40");
+        EXPECT_TRUE(sheet.set_text(1064, "99"));
+        ASSERT_TRUE(sheet.select(kTabs, 2));
+      })
+      .answer(kIdCancel);
+  ASSERT_TRUE(app_->execute_command(VPreferencesEdit::kCmdPreferences));
+  EXPECT_EQ(VPreferences::Instance().marker_diameter, 40);
+  EXPECT_EQ(VPreferences::Instance().last_active_page, 2);
+
+  stop_app();
+  start_app();
+  EXPECT_EQ(VPreferences::Instance().excel_macro_name, "Report.Fill");
+  EXPECT_EQ(VPreferences::Instance().marker_diameter, 40);
+  EXPECT_EQ(VPreferences::Instance().notify_file_not_found, 0);
+}
+
+TEST_F(PreferenceDialogsTest, SwatchesAndTheBrowseButtonAskForTheirItemsValue) {
+  start_app();
+  VPreferences::Instance().last_active_page = 0;
+  prompts()
+      .expect_dialog(VDlgPreference::kSheetId)
+      .drive([](DialogDriver& sheet) {
+        // Browse acts on the edit that had the focus: the template file has a file chooser,
+        // the macro name nothing.
+        EXPECT_TRUE(sheet.click(1048));
+        EXPECT_TRUE(sheet.click(1053));
+        EXPECT_TRUE(sheet.click(1049));
+        EXPECT_TRUE(sheet.click(1053));
+        ASSERT_TRUE(sheet.select(kTabs, 1));
+        EXPECT_TRUE(sheet.click(1055));
+      })
+      .answer(kIdOk);
+  prompts().expect_file_open().with_filter("Excel Templates (*.xlt)|*.xlt||").cancel();
+  prompts().expect_color().pick_color(0x0000FF);
+  ASSERT_TRUE(app_->execute_command(VPreferencesEdit::kCmdPreferences));
+  EXPECT_EQ(VPreferences::Instance().marker_colour, 0x0000FFu);
+}
+
+TEST_F(PreferenceDialogsTest, VariableRangeEditRefusesABadRangeAndConvertsUnits) {
+  WriteProgramFile(VPreferences::kVariableRangesFile,
+                   "KneeAngles;;-10.00;;60.00;;deg;;Flexion;;Flex/Ext;;Knee Angles;;\r\n");
+  start_app();
+  const VUnit* degrees = VUnitManager::Instance().FindUnit("deg");
+  const VUnit* radians = VUnitManager::Instance().FindUnit("rad");
+  ASSERT_NE(degrees, nullptr);
+  ASSERT_NE(radians, nullptr);
+  prompts()
+      .expect_dialog(VDlgVariableRange::kTemplateId)
+      .with_caption("Variable Ranges")
+      .drive([](DialogDriver& dialog) {
+        SelectListRow(dialog, VDlgVariableRange::kListControl, 0);
+        EXPECT_TRUE(dialog.click(VDlgVariableRange::kEditButton));
+        EXPECT_TRUE(dialog.click(VDlgVariableRange::kCloseButton));
+      });
+  prompts()
+      .expect_dialog(VDlgEditRange::kVariableTemplateId)
+      .with_caption("Variable Properties")
+      .drive([radians](DialogDriver& range) {
+        EXPECT_EQ(range.text(VDlgEditRange::kNameControl), "KneeAngles");
+        EXPECT_EQ(range.text(VDlgEditRange::kPositiveControl), "Flex");
+        EXPECT_EQ(range.text(VDlgEditRange::kNegativeControl), "Ext");
+        EXPECT_EQ(range.text(VDlgEditRange::kLowControl), "-10.00");
+        // The same range in radians.
+        EXPECT_TRUE(range.select_text(VDlgEditRange::kUnitControl, radians->GetName()));
+        EXPECT_EQ(range.text(VDlgEditRange::kHighControl), "1.05");
+        EXPECT_TRUE(range.set_text(VDlgEditRange::kLowControl, "1"));
+        EXPECT_TRUE(range.set_text(VDlgEditRange::kHighControl, "1"));
+        EXPECT_TRUE(range.click(kIdOk));
+        EXPECT_TRUE(range.is_open());
+        EXPECT_TRUE(range.set_text(VDlgEditRange::kLowControl, "low"));
+        EXPECT_TRUE(range.click(kIdOk));
+        EXPECT_TRUE(range.is_open());
+        EXPECT_TRUE(range.set_text(VDlgEditRange::kLowControl, "-0.5"));
+        EXPECT_TRUE(range.set_text(VDlgEditRange::kHighControl, "1.5"));
+        EXPECT_TRUE(range.set_text(VDlgEditRange::kTitleControl, "Knee"));
+      })
+      .answer(kIdOk);
+  for (int i = 0; i < 2; ++i) {
+    prompts()
+        .expect_message_box(resources::ids::kPrefsIllegalRange)
+        .with_text("Error! Illegal range entered!")
+        .with_icon(plat::prompt::kIconWarning);
+  }
+  ASSERT_TRUE(app_->execute_command(VPreferencesEdit::kCmdVariableRanges));
+
+  const SVarRange* knee = VPreferences::Instance().FindVariableRange("KneeAngles");
+  ASSERT_NE(knee, nullptr);
+  EXPECT_EQ(knee->range.unit, radians);
+  EXPECT_DOUBLE_EQ(knee->range.minimum, -0.5);
+  EXPECT_DOUBLE_EQ(knee->range.maximum, 1.5);
+  EXPECT_EQ(knee->default_graph_title, "Knee");
+  EXPECT_EQ(knee->pos_neg, "Flex/Ext");
+  EXPECT_EQ(ReadFile(ProgramFile(VPreferences::kVariableRangesFile)),
+            "KneeAngles;;-0.50;;1.50;;rad;;Flexion;;Flex/Ext;;Knee;;\r\n");
+}
+
+TEST_F(PreferenceDialogsTest, AMeasurementAddedOnItsTabIsWrittenWithADollarAndStaysOffTheOther) {
+  start_app();
+  const VUnit* millimetres = VUnitManager::Instance().FindUnit("mm");
+  prompts().expect_dialog(VDlgVariableRange::kTemplateId).drive([](DialogDriver& dialog) {
+    ASSERT_TRUE(dialog.select(VDlgVariableRange::kTabControl, 1));
+    EXPECT_TRUE(dialog.click(VDlgVariableRange::kAddButton));
+    EXPECT_EQ(prefs_dialogs::RowCount(dialog.control(VDlgVariableRange::kListControl)), 1);
+    ASSERT_TRUE(dialog.select(VDlgVariableRange::kTabControl, 0));
+    EXPECT_EQ(prefs_dialogs::RowCount(dialog.control(VDlgVariableRange::kListControl)), 0);
+    EXPECT_TRUE(dialog.click(VDlgVariableRange::kCloseButton));
+  });
+  prompts()
+      .expect_dialog(VDlgEditRange::kVariableTemplateId)
+      .drive([millimetres](DialogDriver& range) {
+        EXPECT_EQ(range.check_state(VDlgEditRange::kSubjectControl), 1);
+        EXPECT_FALSE(range.is_enabled(VDlgEditRange::kTitleControl));
+        EXPECT_TRUE(range.set_text(VDlgEditRange::kNameControl, "Leg Length"));
+        EXPECT_TRUE(
+            range.select_text(VDlgEditRange::kQuantityControl, millimetres->GetQuantityName()));
+        EXPECT_TRUE(range.select_text(VDlgEditRange::kUnitControl, millimetres->GetName()));
+        EXPECT_TRUE(range.set_text(VDlgEditRange::kLowControl, "500"));
+        EXPECT_TRUE(range.set_text(VDlgEditRange::kHighControl, "1200"));
+      })
+      .answer(kIdOk);
+  ASSERT_TRUE(app_->execute_command(VPreferencesEdit::kCmdVariableRanges));
+  EXPECT_EQ(ReadFile(ProgramFile(VPreferences::kVariableRangesFile)),
+            "$Leg Length;;500.00;;1200.00;;mm;;;;/;;;;\r\n");
+
+  stop_app();
+  start_app();
+  const SVarRange* leg = VPreferences::Instance().FindVariableRange("Leg Length");
+  ASSERT_NE(leg, nullptr);
+  EXPECT_EQ(leg->subject_measurement, 1);
+  EXPECT_DOUBLE_EQ(leg->range.maximum, 1.2);
+}
+
+TEST_F(PreferenceDialogsTest, TheMeasurementRangeQuestionOpensTheRangeEditor) {
+  start_app();
+  VSubjectModelServices& services = VSubjectModelServices::Get();
+  // Declined: nothing is kept.
+  prompts()
+      .expect_dialog(VDlgEditRange::kVariableTemplateId)
+      .drive([](DialogDriver& range) {
+        EXPECT_EQ(range.text(VDlgEditRange::kNameControl), "Leg Length");
+        EXPECT_EQ(range.check_state(VDlgEditRange::kSubjectControl), 1);
+      })
+      .answer(kIdCancel);
+  EXPECT_FALSE(services.EditMeasurementRange("Leg Length", 850).IsSet());
+  EXPECT_EQ(VPreferences::Instance().FindVariableRange("Leg Length"), nullptr);
+
+  prompts()
+      .expect_dialog(VDlgEditRange::kVariableTemplateId)
+      .drive([](DialogDriver& range) {
+        EXPECT_TRUE(range.set_text(VDlgEditRange::kLowControl, "0"));
+        EXPECT_TRUE(range.set_text(VDlgEditRange::kHighControl, "2000"));
+      })
+      .answer(kIdOk);
+  const SRange edited = services.EditMeasurementRange("Leg Length", 850);
+  ASSERT_TRUE(edited.IsSet());
+  const SVarRange* leg = VPreferences::Instance().FindVariableRange("Leg Length");
+  ASSERT_NE(leg, nullptr);
+  EXPECT_EQ(leg->subject_measurement, 1);
+  EXPECT_EQ(leg->range.maximum, edited.maximum);
+  EXPECT_NE(ReadFile(ProgramFile(VPreferences::kVariableRangesFile)).find("$Leg Length;;0.00;;"),
+            std::string::npos);
+}
+
+TEST_F(PreferenceDialogsTest, NormalisationSchemesAddEditAndSetTheDefault) {
+  start_app();
+  prompts()
+      .expect_dialog(VDlgNormalisationProperties::kTemplateId)
+      .with_caption("Normalization Properties")
+      .drive([](DialogDriver& dialog) {
+        EXPECT_EQ(dialog.text(VDlgNormalisationProperties::kDefaultText), "Gait Cycle");
+        EXPECT_TRUE(dialog.click(VDlgNormalisationProperties::kAddButton));
+        const plat::Handle list = dialog.control(VDlgNormalisationProperties::kListControl);
+        ASSERT_EQ(prefs_dialogs::RowCount(list), 2);
+        EXPECT_EQ(prefs_dialogs::RowText(list, 1, 2), "Foot Off");
+        SelectListRow(dialog, VDlgNormalisationProperties::kListControl, 1);
+        EXPECT_TRUE(dialog.click(VDlgNormalisationProperties::kSetDefaultButton));
+        EXPECT_EQ(dialog.text(VDlgNormalisationProperties::kDefaultText), "Stance");
+      })
+      .answer(kIdOk);
+  prompts()
+      .expect_dialog(VDlgNormEntry::kTemplateId)
+      .drive([](DialogDriver& entry) {
+        // A new scheme runs from "General" to "General" in red, green and blue.
+        EXPECT_EQ(entry.text(VDlgNormEntry::kStartControl), "General");
+        EXPECT_EQ(entry.text(VDlgNormEntry::kEndControl), "General");
+        EXPECT_EQ(entry.text(VDlgNormEntry::kLeftColourButton), "192");
+        EXPECT_EQ(entry.text(VDlgNormEntry::kRightColourButton), "49152");
+        EXPECT_EQ(entry.text(VDlgNormEntry::kDefaultColourButton), "12582912");
+        EXPECT_TRUE(entry.set_text(VDlgNormEntry::kNameControl, "Stance"));
+        // The typed name is the first next-cycle choice.
+        EXPECT_EQ(entry.item_count(VDlgNormEntry::kNextCycleControl), 2);
+        EXPECT_TRUE(entry.select_text(VDlgNormEntry::kStartControl, "Foot Contact"));
+        EXPECT_TRUE(entry.select_text(VDlgNormEntry::kEndControl, "Foot Off"));
+        EXPECT_TRUE(entry.select_text(VDlgNormEntry::kNextCycleControl, "Gait Cycle"));
+        EXPECT_TRUE(entry.click(VDlgNormEntry::kLeftColourButton));
+      })
+      .answer(kIdOk);
+  prompts().expect_color().pick_color(0x00FF00);
+  ASSERT_TRUE(app_->execute_command(VPreferencesEdit::kCmdNormalisationInfo));
+
+  VPreferences& preferences = VPreferences::Instance();
+  EXPECT_EQ(preferences.default_norm_scheme, "Stance");
+  EXPECT_EQ(preferences.GetCurrentNormScheme().end_event, SNormInfo::kFootOff);
+  EXPECT_EQ(preferences.GetCurrentNormScheme().left_colour, 0x00FF00u);
+  EXPECT_EQ(preferences.GetCurrentNormScheme().next_cycle, "Gait Cycle");
+
+  stop_app();
+  start_app();
+  EXPECT_EQ(VPreferences::Instance().default_norm_scheme, "Stance");
+  ASSERT_NE(VPreferences::Instance().GetNormScheme(1), nullptr);
+  EXPECT_EQ(VPreferences::Instance().GetNormScheme(1)->name, "Stance");
+}
+
+TEST_F(PreferenceDialogsTest, DefaultParametersKeepOneRowPerNameAndWriteTheirFileOnOk) {
+  WriteProgramFile(VPreferences::kParameterFile, "Cadence\tSteps per minute\n");
+  start_app();
+  prompts()
+      .expect_dialog(VDlgParamSetup::kTemplateId)
+      .with_caption("Parameter Setup")
+      .drive([](DialogDriver& dialog) {
+        EXPECT_EQ(dialog.item_count(VDlgParamSetup::kSelectedList), 1);
+        // "Cadence" is there already; adding it again keeps one row.
+        ASSERT_TRUE(dialog.select(VDlgParamSetup::kAvailableList, 0));
+        EXPECT_TRUE(dialog.click(VDlgParamSetup::kAddButton));
+        EXPECT_EQ(dialog.item_count(VDlgParamSetup::kSelectedList), 1);
+        ASSERT_TRUE(dialog.select(VDlgParamSetup::kAvailableList, 10));
+        EXPECT_TRUE(dialog.click(VDlgParamSetup::kAddButton));
+        ASSERT_EQ(dialog.item_count(VDlgParamSetup::kSelectedList), 2);
+        // Walking Speed goes to the top, its caption with it.
+        ASSERT_TRUE(dialog.select(VDlgParamSetup::kSelectedList, 1));
+        EXPECT_TRUE(dialog.click(VDlgParamSetup::kUpButton));
+        ASSERT_TRUE(dialog.select(VDlgParamSetup::kTranslationList, 0));
+        plat::ui::send_message(
+            dialog.dialog_window(), plat::ui::msg::kCommand,
+            (plat::ctl::lbn::kDblClk << 16) | VDlgParamSetup::kTranslationList,
+            static_cast<plat::ui::LParam>(dialog.control(VDlgParamSetup::kTranslationList)));
+      })
+      .answer(kIdOk);
+  prompts().expect_dialog(152).set_field("1026", "Speed").answer(kIdOk);
+  ASSERT_TRUE(app_->execute_command(VPreferencesEdit::kCmdDefaultParameters));
+  // The caption was asked for under its prompt, starting from the caption it had.
+  const plat::testkit::PromptRecord& asked = prompts().transcript().back();
+  ASSERT_NE(asked.dialog(), nullptr);
+  EXPECT_EQ(asked.dialog()->template_id, 152u);
+  const std::map<std::string, std::string> fields(asked.dialog_fields.begin(),
+                                                  asked.dialog_fields.end());
+  EXPECT_EQ(fields, (std::map<std::string, std::string>{{"1288", "Enter translation:"},
+                                                        {"1026", "Walking Speed"}}));
+  EXPECT_EQ(VPreferences::Instance().GetParameterNames(),
+            (std::vector<std::string>{"Walking Speed", "Cadence"}));
+  EXPECT_EQ(ReadFile(ProgramFile(VPreferences::kParameterFile)),
+            "Walking Speed\tSpeed\r\nCadence\tSteps per minute\r\n");
+
+  prompts().expect_dialog(VDlgParamSetup::kTemplateId).drive([](DialogDriver& dialog) {
+    ASSERT_TRUE(dialog.select(VDlgParamSetup::kSelectedList, 0));
+    EXPECT_TRUE(dialog.click(VDlgParamSetup::kRemoveButton));
+  });
+  ASSERT_TRUE(app_->execute_command(VPreferencesEdit::kCmdDefaultParameters));
+  EXPECT_EQ(VPreferences::Instance().GetParameterNames().size(), 2u);
+}
+
+}  // namespace
+}  // namespace shell::test
+
+namespace shell::test {
+namespace {
+
+TEST_F(PreferenceDialogsTest, RightAlignedTextEntryKeepsItsTitleAndReturnsTheText) {
+  VDlgEnterTextRight entry;
+  entry.m_text = "12";
+  prompts()
+      .expect_dialog(VDlgEnterTextRight::kTemplateId)
+      .with_caption("Enter text")
+      .set_field("1026", "")
+      .answer(kIdOk);
+  EXPECT_EQ(entry.DoModal(), kIdOk);
+  // An empty text is the caller's to judge.
+  EXPECT_EQ(entry.m_text, "");
+}
+
+}  // namespace
+}  // namespace shell::test
+
+namespace shell::test {
+namespace {
+
+TEST_F(PreferenceDialogsTest, SaveWritesTheShownValuesToAFileEvenWhenTheSheetIsCancelled) {
+  start_app();
+  VPreferences::Instance().last_active_page = 0;
+  const std::string file = home().path() + "/mine.ini";
+  prompts()
+      .expect_dialog(VDlgPreference::kSheetId)
+      .drive([](DialogDriver& sheet) {
+        EXPECT_TRUE(sheet.set_text(1049, "Sheet.Export"));
+        EXPECT_TRUE(sheet.click(VPropertyPage::kSaveButton));
+      })
+      .answer(kIdCancel);
+  prompts().expect_file_save().with_filter("Preference Files (*.ini)|*.ini||").pick_file(file);
+  ASSERT_TRUE(app_->execute_command(VPreferencesEdit::kCmdPreferences));
+  EXPECT_NE(ReadFile(file).find("Sheet.Export"), std::string::npos);
+  // In effect now, but not saved: the next run has the old value.
+  EXPECT_EQ(VPreferences::Instance().excel_macro_name, "Sheet.Export");
+  stop_app();
+  start_app();
+  EXPECT_EQ(VPreferences::Instance().excel_macro_name, "ThisWorkbook.GetParameters");
+}
+
+}  // namespace
+}  // namespace shell::test
