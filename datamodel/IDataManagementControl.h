@@ -47,6 +47,22 @@ class IDataManagementControl {
   virtual int32_t GetActiveNode() { return 0; }
   virtual std::string GetTNFNodePath(int32_t /*node*/) { return {}; }
 
+  // --- the nodes the authoring program opens reports for and imports from
+  // The next marked node after the node (0: from the start); 0 when there is none.
+  virtual int32_t FindNextMarked(int32_t /*after*/) { return 0; }
+  virtual void MarkNode(int32_t /*node*/) {}
+  virtual void UnmarkNode(int32_t /*node*/) {}
+  // The node's path without extension (its files are the path with theirs); empty when unknown.
+  virtual std::string GetNodePath(int32_t /*node*/) { return {}; }
+  // The node's type ("TRIAL", "SESSION", "REPORT", ...); empty when unknown.
+  virtual std::string GetNodeType(int32_t /*node*/) { return {}; }
+  // The nearest ancestor of the node with the type; 0 when there is none.
+  virtual int32_t GetParentNodeOfType(int32_t /*node*/, const std::string& /*type*/) { return 0; }
+  // The node's first child of the type, and the next sibling of the type after a node; 0 when
+  // there is none.
+  virtual int32_t FindFirstChild(int32_t /*node*/, const std::string& /*type*/) { return 0; }
+  virtual int32_t FindNextSibling(int32_t /*node*/, const std::string& /*type*/) { return 0; }
+
   // The control's own About box.
   virtual void ShowAboutBox() {}
   // Re-reads the node the host last opened, so that it shows what a save just wrote.

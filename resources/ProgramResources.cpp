@@ -9,6 +9,7 @@
 #include "resources/EmbeddedFiles.h"
 #include "resources/ImportLogDialogs.h"
 #include "resources/PaneDialogs.h"
+#include "resources/ReportExportResources.h"
 #include "resources/ShellDialogs.h"
 #include "resources/SubjectModelDialogs.h"
 #include "resources/ViewDialogs.h"
@@ -52,6 +53,8 @@ void install_program_resources() {
     m.add_dialogs(import_log_dialogs());
     m.add_strings(data_bar_strings());
     m.add_menus(data_bar_menus());
+    m.add_strings(report_export_strings());
+    m.add_dialogs(report_export_dialogs());
     m.add_files(program_files());
     plat::res::VersionInfo version;
     version.file_version = {1, 0, 0, 0};

@@ -145,6 +145,12 @@ VValdrinViewerDoc::VValdrinViewerDoc()
     pending_trigger_ = 0;
     if (id != 0 && hyperlinks_) hyperlinks_->FollowById(id);
   });
+  // The authoring program's export and template commands; the viewer carries none.
+  if (VPreferences::GetRole() == VPreferences::Role::kAuthoring) {
+    AddExportCommands();
+    AddTemplateCommands();
+    AddOfficeCommands();
+  }
 }
 
 VValdrinViewerDoc::~VValdrinViewerDoc() {
@@ -315,14 +321,29 @@ void VValdrinViewerDoc::RefreshDataBar() {
 
 bool VValdrinViewerDoc::on_new_document() {
   if (!plat::fw::Document::on_new_document()) return false;
-  const std::optional<std::string> folder = ChooseReportFolder(ids::kShellNewReportTitle);
+  VValdrinApp* app = VValdrinApp::GetApp();
+  // A report made for a node of the data-management control lands in the node's folder.
+  const std::string pending = app != nullptr ? app->GetPendingNewReportPath() : std::string();
+  std::optional<std::string> folder;
+  if (!pending.empty()) {
+    const std::string native = plat::files::native_path(pending);
+    const size_t cut = native.find_last_of('/');
+    folder = cut == std::string::npos ? native : native.substr(0, cut);
+  } else {
+    folder = ChooseReportFolder(ids::kShellNewReportTitle);
+  }
   if (!folder || folder->empty()) return false;
   if (!SetReportFolder(*folder, false, false)) return false;
   OnChangedViewList();
   if (frame_ != nullptr) frame_->SetDocument(this);
+  bool result = true;
+  const std::string* template_path = app != nullptr ? app->GetPendingTemplatePath() : nullptr;
+  if (template_path != nullptr) {
+    result = LoadTemplate(*template_path) && FillTemplateTrials();
+  }
   RefreshDataBar();
-  SetModified(1);
-  return true;
+  SetModified(result ? 1 : 0);
+  return result;
 }
 
 bool VValdrinViewerDoc::OnOpenDocument(const std::string& path) {
