@@ -179,8 +179,8 @@ bool VValdrinViewerDoc::AddViewerFiles() {
                                   plat::prompt::kIconQuestion) != plat::prompt::kAnswerYes) {
       return false;
     }
+    // Programs here carry no extension: none is added to the chosen name.
     plat::prompt::FileRequest request;
-    request.default_extension = ".exe";
     request.filter = plat::res::load_string(ids::kExportExecutableFilter);
     request.initial_folder = program_folder;
     request.flags = plat::prompt::kFileMustExist | plat::prompt::kFileHideReadOnly;
@@ -354,8 +354,8 @@ void VValdrinViewerDoc::OnExportCompressed() {
       }
       break;
     }
+    // Programs here carry no extension: none is added to the chosen name.
     plat::prompt::FileRequest browse;
-    browse.default_extension = ".exe";
     browse.initial_name = program;
     browse.filter = plat::res::load_string(ids::kExportExecutableFilter);
     browse.initial_folder = preferences.GetProgramFolder();

@@ -164,7 +164,10 @@ TEST_F(NodeReportTest, MarkedTrialsWithARuleMakeTheReportFromItsTemplateAndAreIm
   EXPECT_TRUE(control_.marked.empty());
   std::vector<VTreeNode*> trials;
   report->GetRoot()->CollectNodesOfType(element_type::kFile, trials);
-  EXPECT_EQ(trials.size(), 3u) << "the template's placeholder and the two imported trials";
+  // The first import fills the template's placeholder, the second comes beside it.
+  ASSERT_EQ(trials.size(), 2u);
+  EXPECT_GT(trials[0]->GetChildCount(), 0);
+  EXPECT_GT(trials[1]->GetChildCount(), 0);
 }
 
 TEST_F(NodeReportTest, WithoutARuleForTheMarkedTrialsThePersonIsAskedAtOnce) {

@@ -194,24 +194,36 @@ TEST_F(ReportExportTest, ProtectedExportIsOnePackedFileWithoutTextsAndTheViewerO
 
 TEST_F(ReportExportTest, AFileThatCannotBeCopiedIsSaidAndTheExportIsNotCalledASuccess) {
   new_report(home().path() + "/reports/Walk");
-  // The viewer's library cannot be read: its copy fails, and the one already exported stays.
-  const std::string library = program_folder() + "/libviewerparts.so";
-  write_file(exports_ + "/Walk/libviewerparts.so", "exported before");
-  ::chmod(library.c_str(), 0);
-  if (std::ifstream(library).good()) GTEST_SKIP() << "this user reads every file";
+  // A folder of the person's stands where the viewer would go: it is not written over.
+  write_file(exports_ + "/Walk/valdrinviewer/kept.txt", "the person's own");
   expect_export_folder();
   prompts()
       .expect_message_box(ids::kExportCopyFailed)
-      .with_text(library)
+      .with_text(program_folder() + "/valdrinviewer")
       .answer(plat::prompt::kAnswerOk);
   prompts()
       .expect_message_box(ids::kExportIncomplete)
       .with_text("Report Walk was not exported completely")
       .answer(plat::prompt::kAnswerOk);
   EXPECT_TRUE(run(VValdrinViewerDoc::kCmdExportUncompressed));
-  ::chmod(library.c_str(), 0644);
-  EXPECT_EQ(read_file(exports_ + "/Walk/libviewerparts.so"), "exported before");
-  EXPECT_TRUE(fs::exists(exports_ + "/Walk/Walk.vrf"));
+  EXPECT_EQ(read_file(exports_ + "/Walk/valdrinviewer/kept.txt"), "the person's own");
+  // The other files went, and no temporary copy is left.
+  const std::set<std::string> expected{"Walk.vrf",           "Walk.dat",
+                                       "valdrinviewer",      "libviewerparts.so",
+                                       "VariableRanges.txt", "NormalisationInfo.txt"};
+  EXPECT_EQ(names_in(exports_ + "/Walk"), expected);
+}
+
+TEST_F(ReportExportTest, WithoutTheViewerThePersonMayExportTheReportAlone) {
+  fs::remove(program_folder() + "/valdrinviewer");
+  new_report(home().path() + "/reports/Walk");
+  expect_export_folder();
+  prompts().expect_message_box(ids::kExportViewerMissing).answer(plat::prompt::kAnswerNo);
+  prompts().expect_message_box(ids::kExportSucceeded).answer(plat::prompt::kAnswerOk);
+  EXPECT_TRUE(run(VValdrinViewerDoc::kCmdExportUncompressed));
+  const std::set<std::string> expected{"Walk.vrf", "Walk.dat", "VariableRanges.txt",
+                                       "NormalisationInfo.txt"};
+  EXPECT_EQ(names_in(exports_ + "/Walk"), expected);
 }
 
 TEST_F(ReportExportTest, AnAutomaticNameThatLeavesTheExportFolderIsRefused) {
