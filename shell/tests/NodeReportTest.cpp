@@ -115,17 +115,19 @@ class NodeReportTest : public ShellTest {
     std::ofstream(program_folder() + "/ValdrinAutoTemplateSetup.ini") << text;
   }
 
-  // A template of a report with one placeholder trial whose rule is the text.
-  std::string make_template(const std::string& side_rule) {
+  // A template of a report with one placeholder trial per rule text (an empty text: no rule).
+  std::string make_template(const std::vector<std::string>& side_rules) {
     const std::string folder = home().path() + "/reports/Model";
     expect_folder_dialog(folder, "New Report", true);
     EXPECT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileNew));
     VValdrinViewerDoc* report = active();
-    VRef<VTreeNode> trial = MakeRef<VTreeNode>(element_type::kFile);
-    trial->SetName("Left walk");
-    trial->SetInfoAttribute("SIDE", side_rule);
-    trial->SetPlaceholder(1, true);
-    report->GetRoot()->AddChild(trial.get(), true);
+    for (const std::string& rule : side_rules) {
+      VRef<VTreeNode> trial = MakeRef<VTreeNode>(element_type::kFile);
+      trial->SetName("Walk");
+      if (!rule.empty()) trial->SetInfoAttribute("SIDE", rule);
+      trial->SetPlaceholder(1, true);
+      report->GetRoot()->AddChild(trial.get(), true);
+    }
     report->GetReportTextData();
     const std::string path = home().path() + "/Model.tpl";
     EXPECT_TRUE(report->WriteTemplate(path));
@@ -151,7 +153,7 @@ TEST_F(NodeReportTest, AReportNodeWhoseReportIsThereOpensItAndTakesTheNode) {
 }
 
 TEST_F(NodeReportTest, MarkedTrialsWithARuleMakeTheReportFromItsTemplateAndAreImported) {
-  const std::string tpl = make_template("Left");
+  const std::string tpl = make_template({"Left"});
   write_rules("2 " + tpl + "\n");
   control_.marked = {11, 13};
   EXPECT_TRUE(app_->OpenReportOfNode("REPORT", session_ + "/Report/Report", 20));
@@ -188,11 +190,12 @@ TEST_F(NodeReportTest, ATrialAboveTheNodeIsMarkedEvenWhenNoRuleNamesATemplate) {
   EXPECT_EQ(control_.marked_order, std::vector<int32_t>{12});
 }
 
-TEST_F(NodeReportTest, ATemplatesPlaceholderTakesTheFirstSessionTrialItsRulesMatch) {
+TEST_F(NodeReportTest, EachPlaceholderTakesAnotherSessionTrialItsRulesMatch) {
   control_.data[11]["SIDE"] = "Both";
   control_.data[12]["SIDE"] = "Right";
   control_.data[13]["SIDE"] = "Left";
-  const std::string tpl = make_template("Left;Right");
+  // Two placeholders with the same rule, and one without a rule.
+  const std::string tpl = make_template({"Left;Right", "Left;Right", ""});
   control_.active = 13;  // a trial: its session is used
   const std::string folder = home().path() + "/reports/Filled";
   expect_folder_dialog(folder, "New Report", true);
@@ -201,9 +204,13 @@ TEST_F(NodeReportTest, ATemplatesPlaceholderTakesTheFirstSessionTrialItsRulesMat
   VValdrinViewerDoc* report = active();
   ASSERT_NE(report, nullptr);
   ASSERT_EQ(report->GetReportFolder(), folder);
-  VTreeNode* placeholder = report->GetRoot()->GetChild(0);
-  ASSERT_NE(placeholder, nullptr);
-  EXPECT_GT(placeholder->GetChildCount(), 0) << "filled from trial 12, the first that matched";
+  std::vector<VTreeNode*> placeholders;
+  report->GetRoot()->CollectNodesOfType(element_type::kFile, placeholders);
+  ASSERT_EQ(placeholders.size(), 3u);
+  // Trial 12 fills the first, trial 13 the second; 11 ("Both") matches neither.
+  EXPECT_GT(placeholders[0]->GetChildCount(), 0);
+  EXPECT_GT(placeholders[1]->GetChildCount(), 0);
+  EXPECT_EQ(placeholders[2]->GetChildCount(), 0) << "a placeholder without rules is never filled";
 }
 
 }  // namespace
