@@ -135,13 +135,16 @@ void VValdrinViewerDoc::WriteTemplateText(VObjectStreamer& stream, VDataRTF& tex
   stream.WriteBuffer(bytes);
 }
 
-void VValdrinViewerDoc::ReadTemplateText(VObjectStreamer& stream, const std::string& file) {
+void VValdrinViewerDoc::ReadTemplateText(VObjectStreamer& stream, const std::string& file,
+                                         std::vector<std::string>& created) {
   std::vector<uint8_t> bytes;
   stream.ReadBuffer(bytes);
   if (file.empty()) return;
-  if (!create_new_file(path_name() + "/" + file, bytes)) {
+  const std::string path = path_name() + "/" + file;
+  if (!create_new_file(path, bytes)) {
     throw VException(plat::res::load_string(ids::kTemplateTextPaneFailed));
   }
+  created.push_back(path);
 }
 
 bool VValdrinViewerDoc::WriteTemplate(const std::string& path) {
@@ -229,6 +232,12 @@ bool VValdrinViewerDoc::LoadTemplate(const std::string& path) {
   std::ifstream file(plat::files::native_path(path), std::ios::binary);
   if (!file) return false;
   const std::string report_text = report_name_ + ".rtf";
+  // A template that cannot be read leaves none of the text files it began to write.
+  std::vector<std::string> created;
+  auto fail = [&created] {
+    for (const std::string& made : created) plat::files::delete_file(made);
+    return false;
+  };
   try {
     VObjectStreamerIOStream reader(file, this, nullptr, std::string());
     make_current(path_name());
@@ -252,22 +261,22 @@ bool VValdrinViewerDoc::LoadTemplate(const std::string& path) {
         }
         files.push_back(name);
       }
-      for (const std::string& name : files) ReadTemplateText(reader, name);
+      for (const std::string& name : files) ReadTemplateText(reader, name, created);
     } else {
-      ReadTemplateText(reader, report_text);
+      ReadTemplateText(reader, report_text, created);
     }
     hyperlinks_->Load(reader);
     Read(reader);
   } catch (const VStreamError& error) {
     plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
-    return false;
+    return fail();
   } catch (const VException& error) {
     plat::prompt::message_box(error.GetMessage(), plat::prompt::kOk, plat::prompt::kIconWarning);
-    return false;
+    return fail();
   }
   VTreeNode* root = GetRoot();
   VTreeNode* texts = root != nullptr ? root->FindNodeOfType(element_type::kTextFiles) : nullptr;
-  if (texts == nullptr) return false;
+  if (texts == nullptr) return fail();
   VDataRTF* first =
       texts->GetDataCount() > 0 ? dynamic_cast<VDataRTF*>(texts->GetData(0)) : nullptr;
   if (first != nullptr) {

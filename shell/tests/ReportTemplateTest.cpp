@@ -221,6 +221,20 @@ TEST_F(ReportTemplateTest, ATextFileThatIsThereAlreadyIsNotWrittenOver) {
   app_->NewFromTemplateFile(path);
   plat::ui::pump_pending();
   EXPECT_EQ(read_file(folder + "/Notes.rtf"), "the person's notes");
+  // The text file the template had begun to write is gone again.
+  EXPECT_FALSE(fs::exists(folder + "/Kept.rtf"));
+
+  // A template cut short leaves no text file behind either.
+  const std::string cut = templates_ + "/Cut.tpl";
+  std::string bytes = read_file(path);
+  bytes.resize(bytes.size() / 2);
+  write_file(cut, bytes);
+  const std::string other = home().path() + "/reports/Cut";
+  expect_folder_dialog(other, "New Report", true);
+  prompts().expect_message_box().with_text("Streaming error").answer(plat::prompt::kAnswerOk);
+  app_->NewFromTemplateFile(cut);
+  plat::ui::pump_pending();
+  EXPECT_TRUE(fs::is_empty(other));
 }
 
 TEST_F(ReportTemplateTest, TemplateSetupKeepsTheRulesTheDialogEdits) {
