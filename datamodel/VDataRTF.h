@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datamodel/VDataUnmapped.h"
@@ -30,6 +31,8 @@ class VDataRTF : public VDataUnmapped {
 
   // The title; an empty title first becomes the element's name.
   const std::string& GetTitle();
+  // The file the text lives in, relative to the report folder.
+  void SetTitle(std::string title) { title_ = std::move(title); }
   bool IsTextHeld() const { return text_held_ != 0; }
   const std::vector<uint8_t>& GetText() const { return text_; }
   // Holds the text inside the report from now on.

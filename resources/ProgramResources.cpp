@@ -11,6 +11,7 @@
 #include "resources/ImportLogDialogs.h"
 #include "resources/PaneDialogs.h"
 #include "resources/PrefsDialogs.h"
+#include "resources/ReportExportResources.h"
 #include "resources/ShellDialogs.h"
 #include "resources/SubjectModelDialogs.h"
 #include "resources/ViewDialogs.h"
@@ -59,6 +60,8 @@ void install_program_resources() {
     m.add_menus(data_bar_menus());
     m.add_strings(prefs_dialog_strings());
     m.add_dialogs(prefs_dialogs());
+    m.add_strings(report_export_strings());
+    m.add_dialogs(report_export_dialogs());
     m.add_files(program_files());
     m.add_dialogs(data_manager_dialogs());
     m.add_strings(data_manager_strings());

@@ -38,7 +38,7 @@ VValdrinAuthorApp::VValdrinAuthorApp(std::string_view app_name) : VValdrinApp(ap
   on_command(kCmdHardwareAddress, [this](uint32_t) { OnKernwickAddress(); });
   on_update(kCmdConnectAnalogue,
             [this](plat::fw::CommandState& state) { state.set_check(analogue_connected_ != 0); });
-  MapNodeCommands();
+  AddReportCommands();
 }
 
 VValdrinAuthorApp::~VValdrinAuthorApp() = default;

@@ -94,23 +94,30 @@ class VValdrinAuthorApp : public VValdrinApp, public IRealTimeApplication {
   virtual void OnConnectAnalogue();
   VRTAnalogueLink* GetAnalogueLink() const { return analogue_link_.get(); }
 
-  // --- the data-management control's nodes and files (VValdrinAuthorAppNodes.cpp)
+  // --- new reports, reports of data-management nodes (VValdrinAuthorAppReports.cpp)
+  static constexpr uint32_t kCmdNewFromTemplate = 32859;
+  static constexpr uint32_t kCmdTemplateSetup = 33251;
   static constexpr uint32_t kCmdImportMarkedNodes = 33252;
-  // A REPORT node opened in the control: its report is opened, or a new one made in the node's
-  // folder (from a template, or blank when the person does not want one); the node goes to
-  // the report. False for any other type (the control then opens the node itself).
+  static constexpr uint32_t kCmdDataManager = 33126;
+  // "Ne&w... (Template)": a new report from a template the person chooses.
+  void NewFromTemplate();
+  // A new report from the template at the path; a path that cannot be read is said, and the
+  // person chooses another. Nothing when the choice is cancelled.
+  void NewFromTemplateFile(const std::string& path);
+  // The control opens a node: a "REPORT" node's report is opened, or made (from the template
+  // the rules give for the marked trials, or the person's choice) in the node's folder. False
+  // for other types, which the control handles itself.
   bool OpenReportOfNode(const std::string& type, const std::string& path, int32_t node);
-  // One of a node's files opened in the control: a report's layout file opens its report, any
-  // other file is imported. True.
+  // The control opens a node's file: a layout file opens its report, any other is imported.
   bool OpenNodeFile(const std::string& path, int32_t node);
+  // Imports the marked nodes' trials into the active report, unmarking each.
+  void OnImportMarkedNodes();
+  // "Template Setup": the rules that choose a template by the number of trials.
+  void OnTemplateSetup();
+  std::string GetPendingNewReportPath() const override { return pending_new_report_path_; }
+  // --- the data-management control's dialog (VValdrinAuthorAppNodes.cpp)
   // Edits of a node's data stay with the control.
   bool EditNodeData() const { return false; }
-  // A new report from the template at the path; a missing template is said, and another is
-  // asked for.
-  void NewFromTemplateFile(const std::string& path);
-  // Imports each marked node's C3D file, unmarking it.
-  void OnImportMarkedNodes();
-  std::string GetPendingNewReportPath() const override { return pending_new_report_path_; }
   // Keys meant for the data-management dialog go to it first.
   bool pre_translate_message(plat::ui::Message& m) override;
 
@@ -122,7 +129,11 @@ class VValdrinAuthorApp : public VValdrinApp, public IRealTimeApplication {
   std::unique_ptr<VFileManager> file_manager_;
   std::unique_ptr<VEventManager> event_manager_;
   std::string pending_new_report_path_;
-  void MapNodeCommands();
+  void AddReportCommands();
+  // The node belongs to the active report, or to the next report whose frame becomes active.
+  void HandOverNode(int32_t node);
+  // Opens the report folder of a layout file's path (the part before its last separator).
+  void OpenReportFolderOf(const std::string& path);
   // The engine's or the hardware unit's address in dialog 225; nothing when cancelled.
   std::optional<std::string> AskAddress(const std::string& current);
 

@@ -145,6 +145,12 @@ VValdrinViewerDoc::VValdrinViewerDoc()
     pending_trigger_ = 0;
     if (id != 0 && hyperlinks_) hyperlinks_->FollowById(id);
   });
+  // The authoring program's export and template commands; the viewer carries none.
+  if (VPreferences::GetRole() == VPreferences::Role::kAuthoring) {
+    AddExportCommands();
+    AddTemplateCommands();
+    AddOfficeCommands();
+  }
 }
 
 VValdrinViewerDoc::~VValdrinViewerDoc() {
@@ -320,12 +326,14 @@ void VValdrinViewerDoc::RefreshDataBar() {
 
 bool VValdrinViewerDoc::on_new_document() {
   if (!plat::fw::Document::on_new_document()) return false;
-  std::optional<std::string> folder;
-  // A report made for a data-management node goes into the node's folder without asking.
-  const VValdrinApp* app = VValdrinApp::GetApp();
+  VValdrinApp* app = VValdrinApp::GetApp();
+  // A report made for a node of the data-management control lands in the node's folder.
   const std::string pending = app != nullptr ? app->GetPendingNewReportPath() : std::string();
-  if (const size_t slash = pending.find_last_of("/\\"); slash != std::string::npos && slash > 0) {
-    folder = pending.substr(0, slash);
+  std::optional<std::string> folder;
+  if (!pending.empty()) {
+    const std::string native = plat::files::native_path(pending);
+    const size_t cut = native.find_last_of('/');
+    folder = cut == std::string::npos ? native : native.substr(0, cut);
   } else {
     folder = ChooseReportFolder(ids::kShellNewReportTitle);
   }
@@ -333,9 +341,14 @@ bool VValdrinViewerDoc::on_new_document() {
   if (!SetReportFolder(*folder, false, false)) return false;
   OnChangedViewList();
   if (frame_ != nullptr) frame_->SetDocument(this);
+  bool result = true;
+  const std::string* template_path = app != nullptr ? app->GetPendingTemplatePath() : nullptr;
+  if (template_path != nullptr) {
+    result = LoadTemplate(*template_path) && FillTemplateTrials();
+  }
   RefreshDataBar();
-  SetModified(1);
-  return true;
+  SetModified(result ? 1 : 0);
+  return result;
 }
 
 bool VValdrinViewerDoc::OnOpenDocument(const std::string& path) {

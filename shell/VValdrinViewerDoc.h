@@ -200,6 +200,61 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   };
   SExportSettings& GetExportSettings() { return settings_; }
 
+  // --- exporting the report for the viewer (VValdrinViewerDocExport.cpp), authoring only
+  static constexpr uint32_t kCmdExportCompressed = 33032;
+  static constexpr uint32_t kCmdExportUncompressed = 33033;
+  // Also the key of the preference "Protect Exported Report".
+  static constexpr uint32_t kCmdProtectExportedReport = 33280;
+  // How long an export waits for the archiver to finish.
+  static constexpr uint32_t kArchiverTimeoutMs = 10 * 60 * 1000;
+  // Whether the report may be exported: with protection on, no text may be kept in its own
+  // ".rtf" file (a protected export leaves those out). The first that is, is named when asked.
+  bool CanExportReport(bool show_message);
+  // The export folder's name: the datum of the report's data-management node that the naming
+  // rule names; empty when there is no rule, node or control. The text is the control's: callers
+  // check it is a plain name before they use it.
+  std::string GetAutomaticReportName() const;
+  // Appends the variable-range and normalisation files (without protection) and the viewer's
+  // program files to the report file list. False when the viewer was not found and the person
+  // declined to look for it.
+  bool AddViewerFiles();
+  // "&Uncompressed...": the report and the viewer copied into an export folder.
+  void OnExportUncompressed();
+  // "&Compressed...": the report and the viewer handed to the "Compression Tool" archiver.
+  void OnExportCompressed();
+  // The "Compression Tool" text as a program (before the first blank) and its own arguments
+  // (the rest, split at blanks). False, with nothing to run, when there is no blank or one in
+  // first position.
+  static bool SplitCompressionTool(const std::string& tool, std::string& program,
+                                   std::vector<std::string>& arguments);
+  // A name that stays in the folder it is joined to: not empty, not "." or "..", no separator,
+  // drive colon or control character.
+  static bool IsPlainFileName(const std::string& name);
+
+  // --- Office (VValdrinViewerDocOffice.cpp), authoring only
+  static constexpr uint32_t kCmdSendTrialsToExcel = 33396;
+  // "Send Trials to Excel...": one workbook per chosen trial, made from the template workbook.
+  void OnSendTrialsToExcel();
+
+  // --- templates (VValdrinViewerDocTemplate.cpp)
+  static constexpr uint32_t kCmdSaveAsTemplate = 32858;
+  // "Save As &Template...": the report, with the placeholders the person marks, as a ".tpl" file.
+  void OnSaveAsTemplate();
+  // Whether the report may become a template: it holds data, and no subject of it has a model
+  // file with a skeleton of more than one segment.
+  bool CanSaveAsTemplate() const;
+  // Writes the template file (text count, text names and texts, hyperlink register, data).
+  // False, after telling the person, when the file cannot be made or written; a template that
+  // was there stays as it was.
+  bool WriteTemplate(const std::string& path);
+  // Fills this new report from a template: its texts, links, tree and settings. False, after
+  // telling the person, when the template cannot be read; a template whose text names would
+  // leave the report folder is refused.
+  bool LoadTemplate(const std::string& path);
+  // Fills the template's placeholders with the trials of the control's active session. True
+  // unless an import failed; without a file manager, a control or a session nothing is done.
+  bool FillTemplateTrials();
+
   // A new report in a folder the person chooses ("New Report"); false when cancelled or when
   // the folder cannot be adopted.
   bool on_new_document() override;
@@ -231,6 +286,25 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   bool read(const std::string& path) override;
 
  private:
+  void AddExportCommands();
+  void AddTemplateCommands();
+  void AddOfficeCommands();
+  // The saves of an export: with protection a normal save first and then the packed one, then
+  // the viewer's files. False when a save failed.
+  bool SaveForExport();
+  // Where a listed file is read from: the report folder for a name, else the program folder
+  // (the program's own files are listed by name).
+  std::string ResolveListedFile(const std::string& entry) const;
+  // Copies every listed file into the folder; false when any could not be copied.
+  bool ExportIntoFolder(const std::string& target);
+  // Lists the file when it is the viewer or the error reporter.
+  bool ExamineViewerProgram(const std::string& path, bool& viewer_found);
+  // The rich text of a template entry: the text object's ".rtf" file as it stands in the report
+  // folder (empty when there is none).
+  void WriteTemplateText(VObjectStreamer& stream, VDataRTF& text);
+  // Creates the file anew in the report folder with the entry's text and lists it in `created`.
+  void ReadTemplateText(VObjectStreamer& stream, const std::string& file,
+                        std::vector<std::string>& created);
   bool ReadReportFiles(const std::string& layout_path, const std::string& data_path);
   void WriteLayoutRecords(VObjectStreamer& stream);
   // The first steps of a save: every text view stores its text into its text object's file;

@@ -74,14 +74,13 @@ const std::set<uint32_t> kFrameworkCommands = {
 
 // Items whose handlers the program does not carry yet; the frame greys them until it does.
 const std::set<uint32_t> kNotYetHandled = {
-    32859, 32858, 33251,                       // new from a template, templates
-    33032, 33033, 33280, 33338, 33145, 33396,  // report export, Word and Excel
-    32837, 32817, 33037, 33286,                // hyperlinks
-    33013, 33248, 33171,                       // text panes and fields
-    33012, 33014,                              // presentation
-    33170, 33144, 33004,                       // data bar and averaging
-    33147,                                     // last error
-    36600,                                     // the report's panes
+    33338, 33145,                // automatic export name, Word
+    32837, 32817, 33037, 33286,  // hyperlinks
+    33013, 33248, 33171,         // text panes and fields
+    33012, 33014,                // presentation
+    33170, 33144, 33004,         // data bar and averaging
+    33147,                       // last error
+    36600,                       // the report's panes
 };
 
 TEST_F(AuthoringMenuTest, TheMenuBarHasTheProgramsPopupsAndTheFileCommands) {
@@ -150,6 +149,7 @@ TEST_F(AuthoringMenuTest, EveryItemIsRoutedOrAFrameworkCommandOrListedAsNotYetHa
   const uint32_t handled[] = {
       57600, 57601, 57616, 57665, 57664,                       // application
       33181, 33182, 33183, 33310, 33311,                       // real time, analogue
+      32859, 32858, 33251, 33032, 33033, 33280, 33396,         // templates, export, Excel
       32782, 33005, 33863, 33864, 33360,                       // file manager
       33010, 33011, 32838, 32839, 32818, 59392, 59393, 33168,  // bars
       32775, 32777, 32779, 32778,                              // panes, going back and forth

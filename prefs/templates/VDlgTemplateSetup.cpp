@@ -1,0 +1,219 @@
+#include "prefs/templates/VDlgTemplateSetup.h"
+
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "platform/ctl/CustomDraw.h"
+#include "platform/ctl/ListView.h"
+#include "platform/ctl/OwnerDraw.h"
+#include "platform/files/FileSystem.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/res/ResourceModule.h"
+#include "platform/ui/Message.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "prefs/store/VPreferences.h"
+#include "resources/ReportExportResources.h"
+
+namespace ids = resources::ids;
+namespace lv = plat::ctl;
+
+namespace {
+
+// A line's leading decimal number and the rest after it without leading blanks; false when the
+// line does not start with a digit or the number does not fit.
+bool ParseRule(const std::string& line, int32_t& count, std::string& path) {
+  if (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0]))) return false;
+  const char* begin = line.data();
+  const char* end = line.data() + line.size();
+  const auto [rest, error] = std::from_chars(begin, end, count);
+  if (error != std::errc()) return false;
+  size_t at = static_cast<size_t>(rest - begin);
+  while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at]))) ++at;
+  path = line.substr(at);
+  while (!path.empty() && (path.back() == '\r' || path.back() == '\n')) path.pop_back();
+  return true;
+}
+
+}  // namespace
+
+VDlgTemplateSetup::VDlgTemplateSetup(plat::Handle parent)
+    : plat::dlg::Dialog(kTemplateId, parent) {}
+
+std::string VDlgTemplateSetup::GetSetupFilePath() {
+  const std::string& folder = VPreferences::Instance().GetProgramFolder();
+  return folder.empty() ? std::string(kSetupFile) : folder + "/" + kSetupFile;
+}
+
+std::vector<VDlgTemplateSetup::SRule> VDlgTemplateSetup::ReadRules() {
+  std::vector<SRule> rules;
+  std::ifstream file(GetSetupFilePath(), std::ios::binary);
+  std::string line;
+  while (std::getline(file, line)) {
+    int32_t count = 0;
+    std::string path;
+    if (ParseRule(line, count, path)) rules.push_back({std::to_string(count), path});
+  }
+  return rules;
+}
+
+std::string VDlgTemplateSetup::GetTemplateForCount(int32_t count) {
+  std::ifstream file(GetSetupFilePath(), std::ios::binary);
+  std::string line;
+  while (std::getline(file, line)) {
+    int32_t number = 0;
+    std::string path;
+    if (ParseRule(line, number, path) && number == count) return path;
+  }
+  return {};
+}
+
+bool VDlgTemplateSetup::WriteRules(const std::vector<SRule>& rules) {
+  std::string text;
+  for (const SRule& rule : rules) text += rule.count + " " + rule.path + "\n";
+  const std::string path = GetSetupFilePath();
+  const std::string temporary = path + ".new";
+  {
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    if (!file) return false;
+    file << text;
+    file.close();
+    if (file.fail()) {
+      plat::files::delete_file(temporary);
+      return false;
+    }
+  }
+  if (plat::files::move_file(temporary, path, true)) return true;
+  plat::files::delete_file(temporary);
+  return false;
+}
+
+int32_t VDlgTemplateSetup::GetSelectedRow() const {
+  const plat::Handle list = item(ids::kTemplateSetupList);
+  if (plat::ui::send_message(list, lv::lvm::kGetSelectedCount, 0, 0) != 1) return -1;
+  return static_cast<int32_t>(plat::ui::send_message(
+      list, lv::lvm::kGetNextItem, static_cast<plat::ui::WParam>(-1), lv::lvni::kSelected));
+}
+
+bool VDlgTemplateSetup::on_init_dialog() {
+  plat::dlg::Dialog::on_init_dialog();
+  const plat::Handle list = item(ids::kTemplateSetupList);
+  plat::ui::send_message(list, lv::lvm::kSetExtendedStyle,
+                         lv::lvs::kExFullRowSelect | lv::lvs::kExGridLines,
+                         lv::lvs::kExFullRowSelect | lv::lvs::kExGridLines);
+  const int32_t width = plat::ui::client_rect(list).width();
+  std::string count_heading = plat::res::load_string(ids::kTemplateSetupCountColumn);
+  std::string file_heading = plat::res::load_string(ids::kTemplateSetupFileColumn);
+  lv::ListColumn count_column;
+  count_column.mask = lv::lvcf::kText | lv::lvcf::kWidth;
+  count_column.width = width / 5;
+  count_column.text = count_heading.data();
+  plat::ui::send_message(list, lv::lvm::kInsertColumn, 0,
+                         reinterpret_cast<plat::ui::LParam>(&count_column));
+  lv::ListColumn file_column = count_column;
+  file_column.width = width - width / 5;
+  file_column.text = file_heading.data();
+  file_column.sub_item = 1;
+  plat::ui::send_message(list, lv::lvm::kInsertColumn, 1,
+                         reinterpret_cast<plat::ui::LParam>(&file_column));
+  m_rules = ReadRules();
+  FillList();
+  return true;
+}
+
+void VDlgTemplateSetup::FillList() {
+  const plat::Handle list = item(ids::kTemplateSetupList);
+  const int32_t selected = GetSelectedRow();
+  plat::ui::send_message(list, lv::lvm::kDeleteAllItems, 0, 0);
+  for (size_t row = 0; row < m_rules.size(); ++row) {
+    std::string count = m_rules[row].count;
+    std::string path = m_rules[row].path;
+    lv::ListItemRecord record;
+    record.mask = lv::lvif::kText;
+    record.item = static_cast<int32_t>(row);
+    record.text = count.data();
+    plat::ui::send_message(list, lv::lvm::kInsertItem, 0,
+                           reinterpret_cast<plat::ui::LParam>(&record));
+    record.sub_item = 1;
+    record.text = path.data();
+    plat::ui::send_message(list, lv::lvm::kSetItemText, row,
+                           reinterpret_cast<plat::ui::LParam>(&record));
+  }
+  if (selected >= 0 && selected < static_cast<int32_t>(m_rules.size())) {
+    lv::ListItemRecord state;
+    state.state = lv::lvis::kSelected | lv::lvis::kFocused;
+    state.state_mask = lv::lvis::kSelected | lv::lvis::kFocused;
+    plat::ui::send_message(list, lv::lvm::kSetItemState, static_cast<plat::ui::WParam>(selected),
+                           reinterpret_cast<plat::ui::LParam>(&state));
+  }
+}
+
+void VDlgTemplateSetup::OnAdd() {
+  m_rules.push_back({std::to_string(m_rules.size() + 1), std::string()});
+  FillList();
+}
+
+void VDlgTemplateSetup::OnRemove() {
+  const int32_t row = GetSelectedRow();
+  if (row < 0 || row >= static_cast<int32_t>(m_rules.size())) return;
+  m_rules[static_cast<size_t>(row)].path.clear();
+  FillList();
+}
+
+void VDlgTemplateSetup::OnEdit() {
+  const int32_t row = GetSelectedRow();
+  if (row < 0 || row >= static_cast<int32_t>(m_rules.size())) return;
+  SRule& rule = m_rules[static_cast<size_t>(row)];
+  plat::prompt::FileRequest request;
+  request.default_extension = ".tpl";
+  request.filter = plat::res::load_string(ids::kTemplateFilter);
+  request.flags = plat::prompt::kFileMustExist | plat::prompt::kFileHideReadOnly;
+  if (rule.path.empty()) {
+    request.initial_folder = VPreferences::Instance().template_directory;
+  } else {
+    const size_t cut = rule.path.find_last_of("/\\");
+    request.initial_folder = cut == std::string::npos ? std::string() : rule.path.substr(0, cut);
+    request.initial_name = cut == std::string::npos ? rule.path : rule.path.substr(cut + 1);
+  }
+  const plat::prompt::FileAnswer answer = plat::prompt::choose_file(request);
+  if (!answer.confirmed) return;
+  rule.path = answer.path();
+  FillList();
+}
+
+void VDlgTemplateSetup::on_ok() {
+  // A file that cannot be written keeps the old rules; the dialog closes all the same.
+  WriteRules(m_rules);
+  end_dialog(plat::dlg::kIdOk);
+}
+
+bool VDlgTemplateSetup::on_command(uint32_t id, uint16_t code, plat::Handle control) {
+  switch (id) {
+    case ids::kTemplateSetupAdd:
+      OnAdd();
+      return true;
+    case ids::kTemplateSetupRemove:
+      OnRemove();
+      return true;
+    case ids::kTemplateSetupEdit:
+      OnEdit();
+      return true;
+    default:
+      return plat::dlg::Dialog::on_command(id, code, control);
+  }
+}
+
+plat::ui::LResult VDlgTemplateSetup::on_message(uint32_t message, plat::ui::WParam wparam,
+                                                plat::ui::LParam lparam) {
+  if (message == plat::ui::msg::kNotify && lparam != 0) {
+    const auto* header = reinterpret_cast<const plat::ctl::NotifyHeader*>(lparam);
+    if (static_cast<int32_t>(header->id_from) == ids::kTemplateSetupList &&
+        header->code == plat::ctl::nm::kDblClk) {
+      OnEdit();
+      return 0;
+    }
+  }
+  return plat::dlg::Dialog::on_message(message, wparam, lparam);
+}

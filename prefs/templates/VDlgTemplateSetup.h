@@ -1,0 +1,62 @@
+#pragma once
+// "Automatic Template Generation Setup" (dialog 237): the rules that choose a template by the
+// number of trials opened together from the data-management control. The rules live in
+// "ValdrinAutoTemplateSetup.ini" in the program folder (despite its extension a plain text file):
+// one rule per line, the number of trials in decimal, one blank and the template's path. Several
+// rules may carry the same number; the first one counts.
+//
+// The dialog lists the rules (columns "Files to Import" and "Template File Name"); "Add" appends
+// a rule for one more trial than there are rows, "Edit" (or a double click) picks the selected
+// row's template file, "Remove" clears its path. OK rewrites the file; Cancel leaves it.
+//
+// User-interface thread only.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/dlg/Dialog.h"
+
+class VDlgTemplateSetup : public plat::dlg::Dialog {
+ public:
+  static constexpr uint32_t kTemplateId = 237;
+  static constexpr const char* kSetupFile = "ValdrinAutoTemplateSetup.ini";
+
+  struct SRule {
+    std::string count;  // the number of trials as the row shows it
+    std::string path;   // the template file; empty when none is chosen yet
+    bool operator==(const SRule&) const = default;
+  };
+
+  explicit VDlgTemplateSetup(plat::Handle parent = plat::kNullHandle);
+
+  // The template of the first rule for the number of trials; empty when no rule names one or
+  // the file is missing.
+  static std::string GetTemplateForCount(int32_t count);
+  // The rules file of the program folder.
+  static std::string GetSetupFilePath();
+  // Every rule of the file, in file order; a line that does not start with a number is skipped.
+  static std::vector<SRule> ReadRules();
+  // Rewrites the file with the rules, in order, in one step: a file that cannot be written is
+  // left as it was. False when it could not be written.
+  static bool WriteRules(const std::vector<SRule>& rules);
+
+  // The index of the selected row when exactly one is selected, else -1.
+  int32_t GetSelectedRow() const;
+
+  // The rows; read by the dialog as it opens, written back on OK.
+  std::vector<SRule> m_rules;
+
+ protected:
+  bool on_init_dialog() override;
+  void on_ok() override;
+  bool on_command(uint32_t id, uint16_t code, plat::Handle control) override;
+  plat::ui::LResult on_message(uint32_t message, plat::ui::WParam wparam,
+                               plat::ui::LParam lparam) override;
+
+ private:
+  void FillList();
+  void OnAdd();
+  void OnRemove();
+  void OnEdit();
+};

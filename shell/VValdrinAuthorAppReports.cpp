@@ -1,0 +1,193 @@
+// The authoring program's commands that start reports: blank, from a template the person
+// chooses, or for a node of the data-management control (from the template the rules give for
+// the marked trials); the import of the marked trials; and the template rules' dialog.
+
+#include <fstream>
+#include <string>
+
+#include "datamodel/IDataManagementControl.h"
+#include "fileio/VFileManager.h"
+#include "platform/files/FileSystem.h"
+#include "platform/fw/Application.h"
+#include "platform/fw/FrameWnd.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/res/ResourceModule.h"
+#include "platform/ui/Message.h"
+#include "platform/ui/MessageQueue.h"
+#include "prefs/store/VPreferences.h"
+#include "prefs/templates/VDlgTemplateSetup.h"
+#include "resources/ReportExportResources.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VMainFrame.h"
+#include "shell/VValdrinAuthorApp.h"
+#include "shell/VValdrinViewerDoc.h"
+
+namespace ids = resources::ids;
+
+namespace {
+
+bool ends_with(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool opens_for_reading(const std::string& path) {
+  if (path.empty() || !plat::files::file_exists(plat::files::native_path(path))) return false;
+  std::ifstream file(plat::files::native_path(path), std::ios::binary);
+  return static_cast<bool>(file);
+}
+
+}  // namespace
+
+void VValdrinAuthorApp::AddReportCommands() {
+  // The menu's New makes a report where the person says, not in a node's folder.
+  on_command(plat::fw::cmd::kFileNew, [this](uint32_t) {
+    pending_new_report_path_.clear();
+    on_file_new();
+  });
+  on_command(kCmdNewFromTemplate, [this](uint32_t) { NewFromTemplate(); });
+  on_command(kCmdTemplateSetup, [this](uint32_t) { OnTemplateSetup(); });
+  on_command(kCmdImportMarkedNodes, [this](uint32_t) { OnImportMarkedNodes(); });
+}
+
+void VValdrinAuthorApp::NewFromTemplate() {
+  pending_new_report_path_.clear();
+  NewFromTemplateFile(std::string());
+}
+
+void VValdrinAuthorApp::NewFromTemplateFile(const std::string& path) {
+  std::string chosen = path;
+  for (;;) {
+    if (opens_for_reading(chosen)) {
+      // The new report builds itself from the template while this File New runs.
+      SetPendingTemplatePath(&chosen);
+      on_file_new();
+      SetPendingTemplatePath(nullptr);
+      return;
+    }
+    if (!chosen.empty()) {
+      plat::prompt::message_box(ids::kTemplateNotFound, {chosen}, plat::prompt::kOk,
+                                plat::prompt::kIconWarning);
+    }
+    plat::prompt::FileRequest request;
+    request.default_extension = ".tpl";
+    request.filter = plat::res::load_string(ids::kTemplateFilter);
+    request.flags = plat::prompt::kFileMustExist | plat::prompt::kFileHideReadOnly;
+    request.initial_folder = VPreferences::Instance().template_directory;
+    const plat::prompt::FileAnswer answer = plat::prompt::choose_file(request);
+    if (!answer.confirmed || answer.path().empty()) return;
+    chosen = answer.path();
+  }
+}
+
+void VValdrinAuthorApp::HandOverNode(int32_t node) {
+  if (VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument()) {
+    report->SetTessarkNodeId(node);
+  } else {
+    GetActiveFrameResource().SetPendingNodeId(node);
+  }
+}
+
+void VValdrinAuthorApp::OpenReportFolderOf(const std::string& path) {
+  const std::string native = plat::files::native_path(path);
+  const size_t cut = native.find_last_of('/');
+  open_document_file(cut == std::string::npos ? native : native.substr(0, cut));
+}
+
+bool VValdrinAuthorApp::OpenReportOfNode(const std::string& type, const std::string& path,
+                                         int32_t node) {
+  if (type != plat::res::load_string(ids::kTemplateReportNodeType)) return false;
+  pending_new_report_path_ = path;
+  if (opens_for_reading(path)) {
+    OpenReportFolderOf(path);
+    HandOverNode(node);
+    return true;
+  }
+  if (opens_for_reading(path + ".vrf")) {
+    OpenReportFolderOf(path + ".vrf");
+    HandOverNode(node);
+    return true;
+  }
+  const plat::Handle main = main_frame() != nullptr ? main_frame()->handle() : plat::kNullHandle;
+  auto import_marked_later = [main] {
+    if (main != plat::kNullHandle)
+      plat::ui::post_message(main, plat::ui::msg::kCommand, kCmdImportMarkedNodes, 0);
+  };
+  if (IDataManagementControl* control = IDataManagementControl::Get()) {
+    int32_t marked = 0;
+    for (int32_t at = control->FindNextMarked(0); at != 0; at = control->FindNextMarked(at)) {
+      ++marked;
+      if (marked > 100000) break;  // a control that never ends its list
+    }
+    bool ask = false;
+    if (marked > 0) {
+      const std::string chosen = VDlgTemplateSetup::GetTemplateForCount(marked);
+      if (!chosen.empty()) {
+        NewFromTemplateFile(chosen);
+        import_marked_later();
+        HandOverNode(node);
+        return true;
+      }
+      ask = true;
+    }
+    if (!ask) {
+      const int32_t trial = control->GetParentNodeOfType(node, "TRIAL");
+      if (trial != 0) {
+        control->MarkNode(trial);
+        const std::string chosen = VDlgTemplateSetup::GetTemplateForCount(1);
+        if (!chosen.empty()) {
+          NewFromTemplateFile(chosen);
+          import_marked_later();
+          HandOverNode(node);
+          return true;
+        }
+      }
+      const int32_t auto_report = control->GetParentNodeOfType(node, "AutoReport");
+      const std::string node_file = control->GetTNFNodePath(node);
+      if (auto_report != 0 && !node_file.empty()) {
+        const std::optional<std::string> chosen =
+            control->GetDiscreteDataFromPath(node_file, "AutoReport", "VALDRINTEMPLATE");
+        if (chosen && !chosen->empty()) {
+          NewFromTemplateFile(*chosen);
+          control->MarkNode(auto_report);
+          import_marked_later();
+          HandOverNode(node);
+          return true;
+        }
+      }
+    }
+  }
+  if (plat::prompt::message_box(ids::kTemplateAskForNewReport, plat::prompt::kYesNo,
+                                plat::prompt::kIconQuestion) == plat::prompt::kAnswerYes) {
+    NewFromTemplateFile(std::string());
+    if (main != plat::kNullHandle)
+      plat::ui::post_message(main, plat::ui::msg::kCommand, kCmdDataManager, 0);
+  } else {
+    on_file_new();
+  }
+  HandOverNode(node);
+  return true;
+}
+
+bool VValdrinAuthorApp::OpenNodeFile(const std::string& path, int32_t node) {
+  if (ends_with(path, ".vrf")) {
+    OpenReportFolderOf(path);
+  } else if (file_manager_) {
+    file_manager_->ImportTessarkNode(path, node, false);
+  }
+  return true;
+}
+
+void VValdrinAuthorApp::OnImportMarkedNodes() {
+  IDataManagementControl* control = IDataManagementControl::Get();
+  if (control == nullptr || !file_manager_) return;
+  for (int32_t node = control->FindNextMarked(0); node != 0; node = control->FindNextMarked(node)) {
+    control->UnmarkNode(node);
+    file_manager_->ImportTessarkNode(control->GetNodePath(node) + ".c3d", node, true);
+  }
+}
+
+void VValdrinAuthorApp::OnTemplateSetup() {
+  VDlgTemplateSetup dialog(main_frame() != nullptr ? main_frame()->handle() : plat::kNullHandle);
+  dialog.do_modal();
+}

@@ -1,0 +1,368 @@
+// Exporting a report for someone who only has the viewer: the report is saved (with protection
+// as one packed N.vd file as well), the viewer's program files join the report's file list, and
+// every listed file is copied into an export folder or handed to the archiver.
+//
+// An export writes only inside its target: each file is copied under a temporary name beside its
+// target name and renamed onto it, so a failed copy leaves the file that was there; nothing
+// outside the target is deleted. The archiver is started with its arguments one by one, never
+// through a shell, so no name in them can change what runs.
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "datamodel/IDataManagementControl.h"
+#include "datamodel/VDataRTF.h"
+#include "datamodel/VElementType.h"
+#include "datamodel/VTreeNode.h"
+#include "foundation/VProgramFiles.h"
+#include "platform/dlg/Dialog.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/FolderListing.h"
+#include "platform/fw/CommandState.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/res/ResourceModule.h"
+#include "platform/sys/Process.h"
+#include "platform/ui/Cursor.h"
+#include "prefs/store/VPreferences.h"
+#include "resources/ReportExportResources.h"
+#include "shell/VDlgDirectory.h"
+#include "shell/VMainFrame.h"
+#include "shell/VValdrinApp.h"
+#include "shell/VValdrinViewerDoc.h"
+
+namespace ids = resources::ids;
+
+namespace {
+
+constexpr const char* kExportedExtension = ".vd";
+
+bool ends_with(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string join(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// The part of a listed file after its last separator, '/' or '\'.
+std::string listed_name(const std::string& entry) {
+  const size_t cut = entry.find_last_of("/\\");
+  return cut == std::string::npos ? entry : entry.substr(cut + 1);
+}
+
+bool make_current(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::current_path(folder, error);
+  return !error;
+}
+
+plat::Handle main_window() {
+  VValdrinApp* app = VValdrinApp::GetApp();
+  VMainFrame* main = app != nullptr ? app->GetMainFrame() : nullptr;
+  return main != nullptr ? main->handle() : plat::kNullHandle;
+}
+
+// The viewer and the error-reporting program as they are installed here.
+std::string viewer_program() { return std::string(VLinuxProgramName("ValdrinViewer.exe")); }
+std::string reporter_program() { return std::string(VLinuxProgramName("VuxErrorReporting.exe")); }
+
+// The folder of a path, empty for a bare name.
+std::string folder_of(const std::string& path) {
+  const size_t cut = path.find_last_of('/');
+  return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+}  // namespace
+
+bool VValdrinViewerDoc::IsPlainFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (const char c : name) {
+    // Separators of either kind and drive letters name other folders; control characters name
+    // nothing a person typed.
+    if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20) return false;
+  }
+  return true;
+}
+
+void VValdrinViewerDoc::AddExportCommands() {
+  on_command(kCmdProtectExportedReport, [](uint32_t) {
+    VPreferences& preferences = VPreferences::Instance();
+    preferences.protect_exported_report = preferences.protect_exported_report != 0 ? 0 : 1;
+    preferences.Save(kCmdProtectExportedReport);
+  });
+  on_update(kCmdProtectExportedReport, [](plat::fw::CommandState& state) {
+    state.enable(true);
+    state.set_check(VPreferences::Instance().protect_exported_report != 0);
+  });
+  on_command(kCmdExportUncompressed, [this](uint32_t) { OnExportUncompressed(); });
+  on_command(kCmdExportCompressed, [this](uint32_t) { OnExportCompressed(); });
+}
+
+bool VValdrinViewerDoc::CanExportReport(bool show_message) {
+  if (VPreferences::Instance().protect_exported_report == 0) return true;
+  VTreeNode* root = GetRoot();
+  VTreeNode* texts = root != nullptr ? root->FindNodeOfType(element_type::kTextFiles) : nullptr;
+  if (texts == nullptr) return true;
+  for (int32_t i = 0; i < texts->GetDataCount(); ++i) {
+    auto* text = dynamic_cast<VDataRTF*>(texts->GetData(i));
+    // A protected export leaves the ".rtf" files out: a text kept in its file would be lost.
+    if (text == nullptr || text->IsTextHeld()) continue;
+    if (show_message) {
+      plat::prompt::message_box(ids::kExportRtfTextPane, {text->GetName(false)}, plat::prompt::kOk,
+                                plat::prompt::kIconWarning);
+    }
+    return false;
+  }
+  return true;
+}
+
+std::string VValdrinViewerDoc::GetAutomaticReportName() const {
+  if (settings_.naming_part1.empty() || settings_.naming_part2.empty()) return {};
+  if (main_window() == plat::kNullHandle || tessark_node_id_ == 0) return {};
+  IDataManagementControl* control = IDataManagementControl::Get();
+  if (control == nullptr) return {};
+  const std::string node_file = control->GetTNFNodePath(tessark_node_id_);
+  if (node_file.empty()) return {};
+  return control->GetDiscreteDataFromPath(node_file, settings_.naming_part1, settings_.naming_part2)
+      .value_or(std::string());
+}
+
+bool VValdrinViewerDoc::ExamineViewerProgram(const std::string& path, bool& viewer_found) {
+  const std::string name = listed_name(path);
+  if (name == viewer_program()) {
+    viewer_found = true;
+  } else if (name != reporter_program()) {
+    return false;
+  }
+  if (std::find(report_files_.begin(), report_files_.end(), path) == report_files_.end())
+    report_files_.push_back(path);
+  return true;
+}
+
+bool VValdrinViewerDoc::AddViewerFiles() {
+  const VPreferences& preferences = VPreferences::Instance();
+  const bool protect = preferences.protect_exported_report != 0;
+  if (!protect) {
+    for (const std::string& file :
+         {preferences.GetVariableRangesPath(), preferences.GetNormalisationPath()}) {
+      if (!file.empty()) report_files_.push_back(file);
+    }
+  }
+  // The viewer and the error reporter are looked for in the program folder, then beside the
+  // running program, where an installation keeps them.
+  const std::string& program_folder = preferences.GetProgramFolder();
+  std::vector<std::string> folders;
+  if (!program_folder.empty()) folders.push_back(program_folder);
+  const std::string running = folder_of(plat::sys::program_path());
+  if (!running.empty() && std::find(folders.begin(), folders.end(), running) == folders.end())
+    folders.push_back(running);
+  std::string viewer_folder;
+  bool viewer_found = false;
+  for (const std::string& folder : folders) {
+    for (const std::string& name : {viewer_program(), reporter_program()}) {
+      const std::string path = join(folder, name);
+      if (!plat::files::file_exists(path)) continue;
+      const bool was_found = viewer_found;
+      ExamineViewerProgram(path, viewer_found);
+      if (viewer_found && !was_found) viewer_folder = folder;
+    }
+    if (viewer_found) break;
+  }
+  while (!viewer_found) {
+    if (plat::prompt::message_box(ids::kExportViewerMissing, plat::prompt::kYesNo,
+                                  plat::prompt::kIconQuestion) != plat::prompt::kAnswerYes) {
+      return false;
+    }
+    // Programs here carry no extension: none is added to the chosen name.
+    plat::prompt::FileRequest request;
+    request.filter = plat::res::load_string(ids::kExportExecutableFilter);
+    request.initial_folder = program_folder;
+    request.flags = plat::prompt::kFileMustExist | plat::prompt::kFileHideReadOnly;
+    const plat::prompt::FileAnswer answer = plat::prompt::choose_file(request);
+    if (!answer.confirmed) return false;
+    const std::string chosen = plat::files::native_path(answer.path());
+    ExamineViewerProgram(chosen, viewer_found);
+    if (viewer_found) viewer_folder = folder_of(chosen);
+  }
+  // The viewer's shared libraries travel with it; the XML parser's are the system's.
+  for (const plat::files::FolderEntry& entry : plat::files::list_folder(join(viewer_folder, "*"))) {
+    const std::string& name = entry.name;
+    const bool library = ends_with(name, ".so") || name.find(".so.") != std::string::npos;
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (!library || lower.rfind("libxerces", 0) == 0) continue;
+    const std::string path = join(viewer_folder, name);
+    if (plat::files::file_exists(path)) report_files_.push_back(path);
+  }
+  return true;
+}
+
+bool VValdrinViewerDoc::SaveForExport() {
+  plat::ui::WaitCursor wait;
+  const std::string& folder = path_name();
+  if (VPreferences::Instance().protect_exported_report != 0) {
+    // The report folder keeps its normal pair beside the packed file.
+    if (!OnSaveDocument(folder)) return false;
+    exported_mode_ = true;
+  }
+  // A save that failed has said why; files that were not written are not exported.
+  if (!OnSaveDocument(folder)) return false;
+  AddViewerFiles();
+  return true;
+}
+
+std::string VValdrinViewerDoc::ResolveListedFile(const std::string& entry) const {
+  const std::string path = plat::files::native_path(entry);
+  if (!path.empty() && path[0] == '/') return path;
+  const std::string in_report = join(path_name(), path);
+  if (plat::files::path_exists(in_report)) return in_report;
+  // The program's own files (logo, title, icon) are listed by their bare names.
+  const std::string& program_folder = VPreferences::Instance().GetProgramFolder();
+  const std::string in_program = join(program_folder, path);
+  if (!program_folder.empty() && plat::files::path_exists(in_program)) return in_program;
+  return in_report;
+}
+
+bool VValdrinViewerDoc::ExportIntoFolder(const std::string& target) {
+  const bool protect = VPreferences::Instance().protect_exported_report != 0;
+  bool complete = true;
+  for (const std::string& entry : report_files_) {
+    if (protect && (ends_with(entry, ".rtf") || ends_with(entry, ".mkr"))) continue;
+    const std::string name = listed_name(entry);
+    // The copy lands inside the target under the entry's own name, or not at all.
+    const bool copied = IsPlainFileName(name) &&
+                        plat::files::copy_file(ResolveListedFile(entry), join(target, name), true);
+    if (!copied) {
+      complete = false;
+      plat::prompt::message_box(ids::kExportCopyFailed, {entry}, plat::prompt::kOk,
+                                plat::prompt::kIconWarning);
+    }
+  }
+  return complete;
+}
+
+void VValdrinViewerDoc::OnExportUncompressed() {
+  if (!CanExportReport(true)) return;
+  const VPreferences& preferences = VPreferences::Instance();
+  std::string target;
+  const std::string automatic = GetAutomaticReportName();
+  if (!automatic.empty() && IsPlainFileName(automatic)) {
+    target = join(plat::files::native_path(preferences.default_import_folder), automatic);
+  } else {
+    // A name from the control that would lead out of the export folder is not used.
+    if (!automatic.empty()) {
+      plat::prompt::message_box(ids::kExportAutomaticNameRefused, {automatic}, plat::prompt::kOk,
+                                plat::prompt::kIconWarning);
+    }
+    VDlgDirectory dialog(true, false, main_window());
+    dialog.m_path = preferences.default_import_folder;
+    dialog.m_title = plat::res::load_string(ids::kExportFolderTitle);
+    dialog.m_path_label = plat::res::load_string(ids::kExportFolderPrompt);
+    dialog.m_new_folder_label = plat::res::load_string(ids::kExportNewFolderPrompt);
+    if (dialog.DoModal() != plat::dlg::kIdOk || dialog.m_path.empty()) return;
+    const std::string chosen = plat::files::native_path(dialog.m_path);
+    if (!plat::files::folder_exists(chosen)) plat::files::make_folders(chosen);
+    target = join(chosen, report_name_);
+  }
+  const std::string report_folder = path_name();
+  if (SaveForExport()) {
+    plat::ui::WaitCursor wait;
+    if (!plat::files::make_folders(target) || !make_current(target)) {
+      plat::prompt::message_box(ids::kExportCreateFolderFailed);
+    } else if (ExportIntoFolder(target)) {
+      plat::prompt::message_box(ids::kExportSucceeded, {report_name_, target}, plat::prompt::kOk,
+                                plat::prompt::kIconInformation);
+    } else {
+      plat::prompt::message_box(ids::kExportIncomplete, {report_name_, target}, plat::prompt::kOk,
+                                plat::prompt::kIconWarning);
+    }
+  }
+  exported_mode_ = false;
+  make_current(report_folder);
+}
+
+bool VValdrinViewerDoc::SplitCompressionTool(const std::string& tool, std::string& program,
+                                             std::vector<std::string>& arguments) {
+  const size_t blank = tool.find(' ');
+  if (blank == std::string::npos || blank == 0) return false;
+  program = tool.substr(0, blank);
+  arguments.clear();
+  size_t start = blank + 1;
+  while (start < tool.size()) {
+    const size_t end = std::min(tool.find(' ', start), tool.size());
+    if (end > start) arguments.push_back(tool.substr(start, end - start));
+    start = end + 1;
+  }
+  return true;
+}
+
+void VValdrinViewerDoc::OnExportCompressed() {
+  if (!CanExportReport(true)) return;
+  const VPreferences& preferences = VPreferences::Instance();
+  plat::prompt::FileRequest request;
+  request.save = true;
+  request.initial_name = report_name_;
+  request.initial_folder = preferences.default_import_folder;
+  request.flags = plat::prompt::kFileOverwritePrompt | plat::prompt::kFileHideReadOnly;
+  const plat::prompt::FileAnswer answer = plat::prompt::choose_file(request);
+  if (!answer.confirmed) return;
+  const std::string report_folder = path_name();
+  const bool saved = SaveForExport();
+  exported_mode_ = false;
+  if (!saved) return;
+  plat::ui::WaitCursor wait;
+  std::string program;
+  std::vector<std::string> arguments;
+  if (!SplitCompressionTool(preferences.compression_tool, program, arguments)) return;
+  // The archive's title (the chosen name without folder and extension), then every file of the
+  // report, each one argument as it stands.
+  arguments.push_back(
+      std::filesystem::path(plat::files::native_path(answer.path())).stem().string());
+  for (const std::string& entry : report_files_) arguments.push_back(entry);
+  for (;;) {
+    plat::sys::Process archiver = plat::sys::Process::start(program, arguments, report_folder);
+    if (archiver.started()) {
+      // The export is done when the archive is: a failure is said, not taken for success.
+      std::string problem;
+      if (archiver.wait(kArchiverTimeoutMs) != plat::sys::WaitStatus::kSignalled) {
+        archiver.terminate();
+        archiver.wait(kArchiverTimeoutMs);
+        problem = "timed out";
+      } else if (archiver.exit_code().value_or(-1) != 0) {
+        problem = "exit code " + std::to_string(archiver.exit_code().value_or(-1));
+      }
+      if (!problem.empty()) {
+        plat::prompt::message_box(ids::kExportArchiverFailed, {program, problem}, plat::prompt::kOk,
+                                  plat::prompt::kIconWarning);
+      }
+      break;
+    }
+    if (archiver.start_error() != ENOENT ||
+        plat::prompt::message_box(ids::kExportArchiverMissing, plat::prompt::kYesNo,
+                                  plat::prompt::kIconQuestion) != plat::prompt::kAnswerYes) {
+      if (archiver.start_error() != ENOENT) {
+        plat::prompt::message_box(ids::kExportArchiverFailed,
+                                  {program, std::strerror(archiver.start_error())},
+                                  plat::prompt::kOk, plat::prompt::kIconWarning);
+      }
+      break;
+    }
+    // Programs here carry no extension: none is added to the chosen name.
+    plat::prompt::FileRequest browse;
+    browse.initial_name = program;
+    browse.filter = plat::res::load_string(ids::kExportExecutableFilter);
+    browse.initial_folder = preferences.GetProgramFolder();
+    browse.flags = plat::prompt::kFileMustExist | plat::prompt::kFileHideReadOnly;
+    const plat::prompt::FileAnswer picked = plat::prompt::choose_file(browse);
+    if (!picked.confirmed) break;
+    program = plat::files::native_path(picked.path());
+  }
+  make_current(report_folder);
+}

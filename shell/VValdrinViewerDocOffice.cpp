@@ -1,0 +1,98 @@
+// "Send Trials to Excel...": each chosen trial of the report writes its data into a new workbook
+// made from the template workbook of the preference "Excel Template File", one workbook per
+// trial, named after the trial, in the folder the person chooses. The template is never changed;
+// a workbook that is there already is replaced only when the person says so.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "datamodel/VElementType.h"
+#include "datamodel/VTreeNode.h"
+#include "fileio/office/VExcelExport.h"
+#include "fileio/office/VExcelFileExport.h"
+#include "platform/dlg/Dialog.h"
+#include "platform/files/FileSystem.h"
+#include "platform/fw/CommandState.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/ui/Cursor.h"
+#include "prefs/store/VPreferences.h"
+#include "resources/ReportExportResources.h"
+#include "shell/VDlgTrialsToExport.h"
+#include "shell/VMainFrame.h"
+#include "shell/VProgressStatusBar.h"
+#include "shell/VValdrinApp.h"
+#include "shell/VValdrinViewerDoc.h"
+
+namespace ids = resources::ids;
+
+namespace {
+
+bool is_exported_kind(const VTreeNode* node) {
+  const uint32_t type = node->GetElementType();
+  return type == element_type::kFile || type == element_type::kAveraged ||
+         type == element_type::kAveragedNoStdev;
+}
+
+VMainFrame* main_frame() {
+  VValdrinApp* app = VValdrinApp::GetApp();
+  return app != nullptr ? app->GetMainFrame() : nullptr;
+}
+
+}  // namespace
+
+void VValdrinViewerDoc::AddOfficeCommands() {
+  on_command(kCmdSendTrialsToExcel, [this](uint32_t) { OnSendTrialsToExcel(); });
+  on_update(kCmdSendTrialsToExcel, [this](plat::fw::CommandState& state) {
+    VTreeNode* root = GetRoot();
+    bool trial = false;
+    for (int32_t i = 0; root != nullptr && i < root->GetChildCount(); ++i)
+      trial = trial || is_exported_kind(root->GetChild(i));
+    state.enable(root != nullptr && root->GetChildCount() > 1 && trial);
+  });
+}
+
+void VValdrinViewerDoc::OnSendTrialsToExcel() {
+  VTreeNode* root = GetRoot();
+  if (root == nullptr) return;
+  VMainFrame* main = main_frame();
+  VDlgTrialsToExport dialog(main != nullptr ? main->handle() : plat::kNullHandle);
+  for (int32_t i = 0; i < root->GetChildCount(); ++i) {
+    if (is_exported_kind(root->GetChild(i)))
+      dialog.m_names.push_back(root->GetChild(i)->GetName(false));
+  }
+  if (dialog.do_modal() != plat::dlg::kIdOk) return;
+  const std::string folder = plat::files::native_path(dialog.m_folder);
+  if (folder.empty() || !plat::files::folder_exists(folder)) {
+    plat::prompt::message_box(ids::kExcelFolderMissing);
+    return;
+  }
+  plat::ui::WaitCursor wait;
+  VProgressStatusBar* progress = main != nullptr ? main->GetStatusBar() : nullptr;
+  for (const std::string& name : dialog.m_names) {
+    VTreeNode* trial = root->FindNode(name, true);
+    // A name that no longer matches a trial is skipped without a word.
+    if (trial == nullptr) continue;
+    VExcelFileExport request;
+    request.template_path = plat::files::native_path(VPreferences::Instance().excel_template_file);
+    request.output_path = (std::filesystem::path(folder) / (name + ".xlsx")).string();
+    if (plat::files::path_exists(request.output_path)) {
+      if (plat::prompt::message_box(ids::kExcelReplaceWorkbook, {request.output_path},
+                                    plat::prompt::kYesNo,
+                                    plat::prompt::kIconQuestion) != plat::prompt::kAnswerYes) {
+        continue;
+      }
+      request.replace_existing = true;
+    }
+    if (progress != nullptr) {
+      request.progress = [progress](const std::string& text) { progress->SetProgressText(text); };
+    }
+    std::string error;
+    if (!request.Run([trial](VExcelExport& workbook) { trial->ExportToExcel(workbook); }, error)) {
+      // The workbooks already written stay; the rest are not tried.
+      plat::prompt::message_box(error, plat::prompt::kOk, plat::prompt::kIconWarning);
+      break;
+    }
+  }
+  if (progress != nullptr) progress->EndProgress();
+}

@@ -1,0 +1,350 @@
+// Report templates: "Save As &Template..." writes the open report, with the trials the person
+// marks as placeholders, as a ".tpl" file; a new report can start from one.
+//
+// Template file, after the stream head: the number of the report's texts (i32), then per text
+// its file name (empty for a placeholder text), then per named text its rich text (a buffer),
+// then the hyperlink register and the report's data record. Files of build 63 or below hold one
+// rich text and no count or names.
+//
+// The names come from the file: a new report takes only plain names, inside its own folder, and
+// creates each text file anew (an existing file is never written over).
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "datamodel/IDataManagementControl.h"
+#include "datamodel/VDataRTF.h"
+#include "datamodel/VElementType.h"
+#include "datamodel/VTreeNode.h"
+#include "fileio/VFileManager.h"
+#include "foundation/VException.h"
+#include "foundation/VObjectStreamerIOStream.h"
+#include "foundation/VStreamError.h"
+#include "platform/dlg/Dialog.h"
+#include "platform/files/FileSystem.h"
+#include "platform/fw/CommandState.h"
+#include "platform/fw/View.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/res/ResourceModule.h"
+#include "prefs/store/VPreferences.h"
+#include "prefs/templates/VDlgPlaceholder.h"
+#include "resources/ReportExportResources.h"
+#include "resources/strings/FoundationStrings.h"
+#include "shell/VMainFrame.h"
+#include "shell/VValdrinApp.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "views/VHyperlinkRegister.h"
+#include "views/VViewText.h"
+
+namespace ids = resources::ids;
+
+namespace {
+
+// The oldest build whose templates carry the text count and names.
+constexpr uint16_t kLastSingleTextBuild = 63;
+
+bool make_current(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::current_path(folder, error);
+  return !error;
+}
+
+plat::Handle main_window() {
+  VValdrinApp* app = VValdrinApp::GetApp();
+  VMainFrame* main = app != nullptr ? app->GetMainFrame() : nullptr;
+  return main != nullptr ? main->handle() : plat::kNullHandle;
+}
+
+VViewText* first_text_view(VValdrinViewerDoc& document) {
+  for (plat::fw::View* view : document.views()) {
+    if (auto* text = dynamic_cast<VViewText*>(view)) return text;
+  }
+  return nullptr;
+}
+
+std::vector<VDataRTF*> report_texts(VTreeNode* root) {
+  std::vector<VDataRTF*> texts;
+  VTreeNode* folder = root != nullptr ? root->FindNodeOfType(element_type::kTextFiles) : nullptr;
+  if (folder == nullptr) return texts;
+  for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
+    if (auto* text = dynamic_cast<VDataRTF*>(folder->GetData(i))) texts.push_back(text);
+  }
+  return texts;
+}
+
+// Creates the file anew and writes the bytes; false when it exists already or cannot be written.
+bool create_new_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const bool written =
+      bytes.empty() ||
+      plat::files::write_all(fd, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const bool closed = ::close(fd) == 0;
+  if (!written || !closed) {
+    plat::files::delete_file(path);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void VValdrinViewerDoc::AddTemplateCommands() {
+  on_command(kCmdSaveAsTemplate, [this](uint32_t) { OnSaveAsTemplate(); });
+  on_update(kCmdSaveAsTemplate,
+            [this](plat::fw::CommandState& state) { state.enable(CanSaveAsTemplate()); });
+}
+
+bool VValdrinViewerDoc::CanSaveAsTemplate() const {
+  VTreeNode* root = const_cast<VValdrinViewerDoc*>(this)->GetRoot();
+  if (root == nullptr || root->GetChildCount() == 0) return false;
+  // A subject whose model has a skeleton of several segments cannot be rebuilt from a template.
+  for (int32_t i = 0; i < root->GetChildCount(); ++i) {
+    VTreeNode* trial = root->GetChild(i);
+    if (trial == nullptr || !element_type::IsTrial(trial->GetElementType())) continue;
+    std::vector<VTreeNode*> subjects;
+    trial->CollectNodesOfType(element_type::kSubjectData, subjects);
+    for (int32_t s = 0; s < static_cast<int32_t>(subjects.size()); ++s) {
+      std::string model;
+      if (!GetSubjectModelFile(trial, s, model)) continue;
+      VTreeNode* skeleton =
+          subjects[static_cast<size_t>(s)]->FindNodeOfType(element_type::kSkeleton);
+      if (skeleton != nullptr && skeleton->GetChildCount() > 1) return false;
+    }
+  }
+  return true;
+}
+
+void VValdrinViewerDoc::WriteTemplateText(VObjectStreamer& stream, VDataRTF& text) {
+  std::vector<uint8_t> bytes;
+  if (text.IsTextHeld()) {
+    bytes = text.GetText();
+  } else {
+    std::ifstream file(path_name() + "/" + plat::files::native_path(text.GetTitle()),
+                       std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  stream.WriteBuffer(bytes);
+}
+
+void VValdrinViewerDoc::ReadTemplateText(VObjectStreamer& stream, const std::string& file,
+                                         std::vector<std::string>& created) {
+  std::vector<uint8_t> bytes;
+  stream.ReadBuffer(bytes);
+  if (file.empty()) return;
+  const std::string path = path_name() + "/" + file;
+  if (!create_new_file(path, bytes)) {
+    throw VException(plat::res::load_string(ids::kTemplateTextPaneFailed));
+  }
+  created.push_back(path);
+}
+
+bool VValdrinViewerDoc::WriteTemplate(const std::string& path) {
+  // The template is written beside its name and renamed onto it only when whole.
+  const std::filesystem::path target(path);
+  const std::string folder =
+      target.parent_path().empty() ? std::string(".") : target.parent_path().string();
+  const std::optional<std::string> temporary = plat::files::make_temp_file(folder, "tpl");
+  if (!temporary) {
+    plat::prompt::message_box(ids::kTemplateCreateFailed);
+    return false;
+  }
+  bool good = true;
+  {
+    std::ofstream file(*temporary, std::ios::binary | std::ios::trunc);
+    if (!file) good = false;
+    try {
+      if (good) {
+        VObjectStreamerIOStream writer(file, this, nullptr, 0, std::string());
+        const std::vector<VDataRTF*> texts = report_texts(GetRoot());
+        writer.WriteInt(static_cast<int32_t>(texts.size()));
+        std::vector<VDataRTF*> named;
+        for (VDataRTF* text : texts) {
+          const std::string name = text->IsPlaceholder() ? std::string() : text->GetTitle();
+          writer.WriteString(name);
+          if (!name.empty()) named.push_back(text);
+        }
+        for (VDataRTF* text : named) WriteTemplateText(writer, *text);
+        hyperlinks_->Save(writer);
+        Write(writer);
+        writer.Flush();
+      }
+    } catch (const VStreamError& error) {
+      plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
+      good = false;
+    }
+    file.close();
+    if (file.fail()) good = false;
+  }
+  if (good) good = plat::files::move_file(*temporary, path, true);
+  if (!good) {
+    plat::files::delete_file(*temporary);
+    plat::prompt::message_box(ids::kTemplateCreateFailed);
+  }
+  return good;
+}
+
+void VValdrinViewerDoc::OnSaveAsTemplate() {
+  const std::string folder = path_name();
+  if (!OnSaveDocument(folder)) return;
+  if (first_text_view(*this) == nullptr) {
+    plat::prompt::message_box(ids::kTemplateNoTextView, plat::prompt::kOk,
+                              plat::prompt::kIconWarning);
+    return;
+  }
+  if (report_texts(GetRoot()).empty()) {
+    plat::prompt::message_box(ids::kTemplateNoTextData, plat::prompt::kOk,
+                              plat::prompt::kIconWarning);
+    return;
+  }
+  plat::prompt::FileRequest request;
+  request.save = true;
+  request.default_extension = ".tpl";
+  request.initial_name = report_name_;
+  request.filter = plat::res::load_string(ids::kTemplateFilter);
+  request.initial_folder = VPreferences::Instance().template_directory;
+  request.flags = plat::prompt::kFileOverwritePrompt | plat::prompt::kFileHideReadOnly;
+  const plat::prompt::FileAnswer answer = plat::prompt::choose_file(request);
+  make_current(folder);
+  if (!answer.confirmed) return;
+  VTreeNode* root = GetRoot();
+  VDlgPlaceholder dialog(root, main_window());
+  if (dialog.do_modal() == plat::dlg::kIdOk) {
+    // Placeholders show their generic names in the template.
+    if (root != nullptr) root->ShowTemplateNames();
+    WriteTemplate(plat::files::native_path(answer.path()));
+  }
+  if (root != nullptr) root->RestoreDisplayNames();
+  SetModified(0);
+}
+
+bool VValdrinViewerDoc::LoadTemplate(const std::string& path) {
+  VViewText* view = first_text_view(*this);
+  if (view == nullptr) return false;
+  std::ifstream file(plat::files::native_path(path), std::ios::binary);
+  if (!file) return false;
+  const std::string report_text = report_name_ + ".rtf";
+  // A template that cannot be read leaves none of the text files it began to write.
+  std::vector<std::string> created;
+  auto fail = [&created] {
+    for (const std::string& made : created) plat::files::delete_file(made);
+    return false;
+  };
+  try {
+    VObjectStreamerIOStream reader(file, this, nullptr, std::string());
+    make_current(path_name());
+    if (reader.GetBuildNumber() > kLastSingleTextBuild) {
+      int32_t count = 0;
+      reader.ReadInt(count);
+      if (count < 0) reader.Fail(resources::ids::kStreamUnknownFormat);
+      std::vector<std::string> files;
+      // Each entry holds at least its name's length: the count sizes nothing before it is read.
+      for (int32_t i = 0; i < count; ++i) {
+        std::string name;
+        reader.ReadString(name);
+        if (name.empty()) continue;
+        if (i == 0) {
+          name = report_text;
+        } else if (!IsPlainFileName(name)) {
+          // A name that leads out of the report folder is never written.
+          plat::prompt::message_box(ids::kTemplateTextNameRefused, {name}, plat::prompt::kOk,
+                                    plat::prompt::kIconWarning);
+          return false;
+        }
+        files.push_back(name);
+      }
+      for (const std::string& name : files) ReadTemplateText(reader, name, created);
+    } else {
+      ReadTemplateText(reader, report_text, created);
+    }
+    hyperlinks_->Load(reader);
+    Read(reader);
+  } catch (const VStreamError& error) {
+    plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
+    return fail();
+  } catch (const VException& error) {
+    plat::prompt::message_box(error.GetMessage(), plat::prompt::kOk, plat::prompt::kIconWarning);
+    return fail();
+  }
+  VTreeNode* root = GetRoot();
+  VTreeNode* texts = root != nullptr ? root->FindNodeOfType(element_type::kTextFiles) : nullptr;
+  if (texts == nullptr) return fail();
+  VDataRTF* first =
+      texts->GetDataCount() > 0 ? dynamic_cast<VDataRTF*>(texts->GetData(0)) : nullptr;
+  if (first != nullptr) {
+    first->SetName(report_text);
+    first->SetTitle(report_text);
+  } else {
+    first = GetReportTextData();
+  }
+  view->SetTextData(first);
+  SetRootName(report_name_);
+  return true;
+}
+
+bool VValdrinViewerDoc::FillTemplateTrials() {
+  VValdrinApp* app = VValdrinApp::GetApp();
+  VFileManager* files = app != nullptr ? app->GetFileManager() : nullptr;
+  IDataManagementControl* control = IDataManagementControl::Get();
+  VTreeNode* root = GetRoot();
+  if (files == nullptr || control == nullptr || root == nullptr) return true;
+  int32_t session = control->GetActiveNode();
+  if (session != 0 && control->GetNodeType(session) != "SESSION")
+    session = control->GetParentNodeOfType(session, "SESSION");
+  if (session == 0 || control->GetNodeType(session) != "SESSION") return true;
+
+  std::set<int32_t> used;
+  bool good = true;
+  // The placeholders: the root's trials whose folders and data nothing else depends on.
+  std::vector<VTreeNode*> placeholders;
+  for (int32_t i = 0; i < root->GetChildCount(); ++i) {
+    VTreeNode* trial = root->GetChild(i);
+    if (trial != nullptr && trial->GetElementType() == element_type::kFile)
+      placeholders.push_back(trial);
+  }
+  for (VTreeNode* placeholder : placeholders) {
+    bool free = true;
+    for (int32_t c = 0; c < placeholder->GetChildCount() && free; ++c)
+      free = placeholder->GetChild(c)->HasNoDependents();
+    for (int32_t d = 0; d < placeholder->GetDataCount() && free; ++d)
+      free = placeholder->GetData(d)->HasNoDependents();
+    const auto& rules = placeholder->GetInfoAttributes();
+    if (!free || rules.empty()) continue;
+    for (int32_t trial = control->FindFirstChild(session, "TRIAL"); trial != 0;
+         trial = control->FindNextSibling(trial, "TRIAL")) {
+      if (used.count(trial) != 0) continue;
+      const std::string node_file = control->GetTNFNodePath(trial);
+      bool matches = true;
+      for (const auto& [attribute, expected] : rules) {
+        const std::optional<std::string> value =
+            control->GetDiscreteDataFromPath(node_file, placeholder->GetInfoSection(), attribute);
+        bool any = false;
+        if (value && !expected.empty()) {
+          std::stringstream parts(expected);
+          for (std::string part; std::getline(parts, part, ';');) any = any || part == *value;
+        }
+        if (!any) {
+          matches = false;
+          break;
+        }
+      }
+      if (!matches) continue;
+      used.insert(trial);
+      // After a failed import the later matches are only taken as used.
+      if (good) {
+        good = files->ImportTessarkNodeIntoPlaceholder(control->GetNodePath(trial) + ".c3d", trial,
+                                                       placeholder, this);
+      }
+      break;
+    }
+  }
+  return good;
+}

@@ -1,0 +1,217 @@
+// Reports of the data-management control's nodes: a "REPORT" node's report is opened when it is
+// there, else made in the node's folder from the template the rules give for the marked trials
+// (or the person's choice), and the marked trials are imported into it; a new report from a
+// template fills its placeholders with the session's trials whose data match their rules.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "datamodel/IDataManagementControl.h"
+#include "datamodel/VElementType.h"
+#include "datamodel/VTreeNode.h"
+#include "platform/fw/FrameWnd.h"
+#include "platform/ui/MessageQueue.h"
+#include "prefs/store/VPreferences.h"
+#include "resources/ReportExportResources.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VMainFrame.h"
+#include "shell/VValdrinAuthorApp.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "shell/tests/ShellTest.h"
+
+namespace shell::test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace ids = resources::ids;
+
+std::string SampleC3D() {
+  const char* root = std::getenv("KORVATH_TESTDATA_DIR");
+  return std::string(root != nullptr ? root : "testdata") + "/c3d/Eb015pi.c3d";
+}
+
+// A hierarchy: session 10 holds trials 11, 12 and 13, whose files lie under `folder`; node 20 is
+// a report node in the session.
+class FakeControl : public IDataManagementControl {
+ public:
+  std::string folder;
+  std::set<int32_t> marked;
+  std::vector<int32_t> marked_order;                           // MarkNode calls
+  std::map<int32_t, std::map<std::string, std::string>> data;  // trial: field -> value
+  int32_t active = 0;
+
+  std::optional<std::string> GetDiscreteDataFromPath(const std::string& node_file,
+                                                     const std::string& section,
+                                                     const std::string& field) override {
+    if (section != "TRIAL_INFO") return std::nullopt;
+    for (const auto& [node, fields] : data) {
+      if (GetTNFNodePath(node) != node_file) continue;
+      const auto found = fields.find(field);
+      if (found != fields.end()) return found->second;
+    }
+    return std::nullopt;
+  }
+  int32_t GetActiveNode() override { return active; }
+  std::string GetTNFNodePath(int32_t node) override { return GetNodePath(node) + ".tnf"; }
+  int32_t FindNextMarked(int32_t after) override {
+    const auto next = marked.upper_bound(after);
+    return next == marked.end() ? 0 : *next;
+  }
+  void MarkNode(int32_t node) override {
+    marked.insert(node);
+    marked_order.push_back(node);
+  }
+  void UnmarkNode(int32_t node) override { marked.erase(node); }
+  std::string GetNodePath(int32_t node) override {
+    return node >= 11 && node <= 13 ? folder + "/Trial" + std::to_string(node) : folder;
+  }
+  std::string GetNodeType(int32_t node) override {
+    if (node == 10) return "SESSION";
+    if (node >= 11 && node <= 13) return "TRIAL";
+    return node == 20 ? "REPORT" : "";
+  }
+  int32_t GetParentNodeOfType(int32_t node, const std::string& type) override {
+    if (type == "SESSION" && node >= 11) return 10;
+    if (type == "TRIAL" && node >= 11 && node <= 13) return node;
+    return 0;
+  }
+  int32_t FindFirstChild(int32_t node, const std::string& type) override {
+    return node == 10 && type == "TRIAL" ? 11 : 0;
+  }
+  int32_t FindNextSibling(int32_t node, const std::string& type) override {
+    return type == "TRIAL" && node >= 11 && node < 13 ? node + 1 : 0;
+  }
+};
+
+class NodeReportTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    session_ = home().path() + "/db/Patient/Session";
+    fs::create_directories(home().path() + "/reports");
+    fs::create_directories(session_);
+    control_.folder = session_;
+    for (int32_t trial = 11; trial <= 13; ++trial) {
+      fs::copy_file(SampleC3D(), session_ + "/Trial" + std::to_string(trial) + ".c3d");
+    }
+    installed_ = std::make_unique<ScopedDataManagementControl>(control_);
+    start_app();
+  }
+  void TearDown() override {
+    ShellTest::TearDown();
+    installed_.reset();
+  }
+
+  VValdrinViewerDoc* active() { return GetActiveFrameResource().GetActiveDocument(); }
+
+  void write_rules(const std::string& text) {
+    std::ofstream(program_folder() + "/ValdrinAutoTemplateSetup.ini") << text;
+  }
+
+  // A template of a report with one placeholder trial per rule text (an empty text: no rule).
+  std::string make_template(const std::vector<std::string>& side_rules) {
+    const std::string folder = home().path() + "/reports/Model";
+    expect_folder_dialog(folder, "New Report", true);
+    EXPECT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileNew));
+    VValdrinViewerDoc* report = active();
+    for (const std::string& rule : side_rules) {
+      VRef<VTreeNode> trial = MakeRef<VTreeNode>(element_type::kFile);
+      trial->SetName("Walk");
+      if (!rule.empty()) trial->SetInfoAttribute("SIDE", rule);
+      trial->SetPlaceholder(1, true);
+      report->GetRoot()->AddChild(trial.get(), true);
+    }
+    report->GetReportTextData();
+    const std::string path = home().path() + "/Model.tpl";
+    EXPECT_TRUE(report->WriteTemplate(path));
+    report->OnCloseDocument();
+    plat::ui::pump_pending();
+    return path;
+  }
+
+  std::string session_;
+  FakeControl control_;
+  std::unique_ptr<ScopedDataManagementControl> installed_;
+};
+
+TEST_F(NodeReportTest, AReportNodeWhoseReportIsThereOpensItAndTakesTheNode) {
+  const std::string folder = session_ + "/Gait";
+  write_report(folder);
+  EXPECT_FALSE(app_->OpenReportOfNode("TRIAL", folder + "/Gait", 20));
+  EXPECT_TRUE(app_->OpenReportOfNode("REPORT", folder + "/Gait", 20));
+  plat::ui::pump_pending();
+  ASSERT_NE(active(), nullptr);
+  EXPECT_EQ(active()->GetReportFolder(), folder);
+  EXPECT_EQ(active()->GetTessarkNodeId(), 20);
+}
+
+TEST_F(NodeReportTest, MarkedTrialsWithARuleMakeTheReportFromItsTemplateAndAreImported) {
+  const std::string tpl = make_template({"Left"});
+  write_rules("2 " + tpl + "\n");
+  control_.marked = {11, 13};
+  EXPECT_TRUE(app_->OpenReportOfNode("REPORT", session_ + "/Report/Report", 20));
+  plat::ui::pump_pending();
+  VValdrinViewerDoc* report = active();
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->GetReportFolder(), session_ + "/Report");
+  EXPECT_EQ(report->GetTessarkNodeId(), 20);
+  // The posted import took both marked trials and unmarked them.
+  EXPECT_TRUE(control_.marked.empty());
+  std::vector<VTreeNode*> trials;
+  report->GetRoot()->CollectNodesOfType(element_type::kFile, trials);
+  // The first import fills the template's placeholder, the second comes beside it.
+  ASSERT_EQ(trials.size(), 2u);
+  EXPECT_GT(trials[0]->GetChildCount(), 0);
+  EXPECT_GT(trials[1]->GetChildCount(), 0);
+}
+
+TEST_F(NodeReportTest, WithoutARuleForTheMarkedTrialsThePersonIsAskedAtOnce) {
+  control_.marked = {11, 12, 13};
+  prompts().expect_message_box(ids::kTemplateAskForNewReport).answer(plat::prompt::kAnswerNo);
+  EXPECT_TRUE(app_->OpenReportOfNode("REPORT", session_ + "/Blank/Blank", 20));
+  plat::ui::pump_pending();
+  ASSERT_NE(active(), nullptr);
+  EXPECT_EQ(active()->GetReportFolder(), session_ + "/Blank");
+  // The trial and AutoReport steps were skipped: nothing more was marked.
+  EXPECT_TRUE(control_.marked_order.empty());
+}
+
+TEST_F(NodeReportTest, ATrialAboveTheNodeIsMarkedEvenWhenNoRuleNamesATemplate) {
+  prompts().expect_message_box(ids::kTemplateAskForNewReport).answer(plat::prompt::kAnswerNo);
+  EXPECT_TRUE(app_->OpenReportOfNode("REPORT", session_ + "/Trial12", 12));
+  plat::ui::pump_pending();
+  EXPECT_EQ(control_.marked_order, std::vector<int32_t>{12});
+}
+
+TEST_F(NodeReportTest, EachPlaceholderTakesAnotherSessionTrialItsRulesMatch) {
+  control_.data[11]["SIDE"] = "Both";
+  control_.data[12]["SIDE"] = "Right";
+  control_.data[13]["SIDE"] = "Left";
+  // Two placeholders with the same rule, and one without a rule.
+  const std::string tpl = make_template({"Left;Right", "Left;Right", ""});
+  control_.active = 13;  // a trial: its session is used
+  const std::string folder = home().path() + "/reports/Filled";
+  expect_folder_dialog(folder, "New Report", true);
+  app_->NewFromTemplateFile(tpl);
+  plat::ui::pump_pending();
+  VValdrinViewerDoc* report = active();
+  ASSERT_NE(report, nullptr);
+  ASSERT_EQ(report->GetReportFolder(), folder);
+  std::vector<VTreeNode*> placeholders;
+  report->GetRoot()->CollectNodesOfType(element_type::kFile, placeholders);
+  ASSERT_EQ(placeholders.size(), 3u);
+  // Trial 12 fills the first, trial 13 the second; 11 ("Both") matches neither.
+  EXPECT_GT(placeholders[0]->GetChildCount(), 0);
+  EXPECT_GT(placeholders[1]->GetChildCount(), 0);
+  EXPECT_EQ(placeholders[2]->GetChildCount(), 0) << "a placeholder without rules is never filled";
+}
+
+}  // namespace
+}  // namespace shell::test

@@ -1,0 +1,289 @@
+// Templates through the authoring program's menus: "Save As &Template..." writes a report with
+// the trials the person marks as placeholders; "Ne&w... (Template)" makes a new report from it,
+// with the template's texts in the new folder. A template whose text names would leave the new
+// report's folder is refused, and nothing is written outside it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "datamodel/VDataRTF.h"
+#include "datamodel/VElementType.h"
+#include "datamodel/VTreeNode.h"
+#include "foundation/VObjectStreamerIOStream.h"
+#include "platform/ctl/ListView.h"
+#include "platform/dlg/Dialog.h"
+#include "platform/dlg/DialogDriver.h"
+#include "platform/fw/Application.h"
+#include "platform/fw/FrameWnd.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "prefs/store/VPreferences.h"
+#include "prefs/templates/VDlgPlaceholder.h"
+#include "prefs/templates/VDlgTemplateSetup.h"
+#include "resources/ReportExportResources.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VMainFrame.h"
+#include "shell/VValdrinAuthorApp.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "shell/tests/ShellTest.h"
+#include "views/VHyperlinkRegister.h"
+
+namespace shell::test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace ids = resources::ids;
+
+std::string read_file(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+class ReportTemplateTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    templates_ = home().path() + "/templates";
+    fs::create_directories(home().path() + "/reports");
+    fs::create_directories(templates_);
+    start_app();
+    VPreferences::Instance().template_directory = templates_;
+  }
+
+  VValdrinViewerDoc* active() { return GetActiveFrameResource().GetActiveDocument(); }
+
+  bool run(uint32_t command) {
+    const bool done = app_->GetMainFrame()->execute_command(command);
+    plat::ui::pump_pending();
+    return done;
+  }
+
+  // A report with two trials and two texts, each with its file in the report folder.
+  VValdrinViewerDoc& make_report(const std::string& folder) {
+    expect_folder_dialog(folder, "New Report", true);
+    EXPECT_TRUE(run(plat::fw::cmd::kFileNew));
+    VValdrinViewerDoc* report = active();
+    EXPECT_NE(report, nullptr);
+    for (const char* name : {"Walk 1", "Walk 2"}) {
+      VRef<VTreeNode> trial = MakeRef<VTreeNode>(element_type::kFile);
+      trial->SetName(name);
+      report->GetRoot()->AddChild(trial.get(), true);
+    }
+    VDataRTF* main_text = report->GetReportTextData();
+    EXPECT_NE(main_text, nullptr);
+    VRef<VDataRTF> notes = MakeRef<VDataRTF>();
+    notes->SetName("Notes.rtf");
+    report->GetRoot()->FindNodeOfType(element_type::kTextFiles)->AddData(notes.get());
+    write_file(folder + "/" + report->GetReportName() + ".rtf", "{\\rtf1 report text}");
+    write_file(folder + "/Notes.rtf", "{\\rtf1 notes}");
+    return *report;
+  }
+
+  // Save As Template with the person marking the first trial as a placeholder.
+  void save_as_template(const std::string& path) {
+    prompts().expect_file_save().with_filter("Template Files (*.tpl)|*.tpl||").pick_file(path);
+    prompts()
+        .expect_dialog(VDlgPlaceholder::kTemplateId)
+        .drive([](plat::dlg::DialogDriver& dialog) {
+          namespace lv = plat::ctl;
+          const plat::Handle list = dialog.control(ids::kPlaceholderTree);
+          EXPECT_EQ(plat::ui::send_message(list, lv::lvm::kGetItemCount, 0, 0), 2);
+          lv::ListItemRecord state;
+          state.state = VDlgPlaceholder::kChecked;
+          state.state_mask = lv::lvis::kStateImageMask;
+          plat::ui::send_message(list, lv::lvm::kSetItemState, 0,
+                                 reinterpret_cast<plat::ui::LParam>(&state));
+        })
+        .answer(plat::dlg::kIdOk);
+    EXPECT_TRUE(run(VValdrinViewerDoc::kCmdSaveAsTemplate));
+  }
+
+  // Writes a template whose text entries carry the names.
+  static void write_template(const std::string& path, const std::vector<std::string>& names) {
+    VValdrinViewerDoc data;
+    data.GetReportTextData();
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    VObjectStreamerIOStream writer(file, &data, nullptr, 0, std::string());
+    writer.WriteInt(static_cast<int32_t>(names.size()));
+    for (const std::string& name : names) writer.WriteString(name);
+    for (const std::string& name : names) {
+      if (!name.empty()) writer.WriteBuffer({'{', '}'});
+    }
+    data.GetHyperlinkRegister()->Save(writer);
+    data.Write(writer);
+    writer.Flush();
+  }
+
+  std::string templates_;
+};
+
+TEST_F(ReportTemplateTest, AReportBecomesATemplateAndANewReportIsMadeFromIt) {
+  VValdrinViewerDoc& report = make_report(home().path() + "/reports/Walk");
+  const std::string path = templates_ + "/Gait.tpl";
+  save_as_template(path);
+  ASSERT_TRUE(fs::exists(path));
+  // The report keeps its names and is saved.
+  EXPECT_EQ(report.GetRoot()->GetChild(0)->GetName(false), "Walk 1");
+  EXPECT_EQ(report.GetModified(), 0);
+  EXPECT_TRUE(report.GetRoot()->GetChild(0)->IsPlaceholder(false));
+
+  // A new report from the template, in a folder of its own.
+  prompts().expect_file_open().with_filter("Template Files (*.tpl)|*.tpl||").pick_file(path);
+  const std::string folder = home().path() + "/reports/Run";
+  expect_folder_dialog(folder, "New Report", true);
+  EXPECT_TRUE(run(VValdrinAuthorApp::kCmdNewFromTemplate));
+  VValdrinViewerDoc* made = active();
+  ASSERT_NE(made, nullptr);
+  ASSERT_NE(made, &report);
+  EXPECT_EQ(made->GetReportFolder(), folder);
+  // The first text is the new report's own; the others keep their names.
+  EXPECT_EQ(read_file(folder + "/Run.rtf"), "{\\rtf1 report text}");
+  EXPECT_EQ(read_file(folder + "/Notes.rtf"), "{\\rtf1 notes}");
+  VTreeNode* root = made->GetRoot();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->GetName(false), "Run");
+  std::vector<VTreeNode*> trials;
+  root->CollectNodesOfType(element_type::kFile, trials);
+  ASSERT_EQ(trials.size(), 2u);
+  EXPECT_TRUE(trials[0]->IsPlaceholder(false));
+  EXPECT_FALSE(trials[1]->IsPlaceholder(false));
+  VTreeNode* texts = root->FindNodeOfType(element_type::kTextFiles);
+  ASSERT_NE(texts, nullptr);
+  ASSERT_EQ(texts->GetDataCount(), 2);
+  EXPECT_EQ(texts->GetData(0)->GetName(false), "Run.rtf");
+}
+
+TEST_F(ReportTemplateTest, ATemplateThatCannotBeReadIsSaidAndAnotherIsAskedFor) {
+  const std::string missing = templates_ + "/Missing.tpl";
+  prompts()
+      .expect_message_box(ids::kTemplateNotFound)
+      .with_text(missing)
+      .answer(plat::prompt::kAnswerOk);
+  prompts().expect_file_open().cancel();
+  app_->NewFromTemplateFile(missing);
+  EXPECT_EQ(active(), nullptr);
+}
+
+TEST_F(ReportTemplateTest, TextNamesThatLeaveTheReportFolderAreRefused) {
+  const std::string outside = home().path() + "/reports";
+  const std::string hostile[] = {"../escaped.rtf", "..\\escaped.rtf", outside + "/escaped.rtf",
+                                 "sub/escaped.rtf", ".."};
+  int n = 0;
+  for (const std::string& name : hostile) {
+    const std::string path = templates_ + "/Hostile" + std::to_string(n) + ".tpl";
+    write_template(path, {"first.rtf", name});
+    const std::string folder = outside + "/New" + std::to_string(n++);
+    expect_folder_dialog(folder, "New Report", true);
+    prompts()
+        .expect_message_box(ids::kTemplateTextNameRefused)
+        .with_text(name)
+        .answer(plat::prompt::kAnswerOk);
+    app_->NewFromTemplateFile(path);
+    plat::ui::pump_pending();
+    // Nothing was written for the template outside the new folder, nor into it.
+    EXPECT_FALSE(fs::exists(outside + "/escaped.rtf")) << name;
+    EXPECT_FALSE(fs::exists(folder + "/escaped.rtf")) << name;
+    EXPECT_FALSE(fs::exists(folder + "/New" + std::to_string(n - 1) + ".rtf")) << name;
+  }
+  EXPECT_FALSE(fs::exists(home().path() + "/escaped.rtf"));
+
+  // A plain name with a shell's characters is only a name, inside the folder.
+  const std::string path = templates_ + "/Plain.tpl";
+  write_template(path, {"first.rtf", "a $(b);|&.rtf"});
+  const std::string folder = outside + "/Plain";
+  expect_folder_dialog(folder, "New Report", true);
+  app_->NewFromTemplateFile(path);
+  plat::ui::pump_pending();
+  EXPECT_TRUE(fs::exists(folder + "/Plain.rtf"));
+  EXPECT_TRUE(fs::exists(folder + "/a $(b);|&.rtf"));
+}
+
+TEST_F(ReportTemplateTest, ATextFileThatIsThereAlreadyIsNotWrittenOver) {
+  const std::string path = templates_ + "/Two.tpl";
+  write_template(path, {"first.rtf", "Notes.rtf"});
+  const std::string folder = home().path() + "/reports/Kept";
+  write_file(folder + "/Notes.rtf", "the person's notes");
+  expect_folder_dialog(folder, "New Report", true);
+  prompts()
+      .expect_message_box()
+      .with_text("Could not create text pane!")
+      .answer(plat::prompt::kAnswerOk);
+  app_->NewFromTemplateFile(path);
+  plat::ui::pump_pending();
+  EXPECT_EQ(read_file(folder + "/Notes.rtf"), "the person's notes");
+  // The text file the template had begun to write is gone again.
+  EXPECT_FALSE(fs::exists(folder + "/Kept.rtf"));
+
+  // A template cut short leaves no text file behind either.
+  const std::string cut = templates_ + "/Cut.tpl";
+  std::string bytes = read_file(path);
+  bytes.resize(bytes.size() / 2);
+  write_file(cut, bytes);
+  const std::string other = home().path() + "/reports/Cut";
+  expect_folder_dialog(other, "New Report", true);
+  prompts().expect_message_box().with_text("Streaming error").answer(plat::prompt::kAnswerOk);
+  app_->NewFromTemplateFile(cut);
+  plat::ui::pump_pending();
+  EXPECT_TRUE(fs::is_empty(other));
+}
+
+TEST_F(ReportTemplateTest, TemplateSetupKeepsTheRulesTheDialogEdits) {
+  const std::string chosen = templates_ + "/Two trials.tpl";
+  write_file(chosen, "");
+  prompts()
+      .expect_dialog(VDlgTemplateSetup::kTemplateId)
+      .drive([](plat::dlg::DialogDriver& dialog) {
+        namespace lv = plat::ctl;
+        const plat::Handle list = dialog.control(ids::kTemplateSetupList);
+        EXPECT_EQ(plat::ui::send_message(list, lv::lvm::kGetItemCount, 0, 0), 0);
+        // Remove and Edit without a selected row do nothing.
+        EXPECT_TRUE(dialog.click(ids::kTemplateSetupRemove));
+        EXPECT_TRUE(dialog.click(ids::kTemplateSetupEdit));
+        EXPECT_TRUE(dialog.click(ids::kTemplateSetupAdd));
+        EXPECT_TRUE(dialog.click(ids::kTemplateSetupAdd));
+        EXPECT_EQ(plat::ui::send_message(list, lv::lvm::kGetItemCount, 0, 0), 2);
+        // The person selects the second row.
+        lv::ListItemRecord state;
+        state.state = lv::lvis::kSelected | lv::lvis::kFocused;
+        state.state_mask = lv::lvis::kSelected | lv::lvis::kFocused;
+        plat::ui::send_message(list, lv::lvm::kSetItemState, 1,
+                               reinterpret_cast<plat::ui::LParam>(&state));
+        EXPECT_TRUE(dialog.click(ids::kTemplateSetupEdit));
+      })
+      .answer(plat::dlg::kIdOk);
+  prompts().expect_file_open().with_filter("Template Files (*.tpl)|*.tpl||").pick_file(chosen);
+  EXPECT_TRUE(run(VValdrinAuthorApp::kCmdTemplateSetup));
+  EXPECT_EQ(read_file(program_folder() + "/ValdrinAutoTemplateSetup.ini"),
+            "1 \n2 " + chosen + "\n");
+  EXPECT_EQ(VDlgTemplateSetup::GetTemplateForCount(2), chosen);
+  EXPECT_EQ(VDlgTemplateSetup::GetTemplateForCount(1), "");
+}
+
+TEST_F(ReportTemplateTest, TheRulesAnswerTheFirstTemplateForANumberOfTrials) {
+  EXPECT_EQ(VDlgTemplateSetup::GetTemplateForCount(1), "") << "no rules file";
+  write_file(program_folder() + "/ValdrinAutoTemplateSetup.ini",
+             "1 /t/one.tpl\n2 /t/two a.tpl\n2 /t/two b.tpl\nnot a rule\n  3 /t/three.tpl\n"
+             "99999999999 /t/huge.tpl\n4\t /t/four.tpl\r\n");
+  const std::pair<int32_t, std::string> cases[] = {
+      {1, "/t/one.tpl"}, {2, "/t/two a.tpl"}, {3, ""}, {4, "/t/four.tpl"}, {5, ""}, {0, ""}};
+  for (const auto& [count, path] : cases)
+    EXPECT_EQ(VDlgTemplateSetup::GetTemplateForCount(count), path) << count;
+  const std::vector<VDlgTemplateSetup::SRule> rules = VDlgTemplateSetup::ReadRules();
+  ASSERT_EQ(rules.size(), 4u);
+  // Written back, the paths stay whole.
+  ASSERT_TRUE(VDlgTemplateSetup::WriteRules(rules));
+  EXPECT_EQ(VDlgTemplateSetup::ReadRules(), rules);
+}
+
+}  // namespace
+}  // namespace shell::test
