@@ -7,6 +7,7 @@
 #include "resources/AuthoringMenus.h"
 #include "resources/DataBarResources.h"
 #include "resources/EmbeddedFiles.h"
+#include "resources/GraphMenus.h"
 #include "resources/ImportLogDialogs.h"
 #include "resources/PaneDialogs.h"
 #include "resources/ShellDialogs.h"
@@ -52,6 +53,8 @@ void install_program_resources() {
     m.add_dialogs(import_log_dialogs());
     m.add_strings(data_bar_strings());
     m.add_menus(data_bar_menus());
+    m.add_menus(graph_menus());
+    m.add_strings(graph_strings());
     m.add_files(program_files());
     plat::res::VersionInfo version;
     version.file_version = {1, 0, 0, 0};

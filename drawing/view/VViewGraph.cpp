@@ -8,10 +8,15 @@
 #include "datamodel/VString.h"
 #include "datamodel/VUnit.h"
 #include "datamodel/VUnitManager.h"
+#include "drawing/VVisualAxis.h"
 #include "drawing/VVisualCache.h"
 #include "drawing/VVisualCursor.h"
 #include "drawing/VVisualGraphCache.h"
 #include "drawing/VVisualGraphTrace.h"
+#include "drawing/VVisualGraphTraceRuler.h"
+#include "drawing/VVisualGrid.h"
+#include "drawing/VVisualLabel.h"
+#include "drawing/VVisualPolarTrace.h"
 #include "drawing/VVisualRootNode.h"
 #include "drawing/VVisualSelectionBar.h"
 #include "foundation/VObjectStreamerIOStream.h"
@@ -23,6 +28,7 @@
 #include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
 #include "prefs/store/VPreferences.h"
+#include "resources/strings/GraphStrings.h"
 #include "shell/VValdrinTimeManager.h"
 #include "shell/VValdrinViewerDoc.h"
 
@@ -88,18 +94,73 @@ VViewGraph::~VViewGraph() {
 
 void VViewGraph::BuildTree() {
   const VPreferences& prefs = VPreferences::Instance();
-  const uint32_t axis_colour =
-      prefs.presentation_mode ? prefs.axis_colour_presentation : prefs.axis_colour;
+  const bool presentation = prefs.presentation_mode != 0;
+  const uint32_t axis_colour = presentation ? prefs.axis_colour_presentation : prefs.axis_colour;
+  const uint32_t label_colour = presentation ? prefs.label_colour_presentation : prefs.label_colour;
+  const uint32_t coarse_colour =
+      presentation ? prefs.coarse_grid_colour_presentation : prefs.coarse_grid_colour;
+  const uint32_t fine_colour =
+      presentation ? prefs.fine_grid_colour_presentation : prefs.fine_grid_colour;
+  using Area = VVisualArea;
   root_ = new VVisualRootNode("", 0);
   root_->SetTarget(this);
   Observe(root_);
 
   auto* axes = Adopt(root_, new VVisualCache(kAxesCacheName));
   axes->SetInsets(5, 0, 0, 0);
+  // The axes of a time graph and of a polar plot share one place; the traces shown decide which
+  // of the two is drawn.
+  auto* time_ruler = Adopt(axes, new VVisualGraphTraceRuler(0, 1, 0, 1));
+  auto* polar_ruler = Adopt(axes, new VVisualPolarTraceRuler(0, 1, 0, 1));
+  auto* value_ruler = Adopt(axes, new VVisualRuler(1, 0, 1, 1));
+  for (VVisualRuler* ruler : {static_cast<VVisualRuler*>(time_ruler),
+                              static_cast<VVisualRuler*>(polar_ruler), value_ruler}) {
+    ruler->SetColour(axis_colour);
+  }
+  time_ruler->SetInsets(0, 0, 20, 5);
+  polar_ruler->SetInsets(0, 0, 20, 5);
+  const std::string quantity = plat::res::load_string(resources::ids::kAxisQuantityAndUnit);
+  auto* x_label = Adopt(axes, new VVisualLabel(quantity, 0, VVisualLabel::kKindXLabel));
+  auto* y_label = Adopt(axes, new VVisualLabel(quantity, 1, VVisualLabel::kKindYLabel));
+  auto* title = Adopt(axes, new VVisualLabel("??", 0, VVisualLabel::kKindTitle));
+  for (VVisualLabel* label : {x_label, y_label, title}) {
+    label->SetAlignment(4);
+    label->SetColour(label_colour);
+  }
   selection_bar_ = Adopt(root_, new VVisualSelectionBar);
-  selection_bar_->AttachToBorder(VVisualArea::kSideTop);
-  axes->AttachToSibling(VVisualArea::kSideTop, selection_bar_, VVisualArea::kSideBottom);
+  auto* x_axis = Adopt(axes, new VVisualAxis(0));
+  auto* y_axis = Adopt(axes, new VVisualAxis(1));
+  x_axis->SetColour(axis_colour);
+  y_axis->SetColour(axis_colour);
   auto* grid = Adopt(axes, new VVisualCache(kGridCacheName));
+  for (VVisualRuler* ruler : {value_ruler, static_cast<VVisualRuler*>(time_ruler)}) {
+    auto* lines = Adopt(grid, new VVisualGrid(ruler, VVisualGrid::kModeNone));
+    lines->SetColour(coarse_colour);
+    lines->SetFineColour(fine_colour);
+  }
+
+  selection_bar_->AttachToBorder(Area::kSideTop);
+  axes->AttachToSibling(Area::kSideTop, selection_bar_, Area::kSideBottom);
+  title->AttachToSibling(Area::kSideTop, selection_bar_, Area::kSideBottom);
+  x_label->AttachToBorder(Area::kSideBottom);
+  for (VVisualRuler* ruler :
+       {static_cast<VVisualRuler*>(time_ruler), static_cast<VVisualRuler*>(polar_ruler)}) {
+    ruler->AttachToSibling(Area::kSideBottom, x_label, Area::kSideTop);
+    ruler->AttachToSibling(Area::kSideLeft, value_ruler, Area::kSideRight);
+  }
+  y_label->AttachToBorder(Area::kSideLeft);
+  value_ruler->AttachToSibling(Area::kSideLeft, y_label, Area::kSideRight);
+  value_ruler->AttachToSibling(Area::kSideTop, title, Area::kSideBottom);
+  value_ruler->AttachToSibling(Area::kSideBottom, polar_ruler, Area::kSideTop);
+  x_axis->AttachToSibling(Area::kSideBottom, polar_ruler, Area::kSideTop);
+  x_axis->AttachToSibling(Area::kSideLeft, y_axis, Area::kSideRight);
+  y_axis->AttachToSibling(Area::kSideLeft, value_ruler, Area::kSideRight);
+  y_axis->AttachToSibling(Area::kSideBottom, polar_ruler, Area::kSideTop);
+  y_axis->AttachToSibling(Area::kSideTop, selection_bar_, Area::kSideBottom);
+  grid->AttachToSibling(Area::kSideLeft, y_axis, Area::kSideRight);
+  grid->AttachToSibling(Area::kSideBottom, x_axis, Area::kSideTop);
+  grid->AttachToSibling(Area::kSideTop, value_ruler, Area::kSideTop);
+  grid->AttachToSibling(Area::kSideRight, polar_ruler, Area::kSideRight);
 
   // The zoom band, the current time and the zero line over the plotting area.
   VVisualCursor* cursors[] = {new VVisualFocusRect, new VVisualTimeCursor,
@@ -110,7 +171,10 @@ void VViewGraph::BuildTree() {
   for (VVisualCursor* cursor : cursors) {
     root_->AddCursor(cursor);
     cursor->Release();
-    AttachAround(*cursor, grid);
+    cursor->AttachToSibling(Area::kSideTop, value_ruler, Area::kSideTop);
+    cursor->AttachToSibling(Area::kSideBottom, value_ruler, Area::kSideBottom);
+    cursor->AttachToSibling(Area::kSideLeft, polar_ruler, Area::kSideLeft);
+    cursor->AttachToSibling(Area::kSideRight, polar_ruler, Area::kSideRight);
   }
 }
 
@@ -195,6 +259,21 @@ int32_t VViewGraph::AddGraph(VData* data, bool reuse, bool normalise) {
   return 1;
 }
 
+int32_t VViewGraph::AddPolarGraph(VDataTimeSeries* x, VDataTimeSeries* y) {
+  VVisualCache* grid = GetGridCache();
+  if (!x || !y || !grid) return 0;
+  auto* graph = Adopt(grid, new VVisualGraphCache);
+  auto* trace = new VVisualPolarTrace(x, nullptr, y, nullptr);
+  graph->AddChild(trace);
+  trace->Release();
+  // The trace's window follows the cycle of the current time; the axes take its value ranges.
+  root_->SetProperty(VVisualRuler::kPropertyXRange, VRange(trace->GetXValueRange()));
+  root_->SetProperty(VVisualRuler::kPropertyYRange, VRange(trace->GetYValueRange()));
+  root_->Invalidate(VVisualArea::kStateLayout);
+  Refresh();
+  return 1;
+}
+
 void VViewGraph::UpdateTimeAllocation() {
   VValdrinTimeManager* clock = ClockOf(document());
   if (!clock) return;
@@ -208,6 +287,19 @@ void VViewGraph::UpdateTimeAllocation() {
 }
 
 bool VViewGraph::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* state) {
+  if (id == kCommandHideSelectionBar) {
+    if (code == plat::fw::kCodeUpdate && state) {
+      state->enable(!thumbnails_);
+      state->set_check(selection_bar_->IsHidden() ? 1 : 0);
+      return true;
+    }
+    if (code == plat::fw::kCodeCommand) {
+      selection_bar_->SetHidden(!selection_bar_->IsHidden());
+      selection_bar_->Invalidate(VVisualArea::kStateLayout);
+      Refresh();
+      return true;
+    }
+  }
   if (code == plat::fw::kCodeUpdate && state) {
     if (root_->IsCommandEnabled(id)) {
       state->enable(true);

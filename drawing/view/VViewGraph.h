@@ -17,6 +17,7 @@
 #include "views/VVisualTarget.h"
 
 class VData;
+class VDataTimeSeries;
 class VVisualCache;
 class VVisualGraphCache;
 class VVisualRootNode;
@@ -35,6 +36,7 @@ class VViewGraph : public plat::fw::View, public VVisualTarget, public VHyperlin
   static constexpr int kCodeThumbnailsOn = 40;
   static constexpr uint32_t kTimeCursorColour = 0x808080;
   static constexpr int32_t kZeroLineCode = 22;
+  static constexpr uint32_t kCommandHideSelectionBar = 33120;
 
   VViewGraph();
   ~VViewGraph() override;
@@ -43,6 +45,9 @@ class VViewGraph : public plat::fw::View, public VVisualTarget, public VHyperlin
   // measures the same quantity, else a new graph on the grid page. With normalisation allowed
   // a graph whose traces all have event contexts (or "Automatically Normalize") shows 0..100 %.
   int32_t AddGraph(VData* data, bool reuse, bool normalise);
+  // Shows one series against another in a new graph of the page: a polar plot whose x axis is
+  // the first series and whose y axis the second. 0 when either is missing.
+  int32_t AddPolarGraph(VDataTimeSeries* x, VDataTimeSeries* y);
   // Registers the time range the view shows with the report's clock, in place of the last one.
   void UpdateTimeAllocation();
 
