@@ -132,10 +132,11 @@ void VVisualPolarTrace::Bind(VDataTimeSeries* x_data, VDataFunction* x_function,
   x_samples_.clear();
   y_samples_.clear();
   ReleaseFunctions();
+  // A function handed over by its holder carries that holder's use; a new one has none yet.
   x_function_ = OrIdentity(x_function);
   y_function_ = OrIdentity(y_function);
-  x_function_->AddUse();
-  y_function_->AddUse();
+  if (x_function_->GetUseCount() == 0) x_function_->AddUse();
+  if (y_function_->GetUseCount() == 0) y_function_->AddUse();
   SetContexts(nullptr, nullptr);
   ObserveSeries(nullptr, nullptr);
   context_mode_ = kModeWholeRange;

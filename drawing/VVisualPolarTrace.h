@@ -62,7 +62,8 @@ class VVisualPolarTrace : public VVisualTrace {
 
   // An unbound trace (the registry's prototype; Load fills it).
   VVisualPolarTrace();
-  // Null functions stand for the identity; each function given is taken over (one use).
+  // Null functions stand for the identity; each function given is taken over with the use its
+  // holder handed on (a new function gets its first use).
   VVisualPolarTrace(VDataTimeSeries* x_data, VDataFunction* x_function, VDataTimeSeries* y_data,
                     VDataFunction* y_function);
 

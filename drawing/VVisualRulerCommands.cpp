@@ -197,7 +197,9 @@ uint32_t VVisualRuler::OnMouse(int32_t action, uint32_t flags, int32_t x, int32_
       VVisualRootNode::SetCapturedVisual(this);
       g_previous = point;
       if (!pan_mode_) {
-        drag_anchor_ = ValueAt(point);
+        // The interval starts where the button went down.
+        const plat::Point press = VVisualRootNode::GetPressPoint();
+        drag_anchor_ = ValueAt(press.x == VVisualRootNode::kNoPoint ? point : press);
         selection_ = VRange(drag_anchor_, drag_anchor_, range_.GetUnit());
       }
       return kMouseCapture;

@@ -8,6 +8,7 @@
 #include "datamodel/VString.h"
 #include "datamodel/VUnit.h"
 #include "datamodel/VUnitManager.h"
+#include "derived/VDataFunction.h"
 #include "drawing/VVisualAxis.h"
 #include "drawing/VVisualCache.h"
 #include "drawing/VVisualCursor.h"
@@ -19,6 +20,7 @@
 #include "drawing/VVisualPolarTrace.h"
 #include "drawing/VVisualRootNode.h"
 #include "drawing/VVisualSelectionBar.h"
+#include "foundation/VObjectStreamer.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "platform/fw/CommandState.h"
 #include "platform/fw/CommandTarget.h"
@@ -178,6 +180,77 @@ void VViewGraph::BuildTree() {
   }
 }
 
+std::string VViewGraph::GetWindowTitle() const {
+  return has_window() ? plat::ui::window_text(handle()) : std::string();
+}
+
+void VViewGraph::SetWindowTitle(const std::string& title) {
+  if (has_window()) plat::ui::set_window_text(handle(), title);
+}
+
+void VViewGraph::SaveViewContent(VObjectStreamer& stream) {
+  stream.WriteByte(kContentRecordVersion);
+  stream.WriteLong(export_width_);
+  stream.WriteLong(export_height_);
+  stream.WriteBool(thumbnails_);
+  stream.WriteULong(background_);
+  root_->Save(stream);
+  // The event contexts' appearance travels with the report's data; no entries are written.
+  stream.WriteLong(0);
+  stream.WriteByte(static_cast<uint8_t>(static_cast<int8_t>(cycle_choice_)));
+}
+
+void VViewGraph::LoadViewContent(VObjectStreamer& stream) {
+  uint8_t version = 0;
+  stream.ReadByte(version);
+  if (version < 1 || version > kContentRecordVersion) stream.FailUnknownVersion(version);
+  // While the tree is read its rulers keep their ranges and nothing is painted.
+  root_->LockDrawing(1);
+  struct Unlock {
+    VVisualRootNode* root;
+    ~Unlock() { root->LockDrawing(0); }
+  } unlock{root_};
+  export_width_ = export_height_ = 0;
+  if (version >= 6) stream.ReadLong(export_width_).ReadLong(export_height_);
+  if (version >= 3) {
+    int32_t thumbnails = 0;
+    stream.ReadBool(thumbnails);
+    thumbnails_ = thumbnails != 0;
+  }
+  if (version >= 2) stream.ReadULong(background_);
+  root_->Load(stream);
+  if (root_->GetName() == "GraphRoot") root_->SetName("");
+  if (version >= 4) {
+    int32_t count = 0;
+    stream.ReadLong(count);
+    for (int32_t i = 0; i < count; ++i) {
+      int32_t present = 0;
+      stream.ReadBool(present);
+      if (!present) continue;
+      int32_t scheme_colours = 0;
+      if (version >= 8) stream.ReadBool(scheme_colours);
+      std::string path;
+      uint32_t colour = 0;
+      uint32_t mode = 0;
+      std::string cycle_definition;
+      stream.ReadString(path).ReadULong(colour).ReadULong(mode);
+      if (version >= 7) stream.ReadString(cycle_definition);
+    }
+  }
+  cycle_choice_ = 2;
+  if (version >= 5) {
+    uint8_t choice = 0;
+    stream.ReadByte(choice);
+    cycle_choice_ = static_cast<int8_t>(choice);
+  }
+  selection_bar_ = nullptr;
+  for (int32_t i = 0; i < root_->GetChildCount(); ++i) {
+    if (auto* bar = dynamic_cast<VVisualSelectionBar*>(root_->ChildAt(i))) selection_bar_ = bar;
+  }
+  if (!selection_bar_) selection_bar_ = Adopt(root_, new VVisualSelectionBar);
+  UpdateTimeAllocation();
+}
+
 VVisualCache* VViewGraph::GetGridCache() const {
   const std::string name = kGridCacheName;
   return dynamic_cast<VVisualCache*>(root_->FindByName(&name));
@@ -263,7 +336,16 @@ int32_t VViewGraph::AddPolarGraph(VDataTimeSeries* x, VDataTimeSeries* y) {
   VVisualCache* grid = GetGridCache();
   if (!x || !y || !grid) return 0;
   auto* graph = Adopt(grid, new VVisualGraphCache);
-  auto* trace = new VVisualPolarTrace(x, nullptr, y, nullptr);
+  // Each series hands over the function the data bar gave it, as for a graph trace.
+  const auto function_of = [](VDataTimeSeries* series) -> VDataFunction* {
+    VDataFunctionBase* taken = series->TakeFunction();
+    auto* function = dynamic_cast<VDataFunction*>(taken);
+    if (!function) VDataFunctionBase::Release(taken);
+    return function;
+  };
+  VDataFunction* x_function = function_of(x);
+  VDataFunction* y_function = x == y ? nullptr : function_of(y);
+  auto* trace = new VVisualPolarTrace(x, x_function, y, y_function);
   graph->AddChild(trace);
   trace->Release();
   // The trace's window follows the cycle of the current time; the axes take its value ranges.

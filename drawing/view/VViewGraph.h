@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "foundation/IStreamView.h"
 #include "platform/fw/View.h"
 #include "views/VHyperlinkSource.h"
 #include "views/VVisualTarget.h"
@@ -23,7 +24,11 @@ class VVisualGraphCache;
 class VVisualRootNode;
 class VVisualSelectionBar;
 
-class VViewGraph : public plat::fw::View, public VVisualTarget, public VHyperlinkSource {
+class VViewGraph : public plat::fw::View,
+                   public VVisualTarget,
+                   public VHyperlinkSource,
+                   public IStreamView,
+                   private IViewStreaming {
   FW_DECLARE_CLASS()
 
  public:
@@ -37,6 +42,7 @@ class VViewGraph : public plat::fw::View, public VVisualTarget, public VHyperlin
   static constexpr uint32_t kTimeCursorColour = 0x808080;
   static constexpr int32_t kZeroLineCode = 22;
   static constexpr uint32_t kCommandHideSelectionBar = 33120;
+  static constexpr uint8_t kContentRecordVersion = 8;
 
   VViewGraph();
   ~VViewGraph() override;
@@ -67,6 +73,19 @@ class VViewGraph : public plat::fw::View, public VVisualTarget, public VHyperlin
 
   // --- the hyperlink source (links to graph panes come with the hyperlink snapshots)
   VHyperlink* CreateHyperlink() override { return nullptr; }
+  // The graph view content record: version 8, the export size, the thumbnail flag, the
+  // background colour, the root's record (the whole tree), the event contexts' entries and the
+  // cycle choice. Versions 1 to 8 are read; the tree's drawing is locked while it is read.
+  void LoadViewContent(VObjectStreamer& stream) override;
+  void SaveViewContent(VObjectStreamer& stream) override;
+
+  // --- the view in the report's layout
+  std::string GetRuntimeClassName() const override { return runtime_class().name(); }
+  std::string GetWindowTitle() const override;
+  void SetWindowTitle(const std::string& title) override;
+  bool IsVisualTarget() const override { return true; }
+  bool IsViewLocked() const override { return IsLocked(); }
+  IViewStreaming* GetStreaming() override { return this; }
 
   // --- the view
   // Commands go to the visual tree first (the selected traces take the display-mode and width
@@ -81,6 +100,8 @@ class VViewGraph : public plat::fw::View, public VVisualTarget, public VHyperlin
 
  private:
   void BuildTree();
+  void Read(VObjectStreamer& stream) override { LoadViewContent(stream); }
+  void Write(VObjectStreamer& stream) override { SaveViewContent(stream); }
 
   VVisualRootNode* root_ = nullptr;
   VVisualSelectionBar* selection_bar_ = nullptr;
@@ -89,6 +110,8 @@ class VViewGraph : public plat::fw::View, public VVisualTarget, public VHyperlin
   bool thumbnails_ = false;
   uint32_t background_ = 0xFFFFFF;
   int32_t cycle_choice_ = 2;
+  int32_t export_width_ = 0;
+  int32_t export_height_ = 0;
 };
 
 // The graph view's class, for the programs to make views of it by name.
