@@ -55,6 +55,7 @@ void install_program_resources() {
     m.add_menus(data_bar_menus());
     m.add_menus(graph_menus());
     m.add_strings(graph_strings());
+    m.add_dialogs(graph_dialogs());
     m.add_files(program_files());
     plat::res::VersionInfo version;
     version.file_version = {1, 0, 0, 0};

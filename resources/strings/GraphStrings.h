@@ -16,6 +16,14 @@ inline constexpr int kGridPopup = 4;
 inline constexpr int kContextPopup = 5;
 // Menu 141, whose pop-up at position 7 holds the label commands.
 inline constexpr uint32_t kGraphPageMenu = 141;
+// Dialog 151 "Trace Appearance" and its colour and pen-style lists.
+inline constexpr uint32_t kDialogTraceAppearance = 151;
+inline constexpr uint32_t kTraceColourControl = 1024;
+inline constexpr uint32_t kTracePenStyleControl = 1025;
+// Dialog 230 "Label Area Properties" and dialog 175 "Axis Properties".
+inline constexpr uint32_t kDialogLabelArea = 230;
+inline constexpr uint32_t kDialogAxisProperties = 175;
+inline constexpr uint32_t kIllegalRange = 52142;
 
 inline constexpr uint32_t kLabelTextCaption = 52130;
 inline constexpr uint32_t kAxisQuantityAndUnit = 52137;

@@ -20,6 +20,7 @@
 #include "datamodel/VRef.h"
 #include "datamodel/VString.h"
 #include "datamodel/VTreeNode.h"
+#include "datamodel/VUnit.h"
 #include "datamodel/VUnitManager.h"
 #include "derived/VDataFunctionGetComponent.h"
 #include "drawing/VVisualBar.h"
@@ -29,6 +30,7 @@
 #include "drawing/VVisualGraphCache.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualGrid.h"
+#include "drawing/VVisualLabel.h"
 #include "drawing/VVisualPolarTrace.h"
 #include "drawing/VVisualRootNode.h"
 #include "drawing/VVisualRuler.h"
@@ -39,6 +41,7 @@
 #include "platform/fw/FrameWnd.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
+#include "platform/prompt/Requests.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Message.h"
@@ -518,6 +521,41 @@ TEST_F(GraphViewTest, AGraphPaneHasRulersThatZoomFitAndSelectAndKeepsItsFurnitur
   EXPECT_NEAR(time_ruler->GetRange().GetMinimum(), selection.GetMinimum(), 1e-9);
   EXPECT_NEAR(time_ruler->GetRange().GetMaximum(), selection.GetMaximum(), 1e-9);
 
+  // "Axis Properties..." fixes the range typed in the axis's unit.
+  prompts().expect_popup_menu().choose(VVisualRuler::kCommandAxisProperties);
+  prompts()
+      .expect_dialog(175)
+      .set_field("1006", "100")
+      .set_field("1007", "200")
+      .answer(plat::prompt::kDialogOk);
+  Click(*view, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
+        on_axis);
+  const VUnit* axis_unit = time_ruler->GetRange().GetUnit();
+  ASSERT_NE(axis_unit, nullptr);
+  EXPECT_NEAR(axis_unit->FromBase(time_ruler->GetRange().GetMinimum()), 100, 1e-6);
+  EXPECT_NEAR(axis_unit->FromBase(time_ruler->GetRange().GetMaximum()), 200, 1e-6);
+  EXPECT_TRUE(time_ruler->GetFixedRange().IsSet());
+  // Zoomed in again on the selection for what follows.
+  time_ruler->SetSelection(selection);
+  time_ruler->SetSelected(1);
+  root->OnCommand(VVisualRuler::kCommandZoomIn, 0);
+
+  // A double click on the graph's title edits it in the label dialog.
+  auto* title = dynamic_cast<VVisualLabel*>(FindCode(root, "LAB"));
+  VVisualLabel* graph_title = nullptr;
+  for (int32_t i = 0; i < root->ChildAt(0)->GetChildCount(); ++i) {
+    auto* label = dynamic_cast<VVisualLabel*>(root->ChildAt(0)->ChildAt(i));
+    if (label && label->GetKind() == VVisualLabel::kKindTitle) graph_title = label;
+  }
+  ASSERT_TRUE(title && graph_title);
+  ASSERT_FALSE(graph_title->GetTextRect().is_empty());
+  prompts().expect_dialog(230).set_field("1252", "Right foot").answer(plat::prompt::kDialogOk);
+  plat::ui::send_message(
+      view->handle(), plat::ui::msg::kLButtonDblClk, plat::ui::mk::kLButton,
+      Point(Centre(graph_title->GetTextRect()).x, Centre(graph_title->GetTextRect()).y));
+  EXPECT_EQ(graph_title->GetName(), "Right foot");
+  Picture(*view, "graph-rulers-title");
+
   // The grid pop-up of the plotting area's menu switches the grids on.
   auto* grid = dynamic_cast<VVisualGrid*>(FindCode(root, "GRI"));
   ASSERT_NE(grid, nullptr);
@@ -637,4 +675,25 @@ TEST_F(GraphViewTest, APolarPanePlotsOneAngleAgainstAnotherOverACycleWithEventMa
         on_curve);
   EXPECT_EQ(trace->GetContextMode(), VVisualPolarTrace::kModeAllOverlaid);
   Picture(*view, "polar-pane-overlaid");
+
+  // "Appearance..." opens the trace appearance dialog: a colour and a pen style from its lists.
+  ASSERT_TRUE(
+      trace->PointAtTime(VDouble(now, VUnitManager::Instance().FindUnit("s")), x, y, on_curve));
+  prompts().expect_popup_menu().choose(VVisualPolarTrace::kCommandAppearance);
+  prompts()
+      .expect_dialog(151)
+      .set_field("1024", "green")
+      .set_field("1025", "Dotted")
+      .answer(plat::prompt::kDialogOk);
+  Click(*view, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
+        on_curve);
+  EXPECT_EQ(trace->GetColour(), 0x00FF00u);
+  EXPECT_EQ(trace->GetPenStyle(), 2u);
+  // Cancelled, it changes nothing.
+  prompts().expect_popup_menu().choose(VVisualPolarTrace::kCommandAppearance);
+  prompts().expect_dialog(151).set_field("1024", "red").answer(plat::prompt::kDialogCancel);
+  Click(*view, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
+        on_curve);
+  EXPECT_EQ(trace->GetColour(), 0x00FF00u);
+  Picture(*view, "polar-pane-appearance");
 }
