@@ -125,8 +125,6 @@ constexpr plat::res::MenuTemplateEntry kAuthoringMenu[] = {
     {kTemplateEnd},
     // The focused view's own pop-up; its title and items are the view's, the graph view's first.
     {kPopup, 0, "&Graph View"},
-      {kItem, 33121, "&Normalize Graph\tSPACE"},
-      {kItem, 33120, "Hide Selection Bar"},
     {kTemplateEnd},
     {kPopup, 0, "&Help"},
       {kItem, 57664, "&About..."},

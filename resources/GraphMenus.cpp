@@ -95,6 +95,8 @@ constexpr plat::res::MenuResource kMenus[] = {{ids::kGraphContextMenu, kGraphCon
                                               {ids::kGraphPageMenu, kGraphPageMenu}};
 
 constexpr plat::res::StringEntry kStrings[] = {
+    {33120, "Hide Selection Bar"},
+    {33121, "&Normalize Graph\tSPACE"},
     {52100, "red"},
     {52101, "green"},
     {52102, "blue"},

@@ -25,6 +25,8 @@
 #include "platform/fw/CommandState.h"
 #include "platform/fw/CommandTarget.h"
 #include "platform/gfx/DeviceContext.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/Paint.h"
@@ -279,6 +281,21 @@ int VViewGraph::Update(int code, VHint* hint) {
       break;
   }
   return VVisualTarget::Update(code, hint);
+}
+
+void VViewGraph::AddTargetMenuItems(plat::menu::Menu& menu) {
+  namespace mf = plat::menu;
+  if (!menu.empty()) menu.append(mf::kSeparator);
+  VRange shown;
+  const bool has_range = root_->GetProperty(VVisualRuler::kPropertyXRange, shown) != 0;
+  const bool normalised = has_range && shown.GetUnit() && shown.GetUnit()->GetSymbol() == "%";
+  menu.append(mf::kString | (has_range ? 0u : mf::kGrayed) | (normalised ? mf::kChecked : 0u),
+              VVisualRuler::kCommandNormalizeGraph,
+              plat::res::load_string(resources::ids::kNormalizeGraphText));
+  menu.append(mf::kString | (thumbnails_ ? mf::kGrayed : 0u) |
+                  (selection_bar_->IsHidden() ? mf::kChecked : 0u),
+              kCommandHideSelectionBar,
+              plat::res::load_string(resources::ids::kHideSelectionBarText));
 }
 
 bool VViewGraph::CanAcceptDrop(VDataBarElement*, int32_t kind) {

@@ -69,6 +69,8 @@ class VViewGraph : public plat::fw::View,
   void Refresh() override;
   plat::fw::Wnd* GetWnd() override { return this; }
   bool CanAcceptDrop(VDataBarElement* data, int32_t kind) override;
+  // The pane's own items after the visuals': "Normalize Graph" and "Hide Selection Bar".
+  void AddTargetMenuItems(plat::menu::Menu& menu) override;
   void DropData(VDataBarElement* data) override;
 
   // --- the hyperlink source (links to graph panes come with the hyperlink snapshots)

@@ -24,6 +24,9 @@ inline constexpr uint32_t kTracePenStyleControl = 1025;
 inline constexpr uint32_t kDialogLabelArea = 230;
 inline constexpr uint32_t kDialogAxisProperties = 175;
 inline constexpr uint32_t kIllegalRange = 52142;
+// Texts of the graph view's own context-menu items.
+inline constexpr uint32_t kNormalizeGraphText = 33121;
+inline constexpr uint32_t kHideSelectionBarText = 33120;
 
 inline constexpr uint32_t kLabelTextCaption = 52130;
 inline constexpr uint32_t kAxisQuantityAndUnit = 52137;
