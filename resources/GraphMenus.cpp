@@ -71,28 +71,9 @@ constexpr plat::res::MenuTemplateEntry kGraphContextMenu[] = {
     {kTemplateEnd},
 };
 
-// Menu 141: the graph page's pop-ups; the one at position 7 holds the label commands.
-constexpr plat::res::MenuTemplateEntry kGraphPageMenu[] = {
-    {kPopup, 0, "Page"}, {kTemplateEnd},
-    {kPopup, 0, "Graph"}, {kTemplateEnd},
-    {kPopup, 0, "Pane"}, {kTemplateEnd},
-    {kPopup, 0, "Data"}, {kTemplateEnd},
-    {kPopup, 0, "Cursor"}, {kTemplateEnd},
-    {kPopup, 0, "Event"}, {kTemplateEnd},
-    {kPopup, 0, "Key"}, {kTemplateEnd},
-    {kPopup, 0, "Labels"},
-      {kItem, 33238, "Page Title"},
-      {kItem, 33239, "Key"},
-      {kSeparator},
-      {kItem, 33240, "Graph Title"},
-      {kItem, 33241, "Graph Axis"},
-      {kItem, 33242, "Bottom Label"},
-    {kTemplateEnd},
-};
 // clang-format on
 
-constexpr plat::res::MenuResource kMenus[] = {{ids::kGraphContextMenu, kGraphContextMenu},
-                                              {ids::kGraphPageMenu, kGraphPageMenu}};
+constexpr plat::res::MenuResource kMenus[] = {{ids::kGraphContextMenu, kGraphContextMenu}};
 
 constexpr plat::res::StringEntry kStrings[] = {
     {33120, "Hide Selection Bar"},

@@ -1,5 +1,5 @@
 #pragma once
-// The graph pane's context menus (141 and 142), the trace appearance dialog (151) and the texts
+// The graph pane's context menu (142), the trace appearance dialog (151) and the texts
 // of its furniture, for the programs' resource module.
 
 #include <span>

@@ -14,8 +14,6 @@ inline constexpr int kTracesPopup = 2;
 inline constexpr int kRuler2Popup = 3;
 inline constexpr int kGridPopup = 4;
 inline constexpr int kContextPopup = 5;
-// Menu 141, whose pop-up at position 7 holds the label commands.
-inline constexpr uint32_t kGraphPageMenu = 141;
 // Dialog 151 "Trace Appearance" and its colour and pen-style lists.
 inline constexpr uint32_t kDialogTraceAppearance = 151;
 inline constexpr uint32_t kTraceColourControl = 1024;
