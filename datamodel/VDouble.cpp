@@ -1,6 +1,7 @@
 #include "datamodel/VDouble.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -75,6 +76,9 @@ VDouble& VDouble::operator/=(const VDouble& other) {
 
 bool VDouble::NormaliseTo(const VRange& range) {
   if (!IsSet() || !GetUnit()->IsQuantity(range.GetUnit()->GetQuantityName())) return false;
+  // A percentage of a range without width has no meaning: the value stays as it is.
+  const double width = range.GetMaximum() - range.GetMinimum();
+  if (!(width != 0.0) || !std::isfinite(width)) return false;
   value_ = (value_ - range.GetMinimum()) * 100 / (range.GetMaximum() - range.GetMinimum());
   SetUnit(VUnitManager::Instance().GetPercentUnit());
   return true;

@@ -1,6 +1,7 @@
 #include "datamodel/VRange.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "datamodel/VString.h"
@@ -11,6 +12,10 @@
 namespace {
 double Normalised(double value, const VRange& range) {
   return (value - range.GetMinimum()) * 100 / (range.GetMaximum() - range.GetMinimum());
+}
+bool HasWidth(const VRange& range) {
+  const double width = range.GetMaximum() - range.GetMinimum();
+  return width != 0.0 && std::isfinite(width);
 }
 double Denormalised(double percent, const VRange& range) {
   return (range.GetMaximum() - range.GetMinimum()) * (percent * 0.01) + range.GetMinimum();
@@ -84,6 +89,8 @@ void VRange::Unite(const VRange& other) {
 
 bool VRange::NormaliseTo(const VRange& range) {
   if (!IsSet() || !GetUnit()->IsQuantity(range.GetUnit()->GetQuantityName())) return false;
+  // A percentage of a range without width has no meaning: the range stays as it is.
+  if (!HasWidth(range)) return false;
   const VRange over = range;  // the range may be this one
   maximum_ = Normalised(maximum_, over);
   minimum_ = Normalised(minimum_, over);

@@ -1,5 +1,8 @@
 #include "drawing/VVisualArea.h"
 
+#include "datamodel/VRange.h"
+#include "datamodel/VUnit.h"
+#include "platform/base/AsciiCase.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Screen.h"
@@ -348,4 +351,17 @@ void VVisualArea::ResolveAttachments() {
     const uint16_t index = attach->GetTargetIndex();
     attach->SetTarget(dynamic_cast<VVisualArea*>(root->FindByIndex(&index)));
   }
+}
+
+void VVisualArea::AddDistinctRange(std::vector<VRange>& list, const VRange& range) {
+  if (!range.IsSet()) return;
+  const VUnit* unit = range.GetUnit();
+  const std::string name = unit ? unit->GetName() : std::string();
+  for (const VRange& held : list) {
+    const VUnit* other = held.GetUnit();
+    if (!other) continue;
+    if (plat::ascii_equal_ignoring_case(other->GetName(), name) || other->GetSymbol() == name)
+      return;
+  }
+  list.push_back(range);
 }

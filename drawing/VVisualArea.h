@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "datamodel/VVisual.h"
 #include "drawing/VVisualAttach.h"
@@ -24,6 +25,7 @@
 namespace plat::gfx {
 struct Font;
 }
+class VRange;
 
 class VVisualArea : public VVisual {
  public:
@@ -67,6 +69,12 @@ class VVisualArea : public VVisual {
   virtual void UpdateRect(const plat::Rect& rect, int32_t parent_state);
   // Measures the content and calls SetSize.
   virtual void Measure(plat::gfx::DeviceContext&) {}
+  // Adds the ranges an axis collects (3: x ranges, 4: y ranges), one per unit: a range is left
+  // out when one of the list has a unit whose name equals its unit's name ignoring case, or
+  // whose symbol equals that name. Containers ask their children.
+  virtual void CollectRanges(int32_t, std::vector<VRange>&) {}
+  // Adds the range to the list unless a range of the same unit is already there (see above).
+  static void AddDistinctRange(std::vector<VRange>& list, const VRange& range);
 
   // --- overrides
   int Notify(int code, VHint* hint) override;

@@ -321,6 +321,12 @@ void VVisualCache::AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_
   menu.append(mf::kSeparator);
 }
 
+void VVisualCache::CollectRanges(int32_t code, std::vector<VRange>& list) {
+  for (VVisual* child : children_) {
+    if (auto* area = dynamic_cast<VVisualArea*>(child)) area->CollectRanges(code, list);
+  }
+}
+
 void VVisualCache::ResolveAttachments() {
   for (VVisual* child : children_) child->ResolveAttachments();
   VVisualArea::ResolveAttachments();

@@ -93,6 +93,7 @@ class VVisualCache : public VVisualArea {
   void ApplyBounds(const plat::Rect& bounds) override;
   void UpdateRect(const plat::Rect& rect, int32_t parent_state) override;
   void Measure(plat::gfx::DeviceContext& dc) override;
+  void CollectRanges(int32_t code, std::vector<VRange>& list) override;
 
   // --- the thumbnail page
   // Cells of a page for n graph panes when no fixed grid is set: sqrt(n) rounded bands across

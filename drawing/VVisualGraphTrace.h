@@ -130,6 +130,7 @@ class VVisualGraphTrace : public VVisualTrace {
   void SetOption(uint32_t flag) override { option_flag_ = flag; }
   void SetProperty(int32_t code, const VType& value) override;
   int32_t GetProperty(int32_t code, VType& value) override;
+  void CollectRanges(int32_t code, std::vector<VRange>& list) override;
   plat::Rect Draw(plat::gfx::DeviceContext& dc) override;
   VVisual* HitTest(int32_t x, int32_t y) override;
   // A left click toggles the selection (the others deselected unless Ctrl is held), a right

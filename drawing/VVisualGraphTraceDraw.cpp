@@ -400,6 +400,12 @@ void VVisualGraphTrace::SetOtherProperty(int32_t code, const VType& value) {
   }
 }
 
+void VVisualGraphTrace::CollectRanges(int32_t code, std::vector<VRange>& list) {
+  if (!visible_) return;
+  if (code == kPropertyTimeAxis) AddDistinctRange(list, time_range_);
+  if (code == kPropertyValueAxis) AddDistinctRange(list, display_range_);
+}
+
 int32_t VVisualGraphTrace::GetProperty(int32_t code, VType& value) {
   const auto united = [&](const VRange& range) {
     VRange answer = value.AsVRange();

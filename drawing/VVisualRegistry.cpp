@@ -2,12 +2,17 @@
 
 #include <array>
 
+#include "drawing/VVisualAxis.h"
 #include "drawing/VVisualBar.h"
 #include "drawing/VVisualBitmapCursor.h"
 #include "drawing/VVisualCache.h"
 #include "drawing/VVisualCursor.h"
 #include "drawing/VVisualGraphCache.h"
 #include "drawing/VVisualGraphTrace.h"
+#include "drawing/VVisualGraphTraceRuler.h"
+#include "drawing/VVisualGrid.h"
+#include "drawing/VVisualLabel.h"
+#include "drawing/VVisualPolarTrace.h"
 #include "drawing/VVisualRTTrace.h"
 #include "drawing/VVisualRootNode.h"
 #include "drawing/VVisualRuler.h"
@@ -33,12 +38,18 @@ Kinds& KindTable() {
     table[5 - 1] = &Make<VVisualTimeCursor>;
     table[6 - 1] = &Make<VVisualBitmapCursor>;
     table[8 - 1] = &Make<VVisualBar>;
+    table[9 - 1] = &Make<VVisualGrid>;
+    table[10 - 1] = &Make<VVisualLabel>;
+    table[11 - 1] = &Make<VVisualAxis>;
     table[12 - 1] = &Make<VVisualRuler>;
     table[13 - 1] = &Make<VVisualGraphTrace>;
     table[14 - 1] = &Make<VVisualRTTrace>;
     table[15 - 1] = &Make<VVisualGraphCache>;
     table[16 - 1] = &Make<VVisualSelectionBar>;
     table[18 - 1] = &Make<VVisualCursorCache>;
+    table[19 - 1] = &Make<VVisualPolarTrace>;
+    table[21 - 1] = &Make<VVisualGraphTraceRuler>;
+    table[22 - 1] = &Make<VVisualPolarTraceRuler>;
     return table;
   }();
   return kinds;

@@ -62,6 +62,7 @@ constexpr uint32_t kButtons = 0x1 | 0x2;  // MK_LBUTTON | MK_RBUTTON
 
 plat::Point g_press{VVisualRootNode::kNoPoint, VVisualRootNode::kNoPoint};
 VVisualGraphCache* g_dragged = nullptr;
+VVisual* g_captured = nullptr;
 
 bool HasPress() {
   return g_press.x != VVisualRootNode::kNoPoint || g_press.y != VVisualRootNode::kNoPoint;
@@ -81,9 +82,12 @@ VUnit* Seconds() { return VUnitManager::Instance().FindUnit("s"); }
 VVisualGraphCache* VVisualRootNode::GetDraggedGraph() { return g_dragged; }
 void VVisualRootNode::SetDraggedGraph(VVisualGraphCache* graph) { g_dragged = graph; }
 plat::Point VVisualRootNode::GetPressPoint() { return g_press; }
+VVisual* VVisualRootNode::GetCapturedVisual() { return g_captured; }
+void VVisualRootNode::SetCapturedVisual(VVisual* visual) { g_captured = visual; }
 void VVisualRootNode::ClearMouseGesture() {
   g_press = {kNoPoint, kNoPoint};
   g_dragged = nullptr;
+  g_captured = nullptr;
 }
 
 VVisualRootNode::VVisualRootNode() { SetState(kStateLayout); }
@@ -103,6 +107,7 @@ VVisualRootNode::~VVisualRootNode() {
     FollowClock(nullptr);
   }
   if (g_dragged && g_dragged->GetRoot() == this) g_dragged = nullptr;
+  if (g_captured && g_captured->GetRoot() == this) g_captured = nullptr;
   DiscardUndoSnapshot();
 }
 
@@ -250,6 +255,26 @@ VVisual* VVisualRootNode::HitTest(int32_t x, int32_t y) {
 }
 
 uint32_t VVisualRootNode::OnMouse(int32_t action, uint32_t flags, int32_t x, int32_t y) {
+  // A visual of this tree that holds the capture gets the drag until the button comes up.
+  if (g_captured && g_captured->GetRoot() == this) {
+    VVisual* captured = g_captured;
+    switch (action) {
+      case kMouseMove:
+        return captured->OnMouse(kMouseDragMove, flags, x, y);
+      case kMouseLeftUp:
+      case kMouseRightUp: {
+        if (flags & kButtons) return kMouseHandled;
+        g_press = {kNoPoint, kNoPoint};
+        g_captured = nullptr;
+        return captured->OnMouse(kMouseDrop, flags, x, y) | kMouseReleaseCapture | kMouseHandled;
+      }
+      case kMouseLeftDown:
+      case kMouseRightDown:
+        return kMouseHandled;
+      default:
+        return 0;
+    }
+  }
   if (g_dragged) {
     switch (action) {
       case kMouseLeftDown:

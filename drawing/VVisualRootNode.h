@@ -62,6 +62,10 @@ class VVisualRootNode : public VVisualCache {
   // The graph being dragged between panes (set by a graph pane at drag start), process-wide.
   static VVisualGraphCache* GetDraggedGraph();
   static void SetDraggedGraph(VVisualGraphCache* graph);
+  // The visual that holds the mouse capture during a drag (a ruler), process-wide; it gets the
+  // moves and the drop of the gesture. Null when none.
+  static VVisual* GetCapturedVisual();
+  static void SetCapturedVisual(VVisual* visual);
   // The recorded button press, (kNoPoint, kNoPoint) when none.
   static plat::Point GetPressPoint();
   static void ClearMouseGesture();

@@ -8,6 +8,7 @@
 #include "resources/DataBarResources.h"
 #include "resources/DataManagerResources.h"
 #include "resources/EmbeddedFiles.h"
+#include "resources/GraphMenus.h"
 #include "resources/ImportLogDialogs.h"
 #include "resources/PaneDialogs.h"
 #include "resources/PrefsDialogs.h"
@@ -62,6 +63,9 @@ void install_program_resources() {
     m.add_dialogs(prefs_dialogs());
     m.add_strings(report_export_strings());
     m.add_dialogs(report_export_dialogs());
+    m.add_menus(graph_menus());
+    m.add_strings(graph_strings());
+    m.add_dialogs(graph_dialogs());
     m.add_files(program_files());
     m.add_dialogs(data_manager_dialogs());
     m.add_strings(data_manager_strings());

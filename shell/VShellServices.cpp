@@ -29,6 +29,7 @@
 #include "subjectmodel/VDataMuscle.h"
 #include "subjectmodel/VDataSubjectMeasurement.h"
 #include "subjectmodel/VDataWrapObject.h"
+#include "views/VDlgPropertyTrace.h"
 #include "views/VViewVideo.h"
 #include "views/VVisualTarget.h"
 
@@ -268,6 +269,8 @@ VShellServices::VShellServices(VValdrinApp& app)
   InstallDrawingTraceMakers();
   // The graph view is made by class name: its class is part of the program.
   GraphViewClass();
+  // Traces choose their colour and pen style through the trace appearance dialog.
+  InstallGraphDialogs();
   // So is the workspace view, with the 3-D visual kinds a report's layout names.
   WorkspaceViewClass();
   // And the movie view.

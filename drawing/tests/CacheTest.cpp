@@ -177,7 +177,7 @@ TEST_F(CacheTest, Record_ByteLayoutOfAPlainCache) {
   auto* child = new VVisualSelectionBar;
   const std::string expected = WriteFile([&](VObjectStreamer& s) {
     s.WriteByte(8);
-    area->Save(s);
+    area->VVisualArea::Save(s);
     s.WriteBool(0);                    // not the thumbnail page: no settings follow
     s.WriteLong(400).WriteString("");  // key font: 8 points in 1/50 point, system font
     s.WriteLong(400).WriteString("");  // title font
@@ -204,7 +204,7 @@ TEST_F(CacheTest, Record_OfVersion4TakesDefaultsForLaterFields) {
     s.WriteByte(4);
     auto* area = new VVisualSelectionBar;
     area->SetName(VVisualCache::kGridCacheName);
-    area->Save(s);
+    area->VVisualArea::Save(s);
     area->Release();
     s.WriteLong(600).WriteString("Times New Roman").WriteLong(700).WriteString("");
     s.WriteString("a").WriteString("b").WriteString("c");

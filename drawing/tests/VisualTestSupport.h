@@ -84,6 +84,14 @@ class BoxArea : public VVisualArea {
   VVisual* HitTest(int32_t x, int32_t y) override {
     return GetLastDrawn().contains(plat::Point{x, y}) ? this : nullptr;
   }
+  // Stored under the plain area's code, a box is read back as a selection bar: it writes what
+  // a shown bar writes after the area record.
+  void Save(VObjectStreamer& stream) override {
+    VVisualArea::Save(stream);
+    if (stream.GetBuildNumber() < 61) return;
+    stream.WriteByte(1);
+    stream.WriteBool(0);
+  }
   uint32_t OnMouse(int32_t action, uint32_t flags, int32_t x, int32_t y) override {
     calls.push_back({action, flags, x, y});
     return action == kMouseLeftDown || action == kMouseRightDown ? 0 : answer;

@@ -8,21 +8,31 @@
 #include "datamodel/VString.h"
 #include "datamodel/VUnit.h"
 #include "datamodel/VUnitManager.h"
+#include "derived/VDataFunction.h"
+#include "drawing/VVisualAxis.h"
 #include "drawing/VVisualCache.h"
 #include "drawing/VVisualCursor.h"
 #include "drawing/VVisualGraphCache.h"
 #include "drawing/VVisualGraphTrace.h"
+#include "drawing/VVisualGraphTraceRuler.h"
+#include "drawing/VVisualGrid.h"
+#include "drawing/VVisualLabel.h"
+#include "drawing/VVisualPolarTrace.h"
 #include "drawing/VVisualRootNode.h"
 #include "drawing/VVisualSelectionBar.h"
+#include "foundation/VObjectStreamer.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "platform/fw/CommandState.h"
 #include "platform/fw/CommandTarget.h"
 #include "platform/gfx/DeviceContext.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
 #include "prefs/store/VPreferences.h"
+#include "resources/strings/GraphStrings.h"
 #include "shell/VValdrinTimeManager.h"
 #include "shell/VValdrinViewerDoc.h"
 
@@ -88,18 +98,73 @@ VViewGraph::~VViewGraph() {
 
 void VViewGraph::BuildTree() {
   const VPreferences& prefs = VPreferences::Instance();
-  const uint32_t axis_colour =
-      prefs.presentation_mode ? prefs.axis_colour_presentation : prefs.axis_colour;
+  const bool presentation = prefs.presentation_mode != 0;
+  const uint32_t axis_colour = presentation ? prefs.axis_colour_presentation : prefs.axis_colour;
+  const uint32_t label_colour = presentation ? prefs.label_colour_presentation : prefs.label_colour;
+  const uint32_t coarse_colour =
+      presentation ? prefs.coarse_grid_colour_presentation : prefs.coarse_grid_colour;
+  const uint32_t fine_colour =
+      presentation ? prefs.fine_grid_colour_presentation : prefs.fine_grid_colour;
+  using Area = VVisualArea;
   root_ = new VVisualRootNode("", 0);
   root_->SetTarget(this);
   Observe(root_);
 
   auto* axes = Adopt(root_, new VVisualCache(kAxesCacheName));
   axes->SetInsets(5, 0, 0, 0);
+  // The axes of a time graph and of a polar plot share one place; the traces shown decide which
+  // of the two is drawn.
+  auto* time_ruler = Adopt(axes, new VVisualGraphTraceRuler(0, 1, 0, 1));
+  auto* polar_ruler = Adopt(axes, new VVisualPolarTraceRuler(0, 1, 0, 1));
+  auto* value_ruler = Adopt(axes, new VVisualRuler(1, 0, 1, 1));
+  for (VVisualRuler* ruler : {static_cast<VVisualRuler*>(time_ruler),
+                              static_cast<VVisualRuler*>(polar_ruler), value_ruler}) {
+    ruler->SetColour(axis_colour);
+  }
+  time_ruler->SetInsets(0, 0, 20, 5);
+  polar_ruler->SetInsets(0, 0, 20, 5);
+  const std::string quantity = plat::res::load_string(resources::ids::kAxisQuantityAndUnit);
+  auto* x_label = Adopt(axes, new VVisualLabel(quantity, 0, VVisualLabel::kKindXLabel));
+  auto* y_label = Adopt(axes, new VVisualLabel(quantity, 1, VVisualLabel::kKindYLabel));
+  auto* title = Adopt(axes, new VVisualLabel("??", 0, VVisualLabel::kKindTitle));
+  for (VVisualLabel* label : {x_label, y_label, title}) {
+    label->SetAlignment(4);
+    label->SetColour(label_colour);
+  }
   selection_bar_ = Adopt(root_, new VVisualSelectionBar);
-  selection_bar_->AttachToBorder(VVisualArea::kSideTop);
-  axes->AttachToSibling(VVisualArea::kSideTop, selection_bar_, VVisualArea::kSideBottom);
+  auto* x_axis = Adopt(axes, new VVisualAxis(0));
+  auto* y_axis = Adopt(axes, new VVisualAxis(1));
+  x_axis->SetColour(axis_colour);
+  y_axis->SetColour(axis_colour);
   auto* grid = Adopt(axes, new VVisualCache(kGridCacheName));
+  for (VVisualRuler* ruler : {value_ruler, static_cast<VVisualRuler*>(time_ruler)}) {
+    auto* lines = Adopt(grid, new VVisualGrid(ruler, VVisualGrid::kModeNone));
+    lines->SetColour(coarse_colour);
+    lines->SetFineColour(fine_colour);
+  }
+
+  selection_bar_->AttachToBorder(Area::kSideTop);
+  axes->AttachToSibling(Area::kSideTop, selection_bar_, Area::kSideBottom);
+  title->AttachToSibling(Area::kSideTop, selection_bar_, Area::kSideBottom);
+  x_label->AttachToBorder(Area::kSideBottom);
+  for (VVisualRuler* ruler :
+       {static_cast<VVisualRuler*>(time_ruler), static_cast<VVisualRuler*>(polar_ruler)}) {
+    ruler->AttachToSibling(Area::kSideBottom, x_label, Area::kSideTop);
+    ruler->AttachToSibling(Area::kSideLeft, value_ruler, Area::kSideRight);
+  }
+  y_label->AttachToBorder(Area::kSideLeft);
+  value_ruler->AttachToSibling(Area::kSideLeft, y_label, Area::kSideRight);
+  value_ruler->AttachToSibling(Area::kSideTop, title, Area::kSideBottom);
+  value_ruler->AttachToSibling(Area::kSideBottom, polar_ruler, Area::kSideTop);
+  x_axis->AttachToSibling(Area::kSideBottom, polar_ruler, Area::kSideTop);
+  x_axis->AttachToSibling(Area::kSideLeft, y_axis, Area::kSideRight);
+  y_axis->AttachToSibling(Area::kSideLeft, value_ruler, Area::kSideRight);
+  y_axis->AttachToSibling(Area::kSideBottom, polar_ruler, Area::kSideTop);
+  y_axis->AttachToSibling(Area::kSideTop, selection_bar_, Area::kSideBottom);
+  grid->AttachToSibling(Area::kSideLeft, y_axis, Area::kSideRight);
+  grid->AttachToSibling(Area::kSideBottom, x_axis, Area::kSideTop);
+  grid->AttachToSibling(Area::kSideTop, value_ruler, Area::kSideTop);
+  grid->AttachToSibling(Area::kSideRight, polar_ruler, Area::kSideRight);
 
   // The zoom band, the current time and the zero line over the plotting area.
   VVisualCursor* cursors[] = {new VVisualFocusRect, new VVisualTimeCursor,
@@ -110,8 +175,82 @@ void VViewGraph::BuildTree() {
   for (VVisualCursor* cursor : cursors) {
     root_->AddCursor(cursor);
     cursor->Release();
-    AttachAround(*cursor, grid);
+    cursor->AttachToSibling(Area::kSideTop, value_ruler, Area::kSideTop);
+    cursor->AttachToSibling(Area::kSideBottom, value_ruler, Area::kSideBottom);
+    cursor->AttachToSibling(Area::kSideLeft, polar_ruler, Area::kSideLeft);
+    cursor->AttachToSibling(Area::kSideRight, polar_ruler, Area::kSideRight);
   }
+}
+
+std::string VViewGraph::GetWindowTitle() const {
+  return has_window() ? plat::ui::window_text(handle()) : std::string();
+}
+
+void VViewGraph::SetWindowTitle(const std::string& title) {
+  if (has_window()) plat::ui::set_window_text(handle(), title);
+}
+
+void VViewGraph::SaveViewContent(VObjectStreamer& stream) {
+  stream.WriteByte(kContentRecordVersion);
+  stream.WriteLong(export_width_);
+  stream.WriteLong(export_height_);
+  stream.WriteBool(thumbnails_);
+  stream.WriteULong(background_);
+  root_->Save(stream);
+  // The event contexts' appearance travels with the report's data; no entries are written.
+  stream.WriteLong(0);
+  stream.WriteByte(static_cast<uint8_t>(static_cast<int8_t>(cycle_choice_)));
+}
+
+void VViewGraph::LoadViewContent(VObjectStreamer& stream) {
+  uint8_t version = 0;
+  stream.ReadByte(version);
+  if (version < 1 || version > kContentRecordVersion) stream.FailUnknownVersion(version);
+  // While the tree is read its rulers keep their ranges and nothing is painted.
+  root_->LockDrawing(1);
+  struct Unlock {
+    VVisualRootNode* root;
+    ~Unlock() { root->LockDrawing(0); }
+  } unlock{root_};
+  export_width_ = export_height_ = 0;
+  if (version >= 6) stream.ReadLong(export_width_).ReadLong(export_height_);
+  if (version >= 3) {
+    int32_t thumbnails = 0;
+    stream.ReadBool(thumbnails);
+    thumbnails_ = thumbnails != 0;
+  }
+  if (version >= 2) stream.ReadULong(background_);
+  root_->Load(stream);
+  if (root_->GetName() == "GraphRoot") root_->SetName("");
+  if (version >= 4) {
+    int32_t count = 0;
+    stream.ReadLong(count);
+    for (int32_t i = 0; i < count; ++i) {
+      int32_t present = 0;
+      stream.ReadBool(present);
+      if (!present) continue;
+      int32_t scheme_colours = 0;
+      if (version >= 8) stream.ReadBool(scheme_colours);
+      std::string path;
+      uint32_t colour = 0;
+      uint32_t mode = 0;
+      std::string cycle_definition;
+      stream.ReadString(path).ReadULong(colour).ReadULong(mode);
+      if (version >= 7) stream.ReadString(cycle_definition);
+    }
+  }
+  cycle_choice_ = 2;
+  if (version >= 5) {
+    uint8_t choice = 0;
+    stream.ReadByte(choice);
+    cycle_choice_ = static_cast<int8_t>(choice);
+  }
+  selection_bar_ = nullptr;
+  for (int32_t i = 0; i < root_->GetChildCount(); ++i) {
+    if (auto* bar = dynamic_cast<VVisualSelectionBar*>(root_->ChildAt(i))) selection_bar_ = bar;
+  }
+  if (!selection_bar_) selection_bar_ = Adopt(root_, new VVisualSelectionBar);
+  UpdateTimeAllocation();
 }
 
 VVisualCache* VViewGraph::GetGridCache() const {
@@ -142,6 +281,21 @@ int VViewGraph::Update(int code, VHint* hint) {
       break;
   }
   return VVisualTarget::Update(code, hint);
+}
+
+void VViewGraph::AddTargetMenuItems(plat::menu::Menu& menu) {
+  namespace mf = plat::menu;
+  if (!menu.empty()) menu.append(mf::kSeparator);
+  VRange shown;
+  const bool has_range = root_->GetProperty(VVisualRuler::kPropertyXRange, shown) != 0;
+  const bool normalised = has_range && shown.GetUnit() && shown.GetUnit()->GetSymbol() == "%";
+  menu.append(mf::kString | (has_range ? 0u : mf::kGrayed) | (normalised ? mf::kChecked : 0u),
+              VVisualRuler::kCommandNormalizeGraph,
+              plat::res::load_string(resources::ids::kNormalizeGraphText));
+  menu.append(mf::kString | (thumbnails_ ? mf::kGrayed : 0u) |
+                  (selection_bar_->IsHidden() ? mf::kChecked : 0u),
+              kCommandHideSelectionBar,
+              plat::res::load_string(resources::ids::kHideSelectionBarText));
 }
 
 bool VViewGraph::CanAcceptDrop(VDataBarElement*, int32_t kind) {
@@ -195,6 +349,30 @@ int32_t VViewGraph::AddGraph(VData* data, bool reuse, bool normalise) {
   return 1;
 }
 
+int32_t VViewGraph::AddPolarGraph(VDataTimeSeries* x, VDataTimeSeries* y) {
+  VVisualCache* grid = GetGridCache();
+  if (!x || !y || !grid) return 0;
+  auto* graph = Adopt(grid, new VVisualGraphCache);
+  // Each series hands over the function the data bar gave it, as for a graph trace.
+  const auto function_of = [](VDataTimeSeries* series) -> VDataFunction* {
+    VDataFunctionBase* taken = series->TakeFunction();
+    auto* function = dynamic_cast<VDataFunction*>(taken);
+    if (!function) VDataFunctionBase::Release(taken);
+    return function;
+  };
+  VDataFunction* x_function = function_of(x);
+  VDataFunction* y_function = x == y ? nullptr : function_of(y);
+  auto* trace = new VVisualPolarTrace(x, x_function, y, y_function);
+  graph->AddChild(trace);
+  trace->Release();
+  // The trace's window follows the cycle of the current time; the axes take its value ranges.
+  root_->SetProperty(VVisualRuler::kPropertyXRange, VRange(trace->GetXValueRange()));
+  root_->SetProperty(VVisualRuler::kPropertyYRange, VRange(trace->GetYValueRange()));
+  root_->Invalidate(VVisualArea::kStateLayout);
+  Refresh();
+  return 1;
+}
+
 void VViewGraph::UpdateTimeAllocation() {
   VValdrinTimeManager* clock = ClockOf(document());
   if (!clock) return;
@@ -208,6 +386,19 @@ void VViewGraph::UpdateTimeAllocation() {
 }
 
 bool VViewGraph::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* state) {
+  if (id == kCommandHideSelectionBar) {
+    if (code == plat::fw::kCodeUpdate && state) {
+      state->enable(!thumbnails_);
+      state->set_check(selection_bar_->IsHidden() ? 1 : 0);
+      return true;
+    }
+    if (code == plat::fw::kCodeCommand) {
+      selection_bar_->SetHidden(!selection_bar_->IsHidden());
+      selection_bar_->Invalidate(VVisualArea::kStateLayout);
+      Refresh();
+      return true;
+    }
+  }
   if (code == plat::fw::kCodeUpdate && state) {
     if (root_->IsCommandEnabled(id)) {
       state->enable(true);

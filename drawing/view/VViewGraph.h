@@ -12,17 +12,23 @@
 
 #include <cstdint>
 
+#include "foundation/IStreamView.h"
 #include "platform/fw/View.h"
 #include "views/VHyperlinkSource.h"
 #include "views/VVisualTarget.h"
 
 class VData;
+class VDataTimeSeries;
 class VVisualCache;
 class VVisualGraphCache;
 class VVisualRootNode;
 class VVisualSelectionBar;
 
-class VViewGraph : public plat::fw::View, public VVisualTarget, public VHyperlinkSource {
+class VViewGraph : public plat::fw::View,
+                   public VVisualTarget,
+                   public VHyperlinkSource,
+                   public IStreamView,
+                   private IViewStreaming {
   FW_DECLARE_CLASS()
 
  public:
@@ -35,6 +41,8 @@ class VViewGraph : public plat::fw::View, public VVisualTarget, public VHyperlin
   static constexpr int kCodeThumbnailsOn = 40;
   static constexpr uint32_t kTimeCursorColour = 0x808080;
   static constexpr int32_t kZeroLineCode = 22;
+  static constexpr uint32_t kCommandHideSelectionBar = 33120;
+  static constexpr uint8_t kContentRecordVersion = 8;
 
   VViewGraph();
   ~VViewGraph() override;
@@ -43,6 +51,9 @@ class VViewGraph : public plat::fw::View, public VVisualTarget, public VHyperlin
   // measures the same quantity, else a new graph on the grid page. With normalisation allowed
   // a graph whose traces all have event contexts (or "Automatically Normalize") shows 0..100 %.
   int32_t AddGraph(VData* data, bool reuse, bool normalise);
+  // Shows one series against another in a new graph of the page: a polar plot whose x axis is
+  // the first series and whose y axis the second. 0 when either is missing.
+  int32_t AddPolarGraph(VDataTimeSeries* x, VDataTimeSeries* y);
   // Registers the time range the view shows with the report's clock, in place of the last one.
   void UpdateTimeAllocation();
 
@@ -58,10 +69,25 @@ class VViewGraph : public plat::fw::View, public VVisualTarget, public VHyperlin
   void Refresh() override;
   plat::fw::Wnd* GetWnd() override { return this; }
   bool CanAcceptDrop(VDataBarElement* data, int32_t kind) override;
+  // The pane's own items after the visuals': "Normalize Graph" and "Hide Selection Bar".
+  void AddTargetMenuItems(plat::menu::Menu& menu) override;
   void DropData(VDataBarElement* data) override;
 
   // --- the hyperlink source (links to graph panes come with the hyperlink snapshots)
   VHyperlink* CreateHyperlink() override { return nullptr; }
+  // The graph view content record: version 8, the export size, the thumbnail flag, the
+  // background colour, the root's record (the whole tree), the event contexts' entries and the
+  // cycle choice. Versions 1 to 8 are read; the tree's drawing is locked while it is read.
+  void LoadViewContent(VObjectStreamer& stream) override;
+  void SaveViewContent(VObjectStreamer& stream) override;
+
+  // --- the view in the report's layout
+  std::string GetRuntimeClassName() const override { return runtime_class().name(); }
+  std::string GetWindowTitle() const override;
+  void SetWindowTitle(const std::string& title) override;
+  bool IsVisualTarget() const override { return true; }
+  bool IsViewLocked() const override { return IsLocked(); }
+  IViewStreaming* GetStreaming() override { return this; }
 
   // --- the view
   // Commands go to the visual tree first (the selected traces take the display-mode and width
@@ -76,6 +102,8 @@ class VViewGraph : public plat::fw::View, public VVisualTarget, public VHyperlin
 
  private:
   void BuildTree();
+  void Read(VObjectStreamer& stream) override { LoadViewContent(stream); }
+  void Write(VObjectStreamer& stream) override { SaveViewContent(stream); }
 
   VVisualRootNode* root_ = nullptr;
   VVisualSelectionBar* selection_bar_ = nullptr;
@@ -84,6 +112,8 @@ class VViewGraph : public plat::fw::View, public VVisualTarget, public VHyperlin
   bool thumbnails_ = false;
   uint32_t background_ = 0xFFFFFF;
   int32_t cycle_choice_ = 2;
+  int32_t export_width_ = 0;
+  int32_t export_height_ = 0;
 };
 
 // The graph view's class, for the programs to make views of it by name.

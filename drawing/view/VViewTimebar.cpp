@@ -79,7 +79,8 @@ void VViewTimebar::BuildTree() {
   ruler_ = Adopt(ticks, new VVisualRuler(0, 1, 1, 0));
   ruler_->SetInsets(20, 0, 20, 5);
   ruler_->AttachToSibling(VVisualArea::kSideBottom, upper_, VVisualArea::kSideTop);
-  ruler_->SetDisplaySwitches(1, 1);
+  ruler_->SetDrawAxisLine(1);
+  ruler_->SetPanMode(1);
 
   struct Marker {
     int32_t code;

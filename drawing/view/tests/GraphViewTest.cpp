@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "datamodel/VDataEventInstant.h"
@@ -17,7 +18,9 @@
 #include "datamodel/VElementType.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VRef.h"
+#include "datamodel/VString.h"
 #include "datamodel/VTreeNode.h"
+#include "datamodel/VUnit.h"
 #include "datamodel/VUnitManager.h"
 #include "derived/VDataFunctionGetComponent.h"
 #include "drawing/VVisualBar.h"
@@ -26,13 +29,19 @@
 #include "drawing/VVisualCursor.h"
 #include "drawing/VVisualGraphCache.h"
 #include "drawing/VVisualGraphTrace.h"
+#include "drawing/VVisualGrid.h"
+#include "drawing/VVisualLabel.h"
+#include "drawing/VVisualPolarTrace.h"
 #include "drawing/VVisualRootNode.h"
+#include "drawing/VVisualRuler.h"
 #include "drawing/view/VViewGraph.h"
 #include "drawing/view/VViewTimebar.h"
 #include "fileio/VFileManager.h"
+#include "foundation/VObjectStreamerIOStream.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
+#include "platform/prompt/Requests.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Message.h"
@@ -416,3 +425,275 @@ TEST_F(GraphViewTest, OnAPercentAxisTheTimeCursorStandsInTheCycleOfTheTimeBarsEv
 }
 
 }  // namespace
+
+namespace {
+
+// The visual of the tree whose class code is the code (depth first).
+VVisual* FindCode(VVisual* visual, const std::string& code) {
+  if (visual->GetClassCode() == code) return visual;
+  for (int32_t i = 0; i < visual->GetChildCount(); ++i) {
+    if (VVisual* found = FindCode(visual->ChildAt(i), code)) return found;
+  }
+  return nullptr;
+}
+
+plat::Point Centre(const plat::Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+void Click(plat::fw::Wnd& view, uint32_t down, uint32_t up, uint32_t button, plat::Point p) {
+  plat::ui::send_message(view.handle(), down, button, Point(p.x, p.y));
+  plat::ui::send_message(view.handle(), up, 0, Point(p.x, p.y));
+}
+
+}  // namespace
+
+TEST_F(GraphViewTest, AGraphPaneHasRulersThatZoomFitAndSelectAndKeepsItsFurnitureInItsRecord) {
+  VViewGraph* view = OpenReportWithGraphView();
+  ASSERT_NE(view, nullptr);
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  ASSERT_NE(trial, nullptr);
+  VDataTimeSeries* marker = FindSeries(trial);
+  ASSERT_NE(marker, nullptr);
+  marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
+  view->DropData(marker);
+  VVisualRootNode* root = view->GetRoot();
+  auto* time_ruler = dynamic_cast<VVisualRuler*>(FindCode(root, "GRL"));
+  auto* polar_ruler = dynamic_cast<VVisualRuler*>(FindCode(root, "PRL"));
+  ASSERT_TRUE(time_ruler && polar_ruler);
+  VVisualRuler* value_ruler = nullptr;
+  for (int32_t i = 0; i < root->ChildAt(0)->GetChildCount(); ++i) {
+    auto* ruler = dynamic_cast<VVisualRuler*>(root->ChildAt(0)->ChildAt(i));
+    if (ruler && !ruler->IsHorizontal()) value_ruler = ruler;
+  }
+  ASSERT_NE(value_ruler, nullptr);
+  auto picture = Picture(*view, "graph-rulers");
+
+  // The time axis shows, with labelled ticks drawn in the axis colour; the polar axis does not.
+  EXPECT_TRUE(time_ruler->IsShown());
+  EXPECT_FALSE(polar_ruler->IsShown());
+  ASSERT_GE(time_ruler->GetTicks().major_positions.size(), 2u);
+  ASSERT_GE(value_ruler->GetTicks().major_positions.size(), 2u);
+  const plat::Rect axis = time_ruler->GetLastDrawn();
+  ASSERT_FALSE(axis.is_empty());
+  const uint32_t ink = time_ruler->GetColour();
+  int inked = 0;
+  for (int32_t y = axis.top; y < axis.bottom; ++y)
+    for (int32_t x = axis.left; x < axis.right; ++x) inked += picture->pixel(x, y) == ink;
+  EXPECT_GT(inked, 20);
+  const VRange full = time_ruler->GetRange();
+  ASSERT_TRUE(full.IsSet());
+  const double width = full.GetMaximum() - full.GetMinimum();
+  ASSERT_GT(width, 0.0);
+
+  // "Zoom Out" from the ruler's context menu widens the axis by half on each side.
+  const plat::Point on_axis = Centre(axis);
+  prompts().expect_popup_menu().choose(VVisualRuler::kCommandZoomOut);
+  Click(*view, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
+        on_axis);
+  EXPECT_NEAR(time_ruler->GetRange().GetMinimum(), full.GetMinimum() - width / 2, 1e-9);
+  EXPECT_NEAR(time_ruler->GetRange().GetMaximum(), full.GetMaximum() + width / 2, 1e-9);
+  Picture(*view, "graph-rulers-zoomed-out");
+
+  // A double click fits the axis to the data again.
+  plat::ui::send_message(view->handle(), plat::ui::msg::kLButtonDblClk, plat::ui::mk::kLButton,
+                         Point(on_axis.x, on_axis.y));
+  EXPECT_NEAR(time_ruler->GetRange().GetMinimum(), full.GetMinimum(), 1e-9);
+  EXPECT_NEAR(time_ruler->GetRange().GetMaximum(), full.GetMaximum(), 1e-9);
+
+  // Dragging over the axis selects an interval, and "Zoom In" shows it.
+  Picture(*view, "graph-rulers-fitted");
+  const plat::Rect drawn = time_ruler->GetLastDrawn();
+  const int32_t from = drawn.left + drawn.width() / 4;
+  const int32_t to = drawn.left + drawn.width() / 2;
+  plat::ui::send_message(view->handle(), plat::ui::msg::kLButtonDown, plat::ui::mk::kLButton,
+                         Point(from, on_axis.y));
+  for (const int32_t x : {(from + to) / 2, to}) {
+    plat::ui::send_message(view->handle(), plat::ui::msg::kMouseMove, plat::ui::mk::kLButton,
+                           Point(x, on_axis.y));
+  }
+  plat::ui::send_message(view->handle(), plat::ui::msg::kLButtonUp, 0, Point(to, on_axis.y));
+  const VRange selection = time_ruler->GetSelection();
+  ASSERT_GT(selection.GetMaximum() - selection.GetMinimum(), 0.0);
+  Picture(*view, "graph-rulers-selection");
+  prompts().expect_popup_menu().choose(VVisualRuler::kCommandZoomIn);
+  Click(*view, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
+        on_axis);
+  EXPECT_NEAR(time_ruler->GetRange().GetMinimum(), selection.GetMinimum(), 1e-9);
+  EXPECT_NEAR(time_ruler->GetRange().GetMaximum(), selection.GetMaximum(), 1e-9);
+
+  // "Axis Properties..." fixes the range typed in the axis's unit.
+  prompts().expect_popup_menu().choose(VVisualRuler::kCommandAxisProperties);
+  prompts()
+      .expect_dialog(175)
+      .set_field("1006", "100")
+      .set_field("1007", "200")
+      .answer(plat::prompt::kDialogOk);
+  Click(*view, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
+        on_axis);
+  const VUnit* axis_unit = time_ruler->GetRange().GetUnit();
+  ASSERT_NE(axis_unit, nullptr);
+  EXPECT_NEAR(axis_unit->FromBase(time_ruler->GetRange().GetMinimum()), 100, 1e-6);
+  EXPECT_NEAR(axis_unit->FromBase(time_ruler->GetRange().GetMaximum()), 200, 1e-6);
+  EXPECT_TRUE(time_ruler->GetFixedRange().IsSet());
+  // Zoomed in again on the selection for what follows.
+  time_ruler->SetSelection(selection);
+  time_ruler->SetSelected(1);
+  root->OnCommand(VVisualRuler::kCommandZoomIn, 0);
+
+  // A double click on the graph's title edits it in the label dialog.
+  auto* title = dynamic_cast<VVisualLabel*>(FindCode(root, "LAB"));
+  VVisualLabel* graph_title = nullptr;
+  for (int32_t i = 0; i < root->ChildAt(0)->GetChildCount(); ++i) {
+    auto* label = dynamic_cast<VVisualLabel*>(root->ChildAt(0)->ChildAt(i));
+    if (label && label->GetKind() == VVisualLabel::kKindTitle) graph_title = label;
+  }
+  ASSERT_TRUE(title && graph_title);
+  ASSERT_FALSE(graph_title->GetTextRect().is_empty());
+  prompts().expect_dialog(230).set_field("1252", "Right foot").answer(plat::prompt::kDialogOk);
+  plat::ui::send_message(
+      view->handle(), plat::ui::msg::kLButtonDblClk, plat::ui::mk::kLButton,
+      Point(Centre(graph_title->GetTextRect()).x, Centre(graph_title->GetTextRect()).y));
+  EXPECT_EQ(graph_title->GetName(), "Right foot");
+  Picture(*view, "graph-rulers-title");
+
+  // The grid pop-up of the plotting area's menu switches the grids on.
+  auto* grid = dynamic_cast<VVisualGrid*>(FindCode(root, "GRI"));
+  ASSERT_NE(grid, nullptr);
+  prompts().expect_popup_menu().choose(VVisualGrid::kCommandCoarseGrid);
+  Click(*view, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
+        {grid->GetLastDrawn().left + 3, grid->GetLastDrawn().top + 3});
+  EXPECT_EQ(grid->GetMode(), VVisualGrid::kModeCoarse);
+  Picture(*view, "graph-rulers-grid");
+
+  // The view's record holds the furniture: a second view reads the same axes and grid.
+  std::ostringstream out;
+  {
+    VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
+    view->SaveViewContent(stream);
+    stream.Flush();
+  }
+  auto* frame = dynamic_cast<VPanedWndFrame*>(view->parent_frame());
+  ASSERT_NE(frame, nullptr);
+  auto* copy = dynamic_cast<VViewGraph*>(frame->CreateView(GraphViewClass()));
+  ASSERT_NE(copy, nullptr);
+  ASSERT_TRUE(frame->AddView(copy));
+  {
+    std::istringstream in(out.str());
+    VObjectStreamerIOStream stream(in, nullptr, nullptr, "", 0, 1);
+    copy->LoadViewContent(stream);
+  }
+  auto* read_ruler = dynamic_cast<VVisualRuler*>(FindCode(copy->GetRoot(), "GRL"));
+  ASSERT_NE(read_ruler, nullptr);
+  EXPECT_NEAR(read_ruler->GetRange().GetMinimum(), selection.GetMinimum(), 1e-6);
+  EXPECT_NEAR(read_ruler->GetRange().GetMaximum(), selection.GetMaximum(), 1e-6);
+  auto* read_grid = dynamic_cast<VVisualGrid*>(FindCode(copy->GetRoot(), "GRI"));
+  ASSERT_NE(read_grid, nullptr);
+  EXPECT_EQ(read_grid->GetMode(), VVisualGrid::kModeCoarse);
+  EXPECT_NE(read_grid->GetRuler(), nullptr);
+  EXPECT_NE(FindVisual<VVisualGraphTrace>(copy->GetRoot()), nullptr);
+  Picture(*copy, "graph-rulers-read-back");
+}
+
+TEST_F(GraphViewTest, APolarPanePlotsOneAngleAgainstAnotherOverACycleWithEventMarkers) {
+  VViewGraph* view = OpenReportWithGraphView();
+  ASSERT_NE(view, nullptr);
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  ASSERT_NE(trial, nullptr);
+  VDataTimeSeries* hip = FindSeries(trial);
+  ASSERT_NE(hip, nullptr);
+  // Any second series of the trial stands for the knee.
+  VDataTimeSeries* knee = nullptr;
+  for (int32_t i = 0; i < hip->GetParent()->GetDataCount() && !knee; ++i) {
+    auto* series = dynamic_cast<VDataTimeSeries*>(hip->GetParent()->GetData(i));
+    if (series && series != hip) knee = series;
+  }
+  ASSERT_NE(knee, nullptr);
+  hip->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
+
+  // One gait cycle over most of the trial, with a foot off inside it.
+  VValdrinTimeManager* clock = document_->GetTimeManager();
+  view->DropData(hip);  // the report's clock learns the trial's span
+  const VRange span = hip->GetRange();
+  VEventContext::CreateDefaultContexts(trial, span.GetMaximum(), false);
+  VTreeNode* events = trial->FindNodeOfType(element_type::kEvents);
+  ASSERT_NE(events, nullptr);
+  // Both sides' contexts get the cycle, whichever a series names.
+  for (int32_t i = 0; i < events->GetChildCount(); ++i) {
+    auto* context = dynamic_cast<VEventContext*>(events->GetChild(i));
+    if (!context) continue;
+    for (const auto& [kind, share] : {std::pair{VDataEventInstant::kFootContact, 0.1},
+                                      std::pair{VDataEventInstant::kFootOff, 0.5},
+                                      std::pair{VDataEventInstant::kFootContact, 0.95}}) {
+      const double time = span.GetMinimum() + share * (span.GetMaximum() - span.GetMinimum());
+      VRef<VDataEventInstant> event = MakeRef<VDataEventInstant>("Event", kind, time);
+      context->AddElement(event.get());
+    }
+    context->BuildCycles(true, false, false);
+  }
+
+  // The data bar hands both markers over with the component each shows: hip and knee heights.
+  hip->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
+  knee->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
+  ASSERT_EQ(view->AddPolarGraph(hip, knee), 1);
+  auto* trace = dynamic_cast<VVisualPolarTrace*>(FindCode(view->GetRoot(), "POL"));
+  ASSERT_NE(trace, nullptr);
+  trace->SetColour(0x0000FF);
+  const double now = span.GetMinimum() + 0.3 * (span.GetMaximum() - span.GetMinimum());
+  clock->SetTime(VDouble(now, VUnitManager::Instance().FindUnit("s")));
+  plat::ui::pump_pending();
+  auto picture = Picture(*view, "polar-pane");
+  EXPECT_TRUE(dynamic_cast<VVisualRuler*>(FindCode(view->GetRoot(), "PRL"))->IsShown());
+  ASSERT_TRUE(trace->GetXWindow().IsSet());
+  int curve = 0;
+  const plat::Rect area = trace->GetLastDrawn();
+  for (int32_t y = area.top; y < area.bottom; ++y)
+    for (int32_t x = area.left; x < area.right; ++x) curve += picture->pixel(x, y) == 0x0000FF;
+  EXPECT_GT(curve, 10);
+
+  // Its text export holds a row per series.
+  VString text;
+  view->GetRoot()->GetProperty(49, text);
+  EXPECT_NE(text.GetText().find("\r\n"), std::string::npos);
+
+  // A right click on the curve offers the trace's menu: choosing a context shows its current
+  // cycle, and then "All Overlaid" overlays the cycles.
+  plat::Point on_curve;
+  double x = 0;
+  double y = 0;
+  ASSERT_TRUE(
+      trace->PointAtTime(VDouble(now, VUnitManager::Instance().FindUnit("s")), x, y, on_curve));
+  prompts().expect_popup_menu().choose(VVisualPolarTrace::kCommandFirstContext);
+  Click(*view, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
+        on_curve);
+  EXPECT_EQ(trace->GetContextMode(), VVisualPolarTrace::kModeCurrent);
+  Picture(*view, "polar-pane-context");
+  ASSERT_TRUE(
+      trace->PointAtTime(VDouble(now, VUnitManager::Instance().FindUnit("s")), x, y, on_curve));
+  prompts().expect_popup_menu().choose(VVisualPolarTrace::kCommandAllOverlaid);
+  Click(*view, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
+        on_curve);
+  EXPECT_EQ(trace->GetContextMode(), VVisualPolarTrace::kModeAllOverlaid);
+  Picture(*view, "polar-pane-overlaid");
+
+  // "Appearance..." opens the trace appearance dialog: a colour and a pen style from its lists.
+  ASSERT_TRUE(
+      trace->PointAtTime(VDouble(now, VUnitManager::Instance().FindUnit("s")), x, y, on_curve));
+  prompts().expect_popup_menu().choose(VVisualPolarTrace::kCommandAppearance);
+  prompts()
+      .expect_dialog(151)
+      .set_field("1024", "green")
+      .set_field("1025", "Dotted")
+      .answer(plat::prompt::kDialogOk);
+  Click(*view, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
+        on_curve);
+  EXPECT_EQ(trace->GetColour(), 0x00FF00u);
+  EXPECT_EQ(trace->GetPenStyle(), 2u);
+  // Cancelled, it changes nothing.
+  prompts().expect_popup_menu().choose(VVisualPolarTrace::kCommandAppearance);
+  prompts().expect_dialog(151).set_field("1024", "red").answer(plat::prompt::kDialogCancel);
+  Click(*view, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
+        on_curve);
+  EXPECT_EQ(trace->GetColour(), 0x00FF00u);
+  Picture(*view, "polar-pane-appearance");
+}

@@ -27,13 +27,13 @@ constexpr MenuTemplateEntry kContext[] = {
     {kString, 33039, "Remove All"},
     {kTemplateEnd},
 };
-constexpr MenuResource kMenus[] = {{142, kContext}};
+constexpr MenuResource kMenus[] = {{60142, kContext}};
 
 std::unique_ptr<Menu> context_menu() {
   res::ResourceModule module("menu-test");
   module.add_menus(kMenus);
   res::ScopedResourceModule scope(module);
-  return Menu::load(142);
+  return Menu::load(60142);
 }
 
 // A flat menu: 10 "A", 11 "B", separator, 12 "C".
@@ -47,7 +47,7 @@ std::unique_ptr<Menu> flat_menu() {
 }
 
 TEST(Menu, LoadsATemplateWithNestedPopupsAndStates) {
-  EXPECT_EQ(Menu::load(142), nullptr) << "the program's module has no menu 142";
+  EXPECT_EQ(Menu::load(60142), nullptr) << "the program's module has no menu 60142";
   auto m = context_menu();
   ASSERT_NE(m, nullptr);
   ASSERT_EQ(m->count(), 2);
