@@ -11,6 +11,7 @@
 #include "resources/PaneDialogs.h"
 #include "resources/ShellDialogs.h"
 #include "resources/SubjectModelDialogs.h"
+#include "resources/TextViewResources.h"
 #include "resources/ViewDialogs.h"
 #include "resources/ViewerResources.h"
 #include "resources/WordExportDialogs.h"
@@ -52,6 +53,10 @@ void install_program_resources() {
     m.add_dialogs(import_log_dialogs());
     m.add_strings(data_bar_strings());
     m.add_menus(data_bar_menus());
+    // The rich-text views: their texts, view menus and the presentation dialog.
+    m.add_strings(text_view_strings());
+    m.add_menus(text_view_menus());
+    m.add_dialogs(text_view_dialogs());
     m.add_files(program_files());
     plat::res::VersionInfo version;
     version.file_version = {1, 0, 0, 0};

@@ -78,7 +78,7 @@ const std::set<uint32_t> kNotYetHandled = {
     33032, 33033, 33280, 33338, 33145, 33396,  // report export, Word and Excel
     32837, 32817, 33037, 33286,                // hyperlinks
     33013, 33248, 33171,                       // text panes and fields
-    33126, 33012, 33014,                       // data manager, presentation
+    33126,                                     // data manager
     33170, 33222, 33144, 33004,                // data bar and averaging
     33002, 33284, 33253, 33147,                // ranges, parameters, normalisation, last error
     36600,                                     // the report's panes
