@@ -283,6 +283,16 @@ void VViewText::OnDestroy() {
   OnDestroyOleStep();
 }
 
+bool VViewText::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* state) {
+  if (id == kCommandCut || id == kCommandCopy || id == kCommandPaste || id == kCommandDelete) {
+    const plat::Handle focus = ui::focus_window();
+    const bool ours = focus == plat::kNullHandle || focus == handle() ||
+                      (control_->has_window() && focus == control_->handle());
+    if (!ours) return false;
+  }
+  return VOleView::on_cmd_msg(id, code, state);
+}
+
 void VViewText::on_initial_update() {
   VOleView::on_initial_update();
   if (control_->has_window()) {

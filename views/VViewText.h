@@ -163,6 +163,9 @@ class VViewText : public VOleView,
   IViewStreaming* GetStreaming() override { return this; }
 
   void on_initial_update() override;
+  // The clipboard commands are the pane's only while the focus is in it: a text field of a bar
+  // or a dialog that has the focus takes them instead.
+  bool on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* state) override;
 
  protected:
   plat::ui::LResult window_proc(uint32_t message, plat::ui::WParam wparam,
