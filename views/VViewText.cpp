@@ -130,14 +130,8 @@ VViewText::~VViewText() {
       report != nullptr && report->GetHyperlinkTextTarget() == this) {
     report->SetHyperlinkTextTarget(nullptr);
   }
-  // The deleted links are no longer the register's: each leaves the history, forgets the report
-  // and goes with the view.
-  VHyperlinkRegister* hyperlinks = GetRegister();
-  for (auto& [id, link] : deleted_links_) {
-    if (!link) continue;
-    if (hyperlinks != nullptr) hyperlinks->Remove(link.get());
-    link->SetDocument(nullptr);
-  }
+  // The deleted links are no longer the register's (they forgot the report when they left it)
+  // and go with the view.
   deleted_links_.clear();
   cut_links_.clear();
   if (tip_) tip_->destroy();

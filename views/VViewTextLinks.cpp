@@ -163,6 +163,10 @@ void VViewText::RemoveHyperlinks(const std::set<uint32_t>& ids, bool keep_for_pa
     if (object == nullptr) continue;
     std::unique_ptr<VHyperBase> taken = hyperlinks->RemoveFromText(object);
     if (!taken) continue;
+    // Out of the register, the link leaves the history too and forgets the report, which may
+    // go before the pane does; putting it back gives it the report again.
+    hyperlinks->Remove(taken.get());
+    taken->SetDocument(nullptr);
     deleted_links_[id] = std::move(taken);
     if (keep_for_paste) cut_links_.push_back(id);
     removed = true;

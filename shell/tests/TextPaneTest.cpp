@@ -265,9 +265,11 @@ TEST_F(TextPaneTest, ALinkInTheTextSurvivesEditingAndFollowsWhenClicked) {
       .expect_dialog(ids::kDialogNewHyperlink)
       .set_field(std::to_string(ids::kNewHyperlinkTextControl), "")
       .answer(plat::prompt::kDialogOk);
-  VHyperlinkSinglePane unnamed(report, rich, true, "", false);
-  EXPECT_FALSE(unnamed.IsValid());
-  EXPECT_FALSE(unnamed.IsAdopted());
+  {
+    VHyperlinkSinglePane unnamed(report, rich, true, "", false);
+    EXPECT_FALSE(unnamed.IsValid());
+    EXPECT_FALSE(unnamed.IsAdopted());
+  }
   EXPECT_EQ(Text(), "See: Knee");
 
   // Cut takes the link out of the register; Paste brings it back with its id.
@@ -311,6 +313,17 @@ TEST_F(TextPaneTest, ALinkInTheTextSurvivesEditingAndFollowsWhenClicked) {
   Command(VHyperlinkRegister::kGoForwardCommand);
   ASSERT_NE(RichView(), nullptr);
   EXPECT_EQ(RichView()->GetData(), notes);
+
+  // A link deleted from the text is the pane's; the report closes with it there, and the link
+  // goes with the pane without reaching back into the report.
+  Select(5, 9);
+  Command(VViewText::kCommandDelete);
+  EXPECT_EQ(TextView()->GetDeletedLinks().count(id), 1u);
+  EXPECT_TRUE(hyperlinks.GetHistory().empty());
+  TextView()->SetModified(false);
+  report->SetModified(0);
+  Command(plat::fw::cmd::kFileClose);
+  EXPECT_EQ(Report(), nullptr);
 }
 
 TEST_F(TextPaneTest, ThePresentationIsOrderedInItsDialogAndSteppedThrough) {
