@@ -37,6 +37,8 @@ class VDataRTF : public VDataUnmapped {
   const std::vector<uint8_t>& GetText() const { return text_; }
   // Holds the text inside the report from now on.
   void SetText(std::vector<uint8_t> text);
+  // Whether the text travels inside the report (its buffer is kept) or lies in its file.
+  void SetTextHeld(bool held) { text_held_ = held ? 1 : 0; }
 
   // --- the rich-text view's streams of a held text
   // The size the view announces before it streams the text out; the next WriteBuffer starts a

@@ -19,7 +19,8 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kDataBarEnterContextName, "Enter Context Name"},
 };
 
-// Pop-ups 2 to 7 belong to other parts of the program and are empty here.
+// Pop-ups 3, 4, 5 and 7 belong to other parts of the program and are empty here; 2 and 6 are the
+// text views' menus.
 // clang-format off
 constexpr plat::res::MenuTemplateEntry kDataBarMenu[] = {
     {kPopup, 0, "ListView"},
@@ -38,11 +39,30 @@ constexpr plat::res::MenuTemplateEntry kDataBarMenu[] = {
       {kItem, 33200, "Update"},
       {kItem, 33227, "Insert DB fields"},
     {kTemplateEnd},
-    {kPopup, 0, "2"}, {kTemplateEnd},
+    // The text view's menu outside a link.
+    {kPopup, 0, "TextView"},
+      {kItem, 57635, "Cu&t"},
+      {kItem, 57634, "&Copy"},
+      {kItem, 57637, "&Paste"},
+      {kItem, 32845, "&Delete"},
+      {kSeparator},
+      {kItem, 33294, "Paste link"},
+    {kTemplateEnd},
     {kPopup, 0, "3"}, {kTemplateEnd},
     {kPopup, 0, "4"}, {kTemplateEnd},
     {kPopup, 0, "5"}, {kTemplateEnd},
-    {kPopup, 0, "6"}, {kTemplateEnd},
+    // The text views' menu on a link or a text field.
+    {kPopup, 0, "TextView"},
+      {kItem, 57635, "Cu&t"},
+      {kItem, 33152, "Copy Link"},
+      {kItem, 57637, "&Paste"},
+      {kItem, 32845, "&Delete"},
+      {kSeparator},
+      {kItem, 33151, "Replace Link"},
+      {kItem, 33337, "Link Sets Time"},
+      {kItem, 33063, "Properties"},
+      {kItem, 33237, "Export Options..."},
+    {kTemplateEnd},
     {kPopup, 0, "7"}, {kTemplateEnd},
     {kPopup, 0, "Presentation"},
       {kItem, 33264, "Activate"},

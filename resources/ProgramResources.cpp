@@ -15,6 +15,7 @@
 #include "resources/ReportExportResources.h"
 #include "resources/ShellDialogs.h"
 #include "resources/SubjectModelDialogs.h"
+#include "resources/TextViewResources.h"
 #include "resources/ViewDialogs.h"
 #include "resources/ViewMenus.h"
 #include "resources/ViewerResources.h"
@@ -66,6 +67,9 @@ void install_program_resources() {
     m.add_menus(graph_menus());
     m.add_strings(graph_strings());
     m.add_dialogs(graph_dialogs());
+    // The rich-text views: their texts and the presentation dialog.
+    m.add_strings(text_view_strings());
+    m.add_dialogs(text_view_dialogs());
     m.add_files(program_files());
     m.add_dialogs(data_manager_dialogs());
     m.add_strings(data_manager_strings());

@@ -30,6 +30,7 @@
 #include "subjectmodel/VDataSubjectMeasurement.h"
 #include "subjectmodel/VDataWrapObject.h"
 #include "views/VDlgPropertyTrace.h"
+#include "views/VViewStreamServices.h"
 #include "views/VViewVideo.h"
 #include "views/VVisualTarget.h"
 
@@ -45,7 +46,10 @@ bool VShellStreamServices::IsMainWindowFrame() const {
 }
 
 std::optional<std::string> VShellStreamServices::GetViewClassByName(const std::string& name) const {
-  return previous_.GetViewClassByName(name);
+  // Services in force before (a program's own, a test's stand-ins) come first; the report views
+  // are known to both programs in any case.
+  if (std::optional<std::string> found = previous_.GetViewClassByName(name)) return found;
+  return VViewStreamServices().GetViewClassByName(name);
 }
 
 std::unique_ptr<IStreamView> VShellStreamServices::CreateViewObject(
@@ -55,7 +59,8 @@ std::unique_ptr<IStreamView> VShellStreamServices::CreateViewObject(
 
 std::unique_ptr<IStreamPersistent> VShellStreamServices::CreateHyperBaseFromTag(
     const std::string& tag) const {
-  return previous_.CreateHyperBaseFromTag(tag);
+  if (std::unique_ptr<IStreamPersistent> made = previous_.CreateHyperBaseFromTag(tag)) return made;
+  return VViewStreamServices().CreateHyperBaseFromTag(tag);
 }
 
 VDataSource* VShellDataModelServices::GetActiveDataSource() const {
@@ -171,7 +176,9 @@ void VShellImportServices::EndProgress() {
 
 void VShellImportServices::UpdateTextFields() {
   VValdrinViewerDoc* document = ::GetActiveFrameResource().GetActiveDocument();
-  if (document != nullptr) document->UpdateAllViewsAndTimeBar();
+  if (document == nullptr) return;
+  document->UpdateTextFields();
+  document->UpdateAllViewsAndTimeBar();
 }
 
 void VShellDataModelServices::RemoveSubjectModelFiles(VTreeNode& trial) {

@@ -151,6 +151,35 @@ VValdrinViewerDoc::VValdrinViewerDoc()
     AddTemplateCommands();
     AddOfficeCommands();
   }
+  // The presentation: its dialog, and the mode in which Back and Forward step through it.
+  on_command(kCommandPresentation, [this](uint32_t) {
+    if (hyperlinks_) hyperlinks_->OnPresentation();
+  });
+  on_command(kCommandPresentationMode, [this](uint32_t) {
+    if (hyperlinks_) hyperlinks_->TogglePresentationMode();
+  });
+  on_update(kCommandPresentationMode, [this](plat::fw::CommandState& state) {
+    state.set_check(IsPresentationMode() ? 1 : 0);
+  });
+}
+
+void VValdrinViewerDoc::UpdateTextFields() {
+  if (!hyperlinks_) return;
+  std::map<uint32_t, std::string> texts;
+  hyperlinks_->CollectTextFieldTexts(texts, false);
+  if (texts.empty()) return;
+  for (plat::fw::View* view : views()) {
+    if (auto* text = dynamic_cast<VViewText*>(view)) text->ApplyHyperlinkFormats(&texts);
+  }
+}
+
+bool VValdrinViewerDoc::IsTextModified() const {
+  for (plat::fw::View* view : views()) {
+    if (auto* text = dynamic_cast<VViewText*>(view); text != nullptr && text->IsTextModified()) {
+      return true;
+    }
+  }
+  return false;
 }
 
 VValdrinViewerDoc::~VValdrinViewerDoc() {
@@ -676,8 +705,9 @@ std::optional<std::string> VValdrinViewerDoc::ChooseReportFolder(uint32_t captio
 }
 
 void VValdrinViewerDoc::OnFileClose() {
-  // The report's own changes count: the question to save follows them.
-  set_modified(GetModified() != 0);
+  // The report's own changes count, and those of its text panes: the question to save follows
+  // them.
+  set_modified(GetModified() != 0 || IsTextModified());
   if (!save_modified()) return;
   OnCloseDocument();
 }
@@ -722,7 +752,7 @@ void VValdrinViewerDoc::set_path_name(std::string_view path, bool add_to_recent)
 }
 
 bool VValdrinViewerDoc::can_close_frame(plat::fw::FrameWnd* frame) {
-  set_modified(GetModified() != 0);
+  set_modified(GetModified() != 0 || IsTextModified());
   return plat::fw::Document::can_close_frame(frame);
 }
 

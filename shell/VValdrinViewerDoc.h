@@ -254,6 +254,27 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   // Fills the template's placeholders with the trials of the control's active session. True
   // unless an import failed; without a file manager, a control or a session nothing is done.
   bool FillTemplateTrials();
+  // --- the pictures of a Word export: what the views a link shows put there, in order
+  // Kinds: 1 graph pane, 2 graph thumbnail, 3 text, 4 workspace pane, 5 movie pane, 6 a text
+  // field's value; 0 no picture. Format: the clipboard format of the data (1 text).
+  static constexpr int32_t kExportTextPane = 3;
+  static constexpr int32_t kExportTextValue = 6;
+  static constexpr int32_t kClipboardText = 1;
+  struct SExportPicture {
+    int32_t kind = 0;
+    int32_t format = 0;
+    std::vector<uint8_t> data;
+  };
+  std::vector<SExportPicture>& GetExportPictures() { return export_pictures_; }
+
+  // --- the report's text views
+  // Whether some text view of the report holds changes its text object has not taken yet.
+  bool IsTextModified() const;
+  // Every text view shows the current values of its text fields.
+  void UpdateTextFields();
+  // The text view's presentation commands: "Presentation..." and "Presentation Mode".
+  static constexpr uint32_t kCommandPresentation = 33014;
+  static constexpr uint32_t kCommandPresentationMode = 33012;
 
   // A new report in a folder the person chooses ("New Report"); false when cancelled or when
   // the folder cannot be adopted.
@@ -337,4 +358,5 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   int32_t tessark_node_id_ = 0;
   uint32_t pending_trigger_ = 0;
   std::vector<std::string> report_files_;
+  std::vector<SExportPicture> export_pictures_;
 };

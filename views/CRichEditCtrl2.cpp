@@ -424,13 +424,19 @@ void CRichEditCtrl2::ApplyHyperlinkFormats(const std::set<uint32_t>* keep_ids, i
     if (end == -1) end = GetTextLength();
     HyperlinkRangeMap links;
     CollectHyperlinkRanges(links, start, end, true);
-    if (services().update_register) services().update_register(links);
+    if (on_links_collected) {
+      on_links_collected(links);
+    } else if (services().update_register) {
+      services().update_register(links);
+    }
     for (auto it = links.begin(); it != links.end(); ++it) {
       uint32_t id = it->first;
       SHyperlinkRange& link = it->second;
       if (keep_ids && !keep_ids->count(id)) {
         CharFormat2 unmark;
-        unmark.mask = cfm::kLcid | cfm::kUnderline;
+        // Plain text again: no id, no underline, and no link effect that would still answer
+        // the mouse as a link.
+        unmark.mask = cfm::kLcid | cfm::kUnderline | cfm::kLink;
         unmark.effects = 0;
         unmark.lcid = 0;
         SetSel(link.start, link.end);
@@ -517,6 +523,11 @@ ui::LResult CRichEditCtrl2::window_proc(uint32_t message, ui::WParam wparam, ui:
       }
       return default_proc(message, wparam, lparam);
     }
+    case ui::msg::kKeyDown:
+      if ((wparam == 0x2E || wparam == 0x08) && on_deletion_key) {
+        on_deletion_key(static_cast<uint32_t>(wparam));
+      }
+      return default_proc(message, wparam, lparam);
     case ui::msg::kChar:
       if (wparam != 8 && wparam != '.') {
         // Characters typed inside a link join the link.

@@ -98,6 +98,11 @@ class CRichEditCtrl2 : public plat::fw::Wnd {
 
   plat::Color link_color = 0xFF0000;
   plat::Color visited_link_color = 0x00FF00;
+  // The owning view's own register update; when set it takes the place of the process-wide one.
+  std::function<void(const HyperlinkRangeMap& links)> on_links_collected;
+  // Called with Delete (0x2E) or Backspace (0x08) before the key changes the text, so that the
+  // owning view can take out the links the key removes.
+  std::function<void(uint32_t key)> on_deletion_key;
 
  protected:
   plat::ui::LResult window_proc(uint32_t message, plat::ui::WParam wparam,

@@ -8,10 +8,14 @@
 #include "datamodel/VDataBarElement.h"
 #include "datamodel/VDataSource.h"
 #include "fileio/VDlgWordExportOptions.h"
+#include "foundation/IStreamView.h"
+#include "foundation/IStreamViewCollector.h"
 #include "foundation/VObjectByteCounter.h"
 #include "foundation/VObjectStreamer.h"
+#include "foundation/VObjectStreamerClipboard.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
+#include "platform/fw/Wnd.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/MessageFormat.h"
 #include "platform/res/ResourceModule.h"
@@ -168,7 +172,8 @@ bool VHyperlink::CheckName(const std::string& name) {
   if (anchor.empty()) {
     VHyperlinkCreate dialog;
     dialog.m_text = name;
-    if (dialog.DoModal() != plat::prompt::kDialogOk) return false;
+    // A link needs characters to anchor it: an empty text makes none.
+    if (dialog.DoModal() != plat::prompt::kDialogOk || dialog.m_text.empty()) return false;
     anchor = dialog.m_text;
   }
   SetAnchorText(anchor);
@@ -381,16 +386,68 @@ bool VHyperlink::ReadSnapshot(int32_t options, const ContentReader& read_content
   const std::string image(snapshot_->begin(), snapshot_->end());
   std::istringstream memory(image, std::ios::binary);
   VObjectStreamerIOStream reader(memory, document, nullptr, std::string(), options, 1);
-  if (!read_content(reader)) return false;
+  const void* time_owner = this;
+  if (!read_content(reader, time_owner)) return false;
   VValdrinTimeManager* clock = document->GetTimeManager();
   if (clock != nullptr) {
     if (restore_time_) {
-      clock->Read(reader, this);
+      clock->Read(reader, time_owner);
     } else {
       clock->NotifyTimeChanged(false);
     }
   }
   document->SetLastMessages(reader.GetMessageText());
   view_kind_mask_ = reader.GetViewKinds();
+  return true;
+}
+
+namespace {
+
+// Keeps the view objects a windowless read makes, and destroys them with itself.
+class ViewKeeper : public IStreamViewCollector {
+ public:
+  ~ViewKeeper() override {
+    for (std::unique_ptr<IStreamView>& view : views_) {
+      if (auto* window = dynamic_cast<plat::fw::Wnd*>(view.get()); window != nullptr) {
+        window->destroy();
+      }
+    }
+  }
+  void CollectView(std::unique_ptr<IStreamView> view, const std::string&) override {
+    views_.push_back(std::move(view));
+  }
+  std::vector<IStreamView*> Views() const {
+    std::vector<IStreamView*> out;
+    for (const std::unique_ptr<IStreamView>& view : views_) out.push_back(view.get());
+    return out;
+  }
+
+ private:
+  std::vector<std::unique_ptr<IStreamView>> views_;
+};
+
+}  // namespace
+
+bool VHyperlink::ReadSnapshotViews(const ContentReader& read_content, const ViewAction& act) {
+  VValdrinViewerDoc* document = GetDocument();
+  if (!snapshot_ || document == nullptr) return false;
+  const std::string image(snapshot_->begin(), snapshot_->end());
+  std::istringstream memory(image, std::ios::binary);
+  ViewKeeper keeper;
+  {
+    VObjectStreamerClipboard reader(memory, document, nullptr, std::string());
+    reader.SetDriverContext(&keeper);
+    const void* time_owner = this;
+    if (!read_content(reader, time_owner)) return false;
+    if (VValdrinTimeManager* clock = document->GetTimeManager()) {
+      if (restore_time_) {
+        clock->Read(reader, time_owner);
+      } else {
+        clock->NotifyTimeChanged(false);
+      }
+    }
+  }
+  std::vector<IStreamView*> views = keeper.Views();
+  act(views);
   return true;
 }

@@ -58,6 +58,11 @@ class VHyperlink : public VHyperBase {
   // Whether the report's register owns the link: a creator then lets go of it.
   bool IsAdopted() const;
 
+  // True while the snapshot of a link the person is making is written: only then do the views
+  // ask the person about what the snapshot keeps (the text pane's keyword). Layout saves, back
+  // and safety snapshots ask nothing.
+  static bool IsAskingSnapshot() { return asking_snapshot_; }
+
   // --- VHyperBase
   // Follows the link; with history, a successful follow goes to the end of the register's
   // history. Message texts thrown inside pass on.
@@ -123,12 +128,31 @@ class VHyperlink : public VHyperBase {
   // word marks the image as a layout to go back to.
   using ContentWriter = std::function<void(VObjectStreamer&)>;
   bool TakeSnapshot(const ContentWriter& write_content);
+  // Marks the snapshots written while it lives as those of a link the person makes.
+  class AskingSnapshotScope {
+   public:
+    explicit AskingSnapshotScope(bool asking) : saved_(asking_snapshot_) {
+      asking_snapshot_ = asking;
+    }
+    ~AskingSnapshotScope() { asking_snapshot_ = saved_; }
+    AskingSnapshotScope(const AskingSnapshotScope&) = delete;
+    AskingSnapshotScope& operator=(const AskingSnapshotScope&) = delete;
+
+   private:
+    bool saved_;
+  };
   // Reads the snapshot with a file stream of the options: the content, then the time state
   // (restored with the restore-time flag, else a time change is announced); the reader's
   // messages go into the report's last messages and its view-kind mask into the link. Message
   // texts thrown while reading pass on. False without a snapshot or a report.
-  using ContentReader = std::function<bool(VObjectStreamer&)>;
+  // The reader answers whether the content was taken, and may name the view the time state is
+  // read for (the link itself otherwise).
+  using ContentReader = std::function<bool(VObjectStreamer&, const void*& time_owner)>;
   bool ReadSnapshot(int32_t options, const ContentReader& read_content);
+  // Reads the snapshot's views into view objects without windows and hands them to the action,
+  // then destroys them; the time state follows as in a follow. False without a snapshot.
+  using ViewAction = std::function<void(std::vector<IStreamView*>& views)>;
+  bool ReadSnapshotViews(const ContentReader& read_content, const ViewAction& act);
 
  private:
   std::unique_ptr<std::vector<uint8_t>> snapshot_;
@@ -146,4 +170,5 @@ class VHyperlink : public VHyperBase {
   std::string caption_;
   std::string export_location_;
   std::vector<VDataBarElement*> linked_data_;
+  static inline bool asking_snapshot_ = false;
 };

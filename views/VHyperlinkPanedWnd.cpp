@@ -24,11 +24,13 @@ VHyperlinkPanedWnd::VHyperlinkPanedWnd(VValdrinViewerDoc* document, bool check_n
                                        bool active_trial, bool back_snapshot)
     : VHyperlink(kFormatGlobalLink, document), back_snapshot_(back_snapshot) {
   (void)active_trial;
-  if (document != nullptr && check_name && !CheckName(std::string())) {
-    SetValid(false);
-    return;
+  // The snapshot comes first: naming hands the link to the register, which must never hold a
+  // link whose construction can still fail.
+  {
+    AskingSnapshotScope asking(document != nullptr && check_name);
+    TakeLayoutSnapshot();
   }
-  TakeLayoutSnapshot();
+  if (document != nullptr && check_name && !CheckName(std::string())) SetValid(false);
 }
 
 VHyperlinkPanedWnd::~VHyperlinkPanedWnd() = default;
@@ -64,7 +66,7 @@ bool VHyperlinkPanedWnd::Follow(bool with_history) {
   VPanedWnd* window = PaneWindowOf(document);
   if (window == nullptr || GetSnapshot() == nullptr) return false;
   if (with_history) back_link_ = std::make_unique<VHyperlinkPanedWnd>(document, false, false, true);
-  ReadSnapshot(0, [window](VObjectStreamer& stream) {
+  ReadSnapshot(0, [window](VObjectStreamer& stream, const void*&) {
     window->Read(stream);
     return true;
   });

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "fileio/VDlgPresentation.h"
 #include "foundation/VObjectStreamer.h"
+#include "platform/dlg/Dialog.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
+#include "prefs/store/VPreferences.h"
 #include "resources/strings/ViewStrings.h"
 #include "shell/VPlaybackClockServices.h"
 #include "shell/VValdrinViewerDoc.h"
@@ -276,6 +279,7 @@ void VHyperlinkRegister::ApplyTextRanges(const std::map<uint32_t, TextRange>& ra
 }
 
 void VHyperlinkRegister::RemoveUnmapped(const std::map<uint32_t, TextRange>& found_in_text) {
+  // The person knows a link by the text of its run (a text field has no caption at all).
   for (size_t i = 0; i < text_list_.size();) {
     VHyperBase* object = text_list_[i].get();
     if (found_in_text.count(object->GetId()) != 0) {
@@ -283,7 +287,7 @@ void VHyperlinkRegister::RemoveUnmapped(const std::map<uint32_t, TextRange>& fou
       continue;
     }
     const int answer =
-        plat::prompt::message_box(resources::ids::kRemoveUnmappedLink, {object->GetCaption()},
+        plat::prompt::message_box(resources::ids::kRemoveUnmappedLink, {object->GetAnchorText()},
                                   plat::prompt::kYesNo, plat::prompt::kIconQuestion);
     if (answer != plat::prompt::kAnswerYes) {
       ++i;
@@ -299,8 +303,11 @@ void VHyperlinkRegister::RemoveUnmapped(const std::map<uint32_t, TextRange>& fou
 void VHyperlinkRegister::PrepareExportById(uint32_t id) {
   VHyperBase* object = FindInTextById(id);
   if (object == nullptr) return;
-  // A text field's value joins the export list once the Word export keeps one.
-  if (auto* link = dynamic_cast<VHyperlink*>(object)) link->PrepareExport();
+  if (auto* link = dynamic_cast<VHyperlink*>(object)) {
+    link->PrepareExport();
+  } else if (auto* field = dynamic_cast<VTextField*>(object)) {
+    field->CopyValueForExport();
+  }
 }
 
 void VHyperlinkRegister::ApplyGraphSizeToAll(const VHyperBase& link) {
@@ -401,6 +408,40 @@ void VHyperlinkRegister::OnGoForward() {
   if (history_position_ >= static_cast<int32_t>(history_.size())) history_position_ = -1;
   link->Follow(true);
   VPlaybackClockServices::Get().UpdateFrameBars();
+}
+
+void VHyperlinkRegister::OnPresentation() {
+  VDlgPresentation dialog;
+  for (size_t i = 0; i < presentation_list_.size(); ++i) {
+    dialog.AddItem(static_cast<uint32_t>(i), presentation_list_[i]->GetAnchorText());
+  }
+  if (current_entry_ < 0 && !presentation_list_.empty()) current_entry_ = 0;
+  dialog.m_current = static_cast<uint32_t>(std::max(current_entry_, 0));
+  if (dialog.do_modal() == plat::dlg::kIdOk) {
+    // The kept entries in the dialog's order; the ones left behind were deleted in it.
+    ObjectList old = std::move(presentation_list_);
+    presentation_list_.clear();
+    int32_t current = -1;
+    for (const VDlgPresentation::SItem& item : dialog.GetItems()) {
+      if (item.id >= old.size() || !old[item.id]) continue;
+      if (item.id == dialog.m_current) current = static_cast<int32_t>(presentation_list_.size());
+      presentation_list_.push_back(std::move(old[item.id]));
+    }
+    old.clear();
+    current_entry_ = presentation_list_.empty() ? -1 : std::max(current, 0);
+    if (dialog.m_start && current_entry_ >= 0) {
+      Follow(
+          dynamic_cast<VHyperlink*>(presentation_list_[static_cast<size_t>(current_entry_)].get()));
+    }
+    MarkModified();
+    presentation_entry_shown_ = true;
+  }
+  RefreshDataBarList();
+}
+
+void VHyperlinkRegister::TogglePresentationMode() {
+  presentation_mode_ = !presentation_mode_;
+  VPreferences::Instance().presentation_mode = presentation_mode_ ? 1 : 0;
 }
 
 void VHyperlinkRegister::FollowPresentationEntry() {

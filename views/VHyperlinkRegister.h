@@ -110,6 +110,11 @@ class VHyperlinkRegister {
   bool CanGoForward() const;
   void OnGoBack();
   void OnGoForward();
+  // "Presentation...": the presentation dialog reorders and deletes the presentation's links and
+  // may start it from its current entry.
+  void OnPresentation();
+  // "Presentation Mode": switches the mode and tells the preferences.
+  void TogglePresentationMode();
   const std::vector<VHyperlink*>& GetHistory() const { return history_; }
   // -1 when none (after the last entry).
   int32_t GetHistoryPosition() const { return history_position_; }

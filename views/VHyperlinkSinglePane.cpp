@@ -1,10 +1,17 @@
 #include "views/VHyperlinkSinglePane.h"
 
+#include <sstream>
+
 #include "foundation/IStreamView.h"
 #include "foundation/VObjectStreamer.h"
+#include "foundation/VObjectStreamerLinkInfo.h"
+#include "foundation/VStreamError.h"
 #include "foundation/VStreamServices.h"
+#include "platform/fw/View.h"
+#include "shell/VReportFrame.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "views/VHyperlinkPanedWnd.h"
+#include "views/VHyperlinkSource.h"
 
 VHyperlinkSinglePane::VHyperlinkSinglePane() : VHyperlink(kFormatSinglePaneLink, nullptr) {}
 
@@ -13,11 +20,13 @@ VHyperlinkSinglePane::VHyperlinkSinglePane(VValdrinViewerDoc* document, IStreamV
                                            bool active_trial)
     : VHyperlink(kFormatSinglePaneLink, document) {
   (void)active_trial;
-  if (document != nullptr && check_name && !CheckName(name)) {
-    SetValid(false);
-    return;
+  // The snapshot comes first: naming hands the link to the register, which must never hold a
+  // link whose construction can still fail.
+  if (view != nullptr) {
+    AskingSnapshotScope asking(document != nullptr && check_name);
+    TakeViewSnapshot(*view);
   }
-  if (view != nullptr) TakeViewSnapshot(*view);
+  if (document != nullptr && check_name && !CheckName(name)) SetValid(false);
 }
 
 VHyperlinkSinglePane::~VHyperlinkSinglePane() = default;
@@ -47,11 +56,55 @@ bool VHyperlinkSinglePane::Follow(bool with_history) {
   }
   if (GetSnapshot() == nullptr) return false;
   if (with_history) back_link_ = std::make_unique<VHyperlinkPanedWnd>(document, false, false, true);
-  return ReadSnapshot(VObjectStreamer::kOptionReuseVisualViews, [](VObjectStreamer& stream) {
+  return ReadSnapshot(VObjectStreamer::kOptionReuseVisualViews,
+                      [document](VObjectStreamer& stream, const void*& time_owner) {
+                        IStreamView* view = nullptr;
+                        stream.ReadView(view);
+                        // Only a live view that the report's frame shows counts as followed.
+                        auto* window = dynamic_cast<plat::fw::View*>(view);
+                        if (window == nullptr || !window->has_window()) return false;
+                        VPanedWndFrame* frame = document->GetFrame();
+                        if (frame == nullptr || !frame->AddView(window)) return false;
+                        time_owner = view;
+                        return true;
+                      });
+}
+
+void VHyperlinkSinglePane::PrepareExport() {
+  GetExportViews().clear();
+  ReadSnapshotViews(
+      [](VObjectStreamer& stream, const void*&) {
+        IStreamView* view = nullptr;
+        stream.ReadView(view);
+        return true;
+      },
+      [this](std::vector<IStreamView*>& views) {
+        // A single-pane link exports only when its snapshot held exactly one view.
+        if (views.size() != 1) return;
+        auto* source = dynamic_cast<VHyperlinkSource*>(views.front());
+        if (source == nullptr) return;
+        GetExportViews().push_back(source);
+        source->CopyForExport(this);
+      });
+  GetExportViews().clear();
+}
+
+void VHyperlinkSinglePane::ReadLinkInfo() {
+  VValdrinViewerDoc* document = GetDocument();
+  const std::vector<uint8_t>* snapshot = GetSnapshot();
+  LinkedData().clear();
+  if (document == nullptr || snapshot == nullptr) return;
+  const std::string image(snapshot->begin(), snapshot->end());
+  std::istringstream memory(image, std::ios::binary);
+  try {
+    VObjectStreamerLinkInfo reader(memory, document, nullptr, std::string());
     IStreamView* view = nullptr;
-    stream.ReadView(view);
-    return view != nullptr;
-  });
+    reader.ReadView(view);
+    LinkedData() = reader.GetLinkedElements();
+  } catch (const VStreamError&) {
+    // A snapshot that cannot be read refers to nothing that can be offered.
+    LinkedData().clear();
+  }
 }
 
 void VHyperlinkSinglePane::GoBack() {

@@ -42,6 +42,10 @@ class VHyperlinkSinglePane : public VHyperlink {
   // Whether the report has an open view of the snapshot's class.
   bool CanUpdate() override;
   void UpdateSnapshot(bool confirm) override;
+  // The snapshot's view, read without a window, puts its picture on the report's export list.
+  void PrepareExport() override;
+  // The trials and data objects the snapshot's view refers to.
+  void ReadLinkInfo() override;
 
   const std::string& GetReportPath() const { return report_path_; }
   void SetReportPath(std::string path) { report_path_ = std::move(path); }

@@ -38,9 +38,10 @@ void VHyperlinkSource::AddHyperlinkMenuItems(plat::menu::Menu& menu, bool with_c
 
 bool VHyperlinkSource::OnHyperlinkCommand(uint32_t id) {
   if (id != kCommandCreateHyperlink) return false;
-  VHyperlink* link = CreateHyperlink();
-  // A valid link belongs to the register; an invalid one is nobody's and goes now.
-  if (link != nullptr && !link->IsValid()) std::unique_ptr<VHyperlink> discarded(link);
+  std::unique_ptr<VHyperlink> link(CreateHyperlink());
+  // A link the register took belongs to it; any other (an invalid one, or one never named) is
+  // nobody's and goes now.
+  if (link && link->IsValid() && link->IsAdopted()) (void)link.release();
   return true;
 }
 

@@ -37,9 +37,8 @@ class VHyperlinkSource {
   VHyperlinkSource(const VHyperlinkSource&) = delete;
   VHyperlinkSource& operator=(const VHyperlinkSource&) = delete;
 
-  // A new single-pane hyperlink of the view, or null. A valid link has been taken into the
-  // document's hyperlink register by its own naming; an invalid one (its naming was cancelled)
-  // is the caller's, which deletes it.
+  // A new single-pane hyperlink of the view, or null. A named link has been taken into the
+  // document's hyperlink register by its own naming (IsAdopted); any other is the caller's.
   virtual VHyperlink* CreateHyperlink() = 0;
   // The view's own content in a snapshot or a layout; nothing by default.
   virtual void LoadViewContent(VObjectStreamer& stream);
@@ -56,8 +55,8 @@ class VHyperlinkSource {
   // Inserts at the top of a context menu: "Create Hyperlink", with `with_copy` "Copy to
   // Clipboard", then a separator.
   static void AddHyperlinkMenuItems(plat::menu::Menu& menu, bool with_copy);
-  // Command 32817 makes a link of the view (an invalid one is deleted at once) and answers
-  // true; any other command answers false.
+  // Command 32817 makes a link of the view (one the register did not take is deleted at once)
+  // and answers true; any other command answers false.
   bool OnHyperlinkCommand(uint32_t id);
 
   // The runtime class of a hyperlink source view by its stored class name, in table order (the

@@ -3,12 +3,15 @@
 #include "datamodel/VData.h"
 #include "datamodel/VDataDDV.h"
 #include "datamodel/VDataSource.h"
+#include "datamodel/VEventContext.h"
 #include "datamodel/VTreeNode.h"
 #include "fileio/VDlgWordExportOptionsText.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/res/ResourceModule.h"
 #include "prefs/store/VPreferences.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "views/IHyperlinkTextTarget.h"
+#include "views/VHyperlinkRegister.h"
 
 namespace {
 // Element type of a trial folder.
@@ -17,6 +20,16 @@ constexpr uint32_t kTrialType = 1;
 
 VTextField::VTextField(VValdrinViewerDoc* document, std::string data_name)
     : VHyperBase(kFormatTextField, document), data_name_(std::move(data_name)) {}
+
+VTextField::VTextField(VValdrinViewerDoc* document, std::string section, std::string field,
+                       std::string node_path, const std::string& display_name)
+    : VHyperBase(kFormatTextField, document),
+      own_data_(MakeRef<VDataDDV>(std::move(section), std::move(field), std::move(node_path))),
+      value_only_(true),
+      show_unit_(false) {
+  if (!display_name.empty()) own_data_->SetName(display_name);
+  data_name_ = own_data_->GetName(false);
+}
 
 VTextField::~VTextField() = default;
 
@@ -55,7 +68,41 @@ std::string VTextField::Describe() {
   return text;
 }
 
-bool VTextField::CheckName(const std::string&) { return false; }
+bool VTextField::CheckName(const std::string& name) {
+  VValdrinViewerDoc* document = GetDocument();
+  VHyperlinkRegister* hyperlinks = document != nullptr ? document->GetHyperlinkRegister() : nullptr;
+  IHyperlinkTextTarget* text = document != nullptr ? document->GetHyperlinkTextTarget() : nullptr;
+  if (hyperlinks == nullptr || text == nullptr || !text->CheckHyperlinkInsertion()) return false;
+  VDataBarElement* data = GetDataObject();
+  if (data == nullptr) return false;
+
+  SetAnchorText(name);
+  // The field's colour: the default one, or the colour of the event context of its data.
+  VPreferences& preferences = VPreferences::Instance();
+  preferences.text_object_context_colour = preferences.text_data_object_colour;
+  if (const auto* value = dynamic_cast<const VData*>(data)) {
+    if (const VEventContext* context = value->GetEventContext()) {
+      preferences.text_object_context_colour = context->GetColour();
+    }
+  }
+  const std::string shown = GetValueText(false);
+  const uint32_t id = hyperlinks->AddToText(std::unique_ptr<VHyperBase>(this), true);
+  int32_t start = 0;
+  int32_t end = 0;
+  text->InsertHyperlinkText(shown, id, kKindTextField, start, end);
+  SetAnchorRange(start, end);
+  return true;
+}
+
+void VTextField::CopyValueForExport() {
+  VValdrinViewerDoc* document = GetDocument();
+  if (document == nullptr) return;
+  std::string value = GetValueText(false);
+  std::vector<uint8_t> memory(value.begin(), value.end());
+  memory.push_back(0);
+  document->GetExportPictures().push_back(
+      {VValdrinViewerDoc::kExportTextValue, VValdrinViewerDoc::kClipboardText, std::move(memory)});
+}
 
 void VTextField::EditOptions(bool&, bool&, bool&) {
   VDlgWordExportOptionsText dialog;

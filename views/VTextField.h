@@ -26,6 +26,11 @@ class VTextField : public VHyperBase {
 
   // A text field on the report's data object at the path (its name is shown, with the unit).
   VTextField(VValdrinViewerDoc* document, std::string data_name);
+  // A text field with a value of its own from the data-management control: the field of the
+  // section at the node path. Its data name is the display name, or the field's name when that
+  // is empty; it shows the value only, without a unit.
+  VTextField(VValdrinViewerDoc* document, std::string section, std::string field,
+             std::string node_path, const std::string& display_name);
   ~VTextField() override;
 
   int32_t GetKind() const override { return kKindTextField; }
@@ -35,9 +40,12 @@ class VTextField : public VHyperBase {
   // "Text Field", then the data object's description directly followed by the name of its trial.
   std::string Describe() override;
   void GoBack() override {}
-  // A text field is placed in the report's text view, which takes fields once it is part of the
-  // report; until then none can be named.
+  // Places the field at the caret of the report's text view: the field takes the name as its
+  // anchor text and the next id, and the view shows its value as a protected run. False without
+  // a report, a text view that takes a field there, or a data object to show.
   bool CheckName(const std::string& name) override;
+  // Puts the value text (without markers) on the report's export list as a text picture.
+  void CopyValueForExport();
   void EditOptions(bool& all_graphs, bool& all_workspaces, bool& all_movies) override;
   std::string GetExportLocation() const override { return export_location_; }
   bool GetEraseOnExport() const override { return erase_on_export_; }

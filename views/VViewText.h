@@ -1,48 +1,158 @@
 #pragma once
-// The rich-text view of a report: the view a new report frame shows first, and the view class of
-// the report document's template. For now an empty view; its text comes with the rich-text
-// control. It is a hyperlink source named "Text Editor" (or by any string id given); its links
-// come with the hyperlink snapshots, so until then it makes none.
+// The rich-text view of a report ("Text Editor"): the report's editable text pane, the view a
+// new report frame shows first and the view class of the report document's template. The text
+// lives in a child rich-edit control that fills the view; the view edits one rich-text object of
+// the report tree, whose text lies in an RTF file of the report folder or inside the report.
 //
-// In a layout or a snapshot it is stored as its class name, its window title and its content
-// (SaveViewContent).
+// Hyperlinks and text fields are anchored in the text as runs whose characters carry the link's
+// id; the view keeps the report's register in step with them across cut, copy, paste, delete,
+// backspace and undo, follows a link when it is clicked, and offers the link commands.
+//
+// A text file is always written whole (a new file is renamed over the old one), and its name
+// always lies inside the report folder, whatever name the report stores.
+//
+// View content record (version 6): version u8, first line i32, width i32, height i32, background
+// u32, content char ('O' with text, 'E' without, which ends the record); then the text path
+// string, embedded bool (the text object's record follows when set), selection start i32,
+// selection end i32, reserved bool 'F', has keyword bool and the keyword string when set.
+// Versions 1 to 6 are read.
 //
 // User-interface thread only.
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "foundation/IStreamView.h"
-#include "platform/fw/View.h"
+#include "platform/base/Color.h"
+#include "views/IHyperlinkTextTarget.h"
 #include "views/VHyperlinkSource.h"
+#include "views/VOleView.h"
 
+class CRichEditCtrl2;
 class VDataRTF;
+class VDlgProperties;
+class VHyperBase;
+class VHyperlinkRegister;
+class VValdrinViewerDoc;
 
-class VViewText : public plat::fw::View,
+namespace plat::dlg {
+struct FindReplace;
+}
+
+class VViewText : public VOleView,
                   public VHyperlinkSource,
                   public IStreamView,
+                  public IHyperlinkTextTarget,
                   private IViewStreaming {
   FW_DECLARE_CLASS()
 
  public:
   static constexpr uint32_t kDisplayNameId = 52017;
+  static constexpr uint8_t kContentVersion = 6;
 
-  VViewText() : VHyperlinkSource(kDisplayNameId) {}
-  explicit VViewText(uint32_t display_name_id) : VHyperlinkSource(display_name_id) {}
-  ~VViewText() override = default;
+  // Commands of the view.
+  static constexpr uint32_t kCommandBold = 32822;
+  static constexpr uint32_t kCommandItalic = 32824;
+  static constexpr uint32_t kCommandUnderline = 32825;
+  static constexpr uint32_t kCommandColour = 32826;
+  static constexpr uint32_t kCommandParaLeft = 32827;
+  static constexpr uint32_t kCommandParaCenter = 32828;
+  static constexpr uint32_t kCommandParaRight = 32829;
+  static constexpr uint32_t kCommandBullet = 32830;
+  static constexpr uint32_t kCommandIncreaseIndent = 33118;
+  static constexpr uint32_t kCommandDecreaseIndent = 33119;
+  static constexpr uint32_t kCommandSelectAll = 33143;
+  static constexpr uint32_t kCommandSelectAllKey = 33128;
+  static constexpr uint32_t kCommandUndo = 57643;
+  static constexpr uint32_t kCommandRedo = 57644;
+  static constexpr uint32_t kCommandCopy = 57634;
+  static constexpr uint32_t kCommandCut = 57635;
+  static constexpr uint32_t kCommandPaste = 57637;
+  static constexpr uint32_t kCommandDelete = 32845;
+  static constexpr uint32_t kCommandFind = 57636;
+  static constexpr uint32_t kCommandReplace = 57641;
+  static constexpr uint32_t kCommandBackgroundColour = 33015;
+  static constexpr uint32_t kCommandSaveAsRtfFile = 33281;
+  static constexpr uint32_t kCommandSaveWithLink = 33296;
+  static constexpr uint32_t kCommandProperties = 33063;
+  static constexpr uint32_t kCommandReplaceLink = 33151;
+  static constexpr uint32_t kCommandCopyLink = 33152;
+  static constexpr uint32_t kCommandExportOptions = 33237;
+  static constexpr uint32_t kCommandPasteLink = 33294;
+  static constexpr uint32_t kCommandLinkSetsTime = 33337;
 
-  VHyperlink* CreateHyperlink() override { return nullptr; }
+  VViewText();
+  explicit VViewText(uint32_t display_name_id);
+  ~VViewText() override;
 
+  CRichEditCtrl2* GetRichEditCtrl2() override { return control_.get(); }
+
+  // --- the text object
   // The text object the view shows (not owned); null when none is bound.
   VDataRTF* GetTextData() const { return text_data_; }
-  void SetTextData(VDataRTF* text) { text_data_ = text; }
-  // Moves the view's rich text into the text object's file (store) or out of it; a report's save
-  // stores every text view's text first. False when nothing moved: the view holds no text of its
-  // own until the rich-text control joins it.
-  virtual bool TransferTextFile(bool store) {
-    (void)store;
-    return false;
+  // Binds the view to a text object (null allowed). The view keeps its title, "Text Editor",
+  // by which layouts and links find the report's text pane.
+  void SetTextData(VDataRTF* text);
+  // Loads the control from the text object (save false) or saves the control into it (save
+  // true): into its buffer when it is held in the report, else into its file in the report
+  // folder. With only_if_modified an unchanged text is not written. With report_errors a file
+  // that cannot be opened or written is reported. False when nothing moved.
+  bool LoadSaveTextData(VDataRTF* text, bool save, bool report_errors, bool only_if_modified);
+  // The save step of a report: stores the text into its object (store true) or loads it again.
+  bool TransferTextFile(bool store);
+  // Whether the control holds changes not yet stored.
+  bool IsTextModified();
+
+  // --- operations other parts call
+  void SetCaretPosition(int32_t position);
+  // Makes the view active, focuses the control and replaces the selection (undoable).
+  void InsertText(const std::string& text);
+  void SetModified(bool modified);
+  void ShowTextCaret(bool show);
+  static void SetCaretShownDefault(bool show);
+  // Tables of values: five tab stops at multiples of the preference's column width, or the
+  // paragraph's own tab stops again.
+  void SetTableTabStops(bool on);
+
+  // --- links in the text
+  bool HasNonBlankSelection();
+  // Re-marks the links of the text the register holds (with new texts where given) and unmarks
+  // the others; the scroll position and the selection stay.
+  void ApplyHyperlinkFormats(const std::map<uint32_t, std::string>* texts);
+  // Tells the register and the text object which links the text holds.
+  void UpdateHyperlinks();
+  // Takes the links out of the register into the view's deleted links; with keep_for_paste they
+  // also wait for the next Paste.
+  void RemoveHyperlinks(const std::set<uint32_t>& ids, bool keep_for_paste);
+  // The links a deletion took out of the register, by id.
+  const std::map<uint32_t, std::unique_ptr<VHyperBase>>& GetDeletedLinks() const {
+    return deleted_links_;
   }
+
+  // The editing commands with their link bookkeeping.
+  void OnCopy();
+  void OnCut();
+  void OnPaste();
+  void OnDelete();
+  void OnUndo();
+  // Delete or Backspace pressed in the control: the links the key removes leave the register.
+  void OnDeletionKey(uint32_t key);
+
+  // --- IHyperlinkTextTarget
+  bool CheckHyperlinkInsertion() override;
+  std::string GetNonBlankSelection() override;
+  void InsertHyperlinkText(const std::string& text, uint32_t id, int32_t kind, int32_t& start,
+                           int32_t& end) override;
+
+  // --- VHyperlinkSource
+  VHyperlink* CreateHyperlink() override;
+  void LoadViewContent(VObjectStreamer& stream) override;
+  void SaveViewContent(VObjectStreamer& stream) override;
+  void CopyForExport(VHyperlink* link) override;
 
   // --- the view as the object stream stores it
   std::string GetRuntimeClassName() const override { return runtime_class().name(); }
@@ -52,9 +162,53 @@ class VViewText : public plat::fw::View,
   bool IsViewLocked() const override { return false; }
   IViewStreaming* GetStreaming() override { return this; }
 
+  void on_initial_update() override;
+  // The clipboard commands are the pane's only while the focus is in it: a text field of a bar
+  // or a dialog that has the focus takes them instead.
+  bool on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* state) override;
+
+ protected:
+  plat::ui::LResult window_proc(uint32_t message, plat::ui::WParam wparam,
+                                plat::ui::LParam lparam) override;
+
  private:
   void Read(VObjectStreamer& stream) override { LoadViewContent(stream); }
   void Write(VObjectStreamer& stream) override { SaveViewContent(stream); }
 
+  void AddCommands();
+  bool OnCreate();
+  void OnDestroy();
+  plat::ui::LResult OnNotify(plat::ui::LParam lparam);
+  void OnLinkNotification(plat::ui::LParam lparam);
+  void ShowContextMenu(plat::Point screen);
+  void ToggleEffect(uint32_t effect);
+  void SetAlignment(uint16_t alignment);
+  void OnColour();
+  void OnBackgroundColour();
+  void OnSaveAsRtfFile();
+  void OnSaveWithLink();
+  void OnLinkCommand(uint32_t id);
+  // Find and Replace: the find dialog's questions, each answered through OnFindMessage.
+  void OnFind(bool replace);
+  void OnFindMessage(const plat::dlg::FindReplace& record);
+  bool FindNext(const plat::dlg::FindReplace& record);
+  void ApplyBackground(plat::Color colour);
+  VValdrinViewerDoc* GetReport() const;
+  VHyperlinkRegister* GetRegister() const;
+  // The file of a text object inside the report folder; empty without a report folder.
+  std::string TextFilePath(VDataRTF& text);
+
+  std::unique_ptr<CRichEditCtrl2> control_;
+  std::unique_ptr<VDlgProperties> tip_;
+  bool format_bar_focus_ = false;
+  bool selection_is_link_ = false;
+  plat::Color background_ = 0xFFFFFF;
   VDataRTF* text_data_ = nullptr;
+  std::vector<int32_t> saved_tabs_;
+  bool find_open_ = false;
+  // Links a deletion took out of the register; the view owns them until they come back.
+  std::map<uint32_t, std::unique_ptr<VHyperBase>> deleted_links_;
+  // Links that Cut took out, waiting for the next Paste (each also in deleted_links_).
+  std::vector<uint32_t> cut_links_;
+  static bool caret_shown_default_;
 };

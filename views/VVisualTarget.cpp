@@ -25,6 +25,7 @@
 #include "shell/VDlgEnterText.h"
 #include "shell/VMenu.h"
 #include "views/VDlgProperties.h"
+#include "views/VRichEditView.h"
 
 namespace {
 
@@ -209,6 +210,8 @@ const plat::fw::RuntimeClass* VVisualTarget::GetViewClassByKind(int32_t kind) {
   if (const auto found = kind_overrides().find(kind); found != kind_overrides().end()) {
     return found->second;
   }
+  // The rich-text kind's view lives in this library: named here, it is part of every program.
+  if (kind == kKindRichText) return &VRichEditView::kClass;
   for (const KindClass& entry : kKindClasses) {
     if (entry.kind == kind) return plat::fw::RuntimeClass::find(entry.class_name);
   }

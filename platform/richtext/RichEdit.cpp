@@ -160,6 +160,41 @@ void RichEdit::notify_change() {
                    static_cast<LParam>(handle_));
 }
 
+int32_t RichEdit::char_at_point(Point p) {
+  int32_t pos = pos_from_point(p);
+  layout();
+  if (lines_.empty()) return -1;
+  // The caret position is the nearer edge of a character: the character under the point lies
+  // before the caret when the point is left of the caret's place.
+  if (pos > 0 && point_of(pos).x > p.x) --pos;
+  if (pos >= doc_.length() || doc_.text()[pos] == RichDocument::kParagraphMark) return -1;
+  const Point at = point_of(pos);
+  if (p.x < at.x || p.x >= at.x + char_width(pos)) return -1;
+  return pos;
+}
+
+bool RichEdit::notify_link(uint32_t message, WParam wparam, LParam lparam) {
+  if (!(event_mask_ & enm::kLink)) return false;
+  const int32_t pos = char_at_point(ui::point_of(lparam));
+  if (pos < 0 || !(doc_.char_style_at(pos).effects & cfe::kLink)) return false;
+  int32_t first = pos;
+  int32_t last = pos + 1;
+  while (first > 0 && (doc_.char_style_at(first - 1).effects & cfe::kLink)) --first;
+  while (last < doc_.length() && (doc_.char_style_at(last).effects & cfe::kLink)) ++last;
+  EnLink n;
+  n.header.from = handle_;
+  n.header.id_from = ui::window_id(handle_);
+  n.header.code = en::kLink;
+  n.message = message;
+  n.wparam = wparam;
+  n.lparam = lparam;
+  n.range = {first, last};
+  Handle parent = ui::parent_of(handle_);
+  if (parent == kNullHandle) return false;
+  return ui::send_message(parent, ui::msg::kNotify, n.header.id_from,
+                          reinterpret_cast<LParam>(&n)) != 0;
+}
+
 CharStyle RichEdit::insertion_style() const {
   if (pending_style_) return *pending_style_;
   if (doc_.length() == 0) return default_style_;
@@ -866,6 +901,7 @@ LResult RichEdit::on_message(uint32_t message, WParam wparam, LParam lparam) {
       stale();
       return 0;
     case ui::msg::kLButtonDown: {
+      if (notify_link(message, wparam, lparam)) return 0;
       ui::set_focus(handle_);
       ui::set_capture(handle_);
       selecting_ = true;
@@ -875,6 +911,7 @@ LResult RichEdit::on_message(uint32_t message, WParam wparam, LParam lparam) {
       return 0;
     }
     case ui::msg::kMouseMove:
+      if (!selecting_ && notify_link(message, wparam, lparam)) return 0;
       if (selecting_) set_selection(anchor_, pos_from_point(ui::point_of(lparam)));
       return 0;
     case ui::msg::kLButtonUp:
@@ -882,6 +919,9 @@ LResult RichEdit::on_message(uint32_t message, WParam wparam, LParam lparam) {
         selecting_ = false;
         ui::release_capture();
       }
+      // The button's release ends the selecting first, so that the parent sees the selection
+      // the click made.
+      notify_link(message, wparam, lparam);
       return 0;
     case ui::msg::kChar:
       type_char(static_cast<char32_t>(wparam));

@@ -15,7 +15,9 @@
 //   first asks the parent (en::kProtected); a non-zero answer refuses it. Read-only refuses
 //   every change but copying.
 // - Notifications, as the event mask asks: en::kChange by kCommand after every change of text,
-//   en::kSelChange by kNotify whenever the selection moves.
+//   en::kSelChange by kNotify whenever the selection moves, en::kLink by kNotify for a mouse
+//   message (button down, up, double click, move) over a character with the link effect; a
+//   non-zero answer to en::kLink keeps the control from handling that message.
 // - Drawing: paragraphs wrap at the client width with their alignment, indents, tab stops and
 //   bullets; each run in its font and colour, the selection inverted; kSetRedraw FALSE holds
 //   painting until it is released.
@@ -83,6 +85,11 @@ class RichEdit {
   void set_selection(int32_t anchor, int32_t caret);
   void notify_selection();
   void notify_change();
+  // Raises en::kLink when the mouse message falls on a link character; true when the parent
+  // answered that it handled the message.
+  bool notify_link(uint32_t message, ui::WParam wparam, ui::LParam lparam);
+  // The character under the point, -1 when the point is past the line's text.
+  int32_t char_at_point(Point p);
   CharStyle insertion_style() const;
   void type_char(char32_t c);
   void key_down(uint32_t key);

@@ -211,6 +211,15 @@ struct SelChange {
   CharRange range;
   uint16_t type = 0;  // 0: empty selection, 1: text
 };
+// en::kLink: a mouse message over a run of link characters (cfe::kLink). A non-zero answer
+// keeps the control from handling the message itself.
+struct EnLink {
+  ctl::NotifyHeader header;
+  uint32_t message = 0;  // the mouse message
+  ui::WParam wparam = 0;
+  ui::LParam lparam = 0;
+  CharRange range;  // the link characters' run
+};
 struct ProtectedEdit {
   ctl::NotifyHeader header;
   uint32_t message = 0;  // the message that would change protected text

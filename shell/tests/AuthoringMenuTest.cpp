@@ -77,7 +77,6 @@ const std::set<uint32_t> kNotYetHandled = {
     33338, 33145,                // automatic export name, Word
     32837, 32817, 33037, 33286,  // hyperlinks
     33013, 33248, 33171,         // text panes and fields
-    33012, 33014,                // presentation
     33170, 33144, 33004,         // data bar and averaging
     33147,                       // last error
     36600,                       // the report's panes

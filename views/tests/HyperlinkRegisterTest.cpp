@@ -263,9 +263,16 @@ TEST_F(HyperlinkRegisterTest, PresentationStepsThroughItsEntriesWithoutHistory) 
 }
 
 TEST_F(HyperlinkRegisterTest, UnmappedTextObjectsGoOnlyWhenTheUserAgrees) {
-  AddLink(1)->SetCaption("Kept");
-  AddLink(2)->SetCaption("Dropped");
+  // Each is named by the text of its run: a caption is no name, and a text field has none.
+  RecordingLink* kept = AddLink(1);
+  kept->SetAnchorText("Kept");
+  kept->SetCaption("Figure 1");
+  AddLink(2)->SetAnchorText("Dropped");
   AddLink(3);
+  auto field = std::make_unique<VTextField>(&report_, "$/1 1/Speed");
+  field->SetId(4);
+  field->SetAnchorText("Walking speed");
+  hyperlinks().AddToText(std::move(field), false);
   const std::map<uint32_t, VHyperlinkRegister::TextRange> in_text = {{3, {0, 4, "Knee"}}};
   report_.SetModified(0);
   prompts()
@@ -276,9 +283,14 @@ TEST_F(HyperlinkRegisterTest, UnmappedTextObjectsGoOnlyWhenTheUserAgrees) {
       .expect_message_box(ids::kRemoveUnmappedLink)
       .with_text("Dropped")
       .answer(plat::prompt::kAnswerYes);
+  prompts()
+      .expect_message_box(ids::kRemoveUnmappedLink)
+      .with_text("Walking speed")
+      .answer(plat::prompt::kAnswerYes);
   hyperlinks().RemoveUnmapped(in_text);
   EXPECT_NE(hyperlinks().FindById(1), nullptr);
   EXPECT_EQ(hyperlinks().FindById(2), nullptr);
+  EXPECT_EQ(hyperlinks().FindById(4), nullptr);
   EXPECT_EQ(report_.GetModified(), 1);
 
   hyperlinks().ApplyTextRanges(in_text);

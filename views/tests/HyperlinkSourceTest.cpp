@@ -11,7 +11,9 @@
 #include "platform/menu/MenuFlags.h"
 #include "platform/prompt/Requests.h"
 #include "platform/testkit/Fixture.h"
+#include "shell/VValdrinViewerDoc.h"
 #include "views/VHyperlinkCreate.h"
+#include "views/VHyperlinkRegister.h"
 #include "views/VHyperlinkSinglePane.h"
 #include "views/VHyperlinkSource.h"
 #include "views/VViewText.h"
@@ -30,21 +32,30 @@ class TracedLink : public VHyperlinkSinglePane {
   bool* gone_;
 };
 
-// A source whose link creation asks for the link's name, as the views do.
+// A source whose link creation asks for the link's name, as the views do; a named link joins
+// the report's register unless the source is told to keep it out.
 class NamingSource : public VHyperlinkSource {
  public:
-  NamingSource() : VHyperlinkSource(52016) {}
+  explicit NamingSource(VValdrinViewerDoc* report) : VHyperlinkSource(52016), report_(report) {}
   TracedLink* last = nullptr;
   bool gone = false;
+  bool register_named = true;
 
   VHyperlink* CreateHyperlink() override {
     auto made = std::make_unique<TracedLink>(&gone);
+    made->SetDocument(report_);
     VHyperlinkCreate dialog;
     if (dialog.DoModal() != 1 || dialog.m_text.empty()) made->SetValid(false);
     made->SetAnchorText(dialog.m_text);
     last = made.get();
+    if (made->IsValid() && register_named) {
+      report_->GetHyperlinkRegister()->AddToText(std::unique_ptr<VHyperBase>(made.get()), true);
+    }
     return made.release();
   }
+
+ private:
+  VValdrinViewerDoc* report_;
 };
 
 class DerivedTextView : public VViewText {
@@ -120,8 +131,9 @@ TEST(HyperlinkSourceMenu, ItemsGoAboveWhatTheMenuHeld) {
   }
 }
 
-TEST_F(HyperlinkSourceTest, CancelledLinkIsDeletedAndANamedOneIsKept) {
-  NamingSource source;
+TEST_F(HyperlinkSourceTest, OnlyALinkTheRegisterTookOutlivesItsCommand) {
+  auto report = std::make_unique<VValdrinViewerDoc>();
+  NamingSource source(report.get());
   EXPECT_FALSE(source.OnHyperlinkCommand(57634));
 
   prompts().expect_dialog(159).cancel();
@@ -133,15 +145,23 @@ TEST_F(HyperlinkSourceTest, CancelledLinkIsDeletedAndANamedOneIsKept) {
   EXPECT_TRUE(source.OnHyperlinkCommand(VHyperlinkSource::kCommandCreateHyperlink));
   EXPECT_FALSE(source.gone);
   ASSERT_NE(source.last, nullptr);
+  EXPECT_EQ(report->GetHyperlinkRegister()->FindById(source.last->GetId()), source.last);
   EXPECT_EQ(source.last->GetAnchorText(), "Knee angles");
-  // The test holds the link as the report's register would.
-  std::unique_ptr<TracedLink> kept(source.last);
 
   // An empty text counts as cancelled.
   source.gone = false;
   prompts().expect_dialog(159).answer(plat::prompt::kDialogOk);
   EXPECT_TRUE(source.OnHyperlinkCommand(VHyperlinkSource::kCommandCreateHyperlink));
   EXPECT_TRUE(source.gone);
+
+  // A valid link that no register took is nobody's: it goes too, instead of being lost.
+  source.gone = false;
+  source.register_named = false;
+  prompts().expect_dialog(159).set_field("1033", "Hip").answer(plat::prompt::kDialogOk);
+  EXPECT_TRUE(source.OnHyperlinkCommand(VHyperlinkSource::kCommandCreateHyperlink));
+  EXPECT_TRUE(source.gone);
+  // The report's register lets its link go before the source does.
+  report.reset();
 }
 
 TEST_F(HyperlinkSourceTest, NewHyperlinkDialogStartsEmptyAndGivesBackTheText) {

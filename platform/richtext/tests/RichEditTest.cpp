@@ -136,6 +136,17 @@ class RichEditTest : public testkit::Fixture {
   Handle edit = kNullHandle;
   std::vector<Told> told;
   std::optional<LResult> protected_answer;
+  std::vector<uint32_t> link_messages;
+  LResult link_answer = 0;
+  // A point inside the character at the position, on the first line.
+  Point point_in(int32_t pos) {
+    int32_t inside = -1;
+    for (int32_t x = 0; x < 300; ++x) {
+      Point p{x, 5};
+      if (send(em::kCharFromPos, 0, reinterpret_cast<LParam>(&p)) == pos) inside = x;
+    }
+    return {inside, 5};
+  }
 
  private:
   static LResult parent_proc(Handle h, uint32_t message, WParam wparam, LParam lparam) {
@@ -147,6 +158,11 @@ class RichEditTest : public testkit::Fixture {
         if (header->code == en::kSelChange) {
           current_->told.push_back(
               {header->code, reinterpret_cast<const SelChange*>(lparam)->range});
+        } else if (header->code == en::kLink) {
+          const auto* link = reinterpret_cast<const EnLink*>(lparam);
+          current_->told.push_back({header->code, link->range});
+          current_->link_messages.push_back(link->message);
+          return current_->link_answer;
         } else if (header->code == en::kProtected) {
           current_->told.push_back(
               {header->code, reinterpret_cast<const ProtectedEdit*>(lparam)->range});
@@ -448,6 +464,58 @@ TEST_F(RichEditTest, DrawsColouredTextAndTheBackground) {
   if (const char* keep = std::getenv("KORVATH_PICTURES")) {
     EXPECT_TRUE(ui::write_window_png(parent, std::string(keep) + "/richedit_colours.png"));
   }
+}
+
+}  // namespace
+}  // namespace plat::richtext
+
+namespace plat::richtext {
+namespace {
+
+TEST_F(RichEditTest, MouseOverLinkCharactersIsToldToTheParent) {
+  set_text("see the knee angles here");
+  CharFormat2 link;
+  link.mask = cfm::kLink | cfm::kUnderline;
+  link.effects = cfe::kLink | cfe::kUnderline;
+  format(8, 19, link);
+  select(0, 0);
+  told.clear();
+  const Point on_link = point_in(10);
+  const Point off_link = point_in(2);
+  ASSERT_GE(on_link.x, 0);
+  ASSERT_GE(off_link.x, 0);
+
+  // A click on the link: down and up are both told, with the link's whole run; the click
+  // itself still places the caret.
+  send(ui::msg::kLButtonDown, 0, ui::make_lparam(on_link.x, on_link.y));
+  send(ui::msg::kLButtonUp, 0, ui::make_lparam(on_link.x, on_link.y));
+  std::vector<Told> links;
+  for (const Told& t : told) {
+    if (t.code == en::kLink) links.push_back(t);
+  }
+  ASSERT_EQ(links.size(), 2u);
+  EXPECT_EQ(links[0].range.min, 8);
+  EXPECT_EQ(links[0].range.max, 19);
+  EXPECT_EQ(link_messages, (std::vector<uint32_t>{ui::msg::kLButtonDown, ui::msg::kLButtonUp}));
+  EXPECT_EQ(selection().min, selection().max);
+
+  // Elsewhere, or without the link notification asked for, nothing is told.
+  link_messages.clear();
+  send(ui::msg::kLButtonDown, 0, ui::make_lparam(off_link.x, off_link.y));
+  send(ui::msg::kLButtonUp, 0, ui::make_lparam(off_link.x, off_link.y));
+  send(em::kSetEventMask, 0, enm::kChange);
+  send(ui::msg::kLButtonDown, 0, ui::make_lparam(on_link.x, on_link.y));
+  send(ui::msg::kLButtonUp, 0, ui::make_lparam(on_link.x, on_link.y));
+  EXPECT_TRUE(link_messages.empty());
+
+  // A parent that answers non-zero keeps the control from handling the button itself.
+  send(em::kSetEventMask, 0, enm::kLink);
+  select(0, 0);
+  link_answer = 1;
+  send(ui::msg::kLButtonDown, 0, ui::make_lparam(on_link.x, on_link.y));
+  EXPECT_EQ(selection().min, 0);
+  link_answer = 0;
+  send(ui::msg::kLButtonUp, 0, ui::make_lparam(on_link.x, on_link.y));
 }
 
 }  // namespace

@@ -1,0 +1,380 @@
+// The report's text pane in the authoring program, through its real frames and documents: text
+// typed and formatted, saved into the report folder and read back after the report is opened
+// again; a save that cannot write keeps the old text; a hyperlink inserted in the text survives
+// cut, paste, delete and undo, follows when it is clicked, and Back and Forward step through
+// the history; the presentation dialog orders the presentation and starts it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datamodel/VDataRTF.h"
+#include "datamodel/VTreeNode.h"
+#include "platform/dlg/DialogDriver.h"
+#include "platform/fw/Application.h"
+#include "platform/menu/Menu.h"
+#include "platform/richtext/RichFormats.h"
+#include "platform/store/AtomicFile.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Message.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "prefs/store/VPreferences.h"
+#include "resources/TextViewResources.h"
+#include "resources/ViewDialogs.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VMainFrame.h"
+#include "shell/VReportFrame.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "shell/tests/ShellTest.h"
+#include "views/CRichEditCtrl2.h"
+#include "views/VHyperlinkPanedWnd.h"
+#include "views/VHyperlinkRegister.h"
+#include "views/VHyperlinkSinglePane.h"
+#include "views/VRichEditView.h"
+#include "views/VViewText.h"
+
+namespace shell::test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace em = plat::richtext::em;
+namespace ids = resources::ids;
+using plat::richtext::CharFormat2;
+using plat::richtext::CharRange;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+class TextPaneTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    start_app();
+    folder_ = home().path() + "/reports/Walk";
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    if (app_) stop_app();
+    ShellTest::TearDown();
+  }
+
+  VMainFrame& Main() { return *app_->GetMainFrame(); }
+  VValdrinViewerDoc* Report() { return GetActiveFrameResource().GetActiveDocument(); }
+  VViewText* TextView() {
+    VValdrinViewerDoc* report = Report();
+    if (report == nullptr) return nullptr;
+    for (plat::fw::View* view : report->views()) {
+      if (auto* text = dynamic_cast<VViewText*>(view)) return text;
+    }
+    return nullptr;
+  }
+  VRichEditView* RichView() {
+    for (plat::fw::View* view : Report()->views()) {
+      if (auto* rich = dynamic_cast<VRichEditView*>(view)) return rich;
+    }
+    return nullptr;
+  }
+
+  void NewReport() {
+    expect_folder_dialog(folder_, "New Report", true);
+    ASSERT_TRUE(Main().execute_command(plat::fw::cmd::kFileNew));
+    plat::ui::pump_pending();
+    ASSERT_NE(Report(), nullptr);
+    ASSERT_NE(TextView(), nullptr);
+  }
+  void Command(uint32_t id) {
+    EXPECT_TRUE(Main().execute_command(id)) << id;
+    plat::ui::pump_pending();
+  }
+
+  CRichEditCtrl2& Control() { return *TextView()->GetRichEditCtrl2(); }
+  std::string Text() { return plat::ui::window_text(Control().handle()); }
+  void Type(std::string_view chars) {
+    plat::ui::set_focus(Control().handle());
+    for (char c : chars) {
+      Control().send(plat::ui::msg::kChar, static_cast<uint8_t>(c), 0);
+    }
+  }
+  // The person selects in the text pane, which takes the focus.
+  void Select(int32_t start, int32_t end) {
+    plat::ui::set_focus(Control().handle());
+    Control().SetSel(start, end);
+  }
+  uint32_t IdAt(int32_t position) {
+    const CharRange saved = Control().GetSel();
+    Control().SetSel(position, position + 1);
+    const uint32_t id = Control().GetSelectionCharFormat().lcid;
+    Control().SetSel(saved.min, saved.max);
+    return id;
+  }
+  // Clicks the control at the character, as the person's mouse does.
+  void Click(CRichEditCtrl2& control, int32_t position) {
+    int32_t x = -1;
+    for (int32_t at = 0; at < 400; ++at) {
+      plat::Point p{at, 5};
+      if (control.send(em::kCharFromPos, 0, reinterpret_cast<plat::ui::LParam>(&p)) == position)
+        x = at;
+    }
+    ASSERT_GE(x, 0);
+    control.send(plat::ui::msg::kLButtonDown, 0, plat::ui::make_lparam(x, 5));
+    control.send(plat::ui::msg::kLButtonUp, 0, plat::ui::make_lparam(x, 5));
+    plat::ui::pump_pending();
+  }
+
+  // A rich text held inside the report, beside the report's own text.
+  VDataRTF* AddHeldText(const std::string& name, const std::string& words) {
+    VDataRTF* own = Report()->GetReportTextData();
+    VRef<VDataRTF> text = MakeRef<VDataRTF>();
+    text->SetName(name);
+    const std::string rtf = "{\\rtf1\\ansi " + words + "}";
+    text->SetText(std::vector<uint8_t>(rtf.begin(), rtf.end()));
+    own->GetParent()->AddData(text.get());
+    return text.get();
+  }
+
+  std::string folder_;
+};
+
+TEST_F(TextPaneTest, TextIsTypedFormattedSavedAndReadBackWhenTheReportOpensAgain) {
+  NewReport();
+  // The text pane's own pop-up stands in the menu bar while it has the focus.
+  plat::ui::send_message(TextView()->handle(), plat::ui::msg::kSetFocus, 0, 0);
+  plat::menu::Menu* bar = plat::ui::window_menu(Main().handle());
+  ASSERT_NE(bar, nullptr);
+  EXPECT_NE(bar->find(VViewText::kCommandBold).menu, nullptr);
+
+  plat::ui::set_focus(Control().handle());
+  Type("Gait summary");
+  EXPECT_EQ(Text(), "Gait summary");
+  Select(0, 4);
+  Command(VViewText::kCommandBold);
+  Select(5, 12);
+  Command(VViewText::kCommandItalic);
+  Command(VViewText::kCommandParaCenter);
+  EXPECT_TRUE(Report()->IsTextModified());
+
+  Command(plat::fw::cmd::kFileSave);
+  const std::string text_file = folder_ + "/Walk.rtf";
+  ASSERT_TRUE(fs::exists(text_file));
+  const std::string rtf = ReadFile(text_file);
+  EXPECT_NE(rtf.find("Gait"), std::string::npos);
+  EXPECT_NE(rtf.find("\\b"), std::string::npos);
+  EXPECT_FALSE(Report()->IsTextModified());
+
+  Command(plat::fw::cmd::kFileClose);
+  EXPECT_EQ(Report(), nullptr);
+  prompts().expect_folder().with_caption("Open Report").pick_folder(folder_);
+  Command(plat::fw::cmd::kFileOpen);
+  ASSERT_NE(Report(), nullptr);
+  ASSERT_NE(TextView(), nullptr);
+  EXPECT_EQ(Text(), "Gait summary");
+  Select(0, 4);
+  CharFormat2 bold = Control().GetSelectionCharFormat();
+  EXPECT_NE(bold.effects & plat::richtext::cfe::kBold, 0u);
+  Select(5, 12);
+  CharFormat2 italic = Control().GetSelectionCharFormat();
+  EXPECT_NE(italic.effects & plat::richtext::cfe::kItalic, 0u);
+  EXPECT_EQ(italic.effects & plat::richtext::cfe::kBold, 0u);
+  EXPECT_FALSE(Report()->IsTextModified());
+}
+
+TEST_F(TextPaneTest, ASaveThatCannotWriteTheTextKeepsTheOldText) {
+  NewReport();
+  Type("First words");
+  Command(plat::fw::cmd::kFileSave);
+  const std::string text_file = folder_ + "/Walk.rtf";
+  const std::string first = ReadFile(text_file);
+  ASSERT_NE(first.find("First words"), std::string::npos);
+
+  // A read-only text file is not replaced; the person is told and the old text stays.
+  Type(" and more");
+  fs::permissions(text_file, fs::perms::owner_read | fs::perms::group_read);
+  prompts().expect_message_box();
+  Command(plat::fw::cmd::kFileSave);
+  EXPECT_EQ(ReadFile(text_file), first);
+  fs::permissions(text_file, fs::perms::owner_read | fs::perms::owner_write);
+
+  // A disk that fills up while the text is written leaves the old file whole.
+  {
+    plat::store::InterruptedWriteSeam full(8);
+    prompts().expect_message_box();
+    Command(plat::fw::cmd::kFileSave);
+    EXPECT_TRUE(full.fired());
+  }
+  EXPECT_EQ(ReadFile(text_file), first);
+
+  // With room again the new text goes in.
+  Report()->SetModified(1);
+  TextView()->SetModified(true);
+  Command(plat::fw::cmd::kFileSave);
+  EXPECT_NE(ReadFile(text_file).find("First words and more"), std::string::npos);
+}
+
+TEST_F(TextPaneTest, ATextFileNameFromTheReportStaysInsideTheReportFolder) {
+  NewReport();
+  VDataRTF* text = Report()->GetReportTextData();
+  const std::string outside = home().path() + "/reports/escaped.rtf";
+  for (const std::string& stored : {std::string("..\\escaped.rtf"), outside}) {
+    text->SetName(stored);
+    TextView()->SetTextData(text);
+    Type("x");
+    ASSERT_TRUE(TextView()->LoadSaveTextData(text, true, false, false)) << stored;
+    EXPECT_FALSE(fs::exists(outside)) << stored;
+    EXPECT_TRUE(fs::exists(folder_ + "/escaped.rtf")) << stored;
+    fs::remove(folder_ + "/escaped.rtf");
+  }
+}
+
+TEST_F(TextPaneTest, ALinkInTheTextSurvivesEditingAndFollowsWhenClicked) {
+  NewReport();
+  VValdrinViewerDoc* report = Report();
+  VHyperlinkRegister& hyperlinks = *report->GetHyperlinkRegister();
+  VDataRTF* notes = AddHeldText("Notes.rtf", "Knee notes");
+  VDataRTF* other = AddHeldText("Other.rtf", "Hip notes");
+  VPanedWndFrame* frame = report->GetFrame();
+  ASSERT_TRUE(frame->VisualiseData(notes, VVisualTarget::kKindRichText));
+  VRichEditView* rich = RichView();
+  ASSERT_NE(rich, nullptr);
+  EXPECT_EQ(rich->GetData(), notes);
+  EXPECT_EQ(plat::ui::window_text(rich->GetRichEditCtrl2()->handle()), "Knee notes");
+
+  // The link of the rich-text pane goes in at the text pane's caret, named in "New Hyperlink".
+  Type("See: ");
+  prompts()
+      .expect_dialog(ids::kDialogNewHyperlink)
+      .set_field(std::to_string(ids::kNewHyperlinkTextControl), "Knee")
+      .answer(plat::prompt::kDialogOk);
+  auto made = std::make_unique<VHyperlinkSinglePane>(report, rich, true, "", false);
+  ASSERT_TRUE(made->IsAdopted());
+  const uint32_t id = made.release()->GetId();
+  EXPECT_EQ(Text(), "See: Knee");
+  EXPECT_EQ(IdAt(6), id);
+  EXPECT_EQ(hyperlinks.FindById(id)->GetAnchorText(), "Knee");
+
+  // An empty name makes no link.
+  Select(0, 0);
+  prompts()
+      .expect_dialog(ids::kDialogNewHyperlink)
+      .set_field(std::to_string(ids::kNewHyperlinkTextControl), "")
+      .answer(plat::prompt::kDialogOk);
+  {
+    VHyperlinkSinglePane unnamed(report, rich, true, "", false);
+    EXPECT_FALSE(unnamed.IsValid());
+    EXPECT_FALSE(unnamed.IsAdopted());
+  }
+  EXPECT_EQ(Text(), "See: Knee");
+
+  // Cut takes the link out of the register; Paste brings it back with its id.
+  Select(0, -1);
+  Command(VViewText::kCommandCut);
+  EXPECT_EQ(Text(), "");
+  EXPECT_EQ(hyperlinks.FindById(id), nullptr);
+  EXPECT_EQ(TextView()->GetDeletedLinks().count(id), 1u);
+  Command(VViewText::kCommandPaste);
+  EXPECT_EQ(Text(), "See: Knee");
+  EXPECT_NE(hyperlinks.FindById(id), nullptr);
+  EXPECT_EQ(IdAt(6), id);
+
+  // Delete takes it out again, and Undo puts it back.
+  Select(5, 9);
+  Command(VViewText::kCommandDelete);
+  EXPECT_EQ(Text(), "See: ");
+  EXPECT_EQ(hyperlinks.FindById(id), nullptr);
+  Command(VViewText::kCommandUndo);
+  EXPECT_EQ(Text(), "See: Knee");
+  EXPECT_NE(hyperlinks.FindById(id), nullptr);
+  EXPECT_TRUE(TextView()->GetDeletedLinks().empty());
+
+  // The pane shows other text; a click on the link shows the linked text again.
+  rich->DropData(other);
+  EXPECT_EQ(rich->GetData(), other);
+  Select(0, 0);
+  Click(Control(), 6);
+  rich = RichView();
+  ASSERT_NE(rich, nullptr);
+  EXPECT_EQ(rich->GetData(), notes);
+  ASSERT_EQ(hyperlinks.GetHistory().size(), 1u);
+
+  // Back brings the pane as it was before the link; Forward follows the link again.
+  EXPECT_TRUE(Main().query_state(VHyperlinkRegister::kGoBackCommand).enabled());
+  EXPECT_FALSE(Main().query_state(VHyperlinkRegister::kGoForwardCommand).enabled());
+  Command(VHyperlinkRegister::kGoBackCommand);
+  ASSERT_NE(RichView(), nullptr);
+  EXPECT_EQ(RichView()->GetData(), other);
+  EXPECT_TRUE(Main().query_state(VHyperlinkRegister::kGoForwardCommand).enabled());
+  Command(VHyperlinkRegister::kGoForwardCommand);
+  ASSERT_NE(RichView(), nullptr);
+  EXPECT_EQ(RichView()->GetData(), notes);
+
+  // A link deleted from the text is the pane's; the report closes with it there, and the link
+  // goes with the pane without reaching back into the report.
+  Select(5, 9);
+  Command(VViewText::kCommandDelete);
+  EXPECT_EQ(TextView()->GetDeletedLinks().count(id), 1u);
+  EXPECT_TRUE(hyperlinks.GetHistory().empty());
+  TextView()->SetModified(false);
+  report->SetModified(0);
+  Command(plat::fw::cmd::kFileClose);
+  EXPECT_EQ(Report(), nullptr);
+}
+
+TEST_F(TextPaneTest, ThePresentationIsOrderedInItsDialogAndSteppedThrough) {
+  NewReport();
+  VValdrinViewerDoc* report = Report();
+  VHyperlinkRegister& hyperlinks = *report->GetHyperlinkRegister();
+  VDataRTF* notes = AddHeldText("Notes.rtf", "Knee notes");
+  VDataRTF* other = AddHeldText("Other.rtf", "Hip notes");
+  ASSERT_TRUE(report->GetFrame()->VisualiseData(notes, VVisualTarget::kKindRichText));
+  auto first = std::make_unique<VHyperlinkPanedWnd>(report, false, false, false);
+  RichView()->DropData(other);
+  auto second = std::make_unique<VHyperlinkPanedWnd>(report, false, false, false);
+  hyperlinks.AddToPresentation(std::move(first), "Knee");
+  hyperlinks.AddToPresentation(std::move(second), "Hip");
+
+  // The person moves "Hip" before "Knee" and starts the presentation on it.
+  prompts().expect_dialog(ids::kDialogPresentation).drive([](plat::dlg::DialogDriver& d) {
+    ASSERT_EQ(d.item_count(ids::kPresentationList), 2);
+    EXPECT_EQ(d.selection(ids::kPresentationList), 0);
+    EXPECT_FALSE(d.is_enabled(ids::kPresentationInsert));
+    EXPECT_TRUE(d.select(ids::kPresentationList, 1));
+    d.click(ids::kPresentationMove);
+    EXPECT_EQ(d.text(ids::kPresentationMoving), "Hip");
+    EXPECT_TRUE(d.select(ids::kPresentationList, 0));
+    d.click(ids::kPresentationInsert);
+    EXPECT_EQ(d.text(ids::kPresentationMoving), "");
+    EXPECT_TRUE(d.select(ids::kPresentationList, 0));
+    d.click(ids::kPresentationStart);
+  });
+  Command(VValdrinViewerDoc::kCommandPresentation);
+  ASSERT_EQ(hyperlinks.GetPresentationList().size(), 2u);
+  EXPECT_EQ(hyperlinks.GetPresentationList()[0]->GetAnchorText(), "Hip");
+  EXPECT_TRUE(hyperlinks.IsPresentationMode());
+  EXPECT_EQ(hyperlinks.GetCurrentPresentationIndex(), 0);
+  EXPECT_EQ(RichView()->GetData(), other);
+
+  // Forward and Back step through the presentation's links, and stop at its ends.
+  EXPECT_FALSE(Main().query_state(VHyperlinkRegister::kGoBackCommand).enabled());
+  Command(VHyperlinkRegister::kGoForwardCommand);
+  EXPECT_EQ(hyperlinks.GetCurrentPresentationIndex(), 1);
+  EXPECT_EQ(RichView()->GetData(), notes);
+  EXPECT_FALSE(Main().query_state(VHyperlinkRegister::kGoForwardCommand).enabled());
+  Command(VHyperlinkRegister::kGoBackCommand);
+  EXPECT_EQ(RichView()->GetData(), other);
+
+  // "Presentation Mode" leaves the presentation, and is ticked while on.
+  EXPECT_EQ(Main().query_state(VValdrinViewerDoc::kCommandPresentationMode).check(), 1);
+  Command(VValdrinViewerDoc::kCommandPresentationMode);
+  EXPECT_FALSE(hyperlinks.IsPresentationMode());
+  EXPECT_EQ(VPreferences::Instance().presentation_mode, 0);
+}
+
+}  // namespace
+}  // namespace shell::test

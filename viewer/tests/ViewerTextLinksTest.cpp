@@ -1,0 +1,140 @@
+// The report text in the viewer, through its real frame and report document: a link in the text
+// pane follows when it is clicked, Back and Forward (the toolbar's and the keys' commands) step
+// through the history, and the presentation, started from "Presentation...", steps through its
+// links.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datamodel/VDataRTF.h"
+#include "datamodel/VTreeNode.h"
+#include "platform/dlg/DialogDriver.h"
+#include "platform/richtext/RichFormats.h"
+#include "platform/ui/Message.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "resources/TextViewResources.h"
+#include "resources/ViewDialogs.h"
+#include "shell/VMainFrame.h"
+#include "shell/VReportFrame.h"
+#include "viewer/VViewerReportDoc.h"
+#include "viewer/tests/ViewerTest.h"
+#include "views/CRichEditCtrl2.h"
+#include "views/VHyperlinkPanedWnd.h"
+#include "views/VHyperlinkRegister.h"
+#include "views/VHyperlinkSinglePane.h"
+#include "views/VRichEditView.h"
+#include "views/VViewText.h"
+
+namespace viewer::test {
+namespace {
+
+namespace em = plat::richtext::em;
+namespace ids = resources::ids;
+
+class ViewerTextLinksTest : public ViewerTest {
+ protected:
+  void SetUp() override {
+    ViewerTest::SetUp();
+    const std::string folder = home().path() + "/E/Walk";
+    write_pair(folder, "Walk");
+    start_viewer(folder);
+    ASSERT_EQ(open_reports().size(), 1u);
+    report_ = open_reports().front();
+  }
+
+  VMainFrame& Main() { return *app_->GetMainFrame(); }
+  template <typename View>
+  View* Find() {
+    for (plat::fw::View* view : report_->views()) {
+      if (auto* found = dynamic_cast<View*>(view)) return found;
+    }
+    return nullptr;
+  }
+  VDataRTF* AddHeldText(const std::string& name, const std::string& words) {
+    VTreeNode* root = report_->GetRoot();
+    VRef<VDataRTF> text = MakeRef<VDataRTF>();
+    text->SetName(name);
+    const std::string rtf = "{\\rtf1\\ansi " + words + "}";
+    text->SetText(std::vector<uint8_t>(rtf.begin(), rtf.end()));
+    root->AddData(text.get());
+    return text.get();
+  }
+  void Command(uint32_t id) {
+    EXPECT_TRUE(Main().execute_command(id)) << id;
+    plat::ui::pump_pending();
+  }
+  void Click(CRichEditCtrl2& control, int32_t position) {
+    int32_t x = -1;
+    for (int32_t at = 0; at < 400; ++at) {
+      plat::Point p{at, 5};
+      if (control.send(em::kCharFromPos, 0, reinterpret_cast<plat::ui::LParam>(&p)) == position)
+        x = at;
+    }
+    ASSERT_GE(x, 0);
+    control.send(plat::ui::msg::kLButtonDown, 0, plat::ui::make_lparam(x, 5));
+    control.send(plat::ui::msg::kLButtonUp, 0, plat::ui::make_lparam(x, 5));
+    plat::ui::pump_pending();
+  }
+
+  VViewerReportDoc* report_ = nullptr;
+};
+
+TEST_F(ViewerTextLinksTest, AClickedLinkFollowsAndBackAndForwardStepThroughTheHistory) {
+  VDataRTF* notes = AddHeldText("Notes.rtf", "Knee notes");
+  VDataRTF* other = AddHeldText("Other.rtf", "Hip notes");
+  ASSERT_TRUE(report_->GetFrame()->VisualiseData(notes, VVisualTarget::kKindRichText));
+  VRichEditView* rich = Find<VRichEditView>();
+  ASSERT_NE(rich, nullptr);
+  VViewText* text = Find<VViewText>();
+  ASSERT_NE(text, nullptr);
+
+  text->InsertText("Look: ");
+  prompts()
+      .expect_dialog(ids::kDialogNewHyperlink)
+      .set_field(std::to_string(ids::kNewHyperlinkTextControl), "Knee")
+      .answer(plat::prompt::kDialogOk);
+  auto made = std::make_unique<VHyperlinkSinglePane>(report_, rich, true, "", false);
+  ASSERT_TRUE(made->IsAdopted());
+  made.release();
+  rich->DropData(other);
+
+  Click(*text->GetRichEditCtrl2(), 7);
+  ASSERT_NE(Find<VRichEditView>(), nullptr);
+  EXPECT_EQ(Find<VRichEditView>()->GetData(), notes);
+
+  Command(VHyperlinkRegister::kGoBackCommand);
+  EXPECT_EQ(Find<VRichEditView>()->GetData(), other);
+  Command(VHyperlinkRegister::kGoForwardCommand);
+  EXPECT_EQ(Find<VRichEditView>()->GetData(), notes);
+}
+
+TEST_F(ViewerTextLinksTest, ThePresentationStartsFromItsDialogAndStepsThroughItsLinks) {
+  VDataRTF* notes = AddHeldText("Notes.rtf", "Knee notes");
+  VDataRTF* other = AddHeldText("Other.rtf", "Hip notes");
+  ASSERT_TRUE(report_->GetFrame()->VisualiseData(notes, VVisualTarget::kKindRichText));
+  VHyperlinkRegister& hyperlinks = *report_->GetHyperlinkRegister();
+  hyperlinks.AddToPresentation(std::make_unique<VHyperlinkPanedWnd>(report_, false, false, false),
+                               "Knee");
+  Find<VRichEditView>()->DropData(other);
+  hyperlinks.AddToPresentation(std::make_unique<VHyperlinkPanedWnd>(report_, false, false, false),
+                               "Hip");
+
+  prompts().expect_dialog(ids::kDialogPresentation).drive([](plat::dlg::DialogDriver& d) {
+    ASSERT_EQ(d.item_count(ids::kPresentationList), 2);
+    d.click(ids::kPresentationStart);
+  });
+  Command(VValdrinViewerDoc::kCommandPresentation);
+  EXPECT_TRUE(hyperlinks.IsPresentationMode());
+  EXPECT_EQ(Find<VRichEditView>()->GetData(), notes);
+  Command(VHyperlinkRegister::kGoForwardCommand);
+  EXPECT_EQ(Find<VRichEditView>()->GetData(), other);
+  Command(VHyperlinkRegister::kGoBackCommand);
+  EXPECT_EQ(Find<VRichEditView>()->GetData(), notes);
+}
+
+}  // namespace
+}  // namespace viewer::test

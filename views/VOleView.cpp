@@ -1,0 +1,106 @@
+#include "views/VOleView.h"
+
+#include <cstring>
+
+#include "platform/fw/FrameWnd.h"
+#include "platform/fw/MdiChild.h"
+#include "platform/fw/MdiFrame.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
+#include "platform/richtext/RichFormats.h"
+#include "platform/ui/Window.h"
+#include "resources/AuthoringMenus.h"
+#include "resources/TextViewResources.h"
+#include "views/CRichEditCtrl2.h"
+
+namespace em = plat::richtext::em;
+namespace sf = plat::richtext::sf;
+
+FW_DEFINE_CLASS(VOleView, plat::fw::View);
+
+namespace {
+
+struct OutCursor {
+  std::string bytes;
+};
+
+uint32_t CollectOut(uintptr_t cookie, uint8_t* buffer, int32_t count, int32_t* done) {
+  auto* out = reinterpret_cast<OutCursor*>(cookie);
+  out->bytes.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(count));
+  *done = count;
+  return 0;
+}
+
+struct InCursor {
+  std::string_view bytes;
+  size_t position = 0;
+};
+
+uint32_t FeedIn(uintptr_t cookie, uint8_t* buffer, int32_t count, int32_t* done) {
+  auto* in = reinterpret_cast<InCursor*>(cookie);
+  const size_t left = in->bytes.size() - in->position;
+  const size_t n = std::min(left, static_cast<size_t>(count));
+  std::memcpy(buffer, in->bytes.data() + in->position, n);
+  in->position += n;
+  *done = static_cast<int32_t>(n);
+  return 0;
+}
+
+}  // namespace
+
+VOleView::~VOleView() = default;
+
+std::optional<std::string> VOleView::StreamOutRtf() {
+  CRichEditCtrl2* control = GetRichEditCtrl2();
+  if (control == nullptr || !control->has_window()) return std::nullopt;
+  OutCursor out;
+  plat::richtext::EditStream stream;
+  stream.cookie = reinterpret_cast<uintptr_t>(&out);
+  stream.callback = &CollectOut;
+  control->send(em::kStreamOut, sf::kRtf, reinterpret_cast<plat::ui::LParam>(&stream));
+  if (stream.error != 0) return std::nullopt;
+  return std::move(out.bytes);
+}
+
+bool VOleView::StreamInRtf(std::string_view rtf) {
+  CRichEditCtrl2* control = GetRichEditCtrl2();
+  if (control == nullptr || !control->has_window()) return false;
+  InCursor in{rtf, 0};
+  plat::richtext::EditStream stream;
+  stream.cookie = reinterpret_cast<uintptr_t>(&in);
+  stream.callback = &FeedIn;
+  control->send(em::kStreamIn, sf::kRtf, reinterpret_cast<plat::ui::LParam>(&stream));
+  return stream.error == 0;
+}
+
+void VOleView::OnCreateOleStep() {
+  CRichEditCtrl2* control = GetRichEditCtrl2();
+  if (control != nullptr && control->has_window()) {
+    control->send(em::kSetOleCallback, 0, reinterpret_cast<plat::ui::LParam>(this));
+  }
+}
+
+void VOleView::OnDestroyOleStep() {
+  CRichEditCtrl2* control = GetRichEditCtrl2();
+  if (control != nullptr && control->has_window()) control->send(em::kSetOleCallback, 0, 0);
+}
+
+void VOleView::InstallViewMenu(int32_t index) {
+  plat::fw::FrameWnd* frame = parent_frame();
+  auto* child = dynamic_cast<plat::fw::MdiChild*>(frame);
+  plat::fw::MdiFrame* main = child != nullptr ? child->mdi_frame() : nullptr;
+  if (main == nullptr || !main->has_window()) return;
+  plat::menu::Menu* bar = plat::ui::window_menu(main->handle());
+  if (bar == nullptr) return;
+  // Only a bar with the focused view's place holds one (the viewer's has none).
+  const int position = resources::kAuthoringViewMenuPosition + main->menu_offset();
+  if (bar->count() != position + 2 || bar->sub_menu(position) == nullptr) return;
+  std::unique_ptr<plat::menu::Menu> menus = plat::menu::Menu::load(resources::ids::kViewMenus);
+  if (!menus) return;
+  const plat::menu::Menu* popup = menus->sub_menu(index);
+  if (popup == nullptr) return;
+  const std::string title =
+      menus->text(static_cast<uint32_t>(index), plat::menu::kByPosition).value_or(std::string());
+  bar->modify_popup(static_cast<uint32_t>(position), plat::menu::kByPosition | plat::menu::kPopup,
+                    popup->clone(), title);
+}

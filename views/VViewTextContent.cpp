@@ -1,0 +1,204 @@
+// The text view's own record in a report layout or a hyperlink snapshot: where the text was
+// scrolled, its background, which text object it shows and where its caret stood.
+
+#include "datamodel/VDataRTF.h"
+#include "foundation/VObjectStreamer.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/res/MessageFormat.h"
+#include "platform/res/ResourceModule.h"
+#include "platform/richtext/RichEdit.h"
+#include "platform/richtext/RichFormats.h"
+#include "platform/ui/Paint.h"
+#include "resources/TextViewResources.h"
+#include "resources/strings/FoundationStrings.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "views/CRichEditCtrl2.h"
+#include "views/VHyperlink.h"
+#include "views/VHyperlinkRegister.h"
+#include "views/VViewText.h"
+
+namespace em = plat::richtext::em;
+namespace ids = resources::ids;
+using plat::richtext::CharRange;
+
+namespace {
+
+constexpr char kWithText = 'O';
+constexpr char kWithoutText = 'E';
+constexpr std::string_view kDescriptionHeading = "Text Pane:\r\n";
+
+// A stream that asks no question of the person: a byte counter, one that carries options or
+// read flags, and any that is not the snapshot of a link the person is making (a report's
+// layout, a back or safety snapshot).
+bool IsQuiet(const VObjectStreamer& stream) {
+  return stream.IsByteCounter() || stream.GetOptions() != 0 || stream.GetReadFlags() != 0 ||
+         !VHyperlink::IsAskingSnapshot();
+}
+
+int32_t FindText(CRichEditCtrl2& control, const std::string& text, CharRange range, bool down) {
+  plat::richtext::FindTextEx find;
+  find.range = range;
+  find.text = text.c_str();
+  uint32_t flags = plat::richtext::fr::kMatchCase | (down ? plat::richtext::fr::kDown : 0);
+  control.send(em::kFindTextEx, flags, reinterpret_cast<plat::ui::LParam>(&find));
+  return find.found.min;
+}
+
+}  // namespace
+
+void VViewText::SaveViewContent(VObjectStreamer& stream) {
+  stream.AddViewKind(VObjectStreamer::kViewRichText);
+  stream.AppendDescription(kDescriptionHeading);
+  stream.WriteByte(kContentVersion);
+  const plat::richtext::RichEdit* edit =
+      control_->has_window() ? plat::richtext::RichEdit::from_handle(control_->handle()) : nullptr;
+  stream.WriteLong(edit != nullptr ? edit->first_visible_line() : 0);
+  const plat::Rect client = has_window() ? client_rect() : plat::Rect{};
+  stream.WriteLong(client.right - client.left);
+  stream.WriteLong(client.bottom - client.top);
+  stream.WriteULong(background_);
+  if (text_data_ == nullptr) {
+    stream.WriteChar(kWithoutText);
+    return;
+  }
+  stream.WriteChar(kWithText);
+  stream.AppendDescription("* " + text_data_->GetName(false) + "\r\n");
+  stream.WriteString(text_data_->GetPath(true, 0));
+  VValdrinViewerDoc* report = GetReport();
+  const bool embedded = report != nullptr && report->IsPresentationMode();
+  stream.WriteBool(embedded);
+  if (embedded) {
+    text_data_->SetTextHeld(true);
+    LoadSaveTextData(text_data_, true, false, false);
+    text_data_->Write(stream);
+  }
+  const CharRange selection = control_->has_window() ? control_->GetSel() : CharRange{};
+  stream.WriteLong(selection.min);
+  stream.WriteLong(selection.max);
+  stream.WriteBool(false);
+
+  // The selected text marks the link's place in the text when it occurs nowhere before it.
+  std::string keyword;
+  if (control_->has_window() && selection.max > selection.min) {
+    const std::string selected = control_->GetSelText();
+    const int32_t earlier = FindText(*control_, selected, {selection.min, 0}, false);
+    if (earlier >= 0 && earlier < selection.min) {
+      if (!IsQuiet(stream)) {
+        plat::prompt::message_box(ids::kKeywordNotUnique, {selected}, plat::prompt::kOk,
+                                  plat::prompt::kIconInformation);
+      }
+    } else if (IsQuiet(stream) ||
+               plat::prompt::message_box(ids::kUseKeyword, {selected}, plat::prompt::kYesNo,
+                                         plat::prompt::kIconQuestion) == plat::prompt::kAnswerYes) {
+      keyword = selected;
+    }
+  }
+  stream.WriteBool(!keyword.empty());
+  if (!keyword.empty()) stream.WriteString(keyword);
+}
+
+void VViewText::LoadViewContent(VObjectStreamer& stream) {
+  stream.AddViewKind(VObjectStreamer::kViewRichText);
+  VValdrinViewerDoc* report = GetReport();
+  if (report == nullptr) report = GetActiveFrameResource().GetActiveDocument();
+  uint8_t version = 0;
+  stream.ReadByte(version);
+  if (version == 0 || version > kContentVersion) stream.FailUnknownVersion(version);
+  if (report == nullptr) stream.Fail(ids::kNoDocumentForStream);
+
+  int32_t first_line = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  if (version >= 3) stream.ReadLong(first_line).ReadLong(width).ReadLong(height);
+  uint32_t background = background_;
+  if (version >= 2) stream.ReadULong(background);
+  char content = kWithoutText;
+  stream.ReadChar(content);
+
+  if (content == kWithText) {
+    std::string path;
+    stream.ReadString(path);
+    auto* text = dynamic_cast<VDataRTF*>(report->FindData(path));
+    if (version >= 6) {
+      bool embedded = false;
+      stream.ReadBool(embedded);
+      if (embedded) {
+        VDataRTF* target = text != nullptr ? text : report->GetReportTextData();
+        if (target != nullptr) {
+          target->Read(stream);
+        } else {
+          VRef<VDataRTF> scratch = MakeRef<VDataRTF>();
+          scratch->Read(stream);
+        }
+        if (text == nullptr) text = target;
+      }
+    }
+    if (text == nullptr) text = report->GetReportTextData();
+    int32_t selection_start = 0;
+    int32_t selection_end = 0;
+    stream.ReadLong(selection_start).ReadLong(selection_end);
+    std::string keyword;
+    if (version >= 4) {
+      bool reserved = false;
+      stream.ReadBool(reserved);
+    }
+    if (version >= 5) {
+      bool has_keyword = false;
+      stream.ReadBool(has_keyword);
+      if (has_keyword) stream.ReadString(keyword);
+    }
+    if (stream.IsClipboard() || !stream.IsDocumentStream() || !control_->has_window()) {
+      background_ = background;
+      return;
+    }
+    control_->LockRedraw();
+    const bool switched = text != text_data_;
+    bool loaded = true;
+    if (switched) {
+      if (text_data_ != nullptr && IsTextModified()) {
+        LoadSaveTextData(text_data_, true, false, false);
+      }
+      SetTextData(text);
+      loaded = text == nullptr || LoadSaveTextData(text, false, false, false);
+    } else if (text != nullptr && text->IsTextHeld()) {
+      loaded = LoadSaveTextData(text, false, false, false);
+    }
+    if (!loaded) {
+      // A text whose file was never written (or went away) shows empty; the reader's messages
+      // say which file was missing, and the rest of the layout still opens.
+      stream.AddMessage(plat::res::format_string(resources::ids::kExceptionFileNotFoundFormat,
+                                                 {text != nullptr ? text->GetTitle() : path}));
+      if (switched)
+        control_->send(plat::ui::msg::kSetText, 0, reinterpret_cast<plat::ui::LParam>(""));
+    }
+    bool placed = false;
+    if (!keyword.empty()) {
+      const int32_t at = FindText(*control_, keyword, {0, -1}, true);
+      if (at >= 0) {
+        control_->SetSel(at, at + static_cast<int32_t>(keyword.size()));
+        placed = true;
+      }
+    }
+    if (!placed) {
+      const int32_t length = control_->GetTextLength();
+      const int32_t caret = std::clamp(selection_start, 0, length);
+      if (switched || stream.GetOptions() != 0) control_->SetSel(caret, caret);
+      if (switched) control_->SetModify(false);
+    }
+    control_->UnlockRedraw();
+    plat::ui::invalidate_rect(control_->handle(), nullptr, false);
+  } else if (control_->has_window() && stream.IsDocumentStream()) {
+    control_->SetSel(0, 0);
+  }
+
+  background_ = background;
+  if (stream.IsDocumentStream() && control_->has_window()) {
+    ApplyBackground(background);
+    std::map<uint32_t, std::string> texts;
+    if (VHyperlinkRegister* hyperlinks = report->GetHyperlinkRegister()) {
+      hyperlinks->CollectTextFieldTexts(texts, false);
+    }
+    ApplyHyperlinkFormats(&texts);
+  }
+}
