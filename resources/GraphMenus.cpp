@@ -172,25 +172,11 @@ constexpr plat::res::DialogControlEntry kLabelAreaControls[] = {
 };
 
 // Dialog 175 "Axis Properties": the limits of an axis range.
-constexpr plat::res::DialogControlEntry kAxisControls[] = {
-    {"Static", "Minimum:", -1, kControl | style::kStaticLeft, 7, 9, 40, 8},
-    {"Edit", "", 1006, kControl | style::kBorder | style::kTabStop, 50, 7, 60, 12},
-    {"Static", "Maximum:", -1, kControl | style::kStaticLeft, 7, 27, 40, 8},
-    {"Edit", "", 1007, kControl | style::kBorder | style::kTabStop, 50, 25, 60, 12},
-    {"Static", "", 1008, kControl | style::kStaticLeft, 115, 9, 50, 8},
-    {"Button", "OK", 1, kControl | style::kTabStop | style::kDefPushButton, 7, 45, 50, 14},
-    {"Button", "Cancel", 2, kControl | style::kTabStop | style::kPushButton, 61, 45, 50, 14},
-};
-
 constexpr plat::res::DialogResource kDialogs[] = {
     {ids::kDialogLabelArea,
      {style::kPopup | style::kCaption | style::kSysMenu | style::kDialogModalFrame |
           style::kDialogSetFont,
       0, 0, 0, 190, 196, "Label Area Properties", 8, "MS Sans Serif", kLabelAreaControls, 0}},
-    {ids::kDialogAxisProperties,
-     {style::kPopup | style::kCaption | style::kSysMenu | style::kDialogModalFrame |
-          style::kDialogSetFont,
-      0, 0, 0, 170, 66, "Axis Properties", 8, "MS Sans Serif", kAxisControls, 0}},
     {ids::kDialogTraceAppearance,
      {style::kPopup | style::kCaption | style::kSysMenu | style::kDialogModalFrame |
           style::kDialogSetFont,

@@ -8,6 +8,7 @@
 
 #include "platform/res/DialogTemplate.h"
 #include "platform/res/ResourceModule.h"
+#include "resources/DataManagerResources.h"
 
 namespace resources {
 
@@ -31,8 +32,6 @@ inline constexpr uint32_t kExportAutomaticNameRefused = 53961;
 inline constexpr uint32_t kExportIncomplete = 53962;
 
 // Templates.
-inline constexpr uint32_t kTemplateFilter = 51709;
-inline constexpr uint32_t kTemplateNotFound = 52558;
 inline constexpr uint32_t kTemplateAskForNewReport = 52074;
 inline constexpr uint32_t kTemplateNoTextView = 52547;
 inline constexpr uint32_t kTemplateNoTextData = 52548;

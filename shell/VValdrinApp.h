@@ -124,9 +124,6 @@ class VValdrinApp : public plat::fw::Application, public VDataSource {
   void SetPendingTemplatePath(const std::string* path) {
     pending_template_path_ = path != nullptr ? std::make_unique<std::string>(*path) : nullptr;
   }
-  // The path of the data-management node a new report is made for; its folder is the new
-  // report's. Empty: the person chooses the folder. The viewer never has one.
-  virtual std::string GetPendingNewReportPath() const { return {}; }
 
   // The base block of the application data record: version byte 2 and the stored connected and
   // paused flags (version 1 has no paused flag). Streams of builds before 90 carry no block.

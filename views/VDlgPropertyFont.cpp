@@ -9,6 +9,7 @@
 #include "platform/prompt/DialogFields.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
+#include "resources/PrefsDialogs.h"
 #include "resources/strings/GraphStrings.h"
 
 namespace {
@@ -18,8 +19,8 @@ constexpr uint32_t kFaceControl = 1241;
 constexpr uint32_t kColourControl = 1255;
 constexpr uint32_t kFirstCaptionControl = 1249;
 constexpr uint32_t kFirstStringControl = 1252;
-constexpr uint32_t kMinimumControl = 1006;
-constexpr uint32_t kMaximumControl = 1007;
+constexpr uint32_t kMinimumControl = 1073;
+constexpr uint32_t kMaximumControl = 1074;
 
 std::string Name(uint32_t id) { return std::to_string(id); }
 

@@ -20,7 +20,6 @@ inline constexpr uint32_t kTraceColourControl = 1024;
 inline constexpr uint32_t kTracePenStyleControl = 1025;
 // Dialog 230 "Label Area Properties" and dialog 175 "Axis Properties".
 inline constexpr uint32_t kDialogLabelArea = 230;
-inline constexpr uint32_t kDialogAxisProperties = 175;
 inline constexpr uint32_t kIllegalRange = 52142;
 // Texts of the graph view's own context-menu items.
 inline constexpr uint32_t kNormalizeGraphText = 33121;

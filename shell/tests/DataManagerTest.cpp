@@ -185,7 +185,6 @@ TEST_F(DataManager, AnAutomaticReportMakesAReportNodeThatOpensAsAReport) {
   ASSERT_NE(report, nullptr);
   EXPECT_EQ(report->GetReportFolder(), database_ + "/Ann/Gait1/Gait1 Gait Report");
   EXPECT_EQ(report->GetTessarkNodeId(), node);
-  EXPECT_EQ(app_->GetPendingNewReportPath(), "") << "only that report goes there unasked";
 
   // A text field of the report shows the session's room through the control.
   VRef<VDataDDV> value = MakeRef<VDataDDV>(section, room, "");

@@ -525,8 +525,8 @@ TEST_F(GraphViewTest, AGraphPaneHasRulersThatZoomFitAndSelectAndKeepsItsFurnitur
   prompts().expect_popup_menu().choose(VVisualRuler::kCommandAxisProperties);
   prompts()
       .expect_dialog(175)
-      .set_field("1006", "100")
-      .set_field("1007", "200")
+      .set_field("1073", "100")
+      .set_field("1074", "200")
       .answer(plat::prompt::kDialogOk);
   Click(*view, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
         on_axis);
