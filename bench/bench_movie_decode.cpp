@@ -34,14 +34,14 @@ struct Clip {
     folder = std::filesystem::temp_directory_path() / "bench-movie-XXXXXX";
     if (!::mkdtemp(folder.data())) std::abort();
     file = folder + "/walk-1080p.avi";
-    plat::testkit::ClipSpec spec;
-    spec.width = kWidth;
-    spec.height = kHeight;
-    spec.frames = kFrames;
-    spec.rate = kRate;
-    spec.key_frame_interval = 25;
-    spec.textured = true;
-    if (!plat::testkit::write_movie_clip(file, spec)) std::abort();
+    plat::testkit::ClipSpec clip;
+    clip.width = kWidth;
+    clip.height = kHeight;
+    clip.frames = kFrames;
+    clip.rate = kRate;
+    clip.key_frame_interval = 25;
+    clip.textured = true;
+    if (!plat::testkit::write_movie_clip(file, clip)) std::abort();
   }
   ~Clip() { std::filesystem::remove_all(folder); }
 };

@@ -261,10 +261,15 @@ TEST_F(ReportImportersTest, AReportHoldingEveryImporterKindSavesAndReopens) {
     int32_t data;
   };
   const Expected expected[] = {
-      {"Multimedia Files", "HTM", 1}, {"Walk01.avi", "AVI", 1}, {"Kept MOV", "MOV", 1},
-      {"Kept GCD", "GCD", 1},         {"Text Files", "", 2},  // the imported notes and the report's
-                                                              // own text
-      {"Kept TMVS", "", 1},           {"Kept VDF", "", 1},      {"Kept FILE", "", 1},
+      {"Multimedia Files", "HTM", 1},
+      {"Walk01.avi", "AVI", 1},
+      {"Kept MOV", "MOV", 1},
+      {"Kept GCD", "GCD", 1},
+      {"Text Files", "", 2},  // the imported notes and the report's
+                              // own text
+      {"Kept TMVS", "", 1},
+      {"Kept VDF", "", 1},
+      {"Kept FILE", "", 1},
   };
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.folder);

@@ -47,9 +47,9 @@ struct Writer {
   }
 };
 
-void FillFrame(AVFrame& frame, const ClipSpec& spec, int32_t number) {
-  const int32_t width = spec.width;
-  const int32_t height = spec.height;
+void FillFrame(AVFrame& frame, const ClipSpec& clip, int32_t number) {
+  const int32_t width = clip.width;
+  const int32_t height = clip.height;
   const bool full_range = frame.format == AV_PIX_FMT_YUVJ420P;
   const uint8_t white = full_range ? 255 : 235;
   const uint8_t black = full_range ? 0 : 16;
@@ -61,7 +61,7 @@ void FillFrame(AVFrame& frame, const ClipSpec& spec, int32_t number) {
     for (int32_t x = 0; x < width; ++x) {
       if (x < width / 2) {
         row[x] = bar;
-      } else if (spec.textured) {
+      } else if (clip.textured) {
         // Soft shapes that move by two pixels a frame, with a little sensor noise on them, as
         // a camera's picture has.
         seed = seed * 1664525u + 1013904223u;
@@ -78,7 +78,7 @@ void FillFrame(AVFrame& frame, const ClipSpec& spec, int32_t number) {
     for (int32_t y = 0; y < (height + 1) / 2; ++y) {
       uint8_t* row = frame.data[plane] + static_cast<ptrdiff_t>(y) * frame.linesize[plane];
       for (int32_t x = 0; x < (width + 1) / 2; ++x) {
-        row[x] = spec.textured && x >= width / 4
+        row[x] = clip.textured && x >= width / 4
                      ? static_cast<uint8_t>(96 + ((x + y + number) & 63))
                      : 128;
       }
@@ -88,7 +88,7 @@ void FillFrame(AVFrame& frame, const ClipSpec& spec, int32_t number) {
 
 }  // namespace
 
-bool write_movie_clip(const std::string& path, const ClipSpec& spec, std::string* error) {
+bool write_movie_clip(const std::string& path, const ClipSpec& clip, std::string* error) {
   auto fail = [&](const char* why) {
     if (error) *error = why;
     return false;
@@ -97,7 +97,7 @@ bool write_movie_clip(const std::string& path, const ClipSpec& spec, std::string
   Writer w;
   if (avformat_alloc_output_context2(&w.format, nullptr, nullptr, path.c_str()) < 0 || !w.format)
     return fail("no container for the file's extension");
-  const AVCodec* encoder = avcodec_find_encoder_by_name(spec.codec.c_str());
+  const AVCodec* encoder = avcodec_find_encoder_by_name(clip.codec.c_str());
   if (!encoder) return fail("no such encoder");
   w.codec = avcodec_alloc_context3(encoder);
   w.stream = avformat_new_stream(w.format, nullptr);
@@ -105,12 +105,12 @@ bool write_movie_clip(const std::string& path, const ClipSpec& spec, std::string
   w.packet = av_packet_alloc();
   if (!w.codec || !w.stream || !w.frame || !w.packet) return fail("out of memory");
 
-  w.codec->width = spec.width;
-  w.codec->height = spec.height;
-  w.codec->time_base = AVRational{1, spec.rate};
-  w.codec->framerate = AVRational{spec.rate, 1};
+  w.codec->width = clip.width;
+  w.codec->height = clip.height;
+  w.codec->time_base = AVRational{1, clip.rate};
+  w.codec->framerate = AVRational{clip.rate, 1};
   w.codec->pix_fmt = encoder->id == AV_CODEC_ID_MJPEG ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
-  w.codec->gop_size = spec.key_frame_interval;
+  w.codec->gop_size = clip.key_frame_interval;
   w.codec->max_b_frames = 0;
   w.codec->thread_count = 1;
   w.codec->flags |= AV_CODEC_FLAG_QSCALE;
@@ -125,12 +125,12 @@ bool write_movie_clip(const std::string& path, const ClipSpec& spec, std::string
   if (avformat_write_header(w.format, nullptr) < 0) return fail("cannot write the header");
 
   w.frame->format = w.codec->pix_fmt;
-  w.frame->width = spec.width;
-  w.frame->height = spec.height;
+  w.frame->width = clip.width;
+  w.frame->height = clip.height;
   if (av_frame_get_buffer(w.frame, 0) < 0) return fail("out of memory");
-  for (int32_t i = 0; i < spec.frames; ++i) {
+  for (int32_t i = 0; i < clip.frames; ++i) {
     if (av_frame_make_writable(w.frame) < 0) return fail("out of memory");
-    FillFrame(*w.frame, spec, i);
+    FillFrame(*w.frame, clip, i);
     w.frame->pts = i;
     if (!w.Encode(w.frame)) return fail("the encoder failed");
   }

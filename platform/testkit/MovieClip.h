@@ -26,7 +26,7 @@ struct ClipSpec {
 
 // Writes the clip; the container follows the file's extension (".avi", ".mpg", ".mp4", ...).
 // False, with the reason in `error`, when FFmpeg cannot write it.
-bool write_movie_clip(const std::string& path, const ClipSpec& spec, std::string* error = nullptr);
+bool write_movie_clip(const std::string& path, const ClipSpec& clip, std::string* error = nullptr);
 
 // The frame number that a picture of such a clip shows (any size); -1 when the bars cannot be
 // read (a picture that is not of a clip).

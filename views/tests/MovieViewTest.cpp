@@ -168,11 +168,11 @@ TEST_F(MovieViewTest, ATrialsMoviePlaysInStepWithTheReportClock) {
   ASSERT_NE(report, nullptr);
   // Two seconds of film at 25 frames a second, beside the report.
   const std::string clip = report->GetReportFolder() + "/Walk01.avi";
-  plat::testkit::ClipSpec spec;
-  spec.width = 80;
-  spec.height = 64;
-  spec.frames = 50;
-  ASSERT_TRUE(plat::testkit::write_movie_clip(clip, spec));
+  plat::testkit::ClipSpec format;
+  format.width = 80;
+  format.height = 64;
+  format.frames = 50;
+  ASSERT_TRUE(plat::testkit::write_movie_clip(clip, format));
   VTreeNode* imported = app_->GetFileManager()->ImportFile(clip, {}, false);
   ASSERT_NE(imported, nullptr);
   VDataMovie* movie = FindMovie(imported);
@@ -265,11 +265,11 @@ TEST_F(MovieViewTest, TheVideoIsLaidOutCopiedAndKeptWithTheReport) {
   VValdrinViewerDoc* report = NewReport("Layout");
   ASSERT_NE(report, nullptr);
   const std::string clip = report->GetReportFolder() + "/Side.avi";
-  plat::testkit::ClipSpec spec;
-  spec.width = 80;
-  spec.height = 64;
-  spec.codec = "mjpeg";
-  ASSERT_TRUE(plat::testkit::write_movie_clip(clip, spec));
+  plat::testkit::ClipSpec format;
+  format.width = 80;
+  format.height = 64;
+  format.codec = "mjpeg";
+  ASSERT_TRUE(plat::testkit::write_movie_clip(clip, format));
   VTreeNode* imported = app_->GetFileManager()->ImportFile(clip, {}, false);
   ASSERT_NE(imported, nullptr);
   VDataMovie* movie = FindMovie(imported);

@@ -20,10 +20,10 @@ using plat::testkit::ClipSpec;
 
 class MovieDecoderTest : public plat::testkit::Fixture {
  protected:
-  std::string MakeClip(const std::string& name, const ClipSpec& spec) {
+  std::string MakeClip(const std::string& name, const ClipSpec& clip) {
     const std::string path = home().path() + "/" + name;
     std::string error;
-    EXPECT_TRUE(plat::testkit::write_movie_clip(path, spec, &error)) << name << ": " << error;
+    EXPECT_TRUE(plat::testkit::write_movie_clip(path, clip, &error)) << name << ": " << error;
     return path;
   }
 };
@@ -44,11 +44,11 @@ TEST_F(MovieDecoderTest, ReadsEveryKindOfClipFrameByFrameInAnyOrder) {
   const int64_t order[] = {0, 24, 13, 12, 5, 6, 7, 20, 1, 1, 40};
   for (const ClipCase& c : cases) {
     SCOPED_TRACE(c.file);
-    ClipSpec spec;
-    spec.width = 80;
-    spec.height = 64;
-    spec.codec = c.codec;
-    const std::string path = MakeClip(c.file, spec);
+    ClipSpec clip;
+    clip.width = 80;
+    clip.height = 64;
+    clip.codec = c.codec;
+    const std::string path = MakeClip(c.file, clip);
     MovieDecoder decoder;
     ASSERT_TRUE(decoder.open(path)) << decoder.error();
     const plat::media::MovieInfo& info = decoder.info();
