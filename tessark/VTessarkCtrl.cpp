@@ -110,6 +110,15 @@ void VTessarkCtrl::BuildDispatchTable() {
     return Variant::from_text(node->type->GetStereotype());
   };
   add(kDispGetActiveNodeType, "GetActiveNodeType", 0, active_type);
+  // The active node (not the caret) is the "selected" one here; types compare exactly.
+  add(kDispSelectedIsA, "SelectedIsA", 1, [active_type](Args& a, HResult& s) {
+    std::string type;
+    if (!TextArg(a[0], type, s)) return Variant{};
+    Args none;
+    const std::string active = active_type(none, s).to_text().value_or(std::string());
+    return Variant::from_bool(!active.empty() && active == type);
+  });
+  add(kDispGetSelectedNodeType, "GetSelectedNodeType", 0, active_type);
   add(kDispGetNextName, "GetNextName", 1, [this](Args& a, HResult& s) {
     std::string type;
     if (!TextArg(a[0], type, s)) return Variant{};

@@ -176,6 +176,10 @@ TEST_F(NodeCreation, ActivationLocksTheSessionAndTellsTheHost) {
   EXPECT_EQ(sink_->events[0].args[0].integer, static_cast<int32_t>(Id(walk1)));
   EXPECT_EQ(Call(VTessarkCtrl::kDispGetActiveNode, {}).integer, static_cast<int32_t>(Id(walk1)));
   EXPECT_EQ(Call(VTessarkCtrl::kDispGetActiveNodeType, {}).text, "TRIAL");
+  // The "selected" node of these members is the active one, and types compare exactly.
+  EXPECT_EQ(Call(VTessarkCtrl::kDispGetSelectedNodeType, {}).text, "TRIAL");
+  EXPECT_EQ(Call(VTessarkCtrl::kDispSelectedIsA, {Variant::from_text("TRIAL")}).to_bool(), true);
+  EXPECT_EQ(Call(VTessarkCtrl::kDispSelectedIsA, {Variant::from_text("trial")}).to_bool(), false);
 
   // Within the same session nothing is locked again; an unknown id clears the active node.
   ctrl().SetActiveNode(Id(Child(gait_, "Walk2")));
