@@ -5,12 +5,9 @@
 #include "platform/fw/FrameWnd.h"
 #include "platform/fw/MdiChild.h"
 #include "platform/fw/MdiFrame.h"
-#include "platform/menu/Menu.h"
-#include "platform/menu/MenuFlags.h"
 #include "platform/richtext/RichFormats.h"
 #include "platform/ui/Window.h"
-#include "resources/AuthoringMenus.h"
-#include "resources/TextViewResources.h"
+#include "shell/VMainFrame.h"
 #include "views/CRichEditCtrl2.h"
 
 namespace em = plat::richtext::em;
@@ -86,21 +83,7 @@ void VOleView::OnDestroyOleStep() {
 }
 
 void VOleView::InstallViewMenu(int32_t index) {
-  plat::fw::FrameWnd* frame = parent_frame();
-  auto* child = dynamic_cast<plat::fw::MdiChild*>(frame);
-  plat::fw::MdiFrame* main = child != nullptr ? child->mdi_frame() : nullptr;
-  if (main == nullptr || !main->has_window()) return;
-  plat::menu::Menu* bar = plat::ui::window_menu(main->handle());
-  if (bar == nullptr) return;
-  // Only a bar with the focused view's place holds one (the viewer's has none).
-  const int position = resources::kAuthoringViewMenuPosition + main->menu_offset();
-  if (bar->count() != position + 2 || bar->sub_menu(position) == nullptr) return;
-  std::unique_ptr<plat::menu::Menu> menus = plat::menu::Menu::load(resources::ids::kViewMenus);
-  if (!menus) return;
-  const plat::menu::Menu* popup = menus->sub_menu(index);
-  if (popup == nullptr) return;
-  const std::string title =
-      menus->text(static_cast<uint32_t>(index), plat::menu::kByPosition).value_or(std::string());
-  bar->modify_popup(static_cast<uint32_t>(position), plat::menu::kByPosition | plat::menu::kPopup,
-                    popup->clone(), title);
+  auto* child = dynamic_cast<plat::fw::MdiChild*>(parent_frame());
+  if (auto* main = dynamic_cast<VMainFrame*>(child != nullptr ? child->mdi_frame() : nullptr))
+    main->SetViewMenu(index);
 }
