@@ -120,14 +120,14 @@ bool VDlgNormEntry::on_command(uint32_t id, uint16_t code, plat::Handle control)
 
 plat::ui::LResult VDlgNormEntry::on_message(uint32_t message, plat::ui::WParam wparam,
                                             plat::ui::LParam lparam) {
-  if (message == plat::ctl::msg::kDrawItem && lparam != 0) {
-    const auto* request = reinterpret_cast<const plat::ctl::DrawItemRequest*>(lparam);
-    for (const auto& button : buttons_) {
-      if (button->handle() == request->item_window && request->dc != nullptr) {
-        button->Draw(*request->dc, request->item_rect);
-        return 1;
-      }
-    }
+  if (message == plat::ctl::msg::kDrawItem &&
+      prefs_dialogs::DrawOwnedButton(lparam, [this](plat::Handle window) -> VCustomButton* {
+        for (const auto& button : buttons_) {
+          if (button->handle() == window) return button.get();
+        }
+        return nullptr;
+      })) {
+    return 1;
   }
   return plat::dlg::Dialog::on_message(message, wparam, lparam);
 }

@@ -7,6 +7,7 @@
 #include "platform/ctl/ComboBox.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ctl/ListView.h"
+#include "platform/ctl/OwnerDraw.h"
 #include "platform/fw/Application.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/ui/MessageQueue.h"
@@ -35,6 +36,15 @@ plat::Handle MainWindow() {
   plat::fw::Application* app = plat::fw::Application::current();
   if (app == nullptr || app->main_frame() == nullptr) return plat::kNullHandle;
   return app->main_frame()->handle();
+}
+
+bool DrawOwnedButton(intptr_t draw_item, const std::function<VCustomButton*(plat::Handle)>& find) {
+  if (draw_item == 0) return false;
+  const auto* request = reinterpret_cast<const plat::ctl::DrawItemRequest*>(draw_item);
+  VCustomButton* button = find(request->item_window);
+  if (button == nullptr || request->dc == nullptr) return false;
+  button->Draw(*request->dc, request->item_rect);
+  return true;
 }
 
 bool AdoptControl(VCustomButton& button, plat::Handle control) {

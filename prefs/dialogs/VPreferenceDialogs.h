@@ -5,6 +5,7 @@
 // User-interface thread only.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,9 @@ plat::Handle MainWindow();
 // Puts the value button in the place of a dialog's control: same id, text, style, position,
 // font and place in the tab order; the control itself goes. False when there is no control.
 bool AdoptControl(VCustomButton& button, plat::Handle control);
+// Draws the owner-drawn value button that a draw-item message (its lparam) names, when `find`
+// knows the button by its window; true then.
+bool DrawOwnedButton(intptr_t draw_item, const std::function<VCustomButton*(plat::Handle)>& find);
 
 // The text of a control; empty when there is no such control.
 std::string ControlText(plat::Handle control);
