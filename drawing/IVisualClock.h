@@ -60,6 +60,8 @@ class VDrawingServices {
   // The upper or lower event bar of the playback bar's time line; null (the default) when
   // there is no playback bar.
   virtual VVisual* GetTimeBarEventBar(bool upper);
+  // Puts the data on the main frame's private clipboard; nothing by default.
+  virtual void CopyDataToClipboard(VDataBarElement* data);
 
   // The services in force.
   static VDrawingServices& Get();

@@ -9,6 +9,7 @@ VObservationNode* VDrawingServices::GetActiveFrameResource() { return nullptr; }
 IVisualClock* VDrawingServices::GetActiveClock() { return nullptr; }
 void VDrawingServices::SetSelectedData(VDataBarElement*) {}
 VVisual* VDrawingServices::GetTimeBarEventBar(bool) { return nullptr; }
+void VDrawingServices::CopyDataToClipboard(VDataBarElement*) {}
 
 VDrawingServices& VDrawingServices::Get() { return g_installed ? *g_installed : g_defaults; }
 void VDrawingServices::Install(VDrawingServices* services) { g_installed = services; }

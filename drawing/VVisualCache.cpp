@@ -385,9 +385,14 @@ plat::Rect VVisualCache::GetDirtyRect(plat::gfx::DeviceContext& dc, const plat::
   // A cache in layout state redraws all of itself; what its siblings found so far stays in.
   if (GetState() == kStateLayout) return rect.united(GetRect());
   plat::Rect dirty = VVisualArea::GetDirtyRect(dc, rect);
-  for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
-    if (auto* area = dynamic_cast<VVisualArea*>(*it)) dirty = area->GetDirtyRect(dc, dirty);
+  // Erasing may take a child out of the tree (a deleted label or marker goes at its erase): the
+  // walk holds its own list and references.
+  const std::vector<VVisual*> children(children_.rbegin(), children_.rend());
+  for (VVisual* child : children) child->AddRef();
+  for (VVisual* child : children) {
+    if (auto* area = dynamic_cast<VVisualArea*>(child)) dirty = area->GetDirtyRect(dc, dirty);
   }
+  for (VVisual* child : children) child->Release();
   return dirty;
 }
 

@@ -41,6 +41,10 @@ VVisualCursor::VVisualCursor(int32_t position_code, int32_t orientation)
   SetStretch(1, 1);
 }
 
+VVisualCursor::~VVisualCursor() {
+  if (VVisualRootNode::GetCapturedVisual() == this) VVisualRootNode::SetCapturedVisual(nullptr);
+}
+
 bool VVisualCursor::OfAxisQuantity(const VType& value) const {
   const VUnit* unit = value.GetUnit();
   const VUnit* axis = axis_range_.GetUnit();
@@ -114,8 +118,11 @@ uint32_t VVisualCursor::OnMouse(int32_t action, uint32_t flags, int32_t x, int32
       }
       return 1;
     case kMouseDragStart:
+      // The drag's moves and its drop come to the cursor wherever the pointer goes.
+      VVisualRootNode::SetCapturedVisual(this);
       return kMouseCapture;
     case kMouseDrop:
+      if (VVisualRootNode::GetCapturedVisual() == this) VVisualRootNode::SetCapturedVisual(nullptr);
       return kMouseReleaseCapture;
     default:
       return 0;

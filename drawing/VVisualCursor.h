@@ -65,12 +65,14 @@ class VVisualCursor : public VVisualArea {
   // Registry prototypes: horizontal, codes 0.
   VVisualCursor();
   VVisualCursor(int32_t position_code, int32_t orientation);
-  ~VVisualCursor() override = default;
+  ~VVisualCursor() override;
 
   // Whether the value's unit measures the axis range's quantity.
   bool OfAxisQuantity(const VType& value) const;
   void SetPosition(const VDouble& position) { position_ = position; }
   void SetAxisRange(const VRange& range) { axis_range_ = range; }
+  void SetPositionCode(int32_t code) { position_code_ = code; }
+  int32_t GetSecondCode() const { return second_code_; }
   void SetDrawnRect(const plat::Rect& rect) { drawn_ = rect; }
   int32_t GetPrepared() const { return prepared_; }
   void SetPrepared(int32_t flag) { prepared_ = flag; }

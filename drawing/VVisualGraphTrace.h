@@ -44,6 +44,13 @@ class VVisualGraphTrace : public VVisualTrace {
   static constexpr uint32_t kCommandModeAllOverlaid = 33066;
   static constexpr uint32_t kCommandModeAverage = 33067;
   static constexpr uint32_t kCommandModeSideBySide = 33223;
+  static constexpr uint32_t kCommandExpand = 32792;
+  static constexpr uint32_t kCommandAddNumericLabel = 32793;
+  static constexpr uint32_t kCommandAddKeyLabel = 32814;
+  static constexpr uint32_t kCommandAddTextLabel = 32834;
+  static constexpr uint32_t kCommandRemove = 32845;
+  static constexpr uint32_t kCommandFilterTwice = 33109;
+  static constexpr uint32_t kCommandContextAppearance = 33224;
   static constexpr int32_t kPropertySideBySideRequest = 97;
   static constexpr int32_t kPropertyColour = 10;
   static constexpr int32_t kPropertyShown = 14;
@@ -89,6 +96,18 @@ class VVisualGraphTrace : public VVisualTrace {
   // The band colour: the shade colour, mixed with the context's colour under context
   // appearance (not in the average mode).
   uint32_t GetBandColour() const;
+
+  // --- what labels and cursors ask (times in seconds or, with the unit "%", in percent of the
+  // context window)
+  // The value at the time (in the value axis's unit) and its pixel; false for none, with the
+  // point (-500, -500).
+  bool ValueAndPoint(const VDouble& time, VDouble& value, plat::Point& point);
+  // The colour of the context cycle holding the time (white when none), or the trace colour.
+  uint32_t ColourAt(const VDouble& time);
+  // The time under the pixel column (clamped into the trace), the value there and its pixel.
+  bool TimeAndValueAtPixel(int32_t x, VDouble& time, VDouble& value, plat::Point& point);
+  // The value and deviation at a time in seconds; false outside the data or where it has none.
+  bool ValueAtTime(double time, double& value, double& deviation);
 
   // --- fields
   VEventContext* GetContext() const { return context_; }
@@ -140,12 +159,19 @@ class VVisualGraphTrace : public VVisualTrace {
   // The display modes (Current, All Overlaid, Average, Side By Side) and the trace width.
   int32_t OnCommand(uint32_t id, int32_t extra) override;
   int32_t IsCommandEnabled(uint32_t id) override;
+  // The "Trace" pop-up (or "Traces" when another selected trace brought one) of a selected
+  // trace under the point.
+  void AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) override;
   // Draws the trace into the page rectangle for output (pictures, printing) unselected and
   // shown, whatever its flags, and leaves it marked as drawn for output.
   void Layout(plat::gfx::DeviceContext& dc, const plat::Rect& page, plat::Rect* extent) override;
   void Load(VObjectStreamer& stream) override;
   void Save(VObjectStreamer& stream) override;
   std::string GetLabel() override;
+  double ValueAt(double time) override;
+  bool GetValueAndPoint(double time, double& value, plat::Point& point) override;
+  uint32_t GetColourAt(double time) override;
+  bool TimeAtPixel(int32_t x, double& time, double& value, plat::Point& point) override;
   double ClampToWindow(double time) override;
   double ToCyclePercent(double time) override;
   bool HasEventContext() const override { return context_ != nullptr; }
@@ -176,6 +202,12 @@ class VVisualGraphTrace : public VVisualTrace {
   // The ranges of the cycles shown for the cycle kind (cycles built when there are none).
   std::vector<VGraphSpan> ShownCycles();
   void PrepareSamples();
+  // The commands that need the trace selected: Expand, the labels, Remove, the context list,
+  // "Apply filter twice", "Context Appearance", copy and cut, and the function's options.
+  int32_t RunSelectedCommand(uint32_t id, int32_t extra);
+  // A new label of this trace on the root that follows the position code (16 the current time,
+  // 22 a place on the time axis, put in the middle of the root's time range).
+  void AddLabel(int32_t position_code, const std::string& text, int32_t text_label);
   // The properties besides the two axes.
   void SetOtherProperty(int32_t code, const VType& value);
 

@@ -269,6 +269,10 @@ uint32_t VVisualGraphTrace::OnMouse(int32_t action, uint32_t flags, int32_t, int
   const bool control = (flags & kControlHeld) != 0;
   VVisual* root = GetRoot();
   switch (action) {
+    case kMouseLeftDoubleClick:
+      SetSelected(1);
+      RunSelectedCommand(kCommandExpand, 0);
+      return 0;
     case kMouseLeftClick:
       if (!control && root != this) root->DeselectAll();
       SetSelected(GetSelected() ? 0 : 1);
@@ -295,7 +299,7 @@ void VVisualGraphTrace::DeselectAll() {
 
 // ---------------------------------------------------------------- commands
 
-int32_t VVisualGraphTrace::OnCommand(uint32_t id, int32_t) {
+int32_t VVisualGraphTrace::OnCommand(uint32_t id, int32_t extra) {
   if (!GetSelected() && option_flag_ == 0) return 0;
   const bool deviations = !samples_.GetDeviations().empty();
   switch (id) {
@@ -327,7 +331,7 @@ int32_t VVisualGraphTrace::OnCommand(uint32_t id, int32_t) {
       shade_band_ = false;
       return 1;
     default:
-      return 0;
+      return RunSelectedCommand(id, extra);
   }
   Invalidate(kStateContent);
   return 1;
@@ -343,6 +347,10 @@ int32_t VVisualGraphTrace::IsCommandEnabled(uint32_t id) {
       return 1;
     case kCommandDecreaseWidth:
       return width_ >= 2 ? 1 : 0;
+    case kCommandRemove:
+    case 57634:  // copy
+    case 57635:  // cut
+      return GetSelected() ? 1 : 0;
     case kCommandModeAllOverlaid:
       return samples_.GetDeviations().empty() ? 1 : 0;
     default:

@@ -165,6 +165,16 @@ class VVisualPolarTrace : public VVisualTrace {
   void RemoveFromParent();
   std::string SeriesLabel(VDataTimeSeries* data) const;
   int32_t RunCommand(uint32_t id);
+  // The label commands and copy and cut of a selected trace; -1 for other commands.
+  int32_t RunLabelCommand(uint32_t id);
+  // A new label of this trace on the root that follows the position code.
+  void AddLabel(int32_t position_code, const std::string& text, int32_t text_label);
+  // A new time mark of this trace on the root (property 85).
+  void AddTimeCursor();
+  // Property 79: the context tag of the cycle at the current time.
+  int32_t ContextTag(VType& value);
+  // Property 43: the settings dialog of the context of the series named by the text.
+  int32_t EditContextSettings(VType& value);
   void ChooseContext(int32_t n);
 
   uint32_t pen_style_ = 0;

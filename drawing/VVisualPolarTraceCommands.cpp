@@ -72,7 +72,8 @@ uint32_t VVisualPolarTrace::OnMouse(int32_t action, uint32_t flags, int32_t, int
 }
 
 int32_t VVisualPolarTrace::IsCommandEnabled(uint32_t id) {
-  return id == kCommandRemove && GetSelected() ? 1 : 0;
+  if (!GetSelected()) return 0;
+  return id == kCommandRemove || id == 57634 || id == 57635 ? 1 : 0;
 }
 
 void VVisualPolarTrace::AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) {
@@ -139,6 +140,7 @@ int32_t VVisualPolarTrace::OnCommand(uint32_t id, int32_t) {
     }
   }
   if (!GetSelected()) return 0;
+  if (const int32_t result = RunLabelCommand(id); result >= 0) return result;
   return RunCommand(id);
 }
 
@@ -320,6 +322,9 @@ void VVisualPolarTrace::SetProperty(int32_t code, const VType& value) {
       use_cycle_windows_ = value.AsInt() != 0;
       Invalidate(kStateContent);
       return;
+    case 85:
+      AddTimeCursor();
+      return;
     default:
       return;
   }
@@ -388,6 +393,10 @@ int32_t VVisualPolarTrace::GetProperty(int32_t code, VType& value) {
       if (!shown_) return 0;
       value.AssignInteger(VInteger(1, nullptr));
       return 1;
+    case 43:
+      return EditContextSettings(value);
+    case 79:
+      return ContextTag(value);
     default:
       return 0;
   }

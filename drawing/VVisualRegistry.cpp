@@ -17,6 +17,9 @@
 #include "drawing/VVisualRootNode.h"
 #include "drawing/VVisualRuler.h"
 #include "drawing/VVisualSelectionBar.h"
+#include "drawing/VVisualSingleValueCursor.h"
+#include "drawing/VVisualTimeCursorPolar.h"
+#include "drawing/VVisualTraceLabel.h"
 
 namespace {
 
@@ -37,6 +40,7 @@ Kinds& KindTable() {
     table[4 - 1] = &Make<VVisualLineCursor>;
     table[5 - 1] = &Make<VVisualTimeCursor>;
     table[6 - 1] = &Make<VVisualBitmapCursor>;
+    table[7 - 1] = &Make<VVisualTraceLabel>;
     table[8 - 1] = &Make<VVisualBar>;
     table[9 - 1] = &Make<VVisualGrid>;
     table[10 - 1] = &Make<VVisualLabel>;
@@ -46,10 +50,13 @@ Kinds& KindTable() {
     table[14 - 1] = &Make<VVisualRTTrace>;
     table[15 - 1] = &Make<VVisualGraphCache>;
     table[16 - 1] = &Make<VVisualSelectionBar>;
+    table[17 - 1] = &Make<VVisualSingleValueCursor>;
     table[18 - 1] = &Make<VVisualCursorCache>;
     table[19 - 1] = &Make<VVisualPolarTrace>;
+    table[20 - 1] = &Make<VVisualTimeCursorPolar>;
     table[21 - 1] = &Make<VVisualGraphTraceRuler>;
     table[22 - 1] = &Make<VVisualPolarTraceRuler>;
+    table[23 - 1] = &Make<VVisualPolarTraceLabel>;
     return table;
   }();
   return kinds;

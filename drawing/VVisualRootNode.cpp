@@ -82,6 +82,7 @@ VUnit* Seconds() { return VUnitManager::Instance().FindUnit("s"); }
 VVisualGraphCache* VVisualRootNode::GetDraggedGraph() { return g_dragged; }
 void VVisualRootNode::SetDraggedGraph(VVisualGraphCache* graph) { g_dragged = graph; }
 plat::Point VVisualRootNode::GetPressPoint() { return g_press; }
+void VVisualRootNode::SetPressPoint(plat::Point point) { g_press = point; }
 VVisual* VVisualRootNode::GetCapturedVisual() { return g_captured; }
 void VVisualRootNode::SetCapturedVisual(VVisual* visual) { g_captured = visual; }
 void VVisualRootNode::ClearMouseGesture() {

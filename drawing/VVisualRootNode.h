@@ -68,6 +68,8 @@ class VVisualRootNode : public VVisualCache {
   static void SetCapturedVisual(VVisual* visual);
   // The recorded button press, (kNoPoint, kNoPoint) when none.
   static plat::Point GetPressPoint();
+  // Moves the recorded press (a label's tip sliding along its trace measures from there).
+  static void SetPressPoint(plat::Point point);
   static void ClearMouseGesture();
 
   // --- overrides

@@ -69,6 +69,25 @@ constexpr plat::res::MenuTemplateEntry kGraphContextMenu[] = {
       {kItem, 33067, "Average"},
       {kItem, 33223, "Side By Side"},
     {kTemplateEnd},
+    {kPopup, 0, "Label"},
+      {kItem, 32811, "Stick"},
+      {kItem, 32812, "Detach"},
+      {kItem, 32813, "Delete"},
+      {kItem, 32815, "Show Units"},
+    {kTemplateEnd},
+    {kPopup, 0, "Cursor"},
+      {kItem, 33204, "Remove"},
+      {kItem, 33006, "Information"},
+      {kItem, 33212, "Appearance"},
+      {kItem, 33213, "Show Stdev"},
+      {kSeparator},
+      {kItem, 33205, "Alignment: Top"},
+      {kItem, 33207, "Alignment: Bottom"},
+      {kItem, 33209, "Alignment: Full Span"},
+      {kSeparator},
+      {kItem, 33210, "Size: Increase"},
+      {kItem, 33211, "Size: Decrease"},
+    {kTemplateEnd},
 };
 
 // clang-format on
@@ -104,6 +123,7 @@ constexpr plat::res::StringEntry kStrings[] = {
     {52152, "Dotted"},
     {52153, "Dash - dot"},
     {52154, "Dash - dot - dot"},
+    {52501, "Enter Label Text"},
     {52511, "Multiple picking: no info available"},
     {52904, "Trace name"},
 };

@@ -150,6 +150,12 @@ VVisual* VShellDrawingServices::GetTimeBarEventBar(bool upper) {
   return bar ? bar->GetEventBar(upper) : nullptr;
 }
 
+void VShellDrawingServices::CopyDataToClipboard(VDataBarElement* data) {
+  VValdrinApp* app = VValdrinApp::GetApp();
+  auto* main = app ? dynamic_cast<VMainFrame*>(app->main_frame()) : nullptr;
+  if (main) main->CopyDataToClipboard(data);
+}
+
 namespace {
 
 VProgressStatusBar* MainStatusBar(const VValdrinApp& app) {

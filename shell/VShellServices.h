@@ -68,6 +68,7 @@ class VShellDrawingServices : public VDrawingServices {
   IVisualClock* GetActiveClock() override;
   void SetSelectedData(VDataBarElement* data) override;
   VVisual* GetTimeBarEventBar(bool upper) override;
+  void CopyDataToClipboard(VDataBarElement* data) override;
 };
 
 // The main frame's progress bar for a long import, the active report's views (with their text

@@ -196,10 +196,10 @@ TEST_F(VisualBaseTest, Registry_TakesKindsOfOtherSubsystemsAtTheirPlace) {
   const auto previous = VVisualRegistry::GetKind(24);
   VVisualRegistry::RegisterKind(24, [] { return static_cast<VVisual*>(new VVisualSelectionBar); });
   VVisualRegistry::Release();
-  EXPECT_EQ(VVisualRegistry::Instance().GetPrototypeCount(), 20u);
+  EXPECT_EQ(VVisualRegistry::Instance().GetPrototypeCount(), 24u);
   VVisualRegistry::RegisterKind(24, previous);
   VVisualRegistry::Release();
-  EXPECT_EQ(VVisualRegistry::Instance().GetPrototypeCount(), 19u);
+  EXPECT_EQ(VVisualRegistry::Instance().GetPrototypeCount(), 23u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "drawing/view/VViewGraph.h"
 
 #include "datamodel/VData.h"
+#include "datamodel/VDataSingleValue.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VInteger.h"
@@ -20,6 +21,7 @@
 #include "drawing/VVisualPolarTrace.h"
 #include "drawing/VVisualRootNode.h"
 #include "drawing/VVisualSelectionBar.h"
+#include "drawing/VVisualSingleValueCursor.h"
 #include "foundation/VObjectStreamer.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "platform/fw/CommandState.h"
@@ -35,6 +37,7 @@
 #include "resources/strings/GraphStrings.h"
 #include "shell/VValdrinTimeManager.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "views/VHyperlinkSinglePane.h"
 
 FW_DEFINE_CREATABLE(VViewGraph, plat::fw::View);
 
@@ -302,7 +305,41 @@ bool VViewGraph::CanAcceptDrop(VDataBarElement*, int32_t kind) {
   return !IsLocked() && kind == kDropGraph;
 }
 
+bool VViewGraph::DropSingleValueCursor(VDataSingleValue* value) {
+  const VUnit* unit = value->GetValueAt(0).GetUnit();
+  const VUnit* seconds = VUnitManager::Instance().FindUnit("s");
+  const bool timed = unit && ((seconds && unit->IsQuantity(seconds->GetQuantityName())) ||
+                              unit->GetSymbol() == "%");
+  if (!timed) return false;
+  const std::string cursor_name = "CursorCache";
+  auto* cursors = dynamic_cast<VVisualCache*>(root_->FindByName(&cursor_name));
+  if (!cursors) {
+    VVisualCache* grid = GetGridCache();
+    if (!grid) return true;
+    cursors = new VVisualCursorCache(cursor_name);
+    grid->AddChild(cursors);
+    cursors->Release();
+  }
+  auto* cursor = new VVisualSingleValueCursor(value);
+  cursors->AddChild(cursor);
+  VRange range;
+  root_->GetProperty(3, range);
+  cursor->SetProperty(3, range);
+  cursor->Release();
+  return true;
+}
+
+VHyperlink* VViewGraph::CreateHyperlink() {
+  auto* report = dynamic_cast<VValdrinViewerDoc*>(document());
+  if (!report) return nullptr;
+  return new VHyperlinkSinglePane(report, this, true, root_ ? root_->GetName() : "", false);
+}
+
 void VViewGraph::DropData(VDataBarElement* element) {
+  if (auto* value = dynamic_cast<VDataSingleValue*>(element);
+      value && DropSingleValueCursor(value)) {
+    return;
+  }
   if (auto* series = dynamic_cast<VDataTimeSeries*>(element)) {
     AddGraph(series, !drawn_since_drop_, true);
   } else if (auto* data = dynamic_cast<VData*>(element)) {

@@ -18,6 +18,7 @@
 #include "views/VVisualTarget.h"
 
 class VData;
+class VDataSingleValue;
 class VDataTimeSeries;
 class VVisualCache;
 class VVisualGraphCache;
@@ -74,7 +75,8 @@ class VViewGraph : public plat::fw::View,
   void DropData(VDataBarElement* data) override;
 
   // --- the hyperlink source (links to graph panes come with the hyperlink snapshots)
-  VHyperlink* CreateHyperlink() override { return nullptr; }
+  // A link to this pane: a snapshot of the view named after its root.
+  VHyperlink* CreateHyperlink() override;
   // The graph view content record: version 8, the export size, the thumbnail flag, the
   // background colour, the root's record (the whole tree), the event contexts' entries and the
   // cycle choice. Versions 1 to 8 are read; the tree's drawing is locked while it is read.
@@ -102,6 +104,9 @@ class VViewGraph : public plat::fw::View,
 
  private:
   void BuildTree();
+  // A time or percentage value dropped on the pane becomes a cursor in the grid page's
+  // "CursorCache"; true when the value was taken so (or the pane has no grid page).
+  bool DropSingleValueCursor(VDataSingleValue* value);
   void Read(VObjectStreamer& stream) override { LoadViewContent(stream); }
   void Write(VObjectStreamer& stream) override { SaveViewContent(stream); }
 

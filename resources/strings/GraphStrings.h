@@ -14,6 +14,10 @@ inline constexpr int kTracesPopup = 2;
 inline constexpr int kRuler2Popup = 3;
 inline constexpr int kGridPopup = 4;
 inline constexpr int kContextPopup = 5;
+// The pop-ups of a selected trace label and of a selected single-value cursor.
+inline constexpr int kLabelPopup = 6;
+inline constexpr int kCursorPopup = 7;
+inline constexpr uint32_t kEnterLabelText = 52501;
 // Dialog 151 "Trace Appearance" and its colour and pen-style lists.
 inline constexpr uint32_t kDialogTraceAppearance = 151;
 inline constexpr uint32_t kTraceColourControl = 1024;
