@@ -1,13 +1,15 @@
 // JPEG and GIF readers, and the choice of a reader by a picture file's content. Both libraries
 // read from the bytes in memory; every size is checked against the limits of a picture before a
 // pixel is allocated.
+// clang-format off
 // jpeglib.h needs <cstdio> before it.
+#include <cstdio>
 #include <gif_lib.h>
 #include <jpeglib.h>
+// clang-format on
 
 #include <algorithm>
 #include <csetjmp>
-#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
