@@ -199,8 +199,10 @@ int32_t VInterfaceFileRTF::Import(VTreeNode& folder) {
 VInterfaceFileHTML::VInterfaceFileHTML() { SetFilterText(ids::kFilterMultimedia); }
 
 bool VInterfaceFileHTML::CanRead(const std::string& path, bool) {
-  static const char* const kExtensions[] = {".htm",  ".html", ".gif", ".jpg",
-                                            ".jpeg", ".png",  ".bmp"};
+  // Pages, pictures, and the Office documents the multimedia pane shows after conversion.
+  static const char* const kExtensions[] = {".htm",  ".html", ".gif", ".jpg",  ".jpeg",
+                                            ".png",  ".bmp",  ".doc", ".docx", ".xls",
+                                            ".xlsx", ".ppt",  ".pptx"};
   const std::string extension = ExtensionOf(path);
   bool known = false;
   for (const char* candidate : kExtensions) {

@@ -30,6 +30,7 @@
 #include "subjectmodel/VDataSubjectMeasurement.h"
 #include "subjectmodel/VDataWrapObject.h"
 #include "views/VDlgPropertyTrace.h"
+#include "views/VHtmlView.h"
 #include "views/VViewStreamServices.h"
 #include "views/VViewVideo.h"
 #include "views/VVisualTarget.h"
@@ -288,6 +289,8 @@ VShellServices::VShellServices(VValdrinApp& app)
   WorkspaceViewClass();
   // And the movie view.
   MovieViewClass();
+  // And the multimedia (HTML) view.
+  HtmlViewClass();
 }
 
 VShellServices::~VShellServices() = default;

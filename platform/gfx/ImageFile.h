@@ -1,7 +1,8 @@
 #pragma once
-// Pictures read from and written to files: Windows bitmaps (.bmp), icons (.ico), cursors (.cur)
-// and PNG. Readers check every size and offset against the bytes they were given and fail with
-// a reason instead of reading past them. Writers replace a file only once the new one is whole.
+// Pictures read from and written to files: Windows bitmaps (.bmp), icons (.ico), cursors (.cur),
+// PNG, and (read only) JPEG and GIF. Readers check every size and offset against the bytes they
+// were given and fail with a reason instead of reading past them. Writers replace a file only once
+// the new one is whole.
 
 #include <cstdint>
 #include <memory>
@@ -46,5 +47,18 @@ std::shared_ptr<Bitmap> decode_png(std::span<const uint8_t> file, ImageError* er
 std::shared_ptr<Bitmap> load_png(const std::string& path, ImageError* error = nullptr);
 std::vector<uint8_t> encode_png(const Bitmap& bitmap);
 bool write_png(const Bitmap& bitmap, const std::string& path, ImageError* error = nullptr);
+
+// JPEG pictures (baseline and progressive, grey or colour; CMYK is refused as Unsupported).
+std::shared_ptr<Bitmap> decode_jpeg(std::span<const uint8_t> file, ImageError* error = nullptr);
+// GIF pictures: the first image of the file, placed on the logical screen; pixels that its
+// transparent index marks (and the screen outside the image) keep alpha 0 (has_alpha()).
+std::shared_ptr<Bitmap> decode_gif(std::span<const uint8_t> file, ImageError* error = nullptr);
+
+// The picture formats that decode_picture() knows, found from the file's first bytes.
+enum class PictureFormat { Unknown, Bmp, Png, Jpeg, Gif };
+PictureFormat sniff_picture(std::span<const uint8_t> file);
+// Any picture of the formats above, chosen by its content, never by a file name.
+std::shared_ptr<Bitmap> decode_picture(std::span<const uint8_t> file, ImageError* error = nullptr);
+std::shared_ptr<Bitmap> load_picture(const std::string& path, ImageError* error = nullptr);
 
 }  // namespace plat::gfx

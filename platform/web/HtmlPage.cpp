@@ -1,0 +1,499 @@
+#include "platform/web/HtmlPage.h"
+
+#include <litehtml/litehtml.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/ImageFile.h"
+#include "platform/gfx/RasterOp.h"
+
+namespace plat::web {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What every page starts from: the display kinds and spacing of the elements a browser gives
+// them without a style sheet.
+constexpr const char* kMasterCss = R"css(
+html, address, blockquote, body, dd, div, dl, dt, fieldset, form, frame, frameset, h1, h2, h3,
+h4, h5, h6, noframes, ol, p, ul, center, dir, hr, menu, pre, header, footer, section, article,
+nav, aside, main, figure, figcaption { display: block; }
+li { display: list-item; }
+head, script, style, title, link, meta, noscript, template { display: none; }
+table { display: table; border-spacing: 2px; }
+tr { display: table-row; }
+thead { display: table-header-group; }
+tbody { display: table-row-group; }
+tfoot { display: table-footer-group; }
+col { display: table-column; }
+colgroup { display: table-column-group; }
+td, th { display: table-cell; padding: 1px; vertical-align: inherit; }
+caption { display: table-caption; text-align: center; }
+th { font-weight: bold; text-align: center; }
+body { margin: 8px; }
+h1 { font-size: 2em; margin: .67em 0; font-weight: bold; }
+h2 { font-size: 1.5em; margin: .75em 0; font-weight: bold; }
+h3 { font-size: 1.17em; margin: .83em 0; font-weight: bold; }
+h4, p, blockquote, ul, fieldset, form, ol, dl, dir, menu { margin: 1.12em 0; }
+h4 { font-weight: bold; }
+h5 { font-size: .83em; margin: 1.5em 0; font-weight: bold; }
+h6 { font-size: .75em; margin: 1.67em 0; font-weight: bold; }
+b, strong { font-weight: bold; }
+i, em, cite, var, address { font-style: italic; }
+pre, tt, code, kbd, samp { font-family: monospace; }
+pre { white-space: pre; }
+big { font-size: 1.17em; }
+small, sub, sup { font-size: .83em; }
+sub { vertical-align: sub; }
+sup { vertical-align: super; }
+s, strike, del { text-decoration: line-through; }
+u, ins { text-decoration: underline; }
+ol, ul, dir, menu, dd { margin-left: 40px; }
+ol { list-style-type: decimal; }
+ul { list-style-type: disc; }
+center { text-align: center; }
+a:link, a:visited { color: #0000EE; text-decoration: underline; cursor: pointer; }
+hr { border: 1px inset; margin: .5em 0; }
+img { display: inline-block; }
+br { display: block; }
+)css";
+
+Color color_of(const litehtml::web_color& c) { return rgb(c.red, c.green, c.blue); }
+
+bool has_scheme(std::string_view address, std::string* scheme) {
+  // A scheme is letters, digits, '+', '-' or '.' before a ':', starting with a letter; a
+  // single letter is a drive ("C:\...").
+  const size_t colon = address.find(':');
+  if (colon == std::string_view::npos || colon < 2) return false;
+  if (!std::isalpha(static_cast<unsigned char>(address[0]))) return false;
+  for (size_t i = 0; i < colon; ++i) {
+    const char c = address[i];
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') {
+      return false;
+    }
+  }
+  if (scheme) {
+    scheme->assign(address.substr(0, colon));
+    for (char& c : *scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return true;
+}
+
+std::string percent_decoded(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+      out.push_back(static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16)));
+      i += 2;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+std::string read_text(const std::string& path, bool* ok) {
+  std::ifstream in(path, std::ios::binary);
+  *ok = static_cast<bool>(in);
+  if (!in) return {};
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The fonts, pictures and drawing of one page.
+class Container final : public litehtml::document_container {
+ public:
+  explicit Container(std::string base_folder) : base_folder_(std::move(base_folder)) {
+    measure_.select_bitmap(gfx::Bitmap::create({1, 1}));
+  }
+
+  std::string base_folder_;
+  std::string title_;
+  std::string clicked_;
+  std::vector<std::string> refused_;
+  std::map<std::string, std::shared_ptr<gfx::Bitmap>> images_;
+  std::map<litehtml::uint_ptr, gfx::Font> fonts_;
+  litehtml::uint_ptr next_font_ = 1;
+  gfx::DeviceContext measure_;
+  gfx::DeviceContext* dc_ = nullptr;  // while the page draws
+  Rect client_{0, 0, 800, 600};
+  std::vector<int32_t> clip_saves_;
+
+  std::shared_ptr<gfx::Bitmap> image(const char* src, const char* baseurl) {
+    const std::string base = baseurl && *baseurl ? std::string(baseurl) : base_folder_;
+    const std::string path = local_file_of(src ? src : "", base);
+    if (path.empty()) {
+      if (src && *src && std::find(refused_.begin(), refused_.end(), src) == refused_.end()) {
+        refused_.emplace_back(src);
+      }
+      return nullptr;
+    }
+    auto found = images_.find(path);
+    if (found != images_.end()) return found->second;
+    auto picture = gfx::load_picture(path);
+    images_[path] = picture;
+    return picture;
+  }
+
+  // --- fonts and text
+  litehtml::uint_ptr create_font(const char* face_names, int size, int weight,
+                                 litehtml::font_style italic, unsigned int decoration,
+                                 litehtml::font_metrics* fm) override {
+    gfx::Font font;
+    font.face = first_face(face_names ? face_names : "");
+    font.height = -std::max(size, 1);
+    font.weight = weight;
+    font.italic = italic == litehtml::fontStyleItalic;
+    font.underline = (decoration & litehtml::font_decoration_underline) != 0;
+    font.strike_out = (decoration & litehtml::font_decoration_linethrough) != 0;
+    const litehtml::uint_ptr id = next_font_++;
+    fonts_[id] = font;
+    if (fm) {
+      measure_.select_font(font);
+      const gfx::TextMetrics tm = measure_.text_metrics();
+      fm->ascent = tm.ascent;
+      fm->descent = tm.descent;
+      fm->height = tm.height;
+      fm->x_height = measure_.text_extent("x").cy / 2;
+      fm->draw_spaces = font.underline || font.strike_out;
+    }
+    return id;
+  }
+
+  static std::string first_face(std::string_view names) {
+    std::string face(names.substr(0, names.find(',')));
+    face.erase(std::remove(face.begin(), face.end(), '"'), face.end());
+    face.erase(std::remove(face.begin(), face.end(), '\''), face.end());
+    while (!face.empty() && std::isspace(static_cast<unsigned char>(face.front())))
+      face.erase(0, 1);
+    while (!face.empty() && std::isspace(static_cast<unsigned char>(face.back()))) face.pop_back();
+    std::string lower = face;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower.empty() || lower == "sans-serif") return "Arial";
+    if (lower == "serif") return "Times New Roman";
+    if (lower == "monospace") return "Courier New";
+    return face;
+  }
+
+  void delete_font(litehtml::uint_ptr font) override { fonts_.erase(font); }
+
+  int text_width(const char* text, litehtml::uint_ptr font) override {
+    auto found = fonts_.find(font);
+    if (found == fonts_.end() || text == nullptr) return 0;
+    measure_.select_font(found->second);
+    return measure_.text_extent(text).cx;
+  }
+
+  void draw_text(litehtml::uint_ptr hdc, const char* text, litehtml::uint_ptr font,
+                 litehtml::web_color color, const litehtml::position& pos) override {
+    auto* dc = reinterpret_cast<gfx::DeviceContext*>(hdc);
+    auto found = fonts_.find(font);
+    if (dc == nullptr || text == nullptr || found == fonts_.end()) return;
+    dc->select_font(found->second);
+    dc->set_bk_mode(gfx::BkMode::Transparent);
+    dc->set_text_color(color_of(color));
+    dc->text_out({pos.x, pos.y}, text);
+  }
+
+  int pt_to_px(int pt) const override { return pt * 96 / 72; }
+  int get_default_font_size() const override { return 16; }
+  const char* get_default_font_name() const override { return "Times New Roman"; }
+
+  void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override {
+    auto* dc = reinterpret_cast<gfx::DeviceContext*>(hdc);
+    if (dc == nullptr) return;
+    const Rect box{marker.pos.x, marker.pos.y, marker.pos.right(), marker.pos.bottom()};
+    const Color c = color_of(marker.color);
+    switch (marker.marker_type) {
+      case litehtml::list_style_type_disc:
+      case litehtml::list_style_type_circle:
+        dc->select_brush(marker.marker_type == litehtml::list_style_type_disc ? gfx::Brush::solid(c)
+                                                                              : gfx::Brush::null());
+        dc->select_pen(gfx::Pen::solid(c));
+        dc->ellipse(box);
+        break;
+      case litehtml::list_style_type_square:
+        dc->fill_solid_rect(box, c);
+        break;
+      default: {
+        auto found = fonts_.find(marker.font);
+        if (found == fonts_.end()) break;
+        const std::string text = std::to_string(marker.index) + ".";
+        dc->select_font(found->second);
+        const Size extent = dc->text_extent(text);
+        dc->set_bk_mode(gfx::BkMode::Transparent);
+        dc->set_text_color(c);
+        dc->text_out({box.right - extent.cx, marker.pos.y + marker.pos.height - extent.cy}, text);
+        break;
+      }
+    }
+  }
+
+  // --- pictures and boxes
+  void load_image(const char* src, const char* baseurl, bool) override { image(src, baseurl); }
+
+  void get_image_size(const char* src, const char* baseurl, litehtml::size& sz) override {
+    auto picture = image(src, baseurl);
+    sz.width = picture ? picture->width() : 0;
+    sz.height = picture ? picture->height() : 0;
+  }
+
+  void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override {
+    auto* dc = reinterpret_cast<gfx::DeviceContext*>(hdc);
+    if (dc == nullptr) return;
+    const Rect clip{bg.clip_box.x, bg.clip_box.y, bg.clip_box.right(), bg.clip_box.bottom()};
+    if (bg.color.alpha != 0) dc->fill_solid_rect(clip, color_of(bg.color));
+    if (bg.image.empty()) return;
+    auto picture = image(bg.image.c_str(), bg.baseurl.c_str());
+    if (!picture || bg.image_size.width <= 0 || bg.image_size.height <= 0) return;
+    const Rect at = Rect::from_origin({bg.position_x, bg.position_y},
+                                      {bg.image_size.width, bg.image_size.height});
+    dc->save();
+    dc->intersect_clip_rect(clip);
+    if (picture->has_alpha()) {
+      dc->alpha_blend(at, *picture, picture->rect(), 255);
+    } else {
+      dc->set_stretch_blt_mode(gfx::StretchMode::Halftone);
+      dc->stretch_blt(at, *picture, picture->rect(), gfx::rop::SrcCopy);
+    }
+    dc->restore();
+  }
+
+  void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,
+                    const litehtml::position& p, bool) override {
+    auto* dc = reinterpret_cast<gfx::DeviceContext*>(hdc);
+    if (dc == nullptr) return;
+    const auto shown = [](const litehtml::border& b) {
+      return b.width > 0 && b.style != litehtml::border_style_none &&
+             b.style != litehtml::border_style_hidden;
+    };
+    if (shown(borders.top)) {
+      dc->fill_solid_rect({p.x, p.y, p.right(), p.y + borders.top.width},
+                          color_of(borders.top.color));
+    }
+    if (shown(borders.bottom)) {
+      dc->fill_solid_rect({p.x, p.bottom() - borders.bottom.width, p.right(), p.bottom()},
+                          color_of(borders.bottom.color));
+    }
+    if (shown(borders.left)) {
+      dc->fill_solid_rect({p.x, p.y, p.x + borders.left.width, p.bottom()},
+                          color_of(borders.left.color));
+    }
+    if (shown(borders.right)) {
+      dc->fill_solid_rect({p.right() - borders.right.width, p.y, p.right(), p.bottom()},
+                          color_of(borders.right.color));
+    }
+  }
+
+  // --- the page
+  void set_caption(const char* caption) override { title_ = caption ? caption : ""; }
+  void set_base_url(const char* base) override {
+    // A <base> may only point into the local file system.
+    const std::string folder = local_file_of(base ? base : "", base_folder_);
+    if (!folder.empty()) base_folder_ = folder;
+  }
+  void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
+  void on_anchor_click(const char* url, const litehtml::element::ptr&) override {
+    clicked_ = url ? url : "";
+  }
+  void set_cursor(const char*) override {}
+  void transform_text(std::string& text, litehtml::text_transform tt) override {
+    if (tt == litehtml::text_transform_uppercase) {
+      for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    } else if (tt == litehtml::text_transform_lowercase) {
+      for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+  }
+  void import_css(std::string& text, const std::string& url, std::string& baseurl) override {
+    const std::string path = local_file_of(url, baseurl.empty() ? base_folder_ : baseurl);
+    if (path.empty()) {
+      refused_.push_back(url);
+      return;
+    }
+    bool ok = false;
+    text = read_text(path, &ok);
+    baseurl = fs::path(path).parent_path().string();
+  }
+  void set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool,
+                bool) override {
+    if (dc_ == nullptr) return;
+    clip_saves_.push_back(dc_->save());
+    dc_->intersect_clip_rect({pos.x, pos.y, pos.right(), pos.bottom()});
+  }
+  void del_clip() override {
+    if (dc_ == nullptr || clip_saves_.empty()) return;
+    dc_->restore(clip_saves_.back());
+    clip_saves_.pop_back();
+  }
+  void get_client_rect(litehtml::position& client) const override {
+    client = litehtml::position(0, 0, client_.width(), client_.height());
+  }
+  std::shared_ptr<litehtml::element> create_element(
+      const char*, const litehtml::string_map&,
+      const std::shared_ptr<litehtml::document>&) override {
+    return nullptr;
+  }
+  void get_media_features(litehtml::media_features& media) const override {
+    media.type = litehtml::media_type_screen;
+    media.width = media.device_width = client_.width();
+    media.height = media.device_height = client_.height();
+    media.color = 8;
+    media.monochrome = 0;
+    media.color_index = 256;
+    media.resolution = 96;
+  }
+  void get_language(std::string& language, std::string& culture) const override {
+    language = "en";
+    culture.clear();
+  }
+};
+
+litehtml::context& shared_context() {
+  static litehtml::context* context = [] {
+    auto* made = new litehtml::context;
+    made->load_master_stylesheet(kMasterCss);
+    return made;
+  }();
+  return *context;
+}
+
+}  // namespace
+
+struct HtmlPage::Impl {
+  Container container;
+  litehtml::document::ptr document;
+  explicit Impl(std::string base) : container(std::move(base)) {}
+};
+
+HtmlPage::HtmlPage(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+HtmlPage::~HtmlPage() = default;
+
+std::unique_ptr<HtmlPage> HtmlPage::parse(std::string_view html, const std::string& base_folder) {
+  auto impl = std::make_unique<Impl>(base_folder);
+  const std::string text(html);
+  impl->document =
+      litehtml::document::createFromUTF8(text.c_str(), &impl->container, &shared_context());
+  if (!impl->document) return nullptr;
+  return std::unique_ptr<HtmlPage>(new HtmlPage(std::move(impl)));
+}
+
+std::unique_ptr<HtmlPage> HtmlPage::load(const std::string& path) {
+  bool ok = false;
+  const std::string text = read_text(path, &ok);
+  if (!ok) return nullptr;
+  return parse(text, fs::path(path).parent_path().string());
+}
+
+int32_t HtmlPage::layout(int32_t width) {
+  impl_->container.client_ = {0, 0, std::max(width, 1), impl_->container.client_.height()};
+  impl_->document->media_changed();
+  impl_->document->render(std::max(width, 1));
+  return impl_->document->height();
+}
+
+Size HtmlPage::size() const { return {impl_->document->width(), impl_->document->height()}; }
+
+void HtmlPage::draw(gfx::DeviceContext& dc, const Rect& to, Point scroll, Color background) {
+  dc.fill_solid_rect(to, background);
+  const int32_t saved = dc.save();
+  dc.intersect_clip_rect(to);
+  impl_->container.dc_ = &dc;
+  impl_->container.client_ = {0, 0, to.width(), to.height()};
+  const litehtml::position clip(scroll.x, scroll.y, to.width(), to.height());
+  impl_->document->draw(reinterpret_cast<litehtml::uint_ptr>(&dc), to.left - scroll.x,
+                        to.top - scroll.y, &clip);
+  impl_->container.dc_ = nullptr;
+  impl_->container.clip_saves_.clear();
+  dc.restore(saved);
+}
+
+std::string HtmlPage::link_at(Point p) {
+  litehtml::position::vector boxes;
+  impl_->container.clicked_.clear();
+  impl_->document->on_mouse_over(p.x, p.y, p.x, p.y, boxes);
+  impl_->document->on_lbutton_down(p.x, p.y, p.x, p.y, boxes);
+  impl_->document->on_lbutton_up(p.x, p.y, p.x, p.y, boxes);
+  impl_->document->on_mouse_leave(boxes);
+  return impl_->container.clicked_;
+}
+
+const std::string& HtmlPage::title() const { return impl_->container.title_; }
+
+std::vector<std::string> HtmlPage::loaded_images() const {
+  std::vector<std::string> loaded;
+  for (const auto& [path, picture] : impl_->container.images_) {
+    if (picture) loaded.push_back(path);
+  }
+  return loaded;
+}
+
+const std::vector<std::string>& HtmlPage::refused_sources() const {
+  return impl_->container.refused_;
+}
+
+std::string escape_html(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out.push_back(c);
+    }
+  }
+  return out;
+}
+
+std::string local_file_of(std::string_view address, const std::string& base_folder) {
+  std::string text(address);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.erase(0, 1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+  if (text.empty()) return {};
+  std::string scheme;
+  if (has_scheme(text, &scheme)) {
+    if (scheme != "file") return {};
+    text = text.substr(5);
+    // "file:///path" and "file:/path" name local paths; "file://host/path" a network share.
+    if (text.rfind("///", 0) == 0) {
+      text = text.substr(2);
+    } else if (text.rfind("//localhost/", 0) == 0) {
+      text = text.substr(11);
+    } else if (text.rfind("//", 0) == 0) {
+      return {};
+    }
+  }
+  // A fragment or query names no other file; escapes are decoded after they are cut off.
+  text = percent_decoded(text.substr(0, text.find_first_of("#?")));
+  std::replace(text.begin(), text.end(), '\\', '/');
+  if (text.rfind("//", 0) == 0 || text.empty()) return {};
+  fs::path path(text);
+  if (path.is_relative()) path = fs::path(base_folder) / path;
+  return path.lexically_normal().string();
+}
+
+}  // namespace plat::web

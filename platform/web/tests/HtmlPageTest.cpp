@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/testkit/Fixture.h"
+#include "platform/testkit/TestData.h"
+#include "platform/web/HtmlPage.h"
+
+namespace plat::web {
+namespace {
+
+class HtmlPageTest : public testkit::Fixture {};
+
+std::string pictures() { return testkit::test_data_path("pictures"); }
+
+TEST_F(HtmlPageTest, DrawsTextAndLocalPictures) {
+  auto page = HtmlPage::parse(
+      "<html><head><title>Gait &amp; more</title></head><body style='margin:0'>"
+      "<img src='two-colours.jpg' width='32' height='16'><p>Knee angle</p></body></html>",
+      pictures());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->title(), "Gait & more");
+  const int32_t height = page->layout(200);
+  EXPECT_GT(height, 16);
+  ASSERT_EQ(page->loaded_images().size(), 1u);
+
+  auto surface = gfx::Bitmap::create({200, 100});
+  gfx::DeviceContext dc(surface);
+  page->draw(dc, {0, 0, 200, 100}, {0, 0}, 0xFFFFFF);
+  // The picture stretched to 32 by 16: red on the left, blue on the right.
+  EXPECT_GT(red_of(surface->pixel(4, 8)), 200);
+  EXPECT_LT(blue_of(surface->pixel(4, 8)), 60);
+  EXPECT_GT(blue_of(surface->pixel(28, 8)), 200);
+  // Beside it the page's white; below it some dark text pixels.
+  EXPECT_EQ(surface->pixel(100, 8), 0xFFFFFFu);
+  int dark = 0;
+  for (int32_t y = 16; y < 100; ++y) {
+    for (int32_t x = 0; x < 200; ++x) dark += surface->pixel(x, y) == 0 ? 1 : 0;
+  }
+  EXPECT_GT(dark, 10);
+}
+
+TEST_F(HtmlPageTest, FetchesNothingButLocalFiles) {
+  auto page = HtmlPage::parse(
+      "<body><img src='http://example.invalid/a.png'><img src='javascript:alert(1)'>"
+      "<img src='//host/share/b.gif'><img src='transparent.gif'></body>",
+      pictures());
+  ASSERT_TRUE(page);
+  page->layout(300);
+  EXPECT_EQ(page->loaded_images().size(), 1u);
+  EXPECT_EQ(page->refused_sources().size(), 3u);
+}
+
+TEST_F(HtmlPageTest, ReportsTheLinkUnderAPoint) {
+  auto page = HtmlPage::parse(
+      "<body style='margin:0'><a href='next.htm'><img src='two-colours.jpg' width='40' "
+      "height='20'></a></body>",
+      pictures());
+  ASSERT_TRUE(page);
+  page->layout(300);
+  EXPECT_EQ(page->link_at({10, 10}), "next.htm");
+  EXPECT_EQ(page->link_at({250, 10}), "");
+}
+
+TEST_F(HtmlPageTest, EscapesEveryValue) {
+  EXPECT_EQ(escape_html("a\"><script>x='1'&</script>"),
+            "a&quot;&gt;&lt;script&gt;x=&#39;1&#39;&amp;&lt;/script&gt;");
+}
+
+TEST_F(HtmlPageTest, LocalFilesOfAddresses) {
+  struct Case {
+    const char* address;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"page.htm", "/report/page.htm"},
+      {"sub\\pic.jpg", "/report/sub/pic.jpg"},
+      {"my%20page.htm#top", "/report/my page.htm"},
+      {"file:///abs/a%23b.jpg", "/abs/a#b.jpg"},
+      {"../outside.htm", "/outside.htm"},
+      {"/abs/file.gif", "/abs/file.gif"},
+      {"file:///abs/my%20file.htm", "/abs/my file.htm"},
+      {"FILE:/abs/x.htm#part", "/abs/x.htm"},
+      {"file://localhost/abs/y.htm", "/abs/y.htm"},
+      {"file://server/share/z.htm", ""},
+      {"\\\\server\\share\\z.htm", ""},
+      {"http://example.invalid/", ""},
+      {"javascript:alert(1)", ""},
+      {"data:text/html,hi", ""},
+      {"  ", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(local_file_of(c.address, "/report"), c.expected) << c.address;
+  }
+}
+
+}  // namespace
+}  // namespace plat::web

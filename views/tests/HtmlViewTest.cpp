@@ -1,0 +1,377 @@
+// The multimedia pane inside the running authoring program: pictures and pages imported through
+// the program's file manager are shown in a pane that the report frame makes through the HTML
+// visualiser; links are followed only where they may go; the pane is kept with the report, and a
+// report whose kept location is hostile opens without following it.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "datamodel/VDataHTML.h"
+#include "datamodel/VTreeNode.h"
+#include "fileio/VFileManager.h"
+#include "platform/fw/FrameWnd.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/testkit/Fixture.h"
+#include "platform/testkit/TestData.h"
+#include "platform/ui/Message.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
+#include "platform/ui/Snapshot.h"
+#include "platform/ui/Window.h"
+#include "platform/web/HtmlPage.h"
+#include "prefs/store/VPreferences.h"
+#include "resources/strings/HtmlViewStrings.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VReportFrame.h"
+#include "shell/VValdrinAuthorApp.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "views/VHtmlView.h"
+#include "views/VViewStreamServices.h"
+#include "views/VVisualiseData.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace msg = plat::ui::msg;
+
+constexpr uint32_t kInsertMultimedia = 33020;
+
+VDataHTML* FindPage(VTreeNode* folder) {
+  for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
+    if (auto* page = dynamic_cast<VDataHTML*>(folder->GetData(i))) return page;
+  }
+  for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
+    if (VDataHTML* page = FindPage(folder->GetChild(i))) return page;
+  }
+  return nullptr;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class HtmlViewTest : public plat::testkit::Fixture {
+ protected:
+  void SetUp() override {
+    Fixture::SetUp();
+    saved_folder_ = fs::current_path();
+    const std::string program = home().path() + "/program";
+    fs::create_directories(program);
+    fs::create_directories(home().path() + "/reports");
+    fs::current_path(program);
+    VPreferences::SetProgramFolder(program);
+    view_scope_ = std::make_unique<ScopedStreamServices>(view_services_);
+    app_ = std::make_unique<VValdrinAuthorApp>();
+    ASSERT_TRUE(app_->init_instance());
+    VHtmlView::SetWebLinkOpener([this](const std::string& address) { opened_.push_back(address); });
+  }
+  void TearDown() override {
+    VHtmlView::SetWebLinkOpener(nullptr);
+    app_->close_all_documents();
+    if (app_->main_frame() && app_->main_frame()->has_window()) app_->main_frame()->destroy();
+    plat::ui::pump_pending();
+    app_->exit_instance();
+    app_.reset();
+    plat::ui::pump_pending();
+    VPreferences::DeleteInstance();
+    VPreferences::SetProgramFolder(std::string());
+    fs::current_path(saved_folder_);
+    view_scope_.reset();
+    Fixture::TearDown();
+  }
+
+  VValdrinViewerDoc* OpenReport(const std::string& folder) {
+    app_->open_document_file(folder);
+    plat::ui::pump_pending();
+    VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
+    if (report && report->GetFrame()) {
+      for (plat::Handle window = report->GetFrame()->handle(); window != plat::kNullHandle;
+           window = plat::ui::parent_of(window)) {
+        plat::ui::show_window(window, plat::ui::sw::kShow);
+      }
+    }
+    return report;
+  }
+
+  VValdrinViewerDoc* NewReport(const std::string& name) {
+    const std::string folder = home().path() + "/reports/" + name;
+    {
+      VValdrinViewerDoc empty;
+      EXPECT_TRUE(empty.OnSaveDocument(folder));
+    }
+    RemoveOpenReportFolder(folder);
+    return OpenReport(folder);
+  }
+
+  // Imports a file through the program and shows it the way the data bar's "Insert Multimedia"
+  // does; the pane that shows it.
+  VHtmlView* ImportAndShow(VValdrinViewerDoc& report, const std::string& path) {
+    VTreeNode* imported = app_->GetFileManager()->ImportFile(path, {}, false);
+    if (imported == nullptr) return nullptr;
+    VDataHTML* page = FindPage(imported);
+    if (page == nullptr) return nullptr;
+    auto visualiser = VVisualiseData::ForCommand(kInsertMultimedia);
+    if (!visualiser) return nullptr;
+    visualiser->Visualise(kInsertMultimedia, {page});
+    plat::ui::pump_pending();
+    return FindPane(report);
+  }
+
+  static VHtmlView* FindPane(VValdrinViewerDoc& report) {
+    for (plat::fw::View* view : report.views()) {
+      if (auto* pane = dynamic_cast<VHtmlView*>(view)) {
+        plat::ui::show_window(pane->handle(), plat::ui::sw::kShow);
+        return pane;
+      }
+    }
+    return nullptr;
+  }
+
+  static std::shared_ptr<plat::gfx::Bitmap> Picture(VHtmlView& view) {
+    plat::ui::invalidate_rect(view.handle(), nullptr, false);
+    plat::ui::update_window(view.handle());
+    return plat::ui::compose_window(view.handle());
+  }
+
+  std::string CopyPicture(const std::string& folder, const std::string& name) {
+    const std::string path = folder + "/" + name;
+    fs::copy_file(plat::testkit::test_data_path("pictures/two-colours.jpg"), path,
+                  fs::copy_options::overwrite_existing);
+    return path;
+  }
+
+  VViewStreamServices view_services_;
+  std::unique_ptr<ScopedStreamServices> view_scope_;
+  std::unique_ptr<VValdrinAuthorApp> app_;
+  std::vector<std::string> opened_;
+  fs::path saved_folder_;
+};
+
+TEST_F(HtmlViewTest, AnImportedJpegIsShownOnAGeneratedPage) {
+  VValdrinViewerDoc* report = NewReport("Photo");
+  ASSERT_NE(report, nullptr);
+  const std::string picture = CopyPicture(report->GetReportFolder(), "Knee.JPG");
+  VHtmlView* view = ImportAndShow(*report, picture);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->GetPage(), nullptr);
+  EXPECT_EQ(view->GetDocumentKind(), VHtmlView::kDocumentOther);
+  EXPECT_NE(view->GetGeneratedPage().find("<img src="), std::string::npos);
+  ASSERT_EQ(view->GetPage()->loaded_images().size(), 1u);
+  EXPECT_EQ(fs::path(view->GetPage()->loaded_images().front()), fs::path(picture));
+
+  // The picture at its own size (16 by 8) at the left, on the pane's white.
+  plat::fw::Wnd* frame = report->GetFrame();
+  ASSERT_NE(frame, nullptr);
+  auto shot = Picture(*view);
+  ASSERT_TRUE(shot);
+  ASSERT_GT(shot->width(), 40);
+  bool red = false;
+  bool blue = false;
+  for (int32_t y = 0; y < std::min(shot->height(), 40); ++y) {
+    for (int32_t x = 0; x < 40; ++x) {
+      const plat::Color c = shot->pixel(x, y);
+      red = red || (plat::red_of(c) > 200 && plat::blue_of(c) < 60 && plat::green_of(c) < 60);
+      blue = blue || (plat::blue_of(c) > 200 && plat::red_of(c) < 60 && plat::green_of(c) < 60);
+    }
+  }
+  EXPECT_TRUE(red);
+  EXPECT_TRUE(blue);
+  EXPECT_EQ(shot->pixel(shot->width() - 2, 2), 0xFFFFFFu);
+
+  // A new background colour and "Centre" make a new page in those.
+  prompts().expect_color().pick_color(0x00336699);
+  plat::ui::send_message(view->handle(), msg::kCommand, VHtmlView::kCommandBackgroundColour, 0);
+  plat::ui::send_message(view->handle(), msg::kCommand, VHtmlView::kCommandCentre, 0);
+  EXPECT_TRUE(view->IsCentred());
+  EXPECT_NE(view->GetGeneratedPage().find("#996633"), std::string::npos);
+  EXPECT_NE(view->GetGeneratedPage().find("<center>"), std::string::npos);
+  shot = Picture(*view);
+  EXPECT_EQ(shot->pixel(shot->width() - 2, 2), 0x00336699u);
+}
+
+TEST_F(HtmlViewTest, PicturesAreKnownByExtensionAndContent) {
+  const std::string folder = home().path();
+  const std::string real = CopyPicture(folder, "photo.Jpeg");
+  const std::string page_named_jpg = folder + "/page.jpg";
+  WriteFile(page_named_jpg, "<html><body>not a picture</body></html>");
+  const std::string jpg_in_name = CopyPicture(folder, "x.jpg.html");
+  EXPECT_TRUE(VHtmlView::IsPictureFile(real));
+  EXPECT_FALSE(VHtmlView::IsPictureFile(page_named_jpg));
+  EXPECT_FALSE(VHtmlView::IsPictureFile(jpg_in_name));
+  EXPECT_FALSE(VHtmlView::IsPictureFile(folder + "/missing.gif"));
+}
+
+TEST_F(HtmlViewTest, AGeneratedPageEscapesThePicturesPathAndStaysPrivate) {
+  VValdrinViewerDoc* report = NewReport("Quotes");
+  ASSERT_NE(report, nullptr);
+  const std::string picture =
+      CopyPicture(report->GetReportFolder(), "a\"><img src=x onerror=alert(1)>#x.jpg");
+  VHtmlView* view = ImportAndShow(*report, picture);
+  ASSERT_NE(view, nullptr);
+  const std::string& page = view->GetGeneratedPage();
+  EXPECT_EQ(page.find("<img src=x"), std::string::npos) << page;
+  EXPECT_EQ(page.find("a\"><"), std::string::npos) << page;
+  // Text on a generated page is escaped as well.
+  const std::string text = VHtmlView::MakeStubPage(0xFFFFFF, true, "<b>\"&'", false);
+  EXPECT_NE(text.find("&lt;b&gt;&quot;&amp;&#39;"), std::string::npos) << text;
+  // The escaped name still names the picture.
+  ASSERT_NE(view->GetPage(), nullptr);
+  ASSERT_EQ(view->GetPage()->loaded_images().size(), 1u);
+  EXPECT_EQ(fs::path(view->GetPage()->loaded_images().front()), fs::path(picture));
+
+  // The page lives in a folder of the pane's own, open to this user alone.
+  const std::string folder = view->GetPrivateFolder();
+  ASSERT_FALSE(folder.empty());
+  struct stat info {};
+  ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  ASSERT_EQ(::lstat(view->GetGeneratedFile().c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(info.st_mode & 0077, 0u);
+  EXPECT_EQ(ReadFile(view->GetGeneratedFile()), page);
+
+  // Another pane gets another folder; a closed pane takes its folder with it.
+  VHtmlView second;
+  second.ShowDocument(picture, true);
+  EXPECT_NE(second.GetPrivateFolder(), folder);
+  report->OnCloseDocument();
+  plat::ui::pump_pending();
+  EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST_F(HtmlViewTest, APageShowsAndItsLinksGoOnlyWhereTheyMay) {
+  VValdrinViewerDoc* report = NewReport("Pages");
+  ASSERT_NE(report, nullptr);
+  const std::string folder = report->GetReportFolder();
+  CopyPicture(folder, "logo.jpg");
+  WriteFile(folder + "/next.htm", "<html><head><title>Next</title></head><body>two</body></html>");
+  WriteFile(home().path() + "/secret.htm", "<html><head><title>Secret</title></head></html>");
+  WriteFile(folder + "/index.htm",
+            "<html><head><title>Gait report</title></head><body style='margin:0'>"
+            "<img src='logo.jpg'><p>Walking speed</p>"
+            "<a href='next.htm'>next</a> <a href='../../secret.htm'>secret</a> "
+            "<a href='file:///etc/passwd'>system</a> <a href='javascript:alert(1)'>script</a> "
+            "<a href='https://example.invalid/norms'>norms</a></body></html>");
+  VHtmlView* view = ImportAndShow(*report, folder + "/index.htm");
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->GetPage(), nullptr);
+  EXPECT_EQ(view->GetPage()->title(), "Gait report");
+  EXPECT_EQ(view->GetPage()->loaded_images().size(), 1u);
+  ASSERT_TRUE(Picture(*view));
+
+  for (const char* refused : {"../../secret.htm", "file:///etc/passwd", "javascript:alert(1)"}) {
+    view->FollowLink(refused);
+    EXPECT_EQ(view->GetPage()->title(), "Gait report") << refused;
+  }
+  EXPECT_TRUE(opened_.empty());
+  view->FollowLink("https://example.invalid/norms");
+  ASSERT_EQ(opened_.size(), 1u);
+  EXPECT_EQ(opened_.front(), "https://example.invalid/norms");
+  EXPECT_EQ(view->GetPage()->title(), "Gait report");
+  view->FollowLink("next.htm");
+  EXPECT_EQ(view->GetPage()->title(), "Next");
+}
+
+TEST_F(HtmlViewTest, OfficeFilesNeedLibreOffice) {
+  VValdrinViewerDoc* report = NewReport("Office");
+  ASSERT_NE(report, nullptr);
+  const std::string folder = report->GetReportFolder();
+  // No office suite on the search path.
+  const std::string empty = home().path() + "/bin";
+  fs::create_directories(empty);
+  const std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", empty.c_str(), 1);
+  WriteFile(folder + "/notes.docx", "not really a document");
+  WriteFile(folder + "/talk.pptx", "not really a presentation");
+  prompts().expect_message_box(resources::ids::kHtmlWordLaunchFailed);
+  VHtmlView* view = ImportAndShow(*report, folder + "/notes.docx");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetDocumentKind(), VHtmlView::kDocumentWord);
+  prompts().expect_message_box(resources::ids::kHtmlPowerPointLaunchFailed);
+  view->ShowDocument(folder + "/talk.pptx", true);
+  EXPECT_EQ(view->GetDocumentKind(), VHtmlView::kDocumentPowerPoint);
+  EXPECT_NE(view->GetGeneratedPage().find("PowerPoint Presentation"), std::string::npos);
+  ::setenv("PATH", saved_path.c_str(), 1);
+}
+
+// The report's layout with the pane's kept location replaced, padded with blanks to the same
+// length (the layout sits inside a snapshot whose size is stored).
+std::string ReplaceKeptLocation(const std::string& layout, const std::string& hostile) {
+  const size_t at = layout.find("file://");
+  if (at == std::string::npos || at < 2) return {};
+  const size_t length = static_cast<uint8_t>(layout[at - 2]) |
+                        (static_cast<size_t>(static_cast<uint8_t>(layout[at - 1])) << 8);
+  if (hostile.size() > length) return {};
+  std::string out = layout;
+  out.replace(at, length, hostile + std::string(length - hostile.size(), ' '));
+  return out;
+}
+
+TEST_F(HtmlViewTest, AReportWithAHostileKeptLocationOpensWithoutFollowingIt) {
+  VValdrinViewerDoc* report = NewReport("Hostile");
+  ASSERT_NE(report, nullptr);
+  const std::string folder = report->GetReportFolder();
+  const std::string picture = CopyPicture(folder, "Foot.jpg");
+  VHtmlView* view = ImportAndShow(*report, picture);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(report->do_file_save());
+  const std::string layout_file = folder + "/Hostile.vrf";
+  const std::string layout = ReadFile(layout_file);
+  report->OnCloseDocument();
+  plat::ui::pump_pending();
+
+  // A kept page comes back with its picture.
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  view = FindPane(*report);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->GetData(), nullptr);
+  ASSERT_NE(view->GetPage(), nullptr);
+  EXPECT_EQ(view->GetPage()->loaded_images().size(), 1u);
+  report->OnCloseDocument();
+  plat::ui::pump_pending();
+
+  const std::string hostile[] = {"javascript:alert(document.cookie)", "/etc/passwd",
+                                 "\\\\attacker\\share\\page.htm", "data:text/html,<b>x</b>"};
+  for (const std::string& location : hostile) {
+    const std::string changed = ReplaceKeptLocation(layout, location);
+    ASSERT_FALSE(changed.empty());
+    WriteFile(layout_file, changed);
+    report = OpenReport(folder);
+    ASSERT_NE(report, nullptr) << location;
+    view = FindPane(*report);
+    ASSERT_NE(view, nullptr) << location;
+    // The location was not shown: the pane shows its node's picture.
+    EXPECT_EQ(view->GetLocation().find(location), std::string::npos) << view->GetLocation();
+    ASSERT_NE(view->GetPage(), nullptr) << location;
+    EXPECT_EQ(view->GetPage()->loaded_images().size(), 1u) << location;
+    EXPECT_TRUE(opened_.empty());
+    report->OnCloseDocument();
+    plat::ui::pump_pending();
+  }
+
+  // A kept web address is shown as a link for the person to open, never fetched.
+  WriteFile(layout_file, ReplaceKeptLocation(layout, "https://example.invalid/x\"><b>"));
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  view = FindPane(*report);
+  ASSERT_NE(view, nullptr);
+  EXPECT_NE(view->GetGeneratedPage().find("https://example.invalid/x&quot;&gt;&lt;b&gt;"),
+            std::string::npos)
+      << view->GetGeneratedPage();
+  EXPECT_TRUE(opened_.empty());
+}
+
+}  // namespace
