@@ -446,6 +446,12 @@ void VVisualS3d::SetDrawMode(int32_t mode) {
   if (appearance_) appearance_->SetDrawMode(mode);
 }
 
+VTreeNode* VVisualS3d::GetDataFolder(uint32_t type) const {
+  VTreeNode* folder = data_ ? data_->GetParent() : nullptr;
+  if (folder && type != 0) return folder->FindAncestorOfType(type);
+  return folder;
+}
+
 bool VVisualS3d::IsRealTimeData() const { return data_ && data_->GetSubKind() != 0; }
 
 C3Matrix VVisualS3d::GetWorldTransform() const {

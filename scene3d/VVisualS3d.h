@@ -35,6 +35,7 @@ class CS3dScene;
 class VData;
 class VDataBarElement;
 class VEventContext;
+class VTreeNode;
 
 class VVisualS3d : public VVisual {
  public:
@@ -111,6 +112,12 @@ class VVisualS3d : public VVisual {
   bool SetVisible(bool visible);
   virtual bool IsEqual(VVisualS3d& other);
   virtual bool IsSegmentKind() const { return false; }
+  // The kinds the workspace's selection commands look for: a force plate ("Moment") and a simple
+  // centre of mass ("Show Components", "Distance from Origin") answer true.
+  virtual bool IsForcePlateKind() const { return false; }
+  virtual bool IsSimpleMassCentreKind() const { return false; }
+  // Null without data; else the data's folder, or its first ancestor of the element type.
+  VTreeNode* GetDataFolder(uint32_t type = 0) const;
   virtual void Refresh();
   virtual void SetTime(double t);
   virtual void UpdateColours();

@@ -328,6 +328,7 @@ void VVisualS3dTrajectory::Load(VObjectStreamer& stream) {
 
 VVisualS3dSegment::VVisualS3dSegment(VData* segment, uint32_t flags, const std::string& name)
     : VVisualS3d(segment, flags) {
+  adjust_.SetIdentity();
   SetName(name);
   SetColour(0x3FAB4);
 }
@@ -358,7 +359,7 @@ bool VVisualS3dSegment::UpdateAppearance(VAppearence& appearance, int32_t frame)
     } else {
       pose = value.AsVMatrix().GetMatrix();
     }
-    appearance.SetTransform(pose);
+    appearance.SetTransform(pose * adjust_);
     if (auto* orthogonal = dynamic_cast<VAppearenceOrthogonal*>(&appearance))
       orthogonal->SetFrameIndex(frame);
     if (GetCameraVisual() == this) SetCameraTarget(VVector(pose.Translation()));
@@ -366,6 +367,46 @@ bool VVisualS3dSegment::UpdateAppearance(VAppearence& appearance, int32_t frame)
   }
   ApplyVisibility();
   return IsPlaced();
+}
+
+C3Vector VVisualS3dSegment::ResizeFactors(const C3Matrix& adjust, const C3Vector& millimetres) {
+  C3Vector factors(1, 1, 1);
+  for (int i = 0; i < 3; ++i) {
+    const double length = adjust[i].Length();
+    if (length > 1e-12 && std::isfinite(length)) factors[i] = 1 + millimetres[i] * 0.001 / length;
+  }
+  return factors;
+}
+
+void VVisualS3dSegment::RefreshTree() {
+  VVisualS3d* root = GetRootS3d();
+  if (IsRealTimeData()) {
+    root->SetProperty(kPropertyRealTimeMoved, VVector(C3Vector()));
+  } else {
+    root->SetProperty(kPropertyTime, VDouble(GetSharedTime()));
+  }
+}
+
+void VVisualS3dSegment::MoveBy(const C3Vector& millimetres) {
+  adjust_.Translation() = s3d::Add(adjust_.Translation(), s3d::Mul(millimetres, 0.001));
+  RefreshTree();
+}
+
+void VVisualS3dSegment::RotateBy(const C3Vector& degrees) {
+  constexpr double kRadiansPerDegree = 0.017453292519444445;
+  const C3Vector axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (int i = 0; i < 3; ++i) {
+    if (degrees[i] != 0.0) adjust_.Rotate(degrees[i] * kRadiansPerDegree, axes[i]);
+  }
+  RefreshTree();
+}
+
+void VVisualS3dSegment::ResizeBy(const C3Vector& millimetres) {
+  const C3Vector factors = ResizeFactors(adjust_, millimetres);
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 3; ++column) adjust_[row][column] *= factors[column];
+  }
+  RefreshTree();
 }
 
 void VVisualS3dSegment::Save(VObjectStreamer& stream) {
