@@ -58,6 +58,7 @@ void AddTrajectory(VVisualS3d& owner, VData* marker, CS3dScene* scene) {
 // ---------------------------------------------------------------- marker
 
 VVisualS3dMarker::VVisualS3dMarker(VData* marker, uint32_t flags) : VVisualS3d(marker, flags) {
+  if (marker) SetName(marker->GetName(false));
   const int32_t preferred = VPreferences::Instance().marker_diameter;
   if (preferred > 0) diameter_ = preferred * 0.001;
   const uint32_t colour = VPreferences::Instance().marker_colour;
