@@ -57,6 +57,12 @@ class VVisualS3d : public VVisual {
   static constexpr uint32_t kCommandGouraud = 33086;
   static constexpr uint32_t kCommandWireframe = 33087;
   static constexpr uint32_t kCommandPoints = 33088;
+  static constexpr uint32_t kCommandColour = 32796;
+  static constexpr uint32_t kCommandInformation = 33006;
+  static constexpr uint32_t kCommandTrace = 33038;
+  static constexpr uint32_t kCommandContextColour = 33076;
+  static constexpr uint32_t kCommandVariableColour = 33215;
+  static constexpr uint32_t kCommandRecenter = 33217;
   // The "Hide Objects" items: the kinds' name ids.
   static constexpr uint32_t kFirstKindNameId = 57700;
   static constexpr uint32_t kLastKindNameId = 57713;
@@ -126,6 +132,7 @@ class VVisualS3d : public VVisual {
   virtual bool UpdateAppearance(VAppearence&, int32_t) { return false; }
   virtual bool CanShowTrajectory() const { return false; }
   virtual bool CanTrackSegment() const { return false; }
+  virtual bool CanTrace() const { return false; }
   virtual uint32_t GetKindNameId() const { return 0; }
   virtual void DetachData();
 
@@ -142,6 +149,10 @@ class VVisualS3d : public VVisual {
   C3Matrix GetWorldTransform() const;
   // The visual that drives variable colour; null turns it off.
   void SetColourData(VData* data);
+  VData* GetColourData() const { return colour_data_; }
+  // The colour follows the gait cycle of the event context at the current time.
+  bool IsContextColour() const { return context_colour_; }
+  void SetContextColour(bool on) { context_colour_ = on; }
 
   // --- the root's camera attachment
   VVisualS3d* GetRootS3d();
@@ -194,6 +205,7 @@ class VVisualS3d : public VVisual {
   std::vector<VVisualS3d*> children_;
   VData* data_ = nullptr;
   VData* second_ = nullptr;
+  VData* third_ = nullptr;
   VData* colour_data_ = nullptr;
   uint32_t flags_;
   bool removed_ = false;
@@ -202,10 +214,12 @@ class VVisualS3d : public VVisual {
   bool placed_ = false;
   int32_t frame_ = -1;
   bool camera_pending_ = false;
+  bool context_colour_ = false;
   VVisualS3d* camera_visual_ = nullptr;
   VVector camera_target_;
 
   friend class VVisualS3dStick;
+  friend class VVisualS3dTriad;
 };
 
 // The segments of one subject, shown and hidden together.

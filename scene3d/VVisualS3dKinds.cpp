@@ -501,6 +501,103 @@ VVisual* MakeWorkspaceMeshVisual(VDataMesh& mesh, VVisual* parent) {
 
 // ---------------------------------------------------------------- the registry
 
+// ---------------------------------------------------------------- triad
+
+VVisualS3dTriad::VVisualS3dTriad(VData* first, VData* second, VData* third, double width,
+                                 uint32_t flags)
+    : VVisualS3d(first, flags), width_(width) {
+  Watch(second_, second);
+  Watch(third_, third);
+  const uint32_t colour = VPreferences::Instance().stick_colour;
+  SetColour(colour != 0 ? colour : 0x3FA14);
+  SetDrawMode(2);
+}
+
+const std::string& VVisualS3dTriad::GetClassCode() const {
+  static const std::string code = "TRD";
+  return code;
+}
+
+bool VVisualS3dTriad::IsEqual(VVisualS3d& other) {
+  auto* triad = dynamic_cast<VVisualS3dTriad*>(&other);
+  return triad && VVisualS3d::IsEqual(other) && triad->second_ == second_ &&
+         triad->third_ == third_;
+}
+
+std::unique_ptr<VAppearence> VVisualS3dTriad::CreateAppearance() {
+  if (!GetData() || !second_ || !third_) return nullptr;
+  return std::make_unique<VAppearenceTriad>(GetColour(), width_);
+}
+
+bool VVisualS3dTriad::UpdateAppearance(VAppearence& appearance, int32_t frame) {
+  SetPlaced(false);
+  C3Vector a;
+  C3Vector b;
+  C3Vector c;
+  auto* triad = dynamic_cast<VAppearenceTriad*>(&appearance);
+  if (triad && VectorAt(GetData(), frame, a) && VectorAt(second_, frame, b) &&
+      VectorAt(third_, frame, c)) {
+    triad->SetPoints(a, b, c);
+    if (GetCameraVisual() == this) {
+      const C3Vector sum = s3d::Add(s3d::Add(a, b), c);
+      SetCameraTarget(VVector(s3d::Mul(sum, 0.3333333333333333)));
+    }
+    SetPlaced(true);
+  }
+  ApplyVisibility();
+  return IsPlaced();
+}
+
+void VVisualS3dTriad::CollectData(std::vector<VData*>& list) {
+  for (VData* data : {GetData(), second_, third_}) {
+    if (data) list.push_back(data);
+  }
+}
+
+int32_t VVisualS3dTriad::OnCommand(uint32_t command, int32_t argument) {
+  constexpr uint32_t kCommandSetWidth = 33279;
+  if (command == kCommandSetWidth && GetSelected()) {
+    width_ = std::fabs(argument * 0.001);
+    // The plate's thickness is fixed when it is built: a new one takes the width.
+    if (GetAppearance()) {
+      CS3dScene* scene = GetAppearanceScene();
+      DropAppearance();
+      if (scene) AttachToScene(scene);
+    }
+    ApplyCurrentTime();
+  }
+  return VVisualS3d::OnCommand(command, argument);
+}
+
+void VVisualS3dTriad::DetachData() {
+  VVisualS3d::DetachData();
+  Watch(second_, nullptr);
+  Watch(third_, nullptr);
+}
+
+void VVisualS3dTriad::Save(VObjectStreamer& stream) {
+  stream.WriteByte(kTriadVersion);
+  VVisualS3d::Save(stream);
+  WriteDataReference(stream, second_);
+  WriteDataReference(stream, third_);
+  stream.WriteDouble(width_);
+}
+
+void VVisualS3dTriad::Load(VObjectStreamer& stream) {
+  uint8_t version = 0;
+  stream.ReadByte(version);
+  if (version != kTriadVersion) stream.FailUnknownVersion(version);
+  VVisualS3d::Load(stream);
+  auto* second = dynamic_cast<VData*>(ReadDataReference(second_, stream, IsRemoved()));
+  auto* third = dynamic_cast<VData*>(ReadDataReference(third_, stream, IsRemoved()));
+  if (second != second_ || third != third_) DropAppearance();
+  Watch(second_, second);
+  Watch(third_, third);
+  double width = width_;
+  stream.ReadDouble(width);
+  if (std::isfinite(width) && width >= 0.0) width_ = width;
+}
+
 void RegisterWorkspaceVisualKinds() {
   VVisualRegistry::RegisterKind(24,
                                 [] { return static_cast<VVisual*>(new VVisualS3d(nullptr, 0)); });
@@ -518,6 +615,10 @@ void RegisterWorkspaceVisualKinds() {
       30, [] { return static_cast<VVisual*>(new VVisualS3dDisplaySet(nullptr, 0)); });
   VVisualRegistry::RegisterKind(31,
                                 [] { return static_cast<VVisual*>(new VVisualS3dMesh(nullptr)); });
+  VVisualRegistry::RegisterKind(39, [] {
+    return static_cast<VVisual*>(
+        new VVisualS3dTriad(nullptr, nullptr, nullptr, VVisualS3dTriad::kDefaultWidth, 0));
+  });
 }
 
 VVisual* MakeWorkspaceMarkerVisual(VData& marker, VVisual* parent) {

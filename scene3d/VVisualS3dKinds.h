@@ -91,6 +91,7 @@ class VVisualS3dStick : public VVisualS3d {
   const std::string& GetClassCode() const override;
   uint32_t GetKindNameId() const override { return 57704; }
   bool CanShowTrajectory() const override { return true; }
+  bool CanTrace() const override { return true; }
   bool IsEqual(VVisualS3d& other) override;
   std::unique_ptr<VAppearence> CreateAppearance() override;
   bool UpdateAppearance(VAppearence& appearance, int32_t frame) override;
@@ -182,6 +183,45 @@ class VVisualS3dSegment : public VVisualS3d {
   void RefreshTree();
 
   C3Matrix adjust_;
+};
+
+// A thin triangular plate through three markers (class code "TRD").
+//
+// Record (version 1): version byte, the base record, the second and third markers' data
+// references, the width (double, metres).
+class VVisualS3dTriad : public VVisualS3d {
+ public:
+  static constexpr uint8_t kTriadVersion = 1;
+  static constexpr double kDefaultWidth = 0.02;
+
+  VVisualS3dTriad(VData* first, VData* second, VData* third, double width, uint32_t flags);
+
+  VVisual* CreateNew() const override {
+    return new VVisualS3dTriad(nullptr, nullptr, nullptr, kDefaultWidth, 0);
+  }
+  const std::string& GetClassCode() const override;
+  uint32_t GetKindNameId() const override { return 57709; }
+  bool CanTrace() const override { return true; }
+  bool CanShowTrajectory() const override { return true; }
+  bool IsEqual(VVisualS3d& other) override;
+  std::unique_ptr<VAppearence> CreateAppearance() override;
+  bool UpdateAppearance(VAppearence& appearance, int32_t frame) override;
+  void CollectData(std::vector<VData*>& list) override;
+  // Selected: "Set Width" (millimetres).
+  int32_t OnCommand(uint32_t command, int32_t argument) override;
+  void DetachData() override;
+  void Load(VObjectStreamer& stream) override;
+  void Save(VObjectStreamer& stream) override;
+
+  VData* GetSecond() const { return second_; }
+  VData* GetThird() const { return third_; }
+  double GetWidth() const { return width_; }
+
+ protected:
+  ~VVisualS3dTriad() override = default;
+
+ private:
+  double width_;
 };
 
 // An imported mesh shown where its data puts it, without animation. The mesh node is observed:

@@ -54,6 +54,23 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kWorkspaceOverlayCycleColours, "Cycle Colours"},
     {ids::kWorkspaceOverlayMenu, "Overlay"},
     {ids::kWorkspaceAngleLabel, "%3.1f\xC2\xB0"},
+    {ids::kWorkspaceTrace, "Trace"},
+    {ids::kWorkspaceContextColour, "Context Color"},
+    {ids::kWorkspaceVariableColour, "Variable Color"},
+    {ids::kWorkspaceRecenter, "Recenter"},
+    {ids::kWorkspaceVariableColourQuestion,
+     "Are you sure that you want to color the\nobject according to the value of\n%s?"},
+    {ids::kWorkspaceHideObjects, "Hide Objects"},
+    {ids::kWorkspaceKindMarkers, "Markers"},
+    {ids::kWorkspaceKindButterflies, "Butterflies"},
+    {ids::kWorkspaceKindForceVectors, "Force Vectors"},
+    {ids::kWorkspaceKindSticks, "Sticks"},
+    {ids::kWorkspaceKindSegments, "Segments"},
+    {ids::kWorkspaceKindTrajectories, "Trajectories"},
+    {ids::kWorkspaceKindTraces, "Object Traces"},
+    {ids::kWorkspaceKindMeshes, "Meshes"},
+    {ids::kWorkspaceKindTriad, "Triad"},
+    {ids::kWorkspaceKindMassCentre, "Center of Mass"},
 };
 }  // namespace
 

@@ -63,4 +63,22 @@ inline constexpr uint32_t kWorkspaceOverlayMenu = 51761;
 // "%3.1f°": the label of an angle between two overlay lines.
 inline constexpr uint32_t kWorkspaceAngleLabel = 51762;
 
+// The "Object" items of a selected 3-D visual and the "Hide Objects" pop-up with its kinds.
+inline constexpr uint32_t kWorkspaceTrace = 33038;
+inline constexpr uint32_t kWorkspaceContextColour = 33076;
+inline constexpr uint32_t kWorkspaceVariableColour = 33215;
+inline constexpr uint32_t kWorkspaceRecenter = 33217;
+inline constexpr uint32_t kWorkspaceVariableColourQuestion = 52094;
+inline constexpr uint32_t kWorkspaceHideObjects = 52313;
+inline constexpr uint32_t kWorkspaceKindMarkers = 57700;
+inline constexpr uint32_t kWorkspaceKindButterflies = 57702;
+inline constexpr uint32_t kWorkspaceKindForceVectors = 57703;
+inline constexpr uint32_t kWorkspaceKindSticks = 57704;
+inline constexpr uint32_t kWorkspaceKindSegments = 57705;
+inline constexpr uint32_t kWorkspaceKindTrajectories = 57706;
+inline constexpr uint32_t kWorkspaceKindTraces = 57707;
+inline constexpr uint32_t kWorkspaceKindMeshes = 57708;
+inline constexpr uint32_t kWorkspaceKindTriad = 57709;
+inline constexpr uint32_t kWorkspaceKindMassCentre = 57713;
+
 }  // namespace resources::ids

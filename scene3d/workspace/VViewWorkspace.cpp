@@ -412,6 +412,7 @@ void VViewWorkspace::AddTargetMenuItems(plat::menu::Menu& menu) {
               text(ids::kWorkspaceCommandPerspective));
   menu.append(mf::kString | (floor_shown_ ? mf::kChecked : 0u), kCommandToggleFloor,
               text(ids::kWorkspaceCommandFloor));
+  AddEditMenuItems(menu);
   auto camera = std::make_unique<mf::Menu>();
   camera->append(mf::kString, kCommandAlignX, text(ids::kWorkspaceCommandAlignX));
   camera->append(mf::kString, kCommandAlignY, text(ids::kWorkspaceCommandAlignY));

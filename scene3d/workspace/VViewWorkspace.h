@@ -212,6 +212,9 @@ class VViewWorkspace : public CSolid3DWorkspaceView,
   void DrawOverlay();
   void DrawAngle(plat::gfx::DeviceContext& dc, const SLine& a, const SLine& b);
   bool UpdateEditCommand(uint32_t id, plat::fw::CommandState& state);
+  // "Overlay Mode", "Move Subject", "Rotate Subject" and the "Hide Objects" pop-up of the kinds
+  // shown, each checked while its first visual is hidden.
+  void AddEditMenuItems(plat::menu::Menu& menu);
   // --- the selection commands (VViewWorkspaceCommands.cpp)
   // The commands that ask for a value first; nullopt when the id is none of them.
   std::optional<bool> OnDialogCommand(uint32_t id);

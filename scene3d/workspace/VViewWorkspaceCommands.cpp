@@ -355,8 +355,20 @@ void VViewWorkspace::CreateVirtualPoint() {
 }
 
 void VViewWorkspace::CreatePlane() {
-  if (selection_.size() < 3) return;
-  // A plane through three markers is a triad visual; until that kind exists nothing is made.
+  if (selection_.size() < 3 || !scene_) return;
+  VVisualS3d* first = selection_[0];
+  VVisual* parent = first->GetSubject();
+  if (!parent) parent = first->GetParentVisual();
+  if (!parent) return;
+  auto* plane =
+      new VVisualS3dTriad(first->GetData(), selection_[1]->GetData(), selection_[2]->GetData(),
+                          VVisualS3dTriad::kDefaultWidth, first->GetFlags());
+  plane->SetColour(first->GetColour());
+  if (parent->AddChild(plane)) {
+    plane->AttachToScene(scene_.get());
+    plane->ApplyCurrentTime();
+  }
+  plane->Release();
 }
 
 void VViewWorkspace::ChooseColour() {

@@ -433,6 +433,34 @@ void VViewWorkspace::OnRightDrag(double dx, double dy, int32_t x, int32_t y) {
 
 void VViewWorkspace::OnBothDrag(double dx, double dy, int32_t, int32_t) { Pan(dx, dy); }
 
+void VViewWorkspace::AddEditMenuItems(plat::menu::Menu& menu) {
+  auto text = [](uint32_t id) { return plat::res::load_string(id); };
+  auto add = [&](uint32_t id) {
+    plat::fw::CommandState state(id);
+    UpdateEditCommand(id, state);
+    menu.append(mf::kString | (state.enabled() ? 0u : mf::kGrayed) |
+                    (state.check().value_or(0) == 1 ? mf::kChecked : 0u),
+                id, text(id));
+  };
+  add(ids::kWorkspaceOverlayMode);
+  add(ids::kWorkspaceMoveSubject);
+  add(ids::kWorkspaceRotateSubject);
+  auto kinds = std::make_unique<mf::Menu>();
+  std::vector<VVisualS3d*> walk{root_};
+  while (!walk.empty()) {
+    VVisualS3d* visual = walk.back();
+    walk.pop_back();
+    const uint32_t kind = visual->GetKindNameId();
+    if (kind != 0 && !visual->IsRemoved() && kinds->position_of(kind) < 0)
+      kinds->append(mf::kString | (visual->IsVisible() ? 0u : mf::kChecked), kind, text(kind));
+    for (int32_t i = visual->GetChildCount() - 1; i >= 0; --i) {
+      if (auto* child = dynamic_cast<VVisualS3d*>(visual->ChildAt(i))) walk.push_back(child);
+    }
+  }
+  if (!kinds->empty())
+    menu.append_popup(mf::kString, std::move(kinds), text(ids::kWorkspaceHideObjects));
+}
+
 bool VViewWorkspace::UpdateEditCommand(uint32_t id, plat::fw::CommandState& state) {
   auto* selected = dynamic_cast<VVisualS3d*>(root_->FindSelected());
   const bool has_subject = selected && selected->GetSubject() && !overlay_mode_;

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +19,8 @@
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
+#include "drawing/VVisualGraphTrace.h"
+#include "drawing/view/VViewGraph.h"
 #include "fileio/VFileManager.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/gfx/Bitmap.h"
@@ -151,6 +156,92 @@ class WorkspaceReportFixture : public plat::testkit::Fixture {
   std::unique_ptr<plat::ui::VirtualTime> time_;
   std::unique_ptr<VValdrinAuthorApp> app_;
   fs::path saved_folder_;
+};
+
+// A workspace pane of the C3D sample's markers, picked with the mouse.
+class WorkspacePickFixture : public WorkspaceReportFixture {
+ protected:
+  // The report with the C3D sample's markers in a workspace pane.
+  VViewWorkspace* ShowTrial() {
+    const std::string folder = home().path() + "/reports/Pick";
+    {
+      VValdrinViewerDoc empty;
+      if (!empty.OnSaveDocument(folder)) return nullptr;
+    }
+    RemoveOpenReportFolder(folder);
+    report_ = OpenReport(folder);
+    if (!report_ || !report_->GetFrame()) return nullptr;
+    trial_ = app_->GetFileManager()->ImportFile(plat::testkit::test_data_path("c3d/Eb015pi.c3d"),
+                                                {}, false);
+    markers_ = trial_ ? FindFolderOfType(trial_, element_type::kTrajectories) : nullptr;
+    if (!markers_ || !report_->GetFrame()->VisualiseData(markers_, VVisualTarget::kKindWorkspace))
+      return nullptr;
+    return FindWorkspace(*report_);
+  }
+
+  static void Click(VViewWorkspace& view, plat::Point at, uint32_t keys) {
+    plat::ui::send_message(view.handle(), msg::kLButtonDown, plat::ui::mk::kLButton | keys,
+                           Point(at.x, at.y));
+    plat::ui::send_message(view.handle(), msg::kLButtonUp, keys, Point(at.x, at.y));
+  }
+
+  // Clicks markers on the picture until `count` are selected: the first plainly, the others
+  // with Ctrl. Answers the selected markers in the view's order.
+  std::vector<VVisualS3dMarker*> PickMarkers(VViewWorkspace& view, size_t count) {
+    auto picture = Picture(view, "workspace-pick");
+    const uint32_t background = picture->pixel(0, 0);
+    std::vector<plat::Point> tried;
+    for (int32_t y = 0; y < picture->height() && view.GetSelection().size() < count; y += 2) {
+      for (int32_t x = 0; x < picture->width() && view.GetSelection().size() < count; x += 2) {
+        const uint32_t colour = picture->pixel(x, y);
+        const bool grey = (colour & 0xFF) > 0x40 && ((colour >> 8) & 0xFF) > 0x40 &&
+                          ((colour >> 16) & 0xFF) > 0x40;
+        if (colour == background || !grey) continue;
+        const bool near = std::any_of(tried.begin(), tried.end(), [&](plat::Point p) {
+          return std::abs(p.x - x) < 12 && std::abs(p.y - y) < 12;
+        });
+        if (near) continue;
+        const size_t before = view.GetSelection().size();
+        Click(view, {x, y}, before == 0 ? 0u : plat::ui::mk::kControl);
+        if (view.GetSelection().size() < before) {
+          // A marker already picked: Ctrl-click it back.
+          Click(view, {x, y}, plat::ui::mk::kControl);
+        }
+        if (view.GetSelection().size() > before) {
+          tried.push_back({x, y});
+          where_[view.GetSelection().back()] = {x, y};
+        }
+      }
+    }
+    std::vector<VVisualS3dMarker*> markers;
+    for (VVisualS3d* visual : view.GetSelection()) {
+      if (auto* marker = dynamic_cast<VVisualS3dMarker*>(visual)) markers.push_back(marker);
+    }
+    return markers;
+  }
+
+  // Opens the workspace's context menu, which must offer the command, and chooses it.
+  // `then` sets up the prompts the command raises.
+  void Choose(VViewWorkspace& view, uint32_t command, const std::function<void()>& then = {}) {
+    prompts().expect_popup_menu().with_item(command).choose(command);
+    if (then) then();
+    plat::ui::send_message(view.handle(), msg::kRButtonDown, plat::ui::mk::kRButton, Point(2, 2));
+    plat::ui::send_message(view.handle(), msg::kRButtonUp, 0, Point(2, 2));
+  }
+
+  std::vector<VVisualGraphTrace*> GraphTraces() {
+    std::vector<VVisualGraphTrace*> traces;
+    for (plat::fw::View* view : report_->views()) {
+      if (auto* graph = dynamic_cast<VViewGraph*>(view))
+        CollectVisuals(graph->GetRootVisual(), traces);
+    }
+    return traces;
+  }
+
+  std::map<VVisualS3d*, plat::Point> where_;  // where each picked visual was clicked
+  VValdrinViewerDoc* report_ = nullptr;
+  VTreeNode* trial_ = nullptr;
+  VTreeNode* markers_ = nullptr;
 };
 
 }  // namespace workspace_testing
