@@ -55,6 +55,7 @@ void install_program_resources() {
     m.add_strings(subject_model_strings());
     m.add_dialogs(subject_model_dialogs());
     m.add_strings(mesh_strings());
+    m.add_strings(workspace_edit_strings());
     m.add_strings(movie_strings());
     m.add_strings(html_view_strings());
     m.add_menus(view_menus());

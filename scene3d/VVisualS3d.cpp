@@ -7,6 +7,7 @@
 #include "datamodel/VData.h"
 #include "datamodel/VDataModelServices.h"
 #include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VHint.h"
@@ -19,9 +20,12 @@
 #include "foundation/VMessageText.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/prompt/Requests.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/FoundationStrings.h"
 #include "resources/strings/MeshStrings.h"
+#include "resources/strings/WorkspaceEditStrings.h"
 #include "scene3d/CS3dNode.h"
 #include "scene3d/CS3dScene.h"
 #include "scene3d/VAppearence.h"
@@ -53,6 +57,7 @@ VVisualS3d::~VVisualS3d() {
   children_.clear();
   Watch(data_, nullptr);
   Watch(second_, nullptr);
+  Watch(third_, nullptr);
   Watch(colour_data_, nullptr);
   appearance_.reset();
 }
@@ -82,7 +87,7 @@ int VVisualS3d::Update(int code, VHint* hint) {
   VObservationNode* sender = hint ? hint->GetSender() : nullptr;
   switch (code) {
     case kCodeDestroyed:
-      for (VData** slot : {&data_, &second_, &colour_data_}) {
+      for (VData** slot : {&data_, &second_, &third_, &colour_data_}) {
         if (*slot && sender == *slot) {
           StopObserving(*slot);
           *slot = nullptr;
@@ -178,6 +183,7 @@ void VVisualS3d::SetProperty(int32_t code, const VType& value) {
       if (appearance_ && GetSelected()) {
         SetColour(static_cast<uint32_t>(value.AsDouble()));
         SetSelected(0);
+        context_colour_ = false;
         UpdateColours();
         GetRootS3d()->ApplyCurrentTime();
       }
@@ -429,6 +435,11 @@ void VVisualS3d::SetTime(double t) {
     placed_ = UpdateAppearance(*appearance_, frame_);
     ApplyVisibility();
   }
+  if (VEventContext* context = context_colour_ ? GetEventContext() : nullptr) {
+    const uint32_t colour = context->GetCycleColourAtTime(t);
+    SetColour(colour);
+    if (appearance_ && appearance_->GetColour() != colour) appearance_->SetColour(colour);
+  }
 }
 
 void VVisualS3d::UpdateColours() {
@@ -444,6 +455,12 @@ void VVisualS3d::SetDrawMode(int32_t mode) {
   if (mode != 0 && mode != 1 && mode != 2 && mode != 4) return;
   draw_mode_ = mode;
   if (appearance_) appearance_->SetDrawMode(mode);
+}
+
+VTreeNode* VVisualS3d::GetDataFolder(uint32_t type) const {
+  VTreeNode* folder = data_ ? data_->GetParent() : nullptr;
+  if (folder && type != 0) return folder->FindAncestorOfType(type);
+  return folder;
 }
 
 bool VVisualS3d::IsRealTimeData() const { return data_ && data_->GetSubKind() != 0; }
@@ -532,6 +549,32 @@ int32_t VVisualS3d::OnCommand(uint32_t command, int32_t argument) {
       if (!had && appearance_) ShowTrajectory(GetAppearanceScene());
       return 1;
     }
+    case kCommandContextColour:
+      if (!selected) return result;
+      context_colour_ = !context_colour_;
+      UpdateColours();
+      GetRootS3d()->ApplyCurrentTime();
+      SetSelected(0);
+      return 1;
+    case kCommandVariableColour: {
+      if (!selected) return result;
+      SetColourData(nullptr);
+      auto* chosen = dynamic_cast<VData*>(VDataModelServices::Get().GetDataBarSelectedNode());
+      if (chosen) {
+        const std::string question = LoadMessageText(
+            resources::ids::kWorkspaceVariableColourQuestion, {chosen->GetName(false)});
+        if (plat::prompt::ask_yes_no(question) == plat::prompt::kAnswerYes) SetColourData(chosen);
+      }
+      GetRootS3d()->ApplyCurrentTime();
+      return 1;
+    }
+    case kCommandRecenter: {
+      auto* vectors = dynamic_cast<VDataTimeVectors*>(data_);
+      if (!selected || !vectors) return result;
+      vectors->RecentreOn();
+      GetRootS3d()->ApplyCurrentTime();
+      return 1;
+    }
     case kCommandFlat:
     case kCommandGouraud:
     case kCommandWireframe:
@@ -561,6 +604,19 @@ void VVisualS3d::AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t 
                    text(ids::kWorkspaceCommandTrackSegment));
     object->append(mf::kString | (CanShowTrajectory() ? 0u : mf::kGrayed), kCommandShowTrajectory,
                    text(ids::kWorkspaceCommandShowTrajectory));
+    object->append(mf::kString, kCommandColour, text(kCommandColour));
+    object->append(mf::kString | (CanTrace() ? 0u : mf::kGrayed), kCommandTrace,
+                   text(kCommandTrace));
+    object->append(mf::kString, kCommandInformation, text(kCommandInformation));
+    object->append(mf::kString | (!GetEventContext() ? mf::kGrayed
+                                  : context_colour_  ? mf::kChecked
+                                                     : 0u),
+                   kCommandContextColour, text(kCommandContextColour));
+    object->append(
+        mf::kString | (VDataModelServices::Get().GetDataBarSelectedNode() ? 0u : mf::kGrayed),
+        kCommandVariableColour, text(kCommandVariableColour));
+    if (dynamic_cast<VDataTimeVectors*>(data_))
+      object->append(mf::kString, kCommandRecenter, text(kCommandRecenter));
     object->append(mf::kSeparator);
     const std::pair<uint32_t, int32_t> modes[] = {
         {kCommandWireframe, 0}, {kCommandPoints, 1}, {kCommandFlat, 2}, {kCommandGouraud, 4}};

@@ -35,6 +35,7 @@ class CS3dScene;
 class VData;
 class VDataBarElement;
 class VEventContext;
+class VTreeNode;
 
 class VVisualS3d : public VVisual {
  public:
@@ -56,6 +57,12 @@ class VVisualS3d : public VVisual {
   static constexpr uint32_t kCommandGouraud = 33086;
   static constexpr uint32_t kCommandWireframe = 33087;
   static constexpr uint32_t kCommandPoints = 33088;
+  static constexpr uint32_t kCommandColour = 32796;
+  static constexpr uint32_t kCommandInformation = 33006;
+  static constexpr uint32_t kCommandTrace = 33038;
+  static constexpr uint32_t kCommandContextColour = 33076;
+  static constexpr uint32_t kCommandVariableColour = 33215;
+  static constexpr uint32_t kCommandRecenter = 33217;
   // The "Hide Objects" items: the kinds' name ids.
   static constexpr uint32_t kFirstKindNameId = 57700;
   static constexpr uint32_t kLastKindNameId = 57713;
@@ -111,6 +118,12 @@ class VVisualS3d : public VVisual {
   bool SetVisible(bool visible);
   virtual bool IsEqual(VVisualS3d& other);
   virtual bool IsSegmentKind() const { return false; }
+  // The kinds the workspace's selection commands look for: a force plate ("Moment") and a simple
+  // centre of mass ("Show Components", "Distance from Origin") answer true.
+  virtual bool IsForcePlateKind() const { return false; }
+  virtual bool IsSimpleMassCentreKind() const { return false; }
+  // Null without data; else the data's folder, or its first ancestor of the element type.
+  VTreeNode* GetDataFolder(uint32_t type = 0) const;
   virtual void Refresh();
   virtual void SetTime(double t);
   virtual void UpdateColours();
@@ -119,6 +132,7 @@ class VVisualS3d : public VVisual {
   virtual bool UpdateAppearance(VAppearence&, int32_t) { return false; }
   virtual bool CanShowTrajectory() const { return false; }
   virtual bool CanTrackSegment() const { return false; }
+  virtual bool CanTrace() const { return false; }
   virtual uint32_t GetKindNameId() const { return 0; }
   virtual void DetachData();
 
@@ -135,6 +149,10 @@ class VVisualS3d : public VVisual {
   C3Matrix GetWorldTransform() const;
   // The visual that drives variable colour; null turns it off.
   void SetColourData(VData* data);
+  VData* GetColourData() const { return colour_data_; }
+  // The colour follows the gait cycle of the event context at the current time.
+  bool IsContextColour() const { return context_colour_; }
+  void SetContextColour(bool on) { context_colour_ = on; }
 
   // --- the root's camera attachment
   VVisualS3d* GetRootS3d();
@@ -187,6 +205,7 @@ class VVisualS3d : public VVisual {
   std::vector<VVisualS3d*> children_;
   VData* data_ = nullptr;
   VData* second_ = nullptr;
+  VData* third_ = nullptr;
   VData* colour_data_ = nullptr;
   uint32_t flags_;
   bool removed_ = false;
@@ -195,10 +214,12 @@ class VVisualS3d : public VVisual {
   bool placed_ = false;
   int32_t frame_ = -1;
   bool camera_pending_ = false;
+  bool context_colour_ = false;
   VVisualS3d* camera_visual_ = nullptr;
   VVector camera_target_;
 
   friend class VVisualS3dStick;
+  friend class VVisualS3dTriad;
 };
 
 // The segments of one subject, shown and hidden together.

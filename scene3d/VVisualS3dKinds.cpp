@@ -58,6 +58,7 @@ void AddTrajectory(VVisualS3d& owner, VData* marker, CS3dScene* scene) {
 // ---------------------------------------------------------------- marker
 
 VVisualS3dMarker::VVisualS3dMarker(VData* marker, uint32_t flags) : VVisualS3d(marker, flags) {
+  if (marker) SetName(marker->GetName(false));
   const int32_t preferred = VPreferences::Instance().marker_diameter;
   if (preferred > 0) diameter_ = preferred * 0.001;
   const uint32_t colour = VPreferences::Instance().marker_colour;
@@ -328,6 +329,7 @@ void VVisualS3dTrajectory::Load(VObjectStreamer& stream) {
 
 VVisualS3dSegment::VVisualS3dSegment(VData* segment, uint32_t flags, const std::string& name)
     : VVisualS3d(segment, flags) {
+  adjust_.SetIdentity();
   SetName(name);
   SetColour(0x3FAB4);
 }
@@ -358,7 +360,7 @@ bool VVisualS3dSegment::UpdateAppearance(VAppearence& appearance, int32_t frame)
     } else {
       pose = value.AsVMatrix().GetMatrix();
     }
-    appearance.SetTransform(pose);
+    appearance.SetTransform(pose * adjust_);
     if (auto* orthogonal = dynamic_cast<VAppearenceOrthogonal*>(&appearance))
       orthogonal->SetFrameIndex(frame);
     if (GetCameraVisual() == this) SetCameraTarget(VVector(pose.Translation()));
@@ -366,6 +368,46 @@ bool VVisualS3dSegment::UpdateAppearance(VAppearence& appearance, int32_t frame)
   }
   ApplyVisibility();
   return IsPlaced();
+}
+
+C3Vector VVisualS3dSegment::ResizeFactors(const C3Matrix& adjust, const C3Vector& millimetres) {
+  C3Vector factors(1, 1, 1);
+  for (int i = 0; i < 3; ++i) {
+    const double length = adjust[i].Length();
+    if (length > 1e-12 && std::isfinite(length)) factors[i] = 1 + millimetres[i] * 0.001 / length;
+  }
+  return factors;
+}
+
+void VVisualS3dSegment::RefreshTree() {
+  VVisualS3d* root = GetRootS3d();
+  if (IsRealTimeData()) {
+    root->SetProperty(kPropertyRealTimeMoved, VVector(C3Vector()));
+  } else {
+    root->SetProperty(kPropertyTime, VDouble(GetSharedTime()));
+  }
+}
+
+void VVisualS3dSegment::MoveBy(const C3Vector& millimetres) {
+  adjust_.Translation() = s3d::Add(adjust_.Translation(), s3d::Mul(millimetres, 0.001));
+  RefreshTree();
+}
+
+void VVisualS3dSegment::RotateBy(const C3Vector& degrees) {
+  constexpr double kRadiansPerDegree = 0.017453292519444445;
+  const C3Vector axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (int i = 0; i < 3; ++i) {
+    if (degrees[i] != 0.0) adjust_.Rotate(degrees[i] * kRadiansPerDegree, axes[i]);
+  }
+  RefreshTree();
+}
+
+void VVisualS3dSegment::ResizeBy(const C3Vector& millimetres) {
+  const C3Vector factors = ResizeFactors(adjust_, millimetres);
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 3; ++column) adjust_[row][column] *= factors[column];
+  }
+  RefreshTree();
 }
 
 void VVisualS3dSegment::Save(VObjectStreamer& stream) {
@@ -459,6 +501,103 @@ VVisual* MakeWorkspaceMeshVisual(VDataMesh& mesh, VVisual* parent) {
 
 // ---------------------------------------------------------------- the registry
 
+// ---------------------------------------------------------------- triad
+
+VVisualS3dTriad::VVisualS3dTriad(VData* first, VData* second, VData* third, double width,
+                                 uint32_t flags)
+    : VVisualS3d(first, flags), width_(width) {
+  Watch(second_, second);
+  Watch(third_, third);
+  const uint32_t colour = VPreferences::Instance().stick_colour;
+  SetColour(colour != 0 ? colour : 0x3FA14);
+  SetDrawMode(2);
+}
+
+const std::string& VVisualS3dTriad::GetClassCode() const {
+  static const std::string code = "TRD";
+  return code;
+}
+
+bool VVisualS3dTriad::IsEqual(VVisualS3d& other) {
+  auto* triad = dynamic_cast<VVisualS3dTriad*>(&other);
+  return triad && VVisualS3d::IsEqual(other) && triad->second_ == second_ &&
+         triad->third_ == third_;
+}
+
+std::unique_ptr<VAppearence> VVisualS3dTriad::CreateAppearance() {
+  if (!GetData() || !second_ || !third_) return nullptr;
+  return std::make_unique<VAppearenceTriad>(GetColour(), width_);
+}
+
+bool VVisualS3dTriad::UpdateAppearance(VAppearence& appearance, int32_t frame) {
+  SetPlaced(false);
+  C3Vector a;
+  C3Vector b;
+  C3Vector c;
+  auto* triad = dynamic_cast<VAppearenceTriad*>(&appearance);
+  if (triad && VectorAt(GetData(), frame, a) && VectorAt(second_, frame, b) &&
+      VectorAt(third_, frame, c)) {
+    triad->SetPoints(a, b, c);
+    if (GetCameraVisual() == this) {
+      const C3Vector sum = s3d::Add(s3d::Add(a, b), c);
+      SetCameraTarget(VVector(s3d::Mul(sum, 0.3333333333333333)));
+    }
+    SetPlaced(true);
+  }
+  ApplyVisibility();
+  return IsPlaced();
+}
+
+void VVisualS3dTriad::CollectData(std::vector<VData*>& list) {
+  for (VData* data : {GetData(), second_, third_}) {
+    if (data) list.push_back(data);
+  }
+}
+
+int32_t VVisualS3dTriad::OnCommand(uint32_t command, int32_t argument) {
+  constexpr uint32_t kCommandSetWidth = 33279;
+  if (command == kCommandSetWidth && GetSelected()) {
+    width_ = std::fabs(argument * 0.001);
+    // The plate's thickness is fixed when it is built: a new one takes the width.
+    if (GetAppearance()) {
+      CS3dScene* scene = GetAppearanceScene();
+      DropAppearance();
+      if (scene) AttachToScene(scene);
+    }
+    ApplyCurrentTime();
+  }
+  return VVisualS3d::OnCommand(command, argument);
+}
+
+void VVisualS3dTriad::DetachData() {
+  VVisualS3d::DetachData();
+  Watch(second_, nullptr);
+  Watch(third_, nullptr);
+}
+
+void VVisualS3dTriad::Save(VObjectStreamer& stream) {
+  stream.WriteByte(kTriadVersion);
+  VVisualS3d::Save(stream);
+  WriteDataReference(stream, second_);
+  WriteDataReference(stream, third_);
+  stream.WriteDouble(width_);
+}
+
+void VVisualS3dTriad::Load(VObjectStreamer& stream) {
+  uint8_t version = 0;
+  stream.ReadByte(version);
+  if (version != kTriadVersion) stream.FailUnknownVersion(version);
+  VVisualS3d::Load(stream);
+  auto* second = dynamic_cast<VData*>(ReadDataReference(second_, stream, IsRemoved()));
+  auto* third = dynamic_cast<VData*>(ReadDataReference(third_, stream, IsRemoved()));
+  if (second != second_ || third != third_) DropAppearance();
+  Watch(second_, second);
+  Watch(third_, third);
+  double width = width_;
+  stream.ReadDouble(width);
+  if (std::isfinite(width) && width >= 0.0) width_ = width;
+}
+
 void RegisterWorkspaceVisualKinds() {
   VVisualRegistry::RegisterKind(24,
                                 [] { return static_cast<VVisual*>(new VVisualS3d(nullptr, 0)); });
@@ -476,6 +615,10 @@ void RegisterWorkspaceVisualKinds() {
       30, [] { return static_cast<VVisual*>(new VVisualS3dDisplaySet(nullptr, 0)); });
   VVisualRegistry::RegisterKind(31,
                                 [] { return static_cast<VVisual*>(new VVisualS3dMesh(nullptr)); });
+  VVisualRegistry::RegisterKind(39, [] {
+    return static_cast<VVisual*>(
+        new VVisualS3dTriad(nullptr, nullptr, nullptr, VVisualS3dTriad::kDefaultWidth, 0));
+  });
 }
 
 VVisual* MakeWorkspaceMarkerVisual(VData& marker, VVisual* parent) {

@@ -17,12 +17,15 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "datamodel/VDouble.h"
+#include "foundation/C3Matrix.h"
 #include "foundation/C3Vector.h"
 #include "scene3d/VVisualS3d.h"
 
 class VDataMesh;
+class VVisualS3dStick;
 
 class VVisualS3dMarker : public VVisualS3d {
  public:
@@ -39,8 +42,28 @@ class VVisualS3dMarker : public VVisualS3d {
   bool UpdateAppearance(VAppearence& appearance, int32_t frame) override;
   void ShowTrajectory(CS3dScene* scene) override;
   void MoveBy(double dx, double dy, double dz) override;
+  void CollectData(std::vector<VData*>& list) override;
+  // Selected: "Set Marker Diameter" (millimetres) and "Set Percent" (first percentage in the
+  // low 16 bits, second in the high ones, tenths of a percent). "Set Mass" carries a value that
+  // a command's integer cannot: the workspace gives it to each selected marker (SetMass).
+  int32_t OnCommand(uint32_t command, int32_t argument) override;
+  // Selected: the measuring and construction items, growing with the markers selected.
+  void AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) override;
   void Load(VObjectStreamer& stream) override;
   void Save(VObjectStreamer& stream) override;
+
+  // A percent marker (a dual one with the third and fourth) between this marker's data and the
+  // second's, in the first one's folder, shown beside this marker; null when the markers'
+  // live-data kinds differ or nothing could be made.
+  VVisualS3dMarker* CreateVirtualPoint(VVisualS3dMarker* second, VVisualS3dMarker* third,
+                                       VVisualS3dMarker* fourth, const std::string& name,
+                                       int16_t percent1, int16_t percent2);
+  // A stick from this marker to the other, beside this marker; null when refused.
+  VVisualS3dStick* CreateStick(VVisualS3dMarker& other);
+  // The marker's share of its folder's marker-based centre of mass (a trajectory's only).
+  void SetMass(const VDouble& mass);
+  // Diameter in metres (its size); whether the marker has a picture.
+  bool SetSize(double diameter);
 
   double GetDiameter() const { return diameter_; }
   void SetDiameter(double diameter);
@@ -68,13 +91,25 @@ class VVisualS3dStick : public VVisualS3d {
   const std::string& GetClassCode() const override;
   uint32_t GetKindNameId() const override { return 57704; }
   bool CanShowTrajectory() const override { return true; }
+  bool CanTrace() const override { return true; }
   bool IsEqual(VVisualS3d& other) override;
   std::unique_ptr<VAppearence> CreateAppearance() override;
   bool UpdateAppearance(VAppearence& appearance, int32_t frame) override;
   void ShowTrajectory(CS3dScene* scene) override;
   void DetachData() override;
+  // Both ends' data.
+  void CollectData(std::vector<VData*>& list) override;
+  // Selected: "Set Width" (millimetres).
+  int32_t OnCommand(uint32_t command, int32_t argument) override;
+  void AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) override;
   void Load(VObjectStreamer& stream) override;
   void Save(VObjectStreamer& stream) override;
+
+  // A percent marker on this stick's ends (and the other stick's, when it has both) in the
+  // start marker's folder, shown beside this stick; null when nothing could be made.
+  VVisualS3dMarker* CreateVirtualPoint(VVisualS3dStick* other, const std::string& name,
+                                       int16_t percent1, int16_t percent2);
+  double GetAbsoluteThickness() const { return absolute_thickness_.GetValue(); }
 
   VData* GetEndA() const { return GetData(); }
   VData* GetEndB() const { return second_; }
@@ -130,8 +165,63 @@ class VVisualS3dSegment : public VVisualS3d {
   void Load(VObjectStreamer& stream) override;
   void Save(VObjectStreamer& stream) override;
 
+  // The user's edits of the drawn segment, applied before its pose: a move by millimetres, a
+  // turn by degrees about X, then Y, then Z, and a resize by millimetres along each axis of the
+  // drawn box (an axis of no length keeps its size). Each refreshes the whole tree.
+  void MoveBy(const C3Vector& millimetres);
+  void RotateBy(const C3Vector& degrees);
+  void ResizeBy(const C3Vector& millimetres);
+  const C3Matrix& GetAdjust() const { return adjust_; }
+  // The factors of a resize by millimetres of a transform whose rotation rows have the lengths
+  // of `adjust`'s; 1 on a row of no length, which a size cannot be set on.
+  static C3Vector ResizeFactors(const C3Matrix& adjust, const C3Vector& millimetres);
+
  protected:
   ~VVisualS3dSegment() override = default;
+
+ private:
+  void RefreshTree();
+
+  C3Matrix adjust_;
+};
+
+// A thin triangular plate through three markers (class code "TRD").
+//
+// Record (version 1): version byte, the base record, the second and third markers' data
+// references, the width (double, metres).
+class VVisualS3dTriad : public VVisualS3d {
+ public:
+  static constexpr uint8_t kTriadVersion = 1;
+  static constexpr double kDefaultWidth = 0.02;
+
+  VVisualS3dTriad(VData* first, VData* second, VData* third, double width, uint32_t flags);
+
+  VVisual* CreateNew() const override {
+    return new VVisualS3dTriad(nullptr, nullptr, nullptr, kDefaultWidth, 0);
+  }
+  const std::string& GetClassCode() const override;
+  uint32_t GetKindNameId() const override { return 57709; }
+  bool CanTrace() const override { return true; }
+  bool CanShowTrajectory() const override { return true; }
+  bool IsEqual(VVisualS3d& other) override;
+  std::unique_ptr<VAppearence> CreateAppearance() override;
+  bool UpdateAppearance(VAppearence& appearance, int32_t frame) override;
+  void CollectData(std::vector<VData*>& list) override;
+  // Selected: "Set Width" (millimetres).
+  int32_t OnCommand(uint32_t command, int32_t argument) override;
+  void DetachData() override;
+  void Load(VObjectStreamer& stream) override;
+  void Save(VObjectStreamer& stream) override;
+
+  VData* GetSecond() const { return second_; }
+  VData* GetThird() const { return third_; }
+  double GetWidth() const { return width_; }
+
+ protected:
+  ~VVisualS3dTriad() override = default;
+
+ private:
+  double width_;
 };
 
 // An imported mesh shown where its data puts it, without animation. The mesh node is observed:

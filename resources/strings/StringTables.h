@@ -24,6 +24,7 @@ std::span<const plat::res::StringEntry> viewer_strings();
 std::span<const plat::res::StringEntry> view_strings();
 std::span<const plat::res::StringEntry> subject_model_strings();
 std::span<const plat::res::StringEntry> mesh_strings();
+std::span<const plat::res::StringEntry> workspace_edit_strings();
 std::span<const plat::res::StringEntry> movie_strings();
 std::span<const plat::res::StringEntry> html_view_strings();
 

@@ -26,6 +26,7 @@
 #include "platform/ui/Window.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/MeshStrings.h"
+#include "resources/strings/WorkspaceEditStrings.h"
 #include "scene3d/CS3dCamera.h"
 #include "scene3d/CS3dLight.h"
 #include "scene3d/CS3dObjectList.h"
@@ -272,6 +273,7 @@ void VViewWorkspace::OnPaint() {
   }
   Present();
   DrawTitle();
+  DrawOverlay();
 }
 
 plat::ui::LResult VViewWorkspace::window_proc(uint32_t message, plat::ui::WParam wparam,
@@ -293,6 +295,25 @@ plat::ui::LResult VViewWorkspace::window_proc(uint32_t message, plat::ui::WParam
       return CSolid3DWorkspaceView::window_proc(message, wparam, lparam);
     case msg::kEraseBkgnd:
       return 1;
+    case msg::kLButtonDown:
+      OnLeftButtonDown(plat::ui::x_of(lparam), plat::ui::y_of(lparam));
+      {
+        const plat::ui::LResult r = CSolid3DWorkspaceView::window_proc(message, wparam, lparam);
+        HidePropertyTip();
+        return r;
+      }
+    case msg::kRButtonDown:
+      menu_shown_ = false;
+      return CSolid3DWorkspaceView::window_proc(message, wparam, lparam);
+    case msg::kMouseMove: {
+      const plat::ui::LResult r = CSolid3DWorkspaceView::window_proc(message, wparam, lparam);
+      OnOverlayMouseMove(static_cast<uint32_t>(wparam), plat::ui::x_of(lparam),
+                         plat::ui::y_of(lparam));
+      return r;
+    }
+    case msg::kSetCursor:
+      if (OnSetCursor()) return 1;
+      return CSolid3DWorkspaceView::window_proc(message, wparam, lparam);
     case msg::kSize: {
       const plat::ui::LResult r = plat::fw::View::window_proc(message, wparam, lparam);
       // The camera's viewport lives on the device: both are made again at the new size.
@@ -391,6 +412,7 @@ void VViewWorkspace::AddTargetMenuItems(plat::menu::Menu& menu) {
               text(ids::kWorkspaceCommandPerspective));
   menu.append(mf::kString | (floor_shown_ ? mf::kChecked : 0u), kCommandToggleFloor,
               text(ids::kWorkspaceCommandFloor));
+  AddEditMenuItems(menu);
   auto camera = std::make_unique<mf::Menu>();
   camera->append(mf::kString, kCommandAlignX, text(ids::kWorkspaceCommandAlignX));
   camera->append(mf::kString, kCommandAlignY, text(ids::kWorkspaceCommandAlignY));
@@ -409,36 +431,6 @@ void VViewWorkspace::AddTargetMenuItems(plat::menu::Menu& menu) {
   menu.append(mf::kString | (link_replaces_viewpoint_ ? mf::kChecked : 0u),
               kCommandLinkReplacesViewpoint, text(ids::kWorkspaceCommandLinkReplacesViewpoint));
   AddLockViewMenuItem(menu);
-}
-
-void VViewWorkspace::OnLeftClick(uint32_t flags, int32_t x, int32_t y) {
-  if (!(flags & plat::ui::mk::kControl)) {
-    for (VVisualS3d* visual : std::vector<VVisualS3d*>(selection_)) DeselectVisual(visual);
-    root_->DeselectAll();
-  }
-  std::unique_ptr<CS3dObjectList> picked = Pick({x, y});
-  VVisualS3d* visual = nullptr;
-  for (int32_t i = 0; picked && !visual && i < picked->GetCount(); ++i) {
-    // A shape may be a part of an appearance's node: the nearest node a visual owns answers.
-    for (CS3dNode* node = picked->GetAt(i); node && !visual; node = node->GetParent())
-      visual = root_->SelectByNode(node);
-  }
-  if (picked) picked->FreeAll();
-  if (visual) {
-    const bool listed = std::find(selection_.begin(), selection_.end(), visual) != selection_.end();
-    if (visual->GetSelected() && !listed) {
-      selection_.push_back(visual);
-      Observe(visual);
-    } else if (!visual->GetSelected() && listed) {
-      DeselectVisual(visual);
-    }
-  }
-  RedrawOverlays();
-}
-
-void VViewWorkspace::OnRightClick(uint32_t flags, int32_t x, int32_t y) {
-  // A 3-D visual takes no mouse action: the release opens the view's context menu.
-  HandleMouse(VVisual::kMouseRightUp, flags, x, y);
 }
 
 // ---------------------------------------------------------------- commands
@@ -469,13 +461,26 @@ bool VViewWorkspace::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandStat
         state->set_check(link_replaces_viewpoint_ ? 1 : 0);
         return true;
       default:
+        if (UpdateEditCommand(id, *state)) return true;
         break;
     }
   } else if (code == plat::fw::kCodeCommand) {
+    // A command chosen from the overlay's pop-up.
+    if (menu_shown_) {
+      menu_shown_ = false;
+      if (OnOverlayMenuCommand(id)) return true;
+    }
+    if (const std::optional<bool> asked = OnDialogCommand(id)) {
+      if (*asked) return true;
+      return CSolid3DWorkspaceView::on_cmd_msg(id, code, state);
+    }
     if (OnCommand(id)) return true;
-    if (OnHyperlinkCommand(id)) return true;
-    if (root_->OnCommand(id, 0)) {
-      Refresh();
+    bool handled = root_->OnCommand(id, 0) != 0;
+    if (!handled) handled = OnHyperlinkCommand(id);
+    if (!handled) handled = OnLockViewCommand(id);
+    OnSelectionCommand(id, handled);
+    if (handled) {
+      if (scene_) RedrawOverlays();
       return true;
     }
   }
@@ -523,6 +528,17 @@ bool VViewWorkspace::OnCommand(uint32_t id) {
       return OnLockViewCommand(id);
     case kCommandLinkReplacesViewpoint:
       link_replaces_viewpoint_ = !link_replaces_viewpoint_;
+      return true;
+    case resources::ids::kWorkspaceOverlayMode:
+      SetOverlayMode(!overlay_mode_);
+      return true;
+    case resources::ids::kWorkspaceMoveSubject:
+      rotate_subject_ = false;
+      move_subject_ = !move_subject_;
+      return true;
+    case resources::ids::kWorkspaceRotateSubject:
+      move_subject_ = false;
+      rotate_subject_ = !rotate_subject_;
       return true;
     case kCommandCreateViewpointLink:
       // The link's record of this view leaves the visuals out: it carries the viewpoint alone.

@@ -25,6 +25,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "datamodel/VBoundingBox.h"
@@ -37,7 +39,13 @@
 
 namespace plat::gfx {
 class Bitmap;
+class DeviceContext;
+}  // namespace plat::gfx
+namespace plat::fw {
+class CommandState;
 }
+class VData;
+class VVisualS3dMarker;
 class CS3dScene;
 class VTiledFloor;
 class VValdrinTimeManager;
@@ -81,6 +89,44 @@ class VViewWorkspace : public CSolid3DWorkspaceView,
   bool IsTitleShown() const { return title_shown_; }
   bool LinkReplacesViewpoint() const { return link_replaces_viewpoint_; }
   VVisualS3d* GetRoot() const { return root_; }
+  // --- the mouse editing and the overlay
+  bool IsOverlayMode() const { return overlay_mode_; }
+  bool IsMoveSubjectMode() const { return move_subject_; }
+  bool IsRotateSubjectMode() const { return rotate_subject_; }
+  // A straight overlay line in client pixels.
+  struct SLine {
+    int32_t x0 = 0;
+    int32_t y0 = 0;
+    int32_t x1 = 0;
+    int32_t y1 = 0;
+    uint32_t colour = 0;
+    int32_t width = 1;
+  };
+  // The arc and label between two overlay lines, as drawn: none when they do not cross within
+  // both (or both are vertical, or they are parallel).
+  struct SAngleMark {
+    int32_t x = 0;  // the intersection
+    int32_t y = 0;
+    int32_t label_x = 0;
+    int32_t label_y = 0;  // before the raise by the label's height
+    bool raise = false;   // the label moves up by its own height
+    float start = 0.0f;   // degrees
+    float sweep = 0.0f;
+    double degrees = 0.0;  // the label's value
+  };
+  static std::optional<SAngleMark> MeasureAngle(const SLine& a, const SLine& b, uint32_t radius);
+  const std::vector<SLine>& GetOverlayLines() const { return lines_; }
+  const SLine* GetPendingLine() const { return pending_.get(); }
+  uint32_t GetPenColourIndex() const { return pen_colour_index_; }
+  uint32_t GetPenWidth() const { return pen_width_; }
+  bool IsCalculatingAngles() const { return calculate_angles_; }
+  bool IsCyclingColours() const { return cycle_colours_; }
+  const std::shared_ptr<plat::gfx::Bitmap>& GetOverlayBitmap() const { return overlay_; }
+  static constexpr uint32_t kPenColours[6] = {0x0000FF, 0x00FF00, 0xFF0000,
+                                              0x00FFFF, 0xFF00FF, 0xFFFF00};
+  static constexpr uint32_t kPenWidths[4] = {1, 2, 3, 4};
+  static constexpr uint32_t kFirstPenColourCommand = 36800;
+  static constexpr uint32_t kFirstPenWidthCommand = 36900;
   VVisualS3d* GetTrackedVisual() const { return tracked_; }
   // Grows the floor, in whole tiles, to cover the box in x and y; a floor never shrinks.
   void FitFloor(const VBoundingBox& box);
@@ -124,6 +170,9 @@ class VViewWorkspace : public CSolid3DWorkspaceView,
   void OnLeftClick(uint32_t flags, int32_t x, int32_t y) override;
   void OnRightClick(uint32_t flags, int32_t x, int32_t y) override;
   const std::vector<VVisualS3d*>& GetSelection() const { return selection_; }
+  void OnLeftDrag(double dx, double dy, int32_t x, int32_t y) override;
+  void OnRightDrag(double dx, double dy, int32_t x, int32_t y) override;
+  void OnBothDrag(double dx, double dy, int32_t x, int32_t y) override;
   void Pan(double dx, double dy) override;
   void Yaw(double dx) override;
   void Pitch(double dy) override;
@@ -152,6 +201,45 @@ class VViewWorkspace : public CSolid3DWorkspaceView,
   void UpdateTracking();
   void SetTracked(VVisualS3d* visual);
   void DrawTitle();
+  // --- the mouse editing and the overlay (VViewWorkspaceEditing.cpp)
+  void OnLeftButtonDown(int32_t x, int32_t y);
+  bool OnSetCursor();
+  void OnOverlayMouseMove(uint32_t flags, int32_t x, int32_t y);
+  void OnOverlayClick(int32_t x, int32_t y);
+  void ShowOverlayMenu(int32_t x, int32_t y);
+  bool OnOverlayMenuCommand(uint32_t id);
+  void SetOverlayMode(bool on);
+  void DrawOverlay();
+  void DrawAngle(plat::gfx::DeviceContext& dc, const SLine& a, const SLine& b);
+  bool UpdateEditCommand(uint32_t id, plat::fw::CommandState& state);
+  // "Overlay Mode", "Move Subject", "Rotate Subject" and the "Hide Objects" pop-up of the kinds
+  // shown, each checked while its first visual is hidden.
+  void AddEditMenuItems(plat::menu::Menu& menu);
+  // --- the selection commands (VViewWorkspaceCommands.cpp)
+  // The commands that ask for a value first; nullopt when the id is none of them.
+  std::optional<bool> OnDialogCommand(uint32_t id);
+  // The commands that act on the ordered selection; whether one ran.
+  bool OnSelectionCommand(uint32_t id, bool& handled);
+  void PlotMeasurement(uint32_t command, const std::vector<VData*>& data);
+  // The "Virtual Marker" dialog (287): a name and two percentages in tenths, the second only
+  // with `dual`; nullopt on Cancel.
+  struct SVirtualMarkerAnswer {
+    std::string name;
+    int16_t percent1 = 0;
+    int16_t percent2 = 0;
+  };
+  std::optional<SVirtualMarkerAnswer> AskVirtualMarkerSettings(const std::string& name,
+                                                               int16_t percent1, int16_t percent2,
+                                                               bool dual);
+  std::vector<VVisualS3dMarker*> SelectedMarkers() const;
+  void CreateVirtualPoint();
+  void CreatePlane();
+  void ChooseColour();
+  void SetForcePlateScale();
+  void Synchronise();
+  void Unsynchronise();
+  void OnModelCommand(uint32_t id);
+  void ClearEditModes() { move_subject_ = rotate_subject_ = false; }
   VValdrinTimeManager* GetClock() const;
   CS3dCamera* GetViewCamera() const { return GetCamera(0); }
 
@@ -182,6 +270,16 @@ class VViewWorkspace : public CSolid3DWorkspaceView,
   int32_t export_height_ = 0;
   bool floor_shown_ = true;
   bool destroyed_ = false;
+  bool overlay_mode_ = false;
+  bool move_subject_ = false;
+  bool rotate_subject_ = false;
+  bool menu_shown_ = false;
+  uint32_t angle_text_colour_ = 0xFFFFFF;
+  uint32_t arc_radius_ = 20;
+  plat::Point last_overlay_point_;
+  std::shared_ptr<plat::gfx::Bitmap> overlay_;
+  std::vector<SLine> lines_;
+  std::unique_ptr<SLine> pending_;
   std::vector<VVisualS3d*> selection_;  // observed: a visual going leaves it
 };
 

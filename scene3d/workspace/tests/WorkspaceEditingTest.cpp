@@ -1,0 +1,284 @@
+// The workspace's editing in the running authoring program: the value dialogs of the selection
+// commands and their ranges, the subject moved by dragging, the drawing overlay with its angle
+// marks and pop-up, and the geometry behind them (the angle between two drawn lines, the factors
+// of a segment's resize).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
+#include "resources/strings/ShellStrings.h"
+#include "resources/strings/WorkspaceEditStrings.h"
+#include "scene3d/workspace/tests/WorkspaceReportFixture.h"
+
+namespace {
+
+using namespace workspace_testing;
+namespace ids = resources::ids;
+namespace msg = plat::ui::msg;
+using SLine = VViewWorkspace::SLine;
+
+// ---------------------------------------------------------------- geometry
+
+struct AngleCase {
+  const char* name;
+  SLine a;
+  SLine b;
+  bool marked;
+  double degrees;
+  int32_t x;
+  int32_t y;
+};
+
+TEST(WorkspaceOverlayAngle, MarksOnlyLinesThatCrossWithinBoth) {
+  const AngleCase cases[] = {
+      {"two verticals", {10, 0, 10, 100}, {20, 0, 20, 100}, false, 0, 0, 0},
+      {"vertical and horizontal", {50, 0, 50, 100}, {0, 50, 100, 50}, true, 90.0, 50, 50},
+      {"horizontal and vertical", {0, 50, 100, 50}, {50, 0, 50, 100}, true, 90.0, 50, 50},
+      {"parallel", {0, 0, 100, 100}, {0, 10, 100, 110}, false, 0, 0, 0},
+      {"meeting only when extended", {0, 0, 10, 10}, {40, 0, 50, -10}, false, 0, 0, 0},
+      {"crossing at an end", {0, 0, 10, 10}, {10, 10, 20, 0}, true, 90.0, 10, 10},
+      {"diagonal and horizontal", {0, 100, 100, 0}, {0, 50, 100, 50}, true, 45.0, 50, 50},
+  };
+  for (const AngleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto mark = VViewWorkspace::MeasureAngle(c.a, c.b, 20);
+    ASSERT_EQ(mark.has_value(), c.marked);
+    if (!mark) continue;
+    EXPECT_NEAR(mark->degrees, c.degrees, 1e-6);
+    EXPECT_EQ(mark->x, c.x);
+    EXPECT_EQ(mark->y, c.y);
+    char label[32];
+    std::snprintf(label, sizeof label, "%3.1f", mark->degrees);
+    EXPECT_EQ(std::string(label), c.degrees == 90.0 ? "90.0" : "45.0");
+  }
+}
+
+TEST(WorkspaceOverlayAngle, ALabelAboveTheCrossingIsRaised) {
+  // The bisector of a rising line and a flat one points up the screen.
+  const auto up = VViewWorkspace::MeasureAngle({0, 100, 100, 0}, {0, 50, 100, 50}, 20);
+  ASSERT_TRUE(up);
+  EXPECT_LT(up->label_y, up->y);
+  EXPECT_TRUE(up->raise);
+  const auto down = VViewWorkspace::MeasureAngle({0, 0, 100, 100}, {0, 50, 100, 50}, 20);
+  ASSERT_TRUE(down);
+  EXPECT_GE(down->label_y, down->y);
+  EXPECT_FALSE(down->raise);
+}
+
+TEST(WorkspaceSegmentResize, FactorsFollowTheRowLengthAndKeepARowOfNoLength) {
+  C3Matrix adjust;
+  adjust.SetIdentity();
+  adjust[0] = C3Vector(0.5, 0.0, 0.0);
+  adjust[1] = C3Vector(0.0, 0.0, 0.0);
+  const C3Vector factors = VVisualS3dSegment::ResizeFactors(adjust, C3Vector(10.0, 10.0, -500.0));
+  EXPECT_DOUBLE_EQ(factors.x, 1.02);
+  EXPECT_DOUBLE_EQ(factors.y, 1.0);  // no division by a row of no length
+  EXPECT_DOUBLE_EQ(factors.z, 0.5);
+  EXPECT_TRUE(std::isfinite(factors.y));
+}
+
+// ---------------------------------------------------------------- through the program
+
+class WorkspaceEditingTest : public WorkspacePickFixture {
+ protected:
+  static void Drag(VViewWorkspace& view, uint32_t down, uint32_t up, uint32_t button,
+                   plat::Point from, plat::Point to) {
+    plat::ui::send_message(view.handle(), down, button, Point(from.x, from.y));
+    plat::ui::send_message(view.handle(), msg::kMouseMove, button, Point(to.x, to.y));
+    plat::ui::send_message(view.handle(), up, 0, Point(to.x, to.y));
+  }
+  static void RightClick(VViewWorkspace& view, plat::Point at) {
+    plat::ui::send_message(view.handle(), msg::kRButtonDown, plat::ui::mk::kRButton,
+                           Point(at.x, at.y));
+    plat::ui::send_message(view.handle(), msg::kRButtonUp, 0, Point(at.x, at.y));
+  }
+  // Answers the value dialog (enter-text, 152) with the text, or cancels it.
+  void AnswerValue(const std::optional<std::string>& text) {
+    auto& e = prompts().expect_dialog(152);
+    if (!text) {
+      e.answer(plat::prompt::kDialogCancel);
+      return;
+    }
+    e.set_field(std::to_string(ids::kEnterTextEditControl), *text).answer(plat::prompt::kDialogOk);
+  }
+};
+
+TEST_F(WorkspaceEditingTest, ValueDialogsTakeOnlyValuesInTheirRange) {
+  VViewWorkspace* view = ShowTrial();
+  ASSERT_NE(view, nullptr);
+  const std::vector<VVisualS3dMarker*> m = PickMarkers(*view, 2);
+  ASSERT_EQ(m.size(), 2u);
+
+  struct DiameterCase {
+    std::optional<std::string> typed;
+    double diameter;  // afterwards, metres
+  };
+  const double start = m[0]->GetDiameter();
+  const DiameterCase cases[] = {
+      {"4", start}, {"2001", start}, {std::nullopt, start}, {"x", start},
+      {"5", 0.005}, {"2000", 2.0},   {"30", 0.03},
+  };
+  for (const DiameterCase& c : cases) {
+    SCOPED_TRACE(c.typed.value_or("(cancelled)"));
+    AnswerValue(c.typed);
+    Command(*view, ids::kWorkspaceSetMarkerDiameter);
+    // Every selected marker takes it.
+    EXPECT_DOUBLE_EQ(m[0]->GetDiameter(), c.diameter);
+    EXPECT_DOUBLE_EQ(m[1]->GetDiameter(), c.diameter);
+  }
+
+  // With two markers the percent dialog names them all and renames nothing.
+  const std::string first_name = m[0]->GetName();
+  prompts().expect_dialog(287).set_field("1464", "Renamed").answer(plat::prompt::kDialogOk);
+  Command(*view, ids::kWorkspaceSetPercent);
+  ASSERT_FALSE(prompts().transcript().empty());
+  const auto& opened = prompts().transcript().back().dialog_fields;
+  ASSERT_FALSE(opened.empty());
+  EXPECT_EQ(opened.front(), (std::pair<std::string, std::string>{"1464", "<MARKERS>"}));
+  EXPECT_EQ(m[0]->GetName(), first_name);
+
+  // A colour chooser closed on the same colour leaves the selection alone.
+  prompts().expect_color().pick_color(m[0]->GetColour());
+  Command(*view, ids::kWorkspaceColour);
+  EXPECT_EQ(m[0]->GetSelected(), 1);
+  EXPECT_EQ(view->GetSelection().size(), 2u);
+  // Another colour recolours the selected markers and ends the selection.
+  prompts().expect_color().pick_color(0x123456);
+  Command(*view, ids::kWorkspaceColour);
+  EXPECT_EQ(m[0]->GetColour(), 0x123456u);
+  EXPECT_EQ(m[1]->GetColour(), 0x123456u);
+  EXPECT_EQ(m[0]->GetSelected(), 0);
+}
+
+TEST_F(WorkspaceEditingTest, MoveSubjectModeDragsTheSubjectAndAPlainClickEndsIt) {
+  VViewWorkspace* view = ShowTrial();
+  ASSERT_NE(view, nullptr);
+  const std::vector<VVisualS3dMarker*> m = PickMarkers(*view, 1);
+  ASSERT_EQ(m.size(), 1u);
+  auto* subject = dynamic_cast<VVisualS3dSubject*>(m[0]->GetSubject());
+  ASSERT_NE(subject, nullptr);
+
+  // The mode is offered on the view's menu once a visual with a subject is selected.
+  prompts()
+      .expect_popup_menu()
+      .with_item(ids::kWorkspaceMoveSubject)
+      .choose(ids::kWorkspaceMoveSubject);
+  RightClick(*view, {3, 3});
+  ASSERT_TRUE(view->IsMoveSubjectMode());
+  const C3Vector before = subject->GetPosition();
+  const CS3dCameraState camera = view->GetCamera(0)->GetState();
+  Drag(*view, msg::kLButtonDown, msg::kLButtonUp, plat::ui::mk::kLButton, {100, 100}, {140, 100});
+  const C3Vector after = subject->GetPosition();
+  EXPECT_GT(std::hypot(after.x - before.x, after.y - before.y), 0.01);
+  EXPECT_DOUBLE_EQ(after.z, before.z);
+  // The camera stays where it was: the drag moved the subject instead.
+  EXPECT_DOUBLE_EQ(view->GetCamera(0)->GetState().yaw, camera.yaw);
+
+  // "Rotate Subject" takes over from "Move Subject" and turns it.
+  Command(*view, ids::kWorkspaceRotateSubject);
+  EXPECT_FALSE(view->IsMoveSubjectMode());
+  EXPECT_TRUE(view->IsRotateSubjectMode());
+  const double angle = subject->GetAngle();
+  Drag(*view, msg::kLButtonDown, msg::kLButtonUp, plat::ui::mk::kLButton, {100, 100}, {130, 100});
+  EXPECT_NE(subject->GetAngle(), angle);
+
+  // A plain click ends both modes.
+  plat::ui::send_message(view->handle(), msg::kLButtonDown, plat::ui::mk::kLButton, Point(1, 1));
+  plat::ui::send_message(view->handle(), msg::kLButtonUp, 0, Point(1, 1));
+  EXPECT_FALSE(view->IsMoveSubjectMode());
+  EXPECT_FALSE(view->IsRotateSubjectMode());
+}
+
+TEST_F(WorkspaceEditingTest, OverlayDrawsLinesWithTheirAnglesAndItsPopupSetsThePen) {
+  VViewWorkspace* view = ShowTrial();
+  ASSERT_NE(view, nullptr);
+  auto click = [&](int32_t x, int32_t y) {
+    plat::ui::send_message(view->handle(), msg::kLButtonDown, plat::ui::mk::kLButton, Point(x, y));
+    plat::ui::send_message(view->handle(), msg::kLButtonUp, 0, Point(x, y));
+  };
+  Command(*view, ids::kWorkspaceOverlayMode);
+  ASSERT_TRUE(view->IsOverlayMode());
+  ASSERT_NE(view->GetOverlayBitmap(), nullptr);
+
+  // Two clicks make a straight line; the rubber band follows the mouse in between.
+  click(20, 60);
+  ASSERT_NE(view->GetPendingLine(), nullptr);
+  plat::ui::send_message(view->handle(), msg::kMouseMove, 0, Point(80, 60));
+  EXPECT_EQ(view->GetPendingLine()->x1, 80);
+  click(120, 60);
+  ASSERT_EQ(view->GetOverlayLines().size(), 1u);
+  EXPECT_EQ(view->GetPendingLine(), nullptr);
+  // A second line across it gets an arc: pixels around the crossing in the overlay.
+  click(70, 20);
+  click(70, 100);
+  ASSERT_EQ(view->GetOverlayLines().size(), 2u);
+  const auto& overlay = *view->GetOverlayBitmap();
+  int arc = 0;
+  for (int32_t y = 35; y < 85; ++y) {
+    for (int32_t x = 45; x < 95; ++x) {
+      if (x >= 66 && x <= 74) continue;  // the vertical line itself
+      if (y >= 56 && y <= 64) continue;  // the horizontal one
+      arc += overlay.pixel(x, y) != 0;
+    }
+  }
+  EXPECT_GT(arc, 20);
+  // The overlay shows over the picture.
+  auto picture = Picture(*view, "workspace-overlay");
+  EXPECT_NE(picture->pixel(100, 60) & 0xFFFFFF, 0u);
+
+  // A right click while a line is pending cancels it and opens nothing.
+  click(10, 10);
+  ASSERT_NE(view->GetPendingLine(), nullptr);
+  RightClick(*view, {30, 30});
+  EXPECT_EQ(view->GetPendingLine(), nullptr);
+  EXPECT_EQ(view->GetOverlayLines().size(), 2u);
+
+  // Without one the pop-up opens: its colour and width items set the pen.
+  prompts()
+      .expect_popup_menu()
+      .with_item(ids::kWorkspaceOverlayCalcAngles)
+      .choose(VViewWorkspace::kFirstPenColourCommand + 2);
+  RightClick(*view, {30, 30});
+  EXPECT_EQ(view->GetPenColourIndex(), 2u);
+  prompts().expect_popup_menu().choose(VViewWorkspace::kFirstPenWidthCommand + 3);
+  RightClick(*view, {30, 30});
+  EXPECT_EQ(view->GetPenWidth(), 4u);
+  prompts().expect_popup_menu().choose(ids::kWorkspaceOverlayCycleColours);
+  RightClick(*view, {30, 30});
+  EXPECT_TRUE(view->IsCyclingColours());
+  // With cycling colours the seventh new line takes the first line's colour again.
+  std::vector<uint32_t> colours;
+  for (int i = 0; i < 7; ++i) {
+    click(10, 120 + i * 4);
+    colours.push_back(view->GetPendingLine()->colour);
+    click(200, 120 + i * 4);
+  }
+  EXPECT_EQ(colours[6], colours[0]);
+  EXPECT_NE(colours[1], colours[0]);
+
+  // A pop-up closed without a choice swallows the next click: no line starts.
+  prompts().expect_popup_menu().choose(0);
+  RightClick(*view, {30, 30});
+  click(40, 40);
+  EXPECT_EQ(view->GetPendingLine(), nullptr);
+
+  // "Clear" keeps the mode with a blank overlay; "Exit" ends it.
+  prompts().expect_popup_menu().choose(ids::kWorkspaceOverlayClear);
+  RightClick(*view, {30, 30});
+  EXPECT_TRUE(view->IsOverlayMode());
+  EXPECT_TRUE(view->GetOverlayLines().empty());
+  prompts().expect_popup_menu().choose(ids::kWorkspaceOverlayExit);
+  RightClick(*view, {30, 30});
+  EXPECT_FALSE(view->IsOverlayMode());
+  EXPECT_EQ(view->GetOverlayBitmap(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// The workspace's ordered selection in the running authoring program: markers of an imported
+// C3D trial picked one after another with the mouse, and the measuring and construction commands
+// of the context menu working on them in that order: distances and angles in the report's graph
+// pane, sticks and a virtual point in the workspace, the point's data in the trial's tree.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "derived/VDataFunctionCalcAngle.h"
+#include "derived/VDataFunctionDifference.h"
+#include "drawing/VVisualGraphTrace.h"
+#include "drawing/view/VViewGraph.h"
+#include "resources/strings/WorkspaceEditStrings.h"
+#include "scene3d/workspace/tests/WorkspaceReportFixture.h"
+#include "subjectmodel/VDataDualPercentMarker.h"
+
+namespace {
+
+using namespace workspace_testing;
+namespace ids = resources::ids;
+namespace msg = plat::ui::msg;
+
+class WorkspaceSelectionTest : public WorkspacePickFixture {};
+
+TEST_F(WorkspaceSelectionTest, PickedMarkersGiveDistancesAnglesSticksAndAVirtualPointInPickOrder) {
+  VViewWorkspace* view = ShowTrial();
+  ASSERT_NE(view, nullptr);
+  const std::vector<VVisualS3dMarker*> picked = PickMarkers(*view, 4);
+  ASSERT_EQ(picked.size(), 4u);
+  for (VVisualS3dMarker* marker : picked) EXPECT_EQ(marker->GetSelected(), 1);
+
+  // Ctrl-clicking a picked marker takes it out, the others keeping their order; Ctrl-clicking
+  // it again puts it at the end.
+  const std::vector<VVisualS3d*> first(view->GetSelection());
+  Click(*view, where_[first[1]], plat::ui::mk::kControl);
+  EXPECT_EQ(view->GetSelection(), (std::vector<VVisualS3d*>{first[0], first[2], first[3]}));
+  EXPECT_EQ(first[1]->GetSelected(), 0);
+  Click(*view, where_[first[1]], plat::ui::mk::kControl);
+  ASSERT_EQ(view->GetSelection().size(), 4u);
+  EXPECT_EQ(view->GetSelection().back(), first[1]);
+  std::vector<VVisualS3dMarker*> m;
+  for (VVisualS3d* visual : view->GetSelection())
+    m.push_back(dynamic_cast<VVisualS3dMarker*>(visual));
+
+  // "Distance Between": A-B, B-C, C-D, each in the graph pane as the first marker's trace
+  // measured against the second.
+  Choose(*view, ids::kWorkspaceDistanceBetween);
+  std::vector<VVisualGraphTrace*> traces = GraphTraces();
+  ASSERT_EQ(traces.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(traces[i]->GetData(), m[i]->GetData());
+    EXPECT_NE(dynamic_cast<VDataFunctionDifference*>(traces[i]->GetFunction()), nullptr);
+  }
+
+  // "Angle Between": A-B-C on B and B-C-D on C.
+  Choose(*view, ids::kWorkspaceAngleBetween);
+  traces = GraphTraces();
+  ASSERT_EQ(traces.size(), 5u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(traces[3 + i]->GetData(), m[1 + i]->GetData());
+    EXPECT_NE(dynamic_cast<VDataFunctionCalcAngle*>(traces[3 + i]->GetFunction()), nullptr);
+  }
+
+  // "Create Stick": one stick per consecutive pair, beside the markers, in the scene.
+  Choose(*view, ids::kWorkspaceCreateStick);
+  std::vector<VVisualS3dStick*> sticks;
+  CollectVisuals(view->GetRoot(), sticks);
+  ASSERT_EQ(sticks.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(sticks[i]->GetEndA(), m[i]->GetData());
+    EXPECT_EQ(sticks[i]->GetEndB(), m[i + 1]->GetData());
+    EXPECT_EQ(sticks[i]->GetName(), m[i]->GetName() + " - " + m[i + 1]->GetName());
+    EXPECT_NE(sticks[i]->GetAppearance(), nullptr);
+  }
+
+  // "Create Virtual Point": four markers make a dual percent marker A%B+C%D in the trial's
+  // marker folder, shown as a new marker in the workspace.
+  const std::string name =
+      m[0]->GetName() + "%" + m[1]->GetName() + "+" + m[2]->GetName() + "%" + m[3]->GetName();
+  Choose(*view, ids::kWorkspaceCreateVirtualPoint, [&] {
+    prompts()
+        .expect_dialog(287)
+        .set_field("1459", "25")
+        .set_field("1027", "50")
+        .answer(plat::prompt::kDialogOk);
+  });
+  auto* point = dynamic_cast<VDataDualPercentMarker*>(markers_->FindData(name, false, false));
+  ASSERT_NE(point, nullptr);
+  EXPECT_EQ(point->GetPercentage(), 250);
+  EXPECT_EQ(point->GetSecondPercentage(), 500);
+  EXPECT_EQ(point->GetSourceA(), m[0]->GetData());
+  EXPECT_EQ(point->GetSourceB(), m[1]->GetData());
+  std::vector<VVisualS3dMarker*> shown;
+  CollectVisuals(view->GetRoot(), shown);
+  auto it = std::find_if(shown.begin(), shown.end(),
+                         [&](VVisualS3dMarker* marker) { return marker->GetData() == point; });
+  ASSERT_NE(it, shown.end());
+  EXPECT_EQ((*it)->GetName(), name);
+  EXPECT_EQ((*it)->GetColour(), 0x0080FFu);
+  EXPECT_TRUE((*it)->IsPlaced());
+
+  // A plain click on nothing empties the selection.
+  Click(*view, {1, 1}, 0);
+  EXPECT_TRUE(view->GetSelection().empty());
+}
+
+}  // namespace
