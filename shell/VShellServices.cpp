@@ -29,6 +29,7 @@
 #include "subjectmodel/VDataMuscle.h"
 #include "subjectmodel/VDataSubjectMeasurement.h"
 #include "subjectmodel/VDataWrapObject.h"
+#include "subjectmodel/dialogs/VModelDialogs.h"
 #include "views/VDlgPropertyTrace.h"
 #include "views/VViewStreamServices.h"
 #include "views/VViewVideo.h"
@@ -207,6 +208,11 @@ VRef<VData> VShellTreeCommandHost::CreateMuscleObject(uint32_t kind) {
   return nullptr;
 }
 
+VTreeNode* VShellTreeCommandHost::ChooseParentSegment(const std::string& title,
+                                                      const std::vector<VTreeNode*>& candidates) {
+  return ChooseParentSegmentByDialog(title, candidates);
+}
+
 VRef<VData> VShellTreeCommandHost::CreateSubjectMeasurement(const std::string& name, double value) {
   // A measurement the preferences have no range for asks the person for one.
   VPreferences& preferences = VPreferences::Instance();
@@ -282,6 +288,8 @@ VShellServices::VShellServices(VValdrinApp& app)
   WorkspaceViewClass();
   // And the movie view.
   MovieViewClass();
+  // Expression values, muscles and wrap objects open their editors through the model dialogs.
+  InstallModelDialogs();
 }
 
 VShellServices::~VShellServices() = default;
