@@ -231,33 +231,50 @@ bool VDlgEditWrapObject::ReadFields() {
   }
   if (message == 0) return true;
   plat::prompt::message_box(message, plat::prompt::kOk, plat::prompt::kIconWarning);
-  const plat::Handle focused = plat::ui::focus_window();
   grid_ = previous;
-  if (focused == plat::kNullHandle) return true;
+  // The field last typed in shows the refused quantity's previous value again.
+  const plat::Handle typed =
+      last_edited_ != plat::kNullHandle ? last_edited_ : plat::ui::focus_window();
+  if (typed == plat::kNullHandle) return false;
   size_t column = 0;
   if (vector) {
-    const auto id = static_cast<int32_t>(plat::ui::window_id(focused));
+    const auto id = static_cast<int32_t>(plat::ui::window_id(typed));
     column = id == kGridControls[0][0] ? 0 : id == kGridControls[0][1] ? 1 : 2;
   }
   const double shown = previous[static_cast<size_t>(failing_row)][column];
   const bool was_busy = busy_;
   busy_ = true;
-  SetText(focused, FormatNumber(shown));
+  SetText(typed, FormatNumber(shown));
   busy_ = was_busy;
   return false;
 }
 
+void VDlgEditWrapObject::RebuildPlacement() {
+  VDataWrapObject& wrap = GetWrapObject();
+  const double envelope = VPreferences::Instance().envelope_parameter;
+  C3Matrix axes = AxesFromGrid(wrap.GetKind(), grid_, wrap.GetLocalMatrix(), envelope);
+  axes.Translation() = C3Vector(origin_[0], origin_[1], origin_[2]);
+  wrap.SetLocalMatrix(VMatrix(axes));
+  wrap.SetConstraintPoint(VVector(constraint_[0], constraint_[1], constraint_[2]));
+}
+
 void VDlgEditWrapObject::GridChanged() {
   if (busy_) return;
-  if (ReadFields()) {
-    VDataWrapObject& wrap = GetWrapObject();
-    const double envelope = VPreferences::Instance().envelope_parameter;
-    C3Matrix axes = AxesFromGrid(wrap.GetKind(), grid_, wrap.GetLocalMatrix(), envelope);
-    axes.Translation() = C3Vector(origin_[0], origin_[1], origin_[2]);
-    wrap.SetLocalMatrix(VMatrix(axes));
-    wrap.SetConstraintPoint(VVector(constraint_[0], constraint_[1], constraint_[2]));
-  }
+  if (ReadFields()) RebuildPlacement();
   MarkChanged();
+}
+
+bool VDlgEditWrapObject::Apply() {
+  // The field being typed in counts too: it is read and checked before anything is applied.
+  if (!ReadFields()) return false;
+  RebuildPlacement();
+  return VDlgNonModal::Apply();
+}
+
+void VDlgEditWrapObject::on_ok() {
+  if (!ReadFields()) return;
+  RebuildPlacement();
+  VDlgNonModal::on_ok();
 }
 
 void VDlgEditWrapObject::ShowKind(int32_t kind) {
@@ -375,11 +392,13 @@ bool VDlgEditWrapObject::on_command(uint32_t id, uint16_t code, plat::Handle con
   }
   if (code == ctl::en::kChange) {
     if (busy_) return true;
-    if (control_id == kNameControl) {
-      MarkChanged();
-    } else {
-      GridChanged();
-    }
+    if (control_id != kNameControl) last_edited_ = control;
+    MarkChanged();
+    return true;
+  }
+  // A number is read and checked once the person leaves its field, not at every key.
+  if (code == ctl::en::kKillFocus) {
+    if (control_id != kNameControl) GridChanged();
     return true;
   }
   if (code == ctl::cbn::kSelChange) {

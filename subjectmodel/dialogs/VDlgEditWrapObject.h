@@ -6,9 +6,11 @@
 //
 // The kind decides what the 3 x 3 grid means: a cylinder's major axis (row X), length (row Y)
 // and radius (row Z); a sphere's radius (row X); an ellipsoid's three axes; nothing for a
-// point. A grid change is read and checked (a too small vector or a radius or length not above
-// zero is refused with its message, and the focused field gets its previous value back), and
-// then rebuilds the wrap object's placement. A change of kind shows the new kind's defaults.
+// point. A number is read and checked when the person leaves its field, and again before OK and
+// "Preview" apply: a value that is no number or lies beyond +-1e12, a too small vector, or a
+// radius or length not above zero is refused with its message (the focused field gets its
+// previous value back) and changes nothing; an accepted one rebuilds the wrap object's
+// placement. A change of kind shows the new kind's defaults.
 //
 // User-interface thread only.
 
@@ -52,6 +54,9 @@ class VDlgEditWrapObject : public VDlgNonModal {
   static C3Matrix AxesFromGrid(int32_t kind, const Grid& grid, const C3Matrix& current,
                                double envelope_millimetres);
 
+  // Reads and checks the fields (a refused one keeps the editor as it was) before applying.
+  bool Apply() override;
+
  protected:
   // Reads the fields and checks the grid for the kind; false when busy, when a value is
   // refused, or when the grid fails its check (told to the person).
@@ -60,12 +65,15 @@ class VDlgEditWrapObject : public VDlgNonModal {
   bool on_init_dialog() override;
   void do_data_exchange(plat::dlg::DataExchange& dx) override;
   bool on_command(uint32_t id, uint16_t code, plat::Handle control) override;
+  void on_ok() override;
   bool IsNewElement() const override;
 
  private:
   void ShowKind(int32_t kind);
   void ShowGrid();
   void GridChanged();
+  // The wrap object's placement and constraint point from the fields read last.
+  void RebuildPlacement();
   void KindChanged();
   void FillRanges();
   void AddRange();
@@ -77,4 +85,6 @@ class VDlgEditWrapObject : public VDlgNonModal {
   std::array<double, 3> constraint_{};
   int32_t shown_kind_ = 0;
   bool busy_ = false;
+  // The number field typed in last.
+  plat::Handle last_edited_ = plat::kNullHandle;
 };
