@@ -55,6 +55,9 @@ class VDlgNonModal : public plat::dlg::Dialog, public IElementEditor {
   VTreeNode* GetNode() const { return node_; }
   bool IsChanged() const { return changed_; }
   bool IsApplied() const { return applied_; }
+  // True from OK or Cancel on: the controls' last notifications while the window goes are not
+  // the person's.
+  bool IsClosing() const { return closing_; }
 
  protected:
   // A control changed a value: the change flag is set and "Preview" enabled (not for a new

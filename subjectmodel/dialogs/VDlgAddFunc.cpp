@@ -57,7 +57,9 @@ void VDlgAddFunc::Prefill(const std::string& expression, const std::vector<std::
   }
   const size_t first =
       function_ == plat::res::load_string(resources::ids::kExpressionFunctionChord) ? 1 : 0;
+  // Only arguments the function has (those with a description) take a name.
   for (size_t i = 0; i < selected.size() && first + i < arguments_.size(); ++i) {
+    if (prompts_[first + i].empty()) break;
     arguments_[first + i] = selected[i];
   }
 }

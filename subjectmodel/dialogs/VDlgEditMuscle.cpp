@@ -276,6 +276,7 @@ void VDlgEditMuscle::ChooseColour(int32_t control) {
 }
 
 bool VDlgEditMuscle::on_command(uint32_t id, uint16_t code, plat::Handle control) {
+  if (IsClosing()) return true;
   const auto control_id = static_cast<int32_t>(id);
   VDataMuscle& muscle = GetMuscle();
   VDataMuscle::SDefinition& d = muscle.GetDefinition();

@@ -191,7 +191,15 @@ void VDlgEditWrapObject::do_data_exchange(plat::dlg::DataExchange& dx) {
 }
 
 bool VDlgEditWrapObject::ReadFields() {
-  if (busy_) return false;
+  // A refusal moves the focus back to the field, which must not start another read.
+  if (busy_ || reading_) return false;
+  reading_ = true;
+  const bool accepted = ReadAndCheckFields();
+  reading_ = false;
+  return accepted;
+}
+
+bool VDlgEditWrapObject::ReadAndCheckFields() {
   const Grid previous = grid_;
   const std::array<double, 3> previous_origin = origin_;
   const std::array<double, 3> previous_constraint = constraint_;
@@ -236,10 +244,15 @@ bool VDlgEditWrapObject::ReadFields() {
   const plat::Handle typed =
       last_edited_ != plat::kNullHandle ? last_edited_ : plat::ui::focus_window();
   if (typed == plat::kNullHandle) return false;
+  // For a vector, the column of the field typed in (whichever row it lies in).
   size_t column = 0;
   if (vector) {
     const auto id = static_cast<int32_t>(plat::ui::window_id(typed));
-    column = id == kGridControls[0][0] ? 0 : id == kGridControls[0][1] ? 1 : 2;
+    for (const auto& row : kGridControls) {
+      for (size_t c = 0; c < row.size(); ++c) {
+        if (row[c] == id) column = c;
+      }
+    }
   }
   const double shown = previous[static_cast<size_t>(failing_row)][column];
   const bool was_busy = busy_;
@@ -381,6 +394,7 @@ void VDlgEditWrapObject::DeleteRange() {
 }
 
 bool VDlgEditWrapObject::on_command(uint32_t id, uint16_t code, plat::Handle control) {
+  if (IsClosing()) return true;
   const auto control_id = static_cast<int32_t>(id);
   if (control_id == kRangeListControl) {
     if (code == ctl::lbn::kSelChange) {

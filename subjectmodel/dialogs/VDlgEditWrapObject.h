@@ -69,6 +69,7 @@ class VDlgEditWrapObject : public VDlgNonModal {
   bool IsNewElement() const override;
 
  private:
+  bool ReadAndCheckFields();
   void ShowKind(int32_t kind);
   void ShowGrid();
   void GridChanged();
@@ -85,6 +86,7 @@ class VDlgEditWrapObject : public VDlgNonModal {
   std::array<double, 3> constraint_{};
   int32_t shown_kind_ = 0;
   bool busy_ = false;
+  bool reading_ = false;
   // The number field typed in last.
   plat::Handle last_edited_ = plat::kNullHandle;
 };
