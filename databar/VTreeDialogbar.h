@@ -220,6 +220,11 @@ class VTreeDialogbar : public plat::fw::DialogBar,
   bool EditDescription();
   bool RenameContext();
   bool MarkNode();
+  // The model-building commands of the folders' and the value list's context menus: add an
+  // expression value, a muscle or a wrap object, edit the selected one, set a parent segment
+  // (VTreeDialogbarModelCommands.cpp).
+  static bool IsModelCommand(uint32_t id);
+  bool ExecuteModelCommand(uint32_t id);
   void DeleteFolderItem(VTreeNode* folder);
   VHyperBase* FirstSelectedLink() const;
 

@@ -457,6 +457,7 @@ bool VTreeDialogbar::Visualise(uint32_t id) {
 bool VTreeDialogbar::IsCommandOfBar(uint32_t id) const {
   if (VisualiseKind(id) != 0) return true;
   if (id >= kCmdFirstContext && id <= kCmdLastContext) return true;
+  if (IsModelCommand(id)) return !viewer_;
   switch (id) {
     case kCmdCopy:
     case kCmdCut:
@@ -504,6 +505,7 @@ bool VTreeDialogbar::ExecuteCommand(uint32_t id) {
     return AssignContext(static_cast<int32_t>(id - kCmdFirstContext));
   }
   if (Visualise(id)) return true;
+  if (IsModelCommand(id)) return ExecuteModelCommand(id);
   switch (id) {
     case kCmdCopy:
       Copy();

@@ -5,6 +5,7 @@ namespace {
 VExpressionServices g_defaults;
 VExpressionServices* g_installed = nullptr;
 VExpressionParser* g_parser = nullptr;
+VExpressionEditorOpener* g_editor_opener = nullptr;
 
 }  // namespace
 
@@ -21,12 +22,18 @@ std::optional<double> VExpressionServices::GetActiveCurrentTime() const { return
 
 void VExpressionServices::TickActiveClock() {}
 
-IElementEditor* VExpressionServices::OpenExpressionEditor(const SExpressionEditorSetup&,
-                                                          VDataExpressionValue&, VTreeNode&,
-                                                          const std::string&, const std::string&,
-                                                          intptr_t) {
-  return nullptr;
+IElementEditor* VExpressionServices::OpenExpressionEditor(
+    const SExpressionEditorSetup& setup, VDataExpressionValue& value, VTreeNode& subject,
+    const std::string& name, const std::string& expression, intptr_t extra) {
+  VExpressionEditorOpener* opener = GetEditorOpener();
+  return opener ? opener->Open(setup, value, subject, name, expression, extra) : nullptr;
 }
+
+void VExpressionServices::InstallEditorOpener(VExpressionEditorOpener* opener) {
+  g_editor_opener = opener;
+}
+
+VExpressionEditorOpener* VExpressionServices::GetEditorOpener() { return g_editor_opener; }
 
 VVisual* VExpressionServices::CreateWorkspaceVisual(EExpressionVisual, VData*) { return nullptr; }
 

@@ -82,6 +82,17 @@ enum class EExpressionVisual {
   kContainer,   // a container holding the visual of one data object, with its reference raised
 };
 
+// Opens the editors of expression values for the services; the subject model's dialogs install
+// one at start-up. Without one no editor opens.
+class VExpressionEditorOpener {
+ public:
+  virtual ~VExpressionEditorOpener() = default;
+  // As VExpressionServices::OpenExpressionEditor.
+  virtual IElementEditor* Open(const SExpressionEditorSetup& setup, VDataExpressionValue& value,
+                               VTreeNode& subject, const std::string& name,
+                               const std::string& expression, intptr_t extra) = 0;
+};
+
 class VExpressionServices {
  public:
   virtual ~VExpressionServices() = default;
@@ -104,7 +115,8 @@ class VExpressionServices {
   // --- editors and visuals
   // Opens the modeless editor on the value for the subject, given the name, the expression and
   // the caller's extra argument; null when its window could not be made. The editor is not
-  // owned by the value: it closes itself and then calls EndEdit.
+  // owned by the value: it closes itself and then calls EndEdit. The defaults hand this to the
+  // installed editor opener.
   virtual IElementEditor* OpenExpressionEditor(const SExpressionEditorSetup& setup,
                                                VDataExpressionValue& value, VTreeNode& subject,
                                                const std::string& name,
@@ -119,6 +131,9 @@ class VExpressionServices {
   // Installs the language's parser (not owned); null leaves the services without one.
   static void InstallParser(VExpressionParser* parser);
   static VExpressionParser* GetParser();
+  // Installs the opener of the expression editors (not owned); null leaves none.
+  static void InstallEditorOpener(VExpressionEditorOpener* opener);
+  static VExpressionEditorOpener* GetEditorOpener();
 };
 
 // Installs services for a scope and restores the previous ones after it.

@@ -10,6 +10,7 @@
 #include "resources/EmbeddedFiles.h"
 #include "resources/GraphMenus.h"
 #include "resources/ImportLogDialogs.h"
+#include "resources/ModelBuildingResources.h"
 #include "resources/PaneDialogs.h"
 #include "resources/PrefsDialogs.h"
 #include "resources/ReportExportResources.h"
@@ -54,6 +55,10 @@ void install_program_resources() {
     m.add_dialogs(word_export_dialogs());
     m.add_strings(subject_model_strings());
     m.add_dialogs(subject_model_dialogs());
+    // The model-building dialogs and the "Add" pop-ups of the calculated folders and muscle set.
+    m.add_dialogs(model_building_dialogs());
+    m.add_menus(model_building_menus());
+    m.add_strings(model_building_strings());
     m.add_strings(mesh_strings());
     m.add_strings(workspace_edit_strings());
     m.add_strings(movie_strings());

@@ -29,6 +29,7 @@
 #include "subjectmodel/VDataMuscle.h"
 #include "subjectmodel/VDataSubjectMeasurement.h"
 #include "subjectmodel/VDataWrapObject.h"
+#include "subjectmodel/dialogs/VModelDialogs.h"
 #include "views/VDlgPropertyTrace.h"
 #include "views/VHtmlView.h"
 #include "views/VViewStreamServices.h"
@@ -214,6 +215,11 @@ VRef<VData> VShellTreeCommandHost::CreateMuscleObject(uint32_t kind) {
   return nullptr;
 }
 
+VTreeNode* VShellTreeCommandHost::ChooseParentSegment(const std::string& title,
+                                                      const std::vector<VTreeNode*>& candidates) {
+  return ChooseParentSegmentByDialog(title, candidates);
+}
+
 VRef<VData> VShellTreeCommandHost::CreateSubjectMeasurement(const std::string& name, double value) {
   // A measurement the preferences have no range for asks the person for one.
   VPreferences& preferences = VPreferences::Instance();
@@ -291,6 +297,8 @@ VShellServices::VShellServices(VValdrinApp& app)
   MovieViewClass();
   // And the multimedia (HTML) view.
   HtmlViewClass();
+  // Expression values, muscles and wrap objects open their editors through the model dialogs.
+  InstallModelDialogs();
 }
 
 VShellServices::~VShellServices() = default;

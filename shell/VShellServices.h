@@ -89,9 +89,11 @@ class VShellImportServices : public VImportServices {
 
 // What the folders' commands ask of the active report and the subject model: whether the report
 // shows a graph, its text fields refreshed, new muscle, wrap-object and subject-measurement
-// objects. Choosing a new parent segment waits for its dialog and answers none (cancelled).
+// objects, and the re-parenting dialog of a segment folder.
 class VShellTreeCommandHost : public ITreeCommandHost {
  public:
+  VTreeNode* ChooseParentSegment(const std::string& title,
+                                 const std::vector<VTreeNode*>& candidates) override;
   bool ActiveReportHasGraph() const override;
   void UpdateActiveReportTextFields() override;
   VRef<VData> CreateMuscleObject(uint32_t kind) override;

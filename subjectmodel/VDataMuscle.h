@@ -79,6 +79,19 @@ class VDataMuscle : public VDataTimeSeries {
   bool IsNew() const { return new_; }
   void SetNew(bool is_new) { new_ = is_new; }
   bool IsRealTime() const { return real_time_; }
+
+  // --- editing (VDataModelEditing.cpp). Edit (first: the folder, VTreeNode*) opens the muscle
+  // editor for the folder's subject after keeping a backup of the definition, its references
+  // and the name; 1 when it opened. EndEdit (first: the folder; second: revert) places a new
+  // muscle under its name (made unique, with a warning, when empty or taken), or with revert
+  // set puts the backup back.
+  int Edit(intptr_t first, intptr_t second) override;
+  void EndEdit(intptr_t first, intptr_t second) override;
+  // The data's entries, then "Edit Muscle" (greyed while an editor is open on it, or when another
+  // selected element already put the entry in).
+  void BuildContextMenu(plat::menu::Menu& menu) override;
+  // The name the editor shows and edits; the element takes it when it is placed.
+  std::string& GetEditName() { return edit_name_; }
   // "Left" or "Right", as the model file's names decide.
   const std::string& GetSide() const { return side_; }
   void SetSide(std::string side) { side_ = std::move(side); }
@@ -172,6 +185,18 @@ class VDataMuscle : public VDataTimeSeries {
   std::string side_;
   bool real_time_ = false;
   bool new_ = true;
+  // What Edit keeps, so that a cancelled editing can go back to it.
+  struct SBackup {
+    std::string name;
+    SDefinition definition;
+    VData* origin = nullptr;
+    VData* insertion = nullptr;
+    VData* emg = nullptr;
+    VDataMuscleModel* model = nullptr;
+    std::vector<VDataWrapObject*> wraps;
+  };
+  SBackup backup_;
+  std::string edit_name_;
 
   // Computed on demand.
   mutable VMusclePointArray path_;

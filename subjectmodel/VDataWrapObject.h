@@ -91,6 +91,8 @@ class VDataWrapObject : public VDataTimeSeries {
   // when the path finds a data object. True when appended.
   bool AddActiveRange(SActiveRange range);
   void RemoveActiveRange(size_t index);
+  // The range at the index takes the component and the limits; its data stays.
+  void ChangeActiveRange(size_t index, int32_t component, const VRange& range);
   void ClearActiveRanges();
 
   // "Left" or "Right", as the model file's names decide.
@@ -98,6 +100,18 @@ class VDataWrapObject : public VDataTimeSeries {
   void SetSide(std::string side) { side_ = std::move(side); }
   bool IsNew() const { return new_; }
   void SetNew(bool is_new) { new_ = is_new; }
+
+  // --- editing (VDataModelEditing.cpp). Edit (first: the folder, VTreeNode*) keeps a backup of
+  // the name, kind, segment, placement, constraint point and ranges and opens the wrap-object
+  // editor for the folder's subject; 1 when it opened. EndEdit (first: the folder; second:
+  // revert) places a new wrap object under its name (made unique, with a warning, when empty or
+  // taken), or with revert set puts the backup back.
+  int Edit(intptr_t first, intptr_t second) override;
+  void EndEdit(intptr_t first, intptr_t second) override;
+  // The data's entries, then "Edit Wrap Object" (greyed while an editor is open on it, or when
+  // another selected element already put the entry in).
+  void BuildContextMenu(plat::menu::Menu& menu) override;
+  std::string& GetEditName() { return edit_name_; }
 
   // Poses the geometry for the frame. False without geometry or segment, or when the segment
   // has no pose at the frame; true otherwise, also when a range makes the object inactive.
@@ -156,6 +170,17 @@ class VDataWrapObject : public VDataTimeSeries {
   std::string side_;
   bool kinematic_ = false;
   bool new_ = true;
+  struct SBackup {
+    std::string name;
+    int32_t kind = kPoint;
+    VData* segment = nullptr;
+    std::optional<std::string> segment_path;
+    VMatrix local_matrix;
+    VVector constraint_point;
+    std::vector<SActiveRange> ranges;
+  };
+  SBackup backup_;
+  std::string edit_name_;
   mutable VMatrix global_;
   VMusclePointArray contact_points_;
 };

@@ -4,6 +4,7 @@ namespace {
 
 VSubjectModelServices g_defaults;
 VSubjectModelServices* g_installed = nullptr;
+VModelEditorOpener* g_editor_opener = nullptr;
 
 }  // namespace
 
@@ -24,6 +25,12 @@ VSubjectModelServices& VSubjectModelServices::Get() {
 }
 
 void VSubjectModelServices::Install(VSubjectModelServices* services) { g_installed = services; }
+
+void VSubjectModelServices::InstallEditorOpener(VModelEditorOpener* opener) {
+  g_editor_opener = opener;
+}
+
+VModelEditorOpener* VSubjectModelServices::GetEditorOpener() { return g_editor_opener; }
 
 ScopedSubjectModelServices::ScopedSubjectModelServices(VSubjectModelServices& services)
     : previous_(&VSubjectModelServices::Get()) {

@@ -11,10 +11,25 @@
 
 #include "prefs/store/SRange.h"
 
+class IElementEditor;
 class VData;
 class VDataCharacter;
+class VDataMuscle;
 class VDataSegment;
+class VDataWrapObject;
+class VTreeNode;
 class VVisual;
+
+// Opens the modeless editors of muscles and wrap objects; the model-building dialogs install one
+// at start-up. Without one no editor opens.
+class VModelEditorOpener {
+ public:
+  virtual ~VModelEditorOpener() = default;
+  // The open editor for the element under the subject folder; null when its window could not
+  // be made.
+  virtual IElementEditor* OpenMuscleEditor(VDataMuscle& muscle, VTreeNode& subject) = 0;
+  virtual IElementEditor* OpenWrapObjectEditor(VDataWrapObject& wrap, VTreeNode& subject) = 0;
+};
 
 class VSubjectModelServices {
  public:
@@ -40,6 +55,9 @@ class VSubjectModelServices {
   static VSubjectModelServices& Get();
   // Installs services (not owned); null restores the defaults.
   static void Install(VSubjectModelServices* services);
+  // Installs the opener of the muscle and wrap-object editors (not owned); null leaves none.
+  static void InstallEditorOpener(VModelEditorOpener* opener);
+  static VModelEditorOpener* GetEditorOpener();
 };
 
 // Installs services for a scope and restores the previous ones after it.

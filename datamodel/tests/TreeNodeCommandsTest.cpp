@@ -571,9 +571,10 @@ TEST_F(TreeNodeCommandsTest, ContextMenu_ViewerTemplateAndFolderKinds) {
   VTreeNode* calculated = Add(*trial, et::kCalculated);
   plat::menu::Menu script_menu;
   Add(*calculated, et::kSegments)->BuildContextMenu(script_menu);
+  // The script pop-up ("Add" of the calculated data) comes first.
   EXPECT_EQ(Items(script_menu),
-            (std::vector<std::string>{"33304 Export Script", "-", "33305 Import Script", "-",
-                                      "32860 Apply to Template"}));
+            (std::vector<std::string>{"0 Add", "-", "33304 Export Script", "-",
+                                      "33305 Import Script", "-", "32860 Apply to Template"}));
 }
 
 // ---------------------------------------------------------------- subject data

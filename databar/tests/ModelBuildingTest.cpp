@@ -1,0 +1,192 @@
+// Building a subject model in the running program: from the data bar's context menus a person
+// adds a segment and a virtual marker through their expression editors and a muscle and a wrap
+// object through theirs, finds them in the report's tree, saves the report and opens it again.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "databar/VTreeDialogbar.h"
+#include "databar/tests/DataBarFixture.h"
+#include "datamodel/VDataExpressionValue.h"
+#include "datamodel/VDataTreeCtrl.h"
+#include "datamodel/VElementType.h"
+#include "datamodel/VRef.h"
+#include "datamodel/VTreeNode.h"
+#include "datamodel/VTreeNodeSegment.h"
+#include "platform/dlg/DialogDriver.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/MessageQueue.h"
+#include "resources/ModelBuildingResources.h"
+#include "shell/VValdrinApp.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "subjectmodel/VDataJoint.h"
+#include "subjectmodel/VDataMuscle.h"
+#include "subjectmodel/VDataSegment.h"
+#include "subjectmodel/VDataWrapObject.h"
+#include "views/VDlgNonModal.h"
+
+namespace databar::test {
+namespace {
+
+namespace et = element_type;
+namespace ids = resources::ids;
+
+class ModelBuildingTest : public DataBarFixture {
+ protected:
+  // The person opens the folder's menu in the data bar and chooses the command.
+  void Choose(VTreeNode* folder, uint32_t command) {
+    VTreeDialogbar* bar = Bar();
+    ASSERT_TRUE(bar->SelectNode(folder));
+    plat::ui::set_focus(bar->GetCurrentTree()->handle());
+    prompts().expect_popup_menu().with_item(command).choose(command);
+    bar->ShowContextMenu(bar->GetCurrentTree()->handle(), {5, 5});
+    plat::ui::pump_pending();
+  }
+  // The editor the command opened, as the person sees it.
+  static VDlgNonModal* OpenEditor() {
+    return VDlgNonModal::OpenCount() == 1 ? VDlgNonModal::GetOpen(0) : nullptr;
+  }
+  static VTreeNode* AddFolder(VTreeNode* parent, const std::string& name, uint32_t type) {
+    VRef<VTreeNode> folder = MakeRef<VTreeNode>(name, type);
+    parent->AddChild(folder.get(), true);
+    return folder.get();
+  }
+  static VTreeNode* AddSegment(VTreeNode* parent, const std::string& name) {
+    VRef<VTreeNodeSegment> folder =
+        MakeRef<VTreeNodeSegment>(MakeRef<VDataSegment>(), MakeRef<VDataJoint>());
+    folder->SetName(name);
+    parent->AddChild(folder.get(), true);
+    return folder.get();
+  }
+};
+
+TEST_F(ModelBuildingTest, APersonBuildsAModelWithTheEditorsAndFindsItAgainInTheSavedReport) {
+  StartAuthoring();
+  const std::string folder = home().path() + "/reports/Model";
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = ImportSample();
+  ASSERT_NE(trial, nullptr);
+  // The trial's markers in a subject's folder, with the subject's model as a model file leaves
+  // it: a skeleton of two segments, the muscle set and the calculated data.
+  VTreeNode* subject = AddFolder(trial, "Jane", et::kSubjectData);
+  VRef<VTreeNode> markers = trial->RemoveChild(trial->FindNodeOfType(et::kTrajectories));
+  ASSERT_TRUE(markers);
+  subject->AddChild(markers.get(), true);
+  VTreeNode* skeleton = AddFolder(subject, "Skeleton", et::kSkeleton);
+  VTreeNode* pelvis = AddSegment(skeleton, "Pelvis");
+  AddSegment(pelvis, "Femur");
+  VTreeNode* muscle_set = AddFolder(subject, "Muscle Set", et::kMuscleSet);
+  VTreeNode* calculated = AddFolder(subject, "Calculated", et::kCalculated);
+  Bar()->UpdateSource(report, nullptr, true);
+  VTreeNode* trajectories = subject->FindNodeOfType(et::kTrajectories);
+  ASSERT_NE(trajectories, nullptr);
+  ASSERT_GE(trajectories->GetDataCount(), 3);
+  const std::string m1 = trajectories->GetData(0)->GetDisplayName();
+  const std::string m2 = trajectories->GetData(1)->GetDisplayName();
+  const std::string m3 = trajectories->GetData(2)->GetDisplayName();
+
+  // A virtual marker: the mean of two markers.
+  Choose(calculated, ids::kCommandAddVirtualMarker);
+  VDlgNonModal* editor = OpenEditor();
+  ASSERT_NE(editor, nullptr);
+  {
+    plat::dlg::DialogDriver dialog(*editor);
+    EXPECT_EQ(dialog.text(1077), "");
+    ASSERT_TRUE(dialog.set_text(1077, "Mid"));
+    ASSERT_TRUE(dialog.set_text(1325, "(" + m1 + " + " + m2 + ") / 2"));
+    ASSERT_TRUE(dialog.click(1));
+  }
+  EXPECT_EQ(VDlgNonModal::OpenCount(), 0u);
+  auto* marker = dynamic_cast<VDataExpressionValue*>(subject->FindData("Mid", false, true));
+  ASSERT_NE(marker, nullptr);
+  EXPECT_TRUE(marker->IsParsed());
+  EXPECT_EQ(marker->GetParent()->GetElementType(), et::kTrajectories);
+
+  // A segment from three markers.
+  Choose(calculated, ids::kCommandAddSegment);
+  editor = OpenEditor();
+  ASSERT_NE(editor, nullptr);
+  {
+    plat::dlg::DialogDriver dialog(*editor);
+    ASSERT_TRUE(dialog.set_text(1077, "Pelvis Frame"));
+    ASSERT_TRUE(dialog.set_text(1326, m1));
+    ASSERT_TRUE(dialog.set_text(1327, m2 + " - " + m1));
+    ASSERT_TRUE(dialog.set_text(1328, m3 + " - " + m1));
+    ASSERT_TRUE(dialog.select(1329, 1));
+    EXPECT_EQ(dialog.selection(1330), 0);
+    ASSERT_TRUE(dialog.click(1));
+  }
+  auto* segment =
+      dynamic_cast<VDataExpressionValue*>(subject->FindData("Pelvis Frame", false, true));
+  ASSERT_NE(segment, nullptr);
+  EXPECT_EQ(segment->GetExpression(),
+            "[" + m1 + "," + m2 + " - " + m1 + "," + m3 + " - " + m1 + ",yxz]");
+  EXPECT_EQ(segment->GetParent()->GetElementType(), et::kSegments);
+
+  // A wrap object: a cylinder on the femur.
+  Choose(muscle_set, ids::kCommandAddWrapObject);
+  editor = OpenEditor();
+  ASSERT_NE(editor, nullptr);
+  {
+    plat::dlg::DialogDriver dialog(*editor);
+    EXPECT_FALSE(dialog.is_enabled(1376));
+    ASSERT_TRUE(dialog.set_text(1077, "Knee Cylinder"));
+    ASSERT_TRUE(dialog.select_text(1356, "Femur"));
+    ASSERT_TRUE(dialog.select_text(1357, "Cylinder"));
+    EXPECT_EQ(dialog.text(1359), "1");
+    ASSERT_TRUE(dialog.set_text(1362, "0.04"));
+    ASSERT_TRUE(dialog.click(1));
+  }
+  auto* wrap = dynamic_cast<VDataWrapObject*>(subject->FindData("Knee Cylinder", false, true));
+  ASSERT_NE(wrap, nullptr);
+  EXPECT_EQ(wrap->GetKind(), VDataWrapObject::kCylinder);
+  EXPECT_EQ(wrap->GetParent()->GetElementType(), et::kWrapObjects);
+  EXPECT_NEAR(wrap->GetLocalMatrix()[1].Length(), 0.04, 1e-12);
+  EXPECT_NEAR(wrap->GetLocalMatrix()[2].Length(), 0.5, 1e-12);
+
+  // A muscle from the pelvis to the femur over the cylinder.
+  Choose(muscle_set, ids::kCommandAddMuscle);
+  editor = OpenEditor();
+  ASSERT_NE(editor, nullptr);
+  {
+    plat::dlg::DialogDriver dialog(*editor);
+    ASSERT_TRUE(dialog.set_text(1077, "Rectus"));
+    ASSERT_TRUE(dialog.select_text(1347, "Pelvis"));
+    ASSERT_TRUE(dialog.select_text(1348, "Femur"));
+    ASSERT_TRUE(dialog.set_text(1345, "0.5"));
+    ASSERT_TRUE(dialog.select_text(1363, "Knee Cylinder"));
+    ASSERT_TRUE(dialog.click(1354));
+    EXPECT_EQ(dialog.item_count(1364), 1);
+    ASSERT_TRUE(dialog.click(1));
+  }
+  auto* muscle = dynamic_cast<VDataMuscle*>(subject->FindData("Rectus", false, true));
+  ASSERT_NE(muscle, nullptr);
+  EXPECT_EQ(muscle->GetParent()->GetElementType(), et::kMuscles);
+  EXPECT_EQ(muscle->GetWrapObjects(), std::vector<VDataWrapObject*>{wrap});
+  EXPECT_DOUBLE_EQ(muscle->GetDefinition().insertion_point.x, 0.5);
+  EXPECT_NE(muscle->GetOriginSegment(), nullptr);
+
+  // Saved and opened again, the report holds the four.
+  ASSERT_TRUE(report->OnSaveDocument(folder));
+  app_->close_all_documents();
+  plat::ui::pump_pending();
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  VTreeNode* root = report->GetRoot();
+  auto* read_marker = dynamic_cast<VDataExpressionValue*>(root->FindData("Mid", false, true));
+  ASSERT_NE(read_marker, nullptr);
+  EXPECT_EQ(read_marker->GetExpression(), "(" + m1 + " + " + m2 + ") / 2");
+  EXPECT_NE(dynamic_cast<VDataExpressionValue*>(root->FindData("Pelvis Frame", false, true)),
+            nullptr);
+  auto* read_wrap = dynamic_cast<VDataWrapObject*>(root->FindData("Knee Cylinder", false, true));
+  ASSERT_NE(read_wrap, nullptr);
+  EXPECT_EQ(read_wrap->GetKind(), VDataWrapObject::kCylinder);
+  auto* read_muscle = dynamic_cast<VDataMuscle*>(root->FindData("Rectus", false, true));
+  ASSERT_NE(read_muscle, nullptr);
+  EXPECT_EQ(read_muscle->GetWrapObjects(), std::vector<VDataWrapObject*>{read_wrap});
+}
+
+}  // namespace
+}  // namespace databar::test

@@ -1,0 +1,166 @@
+// The editing of muscles and wrap objects: the backup taken when an editor opens, the placement
+// of a new element when its editor closes with OK, and the return to the backup when a changed
+// element's editor is cancelled.
+
+#include "datamodel/VDataModelServices.h"
+#include "datamodel/VDataSource.h"
+#include "datamodel/VHintPointer.h"
+#include "datamodel/VTreeNode.h"
+#include "platform/menu/Menu.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/res/ResourceModule.h"
+#include "platform/ui/Cursor.h"
+#include "resources/ModelBuildingResources.h"
+#include "subjectmodel/VDataMuscle.h"
+#include "subjectmodel/VDataMuscleModel.h"
+#include "subjectmodel/VDataWrapObject.h"
+#include "subjectmodel/VSubjectModelServices.h"
+
+namespace {
+
+// The subject folder the editor works in: from the folder given, else from the element's own.
+VTreeNode* EditingSubject(VTreeNode* folder, VData& element) {
+  VTreeNode* start = folder ? folder : element.GetParent();
+  return start ? start->FindSubjectNode(true) : nullptr;
+}
+
+std::string Replace(std::string text, const std::string& mark, const std::string& value) {
+  const size_t at = text.find(mark);
+  if (at != std::string::npos) text.replace(at, mark.size(), value);
+  return text;
+}
+
+// Places a new element in its folder under the name, made unique (and the person told) when it
+// is empty or taken there. False when there is no folder to place it in.
+bool PlaceNew(VData& element, VTreeNode* placement, std::string name) {
+  if (!placement) return false;
+  if (name.empty() || placement->FindData(name, false, false)) {
+    const std::string unique = placement->MakeUniqueDataName(name);
+    std::string text = plat::res::load_string(resources::ids::kModelNameChanged);
+    text = Replace(Replace(text, "%1", name), "%2", unique);
+    plat::prompt::message_box(text, plat::prompt::kOk, plat::prompt::kIconWarning);
+    name = unique;
+  }
+  element.SetName(name);
+  placement->AddData(&element);
+  if (VDataSource* source = element.GetDataSource()) source->UpdateDataBar(placement, false);
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- muscles
+
+int VDataMuscle::Edit(intptr_t first, intptr_t) {
+  auto* folder = reinterpret_cast<VTreeNode*>(first);
+  if (GetEditor()) return 0;
+  if (!folder && !GetParent()) return 0;
+  VTreeNode* subject = EditingSubject(folder, *this);
+  VModelEditorOpener* opener = VSubjectModelServices::GetEditorOpener();
+  if (!subject || !opener) return 0;
+  edit_name_ = GetDisplayName();
+  backup_ = SBackup{GetDisplayName(), definition_,      origin_.Get(),   insertion_.Get(),
+                    emg_.Get(),       GetMuscleModel(), GetWrapObjects()};
+  IElementEditor* editor = opener->OpenMuscleEditor(*this, *subject);
+  SetEditor(editor);
+  return editor ? 1 : 0;
+}
+
+void VDataMuscle::EndEdit(intptr_t first, intptr_t second) {
+  SetEditor(nullptr);
+  auto* folder = reinterpret_cast<VTreeNode*>(first);
+  if (new_) {
+    if (PlaceNew(*this, GetPlacementNode(folder), edit_name_)) new_ = false;
+    return;
+  }
+  if (!second) return;
+  plat::ui::WaitCursor wait;
+  SetName(backup_.name);
+  edit_name_ = backup_.name;
+  SetOriginSegment(backup_.origin);
+  SetInsertionSegment(backup_.insertion);
+  SetEmgChannel(backup_.emg);
+  SetMuscleModel(backup_.model);
+  SetWrapObjects(backup_.wraps);
+  definition_ = backup_.definition;
+  extent_known_ = false;
+  VHintPointer hint(this, this);
+  Update(45, &hint);
+  Update(48, &hint);
+}
+
+// ---------------------------------------------------------------- wrap objects
+
+int VDataWrapObject::Edit(intptr_t first, intptr_t) {
+  auto* folder = reinterpret_cast<VTreeNode*>(first);
+  if (GetEditor()) return 0;
+  if (!folder && !GetParent()) return 0;
+  VTreeNode* subject = EditingSubject(folder, *this);
+  VModelEditorOpener* opener = VSubjectModelServices::GetEditorOpener();
+  if (!subject || !opener) return 0;
+  edit_name_ = GetDisplayName();
+  backup_ = SBackup{GetDisplayName(),  kind_,         segment_.Get(), segment_path_, local_matrix_,
+                    constraint_point_, active_ranges_};
+  IElementEditor* editor = opener->OpenWrapObjectEditor(*this, *subject);
+  SetEditor(editor);
+  return editor ? 1 : 0;
+}
+
+void VDataWrapObject::EndEdit(intptr_t first, intptr_t second) {
+  SetEditor(nullptr);
+  auto* folder = reinterpret_cast<VTreeNode*>(first);
+  if (new_) {
+    if (PlaceNew(*this, GetPlacementNode(folder), edit_name_)) new_ = false;
+    return;
+  }
+  if (!second) return;
+  plat::ui::WaitCursor wait;
+  SetName(backup_.name);
+  edit_name_ = backup_.name;
+  SetSegment(backup_.segment);
+  segment_path_ = backup_.segment_path;
+  SetLocalMatrix(backup_.local_matrix);
+  SetConstraintPoint(backup_.constraint_point);
+  ClearActiveRanges();
+  for (const SActiveRange& range : backup_.ranges) AddActiveRange(range);
+  SetKind(backup_.kind);
+  VHintPointer hint(this, this);
+  Update(45, &hint);
+  Update(48, &hint);
+}
+
+void VDataWrapObject::ChangeActiveRange(size_t index, int32_t component, const VRange& range) {
+  if (index >= active_ranges_.size()) return;
+  active_ranges_[index].component = component;
+  active_ranges_[index].range = range;
+}
+
+// ---------------------------------------------------------------- context menus
+
+namespace {
+
+// "Edit ..." after a separator; an entry another element put in is greyed instead.
+void AppendEditEntry(plat::menu::Menu& menu, uint32_t command, bool editing) {
+  using namespace plat::menu;
+  const std::string text = plat::res::load_string(command);
+  if (menu.position_of(command) >= 0) {
+    menu.modify(command, kByCommand | kString | kGrayed, command, text);
+    return;
+  }
+  if (!menu.empty()) menu.append(kSeparator);
+  menu.append(kString | (editing ? kGrayed : 0u), command, text);
+}
+
+}  // namespace
+
+void VDataMuscle::BuildContextMenu(plat::menu::Menu& menu) {
+  VDataTimeSeries::BuildContextMenu(menu);
+  if (VDataModelServices::Get().IsViewer()) return;
+  AppendEditEntry(menu, resources::ids::kCommandEditMuscle, IsEditing());
+}
+
+void VDataWrapObject::BuildContextMenu(plat::menu::Menu& menu) {
+  VDataTimeSeries::BuildContextMenu(menu);
+  if (VDataModelServices::Get().IsViewer()) return;
+  AppendEditEntry(menu, resources::ids::kCommandEditWrapObject, IsEditing());
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Small helpers over the list and combo boxes of the model-building dialogs.
+//
+// User-interface thread only.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/base/HandleTable.h"
+
+namespace model_dialogs {
+
+void ResetCombo(plat::Handle combo);
+// The new item's index (sorted boxes place it), -1 on failure.
+int32_t AddComboItem(plat::Handle combo, std::string_view text, intptr_t data = 0);
+int32_t ComboCount(plat::Handle combo);
+int32_t ComboSelection(plat::Handle combo);
+void SelectCombo(plat::Handle combo, int32_t index);
+std::string ComboItemText(plat::Handle combo, int32_t index);
+intptr_t ComboItemData(plat::Handle combo, int32_t index);
+// The first item that is exactly the text; -1 when none.
+int32_t FindComboExact(plat::Handle combo, std::string_view text);
+// The first item that begins with the text (case ignored); -1 when none.
+int32_t FindComboPrefix(plat::Handle combo, std::string_view text);
+
+void ResetList(plat::Handle list);
+int32_t AddListItem(plat::Handle list, std::string_view text);
+int32_t ListSelection(plat::Handle list);
+
+void Enable(plat::Handle control, bool enable);
+void Show(plat::Handle control, bool show);
+void SetText(plat::Handle control, std::string_view text);
+std::string GetText(plat::Handle control);
+
+// A number as the fields show it ("%g").
+std::string FormatNumber(double value);
+
+}  // namespace model_dialogs

@@ -1,0 +1,43 @@
+#include "subjectmodel/dialogs/VDlgBase.h"
+
+#include "datamodel/VDataExpressionValue.h"
+#include "platform/ui/Window.h"
+
+VDlgBase::VDlgBase(VDataExpressionValue& value, VTreeNode& subject, uint32_t dialog_id)
+    : VDlgNonModal(&value, &subject, dialog_id) {}
+
+VDataExpressionValue& VDlgBase::GetValue() const {
+  return *static_cast<VDataExpressionValue*>(GetElement());
+}
+
+bool VDlgBase::on_init_dialog() {
+  VDlgNonModal::on_init_dialog();
+  plat::ui::set_window_text(handle(), title_);
+  return true;
+}
+
+bool VDlgBase::IsNewElement() const {
+  return GetElement() != nullptr && GetValue().IsNotYetPlaced();
+}
+
+void VDlgBase::ApplyOnOk() {
+  if (!GetElement()) return;
+  VDataExpressionValue::SNameParts& record = GetValue().GetEditRecord();
+  record.name = GetNameField();
+  record.expression = BuildExpression();
+  committed_ = true;
+}
+
+void VDlgBase::EndEditing(bool ok) {
+  if (!GetElement()) return;
+  if (ok && committed_) {
+    // The value renames itself from the record: a refused name is told and leaves it unplaced.
+    GetValue().EndEdit(reinterpret_cast<intptr_t>(GetNode()), 1);
+    return;
+  }
+  if (IsNewElement()) {
+    GetValue().SetEditor(nullptr);
+    return;
+  }
+  GetValue().EndEdit(reinterpret_cast<intptr_t>(GetNode()), 0);
+}

@@ -1,0 +1,76 @@
+#include "subjectmodel/dialogs/VModelDialogs.h"
+
+#include <memory>
+
+#include "datamodel/VData.h"
+#include "datamodel/VDataExpressionValue.h"
+#include "datamodel/VExpressionServices.h"
+#include "platform/res/ResourceModule.h"
+#include "prefs/dialogs/VPreferenceDialogs.h"
+#include "subjectmodel/VSubjectModelServices.h"
+#include "subjectmodel/dialogs/VDlgAddFunc.h"
+#include "subjectmodel/dialogs/VDlgAddSegment.h"
+#include "subjectmodel/dialogs/VDlgAddVirtMarker.h"
+#include "subjectmodel/dialogs/VDlgEditMuscle.h"
+#include "subjectmodel/dialogs/VDlgEditWrapObject.h"
+#include "subjectmodel/dialogs/VDlgReparentTreeNode.h"
+
+namespace {
+
+class VExpressionEditors : public VExpressionEditorOpener {
+ public:
+  // extra: the data selected in the data bar (std::vector<VData*>*), or 0.
+  IElementEditor* Open(const SExpressionEditorSetup& setup, VDataExpressionValue& value,
+                       VTreeNode& subject, const std::string& name, const std::string& expression,
+                       intptr_t extra) override {
+    std::unique_ptr<VDlgBase> editor;
+    switch (setup.kind) {
+      case SExpressionEditorSetup::Kind::kFunction:
+        editor = std::make_unique<VDlgAddFunc>(value, subject, setup);
+        break;
+      case SExpressionEditorSetup::Kind::kSegment:
+        editor = std::make_unique<VDlgAddSegment>(value, subject);
+        break;
+      case SExpressionEditorSetup::Kind::kVirtualMarker:
+        editor = std::make_unique<VDlgAddVirtMarker>(value, subject);
+        if (setup.title_id != 0) editor->SetTitle(plat::res::load_string(setup.title_id));
+        break;
+    }
+    std::vector<std::string> selected;
+    if (const auto* list = reinterpret_cast<const std::vector<VData*>*>(extra)) {
+      for (const VData* data : *list) {
+        if (data) selected.push_back(data->GetDisplayName());
+      }
+    }
+    editor->SetNameField(name);
+    editor->Prefill(expression, selected);
+    return VDlgNonModal::Open(std::move(editor));
+  }
+};
+
+class VModelEditors : public VModelEditorOpener {
+ public:
+  IElementEditor* OpenMuscleEditor(VDataMuscle& muscle, VTreeNode& subject) override {
+    return VDlgNonModal::Open(std::make_unique<VDlgEditMuscle>(muscle, subject));
+  }
+  IElementEditor* OpenWrapObjectEditor(VDataWrapObject& wrap, VTreeNode& subject) override {
+    return VDlgNonModal::Open(std::make_unique<VDlgEditWrapObject>(wrap, subject));
+  }
+};
+
+}  // namespace
+
+void InstallModelDialogs() {
+  static VExpressionEditors expression_editors;
+  static VModelEditors model_editors;
+  VExpressionServices::InstallEditorOpener(&expression_editors);
+  VSubjectModelServices::InstallEditorOpener(&model_editors);
+}
+
+VTreeNode* ChooseParentSegmentByDialog(const std::string& title,
+                                       const std::vector<VTreeNode*>& candidates) {
+  VDlgReparentTreeNode dialog(candidates, prefs_dialogs::MainWindow());
+  dialog.caption = title;
+  if (dialog.do_modal() != plat::dlg::kIdOk) return nullptr;
+  return dialog.GetChosen();
+}
