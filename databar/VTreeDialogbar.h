@@ -75,6 +75,7 @@ class VTreeDialogbar : public plat::fw::DialogBar,
   static constexpr uint32_t kCmdMarkNode = 33274;
   static constexpr uint32_t kCmdAddTreeNode = 33222;
   static constexpr uint32_t kCmdInsertWebPage = 33144;
+  static constexpr uint32_t kCmdTessarkDescription = 33245;
   static constexpr uint32_t kCmdCalibrateModel = 33332;
   // Commands of the value list: assign the selected rows to context n (36750 + n).
   static constexpr uint32_t kCmdFirstContext = 36750;
@@ -159,6 +160,18 @@ class VTreeDialogbar : public plat::fw::DialogBar,
   void Cut();
   void Delete();
   void Paste();
+  // Paste Special: the clipboard's text as a new time series in the selected folder, named,
+  // timed and in the unit asked for (the answers are kept for the next time). Possible while
+  // the tree has the focus and a selection, the frame holds no copied nodes and the clipboard
+  // holds text.
+  bool CanPasteText() const;
+  void PasteSpecial();
+  // "Insert Web Page...": a web page object in the Multimedia Files folder of the current page's
+  // report, shown in an HTML pane. False without a page that shows a report.
+  bool InsertWebPage();
+  // "Tessark Description": the folder's descriptions become a discrete-data field of its node
+  // in the data-management control, chosen in the field dialog.
+  bool TessarkDescription();
 
   // --- commands
   // A command of the bar's menus or of the frame's routing; true when the bar carried it out.

@@ -466,6 +466,8 @@ bool VTreeDialogbar::IsCommandOfBar(uint32_t id) const {
       return !viewer_;
     case kCmdAddContext:
     case kCmdEditDescription:
+    case kCmdPasteSpecial:
+    case kCmdTessarkDescription:
       return !viewer_;
     case kCmdTemporalOptions:
     case kCmdAverageWithinTrial:
@@ -492,6 +494,8 @@ bool VTreeDialogbar::CanExecute(uint32_t id) const {
       return CanPaste();
     case kCmdDelete:
       return CanDelete();
+    case kCmdPasteSpecial:
+      return CanPasteText();
     default:
       return true;
   }
@@ -519,6 +523,11 @@ bool VTreeDialogbar::ExecuteCommand(uint32_t id) {
     case kCmdDelete:
       Delete();
       return true;
+    case kCmdPasteSpecial:
+      PasteSpecial();
+      return true;
+    case kCmdTessarkDescription:
+      return TessarkDescription();
     case kCmdAddContext:
       return AddContext();
     case kCmdContextName:
@@ -562,6 +571,18 @@ bool VTreeDialogbar::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandStat
       if (report != nullptr) AddTreeNode(*report, SelectedFolder(), *this);
       return true;
     }
+  }
+  // "Insert Web Page..." needs only a page that shows a report.
+  if (id == kCmdInsertWebPage && !viewer_) {
+    if (code == plat::fw::kCodeUpdate) {
+      if (state != nullptr) {
+        VDataBarPages::STreeLinks* page = pages_.GetCurrent();
+        state->enable(page != nullptr && page->source != nullptr);
+      }
+      return true;
+    }
+    if (code == plat::fw::kCodeProbe) return true;
+    if (code == plat::fw::kCodeCommand) return InsertWebPage();
   }
   if (IsCommandOfBar(id) && GetFocusedView() != plat::kNullHandle) {
     if (code == plat::fw::kCodeUpdate) {
@@ -618,7 +639,7 @@ std::unique_ptr<plat::menu::Menu> VTreeDialogbar::BuildContextMenu(plat::Handle 
     grey(kCmdCut, copy && remove);
     grey(kCmdDelete, remove);
     grey(kCmdPaste, CanPaste());
-    grey(kCmdPasteSpecial, false);
+    grey(kCmdPasteSpecial, CanPasteText());
   }
   if (in_list) {
     std::vector<VDataBarElement*> seen;

@@ -300,6 +300,11 @@ void VTreeNode::SetAttribute(const std::string& key, const std::string& text) {
 }
 
 void VTreeNode::SetInfoAttribute(const std::string& name, const std::string& description) {
+  // An import rule without a required value would match no trial: it is removed instead.
+  if (description.empty()) {
+    info_attributes_.erase(name);
+    return;
+  }
   info_attributes_[name] = description;
 }
 

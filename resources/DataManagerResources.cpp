@@ -8,7 +8,9 @@ namespace {
 
 namespace style = plat::res::style;
 
-constexpr uint32_t kButton = style::kChild | style::kVisible | style::kTabStop | style::kPushButton;
+// The buttons show pictures: the dialog draws them.
+constexpr uint32_t kButton =
+    style::kChild | style::kVisible | style::kTabStop | style::kOwnerDrawButton;
 
 // The control's class id names it in the template; the dialog makes it itself.
 constexpr plat::res::DialogControlEntry kDataManagerControls[] = {

@@ -6,6 +6,7 @@
 #include "platform/res/ResourceModule.h"
 #include "resources/AuthoringMenus.h"
 #include "resources/DataBarResources.h"
+#include "resources/DataDialogs.h"
 #include "resources/DataManagerResources.h"
 #include "resources/EmbeddedFiles.h"
 #include "resources/GraphMenus.h"
@@ -80,6 +81,9 @@ void install_program_resources() {
     m.add_files(program_files());
     m.add_dialogs(data_manager_dialogs());
     m.add_strings(data_manager_strings());
+    // The data dialogs of the authoring program (averaging, fields, pasted series, rules).
+    m.add_dialogs(data_dialogs());
+    m.add_strings(data_dialog_strings());
     plat::res::VersionInfo version;
     version.file_version = {1, 0, 0, 0};
     version.product_version = {1, 0, 0, 0};

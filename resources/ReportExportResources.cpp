@@ -68,12 +68,24 @@ constexpr plat::res::DialogControlEntry kTemplateSetupControls[] = {
     {"Button", "Cancel", 2, kButton, 257, 133, 50, 14},
 };
 
-// The report's trials, each with a check box that makes it a placeholder, and the import rules of
-// the selected one.
+// The report's folders and texts, each with a check box that makes it a placeholder; the
+// placeholder name of the selected one and, for a top-level folder, its import rules.
 constexpr plat::res::DialogControlEntry kPlaceholderControls[] = {
-    {"SysListView32", "", ids::kPlaceholderTree, kList | 0x0001u | 0x0004u | 0x0008u, 7, 7, 180,
-     150},
-    {"SysListView32", "", ids::kPlaceholderRules, kList | 0x0001u, 193, 7, 160, 150},
+    {"SysTreeView32", "", ids::kPlaceholderTree,
+     style::kChild | style::kVisible | style::kBorder | style::kTabStop | 0x0027u, 7, 7, 180, 150},
+    {"Static", "Placeholder Name", 1449, style::kChild | style::kVisible | style::kStaticLeft, 193,
+     9, 60, 8},
+    {"Edit", "", 1446,
+     style::kChild | style::kVisible | style::kBorder | style::kTabStop | style::kEditAutoHScroll,
+     255, 7, 98, 12},
+    {"SysListView32", "", ids::kPlaceholderRules, kList | 0x0001u | 0x0004u | 0x0008u, 199, 36, 148,
+     96},
+    {"Button", "Add...", 3, kButton, 199, 137, 46, 14},
+    {"Button", "Edit...", 5, kButton, 250, 137, 46, 14},
+    {"Button", "Delete", 4, kButton, 301, 137, 46, 14},
+    // After what it frames, so that it stays below them.
+    {"Button", "Tessark Import Rules", 1450, style::kChild | style::kVisible | style::kGroupBox,
+     193, 24, 160, 133},
     {"Button", "OK", 1, kOkButton, 249, 163, 50, 14},
     {"Button", "Cancel", 2, kButton, 303, 163, 50, 14},
 };

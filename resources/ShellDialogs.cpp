@@ -113,6 +113,8 @@ constexpr plat::res::DialogControlEntry kAboutControls[] = {
 
 // "Apache Software": the XML parser's name, version and legal notice.
 constexpr plat::res::DialogControlEntry kAboutParserControls[] = {
+    {"Static", "#262", 1398, style::kChild | style::kVisible | style::kStaticBitmap, 10, 10, 40,
+     40},
     {"Static", "", 1395, style::kChild | style::kVisible | style::kStaticLeft, 60, 10, 170, 8},
     {"Static", "", 1396, style::kChild | style::kVisible | style::kStaticLeft, 60, 22, 170, 8},
     {"Static", "", 1397, style::kChild | style::kVisible | style::kStaticLeft, 60, 36, 170, 40},

@@ -1,6 +1,6 @@
 #pragma once
-// "Apache Software" (dialog 260): the XML parser's name, its version and its legal notice, for
-// the About box's "Apache..." button.
+// "Apache Software" (dialog 260): the XML parser's name, its version and its legal notice, with
+// a picture (bitmap 262), for the About box's "Apache..." button.
 //
 // User-interface thread only.
 
@@ -15,6 +15,8 @@ class VDlgAboutXerces : public plat::dlg::Dialog {
   static constexpr int32_t kNameControl = 1395;
   static constexpr int32_t kVersionControl = 1396;
   static constexpr int32_t kNoticeControl = 1397;
+  // The picture: bitmap 262.
+  static constexpr int32_t kPictureControl = 1398;
 
   explicit VDlgAboutXerces(plat::Handle parent = plat::kNullHandle);
 

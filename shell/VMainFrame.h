@@ -118,6 +118,10 @@ class VMainFrame : public plat::fw::MdiFrame {
   void ShowDataManagerIfNoReport();
   // Shows the dialog when hidden, hides it when shown.
   void OnToggleDataManager();
+  // "Insert From DB": a text field in the active report's text showing a discrete-data field of
+  // the control's active node, chosen in the field dialog. Enabled while the control exists.
+  static constexpr uint32_t kCmdInsertFromDB = 33170;
+  void OnInsertFromDB();
   // Forces the command-state update of the toolbar, the time bar and the format bar, in order.
   void UpdateBars();
 

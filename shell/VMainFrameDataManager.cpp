@@ -1,18 +1,42 @@
 // The main frame's data-management dialog: made with the frame, shown at start, toggled by
 // "Data Manager" (F2), out of the way while a report has the focus.
 #include <cstdio>
+#include <memory>
 
+#include "platform/dlg/Dialog.h"
 #include "platform/fw/CommandState.h"
+#include "prefs/host/VDlgDDVTree.h"
 #include "prefs/host/VTessark.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VDlgValdrinTessark.h"
 #include "shell/VMainFrame.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "views/VTextField.h"
 
 void VMainFrame::MapDataManagerCommands() {
   on_command(kCmdToggleDataManager, [this](uint32_t) { OnToggleDataManager(); });
   on_update(kCmdToggleDataManager, [this](plat::fw::CommandState& state) {
     state.set_check(data_manager_ != nullptr && data_manager_->IsShown());
   });
+  on_command(kCmdInsertFromDB, [this](uint32_t) { OnInsertFromDB(); });
+  on_update(kCmdInsertFromDB, [this](plat::fw::CommandState& state) {
+    state.enable(GetTessarkControl() != nullptr);
+  });
+}
+
+void VMainFrame::OnInsertFromDB() {
+  VTessark* control = GetTessarkControl();
+  if (control == nullptr) return;
+  VDlgDDVTree dialog(control, std::string(), handle());
+  if (dialog.do_modal() != plat::dlg::kIdOk) return;
+  VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
+  if (report == nullptr) return;
+  const std::string node_path = control->GetTNFNodePath(control->GetActiveNode());
+  auto field = std::make_unique<VTextField>(report, dialog.m_data_type_text, dialog.m_value,
+                                            node_path, dialog.m_value);
+  // A field that found its place in the text belongs to the report's register from now on.
+  if (field->CheckName(dialog.m_value)) static_cast<void>(field.release());
+  GetActiveFrameResource().SetActiveDataModified();
 }
 
 bool VMainFrame::CreateDataManager(bool register_installed) {

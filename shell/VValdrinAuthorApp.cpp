@@ -36,6 +36,7 @@ VValdrinAuthorApp::VValdrinAuthorApp(std::string_view app_name) : VValdrinApp(ap
   on_command(kCmdRealTimeFrequency, [](uint32_t) {});
   on_command(kCmdConnectAnalogue, [this](uint32_t) { OnConnectAnalogue(); });
   on_command(kCmdHardwareAddress, [this](uint32_t) { OnKernwickAddress(); });
+  AddAverageCommand();
   on_update(kCmdConnectAnalogue,
             [this](plat::fw::CommandState& state) { state.set_check(analogue_connected_ != 0); });
   AddReportCommands();

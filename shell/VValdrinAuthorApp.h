@@ -115,6 +115,11 @@ class VValdrinAuthorApp : public VValdrinApp, public IRealTimeApplication {
   // "Template Setup": the rules that choose a template by the number of trials.
   void OnTemplateSetup();
   std::string GetPendingNewReportPath() const override { return pending_new_report_path_; }
+  // --- averaging of trials (VValdrinAuthorAppAverage.cpp)
+  static constexpr uint32_t kCmdAverage = 33004;
+  // "Average...": the chosen trials of the active report go into the chosen averaged node,
+  // made below the root when it is new. Nothing without an active report.
+  void OnAverage();
   // --- the data-management control's dialog (VValdrinAuthorAppNodes.cpp)
   // Edits of a node's data stay with the control.
   bool EditNodeData() const { return false; }
@@ -130,6 +135,7 @@ class VValdrinAuthorApp : public VValdrinApp, public IRealTimeApplication {
   std::unique_ptr<VEventManager> event_manager_;
   std::string pending_new_report_path_;
   void AddReportCommands();
+  void AddAverageCommand();
   // The node belongs to the active report, or to the next report whose frame becomes active.
   void HandOverNode(int32_t node);
   // Opens the report folder of a layout file's path (the part before its last separator).

@@ -214,6 +214,11 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   // rule names; empty when there is no rule, node or control. The text is the control's: callers
   // check it is a plain name before they use it.
   std::string GetAutomaticReportName() const;
+  // "Automatic Tessark Name...": a set naming rule is cleared; otherwise the field chosen in the
+  // data-management control's field dialog becomes the rule (its data type and its variable).
+  // Checked while a rule is set.
+  static constexpr uint32_t kCmdAutomaticTessarkName = 33338;
+  void OnAutomaticTessarkName();
   // Appends the variable-range and normalisation files (without protection) and the viewer's
   // program files to the report file list. False when the viewer was not found and the person
   // declined to look for it.
@@ -308,6 +313,7 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
 
  private:
   void AddExportCommands();
+  void AddNamingRuleCommand();
   void AddTemplateCommands();
   void AddOfficeCommands();
   // The saves of an export: with protection a normal save first and then the packed one, then

@@ -102,6 +102,7 @@ void VValdrinViewerDoc::AddExportCommands() {
   });
   on_command(kCmdExportUncompressed, [this](uint32_t) { OnExportUncompressed(); });
   on_command(kCmdExportCompressed, [this](uint32_t) { OnExportCompressed(); });
+  AddNamingRuleCommand();
 }
 
 bool VValdrinViewerDoc::CanExportReport(bool show_message) {

@@ -218,8 +218,11 @@ void VValdrinViewerDoc::OnSaveAsTemplate() {
   VTreeNode* root = GetRoot();
   VDlgPlaceholder dialog(root, main_window());
   if (dialog.do_modal() == plat::dlg::kIdOk) {
-    // Placeholders show their generic names in the template.
-    if (root != nullptr) root->ShowTemplateNames();
+    // Placeholders show the names the person gave them, else their generic names.
+    for (int32_t i = 0; root != nullptr && i < root->GetChildCount(); ++i) {
+      VTreeNode* child = root->GetChild(i);
+      if (child != nullptr && !child->GetSavedName()) child->ShowTemplateNames();
+    }
     WriteTemplate(plat::files::native_path(answer.path()));
   }
   if (root != nullptr) root->RestoreDisplayNames();

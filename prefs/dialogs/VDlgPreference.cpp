@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "platform/ctl/ControlMessages.h"
 #include "platform/res/ResourceModule.h"
 #include "prefs/dialogs/VPropertyPage.h"
 #include "prefs/store/SPreference.h"
+#include "prefs/store/VPreferences.h"
 #include "resources/PrefsDialogs.h"
 #include "resources/strings/PrefsStrings.h"
 
@@ -46,4 +48,12 @@ void VDlgPreference::ApplyPages() {
 void VDlgPreference::on_ok() {
   ApplyPages();
   plat::dlg::PropertySheet::on_ok();
+}
+
+bool VDlgPreference::on_command(uint32_t id, uint16_t code, plat::Handle control) {
+  if (static_cast<int32_t>(id) == kApplyId && code == plat::ctl::bn::kClicked) {
+    ApplyPages();
+    VPreferences::Instance().Save(0);
+  }
+  return plat::dlg::PropertySheet::on_command(id, code, control);
 }

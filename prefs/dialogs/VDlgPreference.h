@@ -2,7 +2,9 @@
 // The "Preferences" sheet (caption string 52613): the pages System, Workspace, Text & Graphs and
 // Average Within Trial over the store's items. OK applies the pages and closes; applying hands
 // each item the value of the first page, in page order, that was shown and has a control of the
-// item's key id, so pages never opened leave their items as they were.
+// item's key id, so pages never opened leave their items as they were. Apply, available once a
+// page's value changed, applies the pages and saves the store without closing; a later Cancel
+// keeps what was applied.
 //
 // User-interface thread only.
 
@@ -32,6 +34,7 @@ class VDlgPreference : public plat::dlg::PropertySheet {
 
  protected:
   void on_ok() override;
+  bool on_command(uint32_t id, uint16_t code, plat::Handle control) override;
 
  private:
   const std::vector<std::unique_ptr<SPreference>>& items_;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/dlg/Dialog.h"
+#include "prefs/dialogs/VDlgAverageData.h"
 #include "prefs/dialogs/VDlgEditRange.h"
 #include "prefs/dialogs/VDlgNormalisationProperties.h"
 #include "prefs/dialogs/VDlgParamSetup.h"
@@ -118,4 +119,24 @@ bool VPreferencesEdit::EditDefaultParameters(std::vector<std::string>* names,
   if (own_lists && VPreferences::GetRole() == VPreferences::Role::kAuthoring)
     preferences.WriteDefaultParameters();
   return true;
+}
+
+void VPreferencesEdit::GetAveragingOptions(VDlgAverageData& dialog) {
+  const VPreferences& preferences = VPreferences::Instance();
+  for (size_t i = 0; i < dialog.kKinds.size(); ++i)
+    dialog.m_kinds[i] = preferences.IsKindAveraged(dialog.kKinds[i]) != 0 ? 1 : 0;
+  dialog.m_across_contexts = preferences.average_across_context != 0 ? 1 : 0;
+  dialog.m_nominated_cycles =
+      preferences.GetNominatedCyclesOption(VPreferences::kNominatedForAveraging) != 0 ? 1 : 0;
+  dialog.m_sample_points = preferences.average_sample_points;
+}
+
+void VPreferencesEdit::SetAveragingOptions(const VDlgAverageData& dialog) {
+  VPreferences& preferences = VPreferences::Instance();
+  for (size_t i = 0; i < dialog.kKinds.size(); ++i)
+    preferences.averaged_kinds[dialog.kKinds[i]] = dialog.m_kinds[i];
+  preferences.average_across_context = dialog.m_across_contexts;
+  preferences.nominated_cycles[VPreferences::kNominatedForAveraging] = dialog.m_nominated_cycles;
+  preferences.average_sample_points = dialog.m_sample_points;
+  preferences.Save(0);
 }

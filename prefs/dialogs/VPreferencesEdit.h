@@ -11,6 +11,8 @@
 
 #include "prefs/store/SRange.h"
 
+class VDlgAverageData;
+
 class VPreferencesEdit {
  public:
   // The program's commands that open them.
@@ -40,4 +42,10 @@ class VPreferencesEdit {
   // rewritten on OK (not by the viewer). True after OK.
   static bool EditDefaultParameters(std::vector<std::string>* names,
                                     std::vector<std::string>* translations);
+
+  // The averaging options of the "Average Data" dialog: the switches of the data kinds, across
+  // contexts, the nominated cycles (1174) and the number of sample points, copied into the
+  // dialog before it opens and out of it after OK, which saves them.
+  static void GetAveragingOptions(VDlgAverageData& dialog);
+  static void SetAveragingOptions(const VDlgAverageData& dialog);
 };

@@ -67,6 +67,8 @@ void VPropertyPage::CreateButtons() {
 }
 
 void VPropertyPage::Fill() {
+  // Showing the stored values changes nothing the sheet would apply.
+  filling_ = true;
   for (const auto& preference : items_) {
     const int32_t id = preference->GetKeyId();
     const plat::Handle control = item(id);
@@ -77,6 +79,7 @@ void VPropertyPage::Fill() {
       plat::ui::set_window_text(control, preference->GetText());
     }
   }
+  filling_ = false;
 }
 
 VCustomButton* VPropertyPage::FindButton(int32_t id) const {
@@ -109,6 +112,7 @@ void VPropertyPage::BrowseFor(int32_t control_id) {
     std::string text;
     GetControlValue(control_id, text);
     if ((*found)->Browse(text)) {
+      set_modified(true);
       if (VCustomButton* button = FindButton(control_id)) {
         button->SetValueText(text);
         plat::ui::invalidate_rect(control, nullptr, true);
@@ -121,9 +125,10 @@ void VPropertyPage::BrowseFor(int32_t control_id) {
 }
 
 bool VPropertyPage::on_command(uint32_t id, uint16_t code, plat::Handle control) {
+  const auto control_id = static_cast<int32_t>(id);
+  if (code == plat::ctl::en::kChange && !filling_) set_modified(true);
   if (code != plat::ctl::bn::kClicked)
     return plat::dlg::PropertyPage::on_command(id, code, control);
-  const auto control_id = static_cast<int32_t>(id);
   if (control_id == kLoadButton) {
     if (!IsViewer() && VPreferences::Instance().ImportFromFile() && sheet() != nullptr) {
       // The pages show the old values; they must not be applied over the imported ones.
@@ -146,6 +151,7 @@ bool VPropertyPage::on_command(uint32_t id, uint16_t code, plat::Handle control)
       BrowseFor(control_id);
       return true;
     }
+    set_modified(true);
   }
   return plat::dlg::PropertyPage::on_command(id, code, control);
 }

@@ -8,7 +8,7 @@
 // A click on the browse button acts on the control that had the focus before it, a click on a
 // colour swatch on the swatch: the item of that control runs its browse action (a file, folder
 // or colour chooser) on the control's text. "Load..." and "Save..." import and export the
-// preferences (the viewer has neither).
+// preferences (the viewer has neither). A change of a value makes the sheet's Apply available.
 //
 // User-interface thread only.
 
@@ -52,4 +52,6 @@ class VPropertyPage : public plat::dlg::PropertyPage {
 
   const std::vector<std::unique_ptr<SPreference>>& items_;
   std::vector<std::unique_ptr<VCustomButton>> buttons_;
+  // The page is showing the stored values: its edits' changes are not the person's.
+  bool filling_ = false;
 };

@@ -3,12 +3,24 @@
 #include <algorithm>
 
 #include "platform/com/InprocServer.h"
+#include "platform/ctl/ControlMessages.h"
+#include "platform/ctl/OwnerDraw.h"
+#include "platform/ctl/ToolTip.h"
 #include "platform/fw/Application.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/Edge.h"
+#include "platform/gfx/ImageFile.h"
+#include "platform/gfx/ImageList.h"
+#include "platform/gfx/SystemColors.h"
+#include "platform/gfx/TextFormat.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/store/AppProfile.h"
 #include "platform/sys/Process.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
+#include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 #include "prefs/host/VTessark.h"
 #include "prefs/host/VTessarkDataManagement.h"
@@ -172,7 +184,8 @@ bool VTessarkDlg::on_init_dialog() {
   IDataManagementControl::Install(data_management_.get());
   RecalcLayout();
   control_->Synchronise();
-  // The control's symbols are not handed across: the buttons show their texts.
+  LoadSymbols();
+  CreateToolTips();
   UpdateNewButtons();
   const std::string name = GetHostAppName();
   const std::string program = plat::sys::program_path();
@@ -205,9 +218,83 @@ void VTessarkDlg::RecalcLayout() {
                     {right - 24, kButtonTop, right - 24 + kButtonSize, kButtonTop + kButtonSize});
 }
 
+void VTessarkDlg::LoadSymbols() {
+  if (!control_) return;
+  const auto list = static_cast<plat::Handle>(static_cast<uint32_t>(control_->GetNodeSymbols()));
+  symbols_ = list != plat::kNullHandle ? plat::gfx::find_image_list(list) : nullptr;
+  if (!command_images_) {
+    if (const auto strip = plat::gfx::decode_bmp(plat::res::load_bitmap(kCommandBitmap))) {
+      command_images_ = std::make_unique<plat::gfx::ImageList>(plat::Size{12, 12}, true);
+      command_images_->add_masked(*strip, 0x00FFFFFF);
+    }
+  }
+}
+
+void VTessarkDlg::CreateToolTips() {
+  if (tool_tip_ != plat::kNullHandle) return;
+  plat::ctl::register_controls();
+  ui::WindowSpec spec;
+  spec.class_name = "tooltips_class32";
+  spec.style = ui::ws::kPopup | plat::ctl::tts::kAlwaysTip;
+  spec.parent = handle();
+  tool_tip_ = ui::create_window(std::move(spec));
+}
+
+void VTessarkDlg::SetToolTip(plat::Handle button, const std::string& text) {
+  if (tool_tip_ == plat::kNullHandle || button == plat::kNullHandle) return;
+  plat::ctl::ToolInfo tool;
+  tool.flags = plat::ctl::ttf::kIdIsHwnd | plat::ctl::ttf::kSubclass;
+  tool.window = handle();
+  tool.id = static_cast<uintptr_t>(button);
+  ui::send_message(tool_tip_, plat::ctl::ttm::kDelTool, 0, reinterpret_cast<ui::LParam>(&tool));
+  if (text.empty()) return;
+  std::string copy = text;
+  tool.text = copy.data();
+  ui::send_message(tool_tip_, plat::ctl::ttm::kAddTool, 0, reinterpret_cast<ui::LParam>(&tool));
+}
+
+int32_t VTessarkDlg::GetButtonImage(int32_t id) const {
+  if (id == kSearchButton || id == kArchiveButton) return command_images_ ? id - kSearchButton : -1;
+  const auto index = static_cast<size_t>(id - kFirstNewButton);
+  if (id < kFirstNewButton || index >= new_button_images_.size() || !symbols_) return -1;
+  return new_button_images_[index] < symbols_->count() ? new_button_images_[index] : -1;
+}
+
+bool VTessarkDlg::DrawButton(intptr_t draw_item) {
+  if (draw_item == 0) return false;
+  const auto* request = reinterpret_cast<const plat::ctl::DrawItemRequest*>(draw_item);
+  const auto id = static_cast<int32_t>(request->control_id);
+  if (request->dc == nullptr || id < kFirstNewButton || id > kArchiveButton) return false;
+  plat::gfx::DeviceContext& dc = *request->dc;
+  plat::Rect face = request->item_rect;
+  const bool pressed = (request->item_state & plat::ctl::ods::kSelected) != 0;
+  dc.fill_solid_rect(face, plat::gfx::system_color(plat::gfx::sys_color::BtnFace));
+  dc.draw_edge(face, pressed ? plat::gfx::edge::Sunken : plat::gfx::edge::Raised,
+               plat::gfx::edge_side::Rect | plat::gfx::edge_side::Adjust);
+  const int32_t image = GetButtonImage(id);
+  const plat::gfx::ImageList* list = id >= kSearchButton ? command_images_.get() : symbols_.get();
+  if (image >= 0 && list != nullptr) {
+    const plat::Size size = list->image_size();
+    const plat::Point at{face.left + (face.width() - size.cx) / 2 + (pressed ? 1 : 0),
+                         face.top + (face.height() - size.cy) / 2 + (pressed ? 1 : 0)};
+    list->draw(dc, image, at, plat::gfx::image_draw::Transparent);
+    return true;
+  }
+  // Without a picture the button shows its text.
+  dc.set_bk_mode(plat::gfx::BkMode::Transparent);
+  dc.set_text_color(plat::gfx::system_color((request->item_state & plat::ctl::ods::kDisabled) != 0
+                                                ? plat::gfx::sys_color::GrayText
+                                                : plat::gfx::sys_color::BtnText));
+  dc.draw_text(ui::window_text(request->item_window), face,
+               plat::gfx::draw_text_flag::Center | plat::gfx::draw_text_flag::VCenter |
+                   plat::gfx::draw_text_flag::SingleLine);
+  return true;
+}
+
 void VTessarkDlg::UpdateNewButtons() {
   if (!control_) return;
   tool_tips_.clear();
+  new_button_images_.clear();
   std::string types = control_->GetNodeTypes();
   int32_t next = kFirstNewButton;
   size_t start = 0;
@@ -229,6 +316,9 @@ void VTessarkDlg::UpdateNewButtons() {
         ui::set_window_text(button, type);
         ui::show_window(button, ui::sw::kShow);
         tool_tips_.push_back(tip);
+        new_button_images_.push_back(image);
+        SetToolTip(button, tip);
+        ui::invalidate_rect(button, nullptr, true);
         ++next;
       }
     }
@@ -238,12 +328,16 @@ void VTessarkDlg::UpdateNewButtons() {
     if (plat::Handle button = item(id)) {
       ui::set_window_text(button, "");
       ui::show_window(button, ui::sw::kHide);
+      SetToolTip(button, std::string());
     }
   }
-  if (plat::Handle search = item(kSearchButton))
-    ui::set_window_text(search, plat::res::load_string(static_cast<uint32_t>(kSearchButton)));
-  if (plat::Handle archive = item(kArchiveButton))
-    ui::set_window_text(archive, plat::res::load_string(static_cast<uint32_t>(kArchiveButton)));
+  for (int32_t id : {kSearchButton, kArchiveButton}) {
+    if (plat::Handle button = item(id)) {
+      const std::string text = plat::res::load_string(static_cast<uint32_t>(id));
+      ui::set_window_text(button, text);
+      SetToolTip(button, text);
+    }
+  }
   UpdateButtonStates();
 }
 
@@ -265,6 +359,8 @@ void VTessarkDlg::ShowNodeFolder(int32_t node) {
 }
 
 void VTessarkDlg::OnDataBaseChanged() {
+  // Another database brings its own symbols.
+  LoadSymbols();
   UpdateNewButtons();
   if (control_) ShowNodeFolder(control_->GetActiveNode());
 }
@@ -315,6 +411,7 @@ bool VTessarkDlg::on_command(uint32_t id, uint16_t code, plat::Handle control) {
 plat::ui::LResult VTessarkDlg::on_message(uint32_t message, plat::ui::WParam wparam,
                                           plat::ui::LParam lparam) {
   if (message == ui::msg::kDestroy && save_position_) SavePosition();
+  if (message == plat::ctl::msg::kDrawItem && DrawButton(lparam)) return 1;
   if (message == ui::msg::kSize) {
     const plat::ui::LResult result = Dialog::on_message(message, wparam, lparam);
     RecalcLayout();

@@ -2,7 +2,10 @@
 // The modeless tool dialog that holds the data-management control (template 201, "Tessark Data
 // Manager"): the control fills the dialog between a row of buttons along the top (one "New"
 // button per node type that has a symbol, 1210 to 1219, then Search 1220 and Archive 1221) and
-// the path of the active node's folder along the bottom (1209). The dialog sinks the control's
+// the path of the active node's folder along the bottom (1209). A "New" button shows its type's
+// symbol from the control's node symbols, Search and Archive images 0 and 1 of bitmap 217; each
+// button has a tool tip ("New " and the type's name, "Search", "Archive"). The dialog sinks the
+// control's
 // events 1 to 8; each has a handler that an authoring subclass may override. While the control
 // lives the dialog installs it as the data model's data-management control.
 //
@@ -21,10 +24,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Geometry.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/Ptr.h"
 #include "platform/dlg/Dialog.h"
 
+namespace plat::gfx {
+class ImageList;
+}
 class VTessark;
 class VTessarkDataManagement;
 
@@ -44,6 +51,8 @@ class VTessarkDlg : public plat::dlg::Dialog {
   static constexpr const char* kPositionSection = "Tessark Window Position";
   // String ids of the buttons' texts.
   static constexpr uint32_t kNewPrefix = 52091;
+  // The pictures of Search and Archive: 12 pixels wide, white is clear.
+  static constexpr uint32_t kCommandBitmap = 217;
 
   VTessarkDlg();
   ~VTessarkDlg() override;
@@ -88,6 +97,11 @@ class VTessarkDlg : public plat::dlg::Dialog {
   void UpdateButtonStates();
   // The tool tips of the "New" buttons ("New " and the type's name), in button order.
   const std::vector<std::string>& GetToolTips() const { return tool_tips_; }
+  // The tool-tip control of the buttons; null before the dialog's initialisation.
+  plat::Handle GetToolTipControl() const { return tool_tip_; }
+  // The image a button shows from its list (node symbols for "New", bitmap 217 for Search and
+  // Archive); -1 when it shows its text.
+  int32_t GetButtonImage(int32_t id) const;
   // The node the host last opened; 0 when none.
   int32_t GetOpenedNode() const { return opened_node_; }
 
@@ -116,4 +130,16 @@ class VTessarkDlg : public plat::dlg::Dialog {
   plat::Rect control_rect_;  // dialog units, from the template
   bool save_position_ = true;
   std::vector<std::string> tool_tips_;
+  plat::Handle tool_tip_ = plat::kNullHandle;
+  // The control's node symbols, as it handed them at initialisation.
+  std::shared_ptr<const plat::gfx::ImageList> symbols_;
+  std::unique_ptr<plat::gfx::ImageList> command_images_;
+  // The symbol of each "New" button, by button id.
+  std::vector<int32_t> new_button_images_;
+
+  void CreateToolTips();
+  void SetToolTip(plat::Handle button, const std::string& text);
+  void LoadSymbols();
+  // Draws an owner-drawn button of the dialog; false for other items.
+  bool DrawButton(intptr_t draw_item);
 };

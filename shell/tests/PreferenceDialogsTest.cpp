@@ -114,6 +114,33 @@ TEST_F(PreferenceDialogsTest, SheetShowsStoredValuesAndOkKeepsThemAcrossARestart
   EXPECT_EQ(VPreferences::Instance().notify_file_not_found, 0);
 }
 
+TEST_F(PreferenceDialogsTest, ApplyTakesTheShownValuesAndKeepsThemWhenTheSheetIsCancelled) {
+  start_app();
+  VPreferences::Instance().last_active_page = 0;
+  constexpr int32_t kApply = plat::dlg::PropertySheet::kApplyId;
+  prompts()
+      .expect_dialog(VDlgPreference::kSheetId)
+      .drive([](DialogDriver& sheet) {
+        // Nothing changed yet: nothing to apply.
+        EXPECT_FALSE(sheet.is_enabled(kApply));
+        EXPECT_TRUE(sheet.set_text(1049, "Lab.Macro"));
+        EXPECT_TRUE(sheet.is_enabled(kApply));
+        EXPECT_TRUE(sheet.click(kApply));
+        EXPECT_FALSE(sheet.is_enabled(kApply));
+        EXPECT_TRUE(sheet.is_open());
+        // A box counts as a change too.
+        EXPECT_TRUE(sheet.set_check(1088, false));
+        EXPECT_TRUE(sheet.is_enabled(kApply));
+      })
+      .answer(kIdCancel);
+  ASSERT_TRUE(app_->execute_command(VPreferencesEdit::kCmdPreferences));
+  EXPECT_EQ(VPreferences::Instance().excel_macro_name, "Lab.Macro");
+  EXPECT_EQ(VPreferences::Instance().notify_file_not_found, 1) << "changed after Apply, cancelled";
+  stop_app();
+  start_app();
+  EXPECT_EQ(VPreferences::Instance().excel_macro_name, "Lab.Macro");
+}
+
 TEST_F(PreferenceDialogsTest, SwatchesAndTheBrowseButtonAskForTheirItemsValue) {
   start_app();
   VPreferences::Instance().last_active_page = 0;

@@ -11,6 +11,7 @@
 #include "datamodel/IDataManagementControl.h"
 #include "datamodel/VDataMesh.h"
 #include "datamodel/VTreeNode.h"
+#include "platform/ctl/Static.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/fw/CommandState.h"
@@ -116,6 +117,12 @@ TEST_F(RealTimeCommandsTest, AboutDialogsShowTheVersionTextsAndOpenEachOther) {
         EXPECT_EQ(dialog.text(VDlgAboutXerces::kNameControl), "Xerces-C++");
         EXPECT_EQ(dialog.text(VDlgAboutXerces::kVersionControl),
                   "Version " + VDlgAboutXerces::ParserVersion());
+        // The picture static shows bitmap 262.
+        auto* picture = dynamic_cast<plat::ctl::Static*>(
+            plat::ctl::Control::from_handle(dialog.control(VDlgAboutXerces::kPictureControl)));
+        ASSERT_NE(picture, nullptr);
+        ASSERT_NE(picture->bitmap(), nullptr);
+        EXPECT_EQ(picture->bitmap()->size(), (plat::Size{40, 40}));
       })
       .answer(plat::dlg::kIdOk);
   EXPECT_EQ(VDlgAbout(app_->GetMainFrame()->handle()).do_modal(), plat::dlg::kIdOk);

@@ -16,15 +16,19 @@
 #include "datamodel/VTreeNode.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "platform/ctl/ListView.h"
+#include "platform/ctl/TreeView.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/fw/Application.h"
 #include "platform/fw/FrameWnd.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "prefs/store/VPreferences.h"
 #include "prefs/templates/VDlgPlaceholder.h"
 #include "prefs/templates/VDlgTemplateSetup.h"
+#include "prefs/templates/VDlgTessarkRule.h"
+#include "resources/DataDialogs.h"
 #include "resources/ReportExportResources.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
@@ -94,18 +98,66 @@ class ReportTemplateTest : public ShellTest {
     prompts().expect_file_save().with_filter("Template Files (*.tpl)|*.tpl||").pick_file(path);
     prompts()
         .expect_dialog(VDlgPlaceholder::kTemplateId)
-        .drive([](plat::dlg::DialogDriver& dialog) {
-          namespace lv = plat::ctl;
-          const plat::Handle list = dialog.control(ids::kPlaceholderTree);
-          EXPECT_EQ(plat::ui::send_message(list, lv::lvm::kGetItemCount, 0, 0), 2);
-          lv::ListItemRecord state;
-          state.state = VDlgPlaceholder::kChecked;
-          state.state_mask = lv::lvis::kStateImageMask;
-          plat::ui::send_message(list, lv::lvm::kSetItemState, 0,
-                                 reinterpret_cast<plat::ui::LParam>(&state));
-        })
+        .drive([](plat::dlg::DialogDriver& dialog) { click_box(dialog, "Walk 1 (File 1)"); })
         .answer(plat::dlg::kIdOk);
     EXPECT_TRUE(run(VValdrinViewerDoc::kCmdSaveAsTemplate));
+  }
+
+  // The tree item of the placeholder dialog showing the text; 0 when none.
+  static uintptr_t find_item(plat::dlg::DialogDriver& dialog, const std::string& text,
+                             uintptr_t from = 0) {
+    namespace ctl = plat::ctl;
+    const plat::Handle tree = dialog.control(VDlgPlaceholder::kTreeControl);
+    auto next = [tree](uint32_t relation, uintptr_t item) {
+      return static_cast<uintptr_t>(plat::ui::send_message(tree, ctl::tvm::kGetNextItem, relation,
+                                                           static_cast<plat::ui::LParam>(item)));
+    };
+    for (uintptr_t item = from == 0 ? next(ctl::tvgn::kRoot, 0) : next(ctl::tvgn::kChild, from);
+         item != 0; item = next(ctl::tvgn::kNext, item)) {
+      std::string shown(256, '\0');
+      ctl::TreeItem record;
+      record.mask = ctl::tvif::kText;
+      record.item = item;
+      record.text = shown.data();
+      record.text_max = static_cast<int32_t>(shown.size());
+      plat::ui::send_message(tree, ctl::tvm::kGetItem, 0,
+                             reinterpret_cast<plat::ui::LParam>(&record));
+      shown.resize(shown.find('\0'));
+      if (shown == text) return item;
+      if (const uintptr_t below = find_item(dialog, text, item)) return below;
+    }
+    return 0;
+  }
+
+  // A click on the check box of the item showing the text.
+  static void click_box(plat::dlg::DialogDriver& dialog, const std::string& text) {
+    namespace ctl = plat::ctl;
+    const uintptr_t item = find_item(dialog, text);
+    ASSERT_NE(item, 0u) << text;
+    const plat::Handle tree = dialog.control(VDlgPlaceholder::kTreeControl);
+    ctl::TreeItemRect label;
+    label.item = item;
+    plat::ui::send_message(tree, ctl::tvm::kGetItemRect, 1,
+                           reinterpret_cast<plat::ui::LParam>(&label));
+    // The box stands just before the label.
+    const plat::Point box{label.rect.left - 8, (label.rect.top + label.rect.bottom) / 2};
+    plat::ui::inject_click(plat::ui::MouseButton::Left, plat::ui::client_to_screen(tree, box));
+    dialog.pump();
+  }
+
+  // Selects the item showing the text, as a click on its label does.
+  static void select_item(plat::dlg::DialogDriver& dialog, const std::string& text) {
+    namespace ctl = plat::ctl;
+    const uintptr_t item = find_item(dialog, text);
+    ASSERT_NE(item, 0u) << text;
+    const plat::Handle tree = dialog.control(VDlgPlaceholder::kTreeControl);
+    ctl::TreeItemRect label;
+    label.item = item;
+    plat::ui::send_message(tree, ctl::tvm::kGetItemRect, 1,
+                           reinterpret_cast<plat::ui::LParam>(&label));
+    plat::ui::inject_click(plat::ui::MouseButton::Left,
+                           plat::ui::client_to_screen(tree, label.rect.center()));
+    dialog.pump();
   }
 
   // Writes a template whose text entries carry the names.
@@ -161,6 +213,62 @@ TEST_F(ReportTemplateTest, AReportBecomesATemplateAndANewReportIsMadeFromIt) {
   ASSERT_NE(texts, nullptr);
   ASSERT_EQ(texts->GetDataCount(), 2);
   EXPECT_EQ(texts->GetData(0)->GetName(false), "Run.rtf");
+}
+
+TEST_F(ReportTemplateTest, PlaceholdersTakeUniqueNamesAndImportRules) {
+  VValdrinViewerDoc& report = make_report(home().path() + "/reports/Walk");
+  const std::string path = templates_ + "/Named.tpl";
+  prompts().expect_file_save().pick_file(path);
+  prompts()
+      .expect_dialog(VDlgPlaceholder::kTemplateId)
+      .drive([](plat::dlg::DialogDriver& dialog) {
+        // The report's own text has no box; the other text has.
+        click_box(dialog, "Walk 1 (File 1)");
+        select_item(dialog, "Walk 1 (File 1)");
+        EXPECT_TRUE(dialog.is_enabled(VDlgPlaceholder::kNameEdit));
+        EXPECT_TRUE(dialog.is_enabled(VDlgPlaceholder::kAddRule));
+        // A name in use is refused and the old one comes back; an empty one too.
+        EXPECT_TRUE(dialog.set_text(VDlgPlaceholder::kNameEdit, "Walk 2"));
+        select_item(dialog, "Walk 2 (File 2)");
+        select_item(dialog, "Walk 1 (File 1)");
+        EXPECT_EQ(dialog.text(VDlgPlaceholder::kNameEdit), "File 1");
+        EXPECT_TRUE(dialog.set_text(VDlgPlaceholder::kNameEdit, "Left Walk"));
+        EXPECT_TRUE(dialog.click(VDlgPlaceholder::kAddRule));
+        EXPECT_EQ(plat::ui::send_message(dialog.control(VDlgPlaceholder::kRulesList),
+                                         plat::ctl::lvm::kGetItemCount, 0, 0),
+                  1);
+        // Unchecked, the item offers nothing to edit.
+        select_item(dialog, "Walk 2 (File 2)");
+        EXPECT_FALSE(dialog.is_enabled(VDlgPlaceholder::kNameEdit));
+        EXPECT_FALSE(dialog.is_enabled(VDlgPlaceholder::kAddRule));
+      })
+      .answer(plat::dlg::kIdOk);
+  prompts()
+      .expect_message_box(resources::ids::kPlaceholderNameInUse)
+      .with_text("Walk 2")
+      .answer(plat::prompt::kAnswerOk);
+  prompts()
+      .expect_dialog(VDlgTessarkRule::kTemplateId)
+      .with_caption("Add Tessark Rule")
+      .drive([](plat::dlg::DialogDriver& dialog) {
+        EXPECT_EQ(dialog.text(VDlgTessarkRule::kFieldControl), "DESCRIPTION");
+        EXPECT_EQ(dialog.text(VDlgTessarkRule::kValueControl), "Left Walk");
+        EXPECT_TRUE(dialog.set_text(VDlgTessarkRule::kValueControl, ""));
+        EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
+        EXPECT_TRUE(dialog.is_open());
+        EXPECT_TRUE(dialog.set_text(VDlgTessarkRule::kValueControl, "Left;Both"));
+        EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
+      });
+  prompts().expect_message_box(resources::ids::kTessarkRuleIncomplete);
+  EXPECT_TRUE(run(VValdrinViewerDoc::kCmdSaveAsTemplate));
+  ASSERT_TRUE(fs::exists(path));
+  VTreeNode* walk = report.GetRoot()->GetChild(0);
+  EXPECT_TRUE(walk->IsPlaceholder(false));
+  EXPECT_FALSE(report.GetRoot()->GetChild(1)->IsPlaceholder(false));
+  // The report keeps its own names; the rule stays with the folder.
+  EXPECT_EQ(walk->GetName(false), "Walk 1");
+  ASSERT_EQ(walk->GetInfoAttributes().count("DESCRIPTION"), 1u);
+  EXPECT_EQ(walk->GetInfoAttributes().at("DESCRIPTION"), "Left;Both");
 }
 
 TEST_F(ReportTemplateTest, ATemplateThatCannotBeReadIsSaidAndAnotherIsAskedFor) {

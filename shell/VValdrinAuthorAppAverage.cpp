@@ -1,0 +1,108 @@
+// The authoring program's averaging of trials (Average...): the "Average Data" dialog over the
+// active report's root, then the averaged node is made or reused and its sources follow the
+// trials chosen.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "datamodel/VDataBarElement.h"
+#include "datamodel/VRef.h"
+#include "datamodel/VTreeNode.h"
+#include "datamodel/VTreeNodeAveraged.h"
+#include "fileio/VFileManager.h"
+#include "platform/dlg/Dialog.h"
+#include "platform/fw/FrameWnd.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/ui/Cursor.h"
+#include "prefs/dialogs/VDlgAverageData.h"
+#include "prefs/dialogs/VPreferencesEdit.h"
+#include "resources/DataDialogs.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VMainFrame.h"
+#include "shell/VValdrinAuthorApp.h"
+#include "shell/VValdrinViewerDoc.h"
+
+namespace ids = resources::ids;
+
+void VValdrinAuthorApp::AddAverageCommand() {
+  on_command(kCmdAverage, [this](uint32_t) { OnAverage(); });
+}
+
+void VValdrinAuthorApp::OnAverage() {
+  VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
+  if (report == nullptr || report->GetRoot() == nullptr) return;
+  VTreeNode* root = report->GetRoot();
+  VMainFrame* frame = GetMainFrame();
+  VDlgAverageData dialog(root, frame != nullptr ? frame->handle() : plat::kNullHandle);
+  VPreferencesEdit::GetAveragingOptions(dialog);
+  if (dialog.do_modal() != plat::dlg::kIdOk) return;
+  VPreferencesEdit::SetAveragingOptions(dialog);
+
+  // The node of that name is reused when it is an averaged node right below the root.
+  auto* averaged = dynamic_cast<VTreeNodeAveraged*>(root->FindNode(dialog.m_name, true));
+  if (averaged != nullptr && averaged->GetParent() != root) averaged = nullptr;
+  std::vector<std::string> sources;
+  VRef<VTreeNodeAveraged> made;
+  if (averaged != nullptr) {
+    for (const std::string& stored : averaged->GetSourceTrials()) {
+      VDataBarElement* found = FindData(stored);
+      sources.push_back(found != nullptr ? found->GetDisplayName() : stored);
+    }
+  } else {
+    made = MakeRef<VTreeNodeAveraged>(dialog.m_name);
+    root->AddChild(made.get(), true);
+    averaged = made.get();
+  }
+
+  bool changed = false;
+  for (size_t i = 0; i < dialog.kKinds.size(); ++i) {
+    changed |= averaged->SetKindAveraged(static_cast<uint32_t>(dialog.kKinds[i]),
+                                         static_cast<uint32_t>(dialog.m_kinds[i]));
+  }
+  const auto points = static_cast<uint32_t>(std::max(dialog.m_sample_points, 0));
+  changed |= averaged->IsAcrossContexts() != (dialog.m_across_contexts != 0) ||
+             averaged->IsNominatedCycles() != (dialog.m_nominated_cycles != 0) ||
+             averaged->GetPointCount() != points;
+  averaged->SetAcrossContexts(dialog.m_across_contexts != 0);
+  averaged->SetNominatedCycles(dialog.m_nominated_cycles != 0);
+  averaged->SetPointCount(points);
+
+  plat::ui::WaitCursor wait;
+  if (!sources.empty() && changed) {
+    // The averages are built again from every source, so each must still be there.
+    for (const std::string& name : sources) {
+      if (root->FindNode(name, true) == nullptr) {
+        plat::prompt::message_box(ids::kAverageSourcesMissing, plat::prompt::kOk,
+                                  plat::prompt::kIconWarning);
+        return;
+      }
+    }
+    sources.clear();
+    averaged->Clear(true);
+  }
+  for (const std::string& name : dialog.m_trials) {
+    auto kept = std::find(sources.begin(), sources.end(), name);
+    if (kept != sources.end()) {
+      sources.erase(kept);
+      continue;
+    }
+    if (VTreeNode* trial = root->FindNode(name, true); trial != nullptr && trial != averaged)
+      averaged->AddSourceTrial(*trial, averaged->GetPointCount(), true);
+  }
+  // Sources no longer chosen leave the average; one not in the report is loaded first.
+  for (const std::string& name : sources) {
+    VTreeNode* trial = root->FindNode(name, true);
+    if (trial == nullptr && GetFileManager() != nullptr) {
+      GetFileManager()->ImportFile(name, std::string(), false);
+      trial = root->FindNode(name, true);
+    }
+    if (trial == nullptr) {
+      plat::prompt::message_box(ids::kAverageCannotRemove, {name}, plat::prompt::kOk,
+                                plat::prompt::kIconWarning);
+      continue;
+    }
+    averaged->RemoveSourceTrial(*trial, averaged->GetPointCount());
+  }
+  report->UpdateDataBar(nullptr, false);
+}

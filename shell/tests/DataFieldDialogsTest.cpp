@@ -1,0 +1,195 @@
+// The commands that take a discrete-data field of the data-management control hosted in the
+// authoring program: "Insert From DB" puts a field of the control's active node into the active
+// report's text, "Automatic Tessark Name..." makes a field the report's export naming rule (and
+// clears it again), and a folder's "Tessark Description" takes one as its description. Each asks
+// in the "Select field from" dialog, which lists the fields of the node and its ancestors. The
+// dialog's buttons show the node types' symbols and tool tips.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "databar/VTreeDialogbar.h"
+#include "datamodel/VDataTreeCtrl.h"
+#include "datamodel/VElementType.h"
+#include "datamodel/VRef.h"
+#include "datamodel/VTreeNode.h"
+#include "platform/com/InprocServer.h"
+#include "platform/ctl/ToolTip.h"
+#include "platform/ctl/TreeView.h"
+#include "platform/dlg/Dialog.h"
+#include "platform/dlg/DialogDriver.h"
+#include "platform/fw/Application.h"
+#include "platform/fw/CommandState.h"
+#include "platform/store/IniFile.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "prefs/host/VDlgDDVTree.h"
+#include "prefs/host/VTessark.h"
+#include "prefs/host/VTessarkDlg.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VMainFrame.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "shell/tests/ShellTest.h"
+
+#ifdef TESSARK_LIBRARY_PATH
+
+namespace shell::test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace ctl = plat::ctl;
+using plat::dlg::DialogDriver;
+
+constexpr uint32_t kOpenDatabaseDialog = 19;
+
+std::string SampleDatabase() {
+  const char* root = std::getenv("KORVATH_TESTDATA_DIR");
+  return std::string(root != nullptr ? root : "testdata") + "/tessark/GaitLab";
+}
+
+// The text of a tree item of the dialog.
+std::string ItemText(plat::Handle tree, uintptr_t item) {
+  std::string text(256, '\0');
+  ctl::TreeItem record;
+  record.mask = ctl::tvif::kText;
+  record.item = item;
+  record.text = text.data();
+  record.text_max = static_cast<int32_t>(text.size());
+  plat::ui::send_message(tree, ctl::tvm::kGetItem, 0, reinterpret_cast<plat::ui::LParam>(&record));
+  text.resize(text.find('\0'));
+  return text;
+}
+
+uintptr_t Next(plat::Handle tree, uint32_t relation, uintptr_t item) {
+  return static_cast<uintptr_t>(plat::ui::send_message(tree, ctl::tvm::kGetNextItem, relation,
+                                                       static_cast<plat::ui::LParam>(item)));
+}
+
+// The first item of that text, depth first; 0 when none.
+uintptr_t FindItem(plat::Handle tree, const std::string& text, uintptr_t below = 0) {
+  for (uintptr_t item = below == 0 ? Next(tree, ctl::tvgn::kRoot, 0)
+                                   : Next(tree, ctl::tvgn::kChild, below);
+       item != 0; item = Next(tree, ctl::tvgn::kNext, item)) {
+    if (ItemText(tree, item) == text) return item;
+    if (const uintptr_t found = FindItem(tree, text, item)) return found;
+  }
+  return 0;
+}
+
+// The person picks the session's room in the field dialog; OK on the top item first does
+// nothing.
+void PickRoom(DialogDriver& dialog) {
+  const plat::Handle tree = dialog.control(VDlgDDVTree::kTreeControl);
+  const uintptr_t top = Next(tree, ctl::tvgn::kRoot, 0);
+  ASSERT_NE(top, 0u) << "the node's fields are listed";
+  plat::ui::send_message(tree, ctl::tvm::kSelectItem, ctl::tvgn::kCaret,
+                         static_cast<plat::ui::LParam>(top));
+  EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
+  EXPECT_TRUE(dialog.is_open());
+  const uintptr_t room = FindItem(tree, "ROOM");
+  ASSERT_NE(room, 0u);
+  EXPECT_EQ(ItemText(tree, Next(tree, ctl::tvgn::kParent, room)), "SESSION_INFO");
+  plat::ui::send_message(tree, ctl::tvm::kSelectItem, ctl::tvgn::kCaret,
+                         static_cast<plat::ui::LParam>(room));
+  EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
+}
+
+class DataFieldDialogs : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    void* library = dlopen(TESSARK_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto register_server =
+        reinterpret_cast<plat::com::RegisterServerFn>(dlsym(library, "DllRegisterServer"));
+    ASSERT_NE(register_server, nullptr);
+    ASSERT_EQ(register_server(), plat::kOk);
+    dlclose(library);
+    database_ = home().path() + "/GaitLab";
+    fs::copy(SampleDatabase(), database_, fs::copy_options::recursive);
+    // The database names its node symbols: eight pictures of 12 pixels.
+    const std::string symbols = database_ + "/Symbols.bmp";
+    write_bitmap(symbols, 96, 12);
+    ASSERT_TRUE(plat::store::IniFile(database_ + "/GaitLab.tni")
+                    .write_string("File Names", "Node Symbols File", symbols));
+    prompts().expect_dialog(kOpenDatabaseDialog).cancel();
+    start_app();
+    control_ = app_->GetMainFrame()->GetTessarkControl();
+    ASSERT_NE(control_, nullptr);
+    const std::string root_file = database_ + "/GaitLab.tnf";
+    ASSERT_TRUE(control_->OpenDatabaseFile(&root_file));
+    session_file_ = database_ + "/Ann/Gait1/Gait1.Session 1.tnf";
+    session_ = control_->GetNodeIDFromPath(&session_file_);
+    ASSERT_NE(session_, 0);
+    control_->SetActiveNode(session_);
+  }
+
+  VValdrinViewerDoc& NewReport(const std::string& name) {
+    fs::create_directories(home().path() + "/reports");
+    expect_folder_dialog(home().path() + "/reports/" + name, "New Report", true);
+    EXPECT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileNew));
+    plat::ui::pump_pending();
+    VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
+    EXPECT_NE(report, nullptr);
+    return *report;
+  }
+
+  VTessark* control_ = nullptr;
+  std::string database_;
+  std::string session_file_;
+  int32_t session_ = 0;
+};
+
+TEST_F(DataFieldDialogs, TheDataManagersButtonsShowSymbolsAndTips) {
+  VTessarkDlg* dialog = app_->GetMainFrame()->GetDataManager();
+  ASSERT_NE(dialog, nullptr);
+  // Search and Archive show the pictures of bitmap 217, the New buttons their types' symbols.
+  EXPECT_EQ(dialog->GetButtonImage(VTessarkDlg::kSearchButton), 0);
+  EXPECT_EQ(dialog->GetButtonImage(VTessarkDlg::kArchiveButton), 1);
+  EXPECT_GE(dialog->GetButtonImage(VTessarkDlg::kFirstNewButton), 0);
+  // One tool tip per shown New button, and Search and Archive.
+  const plat::Handle tips = dialog->GetToolTipControl();
+  ASSERT_NE(tips, plat::kNullHandle);
+  EXPECT_EQ(plat::ui::send_message(tips, ctl::ttm::kGetToolCount, 0, 0),
+            static_cast<plat::ui::LResult>(dialog->GetToolTips().size() + 2));
+}
+
+TEST_F(DataFieldDialogs, InsertFromDBPutsTheChosenFieldIntoTheReportsText) {
+  VMainFrame& frame = *app_->GetMainFrame();
+  EXPECT_TRUE(frame.query_state(VMainFrame::kCmdInsertFromDB).enabled());
+  VValdrinViewerDoc& report = NewReport("Fields");
+  prompts()
+      .expect_dialog(VDlgDDVTree::kTemplateId)
+      .with_caption("Select field from")
+      .drive(PickRoom);
+  ASSERT_TRUE(frame.execute_command(VMainFrame::kCmdInsertFromDB));
+  EXPECT_NE(report.VDataSource::GetModified(), 0);
+}
+
+TEST_F(DataFieldDialogs, AutomaticTessarkNameSetsAndClearsTheReportsNamingRule) {
+  VValdrinViewerDoc& report = NewReport("Named");
+  VMainFrame& frame = *app_->GetMainFrame();
+  EXPECT_EQ(frame.query_state(VValdrinViewerDoc::kCmdAutomaticTessarkName).check(), 0);
+  prompts().expect_dialog(VDlgDDVTree::kTemplateId).drive(PickRoom);
+  ASSERT_TRUE(frame.execute_command(VValdrinViewerDoc::kCmdAutomaticTessarkName));
+  EXPECT_EQ(report.GetExportSettings().naming_part1, "SESSION_INFO");
+  EXPECT_EQ(report.GetExportSettings().naming_part2, "ROOM");
+  EXPECT_EQ(frame.query_state(VValdrinViewerDoc::kCmdAutomaticTessarkName).check(), 1);
+  // With the report's node in the session, the export folder is named by the room.
+  report.SetTessarkNodeId(session_);
+  EXPECT_EQ(report.GetAutomaticReportName(), "Lab 1");
+
+  // Chosen again, the rule goes without a question.
+  ASSERT_TRUE(frame.execute_command(VValdrinViewerDoc::kCmdAutomaticTessarkName));
+  EXPECT_TRUE(report.GetExportSettings().naming_part1.empty());
+  EXPECT_TRUE(report.GetExportSettings().naming_part2.empty());
+}
+
+}  // namespace
+}  // namespace shell::test
+
+#endif
