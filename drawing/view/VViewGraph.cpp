@@ -402,6 +402,8 @@ int32_t VViewGraph::AddPolarGraph(VDataTimeSeries* x, VDataTimeSeries* y) {
   auto* trace = new VVisualPolarTrace(x, x_function, y, y_function);
   graph->AddChild(trace);
   trace->Release();
+  // The polar graph flag: each polar trace of the graph adds its time mark to the root.
+  graph->SetProperty(kPropertyPolarGraph, VInteger(1, nullptr));
   // The trace's window follows the cycle of the current time; the axes take its value ranges.
   root_->SetProperty(VVisualRuler::kPropertyXRange, VRange(trace->GetXValueRange()));
   root_->SetProperty(VVisualRuler::kPropertyYRange, VRange(trace->GetYValueRange()));

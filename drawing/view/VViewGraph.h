@@ -44,6 +44,7 @@ class VViewGraph : public plat::fw::View,
   static constexpr int32_t kZeroLineCode = 22;
   static constexpr uint32_t kCommandHideSelectionBar = 33120;
   static constexpr uint8_t kContentRecordVersion = 8;
+  static constexpr int32_t kPropertyPolarGraph = 85;
 
   VViewGraph();
   ~VViewGraph() override;
