@@ -35,6 +35,7 @@
 #include "drawing/VVisualPolarTrace.h"
 #include "drawing/VVisualRootNode.h"
 #include "drawing/VVisualRuler.h"
+#include "drawing/VVisualSelectionBar.h"
 #include "drawing/VVisualSingleValueCursor.h"
 #include "drawing/VVisualTimeCursorPolar.h"
 #include "drawing/VVisualTraceLabel.h"
@@ -45,6 +46,7 @@
 #include "platform/fw/FrameWnd.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
+#include "platform/gfx/SystemColors.h"
 #include "platform/prompt/Requests.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/testkit/TestData.h"
@@ -857,6 +859,14 @@ TEST_F(GraphViewTest, LabelsAndCursorsComeFromTheGraphMenusAndSurviveSaveAndReop
   EXPECT_GT(boxed, 20);
   EXPECT_FALSE(single->GetDrawnRect().is_empty());
   EXPECT_NEAR(labels[0]->GetTip().x, on_curve.x, 1);
+  // The selection bar carries the graph's tab.
+  VVisualSelectionBar* bar = view->GetSelectionBar();
+  ASSERT_EQ(bar->GetNames().size(), 1u);
+  ASSERT_EQ(bar->GetTabRects().size(), 1u);
+  const plat::Rect tab = bar->GetTabRects()[0];
+  EXPECT_FALSE(tab.is_empty());
+  EXPECT_EQ(picture->pixel(tab.right + 4, (tab.top + tab.bottom) / 2),
+            plat::gfx::system_color(plat::gfx::sys_color::BtnFace));
 
   // The label's own pop-up: Show Units.
   const plat::Rect text = labels[0]->GetDrawnTextRect();
