@@ -782,6 +782,26 @@ TEST_F(GraphViewTest, APolarPanePlotsOneAngleAgainstAnotherOverACycleWithEventMa
   EXPECT_NEAR(label->GetX().AsDouble(), x, 1e-9);
   EXPECT_NEAR(label->GetY().AsDouble(), y, 1e-9);
 
+  // The pane's record keeps the appearance of the context it shows.
+  VEventContext* shown = trace->GetXContext();
+  ASSERT_NE(shown, nullptr);
+  const uint32_t colour = shown->GetColour();
+  std::ostringstream record;
+  {
+    VObjectStreamerIOStream stream(record, document_, nullptr, 0, "");
+    view->SaveViewContent(stream);
+    stream.Flush();
+  }
+  shown->SetColour(colour ^ 0x00FFFFFF, false);
+  {
+    std::istringstream in(record.str());
+    VObjectStreamerIOStream stream(in, document_, nullptr, "", 0, 1);
+    view->LoadViewContent(stream);
+  }
+  EXPECT_EQ(shown->GetColour(), colour);
+  trace = dynamic_cast<VVisualPolarTrace*>(FindCode(view->GetRoot(), "POL"));
+  ASSERT_NE(trace, nullptr);
+
   // The trace going takes its mark and label with it.
   trace->SetSelected(1);
   view->GetRoot()->OnCommand(VVisualPolarTrace::kCommandRemove, 0);
