@@ -271,10 +271,15 @@ int32_t VVisualCache::OnCommand(uint32_t id, int32_t extra) {
     if (id != kCommandThumbnailLayout) Invalidate(kStateLayout);
     return 1;
   }
+  // A command may take children out (Remove, Cut, a trace that goes with its labels): the walk
+  // holds its own list and references, and skips a child that has left meanwhile.
+  const std::vector<VVisual*> children = children_;
+  for (VVisual* child : children) child->AddRef();
   int32_t handled = 0;
-  for (VVisual* child : children_) {
-    if (child->OnCommand(id, extra)) handled = 1;
+  for (VVisual* child : children) {
+    if (child->GetParentVisual() == this && child->OnCommand(id, extra)) handled = 1;
   }
+  for (VVisual* child : children) child->Release();
   return handled;
 }
 

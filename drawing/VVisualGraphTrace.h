@@ -150,6 +150,8 @@ class VVisualGraphTrace : public VVisualTrace {
   void SetProperty(int32_t code, const VType& value) override;
   int32_t GetProperty(int32_t code, VType& value) override;
   void CollectRanges(int32_t code, std::vector<VRange>& list) override;
+  // 41 the trace label, 45 the bound context's path, 55 its name; each text once.
+  void CollectProperties(int32_t code, std::vector<std::string>& out) override;
   plat::Rect Draw(plat::gfx::DeviceContext& dc) override;
   VVisual* HitTest(int32_t x, int32_t y) override;
   // A left click toggles the selection (the others deselected unless Ctrl is held), a right

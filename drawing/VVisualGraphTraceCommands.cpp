@@ -2,6 +2,7 @@
 // Remove, the context list, "Apply filter twice", "Context Appearance", copy and cut, and the
 // trace's pop-up in the pane's context menu.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -144,6 +145,18 @@ int32_t VVisualGraphTrace::RunSelectedCommand(uint32_t id, int32_t extra) {
   }
   Invalidate(kStateContent);
   return 1;
+}
+
+void VVisualGraphTrace::CollectProperties(int32_t code, std::vector<std::string>& out) {
+  constexpr int32_t kPropertyTraceLabels = 41;
+  constexpr int32_t kPropertyContextPaths = 45;
+  constexpr int32_t kPropertyContextNames = 55;
+  std::string text;
+  if (code == kPropertyTraceLabels) text = GetLabel();
+  if (code == kPropertyContextPaths && context_) text = context_->GetPath(true, 0);
+  if (code == kPropertyContextNames && context_) text = context_->GetName(false);
+  if (text.empty() || std::find(out.begin(), out.end(), text) != out.end()) return;
+  out.push_back(text);
 }
 
 void VVisualGraphTrace::AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) {

@@ -95,6 +95,7 @@ constexpr plat::res::MenuTemplateEntry kGraphContextMenu[] = {
 constexpr plat::res::MenuResource kMenus[] = {{ids::kGraphContextMenu, kGraphContextMenu}};
 
 constexpr plat::res::StringEntry kStrings[] = {
+    {32861, "Delete Tab"},
     {33120, "Hide Selection Bar"},
     {33121, "&Normalize Graph\tSPACE"},
     {52100, "red"},

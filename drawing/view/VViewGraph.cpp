@@ -4,6 +4,7 @@
 #include "datamodel/VDataSingleValue.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VDouble.h"
+#include "datamodel/VEventContext.h"
 #include "datamodel/VInteger.h"
 #include "datamodel/VRange.h"
 #include "datamodel/VString.h"
@@ -22,6 +23,7 @@
 #include "drawing/VVisualRootNode.h"
 #include "drawing/VVisualSelectionBar.h"
 #include "drawing/VVisualSingleValueCursor.h"
+#include "foundation/IStreamDocument.h"
 #include "foundation/VObjectStreamer.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "platform/fw/CommandState.h"
@@ -200,8 +202,23 @@ void VViewGraph::SaveViewContent(VObjectStreamer& stream) {
   stream.WriteBool(thumbnails_);
   stream.WriteULong(background_);
   root_->Save(stream);
-  // The event contexts' appearance travels with the report's data; no entries are written.
-  stream.WriteLong(0);
+  // The appearance of the event contexts the graphs show: an entry per context path, present
+  // when the report still holds that context.
+  std::vector<std::string> paths;
+  root_->CollectProperties(kPropertyContextPaths, paths);
+  stream.WriteLong(static_cast<int32_t>(paths.size()));
+  IStreamDocument* document = stream.GetDocument();
+  for (const std::string& path : paths) {
+    auto* context =
+        document ? dynamic_cast<VEventContext*>(document->FindReferencedElement(path)) : nullptr;
+    stream.WriteBool(context != nullptr);
+    if (!context) continue;
+    stream.WriteBool(scheme_colours_);
+    stream.WriteString(path);
+    stream.WriteULong(context->GetColour());
+    stream.WriteULong(context->GetDisplayMode());
+    stream.WriteString(context->GetSchemeName());
+  }
   stream.WriteByte(static_cast<uint8_t>(static_cast<int8_t>(cycle_choice_)));
 }
 
@@ -225,6 +242,7 @@ void VViewGraph::LoadViewContent(VObjectStreamer& stream) {
   if (version >= 2) stream.ReadULong(background_);
   root_->Load(stream);
   if (root_->GetName() == "GraphRoot") root_->SetName("");
+  scheme_colours_ = 0;
   if (version >= 4) {
     int32_t count = 0;
     stream.ReadLong(count);
@@ -240,6 +258,17 @@ void VViewGraph::LoadViewContent(VObjectStreamer& stream) {
       std::string cycle_definition;
       stream.ReadString(path).ReadULong(colour).ReadULong(mode);
       if (version >= 7) stream.ReadString(cycle_definition);
+      scheme_colours_ = scheme_colours;
+      IStreamDocument* document = stream.GetDocument();
+      auto* context =
+          document ? dynamic_cast<VEventContext*>(document->FindReferencedElement(path)) : nullptr;
+      if (!context) continue;
+      if (scheme_colours) {
+        context->SelectNormScheme(cycle_definition);
+      } else {
+        context->SetColour(colour, false);
+        context->SetDisplayMode(mode, false);
+      }
     }
   }
   cycle_choice_ = 2;
@@ -402,6 +431,8 @@ int32_t VViewGraph::AddPolarGraph(VDataTimeSeries* x, VDataTimeSeries* y) {
   auto* trace = new VVisualPolarTrace(x, x_function, y, y_function);
   graph->AddChild(trace);
   trace->Release();
+  // The polar graph flag: each polar trace of the graph adds its time mark to the root.
+  graph->SetProperty(kPropertyPolarGraph, VInteger(1, nullptr));
   // The trace's window follows the cycle of the current time; the axes take its value ranges.
   root_->SetProperty(VVisualRuler::kPropertyXRange, VRange(trace->GetXValueRange()));
   root_->SetProperty(VVisualRuler::kPropertyYRange, VRange(trace->GetYValueRange()));

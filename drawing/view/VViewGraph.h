@@ -44,6 +44,8 @@ class VViewGraph : public plat::fw::View,
   static constexpr int32_t kZeroLineCode = 22;
   static constexpr uint32_t kCommandHideSelectionBar = 33120;
   static constexpr uint8_t kContentRecordVersion = 8;
+  static constexpr int32_t kPropertyPolarGraph = 85;
+  static constexpr int32_t kPropertyContextPaths = 45;
 
   VViewGraph();
   ~VViewGraph() override;
@@ -117,6 +119,8 @@ class VViewGraph : public plat::fw::View,
   bool thumbnails_ = false;
   uint32_t background_ = 0xFFFFFF;
   int32_t cycle_choice_ = 2;
+  // Event contexts take their colours from their cycle definition, not from the record.
+  int32_t scheme_colours_ = 0;
   int32_t export_width_ = 0;
   int32_t export_height_ = 0;
 };

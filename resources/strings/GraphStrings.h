@@ -28,6 +28,7 @@ inline constexpr uint32_t kIllegalRange = 52142;
 // Texts of the graph view's own context-menu items.
 inline constexpr uint32_t kNormalizeGraphText = 33121;
 inline constexpr uint32_t kHideSelectionBarText = 33120;
+inline constexpr uint32_t kDeleteTabText = 32861;
 
 inline constexpr uint32_t kLabelTextCaption = 52130;
 inline constexpr uint32_t kAxisQuantityAndUnit = 52137;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "datamodel/VDataEventInstant.h"
+#include "datamodel/VDataSingleValue.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VElementType.h"
@@ -34,6 +35,10 @@
 #include "drawing/VVisualPolarTrace.h"
 #include "drawing/VVisualRootNode.h"
 #include "drawing/VVisualRuler.h"
+#include "drawing/VVisualSelectionBar.h"
+#include "drawing/VVisualSingleValueCursor.h"
+#include "drawing/VVisualTimeCursorPolar.h"
+#include "drawing/VVisualTraceLabel.h"
 #include "drawing/view/VViewGraph.h"
 #include "drawing/view/VViewTimebar.h"
 #include "fileio/VFileManager.h"
@@ -41,6 +46,7 @@
 #include "platform/fw/FrameWnd.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
+#include "platform/gfx/SystemColors.h"
 #include "platform/prompt/Requests.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/testkit/TestData.h"
@@ -149,6 +155,34 @@ class GraphViewTest : public plat::testkit::Fixture {
       auto* graph = dynamic_cast<VViewGraph*>(view);
       if (!graph) continue;
       // The frame shows on the (headless) desktop as the report's template shows it.
+      for (plat::Handle window = graph->handle(); window != plat::kNullHandle;
+           window = plat::ui::parent_of(window)) {
+        plat::ui::show_window(window, plat::ui::sw::kShow);
+      }
+      return graph;
+    }
+    return nullptr;
+  }
+
+  // Closes the report and opens its folder again in a new frame; the graph pane that the
+  // report's layout brings back.
+  VViewGraph* ReopenReport() {
+    const std::string folder = home().path() + "/reports/Walk";
+    document_->OnCloseDocument();
+    document_ = nullptr;
+    owned_document_.reset();
+    plat::ui::pump_pending();
+    RemoveOpenReportFolder(folder);
+    owned_document_ = std::make_unique<VValdrinViewerDoc>();
+    document_ = owned_document_.get();
+    VMainFrame& main = *app_->GetMainFrame();
+    auto* frame = static_cast<VPanedWndFrame*>(main.add_child(std::make_unique<VPanedWndFrame>()));
+    plat::fw::CreateContext context{document_, &GraphViewClass(), nullptr};
+    EXPECT_TRUE(frame->load_child(main, 0, &context));
+    EXPECT_TRUE(document_->OnOpenDocument(folder));
+    for (plat::fw::View* view : document_->views()) {
+      auto* graph = dynamic_cast<VViewGraph*>(view);
+      if (!graph) continue;
       for (plat::Handle window = graph->handle(); window != plat::kNullHandle;
            window = plat::ui::parent_of(window)) {
         plat::ui::show_window(window, plat::ui::sw::kShow);
@@ -644,6 +678,19 @@ TEST_F(GraphViewTest, APolarPanePlotsOneAngleAgainstAnotherOverACycleWithEventMa
   plat::ui::pump_pending();
   auto picture = Picture(*view, "polar-pane");
   EXPECT_TRUE(dynamic_cast<VVisualRuler*>(FindCode(view->GetRoot(), "PRL"))->IsShown());
+  // The pane brought the trace's time mark, on the curve at the current time.
+  auto* mark = dynamic_cast<VVisualTimeCursorPolar*>(FindCode(view->GetRoot(), "PLC"));
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->GetTrace(), trace);
+  {
+    double mx = 0;
+    double my = 0;
+    plat::Point at_now;
+    ASSERT_TRUE(
+        trace->PointAtTime(VDouble(now, VUnitManager::Instance().FindUnit("s")), mx, my, at_now));
+    EXPECT_EQ(Centre(mark->GetDrawnRect()), at_now);
+  }
+
   ASSERT_TRUE(trace->GetXWindow().IsSet());
   int curve = 0;
   const plat::Rect area = trace->GetLastDrawn();
@@ -656,20 +703,39 @@ TEST_F(GraphViewTest, APolarPanePlotsOneAngleAgainstAnotherOverACycleWithEventMa
   view->GetRoot()->GetProperty(49, text);
   EXPECT_NE(text.GetText().find("\r\n"), std::string::npos);
 
+  // Clicked away from the time mark, which stands on the curve at the current time.
+  double click_at = now;
+  {
+    VUnit* seconds = VUnitManager::Instance().FindUnit("s");
+    double mx = 0;
+    double my = 0;
+    plat::Point at_now;
+    ASSERT_TRUE(trace->PointAtTime(VDouble(now, seconds), mx, my, at_now));
+    for (double share = 0.2; share < 0.9; share += 0.01) {
+      const double t = span.GetMinimum() + share * (span.GetMaximum() - span.GetMinimum());
+      plat::Point p;
+      if (!trace->PointAtTime(VDouble(t, seconds), mx, my, p)) continue;
+      if (std::abs(p.x - at_now.x) + std::abs(p.y - at_now.y) > 12) {
+        click_at = t;
+        break;
+      }
+    }
+    ASSERT_NE(click_at, now);
+  }
   // A right click on the curve offers the trace's menu: choosing a context shows its current
   // cycle, and then "All Overlaid" overlays the cycles.
   plat::Point on_curve;
   double x = 0;
   double y = 0;
-  ASSERT_TRUE(
-      trace->PointAtTime(VDouble(now, VUnitManager::Instance().FindUnit("s")), x, y, on_curve));
+  ASSERT_TRUE(trace->PointAtTime(VDouble(click_at, VUnitManager::Instance().FindUnit("s")), x, y,
+                                 on_curve));
   prompts().expect_popup_menu().choose(VVisualPolarTrace::kCommandFirstContext);
   Click(*view, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
         on_curve);
   EXPECT_EQ(trace->GetContextMode(), VVisualPolarTrace::kModeCurrent);
   Picture(*view, "polar-pane-context");
-  ASSERT_TRUE(
-      trace->PointAtTime(VDouble(now, VUnitManager::Instance().FindUnit("s")), x, y, on_curve));
+  ASSERT_TRUE(trace->PointAtTime(VDouble(click_at, VUnitManager::Instance().FindUnit("s")), x, y,
+                                 on_curve));
   prompts().expect_popup_menu().choose(VVisualPolarTrace::kCommandAllOverlaid);
   Click(*view, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
         on_curve);
@@ -677,8 +743,8 @@ TEST_F(GraphViewTest, APolarPanePlotsOneAngleAgainstAnotherOverACycleWithEventMa
   Picture(*view, "polar-pane-overlaid");
 
   // "Appearance..." opens the trace appearance dialog: a colour and a pen style from its lists.
-  ASSERT_TRUE(
-      trace->PointAtTime(VDouble(now, VUnitManager::Instance().FindUnit("s")), x, y, on_curve));
+  ASSERT_TRUE(trace->PointAtTime(VDouble(click_at, VUnitManager::Instance().FindUnit("s")), x, y,
+                                 on_curve));
   prompts().expect_popup_menu().choose(VVisualPolarTrace::kCommandAppearance);
   prompts()
       .expect_dialog(151)
@@ -696,4 +762,158 @@ TEST_F(GraphViewTest, APolarPanePlotsOneAngleAgainstAnotherOverACycleWithEventMa
         on_curve);
   EXPECT_EQ(trace->GetColour(), 0x00FF00u);
   Picture(*view, "polar-pane-appearance");
+
+  // "Add Numeric Label" from the trace's pop-up labels the point of the current time with both
+  // series' values.
+  double cx = 0;
+  double cy = 0;
+  plat::Point click;
+  ASSERT_TRUE(
+      trace->PointAtTime(VDouble(click_at, VUnitManager::Instance().FindUnit("s")), cx, cy, click));
+  prompts().expect_popup_menu().choose(VVisualGraphTrace::kCommandAddNumericLabel);
+  Click(*view, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
+        click);
+  auto* label = dynamic_cast<VVisualPolarTraceLabel*>(FindCode(view->GetRoot(), "PTR"));
+  ASSERT_NE(label, nullptr);
+  Picture(*view, "polar-pane-label");
+  ASSERT_TRUE(
+      trace->PointAtTime(VDouble(now, VUnitManager::Instance().FindUnit("s")), x, y, on_curve));
+  EXPECT_EQ(label->GetTip(), on_curve);
+  EXPECT_NEAR(label->GetX().AsDouble(), x, 1e-9);
+  EXPECT_NEAR(label->GetY().AsDouble(), y, 1e-9);
+
+  // The pane's record keeps the appearance of the context it shows.
+  VEventContext* shown = trace->GetXContext();
+  ASSERT_NE(shown, nullptr);
+  const uint32_t colour = shown->GetColour();
+  std::ostringstream record;
+  {
+    VObjectStreamerIOStream stream(record, document_, nullptr, 0, "");
+    view->SaveViewContent(stream);
+    stream.Flush();
+  }
+  shown->SetColour(colour ^ 0x00FFFFFF, false);
+  {
+    std::istringstream in(record.str());
+    VObjectStreamerIOStream stream(in, document_, nullptr, "", 0, 1);
+    view->LoadViewContent(stream);
+  }
+  EXPECT_EQ(shown->GetColour(), colour);
+  trace = dynamic_cast<VVisualPolarTrace*>(FindCode(view->GetRoot(), "POL"));
+  ASSERT_NE(trace, nullptr);
+
+  // The trace going takes its mark and label with it.
+  trace->SetSelected(1);
+  view->GetRoot()->OnCommand(VVisualPolarTrace::kCommandRemove, 0);
+  EXPECT_EQ(FindCode(view->GetRoot(), "PLC"), nullptr);
+  EXPECT_EQ(FindCode(view->GetRoot(), "PTR"), nullptr);
+}
+
+TEST_F(GraphViewTest, LabelsAndCursorsComeFromTheGraphMenusAndSurviveSaveAndReopen) {
+  VViewGraph* view = OpenReportWithGraphView();
+  ASSERT_NE(view, nullptr);
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  ASSERT_NE(trial, nullptr);
+  VDataTimeSeries* marker = FindSeries(trial);
+  ASSERT_NE(marker, nullptr);
+  marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
+  view->DropData(marker);
+  auto* trace = FindVisual<VVisualGraphTrace>(view->GetRoot());
+  ASSERT_NE(trace, nullptr);
+  VValdrinTimeManager* clock = document_->GetTimeManager();
+  const VRange span = marker->GetRange();
+  VUnit* seconds = VUnitManager::Instance().FindUnit("s");
+  const double now = span.GetMinimum() + 0.4 * (span.GetMaximum() - span.GetMinimum());
+  clock->SetTime(VDouble(now, seconds));
+  plat::ui::pump_pending();
+  Picture(*view, "labels-graph");
+
+  // The trace's pop-up adds a numeric label at the current time, a key label with the trace's
+  // name and a text label with the typed text.
+  VDouble value;
+  plat::Point on_curve;
+  ASSERT_TRUE(trace->ValueAndPoint(VDouble(now, seconds), value, on_curve));
+  // Clicked away from the time cursor, which stands at the current time.
+  plat::Point click;
+  const double later = now + 0.1 * (span.GetMaximum() - span.GetMinimum());
+  ASSERT_TRUE(trace->ValueAndPoint(VDouble(later, seconds), value, click));
+  prompts().expect_popup_menu().choose(VVisualGraphTrace::kCommandAddNumericLabel);
+  Click(*view, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
+        click);
+  prompts().expect_popup_menu().choose(VVisualGraphTrace::kCommandAddKeyLabel);
+  Click(*view, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
+        click);
+  prompts().expect_popup_menu().choose(VVisualGraphTrace::kCommandAddTextLabel);
+  prompts().expect_dialog(152).set_field("1026", "Heel strike").answer(plat::prompt::kDialogOk);
+  Click(*view, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
+        click);
+  std::vector<VVisualTraceLabel*> labels;
+  for (int32_t i = 0; i < view->GetRoot()->GetChildCount(); ++i) {
+    if (auto* label = dynamic_cast<VVisualTraceLabel*>(view->GetRoot()->ChildAt(i)))
+      labels.push_back(label);
+  }
+  ASSERT_EQ(labels.size(), 3u);
+  EXPECT_FALSE(labels[0]->IsTextLabel());
+  EXPECT_EQ(labels[1]->GetText(), trace->GetName());
+  EXPECT_EQ(labels[2]->GetText(), "Heel strike");
+
+  // A toe-off time dropped on the pane stands over the graph as a single-value cursor.
+  VRef<VDataSingleValue> toe_off = MakeRef<VDataSingleValue>();
+  toe_off->SetName("ToeOff");
+  toe_off->SetValueAt(0, std::make_unique<VDouble>(now, seconds), nullptr);
+  trial->AddData(toe_off.get());
+  view->DropData(toe_off.get());
+  auto* single = FindVisual<VVisualSingleValueCursor>(view->GetRoot());
+  ASSERT_NE(single, nullptr);
+  EXPECT_EQ(single->GetValue(), toe_off.get());
+
+  // The pane shows the numeric label's box and the cursor's line.
+  auto picture = Picture(*view, "labels-drawn");
+  const plat::Rect box = labels[0]->GetDrawnRect();
+  ASSERT_FALSE(box.is_empty());
+  int boxed = 0;
+  for (int32_t y = box.top; y < box.bottom; ++y)
+    for (int32_t x = box.left; x < box.right; ++x)
+      boxed += picture->pixel(x, y) == VVisualTraceLabel::kNumberBoxColour;
+  EXPECT_GT(boxed, 20);
+  EXPECT_FALSE(single->GetDrawnRect().is_empty());
+  EXPECT_NEAR(labels[0]->GetTip().x, on_curve.x, 1);
+  // The selection bar carries the graph's tab.
+  VVisualSelectionBar* bar = view->GetSelectionBar();
+  ASSERT_EQ(bar->GetNames().size(), 1u);
+  ASSERT_EQ(bar->GetTabRects().size(), 1u);
+  const plat::Rect tab = bar->GetTabRects()[0];
+  EXPECT_FALSE(tab.is_empty());
+  EXPECT_EQ(picture->pixel(tab.right + 4, (tab.top + tab.bottom) / 2),
+            plat::gfx::system_color(plat::gfx::sys_color::BtnFace));
+
+  // The label's own pop-up: Show Units.
+  const plat::Rect text = labels[0]->GetDrawnTextRect();
+  prompts().expect_popup_menu().choose(VVisualTraceLabel::kCommandShowUnits);
+  Click(*view, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
+        Centre(text));
+  EXPECT_EQ(labels[0]->GetShowUnits(), 1);
+
+  // Saved and opened again, the report brings the pane back with its labels and cursor.
+  const std::string folder = home().path() + "/reports/Walk";
+  ASSERT_TRUE(document_->OnSaveDocument(folder));
+  VViewGraph* reopened = ReopenReport();
+  ASSERT_NE(reopened, nullptr);
+  std::vector<VVisualTraceLabel*> read;
+  for (int32_t i = 0; i < reopened->GetRoot()->GetChildCount(); ++i) {
+    if (auto* label = dynamic_cast<VVisualTraceLabel*>(reopened->GetRoot()->ChildAt(i)))
+      read.push_back(label);
+  }
+  ASSERT_EQ(read.size(), 3u);
+  auto* read_trace = FindVisual<VVisualGraphTrace>(reopened->GetRoot());
+  ASSERT_NE(read_trace, nullptr);
+  for (VVisualTraceLabel* label : read) EXPECT_EQ(label->GetTrace(), read_trace);
+  EXPECT_EQ(read[0]->GetShowUnits(), 1);
+  EXPECT_EQ(read[2]->GetText(), "Heel strike");
+  auto* read_single = FindVisual<VVisualSingleValueCursor>(reopened->GetRoot());
+  ASSERT_NE(read_single, nullptr);
+  EXPECT_NE(read_single->GetValue(), nullptr);
+  Picture(*reopened, "labels-reopened");
+  EXPECT_FALSE(read[0]->GetDrawnRect().is_empty());
 }
