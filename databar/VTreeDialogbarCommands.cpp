@@ -36,6 +36,7 @@
 #include "views/VHyperlink.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VVisualTarget.h"
+#include "views/VVisualiseData.h"
 
 namespace ui = plat::ui;
 namespace ctl = plat::ctl;
@@ -63,36 +64,6 @@ bool IsFocusIn(plat::Handle window) {
   const plat::Handle focus = ui::focus_window();
   return window != plat::kNullHandle && focus != plat::kNullHandle &&
          (focus == window || ui::is_child(window, focus));
-}
-
-// The view kind that each visualise command draws in; 0 for other commands.
-int32_t VisualiseKind(uint32_t id) {
-  if (id == 32786 || (id >= 32879 && id <= 32886) || (id >= 32890 && id <= 32892) || id == 33031 ||
-      (id >= 33097 && id <= 33108) || id == 33140 || id == 33203 || (id >= 33340 && id <= 33342) ||
-      (id >= 33344 && id <= 33347) || (id >= 33320 && id <= 33325) ||
-      (id >= 59400 && id <= 60999)) {
-    return VVisualTarget::kKindGraph;
-  }
-  switch (id) {
-    case 32790:
-      return VVisualTarget::kKindWorkspace;
-    case 32810:
-      return VVisualTarget::kKindMovie;
-    case 32840:
-    case 33138:
-    case 33179:
-    case 33227:
-      return VVisualTarget::kKindRichText;
-    case 32850:
-    case 33195:
-      return VVisualTarget::kKindTimebar;
-    case 33020:
-      return VVisualTarget::kKindHtml;
-    case 33162:
-      return VVisualTarget::kKindRichText;
-    default:
-      return 0;
-  }
 }
 
 // The Copy, Cut, Paste, Paste Special and Delete items that the viewer's menus leave out.
@@ -442,12 +413,11 @@ bool VTreeDialogbar::AssignContext(int32_t n) {
 }
 
 bool VTreeDialogbar::Visualise(uint32_t id) {
-  const int32_t kind = VisualiseKind(id);
-  if (kind == 0) return false;
+  std::unique_ptr<VVisualiseData> visualiser = VVisualiseData::ForCommand(id);
+  if (!visualiser) return false;
   const std::vector<VDataBarElement*> selection = CollectSelection();
-  VPanedWndFrame* frame = GetActiveFrameResource().GetActiveFrame();
-  if (frame == nullptr || selection.empty()) return true;
-  for (VDataBarElement* element : selection) frame->VisualiseData(element, kind);
+  if (!VVisualiseData::CanVisualise(id, selection.size())) return true;
+  visualiser->Visualise(id, selection);
   UpdateListStates();
   return true;
 }
@@ -455,7 +425,7 @@ bool VTreeDialogbar::Visualise(uint32_t id) {
 // ---------------------------------------------------------------- command dispatch
 
 bool VTreeDialogbar::IsCommandOfBar(uint32_t id) const {
-  if (VisualiseKind(id) != 0) return true;
+  if (VVisualiseData::ForCommand(id)) return true;
   if (id >= kCmdFirstContext && id <= kCmdLastContext) return true;
   if (IsModelCommand(id)) return !viewer_;
   switch (id) {
@@ -497,6 +467,10 @@ bool VTreeDialogbar::CanExecute(uint32_t id) const {
     case kCmdPasteSpecial:
       return CanPasteText();
     default:
+      // A visualise command waits for as many selected elements as it needs.
+      if (VVisualiseData::ForCommand(id)) {
+        return VVisualiseData::CanVisualise(id, CollectSelection().size());
+      }
       return true;
   }
 }

@@ -51,6 +51,7 @@ class VTextField : public VHyperBase {
   bool GetEraseOnExport() const override { return erase_on_export_; }
   bool GetExportToWord() const override { return export_to_word_; }
   virtual void SetShowUnit(bool flag) { show_unit_ = flag; }
+  void SetValueOnly(bool flag) { value_only_ = flag; }
 
   // The text the field shows: empty without a data object; with markers "<" + the data's name
   // + ">"; otherwise the data's display text (its name first unless the field shows the value

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "fileio/VFileManager.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageFile.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Message.h"
@@ -138,10 +140,15 @@ class HtmlViewTest : public plat::testkit::Fixture {
     return nullptr;
   }
 
-  static std::shared_ptr<plat::gfx::Bitmap> Picture(VHtmlView& view) {
+  // The pane as the screen shows it; kept as a PNG in $KORVATH_PICTURES when that is set.
+  static std::shared_ptr<plat::gfx::Bitmap> Picture(VHtmlView& view, const std::string& name) {
     plat::ui::invalidate_rect(view.handle(), nullptr, false);
     plat::ui::update_window(view.handle());
-    return plat::ui::compose_window(view.handle());
+    auto picture = plat::ui::compose_window(view.handle());
+    if (const char* keep = std::getenv("KORVATH_PICTURES")) {
+      if (picture) plat::gfx::write_png(*picture, std::string(keep) + "/" + name + ".png");
+    }
+    return picture;
   }
 
   std::string CopyPicture(const std::string& folder, const std::string& name) {
@@ -173,7 +180,7 @@ TEST_F(HtmlViewTest, AnImportedJpegIsShownOnAGeneratedPage) {
   // The picture at its own size (16 by 8) at the left, on the pane's white.
   plat::fw::Wnd* frame = report->GetFrame();
   ASSERT_NE(frame, nullptr);
-  auto shot = Picture(*view);
+  auto shot = Picture(*view, "html-picture");
   ASSERT_TRUE(shot);
   ASSERT_GT(shot->width(), 40);
   bool red = false;
@@ -196,7 +203,7 @@ TEST_F(HtmlViewTest, AnImportedJpegIsShownOnAGeneratedPage) {
   EXPECT_TRUE(view->IsCentred());
   EXPECT_NE(view->GetGeneratedPage().find("#996633"), std::string::npos);
   EXPECT_NE(view->GetGeneratedPage().find("<center>"), std::string::npos);
-  shot = Picture(*view);
+  shot = Picture(*view, "html-picture-centred");
   EXPECT_EQ(shot->pixel(shot->width() - 2, 2), 0x00336699u);
 }
 
@@ -269,7 +276,7 @@ TEST_F(HtmlViewTest, APageShowsAndItsLinksGoOnlyWhereTheyMay) {
   ASSERT_NE(view->GetPage(), nullptr);
   EXPECT_EQ(view->GetPage()->title(), "Gait report");
   EXPECT_EQ(view->GetPage()->loaded_images().size(), 1u);
-  ASSERT_TRUE(Picture(*view));
+  ASSERT_TRUE(Picture(*view, "html-page"));
 
   for (const char* refused : {"../../secret.htm", "file:///etc/passwd", "javascript:alert(1)"}) {
     view->FollowLink(refused);

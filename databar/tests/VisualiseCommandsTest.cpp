@@ -1,0 +1,323 @@
+// The visualise commands on a C3D sample's data in the running authoring program: the data bar
+// makes the visualiser of the command for its selection, and the graph visualiser is also called
+// directly, as the 3-D visuals' measuring menus call it. Each command builds its panes in the
+// report's frame.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "databar/VTreeDialogbar.h"
+#include "databar/tests/DataBarFixture.h"
+#include "datamodel/VDataHTML.h"
+#include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VDataTreeCtrl.h"
+#include "datamodel/VEventContext.h"
+#include "datamodel/VRef.h"
+#include "datamodel/VTreeNode.h"
+#include "derived/VDataFunctionCalcAngle.h"
+#include "derived/VDataFunctionDifference.h"
+#include "derived/VDataFunctionGetComponent.h"
+#include "derived/VDataFunctionIdentity.h"
+#include "derived/VDataFunctionMarkerMoment.h"
+#include "derived/VDataFunctionMassCentre.h"
+#include "derived/VDataFunctionWolteringFilter.h"
+#include "drawing/VVisualGraphTrace.h"
+#include "drawing/VVisualRootNode.h"
+#include "drawing/view/VViewGraph.h"
+#include "fileio/VFileManager.h"
+#include "platform/ctl/ListView.h"
+#include "platform/fw/CommandState.h"
+#include "platform/testkit/TestData.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Message.h"
+#include "platform/ui/MessageQueue.h"
+#include "scene3d/workspace/VViewWorkspace.h"
+#include "shell/VListCtrl.h"
+#include "shell/VMainFrame.h"
+#include "shell/VReportFrame.h"
+#include "shell/VTimeDialogBar.h"
+#include "shell/VValdrinApp.h"
+#include "shell/VValdrinAuthorApp.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "views/VHtmlView.h"
+#include "views/VHyperlinkRegister.h"
+#include "views/VViewText.h"
+#include "views/VVisualiseData.h"
+
+namespace databar::test {
+namespace {
+
+namespace ui = plat::ui;
+namespace ctl = plat::ctl;
+namespace fs = std::filesystem;
+
+void CollectTraces(VVisual* visual, std::vector<VVisualGraphTrace*>& out) {
+  if (auto* trace = dynamic_cast<VVisualGraphTrace*>(visual)) out.push_back(trace);
+  for (int32_t i = 0; i < visual->GetChildCount(); ++i) CollectTraces(visual->ChildAt(i), out);
+}
+
+class VisualiseCommandsTest : public DataBarFixture {
+ protected:
+  void SetUp() override {
+    DataBarFixture::SetUp();
+    StartAuthoring();
+    graph_ = OpenReportWithGraph(home().path() + "/reports/Walk");
+    ASSERT_NE(graph_, nullptr);
+    trial_ = ImportSample();
+    ASSERT_NE(trial_, nullptr);
+    ui::pump_pending();
+    rft_ = FindSeries(trial_, "RFT1");
+    lft_ = FindSeries(trial_, "LFT1");
+    ASSERT_NE(rft_, nullptr);
+    ASSERT_NE(lft_, nullptr);
+  }
+
+  // The traces of the report's graph panes made since the last call.
+  std::vector<VVisualGraphTrace*> NewTraces() {
+    std::vector<VVisualGraphTrace*> all;
+    for (plat::fw::View* view : ActiveReport()->views()) {
+      if (auto* graph = dynamic_cast<VViewGraph*>(view)) CollectTraces(graph->GetRoot(), all);
+    }
+    std::vector<VVisualGraphTrace*> fresh;
+    for (VVisualGraphTrace* trace : all) {
+      if (seen_.insert(trace).second) fresh.push_back(trace);
+    }
+    return fresh;
+  }
+
+  // Selects the rows of the data objects in the value list of their folder, as a person does
+  // with the mouse and Ctrl, and gives the list the focus.
+  void SelectRows(std::initializer_list<VData*> objects) {
+    VTreeDialogbar* bar = Bar();
+    ASSERT_TRUE(bar->SelectNode((*objects.begin())->GetOwner(0)));
+    bar->SelectRow(-1);
+    for (VData* data : objects) {
+      const int32_t row = bar->FindRow(data->GetDisplayName());
+      ASSERT_GE(row, 0);
+      ctl::ListItemRecord select;
+      select.state = ctl::lvis::kSelected;
+      select.state_mask = select.state;
+      ui::send_message(bar->GetValueList()->handle(), ctl::lvm::kSetItemState,
+                       static_cast<ui::WParam>(row), reinterpret_cast<ui::LParam>(&select));
+    }
+    ui::set_focus(bar->GetValueList()->handle());
+  }
+
+  void Command(uint32_t id) {
+    ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kCommand, id, 0);
+    ui::pump_pending();
+  }
+  bool Enabled(uint32_t id) { return app_->GetMainFrame()->query_state(id).enabled(); }
+
+  template <typename T>
+  static T* FunctionOf(VVisualGraphTrace* trace) {
+    return dynamic_cast<T*>(trace->GetFunction());
+  }
+
+  VViewGraph* graph_ = nullptr;
+  VTreeNode* trial_ = nullptr;
+  VDataTimeSeries* rft_ = nullptr;
+  VDataTimeSeries* lft_ = nullptr;
+  std::set<VVisualGraphTrace*> seen_;
+};
+
+TEST_F(VisualiseCommandsTest, TheDataBarsGraphCommandsGiveTheSelectedSeriesTheirFunctions) {
+  NewTraces();
+  // "Draw Graph": one identity function, shared by the selected series.
+  SelectRows({rft_, lft_});
+  Command(32786);
+  auto traces = NewTraces();
+  ASSERT_EQ(traces.size(), 2u);
+  EXPECT_NE(FunctionOf<VDataFunctionIdentity>(traces[0]), nullptr);
+  EXPECT_EQ(traces[0]->GetFunction(), traces[1]->GetFunction());
+  EXPECT_EQ(traces[0]->GetFunction()->GetUseCount(), 2);
+
+  // A velocity: one filter for both series, counted once per trace.
+  SelectRows({rft_, lft_});
+  Command(33097);
+  traces = NewTraces();
+  ASSERT_EQ(traces.size(), 2u);
+  auto* filter = FunctionOf<VDataFunctionWolteringFilter>(traces[0]);
+  ASSERT_NE(filter, nullptr);
+  EXPECT_EQ(filter, traces[1]->GetFunction());
+  EXPECT_EQ(filter->GetUseCount(), 2);
+  EXPECT_EQ(filter->GetDerivative(), 1);
+  EXPECT_EQ(filter->GetComponent(), 1);
+  EXPECT_EQ(rft_->GetFunction(), nullptr);
+
+  // "All" components of one marker: three traces, components 1, 2 and 3.
+  SelectRows({rft_});
+  Command(32879);
+  traces = NewTraces();
+  ASSERT_EQ(traces.size(), 3u);
+  for (uint32_t i = 0; i < 3; ++i) {
+    auto* component = FunctionOf<VDataFunctionGetComponent>(traces[i]);
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(component->GetComponent(), i + 1);
+    EXPECT_EQ(traces[i]->GetData(), rft_);
+  }
+}
+
+TEST_F(VisualiseCommandsTest, MeasuringCommandsBuildTheirFunctionsFromTheSelection) {
+  VDataTimeSeries* third = FindSeries(trial_, "RFT2");
+  ASSERT_NE(third, nullptr);
+  VVisualiseDataGraph graphs;
+  NewTraces();
+  struct Case {
+    uint32_t command;
+    std::vector<VDataBarElement*> selection;
+    size_t traces;
+    VData* shown;
+    bool (*is_expected)(VDataFunctionBase*);
+    int16_t use_count = 1;  // traces sharing the function
+  };
+  const auto is = []<typename T>(T*) {
+    return +[](VDataFunctionBase* f) { return dynamic_cast<T*>(f) != nullptr; };
+  };
+  const Case cases[] = {
+      {33201, {rft_, lft_}, 1, rft_, is((VDataFunctionDifference*)nullptr)},
+      {33377, {rft_, lft_, third}, 1, lft_, is((VDataFunctionCalcAngle*)nullptr)},
+      {33375, {rft_, lft_, third}, 3, lft_, is((VDataFunctionCalcAngle*)nullptr)},
+      {33331, {rft_, lft_, third}, 3, rft_, is((VDataFunctionMassCentre*)nullptr)},
+      {33382, {rft_, lft_}, 3, rft_, is((VDataFunctionMarkerMoment*)nullptr)},
+      // "Show Angles" with three elements: each shown with the identity instead.
+      {33196, {rft_, lft_, third}, 3, nullptr, is((VDataFunctionIdentity*)nullptr), 3},
+  };
+  for (const Case& c : cases) {
+    graphs.Visualise(c.command, c.selection);
+    ui::pump_pending();
+    const auto traces = NewTraces();
+    ASSERT_EQ(traces.size(), c.traces) << c.command;
+    for (VVisualGraphTrace* trace : traces) {
+      if (c.shown) {
+        EXPECT_EQ(trace->GetData(), c.shown) << c.command;
+      }
+      EXPECT_TRUE(c.is_expected(trace->GetFunction())) << c.command;
+      EXPECT_EQ(trace->GetFunction()->GetUseCount(), c.use_count) << c.command;
+    }
+  }
+  // The projected angles lie in the three planes.
+  graphs.Visualise(33375, {rft_, lft_, third});
+  std::set<int32_t> planes;
+  for (VVisualGraphTrace* trace : NewTraces()) {
+    planes.insert(FunctionOf<VDataFunctionCalcAngle>(trace)->GetPlane());
+  }
+  EXPECT_EQ(planes, (std::set<int32_t>{0, 1, 2}));
+}
+
+TEST_F(VisualiseCommandsTest, CommandsWaitForEnoughSelectedElements) {
+  EXPECT_FALSE(VVisualiseData::CanVisualise(VVisualiseDataGraph::kMoment, 1));
+  EXPECT_TRUE(VVisualiseData::CanVisualise(VVisualiseDataGraph::kMoment, 2));
+  EXPECT_FALSE(VVisualiseData::CanVisualise(VVisualiseDataTimebar::kShowContext, 0));
+  // The bar greys the time-bar commands while its list has the focus and nothing is selected.
+  SelectRows({rft_});
+  Bar()->SelectRow(-1);
+  ui::set_focus(Bar()->GetValueList()->handle());
+  EXPECT_FALSE(Enabled(VVisualiseDataTimebar::kShowContext));
+  EXPECT_FALSE(Enabled(VVisualiseDataTimebar::kDisplayContexts));
+  EXPECT_FALSE(Enabled(32786));
+  // Nothing happens when they come all the same.
+  NewTraces();
+  Command(VVisualiseDataTimebar::kDisplayContexts);
+  Command(32786);
+  EXPECT_TRUE(NewTraces().empty());
+  SelectRows({rft_});
+  EXPECT_TRUE(Enabled(32786));
+  // "Moment" with one element shows nothing.
+  VVisualiseDataGraph().Visualise(VVisualiseDataGraph::kMoment, {rft_});
+  ui::pump_pending();
+  for (VVisualGraphTrace* trace : NewTraces()) {
+    EXPECT_EQ(FunctionOf<VDataFunctionMarkerMoment>(trace), nullptr);
+  }
+}
+
+TEST_F(VisualiseCommandsTest, DisplayContextsPutsTheFirstTwoOfTheTrialsContextsInTheTimeBar) {
+  VTreeNode* events = trial_->FindNodeOfType(27);
+  if (events == nullptr) {
+    VRef<VTreeNode> made = MakeRef<VTreeNode>();
+    made->SetElementType(27);
+    made->SetName("Events");
+    trial_->AddChild(made.get(), true);
+    events = made.get();
+  }
+  std::vector<VEventContext*> contexts;
+  for (const char* name : {"Left", "Right", "Third"}) {
+    VRef<VEventContext> context = MakeRef<VEventContext>(name);
+    context->SetElementType(28);
+    events->AddChild(context.get(), true);
+    contexts.push_back(context.get());
+  }
+  ui::pump_pending();
+  std::vector<VEventContext*> in_events;
+  for (int32_t i = 0; i < events->GetChildCount(); ++i) {
+    if (auto* context = dynamic_cast<VEventContext*>(events->GetChild(i))) {
+      in_events.push_back(context);
+    }
+  }
+  ASSERT_GE(in_events.size(), 3u);
+  ASSERT_TRUE(Bar()->SelectNode(trial_));
+  ui::set_focus(Bar()->GetCurrentTree()->handle());
+  Command(VVisualiseDataTimebar::kDisplayContexts);
+  VTimeDialogBar* bar = app_->GetMainFrame()->GetTimeDialogBar();
+  ASSERT_NE(bar, nullptr);
+  const std::set<VEventContext*> shown{bar->GetTimeBarContext(0), bar->GetTimeBarContext(1)};
+  EXPECT_EQ(shown, (std::set<VEventContext*>{in_events[0], in_events[1]}));
+}
+
+TEST_F(VisualiseCommandsTest, ShowObjectValueAndMultimediaMakeTheirPanes) {
+  auto count = [this]<typename T>(T*) {
+    int n = 0;
+    for (plat::fw::View* view : ActiveReport()->views()) n += dynamic_cast<T*>(view) != nullptr;
+    return n;
+  };
+  // "Show Object" puts the marker in a workspace pane the frame makes.
+  SelectRows({rft_});
+  Command(32790);
+  EXPECT_EQ(count((VViewWorkspace*)nullptr), 1);
+  SelectRows({lft_});
+  Command(32790);
+  EXPECT_EQ(count((VViewWorkspace*)nullptr), 1);
+
+  // "Display Value" places a text field in the report's text pane.
+  VPanedWndFrame* frame = ActiveReport()->GetFrame();
+  plat::fw::View* text = frame->CreateView(VViewText::kClass);
+  ASSERT_TRUE(text != nullptr && frame->AddView(text));
+  ShowUpwards(text->handle());
+  ASSERT_NE(ActiveReport()->GetHyperlinkTextTarget(), nullptr);
+  std::map<uint32_t, std::string> before;
+  ActiveReport()->GetHyperlinkRegister()->CollectTextFieldTexts(before, false);
+  SelectRows({rft_});
+  Command(VVisualiseDataText::kDisplayValue);
+  std::map<uint32_t, std::string> after;
+  ActiveReport()->GetHyperlinkRegister()->CollectTextFieldTexts(after, false);
+  EXPECT_EQ(after.size(), before.size() + 1);
+  EXPECT_TRUE(ActiveReport()->is_modified());
+
+  // "Insert Multimedia" on an imported picture shows it in a multimedia pane.
+  const std::string picture = home().path() + "/Foot.jpg";
+  fs::copy_file(plat::testkit::test_data_path("pictures/two-colours.jpg"), picture);
+  auto* author = dynamic_cast<VValdrinAuthorApp*>(app_.get());
+  VTreeNode* pictures = author->GetFileManager()->ImportFile(picture, {}, false);
+  ASSERT_NE(pictures, nullptr);
+  ui::pump_pending();
+  VDataHTML* page = nullptr;
+  for (int32_t i = 0; i < pictures->GetDataCount() && page == nullptr; ++i) {
+    page = dynamic_cast<VDataHTML*>(pictures->GetData(i));
+  }
+  ASSERT_NE(page, nullptr);
+  SelectRows({page});
+  Command(33020);
+  VHtmlView* pane = nullptr;
+  for (plat::fw::View* view : ActiveReport()->views()) {
+    if (auto* html = dynamic_cast<VHtmlView*>(view)) pane = html;
+  }
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->GetData(), page);
+  ASSERT_NE(pane->GetPage(), nullptr);
+}
+
+}  // namespace
+}  // namespace databar::test

@@ -1,0 +1,217 @@
+// The visualisers of the workspace, time bar, movie, text, HTML and rich-text kinds, and the
+// choice of a visualiser by command.
+#include "views/VVisualiseData.h"
+
+#include <algorithm>
+
+#include "datamodel/VData.h"
+#include "datamodel/VEventContext.h"
+#include "datamodel/VTreeNode.h"
+#include "platform/res/ResourceModule.h"
+#include "platform/ui/Paint.h"
+#include "prefs/store/VPreferences.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VMainFrame.h"
+#include "shell/VProgressStatusBar.h"
+#include "shell/VReportFrame.h"
+#include "shell/VTimeDialogBar.h"
+#include "shell/VValdrinApp.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "views/VTextField.h"
+#include "views/VViewText.h"
+#include "views/VVisualTarget.h"
+
+namespace {
+
+constexpr uint32_t kEventsFolder = 27;
+constexpr uint32_t kAddingObjectsText = 52353;
+
+bool IsGraphCommand(uint32_t id) {
+  return id == 32786 || (id >= 32879 && id <= 32886) || (id >= 32890 && id <= 32892) ||
+         id == 33031 || (id >= 33097 && id <= 33108) || id == 33140 || id == 33203 ||
+         (id >= 33320 && id <= 33325) || (id >= 33340 && id <= 33342) ||
+         (id >= 33344 && id <= 33347) || (id >= 59400 && id <= 60999);
+}
+
+VPanedWndFrame* ActiveFrame() { return GetActiveFrameResource().GetActiveFrame(); }
+
+void ShowIn(VDataBarElement* element, int32_t kind) {
+  if (VPanedWndFrame* frame = ActiveFrame()) frame->VisualiseData(element, kind);
+}
+
+VMainFrame* MainFrame() {
+  VValdrinApp* app = VValdrinApp::GetApp();
+  return app != nullptr ? app->GetMainFrame() : nullptr;
+}
+
+VTimeDialogBar* TimeBar() {
+  VMainFrame* main = MainFrame();
+  return main != nullptr ? main->GetTimeDialogBar() : nullptr;
+}
+
+// A text field on the element at the caret of the report's text; false when it could not be
+// placed (it is gone again then).
+bool InsertField(VValdrinViewerDoc& report, VDataBarElement& element, bool value_only) {
+  auto field = std::make_unique<VTextField>(&report, element.GetPath(true, 0));
+  field->SetValueOnly(value_only);
+  field->SetShowUnit(VPreferences::Instance().display_units != 0);
+  if (!field->CheckName("")) return false;
+  // The report's register holds the field from now on.
+  static_cast<void>(field.release());
+  return true;
+}
+
+void InsertTable(VValdrinViewerDoc& report, const VVisualiseData::Selection& selection) {
+  std::vector<VData*> objects;
+  std::vector<VEventContext*> columns;
+  for (VDataBarElement* element : selection) {
+    auto* data = dynamic_cast<VData*>(element);
+    VEventContext* context = data != nullptr ? data->GetEventContext() : nullptr;
+    if (context == nullptr) continue;
+    objects.push_back(data);
+    if (std::find(columns.begin(), columns.end(), context) == columns.end()) {
+      columns.push_back(context);
+    }
+  }
+  auto* text = dynamic_cast<VViewText*>(report.GetHyperlinkTextTarget());
+  if (columns.empty() || text == nullptr) return;
+  text->SetTableTabStops(true);
+  std::string header;
+  for (VEventContext* context : columns) header += "\t" + context->GetDisplayName();
+  text->InsertText(header + "\n");
+  std::vector<bool> used(objects.size(), false);
+  for (size_t i = 0; i < objects.size(); ++i) {
+    if (used[i]) continue;
+    used[i] = true;
+    VData* row = objects[i];
+    VEventContext* own = row->GetEventContext();
+    text->InsertText(row->GetNameWithoutContext(false));
+    for (VEventContext* column : columns) {
+      text->InsertText("\t");
+      VData* cell = nullptr;
+      if (column == own) {
+        cell = row;
+      } else {
+        const std::string wanted = own->TranslateName(row->GetName(false), column);
+        for (size_t j = i + 1; j < objects.size() && cell == nullptr; ++j) {
+          if (!used[j] && objects[j]->GetEventContext() == column &&
+              objects[j]->GetName(false) == wanted) {
+            cell = objects[j];
+            used[j] = true;
+          }
+        }
+      }
+      if (cell != nullptr) InsertField(report, *cell, true);
+    }
+    text->InsertText("\n");
+  }
+  text->SetTableTabStops(false);
+}
+
+}  // namespace
+
+std::unique_ptr<VVisualiseData> VVisualiseData::ForCommand(uint32_t command) {
+  if (IsGraphCommand(command)) return std::make_unique<VVisualiseDataGraph>();
+  switch (command) {
+    case 32790:
+      return std::make_unique<VVisualiseDataWorkspace>();
+    case 32810:
+      return std::make_unique<VVisualiseDataMovie>();
+    case VVisualiseDataText::kDisplayValue:
+    case VVisualiseDataText::kInsertTable:
+    case VVisualiseDataText::kInsertName:
+    case VVisualiseDataText::kInsertDbFields:
+      return std::make_unique<VVisualiseDataText>();
+    case VVisualiseDataTimebar::kShowContext:
+    case VVisualiseDataTimebar::kDisplayContexts:
+      return std::make_unique<VVisualiseDataTimebar>();
+    case 33020:
+    case 33144:
+      return std::make_unique<VVisualiseDataHTML>();
+    case 33162:
+      return std::make_unique<VVisualiseDataRTF>();
+    default:
+      return nullptr;
+  }
+}
+
+bool VVisualiseData::CanVisualise(uint32_t command, size_t selected) {
+  if (command == VVisualiseDataGraph::kMoment) return selected >= 2;
+  return selected >= 1;
+}
+
+// ---------------------------------------------------------------- simple kinds
+
+void VVisualiseDataWorkspace::Visualise(uint32_t, const Selection& selection) {
+  VMainFrame* main = MainFrame();
+  VProgressStatusBar* progress =
+      selection.size() >= 2 && main != nullptr ? main->GetStatusBar() : nullptr;
+  if (progress != nullptr) {
+    progress->BeginProgress(plat::res::load_string(kAddingObjectsText));
+    progress->SetProgress(0);
+  }
+  const size_t n = selection.size();
+  for (size_t i = 0; i < n; ++i) {
+    ShowIn(selection[i], VVisualTarget::kKindWorkspace);
+    if (progress != nullptr) progress->SetProgress(static_cast<uint32_t>(100 * i / n));
+  }
+  if (progress != nullptr) progress->EndProgress();
+}
+
+void VVisualiseDataMovie::Visualise(uint32_t, const Selection& selection) {
+  for (VDataBarElement* element : selection) ShowIn(element, VVisualTarget::kKindMovie);
+}
+
+void VVisualiseDataHTML::Visualise(uint32_t, const Selection& selection) {
+  for (VDataBarElement* element : selection) ShowIn(element, VVisualTarget::kKindHtml);
+}
+
+void VVisualiseDataRTF::Visualise(uint32_t, const Selection& selection) {
+  for (VDataBarElement* element : selection) ShowIn(element, VVisualTarget::kKindRichText);
+}
+
+void VVisualiseDataTimebar::Visualise(uint32_t command, const Selection& selection) {
+  VTimeDialogBar* bar = TimeBar();
+  if (selection.empty() || bar == nullptr) return;
+  if (command == kShowContext) {
+    if (auto* context = dynamic_cast<VEventContext*>(selection.front())) {
+      bar->ShowEventContext(*context);
+    }
+    return;
+  }
+  if (command != kDisplayContexts) return;
+  auto* node = dynamic_cast<VTreeNode*>(selection.front());
+  VTreeNode* events = node != nullptr ? node->FindNodeOfType(kEventsFolder) : nullptr;
+  if (events == nullptr) return;
+  int32_t shown = 0;
+  for (int32_t i = 0; i < events->GetChildCount() && shown < 2; ++i) {
+    if (auto* context = dynamic_cast<VEventContext*>(events->GetChild(i))) {
+      bar->ShowEventContext(*context);
+      ++shown;
+    }
+  }
+}
+
+void VVisualiseDataText::Visualise(uint32_t command, const Selection& selection) {
+  VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
+  if (report == nullptr || selection.empty()) return;
+  switch (command) {
+    case kInsertName:
+      if (selection.size() == 1 && dynamic_cast<VTreeNode*>(selection.front()) != nullptr) {
+        InsertField(*report, *selection.front(), false);
+      }
+      break;
+    case kInsertDbFields:
+      // The data-management field dialog is not part of the program yet: nothing to choose.
+      break;
+    case kInsertTable:
+      InsertTable(*report, selection);
+      break;
+    default:
+      for (VDataBarElement* element : selection) {
+        if (dynamic_cast<VData*>(element) != nullptr) InsertField(*report, *element, false);
+      }
+      break;
+  }
+  report->set_modified(true);
+}
