@@ -78,6 +78,7 @@ std::string TrialAndContext(VEventContext& context) {
 }
 
 bool IsSynchronised(const VValdrinTimeManager& clock, VEventContext& context) {
+  if (context.GetPartner()) return true;
   const std::string path = context.GetPath(false, 0);
   for (const SSync& sync : clock.GetSyncPairs()) {
     if (sync.context_path == path || sync.partner_path == path) return true;

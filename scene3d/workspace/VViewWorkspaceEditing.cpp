@@ -445,6 +445,26 @@ void VViewWorkspace::AddEditMenuItems(plat::menu::Menu& menu) {
   add(ids::kWorkspaceOverlayMode);
   add(ids::kWorkspaceMoveSubject);
   add(ids::kWorkspaceRotateSubject);
+  // The subjects' synchronisation items follow the whole selection.
+  if (selection_.size() >= 2 && menu.find(ids::kWorkspaceSynchronise)) {
+    bool all_have_context = true;
+    bool any_synchronised = false;
+    for (VVisualS3d* visual : selection_) {
+      VVisualS3d* subject = visual->GetSubject();
+      VEventContext* context = subject ? subject->GetEventContext() : nullptr;
+      if (!context) {
+        all_have_context = false;
+        continue;
+      }
+      if (context->GetPartner()) any_synchronised = true;
+    }
+    auto grey = [&](uint32_t id, bool on) {
+      if (mf::Menu::Location at = menu.find(id))
+        at.menu->enable(at.position, mf::kByPosition | (on ? mf::kEnabled : mf::kGrayed));
+    };
+    grey(ids::kWorkspaceSynchronise, all_have_context);
+    grey(ids::kWorkspaceUnsynchronise, any_synchronised);
+  }
   auto kinds = std::make_unique<mf::Menu>();
   std::vector<VVisualS3d*> walk{root_};
   while (!walk.empty()) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "datamodel/VEventContext.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "resources/strings/ShellStrings.h"
@@ -279,6 +280,40 @@ TEST_F(WorkspaceEditingTest, OverlayDrawsLinesWithTheirAnglesAndItsPopupSetsTheP
   RightClick(*view, {30, 30});
   EXPECT_FALSE(view->IsOverlayMode());
   EXPECT_EQ(view->GetOverlayBitmap(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorkspaceEditingTest, SynchroniseWithoutAnEventContextDoesNothing) {
+  VViewWorkspace* view = ShowTrial();
+  ASSERT_NE(view, nullptr);
+  const std::vector<VVisualS3dMarker*> m = PickMarkers(*view, 2);
+  ASSERT_EQ(m.size(), 2u);
+  const std::vector<VVisualS3d*> before(view->GetSelection());
+  // The sample trial has no gait events, so its subject has no context: nothing is asked (the
+  // strict prompts fail on any question) and the selection stays as it was.
+  ASSERT_EQ(m[0]->GetEventContext(), nullptr);
+  Command(*view, ids::kWorkspaceSynchronise);
+  EXPECT_EQ(view->GetSelection(), before);
+
+  // The subject's "Synchronisation" pop-up greys its Context item and Synchronise.
+  prompts()
+      .expect_popup_menu()
+      .with_item(ids::kWorkspaceContextMenu)
+      .with_item(ids::kWorkspaceUnsynchronise)
+      .choose(0);
+  RightClick(*view, {3, 3});
+  const auto* menu = prompts().transcript().back().popup_menu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(menu->menu.can_choose(ids::kWorkspaceContextMenu));
+  EXPECT_FALSE(menu->menu.can_choose(ids::kWorkspaceSynchronise));
+  EXPECT_FALSE(menu->menu.can_choose(ids::kWorkspaceUnsynchronise));
+  // The measuring items of two markers can be chosen; "Create Plane" needs a third.
+  EXPECT_TRUE(menu->menu.can_choose(ids::kWorkspaceDistanceBetween));
+  EXPECT_FALSE(menu->menu.can_choose(ids::kWorkspaceAngleBetween));
+  EXPECT_FALSE(menu->menu.can_choose(ids::kWorkspaceCreatePlane));
 }
 
 }  // namespace
