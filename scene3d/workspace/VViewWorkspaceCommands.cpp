@@ -101,6 +101,8 @@ std::optional<bool> VViewWorkspace::OnDialogCommand(uint32_t id) {
           shown = marker->GetDiameter() * 1000;
       } else if (auto* stick = dynamic_cast<VVisualS3dStick*>(selected)) {
         shown = stick->GetAbsoluteThickness() * 1000;
+      } else if (auto* triad = dynamic_cast<VVisualS3dTriad*>(selected)) {
+        shown = triad->GetWidth() * 1000;
       }
       VDlgEnterText dialog;
       dialog.m_caption = Text(id);

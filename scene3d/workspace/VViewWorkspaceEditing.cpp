@@ -27,6 +27,7 @@
 #include "platform/prompt/Requests.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/rm3d/Surface.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Message.h"
@@ -301,7 +302,18 @@ void VViewWorkspace::OnLeftButtonDown(int32_t x, int32_t y) {
   last_overlay_point_ = {x, y};
 }
 
-bool VViewWorkspace::OnSetCursor() { return false; }
+bool VViewWorkspace::OnSetCursor() {
+  // The modes' cursors, shared by every workspace and kept for the life of the program.
+  static plat::ui::CursorHandle cache[3] = {};
+  const int slot = overlay_mode_ ? 0 : move_subject_ ? 1 : rotate_subject_ ? 2 : -1;
+  if (slot < 0) return false;
+  const uint32_t ids[3] = {kCursorOverlay, kCursorMove, kCursorRotate};
+  if (cache[slot] == 0) cache[slot] = plat::ui::load_cursor(ids[slot]);
+  const plat::ui::CursorHandle cursor = cache[slot];
+  if (!cursor) return false;
+  plat::ui::set_cursor(cursor);
+  return true;
+}
 
 void VViewWorkspace::OnLeftClick(uint32_t flags, int32_t x, int32_t y) {
   if (menu_shown_) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "datamodel/VEventContext.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "resources/strings/ShellStrings.h"
@@ -207,6 +208,9 @@ TEST_F(WorkspaceEditingTest, OverlayDrawsLinesWithTheirAnglesAndItsPopupSetsTheP
   };
   Command(*view, ids::kWorkspaceOverlayMode);
   ASSERT_TRUE(view->IsOverlayMode());
+  // The pointer over the view is the overlay's pen.
+  EXPECT_EQ(plat::ui::send_message(view->handle(), msg::kSetCursor, view->handle(), 0), 1);
+  EXPECT_EQ(plat::ui::cursor_id(plat::ui::current_cursor()), VViewWorkspace::kCursorOverlay);
   ASSERT_NE(view->GetOverlayBitmap(), nullptr);
 
   // Two clicks make a straight line; the rubber band follows the mouse in between.
