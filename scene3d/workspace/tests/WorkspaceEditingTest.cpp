@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VEventContext.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Input.h"
@@ -75,6 +76,20 @@ TEST(WorkspaceOverlayAngle, ALabelAboveTheCrossingIsRaised) {
   EXPECT_FALSE(down->raise);
 }
 
+TEST(WorkspaceSegmentEdit, MovesTurnsAndResizesComeBeforeThePose) {
+  auto* segment = new VVisualS3dSegment(nullptr, 0, "Thigh");
+  segment->MoveBy(C3Vector(10.0, 0.0, -20.0));
+  EXPECT_NEAR(segment->GetAdjust().Translation().x, 0.01, 1e-12);
+  EXPECT_NEAR(segment->GetAdjust().Translation().z, -0.02, 1e-12);
+  segment->ResizeBy(C3Vector(1000.0, 0.0, 0.0));  // row 0 has length 1: x doubles
+  EXPECT_NEAR(segment->GetAdjust()[0].x, 2.0, 1e-12);
+  EXPECT_NEAR(segment->GetAdjust().Translation().x, 0.02, 1e-12);
+  segment->RotateBy(C3Vector(0.0, 0.0, 90.0));
+  EXPECT_NEAR(segment->GetAdjust()[0].Length(), 2.0, 1e-9);
+  EXPECT_NEAR(segment->GetAdjust()[0].x, 0.0, 1e-9);
+  segment->Release();
+}
+
 TEST(WorkspaceSegmentResize, FactorsFollowTheRowLengthAndKeepARowOfNoLength) {
   C3Matrix adjust;
   adjust.SetIdentity();
@@ -135,6 +150,15 @@ TEST_F(WorkspaceEditingTest, ValueDialogsTakeOnlyValuesInTheirRange) {
     // Every selected marker takes it.
     EXPECT_DOUBLE_EQ(m[0]->GetDiameter(), c.diameter);
     EXPECT_DOUBLE_EQ(m[1]->GetDiameter(), c.diameter);
+  }
+
+  // "Set Mass" gives each selected trajectory its share of the folder's centre of mass.
+  AnswerValue(std::string("0.5"));
+  Command(*view, ids::kWorkspaceSetMass);
+  for (VVisualS3dMarker* marker : m) {
+    auto* series = dynamic_cast<VDataTimeVectors*>(marker->GetData());
+    ASSERT_NE(series, nullptr);
+    EXPECT_DOUBLE_EQ(series->GetMass().GetValue(), 0.5);
   }
 
   // With two markers the percent dialog names them all and renames nothing.
