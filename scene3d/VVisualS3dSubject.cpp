@@ -2,6 +2,7 @@
 
 #include "datamodel/VDataModelServices.h"
 #include "datamodel/VDataSource.h"
+#include "datamodel/VDouble.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VHint.h"
@@ -9,7 +10,11 @@
 #include "datamodel/VTreeNode.h"
 #include "foundation/ResourcePath.h"
 #include "foundation/VMessageText.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
+#include "platform/res/ResourceModule.h"
 #include "resources/strings/FoundationStrings.h"
+#include "resources/strings/WorkspaceEditStrings.h"
 #include "scene3d/CS3dNode.h"
 #include "scene3d/VAppearence.h"
 
@@ -101,6 +106,65 @@ std::unique_ptr<VAppearence> VVisualS3dSubject::CreateAppearance() {
   // The group node carries no geometry: it is always placed.
   SetPlaced(true);
   return appearance;
+}
+
+void VVisualS3dSubject::SetProperty(int32_t code, const VType& value) {
+  if (code != kPropertyTime || !context_ || !value.IsSet()) {
+    VVisualS3d::SetProperty(code, value);
+    return;
+  }
+  const VDouble mapped(context_->MapTimeToPartner(value.AsDouble(), true), value.GetUnit());
+  VVisualS3d::SetProperty(code, mapped);
+}
+
+std::vector<VEventContext*> VVisualS3dSubject::ListContexts() const {
+  std::vector<VEventContext*> list;
+  VTreeNode* events = context_ ? context_->GetParent() : nullptr;
+  if (!events) return list;
+  for (int32_t i = 0; i < events->GetChildCount(); ++i) {
+    if (auto* context = dynamic_cast<VEventContext*>(events->GetChild(i))) list.push_back(context);
+  }
+  return list;
+}
+
+void VVisualS3dSubject::AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) {
+  namespace mf = plat::menu;
+  namespace ids = resources::ids;
+  VVisualS3d::AddContextMenuItems(menu, x, y);
+  auto* selected = dynamic_cast<VVisualS3d*>(FindSelected());
+  if (!selected || menu.find(ids::kWorkspaceSynchronise)) return;
+  auto text = [](uint32_t id) { return plat::res::load_string(id); };
+  auto popup = std::make_unique<mf::Menu>();
+  const std::vector<VEventContext*> contexts = ListContexts();
+  if (contexts.empty()) {
+    popup->append(mf::kString | mf::kGrayed, ids::kWorkspaceContextMenu,
+                  text(ids::kWorkspaceContextMenu));
+  } else {
+    auto list = std::make_unique<mf::Menu>();
+    for (size_t n = 0; n < contexts.size() && kFirstContextCommand + n <= kLastContextCommand;
+         ++n) {
+      list->append(mf::kString | (contexts[n] == context_ ? mf::kChecked : 0u),
+                   kFirstContextCommand + static_cast<uint32_t>(n), contexts[n]->GetName(false));
+    }
+    popup->append_popup(mf::kString, std::move(list), text(ids::kWorkspaceContextMenu));
+  }
+  popup->append(mf::kString, ids::kWorkspaceSynchronise, text(ids::kWorkspaceSynchronise));
+  popup->append(mf::kString, ids::kWorkspaceUnsynchronise, text(ids::kWorkspaceUnsynchronise));
+  menu.append_popup(mf::kString, std::move(popup), text(ids::kWorkspaceSynchronisationMenu));
+}
+
+int32_t VVisualS3dSubject::OnCommand(uint32_t command, int32_t argument) {
+  if (command < kFirstContextCommand || command > kLastContextCommand)
+    return VVisualS3d::OnCommand(command, argument);
+  if (!FindSelected()) return 0;
+  const std::vector<VEventContext*> contexts = ListContexts();
+  const size_t n = command - kFirstContextCommand;
+  if (n < contexts.size()) {
+    SetEventContext(contexts[n]);
+    UpdateColours();
+    GetRootS3d()->ApplyCurrentTime();
+  }
+  return 1;
 }
 
 void VVisualS3dSubject::Save(VObjectStreamer& stream) {

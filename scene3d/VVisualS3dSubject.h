@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/C3Vector.h"
 #include "scene3d/VVisualS3d.h"
@@ -31,6 +32,18 @@ class VVisualS3dSubject : public VVisualS3d {
   void MoveBy(double dx, double dy, double dz) override;
   void RotateBy(double degrees);
   std::unique_ptr<VAppearence> CreateAppearance() override;
+  // The time (property 16) reaches the subject's visuals mapped through its event context: a
+  // context synchronised with another trial's shows the same phase of its gait cycle.
+  void SetProperty(int32_t code, const VType& value) override;
+  // With a selected visual inside: the "Synchronisation" pop-up, whose "Context" item lists the
+  // contexts of the trial's Events folder (36700 upwards), the subject's own one checked.
+  void AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) override;
+  // 36700 + n: the n-th listed context becomes the subject's.
+  int32_t OnCommand(uint32_t command, int32_t argument) override;
+  static constexpr uint32_t kFirstContextCommand = 36700;
+  static constexpr uint32_t kLastContextCommand = 36749;
+  // The contexts of the Events folder that holds the subject's context, in order.
+  std::vector<VEventContext*> ListContexts() const;
   void Load(VObjectStreamer& stream) override;
   void Save(VObjectStreamer& stream) override;
 

@@ -32,6 +32,8 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kWorkspaceSyncQuestion, "This will synchronise the following trials:\n\n"},
     {ids::kWorkspaceSyncWith, "with\n\n"},
     {ids::kWorkspaceAlreadySynced, "Already Sync'ed"},
+    {ids::kWorkspaceSynchronisationMenu, "Synchronisation"},
+    {ids::kWorkspaceContextMenu, "Context"},
     {ids::kWorkspaceAddSegment, "Add Segment"},
     {ids::kWorkspaceAddChord, "CHORD"},
     {ids::kWorkspaceAddNorm, "NORM"},

@@ -35,6 +35,9 @@ inline constexpr uint32_t kWorkspaceMarkersName = 52862;
 inline constexpr uint32_t kWorkspaceSyncQuestion = 52950;
 inline constexpr uint32_t kWorkspaceSyncWith = 52951;
 inline constexpr uint32_t kWorkspaceAlreadySynced = 52952;
+// A subject's "Synchronisation" pop-up and its "Context" list.
+inline constexpr uint32_t kWorkspaceSynchronisationMenu = 51763;
+inline constexpr uint32_t kWorkspaceContextMenu = 33365;
 
 // The muscle, wrap-object and expression items.
 inline constexpr uint32_t kWorkspaceAddSegment = 33297;

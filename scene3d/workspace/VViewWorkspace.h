@@ -127,6 +127,10 @@ class VViewWorkspace : public CSolid3DWorkspaceView,
   static constexpr uint32_t kPenWidths[4] = {1, 2, 3, 4};
   static constexpr uint32_t kFirstPenColourCommand = 36800;
   static constexpr uint32_t kFirstPenWidthCommand = 36900;
+  // The cursors of the overlay and of the move and rotate modes.
+  static constexpr uint32_t kCursorOverlay = 186;
+  static constexpr uint32_t kCursorMove = 194;
+  static constexpr uint32_t kCursorRotate = 195;
   VVisualS3d* GetTrackedVisual() const { return tracked_; }
   // Grows the floor, in whole tiles, to cover the box in x and y; a floor never shrinks.
   void FitFloor(const VBoundingBox& box);

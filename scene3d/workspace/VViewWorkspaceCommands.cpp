@@ -78,6 +78,7 @@ std::string TrialAndContext(VEventContext& context) {
 }
 
 bool IsSynchronised(const VValdrinTimeManager& clock, VEventContext& context) {
+  if (context.GetPartner()) return true;
   const std::string path = context.GetPath(false, 0);
   for (const SSync& sync : clock.GetSyncPairs()) {
     if (sync.context_path == path || sync.partner_path == path) return true;
@@ -100,6 +101,8 @@ std::optional<bool> VViewWorkspace::OnDialogCommand(uint32_t id) {
           shown = marker->GetDiameter() * 1000;
       } else if (auto* stick = dynamic_cast<VVisualS3dStick*>(selected)) {
         shown = stick->GetAbsoluteThickness() * 1000;
+      } else if (auto* triad = dynamic_cast<VVisualS3dTriad*>(selected)) {
+        shown = triad->GetWidth() * 1000;
       }
       VDlgEnterText dialog;
       dialog.m_caption = Text(id);

@@ -27,6 +27,7 @@
 #include "platform/prompt/Requests.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/rm3d/Surface.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Message.h"
@@ -301,7 +302,18 @@ void VViewWorkspace::OnLeftButtonDown(int32_t x, int32_t y) {
   last_overlay_point_ = {x, y};
 }
 
-bool VViewWorkspace::OnSetCursor() { return false; }
+bool VViewWorkspace::OnSetCursor() {
+  // The modes' cursors, shared by every workspace and kept for the life of the program.
+  static plat::ui::CursorHandle cache[3] = {};
+  const int slot = overlay_mode_ ? 0 : move_subject_ ? 1 : rotate_subject_ ? 2 : -1;
+  if (slot < 0) return false;
+  const uint32_t ids[3] = {kCursorOverlay, kCursorMove, kCursorRotate};
+  if (cache[slot] == 0) cache[slot] = plat::ui::load_cursor(ids[slot]);
+  const plat::ui::CursorHandle cursor = cache[slot];
+  if (!cursor) return false;
+  plat::ui::set_cursor(cursor);
+  return true;
+}
 
 void VViewWorkspace::OnLeftClick(uint32_t flags, int32_t x, int32_t y) {
   if (menu_shown_) {
@@ -445,6 +457,26 @@ void VViewWorkspace::AddEditMenuItems(plat::menu::Menu& menu) {
   add(ids::kWorkspaceOverlayMode);
   add(ids::kWorkspaceMoveSubject);
   add(ids::kWorkspaceRotateSubject);
+  // The subjects' synchronisation items follow the whole selection.
+  if (selection_.size() >= 2 && menu.find(ids::kWorkspaceSynchronise)) {
+    bool all_have_context = true;
+    bool any_synchronised = false;
+    for (VVisualS3d* visual : selection_) {
+      VVisualS3d* subject = visual->GetSubject();
+      VEventContext* context = subject ? subject->GetEventContext() : nullptr;
+      if (!context) {
+        all_have_context = false;
+        continue;
+      }
+      if (context->GetPartner()) any_synchronised = true;
+    }
+    auto grey = [&](uint32_t id, bool on) {
+      if (mf::Menu::Location at = menu.find(id))
+        at.menu->enable(at.position, mf::kByPosition | (on ? mf::kEnabled : mf::kGrayed));
+    };
+    grey(ids::kWorkspaceSynchronise, all_have_context);
+    grey(ids::kWorkspaceUnsynchronise, any_synchronised);
+  }
   auto kinds = std::make_unique<mf::Menu>();
   std::vector<VVisualS3d*> walk{root_};
   while (!walk.empty()) {

@@ -12,6 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "datamodel/VDataTimeVectors.h"
+#include "datamodel/VEventContext.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "resources/strings/ShellStrings.h"
@@ -71,6 +74,20 @@ TEST(WorkspaceOverlayAngle, ALabelAboveTheCrossingIsRaised) {
   ASSERT_TRUE(down);
   EXPECT_GE(down->label_y, down->y);
   EXPECT_FALSE(down->raise);
+}
+
+TEST(WorkspaceSegmentEdit, MovesTurnsAndResizesComeBeforeThePose) {
+  auto* segment = new VVisualS3dSegment(nullptr, 0, "Thigh");
+  segment->MoveBy(C3Vector(10.0, 0.0, -20.0));
+  EXPECT_NEAR(segment->GetAdjust().Translation().x, 0.01, 1e-12);
+  EXPECT_NEAR(segment->GetAdjust().Translation().z, -0.02, 1e-12);
+  segment->ResizeBy(C3Vector(1000.0, 0.0, 0.0));  // row 0 has length 1: x doubles
+  EXPECT_NEAR(segment->GetAdjust()[0].x, 2.0, 1e-12);
+  EXPECT_NEAR(segment->GetAdjust().Translation().x, 0.02, 1e-12);
+  segment->RotateBy(C3Vector(0.0, 0.0, 90.0));
+  EXPECT_NEAR(segment->GetAdjust()[0].Length(), 2.0, 1e-9);
+  EXPECT_NEAR(segment->GetAdjust()[0].x, 0.0, 1e-9);
+  segment->Release();
 }
 
 TEST(WorkspaceSegmentResize, FactorsFollowTheRowLengthAndKeepARowOfNoLength) {
@@ -133,6 +150,15 @@ TEST_F(WorkspaceEditingTest, ValueDialogsTakeOnlyValuesInTheirRange) {
     // Every selected marker takes it.
     EXPECT_DOUBLE_EQ(m[0]->GetDiameter(), c.diameter);
     EXPECT_DOUBLE_EQ(m[1]->GetDiameter(), c.diameter);
+  }
+
+  // "Set Mass" gives each selected trajectory its share of the folder's centre of mass.
+  AnswerValue(std::string("0.5"));
+  Command(*view, ids::kWorkspaceSetMass);
+  for (VVisualS3dMarker* marker : m) {
+    auto* series = dynamic_cast<VDataTimeVectors*>(marker->GetData());
+    ASSERT_NE(series, nullptr);
+    EXPECT_DOUBLE_EQ(series->GetMass().GetValue(), 0.5);
   }
 
   // With two markers the percent dialog names them all and renames nothing.
@@ -206,6 +232,9 @@ TEST_F(WorkspaceEditingTest, OverlayDrawsLinesWithTheirAnglesAndItsPopupSetsTheP
   };
   Command(*view, ids::kWorkspaceOverlayMode);
   ASSERT_TRUE(view->IsOverlayMode());
+  // The pointer over the view is the overlay's pen.
+  EXPECT_EQ(plat::ui::send_message(view->handle(), msg::kSetCursor, view->handle(), 0), 1);
+  EXPECT_EQ(plat::ui::cursor_id(plat::ui::current_cursor()), VViewWorkspace::kCursorOverlay);
   ASSERT_NE(view->GetOverlayBitmap(), nullptr);
 
   // Two clicks make a straight line; the rubber band follows the mouse in between.
@@ -279,6 +308,40 @@ TEST_F(WorkspaceEditingTest, OverlayDrawsLinesWithTheirAnglesAndItsPopupSetsTheP
   RightClick(*view, {30, 30});
   EXPECT_FALSE(view->IsOverlayMode());
   EXPECT_EQ(view->GetOverlayBitmap(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorkspaceEditingTest, SynchroniseWithoutAnEventContextDoesNothing) {
+  VViewWorkspace* view = ShowTrial();
+  ASSERT_NE(view, nullptr);
+  const std::vector<VVisualS3dMarker*> m = PickMarkers(*view, 2);
+  ASSERT_EQ(m.size(), 2u);
+  const std::vector<VVisualS3d*> before(view->GetSelection());
+  // The sample trial has no gait events, so its subject has no context: nothing is asked (the
+  // strict prompts fail on any question) and the selection stays as it was.
+  ASSERT_EQ(m[0]->GetEventContext(), nullptr);
+  Command(*view, ids::kWorkspaceSynchronise);
+  EXPECT_EQ(view->GetSelection(), before);
+
+  // The subject's "Synchronisation" pop-up greys its Context item and Synchronise.
+  prompts()
+      .expect_popup_menu()
+      .with_item(ids::kWorkspaceContextMenu)
+      .with_item(ids::kWorkspaceUnsynchronise)
+      .choose(0);
+  RightClick(*view, {3, 3});
+  const auto* menu = prompts().transcript().back().popup_menu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(menu->menu.can_choose(ids::kWorkspaceContextMenu));
+  EXPECT_FALSE(menu->menu.can_choose(ids::kWorkspaceSynchronise));
+  EXPECT_FALSE(menu->menu.can_choose(ids::kWorkspaceUnsynchronise));
+  // The measuring items of two markers can be chosen; "Create Plane" needs a third.
+  EXPECT_TRUE(menu->menu.can_choose(ids::kWorkspaceDistanceBetween));
+  EXPECT_FALSE(menu->menu.can_choose(ids::kWorkspaceAngleBetween));
+  EXPECT_FALSE(menu->menu.can_choose(ids::kWorkspaceCreatePlane));
 }
 
 }  // namespace

@@ -110,4 +110,25 @@ TEST_F(WorkspaceSelectionTest, PickedMarkersGiveDistancesAnglesSticksAndAVirtual
   EXPECT_TRUE(view->GetSelection().empty());
 }
 
+TEST_F(WorkspaceSelectionTest, ThreePickedMarkersMakeAPlaneThroughThemInPickOrder) {
+  VViewWorkspace* view = ShowTrial();
+  ASSERT_NE(view, nullptr);
+  const std::vector<VVisualS3dMarker*> m = PickMarkers(*view, 3);
+  ASSERT_EQ(m.size(), 3u);
+  Choose(*view, ids::kWorkspaceCreatePlane);
+  std::vector<VVisualS3dTriad*> planes;
+  CollectVisuals(view->GetRoot(), planes);
+  ASSERT_EQ(planes.size(), 1u);
+  VVisualS3dTriad* plane = planes[0];
+  EXPECT_EQ(plane->GetData(), m[0]->GetData());
+  EXPECT_EQ(plane->GetSecond(), m[1]->GetData());
+  EXPECT_EQ(plane->GetThird(), m[2]->GetData());
+  EXPECT_DOUBLE_EQ(plane->GetWidth(), 0.02);
+  EXPECT_EQ(plane->GetColour(), m[0]->GetColour());
+  // It stands beside the markers in their subject, in the scene, posed at the current time.
+  EXPECT_EQ(plane->GetSubject(), m[0]->GetSubject());
+  EXPECT_NE(plane->GetAppearance(), nullptr);
+  EXPECT_TRUE(plane->IsPlaced());
+}
+
 }  // namespace
