@@ -16,8 +16,10 @@
 #include "datamodel/VTreeNodeSegment.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/ui/Focus.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
 #include "resources/ModelBuildingResources.h"
+#include "shell/VListCtrl.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "subjectmodel/VDataJoint.h"
@@ -167,6 +169,47 @@ TEST_F(ModelBuildingTest, APersonBuildsAModelWithTheEditorsAndFindsItAgainInTheS
   EXPECT_EQ(muscle->GetWrapObjects(), std::vector<VDataWrapObject*>{wrap});
   EXPECT_DOUBLE_EQ(muscle->GetDefinition().insertion_point.x, 0.5);
   EXPECT_NE(muscle->GetOriginSegment(), nullptr);
+
+  // "Edit Muscle" from the value list opens the editor on it again; Cancel keeps the muscle.
+  VTreeDialogbar* bar = Bar();
+  ASSERT_TRUE(bar->SelectNode(muscle->GetParent()));
+  bar->SelectRow(bar->FindRow("Rectus"));
+  plat::ui::set_focus(bar->GetValueList()->handle());
+  prompts().expect_popup_menu().with_item(ids::kCommandEditMuscle).choose(ids::kCommandEditMuscle);
+  bar->ShowContextMenu(bar->GetValueList()->handle(), {5, 5});
+  plat::ui::pump_pending();
+  editor = OpenEditor();
+  ASSERT_NE(editor, nullptr);
+  {
+    plat::dlg::DialogDriver dialog(*editor);
+    EXPECT_EQ(dialog.text(1077), "Rectus");
+    EXPECT_EQ(dialog.text(1347), "Pelvis");
+    dialog.press_key(plat::ui::vk::kEscape);
+  }
+  EXPECT_EQ(VDlgNonModal::OpenCount(), 0u);
+  EXPECT_EQ(muscle->GetDisplayName(), "Rectus");
+
+  // "Set Parent Segment" of the femur offers the pelvis through "Reparent"; cancelled, the
+  // skeleton stays.
+  VTreeNode* femur = pelvis->FindNode("Femur", true);
+  ASSERT_NE(femur, nullptr);
+  ASSERT_TRUE(bar->SelectNode(femur));
+  plat::ui::set_focus(bar->GetCurrentTree()->handle());
+  prompts()
+      .expect_popup_menu()
+      .with_item(VTreeNode::kCommandSetParentSegment)
+      .choose(VTreeNode::kCommandSetParentSegment);
+  prompts()
+      .expect_dialog(ids::kDialogReparent)
+      .with_caption("Set Parent Segment (Femur)")
+      .drive([](plat::dlg::DialogDriver& dialog) {
+        EXPECT_EQ(dialog.item_count(1398), 1);
+        EXPECT_EQ(dialog.text(1398), "");
+      })
+      .answer(plat::prompt::kDialogCancel);
+  bar->ShowContextMenu(bar->GetCurrentTree()->handle(), {5, 5});
+  plat::ui::pump_pending();
+  EXPECT_EQ(femur->GetParent(), pelvis);
 
   // Saved and opened again, the report holds the four.
   ASSERT_TRUE(report->OnSaveDocument(folder));

@@ -1,7 +1,7 @@
 #include "subjectmodel/dialogs/VDlgReparentTreeNode.h"
 
 #include "datamodel/VTreeNode.h"
-#include "platform/ui/Window.h"
+#include "platform/res/DialogTemplate.h"
 #include "subjectmodel/dialogs/ModelDialogControls.h"
 
 using namespace model_dialogs;
@@ -10,9 +10,18 @@ VDlgReparentTreeNode::VDlgReparentTreeNode(const std::vector<VTreeNode*>& candid
                                            plat::Handle parent)
     : plat::dlg::Dialog(kTemplateId, parent), candidates_(candidates) {}
 
+int32_t VDlgReparentTreeNode::DoModal() {
+  // The caption is the window's from the start, so that the question names it.
+  if (!caption.empty() && dialog_template() != nullptr) {
+    plat::res::DialogTemplate captioned = *dialog_template();
+    captioned.caption = caption;
+    set_template(captioned);
+  }
+  return do_modal();
+}
+
 bool VDlgReparentTreeNode::on_init_dialog() {
   plat::dlg::Dialog::on_init_dialog();
-  if (!caption.empty()) plat::ui::set_window_text(handle(), caption);
   const plat::Handle combo = item(kNodeControl);
   for (VTreeNode* node : candidates_) {
     AddComboItem(combo, node->GetDisplayName(), reinterpret_cast<intptr_t>(node));

@@ -21,6 +21,8 @@ class VDlgReparentTreeNode : public plat::dlg::Dialog {
                        plat::Handle parent = plat::kNullHandle);
 
   std::string caption;
+  // Runs the dialog under its caption; the id it ended with.
+  int32_t DoModal();
   // After OK: the chosen folder, or null.
   VTreeNode* GetChosen() const { return chosen_; }
 

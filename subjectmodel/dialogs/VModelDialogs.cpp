@@ -71,6 +71,6 @@ VTreeNode* ChooseParentSegmentByDialog(const std::string& title,
                                        const std::vector<VTreeNode*>& candidates) {
   VDlgReparentTreeNode dialog(candidates, prefs_dialogs::MainWindow());
   dialog.caption = title;
-  if (dialog.do_modal() != plat::dlg::kIdOk) return nullptr;
+  if (dialog.DoModal() != plat::dlg::kIdOk) return nullptr;
   return dialog.GetChosen();
 }
