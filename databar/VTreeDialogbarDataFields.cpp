@@ -26,6 +26,7 @@
 #include "prefs/databar/VDataBarPastedText.h"
 #include "prefs/dialogs/VDlgNewDataObject.h"
 #include "prefs/host/VDlgDDVTree.h"
+#include "prefs/host/VTessarkDispatchError.h"
 #include "resources/DataDialogs.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VDlgEnterText.h"
@@ -158,7 +159,12 @@ bool VTreeDialogbar::TessarkDescription() {
   const std::string node_file = folder->FindNodeFile();
   if (node_file.empty()) return true;
   VDlgDDVTree dialog(control, node_file, MainWindowOfApp());
-  if (dialog.do_modal() != plat::dlg::kIdOk) return true;
+  try {
+    if (dialog.do_modal() != plat::dlg::kIdOk) return true;
+  } catch (const VTessarkDispatchError& error) {
+    error.Report();
+    return true;
+  }
   folder->SetDescriptions(dialog.m_data_type_text, dialog.m_value);
   if (VDataSource* source = folder->GetDataSource()) source->UpdateDataBar(folder, true);
   GetActiveFrameResource().SetActiveDataModified();

@@ -134,6 +134,7 @@ constexpr plat::res::StringEntry kStrings[] = {
      "are not available."},
     {52545, "Could not remove the file %s\nfrom the average pool!"},
     {33144, "Enter Web Page URL"},
+    {51434, "Error! The following nodes MUST be placeholders in a template:"},
     {52718, "Enter the required value for the %s Tessark field."},
     {52720, "A placeholder with the name '%s' already exists."},
     {52721, "Placeholder name cannot be empty."},

@@ -28,7 +28,9 @@ inline constexpr uint32_t kAverageSourcesMissing = 52090;
 inline constexpr uint32_t kAverageCannotRemove = 52545;
 // The data bar's "Insert Web Page..." prompt.
 inline constexpr uint32_t kDataBarEnterWebPage = 33144;
-// "Select placeholders": the placeholder names and the import rules.
+// "Select placeholders": the folders that must be placeholders, the placeholder names and the
+// import rules.
+inline constexpr uint32_t kPlaceholderMissing = 51434;
 inline constexpr uint32_t kPlaceholderEnterValue = 52718;
 inline constexpr uint32_t kPlaceholderNameInUse = 52720;
 inline constexpr uint32_t kPlaceholderNameEmpty = 52721;

@@ -7,6 +7,7 @@
 #include "platform/fw/CommandState.h"
 #include "prefs/host/VDlgDDVTree.h"
 #include "prefs/host/VTessark.h"
+#include "prefs/host/VTessarkDispatchError.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VDlgValdrinTessark.h"
 #include "shell/VMainFrame.h"
@@ -27,16 +28,21 @@ void VMainFrame::MapDataManagerCommands() {
 void VMainFrame::OnInsertFromDB() {
   VTessark* control = GetTessarkControl();
   if (control == nullptr) return;
-  VDlgDDVTree dialog(control, std::string(), handle());
-  if (dialog.do_modal() != plat::dlg::kIdOk) return;
-  VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
-  if (report == nullptr) return;
-  const std::string node_path = control->GetTNFNodePath(control->GetActiveNode());
-  auto field = std::make_unique<VTextField>(report, dialog.m_data_type_text, dialog.m_value,
-                                            node_path, dialog.m_value);
-  // A field that found its place in the text belongs to the report's register from now on.
-  if (field->CheckName(dialog.m_value)) static_cast<void>(field.release());
-  GetActiveFrameResource().SetActiveDataModified();
+  // A call the control refuses ends the command.
+  try {
+    VDlgDDVTree dialog(control, std::string(), handle());
+    if (dialog.do_modal() != plat::dlg::kIdOk) return;
+    VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
+    if (report == nullptr) return;
+    const std::string node_path = control->GetTNFNodePath(control->GetActiveNode());
+    auto field = std::make_unique<VTextField>(report, dialog.m_data_type_text, dialog.m_value,
+                                              node_path, dialog.m_value);
+    // A field that found its place in the text belongs to the report's register from now on.
+    if (field->CheckName(dialog.m_value)) static_cast<void>(field.release());
+    GetActiveFrameResource().SetActiveDataModified();
+  } catch (const VTessarkDispatchError& error) {
+    error.Report();
+  }
 }
 
 bool VMainFrame::CreateDataManager(bool register_installed) {

@@ -27,6 +27,7 @@
 #include "platform/ui/Paint.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowIcon.h"
 #include "prefs/dialogs/VPreferencesEdit.h"
 #include "prefs/store/VPreferences.h"
 #include "realtime/RealTimeClasses.h"
@@ -142,6 +143,11 @@ bool VValdrinApp::init_instance() {
     main->set_base_title(title_);
     main->set_text(title_);
   }
+  // The frame shows the program's icon on the desktop (its caption and the task switcher).
+  if (icon_.is_valid()) {
+    plat::ui::set_window_icon(main->handle(), &icon_, true);
+    plat::ui::set_window_icon(main->handle(), &icon_, false);
+  }
   plat::ui::show_window(main->handle(), plat::ui::sw::kShowMaximized);
   plat::ui::update_window(main->handle());
   Trace("show");
@@ -164,12 +170,31 @@ bool VValdrinApp::init_instance() {
   return true;
 }
 
+namespace {
+
+// The icon the programs carry among their resources; the largest of its pictures (the desktop
+// scales it down for small places).
+plat::gfx::Icon ProgramIcon() {
+  constexpr uint32_t kIconResource = 128;
+  std::vector<plat::gfx::Icon> images =
+      plat::gfx::decode_icons(plat::res::load_icon(kIconResource));
+  if (images.empty()) return {};
+  auto largest = std::max_element(images.begin(), images.end(), [](const auto& a, const auto& b) {
+    return a.size().cx < b.size().cx;
+  });
+  return *largest;
+}
+
+}  // namespace
+
 void VValdrinApp::LoadImages() {
   // Bare names: they resolve against the program folder (the current folder when the program
   // chose none). A missing file leaves nothing loaded and says nothing.
   logo_ = plat::gfx::load_bmp(plat::fw::in_program_folder(kLogoFile));
   script_images_ = plat::gfx::load_bmp(plat::fw::in_program_folder(kScriptImagesFile));
   icon_ = plat::gfx::load_icon(plat::fw::in_program_folder(kIconFile), {16, 16});
+  // Without a file of its own the program shows the icon it carries.
+  if (!icon_.is_valid()) icon_ = ProgramIcon();
 }
 
 void VValdrinApp::ReadTitle() {

@@ -4,6 +4,7 @@
 #include "platform/dlg/Dialog.h"
 #include "platform/fw/CommandState.h"
 #include "prefs/host/VDlgDDVTree.h"
+#include "prefs/host/VTessarkDispatchError.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinApp.h"
@@ -27,7 +28,12 @@ void VValdrinViewerDoc::OnAutomaticTessarkName() {
   VMainFrame* frame = app != nullptr ? app->GetMainFrame() : nullptr;
   VDlgDDVTree dialog(frame != nullptr ? frame->GetTessarkControl() : nullptr, std::string(),
                      frame != nullptr ? frame->handle() : plat::kNullHandle);
-  if (dialog.do_modal() != plat::dlg::kIdOk) return;
+  try {
+    if (dialog.do_modal() != plat::dlg::kIdOk) return;
+  } catch (const VTessarkDispatchError& error) {
+    error.Report();
+    return;
+  }
   VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
   if (report == nullptr) return;
   // The rule names the field by its data type and variable, as the control looks it up.

@@ -21,6 +21,7 @@
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowIcon.h"
 
 namespace plat::present {
 
@@ -301,6 +302,7 @@ struct Presenter::Shown {
   uint32_t id = 0;
   std::shared_ptr<gfx::Bitmap> last;  // the picture on the screen
   std::string title;
+  const gfx::Icon* icon = nullptr;  // the icon the desktop window shows
   Rect rect;
   bool visible = false;
   bool minimized = false;
@@ -308,6 +310,22 @@ struct Presenter::Shown {
 };
 
 Presenter::Presenter() = default;
+
+void Presenter::show_icon(Shown& shown) {
+  const gfx::Icon* icon = ui::window_icon(shown.handle, true);
+  if (icon == nullptr) icon = ui::window_icon(shown.handle, false);
+  if (icon == shown.icon) return;
+  shown.icon = icon;
+  if (icon == nullptr || !icon->is_valid()) return;
+  // An icon's picture is drawn as a cursor's is: its mask makes the clear parts.
+  std::vector<uint32_t> pixels = cursor_pixels(*icon);
+  const Size size = icon->size();
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), size.cx, size.cy, 32,
+                                                            size.cx * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(shown.window, surface);
+  SDL_FreeSurface(surface);
+}
 
 std::unique_ptr<Presenter> Presenter::open(std::string* error) {
   // Only the desktop the environment names: a display that cannot be opened is a failure, not a
@@ -443,6 +461,7 @@ void Presenter::present_all() {
       SDL_SetWindowTitle(shown->window, title.c_str());
       shown->title = title;
     }
+    show_icon(*shown);
     if (r != shown->rect) {
       if (r.top_left() != shown->rect.top_left())
         SDL_SetWindowPosition(shown->window, r.left, r.top);

@@ -17,6 +17,7 @@
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/UiState.h"
+#include "platform/ui/WindowIcon.h"
 #include "platform/ui/WindowScroll.h"
 
 namespace plat::ui {
@@ -484,6 +485,8 @@ LResult default_window_proc(Handle h, uint32_t message, WParam wparam, LParam lp
       slot = static_cast<uintptr_t>(lparam);
       return static_cast<LResult>(old);
     }
+    case msg::kGetIcon:
+      return static_cast<LResult>(wparam == 0 ? w->small_icon : w->big_icon);
     case msg::kPaint: {
       PaintStruct ps = begin_paint(h);
       end_paint(h, ps);

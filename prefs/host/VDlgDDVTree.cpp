@@ -8,6 +8,7 @@
 #include "platform/ctl/TreeView.h"
 #include "platform/ui/MessageQueue.h"
 #include "prefs/host/VTessark.h"
+#include "prefs/host/VTessarkDispatchError.h"
 
 namespace {
 
@@ -50,7 +51,12 @@ VDlgDDVTree::VDlgDDVTree(VTessark* control, const std::string& node_path, plat::
 
 bool VDlgDDVTree::on_init_dialog() {
   plat::dlg::Dialog::on_init_dialog();
-  FillTree();
+  // A call the control refuses ends the listing; what was listed stays.
+  try {
+    FillTree();
+  } catch (const VTessarkDispatchError& error) {
+    error.Report();
+  }
   return true;
 }
 

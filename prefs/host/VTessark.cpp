@@ -7,6 +7,7 @@
 
 #include "platform/com/InprocServer.h"
 #include "platform/sys/Process.h"
+#include "prefs/host/VTessarkDispatchError.h"
 #include "tessark/TessarkClassIds.h"
 
 namespace {
@@ -153,7 +154,11 @@ void VTessark::Advise(plat::com::Dispatch* sink) {
 
 Variant VTessark::Call(int32_t id, std::vector<Variant> args, uint16_t flags) {
   Variant result;
-  if (!control_ || control_->invoke(id, flags, args, &result) != plat::kOk) return {};
+  if (!control_) return {};
+  if (const plat::HResult status = control_->invoke(id, flags, args, &result);
+      status != plat::kOk) {
+    throw VTessarkDispatchError(id, status);
+  }
   return result;
 }
 

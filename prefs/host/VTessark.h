@@ -5,8 +5,8 @@
 // answers them. The control's window and its events are reached through the control's
 // embedding face.
 //
-// A call the control refuses (an unknown member, a wrong argument) yields the empty result of
-// its kind: 0, false, an empty text or an empty variant.
+// A call the control refuses (an unknown member, a wrong argument) raises VTessarkDispatchError
+// at the caller; without a control every call answers the empty result of its kind.
 //
 // User-interface thread only.
 

@@ -1,6 +1,7 @@
 #include "prefs/host/VTessarkDataManagement.h"
 
 #include "prefs/host/VTessark.h"
+#include "prefs/host/VTessarkDispatchError.h"
 
 namespace {
 
@@ -32,6 +33,18 @@ std::optional<std::string> TextOf(const plat::com::Variant& v) {
   return v.text;
 }
 
+// The data model asks and takes "nothing" for an answer: a refused call is said once, here, and
+// answers nothing.
+template <typename Call>
+auto Asking(Call call, decltype(call()) nothing = {}) -> decltype(call()) {
+  try {
+    return call();
+  } catch (const VTessarkDispatchError& error) {
+    error.Report();
+    return nothing;
+  }
+}
+
 }  // namespace
 
 VTessarkDataManagement::VTessarkDataManagement(VTessark& control, const int32_t& opened_node)
@@ -39,12 +52,16 @@ VTessarkDataManagement::VTessarkDataManagement(VTessark& control, const int32_t&
 
 std::optional<std::string> VTessarkDataManagement::GetDiscreteDataFromPath(
     const std::string& node_file, const std::string& section, const std::string& field) {
-  return TextOf(control_.GetDiscreteDataFromPath(&node_file, nullptr, &section, nullptr, &field));
+  return Asking([&] {
+    return TextOf(control_.GetDiscreteDataFromPath(&node_file, nullptr, &section, nullptr, &field));
+  });
 }
 
 std::optional<std::string> VTessarkDataManagement::EnumDiscreteDataFromPath(
     const std::string& node_file, const std::string& data, const std::string& section) {
-  return TextOf(control_.EnumDiscreteDataFromPath(&node_file, nullptr, &data, &section));
+  return Asking([&] {
+    return TextOf(control_.EnumDiscreteDataFromPath(&node_file, nullptr, &data, &section));
+  });
 }
 
 DiscreteDataValue VTessarkDataManagement::GetDiscreteData(const std::string& node_file,
@@ -52,28 +69,47 @@ DiscreteDataValue VTessarkDataManagement::GetDiscreteData(const std::string& nod
                                                           const std::string& section,
                                                           const std::string& mode,
                                                           const std::string& field) {
-  return ToValue(control_.GetDiscreteDataFromPath(&node_file, second, &section, &mode, &field));
+  return Asking(
+      [&] {
+        return ToValue(
+            control_.GetDiscreteDataFromPath(&node_file, second, &section, &mode, &field));
+      },
+      DiscreteDataValue::Empty());
 }
 
-int32_t VTessarkDataManagement::GetActiveNode() { return control_.GetActiveNode(); }
-std::string VTessarkDataManagement::GetTNFNodePath(int32_t node) {
-  return control_.GetTNFNodePath(node);
+int32_t VTessarkDataManagement::GetActiveNode() {
+  return Asking([&] { return control_.GetActiveNode(); });
 }
-std::string VTessarkDataManagement::GetNodeType(int32_t node) { return control_.GetNodeType(node); }
+std::string VTessarkDataManagement::GetTNFNodePath(int32_t node) {
+  return Asking([&] { return control_.GetTNFNodePath(node); });
+}
+std::string VTessarkDataManagement::GetNodeType(int32_t node) {
+  return Asking([&] { return control_.GetNodeType(node); });
+}
 int32_t VTessarkDataManagement::GetParentNodeOfType(int32_t node, const std::string& type) {
-  return control_.GetParentNodeOfType(node, &type);
+  return Asking([&] { return control_.GetParentNodeOfType(node, &type); });
 }
 int32_t VTessarkDataManagement::FindFirstChild(int32_t parent, const std::string& type) {
-  return control_.FindFirstChild(parent, &type);
+  return Asking([&] { return control_.FindFirstChild(parent, &type); });
 }
 int32_t VTessarkDataManagement::FindNextSibling(int32_t node, const std::string& type) {
-  return control_.FindNextSibling(node, &type);
+  return Asking([&] { return control_.FindNextSibling(node, &type); });
 }
-std::string VTessarkDataManagement::GetNodePath(int32_t node) { return control_.GetNodePath(node); }
+std::string VTessarkDataManagement::GetNodePath(int32_t node) {
+  return Asking([&] { return control_.GetNodePath(node); });
+}
 int32_t VTessarkDataManagement::FindNextMarked(int32_t node) {
-  return control_.FindNextMarked(node);
+  return Asking([&] { return control_.FindNextMarked(node); });
 }
-void VTessarkDataManagement::MarkNode(int32_t node) { control_.MarkNode(node); }
-void VTessarkDataManagement::UnmarkNode(int32_t node) { control_.UnmarkNode(node); }
-void VTessarkDataManagement::ShowAboutBox() { control_.AboutBox(); }
-void VTessarkDataManagement::RefreshOpenedNode() { control_.RefreshNode(opened_node_); }
+void VTessarkDataManagement::MarkNode(int32_t node) {
+  Asking([&] { return (control_.MarkNode(node), 0); });
+}
+void VTessarkDataManagement::UnmarkNode(int32_t node) {
+  Asking([&] { return (control_.UnmarkNode(node), 0); });
+}
+void VTessarkDataManagement::ShowAboutBox() {
+  Asking([&] { return (control_.AboutBox(), 0); });
+}
+void VTessarkDataManagement::RefreshOpenedNode() {
+  Asking([&] { return (control_.RefreshNode(opened_node_), 0); });
+}

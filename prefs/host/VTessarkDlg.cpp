@@ -24,6 +24,7 @@
 #include "platform/ui/Window.h"
 #include "prefs/host/VTessark.h"
 #include "prefs/host/VTessarkDataManagement.h"
+#include "prefs/host/VTessarkDispatchError.h"
 
 namespace {
 
@@ -78,33 +79,39 @@ class VTessarkDlg::EventSink : public plat::com::RefCounted<plat::com::Dispatch>
     // The control fires from inside its own calls, with its own resources current; the
     // program's handlers work with the program's.
     plat::res::ScopedResourceModule resources(plat::res::program_module());
-    switch (id) {
-      case 1:
-        dialog_->OnDataBaseChanging();
-        break;
-      case 2:
-        dialog_->OnDataBaseChanged();
-        break;
-      case 3:
-        dialog_->OnCreatingNode(Arg(a, 0));
-        break;
-      case 4:
-        dialog_->OnEditNode(Arg(a, 0), IntArg(a, 1));
-        break;
-      case 5:
-        dialog_->OnNodeCreated(Arg(a, 0), IntArg(a, 1));
-        break;
-      case 6:
-        dialog_->OnEditData(IntArg(a, 0), Arg(a, 1), Arg(a, 2), Arg(a, 3));
-        break;
-      case 7:
-        dialog_->OnEditFile(Arg(a, 0), IntArg(a, 1), Arg(a, 2));
-        break;
-      case 8:
-        dialog_->OnNewActiveNode(IntArg(a, 0));
-        break;
-      default:
-        break;
+    // A call the handler makes that the control refuses ends the handler, not the control's
+    // own work.
+    try {
+      switch (id) {
+        case 1:
+          dialog_->OnDataBaseChanging();
+          break;
+        case 2:
+          dialog_->OnDataBaseChanged();
+          break;
+        case 3:
+          dialog_->OnCreatingNode(Arg(a, 0));
+          break;
+        case 4:
+          dialog_->OnEditNode(Arg(a, 0), IntArg(a, 1));
+          break;
+        case 5:
+          dialog_->OnNodeCreated(Arg(a, 0), IntArg(a, 1));
+          break;
+        case 6:
+          dialog_->OnEditData(IntArg(a, 0), Arg(a, 1), Arg(a, 2), Arg(a, 3));
+          break;
+        case 7:
+          dialog_->OnEditFile(Arg(a, 0), IntArg(a, 1), Arg(a, 2));
+          break;
+        case 8:
+          dialog_->OnNewActiveNode(IntArg(a, 0));
+          break;
+        default:
+          break;
+      }
+    } catch (const VTessarkDispatchError& error) {
+      error.Report();
     }
     return plat::kOk;
   }
@@ -183,14 +190,18 @@ bool VTessarkDlg::on_init_dialog() {
   data_management_ = std::make_unique<VTessarkDataManagement>(*control_, opened_node_);
   IDataManagementControl::Install(data_management_.get());
   RecalcLayout();
-  control_->Synchronise();
-  LoadSymbols();
-  CreateToolTips();
-  UpdateNewButtons();
-  const std::string name = GetHostAppName();
-  const std::string program = plat::sys::program_path();
-  control_->SetHostApp(&name, &program);
-  ShowNodeFolder(control_->GetActiveNode());
+  try {
+    control_->Synchronise();
+    LoadSymbols();
+    CreateToolTips();
+    UpdateNewButtons();
+    const std::string name = GetHostAppName();
+    const std::string program = plat::sys::program_path();
+    control_->SetHostApp(&name, &program);
+    ShowNodeFolder(control_->GetActiveNode());
+  } catch (const VTessarkDispatchError& error) {
+    error.Report();
+  }
   return false;
 }
 
@@ -392,6 +403,15 @@ void VTessarkDlg::OnArchive() {
 }
 
 bool VTessarkDlg::on_command(uint32_t id, uint16_t code, plat::Handle control) {
+  try {
+    return OnButton(id, code, control);
+  } catch (const VTessarkDispatchError& error) {
+    error.Report();
+    return true;
+  }
+}
+
+bool VTessarkDlg::OnButton(uint32_t id, uint16_t code, plat::Handle control) {
   const auto button = static_cast<int32_t>(id);
   if (code == kButtonClicked && button >= kFirstNewButton && button <= kLastNewButton) {
     if (plat::Handle h = item(button)) OnCreatingNode(ui::window_text(h));

@@ -137,6 +137,8 @@ class VTessarkDlg : public plat::dlg::Dialog {
   // The symbol of each "New" button, by button id.
   std::vector<int32_t> new_button_images_;
 
+  // The buttons' commands; a refused call of the control ends them (on_command shows it).
+  bool OnButton(uint32_t id, uint16_t code, plat::Handle control);
   void CreateToolTips();
   void SetToolTip(plat::Handle button, const std::string& text);
   void LoadSymbols();

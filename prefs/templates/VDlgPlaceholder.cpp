@@ -445,5 +445,15 @@ void VDlgPlaceholder::on_ok() {
                      tree, ctl::tvm::kGetNextItem, ctl::tvgn::kNext, static_cast<LParam>(top)))) {
     ApplyItem(top);
   }
+  // Folders whose data can only come back by a new import must be placeholders.
+  std::string missing;
+  for (int32_t i = 0; root_ != nullptr && i < root_->GetChildCount(); ++i) {
+    if (VTreeNode* child = root_->GetChild(i)) child->CollectImportedTrialNames(missing);
+  }
+  if (!missing.empty()) {
+    plat::prompt::message_box(plat::res::load_string(ids::kPlaceholderMissing) + "\r\n" + missing,
+                              plat::prompt::kOk, plat::prompt::kIconWarning);
+    return;
+  }
   end_dialog(plat::dlg::kIdOk);
 }

@@ -11,8 +11,9 @@
 // edited (it must be neither empty nor in use already); a checked top-level item also has its
 // import rules (Add..., Edit..., Delete).
 //
-// OK applies the items to the folders and texts; a folder whose data needs a placeholder but
-// is none keeps the dialog open with the list of such folders. Cancel changes nothing.
+// OK applies the items to the folders and texts; a folder whose importer needs it to be a
+// placeholder but that is none keeps the dialog open with the list of such folders. Cancel
+// changes nothing.
 //
 // User-interface thread only.
 

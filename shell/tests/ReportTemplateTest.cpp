@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "datamodel/VDataRTF.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
+#include "fileio/VInterfaceFileDocuments.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "platform/ctl/ListView.h"
 #include "platform/ctl/TreeView.h"
@@ -269,6 +271,28 @@ TEST_F(ReportTemplateTest, PlaceholdersTakeUniqueNamesAndImportRules) {
   EXPECT_EQ(walk->GetName(false), "Walk 1");
   ASSERT_EQ(walk->GetInfoAttributes().count("DESCRIPTION"), 1u);
   EXPECT_EQ(walk->GetInfoAttributes().at("DESCRIPTION"), "Left;Both");
+}
+
+TEST_F(ReportTemplateTest, AFolderWhoseImporterNeedsItMustBeAPlaceholder) {
+  VValdrinViewerDoc& report = make_report(home().path() + "/reports/Walk");
+  // The second trial's data came in with a text document: only a new import brings it back.
+  report.GetRoot()->GetChild(1)->SetFileInterface(std::make_unique<VInterfaceFileRTF>());
+  const std::string path = templates_ + "/Checked.tpl";
+  prompts().expect_file_save().pick_file(path);
+  prompts().expect_dialog(VDlgPlaceholder::kTemplateId).drive([](plat::dlg::DialogDriver& dialog) {
+    click_box(dialog, "Walk 1 (File 1)");
+    EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
+    EXPECT_TRUE(dialog.is_open());
+    click_box(dialog, "Walk 2 (File 2)");
+    EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
+  });
+  prompts()
+      .expect_message_box()
+      .with_text("MUST be placeholders in a template:\r\nWalk 2")
+      .answer(plat::prompt::kAnswerOk);
+  EXPECT_TRUE(run(VValdrinViewerDoc::kCmdSaveAsTemplate));
+  EXPECT_TRUE(fs::exists(path));
+  EXPECT_TRUE(report.GetRoot()->GetChild(1)->IsPlaceholder(false));
 }
 
 TEST_F(ReportTemplateTest, ATemplateThatCannotBeReadIsSaidAndAnotherIsAskedFor) {

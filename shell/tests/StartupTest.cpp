@@ -18,6 +18,7 @@
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowIcon.h"
 #include "prefs/store/VPreferences.h"
 #include "realtime/IEvent.h"
 #include "realtime/VEventHandler.h"
@@ -162,8 +163,12 @@ TEST_F(StartupTest, MissingProgramFilesLeaveNullImagesAndADefaultTitle) {
   VValdrinAuthorApp& app = start_app();
   EXPECT_EQ(app.GetLogo(), nullptr);
   EXPECT_EQ(app.GetScriptImages(), nullptr);
-  EXPECT_FALSE(app.GetIcon().is_valid());
   EXPECT_EQ(app.GetTitle(), "Korvath 1.0.0");
+  // Without an icon file the program's own icon is the frame's, small and big.
+  ASSERT_TRUE(app.GetIcon().is_valid());
+  EXPECT_EQ(app.GetIcon().size(), (plat::Size{32, 32}));
+  EXPECT_EQ(plat::ui::window_icon(app.main_frame()->handle(), true), &app.GetIcon());
+  EXPECT_EQ(plat::ui::window_icon(app.main_frame()->handle(), false), &app.GetIcon());
 }
 
 TEST_F(StartupTest, ImagesLoadByBareNameFromTheStartFolder) {

@@ -318,6 +318,28 @@ class DesktopDisplayTest : public ::testing::Test {
     return std::nullopt;
   }
 
+  // The size of the icon the window gives the desktop (_NET_WM_ICON: width, height, pixels);
+  // nothing without one.
+  std::optional<std::pair<long, long>> desktop_icon(Window w) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom icon = XInternAtom(x(), "_NET_WM_ICON", False);
+    if (XGetWindowProperty(x(), w, icon, 0, 1 << 16, False, AnyPropertyType, &type, &format, &count,
+                           &after, &data) != Success ||
+        data == nullptr) {
+      return std::nullopt;
+    }
+    std::optional<std::pair<long, long>> size;
+    const auto* values = reinterpret_cast<const long*>(data);
+    if (format == 32 && count >= 2 &&
+        count >= 2 + static_cast<unsigned long>(values[0] * values[1]))
+      size = std::make_pair(values[0], values[1]);
+    XFree(data);
+    return size;
+  }
+
   // The window's pixels as the screen shows them equal a picture the program composed.
   bool screen_matches_a_picture(const Place& place) {
     XImage* image =
@@ -529,6 +551,11 @@ TEST_F(DesktopDisplayTest, AuthoringProgramShowsItsFrameRepaintsWhenSizedAndEnds
     if (found) main = *found;
     return found && screen_matches_a_picture(main);
   })) << "no main window showing the frame's picture";
+  // The frame carries the program's icon to the desktop.
+  std::optional<std::pair<long, long>> icon;
+  EXPECT_TRUE(eventually([&] { return (icon = desktop_icon(main.window)).has_value(); }))
+      << "the main window has no icon on the desktop";
+  if (icon) EXPECT_EQ(*icon, std::make_pair(32L, 32L));
   resize_and_close(main);
 }
 
