@@ -10,6 +10,7 @@
 #include "resources/EmbeddedFiles.h"
 #include "resources/GraphMenus.h"
 #include "resources/ImportLogDialogs.h"
+#include "resources/OfficeExportResources.h"
 #include "resources/PaneDialogs.h"
 #include "resources/PrefsDialogs.h"
 #include "resources/ReportExportResources.h"
@@ -73,6 +74,9 @@ void install_program_resources() {
     m.add_files(program_files());
     m.add_dialogs(data_manager_dialogs());
     m.add_strings(data_manager_strings());
+    // The report's Word export: its messages, its settings dialog and the log viewer.
+    m.add_strings(office_export_strings());
+    m.add_dialogs(office_export_dialogs());
     plat::res::VersionInfo version;
     version.file_version = {1, 0, 0, 0};
     version.product_version = {1, 0, 0, 0};
