@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "databar/VDataBarSendToExcel.h"
 #include "databar/VTreeDialogbar.h"
 #include "datamodel/VData.h"
 #include "datamodel/VDataSource.h"
@@ -442,6 +443,8 @@ bool VTreeDialogbar::IsCommandOfBar(uint32_t id) const {
     case kCmdTemporalOptions:
     case kCmdAverageWithinTrial:
       return !viewer_;
+    case VTreeNode::kCommandSendToExcel:
+      return !viewer_;
     case kCmdContextName:
     case kCmdMarkNode:
     case kCmdCalibrateModel:
@@ -515,6 +518,9 @@ bool VTreeDialogbar::ExecuteCommand(uint32_t id) {
     case kCmdAverageWithinTrial:
       return AverageWithinTrial(SelectedFolder(), *this);
     case kCmdCalibrateModel:
+      return true;
+    case VTreeNode::kCommandSendToExcel:
+      SendNodeToExcel(SelectedFolder());
       return true;
     case kCmdActivateSlide:
     case kCmdActivateLink: {

@@ -12,6 +12,7 @@
 #include "resources/GraphMenus.h"
 #include "resources/ImportLogDialogs.h"
 #include "resources/ModelBuildingResources.h"
+#include "resources/OfficeExportResources.h"
 #include "resources/PaneDialogs.h"
 #include "resources/PrefsDialogs.h"
 #include "resources/ReportExportResources.h"
@@ -84,6 +85,9 @@ void install_program_resources() {
     // The data dialogs of the authoring program (averaging, fields, pasted series, rules).
     m.add_dialogs(data_dialogs());
     m.add_strings(data_dialog_strings());
+    // The report's Word export: its messages, its settings dialog and the log viewer.
+    m.add_strings(office_export_strings());
+    m.add_dialogs(office_export_dialogs());
     plat::res::VersionInfo version;
     version.file_version = {1, 0, 0, 0};
     version.product_version = {1, 0, 0, 0};

@@ -24,6 +24,10 @@
 #include "foundation/IStreamDocument.h"
 #include "platform/fw/Document.h"
 
+namespace plat::gfx {
+class Bitmap;
+class Metafile;
+}  // namespace plat::gfx
 class IHyperlinkTextTarget;
 class VDataRTF;
 class VHyperlinkPanedWnd;
@@ -240,6 +244,10 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   static constexpr uint32_t kCmdSendTrialsToExcel = 33396;
   // "Send Trials to Excel...": one workbook per chosen trial, made from the template workbook.
   void OnSendTrialsToExcel();
+  static constexpr uint32_t kCmdExportToWord = 33145;
+  // "&Export To Word...": the report's Word settings in their dialog, then the text view's
+  // export of the text and the pictures of its links.
+  void OnExportToWord();
 
   // --- templates (VValdrinViewerDocTemplate.cpp)
   static constexpr uint32_t kCmdSaveAsTemplate = 32858;
@@ -265,10 +273,15 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   static constexpr int32_t kExportTextPane = 3;
   static constexpr int32_t kExportTextValue = 6;
   static constexpr int32_t kClipboardText = 1;
+  static constexpr int32_t kClipboardBitmap = 2;
+  static constexpr int32_t kClipboardMetafile = 14;
   struct SExportPicture {
     int32_t kind = 0;
     int32_t format = 0;
     std::vector<uint8_t> data;
+    // The picture of a bitmap (2) or recorded picture (14) record.
+    std::shared_ptr<plat::gfx::Bitmap> bitmap;
+    std::shared_ptr<plat::gfx::Metafile> metafile;
   };
   std::vector<SExportPicture>& GetExportPictures() { return export_pictures_; }
 

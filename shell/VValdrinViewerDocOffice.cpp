@@ -50,6 +50,7 @@ void VValdrinViewerDoc::AddOfficeCommands() {
       trial = trial || is_exported_kind(root->GetChild(i));
     state.enable(root != nullptr && root->GetChildCount() > 1 && trial);
   });
+  on_command(kCmdExportToWord, [this](uint32_t) { OnExportToWord(); });
 }
 
 void VValdrinViewerDoc::OnSendTrialsToExcel() {

@@ -1,6 +1,7 @@
 #pragma once
 // What the report views and the hyperlinks answer to the object stream: the stored class names
-// of the hyperlink source views (the older text view name included) and the hyperlink and
+// of the hyperlink source views (the older text view name included), view objects of those
+// classes without windows (a link's export reads its snapshot into them), and the hyperlink and
 // text-field objects by tag. The program installs them before the application starts, so that
 // the shell's services, which ask the services installed before them, find them.
 //
@@ -15,5 +16,7 @@
 class VViewStreamServices : public VStreamServices {
  public:
   std::optional<std::string> GetViewClassByName(const std::string& name) const override;
+  // Only the hyperlink source views are made.
+  std::unique_ptr<IStreamView> CreateViewObject(const std::string& runtime_class) const override;
   std::unique_ptr<IStreamPersistent> CreateHyperBaseFromTag(const std::string& tag) const override;
 };

@@ -9,6 +9,7 @@
 
 #include "datamodel/VDataRTF.h"
 #include "datamodel/VTreeNode.h"
+#include "fileio/office/VWordExport.h"
 #include "foundation/VExceptionFile.h"
 #include "foundation/VFileException.h"
 #include "platform/dlg/CommonDialogs.h"

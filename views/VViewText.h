@@ -38,6 +38,7 @@ class VDlgProperties;
 class VHyperBase;
 class VHyperlinkRegister;
 class VValdrinViewerDoc;
+class VWordExport;
 
 namespace plat::dlg {
 struct FindReplace;
@@ -133,6 +134,12 @@ class VViewText : public VOleView,
     return deleted_links_;
   }
 
+  // --- the Word export (VViewTextWordExport.cpp)
+  // Copies the whole text into the report's Word document and, for each link of the text that
+  // asks for it, the pictures of the panes it shows (a text field: its value) at the place the
+  // link names; then the document is saved where the person says. The selection stays.
+  void ExportToWord();
+
   // The editing commands with their link bookkeeping.
   void OnCopy();
   void OnCut();
@@ -210,5 +217,7 @@ class VViewText : public VOleView,
   std::map<uint32_t, std::unique_ptr<VHyperBase>> deleted_links_;
   // Links that Cut took out, waiting for the next Paste (each also in deleted_links_).
   std::vector<uint32_t> cut_links_;
+  // Made on the first export and kept, so that later exports add to the same document.
+  std::unique_ptr<VWordExport> word_export_;
   static bool caret_shown_default_;
 };

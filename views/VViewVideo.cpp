@@ -18,6 +18,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/RasterOp.h"
+#include "platform/media/MovieDecoder.h"
 #include "platform/media/MoviePlayer.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
@@ -32,6 +33,7 @@
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/DatamodelStrings.h"
 #include "resources/strings/MovieStrings.h"
+#include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinTimeManager.h"
@@ -87,8 +89,19 @@ VViewVideo::~VViewVideo() {
   player_.reset();
 }
 
+namespace {
+
+// The pane's report; a pane read from a link for an export has no document of its own and
+// belongs to the active report.
+VValdrinViewerDoc* ReportOf(const VViewVideo& view) {
+  if (auto* report = dynamic_cast<VValdrinViewerDoc*>(view.document())) return report;
+  return view.has_window() ? nullptr : GetActiveFrameResource().GetActiveDocument();
+}
+
+}  // namespace
+
 VValdrinTimeManager* VViewVideo::GetClock() const {
-  auto* report = dynamic_cast<VValdrinViewerDoc*>(document());
+  VValdrinViewerDoc* report = ReportOf(*this);
   return report ? report->GetTimeManager() : nullptr;
 }
 
@@ -112,7 +125,7 @@ bool VViewVideo::LoadMovie(const std::string& path, bool show) {
   if (path.empty()) return false;
   std::filesystem::path file(path);
   if (file.is_relative()) {
-    auto* report = dynamic_cast<VValdrinViewerDoc*>(document());
+    VValdrinViewerDoc* report = ReportOf(*this);
     if (report && !report->GetReportFolder().empty()) {
       file = std::filesystem::path(report->GetReportFolder()) / file;
     }
@@ -333,7 +346,7 @@ std::shared_ptr<plat::gfx::Bitmap> VViewVideo::GrabFrame(int32_t cx, int32_t cy)
 plat::Size VViewVideo::GetExportSize(VHyperlink* link) {
   VExportSize size = link ? link->GetMovieExportSize() : VExportSize{};
   if (size.width == 0 || size.height == 0) {
-    auto* report = dynamic_cast<VValdrinViewerDoc*>(document());
+    VValdrinViewerDoc* report = ReportOf(*this);
     const VValdrinViewerDoc::SExportSettings* settings =
         report ? &report->GetExportSettings() : nullptr;
     int32_t width = settings ? settings->movie_width : 0;
@@ -364,10 +377,50 @@ plat::Size VViewVideo::GetExportSize(VHyperlink* link) {
 }
 
 void VViewVideo::CopyForExport(VHyperlink* link) {
-  // The report keeps no list of export pictures yet: the picture is made, its size kept in the
-  // link, and nothing more.
-  const plat::Size size = GetExportSize(link);
-  (void)GrabFrame(size.cx, size.cy);
+  VValdrinViewerDoc* report = ReportOf(*this);
+  if (report == nullptr) return;
+  plat::Size size = GetExportSize(link);
+  std::shared_ptr<plat::gfx::Bitmap> picture = GrabFrame(size.cx, size.cy);
+  // A pane read from a link for the export has no worker: the frame of the clock's time is
+  // decoded here.
+  const std::string file = player_ ? std::string() : deferred_path_;
+  if (!picture && !file.empty() && size.cx > 0 && size.cy > 0) {
+    plat::media::MovieDecoder decoder;
+    if (decoder.open(file)) {
+      if (video_width_ <= 0 || video_height_ <= 0) {
+        // The movie's aspect ratio, known now.
+        video_width_ = decoder.info().width;
+        video_height_ = decoder.info().height;
+        size = GetExportSize(link);
+      }
+      VValdrinTimeManager* clock = GetClock();
+      const double start = visual_ ? visual_->GetStartTime() : 0.0;
+      const double now = clock ? clock->GetCurrentTime().GetValue() : start;
+      if (std::shared_ptr<plat::gfx::Bitmap> frame =
+              decoder.read_frame(decoder.frame_at(std::max(now - start, 0.0)))) {
+        picture = plat::gfx::Bitmap::create({size.cx, size.cy});
+        plat::gfx::DeviceContext dc(picture);
+        dc.set_stretch_blt_mode(plat::gfx::StretchMode::Halftone);
+        dc.stretch_blt(plat::Rect{0, 0, size.cx, size.cy}, *frame, frame->rect(),
+                       plat::gfx::rop::SrcCopy);
+      }
+    }
+  }
+  if (picture) {
+    VValdrinViewerDoc::SExportPicture record;
+    record.kind = 5;
+    record.format = VValdrinViewerDoc::kClipboardBitmap;
+    record.bitmap = std::move(picture);
+    report->GetExportPictures().push_back(std::move(record));
+  }
+  // The exported copy is not live any more.
+  if (VValdrinTimeManager* clock = GetClock()) {
+    clock->RemoveTimeAllocations(static_cast<VVisualTarget*>(this));
+    if (observing_clock_) {
+      StopObserving(clock);
+      observing_clock_ = false;
+    }
+  }
 }
 
 // ---------------------------------------------------------------- following the clock

@@ -75,7 +75,7 @@ constexpr const char* kHardwareUnitFactoryAddress = "192.168.10.1";
 const ItemRow kItems[] = {
     Text(1047, &P::gcd_mapper_file, "GCDMap.txt", TextDefault::kInProgramFolder, kAuthoring,
          &VPreferenceBrowse::File, ids::kPrefsGcdMapFilter),
-    Text(1048, &P::excel_template_file, "ValdrinGaitReport.xlt", TextDefault::kInProgramFolder,
+    Text(1048, &P::excel_template_file, "ValdrinGaitReport.xlsx", TextDefault::kInProgramFolder,
          kAuthoring, &VPreferenceBrowse::File, ids::kPrefsExcelTemplateFilter),
     Folder(1050, &P::template_directory, ids::kPrefsTemplateFolderPrompt),
     Text(1049, &P::excel_macro_name, "ThisWorkbook.GetParameters", TextDefault::kLiteral,

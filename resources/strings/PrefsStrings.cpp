@@ -152,7 +152,7 @@ constexpr plat::res::StringEntry kStrings[] = {
     {53202, "Specify new file"},
     {53203, "Specify directory"},
     {53204, "GCD map files (*.txt)|*.txt|All files (*.*)|*.*||"},
-    {53205, "Excel Templates (*.xlt)|*.xlt||"},
+    {53205, "Excel Templates (*.xlsx; *.xltx)|*.xlsx;*.xltx||"},
     {53206, "Template Folder:"},
     {53207, "Excel Export Folder"},
     {53208, "Mesh Directory"},

@@ -1,0 +1,149 @@
+// The text pane's export to Word: the whole text goes into the report's Word document, then, for
+// every link of the text that asks for it, the pictures of the panes it shows (or a text field's
+// value) go to the place the link names. The report's Word settings (template, header, footer,
+// text keyword, picture scales) come from the report document.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fileio/office/VWordExport.h"
+#include "platform/richtext/RichFormats.h"
+#include "platform/ui/Clipboard.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "views/CRichEditCtrl2.h"
+#include "views/VHyperBase.h"
+#include "views/VHyperlinkRegister.h"
+#include "views/VViewText.h"
+
+namespace ui = plat::ui;
+
+namespace {
+
+// The scale factor of a picture kind in percent; other kinds keep 1.
+float ScaleOfKind(const VValdrinViewerDoc::SExportSettings& settings, int32_t kind) {
+  switch (kind) {
+    case 1:
+      return static_cast<float>(settings.graph_scale);
+    case 2:
+      return static_cast<float>(settings.thumbnail_scale);
+    case 4:
+      return static_cast<float>(settings.workspace_scale);
+    case 5:
+      return static_cast<float>(settings.movie_scale);
+    default:
+      return 1.0f;
+  }
+}
+
+// Puts the record's picture or text on the clipboard; the clipboard is emptied only when there
+// is something to put.
+void PutOnClipboard(plat::Handle owner, const VValdrinViewerDoc::SExportPicture& record) {
+  const bool text = record.format == VValdrinViewerDoc::kClipboardText && !record.data.empty();
+  if (!record.bitmap && !record.metafile && !text) return;
+  if (!ui::open_clipboard(owner)) return;
+  ui::empty_clipboard();
+  if (record.bitmap) {
+    ui::set_clipboard_data(ui::cf::kBitmap, record.bitmap);
+  } else if (record.metafile) {
+    ui::set_clipboard_data(ui::cf::kEnhMetafile, record.metafile);
+  } else {
+    std::string value(record.data.begin(), record.data.end());
+    if (size_t zero = value.find('\0'); zero != std::string::npos) value.resize(zero);
+    ui::set_clipboard_text(value);
+  }
+  ui::close_clipboard();
+}
+
+void EmptyClipboard(plat::Handle owner) {
+  if (!ui::open_clipboard(owner)) return;
+  ui::empty_clipboard();
+  ui::close_clipboard();
+}
+
+}  // namespace
+
+void VViewText::ExportToWord() {
+  if (!control_ || !control_->has_window()) return;
+  VValdrinViewerDoc* report = GetReport();
+  VHyperlinkRegister* links = GetRegister();
+
+  // The whole text on the clipboard, the selection kept to be given back.
+  control_->LockRedraw();
+  const plat::richtext::CharRange selection = control_->GetSel();
+  control_->SetSel(0, -1);
+  OnCopy();
+
+  if (!word_export_) word_export_ = std::make_unique<VWordExport>();
+  if (report != nullptr) {
+    const VValdrinViewerDoc::SExportSettings& settings = report->GetExportSettings();
+    word_export_->SetTemplatePath(settings.word_template);
+    word_export_->SetHeaderText(settings.header_text);
+    word_export_->SetFooterText(settings.footer_text);
+    word_export_->SetScalePictures(settings.scale_bitmaps);
+    word_export_->SetSaveLocation(report->GetReportFolder(), report->GetReportName() + ".docx");
+  }
+  auto finish = [&] {
+    control_->SetSel(selection.min, selection.max);
+    control_->UnlockRedraw();
+  };
+  if (!word_export_->Start()) {
+    finish();
+    return;
+  }
+  const std::string keyword =
+      report != nullptr ? report->GetExportSettings().text_output_keyword : std::string();
+  if (word_export_->ExportAt(std::string(), 0, keyword, false, 0, false, std::string(), 100.0f,
+                             false) == VWordExport::kFailed) {
+    finish();
+    return;
+  }
+
+  // The links of the text, with their texts; the register takes their ranges.
+  HyperlinkRangeMap ranges;
+  control_->SetSel(0, -1);
+  control_->CollectHyperlinkRanges(ranges, 0, -1, false);
+  if (links != nullptr) {
+    std::map<uint32_t, VHyperlinkRegister::TextRange> found;
+    for (const auto& [id, range] : ranges) found[id] = {range.start, range.end, range.text};
+    links->ApplyTextRanges(found);
+  }
+  control_->UnlockRedraw();
+
+  for (const auto& [id, range] : ranges) {
+    EmptyClipboard(handle());
+    VHyperBase* link = links != nullptr ? links->FindInTextById(id) : nullptr;
+    if (link == nullptr) continue;
+    std::vector<VValdrinViewerDoc::SExportPicture> pictures;
+    if (link->GetExportToWord() && report != nullptr) {
+      report->GetExportPictures().clear();
+      links->PrepareExportById(id);
+      pictures = std::move(report->GetExportPictures());
+      report->GetExportPictures().clear();
+    }
+    int32_t result = 0;
+    if (!pictures.empty()) {
+      for (const VValdrinViewerDoc::SExportPicture& picture : pictures) {
+        if (picture.kind == 0) continue;
+        PutOnClipboard(handle(), picture);
+        const float scale =
+            report != nullptr ? ScaleOfKind(report->GetExportSettings(), picture.kind) : 1.0f;
+        result = word_export_->ExportAt(range.text, id, link->GetExportLocation(),
+                                        link->GetEraseOnExport(), 0, link->GetPageBreakBefore(),
+                                        link->GetCaption(), scale, false);
+        if (result == VWordExport::kFailed) break;
+      }
+    } else if (link->GetEraseOnExport()) {
+      // Nothing to show: the link's text only leaves the document.
+      result = word_export_->ExportAt(range.text, id, std::string(), true, 0, false, std::string(),
+                                      100.0f, true);
+    }
+    // A failure has been said; the links after it are not tried.
+    if (result == VWordExport::kFailed) break;
+  }
+
+  word_export_->ShowWord();
+  control_->LockRedraw();
+  finish();
+}

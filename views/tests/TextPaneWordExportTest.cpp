@@ -1,0 +1,285 @@
+// "Export To Word..." in the running authoring program: a report whose text links two movie
+// panes exports its text and a picture of each pane (the frame of the report's time) into a Word
+// document, each picture where its link says, with its caption; the settings dialog's scale box
+// switches the scale factors; a report without a text pane cannot export.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datamodel/VDataMovie.h"
+#include "datamodel/VTreeNode.h"
+#include "fileio/VFileManager.h"
+#include "platform/dlg/Dialog.h"
+#include "platform/dlg/DialogDriver.h"
+#include "platform/fw/Application.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageFile.h"
+#include "platform/media/MoviePlayer.h"
+#include "platform/office/Package.h"
+#include "platform/office/XmlScan.h"
+#include "platform/testkit/Fixture.h"
+#include "platform/testkit/MovieClip.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/VirtualTime.h"
+#include "platform/ui/Window.h"
+#include "prefs/store/VPreferences.h"
+#include "resources/OfficeExportResources.h"
+#include "resources/strings/ShellStrings.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VDlgDirectory.h"
+#include "shell/VMainFrame.h"
+#include "shell/VReportFrame.h"
+#include "shell/VValdrinAuthorApp.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "views/CRichEditCtrl2.h"
+#include "views/VHyperBase.h"
+#include "views/VHyperlink.h"
+#include "views/VHyperlinkRegister.h"
+#include "views/VViewStreamServices.h"
+#include "views/VViewText.h"
+#include "views/VViewVideo.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ids = resources::ids;
+namespace xml = plat::office::xml;
+
+constexpr uint32_t kRealWait = 20000;
+
+VDataMovie* FindMovie(VTreeNode* folder) {
+  for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
+    if (auto* movie = dynamic_cast<VDataMovie*>(folder->GetData(i))) return movie;
+  }
+  for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
+    if (VDataMovie* movie = FindMovie(folder->GetChild(i))) return movie;
+  }
+  return nullptr;
+}
+
+class TextPaneWordExportTest : public plat::testkit::Fixture {
+ protected:
+  void SetUp() override {
+    Fixture::SetUp();
+    time_ = std::make_unique<plat::ui::VirtualTime>(clock());
+    saved_folder_ = fs::current_path();
+    const std::string program = home().path() + "/program";
+    fs::create_directories(program);
+    fs::create_directories(home().path() + "/reports");
+    fs::current_path(program);
+    VPreferences::SetProgramFolder(program);
+    view_scope_ = std::make_unique<ScopedStreamServices>(view_services_);
+    app_ = std::make_unique<VValdrinAuthorApp>();
+    ASSERT_TRUE(app_->init_instance());
+  }
+  void TearDown() override {
+    app_->close_all_documents();
+    if (app_->main_frame() && app_->main_frame()->has_window()) app_->main_frame()->destroy();
+    plat::ui::pump_pending();
+    app_->exit_instance();
+    app_.reset();
+    plat::ui::pump_pending();
+    VPreferences::DeleteInstance();
+    VPreferences::SetProgramFolder(std::string());
+    fs::current_path(saved_folder_);
+    time_.reset();
+    view_scope_.reset();
+    Fixture::TearDown();
+  }
+
+  // A new report made with "New", which gives it its text pane.
+  VValdrinViewerDoc* NewReport(const std::string& name) {
+    VPreferences::Instance().report_root_directory = home().path() + "/reports";
+    prompts()
+        .expect_dialog(VDlgDirectory::kTemplateId)
+        .drive([name](plat::dlg::DialogDriver& dialog) {
+          EXPECT_TRUE(dialog.set_text(VDlgDirectory::kNewFolderControl, name));
+        })
+        .answer(plat::dlg::kIdOk);
+    prompts()
+        .expect_message_box(resources::ids::kShellCreateFolderQuestion)
+        .answer(plat::prompt::kAnswerYes);
+    EXPECT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileNew));
+    plat::ui::pump_pending();
+    VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
+    if (report && report->GetFrame()) {
+      for (plat::Handle window = report->GetFrame()->handle(); window != plat::kNullHandle;
+           window = plat::ui::parent_of(window)) {
+        plat::ui::show_window(window, plat::ui::sw::kShow);
+      }
+    }
+    return report;
+  }
+
+  template <class View>
+  static std::vector<View*> Panes(VValdrinViewerDoc& report) {
+    std::vector<View*> panes;
+    for (plat::fw::View* view : report.views()) {
+      if (auto* pane = dynamic_cast<View*>(view)) panes.push_back(pane);
+    }
+    return panes;
+  }
+
+  static void Settle(VViewVideo& view) {
+    for (int round = 0; round < 20; ++round) {
+      if (view.GetPlayer() && !view.GetPlayer()->wait_idle(kRealWait)) return;
+      if (plat::ui::pump_pending() == 0) return;
+    }
+  }
+
+  // A movie pane of a clip written beside the report.
+  VViewVideo* ShowClip(VValdrinViewerDoc& report, const std::string& name) {
+    const std::string clip = report.GetReportFolder() + "/" + name;
+    plat::testkit::ClipSpec format;
+    format.width = 80;
+    format.height = 40;
+    format.codec = "mjpeg";
+    EXPECT_TRUE(plat::testkit::write_movie_clip(clip, format));
+    VTreeNode* imported = app_->GetFileManager()->ImportFile(clip, {}, false);
+    VDataMovie* movie = imported != nullptr ? FindMovie(imported) : nullptr;
+    if (movie == nullptr) return nullptr;
+    EXPECT_TRUE(report.GetFrame()->VisualiseData(movie, VVisualTarget::kKindMovie));
+    std::vector<VViewVideo*> panes = Panes<VViewVideo>(report);
+    if (panes.empty()) return nullptr;
+    VViewVideo* pane = panes.back();
+    Settle(*pane);
+    return pane;
+  }
+
+  // Anchors a link of the pane on the text's first `word`, as the person does: select the
+  // word, then "New Hyperlink" in the pane.
+  VHyperBase* Link(VValdrinViewerDoc& report, VViewText& text, VViewVideo& pane,
+                   const std::string& word) {
+    const std::string all = plat::ui::window_text(text.GetRichEditCtrl2()->handle());
+    std::string flat;
+    for (char ch : all)
+      if (ch != '\n') flat += ch;
+    const auto at = static_cast<int32_t>(flat.find(word));
+    text.GetRichEditCtrl2()->SetSel(at, at + static_cast<int32_t>(word.size()));
+    const size_t before = report.GetHyperlinkRegister()->GetTextList().size();
+    pane.OnHyperlinkCommand(VHyperlinkSource::kCommandCreateHyperlink);
+    const auto& list = report.GetHyperlinkRegister()->GetTextList();
+    return list.size() == before + 1 ? list.back().get() : nullptr;
+  }
+
+  bool Run(uint32_t command) {
+    const bool done = app_->GetMainFrame()->execute_command(command);
+    plat::ui::pump_pending();
+    return done;
+  }
+
+  VViewStreamServices view_services_;
+  std::unique_ptr<ScopedStreamServices> view_scope_;
+  std::unique_ptr<plat::ui::VirtualTime> time_;
+  std::unique_ptr<VValdrinAuthorApp> app_;
+  fs::path saved_folder_;
+};
+
+TEST_F(TextPaneWordExportTest, TheTextAndThePicturesOfTwoLinkedPanesGoIntoADocument) {
+  VValdrinViewerDoc* report = NewReport("Walk");
+  ASSERT_NE(report, nullptr);
+  std::vector<VViewText*> texts = Panes<VViewText>(*report);
+  ASSERT_EQ(texts.size(), 1u);
+  VViewText& text = *texts.front();
+  text.InsertText("Gait report\nThe knee flexes early: [KNEE]\nThe hip extends late.");
+
+  // A link of the side camera's pane on "knee", then of the front camera's on "hip".
+  VViewVideo* side = ShowClip(*report, "Side.avi");
+  ASSERT_NE(side, nullptr);
+  auto* knee = dynamic_cast<VHyperlink*>(Link(*report, text, *side, "knee"));
+  VViewVideo* front = ShowClip(*report, "Front.avi");
+  ASSERT_NE(front, nullptr);
+  auto* hip = dynamic_cast<VHyperlink*>(Link(*report, text, *front, "hip"));
+  ASSERT_NE(knee, nullptr);
+  ASSERT_NE(hip, nullptr);
+  knee->SetExportLocation("[KNEE]");
+  knee->SetCaption("Knee in the sagittal plane");
+  hip->SetCaption("Hip");
+  hip->SetPageBreakBefore(true);
+
+  // The settings: the sizes start from the text pane's; unticking the scale box greys the scale
+  // factors. Movie pictures 60 pixels wide, at 50 percent.
+  const std::string path = report->GetReportFolder() + "/Walk.docx";
+  app_->GetMainFrame()->query_state(VValdrinViewerDoc::kCmdExportToWord);
+  prompts()
+      .expect_dialog(ids::kDialogExportToWord)
+      .drive([](plat::dlg::DialogDriver& dialog) {
+        EXPECT_TRUE(dialog.is_enabled(ids::kWordMovieScale));
+        dialog.click(ids::kWordScaleBitmaps);
+        EXPECT_FALSE(dialog.is_enabled(ids::kWordMovieScale));
+        EXPECT_FALSE(dialog.is_enabled(ids::kWordScaleHeading));
+        dialog.click(ids::kWordScaleBitmaps);
+        EXPECT_TRUE(dialog.is_enabled(ids::kWordMovieScale));
+        EXPECT_NE(dialog.text(ids::kWordThumbnailWidth), "-1");
+        dialog.set_text(ids::kWordMovieWidth, "60");
+        dialog.set_text(ids::kWordMovieHeight, "60");
+        dialog.set_text(ids::kWordMovieScale, "50");
+        dialog.set_text(ids::kWordHeaderText, "Gait laboratory");
+      })
+      .answer(plat::dlg::kIdOk);
+  prompts().expect_file_save().with_flags(plat::prompt::kFileOverwritePrompt).pick_file(path);
+  EXPECT_TRUE(Run(VValdrinViewerDoc::kCmdExportToWord));
+  EXPECT_EQ(report->GetExportSettings().movie_width, 60);
+  EXPECT_EQ(report->GetExportSettings().header_text, "Gait laboratory");
+  EXPECT_NE(report->GetModified(), 0);
+
+  ASSERT_TRUE(fs::exists(path));
+  plat::office::Package package = plat::office::Package::read(path);
+  const std::string body = *package.find("word/document.xml");
+  // The text, the knee's picture in place of its keyword, the hip's after its paragraph (which
+  // starts a new page, the link's text being kept), each with its caption.
+  std::vector<std::string> paragraphs;
+  size_t pos = 0;
+  xml::Tag tag;
+  while (xml::next_tag(body, pos, tag)) {
+    if (tag.name == "w:p" && tag.kind == xml::Tag::Open) paragraphs.emplace_back();
+    if (tag.name == "w:pageBreakBefore") paragraphs.back() += "<page>";
+    if (tag.name == "w:drawing" && tag.kind == xml::Tag::Open) paragraphs.back() += "<picture>";
+    if (tag.name == "w:t" && tag.kind == xml::Tag::Open) {
+      const size_t close = body.find("</w:t>", tag.end);
+      paragraphs.back() +=
+          xml::decode_text(std::string_view(body).substr(tag.end, close - tag.end));
+    }
+  }
+  EXPECT_EQ(paragraphs, (std::vector<std::string>{
+                            "Gait report", "The knee flexes early: ", "<picture>",
+                            "Figure 1: Knee in the sagittal plane", "<page>The hip extends late.",
+                            "<picture>", "Figure 2: Hip"}));
+
+  // Two pictures, each a frame of its clip, 60 by 30 pixels (the movie's shape) at half size.
+  std::vector<std::string> extents;
+  pos = 0;
+  while (xml::next_tag(body, pos, tag)) {
+    if (tag.local() == "extent")
+      extents.push_back(*xml::attribute(tag.attrs, "cx") + "x" + *xml::attribute(tag.attrs, "cy"));
+  }
+  EXPECT_EQ(extents, (std::vector<std::string>{"285750x142875", "285750x142875"}));
+  int pictures = 0;
+  for (const auto& part : package.parts()) {
+    if (!part.name.starts_with("word/media/")) continue;
+    ++pictures;
+    const std::vector<uint8_t> bytes(part.data.begin(), part.data.end());
+    auto picture = plat::gfx::decode_png(bytes);
+    ASSERT_TRUE(picture) << part.name;
+    EXPECT_EQ(picture->width(), 60);
+    EXPECT_EQ(picture->height(), 30);
+    EXPECT_EQ(plat::testkit::clip_frame_number(*picture), 0);
+  }
+  EXPECT_EQ(pictures, 2);
+  EXPECT_NE(package.find("word/header1.xml")->find(">Gait laboratory<"), std::string::npos);
+}
+
+TEST_F(TextPaneWordExportTest, AReportWithoutATextPaneCannotExport) {
+  VValdrinViewerDoc* report = NewReport("Bare");
+  ASSERT_NE(report, nullptr);
+  for (VViewText* text : Panes<VViewText>(*report)) report->remove_view(text);
+  prompts().expect_message_box(ids::kWordNeedsTextView).answer(plat::prompt::kAnswerOk);
+  report->OnExportToWord();
+}
+
+}  // namespace
