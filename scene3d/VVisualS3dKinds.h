@@ -68,6 +68,7 @@ class VVisualS3dStick : public VVisualS3d {
   const std::string& GetClassCode() const override;
   uint32_t GetKindNameId() const override { return 57704; }
   bool CanShowTrajectory() const override { return true; }
+  bool CanTrace() const override { return true; }
   bool IsEqual(VVisualS3d& other) override;
   std::unique_ptr<VAppearence> CreateAppearance() override;
   bool UpdateAppearance(VAppearence& appearance, int32_t frame) override;

@@ -9,6 +9,14 @@ VSubjectModelServices* g_installed = nullptr;
 
 VVisual* VSubjectModelServices::CreateCharacterVisual(VDataCharacter&, VVisual*) { return nullptr; }
 
+VVisual* VSubjectModelServices::CreateMuscleVisual(VDataMuscle&, VVisual*) { return nullptr; }
+
+VVisual* VSubjectModelServices::CreateWrapObjectVisual(VDataWrapObject&, VVisual*) {
+  return nullptr;
+}
+
+VVisual* VSubjectModelServices::CreateCentreOfMassVisual(VData&, VVisual*) { return nullptr; }
+
 VVisual* VSubjectModelServices::CreateSegmentVisual(VDataSegment&, VVisual*) { return nullptr; }
 
 void VSubjectModelServices::RefreshCharacterVisual(VDataCharacter&) {}

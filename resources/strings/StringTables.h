@@ -25,5 +25,6 @@ std::span<const plat::res::StringEntry> view_strings();
 std::span<const plat::res::StringEntry> subject_model_strings();
 std::span<const plat::res::StringEntry> mesh_strings();
 std::span<const plat::res::StringEntry> movie_strings();
+std::span<const plat::res::StringEntry> workspace_kind_strings();
 
 }  // namespace resources
