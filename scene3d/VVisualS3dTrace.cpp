@@ -192,9 +192,19 @@ void VVisualS3dTrace::SetTime(double t) {
   SetFrame(to);
   if (!parent->GetSelected() || to < 0 || to == from) return;
   const bool all = VPreferences::Instance().show_all_frames_in_trace != 0;
-  const int64_t step = all ? (to > from ? 1 : -1) : static_cast<int64_t>(to) - from;
   VEventContext* context = GetEventContext();
-  for (int64_t f = from; f != to; f += step) {
+  // Only the data's frames can be copied: a time far past them visits no more than they are.
+  const int64_t count = series->GetValueCount();
+  int64_t first = from;
+  int64_t last = all ? to : (to > from ? from + 1 : from - 1);
+  const int64_t step = to > from ? 1 : -1;
+  if (step > 0) {
+    last = std::min(last, count);
+  } else {
+    first = std::min<int64_t>(first, count - 1);
+    last = std::max<int64_t>(last, -1);
+  }
+  for (int64_t f = first; step > 0 ? f < last : f > last; f += step) {
     if (HasCopyAt(static_cast<int32_t>(f))) continue;
     if (!RoomForCopy()) break;
     AddCopyAtFrame(*parent, context, static_cast<int32_t>(f));

@@ -97,6 +97,16 @@ TEST_F(TraceVisualTest, SelectedParentLeavesOneCopyPerFrameVisitedAndNeverTwo) {
   EXPECT_EQ(trace->GetCopyCount(), 6u);
   EXPECT_EQ(trace->GetFrame(), 30);
 
+  // A time far past the data visits only the data's frames.
+  VPreferences::Instance().show_all_frames_in_trace = 1;
+  stick->SetSelected(1);
+  MoveTo(35);
+  EXPECT_EQ(trace->GetCopyCount(), 11u);
+  root_->SetProperty(VVisualS3d::kPropertyTime, VDouble(1.0e6));
+  EXPECT_EQ(trace->GetCopyCount(), 16u);
+  EXPECT_TRUE(trace->HasCopyAt(39));
+  stick->SetSelected(0);
+
   // "Hide Objects" hides the trace with its copies.
   root_->OnCommand(trace->GetKindNameId(), 0);
   EXPECT_FALSE(trace->IsVisible());
