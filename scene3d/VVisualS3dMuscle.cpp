@@ -20,6 +20,7 @@
 #include "scene3d/VAppearenceTwoEnded.h"
 #include "subjectmodel/VDataMuscle.h"
 #include "subjectmodel/VDataWrapObject.h"
+#include "subjectmodel/VKinematicSegment.h"
 
 namespace {
 
@@ -387,6 +388,11 @@ bool VVisualS3dWrapConstraint::UpdateAppearance(VAppearence& appearance, int32_t
     const double angle = v.IsSet() ? v.Length() : 0.0;
     if (angle > 1e-6) m = C3Matrix(angle, C3Vector(v.x / angle, v.y / angle, v.z / angle));
     m.Translation() = t.GetVector();
+    // A live kinematic segment carries its size: the direction is given for a unit segment.
+    if (const auto* kinematic = dynamic_cast<const VKinematicSegment*>(segment)) {
+      const double scale = kinematic->GetSizeRef().AsDouble();
+      if (std::isfinite(scale)) d = C3Vector(d.x * scale, d.y * scale, d.z * scale);
+    }
   } else {
     const VMatrix pose = segment->GetValueAt(frame).AsVMatrix();
     if (!pose.IsSet()) return false;
