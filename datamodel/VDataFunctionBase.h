@@ -6,6 +6,10 @@
 // reference without raising the count; when it lets the function go it lowers the count and
 // deletes the function when the count is 0 or less (VData::SetFunction, ReleaseFunction).
 //
+// The count is 16 bits wide. A function whose count reaches the top is pinned: the count
+// stays there and the function is never deleted by Release, so a count that could not follow
+// its holders never deletes it under one of them.
+//
 // User-interface thread only.
 
 #include <cstdint>
@@ -22,10 +26,18 @@ class VDataFunctionBase {
   virtual const VType* Evaluate(VData& data, int32_t frame, bool deviation) = 0;
 
   int16_t GetUseCount() const { return use_count_; }
-  void AddUse() { ++use_count_; }
-  // Lowers the count and deletes the function at 0 or below.
+  bool IsPinned() const { return pinned_; }
+  void AddUse() {
+    if (use_count_ == INT16_MAX) {
+      pinned_ = true;
+      return;
+    }
+    ++use_count_;
+  }
+  // Lowers the count and deletes the function at 0 or below; a pinned function stays.
   static void Release(VDataFunctionBase* function) {
-    if (function && --function->use_count_ <= 0) delete function;
+    if (!function || function->pinned_) return;
+    if (--function->use_count_ <= 0) delete function;
   }
 
  protected:
@@ -33,4 +45,5 @@ class VDataFunctionBase {
 
  private:
   int16_t use_count_ = 0;
+  bool pinned_ = false;
 };

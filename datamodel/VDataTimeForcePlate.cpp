@@ -8,6 +8,7 @@
 
 #include "datamodel/IDataManagementControl.h"
 #include "datamodel/VDataModelServices.h"
+#include "datamodel/VDocumentDataServices.h"
 #include "datamodel/VNoValue.h"
 #include "datamodel/VTypeRegistry.h"
 #include "datamodel/VUnit.h"
@@ -68,6 +69,12 @@ void VDataTimeForcePlate::SetCorners(const VVector& corner0, const VVector& corn
   centre_ = VVector();
   normal_ = VVector();
   centre_of_pressure_ = VVector();
+}
+
+VVisual* VDataTimeForcePlate::CreateVisual(uint32_t view_kind, VVisual* parent) {
+  if (view_kind != kViewWorkspace || !parent)
+    return VDataTimeVectorTriple::CreateVisual(view_kind, parent);
+  return VDocumentDataServices::Get().CreateForcePlateVisual(*this, parent);
 }
 
 VRef<VDataBarElement> VDataTimeForcePlate::CreateInstance() const {

@@ -120,6 +120,8 @@ class VDataTimeForcePlate : public VDataTimeVectorTriple {
   // With an open report and a frame with a value: "Show Object" and the force and moment
   // component pop-ups.
   void BuildContextMenu(plat::menu::Menu& menu) override;
+  // In the workspace: the plate with its force vector and butterfly.
+  VVisual* CreateVisual(uint32_t view_kind, VVisual* parent) override;
 
   std::string GetClassName() const override { return "VDataTimeForcePlate"; }
   VRef<VDataBarElement> CreateInstance() const override;

@@ -22,6 +22,10 @@ VVisual* VDocumentDataServices::CreateMeshVisual(VDataMesh&, VVisual*) { return 
 
 VVisual* VDocumentDataServices::CreateMarkerVisual(VData&, VVisual*) { return nullptr; }
 
+VVisual* VDocumentDataServices::CreateForcePlateVisual(VDataTimeForcePlate&, VVisual*) {
+  return nullptr;
+}
+
 VDocumentDataServices& VDocumentDataServices::Get() {
   return g_services ? *g_services : Defaults();
 }

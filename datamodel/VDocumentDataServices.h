@@ -12,6 +12,7 @@
 class C3Matrix;
 class VData;
 class VDataMesh;
+class VDataTimeForcePlate;
 class VVisual;
 
 class VDocumentDataServices {
@@ -29,6 +30,9 @@ class VDocumentDataServices {
   virtual VVisual* CreateMeshVisual(VDataMesh& mesh, VVisual* parent);
   // A new workspace visual of a marker's positions, added to the parent; null when none is made.
   virtual VVisual* CreateMarkerVisual(VData& marker, VVisual* parent);
+  // A new workspace visual of a force plate (with its force vector and butterfly), added to the
+  // parent; null when none is made.
+  virtual VVisual* CreateForcePlateVisual(VDataTimeForcePlate& plate, VVisual* parent);
 
   // The services in force.
   static VDocumentDataServices& Get();

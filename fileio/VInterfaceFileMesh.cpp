@@ -3,13 +3,16 @@
 #include <fstream>
 
 #include "datamodel/VDataMesh.h"
+#include "datamodel/VDataModelServices.h"
 #include "datamodel/VDocumentDataServices.h"
 #include "datamodel/VMesh.h"
 #include "datamodel/VTreeNode.h"
 #include "fileio/VInterfaceFileDocuments.h"
 #include "foundation/C3Matrix.h"
+#include "foundation/VObjectStreamerIOStream.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/NameCase.h"
+#include "platform/prompt/Prompt.h"
 #include "resources/strings/FileioStrings.h"
 
 namespace {
@@ -51,6 +54,13 @@ bool VInterfaceFileMesh::CanRead(const std::string& path, bool) {
 }
 
 int32_t VInterfaceFileMesh::Import(VTreeNode& folder) {
+  // Meshes are placed by the report they go into: without one nothing is imported. A report
+  // being read re-imports its meshes before it becomes the active one.
+  if (!VObjectStreamerIOStream::IsReading() && !VDataModelServices::Get().GetActiveDataSource()) {
+    plat::prompt::message_box(resources::ids::kImportNoActiveReport, plat::prompt::kOk,
+                              plat::prompt::kIconWarning);
+    return 0;
+  }
   if (!CheckImportFileExists(*this) || !g_reader) return 0;
   std::vector<std::unique_ptr<VMesh>> meshes;
   if (!g_reader(GetPath(), meshes)) return 0;

@@ -2,7 +2,8 @@
 // The importer of Wavefront OBJ mesh files ("MESH", ".obj"): one mesh data object per object of
 // the file, each placed where the active report keeps its placement ("file name,mesh name").
 // The importer stays with its folder and reads the file again whenever a report holding its
-// block is read (block: version byte 1, the path).
+// block is read (block: version byte 1, the path). Outside a report's reading, a mesh file is
+// imported only while a report is open; otherwise the person is told and nothing is made.
 //
 // The OBJ reading itself belongs to the 3-D scene subsystem above this one, which installs its
 // reader at start-up (S3dSingleton); without one no mesh file is read.

@@ -65,6 +65,7 @@ void install_program_resources() {
     m.add_strings(workspace_edit_strings());
     m.add_strings(movie_strings());
     m.add_strings(html_view_strings());
+    m.add_strings(workspace_kind_strings());
     m.add_menus(view_menus());
     m.add_dialogs(import_log_dialogs());
     m.add_strings(data_bar_strings());

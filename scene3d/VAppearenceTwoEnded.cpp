@@ -34,6 +34,8 @@ void VAppearenceTwoEnded::SetThickness(bool relative, double value) {
 
 void VAppearenceTwoEnded::SetEnds(const C3Vector& p, const C3Vector& q) {
   using namespace s3d;
+  start_ = p;
+  end_ = q;
   CS3dNode* node = GetNode();
   if (!node) return;
   if (std::fabs(p.x - q.x) < 1e-6 && std::fabs(p.y - q.y) < 1e-6 && std::fabs(p.z - q.z) < 1e-6) {

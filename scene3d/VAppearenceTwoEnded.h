@@ -36,6 +36,9 @@ class VAppearenceTwoEnded : public VAppearence {
   double GetLengthFraction() const { return fraction_; }
   double GetRelativeThickness() const { return relative_thickness_; }
   double GetAbsoluteThickness() const { return absolute_thickness_; }
+  // The two points of the last SetEnds.
+  const C3Vector& GetStart() const { return start_; }
+  const C3Vector& GetEnd() const { return end_; }
 
  protected:
   // The cross-section the shape is built with: the absolute thickness, or 1 in relative mode.
@@ -48,6 +51,8 @@ class VAppearenceTwoEnded : public VAppearence {
   double relative_thickness_;
   double absolute_thickness_;
   double unit_length_ = 1.0;
+  C3Vector start_;
+  C3Vector end_;
 };
 
 // A thin wireframe box.

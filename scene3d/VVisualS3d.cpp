@@ -26,9 +26,11 @@
 #include "resources/strings/FoundationStrings.h"
 #include "resources/strings/MeshStrings.h"
 #include "resources/strings/WorkspaceEditStrings.h"
+#include "resources/strings/WorkspaceKindStrings.h"
 #include "scene3d/CS3dNode.h"
 #include "scene3d/CS3dScene.h"
 #include "scene3d/VAppearence.h"
+#include "scene3d/VVisualS3dTrace.h"
 
 namespace {
 
@@ -402,6 +404,7 @@ int32_t VVisualS3d::AttachToScene(CS3dScene* scene) {
 bool VVisualS3d::SetVisible(bool visible) {
   visible_ = visible;
   ApplyVisibility();
+  OnVisibilityChanged();
   return appearance_ && visible_;
 }
 
@@ -491,6 +494,7 @@ int32_t VVisualS3d::HideKind(uint32_t command, int32_t& state) {
     visible_ = state != 0;
   }
   ApplyVisibility();
+  OnVisibilityChanged();
   return 1;
 }
 
@@ -535,6 +539,10 @@ int32_t VVisualS3d::OnCommand(uint32_t command, int32_t argument) {
         GetRootS3d()->camera_visual_ = nullptr;
         GetRootS3d()->camera_target_ = VVector();
       }
+      return 1;
+    case kCommandTrace:
+      // Adds an object trace from the current frame, or removes the one there.
+      if (selected && CanTrace()) ToggleTrace();
       return 1;
     case kCommandShowTrajectory: {
       if (!selected || !CanShowTrajectory()) return result;
@@ -602,11 +610,11 @@ void VVisualS3d::AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t 
     object->append(mf::kString, kCommandAttachCamera, text(ids::kWorkspaceCommandAttachCamera));
     object->append(mf::kString | (CanTrackSegment() ? 0u : mf::kGrayed), kCommandTrackSegment,
                    text(ids::kWorkspaceCommandTrackSegment));
+    object->append(mf::kString | (CanTrace() ? 0u : mf::kGrayed), kCommandTrace,
+                   text(ids::kTraceCommand));
     object->append(mf::kString | (CanShowTrajectory() ? 0u : mf::kGrayed), kCommandShowTrajectory,
                    text(ids::kWorkspaceCommandShowTrajectory));
     object->append(mf::kString, kCommandColour, text(kCommandColour));
-    object->append(mf::kString | (CanTrace() ? 0u : mf::kGrayed), kCommandTrace,
-                   text(kCommandTrace));
     object->append(mf::kString, kCommandInformation, text(kCommandInformation));
     object->append(mf::kString | (!GetEventContext() ? mf::kGrayed
                                   : context_colour_  ? mf::kChecked
@@ -628,6 +636,20 @@ void VVisualS3d::AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t 
     menu.append_popup(mf::kString, std::move(object), text(ids::kWorkspaceObjectMenu));
   }
   for (VVisualS3d* child : children_) child->AddContextMenuItems(menu, x, y);
+}
+
+void VVisualS3d::ToggleTrace() {
+  for (VVisualS3d* child : children_) {
+    if (dynamic_cast<VVisualS3dTrace*>(child)) {
+      RemoveChild(child);
+      return;
+    }
+  }
+  auto* trace = new VVisualS3dTrace(frame_);
+  AddChild(trace);
+  trace->Release();
+  // A trace of a visual already in a scene starts with it.
+  if (CS3dScene* scene = GetAppearanceScene()) trace->AttachToScene(scene);
 }
 
 // ---------------------------------------------------------------- the record

@@ -52,6 +52,7 @@ class VVisualS3d : public VVisual {
   static constexpr uint32_t kCommandAttachCamera = 33000;
   static constexpr uint32_t kCommandDetachCamera = 33001;
   static constexpr uint32_t kCommandShowTrajectory = 33021;
+  static constexpr uint32_t kCommandTrace = 33038;
   static constexpr uint32_t kCommandTrackSegment = 33027;
   static constexpr uint32_t kCommandFlat = 33085;
   static constexpr uint32_t kCommandGouraud = 33086;
@@ -59,7 +60,6 @@ class VVisualS3d : public VVisual {
   static constexpr uint32_t kCommandPoints = 33088;
   static constexpr uint32_t kCommandColour = 32796;
   static constexpr uint32_t kCommandInformation = 33006;
-  static constexpr uint32_t kCommandTrace = 33038;
   static constexpr uint32_t kCommandContextColour = 33076;
   static constexpr uint32_t kCommandVariableColour = 33215;
   static constexpr uint32_t kCommandRecenter = 33217;
@@ -131,8 +131,9 @@ class VVisualS3d : public VVisual {
   // Poses the appearance for the frame; whether it could.
   virtual bool UpdateAppearance(VAppearence&, int32_t) { return false; }
   virtual bool CanShowTrajectory() const { return false; }
-  virtual bool CanTrackSegment() const { return false; }
+  // Whether "Trace" may leave copies of this visual behind (an object trace child).
   virtual bool CanTrace() const { return false; }
+  virtual bool CanTrackSegment() const { return false; }
   virtual uint32_t GetKindNameId() const { return 0; }
   virtual void DetachData();
 
@@ -183,12 +184,16 @@ class VVisualS3d : public VVisual {
   ~VVisualS3d() override;
   // Observes a further data object (a stick's second end), forgotten when it goes.
   void Watch(VData*& slot, VData* data);
+  // Observes another data node in place of the one shown.
+  void SetData(VData* data) { Watch(data_, data); }
   // Shows the appearance exactly when visible and placed.
   void ApplyVisibility();
+  // The visible flag was set (SetVisible, "Hide Objects"); nothing in the base.
+  virtual void OnVisibilityChanged() {}
   void SetPlaced(bool placed) { placed_ = placed; }
   void SetFrame(int32_t frame) { frame_ = frame; }
   // Deletes the appearance, the children's first.
-  void DropAppearance();
+  virtual void DropAppearance();
   // The scene the appearance's node hangs in; null without one.
   CS3dScene* GetAppearanceScene() const;
 
@@ -200,6 +205,7 @@ class VVisualS3d : public VVisual {
   int32_t HideKind(uint32_t command, int32_t& state);
   // A visual read with the camera mark hands it to the root once the whole tree is read.
   void ClaimPendingCamera();
+  void ToggleTrace();
 
   std::unique_ptr<VAppearence> appearance_;
   std::vector<VVisualS3d*> children_;

@@ -23,6 +23,7 @@
 #include "scene3d/VAppearenceOrthogonal.h"
 #include "scene3d/VAppearenceTwoEnded.h"
 #include "scene3d/VVisualS3dSubject.h"
+#include "scene3d/WorkspaceKindRegistry.h"
 
 namespace {
 
@@ -599,26 +600,28 @@ void VVisualS3dTriad::Load(VObjectStreamer& stream) {
 }
 
 void RegisterWorkspaceVisualKinds() {
+  // The places of the 3-D kinds (24 to 44) are the registry's fixed order.
   VVisualRegistry::RegisterKind(24,
                                 [] { return static_cast<VVisual*>(new VVisualS3d(nullptr, 0)); });
   VVisualRegistry::RegisterKind(
-      25, [] { return static_cast<VVisual*>(new VVisualS3dSubject(std::string())); });
+      25, [] { return static_cast<VVisual*>(new VVisualS3dMarker(nullptr, 0)); });
   VVisualRegistry::RegisterKind(
-      26, [] { return static_cast<VVisual*>(new VVisualS3dMarker(nullptr, 0)); });
-  VVisualRegistry::RegisterKind(
-      27, [] { return static_cast<VVisual*>(new VVisualS3dStick(nullptr, nullptr, 0)); });
-  VVisualRegistry::RegisterKind(
-      28, [] { return static_cast<VVisual*>(new VVisualS3dTrajectory(nullptr, 0)); });
-  VVisualRegistry::RegisterKind(
-      29, [] { return static_cast<VVisual*>(new VVisualS3dSegment(nullptr, 0, std::string())); });
-  VVisualRegistry::RegisterKind(
-      30, [] { return static_cast<VVisual*>(new VVisualS3dDisplaySet(nullptr, 0)); });
+      30, [] { return static_cast<VVisual*>(new VVisualS3dStick(nullptr, nullptr, 0)); });
   VVisualRegistry::RegisterKind(31,
                                 [] { return static_cast<VVisual*>(new VVisualS3dMesh(nullptr)); });
+  VVisualRegistry::RegisterKind(
+      35, [] { return static_cast<VVisual*>(new VVisualS3dTrajectory(nullptr, 0)); });
+  VVisualRegistry::RegisterKind(
+      36, [] { return static_cast<VVisual*>(new VVisualS3dSubject(std::string())); });
+  VVisualRegistry::RegisterKind(
+      37, [] { return static_cast<VVisual*>(new VVisualS3dSegment(nullptr, 0, std::string())); });
+  VVisualRegistry::RegisterKind(
+      38, [] { return static_cast<VVisual*>(new VVisualS3dDisplaySet(nullptr, 0)); });
   VVisualRegistry::RegisterKind(39, [] {
     return static_cast<VVisual*>(
         new VVisualS3dTriad(nullptr, nullptr, nullptr, VVisualS3dTriad::kDefaultWidth, 0));
   });
+  RegisterForceAndModelVisualKinds();
 }
 
 VVisual* MakeWorkspaceMarkerVisual(VData& marker, VVisual* parent) {

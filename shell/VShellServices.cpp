@@ -16,7 +16,10 @@
 #include "platform/ui/MessageQueue.h"
 #include "prefs/dialogs/VPreferencesEdit.h"
 #include "prefs/store/VPreferences.h"
+#include "scene3d/VVisualS3dForceplate.h"
 #include "scene3d/VVisualS3dKinds.h"
+#include "scene3d/VVisualS3dMassCentre.h"
+#include "scene3d/VVisualS3dMuscle.h"
 #include "scene3d/workspace/VViewWorkspace.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
@@ -310,4 +313,22 @@ VVisual* VShellDocumentDataServices::CreateMarkerVisual(VData& marker, VVisual* 
 
 VVisual* VShellDocumentDataServices::CreateMeshVisual(VDataMesh& mesh, VVisual* parent) {
   return MakeWorkspaceMeshVisual(mesh, parent);
+}
+
+VVisual* VShellSubjectModelServices::CreateMuscleVisual(VDataMuscle& muscle, VVisual* parent) {
+  return MakeWorkspaceMuscleVisual(muscle, parent);
+}
+
+VVisual* VShellSubjectModelServices::CreateWrapObjectVisual(VDataWrapObject& wrap,
+                                                            VVisual* parent) {
+  return MakeWorkspaceWrapObjectVisual(wrap, parent);
+}
+
+VVisual* VShellSubjectModelServices::CreateCentreOfMassVisual(VData& centre, VVisual* parent) {
+  return MakeWorkspaceSimpleCentreVisual(centre, parent);
+}
+
+VVisual* VShellDocumentDataServices::CreateForcePlateVisual(VDataTimeForcePlate& plate,
+                                                            VVisual* parent) {
+  return MakeWorkspaceForcePlateVisual(plate, parent);
 }

@@ -109,6 +109,7 @@ class VShellDocumentDataServices : public VDocumentDataServices {
                         const C3Matrix& placement) override;
   VVisual* CreateMarkerVisual(VData& marker, VVisual* parent) override;
   VVisual* CreateMeshVisual(VDataMesh& mesh, VVisual* parent) override;
+  VVisual* CreateForcePlateVisual(VDataTimeForcePlate& plate, VVisual* parent) override;
 };
 
 // The active report's clock announces a time change for the subject model. The character and
@@ -116,6 +117,10 @@ class VShellDocumentDataServices : public VDocumentDataServices {
 class VShellSubjectModelServices : public VSubjectModelServices {
  public:
   void NotifyActiveTimeChanged() override;
+  // The workspace's muscle, wrap-object and centre-of-mass visuals.
+  VVisual* CreateMuscleVisual(VDataMuscle& muscle, VVisual* parent) override;
+  VVisual* CreateWrapObjectVisual(VDataWrapObject& wrap, VVisual* parent) override;
+  VVisual* CreateCentreOfMassVisual(VData& centre, VVisual* parent) override;
   // The preferences' variable properties dialog.
   SRange EditMeasurementRange(const std::string& name, double value) override;
 };

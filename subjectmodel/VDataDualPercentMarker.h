@@ -11,6 +11,11 @@
 class VDataDualPercentMarker : public VDataPercentMarker {
  public:
   VDataDualPercentMarker();
+  // A new marker between A and B shifted along C to D, put into the folder; the active report's
+  // data bar shows it. The folder holds the marker; the pointer returned is not owned.
+  static VDataDualPercentMarker* Create(VTreeNode& folder, VData* a, VData* b, VData* c, VData* d,
+                                        const std::string& name, int16_t percentage,
+                                        int16_t second_percentage);
 
   void SetSecondSources(VData* c, VData* d);
   int16_t GetSecondPercentage() const { return second_percentage_; }
@@ -34,6 +39,8 @@ class VDataDualPercentMarker : public VDataPercentMarker {
  private:
   VData* c_ = nullptr;
   VData* d_ = nullptr;
+  VRef<VData> held_c_;
+  VRef<VData> held_d_;
   std::optional<std::string> path_c_;
   std::optional<std::string> path_d_;
   int16_t second_percentage_ = kDefaultPercentage;

@@ -9,6 +9,7 @@
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/DatamodelStrings.h"
 #include "subjectmodel/VModelRecords.h"
+#include "subjectmodel/VSubjectModelServices.h"
 
 namespace {
 
@@ -170,4 +171,10 @@ void VDataMarkerCoM::Read(VObjectStreamer& stream) {
     pending_paths_.insert(std::move(path));
   }
   extent_valid_ = false;
+}
+
+VVisual* VDataMarkerCoM::CreateVisual(uint32_t view_kind, VVisual* parent) {
+  if (view_kind != kViewWorkspace || !parent)
+    return VDataTimeVectors::CreateVisual(view_kind, parent);
+  return VSubjectModelServices::Get().CreateCentreOfMassVisual(*this, parent);
 }

@@ -41,6 +41,8 @@ class VDataMarkerCoM : public VDataTimeVectors {
   // Binds the paths read from a file, in ascending order of path.
   bool ResolveReferences() override;
 
+  // In the workspace: its 3-D visual.
+  VVisual* CreateVisual(uint32_t view_kind, VVisual* parent) override;
   std::string GetClassName() const override { return "VDataMarkerCoM"; }
   VRef<VDataBarElement> CreateInstance() const override;
   void Read(VObjectStreamer& stream) override;

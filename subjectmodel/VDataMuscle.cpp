@@ -20,6 +20,7 @@
 #include "subjectmodel/VModelPlacement.h"
 #include "subjectmodel/VModelRecords.h"
 #include "subjectmodel/VMusclePathSolver.h"
+#include "subjectmodel/VSubjectModelServices.h"
 #include "subjectmodel/VWrapObject.h"
 
 namespace et = element_type;
@@ -407,6 +408,8 @@ std::string VDataMuscle::GetDescription() const {
 
 VVisual* VDataMuscle::CreateVisual(uint32_t view_kind, VVisual* parent) {
   if (view_kind == kViewGraph) return AddGraphTrace(parent);
+  if (view_kind == kViewWorkspace && parent)
+    return VSubjectModelServices::Get().CreateMuscleVisual(*this, parent);
   return nullptr;
 }
 

@@ -2,7 +2,9 @@
 
 #include "datamodel/VBoundingBox.h"
 #include "datamodel/VDataModelServices.h"
+#include "datamodel/VDataSource.h"
 #include "datamodel/VHint.h"
+#include "datamodel/VTreeNode.h"
 #include "datamodel/VTypeRegistry.h"
 #include "foundation/ResourcePath.h"
 #include "foundation/VMessageText.h"
@@ -48,6 +50,8 @@ void VDataPercentMarker::SetSources(VData* a, VData* b) {
     if (old) StopObserving(old);
   a_ = a;
   b_ = b;
+  held_a_ = VRef<VData>(a_);
+  held_b_ = VRef<VData>(b_);
   for (VData* source : {a_, b_})
     if (source) Observe(source);
   if (a_ && b_) {
@@ -114,13 +118,32 @@ const VType& VDataPercentMarker::GetValueAt(int32_t index) const {
 bool VDataPercentMarker::ForgetSource(VObservationNode* node) {
   if (node == a_) {
     a_ = nullptr;
+    held_a_ = VRef<VData>();
     return true;
   }
   if (node == b_) {
     b_ = nullptr;
+    held_b_ = VRef<VData>();
     return true;
   }
   return false;
+}
+
+VDataPercentMarker* VDataPercentMarker::Create(VTreeNode& folder, VData* a, VData* b,
+                                               const std::string& name, int16_t percentage) {
+  VRef<VDataPercentMarker> marker = MakeRef<VDataPercentMarker>();
+  marker->percentage_ = percentage;
+  marker->SetSources(a, b);
+  marker->AddToFolder(folder, name);
+  return marker.get();
+}
+
+void VDataPercentMarker::AddToFolder(VTreeNode& folder, const std::string& name) {
+  SetName(name);
+  RecomputeBounds();
+  folder.AddElement(this);
+  if (VDataSource* report = VDataModelServices::Get().GetActiveDataSource())
+    report->UpdateDataBar(&folder, true);
 }
 
 int VDataPercentMarker::Update(int code, VHint* hint) {
@@ -176,11 +199,26 @@ VRef<VDataBarElement> VDataDualPercentMarker::CreateInstance() const {
   return MakeRef<VDataDualPercentMarker>();
 }
 
+VDataDualPercentMarker* VDataDualPercentMarker::Create(VTreeNode& folder, VData* a, VData* b,
+                                                       VData* c, VData* d, const std::string& name,
+                                                       int16_t percentage,
+                                                       int16_t second_percentage) {
+  VRef<VDataDualPercentMarker> marker = MakeRef<VDataDualPercentMarker>();
+  marker->SetPercentage(percentage);
+  marker->second_percentage_ = second_percentage;
+  marker->SetSources(a, b);
+  marker->SetSecondSources(c, d);
+  marker->AddToFolder(folder, name);
+  return marker.get();
+}
+
 void VDataDualPercentMarker::SetSecondSources(VData* c, VData* d) {
   for (VData* old : {c_, d_})
     if (old) StopObserving(old);
   c_ = c;
   d_ = d;
+  held_c_ = VRef<VData>(c_);
+  held_d_ = VRef<VData>(d_);
   for (VData* source : {c_, d_})
     if (source) Observe(source);
   if (c_ && d_) {
@@ -235,10 +273,12 @@ const VType& VDataDualPercentMarker::GetValueAt(int32_t index) const {
 bool VDataDualPercentMarker::ForgetSource(VObservationNode* node) {
   if (node == c_) {
     c_ = nullptr;
+    held_c_ = VRef<VData>();
     return true;
   }
   if (node == d_) {
     d_ = nullptr;
+    held_d_ = VRef<VData>();
     return true;
   }
   return VDataPercentMarker::ForgetSource(node);

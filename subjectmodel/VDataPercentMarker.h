@@ -7,6 +7,9 @@
 // them through the application's data lookup; a path that finds nothing adds "Could not find the
 // node named ... in the data tree!" to the read's warnings and leaves that source empty.
 //
+// Ownership: the marker holds a reference to each source it has, so a source taken out of its
+// folder lives as long as a marker computes from it. The sources' folders stay as they are.
+//
 // Record (version 1): version byte, the vector-series record, the references to A and B (each:
 // version byte 1, a present flag and the key path), the percentage (i16).
 //
@@ -23,6 +26,10 @@ class VDataPercentMarker : public VDataTimeVectors {
   static constexpr int16_t kDefaultPercentage = 300;
 
   VDataPercentMarker();
+  // A new marker named `name` between A and B, put into the folder; the active report's data
+  // bar shows it. The folder holds the marker; the pointer returned is not owned.
+  static VDataPercentMarker* Create(VTreeNode& folder, VData* a, VData* b, const std::string& name,
+                                    int16_t percentage);
 
   // The sources (not owned; observed while held). The marker's time range becomes the overlap
   // of theirs and its bounds are recomputed.
@@ -65,10 +72,14 @@ class VDataPercentMarker : public VDataTimeVectors {
   virtual void RecomputeBounds();
   // The time range becomes the overlap of its own and the series' range.
   void IntersectTimeRange(VData* source);
+  // Names a new marker, puts it into the folder and has the data bar show it.
+  void AddToFolder(VTreeNode& folder, const std::string& name);
 
  private:
   VData* a_ = nullptr;
   VData* b_ = nullptr;
+  VRef<VData> held_a_;
+  VRef<VData> held_b_;
   std::optional<std::string> path_a_;
   std::optional<std::string> path_b_;
   int16_t percentage_ = kDefaultPercentage;

@@ -23,6 +23,7 @@
 #include "subjectmodel/VModelRecords.h"
 #include "subjectmodel/VPointWrap.h"
 #include "subjectmodel/VSphere.h"
+#include "subjectmodel/VSubjectModelServices.h"
 
 namespace {
 
@@ -421,4 +422,10 @@ void VDataWrapObject::Read(VObjectStreamer& stream) {
   SetKind(kind);
   VDataTimeSeries::Read(stream);
   new_ = false;
+}
+
+VVisual* VDataWrapObject::CreateVisual(uint32_t view_kind, VVisual* parent) {
+  if (view_kind != kViewWorkspace || !parent)
+    return VDataTimeSeries::CreateVisual(view_kind, parent);
+  return VSubjectModelServices::Get().CreateWrapObjectVisual(*this, parent);
 }

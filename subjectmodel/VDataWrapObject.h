@@ -144,6 +144,8 @@ class VDataWrapObject : public VDataTimeSeries {
   // left the tree. Always true: an unbound wrap object stays in its folder.
   bool ResolveReferences() override;
 
+  // In the workspace: its 3-D visual.
+  VVisual* CreateVisual(uint32_t view_kind, VVisual* parent) override;
   std::string GetClassName() const override { return "VDataWrapObject"; }
   VRef<VDataBarElement> CreateInstance() const override;
   void Read(VObjectStreamer& stream) override;

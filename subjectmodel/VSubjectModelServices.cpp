@@ -10,6 +10,14 @@ VModelEditorOpener* g_editor_opener = nullptr;
 
 VVisual* VSubjectModelServices::CreateCharacterVisual(VDataCharacter&, VVisual*) { return nullptr; }
 
+VVisual* VSubjectModelServices::CreateMuscleVisual(VDataMuscle&, VVisual*) { return nullptr; }
+
+VVisual* VSubjectModelServices::CreateWrapObjectVisual(VDataWrapObject&, VVisual*) {
+  return nullptr;
+}
+
+VVisual* VSubjectModelServices::CreateCentreOfMassVisual(VData&, VVisual*) { return nullptr; }
+
 VVisual* VSubjectModelServices::CreateSegmentVisual(VDataSegment&, VVisual*) { return nullptr; }
 
 void VSubjectModelServices::RefreshCharacterVisual(VDataCharacter&) {}

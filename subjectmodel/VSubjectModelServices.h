@@ -15,8 +15,8 @@ class IElementEditor;
 class VData;
 class VDataCharacter;
 class VDataMuscle;
-class VDataSegment;
 class VDataWrapObject;
+class VDataSegment;
 class VTreeNode;
 class VVisual;
 
@@ -41,6 +41,12 @@ class VSubjectModelServices {
   // The workspace visual of one segment, placed in its subject's display set or in a new
   // character visual; null when none is made.
   virtual VVisual* CreateSegmentVisual(VDataSegment& segment, VVisual* parent);
+  // The workspace visuals of a muscle (a tube along its path) and of a wrap object, added to
+  // the parent; null when none is made.
+  virtual VVisual* CreateMuscleVisual(VDataMuscle& muscle, VVisual* parent);
+  virtual VVisual* CreateWrapObjectVisual(VDataWrapObject& wrap, VVisual* parent);
+  // The workspace visual of a marker-based centre of mass; null when none is made.
+  virtual VVisual* CreateCentreOfMassVisual(VData& centre, VVisual* parent);
   // The first character visual that observes the node re-reads the model.
   virtual void RefreshCharacterVisual(VDataCharacter& character);
   // The active report's clock announces a time change, so that its views redraw; nothing

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -253,25 +254,145 @@ bool CMKRFile::ReadLinkArrays(std::vector<std::string>& labels,
   return read;
 }
 
+namespace {
+
+// Writes the text to a new file beside the path and renames it onto the path.
+bool WriteReplacing(const std::string& path, const std::string& text) {
+  const std::string native = plat::files::native_path(path);
+  const size_t slash = native.find_last_of('/');
+  const std::string folder =
+      slash == std::string::npos ? std::string(".") : native.substr(0, slash);
+  const std::optional<std::string> temporary = plat::files::make_temp_file(folder, "mkr");
+  if (!temporary) return false;
+  bool written = false;
+  {
+    std::ofstream output(*temporary, std::ios::binary | std::ios::trunc);
+    output << text;
+    output.flush();
+    written = output.is_open() && !output.fail();
+  }
+  if (written && plat::files::move_file(*temporary, native, true)) return true;
+  plat::files::delete_file(*temporary);
+  return false;
+}
+
+std::string Cp1252(const std::string& utf8) { return plat::utf8_to_cp1252(utf8); }
+
+// The names of a link's labels behind the prefix, separated by ", ".
+std::string JoinedLabels(const CMKRLabelLink& link, const std::string& prefix) {
+  std::string text;
+  for (const CMKRLabelEntry* entry : link.GetEntries()) {
+    if (!entry) continue;
+    if (!text.empty()) text += ", ";
+    text += prefix + entry->name;
+  }
+  return text;
+}
+
+// Splits a version 1 line into the name up to the first "," or white space and the rest after
+// the commas and white space that follow it.
+void SplitVersion1Line(const std::string& line, std::string& first, std::string& rest) {
+  size_t end = 0;
+  while (end < line.size() && line[end] != ',' && !IsBlank(line[end])) ++end;
+  first = line.substr(0, end);
+  while (end < line.size() && (line[end] == ',' || IsBlank(line[end]))) ++end;
+  rest = line.substr(end);
+}
+
+int32_t IndexIgnoringCase(const std::vector<std::string>& names, const std::string& name) {
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (plat::files::equal_ignoring_case(names[i], name)) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool CMKRFile::ReadVersion1Arrays(std::istream& input, std::vector<std::string>& labels,
+                                  std::vector<std::string>& descriptions,
+                                  std::vector<uint32_t>& pairs) {
+  int32_t count = 0;
+  if (!ReadCount(input, count)) return false;
+  std::string line;
+  std::string first;
+  std::string rest;
+  for (int32_t i = 0; i < count && ReadTextLine(input, line); ++i) {
+    SplitVersion1Line(line, first, rest);
+    labels.push_back(first);
+    descriptions.push_back(rest);
+  }
+  if (!ReadCount(input, count)) return !input.bad();
+  for (int32_t i = 0; i < count && ReadTextLine(input, line); ++i) {
+    SplitVersion1Line(line, first, rest);
+    const int32_t low = IndexIgnoringCase(labels, first);
+    const int32_t high = IndexIgnoringCase(labels, Trimmed(rest));
+    // Indices beyond 16 bits cannot be held by a pair.
+    if (low < 0 || high < 0 || low > 0xFFFF || high > 0xFFFF) continue;
+    pairs.push_back(static_cast<uint32_t>(low) | (static_cast<uint32_t>(high) << 16));
+  }
+  return !input.bad();
+}
+
 bool CMKRFile::WriteVersion1(const std::vector<std::string>& labels,
                              const std::vector<std::string>& descriptions,
                              const std::vector<uint32_t>& pairs) const {
-  std::ofstream output(plat::files::native_path(path_), std::ios::binary | std::ios::trunc);
-  if (!output.is_open()) return false;
-  auto text = [](const std::string& utf8) { return plat::utf8_to_cp1252(utf8); };
-  output << header_prefix_ << "1\r\n" << labels.size() << "\r\n";
+  std::string text = header_prefix_ + "1\r\n" + std::to_string(labels.size()) + "\r\n";
   for (size_t i = 0; i < labels.size(); ++i) {
-    output << text(labels[i]);
-    if (i < descriptions.size() && !descriptions[i].empty())
-      output << '\t' << text(descriptions[i]);
-    output << "\r\n";
+    text += Cp1252(labels[i]);
+    if (i < descriptions.size() && !descriptions[i].empty()) text += '\t' + Cp1252(descriptions[i]);
+    text += "\r\n";
   }
-  output << pairs.size() << "\r\n";
+  // The count says how many link lines follow: pairs naming no label are neither written nor
+  // counted, or a reader would take the lines after them for links.
+  std::string links;
+  size_t written = 0;
   for (uint32_t pair : pairs) {
     const size_t low = pair & 0xFFFF;
     const size_t high = pair >> 16;
     if (low >= labels.size() || high >= labels.size()) continue;
-    output << text(labels[low]) << ", " << text(labels[high]) << "\r\n";
+    links += Cp1252(labels[low]) + ", " + Cp1252(labels[high]) + "\r\n";
+    ++written;
   }
-  return !output.fail();
+  text += std::to_string(written) + "\r\n" + links;
+  return WriteReplacing(path_, text);
+}
+
+bool CMKRFile::WriteDisplaySetFile(const std::string& output_path, const std::string& template_path,
+                                   const std::string& set_name, const std::string& prefix) const {
+  const CMKRDisplaySet* set = FindDisplaySet(set_name);
+  if (!set) return false;
+  std::ifstream source(plat::files::native_path(template_path), std::ios::binary);
+  if (!source.is_open()) return false;
+  const std::string name_prefix = Cp1252(prefix);
+  std::string text = "!DSC#1\r\n";
+  std::string line;
+  ReadTextLine(source, line);  // the template's own header
+  while (ReadTextLine(source, line)) {
+    size_t first = 0;
+    while (first < line.size() && IsBlank(line[first])) ++first;
+    const std::string body = line.substr(first);
+    text += (body.empty() ? std::string() : Cp1252(prefix + body)) + "\r\n";
+  }
+  // The read that meets the template's end gives one more, empty line.
+  text += "\r\n";
+  text += "\r\n";
+  for (const std::unique_ptr<CMKRSegment>& segment : set->GetSegments()) {
+    text += name_prefix + Cp1252(segment->GetName()) + " = " +
+            Cp1252(JoinedLabels(*segment, prefix)) + "\r\n";
+  }
+  text += "\r\n";
+  for (const std::unique_ptr<CMKRLabelLink>& link : set->GetLabelLinkList())
+    text += Cp1252(JoinedLabels(*link, prefix)) + "\r\n";
+  text += "\r\n";
+  for (const std::unique_ptr<CMKRSegmentLink>& link : set->GetSegmentLinks()) {
+    std::string joined;
+    for (const CMKRSegment* segment : link->GetSegments()) {
+      if (!segment) continue;
+      if (!joined.empty()) joined += ", ";
+      joined += name_prefix + Cp1252(segment->GetName());
+    }
+    text += joined + "\r\n";
+  }
+  text += "\r\n";
+  return WriteReplacing(output_path, text);
 }

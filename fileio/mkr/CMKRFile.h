@@ -46,11 +46,24 @@ class CMKRFile : public CQuelmFile {
   // Reads the file and fills the arrays from its first set (CMKRDisplaySet::GetAllLinks).
   bool ReadLinkArrays(std::vector<std::string>& labels, std::vector<std::string>& descriptions,
                       std::vector<uint32_t>& pairs);
+  // Reads a version 1 body (after the header) straight into the arrays: the labels with their
+  // descriptions, and each link whose two names are labels as a pair (the first label's index
+  // in the lower 16 bits). True when the stream has not failed.
+  static bool ReadVersion1Arrays(std::istream& input, std::vector<std::string>& labels,
+                                 std::vector<std::string>& descriptions,
+                                 std::vector<uint32_t>& pairs);
   // Writes a version 1 file at the path: the labels (with a tab and the description when there
-  // is one) and the pairs whose two indices name labels.
+  // is one) and the pairs whose two indices name labels, counted as written. The file is
+  // written beside the path and then renamed onto it, so a failed write leaves the old file.
   bool WriteVersion1(const std::vector<std::string>& labels,
                      const std::vector<std::string>& descriptions,
                      const std::vector<uint32_t>& pairs) const;
+  // Writes the display-set file ("!DSC#1") of the named set (ignoring case) at the output path:
+  // the template's lines from its second on, then the set's segments, label links and segment
+  // links, every label and segment name behind the prefix. False when no set has the name, the
+  // template does not exist or the file cannot be written.
+  bool WriteDisplaySetFile(const std::string& output_path, const std::string& template_path,
+                           const std::string& set_name, const std::string& prefix) const;
 
   // The file's name without folder and extension.
   std::string GetBaseName() const;

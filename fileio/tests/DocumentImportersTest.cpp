@@ -189,6 +189,15 @@ TEST_F(DocumentImportersTest, PicturesMoviesAndMeshesBecomeTheirDataObjects) {
   EXPECT_NE(dynamic_cast<VInterfaceFileMesh*>(meshes->GetFileInterface()), nullptr);
 }
 
+TEST_F(DocumentImportersTest, AMeshIsNotImportedWithoutAnOpenReport) {
+  const std::string obj = home().write_file("bones.obj", "o Femur\n");
+  services_.active = nullptr;
+  prompts().expect_message_box().with_text("no active report");
+  VRef<VTreeNode> meshes = manager_.Import(obj, "");
+  EXPECT_TRUE(!meshes || meshes->GetDataCount() == 0);
+  services_.active = &report_;
+}
+
 TEST_F(DocumentImportersTest, AFolderOfEveryKindReadsBackWithItsImporter) {
   VTreeNode& root = *report_.GetRoot();
   struct Case {

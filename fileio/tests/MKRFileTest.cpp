@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -201,6 +203,54 @@ TEST_F(MKRFileTest, PairsListEverySegmentThenEveryLinkAndCopiesAreDeep) {
   EXPECT_EQ(labels, (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(descriptions, (std::vector<std::string>{"first", ""}));
   EXPECT_EQ(read_pairs, (std::vector<uint32_t>{0x10000u})) << "a pair naming no label is skipped";
+}
+
+TEST_F(MKRFileTest, VersionOneFileCountsOnlyTheLinksItWritesAndReadsBackIntoArrays) {
+  CMKRFile written(home().file("Pairs.mkr"));
+  // The second pair names no label: neither written nor counted.
+  ASSERT_TRUE(written.WriteVersion1({"LASI", "RASI", "SACR"}, {"left", "", "back"},
+                                    {0x10000u, 0x70001u, 0x20001u}));
+  std::ifstream in(written.GetPath(), std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text,
+            "!MKR#1\r\n3\r\nLASI\tleft\r\nRASI\r\nSACR\tback\r\n2\r\nLASI, RASI\r\n"
+            "RASI, SACR\r\n");
+
+  std::istringstream body(
+      "3\nLASI,left\nRASI right side\nSACR\n3\nLASI, RASI\nRASI ZZZ\n"
+      "sacr,lasi\n");
+  std::vector<std::string> labels;
+  std::vector<std::string> descriptions;
+  std::vector<uint32_t> pairs;
+  ASSERT_TRUE(CMKRFile::ReadVersion1Arrays(body, labels, descriptions, pairs));
+  EXPECT_EQ(labels, (std::vector<std::string>{"LASI", "RASI", "SACR"}));
+  EXPECT_EQ(descriptions, (std::vector<std::string>{"left", "right side", ""}));
+  EXPECT_EQ(pairs, (std::vector<uint32_t>{0x10000u, 0x00002u}))
+      << "a link naming no label is left out; names match ignoring case";
+}
+
+TEST_F(MKRFileTest, DisplaySetFileHasTheTemplateThenThePrefixedSegmentsAndLinks) {
+  bool read = false;
+  auto file = ReadText(
+      "!MKR#2\n[Lower]\nLASI\nRASI\nLKNE\nPelvis = LASI, RASI\nThigh = LKNE, LASI\n"
+      "LASI, LKNE\nPelvis, Thigh\n",
+      read);
+  ASSERT_TRUE(read);
+  const std::string templ = home().write_file("Template.dsc", "!DSC#1\n  LASI\tleft\n\nRASI\n");
+  const std::string output = home().file("Out.dsc");
+  ASSERT_TRUE(file->WriteDisplaySetFile(output, templ, "lower", "Pat:"));
+  std::ifstream in(output, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text,
+            "!DSC#1\r\nPat:LASI\tleft\r\n\r\nPat:RASI\r\n\r\n\r\n"
+            "Pat:Pelvis = Pat:LASI, Pat:RASI\r\nPat:Thigh = Pat:LKNE, Pat:LASI\r\n\r\n"
+            "Pat:LASI, Pat:LKNE\r\n\r\nPat:Pelvis, Pat:Thigh\r\n\r\n");
+
+  // No such set, or no template: false, and no file is made.
+  const std::string none = home().file("None.dsc");
+  EXPECT_FALSE(file->WriteDisplaySetFile(none, templ, "Upper", ""));
+  EXPECT_FALSE(file->WriteDisplaySetFile(none, home().file("Missing.dsc"), "Lower", ""));
+  EXPECT_FALSE(std::ifstream(none).good());
 }
 
 }  // namespace

@@ -27,5 +27,6 @@ std::span<const plat::res::StringEntry> mesh_strings();
 std::span<const plat::res::StringEntry> workspace_edit_strings();
 std::span<const plat::res::StringEntry> movie_strings();
 std::span<const plat::res::StringEntry> html_view_strings();
+std::span<const plat::res::StringEntry> workspace_kind_strings();
 
 }  // namespace resources

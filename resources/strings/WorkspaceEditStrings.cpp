@@ -56,7 +56,6 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kWorkspaceOverlayCycleColours, "Cycle Colours"},
     {ids::kWorkspaceOverlayMenu, "Overlay"},
     {ids::kWorkspaceAngleLabel, "%3.1f\xC2\xB0"},
-    {ids::kWorkspaceTrace, "Trace"},
     {ids::kWorkspaceContextColour, "Context Color"},
     {ids::kWorkspaceVariableColour, "Variable Color"},
     {ids::kWorkspaceRecenter, "Recenter"},

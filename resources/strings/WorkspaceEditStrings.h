@@ -67,7 +67,6 @@ inline constexpr uint32_t kWorkspaceOverlayMenu = 51761;
 inline constexpr uint32_t kWorkspaceAngleLabel = 51762;
 
 // The "Object" items of a selected 3-D visual and the "Hide Objects" pop-up with its kinds.
-inline constexpr uint32_t kWorkspaceTrace = 33038;
 inline constexpr uint32_t kWorkspaceContextColour = 33076;
 inline constexpr uint32_t kWorkspaceVariableColour = 33215;
 inline constexpr uint32_t kWorkspaceRecenter = 33217;

@@ -67,4 +67,34 @@ TEST_F(PercentMarkerSourcesTest, AReadMarkerBindsItsSourcesOrNamesTheOneThatIsGo
   EXPECT_FALSE(read_dual->HasValue()) << "a marker without its source has no values";
 }
 
+TEST_F(PercentMarkerSourcesTest, ANewMarkerJoinsItsFolderTheDataBarAndKeepsItsSourcesAlive) {
+  VDataTimeVectors* a = AddTrajectory(*trajectories_, "LASI", {{0, 0, 0}, {1, 0, 0}});
+  VDataTimeVectors* b = AddTrajectory(*trajectories_, "RASI", {{10, 0, 0}, {11, 0, 0}});
+  VDataTimeVectors* c = AddTrajectory(*trajectories_, "LPSI", {{0, 5, 0}, {1, 5, 0}});
+  const int32_t before = trajectories_->GetDataCount();
+  VDataPercentMarker* marker = VDataPercentMarker::Create(*trajectories_, a, b, "Mid", 250);
+  ASSERT_NE(marker, nullptr);
+  ASSERT_EQ(trajectories_->GetDataCount(), before + 1);
+  EXPECT_EQ(trajectories_->GetData(before), marker);
+  EXPECT_EQ(marker->GetName(false), "Mid");
+  EXPECT_EQ(marker->GetParent(), trajectories_.get());
+  EXPECT_EQ(a->GetParent(), trajectories_.get()) << "a source's folder stays its own";
+  ASSERT_FALSE(services_->announced.empty());
+  EXPECT_EQ(services_->announced.back(), trajectories_.get());
+  EXPECT_DOUBLE_EQ(marker->GetValueAt(1).AsVVector().GetVector().x, 3.5);
+
+  // B leaves its folder: the marker still computes from it.
+  trajectories_->RemoveElement(b);
+  EXPECT_EQ(marker->GetSourceB(), b);
+  EXPECT_DOUBLE_EQ(marker->GetValueAt(0).AsVVector().GetVector().x, 2.5);
+
+  const size_t announced = services_->announced.size();
+  VDataDualPercentMarker* dual =
+      VDataDualPercentMarker::Create(*trajectories_, a, c, a, c, "Shifted", 0, 1000);
+  ASSERT_NE(dual, nullptr);
+  EXPECT_EQ(dual->GetSecondPercentage(), 1000);
+  EXPECT_DOUBLE_EQ(dual->GetValueAt(1).AsVVector().GetVector().y, 5.0);
+  EXPECT_EQ(services_->announced.size(), announced + 1);
+}
+
 }  // namespace

@@ -144,10 +144,10 @@ TEST_F(VirtualMarkersTest, PercentMarkers_InterpolateAndShiftTheirSources) {
   dual->SetSecondPercentage(250);
   EXPECT_DOUBLE_EQ(At(*dual, 0).z, 1.0);
 
-  // A source that goes leaves the marker without values.
+  // A source taken out of its folder lives on in the markers that compute from it.
   folder_->RemoveElement(a);
-  EXPECT_FALSE(marker->GetSourceA());
-  EXPECT_FALSE(marker->GetValueAt(0).IsSet());
+  EXPECT_EQ(marker->GetSourceA(), a);
+  EXPECT_DOUBLE_EQ(At(*marker, 0).x, 15.0);
 
   VRef<VDataDualPercentMarker> copy = recordtest::RoundTrip<VDataDualPercentMarker>(*dual);
   ASSERT_TRUE(copy);
