@@ -10,9 +10,11 @@
 #include "platform/ui/Paint.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowIcon.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VPanedWnd.h"
 #include "shell/VSplitPaneView.h"
+#include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "views/VViewText.h"
 #include "views/VVisualTarget.h"
@@ -54,6 +56,9 @@ VValdrinTimeManager* VPanedWndFrame::GetTimeManager() const {
 plat::fw::Document* VPanedWndFrame::active_document() const { return document_; }
 
 void VPanedWndFrame::activate_frame(int32_t show) {
+  // The report's caption shows the program's icon.
+  if (VValdrinApp* app = VValdrinApp::GetApp(); app != nullptr && app->GetIcon().is_valid())
+    plat::ui::set_window_icon(handle(), &app->GetIcon(), false);
   MdiChild::activate_frame(show == -1 ? plat::ui::sw::kShowMaximized : show);
 }
 

@@ -244,11 +244,11 @@ void VTessarkDlg::LoadSymbols() {
 void VTessarkDlg::CreateToolTips() {
   if (tool_tip_ != plat::kNullHandle) return;
   plat::ctl::register_controls();
-  ui::WindowSpec spec;
-  spec.class_name = "tooltips_class32";
-  spec.style = ui::ws::kPopup | plat::ctl::tts::kAlwaysTip;
-  spec.parent = handle();
-  tool_tip_ = ui::create_window(std::move(spec));
+  ui::WindowSpec window_spec;
+  window_spec.class_name = "tooltips_class32";
+  window_spec.style = ui::ws::kPopup | plat::ctl::tts::kAlwaysTip;
+  window_spec.parent = handle();
+  tool_tip_ = ui::create_window(std::move(window_spec));
 }
 
 void VTessarkDlg::SetToolTip(plat::Handle button, const std::string& text) {

@@ -26,6 +26,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowIcon.h"
 #include "prefs/store/VPreferences.h"
 #include "prefs/templates/VDlgPlaceholder.h"
 #include "prefs/templates/VDlgTemplateSetup.h"
@@ -34,6 +35,7 @@
 #include "resources/ReportExportResources.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
+#include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/tests/ShellTest.h"
@@ -183,6 +185,9 @@ class ReportTemplateTest : public ShellTest {
 
 TEST_F(ReportTemplateTest, AReportBecomesATemplateAndANewReportIsMadeFromIt) {
   VValdrinViewerDoc& report = make_report(home().path() + "/reports/Walk");
+  // The report's frame shows the program's icon.
+  ASSERT_NE(report.GetFrame(), nullptr);
+  EXPECT_EQ(plat::ui::window_icon(report.GetFrame()->handle(), false), &app_->GetIcon());
   const std::string path = templates_ + "/Gait.tpl";
   save_as_template(path);
   ASSERT_TRUE(fs::exists(path));
