@@ -92,7 +92,7 @@ void InsertTable(VValdrinViewerDoc& report, const VVisualiseData::Selection& sel
       if (column == own) {
         cell = row;
       } else {
-        const std::string wanted = own->TranslateName(row->GetName(false), column);
+        const std::string wanted = column->TranslateName(row->GetName(false), own);
         for (size_t j = i + 1; j < objects.size() && cell == nullptr; ++j) {
           if (!used[j] && objects[j]->GetEventContext() == column &&
               objects[j]->GetName(false) == wanted) {

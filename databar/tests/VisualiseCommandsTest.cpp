@@ -34,6 +34,7 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
 #include "scene3d/workspace/VViewWorkspace.h"
 #include "shell/VListCtrl.h"
 #include "shell/VMainFrame.h"
@@ -42,6 +43,7 @@
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "views/CRichEditCtrl2.h"
 #include "views/VHtmlView.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VViewText.h"
@@ -111,6 +113,25 @@ class VisualiseCommandsTest : public DataBarFixture {
     ui::pump_pending();
   }
   bool Enabled(uint32_t id) { return app_->GetMainFrame()->query_state(id).enabled(); }
+
+  // The trial's "Events" folder (made when it has none) with new contexts of the names.
+  VTreeNode* AddContexts(std::initializer_list<const char*> names) {
+    VTreeNode* events = trial_->FindNodeOfType(27);
+    if (events == nullptr) {
+      VRef<VTreeNode> made = MakeRef<VTreeNode>();
+      made->SetElementType(27);
+      made->SetName("Events");
+      trial_->AddChild(made.get(), true);
+      events = made.get();
+    }
+    for (const char* name : names) {
+      VRef<VEventContext> context = MakeRef<VEventContext>(name);
+      context->SetElementType(28);
+      events->AddChild(context.get(), true);
+    }
+    ui::pump_pending();
+    return events;
+  }
 
   template <typename T>
   static T* FunctionOf(VVisualGraphTrace* trace) {
@@ -235,22 +256,7 @@ TEST_F(VisualiseCommandsTest, CommandsWaitForEnoughSelectedElements) {
 }
 
 TEST_F(VisualiseCommandsTest, DisplayContextsPutsTheFirstTwoOfTheTrialsContextsInTheTimeBar) {
-  VTreeNode* events = trial_->FindNodeOfType(27);
-  if (events == nullptr) {
-    VRef<VTreeNode> made = MakeRef<VTreeNode>();
-    made->SetElementType(27);
-    made->SetName("Events");
-    trial_->AddChild(made.get(), true);
-    events = made.get();
-  }
-  std::vector<VEventContext*> contexts;
-  for (const char* name : {"Left", "Right", "Third"}) {
-    VRef<VEventContext> context = MakeRef<VEventContext>(name);
-    context->SetElementType(28);
-    events->AddChild(context.get(), true);
-    contexts.push_back(context.get());
-  }
-  ui::pump_pending();
+  VTreeNode* events = AddContexts({"Left", "Right", "Third"});
   std::vector<VEventContext*> in_events;
   for (int32_t i = 0; i < events->GetChildCount(); ++i) {
     if (auto* context = dynamic_cast<VEventContext*>(events->GetChild(i))) {
@@ -317,6 +323,33 @@ TEST_F(VisualiseCommandsTest, ShowObjectValueAndMultimediaMakeTheirPanes) {
   ASSERT_NE(pane, nullptr);
   EXPECT_EQ(pane->GetData(), page);
   ASSERT_NE(pane->GetPage(), nullptr);
+}
+
+TEST_F(VisualiseCommandsTest, InsertTablePutsMatchingVariablesOfTwoContextsSideBySide) {
+  AddContexts({"Right", "Left"});
+  VDataTimeSeries* rft2 = FindSeries(trial_, "RFT2");
+  VDataTimeSeries* lft2 = FindSeries(trial_, "LFT2");
+  ASSERT_NE(rft2, nullptr);
+  ASSERT_NE(lft2, nullptr);
+  ASSERT_NE(rft_->GetEventContext(), nullptr);
+  ASSERT_NE(rft_->GetEventContext(), lft_->GetEventContext());
+  VPanedWndFrame* frame = ActiveReport()->GetFrame();
+  plat::fw::View* made = frame->CreateView(VViewText::kClass);
+  ASSERT_TRUE(made != nullptr && frame->AddView(made));
+  ShowUpwards(made->handle());
+  auto* text = dynamic_cast<VViewText*>(made);
+  ASSERT_NE(text, nullptr);
+
+  VVisualiseDataText().Visualise(VVisualiseDataText::kInsertTable, {rft_, lft_, rft2, lft2});
+  std::map<uint32_t, std::string> fields;
+  ActiveReport()->GetHyperlinkRegister()->CollectTextFieldTexts(fields, false);
+  // Two rows (the variables 1 and 2), each with a cell per context.
+  EXPECT_EQ(fields.size(), 4u);
+  const std::string shown = ui::window_text(text->GetRichEditCtrl2()->handle());
+  EXPECT_NE(shown.find("\tRight\tLeft"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("FT1\t"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("FT2\t"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("LFT1\t"), std::string::npos) << shown;
 }
 
 }  // namespace
