@@ -217,7 +217,45 @@ constexpr DialogControlEntry kVirtualMarkerSettingsControls[] = {
     Cancel(130, 64),
 };
 
+constexpr DialogControlEntry kSegmentTypeControls[] = {
+    Radio(1031, "Box", 7, 7, style::kGroup),
+    Radio(1030, "Diamond", 7, 19),
+    Radio(1028, "Truncated Cone", 7, 31),
+    Radio(1029, "Mesh", 7, 43),
+    Combo(1122, 20, 57, 160, kComboSort),
+    Label("Mesh Segment", 20, 75, 60, 1435),
+    Combo(1123, 20, 85, 160, kComboSort),
+    Push(3, "Edit Mesh...", 20, 103),
+    Ok(76, 124),
+    Cancel(130, 124),
+};
+
+constexpr DialogControlEntry kEditMeshControls[] = {
+    Label("1. Translate (mm)", 7, 7, 80),
+    EditBox(1429, 90, 5, 40),
+    EditBox(1430, 134, 5, 40),
+    EditBox(1431, 178, 5, 40),
+    Label("2. Scale (absolute)", 7, 25, 80),
+    EditBox(1432, 90, 23, 40),
+    EditBox(1435, 134, 23, 40),
+    EditBox(1436, 178, 23, 40),
+    Label("3. Rotate (degrees)", 7, 43, 80),
+    Combo(1433, 90, 41, 40),
+    Combo(1439, 134, 41, 40),
+    Combo(1440, 178, 41, 40),
+    Label("4. Flip (along axis)", 7, 61, 80),
+    Combo(1441, 90, 59, 40),
+    Ok(114, 80),
+    Cancel(168, 80),
+};
+
 constexpr plat::res::DialogResource kDialogs[] = {
+    {ids::kDialogSegmentType,
+     {kDialogStyle, 0, 0, 0, 187, 145, "Segment Type", 8, "MS Sans Serif", kSegmentTypeControls,
+      0}},
+    {ids::kDialogEditMeshSegment,
+     {kDialogStyle, 0, 0, 0, 225, 101, "Edit Mesh Segment", 8, "MS Sans Serif", kEditMeshControls,
+      0}},
     {ids::kDialogAddVirtualMarker,
      {kDialogStyle, 0, 0, 0, 237, 67, "Add Virtual Marker", 8, "MS Sans Serif",
       kVirtualMarkerControls, 0}},

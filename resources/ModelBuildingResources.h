@@ -2,7 +2,8 @@
 // The resources of the model-building dialogs: the expression editors "Add Virtual Marker"
 // (250), "Add Segment" (252) and "Add Function" (254), the muscle and wrap-object editors (255,
 // 256), "Reparent" (267), "Edit Active Range (in degrees)" (269) and "Virtual Marker" (287); the
-// "Add" pop-ups of the calculated folders (menu 22) and of the muscle set (menu 23); and their
+// "Segment Type" (280) and "Edit Mesh Segment" (281) of a segment's drawing; the "Add" pop-ups
+// of the calculated folders (menu 22) and of the muscle set (menu 23); and their
 // texts.
 
 #include <cstdint>
@@ -28,6 +29,8 @@ inline constexpr uint32_t kDialogEditWrapObject = 256;
 inline constexpr uint32_t kDialogReparent = 267;
 inline constexpr uint32_t kDialogDataRange = 269;
 inline constexpr uint32_t kDialogVirtualMarkerSettings = 287;
+inline constexpr uint32_t kDialogSegmentType = 280;
+inline constexpr uint32_t kDialogEditMeshSegment = 281;
 
 // The commands of the "Add" pop-ups and the editing entries of the context menus.
 inline constexpr uint32_t kCommandAddVirtualMarker = 33214;

@@ -13,6 +13,7 @@
 #include "subjectmodel/dialogs/VDlgAddVirtMarker.h"
 #include "subjectmodel/dialogs/VDlgEditMuscle.h"
 #include "subjectmodel/dialogs/VDlgEditWrapObject.h"
+#include "subjectmodel/dialogs/VDlgPropertiesSegment.h"
 #include "subjectmodel/dialogs/VDlgReparentTreeNode.h"
 
 namespace {
@@ -73,4 +74,18 @@ VTreeNode* ChooseParentSegmentByDialog(const std::string& title,
   dialog.caption = title;
   if (dialog.DoModal() != plat::dlg::kIdOk) return nullptr;
   return dialog.GetChosen();
+}
+
+bool EditSegmentDrawing(int32_t& kind, std::string& mesh_file, std::string& mesh_segment,
+                        C3Matrix& placement) {
+  VDlgPropertiesSegment dialog(prefs_dialogs::MainWindow());
+  dialog.kind = kind;
+  dialog.mesh_file = mesh_file;
+  dialog.mesh_segment = mesh_segment;
+  if (dialog.do_modal() != plat::dlg::kIdOk) return false;
+  kind = dialog.kind;
+  mesh_file = dialog.mesh_file;
+  mesh_segment = dialog.mesh_segment;
+  placement = dialog.placement;
+  return true;
 }

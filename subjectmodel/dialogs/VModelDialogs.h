@@ -5,9 +5,11 @@
 //
 // User-interface thread only.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+class C3Matrix;
 class VTreeNode;
 
 // Installs the editors' openers for the life of the program.
@@ -16,3 +18,9 @@ void InstallModelDialogs();
 // "Reparent" under the title: the chosen folder among the candidates, or null when cancelled.
 VTreeNode* ChooseParentSegmentByDialog(const std::string& title,
                                        const std::vector<VTreeNode*>& candidates);
+
+// "Segment Type" for the segment properties command of a 3-D segment visual: the drawing kind,
+// the mesh file and mesh segment go in and, on OK, come back with the mesh placement edited by
+// "Edit Mesh..." (starting from the identity). False when cancelled.
+bool EditSegmentDrawing(int32_t& kind, std::string& mesh_file, std::string& mesh_segment,
+                        C3Matrix& placement);

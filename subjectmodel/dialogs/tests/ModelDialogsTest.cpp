@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,10 @@
 #include "subjectmodel/dialogs/VDlgAddFunc.h"
 #include "subjectmodel/dialogs/VDlgAddSegment.h"
 #include "subjectmodel/dialogs/VDlgAddVirtMarker.h"
+#include "subjectmodel/dialogs/VDlgEditMeshSegment.h"
 #include "subjectmodel/dialogs/VDlgEditMuscle.h"
 #include "subjectmodel/dialogs/VDlgEditWrapObject.h"
+#include "subjectmodel/dialogs/VDlgPropertiesSegment.h"
 #include "subjectmodel/dialogs/VDlgVirtualMarkerSettings.h"
 #include "subjectmodel/dialogs/VModelDialogs.h"
 
@@ -543,6 +546,78 @@ TEST_F(ModelDialogsTest, CancelAfterPreviewPutsTheMuscleBack) {
   EXPECT_EQ(muscle->GetDisplayName(), "Psoas");
   EXPECT_EQ(muscle->GetOriginSegment(), pelvis);
   EXPECT_DOUBLE_EQ(muscle->GetDefinition().insertion_point.x, 0.0);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- segment drawing
+
+namespace {
+
+class SegmentDrawingTest : public plat::testkit::Fixture {
+ protected:
+  void SetUp() override {
+    Fixture::SetUp();
+    resources::install_program_resources();
+  }
+};
+
+TEST_F(SegmentDrawingTest, MeshEditTranslatesInMetresScalesThenTurns) {
+  VDlgEditMeshSegment edit;
+  edit.translation = {10, 0, 0};
+  edit.scale = {2, 1, 1};
+  edit.rotation = {1, 0, 0};
+  C3Matrix placement;
+  edit.ApplyTo(placement);
+  // The turn about X leaves the first axis and the translation's x as they were.
+  EXPECT_EQ(placement[0], C3Vector(2.0, 0.0, 0.0));
+  EXPECT_DOUBLE_EQ(placement.Translation().x, 0.01);
+  EXPECT_NEAR(placement[1].z, 1.0, 1e-9);
+  EXPECT_NEAR(placement[1].y, 0.0, 1e-9);
+  // Twice a quarter turn about Z: the axes turn twice, the translation is the last edit's,
+  // turned once.
+  VDlgEditMeshSegment turn;
+  turn.translation = {0, 10, 0};
+  turn.rotation = {0, 0, 1};
+  C3Matrix twice;
+  turn.ApplyTo(twice);
+  turn.ApplyTo(twice);
+  EXPECT_NEAR(twice[0].x, -1.0, 1e-9);
+  EXPECT_NEAR(twice[1].y, -1.0, 1e-9);
+  EXPECT_NEAR(std::fabs(twice.Translation().x), 0.01, 1e-9);
+  EXPECT_NEAR(twice.Translation().y, 0.0, 1e-9);
+  // A flip negates its axis.
+  VDlgEditMeshSegment flip;
+  flip.flip = 2;
+  C3Matrix flipped;
+  flip.ApplyTo(flipped);
+  EXPECT_EQ(flipped[2], C3Vector(0.0, 0.0, -1.0));
+}
+
+TEST_F(SegmentDrawingTest, OnlyAMeshSegmentOffersTheMeshControls) {
+  VDlgPropertiesSegment dialog;
+  dialog.kind = 0;
+  prompts()
+      .expect_dialog(VDlgPropertiesSegment::kTemplateId)
+      .drive([](DialogDriver& d) {
+        EXPECT_EQ(d.check_state(1031), 1);
+        EXPECT_FALSE(d.is_enabled(VDlgPropertiesSegment::kEditMeshControl));
+        ASSERT_TRUE(d.set_check(1029, true));
+        EXPECT_TRUE(d.is_enabled(VDlgPropertiesSegment::kEditMeshControl));
+        EXPECT_TRUE(d.is_enabled(VDlgPropertiesSegment::kMeshFileControl));
+        ASSERT_TRUE(d.click(VDlgPropertiesSegment::kEditMeshControl));
+      })
+      .answer(plat::dlg::kIdOk);
+  prompts()
+      .expect_dialog(VDlgEditMeshSegment::kTemplateId)
+      .set_field("1432", "3")
+      .answer(plat::dlg::kIdOk);
+  ASSERT_EQ(dialog.do_modal(), plat::dlg::kIdOk);
+  EXPECT_EQ(dialog.kind, VDlgPropertiesSegment::kMeshKind);
+  EXPECT_EQ(dialog.placement[0], C3Vector(3.0, 0.0, 0.0));
+  // Without OBJ files the mesh names are empty.
+  EXPECT_EQ(dialog.mesh_file, "");
+  EXPECT_EQ(dialog.mesh_segment, "");
 }
 
 }  // namespace
