@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -415,6 +416,12 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   // A trial with the node files of its ancestors, the files they name and the hierarchy
   // definition, into a zip archive that is read back and checked before the command ends.
   void ExportToZip(SItemInfo* node);
+  // The subtree below the item into a new workbook, one row per node (VTessarkExcelExport.cpp).
+  void ExportToExcel(Item item);
+  // A file summary's pairs (type image number + 128, status mask + 128) as text: each known
+  // type's name, then " k.name" for every status bit k from 1 up, then a blank.
+  static std::string DescribeFileSummary(std::string_view pairs,
+                                         const std::map<int32_t, std::string>& type_names);
   // Unpacks an archive under a folder the user chooses and opens it as the current hierarchy.
   // Entries that would land outside that folder, and archives larger than the space left there,
   // are refused before anything is written.

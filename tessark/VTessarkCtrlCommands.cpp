@@ -260,6 +260,9 @@ bool VTessarkCtrl::OnCmdMsg(uint32_t id, int32_t code, CommandState* state) {
     case kCmdExportZip:
       if (selected != nullptr && selected->type != nullptr) ExportToZip(selected);
       return true;
+    case kCmdExportExcel:
+      if (selected != nullptr && selected->type != nullptr) ExportToExcel(selected_item);
+      return true;
     case kCmdImportZip:
       ImportFromZip();
       return true;
@@ -275,7 +278,7 @@ bool VTessarkCtrl::OnCmdMsg(uint32_t id, int32_t code, CommandState* state) {
     FireEvent(kEventCreatingNode, {plat::com::Variant::from_text(type->GetStereotype())});
     return true;
   }
-  // Popups, and the spreadsheet export, are not carried out here.
+  // Popups are not carried out here.
   return true;
 }
 

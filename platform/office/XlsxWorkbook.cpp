@@ -506,6 +506,67 @@ std::unique_ptr<XlsxWorkbook> XlsxWorkbook::open(const std::string& path) {
   std::unique_ptr<XlsxWorkbook> book(new XlsxWorkbook);
   book->path_ = path;
   book->package_ = Package::read(path);
+  book->load();
+  return book;
+}
+
+std::unique_ptr<XlsxWorkbook> XlsxWorkbook::create(const std::string& sheet_name) {
+  const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+  const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+  const std::string relations =
+      "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  const std::string office = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
+  std::unique_ptr<XlsxWorkbook> book(new XlsxWorkbook);
+  Package& package = book->package_;
+  package.put("[Content_Types].xml",
+              declaration +
+                  "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                  "<Default Extension=\"rels\" ContentType=\"application/"
+                  "vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
+                  "ContentType=\"application/xml\"/><Override PartName=\"/xl/workbook.xml\" "
+                  "ContentType=\"" +
+                  office +
+                  "sheet.main+xml\"/><Override PartName=\"/xl/worksheets/sheet1.xml\" "
+                  "ContentType=\"" +
+                  office + "worksheet+xml\"/><Override PartName=\"/xl/styles.xml\" ContentType=\"" +
+                  office + "styles+xml\"/></Types>");
+  package.put("_rels/.rels", declaration +
+                                 "<Relationships xmlns=\"http://schemas.openxmlformats.org/"
+                                 "package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"" +
+                                 relations +
+                                 "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
+  package.put("xl/workbook.xml", declaration + "<workbook xmlns=\"" + main + "\" xmlns:r=\"" +
+                                     relations + "\"><sheets><sheet name=\"" +
+                                     xml::escape(xml::repair_utf8(sheet_name)) +
+                                     "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
+  package.put("xl/_rels/workbook.xml.rels",
+              declaration +
+                  "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                  "relationships\"><Relationship Id=\"rId1\" Type=\"" +
+                  relations +
+                  "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" "
+                  "Type=\"" +
+                  relations + "/styles\" Target=\"styles.xml\"/></Relationships>");
+  package.put("xl/styles.xml",
+              declaration + "<styleSheet xmlns=\"" + main +
+                  "\"><fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Liberation "
+                  "Sans\"/></font></fonts><fills count=\"2\"><fill><patternFill "
+                  "patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/>"
+                  "</fill></fills><borders count=\"1\"><border><left/><right/><top/><bottom/>"
+                  "<diagonal/></border></borders><cellStyleXfs count=\"1\"><xf numFmtId=\"0\" "
+                  "fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs><cellXfs "
+                  "count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" "
+                  "xfId=\"0\"/></cellXfs></styleSheet>");
+  package.put("xl/worksheets/sheet1.xml", declaration + "<worksheet xmlns=\"" + main +
+                                              "\" xmlns:r=\"" + relations +
+                                              "\"><sheetData/></worksheet>");
+  book->load();
+  return book;
+}
+
+void XlsxWorkbook::load() {
+  XlsxWorkbook* book = this;
+  const std::string& path = path_;
   try {
     const Package& package = book->package_;
     std::string workbook_part = "xl/workbook.xml";
@@ -555,7 +616,6 @@ std::unique_ptr<XlsxWorkbook> XlsxWorkbook::open(const std::string& path) {
   } catch (const AutomationError& error) {
     throw AutomationError("Cannot read the workbook \"" + path + "\": " + error.what());
   }
-  return book;
 }
 
 XlsxWorkbook::~XlsxWorkbook() = default;

@@ -31,6 +31,8 @@ class XlsxWorkbook final : public Workbook {
   // Reads the workbook at `path`. A file that is not a readable workbook throws AutomationError
   // naming the file and what is wrong with it.
   static std::unique_ptr<XlsxWorkbook> open(const std::string& path);
+  // A new, empty workbook of one worksheet.
+  static std::unique_ptr<XlsxWorkbook> create(const std::string& sheet_name = "Sheet1");
   ~XlsxWorkbook() override;
 
   int32_t sheet_count() const override;
@@ -44,6 +46,8 @@ class XlsxWorkbook final : public Workbook {
 
  private:
   XlsxWorkbook() = default;
+  // Reads the worksheets of the package.
+  void load();
 
   std::string path_;
   Package package_;

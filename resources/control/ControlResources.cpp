@@ -2,6 +2,7 @@
 
 #include "platform/res/ResourceModule.h"
 #include "resources/control/ControlDialogs.h"
+#include "resources/control/ControlExcelStrings.h"
 #include "resources/control/ControlStrings.h"
 
 namespace resources {
@@ -13,6 +14,7 @@ plat::res::ResourceModule& control_module() {
     static plat::res::ResourceModule m("control");
     m.add_strings(control_strings());
     m.add_dialogs(control_dialogs());
+    m.add_strings(control_excel_strings());
     return m;
   }();
   return module;

@@ -157,7 +157,10 @@ TEST_F(PreferenceDialogsTest, SwatchesAndTheBrowseButtonAskForTheirItemsValue) {
         EXPECT_TRUE(sheet.click(1055));
       })
       .answer(kIdOk);
-  prompts().expect_file_open().with_filter("Excel Templates (*.xlsx; *.xltx)|*.xlsx;*.xltx||").cancel();
+  prompts()
+      .expect_file_open()
+      .with_filter("Excel Templates (*.xlsx; *.xltx)|*.xlsx;*.xltx||")
+      .cancel();
   prompts().expect_color().pick_color(0x0000FF);
   ASSERT_TRUE(app_->execute_command(VPreferencesEdit::kCmdPreferences));
   EXPECT_EQ(VPreferences::Instance().marker_colour, 0x0000FFu);
