@@ -54,7 +54,8 @@ std::optional<std::string> VShellStreamServices::GetViewClassByName(const std::s
 
 std::unique_ptr<IStreamView> VShellStreamServices::CreateViewObject(
     const std::string& runtime_class) const {
-  return previous_.CreateViewObject(runtime_class);
+  if (std::unique_ptr<IStreamView> made = previous_.CreateViewObject(runtime_class)) return made;
+  return VViewStreamServices().CreateViewObject(runtime_class);
 }
 
 std::unique_ptr<IStreamPersistent> VShellStreamServices::CreateHyperBaseFromTag(

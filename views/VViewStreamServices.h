@@ -16,4 +16,7 @@ class VViewStreamServices : public VStreamServices {
  public:
   std::optional<std::string> GetViewClassByName(const std::string& name) const override;
   std::unique_ptr<IStreamPersistent> CreateHyperBaseFromTag(const std::string& tag) const override;
+  // A view object of a hyperlink source class without a window, for the streams that read a
+  // snapshot's views without placing them (link information, export pictures).
+  std::unique_ptr<IStreamView> CreateViewObject(const std::string& runtime_class) const override;
 };
