@@ -74,12 +74,10 @@ const std::set<uint32_t> kFrameworkCommands = {
 
 // Items whose handlers the program does not carry yet; the frame greys them until it does.
 const std::set<uint32_t> kNotYetHandled = {
-    33338, 33145,                // automatic export name, Word
-    32837, 32817, 33037, 33286,  // hyperlinks
-    33013, 33248, 33171,         // text panes and fields
-    33170, 33144, 33004,         // data bar and averaging
-    33147,                       // last error
-    36600,                       // the report's panes
+    33338, 33145,         // automatic export name, Word
+    32817, 33286,         // hyperlinks
+    33170, 33144, 33004,  // data bar and averaging
+    33147,                // last error
 };
 
 TEST_F(AuthoringMenuTest, TheMenuBarHasTheProgramsPopupsAndTheFileCommands) {
