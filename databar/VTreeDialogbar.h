@@ -83,6 +83,8 @@ class VTreeDialogbar : public plat::fw::DialogBar,
   // Commands of the Links and Slides lists.
   static constexpr uint32_t kCmdActivateSlide = 33264;
   static constexpr uint32_t kCmdActivateLink = 33292;
+  // "Paste link": needs neither the bar's focus nor a selection; the text panes pass it on.
+  static constexpr uint32_t kCmdPasteLink = 33294;
   static constexpr uint32_t kCmdSlideSetsTime = 33337;
 
   explicit VTreeDialogbar(bool viewer);
@@ -172,6 +174,11 @@ class VTreeDialogbar : public plat::fw::DialogBar,
   // "Tessark Description": the folder's descriptions become a discrete-data field of its node
   // in the data-management control, chosen in the field dialog.
   bool TessarkDescription();
+  // "Paste link" (VTreeDialogbarPasteLink.cpp): the main frame's copied link, rebuilt for the
+  // active report, joins it under the link's own name: in the report's text at the caret, or in
+  // its presentation. False when nothing was pasted.
+  bool PasteLink();
+  bool CanPasteLink() const;
 
   // --- commands
   // A command of the bar's menus or of the frame's routing; true when the bar carried it out.

@@ -564,6 +564,17 @@ bool VTreeDialogbar::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandStat
     if (code == plat::fw::kCodeProbe) return true;
     if (code == plat::fw::kCodeCommand) return InsertWebPage();
   }
+  if (id == kCmdPasteLink && !viewer_) {
+    if (code == plat::fw::kCodeUpdate) {
+      if (state != nullptr) state->enable(CanPasteLink());
+      return true;
+    }
+    if (code == plat::fw::kCodeProbe) return true;
+    if (code == plat::fw::kCodeCommand) {
+      PasteLink();
+      return true;
+    }
+  }
   if (IsCommandOfBar(id) && GetFocusedView() != plat::kNullHandle) {
     if (code == plat::fw::kCodeUpdate) {
       if (state != nullptr) state->enable(CanExecute(id));

@@ -75,6 +75,10 @@ constexpr plat::res::MenuTemplateEntry kViewerMenu[] = {
     {kSeparator},
     {kItem, 36600, "<No Panes>"},
     {kTemplateEnd},
+    // The focused view's own pop-up (the text pane's formatting among them); the main frame
+    // gives it the view's title and items.
+    {kPopup, 0, "&Graph View"},
+    {kTemplateEnd},
     {kPopup, 0, "&Help"},
     {kItem, 57664, "&About..."},
     {kTemplateEnd},

@@ -10,6 +10,10 @@
 
 namespace resources {
 
+// The position on the viewer's menu bar of the pop-up that the focused view fills with its own
+// commands, as the authoring program's bar has one.
+inline constexpr int kViewerViewMenuPosition = 3;
+
 std::span<const plat::res::DialogResource> viewer_dialogs();
 std::span<const plat::res::MenuResource> viewer_menus();
 std::span<const plat::res::AcceleratorResource> viewer_accelerators();

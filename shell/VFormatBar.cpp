@@ -266,8 +266,8 @@ void VFormatBar::SyncToView() {
   }
   plat::ui::enable_window(font_box_.handle(), true);
   plat::ui::enable_window(size_box_.handle(), true);
-  const SCharFormat& format = query.format;
-  const uint32_t face_and_set = SCharFormat::kMaskFace | SCharFormat::kMaskCharset;
+  const SFormatBarFormat& format = query.format;
+  const uint32_t face_and_set = SFormatBarFormat::kMaskFace | SFormatBarFormat::kMaskCharset;
   if ((format.mask & face_and_set) == face_and_set) {
     const std::string face(format.face, strnlen(format.face, sizeof(format.face)));
     font_box_.SelectFont(face, format.charset);
@@ -275,7 +275,7 @@ void VFormatBar::SyncToView() {
     font_box_.send(plat::ctl::cb::kSetCurSel, static_cast<plat::ui::WParam>(-1));
     font_box_.set_text("");
   }
-  size_box_.SetTwipSize((format.mask & SCharFormat::kMaskSize) != 0 ? format.height : -1);
+  size_box_.SetTwipSize((format.mask & SFormatBarFormat::kMaskSize) != 0 ? format.height : -1);
 }
 
 void VFormatBar::ApplyFont() {
@@ -285,7 +285,7 @@ void VFormatBar::ApplyFont() {
   if (match >= 0) text = font_box_.GetEntryText(match);
   if (text.empty()) return;
   SFormatNotify apply;
-  apply.format.mask = SCharFormat::kMaskFace | SCharFormat::kMaskCharset;
+  apply.format.mask = SFormatBarFormat::kMaskFace | SFormatBarFormat::kMaskCharset;
   const int exact = font_box_.FindStringExact(text);
   const VFontComboBox::SFontItem* item = exact >= 0 ? font_box_.ItemAt(exact) : nullptr;
   const std::string face = item != nullptr ? item->face : text;
@@ -311,7 +311,7 @@ void VFormatBar::ApplySize() {
     return;
   }
   SFormatNotify apply;
-  apply.format.mask = SCharFormat::kMaskSize;
+  apply.format.mask = SFormatBarFormat::kMaskSize;
   apply.format.height = twips;
   Notify(kApplyFormat, &apply);
 }

@@ -98,8 +98,9 @@ class VFontComboBox : public VLocalComboBox {
 };
 
 // The character format the bar and the rich-text view exchange: the fields of the system's
-// CHARFORMAT2 that the bar reads and sets.
-struct SCharFormat {
+// CHARFORMAT2 that the bar reads and sets (a record of its own, apart from the preferences'
+// whole SCharFormat).
+struct SFormatBarFormat {
   static constexpr uint32_t kMaskFace = 0x20000000;
   static constexpr uint32_t kMaskCharset = 0x08000000;
   static constexpr uint32_t kMaskSize = 0x80000000;
@@ -115,7 +116,7 @@ struct SCharFormat {
 // The record of the format notifications: the header, then the format.
 struct SFormatNotify {
   plat::ctl::NotifyHeader header;
-  SCharFormat format;
+  SFormatBarFormat format;
 };
 
 // The format bar: the two boxes, speaking to the window that owns the bar through kNotify with

@@ -203,6 +203,9 @@ plat::ui::LResult VMainFrame::window_proc(uint32_t message, plat::ui::WParam wpa
     case plat::ui::msg::kSetFocus:
       OnDataManagerFrameFocus();
       break;
+    case plat::ui::msg::kInitMenu:
+      if (wparam != 0) OnInitMenu(*reinterpret_cast<plat::menu::Menu*>(wparam));
+      break;
     case plat::ui::msg::kRenderFormat:
     case plat::ui::msg::kRenderAllFormats:
       // The node image stays in the frame's own buffer; nothing is rendered.
@@ -477,15 +480,6 @@ void VMainFrame::SetScriptLink(int32_t index, const std::string& title,
   SetScriptButtonMarked(index, !assigned);
 }
 
-void VMainFrame::RunScript(int32_t index) {
-  if (index < 0 || index >= script_count_) return;
-  if (!script_links_[index]) {
-    armed_script_ = armed_script_ == index ? -1 : index;
-    return;
-  }
-  // Following a link belongs to the hyperlinks; a script with a link and no report does nothing.
-}
-
 void VMainFrame::ReadScripts(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
@@ -691,8 +685,11 @@ void VMainFrame::SetClipboardHyperlink(VHyperlink* link) {
     return;
   }
   link_buffer_.reset();
+  text_buffers_.clear();
+  text_names_.clear();
   clipboard_link_id_ = 0;
   if (link == nullptr) return;
+  StoreLinkTexts(*link, *report);
   VObjectByteCounter counter(report);
   counter.WriteObject(*link);
   std::ostringstream image;
@@ -710,6 +707,7 @@ void VMainFrame::SetClipboardHyperlink(VHyperlink* link) {
 
 std::unique_ptr<VHyperlink> VMainFrame::GetClipboardHyperlink(VValdrinViewerDoc* report) {
   if (!link_buffer_ || report == nullptr) return nullptr;
+  RestoreLinkTexts(*report);
   std::istringstream image(*link_buffer_);
   std::unique_ptr<IStreamPersistent> object;
   try {
@@ -781,6 +779,7 @@ bool VMainFrame::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* s
   }
   // The data bar's commands (the edit commands among them) go to the bar while it has the focus.
   if (data_bar_ && data_bar_->has_window() && data_bar_->on_cmd_msg(id, code, state)) return true;
+  if (OnScriptCommand(id, code, state) || OnPaneCommand(id, code, state)) return true;
   switch (id) {
     case kCmdCut:
     case kCmdCopy:

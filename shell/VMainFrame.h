@@ -34,6 +34,9 @@ class ToolBar;
 }  // namespace plat::fw
 
 class IStreamPersistent;
+class IStreamView;
+class VEventContext;
+class VVisualTarget;
 class VDataBarElement;
 class VTreeNode;
 class VObjectStreamer;
@@ -131,8 +134,14 @@ class VMainFrame : public plat::fw::MdiFrame {
   IStreamPersistent* GetScriptLink(int32_t index) const { return script_links_.at(index).get(); }
   void SetScriptLink(int32_t index, const std::string& title,
                      std::unique_ptr<IStreamPersistent> link);
-  // Without a link the button is armed, or disarmed when it already was the armed one.
+  // A button with a link follows it in the active report, keeping no way back (nothing without
+  // an active report). Without a link the button is armed, or disarmed when it already was.
   void RunScript(int32_t index);
+  // While a button is armed and a report is active: the view (null: the report's whole pane
+  // layout) becomes the armed button's link, under a title the person gives. The link follows
+  // the active trial unless it shows several trials. The button is disarmed in every case; true
+  // when the script was assigned.
+  bool AssignScriptHyperlink(IStreamView* view);
   // After the person confirms: the link is deleted and the button is unassigned again.
   void DeleteScript(int32_t index);
   bool IsScriptArmed(int32_t index) const { return armed_script_ == index; }
@@ -141,6 +150,16 @@ class VMainFrame : public plat::fw::MdiFrame {
   // title and its link object; finally 'F'. Reading drops entries whose index is not a button's.
   void ReadScripts(VObjectStreamer& stream);
   void WriteScripts(VObjectStreamer& stream);
+
+  // --- the Panes menu: one item per visual view of the active report, from 36600 on, checked
+  // while the view follows the report's notifications; "<No Panes>" without one.
+  static constexpr uint32_t kFirstPaneCommand = 36600;
+  static constexpr uint32_t kLastPaneCommand = 36699;
+  void OnInitMenu(plat::menu::Menu& bar);
+
+  // --- the time bar's event bars, as the clock's record names them
+  VEventContext* GetEventBarSource(bool upper) const;
+  void SetEventBarSource(bool upper, VEventContext& context);
 
   // --- bars, full screen and the menu bar
   // Each shows its bar when hidden and hides it when visible.
@@ -179,12 +198,15 @@ class VMainFrame : public plat::fw::MdiFrame {
   void ClearNodeClipboard();
 
   // --- the hyperlink clipboard: one link kept as its object-stream image
-  // Keeps the link's image (null empties the clipboard). Without an active report the copy is
-  // refused with "DOCUMENT ERROR!!!".
+  // Keeps the link's image (null empties the clipboard), and the text objects it shows that the
+  // person chooses to copy with it. Without an active report the copy is refused with
+  // "DOCUMENT ERROR!!!".
   void SetClipboardHyperlink(VHyperlink* link);
   // A new link read from the image for the report, owned by the caller; null without an image
-  // or a report, or when the image cannot be read.
+  // or a report, or when the image cannot be read. The texts copied with it join the report's
+  // "Text Files" (a text of a name already there is kept as it is).
   std::unique_ptr<VHyperlink> GetClipboardHyperlink(VValdrinViewerDoc* report);
+  bool HasClipboardHyperlink() const { return link_buffer_ != nullptr; }
   // The id of the link on the clipboard; 0 when none.
   uint32_t GetClipboardHyperlinkId() const { return clipboard_link_id_; }
 
@@ -228,6 +250,10 @@ class VMainFrame : public plat::fw::MdiFrame {
   std::string UnassignedTitle(int32_t index) const;
   void SetScriptButtonMarked(int32_t index, bool marked);
   void OnEventManagerMessage(uint32_t number);
+  // The script buttons' and the Panes menu's commands (VMainFrameScripts.cpp).
+  bool OnScriptCommand(uint32_t id, int32_t code, plat::fw::CommandState* state);
+  bool OnPaneCommand(uint32_t id, int32_t code, plat::fw::CommandState* state);
+  VVisualTarget* PaneOfCommand(uint32_t id) const;
   void ToggleBar(plat::fw::ControlBar* bar);
   // Cut, Copy, Paste and Delete: the active report frame's routing (its view, then the report),
   // else the focused text field; greyed when nothing takes them.
@@ -236,6 +262,10 @@ class VMainFrame : public plat::fw::MdiFrame {
   // control, any other focused window's routing, and finally the active report's edits.
   bool RouteUndoCommand(uint32_t id, int32_t code, plat::fw::CommandState* state);
   bool OpenClipboard();
+  // The texts that go with a copied link (VMainFrameLinkTexts.cpp): offered to be copied with
+  // it, and added to the report it is pasted into.
+  void StoreLinkTexts(VHyperlink& link, VValdrinViewerDoc& report);
+  void RestoreLinkTexts(VValdrinViewerDoc& report);
   void StoreClipboardNode(VRef<VTreeNode> node);
   VRef<VTreeNode> ReadClipboardNode();
   void MapCommands();
@@ -270,6 +300,10 @@ class VMainFrame : public plat::fw::MdiFrame {
   // Set while the frame empties the clipboard to offer nodes of its own.
   bool offering_nodes_ = false;
   std::unique_ptr<std::string> link_buffer_;
+  // The text objects copied with the link (an entry without a buffer: the person kept that text
+  // back) and, beside each, its title or the path of its file.
+  std::vector<std::unique_ptr<std::string>> text_buffers_;
+  std::vector<std::string> text_names_;
   std::unique_ptr<VDlgValdrinTessark> data_manager_;
   uint32_t clipboard_link_id_ = 0;
   int32_t view_menu_index_ = -1;

@@ -9,6 +9,7 @@
 #include "platform/ui/Window.h"
 #include "resources/AuthoringMenus.h"
 #include "resources/ViewMenus.h"
+#include "resources/ViewerResources.h"
 #include "shell/VMainFrame.h"
 
 void VMainFrame::SetViewMenu(int32_t index) {
@@ -16,9 +17,11 @@ void VMainFrame::SetViewMenu(int32_t index) {
   if (index == view_menu_index_ || !has_window()) return;
   mf::Menu* bar = plat::ui::window_menu(handle());
   if (bar == nullptr) return;
-  // Only a bar with the view menu's place holds one (the viewer's has none); a maximised report
-  // frame puts its own item at the left of the bar.
-  const int position = resources::kAuthoringViewMenuPosition + menu_offset();
+  // The place is the pop-up before Help, on either program's bar; a maximised report frame puts
+  // its own item at the left of the bar.
+  const int position =
+      (viewer_ ? resources::kViewerViewMenuPosition : resources::kAuthoringViewMenuPosition) +
+      menu_offset();
   if (bar->count() != position + 2 || bar->sub_menu(position) == nullptr) return;
   const std::unique_ptr<mf::Menu> views = mf::Menu::load(resources::ids::kViewMenus);
   const mf::Menu* source = views ? views->sub_menu(index) : nullptr;

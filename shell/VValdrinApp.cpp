@@ -16,6 +16,7 @@
 #include "derived/expr/VExpressionLanguage.h"
 #include "fileio/VInterfaceList.h"
 #include "foundation/VObjectStreamer.h"
+#include "platform/dlg/Dialog.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/FolderListing.h"
 #include "platform/fw/CommandState.h"
@@ -37,6 +38,7 @@
 #include "scene3d/VMeshReader.h"
 #include "scene3d/VSegmentedMesh.h"
 #include "shell/VActiveFrameResource.h"
+#include "shell/VDlgDirectory.h"
 #include "shell/VDlgSplashScreen.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
@@ -295,14 +297,33 @@ VDataBarElement* VValdrinApp::FindData(const std::string& path) {
   return document != nullptr ? document->FindData(path) : nullptr;
 }
 
+bool VValdrinApp::pre_translate_message(plat::ui::Message& m) {
+  if (VViewText* text = VViewText::FromKeyboardWindow(m.window)) {
+    if (text->PreTranslateMessage(m)) return true;
+  }
+  return plat::fw::Application::pre_translate_message(m);
+}
+
 void VValdrinApp::OnUpdateRealTimeConnect(plat::fw::CommandState& state) { state.enable(false); }
 
 void VValdrinApp::OnFileOpen() {
-  plat::prompt::FolderRequest request;
-  request.caption = plat::res::load_string(resources::ids::kShellOpenReportTitle);
-  request.prompt = plat::res::load_string(resources::ids::kShellReportPathPrompt);
-  request.initial_folder = VPreferences::Instance().report_root_directory;
-  const std::optional<std::string> folder = plat::prompt::choose_folder(request);
+  const std::string& start = VPreferences::Instance().report_root_directory;
+  std::optional<std::string> folder;
+  if (VPreferences::GetRole() == VPreferences::Role::kAuthoring) {
+    // The authoring program asks in its own folder dialog.
+    VMainFrame* main = GetMainFrame();
+    VDlgDirectory dialog(false, false, main != nullptr ? main->handle() : plat::kNullHandle);
+    dialog.m_path = start;
+    dialog.m_title = plat::res::load_string(resources::ids::kShellOpenReportTitle);
+    dialog.m_path_label = plat::res::load_string(resources::ids::kShellReportPathPrompt);
+    if (dialog.DoModal() == plat::dlg::kIdOk) folder = dialog.m_path;
+  } else {
+    plat::prompt::FolderRequest request;
+    request.caption = plat::res::load_string(resources::ids::kShellOpenReportTitle);
+    request.prompt = plat::res::load_string(resources::ids::kShellReportPathPrompt);
+    request.initial_folder = start;
+    folder = plat::prompt::choose_folder(request);
+  }
   if (folder && !folder->empty()) open_document_file(*folder);
 }
 

@@ -76,6 +76,9 @@ class VValdrinApp : public plat::fw::Application, public VDataSource {
   int32_t exit_instance() override;
   // The playback timer and mouse moves never start idle processing.
   bool is_idle_message(const plat::ui::Message& m) override;
+  // A key typed in a text pane goes to the pane first (VViewText::PreTranslateMessage), then
+  // through the frame's accelerators.
+  bool pre_translate_message(plat::ui::Message& m) override;
   // The raw command line (the arguments after the program's name, joined by blanks).
   void SetCommandLine(std::string text) { command_line_ = std::move(text); }
   const std::string& GetCommandLine() const { return command_line_; }
@@ -94,8 +97,8 @@ class VValdrinApp : public plat::fw::Application, public VDataSource {
   virtual VDataBarElement* FindData(const std::string& path);
   // The base disables the Connect command.
   virtual void OnUpdateRealTimeConnect(plat::fw::CommandState& state);
-  // File Open: a report folder chosen in the folder dialog, starting in the preferences' report
-  // folder, is opened.
+  // File Open: a report folder chosen in the folder dialog (the authoring program's own, 170;
+  // the viewer's the desktop's), starting in the preferences' report folder, is opened.
   void OnFileOpen();
 
   // The first loaded mesh of that name (case-sensitive), or null.

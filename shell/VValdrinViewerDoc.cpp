@@ -145,6 +145,7 @@ VValdrinViewerDoc::VValdrinViewerDoc()
     pending_trigger_ = 0;
     if (id != 0 && hyperlinks_) hyperlinks_->FollowById(id);
   });
+  AddTextCommands();
   // The authoring program's export and template commands; the viewer carries none.
   if (VPreferences::GetRole() == VPreferences::Role::kAuthoring) {
     AddExportCommands();
@@ -183,6 +184,9 @@ bool VValdrinViewerDoc::IsTextModified() const {
 }
 
 VValdrinViewerDoc::~VValdrinViewerDoc() {
+  // A link waiting to be placed was never the register's.
+  pending_text_link_.reset();
+  pending_layout_link_.reset();
   // The register goes first: its links and fields find no register while they are deleted.
   hyperlinks_.reset();
   // The clock announces its end to its followers (the time bar's among them, which outlive the

@@ -37,6 +37,8 @@ class VPanedWndFrame;
 class VReportVisualClock;
 class VTreeNode;
 class VValdrinTimeManager;
+class VHyperlink;
+class VViewText;
 
 class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public IStreamDocument {
   FW_DECLARE_CLASS()
@@ -285,6 +287,40 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   };
   std::vector<SExportPicture>& GetExportPictures() { return export_pictures_; }
 
+  // --- the report's text objects and text panes (VValdrinViewerDocText.cpp)
+  static constexpr uint32_t kCommandAddTextPane = 33013;
+  static constexpr uint32_t kCommandTextCaret = 33248;
+  static constexpr uint32_t kCommandUpdateFields = 33171;
+  static constexpr uint32_t kCommandCreateTextLink = 33037;
+  static constexpr uint32_t kCommandGlobalHyperlink = 32837;
+  // The text object of that path or name: through the report's data, else by name in its
+  // "Text Files" folder; null when it is none.
+  VDataRTF* FindTextData(const std::string& name);
+  // The last visible text pane of the report, else its first; null without one.
+  VViewText* GetTextView() const;
+  // The name of a new text object: the preferences' text-pane name and the next number
+  // ("Text Pane 8.rtf" after "Text Pane 7.rtf"); empty without a "Text Files" folder.
+  std::string NextTextDataName();
+  // The text object the report ends up using: one of the same name already in "Text Files",
+  // else the given one, added there. With show a new text pane shows it, unless one does
+  // already. Null without a frame or a "Text Files" folder.
+  VDataRTF* AddTextData(VRef<VDataRTF> text, bool show);
+  // "Add Text Pane": a new text object (in a presentation, the report's own text kept in the
+  // report), shown with show.
+  VDataRTF* NewTextData(bool show);
+  // "Text Caret": the caret of every text pane, and of those made later, shown or hidden.
+  void ShowTextCaret(bool show);
+  bool IsTextCaretShown() const { return text_caret_shown_; }
+  // "Create Text Link...": the first use keeps the active text pane's place as a pending link,
+  // the second places that link at the caret.
+  void OnCreateTextLink();
+  bool HasPendingTextLink() const { return pending_text_link_ != nullptr; }
+  // "Hyperlink": the whole pane layout as a link at the text pane's caret (or in the
+  // presentation); an armed script button takes it instead. Without a text pane the layout is
+  // kept until there is one.
+  void OnGlobalHyperlink();
+  bool HasPendingLayoutLink() const { return pending_layout_link_ != nullptr; }
+
   // --- the report's text views
   // Whether some text view of the report holds changes its text object has not taken yet.
   bool IsTextModified() const;
@@ -327,6 +363,7 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
  private:
   void AddExportCommands();
   void AddNamingRuleCommand();
+  void AddTextCommands();
   void AddTemplateCommands();
   void AddOfficeCommands();
   // The saves of an export: with protection a normal save first and then the packed one, then
@@ -373,6 +410,8 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   std::map<const VTreeNode*, std::vector<std::string>> subject_model_files_;
   std::map<std::string, C3Matrix> mesh_transforms_;
   bool text_caret_shown_ = true;
+  std::unique_ptr<VHyperlink> pending_text_link_;
+  std::unique_ptr<VHyperlink> pending_layout_link_;
   bool exported_mode_ = false;
   int32_t tessark_node_id_ = 0;
   uint32_t pending_trigger_ = 0;

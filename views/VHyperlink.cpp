@@ -12,6 +12,7 @@
 #include "foundation/IStreamViewCollector.h"
 #include "foundation/VObjectByteCounter.h"
 #include "foundation/VObjectStreamer.h"
+#include "foundation/VObjectStreamerChangeDependencies.h"
 #include "foundation/VObjectStreamerClipboard.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
@@ -28,6 +29,7 @@
 #include "views/VHyperlinkCreate.h"
 #include "views/VHyperlinkPanedWnd.h"
 #include "views/VHyperlinkRegister.h"
+#include "views/VSnapshotStreamer.h"
 
 namespace {
 
@@ -346,13 +348,17 @@ void VHyperlink::SaveBody(VObjectStreamer& stream, uint8_t version) {
   stream.WriteBuffer(snapshot_ ? *snapshot_ : std::vector<uint8_t>{});
 }
 
-bool VHyperlink::TakeSnapshot(const ContentWriter& write_content) {
+bool VHyperlink::TakeSnapshot(const ContentWriter& write_content, bool active_trial,
+                              bool back_snapshot) {
   VValdrinViewerDoc* document = GetDocument();
   VValdrinTimeManager* clock = document != nullptr ? document->GetTimeManager() : nullptr;
 
   VObjectByteCounter counter(document);
   write_content(counter);
   if (clock != nullptr) clock->Write(counter);
+
+  // References relative to the active trial only make sense for content that shows one trial.
+  if (active_trial) active_trial = RefersToOneTrial(write_content);
 
   std::string bytes;
   try {
@@ -365,9 +371,12 @@ bool VHyperlink::TakeSnapshot(const ContentWriter& write_content) {
   std::string description;
   uint32_t mask = 0;
   {
-    VObjectStreamerIOStream writer(memory, document, nullptr, 0, std::string(), 0);
+    VSnapshotStreamer writer(memory, document, this,
+                             active_trial ? VSnapshotStreamer::kActiveTrialPaths : 0,
+                             back_snapshot ? VSnapshotStreamer::kBackSnapshot : 0);
     write_content(writer);
     if (clock != nullptr) clock->Write(writer);
+    writer.Flush();
     description = writer.GetDescription();
     mask = writer.GetViewKinds();
   }
@@ -375,17 +384,28 @@ bool VHyperlink::TakeSnapshot(const ContentWriter& write_content) {
   SetSnapshot(std::vector<uint8_t>(image.begin(), image.end()));
   SetDescription(std::move(description));
   view_kind_mask_ = mask;
+  active_trial_ = active_trial;
   if (document != nullptr) document->RefreshDataBarList();
   return true;
 }
 
-bool VHyperlink::ReadSnapshot(int32_t options, const ContentReader& read_content) {
+bool VHyperlink::RefersToOneTrial(const ContentWriter& write_content) {
+  std::ostringstream scratch(std::ios::binary);
+  VObjectStreamerChangeDependencies collector(scratch, GetDocument(), 0);
+  // A pass that only collects asks the person nothing.
+  AskingSnapshotScope quiet(false);
+  write_content(collector);
+  return collector.GetFoundPrefixes().size() < 2;
+}
+
+bool VHyperlink::ReadSnapshot(int32_t options, const ContentReader& read_content,
+                              int32_t read_flags) {
   VValdrinViewerDoc* document = GetDocument();
   if (!snapshot_ || document == nullptr) return false;
   // A copy: following may replace this link's snapshot while the reader still reads.
   const std::string image(snapshot_->begin(), snapshot_->end());
   std::istringstream memory(image, std::ios::binary);
-  VObjectStreamerIOStream reader(memory, document, nullptr, std::string(), options, 1);
+  VSnapshotStreamer reader(memory, document, this, options, read_flags);
   const void* time_owner = this;
   if (!read_content(reader, time_owner)) return false;
   VValdrinTimeManager* clock = document->GetTimeManager();

@@ -102,6 +102,8 @@ class VHyperlink : public VHyperBase {
     snapshot_ = std::make_unique<std::vector<uint8_t>>(std::move(bytes));
   }
   uint32_t GetViewKindMask() const { return view_kind_mask_; }
+  // Whether the last snapshot was written relative to the active trial.
+  bool IsActiveTrialSnapshot() const { return active_trial_; }
   void SetViewKindMask(uint32_t mask) { view_kind_mask_ = mask; }
   void SetCaption(std::string caption) { caption_ = std::move(caption); }
   void SetExportLocation(std::string location) { export_location_ = std::move(location); }
@@ -126,8 +128,13 @@ class VHyperlink : public VHyperBase {
   // writes it into memory and takes the writer's description and view-kind mask. A link whose
   // memory cannot be had keeps no snapshot; false then. With back_snapshot the writer's flag
   // word marks the image as a layout to go back to.
+  // With active_trial the references are written relative to the trial active when the link is
+  // followed, unless the content refers to two trials or more.
   using ContentWriter = std::function<void(VObjectStreamer&)>;
-  bool TakeSnapshot(const ContentWriter& write_content);
+  bool TakeSnapshot(const ContentWriter& write_content, bool active_trial = false,
+                    bool back_snapshot = false);
+  // Whether the content's data references name at most one trial.
+  bool RefersToOneTrial(const ContentWriter& write_content);
   // Marks the snapshots written while it lives as those of a link the person makes.
   class AskingSnapshotScope {
    public:
@@ -148,7 +155,8 @@ class VHyperlink : public VHyperBase {
   // The reader answers whether the content was taken, and may name the view the time state is
   // read for (the link itself otherwise).
   using ContentReader = std::function<bool(VObjectStreamer&, const void*& time_owner)>;
-  bool ReadSnapshot(int32_t options, const ContentReader& read_content);
+  // The read flags go to the reader (a global link read again in the current format).
+  bool ReadSnapshot(int32_t options, const ContentReader& read_content, int32_t read_flags = 0);
   // Reads the snapshot's views into view objects without windows and hands them to the action,
   // then destroys them; the time state follows as in a follow. False without a snapshot.
   using ViewAction = std::function<void(std::vector<IStreamView*>& views)>;
@@ -167,6 +175,7 @@ class VHyperlink : public VHyperBase {
   VExportSize workspace_size_;
   VExportSize movie_size_;
   uint32_t view_kind_mask_ = 0;
+  bool active_trial_ = false;
   std::string caption_;
   std::string export_location_;
   std::vector<VDataBarElement*> linked_data_;

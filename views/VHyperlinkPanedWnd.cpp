@@ -1,12 +1,20 @@
 #include "views/VHyperlinkPanedWnd.h"
 
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/IStreamView.h"
 #include "foundation/VObjectStreamer.h"
+#include "foundation/VObjectStreamerLinkInfo.h"
+#include "foundation/VStreamError.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/ViewStrings.h"
 #include "shell/VPanedWnd.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "views/VHyperlinkSource.h"
 
 namespace {
 
@@ -23,28 +31,29 @@ VHyperlinkPanedWnd::VHyperlinkPanedWnd() : VHyperlink(kFormatGlobalLink, nullptr
 VHyperlinkPanedWnd::VHyperlinkPanedWnd(VValdrinViewerDoc* document, bool check_name,
                                        bool active_trial, bool back_snapshot)
     : VHyperlink(kFormatGlobalLink, document), back_snapshot_(back_snapshot) {
-  (void)active_trial;
   // The snapshot comes first: naming hands the link to the register, which must never hold a
   // link whose construction can still fail.
   {
     AskingSnapshotScope asking(document != nullptr && check_name);
-    TakeLayoutSnapshot();
+    TakeLayoutSnapshot(active_trial);
   }
   if (document != nullptr && check_name && !CheckName(std::string())) SetValid(false);
 }
 
 VHyperlinkPanedWnd::~VHyperlinkPanedWnd() = default;
 
-void VHyperlinkPanedWnd::TakeLayoutSnapshot() {
-  TakeSnapshot([this](VObjectStreamer& stream) {
-    // A frame without a pane window shows one pane: its layout is that of an empty window.
-    if (VPanedWnd* window = PaneWindowOf(GetDocument())) {
-      window->Write(stream);
-    } else {
-      VPanedWnd empty;
-      empty.Write(stream);
-    }
-  });
+void VHyperlinkPanedWnd::TakeLayoutSnapshot(bool active_trial) {
+  TakeSnapshot(
+      [this](VObjectStreamer& stream) {
+        // A frame without a pane window shows one pane: its layout is that of an empty window.
+        if (VPanedWnd* window = PaneWindowOf(GetDocument())) {
+          window->Write(stream);
+        } else {
+          VPanedWnd empty;
+          empty.Write(stream);
+        }
+      },
+      active_trial, back_snapshot_);
 }
 
 void VHyperlinkPanedWnd::Load(VObjectStreamer& stream) {
@@ -66,15 +75,64 @@ bool VHyperlinkPanedWnd::Follow(bool with_history) {
   VPanedWnd* window = PaneWindowOf(document);
   if (window == nullptr || GetSnapshot() == nullptr) return false;
   if (with_history) back_link_ = std::make_unique<VHyperlinkPanedWnd>(document, false, false, true);
-  ReadSnapshot(0, [window](VObjectStreamer& stream, const void*&) {
-    window->Read(stream);
-    return true;
-  });
+  // A link stored in an older format is read with the refresh flag as the reader's read flag,
+  // then taken again in the current one.
+  ReadSnapshot(
+      0,
+      [window](VObjectStreamer& stream, const void*&) {
+        window->Read(stream);
+        return true;
+      },
+      refresh_ ? 1 : 0);
   if (refresh_) {
     refresh_ = false;
     UpdateSnapshot(false);
   }
   return true;
+}
+
+namespace {
+
+// Reads a pane layout record into a pane window of its own, which keeps nothing of it when the
+// stream only scans or collects the views.
+bool ReadLayoutScratch(VObjectStreamer& stream) {
+  VPanedWnd scratch;
+  scratch.Read(stream);
+  return true;
+}
+
+}  // namespace
+
+void VHyperlinkPanedWnd::PrepareExport() {
+  GetExportViews().clear();
+  ReadSnapshotViews([](VObjectStreamer& stream, const void*&) { return ReadLayoutScratch(stream); },
+                    [this](std::vector<IStreamView*>& views) {
+                      // Every view of the layout puts its picture on the export list.
+                      for (IStreamView* view : views) {
+                        auto* source = dynamic_cast<VHyperlinkSource*>(view);
+                        if (source == nullptr) continue;
+                        GetExportViews().push_back(source);
+                        source->CopyForExport(this);
+                      }
+                    });
+  GetExportViews().clear();
+}
+
+void VHyperlinkPanedWnd::ReadLinkInfo() {
+  VValdrinViewerDoc* document = GetDocument();
+  const std::vector<uint8_t>* snapshot = GetSnapshot();
+  LinkedData().clear();
+  if (document == nullptr || snapshot == nullptr) return;
+  const std::string image(snapshot->begin(), snapshot->end());
+  std::istringstream memory(image, std::ios::binary);
+  try {
+    VObjectStreamerLinkInfo reader(memory, document, nullptr, std::string());
+    ReadLayoutScratch(reader);
+    LinkedData() = reader.GetLinkedElements();
+  } catch (const VStreamError&) {
+    // A snapshot that cannot be read refers to nothing that can be offered.
+    LinkedData().clear();
+  }
 }
 
 void VHyperlinkPanedWnd::GoBack() {
@@ -92,6 +150,6 @@ void VHyperlinkPanedWnd::UpdateSnapshot(bool confirm) {
                      resources::ids::kReplaceGlobalLink)) != plat::prompt::kAnswerYes) {
     return;
   }
-  TakeLayoutSnapshot();
+  TakeLayoutSnapshot(false);
   document->SetModified(1);
 }

@@ -22,9 +22,10 @@ class VHyperlinkPanedWnd : public VHyperlink {
 
   // An empty, valid link, as the reader makes it.
   VHyperlinkPanedWnd();
-  // Takes the snapshot of the report's pane layout. With check_name the link is named first
-  // (an empty name) and stays invalid, without a snapshot, when naming fails. References to
-  // data are always written whole (active_trial asks for nothing more yet).
+  // Takes the snapshot of the report's pane layout. With check_name the link is then named (an
+  // empty name) and stays invalid when naming fails. With active_trial the references are
+  // written relative to the trial active when the link is followed, unless they name two
+  // trials; a back snapshot is written with the writer's flag word set.
   VHyperlinkPanedWnd(VValdrinViewerDoc* document, bool check_name, bool active_trial,
                      bool back_snapshot);
   ~VHyperlinkPanedWnd() override;
@@ -43,6 +44,11 @@ class VHyperlinkPanedWnd : public VHyperlink {
   // frame has none.
   bool Follow(bool with_history) override;
   void GoBackAndDelete() override;
+  // Every view of the snapshot's layout, read without a window, puts its picture on the report's
+  // export list.
+  void PrepareExport() override;
+  // The trials and data objects the snapshot's views refer to.
+  void ReadLinkInfo() override;
 
   bool GetRefreshFlag() const { return refresh_; }
   bool IsBackSnapshot() const { return back_snapshot_; }
@@ -50,7 +56,7 @@ class VHyperlinkPanedWnd : public VHyperlink {
   VHyperlinkPanedWnd* GetBackLink() const { return back_link_.get(); }
 
  private:
-  void TakeLayoutSnapshot();
+  void TakeLayoutSnapshot(bool active_trial);
 
   std::unique_ptr<VHyperlinkPanedWnd> back_link_;
   bool refresh_ = false;

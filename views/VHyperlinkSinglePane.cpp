@@ -19,20 +19,19 @@ VHyperlinkSinglePane::VHyperlinkSinglePane(VValdrinViewerDoc* document, IStreamV
                                            bool check_name, const std::string& name,
                                            bool active_trial)
     : VHyperlink(kFormatSinglePaneLink, document) {
-  (void)active_trial;
   // The snapshot comes first: naming hands the link to the register, which must never hold a
   // link whose construction can still fail.
   if (view != nullptr) {
     AskingSnapshotScope asking(document != nullptr && check_name);
-    TakeViewSnapshot(*view);
+    TakeViewSnapshot(*view, active_trial);
   }
   if (document != nullptr && check_name && !CheckName(name)) SetValid(false);
 }
 
 VHyperlinkSinglePane::~VHyperlinkSinglePane() = default;
 
-void VHyperlinkSinglePane::TakeViewSnapshot(IStreamView& view) {
-  TakeSnapshot([&view](VObjectStreamer& stream) { stream.WriteView(view); });
+void VHyperlinkSinglePane::TakeViewSnapshot(IStreamView& view, bool active_trial) {
+  TakeSnapshot([&view](VObjectStreamer& stream) { stream.WriteView(view); }, active_trial);
 }
 
 void VHyperlinkSinglePane::Load(VObjectStreamer& stream) {
@@ -141,6 +140,6 @@ void VHyperlinkSinglePane::UpdateSnapshot(bool) {
   if (!IsValid() || document == nullptr) return;
   IStreamView* view = FindViewOfSnapshotClass();
   if (view == nullptr) return;
-  TakeViewSnapshot(*view);
+  TakeViewSnapshot(*view, false);
   document->SetModified(1);
 }

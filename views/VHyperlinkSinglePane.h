@@ -23,9 +23,9 @@ class VHyperlinkSinglePane : public VHyperlink {
 
   // An empty, valid link, as the reader makes it.
   VHyperlinkSinglePane();
-  // Takes the snapshot of the view. With a document and check_name the link is named first and
-  // stays invalid, without a snapshot, when naming fails. References to data are always
-  // written whole (active_trial asks for nothing more yet).
+  // Takes the snapshot of the view. With a document and check_name the link is then named and
+  // stays invalid when naming fails. With active_trial the view's data references are written
+  // relative to the trial active when the link is followed, unless they name two trials.
   VHyperlinkSinglePane(VValdrinViewerDoc* document, IStreamView* view, bool check_name,
                        const std::string& name, bool active_trial);
   ~VHyperlinkSinglePane() override;
@@ -55,7 +55,7 @@ class VHyperlinkSinglePane : public VHyperlink {
   IStreamView* FindViewOfSnapshotClass() const;
 
  private:
-  void TakeViewSnapshot(IStreamView& view);
+  void TakeViewSnapshot(IStreamView& view, bool active_trial);
 
   std::unique_ptr<VHyperlinkPanedWnd> back_link_;
   std::string report_path_;

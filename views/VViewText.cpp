@@ -7,6 +7,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "databar/VTreeDialogbar.h"
 #include "datamodel/VDataRTF.h"
 #include "datamodel/VTreeNode.h"
 #include "fileio/office/VWordExport.h"
@@ -591,6 +592,18 @@ void VViewText::AddCommands() {
     const bool is_default = text_data_->GetName(false) == report->GetReportName() + ".rtf";
     state.enable(is_default);
     state.set_check(is_default ? 1 : 0);
+  });
+  // "Paste link" is the data bar's: the main frame's copied link joins the report at the caret.
+  on_command(kCommandPasteLink, [](uint32_t) {
+    VMainFrame* main = MainFrame();
+    if (VTreeDialogbar* bar = main != nullptr ? main->GetTreeDialogbar() : nullptr) {
+      bar->on_cmd_msg(kCommandPasteLink, plat::fw::kCodeCommand, nullptr);
+    }
+  });
+  on_update(kCommandPasteLink, [](plat::fw::CommandState& state) {
+    VMainFrame* main = MainFrame();
+    VTreeDialogbar* bar = main != nullptr ? main->GetTreeDialogbar() : nullptr;
+    state.enable(bar != nullptr && bar->CanPasteLink());
   });
   for (uint32_t id : {kCommandProperties, kCommandReplaceLink, kCommandCopyLink,
                       kCommandExportOptions, kCommandLinkSetsTime}) {

@@ -43,6 +43,9 @@ class VWordExport;
 namespace plat::dlg {
 struct FindReplace;
 }
+namespace plat::ui {
+struct Message;
+}
 
 class VViewText : public VOleView,
                   public VHyperlinkSource,
@@ -169,6 +172,13 @@ class VViewText : public VOleView,
   bool IsViewLocked() const override { return false; }
   IViewStreaming* GetStreaming() override { return this; }
 
+  // Keys typed in the pane, before the frame's accelerators: the navigation keys and Delete go
+  // straight to the text, and so do the keypad's plus and minus. True when the key was taken.
+  bool PreTranslateMessage(plat::ui::Message& message);
+  // The text view whose rich-edit control is the window; null for any other window.
+  static VViewText* FromKeyboardWindow(plat::Handle window);
+  bool HasFormatBarFocus() const { return format_bar_focus_; }
+
   void on_initial_update() override;
   // The clipboard commands are the pane's only while the focus is in it: a text field of a bar
   // or a dialog that has the focus takes them instead.
@@ -186,6 +196,9 @@ class VViewText : public VOleView,
   bool OnCreate();
   void OnDestroy();
   plat::ui::LResult OnNotify(plat::ui::LParam lparam);
+  // The format bar's boxes (VViewTextKeys.cpp): the selection's face and size asked for and
+  // set, and where the keyboard is.
+  plat::ui::LResult OnFormatBarNotify(plat::ui::LParam lparam);
   void OnLinkNotification(plat::ui::LParam lparam);
   void ShowContextMenu(plat::Point screen);
   void ToggleEffect(uint32_t effect);
@@ -207,6 +220,7 @@ class VViewText : public VOleView,
 
   std::unique_ptr<CRichEditCtrl2> control_;
   std::unique_ptr<VDlgProperties> tip_;
+  // Set while the format bar's boxes have the keyboard.
   bool format_bar_focus_ = false;
   bool selection_is_link_ = false;
   plat::Color background_ = 0xFFFFFF;

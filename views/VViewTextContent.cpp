@@ -108,7 +108,7 @@ void VViewText::LoadViewContent(VObjectStreamer& stream) {
   if (report == nullptr) stream.Fail(ids::kNoDocumentForStream);
 
   int32_t first_line = 0;
-  int32_t width = 0;
+  int32_t width = 0;  // kept for the record; the pane takes the frame's width
   int32_t height = 0;
   if (version >= 3) stream.ReadLong(first_line).ReadLong(width).ReadLong(height);
   uint32_t background = background_;
@@ -172,20 +172,27 @@ void VViewText::LoadViewContent(VObjectStreamer& stream) {
       if (switched)
         control_->send(plat::ui::msg::kSetText, 0, reinterpret_cast<plat::ui::LParam>(""));
     }
-    bool placed = false;
+    plat::richtext::RichEdit* edit = plat::richtext::RichEdit::from_handle(control_->handle());
+    // A stored keyword brings its line to the top of the pane.
+    bool keyword_found = false;
     if (!keyword.empty()) {
       const int32_t at = FindText(*control_, keyword, {0, -1}, true);
       if (at >= 0) {
-        control_->SetSel(at, at + static_cast<int32_t>(keyword.size()));
-        placed = true;
+        keyword_found = true;
+        if (edit != nullptr) edit->set_first_visible_line(edit->line_from_char(at));
       }
     }
-    if (!placed) {
-      const int32_t length = control_->GetTextLength();
-      const int32_t caret = std::clamp(selection_start, 0, length);
-      if (switched || stream.GetOptions() != 0) control_->SetSel(caret, caret);
-      if (switched) control_->SetModify(false);
+    // The stored first line is where the pane stood only while the pane keeps its height.
+    const bool height_kept =
+        version >= 3 && has_window() && client_rect().bottom - client_rect().top == height;
+    const int32_t caret = std::clamp(selection_start, 0, control_->GetTextLength());
+    if (switched && !keyword_found && height_kept) {
+      control_->SetSel(caret, caret);
+      if (edit != nullptr) edit->set_first_visible_line(first_line);
+    } else if (switched || stream.GetOptions() != 0) {
+      control_->SetSel(caret, caret);
     }
+    if (switched) control_->SetModify(false);
     control_->UnlockRedraw();
     plat::ui::invalidate_rect(control_->handle(), nullptr, false);
   } else if (control_->has_window() && stream.IsDocumentStream()) {

@@ -305,7 +305,9 @@ void VViewText::OnUndo() {
 
 plat::ui::LResult VViewText::OnNotify(plat::ui::LParam lparam) {
   const auto* header = reinterpret_cast<const plat::ctl::NotifyHeader*>(lparam);
-  if (header == nullptr || !control_->has_window() || header->from != control_->handle()) return 0;
+  if (header == nullptr) return 0;
+  if (header->id_from == VMainFrame::kFormatBarId) return OnFormatBarNotify(lparam);
+  if (!control_->has_window() || header->from != control_->handle()) return 0;
   switch (header->code) {
     case en::kSelChange:
       control_->OnSelectionChanged(*reinterpret_cast<const plat::richtext::SelChange*>(lparam));

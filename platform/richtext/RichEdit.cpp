@@ -775,6 +775,19 @@ void RichEdit::reveal_caret() {
   }
 }
 
+void RichEdit::set_first_visible_line(int32_t line) {
+  layout();
+  scroll_lines(line - first_line_);
+}
+
+int32_t RichEdit::line_from_char(int32_t position) {
+  layout();
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    if (position < lines_[i].end) return static_cast<int32_t>(i);
+  }
+  return std::max(0, static_cast<int32_t>(lines_.size()) - 1);
+}
+
 void RichEdit::scroll_lines(int32_t lines) {
   layout();
   int32_t last = std::max(0, static_cast<int32_t>(lines_.size()) - 1);

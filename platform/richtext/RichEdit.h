@@ -56,6 +56,10 @@ class RichEdit {
   std::vector<int32_t> line_starts();
   // The first line shown.
   int32_t first_visible_line() const { return first_line_; }
+  // Scrolls so that the line is the first shown (kept within the text's lines).
+  void set_first_visible_line(int32_t line);
+  // The line that holds the character position (the last line for a position past the end).
+  int32_t line_from_char(int32_t position);
 
  private:
   struct Line {

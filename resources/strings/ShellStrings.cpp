@@ -16,6 +16,12 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kShellDeleteScript, "This will delete the Script irrevocably!\nDo you want to continue?"},
     {ids::kShellAssignActiveScript, "Assign Active Trial Hyperlink to Script %d - please name :-"},
     {ids::kShellAssignFixedScript, "Assign Fixed Trial Hyperlink to Script %d - please name :-"},
+    {ids::kShellCopyLinkText,
+     "The hyperlink references the text object\n\"%s\"\nWould you like to copy the text?"},
+    {ids::kShellLinkTextExists,
+     "The pasted operation has a text object called\n\"%s\"\nYou already have a text object "
+     "with that name.\nThis object will NOT be overwritten!"},
+    {ids::kShellTextViewNeeded, "A text view is needed for the hyperlink!"},
     {ids::kShellCommonControlsTooOld,
      "Your version %s of Comctl32.dll is too old.\nMinimum version %2.2f required\n"
      "Please contact the supplier of this program for assistance."},

@@ -19,6 +19,11 @@ inline constexpr uint32_t kShellScriptTitleCaption = 52533;
 inline constexpr uint32_t kShellDeleteScript = 52534;
 inline constexpr uint32_t kShellAssignActiveScript = 52727;
 inline constexpr uint32_t kShellAssignFixedScript = 52728;
+// The texts that go with a copied hyperlink.
+inline constexpr uint32_t kShellCopyLinkText = 52577;
+inline constexpr uint32_t kShellLinkTextExists = 52578;
+// A layout captured as a hyperlink with no text pane to place it in.
+inline constexpr uint32_t kShellTextViewNeeded = 52531;
 // Start-up.
 inline constexpr uint32_t kShellCommonControlsTooOld = 52521;
 // Opening reports.

@@ -223,7 +223,7 @@ TEST_F(AuthoringEndToEndTest, ReportKeepsPanesPropertiesAndLinksAcrossSaveAndReo
   EXPECT_EQ(ActiveReport(), nullptr);
 
   // Reopened through File Open: the person picks the report's folder.
-  prompts().expect_folder().with_caption("Open Report").pick_folder(folder);
+  expect_folder_dialog(folder, "Open Report", false);
   ASSERT_TRUE(main.execute_command(plat::fw::cmd::kFileOpen));
   plat::ui::pump_pending();
   report = ActiveReport();

@@ -74,10 +74,8 @@ const std::set<uint32_t> kFrameworkCommands = {
 
 // Items whose handlers the program does not carry yet; the frame greys them until it does.
 const std::set<uint32_t> kNotYetHandled = {
-    32837, 32817, 33037, 33286,  // hyperlinks
-    33013, 33248, 33171,         // text panes and fields
-    33147,                       // last error
-    36600,                       // the report's panes
+    32817, 33286,  // hyperlinks
+    33147,         // last error
 };
 
 TEST_F(AuthoringMenuTest, TheMenuBarHasTheProgramsPopupsAndTheFileCommands) {

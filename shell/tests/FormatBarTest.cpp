@@ -130,9 +130,9 @@ namespace {
 class FormatOwner : public CommandRecorder {
  public:
   bool has_text = true;
-  SCharFormat current;
+  SFormatBarFormat current;
   std::vector<uint32_t> codes;
-  std::vector<SCharFormat> applied;
+  std::vector<SFormatBarFormat> applied;
 
  protected:
   plat::ui::LResult window_proc(uint32_t message, plat::ui::WParam wparam,
@@ -172,7 +172,8 @@ class FormatBarOwnerTest : public ControlsTest {
 };
 
 TEST_F(FormatBarOwnerTest, SyncShowsTheViewsFormatOrDisablesTheBoxes) {
-  owner_.current.mask = SCharFormat::kMaskFace | SCharFormat::kMaskCharset | SCharFormat::kMaskSize;
+  owner_.current.mask =
+      SFormatBarFormat::kMaskFace | SFormatBarFormat::kMaskCharset | SFormatBarFormat::kMaskSize;
   std::strcpy(owner_.current.face, "Liberation Serif");
   owner_.current.height = 280;
   bar_.SyncToView();
@@ -205,7 +206,7 @@ TEST_F(FormatBarOwnerTest, LeavingTheBoxesAppliesFaceAndSize) {
   bar_.SizeBox().set_text("12.5");
   bar_.ApplySize();
   ASSERT_EQ(owner_.applied.size(), 3u);
-  EXPECT_EQ(owner_.applied[2].mask, SCharFormat::kMaskSize);
+  EXPECT_EQ(owner_.applied[2].mask, SFormatBarFormat::kMaskSize);
   EXPECT_EQ(owner_.applied[2].height, 250);
 }
 

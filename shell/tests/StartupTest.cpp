@@ -302,16 +302,14 @@ TEST_F(StartupTest, FileOpenOpensTheChosenReportFolder) {
   std::filesystem::create_directories(report);
   write_report(report);
   VValdrinAuthorApp& app = start_app();
-  prompts()
-      .expect_folder()
-      .with_caption("Open Report")
-      .with_text("Report Path:")
-      .pick_folder(report);
+  // The program's own folder dialog.
+  expect_folder_dialog(report, "Open Report", false);
   EXPECT_TRUE(app.execute_command(plat::fw::cmd::kFileOpen));
   ASSERT_EQ(app.doc_templates().front()->documents().size(), 1u);
   EXPECT_EQ(app.doc_templates().front()->documents().front()->path_name(), report);
 
-  prompts().expect_folder();  // cancelled: nothing more opens
+  // Cancelled: nothing more opens.
+  prompts().expect_dialog(VDlgDirectory::kTemplateId).answer(plat::dlg::kIdCancel);
   app.execute_command(plat::fw::cmd::kFileOpen);
   EXPECT_EQ(app.doc_templates().front()->documents().size(), 1u);
 }

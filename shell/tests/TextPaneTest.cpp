@@ -171,7 +171,7 @@ TEST_F(TextPaneTest, TextIsTypedFormattedSavedAndReadBackWhenTheReportOpensAgain
 
   Command(plat::fw::cmd::kFileClose);
   EXPECT_EQ(Report(), nullptr);
-  prompts().expect_folder().with_caption("Open Report").pick_folder(folder_);
+  expect_folder_dialog(folder_, "Open Report", false);
   Command(plat::fw::cmd::kFileOpen);
   ASSERT_NE(Report(), nullptr);
   ASSERT_NE(TextView(), nullptr);

@@ -12,12 +12,15 @@
 #include "datamodel/VDataRTF.h"
 #include "datamodel/VTreeNode.h"
 #include "platform/dlg/DialogDriver.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
 #include "platform/richtext/RichFormats.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "resources/TextViewResources.h"
 #include "resources/ViewDialogs.h"
+#include "resources/ViewerResources.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "viewer/VViewerReportDoc.h"
@@ -134,6 +137,26 @@ TEST_F(ViewerTextLinksTest, ThePresentationStartsFromItsDialogAndStepsThroughIts
   EXPECT_EQ(Find<VRichEditView>()->GetData(), other);
   Command(VHyperlinkRegister::kGoBackCommand);
   EXPECT_EQ(Find<VRichEditView>()->GetData(), notes);
+}
+
+TEST_F(ViewerTextLinksTest, TheTextPanesFormattingIsOnTheMenuBarWhileItHasTheFocus) {
+  VViewText* text = Find<VViewText>();
+  ASSERT_NE(text, nullptr);
+  plat::menu::Menu* bar = plat::ui::window_menu(Main().handle());
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->find(VViewText::kCommandBold).menu, nullptr);
+  plat::ui::send_message(text->handle(), plat::ui::msg::kSetFocus, 0, 0);
+  const plat::menu::Menu::Location bold = bar->find(VViewText::kCommandBold);
+  ASSERT_TRUE(bold);
+  EXPECT_EQ(
+      bar->text(resources::kViewerViewMenuPosition + Main().menu_offset(), plat::menu::kByPosition),
+      "&Text View");
+  // The command reaches the pane through the viewer's own frame.
+  text->GetRichEditCtrl2()->send(plat::ui::msg::kChar, 'w', 0);
+  text->GetRichEditCtrl2()->SetSel(0, -1);
+  Command(VViewText::kCommandBold);
+  EXPECT_NE(text->GetRichEditCtrl2()->GetSelectionCharFormat().effects & plat::richtext::cfe::kBold,
+            0u);
 }
 
 }  // namespace

@@ -560,7 +560,7 @@ TEST_F(DesktopDisplayTest, AuthoringProgramShowsItsFrameRepaintsWhenSizedAndEnds
 }
 
 // The authoring program's menu bar: File opens by a click as a window of its own, Escape closes
-// it, and File > Open asks for a report's folder in a dialog whose edit takes typing.
+// it, and File > Open asks for a report's folder in the program's folder dialog.
 TEST_F(DesktopDisplayTest, AuthoringMenusAndDialogsAreWindowsAPersonWorks) {
   start(KORVATH_PROGRAM_PATH);
   Place main;
@@ -617,10 +617,7 @@ TEST_F(DesktopDisplayTest, AuthoringMenusAndDialogsAreWindowsAPersonWorks) {
   // The dialog stands centred over its owner.
   EXPECT_NEAR(dialog.x + dialog.width / 2, main.x + main.width / 2, 2);
   EXPECT_NEAR(dialog.y + dialog.height / 2, main.y + main.height / 2, 2);
-  chord(XK_Shift_L, XK_Home);
-  type("gait4");
-  EXPECT_TRUE(eventually([&] { return a_control_reads(1152, "\tgait4"); }))
-      << "the edit did not take the typing";
+  // The program's own folder dialog: a tree of folders under a line with the chosen path.
   EXPECT_TRUE(eventually([&] { return screen_matches_a_picture(dialog); }));
   press(XK_Escape);
   ASSERT_TRUE(eventually([&] { return !window_titled("Open Report"); }))

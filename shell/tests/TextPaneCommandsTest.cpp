@@ -1,0 +1,321 @@
+// The text pane's commands beyond typing, through the authoring program's real frames and
+// report document: the format bar's boxes, keys the pane keeps from the frame's accelerators,
+// "Paste link", new text panes, the text caret, links to a place in the text, the Panes menu and
+// the script buttons.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datamodel/VDataRTF.h"
+#include "datamodel/VTreeNode.h"
+#include "platform/fw/Application.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
+#include "platform/richtext/RichFormats.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Message.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "resources/ViewDialogs.h"
+#include "resources/strings/ShellStrings.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VFormatBar.h"
+#include "shell/VMainFrame.h"
+#include "shell/VReportFrame.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "shell/tests/ShellTest.h"
+#include "views/CRichEditCtrl2.h"
+#include "views/VHyperlinkPanedWnd.h"
+#include "views/VHyperlinkRegister.h"
+#include "views/VHyperlinkSinglePane.h"
+#include "views/VRichEditView.h"
+#include "views/VViewText.h"
+#include "views/VVisualTarget.h"
+
+namespace shell::test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace ids = resources::ids;
+using plat::richtext::CharRange;
+
+class TextPaneCommandsTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    folder_ = home().path() + "/reports/Walk";
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    if (app_) stop_app();
+    ShellTest::TearDown();
+  }
+
+  VMainFrame& Main() { return *app_->GetMainFrame(); }
+  VValdrinViewerDoc* Report() { return GetActiveFrameResource().GetActiveDocument(); }
+  std::vector<VViewText*> TextViews() {
+    std::vector<VViewText*> found;
+    for (plat::fw::View* view : Report()->views()) {
+      if (auto* text = dynamic_cast<VViewText*>(view)) found.push_back(text);
+    }
+    return found;
+  }
+  VViewText* TextView() { return TextViews().empty() ? nullptr : TextViews().front(); }
+  VRichEditView* RichView() {
+    for (plat::fw::View* view : Report()->views()) {
+      if (auto* rich = dynamic_cast<VRichEditView*>(view)) return rich;
+    }
+    return nullptr;
+  }
+  void NewReport() {
+    start_app();
+    expect_folder_dialog(folder_, "New Report", true);
+    ASSERT_TRUE(Main().execute_command(plat::fw::cmd::kFileNew));
+    plat::ui::pump_pending();
+    ASSERT_NE(Report(), nullptr);
+    ASSERT_NE(TextView(), nullptr);
+    Report()->GetFrame()->set_active_view(TextView(), true);
+  }
+  void Command(uint32_t id) {
+    EXPECT_TRUE(Main().execute_command(id)) << id;
+    plat::ui::pump_pending();
+  }
+  CRichEditCtrl2& Control() { return *TextView()->GetRichEditCtrl2(); }
+  std::string Text() { return plat::ui::window_text(Control().handle()); }
+  void Type(std::string_view chars) {
+    plat::ui::set_focus(Control().handle());
+    for (char c : chars) Control().send(plat::ui::msg::kChar, static_cast<uint8_t>(c), 0);
+  }
+  void Select(int32_t start, int32_t end) {
+    plat::ui::set_focus(Control().handle());
+    Control().SetSel(start, end);
+  }
+  uint32_t IdAt(int32_t position) {
+    const CharRange saved = Control().GetSel();
+    Control().SetSel(position, position + 1);
+    const uint32_t id = Control().GetSelectionCharFormat().lcid;
+    Control().SetSel(saved.min, saved.max);
+    return id;
+  }
+  VDataRTF* AddHeldText(const std::string& name, const std::string& words) {
+    VDataRTF* own = Report()->GetReportTextData();
+    VRef<VDataRTF> text = MakeRef<VDataRTF>();
+    text->SetName(name);
+    const std::string rtf = "{\\rtf1\\ansi " + words + "}";
+    text->SetText(std::vector<uint8_t>(rtf.begin(), rtf.end()));
+    text->SetTextHeld(true);
+    own->GetParent()->AddData(text.get());
+    return text.get();
+  }
+  // A link to a rich-text pane showing the text, placed at the text pane's caret under a name.
+  uint32_t PlaceLink(VDataRTF* shown, const std::string& name) {
+    EXPECT_TRUE(Report()->GetFrame()->VisualiseData(shown, VVisualTarget::kKindRichText));
+    prompts()
+        .expect_dialog(ids::kDialogNewHyperlink)
+        .set_field(std::to_string(ids::kNewHyperlinkTextControl), name)
+        .answer(plat::prompt::kDialogOk);
+    auto made = std::make_unique<VHyperlinkSinglePane>(Report(), RichView(), true, "", false);
+    EXPECT_TRUE(made->IsAdopted());
+    return made.release()->GetId();
+  }
+
+  std::string folder_;
+};
+
+TEST_F(TextPaneCommandsTest, TheFormatBarShowsAndSetsTheSelectionsFaceAndSize) {
+  NewReport();
+  VFormatBar* boxes = Main().GetFormatBoxes();
+  ASSERT_NE(boxes, nullptr);
+  Type("Cadence");
+  Select(0, 7);
+  boxes->SyncToView();
+  EXPECT_EQ(boxes->FontBox().CurrentText(), "Times New Roman");
+  EXPECT_EQ(boxes->SizeBox().CurrentText(), "10");
+
+  boxes->FontBox().SelectFont("Arial", 0);
+  boxes->ApplyFont();
+  boxes->SizeBox().set_text("14");
+  boxes->ApplySize();
+  Select(2, 5);
+  const plat::richtext::CharFormat2 format = Control().GetSelectionCharFormat();
+  EXPECT_STREQ(format.face_name.data(), "Arial");
+  EXPECT_EQ(format.height, 280);
+  EXPECT_TRUE(TextView()->IsTextModified());
+  // The boxes report where the keyboard is; leaving them clears it.
+  EXPECT_FALSE(TextView()->HasFormatBarFocus());
+}
+
+TEST_F(TextPaneCommandsTest, KeysTypedInTheTextPaneStayInTheText) {
+  NewReport();
+  Type("1");
+  for (const plat::ui::WParam key : {plat::ui::WParam{0x6B}, plat::ui::WParam{0x6D}}) {
+    plat::ui::Message press{Control().handle(), plat::ui::msg::kKeyDown, key, 0};
+    EXPECT_TRUE(app_->pre_translate_message(press)) << key;
+    plat::ui::pump_pending();
+  }
+  EXPECT_EQ(Text(), "1+-");
+  // Page Down moves in the text: the pane takes it before the frame's "Go Forward".
+  plat::ui::Message page{Control().handle(), plat::ui::msg::kKeyDown, 0x22, 0};
+  EXPECT_TRUE(app_->pre_translate_message(page));
+  // A key typed elsewhere goes on to the frame.
+  plat::ui::Message elsewhere{Main().handle(), plat::ui::msg::kKeyDown, 0x6B, 0};
+  EXPECT_FALSE(app_->pre_translate_message(elsewhere));
+}
+
+TEST_F(TextPaneCommandsTest, ACopiedLinkIsPastedAtTheCaretUnderANewId) {
+  NewReport();
+  VHyperlinkRegister& hyperlinks = *Report()->GetHyperlinkRegister();
+  VDataRTF* notes = AddHeldText("Notes.rtf", "Knee notes");
+  Type("See ");
+  const uint32_t id = PlaceLink(notes, "Knee");
+  EXPECT_EQ(Text(), "See Knee");
+  EXPECT_FALSE(Main().query_state(VViewText::kCommandPasteLink).enabled());
+
+  // Copy Link offers the text the link shows; it goes with the link.
+  Select(5, 5);
+  prompts().expect_message_box(ids::kShellCopyLinkText).answer(plat::prompt::kAnswerYes);
+  Command(VViewText::kCommandCopyLink);
+  EXPECT_EQ(Main().GetClipboardHyperlinkId(), id);
+  EXPECT_TRUE(Main().query_state(VViewText::kCommandPasteLink).enabled());
+
+  // "Paste link" at the end of the text: the text of that name is there already and stays;
+  // the link is named again and gets an id of its own.
+  Select(8, 8);
+  Type(" and ");
+  prompts().expect_message_box(ids::kShellLinkTextExists);
+  prompts()
+      .expect_dialog(ids::kDialogNewHyperlink)
+      .set_field(std::to_string(ids::kNewHyperlinkTextControl), "again")
+      .answer(plat::prompt::kDialogOk);
+  Command(VViewText::kCommandPasteLink);
+  EXPECT_EQ(Text(), "See Knee and again");
+  const uint32_t pasted = IdAt(15);
+  EXPECT_NE(pasted, 0u);
+  EXPECT_NE(pasted, id);
+  ASSERT_NE(hyperlinks.FindById(pasted), nullptr);
+  EXPECT_EQ(hyperlinks.FindById(pasted)->GetAnchorText(), "again");
+  EXPECT_NE(hyperlinks.FindById(id), nullptr);
+}
+
+TEST_F(TextPaneCommandsTest, TextPanesAreAddedAndTheirCaretSwitched) {
+  NewReport();
+  Type("First");
+  EXPECT_TRUE(Main().query_state(VValdrinViewerDoc::kCommandAddTextPane).enabled());
+  // A new text takes the text pane's place.
+  Command(VValdrinViewerDoc::kCommandAddTextPane);
+  ASSERT_EQ(TextViews().size(), 1u);
+  ASSERT_NE(TextView()->GetTextData(), nullptr);
+  EXPECT_EQ(TextView()->GetTextData()->GetName(false), "Text Pane 1.rtf");
+  EXPECT_EQ(TextView()->GetWindowTitle(), "Text Pane 1.rtf");
+  Command(VValdrinViewerDoc::kCommandAddTextPane);
+  EXPECT_EQ(TextView()->GetTextData()->GetName(false), "Text Pane 2.rtf");
+  EXPECT_EQ(Report()->NextTextDataName(), "Text Pane 3.rtf");
+  // A text already in the report is shown again, not added twice.
+  VDataRTF* first = Report()->FindTextData("Text Pane 1.rtf");
+  ASSERT_NE(first, nullptr);
+  const int32_t count = first->GetParent()->GetDataCount();
+  EXPECT_EQ(Report()->AddTextData(VRef<VDataRTF>(first), true), first);
+  EXPECT_EQ(TextView()->GetTextData(), first);
+  EXPECT_EQ(first->GetParent()->GetDataCount(), count);
+
+  EXPECT_EQ(Main().query_state(VValdrinViewerDoc::kCommandTextCaret).check(), 1);
+  Command(VValdrinViewerDoc::kCommandTextCaret);
+  EXPECT_EQ(Main().query_state(VValdrinViewerDoc::kCommandTextCaret).check(), 0);
+  for (VViewText* pane : TextViews()) EXPECT_FALSE(pane->GetRichEditCtrl2()->caret_shown());
+  Command(VValdrinViewerDoc::kCommandTextCaret);
+  for (VViewText* pane : TextViews()) EXPECT_TRUE(pane->GetRichEditCtrl2()->caret_shown());
+  EXPECT_TRUE(Main().query_state(VValdrinViewerDoc::kCommandUpdateFields).enabled());
+}
+
+TEST_F(TextPaneCommandsTest, ATextLinkIsTakenAtTheSelectionAndPlacedAtTheCaret) {
+  NewReport();
+  VHyperlinkRegister& hyperlinks = *Report()->GetHyperlinkRegister();
+  Type("Intro. Results follow.");
+  Select(7, 14);
+  EXPECT_TRUE(Main().query_state(VValdrinViewerDoc::kCommandCreateTextLink).enabled());
+  Command(VValdrinViewerDoc::kCommandCreateTextLink);
+  EXPECT_TRUE(Report()->HasPendingTextLink());
+  EXPECT_EQ(Main().query_state(VValdrinViewerDoc::kCommandCreateTextLink).check(), 1);
+
+  Select(0, 0);
+  prompts()
+      .expect_dialog(ids::kDialogNewHyperlink)
+      .set_field(std::to_string(ids::kNewHyperlinkTextControl), "Go")
+      .answer(plat::prompt::kDialogOk);
+  Command(VValdrinViewerDoc::kCommandCreateTextLink);
+  EXPECT_FALSE(Report()->HasPendingTextLink());
+  EXPECT_EQ(Text(), "GoIntro. Results follow.");
+  const uint32_t id = IdAt(1);
+  ASSERT_NE(id, 0u);
+  EXPECT_NE(dynamic_cast<VHyperlinkSinglePane*>(hyperlinks.FindById(id)), nullptr);
+
+  // "Hyperlink" places the whole layout as a link at the caret.
+  Select(2, 2);
+  Type(" ");
+  prompts()
+      .expect_dialog(ids::kDialogNewHyperlink)
+      .set_field(std::to_string(ids::kNewHyperlinkTextControl), "All")
+      .answer(plat::prompt::kDialogOk);
+  Command(VValdrinViewerDoc::kCommandGlobalHyperlink);
+  EXPECT_FALSE(Report()->HasPendingLayoutLink());
+  EXPECT_EQ(Text(), "Go AllIntro. Results follow.");
+  const uint32_t global = IdAt(4);
+  EXPECT_NE(dynamic_cast<VHyperlinkPanedWnd*>(hyperlinks.FindById(global)), nullptr);
+}
+
+TEST_F(TextPaneCommandsTest, ThePanesMenuListsTheVisualViewsAndTogglesTheirFollowing) {
+  NewReport();
+  VDataRTF* notes = AddHeldText("Notes.rtf", "Knee notes");
+  ASSERT_TRUE(Report()->GetFrame()->VisualiseData(notes, VVisualTarget::kKindRichText));
+  VRichEditView* rich = RichView();
+  ASSERT_NE(rich, nullptr);
+  plat::menu::Menu* bar = plat::ui::window_menu(Main().handle());
+  ASSERT_NE(bar, nullptr);
+  Main().send(plat::ui::msg::kInitMenu, reinterpret_cast<plat::ui::WParam>(bar), 0);
+  plat::menu::Menu::Location item = bar->find(VMainFrame::kFirstPaneCommand);
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item.menu->text(VMainFrame::kFirstPaneCommand, plat::menu::kByCommand),
+            rich->GetWindowTitle());
+  EXPECT_EQ(item.menu->position_of(VMainFrame::kFirstPaneCommand + 1), -1);
+  EXPECT_TRUE(Main().query_state(VMainFrame::kFirstPaneCommand).enabled());
+  EXPECT_TRUE(rich->IsFollowing());
+  Command(VMainFrame::kFirstPaneCommand);
+  EXPECT_FALSE(rich->IsFollowing());
+}
+
+TEST_F(TextPaneCommandsTest, AnArmedScriptRecordsTheLayoutAndFollowsItInTheActiveReport) {
+  write_bitmap(start_folder() + "/ValdrinScriptImages.bmp", 64, 32);
+  NewReport();
+  ASSERT_EQ(Main().GetScriptCount(), 2);
+  const uint32_t button = VMainFrame::kFirstScriptCommand + 1;
+  EXPECT_TRUE(Main().query_state(button).enabled());
+  Command(button);
+  EXPECT_EQ(Main().query_state(button).check(), 1);
+
+  prompts()
+      .expect_dialog(152)
+      .with_caption("Enter Script Title:")
+      .set_field(std::to_string(ids::kEnterTextEditControl), "Layout")
+      .answer(1);
+  EXPECT_TRUE(Main().AssignScriptHyperlink(nullptr));
+  EXPECT_EQ(Main().GetArmedScript(), -1);
+  EXPECT_EQ(Main().GetScriptTitle(1), "Layout");
+  auto* link = dynamic_cast<VHyperlinkPanedWnd*>(Main().GetScriptLink(1));
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->GetDocument(), nullptr);
+
+  // The layout changes; the script brings back the one it recorded.
+  VDataRTF* notes = AddHeldText("Notes.rtf", "Knee notes");
+  ASSERT_TRUE(Report()->GetFrame()->VisualiseData(notes, VVisualTarget::kKindRichText));
+  ASSERT_NE(RichView(), nullptr);
+  Command(button);
+  EXPECT_EQ(RichView(), nullptr);
+  EXPECT_EQ(link->GetDocument(), nullptr);
+}
+
+}  // namespace
+}  // namespace shell::test
