@@ -315,7 +315,6 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kCommandAddConstant, "Add calculated constant"},
     {ids::kCommandAddScalar, "Add time-dependent scalar"},
     {ids::kCommandAddMuscle, "Add Muscle"},
-    {ids::kCommandAddWrapObject, "Add Wrap Object"},
     {ids::kCommandEditMuscle, "Edit Muscle"},
     {ids::kCommandEditWrapObject, "Edit Wrap Object"},
     {ids::kChordDescription, "CHORD: a point at a distance from [2] in the plane of [2], [3], [4]"},

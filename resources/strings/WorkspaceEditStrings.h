@@ -9,7 +9,7 @@ namespace resources::ids {
 
 // Items of selected markers and sticks (their texts are the strings of the same ids).
 inline constexpr uint32_t kWorkspaceShowComponents = 32879;  // text "Show Components" below
-inline constexpr uint32_t kWorkspaceShowComponentsText = 51760;
+inline constexpr uint32_t kWorkspaceShowComponentsText = 51774;
 inline constexpr uint32_t kWorkspaceColour = 32796;
 inline constexpr uint32_t kWorkspaceDisplaySetColour = 32819;
 inline constexpr uint32_t kWorkspaceInformation = 33006;
@@ -36,7 +36,7 @@ inline constexpr uint32_t kWorkspaceSyncQuestion = 52950;
 inline constexpr uint32_t kWorkspaceSyncWith = 52951;
 inline constexpr uint32_t kWorkspaceAlreadySynced = 52952;
 // A subject's "Synchronisation" pop-up and its "Context" list.
-inline constexpr uint32_t kWorkspaceSynchronisationMenu = 51763;
+inline constexpr uint32_t kWorkspaceSynchronisationMenu = 51777;
 inline constexpr uint32_t kWorkspaceContextMenu = 33365;
 
 // The muscle, wrap-object and expression items.
@@ -62,9 +62,9 @@ inline constexpr uint32_t kWorkspaceOverlayPenWidth = 33058;
 inline constexpr uint32_t kWorkspaceOverlayPenColour = 33059;
 inline constexpr uint32_t kWorkspaceOverlayCalcAngles = 33060;
 inline constexpr uint32_t kWorkspaceOverlayCycleColours = 33061;
-inline constexpr uint32_t kWorkspaceOverlayMenu = 51761;
+inline constexpr uint32_t kWorkspaceOverlayMenu = 51775;
 // "%3.1f°": the label of an angle between two overlay lines.
-inline constexpr uint32_t kWorkspaceAngleLabel = 51762;
+inline constexpr uint32_t kWorkspaceAngleLabel = 51776;
 
 // The "Object" items of a selected 3-D visual and the "Hide Objects" pop-up with its kinds.
 inline constexpr uint32_t kWorkspaceContextColour = 33076;

@@ -16,7 +16,7 @@ inline constexpr uint32_t kForcePlateCommandShowForceVectors = 32807;
 inline constexpr uint32_t kForcePlateCommandHideForceVectors = 32808;
 inline constexpr uint32_t kForcePlateCommandShowButterflies = 32809;
 inline constexpr uint32_t kForcePlateCommandMoment = 33382;
-inline constexpr uint32_t kForcePlateCommandSetScale = 33153;
+inline constexpr uint32_t kForcePlateCommandSetScale = 51778;  // the text of item 33153
 
 // The object trace: the "Trace" item and the warning when a trace reaches its copy limit.
 inline constexpr uint32_t kTraceCommand = 33038;
