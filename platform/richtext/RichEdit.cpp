@@ -132,7 +132,8 @@ void RichEdit::set_selection(int32_t anchor, int32_t caret) {
   typing_ = false;
   reveal_caret();
   place_caret();
-  stale();
+  // A new selection changes what is highlighted, not where the lines break.
+  repaint();
   notify_selection();
 }
 
@@ -571,6 +572,10 @@ int32_t RichEdit::find(uint32_t flags, FindTextEx* request) {
 
 void RichEdit::stale() {
   layout_stale_ = true;
+  repaint();
+}
+
+void RichEdit::repaint() {
   if (ui::is_window(handle_)) ui::invalidate_rect(handle_, nullptr, false);
 }
 

@@ -106,6 +106,7 @@ class RichEdit {
   // Layout: widths of every character and the lines, made again when marked stale.
   void layout();
   void stale();
+  void repaint();
   int32_t char_width(int32_t pos);
   int32_t x_of(const Line& line, int32_t pos);
   int32_t pos_from_point(Point p);

@@ -5,157 +5,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "datamodel/VBoundingBox.h"
-#include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VDouble.h"
-#include "datamodel/VElementType.h"
-#include "datamodel/VTreeNode.h"
-#include "fileio/VFileManager.h"
-#include "platform/fw/FrameWnd.h"
-#include "platform/gfx/Bitmap.h"
-#include "platform/gfx/ImageFile.h"
-#include "platform/rm3d/Surface.h"
-#include "platform/testkit/Fixture.h"
-#include "platform/testkit/TestData.h"
-#include "platform/ui/Clipboard.h"
-#include "platform/ui/Message.h"
-#include "platform/ui/MessageQueue.h"
-#include "platform/ui/Paint.h"
-#include "platform/ui/VirtualTime.h"
-#include "platform/ui/Window.h"
-#include "prefs/store/VPreferences.h"
-#include "resources/strings/ViewStrings.h"
-#include "scene3d/CS3dCamera.h"
-#include "scene3d/CS3dScene.h"
 #include "scene3d/VAppearenceTwoEnded.h"
-#include "scene3d/VTiledFloor.h"
 #include "scene3d/VVisualS3dForceplate.h"
-#include "scene3d/VVisualS3dKinds.h"
-#include "scene3d/VVisualS3dSubject.h"
 #include "scene3d/VVisualS3dTrace.h"
-#include "scene3d/workspace/VViewWorkspace.h"
-#include "shell/VActiveFrameResource.h"
-#include "shell/VMainFrame.h"
-#include "shell/VReportFrame.h"
-#include "shell/VValdrinAuthorApp.h"
-#include "shell/VValdrinTimeManager.h"
-#include "shell/VValdrinViewerDoc.h"
-#include "views/VHyperlinkRegister.h"
-#include "views/VHyperlinkSinglePane.h"
-#include "views/VViewStreamServices.h"
+#include "scene3d/workspace/tests/WorkspaceReportFixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-namespace msg = plat::ui::msg;
+using namespace workspace_testing;
 
-VTreeNode* FindFolderOfType(VTreeNode* folder, uint32_t type) {
-  if (folder->GetElementType() == type) return folder;
-  for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
-    if (VTreeNode* found = FindFolderOfType(folder->GetChild(i), type)) return found;
-  }
-  return nullptr;
-}
-
-template <typename T>
-void CollectVisuals(VVisual* visual, std::vector<T*>& out) {
-  if (auto* found = dynamic_cast<T*>(visual)) out.push_back(found);
-  for (int32_t i = 0; i < visual->GetChildCount(); ++i) CollectVisuals(visual->ChildAt(i), out);
-}
-
-plat::ui::LParam Point(int32_t x, int32_t y) { return plat::ui::make_lparam(x, y); }
-
-bool SameState(const CS3dCameraState& a, const CS3dCameraState& b) {
-  return std::fabs(a.yaw - b.yaw) < 1e-9 && std::fabs(a.pitch - b.pitch) < 1e-9 &&
-         std::fabs(a.distance - b.distance) < 1e-9 && std::fabs(a.target[0] - b.target[0]) < 1e-9 &&
-         std::fabs(a.target[1] - b.target[1]) < 1e-9 &&
-         std::fabs(a.target[2] - b.target[2]) < 1e-9 && a.perspective == b.perspective;
-}
-
-class ForcePlateWorkspaceTest : public plat::testkit::Fixture {
- protected:
-  void SetUp() override {
-    Fixture::SetUp();
-    time_ = std::make_unique<plat::ui::VirtualTime>(clock());
-    saved_folder_ = fs::current_path();
-    const std::string program = home().path() + "/program";
-    fs::create_directories(program);
-    fs::create_directories(home().path() + "/reports");
-    fs::current_path(program);
-    VPreferences::SetProgramFolder(program);
-    // The view classes and hyperlink kinds, as the program's main installs them.
-    view_scope_ = std::make_unique<ScopedStreamServices>(view_services_);
-    app_ = std::make_unique<VValdrinAuthorApp>();
-    ASSERT_TRUE(app_->init_instance());
-    VPreferences::Instance().floor_tile_size_x = 500;
-    VPreferences::Instance().floor_tile_size_y = 500;
-  }
-  void TearDown() override {
-    app_->close_all_documents();
-    if (app_->main_frame() && app_->main_frame()->has_window()) app_->main_frame()->destroy();
-    plat::ui::pump_pending();
-    app_->exit_instance();
-    app_.reset();
-    plat::ui::pump_pending();
-    VPreferences::DeleteInstance();
-    VPreferences::SetProgramFolder(std::string());
-    fs::current_path(saved_folder_);
-    time_.reset();
-    view_scope_.reset();
-    Fixture::TearDown();
-  }
-
-  VValdrinViewerDoc* OpenReport(const std::string& folder) {
-    app_->open_document_file(folder);
-    plat::ui::pump_pending();
-    VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
-    if (report && report->GetFrame()) {
-      for (plat::Handle window = report->GetFrame()->handle(); window != plat::kNullHandle;
-           window = plat::ui::parent_of(window)) {
-        plat::ui::show_window(window, plat::ui::sw::kShow);
-      }
-    }
-    return report;
-  }
-
-  static VViewWorkspace* FindWorkspace(VValdrinViewerDoc& report) {
-    for (plat::fw::View* view : report.views()) {
-      if (auto* workspace = dynamic_cast<VViewWorkspace*>(view)) {
-        plat::ui::show_window(workspace->handle(), plat::ui::sw::kShow);
-        return workspace;
-      }
-    }
-    return nullptr;
-  }
-
-  std::shared_ptr<plat::gfx::Bitmap> Picture(VViewWorkspace& view, const std::string& name) {
-    plat::ui::invalidate_rect(view.handle(), nullptr, false);
-    plat::ui::update_window(view.handle());
-    auto picture = view.GetOffscreenSurface()->bitmap()->cropped(
-        {0, 0, static_cast<int32_t>(view.GetWidth()), static_cast<int32_t>(view.GetHeight())});
-    if (const char* keep = std::getenv("KORVATH_PICTURES")) {
-      plat::gfx::write_png(*picture, std::string(keep) + "/" + name + ".png");
-    }
-    return picture;
-  }
-
-  static void Command(VViewWorkspace& view, uint32_t id) {
-    plat::ui::send_message(view.handle(), msg::kCommand, id, 0);
-  }
-
-  VViewStreamServices view_services_;
-  std::unique_ptr<ScopedStreamServices> view_scope_;
-  std::unique_ptr<plat::ui::VirtualTime> time_;
-  std::unique_ptr<VValdrinAuthorApp> app_;
-  fs::path saved_folder_;
-};
+using ForcePlateWorkspaceTest = WorkspaceReportFixture;
 
 int CountDifferent(const plat::gfx::Bitmap& a, const plat::gfx::Bitmap& b) {
   int changed = 0;
