@@ -9,6 +9,8 @@
 #include "datamodel/VTreeNode.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/Paint.h"
+#include "prefs/host/VDlgDDVTree.h"
+#include "prefs/host/VTessarkDispatchError.h"
 #include "prefs/store/VPreferences.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
@@ -42,6 +44,29 @@ void ShowIn(VDataBarElement* element, int32_t kind) {
 VMainFrame* MainFrame() {
   VValdrinApp* app = VValdrinApp::GetApp();
   return app != nullptr ? app->GetMainFrame() : nullptr;
+}
+
+// "Insert DB fields": a field of the data-management control, chosen in the field dialog opened
+// on the element's node file, as a text field with a value of its own named by the element's
+// path. Nothing without a node file or a hosted control.
+void InsertDbField(VValdrinViewerDoc& report, VDataBarElement& element) {
+  auto* node = dynamic_cast<VTreeNode*>(&element);
+  VMainFrame* main = MainFrame();
+  VTessark* control = main != nullptr ? main->GetTessarkControl() : nullptr;
+  if (node == nullptr || control == nullptr) return;
+  const std::string node_file = node->FindNodeFile();
+  if (node_file.empty()) return;
+  VDlgDDVTree dialog(control, node_file, main->handle());
+  try {
+    if (dialog.do_modal() != plat::dlg::kIdOk) return;
+  } catch (const VTessarkDispatchError& error) {
+    error.Report();
+    return;
+  }
+  auto field = std::make_unique<VTextField>(&report, dialog.m_data_type_text, dialog.m_value,
+                                            node_file, dialog.m_value);
+  // A field that found its place in the text belongs to the report's register from now on.
+  if (field->CheckName(element.GetPath(true, 0))) static_cast<void>(field.release());
 }
 
 VTimeDialogBar* TimeBar() {
@@ -202,7 +227,7 @@ void VVisualiseDataText::Visualise(uint32_t command, const Selection& selection)
       }
       break;
     case kInsertDbFields:
-      // The data-management field dialog is not part of the program yet: nothing to choose.
+      InsertDbField(*report, *selection.front());
       break;
     case kInsertTable:
       InsertTable(*report, selection);

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "databar/VTreeDialogbar.h"
@@ -16,6 +17,7 @@
 #include "datamodel/VElementType.h"
 #include "datamodel/VRef.h"
 #include "datamodel/VTreeNode.h"
+#include "fileio/VFileManager.h"
 #include "platform/com/InprocServer.h"
 #include "platform/ctl/ToolTip.h"
 #include "platform/ctl/TreeView.h"
@@ -24,6 +26,7 @@
 #include "platform/fw/Application.h"
 #include "platform/fw/CommandState.h"
 #include "platform/store/IniFile.h"
+#include "platform/testkit/TestData.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
@@ -32,8 +35,12 @@
 #include "prefs/host/VTessarkDlg.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
+#include "shell/VReportFrame.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/tests/ShellTest.h"
+#include "views/VHyperlinkRegister.h"
+#include "views/VViewText.h"
+#include "views/VVisualiseData.h"
 
 #ifdef TESSARK_LIBRARY_PATH
 
@@ -187,6 +194,51 @@ TEST_F(DataFieldDialogs, AutomaticTessarkNameSetsAndClearsTheReportsNamingRule) 
   ASSERT_TRUE(frame.execute_command(VValdrinViewerDoc::kCmdAutomaticTessarkName));
   EXPECT_TRUE(report.GetExportSettings().naming_part1.empty());
   EXPECT_TRUE(report.GetExportSettings().naming_part2.empty());
+}
+
+TEST_F(DataFieldDialogs, InsertDbFieldsPutsAFieldOfTheTrialsNodeFileIntoTheText) {
+  VValdrinViewerDoc& report = NewReport("TrialFields");
+  VPanedWndFrame* frame = report.GetFrame();
+  ASSERT_NE(frame, nullptr);
+  plat::fw::View* made = frame->CreateView(VViewText::kClass);
+  ASSERT_TRUE(made != nullptr && frame->AddView(made));
+  // The trial's file lies beside its node file in the database, which names its fields.
+  const std::string walk = database_ + "/Ann/Gait1/Walk1.c3d";
+  fs::copy_file(plat::testkit::test_data_path("c3d/Eb015pi.c3d"), walk,
+                fs::copy_options::overwrite_existing);
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(walk, {}, false);
+  ASSERT_NE(trial, nullptr);
+  ASSERT_EQ(trial->FindNodeFile(), database_ + "/Ann/Gait1/Walk1.Trial 1.tnf");
+
+  std::string section;
+  std::string variable;
+  prompts().expect_dialog(VDlgDDVTree::kTemplateId).drive([&](DialogDriver& dialog) {
+    const plat::Handle tree = dialog.control(VDlgDDVTree::kTreeControl);
+    const uintptr_t top = Next(tree, ctl::tvgn::kRoot, 0);
+    ASSERT_NE(top, 0u) << "the node's fields are listed";
+    // The first field below the first data type that has one.
+    uintptr_t field = 0;
+    for (uintptr_t type = Next(tree, ctl::tvgn::kChild, top); type != 0 && field == 0;
+         type = Next(tree, ctl::tvgn::kNext, type)) {
+      field = Next(tree, ctl::tvgn::kChild, type);
+      if (field != 0) section = ItemText(tree, type);
+    }
+    ASSERT_NE(field, 0u);
+    variable = ItemText(tree, field);
+    plat::ui::send_message(tree, ctl::tvm::kSelectItem, ctl::tvgn::kCaret,
+                           static_cast<plat::ui::LParam>(field));
+    EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
+  });
+  VVisualiseDataText().Visualise(VVisualiseDataText::kInsertDbFields, {trial});
+  std::map<uint32_t, std::string> fields;
+  report.GetHyperlinkRegister()->CollectTextFieldTexts(fields, false);
+  ASSERT_EQ(fields.size(), 1u) << section << " " << variable;
+
+  // Without a node file nothing is asked and nothing is inserted.
+  VVisualiseDataText().Visualise(VVisualiseDataText::kInsertDbFields, {report.GetRoot()});
+  fields.clear();
+  report.GetHyperlinkRegister()->CollectTextFieldTexts(fields, false);
+  EXPECT_EQ(fields.size(), 1u);
 }
 
 }  // namespace
