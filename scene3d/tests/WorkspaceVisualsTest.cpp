@@ -29,46 +29,12 @@
 #include "scene3d/VTiledFloor.h"
 #include "scene3d/VVisualS3dKinds.h"
 #include "scene3d/VVisualS3dSubject.h"
-#include "scene3d/tests/SceneFixture.h"
+#include "scene3d/tests/KindFixture.h"
 
 namespace {
 
-class LookupServices : public VDataModelServices {
- public:
-  explicit LookupServices(VDataSource& source) : source_(source) {}
-  VDataBarElement* FindApplicationData(const std::string& path) override {
-    return source_.FindData(path);
-  }
-
- private:
-  VDataSource& source_;
-};
-
-class WorkspaceVisualsTest : public SceneFixture {
+class WorkspaceVisualsTest : public KindFixture {
  protected:
-  void SetUp() override {
-    SceneFixture::SetUp();
-    RegisterWorkspaceVisualKinds();
-    VDataModelServices::Install(&services_);
-    source_.SetRootName("Report");
-    trial_ = MakeRef<VTreeNode>("Walk", 1);
-    source_.GetRoot()->AddChild(trial_.get(), true);
-    scene_ = std::make_unique<CS3dScene>();
-    root_ = new VVisualS3d(nullptr, 0);
-    subject_ = new VVisualS3dSubject("Walk");
-    root_->AddChild(subject_);
-    subject_->Release();
-  }
-  void TearDown() override {
-    root_->Release();
-    scene_->Destroy();
-    scene_.reset();
-    trial_.reset();
-    VDataModelServices::Install(nullptr);
-    VVisualRegistry::Release();
-    SceneFixture::TearDown();
-  }
-
   // A marker of ten frames at 100 Hz from 0 s, at (i, 0, 1) m in frame i.
   VDataTimeVectors* AddMarker(const std::string& name) {
     VRef<VDataTimeVectors> marker = MakeRef<VDataTimeVectors>();
@@ -83,37 +49,6 @@ class WorkspaceVisualsTest : public SceneFixture {
     trial_->AddData(marker.get());
     return marker.get();
   }
-
-  template <typename T>
-  T* Add(VVisual* parent, T* visual) {
-    parent->AddChild(visual);
-    visual->Release();
-    return visual;
-  }
-
-  static std::string Write(VVisual& visual) {
-    // Names travel as value records with their unit: the unit manager streams them.
-    VUnitManager::Instance();
-    std::ostringstream out;
-    {
-      VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
-      visual.Save(stream);
-      stream.Flush();
-    }
-    return out.str();
-  }
-  static void Read(VVisual& visual, const std::string& bytes) {
-    std::istringstream in(bytes);
-    VObjectStreamerIOStream stream(in, nullptr, nullptr, "", 0, 1);
-    visual.Load(stream);
-  }
-
-  VDataSource source_;
-  LookupServices services_{source_};
-  VRef<VTreeNode> trial_;
-  std::unique_ptr<CS3dScene> scene_;
-  VVisualS3d* root_ = nullptr;
-  VVisualS3dSubject* subject_ = nullptr;
 };
 
 TEST(WorkspaceFrameTest, FrameOfTime_RoundsHalfUpAndGivesNoFrameBeyondThirtyTwoBits) {

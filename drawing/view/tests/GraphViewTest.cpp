@@ -145,21 +145,25 @@ class GraphViewTest : public plat::testkit::Fixture {
     EXPECT_TRUE(document_->OnOpenDocument(folder));
     // The report's frame opens with its text pane; the graph pane is made as the frame makes
     // every pane.
-    for (plat::Handle window = frame->handle(); window != plat::kNullHandle;
-         window = plat::ui::parent_of(window)) {
-      plat::ui::show_window(window, plat::ui::sw::kShow);
-    }
+    ShowUpwards(frame->handle());
     plat::fw::View* made = frame->CreateView(GraphViewClass());
     EXPECT_TRUE(made != nullptr && frame->AddView(made));
+    return ShownGraph();
+  }
+
+  // Shows the window and every window it lies in on the (headless) desktop.
+  static void ShowUpwards(plat::Handle window) {
+    for (; window != plat::kNullHandle; window = plat::ui::parent_of(window))
+      plat::ui::show_window(window, plat::ui::sw::kShow);
+  }
+
+  // The report's graph pane, shown as the report's template shows it; null without one.
+  VViewGraph* ShownGraph() {
     for (plat::fw::View* view : document_->views()) {
-      auto* graph = dynamic_cast<VViewGraph*>(view);
-      if (!graph) continue;
-      // The frame shows on the (headless) desktop as the report's template shows it.
-      for (plat::Handle window = graph->handle(); window != plat::kNullHandle;
-           window = plat::ui::parent_of(window)) {
-        plat::ui::show_window(window, plat::ui::sw::kShow);
+      if (auto* graph = dynamic_cast<VViewGraph*>(view)) {
+        ShowUpwards(graph->handle());
+        return graph;
       }
-      return graph;
     }
     return nullptr;
   }
@@ -180,16 +184,7 @@ class GraphViewTest : public plat::testkit::Fixture {
     plat::fw::CreateContext context{document_, &GraphViewClass(), nullptr};
     EXPECT_TRUE(frame->load_child(main, 0, &context));
     EXPECT_TRUE(document_->OnOpenDocument(folder));
-    for (plat::fw::View* view : document_->views()) {
-      auto* graph = dynamic_cast<VViewGraph*>(view);
-      if (!graph) continue;
-      for (plat::Handle window = graph->handle(); window != plat::kNullHandle;
-           window = plat::ui::parent_of(window)) {
-        plat::ui::show_window(window, plat::ui::sw::kShow);
-      }
-      return graph;
-    }
-    return nullptr;
+    return ShownGraph();
   }
 
   std::shared_ptr<plat::gfx::Bitmap> Picture(plat::fw::Wnd& view, const std::string& name) {
