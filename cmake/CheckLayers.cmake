@@ -9,6 +9,7 @@
 #   units              datamodel/VUnit*                 foundation's, foundation/
 #   preferences store  prefs/store/                     the units', datamodel/VUnit*
 #   data model         datamodel/                       the store's, prefs/store/, fileio/office/
+#   data bar rules     databar/rules/                   the data model's, resources/
 #
 # The data model writes spreadsheet values through the workbook target (fileio/office), which
 # links only the platform. Tests and the test kit are not layers of the programs and are not
@@ -58,6 +59,10 @@ check_layer("foundation" "^foundation/" "^(${foundation_headers})" foundation)
 check_layer("units" "^datamodel/VUnit[A-Za-z]*\\.(h|cpp)$" "^(${units_headers})" datamodel)
 check_layer("preferences store" "^prefs/store/" "^(${store_headers})" prefs/store)
 check_layer("data model" "^datamodel/" "^(${datamodel_headers})" datamodel)
+# The data bar's rules (pages, cells, layout, texts) sit on the data model alone, below the bar's
+# window, so that they build and test without the shell.
+check_layer("data bar rules" "^databar/rules/" "^(${datamodel_headers}|databar/rules/|resources/)"
+  databar/rules)
 
 if(problems)
   list(LENGTH problems count)

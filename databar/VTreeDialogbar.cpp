@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "databar/rules/VDataBarLayout.h"
 #include "datamodel/VDataSource.h"
 #include "datamodel/VDataTreeCtrl.h"
 #include "datamodel/VHint.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
-#include "prefs/databar/VDataBarLayout.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VListCtrl.h"
 #include "shell/VMainFrame.h"

@@ -6,7 +6,7 @@
 // context of its trial, and the two boxes below the list show the selected row's values at the
 // report's current time (they follow playback) and its expression.
 //
-// The rules of the pages, the cells, the layout and the box texts live in prefs/databar; this
+// The rules of the pages, the cells, the layout and the box texts live in databar/rules; this
 // class puts them on windows. It observes the active-frame tracker (code 19 shows the active
 // report's page, code 20 lets a closing report's page go) and the active report's clock (the
 // boxes follow the time).
@@ -26,12 +26,12 @@
 #include <string>
 #include <vector>
 
+#include "databar/rules/VDataBarCellTable.h"
+#include "databar/rules/VDataBarColumnWidths.h"
+#include "databar/rules/VDataBarPages.h"
 #include "datamodel/VObservationNode.h"
 #include "platform/base/Geometry.h"
 #include "platform/fw/DialogBar.h"
-#include "prefs/databar/VDataBarCellTable.h"
-#include "prefs/databar/VDataBarColumnWidths.h"
-#include "prefs/databar/VDataBarPages.h"
 
 namespace plat::menu {
 class Menu;

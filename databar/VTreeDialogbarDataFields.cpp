@@ -7,6 +7,7 @@
 #include <string>
 
 #include "databar/VTreeDialogbar.h"
+#include "databar/rules/VDataBarPastedText.h"
 #include "datamodel/VDataHTML.h"
 #include "datamodel/VDataSource.h"
 #include "datamodel/VDataTimeDoubles.h"
@@ -23,7 +24,6 @@
 #include "platform/dlg/Dialog.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/Clipboard.h"
-#include "prefs/databar/VDataBarPastedText.h"
 #include "prefs/dialogs/VDlgNewDataObject.h"
 #include "prefs/host/VDlgDDVTree.h"
 #include "prefs/host/VTessarkDispatchError.h"

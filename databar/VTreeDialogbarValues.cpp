@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "databar/VTreeDialogbar.h"
+#include "databar/rules/VDataBarSelectionText.h"
 #include "datamodel/VDataExpressionValue.h"
 #include "datamodel/VDataSource.h"
 #include "datamodel/VDataTimeSeries.h"
@@ -17,7 +18,6 @@
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
-#include "prefs/databar/VDataBarSelectionText.h"
 #include "prefs/store/VPreferences.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VListCtrl.h"

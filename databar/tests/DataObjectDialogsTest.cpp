@@ -8,6 +8,7 @@
 #include <string>
 
 #include "databar/VTreeDialogbar.h"
+#include "databar/rules/VDataBarPastedText.h"
 #include "databar/tests/DataBarFixture.h"
 #include "datamodel/VDataHTML.h"
 #include "datamodel/VDataTimeDoubles.h"
@@ -25,7 +26,6 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
-#include "prefs/databar/VDataBarPastedText.h"
 #include "prefs/dialogs/VDlgAverageData.h"
 #include "prefs/dialogs/VDlgNewDataObject.h"
 #include "prefs/store/VPreferences.h"

@@ -1,4 +1,4 @@
-#include "prefs/databar/VDataBarPages.h"
+#include "databar/rules/VDataBarPages.h"
 
 #include <algorithm>
 #include <utility>

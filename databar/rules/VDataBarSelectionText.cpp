@@ -1,4 +1,4 @@
-#include "prefs/databar/VDataBarSelectionText.h"
+#include "databar/rules/VDataBarSelectionText.h"
 
 #include "foundation/VMessageText.h"
 #include "platform/res/ResourceModule.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "databar/rules/VDataBarColumnWidths.h"
+#include "databar/rules/VDataBarLayout.h"
 #include "platform/store/AppProfile.h"
 #include "platform/testkit/Fixture.h"
-#include "prefs/databar/VDataBarColumnWidths.h"
-#include "prefs/databar/VDataBarLayout.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "prefs/databar/VDataBarPastedText.h"
+#include "databar/rules/VDataBarPastedText.h"
 
 #include <algorithm>
 #include <cstdlib>

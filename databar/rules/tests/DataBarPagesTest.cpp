@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "databar/rules/VDataBarPages.h"
 #include "datamodel/VDataSource.h"
 #include "datamodel/VTreeNode.h"
 #include "platform/testkit/Fixture.h"
-#include "prefs/databar/VDataBarPages.h"
 
 namespace {
 

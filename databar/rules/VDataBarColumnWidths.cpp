@@ -1,4 +1,4 @@
-#include "prefs/databar/VDataBarColumnWidths.h"
+#include "databar/rules/VDataBarColumnWidths.h"
 
 #include "platform/res/ResourceModule.h"
 #include "platform/store/AppProfile.h"

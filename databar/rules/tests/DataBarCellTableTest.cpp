@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "databar/rules/VDataBarCellTable.h"
 #include "datamodel/VDataClassRegistry.h"
 #include "datamodel/VDataSingleValue.h"
 #include "datamodel/VDataSource.h"
@@ -13,7 +14,6 @@
 #include "datamodel/VUnitManager.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/testkit/TempDir.h"
-#include "prefs/databar/VDataBarCellTable.h"
 #include "prefs/store/VPreferences.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "prefs/databar/VDataBarLayout.h"
+#include "databar/rules/VDataBarLayout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "prefs/databar/VDataBarCellTable.h"
+#include "databar/rules/VDataBarCellTable.h"
 
 #include <algorithm>
 #include <numeric>

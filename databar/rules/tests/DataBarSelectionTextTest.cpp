@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "databar/rules/VDataBarSelectionText.h"
 #include "platform/testkit/Fixture.h"
-#include "prefs/databar/VDataBarSelectionText.h"
 
 namespace {
 
