@@ -47,86 +47,97 @@ bool PlaceNew(VData& element, VTreeNode* placement, std::string name) {
   return true;
 }
 
+// Opens an editor for the element in its subject folder, once `keep_backup` has kept what a
+// cancel returns to. 1 when an editor opened; 0 while one is open or there is nowhere to edit.
+template <typename Element, typename KeepBackup, typename OpenEditor>
+int OpenEditing(Element& element, VTreeNode* folder, KeepBackup&& keep_backup, OpenEditor&& open) {
+  if (element.GetEditor()) return 0;
+  if (!folder && !element.GetParent()) return 0;
+  VTreeNode* subject = EditingSubject(folder, element);
+  VModelEditorOpener* opener = VSubjectModelServices::GetEditorOpener();
+  if (!subject || !opener) return 0;
+  element.GetEditName() = element.GetDisplayName();
+  keep_backup();
+  IElementEditor* editor = open(*opener, *subject);
+  element.SetEditor(editor);
+  return editor ? 1 : 0;
+}
+
+// Closes the element's editing: a new element goes into its folder; a placed element whose
+// editor was cancelled gets its backup back (`restore`) and tells its observers.
+template <typename Element, typename Restore>
+void CloseEditing(Element& element, VTreeNode* folder, bool cancelled, Restore&& restore) {
+  element.SetEditor(nullptr);
+  if (element.IsNew()) {
+    if (PlaceNew(element, element.GetPlacementNode(folder), element.GetEditName()))
+      element.SetNew(false);
+    return;
+  }
+  if (!cancelled) return;
+  plat::ui::WaitCursor wait;
+  restore();
+  VHintPointer hint(&element, &element);
+  element.Update(45, &hint);
+  element.Update(48, &hint);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- muscles
 
 int VDataMuscle::Edit(intptr_t first, intptr_t) {
-  auto* folder = reinterpret_cast<VTreeNode*>(first);
-  if (GetEditor()) return 0;
-  if (!folder && !GetParent()) return 0;
-  VTreeNode* subject = EditingSubject(folder, *this);
-  VModelEditorOpener* opener = VSubjectModelServices::GetEditorOpener();
-  if (!subject || !opener) return 0;
-  edit_name_ = GetDisplayName();
-  backup_ = SBackup{GetDisplayName(), definition_,      origin_.Get(),   insertion_.Get(),
-                    emg_.Get(),       GetMuscleModel(), GetWrapObjects()};
-  IElementEditor* editor = opener->OpenMuscleEditor(*this, *subject);
-  SetEditor(editor);
-  return editor ? 1 : 0;
+  return OpenEditing(
+      *this, reinterpret_cast<VTreeNode*>(first),
+      [this] {
+        backup_ = SBackup{GetDisplayName(), definition_,      origin_.Get(),   insertion_.Get(),
+                          emg_.Get(),       GetMuscleModel(), GetWrapObjects()};
+      },
+      [this](VModelEditorOpener& opener, VTreeNode& subject) {
+        return opener.OpenMuscleEditor(*this, subject);
+      });
 }
 
 void VDataMuscle::EndEdit(intptr_t first, intptr_t second) {
-  SetEditor(nullptr);
-  auto* folder = reinterpret_cast<VTreeNode*>(first);
-  if (new_) {
-    if (PlaceNew(*this, GetPlacementNode(folder), edit_name_)) new_ = false;
-    return;
-  }
-  if (!second) return;
-  plat::ui::WaitCursor wait;
-  SetName(backup_.name);
-  edit_name_ = backup_.name;
-  SetOriginSegment(backup_.origin);
-  SetInsertionSegment(backup_.insertion);
-  SetEmgChannel(backup_.emg);
-  SetMuscleModel(backup_.model);
-  SetWrapObjects(backup_.wraps);
-  definition_ = backup_.definition;
-  extent_known_ = false;
-  VHintPointer hint(this, this);
-  Update(45, &hint);
-  Update(48, &hint);
+  CloseEditing(*this, reinterpret_cast<VTreeNode*>(first), second != 0, [this] {
+    SetName(backup_.name);
+    edit_name_ = backup_.name;
+    SetOriginSegment(backup_.origin);
+    SetInsertionSegment(backup_.insertion);
+    SetEmgChannel(backup_.emg);
+    SetMuscleModel(backup_.model);
+    SetWrapObjects(backup_.wraps);
+    definition_ = backup_.definition;
+    extent_known_ = false;
+  });
 }
 
 // ---------------------------------------------------------------- wrap objects
 
 int VDataWrapObject::Edit(intptr_t first, intptr_t) {
-  auto* folder = reinterpret_cast<VTreeNode*>(first);
-  if (GetEditor()) return 0;
-  if (!folder && !GetParent()) return 0;
-  VTreeNode* subject = EditingSubject(folder, *this);
-  VModelEditorOpener* opener = VSubjectModelServices::GetEditorOpener();
-  if (!subject || !opener) return 0;
-  edit_name_ = GetDisplayName();
-  backup_ = SBackup{GetDisplayName(),  kind_,         segment_.Get(), segment_path_, local_matrix_,
+  return OpenEditing(
+      *this, reinterpret_cast<VTreeNode*>(first),
+      [this] {
+        backup_ =
+            SBackup{GetDisplayName(),  kind_,         segment_.Get(), segment_path_, local_matrix_,
                     constraint_point_, active_ranges_};
-  IElementEditor* editor = opener->OpenWrapObjectEditor(*this, *subject);
-  SetEditor(editor);
-  return editor ? 1 : 0;
+      },
+      [this](VModelEditorOpener& opener, VTreeNode& subject) {
+        return opener.OpenWrapObjectEditor(*this, subject);
+      });
 }
 
 void VDataWrapObject::EndEdit(intptr_t first, intptr_t second) {
-  SetEditor(nullptr);
-  auto* folder = reinterpret_cast<VTreeNode*>(first);
-  if (new_) {
-    if (PlaceNew(*this, GetPlacementNode(folder), edit_name_)) new_ = false;
-    return;
-  }
-  if (!second) return;
-  plat::ui::WaitCursor wait;
-  SetName(backup_.name);
-  edit_name_ = backup_.name;
-  SetSegment(backup_.segment);
-  segment_path_ = backup_.segment_path;
-  SetLocalMatrix(backup_.local_matrix);
-  SetConstraintPoint(backup_.constraint_point);
-  ClearActiveRanges();
-  for (const SActiveRange& range : backup_.ranges) AddActiveRange(range);
-  SetKind(backup_.kind);
-  VHintPointer hint(this, this);
-  Update(45, &hint);
-  Update(48, &hint);
+  CloseEditing(*this, reinterpret_cast<VTreeNode*>(first), second != 0, [this] {
+    SetName(backup_.name);
+    edit_name_ = backup_.name;
+    SetSegment(backup_.segment);
+    segment_path_ = backup_.segment_path;
+    SetLocalMatrix(backup_.local_matrix);
+    SetConstraintPoint(backup_.constraint_point);
+    ClearActiveRanges();
+    for (const SActiveRange& range : backup_.ranges) AddActiveRange(range);
+    SetKind(backup_.kind);
+  });
 }
 
 void VDataWrapObject::ChangeActiveRange(size_t index, int32_t component, const VRange& range) {
