@@ -3,40 +3,12 @@
 #include "datamodel/VDataModelServices.h"
 #include "datamodel/VDataMovie.h"
 #include "datamodel/VHint.h"
+#include "datamodel/VStoredElementLookup.h"
 #include "datamodel/VTreeNode.h"
 #include "foundation/IStreamDocument.h"
 #include "foundation/ResourcePath.h"
 #include "foundation/VMessageText.h"
 #include "resources/strings/FoundationStrings.h"
-
-namespace {
-
-// A movie node is named by its file, which the report stores relative to its folder and takes
-// back as a whole path when it is read: a path written before the report was read again names
-// the movie by the stored form. The folder named by the path is searched for the movie of that
-// file.
-// The element at a "$" path: in the report the stream reads, else through the application.
-VDataBarElement* FindElement(VObjectStreamer& stream, const std::string& path) {
-  if (IStreamDocument* document = stream.GetDocument()) {
-    if (VDataBarElement* found = document->FindReferencedElement(path)) return found;
-  }
-  return VDataModelServices::Get().FindApplicationData(path);
-}
-
-VDataMovie* FindByStoredFileName(VObjectStreamer& stream, const std::string& path) {
-  const size_t cut = path.rfind('/');
-  if (cut == std::string::npos || cut + 1 >= path.size()) return nullptr;
-  auto* folder = dynamic_cast<VTreeNode*>(FindElement(stream, path.substr(0, cut + 1)));
-  if (!folder) return nullptr;
-  const std::string file = stream.ResolvePath(path.substr(cut + 1), false);
-  for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
-    auto* movie = dynamic_cast<VDataMovie*>(folder->GetData(i));
-    if (movie && movie->GetFilePath() == file) return movie;
-  }
-  return nullptr;
-}
-
-}  // namespace
 
 VVisualMovie::VVisualMovie(VDataMovie* movie) { SetMovie(movie); }
 
@@ -94,8 +66,8 @@ void VVisualMovie::Load(VObjectStreamer& stream) {
       double dropped = 0.0;
       stream.ReadDouble(dropped);
     }
-    found = dynamic_cast<VDataMovie*>(FindElement(stream, path));
-    if (!found) found = FindByStoredFileName(stream, path);
+    found = FindStoredNode<VDataMovie>(stream, path,
+                                       [](VDataMovie& movie) { return movie.GetFilePath(); });
     if (!found) {
       stream.AddMessage(
           LoadMessageText(resources::ids::kExceptionNodeNotInTree, {ExpandResourcePath(path)}));

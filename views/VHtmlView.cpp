@@ -13,6 +13,7 @@
 #include "datamodel/VDataHTML.h"
 #include "datamodel/VDataModelServices.h"
 #include "datamodel/VHint.h"
+#include "datamodel/VStoredElementLookup.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VVisual.h"
 #include "foundation/IStreamDocument.h"
@@ -131,28 +132,6 @@ VHtmlView::WebLinkOpener& LinkOpener() {
     plat::sys::Process::start("xdg-open", {address});
   };
   return opener;
-}
-
-VDataBarElement* FindElement(VObjectStreamer& stream, const std::string& path) {
-  if (IStreamDocument* document = stream.GetDocument()) {
-    if (VDataBarElement* found = document->FindReferencedElement(path)) return found;
-  }
-  return VDataModelServices::Get().FindApplicationData(path);
-}
-
-// A node is named by its document, which the report keeps relative to its folder and takes back
-// as a whole path: a path written with the kept form is found through its folder.
-VDataHTML* FindByStoredDocument(VObjectStreamer& stream, const std::string& path) {
-  const size_t cut = path.rfind('/');
-  if (cut == std::string::npos || cut + 1 >= path.size()) return nullptr;
-  auto* folder = dynamic_cast<VTreeNode*>(FindElement(stream, path.substr(0, cut + 1)));
-  if (!folder) return nullptr;
-  const std::string file = stream.ResolvePath(path.substr(cut + 1), false);
-  for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
-    auto* page = dynamic_cast<VDataHTML*>(folder->GetData(i));
-    if (page && page->GetDocumentName() == file) return page;
-  }
-  return nullptr;
 }
 
 }  // namespace
@@ -494,8 +473,9 @@ void VHtmlView::LoadViewContent(VObjectStreamer& stream) {
   if (has_data) {
     std::string path;
     stream.ReadString(path);
-    found = dynamic_cast<VDataHTML*>(FindElement(stream, path));
-    if (!found) found = FindByStoredDocument(stream, path);
+    // A page is named by its document (see VStoredElementLookup.h).
+    found = FindStoredNode<VDataHTML>(stream, path,
+                                      [](VDataHTML& page) { return page.GetDocumentName(); });
     if (found) found->SetName(stream.ResolvePath(found->GetDocumentName(), false));
   }
   SetData(found);
