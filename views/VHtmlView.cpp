@@ -39,6 +39,7 @@
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "views/VHyperlinkSinglePane.h"
+#include "views/VReportPane.h"
 
 FW_DEFINE_CREATABLE(VHtmlView, plat::fw::View);
 
@@ -432,18 +433,12 @@ void VHtmlView::AddTargetMenuItems(plat::menu::Menu& menu) { AddHyperlinkMenuIte
 
 // ---------------------------------------------------------------- hyperlinks and the record
 
-VHyperlink* VHtmlView::CreateHyperlink() {
-  auto* report = dynamic_cast<VValdrinViewerDoc*>(document());
-  if (!report) return nullptr;
-  return new VHyperlinkSinglePane(report, this, true, "", false);
-}
+VHyperlink* VHtmlView::CreateHyperlink() { return report_pane::CreateSinglePaneLink(*this, *this); }
 
-std::string VHtmlView::GetWindowTitle() const {
-  return has_window() ? plat::ui::window_text(handle()) : std::string();
-}
+std::string VHtmlView::GetWindowTitle() const { return report_pane::WindowTitle(*this); }
 
 void VHtmlView::SetWindowTitle(const std::string& title) {
-  if (has_window()) plat::ui::set_window_text(handle(), title);
+  report_pane::SetWindowTitle(*this, title);
 }
 
 void VHtmlView::SaveViewContent(VObjectStreamer& stream) {

@@ -26,6 +26,7 @@
 #include "views/VHyperBase.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VHyperlinkSinglePane.h"
+#include "views/VReportPane.h"
 
 namespace em = plat::richtext::em;
 namespace en = plat::richtext::en;
@@ -101,12 +102,10 @@ VValdrinViewerDoc* VRichEditView::GetReport() const {
   return dynamic_cast<VValdrinViewerDoc*>(document());
 }
 
-std::string VRichEditView::GetWindowTitle() const {
-  return has_window() ? ui::window_text(handle()) : std::string();
-}
+std::string VRichEditView::GetWindowTitle() const { return report_pane::WindowTitle(*this); }
 
 void VRichEditView::SetWindowTitle(const std::string& title) {
-  if (has_window()) ui::set_window_text(handle(), title);
+  report_pane::SetWindowTitle(*this, title);
 }
 
 void VRichEditView::ApplyBackground(plat::Color colour) {

@@ -38,6 +38,7 @@
 #include "views/VDlgProperties.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VHyperlinkSinglePane.h"
+#include "views/VReportPane.h"
 
 namespace cfm = plat::richtext::cfm;
 namespace cfe = plat::richtext::cfe;
@@ -149,12 +150,10 @@ VHyperlinkRegister* VViewText::GetRegister() const {
   return report != nullptr ? report->GetHyperlinkRegister() : nullptr;
 }
 
-std::string VViewText::GetWindowTitle() const {
-  return has_window() ? plat::ui::window_text(handle()) : std::string();
-}
+std::string VViewText::GetWindowTitle() const { return report_pane::WindowTitle(*this); }
 
 void VViewText::SetWindowTitle(const std::string& title) {
-  if (has_window()) plat::ui::set_window_text(handle(), title);
+  report_pane::SetWindowTitle(*this, title);
 }
 
 // ---------------------------------------------------------------- the window

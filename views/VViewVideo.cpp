@@ -40,6 +40,7 @@
 #include "shell/VValdrinViewerDoc.h"
 #include "views/VHyperlink.h"
 #include "views/VHyperlinkSinglePane.h"
+#include "views/VReportPane.h"
 
 FW_DEFINE_CREATABLE(VViewVideo, plat::fw::View);
 
@@ -532,17 +533,13 @@ void VViewVideo::AddTargetMenuItems(plat::menu::Menu& menu) {
 // ---------------------------------------------------------------- hyperlinks and the record
 
 VHyperlink* VViewVideo::CreateHyperlink() {
-  auto* report = dynamic_cast<VValdrinViewerDoc*>(document());
-  if (!report) return nullptr;
-  return new VHyperlinkSinglePane(report, this, true, "", false);
+  return report_pane::CreateSinglePaneLink(*this, *this);
 }
 
-std::string VViewVideo::GetWindowTitle() const {
-  return has_window() ? plat::ui::window_text(handle()) : std::string();
-}
+std::string VViewVideo::GetWindowTitle() const { return report_pane::WindowTitle(*this); }
 
 void VViewVideo::SetWindowTitle(const std::string& title) {
-  if (has_window()) plat::ui::set_window_text(handle(), title);
+  report_pane::SetWindowTitle(*this, title);
 }
 
 void VViewVideo::SaveViewContent(VObjectStreamer& stream) {

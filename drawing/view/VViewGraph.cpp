@@ -40,6 +40,7 @@
 #include "shell/VValdrinTimeManager.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "views/VHyperlinkSinglePane.h"
+#include "views/VReportPane.h"
 
 FW_DEFINE_CREATABLE(VViewGraph, plat::fw::View);
 
@@ -187,12 +188,10 @@ void VViewGraph::BuildTree() {
   }
 }
 
-std::string VViewGraph::GetWindowTitle() const {
-  return has_window() ? plat::ui::window_text(handle()) : std::string();
-}
+std::string VViewGraph::GetWindowTitle() const { return report_pane::WindowTitle(*this); }
 
 void VViewGraph::SetWindowTitle(const std::string& title) {
-  if (has_window()) plat::ui::set_window_text(handle(), title);
+  report_pane::SetWindowTitle(*this, title);
 }
 
 void VViewGraph::SaveViewContent(VObjectStreamer& stream) {
@@ -359,9 +358,7 @@ bool VViewGraph::DropSingleValueCursor(VDataSingleValue* value) {
 }
 
 VHyperlink* VViewGraph::CreateHyperlink() {
-  auto* report = dynamic_cast<VValdrinViewerDoc*>(document());
-  if (!report) return nullptr;
-  return new VHyperlinkSinglePane(report, this, true, root_ ? root_->GetName() : "", false);
+  return report_pane::CreateSinglePaneLink(*this, *this, root_ ? root_->GetName() : "");
 }
 
 void VViewGraph::DropData(VDataBarElement* element) {

@@ -42,6 +42,7 @@
 #include "shell/VValdrinTimeManager.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "views/VHyperlinkSinglePane.h"
+#include "views/VReportPane.h"
 
 FW_DEFINE_CREATABLE(VViewWorkspace, CSolid3DWorkspaceView);
 
@@ -775,17 +776,13 @@ bool VViewWorkspace::DeselectVisual(VVisualS3d* visual) {
 // ---------------------------------------------------------------- hyperlinks and the record
 
 VHyperlink* VViewWorkspace::CreateHyperlink() {
-  auto* report = dynamic_cast<VValdrinViewerDoc*>(document());
-  if (!report) return nullptr;
-  return new VHyperlinkSinglePane(report, this, true, "", false);
+  return report_pane::CreateSinglePaneLink(*this, *this);
 }
 
-std::string VViewWorkspace::GetWindowTitle() const {
-  return has_window() ? plat::ui::window_text(handle()) : std::string();
-}
+std::string VViewWorkspace::GetWindowTitle() const { return report_pane::WindowTitle(*this); }
 
 void VViewWorkspace::SetWindowTitle(const std::string& title) {
-  if (has_window()) plat::ui::set_window_text(handle(), title);
+  report_pane::SetWindowTitle(*this, title);
 }
 
 void VViewWorkspace::SaveViewContent(VObjectStreamer& stream) {
