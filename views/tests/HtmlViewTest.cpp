@@ -18,7 +18,6 @@
 #include "platform/fw/FrameWnd.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
-#include "platform/testkit/Fixture.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
@@ -32,6 +31,7 @@
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/ReportAppFixture.h"
 #include "views/VHtmlView.h"
 #include "views/VViewStreamServices.h"
 #include "views/VVisualiseData.h"
@@ -63,57 +63,15 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class HtmlViewTest : public plat::testkit::Fixture {
+class HtmlViewTest : public ReportAppFixture {
  protected:
   void SetUp() override {
-    Fixture::SetUp();
-    saved_folder_ = fs::current_path();
-    const std::string program = home().path() + "/program";
-    fs::create_directories(program);
-    fs::create_directories(home().path() + "/reports");
-    fs::current_path(program);
-    VPreferences::SetProgramFolder(program);
-    view_scope_ = std::make_unique<ScopedStreamServices>(view_services_);
-    app_ = std::make_unique<VValdrinAuthorApp>();
-    ASSERT_TRUE(app_->init_instance());
+    ReportAppFixture::SetUp();
     VHtmlView::SetWebLinkOpener([this](const std::string& address) { opened_.push_back(address); });
   }
   void TearDown() override {
     VHtmlView::SetWebLinkOpener(nullptr);
-    app_->close_all_documents();
-    if (app_->main_frame() && app_->main_frame()->has_window()) app_->main_frame()->destroy();
-    plat::ui::pump_pending();
-    app_->exit_instance();
-    app_.reset();
-    plat::ui::pump_pending();
-    VPreferences::DeleteInstance();
-    VPreferences::SetProgramFolder(std::string());
-    fs::current_path(saved_folder_);
-    view_scope_.reset();
-    Fixture::TearDown();
-  }
-
-  VValdrinViewerDoc* OpenReport(const std::string& folder) {
-    app_->open_document_file(folder);
-    plat::ui::pump_pending();
-    VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
-    if (report && report->GetFrame()) {
-      for (plat::Handle window = report->GetFrame()->handle(); window != plat::kNullHandle;
-           window = plat::ui::parent_of(window)) {
-        plat::ui::show_window(window, plat::ui::sw::kShow);
-      }
-    }
-    return report;
-  }
-
-  VValdrinViewerDoc* NewReport(const std::string& name) {
-    const std::string folder = home().path() + "/reports/" + name;
-    {
-      VValdrinViewerDoc empty;
-      EXPECT_TRUE(empty.OnSaveDocument(folder));
-    }
-    RemoveOpenReportFolder(folder);
-    return OpenReport(folder);
+    ReportAppFixture::TearDown();
   }
 
   // Imports a file through the program and shows it the way the data bar's "Insert Multimedia"
@@ -158,11 +116,7 @@ class HtmlViewTest : public plat::testkit::Fixture {
     return path;
   }
 
-  VViewStreamServices view_services_;
-  std::unique_ptr<ScopedStreamServices> view_scope_;
-  std::unique_ptr<VValdrinAuthorApp> app_;
   std::vector<std::string> opened_;
-  fs::path saved_folder_;
 };
 
 TEST_F(HtmlViewTest, AnImportedJpegIsShownOnAGeneratedPage) {

@@ -28,7 +28,6 @@
 #include "platform/media/MoviePlayer.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
-#include "platform/testkit/Fixture.h"
 #include "platform/testkit/MovieClip.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Focus.h"
@@ -47,6 +46,7 @@
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinTimeManager.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/ReportAppFixture.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VHyperlinkSinglePane.h"
 #include "views/VViewStreamServices.h"
@@ -71,59 +71,8 @@ VDataMovie* FindMovie(VTreeNode* folder) {
   return nullptr;
 }
 
-class MovieViewTest : public plat::testkit::Fixture {
+class MovieViewTest : public ReportAppFixture {
  protected:
-  void SetUp() override {
-    Fixture::SetUp();
-    time_ = std::make_unique<plat::ui::VirtualTime>(clock());
-    saved_folder_ = fs::current_path();
-    const std::string program = home().path() + "/program";
-    fs::create_directories(program);
-    fs::create_directories(home().path() + "/reports");
-    fs::current_path(program);
-    VPreferences::SetProgramFolder(program);
-    view_scope_ = std::make_unique<ScopedStreamServices>(view_services_);
-    app_ = std::make_unique<VValdrinAuthorApp>();
-    ASSERT_TRUE(app_->init_instance());
-  }
-  void TearDown() override {
-    app_->close_all_documents();
-    if (app_->main_frame() && app_->main_frame()->has_window()) app_->main_frame()->destroy();
-    plat::ui::pump_pending();
-    app_->exit_instance();
-    app_.reset();
-    plat::ui::pump_pending();
-    VPreferences::DeleteInstance();
-    VPreferences::SetProgramFolder(std::string());
-    fs::current_path(saved_folder_);
-    time_.reset();
-    view_scope_.reset();
-    Fixture::TearDown();
-  }
-
-  VValdrinViewerDoc* OpenReport(const std::string& folder) {
-    app_->open_document_file(folder);
-    plat::ui::pump_pending();
-    VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
-    if (report && report->GetFrame()) {
-      for (plat::Handle window = report->GetFrame()->handle(); window != plat::kNullHandle;
-           window = plat::ui::parent_of(window)) {
-        plat::ui::show_window(window, plat::ui::sw::kShow);
-      }
-    }
-    return report;
-  }
-
-  VValdrinViewerDoc* NewReport(const std::string& name) {
-    const std::string folder = home().path() + "/reports/" + name;
-    {
-      VValdrinViewerDoc empty;
-      EXPECT_TRUE(empty.OnSaveDocument(folder));
-    }
-    RemoveOpenReportFolder(folder);
-    return OpenReport(folder);
-  }
-
   static VViewVideo* FindMoviePane(VValdrinViewerDoc& report) {
     for (plat::fw::View* view : report.views()) {
       if (auto* movie = dynamic_cast<VViewVideo*>(view)) {
@@ -155,12 +104,6 @@ class MovieViewTest : public plat::testkit::Fixture {
   static void Command(plat::Handle window, uint32_t id) {
     plat::ui::send_message(window, msg::kCommand, id, 0);
   }
-
-  VViewStreamServices view_services_;
-  std::unique_ptr<ScopedStreamServices> view_scope_;
-  std::unique_ptr<plat::ui::VirtualTime> time_;
-  std::unique_ptr<VValdrinAuthorApp> app_;
-  fs::path saved_folder_;
 };
 
 TEST_F(MovieViewTest, ATrialsMoviePlaysInStepWithTheReportClock) {

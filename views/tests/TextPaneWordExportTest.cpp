@@ -22,7 +22,6 @@
 #include "platform/media/MoviePlayer.h"
 #include "platform/office/Package.h"
 #include "platform/office/XmlScan.h"
-#include "platform/testkit/Fixture.h"
 #include "platform/testkit/MovieClip.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/VirtualTime.h"
@@ -36,6 +35,7 @@
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/ReportAppFixture.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/VHyperBase.h"
 #include "views/VHyperlink.h"
@@ -62,36 +62,8 @@ VDataMovie* FindMovie(VTreeNode* folder) {
   return nullptr;
 }
 
-class TextPaneWordExportTest : public plat::testkit::Fixture {
+class TextPaneWordExportTest : public ReportAppFixture {
  protected:
-  void SetUp() override {
-    Fixture::SetUp();
-    time_ = std::make_unique<plat::ui::VirtualTime>(clock());
-    saved_folder_ = fs::current_path();
-    const std::string program = home().path() + "/program";
-    fs::create_directories(program);
-    fs::create_directories(home().path() + "/reports");
-    fs::current_path(program);
-    VPreferences::SetProgramFolder(program);
-    view_scope_ = std::make_unique<ScopedStreamServices>(view_services_);
-    app_ = std::make_unique<VValdrinAuthorApp>();
-    ASSERT_TRUE(app_->init_instance());
-  }
-  void TearDown() override {
-    app_->close_all_documents();
-    if (app_->main_frame() && app_->main_frame()->has_window()) app_->main_frame()->destroy();
-    plat::ui::pump_pending();
-    app_->exit_instance();
-    app_.reset();
-    plat::ui::pump_pending();
-    VPreferences::DeleteInstance();
-    VPreferences::SetProgramFolder(std::string());
-    fs::current_path(saved_folder_);
-    time_.reset();
-    view_scope_.reset();
-    Fixture::TearDown();
-  }
-
   // A new report made with "New", which gives it its text pane.
   VValdrinViewerDoc* NewReport(const std::string& name) {
     VPreferences::Instance().report_root_directory = home().path() + "/reports";
@@ -172,12 +144,6 @@ class TextPaneWordExportTest : public plat::testkit::Fixture {
     plat::ui::pump_pending();
     return done;
   }
-
-  VViewStreamServices view_services_;
-  std::unique_ptr<ScopedStreamServices> view_scope_;
-  std::unique_ptr<plat::ui::VirtualTime> time_;
-  std::unique_ptr<VValdrinAuthorApp> app_;
-  fs::path saved_folder_;
 };
 
 TEST_F(TextPaneWordExportTest, TheTextAndThePicturesOfTwoLinkedPanesGoIntoADocument) {

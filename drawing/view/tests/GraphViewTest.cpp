@@ -48,7 +48,6 @@
 #include "platform/gfx/ImageFile.h"
 #include "platform/gfx/SystemColors.h"
 #include "platform/prompt/Requests.h"
-#include "platform/testkit/Fixture.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
@@ -64,6 +63,7 @@
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinTimeManager.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/ReportAppFixture.h"
 
 namespace {
 
@@ -96,36 +96,17 @@ plat::ui::LParam Point(int32_t x, int32_t y) {
                                        (static_cast<uint32_t>(x) & 0xFFFF));
 }
 
-class GraphViewTest : public plat::testkit::Fixture {
+class GraphViewTest : public ReportAppFixture {
  protected:
   void SetUp() override {
-    Fixture::SetUp();
-    time_ = std::make_unique<plat::ui::VirtualTime>(clock());
-    saved_folder_ = fs::current_path();
-    const std::string program = home().path() + "/program";
-    fs::create_directories(program);
-    fs::create_directories(home().path() + "/reports");
-    fs::current_path(program);
-    VPreferences::SetProgramFolder(program);
-    app_ = std::make_unique<VValdrinAuthorApp>();
-    ASSERT_TRUE(app_->init_instance());
+    ReportAppFixture::SetUp();
     VPreferences::Instance().automatically_normalize = 0;
   }
   void TearDown() override {
     if (document_) document_->OnCloseDocument();
     document_ = nullptr;
     owned_document_.reset();
-    app_->close_all_documents();
-    if (app_->main_frame() && app_->main_frame()->has_window()) app_->main_frame()->destroy();
-    plat::ui::pump_pending();
-    app_->exit_instance();
-    app_.reset();
-    plat::ui::pump_pending();
-    VPreferences::DeleteInstance();
-    VPreferences::SetProgramFolder(std::string());
-    fs::current_path(saved_folder_);
-    time_.reset();
-    Fixture::TearDown();
+    ReportAppFixture::TearDown();
   }
 
   // An empty report saved and opened again in a frame that shows a graph view.
@@ -149,12 +130,6 @@ class GraphViewTest : public plat::testkit::Fixture {
     plat::fw::View* made = frame->CreateView(GraphViewClass());
     EXPECT_TRUE(made != nullptr && frame->AddView(made));
     return ShownGraph();
-  }
-
-  // Shows the window and every window it lies in on the (headless) desktop.
-  static void ShowUpwards(plat::Handle window) {
-    for (; window != plat::kNullHandle; window = plat::ui::parent_of(window))
-      plat::ui::show_window(window, plat::ui::sw::kShow);
   }
 
   // The report's graph pane, shown as the report's template shows it; null without one.
@@ -196,11 +171,8 @@ class GraphViewTest : public plat::testkit::Fixture {
     return picture;
   }
 
-  std::unique_ptr<plat::ui::VirtualTime> time_;
-  std::unique_ptr<VValdrinAuthorApp> app_;
   std::unique_ptr<VValdrinViewerDoc> owned_document_;
   VValdrinViewerDoc* document_ = nullptr;
-  fs::path saved_folder_;
 };
 
 TEST_F(GraphViewTest, AMarkerDroppedOnTheViewIsDrawnPickedAndFollowsTheClock) {

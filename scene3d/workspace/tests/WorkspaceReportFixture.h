@@ -26,7 +26,6 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/rm3d/Surface.h"
-#include "platform/testkit/Fixture.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Message.h"
@@ -48,6 +47,7 @@
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinTimeManager.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/ReportAppFixture.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VHyperlinkSinglePane.h"
 #include "views/VViewStreamServices.h"
@@ -80,50 +80,12 @@ inline bool SameState(const CS3dCameraState& a, const CS3dCameraState& b) {
          std::fabs(a.target[2] - b.target[2]) < 1e-9 && a.perspective == b.perspective;
 }
 
-class WorkspaceReportFixture : public plat::testkit::Fixture {
+class WorkspaceReportFixture : public ReportAppFixture {
  protected:
   void SetUp() override {
-    Fixture::SetUp();
-    time_ = std::make_unique<plat::ui::VirtualTime>(clock());
-    saved_folder_ = fs::current_path();
-    const std::string program = home().path() + "/program";
-    fs::create_directories(program);
-    fs::create_directories(home().path() + "/reports");
-    fs::current_path(program);
-    VPreferences::SetProgramFolder(program);
-    // The view classes and hyperlink kinds, as the program's main installs them.
-    view_scope_ = std::make_unique<ScopedStreamServices>(view_services_);
-    app_ = std::make_unique<VValdrinAuthorApp>();
-    ASSERT_TRUE(app_->init_instance());
+    ReportAppFixture::SetUp();
     VPreferences::Instance().floor_tile_size_x = 500;
     VPreferences::Instance().floor_tile_size_y = 500;
-  }
-  void TearDown() override {
-    app_->close_all_documents();
-    if (app_->main_frame() && app_->main_frame()->has_window()) app_->main_frame()->destroy();
-    plat::ui::pump_pending();
-    app_->exit_instance();
-    app_.reset();
-    plat::ui::pump_pending();
-    VPreferences::DeleteInstance();
-    VPreferences::SetProgramFolder(std::string());
-    fs::current_path(saved_folder_);
-    time_.reset();
-    view_scope_.reset();
-    Fixture::TearDown();
-  }
-
-  VValdrinViewerDoc* OpenReport(const std::string& folder) {
-    app_->open_document_file(folder);
-    plat::ui::pump_pending();
-    VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
-    if (report && report->GetFrame()) {
-      for (plat::Handle window = report->GetFrame()->handle(); window != plat::kNullHandle;
-           window = plat::ui::parent_of(window)) {
-        plat::ui::show_window(window, plat::ui::sw::kShow);
-      }
-    }
-    return report;
   }
 
   static VViewWorkspace* FindWorkspace(VValdrinViewerDoc& report) {
@@ -150,12 +112,6 @@ class WorkspaceReportFixture : public plat::testkit::Fixture {
   static void Command(VViewWorkspace& view, uint32_t id) {
     plat::ui::send_message(view.handle(), msg::kCommand, id, 0);
   }
-
-  VViewStreamServices view_services_;
-  std::unique_ptr<ScopedStreamServices> view_scope_;
-  std::unique_ptr<plat::ui::VirtualTime> time_;
-  std::unique_ptr<VValdrinAuthorApp> app_;
-  fs::path saved_folder_;
 };
 
 // A workspace pane of the C3D sample's markers, picked with the mouse.

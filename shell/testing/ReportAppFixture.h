@@ -1,0 +1,90 @@
+#pragma once
+// The authoring application started in the test kit's temporary home, as the program's main
+// starts it: a program folder made current, a reports folder, the view classes and hyperlink
+// kinds installed, and the test's clock driving the windows' timers. Reports are opened and made
+// through the application, so that a test drives its frames and panes (text, movie, HTML, graph,
+// workspace) as a person does.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/fw/View.h"
+#include "platform/testkit/Fixture.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/VirtualTime.h"
+#include "platform/ui/Window.h"
+#include "prefs/store/VPreferences.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VMainFrame.h"
+#include "shell/VReportFrame.h"
+#include "shell/VValdrinAuthorApp.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "views/VViewStreamServices.h"
+
+class ReportAppFixture : public plat::testkit::Fixture {
+ protected:
+  void SetUp() override {
+    Fixture::SetUp();
+    time_ = std::make_unique<plat::ui::VirtualTime>(clock());
+    saved_folder_ = std::filesystem::current_path();
+    const std::string program = home().path() + "/program";
+    std::filesystem::create_directories(program);
+    std::filesystem::create_directories(ReportsFolder());
+    std::filesystem::current_path(program);
+    VPreferences::SetProgramFolder(program);
+    view_scope_ = std::make_unique<ScopedStreamServices>(view_services_);
+    app_ = std::make_unique<VValdrinAuthorApp>();
+    ASSERT_TRUE(app_->init_instance());
+  }
+  void TearDown() override {
+    app_->close_all_documents();
+    if (app_->main_frame() && app_->main_frame()->has_window()) app_->main_frame()->destroy();
+    plat::ui::pump_pending();
+    app_->exit_instance();
+    app_.reset();
+    plat::ui::pump_pending();
+    VPreferences::DeleteInstance();
+    VPreferences::SetProgramFolder(std::string());
+    std::filesystem::current_path(saved_folder_);
+    time_.reset();
+    view_scope_.reset();
+    Fixture::TearDown();
+  }
+
+  std::string ReportsFolder() const { return home().path() + "/reports"; }
+
+  // Shows the window and every window it lies in on the (headless) desktop.
+  static void ShowUpwards(plat::Handle window) {
+    for (; window != plat::kNullHandle; window = plat::ui::parent_of(window))
+      plat::ui::show_window(window, plat::ui::sw::kShow);
+  }
+
+  // Opens the report folder through the application and shows its frame; the active report.
+  VValdrinViewerDoc* OpenReport(const std::string& folder) {
+    app_->open_document_file(folder);
+    plat::ui::pump_pending();
+    VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
+    if (report && report->GetFrame()) ShowUpwards(report->GetFrame()->handle());
+    return report;
+  }
+
+  // An empty report saved under the name in the reports folder and opened.
+  VValdrinViewerDoc* NewReport(const std::string& name) {
+    const std::string folder = ReportsFolder() + "/" + name;
+    {
+      VValdrinViewerDoc empty;
+      EXPECT_TRUE(empty.OnSaveDocument(folder));
+    }
+    RemoveOpenReportFolder(folder);
+    return OpenReport(folder);
+  }
+
+  VViewStreamServices view_services_;
+  std::unique_ptr<ScopedStreamServices> view_scope_;
+  std::unique_ptr<plat::ui::VirtualTime> time_;
+  std::unique_ptr<VValdrinAuthorApp> app_;
+  std::filesystem::path saved_folder_;
+};
