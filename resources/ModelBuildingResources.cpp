@@ -249,33 +249,24 @@ constexpr DialogControlEntry kEditMeshControls[] = {
     Cancel(168, 80),
 };
 
+// A model-building dialog: a modal frame of the size, with the caption and the dialogs' font.
+constexpr plat::res::DialogResource Dialog(uint32_t id, int16_t cx, int16_t cy, const char* caption,
+                                           std::span<const DialogControlEntry> controls) {
+  return {id, {kDialogStyle, 0, 0, 0, cx, cy, caption, 8, "MS Sans Serif", controls, 0}};
+}
+
 constexpr plat::res::DialogResource kDialogs[] = {
-    {ids::kDialogSegmentType,
-     {kDialogStyle, 0, 0, 0, 187, 145, "Segment Type", 8, "MS Sans Serif", kSegmentTypeControls,
-      0}},
-    {ids::kDialogEditMeshSegment,
-     {kDialogStyle, 0, 0, 0, 225, 101, "Edit Mesh Segment", 8, "MS Sans Serif", kEditMeshControls,
-      0}},
-    {ids::kDialogAddVirtualMarker,
-     {kDialogStyle, 0, 0, 0, 237, 67, "Add Virtual Marker", 8, "MS Sans Serif",
-      kVirtualMarkerControls, 0}},
-    {ids::kDialogAddSegment,
-     {kDialogStyle, 0, 0, 0, 257, 161, "Add Segment", 8, "MS Sans Serif", kSegmentControls, 0}},
-    {ids::kDialogAddFunction,
-     {kDialogStyle, 0, 0, 0, 257, 181, "Add Function", 8, "MS Sans Serif", kFunctionControls, 0}},
-    {ids::kDialogEditMuscle,
-     {kDialogStyle, 0, 0, 0, 339, 246, "Add/Edit Muscle", 8, "MS Sans Serif", kMuscleControls, 0}},
-    {ids::kDialogEditWrapObject,
-     {kDialogStyle, 0, 0, 0, 257, 226, "Add/Edit Wrap Object", 8, "MS Sans Serif",
-      kWrapObjectControls, 0}},
-    {ids::kDialogReparent,
-     {kDialogStyle, 0, 0, 0, 194, 61, "Reparent", 8, "MS Sans Serif", kReparentControls, 0}},
-    {ids::kDialogDataRange,
-     {kDialogStyle, 0, 0, 0, 197, 103, "Edit Active Range (in degrees)", 8, "MS Sans Serif",
-      kDataRangeControls, 0}},
-    {ids::kDialogVirtualMarkerSettings,
-     {kDialogStyle, 0, 0, 0, 187, 85, "Virtual Marker", 8, "MS Sans Serif",
-      kVirtualMarkerSettingsControls, 0}},
+    Dialog(ids::kDialogSegmentType, 187, 145, "Segment Type", kSegmentTypeControls),
+    Dialog(ids::kDialogEditMeshSegment, 225, 101, "Edit Mesh Segment", kEditMeshControls),
+    Dialog(ids::kDialogAddVirtualMarker, 237, 67, "Add Virtual Marker", kVirtualMarkerControls),
+    Dialog(ids::kDialogAddSegment, 257, 161, "Add Segment", kSegmentControls),
+    Dialog(ids::kDialogAddFunction, 257, 181, "Add Function", kFunctionControls),
+    Dialog(ids::kDialogEditMuscle, 339, 246, "Add/Edit Muscle", kMuscleControls),
+    Dialog(ids::kDialogEditWrapObject, 257, 226, "Add/Edit Wrap Object", kWrapObjectControls),
+    Dialog(ids::kDialogReparent, 194, 61, "Reparent", kReparentControls),
+    Dialog(ids::kDialogDataRange, 197, 103, "Edit Active Range (in degrees)", kDataRangeControls),
+    Dialog(ids::kDialogVirtualMarkerSettings, 187, 85, "Virtual Marker",
+           kVirtualMarkerSettingsControls),
 };
 
 constexpr uint32_t kPopup = plat::menu::kPopup;
