@@ -5,8 +5,10 @@
 #   CMakeLists.txt). Headers are included from the top of the tree: "foundation/VFilename.h".
 #
 # korvath_tests(<name> DIRS <dir>... [LIBS <lib>...])
-#   One GoogleTest executable from the *.cpp files of the given test folders, discovered by CTest.
-#   The tests find the project's fixtures through KORVATH_TESTDATA_DIR.
+#   One GoogleTest executable from the *.cpp files of the given test folders, discovered by CTest
+#   (one ctest per test; with KORVATH_TESTS_PER_PROGRAM, one ctest per executable, which runs
+#   all of its tests in one process). The tests find the project's fixtures through
+#   KORVATH_TESTDATA_DIR.
 
 function(korvath_glob_sources out)
   set(sources)
@@ -47,7 +49,13 @@ function(korvath_tests name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} platform_testkit platform_testkit_main)
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "KORVATH_TESTDATA_DIR=${PROJECT_SOURCE_DIR}/testdata")
+  if(KORVATH_TESTS_PER_PROGRAM)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "KORVATH_TESTDATA_DIR=${PROJECT_SOURCE_DIR}/testdata")
+  else()
+    gtest_discover_tests(${name}
+      DISCOVERY_TIMEOUT 120
+      PROPERTIES ENVIRONMENT "KORVATH_TESTDATA_DIR=${PROJECT_SOURCE_DIR}/testdata")
+  endif()
 endfunction()
