@@ -114,6 +114,30 @@ TEST_F(MovieVisualTest, AVersion1RecordDropsItsExtraNumber) {
   read->Release();
 }
 
+// A record written before the report was read again names the movie by its folder and the file
+// name the report keeps: the movie of that file in that folder is found; a file that no movie of
+// the folder shows finds nothing.
+TEST_F(MovieVisualTest, AKeptFileNameFindsTheMovieInItsFolder) {
+  std::istringstream record(Version1Record(""));
+  const std::string file =
+      VObjectStreamerIOStream(record, nullptr, nullptr, "", 0, 1).ResolvePath("Side.avi", false);
+  auto side = MakeRef<VDataMovie>(file, 0.0);
+  side->SetName("Side camera");
+  trial_->AddData(side.get());
+  const std::string folder = trial_->GetPath(true, 0);
+  ASSERT_FALSE(folder.empty());
+  const std::string separator = folder.back() == '/' ? "" : "/";
+  VVisualMovie* read = Read(Version1Record(folder + separator + "Side.avi"));
+  EXPECT_EQ(read->GetMovie(), side.get());
+  read->Release();
+  std::string messages;
+  read = Read(Version1Record(folder + separator + "Front.avi"), &messages);
+  EXPECT_EQ(read->GetMovie(), nullptr);
+  EXPECT_NE(messages, "");
+  read->Release();
+  trial_->RemoveElement(side.get());
+}
+
 TEST_F(MovieVisualTest, APathToNoMovieLeavesItEmptyWithAMessage) {
   for (const std::string& path : {trial_->GetPath(true, 0), std::string("$Report\\Gone.avi")}) {
     std::string messages;
