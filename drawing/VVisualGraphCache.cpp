@@ -79,6 +79,9 @@ constexpr uint32_t kCommandAverageTraces = 33128;
 constexpr uint32_t kCommandShowTemporal = 33282;
 constexpr uint32_t kCommandAddParameter = 33283;
 constexpr uint32_t kCommandDisplayUnits = 33285;
+constexpr uint32_t kCommandGraphTitle = 33240;
+constexpr uint32_t kCommandGraphAxis = 33241;
+constexpr uint32_t kCommandBottomLabel = 33242;
 
 constexpr double kNudge = 1.1920928955078125e-07;
 constexpr const char* kMultipleGraphs = "Multiple Graphs";
@@ -405,11 +408,24 @@ uint32_t VVisualGraphCache::OnMouse(int32_t action, uint32_t flags, int32_t x, i
         Invalidate(kStateContent);
       }
       return 0;
-    case kMouseLeftDoubleClick:
-      // The label bands open their dialogs, which this build does not offer yet.
-      if (!InFrame(x, y)) return 0;
-      VObservationNode::Notify(kCodeGraphDoubleClicked, nullptr);
+    case kMouseLeftDoubleClick: {
+      if (InFrame(x, y)) {
+        VObservationNode::Notify(kCodeGraphDoubleClicked, nullptr);
+        return 1;
+      }
+      if (frame_rect_.is_empty()) return 0;
+      const plat::Point point{x, y};
+      if (side_band_.contains(point)) {
+        AxisDialog();
+      } else if (title_band_.contains(point)) {
+        TitleDialog();
+      } else if (bottom_band_.contains(point)) {
+        BottomLabelDialog();
+      } else {
+        return 0;
+      }
       return 1;
+    }
     case kMouseDragStart:
       if (!InFrame(x, y)) return 0;
       VVisualRootNode::SetDraggedGraph(this);
@@ -826,6 +842,18 @@ int32_t VVisualGraphCache::OnCommand(uint32_t id, int32_t extra) {
       if (!active_ && frame_rect_.is_empty()) break;
       average_traces_ = !average_traces_;
       SetProperty(kPropertyAverageTraces, VInteger(average_traces_, nullptr));
+      return 1;
+    case kCommandGraphTitle:
+    case kCommandGraphAxis:
+    case kCommandBottomLabel:
+      // The labels of the active graph of a laid-out page.
+      if (!active_ || !IsPageLaidOut()) break;
+      if (id == kCommandGraphTitle)
+        TitleDialog();
+      else if (id == kCommandGraphAxis)
+        AxisDialog();
+      else
+        BottomLabelDialog();
       return 1;
     case kCommandAddParameter:
     default:
