@@ -1,12 +1,14 @@
 #pragma once
 // How a thumbnail page asks a person for its layout ("Thumbnail Layout") and for the texts
-// around a key's cycle number ("Format Cycle Number String"): the views install the dialogs at
-// start-up. Without an editor the page keeps its layout and its key's cycle texts.
+// around a key's cycle number ("Format Cycle Number String"), and how a graph asks for the
+// temporal parameters it shows: the views install the dialogs at start-up. Without an editor
+// the page and its graphs keep what they have.
 //
 // User-interface thread only.
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class IGraphPageEditor {
  public:
@@ -34,6 +36,9 @@ class IGraphPageEditor {
   virtual bool EditLayout(Layout& layout) = 0;
   // Shows the texts before the cycle number and between it and the count; true on OK.
   virtual bool EditCycleFormat(std::string& front, std::string& middle) = 0;
+  // Edits a graph's list of temporal parameters (their names and the texts shown for them);
+  // true on OK.
+  virtual bool EditParameters(std::vector<std::string>& names, std::vector<std::string>& texts) = 0;
 
   static IGraphPageEditor* Get() { return instance_; }
   // Not owned; null removes the editor.

@@ -14,6 +14,7 @@
 #include "datamodel/VUnitManager.h"
 #include "derived/VDataFunction.h"
 #include "derived/VDataFunctionIdentity.h"
+#include "drawing/IGraphPageEditor.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualRootNode.h"
 #include "foundation/VObjectStreamer.h"
@@ -855,7 +856,13 @@ int32_t VVisualGraphCache::OnCommand(uint32_t id, int32_t extra) {
       else
         BottomLabelDialog();
       return 1;
-    case kCommandAddParameter:
+    case kCommandAddParameter: {
+      IGraphPageEditor* editor = IGraphPageEditor::Get();
+      if (!menu_with_parameters_ || !editor) break;
+      editor->EditParameters(parameter_names_, parameter_texts_);
+      Invalidate(kStateLayout);
+      return 1;
+    }
     default:
       break;
   }

@@ -7,6 +7,7 @@
 
 #include "platform/prompt/DialogFields.h"
 #include "platform/prompt/Prompt.h"
+#include "prefs/dialogs/VPreferencesEdit.h"
 #include "resources/GraphPageDialogs.h"
 #include "views/VDlgCycleFormat.h"
 
@@ -157,4 +158,9 @@ bool VGraphPageEditor::EditCycleFormat(std::string& front, std::string& middle) 
   front = dialog.front_string;
   middle = dialog.middle_string;
   return true;
+}
+
+bool VGraphPageEditor::EditParameters(std::vector<std::string>& names,
+                                      std::vector<std::string>& texts) {
+  return VPreferencesEdit::EditDefaultParameters(&names, &texts);
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "drawing/IGraphPageEditor.h"
 
@@ -41,4 +42,6 @@ class VGraphPageEditor : public IGraphPageEditor {
  public:
   bool EditLayout(Layout& layout) override;
   bool EditCycleFormat(std::string& front, std::string& middle) override;
+  // The default-parameters dialog of the preferences over the graph's own lists.
+  bool EditParameters(std::vector<std::string>& names, std::vector<std::string>& texts) override;
 };

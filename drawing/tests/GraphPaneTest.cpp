@@ -10,6 +10,7 @@
 #include "datamodel/VInteger.h"
 #include "datamodel/VString.h"
 #include "datamodel/VUnitManager.h"
+#include "drawing/IGraphPageEditor.h"
 #include "drawing/VVisualGraphCache.h"
 #include "drawing/VVisualRootNode.h"
 #include "drawing/tests/VisualTestSupport.h"
@@ -258,6 +259,41 @@ TEST_F(GraphPaneTest, TemporalParameters_ShownFromTheMenuAndKeptInTheRecord) {
   EXPECT_EQ(read->GetShowTemporalParameters(), 1);
   EXPECT_EQ(read->GetParameterNames(), (std::vector<std::string>{"Cadence", "Step Time"}));
   EXPECT_EQ(read->GetParameterTexts(), (std::vector<std::string>{"Cadence", "Step time"}));
+}
+
+namespace {
+
+// Hands the graph's parameter lists back with one more parameter.
+class AddingParameterEditor : public IGraphPageEditor {
+ public:
+  bool EditLayout(Layout&) override { return false; }
+  bool EditCycleFormat(std::string&, std::string&) override { return false; }
+  bool EditParameters(std::vector<std::string>& names, std::vector<std::string>& texts) override {
+    names.push_back("Walking Speed");
+    texts.push_back("Speed");
+    return true;
+  }
+};
+
+}  // namespace
+
+TEST_F(GraphPaneTest, AddParameter_EditsTheGraphsOwnListOnceTheMenuOfferedIt) {
+  VPreferences::Instance().GetParameterNames() = {"Cadence"};
+  VPreferences::Instance().GetParameterTranslations() = {"Cadence"};
+  AddingParameterEditor editor;
+  IGraphPageEditor::Install(&editor);
+  VVisualGraphCache* pane = AddPane();
+  AddTrace(pane, "LKneeAngles");
+  pane->SetFrameRect({0, 0, 100, 100});
+  EXPECT_EQ(pane->OnCommand(33283, 0), 0);  // not before the menu offered it
+  plat::menu::Menu menu;
+  pane->AddContextMenuItems(menu, 10, 10);
+  EXPECT_EQ(pane->OnCommand(33283, 0), 1);
+  IGraphPageEditor::Install(nullptr);
+  EXPECT_EQ(pane->GetParameterNames(), (std::vector<std::string>{"Cadence", "Walking Speed"}));
+  EXPECT_EQ(pane->GetParameterTexts(), (std::vector<std::string>{"Cadence", "Speed"}));
+  // The preferences' own lists are not the graph's.
+  EXPECT_EQ(VPreferences::Instance().GetParameterNames().size(), 1u);
 }
 
 TEST_F(GraphPaneTest, Record_ReadBackWritesTheSameBytes) {

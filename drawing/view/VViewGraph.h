@@ -50,6 +50,10 @@ class VViewGraph : public plat::fw::View,
   static constexpr uint32_t kCommandFixedAspectRatio = 33225;
   static constexpr uint32_t kCommandThumbnailTickMarks = 33226;
   static constexpr uint32_t kCommandApplyVariableRanges = 33354;
+  // The colours of the pane's background, axes and labels.
+  static constexpr uint32_t kCommandBackgroundColour = 33015;
+  static constexpr uint32_t kCommandAxisColour = 33156;
+  static constexpr uint32_t kCommandLabelColour = 33157;
   static constexpr uint8_t kContentRecordVersion = 8;
   static constexpr int32_t kPropertyPolarGraph = 85;
   static constexpr int32_t kPropertyContextPaths = 45;

@@ -1,8 +1,10 @@
-// The graph view's commands of the page of thumbnails: the page itself, its layout dialog, its
-// key, the graphs' fixed aspect ratio, their time marks and the variable ranges.
+// The graph view's commands of the page of thumbnails (the page itself, its layout dialog, its
+// key, the graphs' fixed aspect ratio, their time marks and the variable ranges) and of the
+// colours of the pane's furniture.
 
 #include <cctype>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "datamodel/VDouble.h"
@@ -12,12 +14,18 @@
 #include "drawing/view/VViewGraph.h"
 #include "platform/fw/CommandState.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/prompt/Requests.h"
 #include "platform/res/ResourceModule.h"
+#include "prefs/store/VPreferences.h"
 #include "resources/GraphPageDialogs.h"
 #include "shell/VDlgEnterText.h"
 
 namespace {
 
+constexpr int32_t kPropertyAxisColour = 46;
+constexpr int32_t kPropertyLabelColour = 47;
+constexpr int32_t kPropertyBackground = 100;
+constexpr int kCodeBackgroundChanged = 38;
 constexpr int32_t kPropertyKeyShown = 51;
 constexpr int32_t kPropertyFixedAspect = 57;
 constexpr int32_t kPropertyTimeMarkSpacing = 58;
@@ -106,6 +114,34 @@ bool VViewGraph::OnPageCommand(uint32_t id, int32_t code, plat::fw::CommandState
       if (dialog.DoModal() != plat::prompt::kDialogOk || !ParseSpacing(dialog.m_text, typed))
         return true;
       root_->SetProperty(kPropertyTimeMarkSpacing, VDouble(typed));
+      relayout();
+      return true;
+    }
+    case kCommandBackgroundColour:
+    case kCommandAxisColour:
+    case kCommandLabelColour: {
+      if (update) {
+        state->enable(true);
+        return true;
+      }
+      const VPreferences& prefs = VPreferences::Instance();
+      const bool presentation = prefs.presentation_mode != 0;
+      plat::prompt::ColorRequest request;
+      request.initial = id == kCommandBackgroundColour ? background_
+                        : id == kCommandAxisColour
+                            ? (presentation ? prefs.axis_colour_presentation : prefs.axis_colour)
+                            : (presentation ? prefs.label_colour_presentation : prefs.label_colour);
+      const std::optional<plat::Color> chosen = plat::prompt::choose_color(request);
+      if (!chosen) return true;
+      const VInteger colour(static_cast<int32_t>(*chosen), nullptr);
+      if (id == kCommandBackgroundColour) {
+        background_ = *chosen;
+        root_->SetProperty(kPropertyBackground, colour);
+        root_->Update(kCodeBackgroundChanged, nullptr);
+      } else {
+        root_->SetProperty(id == kCommandAxisColour ? kPropertyAxisColour : kPropertyLabelColour,
+                           colour);
+      }
       relayout();
       return true;
     }

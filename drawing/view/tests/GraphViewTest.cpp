@@ -626,6 +626,12 @@ TEST_F(GraphViewTest, ThePageOfThumbnailsTakesItsLayoutTitlesKeyAndLabelsFromIts
   EXPECT_EQ(pane->GetTimeMarkSpacing(), 10.0);
   Picture(*view, "page-final");
 
+  // The pane's background from the view's menu.
+  prompts().expect_color().pick_color(0xE0FFFF);
+  command(VViewGraph::kCommandBackgroundColour);
+  EXPECT_EQ(view->GetBackgroundColour(), 0xE0FFFFu);
+  EXPECT_EQ(pane->GetBackgroundColour(), 0xE0FFFFu);
+
   // Saved and opened again, the page comes back as it was left.
   const std::string folder = home().path() + "/reports/Walk";
   const plat::Rect shown = view->client_rect();
@@ -633,6 +639,7 @@ TEST_F(GraphViewTest, ThePageOfThumbnailsTakesItsLayoutTitlesKeyAndLabelsFromIts
   VViewGraph* reopened = ReopenReport();
   ASSERT_NE(reopened, nullptr);
   EXPECT_TRUE(reopened->IsThumbnailMode());
+  EXPECT_EQ(reopened->GetBackgroundColour(), 0xE0FFFFu);
   VVisualCache* read_page = reopened->GetGridCache();
   ASSERT_NE(read_page, nullptr);
   EXPECT_EQ(read_page->GetColumns(), 2);
