@@ -666,6 +666,76 @@ TEST_F(GraphViewTest, ThePageOfThumbnailsTakesItsLayoutTitlesKeyAndLabelsFromIts
   EXPECT_FALSE(read_pane->GetFrameRect().is_empty());
 }
 
+TEST_F(GraphViewTest, ThePagesKeyAndTemporalParametersShowTheTrialsEventContexts) {
+  VViewGraph* view = OpenReportWithGraphView();
+  ASSERT_NE(view, nullptr);
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  ASSERT_NE(trial, nullptr);
+  const VRange full = document_->GetTimeManager()->GetFullRange();
+  VEventContext::CreateDefaultContexts(trial, full.GetMaximum(), false);
+  VPreferences::Instance().GetParameterNames() = {"Cadence", "Stride Time"};
+  VPreferences::Instance().GetParameterTranslations() = {"Cadence", "Stride time"};
+  VDataTimeSeries* marker = FindSeries(trial);
+  ASSERT_NE(marker, nullptr);
+  marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
+  view->DropData(marker);
+  VEventContext* context = marker->GetEventContext();
+  ASSERT_NE(context, nullptr);
+  VVisualCache* page = view->GetGridCache();
+  auto* pane = FindVisual<VVisualGraphCache>(view->GetRoot());
+  ASSERT_TRUE(page && pane);
+  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, VViewGraph::kCommandThumbnailView,
+                         0);
+  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, VViewGraph::kCommandShowKey, 0);
+  EXPECT_EQ(page->GetKeyFlag(), 1);
+  auto picture = Picture(*view, "page-key");
+
+  // The key names the context in its own box at the foot of the page.
+  const plat::Rect key = page->GetKeyRect();
+  ASSERT_FALSE(key.is_empty());
+  const uint32_t label = VPreferences::Instance().label_colour;
+  int32_t key_text = 0;
+  for (int32_t y = key.top; y < key.bottom; ++y) {
+    for (int32_t x = key.left; x < key.right; ++x) key_text += picture->pixel(x, y) == label;
+  }
+  EXPECT_GT(key_text, 10);
+  // A double click on the key opens its dialog.
+  prompts()
+      .expect_dialog(230)
+      .with_caption("Thumbnail Key Properties")
+      .answer(plat::prompt::kDialogCancel);
+  const plat::Point in_key = Centre(key);
+  plat::ui::send_message(view->handle(), plat::ui::msg::kLButtonDblClk, plat::ui::mk::kLButton,
+                         Point(in_key.x, in_key.y));
+
+  // "Show Temporal Params" from the pane's menu puts the table of the context in the cell.
+  // The press activates the graph, which is laid out again before the button comes up.
+  prompts().expect_popup_menu().choose(33282);
+  const plat::Point in_frame = Centre(pane->GetFrameRect());
+  plat::ui::send_message(view->handle(), plat::ui::msg::kRButtonDown, plat::ui::mk::kRButton,
+                         Point(in_frame.x, in_frame.y));
+  Picture(*view, "page-activated");
+  plat::ui::send_message(view->handle(), plat::ui::msg::kRButtonUp, 0,
+                         Point(in_frame.x, in_frame.y));
+  EXPECT_EQ(pane->GetShowTemporalParameters(), 1);
+  auto table = Picture(*view, "page-temporal-parameters");
+  const plat::Rect cell = pane->GetFrameRect();
+  ASSERT_FALSE(cell.is_empty());
+  // The context's heading over its column and the parameters' names down the first column.
+  const auto inked = [&](const plat::Rect& r) {
+    int32_t count = 0;
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      for (int32_t x = r.left; x < r.right; ++x) count += table->pixel(x, y) != 0xFFFFFFu;
+    }
+    return count;
+  };
+  const int32_t names_right = cell.left + 60;
+  EXPECT_GT(inked({names_right, cell.top, cell.right, cell.top + 30}), 10);
+  EXPECT_GT(inked({cell.left, cell.top + 30, names_right, cell.top + 80}), 10);
+  EXPECT_EQ(FindVisual<VVisualGraphTrace>(pane)->GetData(), marker);
+}
+
 TEST_F(GraphViewTest, AGraphPaneHasRulersThatZoomFitAndSelectAndKeepsItsFurnitureInItsRecord) {
   VViewGraph* view = OpenReportWithGraphView();
   ASSERT_NE(view, nullptr);
