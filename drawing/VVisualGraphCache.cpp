@@ -577,8 +577,14 @@ std::vector<double> VVisualGraphCache::ValueLines(double start, double end, doub
   };
   const double first = (start - offset) * scale;
   const double last = (end - offset) * scale;
-  // Bounded so that a step far below the span cannot run away.
-  for (double m = step * multiple(first); m < last && lines.size() < 10000; m += step) {
+  // Counted, not summed: far from zero a small step no longer moves a sum, and a step far
+  // below the span would give more lines than a graph can show.
+  const double origin = step * multiple(first);
+  constexpr double kMostLines = 10000;
+  if (!std::isfinite(origin) || !((last - origin) / step <= kMostLines)) return lines;
+  for (int32_t k = 0;; ++k) {
+    const double m = origin + k * step;
+    if (!(m < last)) break;
     const double n = step * multiple(m) / scale + offset;
     if (start < n && n < end) lines.push_back(n);
   }

@@ -47,11 +47,17 @@ plat::Rect Deflated(const plat::Rect& r, int32_t dx, int32_t dy) {
   return {r.left + dx, r.top + dy, r.right - dx, r.bottom - dy};
 }
 
+// A band's font size (fiftieths of a point) as a font can have it: 1 to 200 points. A record
+// may hold any number.
+int32_t BandFontSize(uint32_t size) {
+  return static_cast<int32_t>(std::clamp<uint32_t>(size, 50, 10000));
+}
+
 // The font of a band at a size that fits the text into the width: lowered by 10 while it does
 // not fit and stays at 30 or more. False when even that does not fit.
 bool SelectFittingFont(plat::gfx::DeviceContext& dc, uint32_t size, const std::string& face,
                        const std::string& text, int32_t width) {
-  int32_t shown = static_cast<int32_t>(std::min<uint32_t>(size, 100000));
+  int32_t shown = BandFontSize(size);
   dc.select_font(VVisualArea::CreateAreaFont(dc, shown, false, face));
   while (dc.text_extent(text).cx > width && shown - 10 >= kSmallestShrunkSize) {
     shown -= 10;
@@ -101,14 +107,14 @@ void VVisualGraphCache::MeasureFrame(plat::gfx::DeviceContext& dc, plat::Size& e
   const std::string high = FormatTickValue(value_range_.GetMaximum(), value_range_);
   const std::string low = FormatTickValue(value_range_.GetMinimum(), value_range_);
   const int32_t saved = dc.save();
-  dc.select_font(CreateAreaFont(dc, static_cast<int32_t>(top_label_size_), false, top_font_));
+  dc.select_font(CreateAreaFont(dc, BandFontSize(top_label_size_), false, top_font_));
   const int32_t title_height = dc.text_extent(GetName().empty() ? "X" : GetName()).cy;
-  dc.select_font(CreateAreaFont(dc, static_cast<int32_t>(bottom_label_size_), false, bottom_font_));
+  dc.select_font(CreateAreaFont(dc, BandFontSize(bottom_label_size_), false, bottom_font_));
   int32_t bottom_height = 0;
   if (!bottom_label_.empty()) bottom_height += dc.text_extent(bottom_label_).cy;
   if (!second_bottom_label_.empty()) bottom_height += dc.text_extent(second_bottom_label_).cy;
   const bool vertical = vertical_side_label_ != 0;
-  dc.select_font(CreateAreaFont(dc, static_cast<int32_t>(side_label_size_), vertical, side_font_));
+  dc.select_font(CreateAreaFont(dc, BandFontSize(side_label_size_), vertical, side_font_));
   int32_t side_width = 0;
   if (vertical) {
     side_width = dc.text_extent(top + bottom + middle).cy;
@@ -244,7 +250,7 @@ void VVisualGraphCache::Layout(plat::gfx::DeviceContext& dc, const plat::Rect& c
   // 14. The side texts.
   dc.select_pen(plat::gfx::Pen::solid(frame_colour_));
   const bool vertical = vertical_side_label_ != 0;
-  dc.select_font(CreateAreaFont(dc, static_cast<int32_t>(side_label_size_), vertical, side_font_));
+  dc.select_font(CreateAreaFont(dc, BandFontSize(side_label_size_), vertical, side_font_));
   dc.set_text_color(side_label_colour_);
   const double offset = vertical ? 0.5 : -0.5;
   plat::Rect side_plot = w;
@@ -298,7 +304,7 @@ void VVisualGraphCache::Layout(plat::gfx::DeviceContext& dc, const plat::Rect& c
     }
     // 17. The axis strings left of the numbers, turned.
     if (tick_numbers_) {
-      dc.select_font(CreateAreaFont(dc, static_cast<int32_t>(side_label_size_), true, side_font_));
+      dc.select_font(CreateAreaFont(dc, BandFontSize(side_label_size_), true, side_font_));
       plat::Rect strings = {w.left - widest, w.top, w.right, w.bottom};
       const bool was_vertical = vertical_side_label_ != 0;
       vertical_side_label_ = 1;
@@ -320,7 +326,11 @@ void VVisualGraphCache::Layout(plat::gfx::DeviceContext& dc, const plat::Rect& c
     if (last > first && std::isfinite(last - first) && (last - first) / spacing <= kMostTimeMarks) {
       dc.select_font(bottom_font);
       dc.set_text_color(bottom_label_colour_);
-      for (double o = first; o < last; o += spacing) {
+      const auto marks = static_cast<int32_t>((last - first) / spacing);
+      for (int32_t k = 0; k <= marks; ++k) {
+        // Counted, not summed, so that a mark far from zero still moves on.
+        const double o = first + k * spacing;
+        if (!(o < last)) break;
         const int32_t x =
             plot.left + static_cast<int32_t>((o - first) * plot.width() / (last - first));
         if (x < plot.left || x >= plot.right) continue;
@@ -385,7 +395,7 @@ void VVisualGraphCache::DrawTemporalParameters(plat::gfx::DeviceContext& dc,
   const int32_t saved = dc.save();
   dc.intersect_clip_rect(area);
   dc.set_bk_mode(plat::gfx::BkMode::Transparent);
-  dc.select_font(CreateAreaFont(dc, static_cast<int32_t>(top_label_size_), false, top_font_));
+  dc.select_font(CreateAreaFont(dc, BandFontSize(top_label_size_), false, top_font_));
   const int32_t line = std::max(1, dc.text_metrics().height);
   int32_t label_width = 0;
   const size_t rows = std::min(parameter_names_.size(), parameter_texts_.size());

@@ -70,6 +70,10 @@ TEST_F(GraphPaneTest, ValueLines_AutomaticStepFollowsTheSpan) {
   ASSERT_GE(above.size(), 2u);
   EXPECT_NEAR(above[1], 13, 1e-4);
   EXPECT_TRUE(VVisualGraphCache::ValueLines(0, 10, 0, 1, 0).empty());
+  // Far from zero a small step no longer moves a sum; far below the span it would give more
+  // lines than a graph shows: both end.
+  EXPECT_LE(VVisualGraphCache::ValueLines(1e15, 1e15 + 10, 0, 1, 0.001).size(), 10001u);
+  EXPECT_TRUE(VVisualGraphCache::ValueLines(0, 1e9, 0, 1, 0.001).empty());
 }
 
 TEST_F(GraphPaneTest, TickValue_DecimalsFollowTheSpan) {
@@ -430,9 +434,11 @@ TEST_F(GraphPaneTest, ThumbnailLayout_DegenerateRangesDrawWithoutFault) {
   const double nan = std::nan("");
   const double inf = std::numeric_limits<double>::infinity();
   const struct {
-    double low, high, spacing;
-  } cases[] = {{5, 5, 25},     {nan, nan, 25}, {0, inf, 25}, {-inf, inf, 25},
-               {0, 1e300, 25}, {0, 35, 1e-9},  {0, 35, inf}, {0, 35, nan}};
+    double low, high, spacing, step;
+  } cases[] = {{5, 5, 25, 0},      {nan, nan, 25, 0}, {0, inf, 25, 0},
+               {-inf, inf, 25, 0}, {0, 1e300, 25, 0}, {0, 35, 1e-9, 0},
+               {0, 35, inf, 0},    {0, 35, nan, 0},   {1e15, 1e15 + 10, 25, 0.001},
+               {0, 1e9, 25, 0.001}};
   VUnit* percent = VUnitManager::Instance().GetPercentUnit();
   for (const auto& c : cases) {
     VVisualGraphCache* pane = AddPane();
@@ -440,6 +446,7 @@ TEST_F(GraphPaneTest, ThumbnailLayout_DegenerateRangesDrawWithoutFault) {
     pane->SetProperty(3, VRange(0, 100, percent));
     pane->SetProperty(4, VRange(c.low, c.high, None()));
     pane->SetProperty(58, VDouble(c.spacing));
+    pane->SetValueStep(c.step);
     DrawnPane drawn;
     pane->Layout(drawn.dc, {0, 0, 240, 180}, nullptr);
     plat::Size extra;
