@@ -6,11 +6,13 @@
 // User-interface thread only.
 
 #include <cstdint>
+#include <string>
 
 class VDataBarElement;
 class VEventContext;
 class VObservationNode;
 class VRange;
+class VTreeNode;
 class VType;
 class VUnit;
 class VVisual;
@@ -62,6 +64,10 @@ class VDrawingServices {
   virtual VVisual* GetTimeBarEventBar(bool upper);
   // Puts the data on the main frame's private clipboard; nothing by default.
   virtual void CopyDataToClipboard(VDataBarElement* data);
+  // Lets the person pick a field of the data-management control for the node (the control's
+  // active node without one): the reference "table/field" on OK. False (the default) when the
+  // main window or its control is missing or nothing was picked.
+  virtual bool ChooseDataField(VTreeNode* node, std::string& reference);
 
   // The services in force.
   static VDrawingServices& Get();

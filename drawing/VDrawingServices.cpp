@@ -10,6 +10,7 @@ IVisualClock* VDrawingServices::GetActiveClock() { return nullptr; }
 void VDrawingServices::SetSelectedData(VDataBarElement*) {}
 VVisual* VDrawingServices::GetTimeBarEventBar(bool) { return nullptr; }
 void VDrawingServices::CopyDataToClipboard(VDataBarElement*) {}
+bool VDrawingServices::ChooseDataField(VTreeNode*, std::string&) { return false; }
 
 VDrawingServices& VDrawingServices::Get() { return g_installed ? *g_installed : g_defaults; }
 void VDrawingServices::Install(VDrawingServices* services) { g_installed = services; }

@@ -266,9 +266,10 @@ int32_t VVisualCache::GetProperty(int32_t code, VType& value) {
 int32_t VVisualCache::OnCommand(uint32_t id, int32_t extra) {
   if (IsGridCache() &&
       (id == kCommandThumbnailLayout || id == kCommandPageTitle || id == kCommandKey)) {
-    // The layout, title and key dialogs of the page belong to the graph view's dialogs; the page
-    // takes their changes through its properties and is laid out again.
-    if (id != kCommandThumbnailLayout) Invalidate(kStateLayout);
+    if (id == kCommandThumbnailLayout)
+      ThumbnailLayoutDialog();
+    else
+      KeyTitleDialog(id == kCommandPageTitle);
     return 1;
   }
   // A command may take children out (Remove, Cut, a trace that goes with its labels): the walk
@@ -293,7 +294,13 @@ int32_t VVisualCache::IsCommandEnabled(uint32_t id) {
 uint32_t VVisualCache::OnMouse(int32_t action, uint32_t, int32_t x, int32_t y) {
   if (action != kMouseLeftDoubleClick) return 0;
   const plat::Point p{x, y};
-  if (!key_rect_.contains(p) && !title_rect_.contains(p)) return 0;
+  if (key_flag_ && key_rect_.contains(p)) {
+    KeyTitleDialog(false);
+  } else if (title_rect_.contains(p)) {
+    KeyTitleDialog(true);
+  } else {
+    return 0;
+  }
   Invalidate(kStateContent);
   return 1;
 }
@@ -737,6 +744,7 @@ std::string VVisualCache::ExpandPlaceholder(VEventContext* context, VTreeNode* t
     // The rest of the text names the field ("table/field"). The data-management control is
     // asked for the trial's value, which is kept with the node; without the control the value
     // kept is used.
+    if (text.size() == data_field.size()) ChooseDataField(trial, text);
     const std::string reference = text.substr(data_field.size());
     if (reference.empty()) {
       text = LoadString(resources::ids::kPlaceholderEmpty);

@@ -106,6 +106,16 @@ class VVisualCache : public VVisualArea {
   std::string FormatKeyEntry(VEventContext* context, VTreeNode* trial);
   // The value of a text that may start with a placeholder ("<CONTEXT>", "<FILENAME>", ...).
   std::string ExpandPlaceholder(VEventContext* context, VTreeNode* trial, std::string& text);
+  // "Thumbnail Layout": the page's grid, the thumbnail settings and the panes' aspect ratio and
+  // boundary thickness, as the person sets them; the page is laid out again.
+  void ThumbnailLayoutDialog();
+  // The page title's dialog (font, colour, the root's name and the brackets string) or the
+  // key's (font, colour and its three strings; a cycle-number placeholder new to the key asks
+  // for the cycle texts first, and OK shows the key). The page is laid out again either way.
+  void KeyTitleDialog(bool title);
+  // Lets the person pick a field of the data-management control for the node; the field's
+  // reference ("table/field") is appended to the text. False when none was picked.
+  bool ChooseDataField(VTreeNode* node, std::string& text);
 
   int16_t GetColumns() const { return columns_; }
   int16_t GetRows() const { return rows_; }
@@ -122,6 +132,11 @@ class VVisualCache : public VVisualArea {
   uint32_t GetTitleColour() const { return title_colour_; }
   int32_t GetKeyFontSize() const { return key_font_size_; }
   int32_t GetTitleFontSize() const { return title_font_size_; }
+  const std::string& GetKeyFirst() const { return key_first_; }
+  const std::string& GetKeySecond() const { return key_second_; }
+  const std::string& GetTitleBrackets() const { return title_brackets_; }
+  const std::string& GetCycleFirst() const { return cycle_first_; }
+  const std::string& GetCycleMiddle() const { return cycle_middle_; }
   void SetKeyStrings(std::string first, std::string second, std::string brackets) {
     key_first_ = std::move(first);
     key_second_ = std::move(second);
@@ -137,6 +152,7 @@ class VVisualCache : public VVisualArea {
   ~VVisualCache() override;
 
   const std::vector<VVisual*>& Children() const { return children_; }
+  void MarkPageLaidOut() { laid_out_page_ = 1; }
 
  private:
   struct KeyEntry;

@@ -14,6 +14,7 @@
 #include "datamodel/VUnitManager.h"
 #include "derived/VDataFunction.h"
 #include "derived/VDataFunctionIdentity.h"
+#include "drawing/IGraphPageEditor.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualRootNode.h"
 #include "foundation/VObjectStreamer.h"
@@ -79,6 +80,9 @@ constexpr uint32_t kCommandAverageTraces = 33128;
 constexpr uint32_t kCommandShowTemporal = 33282;
 constexpr uint32_t kCommandAddParameter = 33283;
 constexpr uint32_t kCommandDisplayUnits = 33285;
+constexpr uint32_t kCommandGraphTitle = 33240;
+constexpr uint32_t kCommandGraphAxis = 33241;
+constexpr uint32_t kCommandBottomLabel = 33242;
 
 constexpr double kNudge = 1.1920928955078125e-07;
 constexpr const char* kMultipleGraphs = "Multiple Graphs";
@@ -405,11 +409,24 @@ uint32_t VVisualGraphCache::OnMouse(int32_t action, uint32_t flags, int32_t x, i
         Invalidate(kStateContent);
       }
       return 0;
-    case kMouseLeftDoubleClick:
-      // The label bands open their dialogs, which this build does not offer yet.
-      if (!InFrame(x, y)) return 0;
-      VObservationNode::Notify(kCodeGraphDoubleClicked, nullptr);
+    case kMouseLeftDoubleClick: {
+      if (InFrame(x, y)) {
+        VObservationNode::Notify(kCodeGraphDoubleClicked, nullptr);
+        return 1;
+      }
+      if (frame_rect_.is_empty()) return 0;
+      const plat::Point point{x, y};
+      if (side_band_.contains(point)) {
+        AxisDialog();
+      } else if (title_band_.contains(point)) {
+        TitleDialog();
+      } else if (bottom_band_.contains(point)) {
+        BottomLabelDialog();
+      } else {
+        return 0;
+      }
       return 1;
+    }
     case kMouseDragStart:
       if (!InFrame(x, y)) return 0;
       VVisualRootNode::SetDraggedGraph(this);
@@ -560,8 +577,14 @@ std::vector<double> VVisualGraphCache::ValueLines(double start, double end, doub
   };
   const double first = (start - offset) * scale;
   const double last = (end - offset) * scale;
-  // Bounded so that a step far below the span cannot run away.
-  for (double m = step * multiple(first); m < last && lines.size() < 10000; m += step) {
+  // Counted, not summed: far from zero a small step no longer moves a sum, and a step far
+  // below the span would give more lines than a graph can show.
+  const double origin = step * multiple(first);
+  constexpr double kMostLines = 10000;
+  if (!std::isfinite(origin) || !((last - origin) / step <= kMostLines)) return lines;
+  for (int32_t k = 0;; ++k) {
+    const double m = origin + k * step;
+    if (!(m < last)) break;
     const double n = step * multiple(m) / scale + offset;
     if (start < n && n < end) lines.push_back(n);
   }
@@ -827,7 +850,25 @@ int32_t VVisualGraphCache::OnCommand(uint32_t id, int32_t extra) {
       average_traces_ = !average_traces_;
       SetProperty(kPropertyAverageTraces, VInteger(average_traces_, nullptr));
       return 1;
-    case kCommandAddParameter:
+    case kCommandGraphTitle:
+    case kCommandGraphAxis:
+    case kCommandBottomLabel:
+      // The labels of the active graph of a laid-out page.
+      if (!active_ || !IsPageLaidOut()) break;
+      if (id == kCommandGraphTitle)
+        TitleDialog();
+      else if (id == kCommandGraphAxis)
+        AxisDialog();
+      else
+        BottomLabelDialog();
+      return 1;
+    case kCommandAddParameter: {
+      IGraphPageEditor* editor = IGraphPageEditor::Get();
+      if (!menu_with_parameters_ || !editor) break;
+      editor->EditParameters(parameter_names_, parameter_texts_);
+      Invalidate(kStateLayout);
+      return 1;
+    }
     default:
       break;
   }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "datamodel/VRange.h"
+#include "drawing/ILabelEditor.h"
 #include "drawing/VVisualCache.h"
 
 class VUnit;
@@ -37,8 +38,23 @@ class VVisualGraphCache : public VVisualCache {
     return code;
   }
 
-  // Adds the width and height the pane's frame needs around its cell on a thumbnail page.
-  virtual void MeasureFrame(plat::gfx::DeviceContext&, plat::Size&) {}
+  // Shows the gait temporal parameters of the pane's event contexts as a table in the
+  // rectangle, in place of the traces.
+  virtual void DrawTemporalParameters(plat::gfx::DeviceContext& dc, const plat::Rect& rect);
+  // Adds the width and height the pane's frame needs around its cell on a thumbnail page, and
+  // raises the page's automatic label spaces to what the pane's labels need.
+  virtual void MeasureFrame(plat::gfx::DeviceContext& dc, plat::Size& extra);
+  // Places a side text (a value or an axis string) at height y left of the plot: right-aligned
+  // against the plot when it fits between the cell's left and the plot, else at the cell's left
+  // or the plot's left, moving the plot's left edge right by the text's width. With `draw` false
+  // only the plot's edge moves.
+  void DrawSideText(plat::gfx::DeviceContext& dc, const plat::Rect& cell, plat::Rect& plot,
+                    int32_t y, const std::string& text, double offset, bool draw);
+
+  // --- the label dialogs of the active graph on a thumbnail page
+  void TitleDialog();
+  void AxisDialog();
+  void BottomLabelDialog();
   // The graph pane (counted over the page's graph panes) whose cell this pane's cell reaches
   // to; -1 for none.
   int32_t GetSpanIndex() const { return span_index_; }
@@ -82,6 +98,15 @@ class VVisualGraphCache : public VVisualCache {
     side_band_ = side;
     bottom_band_ = bottom;
   }
+  const plat::Rect& GetTitleBand() const { return title_band_; }
+  const plat::Rect& GetSideBand() const { return side_band_; }
+  const plat::Rect& GetBottomBand() const { return bottom_band_; }
+  int32_t GetFixedAspect() const { return fixed_aspect_; }
+  double GetAspectRatio() const { return aspect_ratio_; }
+  uint32_t GetBoundaryThickness() const { return boundary_thickness_; }
+  uint32_t GetCoarseGridColour() const { return coarse_grid_colour_; }
+  int32_t GetVerticalSideLabel() const { return vertical_side_label_; }
+  uint32_t GetTopLabelSize() const { return top_label_size_; }
   int32_t GetTickNumbers() const { return tick_numbers_; }
   double GetTimeMarkSpacing() const { return time_mark_spacing_; }
   double GetValueStep() const { return value_step_; }
@@ -130,6 +155,10 @@ class VVisualGraphCache : public VVisualCache {
   int32_t OnCommand(uint32_t id, int32_t extra) override;
   void AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) override;
   void Invalidate(int32_t kind) override;
+  // On a thumbnail page: the pane's frame, labels, value lines and time marks in its cell, and
+  // its traces in the plot area (or its temporal parameters in the whole cell).
+  void Layout(plat::gfx::DeviceContext& dc, const plat::Rect& cell, plat::Rect* extent) override;
+  plat::Rect Draw(plat::gfx::DeviceContext& dc) override;
   void Load(VObjectStreamer& stream) override;
   void Save(VObjectStreamer& stream) override;
 
@@ -147,6 +176,10 @@ class VVisualGraphCache : public VVisualCache {
   VVisualGraphCache* PaneAt(int32_t x, int32_t y) const;
   bool InFrame(int32_t x, int32_t y) const { return frame_rect_.contains(plat::Point{x, y}); }
   void TakeUndoSnapshot();
+  // Runs the label dialog; the targets of the font (and grid) and of the strings: the root
+  // when applied to the whole page, else this pane. False on Cancel or without a dialog.
+  bool RunLabelDialog(ILabelEditor::Request& request, VVisual*& font_target,
+                      VVisual*& strings_target);
 
   int32_t active_ = 0;
   int32_t fixed_aspect_ = 0;

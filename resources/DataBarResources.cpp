@@ -19,8 +19,8 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kDataBarEnterContextName, "Enter Context Name"},
 };
 
-// Pop-ups 3, 4, 5 and 7 belong to other parts of the program and are empty here; 2 and 6 are the
-// text views' menus.
+// Pop-ups 3, 4 and 5 belong to other parts of the program and are empty here; 2 and 6 are the
+// text views' menus; 7 is the graph page's "Labels".
 // clang-format off
 constexpr plat::res::MenuTemplateEntry kDataBarMenu[] = {
     {kPopup, 0, "ListView"},
@@ -63,7 +63,15 @@ constexpr plat::res::MenuTemplateEntry kDataBarMenu[] = {
       {kItem, 33063, "Properties"},
       {kItem, 33237, "Export Options..."},
     {kTemplateEnd},
-    {kPopup, 0, "7"}, {kTemplateEnd},
+    // The label commands of a graph page: its title and key, and the active graph's labels.
+    {kPopup, 0, "Labels"},
+      {kItem, 33238, "Page Title"},
+      {kItem, 33239, "Key"},
+      {kSeparator},
+      {kItem, 33240, "Graph Title"},
+      {kItem, 33241, "Graph Axis"},
+      {kItem, 33242, "Bottom Label"},
+    {kTemplateEnd},
     {kPopup, 0, "Presentation"},
       {kItem, 33264, "Activate"},
       {kSeparator},

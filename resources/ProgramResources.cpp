@@ -10,6 +10,7 @@
 #include "resources/DataManagerResources.h"
 #include "resources/EmbeddedFiles.h"
 #include "resources/GraphMenus.h"
+#include "resources/GraphPageDialogs.h"
 #include "resources/ImportLogDialogs.h"
 #include "resources/ModelBuildingResources.h"
 #include "resources/OfficeExportResources.h"
@@ -77,6 +78,9 @@ void install_program_resources() {
     m.add_menus(graph_menus());
     m.add_strings(graph_strings());
     m.add_dialogs(graph_dialogs());
+    // The graph page's label, grid, layout and cycle-format dialogs.
+    m.add_dialogs(graph_page_dialogs());
+    m.add_strings(graph_page_strings());
     // The rich-text views: their texts and the presentation dialog.
     m.add_strings(text_view_strings());
     m.add_dialogs(text_view_dialogs());

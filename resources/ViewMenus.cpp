@@ -17,6 +17,17 @@ constexpr uint32_t kSeparator = plat::menu::kSeparator;
 // clang-format off
 constexpr plat::res::MenuTemplateEntry kViewMenu[] = {
     {kPopup, 0, "&Graph View"},
+      // The page of thumbnails and its furniture.
+      {kItem, 33084, "&Thumbnail View"},
+      {kItem, 33172, "Thumbnail Layout..."},
+      {kItem, 33173, "Show Key"},
+      {kItem, 33225, "Fixed Aspect Ratio"},
+      {kItem, 33226, "Thumbnail Tick Marks..."},
+      {kItem, 33354, "Apply Variable Ranges"},
+      {kSeparator},
+      {kItem, 33015, "&Background Color..."},
+      {kItem, 33156, "Axis Color..."},
+      {kItem, 33157, "Label Color..."},
     {kTemplateEnd},
     {kPopup, 0, "&Workspace View"},
     {kTemplateEnd},

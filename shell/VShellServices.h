@@ -69,6 +69,8 @@ class VShellDrawingServices : public VDrawingServices {
   void SetSelectedData(VDataBarElement* data) override;
   VVisual* GetTimeBarEventBar(bool upper) override;
   void CopyDataToClipboard(VDataBarElement* data) override;
+  // "Select field from" over the main frame's data-management control.
+  bool ChooseDataField(VTreeNode* node, std::string& reference) override;
 };
 
 // The main frame's progress bar for a long import, the active report's views (with their text

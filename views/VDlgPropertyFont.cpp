@@ -11,6 +11,7 @@
 #include "platform/res/ResourceModule.h"
 #include "resources/PrefsDialogs.h"
 #include "resources/strings/GraphStrings.h"
+#include "views/VDlgPropertiesGrid.h"
 
 namespace {
 
@@ -19,10 +20,21 @@ constexpr uint32_t kFaceControl = 1241;
 constexpr uint32_t kColourControl = 1255;
 constexpr uint32_t kFirstCaptionControl = 1249;
 constexpr uint32_t kFirstStringControl = 1252;
+constexpr uint32_t kVerticalControl = 1243;
+constexpr uint32_t kSaveAsDefaultsControl = 1244;
+constexpr uint32_t kApplyFontControl = 1245;
+constexpr uint32_t kApplyStringsControl = 1246;
+constexpr uint32_t kGridButton = 1258;
 constexpr uint32_t kMinimumControl = 1073;
 constexpr uint32_t kMaximumControl = 1074;
 
 std::string Name(uint32_t id) { return std::to_string(id); }
+
+const char* Check(bool on) { return on ? "1" : "0"; }
+bool Checked(const plat::prompt::FieldMap& fields, uint32_t id, bool fallback) {
+  const std::optional<std::string> value = fields.get(Name(id));
+  return value ? *value == "1" : fallback;
+}
 
 // A number typed by a person; the fallback when the text holds none.
 double Number(const std::string& text, double fallback) {
@@ -42,6 +54,12 @@ int VDlgPropertyFont::DoModal() {
     fields.add(Name(kFirstCaptionControl + row), row_captions[row]);
     fields.add(Name(kFirstStringControl + row), row_strings[row]);
   }
+  if (enable_vertical) fields.add(Name(kVerticalControl), Check(vertical));
+  if (enable_save_as_defaults) fields.add(Name(kSaveAsDefaultsControl), Check(save_as_defaults));
+  if (enable_apply_font_to_page) fields.add(Name(kApplyFontControl), Check(apply_font_to_page));
+  if (enable_apply_strings_to_page)
+    fields.add(Name(kApplyStringsControl), Check(apply_strings_to_page));
+  if (enable_grid_button) fields.add(Name(kGridButton), "0");
   const int result = plat::prompt::run_dialog(resources::ids::kDialogLabelArea, &fields, title);
   if (result != plat::prompt::kDialogOk) return result;
   const double size = Number(fields.get(Name(kSizeControl)).value_or(""), font_size);
@@ -54,6 +72,28 @@ int VDlgPropertyFont::DoModal() {
     if (row_captions[row].empty()) continue;
     row_strings[row] = fields.get(Name(kFirstStringControl + row)).value_or(row_strings[row]);
   }
+  if (enable_vertical) vertical = Checked(fields, kVerticalControl, vertical);
+  if (enable_save_as_defaults)
+    save_as_defaults = Checked(fields, kSaveAsDefaultsControl, save_as_defaults);
+  if (enable_apply_font_to_page)
+    apply_font_to_page = Checked(fields, kApplyFontControl, apply_font_to_page);
+  if (enable_apply_strings_to_page)
+    apply_strings_to_page = Checked(fields, kApplyStringsControl, apply_strings_to_page);
+  if (enable_grid_button && Checked(fields, kGridButton, false)) {
+    VDlgPropertiesGrid grid;
+    grid.spacing = grid_spacing;
+    grid.mark_size = grid_mark_size;
+    grid.primary_colour = grid_primary_colour;
+    grid.secondary_colour = grid_secondary_colour;
+    grid.background_colour = grid_background_colour;
+    if (grid.DoModal() == plat::prompt::kDialogOk) {
+      grid_spacing = grid.spacing;
+      grid_mark_size = grid.mark_size;
+      grid_primary_colour = grid.primary_colour;
+      grid_secondary_colour = grid.secondary_colour;
+      grid_background_colour = grid.background_colour;
+    }
+  }
   return result;
 }
 
@@ -65,11 +105,32 @@ bool VLabelAreaEditor::EditLabel(Request& request) {
   dialog.row_captions = request.captions;
   dialog.row_strings = request.strings;
   dialog.placeholders = request.placeholders;
+  dialog.title = request.title;
+  dialog.vertical = request.vertical;
+  dialog.save_as_defaults = request.save_as_defaults;
+  dialog.apply_font_to_page = request.apply_font_to_page;
+  dialog.apply_strings_to_page = request.apply_strings_to_page;
+  dialog.enable_vertical = request.offer_vertical;
+  dialog.enable_save_as_defaults = request.offer_save_as_defaults;
+  dialog.enable_apply_font_to_page = request.offer_apply_font_to_page;
+  dialog.enable_apply_strings_to_page = request.offer_apply_strings_to_page;
+  dialog.enable_grid_button = request.offer_grid;
+  dialog.grid_spacing = request.grid.spacing;
+  dialog.grid_mark_size = request.grid.mark_size;
+  dialog.grid_primary_colour = request.grid.primary_colour;
+  dialog.grid_secondary_colour = request.grid.secondary_colour;
+  dialog.grid_background_colour = request.grid.background_colour;
   const bool ok = dialog.DoModal() == plat::prompt::kDialogOk;
   request.size_points = dialog.font_size;
   request.face = dialog.font_face;
   request.colour = dialog.colour;
   request.strings = dialog.row_strings;
+  request.vertical = dialog.vertical;
+  request.save_as_defaults = dialog.save_as_defaults;
+  request.apply_font_to_page = dialog.apply_font_to_page;
+  request.apply_strings_to_page = dialog.apply_strings_to_page;
+  request.grid = {dialog.grid_spacing, dialog.grid_mark_size, dialog.grid_primary_colour,
+                  dialog.grid_secondary_colour, dialog.grid_background_colour};
   return ok;
 }
 

@@ -2,8 +2,8 @@
 // "Label Area Properties" (dialog 230): the font size, face and colour of a label and up to three
 // label strings under their captions. The opener fills the members, runs the dialog and reads
 // them back after OK; the dialog changes nothing in the visual tree itself.
-// VLabelAreaEditor is the graph labels' way to it and VAxisRangeEditor the rulers' way to
-// "Axis Properties" (dialog 175); InstallGraphDialogs installs both.
+// VLabelAreaEditor is the graph labels' and graph panes' way to it and VAxisRangeEditor the rulers'
+// way to "Axis Properties" (dialog 175); InstallGraphDialogs installs both.
 //
 // User-interface thread only.
 
@@ -28,8 +28,27 @@ class VDlgPropertyFont {
   std::array<std::string, 3> row_strings;
   std::vector<std::string> placeholders;
   std::string title;
+  bool vertical = false;
+  bool save_as_defaults = false;
+  bool apply_font_to_page = false;
+  bool apply_strings_to_page = false;
+  // Which options the dialog offers; one not offered is disabled and keeps its value.
+  bool enable_vertical = true;
+  bool enable_apply_font_to_page = true;
+  bool enable_apply_strings_to_page = false;
+  bool enable_save_as_defaults = true;
+  bool enable_grid_button = false;
+  // Handed to "Grid Settings" by "Set Grid Properties"; the opener fills them when it offers
+  // the button.
+  double grid_spacing = 0.0;
+  int32_t grid_mark_size = 0;
+  uint32_t grid_primary_colour = 0;
+  uint32_t grid_secondary_colour = 0;
+  uint32_t grid_background_colour = 0;
 
   // 1 for OK, 2 for Cancel. A row whose caption is empty is not offered and keeps its string.
+  // "Set Grid Properties" pressed ("1" in its field) runs "Grid Settings", whose OK copies the
+  // grid back.
   virtual int DoModal();
 };
 

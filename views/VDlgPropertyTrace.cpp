@@ -5,6 +5,7 @@
 #include "resources/strings/GraphStrings.h"
 #include "views/VComboBox.h"
 #include "views/VDlgPropertyFont.h"
+#include "views/VDlgThumbnailLayout.h"
 
 int VDlgPropertyTrace::DoModal() {
   VComboBox colours = VComboBox::ColourList(colour);
@@ -49,4 +50,6 @@ void InstallGraphDialogs() {
   ITraceAppearanceEditor::Install(&appearance);
   ILabelEditor::Install(&labels);
   IRangeEditor::Install(&ranges);
+  static VGraphPageEditor pages;
+  IGraphPageEditor::Install(&pages);
 }

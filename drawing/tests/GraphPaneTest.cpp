@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "datamodel/VDouble.h"
 #include "datamodel/VInteger.h"
 #include "datamodel/VString.h"
 #include "datamodel/VUnitManager.h"
+#include "drawing/IGraphPageEditor.h"
 #include "drawing/VVisualGraphCache.h"
 #include "drawing/VVisualRootNode.h"
 #include "drawing/tests/VisualTestSupport.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/menu/Menu.h"
 #include "prefs/store/VPreferences.h"
 
@@ -64,6 +70,10 @@ TEST_F(GraphPaneTest, ValueLines_AutomaticStepFollowsTheSpan) {
   ASSERT_GE(above.size(), 2u);
   EXPECT_NEAR(above[1], 13, 1e-4);
   EXPECT_TRUE(VVisualGraphCache::ValueLines(0, 10, 0, 1, 0).empty());
+  // Far from zero a small step no longer moves a sum; far below the span it would give more
+  // lines than a graph shows: both end.
+  EXPECT_LE(VVisualGraphCache::ValueLines(1e15, 1e15 + 10, 0, 1, 0.001).size(), 10001u);
+  EXPECT_TRUE(VVisualGraphCache::ValueLines(0, 1e9, 0, 1, 0.001).empty());
 }
 
 TEST_F(GraphPaneTest, TickValue_DecimalsFollowTheSpan) {
@@ -255,6 +265,41 @@ TEST_F(GraphPaneTest, TemporalParameters_ShownFromTheMenuAndKeptInTheRecord) {
   EXPECT_EQ(read->GetParameterTexts(), (std::vector<std::string>{"Cadence", "Step time"}));
 }
 
+namespace {
+
+// Hands the graph's parameter lists back with one more parameter.
+class AddingParameterEditor : public IGraphPageEditor {
+ public:
+  bool EditLayout(Layout&) override { return false; }
+  bool EditCycleFormat(std::string&, std::string&) override { return false; }
+  bool EditParameters(std::vector<std::string>& names, std::vector<std::string>& texts) override {
+    names.push_back("Walking Speed");
+    texts.push_back("Speed");
+    return true;
+  }
+};
+
+}  // namespace
+
+TEST_F(GraphPaneTest, AddParameter_EditsTheGraphsOwnListOnceTheMenuOfferedIt) {
+  VPreferences::Instance().GetParameterNames() = {"Cadence"};
+  VPreferences::Instance().GetParameterTranslations() = {"Cadence"};
+  AddingParameterEditor editor;
+  IGraphPageEditor::Install(&editor);
+  VVisualGraphCache* pane = AddPane();
+  AddTrace(pane, "LKneeAngles");
+  pane->SetFrameRect({0, 0, 100, 100});
+  EXPECT_EQ(pane->OnCommand(33283, 0), 0);  // not before the menu offered it
+  plat::menu::Menu menu;
+  pane->AddContextMenuItems(menu, 10, 10);
+  EXPECT_EQ(pane->OnCommand(33283, 0), 1);
+  IGraphPageEditor::Install(nullptr);
+  EXPECT_EQ(pane->GetParameterNames(), (std::vector<std::string>{"Cadence", "Walking Speed"}));
+  EXPECT_EQ(pane->GetParameterTexts(), (std::vector<std::string>{"Cadence", "Speed"}));
+  // The preferences' own lists are not the graph's.
+  EXPECT_EQ(VPreferences::Instance().GetParameterNames().size(), 1u);
+}
+
 TEST_F(GraphPaneTest, Record_ReadBackWritesTheSameBytes) {
   VVisualGraphCache* pane = AddPane();
   AddTrace(pane, "LKneeAngles");
@@ -332,3 +377,99 @@ TEST_F(GraphPaneTest, Record_RejectsUnknownVersions) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pane on a page with one trace, its ranges set as the view sets them.
+struct DrawnPane {
+  std::shared_ptr<plat::gfx::Bitmap> bitmap = plat::gfx::Bitmap::create({240, 180});
+  plat::gfx::DeviceContext dc{bitmap};
+};
+
+}  // namespace
+
+TEST_F(GraphPaneTest, ThumbnailLayout_DrawsValueLinesAndTimeMarksWhereTheRangesMapThem) {
+  VPreferences::Instance().fine_grid_colour = 0x00C0C0;
+  VPreferences::Instance().coarse_grid_colour = 0x0000FF;
+  VVisualGraphCache* pane = AddPane();
+  AddTrace(pane, "LKneeAngles");
+  VUnit* percent = VUnitManager::Instance().GetPercentUnit();
+  pane->SetProperty(3, VRange(0, 100, percent));
+  pane->SetProperty(4, VRange(0, 35, None()));
+  pane->SetProperty(75, VInteger(0x0000FF, nullptr));
+  pane->SetProperty(76, VInteger(0x00C0C0, nullptr));
+  pane->SetProperty(58, VDouble(25));
+  DrawnPane drawn;
+  drawn.dc.fill_solid_rect({0, 0, 240, 180}, 0xFFFFFF);
+  drawn.dc.set_bk_color(0xFFFFFF);
+  // As the page does: the room for the labels first, then the pane in its cell.
+  VVisualCache::ThumbnailSettings& settings = VVisualCache::GetThumbnailSettings();
+  settings.auto_top_label_space = settings.auto_side_label_space = 0;
+  settings.auto_bottom_label_space = 0;
+  plat::Size extra;
+  pane->MeasureFrame(drawn.dc, extra);
+  EXPECT_GT(settings.auto_top_label_space, 1);
+  EXPECT_GT(settings.auto_side_label_space, 1);
+  EXPECT_EQ(extra.cx, settings.auto_side_label_space + 1);
+  pane->Layout(drawn.dc, {0, 0, 240, 180}, nullptr);
+  const plat::Rect plot = pane->GetFrameRect();
+  ASSERT_FALSE(plot.is_empty());
+  EXPECT_TRUE(plat::Rect(0, 0, 240, 180).contains(plot.top_left()));
+  EXPECT_FALSE(pane->GetTitleBand().is_empty());
+  EXPECT_FALSE(pane->GetSideBand().is_empty());
+  // Value lines at 10, 20 and 30 from the plot's left edge, in the fine grid colour.
+  for (double value : {10.0, 20.0, 30.0}) {
+    const int32_t y = plot.bottom - static_cast<int32_t>(plot.height() * value / 35 + 0.5);
+    EXPECT_EQ(drawn.bitmap->pixel(plot.left + 2, y), 0x00C0C0u) << value;
+  }
+  // Time marks every 25 %: the cycle's start is a full line in the coarse colour, the others
+  // short marks up from the bottom.
+  EXPECT_EQ(drawn.bitmap->pixel(plot.left, plot.top + plot.height() / 2), 0x0000FFu);
+  const int32_t quarter = plot.left + 25 * plot.width() / 100;
+  EXPECT_EQ(drawn.bitmap->pixel(quarter, plot.bottom - 2), 0x00C0C0u);
+  EXPECT_NE(drawn.bitmap->pixel(quarter, plot.top + 2), 0x00C0C0u);
+}
+
+TEST_F(GraphPaneTest, ThumbnailLayout_DegenerateRangesDrawWithoutFault) {
+  const double nan = std::nan("");
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double low, high, spacing, step;
+  } cases[] = {{5, 5, 25, 0},      {nan, nan, 25, 0}, {0, inf, 25, 0},
+               {-inf, inf, 25, 0}, {0, 1e300, 25, 0}, {0, 35, 1e-9, 0},
+               {0, 35, inf, 0},    {0, 35, nan, 0},   {1e15, 1e15 + 10, 25, 0.001},
+               {0, 1e9, 25, 0.001}};
+  VUnit* percent = VUnitManager::Instance().GetPercentUnit();
+  for (const auto& c : cases) {
+    VVisualGraphCache* pane = AddPane();
+    AddTrace(pane, "Trace");
+    pane->SetProperty(3, VRange(0, 100, percent));
+    pane->SetProperty(4, VRange(c.low, c.high, None()));
+    pane->SetProperty(58, VDouble(c.spacing));
+    pane->SetValueStep(c.step);
+    DrawnPane drawn;
+    pane->Layout(drawn.dc, {0, 0, 240, 180}, nullptr);
+    plat::Size extra;
+    pane->MeasureFrame(drawn.dc, extra);
+    EXPECT_TRUE(plat::Rect(0, 0, 240, 180).contains(pane->GetFrameRect().top_left()))
+        << c.low << ".." << c.high << " every " << c.spacing;
+    page_->RemoveChild(pane);
+  }
+}
+
+TEST_F(GraphPaneTest, SideText_RightAlignedWhereItFitsElseThePlotMakesRoom) {
+  VVisualGraphCache* pane = AddPane();
+  DrawnPane drawn;
+  const int32_t width = drawn.dc.text_extent("1234").cx;
+  ASSERT_GT(width, 4);
+  const struct {
+    int32_t cell_left, plot_left, plot_left_after;
+  } cases[] = {{0, width + 10, width + 10},  // fits: drawn against the plot
+               {0, width / 2, width},        // too narrow: from the cell's left
+               {20, 10, 10 + width}};        // no room at all: the plot moves right
+  for (const auto& c : cases) {
+    plat::Rect plot{c.plot_left, 0, 200, 100};
+    pane->DrawSideText(drawn.dc, {c.cell_left, 0, 200, 100}, plot, 50, "1234", -0.5, false);
+    EXPECT_EQ(plot.left, c.plot_left_after) << c.cell_left << " " << c.plot_left;
+  }
+}

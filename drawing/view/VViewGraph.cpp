@@ -451,6 +451,7 @@ void VViewGraph::UpdateTimeAllocation() {
 }
 
 bool VViewGraph::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* state) {
+  if (OnPageCommand(id, code, state)) return true;
   if (id == kCommandHideSelectionBar) {
     if (code == plat::fw::kCodeUpdate && state) {
       state->enable(!thumbnails_);

@@ -43,6 +43,17 @@ class VViewGraph : public plat::fw::View,
   static constexpr uint32_t kTimeCursorColour = 0x808080;
   static constexpr int32_t kZeroLineCode = 22;
   static constexpr uint32_t kCommandHideSelectionBar = 33120;
+  // The commands of the page of thumbnails (the view menu's "Graph View" pop-up).
+  static constexpr uint32_t kCommandThumbnailView = 33084;
+  static constexpr uint32_t kCommandThumbnailLayout = 33172;
+  static constexpr uint32_t kCommandShowKey = 33173;
+  static constexpr uint32_t kCommandFixedAspectRatio = 33225;
+  static constexpr uint32_t kCommandThumbnailTickMarks = 33226;
+  static constexpr uint32_t kCommandApplyVariableRanges = 33354;
+  // The colours of the pane's background, axes and labels.
+  static constexpr uint32_t kCommandBackgroundColour = 33015;
+  static constexpr uint32_t kCommandAxisColour = 33156;
+  static constexpr uint32_t kCommandLabelColour = 33157;
   static constexpr uint8_t kContentRecordVersion = 8;
   static constexpr int32_t kPropertyPolarGraph = 85;
   static constexpr int32_t kPropertyContextPaths = 45;
@@ -106,6 +117,8 @@ class VViewGraph : public plat::fw::View,
 
  private:
   void BuildTree();
+  // The page commands' states and actions; false for any other command.
+  bool OnPageCommand(uint32_t id, int32_t code, plat::fw::CommandState* state);
   // A time or percentage value dropped on the pane becomes a cursor in the grid page's
   // "CursorCache"; true when the value was taken so (or the pane has no grid page).
   bool DropSingleValueCursor(VDataSingleValue* value);

@@ -17,6 +17,7 @@
 #include "datamodel/VElementType.h"
 #include "datamodel/VRef.h"
 #include "datamodel/VTreeNode.h"
+#include "drawing/VVisualCache.h"
 #include "fileio/VFileManager.h"
 #include "platform/com/InprocServer.h"
 #include "platform/ctl/ToolTip.h"
@@ -239,6 +240,22 @@ TEST_F(DataFieldDialogs, InsertDbFieldsPutsAFieldOfTheTrialsNodeFileIntoTheText)
   fields.clear();
   report.GetHyperlinkRegister()->CollectTextFieldTexts(fields, false);
   EXPECT_EQ(fields.size(), 1u);
+}
+
+TEST_F(DataFieldDialogs, APageTitlesDataFieldWithoutAFieldAsksForOne) {
+  // The page title's brackets name a data field but no field yet: the person picks one.
+  VVisualCache* page = new VVisualCache(VVisualCache::kGridCacheName);
+  page->SetName("Gait");
+  page->SetTitleBrackets("<TESSARK DATA FIELD>");
+  prompts().expect_dialog(VDlgDDVTree::kTemplateId).drive(PickRoom);
+  page->FormatTitle();
+  EXPECT_EQ(page->GetTitleBrackets(), "<TESSARK DATA FIELD>SESSION_INFO/ROOM");
+  // Nothing picked: the brackets hold nothing from then on.
+  page->SetTitleBrackets("<TESSARK DATA FIELD>");
+  prompts().expect_dialog(VDlgDDVTree::kTemplateId).cancel();
+  EXPECT_EQ(page->FormatTitle(), "Gait");
+  EXPECT_EQ(page->GetTitleBrackets(), "<EMPTY>");
+  page->Release();
 }
 
 }  // namespace

@@ -447,6 +447,267 @@ void Click(plat::fw::Wnd& view, uint32_t down, uint32_t up, uint32_t button, pla
 
 }  // namespace
 
+TEST_F(GraphViewTest, ThePageOfThumbnailsTakesItsLayoutTitlesKeyAndLabelsFromItsMenus) {
+  VViewGraph* view = OpenReportWithGraphView();
+  ASSERT_NE(view, nullptr);
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  ASSERT_NE(trial, nullptr);
+  VDataTimeSeries* marker = FindSeries(trial);
+  ASSERT_NE(marker, nullptr);
+  marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
+  view->DropData(marker);
+  VVisualRootNode* root = view->GetRoot();
+  VVisualCache* page = view->GetGridCache();
+  auto* pane = FindVisual<VVisualGraphCache>(root);
+  ASSERT_TRUE(page && pane);
+  const auto command = [&](uint32_t id) {
+    plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, id, 0);
+  };
+
+  // The page's commands wait for the page; "Thumbnail View" shows it.
+  EXPECT_FALSE(view->query_state(VViewGraph::kCommandThumbnailLayout).enabled());
+  EXPECT_FALSE(view->query_state(VViewGraph::kCommandShowKey).enabled());
+  command(VViewGraph::kCommandThumbnailView);
+  ASSERT_TRUE(view->IsThumbnailMode());
+  EXPECT_TRUE(view->query_state(VViewGraph::kCommandThumbnailLayout).enabled());
+  EXPECT_EQ(view->query_state(VViewGraph::kCommandThumbnailView).check(), 1);
+  Picture(*view, "page-thumbnails");
+  EXPECT_TRUE(page->IsPageLaidOut());
+  ASSERT_FALSE(pane->GetFrameRect().is_empty());
+  ASSERT_FALSE(pane->GetTitleBand().is_empty());
+  ASSERT_FALSE(pane->GetSideBand().is_empty());
+  ASSERT_FALSE(pane->GetBottomBand().is_empty());
+
+  // "Graph Title" from the "Labels" pop-up of the pane's menu renames the active graph.
+  prompts().expect_popup_menu().with_item(33240).with_item(33238).choose(33240);
+  prompts()
+      .expect_dialog(230)
+      .set_field("1252", "Knee height")
+      .set_field("1014", "12")
+      .answer(plat::prompt::kDialogOk);
+  Click(*view, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
+        Centre(pane->GetFrameRect()));
+  EXPECT_EQ(pane->GetName(), "Knee height");
+  EXPECT_EQ(pane->GetTopLabelSize(), 600u);
+  Picture(*view, "page-graph-title");
+
+  // A double click on the value band opens "Graph Axis"; its grid comes from "Set Grid
+  // Properties".
+  prompts()
+      .expect_dialog(230)
+      .set_field("1253", "height")
+      .set_field("1243", "1")
+      .set_field("1258", "1")
+      .answer(plat::prompt::kDialogOk);
+  prompts()
+      .expect_dialog(234)
+      .set_field("1265", "50")
+      .set_field("1264", "255")
+      .answer(plat::prompt::kDialogOk);
+  const plat::Point side = Centre(pane->GetSideBand());
+  plat::ui::send_message(view->handle(), plat::ui::msg::kLButtonDblClk, plat::ui::mk::kLButton,
+                         Point(side.x, side.y));
+  EXPECT_EQ(pane->GetMiddleString(), "height");
+  EXPECT_EQ(pane->GetVerticalSideLabel(), 1);
+  EXPECT_EQ(pane->GetValueStep(), 50.0);
+  EXPECT_EQ(pane->GetCoarseGridColour(), 255u);
+  Picture(*view, "page-graph-axis");
+
+  // The bottom band's double click: "Bottom Label" with the time marks.
+  prompts()
+      .expect_dialog(230)
+      .set_field("1252", "Frames")
+      .set_field("1253", "Trial 15")
+      .set_field("1258", "1")
+      .answer(plat::prompt::kDialogOk);
+  prompts().expect_dialog(234).set_field("1265", "25").answer(plat::prompt::kDialogOk);
+  const plat::Point bottom = Centre(pane->GetBottomBand());
+  plat::ui::send_message(view->handle(), plat::ui::msg::kLButtonDblClk, plat::ui::mk::kLButton,
+                         Point(bottom.x, bottom.y));
+  EXPECT_EQ(pane->GetBottomLabel(), "Frames");
+  EXPECT_EQ(pane->GetSecondBottomLabel(), "Trial 15");
+  EXPECT_EQ(pane->GetTimeMarkSpacing(), 25.0);
+
+  // "Thumbnail Layout...": a ratio of 0.05 is refused and the dialog shows again.
+  prompts()
+      .expect_dialog(235)
+      .set_field("1299", "1")
+      .set_field("1300", "0.05")
+      .set_field("1278", "2")
+      .set_field("1279", "1")
+      .answer(plat::prompt::kDialogOk);
+  prompts().expect_message_box().with_text("between 0.1 and 10");
+  prompts().expect_dialog(235).set_field("1300", "0.5").answer(plat::prompt::kDialogOk);
+  command(VViewGraph::kCommandThumbnailLayout);
+  EXPECT_EQ(page->GetColumns(), 2);
+  EXPECT_EQ(page->GetRows(), 1);
+  EXPECT_EQ(pane->GetFixedAspect(), 1);
+  EXPECT_DOUBLE_EQ(pane->GetAspectRatio(), 0.5);
+  Picture(*view, "page-layout");
+  int32_t panes = 0;
+  for (int32_t i = 0; i < page->GetChildCount(); ++i)
+    panes += dynamic_cast<VVisualGraphCache*>(page->ChildAt(i)) != nullptr;
+  EXPECT_EQ(panes, 2);  // the fixed grid's second cell holds an empty pane
+  // Cancel changes nothing.
+  prompts().expect_dialog(235).set_field("1278", "3").cancel();
+  command(VViewGraph::kCommandThumbnailLayout);
+  EXPECT_EQ(page->GetColumns(), 2);
+
+  // The page's title and key from the "Labels" pop-up's commands; a cycle number new to the
+  // key asks for its texts first.
+  prompts()
+      .expect_dialog(230)
+      .set_field("1252", "Gait report")
+      .set_field("1253", "Session 1")
+      .answer(plat::prompt::kDialogOk);
+  command(33238);
+  EXPECT_EQ(root->GetName(), "Gait report");
+  EXPECT_EQ(page->GetTitleBrackets(), "Session 1");
+  prompts()
+      .expect_dialog(230)
+      .with_caption("Thumbnail Key Properties")
+      .set_field("1252", "<CONTEXT>")
+      .set_field("1253", "<CYCLE NUMBER>")
+      .answer(plat::prompt::kDialogOk);
+  prompts()
+      .expect_dialog(236)
+      .set_field("1280", "Cycle ")
+      .set_field("1281", " of ")
+      .answer(plat::prompt::kDialogOk);
+  command(33239);
+  EXPECT_EQ(page->GetKeyFlag(), 1);
+  EXPECT_EQ(page->GetKeySecond(), "<CYCLE NUMBER>");
+  EXPECT_EQ(page->GetCycleFirst(), "Cycle ");
+  EXPECT_EQ(view->query_state(VViewGraph::kCommandShowKey).check(), 1);
+  Picture(*view, "page-title-key");
+  EXPECT_FALSE(page->GetTitleRect().is_empty());
+  // A double click on the page title opens its dialog again.
+  prompts().expect_dialog(230).set_field("1252", "Walking").answer(plat::prompt::kDialogOk);
+  const plat::Point title = Centre(page->GetTitleRect());
+  plat::ui::send_message(view->handle(), plat::ui::msg::kLButtonDblClk, plat::ui::mk::kLButton,
+                         Point(title.x, title.y));
+  EXPECT_EQ(root->GetName(), "Walking");
+
+  // "Thumbnail Tick Marks...": digits alone.
+  prompts().expect_dialog(152).set_field("1026", "1x").answer(plat::prompt::kDialogOk);
+  command(VViewGraph::kCommandThumbnailTickMarks);
+  EXPECT_EQ(pane->GetTimeMarkSpacing(), 25.0);
+  prompts().expect_dialog(152).set_field("1026", "10").answer(plat::prompt::kDialogOk);
+  command(VViewGraph::kCommandThumbnailTickMarks);
+  EXPECT_EQ(pane->GetTimeMarkSpacing(), 10.0);
+  Picture(*view, "page-final");
+
+  // The pane's background from the view's menu.
+  prompts().expect_color().pick_color(0xE0FFFF);
+  command(VViewGraph::kCommandBackgroundColour);
+  EXPECT_EQ(view->GetBackgroundColour(), 0xE0FFFFu);
+  EXPECT_EQ(pane->GetBackgroundColour(), 0xE0FFFFu);
+
+  // Saved and opened again, the page comes back as it was left.
+  const std::string folder = home().path() + "/reports/Walk";
+  const plat::Rect shown = view->client_rect();
+  ASSERT_TRUE(document_->OnSaveDocument(folder));
+  VViewGraph* reopened = ReopenReport();
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_TRUE(reopened->IsThumbnailMode());
+  EXPECT_EQ(reopened->GetBackgroundColour(), 0xE0FFFFu);
+  VVisualCache* read_page = reopened->GetGridCache();
+  ASSERT_NE(read_page, nullptr);
+  EXPECT_EQ(read_page->GetColumns(), 2);
+  EXPECT_EQ(read_page->GetKeyFlag(), 1);
+  EXPECT_EQ(read_page->GetTitleBrackets(), "Session 1");
+  EXPECT_EQ(read_page->GetCycleMiddle(), " of ");
+  EXPECT_EQ(reopened->GetRoot()->GetName(), "Walking");
+  VVisualGraphCache* read_pane = nullptr;
+  for (int32_t i = 0; i < read_page->GetChildCount() && !read_pane; ++i) {
+    auto* graph = dynamic_cast<VVisualGraphCache*>(read_page->ChildAt(i));
+    if (graph && graph->GetChildCount() > 0) read_pane = graph;
+  }
+  ASSERT_NE(read_pane, nullptr);
+  EXPECT_EQ(read_pane->GetName(), "Knee height");
+  EXPECT_EQ(read_pane->GetMiddleString(), "height");
+  EXPECT_EQ(read_pane->GetValueStep(), 50.0);
+  EXPECT_EQ(read_pane->GetBottomLabel(), "Frames");
+  EXPECT_EQ(read_pane->GetSecondBottomLabel(), "Trial 15");
+  EXPECT_EQ(read_pane->GetTimeMarkSpacing(), 10.0);
+  EXPECT_DOUBLE_EQ(read_pane->GetAspectRatio(), 0.5);
+  // The reopened frame in this fixture leaves its pane unsized: it takes the first one's size.
+  plat::ui::move_window(reopened->handle(), shown);
+  Picture(*reopened, "page-reopened");
+  EXPECT_FALSE(read_pane->GetFrameRect().is_empty());
+}
+
+TEST_F(GraphViewTest, ThePagesKeyAndTemporalParametersShowTheTrialsEventContexts) {
+  VViewGraph* view = OpenReportWithGraphView();
+  ASSERT_NE(view, nullptr);
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  ASSERT_NE(trial, nullptr);
+  const VRange full = document_->GetTimeManager()->GetFullRange();
+  VEventContext::CreateDefaultContexts(trial, full.GetMaximum(), false);
+  VPreferences::Instance().GetParameterNames() = {"Cadence", "Stride Time"};
+  VPreferences::Instance().GetParameterTranslations() = {"Cadence", "Stride time"};
+  VDataTimeSeries* marker = FindSeries(trial);
+  ASSERT_NE(marker, nullptr);
+  marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
+  view->DropData(marker);
+  VEventContext* context = marker->GetEventContext();
+  ASSERT_NE(context, nullptr);
+  VVisualCache* page = view->GetGridCache();
+  auto* pane = FindVisual<VVisualGraphCache>(view->GetRoot());
+  ASSERT_TRUE(page && pane);
+  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, VViewGraph::kCommandThumbnailView,
+                         0);
+  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, VViewGraph::kCommandShowKey, 0);
+  EXPECT_EQ(page->GetKeyFlag(), 1);
+  auto picture = Picture(*view, "page-key");
+
+  // The key names the context in its own box at the foot of the page.
+  const plat::Rect key = page->GetKeyRect();
+  ASSERT_FALSE(key.is_empty());
+  const uint32_t label = VPreferences::Instance().label_colour;
+  int32_t key_text = 0;
+  for (int32_t y = key.top; y < key.bottom; ++y) {
+    for (int32_t x = key.left; x < key.right; ++x) key_text += picture->pixel(x, y) == label;
+  }
+  EXPECT_GT(key_text, 10);
+  // A double click on the key opens its dialog.
+  prompts()
+      .expect_dialog(230)
+      .with_caption("Thumbnail Key Properties")
+      .answer(plat::prompt::kDialogCancel);
+  const plat::Point in_key = Centre(key);
+  plat::ui::send_message(view->handle(), plat::ui::msg::kLButtonDblClk, plat::ui::mk::kLButton,
+                         Point(in_key.x, in_key.y));
+
+  // "Show Temporal Params" from the pane's menu puts the table of the context in the cell.
+  // The press activates the graph, which is laid out again before the button comes up.
+  prompts().expect_popup_menu().choose(33282);
+  const plat::Point in_frame = Centre(pane->GetFrameRect());
+  plat::ui::send_message(view->handle(), plat::ui::msg::kRButtonDown, plat::ui::mk::kRButton,
+                         Point(in_frame.x, in_frame.y));
+  Picture(*view, "page-activated");
+  plat::ui::send_message(view->handle(), plat::ui::msg::kRButtonUp, 0,
+                         Point(in_frame.x, in_frame.y));
+  EXPECT_EQ(pane->GetShowTemporalParameters(), 1);
+  auto table = Picture(*view, "page-temporal-parameters");
+  const plat::Rect cell = pane->GetFrameRect();
+  ASSERT_FALSE(cell.is_empty());
+  // The context's heading over its column and the parameters' names down the first column.
+  const auto inked = [&](const plat::Rect& r) {
+    int32_t count = 0;
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      for (int32_t x = r.left; x < r.right; ++x) count += table->pixel(x, y) != 0xFFFFFFu;
+    }
+    return count;
+  };
+  const int32_t names_right = cell.left + 60;
+  EXPECT_GT(inked({names_right, cell.top, cell.right, cell.top + 30}), 10);
+  EXPECT_GT(inked({cell.left, cell.top + 30, names_right, cell.top + 80}), 10);
+  EXPECT_EQ(FindVisual<VVisualGraphTrace>(pane)->GetData(), marker);
+}
+
 TEST_F(GraphViewTest, AGraphPaneHasRulersThatZoomFitAndSelectAndKeepsItsFurnitureInItsRecord) {
   VViewGraph* view = OpenReportWithGraphView();
   ASSERT_NE(view, nullptr);
