@@ -225,8 +225,11 @@ class VViewWorkspace : public CSolid3DWorkspaceView,
   // The commands that act on the ordered selection; whether one ran.
   bool OnSelectionCommand(uint32_t id, bool& handled);
   void PlotMeasurement(uint32_t command, const std::vector<VData*>& data);
-  // The "Virtual Marker" dialog (287): a name and two percentages in tenths, the second only
-  // with `dual`; nullopt on Cancel.
+  void UpdateReportFrame();
+  void PlotMassCentres(uint32_t id);
+  void ShowMassCentre(uint32_t id);
+  // The "Virtual Marker" dialog: a name and two percentages in tenths, the second only with
+  // `dual`; nullopt on Cancel.
   struct SVirtualMarkerAnswer {
     std::string name;
     int16_t percent1 = 0;
@@ -234,7 +237,7 @@ class VViewWorkspace : public CSolid3DWorkspaceView,
   };
   std::optional<SVirtualMarkerAnswer> AskVirtualMarkerSettings(const std::string& name,
                                                                int16_t percent1, int16_t percent2,
-                                                               bool dual);
+                                                               bool dual, plat::Handle parent);
   std::vector<VVisualS3dMarker*> SelectedMarkers() const;
   void CreateVirtualPoint();
   void CreatePlane();
@@ -243,6 +246,7 @@ class VViewWorkspace : public CSolid3DWorkspaceView,
   void Synchronise();
   void Unsynchronise();
   void OnModelCommand(uint32_t id);
+  void EditSelectedElement(uint32_t id);
   void ClearEditModes() { move_subject_ = rotate_subject_ = false; }
   VValdrinTimeManager* GetClock() const;
   CS3dCamera* GetViewCamera() const { return GetCamera(0); }

@@ -477,6 +477,24 @@ void VViewWorkspace::AddEditMenuItems(plat::menu::Menu& menu) {
     grey(ids::kWorkspaceSynchronise, all_have_context);
     grey(ids::kWorkspaceUnsynchronise, any_synchronised);
   }
+  // A selected segment offers the mass centre of the segments picked with it; the items are
+  // usable only while every picked visual is a segment.
+  if (auto* segment = dynamic_cast<VVisualS3dSegment*>(root_->FindSelected())) {
+    const bool all_segments =
+        std::all_of(selection_.begin(), selection_.end(),
+                    [](VVisualS3d* visual) { return visual->IsSegmentKind(); });
+    const uint32_t state = all_segments ? 0u : mf::kGrayed;
+    const bool in_set = dynamic_cast<VVisualS3dDisplaySet*>(segment->GetParentVisual()) != nullptr;
+    for (uint32_t id :
+         {ids::kWorkspaceShowMassCentreOfSegments, ids::kWorkspaceShowMassCentreOfSet}) {
+      if (id == ids::kWorkspaceShowMassCentreOfSet && !in_set) continue;
+      if (mf::Menu::Location at = menu.find(id)) {
+        at.menu->enable(at.position, mf::kByPosition | (all_segments ? mf::kEnabled : mf::kGrayed));
+      } else {
+        menu.append(mf::kString | state, id, text(id));
+      }
+    }
+  }
   auto kinds = std::make_unique<mf::Menu>();
   std::vector<VVisualS3d*> walk{root_};
   while (!walk.empty()) {

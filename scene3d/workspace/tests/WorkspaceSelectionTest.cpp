@@ -16,9 +16,11 @@
 #include "derived/VDataFunctionDifference.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/view/VViewGraph.h"
+#include "platform/dlg/DialogDriver.h"
 #include "resources/strings/WorkspaceEditStrings.h"
 #include "scene3d/workspace/tests/WorkspaceReportFixture.h"
 #include "subjectmodel/VDataDualPercentMarker.h"
+#include "subjectmodel/dialogs/VDlgVirtualMarkerSettings.h"
 
 namespace {
 
@@ -85,10 +87,15 @@ TEST_F(WorkspaceSelectionTest, PickedMarkersGiveDistancesAnglesSticksAndAVirtual
       m[0]->GetName() + "%" + m[1]->GetName() + "+" + m[2]->GetName() + "%" + m[3]->GetName();
   Choose(*view, ids::kWorkspaceCreateVirtualPoint, [&] {
     prompts()
-        .expect_dialog(287)
-        .set_field("1459", "25")
-        .set_field("1027", "50")
-        .answer(plat::prompt::kDialogOk);
+        .expect_dialog(VDlgVirtualMarkerSettings::kTemplateId)
+        .drive([&](plat::dlg::DialogDriver& dialog) {
+          EXPECT_EQ(dialog.text(VDlgVirtualMarkerSettings::kNameControl), name);
+          EXPECT_EQ(dialog.text(VDlgVirtualMarkerSettings::kPrimaryControl), "30");
+          ASSERT_TRUE(dialog.set_text(VDlgVirtualMarkerSettings::kPrimaryControl, "25"));
+          ASSERT_TRUE(dialog.set_text(VDlgVirtualMarkerSettings::kSecondaryControl, "50"));
+          ASSERT_TRUE(dialog.click(plat::dlg::kIdOk));
+        })
+        .answer(plat::dlg::kIdOk);
   });
   auto* point = dynamic_cast<VDataDualPercentMarker*>(markers_->FindData(name, false, false));
   ASSERT_NE(point, nullptr);
