@@ -18,6 +18,7 @@
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeSegment.h"
 #include "derived/VDataFunctionMassCentre.h"
+#include "derived/VDataFunctionMuscleLength.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/view/VViewGraph.h"
 #include "platform/dlg/DialogDriver.h"
@@ -42,12 +43,15 @@
 #include "subjectmodel/VDataSegment.h"
 #include "subjectmodel/dialogs/VDlgAddVirtMarker.h"
 #include "views/VDlgNonModal.h"
+#include "views/VVisualiseData.h"
 
 namespace databar::test {
 namespace {
 
 namespace et = element_type;
 namespace ids = resources::ids;
+
+constexpr uint32_t kMuscleLengthAbsolute = 33340;
 
 template <typename T>
 void Collect(VVisual* visual, std::vector<T*>& out) {
@@ -78,6 +82,7 @@ class ModelWorkspaceTest : public DataBarFixture {
   }
   // The person selects the element's row in the value list and chooses the command from its
   // menu.
+  // A command of 0: the test set up what the menu expects.
   void ChooseOnElement(VData* element, uint32_t command) {
     VTreeDialogbar* bar = Bar();
     ASSERT_TRUE(bar->SelectNode(element->GetParent()));
@@ -85,7 +90,7 @@ class ModelWorkspaceTest : public DataBarFixture {
     ASSERT_GE(row, 0) << element->GetDisplayName();
     bar->SelectRow(row);
     plat::ui::set_focus(bar->GetValueList()->handle());
-    prompts().expect_popup_menu().with_item(command).choose(command);
+    if (command != 0) prompts().expect_popup_menu().with_item(command).choose(command);
     bar->ShowContextMenu(bar->GetValueList()->handle(), {5, 5});
     plat::ui::pump_pending();
   }
@@ -193,6 +198,16 @@ TEST_F(ModelWorkspaceTest, AModelBuiltWithTheEditorsShowsInTheWorkspaceAndComesB
   auto* muscle = dynamic_cast<VDataMuscle*>(subject->FindData("Rectus", false, true));
   ASSERT_NE(muscle, nullptr);
 
+  // The muscle's menu offers its graphs: a length among them, and per joint it spans the
+  // moment-arm items, seven numbers a joint with "All" last.
+  prompts().expect_popup_menu().with_item(VVisualiseDataGraph::kMomentArmFirst + 6).cancel();
+  ChooseOnElement(muscle, 0);
+  ChooseOnElement(muscle, kMuscleLengthAbsolute);
+  std::vector<VVisualGraphTrace*> traces = GraphTraces(*report);
+  ASSERT_EQ(traces.size(), 1u);
+  EXPECT_EQ(traces[0]->GetData(), muscle);
+  EXPECT_NE(dynamic_cast<VDataFunctionMuscleLength*>(traces[0]->GetFunction()), nullptr);
+
   // "Show Object" puts each into the report's workspace pane.
   ChooseOnElement(mid, VData::kCommandShowObject);
   ChooseOnElement(frame, VData::kCommandShowObject);
@@ -246,10 +261,10 @@ TEST_F(ModelWorkspaceTest, AModelBuiltWithTheEditorsShowsInTheWorkspaceAndComesB
   EXPECT_NE(centre->GetAppearance(), nullptr);
   SelectOnly(*view, centre);
   Command(*view, ids::kWorkspacePlotMassCentreX);
-  const std::vector<VVisualGraphTrace*> traces = GraphTraces(*report);
-  ASSERT_EQ(traces.size(), 1u);
-  EXPECT_EQ(traces[0]->GetData(), frame);
-  EXPECT_NE(dynamic_cast<VDataFunctionMassCentre*>(traces[0]->GetFunction()), nullptr);
+  traces = GraphTraces(*report);
+  ASSERT_EQ(traces.size(), 2u);
+  EXPECT_EQ(traces[1]->GetData(), frame);
+  EXPECT_NE(dynamic_cast<VDataFunctionMassCentre*>(traces[1]->GetFunction()), nullptr);
 
   // Saved and opened again, the workspace pane shows the marker, the segment and the muscle.
   ASSERT_TRUE(report->OnSaveDocument(folder));
