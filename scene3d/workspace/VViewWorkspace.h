@@ -226,7 +226,8 @@ class VViewWorkspace : public CSolid3DWorkspaceView,
   bool OnSelectionCommand(uint32_t id, bool& handled);
   void PlotMeasurement(uint32_t command, const std::vector<VData*>& data);
   void UpdateReportFrame();
-  void PlotMassCentres(uint32_t id);
+  // Whether a selected mass centre was plotted.
+  bool PlotMassCentres(uint32_t id);
   void ShowMassCentre(uint32_t id);
   // The "Virtual Marker" dialog: a name and two percentages in tenths, the second only with
   // `dual`; nullopt on Cancel.
@@ -246,7 +247,8 @@ class VViewWorkspace : public CSolid3DWorkspaceView,
   void Synchronise();
   void Unsynchronise();
   void OnModelCommand(uint32_t id);
-  void EditSelectedElement(uint32_t id);
+  // Whether the editor opened.
+  bool EditSelectedElement(uint32_t id);
   void ClearEditModes() { move_subject_ = rotate_subject_ = false; }
   VValdrinTimeManager* GetClock() const;
   CS3dCamera* GetViewCamera() const { return GetCamera(0); }

@@ -221,7 +221,7 @@ bool VViewWorkspace::OnSelectionCommand(uint32_t id, bool& handled) {
     case ids::kWorkspacePlotMassCentreY:
     case ids::kWorkspacePlotMassCentreZ:
       // 33334 is also a wrap object's "Show Wrap Constraint", which its visual served.
-      if (!handled) PlotMassCentres(id);
+      if (!handled) handled = PlotMassCentres(id);
       return true;
     case ids::kWorkspaceShowMassCentreOfSet:
     case ids::kWorkspaceShowMassCentreOfSegments:
@@ -300,7 +300,7 @@ bool VViewWorkspace::OnSelectionCommand(uint32_t id, bool& handled) {
     case ids::kWorkspaceEditExpression:
     case ids::kWorkspaceEditMuscle:
     case ids::kWorkspaceEditWrapObject:
-      EditSelectedElement(id);
+      if (EditSelectedElement(id)) handled = true;
       return true;
     default:
       return false;
@@ -314,9 +314,10 @@ void VViewWorkspace::UpdateReportFrame() {
 }
 
 // Every selected mass centre's components: its data node followed by its segments.
-void VViewWorkspace::PlotMassCentres(uint32_t id) {
+bool VViewWorkspace::PlotMassCentres(uint32_t id) {
   std::vector<VVisualS3dMassCentre*> centres;
   CollectSelected(root_, centres);
+  bool plotted = false;
   for (VVisualS3dMassCentre* centre : centres) {
     if (!centre->GetData()) continue;
     std::vector<VData*> list{centre->GetData()};
@@ -324,7 +325,9 @@ void VViewWorkspace::PlotMassCentres(uint32_t id) {
       if (segment) list.push_back(segment);
     }
     PlotMeasurement(id, list);
+    plotted = true;
   }
+  return plotted;
 }
 
 // A mass centre of the selected segment and the other segments of its display set (33358) or
@@ -490,23 +493,24 @@ void VViewWorkspace::OnModelCommand(uint32_t id) {
 
 // The editor of the selected visual's element, when it is of the command's kind: an expression
 // value starts from the data of the picked visuals; the data bar shows what the editor changed.
-void VViewWorkspace::EditSelectedElement(uint32_t id) {
+bool VViewWorkspace::EditSelectedElement(uint32_t id) {
   auto* selected = dynamic_cast<VVisualS3d*>(root_->FindSelected());
   VData* data = selected ? selected->GetData() : nullptr;
-  if (!data) return;
+  if (!data) return false;
   const bool fits =
       (id == ids::kWorkspaceEditExpression && dynamic_cast<VDataExpressionValue*>(data)) ||
       (id == ids::kWorkspaceEditMuscle && dynamic_cast<VDataMuscle*>(data)) ||
       (id == ids::kWorkspaceEditWrapObject && dynamic_cast<VDataWrapObject*>(data));
-  if (!fits) return;
+  if (!fits) return false;
   VTreeNode* folder = selected->GetDataFolder();
   std::vector<VData*> list;
   for (VVisualS3d* visual : selection_) visual->CollectData(list);
   if (data->Edit(reinterpret_cast<intptr_t>(folder), reinterpret_cast<intptr_t>(&list)) == 0)
-    return;
+    return false;
   if (folder) {
     if (VDataSource* source = folder->GetDataSource()) source->UpdateDataBar(folder, false);
   }
+  return true;
 }
 
 // "Virtual Marker" of the model-building dialogs: the name and the percentages in tenths, the
