@@ -14,6 +14,8 @@
 
 #include "derived/VDataFunctionCalcAngle.h"
 #include "derived/VDataFunctionDifference.h"
+#include "derived/VDataFunctionGetComponent.h"
+#include "derived/VDataFunctionMagnitude.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/view/VViewGraph.h"
 #include "platform/dlg/DialogDriver.h"
@@ -136,6 +138,30 @@ TEST_F(WorkspaceSelectionTest, ThreePickedMarkersMakeAPlaneThroughThemInPickOrde
   EXPECT_EQ(plane->GetSubject(), m[0]->GetSubject());
   EXPECT_NE(plane->GetAppearance(), nullptr);
   EXPECT_TRUE(plane->IsPlaced());
+}
+
+}  // namespace
+
+namespace {
+
+class WorkspaceMeasurementTest : public WorkspacePickFixture {};
+
+TEST_F(WorkspaceMeasurementTest, APickedMarkersDistanceFromOriginAndComponentsGoToTheGraphPane) {
+  VViewWorkspace* view = ShowTrial();
+  ASSERT_NE(view, nullptr);
+  const std::vector<VVisualS3dMarker*> m = PickMarkers(*view, 1);
+  ASSERT_EQ(m.size(), 1u);
+
+  // "Distance from Origin" and "Show Components" of the marker: one trace and three.
+  Choose(*view, ids::kWorkspaceDistanceFromOrigin);
+  Choose(*view, ids::kWorkspaceShowComponents);
+  std::vector<VVisualGraphTrace*> traces = GraphTraces();
+  ASSERT_EQ(traces.size(), 4u);
+  EXPECT_NE(dynamic_cast<VDataFunctionMagnitude*>(traces[0]->GetFunction()), nullptr);
+  for (size_t i = 1; i < 4; ++i) {
+    EXPECT_EQ(traces[i]->GetData(), m[0]->GetData());
+    EXPECT_NE(dynamic_cast<VDataFunctionGetComponent*>(traces[i]->GetFunction()), nullptr);
+  }
 }
 
 }  // namespace
