@@ -61,6 +61,9 @@ class VViewWorkspace : public CSolid3DWorkspaceView,
  public:
   static constexpr uint8_t kContentVersion = 8;
   static constexpr uint32_t kDisplayNameId = 52015;
+  // The workspace's pop-up in the views' menu resource, which the main frame shows as its view
+  // menu while the view has the focus.
+  static constexpr int32_t kViewMenuIndex = 1;
   // The view's commands.
   static constexpr uint32_t kCommandAttachCamera = 33000;
   static constexpr uint32_t kCommandDetachCamera = 33001;

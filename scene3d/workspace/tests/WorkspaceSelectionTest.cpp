@@ -19,6 +19,9 @@
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/view/VViewGraph.h"
 #include "platform/dlg/DialogDriver.h"
+#include "platform/menu/Menu.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Window.h"
 #include "resources/strings/WorkspaceEditStrings.h"
 #include "scene3d/workspace/tests/WorkspaceReportFixture.h"
 #include "subjectmodel/VDataDualPercentMarker.h"
@@ -162,6 +165,35 @@ TEST_F(WorkspaceMeasurementTest, APickedMarkersDistanceFromOriginAndComponentsGo
     EXPECT_EQ(traces[i]->GetData(), m[0]->GetData());
     EXPECT_NE(dynamic_cast<VDataFunctionGetComponent*>(traces[i]->GetFunction()), nullptr);
   }
+}
+
+}  // namespace
+
+namespace {
+
+using WorkspaceViewMenuTest = WorkspacePickFixture;
+
+TEST_F(WorkspaceViewMenuTest, AFocusedWorkspaceShowsItsViewMenuWhoseCommandsReachIt) {
+  VViewWorkspace* view = ShowTrial();
+  ASSERT_NE(view, nullptr);
+  plat::ui::set_focus(view->handle());
+  VMainFrame* main = app_->GetMainFrame();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->GetViewMenuIndex(), VViewWorkspace::kViewMenuIndex);
+  // The bar's pop-up holds the view's commands, which the view answers.
+  plat::menu::Menu* bar = plat::ui::window_menu(main->handle());
+  ASSERT_NE(bar, nullptr);
+  for (uint32_t id : {VViewWorkspace::kCommandDetachCamera, VViewWorkspace::kCommandPerspective,
+                      ids::kWorkspaceOverlayMode, VViewWorkspace::kCommandCopy,
+                      VViewWorkspace::kCommandCreateViewpointLink,
+                      VViewWorkspace::kCommandLinkReplacesViewpoint}) {
+    EXPECT_TRUE(bar->find(id)) << id;
+  }
+  ASSERT_TRUE(view->IsPerspective());
+  Command(*view, VViewWorkspace::kCommandPerspective);
+  EXPECT_FALSE(view->IsPerspective());
+  Command(*view, ids::kWorkspaceOverlayMode);
+  EXPECT_TRUE(view->IsOverlayMode());
 }
 
 }  // namespace
