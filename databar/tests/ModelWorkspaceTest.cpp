@@ -130,6 +130,14 @@ class ModelWorkspaceTest : public DataBarFixture {
   static void Command(VViewWorkspace& view, uint32_t id) {
     plat::ui::send_message(view.handle(), plat::ui::msg::kCommand, id, 0);
   }
+  // The person opens the workspace's context menu, which must offer the command, and chooses it.
+  void ChooseOnView(VViewWorkspace& view, uint32_t command) {
+    prompts().expect_popup_menu().with_item(command).choose(command);
+    plat::ui::send_message(view.handle(), plat::ui::msg::kRButtonDown, plat::ui::mk::kRButton,
+                           plat::ui::make_lparam(2, 2));
+    plat::ui::send_message(view.handle(), plat::ui::msg::kRButtonUp, 0,
+                           plat::ui::make_lparam(2, 2));
+  }
   static void SelectOnly(VViewWorkspace& view, VVisualS3d* visual) {
     view.GetRoot()->DeselectAll();
     visual->SetSelected(1);
@@ -237,13 +245,7 @@ TEST_F(ModelWorkspaceTest, AModelBuiltWithTheEditorsShowsInTheWorkspaceAndComesB
   }
   EXPECT_EQ(VDlgNonModal::OpenCount(), 0u);
   SelectOnly(*view, muscle_visual);
-  prompts()
-      .expect_popup_menu()
-      .with_item(ids::kWorkspaceEditMuscle)
-      .choose(ids::kWorkspaceEditMuscle);
-  plat::ui::send_message(view->handle(), plat::ui::msg::kRButtonDown, plat::ui::mk::kRButton,
-                         plat::ui::make_lparam(2, 2));
-  plat::ui::send_message(view->handle(), plat::ui::msg::kRButtonUp, 0, plat::ui::make_lparam(2, 2));
+  ChooseOnView(*view, ids::kWorkspaceEditMuscle);
   ASSERT_NE(OpenEditor(), nullptr);
   {
     plat::dlg::DialogDriver dialog(*OpenEditor());
@@ -255,12 +257,12 @@ TEST_F(ModelWorkspaceTest, AModelBuiltWithTheEditorsShowsInTheWorkspaceAndComesB
   // The segment's "Show Center of Mass" over its display set makes a centre of mass beside it,
   // whose "Plot Center of Mass" items put its x into a graph pane.
   SelectOnly(*view, frame_visual);
-  Command(*view, ids::kWorkspaceShowMassCentreOfSet);
+  ChooseOnView(*view, ids::kWorkspaceShowMassCentreOfSet);
   auto* centre = VisualOf<VVisualS3dMassCentre>(view->GetRoot(), frame);
   ASSERT_NE(centre, nullptr);
   EXPECT_NE(centre->GetAppearance(), nullptr);
   SelectOnly(*view, centre);
-  Command(*view, ids::kWorkspacePlotMassCentreX);
+  ChooseOnView(*view, ids::kWorkspacePlotMassCentreX);
   traces = GraphTraces(*report);
   ASSERT_EQ(traces.size(), 2u);
   EXPECT_EQ(traces[1]->GetData(), frame);
