@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,10 @@
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/view/VViewGraph.h"
 #include "platform/dlg/DialogDriver.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageFile.h"
 #include "platform/menu/Menu.h"
+#include "platform/rm3d/Surface.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Message.h"
@@ -115,6 +119,10 @@ class ModelWorkspaceTest : public DataBarFixture {
         ShowUpwards(workspace->handle());
         plat::ui::invalidate_rect(workspace->handle(), nullptr, false);
         plat::ui::update_window(workspace->handle());
+        if (const char* keep = std::getenv("KORVATH_PICTURES")) {
+          plat::gfx::write_png(*workspace->GetOffscreenSurface()->bitmap(),
+                               std::string(keep) + "/model-workspace.png");
+        }
         return workspace;
       }
     }
