@@ -40,7 +40,7 @@ bool VTreeDialogbar::IsModelCommand(uint32_t id) {
   return ExpressionFolderType(id) != 0 || id == ids::kCommandAddMuscle ||
          id == ids::kCommandAddWrapObject || id == VDataExpressionValue::kCommandEditExpression ||
          id == ids::kCommandEditMuscle || id == ids::kCommandEditWrapObject ||
-         id == VTreeNode::kCommandSetParentSegment;
+         id == VTreeNode::kCommandSetParentSegment || id == VTreeNode::kCommandSetAsRootSegment;
 }
 
 bool VTreeDialogbar::ExecuteModelCommand(uint32_t id) {
@@ -71,6 +71,11 @@ bool VTreeDialogbar::ExecuteModelCommand(uint32_t id) {
   }
   if (id == VTreeNode::kCommandSetParentSegment) {
     if (folder) folder->SetParentSegment();
+    FillValueList(nullptr);
+    return true;
+  }
+  if (id == VTreeNode::kCommandSetAsRootSegment) {
+    if (folder) folder->SetAsRootSegment();
     FillValueList(nullptr);
     return true;
   }

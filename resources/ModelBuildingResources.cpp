@@ -293,11 +293,44 @@ constexpr plat::res::MenuTemplateEntry kMuscleMenu[] = {
       {kItem, ids::kCommandAddWrapObject, "Wrap Object"},
     {kTemplateEnd},
 };
+
+// The graphs of a muscle and of a centre of mass, at the positions named in the header.
+constexpr plat::res::MenuTemplateEntry kModelGraphMenu[] = {
+    {kPopup, 0, "Length"},
+      {kItem, 33340, "Absolute"},
+      {kItem, 33341, "Percent Anatomical"},
+      {kItem, 33342, "Percent Optimal"},
+    {kTemplateEnd},
+    {kPopup, 0, "Velocity"},
+      {kItem, 33346, "Absolute"},
+      {kItem, 33347, "Percent Maximum"},
+    {kTemplateEnd},
+    {kPopup, 0, "Maximum Force"},
+      {kItem, 33345, "Absolute"},
+      {kItem, 33344, "Percent Optimal"},
+    {kTemplateEnd},
+    {kPopup, 0, "DOF"},
+      {kItem, 33318, "1"},
+      {kItem, 33319, "2"},
+      {kItem, 33320, "3"},
+      {kItem, 33327, "X"},
+      {kItem, 33328, "Y"},
+      {kItem, 33329, "Z"},
+      {kItem, 33321, "All"},
+    {kTemplateEnd},
+    {kPopup, 0, "Plot Center of Mass"},
+      {kItem, 33331, "All"},
+      {kItem, 33332, "X"},
+      {kItem, 33333, "Y"},
+      {kItem, 33334, "Z"},
+    {kTemplateEnd},
+};
 // clang-format on
 
 constexpr plat::res::MenuResource kMenus[] = {
     {22, kScriptMenu},
     {23, kMuscleMenu},
+    {ids::kModelGraphMenu, kModelGraphMenu},
 };
 
 constexpr plat::res::StringEntry kStrings[] = {
@@ -331,6 +364,8 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kWrapNumberNotPositive, "Please anter a number bigger than zero"},
     {ids::kWrapVectorTooSmall, "Please make sure the vector is not too small!"},
     {ids::kModelNameChanged, "Changed name from '%1' to '%2'"},
+    {ids::kMuscleMomentArmMenu, "Moment Arm"},
+    {ids::kMuscleMaximumMomentMenu, "Maximum Moment"},
 };
 
 }  // namespace

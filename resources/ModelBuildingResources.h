@@ -59,6 +59,17 @@ inline constexpr uint32_t kWrapLabelLength = 53107;
 inline constexpr uint32_t kWrapCylinderDirectionTooSmall = 53120;
 inline constexpr uint32_t kWrapNumberNotPositive = 53121;
 inline constexpr uint32_t kWrapVectorTooSmall = 53122;
+// Menu 160: the graphs of a muscle ("Length", "Velocity", "Maximum Force", the joint's "DOF")
+// and of a centre of mass ("Plot Center of Mass"), by position; and the titles of a muscle's
+// joint pop-ups, whose items count from the first moment and moment-arm commands.
+inline constexpr uint32_t kModelGraphMenu = 160;
+inline constexpr int kMuscleLengthPopup = 0;
+inline constexpr int kMuscleVelocityPopup = 1;
+inline constexpr int kMuscleForcePopup = 2;
+inline constexpr int kJointDofPopup = 3;
+inline constexpr int kMassCentrePlotPopup = 4;
+inline constexpr uint32_t kMuscleMaximumMomentMenu = 59400;
+inline constexpr uint32_t kMuscleMomentArmMenu = 60200;
 // A new muscle or wrap object took another name: "%1" the typed name, "%2" the new one.
 inline constexpr uint32_t kModelNameChanged = 59142;
 

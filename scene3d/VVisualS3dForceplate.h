@@ -37,6 +37,8 @@ class VVisualS3dForceplate : public VVisualS3d {
 
   VVisual* CreateNew() const override { return new VVisualS3dForceplate(nullptr); }
   const std::string& GetClassCode() const override;
+  // The workspace's "Moment" pairs a marker with the first force plate picked.
+  bool IsForcePlateKind() const override { return true; }
   std::unique_ptr<VAppearence> CreateAppearance() override;
   void SetProperty(int32_t code, const VType& value) override;
   int32_t GetProperty(int32_t code, VType& value) override;

@@ -16,6 +16,7 @@
 #include "platform/menu/MenuFlags.h"
 #include "platform/res/ResourceModule.h"
 #include "prefs/store/VPreferences.h"
+#include "resources/ModelBuildingResources.h"
 #include "resources/strings/WorkspaceKindStrings.h"
 #include "scene3d/VAppearence.h"
 
@@ -120,6 +121,26 @@ bool VVisualS3dMassCentre::GetCentre(C3Vector& centre) const {
   if (!has_centre_) return false;
   centre = centre_;
   return true;
+}
+
+void VVisualS3dMassCentre::AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) {
+  namespace mf = plat::menu;
+  namespace ids = resources::ids;
+  VVisualS3d::AddContextMenuItems(menu, x, y);
+  if (!GetSelected()) return;
+  std::unique_ptr<mf::Menu> loaded = mf::Menu::load(ids::kModelGraphMenu);
+  const mf::MenuItem* popup = loaded ? loaded->item_at(ids::kMassCentrePlotPopup) : nullptr;
+  if (!popup || !popup->is_popup()) return;
+  const std::string title = popup->text;
+  for (int i = 0; i < menu.count(); ++i) {
+    const mf::MenuItem* item = menu.item_at(i);
+    if (item && item->is_popup() && item->text == title) {
+      menu.enable(static_cast<uint32_t>(i), mf::kByPosition | mf::kGrayed);
+      return;
+    }
+  }
+  menu.append(mf::kSeparator);
+  menu.append_popup(mf::kString, popup->sub_menu->clone(), title);
 }
 
 VString VVisualS3dMassCentre::GetInfoText() {

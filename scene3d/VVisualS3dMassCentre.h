@@ -35,6 +35,9 @@ class VVisualS3dMassCentre : public VVisualS3d {
   VString GetInfoText() override;
   std::unique_ptr<VAppearence> CreateAppearance() override;
   bool UpdateAppearance(VAppearence& appearance, int32_t frame) override;
+  // Selected: the "Plot Center of Mass" pop-up (all components, x, y, z), which the workspace
+  // plots with the data node followed by the segments; greyed when another centre put it there.
+  void AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) override;
   void DetachData() override;
   void Load(VObjectStreamer& stream) override;
   void Save(VObjectStreamer& stream) override;
@@ -70,6 +73,8 @@ class VVisualS3dSimpleCOM : public VVisualS3d {
 
   VVisual* CreateNew() const override { return new VVisualS3dSimpleCOM(nullptr); }
   const std::string& GetClassCode() const override;
+  // The workspace plots its distance from the origin and its components as a marker's.
+  bool IsSimpleMassCentreKind() const override { return true; }
   VString GetInfoText() override;
   std::unique_ptr<VAppearence> CreateAppearance() override;
   bool UpdateAppearance(VAppearence& appearance, int32_t frame) override;

@@ -15,6 +15,7 @@
 #include "platform/menu/MenuFlags.h"
 #include "platform/res/ResourceModule.h"
 #include "prefs/store/VPreferences.h"
+#include "resources/ModelBuildingResources.h"
 #include "resources/strings/WorkspaceKindStrings.h"
 #include "scene3d/VAppearence.h"
 #include "scene3d/VAppearenceTwoEnded.h"
@@ -46,6 +47,41 @@ double TimeOfFrame(const VData& data, int32_t frame) {
   const double scale = unit ? unit->GetScale() : 1.0;
   const double offset = unit ? unit->GetOffset() : 0.0;
   return scale != 0.0 ? frame / scale + offset : offset;
+}
+
+// The model items a selected muscle or wrap object puts before the object items: the "Add"
+// pop-up (muscle, wrap object) unless another visual put it there, its own "Show ..." item and
+// its editor's item, greyed when another visual offers it too or when the element cannot be
+// edited now.
+void AddModelItems(plat::menu::Menu& menu, uint32_t show_command, uint32_t show_state,
+                   uint32_t edit_command, bool editable) {
+  menu.append(mf::kSeparator);
+  constexpr uint32_t kAddMenu = 23;
+  const std::string add_title = "Add";
+  bool has_add = false;
+  for (int i = 0; i < menu.count() && !has_add; ++i) {
+    const mf::MenuItem* item = menu.item_at(i);
+    has_add = item && item->is_popup() && item->text == add_title;
+  }
+  if (!has_add) {
+    if (std::unique_ptr<mf::Menu> loaded = mf::Menu::load(kAddMenu)) {
+      if (const mf::MenuItem* popup = loaded->item_at(0); popup && popup->is_popup()) {
+        const std::string title = popup->text;
+        menu.append_popup(mf::kString, loaded->sub_menu(0)->clone(), title);
+      }
+    }
+  }
+  if (auto where = menu.find(show_command)) {
+    where.menu->modify(show_command, mf::kString | show_state, show_command, Text(show_command));
+  } else {
+    menu.append(mf::kString | show_state, show_command, Text(show_command));
+  }
+  if (auto where = menu.find(edit_command)) {
+    where.menu->modify(edit_command, mf::kString | mf::kGrayed, edit_command, Text(edit_command));
+  } else {
+    menu.append(mf::kString | (editable ? 0u : mf::kGrayed), edit_command, Text(edit_command));
+  }
+  menu.append(mf::kSeparator);
 }
 
 }  // namespace
@@ -149,14 +185,9 @@ VString VVisualS3dMuscle::GetInfoText() {
 
 void VVisualS3dMuscle::AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) {
   if (GetSelected()) {
-    menu.append(mf::kSeparator);
-    const uint32_t command = ids::kMuscleCommandShowWrapObjects;
-    if (auto where = menu.find(command)) {
-      where.menu->modify(command, mf::kString, command, Text(command));
-    } else {
-      menu.append(mf::kString, command, Text(command));
-    }
-    menu.append(mf::kSeparator);
+    auto* muscle = dynamic_cast<VDataMuscle*>(GetData());
+    AddModelItems(menu, ids::kMuscleCommandShowWrapObjects, 0u, ids::kCommandEditMuscle,
+                  muscle && !muscle->IsEditing());
   }
   VVisualS3d::AddContextMenuItems(menu, x, y);
 }
@@ -290,15 +321,10 @@ VString VVisualS3dWrapObject::GetInfoText() {
 
 void VVisualS3dWrapObject::AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) {
   if (GetSelected()) {
-    menu.append(mf::kSeparator);
-    const uint32_t command = ids::kWrapObjectCommandShowConstraint;
-    const uint32_t state = kind_ == VDataWrapObject::kPoint ? mf::kGrayed : 0u;
-    if (auto where = menu.find(command)) {
-      where.menu->modify(command, mf::kString | state, command, Text(command));
-    } else {
-      menu.append(mf::kString | state, command, Text(command));
-    }
-    menu.append(mf::kSeparator);
+    auto* wrap = dynamic_cast<VDataWrapObject*>(GetData());
+    AddModelItems(menu, ids::kWrapObjectCommandShowConstraint,
+                  kind_ == VDataWrapObject::kPoint ? mf::kGrayed : 0u, ids::kCommandEditWrapObject,
+                  wrap && !wrap->IsEditing());
   }
   VVisualS3d::AddContextMenuItems(menu, x, y);
 }

@@ -20,6 +20,7 @@
 #include "scene3d/VVisualS3dKinds.h"
 #include "scene3d/VVisualS3dMassCentre.h"
 #include "scene3d/VVisualS3dMuscle.h"
+#include "scene3d/VWorkspaceExpressionVisuals.h"
 #include "scene3d/workspace/VViewWorkspace.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
@@ -288,7 +289,8 @@ VShellServices::VShellServices(VValdrinApp& app)
       import_scope_(import_),
       tree_commands_scope_(tree_commands_),
       document_data_scope_(document_data_),
-      subject_model_scope_(subject_model_) {
+      subject_model_scope_(subject_model_),
+      expression_scope_(expression_) {
   // Data objects make the drawing layer's traces from now on.
   InstallDrawingTraceMakers();
   // The graph view is made by class name: its class is part of the program.
@@ -331,4 +333,27 @@ VVisual* VShellSubjectModelServices::CreateCentreOfMassVisual(VData& centre, VVi
 VVisual* VShellDocumentDataServices::CreateForcePlateVisual(VDataTimeForcePlate& plate,
                                                             VVisual* parent) {
   return MakeWorkspaceForcePlateVisual(plate, parent);
+}
+
+namespace {
+
+VValdrinTimeManager* ActiveClock() {
+  VValdrinViewerDoc* document = ::GetActiveFrameResource().GetActiveDocument();
+  return document != nullptr ? document->GetTimeManager() : nullptr;
+}
+
+}  // namespace
+
+std::optional<double> VShellExpressionServices::GetActiveCurrentTime() const {
+  VValdrinTimeManager* clock = ActiveClock();
+  if (clock == nullptr) return std::nullopt;
+  return clock->GetCurrentTime().GetValue();
+}
+
+void VShellExpressionServices::TickActiveClock() {
+  if (VValdrinTimeManager* clock = ActiveClock()) clock->OnTimer();
+}
+
+VVisual* VShellExpressionServices::CreateWorkspaceVisual(EExpressionVisual kind, VData* data) {
+  return MakeWorkspaceExpressionVisual(kind, data);
 }

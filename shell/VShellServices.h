@@ -17,6 +17,7 @@
 #include "datamodel/ITreeCommandHost.h"
 #include "datamodel/VDataModelServices.h"
 #include "datamodel/VDocumentDataServices.h"
+#include "datamodel/VExpressionServices.h"
 #include "drawing/IVisualClock.h"
 #include "fileio/VImportServices.h"
 #include "foundation/VStreamServices.h"
@@ -127,6 +128,17 @@ class VShellSubjectModelServices : public VSubjectModelServices {
   SRange EditMeasurementRange(const std::string& name, double value) override;
 };
 
+// What expression values (virtual markers, calculated segments) ask of the running program: the
+// active report's clock for their current frame and for a redraw after a new parse, and the
+// workspace's 3-D visuals to show them. Parsing and the editors are the installed parser's and
+// opener's.
+class VShellExpressionServices : public VExpressionServices {
+ public:
+  std::optional<double> GetActiveCurrentTime() const override;
+  void TickActiveClock() override;
+  VVisual* CreateWorkspaceVisual(EExpressionVisual kind, VData* data) override;
+};
+
 // All of them, installed for the life of the object; the services in force before come back
 // after it.
 class VShellServices {
@@ -144,6 +156,7 @@ class VShellServices {
   VShellTreeCommandHost tree_commands_;
   VShellDocumentDataServices document_data_;
   VShellSubjectModelServices subject_model_;
+  VShellExpressionServices expression_;
   ScopedStreamServices stream_scope_;
   ScopedDataModelServices data_model_scope_;
   ScopedDrawingServices drawing_scope_;
@@ -151,4 +164,5 @@ class VShellServices {
   ScopedTreeCommandHost tree_commands_scope_;
   ScopedDocumentDataServices document_data_scope_;
   ScopedSubjectModelServices subject_model_scope_;
+  ScopedExpressionServices expression_scope_;
 };

@@ -164,12 +164,6 @@ void AppendEditEntry(plat::menu::Menu& menu, uint32_t command, bool editing) {
 
 }  // namespace
 
-void VDataMuscle::BuildContextMenu(plat::menu::Menu& menu) {
-  VDataTimeSeries::BuildContextMenu(menu);
-  if (VDataModelServices::Get().IsViewer()) return;
-  AppendEditEntry(menu, resources::ids::kCommandEditMuscle, IsEditing());
-}
-
 void VDataWrapObject::BuildContextMenu(plat::menu::Menu& menu) {
   VDataTimeSeries::BuildContextMenu(menu);
   if (VDataModelServices::Get().IsViewer()) return;

@@ -87,9 +87,18 @@ class VDataMuscle : public VDataTimeSeries {
   // set puts the backup back.
   int Edit(intptr_t first, intptr_t second) override;
   void EndEdit(intptr_t first, intptr_t second) override;
-  // The data's entries, then "Edit Muscle" (greyed while an editor is open on it, or when another
-  // selected element already put the entry in).
+  // "Show Object(s)" as the default, "Edit Muscle" (greyed while an editor is open on it, or
+  // when another selected element already put the entry in), then the graphs (VDataMuscleMenu.cpp):
+  // "Length", "Velocity", "Maximum Force" (greyed without a muscle model) and per spanned joint
+  // the "Moment Arm" and "Maximum Moment" items, seven numbers a joint from the first moment-arm
+  // and maximum-moment commands (its degrees of freedom, then "All"). A second selected muscle
+  // keeps the joint pop-ups only when its joints are the other side's of the same names.
   void BuildContextMenu(plat::menu::Menu& menu) override;
+  // The name with its side word swapped ("LEFT" and "RIGHT", "Left" and "Right", "left" and
+  // "right", "L" and "R", "l" and "r", tested in that order at its start); unchanged without one.
+  static std::string SwapSideName(const std::string& name);
+  // The name without its first side prefix ("left", "l", "right", "r", any case).
+  static std::string StripSidePrefix(const std::string& name);
   // The name the editor shows and edits; the element takes it when it is placed.
   std::string& GetEditName() { return edit_name_; }
   // "Left" or "Right", as the model file's names decide.

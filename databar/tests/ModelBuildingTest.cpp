@@ -211,6 +211,11 @@ TEST_F(ModelBuildingTest, APersonBuildsAModelWithTheEditorsAndFindsItAgainInTheS
   plat::ui::pump_pending();
   EXPECT_EQ(femur->GetParent(), pelvis);
 
+  // "Set As Root Segment" of the femur puts it at the top of the skeleton, the pelvis below it.
+  Choose(femur, VTreeNode::kCommandSetAsRootSegment);
+  EXPECT_EQ(femur->GetParent(), skeleton);
+  EXPECT_EQ(pelvis->GetParent(), femur);
+
   // Saved and opened again, the report holds the four.
   ASSERT_TRUE(report->OnSaveDocument(folder));
   app_->close_all_documents();

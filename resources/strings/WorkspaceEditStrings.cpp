@@ -64,6 +64,8 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kWorkspaceKindMeshes, "Meshes"},
     {ids::kWorkspaceKindTriad, "Triad"},
     {ids::kWorkspaceKindMassCentre, "Center of Mass"},
+    {ids::kWorkspaceShowMassCentreOfSet, "Show Center of Mass"},
+    {ids::kWorkspaceShowMassCentreOfSegments, "Show Center of Mass"},
 };
 }  // namespace
 

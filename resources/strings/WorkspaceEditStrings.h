@@ -35,6 +35,14 @@ inline constexpr uint32_t kWorkspaceMarkersName = 52862;
 inline constexpr uint32_t kWorkspaceSyncQuestion = 52950;
 inline constexpr uint32_t kWorkspaceSyncWith = 52951;
 inline constexpr uint32_t kWorkspaceAlreadySynced = 52952;
+// A mass centre's "Plot Center of Mass" items, and the mass centres of a display set's segments
+// and of the picked segments.
+inline constexpr uint32_t kWorkspacePlotMassCentreAll = 33331;
+inline constexpr uint32_t kWorkspacePlotMassCentreX = 33332;
+inline constexpr uint32_t kWorkspacePlotMassCentreY = 33333;
+inline constexpr uint32_t kWorkspacePlotMassCentreZ = 33334;
+inline constexpr uint32_t kWorkspaceShowMassCentreOfSet = 33358;
+inline constexpr uint32_t kWorkspaceShowMassCentreOfSegments = 33359;
 // A subject's "Synchronisation" pop-up and its "Context" list.
 inline constexpr uint32_t kWorkspaceSynchronisationMenu = 51777;
 inline constexpr uint32_t kWorkspaceContextMenu = 33365;

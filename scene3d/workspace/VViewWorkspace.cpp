@@ -39,6 +39,8 @@
 #include "scene3d/VVisualS3d.h"
 #include "scene3d/VVisualS3dKinds.h"
 #include "scene3d/VVisualS3dSubject.h"
+#include "shell/VMainFrame.h"
+#include "shell/VValdrinApp.h"
 #include "shell/VValdrinTimeManager.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "views/VHyperlinkSinglePane.h"
@@ -296,6 +298,14 @@ plat::ui::LResult VViewWorkspace::window_proc(uint32_t message, plat::ui::WParam
       return CSolid3DWorkspaceView::window_proc(message, wparam, lparam);
     case msg::kEraseBkgnd:
       return 1;
+    case msg::kSetFocus: {
+      // The menu bar's view menu offers the workspace's commands while it has the focus.
+      const plat::ui::LResult r = CSolid3DWorkspaceView::window_proc(message, wparam, lparam);
+      if (VValdrinApp* app = VValdrinApp::GetApp()) {
+        if (VMainFrame* main = app->GetMainFrame()) main->SetViewMenu(kViewMenuIndex);
+      }
+      return r;
+    }
     case msg::kLButtonDown:
       OnLeftButtonDown(plat::ui::x_of(lparam), plat::ui::y_of(lparam));
       {

@@ -61,6 +61,9 @@ class VViewWorkspace : public CSolid3DWorkspaceView,
  public:
   static constexpr uint8_t kContentVersion = 8;
   static constexpr uint32_t kDisplayNameId = 52015;
+  // The workspace's pop-up in the views' menu resource, which the main frame shows as its view
+  // menu while the view has the focus.
+  static constexpr int32_t kViewMenuIndex = 1;
   // The view's commands.
   static constexpr uint32_t kCommandAttachCamera = 33000;
   static constexpr uint32_t kCommandDetachCamera = 33001;
@@ -225,8 +228,12 @@ class VViewWorkspace : public CSolid3DWorkspaceView,
   // The commands that act on the ordered selection; whether one ran.
   bool OnSelectionCommand(uint32_t id, bool& handled);
   void PlotMeasurement(uint32_t command, const std::vector<VData*>& data);
-  // The "Virtual Marker" dialog (287): a name and two percentages in tenths, the second only
-  // with `dual`; nullopt on Cancel.
+  void UpdateReportFrame();
+  // Whether a selected mass centre was plotted.
+  bool PlotMassCentres(uint32_t id);
+  void ShowMassCentre(uint32_t id);
+  // The "Virtual Marker" dialog: a name and two percentages in tenths, the second only with
+  // `dual`; nullopt on Cancel.
   struct SVirtualMarkerAnswer {
     std::string name;
     int16_t percent1 = 0;
@@ -234,7 +241,7 @@ class VViewWorkspace : public CSolid3DWorkspaceView,
   };
   std::optional<SVirtualMarkerAnswer> AskVirtualMarkerSettings(const std::string& name,
                                                                int16_t percent1, int16_t percent2,
-                                                               bool dual);
+                                                               bool dual, plat::Handle parent);
   std::vector<VVisualS3dMarker*> SelectedMarkers() const;
   void CreateVirtualPoint();
   void CreatePlane();
@@ -243,6 +250,8 @@ class VViewWorkspace : public CSolid3DWorkspaceView,
   void Synchronise();
   void Unsynchronise();
   void OnModelCommand(uint32_t id);
+  // Whether the editor opened.
+  bool EditSelectedElement(uint32_t id);
   void ClearEditModes() { move_subject_ = rotate_subject_ = false; }
   VValdrinTimeManager* GetClock() const;
   CS3dCamera* GetViewCamera() const { return GetCamera(0); }

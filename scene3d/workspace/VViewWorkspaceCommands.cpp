@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "datamodel/VData.h"
+#include "datamodel/VDataExpressionValue.h"
 #include "datamodel/VDataSource.h"
 #include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VDouble.h"
@@ -22,25 +24,26 @@
 #include "datamodel/VInteger.h"
 #include "datamodel/VString.h"
 #include "datamodel/VTreeNode.h"
-#include "derived/VDataFunctionCalcAngle.h"
-#include "derived/VDataFunctionDifference.h"
-#include "derived/VDataFunctionGetComponent.h"
-#include "derived/VDataFunctionMagnitude.h"
-#include "derived/VDataFunctionMarkerMoment.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/prompt/Requests.h"
 #include "platform/res/ResourceModule.h"
+#include "platform/ui/Paint.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/WorkspaceEditStrings.h"
 #include "scene3d/VVisualS3d.h"
 #include "scene3d/VVisualS3dKinds.h"
+#include "scene3d/VVisualS3dMassCentre.h"
 #include "scene3d/workspace/VViewWorkspace.h"
 #include "shell/VDlgEnterText.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinTimeManager.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "subjectmodel/VDataDualPercentMarker.h"
+#include "subjectmodel/VDataMuscle.h"
 #include "subjectmodel/VDataPercentMarker.h"
+#include "subjectmodel/VDataWrapObject.h"
+#include "subjectmodel/dialogs/VDlgVirtualMarkerSettings.h"
+#include "views/VVisualiseData.h"
 
 namespace {
 
@@ -156,7 +159,7 @@ std::optional<bool> VViewWorkspace::OnDialogCommand(uint32_t id) {
           selection_.size() == 1 ? dynamic_cast<VVisualS3dMarker*>(selection_[0]) : nullptr;
       const std::string name = only ? only->GetName() : Text(ids::kWorkspaceMarkersName);
       const std::optional<SVirtualMarkerAnswer> answer =
-          AskVirtualMarkerSettings(name, first, second, dual);
+          AskVirtualMarkerSettings(name, first, second, dual, handle());
       if (!answer) return false;
       if (only) only->SetName(answer->name);
       const uint32_t packed =
@@ -181,52 +184,12 @@ std::vector<VVisualS3dMarker*> VViewWorkspace::SelectedMarkers() const {
   return markers;
 }
 
-// The graph visualiser's measurement rows: the data takes a derived-data function and is shown
-// in the report's graph pane, whose trace takes the function over.
+// The measurement goes to the graph visualiser, which gives the data its derived-data function
+// and shows it in the report's graph pane.
 void VViewWorkspace::PlotMeasurement(uint32_t command, const std::vector<VData*>& data) {
-  auto* report = dynamic_cast<VValdrinViewerDoc*>(document());
-  VPanedWndFrame* frame = report ? report->GetFrame() : nullptr;
-  if (!frame || data.empty()) return;
-  for (VData* each : data) {
-    if (!each) return;
-  }
-  auto show = [&](VData* shown, VDataFunctionBase* function) {
-    shown->SetFunction(function);
-    frame->VisualiseData(shown, VVisualTarget::kKindGraph);
-  };
-  switch (command) {
-    case ids::kWorkspaceDistanceBetween:
-      if (data.size() == 2) show(data[0], new VDataFunctionDifference(data[1], 0, 0));
-      return;
-    case ids::kWorkspaceAngleBetween:
-      if (data.size() == 3) {
-        show(data[1], new VDataFunctionCalcAngle(data[0], data[1], data[2], nullptr, nullptr,
-                                                 VDataFunctionCalcAngle::kSpace));
-      }
-      return;
-    case ids::kWorkspaceProjectedAngles:
-      if (data.size() == 3) {
-        for (int32_t plane = 0; plane < 3; ++plane)
-          show(data[1],
-               new VDataFunctionCalcAngle(data[0], data[1], data[2], nullptr, nullptr, plane));
-      }
-      return;
-    case ids::kWorkspaceDistanceFromOrigin:
-      show(data[0], new VDataFunctionMagnitude());
-      return;
-    case ids::kWorkspaceMoment:
-      if (data.size() >= 2) {
-        for (int32_t option = 0; option < 3; ++option)
-          show(data[0], new VDataFunctionMarkerMoment(data[1], option));
-      }
-      return;
-    default:
-      // Components 1 to 3 (commands 32883 to 32885).
-      if (command >= 32883 && command <= 32885) {
-        for (VData* each : data) show(each, new VDataFunctionGetComponent(command - 32882));
-      }
-      return;
-  }
+  if (data.empty() || std::find(data.begin(), data.end(), nullptr) != data.end()) return;
+  VVisualiseData::Selection selection(data.begin(), data.end());
+  VVisualiseDataGraph().Visualise(command, selection);
 }
 
 bool VViewWorkspace::OnSelectionCommand(uint32_t id, bool& handled) {
@@ -241,11 +204,28 @@ bool VViewWorkspace::OnSelectionCommand(uint32_t id, bool& handled) {
     return list;
   };
   switch (id) {
-    case ids::kWorkspaceShowComponents:
-      for (uint32_t component = 32883; component <= 32885; ++component) {
-        for (VVisualS3dMarker* marker : markers) PlotMeasurement(component, data_of(marker));
-        for (VVisualS3d* centre : centres) PlotMeasurement(component, data_of(centre));
+    case ids::kWorkspaceShowComponents: {
+      std::vector<VVisualS3d*> sources(markers.begin(), markers.end());
+      sources.insert(sources.end(), centres.begin(), centres.end());
+      for (VVisualS3d* source : sources) {
+        for (uint32_t component = 32883; component <= 32885; ++component) {
+          PlotMeasurement(component, data_of(source));
+          UpdateReportFrame();
+        }
       }
+      handled = true;
+      return true;
+    }
+    case ids::kWorkspacePlotMassCentreAll:
+    case ids::kWorkspacePlotMassCentreX:
+    case ids::kWorkspacePlotMassCentreY:
+    case ids::kWorkspacePlotMassCentreZ:
+      // 33334 is also a wrap object's "Show Wrap Constraint", which its visual served.
+      if (!handled) handled = PlotMassCentres(id);
+      return true;
+    case ids::kWorkspaceShowMassCentreOfSet:
+    case ids::kWorkspaceShowMassCentreOfSegments:
+      ShowMassCentre(id);
       handled = true;
       return true;
     case ids::kWorkspaceDistanceFromOrigin:
@@ -317,9 +297,68 @@ bool VViewWorkspace::OnSelectionCommand(uint32_t id, bool& handled) {
     case ids::kWorkspaceAddScalar:
       OnModelCommand(id);
       return true;
+    case ids::kWorkspaceEditExpression:
+    case ids::kWorkspaceEditMuscle:
+    case ids::kWorkspaceEditWrapObject:
+      if (EditSelectedElement(id)) handled = true;
+      return true;
     default:
       return false;
   }
+}
+
+void VViewWorkspace::UpdateReportFrame() {
+  auto* report = dynamic_cast<VValdrinViewerDoc*>(document());
+  VPanedWndFrame* frame = report ? report->GetFrame() : nullptr;
+  if (frame && frame->has_window()) plat::ui::update_window(frame->handle());
+}
+
+// Every selected mass centre's components: its data node followed by its segments.
+bool VViewWorkspace::PlotMassCentres(uint32_t id) {
+  std::vector<VVisualS3dMassCentre*> centres;
+  CollectSelected(root_, centres);
+  bool plotted = false;
+  for (VVisualS3dMassCentre* centre : centres) {
+    if (!centre->GetData()) continue;
+    std::vector<VData*> list{centre->GetData()};
+    for (VData* segment : centre->GetSegments()) {
+      if (segment) list.push_back(segment);
+    }
+    PlotMeasurement(id, list);
+    plotted = true;
+  }
+  return plotted;
+}
+
+// A mass centre of the selected segment and the other segments of its display set (33358) or
+// of the picked segments after the first (33359), beside the segment.
+void VViewWorkspace::ShowMassCentre(uint32_t id) {
+  auto* segment = dynamic_cast<VVisualS3dSegment*>(root_->FindSelected());
+  if (!segment || !scene_) return;
+  std::vector<VData*> others;
+  if (id == ids::kWorkspaceShowMassCentreOfSet) {
+    auto* set = dynamic_cast<VVisualS3dDisplaySet*>(segment->GetParentVisual());
+    if (!set) return;
+    for (int32_t i = 0; i < set->GetChildCount(); ++i) {
+      auto* other = dynamic_cast<VVisualS3dSegment*>(set->ChildAt(i));
+      if (other && other != segment && other->GetData()) others.push_back(other->GetData());
+    }
+  } else {
+    if (selection_.empty()) return;
+    for (size_t i = 1; i < selection_.size(); ++i) {
+      if (selection_[i]->IsSegmentKind() && selection_[i]->GetData())
+        others.push_back(selection_[i]->GetData());
+    }
+  }
+  VVisual* parent = segment->GetSubject();
+  if (!parent) parent = segment->GetParentVisual();
+  if (!parent) return;
+  auto* centre = new VVisualS3dMassCentre(segment->GetData(), others);
+  if (parent->AddChild(centre) && centre->GetParentVisual() == parent) {
+    centre->AttachToScene(scene_.get());
+    centre->ApplyCurrentTime();
+  }
+  centre->Release();
 }
 
 void VViewWorkspace::CreateVirtualPoint() {
@@ -346,8 +385,9 @@ void VViewWorkspace::CreateVirtualPoint() {
     if (s2) name += "+" + s2->GetName() + "%";
   }
   const bool two = (m3 && m4) || s1;
-  const std::optional<SVirtualMarkerAnswer> answer = AskVirtualMarkerSettings(
-      name, VDataPercentMarker::kDefaultPercentage, VDataPercentMarker::kDefaultPercentage, two);
+  const std::optional<SVirtualMarkerAnswer> answer =
+      AskVirtualMarkerSettings(name, VDataPercentMarker::kDefaultPercentage,
+                               VDataPercentMarker::kDefaultPercentage, two, handle());
   if (!answer) return;
   if (by_markers) {
     m1->CreateVirtualPoint(m2, m3, m4, answer->name, answer->percent1, answer->percent2);
@@ -451,31 +491,41 @@ void VViewWorkspace::OnModelCommand(uint32_t id) {
   if (VDataSource* source = folder->GetDataSource()) source->UpdateDataBar(folder, false);
 }
 
-// The virtual-marker dialog of the subject model's dialogs, run through its template: "Marker
-// Name" (1464), "Primary axis %" (1459) and "Secondary axis %" (1027), the percentages shown as
-// numbers of percent and held to -3276 .. 3276.
+// The editor of the selected visual's element, when it is of the command's kind: an expression
+// value starts from the data of the picked visuals; the data bar shows what the editor changed.
+bool VViewWorkspace::EditSelectedElement(uint32_t id) {
+  auto* selected = dynamic_cast<VVisualS3d*>(root_->FindSelected());
+  VData* data = selected ? selected->GetData() : nullptr;
+  if (!data) return false;
+  const bool fits =
+      (id == ids::kWorkspaceEditExpression && dynamic_cast<VDataExpressionValue*>(data)) ||
+      (id == ids::kWorkspaceEditMuscle && dynamic_cast<VDataMuscle*>(data)) ||
+      (id == ids::kWorkspaceEditWrapObject && dynamic_cast<VDataWrapObject*>(data));
+  if (!fits) return false;
+  VTreeNode* folder = selected->GetDataFolder();
+  std::vector<VData*> list;
+  for (VVisualS3d* visual : selection_) visual->CollectData(list);
+  if (data->Edit(reinterpret_cast<intptr_t>(folder), reinterpret_cast<intptr_t>(&list)) == 0)
+    return false;
+  if (folder) {
+    if (VDataSource* source = folder->GetDataSource()) source->UpdateDataBar(folder, false);
+  }
+  return true;
+}
+
+// "Virtual Marker" of the model-building dialogs: the name and the percentages in tenths, the
+// second only for a dual marker.
 std::optional<VViewWorkspace::SVirtualMarkerAnswer> VViewWorkspace::AskVirtualMarkerSettings(
-    const std::string& name, int16_t percent1, int16_t percent2, bool dual) {
-  constexpr uint32_t kTemplateVirtualMarker = 287;
-  auto shown = [](int16_t tenths) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", tenths / 10.0);
-    return std::string(text);
+    const std::string& name, int16_t percent1, int16_t percent2, bool dual, plat::Handle parent) {
+  VDlgVirtualMarkerSettings dialog(name, percent1, percent2, dual, parent);
+  if (dialog.do_modal() != plat::dlg::kIdOk) return std::nullopt;
+  // The dialog holds each percentage to +-3276.0, so its tenths fit 16 bits.
+  auto tenths = [](int32_t value) {
+    return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
   };
-  auto tenths = [](const std::string& text, int16_t fallback) {
-    char* end = nullptr;
-    const double percent = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || !std::isfinite(percent)) return fallback;
-    const double held = std::clamp(percent, -3276.0, 3276.0);
-    return static_cast<int16_t>(std::floor(held * 10 + 0.5));
-  };
-  plat::prompt::FieldMap fields{{"1464", name}, {"1459", shown(percent1)}};
-  if (dual) fields.add("1027", shown(percent2));
-  if (plat::prompt::run_dialog(kTemplateVirtualMarker, &fields) != plat::prompt::kDialogOk)
-    return std::nullopt;
   SVirtualMarkerAnswer answer;
-  answer.name = fields.get("1464").value_or(name);
-  answer.percent1 = tenths(fields.get("1459").value_or(""), percent1);
-  answer.percent2 = dual ? tenths(fields.get("1027").value_or(""), percent2) : percent2;
+  answer.name = dialog.GetName();
+  answer.percent1 = tenths(dialog.GetPercent1());
+  answer.percent2 = dual ? tenths(dialog.GetPercent2()) : percent2;
   return answer;
 }

@@ -42,6 +42,7 @@
 #include "scene3d/VVisualS3dKinds.h"
 #include "scene3d/VVisualS3dSubject.h"
 #include "scene3d/workspace/VViewWorkspace.h"
+#include "views/VColourMenu.h"
 
 namespace {
 
@@ -233,20 +234,15 @@ void VViewWorkspace::OnOverlayMouseMove(uint32_t flags, int32_t x, int32_t y) {
 void VViewWorkspace::ShowOverlayMenu(int32_t x, int32_t y) {
   auto text = [](uint32_t id) { return plat::res::load_string(id); };
   mf::Menu menu;
-  auto widths = std::make_unique<mf::Menu>();
-  for (uint32_t i = 0; i < 4; ++i) {
-    const uint32_t id = kFirstPenWidthCommand + i;
-    widths->append(mf::kOwnerDraw | (kPenWidths[i] == pen_width_ ? mf::kChecked : 0u), id);
-    widths->set_item_data(id, mf::kByCommand, kPenWidths[i]);
-  }
-  auto colours = std::make_unique<mf::Menu>();
-  for (uint32_t i = 0; i < 6; ++i) {
-    const uint32_t id = kFirstPenColourCommand + i;
-    colours->append(mf::kOwnerDraw | (i == pen_colour_index_ ? mf::kChecked : 0u), id);
-    colours->set_item_data(id, mf::kByCommand, kPenColours[i]);
-  }
-  menu.append_popup(mf::kString, std::move(widths), text(ids::kWorkspaceOverlayPenWidth));
-  menu.append_popup(mf::kString, std::move(colours), text(ids::kWorkspaceOverlayPenColour));
+  // The pickers of pen widths (a line of each width) and pen colours (a swatch of each).
+  VLineMenu widths;
+  for (uint32_t i = 0; i < 4; ++i)
+    widths.AppendItem(kFirstPenWidthCommand + i, kPenWidths[i], kPenWidths[i] == pen_width_);
+  VColourMenu colours;
+  for (uint32_t i = 0; i < 6; ++i)
+    colours.AppendItem(kFirstPenColourCommand + i, kPenColours[i], i == pen_colour_index_);
+  menu.append_popup(mf::kString, widths.GetMenu().clone(), text(ids::kWorkspaceOverlayPenWidth));
+  menu.append_popup(mf::kString, colours.GetMenu().clone(), text(ids::kWorkspaceOverlayPenColour));
   menu.append(mf::kSeparator);
   menu.append(mf::kString | (calculate_angles_ ? mf::kChecked : 0u),
               ids::kWorkspaceOverlayCalcAngles, text(ids::kWorkspaceOverlayCalcAngles));
@@ -476,6 +472,24 @@ void VViewWorkspace::AddEditMenuItems(plat::menu::Menu& menu) {
     };
     grey(ids::kWorkspaceSynchronise, all_have_context);
     grey(ids::kWorkspaceUnsynchronise, any_synchronised);
+  }
+  // A selected segment offers the mass centre of the segments picked with it; the items are
+  // usable only while every picked visual is a segment.
+  if (auto* segment = dynamic_cast<VVisualS3dSegment*>(root_->FindSelected())) {
+    const bool all_segments =
+        std::all_of(selection_.begin(), selection_.end(),
+                    [](VVisualS3d* visual) { return visual->IsSegmentKind(); });
+    const uint32_t state = all_segments ? 0u : mf::kGrayed;
+    const bool in_set = dynamic_cast<VVisualS3dDisplaySet*>(segment->GetParentVisual()) != nullptr;
+    for (uint32_t id :
+         {ids::kWorkspaceShowMassCentreOfSegments, ids::kWorkspaceShowMassCentreOfSet}) {
+      if (id == ids::kWorkspaceShowMassCentreOfSet && !in_set) continue;
+      if (mf::Menu::Location at = menu.find(id)) {
+        at.menu->enable(at.position, mf::kByPosition | (all_segments ? mf::kEnabled : mf::kGrayed));
+      } else {
+        menu.append(mf::kString | state, id, text(id));
+      }
+    }
   }
   auto kinds = std::make_unique<mf::Menu>();
   std::vector<VVisualS3d*> walk{root_};

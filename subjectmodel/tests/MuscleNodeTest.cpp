@@ -287,4 +287,28 @@ TEST_F(MuscleNodeTest, TheSpannedJointsLieBetweenTheMusclesSegments) {
   }
 }
 
+TEST(MuscleSideNames, TheFirstSideWordSwapsAndStrips) {
+  struct SCase {
+    std::string name;
+    std::string swapped;
+    std::string stripped;
+  };
+  const SCase cases[] = {
+      {"LEFT Knee", "RIGHT Knee", " Knee"},
+      {"Left Hip", "Right Hip", " Hip"},
+      {"left ankle", "right ankle", " ankle"},
+      {"LKnee", "RKnee", "Knee"},
+      {"rknee", "lknee", "knee"},
+      {"Right", "Left", ""},
+      {"Pelvis", "Pelvis", "Pelvis"},
+      {"", "", ""},
+      // Any name that begins with one of the side letters is taken as sided.
+      {"Lumbar", "Rumbar", "umbar"},
+  };
+  for (const SCase& c : cases) {
+    EXPECT_EQ(VDataMuscle::SwapSideName(c.name), c.swapped) << c.name;
+    EXPECT_EQ(VDataMuscle::StripSidePrefix(c.name), c.stripped) << c.name;
+  }
+}
+
 }  // namespace

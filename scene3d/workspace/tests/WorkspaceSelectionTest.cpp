@@ -14,11 +14,18 @@
 
 #include "derived/VDataFunctionCalcAngle.h"
 #include "derived/VDataFunctionDifference.h"
+#include "derived/VDataFunctionGetComponent.h"
+#include "derived/VDataFunctionMagnitude.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/view/VViewGraph.h"
+#include "platform/dlg/DialogDriver.h"
+#include "platform/menu/Menu.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Window.h"
 #include "resources/strings/WorkspaceEditStrings.h"
 #include "scene3d/workspace/tests/WorkspaceReportFixture.h"
 #include "subjectmodel/VDataDualPercentMarker.h"
+#include "subjectmodel/dialogs/VDlgVirtualMarkerSettings.h"
 
 namespace {
 
@@ -85,10 +92,15 @@ TEST_F(WorkspaceSelectionTest, PickedMarkersGiveDistancesAnglesSticksAndAVirtual
       m[0]->GetName() + "%" + m[1]->GetName() + "+" + m[2]->GetName() + "%" + m[3]->GetName();
   Choose(*view, ids::kWorkspaceCreateVirtualPoint, [&] {
     prompts()
-        .expect_dialog(287)
-        .set_field("1459", "25")
-        .set_field("1027", "50")
-        .answer(plat::prompt::kDialogOk);
+        .expect_dialog(VDlgVirtualMarkerSettings::kTemplateId)
+        .drive([&](plat::dlg::DialogDriver& dialog) {
+          EXPECT_EQ(dialog.text(VDlgVirtualMarkerSettings::kNameControl), name);
+          EXPECT_EQ(dialog.text(VDlgVirtualMarkerSettings::kPrimaryControl), "30");
+          ASSERT_TRUE(dialog.set_text(VDlgVirtualMarkerSettings::kPrimaryControl, "25"));
+          ASSERT_TRUE(dialog.set_text(VDlgVirtualMarkerSettings::kSecondaryControl, "50"));
+          ASSERT_TRUE(dialog.click(plat::dlg::kIdOk));
+        })
+        .answer(plat::dlg::kIdOk);
   });
   auto* point = dynamic_cast<VDataDualPercentMarker*>(markers_->FindData(name, false, false));
   ASSERT_NE(point, nullptr);
@@ -129,6 +141,59 @@ TEST_F(WorkspaceSelectionTest, ThreePickedMarkersMakeAPlaneThroughThemInPickOrde
   EXPECT_EQ(plane->GetSubject(), m[0]->GetSubject());
   EXPECT_NE(plane->GetAppearance(), nullptr);
   EXPECT_TRUE(plane->IsPlaced());
+}
+
+}  // namespace
+
+namespace {
+
+class WorkspaceMeasurementTest : public WorkspacePickFixture {};
+
+TEST_F(WorkspaceMeasurementTest, APickedMarkersDistanceFromOriginAndComponentsGoToTheGraphPane) {
+  VViewWorkspace* view = ShowTrial();
+  ASSERT_NE(view, nullptr);
+  const std::vector<VVisualS3dMarker*> m = PickMarkers(*view, 1);
+  ASSERT_EQ(m.size(), 1u);
+
+  // "Distance from Origin" and "Show Components" of the marker: one trace and three.
+  Choose(*view, ids::kWorkspaceDistanceFromOrigin);
+  Choose(*view, ids::kWorkspaceShowComponents);
+  std::vector<VVisualGraphTrace*> traces = GraphTraces();
+  ASSERT_EQ(traces.size(), 4u);
+  EXPECT_NE(dynamic_cast<VDataFunctionMagnitude*>(traces[0]->GetFunction()), nullptr);
+  for (size_t i = 1; i < 4; ++i) {
+    EXPECT_EQ(traces[i]->GetData(), m[0]->GetData());
+    EXPECT_NE(dynamic_cast<VDataFunctionGetComponent*>(traces[i]->GetFunction()), nullptr);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using WorkspaceViewMenuTest = WorkspacePickFixture;
+
+TEST_F(WorkspaceViewMenuTest, AFocusedWorkspaceShowsItsViewMenuWhoseCommandsReachIt) {
+  VViewWorkspace* view = ShowTrial();
+  ASSERT_NE(view, nullptr);
+  plat::ui::set_focus(view->handle());
+  VMainFrame* main = app_->GetMainFrame();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->GetViewMenuIndex(), VViewWorkspace::kViewMenuIndex);
+  // The bar's pop-up holds the view's commands, which the view answers.
+  plat::menu::Menu* bar = plat::ui::window_menu(main->handle());
+  ASSERT_NE(bar, nullptr);
+  for (uint32_t id : {VViewWorkspace::kCommandDetachCamera, VViewWorkspace::kCommandPerspective,
+                      ids::kWorkspaceOverlayMode, VViewWorkspace::kCommandCopy,
+                      VViewWorkspace::kCommandCreateViewpointLink,
+                      VViewWorkspace::kCommandLinkReplacesViewpoint}) {
+    EXPECT_TRUE(bar->find(id)) << id;
+  }
+  ASSERT_TRUE(view->IsPerspective());
+  Command(*view, VViewWorkspace::kCommandPerspective);
+  EXPECT_FALSE(view->IsPerspective());
+  Command(*view, ids::kWorkspaceOverlayMode);
+  EXPECT_TRUE(view->IsOverlayMode());
 }
 
 }  // namespace
