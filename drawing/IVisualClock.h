@@ -8,6 +8,8 @@
 #include <cstdint>
 
 class VDataBarElement;
+class VDataEventInstant;
+class VDouble;
 class VEventContext;
 class VObservationNode;
 class VRange;
@@ -62,6 +64,14 @@ class VDrawingServices {
   virtual VVisual* GetTimeBarEventBar(bool upper);
   // Puts the data on the main frame's private clipboard; nothing by default.
   virtual void CopyDataToClipboard(VDataBarElement* data);
+
+  // Undoable edits of the gait events, pushed on the active report's undo stack: an event of
+  // the kind (1 foot contact, 2 foot off, 0 general) added to the context at the time, an
+  // event moved to a new time, an event removed. False (the default) when no report with an
+  // undo stack is active; nothing is changed then.
+  virtual bool AddEvent(VEventContext& context, double time, uint32_t kind);
+  virtual bool MoveEvent(VDataEventInstant& event, const VDouble& time);
+  virtual bool DeleteEvent(VDataEventInstant& event);
 
   // The services in force.
   static VDrawingServices& Get();

@@ -10,6 +10,9 @@ IVisualClock* VDrawingServices::GetActiveClock() { return nullptr; }
 void VDrawingServices::SetSelectedData(VDataBarElement*) {}
 VVisual* VDrawingServices::GetTimeBarEventBar(bool) { return nullptr; }
 void VDrawingServices::CopyDataToClipboard(VDataBarElement*) {}
+bool VDrawingServices::AddEvent(VEventContext&, double, uint32_t) { return false; }
+bool VDrawingServices::MoveEvent(VDataEventInstant&, const VDouble&) { return false; }
+bool VDrawingServices::DeleteEvent(VDataEventInstant&) { return false; }
 
 VDrawingServices& VDrawingServices::Get() { return g_installed ? *g_installed : g_defaults; }
 void VDrawingServices::Install(VDrawingServices* services) { g_installed = services; }

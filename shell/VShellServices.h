@@ -69,6 +69,10 @@ class VShellDrawingServices : public VDrawingServices {
   void SetSelectedData(VDataBarElement* data) override;
   VVisual* GetTimeBarEventBar(bool upper) override;
   void CopyDataToClipboard(VDataBarElement* data) override;
+  // The event edits go on the active report's undo stack (VShellDrawingEvents.cpp).
+  bool AddEvent(VEventContext& context, double time, uint32_t kind) override;
+  bool MoveEvent(VDataEventInstant& event, const VDouble& time) override;
+  bool DeleteEvent(VDataEventInstant& event) override;
 };
 
 // The main frame's progress bar for a long import, the active report's views (with their text

@@ -328,6 +328,11 @@ void VViewGraph::AddTargetMenuItems(plat::menu::Menu& menu) {
                   (selection_bar_->IsHidden() ? mf::kChecked : 0u),
               kCommandHideSelectionBar,
               plat::res::load_string(resources::ids::kHideSelectionBarText));
+  if (thumbnails_) return;
+  if (SelectedTraceCount() == 2)
+    menu.append(mf::kString, kCommandPhasePlot, plat::res::load_string(kCommandPhasePlot));
+  menu.append(mf::kSeparator);
+  menu.append(mf::kString, kCommandSelectAll, plat::res::load_string(kCommandSelectAll));
 }
 
 bool VViewGraph::CanAcceptDrop(VDataBarElement*, int32_t kind) {
@@ -356,12 +361,6 @@ bool VViewGraph::DropSingleValueCursor(VDataSingleValue* value) {
   cursor->SetProperty(3, range);
   cursor->Release();
   return true;
-}
-
-VHyperlink* VViewGraph::CreateHyperlink() {
-  auto* report = dynamic_cast<VValdrinViewerDoc*>(document());
-  if (!report) return nullptr;
-  return new VHyperlinkSinglePane(report, this, true, root_ ? root_->GetName() : "", false);
 }
 
 void VViewGraph::DropData(VDataBarElement* element) {
@@ -467,6 +466,7 @@ bool VViewGraph::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* s
       return true;
     }
   }
+  if (OnSelectionCommand(id, code, state)) return true;
   if (code == plat::fw::kCodeUpdate && state) {
     if (root_->IsCommandEnabled(id)) {
       state->enable(true);
@@ -475,6 +475,7 @@ bool VViewGraph::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* s
   } else if (code == plat::fw::kCodeCommand && root_->OnCommand(id, 0)) {
     return true;
   }
+  if (OnPictureCommand(id, code, state)) return true;
   return View::on_cmd_msg(id, code, state);
 }
 

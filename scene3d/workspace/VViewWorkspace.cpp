@@ -774,12 +774,6 @@ bool VViewWorkspace::DeselectVisual(VVisualS3d* visual) {
 
 // ---------------------------------------------------------------- hyperlinks and the record
 
-VHyperlink* VViewWorkspace::CreateHyperlink() {
-  auto* report = dynamic_cast<VValdrinViewerDoc*>(document());
-  if (!report) return nullptr;
-  return new VHyperlinkSinglePane(report, this, true, "", false);
-}
-
 std::string VViewWorkspace::GetWindowTitle() const {
   return has_window() ? plat::ui::window_text(handle()) : std::string();
 }
