@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+namespace plat::gfx {
+class ImageList;
+}
 class VDataBarElement;
 class VDataEventInstant;
 class VDouble;
@@ -72,6 +75,12 @@ class VDrawingServices {
   virtual bool AddEvent(VEventContext& context, double time, uint32_t kind);
   virtual bool MoveEvent(VDataEventInstant& event, const VDouble& time);
   virtual bool DeleteEvent(VDataEventInstant& event);
+  // The main frame's image list of the data elements, whose images 2q and 2q + 1 show the
+  // quantity of code q raised and pressed; null (the default) when there is none.
+  virtual const plat::gfx::ImageList* GetElementImages();
+  // The live stream's frame counter and frame rate (frames a second); false (the default)
+  // without a live stream.
+  virtual bool GetRealTimeFrame(int32_t& number, int32_t& rate);
 
   // The services in force.
   static VDrawingServices& Get();

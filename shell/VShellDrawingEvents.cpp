@@ -1,9 +1,11 @@
 // The gait-event edits that the event bars and their markers ask for, as undoable operations of
-// the active report.
+// the active report; and the live stream's frame for the live traces.
 
 #include <memory>
 
 #include "datamodel/VOperation.h"
+#include "realtime/VDataRealTimeTime.h"
+#include "realtime/VRTTreeBuilder.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VOperationEvents.h"
 #include "shell/VOperationStack.h"
@@ -30,4 +32,10 @@ bool VShellDrawingServices::MoveEvent(VDataEventInstant& event, const VDouble& t
 
 bool VShellDrawingServices::DeleteEvent(VDataEventInstant& event) {
   return PushOnActiveStack(std::make_unique<VOperationDeleteEvent>(event));
+}
+
+bool VShellDrawingServices::GetRealTimeFrame(int32_t& number, int32_t& rate) {
+  rate = VRTTreeBuilder::GetFrameRate();
+  number = VDataRealTimeTime::GetLatestTime();
+  return rate > 0;
 }

@@ -73,6 +73,8 @@ class VShellDrawingServices : public VDrawingServices {
   bool AddEvent(VEventContext& context, double time, uint32_t kind) override;
   bool MoveEvent(VDataEventInstant& event, const VDouble& time) override;
   bool DeleteEvent(VDataEventInstant& event) override;
+  // The live stream's latest frame and rate, for the live traces.
+  bool GetRealTimeFrame(int32_t& number, int32_t& rate) override;
 };
 
 // The main frame's progress bar for a long import, the active report's views (with their text
