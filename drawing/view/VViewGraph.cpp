@@ -414,32 +414,6 @@ int32_t VViewGraph::AddGraph(VData* data, bool reuse, bool normalise) {
   return 1;
 }
 
-int32_t VViewGraph::AddPolarGraph(VDataTimeSeries* x, VDataTimeSeries* y) {
-  VVisualCache* grid = GetGridCache();
-  if (!x || !y || !grid) return 0;
-  auto* graph = Adopt(grid, new VVisualGraphCache);
-  // Each series hands over the function the data bar gave it, as for a graph trace.
-  const auto function_of = [](VDataTimeSeries* series) -> VDataFunction* {
-    VDataFunctionBase* taken = series->TakeFunction();
-    auto* function = dynamic_cast<VDataFunction*>(taken);
-    if (!function) VDataFunctionBase::Release(taken);
-    return function;
-  };
-  VDataFunction* x_function = function_of(x);
-  VDataFunction* y_function = x == y ? nullptr : function_of(y);
-  auto* trace = new VVisualPolarTrace(x, x_function, y, y_function);
-  graph->AddChild(trace);
-  trace->Release();
-  // The polar graph flag: each polar trace of the graph adds its time mark to the root.
-  graph->SetProperty(kPropertyPolarGraph, VInteger(1, nullptr));
-  // The trace's window follows the cycle of the current time; the axes take its value ranges.
-  root_->SetProperty(VVisualRuler::kPropertyXRange, VRange(trace->GetXValueRange()));
-  root_->SetProperty(VVisualRuler::kPropertyYRange, VRange(trace->GetYValueRange()));
-  root_->Invalidate(VVisualArea::kStateLayout);
-  Refresh();
-  return 1;
-}
-
 void VViewGraph::UpdateTimeAllocation() {
   VValdrinTimeManager* clock = ClockOf(document());
   if (!clock) return;

@@ -250,16 +250,35 @@ int32_t VViewGraph::AddPolarPlot(VDataTimeSeries* series, std::unique_ptr<VDataF
       (graph->AllTracesHaveContexts() || VPreferences::Instance().automatically_normalize != 0))
     root_->SetProperty(kPropertyTimeAxis,
                        VRange(0.0, 100.0, VUnitManager::Instance().GetPercentUnit()));
-  VRange time;
-  graph->GetProperty(kPropertyGraphTimeRange, time);
-  VRange value;
-  graph->GetProperty(kPropertyGraphValueRange, value);
+  // The axes take the trace's value ranges: x across, y up.
+  VRange time(trace->GetXValueRange());
+  if (!time.IsSet()) graph->GetProperty(kPropertyGraphTimeRange, time);
+  VRange value(trace->GetYValueRange());
+  if (!value.IsSet()) graph->GetProperty(kPropertyGraphValueRange, value);
   if (time.IsSet()) root_->SetProperty(kPropertyTimeAxis, time);
   if (value.IsSet()) root_->SetProperty(kPropertyValueAxis, value);
   UpdateTimeAllocation();
   root_->Invalidate(VVisualArea::kStateLayout);
   Refresh();
   return 1;
+}
+
+int32_t VViewGraph::AddPolarGraph(VDataTimeSeries* x, VDataTimeSeries* y) {
+  if (!x || !y || !GetGridCache()) return 0;
+  // Each series hands over the function the data bar gave it, as for a graph trace.
+  const auto function_of = [](VDataTimeSeries* series) {
+    VDataFunctionBase* taken = series->TakeFunction();
+    auto* function = dynamic_cast<VDataFunction*>(taken);
+    if (!function) VDataFunctionBase::Release(taken);
+    return std::unique_ptr<VDataFunction>(function);
+  };
+  std::unique_ptr<VDataFunction> x_function = function_of(x);
+  std::unique_ptr<VDataFunction> y_function = x == y ? nullptr : function_of(y);
+  Pending() = PendingSeries{};
+  AddPolarPlot(x, std::move(x_function), false);
+  const int32_t made = AddPolarPlot(y, std::move(y_function), false);
+  Pending() = PendingSeries{};
+  return made;
 }
 
 void VViewGraph::PhasePlot() {
