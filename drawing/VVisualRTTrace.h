@@ -67,6 +67,11 @@ class VVisualRTTrace : public VVisualTrace {
 
   VVisual* CreateNew() const override { return new VVisualRTTrace; }
   void SetProperty(int32_t code, const VType& value) override;
+  // What the graph asks of its traces: the time range (5, 9), the display range (6, 8), the
+  // count of traces (15), whether one shows data (82).
+  int32_t GetProperty(int32_t code, VType& value) override;
+  // 3 the time range, 4 the display range, 13 the window, for visible traces.
+  void CollectRanges(int32_t code, std::vector<VRange>& list) override;
   // 53: the names of the set trigger levels.
   void CollectProperties(int32_t code, std::vector<std::string>& out) override;
   plat::Rect Draw(plat::gfx::DeviceContext& dc) override;

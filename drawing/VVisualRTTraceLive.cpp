@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "datamodel/VData.h"
+#include "datamodel/VInteger.h"
 #include "datamodel/VString.h"
 #include "datamodel/VType.h"
 #include "datamodel/VUnit.h"
@@ -60,6 +61,11 @@ void VVisualRTTrace::AllocateBuffers(bool clear) {
   const auto length = static_cast<size_t>(std::min(span, double(kMaximumPoints - 1))) + 1;
   if (clear || ring_.size() != length) ring_.assign(length, NaN());
   if (last_slot_ >= static_cast<int32_t>(ring_.size())) last_slot_ = 0;
+  // Until a range is given the values are shown over 0 to 1 of the node's unit.
+  if (!display_range_.IsSet()) {
+    VUnit* unit = GetData()->GetUnit();
+    display_range_ = VRange(0.0, 1.0, unit ? unit : VUnitManager::GetDefaultUnit());
+  }
 }
 
 double VVisualRTTrace::CurrentValue() {
@@ -197,6 +203,51 @@ void VVisualRTTrace::SetProperty(int32_t code, const VType& value) {
     default:
       return;
   }
+}
+
+int32_t VVisualRTTrace::GetProperty(int32_t code, VType& value) {
+  const auto united = [&](const VRange& range) {
+    if (!range.IsSet()) return;
+    VRange answer = value.AsVRange();
+    if (!answer.IsSet()) {
+      answer = range;
+    } else {
+      answer.Unite(range);
+    }
+    value.AssignRange(answer);
+  };
+  switch (code) {
+    case 5:
+    case 6: {
+      if (!visible_) return 0;
+      const VUnit* unit = value.GetUnit();
+      if (unit && unit->GetSymbol() == "%") return 0;
+      united(code == 5 ? time_range_ : display_range_);
+      return 0;
+    }
+    case 8:
+      united(display_range_);
+      return 0;
+    case 9:
+      united(time_range_);
+      return 0;
+    case 15:
+      value.AssignInteger(VInteger(value.AsInt() + 1, nullptr));
+      return 0;
+    case 82:
+      if (!visible_) return 0;
+      value.AssignInteger(VInteger(1, nullptr));
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void VVisualRTTrace::CollectRanges(int32_t code, std::vector<VRange>& list) {
+  if (!visible_) return;
+  if (code == kPropertyTimeAxis) AddDistinctRange(list, time_range_);
+  if (code == kPropertyValueAxis) AddDistinctRange(list, display_range_);
+  if (code == 13 && enabled_ && window_.IsSet()) list.push_back(window_);
 }
 
 void VVisualRTTrace::CollectProperties(int32_t code, std::vector<std::string>& out) {

@@ -179,6 +179,16 @@ TEST_F(LiveTraceTest, Triggers_FireOnceWhenTheValueCrossesASetLevel) {
 }
 
 TEST_F(LiveTraceTest, Drawing_ShowsTheSweepOverTheWindowAndSurvivesAnEmptyAxis) {
+  // A window of no width maps nothing.
+  {
+    root_->SetProperty(VVisualRTTrace::kPropertyTimeAxis,
+                       VRange(0.0, 0.0, VUnitManager::Instance().FindUnit("s")));
+    Frame(1, 0.5);
+    auto bitmap = plat::gfx::Bitmap::create_filled({50, 50}, 0xFFFFFF);
+    plat::gfx::DeviceContext dc(bitmap);
+    trace_->SetRect({0, 0, 50, 50});
+    trace_->Draw(dc);
+  }
   trace_->SetColour(0x0000FF);
   root_->SetProperty(VVisualRTTrace::kPropertyTimeAxis,
                      VRange(0.0, 5.0, VUnitManager::Instance().FindUnit("s")));
@@ -188,8 +198,9 @@ TEST_F(LiveTraceTest, Drawing_ShowsTheSweepOverTheWindowAndSurvivesAnEmptyAxis) 
     VRange axis;
     bool drawn;
   } cases[] = {{VRange(-1.0, 2.0, nullptr), true},
-               {VRange(1.0, 1.0, nullptr), false},  // no width: nothing is mapped
-               {VRange(0.0, std::nan(""), nullptr), false}};
+               // An axis of no width, or not a number, gives way to the display range (0 to 1).
+               {VRange(1.0, 1.0, nullptr), true},
+               {VRange(0.0, std::nan(""), nullptr), true}};
   for (const auto& c : cases) {
     bitmap = plat::gfx::Bitmap::create_filled({200, 100}, 0xFFFFFF);
     plat::gfx::DeviceContext dc(bitmap);
