@@ -1161,4 +1161,18 @@ TEST_F(GraphViewTest, TheGraphMenuSelectsTracesMakesAPhasePlotAndCopiesThePictur
   EXPECT_EQ(traces[0]->GetSelected(), 1);
   VVisualGraphTrace::SelectByNamePart(view->GetRoot(), "no such trial");
   EXPECT_EQ(traces[0]->GetSelected(), 0);
+
+  // Saved and opened again, the pane brings back the polar graph of the two series.
+  const std::string folder = home().path() + "/reports/Walk";
+  const std::string x_name = first->GetName(false);
+  const std::string y_name = second->GetName(false);
+  ASSERT_TRUE(document_->OnSaveDocument(folder));
+  VViewGraph* reopened = ReopenReport();  // the first report's data goes with it
+  ASSERT_NE(reopened, nullptr);
+  auto* read = FindVisual<VVisualPolarTrace>(reopened->GetRoot());
+  ASSERT_NE(read, nullptr);
+  ASSERT_NE(read->GetXData(), nullptr);
+  ASSERT_NE(read->GetYData(), nullptr);
+  EXPECT_EQ(read->GetXData()->GetName(false), x_name);
+  EXPECT_EQ(read->GetYData()->GetName(false), y_name);
 }
