@@ -39,6 +39,7 @@ class VVisualRTTrace : public VVisualTrace {
   static constexpr uint32_t kCommandRemove = 32845;
   static constexpr uint32_t kCommandAddDownTrigger = 33189;
   static constexpr uint32_t kCommandAddUpTrigger = 33190;
+  static constexpr uint32_t kCommandAppearance = 32833;
   // The most points one drawing builds.
   static constexpr size_t kMaximumPoints = 8192;
   // The span of the ring before a time axis is given, in seconds.
@@ -80,6 +81,11 @@ class VVisualRTTrace : public VVisualTrace {
   void DeselectAll() override;
   int32_t OnCommand(uint32_t id, int32_t extra) override;
   int32_t IsCommandEnabled(uint32_t id) override;
+  // The trace name, the node's description and the function's parameters.
+  VString GetInfoText() override;
+  // A trace of the label takes the colour and style, asking the person first when not asked.
+  int32_t ApplyTraceStyle(const std::string& label, uint32_t& colour, int32_t& style,
+                          int32_t& asked) override;
   const std::string& GetClassCode() const override {
     static const std::string code = "VRT";
     return code;

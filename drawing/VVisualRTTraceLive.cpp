@@ -7,15 +7,20 @@
 #include <vector>
 
 #include "datamodel/VData.h"
+#include "datamodel/VHintColour.h"
 #include "datamodel/VInteger.h"
 #include "datamodel/VString.h"
 #include "datamodel/VType.h"
 #include "datamodel/VUnit.h"
 #include "datamodel/VUnitManager.h"
+#include "derived/VDataFunction.h"
+#include "drawing/ITraceAppearanceEditor.h"
 #include "drawing/IVisualClock.h"
 #include "drawing/VVisualRTTrace.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Pen.h"
+#include "platform/res/ResourceModule.h"
+#include "resources/strings/GraphStrings.h"
 
 namespace {
 
@@ -238,6 +243,14 @@ int32_t VVisualRTTrace::GetProperty(int32_t code, VType& value) {
       if (!visible_) return 0;
       value.AssignInteger(VInteger(1, nullptr));
       return 1;
+    case 34: {
+      auto* text = dynamic_cast<VString*>(&value);
+      if (!GetSelected() || !text) return 0;
+      text->SetText(text->GetText().empty()
+                        ? GetInfoText().GetText()
+                        : plat::res::load_string(resources::ids::kMultiplePicking));
+      return 0;
+    }
     default:
       return 0;
   }
@@ -449,6 +462,13 @@ int32_t VVisualRTTrace::OnCommand(uint32_t id, int32_t) {
       up_name_ = GetName() + " Up";
       Invalidate(kStateContent);
       return 1;
+    case kCommandAppearance: {
+      uint32_t colour = GetColour();
+      int32_t style = line_style_;
+      int32_t asked = 0;
+      ApplyTraceStyle(GetLabel(), colour, style, asked);
+      return 1;
+    }
     default:
       return 0;
   }
@@ -457,4 +477,37 @@ int32_t VVisualRTTrace::OnCommand(uint32_t id, int32_t) {
 int32_t VVisualRTTrace::IsCommandEnabled(uint32_t id) {
   if (id == kCommandRemove) return GetSelected() ? 1 : 0;
   return 0;
+}
+
+// ---------------------------------------------------------------- texts and style
+
+VString VVisualRTTrace::GetInfoText() {
+  std::string text =
+      plat::res::load_string(resources::ids::kTraceNameText) + ": " + GetName() + "\r\n";
+  if (GetData()) text += GetData()->GetDescription();
+  if (const auto* function = dynamic_cast<const VDataFunction*>(GetFunction())) {
+    std::string parameters;
+    text += function->GetParameterText(parameters);
+  }
+  return VString(text);
+}
+
+int32_t VVisualRTTrace::ApplyTraceStyle(const std::string& label, uint32_t& colour, int32_t& style,
+                                        int32_t& asked) {
+  if (label != GetLabel()) return 1;
+  if (asked == 0) {
+    ITraceAppearanceEditor* editor = ITraceAppearanceEditor::Get();
+    uint32_t chosen_colour = GetColour();
+    int32_t chosen_style = line_style_;
+    if (!editor || !editor->EditAppearance(chosen_colour, chosen_style)) return 0;
+    colour = chosen_colour;
+    style = chosen_style;
+    asked = 1;
+  }
+  SetColour(colour);
+  line_style_ = style;
+  VHintColour hint(colour, this);
+  Notify(32, &hint);
+  Invalidate(kStateContent);
+  return 1;
 }

@@ -12,6 +12,7 @@
 #include "datamodel/VRef.h"
 #include "datamodel/VString.h"
 #include "datamodel/VUnitManager.h"
+#include "drawing/ITraceAppearanceEditor.h"
 #include "drawing/IVisualClock.h"
 #include "drawing/VVisualCache.h"
 #include "drawing/VVisualRTTrace.h"
@@ -212,6 +213,40 @@ TEST_F(LiveTraceTest, Drawing_ShowsTheSweepOverTheWindowAndSurvivesAnEmptyAxis) 
       for (int32_t x = 0; x < 200; ++x) red += bitmap->pixel(x, y) == 0x0000FF;
     EXPECT_EQ(red > 50, c.drawn) << c.axis.GetMinimum();
   }
+}
+
+// The appearance dialog as a person answers it: OK with blue, dashed, or Cancel.
+class AppearanceAnswer : public ITraceAppearanceEditor {
+ public:
+  bool EditAppearance(uint32_t& colour, int32_t& pen_style) override {
+    if (!ok) return false;
+    colour = 0xFF0000;
+    pen_style = 1;
+    return true;
+  }
+  bool ok = true;
+};
+
+TEST_F(LiveTraceTest, Appearance_AndInformation_OfASelectedTrace) {
+  AppearanceAnswer answer;
+  ITraceAppearanceEditor::Install(&answer);
+  trace_->SetColour(0x0000FF);
+  // Not selected: neither the command nor the information text.
+  EXPECT_EQ(trace_->OnCommand(VVisualRTTrace::kCommandAppearance, 0), 0);
+  VString info;
+  trace_->GetProperty(34, info);
+  EXPECT_TRUE(info.GetText().empty());
+  trace_->SetSelected(1);
+  answer.ok = false;
+  EXPECT_EQ(trace_->OnCommand(VVisualRTTrace::kCommandAppearance, 0), 1);
+  EXPECT_EQ(trace_->GetColour(), 0x0000FFu);  // cancelled: unchanged
+  answer.ok = true;
+  EXPECT_EQ(trace_->OnCommand(VVisualRTTrace::kCommandAppearance, 0), 1);
+  EXPECT_EQ(trace_->GetColour(), 0xFF0000u);
+  EXPECT_EQ(trace_->GetLineStyle(), 1);
+  trace_->GetProperty(34, info);
+  EXPECT_NE(info.GetText().find(trace_->GetName()), std::string::npos);
+  ITraceAppearanceEditor::Install(nullptr);
 }
 
 }  // namespace
