@@ -5,6 +5,7 @@
 
 #include "datamodel/VDataTimeDoubles.h"
 #include "datamodel/VDouble.h"
+#include "datamodel/VEventContext.h"
 #include "datamodel/VInteger.h"
 #include "datamodel/VString.h"
 #include "datamodel/VUnitManager.h"
@@ -278,6 +279,23 @@ TEST_F(GraphTraceContextTest, Find_SelectsTheTracesWhoseNamePartHoldsTheText) {
     VVisualGraphTrace::SelectByNamePart(pane_, c.text);
     EXPECT_EQ(trace_->GetSelected(), c.selected) << c.text;
   }
+}
+
+TEST_F(GraphTraceContextTest, ValueAtATimeOfASynchronisedPartnerIsReadAtTheSamePhase) {
+  pane_->SetProperty(VVisualGraphTrace::kPropertyTimeAxis, VRange(0, 4, U("s")));
+  VEventContext* right = AddContext("Right", {{FC, 1.5}, {FC, 2.5}, {FC, 3.5}});
+  right->SetMasks(0, 0);
+  VDouble value;
+  plat::Point point;
+  // Alone, the trace reads its value at the time itself: frame 200.
+  ASSERT_TRUE(trace_->ValueAndPoint(VDouble(2.0, U("s")), value, point));
+  EXPECT_NEAR(value.AsDouble(), 200.0, 1e-6);
+  // Synchronised with Right, 2.0 s is half way through Right's first cycle (1.5 to 2.5): the
+  // same phase of Left's first cycle (1 to 2) is 1.5 s, frame 150.
+  left_->SetPartner(right);
+  ASSERT_TRUE(trace_->ValueAndPoint(VDouble(2.0, U("s")), value, point));
+  EXPECT_NEAR(value.AsDouble(), 150.0, 1e-6);
+  left_->SetPartner(nullptr);
 }
 
 }  // namespace
