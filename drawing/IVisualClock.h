@@ -8,7 +8,12 @@
 #include <cstdint>
 #include <string>
 
+namespace plat::gfx {
+class ImageList;
+}
 class VDataBarElement;
+class VDataEventInstant;
+class VDouble;
 class VEventContext;
 class VObservationNode;
 class VRange;
@@ -68,6 +73,20 @@ class VDrawingServices {
   // active node without one): the reference "table/field" on OK. False (the default) when the
   // main window or its control is missing or nothing was picked.
   virtual bool ChooseDataField(VTreeNode* node, std::string& reference);
+
+  // Undoable edits of the gait events, pushed on the active report's undo stack: an event of
+  // the kind (1 foot contact, 2 foot off, 0 general) added to the context at the time, an
+  // event moved to a new time, an event removed. False (the default) when no report with an
+  // undo stack is active; nothing is changed then.
+  virtual bool AddEvent(VEventContext& context, double time, uint32_t kind);
+  virtual bool MoveEvent(VDataEventInstant& event, const VDouble& time);
+  virtual bool DeleteEvent(VDataEventInstant& event);
+  // The main frame's image list of the data elements, whose images 2q and 2q + 1 show the
+  // quantity of code q raised and pressed; null (the default) when there is none.
+  virtual const plat::gfx::ImageList* GetElementImages();
+  // The live stream's frame counter and frame rate (frames a second); false (the default)
+  // without a live stream.
+  virtual bool GetRealTimeFrame(int32_t& number, int32_t& rate);
 
   // The services in force.
   static VDrawingServices& Get();

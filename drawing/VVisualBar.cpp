@@ -11,6 +11,8 @@
 #include "datamodel/VHintPointer.h"
 #include "datamodel/VString.h"
 #include "drawing/VVisualBitmapCursor.h"
+#include "platform/ctl/Control.h"
+#include "platform/ctl/ControlMessages.h"
 #include "platform/gfx/Brush.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Font.h"
@@ -18,8 +20,13 @@
 #include "platform/menu/MenuFlags.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
+#include "platform/ui/Message.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/Window.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/DrawingStrings.h"
+#include "resources/strings/GraphEventStrings.h"
 #include "resources/strings/ShellStrings.h"
 
 namespace {
@@ -49,7 +56,42 @@ VVisualBar::VVisualBar(uint32_t colour, int32_t vertical, int32_t thickness) {
   SetOrientation(colour, vertical, thickness);
 }
 
-VVisualBar::~VVisualBar() { ReleaseContext(); }
+VVisualBar::~VVisualBar() {
+  ReleaseContext();
+  DestroyLabelButton();
+}
+
+void VVisualBar::SetButtonParent(plat::Handle window) {
+  if (window == button_parent_) return;
+  DestroyLabelButton();
+  button_parent_ = window;
+  Invalidate(kStateContent);
+}
+
+void VVisualBar::DestroyLabelButton() {
+  if (button_ != plat::kNullHandle && plat::ui::is_window(button_))
+    plat::ui::destroy_window(button_);
+  button_ = plat::kNullHandle;
+}
+
+void VVisualBar::UpdateLabelButton(const plat::Rect& bar, const std::string& letter) {
+  if (button_parent_ == plat::kNullHandle || !plat::ui::is_window(button_parent_)) return;
+  const uint32_t id = ButtonCommand();
+  if (id == 0) return;
+  if (button_ == plat::kNullHandle || !plat::ui::is_window(button_)) {
+    plat::ctl::register_controls();
+    plat::ui::WindowSpec spec;
+    spec.class_name = "Button";
+    spec.style = plat::ui::ws::kChild | plat::ui::ws::kVisible;
+    spec.parent = button_parent_;
+    spec.id = id;
+    button_ = plat::ui::create_window(std::move(spec));
+    if (button_ == plat::kNullHandle) return;
+  }
+  plat::ui::set_window_text(button_, letter);
+  const plat::Rect place{kLabelLeft, bar.top - 2, bar.left, bar.bottom + 2};
+  if (!place.is_empty()) plat::ui::move_window(button_, place);
+}
 
 const std::string& VVisualBar::GetClassCode() const {
   static const std::string code = "BAR";
@@ -304,11 +346,10 @@ plat::Rect VVisualBar::Draw(plat::gfx::DeviceContext& dc) {
   const plat::gfx::Font font = CreateAreaFont(dc, bar.height() * 25, false, "Times New Roman");
   const plat::gfx::Font previous_font = dc.select_font(font);
   const plat::Color previous_text = dc.set_text_color(0x000000);
-  if (!label_.empty()) {
-    const std::string letter = label_.substr(0, 1);
-    if (dc.text_extent(letter).cx < bar.left - kLabelLeft)
-      dc.text_out({kLabelLeft, bar.top}, letter);
-  }
+  const std::string letter = label_.substr(0, std::min<size_t>(1, label_.size()));
+  const bool fits = !letter.empty() && dc.text_extent(letter).cx < bar.left - kLabelLeft;
+  UpdateLabelButton(bar, fits ? letter : std::string());
+  if (fits && button_ == plat::kNullHandle) dc.text_out({kLabelLeft, bar.top}, letter);
 
   if (context_ && GetChildCount() > 0) {
     const int32_t count = context_->GetCycleCount();
@@ -336,6 +377,7 @@ plat::Rect VVisualBar::Draw(plat::gfx::DeviceContext& dc) {
   }
   dc.set_text_color(previous_text);
   dc.select_font(previous_font);
+  if (button_ != plat::kNullHandle) plat::ui::send_message(button_, plat::ctl::bm::kSetStyle, 0, 1);
   const plat::Rect markers = VVisualCache::Draw(dc);
   return bar.united(markers);
 }
@@ -406,14 +448,34 @@ void VVisualBar::AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t 
     }
     menu.append(IsSynchronised() ? kChecked : kString, kCommandSynchronise, text);
   }
+  VVisual* selected = parent ? parent->FindSelected() : nullptr;
+  if (!selected) {
+    auto events = std::make_unique<Menu>();
+    for (uint32_t id : {kCommandAddFootContact, kCommandAddFootOff, kCommandAddGeneralEvent})
+      events->append(kString, id, plat::res::load_string(id));
+    menu.append_popup(kPopup, std::move(events), plat::res::load_string(kCommandAddEvent));
+  } else if (selected->GetClassCode() == "BIT") {
+    menu.append(kString, kCommandRemoveEvent, plat::res::load_string(kCommandRemoveEvent));
+  }
   if (GetSelected()) {
     menu.append(kString, kCommandRemoveContext, plat::res::load_string(kCommandRemoveContext));
   }
 }
 
+bool VVisualBar::AddEventAtCurrentTime(uint32_t kind) {
+  if (!context_) return false;
+  VDouble now;
+  VVisual* root = GetRoot();
+  if (root != this) root->GetProperty(kPropertyCurrentTime, now);
+  if (!now.IsSet()) return false;
+  return VDrawingServices::Get().AddEvent(*context_, now.AsDouble(), kind);
+}
+
 int32_t VVisualBar::OnCommand(uint32_t id, int32_t extra) {
   if (VVisualCache::OnCommand(id, extra)) return 1;
   if (id != 0 && id == ButtonCommand()) {
+    if (button_ != plat::kNullHandle)
+      plat::ui::send_message(button_, plat::ctl::bm::kSetStyle, 0, 1);
     if (!context_) return 1;
     if (context_->GetCycleCount() == 0) context_->BuildCycles(true, false, false);
     const int32_t count = context_->GetCycleCount();
@@ -429,6 +491,8 @@ int32_t VVisualBar::OnCommand(uint32_t id, int32_t extra) {
         context_->ToggleCycleMask(i, VEventContext::kExcludedMask, false);
       }
     }
+    // The temporal parameters follow the nominated cycles when the preferences ask for it.
+    context_->CalcTemporalParameters(false, true);
     Invalidate(kStateContent);
     return 1;
   }
@@ -478,6 +542,15 @@ int32_t VVisualBar::OnCommand(uint32_t id, int32_t extra) {
     case kCommandNominateKinetics:
       context_->ToggleCycleMask(d, VEventContext::kExcludedMask, true);
       Invalidate(kStateContent);
+      return 1;
+    case kCommandAddFootContact:
+      AddEventAtCurrentTime(1);
+      return 1;
+    case kCommandAddFootOff:
+      AddEventAtCurrentTime(2);
+      return 1;
+    case kCommandAddGeneralEvent:
+      AddEventAtCurrentTime(0);
       return 1;
     default:
       return 0;

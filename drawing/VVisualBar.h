@@ -21,6 +21,7 @@
 #include "datamodel/VRange.h"
 #include "drawing/IVisualClock.h"
 #include "drawing/VVisualCache.h"
+#include "platform/base/HandleTable.h"
 
 class VEventContext;
 
@@ -40,6 +41,11 @@ class VVisualBar : public VVisualCache, public IEventContextHolder {
   static constexpr uint32_t kCommandNominateKinematics = 33127;
   static constexpr uint32_t kCommandNominateKinetics = 33154;
   static constexpr uint32_t kCommandRemoveContext = 33135;
+  static constexpr uint32_t kCommandRemoveEvent = 33110;
+  static constexpr uint32_t kCommandAddEvent = 33111;
+  static constexpr uint32_t kCommandAddFootContact = 33112;
+  static constexpr uint32_t kCommandAddFootOff = 33113;
+  static constexpr uint32_t kCommandAddGeneralEvent = 33114;
   static constexpr uint32_t kCommandUpperButton = 33289;
   static constexpr uint32_t kCommandLowerButton = 33290;
   static constexpr uint32_t kFirstSchemeCommand = 37100;
@@ -65,6 +71,10 @@ class VVisualBar : public VVisualCache, public IEventContextHolder {
   // The x span of cycle i over the bar; empty when the cycle or the time range has none.
   plat::Rect CycleBlock(int32_t i);
   int32_t GetThickness() const { return thickness_; }
+  // The window the label button is made in (the view's window); the button is made at the next
+  // draw. A null handle destroys the button.
+  void SetButtonParent(plat::Handle window);
+  plat::Handle GetLabelButton() const { return button_; }
   int32_t GetClickedCycle() const { return clicked_cycle_; }
   const VRange& GetTimeRange() const { return time_range_; }
 
@@ -97,10 +107,18 @@ class VVisualBar : public VVisualCache, public IEventContextHolder {
   int32_t CycleAt(int32_t x, int32_t y);
   bool IsSynchronised() const;
   uint32_t ButtonCommand() const;
+  // The label button: made in the button parent when it is not there yet, its text the label's
+  // first letter, placed left of the bar.
+  void UpdateLabelButton(const plat::Rect& bar, const std::string& letter);
+  void DestroyLabelButton();
+  // Adds an event of the kind at the root's current time, undoably; false when nothing was.
+  bool AddEventAtCurrentTime(uint32_t kind);
 
   int32_t thickness_ = 1;
   std::string label_;
   VEventContext* context_ = nullptr;
   VRange time_range_;
   int32_t clicked_cycle_ = -1;
+  plat::Handle button_parent_ = plat::kNullHandle;
+  plat::Handle button_ = plat::kNullHandle;
 };

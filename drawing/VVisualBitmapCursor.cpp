@@ -1,14 +1,20 @@
 #include "drawing/VVisualBitmapCursor.h"
 
+#include <utility>
+
 #include "datamodel/VDataEventInstant.h"
 #include "datamodel/VDataSingleValue.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VHintDouble.h"
 #include "datamodel/VHintPointer.h"
+#include "drawing/IVisualClock.h"
+#include "drawing/VVisualBar.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/gfx/RasterOp.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
 #include "platform/res/ResourceModule.h"
 
 namespace {
@@ -18,6 +24,25 @@ std::shared_ptr<plat::gfx::Bitmap> LoadBitmap(uint32_t id) {
   const std::span<const uint8_t> bytes = plat::res::load_bitmap(id & 0xFFFF);
   if (bytes.empty()) return nullptr;
   return plat::gfx::decode_bmp(bytes);
+}
+
+// The event times of every event bar under the visual.
+void CollectBarEventTimes(VVisual* visual, std::vector<double>& times) {
+  if (!visual) return;
+  if (auto* bar = dynamic_cast<VVisualBar*>(visual)) {
+    bar->CollectEventTimes(times);
+    return;
+  }
+  for (int32_t i = 0; i < visual->GetChildCount(); ++i)
+    CollectBarEventTimes(visual->ChildAt(i), times);
+}
+
+bool RootTime(VVisual* root, int32_t code, double& time) {
+  VDouble value;
+  if (root) root->GetProperty(code, value);
+  if (!value.IsSet()) return false;
+  time = value.AsDouble();
+  return true;
 }
 
 }  // namespace
@@ -86,10 +111,118 @@ int VVisualBitmapCursor::Update(int code, VHint* hint) {
 }
 
 void VVisualBitmapCursor::SetProperty(int32_t code, const VType& value) {
-  // An event's time changes only through its event (change 39); every marker of the bar hears
-  // the property, so it is not taken from there.
-  if (code == kPropertyEventTime && GetPositionCode() == kPropertyEventTime) return;
+  // An event's time changes through its event (change 39); every marker of the bar hears the
+  // property, so only the marker being dragged follows it.
+  if (code == kPropertyEventTime && GetPositionCode() == kPropertyEventTime) {
+    if (!dragging_ || !value.IsSet()) return;
+    SetPosition(VDouble(value.AsDouble(), value.GetUnit()));
+    Invalidate(kStateCursors);
+    return;
+  }
   VVisualCursor::SetProperty(code, value);
+}
+
+uint32_t VVisualBitmapCursor::OnMouse(int32_t action, uint32_t flags, int32_t x, int32_t y) {
+  if (action == kMouseDragStart) dragging_ = true;
+  if (action == kMouseDrop && std::exchange(dragging_, false) &&
+      GetPositionCode() == kPropertyEventTime) {
+    auto* event = dynamic_cast<VDataEventInstant*>(value_);
+    if (GetPosition().IsSet() && event) VDrawingServices::Get().MoveEvent(*event, GetPosition());
+  }
+  if ((GetPositionCode() == kPropertyReplayStart || GetPositionCode() == kPropertyReplayEnd) &&
+      action == kMouseLeftDoubleClick) {
+    SnapReplayMarker();
+  }
+  return VVisualCursor::OnMouse(action, flags, x, y);
+}
+
+void VVisualBitmapCursor::SnapReplayMarker() {
+  VVisual* root = GetRoot();
+  double now = 0.0;
+  if (root == this || !GetPosition().IsSet() || !RootTime(root, kPropertyCurrentTime, now)) return;
+  std::vector<double> times;
+  CollectBarEventTimes(root, times);
+  if (times.empty()) return;
+  const double position = GetPosition().AsDouble();
+  const VUnit* unit = GetPosition().GetUnit();
+  if (GetPositionCode() == kPropertyReplayStart) {
+    bool found = false;
+    double next = 0.0;
+    for (double t : times) {
+      if (t > position && (!found || t < next)) {
+        next = t;
+        found = true;
+      }
+    }
+    if (found && next <= now)
+      root->SetProperty(kPropertyReplayStart, VDouble(next, const_cast<VUnit*>(unit)));
+  } else {
+    bool found = false;
+    double previous = 0.0;
+    for (double t : times) {
+      if (t < position && (!found || t > previous)) {
+        previous = t;
+        found = true;
+      }
+    }
+    if (found && previous >= now)
+      root->SetProperty(kPropertyReplayEnd, VDouble(previous, const_cast<VUnit*>(unit)));
+  }
+}
+
+bool VVisualBitmapCursor::ReplayTimes(double& start, double& now, double& end) {
+  VVisual* root = GetRoot();
+  if (root == this || !GetPosition().IsSet()) return false;
+  return RootTime(root, kPropertyReplayStart, start) && RootTime(root, kPropertyCurrentTime, now) &&
+         RootTime(root, kPropertyReplayEnd, end);
+}
+
+bool VVisualBitmapCursor::CanSetReplayStart() {
+  double start = 0.0;
+  double now = 0.0;
+  double end = 0.0;
+  if (!ReplayTimes(start, now, end)) return false;
+  const double p = GetPosition().AsDouble();
+  return p <= now && p < end && p != start;
+}
+
+bool VVisualBitmapCursor::CanSetReplayEnd() {
+  double start = 0.0;
+  double now = 0.0;
+  double end = 0.0;
+  if (!ReplayTimes(start, now, end)) return false;
+  const double p = GetPosition().AsDouble();
+  return p >= now && p > start && p != end;
+}
+
+void VVisualBitmapCursor::AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) {
+  namespace mf = plat::menu;
+  const bool hit = HitTest(x, y) == this;
+  SetSelected(hit ? 1 : 0);
+  if (!hit || GetPositionCode() != kPropertyEventTime) return;
+  menu.append(mf::kString | (CanSetReplayStart() ? 0u : mf::kGrayed), kCommandSetReplayStart,
+              plat::res::load_string(kCommandSetReplayStart));
+  menu.append(mf::kString | (CanSetReplayEnd() ? 0u : mf::kGrayed), kCommandSetReplayEnd,
+              plat::res::load_string(kCommandSetReplayEnd));
+}
+
+int32_t VVisualBitmapCursor::OnCommand(uint32_t id, int32_t) {
+  if (!GetSelected()) return 0;
+  if (id == kCommandRemoveEvent) {
+    auto* event = dynamic_cast<VDataEventInstant*>(value_);
+    if (event && VDrawingServices::Get().DeleteEvent(*event)) return 1;
+  }
+  if (GetPositionCode() != kPropertyEventTime) return 0;
+  VVisual* root = GetRoot();
+  if (id == kCommandSetReplayStart) {
+    if (CanSetReplayStart()) root->SetProperty(kPropertyReplayStart, GetPosition());
+    return 1;
+  }
+  if (id == kCommandSetReplayEnd) {
+    if (CanSetReplayEnd()) root->SetProperty(kPropertyReplayEnd, GetPosition());
+    return 1;
+  }
+  return 0;
 }
 
 void VVisualBitmapCursor::AttachData(VData* data) {

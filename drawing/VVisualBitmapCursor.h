@@ -35,6 +35,9 @@ class VVisualBitmapCursor : public VVisualCursor {
   static constexpr int32_t kPropertyEventTime = 35;
   static constexpr int32_t kPropertyReplayStart = 17;
   static constexpr int32_t kPropertyReplayEnd = 18;
+  static constexpr uint32_t kCommandRemoveEvent = 33110;
+  static constexpr uint32_t kCommandSetReplayStart = 33394;
+  static constexpr uint32_t kCommandSetReplayEnd = 33395;
   static constexpr int32_t kCodeEventMoved = 39;
   static constexpr int32_t kCodeReplaced = 44;
   static constexpr uint32_t kTransparent = 0x00FFFF;
@@ -63,6 +66,15 @@ class VVisualBitmapCursor : public VVisualCursor {
   int Update(int code, VHint* hint) override;
   void SetProperty(int32_t code, const VType& value) override;
   void AttachData(VData* data) override;
+  // An event marker dropped after a drag moves its event there (undoably); a replay marker
+  // double-clicked moves to the nearest event towards the current time.
+  uint32_t OnMouse(int32_t action, uint32_t flags, int32_t x, int32_t y) override;
+  // An event marker under the point is selected and offers "Set Replay Start" and "Set Replay
+  // End"; any other point deselects it.
+  void AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) override;
+  // "Remove Event" removes the selected marker's event (undoably); the replay items set the
+  // replay loop's end at the marker.
+  int32_t OnCommand(uint32_t id, int32_t extra) override;
   void PreparePicture() override;
   plat::Rect Draw(plat::gfx::DeviceContext& dc) override;
   plat::Rect Erase(plat::gfx::DeviceContext& dc) override;
@@ -74,6 +86,13 @@ class VVisualBitmapCursor : public VVisualCursor {
 
  private:
   void Unbind();
+  // The root's replay start (17), current time (16) and replay end (18); false when one of them
+  // or the position has no value.
+  bool ReplayTimes(double& start, double& now, double& end);
+  bool CanSetReplayStart();
+  bool CanSetReplayEnd();
+  // Moves a replay marker to the nearest event between it and the current time.
+  void SnapReplayMarker();
 
   uint32_t bitmap_id_ = 0;
   // Left half the AND mask, right half the image.
@@ -83,6 +102,8 @@ class VVisualBitmapCursor : public VVisualCursor {
   VDataSingleValue* value_ = nullptr;
   int32_t mode_ = kModeImage;
   int32_t anchor_ = kAnchorCentred;
+  // Set from the start of a drag of the marker to its drop.
+  bool dragging_ = false;
 };
 
 // Makes the time-bar marker of an event in the event bar (the parent): a vertical bitmap cursor

@@ -11,6 +11,7 @@
 // User-interface thread only.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 
 class VDataFunction;
 class VEventContext;
+class VString;
 
 class VVisualGraphTrace : public VVisualTrace {
  public:
@@ -65,6 +67,41 @@ class VVisualGraphTrace : public VVisualTrace {
   static constexpr int32_t kPropertyGraphValueRange = 6;
   static constexpr int32_t kPropertyDisplayRange = 8;
   static constexpr int32_t kPropertyDataTimeRange = 9;
+  // What the trace answers to its graph, the view and the labels beyond the axes and modes.
+  static constexpr int32_t kPropertyWindowRange = 13;
+  static constexpr int32_t kPropertyCurrentGraph = 27;
+  static constexpr int32_t kPropertyInfoText = 34;
+  static constexpr int32_t kPropertyPosNegVisible = 37;
+  static constexpr int32_t kPropertyPosNeg = 38;
+  static constexpr int32_t kPropertyRemoveByName = 42;
+  static constexpr int32_t kPropertyContextSettings = 43;
+  static constexpr int32_t kPropertyShadeColour = 48;
+  static constexpr int32_t kPropertyExportText = 49;
+  static constexpr int32_t kPropertyContextTag = 79;
+  static constexpr int32_t kPropertyDataPath = 88;
+  static constexpr int32_t kPropertyShadeBand = 90;
+  static constexpr int32_t kPropertyShowStdevLines = 91;
+  static constexpr int32_t kPropertyShowAverageLine = 92;
+  static constexpr int32_t kPropertyStdevLineColour = 93;
+  static constexpr int32_t kPropertyStdevLineStyle = 94;
+  static constexpr int32_t kPropertySideBySideCommit = 98;
+  static constexpr int32_t kPropertySelectAll = 99;
+  static constexpr int32_t kPropertyPreferredRange = 102;
+  // Selects the traces whose name part holds the text handed with SelectByNamePart.
+  static constexpr uint32_t kCommandFind = 36501;
+  // Posted to the main window after a context's settings changed its cycle definition.
+  static constexpr uint32_t kCommandNormSchemeOverride = 33353;
+
+  // A selected trace's data and a copy of its function, for a phase plot of two of them.
+  struct SSelectedSeries {
+    std::string path;
+    std::unique_ptr<VDataFunction> function;
+  };
+  // The selected traces with data under the tree, in tree order.
+  static void CollectSelectedSeries(VVisual* tree, std::vector<SSelectedSeries>& list);
+  // Every trace under the tree becomes selected when the text is not empty and lies in its
+  // name part (the trial's name and description and the context's name), else deselected.
+  static void SelectByNamePart(VVisual* tree, const std::string& text);
 
   // A trace of the data through the function (null for the identity), whose reference it takes
   // over, in the colour (0x00BBGGRR).
@@ -108,6 +145,16 @@ class VVisualGraphTrace : public VVisualTrace {
   bool TimeAndValueAtPixel(int32_t x, VDouble& time, VDouble& value, plat::Point& point);
   // The value and deviation at a time in seconds; false outside the data or where it has none.
   bool ValueAtTime(double time, double& value, double& deviation);
+  // The value at a fractional sample position (linear between samples); NaN outside them.
+  double InterpolateValue(double x) const;
+  // The same with the deviation there (0 without deviations).
+  double InterpolateValueAndDeviation(double x, double& deviation) const;
+  // The trial's name, the trial's description and the context's name, joined.
+  std::string GetNamePart() const;
+  // The trace's block of the graph's text export: trial, name, ignore-stdev flag, unit and the
+  // values at "Average Sample Points" times across the window (and the deviations under them
+  // when the band is shaded), appended to the collected text.
+  void AppendExportText(VString& collected);
 
   // --- fields
   VEventContext* GetContext() const { return context_; }
@@ -149,7 +196,13 @@ class VVisualGraphTrace : public VVisualTrace {
   void SetOption(uint32_t flag) override { option_flag_ = flag; }
   void SetProperty(int32_t code, const VType& value) override;
   int32_t GetProperty(int32_t code, VType& value) override;
+  // 3 the time range, 4 the value range (each once per unit), 13 the window.
   void CollectRanges(int32_t code, std::vector<VRange>& list) override;
+  // The trace name, the data's and the context's descriptions and the function's parameters.
+  VString GetInfoText() override;
+  // A trace of the label takes the colour and style, asking the person first when not asked.
+  int32_t ApplyTraceStyle(const std::string& label, uint32_t& colour, int32_t& style,
+                          int32_t& asked) override;
   // 41 the trace label, 45 the bound context's path, 55 its name; each text once.
   void CollectProperties(int32_t code, std::vector<std::string>& out) override;
   plat::Rect Draw(plat::gfx::DeviceContext& dc) override;
@@ -212,6 +265,19 @@ class VVisualGraphTrace : public VVisualTrace {
   void AddLabel(int32_t position_code, const std::string& text, int32_t text_label);
   // The properties besides the two axes.
   void SetOtherProperty(int32_t code, const VType& value);
+  // The properties of VVisualGraphTraceProperties.cpp; false (or known false) for others.
+  bool SetBehaviourProperty(int32_t code, const VType& value);
+  int32_t GetBehaviourProperty(int32_t code, VType& value, bool& known);
+  // The deviation settings (48, 90 to 94) need data with deviations or the average mode, and
+  // the trace selected or marked by the option flag.
+  bool TakesDeviationSettings() const;
+  bool SetDeviationSetting(int32_t code, const VType& value);
+  int32_t GetDeviationSetting(int32_t code, VType& value);
+  // Tells the root how many cycles stand side by side, once.
+  void CommitSideBySide();
+  int32_t ContextTag(VType& value);
+  bool RunFind();
+  bool GetSelectedSeries(SSelectedSeries& series) const;
 
   int32_t line_style_ = 0;
   int32_t deviation_line_style_ = 0;

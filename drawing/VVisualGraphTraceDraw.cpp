@@ -300,6 +300,7 @@ void VVisualGraphTrace::DeselectAll() {
 // ---------------------------------------------------------------- commands
 
 int32_t VVisualGraphTrace::OnCommand(uint32_t id, int32_t extra) {
+  if (id == kCommandFind) return RunFind() ? 1 : 0;
   if (!GetSelected() && option_flag_ == 0) return 0;
   const bool deviations = !samples_.GetDeviations().empty();
   switch (id) {
@@ -404,6 +405,7 @@ void VVisualGraphTrace::SetOtherProperty(int32_t code, const VType& value) {
       Invalidate(kStateContent);
       return;
     default:
+      SetBehaviourProperty(code, value);
       return;
   }
 }
@@ -412,6 +414,9 @@ void VVisualGraphTrace::CollectRanges(int32_t code, std::vector<VRange>& list) {
   if (!visible_) return;
   if (code == kPropertyTimeAxis) AddDistinctRange(list, time_range_);
   if (code == kPropertyValueAxis) AddDistinctRange(list, display_range_);
+  if (code == kPropertyWindowRange && enabled_ && window_.IsSet() &&
+      window_.GetUnit() == time_range_.GetUnit())
+    list.push_back(window_);
 }
 
 int32_t VVisualGraphTrace::GetProperty(int32_t code, VType& value) {
@@ -460,7 +465,9 @@ int32_t VVisualGraphTrace::GetProperty(int32_t code, VType& value) {
     case kPropertyLineStyle:
       value.AssignInteger(VInteger(line_style_, nullptr));
       return 1;
-    default:
-      return 0;
+    default: {
+      bool known = false;
+      return GetBehaviourProperty(code, value, known);
+    }
   }
 }

@@ -64,6 +64,9 @@ bool VVisualGraphTrace::ValueAndPoint(const VDouble& time, VDouble& value, plat:
     if (!context_window_.IsSet()) return false;
     t = t * (context_window_.GetMaximum() - context_window_.GetMinimum()) * 0.01 +
         context_window_.GetMinimum();
+  } else if (context_) {
+    // A time of a synchronised partner's cycle reads the same phase of this context's cycle.
+    t = context_->MapTimeToPartner(t, true);
   }
   double v = 0.0;
   double deviation = 0.0;

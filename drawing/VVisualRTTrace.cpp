@@ -64,6 +64,7 @@ void VVisualRTTrace::Load(VObjectStreamer& stream) {
     stream.AddMessage(
         LoadMessageText(resources::ids::kExceptionNodeNotInTree, {ExpandResourcePath(path)}));
   }
+  AllocateBuffers(true);
   stream.ReadValue(window_);
   stream.ReadValue(value_axis_);
   stream.ReadValue(display_range_);

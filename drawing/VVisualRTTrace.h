@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "datamodel/VRange.h"
 #include "drawing/VVisualTrace.h"
@@ -21,12 +22,70 @@
 class VVisualRTTrace : public VVisualTrace {
  public:
   static constexpr uint8_t kRecordVersion = 1;
+  // Properties: the axes from the parent, shown, removal by name, a frame arrived (52 and 103),
+  // a trigger crossed somewhere (53).
+  static constexpr int32_t kPropertyTimeAxis = 3;
+  static constexpr int32_t kPropertyValueAxis = 4;
+  static constexpr int32_t kPropertyShown = 14;
+  static constexpr int32_t kPropertyRemoveByName = 42;
+  static constexpr int32_t kPropertyFrames = 52;
+  static constexpr int32_t kPropertyTrigger = 53;
+  static constexpr int32_t kPropertyFrame = 103;
+  // Commands of a selected live trace.
+  static constexpr uint32_t kCommandIncreaseWidth = 33161;
+  static constexpr uint32_t kCommandDecreaseWidth = 33160;
+  static constexpr uint32_t kCommandFlip = 33367;
+  static constexpr uint32_t kCommandFlipAlternative = 32793;
+  static constexpr uint32_t kCommandRemove = 32845;
+  static constexpr uint32_t kCommandAddDownTrigger = 33189;
+  static constexpr uint32_t kCommandAddUpTrigger = 33190;
+  static constexpr uint32_t kCommandAppearance = 32833;
+  // The most points one drawing builds.
+  static constexpr size_t kMaximumPoints = 8192;
+  // The span of the ring before a time axis is given, in seconds.
+  static constexpr double kDefaultSpan = 5.0;
 
-  VVisualRTTrace(VData* data, VDataFunctionBase* function) : VVisualTrace(data, function) {}
+  VVisualRTTrace(VData* data, VDataFunctionBase* function) : VVisualTrace(data, function) {
+    AllocateBuffers(true);
+  }
   // A trace without data, as the visual registry makes one before it reads a record.
   VVisualRTTrace() : VVisualTrace(nullptr, nullptr) {}
 
+  // The ring of live samples: one slot per frame over the time range (NaN where no frame
+  // wrote), at the live frame rate; cleared when asked.
+  void AllocateBuffers(bool clear);
+  // A live frame arrived: the node's value goes into the slot of the frame counter (the sweep),
+  // or of the frame since the capture started (capture mode, on a percent window).
+  void OnFrame();
+  // A trigger of the name was crossed: the capture sweep starts or stops when it names it.
+  void OnTrigger(const std::string& name);
+  const std::vector<double>& GetRing() const { return ring_; }
+  int32_t GetLastSlot() const { return last_slot_; }
+  int32_t GetLastTrigger() const { return last_trigger_; }
+  bool IsFlipped() const { return flip_ != 0; }
+  double GetRate() const { return rate_; }
+  const VRange& GetTimeRange() const { return time_range_; }
+
   VVisual* CreateNew() const override { return new VVisualRTTrace; }
+  void SetProperty(int32_t code, const VType& value) override;
+  // What the graph asks of its traces: the time range (5, 9), the display range (6, 8), the
+  // count of traces (15), whether one shows data (82).
+  int32_t GetProperty(int32_t code, VType& value) override;
+  // 3 the time range, 4 the display range, 13 the window, for visible traces.
+  void CollectRanges(int32_t code, std::vector<VRange>& list) override;
+  // 53: the names of the set trigger levels.
+  void CollectProperties(int32_t code, std::vector<std::string>& out) override;
+  plat::Rect Draw(plat::gfx::DeviceContext& dc) override;
+  VVisual* HitTest(int32_t x, int32_t y) override;
+  uint32_t OnMouse(int32_t action, uint32_t flags, int32_t x, int32_t y) override;
+  void DeselectAll() override;
+  int32_t OnCommand(uint32_t id, int32_t extra) override;
+  int32_t IsCommandEnabled(uint32_t id) override;
+  // The trace name, the node's description and the function's parameters.
+  VString GetInfoText() override;
+  // A trace of the label takes the colour and style, asking the person first when not asked.
+  int32_t ApplyTraceStyle(const std::string& label, uint32_t& colour, int32_t& style,
+                          int32_t& asked) override;
   const std::string& GetClassCode() const override {
     static const std::string code = "VRT";
     return code;
@@ -47,6 +106,10 @@ class VVisualRTTrace : public VVisualTrace {
   const std::string& GetUpTriggerName() const { return up_name_; }
   const std::string& GetStartEvent() const { return start_event_; }
   const std::string& GetStopEvent() const { return stop_event_; }
+  void SetLevels(double down, double up) {
+    down_level_ = down;
+    up_level_ = up;
+  }
   void SetTriggers(double down, const std::string& down_name, double up,
                    const std::string& up_name) {
     down_level_ = down;
@@ -63,6 +126,16 @@ class VVisualRTTrace : public VVisualTrace {
   ~VVisualRTTrace() override = default;
 
  private:
+  // The node's current value through the function; NaN without one.
+  double CurrentValue();
+  // The slots after `from` up to `to` - 1 become NaN.
+  void ClearSlots(int32_t from, int32_t to);
+  // The value axis to draw against: the one given, else the display range.
+  VRange DrawnValueAxis() const;
+  // The points of the ring over the window in the rectangle; a NaN slot ends a run.
+  void BuildRuns(const plat::Rect& rect, std::vector<std::vector<plat::Point>>& runs);
+  int32_t LevelRow(const plat::Rect& rect, double level) const;
+
   int32_t line_style_ = 0;
   uint32_t reserved_ = 0;
   int32_t enabled_ = 1;
@@ -78,4 +151,18 @@ class VVisualRTTrace : public VVisualTrace {
   std::string up_name_;
   std::string start_event_;
   std::string stop_event_;
+  // The ring and the sweep's state.
+  std::vector<double> ring_;
+  double rate_ = 0.0;
+  VRange time_range_;
+  int32_t capture_start_ = 0;
+  int32_t capture_end_ = 0;
+  int32_t last_slot_ = 0;
+  double last_value_ = NaN();
+  int32_t last_trigger_ = 0;
+  uint8_t flip_ = 0;
+  // The level under the mouse while it is dragged: 1 down, 2 up, 0 none.
+  int32_t grabbed_ = 0;
+  int32_t down_row_ = 0;
+  int32_t up_row_ = 0;
 };

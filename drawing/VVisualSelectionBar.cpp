@@ -5,6 +5,7 @@
 
 #include "datamodel/VString.h"
 #include "datamodel/VUnit.h"
+#include "drawing/IVisualClock.h"
 #include "drawing/VVisualGraphCache.h"
 #include "drawing/VVisualRootNode.h"
 #include "foundation/VObjectStreamer.h"
@@ -12,6 +13,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Edge.h"
 #include "platform/gfx/Font.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/gfx/Pen.h"
 #include "platform/gfx/StockObjects.h"
 #include "platform/gfx/SystemColors.h"
@@ -198,8 +200,13 @@ plat::Rect VVisualSelectionBar::Draw(plat::gfx::DeviceContext& dc) {
     plat::Rect edge = tab;
     dc.draw_edge(edge, pressed ? plat::gfx::edge::Sunken : plat::gfx::edge::Raised,
                  plat::gfx::edge_side::Rect);
-    // The quantity's icon of the main frame's image list belongs before the text.
+    // The quantity's icon of the main frame's image list stands before the text.
     const int32_t down = pressed ? 1 : 0;
+    if (const plat::gfx::ImageList* images = VDrawingServices::Get().GetElementImages()) {
+      const int32_t quantity = QuantityCodeOf(name);
+      if (quantity >= 0)
+        images->draw(dc, 2 * quantity + down, {tab.left + 2, tab.top + 2 + down}, 0);
+    }
     const int32_t text_left = tab.left + 2 + kTextOffset;
     const std::string text = Fitted(dc, name, tab.right - 2 - text_left);
     const int32_t text_top = tab.top + (tab.height() - dc.text_extent("Ag").cy) / 2 + down;
@@ -258,6 +265,13 @@ int32_t VVisualSelectionBar::OnCommand(uint32_t id, int32_t) {
   }
   Invalidate(kStateContent);
   return 1;
+}
+
+int32_t VVisualSelectionBar::QuantityCodeOf(const std::string& name) {
+  VVisual* root = GetRoot();
+  auto* graph = root != this ? dynamic_cast<VVisualGraphCache*>(root->FindByName(&name)) : nullptr;
+  const VUnit* unit = graph ? graph->GetValueRange().GetUnit() : nullptr;
+  return unit ? unit->GetQuantityCode() : -1;
 }
 
 bool VVisualSelectionBar::SameQuantity(const std::string& a, const std::string& b) {

@@ -68,6 +68,8 @@ class VVisualSelectionBar : public VVisualArea {
   bool LayOutTabs(plat::gfx::DeviceContext& dc, const plat::Rect& inner);
   // Whether the graphs of the two names measure values of one quantity.
   bool SameQuantity(const std::string& a, const std::string& b);
+  // The quantity code of the unit of the named graph's values; -1 when there is none.
+  int32_t QuantityCodeOf(const std::string& name);
 
   std::vector<std::string> names_;
   std::vector<plat::Rect> tab_rects_;

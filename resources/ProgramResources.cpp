@@ -24,6 +24,7 @@
 #include "resources/ViewMenus.h"
 #include "resources/ViewerResources.h"
 #include "resources/WordExportDialogs.h"
+#include "resources/strings/GraphEventStrings.h"
 #include "resources/strings/StringTables.h"
 
 namespace resources {
@@ -93,6 +94,8 @@ void install_program_resources() {
     // The report's Word export: its messages, its settings dialog and the log viewer.
     m.add_strings(office_export_strings());
     m.add_dialogs(office_export_dialogs());
+    // The event bars' and markers' items and the graph pane's selection commands.
+    m.add_strings(graph_event_strings());
     plat::res::VersionInfo version;
     version.file_version = {1, 0, 0, 0};
     version.product_version = {1, 0, 0, 0};

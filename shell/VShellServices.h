@@ -72,6 +72,12 @@ class VShellDrawingServices : public VDrawingServices {
   void CopyDataToClipboard(VDataBarElement* data) override;
   // "Select field from" over the main frame's data-management control.
   bool ChooseDataField(VTreeNode* node, std::string& reference) override;
+  // The event edits go on the active report's undo stack (VShellDrawingEvents.cpp).
+  bool AddEvent(VEventContext& context, double time, uint32_t kind) override;
+  bool MoveEvent(VDataEventInstant& event, const VDouble& time) override;
+  bool DeleteEvent(VDataEventInstant& event) override;
+  // The live stream's latest frame and rate, for the live traces.
+  bool GetRealTimeFrame(int32_t& number, int32_t& rate) override;
 };
 
 // The main frame's progress bar for a long import, the active report's views (with their text

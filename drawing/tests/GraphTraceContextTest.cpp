@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "datamodel/VDataTimeDoubles.h"
 #include "datamodel/VDouble.h"
+#include "datamodel/VEventContext.h"
 #include "datamodel/VInteger.h"
+#include "datamodel/VString.h"
 #include "datamodel/VUnitManager.h"
 #include "datamodel/tests/EventContextSupport.h"
 #include "drawing/VVisualCache.h"
 #include "drawing/VVisualGraphCache.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualRegistry.h"
+#include "prefs/store/VPreferences.h"
 
 namespace {
 
@@ -162,6 +166,136 @@ TEST_F(GraphTraceContextTest, AddTrialData_ShowsTheSameQuantityOfAnotherTrial) {
   graph->AddTrialData(nullptr);
   EXPECT_EQ(graph->GetChildCount(), 2);
   graph->Release();
+}
+
+TEST_F(GraphTraceContextTest, ContextTag_NamesTheCycleOfTheCurrentTimeOrAsksWhenTheyDiffer) {
+  const struct {
+    int32_t average;
+    const char* given;
+    const char* expected;
+    int32_t answered;
+  } cases[] = {
+      {0, "Left", "Left1", 0},   // the first trace names its cycle
+      {0, "Left1", "Left1", 0},  // another trace of the same cycle agrees
+      {0, "Left2", "Left?", 1},  // one of another cycle makes the tag a question
+      {0, "Right", "Right", 0},  // a tag of another context is left alone
+      {1, "Left", "LeftAVG", 1},
+  };
+  for (const auto& c : cases) {
+    trace_->SetProperty(VVisualGraphTrace::kPropertyAverage, VInteger(c.average, nullptr));
+    VString tag(c.given);
+    EXPECT_EQ(trace_->GetProperty(VVisualGraphTrace::kPropertyContextTag, tag), c.answered)
+        << c.given;
+    EXPECT_EQ(tag.GetText(), c.expected) << c.given;
+  }
+}
+
+TEST_F(GraphTraceContextTest, ExportText_SamplesTheWindowAtTheAverageSamplePoints) {
+  pane_->SetProperty(VVisualGraphTrace::kPropertyTimeAxis, VRange(0, 4, U("s")));
+  ASSERT_EQ(Range(trace_->GetWindow()), std::make_pair(0.0, 4.0));
+  const auto fields = [](const std::string& line) {
+    std::vector<std::string> out(1);
+    for (char ch : line) {
+      if (ch == '\t') {
+        out.emplace_back();
+      } else {
+        out.back() += ch;
+      }
+    }
+    return out;
+  };
+  struct Case {
+    int32_t points;
+    size_t values;
+    double first;
+    double last;
+  };
+  // The samples are the frame numbers: 100 a second over 0..4 s. One point stands at the
+  // window's start; none asked for gives the default of 51.
+  const Case cases[] = {
+      {51, 51, 0.0, 400.0}, {5, 5, 0.0, 400.0}, {1, 1, 0.0, 0.0}, {0, 51, 0.0, 400.0}};
+  for (const Case& c : cases) {
+    VPreferences::Instance().average_sample_points = c.points;
+    VString text;
+    trace_->GetProperty(VVisualGraphTrace::kPropertyExportText, text);
+    const std::vector<std::string> line = fields(text.GetText());
+    // Trial, trace, ignore-stdev flag, unit, the values, and the empty field after the last tab.
+    ASSERT_EQ(line.size(), 4 + c.values + 1) << c.points;
+    EXPECT_EQ(line[1], trace_->GetName());
+    EXPECT_EQ(line[2], "0");
+    EXPECT_NEAR(std::stod(line[4]), c.first, 1e-6) << c.points;
+    EXPECT_NEAR(std::stod(line[4 + c.values - 1]), c.last, 1e-6) << c.points;
+  }
+  // A second trace's block follows on a new line.
+  VString both;
+  pane_->GetProperty(VVisualGraphTrace::kPropertyExportText, both);
+  trace_->GetProperty(VVisualGraphTrace::kPropertyExportText, both);
+  EXPECT_NE(both.GetText().find("\r\n"), std::string::npos);
+  VPreferences::Instance().average_sample_points = 51;
+}
+
+TEST_F(GraphTraceContextTest, RemoveByName_TakesTheNamedTraceButNeverTheGraphsLast) {
+  auto* graph = new VVisualGraphCache;
+  pane_->AddChild(graph);
+  graph->Release();
+  auto* first = new VVisualGraphTrace(knee_, nullptr, 0);
+  graph->AddChild(first);
+  first->Release();
+  first->SetProperty(VVisualGraphTrace::kPropertyRemoveByName, VString(first->GetLabel()));
+  EXPECT_EQ(graph->GetChildCount(), 1);
+  auto* second = new VVisualGraphTrace(AddSeries(trial_, "RKneeAngles"), nullptr, 0);
+  graph->AddChild(second);
+  second->Release();
+  second->SetProperty(VVisualGraphTrace::kPropertyRemoveByName, VString(first->GetLabel()));
+  EXPECT_EQ(graph->GetChildCount(), 2);  // not its name
+  first->SetProperty(VVisualGraphTrace::kPropertyRemoveByName, VString(first->GetLabel()));
+  ASSERT_EQ(graph->GetChildCount(), 1);
+  EXPECT_EQ(graph->ChildAt(0), second);
+}
+
+TEST_F(GraphTraceContextTest, DeviationSettings_NeedTheAverageAndASelectedTrace) {
+  VInteger on(1, nullptr);
+  trace_->SetProperty(VVisualGraphTrace::kPropertyShowStdevLines, on);
+  EXPECT_FALSE(trace_->GetShowDeviationLines());  // neither averaged nor selected
+  trace_->SetProperty(VVisualGraphTrace::kPropertyAverage, on);
+  trace_->SetProperty(VVisualGraphTrace::kPropertyShowStdevLines, on);
+  EXPECT_FALSE(trace_->GetShowDeviationLines());  // not selected
+  trace_->SetSelected(1);
+  trace_->SetProperty(VVisualGraphTrace::kPropertyShowStdevLines, on);
+  trace_->SetProperty(VVisualGraphTrace::kPropertyStdevLineColour, VInteger(0x0000FF, nullptr));
+  EXPECT_TRUE(trace_->GetShowDeviationLines());
+  EXPECT_EQ(trace_->GetDeviationLineColour(), 0x0000FFu);
+  VInteger asked(0, nullptr);
+  EXPECT_EQ(trace_->GetProperty(VVisualGraphTrace::kPropertyShowStdevLines, asked), 1);
+  EXPECT_EQ(asked.AsInt(), 1);
+}
+
+TEST_F(GraphTraceContextTest, Find_SelectsTheTracesWhoseNamePartHoldsTheText) {
+  const struct {
+    const char* text;
+    int32_t selected;
+  } cases[] = {{"Left", 1}, {"", 0}, {"Right", 0}};
+  for (const auto& c : cases) {
+    VVisualGraphTrace::SelectByNamePart(pane_, c.text);
+    EXPECT_EQ(trace_->GetSelected(), c.selected) << c.text;
+  }
+}
+
+TEST_F(GraphTraceContextTest, ValueAtATimeOfASynchronisedPartnerIsReadAtTheSamePhase) {
+  pane_->SetProperty(VVisualGraphTrace::kPropertyTimeAxis, VRange(0, 4, U("s")));
+  VEventContext* right = AddContext("Right", {{FC, 1.5}, {FC, 2.5}, {FC, 3.5}});
+  right->SetMasks(0, 0);
+  VDouble value;
+  plat::Point point;
+  // Alone, the trace reads its value at the time itself: frame 200.
+  ASSERT_TRUE(trace_->ValueAndPoint(VDouble(2.0, U("s")), value, point));
+  EXPECT_NEAR(value.AsDouble(), 200.0, 1e-6);
+  // Synchronised with Right, 2.0 s is half way through Right's first cycle (1.5 to 2.5): the
+  // same phase of Left's first cycle (1 to 2) is 1.5 s, frame 150.
+  left_->SetPartner(right);
+  ASSERT_TRUE(trace_->ValueAndPoint(VDouble(2.0, U("s")), value, point));
+  EXPECT_NEAR(value.AsDouble(), 150.0, 1e-6);
+  left_->SetPartner(nullptr);
 }
 
 }  // namespace

@@ -327,6 +327,11 @@ void VViewGraph::AddTargetMenuItems(plat::menu::Menu& menu) {
                   (selection_bar_->IsHidden() ? mf::kChecked : 0u),
               kCommandHideSelectionBar,
               plat::res::load_string(resources::ids::kHideSelectionBarText));
+  if (thumbnails_) return;
+  if (SelectedTraceCount() == 2)
+    menu.append(mf::kString, kCommandPhasePlot, plat::res::load_string(kCommandPhasePlot));
+  menu.append(mf::kSeparator);
+  menu.append(mf::kString, kCommandSelectAll, plat::res::load_string(kCommandSelectAll));
 }
 
 bool VViewGraph::CanAcceptDrop(VDataBarElement*, int32_t kind) {
@@ -355,10 +360,6 @@ bool VViewGraph::DropSingleValueCursor(VDataSingleValue* value) {
   cursor->SetProperty(3, range);
   cursor->Release();
   return true;
-}
-
-VHyperlink* VViewGraph::CreateHyperlink() {
-  return report_pane::CreateSinglePaneLink(*this, *this, root_ ? root_->GetName() : "");
 }
 
 void VViewGraph::DropData(VDataBarElement* element) {
@@ -412,32 +413,6 @@ int32_t VViewGraph::AddGraph(VData* data, bool reuse, bool normalise) {
   return 1;
 }
 
-int32_t VViewGraph::AddPolarGraph(VDataTimeSeries* x, VDataTimeSeries* y) {
-  VVisualCache* grid = GetGridCache();
-  if (!x || !y || !grid) return 0;
-  auto* graph = Adopt(grid, new VVisualGraphCache);
-  // Each series hands over the function the data bar gave it, as for a graph trace.
-  const auto function_of = [](VDataTimeSeries* series) -> VDataFunction* {
-    VDataFunctionBase* taken = series->TakeFunction();
-    auto* function = dynamic_cast<VDataFunction*>(taken);
-    if (!function) VDataFunctionBase::Release(taken);
-    return function;
-  };
-  VDataFunction* x_function = function_of(x);
-  VDataFunction* y_function = x == y ? nullptr : function_of(y);
-  auto* trace = new VVisualPolarTrace(x, x_function, y, y_function);
-  graph->AddChild(trace);
-  trace->Release();
-  // The polar graph flag: each polar trace of the graph adds its time mark to the root.
-  graph->SetProperty(kPropertyPolarGraph, VInteger(1, nullptr));
-  // The trace's window follows the cycle of the current time; the axes take its value ranges.
-  root_->SetProperty(VVisualRuler::kPropertyXRange, VRange(trace->GetXValueRange()));
-  root_->SetProperty(VVisualRuler::kPropertyYRange, VRange(trace->GetYValueRange()));
-  root_->Invalidate(VVisualArea::kStateLayout);
-  Refresh();
-  return 1;
-}
-
 void VViewGraph::UpdateTimeAllocation() {
   VValdrinTimeManager* clock = ClockOf(document());
   if (!clock) return;
@@ -465,6 +440,7 @@ bool VViewGraph::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* s
       return true;
     }
   }
+  if (OnSelectionCommand(id, code, state)) return true;
   if (code == plat::fw::kCodeUpdate && state) {
     if (root_->IsCommandEnabled(id)) {
       state->enable(true);
@@ -473,6 +449,7 @@ bool VViewGraph::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* s
   } else if (code == plat::fw::kCodeCommand && root_->OnCommand(id, 0)) {
     return true;
   }
+  if (OnPictureCommand(id, code, state)) return true;
   return View::on_cmd_msg(id, code, state);
 }
 

@@ -11,6 +11,7 @@
 // User-interface thread only.
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/IStreamView.h"
 #include "platform/fw/View.h"
@@ -18,12 +19,17 @@
 #include "views/VVisualTarget.h"
 
 class VData;
+class VDataFunction;
 class VDataSingleValue;
 class VDataTimeSeries;
 class VVisualCache;
 class VVisualGraphCache;
 class VVisualRootNode;
 class VVisualSelectionBar;
+namespace plat::gfx {
+class Bitmap;
+class Metafile;
+}  // namespace plat::gfx
 
 class VViewGraph : public plat::fw::View,
                    public VVisualTarget,
@@ -57,6 +63,15 @@ class VViewGraph : public plat::fw::View,
   static constexpr uint8_t kContentRecordVersion = 8;
   static constexpr int32_t kPropertyPolarGraph = 85;
   static constexpr int32_t kPropertyContextPaths = 45;
+  // Commands of the view on the selected traces and on its picture and text.
+  static constexpr uint32_t kCommandCopy = 57634;
+  static constexpr uint32_t kCommandAsciiToClipboard = 33166;
+  static constexpr uint32_t kCommandPhasePlot = 33206;
+  static constexpr uint32_t kCommandSelectAll = 33276;
+  static constexpr uint32_t kCommandInformation = 33006;
+  // The picture size of an export when neither the link, the report nor the pane gives one.
+  static constexpr int32_t kDefaultExportWidth = 640;
+  static constexpr int32_t kDefaultExportHeight = 480;
 
   VViewGraph();
   ~VViewGraph() override;
@@ -68,8 +83,35 @@ class VViewGraph : public plat::fw::View,
   // Shows one series against another in a new graph of the page: a polar plot whose x axis is
   // the first series and whose y axis the second. 0 when either is missing.
   int32_t AddPolarGraph(VDataTimeSeries* x, VDataTimeSeries* y);
+  // A polar plot in two calls: the first remembers the series and its function, the second
+  // plots the first against it in a new graph (0, with a message, when the two series share no
+  // time). With normalisation allowed a graph whose traces all have event contexts (or
+  // "Automatically Normalize") shows 0..100 %.
+  int32_t AddPolarPlot(VDataTimeSeries* series, std::unique_ptr<VDataFunction> function,
+                       bool normalise);
+  // "Phase Plot": the two selected traces make one polar plot; the selection is then cleared.
+  void PhasePlot();
+  // "Select All": every shown trace is selected.
+  void SelectAll();
+  // The number of selected traces with data.
+  int32_t SelectedTraceCount();
   // Registers the time range the view shows with the report's clock, in place of the last one.
   void UpdateTimeAllocation();
+
+  // --- pictures and texts
+  // A picture of the tree over the rectangle: a bitmap when "Export Bitmaps to Word" is on,
+  // else a recorded picture; with measuring, the tree is first drawn to learn the rectangle it
+  // needs.
+  struct SPicture {
+    std::shared_ptr<plat::gfx::Bitmap> bitmap;
+    std::shared_ptr<plat::gfx::Metafile> metafile;
+  };
+  SPicture RenderImage(const plat::Rect& rect, bool measure);
+  void DrawTo(plat::gfx::DeviceContext& dc, const plat::Rect& rect, plat::Rect* drawn);
+  // "Copy to Clipboard": the picture at the clipboard scale, then the text of the data.
+  void CopyToClipboard();
+  // The traces' text export (root property 49) as text on the clipboard.
+  void CopyTextToClipboard(bool empty_first);
 
   VVisualRootNode* GetRoot() const { return root_; }
   VVisualCache* GetGridCache() const;
@@ -88,8 +130,13 @@ class VViewGraph : public plat::fw::View,
   void DropData(VDataBarElement* data) override;
 
   // --- the hyperlink source (links to graph panes come with the hyperlink snapshots)
-  // A link to this pane: a snapshot of the view named after its root.
+  // A link to this pane: a snapshot of the view named after its root; while a script button
+  // waits for a link, the pane goes to the button instead and no link is made.
   VHyperlink* CreateHyperlink() override;
+  // The pane's picture for the Word export, at the link's size (else the report's size for
+  // graph panes or thumbnail pages, else the pane's own), stored back into the link; the
+  // selection bar is hidden for good.
+  void CopyForExport(VHyperlink* link) override;
   // The graph view content record: version 8, the export size, the thumbnail flag, the
   // background colour, the root's record (the whole tree), the event contexts' entries and the
   // cycle choice. Versions 1 to 8 are read; the tree's drawing is locked while it is read.
@@ -119,6 +166,10 @@ class VViewGraph : public plat::fw::View,
   void BuildTree();
   // The page commands' states and actions; false for any other command.
   bool OnPageCommand(uint32_t id, int32_t code, plat::fw::CommandState* state);
+  // "Phase Plot", "Select All" and "Information"; false for other commands.
+  bool OnSelectionCommand(uint32_t id, int32_t code, plat::fw::CommandState* state);
+  // "Copy to Clipboard" and "ASCII to Clipboard"; false for other commands.
+  bool OnPictureCommand(uint32_t id, int32_t code, plat::fw::CommandState* state);
   // A time or percentage value dropped on the pane becomes a cursor in the grid page's
   // "CursorCache"; true when the value was taken so (or the pane has no grid page).
   bool DropSingleValueCursor(VDataSingleValue* value);

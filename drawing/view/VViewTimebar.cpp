@@ -121,7 +121,11 @@ bool VViewTimebar::Create(plat::Handle parent, const plat::Rect& rect, uint32_t 
   spec.rect = rect;
   spec.parent = parent;
   spec.id = id;
-  return create_window(std::move(spec));
+  if (!create_window(std::move(spec))) return false;
+  // The bars' label buttons live in this window.
+  upper_->SetButtonParent(handle());
+  lower_->SetButtonParent(handle());
+  return true;
 }
 
 VVisual* VViewTimebar::GetRootVisual() { return root_; }
@@ -227,6 +231,8 @@ void VViewTimebar::Paint() {
 }
 
 void VViewTimebar::on_window_destroyed() {
+  upper_->SetButtonParent(plat::kNullHandle);
+  lower_->SetButtonParent(plat::kNullHandle);
   if (plat::ui::is_window(tool_tips_)) plat::ui::destroy_window(tool_tips_);
   tool_tips_ = plat::kNullHandle;
 }

@@ -785,10 +785,6 @@ bool VViewWorkspace::DeselectVisual(VVisualS3d* visual) {
 
 // ---------------------------------------------------------------- hyperlinks and the record
 
-VHyperlink* VViewWorkspace::CreateHyperlink() {
-  return report_pane::CreateSinglePaneLink(*this, *this);
-}
-
 std::string VViewWorkspace::GetWindowTitle() const { return report_pane::WindowTitle(*this); }
 
 void VViewWorkspace::SetWindowTitle(const std::string& title) {

@@ -158,7 +158,13 @@ class VViewWorkspace : public CSolid3DWorkspaceView,
   void AddTargetMenuItems(plat::menu::Menu& menu) override;
 
   // --- the hyperlink source
+  // A link to this pane; while a script button waits for a link, the pane goes to the button
+  // instead and no link is made (VViewWorkspaceExport.cpp).
   VHyperlink* CreateHyperlink() override;
+  // The scene's picture for the Word export at the link's size (else the report's size for
+  // workspace panes, else the pane's own), stored back into the link; the exported copy then
+  // leaves the clock.
+  void CopyForExport(VHyperlink* link) override;
   void LoadViewContent(VObjectStreamer& stream) override;
   void SaveViewContent(VObjectStreamer& stream) override;
 

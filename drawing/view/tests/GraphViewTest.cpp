@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -47,8 +48,10 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/gfx/SystemColors.h"
+#include "platform/menu/Menu.h"
 #include "platform/prompt/Requests.h"
 #include "platform/testkit/TestData.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
@@ -58,6 +61,7 @@
 #include "prefs/store/VPreferences.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
+#include "shell/VOperationStack.h"
 #include "shell/VReportFrame.h"
 #include "shell/VTimeDialogBar.h"
 #include "shell/VValdrinAuthorApp.h"
@@ -1144,4 +1148,264 @@ TEST_F(GraphViewTest, LabelsAndCursorsComeFromTheGraphMenusAndSurviveSaveAndReop
   EXPECT_NE(read_single->GetValue(), nullptr);
   Picture(*reopened, "labels-reopened");
   EXPECT_FALSE(read[0]->GetDrawnRect().is_empty());
+}
+
+namespace {
+
+// The first time series below the folder whose name holds the text.
+VDataTimeSeries* FindSeriesNamed(VTreeNode* folder, const std::string& text) {
+  for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
+    auto* series = dynamic_cast<VDataTimeSeries*>(folder->GetData(i));
+    if (series && series->GetName(false).find(text) != std::string::npos) return series;
+  }
+  for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
+    if (VDataTimeSeries* found = FindSeriesNamed(folder->GetChild(i), text)) return found;
+  }
+  return nullptr;
+}
+
+std::vector<VDataEventInstant*> EventsOf(VEventContext& context) {
+  std::vector<VDataEventInstant*> events;
+  for (int32_t i = 0; i < context.GetDataCount(); ++i) {
+    if (auto* event = dynamic_cast<VDataEventInstant*>(context.GetData(i))) events.push_back(event);
+  }
+  return events;
+}
+
+VDataEventInstant* EventNamed(VEventContext& context, const std::string& name) {
+  for (VDataEventInstant* event : EventsOf(context)) {
+    if (event->GetName(false) == name) return event;
+  }
+  return nullptr;
+}
+
+VVisualBitmapCursor* MarkerOf(VVisualBar& bar, VDataEventInstant* event) {
+  for (int32_t i = 0; i < bar.GetChildCount(); ++i) {
+    auto* marker = dynamic_cast<VVisualBitmapCursor*>(bar.ChildAt(i));
+    if (marker && marker->GetValue() == event) return marker;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TEST_F(GraphViewTest, EventsAreAddedDraggedAndRemovedOnTheTimeBarAndEachEditIsUndone) {
+  VViewGraph* view = OpenReportWithGraphView();
+  ASSERT_NE(view, nullptr);
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  ASSERT_NE(trial, nullptr);
+  VDataTimeSeries* marker = FindSeries(trial);
+  ASSERT_NE(marker, nullptr);
+  marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
+  view->DropData(marker);
+
+  VTimeDialogBar* bar = app_->GetMainFrame()->GetTimeDialogBar();
+  ASSERT_NE(bar, nullptr);
+  VViewTimebar* line = bar->GetTimebarView();
+  ASSERT_TRUE(line != nullptr && line->has_window());
+  plat::ui::show_window(bar->handle(), plat::ui::sw::kShow);
+  VValdrinTimeManager* clock = document_->GetTimeManager();
+  const VRange full = clock->GetFullRange();
+  VEventContext::CreateDefaultContexts(trial, full.GetMaximum(), false);
+  VTreeNode* folder = trial->FindNodeOfType(element_type::kEvents);
+  ASSERT_NE(folder, nullptr);
+  VEventContext* context = nullptr;
+  for (int32_t i = 0; i < folder->GetChildCount() && !context; ++i)
+    context = dynamic_cast<VEventContext*>(folder->GetChild(i));
+  ASSERT_NE(context, nullptr);
+  bar->ShowEventContext(*context);
+  VVisualBar* shown = bar->GetEventBar(true)->GetEventContext() == context
+                          ? bar->GetEventBar(true)
+                          : bar->GetEventBar(false);
+  ASSERT_EQ(shown->GetEventContext(), context);
+  const size_t before = EventsOf(*context).size();
+  VUnit* seconds = VUnitManager::Instance().FindUnit("s");
+  const double middle = full.GetMinimum() + (full.GetMaximum() - full.GetMinimum()) / 2;
+  clock->SetTime(VDouble(middle, seconds));
+  plat::ui::pump_pending();
+  Picture(*line, "events-bar");
+  const plat::Rect strip = shown->GetRect();
+  ASSERT_FALSE(strip.is_empty());
+  // The bar's label button stands left of the bar with the context's first letter.
+  ASSERT_NE(shown->GetLabelButton(), plat::kNullHandle);
+  EXPECT_EQ(plat::ui::window_text(shown->GetLabelButton()), context->GetName(false).substr(0, 1));
+
+  // "Add Event" > "Foot Contact" on the bar adds an event at the current time under the typed
+  // name.
+  prompts().expect_popup_menu().choose(VVisualBar::kCommandAddFootContact);
+  prompts().expect_dialog(152).set_field("text", "Contact 9").answer(plat::prompt::kDialogOk);
+  // A place on the bar clear of every marker.
+  plat::Point on_bar{-1, (strip.top + strip.bottom) / 2};
+  for (int32_t x = strip.left + 2; x < strip.right - 2 && on_bar.x < 0; ++x) {
+    bool clear = true;
+    for (int32_t i = 0; i < shown->GetChildCount() && clear; ++i) {
+      auto* other = dynamic_cast<VVisualBitmapCursor*>(shown->ChildAt(i));
+      if (other) clear = !other->GetDrawnRect().inflated(2, 2).contains(plat::Point{x, on_bar.y});
+    }
+    if (clear) on_bar.x = x;
+  }
+  ASSERT_GE(on_bar.x, 0);
+  Click(*line, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
+        on_bar);
+  VDataEventInstant* added = EventNamed(*context, "Contact 9");
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(EventsOf(*context).size(), before + 1);
+  EXPECT_DOUBLE_EQ(added->GetValueAt(0).AsDouble(), middle);
+  VOperationStack* undo = document_->GetOperationStack();
+  ASSERT_NE(undo, nullptr);
+  undo->Undo();
+  EXPECT_EQ(EventNamed(*context, "Contact 9"), nullptr);
+  undo->Redo();
+  added = EventNamed(*context, "Contact 9");
+  ASSERT_NE(added, nullptr);
+  plat::ui::pump_pending();
+  Picture(*line, "events-added");
+
+  // Dragged to the right, the marker moves its event; Undo puts it back. (The current-time
+  // marker goes back to the start, out of the way.)
+  clock->SetTime(VDouble(full.GetMinimum(), seconds));
+  plat::ui::pump_pending();
+  plat::ui::update_window(line->handle());
+  VVisualBitmapCursor* mark = MarkerOf(*shown, added);
+  ASSERT_NE(mark, nullptr);
+  const plat::Rect drawn = mark->GetDrawnRect();
+  ASSERT_FALSE(drawn.is_empty());
+  const plat::Point grip = Centre(drawn);
+  plat::ui::send_message(line->handle(), plat::ui::msg::kLButtonDown, plat::ui::mk::kLButton,
+                         Point(grip.x, grip.y));
+  for (int32_t dx = 5; dx <= 40; dx += 5) {
+    plat::ui::send_message(line->handle(), plat::ui::msg::kMouseMove, plat::ui::mk::kLButton,
+                           Point(grip.x + dx, grip.y));
+  }
+  plat::ui::send_message(line->handle(), plat::ui::msg::kLButtonUp, 0, Point(grip.x + 40, grip.y));
+  added = EventNamed(*context, "Contact 9");
+  ASSERT_NE(added, nullptr);
+  const double moved = added->GetValueAt(0).AsDouble();
+  EXPECT_GT(moved, middle);
+  EXPECT_NE(document_->GetModified(), 0);
+  undo->Undo();
+  added = EventNamed(*context, "Contact 9");
+  ASSERT_NE(added, nullptr);
+  EXPECT_DOUBLE_EQ(added->GetValueAt(0).AsDouble(), middle);
+  plat::ui::pump_pending();
+
+  // "Remove Event" on the marker removes it; Undo brings it back at its time.
+  mark = MarkerOf(*shown, added);
+  ASSERT_NE(mark, nullptr);
+  plat::ui::update_window(line->handle());
+  prompts().expect_popup_menu().choose(VVisualBar::kCommandRemoveEvent);
+  Click(*line, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
+        Centre(mark->GetDrawnRect()));
+  EXPECT_EQ(EventNamed(*context, "Contact 9"), nullptr);
+  EXPECT_EQ(EventsOf(*context).size(), before);
+  undo->Undo();
+  added = EventNamed(*context, "Contact 9");
+  ASSERT_NE(added, nullptr);
+  EXPECT_DOUBLE_EQ(added->GetValueAt(0).AsDouble(), middle);
+
+  // The report keeps the event through save and reopen.
+  const std::string path = context->GetPath(true, 0);
+  const std::string report = home().path() + "/reports/Walk";
+  ASSERT_TRUE(document_->OnSaveDocument(report));
+  ASSERT_NE(ReopenReport(), nullptr);
+  auto* read = dynamic_cast<VEventContext*>(document_->FindData(path));
+  ASSERT_NE(read, nullptr);
+  ASSERT_NE(EventNamed(*read, "Contact 9"), nullptr);
+  EXPECT_DOUBLE_EQ(EventNamed(*read, "Contact 9")->GetValueAt(0).AsDouble(), middle);
+}
+
+TEST_F(GraphViewTest, TheGraphMenuSelectsTracesMakesAPhasePlotAndCopiesThePictureAndText) {
+  VViewGraph* view = OpenReportWithGraphView();
+  ASSERT_NE(view, nullptr);
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  ASSERT_NE(trial, nullptr);
+  VDataTimeSeries* first = FindSeries(trial);
+  ASSERT_NE(first, nullptr);
+  VDataTimeSeries* second = FindSeriesNamed(trial, "LFT1");
+  ASSERT_NE(second, nullptr);
+  first->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
+  view->DropData(first);
+  second->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
+  view->DropData(second);
+  std::vector<VVisualGraphTrace*> traces;
+  std::function<void(VVisual*)> collect = [&](VVisual* visual) {
+    if (auto* trace = dynamic_cast<VVisualGraphTrace*>(visual)) traces.push_back(trace);
+    for (int32_t i = 0; i < visual->GetChildCount(); ++i) collect(visual->ChildAt(i));
+  };
+  collect(view->GetRoot());
+  ASSERT_EQ(traces.size(), 2u);
+  Picture(*view, "phase-two-traces");
+
+  // The text of the data: one line per trace, 51 values across the window.
+  VString text;
+  view->GetRoot()->GetProperty(VVisualGraphTrace::kPropertyExportText, text);
+  const std::string& data = text.GetText();
+  const size_t line_break = data.find("\r\n");
+  ASSERT_NE(line_break, std::string::npos);
+  const std::string first_line = data.substr(0, line_break);
+  EXPECT_EQ(std::count(first_line.begin(), first_line.end(), '\t'), 4 + 51);
+  EXPECT_NE(first_line.find(trial->GetName(false)), std::string::npos);
+
+  // "Select All" selects both traces; with exactly two the menu offers "Phase Plot".
+  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, VViewGraph::kCommandSelectAll, 0);
+  EXPECT_EQ(traces[0]->GetSelected(), 1);
+  EXPECT_EQ(traces[1]->GetSelected(), 1);
+  EXPECT_EQ(view->SelectedTraceCount(), 2);
+  EXPECT_TRUE(view->query_state(VViewGraph::kCommandPhasePlot).enabled());
+  plat::menu::Menu menu;
+  view->AddTargetMenuItems(menu);
+  EXPECT_GE(menu.position_of(VViewGraph::kCommandPhasePlot), 0);
+  EXPECT_GE(menu.position_of(VViewGraph::kCommandSelectAll), 0);
+
+  // Copy to Clipboard puts the picture and the text there.
+  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, VViewGraph::kCommandCopy, 0);
+  ASSERT_TRUE(plat::ui::open_clipboard(plat::kNullHandle));
+  const bool has_picture = plat::ui::is_clipboard_format_available(plat::ui::cf::kBitmap) ||
+                           plat::ui::is_clipboard_format_available(plat::ui::cf::kEnhMetafile);
+  const std::optional<std::string> copied = plat::ui::clipboard_text();
+  plat::ui::close_clipboard();
+  EXPECT_TRUE(has_picture);
+  ASSERT_TRUE(copied.has_value());
+  EXPECT_EQ(*copied, data);
+
+  // "Phase Plot" makes one polar graph of the two and clears the selection.
+  prompts().expect_popup_menu().choose(VViewGraph::kCommandPhasePlot);
+  plat::Point on_curve;
+  VDouble value;
+  const VRange span = first->GetRange();
+  ASSERT_TRUE(traces[0]->ValueAndPoint(
+      VDouble(span.GetMinimum() + 0.3 * (span.GetMaximum() - span.GetMinimum()),
+              VUnitManager::Instance().FindUnit("s")),
+      value, on_curve));
+  Click(*view, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
+        on_curve);
+  auto* polar = FindVisual<VVisualPolarTrace>(view->GetRoot());
+  ASSERT_NE(polar, nullptr);
+  EXPECT_EQ(polar->GetXData(), first);
+  EXPECT_EQ(polar->GetYData(), second);
+  EXPECT_EQ(traces[0]->GetSelected(), 0);
+  EXPECT_EQ(traces[1]->GetSelected(), 0);
+  Picture(*view, "phase-plot");
+
+  // Find selects the traces whose trial or context names hold the text.
+  VVisualGraphTrace::SelectByNamePart(view->GetRoot(), trial->GetName(false));
+  EXPECT_EQ(traces[0]->GetSelected(), 1);
+  VVisualGraphTrace::SelectByNamePart(view->GetRoot(), "no such trial");
+  EXPECT_EQ(traces[0]->GetSelected(), 0);
+
+  // Saved and opened again, the pane brings back the polar graph of the two series.
+  const std::string folder = home().path() + "/reports/Walk";
+  const std::string x_name = first->GetName(false);
+  const std::string y_name = second->GetName(false);
+  ASSERT_TRUE(document_->OnSaveDocument(folder));
+  VViewGraph* reopened = ReopenReport();  // the first report's data goes with it
+  ASSERT_NE(reopened, nullptr);
+  auto* read = FindVisual<VVisualPolarTrace>(reopened->GetRoot());
+  ASSERT_NE(read, nullptr);
+  ASSERT_NE(read->GetXData(), nullptr);
+  ASSERT_NE(read->GetYData(), nullptr);
+  EXPECT_EQ(read->GetXData()->GetName(false), x_name);
+  EXPECT_EQ(read->GetYData()->GetName(false), y_name);
 }

@@ -15,6 +15,8 @@
 #include "datamodel/VUnitManager.h"
 #include "drawing/VVisualBar.h"
 #include "drawing/VVisualBitmapCursor.h"
+#include "drawing/VVisualCache.h"
+#include "drawing/VVisualCursor.h"
 #include "drawing/VVisualRootNode.h"
 #include "drawing/tests/VisualTestSupport.h"
 #include "drawing/view/VViewTimebar.h"
@@ -149,6 +151,120 @@ TEST_F(TimebarViewTest, ASelectedBarIsFramedInAColourMadeFromItsOwn) {
     EXPECT_EQ(picture->pixel(drawn.left, drawn.top), c.frame) << c.colour;
     EXPECT_EQ(picture->pixel(drawn.left + 3, drawn.top + 3), c.colour) << c.colour;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A time line whose root answers the current time (16) and the replay loop's ends (17, 18) and
+// keeps what it is told of them.
+class ReplayRoot : public VVisualCache {
+ public:
+  int32_t GetProperty(int32_t code, VType& value) override {
+    if (code < 16 || code > 18) return VVisualCache::GetProperty(code, value);
+    value.AssignDouble(VDouble(times[code - 16], VUnitManager::Instance().FindUnit("s")));
+    return 1;
+  }
+  void SetProperty(int32_t code, const VType& value) override {
+    if (code == 17 || code == 18) {
+      times[code - 16] = value.AsDouble();
+      return;
+    }
+    VVisualCache::SetProperty(code, value);
+  }
+  // The current time, the replay start and the replay end.
+  double times[3] = {0.0, 0.0, 0.0};
+};
+
+TEST_F(TimebarViewTest, ReplayMarkersSnapToTheNearestEventTowardsTheCurrentTime) {
+  VUnit* seconds = VUnitManager::Instance().FindUnit("s");
+  struct Case {
+    int32_t code;
+    double position;
+    double now;
+    double moved_to;  // the marker's end of the loop afterwards
+  };
+  const Case cases[] = {
+      {17, 0.5, 2.5, 1.0},  // the first event after the start, before the current time
+      {17, 0.5, 0.8, 0.0},  // no event between the start and the current time: it stays
+      {18, 3.5, 2.5, 3.0},  // the last event before the end, after the current time
+      {18, 3.5, 3.2, 0.0},
+  };
+  for (const Case& c : cases) {
+    auto* root = new ReplayRoot;
+    root->times[0] = c.now;
+    auto* bar = new VVisualBar(0xC8A078, 0, 16);
+    root->AddChild(bar);
+    bar->Release();
+    bar->SetEventContext(context_.get());
+    ASSERT_EQ(bar->GetChildCount(), 3);
+    auto* marker = new VVisualBitmapCursor(c.code, VVisualCursor::kVertical, 0,
+                                           VVisualBitmapCursor::kModeImage, 0);
+    root->AddChild(marker);
+    marker->Release();
+    marker->SetProperty(VVisualCursor::kPropertyTimeRange, VRange(0.0, 4.0, seconds));
+    marker->SetProperty(c.code, VDouble(c.position, seconds));
+    ASSERT_TRUE(marker->GetPosition().IsSet());
+    marker->OnMouse(VVisual::kMouseLeftDoubleClick, 0, 0, 0);
+    EXPECT_DOUBLE_EQ(root->times[c.code - 16], c.moved_to) << c.code << " " << c.now;
+    root->Release();
+  }
+}
+
+TEST_F(TimebarViewTest, AnEventMarkerOffersTheReplayEndsOnlyWhereTheLoopAllowsThem) {
+  VUnit* seconds = VUnitManager::Instance().FindUnit("s");
+  auto* root = new ReplayRoot;
+  auto* bar = new VVisualBar(0xC8A078, 0, 16);
+  root->AddChild(bar);
+  bar->Release();
+  bar->SetEventContext(context_.get());
+  root->SetProperty(VVisualCursor::kPropertyTimeRange, VRange(0.0, 4.0, seconds));
+  auto* marker = dynamic_cast<VVisualBitmapCursor*>(bar->ChildAt(1));  // the event at 2 s
+  ASSERT_NE(marker, nullptr);
+  bar->SetRect({20, 0, 420, 16});
+  marker->SetRect({20, 0, 420, 16});
+  auto bitmap = plat::gfx::Bitmap::create({440, 16});
+  plat::gfx::DeviceContext dc(bitmap);
+  marker->PreparePicture();
+  marker->Draw(dc);
+  const plat::Rect drawn = marker->GetDrawnRect();
+  ASSERT_FALSE(drawn.is_empty());
+  const plat::Point on{(drawn.left + drawn.right) / 2, (drawn.top + drawn.bottom) / 2};
+  struct Case {
+    double now;
+    double start;
+    double end;
+    bool start_enabled;
+    bool end_enabled;
+  };
+  const Case cases[] = {{2.5, 0.0, 4.0, true, false},
+                        {1.5, 0.0, 4.0, false, true},
+                        {2.0, 2.0, 4.0, false, false},  // already the start
+                        {2.0, 0.0, 3.0, true, true}};
+  for (const Case& c : cases) {
+    root->times[0] = c.now;
+    root->times[1] = c.start;
+    root->times[2] = c.end;
+    plat::menu::Menu menu;
+    marker->AddContextMenuItems(menu, on.x, on.y);
+    EXPECT_EQ(marker->GetSelected(), 1);
+    ASSERT_EQ(menu.count(), 2);
+    const auto enabled = [&](uint32_t id) {
+      return (menu.state(id, plat::menu::kByCommand) & plat::menu::kGrayed) == 0;
+    };
+    EXPECT_EQ(enabled(VVisualBitmapCursor::kCommandSetReplayStart), c.start_enabled) << c.now;
+    EXPECT_EQ(enabled(VVisualBitmapCursor::kCommandSetReplayEnd), c.end_enabled) << c.now;
+    // The command sets the end only where the menu allowed it, and is taken either way.
+    EXPECT_EQ(marker->OnCommand(VVisualBitmapCursor::kCommandSetReplayStart, 0), 1);
+    EXPECT_DOUBLE_EQ(root->times[1], c.start_enabled ? 2.0 : c.start) << c.now;
+  }
+  // Away from the marker, it is deselected and adds nothing.
+  plat::menu::Menu menu;
+  marker->AddContextMenuItems(menu, on.x + 100, on.y);
+  EXPECT_EQ(marker->GetSelected(), 0);
+  EXPECT_EQ(menu.count(), 0);
+  root->Release();
 }
 
 }  // namespace

@@ -1,0 +1,243 @@
+// A graph pane linked from a report's text goes into the Word export as a picture of the pane,
+// at the size the report's settings give graph panes; a script button waiting for a link takes
+// the pane instead of a new link.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VTreeNode.h"
+#include "derived/VDataFunctionGetComponent.h"
+#include "drawing/VVisualGraphTrace.h"
+#include "drawing/VVisualSelectionBar.h"
+#include "drawing/view/VViewGraph.h"
+#include "fileio/VFileManager.h"
+#include "platform/dlg/Dialog.h"
+#include "platform/dlg/DialogDriver.h"
+#include "platform/fw/Application.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageFile.h"
+#include "platform/office/Package.h"
+#include "platform/testkit/Fixture.h"
+#include "platform/testkit/TestData.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/VirtualTime.h"
+#include "platform/ui/Window.h"
+#include "prefs/store/VPreferences.h"
+#include "resources/OfficeExportResources.h"
+#include "resources/strings/ShellStrings.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VDlgDirectory.h"
+#include "shell/VMainFrame.h"
+#include "shell/VReportFrame.h"
+#include "shell/VValdrinAuthorApp.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "views/CRichEditCtrl2.h"
+#include "views/VHyperBase.h"
+#include "views/VHyperlink.h"
+#include "views/VHyperlinkRegister.h"
+#include "views/VViewStreamServices.h"
+#include "views/VViewText.h"
+#include "views/VVisualTarget.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ids = resources::ids;
+
+VDataTimeSeries* FindMarker(VTreeNode* folder) {
+  for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
+    auto* series = dynamic_cast<VDataTimeSeries*>(folder->GetData(i));
+    if (series && series->GetName(false).find("RFT1") != std::string::npos) return series;
+  }
+  for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
+    if (VDataTimeSeries* found = FindMarker(folder->GetChild(i))) return found;
+  }
+  return nullptr;
+}
+
+class GraphWordExportTest : public plat::testkit::Fixture {
+ protected:
+  void SetUp() override {
+    Fixture::SetUp();
+    time_ = std::make_unique<plat::ui::VirtualTime>(clock());
+    saved_folder_ = fs::current_path();
+    const std::string program = home().path() + "/program";
+    fs::create_directories(program);
+    fs::create_directories(home().path() + "/reports");
+    fs::current_path(program);
+    VPreferences::SetProgramFolder(program);
+    // Two script buttons on the main frame.
+    const std::vector<uint8_t> images =
+        plat::gfx::encode_bmp(*plat::gfx::Bitmap::create_filled({64, 32}, 0xFFFFFF));
+    std::ofstream(program + "/ValdrinScriptImages.bmp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(images.data()),
+               static_cast<std::streamsize>(images.size()));
+    view_scope_ = std::make_unique<ScopedStreamServices>(view_services_);
+    app_ = std::make_unique<VValdrinAuthorApp>();
+    ASSERT_TRUE(app_->init_instance());
+    VPreferences::Instance().automatically_normalize = 0;
+  }
+  void TearDown() override {
+    app_->close_all_documents();
+    if (app_->main_frame() && app_->main_frame()->has_window()) app_->main_frame()->destroy();
+    plat::ui::pump_pending();
+    app_->exit_instance();
+    app_.reset();
+    plat::ui::pump_pending();
+    VPreferences::DeleteInstance();
+    VPreferences::SetProgramFolder(std::string());
+    fs::current_path(saved_folder_);
+    time_.reset();
+    view_scope_.reset();
+    Fixture::TearDown();
+  }
+
+  // A new report made with "New", which gives it its text pane.
+  VValdrinViewerDoc* NewReport(const std::string& name) {
+    VPreferences::Instance().report_root_directory = home().path() + "/reports";
+    prompts()
+        .expect_dialog(VDlgDirectory::kTemplateId)
+        .drive([name](plat::dlg::DialogDriver& dialog) {
+          EXPECT_TRUE(dialog.set_text(VDlgDirectory::kNewFolderControl, name));
+        })
+        .answer(plat::dlg::kIdOk);
+    prompts()
+        .expect_message_box(resources::ids::kShellCreateFolderQuestion)
+        .answer(plat::prompt::kAnswerYes);
+    EXPECT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileNew));
+    plat::ui::pump_pending();
+    VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
+    if (report && report->GetFrame()) {
+      for (plat::Handle window = report->GetFrame()->handle(); window != plat::kNullHandle;
+           window = plat::ui::parent_of(window)) {
+        plat::ui::show_window(window, plat::ui::sw::kShow);
+      }
+    }
+    return report;
+  }
+
+  template <class View>
+  static std::vector<View*> Panes(VValdrinViewerDoc& report) {
+    std::vector<View*> panes;
+    for (plat::fw::View* view : report.views()) {
+      if (auto* pane = dynamic_cast<View*>(view)) panes.push_back(pane);
+    }
+    return panes;
+  }
+
+  // A graph pane of a marker of the C3D sample, made as the data bar's "Visualise" makes one.
+  VViewGraph* ShowMarker(VValdrinViewerDoc& report) {
+    VTreeNode* trial = app_->GetFileManager()->ImportFile(
+        plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+    VDataTimeSeries* marker = trial ? FindMarker(trial) : nullptr;
+    if (!marker) return nullptr;
+    marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
+    EXPECT_TRUE(report.GetFrame()->VisualiseData(marker, VVisualTarget::kKindGraph));
+    std::vector<VViewGraph*> panes = Panes<VViewGraph>(report);
+    return panes.empty() ? nullptr : panes.back();
+  }
+
+  VViewStreamServices view_services_;
+  std::unique_ptr<ScopedStreamServices> view_scope_;
+  std::unique_ptr<plat::ui::VirtualTime> time_;
+  std::unique_ptr<VValdrinAuthorApp> app_;
+  fs::path saved_folder_;
+};
+
+TEST_F(GraphWordExportTest, ALinkedGraphPaneGoesIntoTheDocumentAsAPictureOfThePane) {
+  VValdrinViewerDoc* report = NewReport("Walk");
+  ASSERT_NE(report, nullptr);
+  std::vector<VViewText*> texts = Panes<VViewText>(*report);
+  ASSERT_EQ(texts.size(), 1u);
+  VViewText& text = *texts.front();
+  text.InsertText("Gait report\nThe knee flexes early.");
+  VViewGraph* graph = ShowMarker(*report);
+  ASSERT_NE(graph, nullptr);
+  ASSERT_NE(graph->GetRoot(), nullptr);
+
+  // A link of the graph pane on "knee".
+  const std::string all = plat::ui::window_text(text.GetRichEditCtrl2()->handle());
+  std::string flat;
+  for (char ch : all)
+    if (ch != '\n') flat += ch;
+  const auto at = static_cast<int32_t>(flat.find("knee"));
+  text.GetRichEditCtrl2()->SetSel(at, at + 4);
+  const size_t before = report->GetHyperlinkRegister()->GetTextList().size();
+  graph->OnHyperlinkCommand(VHyperlinkSource::kCommandCreateHyperlink);
+  ASSERT_EQ(report->GetHyperlinkRegister()->GetTextList().size(), before + 1);
+
+  // Graph pictures 300 by 200 pixels, as bitmaps.
+  VPreferences::Instance().export_bitmaps_to_word = 1;
+  const std::string path = report->GetReportFolder() + "/Walk.docx";
+  app_->GetMainFrame()->query_state(VValdrinViewerDoc::kCmdExportToWord);
+  prompts()
+      .expect_dialog(ids::kDialogExportToWord)
+      .drive([](plat::dlg::DialogDriver& dialog) {
+        dialog.set_text(ids::kWordGraphWidth, "300");
+        dialog.set_text(ids::kWordGraphHeight, "200");
+        dialog.set_text(ids::kWordGraphScale, "100");
+      })
+      .answer(plat::dlg::kIdOk);
+  prompts().expect_file_save().with_flags(plat::prompt::kFileOverwritePrompt).pick_file(path);
+  EXPECT_TRUE(app_->GetMainFrame()->execute_command(VValdrinViewerDoc::kCmdExportToWord));
+  plat::ui::pump_pending();
+  EXPECT_EQ(report->GetExportSettings().graph_width, 300);
+
+  ASSERT_TRUE(fs::exists(path));
+  plat::office::Package package = plat::office::Package::read(path);
+  int pictures = 0;
+  for (const auto& part : package.parts()) {
+    if (!part.name.starts_with("word/media/")) continue;
+    ++pictures;
+    const std::vector<uint8_t> bytes(part.data.begin(), part.data.end());
+    auto picture = plat::gfx::decode_png(bytes);
+    ASSERT_TRUE(picture) << part.name;
+    EXPECT_EQ(picture->width(), 300);
+    EXPECT_EQ(picture->height(), 200);
+    // The pane's background and a curve of the trace's colour are both there.
+    const uint32_t background = graph->GetBackgroundColour();
+    int plain = 0;
+    int other = 0;
+    for (int32_t y = 0; y < picture->height(); ++y) {
+      for (int32_t x = 0; x < picture->width(); ++x) {
+        if ((picture->pixel(x, y) & 0xFFFFFF) == background) {
+          ++plain;
+        } else {
+          ++other;
+        }
+      }
+    }
+    EXPECT_GT(plain, 300 * 200 / 2);
+    EXPECT_GT(other, 200);
+  }
+  EXPECT_EQ(pictures, 1);
+}
+
+TEST_F(GraphWordExportTest, AnArmedScriptButtonTakesTheGraphPaneInsteadOfANewLink) {
+  VValdrinViewerDoc* report = NewReport("Walk");
+  ASSERT_NE(report, nullptr);
+  VViewGraph* graph = ShowMarker(*report);
+  ASSERT_NE(graph, nullptr);
+  VMainFrame& main = *app_->GetMainFrame();
+  ASSERT_GT(main.GetScriptCount(), 0);
+  main.RunScript(0);
+  ASSERT_EQ(main.GetArmedScript(), 0);
+  const size_t before = report->GetHyperlinkRegister()->GetTextList().size();
+  prompts()
+      .expect_dialog(152)
+      .set_field(std::to_string(ids::kEnterTextEditControl), "Knee")
+      .answer(1);
+  EXPECT_EQ(graph->CreateHyperlink(), nullptr);
+  EXPECT_EQ(main.GetArmedScript(), -1);
+  EXPECT_NE(main.GetScriptLink(0), nullptr);
+  EXPECT_EQ(main.GetScriptTitle(0), "Knee");
+  EXPECT_EQ(report->GetHyperlinkRegister()->GetTextList().size(), before);
+}
+
+}  // namespace
