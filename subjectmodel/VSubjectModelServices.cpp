@@ -22,6 +22,14 @@ VVisual* VSubjectModelServices::CreateSegmentVisual(VDataSegment&, VVisual*) { r
 
 void VSubjectModelServices::RefreshCharacterVisual(VDataCharacter&) {}
 
+VVisual* VSubjectModelServices::CreateMarkerSetVisual(VDataTimeMKRDisplaySet&, VVisual*) {
+  return nullptr;
+}
+
+bool VSubjectModelServices::EditDisplaySetAppearance(SDisplaySetAppearance&) { return false; }
+
+bool VSubjectModelServices::EditSegmentAppearance(SSegmentAppearance&) { return false; }
+
 void VSubjectModelServices::NotifyActiveTimeChanged() {}
 
 SRange VSubjectModelServices::EditMeasurementRange(const std::string&, double) {
