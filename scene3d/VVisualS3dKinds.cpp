@@ -411,9 +411,11 @@ VVisualS3dSegment::VVisualS3dSegment(VData* segment, uint32_t flags, const std::
   const uint32_t preferred = VPreferences::Instance().bone_segment_colour;
   uint32_t colour = preferred != 0 ? preferred : kDefaultSegmentColour;
   if (VKinematicSegment* model = KinematicOf(segment)) {
-    VVector own;
+    // A model coloured before the preference was read is black: the default shows instead.
+    VVector own(0.0, 0.0, 0.0);
     model->GetColour(own);
-    if (own.IsSet()) colour = ColourOfVector(own);
+    const uint32_t model_colour = ColourOfVector(own);
+    if (model_colour != 0 || preferred != 0) colour = model_colour;
   }
   VVisualS3d::SetColour(colour);
 }
