@@ -26,9 +26,13 @@ VVisual* VSubjectModelServices::CreateMarkerSetVisual(VDataTimeMKRDisplaySet&, V
   return nullptr;
 }
 
-bool VSubjectModelServices::EditDisplaySetAppearance(SDisplaySetAppearance&) { return false; }
+bool VSubjectModelServices::EditDisplaySetAppearance(SDisplaySetAppearance& settings) {
+  return g_editor_opener && g_editor_opener->EditDisplaySetAppearance(settings);
+}
 
-bool VSubjectModelServices::EditSegmentAppearance(SSegmentAppearance&) { return false; }
+bool VSubjectModelServices::EditSegmentAppearance(SSegmentAppearance& settings) {
+  return g_editor_opener && g_editor_opener->EditSegmentAppearance(settings);
+}
 
 void VSubjectModelServices::NotifyActiveTimeChanged() {}
 

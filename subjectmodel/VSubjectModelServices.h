@@ -23,17 +23,6 @@ class VDataTimeMKRDisplaySet;
 class VTreeNode;
 class VVisual;
 
-// Opens the modeless editors of muscles and wrap objects; the model-building dialogs install one
-// at start-up. Without one no editor opens.
-class VModelEditorOpener {
- public:
-  virtual ~VModelEditorOpener() = default;
-  // The open editor for the element under the subject folder; null when its window could not
-  // be made.
-  virtual IElementEditor* OpenMuscleEditor(VDataMuscle& muscle, VTreeNode& subject) = 0;
-  virtual IElementEditor* OpenWrapObjectEditor(VDataWrapObject& wrap, VTreeNode& subject) = 0;
-};
-
 // What a display set's appearance sheet edits: the sticks page (shape, thickness mode, absolute
 // and relative thickness, length fraction) and the segments page (shape and mesh file).
 struct SDisplaySetAppearance {
@@ -54,6 +43,21 @@ struct SSegmentAppearance {
   std::string mesh_file;
   std::string mesh_name;
   C3Matrix rotation;
+};
+
+// Opens the modeless editors of muscles and wrap objects; the model-building dialogs install one
+// at start-up. Without one no editor opens.
+class VModelEditorOpener {
+ public:
+  virtual ~VModelEditorOpener() = default;
+  // The open editor for the element under the subject folder; null when its window could not
+  // be made.
+  virtual IElementEditor* OpenMuscleEditor(VDataMuscle& muscle, VTreeNode& subject) = 0;
+  virtual IElementEditor* OpenWrapObjectEditor(VDataWrapObject& wrap, VTreeNode& subject) = 0;
+  // The modal "Segment Type" dialog and a display set's appearance sheet; false when the person
+  // cancelled or the dialog is not there.
+  virtual bool EditSegmentAppearance(SSegmentAppearance&) { return false; }
+  virtual bool EditDisplaySetAppearance(SDisplaySetAppearance&) { return false; }
 };
 
 class VSubjectModelServices {
@@ -78,7 +82,8 @@ class VSubjectModelServices {
   // made.
   virtual VVisual* CreateMarkerSetVisual(VDataTimeMKRDisplaySet& set, VVisual* parent);
   // The appearance sheet of a display set and the segment dialog, filled with the settings and
-  // answering the person's choice; false when the person cancelled. The defaults open nothing.
+  // answering the person's choice; false when the person cancelled. The defaults ask the
+  // editor opener the model dialogs installed.
   virtual bool EditDisplaySetAppearance(SDisplaySetAppearance& settings);
   virtual bool EditSegmentAppearance(SSegmentAppearance& settings);
   // The active report's clock announces a time change, so that its views redraw; nothing

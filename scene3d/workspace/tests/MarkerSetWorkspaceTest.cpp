@@ -13,6 +13,9 @@
 #include "datamodel/VInterface.h"
 #include "datamodel/VOperationDataLoad.h"
 #include "datamodel/VTreeNodeSubject.h"
+#include "platform/dlg/Dialog.h"
+#include "platform/dlg/DialogDriver.h"
+#include "resources/strings/DisplaySetStrings.h"
 #include "scene3d/CS3dNode.h"
 #include "scene3d/VAppearenceOrthogonal.h"
 #include "scene3d/VAppearenceTwoEnded.h"
@@ -145,6 +148,17 @@ TEST_F(MarkerSetWorkspaceTest, AMarkerSetsSticksAndSegmentsFollowTheClockAndSurv
   }
   Picture(*view, "workspace-marker-set-styled");
 
+  // "Appearence Settings..." of the selected segment opens the segment dialog: a box is chosen.
+  trunk->SetSelected(1);
+  prompts()
+      .expect_dialog(280)
+      .drive([](plat::dlg::DialogDriver& d) { ASSERT_TRUE(d.set_check(1031, true)); })
+      .answer(plat::dlg::kIdOk);
+  Command(*view, resources::ids::kSegmentAppearance);
+  EXPECT_EQ(trunk->GetShape(), VVisualS3dMKRSegment::kShapeBox);
+  EXPECT_NE(dynamic_cast<VAppearenceOrthogonalBox*>(trunk->GetAppearance()), nullptr);
+  trunk->SetSelected(0);
+
   // Saved and opened again: the set, its segment and sticks come back with their settings.
   ASSERT_TRUE(report->do_file_save());
   report->OnCloseDocument();
@@ -168,7 +182,7 @@ TEST_F(MarkerSetWorkspaceTest, AMarkerSetsSticksAndSegmentsFollowTheClockAndSurv
   EXPECT_DOUBLE_EQ(sets[0]->GetLengthFraction(), 0.5);
   EXPECT_NE(dynamic_cast<VDataTimeMKRDisplaySet*>(sets[0]->GetData()), nullptr)
       << "the set observes the marker set the report rebuilt";
-  EXPECT_EQ(segments[0]->GetShape(), VVisualS3dMKRSegment::kShapeTruncatedCone);
+  EXPECT_EQ(segments[0]->GetShape(), VVisualS3dMKRSegment::kShapeBox) << "its own choice";
   ASSERT_NE(segments[0]->GetProximal(), nullptr);
   ASSERT_NE(segments[0]->GetLateral(), nullptr);
   ASSERT_TRUE(report->GetTimeManager()->SetTime(VDouble(start + (end - start) * 0.6, seconds)));
