@@ -19,8 +19,10 @@
 #include "scene3d/CS3dNode.h"
 #include "scene3d/VAppearenceOrthogonal.h"
 #include "scene3d/VAppearenceTwoEnded.h"
+#include "scene3d/VVisualS3dDisplaySet.h"
 #include "scene3d/VVisualS3dMKR.h"
 #include "scene3d/workspace/tests/WorkspaceReportFixture.h"
+#include "subjectmodel/VDataSegment.h"
 #include "subjectmodel/VDataTimeMKRDisplaySet.h"
 
 namespace {
@@ -191,6 +193,123 @@ TEST_F(MarkerSetWorkspaceTest, AMarkerSetsSticksAndSegmentsFollowTheClockAndSurv
   EXPECT_TRUE(SameMatrix(segments[0]->GetAppearance()->GetNode()->GetTransform(), first_pose));
   for (VVisualS3dStick* stick : sticks) EXPECT_EQ(stick->GetStyle(), 2);
   Picture(*view, "workspace-marker-set-reopened");
+}
+
+TEST_F(MarkerSetWorkspaceTest,
+       ABonesCharacterShowsItsSegmentsMarkersAndSticksAndSurvivesReopening) {
+  const std::string folder = home().path() + "/reports/Bones";
+  {
+    VValdrinViewerDoc empty;
+    ASSERT_TRUE(empty.OnSaveDocument(folder));
+  }
+  RemoveOpenReportFolder(folder);
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  ASSERT_NE(trial, nullptr);
+  VRef<VTreeNode> trajectories(FindFolderOfType(trial, element_type::kTrajectories));
+  ASSERT_NE(trajectories.get(), nullptr);
+  // A trial of a named subject keeps its trajectories and display sets in the subject's folder.
+  VRef<VTreeNodeSubject> subject = MakeRef<VTreeNodeSubject>();
+  subject->SetName("Pat");
+  trial->AddChild(subject.get(), true);
+  trajectories->GetParent()->RemoveChild(trajectories.get());
+  subject->AddChild(trajectories.get(), true);
+  VRef<VTreeNode> made = MakeRef<VTreeNode>(element_type::kDisplaySets);
+  subject->AddChild(made.get(), true);
+
+  // The marker set's bones become the subject's skeleton: one segment of four labels, its
+  // autolabel ring of three markers and three sticks.
+  const int32_t middle = trajectories->GetData(0)->GetValueCount() / 2;
+  std::vector<std::string> l = LabelsWithValues(*trajectories, middle, 7);
+  ASSERT_EQ(l.size(), 7u);
+  // A model segment finds its origin and axis markers among the subject's own data, by the last
+  // letters of their names; the autolabel markers find theirs in the Trajectories folder.
+  const char* kinds[] = {"O", "A", "L", "P"};
+  for (size_t i = 0; i < 4; ++i) {
+    VRef<VData> marker(trajectories->FindData(l[3 + i], false, false));
+    ASSERT_NE(marker.get(), nullptr);
+    ASSERT_TRUE(trajectories->RemoveElement(marker.get()));
+    l[3 + i] = "Trunk" + std::string(kinds[i]);
+    marker->SetName(l[3 + i]);
+    subject->AddData(marker.get());
+  }
+  const std::string text = "!MKR#2\r\n[Bones]\r\n" + l[3] + "\r\n" + l[4] + "\r\n" + l[5] + "\r\n" +
+                           l[6] + "\r\nTrunk = " + l[3] + ", " + l[4] + ", " + l[5] + ", " + l[6] +
+                           "\r\n[AutoLabel]\r\n" + l[0] + "\r\n" + l[1] + "\r\n" + l[2] +
+                           "\r\nTrunk = " + l[0] + ", " + l[1] + ", " + l[2] + "\r\n";
+  const std::string path = home().write_file("reports/Bones.mkr", text);
+  {
+    std::unique_ptr<VInterface> importer = VFileManager::FindInterface(path, false);
+    ASSERT_NE(importer, nullptr);
+    VOperationDataLoad load(made.get(), std::move(importer));
+    load.Redo();
+    ASSERT_NE(load.GetResult(), 0);
+  }
+  // As the trial's import does once its files are read.
+  trial->ResolveReferences();
+  VTreeNode* skeleton = FindFolderOfType(trial, element_type::kSkeleton);
+  ASSERT_NE(skeleton, nullptr);
+
+  // The report frame shows the skeleton in a workspace pane: the character's visual.
+  ASSERT_TRUE(report->GetFrame()->VisualiseData(skeleton, VVisualTarget::kKindWorkspace));
+  VViewWorkspace* view = FindWorkspace(*report);
+  ASSERT_NE(view, nullptr);
+  Picture(*view, "workspace-character-shown");
+  std::vector<VVisualS3dCharacter*> characters;
+  std::vector<VVisualS3dSegment*> segments;
+  std::vector<VVisualS3dMarker*> markers;
+  std::vector<VVisualS3dStick*> sticks;
+  CollectVisuals(view->GetRoot(), characters);
+  CollectVisuals(view->GetRoot(), segments);
+  CollectVisuals(view->GetRoot(), markers);
+  CollectVisuals(view->GetRoot(), sticks);
+  ASSERT_EQ(characters.size(), 1u);
+  ASSERT_EQ(segments.size(), 1u);
+  EXPECT_EQ(markers.size(), 3u);
+  EXPECT_EQ(sticks.size(), 3u);
+  EXPECT_EQ(segments[0]->GetParentVisual(), characters[0]);
+  for (VVisualS3dStick* stick : sticks)
+    EXPECT_EQ(stick->GetStyle(), VVisualS3dDisplaySet::kStickLine);
+
+  VValdrinTimeManager* clock = report->GetTimeManager();
+  clock->Stop();
+  VUnit* seconds = clock->GetStartTime().GetUnit();
+  const double at = clock->GetStartTime().AsDouble() +
+                    (clock->GetEndTime().AsDouble() - clock->GetStartTime().AsDouble()) * 0.5;
+  ASSERT_TRUE(clock->SetTime(VDouble(at, seconds)));
+  EXPECT_TRUE(segments[0]->IsPlaced()) << "posed by its four trajectories";
+  for (VVisualS3dMarker* marker : markers) EXPECT_TRUE(marker->IsPlaced());
+  characters[0]->SetSegmentStyle(VVisualS3dSegment::kStyleDiamond, std::string());
+  EXPECT_EQ(segments[0]->GetStyle(), VVisualS3dSegment::kStyleDiamond);
+  Picture(*view, "workspace-character");
+
+  ASSERT_TRUE(report->do_file_save());
+  report->OnCloseDocument();
+  plat::ui::pump_pending();
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  view = FindWorkspace(*report);
+  ASSERT_NE(view, nullptr);
+  Picture(*view, "workspace-character-reopened");
+  characters.clear();
+  segments.clear();
+  markers.clear();
+  sticks.clear();
+  CollectVisuals(view->GetRoot(), characters);
+  CollectVisuals(view->GetRoot(), segments);
+  CollectVisuals(view->GetRoot(), markers);
+  CollectVisuals(view->GetRoot(), sticks);
+  ASSERT_EQ(characters.size(), 1u);
+  ASSERT_EQ(segments.size(), 1u);
+  EXPECT_EQ(markers.size(), 3u);
+  EXPECT_EQ(sticks.size(), 3u);
+  EXPECT_EQ(characters[0]->GetSegmentShape(), VVisualS3dSegment::kStyleDiamond);
+  EXPECT_EQ(segments[0]->GetStyle(), VVisualS3dSegment::kStyleDiamond);
+  ASSERT_NE(segments[0]->GetData(), nullptr);
+  ASSERT_TRUE(report->GetTimeManager()->SetTime(VDouble(at, seconds)));
+  EXPECT_TRUE(segments[0]->IsPlaced());
 }
 
 }  // namespace
