@@ -1,5 +1,6 @@
 #include "scene3d/VVisualS3dDisplaySet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -365,7 +366,17 @@ int32_t VVisualS3dCharacter::BuildChildren() {
   for (const VMarkerStick& stick : character->GetSticks()) {
     VData* a = TrajectoryOfMarker(*folder, stick.marker1);
     VData* b = TrajectoryOfMarker(*folder, stick.marker2);
-    if (a && b) Adopt(*this, new VVisualS3dStick(a, b, 0));
+    if (!a || !b) continue;
+    auto* visual = new VVisualS3dStick(a, b, 0);
+    // The model's stick map colours the stick (red, green, blue from 0 to 255); black from a
+    // preference not yet read leaves the stick's own colour.
+    const C3Vector& rgb = stick.colour.GetVector();
+    auto byte = [](double v) {
+      return std::isfinite(v) ? static_cast<uint32_t>(std::clamp(v, 0.0, 255.0)) : 0u;
+    };
+    const uint32_t colour = byte(rgb.x) | (byte(rgb.y) << 8) | (byte(rgb.z) << 16);
+    if (colour != 0 || VPreferences::Instance().stick_colour != 0) visual->SetColour(colour);
+    Adopt(*this, visual);
   }
   return 1;
 }

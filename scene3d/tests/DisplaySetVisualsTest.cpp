@@ -16,6 +16,10 @@
 #include "datamodel/VEventContext.h"
 #include "datamodel/VTreeNodeSegment.h"
 #include "datamodel/VVector.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
+#include "resources/strings/DisplaySetStrings.h"
+#include "resources/strings/WorkspaceEditStrings.h"
 #include "scene3d/VVisualS3dDisplaySet.h"
 #include "scene3d/VVisualS3dKinds.h"
 #include "scene3d/VVisualS3dMKR.h"
@@ -347,7 +351,8 @@ TEST_F(DisplaySetVisualsTest, ACharacterShowsTheModelsSegmentsMarkersAndSticks) 
   trial_->AddChild(skeleton.get(), true);
   VRef<VDataCharacter> character = MakeRef<VDataCharacter>();
   character->SetName("Model");
-  character->SetSticks({VMarkerStick("LASI", "LKNE"), VMarkerStick("LASI", "NONE")});
+  character->SetSticks(
+      {VMarkerStick("LASI", "LKNE", VVector(0.0, 128.0, 255.0)), VMarkerStick("LASI", "NONE")});
   skeleton->AddData(character.get());
   auto add_segment = [&](VTreeNode& parent, const std::string& name) {
     VRef<VDataSegment> data = MakeRef<VDataSegment>();
@@ -382,6 +387,7 @@ TEST_F(DisplaySetVisualsTest, ACharacterShowsTheModelsSegmentsMarkersAndSticks) 
   auto* stick = dynamic_cast<VVisualS3dStick*>(made->ChildAt(4));
   ASSERT_NE(stick, nullptr);
   EXPECT_EQ(stick->GetStyle(), VVisualS3dDisplaySet::kStickLine);
+  EXPECT_EQ(stick->GetColour(), 0xFF8000u) << "the stick map's colour";
 
   // The program's refresh after a model edit reaches the character through its data.
   RefreshWorkspaceCharacterVisual(*character);
@@ -397,6 +403,37 @@ TEST_F(DisplaySetVisualsTest, ACharacterShowsTheModelsSegmentsMarkersAndSticks) 
   EXPECT_EQ(read->GetData(), character.get());
   EXPECT_EQ(read->GetChildCount(), 5);
   EXPECT_EQ(read->GetStickShape(), VVisualS3dDisplaySet::kStickLine);
+}
+
+// ---------------------------------------------------------------- menu
+
+TEST_F(DisplaySetVisualsTest, ShowAnglesIsEnabledForTwoSelectedChildrenAndTakesTheSecondFirst) {
+  AddTrajectories();
+  auto* set = Add(subject_, new VVisualS3dDisplaySet(nullptr, 0));
+  auto* first = Add(set, new VVisualS3dSegment(trial_->GetChild(0)->GetData(0), 0, "Thigh"));
+  auto* second = Add(set, new VVisualS3dSegment(trial_->GetChild(0)->GetData(1), 0, "Shank"));
+  auto* third = Add(set, new VVisualS3dSegment(trial_->GetChild(0)->GetData(2), 0, "Foot"));
+  const std::vector<std::pair<std::vector<VVisualS3d*>, bool>> cases = {
+      {{first}, false}, {{first, second}, true}, {{first, second, third}, false}};
+  for (const auto& [selected, enabled] : cases) {
+    set->DeselectAll();
+    for (VVisualS3d* child : selected) child->SetSelected(1);
+    plat::menu::Menu menu;
+    set->AddContextMenuItems(menu, 0, 0);
+    plat::menu::Menu::Location at = menu.find(resources::ids::kWorkspaceShowAngles);
+    ASSERT_TRUE(at) << selected.size();
+    const uint32_t state = at.menu->state(at.position, plat::menu::kByPosition);
+    EXPECT_EQ((state & plat::menu::kGrayed) == 0, enabled) << selected.size();
+    EXPECT_TRUE(menu.find(resources::ids::kDisplaySetAppearance)) << selected.size();
+  }
+  set->DeselectAll();
+  third->SetSelected(1);
+  first->SetSelected(1);
+  VData* a = nullptr;
+  VData* b = nullptr;
+  ASSERT_TRUE(set->GetSelectedSegmentPair(a, b));
+  EXPECT_EQ(a, third->GetData());
+  EXPECT_EQ(b, first->GetData());
 }
 
 }  // namespace
