@@ -436,4 +436,36 @@ TEST_F(DisplaySetVisualsTest, ShowAnglesIsEnabledForTwoSelectedChildrenAndTakesT
   EXPECT_EQ(b, first->GetData());
 }
 
+TEST_F(DisplaySetVisualsTest,
+       ShowAxesOfAMarkerSetSegmentPutsItsMarkersAndSticksInItsTrialsSubject) {
+  AddTrajectories();
+  VDataTimeMKRDisplaySet* data = AddMarkerSet();
+  auto* set = Add(subject_, new VVisualS3dMKRDisplaySet(data));
+  auto* segment = dynamic_cast<VVisualS3dMKRSegment*>(set->ChildAt(2));
+  ASSERT_NE(segment, nullptr);
+  // Without a picture in a scene nothing is made.
+  segment->SetSelected(1);
+  root_->OnCommand(resources::ids::kSegmentShowAxes, 0);
+  EXPECT_EQ(root_->GetChildCount(), 1);
+
+  root_->AttachToScene(scene_.get());
+  ASSERT_NE(segment->GetAppearance(), nullptr);
+  root_->OnCommand(resources::ids::kSegmentShowAxes, 0);
+  ASSERT_EQ(root_->GetChildCount(), 2) << "the trial had no subject visual of its path";
+  auto* made = dynamic_cast<VVisualS3dSubject*>(root_->ChildAt(1));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetName(), trial_->GetPath(false, 0));
+  std::vector<uint32_t> marker_colours;
+  int32_t sticks = 0;
+  for (int32_t i = 0; i < made->GetChildCount(); ++i) {
+    auto* child = dynamic_cast<VVisualS3d*>(made->ChildAt(i));
+    if (dynamic_cast<VVisualS3dMarker*>(child)) marker_colours.push_back(child->GetColour());
+    if (dynamic_cast<VVisualS3dStick*>(child)) ++sticks;
+  }
+  ASSERT_EQ(marker_colours.size(), 4u);
+  EXPECT_EQ(std::vector<uint32_t>(marker_colours.begin() + 1, marker_colours.end()),
+            (std::vector<uint32_t>{0x0000FF, 0x00FF00, 0xFF0000}));
+  EXPECT_EQ(sticks, 3);
+}
+
 }  // namespace
