@@ -18,6 +18,8 @@ bool VDocumentDataServices::GetMeshTransform(const std::string&, const std::stri
 void VDocumentDataServices::SetMeshTransform(const std::string&, const std::string&,
                                              const C3Matrix&) {}
 
+VTreeNode* VDocumentDataServices::GetMeshNode(const std::string&) { return nullptr; }
+
 VVisual* VDocumentDataServices::CreateMeshVisual(VDataMesh&, VVisual*) { return nullptr; }
 
 VVisual* VDocumentDataServices::CreateMarkerVisual(VData&, VVisual*) { return nullptr; }

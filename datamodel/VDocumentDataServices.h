@@ -13,6 +13,7 @@ class C3Matrix;
 class VData;
 class VDataMesh;
 class VDataTimeForcePlate;
+class VTreeNode;
 class VVisual;
 
 class VDocumentDataServices {
@@ -26,6 +27,9 @@ class VDocumentDataServices {
   // Stores the placement in the active report; nothing when no report is open.
   virtual void SetMeshTransform(const std::string& mesh_file, const std::string& mesh_name,
                                 const C3Matrix& placement);
+  // The application's node of the meshes of an OBJ file of the mesh folder, read on first use;
+  // null when the file cannot be read (or no application runs).
+  virtual VTreeNode* GetMeshNode(const std::string& mesh_file);
   // A new workspace visual observing the mesh, added to the parent; null when none is made.
   virtual VVisual* CreateMeshVisual(VDataMesh& mesh, VVisual* parent);
   // A new workspace visual of a marker's positions, added to the parent; null when none is made.

@@ -24,6 +24,7 @@
 #include "resources/ViewMenus.h"
 #include "resources/ViewerResources.h"
 #include "resources/WordExportDialogs.h"
+#include "resources/strings/DisplaySetStrings.h"
 #include "resources/strings/GraphEventStrings.h"
 #include "resources/strings/StringTables.h"
 
@@ -68,6 +69,7 @@ void install_program_resources() {
     m.add_strings(movie_strings());
     m.add_strings(html_view_strings());
     m.add_strings(workspace_kind_strings());
+    m.add_strings(display_set_strings());
     m.add_menus(view_menus());
     m.add_dialogs(import_log_dialogs());
     m.add_strings(data_bar_strings());

@@ -30,6 +30,7 @@
 #include "scene3d/CS3dNode.h"
 #include "scene3d/CS3dScene.h"
 #include "scene3d/VAppearence.h"
+#include "scene3d/VVisualS3dDisplaySet.h"
 #include "scene3d/VVisualS3dTrace.h"
 
 namespace {
@@ -68,11 +69,6 @@ VVisual* VVisualS3d::CreateNew() const { return new VVisualS3d(nullptr, 0); }
 
 const std::string& VVisualS3d::GetClassCode() const {
   static const std::string code = "S3D";
-  return code;
-}
-
-const std::string& VVisualS3dDisplaySet::GetClassCode() const {
-  static const std::string code = "DST";
   return code;
 }
 
@@ -761,6 +757,9 @@ void VVisualS3d::ReadChildren(VObjectStreamer& stream, uint16_t count) {
   for (uint16_t i = 0; i < count; ++i) {
     std::string code;
     stream.ReadString(code);
+    // Older reports stored a plain display set under its own code with the base record alone.
+    const bool legacy_set = code == VVisualS3dDisplaySet::kLegacyCode;
+    if (legacy_set) code = "SSP";
     VVisualS3d* child = nullptr;
     if (position < children_.size() && children_[position]->GetClassCode() == code) {
       child = children_[position];
@@ -779,7 +778,11 @@ void VVisualS3d::ReadChildren(VObjectStreamer& stream, uint16_t count) {
       child->OnAttached();
     }
     ++position;
-    child->Load(stream);
+    if (legacy_set) {
+      child->VVisualS3d::Load(stream);
+    } else {
+      child->Load(stream);
+    }
   }
   while (children_.size() > position) {
     VVisualS3d* last = children_.back();

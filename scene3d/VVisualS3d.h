@@ -141,6 +141,12 @@ class VVisualS3d : public VVisual {
   int32_t GetDrawMode() const { return draw_mode_; }
   bool IsVisible() const { return visible_; }
   bool IsRemoved() const { return removed_; }
+  // The "Remove" mark as an older record stores it: a removed visual keeps its place and shows
+  // nothing.
+  void SetRemovedFlag(bool removed) {
+    removed_ = removed;
+    if (removed_) DropAppearance();
+  }
   bool IsPlaced() const { return placed_; }
   int32_t GetFrame() const { return frame_; }
   bool IsShown() const { return appearance_ && visible_; }
@@ -226,17 +232,6 @@ class VVisualS3d : public VVisual {
 
   friend class VVisualS3dStick;
   friend class VVisualS3dTriad;
-};
-
-// The segments of one subject, shown and hidden together.
-class VVisualS3dDisplaySet : public VVisualS3d {
- public:
-  VVisualS3dDisplaySet(VData* data, uint32_t flags) : VVisualS3d(data, flags) {}
-  VVisual* CreateNew() const override { return new VVisualS3dDisplaySet(nullptr, 0); }
-  const std::string& GetClassCode() const override;
-
- protected:
-  ~VVisualS3dDisplaySet() override = default;
 };
 
 // Puts the workspace's visual kinds into the visual registry.

@@ -3,19 +3,28 @@
 #include <cmath>
 #include <vector>
 
+#include "datamodel/VBoundingBox.h"
 #include "datamodel/VData.h"
 #include "datamodel/VDataMesh.h"
+#include "datamodel/VDataModelServices.h"
 #include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VDocumentDataServices.h"
 #include "datamodel/VHint.h"
 #include "datamodel/VMatrix.h"
+#include "datamodel/VMesh.h"
 #include "datamodel/VNoValue.h"
+#include "datamodel/VString.h"
+#include "datamodel/VTreeNode.h"
 #include "datamodel/VTypeRegistry.h"
 #include "datamodel/VUnit.h"
 #include "datamodel/VVector.h"
 #include "drawing/VVisualRegistry.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
 #include "platform/res/ResourceModule.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/DatamodelStrings.h"
+#include "resources/strings/DisplaySetStrings.h"
 #include "scene3d/CS3dNode.h"
 #include "scene3d/CS3dScene.h"
 #include "scene3d/S3dVectorMath.h"
@@ -24,11 +33,12 @@
 #include "scene3d/VAppearenceTwoEnded.h"
 #include "scene3d/VVisualS3dSubject.h"
 #include "scene3d/WorkspaceKindRegistry.h"
+#include "subjectmodel/VDataSegment.h"
+#include "subjectmodel/VKinematicSegment.h"
+#include "subjectmodel/VSubjectModelServices.h"
 
-namespace {
+namespace s3d {
 
-// The value (or deviation) of the data at the frame; no value for a frame the data does not
-// hold, so that a time before the start or beyond the 32-bit range never reaches the storage.
 const VType& ValueAtFrame(const VData* data, int32_t frame, bool deviation) {
   const VType& none = VTypeRegistry::Instance().GetNoValue();
   if (!data || frame < 0 || frame >= data->GetValueCount()) return none;
@@ -45,6 +55,13 @@ bool VectorAt(const VData* data, int32_t frame, C3Vector& out) {
   out = vector.GetVector();
   return std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z);
 }
+
+}  // namespace s3d
+
+namespace {
+
+using s3d::ValueAtFrame;
+using s3d::VectorAt;
 
 void AddTrajectory(VVisualS3d& owner, VData* marker, CS3dScene* scene) {
   if (!dynamic_cast<VDataTimeSeries*>(marker)) return;
@@ -328,44 +345,297 @@ void VVisualS3dTrajectory::Load(VObjectStreamer& stream) {
 
 // ---------------------------------------------------------------- segment
 
-VVisualS3dSegment::VVisualS3dSegment(VData* segment, uint32_t flags, const std::string& name)
-    : VVisualS3d(segment, flags) {
-  adjust_.SetIdentity();
-  SetName(name);
-  SetColour(0x3FAB4);
+namespace {
+
+VKinematicSegment* KinematicOf(VData* data) { return dynamic_cast<VKinematicSegment*>(data); }
+
+void ScaleColumns(C3Matrix& m, const C3Vector& s) {
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) m[row][column] *= s[column];
+  }
 }
+
+// size(to) / size(from) per axis; 1 on an axis where `from` has no size.
+C3Vector SizeRatio(const C3Vector& to_min, const C3Vector& to_max, const C3Vector& from_min,
+                   const C3Vector& from_max) {
+  C3Vector s(1, 1, 1);
+  for (int i = 0; i < 3; ++i) {
+    const double from = from_max[i] - from_min[i];
+    const double ratio = (to_max[i] - to_min[i]) / from;
+    if (from > 1e-12 && std::isfinite(ratio)) s[i] = ratio;
+  }
+  return s;
+}
+
+// Fits the box `from` into the box `to`: the columns scaled, the corner moved.
+void FitInto(C3Matrix& m, const C3Vector& to_min, const C3Vector& to_max, const C3Vector& from_min,
+             const C3Vector& from_max) {
+  const C3Vector s = SizeRatio(to_min, to_max, from_min, from_max);
+  ScaleColumns(m, s);
+  for (int i = 0; i < 3; ++i) m.Translation()[i] += to_min[i] - from_min[i] * s[i];
+}
+
+uint32_t ColourOfVector(const VVector& colour) {
+  const C3Vector& c = colour.GetVector();
+  auto byte = [](double v) {
+    return std::isfinite(v) ? static_cast<uint32_t>(static_cast<int64_t>(v)) & 0xFFu : 0u;
+  };
+  return byte(c.x) | (byte(c.y) << 8) | (byte(c.z) << 16);
+}
+
+constexpr uint32_t kDefaultSegmentColour = 0x3FAB4;
+
+}  // namespace
+
+void s3d::AddSegmentMenuItems(plat::menu::Menu& menu) {
+  namespace mf = plat::menu;
+  namespace ids = resources::ids;
+  const std::pair<uint32_t, uint32_t> items[] = {
+      {ids::kSegmentShowAxes, ids::kSegmentShowAxesText},
+      {ids::kSegmentAppearance, ids::kSegmentAppearance}};
+  for (auto [command, text] : items) {
+    if (mf::Menu::Location at = menu.find(command)) {
+      at.menu->enable(at.position, mf::kByPosition | mf::kEnabled);
+    } else {
+      menu.append(mf::kString, command, plat::res::load_string(text));
+    }
+  }
+}
+
+VVisualS3dSegment::VVisualS3dSegment(VData* segment, uint32_t flags, const std::string& name)
+    : VVisualS3d(segment, flags), mesh_name_(name) {
+  adjust_.SetIdentity();
+  mesh_fit_.SetIdentity();
+  const std::string data_name = segment ? segment->GetName(false) : std::string();
+  SetName(data_name.empty() ? name : data_name);
+  const uint32_t preferred = VPreferences::Instance().bone_segment_colour;
+  uint32_t colour = preferred != 0 ? preferred : kDefaultSegmentColour;
+  if (VKinematicSegment* model = KinematicOf(segment)) {
+    // A model coloured before the preference was read is black: the default shows instead.
+    VVector own(0.0, 0.0, 0.0);
+    model->GetColour(own);
+    const uint32_t model_colour = ColourOfVector(own);
+    if (model_colour != 0 || preferred != 0) colour = model_colour;
+  }
+  VVisualS3d::SetColour(colour);
+}
+
+VVisualS3dSegment::~VVisualS3dSegment() { SetMeshData(nullptr); }
 
 const std::string& VVisualS3dSegment::GetClassCode() const {
   static const std::string code = "SEG";
   return code;
 }
 
+void VVisualS3dSegment::SetMeshData(VDataMesh* mesh) {
+  if (mesh_data_ == mesh) return;
+  if (mesh_data_) StopObserving(mesh_data_);
+  mesh_data_ = mesh;
+  if (mesh_data_) Observe(mesh_data_);
+}
+
+int VVisualS3dSegment::Update(int code, VHint* hint) {
+  constexpr int kCodeDestroyed = 0;
+  if (code == kCodeDestroyed && hint && mesh_data_ && hint->GetSender() == mesh_data_) {
+    // The picture copied the mesh; a new one shows the segment without it.
+    SetMeshData(nullptr);
+    CS3dScene* scene = GetAppearanceScene();
+    DropAppearance();
+    if (scene) AttachToScene(scene);
+  }
+  return VVisualS3d::Update(code, hint);
+}
+
+void VVisualS3dSegment::SetColour(uint32_t colour) {
+  if (VKinematicSegment* model = KinematicOf(GetData()))
+    model->SetColour(VVector(static_cast<double>(colour & 0xFF),
+                             static_cast<double>((colour >> 8) & 0xFF),
+                             static_cast<double>((colour >> 16) & 0xFF)));
+  VVisualS3d::SetColour(colour);
+}
+
+VString VVisualS3dSegment::GetInfoText() {
+  std::string text = plat::res::load_string(resources::ids::kSegmentName) + ": " +
+                     (GetData() ? GetData()->GetName(false) : GetName()) + "\r\n\r\n";
+  if (VVisual* parent = GetParentVisual()) text += parent->GetInfoText().GetText();
+  return VString(text);
+}
+
+void VVisualS3dSegment::AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) {
+  VVisualS3d::AddContextMenuItems(menu, x, y);
+  if (GetSelected()) s3d::AddSegmentMenuItems(menu);
+}
+
+int32_t VVisualS3dSegment::OnCommand(uint32_t command, int32_t argument) {
+  if (GetSelected()) {
+    if (command == resources::ids::kSegmentAppearance) {
+      EditStyle();
+      return VVisualS3d::OnCommand(command, argument) | 1;
+    }
+    if (command == resources::ids::kSegmentShowAxes) {
+      ShowAxes();
+      return VVisualS3d::OnCommand(command, argument) | 1;
+    }
+  }
+  return VVisualS3d::OnCommand(command, argument);
+}
+
+void VVisualS3dSegment::EditStyle() {
+  SSegmentAppearance settings;
+  settings.shape = style_;
+  settings.mesh_file = mesh_file_;
+  settings.mesh_name = mesh_name_;
+  if (!VSubjectModelServices::Get().EditSegmentAppearance(settings)) return;
+  mesh_file_ = settings.mesh_file;
+  mesh_name_ = settings.mesh_name;
+  SetStyle(settings.shape, settings.rotation);
+  RefreshTree();
+}
+
+void VVisualS3dSegment::ShowAxes() {
+  auto* segment = dynamic_cast<VDataSegment*>(GetData());
+  VVisual* parent = GetParentVisual();
+  CS3dScene* scene = GetAppearanceScene();
+  if (!segment || !parent || !scene) return;
+  const uint32_t flags = static_cast<uint32_t>(segment->GetSubKind());
+  const std::pair<VDataSegment::EMarker, uint32_t> axes[] = {{VDataSegment::kMarkerA, 0x0000FF},
+                                                             {VDataSegment::kMarkerL, 0x00FF00},
+                                                             {VDataSegment::kMarkerP, 0xFF0000}};
+  VData* origin_data = segment->GetMarker(VDataSegment::kMarkerO);
+  if (!origin_data) return;
+  auto* origin = new VVisualS3dMarker(origin_data, flags);
+  origin->AddRef();
+  if (parent->AddChild(origin)) origin->AttachToScene(scene);
+  for (auto [slot, colour] : axes) {
+    VData* point = segment->GetMarker(slot);
+    if (!point) continue;
+    auto* marker = new VVisualS3dMarker(point, flags);
+    if (parent->AddChild(marker)) {
+      marker->AttachToScene(scene);
+      marker->SetColour(colour);
+      origin->CreateStick(*marker);
+    }
+    marker->Release();
+  }
+  origin->Release();
+  origin->Release();
+  RefreshTree();
+}
+
+void VVisualS3dSegment::ShowTrajectory(CS3dScene* scene) {
+  auto* segment = dynamic_cast<VDataSegment*>(GetData());
+  if (!scene || !segment) return;
+  AddTrajectory(*this, segment->GetMarker(VDataSegment::kMarkerO), scene);
+  AddTrajectory(*this, segment->GetMarker(VDataSegment::kMarkerP), scene);
+}
+
+void VVisualS3dSegment::DetachData() {
+  VVisualS3d::DetachData();
+  SetMeshData(nullptr);
+}
+
+bool VVisualS3dSegment::ReadModelBounds(C3Vector& minimum, C3Vector& maximum) const {
+  VKinematicSegment* model = KinematicOf(GetData());
+  if (!model) return false;
+  VVector low;
+  VVector high;
+  model->GetBounds(low, high);
+  minimum = low.GetVector();
+  maximum = high.GetVector();
+  // A box of no extent (a live segment without a model box) draws nothing.
+  bool extent = false;
+  for (int i = 0; i < 3; ++i) {
+    if (!std::isfinite(minimum[i]) || !std::isfinite(maximum[i]) || maximum[i] < minimum[i])
+      return false;
+    extent = extent || maximum[i] > minimum[i];
+  }
+  return extent;
+}
+
+void VVisualS3dSegment::WriteModelBounds() {
+  VKinematicSegment* model = KinematicOf(GetData());
+  if (!model || !has_bounds_) return;
+  VVector low;
+  VVector high;
+  model->GetBounds(low, high);
+  model->SetBounds(VVector(bounds_min_, low.GetUnit()), VVector(bounds_max_, high.GetUnit()));
+}
+
+void VVisualS3dSegment::FitMesh(const C3Vector& minimum, const C3Vector& maximum) {
+  if (!mesh_data_ || !mesh_data_->GetMesh()) return;
+  const VBoundingBox& box = mesh_data_->GetMesh()->GetBoundingBox();
+  if (!box.IsSet()) return;
+  FitInto(mesh_fit_, minimum, maximum, box.Minimum(), box.Maximum());
+}
+
 std::unique_ptr<VAppearence> VVisualS3dSegment::CreateAppearance() {
   if (!GetData()) return nullptr;
-  return std::make_unique<VAppearenceOrthogonalBox>(GetColour());
+  adjust_.SetIdentity();
+  mesh_fit_.SetIdentity();
+  C3Vector low;
+  C3Vector high;
+  has_bounds_ = ReadModelBounds(low, high);
+  if (has_bounds_) {
+    bounds_min_ = low;
+    bounds_max_ = high;
+    FitMesh(low, high);
+  }
+  const uint32_t colour = GetColour();
+  switch (style_) {
+    case kStyleBox:
+      if (has_bounds_)
+        return std::make_unique<VAppearenceOrthogonalBoundingBox>(low.x, low.y, low.z, high.x,
+                                                                  high.y, high.z, colour);
+      return std::make_unique<VAppearenceOrthogonalBox>(colour);
+    case kStyleDiamond:
+      return std::make_unique<VAppearenceOrthogonalDiamond>(colour);
+    case kStyleTruncatedCone:
+      return std::make_unique<VAppearenceOrthogonalTruncatedCone>(colour);
+    case kStyleMesh:
+      if (mesh_data_ && mesh_data_->GetMesh())
+        return std::make_unique<VAppearenceOrthogonalMesh>(colour, *mesh_data_->GetMesh());
+      return std::make_unique<VAppearenceOrthogonalDiamond>(colour);
+    default:
+      return nullptr;
+  }
 }
 
 bool VVisualS3dSegment::UpdateAppearance(VAppearence& appearance, int32_t frame) {
   SetPlaced(false);
-  const VType& value = ValueAtFrame(GetData(), frame, false);
-  if (value.IsSet()) {
-    C3Matrix pose;
-    pose.SetIdentity();
-    if (IsRealTimeData()) {
-      // Live segments carry their position as the value and a rotation vector as deviation.
-      const VVector position = value.AsVVector();
-      const VVector rotation = ValueAtFrame(GetData(), frame, true).AsVVector();
-      const double angle = rotation.GetVector().Length();
-      if (angle > 0.0 && std::isfinite(angle)) pose = C3Matrix(angle, rotation.GetVector());
-      pose.Translation() = position.GetVector();
-    } else {
-      pose = value.AsVMatrix().GetMatrix();
+  if (!GetData()) return false;
+  C3Matrix pose;
+  pose.SetIdentity();
+  bool posed = false;
+  if (IsRealTimeData()) {
+    // Live segments carry their position as the value and a rotation vector as deviation.
+    const VType& value = ValueAtFrame(GetData(), frame, false);
+    if (value.IsSet()) {
+      const C3Vector rotation = ValueAtFrame(GetData(), frame, true).AsVVector().GetVector();
+      const double angle = rotation.Length();
+      if (angle > 1e-6 && std::isfinite(angle)) pose = C3Matrix(angle, rotation);
+      pose.Translation() = value.AsVVector().GetVector();
+      posed = true;
     }
-    appearance.SetTransform(pose * adjust_);
-    if (auto* orthogonal = dynamic_cast<VAppearenceOrthogonal*>(&appearance))
+  } else {
+    // A model segment computes its pose at any frame its trajectories hold; other series only
+    // at the frames they store.
+    const bool computed = dynamic_cast<VDataSegment*>(GetData()) != nullptr;
+    const VType& value = computed ? (frame >= 0 ? GetData()->GetValueAt(frame)
+                                                : VTypeRegistry::Instance().GetNoValue())
+                                  : ValueAtFrame(GetData(), frame, false);
+    if (value.IsSet()) {
+      pose = value.AsVMatrix().GetMatrix();
+      posed = true;
+    }
+  }
+  if (posed) {
+    if (auto* orthogonal = dynamic_cast<VAppearenceOrthogonal*>(&appearance)) {
+      const C3Matrix& before = style_ == kStyleMesh && has_bounds_ ? mesh_fit_ : adjust_;
+      orthogonal->SetTransform(style_ == kStyleBox || style_ == kStyleMesh ? pose * before : pose);
       orthogonal->SetFrameIndex(frame);
-    if (GetCameraVisual() == this) SetCameraTarget(VVector(pose.Translation()));
-    SetPlaced(true);
+      if (GetCameraVisual() == this) SetCameraTarget(VVector(pose.Translation()));
+      SetPlaced(true);
+    }
   }
   ApplyVisibility();
   return IsPlaced();
@@ -390,7 +660,14 @@ void VVisualS3dSegment::RefreshTree() {
 }
 
 void VVisualS3dSegment::MoveBy(const C3Vector& millimetres) {
-  adjust_.Translation() = s3d::Add(adjust_.Translation(), s3d::Mul(millimetres, 0.001));
+  const C3Vector d = s3d::Mul(millimetres, 0.001);
+  adjust_.Translation() = s3d::Add(adjust_.Translation(), d);
+  mesh_fit_.Translation() = s3d::Add(mesh_fit_.Translation(), d);
+  if (has_bounds_) {
+    bounds_min_ = s3d::Add(bounds_min_, d);
+    bounds_max_ = s3d::Add(bounds_max_, d);
+    WriteModelBounds();
+  }
   RefreshTree();
 }
 
@@ -405,22 +682,139 @@ void VVisualS3dSegment::RotateBy(const C3Vector& degrees) {
 
 void VVisualS3dSegment::ResizeBy(const C3Vector& millimetres) {
   const C3Vector factors = ResizeFactors(adjust_, millimetres);
-  for (int row = 0; row < 4; ++row) {
-    for (int column = 0; column < 3; ++column) adjust_[row][column] *= factors[column];
+  for (C3Matrix* m : {&adjust_, &mesh_fit_}) {
+    for (int row = 0; row < 4; ++row) {
+      for (int column = 0; column < 3; ++column) (*m)[row][column] *= factors[column];
+    }
+  }
+  if (has_bounds_) {
+    for (int i = 0; i < 3; ++i) {
+      bounds_min_[i] *= factors[i];
+      bounds_max_[i] *= factors[i];
+    }
+    WriteModelBounds();
   }
   RefreshTree();
+}
+
+void VVisualS3dSegment::UpdateBounds() {
+  if (!GetData()) return;
+  mesh_fit_.SetIdentity();
+  adjust_.SetIdentity();
+  C3Vector low;
+  C3Vector high;
+  if (ReadModelBounds(low, high)) {
+    // The box was built for the old bounds: the adjustment carries it onto the new ones.
+    if (has_bounds_) FitInto(adjust_, low, high, bounds_min_, bounds_max_);
+    has_bounds_ = true;
+    bounds_min_ = low;
+    bounds_max_ = high;
+    FitMesh(low, high);
+  } else {
+    has_bounds_ = false;
+  }
+  BindMesh(C3Matrix());
+}
+
+bool VVisualS3dSegment::BindMesh(const C3Matrix& rotation) {
+  if (style_ != kStyleMesh) return true;
+  SetMeshData(nullptr);
+  auto* set = dynamic_cast<VVisualS3dDisplaySet*>(GetParentVisual());
+  if (mesh_name_.empty() || !set) return false;
+  if (mesh_file_.empty()) mesh_file_ = set->GetMeshFile();
+  VTreeNode* file = VDocumentDataServices::Get().GetMeshNode(mesh_file_);
+  if (!file) return false;
+  auto* mesh = dynamic_cast<VDataMesh*>(file->FindData(mesh_name_, false, true));
+  if (!mesh) return false;
+  SetMeshData(mesh);
+  if (!rotation.IsIdentity()) mesh->UpdatePlacement(rotation);
+  return true;
+}
+
+int32_t VVisualS3dSegment::SetStyle(int32_t style, const C3Matrix& rotation) {
+  const int32_t old = style_;
+  auto mode_of = [](int32_t shape) { return shape == kStyleBox || shape == kStyleDiamond ? 2 : 4; };
+  style_ = style;
+  SetDrawMode(mode_of(style_));
+  if (!BindMesh(rotation)) {
+    style_ = old;
+    SetDrawMode(mode_of(style_));
+  }
+  if (GetAppearance()) {
+    CS3dScene* scene = GetAppearanceScene();
+    DropAppearance();
+    if (scene) {
+      AttachToScene(scene);
+      if (!GetAppearance()) {
+        style_ = old;
+        SetDrawMode(mode_of(style_));
+        AttachToScene(scene);
+      }
+    }
+  }
+  return style_;
 }
 
 void VVisualS3dSegment::Save(VObjectStreamer& stream) {
   stream.WriteByte(kSegmentVersion);
   VVisualS3d::Save(stream);
+  auto* segment = dynamic_cast<VDataSegment*>(GetData());
+  stream.WriteBool(segment != nullptr);
+  if (segment) stream.WriteString(segment->GetPath(false, stream.GetPathStyle()));
+  stream.WriteByte(static_cast<uint8_t>(style_));
+  stream.WriteString(mesh_name_);
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 3; ++column) stream.WriteDouble(adjust_[row][column]);
+  }
+  stream.WriteString(mesh_file_);
 }
 
 void VVisualS3dSegment::Load(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
-  if (version != kSegmentVersion) stream.FailUnknownVersion(version);
+  if (version < 1 || version > kSegmentVersion) stream.FailUnknownVersion(version);
   VVisualS3d::Load(stream);
+  if (version >= 4) {
+    bool present = false;
+    stream.ReadBool(present);
+    if (present) {
+      std::string path;
+      stream.ReadString(path);
+      auto* current = dynamic_cast<VDataSegment*>(GetData());
+      if (!current || current->GetPath(false, stream.GetPathStyle()) != path) {
+        auto* found =
+            dynamic_cast<VDataSegment*>(VDataModelServices::Get().FindApplicationData(path));
+        SetData(found);
+        DropAppearance();
+      }
+    }
+  }
+  if (GetData()) SetName(GetData()->GetName(false));
+  uint8_t style = 0;
+  stream.ReadByte(style);
+  if (style != style_) {
+    style_ = style;
+    DropAppearance();
+  }
+  stream.ReadString(mesh_name_);
+  if (version <= 2) {
+    double unused = 0.0;
+    stream.ReadDouble(unused);
+    ReadDataReference(nullptr, stream, true);
+  }
+  if (version >= 2) {
+    C3Matrix adjust;
+    bool finite = true;
+    for (int row = 0; row < 4; ++row) {
+      for (int column = 0; column < 3; ++column) {
+        stream.ReadDouble(adjust[row][column]);
+        finite = finite && std::isfinite(adjust[row][column]);
+      }
+    }
+    if (finite) adjust_ = adjust;
+  }
+  if (version >= 5) stream.ReadString(mesh_file_);
+  BindMesh(C3Matrix());
 }
 
 // ---------------------------------------------------------------- mesh
@@ -615,13 +1009,12 @@ void RegisterWorkspaceVisualKinds() {
       36, [] { return static_cast<VVisual*>(new VVisualS3dSubject(std::string())); });
   VVisualRegistry::RegisterKind(
       37, [] { return static_cast<VVisual*>(new VVisualS3dSegment(nullptr, 0, std::string())); });
-  VVisualRegistry::RegisterKind(
-      38, [] { return static_cast<VVisual*>(new VVisualS3dDisplaySet(nullptr, 0)); });
   VVisualRegistry::RegisterKind(39, [] {
     return static_cast<VVisual*>(
         new VVisualS3dTriad(nullptr, nullptr, nullptr, VVisualS3dTriad::kDefaultWidth, 0));
   });
   RegisterForceAndModelVisualKinds();
+  RegisterDisplaySetVisualKinds();
 }
 
 VVisual* MakeWorkspaceMarkerVisual(VData& marker, VVisual* parent) {

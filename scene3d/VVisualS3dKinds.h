@@ -11,7 +11,10 @@
 //   thickness, relative thickness and length fraction (double value records), thickness mode
 //   and style (bytes);
 // - trajectory, version 1: version byte, the base record;
-// - segment, version 1: version byte, the base record.
+// - segment, version 5 (1 to 5 read): version byte, the base record, the segment node's path
+//   (present flag and path, from version 4), style (byte), mesh name (string), an unused double
+//   and data reference (versions 1 and 2), the user's adjustment (twelve doubles, from version
+//   2), the mesh file (string, version 5).
 //
 // User-interface thread only.
 
@@ -23,6 +26,7 @@
 #include "foundation/C3Matrix.h"
 #include "foundation/C3Vector.h"
 #include "scene3d/VVisualS3d.h"
+#include "scene3d/VVisualS3dDisplaySet.h"
 
 class VDataMesh;
 class VVisualS3dStick;
@@ -150,16 +154,32 @@ class VVisualS3dTrajectory : public VVisualS3d {
 
 class VVisualS3dSegment : public VVisualS3d {
  public:
-  static constexpr uint8_t kSegmentVersion = 1;
+  static constexpr uint8_t kSegmentVersion = 5;
+  // Styles: box (between the model's bounds when known), diamond, truncated cone, mesh.
+  static constexpr int32_t kStyleBox = 0;
+  static constexpr int32_t kStyleDiamond = 1;
+  static constexpr int32_t kStyleTruncatedCone = 2;
+  static constexpr int32_t kStyleMesh = 3;
 
+  // The colour is the kinematic segment's own, else the preference "Bone Segment Color".
   VVisualS3dSegment(VData* segment, uint32_t flags, const std::string& name);
 
   VVisual* CreateNew() const override { return new VVisualS3dSegment(nullptr, 0, {}); }
   const std::string& GetClassCode() const override;
   uint32_t GetKindNameId() const override { return 57705; }
   bool IsSegmentKind() const override { return true; }
-  bool CanShowTrajectory() const override { return false; }
+  bool CanShowTrajectory() const override { return true; }
   bool CanTrackSegment() const override { return true; }
+  int Update(int code, VHint* hint) override;
+  // A kinematic segment keeps the colour in its model too.
+  void SetColour(uint32_t colour) override;
+  VString GetInfoText() override;
+  // Selected: "Show Axes" and "Appearence Settings...".
+  void AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) override;
+  int32_t OnCommand(uint32_t command, int32_t argument) override;
+  // Trajectories of the segment's origin and of its Z axis point.
+  void ShowTrajectory(CS3dScene* scene) override;
+  void DetachData() override;
   std::unique_ptr<VAppearence> CreateAppearance() override;
   bool UpdateAppearance(VAppearence& appearance, int32_t frame) override;
   void Load(VObjectStreamer& stream) override;
@@ -167,22 +187,58 @@ class VVisualS3dSegment : public VVisualS3d {
 
   // The user's edits of the drawn segment, applied before its pose: a move by millimetres, a
   // turn by degrees about X, then Y, then Z, and a resize by millimetres along each axis of the
-  // drawn box (an axis of no length keeps its size). Each refreshes the whole tree.
+  // drawn box (an axis of no length keeps its size). Moves and resizes are written into the
+  // model's bounds as well. Each refreshes the whole tree.
   void MoveBy(const C3Vector& millimetres);
   void RotateBy(const C3Vector& degrees);
   void ResizeBy(const C3Vector& millimetres);
   const C3Matrix& GetAdjust() const { return adjust_; }
+  const C3Matrix& GetMeshFit() const { return mesh_fit_; }
   // The factors of a resize by millimetres of a transform whose rotation rows have the lengths
   // of `adjust`'s; 1 on a row of no length, which a size cannot be set on.
   static C3Vector ResizeFactors(const C3Matrix& adjust, const C3Vector& millimetres);
 
+  // The mesh file whose meshes the style "Mesh" shows; empty takes the display set's.
+  void SetMeshFile(const std::string& file) { mesh_file_ = file; }
+  const std::string& GetMeshFile() const { return mesh_file_; }
+  void SetMeshName(const std::string& name) { mesh_name_ = name; }
+  const std::string& GetMeshName() const { return mesh_name_; }
+  VDataMesh* GetMeshData() const { return mesh_data_; }
+  int32_t GetStyle() const { return style_; }
+  // The style without rebuilding the picture.
+  void SetStyleValue(int32_t style) { style_ = style; }
+  // Shows the style (the mesh placed by the rotation); a style that cannot be shown leaves the
+  // old one. Answers the style in force.
+  int32_t SetStyle(int32_t style, const C3Matrix& rotation);
+  // Binds the mesh of the style "Mesh" from the display set's mesh file; other styles succeed
+  // at once. A mesh that is not found leaves none bound and still succeeds.
+  bool BindMesh(const C3Matrix& rotation);
+  // The model's bounds changed: the box and the mesh are fitted to them again.
+  void UpdateBounds();
+  bool HasBounds() const { return has_bounds_; }
+
  protected:
-  ~VVisualS3dSegment() override = default;
+  ~VVisualS3dSegment() override;
 
  private:
   void RefreshTree();
+  void SetMeshData(VDataMesh* mesh);
+  // Reads the model's bounds; false when the data keeps none a box can be drawn between.
+  bool ReadModelBounds(C3Vector& minimum, C3Vector& maximum) const;
+  void WriteModelBounds();
+  void FitMesh(const C3Vector& minimum, const C3Vector& maximum);
+  void ShowAxes();
+  void EditStyle();
 
   C3Matrix adjust_;
+  C3Matrix mesh_fit_;
+  std::string mesh_file_;
+  std::string mesh_name_;
+  VDataMesh* mesh_data_ = nullptr;
+  int32_t style_ = kStyleBox;
+  bool has_bounds_ = false;
+  C3Vector bounds_min_;
+  C3Vector bounds_max_;
 };
 
 // A thin triangular plate through three markers (class code "TRD").
@@ -259,3 +315,13 @@ VVisual* MakeWorkspaceMeshVisual(VDataMesh& mesh, VVisual* parent);
 // The workspace visual of a marker (a series of positions) under the parent; null when the data
 // holds no lengths or the parent already shows it.
 VVisual* MakeWorkspaceMarkerVisual(VData& marker, VVisual* parent);
+
+namespace s3d {
+// The value (or deviation) of the data at a frame the data holds; no value otherwise, so that a
+// time before the start or beyond the 32-bit range never reaches the storage.
+const VType& ValueAtFrame(const VData* data, int32_t frame, bool deviation);
+// The value at the frame as a finite vector; false without one.
+bool VectorAt(const VData* data, int32_t frame, C3Vector& out);
+// A selected segment's "Show Axes" and "Appearence Settings...", enabled (appended when absent).
+void AddSegmentMenuItems(plat::menu::Menu& menu);
+}  // namespace s3d

@@ -69,27 +69,14 @@ VVisualS3dMarker* ShowVirtualPoint(VVisualS3d& beside, VData& point, uint32_t fl
   return shown;
 }
 
-// A percent marker (dual with c and d) on the sources, in the first source's folder.
+// A percent marker (dual with c and d) on the sources, in the first source's folder; the
+// active report's data bar shows it.
 VData* MakePercentMarker(VData* a, VData* b, VData* c, VData* d, const std::string& name,
                          int16_t percent1, int16_t percent2) {
   VTreeNode* folder = a ? a->GetParent() : nullptr;
   if (!folder || !b) return nullptr;
-  if (c && d) {
-    VRef<VDataDualPercentMarker> dual = MakeRef<VDataDualPercentMarker>();
-    dual->SetName(name);
-    folder->AddData(dual.get());
-    dual->SetSources(a, b);
-    dual->SetSecondSources(c, d);
-    dual->SetPercentage(percent1);
-    dual->SetSecondPercentage(percent2);
-    return dual.get();
-  }
-  VRef<VDataPercentMarker> single = MakeRef<VDataPercentMarker>();
-  single->SetName(name);
-  folder->AddData(single.get());
-  single->SetSources(a, b);
-  single->SetPercentage(percent1);
-  return single.get();
+  if (c && d) return VDataDualPercentMarker::Create(*folder, a, b, c, d, name, percent1, percent2);
+  return VDataPercentMarker::Create(*folder, a, b, name, percent1);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "scene3d/WorkspaceKindRegistry.h"
 
 #include "drawing/VVisualRegistry.h"
+#include "scene3d/VVisualS3dDisplaySet.h"
 #include "scene3d/VVisualS3dForceplate.h"
+#include "scene3d/VVisualS3dMKR.h"
 #include "scene3d/VVisualS3dMassCentre.h"
 #include "scene3d/VVisualS3dMuscle.h"
 #include "scene3d/VVisualS3dTrace.h"
@@ -24,4 +26,17 @@ void RegisterForceAndModelVisualKinds() {
       43, [] { return static_cast<VVisual*>(new VVisualS3dMassCentre(nullptr, {})); });
   VVisualRegistry::RegisterKind(
       44, [] { return static_cast<VVisual*>(new VVisualS3dSimpleCOM(nullptr)); });
+}
+
+void RegisterDisplaySetVisualKinds() {
+  VVisualRegistry::RegisterKind(32, [] {
+    return static_cast<VVisual*>(
+        new VVisualS3dMKRSegment(nullptr, nullptr, nullptr, nullptr, std::string()));
+  });
+  VVisualRegistry::RegisterKind(
+      33, [] { return static_cast<VVisual*>(new VVisualS3dMKRDisplaySet(nullptr)); });
+  VVisualRegistry::RegisterKind(
+      38, [] { return static_cast<VVisual*>(new VVisualS3dDisplaySet(nullptr, 0)); });
+  VVisualRegistry::RegisterKind(
+      42, [] { return static_cast<VVisual*>(new VVisualS3dCharacter(nullptr, 0)); });
 }

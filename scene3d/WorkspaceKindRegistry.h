@@ -4,3 +4,7 @@
 // Called by RegisterWorkspaceVisualKinds.
 
 void RegisterForceAndModelVisualKinds();
+
+// Puts the display sets (plain, character and marker set) and the marker-set segment into their
+// places. Called by RegisterWorkspaceVisualKinds.
+void RegisterDisplaySetVisualKinds();

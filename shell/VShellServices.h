@@ -119,13 +119,20 @@ class VShellDocumentDataServices : public VDocumentDataServices {
   VVisual* CreateMarkerVisual(VData& marker, VVisual* parent) override;
   VVisual* CreateMeshVisual(VDataMesh& mesh, VVisual* parent) override;
   VVisual* CreateForcePlateVisual(VDataTimeForcePlate& plate, VVisual* parent) override;
+  // The application's mesh list (VValdrinApp::GetMeshNode).
+  VTreeNode* GetMeshNode(const std::string& mesh_file) override;
 };
 
-// The active report's clock announces a time change for the subject model. The character and
-// segment visuals wait for the 3-D workspace view.
+// The active report's clock announces a time change for the subject model; the workspace's
+// visuals of the model's parts.
 class VShellSubjectModelServices : public VSubjectModelServices {
  public:
   void NotifyActiveTimeChanged() override;
+  // The workspace's character, segment and marker-set visuals (VShellModelVisualServices.cpp).
+  VVisual* CreateCharacterVisual(VDataCharacter& character, VVisual* parent) override;
+  VVisual* CreateSegmentVisual(VDataSegment& segment, VVisual* parent) override;
+  void RefreshCharacterVisual(VDataCharacter& character) override;
+  VVisual* CreateMarkerSetVisual(VDataTimeMKRDisplaySet& set, VVisual* parent) override;
   // The workspace's muscle, wrap-object and centre-of-mass visuals.
   VVisual* CreateMuscleVisual(VDataMuscle& muscle, VVisual* parent) override;
   VVisual* CreateWrapObjectVisual(VDataWrapObject& wrap, VVisual* parent) override;

@@ -8,6 +8,7 @@
 #include "platform/menu/MenuFlags.h"
 #include "resources/strings/DatamodelStrings.h"
 #include "subjectmodel/VModelRecords.h"
+#include "subjectmodel/VSubjectModelServices.h"
 
 namespace {
 
@@ -35,6 +36,11 @@ void VDataTimeMKRDisplaySet::BuildContextMenu(plat::menu::Menu& menu) {
     menu.set_default(kCommandShowObject);
   if (!HasOpenReport()) menu.enable(kCommandShowObject, kByCommand | kGrayed);
   VDataUnmapped::BuildContextMenu(menu);
+}
+
+VVisual* VDataTimeMKRDisplaySet::CreateVisual(uint32_t view_kind, VVisual* parent) {
+  if (view_kind != kViewWorkspace || !parent) return nullptr;
+  return VSubjectModelServices::Get().CreateMarkerSetVisual(*this, parent);
 }
 
 VDataTimeMKRDisplaySet::VDataTimeMKRDisplaySet(std::string subject_name)

@@ -58,6 +58,9 @@ class VDataTimeMKRDisplaySet : public VDataUnmapped {
   // "Show Objects" (the default when added; greyed without an open report), then the data
   // object's commands.
   void BuildContextMenu(plat::menu::Menu& menu) override;
+  // Workspace (kind 1): the marker set's 3-D display set (VSubjectModelServices); other kinds
+  // none.
+  VVisual* CreateVisual(uint32_t view_kind, VVisual* parent) override;
   // Worked out first while unset.
   const VRange& GetRange() const override;
   const VBoundingBox& GetBounds() const override;

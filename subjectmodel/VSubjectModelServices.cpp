@@ -22,6 +22,18 @@ VVisual* VSubjectModelServices::CreateSegmentVisual(VDataSegment&, VVisual*) { r
 
 void VSubjectModelServices::RefreshCharacterVisual(VDataCharacter&) {}
 
+VVisual* VSubjectModelServices::CreateMarkerSetVisual(VDataTimeMKRDisplaySet&, VVisual*) {
+  return nullptr;
+}
+
+bool VSubjectModelServices::EditDisplaySetAppearance(SDisplaySetAppearance& settings) {
+  return g_editor_opener && g_editor_opener->EditDisplaySetAppearance(settings);
+}
+
+bool VSubjectModelServices::EditSegmentAppearance(SSegmentAppearance& settings) {
+  return g_editor_opener && g_editor_opener->EditSegmentAppearance(settings);
+}
+
 void VSubjectModelServices::NotifyActiveTimeChanged() {}
 
 SRange VSubjectModelServices::EditMeasurementRange(const std::string&, double) {

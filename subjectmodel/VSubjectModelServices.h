@@ -7,8 +7,10 @@
 //
 // User-interface thread only.
 
+#include <cstdint>
 #include <string>
 
+#include "foundation/C3Matrix.h"
 #include "prefs/store/SRange.h"
 
 class IElementEditor;
@@ -17,8 +19,31 @@ class VDataCharacter;
 class VDataMuscle;
 class VDataWrapObject;
 class VDataSegment;
+class VDataTimeMKRDisplaySet;
 class VTreeNode;
 class VVisual;
+
+// What a display set's appearance sheet edits: the sticks page (shape, thickness mode, absolute
+// and relative thickness, length fraction) and the segments page (shape and mesh file).
+struct SDisplaySetAppearance {
+  std::string title;
+  int32_t stick_shape = 0;
+  int32_t stick_mode = 0;
+  double absolute = 0.0;
+  double relative = 0.0;
+  double fraction = 1.0;
+  int32_t segment_shape = 0;
+  std::string mesh_file;
+};
+
+// What a segment's "Segment Type" dialog edits: the shape, the mesh file and the mesh's name, and
+// the turn that places the mesh in the segment.
+struct SSegmentAppearance {
+  int32_t shape = 0;
+  std::string mesh_file;
+  std::string mesh_name;
+  C3Matrix rotation;
+};
 
 // Opens the modeless editors of muscles and wrap objects; the model-building dialogs install one
 // at start-up. Without one no editor opens.
@@ -29,6 +54,10 @@ class VModelEditorOpener {
   // be made.
   virtual IElementEditor* OpenMuscleEditor(VDataMuscle& muscle, VTreeNode& subject) = 0;
   virtual IElementEditor* OpenWrapObjectEditor(VDataWrapObject& wrap, VTreeNode& subject) = 0;
+  // The modal "Segment Type" dialog and a display set's appearance sheet; false when the person
+  // cancelled or the dialog is not there.
+  virtual bool EditSegmentAppearance(SSegmentAppearance&) { return false; }
+  virtual bool EditDisplaySetAppearance(SDisplaySetAppearance&) { return false; }
 };
 
 class VSubjectModelServices {
@@ -49,6 +78,14 @@ class VSubjectModelServices {
   virtual VVisual* CreateCentreOfMassVisual(VData& centre, VVisual* parent);
   // The first character visual that observes the node re-reads the model.
   virtual void RefreshCharacterVisual(VDataCharacter& character);
+  // The workspace visual of a marker set's display set, added to the parent; null when none is
+  // made.
+  virtual VVisual* CreateMarkerSetVisual(VDataTimeMKRDisplaySet& set, VVisual* parent);
+  // The appearance sheet of a display set and the segment dialog, filled with the settings and
+  // answering the person's choice; false when the person cancelled. The defaults ask the
+  // editor opener the model dialogs installed.
+  virtual bool EditDisplaySetAppearance(SDisplaySetAppearance& settings);
+  virtual bool EditSegmentAppearance(SSegmentAppearance& settings);
   // The active report's clock announces a time change, so that its views redraw; nothing
   // without an open report.
   virtual void NotifyActiveTimeChanged();

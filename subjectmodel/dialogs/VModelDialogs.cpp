@@ -57,6 +57,10 @@ class VModelEditors : public VModelEditorOpener {
   IElementEditor* OpenWrapObjectEditor(VDataWrapObject& wrap, VTreeNode& subject) override {
     return VDlgNonModal::Open(std::make_unique<VDlgEditWrapObject>(wrap, subject));
   }
+  bool EditSegmentAppearance(SSegmentAppearance& settings) override {
+    return EditSegmentDrawing(settings.shape, settings.mesh_file, settings.mesh_name,
+                              settings.rotation);
+  }
 };
 
 }  // namespace

@@ -1,0 +1,315 @@
+// A marker set in the workspace pane of the running authoring program: the C3D sample imported
+// through the file manager, an MKR marker set of its labels imported into the subject's display
+// sets as the trial import does, the display sets shown in a workspace pane by the report frame,
+// the marker-set segment posed from its markers as the clock moves, the set's settings pushed to
+// its sticks and segments, and the same visuals back after the report is saved and reopened.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "datamodel/VDouble.h"
+#include "datamodel/VInterface.h"
+#include "datamodel/VOperationDataLoad.h"
+#include "datamodel/VTreeNodeSubject.h"
+#include "platform/dlg/Dialog.h"
+#include "platform/dlg/DialogDriver.h"
+#include "resources/strings/DisplaySetStrings.h"
+#include "scene3d/CS3dNode.h"
+#include "scene3d/VAppearenceOrthogonal.h"
+#include "scene3d/VAppearenceTwoEnded.h"
+#include "scene3d/VVisualS3dDisplaySet.h"
+#include "scene3d/VVisualS3dMKR.h"
+#include "scene3d/workspace/tests/WorkspaceReportFixture.h"
+#include "subjectmodel/VDataSegment.h"
+#include "subjectmodel/VDataTimeMKRDisplaySet.h"
+
+namespace {
+
+using namespace workspace_testing;
+
+using MarkerSetWorkspaceTest = WorkspaceReportFixture;
+
+// The names of the first trajectories of the folder that hold a value at the frame.
+std::vector<std::string> LabelsWithValues(VTreeNode& trajectories, int32_t frame, size_t count) {
+  std::vector<std::string> labels;
+  for (int32_t i = 0; i < trajectories.GetDataCount() && labels.size() < count; ++i) {
+    VData* data = trajectories.GetData(i);
+    if (data->GetValueAt(frame).IsSet()) labels.push_back(data->GetName(false));
+  }
+  return labels;
+}
+
+bool SameMatrix(const C3Matrix& a, const C3Matrix& b) {
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 3; ++column) {
+      if (std::fabs(a[row][column] - b[row][column]) > 1e-9) return false;
+    }
+  }
+  return true;
+}
+
+TEST_F(MarkerSetWorkspaceTest, AMarkerSetsSticksAndSegmentsFollowTheClockAndSurviveReopening) {
+  const std::string folder = home().path() + "/reports/MarkerSet";
+  {
+    VValdrinViewerDoc empty;
+    ASSERT_TRUE(empty.OnSaveDocument(folder));
+  }
+  RemoveOpenReportFolder(folder);
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  ASSERT_NE(trial, nullptr);
+  VTreeNode* trajectories = FindFolderOfType(trial, element_type::kTrajectories);
+  ASSERT_NE(trajectories, nullptr);
+  // The sample names no subject: the marker set goes into a subject's Display Sets folder made
+  // for it, and finds the trial's trajectories from there.
+  VRef<VTreeNodeSubject> subject = MakeRef<VTreeNodeSubject>();
+  subject->SetName("Pat");
+  trial->AddChild(subject.get(), true);
+  VRef<VTreeNode> made = MakeRef<VTreeNode>(element_type::kDisplaySets);
+  subject->AddChild(made.get(), true);
+  VTreeNode* display_sets = made.get();
+
+  // A marker set of the trial's own labels: one segment of four markers, one of three (which
+  // has no lateral marker and so no picture), and two sticks.
+  const int32_t middle = trajectories->GetData(0)->GetValueCount() / 2;
+  const std::vector<std::string> l = LabelsWithValues(*trajectories, middle, 6);
+  ASSERT_EQ(l.size(), 6u);
+  const std::string text = "!MKR#2\r\n" + l[0] + "\r\n" + l[1] + "\r\n" + l[2] + "\r\n" + l[3] +
+                           "\r\n" + l[4] + "\r\n" + l[5] + "\r\n" + "Trunk = " + l[0] + ", " +
+                           l[1] + ", " + l[2] + ", " + l[3] + "\r\n" + "Head = " + l[3] + ", " +
+                           l[4] + ", " + l[5] + "\r\n" + l[0] + ", " + l[4] + "\r\n" + l[1] + ", " +
+                           l[5] + "\r\n";
+  const std::string path = home().write_file("reports/Eb015pi.mkr", text);
+  {
+    std::unique_ptr<VInterface> importer = VFileManager::FindInterface(path, false);
+    ASSERT_NE(importer, nullptr);
+    VOperationDataLoad load(display_sets, std::move(importer));
+    load.Redo();
+    ASSERT_NE(load.GetResult(), 0);
+  }
+  ASSERT_EQ(display_sets->GetDataCount(), 1);
+  ASSERT_NE(dynamic_cast<VDataTimeMKRDisplaySet*>(display_sets->GetData(0)), nullptr);
+
+  // The report frame makes the workspace pane and shows the display sets in it.
+  ASSERT_TRUE(report->GetFrame()->VisualiseData(display_sets, VVisualTarget::kKindWorkspace));
+  VViewWorkspace* view = FindWorkspace(*report);
+  ASSERT_NE(view, nullptr);
+  // The first paint hangs the visuals in the scene.
+  Picture(*view, "workspace-marker-set-shown");
+  std::vector<VVisualS3dMKRDisplaySet*> sets;
+  std::vector<VVisualS3dMKRSegment*> segments;
+  std::vector<VVisualS3dStick*> sticks;
+  CollectVisuals(view->GetRoot(), sets);
+  CollectVisuals(view->GetRoot(), segments);
+  CollectVisuals(view->GetRoot(), sticks);
+  ASSERT_EQ(sets.size(), 1u);
+  EXPECT_EQ(sticks.size(), 2u);
+  ASSERT_EQ(segments.size(), 1u) << "a segment without a lateral marker has no picture";
+  VVisualS3dMKRSegment* trunk = segments[0];
+  EXPECT_EQ(trunk->GetName(), "Trunk");
+  EXPECT_EQ(trunk->GetShape(), VVisualS3dMKRSegment::kShapeDiamond);
+  ASSERT_NE(trunk->GetAppearance(), nullptr);
+  EXPECT_EQ(trunk->GetParentVisual(), sets[0]);
+  EXPECT_EQ(sets[0]->GetParentVisual()->GetName(), trial->GetPath(false, 0))
+      << "the set hangs under its trial's subject";
+
+  // The clock moves the segment: its picture takes the pose of its markers at each frame.
+  VValdrinTimeManager* clock = report->GetTimeManager();
+  clock->Stop();
+  VUnit* seconds = clock->GetStartTime().GetUnit();
+  const double start = clock->GetStartTime().AsDouble();
+  const double end = clock->GetEndTime().AsDouble();
+  C3Matrix first_pose;
+  bool moved = false;
+  for (double t : {start + (end - start) * 0.4, start + (end - start) * 0.6}) {
+    ASSERT_TRUE(clock->SetTime(VDouble(t, seconds)));
+    ASSERT_TRUE(trunk->IsPlaced());
+    C3Matrix pose;
+    ASSERT_TRUE(trunk->ComputePose(trunk->GetFrame(), pose));
+    EXPECT_TRUE(SameMatrix(trunk->GetAppearance()->GetNode()->GetTransform(), pose));
+    if (t != start + (end - start) * 0.4) moved = !SameMatrix(pose, first_pose);
+    first_pose = pose;
+  }
+  EXPECT_TRUE(moved);
+  for (VVisualS3dStick* stick : sticks) EXPECT_TRUE(stick->IsPlaced());
+  auto before = Picture(*view, "workspace-marker-set");
+
+  // The set's settings reach its children.
+  sets[0]->SetSegmentStyle(VVisualS3dMKRSegment::kShapeTruncatedCone, std::string());
+  EXPECT_EQ(trunk->GetShape(), VVisualS3dMKRSegment::kShapeTruncatedCone);
+  EXPECT_EQ(trunk->GetDrawMode(), 4);
+  EXPECT_NE(dynamic_cast<VAppearenceOrthogonalTruncatedCone*>(trunk->GetAppearance()), nullptr);
+  sets[0]->SetStickStyle(VVisualS3dDisplaySet::kStickLine, 0, 0.004, 0.3, 0.5);
+  for (VVisualS3dStick* stick : sticks) {
+    EXPECT_EQ(stick->GetStyle(), VVisualS3dDisplaySet::kStickLine);
+    EXPECT_TRUE(stick->IsPlaced());
+  }
+  Picture(*view, "workspace-marker-set-styled");
+
+  // "Appearence Settings..." of the selected segment opens the segment dialog: a box is chosen.
+  trunk->SetSelected(1);
+  prompts()
+      .expect_dialog(280)
+      .drive([](plat::dlg::DialogDriver& d) { ASSERT_TRUE(d.set_check(1031, true)); })
+      .answer(plat::dlg::kIdOk);
+  Command(*view, resources::ids::kSegmentAppearance);
+  EXPECT_EQ(trunk->GetShape(), VVisualS3dMKRSegment::kShapeBox);
+  EXPECT_NE(dynamic_cast<VAppearenceOrthogonalBox*>(trunk->GetAppearance()), nullptr);
+  trunk->SetSelected(0);
+
+  // Saved and opened again: the set, its segment and sticks come back with their settings.
+  ASSERT_TRUE(report->do_file_save());
+  report->OnCloseDocument();
+  plat::ui::pump_pending();
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  view = FindWorkspace(*report);
+  ASSERT_NE(view, nullptr);
+  Picture(*view, "workspace-marker-set-reopened");
+  sets.clear();
+  segments.clear();
+  sticks.clear();
+  CollectVisuals(view->GetRoot(), sets);
+  CollectVisuals(view->GetRoot(), segments);
+  CollectVisuals(view->GetRoot(), sticks);
+  ASSERT_EQ(sets.size(), 1u);
+  ASSERT_EQ(segments.size(), 1u);
+  EXPECT_EQ(sticks.size(), 2u);
+  EXPECT_EQ(sets[0]->GetSegmentShape(), VVisualS3dMKRSegment::kShapeTruncatedCone);
+  EXPECT_EQ(sets[0]->GetStickShape(), VVisualS3dDisplaySet::kStickLine);
+  EXPECT_DOUBLE_EQ(sets[0]->GetLengthFraction(), 0.5);
+  EXPECT_NE(dynamic_cast<VDataTimeMKRDisplaySet*>(sets[0]->GetData()), nullptr)
+      << "the set observes the marker set the report rebuilt";
+  EXPECT_EQ(segments[0]->GetShape(), VVisualS3dMKRSegment::kShapeBox) << "its own choice";
+  ASSERT_NE(segments[0]->GetProximal(), nullptr);
+  ASSERT_NE(segments[0]->GetLateral(), nullptr);
+  ASSERT_TRUE(report->GetTimeManager()->SetTime(VDouble(start + (end - start) * 0.6, seconds)));
+  plat::ui::pump_pending();
+  EXPECT_TRUE(segments[0]->IsPlaced());
+  EXPECT_TRUE(SameMatrix(segments[0]->GetAppearance()->GetNode()->GetTransform(), first_pose));
+  for (VVisualS3dStick* stick : sticks) EXPECT_EQ(stick->GetStyle(), 2);
+  Picture(*view, "workspace-marker-set-reopened");
+}
+
+TEST_F(MarkerSetWorkspaceTest,
+       ABonesCharacterShowsItsSegmentsMarkersAndSticksAndSurvivesReopening) {
+  const std::string folder = home().path() + "/reports/Bones";
+  {
+    VValdrinViewerDoc empty;
+    ASSERT_TRUE(empty.OnSaveDocument(folder));
+  }
+  RemoveOpenReportFolder(folder);
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  ASSERT_NE(trial, nullptr);
+  VRef<VTreeNode> trajectories(FindFolderOfType(trial, element_type::kTrajectories));
+  ASSERT_NE(trajectories.get(), nullptr);
+  // A trial of a named subject keeps its trajectories and display sets in the subject's folder.
+  VRef<VTreeNodeSubject> subject = MakeRef<VTreeNodeSubject>();
+  subject->SetName("Pat");
+  trial->AddChild(subject.get(), true);
+  trajectories->GetParent()->RemoveChild(trajectories.get());
+  subject->AddChild(trajectories.get(), true);
+  VRef<VTreeNode> made = MakeRef<VTreeNode>(element_type::kDisplaySets);
+  subject->AddChild(made.get(), true);
+
+  // The marker set's bones become the subject's skeleton: one segment of four labels, its
+  // autolabel ring of three markers and three sticks.
+  const int32_t middle = trajectories->GetData(0)->GetValueCount() / 2;
+  std::vector<std::string> l = LabelsWithValues(*trajectories, middle, 7);
+  ASSERT_EQ(l.size(), 7u);
+  // A model segment finds its origin and axis markers among the subject's own data, by the last
+  // letters of their names; the autolabel markers find theirs in the Trajectories folder.
+  const char* kinds[] = {"O", "A", "L", "P"};
+  for (size_t i = 0; i < 4; ++i) {
+    VRef<VData> marker(trajectories->FindData(l[3 + i], false, false));
+    ASSERT_NE(marker.get(), nullptr);
+    ASSERT_TRUE(trajectories->RemoveElement(marker.get()));
+    l[3 + i] = "Trunk" + std::string(kinds[i]);
+    marker->SetName(l[3 + i]);
+    subject->AddData(marker.get());
+  }
+  const std::string text = "!MKR#2\r\n[Bones]\r\n" + l[3] + "\r\n" + l[4] + "\r\n" + l[5] + "\r\n" +
+                           l[6] + "\r\nTrunk = " + l[3] + ", " + l[4] + ", " + l[5] + ", " + l[6] +
+                           "\r\n[AutoLabel]\r\n" + l[0] + "\r\n" + l[1] + "\r\n" + l[2] +
+                           "\r\nTrunk = " + l[0] + ", " + l[1] + ", " + l[2] + "\r\n";
+  const std::string path = home().write_file("reports/Bones.mkr", text);
+  {
+    std::unique_ptr<VInterface> importer = VFileManager::FindInterface(path, false);
+    ASSERT_NE(importer, nullptr);
+    VOperationDataLoad load(made.get(), std::move(importer));
+    load.Redo();
+    ASSERT_NE(load.GetResult(), 0);
+  }
+  // As the trial's import does once its files are read.
+  trial->ResolveReferences();
+  VTreeNode* skeleton = FindFolderOfType(trial, element_type::kSkeleton);
+  ASSERT_NE(skeleton, nullptr);
+
+  // The report frame shows the skeleton in a workspace pane: the character's visual.
+  ASSERT_TRUE(report->GetFrame()->VisualiseData(skeleton, VVisualTarget::kKindWorkspace));
+  VViewWorkspace* view = FindWorkspace(*report);
+  ASSERT_NE(view, nullptr);
+  Picture(*view, "workspace-character-shown");
+  std::vector<VVisualS3dCharacter*> characters;
+  std::vector<VVisualS3dSegment*> segments;
+  std::vector<VVisualS3dMarker*> markers;
+  std::vector<VVisualS3dStick*> sticks;
+  CollectVisuals(view->GetRoot(), characters);
+  CollectVisuals(view->GetRoot(), segments);
+  CollectVisuals(view->GetRoot(), markers);
+  CollectVisuals(view->GetRoot(), sticks);
+  ASSERT_EQ(characters.size(), 1u);
+  ASSERT_EQ(segments.size(), 1u);
+  EXPECT_EQ(markers.size(), 3u);
+  EXPECT_EQ(sticks.size(), 3u);
+  EXPECT_EQ(segments[0]->GetParentVisual(), characters[0]);
+  for (VVisualS3dStick* stick : sticks)
+    EXPECT_EQ(stick->GetStyle(), VVisualS3dDisplaySet::kStickLine);
+
+  VValdrinTimeManager* clock = report->GetTimeManager();
+  clock->Stop();
+  VUnit* seconds = clock->GetStartTime().GetUnit();
+  const double at = clock->GetStartTime().AsDouble() +
+                    (clock->GetEndTime().AsDouble() - clock->GetStartTime().AsDouble()) * 0.5;
+  ASSERT_TRUE(clock->SetTime(VDouble(at, seconds)));
+  EXPECT_TRUE(segments[0]->IsPlaced()) << "posed by its four trajectories";
+  for (VVisualS3dMarker* marker : markers) EXPECT_TRUE(marker->IsPlaced());
+  characters[0]->SetSegmentStyle(VVisualS3dSegment::kStyleDiamond, std::string());
+  EXPECT_EQ(segments[0]->GetStyle(), VVisualS3dSegment::kStyleDiamond);
+  Picture(*view, "workspace-character");
+
+  ASSERT_TRUE(report->do_file_save());
+  report->OnCloseDocument();
+  plat::ui::pump_pending();
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  view = FindWorkspace(*report);
+  ASSERT_NE(view, nullptr);
+  Picture(*view, "workspace-character-reopened");
+  characters.clear();
+  segments.clear();
+  markers.clear();
+  sticks.clear();
+  CollectVisuals(view->GetRoot(), characters);
+  CollectVisuals(view->GetRoot(), segments);
+  CollectVisuals(view->GetRoot(), markers);
+  CollectVisuals(view->GetRoot(), sticks);
+  ASSERT_EQ(characters.size(), 1u);
+  ASSERT_EQ(segments.size(), 1u);
+  EXPECT_EQ(markers.size(), 3u);
+  EXPECT_EQ(sticks.size(), 3u);
+  EXPECT_EQ(characters[0]->GetSegmentShape(), VVisualS3dSegment::kStyleDiamond);
+  EXPECT_EQ(segments[0]->GetStyle(), VVisualS3dSegment::kStyleDiamond);
+  ASSERT_NE(segments[0]->GetData(), nullptr);
+  ASSERT_TRUE(report->GetTimeManager()->SetTime(VDouble(at, seconds)));
+  EXPECT_TRUE(segments[0]->IsPlaced());
+}
+
+}  // namespace
