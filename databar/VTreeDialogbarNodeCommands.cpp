@@ -1,0 +1,95 @@
+// The folders' own context-menu commands that the data bar carries out on the selected folder:
+// filling a template's placeholders from it, the averaged folder's commands, and its script.
+
+#include <string>
+
+#include "databar/VTreeDialogbar.h"
+#include "datamodel/VTreeNode.h"
+#include "datamodel/VTreeNodeAveraged.h"
+#include "fileio/VDlgLogResult.h"
+#include "prefs/store/VPreferences.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VValdrinViewerDoc.h"
+
+namespace {
+
+// Element types of an averaged folder that keeps, or ignores, its deviations.
+constexpr uint32_t kAveragedType = 36;
+constexpr uint32_t kAveragedIgnoringStdevType = 41;
+
+}  // namespace
+
+bool VTreeDialogbar::IsNodeCommand(uint32_t id) const {
+  switch (id) {
+    case VTreeNode::kCommandApplyToTemplate:
+      return true;
+    case VTreeNodeAveraged::kCommandDeleteAverageData:
+    case VTreeNodeAveraged::kCommandRecalculate:
+    case VTreeNodeAveraged::kCommandIgnoreStdev:
+    case VTreeNode::kCommandExportScript:
+    case VTreeNode::kCommandImportScript:
+      return !viewer_;
+    default:
+      return false;
+  }
+}
+
+bool VTreeDialogbar::CanExecuteNodeCommand(uint32_t id) const {
+  VTreeNode* folder = SelectedFolder();
+  if (folder == nullptr) return false;
+  switch (id) {
+    case VTreeNode::kCommandApplyToTemplate:
+      return GetActiveFrameResource().GetActiveDocument() != nullptr;
+    case VTreeNodeAveraged::kCommandDeleteAverageData:
+    case VTreeNodeAveraged::kCommandRecalculate:
+    case VTreeNodeAveraged::kCommandIgnoreStdev:
+      return dynamic_cast<VTreeNodeAveraged*>(folder) != nullptr;
+    default:
+      return true;
+  }
+}
+
+bool VTreeDialogbar::ExecuteNodeCommand(uint32_t id) {
+  VTreeNode* folder = SelectedFolder();
+  if (folder == nullptr) return true;
+  auto* averaged = dynamic_cast<VTreeNodeAveraged*>(folder);
+  switch (id) {
+    case VTreeNode::kCommandApplyToTemplate: {
+      VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
+      VTreeNode* root = report != nullptr ? report->GetRoot() : nullptr;
+      if (root == nullptr) return true;
+      std::string log;
+      root->ApplyToTemplate(folder, log);
+      VDlgLogResult dialog(log, VPreferences::Instance().template_directory, std::string());
+      dialog.do_modal();
+      UpdateSource(report, nullptr, true);
+      return true;
+    }
+    case VTreeNodeAveraged::kCommandDeleteAverageData:
+      if (averaged == nullptr) return true;
+      averaged->Clear(true);
+      break;
+    case VTreeNodeAveraged::kCommandRecalculate:
+      if (averaged == nullptr) return true;
+      averaged->Recalculate(true);
+      break;
+    case VTreeNodeAveraged::kCommandIgnoreStdev: {
+      if (averaged == nullptr) return true;
+      const bool ignore = averaged->GetIgnoreStdev() == 0;
+      averaged->SetIgnoreStdev(ignore ? 1 : 0);
+      averaged->SetElementType(ignore ? kAveragedIgnoringStdevType : kAveragedType);
+      UpdateSource(folder->GetDataSource(), folder, true);
+      return true;
+    }
+    case VTreeNode::kCommandExportScript:
+      folder->ExportScript();
+      return true;
+    case VTreeNode::kCommandImportScript:
+      folder->LoadExternalScript();
+      break;
+    default:
+      return false;
+  }
+  UpdateSource(folder->GetDataSource(), folder, false);
+  return true;
+}
