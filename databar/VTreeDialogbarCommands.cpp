@@ -626,6 +626,13 @@ std::unique_ptr<plat::menu::Menu> VTreeDialogbar::BuildContextMenu(plat::Handle 
         menu->enable(id, plat::menu::kByCommand | plat::menu::kGrayed);
       }
     }
+    // Without a copied link there is nothing to paste.
+    VMainFrame* main = MainFrame();
+    if (main == nullptr || !main->HasClipboardHyperlink()) {
+      for (uint32_t id : {33267u, kCmdPasteLink}) {
+        menu->enable(id, plat::menu::kByCommand | plat::menu::kGrayed);
+      }
+    }
     // One slide chosen: "Slide Sets Time" shows whether following it sets the report's time.
     if (page->kind == VDataBarPages::kSlides && SelectedRows().size() == 1) {
       if (VHyperBase* link = FirstSelectedLink()) {

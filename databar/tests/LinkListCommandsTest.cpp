@@ -13,6 +13,8 @@
 #include "datamodel/VTreeNode.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
 #include "platform/prompt/Requests.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Message.h"
@@ -117,6 +119,19 @@ TEST_F(LinkListCommandsTest, SlidesAreDeletedOnlyAfterYes) {
 
   SelectListRow(kSlidesTab, 1);
   ASSERT_EQ(Bar()->GetValueList()->GetItemCount(), 2);
+  // The slide's menu ticks "Slide Sets Time" by its link; nothing copied, nothing to paste.
+  {
+    std::unique_ptr<plat::menu::Menu> menu =
+        Bar()->BuildContextMenu(Bar()->GetValueList()->handle());
+    ASSERT_NE(menu, nullptr);
+    const bool sets_time = hyperlinks.GetPresentationList()[1]->GetRestoreTime();
+    EXPECT_EQ((menu->state(VTreeDialogbar::kCmdSlideSetsTime, plat::menu::kByCommand) &
+               plat::menu::kChecked) != 0,
+              sets_time);
+    EXPECT_NE(
+        menu->state(VTreeDialogbar::kCmdPasteLink, plat::menu::kByCommand) & plat::menu::kGrayed,
+        0u);
+  }
   ASSERT_TRUE(app_->GetMainFrame()->query_state(VTreeDialogbar::kCmdDeleteSlides).enabled());
   prompts().expect_message_box(ids::kDeleteSlides).answer(plat::prompt::kAnswerNo);
   Command(VTreeDialogbar::kCmdDeleteSlides);
