@@ -264,6 +264,9 @@ class VTreeDialogbar : public plat::fw::DialogBar,
   bool IsNodeCommand(uint32_t id) const;
   bool CanExecuteNodeCommand(uint32_t id) const;
   bool ExecuteNodeCommand(uint32_t id);
+  // "Update from file": the folder's own file imported again, or a subject's model file loaded
+  // again into it.
+  void UpdateFromFile(VTreeNode& folder);
 
   bool viewer_;
   VDataBarPages pages_;

@@ -172,5 +172,21 @@ TEST_F(LinkListCommandsTest, ApplyToTemplateShowsTheLogOfFillingTheReportsPlaceh
   EXPECT_NE(shown.find("Applying data from subtree of node"), std::string::npos) << shown;
 }
 
+TEST_F(LinkListCommandsTest, UpdateFromFileReadsTheTrialsFileAgainIntoIt) {
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(home().path() + "/reports/Walk");
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = ImportSample();
+  ASSERT_NE(trial, nullptr);
+  const int32_t trials = report->GetRoot()->GetChildCount();
+  VTreeDialogbar* bar = Bar();
+  bar->UpdateSource(report, trial, false);
+  ASSERT_TRUE(bar->SelectNode(trial));
+  ui::set_focus(bar->GetCurrentTree()->handle());
+  ASSERT_TRUE(app_->GetMainFrame()->query_state(33200).enabled());
+  Command(33200);
+  EXPECT_EQ(report->GetRoot()->GetChildCount(), trials);
+}
+
 }  // namespace
 }  // namespace databar::test
