@@ -254,6 +254,10 @@ class VTreeDialogbar : public plat::fw::DialogBar,
   bool ExecuteModelCommand(uint32_t id);
   void DeleteFolderItem(VTreeNode* folder);
   VHyperBase* FirstSelectedLink() const;
+  // The link of each row of the Links or Slides list (null for a row that names none), and the
+  // links of the selected rows.
+  std::vector<VHyperBase*> ListedLinks() const;
+  std::vector<VHyperBase*> SelectedLinks() const;
   // The commands of the Links and Slides lists while the list shows links
   // (VTreeDialogbarLinkCommands.cpp).
   bool IsLinkListCommand(uint32_t id) const;

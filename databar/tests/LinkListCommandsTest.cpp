@@ -67,8 +67,6 @@ class LinkListCommandsTest : public DataBarFixture {
   // Turns the bar to the tab and selects the list's row, with the keyboard in the list.
   void SelectListRow(int32_t tab, int32_t row) {
     VTreeDialogbar* bar = Bar();
-    // The bar's lazy refresh after changes of the data tree runs first, as idle time does.
-    app_->GetMainFrame()->query_state(VTreeDialogbar::kCmdLocateLink);
     bar->GetPages().OnTabClicked(tab, ActiveReport());
     bar->SelectRow(row);
     ui::set_focus(bar->GetValueList()->handle());
@@ -119,6 +117,10 @@ TEST_F(LinkListCommandsTest, SlidesAreDeletedOnlyAfterYes) {
 
   SelectListRow(kSlidesTab, 1);
   ASSERT_EQ(Bar()->GetValueList()->GetItemCount(), 2);
+  // A refill of the list (the bar follows changes of the data tree) keeps the slide chosen.
+  Bar()->FillValueList(nullptr);
+  EXPECT_TRUE(Bar()->GetValueList()->IsItemSelected(1));
+  EXPECT_FALSE(Bar()->GetValueList()->IsItemSelected(0));
   // The slide's menu ticks "Slide Sets Time" by its link; nothing copied, nothing to paste.
   {
     std::unique_ptr<plat::menu::Menu> menu =
