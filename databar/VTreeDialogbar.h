@@ -86,6 +86,13 @@ class VTreeDialogbar : public plat::fw::DialogBar,
   // "Paste link": needs neither the bar's focus nor a selection; the text panes pass it on.
   static constexpr uint32_t kCmdPasteLink = 33294;
   static constexpr uint32_t kCmdSlideSetsTime = 33337;
+  // The other commands of the Links and Slides lists, on the first selected row's link (or, for
+  // Delete, every selected row's).
+  static constexpr uint32_t kCmdCopySlide = 33265;
+  static constexpr uint32_t kCmdDeleteSlides = 33266;
+  static constexpr uint32_t kCmdLocateLink = 33291;
+  static constexpr uint32_t kCmdCopyLink = 33293;
+  static constexpr uint32_t kCmdReplaceLink = 33151;
 
   explicit VTreeDialogbar(bool viewer);
   ~VTreeDialogbar() override;
@@ -247,6 +254,23 @@ class VTreeDialogbar : public plat::fw::DialogBar,
   bool ExecuteModelCommand(uint32_t id);
   void DeleteFolderItem(VTreeNode* folder);
   VHyperBase* FirstSelectedLink() const;
+  // The link of each row of the Links or Slides list (null for a row that names none), and the
+  // links of the selected rows.
+  std::vector<VHyperBase*> ListedLinks() const;
+  std::vector<VHyperBase*> SelectedLinks() const;
+  // The commands of the Links and Slides lists while the list shows links
+  // (VTreeDialogbarLinkCommands.cpp).
+  bool IsLinkListCommand(uint32_t id) const;
+  bool ExecuteLinkListCommand(uint32_t id);
+  // The commands the folders add to their context menus that the bar carries out on the
+  // selected folder: Apply to Template, the averaged folder's Delete Average Data, Recalculate
+  // and Ignore Stdev, Export Script and Import Script (VTreeDialogbarNodeCommands.cpp).
+  bool IsNodeCommand(uint32_t id) const;
+  bool CanExecuteNodeCommand(uint32_t id) const;
+  bool ExecuteNodeCommand(uint32_t id);
+  // "Update from file": the folder's own file imported again, or a subject's model file loaded
+  // again into it.
+  void UpdateFromFile(VTreeNode& folder);
 
   bool viewer_;
   VDataBarPages pages_;

@@ -426,6 +426,7 @@ bool VTreeDialogbar::Visualise(uint32_t id) {
 // ---------------------------------------------------------------- command dispatch
 
 bool VTreeDialogbar::IsCommandOfBar(uint32_t id) const {
+  if (IsLinkListCommand(id) || IsNodeCommand(id)) return true;
   if (VVisualiseData::ForCommand(id)) return true;
   if (id >= kCmdFirstContext && id <= kCmdLastContext) return true;
   if (IsModelCommand(id)) return !viewer_;
@@ -458,6 +459,7 @@ bool VTreeDialogbar::IsCommandOfBar(uint32_t id) const {
 }
 
 bool VTreeDialogbar::CanExecute(uint32_t id) const {
+  if (IsNodeCommand(id)) return CanExecuteNodeCommand(id);
   switch (id) {
     case kCmdCopy:
       return CanCopy();
@@ -469,6 +471,13 @@ bool VTreeDialogbar::CanExecute(uint32_t id) const {
       return CanDelete();
     case kCmdPasteSpecial:
       return CanPasteText();
+    case kCmdCopySlide:
+    case kCmdDeleteSlides:
+    case kCmdLocateLink:
+    case kCmdCopyLink:
+    case kCmdReplaceLink:
+    case kCmdSlideSetsTime:
+      return !list_shows_links_ || FirstSelectedLink() != nullptr;
     default:
       // A visualise command waits for as many selected elements as it needs.
       if (VVisualiseData::ForCommand(id)) {
@@ -485,6 +494,8 @@ bool VTreeDialogbar::ExecuteCommand(uint32_t id) {
   if (id >= kCmdFirstContext && id <= kCmdLastContext) {
     return AssignContext(static_cast<int32_t>(id - kCmdFirstContext));
   }
+  if (IsLinkListCommand(id)) return ExecuteLinkListCommand(id);
+  if (IsNodeCommand(id)) return ExecuteNodeCommand(id);
   if (Visualise(id)) return true;
   if (IsModelCommand(id)) return ExecuteModelCommand(id);
   switch (id) {
@@ -531,8 +542,6 @@ bool VTreeDialogbar::ExecuteCommand(uint32_t id) {
       }
       return true;
     }
-    case kCmdSlideSetsTime:
-      return true;
     default:
       return false;
   }
@@ -615,6 +624,20 @@ std::unique_ptr<plat::menu::Menu> VTreeDialogbar::BuildContextMenu(plat::Handle 
     if (SelectedRows().empty()) {
       for (uint32_t id : {33265u, 33293u, 33295u, 33264u, 33266u, 33291u, 33292u}) {
         menu->enable(id, plat::menu::kByCommand | plat::menu::kGrayed);
+      }
+    }
+    // Without a copied link there is nothing to paste.
+    VMainFrame* main = MainFrame();
+    if (main == nullptr || !main->HasClipboardHyperlink()) {
+      for (uint32_t id : {33267u, kCmdPasteLink}) {
+        menu->enable(id, plat::menu::kByCommand | plat::menu::kGrayed);
+      }
+    }
+    // One slide chosen: "Slide Sets Time" shows whether following it sets the report's time.
+    if (page->kind == VDataBarPages::kSlides && SelectedRows().size() == 1) {
+      if (VHyperBase* link = FirstSelectedLink()) {
+        menu->check(kCmdSlideSetsTime,
+                    plat::menu::kByCommand | (link->GetRestoreTime() ? plat::menu::kChecked : 0u));
       }
     }
     return menu;

@@ -70,11 +70,26 @@ void VTreeDialogbar::FillValueList(VTreeNode* node) {
       }
     }
   }
+  // On the Links and Slides pages the chosen links stay chosen the same way.
+  std::vector<const VHyperBase*> chosen_links;
+  if (list_shows_links_) {
+    for (const VHyperBase* link : SelectedLinks()) chosen_links.push_back(link);
+  }
   ClearList();
   VDataBarPages::STreeLinks* page = pages_.GetCurrent();
   if (node == nullptr && page != nullptr && !page->tree) {
     list_->EndUpdate();
     FillLinkList();
+    const std::vector<VHyperBase*> shown = ListedLinks();
+    for (int32_t row = 0; row < static_cast<int32_t>(shown.size()); ++row) {
+      if (std::find(chosen_links.begin(), chosen_links.end(), shown[row]) == chosen_links.end())
+        continue;
+      ctl::ListItemRecord select;
+      select.state = ctl::lvis::kSelected;
+      select.state_mask = ctl::lvis::kSelected;
+      ui::send_message(list_->handle(), ctl::lvm::kSetItemState, static_cast<ui::WParam>(row),
+                       reinterpret_cast<ui::LParam>(&select));
+    }
     return;
   }
   if (node == nullptr && page != nullptr) node = SelectedFolder();
@@ -161,6 +176,33 @@ bool VTreeDialogbar::FillLinkList() {
   }
   list_->EndUpdate();
   return true;
+}
+
+std::vector<VHyperBase*> VTreeDialogbar::ListedLinks() const {
+  std::vector<VHyperBase*> listed;
+  VDataBarPages::STreeLinks* page = pages_.GetCurrent();
+  VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
+  VHyperlinkRegister* links = report != nullptr ? report->GetHyperlinkRegister() : nullptr;
+  if (!list_shows_links_ || page == nullptr || links == nullptr) return listed;
+  const auto& entries =
+      page->kind == VDataBarPages::kLinks ? links->GetTextList() : links->GetPresentationList();
+  for (int32_t row = 0; row < list_->GetItemCount(); ++row) {
+    const int32_t index = list_->GetItemData(row);
+    listed.push_back(index >= 0 && index < static_cast<int32_t>(entries.size())
+                         ? entries[static_cast<size_t>(index)].get()
+                         : nullptr);
+  }
+  return listed;
+}
+
+std::vector<VHyperBase*> VTreeDialogbar::SelectedLinks() const {
+  std::vector<VHyperBase*> chosen;
+  const std::vector<VHyperBase*> listed = ListedLinks();
+  for (int32_t row : SelectedRows()) {
+    if (row < static_cast<int32_t>(listed.size()) && listed[static_cast<size_t>(row)] != nullptr)
+      chosen.push_back(listed[static_cast<size_t>(row)]);
+  }
+  return chosen;
 }
 
 VHyperBase* VTreeDialogbar::FirstSelectedLink() const {

@@ -19,6 +19,7 @@
 #include "resources/ReportExportResources.h"
 #include "resources/ShellDialogs.h"
 #include "resources/SubjectModelDialogs.h"
+#include "resources/TextLinkResources.h"
 #include "resources/TextViewResources.h"
 #include "resources/ViewDialogs.h"
 #include "resources/ViewMenus.h"
@@ -87,6 +88,8 @@ void install_program_resources() {
     // The rich-text views: their texts and the presentation dialog.
     m.add_strings(text_view_strings());
     m.add_dialogs(text_view_dialogs());
+    // Links placed in the text panes, links to other reports, the Links and Slides lists.
+    m.add_strings(text_link_strings());
     m.add_files(program_files());
     m.add_dialogs(data_manager_dialogs());
     m.add_strings(data_manager_strings());

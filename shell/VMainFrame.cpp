@@ -51,6 +51,8 @@
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "views/VHyperlink.h"
+#include "views/VHyperlinkSource.h"
+#include "views/VViewText.h"
 #include "views/VVisualTarget.h"
 
 FW_DEFINE_CLASS(VMainFrame, plat::fw::MdiFrame);
@@ -580,6 +582,9 @@ void VMainFrame::OnToggleAll() {
     return bar != nullptr && bar->has_window() && bar->is_visible();
   };
   if (full_screen_) {
+    // A presentation shown full screen shows no caret in its text.
+    VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
+    if (report != nullptr && report->IsPresentationMode()) ShowTextCarets(false);
     if (HasMenuBar()) OnToggleMenuBar();
     if (visible(data_bar_.get())) show_control_bar(data_bar_.get(), false);
     if (visible(time_bar_.get())) show_control_bar(time_bar_.get(), false);
@@ -587,12 +592,25 @@ void VMainFrame::OnToggleAll() {
     if (visible(status_bar_.get())) send(plat::ui::msg::kCommand, kCmdViewStatusBar, 0);
     if (visible(format_bar_.get())) show_control_bar(format_bar_.get(), false);
   } else {
+    ShowTextCarets(true);
     if (!HasMenuBar()) OnToggleMenuBar();
     plat::fw::ControlBar* bars[] = {data_bar_.get(), time_bar_.get(), toolbar_.get(),
                                     status_bar_.get(), format_bar_.get()};
     for (plat::fw::ControlBar* bar : bars) {
       if (bar != nullptr && bar->has_window() && !bar->is_visible()) show_control_bar(bar, true);
     }
+  }
+}
+
+void VMainFrame::ShowTextCarets(bool show) {
+  VViewText::SetCaretShownDefault(show);
+  VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
+  if (report == nullptr) return;
+  for (plat::fw::View* view : report->views()) {
+    auto* text = dynamic_cast<VViewText*>(view);
+    if (text == nullptr) continue;
+    text->SetCaretPosition(-1);
+    text->ShowTextCaret(show);
   }
 }
 
@@ -780,6 +798,11 @@ bool VMainFrame::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* s
   // The data bar's commands (the edit commands among them) go to the bar while it has the focus.
   if (data_bar_ && data_bar_->has_window() && data_bar_->on_cmd_msg(id, code, state)) return true;
   if (OnScriptCommand(id, code, state) || OnPaneCommand(id, code, state)) return true;
+  // "Create Local Link..." is always offered; the active view makes the link.
+  if (id == VHyperlinkSource::kCommandCreateHyperlink && code == plat::fw::kCodeUpdate) {
+    if (state != nullptr) state->enable(true);
+    return true;
+  }
   switch (id) {
     case kCmdCut:
     case kCmdCopy:

@@ -175,6 +175,9 @@ class VMainFrame : public plat::fw::MdiFrame {
   bool HasMenuBar() const;
   // Full screen with every bar and the menu hidden; again, everything shown.
   void OnToggleAll();
+  // The caret of every text pane of the active report, and of text panes made later, shown or
+  // hidden; each pane's selection collapses to the end of its text.
+  void ShowTextCarets(bool show);
 
   // --- the view menu: the focused view's pop-up of the view menus (205) in the menu bar
   // Installs pop-up `index` (0 graph, 1 workspace, 2 movie, 3 text, 4 multimedia, 5 read-only

@@ -146,6 +146,7 @@ VValdrinViewerDoc::VValdrinViewerDoc()
     if (id != 0 && hyperlinks_) hyperlinks_->FollowById(id);
   });
   AddTextCommands();
+  AddLinkCommands();
   // The authoring program's export and template commands; the viewer carries none.
   if (VPreferences::GetRole() == VPreferences::Role::kAuthoring) {
     AddExportCommands();

@@ -37,6 +37,7 @@ class VPanedWndFrame;
 class VReportVisualClock;
 class VTreeNode;
 class VValdrinTimeManager;
+class VHyperBase;
 class VHyperlink;
 class VViewText;
 
@@ -321,6 +322,24 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   void OnGlobalHyperlink();
   bool HasPendingLayoutLink() const { return pending_layout_link_ != nullptr; }
 
+  // --- links and their places in the texts (VValdrinViewerDocLinks.cpp)
+  static constexpr uint32_t kCommandLinkToOtherReport = 33286;
+  // Shows the messages of the last link followed (enabled only when there are some).
+  static constexpr uint32_t kCommandLastError = 33147;
+  // Every text of "Text Files", from the last to the first, is shown in the text pane and shows
+  // the current values of its text fields; the window that had the keyboard has it again.
+  void UpdateAllTextFields();
+  // Selects the link's run in the text pane and keeps it as the link's place. A link held by
+  // another text is named in a message; a link the pane does not mark is reported not found.
+  // False when the link was not located.
+  bool LocateTextLink(VHyperBase* link);
+  // "Link to other Report...": a link at the text pane's selection that opens the report the
+  // person picks, stored relative to this report's folder where it lies beside or inside it.
+  void OnLinkToOtherReport();
+  // The stored form of another report's file: "\rest" inside the report folder, "\..\rest"
+  // beside it (the parent compared without regard to case), else the path itself.
+  std::string MakeLinkedReportPath(const std::string& path) const;
+
   // --- the report's text views
   // Whether some text view of the report holds changes its text object has not taken yet.
   bool IsTextModified() const;
@@ -364,6 +383,7 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   void AddExportCommands();
   void AddNamingRuleCommand();
   void AddTextCommands();
+  void AddLinkCommands();
   void AddTemplateCommands();
   void AddOfficeCommands();
   // The saves of an export: with protection a normal save first and then the packed one, then

@@ -2,9 +2,10 @@
 // marks as placeholders, as a ".tpl" file; a new report can start from one.
 //
 // Template file, after the stream head: the number of the report's texts (i32), then per text
-// its file name (empty for a placeholder text), then per named text its rich text (a buffer),
-// then the hyperlink register and the report's data record. Files of build 63 or below hold one
-// rich text and no count or names.
+// its file name (empty for a placeholder text) followed, for a named text, by its rich text (a
+// buffer), then the hyperlink register and the report's data record. In the rich text each text
+// field shows its placeholder ("<" the name of its data ">"). Files of build 63 or below hold
+// one rich text and no count or names.
 //
 // The names come from the file: a new report takes only plain names, inside its own folder, and
 // creates each text file anew (an existing file is never written over).
@@ -15,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -39,8 +42,10 @@
 #include "resources/ReportExportResources.h"
 #include "resources/strings/FoundationStrings.h"
 #include "shell/VMainFrame.h"
+#include "shell/VReportFrame.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "views/VHyperBase.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VViewText.h"
 
@@ -124,8 +129,39 @@ bool VValdrinViewerDoc::CanSaveAsTemplate() const {
 }
 
 void VValdrinViewerDoc::WriteTemplateText(VObjectStreamer& stream, VDataRTF& text) {
+  // A text that holds text fields is written as its pane shows it with the fields' placeholders.
+  bool with_fields = false;
+  if (hyperlinks_) {
+    for (const auto& [id, count] : text.GetReferences()) {
+      const VHyperBase* object = hyperlinks_->FindInTextById(id);
+      with_fields =
+          with_fields || (object != nullptr && object->GetKind() == VHyperBase::kKindTextField);
+    }
+  }
+  std::optional<std::string> shown;
+  if (with_fields) {
+    AddTextData(VRef<VDataRTF>(&text), true);
+    VViewText* pane = GetTextView();
+    if (pane != nullptr && pane->GetTextData() == &text) {
+      std::map<uint32_t, std::string> placeholders;
+      std::map<uint32_t, std::string> values;
+      hyperlinks_->CollectTextFieldTexts(placeholders, true);
+      hyperlinks_->CollectTextFieldTexts(values, false);
+      pane->ApplyHyperlinkFormats(&placeholders);
+      shown = pane->StreamOutRtf();
+      pane->ApplyHyperlinkFormats(&values);
+      pane->SetModified(false);
+    }
+    if (!shown) {
+      // The entry keeps its place in the record with an empty text.
+      plat::prompt::message_box(ids::kTemplateTextSaveFailed);
+      shown = std::string();
+    }
+  }
   std::vector<uint8_t> bytes;
-  if (text.IsTextHeld()) {
+  if (shown) {
+    bytes.assign(shown->begin(), shown->end());
+  } else if (text.IsTextHeld()) {
     bytes = text.GetText();
   } else {
     std::ifstream file(path_name() + "/" + plat::files::native_path(text.GetTitle()),
@@ -166,13 +202,11 @@ bool VValdrinViewerDoc::WriteTemplate(const std::string& path) {
         VObjectStreamerIOStream writer(file, this, nullptr, 0, std::string());
         const std::vector<VDataRTF*> texts = report_texts(GetRoot());
         writer.WriteInt(static_cast<int32_t>(texts.size()));
-        std::vector<VDataRTF*> named;
         for (VDataRTF* text : texts) {
           const std::string name = text->IsPlaceholder() ? std::string() : text->GetTitle();
           writer.WriteString(name);
-          if (!name.empty()) named.push_back(text);
+          if (!name.empty()) WriteTemplateText(writer, *text);
         }
-        for (VDataRTF* text : named) WriteTemplateText(writer, *text);
         hyperlinks_->Save(writer);
         Write(writer);
         writer.Flush();
@@ -248,7 +282,6 @@ bool VValdrinViewerDoc::LoadTemplate(const std::string& path) {
       int32_t count = 0;
       reader.ReadInt(count);
       if (count < 0) reader.Fail(resources::ids::kStreamUnknownFormat);
-      std::vector<std::string> files;
       // Each entry holds at least its name's length: the count sizes nothing before it is read.
       for (int32_t i = 0; i < count; ++i) {
         std::string name;
@@ -260,11 +293,10 @@ bool VValdrinViewerDoc::LoadTemplate(const std::string& path) {
           // A name that leads out of the report folder is never written.
           plat::prompt::message_box(ids::kTemplateTextNameRefused, {name}, plat::prompt::kOk,
                                     plat::prompt::kIconWarning);
-          return false;
+          return fail();
         }
-        files.push_back(name);
+        ReadTemplateText(reader, name, created);
       }
-      for (const std::string& name : files) ReadTemplateText(reader, name, created);
     } else {
       ReadTemplateText(reader, report_text, created);
     }
@@ -288,7 +320,11 @@ bool VValdrinViewerDoc::LoadTemplate(const std::string& path) {
   } else {
     first = GetReportTextData();
   }
+  // The text pane shows the new report's own text, read from its file.
   view->SetTextData(first);
+  view->LoadSaveTextData(first, false, false, false);
+  view->SetModified(false);
+  if (VPanedWndFrame* frame = GetFrame()) frame->set_active_view(view, true);
   SetRootName(report_name_);
   return true;
 }

@@ -410,6 +410,30 @@ void VHyperlinkRegister::OnGoForward() {
   VPlaybackClockServices::Get().UpdateFrameBars();
 }
 
+void VHyperlinkRegister::DeleteFromPresentation(const std::vector<const VHyperBase*>& objects) {
+  const VHyperBase* current =
+      current_entry_ >= 0 && current_entry_ < static_cast<int32_t>(presentation_list_.size())
+          ? presentation_list_[static_cast<size_t>(current_entry_)].get()
+          : nullptr;
+  ObjectList gone;
+  for (auto it = presentation_list_.begin(); it != presentation_list_.end();) {
+    if (std::find(objects.begin(), objects.end(), it->get()) != objects.end()) {
+      gone.push_back(std::move(*it));
+      it = presentation_list_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (gone.empty()) return;
+  current_entry_ = -1;
+  for (size_t i = 0; i < presentation_list_.size(); ++i) {
+    if (presentation_list_[i].get() == current) current_entry_ = static_cast<int32_t>(i);
+  }
+  // Each deleted link leaves the history as it goes.
+  gone.clear();
+  MarkModified();
+}
+
 void VHyperlinkRegister::OnPresentation() {
   VDlgPresentation dialog;
   for (size_t i = 0; i < presentation_list_.size(); ++i) {

@@ -77,6 +77,9 @@ class VHyperlinkRegister {
   // the new link.
   bool ReplaceCurrentPresentationLink(std::unique_ptr<VHyperlink>& link);
   std::string GetCurrentPresentationName() const;
+  // Deletes the presentation's entries among the objects and marks the report modified when any
+  // went; the current entry stays on its link, or goes when its link did.
+  void DeleteFromPresentation(const std::vector<const VHyperBase*>& objects);
   // -1 when there is no current entry.
   int32_t GetCurrentPresentationIndex() const { return current_entry_; }
   void SetCurrentPresentationIndex(int32_t index) { current_entry_ = index; }

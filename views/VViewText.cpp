@@ -55,6 +55,7 @@ using plat::richtext::ParaFormat2;
 FW_DEFINE_CREATABLE(VViewText, VOleView);
 
 bool VViewText::caret_shown_default_ = true;
+const VDataRTF* VViewText::exported_text_ = nullptr;
 
 namespace {
 

@@ -118,6 +118,10 @@ class VViewText : public VOleView,
   void SetModified(bool modified);
   void ShowTextCaret(bool show);
   static void SetCaretShownDefault(bool show);
+  // The text whose pane is being exported to Word (null outside an export): a text pane that a
+  // link restores for the export then only puts the text on the clipboard.
+  static void SetExportedText(const VDataRTF* text) { exported_text_ = text; }
+  static const VDataRTF* GetExportedText() { return exported_text_; }
   // Tables of values: five tab stops at multiples of the preference's column width, or the
   // paragraph's own tab stops again.
   void SetTableTabStops(bool on);
@@ -193,6 +197,11 @@ class VViewText : public VOleView,
   void Write(VObjectStreamer& stream) override { SaveViewContent(stream); }
 
   void AddCommands();
+  // A text pane read from a link's snapshot for an export: made a window of its own under the
+  // main frame when it has none, it shows the text (when there is one), selects it all and
+  // copies it to the clipboard.
+  static constexpr int32_t kExportWindowSize = 500;
+  void CopyTextForExport(VValdrinViewerDoc& report, VDataRTF* text);
   bool OnCreate();
   void OnDestroy();
   plat::ui::LResult OnNotify(plat::ui::LParam lparam);
@@ -234,4 +243,5 @@ class VViewText : public VOleView,
   // Made on the first export and kept, so that later exports add to the same document.
   std::unique_ptr<VWordExport> word_export_;
   static bool caret_shown_default_;
+  static const VDataRTF* exported_text_;
 };

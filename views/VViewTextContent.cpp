@@ -9,9 +9,13 @@
 #include "platform/richtext/RichEdit.h"
 #include "platform/richtext/RichFormats.h"
 #include "platform/ui/Paint.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/Window.h"
 #include "resources/TextViewResources.h"
 #include "resources/strings/FoundationStrings.h"
 #include "shell/VActiveFrameResource.h"
+#include "shell/VMainFrame.h"
+#include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/VHyperlink.h"
@@ -46,6 +50,31 @@ int32_t FindText(CRichEditCtrl2& control, const std::string& text, CharRange ran
 }
 
 }  // namespace
+
+void VViewText::CopyTextForExport(VValdrinViewerDoc& report, VDataRTF* text) {
+  if (!has_window()) {
+    VValdrinApp* app = VValdrinApp::GetApp();
+    VMainFrame* main = app != nullptr ? app->GetMainFrame() : nullptr;
+    if (main == nullptr || !main->has_window()) return;
+    // The report's text pane stays the one that takes new links.
+    IHyperlinkTextTarget* target = report.GetHyperlinkTextTarget();
+    report.add_view(this);
+    plat::ui::WindowSpec spec;
+    spec.style = plat::ui::ws::kChild | plat::ui::ws::kVisible | plat::ui::ws::kBorder;
+    spec.rect = {0, 0, kExportWindowSize, kExportWindowSize};
+    spec.parent = main->handle();
+    const bool made = create_window(std::move(spec));
+    report.SetHyperlinkTextTarget(target);
+    if (!made) return;
+  }
+  if (!control_->has_window()) return;
+  if (text != nullptr) {
+    SetTextData(text);
+    LoadSaveTextData(text, false, false, false);
+  }
+  control_->SetSel(0, -1);
+  OnCopy();
+}
 
 void VViewText::SaveViewContent(VObjectStreamer& stream) {
   stream.AddViewKind(VObjectStreamer::kViewRichText);
@@ -148,7 +177,14 @@ void VViewText::LoadViewContent(VObjectStreamer& stream) {
       stream.ReadBool(has_keyword);
       if (has_keyword) stream.ReadString(keyword);
     }
-    if (stream.IsClipboard() || !stream.IsDocumentStream() || !control_->has_window()) {
+    if (stream.IsClipboard()) {
+      // A text pane restored for an export while its text is being exported (or whose text is
+      // gone) only puts the text on the clipboard for the export to take.
+      if (text == nullptr || text == exported_text_) CopyTextForExport(*report, text);
+      background_ = background;
+      return;
+    }
+    if (!stream.IsDocumentStream() || !control_->has_window()) {
       background_ = background;
       return;
     }

@@ -100,6 +100,9 @@ void VViewText::ExportToWord() {
     return;
   }
 
+  // While the links export, a link that shows this text only copies it for the export.
+  SetExportedText(text_data_);
+
   // The links of the text, with their texts; the register takes their ranges.
   HyperlinkRangeMap ranges;
   control_->SetSel(0, -1);
@@ -143,6 +146,7 @@ void VViewText::ExportToWord() {
     if (result == VWordExport::kFailed) break;
   }
 
+  SetExportedText(nullptr);
   word_export_->ShowWord();
   control_->LockRedraw();
   finish();

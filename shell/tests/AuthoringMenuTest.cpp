@@ -73,10 +73,7 @@ const std::set<uint32_t> kFrameworkCommands = {
 };
 
 // Items whose handlers the program does not carry yet; the frame greys them until it does.
-const std::set<uint32_t> kNotYetHandled = {
-    32817, 33286,  // hyperlinks
-    33147,         // last error
-};
+const std::set<uint32_t> kNotYetHandled = {};
 
 TEST_F(AuthoringMenuTest, TheMenuBarHasTheProgramsPopupsAndTheFileCommands) {
   start_app();

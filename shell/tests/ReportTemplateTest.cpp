@@ -39,7 +39,10 @@
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/tests/ShellTest.h"
+#include "views/CRichEditCtrl2.h"
 #include "views/VHyperlinkRegister.h"
+#include "views/VTextField.h"
+#include "views/VViewText.h"
 
 namespace shell::test {
 namespace {
@@ -171,8 +174,8 @@ class ReportTemplateTest : public ShellTest {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     VObjectStreamerIOStream writer(file, &data, nullptr, 0, std::string());
     writer.WriteInt(static_cast<int32_t>(names.size()));
-    for (const std::string& name : names) writer.WriteString(name);
     for (const std::string& name : names) {
+      writer.WriteString(name);
       if (!name.empty()) writer.WriteBuffer({'{', '}'});
     }
     data.GetHyperlinkRegister()->Save(writer);
@@ -220,6 +223,49 @@ TEST_F(ReportTemplateTest, AReportBecomesATemplateAndANewReportIsMadeFromIt) {
   ASSERT_NE(texts, nullptr);
   ASSERT_EQ(texts->GetDataCount(), 2);
   EXPECT_EQ(texts->GetData(0)->GetName(false), "Run.rtf");
+}
+
+TEST_F(ReportTemplateTest, ATextFieldGoesIntoTheTemplateAsItsPlaceholder) {
+  VValdrinViewerDoc& report = make_report(home().path() + "/reports/Walk");
+  // The text pane shows the report's own text, from its file.
+  report.AddTextData(VRef<VDataRTF>(report.GetReportTextData()), true);
+  VViewText* pane = report.GetTextView();
+  ASSERT_NE(pane, nullptr);
+  ASSERT_EQ(pane->GetTextData(), report.GetReportTextData());
+  // A field showing the second trial's name at the end of the text.
+  VTreeNode* trial = report.GetRoot()->GetChild(1);
+  ASSERT_NE(trial, nullptr);
+  pane->SetCaretPosition(-1);
+  auto field = std::make_unique<VTextField>(&report, trial->GetPath(true, 0));
+  ASSERT_TRUE(field->CheckName("trial"));
+  (void)field.release();
+  const std::string shown = plat::ui::window_text(pane->GetRichEditCtrl2()->handle());
+  ASSERT_NE(shown.find("Walk 2"), std::string::npos) << shown;
+
+  const std::string path = templates_ + "/Fields.tpl";
+  save_as_template(path);
+  // The report's text shows the field's value again.
+  pane = report.GetTextView();
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(plat::ui::window_text(pane->GetRichEditCtrl2()->handle()).find("<Walk 2>"),
+            std::string::npos);
+  EXPECT_FALSE(pane->IsTextModified());
+
+  // The new report's own text holds the placeholder; the other text is copied as it was.
+  prompts().expect_file_open().pick_file(path);
+  const std::string folder = home().path() + "/reports/Run";
+  expect_folder_dialog(folder, "New Report", true);
+  EXPECT_TRUE(run(VValdrinAuthorApp::kCmdNewFromTemplate));
+  EXPECT_NE(read_file(folder + "/Run.rtf").find("<Walk 2>"), std::string::npos);
+  EXPECT_EQ(read_file(folder + "/Notes.rtf"), "{\\rtf1 notes}");
+  // The new report's text pane shows its own text from its file.
+  VValdrinViewerDoc* made = active();
+  ASSERT_NE(made, nullptr);
+  ASSERT_NE(made->GetTextView(), nullptr);
+  EXPECT_EQ(made->GetTextView()->GetTextData()->GetName(false), "Run.rtf");
+  EXPECT_NE(
+      plat::ui::window_text(made->GetTextView()->GetRichEditCtrl2()->handle()).find("report text"),
+      std::string::npos);
 }
 
 TEST_F(ReportTemplateTest, PlaceholdersTakeUniqueNamesAndImportRules) {

@@ -12,14 +12,17 @@
 
 #include "datamodel/VDataRTF.h"
 #include "datamodel/VTreeNode.h"
+#include "platform/dlg/Dialog.h"
 #include "platform/fw/Application.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/richtext/RichFormats.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
+#include "resources/TextLinkResources.h"
 #include "resources/ViewDialogs.h"
 #include "resources/strings/ShellStrings.h"
 #include "shell/VActiveFrameResource.h"
@@ -29,9 +32,13 @@
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/tests/ShellTest.h"
 #include "views/CRichEditCtrl2.h"
+#include "views/IHyperlinkTextTarget.h"
+#include "views/VHyperBase.h"
+#include "views/VHyperlink.h"
 #include "views/VHyperlinkPanedWnd.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VHyperlinkSinglePane.h"
+#include "views/VHyperlinkSource.h"
 #include "views/VRichEditView.h"
 #include "views/VViewText.h"
 #include "views/VVisualTarget.h"
@@ -229,6 +236,186 @@ TEST_F(TextPaneCommandsTest, TextPanesAreAddedAndTheirCaretSwitched) {
   Command(VValdrinViewerDoc::kCommandTextCaret);
   for (VViewText* pane : TextViews()) EXPECT_TRUE(pane->GetRichEditCtrl2()->caret_shown());
   EXPECT_TRUE(Main().query_state(VValdrinViewerDoc::kCommandUpdateFields).enabled());
+}
+
+TEST_F(TextPaneCommandsTest, ToggleAllHidesAPresentationsCaretsAndShowsThemAgain) {
+  NewReport();
+  Type("Gait summary");
+  Select(0, 4);
+  // Outside a presentation the carets stay as they are when the frame goes full screen.
+  Command(VMainFrame::kCmdToggleAll);
+  ASSERT_TRUE(Main().IsFullScreen());
+  EXPECT_TRUE(Control().caret_shown());
+  Command(VMainFrame::kCmdToggleAll);
+
+  Command(VValdrinViewerDoc::kCommandPresentationMode);
+  ASSERT_TRUE(Report()->IsPresentationMode());
+  Command(VMainFrame::kCmdToggleAll);
+  EXPECT_FALSE(Control().caret_shown());
+  // The selection collapses to the end of the text.
+  EXPECT_EQ(Control().GetSel().min, 12);
+  EXPECT_EQ(Control().GetSel().max, 12);
+  // A text pane made while full screen follows the choice.
+  Command(VValdrinViewerDoc::kCommandAddTextPane);
+  EXPECT_FALSE(Control().caret_shown());
+  Command(VMainFrame::kCmdToggleAll);
+  EXPECT_FALSE(Main().IsFullScreen());
+  for (VViewText* pane : TextViews()) EXPECT_TRUE(pane->GetRichEditCtrl2()->caret_shown());
+}
+
+TEST_F(TextPaneCommandsTest, CreateLocalLinkIsOfferedWhateverViewIsActive) {
+  NewReport();
+  EXPECT_TRUE(Main().query_state(VHyperlinkSource::kCommandCreateHyperlink).enabled());
+  VDataRTF* notes = AddHeldText("Notes.rtf", "Knee notes");
+  ASSERT_TRUE(Report()->GetFrame()->VisualiseData(notes, VVisualTarget::kKindRichText));
+  ASSERT_NE(RichView(), nullptr);
+  Report()->GetFrame()->set_active_view(RichView(), true);
+  EXPECT_TRUE(Main().query_state(VHyperlinkSource::kCommandCreateHyperlink).enabled());
+  // The active read-only text pane makes a link of itself under the name given.
+  prompts()
+      .expect_dialog(ids::kDialogNewHyperlink)
+      .set_field(std::to_string(ids::kNewHyperlinkTextControl), "Notes")
+      .answer(plat::prompt::kDialogOk);
+  const size_t before = Report()->GetHyperlinkRegister()->GetTextList().size();
+  Command(VHyperlinkSource::kCommandCreateHyperlink);
+  EXPECT_EQ(Report()->GetHyperlinkRegister()->GetTextList().size(), before + 1);
+}
+
+TEST_F(TextPaneCommandsTest, ALinkToAnotherReportIsStoredBesideTheReportAndOpensIt) {
+  NewReport();
+  const std::string other = home().path() + "/reports/Run";
+  write_report(other);
+  Type("Compare with the run.");
+  Select(17, 20);
+  EXPECT_TRUE(Main().query_state(VValdrinViewerDoc::kCommandLinkToOtherReport).enabled());
+  // A cancelled choice leaves no link.
+  prompts().expect_file_open().cancel();
+  Command(VValdrinViewerDoc::kCommandLinkToOtherReport);
+  EXPECT_EQ(IdAt(18), 0u);
+
+  // The selected words become the link's text.
+  prompts().expect_file_open().pick_file(other + "/Run.dat");
+  Command(VValdrinViewerDoc::kCommandLinkToOtherReport);
+  const uint32_t id = IdAt(18);
+  ASSERT_NE(id, 0u);
+  auto* link = dynamic_cast<VHyperlinkSinglePane*>(Report()->GetHyperlinkRegister()->FindById(id));
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->GetReportPath(), "\\..\\Run\\Run.dat");
+  EXPECT_EQ(Text(), "Compare with the run.");
+
+  // Following it opens the other report.
+  VValdrinViewerDoc* walk = Report();
+  walk->GetHyperlinkRegister()->FollowById(id);
+  plat::ui::pump_pending();
+  ASSERT_NE(Report(), nullptr);
+  EXPECT_NE(Report(), walk);
+  EXPECT_EQ(fs::path(Report()->GetReportFolder()).filename(), "Run");
+}
+
+TEST_F(TextPaneCommandsTest, LinkedReportPathsAreRelativeInsideAndBesideTheReportFolder) {
+  NewReport();
+  const std::string parent = fs::path(folder_).parent_path().string();
+  const struct {
+    std::string chosen;
+    std::string stored;
+  } cases[] = {
+      {folder_ + "/Sub/Inner.vrf", "\\Sub\\Inner.vrf"},
+      {parent + "/Run/Run.dat", "\\..\\Run\\Run.dat"},
+      // A folder whose name only begins with the report's is not inside it.
+      {folder_ + "ing/Walking.dat", "\\..\\Walking\\Walking.dat"},
+      {"/elsewhere/Trial/Trial.vd", "/elsewhere/Trial/Trial.vd"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Report()->MakeLinkedReportPath(c.chosen), c.stored) << c.chosen;
+    // What is stored opens the folder that was chosen.
+    EXPECT_EQ(Report()->ResolveLinkedReportPath(c.stored),
+              fs::path(c.chosen).parent_path().string())
+        << c.stored;
+  }
+  // Without a text pane holding the place, the person is told to pick one.
+  VDataRTF* notes = AddHeldText("Notes.rtf", "Knee notes");
+  ASSERT_TRUE(Report()->GetFrame()->VisualiseData(notes, VVisualTarget::kKindRichText));
+  Report()->GetFrame()->set_active_view(RichView(), true);
+  prompts().expect_message_box(ids::kHighlightLinkPosition);
+  Command(VValdrinViewerDoc::kCommandLinkToOtherReport);
+}
+
+TEST_F(TextPaneCommandsTest, ALinkIsLocatedInTheTextThatHoldsIt) {
+  NewReport();
+  Command(VValdrinViewerDoc::kCommandAddTextPane);
+  VDataRTF* notes = AddHeldText("Notes.rtf", "Knee notes");
+  Type("See the ");
+  const uint32_t id = PlaceLink(notes, "knee");
+  Type(".");
+  VHyperBase* link = Report()->GetHyperlinkRegister()->FindById(id);
+  ASSERT_NE(link, nullptr);
+  // The text changes before the link: its stored place is stale but the run is found.
+  Select(0, 0);
+  Type("Please ");
+  Select(0, 0);
+  EXPECT_TRUE(Report()->LocateTextLink(link));
+  EXPECT_EQ(Control().GetSel().min, 15);
+  EXPECT_EQ(Control().GetSel().max, 19);
+  EXPECT_EQ(link->GetAnchorStart(), 15);
+  EXPECT_EQ(link->GetAnchorEnd(), 19);
+
+  // A link another text holds is named, not searched for.
+  VDataRTF* other = AddHeldText("Other.rtf", "elsewhere");
+  VDataRTF* shown = TextView()->GetTextData();
+  ASSERT_NE(shown, nullptr);
+  shown->ClearReferences();
+  other->AddReference(id);
+  prompts().expect_message_box(ids::kLinkInOtherTextPane).with_text("Other.rtf");
+  EXPECT_FALSE(Report()->LocateTextLink(link));
+  other->ClearReferences();
+  // A link the text no longer marks is reported not found.
+  Select(15, 19);
+  Command(VViewText::kCommandDelete);
+  prompts().expect_message_box(ids::kCannotLocateLink);
+  EXPECT_FALSE(Report()->LocateTextLink(link));
+}
+
+TEST_F(TextPaneCommandsTest, ALinkToTheTextBeingExportedCopiesTheTextForTheExport) {
+  NewReport();
+  Command(VValdrinViewerDoc::kCommandAddTextPane);
+  Type("Intro. Results follow.");
+  Select(7, 14);
+  Command(VValdrinViewerDoc::kCommandCreateTextLink);
+  Select(0, 0);
+  prompts()
+      .expect_dialog(ids::kDialogNewHyperlink)
+      .set_field(std::to_string(ids::kNewHyperlinkTextControl), "Go")
+      .answer(plat::prompt::kDialogOk);
+  Command(VValdrinViewerDoc::kCommandCreateTextLink);
+  auto* link = dynamic_cast<VHyperlink*>(Report()->GetHyperlinkRegister()->FindById(IdAt(1)));
+  ASSERT_NE(link, nullptr);
+  VViewText* pane = TextView();
+  ASSERT_TRUE(pane->LoadSaveTextData(pane->GetTextData(), true, false, false));
+  const size_t views = Report()->views().size();
+  const std::string text = Text();
+
+  // Outside an export the snapshot's text pane leaves the clipboard alone.
+  ASSERT_TRUE(plat::ui::open_clipboard(Main().handle()));
+  plat::ui::empty_clipboard();
+  plat::ui::close_clipboard();
+  Report()->GetExportPictures().clear();
+  link->PrepareExport();
+  EXPECT_TRUE(Report()->GetExportPictures().empty());
+
+  // While its text exports, the text goes to the clipboard and the link gives a text picture.
+  VViewText::SetExportedText(pane->GetTextData());
+  link->PrepareExport();
+  VViewText::SetExportedText(nullptr);
+  ASSERT_EQ(Report()->GetExportPictures().size(), 1u);
+  EXPECT_EQ(Report()->GetExportPictures()[0].kind, 3);
+  EXPECT_EQ(Report()->GetExportPictures()[0].format, 1);
+  ASSERT_TRUE(plat::ui::open_clipboard(Main().handle()));
+  EXPECT_EQ(plat::ui::clipboard_text().value_or(""), text);
+  plat::ui::close_clipboard();
+  // The pane made for the export is gone; the report's own pane still takes new links.
+  EXPECT_EQ(Report()->views().size(), views);
+  EXPECT_EQ(Report()->GetHyperlinkTextTarget(), static_cast<IHyperlinkTextTarget*>(pane));
+  EXPECT_EQ(Report()->GetTextView(), pane);
 }
 
 TEST_F(TextPaneCommandsTest, ATextLinkIsTakenAtTheSelectionAndPlacedAtTheCaret) {

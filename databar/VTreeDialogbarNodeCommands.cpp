@@ -1,0 +1,135 @@
+// The folders' own context-menu commands that the data bar carries out on the selected folder:
+// filling a template's placeholders from it, the averaged folder's commands, and its script.
+
+#include <fstream>
+#include <string>
+
+#include "databar/VTreeDialogbar.h"
+#include "datamodel/VElementType.h"
+#include "datamodel/VTreeNode.h"
+#include "datamodel/VTreeNodeAveraged.h"
+#include "fileio/VDlgLogResult.h"
+#include "fileio/VFileManager.h"
+#include "fileio/VInterfaceFile.h"
+#include "prefs/store/VPreferences.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VValdrinApp.h"
+#include "shell/VValdrinTimeManager.h"
+#include "shell/VValdrinViewerDoc.h"
+
+namespace {
+
+// "Update from file": the folder's file read again.
+constexpr uint32_t kCommandUpdateFromFile = 33200;
+
+// Element types of an averaged folder that keeps, or ignores, its deviations.
+constexpr uint32_t kAveragedType = 36;
+constexpr uint32_t kAveragedIgnoringStdevType = 41;
+
+}  // namespace
+
+void VTreeDialogbar::UpdateFromFile(VTreeNode& folder) {
+  VValdrinApp* app = VValdrinApp::GetApp();
+  VFileManager* files = app != nullptr ? app->GetFileManager() : nullptr;
+  VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
+  if (files == nullptr || report == nullptr) return;
+  VTreeNode* updated = nullptr;
+  const auto* reader = dynamic_cast<VInterfaceFile*>(folder.GetFileInterface());
+  const std::string path = reader != nullptr ? reader->GetPath() : std::string();
+  if (!path.empty() && std::ifstream(path, std::ios::binary).good()) {
+    // The import merges the file's folders into those of the same names.
+    updated = files->ImportFile(path, std::string(), false);
+  } else if (folder.GetElementType() == element_type::kSubjectData) {
+    std::string model;
+    VTreeNode* trial = folder.FindAncestorOfType(element_type::kFile);
+    if (trial != nullptr)
+      report->GetSubjectModelFile(trial, VFileManager::SubjectIndex(folder), model);
+    if (files->LoadSubjectModel(&folder, model, true)) updated = &folder;
+  }
+  if (updated == nullptr) return;
+  UpdateSource(report, updated, true);
+  if (VValdrinTimeManager* clock = report->GetTimeManager()) clock->NotifyTimeChanged(false);
+}
+
+bool VTreeDialogbar::IsNodeCommand(uint32_t id) const {
+  switch (id) {
+    case VTreeNode::kCommandApplyToTemplate:
+      return true;
+    case kCommandUpdateFromFile:
+    case VTreeNodeAveraged::kCommandDeleteAverageData:
+    case VTreeNodeAveraged::kCommandRecalculate:
+    case VTreeNodeAveraged::kCommandIgnoreStdev:
+    case VTreeNode::kCommandExportScript:
+    case VTreeNode::kCommandImportScript:
+      return !viewer_;
+    default:
+      return false;
+  }
+}
+
+bool VTreeDialogbar::CanExecuteNodeCommand(uint32_t id) const {
+  VTreeNode* folder = SelectedFolder();
+  if (folder == nullptr) return false;
+  switch (id) {
+    case VTreeNode::kCommandApplyToTemplate:
+      return GetActiveFrameResource().GetActiveDocument() != nullptr;
+    case kCommandUpdateFromFile:
+      // A folder read from a file of its own, or a subject whose model file can be read again.
+      return dynamic_cast<VInterfaceFile*>(folder->GetFileInterface()) != nullptr ||
+             folder->GetElementType() == element_type::kSubjectData;
+    case VTreeNodeAveraged::kCommandDeleteAverageData:
+    case VTreeNodeAveraged::kCommandRecalculate:
+    case VTreeNodeAveraged::kCommandIgnoreStdev:
+      return dynamic_cast<VTreeNodeAveraged*>(folder) != nullptr;
+    default:
+      return true;
+  }
+}
+
+bool VTreeDialogbar::ExecuteNodeCommand(uint32_t id) {
+  VTreeNode* folder = SelectedFolder();
+  if (folder == nullptr) return true;
+  auto* averaged = dynamic_cast<VTreeNodeAveraged*>(folder);
+  switch (id) {
+    case VTreeNode::kCommandApplyToTemplate: {
+      VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
+      VTreeNode* root = report != nullptr ? report->GetRoot() : nullptr;
+      if (root == nullptr) return true;
+      std::string log;
+      root->ApplyToTemplate(folder, log);
+      VDlgLogResult dialog(log, VPreferences::Instance().template_directory, std::string());
+      dialog.do_modal();
+      UpdateSource(report, nullptr, true);
+      return true;
+    }
+    case kCommandUpdateFromFile:
+      UpdateFromFile(*folder);
+      return true;
+    case VTreeNodeAveraged::kCommandDeleteAverageData:
+      if (averaged == nullptr) return true;
+      averaged->Clear(true);
+      break;
+    case VTreeNodeAveraged::kCommandRecalculate:
+      if (averaged == nullptr) return true;
+      averaged->Recalculate(true);
+      break;
+    case VTreeNodeAveraged::kCommandIgnoreStdev: {
+      if (averaged == nullptr) return true;
+      const bool ignore = averaged->GetIgnoreStdev() == 0;
+      averaged->SetIgnoreStdev(ignore ? 1 : 0);
+      averaged->SetElementType(ignore ? kAveragedIgnoringStdevType : kAveragedType);
+      UpdateSource(folder->GetDataSource(), folder, true);
+      return true;
+    }
+    case VTreeNode::kCommandExportScript:
+      folder->ExportScript();
+      return true;
+    case VTreeNode::kCommandImportScript:
+      folder->LoadExternalScript();
+      break;
+    default:
+      return false;
+  }
+  UpdateSource(folder->GetDataSource(), folder, false);
+  return true;
+}

@@ -1,0 +1,194 @@
+// The commands of the data bar's Links and Slides lists in the running authoring program: a link
+// is located in the report's text pane, switched between setting the time or not, copied to the
+// main frame's link clipboard, and slides are deleted after the question.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "databar/VTreeDialogbar.h"
+#include "databar/tests/DataBarFixture.h"
+#include "datamodel/VDataTreeCtrl.h"
+#include "datamodel/VTreeNode.h"
+#include "platform/dlg/Dialog.h"
+#include "platform/dlg/DialogDriver.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
+#include "platform/prompt/Requests.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Message.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "resources/OfficeExportResources.h"
+#include "resources/TextLinkResources.h"
+#include "resources/ViewDialogs.h"
+#include "resources/strings/ShellStrings.h"
+#include "shell/VListCtrl.h"
+#include "shell/VMainFrame.h"
+#include "shell/VValdrinApp.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "views/CRichEditCtrl2.h"
+#include "views/VHyperlinkPanedWnd.h"
+#include "views/VHyperlinkRegister.h"
+#include "views/VViewText.h"
+
+namespace databar::test {
+namespace {
+
+namespace ui = plat::ui;
+namespace ids = resources::ids;
+
+constexpr int32_t kLinksTab = 1;
+constexpr int32_t kSlidesTab = 2;
+
+class LinkListCommandsTest : public DataBarFixture {
+ protected:
+  void Command(uint32_t id) {
+    ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kCommand, id, 0);
+    ui::pump_pending();
+  }
+  // Types the text into the report's text pane and places a whole-layout link named `name` at
+  // its end.
+  VHyperlink* PlaceLink(VValdrinViewerDoc& report, const std::string& before,
+                        const std::string& name) {
+    CRichEditCtrl2& control = *report.GetTextView()->GetRichEditCtrl2();
+    ui::set_focus(control.handle());
+    for (char c : before) control.send(ui::msg::kChar, static_cast<uint8_t>(c), 0);
+    prompts()
+        .expect_dialog(ids::kDialogNewHyperlink)
+        .set_field(std::to_string(ids::kNewHyperlinkTextControl), name)
+        .answer(plat::prompt::kDialogOk);
+    auto link = std::make_unique<VHyperlinkPanedWnd>(&report, false, false, false);
+    EXPECT_TRUE(link->CheckName(std::string()));
+    EXPECT_TRUE(link->IsAdopted());
+    return link.release();
+  }
+  // Turns the bar to the tab and selects the list's row, with the keyboard in the list.
+  void SelectListRow(int32_t tab, int32_t row) {
+    VTreeDialogbar* bar = Bar();
+    bar->GetPages().OnTabClicked(tab, ActiveReport());
+    bar->SelectRow(row);
+    ui::set_focus(bar->GetValueList()->handle());
+    EXPECT_EQ(ui::focus_window(), bar->GetValueList()->handle());
+    EXPECT_TRUE(bar->GetValueList()->IsItemSelected(row));
+  }
+};
+
+TEST_F(LinkListCommandsTest, ALinkOfTheListIsLocatedSwitchedAndCopied) {
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(home().path() + "/reports/Walk");
+  ASSERT_NE(report, nullptr);
+  ASSERT_NE(report->NewTextData(true), nullptr);
+  ASSERT_NE(report->GetTextView(), nullptr);
+  VHyperlink* link = PlaceLink(*report, "Stance: ", "knee");
+  CRichEditCtrl2& control = *report->GetTextView()->GetRichEditCtrl2();
+  control.SetSel(0, 0);
+
+  SelectListRow(kLinksTab, 0);
+  VMainFrame* main = app_->GetMainFrame();
+  EXPECT_TRUE(main->query_state(VTreeDialogbar::kCmdLocateLink).enabled());
+  Command(VTreeDialogbar::kCmdLocateLink);
+  EXPECT_EQ(control.GetSel().min, 8);
+  EXPECT_EQ(control.GetSel().max, 12);
+
+  SelectListRow(kLinksTab, 0);
+  const bool sets_time = link->GetRestoreTime();
+  Command(VTreeDialogbar::kCmdSlideSetsTime);
+  EXPECT_NE(link->GetRestoreTime(), sets_time);
+  EXPECT_NE(report->GetModified(), 0);
+
+  // The text the link shows may go with it; here it stays.
+  prompts().expect_message_box(ids::kShellCopyLinkText).answer(plat::prompt::kAnswerNo);
+  Command(VTreeDialogbar::kCmdCopyLink);
+  EXPECT_EQ(main->GetClipboardHyperlinkId(), link->GetId());
+}
+
+TEST_F(LinkListCommandsTest, SlidesAreDeletedOnlyAfterYes) {
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(home().path() + "/reports/Walk");
+  ASSERT_NE(report, nullptr);
+  VHyperlinkRegister& hyperlinks = *report->GetHyperlinkRegister();
+  hyperlinks.AddToPresentation(std::make_unique<VHyperlinkPanedWnd>(report, false, false, false),
+                               "Overview");
+  hyperlinks.AddToPresentation(std::make_unique<VHyperlinkPanedWnd>(report, false, false, false),
+                               "Knees");
+  const VHyperBase* kept = hyperlinks.GetPresentationList()[0].get();
+
+  SelectListRow(kSlidesTab, 1);
+  ASSERT_EQ(Bar()->GetValueList()->GetItemCount(), 2);
+  // A refill of the list (the bar follows changes of the data tree) keeps the slide chosen.
+  Bar()->FillValueList(nullptr);
+  EXPECT_TRUE(Bar()->GetValueList()->IsItemSelected(1));
+  EXPECT_FALSE(Bar()->GetValueList()->IsItemSelected(0));
+  // The slide's menu ticks "Slide Sets Time" by its link; nothing copied, nothing to paste.
+  {
+    std::unique_ptr<plat::menu::Menu> menu =
+        Bar()->BuildContextMenu(Bar()->GetValueList()->handle());
+    ASSERT_NE(menu, nullptr);
+    const bool sets_time = hyperlinks.GetPresentationList()[1]->GetRestoreTime();
+    EXPECT_EQ((menu->state(VTreeDialogbar::kCmdSlideSetsTime, plat::menu::kByCommand) &
+               plat::menu::kChecked) != 0,
+              sets_time);
+    EXPECT_NE(
+        menu->state(VTreeDialogbar::kCmdPasteLink, plat::menu::kByCommand) & plat::menu::kGrayed,
+        0u);
+  }
+  ASSERT_TRUE(app_->GetMainFrame()->query_state(VTreeDialogbar::kCmdDeleteSlides).enabled());
+  prompts().expect_message_box(ids::kDeleteSlides).answer(plat::prompt::kAnswerNo);
+  Command(VTreeDialogbar::kCmdDeleteSlides);
+  EXPECT_EQ(hyperlinks.GetPresentationList().size(), 2u);
+
+  SelectListRow(kSlidesTab, 1);
+  prompts().expect_message_box(ids::kDeleteSlides).answer(plat::prompt::kAnswerYes);
+  Command(VTreeDialogbar::kCmdDeleteSlides);
+  ASSERT_EQ(hyperlinks.GetPresentationList().size(), 1u);
+  EXPECT_EQ(hyperlinks.GetPresentationList()[0].get(), kept);
+  EXPECT_EQ(Bar()->GetValueList()->GetItemCount(), 1);
+}
+
+TEST_F(LinkListCommandsTest, ApplyToTemplateShowsTheLogOfFillingTheReportsPlaceholders) {
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(home().path() + "/reports/Walk");
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = ImportSample();
+  ASSERT_NE(trial, nullptr);
+  // The report's tree waits for a trial in a placeholder.
+  VRef<VTreeNode> waiting = MakeRef<VTreeNode>();
+  waiting->SetName("File 1");
+  waiting->SetElementType(1);
+  report->GetRoot()->AddChild(waiting.get(), false);
+  waiting->SetPlaceholder(1, true);
+
+  VTreeDialogbar* bar = Bar();
+  bar->UpdateSource(report, trial, false);
+  ASSERT_TRUE(bar->SelectNode(trial));
+  ui::set_focus(bar->GetCurrentTree()->handle());
+  EXPECT_TRUE(app_->GetMainFrame()->query_state(VTreeNode::kCommandApplyToTemplate).enabled());
+  std::string shown;
+  prompts().expect_dialog(ids::kDialogLogResult).drive([&shown](plat::dlg::DialogDriver& d) {
+    shown = d.text(ids::kLogText);
+    d.click(plat::dlg::kIdOk);
+  });
+  Command(VTreeNode::kCommandApplyToTemplate);
+  EXPECT_NE(shown.find("Applying data from subtree of node"), std::string::npos) << shown;
+}
+
+TEST_F(LinkListCommandsTest, UpdateFromFileReadsTheTrialsFileAgainIntoIt) {
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(home().path() + "/reports/Walk");
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = ImportSample();
+  ASSERT_NE(trial, nullptr);
+  const int32_t trials = report->GetRoot()->GetChildCount();
+  VTreeDialogbar* bar = Bar();
+  bar->UpdateSource(report, trial, false);
+  ASSERT_TRUE(bar->SelectNode(trial));
+  ui::set_focus(bar->GetCurrentTree()->handle());
+  ASSERT_TRUE(app_->GetMainFrame()->query_state(33200).enabled());
+  Command(33200);
+  EXPECT_EQ(report->GetRoot()->GetChildCount(), trials);
+}
+
+}  // namespace
+}  // namespace databar::test
