@@ -302,7 +302,10 @@ int32_t VTessarkCtrl::BuildTree(Item item, bool probe) {
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) return 1;
 
-  for (const auto& entry : plat::files::list_folder(folder + "*", plat::files::kAttrFolder)) {
+  // One listing serves both the folder nodes and the files of folderless nodes.
+  const std::vector<plat::files::FolderEntry> entries = plat::files::list_folder(folder + "*");
+  for (const auto& entry : entries) {
+    if (!(entry.attributes & plat::files::kAttrFolder)) continue;
     if (entry.name == "." || entry.name == "..") continue;
     if (probe) return 1;
     if (node->folder.empty()) {
@@ -329,7 +332,7 @@ int32_t VTessarkCtrl::BuildTree(Item item, bool probe) {
     std::vector<Group> groups;
     std::map<std::string, size_t> by_title;
     const std::string own_name = paths::LastFolderName(folder + "x");
-    for (const auto& entry : plat::files::list_folder(folder + "*")) {
+    for (const auto& entry : entries) {
       if (entry.attributes & plat::files::kAttrFolder) continue;
       const int32_t known = m_db.FindKnownExtension(entry.name);
       if (known < 0) continue;
