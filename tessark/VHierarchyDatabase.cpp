@@ -66,11 +66,19 @@ void Warn(uint32_t id, std::initializer_list<plat::res::FormatArg> args = {}) {
 
 // The file's text in UTF-8: Windows-1252 unless it starts with a UTF-8 byte-order mark.
 std::optional<std::string> ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  const std::string raw = bytes.str();
+  // Every node of a database is read this way when its folder opens: straight from the file, in
+  // blocks, without a stream's buffers in between.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string raw;
+  char block[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    raw.append(block, static_cast<size_t>(got));
+  }
+  ::close(fd);
   if (raw.compare(0, 3, "\xEF\xBB\xBF") == 0) return raw.substr(3);
   return plat::cp1252_to_utf8(raw);
 }

@@ -302,7 +302,10 @@ int32_t VTessarkCtrl::BuildTree(Item item, bool probe) {
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) return 1;
 
-  for (const auto& entry : plat::files::list_folder(folder + "*", plat::files::kAttrFolder)) {
+  // One listing serves both the folder nodes and the files of folderless nodes.
+  const std::vector<plat::files::FolderEntry> entries = plat::files::list_folder(folder + "*");
+  for (const auto& entry : entries) {
+    if (!(entry.attributes & plat::files::kAttrFolder)) continue;
     if (entry.name == "." || entry.name == "..") continue;
     if (probe) return 1;
     if (node->folder.empty()) {
@@ -329,7 +332,7 @@ int32_t VTessarkCtrl::BuildTree(Item item, bool probe) {
     std::vector<Group> groups;
     std::map<std::string, size_t> by_title;
     const std::string own_name = paths::LastFolderName(folder + "x");
-    for (const auto& entry : plat::files::list_folder(folder + "*")) {
+    for (const auto& entry : entries) {
       if (entry.attributes & plat::files::kAttrFolder) continue;
       const int32_t known = m_db.FindKnownExtension(entry.name);
       if (known < 0) continue;
@@ -568,7 +571,6 @@ int64_t VTessarkCtrl::CreationTimeOf(SItemInfo* node) {
 }
 
 Item VTessarkCtrl::FindInsertPosition(Item parent, const std::string& text, SItemInfo* node) {
-  Item last = ctl::tvi::kFirst;
   const std::string& stereotype = node->type != nullptr ? node->type->GetStereotype() : "";
   ctl::TreeView* tree = Tree();
   if (tree == nullptr) return ctl::tvi::kLast;
@@ -578,35 +580,34 @@ Item VTessarkCtrl::FindInsertPosition(Item parent, const std::string& text, SIte
     SItemInfo* found = VNodeRegistry::IsLiveNode(static_cast<uint32_t>(tree->param(item)));
     return found != nullptr && found->treeItem == item ? found : nullptr;
   };
-  for (Item child = tree->next(parent, ctl::tvgn::kChild); child != 0;
-       child = tree->next(child, ctl::tvgn::kNext)) {
+  // Whether the new node goes before this sibling.
+  const auto goes_before = [&](Item child) {
     SItemInfo* sibling = node_of(child);
-    if (sibling == nullptr || sibling == m_topNode) {
-      last = child;
-      continue;
-    }
-    bool stop = false;
-    if (sibling->type == node->type) {
-      int32_t mode = sibling->sortMode;
-      if (mode == SItemInfo::kSortByTypeDefault) {
-        mode =
-            sibling->type != nullptr ? sibling->type->GetSortDefault() : VTessarkNode::kSortByName;
-      }
-      if (mode == VTessarkNode::kSortByName) {
-        stop = LessIgnoringCase(text, tree->text(child));
-      } else if (mode == VTessarkNode::kSortByDate) {
-        stop = CreationTimeOf(node) < CreationTimeOf(sibling);
-      } else if (mode == VTessarkNode::kSortByDateAscending) {
-        stop = CreationTimeOf(node) > CreationTimeOf(sibling);
-      }
-    } else {
+    if (sibling == nullptr || sibling == m_topNode) return false;
+    if (sibling->type != node->type) {
       const std::string& other = sibling->type != nullptr ? sibling->type->GetStereotype() : "";
-      stop = other > stereotype;
+      return other > stereotype;
     }
-    if (stop) return last;
-    last = child;
+    int32_t mode = sibling->sortMode;
+    if (mode == SItemInfo::kSortByTypeDefault) {
+      mode = sibling->type != nullptr ? sibling->type->GetSortDefault() : VTessarkNode::kSortByName;
+    }
+    if (mode == VTessarkNode::kSortByName) return LessIgnoringCase(text, tree->text(child));
+    if (mode == VTessarkNode::kSortByDate) return CreationTimeOf(node) < CreationTimeOf(sibling);
+    if (mode == VTessarkNode::kSortByDateAscending)
+      return CreationTimeOf(node) > CreationTimeOf(sibling);
+    return false;
+  };
+  // A folder's children are kept in this order, so the new node goes after the last sibling it
+  // does not go before. Walking from the end makes a folder read in its own order (the listing's)
+  // cost one comparison per node instead of one per sibling.
+  const Item last = tree->last_child(parent);
+  if (last == 0 || !goes_before(last)) return ctl::tvi::kLast;
+  for (Item child = tree->next(last, ctl::tvgn::kPrevious); child != 0;
+       child = tree->next(child, ctl::tvgn::kPrevious)) {
+    if (!goes_before(child)) return child;
   }
-  return ctl::tvi::kLast;
+  return ctl::tvi::kFirst;
 }
 
 void VTessarkCtrl::DeleteItemTree(Item item, bool mark_deleting) {

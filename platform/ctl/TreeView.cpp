@@ -85,6 +85,14 @@ int32_t TreeView::per_page() const {
 }
 
 void TreeView::sync_layout() {
+  // Filling or emptying a folder changes the rows once per item: the bars and the widest label
+  // are settled once, when the tree paints, takes a message or is asked where its rows are.
+  layout_pending_ = true;
+}
+
+void TreeView::settle_layout() {
+  if (!layout_pending_) return;
+  layout_pending_ = false;
   const int32_t rows = row_count();
   const int32_t widest = widest_label();
   // Each bar takes room from the other's view: settle the rows, then the width, then the rows
@@ -240,8 +248,6 @@ void TreeView::recount_labels(bool forget_widths) {
 
 int32_t TreeView::widest_label() {
   if (row_count() == 0) return 0;
-  auto dc = ui::client_dc(handle());
-  if (!dc) return 0;
   const gfx::Font normal = font();
   const int32_t state_width = state_images_ ? state_images_->image_size().cx : 0;
   if (!measured_font_ || *measured_font_ != normal) {
@@ -255,6 +261,8 @@ int32_t TreeView::widest_label() {
     recount_labels(false);
   }
   if (!unmeasured_.empty()) {
+    auto dc = ui::client_dc(handle());
+    if (!dc) return 0;
     gfx::Font bold = normal;
     bold.weight = gfx::font_weight::Bold;
     bool bold_selected = false;
@@ -284,7 +292,7 @@ bool TreeView::ensure_visible(TreeItemHandle item) {
   for (Node* p = node->parent; p && p != root_.get(); p = p->parent) {
     if (!(p->state & tvis::kExpanded)) expand(p->handle, tve::kExpand, false);
   }
-  sync_layout();
+  settle_layout();
   const int32_t row = row_of(*node);
   if (row < 0) return false;  // an ancestor refused to open
   int32_t top = scroller_.revealing(row, top_);
@@ -510,6 +518,7 @@ TreeItemHandle TreeView::next(TreeItemHandle item, uint32_t relation) const {
   if (relation == tvgn::kRoot) return root_->children.empty() ? 0 : root_->children.front()->handle;
   if (relation == tvgn::kCaret) return selected_;
   if (relation == tvgn::kFirstVisible) {
+    settle_layout();
     const Node* first = node_at(top_);
     return first ? first->handle : 0;
   }
@@ -540,6 +549,11 @@ TreeItemHandle TreeView::next(TreeItemHandle item, uint32_t relation) const {
   }
 }
 
+TreeItemHandle TreeView::last_child(TreeItemHandle item) const {
+  const Node* node = find(item);
+  return node && !node->children.empty() ? node->children.back()->handle : 0;
+}
+
 std::string TreeView::text(TreeItemHandle item) const {
   Node* node = find(item);
   return node ? node->text : std::string();
@@ -556,6 +570,7 @@ uint32_t TreeView::state(TreeItemHandle item) const {
 }
 
 Rect TreeView::item_rect(TreeItemHandle item, bool text_only) const {
+  settle_layout();
   const Node* node = find(item);
   const int32_t row = node ? row_of(*node) : -1;
   if (row < 0 || row < top_) return {};
@@ -571,6 +586,7 @@ Rect TreeView::item_rect(TreeItemHandle item, bool text_only) const {
 }
 
 TreeHitTest TreeView::hit_test(Point p) const {
+  settle_layout();
   TreeHitTest r;
   r.pt = p;
   Rect c = scroller_.view_rect();
@@ -668,6 +684,7 @@ bool TreeView::end_edit(bool cancel) {
 }
 
 LResult TreeView::on_message(uint32_t message, WParam wparam, LParam lparam) {
+  settle_layout();
   switch (message) {
     case tvm::kInsertItem:
       return lparam ? static_cast<LResult>(insert(*reinterpret_cast<const TreeInsert*>(lparam)))
@@ -891,6 +908,7 @@ LResult TreeView::on_message(uint32_t message, WParam wparam, LParam lparam) {
 }
 
 void TreeView::paint(gfx::DeviceContext& dc) {
+  settle_layout();
   Rect c = scroller_.view_rect();
   CustomDrawRequest cd;
   cd.header.code = nm::kCustomDraw;

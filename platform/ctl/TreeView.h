@@ -207,6 +207,8 @@ class TreeView : public Control {
   bool expand(TreeItemHandle item, uint32_t code, bool by_user);
   bool select(TreeItemHandle item, uint32_t action);
   TreeItemHandle next(TreeItemHandle item, uint32_t relation) const;
+  // The item's last child (kRoot: the last top-level item); 0 when it has none.
+  TreeItemHandle last_child(TreeItemHandle item) const;
   TreeItemHandle selected() const { return selected_; }
   std::string text(TreeItemHandle item) const;
   // The item's data (its param), as kGetItem gives it; 0 for an unknown item.
@@ -222,16 +224,28 @@ class TreeView : public Control {
   size_t count() const;
   // Opens the item's ancestors and scrolls as little as needed to show it.
   bool ensure_visible(TreeItemHandle item);
-  int32_t top_row() const { return top_; }
+  int32_t top_row() const {
+    settle_layout();
+    return top_;
+  }
   // The height of every row; -1 (or less than 1) goes back to the height the images and the
   // text rows need. Returns the height before.
   int32_t set_item_height(int32_t height);
   int32_t item_height() const { return row_height(); }
-  const RowScroller& scroller() const { return scroller_; }
+  const RowScroller& scroller() const {
+    settle_layout();
+    return scroller_;
+  }
   // Sideways: the horizontal bar shown while items are wider than the view, and how far the
   // items are moved left.
-  const RowScroller& side_scroller() const { return side_scroller_; }
-  int32_t scroll_x() const { return scroll_x_; }
+  const RowScroller& side_scroller() const {
+    settle_layout();
+    return side_scroller_;
+  }
+  int32_t scroll_x() const {
+    settle_layout();
+    return scroll_x_;
+  }
 
  protected:
   LResult on_message(uint32_t message, WParam wparam, LParam lparam) override;
@@ -242,6 +256,9 @@ class TreeView : public Control {
  private:
   struct Node;
   int32_t per_page() const;
+  // Brings the bars, the first shown row and the sideways scroll up to date after changes.
+  void settle_layout();
+  void settle_layout() const { const_cast<TreeView*>(this)->settle_layout(); }
   Node* find(TreeItemHandle item) const;
   // Rows: whether the node shows as a row, its row (-1 when hidden), the node at a row (null past
   // the last) and the rows just after and before a shown node.
@@ -298,6 +315,7 @@ class TreeView : public Control {
   RowScroller scroller_;
   RowScroller side_scroller_;
   int32_t scroll_x_ = 0;
+  bool layout_pending_ = false;
 };
 
 }  // namespace plat::ctl

@@ -50,19 +50,25 @@ std::span<const int32_t> dash_pattern(uint32_t style) {
 // painted once even where segments overlap. The mask is a buffer of the thread kept between
 // paths (a new one for each path cost a page fault per 4 KiB); only the columns a row's marks
 // reached are scanned, eight clear pixels at a time, and cleared again when the coverage goes.
+// A pen that copies its colour gives the same pixels however often it paints one: given a
+// raster, the coverage paints each piece into it as it comes, with no mask.
 class Coverage {
  public:
-  explicit Coverage(const Rect& box)
+  explicit Coverage(const Rect& box, Raster* direct = nullptr, uint32_t colour = 0)
       : box_(box),
         width_(std::max(box.width(), 0)),
         height_(std::max(box.height(), 0)),
-        mask_(scratch()) {
+        mask_(scratch()),
+        direct_(direct),
+        colour_(colour) {
+    if (direct_) return;
     const size_t need = static_cast<size_t>(width_) * static_cast<size_t>(height_);
     if (mask_.size() < need) mask_.assign(need, 0);
     first_.assign(static_cast<size_t>(height_), width_);
     last_.assign(static_cast<size_t>(height_), 0);
   }
   ~Coverage() {
+    if (direct_) return;
     for (int32_t r = 0; r < height_; ++r) {
       if (first_[r] >= last_[r]) continue;
       uint8_t* row = &mask_[static_cast<size_t>(r) * width_];
@@ -74,20 +80,30 @@ class Coverage {
 
   // A convex polygon; pixel centres inside are covered.
   void add_convex(const double* xs, const double* ys, int n) {
+    // The polygon's sloped sides (at most four here); a level side crosses no pixel centre row.
+    struct Side {
+      double x, y, low, high, dy, dx;
+    };
+    Side sides[4];
+    int count = 0;
     double ymin = ys[0], ymax = ys[0];
-    for (int i = 1; i < n; ++i) {
+    for (int i = 0; i < n && count < 4; ++i) {
       ymin = std::min(ymin, ys[i]);
       ymax = std::max(ymax, ys[i]);
+      const int j = i + 1 == n ? 0 : i + 1;
+      const double a = ys[i], b = ys[j];
+      if (a == b) continue;
+      sides[count++] = {xs[i], a, std::min(a, b), std::max(a, b), b - a, xs[j] - xs[i]};
     }
     int32_t y0 = std::max(box_.top, static_cast<int32_t>(std::ceil(ymin - 0.5)));
     int32_t y1 = std::min(box_.bottom, static_cast<int32_t>(std::ceil(ymax - 0.5)));
     for (int32_t y = y0; y < y1; ++y) {
       double yc = y + 0.5, lo = 1e300, hi = -1e300;
-      for (int i = 0; i < n; ++i) {
-        int j = (i + 1) % n;
-        double a = ys[i], b = ys[j];
-        if ((yc < std::min(a, b)) || (yc > std::max(a, b)) || a == b) continue;
-        double x = xs[i] + (yc - a) / (b - a) * (xs[j] - xs[i]);
+      for (int k = 0; k < count; ++k) {
+        const Side& side = sides[k];
+        if (yc < side.low || yc > side.high) continue;
+        // An upright side meets every row at its own x.
+        const double x = side.dx == 0 ? side.x : side.x + (yc - side.y) / side.dy * side.dx;
         lo = std::min(lo, x);
         hi = std::max(hi, x);
       }
@@ -96,25 +112,39 @@ class Coverage {
     }
   }
 
-  void add_disk(double cx, double cy, double r) {
-    int32_t y0 = std::max(box_.top, static_cast<int32_t>(std::ceil(cy - r - 0.5)));
-    int32_t y1 = std::min(box_.bottom, static_cast<int32_t>(std::ceil(cy + r - 0.5)) + 1);
-    for (int32_t y = y0; y < y1; ++y) {
-      double dy = y + 0.5 - cy, q = r * r - dy * dy;
+  // The pixels of a disk of radius r about a pixel's centre, as rows of offsets from the pixel:
+  // every round end and join of one pen has the same shape, worked out once per path.
+  struct DiskRow {
+    int32_t dy, left, right;
+  };
+  static std::vector<DiskRow> disk_rows(double r) {
+    std::vector<DiskRow> rows;
+    const int32_t top = static_cast<int32_t>(std::ceil(-r));
+    const int32_t bottom = static_cast<int32_t>(std::ceil(r));
+    for (int32_t dy = top; dy <= bottom; ++dy) {
+      const double q = r * r - static_cast<double>(dy) * dy;
       if (q < 0) continue;
-      double h = std::sqrt(q);
-      mark(y, static_cast<int32_t>(std::ceil(cx - h - 0.5)),
-           static_cast<int32_t>(std::ceil(cx + h - 0.5)));
+      const double h = std::sqrt(q);
+      rows.push_back({dy, static_cast<int32_t>(std::ceil(-h)), static_cast<int32_t>(std::ceil(h))});
+    }
+    return rows;
+  }
+  void add_disk_at(Point centre, const std::vector<DiskRow>& rows) {
+    for (const DiskRow& row : rows) {
+      const int32_t y = centre.y + row.dy;
+      if (y < box_.top || y >= box_.bottom) continue;
+      mark(y, centre.x + row.left, centre.x + row.right);
     }
   }
 
-  Region region() const {
-    std::vector<Region::Band> bands;
+  // Calls fn(y, x0, x1) for each run of covered pixels, row by row from the top, left to right.
+  template <class Fn>
+  void for_each_span(Fn&& fn) const {
+    if (direct_) return;
     for (int32_t r = 0; r < height_; ++r) {
       const int32_t end = last_[r];
       if (first_[r] >= end) continue;
       const uint8_t* row = &mask_[static_cast<size_t>(r) * width_];
-      std::vector<Region::Span> spans;
       for (int32_t x = first_[r]; x < end;) {
         if (!row[x]) {
           uint64_t word = 0;
@@ -124,11 +154,9 @@ class Coverage {
         }
         int32_t s = x;
         while (x < end && row[x]) ++x;
-        spans.push_back({box_.left + s, box_.left + x});
+        fn(box_.top + r, box_.left + s, box_.left + x);
       }
-      if (!spans.empty()) bands.push_back({box_.top + r, box_.top + r + 1, std::move(spans)});
     }
-    return Region::from_bands(std::move(bands));
   }
 
  private:
@@ -141,6 +169,12 @@ class Coverage {
     x0 = std::max(x0, box_.left);
     x1 = std::min(x1, box_.right);
     if (x0 >= x1) return;
+    if (direct_) {
+      direct_->span(y, x0, x1, [this](uint32_t* row, int32_t a, int32_t b, int32_t) {
+        std::fill(row + a, row + b, colour_);
+      });
+      return;
+    }
     const size_t r = static_cast<size_t>(y - box_.top);
     x0 -= box_.left;
     x1 -= box_.left;
@@ -156,6 +190,8 @@ class Coverage {
   std::vector<uint8_t>& mask_;
   std::vector<int32_t> first_;
   std::vector<int32_t> last_;
+  Raster* direct_;
+  uint32_t colour_;
 };
 
 // Shrinks a region by one pixel on every side (a pixel stays when its four neighbours are in).
@@ -552,6 +588,19 @@ Rect DeviceContext::shape_limit(int32_t margin) const {
   return r.intersected(Region::kShapeLimit);
 }
 
+namespace {
+
+// The pen's colour combined into the pixels [x0, x1) of a row.
+void paint_pen_span(uint32_t* row, int32_t x0, int32_t x1, uint32_t c, Rop2 op) {
+  if (op == Rop2::CopyPen) {
+    std::fill(row + x0, row + x1, c);
+    return;
+  }
+  for (int32_t x = x0; x < x1; ++x) row[x] = apply_rop2(op, c, row[x]) & 0xFFFFFFu;
+}
+
+}  // namespace
+
 void DeviceContext::paint_pen_region(const Region& device) {
   if (recording_ || !state_.bitmap) return;
   Bitmap& bm = *state_.bitmap;
@@ -559,11 +608,7 @@ void DeviceContext::paint_pen_region(const Region& device) {
   Rop2 op = state_.rop2;
   Raster raster(bm, effective_clip());
   raster.region(device, [&](uint32_t* row, int32_t x0, int32_t x1, int32_t) {
-    if (op == Rop2::CopyPen) {
-      std::fill(row + x0, row + x1, c);
-      return;
-    }
-    for (int32_t x = x0; x < x1; ++x) row[x] = apply_rop2(op, c, row[x]) & 0xFFFFFFu;
+    paint_pen_span(row, x0, x1, c, op);
   });
 }
 
@@ -604,10 +649,22 @@ void DeviceContext::stroke_polyline(const std::vector<Point>& pts, bool closed) 
     double half = width / 2.0;
     Rect box = bounds_of(path, width).intersected(effective_clip().bounding_rect().inflated(1, 1));
     if (box.is_empty()) return;
-    Coverage cover(box);
+    Bitmap& target = *state_.bitmap;
+    const uint32_t c = target.storable(state_.pen.color);
+    const Rop2 op = state_.rop2;
+    Raster raster(target, effective_clip());
+    Coverage cover(box, op == Rop2::CopyPen ? &raster : nullptr, c);
+    // Pieces that lie wholly outside the box (a trace's points left and right of a redrawn strip)
+    // cover nothing there and are not built.
+    const double reach = width + 1.0;
+    const auto outside = [&](double x0, double y0, double x1, double y1) {
+      return std::max(x0, x1) + reach < box.left || std::min(x0, x1) - reach > box.right ||
+             std::max(y0, y1) + reach < box.top || std::min(y0, y1) - reach > box.bottom;
+    };
     for (size_t i = 0; i + 1 < path.size(); ++i) {
       double ax = path[i].x + 0.5, ay = path[i].y + 0.5;
       double bx = path[i + 1].x + 0.5, by = path[i + 1].y + 0.5;
+      if (outside(ax, ay, bx, by)) continue;
       double dx = bx - ax, dy = by - ay, len = std::hypot(dx, dy);
       if (len == 0) continue;
       double ux = dx / len, uy = dy / len, nx = -uy * half, ny = ux * half;
@@ -619,11 +676,14 @@ void DeviceContext::stroke_polyline(const std::vector<Point>& pts, bool closed) 
       double ys[4] = {sy + ny, ey + ny, ey - ny, sy - ny};
       cover.add_convex(xs, ys, 4);
     }
+    std::vector<Coverage::DiskRow> disk;
     for (size_t i = 0; i < path.size(); ++i) {
       bool end = (i == 0 || i + 1 == path.size()) && !closed;
       double cx = path[i].x + 0.5, cy = path[i].y + 0.5;
+      if (outside(cx, cy, cx, cy)) continue;
       if (end ? cap == pen_style::EndCapRound : join == pen_style::JoinRound) {
-        cover.add_disk(cx, cy, half);
+        if (disk.empty()) disk = Coverage::disk_rows(half);
+        cover.add_disk_at(path[i], disk);
       } else if (!end && i > 0 && i + 1 < path.size()) {
         // Bevel (and mitre, drawn as bevel): the triangle between the two segments' sides.
         auto side = [&](Point a, Point b, double& ox, double& oy) {
@@ -640,7 +700,12 @@ void DeviceContext::stroke_polyline(const std::vector<Point>& pts, bool closed) 
         cover.add_convex(xs2, ys2, 3);
       }
     }
-    paint_pen_region(cover.region());
+    // The covered runs go straight to the pixels, each held to the clip.
+    cover.for_each_span([&](int32_t y, int32_t x0, int32_t x1) {
+      raster.span(y, x0, x1, [&](uint32_t* row, int32_t a, int32_t b, int32_t) {
+        paint_pen_span(row, a, b, c, op);
+      });
+    });
     return;
   }
 
@@ -666,6 +731,18 @@ void DeviceContext::stroke_polyline(const std::vector<Point>& pts, bool closed) 
     return true;
   };
   Rect cb = raster.bounds();
+  // A solid pen inside a rectangular clip: the pixels a segment puts in one row are painted as one
+  // run, held to the clip.
+  const bool solid = dashes.empty();
+  const bool simple_clip = raster.simple();
+  const uint32_t pen_pixel = pen & 0xFFFFFFu;
+  const auto paint_run = [&](int32_t y, int32_t x0, int32_t x1) {
+    if (y < cb.top || y >= cb.bottom) return;
+    x0 = std::max(x0, cb.left);
+    x1 = std::min(x1, cb.right);
+    if (x0 >= x1) return;
+    paint_pen_span(bm.scanline(y), x0, x1, pen_pixel, op);
+  };
   int64_t pattern_pos = 0;
   for (size_t i = 0; i + 1 < path.size(); ++i) {
     // Steps along the major axis, one pixel per step, the last one left out. Only the steps
@@ -707,6 +784,39 @@ void DeviceContext::stroke_polyline(const std::vector<Point>& pts, bool closed) 
     __int128 over = __int128(lo) * minor - e0;
     int64_t k = over <= 0 ? 0 : static_cast<int64_t>((over + major - 1) / major);
     int64_t err = static_cast<int64_t>(e0 - __int128(lo) * minor + __int128(k) * major);
+    if (solid && simple_clip) {
+      // Every step from lo to hi lies inside the clip rectangle: a mostly horizontal segment is
+      // painted as runs along its rows, a mostly vertical one a pixel per row.
+      if (x_major) {
+        int64_t run = lo;
+        const auto flush = [&](int64_t end) {
+          const int64_t first = a0 + sa * run, last = a0 + sa * (end - 1);
+          paint_run(static_cast<int32_t>(b0 + sb * k), static_cast<int32_t>(std::min(first, last)),
+                    static_cast<int32_t>(std::max(first, last)) + 1);
+        };
+        for (int64_t n = lo; n < hi; ++n) {
+          err -= minor;
+          if (err < 0) {
+            flush(n + 1);
+            run = n + 1;
+            ++k;
+            err += major;
+          }
+        }
+        if (run < hi) flush(hi);
+      } else {
+        for (int64_t n = lo; n < hi; ++n) {
+          const int32_t x = static_cast<int32_t>(b0 + sb * k);
+          paint_run(static_cast<int32_t>(a0 + sa * n), x, x + 1);
+          err -= minor;
+          if (err < 0) {
+            ++k;
+            err += major;
+          }
+        }
+      }
+      continue;
+    }
     for (int64_t n = lo; n < hi; ++n) {
       int64_t a = a0 + sa * n, b = b0 + sb * k;
       int32_t x = static_cast<int32_t>(x_major ? a : b), y = static_cast<int32_t>(x_major ? b : a);

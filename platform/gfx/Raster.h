@@ -22,6 +22,8 @@ class Raster {
 
   Bitmap& bitmap() { return bitmap_; }
   const Rect& bounds() const { return rect_; }
+  // True when the clip is one rectangle (its bounds).
+  bool simple() const { return simple_; }
   bool empty() const { return clip_.is_empty(); }
 
   // Calls fn(row, x0, x1, y) for each visible piece of the span [x0, x1) of row y.

@@ -1,6 +1,9 @@
 #include "platform/ui/UiState.h"
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <atomic>
 
 #include "platform/base/Clock.h"
 #include "platform/base/LiveCounters.h"
@@ -62,9 +65,25 @@ struct Counters {
 };
 Counters counters;
 
+// A forked child runs on a thread of its own: each fork makes the threads ask for their ids again.
+std::atomic<uint32_t> g_forks{0};
+[[maybe_unused]] const int g_fork_watch =
+    pthread_atfork(nullptr, nullptr, [] { g_forks.fetch_add(1); });
+
 }  // namespace
 
-uint32_t current_thread_id() { return sys::Thread::current_id(); }
+// Every window call checks the caller's thread: a thread's id stays the same while it runs, so
+// each thread asks the system once.
+uint32_t current_thread_id() {
+  thread_local uint32_t id = 0;
+  thread_local uint32_t forks = 0;
+  const uint32_t now = g_forks.load(std::memory_order_relaxed);
+  if (id == 0 || forks != now) {
+    id = sys::Thread::current_id();
+    forks = now;
+  }
+  return id;
+}
 uint64_t now_ms() { return plat::clock().now_ms(); }
 
 ThreadQueue& queue() {

@@ -204,6 +204,20 @@ TEST_F(ControlTree, SortsSiblingsByTheirTypesDateOrder) {
   }
 }
 
+TEST_F(ControlTree, SiblingsListedOutOfTheirOrderFindTheirPlaces) {
+  WriteHierarchy();
+  // Listed by name, reports and trials come mixed; each goes into its type's group.
+  for (const char* name : {"A.Report 11", "B.Trial 12", "C.Report 13", "D.Trial 14", "E.Report 15",
+                           "F.Trial 16", "G.Report 17"}) {
+    Write(std::string("db/Ann/Gait1/") + name + ".tnf",
+          "[Node Information]\r\nPARENT=Session 1\r\n");
+  }
+  Open();
+  const Item gait = Open({"Ann", "Gait1"});
+  ctrl().ExpandItem(gait);
+  EXPECT_EQ(Texts(gait), (Strings{"A", "C", "E", "G", "Summary", "B", "D", "F", "Walk1", "Walk2"}));
+}
+
 TEST_F(ControlTree, DeletingItemsDeletesTheirRecordsAndStalesTheirIds) {
   WriteHierarchy();
   Open();

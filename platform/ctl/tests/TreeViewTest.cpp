@@ -412,5 +412,34 @@ TEST_F(TreeViewTest, RowsAndWidestLabelFollowEveryChange) {
   check("emptied");
 }
 
+TEST_F(TreeViewTest, HandlesStayUniqueAfterDeletesAndTheLastChildFollowsChanges) {
+  TreeItemHandle folder = add(tvi::kRoot, "Folder", 1);
+  std::vector<TreeItemHandle> made;
+  for (const char* text : {"A", "B", "C"}) made.push_back(add(folder, text));
+  EXPECT_EQ(view->last_child(folder), made[2]);
+  EXPECT_EQ(view->last_child(tvi::kRoot), folder);
+  EXPECT_EQ(view->last_child(made[0]), 0u);
+
+  ui::send_message(tree, tvm::kDeleteItem, 0, static_cast<LParam>(made[2]));
+  EXPECT_EQ(view->last_child(folder), made[1]);
+  // A deleted item's handle finds nothing, and no later item takes it.
+  EXPECT_EQ(view->text(made[2]), "");
+  EXPECT_EQ(view->next(made[2], tvgn::kPrevious), 0u);
+  EXPECT_FALSE(view->remove(made[2]));
+  const TreeItemHandle again = add(folder, "C");
+  EXPECT_NE(again, made[2]);
+  EXPECT_EQ(view->last_child(folder), again);
+  EXPECT_EQ(view->next(again, tvgn::kPrevious), made[1]);
+
+  // Deleting a folder forgets its children's handles too.
+  ui::send_message(tree, tvm::kDeleteItem, 0, static_cast<LParam>(folder));
+  for (TreeItemHandle gone : {folder, made[0], made[1], again}) {
+    EXPECT_EQ(view->next(gone, tvgn::kParent), 0u);
+    EXPECT_EQ(view->param(gone), 0);
+  }
+  EXPECT_EQ(view->last_child(folder), 0u);
+  EXPECT_EQ(view->count(), 0u);
+}
+
 }  // namespace
 }  // namespace plat::ctl::test

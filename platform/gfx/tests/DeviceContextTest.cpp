@@ -95,6 +95,50 @@ TEST_F(DeviceContextTest, PolylineDrawsEveryJointOnce) {
   EXPECT_EQ(picture(*bm, kWhite, kBlack), "#####\n#...#\n#...#\n#...#\n#####\n");
 }
 
+// A line is painted in runs where the clip is one rectangle, pixel by pixel under any other clip,
+// and a wide pen combining its colour gathers its coverage first: each way gives the same pixels,
+// in every direction, for short steps like a dense trace's, and for points past the edges.
+TEST_F(DeviceContextTest, LinesGiveTheSamePixelsWhateverTheClipOrOperation) {
+  std::vector<std::vector<Point>> paths;
+  for (int32_t i = -12; i <= 12; i += 3) {
+    paths.push_back({{18, 18}, {18 + i, 1}});
+    paths.push_back({{18, 18}, {18 + i, 35}});
+    paths.push_back({{18, 18}, {1, 18 + i}});
+    paths.push_back({{18, 18}, {35, 18 + i}});
+  }
+  paths.push_back({{-5, 3}, {50, 9}});
+  paths.push_back({{4, -8}, {11, 60}});
+  std::vector<Point> trace;
+  for (int32_t x = -2; x < 40; ++x) {
+    trace.push_back({x, 12 + (x * 7) % 11});
+    trace.push_back({x, 18 - (x * 5) % 9});
+  }
+  paths.push_back(trace);
+  // The whole surface but one corner pixel no path reaches: no longer one rectangle.
+  const Region pieces = Region(Rect{0, 0, 40, 40}).subtracted(Region(Rect{39, 39, 40, 40}));
+  for (int32_t width : {1, 3, 4}) {
+    for (size_t p = 0; p < paths.size(); ++p) {
+      auto copied = surface(40, 40, kBlack);
+      auto clipped = surface(40, 40, kBlack);
+      auto combined = surface(40, 40, kBlack);
+      DeviceContext a(copied), b(clipped), c(combined);
+      for (DeviceContext* dc : {&a, &b, &c}) dc->select_pen(Pen::solid(kWhite, width));
+      b.select_clip_region(&pieces);
+      c.set_rop2(Rop2::XorPen);
+      a.polyline(paths[p]);
+      b.polyline(paths[p]);
+      c.polyline(paths[p]);
+      const std::string expected = picture(*copied, kWhite, kBlack);
+      EXPECT_GT(count_pixels(*copied, kWhite), 0) << "width " << width << ", path " << p;
+      EXPECT_EQ(picture(*clipped, kWhite, kBlack), expected) << "width " << width << ", path " << p;
+      // A one-pixel line that crosses itself combines twice where it crosses.
+      if (width == 1 && p + 1 == paths.size()) continue;
+      EXPECT_EQ(picture(*combined, kWhite, kBlack), expected)
+          << "width " << width << ", path " << p;
+    }
+  }
+}
+
 TEST_F(DeviceContextTest, FillRectCoversExactlyItsPixels) {
   auto bm = surface(4, 4);
   DeviceContext dc(bm);
