@@ -165,8 +165,12 @@ plat::Rect VVisualRootNode::Draw(plat::gfx::DeviceContext& dc) {
   memory.set_bk_mode(plat::gfx::BkMode::Transparent);
   memory.set_bk_color(dc.bk_color());
   if (GetState() == kStateLayout || !bitmap_) {
-    // The bitmap covers the rectangle at its place on the target.
-    bitmap_ = plat::gfx::Bitmap::create({rect.right, rect.bottom});
+    // The bitmap covers the rectangle at its place on the target; one of the same size that no
+    // one else holds is painted over rather than made again.
+    if (!bitmap_ || bitmap_.use_count() > 1 || bitmap_->width() != rect.right ||
+        bitmap_->height() != rect.bottom) {
+      bitmap_ = plat::gfx::Bitmap::create({rect.right, rect.bottom});
+    }
     memory.select_bitmap(bitmap_);
     memory.fill_solid_rect({0, 0, rect.right, rect.bottom}, dc.bk_color());
     if (kind_flag_) {
