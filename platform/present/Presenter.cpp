@@ -398,7 +398,17 @@ void Presenter::forget(uint32_t handle) {
   focused_ = 0;
 }
 
+void Presenter::present_now() {
+  // Busy work repaints often; one picture a frame is what a person can see.
+  constexpr uint64_t kFrameMs = 15;
+  if (presenting_ || SDL_GetTicks64() - presented_at_ < kFrameMs) return;
+  present_all();
+}
+
 void Presenter::present_all() {
+  if (presenting_) return;
+  presenting_ = true;
+  presented_at_ = SDL_GetTicks64();
   // Pictures are composed again only when something may have changed since the last time.
   uint64_t changes = ui::screen_changes();
   bool changed = changes != seen_changes_;
@@ -519,6 +529,7 @@ void Presenter::present_all() {
     if (SDL_Cursor* next = cursor_for(c)) SDL_SetCursor(next);
     shown_cursor_ = c;
   }
+  presenting_ = false;
 }
 
 SDL_Cursor* Presenter::cursor_for(ui::CursorHandle c) {

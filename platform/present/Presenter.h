@@ -54,6 +54,8 @@ class Presenter final : public ui::DisplayLink {
   void wait(uint32_t timeout_ms) override;
   void wake() override;
   bool delivers_text() const override { return true; }
+  // Presents at once unless the last presenting was less than a frame ago.
+  void present_now() override;
 
   // Brings every top-level window of the thread up to date on the screen now.
   void present_all();
@@ -75,6 +77,8 @@ class Presenter final : public ui::DisplayLink {
   std::string picture_folder_;
   uint32_t focused_ = 0;
   uint64_t seen_changes_ = ~uint64_t{0};
+  uint64_t presented_at_ = 0;  // SDL's milliseconds
+  bool presenting_ = false;
   std::unique_ptr<SDL_Event> held_;  // taken by wait(), handled first by the next pump()
   std::unique_ptr<DesktopClipboard> clipboard_;
   std::vector<std::string> dropped_;  // files of the drop under way
