@@ -25,6 +25,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/present/DesktopClipboard.h"
+#include "platform/present/testsupport/DesktopDriver.h"
 #include "platform/ui/Clipboard.h"
 
 // Last: the X headers define short macros (None, Bool, Status) that clash with other headers.
@@ -37,219 +38,19 @@ namespace plat::present::test {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-constexpr auto kPatience = std::chrono::seconds(30);
+using testsupport::Clock;
+using testsupport::kPatience;
+using testsupport::on_path;
+using testsupport::OtherProgramCopies;
+using testsupport::Place;
+using testsupport::Program;
+using testsupport::stop;
+using testsupport::VirtualDisplay;
+using testsupport::wait_for_exit;
 
-bool on_path(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string all = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= all.size()) {
-    size_t end = all.find(':', start);
-    if (end == std::string::npos) end = all.size();
-    fs::path candidate = fs::path(all.substr(start, end - start)) / name;
-    if (::access(candidate.c_str(), X_OK) == 0) return true;
-    start = end + 1;
-  }
-  return false;
-}
-
-// Waits for a child to end, at most `timeout`; its exit status when it ended.
-std::optional<int> wait_for_exit(pid_t pid, std::chrono::milliseconds timeout) {
-  int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  if (fd >= 0) {
-    pollfd p{fd, POLLIN, 0};
-    ::poll(&p, 1, static_cast<int>(timeout.count()));
-    ::close(fd);
-  }
-  int status = 0;
-  if (::waitpid(pid, &status, WNOHANG) != pid) return std::nullopt;
-  return status;
-}
-
-void stop(pid_t pid) {
-  if (pid <= 0) return;
-  ::kill(pid, SIGTERM);
-  if (!wait_for_exit(pid, std::chrono::seconds(5))) {
-    ::kill(pid, SIGKILL);
-    wait_for_exit(pid, std::chrono::seconds(5));
-  }
-}
-
-// Runs a program on the display to its end and gives what it printed; nothing when it failed.
 std::optional<std::string> output_of(const std::string& display, std::vector<std::string> args) {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    ::dup2(fds[1], 1);
-    int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 2);  // "nothing on the clipboard" while the test waits for something
-    ::setenv("DISPLAY", display.c_str(), 1);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  std::string out;
-  auto deadline = Clock::now() + kPatience;
-  while (Clock::now() < deadline) {
-    pollfd p{fds[0], POLLIN, 0};
-    if (::poll(&p, 1, 1000) <= 0) continue;
-    char buffer[4096];
-    ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    out.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(fds[0]);
-  std::optional<int> status = wait_for_exit(pid, std::chrono::seconds(10));
-  if (!status) {
-    stop(pid);
-    return std::nullopt;
-  }
-  if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) return std::nullopt;
-  return out;
+  return testsupport::output_of(display, std::move(args));
 }
-
-// Another program that puts data of one kind on the desktop's clipboard and keeps it there until
-// it is replaced or the program is stopped.
-class OtherProgramCopies {
- public:
-  OtherProgramCopies(const std::string& display, const std::string& target,
-                     const std::string& bytes) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-      ::dup2(fds[0], 0);
-      int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      ::setenv("DISPLAY", display.c_str(), 1);
-      ::execlp("xclip", "xclip", "-quiet", "-selection", "clipboard", "-t", target.c_str(), "-i",
-               static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[0]);
-    [[maybe_unused]] ssize_t n = ::write(fds[1], bytes.data(), bytes.size());
-    ::close(fds[1]);
-  }
-  ~OtherProgramCopies() { stop(pid_); }
-
- private:
-  pid_t pid_ = -1;
-};
-
-// A virtual X server on a display number it picks itself (-displayfd), stopped with the test.
-class VirtualDisplay {
- public:
-  ~VirtualDisplay() {
-    if (display_) XCloseDisplay(display_);
-    stop(pid_);
-  }
-
-  bool start(std::string* why) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
-      ::dup2(fds[1], 3);
-      int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten",
-               "tcp", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string number;
-    auto deadline = Clock::now() + kPatience;
-    while (Clock::now() < deadline && number.find('\n') == std::string::npos) {
-      pollfd p{fds[0], POLLIN, 0};
-      if (::poll(&p, 1, 1000) <= 0) continue;
-      char buffer[16];
-      ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      number.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fds[0]);
-    if (number.empty() || number.find('\n') == std::string::npos) {
-      *why = "Xvfb did not report its display";
-      return false;
-    }
-    name_ = ":" + number.substr(0, number.find('\n'));
-    display_ = XOpenDisplay(name_.c_str());
-    if (!display_) {
-      *why = "cannot connect to " + name_;
-      return false;
-    }
-    // Windows come and go while the test looks at them: a window gone meanwhile is no error.
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
-    return true;
-  }
-
-  Display* x() const { return display_; }
-  const std::string& name() const { return name_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string name_;
-  Display* display_ = nullptr;
-};
-
-struct Place {
-  Window window = 0;
-  int x = 0, y = 0, width = 0, height = 0;
-};
-
-// One of the programs, started on the display with a home of its own.
-class Program {
- public:
-  Program(const std::string& path, const std::string& display, const fs::path& home,
-          std::vector<std::string> args) {
-    fs::create_directories(home / "pictures");
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
-      ::setenv("DISPLAY", display.c_str(), 1);
-      ::unsetenv("WAYLAND_DISPLAY");
-      ::unsetenv("KORVATH_HEADLESS");
-      ::setenv("HOME", home.c_str(), 1);
-      ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-      ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-      ::setenv("KORVATH_SCREEN_PICTURES", (home / "pictures").c_str(), 1);
-      // The desktop libraries keep some memory for the whole run on purpose.
-      ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-      std::vector<char*> argv{const_cast<char*>(path.c_str())};
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(path.c_str(), argv.data());
-      ::_exit(127);
-    }
-    pictures_ = home / "pictures";
-  }
-  ~Program() {
-    if (pid_ > 0) stop(pid_);
-  }
-
-  std::optional<int> wait_exit() {
-    std::optional<int> status =
-        wait_for_exit(pid_, std::chrono::duration_cast<std::chrono::milliseconds>(kPatience));
-    if (status) pid_ = -1;
-    return status;
-  }
-  const fs::path& pictures() const { return pictures_; }
-
- private:
-  pid_t pid_ = -1;
-  fs::path pictures_;
-};
 
 class DesktopDisplayTest : public ::testing::Test {
  protected:
@@ -270,53 +71,21 @@ class DesktopDisplayTest : public ::testing::Test {
   Display* x() { return display_.x(); }
 
   void start(const std::string& path, std::vector<std::string> args = {}) {
-    program_ = std::make_unique<Program>(path, display_.name(), home_, std::move(args));
+    testsupport::ProgramSetup setup;
+    setup.home = home_;
+    setup.program_pictures = pictures();
+    setup.args = std::move(args);
+    program_ = std::make_unique<Program>(path, display_.name(), setup);
   }
+  fs::path pictures() const { return home_ / "pictures"; }
 
-  // Checks the condition whenever the display reports something, and at least every 50 ms,
-  // until it holds or the patience runs out.
-  bool eventually(const std::function<bool()>& condition) {
-    auto deadline = Clock::now() + kPatience;
-    for (;;) {
-      if (condition()) return true;
-      if (Clock::now() > deadline) return false;
-      pollfd p{ConnectionNumber(x()), POLLIN, 0};
-      ::poll(&p, 1, 50);
-      while (XPending(x())) {
-        XEvent e;
-        XNextEvent(x(), &e);
-      }
-    }
-  }
-
-  std::vector<Place> shown_windows() {
-    std::vector<Place> out;
-    Window root = DefaultRootWindow(x()), parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(x(), root, &root, &parent, &children, &count)) return out;
-    for (unsigned int i = 0; i < count; ++i) {
-      XWindowAttributes a;
-      if (!XGetWindowAttributes(x(), children[i], &a) || a.map_state != IsViewable) continue;
-      out.push_back({children[i], a.x, a.y, a.width, a.height});
-    }
-    if (children) XFree(children);
-    return out;
-  }
-
-  std::string title(Window w) {
-    char* name = nullptr;
-    std::string out;
-    if (XFetchName(x(), w, &name) && name) out = name;
-    if (name) XFree(name);
-    return out;
-  }
-
+  bool eventually(const std::function<bool()>& condition) { return screen().eventually(condition); }
+  std::vector<Place> shown_windows() { return screen().shown_windows(); }
+  std::string title(Window w) { return screen().title(w); }
   std::optional<Place> window_titled(const std::string& prefix) {
-    for (const Place& p : shown_windows()) {
-      if (title(p.window).rfind(prefix, 0) == 0) return p;
-    }
-    return std::nullopt;
+    return screen().window_titled(prefix);
   }
+  testsupport::Screen screen() { return testsupport::Screen(x()); }
 
   // The size of the icon the window gives the desktop (_NET_WM_ICON: width, height, pixels);
   // nothing without one.
@@ -347,7 +116,7 @@ class DesktopDisplayTest : public ::testing::Test {
                   static_cast<unsigned>(place.height), AllPlanes, ZPixmap);
     if (!image) return false;
     bool found = false;
-    for (const auto& entry : fs::directory_iterator(program_->pictures())) {
+    for (const auto& entry : fs::directory_iterator(pictures())) {
       if (entry.path().extension() != ".png") continue;
       auto picture = gfx::load_png(entry.path().string());
       if (!picture || picture->size().cx != place.width || picture->size().cy != place.height)
@@ -375,7 +144,7 @@ class DesktopDisplayTest : public ::testing::Test {
 
   std::string texts() {
     std::string all;
-    for (const auto& entry : fs::directory_iterator(program_->pictures())) {
+    for (const auto& entry : fs::directory_iterator(pictures())) {
       if (entry.path().extension() != ".txt") continue;
       std::ifstream in(entry.path());
       all += std::string(std::istreambuf_iterator<char>(in), {}) + "\n";
@@ -385,7 +154,7 @@ class DesktopDisplayTest : public ::testing::Test {
 
   // A control of some window shows this text ("<id>\t<class>\t<text>" lines).
   bool a_control_reads(int id, const std::string& text) {
-    for (const auto& entry : fs::directory_iterator(program_->pictures())) {
+    for (const auto& entry : fs::directory_iterator(pictures())) {
       if (entry.path().extension() != ".txt") continue;
       std::ifstream in(entry.path());
       std::string line;
@@ -398,32 +167,11 @@ class DesktopDisplayTest : public ::testing::Test {
     return false;
   }
 
-  void click(int screen_x, int screen_y) {
-    XTestFakeMotionEvent(x(), -1, screen_x, screen_y, CurrentTime);
-    XTestFakeButtonEvent(x(), 1, True, CurrentTime);
-    XTestFakeButtonEvent(x(), 1, False, CurrentTime);
-    XFlush(x());
-  }
-
-  void press(KeySym key) {
-    KeyCode code = XKeysymToKeycode(x(), key);
-    XTestFakeKeyEvent(x(), code, True, CurrentTime);
-    XTestFakeKeyEvent(x(), code, False, CurrentTime);
-    XFlush(x());
-  }
-
-  void type(const std::string& text) {
-    for (char c : text) press(static_cast<KeySym>(c));  // lower-case letters and digits
-  }
-
+  void click(int screen_x, int screen_y) { screen().click(screen_x, screen_y); }
+  void press(KeySym key) { screen().press(key); }
+  void type(const std::string& text) { screen().type(text); }
   // A key pressed while a modifier (shift, control) is held.
-  void chord(KeySym modifier, KeySym key) {
-    KeyCode held = XKeysymToKeycode(x(), modifier);
-    XTestFakeKeyEvent(x(), held, True, CurrentTime);
-    press(key);
-    XTestFakeKeyEvent(x(), held, False, CurrentTime);
-    XFlush(x());
-  }
+  void chord(KeySym modifier, KeySym key) { screen().chord(modifier, key); }
 
   // Another program (a file manager) drags files to the screen point and drops them there, with
   // the desktop's drag-and-drop messages; true when the window there took them.
