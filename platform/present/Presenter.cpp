@@ -312,8 +312,12 @@ struct Presenter::Shown {
 Presenter::Presenter() = default;
 
 void Presenter::show_icon(Shown& shown) {
-  const gfx::Icon* icon = ui::window_icon(shown.handle, true);
-  if (icon == nullptr) icon = ui::window_icon(shown.handle, false);
+  const gfx::Icon* icon = nullptr;
+  // A dialog or message box without an icon of its own shows its owner's: the program's.
+  for (Handle h = shown.handle; h != kNullHandle && icon == nullptr; h = ui::owner_of(h)) {
+    icon = ui::window_icon(h, true);
+    if (icon == nullptr) icon = ui::window_icon(h, false);
+  }
   if (icon == shown.icon) return;
   shown.icon = icon;
   if (icon == nullptr || !icon->is_valid()) return;

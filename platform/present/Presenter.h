@@ -6,8 +6,8 @@
 // since the last time are copied to the screen. The desktop's input comes back as the platform's
 // input (mouse, wheel, keys, typed text), so hit testing, capture, focus and double clicks follow
 // the platform's own rules; moving, sizing, minimising and closing from the desktop reach the
-// window procedures as the usual messages. A window's icon (its big one, else its small one)
-// becomes the desktop window's icon.
+// window procedures as the usual messages. A window's icon (its big one, else its small one, else
+// its owner's, so that dialogs carry the program's) becomes the desktop window's icon.
 //
 // The presenter is the user-interface thread's display link (DisplayLink.h): the queue lets it
 // present and take events before it waits, and waits in it, so an idle program sleeps.
@@ -69,7 +69,7 @@ class Presenter final : public ui::DisplayLink {
   bool take_events();
   Shown* shown_for(uint32_t sdl_window_id);
   void forget(uint32_t handle);
-  // The desktop window shows the window's big icon, else its small one.
+  // The desktop window shows the window's big icon, else its small one, else its owner's.
   void show_icon(Shown& shown);
 
   std::vector<std::unique_ptr<Shown>> shown_;

@@ -362,6 +362,10 @@ TEST_F(DesktopDisplayTest, AuthoringMenusAndDialogsAreWindowsAPersonWorks) {
     if (found) dialog = *found;
     return found && screen_matches_a_picture(dialog);
   })) << "File > Open showed no dialog";
+  // The dialog carries the program's icon, as its owner does.
+  std::optional<std::pair<long, long>> icon;
+  EXPECT_TRUE(eventually([&] { return (icon = desktop_icon(dialog.window)).has_value(); }))
+      << "the dialog has no icon on the desktop";
   // The dialog stands centred over its owner.
   EXPECT_NEAR(dialog.x + dialog.width / 2, main.x + main.width / 2, 2);
   EXPECT_NEAR(dialog.y + dialog.height / 2, main.y + main.height / 2, 2);
