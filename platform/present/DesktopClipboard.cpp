@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -211,7 +212,18 @@ struct DesktopClipboard::Link {
   uint64_t next_question = 1;
 
   // The thread's own.
-  std::map<Atom, std::vector<uint8_t>> served;
+  std::map<Atom, std::shared_ptr<const std::vector<uint8_t>>> served;
+  // Data larger than one request goes to a requestor in pieces (INCR): each piece when the
+  // requestor has deleted the one before, an empty piece at the end.
+  struct Transfer {
+    Window requestor = 0;
+    Atom property = 0;
+    Atom type = 0;
+    std::shared_ptr<const std::vector<uint8_t>> bytes;
+    size_t sent = 0;
+    bool ended = false;  // the empty piece is out
+  };
+  std::vector<Transfer> transfers;
   Time owned_since = CurrentTime;
   uint64_t changes = 0;
   struct Fetch {
@@ -267,7 +279,9 @@ struct DesktopClipboard::Link {
   // conventions ask, so that other programs can order their own claims against it.
   void take_ownership(Served data) {
     served.clear();
-    for (auto& [target, bytes] : data) served[XInternAtom(x, target.c_str(), False)] = bytes;
+    for (auto& [target, bytes] : data)
+      served[XInternAtom(x, target.c_str(), False)] =
+          std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
     XChangeProperty(x, window, stamp, XA_INTEGER, 8, PropModeAppend, nullptr, 0);
   }
 
@@ -333,7 +347,10 @@ struct DesktopClipboard::Link {
     }
     switch (e.type) {
       case PropertyNotify:
-        if (e.xproperty.window != window) return;
+        if (e.xproperty.window != window) {
+          if (e.xproperty.state == PropertyDelete) send_next_piece(e.xproperty);
+          return;
+        }
         if (e.xproperty.atom == stamp) {
           owned_since = e.xproperty.time;
           XSetSelectionOwner(x, clipboard, window, owned_since);
@@ -380,6 +397,7 @@ struct DesktopClipboard::Link {
         answer(e.xselectionrequest);
         return;
       case SelectionClear:
+        // Transfers under way keep their data to the end.
         if (e.xselectionclear.selection == clipboard) served.clear();
         return;
       default:
@@ -398,10 +416,8 @@ struct DesktopClipboard::Link {
     reply.xselection.property = 0;
     Atom into = r.property != 0 ? r.property : r.target;  // old programs name no property
     bool ours = r.selection == clipboard && r.owner == window;
-    size_t most = static_cast<size_t>(XExtendedMaxRequestSize(x) > 0 ? XExtendedMaxRequestSize(x)
-                                                                     : XMaxRequestSize(x)) *
-                      4 -
-                  64;
+    // Larger data goes in pieces, as other programs expect of anything past one plain request.
+    size_t most = piece_size();
     if (ours && r.target == targets) {
       std::vector<Atom> list = {targets, timestamp};
       for (const auto& [target, bytes] : served) list.push_back(target);
@@ -415,15 +431,50 @@ struct DesktopClipboard::Link {
                       reinterpret_cast<const unsigned char*>(&time), 1);
       reply.xselection.property = into;
     } else if (auto it = served.find(r.target); ours && it != served.end()) {
-      // Data larger than one request of the server is declined rather than sent in pieces.
-      if (it->second.size() <= most) {
-        Atom type = r.target == XInternAtom(x, "TEXT", False) ? utf8 : r.target;
-        XChangeProperty(x, r.requestor, into, type, 8, PropModeReplace, it->second.data(),
-                        static_cast<int>(it->second.size()));
-        reply.xselection.property = into;
+      Atom type = r.target == XInternAtom(x, "TEXT", False) ? utf8 : r.target;
+      const std::vector<uint8_t>& bytes = *it->second;
+      if (bytes.size() <= most) {
+        XChangeProperty(x, r.requestor, into, type, 8, PropModeReplace, bytes.data(),
+                        static_cast<int>(bytes.size()));
+      } else {
+        // Too large for one request: the size first, under the type INCR; the pieces follow
+        // as the requestor deletes the property.
+        transfers.erase(std::remove_if(transfers.begin(), transfers.end(),
+                                       [&](const Transfer& t) {
+                                         return t.requestor == r.requestor && t.property == into;
+                                       }),
+                        transfers.end());
+        XSelectInput(x, r.requestor, PropertyChangeMask);
+        long size = static_cast<long>(std::min<size_t>(bytes.size(), LONG_MAX));
+        XChangeProperty(x, r.requestor, into, incr, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&size), 1);
+        transfers.push_back(Transfer{r.requestor, into, type, it->second, 0, false});
       }
+      reply.xselection.property = into;
     }
     XSendEvent(x, r.requestor, False, NoEventMask, &reply);
+  }
+
+  // The largest piece of data put into a property at once.
+  size_t piece_size() const { return static_cast<size_t>(XMaxRequestSize(x)) * 4 - 256; }
+
+  void send_next_piece(const XPropertyEvent& deleted) {
+    auto it = std::find_if(transfers.begin(), transfers.end(), [&](const Transfer& t) {
+      return t.requestor == deleted.window && t.property == deleted.atom;
+    });
+    if (it == transfers.end()) return;
+    if (it->ended) {
+      // The requestor has taken the empty piece: the transfer is over.
+      XSelectInput(x, it->requestor, NoEventMask);
+      transfers.erase(it);
+      return;
+    }
+    const std::vector<uint8_t>& bytes = *it->bytes;
+    size_t count = std::min(piece_size(), bytes.size() - it->sent);
+    XChangeProperty(x, it->requestor, it->property, it->type, 8, PropModeReplace,
+                    bytes.data() + it->sent, static_cast<int>(count));
+    it->sent += count;
+    if (count == 0) it->ended = true;
   }
 
   // Asks the program that owns the desktop's clipboard; nothing when it does not answer in time.

@@ -465,6 +465,44 @@ TEST_F(DesktopDisplayTest, ClipboardTextRichTextAndPicturesGoBothWays) {
   }
 }
 
+// Data larger than one request of the X server goes between the programs in pieces (INCR), in
+// both directions.
+TEST_F(DesktopDisplayTest, ClipboardDataLargerThanOneRequestGoesInPiecesBothWays) {
+  if (!on_path("xclip")) GTEST_SKIP() << "xclip is not installed";
+  std::string why;
+  std::unique_ptr<DesktopClipboard> link = DesktopClipboard::open(display_.name().c_str(), &why);
+  ASSERT_TRUE(link) << why;
+  ui::set_desktop_clipboard(link.get());
+  struct Unlink {
+    ~Unlink() { ui::set_desktop_clipboard(nullptr); }
+  } unlink;
+
+  // Seventeen mebibytes of text: more than one request, even with big requests (16 MiB).
+  std::string ours;
+  for (int i = 0; ours.size() < (17u << 20); ++i) ours += "frame " + std::to_string(i) + "\n";
+  ASSERT_TRUE(ui::open_clipboard(kNullHandle));
+  ASSERT_TRUE(ui::empty_clipboard());
+  ASSERT_TRUE(ui::set_clipboard_text(ours));
+  ASSERT_TRUE(ui::close_clipboard());
+  std::optional<std::string> pasted;
+  ASSERT_TRUE(eventually([&] { return (pasted = pasted_elsewhere("UTF8_STRING")).has_value(); }))
+      << "no other program could paste the program's large text";
+  EXPECT_EQ(pasted->size(), ours.size());
+  EXPECT_TRUE(*pasted == ours);
+
+  // Three mebibytes: more than the other program puts into one request.
+  std::string theirs(3u << 20, 'k');
+  theirs.back() = 'z';
+  OtherProgramCopies other(display_.name(), "UTF8_STRING", theirs);
+  ASSERT_TRUE(eventually([&] { return link->foreign_serial() != 0; }));
+  ASSERT_TRUE(ui::open_clipboard(kNullHandle));
+  std::optional<std::string> text = ui::clipboard_text();
+  ASSERT_TRUE(ui::close_clipboard());
+  ASSERT_TRUE(text.has_value()) << "the program could not paste another program's large text";
+  EXPECT_EQ(text->size(), theirs.size());
+  EXPECT_TRUE(*text == theirs);
+}
+
 TEST_F(DesktopDisplayTest, ViewerMenusAndDialogsAreWindowsAPersonWorks) {
   const char* data = std::getenv("KORVATH_TESTDATA_DIR");
   ASSERT_NE(data, nullptr);
