@@ -111,6 +111,10 @@ class FirstSessionTest : public ::testing::Test {
   std::unique_ptr<ts::Program> program_;
 };
 
+// The inside of the report frame's pane on the authoring program's maximised main window, left
+// of its scroll bar and above the time bar.
+constexpr plat::Rect kPaneArea{220, 130, 1880, 950};
+
 // Files a save or an import may leave behind when it fails half-way.
 bool looks_temporary(const fs::path& file) {
   const std::string name = file.filename().string();
@@ -195,6 +199,11 @@ TEST_F(FirstSessionTest, ANewUserMakesAReportImportsATrialSavesAndQuits) {
   })) << "the progress stayed on the status bar after the import";
   keep_picture("3-imported");
 
+  // 7. (first half) What the report's pane shows in the authoring program, to be compared with
+  //    the viewer's.
+  std::shared_ptr<plat::gfx::Bitmap> authored = screen_.grab(*main);
+  ASSERT_TRUE(authored);
+
   // 8. File > Exit (Alt+F, X); the report is saved when asked; the program ends with 0 and
   //    leaves no temporary file behind.
   ASSERT_TRUE(wait_for_keyboard(*main));
@@ -221,6 +230,52 @@ TEST_F(FirstSessionTest, ANewUserMakesAReportImportsATrialSavesAndQuits) {
           << "left behind: " << entry.path();
     }
   }
+  // 7. The viewer opens the saved report; its pane shows what the authoring program's did.
+  start(VALDRINVIEWER_PROGRAM_PATH, {(reports() / "gait1").string()});
+  std::optional<ts::Place> viewer;
+  ASSERT_TRUE(screen_.eventually([&] {
+    viewer = main_window("ValdrinViewer");
+    return viewer && viewer->width >= 1600 &&
+           screen_.title(viewer->window).find("gait1") != std::string::npos;
+  })) << "the viewer did not open the saved report";
+  ASSERT_TRUE(wait_for_keyboard(*viewer));
+  // The pane: a part of the authoring program's report frame, found in the viewer's picture
+  // where the viewer's bars put it.
+  const ts::PaneMatch match = ts::find_area(*authored, kPaneArea, *screen_.grab(*viewer), 240, 8);
+  keep_picture("7-viewer");
+  EXPECT_LT(match.differing, 0.01) << "the viewer's pane differs from the authoring program's";
+
+  // The viewer offers no way to change the report: no Edit and no Data menu (Alt+E, Alt+D open
+  // nothing), while its File menu opens (Alt+F).
+  auto a_menu_shows = [&](std::chrono::milliseconds patience) {
+    return screen_.eventually(
+        [&] {
+          for (const ts::Place& p : screen_.shown_windows()) {
+            if (p.window != viewer->window && p.width < 600 && p.height < 800) return true;
+          }
+          return false;
+        },
+        patience);
+  };
+  for (unsigned long letter : {XK_e, XK_d}) {
+    screen_.chord(XK_Alt_L, letter);
+    EXPECT_FALSE(a_menu_shows(std::chrono::milliseconds(1500)))
+        << "the viewer has a menu for " << static_cast<char>(letter);
+    screen_.press(XK_Escape);
+    screen_.press(XK_Escape);
+  }
+
+  // 8. The viewer quits with File > Exit and ends with 0.
+  screen_.chord(XK_Alt_L, XK_f);
+  ASSERT_TRUE(a_menu_shows(std::chrono::milliseconds(10000))) << "the viewer's File menu";
+  screen_.press(XK_x);
+  ASSERT_TRUE(screen_.eventually([&] {
+    return (status = program_->wait_exit(std::chrono::milliseconds(0))).has_value();
+  })) << "the viewer did not end";
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  for (const auto& entry : fs::recursive_directory_iterator(temp()))
+    ADD_FAILURE() << "left behind by the viewer: " << entry.path();
 }
 
 }  // namespace

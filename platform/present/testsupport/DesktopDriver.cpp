@@ -371,4 +371,56 @@ double share_of_pixels_differing(const gfx::Bitmap& a, const gfx::Bitmap& b, int
   return all == 0 ? 0.0 : static_cast<double>(differing) / static_cast<double>(all);
 }
 
+namespace {
+
+bool pixels_differ(Color p, Color q, int tolerance) {
+  for (int shift : {0, 8, 16}) {
+    int d = static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF);
+    if (d > tolerance || -d > tolerance) return true;
+  }
+  return false;
+}
+
+// The share of the area's pixels, every `stride`th each way, that differ in the other picture
+// at the shift; pixels shifted outside it differ.
+double differing_at(const gfx::Bitmap& picture, const Rect& area, const gfx::Bitmap& other, int dx,
+                    int dy, int tolerance, int stride) {
+  int64_t seen = 0, differing = 0;
+  for (int y = area.top; y < area.bottom; y += stride) {
+    for (int x = area.left; x < area.right; x += stride) {
+      ++seen;
+      const int ox = x + dx, oy = y + dy;
+      if (ox < 0 || oy < 0 || ox >= other.size().cx || oy >= other.size().cy ||
+          pixels_differ(picture.pixel(x, y), other.pixel(ox, oy), tolerance))
+        ++differing;
+    }
+  }
+  return seen == 0 ? 1.0 : static_cast<double>(differing) / static_cast<double>(seen);
+}
+
+}  // namespace
+
+PaneMatch find_area(const gfx::Bitmap& picture, const Rect& area, const gfx::Bitmap& other,
+                    int most_shift, int tolerance) {
+  const Rect inside = area.intersected(picture.rect());
+  PaneMatch best;
+  // A coarse look at every fourth shift, a finer one around the best, then every pixel there.
+  for (int dy = -most_shift; dy <= most_shift; dy += 4) {
+    for (int dx = -most_shift; dx <= most_shift; dx += 4) {
+      double share = differing_at(picture, inside, other, dx, dy, tolerance, 16);
+      if (share < best.differing) best = PaneMatch{dx, dy, share};
+    }
+  }
+  const PaneMatch coarse = best;
+  for (int dy = coarse.dy - 3; dy <= coarse.dy + 3; ++dy) {
+    for (int dx = coarse.dx - 3; dx <= coarse.dx + 3; ++dx) {
+      double share = differing_at(picture, inside, other, dx, dy, tolerance, 4);
+      if (share < best.differing || (dx == coarse.dx && dy == coarse.dy))
+        if (share <= best.differing) best = PaneMatch{dx, dy, share};
+    }
+  }
+  best.differing = differing_at(picture, inside, other, best.dx, best.dy, tolerance, 1);
+  return best;
+}
+
 }  // namespace plat::present::testsupport

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Geometry.h"
+
 struct _XDisplay;
 
 namespace plat::gfx {
@@ -157,5 +159,14 @@ class Screen {
 // How far two pictures of one size differ: the share of pixels (0..1) whose channels differ by
 // more than the tolerance.
 double share_of_pixels_differing(const gfx::Bitmap& a, const gfx::Bitmap& b, int tolerance);
+
+// Where an area of one picture shows in another, shifted by at most `most_shift` pixels each
+// way (the other program's bars may put it elsewhere), and how far it differs there.
+struct PaneMatch {
+  int dx = 0, dy = 0;
+  double differing = 1.0;  // the share of the area's pixels that differ past the tolerance
+};
+PaneMatch find_area(const gfx::Bitmap& picture, const Rect& area, const gfx::Bitmap& other,
+                    int most_shift, int tolerance);
 
 }  // namespace plat::present::testsupport
