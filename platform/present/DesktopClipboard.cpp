@@ -191,11 +191,17 @@ struct DesktopClipboard::Link {
   int wake_fd = -1;
   std::thread thread;
   Atom clipboard = 0, targets = 0, timestamp = 0, incr = 0, property = 0, stamp = 0, utf8 = 0;
+  Atom manager = 0, save_targets = 0;
 
   // Shared with the program's threads.
   std::mutex mutex;
   std::condition_variable answered;
   bool stopping = false;
+  // At the end, what the program owns is handed to the desktop's clipboard manager (the
+  // SAVE_TARGETS conventions), so that it still pastes once the program has gone.
+  bool hand_over_asked = false;
+  bool hand_over_started = false;
+  bool handed_over = false;
   std::optional<Served> offered;
   std::atomic<uint64_t> serial{0};
   // One question to another program at a time.
@@ -225,6 +231,7 @@ struct DesktopClipboard::Link {
   };
   std::vector<Transfer> transfers;
   Time owned_since = CurrentTime;
+  bool claiming = false;  // the selection is asked for and the server's time awaited
   uint64_t changes = 0;
   struct Fetch {
     uint64_t id = 0;
@@ -255,6 +262,10 @@ struct DesktopClipboard::Link {
         if (stopping) return;
         if (offered) take_ownership(std::move(*offered));
         offered.reset();
+        if (hand_over_asked && !hand_over_started) {
+          hand_over_started = true;
+          start_hand_over();
+        }
         if (question && !question->started) {
           question->started = true;
           start_fetch(question->id, question->targets);
@@ -283,6 +294,20 @@ struct DesktopClipboard::Link {
       served[XInternAtom(x, target.c_str(), False)] =
           std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
     XChangeProperty(x, window, stamp, XA_INTEGER, 8, PropModeAppend, nullptr, 0);
+    claiming = true;
+  }
+
+  // Called with the mutex held.
+  void start_hand_over() {
+    if (claiming) return;  // once the selection is the program's
+    Window manager_window = XGetSelectionOwner(x, manager);
+    if (served.empty() || manager_window == 0 || XGetSelectionOwner(x, clipboard) != window) {
+      handed_over = true;  // nothing to hand over, or nobody to take it
+      answered.notify_all();
+      return;
+    }
+    // No list of targets: the manager takes every one the program offers.
+    XConvertSelection(x, manager, save_targets, 0, window, owned_since);
   }
 
   void start_fetch(uint64_t id, const std::vector<std::string>& wanted) {
@@ -354,6 +379,9 @@ struct DesktopClipboard::Link {
         if (e.xproperty.atom == stamp) {
           owned_since = e.xproperty.time;
           XSetSelectionOwner(x, clipboard, window, owned_since);
+          claiming = false;
+          std::lock_guard lock(mutex);
+          if (hand_over_started && !handed_over) start_hand_over();
           return;
         }
         if (e.xproperty.atom == property && e.xproperty.state == PropertyNewValue && fetch &&
@@ -371,6 +399,13 @@ struct DesktopClipboard::Link {
         }
         return;
       case SelectionNotify: {
+        if (e.xselection.selection == manager && e.xselection.requestor == window) {
+          // The manager has taken what it wanted (or refused): the program may go.
+          std::lock_guard lock(mutex);
+          handed_over = true;
+          answered.notify_all();
+          return;
+        }
         if (!fetch || e.xselection.requestor != window || e.xselection.selection != clipboard)
           return;
         if (e.xselection.property == 0) {
@@ -526,6 +561,8 @@ std::unique_ptr<DesktopClipboard> DesktopClipboard::open(const char* display_nam
   link->property = XInternAtom(x, "KORVATH_SELECTION", False);
   link->stamp = XInternAtom(x, "KORVATH_CLIPBOARD_TIME", False);
   link->utf8 = XInternAtom(x, "UTF8_STRING", False);
+  link->manager = XInternAtom(x, "CLIPBOARD_MANAGER", False);
+  link->save_targets = XInternAtom(x, "SAVE_TARGETS", False);
   XSetWindowAttributes attributes{};
   attributes.event_mask = PropertyChangeMask;
   link->window = XCreateWindow(x, DefaultRootWindow(x), -10, -10, 1, 1, 0, 0, InputOnly,
@@ -543,6 +580,14 @@ std::unique_ptr<DesktopClipboard> DesktopClipboard::open(const char* display_nam
 }
 
 DesktopClipboard::~DesktopClipboard() {
+  {
+    // The manager asks for the data while the thread still answers; a manager that does not
+    // finish in time is not waited for.
+    std::unique_lock lock(link_->mutex);
+    link_->hand_over_asked = true;
+    link_->wake();
+    link_->answered.wait_for(lock, kPatience, [&] { return link_->handed_over; });
+  }
   {
     std::lock_guard lock(link_->mutex);
     link_->stopping = true;

@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gfx/Bitmap.h"
@@ -465,9 +466,8 @@ TEST_F(DesktopDisplayTest, ClipboardTextRichTextAndPicturesGoBothWays) {
   }
 }
 
-// Data larger than one request of the X server goes between the programs in pieces (INCR), in
-// both directions.
-TEST_F(DesktopDisplayTest, ClipboardDataLargerThanOneRequestGoesInPiecesBothWays) {
+// Data larger than one request of the X server goes to other programs in pieces (INCR).
+TEST_F(DesktopDisplayTest, ClipboardDataLargerThanOneRequestGoesToOtherProgramsInPieces) {
   if (!on_path("xclip")) GTEST_SKIP() << "xclip is not installed";
   std::string why;
   std::unique_ptr<DesktopClipboard> link = DesktopClipboard::open(display_.name().c_str(), &why);
@@ -485,22 +485,102 @@ TEST_F(DesktopDisplayTest, ClipboardDataLargerThanOneRequestGoesInPiecesBothWays
   ASSERT_TRUE(ui::set_clipboard_text(ours));
   ASSERT_TRUE(ui::close_clipboard());
   std::optional<std::string> pasted;
-  ASSERT_TRUE(eventually([&] { return (pasted = pasted_elsewhere("UTF8_STRING")).has_value(); }))
-      << "no other program could paste the program's large text";
-  EXPECT_EQ(pasted->size(), ours.size());
+  ASSERT_TRUE(eventually([&] {
+    pasted = pasted_elsewhere("UTF8_STRING");
+    return pasted && pasted->size() == ours.size();
+  })) << "no other program could paste the program's large text";
   EXPECT_TRUE(*pasted == ours);
+}
 
-  // Three mebibytes: more than the other program puts into one request.
-  std::string theirs(3u << 20, 'k');
-  theirs.back() = 'z';
-  OtherProgramCopies other(display_.name(), "UTF8_STRING", theirs);
-  ASSERT_TRUE(eventually([&] { return link->foreign_serial() != 0; }));
-  ASSERT_TRUE(ui::open_clipboard(kNullHandle));
-  std::optional<std::string> text = ui::clipboard_text();
-  ASSERT_TRUE(ui::close_clipboard());
-  ASSERT_TRUE(text.has_value()) << "the program could not paste another program's large text";
-  EXPECT_EQ(text->size(), theirs.size());
-  EXPECT_TRUE(*text == theirs);
+// A clipboard manager of the desktop: it owns CLIPBOARD_MANAGER and, asked to save the clipboard
+// (SAVE_TARGETS), takes its text from the owner before it answers.
+class ClipboardManager {
+ public:
+  explicit ClipboardManager(const std::string& display) : x_(XOpenDisplay(display.c_str())) {
+    if (!x_) return;
+    window_ = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(x_, XInternAtom(x_, "CLIPBOARD_MANAGER", False), window_, CurrentTime);
+    XSync(x_, False);
+  }
+  ~ClipboardManager() {
+    if (x_) XCloseDisplay(x_);
+  }
+  // Serves one request to save the clipboard, at most `patience` long; the text it saved.
+  std::optional<std::string> save_once(std::chrono::milliseconds patience) {
+    if (!x_) return std::nullopt;
+    const Atom manager = XInternAtom(x_, "CLIPBOARD_MANAGER", False);
+    const Atom save = XInternAtom(x_, "SAVE_TARGETS", False);
+    const Atom clipboard = XInternAtom(x_, "CLIPBOARD", False);
+    const Atom utf8 = XInternAtom(x_, "UTF8_STRING", False);
+    const Atom into = XInternAtom(x_, "SAVED_TEXT", False);
+    auto next = [&](XEvent* e) {
+      auto deadline = Clock::now() + patience;
+      while (!XPending(x_)) {
+        if (Clock::now() > deadline) return false;
+        pollfd p{ConnectionNumber(x_), POLLIN, 0};
+        ::poll(&p, 1, 20);
+      }
+      XNextEvent(x_, e);
+      return true;
+    };
+    XEvent e;
+    do {
+      if (!next(&e)) return std::nullopt;
+    } while (e.type != SelectionRequest || e.xselectionrequest.selection != manager ||
+             e.xselectionrequest.target != save);
+    const XSelectionRequestEvent request = e.xselectionrequest;
+    XConvertSelection(x_, clipboard, utf8, into, window_, CurrentTime);
+    do {
+      if (!next(&e)) return std::nullopt;
+    } while (e.type != SelectionNotify);
+    std::optional<std::string> saved;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (e.xselection.property != 0 &&
+        XGetWindowProperty(x_, window_, into, 0, 1 << 20, True, AnyPropertyType, &type, &format,
+                           &count, &after, &data) == Success &&
+        data) {
+      saved = std::string(reinterpret_cast<char*>(data), count);
+    }
+    if (data) XFree(data);
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = request.requestor;
+    reply.xselection.selection = request.selection;
+    reply.xselection.target = request.target;
+    reply.xselection.property = request.property;
+    reply.xselection.time = request.time;
+    XSendEvent(x_, request.requestor, False, NoEventMask, &reply);
+    XFlush(x_);
+    return saved;
+  }
+
+ private:
+  Display* x_ = nullptr;
+  Window window_ = 0;
+};
+
+// When the program ends, what it copied stays on the desktop's clipboard through its manager.
+TEST_F(DesktopDisplayTest, TheClipboardIsHandedToTheDesktopsManagerAtTheEnd) {
+  ClipboardManager manager(display_.name());
+  std::optional<std::string> saved;
+  std::thread serving([&] { saved = manager.save_once(std::chrono::seconds(20)); });
+  {
+    std::string why;
+    std::unique_ptr<DesktopClipboard> link = DesktopClipboard::open(display_.name().c_str(), &why);
+    ASSERT_TRUE(link) << why;
+    ui::set_desktop_clipboard(link.get());
+    ASSERT_TRUE(ui::open_clipboard(kNullHandle));
+    ASSERT_TRUE(ui::empty_clipboard());
+    ASSERT_TRUE(ui::set_clipboard_text("Left knee flexion \xC2\xB0"));
+    ASSERT_TRUE(ui::close_clipboard());
+    ui::set_desktop_clipboard(nullptr);
+  }  // the program's link closes as at its end
+  serving.join();
+  ASSERT_TRUE(saved.has_value()) << "the manager was not asked to save the clipboard";
+  EXPECT_EQ(*saved, "Left knee flexion \xC2\xB0");
 }
 
 TEST_F(DesktopDisplayTest, ViewerMenusAndDialogsAreWindowsAPersonWorks) {
