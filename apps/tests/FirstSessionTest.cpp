@@ -241,9 +241,20 @@ TEST_F(FirstSessionTest, ANewUserMakesAReportImportsATrialSavesAndQuits) {
   ASSERT_TRUE(wait_for_keyboard(*viewer));
   // The pane: a part of the authoring program's report frame, found in the viewer's picture
   // where the viewer's bars put it.
-  const ts::PaneMatch match = ts::find_area(*authored, kPaneArea, *screen_.grab(*viewer), 240, 8);
+  // The viewer may still be painting: the pictures are compared until they agree.
+  ts::PaneMatch match;
+  std::shared_ptr<plat::gfx::Bitmap> shown;
+  EXPECT_TRUE(screen_.eventually([&] {
+    shown = screen_.grab(*viewer);
+    match = ts::find_area(*authored, kPaneArea, *shown, 240, 8);
+    return match.differing < 0.01;
+  })) << "the viewer's pane differs from the authoring program's: "
+      << match.differing;
   keep_picture("7-viewer");
-  EXPECT_LT(match.differing, 0.01) << "the viewer's pane differs from the authoring program's";
+  if (match.differing >= 0.01) {
+    keep_picture("7-authored-pane", *authored);
+    keep_picture("7-viewer-pane", *shown);
+  }
 
   // The viewer offers no way to change the report: no Edit and no Data menu (Alt+E, Alt+D open
   // nothing), while its File menu opens (Alt+F).
