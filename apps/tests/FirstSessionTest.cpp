@@ -167,6 +167,7 @@ TEST_F(FirstSessionTest, ANewUserMakesAReportImportsATrialSavesAndQuits) {
   const int status_top = main->y + main->height - 24;
   auto status_strip = [&] { return screen_.grab(main->x, status_top, 400, 24); };
   auto data_tree = [&] { return screen_.grab(main->x + 12, main->y + 125, 170, 360); };
+  std::shared_ptr<plat::gfx::Bitmap> before_import = screen_.grab(*main);
   std::shared_ptr<plat::gfx::Bitmap> idle_status = status_strip();
   std::shared_ptr<plat::gfx::Bitmap> empty_tree = data_tree();
   ASSERT_TRUE(idle_status && empty_tree);
@@ -197,6 +198,14 @@ TEST_F(FirstSessionTest, ANewUserMakesAReportImportsATrialSavesAndQuits) {
     auto now = status_strip();
     return now && ts::share_of_pixels_differing(*now, *idle_status, 8) < 0.02;
   })) << "the progress stayed on the status bar after the import";
+  // Where the dialog stood, the report's pane shows again as it did before.
+  const ts::Place closed = *dialog;
+  const plat::Rect under{closed.x - main->x, closed.y - main->y, closed.x - main->x + closed.width,
+                         closed.y - main->y + closed.height};
+  EXPECT_TRUE(screen_.eventually([&] {
+    auto now = screen_.grab(*main);
+    return now && ts::find_area(*before_import, under, *now, 0, 8).differing < 0.01;
+  })) << "the place of the closed Import File dialog was not repainted";
   keep_picture("3-imported");
 
   // 7. (first half) What the report's pane shows in the authoring program, to be compared with

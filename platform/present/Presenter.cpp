@@ -727,7 +727,15 @@ bool Presenter::take_events() {
 
 bool Presenter::pump() {
   present_all();
-  return take_events();
+  bool input = take_events();
+  // Pixels the desktop lost (a window closed over another) come back now, not at the next event.
+  for (const auto& shown : shown_) {
+    if (shown->exposed && shown->visible) {
+      present_all();
+      break;
+    }
+  }
+  return input;
 }
 
 void Presenter::wait(uint32_t timeout_ms) {
