@@ -41,7 +41,7 @@ void VProgressStatusBar::BeginProgress(const std::string& text) {
   shown_ = 1;
   Layout();
   ShowControls(true);
-  plat::ui::update_window(handle());
+  UpdateNow();
   plat::ui::begin_wait_cursor();
 }
 
@@ -60,14 +60,14 @@ void VProgressStatusBar::SetProgressText(const std::string& text) {
   if (!shown_) return;
   Layout();
   plat::ui::invalidate_rect(handle(), nullptr, true);
-  plat::ui::update_window(handle());
+  UpdateNow();
 }
 
 void VProgressStatusBar::EndProgress() {
   shown_ = 0;
   ShowControls(false);
   plat::ui::invalidate_rect(handle(), nullptr, true);
-  plat::ui::update_window(handle());
+  UpdateNow();
   plat::ui::end_wait_cursor();
 }
 
@@ -79,6 +79,12 @@ void VProgressStatusBar::Layout() {
   const plat::Rect text{bar.left + 5 + progress_width_ + 5, bar.top, bar.right - 5, bar.bottom};
   plat::ui::move_window(progress_, progress, false);
   plat::ui::move_window(text_, text, false);
+}
+
+void VProgressStatusBar::UpdateNow() {
+  // The bar and the controls on it, so that the progress shows while the work goes on.
+  plat::ui::redraw_window(handle(), nullptr,
+                          plat::ui::rdw::kUpdateNow | plat::ui::rdw::kAllChildren);
 }
 
 void VProgressStatusBar::ShowControls(bool show) {

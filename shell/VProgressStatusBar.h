@@ -52,6 +52,7 @@ class VProgressStatusBar : public plat::fw::StatusBar, public IProgressDisplay {
 
  private:
   void ShowControls(bool show);
+  void UpdateNow();
 
   plat::Handle text_ = plat::kNullHandle;
   plat::Handle progress_ = plat::kNullHandle;

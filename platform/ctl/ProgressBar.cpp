@@ -5,6 +5,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Edge.h"
 #include "platform/gfx/SystemColors.h"
+#include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
 
 namespace plat::ctl {
@@ -12,7 +13,11 @@ namespace plat::ctl {
 int32_t ProgressBar::move_to(int64_t pos) {
   int32_t old = pos_;
   pos_ = static_cast<int32_t>(std::clamp<int64_t>(pos, min_, max_));
-  if (pos_ != old) invalidate();
+  // The bar shows its new position at once, as a long operation that moves it wants.
+  if (pos_ != old) {
+    invalidate();
+    ui::update_window(handle());
+  }
   return old;
 }
 

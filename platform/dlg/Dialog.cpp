@@ -256,6 +256,12 @@ void Dialog::end_dialog(int32_t result) {
   result_ = result;
   ended_ = true;
   if (modal_) {
+    // The owner is enabled before the dialog hides, so that activation returns to it.
+    if (owner_disabled_) {
+      Handle owner = parent_ ? ui::top_level_of(parent_) : kNullHandle;
+      if (owner && ui::is_window(owner)) ui::enable_window(owner, true);
+      owner_disabled_ = false;
+    }
     ui::show_window(handle_, ui::sw::kHide);
   } else {
     destroy();

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -190,11 +191,17 @@ struct DesktopClipboard::Link {
   int wake_fd = -1;
   std::thread thread;
   Atom clipboard = 0, targets = 0, timestamp = 0, incr = 0, property = 0, stamp = 0, utf8 = 0;
+  Atom manager = 0, save_targets = 0;
 
   // Shared with the program's threads.
   std::mutex mutex;
   std::condition_variable answered;
   bool stopping = false;
+  // At the end, what the program owns is handed to the desktop's clipboard manager (the
+  // SAVE_TARGETS conventions), so that it still pastes once the program has gone.
+  bool hand_over_asked = false;
+  bool hand_over_started = false;
+  bool handed_over = false;
   std::optional<Served> offered;
   std::atomic<uint64_t> serial{0};
   // One question to another program at a time.
@@ -211,8 +218,20 @@ struct DesktopClipboard::Link {
   uint64_t next_question = 1;
 
   // The thread's own.
-  std::map<Atom, std::vector<uint8_t>> served;
+  std::map<Atom, std::shared_ptr<const std::vector<uint8_t>>> served;
+  // Data larger than one request goes to a requestor in pieces (INCR): each piece when the
+  // requestor has deleted the one before, an empty piece at the end.
+  struct Transfer {
+    Window requestor = 0;
+    Atom property = 0;
+    Atom type = 0;
+    std::shared_ptr<const std::vector<uint8_t>> bytes;
+    size_t sent = 0;
+    bool ended = false;  // the empty piece is out
+  };
+  std::vector<Transfer> transfers;
   Time owned_since = CurrentTime;
+  bool claiming = false;  // the selection is asked for and the server's time awaited
   uint64_t changes = 0;
   struct Fetch {
     uint64_t id = 0;
@@ -243,6 +262,10 @@ struct DesktopClipboard::Link {
         if (stopping) return;
         if (offered) take_ownership(std::move(*offered));
         offered.reset();
+        if (hand_over_asked && !hand_over_started) {
+          hand_over_started = true;
+          start_hand_over();
+        }
         if (question && !question->started) {
           question->started = true;
           start_fetch(question->id, question->targets);
@@ -267,8 +290,24 @@ struct DesktopClipboard::Link {
   // conventions ask, so that other programs can order their own claims against it.
   void take_ownership(Served data) {
     served.clear();
-    for (auto& [target, bytes] : data) served[XInternAtom(x, target.c_str(), False)] = bytes;
+    for (auto& [target, bytes] : data)
+      served[XInternAtom(x, target.c_str(), False)] =
+          std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
     XChangeProperty(x, window, stamp, XA_INTEGER, 8, PropModeAppend, nullptr, 0);
+    claiming = true;
+  }
+
+  // Called with the mutex held.
+  void start_hand_over() {
+    if (claiming) return;  // once the selection is the program's
+    Window manager_window = XGetSelectionOwner(x, manager);
+    if (served.empty() || manager_window == 0 || XGetSelectionOwner(x, clipboard) != window) {
+      handed_over = true;  // nothing to hand over, or nobody to take it
+      answered.notify_all();
+      return;
+    }
+    // No list of targets: the manager takes every one the program offers.
+    XConvertSelection(x, manager, save_targets, 0, window, owned_since);
   }
 
   void start_fetch(uint64_t id, const std::vector<std::string>& wanted) {
@@ -333,10 +372,16 @@ struct DesktopClipboard::Link {
     }
     switch (e.type) {
       case PropertyNotify:
-        if (e.xproperty.window != window) return;
+        if (e.xproperty.window != window) {
+          if (e.xproperty.state == PropertyDelete) send_next_piece(e.xproperty);
+          return;
+        }
         if (e.xproperty.atom == stamp) {
           owned_since = e.xproperty.time;
           XSetSelectionOwner(x, clipboard, window, owned_since);
+          claiming = false;
+          std::lock_guard lock(mutex);
+          if (hand_over_started && !handed_over) start_hand_over();
           return;
         }
         if (e.xproperty.atom == property && e.xproperty.state == PropertyNewValue && fetch &&
@@ -354,6 +399,13 @@ struct DesktopClipboard::Link {
         }
         return;
       case SelectionNotify: {
+        if (e.xselection.selection == manager && e.xselection.requestor == window) {
+          // The manager has taken what it wanted (or refused): the program may go.
+          std::lock_guard lock(mutex);
+          handed_over = true;
+          answered.notify_all();
+          return;
+        }
         if (!fetch || e.xselection.requestor != window || e.xselection.selection != clipboard)
           return;
         if (e.xselection.property == 0) {
@@ -380,6 +432,7 @@ struct DesktopClipboard::Link {
         answer(e.xselectionrequest);
         return;
       case SelectionClear:
+        // Transfers under way keep their data to the end.
         if (e.xselectionclear.selection == clipboard) served.clear();
         return;
       default:
@@ -398,10 +451,8 @@ struct DesktopClipboard::Link {
     reply.xselection.property = 0;
     Atom into = r.property != 0 ? r.property : r.target;  // old programs name no property
     bool ours = r.selection == clipboard && r.owner == window;
-    size_t most = static_cast<size_t>(XExtendedMaxRequestSize(x) > 0 ? XExtendedMaxRequestSize(x)
-                                                                     : XMaxRequestSize(x)) *
-                      4 -
-                  64;
+    // Larger data goes in pieces, as other programs expect of anything past one plain request.
+    size_t most = piece_size();
     if (ours && r.target == targets) {
       std::vector<Atom> list = {targets, timestamp};
       for (const auto& [target, bytes] : served) list.push_back(target);
@@ -415,15 +466,50 @@ struct DesktopClipboard::Link {
                       reinterpret_cast<const unsigned char*>(&time), 1);
       reply.xselection.property = into;
     } else if (auto it = served.find(r.target); ours && it != served.end()) {
-      // Data larger than one request of the server is declined rather than sent in pieces.
-      if (it->second.size() <= most) {
-        Atom type = r.target == XInternAtom(x, "TEXT", False) ? utf8 : r.target;
-        XChangeProperty(x, r.requestor, into, type, 8, PropModeReplace, it->second.data(),
-                        static_cast<int>(it->second.size()));
-        reply.xselection.property = into;
+      Atom type = r.target == XInternAtom(x, "TEXT", False) ? utf8 : r.target;
+      const std::vector<uint8_t>& bytes = *it->second;
+      if (bytes.size() <= most) {
+        XChangeProperty(x, r.requestor, into, type, 8, PropModeReplace, bytes.data(),
+                        static_cast<int>(bytes.size()));
+      } else {
+        // Too large for one request: the size first, under the type INCR; the pieces follow
+        // as the requestor deletes the property.
+        transfers.erase(std::remove_if(transfers.begin(), transfers.end(),
+                                       [&](const Transfer& t) {
+                                         return t.requestor == r.requestor && t.property == into;
+                                       }),
+                        transfers.end());
+        XSelectInput(x, r.requestor, PropertyChangeMask);
+        long size = static_cast<long>(std::min<size_t>(bytes.size(), LONG_MAX));
+        XChangeProperty(x, r.requestor, into, incr, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&size), 1);
+        transfers.push_back(Transfer{r.requestor, into, type, it->second, 0, false});
       }
+      reply.xselection.property = into;
     }
     XSendEvent(x, r.requestor, False, NoEventMask, &reply);
+  }
+
+  // The largest piece of data put into a property at once.
+  size_t piece_size() const { return static_cast<size_t>(XMaxRequestSize(x)) * 4 - 256; }
+
+  void send_next_piece(const XPropertyEvent& deleted) {
+    auto it = std::find_if(transfers.begin(), transfers.end(), [&](const Transfer& t) {
+      return t.requestor == deleted.window && t.property == deleted.atom;
+    });
+    if (it == transfers.end()) return;
+    if (it->ended) {
+      // The requestor has taken the empty piece: the transfer is over.
+      XSelectInput(x, it->requestor, NoEventMask);
+      transfers.erase(it);
+      return;
+    }
+    const std::vector<uint8_t>& bytes = *it->bytes;
+    size_t count = std::min(piece_size(), bytes.size() - it->sent);
+    XChangeProperty(x, it->requestor, it->property, it->type, 8, PropModeReplace,
+                    bytes.data() + it->sent, static_cast<int>(count));
+    it->sent += count;
+    if (count == 0) it->ended = true;
   }
 
   // Asks the program that owns the desktop's clipboard; nothing when it does not answer in time.
@@ -475,6 +561,8 @@ std::unique_ptr<DesktopClipboard> DesktopClipboard::open(const char* display_nam
   link->property = XInternAtom(x, "KORVATH_SELECTION", False);
   link->stamp = XInternAtom(x, "KORVATH_CLIPBOARD_TIME", False);
   link->utf8 = XInternAtom(x, "UTF8_STRING", False);
+  link->manager = XInternAtom(x, "CLIPBOARD_MANAGER", False);
+  link->save_targets = XInternAtom(x, "SAVE_TARGETS", False);
   XSetWindowAttributes attributes{};
   attributes.event_mask = PropertyChangeMask;
   link->window = XCreateWindow(x, DefaultRootWindow(x), -10, -10, 1, 1, 0, 0, InputOnly,
@@ -492,6 +580,14 @@ std::unique_ptr<DesktopClipboard> DesktopClipboard::open(const char* display_nam
 }
 
 DesktopClipboard::~DesktopClipboard() {
+  {
+    // The manager asks for the data while the thread still answers; a manager that does not
+    // finish in time is not waited for.
+    std::unique_lock lock(link_->mutex);
+    link_->hand_over_asked = true;
+    link_->wake();
+    link_->answered.wait_for(lock, kPatience, [&] { return link_->handed_over; });
+  }
   {
     std::lock_guard lock(link_->mutex);
     link_->stopping = true;

@@ -12,7 +12,12 @@
 //
 // A connection of its own to the X display, served by a thread of its own, so that other programs
 // get their answers while the program is busy; the program waits at most a few seconds for
-// another program that does not answer. What the program owns goes with it when it ends.
+// another program that does not answer. When the link closes (the program ends) what the program
+// owns is handed to the desktop's clipboard manager, where one runs (SAVE_TARGETS), so that it
+// still pastes afterwards; without a manager it goes with the program.
+//
+// On a Wayland desktop the programs run through XWayland, whose clipboard the compositor joins
+// to its own; there is no native Wayland clipboard here.
 //
 // Made and destroyed on the user-interface thread; the link's calls come from the thread that
 // uses the clipboard.

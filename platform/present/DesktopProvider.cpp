@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ctl/ControlMessages.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/fw/Application.h"
@@ -108,6 +109,27 @@ int32_t wrapped_lines(const std::string& text, size_t width) {
   }
   return lines;
 }
+
+// A message box: any of its answer buttons ends it with that answer, not only OK and Cancel.
+class MessageBoxDialog : public dlg::Dialog {
+ public:
+  MessageBoxDialog(const res::DialogTemplate& t, Handle owner, std::vector<int> answers)
+      : dlg::Dialog(t, owner), answers_(std::move(answers)) {}
+
+ protected:
+  bool on_command(uint32_t id, uint16_t code, Handle control) override {
+    const bool answer =
+        std::find(answers_.begin(), answers_.end(), static_cast<int>(id)) != answers_.end();
+    if (code == ctl::bn::kClicked && answer && id != dlg::kIdOk && id != dlg::kIdCancel) {
+      end_dialog(static_cast<int32_t>(id));
+      return true;
+    }
+    return dlg::Dialog::on_command(id, code, control);
+  }
+
+ private:
+  std::vector<int> answers_;
+};
 
 // A dialog whose controls start from the fields a caller hands in (by control id).
 void fill_controls(dlg::DialogDriver& driver, const prompt::DialogFields& fields) {
@@ -303,7 +325,7 @@ int DesktopProvider::message_box(const prompt::MessageBoxRequest& request) {
         control("Button", button_text(answers[i]), answers[i], style, {x, top, x + 50, top + 14}));
     x += 56;
   }
-  dlg::Dialog box(t, owner_window());
+  MessageBoxDialog box(t, owner_window(), answers);
   int32_t answer = box.do_modal();
   if (std::find(answers.begin(), answers.end(), answer) == answers.end())
     return prompt::declining_answer(request.buttons);

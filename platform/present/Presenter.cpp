@@ -312,8 +312,12 @@ struct Presenter::Shown {
 Presenter::Presenter() = default;
 
 void Presenter::show_icon(Shown& shown) {
-  const gfx::Icon* icon = ui::window_icon(shown.handle, true);
-  if (icon == nullptr) icon = ui::window_icon(shown.handle, false);
+  const gfx::Icon* icon = nullptr;
+  // A dialog or message box without an icon of its own shows its owner's: the program's.
+  for (Handle h = shown.handle; h != kNullHandle && icon == nullptr; h = ui::owner_of(h)) {
+    icon = ui::window_icon(h, true);
+    if (icon == nullptr) icon = ui::window_icon(h, false);
+  }
   if (icon == shown.icon) return;
   shown.icon = icon;
   if (icon == nullptr || !icon->is_valid()) return;
@@ -398,7 +402,17 @@ void Presenter::forget(uint32_t handle) {
   focused_ = 0;
 }
 
+void Presenter::present_now() {
+  // Busy work repaints often; one picture a frame is what a person can see.
+  constexpr uint64_t kFrameMs = 15;
+  if (presenting_ || SDL_GetTicks64() - presented_at_ < kFrameMs) return;
+  present_all();
+}
+
 void Presenter::present_all() {
+  if (presenting_) return;
+  presenting_ = true;
+  presented_at_ = SDL_GetTicks64();
   // Pictures are composed again only when something may have changed since the last time.
   uint64_t changes = ui::screen_changes();
   bool changed = changes != seen_changes_;
@@ -519,6 +533,7 @@ void Presenter::present_all() {
     if (SDL_Cursor* next = cursor_for(c)) SDL_SetCursor(next);
     shown_cursor_ = c;
   }
+  presenting_ = false;
 }
 
 SDL_Cursor* Presenter::cursor_for(ui::CursorHandle c) {
@@ -712,7 +727,15 @@ bool Presenter::take_events() {
 
 bool Presenter::pump() {
   present_all();
-  return take_events();
+  bool input = take_events();
+  // Pixels the desktop lost (a window closed over another) come back now, not at the next event.
+  for (const auto& shown : shown_) {
+    if (shown->exposed && shown->visible) {
+      present_all();
+      break;
+    }
+  }
+  return input;
 }
 
 void Presenter::wait(uint32_t timeout_ms) {

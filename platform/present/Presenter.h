@@ -6,8 +6,8 @@
 // since the last time are copied to the screen. The desktop's input comes back as the platform's
 // input (mouse, wheel, keys, typed text), so hit testing, capture, focus and double clicks follow
 // the platform's own rules; moving, sizing, minimising and closing from the desktop reach the
-// window procedures as the usual messages. A window's icon (its big one, else its small one)
-// becomes the desktop window's icon.
+// window procedures as the usual messages. A window's icon (its big one, else its small one, else
+// its owner's, so that dialogs carry the program's) becomes the desktop window's icon.
 //
 // The presenter is the user-interface thread's display link (DisplayLink.h): the queue lets it
 // present and take events before it waits, and waits in it, so an idle program sleeps.
@@ -54,6 +54,8 @@ class Presenter final : public ui::DisplayLink {
   void wait(uint32_t timeout_ms) override;
   void wake() override;
   bool delivers_text() const override { return true; }
+  // Presents at once unless the last presenting was less than a frame ago.
+  void present_now() override;
 
   // Brings every top-level window of the thread up to date on the screen now.
   void present_all();
@@ -67,7 +69,7 @@ class Presenter final : public ui::DisplayLink {
   bool take_events();
   Shown* shown_for(uint32_t sdl_window_id);
   void forget(uint32_t handle);
-  // The desktop window shows the window's big icon, else its small one.
+  // The desktop window shows the window's big icon, else its small one, else its owner's.
   void show_icon(Shown& shown);
 
   std::vector<std::unique_ptr<Shown>> shown_;
@@ -75,6 +77,8 @@ class Presenter final : public ui::DisplayLink {
   std::string picture_folder_;
   uint32_t focused_ = 0;
   uint64_t seen_changes_ = ~uint64_t{0};
+  uint64_t presented_at_ = 0;  // SDL's milliseconds
+  bool presenting_ = false;
   std::unique_ptr<SDL_Event> held_;  // taken by wait(), handled first by the next pump()
   std::unique_ptr<DesktopClipboard> clipboard_;
   std::vector<std::string> dropped_;  // files of the drop under way

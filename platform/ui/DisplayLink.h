@@ -22,6 +22,10 @@ class DisplayLink {
   virtual void wait(uint32_t timeout_ms) = 0;
   // Ends a wait() now or the next one at once; any thread.
   virtual void wake() = 0;
+  // Puts what the windows show on the screen now, while the thread is busy and takes no events
+  // (a long operation repainting its progress at once). A link may leave out a call that comes
+  // soon after the last presenting; the loop presents everything once it waits again.
+  virtual void present_now() {}
   // True when the desktop delivers typed characters itself (its input method), so that a key
   // press makes no character of its own except for control keys.
   virtual bool delivers_text() const { return false; }

@@ -8,6 +8,7 @@
 #include "platform/gfx/Region.h"
 #include "platform/gfx/SystemColors.h"
 #include "platform/ui/Caret.h"
+#include "platform/ui/DisplayLink.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/UiState.h"
@@ -183,6 +184,8 @@ bool update_window(Handle window) {
   if (w->update.is_empty() || !detail::paintable(*w)) return true;
   detail::count_paint(window);
   detail::send_local(window, msg::kPaint, 0, 0);
+  // What is painted at once is meant to be seen at once, even while the thread is busy.
+  if (DisplayLink* link = display_link()) link->present_now();
   return true;
 }
 
@@ -201,7 +204,10 @@ bool redraw_window(Handle window, const Rect* rect, uint32_t flags) {
   if ((flags & (rdw::kEraseNow | rdw::kUpdateNow)) && (w = detail::find(window)) &&
       w->erase_pending && detail::paintable(*w))
     detail::send_erase(window);
-  if (flags & rdw::kUpdateNow) detail::update_tree(window, children);
+  if (flags & rdw::kUpdateNow) {
+    detail::update_tree(window, children);
+    if (DisplayLink* link = display_link()) link->present_now();
+  }
   return true;
 }
 

@@ -31,5 +31,18 @@ TEST_F(ProgressBarTest, PositionStaysInRangeAndStepsWrap) {
   EXPECT_NE(s->pixel(s->width() / 2 + 5, 10) & 0xFFFFFF, 0x00FF00u);
 }
 
+// A long operation moves the bar without returning to the loop: the bar paints its new position
+// at once.
+TEST_F(ProgressBarTest, ANewPositionIsPaintedAtOnce) {
+  Handle bar = make("msctls_progress32", 0, {10, 10, 210, 30});
+  ui::send_message(bar, pbm::kSetRange32, 0, 100);
+  ui::send_message(bar, pbm::kSetBarColor, 0, 0x0000FF00);
+  settle();
+  ui::send_message(bar, pbm::kSetPos, 75, 0);
+  EXPECT_TRUE(ui::update_region(bar).is_empty());
+  auto s = ui::window_surface(bar);
+  EXPECT_EQ(s->pixel(s->width() / 2, 10) & 0xFFFFFF, 0x00FF00u);
+}
+
 }  // namespace
 }  // namespace plat::ctl::test

@@ -287,6 +287,29 @@ TEST_F(DialogTest, HeadlessRunCancelsWithoutTouchingTheValues) {
   EXPECT_EQ(dialog.name, "kept");
 }
 
+// The owner is disabled while a modal dialog runs and active again once it ends, so that the
+// keyboard returns to the window the person was working in.
+TEST_F(DialogTest, TheOwnerIsEnabledAndActiveAgainWhenAModalDialogEnds) {
+  Dialog owner(subject_template());
+  ASSERT_TRUE(owner.create());
+  ui::show_window(owner.handle(), ui::sw::kShow);
+  ui::set_active_window(owner.handle());
+  for (int32_t button : {kIdOk, kIdCancel}) {
+    Dialog dialog(subject_template(), owner.handle());
+    prompts().expect_dialog(310).drive([&](DialogDriver& d) {
+      EXPECT_FALSE(ui::is_window_enabled(owner.handle()));
+      EXPECT_EQ(ui::active_window(), d.dialog_window());
+      d.click(button);
+      EXPECT_FALSE(d.is_open());
+      EXPECT_TRUE(ui::is_window_enabled(owner.handle()));
+      EXPECT_EQ(ui::active_window(), owner.handle());
+    });
+    EXPECT_EQ(dialog.do_modal(), button);
+    EXPECT_TRUE(ui::is_window_enabled(owner.handle()));
+    EXPECT_EQ(ui::active_window(), owner.handle());
+  }
+}
+
 TEST_F(DialogTest, MissingTemplateFailsWithoutAPrompt) {
   Dialog dialog(999);
   EXPECT_EQ(dialog.do_modal(), -1);

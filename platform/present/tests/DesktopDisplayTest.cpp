@@ -20,11 +20,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/present/DesktopClipboard.h"
+#include "platform/present/testsupport/DesktopDriver.h"
 #include "platform/ui/Clipboard.h"
 
 // Last: the X headers define short macros (None, Bool, Status) that clash with other headers.
@@ -37,219 +39,19 @@ namespace plat::present::test {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-constexpr auto kPatience = std::chrono::seconds(30);
+using testsupport::Clock;
+using testsupport::kPatience;
+using testsupport::on_path;
+using testsupport::OtherProgramCopies;
+using testsupport::Place;
+using testsupport::Program;
+using testsupport::stop;
+using testsupport::VirtualDisplay;
+using testsupport::wait_for_exit;
 
-bool on_path(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string all = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= all.size()) {
-    size_t end = all.find(':', start);
-    if (end == std::string::npos) end = all.size();
-    fs::path candidate = fs::path(all.substr(start, end - start)) / name;
-    if (::access(candidate.c_str(), X_OK) == 0) return true;
-    start = end + 1;
-  }
-  return false;
-}
-
-// Waits for a child to end, at most `timeout`; its exit status when it ended.
-std::optional<int> wait_for_exit(pid_t pid, std::chrono::milliseconds timeout) {
-  int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  if (fd >= 0) {
-    pollfd p{fd, POLLIN, 0};
-    ::poll(&p, 1, static_cast<int>(timeout.count()));
-    ::close(fd);
-  }
-  int status = 0;
-  if (::waitpid(pid, &status, WNOHANG) != pid) return std::nullopt;
-  return status;
-}
-
-void stop(pid_t pid) {
-  if (pid <= 0) return;
-  ::kill(pid, SIGTERM);
-  if (!wait_for_exit(pid, std::chrono::seconds(5))) {
-    ::kill(pid, SIGKILL);
-    wait_for_exit(pid, std::chrono::seconds(5));
-  }
-}
-
-// Runs a program on the display to its end and gives what it printed; nothing when it failed.
 std::optional<std::string> output_of(const std::string& display, std::vector<std::string> args) {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    ::dup2(fds[1], 1);
-    int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 2);  // "nothing on the clipboard" while the test waits for something
-    ::setenv("DISPLAY", display.c_str(), 1);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  std::string out;
-  auto deadline = Clock::now() + kPatience;
-  while (Clock::now() < deadline) {
-    pollfd p{fds[0], POLLIN, 0};
-    if (::poll(&p, 1, 1000) <= 0) continue;
-    char buffer[4096];
-    ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    out.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(fds[0]);
-  std::optional<int> status = wait_for_exit(pid, std::chrono::seconds(10));
-  if (!status) {
-    stop(pid);
-    return std::nullopt;
-  }
-  if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) return std::nullopt;
-  return out;
+  return testsupport::output_of(display, std::move(args));
 }
-
-// Another program that puts data of one kind on the desktop's clipboard and keeps it there until
-// it is replaced or the program is stopped.
-class OtherProgramCopies {
- public:
-  OtherProgramCopies(const std::string& display, const std::string& target,
-                     const std::string& bytes) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-      ::dup2(fds[0], 0);
-      int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      ::setenv("DISPLAY", display.c_str(), 1);
-      ::execlp("xclip", "xclip", "-quiet", "-selection", "clipboard", "-t", target.c_str(), "-i",
-               static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[0]);
-    [[maybe_unused]] ssize_t n = ::write(fds[1], bytes.data(), bytes.size());
-    ::close(fds[1]);
-  }
-  ~OtherProgramCopies() { stop(pid_); }
-
- private:
-  pid_t pid_ = -1;
-};
-
-// A virtual X server on a display number it picks itself (-displayfd), stopped with the test.
-class VirtualDisplay {
- public:
-  ~VirtualDisplay() {
-    if (display_) XCloseDisplay(display_);
-    stop(pid_);
-  }
-
-  bool start(std::string* why) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
-      ::dup2(fds[1], 3);
-      int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten",
-               "tcp", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string number;
-    auto deadline = Clock::now() + kPatience;
-    while (Clock::now() < deadline && number.find('\n') == std::string::npos) {
-      pollfd p{fds[0], POLLIN, 0};
-      if (::poll(&p, 1, 1000) <= 0) continue;
-      char buffer[16];
-      ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      number.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fds[0]);
-    if (number.empty() || number.find('\n') == std::string::npos) {
-      *why = "Xvfb did not report its display";
-      return false;
-    }
-    name_ = ":" + number.substr(0, number.find('\n'));
-    display_ = XOpenDisplay(name_.c_str());
-    if (!display_) {
-      *why = "cannot connect to " + name_;
-      return false;
-    }
-    // Windows come and go while the test looks at them: a window gone meanwhile is no error.
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
-    return true;
-  }
-
-  Display* x() const { return display_; }
-  const std::string& name() const { return name_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string name_;
-  Display* display_ = nullptr;
-};
-
-struct Place {
-  Window window = 0;
-  int x = 0, y = 0, width = 0, height = 0;
-};
-
-// One of the programs, started on the display with a home of its own.
-class Program {
- public:
-  Program(const std::string& path, const std::string& display, const fs::path& home,
-          std::vector<std::string> args) {
-    fs::create_directories(home / "pictures");
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
-      ::setenv("DISPLAY", display.c_str(), 1);
-      ::unsetenv("WAYLAND_DISPLAY");
-      ::unsetenv("KORVATH_HEADLESS");
-      ::setenv("HOME", home.c_str(), 1);
-      ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-      ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-      ::setenv("KORVATH_SCREEN_PICTURES", (home / "pictures").c_str(), 1);
-      // The desktop libraries keep some memory for the whole run on purpose.
-      ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-      std::vector<char*> argv{const_cast<char*>(path.c_str())};
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(path.c_str(), argv.data());
-      ::_exit(127);
-    }
-    pictures_ = home / "pictures";
-  }
-  ~Program() {
-    if (pid_ > 0) stop(pid_);
-  }
-
-  std::optional<int> wait_exit() {
-    std::optional<int> status =
-        wait_for_exit(pid_, std::chrono::duration_cast<std::chrono::milliseconds>(kPatience));
-    if (status) pid_ = -1;
-    return status;
-  }
-  const fs::path& pictures() const { return pictures_; }
-
- private:
-  pid_t pid_ = -1;
-  fs::path pictures_;
-};
 
 class DesktopDisplayTest : public ::testing::Test {
  protected:
@@ -270,53 +72,21 @@ class DesktopDisplayTest : public ::testing::Test {
   Display* x() { return display_.x(); }
 
   void start(const std::string& path, std::vector<std::string> args = {}) {
-    program_ = std::make_unique<Program>(path, display_.name(), home_, std::move(args));
+    testsupport::ProgramSetup setup;
+    setup.home = home_;
+    setup.program_pictures = pictures();
+    setup.args = std::move(args);
+    program_ = std::make_unique<Program>(path, display_.name(), setup);
   }
+  fs::path pictures() const { return home_ / "pictures"; }
 
-  // Checks the condition whenever the display reports something, and at least every 50 ms,
-  // until it holds or the patience runs out.
-  bool eventually(const std::function<bool()>& condition) {
-    auto deadline = Clock::now() + kPatience;
-    for (;;) {
-      if (condition()) return true;
-      if (Clock::now() > deadline) return false;
-      pollfd p{ConnectionNumber(x()), POLLIN, 0};
-      ::poll(&p, 1, 50);
-      while (XPending(x())) {
-        XEvent e;
-        XNextEvent(x(), &e);
-      }
-    }
-  }
-
-  std::vector<Place> shown_windows() {
-    std::vector<Place> out;
-    Window root = DefaultRootWindow(x()), parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(x(), root, &root, &parent, &children, &count)) return out;
-    for (unsigned int i = 0; i < count; ++i) {
-      XWindowAttributes a;
-      if (!XGetWindowAttributes(x(), children[i], &a) || a.map_state != IsViewable) continue;
-      out.push_back({children[i], a.x, a.y, a.width, a.height});
-    }
-    if (children) XFree(children);
-    return out;
-  }
-
-  std::string title(Window w) {
-    char* name = nullptr;
-    std::string out;
-    if (XFetchName(x(), w, &name) && name) out = name;
-    if (name) XFree(name);
-    return out;
-  }
-
+  bool eventually(const std::function<bool()>& condition) { return screen().eventually(condition); }
+  std::vector<Place> shown_windows() { return screen().shown_windows(); }
+  std::string title(Window w) { return screen().title(w); }
   std::optional<Place> window_titled(const std::string& prefix) {
-    for (const Place& p : shown_windows()) {
-      if (title(p.window).rfind(prefix, 0) == 0) return p;
-    }
-    return std::nullopt;
+    return screen().window_titled(prefix);
   }
+  testsupport::Screen screen() { return testsupport::Screen(x()); }
 
   // The size of the icon the window gives the desktop (_NET_WM_ICON: width, height, pixels);
   // nothing without one.
@@ -347,7 +117,7 @@ class DesktopDisplayTest : public ::testing::Test {
                   static_cast<unsigned>(place.height), AllPlanes, ZPixmap);
     if (!image) return false;
     bool found = false;
-    for (const auto& entry : fs::directory_iterator(program_->pictures())) {
+    for (const auto& entry : fs::directory_iterator(pictures())) {
       if (entry.path().extension() != ".png") continue;
       auto picture = gfx::load_png(entry.path().string());
       if (!picture || picture->size().cx != place.width || picture->size().cy != place.height)
@@ -375,7 +145,7 @@ class DesktopDisplayTest : public ::testing::Test {
 
   std::string texts() {
     std::string all;
-    for (const auto& entry : fs::directory_iterator(program_->pictures())) {
+    for (const auto& entry : fs::directory_iterator(pictures())) {
       if (entry.path().extension() != ".txt") continue;
       std::ifstream in(entry.path());
       all += std::string(std::istreambuf_iterator<char>(in), {}) + "\n";
@@ -385,7 +155,7 @@ class DesktopDisplayTest : public ::testing::Test {
 
   // A control of some window shows this text ("<id>\t<class>\t<text>" lines).
   bool a_control_reads(int id, const std::string& text) {
-    for (const auto& entry : fs::directory_iterator(program_->pictures())) {
+    for (const auto& entry : fs::directory_iterator(pictures())) {
       if (entry.path().extension() != ".txt") continue;
       std::ifstream in(entry.path());
       std::string line;
@@ -398,32 +168,11 @@ class DesktopDisplayTest : public ::testing::Test {
     return false;
   }
 
-  void click(int screen_x, int screen_y) {
-    XTestFakeMotionEvent(x(), -1, screen_x, screen_y, CurrentTime);
-    XTestFakeButtonEvent(x(), 1, True, CurrentTime);
-    XTestFakeButtonEvent(x(), 1, False, CurrentTime);
-    XFlush(x());
-  }
-
-  void press(KeySym key) {
-    KeyCode code = XKeysymToKeycode(x(), key);
-    XTestFakeKeyEvent(x(), code, True, CurrentTime);
-    XTestFakeKeyEvent(x(), code, False, CurrentTime);
-    XFlush(x());
-  }
-
-  void type(const std::string& text) {
-    for (char c : text) press(static_cast<KeySym>(c));  // lower-case letters and digits
-  }
-
+  void click(int screen_x, int screen_y) { screen().click(screen_x, screen_y); }
+  void press(KeySym key) { screen().press(key); }
+  void type(const std::string& text) { screen().type(text); }
   // A key pressed while a modifier (shift, control) is held.
-  void chord(KeySym modifier, KeySym key) {
-    KeyCode held = XKeysymToKeycode(x(), modifier);
-    XTestFakeKeyEvent(x(), held, True, CurrentTime);
-    press(key);
-    XTestFakeKeyEvent(x(), held, False, CurrentTime);
-    XFlush(x());
-  }
+  void chord(KeySym modifier, KeySym key) { screen().chord(modifier, key); }
 
   // Another program (a file manager) drags files to the screen point and drops them there, with
   // the desktop's drag-and-drop messages; true when the window there took them.
@@ -614,6 +363,10 @@ TEST_F(DesktopDisplayTest, AuthoringMenusAndDialogsAreWindowsAPersonWorks) {
     if (found) dialog = *found;
     return found && screen_matches_a_picture(dialog);
   })) << "File > Open showed no dialog";
+  // The dialog carries the program's icon, as its owner does.
+  std::optional<std::pair<long, long>> icon;
+  EXPECT_TRUE(eventually([&] { return (icon = desktop_icon(dialog.window)).has_value(); }))
+      << "the dialog has no icon on the desktop";
   // The dialog stands centred over its owner.
   EXPECT_NEAR(dialog.x + dialog.width / 2, main.x + main.width / 2, 2);
   EXPECT_NEAR(dialog.y + dialog.height / 2, main.y + main.height / 2, 2);
@@ -711,6 +464,123 @@ TEST_F(DesktopDisplayTest, ClipboardTextRichTextAndPicturesGoBothWays) {
     EXPECT_EQ((*bitmap)->pixel(1, 1) & 0xFFFFFF, 0x00FF8000u);
     ASSERT_TRUE(ui::close_clipboard());
   }
+}
+
+// Data larger than one request of the X server goes to other programs in pieces (INCR).
+TEST_F(DesktopDisplayTest, ClipboardDataLargerThanOneRequestGoesToOtherProgramsInPieces) {
+  if (!on_path("xclip")) GTEST_SKIP() << "xclip is not installed";
+  std::string why;
+  std::unique_ptr<DesktopClipboard> link = DesktopClipboard::open(display_.name().c_str(), &why);
+  ASSERT_TRUE(link) << why;
+  ui::set_desktop_clipboard(link.get());
+  struct Unlink {
+    ~Unlink() { ui::set_desktop_clipboard(nullptr); }
+  } unlink;
+
+  // Seventeen mebibytes of text: more than one request, even with big requests (16 MiB).
+  std::string ours;
+  for (int i = 0; ours.size() < (17u << 20); ++i) ours += "frame " + std::to_string(i) + "\n";
+  ASSERT_TRUE(ui::open_clipboard(kNullHandle));
+  ASSERT_TRUE(ui::empty_clipboard());
+  ASSERT_TRUE(ui::set_clipboard_text(ours));
+  ASSERT_TRUE(ui::close_clipboard());
+  std::optional<std::string> pasted;
+  ASSERT_TRUE(eventually([&] {
+    pasted = pasted_elsewhere("UTF8_STRING");
+    return pasted && pasted->size() == ours.size();
+  })) << "no other program could paste the program's large text";
+  EXPECT_TRUE(*pasted == ours);
+}
+
+// A clipboard manager of the desktop: it owns CLIPBOARD_MANAGER and, asked to save the clipboard
+// (SAVE_TARGETS), takes its text from the owner before it answers.
+class ClipboardManager {
+ public:
+  explicit ClipboardManager(const std::string& display) : x_(XOpenDisplay(display.c_str())) {
+    if (!x_) return;
+    window_ = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(x_, XInternAtom(x_, "CLIPBOARD_MANAGER", False), window_, CurrentTime);
+    XSync(x_, False);
+  }
+  ~ClipboardManager() {
+    if (x_) XCloseDisplay(x_);
+  }
+  // Serves one request to save the clipboard, at most `patience` long; the text it saved.
+  std::optional<std::string> save_once(std::chrono::milliseconds patience) {
+    if (!x_) return std::nullopt;
+    const Atom manager = XInternAtom(x_, "CLIPBOARD_MANAGER", False);
+    const Atom save = XInternAtom(x_, "SAVE_TARGETS", False);
+    const Atom clipboard = XInternAtom(x_, "CLIPBOARD", False);
+    const Atom utf8 = XInternAtom(x_, "UTF8_STRING", False);
+    const Atom into = XInternAtom(x_, "SAVED_TEXT", False);
+    auto next = [&](XEvent* e) {
+      auto deadline = Clock::now() + patience;
+      while (!XPending(x_)) {
+        if (Clock::now() > deadline) return false;
+        pollfd p{ConnectionNumber(x_), POLLIN, 0};
+        ::poll(&p, 1, 20);
+      }
+      XNextEvent(x_, e);
+      return true;
+    };
+    XEvent e;
+    do {
+      if (!next(&e)) return std::nullopt;
+    } while (e.type != SelectionRequest || e.xselectionrequest.selection != manager ||
+             e.xselectionrequest.target != save);
+    const XSelectionRequestEvent request = e.xselectionrequest;
+    XConvertSelection(x_, clipboard, utf8, into, window_, CurrentTime);
+    do {
+      if (!next(&e)) return std::nullopt;
+    } while (e.type != SelectionNotify);
+    std::optional<std::string> saved;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (e.xselection.property != 0 &&
+        XGetWindowProperty(x_, window_, into, 0, 1 << 20, True, AnyPropertyType, &type, &format,
+                           &count, &after, &data) == Success &&
+        data) {
+      saved = std::string(reinterpret_cast<char*>(data), count);
+    }
+    if (data) XFree(data);
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = request.requestor;
+    reply.xselection.selection = request.selection;
+    reply.xselection.target = request.target;
+    reply.xselection.property = request.property;
+    reply.xselection.time = request.time;
+    XSendEvent(x_, request.requestor, False, NoEventMask, &reply);
+    XFlush(x_);
+    return saved;
+  }
+
+ private:
+  Display* x_ = nullptr;
+  Window window_ = 0;
+};
+
+// When the program ends, what it copied stays on the desktop's clipboard through its manager.
+TEST_F(DesktopDisplayTest, TheClipboardIsHandedToTheDesktopsManagerAtTheEnd) {
+  ClipboardManager manager(display_.name());
+  std::optional<std::string> saved;
+  std::thread serving([&] { saved = manager.save_once(std::chrono::seconds(20)); });
+  {
+    std::string why;
+    std::unique_ptr<DesktopClipboard> link = DesktopClipboard::open(display_.name().c_str(), &why);
+    ASSERT_TRUE(link) << why;
+    ui::set_desktop_clipboard(link.get());
+    ASSERT_TRUE(ui::open_clipboard(kNullHandle));
+    ASSERT_TRUE(ui::empty_clipboard());
+    ASSERT_TRUE(ui::set_clipboard_text("Left knee flexion \xC2\xB0"));
+    ASSERT_TRUE(ui::close_clipboard());
+    ui::set_desktop_clipboard(nullptr);
+  }  // the program's link closes as at its end
+  serving.join();
+  ASSERT_TRUE(saved.has_value()) << "the manager was not asked to save the clipboard";
+  EXPECT_EQ(*saved, "Left knee flexion \xC2\xB0");
 }
 
 TEST_F(DesktopDisplayTest, ViewerMenusAndDialogsAreWindowsAPersonWorks) {

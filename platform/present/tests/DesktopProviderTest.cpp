@@ -155,5 +155,34 @@ TEST_F(DesktopProviderTest, TheFontChooserStartsFromTheFontAndGivesFaceSizeAndSt
   EXPECT_EQ(chosen->color, rgb(1, 2, 3));  // what the chooser does not show stays
 }
 
+// Each answer button of a message box ends it with its own answer, as a click or Return on it does;
+// Escape gives the box's declining answer.
+TEST_F(DesktopProviderTest, AMessageBoxEndsWithTheAnswerOfTheButtonPressed) {
+  struct Case {
+    prompt::Buttons buttons;
+    int pressed;
+  };
+  const Case cases[] = {
+      {prompt::kYesNo, prompt::kAnswerYes},
+      {prompt::kYesNo, prompt::kAnswerNo},
+      {prompt::kYesNoCancel, prompt::kAnswerNo},
+      {prompt::kRetryCancel, prompt::kAnswerRetry},
+      {prompt::kAbortRetryIgnore, prompt::kAnswerIgnore},
+      {prompt::kOkCancel, prompt::kAnswerOk},
+  };
+  for (const Case& c : cases) {
+    prompt::MessageBoxRequest request;
+    request.text = "Directory not found. Create?";
+    request.buttons = c.buttons;
+    person({[&](Handle box) { press(box, c.pressed); }});
+    EXPECT_EQ(provider_.message_box(request), c.pressed) << c.pressed;
+  }
+  prompt::MessageBoxRequest request;
+  request.text = "Save changes?";
+  request.buttons = prompt::kYesNoCancel;
+  person({[&](Handle box) { press(box, dlg::kIdCancel); }});
+  EXPECT_EQ(provider_.message_box(request), prompt::kAnswerCancel);
+}
+
 }  // namespace
 }  // namespace plat::present::test

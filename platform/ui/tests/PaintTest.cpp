@@ -6,6 +6,7 @@
 #include "platform/gfx/ImageFile.h"
 #include "platform/gfx/SystemColors.h"
 #include "platform/testkit/TempDir.h"
+#include "platform/ui/DisplayLink.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/RectSet.h"
@@ -183,6 +184,32 @@ TEST(RectSetTest, AddingCountsEveryPixelOnce) {
   same.add({5, 10, 6, 15});
   EXPECT_EQ(s, same);
   EXPECT_FALSE(s == RectSet(Rect{0, 8, 6, 10}));
+}
+
+// What is painted at once while the thread is busy reaches the desktop at once; a window with
+// nothing to paint presents nothing.
+TEST_F(PaintTest, PaintingAtOnceAsksTheDisplayToPresentAtOnce) {
+  struct CountingLink : DisplayLink {
+    bool pump() override { return false; }
+    void wait(uint32_t) override {}
+    void wake() override {}
+    void present_now() override { ++presented; }
+    int presented = 0;
+  } link;
+  Handle top = make_top();
+  Handle child = make_green(top, {10, 10, 60, 60}, ws::kChild | ws::kVisible);
+  pump_pending();
+  set_display_link(&link);
+  update_window(top);
+  EXPECT_EQ(link.presented, 0) << "nothing to paint";
+  invalidate_rect(top, nullptr, true);
+  update_window(top);
+  EXPECT_EQ(link.presented, 1);
+  invalidate_rect(child, nullptr, true);
+  redraw_window(top, nullptr, rdw::kUpdateNow | rdw::kAllChildren);
+  EXPECT_GE(link.presented, 2);
+  EXPECT_TRUE(update_region(child).is_empty());
+  set_display_link(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,302 @@
+// The first minutes of a new user with the authoring program, on a real (virtual) display and only
+// through the screen: the program is started on a fresh home, a new report is made through the
+// menus and the folder dialog, a C3D trial is imported through Import File while its progress
+// shows on the status bar, the report is saved and the program quit. Keys and clicks go through
+// the X test extension, windows are found by their names and sizes, and what the screen shows is
+// read back; the test reaches into no object of the program.
+//
+// With KORVATH_PICTURES naming a folder, a picture of the screen is kept there for each step.
+// Skipped when Xvfb or the X test extension is missing.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageFile.h"
+#include "platform/present/testsupport/DesktopDriver.h"
+
+// Last: the key symbols are plain macros.
+#include <X11/keysym.h>
+
+namespace korvath::session::test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace ts = plat::present::testsupport;
+
+class FirstSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!ts::on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    std::string why;
+    ASSERT_TRUE(display_.start(&why)) << why;
+    if (!display_.has_test_input()) GTEST_SKIP() << "the X server has no test extension (XTEST)";
+    screen_ = ts::Screen(display_.x());
+    root_ = fs::temp_directory_path() / ("first-session-" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    // The home holds only the folder the reports go to, so that the folder dialog's tree is
+    // known: the home, then "reports" beneath it.
+    fs::create_directories(home() / "reports");
+    fs::create_directories(temp());
+    if (const char* folder = std::getenv("KORVATH_PICTURES"); folder && *folder) {
+      pictures_ = folder;
+      fs::create_directories(pictures_);
+    }
+  }
+  void TearDown() override {
+    program_.reset();
+    if (!root_.empty()) fs::remove_all(root_);
+  }
+
+  fs::path home() const { return root_ / "home"; }
+  fs::path temp() const { return root_ / "tmp"; }
+  fs::path reports() const { return home() / "reports"; }
+  ts::Screen& screen() { return screen_; }
+
+  void start(const std::string& path, std::vector<std::string> args = {}) {
+    ts::ProgramSetup setup;
+    setup.home = home();
+    setup.config = root_ / "config";
+    setup.data = root_ / "data";
+    setup.temp = temp();
+    setup.args = std::move(args);
+    program_ = std::make_unique<ts::Program>(path, display_.name(), setup);
+  }
+
+  // Keeps a picture of the whole screen for the step when pictures are asked for.
+  void keep_picture(const std::string& step) {
+    if (pictures_.empty()) return;
+    if (auto picture = screen_.grab(0, 0, 1920, 1080))
+      plat::gfx::write_png(*picture, (pictures_ / (step + ".png")).string());
+  }
+  void keep_picture(const std::string& step, const plat::gfx::Bitmap& picture) {
+    if (!pictures_.empty()) plat::gfx::write_png(picture, (pictures_ / (step + ".png")).string());
+  }
+
+  // The window with exactly this title once it shows.
+  std::optional<ts::Place> wait_for_window(const std::string& title) {
+    std::optional<ts::Place> found;
+    screen_.eventually([&] { return (found = screen_.window_named(title)).has_value(); });
+    return found;
+  }
+  bool wait_until_gone(const std::string& title) {
+    return screen_.eventually([&] { return !screen_.window_named(title).has_value(); });
+  }
+  // The program's main window: the largest shown window whose title starts so.
+  std::optional<ts::Place> main_window(const std::string& prefix) {
+    std::optional<ts::Place> best;
+    for (const ts::Place& p : screen_.shown_windows()) {
+      if (screen_.title(p.window).rfind(prefix, 0) != 0) continue;
+      if (!best || p.width * p.height > best->width * best->height) best = p;
+    }
+    return best;
+  }
+  // Waits until the window has the keyboard, so that keys sent next reach it.
+  bool wait_for_keyboard(const ts::Place& window) {
+    return screen_.eventually([&] { return screen_.focus() == window.window; });
+  }
+
+  ts::VirtualDisplay display_;
+  ts::Screen screen_{nullptr};
+  fs::path root_;
+  fs::path pictures_;
+  std::unique_ptr<ts::Program> program_;
+};
+
+// The inside of the report frame's pane on the authoring program's maximised main window, left
+// of its scroll bar and above the time bar.
+constexpr plat::Rect kPaneArea{220, 130, 1880, 950};
+
+// Files a save or an import may leave behind when it fails half-way.
+bool looks_temporary(const fs::path& file) {
+  const std::string name = file.filename().string();
+  const std::string extension = file.extension().string();
+  return extension == ".tmp" || extension == ".part" || extension == ".bak" ||
+         name.ends_with("~") || name.rfind(".~", 0) == 0;
+}
+
+TEST_F(FirstSessionTest, ANewUserMakesAReportImportsATrialSavesAndQuits) {
+  const char* data = std::getenv("KORVATH_TESTDATA_DIR");
+  ASSERT_NE(data, nullptr);
+  const fs::path trial = fs::path(data) / "c3d" / "Eb015pi.c3d";
+
+  // 1. The program starts on a fresh user folder and its main window appears, filling the screen.
+  start(KORVATH_PROGRAM_PATH);
+  std::optional<ts::Place> main;
+  ASSERT_TRUE(screen_.eventually([&] {
+    main = main_window("Korvath");
+    return main && main->width >= 1600 && main->height >= 900;
+  })) << "no main window";
+  ASSERT_TRUE(wait_for_keyboard(*main)) << "the main window did not take the keyboard";
+  keep_picture("1-main-window");
+
+  // 2. File > New (Alt+F, N) asks for the new report's folder: "reports" under the home, a new
+  //    folder "gait1" typed beside it, and the question whether to make it answered Yes.
+  screen_.chord(XK_Alt_L, XK_f);
+  screen_.press(XK_n);
+  std::optional<ts::Place> dialog = wait_for_window("New Report");
+  ASSERT_TRUE(dialog) << "File > New showed no folder dialog";
+  ASSERT_TRUE(wait_for_keyboard(*dialog));
+  screen_.press(XK_Down);  // from the home to "reports"
+  screen_.press(XK_Tab);   // to the new folder's name
+  screen_.type("gait1");
+  keep_picture("2-new-report-folder");
+  screen_.press(XK_Return);
+  std::optional<ts::Place> question = wait_for_window("Korvath");
+  ASSERT_TRUE(question) << "no question whether to make the folder";
+  ASSERT_TRUE(wait_for_keyboard(*question));
+  screen_.press(XK_Return);  // Yes
+  ASSERT_TRUE(screen_.eventually([&] {
+    auto now = main_window("Korvath");
+    return now && screen_.title(now->window).ends_with("/reports/gait1");
+  })) << "the new report did not open";
+  EXPECT_TRUE(fs::is_directory(reports() / "gait1"));
+  ASSERT_TRUE(wait_for_keyboard(*main)) << "the keyboard did not return to the main window";
+  keep_picture("2-new-report");
+
+  // 3. Data > Import File (Ctrl+Q) takes the trial's path; while it is read, the progress shows
+  //    on the status bar, and then the trial shows in the data bar.
+  const int status_top = main->y + main->height - 24;
+  auto status_strip = [&] { return screen_.grab(main->x, status_top, 400, 24); };
+  auto data_tree = [&] { return screen_.grab(main->x + 12, main->y + 125, 170, 360); };
+  std::shared_ptr<plat::gfx::Bitmap> before_import = screen_.grab(*main);
+  std::shared_ptr<plat::gfx::Bitmap> idle_status = status_strip();
+  std::shared_ptr<plat::gfx::Bitmap> empty_tree = data_tree();
+  ASSERT_TRUE(idle_status && empty_tree);
+  screen_.chord(XK_Control_L, XK_q);
+  dialog = wait_for_window("Import File");
+  ASSERT_TRUE(dialog) << "Ctrl+Q showed no Import File dialog";
+  ASSERT_TRUE(wait_for_keyboard(*dialog));
+  screen_.type(trial.string());
+  keep_picture("3-import-file");
+  screen_.press(XK_Return);
+  std::shared_ptr<plat::gfx::Bitmap> progress;
+  bool imported = false;
+  const auto deadline = ts::Clock::now() + ts::kPatience;
+  while (!imported && ts::Clock::now() < deadline) {
+    // The progress shows only while the trial is read: the status bar is looked at as often as
+    // the screen can be read.
+    std::shared_ptr<plat::gfx::Bitmap> now = status_strip();
+    if (!progress && now && ts::share_of_pixels_differing(*now, *idle_status, 8) > 0.02)
+      progress = now;
+    std::shared_ptr<plat::gfx::Bitmap> tree = data_tree();
+    imported = tree && ts::share_of_pixels_differing(*tree, *empty_tree, 8) > 0.001 &&
+               !screen_.window_named("Import File");
+  }
+  ASSERT_TRUE(imported) << "the trial did not show in the data bar";
+  EXPECT_TRUE(progress) << "no progress showed on the status bar while the trial was read";
+  if (progress) keep_picture("3-import-progress", *progress);
+  ASSERT_TRUE(screen_.eventually([&] {
+    auto now = status_strip();
+    return now && ts::share_of_pixels_differing(*now, *idle_status, 8) < 0.02;
+  })) << "the progress stayed on the status bar after the import";
+  // Where the dialog stood, the report's pane shows again as it did before.
+  const ts::Place closed = *dialog;
+  const plat::Rect under{closed.x - main->x, closed.y - main->y, closed.x - main->x + closed.width,
+                         closed.y - main->y + closed.height};
+  EXPECT_TRUE(screen_.eventually([&] {
+    auto now = screen_.grab(*main);
+    return now && ts::find_area(*before_import, under, *now, 0, 8).differing < 0.01;
+  })) << "the place of the closed Import File dialog was not repainted";
+  keep_picture("3-imported");
+
+  // 7. (first half) What the report's pane shows in the authoring program, to be compared with
+  //    the viewer's.
+  std::shared_ptr<plat::gfx::Bitmap> authored = screen_.grab(*main);
+  ASSERT_TRUE(authored);
+
+  // 8. File > Exit (Alt+F, X); the report is saved when asked; the program ends with 0 and
+  //    leaves no temporary file behind.
+  ASSERT_TRUE(wait_for_keyboard(*main));
+  screen_.chord(XK_Alt_L, XK_f);
+  screen_.press(XK_x);
+  std::optional<int> status;
+  ASSERT_TRUE(screen_.eventually([&] {
+    if ((status = program_->wait_exit(std::chrono::milliseconds(0)))) return true;
+    // A question about the unsaved report is answered with its default (Yes: save).
+    if (auto asked = screen_.window_named("Korvath"); asked && asked->width < 800) {
+      keep_picture("8-save-question");
+      screen_.press(XK_Return);
+      wait_until_gone("Korvath");
+    }
+    return false;
+  })) << "the program did not end";
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(fs::exists(reports() / "gait1" / "gait1.vrf")) << "the report was not saved";
+  EXPECT_TRUE(fs::exists(reports() / "gait1" / "gait1.dat"));
+  for (const fs::path& folder : {temp(), reports()}) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+      EXPECT_FALSE(folder == temp() || looks_temporary(entry.path()))
+          << "left behind: " << entry.path();
+    }
+  }
+  // 7. The viewer opens the saved report; its pane shows what the authoring program's did.
+  start(VALDRINVIEWER_PROGRAM_PATH, {(reports() / "gait1").string()});
+  std::optional<ts::Place> viewer;
+  ASSERT_TRUE(screen_.eventually([&] {
+    viewer = main_window("ValdrinViewer");
+    return viewer && viewer->width >= 1600 &&
+           screen_.title(viewer->window).find("gait1") != std::string::npos;
+  })) << "the viewer did not open the saved report";
+  ASSERT_TRUE(wait_for_keyboard(*viewer));
+  // The pane: a part of the authoring program's report frame, found in the viewer's picture
+  // where the viewer's bars put it.
+  // The viewer may still be painting: the pictures are compared until they agree.
+  ts::PaneMatch match;
+  std::shared_ptr<plat::gfx::Bitmap> shown;
+  EXPECT_TRUE(screen_.eventually([&] {
+    shown = screen_.grab(*viewer);
+    match = ts::find_area(*authored, kPaneArea, *shown, 240, 8);
+    return match.differing < 0.01;
+  })) << "the viewer's pane differs from the authoring program's: "
+      << match.differing;
+  keep_picture("7-viewer");
+  if (match.differing >= 0.01) {
+    keep_picture("7-authored-pane", *authored);
+    keep_picture("7-viewer-pane", *shown);
+  }
+
+  // The viewer offers no way to change the report: no Edit and no Data menu (Alt+E, Alt+D open
+  // nothing), while its File menu opens (Alt+F).
+  auto a_menu_shows = [&](std::chrono::milliseconds patience) {
+    return screen_.eventually(
+        [&] {
+          for (const ts::Place& p : screen_.shown_windows()) {
+            if (p.window != viewer->window && p.width < 600 && p.height < 800) return true;
+          }
+          return false;
+        },
+        patience);
+  };
+  for (unsigned long letter : {XK_e, XK_d}) {
+    screen_.chord(XK_Alt_L, letter);
+    EXPECT_FALSE(a_menu_shows(std::chrono::milliseconds(1500)))
+        << "the viewer has a menu for " << static_cast<char>(letter);
+    screen_.press(XK_Escape);
+    screen_.press(XK_Escape);
+  }
+
+  // 8. The viewer quits with File > Exit and ends with 0.
+  screen_.chord(XK_Alt_L, XK_f);
+  ASSERT_TRUE(a_menu_shows(std::chrono::milliseconds(10000))) << "the viewer's File menu";
+  screen_.press(XK_x);
+  ASSERT_TRUE(screen_.eventually([&] {
+    return (status = program_->wait_exit(std::chrono::milliseconds(0))).has_value();
+  })) << "the viewer did not end";
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  for (const auto& entry : fs::recursive_directory_iterator(temp()))
+    ADD_FAILURE() << "left behind by the viewer: " << entry.path();
+}
+
+}  // namespace
+}  // namespace korvath::session::test

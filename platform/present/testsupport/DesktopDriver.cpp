@@ -1,0 +1,426 @@
+#include "platform/present/testsupport/DesktopDriver.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/base/Color.h"
+#include "platform/gfx/Bitmap.h"
+
+// Last: the X headers define short macros (None, Bool, Status) that clash with other headers.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace plat::present::testsupport {
+
+namespace fs = std::filesystem;
+
+bool on_path(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string all = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= all.size()) {
+    size_t end = all.find(':', start);
+    if (end == std::string::npos) end = all.size();
+    fs::path candidate = fs::path(all.substr(start, end - start)) / name;
+    if (::access(candidate.c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+std::optional<int> wait_for_exit(pid_t pid, std::chrono::milliseconds timeout) {
+  int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (fd >= 0) {
+    pollfd p{fd, POLLIN, 0};
+    ::poll(&p, 1, static_cast<int>(timeout.count()));
+    ::close(fd);
+  }
+  int status = 0;
+  if (::waitpid(pid, &status, WNOHANG) != pid) return std::nullopt;
+  return status;
+}
+
+void stop(pid_t pid) {
+  if (pid <= 0) return;
+  ::kill(pid, SIGTERM);
+  if (!wait_for_exit(pid, std::chrono::seconds(5))) {
+    ::kill(pid, SIGKILL);
+    wait_for_exit(pid, std::chrono::seconds(5));
+  }
+}
+
+std::optional<std::string> output_of(const std::string& display, std::vector<std::string> args) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ::dup2(fds[1], 1);
+    int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 2);  // "nothing on the clipboard" while the test waits for something
+    ::setenv("DISPLAY", display.c_str(), 1);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  std::string out;
+  auto deadline = Clock::now() + kPatience;
+  while (Clock::now() < deadline) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (::poll(&p, 1, 1000) <= 0) continue;
+    char buffer[4096];
+    ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    out.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fds[0]);
+  std::optional<int> status = wait_for_exit(pid, std::chrono::seconds(10));
+  if (!status) {
+    stop(pid);
+    return std::nullopt;
+  }
+  if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) return std::nullopt;
+  return out;
+}
+
+OtherProgramCopies::OtherProgramCopies(const std::string& display, const std::string& target,
+                                       const std::string& bytes) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return;
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ::dup2(fds[0], 0);
+    int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::setenv("DISPLAY", display.c_str(), 1);
+    ::execlp("xclip", "xclip", "-quiet", "-selection", "clipboard", "-t", target.c_str(), "-i",
+             static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[0]);
+  [[maybe_unused]] ssize_t n = ::write(fds[1], bytes.data(), bytes.size());
+  ::close(fds[1]);
+}
+
+OtherProgramCopies::~OtherProgramCopies() { stop(pid_); }
+
+VirtualDisplay::~VirtualDisplay() {
+  if (display_) XCloseDisplay(display_);
+  stop(pid_);
+}
+
+bool VirtualDisplay::start(std::string* why) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
+    ::dup2(fds[1], 3);
+    int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  std::string number;
+  auto deadline = Clock::now() + kPatience;
+  while (Clock::now() < deadline && number.find('\n') == std::string::npos) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (::poll(&p, 1, 1000) <= 0) continue;
+    char buffer[16];
+    ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    number.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fds[0]);
+  if (number.empty() || number.find('\n') == std::string::npos) {
+    *why = "Xvfb did not report its display";
+    return false;
+  }
+  name_ = ":" + number.substr(0, number.find('\n'));
+  display_ = XOpenDisplay(name_.c_str());
+  if (!display_) {
+    *why = "cannot connect to " + name_;
+    return false;
+  }
+  // Windows come and go while the test looks at them: a window gone meanwhile is no error.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+  return true;
+}
+
+bool VirtualDisplay::has_test_input() const {
+  int event = 0, error = 0, major = 0, minor = 0;
+  return display_ && XTestQueryExtension(display_, &event, &error, &major, &minor);
+}
+
+Program::Program(const std::string& path, const std::string& display, const ProgramSetup& setup) {
+  fs::path config = setup.config.empty() ? setup.home / "config" : setup.config;
+  fs::path data = setup.data.empty() ? setup.home / "data" : setup.data;
+  fs::create_directories(setup.home);
+  if (!setup.program_pictures.empty()) fs::create_directories(setup.program_pictures);
+  std::vector<std::string> args = setup.args;
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
+    ::setenv("DISPLAY", display.c_str(), 1);
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::unsetenv("KORVATH_HEADLESS");
+    ::setenv("HOME", setup.home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    if (!setup.temp.empty()) ::setenv("TMPDIR", setup.temp.c_str(), 1);
+    if (!setup.program_pictures.empty())
+      ::setenv("KORVATH_SCREEN_PICTURES", setup.program_pictures.c_str(), 1);
+    // The desktop libraries keep some memory for the whole run on purpose.
+    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    if (::chdir(setup.home.c_str()) != 0) ::_exit(126);
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(path.c_str(), argv.data());
+    ::_exit(127);
+  }
+}
+
+Program::~Program() {
+  if (pid_ > 0) stop(pid_);
+}
+
+std::optional<int> Program::wait_exit(std::chrono::milliseconds timeout) {
+  if (pid_ <= 0) return std::nullopt;
+  std::optional<int> status = wait_for_exit(pid_, timeout);
+  if (status) pid_ = -1;
+  return status;
+}
+
+bool Program::running() {
+  if (pid_ <= 0) return false;
+  return ::waitpid(pid_, nullptr, WNOHANG) == 0;
+}
+
+bool Screen::eventually(const std::function<bool()>& condition,
+                        std::chrono::milliseconds patience) {
+  auto deadline = Clock::now() + patience;
+  for (;;) {
+    if (condition()) return true;
+    if (Clock::now() > deadline) return false;
+    pollfd p{ConnectionNumber(x_), POLLIN, 0};
+    ::poll(&p, 1, 50);
+    while (XPending(x_)) {
+      XEvent e;
+      XNextEvent(x_, &e);
+    }
+  }
+}
+
+std::vector<Place> Screen::shown_windows() {
+  std::vector<Place> out;
+  Window root = DefaultRootWindow(x_), parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(x_, root, &root, &parent, &children, &count)) return out;
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(x_, children[i], &a) || a.map_state != IsViewable) continue;
+    out.push_back({children[i], a.x, a.y, a.width, a.height});
+  }
+  if (children) XFree(children);
+  return out;
+}
+
+std::string Screen::title(unsigned long window) {
+  char* name = nullptr;
+  std::string out;
+  if (XFetchName(x_, window, &name) && name) out = name;
+  if (name) XFree(name);
+  return out;
+}
+
+std::optional<Place> Screen::window_titled(const std::string& prefix) {
+  for (const Place& p : shown_windows()) {
+    if (title(p.window).rfind(prefix, 0) == 0) return p;
+  }
+  return std::nullopt;
+}
+
+std::optional<Place> Screen::window_named(const std::string& wanted) {
+  std::vector<Place> shown = shown_windows();
+  for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+    if (title(it->window) == wanted) return *it;
+  }
+  return std::nullopt;
+}
+
+unsigned long Screen::focus() {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(x_, &focus, &revert);
+  return focus == PointerRoot ? 0 : focus;
+}
+
+std::shared_ptr<gfx::Bitmap> Screen::grab(int x, int y, int width, int height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  XImage* image = XGetImage(x_, DefaultRootWindow(x_), x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (!image) return nullptr;
+  auto picture = gfx::Bitmap::create({width, height});
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) {
+      unsigned long p = XGetPixel(image, column, row);
+      // The screen's 0x00RRGGBB as the platform's 0x00BBGGRR.
+      picture->set_pixel(
+          column, row, static_cast<Color>(((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16)));
+    }
+  }
+  XDestroyImage(image);
+  return picture;
+}
+
+void Screen::move_to(int x, int y) {
+  XTestFakeMotionEvent(x_, -1, x, y, CurrentTime);
+  XFlush(x_);
+}
+
+void Screen::button(int which, bool down) {
+  XTestFakeButtonEvent(x_, static_cast<unsigned>(which), down ? True : False, CurrentTime);
+  XFlush(x_);
+}
+
+void Screen::click(int x, int y, int which) {
+  move_to(x, y);
+  button(which, true);
+  button(which, false);
+}
+
+void Screen::drag(int from_x, int from_y, int to_x, int to_y) {
+  move_to(from_x, from_y);
+  button(1, true);
+  constexpr int kSteps = 24;
+  for (int i = 1; i <= kSteps; ++i) {
+    move_to(from_x + (to_x - from_x) * i / kSteps, from_y + (to_y - from_y) * i / kSteps);
+    XSync(x_, False);
+    ::usleep(10000);  // the program sees a hand's motion, not one jump
+  }
+  button(1, false);
+}
+
+void Screen::press(unsigned long keysym) {
+  KeyCode code = XKeysymToKeycode(x_, keysym);
+  XTestFakeKeyEvent(x_, code, True, CurrentTime);
+  XTestFakeKeyEvent(x_, code, False, CurrentTime);
+  XFlush(x_);
+}
+
+void Screen::chord(unsigned long modifier, unsigned long keysym) {
+  KeyCode held = XKeysymToKeycode(x_, modifier);
+  XTestFakeKeyEvent(x_, held, True, CurrentTime);
+  press(keysym);
+  XTestFakeKeyEvent(x_, held, False, CurrentTime);
+  XFlush(x_);
+}
+
+void Screen::type(const std::string& text) {
+  for (char c : text) {
+    KeySym keysym = static_cast<unsigned char>(c);
+    if (c == '\n') keysym = XK_Return;
+    KeyCode code = XKeysymToKeycode(x_, keysym);
+    if (code == 0) continue;
+    // A character on the key's second level needs Shift.
+    bool shifted = XkbKeycodeToKeysym(x_, code, 0, 0) != keysym;
+    if (shifted) {
+      chord(XK_Shift_L, keysym);
+    } else {
+      press(keysym);
+    }
+  }
+}
+
+double share_of_pixels_differing(const gfx::Bitmap& a, const gfx::Bitmap& b, int tolerance) {
+  if (a.size().cx != b.size().cx || a.size().cy != b.size().cy) return 1.0;
+  int64_t differing = 0;
+  for (int y = 0; y < a.size().cy; ++y) {
+    for (int x = 0; x < a.size().cx; ++x) {
+      Color p = a.pixel(x, y), q = b.pixel(x, y);
+      for (int shift : {0, 8, 16}) {
+        int d = static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF);
+        if (d > tolerance || -d > tolerance) {
+          ++differing;
+          break;
+        }
+      }
+    }
+  }
+  const int64_t all = static_cast<int64_t>(a.size().cx) * a.size().cy;
+  return all == 0 ? 0.0 : static_cast<double>(differing) / static_cast<double>(all);
+}
+
+namespace {
+
+bool pixels_differ(Color p, Color q, int tolerance) {
+  for (int shift : {0, 8, 16}) {
+    int d = static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF);
+    if (d > tolerance || -d > tolerance) return true;
+  }
+  return false;
+}
+
+// The share of the area's pixels, every `stride`th each way, that differ in the other picture
+// at the shift; pixels shifted outside it differ.
+double differing_at(const gfx::Bitmap& picture, const Rect& area, const gfx::Bitmap& other, int dx,
+                    int dy, int tolerance, int stride) {
+  int64_t seen = 0, differing = 0;
+  for (int y = area.top; y < area.bottom; y += stride) {
+    for (int x = area.left; x < area.right; x += stride) {
+      ++seen;
+      const int ox = x + dx, oy = y + dy;
+      if (ox < 0 || oy < 0 || ox >= other.size().cx || oy >= other.size().cy ||
+          pixels_differ(picture.pixel(x, y), other.pixel(ox, oy), tolerance))
+        ++differing;
+    }
+  }
+  return seen == 0 ? 1.0 : static_cast<double>(differing) / static_cast<double>(seen);
+}
+
+}  // namespace
+
+PaneMatch find_area(const gfx::Bitmap& picture, const Rect& area, const gfx::Bitmap& other,
+                    int most_shift, int tolerance) {
+  const Rect inside = area.intersected(picture.rect());
+  PaneMatch best;
+  // A coarse look at every fourth shift, a finer one around the best, then every pixel there.
+  for (int dy = -most_shift; dy <= most_shift; dy += 4) {
+    for (int dx = -most_shift; dx <= most_shift; dx += 4) {
+      double share = differing_at(picture, inside, other, dx, dy, tolerance, 16);
+      if (share < best.differing) best = PaneMatch{dx, dy, share};
+    }
+  }
+  const PaneMatch coarse = best;
+  for (int dy = coarse.dy - 3; dy <= coarse.dy + 3; ++dy) {
+    for (int dx = coarse.dx - 3; dx <= coarse.dx + 3; ++dx) {
+      double share = differing_at(picture, inside, other, dx, dy, tolerance, 4);
+      if (share < best.differing || (dx == coarse.dx && dy == coarse.dy))
+        if (share <= best.differing) best = PaneMatch{dx, dy, share};
+    }
+  }
+  best.differing = differing_at(picture, inside, other, best.dx, best.dy, tolerance, 1);
+  return best;
+}
+
+}  // namespace plat::present::testsupport
