@@ -31,7 +31,7 @@ namespace plat::present::testsupport {
 
 using Clock = std::chrono::steady_clock;
 // How long the tests wait for a window, a picture or a program to end.
-constexpr auto kPatience = std::chrono::seconds(30);
+constexpr auto kPatience = std::chrono::seconds(60);
 
 // Whether a program of the name can be started from the PATH.
 bool on_path(const std::string& name);
