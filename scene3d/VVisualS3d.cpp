@@ -793,3 +793,27 @@ void VVisualS3d::ReadChildren(VObjectStreamer& stream, uint16_t count) {
     last->Release();
   }
 }
+
+int32_t VVisualS3d::ReplaceShape(int32_t& shape, int32_t wanted, int32_t (*mode_of)(int32_t),
+                                 const std::function<bool()>& bind) {
+  const int32_t old = shape;
+  shape = wanted;
+  SetDrawMode(mode_of(shape));
+  if (!bind()) {
+    shape = old;
+    SetDrawMode(mode_of(shape));
+  }
+  if (GetAppearance()) {
+    CS3dScene* scene = GetAppearanceScene();
+    DropAppearance();
+    if (scene) {
+      AttachToScene(scene);
+      if (!GetAppearance()) {
+        shape = old;
+        SetDrawMode(mode_of(shape));
+        AttachToScene(scene);
+      }
+    }
+  }
+  return shape;
+}

@@ -21,6 +21,7 @@
 // User-interface thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -202,6 +203,11 @@ class VVisualS3d : public VVisual {
   virtual void DropAppearance();
   // The scene the appearance's node hangs in; null without one.
   CS3dScene* GetAppearanceScene() const;
+  // Gives a segment-like visual another shape: `shape` takes the wanted one with its drawing
+  // mode (`mode_of`), and `bind` places the shape's mesh. A shape whose mesh cannot be bound, or
+  // whose picture the scene cannot make again, gives way to the old one. The shape in force.
+  int32_t ReplaceShape(int32_t& shape, int32_t wanted, int32_t (*mode_of)(int32_t),
+                       const std::function<bool()>& bind);
 
  private:
   void AddChildren(VVisualS3d& from);

@@ -732,27 +732,10 @@ bool VVisualS3dSegment::BindMesh(const C3Matrix& rotation) {
 }
 
 int32_t VVisualS3dSegment::SetStyle(int32_t style, const C3Matrix& rotation) {
-  const int32_t old = style_;
-  auto mode_of = [](int32_t shape) { return shape == kStyleBox || shape == kStyleDiamond ? 2 : 4; };
-  style_ = style;
-  SetDrawMode(mode_of(style_));
-  if (!BindMesh(rotation)) {
-    style_ = old;
-    SetDrawMode(mode_of(style_));
-  }
-  if (GetAppearance()) {
-    CS3dScene* scene = GetAppearanceScene();
-    DropAppearance();
-    if (scene) {
-      AttachToScene(scene);
-      if (!GetAppearance()) {
-        style_ = old;
-        SetDrawMode(mode_of(style_));
-        AttachToScene(scene);
-      }
-    }
-  }
-  return style_;
+  return ReplaceShape(
+      style_, style,
+      [](int32_t shape) { return shape == kStyleBox || shape == kStyleDiamond ? 2 : 4; },
+      [&] { return BindMesh(rotation); });
 }
 
 void VVisualS3dSegment::Save(VObjectStreamer& stream) {

@@ -192,26 +192,7 @@ bool VVisualS3dMKRSegment::BindMesh(const C3Matrix& rotation) {
 }
 
 int32_t VVisualS3dMKRSegment::SetStyle(int32_t shape, const C3Matrix& rotation) {
-  const int32_t old = shape_;
-  shape_ = shape;
-  SetDrawMode(DrawModeOf(shape_));
-  if (!BindMesh(rotation)) {
-    shape_ = old;
-    SetDrawMode(DrawModeOf(shape_));
-  }
-  if (GetAppearance()) {
-    CS3dScene* scene = GetAppearanceScene();
-    DropAppearance();
-    if (scene) {
-      AttachToScene(scene);
-      if (!GetAppearance()) {
-        shape_ = old;
-        SetDrawMode(DrawModeOf(shape_));
-        AttachToScene(scene);
-      }
-    }
-  }
-  return shape_;
+  return ReplaceShape(shape_, shape, DrawModeOf, [&] { return BindMesh(rotation); });
 }
 
 VString VVisualS3dMKRSegment::GetInfoText() {
