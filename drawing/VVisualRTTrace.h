@@ -40,6 +40,9 @@ class VVisualRTTrace : public VVisualTrace {
   static constexpr uint32_t kCommandAddDownTrigger = 33189;
   static constexpr uint32_t kCommandAddUpTrigger = 33190;
   static constexpr uint32_t kCommandAppearance = 32833;
+  // "Select Trigger": the events that start and stop a capture sweep, among the trigger names
+  // of the traces under the root; only while neither level of this trace is set.
+  static constexpr uint32_t kCommandSelectTrigger = 33191;
   // The most points one drawing builds.
   static constexpr size_t kMaximumPoints = 8192;
   // The span of the ring before a time axis is given, in seconds.
@@ -117,6 +120,10 @@ class VVisualRTTrace : public VVisualTrace {
     up_level_ = up;
     up_name_ = up_name;
   }
+  // Offers the trigger names of the root's traces with the start and stop events preset
+  // (IEventSelector); on OK stores both. False when the person cancelled or no selector is
+  // installed.
+  bool SelectCaptureEvents();
   void SetCaptureEvents(const std::string& start, const std::string& stop) {
     start_event_ = start;
     stop_event_ = stop;

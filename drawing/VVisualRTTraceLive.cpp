@@ -14,6 +14,7 @@
 #include "datamodel/VUnit.h"
 #include "datamodel/VUnitManager.h"
 #include "derived/VDataFunction.h"
+#include "drawing/IEventSelector.h"
 #include "drawing/ITraceAppearanceEditor.h"
 #include "drawing/IVisualClock.h"
 #include "drawing/VVisualRTTrace.h"
@@ -469,13 +470,32 @@ int32_t VVisualRTTrace::OnCommand(uint32_t id, int32_t) {
       ApplyTraceStyle(GetLabel(), colour, style, asked);
       return 1;
     }
+    case kCommandSelectTrigger:
+      if (!std::isnan(down_level_) || !std::isnan(up_level_)) return 0;
+      SelectCaptureEvents();
+      return 1;
     default:
       return 0;
   }
 }
 
+bool VVisualRTTrace::SelectCaptureEvents() {
+  IEventSelector* selector = IEventSelector::Get();
+  if (!selector) return false;
+  std::vector<std::string> names;
+  GetRoot()->CollectProperties(kPropertyTrigger, names);
+  std::string start = start_event_;
+  std::string stop = stop_event_;
+  if (!selector->SelectEvents(names, start, stop)) return false;
+  start_event_ = start;
+  stop_event_ = stop;
+  return true;
+}
+
 int32_t VVisualRTTrace::IsCommandEnabled(uint32_t id) {
   if (id == kCommandRemove) return GetSelected() ? 1 : 0;
+  if (id == kCommandSelectTrigger)
+    return GetSelected() && std::isnan(down_level_) && std::isnan(up_level_) ? 1 : 0;
   return 0;
 }
 
