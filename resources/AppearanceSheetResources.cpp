@@ -44,17 +44,17 @@ constexpr DialogControlEntry Push(int32_t id, const char* text, int16_t x, int16
 }
 
 constexpr DialogControlEntry kSticksControls[] = {
-    Group("Type", 7, 7, 100, 50),
-    Radio(1018, "Cylinders", 14, 19, style::kGroup),
-    Radio(1019, "Ovoids", 14, 31),
-    Radio(1401, "Lines", 14, 43),
-    Group("Width", 115, 7, 140, 50),
-    Radio(1016, "Constant Width", 122, 19, style::kGroup),
-    Radio(1017, "Proportional Width", 122, 31),
-    EditBox(1022, 122, 43, 30),
-    Label("millimetres", 156, 45, 50),
-    EditBox(1021, 200, 19, 30),
-    Label("% of length", 200, 33, 50),
+    Label("Type", 7, 7, 60),
+    Radio(1018, "Cylinders", 7, 19, style::kGroup),
+    Radio(1019, "Ovoids", 7, 31),
+    Radio(1401, "Lines", 7, 43),
+    Label("Width", 105, 7, 60),
+    Radio(1016, "Constant Width", 105, 19, style::kGroup),
+    Radio(1017, "Proportional Width", 105, 31),
+    EditBox(1022, 200, 17, 30),
+    Label("millimetres", 234, 19, 45),
+    EditBox(1021, 200, 31, 30),
+    Label("% of length", 234, 33, 45),
     Label("Length (% of marker separation)", 7, 67, 120),
     EditBox(1020, 130, 65, 30),
 };
@@ -73,9 +73,9 @@ constexpr DialogControlEntry kSelectEventsControls[] = {
 
 constexpr plat::res::DialogResource kDialogs[] = {
     {ids::kDialogAppearanceSticks,
-     {kPageStyle, 0, 0, 0, 262, 90, "Sticks", 8, "MS Sans Serif", kSticksControls, 0}},
+     {kPageStyle, 0, 0, 0, 282, 90, "Sticks", 8, "MS Sans Serif", kSticksControls, 0}},
     {ids::kDialogAppearanceSegments,
-     {kPageStyle, 0, 0, 0, 262, 90, "Segments", 8, "MS Sans Serif", kSegmentsControls, 0}},
+     {kPageStyle, 0, 0, 0, 282, 90, "Segments", 8, "MS Sans Serif", kSegmentsControls, 0}},
     {ids::kDialogSelectEvents,
      {kModalStyle, 0, 0, 0, 237, 71, "Select events for Normalization", 8, "MS Sans Serif",
       kSelectEventsControls, 0}},
