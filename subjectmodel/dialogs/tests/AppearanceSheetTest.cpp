@@ -1,7 +1,8 @@
 // A display set's appearance sheet: the "Sticks" page shows and reads back the stick settings
 // (millimetres and per cents), refuses a length outside 50 to 150, and Cancel changes nothing;
 // the "Segments" page offers the mesh files and keeps the chosen one as the current segment
-// mesh name; the sheet opens on the page last shown and has no Apply button.
+// mesh name, which the "Segment Type" dialog offers too; the sheet opens on the page last shown and
+// has no Apply button.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "resources/ProgramResources.h"
 #include "subjectmodel/VSubjectModelServices.h"
 #include "subjectmodel/dialogs/VDlgAppearenceSegment.h"
+#include "subjectmodel/dialogs/VDlgPropertiesSegment.h"
 #include "subjectmodel/dialogs/VModelDialogs.h"
 #include "views/VDlgAppearenceDisplaySet.h"
 #include "views/VPropertySheet.h"
@@ -131,6 +133,22 @@ TEST_F(AppearanceSheetTest, SegmentsPageKeepsTheMeshAndTheSheetReopensOnTheLastP
   });
   EXPECT_FALSE(VSubjectModelServices::Get().EditDisplaySetAppearance(settings));
   EXPECT_EQ(VPropertySheet::LastPage(), 0) << "Cancel too remembers the page";
+}
+
+TEST_F(AppearanceSheetTest, SegmentTypeDialogOffersTheCurrentSegmentMesh) {
+  home().write_file("meshes/bones.obj", "");
+  home().write_file("meshes/arm.obj", "");
+  VPreferences::Instance().mesh_directory = home().file("meshes");
+  CurrentSegmentMeshName() = "bones.obj";
+  VDlgPropertiesSegment dialog;
+  dialog.kind = VDlgPropertiesSegment::kMeshKind;
+  prompts()
+      .expect_dialog(VDlgPropertiesSegment::kTemplateId)
+      .drive([](DialogDriver& d) {
+        EXPECT_EQ(d.text(VDlgPropertiesSegment::kMeshFileControl), "bones.obj");
+      })
+      .answer(plat::dlg::kIdCancel);
+  EXPECT_EQ(dialog.do_modal(), plat::dlg::kIdCancel);
 }
 
 }  // namespace
