@@ -82,6 +82,10 @@ class VVisualRTTrace : public VVisualTrace {
   VVisual* HitTest(int32_t x, int32_t y) override;
   uint32_t OnMouse(int32_t action, uint32_t flags, int32_t x, int32_t y) override;
   void DeselectAll() override;
+  // A selected trace with a node under the point: the "Real Time Trace" pop-up, exchanged for
+  // "Real Time Traces" by the next selected trace; "Select Trigger" greyed while a level is
+  // set, "Flip" checked while flipped.
+  void AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) override;
   int32_t OnCommand(uint32_t id, int32_t extra) override;
   int32_t IsCommandEnabled(uint32_t id) override;
   // The trace name, the node's description and the function's parameters.
