@@ -40,6 +40,9 @@ class VVisualRTTrace : public VVisualTrace {
   static constexpr uint32_t kCommandAddDownTrigger = 33189;
   static constexpr uint32_t kCommandAddUpTrigger = 33190;
   static constexpr uint32_t kCommandAppearance = 32833;
+  // "Select Trigger": the events that start and stop a capture sweep, among the trigger names
+  // of the traces under the root; only while neither level of this trace is set.
+  static constexpr uint32_t kCommandSelectTrigger = 33191;
   // The most points one drawing builds.
   static constexpr size_t kMaximumPoints = 8192;
   // The span of the ring before a time axis is given, in seconds.
@@ -79,6 +82,10 @@ class VVisualRTTrace : public VVisualTrace {
   VVisual* HitTest(int32_t x, int32_t y) override;
   uint32_t OnMouse(int32_t action, uint32_t flags, int32_t x, int32_t y) override;
   void DeselectAll() override;
+  // A selected trace with a node under the point: the "Real Time Trace" pop-up, exchanged for
+  // "Real Time Traces" by the next selected trace; "Select Trigger" greyed while a level is
+  // set, "Flip" checked while flipped.
+  void AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) override;
   int32_t OnCommand(uint32_t id, int32_t extra) override;
   int32_t IsCommandEnabled(uint32_t id) override;
   // The trace name, the node's description and the function's parameters.
@@ -117,6 +124,10 @@ class VVisualRTTrace : public VVisualTrace {
     up_level_ = up;
     up_name_ = up_name;
   }
+  // Offers the trigger names of the root's traces with the start and stop events preset
+  // (IEventSelector); on OK stores both. False when the person cancelled or no selector is
+  // installed.
+  bool SelectCaptureEvents();
   void SetCaptureEvents(const std::string& start, const std::string& stop) {
     start_event_ = start;
     stop_event_ = stop;

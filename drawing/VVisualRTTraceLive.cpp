@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,14 @@
 #include "datamodel/VUnit.h"
 #include "datamodel/VUnitManager.h"
 #include "derived/VDataFunction.h"
+#include "drawing/IEventSelector.h"
 #include "drawing/ITraceAppearanceEditor.h"
 #include "drawing/IVisualClock.h"
 #include "drawing/VVisualRTTrace.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Pen.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/GraphStrings.h"
 
@@ -469,13 +473,62 @@ int32_t VVisualRTTrace::OnCommand(uint32_t id, int32_t) {
       ApplyTraceStyle(GetLabel(), colour, style, asked);
       return 1;
     }
+    case kCommandSelectTrigger:
+      if (!std::isnan(down_level_) || !std::isnan(up_level_)) return 0;
+      SelectCaptureEvents();
+      return 1;
     default:
       return 0;
   }
 }
 
+void VVisualRTTrace::AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) {
+  namespace mf = plat::menu;
+  if (!GetRect().contains(plat::Point{x, y}) || !GetSelected() || !GetData()) return;
+  std::unique_ptr<mf::Menu> resource = mf::Menu::load(resources::ids::kGraphContextMenu);
+  if (!resource) return;
+  const std::string one =
+      resource->text(resources::ids::kRealTimeTracePopup, mf::kByPosition).value_or("");
+  const std::string several =
+      resource->text(resources::ids::kRealTimeTracesPopup, mf::kByPosition).value_or("");
+  for (int i = 0; i < menu.count(); ++i) {
+    if (!menu.sub_menu(i)) continue;
+    const std::string text = menu.text(static_cast<uint32_t>(i), mf::kByPosition).value_or("");
+    if (text == several) return;
+    if (text == one) {
+      if (const mf::Menu* popup = resource->sub_menu(resources::ids::kRealTimeTracesPopup))
+        menu.modify_popup(static_cast<uint32_t>(i), mf::kByPosition | mf::kPopup, popup->clone(),
+                          several);
+      return;
+    }
+  }
+  const mf::Menu* popup = resource->sub_menu(resources::ids::kRealTimeTracePopup);
+  if (!popup) return;
+  std::unique_ptr<mf::Menu> trace = popup->clone();
+  if (!std::isnan(down_level_) || !std::isnan(up_level_))
+    trace->enable(kCommandSelectTrigger, mf::kByCommand | mf::kGrayed);
+  if (flip_) trace->check(kCommandFlip, mf::kByCommand | mf::kChecked);
+  if (!menu.empty()) menu.append(mf::kSeparator);
+  menu.append_popup(mf::kPopup, std::move(trace), one);
+}
+
+bool VVisualRTTrace::SelectCaptureEvents() {
+  IEventSelector* selector = IEventSelector::Get();
+  if (!selector) return false;
+  std::vector<std::string> names;
+  GetRoot()->CollectProperties(kPropertyTrigger, names);
+  std::string start = start_event_;
+  std::string stop = stop_event_;
+  if (!selector->SelectEvents(names, start, stop)) return false;
+  start_event_ = start;
+  stop_event_ = stop;
+  return true;
+}
+
 int32_t VVisualRTTrace::IsCommandEnabled(uint32_t id) {
   if (id == kCommandRemove) return GetSelected() ? 1 : 0;
+  if (id == kCommandSelectTrigger)
+    return GetSelected() && std::isnan(down_level_) && std::isnan(up_level_) ? 1 : 0;
   return 0;
 }
 

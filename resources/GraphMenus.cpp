@@ -88,6 +88,23 @@ constexpr plat::res::MenuTemplateEntry kGraphContextMenu[] = {
       {kItem, 33210, "Size: Increase"},
       {kItem, 33211, "Size: Decrease"},
     {kTemplateEnd},
+    {kPopup, 0, "Real Time Trace"},
+      {kItem, 33189, "Add Down Trigger"},
+      {kItem, 33190, "Add Up Trigger"},
+      {kItem, 33191, "Select Trigger"},
+      {kSeparator},
+      {kItem, 33367, "Flip"},
+      {kItem, 32833, "Appearance..."},
+      {kItem, 33161, "Increase Trace Width\t+"},
+      {kItem, 33160, "Decrease Trace Width\t-"},
+      {kSeparator},
+      {kItem, 32845, "Remove"},
+    {kTemplateEnd},
+    {kPopup, 0, "Real Time Traces"},
+      {kItem, 33161, "Increase Trace Width\t+"},
+      {kItem, 33160, "Decrease Trace Width\t-"},
+      {kItem, 32845, "Remove"},
+    {kTemplateEnd},
 };
 
 // clang-format on

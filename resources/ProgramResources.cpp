@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/res/ResourceModule.h"
+#include "resources/AppearanceSheetResources.h"
 #include "resources/AuthoringMenus.h"
 #include "resources/DataBarResources.h"
 #include "resources/DataDialogs.h"
@@ -63,6 +64,8 @@ void install_program_resources() {
     m.add_dialogs(subject_model_dialogs());
     // The model-building dialogs and the "Add" pop-ups of the calculated folders and muscle set.
     m.add_dialogs(model_building_dialogs());
+    m.add_dialogs(appearance_sheet_dialogs());
+    m.add_strings(appearance_sheet_strings());
     m.add_menus(model_building_menus());
     m.add_strings(model_building_strings());
     m.add_strings(mesh_strings());

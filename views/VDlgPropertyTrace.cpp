@@ -5,6 +5,7 @@
 #include "resources/strings/GraphStrings.h"
 #include "views/VComboBox.h"
 #include "views/VDlgPropertyFont.h"
+#include "views/VDlgSelectEvents.h"
 #include "views/VDlgThumbnailLayout.h"
 
 int VDlgPropertyTrace::DoModal() {
@@ -52,4 +53,6 @@ void InstallGraphDialogs() {
   IRangeEditor::Install(&ranges);
   static VGraphPageEditor pages;
   IGraphPageEditor::Install(&pages);
+  static VEventSelector events;
+  IEventSelector::Install(&events);
 }

@@ -19,6 +19,8 @@
 #include "drawing/tests/VisualTestSupport.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
 
 namespace {
 
@@ -247,6 +249,32 @@ TEST_F(LiveTraceTest, Appearance_AndInformation_OfASelectedTrace) {
   trace_->GetProperty(34, info);
   EXPECT_NE(info.GetText().find(trace_->GetName()), std::string::npos);
   ITraceAppearanceEditor::Install(nullptr);
+}
+
+TEST_F(LiveTraceTest, ContextMenu_OfferedWhileSelectedOnePopupForSeveral) {
+  namespace mf = plat::menu;
+  trace_->SetRect({0, 0, 200, 100});
+  auto other = new VVisualRTTrace(channel_.get(), nullptr);
+  root_->AddChild(other);
+  other->Release();
+  other->SetRect({0, 0, 200, 100});
+  mf::Menu menu;
+  trace_->AddContextMenuItems(menu, 10, 10);
+  EXPECT_TRUE(menu.empty()) << "not selected";
+  trace_->SetSelected(1);
+  trace_->SetLevels(0.5, std::nan(""));
+  trace_->OnCommand(VVisualRTTrace::kCommandFlip, 0);
+  trace_->AddContextMenuItems(menu, 10, 10);
+  ASSERT_EQ(menu.count(), 1);
+  EXPECT_EQ(menu.text(0, mf::kByPosition).value_or(""), "Real Time Trace");
+  const mf::Menu* popup = menu.sub_menu(0);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(popup->state(VVisualRTTrace::kCommandSelectTrigger, mf::kByCommand) & mf::kGrayed);
+  EXPECT_TRUE(popup->state(VVisualRTTrace::kCommandFlip, mf::kByCommand) & mf::kChecked);
+  other->SetSelected(1);
+  other->AddContextMenuItems(menu, 10, 10);
+  ASSERT_EQ(menu.count(), 1);
+  EXPECT_EQ(menu.text(0, mf::kByPosition).value_or(""), "Real Time Traces");
 }
 
 }  // namespace

@@ -79,6 +79,7 @@ res::DialogTemplate PropertySheet::build_template() const {
   const std::pair<uint32_t, int32_t> buttons[] = {
       {kIdSheetOk, kIdOk}, {kIdSheetCancel, kIdCancel}, {kIdSheetApply, kApplyId}};
   for (const auto& [caption, id] : buttons) {
+    if (id == kApplyId && !apply_button_) continue;
     std::string text = res::load_string(caption);
     uint32_t style = res::style::kTabStop |
                      (id == kIdOk ? res::style::kDefPushButton | res::style::kGroup : 0) |

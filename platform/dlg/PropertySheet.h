@@ -71,6 +71,11 @@ class PropertySheet : public Dialog {
   PropertyPage* active_page() const { return page(active_); }
   // Shows a page (making it when first shown); false when the index is bad or a page refused.
   bool set_active_page(int32_t index);
+  // Before the sheet opens: the page shown first (clamped to the pages), and whether the sheet
+  // has an Apply button (it has one unless told otherwise).
+  void set_start_page(int32_t index) { start_page_ = index; }
+  void set_apply_button(bool shown) { apply_button_ = shown; }
+  bool has_apply_button() const { return apply_button_; }
 
   int32_t do_modal();
   bool dialog_message(const ui::Message& m) override;
@@ -93,6 +98,7 @@ class PropertySheet : public Dialog {
   std::vector<PropertyPage*> pages_;
   int32_t active_ = -1;
   int32_t start_page_ = 0;
+  bool apply_button_ = true;
 };
 
 }  // namespace plat::dlg

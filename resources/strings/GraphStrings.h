@@ -17,6 +17,9 @@ inline constexpr int kContextPopup = 5;
 // The pop-ups of a selected trace label and of a selected single-value cursor.
 inline constexpr int kLabelPopup = 6;
 inline constexpr int kCursorPopup = 7;
+// A selected live trace's pop-up, and the one that stands for several.
+inline constexpr int kRealTimeTracePopup = 8;
+inline constexpr int kRealTimeTracesPopup = 9;
 inline constexpr uint32_t kEnterLabelText = 52501;
 // Dialog 151 "Trace Appearance" and its colour and pen-style lists.
 inline constexpr uint32_t kDialogTraceAppearance = 151;

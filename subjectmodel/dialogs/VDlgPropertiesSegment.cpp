@@ -9,6 +9,7 @@
 #include "prefs/store/VPreferences.h"
 #include "shell/VValdrinApp.h"
 #include "subjectmodel/dialogs/ModelDialogControls.h"
+#include "subjectmodel/dialogs/VDlgAppearenceSegment.h"
 #include "subjectmodel/dialogs/VDlgEditMeshSegment.h"
 
 using namespace model_dialogs;
@@ -26,7 +27,9 @@ bool VDlgPropertiesSegment::on_init_dialog() {
     for (const std::string& name : plat::files::list_names(folder + "/*.obj")) {
       const std::string lowered = plat::ascii_lowered(name);
       AddComboItem(files, lowered);
-      if (chosen < 0 && lowered == mesh_file) chosen = FindComboExact(files, lowered);
+      if (chosen < 0 && (lowered == mesh_file || lowered == CurrentSegmentMeshName())) {
+        chosen = FindComboExact(files, lowered);
+      }
     }
   }
   SelectCombo(files, chosen >= 0 ? chosen : 0);

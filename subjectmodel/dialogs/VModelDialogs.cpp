@@ -11,6 +11,7 @@
 #include "subjectmodel/dialogs/VDlgAddFunc.h"
 #include "subjectmodel/dialogs/VDlgAddSegment.h"
 #include "subjectmodel/dialogs/VDlgAddVirtMarker.h"
+#include "subjectmodel/dialogs/VDlgAppearenceSegment.h"
 #include "subjectmodel/dialogs/VDlgEditMuscle.h"
 #include "subjectmodel/dialogs/VDlgEditWrapObject.h"
 #include "subjectmodel/dialogs/VDlgPropertiesSegment.h"
@@ -60,6 +61,9 @@ class VModelEditors : public VModelEditorOpener {
   bool EditSegmentAppearance(SSegmentAppearance& settings) override {
     return EditSegmentDrawing(settings.shape, settings.mesh_file, settings.mesh_name,
                               settings.rotation);
+  }
+  bool EditDisplaySetAppearance(SDisplaySetAppearance& settings) override {
+    return EditDisplaySetAppearanceBySheet(settings);
   }
 };
 

@@ -15,6 +15,7 @@
 #include "datamodel/VTreeNodeSubject.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
+#include "platform/dlg/PropertySheet.h"
 #include "resources/strings/DisplaySetStrings.h"
 #include "scene3d/CS3dNode.h"
 #include "scene3d/VAppearenceOrthogonal.h"
@@ -24,6 +25,7 @@
 #include "scene3d/workspace/tests/WorkspaceReportFixture.h"
 #include "subjectmodel/VDataSegment.h"
 #include "subjectmodel/VDataTimeMKRDisplaySet.h"
+#include "views/VDlgAppearenceDisplaySet.h"
 
 namespace {
 
@@ -143,7 +145,23 @@ TEST_F(MarkerSetWorkspaceTest, AMarkerSetsSticksAndSegmentsFollowTheClockAndSurv
   EXPECT_EQ(trunk->GetShape(), VVisualS3dMKRSegment::kShapeTruncatedCone);
   EXPECT_EQ(trunk->GetDrawMode(), 4);
   EXPECT_NE(dynamic_cast<VAppearenceOrthogonalTruncatedCone*>(trunk->GetAppearance()), nullptr);
-  sets[0]->SetStickStyle(VVisualS3dDisplaySet::kStickLine, 0, 0.004, 0.3, 0.5);
+  // "Appearence Settings..." of the selected set opens its sheet: line sticks of 40 per cent
+  // of their length, at half the marker separation.
+  sets[0]->SetSelected(1);
+  prompts().expect_dialog(0).drive([](plat::dlg::DialogDriver& d) {
+    EXPECT_FALSE(d.exists(plat::dlg::PropertySheet::kApplyId));
+    ASSERT_TRUE(d.set_check(VDlgAppearenceDisplaySet::kLines, true));
+    ASSERT_TRUE(d.set_check(VDlgAppearenceDisplaySet::kProportionalWidth, true));
+    ASSERT_TRUE(d.set_text(VDlgAppearenceDisplaySet::kPercentWidthEdit, "40"));
+    ASSERT_TRUE(d.set_text(VDlgAppearenceDisplaySet::kLengthEdit, "50"));
+    d.click(plat::dlg::kIdOk);
+  });
+  Command(*view, resources::ids::kDisplaySetAppearance);
+  EXPECT_EQ(sets[0]->GetSelected(), 0);
+  EXPECT_EQ(sets[0]->GetStickShape(), VVisualS3dDisplaySet::kStickLine);
+  EXPECT_EQ(sets[0]->GetStickMode(), 1);
+  EXPECT_DOUBLE_EQ(sets[0]->GetRelativeThickness(), 0.4);
+  EXPECT_DOUBLE_EQ(sets[0]->GetLengthFraction(), 0.5);
   for (VVisualS3dStick* stick : sticks) {
     EXPECT_EQ(stick->GetStyle(), VVisualS3dDisplaySet::kStickLine);
     EXPECT_TRUE(stick->IsPlaced());
@@ -182,6 +200,8 @@ TEST_F(MarkerSetWorkspaceTest, AMarkerSetsSticksAndSegmentsFollowTheClockAndSurv
   EXPECT_EQ(sets[0]->GetSegmentShape(), VVisualS3dMKRSegment::kShapeTruncatedCone);
   EXPECT_EQ(sets[0]->GetStickShape(), VVisualS3dDisplaySet::kStickLine);
   EXPECT_DOUBLE_EQ(sets[0]->GetLengthFraction(), 0.5);
+  EXPECT_EQ(sets[0]->GetStickMode(), 1);
+  EXPECT_DOUBLE_EQ(sets[0]->GetRelativeThickness(), 0.4);
   EXPECT_NE(dynamic_cast<VDataTimeMKRDisplaySet*>(sets[0]->GetData()), nullptr)
       << "the set observes the marker set the report rebuilt";
   EXPECT_EQ(segments[0]->GetShape(), VVisualS3dMKRSegment::kShapeBox) << "its own choice";
