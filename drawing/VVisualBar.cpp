@@ -80,12 +80,12 @@ void VVisualBar::UpdateLabelButton(const plat::Rect& bar, const std::string& let
   if (id == 0) return;
   if (button_ == plat::kNullHandle || !plat::ui::is_window(button_)) {
     plat::ctl::register_controls();
-    plat::ui::WindowSpec spec;
-    spec.class_name = "Button";
-    spec.style = plat::ui::ws::kChild | plat::ui::ws::kVisible;
-    spec.parent = button_parent_;
-    spec.id = id;
-    button_ = plat::ui::create_window(std::move(spec));
+    plat::ui::WindowSpec window_spec;
+    window_spec.class_name = "Button";
+    window_spec.style = plat::ui::ws::kChild | plat::ui::ws::kVisible;
+    window_spec.parent = button_parent_;
+    window_spec.id = id;
+    button_ = plat::ui::create_window(std::move(window_spec));
     if (button_ == plat::kNullHandle) return;
   }
   plat::ui::set_window_text(button_, letter);

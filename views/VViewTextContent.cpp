@@ -59,11 +59,11 @@ void VViewText::CopyTextForExport(VValdrinViewerDoc& report, VDataRTF* text) {
     // The report's text pane stays the one that takes new links.
     IHyperlinkTextTarget* target = report.GetHyperlinkTextTarget();
     report.add_view(this);
-    plat::ui::WindowSpec spec;
-    spec.style = plat::ui::ws::kChild | plat::ui::ws::kVisible | plat::ui::ws::kBorder;
-    spec.rect = {0, 0, kExportWindowSize, kExportWindowSize};
-    spec.parent = main->handle();
-    const bool made = create_window(std::move(spec));
+    plat::ui::WindowSpec window_spec;
+    window_spec.style = plat::ui::ws::kChild | plat::ui::ws::kVisible | plat::ui::ws::kBorder;
+    window_spec.rect = {0, 0, kExportWindowSize, kExportWindowSize};
+    window_spec.parent = main->handle();
+    const bool made = create_window(std::move(window_spec));
     report.SetHyperlinkTextTarget(target);
     if (!made) return;
   }

@@ -115,13 +115,13 @@ void VViewTimebar::BuildTree() {
 }
 
 bool VViewTimebar::Create(plat::Handle parent, const plat::Rect& rect, uint32_t id) {
-  plat::ui::WindowSpec spec;
-  spec.class_name = kWindowClass;
-  spec.style = plat::ui::ws::kChild | plat::ui::ws::kVisible;
-  spec.rect = rect;
-  spec.parent = parent;
-  spec.id = id;
-  if (!create_window(std::move(spec))) return false;
+  plat::ui::WindowSpec window_spec;
+  window_spec.class_name = kWindowClass;
+  window_spec.style = plat::ui::ws::kChild | plat::ui::ws::kVisible;
+  window_spec.rect = rect;
+  window_spec.parent = parent;
+  window_spec.id = id;
+  if (!create_window(std::move(window_spec))) return false;
   // The bars' label buttons live in this window.
   upper_->SetButtonParent(handle());
   lower_->SetButtonParent(handle());
@@ -256,11 +256,11 @@ plat::ui::LResult VViewTimebar::window_proc(uint32_t message, plat::ui::WParam w
     case msg::kCreate: {
       const plat::ui::LResult result = Wnd::window_proc(message, wparam, lparam);
       plat::ctl::register_controls();
-      plat::ui::WindowSpec spec;
-      spec.class_name = "tooltips_class32";
-      spec.style = plat::ui::ws::kPopup | plat::ctl::tts::kAlwaysTip;
-      spec.parent = handle();
-      tool_tips_ = plat::ui::create_window(std::move(spec));
+      plat::ui::WindowSpec window_spec;
+      window_spec.class_name = "tooltips_class32";
+      window_spec.style = plat::ui::ws::kPopup | plat::ctl::tts::kAlwaysTip;
+      window_spec.parent = handle();
+      tool_tips_ = plat::ui::create_window(std::move(window_spec));
       return result;
     }
     case msg::kSize: {

@@ -150,13 +150,13 @@ TEST_F(ReportCommandsTest, ClipboardCommandsReachTheFocusedTextField) {
     EXPECT_FALSE(frame().query_state(id, &handled).enabled()) << id;
     EXPECT_TRUE(handled) << id;
   }
-  plat::ui::WindowSpec spec;
-  spec.class_name = "Edit";
-  spec.style = plat::ui::ws::kChild | plat::ui::ws::kVisible;
-  spec.rect = {0, 0, 200, 20};
-  spec.parent = report_->GetFrame()->handle();
-  spec.text = "knee hip";
-  const plat::Handle edit = plat::ui::create_window(std::move(spec));
+  plat::ui::WindowSpec window_spec;
+  window_spec.class_name = "Edit";
+  window_spec.style = plat::ui::ws::kChild | plat::ui::ws::kVisible;
+  window_spec.rect = {0, 0, 200, 20};
+  window_spec.parent = report_->GetFrame()->handle();
+  window_spec.text = "knee hip";
+  const plat::Handle edit = plat::ui::create_window(std::move(window_spec));
   ASSERT_NE(edit, plat::kNullHandle);
   plat::ui::set_focus(edit);
   plat::ui::send_message(edit, plat::ctl::em::kSetSel, 0, 4);
