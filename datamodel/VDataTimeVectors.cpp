@@ -17,8 +17,12 @@
 #include "datamodel/VUnitManager.h"
 #include "datamodel/VZeroValue.h"
 #include "foundation/VObjectStreamer.h"
+#include "platform/menu/Menu.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/res/ResourceModule.h"
+#include "prefs/store/VPreferences.h"
 #include "resources/strings/DatamodelStrings.h"
+#include "resources/strings/FoundationStrings.h"
 
 namespace {
 
@@ -37,6 +41,20 @@ VDataTimeVectors::VDataTimeVectors(int32_t value_capacity, int32_t deviation_cap
     : VDataTimeSamples(value_capacity, deviation_capacity) {}
 
 VDataTimeVectors::~VDataTimeVectors() = default;
+
+void VDataTimeVectors::BuildContextMenu(plat::menu::Menu& menu) {
+  namespace ids = resources::ids;
+  if (HasOpenReport()) {
+    const VUnit* unit = GetBounds().GetUnit();
+    const VPreferences::ValueUnits units{"vector", unit};
+    VPreferences::Instance().AppendComponentsMenu(menu, units, GetDisplayName());
+    if (unit != nullptr && unit->IsQuantity(plat::res::load_string(ids::kQuantityLength))) {
+      if (SetOrAppendCommand(menu, kCommandShowObject, ids::kDataShowObjects, ids::kDataShowObject))
+        menu.set_default(kCommandShowObject);
+    }
+  }
+  VDataTimeSamples::BuildContextMenu(menu);
+}
 
 VRef<VDataBarElement> VDataTimeVectors::CreateInstance() const {
   return MakeRef<VDataTimeVectors>();

@@ -48,6 +48,10 @@ class VDataTimeVectors : public VDataTimeSamples<VVectorSamples> {
   void ExportToExcel(VExcelExport& target) override;
   // A graph (kind 2) gets a graph trace.
   VVisual* CreateVisual(uint32_t view_kind, VVisual* parent) override;
+  // While a report is open: the components pop-up (each component or all of them in a graph)
+  // and, for positions, "Show Object" (the default: the marker in the workspace); then the
+  // items every series has.
+  void BuildContextMenu(plat::menu::Menu& menu) override;
 
   std::string GetClassName() const override { return "VDataTimeVectors"; }
   VRef<VDataBarElement> CreateInstance() const override;

@@ -3,11 +3,15 @@
 #include <cmath>
 #include <sstream>
 
+#include "datamodel/VDataSource.h"
 #include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VNoValue.h"
 #include "datamodel/VUnit.h"
+#include "datamodel/tests/TreeDoubles.h"
 #include "datamodel/tests/ValueTestSupport.h"
 #include "foundation/VObjectStreamerIOStream.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
 
 namespace {
 
@@ -177,6 +181,55 @@ TEST_F(TimeVectorsTest, RecentreOn_LeavesAnglesAlone) {
   VRef<VDataTimeVectors> angles = MakeRef<VDataTimeVectors>();
   angles->SetValueAt(0, V(1, 2, 3, U("deg")), nullptr);
   EXPECT_FALSE(angles->RecentreOn());
+}
+
+int PopupAt(const plat::menu::Menu& menu, const std::string& title) {
+  for (int i = 0; i < menu.count(); ++i) {
+    if (menu.sub_menu(i) != nullptr && menu.item_at(i)->text == title) return i;
+  }
+  return -1;
+}
+
+// A marker's menu in the data bar shows it in a graph (its components) or in the workspace
+// (the default); an angle has no object to show, and without an open report neither applies.
+TEST_F(TimeVectorsTest, ContextMenu_OffersComponentsAndShowObjectWhileAReportIsOpen) {
+  using namespace plat::menu;
+  tree_doubles::TestServices services;
+  ScopedDataModelServices scoped(services);
+  VDataSource source;
+  VRef<VDataTimeVectors> marker = MakeRef<VDataTimeVectors>();
+  marker->SetName("LASI");
+  Sample(*marker);
+  marker->SetValueAt(0, V(0.1, 0.2, 0.3, U("m")), nullptr);
+  VRef<VDataTimeVectors> angle = MakeRef<VDataTimeVectors>();
+  angle->SetName("LKneeAngles");
+  Sample(*angle);
+  angle->SetValueAt(0, V(10, 20, 30, U("deg")), nullptr);
+
+  Menu closed;
+  marker->BuildContextMenu(closed);
+  EXPECT_EQ(closed.position_of(32790), -1) << "no report to show it in";
+  EXPECT_EQ(PopupAt(closed, "Components"), -1);
+
+  services.active = &source;
+  Menu menu;
+  marker->BuildContextMenu(menu);
+  EXPECT_EQ(menu.text(32790, kByCommand), "Show Object");
+  EXPECT_EQ(menu.default_item(false, 0), 32790u);
+  EXPECT_FALSE(menu.state(32790, kByCommand) & kGrayed);
+  const int components = PopupAt(menu, "Components");
+  ASSERT_GE(components, 0);
+  const Menu* popup = menu.sub_menu(components);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_GE(popup->position_of(32883), 0) << "the first component";
+  EXPECT_GE(popup->position_of(32885), 0) << "the third component";
+  EXPECT_GE(popup->position_of(32879), 0) << "all components at once";
+
+  Menu angles;
+  angle->BuildContextMenu(angles);
+  EXPECT_EQ(angles.position_of(32790), -1);
+  EXPECT_GE(PopupAt(angles, "Components"), 0);
+  services.active = nullptr;
 }
 
 }  // namespace
