@@ -164,23 +164,9 @@ void VVisualGraphTrace::AddContextMenuItems(plat::menu::Menu& menu, int32_t x, i
   if (!GetRect().contains(plat::Point{x, y}) || !GetSelected() || !GetData()) return;
   std::unique_ptr<mf::Menu> resource = mf::Menu::load(resources::ids::kGraphContextMenu);
   if (!resource) return;
-  const std::string trace_title =
-      resource->text(resources::ids::kTracePopup, mf::kByPosition).value_or("");
-  const std::string traces_title =
-      resource->text(resources::ids::kTracesPopup, mf::kByPosition).value_or("");
   // The first selected trace brings "Trace"; the next exchanges it for "Traces".
-  for (int i = 0; i < menu.count(); ++i) {
-    if (!menu.sub_menu(i)) continue;
-    const std::string text = menu.text(static_cast<uint32_t>(i), mf::kByPosition).value_or("");
-    if (text == traces_title) return;
-    if (text == trace_title) {
-      const mf::Menu* several = resource->sub_menu(resources::ids::kTracesPopup);
-      if (several)
-        menu.modify_popup(static_cast<uint32_t>(i), mf::kByPosition | mf::kPopup, several->clone(),
-                          traces_title);
-      return;
-    }
-  }
+  if (ShowsTracesPopup(menu, *resource, resources::ids::kTracePopup, resources::ids::kTracesPopup))
+    return;
   const mf::Menu* popup = resource->sub_menu(resources::ids::kTracePopup);
   if (!popup) return;
   std::unique_ptr<mf::Menu> trace = popup->clone();
@@ -226,5 +212,6 @@ void VVisualGraphTrace::AddContextMenuItems(plat::menu::Menu& menu, int32_t x, i
   }
   if (VDataFunction* function = GetDataFunction()) function->CheckOptionMenuItems(*trace);
   if (!menu.empty()) menu.append(mf::kSeparator);
-  menu.append_popup(mf::kPopup, std::move(trace), trace_title);
+  menu.append_popup(mf::kPopup, std::move(trace),
+                    resource->text(resources::ids::kTracePopup, mf::kByPosition).value_or(""));
 }

@@ -487,21 +487,9 @@ void VVisualRTTrace::AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int3
   if (!GetRect().contains(plat::Point{x, y}) || !GetSelected() || !GetData()) return;
   std::unique_ptr<mf::Menu> resource = mf::Menu::load(resources::ids::kGraphContextMenu);
   if (!resource) return;
-  const std::string one =
-      resource->text(resources::ids::kRealTimeTracePopup, mf::kByPosition).value_or("");
-  const std::string several =
-      resource->text(resources::ids::kRealTimeTracesPopup, mf::kByPosition).value_or("");
-  for (int i = 0; i < menu.count(); ++i) {
-    if (!menu.sub_menu(i)) continue;
-    const std::string text = menu.text(static_cast<uint32_t>(i), mf::kByPosition).value_or("");
-    if (text == several) return;
-    if (text == one) {
-      if (const mf::Menu* popup = resource->sub_menu(resources::ids::kRealTimeTracesPopup))
-        menu.modify_popup(static_cast<uint32_t>(i), mf::kByPosition | mf::kPopup, popup->clone(),
-                          several);
-      return;
-    }
-  }
+  if (ShowsTracesPopup(menu, *resource, resources::ids::kRealTimeTracePopup,
+                       resources::ids::kRealTimeTracesPopup))
+    return;
   const mf::Menu* popup = resource->sub_menu(resources::ids::kRealTimeTracePopup);
   if (!popup) return;
   std::unique_ptr<mf::Menu> trace = popup->clone();
@@ -509,7 +497,9 @@ void VVisualRTTrace::AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int3
     trace->enable(kCommandSelectTrigger, mf::kByCommand | mf::kGrayed);
   if (flip_) trace->check(kCommandFlip, mf::kByCommand | mf::kChecked);
   if (!menu.empty()) menu.append(mf::kSeparator);
-  menu.append_popup(mf::kPopup, std::move(trace), one);
+  menu.append_popup(
+      mf::kPopup, std::move(trace),
+      resource->text(resources::ids::kRealTimeTracePopup, mf::kByPosition).value_or(""));
 }
 
 bool VVisualRTTrace::SelectCaptureEvents() {

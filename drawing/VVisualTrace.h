@@ -11,6 +11,10 @@
 #include "drawing/VTraceData.h"
 #include "drawing/VVisualArea.h"
 
+namespace plat::menu {
+class Menu;
+}  // namespace plat::menu
+
 class VVisualTrace : public VVisualArea {
  public:
   VData* GetData() const { return source_.GetData(); }
@@ -44,6 +48,11 @@ class VVisualTrace : public VVisualArea {
 
   VTraceData& Source() { return source_; }
   static double NaN() { return __builtin_nan(""); }
+  // A selected trace's pop-up in a context menu that other selected traces fill too: true when the
+  // menu already shows the pop-up at `plural` of the resource (nothing to do) or the one at
+  // `single`, which is then exchanged for the plural one; false when the caller adds its own.
+  static bool ShowsTracesPopup(plat::menu::Menu& menu, const plat::menu::Menu& resource,
+                               uint32_t single, uint32_t plural);
 
  private:
   VTraceData source_;
