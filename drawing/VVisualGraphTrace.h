@@ -155,6 +155,14 @@ class VVisualGraphTrace : public VVisualTrace {
   // values at "Average Sample Points" times across the window (and the deviations under them
   // when the band is shaded), appended to the collected text.
   void AppendExportText(VString& collected);
+  // One trace's block of the text export, for any trace whose samples start at `origin` and
+  // follow at `rate`: with deviations (empty: zeros) their line follows the values'.
+  static void AppendExportBlock(VString& collected, VData& data, const std::string& name,
+                                const VRange& window, double origin, double rate,
+                                const std::vector<double>& values,
+                                const std::vector<double>* deviations);
+  // Linear interpolation between the samples around a fractional position; NaN outside them.
+  static double InterpolateSamples(const std::vector<double>& samples, double x);
 
   // --- fields
   VEventContext* GetContext() const { return context_; }

@@ -43,15 +43,6 @@ VTreeNode* TrialOf(VData* data) {
   return folder->FindAncestorOfType(kTrialType);
 }
 
-// Linear interpolation between the samples around the fractional position; NaN outside them.
-double Interpolate(const std::vector<double>& values, double x) {
-  if (values.empty() || !(x >= 0.0) || x > static_cast<double>(values.size() - 1)) return NAN;
-  const auto i = static_cast<size_t>(x);
-  const double f = x - static_cast<double>(i);
-  if (f > 0.0 && i + 1 < values.size()) return (1.0 - f) * values[i] + f * values[i + 1];
-  return values[i];
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- find
@@ -284,25 +275,33 @@ VString VVisualGraphTrace::GetInfoText() {
 }
 
 void VVisualGraphTrace::AppendExportText(VString& collected) {
-  VData* data = GetData();
-  if (!data) return;
+  if (!GetData()) return;
+  const double origin = time_range_.IsSet() ? time_range_.GetMinimum() : 0.0;
+  AppendExportBlock(collected, *GetData(), GetName(), window_, origin, samples_.GetRate(),
+                    samples_.GetValues(), shade_band_ ? &samples_.GetDeviations() : nullptr);
+}
+
+void VVisualGraphTrace::AppendExportBlock(VString& collected, VData& data, const std::string& name,
+                                          const VRange& window, double origin, double rate,
+                                          const std::vector<double>& values,
+                                          const std::vector<double>* deviations) {
   std::string text = collected.GetText();
   if (!text.empty()) text += "\r\n";
-  VUnit* unit = data->GetUnit() ? data->GetUnit() : VUnitManager::GetDefaultUnit();
-  VTreeNode* trial = TrialOf(data);
+  VUnit* unit = data.GetUnit() ? data.GetUnit() : VUnitManager::GetDefaultUnit();
+  VTreeNode* trial = TrialOf(&data);
   char flag[16];
-  std::snprintf(flag, sizeof flag, "%d", data->GetIgnoreStdev());
-  text += (trial ? trial->GetName(false) : std::string()) + "\t" + GetName() + "\t" + flag + "\t" +
+  std::snprintf(flag, sizeof flag, "%d", data.GetIgnoreStdev());
+  text += (trial ? trial->GetName(false) : std::string()) + "\t" + name + "\t" + flag + "\t" +
           (unit ? unit->GetSymbol() : std::string()) + "\t";
   int32_t n = VPreferences::Instance().average_sample_points;
   if (n <= 0) n = kDefaultExportPoints;
-  const double width = window_.IsSet() ? window_.GetMaximum() - window_.GetMinimum() : 0.0;
-  const double start = window_.IsSet() ? window_.GetMinimum() : 0.0;
-  const double origin = time_range_.IsSet() ? time_range_.GetMinimum() : 0.0;
-  const double rate = samples_.GetRate();
+  const double width = window.IsSet() ? window.GetMaximum() - window.GetMinimum() : 0.0;
+  const double start = window.IsSet() ? window.GetMinimum() : 0.0;
   // One point stands at the window's start: the step divides by n - 1.
-  const auto time_of = [&](int32_t i) {
-    return n > 1 ? static_cast<double>(i) / static_cast<double>(n - 1) * width + start : start;
+  const auto position_of = [&](int32_t i) {
+    const double t =
+        n > 1 ? static_cast<double>(i) / static_cast<double>(n - 1) * width + start : start;
+    return (t - origin) * rate;
   };
   const auto append = [&](double v) {
     if (std::isnan(v)) {
@@ -311,20 +310,21 @@ void VVisualGraphTrace::AppendExportText(VString& collected) {
     }
     text += VDouble(v, unit).AsVString(false).GetText() + "\t";
   };
-  for (int32_t i = 0; i < n; ++i) {
-    const double x = (time_of(i) - origin) * rate;
-    append(InterpolateValue(x));
-  }
-  if (shade_band_) {
+  for (int32_t i = 0; i < n; ++i) append(InterpolateSamples(values, position_of(i)));
+  if (deviations) {
     text += "\r\n\t\t\t\t";
-    for (int32_t i = 0; i < n; ++i) {
-      const double x = (time_of(i) - origin) * rate;
-      double deviation = 0.0;
-      InterpolateValueAndDeviation(x, deviation);
-      append(deviation);
-    }
+    for (int32_t i = 0; i < n; ++i)
+      append(deviations->empty() ? 0.0 : InterpolateSamples(*deviations, position_of(i)));
   }
   collected.SetText(text);
+}
+
+double VVisualGraphTrace::InterpolateSamples(const std::vector<double>& samples, double x) {
+  if (samples.empty() || !(x >= 0.0) || x > static_cast<double>(samples.size() - 1)) return NAN;
+  const auto i = static_cast<size_t>(x);
+  const double f = x - static_cast<double>(i);
+  if (f > 0.0 && i + 1 < samples.size()) return (1.0 - f) * samples[i] + f * samples[i + 1];
+  return samples[i];
 }
 
 int32_t VVisualGraphTrace::ContextTag(VType& value) {
@@ -368,12 +368,13 @@ int32_t VVisualGraphTrace::ContextTag(VType& value) {
 // ---------------------------------------------------------------- interpolation
 
 double VVisualGraphTrace::InterpolateValue(double x) const {
-  return Interpolate(samples_.GetValues(), x);
+  return InterpolateSamples(samples_.GetValues(), x);
 }
 
 double VVisualGraphTrace::InterpolateValueAndDeviation(double x, double& deviation) const {
-  deviation = samples_.GetDeviations().empty() ? 0.0 : Interpolate(samples_.GetDeviations(), x);
-  return Interpolate(samples_.GetValues(), x);
+  deviation =
+      samples_.GetDeviations().empty() ? 0.0 : InterpolateSamples(samples_.GetDeviations(), x);
+  return InterpolateSamples(samples_.GetValues(), x);
 }
 
 // ---------------------------------------------------------------- trace style

@@ -19,15 +19,6 @@ VGraphSpan SpanOf(const VRange& range) {
   return VGraphSpan::Of(range.GetMinimum(), range.GetMaximum());
 }
 
-// Linear interpolation between the samples around the fractional position; NaN outside them.
-double Interpolate(const std::vector<double>& samples, double x) {
-  if (samples.empty() || !(x >= 0.0) || x > static_cast<double>(samples.size() - 1)) return NAN;
-  const auto i = static_cast<size_t>(x);
-  const double f = x - static_cast<double>(i);
-  if (f > 0.0 && i + 1 < samples.size()) return (1.0 - f) * samples[i] + f * samples[i + 1];
-  return samples[i];
-}
-
 }  // namespace
 
 bool VVisualGraphTrace::ValueAtTime(double time, double& value, double& deviation) {
@@ -47,8 +38,9 @@ bool VVisualGraphTrace::ValueAtTime(double time, double& value, double& deviatio
     value = samples_.CycleMeanAndStdev(time, &deviation, cycles, *reference);
   } else {
     const double x = (time - time_range_.GetMinimum()) * rate;
-    value = Interpolate(samples_.GetValues(), x);
-    deviation = samples_.GetDeviations().empty() ? 0.0 : Interpolate(samples_.GetDeviations(), x);
+    value = InterpolateSamples(samples_.GetValues(), x);
+    deviation =
+        samples_.GetDeviations().empty() ? 0.0 : InterpolateSamples(samples_.GetDeviations(), x);
   }
   return !std::isnan(value);
 }

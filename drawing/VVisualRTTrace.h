@@ -31,6 +31,15 @@ class VVisualRTTrace : public VVisualTrace {
   static constexpr int32_t kPropertyFrames = 52;
   static constexpr int32_t kPropertyTrigger = 53;
   static constexpr int32_t kPropertyFrame = 103;
+  // Properties asked as of a graph trace: the variable's sign texts (37 only while shown), the
+  // event context's settings of the trace with the label (43), the text export (49); and the
+  // trace labels collected (41).
+  static constexpr int32_t kPropertyPosNegVisible = 37;
+  static constexpr int32_t kPropertyPosNeg = 38;
+  static constexpr int32_t kPropertyTraceLabels = 41;
+  static constexpr int32_t kPropertyContextSettings = 43;
+  static constexpr int32_t kPropertyExportText = 49;
+  static constexpr uint32_t kCommandNormSchemeOverride = 33353;
   // Commands of a selected live trace.
   static constexpr uint32_t kCommandIncreaseWidth = 33161;
   static constexpr uint32_t kCommandDecreaseWidth = 33160;
@@ -50,6 +59,7 @@ class VVisualRTTrace : public VVisualTrace {
 
   VVisualRTTrace(VData* data, VDataFunctionBase* function) : VVisualTrace(data, function) {
     AllocateBuffers(true);
+    BindRanges();
   }
   // A trace without data, as the visual registry makes one before it reads a record.
   VVisualRTTrace() : VVisualTrace(nullptr, nullptr) {}
@@ -137,6 +147,11 @@ class VVisualRTTrace : public VVisualTrace {
   ~VVisualRTTrace() override = default;
 
  private:
+  // The trace's name from the node and its function, and the display range: the variable's
+  // preferred range when the preferences give one of the values' quantity, else the values'.
+  void BindRanges();
+  // The function's short label of the trace name: the variable's key in the preferences.
+  std::string PreferenceKey() const;
   // The node's current value through the function; NaN without one.
   double CurrentValue();
   // The slots after `from` up to `to` - 1 become NaN.

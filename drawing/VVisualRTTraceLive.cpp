@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "datamodel/VData.h"
+#include "datamodel/VDataModelServices.h"
+#include "datamodel/VEventContext.h"
 #include "datamodel/VHintColour.h"
 #include "datamodel/VInteger.h"
 #include "datamodel/VString.h"
@@ -15,15 +17,18 @@
 #include "datamodel/VUnit.h"
 #include "datamodel/VUnitManager.h"
 #include "derived/VDataFunction.h"
+#include "derived/VDataFunctionIdentity.h"
 #include "drawing/IEventSelector.h"
 #include "drawing/ITraceAppearanceEditor.h"
 #include "drawing/IVisualClock.h"
+#include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualRTTrace.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Pen.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/res/ResourceModule.h"
+#include "prefs/store/VPreferences.h"
 #include "resources/strings/GraphStrings.h"
 
 namespace {
@@ -74,6 +79,40 @@ void VVisualRTTrace::AllocateBuffers(bool clear) {
   if (!display_range_.IsSet()) {
     VUnit* unit = GetData()->GetUnit();
     display_range_ = VRange(0.0, 1.0, unit ? unit : VUnitManager::GetDefaultUnit());
+  }
+}
+
+std::string VVisualRTTrace::PreferenceKey() const {
+  const auto* function = dynamic_cast<const VDataFunction*>(GetFunction());
+  if (!function || GetName().empty()) return {};
+  const VString label(GetName());
+  return function->MakeShortLabel(&label);
+}
+
+void VVisualRTTrace::BindRanges() {
+  VData* data = GetData();
+  if (!data) return;
+  // A trace always draws through a function: the identity when none was given.
+  if (!GetFunction()) Source().SetFunction(std::make_unique<VDataFunctionIdentity>().release());
+  if (GetName().empty()) SetName(data->GetName(false));
+  // The values' own range: 0 to 1 of the node's unit, or the range the function gives.
+  VUnit* unit = data->GetUnit() ? data->GetUnit() : VUnitManager::GetDefaultUnit();
+  VRange values(0.0, 1.0, unit);
+  auto* function = dynamic_cast<VDataFunction*>(GetFunction());
+  if (function && function->GetResultRange().IsSet()) values = function->GetResultRange();
+  if (function) {
+    VString label(GetName());
+    label.SetUnit(values.GetUnit());
+    SetName(function->MakeLabel(&label));
+    function->FreeCache();
+  }
+  // The variable's preferred range when the preferences name one of the same quantity.
+  display_range_ = values;
+  if (const std::string key = PreferenceKey(); !key.empty()) {
+    const SRange preferred = VPreferences::Instance().GetVariableRange(key);
+    if (preferred.IsSet() && SameQuantity(preferred.unit, values.GetUnit()))
+      display_range_ =
+          VRange(preferred.minimum, preferred.maximum, const_cast<VUnit*>(preferred.unit));
   }
 }
 
@@ -247,6 +286,37 @@ int32_t VVisualRTTrace::GetProperty(int32_t code, VType& value) {
       if (!visible_) return 0;
       value.AssignInteger(VInteger(1, nullptr));
       return 1;
+    case kPropertyPosNegVisible:
+      if (!visible_) return 0;
+      [[fallthrough]];
+    case kPropertyPosNeg: {
+      auto* text = dynamic_cast<VString*>(&value);
+      if (!text) return 0;
+      const std::string own = PreferenceKey().empty()
+                                  ? std::string()
+                                  : VPreferences::Instance().GetVariablePosNeg(PreferenceKey());
+      if (!text->GetText().empty() && text->GetText() != own) return 1;
+      text->SetText(own);
+      return 0;
+    }
+    case kPropertyContextSettings: {
+      auto* text = dynamic_cast<VString*>(&value);
+      if (!text || text->GetText() != GetLabel()) return 0;
+      VEventContext* context = GetData() ? GetData()->GetEventContext() : nullptr;
+      if (!context) return 0;
+      context->EditSettings();
+      if (!context->GetSchemeName().empty())
+        VDataModelServices::Get().PostMainWindowCommand(kCommandNormSchemeOverride);
+      return 1;
+    }
+    case kPropertyExportText: {
+      auto* text = dynamic_cast<VString*>(&value);
+      if (!text || !GetData()) return 0;
+      const double origin = time_range_.IsSet() ? time_range_.GetMinimum() : 0.0;
+      VVisualGraphTrace::AppendExportBlock(*text, *GetData(), GetName(), window_, origin, rate_,
+                                           ring_, nullptr);
+      return 0;
+    }
     case 34: {
       auto* text = dynamic_cast<VString*>(&value);
       if (!GetSelected() || !text) return 0;
@@ -268,10 +338,14 @@ void VVisualRTTrace::CollectRanges(int32_t code, std::vector<VRange>& list) {
 }
 
 void VVisualRTTrace::CollectProperties(int32_t code, std::vector<std::string>& out) {
-  if (code != kPropertyTrigger) return;
   const auto add = [&](const std::string& name) {
     if (!name.empty() && std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
   };
+  if (code == kPropertyTraceLabels) {
+    add(GetLabel());
+    return;
+  }
+  if (code != kPropertyTrigger) return;
   if (!std::isnan(up_level_)) add(up_name_);
   if (!std::isnan(down_level_)) add(down_name_);
 }

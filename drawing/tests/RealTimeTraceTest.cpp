@@ -1,5 +1,6 @@
 // The live trace's record: read back as its own kind, every field in its place.
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -8,6 +9,7 @@
 
 #include "datamodel/VDataTimeDoubles.h"
 #include "datamodel/VDouble.h"
+#include "datamodel/VInteger.h"
 #include "datamodel/VRange.h"
 #include "datamodel/VRef.h"
 #include "datamodel/VString.h"
@@ -21,6 +23,8 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
+#include "prefs/store/SVarRange.h"
+#include "prefs/store/VPreferences.h"
 
 namespace {
 
@@ -249,6 +253,63 @@ TEST_F(LiveTraceTest, Appearance_AndInformation_OfASelectedTrace) {
   trace_->GetProperty(34, info);
   EXPECT_NE(info.GetText().find(trace_->GetName()), std::string::npos);
   ITraceAppearanceEditor::Install(nullptr);
+}
+
+TEST_F(LiveTraceTest, TextExportLabelsAndPreferredRange_AsAGraphTraceAnswersThem) {
+  VPreferences& prefs = VPreferences::Instance();
+  const int32_t points = prefs.average_sample_points;
+  prefs.average_sample_points = 11;
+  root_->SetProperty(VVisualRTTrace::kPropertyTimeAxis,
+                     VRange(0.0, 5.0, VUnitManager::Instance().FindUnit("s")));
+  for (int32_t n = 0; n <= 50; ++n) Frame(n, n / 10.0);
+  // Eleven points across the 5 s window read the ring at every fifth slot.
+  VString text;
+  root_->GetProperty(VVisualRTTrace::kPropertyExportText, text);
+  const std::string& block = text.GetText();
+  EXPECT_EQ(block.find("\r\n"), std::string::npos) << "no deviation line";
+  EXPECT_EQ(std::count(block.begin(), block.end(), '\t'), 4 + 11);
+  EXPECT_NE(block.find("\tEMG\t"), std::string::npos);
+  std::vector<double> values;
+  std::istringstream fields(block);
+  std::string field;
+  for (int32_t i = 0; std::getline(fields, field, '\t'); ++i)
+    if (i >= 4) values.push_back(std::stod(field));
+  ASSERT_EQ(values.size(), 11u);
+  for (size_t i = 0; i < values.size(); ++i) EXPECT_NEAR(values[i], 0.5 * i, 1e-9);
+  // A second trace adds its own block on its own line; both labels are collected once.
+  auto* other = new VVisualRTTrace(channel_.get(), nullptr);
+  root_->AddChild(other);
+  other->Release();
+  other->SetName("EMG 2");
+  VString both;
+  root_->GetProperty(VVisualRTTrace::kPropertyExportText, both);
+  EXPECT_NE(both.GetText().find("\r\n"), std::string::npos);
+  std::vector<std::string> labels;
+  root_->CollectProperties(VVisualRTTrace::kPropertyTraceLabels, labels);
+  EXPECT_EQ(labels, (std::vector<std::string>{"EMG", "EMG 2"}));
+  prefs.average_sample_points = points;
+
+  // The variable's preferences: its sign texts (a different text is a conflict; 37 only while
+  // shown) and its range, which a new trace of the variable shows.
+  auto range = std::make_unique<SVarRange>();
+  range->name = "EMG";
+  range->pos_neg = "Up/Down";
+  range->range = SRange::Between(-2.0, 2.0, VUnitManager::GetDefaultUnit());
+  prefs.GetVariableRanges().push_back(std::move(range));
+  VString sign;
+  EXPECT_EQ(trace_->GetProperty(VVisualRTTrace::kPropertyPosNeg, sign), 0);
+  EXPECT_EQ(sign.GetText(), "Up/Down");
+  VString conflict("Left/Right");
+  EXPECT_EQ(trace_->GetProperty(VVisualRTTrace::kPropertyPosNeg, conflict), 1);
+  trace_->SetProperty(VVisualRTTrace::kPropertyShown, VInteger(0, nullptr));
+  VString hidden;
+  EXPECT_EQ(trace_->GetProperty(VVisualRTTrace::kPropertyPosNegVisible, hidden), 0);
+  EXPECT_TRUE(hidden.GetText().empty());
+  auto* bound = new VVisualRTTrace(channel_.get(), nullptr);
+  EXPECT_DOUBLE_EQ(bound->GetDisplayRange().GetMinimum(), -2.0);
+  EXPECT_DOUBLE_EQ(bound->GetDisplayRange().GetMaximum(), 2.0);
+  bound->Release();
+  prefs.GetVariableRanges().pop_back();
 }
 
 TEST_F(LiveTraceTest, ContextMenu_OfferedWhileSelectedOnePopupForSeveral) {
