@@ -13,8 +13,9 @@ constexpr uint32_t kPopup = plat::menu::kPopup;
 constexpr uint32_t kItem = plat::menu::kString;
 constexpr uint32_t kSeparator = plat::menu::kSeparator;
 
-// Menu 142: the pop-ups the graph furniture puts into a pane's context menu, at the positions
-// named in GraphStrings.h.
+// Menu 142: the pop-ups the visuals put into a pane's context menu, at the positions named in
+// GraphStrings.h (the positions are fixed: callers name a pop-up by its place). Positions that no
+// caller names hold pop-ups of their own visuals' items.
 // clang-format off
 constexpr plat::res::MenuTemplateEntry kGraphContextMenu[] = {
     {kPopup, 0, "Ruler"},
@@ -63,31 +64,86 @@ constexpr plat::res::MenuTemplateEntry kGraphContextMenu[] = {
       {kItem, 32789, "Coarse Grid"},
       {kItem, 32788, "Fine Grid"},
     {kTemplateEnd},
-    {kPopup, 0, "Context"},
-      {kItem, 33065, "Current"},
-      {kItem, 33066, "All Overlaid"},
-      {kItem, 33067, "Average"},
-      {kItem, 33223, "Side By Side"},
+    // 5: a cycle of an event bar.
+    {kPopup, 0, "Range"},
+      {kItem, 33070, "Name"},
+      {kItem, 33071, "Color"},
+      {kItem, 33127, "Nominate (Kinematics)"},
+      {kItem, 33154, "Nominate (Kinetics)"},
     {kTemplateEnd},
+    // 6, 7: a selected visual of the workspace, a force plate.
+    {kPopup, 0, "Object"},
+      {kItem, 32796, "Color..."},
+      {kItem, 33076, "Context Color"},
+      {kItem, 33215, "Variable Color"},
+      {kItem, 32835, "Appearence Settings..."},
+      {kSeparator},
+      {kItem, 33087, "Wireframe"},
+      {kItem, 33088, "Points"},
+      {kItem, 33085, "Flat"},
+      {kItem, 33086, "Gouraud"},
+      {kSeparator},
+      {kItem, 33038, "Trace"},
+      {kItem, 33021, "Show Trajectory"},
+      {kItem, 33228, "Show Axes"},
+      {kItem, 33359, "Show Center of Mass"},
+      {kItem, 33217, "Recenter"},
+      {kSeparator},
+      {kItem, 33000, "Attach Camera"},
+      {kItem, 33001, "Detach Camera"},
+      {kItem, 33027, "Track Segment"},
+      {kItem, 33006, "Information"},
+      {kSeparator},
+      {kItem, 32797, "Remove"},
+    {kTemplateEnd},
+    {kPopup, 0, "Forceplate"},
+      {kItem, 32804, "Butterfly"},
+      {kItem, 32805, "Force Vector"},
+      {kItem, 33153, "Set Scale Factor"},
+    {kTemplateEnd},
+    // 8: a selected trace label.
     {kPopup, 0, "Label"},
       {kItem, 32811, "Stick"},
       {kItem, 32812, "Detach"},
       {kItem, 32813, "Delete"},
       {kItem, 32815, "Show Units"},
     {kTemplateEnd},
-    {kPopup, 0, "Cursor"},
-      {kItem, 33204, "Remove"},
-      {kItem, 33006, "Information"},
-      {kItem, 33212, "Appearance"},
-      {kItem, 33213, "Show Stdev"},
-      {kSeparator},
-      {kItem, 33205, "Alignment: Top"},
-      {kItem, 33207, "Alignment: Bottom"},
-      {kItem, 33209, "Alignment: Full Span"},
-      {kSeparator},
-      {kItem, 33210, "Size: Increase"},
-      {kItem, 33211, "Size: Decrease"},
+    // 9: a display set of the workspace.
+    {kPopup, 0, "Display Set"},
+      {kItem, 32819, "Color..."},
+      {kItem, 33083, "Context Colour"},
+      {kItem, 32820, "Appearence Settings..."},
+      {kItem, 33358, "Show Center of Mass"},
+      {kItem, 32821, "Remove"},
     {kTemplateEnd},
+    {kPopup, 0, ""},  // a place no caller names
+    {kTemplateEnd},
+    {kPopup, 0, ""},  // a place no caller names
+    {kTemplateEnd},
+    // 12: the workspace view's own items.
+    {kPopup, 0, "Workspace"},
+      {kItem, 65535, "Hide Objects"},
+    {kTemplateEnd},
+    // 13: the overlay drawn over the workspace.
+    {kPopup, 0, "Overlay"},
+      {kItem, 33058, "Pen Width"},
+      {kItem, 33059, "Pen Color"},
+      {kSeparator},
+      {kItem, 33060, "Calc Angles"},
+      {kItem, 33061, "Cycle Colours"},
+      {kItem, 33056, "Clear"},
+      {kItem, 33057, "Exit"},
+    {kTemplateEnd},
+    // 14: the display modes of an event context's traces.
+    {kPopup, 0, "Context"},
+      {kItem, 33065, "Current"},
+      {kItem, 33066, "All Overlaid"},
+      {kItem, 33067, "Average"},
+      {kItem, 33223, "Side By Side"},
+    {kTemplateEnd},
+    {kPopup, 0, ""},  // a place no caller names
+    {kTemplateEnd},
+    // 16, 17: a selected live trace, and several.
     {kPopup, 0, "Real Time Trace"},
       {kItem, 33189, "Add Down Trigger"},
       {kItem, 33190, "Add Up Trigger"},
@@ -104,6 +160,48 @@ constexpr plat::res::MenuTemplateEntry kGraphContextMenu[] = {
       {kItem, 33161, "Increase Trace Width\t+"},
       {kItem, 33160, "Decrease Trace Width\t-"},
       {kItem, 32845, "Remove"},
+    {kTemplateEnd},
+    // 18: a selected single-value cursor.
+    {kPopup, 0, "Cursor"},
+      {kItem, 33204, "Remove"},
+      {kItem, 33006, "Information"},
+      {kItem, 33212, "Appearance"},
+      {kItem, 33213, "Show Stdev"},
+      {kSeparator},
+      {kItem, 33205, "Alignment: Top"},
+      {kItem, 33207, "Alignment: Bottom"},
+      {kItem, 33209, "Alignment: Full Span"},
+      {kSeparator},
+      {kItem, 33210, "Size: Increase"},
+      {kItem, 33211, "Size: Decrease"},
+    {kTemplateEnd},
+    {kPopup, 0, ""},  // a place no caller names
+    {kTemplateEnd},
+    {kPopup, 0, ""},  // a place no caller names
+    {kTemplateEnd},
+    {kPopup, 0, ""},  // a place no caller names
+    {kTemplateEnd},
+    // 22, 23: the title of a muscle's "Add" pop-up, and the pop-up itself.
+    {kPopup, 0, "Add"},
+    {kTemplateEnd},
+    {kPopup, 0, "Add"},
+      {kItem, 33307, "Muscle"},
+      {kItem, 33308, "Wrap Object"},
+    {kTemplateEnd},
+    // 24: a subject's synchronisation.
+    {kPopup, 0, "Synchronisation"},
+      {kItem, 33365, "Context"},
+      {kItem, 33246, "Synchronise"},
+      {kItem, 33247, "Unsynchronise"},
+    {kTemplateEnd},
+    // 25: the Euler orders of the angles between two segments.
+    {kPopup, 0, "Show Angles"},
+      {kItem, 33368, "XYZ"},
+      {kItem, 33369, "XZY"},
+      {kItem, 33371, "YXZ"},
+      {kItem, 33370, "YZX"},
+      {kItem, 33372, "ZXY"},
+      {kItem, 33373, "ZYX"},
     {kTemplateEnd},
 };
 

@@ -13,13 +13,24 @@ inline constexpr int kTracePopup = 1;
 inline constexpr int kTracesPopup = 2;
 inline constexpr int kRuler2Popup = 3;
 inline constexpr int kGridPopup = 4;
-inline constexpr int kContextPopup = 5;
+inline constexpr int kRangePopup = 5;
+inline constexpr int kObjectPopup = 6;
+inline constexpr int kForceplatePopup = 7;
 // The pop-ups of a selected trace label and of a selected single-value cursor.
-inline constexpr int kLabelPopup = 6;
-inline constexpr int kCursorPopup = 7;
+inline constexpr int kLabelPopup = 8;
+inline constexpr int kDisplaySetPopup = 9;
+inline constexpr int kWorkspacePopup = 12;
+inline constexpr int kOverlayPopup = 13;
+inline constexpr int kContextPopup = 14;
 // A selected live trace's pop-up, and the one that stands for several.
-inline constexpr int kRealTimeTracePopup = 8;
-inline constexpr int kRealTimeTracesPopup = 9;
+inline constexpr int kRealTimeTracePopup = 16;
+inline constexpr int kRealTimeTracesPopup = 17;
+inline constexpr int kCursorPopup = 18;
+// The title of a muscle's "Add" pop-up (22) and the pop-up (23).
+inline constexpr int kAddTitlePopup = 22;
+inline constexpr int kAddPopup = 23;
+inline constexpr int kSynchronisationPopup = 24;
+inline constexpr int kShowAnglesPopup = 25;
 inline constexpr uint32_t kEnterLabelText = 52501;
 // Dialog 151 "Trace Appearance" and its colour and pen-style lists.
 inline constexpr uint32_t kDialogTraceAppearance = 151;

@@ -214,7 +214,7 @@ TEST_F(VisualTargetTest, RightButtonUpShowsTheContextMenuUnlessTheRootHandledIt)
   EXPECT_EQ(view_->commands, std::vector<uint32_t>{kRootItem});
 
   // A submenu the program's menus do not hold leaves the menu to the root and the view.
-  view_->menu_index = 12;
+  view_->menu_index = 99;
   prompts().expect_popup_menu().with_item(kRootItem);
   view_->HandleMouse(VVisual::kMouseRightUp, 0, 20, 30);
   EXPECT_EQ(prompts().transcript().back().popup_menu()->menu.items.size(), 2u);
