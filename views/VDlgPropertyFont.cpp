@@ -1,11 +1,15 @@
 #include "views/VDlgPropertyFont.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "datamodel/VRange.h"
 #include "datamodel/VUnit.h"
+#include "platform/gfx/FontFamilies.h"
+#include "platform/prompt/DialogFieldNames.h"
 #include "platform/prompt/DialogFields.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
@@ -45,13 +49,57 @@ double Number(const std::string& text, double fallback) {
 
 }  // namespace
 
+std::vector<std::string> VDlgPropertyFont::OfferedPlaceholders() const {
+  // A combo box finds an entry by the start of its text, ignoring case: a placeholder that an
+  // entry already begins with is not offered again.
+  const auto begins_with = [](const std::string& entry, const std::string& start) {
+    if (start.size() > entry.size()) return false;
+    for (size_t i = 0; i < start.size(); ++i) {
+      if (std::tolower(static_cast<unsigned char>(entry[i])) !=
+          std::tolower(static_cast<unsigned char>(start[i])))
+        return false;
+    }
+    return true;
+  };
+  std::vector<std::string> offered;
+  for (const std::string& placeholder : placeholders) {
+    const bool found = std::any_of(offered.begin(), offered.end(), [&](const std::string& entry) {
+      return begins_with(entry, placeholder);
+    });
+    if (!found) offered.push_back(placeholder);
+  }
+  return offered;
+}
+
+namespace {
+
+std::string Lines(const std::vector<std::string>& items) {
+  std::string joined;
+  for (const std::string& item : items) {
+    if (!joined.empty()) joined += '\n';
+    joined += item;
+  }
+  return joined;
+}
+
+}  // namespace
+
 int VDlgPropertyFont::DoModal() {
   plat::prompt::FieldMap fields{{Name(kSizeControl), std::to_string(font_size)},
                                 {Name(kFaceControl), font_face},
                                 {Name(kColourControl), std::to_string(colour)}};
+  // The face combo lists the installed font families; each row's combo its placeholders, and a
+  // row without a caption is not offered.
+  fields.add(plat::prompt::items_field(kFaceControl), Lines(plat::gfx::installed_font_families()));
+  const std::string offered = Lines(OfferedPlaceholders());
   for (uint32_t row = 0; row < 3; ++row) {
-    if (row_captions[row].empty()) continue;
+    const auto control = static_cast<int>(kFirstStringControl + row);
+    if (row_captions[row].empty()) {
+      fields.add(plat::prompt::enabled_field(control), "0");
+      continue;
+    }
     fields.add(Name(kFirstCaptionControl + row), row_captions[row]);
+    fields.add(plat::prompt::items_field(control), offered);
     fields.add(Name(kFirstStringControl + row), row_strings[row]);
   }
   if (enable_vertical) fields.add(Name(kVerticalControl), Check(vertical));

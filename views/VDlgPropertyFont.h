@@ -50,6 +50,9 @@ class VDlgPropertyFont {
   // "Set Grid Properties" pressed ("1" in its field) runs "Grid Settings", whose OK copies the
   // grid back.
   virtual int DoModal();
+  // The placeholders the row combos list: each once, leaving out one that an entry listed
+  // before it already begins with (ignoring case).
+  std::vector<std::string> OfferedPlaceholders() const;
 };
 
 class VLabelAreaEditor : public ILabelEditor {

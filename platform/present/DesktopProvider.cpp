@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/fw/Application.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/present/PopupMenuWindow.h"
+#include "platform/prompt/DialogFieldNames.h"
 #include "platform/res/DialogTemplate.h"
 #include "platform/res/WindowStyles.h"
 #include "platform/ui/Focus.h"
@@ -131,8 +133,30 @@ class MessageBoxDialog : public dlg::Dialog {
   std::vector<int> answers_;
 };
 
-// A dialog whose controls start from the fields a caller hands in (by control id).
+// A dialog whose controls start from the fields a caller hands in (by control id). A field
+// "<id>.items" lists a combo box's entries, one a line, before its text is set; a field
+// "<id>.enabled" of "0" disables the control.
 void fill_controls(dlg::DialogDriver& driver, const prompt::DialogFields& fields) {
+  for (const std::string& name : fields.names()) {
+    int32_t id = 0;
+    auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), id);
+    if (ec != std::errc() || !driver.exists(id)) continue;
+    const std::string_view rest(end, static_cast<size_t>(name.data() + name.size() - end));
+    const std::optional<std::string> value = fields.get(name);
+    if (!value) continue;
+    if (rest == prompt::kFieldItemsSuffix) {
+      size_t start = 0;
+      while (start < value->size()) {
+        const size_t line_end = std::min(value->find('\n', start), value->size());
+        const std::string item = value->substr(start, line_end - start);
+        ui::send_message(driver.control(id), ctl::cb::kAddString, 0,
+                         reinterpret_cast<ui::LParam>(item.c_str()));
+        start = line_end + 1;
+      }
+    } else if (rest == prompt::kFieldEnabledSuffix) {
+      ui::enable_window(driver.control(id), *value != "0");
+    }
+  }
   for (const std::string& name : fields.names()) {
     int32_t id = 0;
     auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), id);

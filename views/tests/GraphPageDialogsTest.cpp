@@ -132,4 +132,23 @@ TEST_F(GraphPageDialogsTest, LabelArea_OffersOnlyItsOptionsAndRunsTheGridSetting
   EXPECT_DOUBLE_EQ(request.grid.spacing, 2.5);
 }
 
+TEST_F(GraphPageDialogsTest, LabelArea_ListsTheFontFamiliesAndEachRowsPlaceholdersOnce) {
+  VLabelAreaEditor editor;
+  ILabelEditor::Request request;
+  request.captions = {"Top String:", "Middle String:", ""};
+  // "<UNIT>" is offered once; "<unit" is found by the start of an entry already there.
+  request.placeholders = {"<UNIT>", "<UNIT SYMBOL>", "<UNIT>", "<unit", "<EMPTY>"};
+  prompts().expect_dialog(230).cancel();
+  EXPECT_FALSE(editor.EditLabel(request));
+  const std::string offered = "<UNIT>\n<UNIT SYMBOL>\n<EMPTY>";
+  EXPECT_EQ(Shown(0, "1252.items"), offered);
+  EXPECT_EQ(Shown(0, "1253.items"), offered);
+  // The row without a caption is not offered: its combo is disabled and lists nothing.
+  EXPECT_EQ(Shown(0, "1254.enabled"), "0");
+  EXPECT_EQ(Shown(0, "1254.items"), "(absent)");
+  // The face combo lists the installed families, among them the program's own fonts.
+  const std::string faces = "\n" + Shown(0, "1241.items") + "\n";
+  EXPECT_NE(faces.find("\nLiberation Sans\n"), std::string::npos) << faces;
+}
+
 }  // namespace
