@@ -411,7 +411,8 @@ uint32_t VVisualGraphCache::OnMouse(int32_t action, uint32_t flags, int32_t x, i
       return 0;
     case kMouseLeftDoubleClick: {
       if (InFrame(x, y)) {
-        VObservationNode::Notify(kCodeGraphDoubleClicked, nullptr);
+        // Up through the page to the root, whose view leaves the page for this graph.
+        Notify(kCodeGraphDoubleClicked, nullptr);
         return 1;
       }
       if (frame_rect_.is_empty()) return 0;

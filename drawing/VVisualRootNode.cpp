@@ -571,11 +571,11 @@ void VVisualRootNode::SaveUndoSnapshot() {
   snapshot_ = std::make_unique<std::string>(out.str());
 }
 
-bool VVisualRootNode::RestoreUndoSnapshot() {
+bool VVisualRootNode::RestoreUndoSnapshot(IStreamDocument* document) {
   if (!snapshot_) return false;
   std::istringstream in(*snapshot_);
   {
-    VObjectStreamerIOStream reader(in, nullptr, nullptr, "", 0, 1);
+    VObjectStreamerIOStream reader(in, document, nullptr, "", 0, 1);
     Load(reader);
   }
   DiscardUndoSnapshot();

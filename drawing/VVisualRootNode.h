@@ -22,6 +22,7 @@ namespace plat::gfx {
 class Bitmap;
 }
 class IVisualClock;
+class IStreamDocument;
 class VVisualGraphCache;
 
 class VVisualRootNode : public VVisualCache {
@@ -48,8 +49,9 @@ class VVisualRootNode : public VVisualCache {
   void SaveUndoSnapshot();
   void DiscardUndoSnapshot() { snapshot_.reset(); }
   bool HasUndoSnapshot() const { return snapshot_ != nullptr; }
-  // Reads the tree back from the undo image and discards it; false when there is none.
-  bool RestoreUndoSnapshot();
+  // Reads the tree back from the undo image, for the report given (its data are found through
+  // it), and discards the image; false when there is none.
+  bool RestoreUndoSnapshot(IStreamDocument* document = nullptr);
 
   // The part of the window the view found exposed; copied at the next paint as well.
   void SetExposedRect(const plat::Rect& rect) { exposed_ = exposed_.united(rect); }

@@ -28,6 +28,7 @@
 #include "resources/WordExportDialogs.h"
 #include "resources/strings/DisplaySetStrings.h"
 #include "resources/strings/GraphEventStrings.h"
+#include "resources/strings/GraphViewStrings.h"
 #include "resources/strings/StringTables.h"
 
 namespace resources {
@@ -104,6 +105,8 @@ void install_program_resources() {
     m.add_dialogs(office_export_dialogs());
     // The event bars' and markers' items and the graph pane's selection commands.
     m.add_strings(graph_event_strings());
+    // The graph view's pop-ups of the traces on its page of thumbnails.
+    m.add_strings(graph_view_strings());
     plat::res::VersionInfo version;
     version.file_version = {1, 0, 0, 0};
     version.product_version = {1, 0, 0, 0};

@@ -26,6 +26,7 @@
 #include "foundation/IStreamDocument.h"
 #include "foundation/VObjectStreamer.h"
 #include "foundation/VObjectStreamerIOStream.h"
+#include "platform/fw/Application.h"
 #include "platform/fw/CommandState.h"
 #include "platform/fw/CommandTarget.h"
 #include "platform/gfx/DeviceContext.h"
@@ -37,6 +38,8 @@
 #include "platform/ui/Window.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/GraphStrings.h"
+#include "shell/VMainFrame.h"
+#include "shell/VValdrinApp.h"
 #include "shell/VValdrinTimeManager.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "views/VHyperlinkSinglePane.h"
@@ -276,12 +279,16 @@ void VViewGraph::LoadViewContent(VObjectStreamer& stream) {
     stream.ReadByte(choice);
     cycle_choice_ = static_cast<int8_t>(choice);
   }
+  FindSelectionBar();
+  UpdateTimeAllocation();
+}
+
+void VViewGraph::FindSelectionBar() {
   selection_bar_ = nullptr;
   for (int32_t i = 0; i < root_->GetChildCount(); ++i) {
     if (auto* bar = dynamic_cast<VVisualSelectionBar*>(root_->ChildAt(i))) selection_bar_ = bar;
   }
   if (!selection_bar_) selection_bar_ = Adopt(root_, new VVisualSelectionBar);
-  UpdateTimeAllocation();
 }
 
 VVisualCache* VViewGraph::GetGridCache() const {
@@ -301,37 +308,15 @@ int VViewGraph::Update(int code, VHint* hint) {
       UpdateTimeAllocation();
       break;
     case kCodeThumbnailsOff:
-      thumbnails_ = false;
-      Refresh();
-      break;
     case kCodeThumbnailsOn:
-      thumbnails_ = true;
+      thumbnails_ = code == kCodeThumbnailsOn;
+      root_->Invalidate(VVisualArea::kStateLayout);
       Refresh();
       break;
     default:
       break;
   }
   return VVisualTarget::Update(code, hint);
-}
-
-void VViewGraph::AddTargetMenuItems(plat::menu::Menu& menu) {
-  namespace mf = plat::menu;
-  if (!menu.empty()) menu.append(mf::kSeparator);
-  VRange shown;
-  const bool has_range = root_->GetProperty(VVisualRuler::kPropertyXRange, shown) != 0;
-  const bool normalised = has_range && shown.GetUnit() && shown.GetUnit()->GetSymbol() == "%";
-  menu.append(mf::kString | (has_range ? 0u : mf::kGrayed) | (normalised ? mf::kChecked : 0u),
-              VVisualRuler::kCommandNormalizeGraph,
-              plat::res::load_string(resources::ids::kNormalizeGraphText));
-  menu.append(mf::kString | (thumbnails_ ? mf::kGrayed : 0u) |
-                  (selection_bar_->IsHidden() ? mf::kChecked : 0u),
-              kCommandHideSelectionBar,
-              plat::res::load_string(resources::ids::kHideSelectionBarText));
-  if (thumbnails_) return;
-  if (SelectedTraceCount() == 2)
-    menu.append(mf::kString, kCommandPhasePlot, plat::res::load_string(kCommandPhasePlot));
-  menu.append(mf::kSeparator);
-  menu.append(mf::kString, kCommandSelectAll, plat::res::load_string(kCommandSelectAll));
 }
 
 bool VViewGraph::CanAcceptDrop(VDataBarElement*, int32_t kind) {
@@ -426,6 +411,7 @@ void VViewGraph::UpdateTimeAllocation() {
 }
 
 bool VViewGraph::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* state) {
+  if (OnDeviationCommand(id, code, state)) return true;
   if (OnPageCommand(id, code, state)) return true;
   if (id == kCommandHideSelectionBar) {
     if (code == plat::fw::kCodeUpdate && state) {
@@ -441,6 +427,8 @@ bool VViewGraph::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* s
     }
   }
   if (OnSelectionCommand(id, code, state)) return true;
+  if (OnTraceListCommand(id, code, state)) return true;
+  if (OnEditCommand(id, code, state)) return true;
   if (code == plat::fw::kCodeUpdate && state) {
     if (root_->IsCommandEnabled(id)) {
       state->enable(true);
@@ -450,6 +438,8 @@ bool VViewGraph::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* s
     return true;
   }
   if (OnPictureCommand(id, code, state)) return true;
+  if (code == plat::fw::kCodeCommand && (OnHyperlinkCommand(id) || OnLockViewCommand(id)))
+    return true;
   return View::on_cmd_msg(id, code, state);
 }
 
@@ -487,6 +477,14 @@ plat::ui::LResult VViewGraph::window_proc(uint32_t message, plat::ui::WParam wpa
     }
     case msg::kEraseBkgnd:
       return 1;
+    case msg::kSetFocus: {
+      // The main menu bar shows the "Graph View" pop-up while a graph pane has the focus.
+      const plat::ui::LResult result = View::window_proc(message, wparam, lparam);
+      if (auto* app = dynamic_cast<VValdrinApp*>(plat::fw::Application::current())) {
+        if (VMainFrame* main = app->GetMainFrame()) main->SetViewMenu(kViewMenuIndex);
+      }
+      return result;
+    }
     case msg::kPaint: {
       plat::ui::PaintStruct ps = plat::ui::begin_paint(handle());
       root_->SetExposedRect(ps.paint);

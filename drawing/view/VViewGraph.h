@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "foundation/IStreamView.h"
 #include "platform/fw/View.h"
@@ -40,6 +42,8 @@ class VViewGraph : public plat::fw::View,
 
  public:
   static constexpr uint32_t kDisplayNameId = 52016;
+  // The view's pop-up in the main menu bar: "Graph View", the first of the view menus.
+  static constexpr int32_t kViewMenuIndex = 0;
   // Drop kind of data shown as graphs.
   static constexpr int32_t kDropGraph = 2;
   // Codes of the view's own notifications: time allocation again, thumbnails off and on.
@@ -72,6 +76,29 @@ class VViewGraph : public plat::fw::View,
   // The picture size of an export when neither the link, the report nor the pane gives one.
   static constexpr int32_t kDefaultExportWidth = 640;
   static constexpr int32_t kDefaultExportHeight = 480;
+  // The cycles the page's graphs use: all kinematic cycles, only kinetic ones, each trace's own.
+  static constexpr uint32_t kCommandAllKinematicCycles = 33192;
+  static constexpr uint32_t kCommandKineticCycles = 33193;
+  static constexpr uint32_t kCommandDefaultCycles = 33194;
+  static constexpr uint32_t kCommandClipboardScale = 33142;
+  static constexpr uint32_t kCommandUndo = 57643;
+  static constexpr uint32_t kCommandRedo = 57644;
+  static constexpr uint32_t kCommandSetViewTitle = 33163;
+  // The deviation band and lines of the traces, and the colours of the contexts shown.
+  static constexpr uint32_t kCommandShadeStdevArea = 32795;
+  static constexpr uint32_t kCommandShowStdevLines = 33269;
+  static constexpr uint32_t kCommandShowAverageLine = 33270;
+  static constexpr uint32_t kCommandContextColourForAll = 33306;
+  static constexpr uint32_t kCommandStdevLinesAppearance = 33271;
+  static constexpr uint32_t kCommandStdevShadeColour = 33272;
+  static constexpr uint32_t kCommandUseNormSchemeColours = 33312;
+  static constexpr uint32_t kCommandNormSchemeOverride = 33353;
+  // The items of the page's "Remove All Traces" and "Trace Appearance" pop-ups: one per trace
+  // label, the remove pop-up then one per event context shown.
+  static constexpr uint32_t kCommandRemoveTracesFirst = 37000;
+  static constexpr uint32_t kCommandRemoveTracesLast = 37049;
+  static constexpr uint32_t kCommandTraceAppearanceFirst = 37050;
+  static constexpr uint32_t kCommandTraceAppearanceLast = 37099;
 
   VViewGraph();
   ~VViewGraph() override;
@@ -117,7 +144,9 @@ class VViewGraph : public plat::fw::View,
   VVisualCache* GetGridCache() const;
   VVisualSelectionBar* GetSelectionBar() const { return selection_bar_; }
   bool IsThumbnailMode() const { return thumbnails_; }
+  int32_t GetCycleChoice() const { return cycle_choice_; }
   uint32_t GetBackgroundColour() const { return background_; }
+  bool UsesNormSchemeColours() const { return scheme_colours_ != 0; }
 
   // --- the visual target
   int Update(int code, VHint* hint) override;
@@ -125,7 +154,9 @@ class VViewGraph : public plat::fw::View,
   void Refresh() override;
   plat::fw::Wnd* GetWnd() override { return this; }
   bool CanAcceptDrop(VDataBarElement* data, int32_t kind) override;
-  // The pane's own items after the visuals': "Normalize Graph" and "Hide Selection Bar".
+  // The pane's own items after the visuals': the link items; on the page of thumbnails the
+  // "Trace Appearance" and "Remove All Traces" pop-ups of its traces and the "Context" pop-up,
+  // else "Phase Plot" (two selected traces) and "Select All"; then "Lock View".
   void AddTargetMenuItems(plat::menu::Menu& menu) override;
   void DropData(VDataBarElement* data) override;
 
@@ -164,12 +195,27 @@ class VViewGraph : public plat::fw::View,
 
  private:
   void BuildTree();
+  // Finds the root's selection bar after the tree was read, or gives the root a new one.
+  void FindSelectionBar();
   // The page commands' states and actions; false for any other command.
   bool OnPageCommand(uint32_t id, int32_t code, plat::fw::CommandState* state);
   // "Phase Plot", "Select All" and "Information"; false for other commands.
   bool OnSelectionCommand(uint32_t id, int32_t code, plat::fw::CommandState* state);
   // "Copy to Clipboard" and "ASCII to Clipboard"; false for other commands.
   bool OnPictureCommand(uint32_t id, int32_t code, plat::fw::CommandState* state);
+  // The page's pop-ups of its traces (37000-37099), the cycle choice, the clipboard scale, the
+  // view title and the layout's undo; false for other commands.
+  bool OnTraceListCommand(uint32_t id, int32_t code, plat::fw::CommandState* state);
+  bool OnEditCommand(uint32_t id, int32_t code, plat::fw::CommandState* state);
+  // The traces' deviation settings through the root (false when no trace answers, so that the
+  // command goes on) and the norm-scheme colours of the contexts shown.
+  bool OnDeviationCommand(uint32_t id, int32_t code, plat::fw::CommandState* state);
+  // The trace labels (root property 41) and, with the contexts, the event contexts' names (55)
+  // after them: the texts the page's trace pop-ups list, in their items' order.
+  std::vector<std::string> TraceListTexts(bool with_contexts);
+  void EditClipboardScale();
+  // Reads the tree back from the root's undo image, for the report that shows the view.
+  bool UndoLayout();
   // A time or percentage value dropped on the pane becomes a cursor in the grid page's
   // "CursorCache"; true when the value was taken so (or the pane has no grid page).
   bool DropSingleValueCursor(VDataSingleValue* value);

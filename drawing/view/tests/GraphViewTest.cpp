@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <variant>
 
 #include "datamodel/VDataEventInstant.h"
 #include "datamodel/VDataSingleValue.h"
@@ -25,6 +26,7 @@
 #include "datamodel/VUnit.h"
 #include "datamodel/VUnitManager.h"
 #include "derived/VDataFunctionGetComponent.h"
+#include "drawing/IVisualClock.h"
 #include "drawing/VVisualBar.h"
 #include "drawing/VVisualBitmapCursor.h"
 #include "drawing/VVisualCache.h"
@@ -46,7 +48,9 @@
 #include "foundation/VObjectStreamerIOStream.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/ImageFile.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/gfx/SystemColors.h"
 #include "platform/menu/Menu.h"
 #include "platform/prompt/Requests.h"
@@ -63,11 +67,14 @@
 #include "shell/VMainFrame.h"
 #include "shell/VOperationStack.h"
 #include "shell/VReportFrame.h"
+#include "shell/VShellServices.h"
 #include "shell/VTimeDialogBar.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinTimeManager.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/ReportAppFixture.h"
+#include "views/VHyperlinkSource.h"
+#include "views/VVisualTarget.h"
 
 namespace {
 
@@ -147,8 +154,8 @@ class GraphViewTest : public ReportAppFixture {
     return nullptr;
   }
 
-  // Closes the report and opens its folder again in a new frame; the graph pane that the
-  // report's layout brings back.
+  // Closes the report and opens its folder again as the program opens a report; the graph
+  // pane that the report's layout brings back.
   VViewGraph* ReopenReport() {
     const std::string folder = home().path() + "/reports/Walk";
     document_->OnCloseDocument();
@@ -156,13 +163,8 @@ class GraphViewTest : public ReportAppFixture {
     owned_document_.reset();
     plat::ui::pump_pending();
     RemoveOpenReportFolder(folder);
-    owned_document_ = std::make_unique<VValdrinViewerDoc>();
-    document_ = owned_document_.get();
-    VMainFrame& main = *app_->GetMainFrame();
-    auto* frame = static_cast<VPanedWndFrame*>(main.add_child(std::make_unique<VPanedWndFrame>()));
-    plat::fw::CreateContext context{document_, &GraphViewClass(), nullptr};
-    EXPECT_TRUE(frame->load_child(main, 0, &context));
-    EXPECT_TRUE(document_->OnOpenDocument(folder));
+    document_ = OpenReport(folder);
+    if (!document_) return nullptr;
     return ShownGraph();
   }
 
@@ -610,7 +612,6 @@ TEST_F(GraphViewTest, ThePageOfThumbnailsTakesItsLayoutTitlesKeyAndLabelsFromIts
 
   // Saved and opened again, the page comes back as it was left.
   const std::string folder = home().path() + "/reports/Walk";
-  const plat::Rect shown = view->client_rect();
   ASSERT_TRUE(document_->OnSaveDocument(folder));
   VViewGraph* reopened = ReopenReport();
   ASSERT_NE(reopened, nullptr);
@@ -636,8 +637,6 @@ TEST_F(GraphViewTest, ThePageOfThumbnailsTakesItsLayoutTitlesKeyAndLabelsFromIts
   EXPECT_EQ(read_pane->GetSecondBottomLabel(), "Trial 15");
   EXPECT_EQ(read_pane->GetTimeMarkSpacing(), 10.0);
   EXPECT_DOUBLE_EQ(read_pane->GetAspectRatio(), 0.5);
-  // The reopened frame in this fixture leaves its pane unsized: it takes the first one's size.
-  plat::ui::move_window(reopened->handle(), shown);
   Picture(*reopened, "page-reopened");
   EXPECT_FALSE(read_pane->GetFrameRect().is_empty());
 }
@@ -1408,4 +1407,253 @@ TEST_F(GraphViewTest, TheGraphMenuSelectsTracesMakesAPhasePlotAndCopiesThePictur
   ASSERT_NE(read->GetYData(), nullptr);
   EXPECT_EQ(read->GetXData()->GetName(false), x_name);
   EXPECT_EQ(read->GetYData()->GetName(false), y_name);
+}
+
+TEST_F(GraphViewTest, ThePagesMenusRemoveTracesUndoablyChooseCyclesAndDoubleClicksSwitchPages) {
+  VViewGraph* view = OpenReportWithGraphView();
+  ASSERT_NE(view, nullptr);
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  ASSERT_NE(trial, nullptr);
+  VDataTimeSeries* marker = FindSeries(trial);
+  ASSERT_NE(marker, nullptr);
+  // Two markers in one graph: dropped before a redraw, the second joins the first's graph.
+  VDataTimeSeries* other = nullptr;
+  std::function<void(VTreeNode*)> find_other = [&](VTreeNode* folder) {
+    for (int32_t i = 0; i < folder->GetDataCount() && !other; ++i) {
+      auto* series = dynamic_cast<VDataTimeSeries*>(folder->GetData(i));
+      if (series && series != marker && series->GetUnit() == marker->GetUnit()) other = series;
+    }
+    for (int32_t i = 0; i < folder->GetChildCount() && !other; ++i) find_other(folder->GetChild(i));
+  };
+  find_other(trial);
+  ASSERT_NE(other, nullptr);
+  marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
+  other->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
+  view->DropData(marker);
+  view->DropData(other);
+  const auto command = [&](uint32_t id) {
+    plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, id, 0);
+  };
+  const auto traces = [&] {
+    std::vector<VVisualGraphTrace*> found;
+    std::function<void(VVisual*)> walk = [&](VVisual* visual) {
+      if (auto* trace = dynamic_cast<VVisualGraphTrace*>(visual)) found.push_back(trace);
+      for (int32_t i = 0; i < visual->GetChildCount(); ++i) walk(visual->ChildAt(i));
+    };
+    walk(view->GetRoot());
+    return found;
+  };
+  ASSERT_EQ(traces().size(), 2u);
+  const std::string label = traces()[0]->GetLabel();
+
+  // In the single graph the menu offers the link items, "Select All" and "Lock View" only.
+  plat::menu::Menu single;
+  view->AddTargetMenuItems(single);
+  EXPECT_GE(single.position_of(VHyperlinkSource::kCommandCreateHyperlink), 0);
+  EXPECT_GE(single.position_of(VViewGraph::kCommandSelectAll), 0);
+  EXPECT_GE(single.position_of(VVisualTarget::kCommandLockView), 0);
+  EXPECT_LT(single.position_of(VViewGraph::kCommandRemoveTracesFirst), 0);
+
+  // A double click on the plotting area away from the curve shows the page of thumbnails.
+  Picture(*view, "menus-single");
+  auto* grid = dynamic_cast<VVisualGrid*>(FindCode(view->GetRoot(), "GRI"));
+  ASSERT_NE(grid, nullptr);
+  const plat::Rect plot = grid->GetLastDrawn();
+  ASSERT_FALSE(plot.is_empty());
+  plat::ui::send_message(view->handle(), plat::ui::msg::kLButtonDblClk, plat::ui::mk::kLButton,
+                         Point(plot.left + 3, plot.top + 3));
+  ASSERT_TRUE(view->IsThumbnailMode());
+  Picture(*view, "menus-page");
+  auto* pane = FindVisual<VVisualGraphCache>(view->GetRoot());
+  ASSERT_NE(pane, nullptr);
+  ASSERT_FALSE(pane->GetFrameRect().is_empty());
+
+  // The page's menu: both trace pop-ups list the labels, then the "Context" pop-up and
+  // "Lock View"; "Remove All Traces" takes the trace away from the graph.
+  prompts()
+      .expect_popup_menu()
+      .with_item(VViewGraph::kCommandTraceAppearanceFirst)
+      .with_item(VViewGraph::kCommandRemoveTracesFirst)
+      .with_item(VViewGraph::kCommandRemoveTracesFirst + 1)
+      .with_item(33066)
+      .with_item(VVisualTarget::kCommandLockView)
+      .choose(VViewGraph::kCommandRemoveTracesFirst);
+  Click(*view, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
+        Centre(pane->GetFrameRect()));
+  ASSERT_EQ(traces().size(), 1u);
+  EXPECT_NE(traces()[0]->GetLabel(), label);
+  Picture(*view, "menus-removed");
+
+  // Undo brings the removed trace back once; Redo is never offered.
+  EXPECT_TRUE(view->query_state(VViewGraph::kCommandUndo).enabled());
+  EXPECT_FALSE(view->query_state(VViewGraph::kCommandRedo).enabled());
+  command(VViewGraph::kCommandUndo);
+  EXPECT_EQ(traces().size(), 2u);
+  EXPECT_FALSE(view->query_state(VViewGraph::kCommandUndo).enabled());
+  EXPECT_TRUE(view->IsThumbnailMode());
+  Picture(*view, "menus-undone");
+
+  // An item of a list that has since grown shorter does nothing.
+  command(VViewGraph::kCommandRemoveTracesLast);
+  EXPECT_EQ(traces().size(), 2u);
+
+  // The cycle choice of the page's graphs from the view's menu.
+  EXPECT_TRUE(view->query_state(VViewGraph::kCommandKineticCycles).enabled());
+  EXPECT_EQ(view->query_state(VViewGraph::kCommandDefaultCycles).check(), 1);
+  command(VViewGraph::kCommandKineticCycles);
+  EXPECT_EQ(view->GetCycleChoice(), 1);
+  EXPECT_EQ(view->query_state(VViewGraph::kCommandKineticCycles).check(), 1);
+  EXPECT_EQ(view->query_state(VViewGraph::kCommandDefaultCycles).check(), 0);
+
+  // "Lock View" from the menu refuses drops until it is chosen again.
+  command(VVisualTarget::kCommandLockView);
+  EXPECT_FALSE(view->CanAcceptDrop(marker, VViewGraph::kDropGraph));
+  command(VVisualTarget::kCommandLockView);
+  EXPECT_TRUE(view->CanAcceptDrop(marker, VViewGraph::kDropGraph));
+
+  // A double click in a graph of the page shows that graph alone.
+  Picture(*view, "menus-page-again");
+  plat::ui::send_message(view->handle(), plat::ui::msg::kLButtonDblClk, plat::ui::mk::kLButton,
+                         Point(Centre(pane->GetFrameRect()).x, Centre(pane->GetFrameRect()).y));
+  EXPECT_FALSE(view->IsThumbnailMode());
+  EXPECT_FALSE(view->query_state(VViewGraph::kCommandKineticCycles).enabled());
+  Picture(*view, "menus-single-again");
+
+  // Saved and opened again, the pane keeps its cycle choice.
+  const std::string folder = home().path() + "/reports/Walk";
+  ASSERT_TRUE(document_->OnSaveDocument(folder));
+  VViewGraph* reopened = ReopenReport();
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->GetCycleChoice(), 1);
+  EXPECT_FALSE(reopened->IsThumbnailMode());
+}
+
+TEST_F(GraphViewTest, APageWithoutTracesOffersOnlyTheLinkItems) {
+  VViewGraph* view = OpenReportWithGraphView();
+  ASSERT_NE(view, nullptr);
+  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, VViewGraph::kCommandThumbnailView,
+                         0);
+  ASSERT_TRUE(view->IsThumbnailMode());
+  plat::menu::Menu menu;
+  view->AddTargetMenuItems(menu);
+  EXPECT_GE(menu.position_of(VHyperlinkSource::kCommandCreateHyperlink), 0);
+  EXPECT_GE(menu.position_of(VHyperlinkSource::kCommandCopyToClipboard), 0);
+  EXPECT_LT(menu.position_of(VVisualTarget::kCommandLockView), 0);
+  EXPECT_EQ(menu.count(), 3);
+}
+
+TEST_F(GraphViewTest, TheClipboardScaleTakesOneToFiveAndSizesTheCopiedPicture) {
+  VViewGraph* view = OpenReportWithGraphView();
+  ASSERT_NE(view, nullptr);
+  VPreferences& prefs = VPreferences::Instance();
+  prefs.clipboard_scale_factor = 100;
+  struct Case {
+    const char* typed;
+    int32_t stored;
+  };
+  // Below 1, above 5 and not a number are refused; the rest is kept in percent.
+  const Case cases[] = {{"0.5", 100}, {"6", 100}, {"many", 100},
+                        {"1", 100},   {"5", 500}, {"2.5", 250}};
+  for (const Case& c : cases) {
+    prompts().expect_dialog(208).set_field("1026", c.typed).answer(plat::prompt::kDialogOk);
+    plat::ui::send_message(view->handle(), plat::ui::msg::kCommand,
+                           VViewGraph::kCommandClipboardScale, 0);
+    EXPECT_EQ(prefs.clipboard_scale_factor, c.stored) << c.typed;
+  }
+  // The dialog shows the scale as a factor; Cancel keeps it.
+  prompts().expect_dialog(208).cancel();
+  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand,
+                         VViewGraph::kCommandClipboardScale, 0);
+  EXPECT_EQ(prefs.clipboard_scale_factor, 250);
+  std::string shown;
+  for (const auto& [name, value] : prompts().transcript().back().dialog_fields)
+    if (name == "1026") shown = value;
+  EXPECT_EQ(shown, "2.50");
+
+  // "Copy to Clipboard" makes the picture that much larger than the pane.
+  prefs.export_bitmaps_to_word = 1;
+  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, VViewGraph::kCommandCopy, 0);
+  prefs.export_bitmaps_to_word = 0;
+  const plat::Rect client = view->client_rect();
+  ASSERT_TRUE(plat::ui::open_clipboard(plat::kNullHandle));
+  const plat::ui::ClipboardData data = plat::ui::get_clipboard_data(plat::ui::cf::kBitmap);
+  plat::ui::close_clipboard();
+  const auto* bitmap = std::get_if<std::shared_ptr<plat::gfx::Bitmap>>(&data);
+  ASSERT_TRUE(bitmap && *bitmap);
+  EXPECT_EQ((*bitmap)->width(), static_cast<int32_t>(client.width() * 2.5));
+  EXPECT_EQ((*bitmap)->height(), static_cast<int32_t>(client.height() * 2.5));
+  prefs.clipboard_scale_factor = 100;
+}
+
+// The main frame's image list of the data elements as the program will give it: images 2q and
+// 2q + 1 (raised and pressed) of quantity q, here each in a colour of its own.
+class ElementImagesServices : public VShellDrawingServices {
+ public:
+  explicit ElementImagesServices(int32_t quantities) : images_({16, 16}, false) {
+    auto strip = plat::gfx::Bitmap::create({16 * 2 * quantities, 16});
+    plat::gfx::DeviceContext dc(strip);
+    for (int32_t i = 0; i < 2 * quantities; ++i)
+      dc.fill_solid_rect({16 * i, 0, 16 * (i + 1), 16}, i % 2 ? kPressed : kRaised);
+    images_.add(*strip);
+  }
+  const plat::gfx::ImageList* GetElementImages() override { return &images_; }
+  static constexpr uint32_t kRaised = 0x00C000;
+  static constexpr uint32_t kPressed = 0xC00000;
+
+ private:
+  plat::gfx::ImageList images_;
+};
+
+TEST_F(GraphViewTest, TheSelectionBarsTabsShowTheQuantityIconOfTheMainFramesImageList) {
+  VViewGraph* view = OpenReportWithGraphView();
+  ASSERT_NE(view, nullptr);
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  ASSERT_NE(trial, nullptr);
+  VDataTimeSeries* marker = FindSeries(trial);
+  ASSERT_NE(marker, nullptr);
+  marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
+  view->DropData(marker);
+  ASSERT_NE(marker->GetUnit(), nullptr);
+  const int32_t quantity = marker->GetUnit()->GetQuantityCode();
+  ASSERT_GE(quantity, 0);
+
+  ElementImagesServices services(quantity + 1);
+  ScopedDrawingServices scope(services);
+  view->GetRoot()->Invalidate(VVisualArea::kStateLayout);
+  auto picture = Picture(*view, "selection-bar-icons");
+  VVisualSelectionBar* bar = view->GetSelectionBar();
+  ASSERT_FALSE(bar->GetTabRects().empty());
+  const plat::Rect tab = bar->GetTabRects()[0];
+  ASSERT_FALSE(tab.is_empty());
+  int32_t raised = 0;
+  int32_t pressed = 0;
+  for (int32_t y = tab.top; y < tab.bottom; ++y) {
+    for (int32_t x = tab.left; x < std::min(tab.right, tab.left + 20); ++x) {
+      raised += picture->pixel(x, y) == ElementImagesServices::kRaised;
+      pressed += picture->pixel(x, y) == ElementImagesServices::kPressed;
+    }
+  }
+  // The tab carries the image of its graph's quantity before its text.
+  EXPECT_GT(raised + pressed, 100);
+}
+
+TEST_F(GraphViewTest, AReportOpenedAgainShowsItsGraphPaneAtTheFramesSize) {
+  VViewGraph* view = OpenReportWithGraphView();
+  ASSERT_NE(view, nullptr);
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  ASSERT_NE(trial, nullptr);
+  VDataTimeSeries* marker = FindSeries(trial);
+  ASSERT_NE(marker, nullptr);
+  view->DropData(marker);
+  ASSERT_TRUE(document_->OnSaveDocument(home().path() + "/reports/Walk"));
+  VViewGraph* reopened = ReopenReport();
+  ASSERT_NE(reopened, nullptr);
+  const plat::Rect frame = document_->GetFrame()->client_rect();
+  const plat::Rect pane = reopened->client_rect();
+  EXPECT_GT(frame.width(), 100);
+  EXPECT_GT(pane.width(), frame.width() / 4) << pane.width() << " of " << frame.width();
+  EXPECT_GT(pane.height(), frame.height() / 4) << pane.height() << " of " << frame.height();
 }

@@ -1,0 +1,311 @@
+// The graph view's context menu, the page's pop-ups of its traces ("Trace Appearance" and
+// "Remove All Traces"), the cycle choice of its graphs, the clipboard scale, the view title and
+// the undo of the layout.
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "datamodel/VEventContext.h"
+#include "datamodel/VInteger.h"
+#include "datamodel/VString.h"
+#include "drawing/ITraceAppearanceEditor.h"
+#include "drawing/VVisualArea.h"
+#include "drawing/VVisualRootNode.h"
+#include "drawing/VVisualSelectionBar.h"
+#include "drawing/view/VViewGraph.h"
+#include "platform/fw/CommandState.h"
+#include "platform/fw/CommandTarget.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/prompt/Requests.h"
+#include "platform/res/ResourceModule.h"
+#include "prefs/store/VPreferences.h"
+#include "resources/strings/GraphStrings.h"
+#include "resources/strings/GraphViewStrings.h"
+#include "shell/VDlgEnterText.h"
+#include "shell/VMenu.h"
+#include "shell/VValdrinViewerDoc.h"
+
+namespace {
+
+constexpr int32_t kPropertyTraceLabels = 41;
+constexpr int32_t kPropertyRemoveTraces = 42;
+constexpr int32_t kPropertyContextSettings = 43;
+constexpr int32_t kPropertyCycleChoice = 54;
+constexpr int32_t kPropertyContextNames = 55;
+constexpr int32_t kPropertyShadeColour = 48;
+constexpr int32_t kPropertyShadeBand = 90;
+constexpr int32_t kPropertyShowStdevLines = 91;
+constexpr int32_t kPropertyShowAverageLine = 92;
+constexpr int32_t kPropertyStdevLineColour = 93;
+constexpr int32_t kPropertyStdevLineStyle = 94;
+constexpr int32_t kPropertyContextColourForAll = 101;
+// The clipboard scale is kept in percent, between 1 and 5 times the pane's size.
+constexpr double kLeastClipboardScale = 1.0;
+constexpr double kGreatestClipboardScale = 5.0;
+
+std::string ContextItemText(const std::string& name) {
+  const std::string pattern = plat::res::load_string(resources::ids::kContextTracesItem);
+  const size_t at = pattern.find("%s");
+  if (at == std::string::npos) return name + " " + pattern;
+  return pattern.substr(0, at) + name + pattern.substr(at + 2);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- context menu
+
+void VViewGraph::AddTargetMenuItems(plat::menu::Menu& menu) {
+  namespace mf = plat::menu;
+  AddHyperlinkMenuItems(menu, true);
+  if (thumbnails_) {
+    const std::vector<std::string> labels = TraceListTexts(false);
+    if (labels.empty()) return;
+    std::vector<std::string> names;
+    root_->CollectProperties(kPropertyContextNames, names);
+    auto appearance = std::make_unique<mf::Menu>();
+    auto remove = std::make_unique<mf::Menu>();
+    uint32_t index = 0;
+    for (const std::string& label : labels) {
+      if (kCommandTraceAppearanceFirst + index > kCommandTraceAppearanceLast) break;
+      appearance->append(mf::kString, kCommandTraceAppearanceFirst + index, label);
+      remove->append(mf::kString, kCommandRemoveTracesFirst + index, label);
+      ++index;
+    }
+    if (!names.empty()) remove->append(mf::kSeparator);
+    for (const std::string& name : names) {
+      if (kCommandRemoveTracesFirst + index > kCommandRemoveTracesLast) break;
+      remove->append(mf::kString, kCommandRemoveTracesFirst + index, ContextItemText(name));
+      ++index;
+    }
+    menu.append_popup(mf::kPopup, std::move(appearance),
+                      plat::res::load_string(resources::ids::kTraceAppearancePopup));
+    menu.append_popup(mf::kPopup, std::move(remove),
+                      plat::res::load_string(resources::ids::kRemoveAllTracesPopup));
+    VMenu(menu).InsertSubMenuFromResource(resources::ids::kGraphContextMenu,
+                                          resources::ids::kContextPopup, -1, false);
+    AddLockViewMenuItem(menu);
+    return;
+  }
+  if (SelectedTraceCount() == 2)
+    menu.append(mf::kString, kCommandPhasePlot, plat::res::load_string(kCommandPhasePlot));
+  menu.append(mf::kSeparator);
+  menu.append(mf::kString, kCommandSelectAll, plat::res::load_string(kCommandSelectAll));
+  AddLockViewMenuItem(menu);
+}
+
+std::vector<std::string> VViewGraph::TraceListTexts(bool with_contexts) {
+  std::vector<std::string> texts;
+  root_->CollectProperties(kPropertyTraceLabels, texts);
+  if (with_contexts) root_->CollectProperties(kPropertyContextNames, texts);
+  return texts;
+}
+
+// ---------------------------------------------------------------- the page's trace pop-ups
+
+bool VViewGraph::OnTraceListCommand(uint32_t id, int32_t code, plat::fw::CommandState* state) {
+  const bool update = code == plat::fw::kCodeUpdate;
+  if (update && !state) return false;
+  if (!update && code != plat::fw::kCodeCommand) return false;
+
+  if (id >= kCommandAllKinematicCycles && id <= kCommandDefaultCycles) {
+    const auto choice = static_cast<int32_t>(id - kCommandAllKinematicCycles);
+    if (update) {
+      state->enable(thumbnails_);
+      state->set_check(thumbnails_ && cycle_choice_ == choice ? 1 : 0);
+      return true;
+    }
+    // The graphs take the choice; the command then goes on to the tree.
+    cycle_choice_ = choice;
+    root_->SetProperty(kPropertyCycleChoice, VInteger(choice, nullptr));
+    return false;
+  }
+
+  const bool appearance = id >= kCommandTraceAppearanceFirst && id <= kCommandTraceAppearanceLast;
+  const bool removal = id >= kCommandRemoveTracesFirst && id <= kCommandRemoveTracesLast;
+  if (!appearance && !removal) return false;
+  if (update) {
+    state->enable(true);
+    return true;
+  }
+  const std::vector<std::string> texts = TraceListTexts(removal);
+  const size_t index = id - (appearance ? kCommandTraceAppearanceFirst : kCommandRemoveTracesFirst);
+  // The list may have changed since the menu was shown: an item past its end does nothing.
+  if (index >= texts.size()) return true;
+  const std::string& text = texts[index];
+  if (removal) {
+    root_->SetProperty(kPropertyRemoveTraces, VString(text));
+  } else {
+    auto* report = dynamic_cast<VValdrinViewerDoc*>(document());
+    if (report && report->FindTreeNode(text)) {
+      uint32_t colour = 0;
+      int32_t style = 0;
+      int32_t asked = 0;
+      root_->ApplyTraceStyle(text, colour, style, asked);
+    } else {
+      // A trace of an event context opens that context's settings instead.
+      VString label(text);
+      root_->GetProperty(kPropertyContextSettings, label);
+    }
+  }
+  root_->Invalidate(VVisualArea::kStateLayout);
+  Refresh();
+  return true;
+}
+
+// ---------------------------------------------------------------- clipboard scale, undo, title
+
+bool VViewGraph::OnEditCommand(uint32_t id, int32_t code, plat::fw::CommandState* state) {
+  if (id != kCommandClipboardScale && id != kCommandUndo && id != kCommandRedo &&
+      id != kCommandSetViewTitle)
+    return false;
+  if (code == plat::fw::kCodeUpdate) {
+    if (!state) return false;
+    if (id == kCommandUndo) {
+      state->enable(root_->HasUndoSnapshot());
+    } else {
+      state->enable(id != kCommandRedo);
+    }
+    return true;
+  }
+  if (code != plat::fw::kCodeCommand) return false;
+  switch (id) {
+    case kCommandClipboardScale:
+      EditClipboardScale();
+      break;
+    case kCommandUndo:
+      UndoLayout();
+      break;
+    case kCommandSetViewTitle:
+      OnSetViewTitle();
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+void VViewGraph::EditClipboardScale() {
+  VPreferences& prefs = VPreferences::Instance();
+  VDlgEnterTextRight dialog;
+  dialog.m_prompt = plat::res::load_string(kCommandClipboardScale);
+  char shown[32];
+  std::snprintf(shown, sizeof shown, "%2.2f", prefs.clipboard_scale_factor / 100.0);
+  dialog.m_text = shown;
+  if (dialog.DoModal() != plat::prompt::kDialogOk) return;
+  const double scale = std::strtod(dialog.m_text.c_str(), nullptr);
+  if (!(scale >= kLeastClipboardScale && scale <= kGreatestClipboardScale)) return;
+  prefs.clipboard_scale_factor = static_cast<int32_t>(scale * 100.0);
+  prefs.Save(kCommandClipboardScale);
+}
+
+bool VViewGraph::UndoLayout() {
+  if (!root_->HasUndoSnapshot()) return false;
+  auto* report = dynamic_cast<VValdrinViewerDoc*>(document());
+  root_->LockDrawing(1);
+  const bool restored = root_->RestoreUndoSnapshot(report);
+  root_->LockDrawing(0);
+  // The tree read back may hold another selection bar.
+  FindSelectionBar();
+  UpdateTimeAllocation();
+  root_->Invalidate(VVisualArea::kStateLayout);
+  Refresh();
+  return restored;
+}
+
+// ---------------------------------------------------------------- deviations and norm schemes
+
+bool VViewGraph::OnDeviationCommand(uint32_t id, int32_t code, plat::fw::CommandState* state) {
+  const bool update = code == plat::fw::kCodeUpdate;
+  if (update && !state) return false;
+  if (!update && code != plat::fw::kCodeCommand) return false;
+
+  if (id == kCommandUseNormSchemeColours || id == kCommandNormSchemeOverride) {
+    if (update) {
+      state->enable(true);
+      state->set_check(scheme_colours_ != 0 ? 1 : 0);
+      return true;
+    }
+    scheme_colours_ = id == kCommandNormSchemeOverride ? 1 : (scheme_colours_ != 0 ? 0 : 1);
+    if (scheme_colours_ == 0) return true;
+    // Each context shown takes its colours from its own cycle definition again.
+    auto* report = dynamic_cast<VValdrinViewerDoc*>(document());
+    if (!report) return true;
+    std::vector<std::string> paths;
+    root_->CollectProperties(kPropertyContextPaths, paths);
+    for (const std::string& path : paths) {
+      if (auto* context = dynamic_cast<VEventContext*>(report->FindData(path))) {
+        const std::string scheme = context->GetSchemeName();
+        context->SelectNormScheme(scheme);
+      }
+    }
+    root_->Invalidate(VVisualArea::kStateLayout);
+    Refresh();
+    return true;
+  }
+
+  int32_t property = 0;
+  switch (id) {
+    case kCommandShadeStdevArea:
+      property = kPropertyShadeBand;
+      break;
+    case kCommandShowStdevLines:
+      property = kPropertyShowStdevLines;
+      break;
+    case kCommandShowAverageLine:
+      property = kPropertyShowAverageLine;
+      break;
+    case kCommandContextColourForAll:
+      property = kPropertyContextColourForAll;
+      break;
+    case kCommandStdevLinesAppearance:
+      property = kPropertyStdevLineStyle;
+      break;
+    case kCommandStdevShadeColour:
+      property = kPropertyShadeColour;
+      break;
+    default:
+      return false;
+  }
+  VInteger value(id == kCommandContextColourForAll ? 1 : 0, nullptr);
+  const bool answered = root_->GetProperty(property, value) != 0;
+  if (!answered) {
+    if (!update) return false;
+    state->enable(false);
+    return true;
+  }
+  const bool toggle = id != kCommandStdevLinesAppearance && id != kCommandStdevShadeColour;
+  if (update) {
+    state->enable(true);
+    if (toggle) state->set_check(value.AsInt() != 0 ? 1 : 0);
+    return true;
+  }
+  if (toggle) {
+    root_->SetProperty(property, VInteger(value.AsInt() == 0 ? 1 : 0, nullptr));
+  } else if (id == kCommandStdevShadeColour) {
+    plat::prompt::ColorRequest request;
+    request.initial = static_cast<uint32_t>(value.AsInt());
+    const std::optional<plat::Color> chosen = plat::prompt::choose_color(request);
+    if (!chosen) return true;
+    root_->SetProperty(kPropertyShadeColour, VInteger(static_cast<int32_t>(*chosen), nullptr));
+  } else {
+    VInteger line_colour(0, nullptr);
+    root_->GetProperty(kPropertyStdevLineColour, line_colour);
+    auto colour = static_cast<uint32_t>(line_colour.AsInt());
+    int32_t style = value.AsInt();
+    ITraceAppearanceEditor* editor = ITraceAppearanceEditor::Get();
+    const uint32_t before = colour;
+    if (!editor || !editor->EditAppearance(colour, style)) return true;
+    root_->SetProperty(kPropertyStdevLineStyle, VInteger(style, nullptr));
+    if (colour != before)
+      root_->SetProperty(kPropertyStdevLineColour, VInteger(static_cast<int32_t>(colour), nullptr));
+  }
+  root_->Invalidate(VVisualArea::kStateLayout);
+  Refresh();
+  return true;
+}
