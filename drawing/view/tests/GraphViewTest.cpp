@@ -20,6 +20,7 @@
 #include "datamodel/VDouble.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VEventContext.h"
+#include "datamodel/VInteger.h"
 #include "datamodel/VRef.h"
 #include "datamodel/VString.h"
 #include "datamodel/VTreeNode.h"
@@ -1656,4 +1657,76 @@ TEST_F(GraphViewTest, AReportOpenedAgainShowsItsGraphPaneAtTheFramesSize) {
   EXPECT_GT(frame.width(), 100);
   EXPECT_GT(pane.width(), frame.width() / 4) << pane.width() << " of " << frame.width();
   EXPECT_GT(pane.height(), frame.height() / 4) << pane.height() << " of " << frame.height();
+}
+
+TEST_F(GraphViewTest, TheViewsDeviationCommandsActOnTheAveragedTraceAndWaitForOne) {
+  VViewGraph* view = OpenReportWithGraphView();
+  ASSERT_NE(view, nullptr);
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  ASSERT_NE(trial, nullptr);
+  const VRange full = document_->GetTimeManager()->GetFullRange();
+  VEventContext::CreateDefaultContexts(trial, full.GetMaximum(), false);
+  VTreeNode* events = trial->FindNodeOfType(element_type::kEvents);
+  ASSERT_NE(events, nullptr);
+  VEventContext* left = nullptr;
+  for (int32_t i = 0; i < events->GetChildCount() && !left; ++i)
+    left = dynamic_cast<VEventContext*>(events->GetChild(i));
+  ASSERT_NE(left, nullptr);
+  VRef<VDataEventInstant> contact =
+      MakeRef<VDataEventInstant>("Foot Contact 3", VDataEventInstant::kFootContact, 2.0);
+  left->AddElement(contact.get());
+  left->BuildCycles(true, false, false);
+  VDataTimeSeries* marker = FindSeries(trial);
+  ASSERT_NE(marker, nullptr);
+  marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
+  view->DropData(marker);
+  auto* trace = FindVisual<VVisualGraphTrace>(view->GetRoot());
+  ASSERT_NE(trace, nullptr);
+  const auto command = [&](uint32_t id) {
+    plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, id, 0);
+  };
+  const auto shaded = [&] {
+    VInteger value(0, nullptr);
+    trace->GetProperty(VVisualGraphTrace::kPropertyShadeBand, value);
+    return value.AsInt();
+  };
+
+  // No trace answers yet: the items are greyed and the command goes on to the traces.
+  EXPECT_FALSE(view->query_state(VViewGraph::kCommandShadeStdevArea).enabled());
+  EXPECT_FALSE(view->query_state(VViewGraph::kCommandStdevShadeColour).enabled());
+
+  // The selected trace shows the average of its cycles with the band: the view's items follow
+  // it and switch the band off and on again.
+  trace->SetSelected(1);
+  command(VVisualGraphTrace::kCommandModeAverage);
+  ASSERT_TRUE(view->query_state(VViewGraph::kCommandShadeStdevArea).enabled());
+  EXPECT_EQ(view->query_state(VViewGraph::kCommandShadeStdevArea).check(), shaded());
+  const int32_t before = shaded();
+  command(VViewGraph::kCommandShadeStdevArea);
+  EXPECT_NE(shaded(), before);
+  command(VViewGraph::kCommandShadeStdevArea);
+  EXPECT_EQ(shaded(), before);
+  Picture(*view, "deviation-average");
+
+  // "Stdev Shade Color" starts from the traces' colour; Cancel keeps it.
+  prompts().expect_color().pick_color(0x40C0C0);
+  command(VViewGraph::kCommandStdevShadeColour);
+  VInteger shade(0, nullptr);
+  trace->GetProperty(VVisualGraphTrace::kPropertyShadeColour, shade);
+  EXPECT_EQ(static_cast<uint32_t>(shade.AsInt()), 0x40C0C0u);
+  prompts().expect_color().cancel();
+  command(VViewGraph::kCommandStdevShadeColour);
+  trace->GetProperty(VVisualGraphTrace::kPropertyShadeColour, shade);
+  EXPECT_EQ(static_cast<uint32_t>(shade.AsInt()), 0x40C0C0u);
+
+  // The norm-scheme colours: a toggle and an override that only sets.
+  EXPECT_EQ(view->query_state(VViewGraph::kCommandUseNormSchemeColours).check(), 0);
+  command(VViewGraph::kCommandUseNormSchemeColours);
+  EXPECT_TRUE(view->UsesNormSchemeColours());
+  command(VViewGraph::kCommandNormSchemeOverride);
+  EXPECT_TRUE(view->UsesNormSchemeColours());
+  EXPECT_EQ(view->query_state(VViewGraph::kCommandNormSchemeOverride).check(), 1);
+  command(VViewGraph::kCommandUseNormSchemeColours);
+  EXPECT_FALSE(view->UsesNormSchemeColours());
 }
