@@ -57,6 +57,7 @@
 #include "platform/prompt/Requests.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
@@ -1447,6 +1448,22 @@ TEST_F(GraphViewTest, ThePagesMenusRemoveTracesUndoablyChooseCyclesAndDoubleClic
   };
   ASSERT_EQ(traces().size(), 2u);
   const std::string label = traces()[0]->GetLabel();
+
+  // The pane with the focus puts its "Graph View" pop-up into the main menu bar, and the
+  // pop-up holds the view's commands.
+  app_->GetMainFrame()->SetViewMenu(1);
+  plat::ui::set_focus(view->handle());
+  EXPECT_EQ(app_->GetMainFrame()->GetViewMenuIndex(), VViewGraph::kViewMenuIndex);
+  {
+    std::unique_ptr<plat::menu::Menu> views = plat::menu::Menu::load(205);
+    ASSERT_NE(views, nullptr);
+    const plat::menu::Menu* graph_menu = views->sub_menu(VViewGraph::kViewMenuIndex);
+    ASSERT_NE(graph_menu, nullptr);
+    for (uint32_t id : {VViewGraph::kCommandUndo, VViewGraph::kCommandClipboardScale,
+                        VViewGraph::kCommandAsciiToClipboard, VViewGraph::kCommandKineticCycles,
+                        VViewGraph::kCommandShadeStdevArea})
+      EXPECT_GE(graph_menu->position_of(id), 0) << id;
+  }
 
   // In the single graph the menu offers the link items, "Select All" and "Lock View" only.
   plat::menu::Menu single;
