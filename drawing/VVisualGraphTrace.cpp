@@ -509,11 +509,7 @@ int VVisualGraphTrace::Update(int code, VHint* hint) {
 
 // ---------------------------------------------------------------- queries
 
-std::string VVisualGraphTrace::GetLabel() {
-  std::string label = GetData() ? GetData()->GetName(false) : GetName();
-  if (context_) label += " (" + context_->GetName(false) + ")";
-  return label;
-}
+std::string VVisualGraphTrace::GetLabel() { return TrialLabel(GetData(), context_, GetName()); }
 
 double VVisualGraphTrace::ClampToWindow(double time) {
   if (!window_.IsSet()) return time;

@@ -22,6 +22,7 @@
 class VDataFunction;
 class VEventContext;
 class VString;
+class VTreeNode;
 
 class VVisualGraphTrace : public VVisualTrace {
  public:
@@ -163,6 +164,11 @@ class VVisualGraphTrace : public VVisualTrace {
                                 const std::vector<double>* deviations);
   // Linear interpolation between the samples around a fractional position; NaN outside them.
   static double InterpolateSamples(const std::vector<double>& samples, double x);
+  // The trial the data lies in, through its first folder; null when none.
+  static VTreeNode* TrialOf(VData* data);
+  // A trace's label: the name of the data's trial (the data's own name outside a trial, the
+  // fallback without data), then the event context's name in parentheses.
+  static std::string TrialLabel(VData* data, VEventContext* context, const std::string& fallback);
 
   // --- fields
   VEventContext* GetContext() const { return context_; }

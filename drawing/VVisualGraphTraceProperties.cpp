@@ -35,14 +35,6 @@ std::string* g_find_text = nullptr;
 
 VString* TextOf(VType& value) { return dynamic_cast<VString*>(&value); }
 
-// The trial the data lies in, through its first folder; null when none.
-VTreeNode* TrialOf(VData* data) {
-  VTreeNode* folder = data && data->GetOwnerCount() > 0 ? data->GetOwner(0) : nullptr;
-  if (!folder) return nullptr;
-  if (folder->GetElementType() == kTrialType) return folder;
-  return folder->FindAncestorOfType(kTrialType);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- find
@@ -317,6 +309,21 @@ void VVisualGraphTrace::AppendExportBlock(VString& collected, VData& data, const
       append(deviations->empty() ? 0.0 : InterpolateSamples(*deviations, position_of(i)));
   }
   collected.SetText(text);
+}
+
+VTreeNode* VVisualGraphTrace::TrialOf(VData* data) {
+  VTreeNode* folder = data && data->GetOwnerCount() > 0 ? data->GetOwner(0) : nullptr;
+  if (!folder) return nullptr;
+  if (folder->GetElementType() == kTrialType) return folder;
+  return folder->FindAncestorOfType(kTrialType);
+}
+
+std::string VVisualGraphTrace::TrialLabel(VData* data, VEventContext* context,
+                                          const std::string& fallback) {
+  VTreeNode* trial = TrialOf(data);
+  std::string label = trial ? trial->GetName(false) : data ? data->GetName(false) : fallback;
+  if (context) label += " (" + context->GetName(false) + ")";
+  return label;
 }
 
 double VVisualGraphTrace::InterpolateSamples(const std::vector<double>& samples, double x) {

@@ -100,6 +100,8 @@ class VVisualRTTrace : public VVisualTrace {
   int32_t IsCommandEnabled(uint32_t id) override;
   // The trace name, the node's description and the function's parameters.
   VString GetInfoText() override;
+  // The node's trial, with the node's event context in parentheses.
+  std::string GetLabel() override;
   // A trace of the label takes the colour and style, asking the person first when not asked.
   int32_t ApplyTraceStyle(const std::string& label, uint32_t& colour, int32_t& style,
                           int32_t& asked) override;

@@ -598,6 +598,11 @@ int32_t VVisualRTTrace::IsCommandEnabled(uint32_t id) {
 
 // ---------------------------------------------------------------- texts and style
 
+std::string VVisualRTTrace::GetLabel() {
+  VData* data = GetData();
+  return VVisualGraphTrace::TrialLabel(data, data ? data->GetEventContext() : nullptr, GetName());
+}
+
 VString VVisualRTTrace::GetInfoText() {
   std::string text =
       plat::res::load_string(resources::ids::kTraceNameText) + ": " + GetName() + "\r\n";

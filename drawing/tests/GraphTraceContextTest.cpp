@@ -90,7 +90,7 @@ class GraphTraceContextTest : public EventContextTest {
 TEST_F(GraphTraceContextTest, ContextWindow_IsTheCycleAroundTheCurrentTime) {
   EXPECT_EQ(trace_->GetContext(), left_);
   EXPECT_TRUE(trace_->HasEventContext());
-  EXPECT_EQ(trace_->GetLabel(), "LKneeAngles (Left)");
+  EXPECT_EQ(trace_->GetLabel(), "Walk 1 (Left)");
   EXPECT_EQ(Range(trace_->GetContextWindow()), std::make_pair(1.0, 2.0));
   clock_->now = 2.5;
   EXPECT_TRUE(trace_->UpdateContextWindow());
@@ -243,11 +243,15 @@ TEST_F(GraphTraceContextTest, RemoveByName_TakesTheNamedTraceButNeverTheGraphsLa
   first->Release();
   first->SetProperty(VVisualGraphTrace::kPropertyRemoveByName, VString(first->GetLabel()));
   EXPECT_EQ(graph->GetChildCount(), 1);
-  auto* second = new VVisualGraphTrace(AddSeries(trial_, "RKneeAngles"), nullptr, 0);
+  // A trace of another trial keeps its place when the first trial's label is given.
+  VRef<VTreeNode> other_trial = MakeRef<VTreeNode>("Walk 2", element_type::kFile);
+  source_.AddChildNode(other_trial.get());
+  auto* second = new VVisualGraphTrace(AddSeries(other_trial.get(), "RKneeAngles"), nullptr, 0);
   graph->AddChild(second);
   second->Release();
+  EXPECT_EQ(second->GetLabel().rfind("Walk 2", 0), 0u);
   second->SetProperty(VVisualGraphTrace::kPropertyRemoveByName, VString(first->GetLabel()));
-  EXPECT_EQ(graph->GetChildCount(), 2);  // not its name
+  EXPECT_EQ(graph->GetChildCount(), 2);  // not its label
   first->SetProperty(VVisualGraphTrace::kPropertyRemoveByName, VString(first->GetLabel()));
   ASSERT_EQ(graph->GetChildCount(), 1);
   EXPECT_EQ(graph->ChildAt(0), second);

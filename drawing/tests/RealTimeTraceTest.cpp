@@ -276,7 +276,8 @@ TEST_F(LiveTraceTest, TextExportLabelsAndPreferredRange_AsAGraphTraceAnswersThem
     if (i >= 4) values.push_back(std::stod(field));
   ASSERT_EQ(values.size(), 11u);
   for (size_t i = 0; i < values.size(); ++i) EXPECT_NEAR(values[i], 0.5 * i, 1e-9);
-  // A second trace adds its own block on its own line; both labels are collected once.
+  // A second trace adds its own block on its own line. Both show the same channel, outside
+  // any trial: their label is the channel's name, collected once.
   auto* other = new VVisualRTTrace(channel_.get(), nullptr);
   root_->AddChild(other);
   other->Release();
@@ -286,7 +287,7 @@ TEST_F(LiveTraceTest, TextExportLabelsAndPreferredRange_AsAGraphTraceAnswersThem
   EXPECT_NE(both.GetText().find("\r\n"), std::string::npos);
   std::vector<std::string> labels;
   root_->CollectProperties(VVisualRTTrace::kPropertyTraceLabels, labels);
-  EXPECT_EQ(labels, (std::vector<std::string>{"EMG", "EMG 2"}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"EMG"}));
   prefs.average_sample_points = points;
 
   // The variable's preferences: its sign texts (a different text is a conflict; 37 only while

@@ -1487,20 +1487,27 @@ TEST_F(GraphViewTest, ThePagesMenusRemoveTracesUndoablyChooseCyclesAndDoubleClic
   ASSERT_NE(pane, nullptr);
   ASSERT_FALSE(pane->GetFrameRect().is_empty());
 
-  // The page's menu: both trace pop-ups list the labels, then the "Context" pop-up and
-  // "Lock View"; "Remove All Traces" takes the trace away from the graph.
+  // The page's menu: both trace pop-ups list the traces' labels (their trial's name, once),
+  // then the "Context" pop-up and "Lock View"; "Remove All Traces" takes the trial's traces away
+  // from the graph but its last.
+  EXPECT_EQ(label, trial->GetName(false));
   prompts()
       .expect_popup_menu()
       .with_item(VViewGraph::kCommandTraceAppearanceFirst)
       .with_item(VViewGraph::kCommandRemoveTracesFirst)
-      .with_item(VViewGraph::kCommandRemoveTracesFirst + 1)
       .with_item(33066)
       .with_item(VVisualTarget::kCommandLockView)
       .choose(VViewGraph::kCommandRemoveTracesFirst);
   Click(*view, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
         Centre(pane->GetFrameRect()));
+  const plat::prompt::PopupMenuRequest* shown_menu = prompts().transcript().back().popup_menu();
+  ASSERT_NE(shown_menu, nullptr);
+  const plat::menu::MenuSnapshotItem* removal = shown_menu->menu.find_text("Remove All Traces");
+  ASSERT_NE(removal, nullptr);
+  ASSERT_EQ(removal->children.size(), 1u);
+  EXPECT_EQ(removal->children[0].text, label);
   ASSERT_EQ(traces().size(), 1u);
-  EXPECT_NE(traces()[0]->GetLabel(), label);
+  EXPECT_EQ(traces()[0]->GetData(), other);
   Picture(*view, "menus-removed");
 
   // Undo brings the removed trace back once; Redo is never offered.
