@@ -1519,6 +1519,21 @@ TEST_F(GraphViewTest, ThePagesMenusRemoveTracesUndoablyChooseCyclesAndDoubleClic
   EXPECT_TRUE(view->IsThumbnailMode());
   Picture(*view, "menus-undone");
 
+  // "Trace Appearance" of the trial's label asks once and restyles every trace of the trial.
+  prompts()
+      .expect_popup_menu()
+      .with_item(VViewGraph::kCommandTraceAppearanceFirst)
+      .choose(VViewGraph::kCommandTraceAppearanceFirst);
+  prompts()
+      .expect_dialog(151)
+      .set_field("1024", "green")
+      .set_field("1025", "Dotted")
+      .answer(plat::prompt::kDialogOk);
+  Click(*view, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
+        Centre(pane->GetFrameRect()));
+  for (VVisualGraphTrace* trace : traces()) EXPECT_EQ(trace->GetColour(), 0x00FF00u);
+  Picture(*view, "menus-restyled");
+
   // An item of a list that has since grown shorter does nothing.
   command(VViewGraph::kCommandRemoveTracesLast);
   EXPECT_EQ(traces().size(), 2u);
