@@ -37,6 +37,7 @@
 #include "drawing/VVisualGrid.h"
 #include "drawing/VVisualLabel.h"
 #include "drawing/VVisualPolarTrace.h"
+#include "drawing/VVisualRTTrace.h"
 #include "drawing/VVisualRootNode.h"
 #include "drawing/VVisualRuler.h"
 #include "drawing/VVisualSelectionBar.h"
@@ -65,6 +66,7 @@
 #include "platform/ui/VirtualTime.h"
 #include "platform/ui/Window.h"
 #include "prefs/store/VPreferences.h"
+#include "realtime/VDataRealTimeMarker.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VOperationStack.h"
@@ -1768,4 +1770,47 @@ TEST_F(GraphViewTest, TheViewsDeviationCommandsActOnTheAveragedTraceAndWaitForOn
   EXPECT_EQ(view->query_state(VViewGraph::kCommandNormSchemeOverride).check(), 1);
   command(VViewGraph::kCommandUseNormSchemeColours);
   EXPECT_FALSE(view->UsesNormSchemeColours());
+}
+
+TEST_F(GraphViewTest, ALiveChannelsTraceGivesItsTextToTheClipboardAndItsLabelToThePagesMenus) {
+  VViewGraph* view = OpenReportWithGraphView();
+  ASSERT_NE(view, nullptr);
+  VRef<VDataRealTimeMarker> live = MakeRef<VDataRealTimeMarker>();
+  live->SetName("LASI");
+  document_->GetRoot()->AddData(live.get());
+  live->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
+  ASSERT_TRUE(view->CanAcceptDrop(live.get(), VViewGraph::kDropGraph));
+  view->DropData(live.get());
+  auto* trace = FindVisual<VVisualRTTrace>(view->GetRoot());
+  ASSERT_NE(trace, nullptr);
+  EXPECT_EQ(trace->GetLabel(), "LASI");
+  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, VViewGraph::kCommandThumbnailView,
+                         0);
+  ASSERT_TRUE(view->IsThumbnailMode());
+  Picture(*view, "live-page");
+
+  // "ASCII to Clipboard": the trace's block, its values across the window (none yet: no frame
+  // has come).
+  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand,
+                         VViewGraph::kCommandAsciiToClipboard, 0);
+  ASSERT_TRUE(plat::ui::open_clipboard(plat::kNullHandle));
+  const std::optional<std::string> copied = plat::ui::clipboard_text();
+  plat::ui::close_clipboard();
+  ASSERT_TRUE(copied.has_value());
+  EXPECT_NE(copied->find("\t" + trace->GetName() + "\t"), std::string::npos) << *copied;
+  EXPECT_EQ(std::count(copied->begin(), copied->end(), '\t'), 4 + 51);
+
+  // The page's menus list it by its label; "Remove All Traces" takes a live trace away even
+  // as its graph's last, and Undo brings it back on its channel.
+  plat::menu::Menu menu;
+  view->AddTargetMenuItems(menu);
+  EXPECT_TRUE(menu.find(VViewGraph::kCommandRemoveTracesFirst));
+  EXPECT_TRUE(menu.find(VViewGraph::kCommandTraceAppearanceFirst));
+  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand,
+                         VViewGraph::kCommandRemoveTracesFirst, 0);
+  EXPECT_EQ(FindVisual<VVisualRTTrace>(view->GetRoot()), nullptr);
+  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, VViewGraph::kCommandUndo, 0);
+  auto* back = FindVisual<VVisualRTTrace>(view->GetRoot());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetData(), live.get());
 }
