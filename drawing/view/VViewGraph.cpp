@@ -435,6 +435,13 @@ bool VViewGraph::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* s
       return true;
     }
   } else if (code == plat::fw::kCodeCommand && root_->OnCommand(id, 0)) {
+    // A context shown as its current cycle or side by side changes the graphs' time ranges:
+    // the time axis is normalised over, and back, so that it takes them.
+    if (id == kCommandContextCurrent || id == kCommandContextSideBySide) {
+      root_->OnCommand(VVisualRuler::kCommandNormalizeGraph, 0);
+      if (plat::ui::is_window(handle())) plat::ui::update_window(handle());
+      root_->OnCommand(VVisualRuler::kCommandNormalizeGraph, 0);
+    }
     return true;
   }
   if (OnPictureCommand(id, code, state)) return true;

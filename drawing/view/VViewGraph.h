@@ -84,6 +84,9 @@ class VViewGraph : public plat::fw::View,
   static constexpr uint32_t kCommandUndo = 57643;
   static constexpr uint32_t kCommandRedo = 57644;
   static constexpr uint32_t kCommandSetViewTitle = 33163;
+  // The display modes of the traces' event contexts that change the graphs' time ranges.
+  static constexpr uint32_t kCommandContextCurrent = 33065;
+  static constexpr uint32_t kCommandContextSideBySide = 33223;
   // The deviation band and lines of the traces, and the colours of the contexts shown.
   static constexpr uint32_t kCommandShadeStdevArea = 32795;
   static constexpr uint32_t kCommandShowStdevLines = 33269;

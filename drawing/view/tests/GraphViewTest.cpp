@@ -1770,6 +1770,17 @@ TEST_F(GraphViewTest, TheViewsDeviationCommandsActOnTheAveragedTraceAndWaitForOn
   EXPECT_EQ(view->query_state(VViewGraph::kCommandNormSchemeOverride).check(), 1);
   command(VViewGraph::kCommandUseNormSchemeColours);
   EXPECT_FALSE(view->UsesNormSchemeColours());
+
+  // "Current" from the Context pop-up shows the current cycle again; the time axis is
+  // normalised over and back, and keeps its unit.
+  VRange axis;
+  view->GetRoot()->GetProperty(VVisualRuler::kPropertyXRange, axis);
+  command(VViewGraph::kCommandContextCurrent);
+  EXPECT_EQ(trace->GetDisplayMode(), 0);
+  VRange after;
+  view->GetRoot()->GetProperty(VVisualRuler::kPropertyXRange, after);
+  EXPECT_EQ(after.GetUnit(), axis.GetUnit());
+  Picture(*view, "deviation-current");
 }
 
 TEST_F(GraphViewTest, ALiveChannelsTraceGivesItsTextToTheClipboardAndItsLabelToThePagesMenus) {
