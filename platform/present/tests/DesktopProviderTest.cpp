@@ -9,9 +9,14 @@
 #include <memory>
 #include <optional>
 
+#include "platform/ctl/ControlMessages.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/present/DesktopProvider.h"
+#include "platform/prompt/DialogFields.h"
 #include "platform/prompt/Provider.h"
+#include "platform/prompt/Requests.h"
+#include "platform/res/DialogTemplate.h"
+#include "platform/res/WindowStyles.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
@@ -157,6 +162,48 @@ TEST_F(DesktopProviderTest, TheFontChooserStartsFromTheFontAndGivesFaceSizeAndSt
 
 // Each answer button of a message box ends it with its own answer, as a click or Return on it does;
 // Escape gives the box's declining answer.
+TEST_F(DesktopProviderTest, ADialogsFieldsListAComboBoxsEntriesAndDisableAControl) {
+  namespace style = res::style;
+  constexpr uint32_t kShown = style::kChild | style::kVisible | style::kTabStop;
+  static constexpr res::DialogControlEntry kControls[] = {
+      {"ComboBox", "", 1001, kShown | style::kComboDropDown | style::kVScroll, 7, 7, 100, 60},
+      {"Edit", "", 1002, kShown | style::kBorder, 7, 27, 100, 12},
+      {"Button", "OK", dlg::kIdOk, kShown | style::kDefPushButton, 7, 45, 50, 14},
+  };
+  res::DialogEntry entry;
+  entry.style = style::kPopup | style::kCaption;
+  entry.cx = 120;
+  entry.cy = 65;
+  entry.caption = "Choices";
+  entry.controls = kControls;
+  const res::DialogTemplate dialog_template = res::DialogTemplate::from_entry(1, entry);
+  prompt::FieldMap fields{{"1001.items", "<CONTEXT>\n<FILENAME>"},
+                          {"1001", "<FILENAME>"},
+                          {"1002.enabled", "0"},
+                          {"1002", "kept"}};
+  int32_t count = -1;
+  std::string second;
+  bool edit_enabled = true;
+  person({[&](Handle dialog) {
+    Handle combo = ui::child_by_id(dialog, 1001);
+    count = static_cast<int32_t>(ui::send_message(combo, ctl::cb::kGetCount, 0, 0));
+    char text[64] = {};
+    ui::send_message(combo, ctl::cb::kGetLbText, 1, reinterpret_cast<ui::LParam>(text));
+    second = text;
+    edit_enabled = ui::is_window_enabled(ui::child_by_id(dialog, 1002));
+    press(dialog, dlg::kIdOk);
+  }});
+  prompt::DialogRequest request;
+  request.template_id = 1;
+  request.dialog_template = &dialog_template;
+  request.fields = &fields;
+  EXPECT_EQ(provider_.run_dialog(request), prompt::kDialogOk);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(second, "<FILENAME>");
+  EXPECT_FALSE(edit_enabled);
+  EXPECT_EQ(fields.get("1001").value_or(""), "<FILENAME>");
+}
+
 TEST_F(DesktopProviderTest, AMessageBoxEndsWithTheAnswerOfTheButtonPressed) {
   struct Case {
     prompt::Buttons buttons;
