@@ -787,5 +787,54 @@ TEST(DesktopDisplayStart, ADisplayThatCannotBeOpenedEndsTheProgramWithOneLine) {
   }
 }
 
+// Asked to end from outside (SIGTERM: the session ends, or `kill`), a program on the desktop ends
+// as when its main frame closes: within seconds, with status 0, leaving no temporary file. A menu
+// that is open then goes as with Escape.
+TEST_F(DesktopDisplayTest, BothProgramsEndOnSigtermAsOnAClose) {
+  const char* data = std::getenv("KORVATH_TESTDATA_DIR");
+  ASSERT_NE(data, nullptr);
+  struct Case {
+    const char* path;
+    const char* title;
+    std::vector<std::string> args;
+    bool menu_open;
+  };
+  const Case cases[] = {
+      {KORVATH_PROGRAM_PATH, "Korvath", {}, false},
+      {VALDRINVIEWER_PROGRAM_PATH, "ValdrinViewer", {std::string(data) + "/c3d/Eb015pi.c3d"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    testsupport::ProgramSetup setup;
+    setup.home = home_ / c.title;
+    setup.temp = home_ / c.title / "temp";
+    fs::create_directories(setup.temp);
+    setup.args = c.args;
+    Program program(c.path, display_.name(), setup);
+    Place main;
+    ASSERT_TRUE(eventually([&] {
+      auto found = window_titled(c.title);
+      if (found) main = *found;
+      return found.has_value();
+    })) << "no main window";
+    if (c.menu_open) {
+      click(main.x + 14, main.y + 4 + 19 + 9);
+      ASSERT_TRUE(eventually([&] {
+        for (const Place& p : shown_windows())
+          if (p.window != main.window && p.width < 600 && p.height < 600) return true;
+        return false;
+      })) << "the File menu did not open";
+    }
+    ASSERT_EQ(::kill(program.pid(), SIGTERM), 0);
+    std::optional<int> status = program.wait_exit(std::chrono::seconds(20));
+    ASSERT_TRUE(status.has_value()) << "the program did not end";
+    EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_TRUE(fs::is_empty(setup.temp)) << "a temporary file was left";
+    for (const auto& entry : fs::recursive_directory_iterator(setup.home))
+      EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+  }
+}
+
 }  // namespace
 }  // namespace plat::present::test
