@@ -290,7 +290,7 @@ TEST_F(DesktopClipboardTest, ALateAnswerIsNotTakenForTheNextOne) {
     const std::string late = text_of_size(5'000, 'l');
     const std::string timely = text_of_size(5'000, 't');
     IncrementalOwner owner(display_.name(), {late, timely},
-                           {.piece = piece, .first_answer_after = std::chrono::milliseconds(3500)});
+                           {.piece = piece, .first_answer_after = std::chrono::milliseconds(4500)});
     ASSERT_TRUE(another_copy_seen());
     std::optional<std::string> got = pasted();
     if (!got) got = pasted();
