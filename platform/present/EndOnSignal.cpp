@@ -153,6 +153,8 @@ struct EndOnSignal::State {
     const auto now = Clock::now();
     if (now - since > kMostClosing) {
       // Something keeps the frame open: the loop ends, and the exit steps run.
+      std::fprintf(stderr, "%s: the main frame stayed open; ending its message loop\n",
+                   program.c_str());
       loop_ended = true;
       ui::kill_timer(window, kStepTimer);
       ui::post_quit_message(0);
