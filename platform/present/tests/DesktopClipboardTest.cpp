@@ -247,6 +247,21 @@ TEST_F(DesktopClipboardTest, TextInPiecesPastesWholeEveryTime) {
   }
 }
 
+// The same from a real program of the desktop (xclip), whose pieces are as large as the X server
+// allows and whose INCR carries no size.
+TEST_F(DesktopClipboardTest, ALargeCopyInAnotherProgramPastesWhole) {
+  if (!on_path("xclip")) GTEST_SKIP() << "xclip is not installed";
+  for (int copy = 0; copy < 2; ++copy) {
+    const std::string text = text_of_size((3u << 20) + 17, static_cast<char>('x' + copy));
+    testsupport::OtherProgramCopies other(display_.name(), "UTF8_STRING", text);
+    ASSERT_TRUE(another_copy_seen());
+    std::optional<std::string> got = pasted();
+    ASSERT_TRUE(got.has_value()) << "copy " << copy << ": the paste brought nothing";
+    ASSERT_EQ(got->size(), text.size()) << "copy " << copy;
+    EXPECT_TRUE(*got == text) << "copy " << copy;
+  }
+}
+
 // A program that hands over slowly, piece by piece, is waited for as long as pieces keep coming,
 // though the whole takes longer than the patience for one silent answer.
 TEST_F(DesktopClipboardTest, ASlowTransferIsWaitedForWhilePiecesKeepComing) {
