@@ -9,6 +9,7 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -239,7 +240,8 @@ struct DesktopClipboard::Link {
     Atom type = 0;
     std::shared_ptr<const std::vector<uint8_t>> bytes;
     size_t sent = 0;
-    bool ended = false;  // the empty piece is out
+    bool ended = false;                          // the empty piece is out
+    std::chrono::steady_clock::time_point last;  // when the requestor last took a piece
   };
   std::vector<Transfer> transfers;
   Time owned_since = CurrentTime;
@@ -299,7 +301,9 @@ struct DesktopClipboard::Link {
       XFlush(x);
       if (XEventsQueued(x, QueuedAlready) > 0) continue;
       pollfd fds[2] = {{ConnectionNumber(x), POLLIN, 0}, {wake_fd, POLLIN, 0}};
-      if (::poll(fds, 2, -1) < 0) continue;
+      // A requestor that stops taking pieces (or has gone) is let go after the patience.
+      if (::poll(fds, 2, transfers.empty() ? -1 : 500) < 0) continue;
+      drop_stalled_transfers();
       if (fds[1].revents & POLLIN) {
         uint64_t count = 0;
         [[maybe_unused]] ssize_t n = ::read(wake_fd, &count, sizeof count);
@@ -542,7 +546,8 @@ struct DesktopClipboard::Link {
         long size = static_cast<long>(std::min<size_t>(bytes.size(), LONG_MAX));
         XChangeProperty(x, r.requestor, into, incr, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&size), 1);
-        transfers.push_back(Transfer{r.requestor, into, type, it->second, 0, false});
+        transfers.push_back(Transfer{r.requestor, into, type, it->second, 0, false,
+                                     std::chrono::steady_clock::now()});
       }
       reply.xselection.property = into;
     }
@@ -559,16 +564,36 @@ struct DesktopClipboard::Link {
     if (it == transfers.end()) return;
     if (it->ended) {
       // The requestor has taken the empty piece: the transfer is over.
-      XSelectInput(x, it->requestor, NoEventMask);
-      transfers.erase(it);
+      end_transfer(it);
       return;
     }
+    it->last = std::chrono::steady_clock::now();
     const std::vector<uint8_t>& bytes = *it->bytes;
     size_t count = std::min(piece_size(), bytes.size() - it->sent);
     XChangeProperty(x, it->requestor, it->property, it->type, 8, PropModeReplace,
                     bytes.data() + it->sent, static_cast<int>(count));
     it->sent += count;
     if (count == 0) it->ended = true;
+  }
+
+  // Stops watching the requestor's properties once no other transfer goes to it.
+  void end_transfer(std::vector<Transfer>::iterator it) {
+    Window requestor = it->requestor;
+    transfers.erase(it);
+    bool more = std::any_of(transfers.begin(), transfers.end(),
+                            [&](const Transfer& t) { return t.requestor == requestor; });
+    if (!more) XSelectInput(x, requestor, NoEventMask);
+  }
+
+  void drop_stalled_transfers() {
+    const auto now = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < transfers.size();) {
+      if (now - transfers[i].last > kPatience) {
+        end_transfer(transfers.begin() + static_cast<std::ptrdiff_t>(i));
+      } else {
+        ++i;
+      }
+    }
   }
 
   // Asks the program that owns the desktop's clipboard; nothing when it does not answer in time.

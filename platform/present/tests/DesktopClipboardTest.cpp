@@ -314,5 +314,54 @@ TEST_F(DesktopClipboardTest, ALateAnswerIsNotTakenForTheNextOne) {
   }
 }
 
+// Another program that asks for the program's large text and stops taking the pieces half-way
+// (it hangs, or has gone) is let go: the program stops watching its window and keeps no transfer.
+TEST_F(DesktopClipboardTest, ARequestorThatStopsTakingPiecesIsLetGo) {
+  const std::string ours = text_of_size(1u << 20, 'o');
+  ASSERT_TRUE(ui::open_clipboard(kNullHandle));
+  ASSERT_TRUE(ui::empty_clipboard());
+  ASSERT_TRUE(ui::set_clipboard_text(ours));
+  ASSERT_TRUE(ui::close_clipboard());
+
+  Display* x = display_.x();
+  const Atom clipboard = XInternAtom(x, "CLIPBOARD", False);
+  const Atom utf8 = XInternAtom(x, "UTF8_STRING", False);
+  const Atom incr = XInternAtom(x, "INCR", False);
+  const Atom into = XInternAtom(x, "TAKEN", False);
+  // The requestor selects no events of its own: what its window reports is the program's.
+  Window requestor = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+  auto watched = [&] {
+    XWindowAttributes a;
+    return XGetWindowAttributes(x, requestor, &a) && (a.all_event_masks & PropertyChangeMask);
+  };
+  auto property_type = [&] {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(x, requestor, into, 0, 0, False, AnyPropertyType, &type, &format, &count,
+                       &after, &data);
+    if (data) XFree(data);
+    return type;
+  };
+  auto screen = testsupport::Screen(x);
+  // Asked until the program owns the clipboard and answers with the size first (INCR).
+  ASSERT_TRUE(screen.eventually([&] {
+    if (XGetSelectionOwner(x, clipboard) == 0) return false;
+    XConvertSelection(x, clipboard, utf8, into, requestor, CurrentTime);
+    XSync(x, False);
+    return screen.eventually([&] { return property_type() == incr; },
+                             std::chrono::milliseconds(500));
+  })) << "the program did not answer in pieces";
+  ASSERT_TRUE(watched());
+  // The first piece is taken; the rest never is.
+  XDeleteProperty(x, requestor, into);
+  XSync(x, False);
+  ASSERT_TRUE(screen.eventually([&] { return property_type() == utf8; }));
+  EXPECT_TRUE(screen.eventually([&] { return !watched(); }, std::chrono::seconds(20)))
+      << "the program still watches a requestor that stopped";
+  XDestroyWindow(x, requestor);
+}
+
 }  // namespace
 }  // namespace plat::present::test
