@@ -8,6 +8,7 @@
 #include "platform/fw/FrameWnd.h"
 #include "platform/fw/ProgramFolder.h"
 #include "platform/present/DesktopSession.h"
+#include "platform/present/EndOnSignal.h"
 #include "platform/store/Registry.h"
 #include "platform/sys/Process.h"
 #include "platform/ui/FileDrop.h"
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
     if (!command_line.empty()) command_line += ' ';
     command_line += argv[i];
   }
+  // SIGTERM and SIGINT end the program as a close of its main frame does, asking nobody.
+  plat::present::EndOnSignal end_on_signal("valdrinviewer");
   // On a desktop the windows show and the program runs until the person quits; without a
   // display it runs headless.
   static plat::present::DesktopSession desktop;
@@ -65,6 +68,7 @@ int main(int argc, char** argv) {
   // Files dropped on the main frame from the desktop's file manager open as a path given on the
   // command line does.
   plat::ui::drag_accept_files(g_app.main_frame()->handle(), true);
+  end_on_signal.watch(g_app.main_frame()->handle());
   // Without a display nobody can work the program: once it has started it closes its main
   // frame, which ends the message loop and runs the exit steps.
   if (!desktop.shown())

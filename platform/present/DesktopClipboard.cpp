@@ -9,11 +9,13 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/base/Cp1252.h"
@@ -32,8 +34,15 @@ namespace plat::present {
 
 namespace {
 
-// How long the program waits for another program to hand over its clipboard data.
+// How long the program waits for another program to answer, or to send the next piece of data
+// handed over in pieces.
 constexpr auto kPatience = std::chrono::seconds(3);
+// The longest a transfer in pieces may take, however steadily the pieces come.
+constexpr auto kMostPatience = std::chrono::seconds(60);
+// Properties of the program's window that other programs put their answers into: each question
+// takes the next one free, so that a late answer to a question given up, or the next piece of a
+// transfer given up, never lands where a later question's answer is awaited.
+constexpr int kAnswerProperties = 4;
 // More than any picture or text the program takes from another program.
 constexpr size_t kMostBytes = size_t{256} << 20;
 // The largest recorded picture played into a bitmap for the desktop, per side.
@@ -190,7 +199,9 @@ struct DesktopClipboard::Link {
   int fixes_event = 0;
   int wake_fd = -1;
   std::thread thread;
-  Atom clipboard = 0, targets = 0, timestamp = 0, incr = 0, property = 0, stamp = 0, utf8 = 0;
+  Atom clipboard = 0, targets = 0, timestamp = 0, incr = 0, stamp = 0, utf8 = 0;
+  Atom answer_properties[kAnswerProperties] = {};
+  int next_answer_property = 0;
   Atom manager = 0, save_targets = 0;
 
   // Shared with the program's threads.
@@ -211,6 +222,8 @@ struct DesktopClipboard::Link {
     std::vector<std::string> targets;  // tried in order; "TARGETS" asks for the list
     bool started = false;
     bool done = false;
+    // When the last piece of an answer in pieces came: the answer is still coming.
+    std::chrono::steady_clock::time_point heard;
     std::string type;
     std::vector<uint8_t> bytes;
   };
@@ -227,16 +240,24 @@ struct DesktopClipboard::Link {
     Atom type = 0;
     std::shared_ptr<const std::vector<uint8_t>> bytes;
     size_t sent = 0;
-    bool ended = false;  // the empty piece is out
+    bool ended = false;                          // the empty piece is out
+    std::chrono::steady_clock::time_point last;  // when the requestor last took a piece
   };
   std::vector<Transfer> transfers;
   Time owned_since = CurrentTime;
   bool claiming = false;  // the selection is asked for and the server's time awaited
-  uint64_t changes = 0;
+  // Each copy of another program's has a number of its own, never seen before in this process,
+  // so that a link opened anew is not taken for the one before.
+  static uint64_t next_change() {
+    static std::atomic<uint64_t> changes{0};
+    return ++changes;
+  }
   struct Fetch {
     uint64_t id = 0;
     std::vector<std::string> targets;
     size_t tried = 0;
+    Atom asked = 0;     // the target of the request under way
+    Atom property = 0;  // where the answer is awaited
     bool incremental = false;
     Atom type = 0;
     std::vector<uint8_t> bytes;
@@ -276,9 +297,13 @@ struct DesktopClipboard::Link {
         XNextEvent(x, &e);
         handle(e);
       }
+      // Flushing reads what has arrived into the queue, where poll() does not see it.
       XFlush(x);
+      if (XEventsQueued(x, QueuedAlready) > 0) continue;
       pollfd fds[2] = {{ConnectionNumber(x), POLLIN, 0}, {wake_fd, POLLIN, 0}};
-      if (::poll(fds, 2, -1) < 0) continue;
+      // A requestor that stops taking pieces (or has gone) is let go after the patience.
+      if (::poll(fds, 2, transfers.empty() ? -1 : 500) < 0) continue;
+      drop_stalled_transfers();
       if (fds[1].revents & POLLIN) {
         uint64_t count = 0;
         [[maybe_unused]] ssize_t n = ::read(wake_fd, &count, sizeof count);
@@ -314,7 +339,35 @@ struct DesktopClipboard::Link {
     fetch = Fetch{};
     fetch->id = id;
     fetch->targets = wanted;
+    fetch->property = free_answer_property();
     ask_next();
+  }
+
+  // The next answer property after the last one taken that holds nothing (a property that holds
+  // something has an answer or a piece nobody took); the next one in turn when none is free.
+  Atom free_answer_property() {
+    for (int i = 0; i < kAnswerProperties; ++i) {
+      int at = (next_answer_property + i) % kAnswerProperties;
+      if (!holds_something(answer_properties[at])) {
+        next_answer_property = (at + 1) % kAnswerProperties;
+        return answer_properties[at];
+      }
+    }
+    Atom taken = answer_properties[next_answer_property];
+    next_answer_property = (next_answer_property + 1) % kAnswerProperties;
+    return taken;
+  }
+
+  bool holds_something(Atom property) {
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool held = XGetWindowProperty(x, window, property, 0, 0, False, AnyPropertyType, &actual,
+                                   &format, &count, &after, &data) == Success &&
+                actual != 0;
+    if (data) XFree(data);
+    return held;
   }
 
   void ask_next() {
@@ -322,10 +375,16 @@ struct DesktopClipboard::Link {
       finish({}, {});
       return;
     }
-    Atom target = XInternAtom(x, fetch->targets[fetch->tried].c_str(), False);
+    fetch->asked = XInternAtom(x, fetch->targets[fetch->tried].c_str(), False);
     ++fetch->tried;
-    XDeleteProperty(x, window, property);
-    XConvertSelection(x, clipboard, target, property, window, CurrentTime);
+    XDeleteProperty(x, window, fetch->property);
+    XConvertSelection(x, clipboard, fetch->asked, fetch->property, window, CurrentTime);
+  }
+
+  // A piece has come: the program that answers is still at work.
+  void piece_taken() {
+    std::lock_guard lock(mutex);
+    if (question && question->id == fetch->id) question->heard = std::chrono::steady_clock::now();
   }
 
   void finish(std::string type, std::vector<uint8_t> bytes) {
@@ -340,7 +399,7 @@ struct DesktopClipboard::Link {
   }
 
   // The property's content as bytes; atoms as their names, one a line. False when it is gone.
-  bool read_property(Atom* type, std::vector<uint8_t>* out) {
+  bool read_property(Atom property, Atom* type, std::vector<uint8_t>* out) {
     Atom actual = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
@@ -367,7 +426,7 @@ struct DesktopClipboard::Link {
     if (e.type == fixes_event + XFixesSelectionNotify) {
       auto& n = reinterpret_cast<XFixesSelectionNotifyEvent&>(e);
       if (n.selection != clipboard) return;
-      serial.store(n.owner == window || n.owner == 0 ? 0 : ++changes);
+      serial.store(n.owner == window || n.owner == 0 ? 0 : next_change());
       return;
     }
     switch (e.type) {
@@ -384,17 +443,18 @@ struct DesktopClipboard::Link {
           if (hand_over_started && !handed_over) start_hand_over();
           return;
         }
-        if (e.xproperty.atom == property && e.xproperty.state == PropertyNewValue && fetch &&
-            fetch->incremental) {
+        if (fetch && fetch->incremental && e.xproperty.atom == fetch->property &&
+            e.xproperty.state == PropertyNewValue) {
           Atom type = 0;
           std::vector<uint8_t> chunk;
-          if (!read_property(&type, &chunk)) return;
+          if (!read_property(fetch->property, &type, &chunk)) return;
           if (chunk.empty()) {
             finish(atom_name(fetch->type), std::move(fetch->bytes));
           } else if (fetch->bytes.size() + chunk.size() > kMostBytes) {
             finish({}, {});
           } else {
             fetch->bytes.insert(fetch->bytes.end(), chunk.begin(), chunk.end());
+            piece_taken();
           }
         }
         return;
@@ -406,7 +466,10 @@ struct DesktopClipboard::Link {
           answered.notify_all();
           return;
         }
-        if (!fetch || e.xselection.requestor != window || e.xselection.selection != clipboard)
+        // Only the answer to the request under way: a late answer to one given up is not it.
+        if (!fetch || fetch->incremental || e.xselection.requestor != window ||
+            e.xselection.selection != clipboard || e.xselection.target != fetch->asked ||
+            (e.xselection.property != 0 && e.xselection.property != fetch->property))
           return;
         if (e.xselection.property == 0) {
           ask_next();
@@ -414,7 +477,7 @@ struct DesktopClipboard::Link {
         }
         Atom type = 0;
         std::vector<uint8_t> bytes;
-        if (!read_property(&type, &bytes)) {
+        if (!read_property(fetch->property, &type, &bytes)) {
           ask_next();
           return;
         }
@@ -483,7 +546,8 @@ struct DesktopClipboard::Link {
         long size = static_cast<long>(std::min<size_t>(bytes.size(), LONG_MAX));
         XChangeProperty(x, r.requestor, into, incr, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&size), 1);
-        transfers.push_back(Transfer{r.requestor, into, type, it->second, 0, false});
+        transfers.push_back(Transfer{r.requestor, into, type, it->second, 0, false,
+                                     std::chrono::steady_clock::now()});
       }
       reply.xselection.property = into;
     }
@@ -500,16 +564,36 @@ struct DesktopClipboard::Link {
     if (it == transfers.end()) return;
     if (it->ended) {
       // The requestor has taken the empty piece: the transfer is over.
-      XSelectInput(x, it->requestor, NoEventMask);
-      transfers.erase(it);
+      end_transfer(it);
       return;
     }
+    it->last = std::chrono::steady_clock::now();
     const std::vector<uint8_t>& bytes = *it->bytes;
     size_t count = std::min(piece_size(), bytes.size() - it->sent);
     XChangeProperty(x, it->requestor, it->property, it->type, 8, PropModeReplace,
                     bytes.data() + it->sent, static_cast<int>(count));
     it->sent += count;
     if (count == 0) it->ended = true;
+  }
+
+  // Stops watching the requestor's properties once no other transfer goes to it.
+  void end_transfer(std::vector<Transfer>::iterator it) {
+    Window requestor = it->requestor;
+    transfers.erase(it);
+    bool more = std::any_of(transfers.begin(), transfers.end(),
+                            [&](const Transfer& t) { return t.requestor == requestor; });
+    if (!more) XSelectInput(x, requestor, NoEventMask);
+  }
+
+  void drop_stalled_transfers() {
+    const auto now = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < transfers.size();) {
+      if (now - transfers[i].last > kPatience) {
+        end_transfer(transfers.begin() + static_cast<std::ptrdiff_t>(i));
+      } else {
+        ++i;
+      }
+    }
   }
 
   // Asks the program that owns the desktop's clipboard; nothing when it does not answer in time.
@@ -521,7 +605,15 @@ struct DesktopClipboard::Link {
     q.id = next_question++;
     question = &q;
     wake();
-    bool done = answered.wait_for(lock, kPatience, [&] { return q.done || stopping; });
+    // Waits while the answer keeps coming in pieces, each within the patience.
+    q.heard = std::chrono::steady_clock::now();
+    const auto most = q.heard + kMostPatience;
+    bool done = false;
+    for (;;) {
+      auto until = std::min(q.heard + kPatience, most);
+      done = answered.wait_until(lock, until, [&] { return q.done || stopping; });
+      if (done || std::chrono::steady_clock::now() >= std::min(q.heard + kPatience, most)) break;
+    }
     question = nullptr;
     if (!done || !q.done || q.type.empty()) return std::nullopt;
     return std::make_pair(std::move(q.type), std::move(q.bytes));
@@ -558,7 +650,11 @@ std::unique_ptr<DesktopClipboard> DesktopClipboard::open(const char* display_nam
   link->targets = XInternAtom(x, "TARGETS", False);
   link->timestamp = XInternAtom(x, "TIMESTAMP", False);
   link->incr = XInternAtom(x, "INCR", False);
-  link->property = XInternAtom(x, "KORVATH_SELECTION", False);
+  for (int i = 0; i < kAnswerProperties; ++i) {
+    std::string name = "KORVATH_SELECTION";
+    if (i > 0) name += "_" + std::to_string(i + 1);
+    link->answer_properties[i] = XInternAtom(x, name.c_str(), False);
+  }
   link->stamp = XInternAtom(x, "KORVATH_CLIPBOARD_TIME", False);
   link->utf8 = XInternAtom(x, "UTF8_STRING", False);
   link->manager = XInternAtom(x, "CLIPBOARD_MANAGER", False);
@@ -572,7 +668,7 @@ std::unique_ptr<DesktopClipboard> DesktopClipboard::open(const char* display_nam
                                  XFixesSelectionWindowDestroyNotifyMask |
                                  XFixesSelectionClientCloseNotifyMask);
   Window owner = XGetSelectionOwner(x, link->clipboard);
-  if (owner != 0) link->serial.store(++link->changes);
+  if (owner != 0) link->serial.store(link->next_change());
   XFlush(x);
   Link* raw = link.get();
   link->thread = std::thread([raw] { raw->run(); });

@@ -787,5 +787,77 @@ TEST(DesktopDisplayStart, ADisplayThatCannotBeOpenedEndsTheProgramWithOneLine) {
   }
 }
 
+// Asked to end from outside (SIGTERM: the session ends, or `kill`), a program on the desktop ends
+// as when its main frame closes: within seconds, with status 0, leaving no temporary file. A menu
+// or a dialog that is open then goes as with Escape.
+TEST_F(DesktopDisplayTest, BothProgramsEndOnSigtermAsOnAClose) {
+  const char* data = std::getenv("KORVATH_TESTDATA_DIR");
+  ASSERT_NE(data, nullptr);
+  enum class Open { Nothing, Menu, Dialog };
+  struct Case {
+    const char* path;
+    const char* title;
+    std::vector<std::string> args;
+    Open open;
+  };
+  const Case cases[] = {
+      {KORVATH_PROGRAM_PATH, "Korvath", {}, Open::Nothing},
+      {KORVATH_PROGRAM_PATH, "Korvath", {}, Open::Dialog},
+      {VALDRINVIEWER_PROGRAM_PATH,
+       "ValdrinViewer",
+       {std::string(data) + "/c3d/Eb015pi.c3d"},
+       Open::Menu},
+  };
+  int run = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.title << " with " << static_cast<int>(c.open) << " open");
+    testsupport::ProgramSetup setup;
+    setup.home = home_ / std::to_string(++run);
+    setup.temp = setup.home / "temp";
+    fs::create_directories(setup.temp);
+    setup.args = c.args;
+    fs::remove_all(pictures());
+    setup.program_pictures = pictures();
+    Program program(c.path, display_.name(), setup);
+    Place main;
+    ASSERT_TRUE(eventually([&] {
+      auto found = window_titled(c.title);
+      if (found) main = *found;
+      return found && screen_matches_a_picture(main);
+    })) << "no main window showing the frame's picture";
+    auto menu_window = [&]() -> std::optional<Place> {
+      for (const Place& p : shown_windows())
+        if (p.window != main.window && p.width < 600 && p.height < 600) return p;
+      return std::nullopt;
+    };
+    if (c.open != Open::Nothing) {
+      // The File menu, the first item of the menu bar under the caption.
+      click(main.x + 14, main.y + 4 + 19 + 9);
+      Place menu;
+      ASSERT_TRUE(eventually([&] {
+        auto found = menu_window();
+        if (found) menu = *found;
+        return found && screen_matches_a_picture(menu);
+      })) << "the File menu did not open";
+      if (c.open == Open::Dialog) {
+        // File > Open, the third item.
+        click(menu.x + 30, menu.y + 1 + 2 * 19 + 9);
+        ASSERT_TRUE(eventually([&] { return window_titled("Open Report").has_value(); }))
+            << "File > Open showed no dialog";
+      }
+    }
+    auto asked = Clock::now();
+    ASSERT_EQ(::kill(program.pid(), SIGTERM), 0);
+    std::optional<int> status = program.wait_exit(std::chrono::seconds(30));
+    ASSERT_TRUE(status.has_value()) << "the program did not end";
+    EXPECT_LT(Clock::now() - asked, std::chrono::seconds(10));
+    EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_TRUE(fs::is_empty(setup.temp)) << "a temporary file was left";
+    for (const auto& entry : fs::recursive_directory_iterator(setup.home))
+      EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+  }
+}
+
 }  // namespace
 }  // namespace plat::present::test

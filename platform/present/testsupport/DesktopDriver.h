@@ -103,6 +103,8 @@ class Program {
       std::chrono::milliseconds timeout =
           std::chrono::duration_cast<std::chrono::milliseconds>(kPatience));
   bool running();
+  // The program's process, for signals from outside.
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
