@@ -37,10 +37,11 @@
 #include "platform/ui/Window.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/GraphStrings.h"
-#include "shell/VValdrinTimeManager.h"
-#include "shell/VValdrinViewerDoc.h"
+#include "views/IReportDocument.h"
 #include "views/VHyperlinkSinglePane.h"
 #include "views/VReportPane.h"
+#include "views/VReportServices.h"
+#include "views/VValdrinTimeManager.h"
 
 FW_DEFINE_CREATABLE(VViewGraph, plat::fw::View);
 
@@ -80,7 +81,7 @@ void AttachAround(VVisualArea& area, VVisualArea* target) {
 }
 
 VValdrinTimeManager* ClockOf(plat::fw::Document* document) {
-  auto* report = dynamic_cast<VValdrinViewerDoc*>(document);
+  auto* report = dynamic_cast<IReportDocument*>(document);
   return report ? report->GetTimeManager() : nullptr;
 }
 

@@ -19,6 +19,7 @@
 #include "datamodel/VDouble.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VEventContext.h"
+#include "datamodel/VOperationStack.h"
 #include "datamodel/VRef.h"
 #include "datamodel/VString.h"
 #include "datamodel/VTreeNode.h"
@@ -61,13 +62,12 @@
 #include "prefs/store/VPreferences.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
-#include "shell/VOperationStack.h"
 #include "shell/VReportFrame.h"
 #include "shell/VTimeDialogBar.h"
 #include "shell/VValdrinAuthorApp.h"
-#include "shell/VValdrinTimeManager.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/ReportAppFixture.h"
+#include "views/VValdrinTimeManager.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // kept in the link that asked; the exported copy holds no time range of the clock.
 
 #include "scene3d/workspace/tests/WorkspaceReportFixture.h"
-#include "shell/VValdrinTimeManager.h"
 #include "views/VHyperlink.h"
+#include "views/VValdrinTimeManager.h"
 
 namespace {
 
