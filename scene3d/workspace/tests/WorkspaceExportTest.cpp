@@ -12,13 +12,7 @@ using namespace workspace_testing;
 class WorkspaceExportTest : public WorkspaceReportFixture {};
 
 TEST_F(WorkspaceExportTest, TheExportPictureHasTheReportsWorkspaceSize) {
-  const std::string folder = home().path() + "/reports/Walk";
-  {
-    VValdrinViewerDoc empty;
-    ASSERT_TRUE(empty.OnSaveDocument(folder));
-  }
-  RemoveOpenReportFolder(folder);
-  VValdrinViewerDoc* report = OpenReport(folder);
+  VValdrinViewerDoc* report = NewReport("Walk");
   ASSERT_NE(report, nullptr);
   VTreeNode* trial = app_->GetFileManager()->ImportFile(
       plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
