@@ -13,7 +13,7 @@
 #include "datamodel/VUnitManager.h"
 #include "platform/base/Clock.h"
 #include "resources/ProgramResources.h"
-#include "shell/VValdrinTimeManager.h"
+#include "views/VValdrinTimeManager.h"
 
 namespace {
 

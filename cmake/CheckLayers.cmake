@@ -1,19 +1,40 @@
-# Fails when a low layer includes a header of a layer above it.
+# Fails when a layer includes a header of a layer above it.
 #
-# The low layers, lowest first, and what each may include (ARCHITECTURE's order, with the units
-# of the data model as a layer of their own, since the preferences store reads units):
+# The layers, lowest first, and what each may include besides its own headers (ARCHITECTURE's
+# order, with the units of the data model as a layer of their own, since the preferences store
+# reads units, and with the window parts of some folders as layers of their own above the report
+# views):
 #
-#   layer              sources                          may include, besides itself
-#   platform           platform/                        -
-#   foundation         foundation/                      platform/, resources/strings/
-#   units              datamodel/VUnit*                 foundation's, foundation/
-#   preferences store  prefs/store/                     the units', datamodel/VUnit*
-#   data model         datamodel/                       the store's, prefs/store/, fileio/office/
-#   data bar rules     databar/rules/                   the data model's, resources/
+#   layer               sources                         may include, besides itself
+#   platform            platform/                       -
+#   foundation          foundation/                     platform/, resources/strings/
+#   units               datamodel/VUnit*                foundation's, foundation/
+#   preferences store   prefs/store/                    the units', datamodel/VUnit*
+#   data model          datamodel/                      the store's, prefs/store/, fileio/office/
+#   data bar rules      databar/rules/                  the data model's, resources/
+#   subject model       subjectmodel/ but dialogs/      the data model's, resources/
+#   derived data        derived/                        the subject model's, subjectmodel/
+#   drawing             drawing/ but view/              derived data's, derived/
+#   importers           fileio/                         the subject model's, subjectmodel/
+#   preference dialogs  prefs/dialogs/, templates/      the data model's, resources/
+#   control host        prefs/host/                     the data model's, its class ids
+#   3-D scene           scene3d/ but workspace/         drawing's, the importers'
+#   report views        views/                          the 3-D scene's but scene3d/, the
+#                                                       preference dialogs', the host's
+#   live data           realtime/                       the 3-D scene's
+#   model dialogs       subjectmodel/dialogs/           the report views'
+#   graph view          drawing/view/                   the report views'
+#   workspace view      scene3d/workspace/              the report views', scene3d/, the model
+#                                                       dialogs
+#   data bar            databar/                        the report views', databar/rules/
+#   shell               shell/                          all of the above
+#   viewer              viewer/                         the shell's, shell/
 #
-# The data model writes spreadsheet values through the workbook target (fileio/office), which
-# links only the platform. Tests and the test kit are not layers of the programs and are not
-# checked.
+# So the report views (views/) sit below the shell: what they ask of the running program (the
+# active report, the main frame's bars and clipboards) goes through views/IReportDocument.h and
+# views/VReportServices.h, which the shell fills in. The data model writes spreadsheet values
+# through the workbook target (fileio/office), which links only the platform. Tests, the test
+# kit and the shell's test fixtures are not layers of the programs and are not checked.
 #
 # cmake -DSOURCE_DIR=<top of the tree> -P CheckLayers.cmake
 
@@ -25,16 +46,21 @@ endif()
 
 set(problems)
 
-# check_layer(<name> <file regex> <allowed include regex> <folder>...)
+# check_layer(<name> <file regex> <allowed include regex> <folder>... [EXCEPT <file regex>])
 function(check_layer name file_regex allowed)
+  cmake_parse_arguments(ARG "" "EXCEPT" "" ${ARGN})
   set(found)
-  foreach(folder IN LISTS ARGN)
+  foreach(folder IN LISTS ARG_UNPARSED_ARGUMENTS)
     file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${folder}/*.h"
       "${SOURCE_DIR}/${folder}/*.cpp")
     list(APPEND found ${files})
   endforeach()
   foreach(file IN LISTS found)
-    if(NOT file MATCHES "${file_regex}" OR file MATCHES "/tests/" OR file MATCHES "^platform/testkit/")
+    if(NOT file MATCHES "${file_regex}" OR file MATCHES "/tests/" OR file MATCHES "/testing/"
+       OR file MATCHES "/report_tests/" OR file MATCHES "^platform/testkit/")
+      continue()
+    endif()
+    if(ARG_EXCEPT AND file MATCHES "${ARG_EXCEPT}")
       continue()
     endif()
     file(STRINGS "${SOURCE_DIR}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
@@ -53,6 +79,17 @@ set(foundation_headers "${platform_headers}|foundation/|resources/strings/")
 set(units_headers "${foundation_headers}|datamodel/VUnit[A-Za-z]*\\.h$")
 set(store_headers "${units_headers}|prefs/store/")
 set(datamodel_headers "${store_headers}|datamodel/|fileio/office/")
+# Above the data model every layer may use the resources (strings, dialog templates, bitmaps).
+set(upper_headers "${datamodel_headers}|resources/")
+set(subjectmodel_headers "${upper_headers}|subjectmodel/[A-Za-z0-9_]+\\.h$")
+set(derived_headers "${subjectmodel_headers}|derived/")
+set(drawing_headers "${derived_headers}|drawing/[A-Za-z0-9_]+\\.h$")
+set(importer_headers "${subjectmodel_headers}|fileio/")
+set(prefs_dialog_headers "${upper_headers}|prefs/dialogs/|prefs/templates/")
+set(host_headers "${upper_headers}|prefs/host/|tessark/TessarkClassIds\\.h$")
+set(scene_headers "${drawing_headers}|${importer_headers}|scene3d/[A-Za-z0-9_]+\\.h$")
+set(views_headers "${scene_headers}|${prefs_dialog_headers}|${host_headers}|views/")
+set(model_dialog_headers "${views_headers}|subjectmodel/dialogs/")
 
 check_layer("platform" "^platform/" "^(${platform_headers})" platform)
 check_layer("foundation" "^foundation/" "^(${foundation_headers})" foundation)
@@ -61,12 +98,30 @@ check_layer("preferences store" "^prefs/store/" "^(${store_headers})" prefs/stor
 check_layer("data model" "^datamodel/" "^(${datamodel_headers})" datamodel)
 # The data bar's rules (pages, cells, layout, texts) sit on the data model alone, below the bar's
 # window, so that they build and test without the shell.
-check_layer("data bar rules" "^databar/rules/" "^(${datamodel_headers}|databar/rules/|resources/)"
+check_layer("data bar rules" "^databar/rules/" "^(${upper_headers}|databar/rules/)"
   databar/rules)
+
+check_layer("subject model" "^subjectmodel/" "^(${subjectmodel_headers})" subjectmodel
+  EXCEPT "^subjectmodel/dialogs/")
+check_layer("derived data" "^derived/" "^(${derived_headers})" derived)
+check_layer("drawing" "^drawing/" "^(${drawing_headers})" drawing EXCEPT "^drawing/view/")
+check_layer("importers" "^fileio/" "^(${importer_headers})" fileio)
+check_layer("preference dialogs" "^prefs/(dialogs|templates)/" "^(${prefs_dialog_headers})"
+  prefs/dialogs prefs/templates)
+check_layer("control host" "^prefs/host/" "^(${host_headers})" prefs/host)
+check_layer("3-D scene" "^scene3d/" "^(${scene_headers})" scene3d EXCEPT "^scene3d/workspace/")
+check_layer("report views" "^views/" "^(${views_headers})" views)
+check_layer("live data" "^realtime/" "^(${scene_headers}|realtime/)" realtime)
+check_layer("model dialogs" "^subjectmodel/dialogs/" "^(${model_dialog_headers})"
+  subjectmodel/dialogs)
+check_layer("graph view" "^drawing/view/" "^(${views_headers}|drawing/)" drawing/view)
+check_layer("workspace view" "^scene3d/workspace/" "^(${model_dialog_headers}|scene3d/)"
+  scene3d/workspace)
+check_layer("data bar" "^databar/" "^(${views_headers}|databar/)" databar)
 
 if(problems)
   list(LENGTH problems count)
   list(JOIN problems "\n  " text)
   message(FATAL_ERROR "${count} includes reach above their layer:\n  ${text}")
 endif()
-message(STATUS "The low layers include nothing above them")
+message(STATUS "No layer includes anything above it")

@@ -9,9 +9,8 @@
 #include "platform/ui/Cursor.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/OfficeExportResources.h"
-#include "shell/VMainFrame.h"
-#include "shell/VProgressStatusBar.h"
-#include "shell/VValdrinApp.h"
+#include "views/VProgressStatusBar.h"
+#include "views/VReportServices.h"
 
 namespace ids = resources::ids;
 
@@ -30,9 +29,7 @@ bool SendNodeToExcel(VTreeNode* node) {
   if (!answer.confirmed || answer.path().empty()) return false;
 
   plat::ui::WaitCursor wait;
-  VValdrinApp* app = VValdrinApp::GetApp();
-  VMainFrame* main = app != nullptr ? app->GetMainFrame() : nullptr;
-  VProgressStatusBar* progress = main != nullptr ? main->GetStatusBar() : nullptr;
+  VProgressStatusBar* progress = VReportServices::Get().GetStatusBar();
   VExcelFileExport export_request;
   export_request.template_path = plat::files::native_path(preferences.excel_template_file);
   export_request.output_path = answer.path();

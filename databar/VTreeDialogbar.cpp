@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "databar/VListCtrl.h"
 #include "databar/rules/VDataBarLayout.h"
 #include "datamodel/VDataSource.h"
 #include "datamodel/VDataTreeCtrl.h"
@@ -23,13 +24,9 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
-#include "shell/VActiveFrameResource.h"
-#include "shell/VListCtrl.h"
-#include "shell/VMainFrame.h"
-#include "shell/VReportFrame.h"
-#include "shell/VValdrinApp.h"
-#include "shell/VValdrinTimeManager.h"
-#include "shell/VValdrinViewerDoc.h"
+#include "views/IReportDocument.h"
+#include "views/VReportServices.h"
+#include "views/VValdrinTimeManager.h"
 
 namespace ui = plat::ui;
 namespace ctl = plat::ctl;
@@ -120,7 +117,8 @@ class VDataBarList : public VListCtrl {
 
 VTreeDialogbar::VTreeDialogbar(bool viewer)
     : viewer_(viewer), pages_(*this), ratio_(VDataBarLayout::kInitialRatio) {
-  Observe(&GetActiveFrameResource());
+  tracker_ = VReportServices::Get().GetActiveFrameTracker();
+  if (tracker_ != nullptr) Observe(tracker_);
   observing_ = true;
   if (plat::fw::Application* app = plat::fw::Application::current()) {
     if (app->profile() != nullptr) widths_.Read(*app->profile());
@@ -134,7 +132,7 @@ VTreeDialogbar::~VTreeDialogbar() {
   cells_.Clear();
   if (observing_) {
     ObserveClock(nullptr);
-    StopObserving(&GetActiveFrameResource());
+    if (tracker_ != nullptr) StopObserving(tracker_);
     observing_ = false;
   }
   pages_.DestroyAll();
@@ -224,7 +222,7 @@ void VTreeDialogbar::SetCurrentTab(int32_t tab) {
 }
 
 bool VTreeDialogbar::IsReport(const VDataSource* source) const {
-  return dynamic_cast<const VValdrinViewerDoc*>(source) != nullptr;
+  return dynamic_cast<const IReportDocument*>(source) != nullptr;
 }
 
 void VTreeDialogbar::PageSelected() {
@@ -253,8 +251,8 @@ void VTreeDialogbar::AddSourceTab(VDataSource* source, bool own_tab) {
 void VTreeDialogbar::RemoveSourceTab(VDataSource* source) {
   if (source == nullptr || pages_.FindPage(source) == nullptr) return;
   cells_.Clear();
-  if (clock_ != nullptr && dynamic_cast<VValdrinViewerDoc*>(source) != nullptr &&
-      static_cast<VValdrinViewerDoc*>(source)->GetTimeManager() == clock_) {
+  if (clock_ != nullptr && dynamic_cast<IReportDocument*>(source) != nullptr &&
+      static_cast<IReportDocument*>(source)->GetTimeManager() == clock_) {
     ObserveClock(nullptr);
   }
   pages_.RemoveSourceTab(source);
@@ -301,9 +299,9 @@ void VTreeDialogbar::UpdateSource(VDataSource* source, VTreeNode* node, bool ref
 
 int VTreeDialogbar::Update(int code, VHint* hint) {
   VObservationNode* sender = hint != nullptr ? hint->GetSender() : nullptr;
-  if (sender == &GetActiveFrameResource()) {
-    if (code == VActiveFrameResource::kCodeActiveFrameChanged) {
-      VValdrinViewerDoc* active = GetActiveFrameResource().GetActiveDocument();
+  if (tracker_ != nullptr && sender == tracker_) {
+    if (code == VReportServices::kCodeActiveFrameChanged) {
+      IReportDocument* active = VReportServices::Get().GetActiveReport();
       if (active != nullptr && pages_.FindPage(active) == nullptr) {
         // A report shows its page once its frame is active; the Links, Slides and RT pages
         // stay in front while shown.
@@ -316,12 +314,12 @@ int VTreeDialogbar::Update(int code, VHint* hint) {
       }
       ObserveClock(active);
       FillLinkList();
-    } else if (code == VActiveFrameResource::kCodeFrameClosing) {
+    } else if (code == VReportServices::kCodeFrameClosing) {
       auto* window = dynamic_cast<VHintWindow*>(hint);
-      VPanedWndFrame* frame = window != nullptr ? window->GetWindow() : nullptr;
-      if (frame != nullptr && frame->GetDocument() != nullptr) {
-        RemoveSourceTab(frame->GetDocument());
-      }
+      IReportDocument* report = window != nullptr
+                                    ? VReportServices::Get().GetReportOfFrame(window->GetWindow())
+                                    : nullptr;
+      if (report != nullptr) RemoveSourceTab(report);
     }
     return 0;
   }
@@ -339,7 +337,7 @@ int VTreeDialogbar::Update(int code, VHint* hint) {
   return VObservationNode::Update(code, hint);
 }
 
-void VTreeDialogbar::ObserveClock(VValdrinViewerDoc* report) {
+void VTreeDialogbar::ObserveClock(IReportDocument* report) {
   VValdrinTimeManager* clock = report != nullptr ? report->GetTimeManager() : nullptr;
   if (clock == clock_) return;
   if (clock_ != nullptr) StopObserving(clock_);
@@ -551,7 +549,7 @@ void VTreeDialogbar::on_window_destroyed() {
   cells_.Clear();
   if (observing_) {
     ObserveClock(nullptr);
-    StopObserving(&GetActiveFrameResource());
+    if (tracker_ != nullptr) StopObserving(tracker_);
     observing_ = false;
   }
   pages_.DestroyAll();
@@ -614,11 +612,11 @@ ui::LResult VTreeDialogbar::OnNotify(ui::LParam lparam) {
 
 void VTreeDialogbar::OnTabClicked() {
   const auto tab = static_cast<int32_t>(ui::send_message(tab_, ctl::tcm::kGetCurSel, 0, 0));
-  pages_.OnTabClicked(tab, GetActiveFrameResource().GetActiveDocument());
+  pages_.OnTabClicked(tab, VReportServices::Get().GetActiveReport());
 }
 
 void VTreeDialogbar::OnTreeSelectionChanged() {
-  VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
+  IReportDocument* report = VReportServices::Get().GetActiveReport();
   if (report != nullptr) report->SetSelectedTrial(nullptr);
   context_filter_ = -1;
   VTreeNode* folder = SelectedFolder();

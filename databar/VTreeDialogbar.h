@@ -46,7 +46,7 @@ class VHyperlink;
 class VListCtrl;
 class VTreeNode;
 class VValdrinTimeManager;
-class VValdrinViewerDoc;
+class IReportDocument;
 
 class VTreeDialogbar : public plat::fw::DialogBar,
                        public VObservationNode,
@@ -236,7 +236,7 @@ class VTreeDialogbar : public plat::fw::DialogBar,
   bool OnDoubleClick(plat::Handle window);
   void ClearList();
   void FillRows(VTreeNode& node);
-  void ObserveClock(VValdrinViewerDoc* report);
+  void ObserveClock(IReportDocument* report);
   bool IsCommandOfBar(uint32_t id) const;
   bool CanExecute(uint32_t id) const;
   std::vector<int32_t> SelectedRows() const;
@@ -296,4 +296,6 @@ class VTreeDialogbar : public plat::fw::DialogBar,
   int32_t split_ = 0;
   int32_t width_ = 0;
   bool observing_ = false;
+  // The tracker of the active report frame, observed from the bar's making (null without one).
+  VObservationNode* tracker_ = nullptr;
 };

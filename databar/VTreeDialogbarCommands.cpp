@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "databar/VDataBarSendToExcel.h"
+#include "databar/VListCtrl.h"
 #include "databar/VTreeDialogbar.h"
 #include "datamodel/VData.h"
 #include "datamodel/VDataSource.h"
 #include "datamodel/VDataTreeCtrl.h"
 #include "datamodel/VEventContext.h"
+#include "datamodel/VOperationStack.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeAveraged.h"
 #include "platform/ctl/TreeView.h"
@@ -23,19 +25,14 @@
 #include "platform/ui/Window.h"
 #include "prefs/dialogs/VDlgAddTreeNode.h"
 #include "prefs/dialogs/VDlgAverageWithinTrial.h"
+#include "prefs/dialogs/VDlgEnterText.h"
 #include "prefs/dialogs/VPreferencesEdit.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/DataBarStrings.h"
-#include "shell/VActiveFrameResource.h"
-#include "shell/VDlgEnterText.h"
-#include "shell/VListCtrl.h"
-#include "shell/VMainFrame.h"
-#include "shell/VOperationStack.h"
-#include "shell/VReportFrame.h"
-#include "shell/VValdrinApp.h"
-#include "shell/VValdrinViewerDoc.h"
+#include "views/IReportDocument.h"
 #include "views/VHyperlink.h"
 #include "views/VHyperlinkRegister.h"
+#include "views/VReportServices.h"
 #include "views/VVisualTarget.h"
 #include "views/VVisualiseData.h"
 
@@ -56,9 +53,9 @@ constexpr uint32_t kAveragedName = 36;
 constexpr uint32_t kEventsType = 27;
 constexpr uint32_t kContextType = 28;
 
-VMainFrame* MainFrame() {
-  VValdrinApp* app = VValdrinApp::GetApp();
-  return app != nullptr ? app->GetMainFrame() : nullptr;
+VOperationStack* ActiveOperationStack() {
+  IReportDocument* report = VReportServices::Get().GetActiveReport();
+  return report != nullptr ? report->GetOperationStack() : nullptr;
 }
 
 bool IsFocusIn(plat::Handle window) {
@@ -124,17 +121,16 @@ bool VTreeDialogbar::CanDelete() const {
 
 bool VTreeDialogbar::CanPaste() const {
   VDataTreeCtrl* tree = GetCurrentTree();
-  VMainFrame* frame = MainFrame();
   return tree != nullptr && GetFocusedView() == tree->handle() && SelectedFolder() != nullptr &&
-         frame != nullptr && frame->CanPasteNodes();
+         VReportServices::Get().CanPasteNodes();
 }
 
 bool VTreeDialogbar::Copy() {
-  VMainFrame* frame = MainFrame();
+  VReportServices& services = VReportServices::Get();
   const std::vector<VDataBarElement*> selection = CollectSelection();
-  if (frame == nullptr || selection.empty()) return false;
+  if (!services.HasMainFrame() || selection.empty()) return false;
   VRef<VTreeNode> folder = MakeRef<VTreeNode>();
-  folder->SetDataSource(GetActiveFrameResource().GetActiveDocument());
+  folder->SetDataSource(VReportServices::Get().GetActiveReport());
   for (VDataBarElement* element : selection) {
     if (auto* node = dynamic_cast<VTreeNode*>(element)) {
       VRef<VTreeNode> copy = node->Duplicate(true);
@@ -143,7 +139,7 @@ bool VTreeDialogbar::Copy() {
       folder->AddData(data);
     }
   }
-  const bool copied = frame->CopyNodeToClipboard(std::move(folder));
+  const bool copied = services.CopyNodeToClipboard(std::move(folder));
   return copied;
 }
 
@@ -158,10 +154,10 @@ void VTreeDialogbar::Cut() {
 void VTreeDialogbar::DeleteFolderItem(VTreeNode* folder) {
   // The undo stack forgets edits of the folder, so that none names data that is gone; the
   // report forgets it as its selected trial.
-  if (VOperationStack* undo = GetActiveFrameResource().GetActiveOperationStack()) {
+  if (VOperationStack* undo = ActiveOperationStack()) {
     undo->RemoveOperations(folder);
   }
-  if (VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument()) {
+  if (IReportDocument* report = VReportServices::Get().GetActiveReport()) {
     VTreeNode* selected = report->GetSelectedTrial();
     if (selected != nullptr && (selected == folder || folder->IsAncestorOf(selected))) {
       report->SetSelectedTrial(nullptr);
@@ -195,8 +191,8 @@ void VTreeDialogbar::Delete() {
       FillValueList(nullptr);
       return;
     }
-    if (GetActiveFrameResource().GetActiveOperationStack() != nullptr) {
-      GetActiveFrameResource().GetActiveOperationStack()->RemoveOperations(element);
+    if (ActiveOperationStack() != nullptr) {
+      ActiveOperationStack()->RemoveOperations(element);
     }
     holder->RemoveElement(element);
   }
@@ -206,17 +202,17 @@ void VTreeDialogbar::Delete() {
 
 void VTreeDialogbar::Paste() {
   VDataTreeCtrl* tree = GetCurrentTree();
-  VMainFrame* frame = MainFrame();
+  VReportServices& services = VReportServices::Get();
   VTreeNode* selected = SelectedFolder();
   if (tree == nullptr || GetFocusedView() != tree->handle() || selected == nullptr ||
-      frame == nullptr) {
+      !services.HasMainFrame()) {
     plat::prompt::message_box(ids::kDataBarCannotPaste, plat::prompt::kOk,
                               plat::prompt::kIconWarning);
     return;
   }
   VRef<VTreeNode> pasted;
   try {
-    pasted = frame->PasteNodes();
+    pasted = services.PasteNodes();
   } catch (...) {
     plat::prompt::message_box(ids::kDataBarCannotPaste, plat::prompt::kOk,
                               plat::prompt::kIconWarning);
@@ -271,7 +267,7 @@ bool EditTemporalOptions(VTreeNode* folder) {
         analysis->CalcTemporalParameters(true, false);
     }
   }
-  if (VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument())
+  if (IReportDocument* report = VReportServices::Get().GetActiveReport())
     report->UpdateAllViewsAndTimeBar();
   return true;
 }
@@ -285,7 +281,7 @@ bool AverageWithinTrial(VTreeNode* folder, VTreeDialogbar& bar) {
     VTreeNode* child = folder->GetChild(i);
     if (child->GetDisplayName() == name) averaged = dynamic_cast<VTreeNodeAveraged*>(child);
   }
-  VDlgAverageWithinTrial dialog(MainFrame() != nullptr ? MainFrame()->handle() : plat::kNullHandle);
+  VDlgAverageWithinTrial dialog(VReportServices::Get().GetMainWindow());
   VPreferences& preferences = VPreferences::Instance();
   for (size_t i = 0; i < dialog.kKinds.size(); ++i) {
     const auto kind = static_cast<uint32_t>(dialog.kKinds[i]);
@@ -329,8 +325,8 @@ bool AverageWithinTrial(VTreeNode* folder, VTreeDialogbar& bar) {
 
 // A new folder of the chosen name and type under the selected folder (the report's root when
 // none of its folders is selected); a trial always goes under the root.
-void AddTreeNode(VValdrinViewerDoc& report, VTreeNode* selected, VTreeDialogbar& bar) {
-  VDlgAddTreeNode dialog(MainFrame() != nullptr ? MainFrame()->handle() : plat::kNullHandle);
+void AddTreeNode(IReportDocument& report, VTreeNode* selected, VTreeDialogbar& bar) {
+  VDlgAddTreeNode dialog(VReportServices::Get().GetMainWindow());
   if (dialog.do_modal() != plat::dlg::kIdOk) return;
   VTreeNode* root = report.GetRoot();
   if (root == nullptr) return;
@@ -394,7 +390,7 @@ bool VTreeDialogbar::EditDescription() {
   folder->SetDescriptions(std::string(), std::string());
   folder->SetDescriptionText(dialog.m_text);
   if (VDataSource* source = folder->GetDataSource()) source->UpdateDataBar(folder, true);
-  GetActiveFrameResource().SetActiveDataModified();
+  VReportServices::Get().SetActiveDataModified();
   return true;
 }
 
@@ -536,7 +532,7 @@ bool VTreeDialogbar::ExecuteCommand(uint32_t id) {
     case kCmdActivateSlide:
     case kCmdActivateLink: {
       auto* link = dynamic_cast<VHyperlink*>(FirstSelectedLink());
-      VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
+      IReportDocument* report = VReportServices::Get().GetActiveReport();
       if (link != nullptr && report != nullptr && report->GetHyperlinkRegister() != nullptr) {
         report->GetHyperlinkRegister()->Follow(link);
       }
@@ -550,7 +546,7 @@ bool VTreeDialogbar::ExecuteCommand(uint32_t id) {
 bool VTreeDialogbar::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* state) {
   // "Add Tree Node..." comes from the main frame's menu, wherever the focus is.
   if (id == kCmdAddTreeNode && !viewer_) {
-    VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
+    IReportDocument* report = VReportServices::Get().GetActiveReport();
     if (code == plat::fw::kCodeUpdate) {
       if (state != nullptr) state->enable(report != nullptr);
       return true;
@@ -627,8 +623,7 @@ std::unique_ptr<plat::menu::Menu> VTreeDialogbar::BuildContextMenu(plat::Handle 
       }
     }
     // Without a copied link there is nothing to paste.
-    VMainFrame* main = MainFrame();
-    if (main == nullptr || !main->HasClipboardHyperlink()) {
+    if (!VReportServices::Get().HasClipboardHyperlink()) {
       for (uint32_t id : {33267u, kCmdPasteLink}) {
         menu->enable(id, plat::menu::kByCommand | plat::menu::kGrayed);
       }

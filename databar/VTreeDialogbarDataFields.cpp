@@ -24,28 +24,17 @@
 #include "platform/dlg/Dialog.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/Clipboard.h"
+#include "prefs/dialogs/VDlgEnterText.h"
 #include "prefs/dialogs/VDlgNewDataObject.h"
 #include "prefs/host/VDlgDDVTree.h"
 #include "prefs/host/VTessarkDispatchError.h"
 #include "resources/DataDialogs.h"
-#include "shell/VActiveFrameResource.h"
-#include "shell/VDlgEnterText.h"
-#include "shell/VMainFrame.h"
-#include "shell/VReportFrame.h"
-#include "shell/VValdrinApp.h"
+#include "views/VReportServices.h"
 #include "views/VVisualTarget.h"
 
 namespace {
 
-VMainFrame* MainFrameOfApp() {
-  VValdrinApp* app = VValdrinApp::GetApp();
-  return app != nullptr ? app->GetMainFrame() : nullptr;
-}
-
-plat::Handle MainWindowOfApp() {
-  VMainFrame* frame = MainFrameOfApp();
-  return frame != nullptr ? frame->handle() : plat::kNullHandle;
-}
+plat::Handle MainWindowOfApp() { return VReportServices::Get().GetMainWindow(); }
 
 // What Paste Special asked last, kept for the program run.
 struct SPasteSpecialValues {
@@ -86,8 +75,7 @@ bool VTreeDialogbar::CanPasteText() const {
   VDataTreeCtrl* tree = GetCurrentTree();
   if (tree == nullptr || GetFocusedView() != tree->handle() || SelectedFolder() == nullptr)
     return false;
-  VMainFrame* frame = MainFrameOfApp();
-  if (frame != nullptr && frame->CanPasteNodes()) return false;
+  if (VReportServices::Get().CanPasteNodes()) return false;
   return plat::ui::is_clipboard_format_available(plat::ui::cf::kText) ||
          plat::ui::is_clipboard_format_available(plat::ui::cf::kUnicodeText);
 }
@@ -145,16 +133,14 @@ bool VTreeDialogbar::InsertWebPage() {
   }
   folder->AddElement(page_object.get());
   source->UpdateDataBar(folder, false);
-  if (VPanedWndFrame* frame = GetActiveFrameResource().GetActiveFrame())
-    frame->VisualiseData(page_object.get(), VVisualTarget::kKindHtml);
+  VReportServices::Get().VisualiseInActiveFrame(page_object.get(), VVisualTarget::kKindHtml);
   return true;
 }
 
 bool VTreeDialogbar::TessarkDescription() {
   VTreeNode* folder = SelectedFolder();
   if (folder == nullptr) return false;
-  VMainFrame* frame = MainFrameOfApp();
-  VTessark* control = frame != nullptr ? frame->GetTessarkControl() : nullptr;
+  VTessark* control = VReportServices::Get().GetTessarkControl();
   if (control == nullptr) return true;
   const std::string node_file = folder->FindNodeFile();
   if (node_file.empty()) return true;
@@ -167,6 +153,6 @@ bool VTreeDialogbar::TessarkDescription() {
   }
   folder->SetDescriptions(dialog.m_data_type_text, dialog.m_value);
   if (VDataSource* source = folder->GetDataSource()) source->UpdateDataBar(folder, true);
-  GetActiveFrameResource().SetActiveDataModified();
+  VReportServices::Get().SetActiveDataModified();
   return true;
 }

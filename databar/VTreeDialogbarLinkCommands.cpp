@@ -3,16 +3,14 @@
 
 #include <vector>
 
+#include "databar/VListCtrl.h"
 #include "databar/VTreeDialogbar.h"
 #include "platform/prompt/Prompt.h"
 #include "resources/TextLinkResources.h"
-#include "shell/VActiveFrameResource.h"
-#include "shell/VListCtrl.h"
-#include "shell/VMainFrame.h"
-#include "shell/VValdrinApp.h"
-#include "shell/VValdrinViewerDoc.h"
+#include "views/IReportDocument.h"
 #include "views/VHyperlink.h"
 #include "views/VHyperlinkRegister.h"
+#include "views/VReportServices.h"
 
 bool VTreeDialogbar::IsLinkListCommand(uint32_t id) const {
   if (!list_shows_links_) return false;
@@ -30,7 +28,7 @@ bool VTreeDialogbar::IsLinkListCommand(uint32_t id) const {
 }
 
 bool VTreeDialogbar::ExecuteLinkListCommand(uint32_t id) {
-  VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
+  IReportDocument* report = VReportServices::Get().GetActiveReport();
   VHyperlinkRegister* hyperlinks = report != nullptr ? report->GetHyperlinkRegister() : nullptr;
   VHyperBase* link = FirstSelectedLink();
   if (hyperlinks == nullptr || link == nullptr) return true;
@@ -47,10 +45,8 @@ bool VTreeDialogbar::ExecuteLinkListCommand(uint32_t id) {
       break;
     case kCmdCopySlide:
     case kCmdCopyLink: {
-      VValdrinApp* app = VValdrinApp::GetApp();
-      VMainFrame* main = app != nullptr ? app->GetMainFrame() : nullptr;
-      if (auto* hyperlink = dynamic_cast<VHyperlink*>(link); hyperlink != nullptr && main)
-        main->SetClipboardHyperlink(hyperlink);
+      if (auto* hyperlink = dynamic_cast<VHyperlink*>(link))
+        VReportServices::Get().SetClipboardHyperlink(hyperlink);
       break;
     }
     case kCmdDeleteSlides: {

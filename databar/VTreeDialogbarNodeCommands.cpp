@@ -12,10 +12,9 @@
 #include "fileio/VFileManager.h"
 #include "fileio/VInterfaceFile.h"
 #include "prefs/store/VPreferences.h"
-#include "shell/VActiveFrameResource.h"
-#include "shell/VValdrinApp.h"
-#include "shell/VValdrinTimeManager.h"
-#include "shell/VValdrinViewerDoc.h"
+#include "views/IReportDocument.h"
+#include "views/VReportServices.h"
+#include "views/VValdrinTimeManager.h"
 
 namespace {
 
@@ -29,9 +28,8 @@ constexpr uint32_t kAveragedIgnoringStdevType = 41;
 }  // namespace
 
 void VTreeDialogbar::UpdateFromFile(VTreeNode& folder) {
-  VValdrinApp* app = VValdrinApp::GetApp();
-  VFileManager* files = app != nullptr ? app->GetFileManager() : nullptr;
-  VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
+  VFileManager* files = VReportServices::Get().GetFileManager();
+  IReportDocument* report = VReportServices::Get().GetActiveReport();
   if (files == nullptr || report == nullptr) return;
   VTreeNode* updated = nullptr;
   const auto* reader = dynamic_cast<VInterfaceFile*>(folder.GetFileInterface());
@@ -72,7 +70,7 @@ bool VTreeDialogbar::CanExecuteNodeCommand(uint32_t id) const {
   if (folder == nullptr) return false;
   switch (id) {
     case VTreeNode::kCommandApplyToTemplate:
-      return GetActiveFrameResource().GetActiveDocument() != nullptr;
+      return VReportServices::Get().GetActiveReport() != nullptr;
     case kCommandUpdateFromFile:
       // A folder read from a file of its own, or a subject whose model file can be read again.
       return dynamic_cast<VInterfaceFile*>(folder->GetFileInterface()) != nullptr ||
@@ -92,7 +90,7 @@ bool VTreeDialogbar::ExecuteNodeCommand(uint32_t id) {
   auto* averaged = dynamic_cast<VTreeNodeAveraged*>(folder);
   switch (id) {
     case VTreeNode::kCommandApplyToTemplate: {
-      VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
+      IReportDocument* report = VReportServices::Get().GetActiveReport();
       VTreeNode* root = report != nullptr ? report->GetRoot() : nullptr;
       if (root == nullptr) return true;
       std::string log;

@@ -5,32 +5,21 @@
 #include <string>
 
 #include "databar/VTreeDialogbar.h"
-#include "shell/VActiveFrameResource.h"
-#include "shell/VMainFrame.h"
-#include "shell/VValdrinApp.h"
-#include "shell/VValdrinViewerDoc.h"
+#include "views/IReportDocument.h"
 #include "views/VHyperlink.h"
+#include "views/VReportServices.h"
 
-namespace {
-
-VMainFrame* MainFrame() {
-  VValdrinApp* app = VValdrinApp::GetApp();
-  return app != nullptr ? app->GetMainFrame() : nullptr;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool VTreeDialogbar::CanPasteLink() const {
-  VMainFrame* main = MainFrame();
-  return main != nullptr && main->HasClipboardHyperlink() &&
-         GetActiveFrameResource().GetActiveDocument() != nullptr;
+  return VReportServices::Get().HasClipboardHyperlink() &&
+         VReportServices::Get().GetActiveReport() != nullptr;
 }
 
 bool VTreeDialogbar::PasteLink() {
-  VMainFrame* main = MainFrame();
-  VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
-  if (main == nullptr || report == nullptr) return false;
-  std::unique_ptr<VHyperlink> link = main->GetClipboardHyperlink(report);
+  IReportDocument* report = VReportServices::Get().GetActiveReport();
+  if (!VReportServices::Get().HasMainFrame() || report == nullptr) return false;
+  std::unique_ptr<VHyperlink> link = VReportServices::Get().GetClipboardHyperlink(report);
   if (!link) return false;
   // Naming places the link under its own name (a fresh id in the text, or an entry of the
   // presentation); a link the register took is the register's.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "databar/VListCtrl.h"
 #include "databar/VTreeDialogbar.h"
 #include "databar/rules/VDataBarSelectionText.h"
 #include "datamodel/VDataExpressionValue.h"
@@ -19,13 +20,12 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "prefs/store/VPreferences.h"
-#include "shell/VActiveFrameResource.h"
-#include "shell/VListCtrl.h"
-#include "shell/VValdrinTimeManager.h"
-#include "shell/VValdrinViewerDoc.h"
+#include "views/IReportDocument.h"
 #include "views/VHyperBase.h"
 #include "views/VHyperlink.h"
 #include "views/VHyperlinkRegister.h"
+#include "views/VReportServices.h"
+#include "views/VValdrinTimeManager.h"
 
 namespace ui = plat::ui;
 namespace ctl = plat::ctl;
@@ -93,7 +93,7 @@ void VTreeDialogbar::FillValueList(VTreeNode* node) {
     return;
   }
   if (node == nullptr && page != nullptr) node = SelectedFolder();
-  ObserveClock(GetActiveFrameResource().GetActiveDocument());
+  ObserveClock(VReportServices::Get().GetActiveReport());
   if (node != nullptr && node->GetDataCount() > 0) FillRows(*node);
   ctl::ListItemRecord none;
   none.state_mask = ctl::lvis::kSelected;
@@ -150,7 +150,7 @@ void VTreeDialogbar::FillRows(VTreeNode& node) {
 
 bool VTreeDialogbar::FillLinkList() {
   VDataBarPages::STreeLinks* page = pages_.GetCurrent();
-  VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
+  IReportDocument* report = VReportServices::Get().GetActiveReport();
   if (!list_ || !list_->has_window() || page == nullptr || report == nullptr) return false;
   if (page->kind != VDataBarPages::kLinks && page->kind != VDataBarPages::kSlides) return false;
   if (!list_->BeginUpdate()) return false;
@@ -181,7 +181,7 @@ bool VTreeDialogbar::FillLinkList() {
 std::vector<VHyperBase*> VTreeDialogbar::ListedLinks() const {
   std::vector<VHyperBase*> listed;
   VDataBarPages::STreeLinks* page = pages_.GetCurrent();
-  VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
+  IReportDocument* report = VReportServices::Get().GetActiveReport();
   VHyperlinkRegister* links = report != nullptr ? report->GetHyperlinkRegister() : nullptr;
   if (!list_shows_links_ || page == nullptr || links == nullptr) return listed;
   const auto& entries =
@@ -207,7 +207,7 @@ std::vector<VHyperBase*> VTreeDialogbar::SelectedLinks() const {
 
 VHyperBase* VTreeDialogbar::FirstSelectedLink() const {
   VDataBarPages::STreeLinks* page = pages_.GetCurrent();
-  VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
+  IReportDocument* report = VReportServices::Get().GetActiveReport();
   if (!list_shows_links_ || page == nullptr || report == nullptr) return nullptr;
   VHyperlinkRegister* links = report->GetHyperlinkRegister();
   const std::vector<int32_t> rows = SelectedRows();
@@ -221,7 +221,7 @@ VHyperBase* VTreeDialogbar::FirstSelectedLink() const {
 
 void VTreeDialogbar::SelectLink(VHyperlink* link) {
   if (!IsLinksTabActive() || !list_shows_links_ || link == nullptr) return;
-  VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
+  IReportDocument* report = VReportServices::Get().GetActiveReport();
   VHyperlinkRegister* links = report != nullptr ? report->GetHyperlinkRegister() : nullptr;
   if (links == nullptr) return;
   const auto& entries = links->GetTextList();
@@ -326,7 +326,7 @@ void VTreeDialogbar::ShowSelectionValues(double time) {
     }
   } else if (rows.size() == 1) {
     if (std::isnan(time)) {
-      VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
+      IReportDocument* report = VReportServices::Get().GetActiveReport();
       VValdrinTimeManager* clock = report != nullptr ? report->GetTimeManager() : nullptr;
       time = clock != nullptr ? clock->GetCurrentTime().AsDouble() : 0.0;
     }

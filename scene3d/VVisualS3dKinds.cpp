@@ -480,15 +480,23 @@ int32_t VVisualS3dSegment::OnCommand(uint32_t command, int32_t argument) {
   return VVisualS3d::OnCommand(command, argument);
 }
 
-void VVisualS3dSegment::EditStyle() {
+std::optional<SSegmentAppearance> s3d::EditSegmentAppearance(int32_t shape, std::string& mesh_file,
+                                                             std::string& mesh_name) {
   SSegmentAppearance settings;
-  settings.shape = style_;
-  settings.mesh_file = mesh_file_;
-  settings.mesh_name = mesh_name_;
-  if (!VSubjectModelServices::Get().EditSegmentAppearance(settings)) return;
-  mesh_file_ = settings.mesh_file;
-  mesh_name_ = settings.mesh_name;
-  SetStyle(settings.shape, settings.rotation);
+  settings.shape = shape;
+  settings.mesh_file = mesh_file;
+  settings.mesh_name = mesh_name;
+  if (!VSubjectModelServices::Get().EditSegmentAppearance(settings)) return std::nullopt;
+  mesh_file = settings.mesh_file;
+  mesh_name = settings.mesh_name;
+  return settings;
+}
+
+void VVisualS3dSegment::EditStyle() {
+  const std::optional<SSegmentAppearance> chosen =
+      s3d::EditSegmentAppearance(style_, mesh_file_, mesh_name_);
+  if (!chosen) return;
+  SetStyle(chosen->shape, chosen->rotation);
   RefreshTree();
 }
 

@@ -19,6 +19,7 @@
 // User-interface thread only.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,8 @@ VVisual* MakeWorkspaceMeshVisual(VDataMesh& mesh, VVisual* parent);
 // holds no lengths or the parent already shows it.
 VVisual* MakeWorkspaceMarkerVisual(VData& marker, VVisual* parent);
 
+struct SSegmentAppearance;
+
 namespace s3d {
 // The value (or deviation) of the data at a frame the data holds; no value otherwise, so that a
 // time before the start or beyond the 32-bit range never reaches the storage.
@@ -324,4 +327,9 @@ const VType& ValueAtFrame(const VData* data, int32_t frame, bool deviation);
 bool VectorAt(const VData* data, int32_t frame, C3Vector& out);
 // A selected segment's "Show Axes" and "Appearence Settings...", enabled (appended when absent).
 void AddSegmentMenuItems(plat::menu::Menu& menu);
+// "Appearence Settings..." of a segment: the appearance dialog on its shape and mesh. On OK the
+// mesh file and name take the chosen ones, and the shape and rotation chosen are the result;
+// nothing when the dialog was cancelled.
+std::optional<SSegmentAppearance> EditSegmentAppearance(int32_t shape, std::string& mesh_file,
+                                                        std::string& mesh_name);
 }  // namespace s3d

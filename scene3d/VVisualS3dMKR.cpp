@@ -245,14 +245,10 @@ int32_t VVisualS3dMKRSegment::OnCommand(uint32_t command, int32_t argument) {
 }
 
 void VVisualS3dMKRSegment::EditStyle() {
-  SSegmentAppearance settings;
-  settings.shape = shape_;
-  settings.mesh_file = mesh_file_;
-  settings.mesh_name = mesh_name_;
-  if (!VSubjectModelServices::Get().EditSegmentAppearance(settings)) return;
-  mesh_file_ = settings.mesh_file;
-  mesh_name_ = settings.mesh_name;
-  SetStyle(settings.shape, settings.rotation);
+  const std::optional<SSegmentAppearance> chosen =
+      s3d::EditSegmentAppearance(shape_, mesh_file_, mesh_name_);
+  if (!chosen) return;
+  SetStyle(chosen->shape, chosen->rotation);
   GetRootS3d()->ApplyCurrentTime();
 }
 

@@ -6,6 +6,7 @@
 #include "datamodel/VHint.h"
 #include "datamodel/VHintWindow.h"
 #include "shell/VReportFrame.h"
+#include "shell/VShellReportServices.h"
 #include "shell/VValdrinViewerDoc.h"
 
 namespace {
@@ -13,6 +14,11 @@ namespace {
 // Both built before the program starts and kept for the whole run.
 VActiveFrameResource g_active_frame_resource;
 std::vector<std::string> g_open_report_folders;
+
+// The report views ask the shell (this tracker, the application's main frame) from the start of
+// the run: this file is part of every program and test that links the shell.
+VShellReportServices g_report_services;
+const ScopedReportServices g_report_services_scope(g_report_services);
 
 // The folder without one trailing separator ('\' as stored records and users write it, or '/').
 std::string WithoutTrailingSeparator(const std::string& folder) {

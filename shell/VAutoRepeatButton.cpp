@@ -7,7 +7,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
-#include "shell/VCustomButton.h"
+#include "prefs/dialogs/VCustomButton.h"
 
 bool VAutoRepeatButton::Create(std::string_view text, uint32_t style, const plat::Rect& rect,
                                plat::Handle parent, uint32_t id) {

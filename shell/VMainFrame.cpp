@@ -44,14 +44,14 @@
 #include "resources/strings/ShellStrings.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VDlgValdrinTessark.h"
-#include "shell/VFormatBar.h"
-#include "shell/VProgressStatusBar.h"
 #include "shell/VReportFrame.h"
 #include "shell/VTimeDialogBar.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "views/VFormatBar.h"
 #include "views/VHyperlink.h"
 #include "views/VHyperlinkSource.h"
+#include "views/VProgressStatusBar.h"
 #include "views/VViewText.h"
 #include "views/VVisualTarget.h"
 
@@ -100,26 +100,6 @@ static VVisualTarget* ActiveVisualTarget() {
   VPanedWndFrame* report = GetActiveFrameResource().GetActiveFrame();
   plat::fw::View* view = report != nullptr ? report->active_view() : nullptr;
   return dynamic_cast<VVisualTarget*>(view);
-}
-
-bool DispatchNavigationKey(const plat::ui::Message& message) {
-  if (message.message != plat::ui::msg::kKeyDown) return false;
-  switch (message.wparam) {
-    case 13:  // Return
-    case 32:  // Space
-    case 33:  // Page Up
-    case 34:  // Page Down
-    case 37:  // Left
-    case 38:  // Up
-    case 39:  // Right
-    case 40:  // Down
-      break;
-    default:
-      return false;
-  }
-  plat::ui::translate_message(message);
-  plat::ui::dispatch_message(message);
-  return true;
 }
 
 bool EnterProgramFolder() {

@@ -23,6 +23,7 @@
 
 #include "datamodel/VRef.h"
 #include "platform/fw/MdiFrame.h"
+#include "views/VNavigationKey.h"
 
 namespace plat::menu {
 class Menu;
@@ -311,10 +312,6 @@ class VMainFrame : public plat::fw::MdiFrame {
   uint32_t clipboard_link_id_ = 0;
   int32_t view_menu_index_ = -1;
 };
-
-// A key press that views and bars hand on at once (Return, Space, Page Up, Page Down and the
-// arrows; not End or Home): translated and dispatched now, true. False for any other message.
-bool DispatchNavigationKey(const plat::ui::Message& message);
 
 // Sets the process's current folder to the program folder as the preferences record it; false
 // when it cannot be entered.

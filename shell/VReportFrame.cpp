@@ -12,10 +12,10 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowIcon.h"
 #include "shell/VActiveFrameResource.h"
-#include "shell/VPanedWnd.h"
-#include "shell/VSplitPaneView.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "views/VPanedWnd.h"
+#include "views/VSplitPaneView.h"
 #include "views/VViewText.h"
 #include "views/VVisualTarget.h"
 

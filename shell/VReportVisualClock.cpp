@@ -2,7 +2,7 @@
 
 #include "datamodel/VDouble.h"
 #include "datamodel/VRange.h"
-#include "shell/VValdrinTimeManager.h"
+#include "views/VValdrinTimeManager.h"
 
 VObservationNode& VReportVisualClock::GetClockNode() { return clock_; }
 

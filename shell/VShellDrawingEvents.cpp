@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "datamodel/VOperation.h"
+#include "datamodel/VOperationStack.h"
 #include "realtime/VDataRealTimeTime.h"
 #include "realtime/VRTTreeBuilder.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VOperationEvents.h"
-#include "shell/VOperationStack.h"
 #include "shell/VShellServices.h"
 
 namespace {

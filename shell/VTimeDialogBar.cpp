@@ -23,8 +23,8 @@
 #include "shell/VActiveFrameResource.h"
 #include "shell/VAutoRepeatButton.h"
 #include "shell/VReportFrame.h"
-#include "shell/VValdrinTimeManager.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "views/VValdrinTimeManager.h"
 
 namespace {
 

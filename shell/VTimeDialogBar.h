@@ -23,7 +23,7 @@
 
 #include "datamodel/VObservationNode.h"
 #include "platform/fw/DialogBar.h"
-#include "shell/VPlaybackClockServices.h"
+#include "views/VPlaybackClockServices.h"
 
 class VAutoRepeatButton;
 class VObjectStreamer;

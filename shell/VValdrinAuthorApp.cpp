@@ -22,8 +22,8 @@
 #include "shell/VDlgRealTime.h"
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinErrorHandler.h"
-#include "shell/VValdrinTimeManager.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "views/VValdrinTimeManager.h"
 
 FW_DEFINE_CLASS(VValdrinAuthorApp, VValdrinApp);
 

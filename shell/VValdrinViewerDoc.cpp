@@ -12,6 +12,7 @@
 #include "datamodel/VDataRTF.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VOperation.h"
+#include "datamodel/VOperationStack.h"
 #include "datamodel/VTreeNode.h"
 #include "foundation/IStreamView.h"
 #include "foundation/VException.h"
@@ -35,15 +36,14 @@
 #include "shell/VActiveFrameResource.h"
 #include "shell/VDlgDirectory.h"
 #include "shell/VMainFrame.h"
-#include "shell/VOperationStack.h"
-#include "shell/VProgressStatusBar.h"
 #include "shell/VReportFrame.h"
 #include "shell/VReportVisualClock.h"
 #include "shell/VTimeDialogBar.h"
 #include "shell/VValdrinApp.h"
-#include "shell/VValdrinTimeManager.h"
 #include "views/VHyperlinkPanedWnd.h"
 #include "views/VHyperlinkRegister.h"
+#include "views/VProgressStatusBar.h"
+#include "views/VValdrinTimeManager.h"
 #include "views/VViewText.h"
 
 FW_DEFINE_CREATABLE(VValdrinViewerDoc, plat::fw::Document);
@@ -768,6 +768,18 @@ void VValdrinViewerDoc::OnChangedViewList() {
   const int32_t count = static_cast<int32_t>(all.size());
   if (count < view_count_) clock_->OnViewsClosed();
   view_count_ = count;
+}
+
+VPanedWnd* VValdrinViewerDoc::GetPaneWindow() const {
+  return frame_ != nullptr ? frame_->GetPaneWindow() : nullptr;
+}
+
+bool VValdrinViewerDoc::AddViewToFrame(plat::fw::View* view) {
+  return frame_ != nullptr && frame_->AddView(view);
+}
+
+plat::Handle VValdrinViewerDoc::GetFrameWindow() const {
+  return frame_ != nullptr && frame_->has_window() ? frame_->handle() : plat::kNullHandle;
 }
 
 VDataBarElement* VValdrinViewerDoc::FindElsewhere(const std::string& /*path*/) { return nullptr; }

@@ -19,20 +19,16 @@
 #include <string>
 #include <vector>
 
-#include "datamodel/VDataSource.h"
 #include "foundation/C3Matrix.h"
-#include "foundation/IStreamDocument.h"
 #include "platform/fw/Document.h"
+#include "views/IReportDocument.h"
 
-namespace plat::gfx {
-class Bitmap;
-class Metafile;
-}  // namespace plat::gfx
 class IHyperlinkTextTarget;
 class VDataRTF;
 class VHyperlinkPanedWnd;
 class VHyperlinkRegister;
 class VOperationStack;
+class VPanedWnd;
 class VPanedWndFrame;
 class VReportVisualClock;
 class VTreeNode;
@@ -41,7 +37,7 @@ class VHyperBase;
 class VHyperlink;
 class VViewText;
 
-class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public IStreamDocument {
+class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   FW_DECLARE_CLASS()
 
  public:
@@ -65,30 +61,30 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   // plays.
   virtual void OnPlaybackTimer();
   // The report's undo stack.
-  virtual VOperationStack* GetOperationStack() const { return operation_stack_.get(); }
+  VOperationStack* GetOperationStack() const override { return operation_stack_.get(); }
   // The report's hyperlinks and text fields; null only while the report is destroyed.
-  VHyperlinkRegister* GetHyperlinkRegister() const { return hyperlinks_.get(); }
+  VHyperlinkRegister* GetHyperlinkRegister() const override { return hyperlinks_.get(); }
   // The text view that takes new links and text fields; null when the report shows none.
-  IHyperlinkTextTarget* GetHyperlinkTextTarget() const { return text_target_; }
-  void SetHyperlinkTextTarget(IHyperlinkTextTarget* target) { text_target_ = target; }
+  IHyperlinkTextTarget* GetHyperlinkTextTarget() const override { return text_target_; }
+  void SetHyperlinkTextTarget(IHyperlinkTextTarget* target) override { text_target_ = target; }
   // The folder of a linked report's stored path: one starting with "\.." is beside the report
   // folder's parent, another starting with "\" inside the report folder, any other is taken as
   // it is; a path to a ".vrf", ".dat" or ".vd" file stands for its folder.
   std::string ResolveLinkedReportPath(const std::string& stored) const;
   // Opens the report of a stored path through the application.
-  void OpenLinkedReport(const std::string& stored);
+  void OpenLinkedReport(const std::string& stored) override;
   // The link that "Trigger Hyperlink" follows once (0: none).
-  void SetPendingTrigger(uint32_t id) { pending_trigger_ = id; }
+  void SetPendingTrigger(uint32_t id) override { pending_trigger_ = id; }
   // Puts the link with the id on the main frame's hyperlink clipboard (0 empties it); an id that
   // names no link does nothing.
-  void CopyHyperlink(uint32_t id);
+  void CopyHyperlink(uint32_t id) override;
   // When the clipboard holds the link with the id, a copy of it joins this report under a new
   // id, which is the result; else 0.
-  uint32_t PasteHyperlink(uint32_t id);
+  uint32_t PasteHyperlink(uint32_t id) override;
   // The register's presentation mode (false without a register).
-  bool IsPresentationMode() const;
+  bool IsPresentationMode() const override;
   // The report's playback clock.
-  VValdrinTimeManager* GetTimeManager() const { return clock_.get(); }
+  VValdrinTimeManager* GetTimeManager() const override { return clock_.get(); }
   // The same clock as the drawing layer follows it.
   VReportVisualClock* GetVisualClock() const { return visual_clock_.get(); }
 
@@ -98,8 +94,8 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   // a report is overwritten), and when opening requires its layout and data files. False, after
   // telling the user why, when the folder cannot be adopted.
   virtual bool SetReportFolder(std::string path, bool opening, bool skip_registration);
-  const std::string& GetReportFolder() const { return path_name(); }
-  const std::string& GetReportName() const { return report_name_; }
+  const std::string& GetReportFolder() const override { return path_name(); }
+  const std::string& GetReportName() const override { return report_name_; }
   const std::string& GetPreviousFolder() const { return previous_folder_; }
   // "<folder>/<report name><extension>"; the layout file with ".vrf", the data file with ".dat".
   std::string GetReportFilePath(const std::string& extension) const;
@@ -128,6 +124,10 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   // The frame of the first view; the clock hears when views went away.
   void OnChangedViewList();
   VPanedWndFrame* GetFrame() const { return frame_; }
+  VPanedWnd* GetPaneWindow() const override;
+  bool AddViewToFrame(plat::fw::View* view) override;
+  plat::Handle GetFrameWindow() const override;
+  plat::fw::Document& GetFrameworkDocument() override { return *this; }
 
   // The free bytes on the disk of a folder; the test seam for a full disk. Null restores the
   // real query.
@@ -139,7 +139,7 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   void SetExportedMode(bool exported) { exported_mode_ = exported; }
   const std::string& GetLastMessages() const { return last_messages_; }
   // The warnings the object stream collected while a hyperlink last rebuilt its views.
-  void SetLastMessages(std::string text) { last_messages_ = std::move(text); }
+  void SetLastMessages(std::string text) override { last_messages_ = std::move(text); }
 
   // --- the report as the object stream sees it
   void UpdateAllViewsAndTimeBar() override;
@@ -164,7 +164,7 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   // --- the report's texts
   // The report's own text object, named after the report with ".rtf", in its "Text Files"
   // folder; the folder and the object are made when missing.
-  VDataRTF* GetReportTextData();
+  VDataRTF* GetReportTextData() override;
 
   // --- the data file: the data source's record, then the report's properties record
   void Read(VObjectStreamer& stream) override;
@@ -174,7 +174,8 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   void WriteProperties(VObjectStreamer& stream);
 
   // --- per trial, the model file of each subject; the placement of each mesh
-  bool GetSubjectModelFile(const VTreeNode* trial, int32_t subject, std::string& path) const;
+  bool GetSubjectModelFile(const VTreeNode* trial, int32_t subject,
+                           std::string& path) const override;
   void SetSubjectModelFile(const VTreeNode* trial, int32_t subject, const std::string& path);
   void RemoveSubjectModelFiles(const VTreeNode* trial);
   bool GetMeshTransform(const std::string& mesh_file, const std::string& name,
@@ -183,29 +184,7 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
                         const C3Matrix& placement);
 
   // --- the report's Word export settings, as the properties record keeps them
-  struct SExportSettings {
-    std::string naming_part1;
-    std::string naming_part2;
-    std::string header_text;
-    std::string footer_text;
-    bool scale_bitmaps = true;
-    std::string word_template;
-    std::string text_output_keyword;
-    int32_t thumbnail_width = -1;
-    int32_t thumbnail_height = -1;
-    int32_t graph_width = -1;
-    int32_t graph_height = -1;
-    bool reserved_flag = true;
-    uint32_t thumbnail_scale = 100;
-    uint32_t graph_scale = 100;
-    int32_t workspace_width = -1;
-    int32_t workspace_height = -1;
-    uint32_t workspace_scale = 100;
-    int32_t movie_width = -1;
-    int32_t movie_height = -1;
-    uint32_t movie_scale = 100;
-  };
-  SExportSettings& GetExportSettings() { return settings_; }
+  SExportSettings& GetExportSettings() override { return settings_; }
 
   // --- exporting the report for the viewer (VValdrinViewerDocExport.cpp), authoring only
   static constexpr uint32_t kCmdExportCompressed = 33032;
@@ -270,23 +249,8 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   // Fills the template's placeholders with the trials of the control's active session. True
   // unless an import failed; without a file manager, a control or a session nothing is done.
   bool FillTemplateTrials();
-  // --- the pictures of a Word export: what the views a link shows put there, in order
-  // Kinds: 1 graph pane, 2 graph thumbnail, 3 text, 4 workspace pane, 5 movie pane, 6 a text
-  // field's value; 0 no picture. Format: the clipboard format of the data (1 text).
-  static constexpr int32_t kExportTextPane = 3;
-  static constexpr int32_t kExportTextValue = 6;
-  static constexpr int32_t kClipboardText = 1;
-  static constexpr int32_t kClipboardBitmap = 2;
-  static constexpr int32_t kClipboardMetafile = 14;
-  struct SExportPicture {
-    int32_t kind = 0;
-    int32_t format = 0;
-    std::vector<uint8_t> data;
-    // The picture of a bitmap (2) or recorded picture (14) record.
-    std::shared_ptr<plat::gfx::Bitmap> bitmap;
-    std::shared_ptr<plat::gfx::Metafile> metafile;
-  };
-  std::vector<SExportPicture>& GetExportPictures() { return export_pictures_; }
+  // --- the pictures of a Word export (the kinds and formats are the report interface's)
+  std::vector<SExportPicture>& GetExportPictures() override { return export_pictures_; }
 
   // --- the report's text objects and text panes (VValdrinViewerDocText.cpp)
   static constexpr uint32_t kCommandAddTextPane = 33013;
@@ -332,7 +296,7 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   // Selects the link's run in the text pane and keeps it as the link's place. A link held by
   // another text is named in a message; a link the pane does not mark is reported not found.
   // False when the link was not located.
-  bool LocateTextLink(VHyperBase* link);
+  bool LocateTextLink(VHyperBase* link) override;
   // "Link to other Report...": a link at the text pane's selection that opens the report the
   // person picks, stored relative to this report's folder where it lies beside or inside it.
   void OnLinkToOtherReport();
@@ -344,7 +308,7 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   // Whether some text view of the report holds changes its text object has not taken yet.
   bool IsTextModified() const;
   // Every text view shows the current values of its text fields.
-  void UpdateTextFields();
+  void UpdateTextFields() override;
   // The text view's presentation commands: "Presentation..." and "Presentation Mode".
   static constexpr uint32_t kCommandPresentation = 33014;
   static constexpr uint32_t kCommandPresentationMode = 33012;

@@ -20,9 +20,9 @@
 #include "resources/ReportExportResources.h"
 #include "shell/VDlgTrialsToExport.h"
 #include "shell/VMainFrame.h"
-#include "shell/VProgressStatusBar.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "views/VProgressStatusBar.h"
 
 namespace ids = resources::ids;
 

@@ -17,9 +17,9 @@
 #include "resources/strings/ShellStrings.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
-#include "shell/VProgressStatusBar.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinApp.h"
+#include "views/VProgressStatusBar.h"
 
 FW_DEFINE_CREATABLE(VViewerReportDoc, VValdrinViewerDoc);
 

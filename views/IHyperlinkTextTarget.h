@@ -2,7 +2,7 @@
 // What naming a hyperlink or a text field needs of the report's text view: whether a new link
 // may go at its caret, the text it has selected, and the insertion of a marked run that carries
 // an object's id and kind. The report's text view registers itself with its document
-// (VValdrinViewerDoc::SetHyperlinkTextTarget) while it exists.
+// (IReportDocument::SetHyperlinkTextTarget) while it exists.
 //
 // User-interface thread only.
 

@@ -35,11 +35,10 @@
 #include "platform/ui/Window.h"
 #include "platform/web/HtmlPage.h"
 #include "resources/strings/HtmlViewStrings.h"
-#include "shell/VMainFrame.h"
-#include "shell/VValdrinApp.h"
-#include "shell/VValdrinViewerDoc.h"
+#include "views/IReportDocument.h"
 #include "views/VHyperlinkSinglePane.h"
 #include "views/VReportPane.h"
+#include "views/VReportServices.h"
 
 FW_DEFINE_CREATABLE(VHtmlView, plat::fw::View);
 
@@ -162,7 +161,7 @@ void VHtmlView::SetData(VDataHTML* data) {
 }
 
 std::string VHtmlView::ReportFolder() const {
-  auto* report = dynamic_cast<VValdrinViewerDoc*>(document());
+  auto* report = dynamic_cast<IReportDocument*>(document());
   return report ? report->GetReportFolder() : std::string();
 }
 
@@ -593,9 +592,7 @@ plat::ui::LResult VHtmlView::window_proc(uint32_t message, plat::ui::WParam wpar
     }
     case msg::kSetFocus: {
       const plat::ui::LResult result = View::window_proc(message, wparam, lparam);
-      if (auto* app = dynamic_cast<VValdrinApp*>(plat::fw::Application::current())) {
-        if (VMainFrame* main = app->GetMainFrame()) main->SetViewMenu(kViewMenuIndex);
-      }
+      VReportServices::Get().SetViewMenu(kViewMenuIndex);
       return result;
     }
     default:

@@ -1,12 +1,12 @@
 #include "views/VHyperBase.h"
 
-#include "shell/VValdrinViewerDoc.h"
+#include "views/IReportDocument.h"
 #include "views/VHyperlinkPanedWnd.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VHyperlinkSinglePane.h"
 #include "views/VTextField.h"
 
-VHyperBase::VHyperBase(uint32_t format_string_id, VValdrinViewerDoc* document)
+VHyperBase::VHyperBase(uint32_t format_string_id, IReportDocument* document)
     : format_string_id_(format_string_id), document_(document) {}
 
 VHyperBase::~VHyperBase() {

@@ -24,7 +24,7 @@
 
 class VHyperlinkSource;
 class VObjectStreamer;
-class VValdrinViewerDoc;
+class IReportDocument;
 
 // A pane's picture size in a Word export, in pixels; (0, 0) lets the view choose.
 struct VExportSize {
@@ -105,9 +105,9 @@ class VHyperBase : public IStreamPersistent {
   uint32_t GetFormatStringId() const { return format_string_id_; }
   const std::string& GetDescription() const { return description_; }
   void SetDescription(std::string description) { description_ = std::move(description); }
-  VValdrinViewerDoc* GetDocument() const { return document_; }
+  IReportDocument* GetDocument() const { return document_; }
   // A link read from a stream knows its report once the reader sets it.
-  void SetDocument(VValdrinViewerDoc* document) { document_ = document; }
+  void SetDocument(IReportDocument* document) { document_ = document; }
   void SetAnchorText(std::string text) { anchor_text_ = std::move(text); }
   // The run of the anchor in the report's text, start and end.
   int32_t GetAnchorStart() const { return anchor_start_; }
@@ -120,13 +120,13 @@ class VHyperBase : public IStreamPersistent {
   std::vector<VHyperlinkSource*>& GetExportViews() { return export_views_; }
 
  protected:
-  VHyperBase(uint32_t format_string_id, VValdrinViewerDoc* document);
+  VHyperBase(uint32_t format_string_id, IReportDocument* document);
 
  private:
   uint32_t id_ = 0;
   uint32_t format_string_id_;
   std::string description_;
-  VValdrinViewerDoc* document_;
+  IReportDocument* document_;
   std::vector<VHyperlinkSource*> export_views_;
   std::string anchor_text_;
   int32_t anchor_start_ = 0;

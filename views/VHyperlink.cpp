@@ -22,14 +22,14 @@
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/Cursor.h"
 #include "resources/strings/ViewStrings.h"
-#include "shell/VPlaybackClockServices.h"
-#include "shell/VValdrinTimeManager.h"
-#include "shell/VValdrinViewerDoc.h"
 #include "views/IHyperlinkTextTarget.h"
+#include "views/IReportDocument.h"
 #include "views/VHyperlinkCreate.h"
 #include "views/VHyperlinkPanedWnd.h"
 #include "views/VHyperlinkRegister.h"
+#include "views/VPlaybackClockServices.h"
 #include "views/VSnapshotStreamer.h"
+#include "views/VValdrinTimeManager.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ uint16_t LengthBefore(const std::vector<uint8_t>& bytes, size_t position) {
 
 // One line of the "Data Files Used" list for a data reference of a snapshot; empty when the
 // reference names no trial.
-std::string DescribeReference(VValdrinViewerDoc* document, std::string_view reference) {
+std::string DescribeReference(IReportDocument* document, std::string_view reference) {
   if (reference.substr(0, VHyperlink::kReferencePrefix.size()) != VHyperlink::kReferencePrefix) {
     return {};
   }
@@ -65,14 +65,14 @@ std::string DescribeReference(VValdrinViewerDoc* document, std::string_view refe
 
 }  // namespace
 
-VHyperlink::VHyperlink(uint32_t format_string_id, VValdrinViewerDoc* document)
+VHyperlink::VHyperlink(uint32_t format_string_id, IReportDocument* document)
     : VHyperBase(format_string_id, document) {}
 
 VHyperlink::~VHyperlink() = default;
 
 void VHyperlink::ActivateHyperlink(VHyperlink* link, bool with_history) {
   if (link == nullptr) return;
-  VValdrinViewerDoc* document = link->GetDocument();
+  IReportDocument* document = link->GetDocument();
   plat::ui::begin_wait_cursor();
   std::unique_ptr<VHyperlinkPanedWnd> safety;
   if (!with_history && document != nullptr) {
@@ -145,7 +145,7 @@ std::string VHyperlink::Describe() {
 
 bool VHyperlink::CheckName(const std::string& name) {
   if (anchored_) return false;
-  VValdrinViewerDoc* document = GetDocument();
+  IReportDocument* document = GetDocument();
   VHyperlinkRegister* hyperlinks = document != nullptr ? document->GetHyperlinkRegister() : nullptr;
   if (hyperlinks == nullptr) return false;
 
@@ -189,7 +189,7 @@ bool VHyperlink::CheckName(const std::string& name) {
 }
 
 bool VHyperlink::IsAdopted() const {
-  VValdrinViewerDoc* document = GetDocument();
+  IReportDocument* document = GetDocument();
   VHyperlinkRegister* hyperlinks = document != nullptr ? document->GetHyperlinkRegister() : nullptr;
   return hyperlinks != nullptr && hyperlinks->Holds(this);
 }
@@ -222,7 +222,7 @@ void VHyperlink::EditOptions(bool& all_graphs, bool& all_workspaces, bool& all_m
   all_graphs = dialog.m_all_graphs;
   all_workspaces = dialog.m_all_workspaces;
   all_movies = dialog.m_all_movies;
-  if (VValdrinViewerDoc* document = GetDocument()) document->SetModified(1);
+  if (IReportDocument* document = GetDocument()) document->SetModified(1);
 }
 
 void VHyperlink::CollectStrings(std::vector<std::string>& strings, std::string_view prefix) {
@@ -350,7 +350,7 @@ void VHyperlink::SaveBody(VObjectStreamer& stream, uint8_t version) {
 
 bool VHyperlink::TakeSnapshot(const ContentWriter& write_content, bool active_trial,
                               bool back_snapshot) {
-  VValdrinViewerDoc* document = GetDocument();
+  IReportDocument* document = GetDocument();
   VValdrinTimeManager* clock = document != nullptr ? document->GetTimeManager() : nullptr;
 
   VObjectByteCounter counter(document);
@@ -400,7 +400,7 @@ bool VHyperlink::RefersToOneTrial(const ContentWriter& write_content) {
 
 bool VHyperlink::ReadSnapshot(int32_t options, const ContentReader& read_content,
                               int32_t read_flags) {
-  VValdrinViewerDoc* document = GetDocument();
+  IReportDocument* document = GetDocument();
   if (!snapshot_ || document == nullptr) return false;
   // A copy: following may replace this link's snapshot while the reader still reads.
   const std::string image(snapshot_->begin(), snapshot_->end());
@@ -449,7 +449,7 @@ class ViewKeeper : public IStreamViewCollector {
 }  // namespace
 
 bool VHyperlink::ReadSnapshotViews(const ContentReader& read_content, const ViewAction& act) {
-  VValdrinViewerDoc* document = GetDocument();
+  IReportDocument* document = GetDocument();
   if (!snapshot_ || document == nullptr) return false;
   const std::string image(snapshot_->begin(), snapshot_->end());
   std::istringstream memory(image, std::ios::binary);

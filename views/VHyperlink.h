@@ -112,7 +112,7 @@ class VHyperlink : public VHyperBase {
   void SetExportToWord(bool flag) { export_to_word_ = flag; }
 
  protected:
-  VHyperlink(uint32_t format_string_id, VValdrinViewerDoc* document);
+  VHyperlink(uint32_t format_string_id, IReportDocument* document);
 
   // The common link record.
   void LoadLinkRecord(VObjectStreamer& stream);

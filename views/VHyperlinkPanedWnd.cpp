@@ -11,24 +11,23 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/ViewStrings.h"
-#include "shell/VPanedWnd.h"
-#include "shell/VReportFrame.h"
-#include "shell/VValdrinViewerDoc.h"
+#include "views/IReportDocument.h"
 #include "views/VHyperlinkSource.h"
+#include "views/VPanedWnd.h"
+#include "views/VReportServices.h"
 
 namespace {
 
 // The report frame's pane window; null when the frame shows its first view directly.
-VPanedWnd* PaneWindowOf(VValdrinViewerDoc* document) {
-  VPanedWndFrame* frame = document != nullptr ? document->GetFrame() : nullptr;
-  return frame != nullptr ? frame->GetPaneWindow() : nullptr;
+VPanedWnd* PaneWindowOf(IReportDocument* document) {
+  return document != nullptr ? document->GetPaneWindow() : nullptr;
 }
 
 }  // namespace
 
 VHyperlinkPanedWnd::VHyperlinkPanedWnd() : VHyperlink(kFormatGlobalLink, nullptr) {}
 
-VHyperlinkPanedWnd::VHyperlinkPanedWnd(VValdrinViewerDoc* document, bool check_name,
+VHyperlinkPanedWnd::VHyperlinkPanedWnd(IReportDocument* document, bool check_name,
                                        bool active_trial, bool back_snapshot)
     : VHyperlink(kFormatGlobalLink, document), back_snapshot_(back_snapshot) {
   // The snapshot comes first: naming hands the link to the register, which must never hold a
@@ -69,7 +68,7 @@ void VHyperlinkPanedWnd::Save(VObjectStreamer& stream) {
 }
 
 bool VHyperlinkPanedWnd::Follow(bool with_history) {
-  VValdrinViewerDoc* document = GetDocument();
+  IReportDocument* document = GetDocument();
   // Only a pane window rebuilds a layout; reading one elsewhere would take the report's views
   // away from the frame that shows them.
   VPanedWnd* window = PaneWindowOf(document);
@@ -119,7 +118,7 @@ void VHyperlinkPanedWnd::PrepareExport() {
 }
 
 void VHyperlinkPanedWnd::ReadLinkInfo() {
-  VValdrinViewerDoc* document = GetDocument();
+  IReportDocument* document = GetDocument();
   const std::vector<uint8_t>* snapshot = GetSnapshot();
   LinkedData().clear();
   if (document == nullptr || snapshot == nullptr) return;
@@ -144,7 +143,7 @@ void VHyperlinkPanedWnd::GoBack() {
 void VHyperlinkPanedWnd::GoBackAndDelete() { GoBack(); }
 
 void VHyperlinkPanedWnd::UpdateSnapshot(bool confirm) {
-  VValdrinViewerDoc* document = GetDocument();
+  IReportDocument* document = GetDocument();
   if (!IsValid() || document == nullptr) return;
   if (confirm && plat::prompt::ask_yes_no(plat::res::load_string(
                      resources::ids::kReplaceGlobalLink)) != plat::prompt::kAnswerYes) {

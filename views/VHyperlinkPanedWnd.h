@@ -26,7 +26,7 @@ class VHyperlinkPanedWnd : public VHyperlink {
   // empty name) and stays invalid when naming fails. With active_trial the references are
   // written relative to the trial active when the link is followed, unless they name two
   // trials; a back snapshot is written with the writer's flag word set.
-  VHyperlinkPanedWnd(VValdrinViewerDoc* document, bool check_name, bool active_trial,
+  VHyperlinkPanedWnd(IReportDocument* document, bool check_name, bool active_trial,
                      bool back_snapshot);
   ~VHyperlinkPanedWnd() override;
 

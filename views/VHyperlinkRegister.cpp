@@ -10,10 +10,10 @@
 #include "platform/res/ResourceModule.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/ViewStrings.h"
-#include "shell/VPlaybackClockServices.h"
-#include "shell/VValdrinViewerDoc.h"
+#include "views/IReportDocument.h"
 #include "views/VHyperBase.h"
 #include "views/VHyperlink.h"
+#include "views/VPlaybackClockServices.h"
 #include "views/VTextField.h"
 
 namespace {
@@ -29,7 +29,7 @@ int32_t IndexOf(const ObjectList& list, const VHyperBase* object) {
 
 // Reads a count and that many objects; each is bound to the document and handed to add.
 template <typename Add>
-void ReadObjects(VObjectStreamer& stream, VValdrinViewerDoc* document, Add add) {
+void ReadObjects(VObjectStreamer& stream, IReportDocument* document, Add add) {
   int32_t count = 0;
   stream.ReadLong(count);
   for (int32_t i = 0; i < count; ++i) {
@@ -51,7 +51,7 @@ void WriteObjects(VObjectStreamer& stream, const ObjectList& list) {
 
 }  // namespace
 
-VHyperlinkRegister::VHyperlinkRegister(VValdrinViewerDoc* document) : document_(document) {}
+VHyperlinkRegister::VHyperlinkRegister(IReportDocument* document) : document_(document) {}
 
 VHyperlinkRegister::~VHyperlinkRegister() {
   clearing_ = true;

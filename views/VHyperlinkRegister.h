@@ -25,7 +25,7 @@
 class VHyperBase;
 class VHyperlink;
 class VObjectStreamer;
-class VValdrinViewerDoc;
+class IReportDocument;
 
 class VHyperlinkRegister {
  public:
@@ -40,7 +40,7 @@ class VHyperlinkRegister {
   // An object's anchor in the text: start, end and anchor text.
   using TextRange = std::tuple<int32_t, int32_t, std::string>;
 
-  explicit VHyperlinkRegister(VValdrinViewerDoc* document);
+  explicit VHyperlinkRegister(IReportDocument* document);
   VHyperlinkRegister(const VHyperlinkRegister&) = delete;
   VHyperlinkRegister& operator=(const VHyperlinkRegister&) = delete;
   ~VHyperlinkRegister();
@@ -132,7 +132,7 @@ class VHyperlinkRegister {
   const std::vector<std::unique_ptr<VHyperBase>>& GetPresentationList() const {
     return presentation_list_;
   }
-  VValdrinViewerDoc* GetDocument() const { return document_; }
+  IReportDocument* GetDocument() const { return document_; }
 
  private:
   void MarkModified();
@@ -140,7 +140,7 @@ class VHyperlinkRegister {
   void MakeReportFolderCurrent();
   void FollowPresentationEntry();
 
-  VValdrinViewerDoc* document_;
+  IReportDocument* document_;
   std::vector<VHyperlink*> history_;
   std::vector<std::unique_ptr<VHyperBase>> text_list_;
   std::vector<std::unique_ptr<VHyperBase>> presentation_list_;

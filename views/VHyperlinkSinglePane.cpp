@@ -8,14 +8,14 @@
 #include "foundation/VStreamError.h"
 #include "foundation/VStreamServices.h"
 #include "platform/fw/View.h"
-#include "shell/VReportFrame.h"
-#include "shell/VValdrinViewerDoc.h"
+#include "views/IReportDocument.h"
 #include "views/VHyperlinkPanedWnd.h"
 #include "views/VHyperlinkSource.h"
+#include "views/VReportServices.h"
 
 VHyperlinkSinglePane::VHyperlinkSinglePane() : VHyperlink(kFormatSinglePaneLink, nullptr) {}
 
-VHyperlinkSinglePane::VHyperlinkSinglePane(VValdrinViewerDoc* document, IStreamView* view,
+VHyperlinkSinglePane::VHyperlinkSinglePane(IReportDocument* document, IStreamView* view,
                                            bool check_name, const std::string& name,
                                            bool active_trial)
     : VHyperlink(kFormatSinglePaneLink, document) {
@@ -47,7 +47,7 @@ void VHyperlinkSinglePane::Save(VObjectStreamer& stream) {
 }
 
 bool VHyperlinkSinglePane::Follow(bool with_history) {
-  VValdrinViewerDoc* document = GetDocument();
+  IReportDocument* document = GetDocument();
   if (document == nullptr) return false;
   if (!report_path_.empty()) {
     document->OpenLinkedReport(report_path_);
@@ -62,8 +62,7 @@ bool VHyperlinkSinglePane::Follow(bool with_history) {
                         // Only a live view that the report's frame shows counts as followed.
                         auto* window = dynamic_cast<plat::fw::View*>(view);
                         if (window == nullptr || !window->has_window()) return false;
-                        VPanedWndFrame* frame = document->GetFrame();
-                        if (frame == nullptr || !frame->AddView(window)) return false;
+                        if (!document->AddViewToFrame(window)) return false;
                         time_owner = view;
                         return true;
                       });
@@ -89,7 +88,7 @@ void VHyperlinkSinglePane::PrepareExport() {
 }
 
 void VHyperlinkSinglePane::ReadLinkInfo() {
-  VValdrinViewerDoc* document = GetDocument();
+  IReportDocument* document = GetDocument();
   const std::vector<uint8_t>* snapshot = GetSnapshot();
   LinkedData().clear();
   if (document == nullptr || snapshot == nullptr) return;
@@ -115,7 +114,7 @@ void VHyperlinkSinglePane::GoBack() {
 void VHyperlinkSinglePane::GoBackAndDelete() { GoBack(); }
 
 IStreamView* VHyperlinkSinglePane::FindViewOfSnapshotClass() const {
-  VValdrinViewerDoc* document = GetDocument();
+  IReportDocument* document = GetDocument();
   const std::vector<uint8_t>* snapshot = GetSnapshot();
   if (document == nullptr || snapshot == nullptr) return nullptr;
   // The snapshot begins with the stream head (a build number u16 and a byte total u32), then
@@ -136,7 +135,7 @@ IStreamView* VHyperlinkSinglePane::FindViewOfSnapshotClass() const {
 bool VHyperlinkSinglePane::CanUpdate() { return FindViewOfSnapshotClass() != nullptr; }
 
 void VHyperlinkSinglePane::UpdateSnapshot(bool) {
-  VValdrinViewerDoc* document = GetDocument();
+  IReportDocument* document = GetDocument();
   if (!IsValid() || document == nullptr) return;
   IStreamView* view = FindViewOfSnapshotClass();
   if (view == nullptr) return;

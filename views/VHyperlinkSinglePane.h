@@ -26,7 +26,7 @@ class VHyperlinkSinglePane : public VHyperlink {
   // Takes the snapshot of the view. With a document and check_name the link is then named and
   // stays invalid when naming fails. With active_trial the view's data references are written
   // relative to the trial active when the link is followed, unless they name two trials.
-  VHyperlinkSinglePane(VValdrinViewerDoc* document, IStreamView* view, bool check_name,
+  VHyperlinkSinglePane(IReportDocument* document, IStreamView* view, bool check_name,
                        const std::string& name, bool active_trial);
   ~VHyperlinkSinglePane() override;
 

@@ -7,8 +7,8 @@
 #include "platform/fw/MdiFrame.h"
 #include "platform/richtext/RichFormats.h"
 #include "platform/ui/Window.h"
-#include "shell/VMainFrame.h"
 #include "views/CRichEditCtrl2.h"
+#include "views/VReportServices.h"
 
 namespace em = plat::richtext::em;
 namespace sf = plat::richtext::sf;
@@ -84,6 +84,5 @@ void VOleView::OnDestroyOleStep() {
 
 void VOleView::InstallViewMenu(int32_t index) {
   auto* child = dynamic_cast<plat::fw::MdiChild*>(parent_frame());
-  if (auto* main = dynamic_cast<VMainFrame*>(child != nullptr ? child->mdi_frame() : nullptr))
-    main->SetViewMenu(index);
+  if (child != nullptr) VReportServices::Get().SetFrameViewMenu(child->mdi_frame(), index);
 }

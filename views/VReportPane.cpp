@@ -2,7 +2,7 @@
 
 #include "platform/fw/View.h"
 #include "platform/ui/Window.h"
-#include "shell/VValdrinViewerDoc.h"
+#include "views/IReportDocument.h"
 #include "views/VHyperlinkSinglePane.h"
 
 namespace report_pane {
@@ -17,7 +17,7 @@ void SetWindowTitle(plat::fw::Wnd& pane, const std::string& title) {
 
 VHyperlink* CreateSinglePaneLink(plat::fw::View& pane, IStreamView& stream_view,
                                  const std::string& name) {
-  auto* report = dynamic_cast<VValdrinViewerDoc*>(pane.document());
+  auto* report = dynamic_cast<IReportDocument*>(pane.document());
   if (!report) return nullptr;
   return new VHyperlinkSinglePane(report, &stream_view, true, name, false);
 }

@@ -18,15 +18,14 @@
 #include "platform/ui/Window.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/TextViewResources.h"
-#include "shell/VMainFrame.h"
-#include "shell/VMenu.h"
-#include "shell/VValdrinApp.h"
-#include "shell/VValdrinViewerDoc.h"
 #include "views/CRichEditCtrl2.h"
+#include "views/IReportDocument.h"
 #include "views/VHyperBase.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VHyperlinkSinglePane.h"
+#include "views/VMenu.h"
 #include "views/VReportPane.h"
+#include "views/VReportServices.h"
 
 namespace em = plat::richtext::em;
 namespace en = plat::richtext::en;
@@ -42,7 +41,7 @@ namespace {
 constexpr uint32_t kCommandTriggerHyperlink = 33080;
 constexpr uint32_t kCommandLinkSetsTime = 33337;
 
-void MakeReportFolderCurrent(VValdrinViewerDoc* report) {
+void MakeReportFolderCurrent(IReportDocument* report) {
   if (report == nullptr || report->GetReportFolder().empty()) return;
   std::error_code ignored;
   std::filesystem::current_path(report->GetReportFolder(), ignored);
@@ -75,7 +74,7 @@ VRichEditView::VRichEditView()
     state.set_check(data_ != nullptr && !data_->IsTextHeld() ? 1 : 0);
   });
   on_command(kCommandReplaceLink, [this](uint32_t) {
-    VValdrinViewerDoc* report = GetReport();
+    IReportDocument* report = GetReport();
     if (report == nullptr || !control_->has_window()) return;
     const uint32_t id = control_->GetHyperlinkIdAtSelection();
     VHyperlinkRegister* hyperlinks = report->GetHyperlinkRegister();
@@ -83,7 +82,7 @@ VRichEditView::VRichEditView()
       link->UpdateSnapshot(true);
   });
   on_command(kCommandLinkSetsTime, [this](uint32_t) {
-    VValdrinViewerDoc* report = GetReport();
+    IReportDocument* report = GetReport();
     if (report == nullptr || !control_->has_window()) return;
     const uint32_t id = control_->GetHyperlinkIdAtSelection();
     VHyperlinkRegister* hyperlinks = report->GetHyperlinkRegister();
@@ -98,8 +97,8 @@ VRichEditView::~VRichEditView() {
   if (control_) control_->destroy();
 }
 
-VValdrinViewerDoc* VRichEditView::GetReport() const {
-  return dynamic_cast<VValdrinViewerDoc*>(document());
+IReportDocument* VRichEditView::GetReport() const {
+  return dynamic_cast<IReportDocument*>(document());
 }
 
 std::string VRichEditView::GetWindowTitle() const { return report_pane::WindowTitle(*this); }
@@ -186,7 +185,7 @@ bool VRichEditView::CanAcceptDrop(VDataBarElement* data, int32_t kind) {
 }
 
 void VRichEditView::DropData(VDataBarElement* element) {
-  VValdrinViewerDoc* report = GetReport();
+  IReportDocument* report = GetReport();
   MakeReportFolderCurrent(report);
   if (element == data_) return;
   if (data_ != nullptr) StopObserving(data_);
@@ -245,7 +244,7 @@ void VRichEditView::LoadViewContent(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != kContentVersion) stream.FailUnknownVersion(version);
-  VValdrinViewerDoc* report = GetReport();
+  IReportDocument* report = GetReport();
   MakeReportFolderCurrent(report);
   bool has_data = false;
   stream.ReadBool(has_data);
@@ -262,13 +261,11 @@ void VRichEditView::OnLink(plat::ui::LParam lparam) {
   const CharRange selection = control_->GetSel();
   if (selection.min != selection.max) return;
   const uint32_t id = control_->GetClickedHyperlink();
-  VValdrinViewerDoc* report = GetReport();
+  IReportDocument* report = GetReport();
   if (report != nullptr && id != 0) {
     report->SetPendingTrigger(id);
-    VValdrinApp* app = VValdrinApp::GetApp();
-    VMainFrame* main = app != nullptr ? app->GetMainFrame() : nullptr;
-    if (main != nullptr && main->has_window()) {
-      ui::post_message(main->handle(), ui::msg::kCommand, kCommandTriggerHyperlink, 0);
+    if (const plat::Handle main = VReportServices::Get().GetMainWindow()) {
+      ui::post_message(main, ui::msg::kCommand, kCommandTriggerHyperlink, 0);
     }
   }
   control_->SetSel(selection.min, selection.max);
@@ -280,7 +277,7 @@ void VRichEditView::ShowContextMenu(plat::Point screen) {
   const plat::menu::Menu* source = menus->sub_menu(ids::kLinkContextMenuIndex);
   if (source == nullptr) return;
   std::unique_ptr<plat::menu::Menu> popup = source->clone();
-  VValdrinViewerDoc* report = GetReport();
+  IReportDocument* report = GetReport();
   VHyperlinkRegister* hyperlinks = report != nullptr ? report->GetHyperlinkRegister() : nullptr;
   const uint32_t id = control_->GetHyperlinkIdAtSelection();
   VHyperBase* link = hyperlinks != nullptr && id != 0 ? hyperlinks->FindById(id) : nullptr;

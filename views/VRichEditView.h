@@ -21,7 +21,7 @@
 
 class CRichEditCtrl2;
 class VDataRTF;
-class VValdrinViewerDoc;
+class IReportDocument;
 
 class VRichEditView : public VOleView,
                       public VHyperlinkSource,
@@ -75,7 +75,7 @@ class VRichEditView : public VOleView,
   void OnLink(plat::ui::LParam lparam);
   void ShowContextMenu(plat::Point screen);
   void ApplyBackground(plat::Color colour);
-  VValdrinViewerDoc* GetReport() const;
+  IReportDocument* GetReport() const;
 
   std::unique_ptr<CRichEditCtrl2> control_;
   VDataRTF* data_ = nullptr;

@@ -9,8 +9,8 @@
 #include "foundation/VObjectStreamer.h"
 #include "platform/res/ResourceModule.h"
 #include "prefs/store/VPreferences.h"
-#include "shell/VValdrinViewerDoc.h"
 #include "views/IHyperlinkTextTarget.h"
+#include "views/IReportDocument.h"
 #include "views/VHyperlinkRegister.h"
 
 namespace {
@@ -18,10 +18,10 @@ namespace {
 constexpr uint32_t kTrialType = 1;
 }  // namespace
 
-VTextField::VTextField(VValdrinViewerDoc* document, std::string data_name)
+VTextField::VTextField(IReportDocument* document, std::string data_name)
     : VHyperBase(kFormatTextField, document), data_name_(std::move(data_name)) {}
 
-VTextField::VTextField(VValdrinViewerDoc* document, std::string section, std::string field,
+VTextField::VTextField(IReportDocument* document, std::string section, std::string field,
                        std::string node_path, const std::string& display_name)
     : VHyperBase(kFormatTextField, document),
       own_data_(MakeRef<VDataDDV>(std::move(section), std::move(field), std::move(node_path))),
@@ -35,7 +35,7 @@ VTextField::~VTextField() = default;
 
 VDataBarElement* VTextField::GetDataObject() const {
   if (own_data_) return own_data_.get();
-  VValdrinViewerDoc* document = GetDocument();
+  IReportDocument* document = GetDocument();
   return document != nullptr ? document->FindData(data_name_) : nullptr;
 }
 
@@ -69,7 +69,7 @@ std::string VTextField::Describe() {
 }
 
 bool VTextField::CheckName(const std::string& name) {
-  VValdrinViewerDoc* document = GetDocument();
+  IReportDocument* document = GetDocument();
   VHyperlinkRegister* hyperlinks = document != nullptr ? document->GetHyperlinkRegister() : nullptr;
   IHyperlinkTextTarget* text = document != nullptr ? document->GetHyperlinkTextTarget() : nullptr;
   if (hyperlinks == nullptr || text == nullptr || !text->CheckHyperlinkInsertion()) return false;
@@ -95,13 +95,13 @@ bool VTextField::CheckName(const std::string& name) {
 }
 
 void VTextField::CopyValueForExport() {
-  VValdrinViewerDoc* document = GetDocument();
+  IReportDocument* document = GetDocument();
   if (document == nullptr) return;
   std::string value = GetValueText(false);
   std::vector<uint8_t> memory(value.begin(), value.end());
   memory.push_back(0);
   document->GetExportPictures().push_back(
-      {VValdrinViewerDoc::kExportTextValue, VValdrinViewerDoc::kClipboardText, std::move(memory)});
+      {IReportDocument::kExportTextValue, IReportDocument::kClipboardText, std::move(memory)});
 }
 
 void VTextField::EditOptions(bool&, bool&, bool&) {
@@ -113,7 +113,7 @@ void VTextField::EditOptions(bool&, bool&, bool&) {
   export_to_word_ = dialog.m_export_to_word;
   erase_on_export_ = dialog.m_erase_on_export;
   export_location_ = dialog.m_export_location;
-  if (VValdrinViewerDoc* document = GetDocument()) document->SetModified(1);
+  if (IReportDocument* document = GetDocument()) document->SetModified(1);
 }
 
 void VTextField::Load(VObjectStreamer& stream) {

@@ -25,11 +25,11 @@ class VTextField : public VHyperBase {
   static constexpr const char* kTag = "TEXFIE";
 
   // A text field on the report's data object at the path (its name is shown, with the unit).
-  VTextField(VValdrinViewerDoc* document, std::string data_name);
+  VTextField(IReportDocument* document, std::string data_name);
   // A text field with a value of its own from the data-management control: the field of the
   // section at the node path. Its data name is the display name, or the field's name when that
   // is empty; it shows the value only, without a unit.
-  VTextField(VValdrinViewerDoc* document, std::string section, std::string field,
+  VTextField(IReportDocument* document, std::string section, std::string field,
              std::string node_path, const std::string& display_name);
   ~VTextField() override;
 

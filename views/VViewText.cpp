@@ -7,7 +7,6 @@
 #include <iterator>
 #include <sstream>
 
-#include "databar/VTreeDialogbar.h"
 #include "datamodel/VDataRTF.h"
 #include "datamodel/VTreeNode.h"
 #include "fileio/office/VWordExport.h"
@@ -30,15 +29,14 @@
 #include "prefs/store/SCharFormat.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/TextViewResources.h"
-#include "shell/VMainFrame.h"
-#include "shell/VProgressStatusBar.h"
-#include "shell/VValdrinApp.h"
-#include "shell/VValdrinViewerDoc.h"
 #include "views/CRichEditCtrl2.h"
+#include "views/IReportDocument.h"
 #include "views/VDlgProperties.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VHyperlinkSinglePane.h"
+#include "views/VProgressStatusBar.h"
 #include "views/VReportPane.h"
+#include "views/VReportServices.h"
 
 namespace cfm = plat::richtext::cfm;
 namespace cfe = plat::richtext::cfe;
@@ -63,11 +61,6 @@ namespace {
 constexpr double kTwipsPerMillimetre = 56.7;
 constexpr int32_t kTableTabStops = 5;
 
-VMainFrame* MainFrame() {
-  VValdrinApp* app = VValdrinApp::GetApp();
-  return app != nullptr ? app->GetMainFrame() : nullptr;
-}
-
 // What the rich-edit controls of the program ask of it: the preferences' link formats and the
 // main frame's progress display. Filled once, by the first text view that is made.
 void InstallRichTextServices() {
@@ -81,16 +74,15 @@ void InstallRichTextServices() {
     format.text_color = preferred.text_colour;
   };
   services.progress_begin = [](uint32_t message_id) {
-    if (VMainFrame* main = MainFrame(); main != nullptr && main->GetStatusBar() != nullptr)
-      main->GetStatusBar()->BeginProgress(plat::res::load_string(message_id));
+    if (VProgressStatusBar* bar = VReportServices::Get().GetStatusBar())
+      bar->BeginProgress(plat::res::load_string(message_id));
   };
   services.progress_step = [](int32_t percent) {
-    if (VMainFrame* main = MainFrame(); main != nullptr && main->GetStatusBar() != nullptr)
-      main->GetStatusBar()->SetProgress(static_cast<uint32_t>(std::clamp(percent, 0, 100)));
+    if (VProgressStatusBar* bar = VReportServices::Get().GetStatusBar())
+      bar->SetProgress(static_cast<uint32_t>(std::clamp(percent, 0, 100)));
   };
   services.progress_end = [] {
-    if (VMainFrame* main = MainFrame(); main != nullptr && main->GetStatusBar() != nullptr)
-      main->GetStatusBar()->EndProgress();
+    if (VProgressStatusBar* bar = VReportServices::Get().GetStatusBar()) bar->EndProgress();
   };
 }
 
@@ -130,7 +122,7 @@ VViewText::VViewText(uint32_t display_name_id)
 }
 
 VViewText::~VViewText() {
-  if (VValdrinViewerDoc* report = GetReport();
+  if (IReportDocument* report = GetReport();
       report != nullptr && report->GetHyperlinkTextTarget() == this) {
     report->SetHyperlinkTextTarget(nullptr);
   }
@@ -142,12 +134,10 @@ VViewText::~VViewText() {
   if (control_) control_->destroy();
 }
 
-VValdrinViewerDoc* VViewText::GetReport() const {
-  return dynamic_cast<VValdrinViewerDoc*>(document());
-}
+IReportDocument* VViewText::GetReport() const { return dynamic_cast<IReportDocument*>(document()); }
 
 VHyperlinkRegister* VViewText::GetRegister() const {
-  VValdrinViewerDoc* report = GetReport();
+  IReportDocument* report = GetReport();
   return report != nullptr ? report->GetHyperlinkRegister() : nullptr;
 }
 
@@ -213,7 +203,7 @@ bool VViewText::OnCreate() {
   // Layouts find the text pane by this title (older records named it by its text file, which
   // the reader takes for this title too).
   SetWindowTitle(GetDisplayName());
-  if (VValdrinViewerDoc* report = GetReport()) report->SetHyperlinkTextTarget(this);
+  if (IReportDocument* report = GetReport()) report->SetHyperlinkTextTarget(this);
   if (!caret_shown_default_) control_->HideTextCaret();
 
   control_->send(em::kAutoUrlDetect, 0, 0);
@@ -272,7 +262,7 @@ void VViewText::OnDestroy() {
       }
     }
   }
-  if (VValdrinViewerDoc* report = GetReport();
+  if (IReportDocument* report = GetReport();
       report != nullptr && report->GetHyperlinkTextTarget() == this) {
     report->SetHyperlinkTextTarget(nullptr);
   }
@@ -301,7 +291,7 @@ void VViewText::on_initial_update() {
   if (IsInitialised()) return;
   SetInitialised(true);
   // A report's first text pane shows the report's own text until a layout names another.
-  VValdrinViewerDoc* report = GetReport();
+  IReportDocument* report = GetReport();
   if (text_data_ == nullptr && report != nullptr && !report->GetReportName().empty()) {
     if (VDataRTF* text = report->GetReportTextData()) {
       SetTextData(text);
@@ -326,7 +316,7 @@ void VViewText::SetModified(bool modified) {
 }
 
 std::string VViewText::TextFilePath(VDataRTF& text) {
-  VValdrinViewerDoc* report = GetReport();
+  IReportDocument* report = GetReport();
   std::string folder = report != nullptr ? report->GetReportFolder() : std::string();
   if (folder.empty()) return {};
   std::string name = text.GetTitle();
@@ -345,7 +335,7 @@ std::string VViewText::TextFilePath(VDataRTF& text) {
 bool VViewText::LoadSaveTextData(VDataRTF* text, bool save, bool report_errors,
                                  bool only_if_modified) {
   if (text == nullptr || !control_->has_window()) return false;
-  VValdrinViewerDoc* report = GetReport();
+  IReportDocument* report = GetReport();
   if (report != nullptr && !report->GetReportFolder().empty()) {
     std::error_code ignored;
     std::filesystem::current_path(report->GetReportFolder(), ignored);
@@ -424,7 +414,7 @@ bool VViewText::LoadSaveTextData(VDataRTF* text, bool save, bool report_errors,
 
 bool VViewText::TransferTextFile(bool store) {
   // A pane that has shown no text object yet holds the report's own text.
-  VValdrinViewerDoc* report = GetReport();
+  IReportDocument* report = GetReport();
   if (text_data_ == nullptr && report != nullptr && !report->GetReportName().empty()) {
     SetTextData(report->GetReportTextData());
   }
@@ -584,7 +574,7 @@ void VViewText::AddCommands() {
   });
   on_command(kCommandSaveWithLink, [this](uint32_t) { OnSaveWithLink(); });
   on_update(kCommandSaveWithLink, [this](plat::fw::CommandState& state) {
-    VValdrinViewerDoc* report = GetReport();
+    IReportDocument* report = GetReport();
     if (text_data_ == nullptr || !text_data_->IsTextHeld() || report == nullptr) {
       state.set_check(0);
       return;
@@ -594,16 +584,9 @@ void VViewText::AddCommands() {
     state.set_check(is_default ? 1 : 0);
   });
   // "Paste link" is the data bar's: the main frame's copied link joins the report at the caret.
-  on_command(kCommandPasteLink, [](uint32_t) {
-    VMainFrame* main = MainFrame();
-    if (VTreeDialogbar* bar = main != nullptr ? main->GetTreeDialogbar() : nullptr) {
-      bar->on_cmd_msg(kCommandPasteLink, plat::fw::kCodeCommand, nullptr);
-    }
-  });
+  on_command(kCommandPasteLink, [](uint32_t) { VReportServices::Get().PasteDataBarLink(); });
   on_update(kCommandPasteLink, [](plat::fw::CommandState& state) {
-    VMainFrame* main = MainFrame();
-    VTreeDialogbar* bar = main != nullptr ? main->GetTreeDialogbar() : nullptr;
-    state.enable(bar != nullptr && bar->CanPasteLink());
+    state.enable(VReportServices::Get().CanPasteDataBarLink());
   });
   for (uint32_t id : {kCommandProperties, kCommandReplaceLink, kCommandCopyLink,
                       kCommandExportOptions, kCommandLinkSetsTime}) {
@@ -655,7 +638,7 @@ void VViewText::OnSaveAsRtfFile() {
 }
 
 void VViewText::OnSaveWithLink() {
-  VValdrinViewerDoc* report = GetReport();
+  IReportDocument* report = GetReport();
   if (text_data_ == nullptr || report == nullptr) return;
   VDataRTF* own = report->GetReportTextData();
   if (text_data_ == own) {
@@ -745,8 +728,8 @@ VHyperlink* VViewText::CreateHyperlink() {
 }
 
 void VViewText::CopyForExport(VHyperlink*) {
-  VValdrinViewerDoc* report = GetReport();
+  IReportDocument* report = GetReport();
   if (report == nullptr || ui::clipboard_formats().empty()) return;
   report->GetExportPictures().push_back(
-      {VValdrinViewerDoc::kExportTextPane, VValdrinViewerDoc::kClipboardText, {}});
+      {IReportDocument::kExportTextPane, IReportDocument::kClipboardText, {}});
 }

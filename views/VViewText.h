@@ -37,7 +37,7 @@ class VDataRTF;
 class VDlgProperties;
 class VHyperBase;
 class VHyperlinkRegister;
-class VValdrinViewerDoc;
+class IReportDocument;
 class VWordExport;
 
 namespace plat::dlg {
@@ -201,7 +201,7 @@ class VViewText : public VOleView,
   // main frame when it has none, it shows the text (when there is one), selects it all and
   // copies it to the clipboard.
   static constexpr int32_t kExportWindowSize = 500;
-  void CopyTextForExport(VValdrinViewerDoc& report, VDataRTF* text);
+  void CopyTextForExport(IReportDocument& report, VDataRTF* text);
   bool OnCreate();
   void OnDestroy();
   plat::ui::LResult OnNotify(plat::ui::LParam lparam);
@@ -222,7 +222,7 @@ class VViewText : public VOleView,
   void OnFindMessage(const plat::dlg::FindReplace& record);
   bool FindNext(const plat::dlg::FindReplace& record);
   void ApplyBackground(plat::Color colour);
-  VValdrinViewerDoc* GetReport() const;
+  IReportDocument* GetReport() const;
   VHyperlinkRegister* GetRegister() const;
   // The file of a text object inside the report folder; empty without a report folder.
   std::string TextFilePath(VDataRTF& text);

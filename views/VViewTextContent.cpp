@@ -13,13 +13,11 @@
 #include "platform/ui/Window.h"
 #include "resources/TextViewResources.h"
 #include "resources/strings/FoundationStrings.h"
-#include "shell/VActiveFrameResource.h"
-#include "shell/VMainFrame.h"
-#include "shell/VValdrinApp.h"
-#include "shell/VValdrinViewerDoc.h"
 #include "views/CRichEditCtrl2.h"
+#include "views/IReportDocument.h"
 #include "views/VHyperlink.h"
 #include "views/VHyperlinkRegister.h"
+#include "views/VReportServices.h"
 #include "views/VViewText.h"
 
 namespace em = plat::richtext::em;
@@ -51,18 +49,17 @@ int32_t FindText(CRichEditCtrl2& control, const std::string& text, CharRange ran
 
 }  // namespace
 
-void VViewText::CopyTextForExport(VValdrinViewerDoc& report, VDataRTF* text) {
+void VViewText::CopyTextForExport(IReportDocument& report, VDataRTF* text) {
   if (!has_window()) {
-    VValdrinApp* app = VValdrinApp::GetApp();
-    VMainFrame* main = app != nullptr ? app->GetMainFrame() : nullptr;
-    if (main == nullptr || !main->has_window()) return;
+    const plat::Handle main = VReportServices::Get().GetMainWindow();
+    if (main == plat::kNullHandle) return;
     // The report's text pane stays the one that takes new links.
     IHyperlinkTextTarget* target = report.GetHyperlinkTextTarget();
-    report.add_view(this);
+    report.GetFrameworkDocument().add_view(this);
     plat::ui::WindowSpec window_spec;
     window_spec.style = plat::ui::ws::kChild | plat::ui::ws::kVisible | plat::ui::ws::kBorder;
     window_spec.rect = {0, 0, kExportWindowSize, kExportWindowSize};
-    window_spec.parent = main->handle();
+    window_spec.parent = main;
     const bool made = create_window(std::move(window_spec));
     report.SetHyperlinkTextTarget(target);
     if (!made) return;
@@ -94,7 +91,7 @@ void VViewText::SaveViewContent(VObjectStreamer& stream) {
   stream.WriteChar(kWithText);
   stream.AppendDescription("* " + text_data_->GetName(false) + "\r\n");
   stream.WriteString(text_data_->GetPath(true, 0));
-  VValdrinViewerDoc* report = GetReport();
+  IReportDocument* report = GetReport();
   const bool embedded = report != nullptr && report->IsPresentationMode();
   stream.WriteBool(embedded);
   if (embedded) {
@@ -129,8 +126,8 @@ void VViewText::SaveViewContent(VObjectStreamer& stream) {
 
 void VViewText::LoadViewContent(VObjectStreamer& stream) {
   stream.AddViewKind(VObjectStreamer::kViewRichText);
-  VValdrinViewerDoc* report = GetReport();
-  if (report == nullptr) report = GetActiveFrameResource().GetActiveDocument();
+  IReportDocument* report = GetReport();
+  if (report == nullptr) report = VReportServices::Get().GetActiveReport();
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version == 0 || version > kContentVersion) stream.FailUnknownVersion(version);

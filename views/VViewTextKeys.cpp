@@ -10,9 +10,9 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
-#include "shell/VFormatBar.h"
-#include "shell/VMainFrame.h"
 #include "views/CRichEditCtrl2.h"
+#include "views/VFormatBar.h"
+#include "views/VNavigationKey.h"
 #include "views/VViewText.h"
 
 namespace cfm = plat::richtext::cfm;

@@ -6,6 +6,7 @@
 
 #include "datamodel/VDataRTF.h"
 #include "datamodel/VDataSource.h"
+#include "platform/fw/FrameWnd.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/prompt/Prompt.h"
@@ -20,15 +21,15 @@
 #include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
 #include "resources/TextViewResources.h"
-#include "shell/VMainFrame.h"
-#include "shell/VMenu.h"
-#include "shell/VValdrinApp.h"
-#include "shell/VValdrinViewerDoc.h"
 #include "views/CRichEditCtrl2.h"
+#include "views/IReportDocument.h"
 #include "views/VDlgProperties.h"
+#include "views/VFormatBar.h"
 #include "views/VHyperBase.h"
 #include "views/VHyperlink.h"
 #include "views/VHyperlinkRegister.h"
+#include "views/VMenu.h"
+#include "views/VReportServices.h"
 #include "views/VViewText.h"
 
 namespace em = plat::richtext::em;
@@ -42,11 +43,6 @@ namespace {
 
 // The trigger command the text views post to the main window for a clicked link.
 constexpr uint32_t kCommandTriggerHyperlink = 33080;
-
-VMainFrame* MainFrame() {
-  VValdrinApp* app = VValdrinApp::GetApp();
-  return app != nullptr ? app->GetMainFrame() : nullptr;
-}
 
 bool IsBlank(const std::string& text) {
   return std::all_of(text.begin(), text.end(),
@@ -186,7 +182,7 @@ void VViewText::OnCopy() {
     return;
   }
   control_->send(ui::msg::kCopy);
-  if (VValdrinViewerDoc* report = GetReport()) report->CopyHyperlink(0);
+  if (IReportDocument* report = GetReport()) report->CopyHyperlink(0);
 }
 
 void VViewText::OnCut() {
@@ -210,7 +206,7 @@ void VViewText::OnPaste() {
                               plat::prompt::kIconWarning);
     return;
   }
-  VValdrinViewerDoc* report = GetReport();
+  IReportDocument* report = GetReport();
   VHyperlinkRegister* hyperlinks = GetRegister();
   bool restored = false;
   std::set<uint32_t> keep;
@@ -227,8 +223,7 @@ void VViewText::OnPaste() {
     cut_links_.clear();
     keep = RegisteredIds(*hyperlinks);
   }
-  VMainFrame* main = MainFrame();
-  const uint32_t clipboard_link = main != nullptr ? main->GetClipboardHyperlinkId() : 0;
+  const uint32_t clipboard_link = VReportServices::Get().GetClipboardHyperlinkId();
   const CharRange before = control_->GetSel();
   control_->PasteKeepingHyperlinks(hyperlinks != nullptr ? &keep : nullptr, clipboard_link);
   const CharRange pasted = control_->GetSel();
@@ -306,7 +301,7 @@ void VViewText::OnUndo() {
 plat::ui::LResult VViewText::OnNotify(plat::ui::LParam lparam) {
   const auto* header = reinterpret_cast<const plat::ctl::NotifyHeader*>(lparam);
   if (header == nullptr) return 0;
-  if (header->id_from == VMainFrame::kFormatBarId) return OnFormatBarNotify(lparam);
+  if (header->id_from == VFormatBar::kBarId) return OnFormatBarNotify(lparam);
   if (!control_->has_window() || header->from != control_->handle()) return 0;
   switch (header->code) {
     case en::kSelChange:
@@ -325,7 +320,7 @@ plat::ui::LResult VViewText::OnNotify(plat::ui::LParam lparam) {
 
 void VViewText::OnLinkNotification(plat::ui::LParam lparam) {
   const auto& link = *reinterpret_cast<const plat::richtext::EnLink*>(lparam);
-  VValdrinViewerDoc* report = GetReport();
+  IReportDocument* report = GetReport();
   if (link.message == ui::msg::kMouseMove) {
     if (report == nullptr || !report->IsDataBarListShown()) return;
     const CharRange selection = control_->GetSel();
@@ -346,8 +341,8 @@ void VViewText::OnLinkNotification(plat::ui::LParam lparam) {
   const uint32_t id = control_->GetClickedHyperlink();
   if (report != nullptr && id != 0) {
     report->SetPendingTrigger(id);
-    if (VMainFrame* main = MainFrame(); main != nullptr && main->has_window()) {
-      ui::post_message(main->handle(), ui::msg::kCommand, kCommandTriggerHyperlink, 0);
+    if (const plat::Handle main = VReportServices::Get().GetMainWindow()) {
+      ui::post_message(main, ui::msg::kCommand, kCommandTriggerHyperlink, 0);
     }
   }
   control_->SetSel(selection.min, selection.max);
@@ -358,7 +353,7 @@ void VViewText::OnLinkNotification(plat::ui::LParam lparam) {
 void VViewText::ShowContextMenu(plat::Point screen) {
   std::unique_ptr<plat::menu::Menu> menus = plat::menu::Menu::load(ids::kContextMenus);
   if (!menus || !control_->has_window()) return;
-  VValdrinViewerDoc* report = GetReport();
+  IReportDocument* report = GetReport();
   VHyperlinkRegister* hyperlinks = GetRegister();
   const uint32_t id = control_->GetHyperlinkIdAtSelection();
   std::unique_ptr<plat::menu::Menu> popup;
@@ -408,7 +403,7 @@ void VViewText::OnLinkCommand(uint32_t command) {
   if (!control_->has_window()) return;
   const uint32_t id = control_->GetHyperlinkIdAtSelection();
   if (id == 0) return;
-  VValdrinViewerDoc* report = GetReport();
+  IReportDocument* report = GetReport();
   VHyperlinkRegister* hyperlinks = GetRegister();
   switch (command) {
     case kCommandProperties: {

@@ -11,8 +11,8 @@
 #include "fileio/office/VWordExport.h"
 #include "platform/richtext/RichFormats.h"
 #include "platform/ui/Clipboard.h"
-#include "shell/VValdrinViewerDoc.h"
 #include "views/CRichEditCtrl2.h"
+#include "views/IReportDocument.h"
 #include "views/VHyperBase.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VViewText.h"
@@ -22,7 +22,7 @@ namespace ui = plat::ui;
 namespace {
 
 // The scale factor of a picture kind in percent; other kinds keep 1.
-float ScaleOfKind(const VValdrinViewerDoc::SExportSettings& settings, int32_t kind) {
+float ScaleOfKind(const IReportDocument::SExportSettings& settings, int32_t kind) {
   switch (kind) {
     case 1:
       return static_cast<float>(settings.graph_scale);
@@ -39,8 +39,8 @@ float ScaleOfKind(const VValdrinViewerDoc::SExportSettings& settings, int32_t ki
 
 // Puts the record's picture or text on the clipboard; the clipboard is emptied only when there
 // is something to put.
-void PutOnClipboard(plat::Handle owner, const VValdrinViewerDoc::SExportPicture& record) {
-  const bool text = record.format == VValdrinViewerDoc::kClipboardText && !record.data.empty();
+void PutOnClipboard(plat::Handle owner, const IReportDocument::SExportPicture& record) {
+  const bool text = record.format == IReportDocument::kClipboardText && !record.data.empty();
   if (!record.bitmap && !record.metafile && !text) return;
   if (!ui::open_clipboard(owner)) return;
   ui::empty_clipboard();
@@ -66,7 +66,7 @@ void EmptyClipboard(plat::Handle owner) {
 
 void VViewText::ExportToWord() {
   if (!control_ || !control_->has_window()) return;
-  VValdrinViewerDoc* report = GetReport();
+  IReportDocument* report = GetReport();
   VHyperlinkRegister* links = GetRegister();
 
   // The whole text on the clipboard, the selection kept to be given back.
@@ -77,7 +77,7 @@ void VViewText::ExportToWord() {
 
   if (!word_export_) word_export_ = std::make_unique<VWordExport>();
   if (report != nullptr) {
-    const VValdrinViewerDoc::SExportSettings& settings = report->GetExportSettings();
+    const IReportDocument::SExportSettings& settings = report->GetExportSettings();
     word_export_->SetTemplatePath(settings.word_template);
     word_export_->SetHeaderText(settings.header_text);
     word_export_->SetFooterText(settings.footer_text);
@@ -118,7 +118,7 @@ void VViewText::ExportToWord() {
     EmptyClipboard(handle());
     VHyperBase* link = links != nullptr ? links->FindInTextById(id) : nullptr;
     if (link == nullptr) continue;
-    std::vector<VValdrinViewerDoc::SExportPicture> pictures;
+    std::vector<IReportDocument::SExportPicture> pictures;
     if (link->GetExportToWord() && report != nullptr) {
       report->GetExportPictures().clear();
       links->PrepareExportById(id);
@@ -127,7 +127,7 @@ void VViewText::ExportToWord() {
     }
     int32_t result = 0;
     if (!pictures.empty()) {
-      for (const VValdrinViewerDoc::SExportPicture& picture : pictures) {
+      for (const IReportDocument::SExportPicture& picture : pictures) {
         if (picture.kind == 0) continue;
         PutOnClipboard(handle(), picture);
         const float scale =

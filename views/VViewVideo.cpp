@@ -33,14 +33,12 @@
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/DatamodelStrings.h"
 #include "resources/strings/MovieStrings.h"
-#include "shell/VActiveFrameResource.h"
-#include "shell/VMainFrame.h"
-#include "shell/VValdrinApp.h"
-#include "shell/VValdrinTimeManager.h"
-#include "shell/VValdrinViewerDoc.h"
+#include "views/IReportDocument.h"
 #include "views/VHyperlink.h"
 #include "views/VHyperlinkSinglePane.h"
 #include "views/VReportPane.h"
+#include "views/VReportServices.h"
+#include "views/VValdrinTimeManager.h"
 
 FW_DEFINE_CREATABLE(VViewVideo, plat::fw::View);
 
@@ -94,15 +92,15 @@ namespace {
 
 // The pane's report; a pane read from a link for an export has no document of its own and
 // belongs to the active report.
-VValdrinViewerDoc* ReportOf(const VViewVideo& view) {
-  if (auto* report = dynamic_cast<VValdrinViewerDoc*>(view.document())) return report;
-  return view.has_window() ? nullptr : GetActiveFrameResource().GetActiveDocument();
+IReportDocument* ReportOf(const VViewVideo& view) {
+  if (auto* report = dynamic_cast<IReportDocument*>(view.document())) return report;
+  return view.has_window() ? nullptr : VReportServices::Get().GetActiveReport();
 }
 
 }  // namespace
 
 VValdrinTimeManager* VViewVideo::GetClock() const {
-  VValdrinViewerDoc* report = ReportOf(*this);
+  IReportDocument* report = ReportOf(*this);
   return report ? report->GetTimeManager() : nullptr;
 }
 
@@ -126,7 +124,7 @@ bool VViewVideo::LoadMovie(const std::string& path, bool show) {
   if (path.empty()) return false;
   std::filesystem::path file(path);
   if (file.is_relative()) {
-    VValdrinViewerDoc* report = ReportOf(*this);
+    IReportDocument* report = ReportOf(*this);
     if (report && !report->GetReportFolder().empty()) {
       file = std::filesystem::path(report->GetReportFolder()) / file;
     }
@@ -347,8 +345,8 @@ std::shared_ptr<plat::gfx::Bitmap> VViewVideo::GrabFrame(int32_t cx, int32_t cy)
 plat::Size VViewVideo::GetExportSize(VHyperlink* link) {
   VExportSize size = link ? link->GetMovieExportSize() : VExportSize{};
   if (size.width == 0 || size.height == 0) {
-    VValdrinViewerDoc* report = ReportOf(*this);
-    const VValdrinViewerDoc::SExportSettings* settings =
+    IReportDocument* report = ReportOf(*this);
+    const IReportDocument::SExportSettings* settings =
         report ? &report->GetExportSettings() : nullptr;
     int32_t width = settings ? settings->movie_width : 0;
     int32_t height = settings ? settings->movie_height : 0;
@@ -378,7 +376,7 @@ plat::Size VViewVideo::GetExportSize(VHyperlink* link) {
 }
 
 void VViewVideo::CopyForExport(VHyperlink* link) {
-  VValdrinViewerDoc* report = ReportOf(*this);
+  IReportDocument* report = ReportOf(*this);
   if (report == nullptr) return;
   plat::Size size = GetExportSize(link);
   std::shared_ptr<plat::gfx::Bitmap> picture = GrabFrame(size.cx, size.cy);
@@ -408,9 +406,9 @@ void VViewVideo::CopyForExport(VHyperlink* link) {
     }
   }
   if (picture) {
-    VValdrinViewerDoc::SExportPicture record;
+    IReportDocument::SExportPicture record;
     record.kind = 5;
-    record.format = VValdrinViewerDoc::kClipboardBitmap;
+    record.format = IReportDocument::kClipboardBitmap;
     record.bitmap = std::move(picture);
     report->GetExportPictures().push_back(std::move(record));
   }
@@ -754,9 +752,7 @@ plat::ui::LResult VViewVideo::window_proc(uint32_t message, plat::ui::WParam wpa
       return 0;
     case msg::kSetFocus: {
       const plat::ui::LResult result = View::window_proc(message, wparam, lparam);
-      if (auto* app = dynamic_cast<VValdrinApp*>(plat::fw::Application::current())) {
-        if (VMainFrame* main = app->GetMainFrame()) main->SetViewMenu(kViewMenuIndex);
-      }
+      VReportServices::Get().SetViewMenu(kViewMenuIndex);
       return result;
     }
     case msg::kDestroy:

@@ -22,9 +22,9 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
-#include "shell/VDlgEnterText.h"
-#include "shell/VMenu.h"
+#include "prefs/dialogs/VDlgEnterText.h"
 #include "views/VDlgProperties.h"
+#include "views/VMenu.h"
 #include "views/VRichEditView.h"
 
 namespace {

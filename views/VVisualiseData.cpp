@@ -12,13 +12,9 @@
 #include "prefs/host/VDlgDDVTree.h"
 #include "prefs/host/VTessarkDispatchError.h"
 #include "prefs/store/VPreferences.h"
-#include "shell/VActiveFrameResource.h"
-#include "shell/VMainFrame.h"
-#include "shell/VProgressStatusBar.h"
-#include "shell/VReportFrame.h"
-#include "shell/VTimeDialogBar.h"
-#include "shell/VValdrinApp.h"
-#include "shell/VValdrinViewerDoc.h"
+#include "views/IReportDocument.h"
+#include "views/VProgressStatusBar.h"
+#include "views/VReportServices.h"
 #include "views/VTextField.h"
 #include "views/VViewText.h"
 #include "views/VVisualTarget.h"
@@ -35,28 +31,20 @@ bool IsGraphCommand(uint32_t id) {
          (id >= 33344 && id <= 33347) || (id >= 59400 && id <= 60999);
 }
 
-VPanedWndFrame* ActiveFrame() { return GetActiveFrameResource().GetActiveFrame(); }
-
 void ShowIn(VDataBarElement* element, int32_t kind) {
-  if (VPanedWndFrame* frame = ActiveFrame()) frame->VisualiseData(element, kind);
-}
-
-VMainFrame* MainFrame() {
-  VValdrinApp* app = VValdrinApp::GetApp();
-  return app != nullptr ? app->GetMainFrame() : nullptr;
+  VReportServices::Get().VisualiseInActiveFrame(element, kind);
 }
 
 // "Insert DB fields": a field of the data-management control, chosen in the field dialog opened
 // on the element's node file, as a text field with a value of its own named by the element's
 // path. Nothing without a node file or a hosted control.
-void InsertDbField(VValdrinViewerDoc& report, VDataBarElement& element) {
+void InsertDbField(IReportDocument& report, VDataBarElement& element) {
   auto* node = dynamic_cast<VTreeNode*>(&element);
-  VMainFrame* main = MainFrame();
-  VTessark* control = main != nullptr ? main->GetTessarkControl() : nullptr;
+  VTessark* control = VReportServices::Get().GetTessarkControl();
   if (node == nullptr || control == nullptr) return;
   const std::string node_file = node->FindNodeFile();
   if (node_file.empty()) return;
-  VDlgDDVTree dialog(control, node_file, main->handle());
+  VDlgDDVTree dialog(control, node_file, VReportServices::Get().GetMainWindow());
   try {
     if (dialog.do_modal() != plat::dlg::kIdOk) return;
   } catch (const VTessarkDispatchError& error) {
@@ -69,14 +57,9 @@ void InsertDbField(VValdrinViewerDoc& report, VDataBarElement& element) {
   if (field->CheckName(element.GetPath(true, 0))) static_cast<void>(field.release());
 }
 
-VTimeDialogBar* TimeBar() {
-  VMainFrame* main = MainFrame();
-  return main != nullptr ? main->GetTimeDialogBar() : nullptr;
-}
-
 // A text field on the element at the caret of the report's text; false when it could not be
 // placed (it is gone again then).
-bool InsertField(VValdrinViewerDoc& report, VDataBarElement& element, bool value_only) {
+bool InsertField(IReportDocument& report, VDataBarElement& element, bool value_only) {
   auto field = std::make_unique<VTextField>(&report, element.GetPath(true, 0));
   field->SetValueOnly(value_only);
   field->SetShowUnit(VPreferences::Instance().display_units != 0);
@@ -86,7 +69,7 @@ bool InsertField(VValdrinViewerDoc& report, VDataBarElement& element, bool value
   return true;
 }
 
-void InsertTable(VValdrinViewerDoc& report, const VVisualiseData::Selection& selection) {
+void InsertTable(IReportDocument& report, const VVisualiseData::Selection& selection) {
   std::vector<VData*> objects;
   std::vector<VEventContext*> columns;
   for (VDataBarElement* element : selection) {
@@ -168,9 +151,8 @@ bool VVisualiseData::CanVisualise(uint32_t command, size_t selected) {
 // ---------------------------------------------------------------- simple kinds
 
 void VVisualiseDataWorkspace::Visualise(uint32_t, const Selection& selection) {
-  VMainFrame* main = MainFrame();
   VProgressStatusBar* progress =
-      selection.size() >= 2 && main != nullptr ? main->GetStatusBar() : nullptr;
+      selection.size() >= 2 ? VReportServices::Get().GetStatusBar() : nullptr;
   if (progress != nullptr) {
     progress->BeginProgress(plat::res::load_string(kAddingObjectsText));
     progress->SetProgress(0);
@@ -196,11 +178,11 @@ void VVisualiseDataRTF::Visualise(uint32_t, const Selection& selection) {
 }
 
 void VVisualiseDataTimebar::Visualise(uint32_t command, const Selection& selection) {
-  VTimeDialogBar* bar = TimeBar();
-  if (selection.empty() || bar == nullptr) return;
+  VReportServices& services = VReportServices::Get();
+  if (selection.empty() || !services.HasTimeBar()) return;
   if (command == kShowContext) {
     if (auto* context = dynamic_cast<VEventContext*>(selection.front())) {
-      bar->ShowEventContext(*context);
+      services.ShowEventContextInTimeBar(*context);
     }
     return;
   }
@@ -211,14 +193,14 @@ void VVisualiseDataTimebar::Visualise(uint32_t command, const Selection& selecti
   int32_t shown = 0;
   for (int32_t i = 0; i < events->GetChildCount() && shown < 2; ++i) {
     if (auto* context = dynamic_cast<VEventContext*>(events->GetChild(i))) {
-      bar->ShowEventContext(*context);
+      services.ShowEventContextInTimeBar(*context);
       ++shown;
     }
   }
 }
 
 void VVisualiseDataText::Visualise(uint32_t command, const Selection& selection) {
-  VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
+  IReportDocument* report = VReportServices::Get().GetActiveReport();
   if (report == nullptr || selection.empty()) return;
   switch (command) {
     case kInsertName:
@@ -238,5 +220,5 @@ void VVisualiseDataText::Visualise(uint32_t command, const Selection& selection)
       }
       break;
   }
-  report->set_modified(true);
+  report->GetFrameworkDocument().set_modified(true);
 }

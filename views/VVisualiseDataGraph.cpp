@@ -23,13 +23,10 @@
 #include "derived/VDataFunctionWolteringFilter.h"
 #include "platform/ui/Paint.h"
 #include "prefs/store/VPreferences.h"
-#include "shell/VActiveFrameResource.h"
-#include "shell/VMainFrame.h"
-#include "shell/VReportFrame.h"
-#include "shell/VValdrinApp.h"
 #include "subjectmodel/VDataJoint.h"
 #include "subjectmodel/VDataMuscle.h"
 #include "subjectmodel/VDataMuscleModel.h"
+#include "views/VReportServices.h"
 #include "views/VVisualTarget.h"
 #include "views/VVisualiseData.h"
 
@@ -39,15 +36,13 @@ using Selection = VVisualiseData::Selection;
 using FunctionRef = VDataFunctionRef<VDataFunctionBase>;
 
 void UpdateMainWindow() {
-  VValdrinApp* app = VValdrinApp::GetApp();
-  VMainFrame* main = app != nullptr ? app->GetMainFrame() : nullptr;
-  if (main != nullptr && main->has_window()) plat::ui::update_window(main->handle());
+  if (const plat::Handle main = VReportServices::Get().GetMainWindow()) {
+    plat::ui::update_window(main);
+  }
 }
 
 void Show(VDataBarElement* element) {
-  if (VPanedWndFrame* frame = GetActiveFrameResource().GetActiveFrame()) {
-    frame->VisualiseData(element, VVisualTarget::kKindGraph);
-  }
+  VReportServices::Get().VisualiseInActiveFrame(element, VVisualTarget::kKindGraph);
 }
 
 // Shows the data with the function. A trace takes over the reference the data holds without

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "databar/VListCtrl.h"
 #include "databar/VTreeDialogbar.h"
 #include "databar/tests/DataBarFixture.h"
 #include "datamodel/VDataTimeSeries.h"
@@ -30,13 +31,12 @@
 #include "resources/strings/DataBarStrings.h"
 #include "resources/strings/ShellStrings.h"
 #include "shell/VActiveFrameResource.h"
-#include "shell/VListCtrl.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinAuthorApp.h"
-#include "shell/VValdrinTimeManager.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "views/VValdrinTimeManager.h"
 
 namespace databar::test {
 namespace {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "databar/VListCtrl.h"
 #include "databar/VTreeDialogbar.h"
 #include "databar/tests/DataBarFixture.h"
 #include "datamodel/VDataTreeCtrl.h"
@@ -24,7 +25,6 @@
 #include "resources/TextLinkResources.h"
 #include "resources/ViewDialogs.h"
 #include "resources/strings/ShellStrings.h"
-#include "shell/VListCtrl.h"
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"

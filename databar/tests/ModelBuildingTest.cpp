@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "databar/VListCtrl.h"
 #include "databar/VTreeDialogbar.h"
 #include "databar/tests/DataBarFixture.h"
 #include "datamodel/VDataExpressionValue.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
 #include "resources/ModelBuildingResources.h"
-#include "shell/VListCtrl.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "subjectmodel/VDataJoint.h"

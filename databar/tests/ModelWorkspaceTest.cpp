@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "databar/VListCtrl.h"
 #include "databar/VTreeDialogbar.h"
 #include "databar/tests/DataBarFixture.h"
 #include "datamodel/VDataExpressionValue.h"
@@ -39,7 +40,6 @@
 #include "scene3d/VVisualS3dMassCentre.h"
 #include "scene3d/VVisualS3dMuscle.h"
 #include "scene3d/workspace/VViewWorkspace.h"
-#include "shell/VListCtrl.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "subjectmodel/VDataJoint.h"

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "databar/VListCtrl.h"
 #include "databar/VTreeDialogbar.h"
 #include "databar/tests/DataBarFixture.h"
 #include "datamodel/VDataHTML.h"
@@ -36,7 +37,6 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "scene3d/workspace/VViewWorkspace.h"
-#include "shell/VListCtrl.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "shell/VTimeDialogBar.h"

@@ -38,12 +38,11 @@
 #include "platform/ui/Window.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/GraphStrings.h"
-#include "shell/VMainFrame.h"
-#include "shell/VValdrinApp.h"
-#include "shell/VValdrinTimeManager.h"
-#include "shell/VValdrinViewerDoc.h"
+#include "views/IReportDocument.h"
 #include "views/VHyperlinkSinglePane.h"
 #include "views/VReportPane.h"
+#include "views/VReportServices.h"
+#include "views/VValdrinTimeManager.h"
 
 FW_DEFINE_CREATABLE(VViewGraph, plat::fw::View);
 
@@ -83,7 +82,7 @@ void AttachAround(VVisualArea& area, VVisualArea* target) {
 }
 
 VValdrinTimeManager* ClockOf(plat::fw::Document* document) {
-  auto* report = dynamic_cast<VValdrinViewerDoc*>(document);
+  auto* report = dynamic_cast<IReportDocument*>(document);
   return report ? report->GetTimeManager() : nullptr;
 }
 
@@ -487,9 +486,7 @@ plat::ui::LResult VViewGraph::window_proc(uint32_t message, plat::ui::WParam wpa
     case msg::kSetFocus: {
       // The main menu bar shows the "Graph View" pop-up while a graph pane has the focus.
       const plat::ui::LResult result = View::window_proc(message, wparam, lparam);
-      if (auto* app = dynamic_cast<VValdrinApp*>(plat::fw::Application::current())) {
-        if (VMainFrame* main = app->GetMainFrame()) main->SetViewMenu(kViewMenuIndex);
-      }
+      VReportServices::Get().SetViewMenu(kViewMenuIndex);
       return result;
     }
     case msg::kPaint: {

@@ -30,13 +30,11 @@
 #include "platform/ui/Clipboard.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/GraphEventStrings.h"
-#include "shell/VActiveFrameResource.h"
-#include "shell/VMainFrame.h"
-#include "shell/VValdrinApp.h"
-#include "shell/VValdrinViewerDoc.h"
+#include "views/IReportDocument.h"
 #include "views/VHyperlink.h"
 #include "views/VHyperlinkSinglePane.h"
 #include "views/VReportPane.h"
+#include "views/VReportServices.h"
 
 namespace {
 
@@ -56,11 +54,6 @@ constexpr int32_t kHorzRes = 8;
 constexpr int32_t kVertRes = 10;
 
 bool ExportsBitmaps() { return VPreferences::Instance().export_bitmaps_to_word != 0; }
-
-VMainFrame* MainFrame() {
-  VValdrinApp* app = VValdrinApp::GetApp();
-  return app ? app->GetMainFrame() : nullptr;
-}
 
 // The series pending for the second call of a polar plot, process-wide.
 struct PendingSeries {
@@ -129,13 +122,13 @@ VViewGraph::SPicture VViewGraph::RenderImage(const plat::Rect& requested, bool m
 
 void VViewGraph::CopyForExport(VHyperlink* link) {
   // A pane read from a link for the export belongs to no document: the active report asks.
-  auto* report = dynamic_cast<VValdrinViewerDoc*>(document());
-  if (!report) report = GetActiveFrameResource().GetActiveDocument();
+  auto* report = dynamic_cast<IReportDocument*>(document());
+  if (!report) report = VReportServices::Get().GetActiveReport();
   if (!report) return;
   selection_bar_->SetHidden(true);
   selection_bar_->Invalidate(VVisualArea::kStateLayout);
   VExportSize size = link ? link->GetGraphExportSize() : VExportSize{};
-  const VValdrinViewerDoc::SExportSettings& settings = report->GetExportSettings();
+  const IReportDocument::SExportSettings& settings = report->GetExportSettings();
   // The link keeps no request to measure the page first: the size is taken as it is.
   const bool measure = false;
   if (size.width == 0 || size.height == 0) {
@@ -157,10 +150,10 @@ void VViewGraph::CopyForExport(VHyperlink* link) {
   SPicture picture = RenderImage(
       {0, 0, static_cast<int32_t>(size.width), static_cast<int32_t>(size.height)}, measure);
   if (!picture.bitmap && !picture.metafile) return;
-  VValdrinViewerDoc::SExportPicture record;
+  IReportDocument::SExportPicture record;
   record.kind = thumbnails_ ? kExportThumbnails : kExportGraphPane;
   record.format =
-      picture.bitmap ? VValdrinViewerDoc::kClipboardBitmap : VValdrinViewerDoc::kClipboardMetafile;
+      picture.bitmap ? IReportDocument::kClipboardBitmap : IReportDocument::kClipboardMetafile;
   record.bitmap = std::move(picture.bitmap);
   record.metafile = std::move(picture.metafile);
   report->GetExportPictures().push_back(std::move(record));
@@ -200,13 +193,10 @@ void VViewGraph::CopyTextToClipboard(bool empty_first) {
 // ---------------------------------------------------------------- links
 
 VHyperlink* VViewGraph::CreateHyperlink() {
-  auto* report = dynamic_cast<VValdrinViewerDoc*>(document());
+  auto* report = dynamic_cast<IReportDocument*>(document());
   if (!report) return nullptr;
   // An armed script button takes the pane instead of a new link.
-  if (VMainFrame* main = MainFrame(); main && main->GetArmedScript() >= 0) {
-    main->AssignScriptHyperlink(this);
-    return nullptr;
-  }
+  if (VReportServices::Get().AssignToArmedScript(this)) return nullptr;
   return report_pane::CreateSinglePaneLink(*this, *this, root_ ? root_->GetName() : "");
 }
 
@@ -283,7 +273,7 @@ int32_t VViewGraph::AddPolarGraph(VDataTimeSeries* x, VDataTimeSeries* y) {
 }
 
 void VViewGraph::PhasePlot() {
-  auto* report = dynamic_cast<VValdrinViewerDoc*>(document());
+  auto* report = dynamic_cast<IReportDocument*>(document());
   std::vector<VVisualGraphTrace::SSelectedSeries> selected;
   VVisualGraphTrace::CollectSelectedSeries(root_, selected);
   Pending() = PendingSeries{};

@@ -16,9 +16,9 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/prompt/Requests.h"
 #include "platform/res/ResourceModule.h"
+#include "prefs/dialogs/VDlgEnterText.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/GraphPageDialogs.h"
-#include "shell/VDlgEnterText.h"
 
 namespace {
 

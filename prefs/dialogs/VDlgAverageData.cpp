@@ -11,9 +11,9 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/MessageQueue.h"
+#include "prefs/dialogs/VDlgEnterText.h"
 #include "prefs/dialogs/VPreferenceDialogs.h"
 #include "resources/DataDialogs.h"
-#include "shell/VDlgEnterText.h"
 
 using namespace prefs_dialogs;
 

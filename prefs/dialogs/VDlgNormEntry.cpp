@@ -7,11 +7,11 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
+#include "prefs/dialogs/VCustomButton.h"
 #include "prefs/dialogs/VPreferenceDialogs.h"
 #include "prefs/store/SNormInfo.h"
 #include "prefs/store/SPreference.h"
 #include "resources/strings/PrefsStrings.h"
-#include "shell/VCustomButton.h"
 
 using namespace prefs_dialogs;
 

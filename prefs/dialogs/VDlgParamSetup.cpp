@@ -6,9 +6,9 @@
 #include "platform/ctl/ControlMessages.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/MessageQueue.h"
+#include "prefs/dialogs/VDlgEnterText.h"
 #include "prefs/dialogs/VPreferenceDialogs.h"
 #include "resources/strings/PrefsDialogStrings.h"
-#include "shell/VDlgEnterText.h"
 
 using namespace prefs_dialogs;
 

@@ -12,7 +12,7 @@
 #include "platform/fw/FrameWnd.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
-#include "shell/VCustomButton.h"
+#include "prefs/dialogs/VCustomButton.h"
 
 namespace prefs_dialogs {
 

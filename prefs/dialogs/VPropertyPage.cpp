@@ -8,11 +8,11 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
+#include "prefs/dialogs/VCustomButton.h"
 #include "prefs/dialogs/VDlgPreference.h"
 #include "prefs/dialogs/VPreferenceDialogs.h"
 #include "prefs/store/SPreference.h"
 #include "prefs/store/VPreferences.h"
-#include "shell/VCustomButton.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
+#include "prefs/dialogs/VDlgEnterText.h"
 #include "prefs/templates/VDlgTessarkRule.h"
 #include "resources/DataDialogs.h"
-#include "shell/VDlgEnterText.h"
 
 namespace {
 

@@ -39,12 +39,11 @@
 #include "scene3d/VVisualS3d.h"
 #include "scene3d/VVisualS3dKinds.h"
 #include "scene3d/VVisualS3dSubject.h"
-#include "shell/VMainFrame.h"
-#include "shell/VValdrinApp.h"
-#include "shell/VValdrinTimeManager.h"
-#include "shell/VValdrinViewerDoc.h"
+#include "views/IReportDocument.h"
 #include "views/VHyperlinkSinglePane.h"
 #include "views/VReportPane.h"
+#include "views/VReportServices.h"
+#include "views/VValdrinTimeManager.h"
 
 FW_DEFINE_CREATABLE(VViewWorkspace, CSolid3DWorkspaceView);
 
@@ -136,7 +135,7 @@ VViewWorkspace::~VViewWorkspace() {
 }
 
 VValdrinTimeManager* VViewWorkspace::GetClock() const {
-  auto* report = dynamic_cast<VValdrinViewerDoc*>(document());
+  auto* report = dynamic_cast<IReportDocument*>(document());
   return report ? report->GetTimeManager() : nullptr;
 }
 
@@ -301,9 +300,7 @@ plat::ui::LResult VViewWorkspace::window_proc(uint32_t message, plat::ui::WParam
     case msg::kSetFocus: {
       // The menu bar's view menu offers the workspace's commands while it has the focus.
       const plat::ui::LResult r = CSolid3DWorkspaceView::window_proc(message, wparam, lparam);
-      if (VValdrinApp* app = VValdrinApp::GetApp()) {
-        if (VMainFrame* main = app->GetMainFrame()) main->SetViewMenu(kViewMenuIndex);
-      }
+      VReportServices::Get().SetViewMenu(kViewMenuIndex);
       return r;
     }
     case msg::kLButtonDown:

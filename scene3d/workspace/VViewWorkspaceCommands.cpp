@@ -28,21 +28,21 @@
 #include "platform/prompt/Requests.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/Paint.h"
+#include "prefs/dialogs/VDlgEnterText.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/WorkspaceEditStrings.h"
 #include "scene3d/VVisualS3d.h"
 #include "scene3d/VVisualS3dKinds.h"
 #include "scene3d/VVisualS3dMassCentre.h"
 #include "scene3d/workspace/VViewWorkspace.h"
-#include "shell/VDlgEnterText.h"
-#include "shell/VReportFrame.h"
-#include "shell/VValdrinTimeManager.h"
-#include "shell/VValdrinViewerDoc.h"
 #include "subjectmodel/VDataDualPercentMarker.h"
 #include "subjectmodel/VDataMuscle.h"
 #include "subjectmodel/VDataPercentMarker.h"
 #include "subjectmodel/VDataWrapObject.h"
 #include "subjectmodel/dialogs/VDlgVirtualMarkerSettings.h"
+#include "views/IReportDocument.h"
+#include "views/VReportServices.h"
+#include "views/VValdrinTimeManager.h"
 #include "views/VVisualiseData.h"
 
 namespace {
@@ -308,9 +308,9 @@ bool VViewWorkspace::OnSelectionCommand(uint32_t id, bool& handled) {
 }
 
 void VViewWorkspace::UpdateReportFrame() {
-  auto* report = dynamic_cast<VValdrinViewerDoc*>(document());
-  VPanedWndFrame* frame = report ? report->GetFrame() : nullptr;
-  if (frame && frame->has_window()) plat::ui::update_window(frame->handle());
+  auto* report = dynamic_cast<IReportDocument*>(document());
+  const plat::Handle frame = report ? report->GetFrameWindow() : plat::kNullHandle;
+  if (frame != plat::kNullHandle) plat::ui::update_window(frame);
 }
 
 // Every selected mass centre's components: its data node followed by its segments.

@@ -7,14 +7,12 @@
 #include "platform/gfx/Bitmap.h"
 #include "prefs/store/VPreferences.h"
 #include "scene3d/workspace/VViewWorkspace.h"
-#include "shell/VActiveFrameResource.h"
-#include "shell/VMainFrame.h"
-#include "shell/VValdrinApp.h"
-#include "shell/VValdrinTimeManager.h"
-#include "shell/VValdrinViewerDoc.h"
+#include "views/IReportDocument.h"
 #include "views/VHyperlink.h"
 #include "views/VHyperlinkSinglePane.h"
 #include "views/VReportPane.h"
+#include "views/VReportServices.h"
+#include "views/VValdrinTimeManager.h"
 
 namespace {
 
@@ -24,25 +22,21 @@ constexpr int32_t kExportWorkspacePane = 4;
 }  // namespace
 
 VHyperlink* VViewWorkspace::CreateHyperlink() {
-  auto* report = dynamic_cast<VValdrinViewerDoc*>(document());
+  auto* report = dynamic_cast<IReportDocument*>(document());
   if (!report) return nullptr;
   // An armed script button takes the pane instead of a new link.
-  VValdrinApp* app = VValdrinApp::GetApp();
-  if (VMainFrame* main = app ? app->GetMainFrame() : nullptr; main && main->GetArmedScript() >= 0) {
-    main->AssignScriptHyperlink(this);
-    return nullptr;
-  }
+  if (VReportServices::Get().AssignToArmedScript(this)) return nullptr;
   return report_pane::CreateSinglePaneLink(*this, *this);
 }
 
 void VViewWorkspace::CopyForExport(VHyperlink* link) {
   // A pane read from a link for the export belongs to no document: the active report asks.
-  auto* report = dynamic_cast<VValdrinViewerDoc*>(document());
-  if (!report) report = GetActiveFrameResource().GetActiveDocument();
+  auto* report = dynamic_cast<IReportDocument*>(document());
+  if (!report) report = VReportServices::Get().GetActiveReport();
   if (!report) return;
   VExportSize size = link ? link->GetWorkspaceExportSize() : VExportSize{};
   if (size.width == 0 || size.height == 0) {
-    const VValdrinViewerDoc::SExportSettings& settings = report->GetExportSettings();
+    const IReportDocument::SExportSettings& settings = report->GetExportSettings();
     int32_t width = settings.workspace_width;
     int32_t height = settings.workspace_height;
     if (export_width_ != 0 && export_height_ != 0) {
@@ -64,9 +58,9 @@ void VViewWorkspace::CopyForExport(VHyperlink* link) {
   if (GetDevice()) Resize(0, width, height);
   if (tracked_) UpdateTracking();
   if (std::shared_ptr<plat::gfx::Bitmap> picture = MakeBitmap({width, height})) {
-    VValdrinViewerDoc::SExportPicture record;
+    IReportDocument::SExportPicture record;
     record.kind = kExportWorkspacePane;
-    record.format = VValdrinViewerDoc::kClipboardBitmap;
+    record.format = IReportDocument::kClipboardBitmap;
     record.bitmap = std::move(picture);
     report->GetExportPictures().push_back(std::move(record));
   }

@@ -22,9 +22,9 @@
 #include "resources/AuthoringMenus.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
-#include "shell/VPanedWnd.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/tests/ShellTest.h"
+#include "views/VPanedWnd.h"
 
 namespace shell::test {
 namespace {

@@ -6,8 +6,8 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Styles.h"
+#include "prefs/dialogs/VCustomButton.h"
 #include "shell/VAutoRepeatButton.h"
-#include "shell/VCustomButton.h"
 #include "shell/tests/ControlsTestSupport.h"
 
 namespace shell::test {

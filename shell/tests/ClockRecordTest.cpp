@@ -11,8 +11,8 @@
 #include "foundation/VObjectStreamerClipboard.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
-#include "shell/VValdrinTimeManager.h"
 #include "shell/tests/ClockTestSupport.h"
+#include "views/VValdrinTimeManager.h"
 
 namespace {
 

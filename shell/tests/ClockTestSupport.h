@@ -13,7 +13,7 @@
 #include "datamodel/VHintRange.h"
 #include "datamodel/VObservationNode.h"
 #include "foundation/IStreamDocument.h"
-#include "shell/VPlaybackClockServices.h"
+#include "views/VPlaybackClockServices.h"
 
 namespace clocktest {
 

@@ -7,8 +7,8 @@
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 #include "resources/strings/ShellStrings.h"
-#include "shell/VFormatBar.h"
 #include "shell/tests/ControlsTestSupport.h"
+#include "views/VFormatBar.h"
 
 namespace shell::test {
 namespace {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "databar/VListCtrl.h"
 #include "platform/ctl/ListView.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/SystemColors.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Styles.h"
-#include "shell/VListCtrl.h"
 #include "shell/tests/ControlsTestSupport.h"
 
 namespace shell::test {

@@ -24,11 +24,11 @@
 #include "platform/ui/Window.h"
 #include "resources/strings/ShellStrings.h"
 #include "shell/VActiveFrameResource.h"
-#include "shell/VFormatBar.h"
 #include "shell/VMainFrame.h"
-#include "shell/VProgressStatusBar.h"
 #include "shell/VReportFrame.h"
 #include "shell/tests/ShellTest.h"
+#include "views/VFormatBar.h"
+#include "views/VProgressStatusBar.h"
 #include "views/VViewText.h"
 
 namespace shell::test {

@@ -6,10 +6,10 @@
 
 #include "datamodel/VDataModelServices.h"
 #include "datamodel/VOperation.h"
+#include "datamodel/VOperationStack.h"
 #include "datamodel/tests/EventContextSupport.h"
 #include "platform/prompt/Requests.h"
 #include "shell/VOperationEvents.h"
-#include "shell/VOperationStack.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 #include "resources/strings/PaneStrings.h"
-#include "shell/VPanedWnd.h"
-#include "shell/VSplitPane.h"
-#include "shell/VSplitPaneView.h"
+#include "views/VPanedWnd.h"
+#include "views/VSplitPane.h"
+#include "views/VSplitPaneView.h"
 
 namespace {
 

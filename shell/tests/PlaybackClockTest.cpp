@@ -7,8 +7,8 @@
 #include "datamodel/VUnit.h"
 #include "datamodel/VUnitManager.h"
 #include "datamodel/tests/EventContextSupport.h"
-#include "shell/VValdrinTimeManager.h"
 #include "shell/tests/ClockTestSupport.h"
+#include "views/VValdrinTimeManager.h"
 
 namespace {
 

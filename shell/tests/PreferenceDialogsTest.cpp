@@ -22,6 +22,7 @@
 #include "platform/testkit/ScriptedProvider.h"
 #include "platform/ui/MessageQueue.h"
 #include "prefs/dialogs/VDlgEditRange.h"
+#include "prefs/dialogs/VDlgEnterText.h"
 #include "prefs/dialogs/VDlgNormEntry.h"
 #include "prefs/dialogs/VDlgNormalisationProperties.h"
 #include "prefs/dialogs/VDlgParamSetup.h"
@@ -32,7 +33,6 @@
 #include "prefs/dialogs/VPropertyPage.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/PrefsDialogStrings.h"
-#include "shell/VDlgEnterText.h"
 #include "shell/tests/ShellTest.h"
 #include "subjectmodel/VSubjectModelServices.h"
 

@@ -6,8 +6,8 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "shell/VMainFrame.h"
-#include "shell/VProgressStatusBar.h"
 #include "shell/tests/ShellTest.h"
+#include "views/VProgressStatusBar.h"
 
 namespace shell::test {
 namespace {

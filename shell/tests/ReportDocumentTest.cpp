@@ -23,11 +23,11 @@
 #include "shell/VReportVisualClock.h"
 #include "shell/VTimeDialogBar.h"
 #include "shell/VValdrinApp.h"
-#include "shell/VValdrinTimeManager.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/tests/ShellTest.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VHyperlinkSinglePane.h"
+#include "views/VValdrinTimeManager.h"
 #include "views/VViewStreamServices.h"
 #include "views/VViewText.h"
 

@@ -29,9 +29,9 @@
 #include "shell/VActiveFrameResource.h"
 #include "shell/VDlgDirectory.h"
 #include "shell/VMainFrame.h"
-#include "shell/VProgressStatusBar.h"
 #include "shell/VReportFrame.h"
 #include "shell/tests/ShellTest.h"
+#include "views/VProgressStatusBar.h"
 
 namespace shell::test {
 namespace {

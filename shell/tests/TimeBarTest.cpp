@@ -13,8 +13,8 @@
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "shell/VTimeDialogBar.h"
-#include "shell/VValdrinTimeManager.h"
 #include "shell/tests/ShellTest.h"
+#include "views/VValdrinTimeManager.h"
 #include "views/VViewText.h"
 
 namespace shell::test {

@@ -1,13 +1,13 @@
 #include "subjectmodel/dialogs/VDlgPropertiesSegment.h"
 
 #include "datamodel/VDataMesh.h"
+#include "datamodel/VDocumentDataServices.h"
 #include "datamodel/VTreeNode.h"
 #include "platform/base/AsciiCase.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/files/FolderListing.h"
 #include "platform/ui/MessageQueue.h"
 #include "prefs/store/VPreferences.h"
-#include "shell/VValdrinApp.h"
 #include "subjectmodel/dialogs/ModelDialogControls.h"
 #include "subjectmodel/dialogs/VDlgAppearenceSegment.h"
 #include "subjectmodel/dialogs/VDlgEditMeshSegment.h"
@@ -55,8 +55,8 @@ void VDlgPropertiesSegment::MeshFileChosen() {
   if (index >= 0) mesh_file = ComboItemText(files, index);
   const plat::Handle segments = item(kMeshSegmentControl);
   ResetCombo(segments);
-  VValdrinApp* app = VValdrinApp::GetApp();
-  VTreeNode* meshes = app && !mesh_file.empty() ? app->GetMeshNode(mesh_file) : nullptr;
+  VTreeNode* meshes =
+      !mesh_file.empty() ? VDocumentDataServices::Get().GetMeshNode(mesh_file) : nullptr;
   if (!meshes) return;
   int32_t chosen = -1;
   for (int32_t i = 0; i < meshes->GetDataCount(); ++i) {

@@ -16,8 +16,8 @@
 #include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
 #include "shell/VMainFrame.h"
-#include "shell/VProgressStatusBar.h"
 #include "viewer/tests/ViewerTest.h"
+#include "views/VProgressStatusBar.h"
 
 namespace viewer::test {
 namespace {

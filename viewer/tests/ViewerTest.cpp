@@ -11,9 +11,9 @@
 #include "prefs/store/VPreferences.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VTimeDialogBar.h"
-#include "shell/VValdrinTimeManager.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "viewer/VViewerReportDoc.h"
+#include "views/VValdrinTimeManager.h"
 
 namespace viewer::test {
 

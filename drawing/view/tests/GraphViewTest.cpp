@@ -21,6 +21,7 @@
 #include "datamodel/VElementType.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VInteger.h"
+#include "datamodel/VOperationStack.h"
 #include "datamodel/VRef.h"
 #include "datamodel/VString.h"
 #include "datamodel/VTreeNode.h"
@@ -69,16 +70,15 @@
 #include "realtime/VDataRealTimeMarker.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
-#include "shell/VOperationStack.h"
 #include "shell/VReportFrame.h"
 #include "shell/VShellServices.h"
 #include "shell/VTimeDialogBar.h"
 #include "shell/VValdrinAuthorApp.h"
-#include "shell/VValdrinTimeManager.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/ReportAppFixture.h"
 #include "views/VHyperlinkSource.h"
 #include "views/VVisualTarget.h"
+#include "views/VValdrinTimeManager.h"
 
 namespace {
 

@@ -29,13 +29,7 @@ int CountDifferent(const plat::gfx::Bitmap& a, const plat::gfx::Bitmap& b) {
 }
 
 TEST_F(ForcePlateWorkspaceTest, ForceVectorsAndButterfliesDrawOverThePlatesAsTheClockPlays) {
-  const std::string folder = home().path() + "/reports/Plates";
-  {
-    VValdrinViewerDoc empty;
-    ASSERT_TRUE(empty.OnSaveDocument(folder));
-  }
-  RemoveOpenReportFolder(folder);
-  VValdrinViewerDoc* report = OpenReport(folder);
+  VValdrinViewerDoc* report = NewReport("Plates");
   ASSERT_NE(report, nullptr);
   VPanedWndFrame* frame = report->GetFrame();
   ASSERT_NE(frame, nullptr);
@@ -114,13 +108,7 @@ TEST_F(ForcePlateWorkspaceTest, ForceVectorsAndButterfliesDrawOverThePlatesAsThe
 }
 
 TEST_F(ForcePlateWorkspaceTest, AStickTracedOverTheWholeTrialStaysWithinTheBound) {
-  const std::string folder = home().path() + "/reports/Trace";
-  {
-    VValdrinViewerDoc empty;
-    ASSERT_TRUE(empty.OnSaveDocument(folder));
-  }
-  RemoveOpenReportFolder(folder);
-  VValdrinViewerDoc* report = OpenReport(folder);
+  VValdrinViewerDoc* report = NewReport("Trace");
   ASSERT_NE(report, nullptr);
   VTreeNode* trial = app_->GetFileManager()->ImportFile(
       plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);

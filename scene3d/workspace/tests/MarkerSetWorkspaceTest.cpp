@@ -53,13 +53,8 @@ bool SameMatrix(const C3Matrix& a, const C3Matrix& b) {
 }
 
 TEST_F(MarkerSetWorkspaceTest, AMarkerSetsSticksAndSegmentsFollowTheClockAndSurviveReopening) {
-  const std::string folder = home().path() + "/reports/MarkerSet";
-  {
-    VValdrinViewerDoc empty;
-    ASSERT_TRUE(empty.OnSaveDocument(folder));
-  }
-  RemoveOpenReportFolder(folder);
-  VValdrinViewerDoc* report = OpenReport(folder);
+  const std::string folder = ReportsFolder() + "/MarkerSet";
+  VValdrinViewerDoc* report = NewReport("MarkerSet");
   ASSERT_NE(report, nullptr);
   VTreeNode* trial = app_->GetFileManager()->ImportFile(
       plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
@@ -217,13 +212,8 @@ TEST_F(MarkerSetWorkspaceTest, AMarkerSetsSticksAndSegmentsFollowTheClockAndSurv
 
 TEST_F(MarkerSetWorkspaceTest,
        ABonesCharacterShowsItsSegmentsMarkersAndSticksAndSurvivesReopening) {
-  const std::string folder = home().path() + "/reports/Bones";
-  {
-    VValdrinViewerDoc empty;
-    ASSERT_TRUE(empty.OnSaveDocument(folder));
-  }
-  RemoveOpenReportFolder(folder);
-  VValdrinViewerDoc* report = OpenReport(folder);
+  const std::string folder = ReportsFolder() + "/Bones";
+  VValdrinViewerDoc* report = NewReport("Bones");
   ASSERT_NE(report, nullptr);
   VTreeNode* trial = app_->GetFileManager()->ImportFile(
       plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);

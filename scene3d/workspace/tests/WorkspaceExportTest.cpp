@@ -2,8 +2,8 @@
 // kept in the link that asked; the exported copy holds no time range of the clock.
 
 #include "scene3d/workspace/tests/WorkspaceReportFixture.h"
-#include "shell/VValdrinTimeManager.h"
 #include "views/VHyperlink.h"
+#include "views/VValdrinTimeManager.h"
 
 namespace {
 
@@ -12,13 +12,7 @@ using namespace workspace_testing;
 class WorkspaceExportTest : public WorkspaceReportFixture {};
 
 TEST_F(WorkspaceExportTest, TheExportPictureHasTheReportsWorkspaceSize) {
-  const std::string folder = home().path() + "/reports/Walk";
-  {
-    VValdrinViewerDoc empty;
-    ASSERT_TRUE(empty.OnSaveDocument(folder));
-  }
-  RemoveOpenReportFolder(folder);
-  VValdrinViewerDoc* report = OpenReport(folder);
+  VValdrinViewerDoc* report = NewReport("Walk");
   ASSERT_NE(report, nullptr);
   VTreeNode* trial = app_->GetFileManager()->ImportFile(
       plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);

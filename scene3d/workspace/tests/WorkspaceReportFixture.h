@@ -45,11 +45,11 @@
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
-#include "shell/VValdrinTimeManager.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/ReportAppFixture.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VHyperlinkSinglePane.h"
+#include "views/VValdrinTimeManager.h"
 #include "views/VViewStreamServices.h"
 
 namespace workspace_testing {
@@ -119,13 +119,7 @@ class WorkspacePickFixture : public WorkspaceReportFixture {
  protected:
   // The report with the C3D sample's markers in a workspace pane.
   VViewWorkspace* ShowTrial() {
-    const std::string folder = home().path() + "/reports/Pick";
-    {
-      VValdrinViewerDoc empty;
-      if (!empty.OnSaveDocument(folder)) return nullptr;
-    }
-    RemoveOpenReportFolder(folder);
-    report_ = OpenReport(folder);
+    report_ = NewReport("Pick");
     if (!report_ || !report_->GetFrame()) return nullptr;
     trial_ = app_->GetFileManager()->ImportFile(plat::testkit::test_data_path("c3d/Eb015pi.c3d"),
                                                 {}, false);

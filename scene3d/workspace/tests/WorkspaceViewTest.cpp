@@ -14,13 +14,8 @@ namespace msg = plat::ui::msg;
 class WorkspaceViewTest : public WorkspaceReportFixture {};
 
 TEST_F(WorkspaceViewTest, ATrialsMarkersStandOnTheFloorFollowTheClockAndSurviveReopening) {
-  const std::string folder = home().path() + "/reports/Walk";
-  {
-    VValdrinViewerDoc empty;
-    ASSERT_TRUE(empty.OnSaveDocument(folder));
-  }
-  RemoveOpenReportFolder(folder);
-  VValdrinViewerDoc* report = OpenReport(folder);
+  const std::string folder = ReportsFolder() + "/Walk";
+  VValdrinViewerDoc* report = NewReport("Walk");
   ASSERT_NE(report, nullptr);
   VPanedWndFrame* frame = report->GetFrame();
   ASSERT_NE(frame, nullptr);

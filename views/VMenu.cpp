@@ -1,4 +1,4 @@
-#include "shell/VMenu.h"
+#include "views/VMenu.h"
 
 #include <optional>
 #include <string>

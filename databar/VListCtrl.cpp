@@ -1,4 +1,4 @@
-#include "shell/VListCtrl.h"
+#include "databar/VListCtrl.h"
 
 #include <algorithm>
 

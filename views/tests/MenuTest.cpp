@@ -3,7 +3,7 @@
 #include "platform/menu/Menu.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/testkit/Fixture.h"
-#include "shell/VMenu.h"
+#include "views/VMenu.h"
 
 namespace {
 

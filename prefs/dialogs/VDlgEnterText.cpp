@@ -1,4 +1,4 @@
-#include "shell/VDlgEnterText.h"
+#include "prefs/dialogs/VDlgEnterText.h"
 
 #include "platform/prompt/Prompt.h"
 #include "resources/strings/ShellStrings.h"

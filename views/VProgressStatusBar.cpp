@@ -1,4 +1,4 @@
-#include "shell/VProgressStatusBar.h"
+#include "views/VProgressStatusBar.h"
 
 #include "platform/ctl/Control.h"
 #include "platform/ctl/ProgressBar.h"

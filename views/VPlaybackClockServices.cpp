@@ -1,4 +1,4 @@
-#include "shell/VPlaybackClockServices.h"
+#include "views/VPlaybackClockServices.h"
 
 namespace {
 VPlaybackClockServices g_defaults;

@@ -1,4 +1,4 @@
-#include "shell/VSplitPaneView.h"
+#include "views/VSplitPaneView.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@
 #include "platform/gfx/StockObjects.h"
 #include "platform/gfx/SystemColors.h"
 #include "platform/ui/Window.h"
-#include "shell/VSplitPane.h"
+#include "views/VSplitPane.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/VDlgInfoPane.h"
+#include "views/VDlgInfoPane.h"
 
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/Window.h"

@@ -1,4 +1,4 @@
-#include "shell/VCustomButton.h"
+#include "prefs/dialogs/VCustomButton.h"
 
 #include <charconv>
 #include <cstdlib>

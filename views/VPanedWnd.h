@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "platform/fw/Wnd.h"
-#include "shell/VDlgInfoPane.h"
-#include "shell/VSplitPaneBase.h"
+#include "views/VDlgInfoPane.h"
+#include "views/VSplitPaneBase.h"
 
 class VObjectStreamer;
 class VSplitPane;

@@ -1,4 +1,4 @@
-#include "shell/VFormatBar.h"
+#include "views/VFormatBar.h"
 
 #include <algorithm>
 #include <cctype>

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "shell/VSplitPaneBase.h"
+#include "views/VSplitPaneBase.h"
 
 class VSplitPane : public VSplitPaneBase {
  public:

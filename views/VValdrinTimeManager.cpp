@@ -1,4 +1,4 @@
-#include "shell/VValdrinTimeManager.h"
+#include "views/VValdrinTimeManager.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@
 #include "platform/base/Clock.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/DatamodelStrings.h"
-#include "shell/VPlaybackClockServices.h"
+#include "views/VPlaybackClockServices.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/VSplitPane.h"
+#include "views/VSplitPane.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "shell/VSplitPaneBase.h"
+#include "views/VSplitPaneBase.h"
 
 struct STabItem {
   plat::fw::View* view = nullptr;

@@ -8,8 +8,8 @@
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
 #include "platform/testkit/Fixture.h"
-#include "shell/VSplitPane.h"
-#include "shell/VSplitPaneView.h"
+#include "views/VSplitPane.h"
+#include "views/VSplitPaneView.h"
 
 namespace {
 

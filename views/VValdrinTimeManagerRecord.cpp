@@ -10,8 +10,8 @@
 #include "datamodel/VUnitManager.h"
 #include "foundation/IStreamDocument.h"
 #include "foundation/VObjectStreamer.h"
-#include "shell/VPlaybackClockServices.h"
-#include "shell/VValdrinTimeManager.h"
+#include "views/VPlaybackClockServices.h"
+#include "views/VValdrinTimeManager.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "shell/VSplitPaneBase.h"
+#include "views/VSplitPaneBase.h"
 
 #include <algorithm>
 
 #include "foundation/VObjectStreamer.h"
-#include "shell/VSplitPane.h"
-#include "shell/VSplitPaneView.h"
+#include "views/VSplitPane.h"
+#include "views/VSplitPaneView.h"
 
 VSplitPaneBase::Owned VSplitPaneBase::Create(std::string_view type_code) {
   if (type_code == "HO") return std::make_unique<VSplitPaneHorizontal>();

@@ -1,4 +1,4 @@
-#include "shell/VOperationStack.h"
+#include "datamodel/VOperationStack.h"
 
 #include "datamodel/VOperation.h"
 

@@ -1,4 +1,4 @@
-#include "shell/VPanedWnd.h"
+#include "views/VPanedWnd.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,8 +19,8 @@
 #include "platform/ui/WindowClass.h"
 #include "resources/strings/FoundationStrings.h"
 #include "resources/strings/PaneStrings.h"
-#include "shell/VSplitPane.h"
-#include "shell/VSplitPaneView.h"
+#include "views/VSplitPane.h"
+#include "views/VSplitPaneView.h"
 
 namespace {
 
