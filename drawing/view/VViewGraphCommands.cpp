@@ -24,12 +24,12 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/prompt/Requests.h"
 #include "platform/res/ResourceModule.h"
+#include "prefs/dialogs/VDlgEnterText.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/GraphStrings.h"
 #include "resources/strings/GraphViewStrings.h"
-#include "shell/VDlgEnterText.h"
-#include "shell/VMenu.h"
-#include "shell/VValdrinViewerDoc.h"
+#include "views/IReportDocument.h"
+#include "views/VMenu.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ bool VViewGraph::OnTraceListCommand(uint32_t id, int32_t code, plat::fw::Command
   if (removal) {
     root_->SetProperty(kPropertyRemoveTraces, VString(text));
   } else {
-    auto* report = dynamic_cast<VValdrinViewerDoc*>(document());
+    auto* report = dynamic_cast<IReportDocument*>(document());
     if (report && report->FindTreeNode(text)) {
       uint32_t colour = 0;
       int32_t style = 0;
@@ -206,7 +206,7 @@ void VViewGraph::EditClipboardScale() {
 
 bool VViewGraph::UndoLayout() {
   if (!root_->HasUndoSnapshot()) return false;
-  auto* report = dynamic_cast<VValdrinViewerDoc*>(document());
+  auto* report = dynamic_cast<IReportDocument*>(document());
   root_->LockDrawing(1);
   const bool restored = root_->RestoreUndoSnapshot(report);
   root_->LockDrawing(0);
@@ -234,7 +234,7 @@ bool VViewGraph::OnDeviationCommand(uint32_t id, int32_t code, plat::fw::Command
     scheme_colours_ = id == kCommandNormSchemeOverride ? 1 : (scheme_colours_ != 0 ? 0 : 1);
     if (scheme_colours_ == 0) return true;
     // Each context shown takes its colours from its own cycle definition again.
-    auto* report = dynamic_cast<VValdrinViewerDoc*>(document());
+    auto* report = dynamic_cast<IReportDocument*>(document());
     if (!report) return true;
     std::vector<std::string> paths;
     root_->CollectProperties(kPropertyContextPaths, paths);
