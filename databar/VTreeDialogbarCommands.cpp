@@ -331,6 +331,7 @@ bool AverageWithinTrial(VTreeNode* folder, VTreeDialogbar& bar) {
 // none of its folders is selected); a trial always goes under the root.
 void AddTreeNode(VValdrinViewerDoc& report, VTreeNode* selected, VTreeDialogbar& bar) {
   VDlgAddTreeNode dialog(MainFrame() != nullptr ? MainFrame()->handle() : plat::kNullHandle);
+  if (MainFrame() != nullptr) dialog.SetElementImages(MainFrame()->GetElementImages());
   if (dialog.do_modal() != plat::dlg::kIdOk) return;
   VTreeNode* root = report.GetRoot();
   if (root == nullptr) return;

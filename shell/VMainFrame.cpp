@@ -25,6 +25,7 @@
 #include "platform/fw/ToolBar.h"
 #include "platform/fw/View.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/menu/Menu.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/MessageFormat.h"
@@ -246,6 +247,7 @@ bool VMainFrame::OnCreate() {
   } else {
     CreateScriptButtons();
   }
+  CreateElementImages();
 
   status_bar_ = std::make_unique<VProgressStatusBar>();
   if (!status_bar_->create(*this, kAlignBottom | kBorderTop, plat::fw::kIdStatusBar) ||
