@@ -93,6 +93,16 @@ class VTreeDialogbar : public plat::fw::DialogBar,
   static constexpr uint32_t kCmdLocateLink = 33291;
   static constexpr uint32_t kCmdCopyLink = 33293;
   static constexpr uint32_t kCmdReplaceLink = 33151;
+  // "Paste" on the Slides list: the copied whole-layout link becomes a slide, before the first
+  // selected one (authoring program).
+  static constexpr uint32_t kCmdPasteSlide = 33267;
+  // The swaps of marked data: the value list's time series are marked and swapped with
+  // (authoring program), the selected trial is swapped with, or takes the place of, the marked
+  // one (both programs).
+  static constexpr uint32_t kCmdMarkForSwap = 33349;
+  static constexpr uint32_t kCmdSwapWithMarkedData = 33350;
+  static constexpr uint32_t kCmdSwapWithMarked = 33351;
+  static constexpr uint32_t kCmdRepositionMarked = 33352;
 
   explicit VTreeDialogbar(bool viewer);
   ~VTreeDialogbar() override;
@@ -186,6 +196,11 @@ class VTreeDialogbar : public plat::fw::DialogBar,
   // its presentation. False when nothing was pasted.
   bool PasteLink();
   bool CanPasteLink() const;
+  // "Paste" on the Slides list (VTreeDialogbarPasteLink.cpp): the copied link, rebuilt for the
+  // active report, joins its presentation under the title asked for, before the first selected
+  // slide (at the end without one). Only a link of the whole layout can be a slide. False when
+  // nothing was pasted.
+  bool PasteSlide();
 
   // --- commands
   // A command of the bar's menus or of the frame's routing; true when the bar carried it out.
@@ -271,6 +286,13 @@ class VTreeDialogbar : public plat::fw::DialogBar,
   // "Update from file": the folder's own file imported again, or a subject's model file loaded
   // again into it.
   void UpdateFromFile(VTreeNode& folder);
+  // "Insert RTF Text" on the value list's text objects (VTreeDialogbarTextCommands.cpp).
+  bool IsTextCommand(uint32_t id) const;
+  bool ExecuteTextCommand(uint32_t id);
+  // The swaps of marked data (VTreeDialogbarSwapCommands.cpp).
+  bool IsSwapCommand(uint32_t id) const;
+  bool CanExecuteSwapCommand(uint32_t id) const;
+  bool ExecuteSwapCommand(uint32_t id);
 
   bool viewer_;
   VDataBarPages pages_;

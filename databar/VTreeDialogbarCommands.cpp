@@ -428,6 +428,7 @@ bool VTreeDialogbar::Visualise(uint32_t id) {
 
 bool VTreeDialogbar::IsCommandOfBar(uint32_t id) const {
   if (IsLinkListCommand(id) || IsNodeCommand(id)) return true;
+  if (IsSwapCommand(id) || IsTextCommand(id)) return true;
   if (VVisualiseData::ForCommand(id)) return true;
   if (id >= kCmdFirstContext && id <= kCmdLastContext) return true;
   if (IsModelCommand(id)) return !viewer_;
@@ -461,6 +462,7 @@ bool VTreeDialogbar::IsCommandOfBar(uint32_t id) const {
 
 bool VTreeDialogbar::CanExecute(uint32_t id) const {
   if (IsNodeCommand(id)) return CanExecuteNodeCommand(id);
+  if (IsSwapCommand(id)) return CanExecuteSwapCommand(id);
   switch (id) {
     case kCmdCopy:
       return CanCopy();
@@ -479,6 +481,8 @@ bool VTreeDialogbar::CanExecute(uint32_t id) const {
     case kCmdReplaceLink:
     case kCmdSlideSetsTime:
       return !list_shows_links_ || FirstSelectedLink() != nullptr;
+    case kCmdPasteSlide:
+      return CanPasteLink();
     default:
       // A visualise command waits for as many selected elements as it needs.
       if (VVisualiseData::ForCommand(id)) {
@@ -497,6 +501,8 @@ bool VTreeDialogbar::ExecuteCommand(uint32_t id) {
   }
   if (IsLinkListCommand(id)) return ExecuteLinkListCommand(id);
   if (IsNodeCommand(id)) return ExecuteNodeCommand(id);
+  if (IsSwapCommand(id)) return ExecuteSwapCommand(id);
+  if (IsTextCommand(id)) return ExecuteTextCommand(id);
   if (Visualise(id)) return true;
   if (IsModelCommand(id)) return ExecuteModelCommand(id);
   switch (id) {
@@ -669,6 +675,11 @@ std::unique_ptr<plat::menu::Menu> VTreeDialogbar::BuildContextMenu(plat::Handle 
         }
         data->BuildContextMenu(*menu);
       }
+    }
+    // The viewer swaps trials but marks no data for a swap.
+    if (viewer_) {
+      for (uint32_t id : {kCmdMarkForSwap, kCmdSwapWithMarkedData})
+        menu->remove(id, plat::menu::kByCommand);
     }
   } else if (VTreeNode* folder = SelectedFolder()) {
     if (menu->count() > 0) menu->append(plat::menu::kSeparator);

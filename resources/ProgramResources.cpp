@@ -28,7 +28,10 @@
 #include "resources/WordExportDialogs.h"
 #include "resources/strings/DisplaySetStrings.h"
 #include "resources/strings/GraphEventStrings.h"
+#include "resources/strings/MarkedSwapStrings.h"
+#include "resources/strings/SlidePasteStrings.h"
 #include "resources/strings/StringTables.h"
+#include "resources/strings/TextObjectStrings.h"
 
 namespace resources {
 
@@ -104,6 +107,12 @@ void install_program_resources() {
     m.add_dialogs(office_export_dialogs());
     // The event bars' and markers' items and the graph pane's selection commands.
     m.add_strings(graph_event_strings());
+    // The swaps of marked data on the data bar.
+    m.add_strings(marked_swap_strings());
+    // The Slides list's Paste.
+    m.add_strings(slide_paste_strings());
+    // The value list's commands on text objects.
+    m.add_strings(text_object_strings());
     plat::res::VersionInfo version;
     version.file_version = {1, 0, 0, 0};
     version.product_version = {1, 0, 0, 0};

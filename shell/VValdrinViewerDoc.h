@@ -159,6 +159,13 @@ class VValdrinViewerDoc : public plat::fw::Document, public VDataSource, public 
   }
   std::string GetStoredFileFolder() const override { return path_name(); }
   VDataBarElement* FindReferencedElement(const std::string& reference) override;
+  // The swaps of the data bar's marked data (VValdrinViewerDocSwap.cpp): both need as many
+  // selected elements as marked paths, list the pairs and ask first. Visualised re-points every
+  // pane from each marked object to its partner; Position exchanges the first marked and the
+  // first selected trial in the tree, the panes staying on their positions. Either empties the
+  // marked list when carried out.
+  void ConfirmReplaceVisualised(const std::vector<VDataBarElement*>& selection) override;
+  VTreeNode* ConfirmReplacePosition(const std::vector<VDataBarElement*>& selection) override;
   VDataBarElement* FindTrialHolding(VDataBarElement* element) override;
 
   // --- the report's texts
