@@ -39,6 +39,7 @@ class Menu;
 
 class VData;
 class VDataBarElement;
+class VDataRTF;
 class VDataSource;
 class VDataTreeCtrl;
 class VHyperBase;
@@ -201,6 +202,12 @@ class VTreeDialogbar : public plat::fw::DialogBar,
   // slide (at the end without one). Only a link of the whole layout can be a slide. False when
   // nothing was pasted.
   bool PasteSlide();
+  // "Create Copy" (VTreeDialogbarTextCommands.cpp): the text's file copied under a new name the
+  // person gives (".rtf" added unless it ends so; a name in another folder, or of a file that is
+  // there already, is asked again), and a new text of that name beside the old one; with show
+  // the value list shows its folder again. A text kept inside the report has no file to copy.
+  // The new text, else (Cancel) the old one.
+  VDataRTF* DuplicateRTF(VDataRTF* text, bool show);
 
   // --- commands
   // A command of the bar's menus or of the frame's routing; true when the bar carried it out.
@@ -286,7 +293,8 @@ class VTreeDialogbar : public plat::fw::DialogBar,
   // "Update from file": the folder's own file imported again, or a subject's model file loaded
   // again into it.
   void UpdateFromFile(VTreeNode& folder);
-  // "Insert RTF Text" on the value list's text objects (VTreeDialogbarTextCommands.cpp).
+  // "Insert RTF Text", "New RTF Name" and "Create Copy" on the value list's text objects
+  // (VTreeDialogbarTextCommands.cpp).
   bool IsTextCommand(uint32_t id) const;
   bool ExecuteTextCommand(uint32_t id);
   // The swaps of marked data (VTreeDialogbarSwapCommands.cpp).

@@ -1,11 +1,13 @@
 // The value list's commands on a report's text objects in the running authoring program:
 // "Insert RTF Text" shows the selected text in the report's text pane; "New RTF Name" renames a
-// text and its file, warning first when a link names the text.
+// text and its file, warning first when a link names the text; "Create Copy" copies a text and
+// its file beside it.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "databar/VTreeDialogbar.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
+#include "resources/strings/ShellStrings.h"
 #include "resources/strings/TextObjectStrings.h"
 #include "shell/VListCtrl.h"
 #include "shell/VMainFrame.h"
@@ -121,6 +124,43 @@ TEST_F(TextObjectCommandsTest, NewRtfNameRenamesTheTextAndItsFileAfterAskingWhen
   EXPECT_FALSE(fs::exists(folder + "/Notes.rtf"));
   EXPECT_FALSE(fs::exists(fs::path(folder).parent_path() / "Minutes.rtf"));
   EXPECT_GE(Bar()->FindRow("Minutes.rtf"), 0);
+}
+
+TEST_F(TextObjectCommandsTest, CreateCopyCopiesTheTextsFileUnderANewNameBesideIt) {
+  namespace fs = std::filesystem;
+  StartAuthoring();
+  VDataRTF* notes = OpenReportWithNotes();
+  ASSERT_NE(notes, nullptr);
+  const std::string folder = report_->GetReportFolder();
+  std::ofstream(folder + "/Taken.rtf") << "{\\rtf1 taken}";
+  const std::string edit = std::to_string(resources::ids::kEnterTextEditControl);
+
+  // A name in another folder, or of a file there already, is refused and asked again.
+  prompts()
+      .expect_dialog(152)
+      .with_caption("Enter New Name:")
+      .set_field(edit, "../Copy")
+      .answer(plat::prompt::kDialogOk);
+  prompts().expect_message_box(resources::ids::kTextNameNotAllowed);
+  prompts().expect_dialog(152).set_field(edit, "Taken").answer(plat::prompt::kDialogOk);
+  prompts().expect_message_box(resources::ids::kTextNameNotAllowed);
+  prompts().expect_dialog(152).set_field(edit, "Notes 2").answer(plat::prompt::kDialogOk);
+  Command(VData::kCommandCreateCopy);
+
+  EXPECT_FALSE(fs::exists(fs::path(folder).parent_path() / "Copy.rtf"));
+  std::ifstream taken(folder + "/Taken.rtf");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(taken), {}), "{\\rtf1 taken}");
+  std::ifstream copied(folder + "/Notes 2.rtf");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), "{\\rtf1 notes}");
+  EXPECT_EQ(texts_->GetDataCount(), 3);
+  EXPECT_GE(Bar()->FindRow("Notes 2.rtf"), 0);
+  EXPECT_EQ(notes->GetTitle(), "Notes.rtf") << "the old text stays as it was";
+
+  // Cancel copies nothing.
+  SelectText("Notes.rtf");
+  prompts().expect_dialog(152).answer(plat::prompt::kDialogCancel);
+  Command(VData::kCommandCreateCopy);
+  EXPECT_EQ(texts_->GetDataCount(), 3);
 }
 
 }  // namespace
