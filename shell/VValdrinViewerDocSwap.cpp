@@ -43,10 +43,6 @@ void ClearTrialMark(VDataBarElement* element) {
   if (VTreeNode* trial = TrialOf(element)) trial->SetMarkNumber(0);
 }
 
-}  // namespace
-
-namespace {
-
 // Pairs every marked path with the selected element at its position; a marked path that names
 // nothing any more, or an object that has left its folder, is left out with its partner. Empty,
 // after the warning, when the counts differ.
@@ -77,8 +73,8 @@ bool Confirm(const std::string& lines) {
 }
 
 // The frame's panes written to memory and read back, each reference that starts with a found
-// path taking its replacement instead (none: the panes read back as they were). False, after
-// saying why, when the layout could not be read back.
+// path taking its replacement instead. False, after saying why, when the layout could not be
+// read back.
 bool RereadLayout(VValdrinViewerDoc& report, const std::vector<std::string>& found,
                   const std::vector<std::string>& replacements) {
   VPanedWndFrame* frame = report.GetFrame();
