@@ -199,7 +199,14 @@ std::unique_ptr<VDataBarPages::ITree> VTreeDialogbar::CreateTree(bool visible) {
   if (has_window()) {
     tree->Create(handle(), {0, 0, 10, 10}, kFirstTreeId,
                  kTreeStyle | (visible ? ui::ws::kVisible : 0u));
-    if (tree->has_window()) ui::modify_ex_style(tree->handle(), 0, ui::ws::kExClientEdge);
+    if (tree->has_window()) {
+      ui::modify_ex_style(tree->handle(), 0, ui::ws::kExClientEdge);
+      // The folders show their element type's images from the main frame's list.
+      if (element_images_ != nullptr) {
+        ui::send_message(tree->handle(), ctl::tvm::kSetImageList, ctl::tvsil::kNormal,
+                         reinterpret_cast<ui::LParam>(element_images_));
+      }
+    }
   }
   return std::make_unique<PageTree>(std::move(tree));
 }

@@ -36,9 +36,13 @@
 namespace plat::menu {
 class Menu;
 }
+namespace plat::gfx {
+class ImageList;
+}
 
 class VData;
 class VDataBarElement;
+class VDataRTF;
 class VDataSource;
 class VDataTreeCtrl;
 class VHyperBase;
@@ -93,6 +97,16 @@ class VTreeDialogbar : public plat::fw::DialogBar,
   static constexpr uint32_t kCmdLocateLink = 33291;
   static constexpr uint32_t kCmdCopyLink = 33293;
   static constexpr uint32_t kCmdReplaceLink = 33151;
+  // "Paste" on the Slides list: the copied whole-layout link becomes a slide, before the first
+  // selected one (authoring program).
+  static constexpr uint32_t kCmdPasteSlide = 33267;
+  // The swaps of marked data: the value list's time series are marked and swapped with
+  // (authoring program), the selected trial is swapped with, or takes the place of, the marked
+  // one (both programs).
+  static constexpr uint32_t kCmdMarkForSwap = 33349;
+  static constexpr uint32_t kCmdSwapWithMarkedData = 33350;
+  static constexpr uint32_t kCmdSwapWithMarked = 33351;
+  static constexpr uint32_t kCmdRepositionMarked = 33352;
 
   explicit VTreeDialogbar(bool viewer);
   ~VTreeDialogbar() override;
@@ -186,6 +200,17 @@ class VTreeDialogbar : public plat::fw::DialogBar,
   // its presentation. False when nothing was pasted.
   bool PasteLink();
   bool CanPasteLink() const;
+  // "Paste" on the Slides list (VTreeDialogbarPasteLink.cpp): the copied link, rebuilt for the
+  // active report, joins its presentation under the title asked for, before the first selected
+  // slide (at the end without one). Only a link of the whole layout can be a slide. False when
+  // nothing was pasted.
+  bool PasteSlide();
+  // "Create Copy" (VTreeDialogbarTextCommands.cpp): the text's file copied under a new name the
+  // person gives (".rtf" added unless it ends so; a name in another folder, or of a file that is
+  // there already, is asked again), and a new text of that name beside the old one; with show
+  // the value list shows its folder again. A text kept inside the report has no file to copy.
+  // The new text, else (Cancel) the old one.
+  VDataRTF* DuplicateRTF(VDataRTF* text, bool show);
 
   // --- commands
   // A command of the bar's menus or of the frame's routing; true when the bar carried it out.
@@ -206,6 +231,10 @@ class VTreeDialogbar : public plat::fw::DialogBar,
   bool IsDragging() const { return dragging_; }
 
   bool IsViewerBar() const { return viewer_; }
+  // The data elements' images the trees and the add-folder dialog show (the main frame's list,
+  // given before the bar is made); null for none.
+  void SetElementImages(const plat::gfx::ImageList* images) { element_images_ = images; }
+  const plat::gfx::ImageList* GetElementImages() const { return element_images_; }
   // --- the splitters: the bar's right edge and the band between tree and list
   float GetSplitRatio() const { return ratio_; }
   // The bar's width when it was dragged; the template's until then.
@@ -271,8 +300,17 @@ class VTreeDialogbar : public plat::fw::DialogBar,
   // "Update from file": the folder's own file imported again, or a subject's model file loaded
   // again into it.
   void UpdateFromFile(VTreeNode& folder);
+  // "Insert RTF Text", "New RTF Name" and "Create Copy" on the value list's text objects
+  // (VTreeDialogbarTextCommands.cpp).
+  bool IsTextCommand(uint32_t id) const;
+  bool ExecuteTextCommand(uint32_t id);
+  // The swaps of marked data (VTreeDialogbarSwapCommands.cpp).
+  bool IsSwapCommand(uint32_t id) const;
+  bool CanExecuteSwapCommand(uint32_t id) const;
+  bool ExecuteSwapCommand(uint32_t id);
 
   bool viewer_;
+  const plat::gfx::ImageList* element_images_ = nullptr;
   VDataBarPages pages_;
   VDataBarCellTable cells_;
   VDataBarColumnWidths widths_;

@@ -327,6 +327,7 @@ bool AverageWithinTrial(VTreeNode* folder, VTreeDialogbar& bar) {
 // none of its folders is selected); a trial always goes under the root.
 void AddTreeNode(IReportDocument& report, VTreeNode* selected, VTreeDialogbar& bar) {
   VDlgAddTreeNode dialog(VReportServices::Get().GetMainWindow());
+  dialog.SetElementImages(bar.GetElementImages());
   if (dialog.do_modal() != plat::dlg::kIdOk) return;
   VTreeNode* root = report.GetRoot();
   if (root == nullptr) return;
@@ -423,6 +424,7 @@ bool VTreeDialogbar::Visualise(uint32_t id) {
 
 bool VTreeDialogbar::IsCommandOfBar(uint32_t id) const {
   if (IsLinkListCommand(id) || IsNodeCommand(id)) return true;
+  if (IsSwapCommand(id) || IsTextCommand(id)) return true;
   if (VVisualiseData::ForCommand(id)) return true;
   if (id >= kCmdFirstContext && id <= kCmdLastContext) return true;
   if (IsModelCommand(id)) return !viewer_;
@@ -456,6 +458,7 @@ bool VTreeDialogbar::IsCommandOfBar(uint32_t id) const {
 
 bool VTreeDialogbar::CanExecute(uint32_t id) const {
   if (IsNodeCommand(id)) return CanExecuteNodeCommand(id);
+  if (IsSwapCommand(id)) return CanExecuteSwapCommand(id);
   switch (id) {
     case kCmdCopy:
       return CanCopy();
@@ -474,6 +477,8 @@ bool VTreeDialogbar::CanExecute(uint32_t id) const {
     case kCmdReplaceLink:
     case kCmdSlideSetsTime:
       return !list_shows_links_ || FirstSelectedLink() != nullptr;
+    case kCmdPasteSlide:
+      return CanPasteLink();
     default:
       // A visualise command waits for as many selected elements as it needs.
       if (VVisualiseData::ForCommand(id)) {
@@ -492,6 +497,8 @@ bool VTreeDialogbar::ExecuteCommand(uint32_t id) {
   }
   if (IsLinkListCommand(id)) return ExecuteLinkListCommand(id);
   if (IsNodeCommand(id)) return ExecuteNodeCommand(id);
+  if (IsSwapCommand(id)) return ExecuteSwapCommand(id);
+  if (IsTextCommand(id)) return ExecuteTextCommand(id);
   if (Visualise(id)) return true;
   if (IsModelCommand(id)) return ExecuteModelCommand(id);
   switch (id) {
@@ -663,6 +670,11 @@ std::unique_ptr<plat::menu::Menu> VTreeDialogbar::BuildContextMenu(plat::Handle 
         }
         data->BuildContextMenu(*menu);
       }
+    }
+    // The viewer swaps trials but marks no data for a swap.
+    if (viewer_) {
+      for (uint32_t id : {kCmdMarkForSwap, kCmdSwapWithMarkedData})
+        menu->remove(id, plat::menu::kByCommand);
     }
   } else if (VTreeNode* folder = SelectedFolder()) {
     if (menu->count() > 0) menu->append(plat::menu::kSeparator);

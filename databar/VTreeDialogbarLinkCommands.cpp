@@ -15,6 +15,10 @@
 bool VTreeDialogbar::IsLinkListCommand(uint32_t id) const {
   if (!list_shows_links_) return false;
   switch (id) {
+    case kCmdPasteSlide: {
+      const VDataBarPages::STreeLinks* page = pages_.GetCurrent();
+      return !viewer_ && page != nullptr && page->kind == VDataBarPages::kSlides;
+    }
     case kCmdCopySlide:
     case kCmdDeleteSlides:
     case kCmdLocateLink:
@@ -28,6 +32,10 @@ bool VTreeDialogbar::IsLinkListCommand(uint32_t id) const {
 }
 
 bool VTreeDialogbar::ExecuteLinkListCommand(uint32_t id) {
+  if (id == kCmdPasteSlide) {
+    PasteSlide();
+    return true;
+  }
   IReportDocument* report = VReportServices::Get().GetActiveReport();
   VHyperlinkRegister* hyperlinks = report != nullptr ? report->GetHyperlinkRegister() : nullptr;
   VHyperBase* link = FirstSelectedLink();

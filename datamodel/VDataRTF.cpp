@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "datamodel/VTreeNode.h"
 #include "foundation/VObjectStreamer.h"
@@ -99,6 +100,19 @@ std::string VDataRTF::FindReferencingText(uint32_t link) const {
   return GetName(false);
 }
 
+namespace {
+
+// Whether the new name names a file in the folder of the old one (neither "." nor "..").
+bool InSameFolder(const std::string& name, const std::string& old_name) {
+  const std::filesystem::path path(plat::files::native_path(name));
+  const std::string file = path.filename().string();
+  return !file.empty() && file != "." && file != ".." &&
+         path.parent_path() ==
+             std::filesystem::path(plat::files::native_path(old_name)).parent_path();
+}
+
+}  // namespace
+
 bool VDataRTF::RenameFile() {
   const std::string caption = plat::res::load_string(resources::ids::kDocNewRtfName);
   std::string name;
@@ -107,8 +121,9 @@ bool VDataRTF::RenameFile() {
     if (plat::prompt::run_dialog(kEnterTextDialog, &fields, caption) != plat::prompt::kDialogOk)
       return false;
     name = fields.get("text").value_or(std::string());
-    // The same name, or none, is no rename: ask again.
-    if (!name.empty() && name != GetTitle()) break;
+    // The same name, or none, is no rename: ask again. So is a name in another folder: the file
+    // stays where the report keeps it.
+    if (!name.empty() && name != GetTitle() && InSameFolder(name, GetTitle())) break;
   }
   if (name.find(".rtf") == std::string::npos) name += ".rtf";
   const bool moved =

@@ -58,8 +58,9 @@ class VDataRTF : public VDataUnmapped {
   // this text's own name.
   std::string FindReferencingText(uint32_t link) const;
   // The data bar's rename: asks for a new name (".rtf" added unless the text has it) and moves
-  // the file. A text never written to a report takes the name even when the move fails; a
-  // written one keeps its name then. True when the name changed.
+  // the file; a name with a folder in it is asked again, so the file stays in its folder. A text
+  // never written to a report takes the name even when the move fails; a written one keeps its
+  // name then. True when the name changed.
   bool RenameFile();
   bool IsPlaceholder() const { return placeholder_ != 0; }
   void SetPlaceholder(bool placeholder) { placeholder_ = placeholder ? 1 : 0; }

@@ -21,9 +21,11 @@ VDataBarElement* VDataSource::FindElsewhere(const std::string&) { return nullptr
 
 std::string VDataSource::MakeRelativePath(const std::string& path) { return path; }
 
-void VDataSource::ConfirmReplaceVisualised(intptr_t) {}
+void VDataSource::ConfirmReplaceVisualised(const std::vector<VDataBarElement*>&) {}
 
-VTreeNode* VDataSource::ConfirmReplacePosition(intptr_t) { return nullptr; }
+VTreeNode* VDataSource::ConfirmReplacePosition(const std::vector<VDataBarElement*>&) {
+  return nullptr;
+}
 
 void VDataSource::SetRootName(const std::string& name) {
   root_->SetName(name);

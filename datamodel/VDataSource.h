@@ -46,9 +46,13 @@ class VDataSource {
   virtual VDataBarElement* ReservedQuery() { return nullptr; }
   virtual void Read(VObjectStreamer& stream);
   virtual void Write(VObjectStreamer& stream);
-  // The report document's trial-replacement checks; nothing here.
-  virtual void ConfirmReplaceVisualised(intptr_t argument);
-  virtual VTreeNode* ConfirmReplacePosition(intptr_t argument);
+  // The swaps of the marked data (the marked list below) with the selected data objects or
+  // folders, pair by pair in list order; the report document asks and carries them out, nothing
+  // here. Visualised: every pane showing a marked object shows its partner instead.
+  virtual void ConfirmReplaceVisualised(const std::vector<VDataBarElement*>& selection);
+  // Position: the first marked folder and the first selected folder exchange their places in the
+  // tree; that marked folder when they did, else null.
+  virtual VTreeNode* ConfirmReplacePosition(const std::vector<VDataBarElement*>& selection);
 
   VTreeNode* GetRoot() const { return root_.get(); }
   // Sets the root's display name; its key stays "$".
@@ -74,7 +78,8 @@ class VDataSource {
   VTreeNode* GetSelectedTrial() const { return selected_trial_.get(); }
   void SetSelectedTrial(VTreeNode* trial);
 
-  // Key paths of the trials marked as current, in marking order.
+  // Key paths of the trials marked as current, or of the data objects marked for a swap, in
+  // marking order.
   void AddMarkedTrialPath(const std::string& path) { marked_trials_.push_back(path); }
   void ClearMarkedTrialPaths() { marked_trials_.clear(); }
   std::string GetMarkedTrialPath(int32_t index) const;

@@ -21,8 +21,10 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "prefs/store/VPreferences.h"
+#include "resources/strings/DataBarStrings.h"
 #include "resources/strings/DatamodelStrings.h"
 #include "resources/strings/FoundationStrings.h"
+#include "resources/strings/MarkedSwapStrings.h"
 
 namespace {
 
@@ -42,15 +44,66 @@ VDataTimeVectors::VDataTimeVectors(int32_t value_capacity, int32_t deviation_cap
 
 VDataTimeVectors::~VDataTimeVectors() = default;
 
+namespace {
+
+// Whether the unit measures the quantity of the named unit.
+bool MeasuresAs(const VUnit* unit, const char* symbol) {
+  const VUnit* reference = VUnitManager::Instance().FindUnit(symbol);
+  return unit != nullptr && reference != nullptr &&
+         unit->GetQuantityName() == reference->GetQuantityName();
+}
+
+// The pop-up at the position of the data bar's menu, after a separator, unless the menu already
+// has an item of its text.
+void AppendDataBarPopup(plat::menu::Menu& menu, int position) {
+  using namespace plat::menu;
+  std::unique_ptr<Menu> loaded = Menu::load(resources::ids::kDataBarMenu);
+  if (!loaded || loaded->count() <= position) return;
+  const Menu* popup = loaded->sub_menu(position);
+  const std::string text = loaded->text(static_cast<uint32_t>(position), kByPosition).value_or("");
+  if (popup == nullptr || text.empty()) return;
+  for (int i = 0; i < menu.count(); ++i) {
+    if (menu.text(static_cast<uint32_t>(i), kByPosition).value_or("") == text) return;
+  }
+  if (!menu.empty()) menu.append(kSeparator);
+  menu.append_popup(kString, popup->clone(), text);
+}
+
+}  // namespace
+
 void VDataTimeVectors::BuildContextMenu(plat::menu::Menu& menu) {
   namespace ids = resources::ids;
+  using namespace plat::menu;
   if (HasOpenReport()) {
     const VUnit* unit = GetBounds().GetUnit();
     const VPreferences::ValueUnits units{"vector", unit};
     VPreferences::Instance().AppendComponentsMenu(menu, units, GetDisplayName());
+    // The filtered positions, velocities and accelerations (or their angular kinds) in a graph.
+    if (!HasDeviation() && MeasuresAs(GetUnit(), "m")) {
+      AppendDataBarPopup(menu, kFilteredPositionsPopup);
+    } else if (MeasuresAs(GetUnit(), "deg")) {
+      AppendDataBarPopup(menu, kFilteredAnglesPopup);
+    }
     if (unit != nullptr && unit->IsQuantity(plat::res::load_string(ids::kQuantityLength))) {
       if (SetOrAppendCommand(menu, kCommandShowObject, ids::kDataShowObjects, ids::kDataShowObject))
         menu.set_default(kCommandShowObject);
+    }
+    // A series that panes show can be marked for a swap; another can take the marked one's
+    // place in those panes.
+    VDataSource* source = GetDataSource();
+    if (source != nullptr && GetObservingVisualFlags() != 0) {
+      if (menu.position_of(kCommandMarkForSwap) < 0) {
+        menu.append(kString, kCommandMarkForSwap, plat::res::load_string(ids::kMarkForSwap));
+      }
+      const std::string path = GetPath(true, 0);
+      bool marked = false;
+      for (int32_t i = 0; i < source->GetMarkedTrialCount() && !marked; ++i) {
+        marked = source->GetMarkedTrialPath(i) == path;
+      }
+      menu.check(kCommandMarkForSwap, kByCommand | (marked ? kChecked : kUnchecked));
+    } else if (source != nullptr && !source->GetMarkedTrialPath(0).empty()) {
+      SetOrAppendCommand(menu, kCommandSwapWithMarkedData, ids::kSwapWithMarkedData,
+                         ids::kSwapWithMarkedData);
     }
   }
   VDataTimeSamples::BuildContextMenu(menu);

@@ -48,10 +48,17 @@ class VDataTimeVectors : public VDataTimeSamples<VVectorSamples> {
   void ExportToExcel(VExcelExport& target) override;
   // A graph (kind 2) gets a graph trace.
   VVisual* CreateVisual(uint32_t view_kind, VVisual* parent) override;
-  // While a report is open: the components pop-up (each component or all of them in a graph)
-  // and, for positions, "Show Object" (the default: the marker in the workspace); then the
-  // items every series has.
+  // While a report is open: the components pop-up (each component or all of them in a graph),
+  // the "Filtered" pop-up of a position (without deviations) or an angle series, for positions
+  // "Show Object" (the default: the marker in the workspace), and "Mark for Swap" (ticked while
+  // marked) when panes show the series, else "Swap with marked data" while something is marked;
+  // then the items every series has.
   void BuildContextMenu(plat::menu::Menu& menu) override;
+  static constexpr uint32_t kCommandMarkForSwap = 33349;
+  static constexpr uint32_t kCommandSwapWithMarkedData = 33350;
+  // The "Filtered" pop-ups of the data bar's menu.
+  static constexpr int kFilteredPositionsPopup = 3;
+  static constexpr int kFilteredAnglesPopup = 5;
 
   std::string GetClassName() const override { return "VDataTimeVectors"; }
   VRef<VDataBarElement> CreateInstance() const override;

@@ -203,6 +203,8 @@ class VVisualGraphTrace : public VVisualTrace {
   const VRange& GetDisplayRange() const { return display_range_; }
 
   // --- overrides
+  // Always shown in a graph (view kind 2).
+  int GetViewKindOfVisual() const override { return 2; }
   VVisual* CreateNew() const override { return new VVisualGraphTrace; }
   const std::string& GetClassCode() const override;
   int Update(int code, VHint* hint) override;

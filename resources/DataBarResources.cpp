@@ -19,8 +19,9 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kDataBarEnterContextName, "Enter Context Name"},
 };
 
-// Pop-ups 3, 4 and 5 belong to other parts of the program and are empty here; 2 and 6 are the
-// text views' menus; 7 is the graph page's "Labels".
+// Pop-ups 3 and 5 are the filtered derivatives of a position or an angle series (the graph
+// commands 33097 to 33108); 4 is empty; 2 and 6 are the text views' menus; 7 is the graph page's
+// "Labels".
 // clang-format off
 constexpr plat::res::MenuTemplateEntry kDataBarMenu[] = {
     {kPopup, 0, "ListView"},
@@ -48,9 +49,47 @@ constexpr plat::res::MenuTemplateEntry kDataBarMenu[] = {
       {kSeparator},
       {kItem, 33294, "Paste link"},
     {kTemplateEnd},
-    {kPopup, 0, "3"}, {kTemplateEnd},
+    {kPopup, 0, "Filtered"},
+      {kPopup, 0, "Positions"},
+        {kItem, 33105, "X"},
+        {kItem, 33106, "Y"},
+        {kItem, 33107, "Z"},
+        {kItem, 33108, "Magnitude"},
+      {kTemplateEnd},
+      {kPopup, 0, "Velocities"},
+        {kItem, 33097, "X"},
+        {kItem, 33098, "Y"},
+        {kItem, 33099, "Z"},
+        {kItem, 33100, "Magnitude"},
+      {kTemplateEnd},
+      {kPopup, 0, "Accelerations"},
+        {kItem, 33101, "X"},
+        {kItem, 33102, "Y"},
+        {kItem, 33103, "Z"},
+        {kItem, 33104, "Magnitude"},
+      {kTemplateEnd},
+    {kTemplateEnd},
     {kPopup, 0, "4"}, {kTemplateEnd},
-    {kPopup, 0, "5"}, {kTemplateEnd},
+    {kPopup, 0, "Filtered"},
+      {kPopup, 0, "Angles"},
+        {kItem, 33105, "1"},
+        {kItem, 33106, "2"},
+        {kItem, 33107, "3"},
+        {kItem, 33108, "Magnitude"},
+      {kTemplateEnd},
+      {kPopup, 0, "Angular Velocities"},
+        {kItem, 33097, "1"},
+        {kItem, 33098, "2"},
+        {kItem, 33099, "3"},
+        {kItem, 33100, "Magnitude"},
+      {kTemplateEnd},
+      {kPopup, 0, "Angular Accelerations"},
+        {kItem, 33101, "1"},
+        {kItem, 33102, "2"},
+        {kItem, 33103, "3"},
+        {kItem, 33104, "Magnitude"},
+      {kTemplateEnd},
+    {kTemplateEnd},
     // The text views' menu on a link or a text field.
     {kPopup, 0, "TextView"},
       {kItem, 57635, "Cu&t"},

@@ -13,6 +13,8 @@ constexpr uint32_t kButtonMultiLine = 0x2000u;
 constexpr uint32_t kEditRight = 0x2u;
 constexpr uint32_t kComboSort = 0x100u;
 constexpr uint32_t kListExtendedSel = 0x800u;
+// A list whose owner draws its rows of one height, each keeping its text.
+constexpr uint32_t kListOwnerDrawnWithTexts = 0x0010u | 0x0040u;
 constexpr uint32_t kListViewReport = 0x1u;
 constexpr uint32_t kListViewSingleSel = 0x4u;
 constexpr uint32_t kListViewShowSelAlways = 0x8u;
@@ -425,8 +427,11 @@ constexpr plat::res::DialogControlEntry kTemporalOptionsControls[] = {
 
 // --- "Add Tree Node": a new folder's name and element type.
 constexpr plat::res::DialogControlEntry kAddTreeNodeControls[] = {
-    Label("Name:", 7, 9, 40), EditBox(1236, 50, 7, 150), ListBox(1237, 7, 25, 193, 110),
-    OkButton(96, 141),        CancelButton(150, 141),
+    Label("Name:", 7, 9, 40),
+    EditBox(1236, 50, 7, 150),
+    ListBox(1237, 7, 25, 193, 110, kListOwnerDrawnWithTexts),
+    OkButton(96, 141),
+    CancelButton(150, 141),
 };
 
 constexpr plat::res::DialogEntry Page(const char* caption, int16_t cx, int16_t cy,

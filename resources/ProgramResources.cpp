@@ -29,7 +29,10 @@
 #include "resources/strings/DisplaySetStrings.h"
 #include "resources/strings/GraphEventStrings.h"
 #include "resources/strings/GraphViewStrings.h"
+#include "resources/strings/MarkedSwapStrings.h"
+#include "resources/strings/SlidePasteStrings.h"
 #include "resources/strings/StringTables.h"
+#include "resources/strings/TextObjectStrings.h"
 
 namespace resources {
 
@@ -107,6 +110,12 @@ void install_program_resources() {
     m.add_strings(graph_event_strings());
     // The graph view's pop-ups of the traces on its page of thumbnails.
     m.add_strings(graph_view_strings());
+    // The swaps of marked data on the data bar.
+    m.add_strings(marked_swap_strings());
+    // The Slides list's Paste.
+    m.add_strings(slide_paste_strings());
+    // The value list's commands on text objects.
+    m.add_strings(text_object_strings());
     plat::res::VersionInfo version;
     version.file_version = {1, 0, 0, 0};
     version.product_version = {1, 0, 0, 0};

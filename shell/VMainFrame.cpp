@@ -25,6 +25,7 @@
 #include "platform/fw/ToolBar.h"
 #include "platform/fw/View.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/menu/Menu.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/MessageFormat.h"
@@ -226,6 +227,7 @@ bool VMainFrame::OnCreate() {
   } else {
     CreateScriptButtons();
   }
+  CreateElementImages();
 
   status_bar_ = std::make_unique<VProgressStatusBar>();
   if (!status_bar_->create(*this, kAlignBottom | kBorderTop, plat::fw::kIdStatusBar) ||
@@ -242,6 +244,7 @@ bool VMainFrame::OnCreate() {
   dock_control_bar(toolbar_.get(), plat::fw::DockSide::Top);
 
   data_bar_ = std::make_unique<VTreeDialogbar>(viewer_);
+  data_bar_->SetElementImages(GetElementImages());
   if (!data_bar_->Create(*this)) return false;
   time_bar_ = std::make_unique<VTimeDialogBar>();
   if (!time_bar_->create(*this, resources::ids::kDialogTimeBar, kAlignBottom,

@@ -28,6 +28,9 @@
 namespace plat::menu {
 class Menu;
 }
+namespace plat::gfx {
+class ImageList;
+}
 namespace plat::fw {
 class ControlBar;
 class DialogBar;
@@ -107,6 +110,13 @@ class VMainFrame : public plat::fw::MdiFrame {
   plat::fw::DialogBar* GetTimeBar() const;
   // The playback bar with the report's time line; null before the frame's creation.
   VTimeDialogBar* GetTimeDialogBar() const { return time_bar_.get(); }
+  // The data elements' images (bitmap 140, VMainFrameElementImages.cpp): element type t has
+  // image 2t and, selected or pressed, 2t + 1; images 80, 108 and 110 are the overlays 1 to 3
+  // of an element that panes show, that others depend on, and both. The data bar's trees, the
+  // folder dialogs and the graph panes' tabs draw from it. Null before the frame's creation or
+  // when the bitmap is missing.
+  const plat::gfx::ImageList* GetElementImages() const { return element_images_.get(); }
+  static constexpr uint32_t kElementImagesBitmap = 140;
   // Has the data-management control re-read the node it last opened (after a report's save);
   // nothing without a control.
   void RefreshTessarkNode();
@@ -240,6 +250,7 @@ class VMainFrame : public plat::fw::MdiFrame {
   bool OnCreate();
   void OnDestroy();
   bool CreateToolBar();
+  void CreateElementImages();
   void CreateScriptButtons();
   void ReadScriptsFile();
   void WriteScriptsFile();
@@ -291,6 +302,8 @@ class VMainFrame : public plat::fw::MdiFrame {
   int32_t script_count_ = 0;
   std::vector<std::string> script_titles_;
   std::vector<std::unique_ptr<IStreamPersistent>> script_links_;
+  // Before the bars, whose trees draw from it, so that it outlives them.
+  std::unique_ptr<plat::gfx::ImageList> element_images_;
   std::unique_ptr<VProgressStatusBar> status_bar_;
   std::unique_ptr<plat::fw::ToolBar> toolbar_;
   std::unique_ptr<VTimeDialogBar> time_bar_;

@@ -78,6 +78,8 @@ class VShellDrawingServices : public VDrawingServices {
   bool DeleteEvent(VDataEventInstant& event) override;
   // The live stream's latest frame and rate, for the live traces.
   bool GetRealTimeFrame(int32_t& number, int32_t& rate) override;
+  // The main frame's element images (VMainFrameElementImages.cpp).
+  const plat::gfx::ImageList* GetElementImages() override;
 };
 
 // The main frame's progress bar for a long import, the active report's views (with their text

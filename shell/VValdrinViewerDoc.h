@@ -159,6 +159,13 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   }
   std::string GetStoredFileFolder() const override { return path_name(); }
   VDataBarElement* FindReferencedElement(const std::string& reference) override;
+  // The swaps of the data bar's marked data (VValdrinViewerDocSwap.cpp): both need as many
+  // selected elements as marked paths, list the pairs and ask first. Visualised re-points every
+  // pane from each marked object to its partner; Position exchanges the first marked and the
+  // first selected trial in the tree, the panes staying on their positions. Either empties the
+  // marked list when carried out.
+  void ConfirmReplaceVisualised(const std::vector<VDataBarElement*>& selection) override;
+  VTreeNode* ConfirmReplacePosition(const std::vector<VDataBarElement*>& selection) override;
   VDataBarElement* FindTrialHolding(VDataBarElement* element) override;
 
   // --- the report's texts
@@ -269,7 +276,7 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   // The text object the report ends up using: one of the same name already in "Text Files",
   // else the given one, added there. With show a new text pane shows it, unless one does
   // already. Null without a frame or a "Text Files" folder.
-  VDataRTF* AddTextData(VRef<VDataRTF> text, bool show);
+  VDataRTF* AddTextData(VRef<VDataRTF> text, bool show) override;
   // "Add Text Pane": a new text object (in a presentation, the report's own text kept in the
   // report), shown with show.
   VDataRTF* NewTextData(bool show);

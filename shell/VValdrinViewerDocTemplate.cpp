@@ -251,6 +251,8 @@ void VValdrinViewerDoc::OnSaveAsTemplate() {
   if (!answer.confirmed) return;
   VTreeNode* root = GetRoot();
   VDlgPlaceholder dialog(root, main_window());
+  if (VValdrinApp* app = VValdrinApp::GetApp(); app != nullptr && app->GetMainFrame() != nullptr)
+    dialog.SetElementImages(app->GetMainFrame()->GetElementImages());
   if (dialog.do_modal() == plat::dlg::kIdOk) {
     // Placeholders show the names the person gave them, else their generic names.
     for (int32_t i = 0; root != nullptr && i < root->GetChildCount(); ++i) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "datamodel/VDataSource.h"
+#include "datamodel/VRef.h"
 #include "foundation/IStreamDocument.h"
 #include "platform/base/HandleTable.h"
 #include "platform/fw/Document.h"
@@ -108,6 +109,9 @@ class IReportDocument : public VDataSource, public IStreamDocument {
   // The report's own text object, named after the report with ".rtf", in its "Text Files"
   // folder; the folder and the object are made when missing.
   virtual VDataRTF* GetReportTextData() = 0;
+  // The text object the report ends up using: one of the same name already in "Text Files",
+  // else the given one, added there; with show a text pane shows it.
+  virtual VDataRTF* AddTextData(VRef<VDataRTF> text, bool show) = 0;
   // Every text view shows the current values of its text fields.
   virtual void UpdateTextFields() = 0;
   // Selects the link's run in the text pane and keeps it as the link's place; false when the

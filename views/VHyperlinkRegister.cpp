@@ -197,6 +197,21 @@ void VHyperlinkRegister::AddToPresentation(std::unique_ptr<VHyperlink> link,
   RefreshDataBarList();
 }
 
+void VHyperlinkRegister::InsertIntoPresentation(std::unique_ptr<VHyperlink> link,
+                                                const std::string& name, int32_t before) {
+  if (!link) return;
+  if (before < 0 || before >= static_cast<int32_t>(presentation_list_.size())) {
+    AddToPresentation(std::move(link), name);
+    return;
+  }
+  link->SetAnchorText(name);
+  if (link->GetDocument() == nullptr) link->SetDocument(document_);
+  presentation_list_.insert(presentation_list_.begin() + before, std::move(link));
+  if (current_entry_ >= before) ++current_entry_;
+  presentation_entry_shown_ = false;
+  RefreshDataBarList();
+}
+
 bool VHyperlinkRegister::ReplaceCurrentPresentationLink(std::unique_ptr<VHyperlink>& link) {
   if (!link || current_entry_ < 0 ||
       current_entry_ >= static_cast<int32_t>(presentation_list_.size())) {

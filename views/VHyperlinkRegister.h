@@ -72,6 +72,10 @@ class VHyperlinkRegister {
   // --- the presentation list
   // The link's anchor text becomes the name; the register takes the link.
   void AddToPresentation(std::unique_ptr<VHyperlink> link, const std::string& name);
+  // The same before the entry at the index (at the end when the index is outside the list); the
+  // current entry stays on its link.
+  void InsertIntoPresentation(std::unique_ptr<VHyperlink> link, const std::string& name,
+                              int32_t before);
   // With a link as the current presentation entry: the new link takes its name and place (the
   // register takes it), the old one is deleted; answers true. Else false, and the caller keeps
   // the new link.

@@ -25,12 +25,15 @@
 #include "resources/TextLinkResources.h"
 #include "resources/ViewDialogs.h"
 #include "resources/strings/ShellStrings.h"
+#include "resources/strings/SlidePasteStrings.h"
+#include "databar/VListCtrl.h"
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/VHyperlinkPanedWnd.h"
 #include "views/VHyperlinkRegister.h"
+#include "views/VHyperlinkSinglePane.h"
 #include "views/VViewText.h"
 
 namespace databar::test {
@@ -145,6 +148,63 @@ TEST_F(LinkListCommandsTest, SlidesAreDeletedOnlyAfterYes) {
   ASSERT_EQ(hyperlinks.GetPresentationList().size(), 1u);
   EXPECT_EQ(hyperlinks.GetPresentationList()[0].get(), kept);
   EXPECT_EQ(Bar()->GetValueList()->GetItemCount(), 1);
+}
+
+// "Paste" on the Slides list: a copied slide comes back under the title typed, before the chosen
+// slide; a link of one pane is no slide, and Cancel pastes nothing.
+TEST_F(LinkListCommandsTest, PasteMakesACopiedWholeLayoutLinkASlideBeforeTheChosenOne) {
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(home().path() + "/reports/Walk");
+  ASSERT_NE(report, nullptr);
+  VHyperlinkRegister& hyperlinks = *report->GetHyperlinkRegister();
+  hyperlinks.AddToPresentation(std::make_unique<VHyperlinkPanedWnd>(report, false, false, false),
+                               "Overview");
+  hyperlinks.AddToPresentation(std::make_unique<VHyperlinkPanedWnd>(report, false, false, false),
+                               "Knees");
+  const auto& slides = hyperlinks.GetPresentationList();
+
+  SelectListRow(kSlidesTab, 1);
+  Command(VTreeDialogbar::kCmdCopySlide);
+  ASSERT_TRUE(app_->GetMainFrame()->HasClipboardHyperlink());
+  report->SetModified(0);
+
+  // Cancel: nothing joins.
+  SelectListRow(kSlidesTab, 0);
+  prompts()
+      .expect_dialog(152)
+      .with_caption("Please enter slide title:")
+      .answer(plat::prompt::kDialogCancel);
+  Command(VTreeDialogbar::kCmdPasteSlide);
+  ASSERT_EQ(slides.size(), 2u);
+  EXPECT_EQ(report->GetModified(), 0);
+
+  // OK: the copy is the first slide now, under its new title.
+  SelectListRow(kSlidesTab, 0);
+  prompts()
+      .expect_dialog(152)
+      .set_field(std::to_string(ids::kEnterTextEditControl), "Knees again")
+      .answer(plat::prompt::kDialogOk);
+  Command(VTreeDialogbar::kCmdPasteSlide);
+  ASSERT_EQ(slides.size(), 3u);
+  EXPECT_EQ(slides[0]->GetAnchorText(), "Knees again");
+  EXPECT_EQ(slides[1]->GetAnchorText(), "Overview");
+  EXPECT_EQ(slides[2]->GetAnchorText(), "Knees");
+  EXPECT_NE(slides[0].get(), slides[2].get());
+  EXPECT_NE(report->GetModified(), 0);
+  EXPECT_EQ(Bar()->GetValueList()->GetItemCount(), 3);
+
+  // A link of one pane cannot be a slide.
+  ASSERT_NE(report->NewTextData(true), nullptr);
+  VHyperlinkSinglePane pane_link(report, report->GetTextView(), false, std::string(), false);
+  prompts().expect_message_box(ids::kShellCopyLinkText).answer(plat::prompt::kAnswerNo);
+  app_->GetMainFrame()->SetClipboardHyperlink(&pane_link);
+  SelectListRow(kSlidesTab, 0);
+  prompts()
+      .expect_message_box(ids::kSlidePasteNotGlobal)
+      .with_text("Paste operation failed. Link must be global.")
+      .with_icon(plat::prompt::kIconWarning);
+  Command(VTreeDialogbar::kCmdPasteSlide);
+  EXPECT_EQ(slides.size(), 3u);
 }
 
 TEST_F(LinkListCommandsTest, ApplyToTemplateShowsTheLogOfFillingTheReportsPlaceholders) {

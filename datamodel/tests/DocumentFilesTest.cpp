@@ -202,6 +202,21 @@ TEST_F(DocumentFilesTest, RichText_RenameAsksAgainForTheSameOrNoNameAndCancelKee
   EXPECT_TRUE(plat::files::file_exists(path));
 }
 
+// A new name leading into another folder is asked again: the text's file stays in its folder.
+TEST_F(DocumentFilesTest, RichText_RenameKeepsTheFileInItsFolder) {
+  const std::string path = home().write_file("kept.rtf", "{\\rtf1}");
+  const std::string outside = home().file("elsewhere/kept.rtf");
+  VRef<VDataRTF> text = MakeRef<VDataRTF>();
+  text->SetName(path);
+  for (const std::string& typed : {home().file("../kept.rtf"), outside, home().file("..")}) {
+    prompts().expect_dialog(152).set_field("text", typed).answer(plat::prompt::kDialogOk);
+  }
+  prompts().expect_dialog(152).answer(plat::prompt::kDialogCancel);
+  EXPECT_FALSE(text->RenameFile());
+  EXPECT_EQ(text->GetTitle(), path);
+  EXPECT_TRUE(plat::files::file_exists(path));
+}
+
 TEST_F(DocumentFilesTest, RichText_FailedMoveRenamesOnlyATextNeverWritten) {
   const std::string missing = home().file("missing.rtf");
   for (bool written : {false, true}) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "datamodel/VDataSource.h"
 #include "datamodel/VDataTimeVectors.h"
@@ -229,6 +231,42 @@ TEST_F(TimeVectorsTest, ContextMenu_OffersComponentsAndShowObjectWhileAReportIsO
   angle->BuildContextMenu(angles);
   EXPECT_EQ(angles.position_of(32790), -1);
   EXPECT_GE(PopupAt(angles, "Components"), 0);
+  services.active = nullptr;
+}
+
+// The filtered derivatives: a position series without deviations offers positions, velocities
+// and accelerations, an angle series their angular kinds; an averaged position (with deviations)
+// offers none.
+TEST_F(TimeVectorsTest, ContextMenu_OffersTheFilteredPopupOfItsKind) {
+  using namespace plat::menu;
+  tree_doubles::TestServices services;
+  ScopedDataModelServices scoped(services);
+  VDataSource source;
+  services.active = &source;
+  const auto filtered = [](VDataTimeVectors& series) -> std::vector<std::string> {
+    Menu menu;
+    series.BuildContextMenu(menu);
+    const int at = PopupAt(menu, "Filtered");
+    std::vector<std::string> kinds;
+    if (at < 0) return kinds;
+    const Menu* popup = menu.sub_menu(at);
+    for (int i = 0; i < popup->count(); ++i) kinds.push_back(popup->item_at(i)->text);
+    return kinds;
+  };
+  VRef<VDataTimeVectors> marker = MakeRef<VDataTimeVectors>();
+  Sample(*marker);
+  marker->SetValueAt(0, V(0.1, 0.2, 0.3, U("m")), nullptr);
+  EXPECT_EQ(filtered(*marker),
+            (std::vector<std::string>{"Positions", "Velocities", "Accelerations"}));
+  VRef<VDataTimeVectors> angle = MakeRef<VDataTimeVectors>();
+  Sample(*angle);
+  angle->SetValueAt(0, V(10, 20, 30, U("deg")), nullptr);
+  EXPECT_EQ(filtered(*angle),
+            (std::vector<std::string>{"Angles", "Angular Velocities", "Angular Accelerations"}));
+  VRef<VDataTimeVectors> averaged = MakeRef<VDataTimeVectors>();
+  Sample(*averaged);
+  averaged->SetValueAt(0, V(0.1, 0.2, 0.3, U("m")), V(0.01, 0.01, 0.01, U("m")));
+  EXPECT_TRUE(filtered(*averaged).empty());
   services.active = nullptr;
 }
 

@@ -73,12 +73,18 @@ VDlgPlaceholder::VDlgPlaceholder(VTreeNode* root, plat::Handle parent)
 VDlgPlaceholder::~VDlgPlaceholder() = default;
 
 uintptr_t VDlgPlaceholder::InsertItem(uintptr_t parent, const std::string& text, uint32_t state,
-                                      std::unique_ptr<SPlaceholderItem> record) {
+                                      std::unique_ptr<SPlaceholderItem> record,
+                                      uint32_t element_type) {
   std::string copy = text;
   ctl::TreeInsert insert;
   insert.parent = parent;
   insert.insert_after = ctl::tvi::kLast;
   insert.item.mask = ctl::tvif::kText | ctl::tvif::kState | ctl::tvif::kParam;
+  if (element_images_ != nullptr) {
+    insert.item.mask |= ctl::tvif::kImage | ctl::tvif::kSelectedImage;
+    insert.item.image = 2 * static_cast<int32_t>(element_type);
+    insert.item.selected_image = insert.item.image + 1;
+  }
   insert.item.text = copy.data();
   insert.item.state = state;
   insert.item.state_mask = ctl::tvis::kStateImageMask;
@@ -97,14 +103,14 @@ void VDlgPlaceholder::InsertFolder(VTreeNode& folder, uintptr_t parent, bool top
   if (type == element_type::kMuscleSet) return;
   const std::string name = folder.GetDisplayName();
   if (type == element_type::kTextFiles) {
-    const uintptr_t texts = InsertItem(parent, name, kNoBox, nullptr);
+    const uintptr_t texts = InsertItem(parent, name, kNoBox, nullptr, type);
     bool first = true;
     for (int32_t i = 0; i < folder.GetDataCount(); ++i) {
       auto* text = dynamic_cast<VDataRTF*>(folder.GetData(i));
       if (text == nullptr) continue;
       if (first) {
         // The report's own text is always kept.
-        first_text_ = InsertItem(texts, text->GetDisplayName(), kNoBox, nullptr);
+        first_text_ = InsertItem(texts, text->GetDisplayName(), kNoBox, nullptr, type);
         first_text_folder_ = texts;
         first = false;
         continue;
@@ -115,7 +121,8 @@ void VDlgPlaceholder::InsertFolder(VTreeNode& folder, uintptr_t parent, bool top
       record->text = text;
       names_in_use_.insert(record->placeholder_name);
       const std::string shown = record->display_name;
-      InsertItem(texts, shown, text->IsPlaceholder() ? kChecked : kUnchecked, std::move(record));
+      InsertItem(texts, shown, text->IsPlaceholder() ? kChecked : kUnchecked, std::move(record),
+                 type);
     }
     return;
   }
@@ -131,7 +138,7 @@ void VDlgPlaceholder::InsertFolder(VTreeNode& folder, uintptr_t parent, bool top
   const std::string shown =
       element_type::IsTrial(type) ? name + " (" + folder.GetDescriptionText() + ")" : name;
   const uintptr_t item = InsertItem(
-      parent, shown, folder.IsPlaceholder(false) ? kChecked : kUnchecked, std::move(record));
+      parent, shown, folder.IsPlaceholder(false) ? kChecked : kUnchecked, std::move(record), type);
   if (type == element_type::kSegment) return;
   for (int32_t i = 0; i < folder.GetChildCount(); ++i) {
     if (VTreeNode* child = folder.GetChild(i)) InsertFolder(*child, item, false);
@@ -144,6 +151,10 @@ bool VDlgPlaceholder::on_init_dialog() {
   boxes_ = MakeBoxes();
   plat::ui::send_message(tree, ctl::tvm::kSetImageList, ctl::tvsil::kState,
                          reinterpret_cast<LParam>(boxes_.get()));
+  if (element_images_ != nullptr) {
+    plat::ui::send_message(tree, ctl::tvm::kSetImageList, ctl::tvsil::kNormal,
+                           reinterpret_cast<LParam>(element_images_));
+  }
   const plat::Handle rules = item(kRulesList);
   const int32_t width = plat::ui::client_rect(rules).width() / 2;
   for (int32_t column = 0; column < 2; ++column) {

@@ -61,6 +61,9 @@ class VDlgPlaceholder : public plat::dlg::Dialog {
 
   explicit VDlgPlaceholder(VTreeNode* root, plat::Handle parent = plat::kNullHandle);
   ~VDlgPlaceholder() override;
+  // The main frame's element images, set before the dialog opens: a folder's item shows image
+  // 2 x type, selected 2 x type + 1 (none without a list).
+  void SetElementImages(const plat::gfx::ImageList* images) { element_images_ = images; }
 
   // The tree item showing the folder or text of that display name; 0 when none.
   uintptr_t FindItem(const std::string& display_name) const;
@@ -77,7 +80,7 @@ class VDlgPlaceholder : public plat::dlg::Dialog {
  private:
   void InsertFolder(VTreeNode& folder, uintptr_t parent, bool top_level);
   uintptr_t InsertItem(uintptr_t parent, const std::string& text, uint32_t state,
-                       std::unique_ptr<SPlaceholderItem> record);
+                       std::unique_ptr<SPlaceholderItem> record, uint32_t element_type);
   SPlaceholderItem* RecordOf(uintptr_t item) const;
   uintptr_t Selected() const;
   bool HasBox(uintptr_t item) const;
@@ -101,4 +104,5 @@ class VDlgPlaceholder : public plat::dlg::Dialog {
   uintptr_t first_text_ = 0;
   uintptr_t first_text_folder_ = 0;
   std::unique_ptr<plat::gfx::ImageList> boxes_;
+  const plat::gfx::ImageList* element_images_ = nullptr;
 };

@@ -51,9 +51,11 @@ constexpr plat::res::StringEntry kStrings[] = {
     {2055, "Unable to read data structure"},
     {2056, "Out of memory"},
     {52546, "No Subject Node selected!\nPlease highlight one in the data bar."},
-    {52564, "The trial %s names files that could not be imported with it:\n%s"},
-    {52565, "The data of the trial %s could not be read; the trial is not imported."},
-    {52566, "The data could not be written to %s.\nThe node keeps its name."},
+    {ids::kImportBesideTrialFailed,
+     "The trial %s names files that could not be imported with it:\n%s"},
+    {ids::kImportDataSectionFailed,
+     "The data of the trial %s could not be read; the trial is not imported."},
+    {ids::kSaveDataFailed, "The data could not be written to %s.\nThe node keeps its name."},
 };
 }  // namespace
 

@@ -49,10 +49,10 @@ inline constexpr uint32_t kMKRLineNotRecognised = 2027;
 inline constexpr uint32_t kQuelmStatusNoError = 2050;
 inline constexpr uint32_t kMKRNoSubjectSelected = 52546;
 // Files beside a trial that could not be imported with it.
-inline constexpr uint32_t kImportBesideTrialFailed = 52564;
+inline constexpr uint32_t kImportBesideTrialFailed = 53113;
 // A trial whose data section could not be read.
-inline constexpr uint32_t kImportDataSectionFailed = 52565;
+inline constexpr uint32_t kImportDataSectionFailed = 53114;
 // Save Data could not write the external data file.
-inline constexpr uint32_t kSaveDataFailed = 52566;
+inline constexpr uint32_t kSaveDataFailed = 53115;
 
 }  // namespace resources::ids

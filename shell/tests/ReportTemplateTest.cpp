@@ -23,6 +23,7 @@
 #include "platform/dlg/DialogDriver.h"
 #include "platform/fw/Application.h"
 #include "platform/fw/FrameWnd.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
@@ -146,8 +147,11 @@ class ReportTemplateTest : public ShellTest {
     label.item = item;
     plat::ui::send_message(tree, ctl::tvm::kGetItemRect, 1,
                            reinterpret_cast<plat::ui::LParam>(&label));
-    // The box stands just before the label.
-    const plat::Point box{label.rect.left - 8, (label.rect.top + label.rect.bottom) / 2};
+    // The box stands just before the label, or before the folder's image when there is one.
+    const auto* images = reinterpret_cast<const plat::gfx::ImageList*>(
+        plat::ui::send_message(tree, ctl::tvm::kGetImageList, ctl::tvsil::kNormal, 0));
+    const int32_t image = images != nullptr ? images->image_size().cx + 1 : 0;
+    const plat::Point box{label.rect.left - image - 8, (label.rect.top + label.rect.bottom) / 2};
     plat::ui::inject_click(plat::ui::MouseButton::Left, plat::ui::client_to_screen(tree, box));
     dialog.pump();
   }
@@ -223,6 +227,38 @@ TEST_F(ReportTemplateTest, AReportBecomesATemplateAndANewReportIsMadeFromIt) {
   ASSERT_NE(texts, nullptr);
   ASSERT_EQ(texts->GetDataCount(), 2);
   EXPECT_EQ(texts->GetData(0)->GetName(false), "Run.rtf");
+}
+
+// The placeholder tree shows each folder with its element type's images from the main frame.
+TEST_F(ReportTemplateTest, ThePlaceholderTreeShowsTheFoldersImages) {
+  make_report(home().path() + "/reports/Gait");
+  prompts()
+      .expect_file_save()
+      .with_filter("Template Files (*.tpl)|*.tpl||")
+      .pick_file(templates_ + "/Gait.tpl");
+  const plat::gfx::ImageList* frame_images = app_->GetMainFrame()->GetElementImages();
+  ASSERT_NE(frame_images, nullptr);
+  prompts()
+      .expect_dialog(VDlgPlaceholder::kTemplateId)
+      .drive([frame_images](plat::dlg::DialogDriver& dialog) {
+        namespace ctl = plat::ctl;
+        const plat::Handle tree = dialog.control(VDlgPlaceholder::kTreeControl);
+        EXPECT_EQ(reinterpret_cast<const plat::gfx::ImageList*>(plat::ui::send_message(
+                      tree, ctl::tvm::kGetImageList, ctl::tvsil::kNormal, 0)),
+                  frame_images);
+        const uintptr_t trial = find_item(dialog, "Walk 1 (File 1)");
+        ASSERT_NE(trial, 0u);
+        ctl::TreeItem record;
+        record.mask = ctl::tvif::kImage | ctl::tvif::kSelectedImage;
+        record.item = trial;
+        plat::ui::send_message(tree, ctl::tvm::kGetItem, 0,
+                               reinterpret_cast<plat::ui::LParam>(&record));
+        EXPECT_EQ(record.image, 2 * static_cast<int32_t>(element_type::kFile));
+        EXPECT_EQ(record.selected_image, 2 * static_cast<int32_t>(element_type::kFile) + 1);
+      })
+      .cancel();
+  run(VValdrinViewerDoc::kCmdSaveAsTemplate);
+  EXPECT_FALSE(fs::exists(templates_ + "/Gait.tpl"));
 }
 
 TEST_F(ReportTemplateTest, ATextFieldGoesIntoTheTemplateAsItsPlaceholder) {

@@ -1,0 +1,167 @@
+// The value list's commands on a report's text objects in the running authoring program:
+// "Insert RTF Text" shows the selected text in the report's text pane; "New RTF Name" renames a
+// text and its file, warning first when a link names the text; "Create Copy" copies a text and
+// its file beside it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "databar/VTreeDialogbar.h"
+#include "databar/tests/DataBarFixture.h"
+#include "datamodel/VData.h"
+#include "datamodel/VDataRTF.h"
+#include "datamodel/VElementType.h"
+#include "datamodel/VTreeNode.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "resources/strings/ShellStrings.h"
+#include "resources/strings/TextObjectStrings.h"
+#include "databar/VListCtrl.h"
+#include "shell/VMainFrame.h"
+#include "shell/VValdrinApp.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "views/VHyperlinkPanedWnd.h"
+#include "views/VHyperlinkRegister.h"
+#include "views/VViewText.h"
+
+namespace databar::test {
+namespace {
+
+namespace ui = plat::ui;
+
+class TextObjectCommandsTest : public DataBarFixture {
+ protected:
+  // A report whose "Text Files" hold its own text and "Notes.rtf" (with its file), the notes'
+  // row selected in the value list with the keyboard in the list.
+  VDataRTF* OpenReportWithNotes() {
+    report_ = OpenReport(home().path() + "/reports/Walk");
+    if (report_ == nullptr) return nullptr;
+    texts_ = report_->GetReportTextData()->GetParent();
+    VRef<VDataRTF> notes = MakeRef<VDataRTF>();
+    notes->SetName("Notes.rtf");
+    notes->SetTitle("Notes.rtf");
+    texts_->AddData(notes.get());
+    std::ofstream(report_->GetReportFolder() + "/Notes.rtf") << "{\\rtf1 notes}";
+    SelectText("Notes.rtf");
+    return notes.get();
+  }
+  void SelectText(const std::string& name) {
+    Bar()->UpdateSource(report_, texts_, false);
+    ASSERT_TRUE(Bar()->SelectNode(texts_));
+    const int32_t row = Bar()->FindRow(name);
+    ASSERT_GE(row, 0) << name;
+    Bar()->SelectRow(row);
+    ui::set_focus(Bar()->GetValueList()->handle());
+  }
+  void Command(uint32_t id) {
+    ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kCommand, id, 0);
+    ui::pump_pending();
+  }
+
+  VValdrinViewerDoc* report_ = nullptr;
+  VTreeNode* texts_ = nullptr;
+};
+
+TEST_F(TextObjectCommandsTest, InsertRtfTextShowsTheSelectedTextInTheTextPane) {
+  StartAuthoring();
+  VDataRTF* notes = OpenReportWithNotes();
+  ASSERT_NE(notes, nullptr);
+
+  // The text's own menu has the item as its default; choosing it shows the text.
+  std::unique_ptr<plat::menu::Menu> menu = Bar()->BuildContextMenu(Bar()->GetValueList()->handle());
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->default_item(false, 0), VData::kCommandInsertRtf);
+  ASSERT_TRUE(app_->GetMainFrame()->query_state(VData::kCommandInsertRtf).enabled());
+  Command(VData::kCommandInsertRtf);
+  ASSERT_NE(report_->GetTextView(), nullptr);
+  EXPECT_EQ(report_->GetTextView()->GetTextData(), notes);
+  EXPECT_EQ(report_->GetTextView()->GetWindowTitle(), "Notes.rtf");
+  EXPECT_EQ(texts_->GetDataCount(), 2) << "a text of the report is not added twice";
+}
+
+TEST_F(TextObjectCommandsTest, NewRtfNameRenamesTheTextAndItsFileAfterAskingWhenLinked) {
+  namespace fs = std::filesystem;
+  StartAuthoring();
+  VDataRTF* notes = OpenReportWithNotes();
+  ASSERT_NE(notes, nullptr);
+  const std::string folder = report_->GetReportFolder();
+  // A slide of the layout with the notes in the text pane names them.
+  Command(VData::kCommandInsertRtf);
+  ASSERT_EQ(report_->GetTextView()->GetTextData(), notes);
+  report_->GetHyperlinkRegister()->AddToPresentation(
+      std::make_unique<VHyperlinkPanedWnd>(report_, false, false, false), "Notes shown");
+
+  // No keeps the name.
+  SelectText("Notes.rtf");
+  prompts()
+      .expect_message_box(resources::ids::kTextRenameReferenced)
+      .answer(plat::prompt::kAnswerNo);
+  Command(VData::kCommandNewRtfName);
+  EXPECT_EQ(notes->GetTitle(), "Notes.rtf");
+
+  // Yes, then a name in another folder is asked again; a plain name moves the file.
+  SelectText("Notes.rtf");
+  prompts()
+      .expect_message_box(resources::ids::kTextRenameReferenced)
+      .answer(plat::prompt::kAnswerYes);
+  prompts()
+      .expect_dialog(152)
+      .with_caption("New RTF Name")
+      .set_field("text", "../Minutes")
+      .answer(plat::prompt::kDialogOk);
+  prompts().expect_dialog(152).set_field("text", "Minutes").answer(plat::prompt::kDialogOk);
+  Command(VData::kCommandNewRtfName);
+  EXPECT_EQ(notes->GetTitle(), "Minutes.rtf");
+  EXPECT_EQ(notes->GetDisplayName(), "Minutes.rtf");
+  EXPECT_TRUE(fs::exists(folder + "/Minutes.rtf"));
+  EXPECT_FALSE(fs::exists(folder + "/Notes.rtf"));
+  EXPECT_FALSE(fs::exists(fs::path(folder).parent_path() / "Minutes.rtf"));
+  EXPECT_GE(Bar()->FindRow("Minutes.rtf"), 0);
+}
+
+TEST_F(TextObjectCommandsTest, CreateCopyCopiesTheTextsFileUnderANewNameBesideIt) {
+  namespace fs = std::filesystem;
+  StartAuthoring();
+  VDataRTF* notes = OpenReportWithNotes();
+  ASSERT_NE(notes, nullptr);
+  const std::string folder = report_->GetReportFolder();
+  std::ofstream(folder + "/Taken.rtf") << "{\\rtf1 taken}";
+  const std::string edit = std::to_string(resources::ids::kEnterTextEditControl);
+
+  // A name in another folder, or of a file there already, is refused and asked again.
+  prompts()
+      .expect_dialog(152)
+      .with_caption("Enter New Name:")
+      .set_field(edit, "../Copy")
+      .answer(plat::prompt::kDialogOk);
+  prompts().expect_message_box(resources::ids::kTextNameNotAllowed);
+  prompts().expect_dialog(152).set_field(edit, "Taken").answer(plat::prompt::kDialogOk);
+  prompts().expect_message_box(resources::ids::kTextNameNotAllowed);
+  prompts().expect_dialog(152).set_field(edit, "Notes 2").answer(plat::prompt::kDialogOk);
+  Command(VData::kCommandCreateCopy);
+
+  EXPECT_FALSE(fs::exists(fs::path(folder).parent_path() / "Copy.rtf"));
+  std::ifstream taken(folder + "/Taken.rtf");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(taken), {}), "{\\rtf1 taken}");
+  std::ifstream copied(folder + "/Notes 2.rtf");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), "{\\rtf1 notes}");
+  EXPECT_EQ(texts_->GetDataCount(), 3);
+  EXPECT_GE(Bar()->FindRow("Notes 2.rtf"), 0);
+  EXPECT_EQ(notes->GetTitle(), "Notes.rtf") << "the old text stays as it was";
+
+  // Cancel copies nothing.
+  SelectText("Notes.rtf");
+  prompts().expect_dialog(152).answer(plat::prompt::kDialogCancel);
+  Command(VData::kCommandCreateCopy);
+  EXPECT_EQ(texts_->GetDataCount(), 3);
+}
+
+}  // namespace
+}  // namespace databar::test
