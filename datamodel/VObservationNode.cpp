@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "datamodel/VHint.h"
 
@@ -51,6 +52,11 @@ class VObservationNode::WalkGuard {
 #pragma GCC diagnostic pop
 #endif
 
+struct VObservationNode::Locks {
+  VMutex node;
+  VMutex trace;
+};
+
 VObservationNode::VObservationNode() = default;
 
 VObservationNode::VObservationNode(const VObservationNode&) : VObservationNode() {}
@@ -74,6 +80,7 @@ VObservationNode::~VObservationNode() {
 
   for (Walk* walk = walks_; walk; walk = walk->outer) walk->node_gone = true;
   walks_ = nullptr;
+  delete locks_.load(std::memory_order_acquire);
 }
 
 // ---------------------------------------------------------------- delivery
@@ -236,44 +243,54 @@ int VObservationNode::GetObservingVisualFlags() const {
 
 // ---------------------------------------------------------------- node lock
 
+VObservationNode::Locks& VObservationNode::GetLocks() {
+  Locks* locks = locks_.load(std::memory_order_acquire);
+  if (locks) return *locks;
+  auto made = std::make_unique<Locks>();
+  // Two threads may come first together: the one that loses uses the winner's locks.
+  if (locks_.compare_exchange_strong(locks, made.get(), std::memory_order_acq_rel))
+    return *made.release();
+  return *locks;
+}
+
 void VObservationNode::Lock() {
-  node_lock_.Lock();
+  GetLocks().node.Lock();
   ++lock_count_;
 }
 
 void VObservationNode::Unlock() {
   --lock_count_;
-  node_lock_.Unlock();
+  GetLocks().node.Unlock();
 }
 
 void VObservationNode::LockTraced(const char* file, int line) {
   // A node held elsewhere is waited for in slices, so that a stuck holder shows in a debugger
   // as a loop here rather than one endless wait.
-  if (!node_lock_.Wait(0)) {
-    while (!node_lock_.Wait(5000)) {
+  if (!GetLocks().node.Wait(0)) {
+    while (!GetLocks().node.Wait(5000)) {
     }
   }
   char text[64];
   std::snprintf(text, sizeof text, "(%d): In Thread %X", line,
                 static_cast<unsigned>(::syscall(SYS_gettid)));
-  trace_lock_.Lock();
+  GetLocks().trace.Lock();
   lock_trace_.push_back(std::string(file ? file : "") + text);
-  trace_lock_.Unlock();
+  GetLocks().trace.Unlock();
   ++lock_count_;
 }
 
 void VObservationNode::UnlockTraced() {
   --lock_count_;
-  trace_lock_.Lock();
+  GetLocks().trace.Lock();
   if (!lock_trace_.empty()) lock_trace_.pop_back();
-  trace_lock_.Unlock();
-  node_lock_.Unlock();
+  GetLocks().trace.Unlock();
+  GetLocks().node.Unlock();
 }
 
 std::vector<std::string> VObservationNode::GetLockTrace() {
-  trace_lock_.Lock();
+  GetLocks().trace.Lock();
   std::vector<std::string> copy = lock_trace_;
-  trace_lock_.Unlock();
+  GetLocks().trace.Unlock();
   return copy;
 }
 

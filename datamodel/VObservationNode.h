@@ -23,8 +23,11 @@
 // link change made while the node goes.
 //
 // User-interface thread only: the lists are not locked. The node lock is offered to code that
-// shares a node with another thread; none of the node's own operations takes it.
+// shares a node with another thread; none of the node's own operations takes it. The lock is
+// made by its first use (any thread may be first), so the many nodes that are never locked (the
+// data objects of a report) cost no lock.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -140,8 +143,10 @@ class VObservationNode {
   std::vector<VObservationNode*> observers_;
   std::vector<VObservationNode*> subjects_;
 
-  VMutex node_lock_;
-  VMutex trace_lock_;
+  // The node lock and the lock of the lock trace, made together on first use.
+  struct Locks;
+  Locks& GetLocks();
+  std::atomic<Locks*> locks_{nullptr};
   int lock_count_ = 0;
   std::vector<std::string> lock_trace_;
 

@@ -1,7 +1,14 @@
 #include "datamodel/VUnit.h"
 
+#include <sanitizer/asan_interface.h>
+
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "datamodel/VUnitCompound.h"
 #include "datamodel/VUnitManager.h"
@@ -18,7 +25,77 @@ double Snap(double y) {
   return y;
 }
 
+// Blocks of up to 512 bytes in 16-byte steps, carved from 1 MiB slabs (big enough to be mapped
+// apart from the heap) and kept on a free list per size once given back; larger ones come from
+// the general heap. Slabs are never freed.
+class UnitPool {
+ public:
+  void* Take(size_t size) {
+    const size_t slot = SlotOf(size);
+    if (slot >= kSlots) return ::operator new(size);
+    std::lock_guard<std::mutex> lock(mutex_);
+    void* block = nullptr;
+    if (Free* free = free_[slot]) {
+      ASAN_UNPOISON_MEMORY_REGION(free, BytesOf(slot));
+      free_[slot] = free->next;
+      block = free;
+    } else {
+      const size_t bytes = BytesOf(slot);
+      if (left_ < bytes) {
+        slabs_.push_back(std::make_unique<std::byte[]>(kSlab));
+        next_ = slabs_.back().get();
+        left_ = kSlab;
+      }
+      block = next_;
+      next_ += bytes;
+      left_ -= bytes;
+    }
+    return block;
+  }
+  void Give(void* block, size_t size) {
+    const size_t slot = SlotOf(size);
+    if (slot >= kSlots) {
+      ::operator delete(block, size);
+      return;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto* free = static_cast<Free*>(block);
+    free->next = free_[slot];
+    free_[slot] = free;
+    // A unit used after it was deleted shows as such under the address checker.
+    ASAN_POISON_MEMORY_REGION(block, BytesOf(slot));
+  }
+
+ private:
+  struct Free {
+    Free* next;
+  };
+  static constexpr size_t kGrain = 16;
+  static constexpr size_t kSlots = 32;
+  static constexpr size_t kSlab = 1024 * 1024;
+  static size_t SlotOf(size_t size) { return size == 0 ? 0 : (size - 1) / kGrain; }
+  static size_t BytesOf(size_t slot) { return (slot + 1) * kGrain; }
+
+  std::mutex mutex_;
+  std::array<Free*, kSlots> free_{};
+  std::vector<std::unique_ptr<std::byte[]>> slabs_;
+  std::byte* next_ = nullptr;
+  size_t left_ = 0;
+};
+
+// Never destroyed: units still go at exit, after other statics.
+UnitPool& Pool() {
+  static UnitPool* pool = new UnitPool;
+  return *pool;
+}
+
 }  // namespace
+
+void* VUnit::operator new(size_t size) { return Pool().Take(size); }
+
+void VUnit::operator delete(void* block, size_t size) {
+  if (block) Pool().Give(block, size);
+}
 
 VUnit::VUnit(std::string name, std::string symbol, double scale, VUnit* larger)
     : name_(std::move(name)), symbol_(std::move(symbol)), scale_(scale), larger_(larger) {

@@ -57,6 +57,13 @@ class VUnit {
   // The name ignoring case, or the symbol exactly.
   bool Matches(std::string_view text) const;
 
+  // Units live in a pool of their own. Every time series read from a file makes a time unit for
+  // itself, and one that a series gives up stays alive (something may still point at it): from
+  // the general heap these would leave small live blocks all through the memory that each
+  // report frees, and every later allocation would search among them.
+  static void* operator new(size_t size);
+  static void operator delete(void* block, size_t size);
+
   double ToBase(double shown) const { return shown / scale_ + offset_; }
   double FromBase(double base) const { return (base - offset_) * scale_; }
   C3Vector ToBase(double x, double y, double z) const;

@@ -306,6 +306,8 @@ void VUnitManager::BuildStandardUnits() {
 
 VUnit* VUnitManager::FindUnit(std::string_view text) const {
   if (text.empty()) return GetDefaultUnit();
+  if (auto known = found_by_text_.find(text); known != found_by_text_.end()) return known->second;
+  const std::string asked(text);
   std::string rewritten;
   if (text.substr(0, 2) == "nt") {
     // Newtons typed as "nt": "nt" alone or with one more character is N, "nt.m" is Nm.
@@ -313,10 +315,18 @@ VUnit* VUnitManager::FindUnit(std::string_view text) const {
     if (text.size() > 3) rewritten += text.substr(3);
     text = rewritten;
   }
+  VUnit* found = GetDefaultUnit();
   for (const auto& unit : standard_) {
-    if (unit->Matches(text)) return unit.get();
+    if (unit->Matches(text)) {
+      found = unit.get();
+      break;
+    }
   }
-  return GetDefaultUnit();
+  // Texts come from files: the memory of answers stays small whatever a file holds.
+  constexpr size_t kMostTexts = 4096;
+  if (found_by_text_.size() >= kMostTexts) found_by_text_.clear();
+  found_by_text_.emplace(asked, found);
+  return found;
 }
 
 VUnit* VUnitManager::FindReferenceUnit(std::string_view quantity) const {
@@ -368,6 +378,8 @@ VUnit* VUnitManager::MakeCustomUnit(const std::string& quantity, const std::stri
                                     const std::string& symbol, double scale, double offset,
                                     bool keep, VUnit* existing) {
   if (existing && existing->GetQuantityName() == quantity) {
+    // A standard unit redefined in place may answer other texts now.
+    found_by_text_.clear();
     existing->Redefine(name, symbol, scale, offset);
     return existing;
   }

@@ -97,4 +97,11 @@ class VUnitManager {
   // Kept custom units by the identity their record stores, and generic units by composition.
   std::unordered_map<std::string, VUnit*> custom_by_identity_;
   std::unordered_map<std::string, VUnit*> generic_by_composition_;
+  // What FindUnit answered for each text asked (every value of a file asks for its unit's
+  // symbol), forgotten when a unit is redefined in place.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  mutable std::unordered_map<std::string, VUnit*, TextHash, std::equal_to<>> found_by_text_;
 };

@@ -436,14 +436,15 @@ bool VGraphTraceSamples::HitsPolyline(plat::Point point, int32_t count) {
 
 void DrawPolylineWithBreaks(plat::gfx::DeviceContext& dc, std::span<const plat::Point> points,
                             int32_t breaks) {
+  // The points step forward in time, so a wide pen can draw them column by column.
   if (breaks <= 0) {
-    dc.polyline(points);
+    dc.polyline_columns(points);
     return;
   }
   size_t start = 0;
   for (size_t i = 0; i <= points.size(); ++i) {
     if (i < points.size() && !IsBreak(points[i])) continue;
-    if (i - start >= 2) dc.polyline(points.subspan(start, i - start));
+    if (i - start >= 2) dc.polyline_columns(points.subspan(start, i - start));
     start = i + 1;
   }
 }

@@ -168,6 +168,6 @@ class VGraphTraceSamples {
 };
 
 // Draws the points as separate polylines split at break markers (one polyline when there are
-// no breaks).
+// no breaks). Points that step forward draw column by column with a wide pen.
 void DrawPolylineWithBreaks(plat::gfx::DeviceContext& dc, std::span<const plat::Point> points,
                             int32_t breaks);

@@ -155,10 +155,12 @@ plat::Rect VVisualGraphTrace::DrawInto(plat::gfx::DeviceContext& dc) {
   const VGraphSpan window = SpanOf(window_);
   const bool selected = GetSelected() != 0;
 
-  // Only the columns of the band the context lets through are built.
+  // Only the columns of the band the context lets through are built, and those beyond it that
+  // a wide or selected pen reaches into it from.
   const plat::Rect clip = dc.clip_box().intersected(rect);
   if (clip.is_empty()) return rect;
-  samples_.SetColumnLimit(clip.left - 1, clip.right);
+  const int32_t reach = 2 * std::max(width_, 1);
+  samples_.SetColumnLimit(clip.left - 1 - reach, clip.right + reach);
 
   if (boolean_) {
     samples_.DrawBooleanBars(&dc, nullptr, width_, GetColour(), window);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "datamodel/VUnitAtomic.h"
 #include "datamodel/VUnitCompound.h"
@@ -229,6 +232,39 @@ TEST_F(UnitManagerTest, CustomTimeUnit_RoundTripsAndConverts) {
   VUnit* shifted_read = ReadUnits(WriteUnits({shifted}), 1)[0];
   EXPECT_NE(shifted_read, Find("s"));
   EXPECT_DOUBLE_EQ(shifted_read->GetOffset(), 0.75);
+}
+
+TEST_F(UnitManagerTest, FindUnit_AnswersAgainAfterAStandardUnitIsRedefined) {
+  // Answers are remembered per text; redefining a standard unit in place must not leave a stale
+  // one behind, either for its old symbol or for its new one.
+  VUnit* seconds = Find("s");
+  EXPECT_EQ(Find("frames"), VUnitManager::GetDefaultUnit());
+  ASSERT_EQ(
+      manager().MakeCustomUnit(seconds->GetQuantityName(), "frames", "fr", 100, 0, false, seconds),
+      seconds);
+  EXPECT_EQ(Find("frames"), seconds);
+  EXPECT_EQ(Find("fr"), seconds);
+  EXPECT_NE(Find("s"), seconds);
+}
+
+TEST_F(UnitManagerTest, CustomUnits_DeletedUnitsGiveTheirPlaceToTheNext) {
+  // Units come from a pool of their own; one deleted leaves its block for the next of its size.
+  auto make = [&] {
+    return std::unique_ptr<VUnit>(
+        manager().MakeCustomUnit("Time", "t", "t", 10, 0, false, nullptr));
+  };
+  std::unique_ptr<VUnit> first = make();
+  ASSERT_NE(first, nullptr);
+  const void* place = first.get();
+  first.reset();
+  std::unique_ptr<VUnit> second = make();
+  EXPECT_EQ(static_cast<const void*>(second.get()), place);
+  std::vector<std::unique_ptr<VUnit>> many;
+  for (int i = 0; i < 5000; ++i) many.push_back(make());
+  for (const auto& unit : many) {
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(unit.get()) % alignof(std::max_align_t), 0u);
+    EXPECT_DOUBLE_EQ(unit->ToBase(10.0), 1.0);
+  }
 }
 
 TEST_F(UnitManagerTest, MakeCustomUnit_KeepsOnlyWhenAskedAndRewritesAnExistingUnit) {

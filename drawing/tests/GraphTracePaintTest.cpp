@@ -169,6 +169,34 @@ TEST_F(GraphTracePaintTest, Band_DrawsOnlyTheColumnsLetThrough) {
   EXPECT_EQ(outside, 0);
 }
 
+TEST_F(GraphTracePaintTest, Band_WidePensRedrawTheWholePaintsPixels) {
+  MakeTrace();
+  // A trace three pixels wide, plain and selected (six wide): a partial redraw must give the
+  // pixels of the whole paint inside the band, including those a pen reaches in from outside.
+  trace_->SetOption(1);
+  for (int w = 1; w < 3; ++w) trace_->OnCommand(VVisualGraphTrace::kCommandIncreaseWidth, 0);
+  trace_->SetOption(0);
+  ASSERT_EQ(trace_->GetWidth(), 3);
+  for (int selected : {0, 1}) {
+    trace_->SetSelected(selected);
+    auto whole = Paint();
+    const plat::Rect band{180, 0, 190, 100};
+    auto bitmap = plat::gfx::Bitmap::create({400, 100});
+    plat::gfx::DeviceContext dc(bitmap);
+    dc.fill_solid_rect(kPane, kWhite);
+    dc.set_bk_color(kWhite);
+    dc.intersect_clip_rect(band);
+    trace_->Draw(dc);
+    int mismatched = 0;
+    for (int32_t y = 0; y < 100; ++y) {
+      for (int32_t x = band.left; x < band.right; ++x)
+        mismatched += bitmap->pixel(x, y) != whole->pixel(x, y);
+    }
+    EXPECT_EQ(mismatched, 0) << "selected " << selected;
+    EXPECT_GT(Count(*bitmap, kRed), 0);
+  }
+}
+
 TEST_F(GraphTracePaintTest, Guards_ZeroWidthPaneAndHugeValuesDrawSafely) {
   MakeTrace();
   // A pane of no width draws and picks nothing.

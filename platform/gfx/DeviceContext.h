@@ -151,6 +151,12 @@ class DeviceContext {
   void polyline(std::span<const Point> points);
   void polyline_to(std::span<const Point> points);
   void poly_polyline(std::span<const Point> points, std::span<const int32_t> counts);
+  // A polyline whose points never step left, as a graph's trace is. A pen wider than one pixel
+  // draws it column by column: the one-pixel line through the points, grown by the pen's round
+  // tip, each pixel painted once; where many points share a column this costs far less than
+  // polyline(). Its sloped edges may differ from polyline()'s by a pixel. A one-pixel pen, or
+  // points that step left, draw as polyline() does.
+  void polyline_columns(std::span<const Point> points);
   void polygon(std::span<const Point> points);
   void poly_polygon(std::span<const Point> points, std::span<const int32_t> counts);
   void rectangle(const Rect& r);
@@ -263,6 +269,7 @@ class DeviceContext {
 
   // Device-coordinate primitives, shared by the public calls and metafile playback.
   void stroke_polyline(const std::vector<Point>& device_points, bool closed);
+  void stroke_columns(const std::vector<Point>& device_points, int32_t device_width);
   void fill_device_region(const Region& device, const Brush& brush, bool use_rop2);
   void paint_pen_region(const Region& device);
   void draw_glyph_run(Point device_origin, std::u32string_view text,
