@@ -21,6 +21,7 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/store/AppProfile.h"
+#include "platform/store/AtomicFile.h"
 #include "platform/store/IniFile.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/MessageQueue.h"
@@ -615,6 +616,9 @@ void VTessarkCtrl::DeleteItemTree(Item item, bool mark_deleting) {
   if (tree == nullptr || item == 0) return;
   const bool was_deleting = m_deleting;
   if (mark_deleting) m_deleting = true;
+  // Every node file whose counts changed is rewritten as its record goes, each by a rename so
+  // that none is ever left half-written; the disk is flushed once at the end, not once a file.
+  plat::store::FlushBatch flush;
   std::vector<Item> siblings;
   for (Item s = item; s != 0; s = tree->next(s, ctl::tvgn::kNext)) siblings.push_back(s);
   // Children first, then the later siblings, then the item itself.
