@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <filesystem>
 #include <map>
 
 #include "platform/base/AsciiCase.h"
@@ -300,11 +299,11 @@ int32_t VTessarkCtrl::BuildTree(Item item, bool probe) {
     return 0;
   }
   const std::string folder = m_db.GetNodeFolder(node);
-  std::error_code error;
-  if (!std::filesystem::is_directory(folder, error)) return 1;
-
-  // One listing serves both the folder nodes and the files of folderless nodes.
-  const std::vector<plat::files::FolderEntry> entries = plat::files::list_folder(folder + "*");
+  // One listing serves both the folder nodes and the files of folderless nodes; it tells each
+  // entry's kind without looking at each one. A folder that cannot be read has no level.
+  const auto listed = plat::files::list_folder_kinds(folder + "*");
+  if (!listed) return 1;
+  const std::vector<plat::files::FolderEntry>& entries = *listed;
   for (const auto& entry : entries) {
     if (!(entry.attributes & plat::files::kAttrFolder)) continue;
     if (entry.name == "." || entry.name == "..") continue;
