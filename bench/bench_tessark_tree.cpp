@@ -1,12 +1,16 @@
 // The data-management control on a large database: building its tree, expanding every node and
 // closing it, each beside a plain recursive walk of the same folders timed in the same
 // iteration. Two databases: 100 subjects x 10 sessions x 9 trials (10,100 nodes), and one session
-// holding a flat folder of 3,000 trials. "vs_walk" is the phase's time over the walk's (aim: build
-// and expand all within 2). The first pass over a database writes its nodes' counts into their
-// files; it is not timed, and its close is reported apart ("first_close_ms").
+// holding a flat folder of 3,000 trials (and of 12,000, whose cost per node should be the same).
+// "vs_walk" is the phase's time over the walk's (aim: build and expand all within 2). Building a
+// level reads every node's file (its parent tag places it), so expanding all is also set beside a
+// walk that reads every node file once ("expand_vs_walk_read"), the least such a build can cost.
+// The first pass over a database writes its nodes' counts into their files; it is not timed, and
+// its close is reported apart ("first_close_ms").
 
 #include <benchmark/benchmark.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -142,6 +146,33 @@ size_t Walk(const std::string& folder) {
   return entries;
 }
 
+// The walk that also reads every node file, as building the levels must.
+size_t WalkAndRead(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return 0;
+  size_t bytes = 0;
+  std::vector<std::string> folders;
+  char block[4096];
+  while (const dirent* e = ::readdir(dir)) {
+    if (e->d_name[0] == '.' &&
+        (e->d_name[1] == '\0' || (e->d_name[1] == '.' && e->d_name[2] == '\0')))
+      continue;
+    const std::string path = folder + "/" + e->d_name;
+    if (e->d_type == DT_DIR) {
+      folders.push_back(path);
+    } else if (path.ends_with(".tnf")) {
+      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      const ssize_t got = ::read(fd, block, sizeof block);
+      if (got > 0) bytes += static_cast<size_t>(got);
+      ::close(fd);
+    }
+  }
+  ::closedir(dir);
+  for (const std::string& f : folders) bytes += WalkAndRead(f);
+  return bytes;
+}
+
 // Opens every node that has children, as a person opening each one would.
 void ExpandAll(VTessarkCtrl& ctrl, ctl::TreeView& tree, Item item, size_t& items) {
   for (Item child = tree.next(item, ctl::tvgn::kChild); child != 0;
@@ -167,7 +198,7 @@ void Run(benchmark::State& state, int patients, int sessions, int trials) {
   VTessarkPreferences::Get().SetCurrentPath(root);
   // One pass: walk, build, expand all, close; the seconds of each phase.
   struct Phases {
-    double walk = 0, build = 0, expand = 0, close = 0;
+    double walk = 0, walk_read = 0, build = 0, expand = 0, close = 0;
   };
   size_t items = 0;
   const auto pass = [&]() {
@@ -175,6 +206,9 @@ void Run(benchmark::State& state, int patients, int sessions, int trials) {
     auto start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(Walk(folder));
     p.walk = Seconds(start);
+    start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(WalkAndRead(folder));
+    p.walk_read = Seconds(start);
 
     VHierarchyDatabase db;
     start = std::chrono::steady_clock::now();
@@ -200,6 +234,7 @@ void Run(benchmark::State& state, int patients, int sessions, int trials) {
   for (auto _ : state) {
     const Phases p = pass();
     total.walk += p.walk;
+    total.walk_read += p.walk_read;
     total.build += p.build;
     total.expand += p.expand;
     total.close += p.close;
@@ -213,14 +248,22 @@ void Run(benchmark::State& state, int patients, int sessions, int trials) {
   state.counters["walk_ms"] = walk / n * 1e3;
   state.counters["build_vs_walk"] = build / walk;
   state.counters["expand_vs_walk"] = expand / walk;
+  state.counters["expand_vs_walk_read"] = expand / total.walk_read;
+  state.counters["expand_us_per_node"] = expand / n / static_cast<double>(nodes) * 1e6;
   state.counters["close_vs_walk"] = close / walk;
 }
 
 void BM_ControlTreeHierarchy(benchmark::State& state) { Run(state, 100, 10, 9); }
-void BM_ControlTreeFlatFolder(benchmark::State& state) { Run(state, 1, 1, 3000); }
+void BM_ControlTreeFlatFolder(benchmark::State& state) {
+  Run(state, 1, 1, static_cast<int>(state.range(0)));
+}
 
 BENCHMARK(BM_ControlTreeHierarchy)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ControlTreeFlatFolder)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ControlTreeFlatFolder)
+    ->Arg(3000)
+    ->Arg(12000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace
 
