@@ -101,8 +101,10 @@ Program& TheProgram() {
   return program;
 }
 
-// A database of patients with sessions of folderless trials; returns its root file.
-std::string WriteDatabase(const std::string& folder, int patients, int sessions, int trials) {
+// A database of patients with sessions of folderless trials (each with a report of its own when
+// asked, listed between the trials); returns its root file.
+std::string WriteDatabase(const std::string& folder, int patients, int sessions, int trials,
+                          bool reports) {
   WriteFile(folder + "/Gait.tnf", "[DATABASE]\r\nTNIFILE=Gait.tni\r\n");
   WriteFile(folder + "/Gait.tni", kDefinitions);
   int session_number = 0;
@@ -121,6 +123,11 @@ std::string WriteDatabase(const std::string& folder, int patients, int sessions,
       for (int t = 1; t <= trials; ++t) {
         WriteFile(
             session_folder + "/" + Numbered("Walk", t) + ".Trial " + std::to_string(t) + ".tnf",
+            "[Node Information]\r\nPARENT=Session " + std::to_string(session_number) + "\r\n");
+        if (!reports) continue;
+        WriteFile(
+            session_folder + "/" + Numbered("Walk", t) + " Report.Report " + std::to_string(t) +
+                ".tnf",
             "[Node Information]\r\nPARENT=Session " + std::to_string(session_number) + "\r\n");
       }
     }
@@ -189,12 +196,14 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-void Run(benchmark::State& state, int patients, int sessions, int trials) {
+void Run(benchmark::State& state, int patients, int sessions, int trials, bool reports = false) {
   Program& program = TheProgram();
   const std::string folder = program.home() + "/db" + std::to_string(patients) + "x" +
-                             std::to_string(sessions) + "x" + std::to_string(trials);
-  const std::string root = WriteDatabase(folder, patients, sessions, trials);
-  const size_t nodes = static_cast<size_t>(patients) * (1 + sessions * (1 + trials));
+                             std::to_string(sessions) + "x" + std::to_string(trials) +
+                             (reports ? "r" : "");
+  const std::string root = WriteDatabase(folder, patients, sessions, trials, reports);
+  const size_t nodes =
+      static_cast<size_t>(patients) * (1 + sessions * (1 + trials * (reports ? 2 : 1)));
   VTessarkPreferences::Get().SetCurrentPath(root);
   // One pass: walk, build, expand all, close; the seconds of each phase.
   struct Phases {
@@ -258,10 +267,21 @@ void BM_ControlTreeFlatFolder(benchmark::State& state) {
   Run(state, 1, 1, static_cast<int>(state.range(0)));
 }
 
+// Trials and their reports: the listing gives them in turn, but the tree keeps the reports
+// together before the trials, so each report goes between the ones before it and the trials.
+void BM_ControlTreeMixedFolder(benchmark::State& state) {
+  Run(state, 1, 1, static_cast<int>(state.range(0)), true);
+}
+
 BENCHMARK(BM_ControlTreeHierarchy)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ControlTreeFlatFolder)
     ->Arg(3000)
     ->Arg(12000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_ControlTreeMixedFolder)
+    ->Arg(1500)
+    ->Arg(6000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 

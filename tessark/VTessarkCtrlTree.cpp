@@ -537,19 +537,36 @@ bool VTessarkCtrl::AddNodeFromPath(Item parent_item, const std::string& name, bo
 Item VTessarkCtrl::InsertNodeItem(Item parent, const std::string& text, SItemInfo* node) {
   ctl::TreeView* tree = Tree();
   if (tree == nullptr || node == nullptr || parent == 0) return 0;
-  if (node->sortMode == SItemInfo::kSortByTypeDefault) {
-    for (Item child = tree->next(parent, ctl::tvgn::kChild); child != 0;
-         child = tree->next(child, ctl::tvgn::kNext)) {
-      const SItemInfo* sibling = NodeOfItem(child);
-      if (sibling != nullptr && sibling != node && sibling->type == node->type) {
-        node->sortMode = sibling->sortMode;
-        break;
-      }
-    }
-  }
   ctl::TreeInsert insert;
   insert.parent = parent;
   insert.insert_after = FindInsertPosition(parent, text, node);
+  if (node->sortMode == SItemInfo::kSortByTypeDefault) {
+    // The node takes the sort mode of a sibling of its type. Siblings lie grouped by type, so
+    // when one lies beside the node's place it is taken without walking the others.
+    const auto same_type = [&](Item child) {
+      const SItemInfo* sibling =
+          child != 0 ? VNodeRegistry::IsLiveNode(static_cast<uint32_t>(tree->param(child)))
+                     : nullptr;
+      return sibling != nullptr && sibling->treeItem == child && sibling != node &&
+                     sibling->type == node->type
+                 ? sibling
+                 : nullptr;
+    };
+    const Item after = insert.insert_after;
+    const Item before_place = after == ctl::tvi::kFirst  ? 0
+                              : after == ctl::tvi::kLast ? tree->last_child(parent)
+                                                         : after;
+    const Item after_place = after == ctl::tvi::kFirst  ? tree->next(parent, ctl::tvgn::kChild)
+                             : after == ctl::tvi::kLast ? 0
+                                                        : tree->next(after, ctl::tvgn::kNext);
+    const SItemInfo* sibling = same_type(before_place);
+    if (sibling == nullptr) sibling = same_type(after_place);
+    for (Item child = tree->next(parent, ctl::tvgn::kChild); sibling == nullptr && child != 0;
+         child = tree->next(child, ctl::tvgn::kNext)) {
+      sibling = same_type(child);
+    }
+    if (sibling != nullptr) node->sortMode = sibling->sortMode;
+  }
   std::string label = text;
   insert.item.mask = ctl::tvif::kText | ctl::tvif::kImage | ctl::tvif::kSelectedImage |
                      ctl::tvif::kParam | ctl::tvif::kChildren;
@@ -599,15 +616,23 @@ Item VTessarkCtrl::FindInsertPosition(Item parent, const std::string& text, SIte
     return false;
   };
   // A folder's children are kept in this order, so the new node goes after the last sibling it
-  // does not go before. Walking from the end makes a folder read in its own order (the listing's)
-  // cost one comparison per node instead of one per sibling.
-  const Item last = tree->last_child(parent);
-  if (last == 0 || !goes_before(last)) return ctl::tvi::kLast;
-  for (Item child = tree->next(last, ctl::tvgn::kPrevious); child != 0;
-       child = tree->next(child, ctl::tvgn::kPrevious)) {
-    if (!goes_before(child)) return child;
+  // does not go before, found by halves. A folder read in its own order (the listing's) costs one
+  // comparison per node, with the last sibling; one whose nodes land between others (reports
+  // listed among the trials they group apart from) costs a comparison per halving.
+  const size_t count = tree->child_count(parent);
+  if (count == 0 || !goes_before(tree->child_at(parent, count - 1))) return ctl::tvi::kLast;
+  // The new node goes before the sibling at `high`; the first sibling it goes before is found.
+  size_t low = 0;
+  size_t high = count - 1;
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    if (goes_before(tree->child_at(parent, middle))) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
   }
-  return ctl::tvi::kFirst;
+  return high == 0 ? ctl::tvi::kFirst : tree->child_at(parent, high - 1);
 }
 
 void VTessarkCtrl::DeleteItemTree(Item item, bool mark_deleting) {

@@ -218,6 +218,57 @@ TEST_F(ControlTree, SiblingsListedOutOfTheirOrderFindTheirPlaces) {
   EXPECT_EQ(Texts(gait), (Strings{"A", "C", "E", "G", "Summary", "B", "D", "F", "Walk1", "Walk2"}));
 }
 
+// A larger folder whose listing order is neither its name nor its date order, with reports listed
+// among the trials: every node lands in its place whichever order the trials keep.
+TEST_F(ControlTree, ALargeFolderListedOutOfOrderEndsSorted) {
+  constexpr int kTrials = 37;
+  struct Trial {
+    std::string name;
+    int year;
+  };
+  std::vector<Trial> trials;
+  for (int i = 0; i < kTrials; ++i) {
+    // Names in one order, years in a scrambled other (i * 10 mod 37 visits every year once).
+    trials.push_back({"T" + std::to_string(100 + i), 1980 + (i * 10) % kTrials});
+  }
+  std::vector<std::string> reports;
+  for (int i = 0; i < kTrials; i += 3) reports.push_back("T" + std::to_string(100 + i) + " R");
+  struct Case {
+    const char* sort_by;
+    bool (*before)(const Trial&, const Trial&);
+  };
+  const Case cases[] = {
+      {"DATE", [](const Trial& a, const Trial& b) { return a.year < b.year; }},
+      {"DATEASCENDING", [](const Trial& a, const Trial& b) { return a.year > b.year; }},
+      {"NAME", [](const Trial& a, const Trial& b) { return a.name < b.name; }}};
+  for (const Case& c : cases) {
+    std::string definitions = kDefinitions;
+    definitions.replace(definitions.find("HASFOLDER=False\nFILE"), 0,
+                        std::string("SORTBY=") + c.sort_by + "\n");
+    Write("db/Gait.tni", definitions);
+    Write("db/Ann/Ann.Patient 1.tnf", "[Node Information]\r\n");
+    Write("db/Ann/Gait1/Gait1.Session 1.tnf", "[Node Information]\r\n");
+    for (size_t i = 0; i < trials.size(); ++i) {
+      Write("db/Ann/Gait1/" + trials[i].name + ".Trial " + std::to_string(i + 1) + ".tnf",
+            "[Node Information]\r\nPARENT=Session 1\r\n[TRIAL_INFO]\r\nCREATIONDATEANDTIME=" +
+                std::to_string(trials[i].year) + ",5,1,10,0,0\r\n");
+    }
+    for (size_t i = 0; i < reports.size(); ++i) {
+      Write("db/Ann/Gait1/" + reports[i] + ".Report " + std::to_string(i + 1) + ".tnf",
+            "[Node Information]\r\nPARENT=Session 1\r\n");
+    }
+    Open();
+    const Item gait = Open({"Ann", "Gait1"});
+    ctrl().ExpandItem(gait);
+    std::vector<Trial> sorted = trials;
+    std::stable_sort(sorted.begin(), sorted.end(), c.before);
+    Strings expected = reports;
+    for (const Trial& t : sorted) expected.push_back(t.name);
+    EXPECT_EQ(Texts(gait), expected) << c.sort_by;
+    Close();
+  }
+}
+
 TEST_F(ControlTree, DeletingItemsDeletesTheirRecordsAndStalesTheirIds) {
   WriteHierarchy();
   Open();
