@@ -101,10 +101,13 @@ Program& TheProgram() {
   return program;
 }
 
-// A database of patients with sessions of folderless trials (each with a report of its own when
-// asked, listed between the trials); returns its root file.
+// Whether each trial has a report of its own, listed next to it: beside it in the session, or
+// under it (its parent tag names the trial).
+enum class Reports { kNone, kBeside, kUnder };
+
+// A database of patients with sessions of folderless trials; returns its root file.
 std::string WriteDatabase(const std::string& folder, int patients, int sessions, int trials,
-                          bool reports) {
+                          Reports reports) {
   WriteFile(folder + "/Gait.tnf", "[DATABASE]\r\nTNIFILE=Gait.tni\r\n");
   WriteFile(folder + "/Gait.tni", kDefinitions);
   int session_number = 0;
@@ -124,11 +127,13 @@ std::string WriteDatabase(const std::string& folder, int patients, int sessions,
         WriteFile(
             session_folder + "/" + Numbered("Walk", t) + ".Trial " + std::to_string(t) + ".tnf",
             "[Node Information]\r\nPARENT=Session " + std::to_string(session_number) + "\r\n");
-        if (!reports) continue;
-        WriteFile(
-            session_folder + "/" + Numbered("Walk", t) + " Report.Report " + std::to_string(t) +
-                ".tnf",
-            "[Node Information]\r\nPARENT=Session " + std::to_string(session_number) + "\r\n");
+        if (reports == Reports::kNone) continue;
+        const std::string parent = reports == Reports::kUnder
+                                       ? "Trial " + std::to_string(t)
+                                       : "Session " + std::to_string(session_number);
+        WriteFile(session_folder + "/" + Numbered("Walk", t) + " Report.Report " +
+                      std::to_string(t) + ".tnf",
+                  "[Node Information]\r\nPARENT=" + parent + "\r\n");
       }
     }
   }
@@ -196,14 +201,15 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-void Run(benchmark::State& state, int patients, int sessions, int trials, bool reports = false) {
+void Run(benchmark::State& state, int patients, int sessions, int trials,
+         Reports reports = Reports::kNone) {
   Program& program = TheProgram();
   const std::string folder = program.home() + "/db" + std::to_string(patients) + "x" +
-                             std::to_string(sessions) + "x" + std::to_string(trials) +
-                             (reports ? "r" : "");
+                             std::to_string(sessions) + "x" + std::to_string(trials) + "r" +
+                             std::to_string(static_cast<int>(reports));
   const std::string root = WriteDatabase(folder, patients, sessions, trials, reports);
-  const size_t nodes =
-      static_cast<size_t>(patients) * (1 + sessions * (1 + trials * (reports ? 2 : 1)));
+  const size_t nodes = static_cast<size_t>(patients) *
+                       (1 + sessions * (1 + trials * (reports != Reports::kNone ? 2 : 1)));
   VTessarkPreferences::Get().SetCurrentPath(root);
   // One pass: walk, build, expand all, close; the seconds of each phase.
   struct Phases {
@@ -270,7 +276,13 @@ void BM_ControlTreeFlatFolder(benchmark::State& state) {
 // Trials and their reports: the listing gives them in turn, but the tree keeps the reports
 // together before the trials, so each report goes between the ones before it and the trials.
 void BM_ControlTreeMixedFolder(benchmark::State& state) {
-  Run(state, 1, 1, static_cast<int>(state.range(0)), true);
+  Run(state, 1, 1, static_cast<int>(state.range(0)), Reports::kBeside);
+}
+
+// Trials with a report under each: the reports wait until the trials are in, then each finds its
+// trial among the session's children.
+void BM_ControlTreeNestedFolder(benchmark::State& state) {
+  Run(state, 1, 1, static_cast<int>(state.range(0)), Reports::kUnder);
 }
 
 BENCHMARK(BM_ControlTreeHierarchy)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -280,6 +292,11 @@ BENCHMARK(BM_ControlTreeFlatFolder)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 BENCHMARK(BM_ControlTreeMixedFolder)
+    ->Arg(1500)
+    ->Arg(6000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_ControlTreeNestedFolder)
     ->Arg(1500)
     ->Arg(6000)
     ->Unit(benchmark::kMillisecond)

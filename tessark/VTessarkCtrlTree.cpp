@@ -373,15 +373,32 @@ int32_t VTessarkCtrl::BuildTree(Item item, bool probe) {
 void VTessarkCtrl::InsertPendingNodes(Item item) {
   const std::vector<SItemInfo*> pending = std::move(m_pending);
   m_pending.clear();
+  if (pending.empty()) return;
+  // The children that can receive a pending node (those without a folder), by their type and
+  // number, the first in the level's order for each; so each pending node finds the sibling its
+  // tag names by a look-up for each type instead of a walk over the level.
+  struct Receivers {
+    const VTessarkNode* type;
+    std::map<int32_t, Item> by_number;
+  };
+  std::vector<Receivers> receivers;
+  const auto add_receiver = [&](const SItemInfo* node, Item child) {
+    if (node == nullptr || node->type == nullptr || node->type->HasFolder()) return;
+    auto kind = std::find_if(receivers.begin(), receivers.end(),
+                             [&](const Receivers& r) { return r.type == node->type; });
+    if (kind == receivers.end()) kind = receivers.insert(receivers.end(), {node->type, {}});
+    kind->by_number.emplace(node->number, child);
+  };
+  for (Item child : ChildrenOf(item)) add_receiver(NodeOfItem(child), child);
   for (SItemInfo* record : pending) {
     Item target = item;
-    for (Item child : ChildrenOf(item)) {
-      const SItemInfo* sibling = NodeOfItem(child);
-      if (sibling == nullptr || sibling->type == nullptr || sibling->type->HasFolder()) continue;
-      if (NumberAfter(record->parentTag, sibling->type->GetType()) == sibling->number) {
-        target = child;
-        break;
-      }
+    for (const Receivers& kind : receivers) {
+      const auto number = NumberAfter(record->parentTag, kind.type->GetType());
+      if (!number) continue;
+      const auto found = kind.by_number.find(*number);
+      if (found == kind.by_number.end()) continue;
+      target = found->second;
+      break;
     }
     SItemInfo* receiver = NodeOfItem(target);
     const bool has_folder = record->type != nullptr && record->type->HasFolder();
@@ -395,6 +412,8 @@ void VTessarkCtrl::InsertPendingNodes(Item item) {
     if (receiver != nullptr && ReadAndInsertNode(record, path, receiver, has_folder, true)) {
       SetChildState(receiver, SItemInfo::kHasChildren);
       record->parentTag.clear();
+      // A node that joined the level can receive the pending nodes after it.
+      if (target == item) add_receiver(record, record->treeItem);
     } else {
       DeleteRecord(record);
     }

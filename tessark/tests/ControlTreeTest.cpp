@@ -174,6 +174,22 @@ TEST_F(ControlTree, FolderlessNodeNamingASiblingGoesUnderIt) {
   EXPECT_TRUE(ctrl().NodeOfItem(Child(walk2, "Notes"))->parentTag.empty());
 }
 
+TEST_F(ControlTree, APendingNodeThatJoinedTheLevelReceivesTheOnesAfterIt) {
+  WriteHierarchy();
+  // No trial 9: Rep5 joins the session's level, and Zed, listed after it, goes under it.
+  Write("db/Ann/Gait1/Rep5.Report 5.tnf", "[Node Information]\r\nPARENT=Trial 9\r\n");
+  Write("db/Ann/Gait1/Zed.Report 7.tnf", "[Node Information]\r\nPARENT=Report 5\r\n");
+  // Two pending nodes naming one trial both go under it.
+  Write("db/Ann/Gait1/Extra1.Report 8.tnf", "[Node Information]\r\nPARENT=Trial 1\r\n");
+  Write("db/Ann/Gait1/Extra2.Report 9.tnf", "[Node Information]\r\nPARENT=Trial 1\r\n");
+  Open();
+  const Item gait = Open({"Ann", "Gait1"});
+  ctrl().ExpandItem(gait);
+  EXPECT_EQ(Texts(gait), (Strings{"Rep5", "Summary", "Walk1", "Walk2"}));
+  EXPECT_EQ(Texts(Child(gait, "Rep5")), Strings{"Zed"});
+  EXPECT_EQ(Texts(Child(gait, "Walk1")), (Strings{"Extra1", "Extra2"}));
+}
+
 TEST_F(ControlTree, SortsSiblingsByTheirTypesDateOrder) {
   struct Case {
     const char* sort_by;
