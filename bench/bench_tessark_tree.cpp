@@ -102,8 +102,9 @@ Program& TheProgram() {
 }
 
 // Whether each trial has a report of its own, listed next to it: beside it in the session, or
-// under it (its parent tag names the trial).
-enum class Reports { kNone, kBeside, kUnder };
+// under it (its parent tag names the trial); or whether the trials are data files alone, with no
+// node files yet (the control shows them by their data files' types).
+enum class Reports { kNone, kBeside, kUnder, kDataOnly };
 
 // A database of patients with sessions of folderless trials; returns its root file.
 std::string WriteDatabase(const std::string& folder, int patients, int sessions, int trials,
@@ -124,6 +125,10 @@ std::string WriteDatabase(const std::string& folder, int patients, int sessions,
           session_folder + "/" + session + ".Session " + std::to_string(session_number) + ".tnf",
           "[Node Information]\r\nPARENT=Patient " + std::to_string(p) + "\r\n");
       for (int t = 1; t <= trials; ++t) {
+        if (reports == Reports::kDataOnly) {
+          WriteFile(session_folder + "/" + Numbered("Walk", t) + ".c3d", "c3d");
+          continue;
+        }
         WriteFile(
             session_folder + "/" + Numbered("Walk", t) + ".Trial " + std::to_string(t) + ".tnf",
             "[Node Information]\r\nPARENT=Session " + std::to_string(session_number) + "\r\n");
@@ -208,8 +213,10 @@ void Run(benchmark::State& state, int patients, int sessions, int trials,
                              std::to_string(sessions) + "x" + std::to_string(trials) + "r" +
                              std::to_string(static_cast<int>(reports));
   const std::string root = WriteDatabase(folder, patients, sessions, trials, reports);
-  const size_t nodes = static_cast<size_t>(patients) *
-                       (1 + sessions * (1 + trials * (reports != Reports::kNone ? 2 : 1)));
+  const size_t nodes =
+      static_cast<size_t>(patients) *
+      (1 + sessions *
+               (1 + trials * (reports == Reports::kBeside || reports == Reports::kUnder ? 2 : 1)));
   VTessarkPreferences::Get().SetCurrentPath(root);
   // One pass: walk, build, expand all, close; the seconds of each phase.
   struct Phases {
@@ -285,6 +292,11 @@ void BM_ControlTreeNestedFolder(benchmark::State& state) {
   Run(state, 1, 1, static_cast<int>(state.range(0)), Reports::kUnder);
 }
 
+// Data files without node files: each trial's files are found among the session's.
+void BM_ControlTreeDataFolder(benchmark::State& state) {
+  Run(state, 1, 1, static_cast<int>(state.range(0)), Reports::kDataOnly);
+}
+
 BENCHMARK(BM_ControlTreeHierarchy)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ControlTreeFlatFolder)
     ->Arg(3000)
@@ -297,6 +309,11 @@ BENCHMARK(BM_ControlTreeMixedFolder)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 BENCHMARK(BM_ControlTreeNestedFolder)
+    ->Arg(1500)
+    ->Arg(6000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_ControlTreeDataFolder)
     ->Arg(1500)
     ->Arg(6000)
     ->Unit(benchmark::kMillisecond)

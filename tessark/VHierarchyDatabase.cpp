@@ -749,7 +749,8 @@ int32_t VHierarchyDatabase::RefreshParentKey(SItemInfo* node) {
   return WriteParent(GetNodePath(node->parent, kFullPath), node);
 }
 
-bool VHierarchyDatabase::EnsureNodeFile(SItemInfo* node, bool create, std::string_view name) {
+bool VHierarchyDatabase::EnsureNodeFile(SItemInfo* node, bool create, std::string_view name,
+                                        const std::vector<plat::files::FolderEntry>* listing) {
   if (node == nullptr) return false;
   if (node->HasFile()) return true;
   if (name.empty()) name = node->name;
@@ -761,12 +762,18 @@ bool VHierarchyDatabase::EnsureNodeFile(SItemInfo* node, bool create, std::strin
   struct Candidate {
     std::string name;
     int16_t number;
-    int64_t modified;
   };
   std::vector<Candidate> candidates;
   int32_t highest = 0;
-  const auto entries = plat::files::list_folder(folder + "*");
-  for (const auto& entry : entries) {
+  // Only names and kinds are needed of the folder's entries (a file made here numbers itself
+  // after the folder as it is now, so it lists the folder itself); the times of the candidates.
+  std::vector<plat::files::FolderEntry> listed;
+  if (listing == nullptr || create) {
+    listed = plat::files::list_folder_kinds(folder + "*")
+                 .value_or(std::vector<plat::files::FolderEntry>());
+    listing = &listed;
+  }
+  for (const auto& entry : *listing) {
     if ((entry.attributes & plat::files::kAttrFolder) || paths::Extension(entry.name) != "tnf")
       continue;
     const std::string tag = paths::SecondPart(entry.name);
@@ -775,7 +782,7 @@ bool VHierarchyDatabase::EnsureNodeFile(SItemInfo* node, bool create, std::strin
     if (FindNodeTypeByTag(tag, number) != type) continue;
     highest = std::max<int32_t>(highest, number);
     if (plat::ascii_equal_ignoring_case(paths::NamePart(entry.name), name)) {
-      candidates.push_back({entry.name, number, entry.modified});
+      candidates.push_back({entry.name, number});
     }
   }
   if (!candidates.empty()) {
@@ -783,9 +790,14 @@ bool VHierarchyDatabase::EnsureNodeFile(SItemInfo* node, bool create, std::strin
     if (candidates.size() > 1) {
       const int64_t now = static_cast<int64_t>(time(nullptr));
       chosen = nullptr;
+      int64_t chosen_modified = 0;
       for (const Candidate& c : candidates) {
-        if (c.modified >= now) continue;
-        if (chosen == nullptr || c.modified < chosen->modified) chosen = &c;
+        const int64_t modified = ModifiedTime(folder + c.name);
+        if (modified >= now) continue;
+        if (chosen == nullptr || modified < chosen_modified) {
+          chosen = &c;
+          chosen_modified = modified;
+        }
       }
       if (chosen == nullptr) chosen = &candidates.front();
     }

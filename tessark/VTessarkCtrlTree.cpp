@@ -7,12 +7,15 @@
 #include <cerrno>
 #include <charconv>
 #include <map>
+#include <unordered_map>
 
 #include "platform/base/AsciiCase.h"
 #include "platform/com/InprocServer.h"
 #include "platform/ctl/TreeView.h"
 #include "platform/files/FileStatus.h"
 #include "platform/files/FolderListing.h"
+#include "platform/files/NameCase.h"
+#include "platform/files/Wildcard.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/ImageFile.h"
@@ -272,6 +275,14 @@ void VTessarkCtrl::LoadSymbols() {
 // ---------------------------------------------------------------------------------------------
 // Building levels
 
+struct VTessarkCtrl::LevelListing {
+  const std::string& folder;
+  const std::vector<plat::files::FolderEntry>& entries;
+  // The places of the entries by their folded text before the first ".", made when first needed.
+  std::unordered_map<std::string, std::vector<size_t>> by_title;
+  bool indexed;
+};
+
 int32_t VTessarkCtrl::BuildTree(Item item, bool probe) {
   ctl::TreeView* tree = Tree();
   if (tree == nullptr || item == 0) return 0;
@@ -304,6 +315,15 @@ int32_t VTessarkCtrl::BuildTree(Item item, bool probe) {
   const auto listed = plat::files::list_folder_kinds(folder + "*");
   if (!listed) return 1;
   const std::vector<plat::files::FolderEntry>& entries = *listed;
+  // The nodes read from this level find their files in this listing rather than listing the
+  // folder again each.
+  LevelListing level{folder, entries, {}, false};
+  struct LevelScope {
+    LevelListing*& current;
+    LevelListing* before;
+    ~LevelScope() { current = before; }
+  } scope{m_level, m_level};
+  if (!probe) m_level = &level;
   for (const auto& entry : entries) {
     if (!(entry.attributes & plat::files::kAttrFolder)) continue;
     if (entry.name == "." || entry.name == "..") continue;
@@ -420,10 +440,48 @@ void VTessarkCtrl::InsertPendingNodes(Item item) {
   }
 }
 
+std::optional<std::vector<const plat::files::FolderEntry*>> VTessarkCtrl::LevelEntriesOf(
+    const std::string& folder, const std::string& stem) {
+  if (m_level == nullptr || m_level->folder != folder || stem.empty() ||
+      stem.find_first_of(".*?/\\") != std::string::npos) {
+    return std::nullopt;
+  }
+  const std::vector<plat::files::FolderEntry>& entries = m_level->entries;
+  if (!m_level->indexed) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const std::string_view name = entries[i].name;
+      m_level->by_title[plat::files::fold_case(name.substr(0, name.find('.')))].push_back(i);
+    }
+    m_level->indexed = true;
+  }
+  std::vector<const plat::files::FolderEntry*> named;
+  const auto found = m_level->by_title.find(plat::files::fold_case(stem));
+  if (found != m_level->by_title.end()) {
+    for (const size_t i : found->second) named.push_back(&entries[i]);
+  }
+  return named;
+}
+
+std::vector<std::string> VTessarkCtrl::NamesInFolder(const std::string& folder,
+                                                     const std::string& stem,
+                                                     std::string_view pattern_after_stem) {
+  const std::string pattern = stem + std::string(pattern_after_stem);
+  // A plain stem followed by "." matches only names the stem names: those are looked up in the
+  // level's listing, not every name of the folder tried.
+  const auto named =
+      pattern_after_stem.starts_with('.') ? LevelEntriesOf(folder, stem) : std::nullopt;
+  if (!named) return plat::files::list_names(folder + pattern);
+  std::vector<std::string> names;
+  for (const plat::files::FolderEntry* entry : *named) {
+    if (plat::files::wildcard_match(pattern, entry->name)) names.push_back(entry->name);
+  }
+  return names;
+}
+
 bool VTessarkCtrl::FindNodeFile(SItemInfo* node, SItemInfo* parent, const std::string& folder,
                                 const std::string& stem) {
   if (!node->HasFile()) {
-    const auto files = plat::files::list_names(folder + stem + ".*.tnf");
+    const auto files = NamesInFolder(folder, stem, ".*.tnf");
     if (files.empty()) return false;
     const std::string* chosen = &files.front();
     if (files.size() > 1) {
@@ -451,7 +509,7 @@ bool VTessarkCtrl::FindNodeFile(SItemInfo* node, SItemInfo* parent, const std::s
 void VTessarkCtrl::DetermineType(SItemInfo* node, SItemInfo* parent, bool is_folder,
                                  const std::string& folder, const std::string& stem) {
   // (a) The first data file whose file type some node type lists.
-  for (const std::string& file : plat::files::list_names(folder + stem + ".*")) {
+  for (const std::string& file : NamesInFolder(folder, stem, ".*")) {
     const VTessarkFile* file_type = m_db.FindFileTypeByExtension(file);
     if (file_type == m_db.GetDefaultFileType()) continue;
     int32_t file_index = 0;
@@ -597,7 +655,15 @@ Item VTessarkCtrl::InsertNodeItem(Item parent, const std::string& text, SItemInf
   const Item item = tree->insert(insert);
   if (item == 0) return 0;
   node->treeItem = item;
-  if (node != m_topNode) m_db.EnsureNodeFile(node, m_autoImportRunning, node->name);
+  if (node != m_topNode) {
+    // A node of the level being built finds its file in the level's listing.
+    std::vector<plat::files::FolderEntry> named;
+    const auto level = LevelEntriesOf(m_db.GetNodeFolder(node), node->name);
+    if (level) {
+      for (const plat::files::FolderEntry* entry : *level) named.push_back(*entry);
+    }
+    m_db.EnsureNodeFile(node, m_autoImportRunning, node->name, level ? &named : nullptr);
+  }
   return item;
 }
 

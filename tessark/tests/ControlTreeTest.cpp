@@ -285,6 +285,27 @@ TEST_F(ControlTree, ALargeFolderListedOutOfOrderEndsSorted) {
   }
 }
 
+// Nodes found in a level's own listing: data files without node files show by their data files'
+// type, and a stem finds its files ignoring case.
+TEST_F(ControlTree, DataFilesAndNodeFilesAreFoundInTheLevelsListingIgnoringCase) {
+  WriteHierarchy();
+  Write("db/Ann/Gait1/Run1.c3d", "c3d");
+  Write("db/Ann/Gait1/RUN2.C3D", "c3d");
+  Write("db/Ann/Gait1/walk3.Trial 3.tnf", "[Node Information]\r\nPARENT=Session 1\r\n");
+  Write("db/Ann/Gait1/Walk3.c3d", "c3d");
+  Open();
+  const Item gait = Open({"Ann", "Gait1"});
+  ctrl().ExpandItem(gait);
+  EXPECT_EQ(Texts(gait), (Strings{"Summary", "Run1", "RUN2", "Walk1", "Walk2", "Walk3", "walk3"}));
+  const SItemInfo* run1 = ctrl().NodeOfItem(Child(gait, "Run1"));
+  ASSERT_NE(run1, nullptr);
+  EXPECT_EQ(run1->type->GetStereotype(), "TRIAL");
+  EXPECT_EQ(run1->fileName, "");
+  EXPECT_EQ(ctrl().NodeOfItem(Child(gait, "RUN2"))->type->GetStereotype(), "TRIAL");
+  EXPECT_EQ(ctrl().NodeOfItem(Child(gait, "walk3"))->fileName, "walk3.Trial 3.tnf");
+  EXPECT_EQ(ctrl().NodeOfItem(Child(gait, "Walk3"))->fileName, "walk3.Trial 3.tnf");
+}
+
 TEST_F(ControlTree, DeletingItemsDeletesTheirRecordsAndStalesTheirIds) {
   WriteHierarchy();
   Open();
