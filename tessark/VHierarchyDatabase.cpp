@@ -96,6 +96,13 @@ bool CanRead(const std::string& path) {
   return static_cast<bool>(in);
 }
 
+// A folder's entries with their names and kinds only (no look at each entry); none when it
+// cannot be read.
+std::vector<plat::files::FolderEntry> EntriesOf(const std::string& folder) {
+  return plat::files::list_folder_kinds(folder + "*")
+      .value_or(std::vector<plat::files::FolderEntry>());
+}
+
 int64_t ModifiedTime(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_mtime) : 0;
@@ -567,7 +574,7 @@ std::string VHierarchyDatabase::GetNodeFiles(const SItemInfo* node) const {
   if (node == nullptr || !node->HasFile()) return {};
   const std::string name_part = paths::NamePart(node->fileName);
   std::string list;
-  for (const auto& entry : plat::files::list_folder(GetNodeFolder(node) + "*")) {
+  for (const auto& entry : EntriesOf(GetNodeFolder(node))) {
     if (entry.attributes & plat::files::kAttrFolder) continue;
     if (entry.name == node->fileName) continue;
     if (!plat::ascii_equal_ignoring_case(paths::NamePart(entry.name), name_part)) continue;
@@ -857,9 +864,9 @@ void VHierarchyDatabase::UpdateNodeTime(SItemInfo* node) {
     fallback = ModifiedTime(node->FilePath());
   } else {
     const std::string folder = GetNodeFolder(node);
-    for (const auto& entry : plat::files::list_folder(folder + "*")) {
+    for (const auto& entry : EntriesOf(folder)) {
       if (paths::NamePart(entry.name) == node->name && entry.name != node->name) {
-        fallback = entry.modified;
+        fallback = ModifiedTime(folder + entry.name);
         break;
       }
     }
@@ -872,7 +879,7 @@ std::string VHierarchyDatabase::GetNodeFileStatus(SItemInfo* node) const {
   const size_t positions = static_cast<size_t>(std::max(m_largestFileImage, 0));
   std::string symbols(2 * positions, '\x80');
   size_t used = 0;
-  for (const auto& entry : plat::files::list_folder(GetNodeFolder(node) + "*")) {
+  for (const auto& entry : EntriesOf(GetNodeFolder(node))) {
     if (entry.attributes & plat::files::kAttrFolder) continue;
     if (paths::Extension(entry.name) == "tnf") continue;
     if (!plat::ascii_equal_ignoring_case(paths::NamePart(entry.name), node->name)) continue;
@@ -928,7 +935,7 @@ void VHierarchyDatabase::RenameNodeFiles(SItemInfo* node, std::string_view old_n
                                          std::vector<std::string>& extensions) {
   if (node == nullptr) return;
   const std::string folder = GetNodeFolder(node);
-  for (const auto& entry : plat::files::list_folder(folder + "*")) {
+  for (const auto& entry : EntriesOf(folder)) {
     if (entry.attributes & plat::files::kAttrFolder) continue;
     if (!plat::ascii_equal_ignoring_case(paths::NamePart(entry.name), old_name)) continue;
     const std::string extension = paths::Extension(entry.name);
