@@ -442,7 +442,9 @@ void VTessarkCtrl::InsertPendingNodes(Item item) {
 
 std::optional<std::vector<const plat::files::FolderEntry*>> VTessarkCtrl::LevelEntriesOf(
     const std::string& folder, const std::string& stem) {
-  if (m_level == nullptr || m_level->folder != folder || stem.empty() ||
+  // While an import runs, nodes of the level may make node files of their own as they go in,
+  // which later ones must see: the folder is listed again then.
+  if (m_level == nullptr || m_autoImportRunning || m_level->folder != folder || stem.empty() ||
       stem.find_first_of(".*?/\\") != std::string::npos) {
     return std::nullopt;
   }
