@@ -1,12 +1,16 @@
 // The data-management control on a large database: building its tree, expanding every node and
 // closing it, each beside a plain recursive walk of the same folders timed in the same
 // iteration. Two databases: 100 subjects x 10 sessions x 9 trials (10,100 nodes), and one session
-// holding a flat folder of 3,000 trials. "vs_walk" is the phase's time over the walk's (aim: build
-// and expand all within 2). The first pass over a database writes its nodes' counts into their
-// files; it is not timed, and its close is reported apart ("first_close_ms").
+// holding a flat folder of 3,000 trials (and of 12,000, whose cost per node should be the same).
+// "vs_walk" is the phase's time over the walk's (aim: build and expand all within 2). Building a
+// level reads every node's file (its parent tag places it), so expanding all is also set beside a
+// walk that reads every node file once ("expand_vs_walk_read"), the least such a build can cost.
+// The first pass over a database writes its nodes' counts into their files; it is not timed, and
+// its close is reported apart ("first_close_ms").
 
 #include <benchmark/benchmark.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -97,8 +101,14 @@ Program& TheProgram() {
   return program;
 }
 
+// Whether each trial has a report of its own, listed next to it: beside it in the session, or
+// under it (its parent tag names the trial); or whether the trials are data files alone, with no
+// node files yet (the control shows them by their data files' types).
+enum class Reports { kNone, kBeside, kUnder, kDataOnly };
+
 // A database of patients with sessions of folderless trials; returns its root file.
-std::string WriteDatabase(const std::string& folder, int patients, int sessions, int trials) {
+std::string WriteDatabase(const std::string& folder, int patients, int sessions, int trials,
+                          Reports reports) {
   WriteFile(folder + "/Gait.tnf", "[DATABASE]\r\nTNIFILE=Gait.tni\r\n");
   WriteFile(folder + "/Gait.tni", kDefinitions);
   int session_number = 0;
@@ -115,9 +125,20 @@ std::string WriteDatabase(const std::string& folder, int patients, int sessions,
           session_folder + "/" + session + ".Session " + std::to_string(session_number) + ".tnf",
           "[Node Information]\r\nPARENT=Patient " + std::to_string(p) + "\r\n");
       for (int t = 1; t <= trials; ++t) {
+        if (reports == Reports::kDataOnly) {
+          WriteFile(session_folder + "/" + Numbered("Walk", t) + ".c3d", "c3d");
+          continue;
+        }
         WriteFile(
             session_folder + "/" + Numbered("Walk", t) + ".Trial " + std::to_string(t) + ".tnf",
             "[Node Information]\r\nPARENT=Session " + std::to_string(session_number) + "\r\n");
+        if (reports == Reports::kNone) continue;
+        const std::string parent = reports == Reports::kUnder
+                                       ? "Trial " + std::to_string(t)
+                                       : "Session " + std::to_string(session_number);
+        WriteFile(session_folder + "/" + Numbered("Walk", t) + " Report.Report " +
+                      std::to_string(t) + ".tnf",
+                  "[Node Information]\r\nPARENT=" + parent + "\r\n");
       }
     }
   }
@@ -142,6 +163,33 @@ size_t Walk(const std::string& folder) {
   return entries;
 }
 
+// The walk that also reads every node file, as building the levels must.
+size_t WalkAndRead(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return 0;
+  size_t bytes = 0;
+  std::vector<std::string> folders;
+  char block[4096];
+  while (const dirent* e = ::readdir(dir)) {
+    if (e->d_name[0] == '.' &&
+        (e->d_name[1] == '\0' || (e->d_name[1] == '.' && e->d_name[2] == '\0')))
+      continue;
+    const std::string path = folder + "/" + e->d_name;
+    if (e->d_type == DT_DIR) {
+      folders.push_back(path);
+    } else if (path.ends_with(".tnf")) {
+      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      const ssize_t got = ::read(fd, block, sizeof block);
+      if (got > 0) bytes += static_cast<size_t>(got);
+      ::close(fd);
+    }
+  }
+  ::closedir(dir);
+  for (const std::string& f : folders) bytes += WalkAndRead(f);
+  return bytes;
+}
+
 // Opens every node that has children, as a person opening each one would.
 void ExpandAll(VTessarkCtrl& ctrl, ctl::TreeView& tree, Item item, size_t& items) {
   for (Item child = tree.next(item, ctl::tvgn::kChild); child != 0;
@@ -158,16 +206,21 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-void Run(benchmark::State& state, int patients, int sessions, int trials) {
+void Run(benchmark::State& state, int patients, int sessions, int trials,
+         Reports reports = Reports::kNone) {
   Program& program = TheProgram();
   const std::string folder = program.home() + "/db" + std::to_string(patients) + "x" +
-                             std::to_string(sessions) + "x" + std::to_string(trials);
-  const std::string root = WriteDatabase(folder, patients, sessions, trials);
-  const size_t nodes = static_cast<size_t>(patients) * (1 + sessions * (1 + trials));
+                             std::to_string(sessions) + "x" + std::to_string(trials) + "r" +
+                             std::to_string(static_cast<int>(reports));
+  const std::string root = WriteDatabase(folder, patients, sessions, trials, reports);
+  const size_t nodes =
+      static_cast<size_t>(patients) *
+      (1 + sessions *
+               (1 + trials * (reports == Reports::kBeside || reports == Reports::kUnder ? 2 : 1)));
   VTessarkPreferences::Get().SetCurrentPath(root);
   // One pass: walk, build, expand all, close; the seconds of each phase.
   struct Phases {
-    double walk = 0, build = 0, expand = 0, close = 0;
+    double walk = 0, walk_read = 0, build = 0, expand = 0, close = 0;
   };
   size_t items = 0;
   const auto pass = [&]() {
@@ -175,6 +228,9 @@ void Run(benchmark::State& state, int patients, int sessions, int trials) {
     auto start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(Walk(folder));
     p.walk = Seconds(start);
+    start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(WalkAndRead(folder));
+    p.walk_read = Seconds(start);
 
     VHierarchyDatabase db;
     start = std::chrono::steady_clock::now();
@@ -200,6 +256,7 @@ void Run(benchmark::State& state, int patients, int sessions, int trials) {
   for (auto _ : state) {
     const Phases p = pass();
     total.walk += p.walk;
+    total.walk_read += p.walk_read;
     total.build += p.build;
     total.expand += p.expand;
     total.close += p.close;
@@ -213,14 +270,54 @@ void Run(benchmark::State& state, int patients, int sessions, int trials) {
   state.counters["walk_ms"] = walk / n * 1e3;
   state.counters["build_vs_walk"] = build / walk;
   state.counters["expand_vs_walk"] = expand / walk;
+  state.counters["expand_vs_walk_read"] = expand / total.walk_read;
+  state.counters["expand_us_per_node"] = expand / n / static_cast<double>(nodes) * 1e6;
   state.counters["close_vs_walk"] = close / walk;
 }
 
 void BM_ControlTreeHierarchy(benchmark::State& state) { Run(state, 100, 10, 9); }
-void BM_ControlTreeFlatFolder(benchmark::State& state) { Run(state, 1, 1, 3000); }
+void BM_ControlTreeFlatFolder(benchmark::State& state) {
+  Run(state, 1, 1, static_cast<int>(state.range(0)));
+}
+
+// Trials and their reports: the listing gives them in turn, but the tree keeps the reports
+// together before the trials, so each report goes between the ones before it and the trials.
+void BM_ControlTreeMixedFolder(benchmark::State& state) {
+  Run(state, 1, 1, static_cast<int>(state.range(0)), Reports::kBeside);
+}
+
+// Trials with a report under each: the reports wait until the trials are in, then each finds its
+// trial among the session's children.
+void BM_ControlTreeNestedFolder(benchmark::State& state) {
+  Run(state, 1, 1, static_cast<int>(state.range(0)), Reports::kUnder);
+}
+
+// Data files without node files: each trial's files are found among the session's.
+void BM_ControlTreeDataFolder(benchmark::State& state) {
+  Run(state, 1, 1, static_cast<int>(state.range(0)), Reports::kDataOnly);
+}
 
 BENCHMARK(BM_ControlTreeHierarchy)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ControlTreeFlatFolder)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ControlTreeFlatFolder)
+    ->Arg(3000)
+    ->Arg(12000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_ControlTreeMixedFolder)
+    ->Arg(1500)
+    ->Arg(6000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_ControlTreeNestedFolder)
+    ->Arg(1500)
+    ->Arg(6000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_ControlTreeDataFolder)
+    ->Arg(1500)
+    ->Arg(6000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace
 

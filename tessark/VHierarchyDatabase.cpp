@@ -96,6 +96,13 @@ bool CanRead(const std::string& path) {
   return static_cast<bool>(in);
 }
 
+// A folder's entries with their names and kinds only (no look at each entry); none when it
+// cannot be read.
+std::vector<plat::files::FolderEntry> EntriesOf(const std::string& folder) {
+  return plat::files::list_folder_kinds(folder + "*")
+      .value_or(std::vector<plat::files::FolderEntry>());
+}
+
 int64_t ModifiedTime(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_mtime) : 0;
@@ -567,7 +574,7 @@ std::string VHierarchyDatabase::GetNodeFiles(const SItemInfo* node) const {
   if (node == nullptr || !node->HasFile()) return {};
   const std::string name_part = paths::NamePart(node->fileName);
   std::string list;
-  for (const auto& entry : plat::files::list_folder(GetNodeFolder(node) + "*")) {
+  for (const auto& entry : EntriesOf(GetNodeFolder(node))) {
     if (entry.attributes & plat::files::kAttrFolder) continue;
     if (entry.name == node->fileName) continue;
     if (!plat::ascii_equal_ignoring_case(paths::NamePart(entry.name), name_part)) continue;
@@ -749,7 +756,8 @@ int32_t VHierarchyDatabase::RefreshParentKey(SItemInfo* node) {
   return WriteParent(GetNodePath(node->parent, kFullPath), node);
 }
 
-bool VHierarchyDatabase::EnsureNodeFile(SItemInfo* node, bool create, std::string_view name) {
+bool VHierarchyDatabase::EnsureNodeFile(SItemInfo* node, bool create, std::string_view name,
+                                        const std::vector<plat::files::FolderEntry>* listing) {
   if (node == nullptr) return false;
   if (node->HasFile()) return true;
   if (name.empty()) name = node->name;
@@ -761,12 +769,18 @@ bool VHierarchyDatabase::EnsureNodeFile(SItemInfo* node, bool create, std::strin
   struct Candidate {
     std::string name;
     int16_t number;
-    int64_t modified;
   };
   std::vector<Candidate> candidates;
   int32_t highest = 0;
-  const auto entries = plat::files::list_folder(folder + "*");
-  for (const auto& entry : entries) {
+  // Only names and kinds are needed of the folder's entries (a file made here numbers itself
+  // after the folder as it is now, so it lists the folder itself); the times of the candidates.
+  std::vector<plat::files::FolderEntry> listed;
+  if (listing == nullptr || create) {
+    listed = plat::files::list_folder_kinds(folder + "*")
+                 .value_or(std::vector<plat::files::FolderEntry>());
+    listing = &listed;
+  }
+  for (const auto& entry : *listing) {
     if ((entry.attributes & plat::files::kAttrFolder) || paths::Extension(entry.name) != "tnf")
       continue;
     const std::string tag = paths::SecondPart(entry.name);
@@ -775,7 +789,7 @@ bool VHierarchyDatabase::EnsureNodeFile(SItemInfo* node, bool create, std::strin
     if (FindNodeTypeByTag(tag, number) != type) continue;
     highest = std::max<int32_t>(highest, number);
     if (plat::ascii_equal_ignoring_case(paths::NamePart(entry.name), name)) {
-      candidates.push_back({entry.name, number, entry.modified});
+      candidates.push_back({entry.name, number});
     }
   }
   if (!candidates.empty()) {
@@ -783,9 +797,14 @@ bool VHierarchyDatabase::EnsureNodeFile(SItemInfo* node, bool create, std::strin
     if (candidates.size() > 1) {
       const int64_t now = static_cast<int64_t>(time(nullptr));
       chosen = nullptr;
+      int64_t chosen_modified = 0;
       for (const Candidate& c : candidates) {
-        if (c.modified >= now) continue;
-        if (chosen == nullptr || c.modified < chosen->modified) chosen = &c;
+        const int64_t modified = ModifiedTime(folder + c.name);
+        if (modified >= now) continue;
+        if (chosen == nullptr || modified < chosen_modified) {
+          chosen = &c;
+          chosen_modified = modified;
+        }
       }
       if (chosen == nullptr) chosen = &candidates.front();
     }
@@ -845,9 +864,9 @@ void VHierarchyDatabase::UpdateNodeTime(SItemInfo* node) {
     fallback = ModifiedTime(node->FilePath());
   } else {
     const std::string folder = GetNodeFolder(node);
-    for (const auto& entry : plat::files::list_folder(folder + "*")) {
+    for (const auto& entry : EntriesOf(folder)) {
       if (paths::NamePart(entry.name) == node->name && entry.name != node->name) {
-        fallback = entry.modified;
+        fallback = ModifiedTime(folder + entry.name);
         break;
       }
     }
@@ -860,7 +879,7 @@ std::string VHierarchyDatabase::GetNodeFileStatus(SItemInfo* node) const {
   const size_t positions = static_cast<size_t>(std::max(m_largestFileImage, 0));
   std::string symbols(2 * positions, '\x80');
   size_t used = 0;
-  for (const auto& entry : plat::files::list_folder(GetNodeFolder(node) + "*")) {
+  for (const auto& entry : EntriesOf(GetNodeFolder(node))) {
     if (entry.attributes & plat::files::kAttrFolder) continue;
     if (paths::Extension(entry.name) == "tnf") continue;
     if (!plat::ascii_equal_ignoring_case(paths::NamePart(entry.name), node->name)) continue;
@@ -916,7 +935,7 @@ void VHierarchyDatabase::RenameNodeFiles(SItemInfo* node, std::string_view old_n
                                          std::vector<std::string>& extensions) {
   if (node == nullptr) return;
   const std::string folder = GetNodeFolder(node);
-  for (const auto& entry : plat::files::list_folder(folder + "*")) {
+  for (const auto& entry : EntriesOf(folder)) {
     if (entry.attributes & plat::files::kAttrFolder) continue;
     if (!plat::ascii_equal_ignoring_case(paths::NamePart(entry.name), old_name)) continue;
     const std::string extension = paths::Extension(entry.name);

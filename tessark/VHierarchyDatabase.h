@@ -26,6 +26,9 @@
 
 class VDatalink;
 class VDirectoryTreeWatcher;
+namespace plat::files {
+struct FolderEntry;
+}
 
 class VHierarchyDatabase {
  public:
@@ -148,7 +151,12 @@ class VHierarchyDatabase {
   int32_t SetArchived(SItemInfo* node, std::string_view text);
   int32_t WriteParent(const std::string& parent_path, SItemInfo* node);
   int32_t RefreshParentKey(SItemInfo* node);
-  bool EnsureNodeFile(SItemInfo* node, bool create, std::string_view name);
+  // Binds the node to its node file, found in the node's folder (the earliest modified of several
+  // by its name), or with `create` made anew. For a look-up that creates nothing, `listing` may
+  // give the folder's entries as the caller read them a moment before: all of them, or at least
+  // those whose text before the first "." is the name ignoring case.
+  bool EnsureNodeFile(SItemInfo* node, bool create, std::string_view name,
+                      const std::vector<plat::files::FolderEntry>* listing = nullptr);
   void ReleaseNodeText(SItemInfo* node);
   // Forgets the node's file (the record no longer points at one).
   static void FreeNodeFileItem(SItemInfo* node);

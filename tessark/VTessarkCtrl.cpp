@@ -6,6 +6,8 @@
 #include "platform/gfx/ImageList.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/res/WindowStyles.h"
+#include "platform/store/AppProfile.h"
+#include "platform/store/Registry.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "resources/control/ControlResources.h"
@@ -220,10 +222,17 @@ bool VTessarkCtrl::CreateControlWindow(plat::Handle parent, const plat::Rect& re
 void VTessarkCtrl::DestroyControlWindow() {
   if (m_window == plat::kNullHandle) return;
   DestroyValueEditor();
-  if (m_loaded) WithdrawOpenNodeKey();
   ClearAllMarked();
   if (m_activeItem != 0) SetActiveItem(0, true);
-  if (m_loaded) SaveFontSettings();
+  if (m_loaded) {
+    // The settings go to the registry in one write.
+    plat::store::Registry::Batch settings(VTessarkPreferences::Profile().registry());
+    SaveFontSettings();
+    WithdrawOpenNodeKey();
+  }
+  // Nobody hears the database's changes any more, nor the control's own rewrites of its node
+  // files as their records go.
+  m_db.StopWatcher();
   if (ctl::TreeView* tree = Tree()) {
     const Item first = tree->next(ctl::tvi::kRoot, ctl::tvgn::kChild);
     if (first != 0) DeleteItemTree(first, false);
@@ -237,8 +246,6 @@ void VTessarkCtrl::DestroyControlWindow() {
   plat::gfx::release_image_list(m_nodeSymbolsHandle);
   m_nodeSymbolsHandle = plat::kNullHandle;
   if (SItemInfo* root = m_db.GetRoot()) root->treeItem = 0;
-  // Nobody hears the database's changes any more.
-  m_db.StopWatcher();
   UnhookTree();
   plat::ui::set_window_proc(m_window, reinterpret_cast<plat::ui::WindowProc>(m_treeProc));
   plat::ui::destroy_window(m_frame != plat::kNullHandle ? m_frame : m_window);

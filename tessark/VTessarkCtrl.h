@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,6 +35,9 @@ class TreeView;
 struct NotifyHeader;
 struct CustomDrawRequest;
 }  // namespace plat::ctl
+namespace plat::files {
+struct FolderEntry;
+}  // namespace plat::files
 namespace plat::gfx {
 class DeviceContext;
 class ImageList;
@@ -541,6 +545,15 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   void DetermineType(SItemInfo* node, SItemInfo* parent, bool is_folder, const std::string& folder,
                      const std::string& stem);
   void InsertPendingNodes(Item item);
+  // The names in a folder that match a pattern, in listing order: taken from the listing of the
+  // level being built when the folder is its folder, else listed.
+  std::vector<std::string> NamesInFolder(const std::string& folder, const std::string& stem,
+                                         std::string_view pattern_after_stem);
+  // The entries of the level being built that may be named by a stem: those whose text before
+  // the first "." is the stem ignoring case. Nothing when the folder is not the level's, or the
+  // stem holds a "." or a wildcard.
+  std::optional<std::vector<const plat::files::FolderEntry*>> LevelEntriesOf(
+      const std::string& folder, const std::string& stem);
   void LoadSymbols();
   SItemInfo* NearestLockable(SItemInfo* node) const;
   SItemInfo* FindPotentialParentOfType(const VTessarkNode* type, Item start) const;
@@ -553,6 +566,9 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   plat::Handle m_window = plat::kNullHandle;
   std::unordered_map<uint32_t, std::unique_ptr<SItemInfo>> m_records;
   std::vector<SItemInfo*> m_pending;
+  // While a level is built: its folder's listing.
+  struct LevelListing;
+  LevelListing* m_level = nullptr;
   SItemInfo* m_topNode = nullptr;
   Item m_activeItem = 0;
   Item m_lastCreatedItem = 0;

@@ -6,14 +6,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <filesystem>
 #include <map>
+#include <unordered_map>
 
 #include "platform/base/AsciiCase.h"
 #include "platform/com/InprocServer.h"
 #include "platform/ctl/TreeView.h"
 #include "platform/files/FileStatus.h"
 #include "platform/files/FolderListing.h"
+#include "platform/files/NameCase.h"
+#include "platform/files/Wildcard.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/ImageFile.h"
@@ -21,6 +23,7 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/store/AppProfile.h"
+#include "platform/store/AtomicFile.h"
 #include "platform/store/IniFile.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/MessageQueue.h"
@@ -272,6 +275,14 @@ void VTessarkCtrl::LoadSymbols() {
 // ---------------------------------------------------------------------------------------------
 // Building levels
 
+struct VTessarkCtrl::LevelListing {
+  const std::string& folder;
+  const std::vector<plat::files::FolderEntry>& entries;
+  // The places of the entries by their folded text before the first ".", made when first needed.
+  std::unordered_map<std::string, std::vector<size_t>> by_title;
+  bool indexed;
+};
+
 int32_t VTessarkCtrl::BuildTree(Item item, bool probe) {
   ctl::TreeView* tree = Tree();
   if (tree == nullptr || item == 0) return 0;
@@ -299,11 +310,20 @@ int32_t VTessarkCtrl::BuildTree(Item item, bool probe) {
     return 0;
   }
   const std::string folder = m_db.GetNodeFolder(node);
-  std::error_code error;
-  if (!std::filesystem::is_directory(folder, error)) return 1;
-
-  // One listing serves both the folder nodes and the files of folderless nodes.
-  const std::vector<plat::files::FolderEntry> entries = plat::files::list_folder(folder + "*");
+  // One listing serves both the folder nodes and the files of folderless nodes; it tells each
+  // entry's kind without looking at each one. A folder that cannot be read has no level.
+  const auto listed = plat::files::list_folder_kinds(folder + "*");
+  if (!listed) return 1;
+  const std::vector<plat::files::FolderEntry>& entries = *listed;
+  // The nodes read from this level find their files in this listing rather than listing the
+  // folder again each.
+  LevelListing level{folder, entries, {}, false};
+  struct LevelScope {
+    LevelListing*& current;
+    LevelListing* before;
+    ~LevelScope() { current = before; }
+  } scope{m_level, m_level};
+  if (!probe) m_level = &level;
   for (const auto& entry : entries) {
     if (!(entry.attributes & plat::files::kAttrFolder)) continue;
     if (entry.name == "." || entry.name == "..") continue;
@@ -373,15 +393,32 @@ int32_t VTessarkCtrl::BuildTree(Item item, bool probe) {
 void VTessarkCtrl::InsertPendingNodes(Item item) {
   const std::vector<SItemInfo*> pending = std::move(m_pending);
   m_pending.clear();
+  if (pending.empty()) return;
+  // The children that can receive a pending node (those without a folder), by their type and
+  // number, the first in the level's order for each; so each pending node finds the sibling its
+  // tag names by a look-up for each type instead of a walk over the level.
+  struct Receivers {
+    const VTessarkNode* type;
+    std::map<int32_t, Item> by_number;
+  };
+  std::vector<Receivers> receivers;
+  const auto add_receiver = [&](const SItemInfo* node, Item child) {
+    if (node == nullptr || node->type == nullptr || node->type->HasFolder()) return;
+    auto kind = std::find_if(receivers.begin(), receivers.end(),
+                             [&](const Receivers& r) { return r.type == node->type; });
+    if (kind == receivers.end()) kind = receivers.insert(receivers.end(), {node->type, {}});
+    kind->by_number.emplace(node->number, child);
+  };
+  for (Item child : ChildrenOf(item)) add_receiver(NodeOfItem(child), child);
   for (SItemInfo* record : pending) {
     Item target = item;
-    for (Item child : ChildrenOf(item)) {
-      const SItemInfo* sibling = NodeOfItem(child);
-      if (sibling == nullptr || sibling->type == nullptr || sibling->type->HasFolder()) continue;
-      if (NumberAfter(record->parentTag, sibling->type->GetType()) == sibling->number) {
-        target = child;
-        break;
-      }
+    for (const Receivers& kind : receivers) {
+      const auto number = NumberAfter(record->parentTag, kind.type->GetType());
+      if (!number) continue;
+      const auto found = kind.by_number.find(*number);
+      if (found == kind.by_number.end()) continue;
+      target = found->second;
+      break;
     }
     SItemInfo* receiver = NodeOfItem(target);
     const bool has_folder = record->type != nullptr && record->type->HasFolder();
@@ -395,16 +432,58 @@ void VTessarkCtrl::InsertPendingNodes(Item item) {
     if (receiver != nullptr && ReadAndInsertNode(record, path, receiver, has_folder, true)) {
       SetChildState(receiver, SItemInfo::kHasChildren);
       record->parentTag.clear();
+      // A node that joined the level can receive the pending nodes after it.
+      if (target == item) add_receiver(record, record->treeItem);
     } else {
       DeleteRecord(record);
     }
   }
 }
 
+std::optional<std::vector<const plat::files::FolderEntry*>> VTessarkCtrl::LevelEntriesOf(
+    const std::string& folder, const std::string& stem) {
+  // While an import runs, nodes of the level may make node files of their own as they go in,
+  // which later ones must see: the folder is listed again then.
+  if (m_level == nullptr || m_autoImportRunning || m_level->folder != folder || stem.empty() ||
+      stem.find_first_of(".*?/\\") != std::string::npos) {
+    return std::nullopt;
+  }
+  const std::vector<plat::files::FolderEntry>& entries = m_level->entries;
+  if (!m_level->indexed) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const std::string_view name = entries[i].name;
+      m_level->by_title[plat::files::fold_case(name.substr(0, name.find('.')))].push_back(i);
+    }
+    m_level->indexed = true;
+  }
+  std::vector<const plat::files::FolderEntry*> named;
+  const auto found = m_level->by_title.find(plat::files::fold_case(stem));
+  if (found != m_level->by_title.end()) {
+    for (const size_t i : found->second) named.push_back(&entries[i]);
+  }
+  return named;
+}
+
+std::vector<std::string> VTessarkCtrl::NamesInFolder(const std::string& folder,
+                                                     const std::string& stem,
+                                                     std::string_view pattern_after_stem) {
+  const std::string pattern = stem + std::string(pattern_after_stem);
+  // A plain stem followed by "." matches only names the stem names: those are looked up in the
+  // level's listing, not every name of the folder tried.
+  const auto named =
+      pattern_after_stem.starts_with('.') ? LevelEntriesOf(folder, stem) : std::nullopt;
+  if (!named) return plat::files::list_names(folder + pattern);
+  std::vector<std::string> names;
+  for (const plat::files::FolderEntry* entry : *named) {
+    if (plat::files::wildcard_match(pattern, entry->name)) names.push_back(entry->name);
+  }
+  return names;
+}
+
 bool VTessarkCtrl::FindNodeFile(SItemInfo* node, SItemInfo* parent, const std::string& folder,
                                 const std::string& stem) {
   if (!node->HasFile()) {
-    const auto files = plat::files::list_names(folder + stem + ".*.tnf");
+    const auto files = NamesInFolder(folder, stem, ".*.tnf");
     if (files.empty()) return false;
     const std::string* chosen = &files.front();
     if (files.size() > 1) {
@@ -432,7 +511,7 @@ bool VTessarkCtrl::FindNodeFile(SItemInfo* node, SItemInfo* parent, const std::s
 void VTessarkCtrl::DetermineType(SItemInfo* node, SItemInfo* parent, bool is_folder,
                                  const std::string& folder, const std::string& stem) {
   // (a) The first data file whose file type some node type lists.
-  for (const std::string& file : plat::files::list_names(folder + stem + ".*")) {
+  for (const std::string& file : NamesInFolder(folder, stem, ".*")) {
     const VTessarkFile* file_type = m_db.FindFileTypeByExtension(file);
     if (file_type == m_db.GetDefaultFileType()) continue;
     int32_t file_index = 0;
@@ -537,19 +616,36 @@ bool VTessarkCtrl::AddNodeFromPath(Item parent_item, const std::string& name, bo
 Item VTessarkCtrl::InsertNodeItem(Item parent, const std::string& text, SItemInfo* node) {
   ctl::TreeView* tree = Tree();
   if (tree == nullptr || node == nullptr || parent == 0) return 0;
-  if (node->sortMode == SItemInfo::kSortByTypeDefault) {
-    for (Item child = tree->next(parent, ctl::tvgn::kChild); child != 0;
-         child = tree->next(child, ctl::tvgn::kNext)) {
-      const SItemInfo* sibling = NodeOfItem(child);
-      if (sibling != nullptr && sibling != node && sibling->type == node->type) {
-        node->sortMode = sibling->sortMode;
-        break;
-      }
-    }
-  }
   ctl::TreeInsert insert;
   insert.parent = parent;
   insert.insert_after = FindInsertPosition(parent, text, node);
+  if (node->sortMode == SItemInfo::kSortByTypeDefault) {
+    // The node takes the sort mode of a sibling of its type. Siblings lie grouped by type, so
+    // when one lies beside the node's place it is taken without walking the others.
+    const auto same_type = [&](Item child) {
+      const SItemInfo* sibling =
+          child != 0 ? VNodeRegistry::IsLiveNode(static_cast<uint32_t>(tree->param(child)))
+                     : nullptr;
+      return sibling != nullptr && sibling->treeItem == child && sibling != node &&
+                     sibling->type == node->type
+                 ? sibling
+                 : nullptr;
+    };
+    const Item after = insert.insert_after;
+    const Item before_place = after == ctl::tvi::kFirst  ? 0
+                              : after == ctl::tvi::kLast ? tree->last_child(parent)
+                                                         : after;
+    const Item after_place = after == ctl::tvi::kFirst  ? tree->next(parent, ctl::tvgn::kChild)
+                             : after == ctl::tvi::kLast ? 0
+                                                        : tree->next(after, ctl::tvgn::kNext);
+    const SItemInfo* sibling = same_type(before_place);
+    if (sibling == nullptr) sibling = same_type(after_place);
+    for (Item child = tree->next(parent, ctl::tvgn::kChild); sibling == nullptr && child != 0;
+         child = tree->next(child, ctl::tvgn::kNext)) {
+      sibling = same_type(child);
+    }
+    if (sibling != nullptr) node->sortMode = sibling->sortMode;
+  }
   std::string label = text;
   insert.item.mask = ctl::tvif::kText | ctl::tvif::kImage | ctl::tvif::kSelectedImage |
                      ctl::tvif::kParam | ctl::tvif::kChildren;
@@ -561,7 +657,15 @@ Item VTessarkCtrl::InsertNodeItem(Item parent, const std::string& text, SItemInf
   const Item item = tree->insert(insert);
   if (item == 0) return 0;
   node->treeItem = item;
-  if (node != m_topNode) m_db.EnsureNodeFile(node, m_autoImportRunning, node->name);
+  if (node != m_topNode) {
+    // A node of the level being built finds its file in the level's listing.
+    std::vector<plat::files::FolderEntry> named;
+    const auto level = LevelEntriesOf(m_db.GetNodeFolder(node), node->name);
+    if (level) {
+      for (const plat::files::FolderEntry* entry : *level) named.push_back(*entry);
+    }
+    m_db.EnsureNodeFile(node, m_autoImportRunning, node->name, level ? &named : nullptr);
+  }
   return item;
 }
 
@@ -599,15 +703,23 @@ Item VTessarkCtrl::FindInsertPosition(Item parent, const std::string& text, SIte
     return false;
   };
   // A folder's children are kept in this order, so the new node goes after the last sibling it
-  // does not go before. Walking from the end makes a folder read in its own order (the listing's)
-  // cost one comparison per node instead of one per sibling.
-  const Item last = tree->last_child(parent);
-  if (last == 0 || !goes_before(last)) return ctl::tvi::kLast;
-  for (Item child = tree->next(last, ctl::tvgn::kPrevious); child != 0;
-       child = tree->next(child, ctl::tvgn::kPrevious)) {
-    if (!goes_before(child)) return child;
+  // does not go before, found by halves. A folder read in its own order (the listing's) costs one
+  // comparison per node, with the last sibling; one whose nodes land between others (reports
+  // listed among the trials they group apart from) costs a comparison per halving.
+  const size_t count = tree->child_count(parent);
+  if (count == 0 || !goes_before(tree->child_at(parent, count - 1))) return ctl::tvi::kLast;
+  // The new node goes before the sibling at `high`; the first sibling it goes before is found.
+  size_t low = 0;
+  size_t high = count - 1;
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    if (goes_before(tree->child_at(parent, middle))) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
   }
-  return ctl::tvi::kFirst;
+  return high == 0 ? ctl::tvi::kFirst : tree->child_at(parent, high - 1);
 }
 
 void VTessarkCtrl::DeleteItemTree(Item item, bool mark_deleting) {
@@ -615,6 +727,9 @@ void VTessarkCtrl::DeleteItemTree(Item item, bool mark_deleting) {
   if (tree == nullptr || item == 0) return;
   const bool was_deleting = m_deleting;
   if (mark_deleting) m_deleting = true;
+  // Every node file whose counts changed is rewritten as its record goes, each by a rename so
+  // that none is ever left half-written; the disk is flushed once at the end, not once a file.
+  plat::store::FlushBatch flush;
   std::vector<Item> siblings;
   for (Item s = item; s != 0; s = tree->next(s, ctl::tvgn::kNext)) siblings.push_back(s);
   // Children first, then the later siblings, then the item itself.

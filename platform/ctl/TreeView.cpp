@@ -554,6 +554,16 @@ TreeItemHandle TreeView::last_child(TreeItemHandle item) const {
   return node && !node->children.empty() ? node->children.back()->handle : 0;
 }
 
+size_t TreeView::child_count(TreeItemHandle item) const {
+  const Node* node = find(item);
+  return node ? node->children.size() : 0;
+}
+
+TreeItemHandle TreeView::child_at(TreeItemHandle item, size_t place) const {
+  const Node* node = find(item);
+  return node && place < node->children.size() ? node->children[place]->handle : 0;
+}
+
 std::string TreeView::text(TreeItemHandle item) const {
   Node* node = find(item);
   return node ? node->text : std::string();

@@ -209,6 +209,10 @@ class TreeView : public Control {
   TreeItemHandle next(TreeItemHandle item, uint32_t relation) const;
   // The item's last child (kRoot: the last top-level item); 0 when it has none.
   TreeItemHandle last_child(TreeItemHandle item) const;
+  // The number of the item's children, and its child at a place among them (0 past the last), so
+  // that a caller keeping the children in an order of its own can search them by halves.
+  size_t child_count(TreeItemHandle item) const;
+  TreeItemHandle child_at(TreeItemHandle item, size_t place) const;
   TreeItemHandle selected() const { return selected_; }
   std::string text(TreeItemHandle item) const;
   // The item's data (its param), as kGetItem gives it; 0 for an unknown item.

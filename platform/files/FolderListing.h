@@ -5,6 +5,7 @@
 // from one listing to the next whatever order the file system keeps.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +25,16 @@ struct FolderEntry {
 // cannot be read lists nothing.
 std::vector<FolderEntry> list_folder(std::string_view pattern, uint32_t attribute_filter = 0);
 
-// The bare names of list_folder, in the same order.
+// The bare names of list_folder, in the same order. Only a filter that asks for kAttrReadOnly
+// looks at more than list_folder_kinds does.
 std::vector<std::string> list_names(std::string_view pattern, uint32_t attribute_filter = 0);
+
+// list_folder for callers that need only each entry's name and kind: the attributes are those of
+// list_folder less kAttrReadOnly, size and modified are 0. The kind comes from the folder's own
+// listing, so a large folder costs one pass over it and no look at each entry (only links and
+// entries of file systems that do not tell their kind are looked at). Nothing when the folder
+// cannot be read.
+std::optional<std::vector<FolderEntry>> list_folder_kinds(std::string_view pattern,
+                                                          uint32_t attribute_filter = 0);
 
 }  // namespace plat::files

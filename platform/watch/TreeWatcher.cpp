@@ -88,10 +88,14 @@ struct TreeWatcher::State {
     while (dirent* entry = readdir(dir)) {
       const std::string_view name = entry->d_name;
       if (name == "." || name == "..") continue;
-      const std::string child = joined(relative, name);
+      // Files matter only when they are reported; a tree being watched from the start keeps only
+      // its folders.
+      if (!report && entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) continue;
+      std::string child = joined(relative, name);
       const bool child_folder =
           entry->d_type == DT_DIR || (entry->d_type == DT_UNKNOWN && is_folder(absolute(child)));
-      entries.emplace_back(child, child_folder);
+      if (!report && !child_folder) continue;
+      entries.emplace_back(std::move(child), child_folder);
     }
     closedir(dir);
     for (const auto& [child, child_folder] : entries) {

@@ -174,6 +174,22 @@ TEST_F(ControlTree, FolderlessNodeNamingASiblingGoesUnderIt) {
   EXPECT_TRUE(ctrl().NodeOfItem(Child(walk2, "Notes"))->parentTag.empty());
 }
 
+TEST_F(ControlTree, APendingNodeThatJoinedTheLevelReceivesTheOnesAfterIt) {
+  WriteHierarchy();
+  // No trial 9: Rep5 joins the session's level, and Zed, listed after it, goes under it.
+  Write("db/Ann/Gait1/Rep5.Report 5.tnf", "[Node Information]\r\nPARENT=Trial 9\r\n");
+  Write("db/Ann/Gait1/Zed.Report 7.tnf", "[Node Information]\r\nPARENT=Report 5\r\n");
+  // Two pending nodes naming one trial both go under it.
+  Write("db/Ann/Gait1/Extra1.Report 8.tnf", "[Node Information]\r\nPARENT=Trial 1\r\n");
+  Write("db/Ann/Gait1/Extra2.Report 9.tnf", "[Node Information]\r\nPARENT=Trial 1\r\n");
+  Open();
+  const Item gait = Open({"Ann", "Gait1"});
+  ctrl().ExpandItem(gait);
+  EXPECT_EQ(Texts(gait), (Strings{"Rep5", "Summary", "Walk1", "Walk2"}));
+  EXPECT_EQ(Texts(Child(gait, "Rep5")), Strings{"Zed"});
+  EXPECT_EQ(Texts(Child(gait, "Walk1")), (Strings{"Extra1", "Extra2"}));
+}
+
 TEST_F(ControlTree, SortsSiblingsByTheirTypesDateOrder) {
   struct Case {
     const char* sort_by;
@@ -216,6 +232,78 @@ TEST_F(ControlTree, SiblingsListedOutOfTheirOrderFindTheirPlaces) {
   const Item gait = Open({"Ann", "Gait1"});
   ctrl().ExpandItem(gait);
   EXPECT_EQ(Texts(gait), (Strings{"A", "C", "E", "G", "Summary", "B", "D", "F", "Walk1", "Walk2"}));
+}
+
+// A larger folder whose listing order is neither its name nor its date order, with reports listed
+// among the trials: every node lands in its place whichever order the trials keep.
+TEST_F(ControlTree, ALargeFolderListedOutOfOrderEndsSorted) {
+  constexpr int kTrials = 37;
+  struct Trial {
+    std::string name;
+    int year;
+  };
+  std::vector<Trial> trials;
+  for (int i = 0; i < kTrials; ++i) {
+    // Names in one order, years in a scrambled other (i * 10 mod 37 visits every year once).
+    trials.push_back({"T" + std::to_string(100 + i), 1980 + (i * 10) % kTrials});
+  }
+  std::vector<std::string> reports;
+  for (int i = 0; i < kTrials; i += 3) reports.push_back("T" + std::to_string(100 + i) + " R");
+  struct Case {
+    const char* sort_by;
+    bool (*before)(const Trial&, const Trial&);
+  };
+  const Case cases[] = {
+      {"DATE", [](const Trial& a, const Trial& b) { return a.year < b.year; }},
+      {"DATEASCENDING", [](const Trial& a, const Trial& b) { return a.year > b.year; }},
+      {"NAME", [](const Trial& a, const Trial& b) { return a.name < b.name; }}};
+  for (const Case& c : cases) {
+    std::string definitions = kDefinitions;
+    definitions.replace(definitions.find("HASFOLDER=False\nFILE"), 0,
+                        std::string("SORTBY=") + c.sort_by + "\n");
+    Write("db/Gait.tni", definitions);
+    Write("db/Ann/Ann.Patient 1.tnf", "[Node Information]\r\n");
+    Write("db/Ann/Gait1/Gait1.Session 1.tnf", "[Node Information]\r\n");
+    for (size_t i = 0; i < trials.size(); ++i) {
+      Write("db/Ann/Gait1/" + trials[i].name + ".Trial " + std::to_string(i + 1) + ".tnf",
+            "[Node Information]\r\nPARENT=Session 1\r\n[TRIAL_INFO]\r\nCREATIONDATEANDTIME=" +
+                std::to_string(trials[i].year) + ",5,1,10,0,0\r\n");
+    }
+    for (size_t i = 0; i < reports.size(); ++i) {
+      Write("db/Ann/Gait1/" + reports[i] + ".Report " + std::to_string(i + 1) + ".tnf",
+            "[Node Information]\r\nPARENT=Session 1\r\n");
+    }
+    Open();
+    const Item gait = Open({"Ann", "Gait1"});
+    ctrl().ExpandItem(gait);
+    std::vector<Trial> sorted = trials;
+    std::stable_sort(sorted.begin(), sorted.end(), c.before);
+    Strings expected = reports;
+    for (const Trial& t : sorted) expected.push_back(t.name);
+    EXPECT_EQ(Texts(gait), expected) << c.sort_by;
+    Close();
+  }
+}
+
+// Nodes found in a level's own listing: data files without node files show by their data files'
+// type, and a stem finds its files ignoring case.
+TEST_F(ControlTree, DataFilesAndNodeFilesAreFoundInTheLevelsListingIgnoringCase) {
+  WriteHierarchy();
+  Write("db/Ann/Gait1/Run1.c3d", "c3d");
+  Write("db/Ann/Gait1/RUN2.C3D", "c3d");
+  Write("db/Ann/Gait1/walk3.Trial 3.tnf", "[Node Information]\r\nPARENT=Session 1\r\n");
+  Write("db/Ann/Gait1/Walk3.c3d", "c3d");
+  Open();
+  const Item gait = Open({"Ann", "Gait1"});
+  ctrl().ExpandItem(gait);
+  EXPECT_EQ(Texts(gait), (Strings{"Summary", "Run1", "RUN2", "Walk1", "Walk2", "Walk3", "walk3"}));
+  const SItemInfo* run1 = ctrl().NodeOfItem(Child(gait, "Run1"));
+  ASSERT_NE(run1, nullptr);
+  EXPECT_EQ(run1->type->GetStereotype(), "TRIAL");
+  EXPECT_EQ(run1->fileName, "");
+  EXPECT_EQ(ctrl().NodeOfItem(Child(gait, "RUN2"))->type->GetStereotype(), "TRIAL");
+  EXPECT_EQ(ctrl().NodeOfItem(Child(gait, "walk3"))->fileName, "walk3.Trial 3.tnf");
+  EXPECT_EQ(ctrl().NodeOfItem(Child(gait, "Walk3"))->fileName, "walk3.Trial 3.tnf");
 }
 
 TEST_F(ControlTree, DeletingItemsDeletesTheirRecordsAndStalesTheirIds) {

@@ -43,6 +43,34 @@ TEST_F(FolderListingTest, EntriesCarryAttributesSizesAndTimes) {
   EXPECT_GT(entries[1].modified, 0);
 }
 
+// The kinds a folder's own listing tells agree with a full look at each entry, links followed.
+TEST_F(FolderListingTest, KindsFromTheListingAgreeWithAFullLook) {
+  home().write_file("t/Walk1.Trial 1.tnf", "[Node Information]\r\n");
+  home().write_file("t/.hidden", "");
+  home().write_file("t/locked.c3d", "x");
+  make_folder(home().file("t/Gait01"));
+  ASSERT_EQ(::symlink("Gait01", home().file("t/to-folder").c_str()), 0);
+  ASSERT_EQ(::symlink("Walk1.Trial 1.tnf", home().file("t/to-file").c_str()), 0);
+  ASSERT_EQ(::symlink("nowhere", home().file("t/dangling").c_str()), 0);
+
+  const auto kinds = list_folder_kinds(home().file("t/*"));
+  ASSERT_TRUE(kinds);
+  const auto full = list_folder(home().file("t/*"));
+  ASSERT_EQ(kinds->size(), full.size());
+  ASSERT_EQ(kinds->size(), 9u);
+  for (size_t i = 0; i < full.size(); ++i) {
+    EXPECT_EQ((*kinds)[i].name, full[i].name);
+    EXPECT_EQ((*kinds)[i].attributes, full[i].attributes & ~kAttrReadOnly) << full[i].name;
+  }
+  // The filter works on the kinds.
+  EXPECT_EQ(list_names(home().file("t/*"), kAttrFolder), (Names{".", "..", "Gait01", "to-folder"}));
+  EXPECT_EQ(list_names(home().file("t/walk1.*.TNF")), (Names{"Walk1.Trial 1.tnf"}));
+  // A folder that cannot be read lists nothing, and says so.
+  EXPECT_FALSE(list_folder_kinds(home().file("none/*")));
+  EXPECT_FALSE(list_folder_kinds(home().file("t/locked.c3d/*")));
+  EXPECT_TRUE(list_folder_kinds(home().file("t/Gait01/*.tnf"))->empty());
+}
+
 TEST_F(FolderListingTest, MissingFoldersAndEmptyPatternsListNothing) {
   EXPECT_TRUE(list_folder(home().file("none/*")).empty());
   EXPECT_TRUE(list_folder(home().path() + "/").empty());
