@@ -1,14 +1,16 @@
 // The data bar's model-building commands: the "Add" pop-ups of the calculated folders and of the
 // muscle set, the editing entries of expression values, muscles and wrap objects in the value
-// list, and "Set Parent Segment" of a segment folder.
+// list, "Set Parent Segment" of a segment folder and "Scale Kinematic Model" of a skeleton.
 
 #include "databar/VTreeDialogbar.h"
 #include "datamodel/VDataExpressionValue.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
 #include "resources/ModelBuildingResources.h"
+#include "subjectmodel/VDataCharacter.h"
 #include "subjectmodel/VDataMuscle.h"
 #include "subjectmodel/VDataWrapObject.h"
+#include "subjectmodel/VKinematicModelScaler.h"
 
 namespace et = element_type;
 namespace ids = resources::ids;
@@ -40,7 +42,8 @@ bool VTreeDialogbar::IsModelCommand(uint32_t id) {
   return ExpressionFolderType(id) != 0 || id == ids::kCommandAddMuscle ||
          id == ids::kCommandAddWrapObject || id == VDataExpressionValue::kCommandEditExpression ||
          id == ids::kCommandEditMuscle || id == ids::kCommandEditWrapObject ||
-         id == VTreeNode::kCommandSetParentSegment || id == VTreeNode::kCommandSetAsRootSegment;
+         id == VTreeNode::kCommandSetParentSegment || id == VTreeNode::kCommandSetAsRootSegment ||
+         id == VTreeNode::kCommandScaleKinematicModel;
 }
 
 bool VTreeDialogbar::ExecuteModelCommand(uint32_t id) {
@@ -71,6 +74,20 @@ bool VTreeDialogbar::ExecuteModelCommand(uint32_t id) {
   }
   if (id == VTreeNode::kCommandSetParentSegment) {
     if (folder) folder->SetParentSegment();
+    FillValueList(nullptr);
+    return true;
+  }
+  if (id == VTreeNode::kCommandScaleKinematicModel) {
+    // The model's fit to the trial's poses; a model that cannot be scaled (no character, or one
+    // scaled already) shows the scaling's error log. The views showing the model follow it.
+    VKinematicModelScaler scaler(folder);
+    if (folder && scaler.Scale()) {
+      VTreeNode* skeleton = folder->GetElementType() == et::kSkeleton
+                                ? folder
+                                : folder->FindAncestorOfType(et::kSkeleton);
+      if (VData* character = skeleton ? skeleton->FindDataOfType(et::kSkeleton) : nullptr)
+        character->Update(VDataCharacter::kCodeModelEdited, nullptr);
+    }
     FillValueList(nullptr);
     return true;
   }

@@ -200,6 +200,8 @@ class VTreeNode : public VDataBarElement {
   static constexpr uint32_t kCommandImportScript = 33305;
   static constexpr uint32_t kCommandSetAsRootSegment = 33330;
   static constexpr uint32_t kCommandSetParentSegment = 33331;
+  // On a Skeleton folder: fits the model's sizes and positions to the trial's poses.
+  static constexpr uint32_t kCommandScaleKinematicModel = 33333;
   static constexpr uint32_t kCommandApplyToTemplate = 32860;
   static constexpr uint32_t kCommandMarkNode = 33274;
   static constexpr uint32_t kCommandRepositionMarked = 33352;

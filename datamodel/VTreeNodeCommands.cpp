@@ -136,6 +136,8 @@ void VTreeNode::BuildContextMenu(plat::menu::Menu& menu) {
       if (type == et::kSegment) {
         AppendCommand(menu, kCommandSetAsRootSegment);
         AppendCommand(menu, kCommandSetParentSegment);
+      } else {
+        AppendCommand(menu, kCommandScaleKinematicModel);
       }
     }
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "datamodel/VData.h"
@@ -19,6 +20,8 @@
 #include "resources/strings/DisplaySetStrings.h"
 #include "resources/strings/RealtimeStrings.h"
 #include "resources/strings/WorkspaceEditStrings.h"
+#include "scene3d/CS3dNode.h"
+#include "scene3d/VAppearence.h"
 #include "scene3d/VVisualS3dKinds.h"
 #include "scene3d/VVisualS3dMKR.h"
 #include "scene3d/VVisualS3dSubject.h"
@@ -334,20 +337,54 @@ const std::string& VVisualS3dCharacter::GetClassCode() const {
 
 namespace {
 
-void AddSegmentFolder(VVisualS3d& set, VTreeNode& folder) {
+// What a character already shows, so that a model edit adds only what is new.
+struct SShownChildren {
+  std::vector<VData*> data;                       // segments and markers
+  std::vector<std::pair<VData*, VData*>> sticks;  // the two ends
+
+  explicit SShownChildren(VVisualS3d* set = nullptr) {
+    for (int32_t i = 0; set && i < set->GetChildCount(); ++i) {
+      if (auto* stick = dynamic_cast<VVisualS3dStick*>(set->ChildAt(i))) {
+        sticks.emplace_back(stick->GetEndA(), stick->GetEndB());
+      } else if (auto* child = dynamic_cast<VVisualS3d*>(set->ChildAt(i))) {
+        if (child->GetData()) data.push_back(child->GetData());
+      }
+    }
+  }
+  bool Has(VData* shown) const { return std::find(data.begin(), data.end(), shown) != data.end(); }
+  bool HasStick(VData* a, VData* b) const {
+    return std::any_of(sticks.begin(), sticks.end(), [&](const std::pair<VData*, VData*>& s) {
+      return (s.first == a && s.second == b) || (s.first == b && s.second == a);
+    });
+  }
+};
+
+void AddSegmentFolder(VVisualS3d& set, VTreeNode& folder, const SShownChildren& shown) {
   auto* segment_folder = dynamic_cast<VTreeNodeSegment*>(&folder);
   if (!segment_folder) return;
-  if (VData* segment = segment_folder->GetSegmentData()) {
+  if (VData* segment = segment_folder->GetSegmentData(); segment && !shown.Has(segment)) {
     Adopt(set, new VVisualS3dSegment(segment, static_cast<uint32_t>(segment->GetSubKind()),
                                      folder.GetName(false)));
   }
   for (int32_t i = 0; i < folder.GetDataCount(); ++i) {
     auto* marker = dynamic_cast<VDataMarker*>(folder.GetData(i));
     VData* trajectory = marker ? marker->GetSource() : nullptr;
-    if (!trajectory) continue;
+    if (!trajectory || shown.Has(trajectory)) continue;
     Adopt(set, new VVisualS3dMarker(trajectory, static_cast<uint32_t>(trajectory->GetSubKind())));
   }
-  for (int32_t i = 0; i < folder.GetChildCount(); ++i) AddSegmentFolder(set, *folder.GetChild(i));
+  for (int32_t i = 0; i < folder.GetChildCount(); ++i)
+    AddSegmentFolder(set, *folder.GetChild(i), shown);
+}
+
+CS3dScene* FindSceneBelow(VVisual* visual) {
+  if (auto* s3d = dynamic_cast<VVisualS3d*>(visual)) {
+    CS3dNode* node = s3d->GetAppearance() ? s3d->GetAppearance()->GetNode() : nullptr;
+    if (node && node->GetScene()) return node->GetScene();
+  }
+  for (int32_t i = 0; visual && i < visual->GetChildCount(); ++i) {
+    if (CS3dScene* scene = FindSceneBelow(visual->ChildAt(i))) return scene;
+  }
+  return nullptr;
 }
 
 VData* TrajectoryOfMarker(VTreeNode& folder, const std::string& name) {
@@ -357,16 +394,19 @@ VData* TrajectoryOfMarker(VTreeNode& folder, const std::string& name) {
 
 }  // namespace
 
-int32_t VVisualS3dCharacter::BuildChildren() {
+int32_t VVisualS3dCharacter::BuildChildren() { return AddModelChildren(false); }
+
+int32_t VVisualS3dCharacter::AddModelChildren(bool only_new) {
   auto* character = dynamic_cast<VDataCharacter*>(GetData());
   VTreeNode* folder = character ? character->GetParent() : nullptr;
   if (!folder) return 0;
+  const SShownChildren shown(only_new ? this : nullptr);
   for (int32_t i = 0; i < folder->GetChildCount(); ++i)
-    AddSegmentFolder(*this, *folder->GetChild(i));
+    AddSegmentFolder(*this, *folder->GetChild(i), shown);
   for (const VMarkerStick& stick : character->GetSticks()) {
     VData* a = TrajectoryOfMarker(*folder, stick.marker1);
     VData* b = TrajectoryOfMarker(*folder, stick.marker2);
-    if (!a || !b) continue;
+    if (!a || !b || shown.HasStick(a, b)) continue;
     auto* visual = new VVisualS3dStick(a, b, 0);
     // The model's stick map colours the stick (red, green, blue from 0 to 255); black from a
     // preference not yet read leaves the stick's own colour.
@@ -382,8 +422,34 @@ int32_t VVisualS3dCharacter::BuildChildren() {
 }
 
 void VVisualS3dCharacter::UpdateFromModel() {
+  std::vector<VVisualS3d*> before;
   for (int32_t i = 0; i < GetChildCount(); ++i) {
-    if (auto* segment = dynamic_cast<VVisualS3dSegment*>(ChildAt(i))) segment->UpdateBounds();
+    auto* child = dynamic_cast<VVisualS3d*>(ChildAt(i));
+    if (!child) continue;
+    before.push_back(child);
+    if (auto* segment = dynamic_cast<VVisualS3dSegment*>(child)) segment->UpdateBounds();
+  }
+  // The scene the workspace's pictures hang in, for the children a model edit adds; none while
+  // the tree is not shown (it is attached as a whole when it is).
+  CS3dScene* scene = FindSceneBelow(GetRootS3d());
+  AddModelChildren(true);
+  C3Matrix identity;
+  identity.SetIdentity();
+  for (int32_t i = 0; i < GetChildCount(); ++i) {
+    auto* child = dynamic_cast<VVisualS3d*>(ChildAt(i));
+    if (!child || std::find(before.begin(), before.end(), child) != before.end()) continue;
+    // A new child takes the set's settings, as those made with the set did.
+    if (auto* stick = dynamic_cast<VVisualS3dStick*>(child)) {
+      stick->SetStyle(stick_shape_);
+      if (stick_mode_ == 0 || stick_mode_ == 1)
+        stick->SetThickness(stick_mode_,
+                            stick_mode_ == 0 ? absolute_.GetValue() : relative_.GetValue());
+      stick->SetLengthFraction(fraction_.GetValue());
+    } else if (auto* segment = dynamic_cast<VVisualS3dSegment*>(child)) {
+      segment->SetMeshFile(mesh_file_);
+      segment->SetStyleValue(segment_shape_);
+    }
+    if (scene) child->AttachToScene(scene);
   }
   GetRootS3d()->ApplyCurrentTime();
 }

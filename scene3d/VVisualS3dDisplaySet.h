@@ -116,11 +116,17 @@ class VVisualS3dCharacter : public VVisualS3dDisplaySet {
   // segment, a marker visual per model marker with a trajectory, then the sticks of the model's
   // stick map whose markers both have one. Answers 0 without character data.
   int32_t BuildChildren() override;
-  // The model was edited: the children are built again with the set's settings.
+  // The model was edited: the segments refit their shapes to the model, and what the model now
+  // has that the set does not show yet (a segment, a marker with a trajectory, a stick) is
+  // added with the set's settings and put in the scene the set's pictures are in.
   void UpdateFromModel();
 
  protected:
   ~VVisualS3dCharacter() override = default;
+
+ private:
+  // Adds the children of the model; with `only_new`, only those the set does not show yet.
+  int32_t AddModelChildren(bool only_new);
 };
 
 // The workspace's visuals of the subject model, as the program's services make them:

@@ -206,6 +206,7 @@ constexpr plat::res::StringEntry kStrings[] = {
     // Segment folders.
     {33330, "Set As Root Segment"},
     {33331, "Set Parent Segment"},
+    {33333, "Scale Kinematic Model"},
 
     // Document data.
     {32844, "Insert RTF Text"},

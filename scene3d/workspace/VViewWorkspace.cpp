@@ -12,6 +12,7 @@
 #include "datamodel/VUnit.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "platform/fw/CommandState.h"
+#include "platform/fw/FrameWnd.h"
 #include "platform/fw/View.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
@@ -298,8 +299,11 @@ plat::ui::LResult VViewWorkspace::window_proc(uint32_t message, plat::ui::WParam
     case msg::kEraseBkgnd:
       return 1;
     case msg::kSetFocus: {
-      // The menu bar's view menu offers the workspace's commands while it has the focus.
+      // The menu bar's view menu offers the workspace's commands while it has the focus, and
+      // the commands the main frame routes reach it: it becomes its frame's active view, as a
+      // click into it makes it.
       const plat::ui::LResult r = CSolid3DWorkspaceView::window_proc(message, wparam, lparam);
+      if (plat::fw::FrameWnd* frame = parent_frame()) frame->set_active_view(this);
       VReportServices::Get().SetViewMenu(kViewMenuIndex);
       return r;
     }

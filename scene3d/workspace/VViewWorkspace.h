@@ -235,6 +235,10 @@ class VViewWorkspace : public CSolid3DWorkspaceView,
   bool OnSelectionCommand(uint32_t id, bool& handled);
   void PlotMeasurement(uint32_t command, const std::vector<VData*>& data);
   void UpdateReportFrame();
+  // "Show Angles" (and its Euler orders) between two segments of a display set; "Show Angles"
+  // and "Projected Angles" between picked sticks.
+  void PlotSegmentAngles(uint32_t id);
+  void PlotStickAngles(uint32_t id);
   // Whether a selected mass centre was plotted.
   bool PlotMassCentres(uint32_t id);
   void ShowMassCentre(uint32_t id);

@@ -30,6 +30,7 @@
 #include "platform/ui/Paint.h"
 #include "prefs/dialogs/VDlgEnterText.h"
 #include "prefs/store/VPreferences.h"
+#include "resources/strings/DisplaySetStrings.h"
 #include "resources/strings/WorkspaceEditStrings.h"
 #include "scene3d/VVisualS3d.h"
 #include "scene3d/VVisualS3dKinds.h"
@@ -59,6 +60,14 @@ std::optional<int32_t> ParseWhole(const std::string& text, int32_t low, int32_t 
   while (*end == ' ') ++end;
   if (*end != '\0' || value < low || value > high) return std::nullopt;
   return static_cast<int32_t>(value);
+}
+
+template <typename T>
+void CollectVisualsOfKind(VVisual* visual, std::vector<T*>& out) {
+  if (!visual) return;
+  if (auto* found = dynamic_cast<T*>(visual)) out.push_back(found);
+  for (int32_t i = 0; i < visual->GetChildCount(); ++i)
+    CollectVisualsOfKind(visual->ChildAt(i), out);
 }
 
 template <typename T>
@@ -256,6 +265,21 @@ bool VViewWorkspace::OnSelectionCommand(uint32_t id, bool& handled) {
       handled = true;
       return true;
     }
+    case ids::kWorkspaceShowAngles:
+    case ids::kShowAnglesXYZ:
+    case ids::kShowAnglesXZY:
+    case ids::kShowAnglesYZX:
+    case ids::kShowAnglesYXZ:
+    case ids::kShowAnglesZXY:
+    case ids::kShowAnglesZYX:
+      PlotSegmentAngles(id);
+      if (id == ids::kWorkspaceShowAngles) PlotStickAngles(id);
+      handled = true;
+      return true;
+    case ids::kWorkspaceStickProjectedAngles:
+      PlotStickAngles(id);
+      handled = true;
+      return true;
     case ids::kWorkspaceCreateStick:
       for (size_t i = 0; i + 1 < markers.size(); ++i) markers[i]->CreateStick(*markers[i + 1]);
       handled = true;
@@ -311,6 +335,42 @@ void VViewWorkspace::UpdateReportFrame() {
   auto* report = dynamic_cast<IReportDocument*>(document());
   const plat::Handle frame = report ? report->GetFrameWindow() : plat::kNullHandle;
   if (frame != plat::kNullHandle) plat::ui::update_window(frame);
+}
+
+// The angles between the two selected segments of each display set that has a selected member,
+// in the Euler order of the command ("Show Angles" alone takes the graph's default order): the
+// second segment in child order is plotted against the first.
+void VViewWorkspace::PlotSegmentAngles(uint32_t id) {
+  std::vector<VVisualS3dDisplaySet*> sets;
+  CollectVisualsOfKind(root_, sets);
+  for (VVisualS3dDisplaySet* set : sets) {
+    VData* first = nullptr;
+    VData* second = nullptr;
+    if (set->FindSelected() && set->GetSelectedSegmentPair(first, second))
+      PlotMeasurement(id, {first, second});
+  }
+}
+
+// "Show Angles" between the first two picked sticks (and a third when it is one as well), and
+// "Projected Angles" between the first two: each stick gives its start and end marker.
+void VViewWorkspace::PlotStickAngles(uint32_t id) {
+  auto stick_at = [this](size_t i) {
+    return i < selection_.size() ? dynamic_cast<VVisualS3dStick*>(selection_[i]) : nullptr;
+  };
+  VVisualS3dStick* first = stick_at(0);
+  VVisualS3dStick* second = stick_at(1);
+  if (!first || !second) return;
+  std::vector<VData*> ends{first->GetEndA(), first->GetEndB(), second->GetEndA(),
+                           second->GetEndB()};
+  if (id == ids::kWorkspaceStickProjectedAngles) {
+    PlotMeasurement(ids::kWorkspaceProjectedAngles, ends);
+    return;
+  }
+  if (VVisualS3dStick* third = stick_at(2)) {
+    ends.push_back(third->GetEndA());
+    ends.push_back(third->GetEndB());
+  }
+  PlotMeasurement(id, ends);
 }
 
 // Every selected mass centre's components: its data node followed by its segments.

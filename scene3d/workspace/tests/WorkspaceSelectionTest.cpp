@@ -143,6 +143,54 @@ TEST_F(WorkspaceSelectionTest, ThreePickedMarkersMakeAPlaneThroughThemInPickOrde
   EXPECT_TRUE(plane->IsPlaced());
 }
 
+// Two sticks picked on the picture: "Show Angles" plots the angle between them on the first
+// stick's start marker, "Projected Angles" its three projections.
+TEST_F(WorkspaceSelectionTest, TwoPickedSticksGiveTheAngleBetweenThemAndItsProjections) {
+  VViewWorkspace* view = ShowTrial();
+  ASSERT_NE(view, nullptr);
+  const std::vector<VVisualS3dMarker*> m = PickMarkers(*view, 4);
+  ASSERT_EQ(m.size(), 4u);
+  Choose(*view, ids::kWorkspaceCreateStick);
+  std::vector<VVisualS3dStick*> sticks;
+  CollectVisuals(view->GetRoot(), sticks);
+  ASSERT_EQ(sticks.size(), 3u);
+  Picture(*view, "workspace-sticks");
+  // Ctrl-clicks along the line between two picked markers until the stick there is picked.
+  auto pick_between = [&](VVisualS3d* a, VVisualS3d* b, VVisualS3d* stick) {
+    for (int32_t step = 2; step <= 8; ++step) {
+      const plat::Point at{where_[a].x + (where_[b].x - where_[a].x) * step / 10,
+                           where_[a].y + (where_[b].y - where_[a].y) * step / 10};
+      Click(*view, at, plat::ui::mk::kControl);
+      const std::vector<VVisualS3d*>& now = view->GetSelection();
+      if (std::find(now.begin(), now.end(), stick) != now.end()) return;
+      // Something else was picked: Ctrl-click it away again.
+      if (!now.empty() && now.back() != stick) Click(*view, at, plat::ui::mk::kControl);
+    }
+  };
+  Click(*view, {1, 1}, 0);
+  ASSERT_TRUE(view->GetSelection().empty());
+  for (size_t i = 0; i < 3 && view->GetSelection().size() < 2; ++i)
+    pick_between(m[i], m[i + 1], sticks[i]);
+  ASSERT_EQ(view->GetSelection().size(), 2u) << "two of the sticks are picked on the picture";
+  auto* first = dynamic_cast<VVisualS3dStick*>(view->GetSelection()[0]);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(dynamic_cast<VVisualS3dStick*>(view->GetSelection()[1]), nullptr);
+
+  Choose(*view, ids::kWorkspaceShowAngles);
+  std::vector<VVisualGraphTrace*> traces = GraphTraces();
+  ASSERT_EQ(traces.size(), 1u);
+  EXPECT_EQ(traces[0]->GetData(), first->GetEndA());
+  EXPECT_NE(dynamic_cast<VDataFunctionCalcAngle*>(traces[0]->GetFunction()), nullptr);
+
+  Choose(*view, ids::kWorkspaceStickProjectedAngles);
+  traces = GraphTraces();
+  ASSERT_EQ(traces.size(), 4u);
+  for (size_t i = 1; i < 4; ++i) {
+    EXPECT_EQ(traces[i]->GetData(), first->GetEndA());
+    EXPECT_NE(dynamic_cast<VDataFunctionCalcAngle*>(traces[i]->GetFunction()), nullptr);
+  }
+}
+
 }  // namespace
 
 namespace {
