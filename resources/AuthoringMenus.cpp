@@ -139,9 +139,9 @@ using plat::res::kAccelControl;
 using plat::res::kAccelShift;
 constexpr uint8_t kKey = plat::res::kAccelVirtualKey;
 
-// The keys the menu texts name, and Ctrl+Alt+Shift+A, which has no item. Cut, Copy, Paste and
-// Delete have no keys here: the frame would take them from the text panes and the data bar's
-// edit boxes before those see them.
+// The keys the menu texts name, Ctrl+Alt+Shift+A, which has no item, and the time bar's keys. Cut,
+// Copy, Paste and Delete have no keys here: the frame would take them from the text panes and the
+// data bar's edit boxes before those see them.
 constexpr plat::res::AcceleratorEntry kAuthoringAccelerators[] = {
     {kKey | kAccelControl, 'N', 57600},
     {kKey | kAccelControl, 'T', 32859},
@@ -165,6 +165,15 @@ constexpr plat::res::AcceleratorEntry kAuthoringAccelerators[] = {
     {kKey, 0x78, 32818},                  // F9
     {kKey, 0x79, 59392},                  // F10
     {kKey, 0x7A, 59393},                  // F11
+    // The time bar's buttons: play either way, a frame's step, the next event, the speed.
+    {kKey, 0x26, 32781},                  // Up: forward play
+    {kKey, 0x28, 32780},                  // Down: backward play
+    {kKey, 0x27, 32783},                  // Right: a step forward
+    {kKey, 0x25, 32785},                  // Left: a step backward
+    {kKey | kAccelShift, 0x27, 1023},     // Shift+Right: next event
+    {kKey | kAccelShift, 0x25, 1002},     // Shift+Left: previous event
+    {kKey | kAccelControl, 0x27, 33007},  // Ctrl+Right: faster
+    {kKey | kAccelControl, 0x25, 33008},  // Ctrl+Left: slower
 };
 
 constexpr plat::res::AcceleratorResource kAccelerators[] = {

@@ -20,6 +20,7 @@
 #include "platform/files/FileSystem.h"
 #include "platform/files/FolderListing.h"
 #include "platform/fw/CommandState.h"
+#include "platform/fw/DialogBar.h"
 #include "platform/fw/DocTemplate.h"
 #include "platform/fw/ProgramFolder.h"
 #include "platform/gfx/ImageFile.h"
@@ -300,6 +301,14 @@ VDataBarElement* VValdrinApp::FindData(const std::string& path) {
 bool VValdrinApp::pre_translate_message(plat::ui::Message& m) {
   if (VViewText* text = VViewText::FromKeyboardWindow(m.window)) {
     if (text->PreTranslateMessage(m)) return true;
+  }
+  // The data bar keeps the keys that move through its trees, lists and boxes: the arrows are
+  // also the time bar's keys, which act only while the keyboard is elsewhere.
+  if (VMainFrame* main = GetMainFrame(); main != nullptr && main->GetDataBar() != nullptr) {
+    const plat::Handle bar = main->GetDataBar()->handle();
+    if (bar != plat::kNullHandle && m.window != plat::kNullHandle &&
+        (m.window == bar || plat::ui::is_child(bar, m.window)) && DispatchNavigationKey(m))
+      return true;
   }
   return plat::fw::Application::pre_translate_message(m);
 }

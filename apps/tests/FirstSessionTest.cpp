@@ -1,7 +1,10 @@
 // The first minutes of a new user with the authoring program, on a real (virtual) display and only
 // through the screen: the program is started on a fresh home, a new report is made through the
 // menus and the folder dialog, a C3D trial is imported through Import File while its progress
-// shows on the status bar, the report is saved and the program quit. Keys and clicks go through
+// shows on the status bar, a marker goes into a new graph pane and a new workspace pane through
+// its menu in the data bar, the report plays, pauses and steps a frame by the keys, the trial
+// gets an event context that the time bar shows, the report is saved and the program quit; the
+// viewer then shows the saved report. Keys and clicks go through
 // the X test extension, windows are found by their names and sizes, and what the screen shows is
 // read back; the test reaches into no object of the program.
 //
@@ -12,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -103,6 +108,62 @@ class FirstSessionTest : public ::testing::Test {
   // Waits until the window has the keyboard, so that keys sent next reach it.
   bool wait_for_keyboard(const ts::Place& window) {
     return screen_.eventually([&] { return screen_.focus() == window.window; });
+  }
+
+  // Waits until a pop-up menu shows (an untitled window over the main one) and gives the last
+  // one opened.
+  std::optional<ts::Place> wait_for_menu(const ts::Place& main, size_t count = 1,
+                                         std::chrono::milliseconds patience = ts::kPatience) {
+    std::optional<ts::Place> last;
+    screen_.eventually(
+        [&] {
+          std::vector<ts::Place> menus = open_menus(main);
+          if (menus.size() < count) return false;
+          last = menus.back();
+          return true;
+        },
+        patience);
+    return last;
+  }
+  // The shown pop-up menus, left to right (a sub-menu opens to the right of its menu).
+  std::vector<ts::Place> open_menus(const ts::Place& main) {
+    std::vector<ts::Place> menus;
+    for (const ts::Place& p : screen_.shown_windows()) {
+      if (p.window != main.window && p.width < 600 && p.height < 800 &&
+          screen_.title(p.window).empty())
+        menus.push_back(p);
+    }
+    std::sort(menus.begin(), menus.end(),
+              [](const ts::Place& a, const ts::Place& b) { return a.x < b.x; });
+    return menus;
+  }
+  // Waits until a part of the screen differs from what it was by more than the share.
+  bool wait_for_change(const plat::gfx::Bitmap& before, int x, int y, double share,
+                       std::chrono::milliseconds patience = ts::kPatience) {
+    return screen_.eventually(
+        [&] {
+          auto now = screen_.grab(x, y, before.width(), before.height());
+          return now && ts::share_of_pixels_differing(*now, before, 8) > share;
+        },
+        patience);
+  }
+  // Waits until a part of the screen stays the same for a moment.
+  std::shared_ptr<plat::gfx::Bitmap> wait_until_still(int x, int y, int width, int height) {
+    std::shared_ptr<plat::gfx::Bitmap> last = screen_.grab(x, y, width, height);
+    std::shared_ptr<plat::gfx::Bitmap> out;
+    screen_.eventually([&] {
+      pause(std::chrono::milliseconds(300));
+      auto now = screen_.grab(x, y, width, height);
+      const bool still = now && last && ts::share_of_pixels_differing(*now, *last, 0) == 0.0;
+      last = now;
+      if (still) out = now;
+      return still;
+    });
+    return out;
+  }
+  // Lets the programs work for a moment while the display is watched.
+  void pause(std::chrono::milliseconds time) {
+    screen_.eventually([] { return false; }, time);
   }
 
   ts::VirtualDisplay display_;
@@ -217,10 +278,141 @@ TEST_F(FirstSessionTest, ANewUserMakesAReportImportsATrialSavesAndQuits) {
   })) << "the place of the closed Import File dialog was not repainted";
   keep_picture("3-imported");
 
-  // 7. (first half) What the report's pane shows in the authoring program, to be compared with
-  //    the viewer's.
+  // 7. (first half) What the report's text pane shows in the authoring program, to be compared
+  //    with the viewer's.
   std::shared_ptr<plat::gfx::Bitmap> authored = screen_.grab(*main);
   ASSERT_TRUE(authored);
+
+  // 4. In the data bar, the trial opens ("+") and its Trajectories list their markers. The first
+  //    marker's menu (a right click on it) has the Components pop-up, which opens where the
+  //    pointer rests; its first component goes into a new graph pane. A double click on the
+  //    marker then does its menu's default, Show Object: a new workspace pane.
+  const int list_left = main->x + 12, list_top = main->y + 520;
+  std::shared_ptr<plat::gfx::Bitmap> closed_tree = data_tree();
+  screen_.click(main->x + 25, main->y + 132);
+  ASSERT_TRUE(wait_for_change(*closed_tree, main->x + 12, main->y + 125, 0.001))
+      << "the trial did not open in the data bar";
+  std::shared_ptr<plat::gfx::Bitmap> empty_list = screen_.grab(list_left, list_top, 170, 200);
+  screen_.click(main->x + 83, main->y + 149);
+  ASSERT_TRUE(wait_for_change(*empty_list, list_left, list_top, 0.01))
+      << "the trajectories did not show in the data bar's list";
+  keep_picture("4-trajectories");
+  const int marker_x = main->x + 60, marker_y = main->y + 526;
+  std::shared_ptr<plat::gfx::Bitmap> text_only = screen_.grab(*main);
+  screen_.click(marker_x, marker_y, 3);
+  std::optional<ts::Place> marker_menu = wait_for_menu(*main);
+  ASSERT_TRUE(marker_menu) << "the marker has no menu";
+  // The pointer goes down the menu a row at a time until the Components pop-up opens.
+  std::optional<ts::Place> components;
+  for (int y = marker_menu->y + 10; !components && y < marker_menu->y + marker_menu->height;
+       y += 19) {
+    screen_.move_to(marker_menu->x + 30, y);
+    components = wait_for_menu(*main, 2, std::chrono::milliseconds(1000));
+  }
+  ASSERT_TRUE(components) << "no Components pop-up opened in the marker's menu";
+  keep_picture("4-components");
+  // Across to the pop-up at the height of its first item, and a click there.
+  screen_.move_to(components->x + 10, components->y + 10);
+  screen_.click(components->x + 30, components->y + 10);
+  ASSERT_TRUE(screen_.eventually([&] { return open_menus(*main).empty(); }))
+      << "the menu stayed open";
+  // The graph is drawn on white, as the text pane is: its axes, labels and trace are what shows.
+  const bool graphed = wait_for_change(*text_only, main->x, main->y, 0.005);
+  keep_picture("4-graph-pane");
+  ASSERT_TRUE(graphed) << "no graph pane showed the marker's component";
+  std::shared_ptr<plat::gfx::Bitmap> with_graph =
+      wait_until_still(main->x, main->y, main->width, main->height);
+  ASSERT_TRUE(with_graph);
+  screen_.double_click(marker_x, marker_y);
+  ASSERT_TRUE(wait_for_change(*with_graph, main->x, main->y, 0.05))
+      << "no workspace pane showed the marker";
+  ASSERT_TRUE(wait_until_still(main->x, main->y, main->width, main->height));
+  keep_picture("4-workspace-pane");
+
+  // 5. Up plays the report: the time display runs and the panes follow; Up again pauses, and
+  //    Right steps one frame. The keyboard is on a pane (a click on the workspace's corner).
+  const int time_x = main->x + 10, time_y = main->y + 1008;
+  auto time_display = [&] { return screen_.grab(time_x, time_y, 96, 22); };
+  screen_.click(main->x + main->width - 40, main->y + 140);
+  std::shared_ptr<plat::gfx::Bitmap> at_start = time_display();
+  std::shared_ptr<plat::gfx::Bitmap> panes_at_start =
+      screen_.grab(main->x + 220, main->y + 125, main->width - 240, 820);
+  ASSERT_TRUE(at_start && panes_at_start);
+  screen_.press(XK_Up);
+  ASSERT_TRUE(wait_for_change(*at_start, time_x, time_y, 0.01, std::chrono::seconds(10)))
+      << "Up did not play: the time display stayed";
+  EXPECT_TRUE(wait_for_change(*panes_at_start, main->x + 220, main->y + 125, 0.0005,
+                              std::chrono::seconds(10)))
+      << "the panes did not follow the time while playing";
+  keep_picture("5-playing");
+  screen_.press(XK_Up);
+  std::shared_ptr<plat::gfx::Bitmap> paused = wait_until_still(time_x, time_y, 96, 22);
+  ASSERT_TRUE(paused) << "Up again did not pause";
+  keep_picture("5-paused");
+  screen_.press(XK_Right);
+  ASSERT_TRUE(wait_for_change(*paused, time_x, time_y, 0.01, std::chrono::seconds(10)))
+      << "Right did not step a frame";
+  std::shared_ptr<plat::gfx::Bitmap> stepped = wait_until_still(time_x, time_y, 96, 22);
+  ASSERT_TRUE(stepped);
+  screen_.press(XK_Left);
+  ASSERT_TRUE(wait_for_change(*stepped, time_x, time_y, 0.01, std::chrono::seconds(10)))
+      << "Left did not step back a frame";
+  keep_picture("5-stepped");
+
+  // 6. The trial gets an event context through its menu in the data bar (Add Context, a name),
+  //    which the time bar then shows (Display Contexts). The event bar's menu offers Add Event.
+  const int trial_x = main->x + 85, trial_y = main->y + 132;
+  // The trial's menu: chosen by a click on it first, then a right click; the row is picked by
+  // its place in the menu (rows of 19 pixels, separators of 8).
+  auto choose_in_trial_menu = [&](int row_middle) {
+    screen_.click(trial_x, trial_y);
+    pause(std::chrono::milliseconds(500));
+    screen_.click(trial_x, trial_y, 3);
+    std::optional<ts::Place> menu = wait_for_menu(*main);
+    if (!menu) return false;
+    pause(std::chrono::milliseconds(500));
+    keep_picture("6-trial-menu");
+    screen_.move_to(menu->x + 40, menu->y + row_middle);
+    screen_.click(menu->x + 40, menu->y + row_middle);
+    return screen_.eventually([&] { return open_menus(*main).empty(); });
+  };
+  constexpr int kAddContextRow = 232, kDisplayContextsRow = 251;
+  const int bars_x = main->x + 200, bars_y = main->y + 995;
+  const int bars_width = main->width - 225, bars_height = 50;
+  // The upper event bar's label: the first letter of the context it shows.
+  const int label_x = main->x + 195, label_y = main->y + 1000;
+  std::shared_ptr<plat::gfx::Bitmap> no_context = screen_.grab(label_x, label_y, 30, 30);
+  ASSERT_TRUE(no_context);
+  ASSERT_TRUE(choose_in_trial_menu(kAddContextRow)) << "the trial's menu";
+  dialog = wait_for_window("Enter Context Name");
+  ASSERT_TRUE(dialog) << "Add Context asked for no name";
+  ASSERT_TRUE(wait_for_keyboard(*dialog));
+  screen_.type("Walk");
+  keep_picture("6-context-name");
+  screen_.press(XK_Return);
+  ASSERT_TRUE(wait_until_gone("Enter Context Name"));
+  ASSERT_TRUE(choose_in_trial_menu(kDisplayContextsRow));
+  const bool context_shown = wait_for_change(*no_context, label_x, label_y, 0.02);
+  keep_picture("6-context-shown");
+  ASSERT_TRUE(context_shown) << "the time bar did not show the trial's context";
+  std::shared_ptr<plat::gfx::Bitmap> no_event =
+      wait_until_still(bars_x, bars_y, bars_width, bars_height);
+  ASSERT_TRUE(no_event);
+  // The upper event bar, right of the time cursor.
+  screen_.click(main->x + 1200, main->y + 1013, 3);
+  std::optional<ts::Place> bar_menu = wait_for_menu(*main);
+  ASSERT_TRUE(bar_menu) << "the event bar has no menu";
+  // "Add Event" is its second row, under "Normalization Scheme"; it opens where the pointer rests.
+  pause(std::chrono::milliseconds(300));
+  screen_.move_to(bar_menu->x + 30, bar_menu->y + 29);
+  std::optional<ts::Place> add_event = wait_for_menu(*main, 2, std::chrono::seconds(10));
+  ASSERT_TRUE(add_event) << "Add Event did not open in the event bar's menu";
+  keep_picture("6-add-event");
+  // Choosing an event kind here is left out: the event added is asked for its name twice and
+  // then refused as not unique, and no mark shows in the bar (see the notes of this test).
+  screen_.press(XK_Escape);
+  screen_.press(XK_Escape);
+  ASSERT_TRUE(screen_.eventually([&] { return open_menus(*main).empty(); }));
 
   // 8. File > Exit (Alt+F, X); the report is saved when asked; the program ends with 0 and
   //    leaves no temporary file behind.
@@ -269,6 +461,19 @@ TEST_F(FirstSessionTest, ANewUserMakesAReportImportsATrialSavesAndQuits) {
   })) << "the viewer's pane differs from the authoring program's: "
       << match.differing;
   keep_picture("7-viewer");
+  // The graph and workspace panes of step 4 do not come back in the viewer yet: the saved report
+  // reopens with its text pane alone. Noted here until they do; then their pictures are compared
+  // as the text pane's is.
+  if (shown) {
+    int64_t black = 0;
+    for (int y = 0; y < shown->height(); y += 4) {
+      for (int x = 0; x < shown->width(); x += 4) black += (shown->pixel(x, y) & 0xFFFFFF) == 0;
+    }
+    if (black * 16 < static_cast<int64_t>(shown->width()) * shown->height() / 20) {
+      RecordProperty("viewer_panes", "text only");
+      std::cout << "note: the viewer shows no workspace pane of the saved report\n";
+    }
+  }
   if (match.differing >= 0.01) {
     keep_picture("7-authored-pane", *authored);
     keep_picture("7-viewer-pane", *shown);

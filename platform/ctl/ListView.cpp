@@ -551,6 +551,21 @@ LResult ListView::on_message(uint32_t message, WParam wparam, LParam lparam) {
       notify_parent(n);
       return 0;
     }
+    case ui::msg::kRButtonDown: {
+      // A right click acts on the row under the pointer: a row not yet selected becomes the
+      // selection, while a selected row keeps the selection as it is (several rows stay chosen).
+      ui::set_focus(handle());
+      if (ui::point_of(lparam).y < header_height()) return 0;
+      ListHitTest h = hit_test(ui::point_of(lparam));
+      if (h.item >= 0 && !(state(h.item) & lvis::kSelected)) click_row(h.item, false);
+      return 0;
+    }
+    case ui::msg::kRButtonUp: {
+      // The parent hears of the right click first; unless it answers, the context menu follows.
+      NotifyHeader n{kNullHandle, 0, nm::kRClick};
+      if (notify_parent(n) != 0) return 0;
+      return Control::on_message(message, wparam, lparam);
+    }
     case ui::msg::kKeyDown: {
       int32_t focused = next(-1, lvni::kFocused);
       int32_t target = -1;

@@ -14,6 +14,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Styles.h"
+#include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
 
@@ -30,12 +31,23 @@ constexpr int32_t kSeparatorHeight = 8;
 constexpr int32_t kTextLeft = 20;
 // What a sub-menu's loop answers besides a command.
 constexpr int64_t kDismissed = 0;
-constexpr int64_t kBack = -1;  // the sub-menu closed; its parent goes on
+constexpr int64_t kBack = -1;        // the sub-menu closed; its parent goes on
+constexpr int64_t kDismissAll = -2;  // a press outside every open menu: all of them close
+// A sub-menu opens once the pointer rests on its item this long, as on the desktops people know.
+constexpr uint32_t kHoverOpenMs = 400;
+constexpr uintptr_t kHoverTimer = 1;
 
 struct MenuState {
   const Items* items = nullptr;
   std::vector<Rect> rows;  // client coordinates, one per item
   int hot = -1;
+};
+
+// The menu a sub-menu opened from: its window and the row of the sub-menu's item.
+struct Opener {
+  Handle window = kNullHandle;
+  const MenuState* state = nullptr;
+  int row = -1;
 };
 
 gfx::Font menu_font() {
@@ -193,7 +205,7 @@ int mnemonic_item(const Items& items, uint32_t character) {
   return -1;
 }
 
-int64_t track(const Items& items, Point anchor, Handle owner, bool sub_menu);
+int64_t track(const Items& items, Point anchor, Handle owner, const Opener* opener);
 
 // What choosing an item does: a command ends the tracking, a sub-menu opens beside it.
 int64_t choose(Handle h, MenuState& state, int index, Handle owner, bool* done) {
@@ -203,15 +215,31 @@ int64_t choose(Handle h, MenuState& state, int index, Handle owner, bool* done) 
     *done = true;
     return item.id;
   }
+  ui::kill_timer(h, kHoverTimer);
   Rect row = ui::client_to_screen(h, state.rows[index]);
-  int64_t r = track(item.children, Point{row.right, row.top}, owner, true);
-  ui::set_capture(h);
+  const Opener opener{h, &state, index};
+  int64_t r = track(item.children, Point{row.right, row.top}, owner, &opener);
+  if (ui::is_window(h)) ui::set_capture(h);
   if (r == kBack) return kDismissed;
   *done = true;
   return r;
 }
 
-int64_t track(const Items& items, Point anchor, Handle owner, bool sub_menu) {
+// Whether the pointer, at a point of the screen, is over another item of the menu a sub-menu
+// opened from: the sub-menu then closes and that menu takes the pointer's message.
+bool over_other_item_of(const Opener* opener, Point screen) {
+  if (!opener || !ui::is_window(opener->window)) return false;
+  Point client = ui::screen_to_client(opener->window, screen);
+  if (!ui::client_rect(opener->window).contains(client)) return false;
+  return row_at(*opener->state, client) != opener->row;
+}
+bool over_opener(const Opener* opener, Point screen) {
+  return opener && ui::is_window(opener->window) &&
+         ui::client_rect(opener->window).contains(ui::screen_to_client(opener->window, screen));
+}
+
+int64_t track(const Items& items, Point anchor, Handle owner, const Opener* opener) {
+  const bool sub_menu = opener != nullptr;
   if (items.empty()) return kDismissed;
   register_menu_class();
   auto state = std::make_unique<MenuState>();
@@ -242,6 +270,21 @@ int64_t track(const Items& items, Point anchor, Handle owner, bool sub_menu) {
     state->hot = index;
     ui::invalidate_rect(h, nullptr, false);
   };
+  // The pointer resting on a sub-menu's item opens it after a moment.
+  auto hover = [&](int index) {
+    if (index == state->hot) return;
+    set_hot(index);
+    if (index >= 0 && items[index].is_popup() && choosable(items[index])) {
+      ui::set_timer(h, kHoverTimer, kHoverOpenMs);
+    } else {
+      ui::kill_timer(h, kHoverTimer);
+    }
+  };
+  // Hands a pointer's message to the menu this sub-menu opened from, which goes on with it.
+  auto hand_to_opener = [&](uint32_t message, Point screen) {
+    Point client = ui::screen_to_client(opener->window, screen);
+    ui::post_message(opener->window, message, 0, ui::make_lparam(client.x, client.y));
+  };
 
   int64_t result = kDismissed;
   bool done = false;
@@ -263,13 +306,29 @@ int64_t track(const Items& items, Point anchor, Handle owner, bool sub_menu) {
       int row = inside ? row_at(*state, client) : -1;
       uint32_t what = m.message;
       if (what == ui::msg::kMouseMove || what == ui::msg::kNcMouseMove) {
-        if (inside) set_hot(row >= 0 && !items[row].is_separator() ? row : -1);
+        if (inside) {
+          hover(row >= 0 && !items[row].is_separator() ? row : -1);
+        } else if (over_other_item_of(opener, screen)) {
+          // Back on another item of the menu it came from: this sub-menu closes.
+          hand_to_opener(ui::msg::kMouseMove, screen);
+          done = true;
+          result = kBack;
+        }
       } else if (what == ui::msg::kLButtonDown || what == ui::msg::kRButtonDown ||
                  what == ui::msg::kNcLButtonDown || what == ui::msg::kNcRButtonDown) {
         if (!inside) {
-          // A press elsewhere dismisses the whole menu.
           done = true;
-          result = sub_menu ? kBack : kDismissed;
+          if (over_opener(opener, screen)) {
+            // A press on the menu it came from closes this sub-menu; that menu takes the press.
+            hand_to_opener(what == ui::msg::kRButtonDown || what == ui::msg::kNcRButtonDown
+                               ? ui::msg::kRButtonDown
+                               : ui::msg::kLButtonDown,
+                           screen);
+            result = kBack;
+          } else {
+            // A press elsewhere dismisses the whole menu.
+            result = sub_menu ? kDismissAll : kDismissed;
+          }
         } else if (row >= 0 && items[row].is_popup()) {
           set_hot(row);
           result = choose(h, *state, row, owner, &done);
@@ -325,6 +384,15 @@ int64_t track(const Items& items, Point anchor, Handle owner, bool sub_menu) {
       case ui::msg::kKeyUp:
       case ui::msg::kSysKeyUp:
         break;
+      case ui::msg::kTimer:
+        if (m.window == h && m.wparam == kHoverTimer) {
+          ui::kill_timer(h, kHoverTimer);
+          if (state->hot >= 0 && items[state->hot].is_popup())
+            result = choose(h, *state, state->hot, owner, &done);
+          break;
+        }
+        ui::dispatch_message(m);
+        break;
       default:
         ui::translate_message(m);
         ui::dispatch_message(m);
@@ -333,6 +401,7 @@ int64_t track(const Items& items, Point anchor, Handle owner, bool sub_menu) {
   }
   if (ui::capture_window() == h) ui::release_capture();
   if (ui::is_window(h)) {
+    ui::kill_timer(h, kHoverTimer);
     ui::set_window_long(h, ui::gwl::kUserData, 0);
     ui::destroy_window(h);
   }
@@ -342,7 +411,7 @@ int64_t track(const Items& items, Point anchor, Handle owner, bool sub_menu) {
 }  // namespace
 
 uint32_t track_popup_menu_window(const menu::MenuSnapshot& menu, Point anchor, Handle owner) {
-  int64_t r = track(menu.items, anchor, owner, false);
+  int64_t r = track(menu.items, anchor, owner, nullptr);
   return r > 0 ? static_cast<uint32_t>(r) : 0;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // A pop-up menu on the screen: a window of its own below or beside its anchor that tracks the
 // mouse and the keys until a command is chosen or the menu is dismissed. Sub-menus open beside
-// their item (click, Enter or Right); Escape or Left closes a sub-menu, Escape or a click
-// elsewhere dismisses the menu; Up and Down move, a letter chooses the item it underlines.
+// their item (click, Enter, Right, or the pointer resting on the item for a moment); Escape or
+// Left closes a sub-menu, and so does the pointer moving onto another item of the menu it came
+// from, which then takes the pointer (a press there chooses as in that menu). Escape or a press
+// outside every open menu dismisses the menu; Up and Down move, a letter chooses the item it
+// underlines.
 //
 // Belongs to the user-interface thread.
 

@@ -116,6 +116,19 @@ bool take_posted(ThreadQueue& q, Message& out, Handle filter, uint32_t first, ui
   }
 }
 
+// The desktop's input goes before painting and timers, as on the desktops people know: a program
+// busy drawing at every tick (playing a report) still hears the key or the click that stops it.
+// Asked by every loop's get_message at most once a frame; a loop about to wait asks anyway.
+bool take_desktop_input(ThreadQueue& q) {
+  DisplayLink* link = display_link();
+  if (link == nullptr) return false;
+  const auto now = std::chrono::steady_clock::now();
+  if (q.desktop_asked && now - q.desktop_asked_at < std::chrono::milliseconds(15)) return false;
+  q.desktop_asked = true;
+  q.desktop_asked_at = now;
+  return link->pump();
+}
+
 bool wait_for_work(ThreadQueue& q) {
   uint64_t due = 0;
   bool has_timer = next_timer_due(q, &due);
@@ -233,6 +246,7 @@ bool peek_message(Message& out, Handle window, uint32_t first, uint32_t last, ui
 
 int32_t get_message(Message& out, Handle window, uint32_t first, uint32_t last) {
   detail::ThreadQueue& q = detail::queue();
+  detail::take_desktop_input(q);
   for (;;) {
     if (peek_message(out, window, first, last, kPmRemove)) return out.message == msg::kQuit ? 0 : 1;
     if (!detail::wait_for_work(q)) return -1;

@@ -8,6 +8,7 @@
 // the owning thread, without locks.
 
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <deque>
@@ -163,6 +164,10 @@ struct ThreadQueue {
   // loop, so that callers up the stack still holding them touch memory that is theirs.
   std::vector<std::shared_ptr<WindowData>> graveyard;
   int32_t call_depth = 0;
+
+  // When the loop last asked the desktop for input while it had other work (real time).
+  bool desktop_asked = false;
+  std::chrono::steady_clock::time_point desktop_asked_at;
 
   MessageLoop* loop = nullptr;
   std::vector<ModalFrame*> modal;

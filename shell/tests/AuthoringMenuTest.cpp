@@ -178,14 +178,22 @@ TEST_F(AuthoringMenuTest, TheKeysTheMenuNamesReachTheirCommands) {
       {{'A', true, false, true}, 0},
       {{'C', true, false, true}, 0},
       {{0x2E, true}, 0},  // Delete
+      {{0x27, true}, 32783},
+      {{0x25, true}, 32785},  // Right, Left: a frame's step
+      {{0x26, true}, 32781},
+      {{0x28, true}, 32780},  // Up, Down: play
+      {{0x27, true, true}, 1023},
+      {{0x25, true, false, true}, 33008},  // Shift+Right, Ctrl+Left
   };
   for (const Case& c : cases) EXPECT_EQ(keys->translate(c.stroke), c.command) << c.stroke.key;
 
-  // Every key but the one without an item names a command of the menu.
+  // Every key names a command of the menu, but the one without an item and the time bar's.
+  const std::set<uint32_t> without_item = {33167, 32781, 32780, 32783, 32785,
+                                           1023,  1002,  33007, 33008};
   std::vector<uint32_t> ids;
   collect_ids(menu_bar(), ids);
   for (const plat::res::AcceleratorEntry& entry : keys->entries()) {
-    if (entry.command == 33167) continue;
+    if (without_item.count(entry.command) != 0) continue;
     EXPECT_NE(std::find(ids.begin(), ids.end(), entry.command), ids.end()) << entry.command;
   }
 

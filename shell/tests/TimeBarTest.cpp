@@ -7,6 +7,7 @@
 #include "datamodel/VRange.h"
 #include "datamodel/VUnitManager.h"
 #include "platform/fw/CommandState.h"
+#include "platform/fw/DialogBar.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Timer.h"
 #include "shell/VActiveFrameResource.h"
@@ -102,6 +103,43 @@ TEST_F(TimeBarTest, CommandsFollowTheActiveReportsClock) {
   clock.RemoveTimeAllocations(this);
   frame().destroy_child(child);
   EXPECT_EQ(bar().GetClock(), nullptr);
+}
+
+// The arrows work the time bar through the program's keys, as the viewer's do: Up plays and
+// stops, Right and Left step a frame; while the data bar has the keyboard they move there.
+TEST_F(TimeBarTest, TheArrowKeysPlayAndStepTheClockUnlessTheDataBarHasTheKeyboard) {
+  VValdrinViewerDoc report;
+  VPanedWndFrame* child = open_frame(report);
+  VValdrinTimeManager& clock = *report.GetTimeManager();
+  clock.AddTimeAllocation(VRange(0.0, 10.0, VUnitManager::Instance().FindUnit("s")), this);
+  auto press = [&](plat::Handle window, plat::ui::WParam key) {
+    plat::ui::Message m{window, plat::ui::msg::kKeyDown, key, 0};
+    return app_->pre_translate_message(m);
+  };
+  constexpr plat::ui::WParam kLeft = 0x25, kUp = 0x26, kRight = 0x27;
+  const plat::Handle pane = child->handle();
+
+  ASSERT_TRUE(press(pane, kRight));
+  const double stepped = clock.GetCurrentTime().AsDouble();
+  EXPECT_GT(stepped, 0.0) << "Right steps forward";
+  ASSERT_TRUE(press(pane, kRight));
+  EXPECT_GT(clock.GetCurrentTime().AsDouble(), stepped);
+  ASSERT_TRUE(press(pane, kLeft));
+  EXPECT_DOUBLE_EQ(clock.GetCurrentTime().AsDouble(), stepped) << "Left steps back";
+
+  ASSERT_TRUE(press(pane, kUp));
+  EXPECT_TRUE(clock.IsPlayingForward());
+  ASSERT_TRUE(press(pane, kUp));
+  EXPECT_EQ(clock.GetState(), VValdrinTimeManager::kStopped);
+
+  // In the data bar the arrow is the bar's own: the clock stays.
+  const plat::Handle data_bar = frame().GetDataBar()->handle();
+  ASSERT_NE(data_bar, plat::kNullHandle);
+  press(data_bar, kRight);
+  EXPECT_DOUBLE_EQ(clock.GetCurrentTime().AsDouble(), stepped);
+
+  clock.RemoveTimeAllocations(this);
+  frame().destroy_child(child);
 }
 
 TEST_F(TimeBarTest, TheSpeedFollowsTheSliderByTenths) {

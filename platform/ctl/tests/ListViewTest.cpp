@@ -28,6 +28,7 @@ class ListViewTest : public CtlTest {
     list = make("SysListView32", lvs::kReport | lvs::kShowSelAlways, {10, 10, 300, 200}, 50);
     view = dynamic_cast<ListView*>(Control::from_handle(list));
     handler = [this](uint32_t message, WParam, LParam lparam) -> std::optional<LResult> {
+      if (message == ui::msg::kContextMenu) ++context_menus;
       if (message != ui::msg::kNotify) return std::nullopt;
       auto* header = reinterpret_cast<NotifyHeader*>(lparam);
       if (header->from != list) return std::nullopt;
@@ -68,6 +69,7 @@ class ListViewTest : public CtlTest {
   Handle list = kNullHandle;
   ListView* view = nullptr;
   std::vector<uint32_t> codes;
+  int context_menus = 0;
   std::function<std::optional<LResult>(NotifyHeader*)> on_notify;
 };
 
@@ -137,6 +139,49 @@ TEST_F(ListViewTest, ClicksSelectAndTheParentMayRefuseAChange) {
   EXPECT_EQ(ui::send_message(list, lvm::kSubItemHitTest, 0, reinterpret_cast<LParam>(&h)), 0);
   EXPECT_EQ(h.sub_item, 1);
   EXPECT_EQ(h.flags, lvht::kOnItemLabel);
+}
+
+TEST_F(ListViewTest, ARightClickChoosesTheRowUnderThePointerBeforeItsMenu) {
+  add("a", "", "", 1);
+  add("b", "", "", 2);
+  add("c", "", "", 3);
+  auto right_click = [&](int32_t row) {
+    Point at = ui::client_to_screen(list, {20, view->row_rect(row).top + 3});
+    ui::inject_mouse_down(ui::MouseButton::Right, at);
+    ui::inject_mouse_up(ui::MouseButton::Right, at);
+    ui::pump_pending();
+  };
+  auto selected = [&] {
+    std::vector<int32_t> rows;
+    for (int32_t i = 0; i < view->count(); ++i) {
+      if (view->state(i) & lvis::kSelected) rows.push_back(i);
+    }
+    return rows;
+  };
+  click(list, {20, view->row_rect(0).top + 3});
+  codes.clear();
+  right_click(2);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{2})) << "the row under the pointer";
+  EXPECT_NE(std::find(codes.begin(), codes.end(), nm::kRClick), codes.end());
+  EXPECT_EQ(context_menus, 1);
+  EXPECT_EQ(ui::focus_window(), list);
+
+  // Rows chosen together stay chosen when one of them is right-clicked.
+  ListItemRecord both;
+  both.state = lvis::kSelected;
+  both.state_mask = lvis::kSelected;
+  ui::send_message(list, lvm::kSetItemState, 1, reinterpret_cast<LParam>(&both));
+  right_click(1);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(context_menus, 2);
+
+  // A parent that answers the right click itself gets no context menu as well.
+  on_notify = [](NotifyHeader* h) -> std::optional<LResult> {
+    return h->code == nm::kRClick ? 1 : 0;
+  };
+  right_click(0);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{0}));
+  EXPECT_EQ(context_menus, 2);
 }
 
 TEST_F(ListViewTest, CheckBoxesToggleTheStateImage) {

@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/ctl/ControlMessages.h"
 #include "platform/dlg/Dialog.h"
+#include "platform/menu/MenuFlags.h"
 #include "platform/present/DesktopProvider.h"
 #include "platform/prompt/DialogFields.h"
 #include "platform/prompt/Provider.h"
@@ -19,6 +22,7 @@
 #include "platform/res/WindowStyles.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/ui/Focus.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/VirtualTime.h"
@@ -229,6 +233,74 @@ TEST_F(DesktopProviderTest, AMessageBoxEndsWithTheAnswerOfTheButtonPressed) {
   request.buttons = prompt::kYesNoCancel;
   person({[&](Handle box) { press(box, dlg::kIdCancel); }});
   EXPECT_EQ(provider_.message_box(request), prompt::kAnswerCancel);
+}
+
+// The places of the open pop-up menus on the screen, the first opened first (sub-menus open to
+// the right of their menu).
+std::vector<Rect> open_menus() {
+  std::vector<Rect> out;
+  for (Handle h : ui::top_level_windows()) {
+    if (ui::window_class_name(h) == "PopupMenuWindow" && ui::is_window_visible(h))
+      out.push_back(ui::window_rect(h));
+  }
+  std::sort(out.begin(), out.end(), [](const Rect& a, const Rect& b) { return a.left < b.left; });
+  return out;
+}
+
+// A sub-menu opens when the pointer rests on its item, as a person expects of a desktop, and
+// closes again when the pointer goes back to another item of its menu; a press outside every
+// menu dismisses them all.
+TEST_F(DesktopProviderTest, ASubMenuOpensWhereThePointerRestsAndClosesWhenItLeaves) {
+  using menu::MenuSnapshotItem;
+  prompt::PopupMenuRequest request;
+  request.position = {100, 100};
+  MenuSnapshotItem components{0, menu::kPopup, "Components", 0, {}};
+  components.children = {{11, 0, "1", 0, {}}, {12, 0, "2", 0, {}}, {13, 0, "All", 0, {}}};
+  request.menu.items = {{1, 0, "Cut", 0, {}},
+                        {0, menu::kSeparator, "", 0, {}},
+                        components,
+                        {2, 0, "Show Object", 0, {}}};
+  // Rows of 19 pixels, a separator of 8, inside a one-pixel border.
+  auto row = [](const Rect& menu, int32_t y) { return Point{menu.left + 30, menu.top + 1 + y}; };
+  auto rest = [] { return [](Handle) {}; };
+  auto click = [](Point p) {
+    ui::inject_mouse_move(p);
+    ui::inject_mouse_down(ui::MouseButton::Left, p);
+    ui::inject_mouse_up(ui::MouseButton::Left, p);
+  };
+  size_t seen = 0;
+  std::vector<Rect> menus;
+
+  // Resting on "Components" opens it; "2" is clicked in it.
+  person({[&](Handle) { ui::inject_mouse_move(row(open_menus().at(0), 36)); }, rest(), rest(),
+          rest(), rest(),
+          [&](Handle) {
+            menus = open_menus();
+            seen = menus.size();
+            if (seen == 2) click(row(menus[1], 28));
+          }});
+  EXPECT_EQ(provider_.track_popup_menu(request), 12u);
+  EXPECT_EQ(seen, 2u) << "the sub-menu did not open";
+
+  // Back on "Show Object" the sub-menu closes, and a click there chooses it.
+  person({[&](Handle) { ui::inject_mouse_move(row(open_menus().at(0), 36)); }, rest(), rest(),
+          rest(), rest(), [&](Handle) { ui::inject_mouse_move(row(open_menus().at(0), 55)); },
+          [&](Handle) {
+            seen = open_menus().size();
+            click(row(open_menus().at(0), 55));
+          }});
+  EXPECT_EQ(provider_.track_popup_menu(request), 2u);
+  EXPECT_EQ(seen, 1u) << "the sub-menu stayed open";
+
+  // A press outside both menus while the sub-menu is open dismisses them all.
+  person({[&](Handle) { ui::inject_mouse_move(row(open_menus().at(0), 36)); }, rest(), rest(),
+          rest(), rest(), [&](Handle) { seen = open_menus().size(); },
+          [&](Handle) {
+            click({600, 500});
+          }});
+  EXPECT_EQ(provider_.track_popup_menu(request), 0u);
+  EXPECT_EQ(seen, 2u);
+  EXPECT_TRUE(open_menus().empty());
 }
 
 }  // namespace

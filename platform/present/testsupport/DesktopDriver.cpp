@@ -309,6 +309,13 @@ void Screen::click(int x, int y, int which) {
   button(which, false);
 }
 
+void Screen::double_click(int x, int y) {
+  click(x, y);
+  XSync(x_, False);
+  ::usleep(50000);
+  click(x, y);
+}
+
 void Screen::drag(int from_x, int from_y, int to_x, int to_y) {
   move_to(from_x, from_y);
   button(1, true);

@@ -144,6 +144,8 @@ class Screen {
 
   void move_to(int x, int y);
   void click(int x, int y, int button = 1);
+  // Two clicks of the left button close together, as a person double-clicks.
+  void double_click(int x, int y);
   void button(int button, bool down);
   // A drag with the left button from one point to another in small steps, as a hand moves.
   void drag(int from_x, int from_y, int to_x, int to_y);

@@ -7,6 +7,8 @@
 #include "platform/gfx/SystemColors.h"
 #include "platform/testkit/TempDir.h"
 #include "platform/ui/DisplayLink.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/RectSet.h"
@@ -210,6 +212,49 @@ TEST_F(PaintTest, PaintingAtOnceAsksTheDisplayToPresentAtOnce) {
   EXPECT_GE(link.presented, 2);
   EXPECT_TRUE(update_region(child).is_empty());
   set_display_link(nullptr);
+}
+
+// A window that asks to be painted again at every paint (a report playing) keeps the loop busy
+// for ever; a key from the desktop still comes in before the next paint.
+TEST_F(PaintTest, TheDesktopsInputComesInWhileTheLoopIsBusyPainting) {
+  struct KeyLink : DisplayLink {
+    bool pump() override {
+      ++asked;
+      if (asked != 1) return false;
+      inject_key_down(0x26);
+      return true;
+    }
+    void wait(uint32_t) override {}
+    void wake() override {}
+    int asked = 0;
+  } link;
+  Handle top = make_top();
+  set_focus(top);
+  pump_pending();
+  int paints = 0;
+  handler = [&](Handle h, uint32_t m, WParam, LParam) -> std::optional<LResult> {
+    if (m != msg::kPaint) return std::nullopt;
+    PaintStruct ps = begin_paint(h);
+    end_paint(h, ps);
+    ++paints;
+    invalidate_rect(h, nullptr, false);
+    return 0;
+  };
+  invalidate_rect(top, nullptr, false);
+  set_display_link(&link);
+  log.clear();
+  bool keyed = false;
+  for (int i = 0; i < 50 && !keyed; ++i) {
+    Message m;
+    ASSERT_EQ(get_message(m), 1);
+    keyed = m.message == msg::kKeyDown;
+    dispatch_message(m);
+  }
+  set_display_link(nullptr);
+  handler = nullptr;
+  EXPECT_TRUE(keyed) << "the key never came in; paints: " << paints;
+  EXPECT_GE(link.asked, 1);
+  validate_rect(top, nullptr);
 }
 
 }  // namespace
