@@ -113,7 +113,7 @@ TEST_F(TimeBarTest, TheArrowKeysPlayAndStepTheClockUnlessTheDataBarHasTheKeyboar
   VValdrinTimeManager& clock = *report.GetTimeManager();
   clock.AddTimeAllocation(VRange(0.0, 10.0, VUnitManager::Instance().FindUnit("s")), this);
   auto press = [&](plat::Handle window, plat::ui::WParam key) {
-    plat::ui::Message m{window, plat::ui::msg::kKeyDown, key, 0};
+    plat::ui::Message m{window, plat::ui::msg::kKeyDown, key, 0, 0, {}};
     return app_->pre_translate_message(m);
   };
   constexpr plat::ui::WParam kLeft = 0x25, kUp = 0x26, kRight = 0x27;

@@ -348,8 +348,9 @@ TEST_F(TreeViewTest, RowsAndWidestLabelFollowEveryChange) {
       EXPECT_EQ(next(rows[i], tvgn::kPreviousVisible), i > 0 ? rows[i - 1] : 0) << i;
       const Rect row = view->item_rect(rows[i], false);
       EXPECT_EQ(row.top, static_cast<int32_t>(i) * row.height()) << i;
-      if (row.bottom <= view->scroller().view_rect().bottom)
+      if (row.bottom <= view->scroller().view_rect().bottom) {
         EXPECT_EQ(view->hit_test({2, row.top + 1}).item, rows[i]) << i;
+      }
       // item_rect measures the label afresh, in the font the row is drawn in.
       const bool bold = (view->state(rows[i]) & tvis::kBold) != 0;
       auto dc = ui::client_dc(tree);

@@ -304,7 +304,9 @@ TEST_F(DesktopDisplayTest, AuthoringProgramShowsItsFrameRepaintsWhenSizedAndEnds
   std::optional<std::pair<long, long>> icon;
   EXPECT_TRUE(eventually([&] { return (icon = desktop_icon(main.window)).has_value(); }))
       << "the main window has no icon on the desktop";
-  if (icon) EXPECT_EQ(*icon, std::make_pair(32L, 32L));
+  if (icon) {
+    EXPECT_EQ(*icon, std::make_pair(32L, 32L));
+  }
   resize_and_close(main);
 }
 
