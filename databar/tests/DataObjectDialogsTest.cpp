@@ -172,7 +172,9 @@ TEST(PastedText, LinesGiveNumbersOrVectors) {
     const VDataBarPastedText pasted = VDataBarPastedText::Parse(c.text);
     EXPECT_EQ(pasted.vectors, c.vectors) << c.text;
     ASSERT_EQ(pasted.values.size(), c.count) << c.text;
-    if (c.count > 0) EXPECT_DOUBLE_EQ(pasted.values[0][0], c.first) << c.text;
+    if (c.count > 0) {
+      EXPECT_DOUBLE_EQ(pasted.values[0][0], c.first) << c.text;
+    }
   }
 }
 

@@ -517,6 +517,7 @@ bool TreeView::select(TreeItemHandle item, uint32_t action) {
 TreeItemHandle TreeView::next(TreeItemHandle item, uint32_t relation) const {
   if (relation == tvgn::kRoot) return root_->children.empty() ? 0 : root_->children.front()->handle;
   if (relation == tvgn::kCaret) return selected_;
+  if (relation == tvgn::kDropHilite) return find(drop_highlight_) ? drop_highlight_ : 0;
   if (relation == tvgn::kFirstVisible) {
     settle_layout();
     const Node* first = node_at(top_);
@@ -909,6 +910,23 @@ LResult TreeView::on_message(uint32_t message, WParam wparam, LParam lparam) {
     case ui::msg::kKillFocus:
       invalidate();
       return 0;
+    case ui::msg::kRButtonDown: {
+      // A right click marks the item under the pointer while the parent hears of the click
+      // (NM_RCLICK), so that the parent can act on that item rather than the selected one.
+      ui::set_focus(handle());
+      if (edit_) end_edit(false);
+      const TreeHitTest h = hit_test(ui::point_of(lparam));
+      drop_highlight_ = (h.flags & (tvht::kOnItem | tvht::kOnItemRight)) ? h.item : 0;
+      return 0;
+    }
+    case ui::msg::kRButtonUp: {
+      // Unless the parent answers the right click, the context menu follows.
+      NotifyHeader n{kNullHandle, 0, nm::kRClick};
+      const LResult answered = notify_parent(n);
+      drop_highlight_ = 0;
+      if (answered != 0) return 0;
+      return Control::on_message(message, wparam, lparam);
+    }
     case ui::msg::kDestroy:
       if (edit_) end_edit(true);
       return 0;

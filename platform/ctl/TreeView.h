@@ -309,6 +309,8 @@ class TreeView : public Control {
   int32_t measured_state_width_ = 0;
   TreeItemHandle next_handle_ = 1;
   TreeItemHandle selected_ = 0;
+  // The item a right click is acting on, while the parent hears of the click; 0 otherwise.
+  TreeItemHandle drop_highlight_ = 0;
   TreeItemHandle editing_ = 0;
   Handle edit_ = kNullHandle;
   int32_t indent_ = 19;

@@ -3,12 +3,19 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace plat::gfx {
 
 std::vector<std::string> installed_font_families() {
   std::vector<std::string> families;
-  if (!FcInit()) return families;
+  // Fontconfig keeps its configuration until told to let go, once, at exit.
+  static const bool ready = [] {
+    const bool ok = FcInit() == FcTrue;
+    if (ok) std::atexit([] { FcFini(); });
+    return ok;
+  }();
+  if (!ready) return families;
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
   FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);

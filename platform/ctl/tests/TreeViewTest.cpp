@@ -35,6 +35,7 @@ class TreeViewTest : public CtlTest {
                 {10, 10, 250, 220}, 40);
     view = dynamic_cast<TreeView*>(Control::from_handle(tree));
     handler = [this](uint32_t message, WParam, LParam lparam) -> std::optional<LResult> {
+      if (message == ui::msg::kContextMenu) ++context_menus;
       if (message != ui::msg::kNotify) return std::nullopt;
       auto* header = reinterpret_cast<NotifyHeader*>(lparam);
       if (header->from != tree) return std::nullopt;
@@ -64,7 +65,44 @@ class TreeViewTest : public CtlTest {
   TreeView* view = nullptr;
   std::vector<uint32_t> codes;
   std::function<std::optional<LResult>(NotifyHeader*)> on_notify;
+  int context_menus = 0;
 };
+
+// A right click tells the parent (NM_RCLICK) while the item under the pointer is marked, so that
+// the parent can act on that item rather than on the selected one; then the context menu follows
+// unless the parent answered.
+TEST_F(TreeViewTest, ARightClickMarksTheItemUnderThePointerWhileTheParentHearsOfIt) {
+  TreeItemHandle first = add(tvi::kRoot, "Trial 1");
+  TreeItemHandle second = add(tvi::kRoot, "Trial 2");
+  click(tree, centre_of_label(first));
+  TreeItemHandle marked = 0;
+  LResult answer = 0;
+  on_notify = [&](NotifyHeader* h) -> std::optional<LResult> {
+    if (h->code == nm::kRClick)
+      marked = static_cast<TreeItemHandle>(
+          ui::send_message(tree, tvm::kGetNextItem, tvgn::kDropHilite, 0));
+    return answer;
+  };
+  auto right_click = [&](Point client) {
+    const Point at = ui::client_to_screen(tree, client);
+    ui::inject_mouse_down(ui::MouseButton::Right, at);
+    ui::inject_mouse_up(ui::MouseButton::Right, at);
+    ui::pump_pending();
+  };
+  right_click(centre_of_label(second));
+  EXPECT_EQ(marked, second);
+  EXPECT_EQ(ui::send_message(tree, tvm::kGetNextItem, tvgn::kCaret, 0), static_cast<LResult>(first))
+      << "the selection is the parent's to change";
+  EXPECT_EQ(ui::send_message(tree, tvm::kGetNextItem, tvgn::kDropHilite, 0), 0)
+      << "the mark lasts only while the parent hears of the click";
+  EXPECT_EQ(context_menus, 1);
+
+  // Below the last row nothing is marked; a parent that answers keeps the context menu away.
+  answer = 1;
+  right_click({20, 200});
+  EXPECT_EQ(marked, 0u);
+  EXPECT_EQ(context_menus, 1);
+}
 
 TEST_F(TreeViewTest, ExpandingAsksFirstSoTheParentCanFillChildren) {
   TreeItemHandle trial = add(tvi::kRoot, "Trial 1", 1);
