@@ -1,6 +1,7 @@
 #include "shell/VOperationEvents.h"
 
 #include <memory>
+#include <string>
 
 #include "datamodel/VDataEventInstant.h"
 #include "datamodel/VDataModelServices.h"
@@ -47,14 +48,16 @@ void RemoveInstant(VEventContext& context, VDataEventInstant& event) {
 // when the person cancels.
 std::string AskEventName(const VEventContext& context, const std::string& proposed) {
   const std::string caption = plat::res::load_string(resources::ids::kEnterEventName);
+  // The dialog reads and fills its controls by their ids: the name is the edit box's text.
+  const std::string edit = std::to_string(resources::ids::kEnterTextEditControl);
   std::string name = proposed;
   for (;;) {
-    plat::prompt::FieldMap fields{{"text", name}};
+    plat::prompt::FieldMap fields{{edit, name}};
     if (plat::prompt::run_dialog(VOperationAddEvent::kEnterTextDialog, &fields, caption) !=
         plat::prompt::kDialogOk) {
       return {};
     }
-    name = fields.get("text").value_or(std::string());
+    name = fields.get(edit).value_or(std::string());
     if (!name.empty() && !context.FindData(name, false, false)) return name;
     plat::prompt::message_box(resources::ids::kEventNameNotUnique, plat::prompt::kOk,
                               plat::prompt::kIconWarning);

@@ -211,14 +211,19 @@ bool VViewerReportDoc::ReadReport() {
                                      plat::res::load_string(ids::kShellReadingData));
       Read(reader);
     }
-    VObjectStreamerIOStream reader(packed_ ? static_cast<std::istream&>(packed) : layout, this,
-                                   MainProgress(),
-                                   plat::res::load_string(ids::kShellOpeningReport));
-    ReadLayoutRecords(reader);
-    if (packed_) {
-      Read(reader);
-      VPreferences::Instance().ReadReportRanges(reader);
+    {
+      VObjectStreamerIOStream reader(packed_ ? static_cast<std::istream&>(packed) : layout, this,
+                                     MainProgress(),
+                                     plat::res::load_string(ids::kShellOpeningReport));
+      ReadLayoutRecords(reader);
+      if (packed_) {
+        Read(reader);
+        VPreferences::Instance().ReadReportRanges(reader);
+      }
     }
+    // The report's panes as they were saved: the text pane and every graph, workspace or other
+    // pane beside it.
+    ApplyLayoutSnapshot();
   } catch (const VStreamError& error) {
     plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
     return false;

@@ -26,7 +26,6 @@
 #include "resources/ViewDialogs.h"
 #include "resources/strings/ShellStrings.h"
 #include "resources/strings/SlidePasteStrings.h"
-#include "databar/VListCtrl.h"
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "databar/VListCtrl.h"
 #include "databar/VTreeDialogbar.h"
 #include "databar/tests/DataBarFixture.h"
 #include "datamodel/VDataTimeSeries.h"
@@ -28,7 +29,6 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "resources/strings/MarkedSwapStrings.h"
-#include "databar/VListCtrl.h"
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"

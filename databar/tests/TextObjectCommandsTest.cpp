@@ -10,6 +10,7 @@
 #include <iterator>
 #include <memory>
 
+#include "databar/VListCtrl.h"
 #include "databar/VTreeDialogbar.h"
 #include "databar/tests/DataBarFixture.h"
 #include "datamodel/VData.h"
@@ -23,7 +24,6 @@
 #include "platform/ui/Window.h"
 #include "resources/strings/ShellStrings.h"
 #include "resources/strings/TextObjectStrings.h"
-#include "databar/VListCtrl.h"
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"

@@ -159,11 +159,12 @@ class EventEditTest : public eventtest::EventContextTest {
 using Named = std::vector<std::pair<std::string, double>>;
 
 TEST_F(EventEditTest, AddAsksForAUniqueNameOnceAndUndoRedoKeepIt) {
-  prompts().expect_dialog(152).with_caption("Enter Event Name").set_field("text", "").answer(1);
+  // The name is the dialog's edit box (control 1026), as the program's own dialog reads it back.
+  prompts().expect_dialog(152).with_caption("Enter Event Name").set_field("1026", "").answer(1);
   prompts().expect_message_box(52538).with_icon(plat::prompt::kIconWarning).answer(1);
-  prompts().expect_dialog(152).set_field("text", "Event 2").answer(1);  // taken
+  prompts().expect_dialog(152).set_field("1026", "Event 2").answer(1);  // taken
   prompts().expect_message_box(52538).answer(1);
-  prompts().expect_dialog(152).set_field("text", "Toe Up").answer(1);
+  prompts().expect_dialog(152).set_field("1026", "Toe Up").answer(1);
   stack_.Push(std::make_unique<VOperationAddEvent>(*context_, 1.3, eventtest::GE));
   EXPECT_EQ(Events().back(), (std::pair<std::string, double>{"Toe Up", 1.3}));
   EXPECT_EQ(Event(3)->GetKind(), eventtest::GE);

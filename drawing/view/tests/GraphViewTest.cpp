@@ -77,8 +77,8 @@
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/ReportAppFixture.h"
 #include "views/VHyperlinkSource.h"
-#include "views/VVisualTarget.h"
 #include "views/VValdrinTimeManager.h"
+#include "views/VVisualTarget.h"
 
 namespace {
 
