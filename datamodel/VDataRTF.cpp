@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "datamodel/VTreeNode.h"
 #include "foundation/VObjectStreamer.h"
@@ -14,6 +15,7 @@
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/DatamodelStrings.h"
 #include "resources/strings/FoundationStrings.h"
+#include "resources/strings/ShellStrings.h"
 
 namespace {
 // The one-line text entry of the data bar.
@@ -117,10 +119,12 @@ bool VDataRTF::RenameFile() {
   const std::string caption = plat::res::load_string(resources::ids::kDocNewRtfName);
   std::string name;
   for (;;) {
-    plat::prompt::FieldMap fields{{"text", GetTitle()}};
+    // The dialog reads and fills its controls by their ids: the name is the edit box's text.
+    const std::string edit = std::to_string(resources::ids::kEnterTextEditControl);
+    plat::prompt::FieldMap fields{{edit, GetTitle()}};
     if (plat::prompt::run_dialog(kEnterTextDialog, &fields, caption) != plat::prompt::kDialogOk)
       return false;
-    name = fields.get("text").value_or(std::string());
+    name = fields.get(edit).value_or(std::string());
     // The same name, or none, is no rename: ask again. So is a name in another folder: the file
     // stays where the report keeps it.
     if (!name.empty() && name != GetTitle() && InSameFolder(name, GetTitle())) break;

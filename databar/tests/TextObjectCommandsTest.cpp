@@ -114,9 +114,9 @@ TEST_F(TextObjectCommandsTest, NewRtfNameRenamesTheTextAndItsFileAfterAskingWhen
   prompts()
       .expect_dialog(152)
       .with_caption("New RTF Name")
-      .set_field("text", "../Minutes")
+      .set_field("1026", "../Minutes")
       .answer(plat::prompt::kDialogOk);
-  prompts().expect_dialog(152).set_field("text", "Minutes").answer(plat::prompt::kDialogOk);
+  prompts().expect_dialog(152).set_field("1026", "Minutes").answer(plat::prompt::kDialogOk);
   Command(VData::kCommandNewRtfName);
   EXPECT_EQ(notes->GetTitle(), "Minutes.rtf");
   EXPECT_EQ(notes->GetDisplayName(), "Minutes.rtf");

@@ -178,7 +178,7 @@ TEST_F(DocumentFilesTest, RichText_RenameMovesTheFileUnderTheNewName) {
     prompts()
         .expect_dialog(152)
         .with_caption("New RTF Name")
-        .set_field("text", home().file(c.typed))
+        .set_field("1026", home().file(c.typed))
         .answer(plat::prompt::kDialogOk);
     EXPECT_TRUE(text->RenameFile()) << c.typed;
     EXPECT_EQ(text->GetTitle(), new_path);
@@ -193,9 +193,9 @@ TEST_F(DocumentFilesTest, RichText_RenameAsksAgainForTheSameOrNoNameAndCancelKee
   const std::string path = home().write_file("same.rtf", "{\\rtf1}");
   VRef<VDataRTF> text = MakeRef<VDataRTF>();
   text->SetName(path);
-  prompts().expect_dialog(152).set_field("text", path).answer(plat::prompt::kDialogOk);
+  prompts().expect_dialog(152).set_field("1026", path).answer(plat::prompt::kDialogOk);
   // No name at all would hide the text as ".rtf".
-  prompts().expect_dialog(152).set_field("text", "").answer(plat::prompt::kDialogOk);
+  prompts().expect_dialog(152).set_field("1026", "").answer(plat::prompt::kDialogOk);
   prompts().expect_dialog(152).answer(plat::prompt::kDialogCancel);
   EXPECT_FALSE(text->RenameFile());
   EXPECT_EQ(text->GetTitle(), path);
@@ -209,7 +209,7 @@ TEST_F(DocumentFilesTest, RichText_RenameKeepsTheFileInItsFolder) {
   VRef<VDataRTF> text = MakeRef<VDataRTF>();
   text->SetName(path);
   for (const std::string& typed : {home().file("../kept.rtf"), outside, home().file("..")}) {
-    prompts().expect_dialog(152).set_field("text", typed).answer(plat::prompt::kDialogOk);
+    prompts().expect_dialog(152).set_field("1026", typed).answer(plat::prompt::kDialogOk);
   }
   prompts().expect_dialog(152).answer(plat::prompt::kDialogCancel);
   EXPECT_FALSE(text->RenameFile());
@@ -226,7 +226,7 @@ TEST_F(DocumentFilesTest, RichText_FailedMoveRenamesOnlyATextNeverWritten) {
     const std::string title = text->GetTitle();
     prompts()
         .expect_dialog(152)
-        .set_field("text", home().file("renamed"))
+        .set_field("1026", home().file("renamed"))
         .answer(plat::prompt::kDialogOk);
     EXPECT_EQ(text->RenameFile(), !written);
     EXPECT_EQ(text->GetTitle(), written ? title : home().file("renamed.rtf")) << written;

@@ -1237,7 +1237,7 @@ TEST_F(GraphViewTest, EventsAreAddedDraggedAndRemovedOnTheTimeBarAndEachEditIsUn
   // "Add Event" > "Foot Contact" on the bar adds an event at the current time under the typed
   // name.
   prompts().expect_popup_menu().choose(VVisualBar::kCommandAddFootContact);
-  prompts().expect_dialog(152).set_field("text", "Contact 9").answer(plat::prompt::kDialogOk);
+  prompts().expect_dialog(152).set_field("1026", "Contact 9").answer(plat::prompt::kDialogOk);
   // A place on the bar clear of every marker.
   plat::Point on_bar{-1, (strip.top + strip.bottom) / 2};
   for (int32_t x = strip.left + 2; x < strip.right - 2 && on_bar.x < 0; ++x) {
