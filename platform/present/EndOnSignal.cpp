@@ -245,10 +245,10 @@ void EndOnSignal::watch(Handle main_frame) {
   (void)registered;
   state_->main_frame = main_frame;
   state_->message = ui::register_window_message(kClassName);
-  ui::WindowSpec spec;
-  spec.class_name = kClassName;
-  spec.style = ui::ws::kPopup;
-  state_->window = ui::create_window(std::move(spec));
+  ui::WindowSpec window_spec;
+  window_spec.class_name = kClassName;
+  window_spec.style = ui::ws::kPopup;
+  state_->window = ui::create_window(std::move(window_spec));
   if (state_->window == kNullHandle) return;
   State* state = state_.get();
   state_->thread = std::thread([state] { state->watch(); });

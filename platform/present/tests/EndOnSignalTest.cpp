@@ -45,11 +45,11 @@ ui::LResult frame_proc(Handle h, uint32_t message, ui::WParam wparam, ui::LParam
   }
   if (message == kOpenDialog) {
     // A modal dialog over the frame, in a loop of its own.
-    ui::WindowSpec spec;
-    spec.class_name = kDialogClass;
-    spec.style = ui::ws::kPopup | ui::ws::kCaption | ui::ws::kVisible;
-    spec.parent = h;
-    Handle dialog = ui::create_window(std::move(spec));
+    ui::WindowSpec window_spec;
+    window_spec.class_name = kDialogClass;
+    window_spec.style = ui::ws::kPopup | ui::ws::kCaption | ui::ws::kVisible;
+    window_spec.parent = h;
+    Handle dialog = ui::create_window(std::move(window_spec));
     ui::enable_window(h, false);
     g_seen.dialog_ran = true;
     g_seen.dialog_result = ui::run_modal_loop(dialog);
@@ -87,12 +87,12 @@ class EndOnSignalTest : public ::testing::Test {
     }();
     (void)registered;
     g_seen = {};
-    ui::WindowSpec spec;
-    spec.class_name = kFrameClass;
-    spec.text = "Korvath";
-    spec.style = ui::ws::kOverlappedWindow | ui::ws::kVisible;
-    spec.rect = {0, 0, 400, 300};
-    frame_ = ui::create_window(std::move(spec));
+    ui::WindowSpec window_spec;
+    window_spec.class_name = kFrameClass;
+    window_spec.text = "Korvath";
+    window_spec.style = ui::ws::kOverlappedWindow | ui::ws::kVisible;
+    window_spec.rect = {0, 0, 400, 300};
+    frame_ = ui::create_window(std::move(window_spec));
     ASSERT_NE(frame_, kNullHandle);
   }
   void TearDown() override {
