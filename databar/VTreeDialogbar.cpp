@@ -18,6 +18,7 @@
 #include "platform/ctl/TabControl.h"
 #include "platform/ctl/TreeView.h"
 #include "platform/fw/Application.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Focus.h"
@@ -164,8 +165,13 @@ bool VTreeDialogbar::Create(plat::fw::FrameWnd& frame) {
   tab_ = ui::create_window(std::move(tab));
   if (tab_ == plat::kNullHandle) return false;
 
+  CreateStateImages();
   list_ = std::make_unique<VDataBarList>(*this);
   if (!list_->Create(kListStyle, {0, 0, 10, 10}, handle(), kValueListId)) return false;
+  if (list_states_) {
+    ui::send_message(list_->handle(), ctl::lvm::kSetImageList, ctl::lvsil::kState,
+                     reinterpret_cast<ui::LParam>(list_states_.get()));
+  }
   ui::send_message(list_->handle(), ctl::lvm::kSetExtendedStyle, ctl::lvs::kExFullRowSelect,
                    ctl::lvs::kExFullRowSelect);
 
@@ -205,6 +211,11 @@ std::unique_ptr<VDataBarPages::ITree> VTreeDialogbar::CreateTree(bool visible) {
       if (element_images_ != nullptr) {
         ui::send_message(tree->handle(), ctl::tvm::kSetImageList, ctl::tvsil::kNormal,
                          reinterpret_cast<ui::LParam>(element_images_));
+      }
+      // Trials show their marks.
+      if (tree_states_) {
+        ui::send_message(tree->handle(), ctl::tvm::kSetImageList, ctl::tvsil::kState,
+                         reinterpret_cast<ui::LParam>(tree_states_.get()));
       }
     }
   }

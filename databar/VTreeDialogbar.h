@@ -311,6 +311,11 @@ class VTreeDialogbar : public plat::fw::DialogBar,
 
   bool viewer_;
   const plat::gfx::ImageList* element_images_ = nullptr;
+  // The state images of the trees (trial marks, bitmap 244) and of the value list (the kinds of
+  // pane that show a value, bitmap 245); null when a bitmap is missing.
+  std::unique_ptr<plat::gfx::ImageList> tree_states_;
+  std::unique_ptr<plat::gfx::ImageList> list_states_;
+  void CreateStateImages();
   VDataBarPages pages_;
   VDataBarCellTable cells_;
   VDataBarColumnWidths widths_;

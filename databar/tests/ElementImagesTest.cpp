@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "databar/VListCtrl.h"
 #include "databar/VTreeDialogbar.h"
 #include "databar/tests/DataBarFixture.h"
 #include "datamodel/VDataTreeCtrl.h"
 #include "datamodel/VTreeNode.h"
 #include "drawing/IVisualClock.h"
 #include "platform/ctl/ControlMessages.h"
+#include "platform/ctl/ListView.h"
 #include "platform/ctl/TreeView.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/gfx/ImageList.h"
@@ -60,6 +62,20 @@ TEST_F(ElementImagesTest, TheTreesTheFolderDialogAndTheGraphTabsDrawFromTheFrame
   ui::send_message(tree->handle(), ctl::tvm::kGetItem, 0, reinterpret_cast<ui::LParam>(&record));
   EXPECT_EQ(record.image, 2);
   EXPECT_EQ(record.selected_image, 3);
+
+  // The trees' trial marks and the value list's kinds of pane have state images: 15 of each,
+  // 12 and 16 pixels wide.
+  const auto* tree_states = reinterpret_cast<const plat::gfx::ImageList*>(
+      ui::send_message(tree->handle(), ctl::tvm::kGetImageList, ctl::tvsil::kState, 0));
+  ASSERT_NE(tree_states, nullptr);
+  EXPECT_EQ(tree_states->count(), 15);
+  EXPECT_EQ(tree_states->image_size().cx, 12);
+  ASSERT_NE(Bar()->GetValueList(), nullptr);
+  const auto* list_states = reinterpret_cast<const plat::gfx::ImageList*>(ui::send_message(
+      Bar()->GetValueList()->handle(), ctl::lvm::kGetImageList, ctl::lvsil::kState, 0));
+  ASSERT_NE(list_states, nullptr);
+  EXPECT_EQ(list_states->count(), 15);
+  EXPECT_EQ(list_states->image_size().cx, 16);
 
   // "Add Tree Node" draws each type's row with its image: rows are as high as the images.
   ASSERT_TRUE(Bar()->SelectNode(trial));
