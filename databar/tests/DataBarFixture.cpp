@@ -1,12 +1,15 @@
 #include "databar/tests/DataBarFixture.h"
 
+#include "databar/VListCtrl.h"
 #include "databar/VTreeDialogbar.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VTreeNode.h"
 #include "drawing/view/VViewGraph.h"
 #include "fileio/VFileManager.h"
+#include "platform/ctl/ListView.h"
 #include "platform/fw/View.h"
 #include "platform/testkit/TestData.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "prefs/store/VPreferences.h"
@@ -20,6 +23,8 @@
 namespace databar::test {
 
 namespace fs = std::filesystem;
+namespace ctl = plat::ctl;
+namespace ui = plat::ui;
 
 void DataBarFixture::SetUp() {
   Fixture::SetUp();
@@ -129,6 +134,27 @@ VDataTimeSeries* DataBarFixture::FindSeries(VTreeNode* folder, const std::string
 VTreeDialogbar* DataBarFixture::Bar() {
   VMainFrame* frame = app_ ? app_->GetMainFrame() : nullptr;
   return frame != nullptr ? frame->GetTreeDialogbar() : nullptr;
+}
+
+void DataBarFixture::Command(uint32_t id) {
+  ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kCommand, id, 0);
+  ui::pump_pending();
+}
+
+void DataBarFixture::SelectRows(std::initializer_list<VData*> objects) {
+  VTreeDialogbar* bar = Bar();
+  ASSERT_TRUE(bar->SelectNode((*objects.begin())->GetOwner(0)));
+  bar->SelectRow(-1);
+  for (VData* data : objects) {
+    const int32_t row = bar->FindRow(data->GetDisplayName());
+    ASSERT_GE(row, 0);
+    ctl::ListItemRecord select;
+    select.state = ctl::lvis::kSelected;
+    select.state_mask = select.state;
+    ui::send_message(bar->GetValueList()->handle(), ctl::lvm::kSetItemState,
+                     static_cast<ui::WParam>(row), reinterpret_cast<ui::LParam>(&select));
+  }
+  ui::set_focus(bar->GetValueList()->handle());
 }
 
 VValdrinViewerDoc* DataBarFixture::ActiveReport() {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "platform/testkit/Fixture.h"
 #include "platform/ui/VirtualTime.h"
 
+class VData;
 class VDataTimeSeries;
 class VTreeDialogbar;
 class VTreeNode;
@@ -46,6 +49,11 @@ class DataBarFixture : public plat::testkit::Fixture {
 
   VTreeDialogbar* Bar();
   VValdrinViewerDoc* ActiveReport();
+  // Sends the command to the main frame, as a menu choice does, and lets its messages run.
+  void Command(uint32_t id);
+  // Selects the objects' rows in the value list of their folder, as a person does with the mouse
+  // and Ctrl, and gives the list the focus.
+  void SelectRows(std::initializer_list<VData*> objects);
   // Every window from the window up to the desktop is shown, as a person's screen shows them.
   static void ShowUpwards(plat::Handle window);
 

@@ -79,11 +79,6 @@ class DataBarTest : public DataBarFixture {
     ui::send_message(list->handle(), ui::msg::kMouseMove, ui::mk::kLButton, PointParam(over));
     ui::send_message(list->handle(), ui::msg::kLButtonUp, 0, PointParam(over));
   }
-
-  void Command(uint32_t id) {
-    ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kCommand, id, 0);
-    ui::pump_pending();
-  }
 };
 
 TEST_F(DataBarTest, AReportsTrialShowsItsQuantitiesAndAMarkerDraggedOntoAGraphAddsItsTrace) {

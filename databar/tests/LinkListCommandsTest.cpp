@@ -46,10 +46,6 @@ constexpr int32_t kSlidesTab = 2;
 
 class LinkListCommandsTest : public DataBarFixture {
  protected:
-  void Command(uint32_t id) {
-    ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kCommand, id, 0);
-    ui::pump_pending();
-  }
   // Types the text into the report's text pane and places a whole-layout link named `name` at
   // its end.
   VHyperlink* PlaceLink(VValdrinViewerDoc& report, const std::string& before,

@@ -95,23 +95,6 @@ class MarkedSwapTest : public DataBarFixture {
     return shown;
   }
 
-  // Selects the objects' rows in the value list of their folder and gives the list the focus.
-  void SelectRows(std::initializer_list<VData*> objects) {
-    VTreeDialogbar* bar = Bar();
-    ASSERT_TRUE(bar->SelectNode((*objects.begin())->GetOwner(0)));
-    bar->SelectRow(-1);
-    for (VData* data : objects) {
-      const int32_t row = bar->FindRow(data->GetDisplayName());
-      ASSERT_GE(row, 0);
-      ctl::ListItemRecord select;
-      select.state = ctl::lvis::kSelected;
-      select.state_mask = select.state;
-      ui::send_message(bar->GetValueList()->handle(), ctl::lvm::kSetItemState,
-                       static_cast<ui::WParam>(row), reinterpret_cast<ui::LParam>(&select));
-    }
-    ui::set_focus(bar->GetValueList()->handle());
-  }
-
   void SelectTrial(VTreeNode* trial) {
     ASSERT_TRUE(Bar()->SelectNode(trial));
     ui::set_focus(Bar()->GetCurrentTree()->handle());
@@ -127,11 +110,6 @@ class MarkedSwapTest : public DataBarFixture {
     prompts().expect_popup_menu().with_item(command).choose(command);
     if (then) then();
     Bar()->ShowContextMenu(ui::focus_window(), {5, 5});
-    ui::pump_pending();
-  }
-
-  void Command(uint32_t id) {
-    ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kCommand, id, 0);
     ui::pump_pending();
   }
 

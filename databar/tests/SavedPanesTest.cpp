@@ -53,25 +53,6 @@ PaneCount CountPanes(VValdrinViewerDoc* report) {
 
 class SavedPanesTest : public DataBarFixture {
  protected:
-  // Selects the marker's row in the value list of its folder and gives the list the focus.
-  void SelectMarker(VDataTimeSeries* marker) {
-    VTreeDialogbar* bar = Bar();
-    ASSERT_TRUE(bar->SelectNode(marker->GetOwner(0)));
-    bar->SelectRow(-1);
-    const int32_t row = bar->FindRow(marker->GetDisplayName());
-    ASSERT_GE(row, 0);
-    ctl::ListItemRecord select;
-    select.state = ctl::lvis::kSelected;
-    select.state_mask = select.state;
-    ui::send_message(bar->GetValueList()->handle(), ctl::lvm::kSetItemState,
-                     static_cast<ui::WParam>(row), reinterpret_cast<ui::LParam>(&select));
-    ui::set_focus(bar->GetValueList()->handle());
-  }
-
-  void Command(uint32_t id) {
-    ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kCommand, id, 0);
-    ui::pump_pending();
-  }
 };
 
 TEST_F(SavedPanesTest, GraphAndWorkspacePanesComeBackInBothPrograms) {
@@ -86,9 +67,9 @@ TEST_F(SavedPanesTest, GraphAndWorkspacePanesComeBackInBothPrograms) {
   ASSERT_NE(marker, nullptr);
 
   // The marker's first component in a new graph pane, then "Show Object": a workspace pane.
-  SelectMarker(marker);
+  SelectRows({marker});
   Command(32883);
-  SelectMarker(marker);
+  SelectRows({marker});
   Command(32790);
   report = ActiveReport();
   const PaneCount made = CountPanes(report);

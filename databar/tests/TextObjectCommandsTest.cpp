@@ -60,10 +60,6 @@ class TextObjectCommandsTest : public DataBarFixture {
     Bar()->SelectRow(row);
     ui::set_focus(Bar()->GetValueList()->handle());
   }
-  void Command(uint32_t id) {
-    ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kCommand, id, 0);
-    ui::pump_pending();
-  }
 
   VValdrinViewerDoc* report_ = nullptr;
   VTreeNode* texts_ = nullptr;

@@ -90,28 +90,6 @@ class VisualiseCommandsTest : public DataBarFixture {
     return fresh;
   }
 
-  // Selects the rows of the data objects in the value list of their folder, as a person does
-  // with the mouse and Ctrl, and gives the list the focus.
-  void SelectRows(std::initializer_list<VData*> objects) {
-    VTreeDialogbar* bar = Bar();
-    ASSERT_TRUE(bar->SelectNode((*objects.begin())->GetOwner(0)));
-    bar->SelectRow(-1);
-    for (VData* data : objects) {
-      const int32_t row = bar->FindRow(data->GetDisplayName());
-      ASSERT_GE(row, 0);
-      ctl::ListItemRecord select;
-      select.state = ctl::lvis::kSelected;
-      select.state_mask = select.state;
-      ui::send_message(bar->GetValueList()->handle(), ctl::lvm::kSetItemState,
-                       static_cast<ui::WParam>(row), reinterpret_cast<ui::LParam>(&select));
-    }
-    ui::set_focus(bar->GetValueList()->handle());
-  }
-
-  void Command(uint32_t id) {
-    ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kCommand, id, 0);
-    ui::pump_pending();
-  }
   bool Enabled(uint32_t id) { return app_->GetMainFrame()->query_state(id).enabled(); }
 
   // The trial's "Events" folder (made when it has none) with new contexts of the names.
