@@ -5,8 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include "datamodel/VTypeRegistry.h"
-#include "datamodel/VUnitManager.h"
 #include "resources/ProgramResources.h"
+#include "units/VUnitManager.h"
 
 namespace bench {
 

@@ -18,12 +18,12 @@
 #include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VTypeRegistry.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
 #include "derived/VDataFunctionEnvelope.h"
 #include "derived/VDataFunctionIdentity.h"
 #include "derived/VDataFunctionWolteringFilter.h"
 #include "resources/ProgramResources.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

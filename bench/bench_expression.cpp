@@ -18,10 +18,10 @@
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTypeRegistry.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
 #include "derived/expr/VEntity.h"
 #include "resources/ProgramResources.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

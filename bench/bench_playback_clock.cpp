@@ -10,9 +10,9 @@
 #include <cstdint>
 
 #include "datamodel/VRange.h"
-#include "datamodel/VUnitManager.h"
 #include "platform/base/Clock.h"
 #include "resources/ProgramResources.h"
+#include "units/VUnitManager.h"
 #include "views/VValdrinTimeManager.h"
 
 namespace {

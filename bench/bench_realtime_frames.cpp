@@ -14,7 +14,6 @@
 #include "datamodel/VDataSource.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeSegment.h"
-#include "datamodel/VUnitManager.h"
 #include "foundation/RotationConversions.h"
 #include "realtime/IRealTimeApplication.h"
 #include "realtime/RealTimeClasses.h"
@@ -24,6 +23,7 @@
 #include "realtime/VRTTreeBuilder.h"
 #include "resources/ProgramResources.h"
 #include "subjectmodel/SubjectModelClasses.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VTypeRegistry.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "resources/ProgramResources.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

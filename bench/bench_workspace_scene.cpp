@@ -19,7 +19,6 @@
 #include "datamodel/VDouble.h"
 #include "datamodel/VMatrix.h"
 #include "datamodel/VRef.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/rm3d/Engine.h"
@@ -30,6 +29,7 @@
 #include "scene3d/VTiledFloor.h"
 #include "scene3d/VVisualS3dKinds.h"
 #include "scene3d/VVisualS3dSubject.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 # Fails when a layer includes a header of a layer above it.
 #
 # The layers, lowest first, and what each may include besides its own headers (ARCHITECTURE's
-# order, with the units of the data model as a layer of their own, since the preferences store
-# reads units, and with the window parts of some folders as layers of their own above the report
+# order, with the units of the data model as a layer of their own (units/), since the preferences
+# store reads units, and with the window parts of some folders as layers of their own above the report
 # views):
 #
 #   layer               sources                         may include, besides itself
 #   platform            platform/                       -
 #   foundation          foundation/                     platform/, resources/strings/
-#   units               datamodel/VUnit*                foundation's, foundation/
-#   preferences store   prefs/store/                    the units', datamodel/VUnit*
+#   units               units/                          foundation's, foundation/
+#   preferences store   prefs/store/                    the units', units/
 #   data model          datamodel/                      the store's, prefs/store/, fileio/office/
 #   data bar rules      databar/rules/                  the data model's, resources/
 #   subject model       subjectmodel/ but dialogs/      the data model's, resources/
@@ -76,7 +76,7 @@ endfunction()
 
 set(platform_headers "platform/")
 set(foundation_headers "${platform_headers}|foundation/|resources/strings/")
-set(units_headers "${foundation_headers}|datamodel/VUnit[A-Za-z]*\\.h$")
+set(units_headers "${foundation_headers}|units/")
 set(store_headers "${units_headers}|prefs/store/")
 set(datamodel_headers "${store_headers}|datamodel/|fileio/office/")
 # Above the data model every layer may use the resources (strings, dialog templates, bitmaps).
@@ -93,7 +93,7 @@ set(model_dialog_headers "${views_headers}|subjectmodel/dialogs/")
 
 check_layer("platform" "^platform/" "^(${platform_headers})" platform)
 check_layer("foundation" "^foundation/" "^(${foundation_headers})" foundation)
-check_layer("units" "^datamodel/VUnit[A-Za-z]*\\.(h|cpp)$" "^(${units_headers})" datamodel)
+check_layer("units" "^units/" "^(${units_headers})" units)
 check_layer("preferences store" "^prefs/store/" "^(${store_headers})" prefs/store)
 check_layer("data model" "^datamodel/" "^(${datamodel_headers})" datamodel)
 # The data bar's rules (pages, cells, layout, texts) sit on the data model alone, below the bar's

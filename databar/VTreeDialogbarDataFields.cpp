@@ -18,8 +18,6 @@
 #include "datamodel/VRange.h"
 #include "datamodel/VRef.h"
 #include "datamodel/VTreeNode.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/res/ResourceModule.h"
@@ -29,6 +27,8 @@
 #include "prefs/host/VDlgDDVTree.h"
 #include "prefs/host/VTessarkDispatchError.h"
 #include "resources/DataDialogs.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 #include "views/VReportServices.h"
 #include "views/VVisualTarget.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
 #include "foundation/VObjectStreamer.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 const std::string& VBoundingBox::TypeName() {
   static const std::string name = "boundingbox";

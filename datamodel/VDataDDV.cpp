@@ -8,10 +8,10 @@
 #include "datamodel/VInterface.h"
 #include "datamodel/VString.h"
 #include "datamodel/VTreeNode.h"
-#include "datamodel/VUnitManager.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/prompt/Prompt.h"
 #include "resources/strings/DatamodelStrings.h"
+#include "units/VUnitManager.h"
 
 namespace {}  // namespace
 

@@ -7,13 +7,13 @@
 #include "datamodel/VEventContext.h"
 #include "datamodel/VHintDouble.h"
 #include "datamodel/VTreeNode.h"
-#include "datamodel/VUnitManager.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/DatamodelStrings.h"
 #include "resources/strings/PrefsStrings.h"
+#include "units/VUnitManager.h"
 
 VDataEventInstant::VDataEventInstant(const std::string& name, uint32_t kind, double time)
     : kind_(kind) {

@@ -16,8 +16,6 @@
 #include "datamodel/VTraceMakers.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTypeRegistry.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
 #include "datamodel/VVisual.h"
 #include "foundation/VObjectStreamer.h"
@@ -29,6 +27,8 @@
 #include "platform/ui/Cursor.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/DatamodelStrings.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

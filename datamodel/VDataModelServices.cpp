@@ -4,7 +4,7 @@
 
 #include "datamodel/VDataSource.h"
 #include "datamodel/VInterface.h"
-#include "datamodel/VUnit.h"
+#include "units/VUnit.h"
 
 namespace {
 VDataModelServices g_defaults;

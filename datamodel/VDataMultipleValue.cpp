@@ -8,8 +8,6 @@
 #include "datamodel/VNoValue.h"
 #include "datamodel/VString.h"
 #include "datamodel/VTypeRegistry.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VZeroValue.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/menu/Menu.h"
@@ -17,6 +15,8 @@
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/DatamodelStrings.h"
 #include "resources/strings/FoundationStrings.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 VDataMultipleValue::VDataMultipleValue(int32_t value_capacity, int32_t deviation_capacity) {
   values_.reserve(static_cast<size_t>(std::max(value_capacity, 0)));

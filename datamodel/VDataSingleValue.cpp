@@ -10,8 +10,6 @@
 #include "datamodel/VTraceColourCycle.h"
 #include "datamodel/VTraceMakers.h"
 #include "datamodel/VTypeRegistry.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VVisual.h"
 #include "datamodel/VZeroValue.h"
 #include "fileio/office/VExcelExport.h"
@@ -22,6 +20,8 @@
 #include "platform/res/ResourceModule.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/DatamodelStrings.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include "datamodel/VDocumentDataServices.h"
 #include "datamodel/VNoValue.h"
 #include "datamodel/VTypeRegistry.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VZeroValue.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/menu/Menu.h"
 #include "prefs/store/VPreferences.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -14,9 +14,6 @@
 #include "datamodel/VTraceMakers.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTypeRegistry.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitCompound.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
 #include "datamodel/VVisual.h"
 #include "fileio/office/VExcelExport.h"
@@ -26,6 +23,9 @@
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/DatamodelStrings.h"
 #include "resources/strings/FileioStrings.h"
+#include "units/VUnit.h"
+#include "units/VUnitCompound.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

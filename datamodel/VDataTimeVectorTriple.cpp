@@ -5,8 +5,6 @@
 
 #include "datamodel/VNoValue.h"
 #include "datamodel/VTypeRegistry.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VVectorTriple.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/menu/Menu.h"
@@ -14,6 +12,8 @@
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/DatamodelStrings.h"
 #include "resources/strings/FoundationStrings.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -13,8 +13,6 @@
 #include "datamodel/VNoValue.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTypeRegistry.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VZeroValue.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/menu/Menu.h"
@@ -25,6 +23,8 @@
 #include "resources/strings/DatamodelStrings.h"
 #include "resources/strings/FoundationStrings.h"
 #include "resources/strings/MarkedSwapStrings.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "datamodel/VDoubleGaussian.h"
 #include "datamodel/VRange.h"
 #include "datamodel/VString.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VValuePreferences.h"
 #include "foundation/VObjectStreamer.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 const std::string& VDouble::TypeName() {
   static const std::string name = "double";

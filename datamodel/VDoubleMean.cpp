@@ -1,6 +1,6 @@
 #include "datamodel/VDoubleMean.h"
 
-#include "datamodel/VUnit.h"
+#include "units/VUnit.h"
 
 bool VDoubleMean::Add(const VDouble& value) {
   if (!value.IsSet()) return false;

@@ -14,7 +14,6 @@
 #include "datamodel/VHint.h"
 #include "datamodel/VRange.h"
 #include "datamodel/VString.h"
-#include "datamodel/VUnit.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
@@ -22,6 +21,7 @@
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/DatamodelStrings.h"
 #include "resources/strings/FoundationStrings.h"
+#include "units/VUnit.h"
 
 namespace {
 

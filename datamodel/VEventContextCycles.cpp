@@ -13,11 +13,11 @@
 #include "datamodel/VEventContext.h"
 #include "datamodel/VInterface.h"
 #include "datamodel/VRange.h"
-#include "datamodel/VUnit.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/DatamodelStrings.h"
+#include "units/VUnit.h"
 
 namespace {
 

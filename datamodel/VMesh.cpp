@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "datamodel/VMeshShape.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
 #include "foundation/C3Matrix.h"
+#include "units/VUnitManager.h"
 
 VMesh::VMesh(std::string name, std::unique_ptr<VMeshShape> shape)
     : name_(std::move(name)), shape_(std::move(shape)) {}

@@ -1,9 +1,9 @@
 #include "datamodel/VMusclePointType.h"
 
 #include "datamodel/VString.h"
-#include "datamodel/VUnit.h"
 #include "datamodel/VVector.h"
 #include "foundation/VObjectStreamer.h"
+#include "units/VUnit.h"
 
 const std::string& VMusclePointType::TypeName() {
   static const std::string name = "musclepoint";

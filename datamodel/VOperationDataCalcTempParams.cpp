@@ -13,10 +13,10 @@
 #include "datamodel/VEventContext.h"
 #include "datamodel/VRange.h"
 #include "datamodel/VTreeNode.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
 #include "prefs/store/VPreferences.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

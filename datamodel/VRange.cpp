@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "datamodel/VString.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "foundation/VObjectStreamer.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace {
 double Normalised(double value, const VRange& range) {

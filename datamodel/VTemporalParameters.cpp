@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "datamodel/VDouble.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "prefs/store/VPreferences.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

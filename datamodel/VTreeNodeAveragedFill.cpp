@@ -9,10 +9,10 @@
 #include "datamodel/VEventContext.h"
 #include "datamodel/VRange.h"
 #include "datamodel/VTreeNodeAveraged.h"
-#include "datamodel/VUnitManager.h"
 #include "platform/res/ResourceModule.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/DatamodelStrings.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include "datamodel/VMusclePointType.h"
 #include "datamodel/VRange.h"
 #include "datamodel/VString.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
 #include "datamodel/VVectorArray.h"
 #include "datamodel/VVectorGaussian.h"
 #include "datamodel/VVectorTriple.h"
 #include "foundation/VObjectStreamer.h"
 #include "foundation/VStreamDataHooks.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include "datamodel/VNoValue.h"
 #include "datamodel/VRange.h"
 #include "datamodel/VString.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
 #include "datamodel/VVectorArray.h"
 #include "datamodel/VVectorGaussian.h"
 #include "datamodel/VVectorTriple.h"
 #include "datamodel/VZeroValue.h"
+#include "units/VUnitManager.h"
 
 namespace {
 std::unique_ptr<VTypeRegistry, void (*)(VTypeRegistry*)> g_registry{nullptr, nullptr};

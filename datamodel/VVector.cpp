@@ -4,9 +4,9 @@
 
 #include "datamodel/VMusclePointType.h"
 #include "datamodel/VString.h"
-#include "datamodel/VUnit.h"
 #include "datamodel/VVectorGaussian.h"
 #include "foundation/VObjectStreamer.h"
+#include "units/VUnit.h"
 
 const std::string& VVector::TypeName() {
   static const std::string name = "vector";

@@ -1,7 +1,7 @@
 #include "datamodel/VVectorTriple.h"
 
 #include "datamodel/VString.h"
-#include "datamodel/VUnitManager.h"
+#include "units/VUnitManager.h"
 
 const std::string& VVectorTriple::TypeName() {
   static const std::string name = "vectortriple";

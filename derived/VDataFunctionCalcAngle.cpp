@@ -4,9 +4,9 @@
 
 #include "datamodel/VData.h"
 #include "datamodel/VString.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
 #include "foundation/VObjectStreamer.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

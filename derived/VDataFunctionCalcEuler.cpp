@@ -12,13 +12,13 @@
 #include "datamodel/VMatrix.h"
 #include "datamodel/VString.h"
 #include "datamodel/VTreeNode.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
 #include "derived/VEulerOrderMenu.h"
 #include "derived/VSampleAccess.h"
 #include "foundation/C3Matrix.h"
 #include "foundation/VObjectStreamer.h"
 #include "prefs/store/VPreferences.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

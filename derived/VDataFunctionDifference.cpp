@@ -5,10 +5,10 @@
 
 #include "datamodel/VData.h"
 #include "datamodel/VString.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
 #include "foundation/VObjectStreamer.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 VDataFunctionDifference::VDataFunctionDifference(VData* second, int32_t first_index,
                                                  int32_t second_index)

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "datamodel/VData.h"
-#include "datamodel/VUnit.h"
 #include "derived/VSampleAccess.h"
 #include "foundation/VMessageText.h"
 #include "foundation/VObjectStreamer.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/DataFunctionStrings.h"
+#include "units/VUnit.h"
 
 namespace {
 

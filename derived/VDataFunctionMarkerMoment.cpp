@@ -4,10 +4,10 @@
 
 #include "datamodel/VDataTimeForcePlate.h"
 #include "datamodel/VString.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VVectorTriple.h"
 #include "derived/VDataFunctionDifference.h"
 #include "foundation/VObjectStreamer.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include "datamodel/VData.h"
 #include "datamodel/VMatrix.h"
 #include "datamodel/VString.h"
-#include "datamodel/VUnitManager.h"
 #include "derived/VSampleAccess.h"
 #include "foundation/C3Matrix.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/DatamodelStrings.h"
 #include "subjectmodel/VKinematicSegment.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

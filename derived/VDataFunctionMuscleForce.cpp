@@ -3,14 +3,14 @@
 #include <cmath>
 
 #include "datamodel/VString.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "derived/VTypePredicateMuscleLength.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/DatamodelStrings.h"
 #include "subjectmodel/VDataMuscle.h"
 #include "subjectmodel/VDataMuscleModel.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 
 #include "datamodel/VMusclePointArray.h"
 #include "datamodel/VString.h"
-#include "datamodel/VUnitManager.h"
 #include "derived/VSampleAccess.h"
 #include "derived/VTypePredicateMuscleLength.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/DatamodelStrings.h"
 #include "subjectmodel/VDataMuscle.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "derived/VDataFunctionMuscleMoment.h"
 
 #include "datamodel/VString.h"
-#include "datamodel/VUnitManager.h"
 #include "derived/VDataFunctionMuscleForce.h"
 #include "derived/VDataFunctionMuscleMomentArm.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/DatamodelStrings.h"
 #include "subjectmodel/VDataJoint.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

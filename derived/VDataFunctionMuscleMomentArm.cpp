@@ -6,7 +6,6 @@
 #include "datamodel/VString.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeSegment.h"
-#include "datamodel/VUnitManager.h"
 #include "derived/VSampleAccess.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/res/ResourceModule.h"
@@ -14,6 +13,7 @@
 #include "subjectmodel/VDataCharacter.h"
 #include "subjectmodel/VDataJoint.h"
 #include "subjectmodel/VDataSegment.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "datamodel/VString.h"
-#include "datamodel/VUnitManager.h"
 #include "derived/VTypePredicateMuscleLength.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/DatamodelStrings.h"
 #include "subjectmodel/VDataMuscle.h"
+#include "units/VUnitManager.h"
 
 VDataFunctionMuscleVelocity::VDataFunctionMuscleVelocity(int32_t normalised)
     : VDataFunctionWithDifferential(3, 2, 1, 20.0) {

@@ -5,9 +5,9 @@
 
 #include "datamodel/VData.h"
 #include "datamodel/VRange.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "derived/gcv/GcvSpline.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 VUnit* DerivativeUnit(VUnit* unit, int32_t order) {
   if (!unit) unit = VUnitManager::GetDefaultUnit();

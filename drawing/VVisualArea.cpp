@@ -1,11 +1,11 @@
 #include "drawing/VVisualArea.h"
 
 #include "datamodel/VRange.h"
-#include "datamodel/VUnit.h"
 #include "platform/base/AsciiCase.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Screen.h"
+#include "units/VUnit.h"
 
 // ---------------------------------------------------------------- anchors
 

@@ -5,8 +5,6 @@
 
 #include "datamodel/VEventContext.h"
 #include "datamodel/VInteger.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "drawing/IVisualClock.h"
 #include "drawing/VVisualBar.h"
 #include "drawing/VVisualRootNode.h"
@@ -17,6 +15,8 @@
 #include "platform/menu/MenuFlags.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/DrawingStrings.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -10,8 +10,6 @@
 #include "datamodel/VEventContext.h"
 #include "datamodel/VInteger.h"
 #include "datamodel/VString.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "derived/VDataFunction.h"
 #include "derived/VDataFunctionIdentity.h"
 #include "drawing/IGraphPageEditor.h"
@@ -24,6 +22,8 @@
 #include "prefs/store/VPreferenceStorage.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/DrawingStrings.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

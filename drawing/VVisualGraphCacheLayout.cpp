@@ -12,11 +12,11 @@
 #include "datamodel/VEventContext.h"
 #include "datamodel/VString.h"
 #include "datamodel/VTreeNode.h"
-#include "datamodel/VUnit.h"
 #include "drawing/VVisualGraphCache.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/GraphPageDialogs.h"
+#include "units/VUnit.h"
 
 namespace {
 

@@ -12,8 +12,6 @@
 #include "datamodel/VInteger.h"
 #include "datamodel/VString.h"
 #include "datamodel/VTraceMakers.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "derived/VDataFunction.h"
 #include "derived/VDataFunctionFactory.h"
 #include "derived/VDataFunctionIdentity.h"
@@ -25,6 +23,8 @@
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/DatamodelStrings.h"
 #include "resources/strings/FoundationStrings.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

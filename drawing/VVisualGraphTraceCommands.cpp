@@ -8,7 +8,6 @@
 
 #include "datamodel/VDouble.h"
 #include "datamodel/VEventContext.h"
-#include "datamodel/VUnitManager.h"
 #include "derived/VDataFunction.h"
 #include "derived/VDataFunctionWolteringFilter.h"
 #include "drawing/IVisualClock.h"
@@ -20,6 +19,7 @@
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/GraphStrings.h"
 #include "resources/strings/ShellStrings.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

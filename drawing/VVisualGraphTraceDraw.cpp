@@ -8,12 +8,12 @@
 #include "datamodel/VDouble.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VInteger.h"
-#include "datamodel/VUnit.h"
 #include "drawing/IVisualClock.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Pen.h"
 #include "prefs/store/VPreferences.h"
+#include "units/VUnit.h"
 
 namespace {
 

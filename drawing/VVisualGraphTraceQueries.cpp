@@ -7,8 +7,8 @@
 
 #include "datamodel/VDouble.h"
 #include "datamodel/VEventContext.h"
-#include "datamodel/VUnit.h"
 #include "drawing/VVisualGraphTrace.h"
+#include "units/VUnit.h"
 
 namespace {
 

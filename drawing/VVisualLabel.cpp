@@ -4,7 +4,6 @@
 
 #include "datamodel/VInteger.h"
 #include "datamodel/VString.h"
-#include "datamodel/VUnit.h"
 #include "drawing/ILabelEditor.h"
 #include "drawing/VVisualRootNode.h"
 #include "drawing/VVisualRuler.h"
@@ -14,6 +13,7 @@
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/DrawingStrings.h"
 #include "resources/strings/GraphStrings.h"
+#include "units/VUnit.h"
 
 namespace {
 

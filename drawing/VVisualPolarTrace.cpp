@@ -10,8 +10,6 @@
 #include "datamodel/VHintPointer.h"
 #include "datamodel/VString.h"
 #include "datamodel/VTreeNode.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "derived/VDataFunction.h"
 #include "derived/VDataFunctionFactory.h"
 #include "derived/VDataFunctionIdentity.h"
@@ -23,6 +21,8 @@
 #include "platform/gfx/Pen.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/FoundationStrings.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

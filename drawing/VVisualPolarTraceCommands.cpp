@@ -11,8 +11,6 @@
 #include "datamodel/VHintColour.h"
 #include "datamodel/VInteger.h"
 #include "datamodel/VString.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "derived/VDataFunction.h"
 #include "drawing/ITraceAppearanceEditor.h"
 #include "drawing/VVisualPolarTrace.h"
@@ -21,6 +19,8 @@
 #include "platform/res/ResourceModule.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/GraphStrings.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

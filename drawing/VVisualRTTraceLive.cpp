@@ -14,8 +14,6 @@
 #include "datamodel/VInteger.h"
 #include "datamodel/VString.h"
 #include "datamodel/VType.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "derived/VDataFunction.h"
 #include "derived/VDataFunctionIdentity.h"
 #include "drawing/IEventSelector.h"
@@ -30,6 +28,8 @@
 #include "platform/res/ResourceModule.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/GraphStrings.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

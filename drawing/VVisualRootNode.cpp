@@ -8,8 +8,6 @@
 #include "datamodel/VHintRange.h"
 #include "datamodel/VInteger.h"
 #include "datamodel/VRange.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "drawing/IVisualClock.h"
 #include "drawing/VVisualGraphCache.h"
 #include "drawing/VVisualRegistry.h"
@@ -20,6 +18,8 @@
 #include "platform/gfx/RasterOp.h"
 #include "platform/gfx/SystemColors.h"
 #include "prefs/store/VPreferences.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

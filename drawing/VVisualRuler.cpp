@@ -7,13 +7,13 @@
 #include "datamodel/VDouble.h"
 #include "datamodel/VInteger.h"
 #include "datamodel/VString.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "drawing/VVisualRootNode.h"
 #include "platform/base/AsciiCase.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Pen.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -6,8 +6,6 @@
 #include <memory>
 
 #include "datamodel/VDouble.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "drawing/IRangeEditor.h"
 #include "drawing/VVisualRootNode.h"
 #include "drawing/VVisualRuler.h"
@@ -15,6 +13,8 @@
 #include "platform/menu/MenuFlags.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/GraphStrings.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include <array>
 
 #include "datamodel/VString.h"
-#include "datamodel/VUnit.h"
 #include "drawing/IVisualClock.h"
 #include "drawing/VVisualGraphCache.h"
 #include "drawing/VVisualRootNode.h"
@@ -22,6 +21,7 @@
 #include "platform/menu/MenuFlags.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/GraphStrings.h"
+#include "units/VUnit.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include "drawing/VVisualTimeCursorPolar.h"
 
 #include "datamodel/VEventContext.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "drawing/IVisualClock.h"
 #include "drawing/VVisualBar.h"
 #include "drawing/VVisualPolarTrace.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Pen.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

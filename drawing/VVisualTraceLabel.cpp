@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "datamodel/VHintColour.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualPolarTrace.h"
 #include "drawing/VVisualRootNode.h"
@@ -26,6 +24,8 @@
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/GraphStrings.h"
 #include "resources/strings/ShellStrings.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <vector>
 
 #include "datamodel/VInteger.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "drawing/VVisualGraphTraceRuler.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -22,8 +22,6 @@
 #include "datamodel/VRange.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeSubject.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
 #include "datamodel/VVectorTriple.h"
 #include "fileio/VFileManager.h"
@@ -38,6 +36,8 @@
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/FileioStrings.h"
 #include "resources/strings/FoundationStrings.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace et = element_type;
 namespace ids = resources::ids;

@@ -10,7 +10,6 @@
 #include "datamodel/VRange.h"
 #include "datamodel/VString.h"
 #include "datamodel/VTreeNode.h"
-#include "datamodel/VUnitManager.h"
 #include "fileio/VStringToObjectMapper.h"
 #include "fileio/c3d/VC3DInput.h"
 #include "foundation/VException.h"
@@ -22,6 +21,7 @@
 #include "platform/prompt/Prompt.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/FileioStrings.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VType.h"
 #include "datamodel/VTypeRegistry.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
 #include "foundation/VException.h"
 #include "foundation/VExceptionFile.h"
@@ -23,6 +22,7 @@
 #include "platform/res/ResourceModule.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/FileioStrings.h"
+#include "units/VUnitManager.h"
 
 namespace ids = resources::ids;
 

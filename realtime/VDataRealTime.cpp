@@ -8,8 +8,6 @@
 #include "datamodel/VDouble.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
 #include "drawing/VVisualRTTrace.h"
 #include "foundation/ResourcePath.h"
@@ -26,6 +24,8 @@
 #include "resources/strings/DatamodelStrings.h"
 #include "resources/strings/FoundationStrings.h"
 #include "scene3d/VVisualS3dKinds.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

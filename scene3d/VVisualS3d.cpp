@@ -14,7 +14,6 @@
 #include "datamodel/VInteger.h"
 #include "datamodel/VRange.h"
 #include "datamodel/VTreeNode.h"
-#include "datamodel/VUnit.h"
 #include "drawing/VVisualRegistry.h"
 #include "foundation/ResourcePath.h"
 #include "foundation/VMessageText.h"
@@ -32,6 +31,7 @@
 #include "scene3d/VAppearence.h"
 #include "scene3d/VVisualS3dDisplaySet.h"
 #include "scene3d/VVisualS3dTrace.h"
+#include "units/VUnit.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include "datamodel/VString.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeSegment.h"
-#include "datamodel/VUnitManager.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/res/ResourceModule.h"
@@ -30,6 +29,7 @@
 #include "subjectmodel/VDataSegment.h"
 #include "subjectmodel/VDataTimeMKRDisplaySet.h"
 #include "subjectmodel/VSubjectModelServices.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

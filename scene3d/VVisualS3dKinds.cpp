@@ -16,7 +16,6 @@
 #include "datamodel/VString.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTypeRegistry.h"
-#include "datamodel/VUnit.h"
 #include "datamodel/VVector.h"
 #include "drawing/VVisualRegistry.h"
 #include "platform/menu/Menu.h"
@@ -36,6 +35,7 @@
 #include "subjectmodel/VDataSegment.h"
 #include "subjectmodel/VKinematicSegment.h"
 #include "subjectmodel/VSubjectModelServices.h"
+#include "units/VUnit.h"
 
 namespace s3d {
 

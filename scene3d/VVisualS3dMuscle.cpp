@@ -8,7 +8,6 @@
 #include "datamodel/VMatrix.h"
 #include "datamodel/VMusclePointArray.h"
 #include "datamodel/VString.h"
-#include "datamodel/VUnit.h"
 #include "datamodel/VVector.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/menu/Menu.h"
@@ -22,6 +21,7 @@
 #include "subjectmodel/VDataMuscle.h"
 #include "subjectmodel/VDataWrapObject.h"
 #include "subjectmodel/VKinematicSegment.h"
+#include "units/VUnit.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VRange.h"
-#include "datamodel/VUnit.h"
 #include "foundation/VMessageText.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/menu/Menu.h"
@@ -18,6 +17,7 @@
 #include "scene3d/CS3dNode.h"
 #include "scene3d/CS3dScene.h"
 #include "scene3d/VAppearence.h"
+#include "units/VUnit.h"
 
 namespace {
 

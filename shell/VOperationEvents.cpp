@@ -8,11 +8,11 @@
 #include "datamodel/VDataSource.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VRef.h"
-#include "datamodel/VUnitManager.h"
 #include "platform/prompt/DialogFields.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/ShellStrings.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

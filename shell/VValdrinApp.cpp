@@ -12,7 +12,6 @@
 #include "datamodel/VMesh.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTypeRegistry.h"
-#include "datamodel/VUnitManager.h"
 #include "derived/expr/VExpressionLanguage.h"
 #include "fileio/VInterfaceList.h"
 #include "foundation/VObjectStreamer.h"
@@ -46,6 +45,7 @@
 #include "shell/VShellServices.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "subjectmodel/SubjectModelClasses.h"
+#include "units/VUnitManager.h"
 #include "views/VViewText.h"
 
 FW_DEFINE_CLASS(VValdrinApp, plat::fw::Application);

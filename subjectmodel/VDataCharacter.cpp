@@ -6,7 +6,6 @@
 #include "datamodel/VNoValue.h"
 #include "datamodel/VTreeNodeSegment.h"
 #include "datamodel/VTypeRegistry.h"
-#include "datamodel/VUnitManager.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
@@ -18,6 +17,7 @@
 #include "subjectmodel/VModelPlacement.h"
 #include "subjectmodel/VModelRecords.h"
 #include "subjectmodel/VSubjectModelServices.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

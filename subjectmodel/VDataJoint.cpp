@@ -5,12 +5,12 @@
 #include "datamodel/VNoValue.h"
 #include "datamodel/VString.h"
 #include "datamodel/VTypeRegistry.h"
-#include "datamodel/VUnitManager.h"
 #include "foundation/VObjectStreamer.h"
 #include "subjectmodel/VDataMarker.h"
 #include "subjectmodel/VModelFrame.h"
 #include "subjectmodel/VModelPlacement.h"
 #include "subjectmodel/VModelRecords.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeSegment.h"
 #include "datamodel/VTypeRegistry.h"
-#include "datamodel/VUnitManager.h"
 #include "foundation/VObjectStreamer.h"
 #include "subjectmodel/VDataParameter.h"
 #include "subjectmodel/VKinematicSegment.h"
 #include "subjectmodel/VModelPlacement.h"
 #include "subjectmodel/VModelRecords.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

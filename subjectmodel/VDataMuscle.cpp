@@ -10,7 +10,6 @@
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeSegment.h"
 #include "datamodel/VTypeRegistry.h"
-#include "datamodel/VUnitManager.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/res/ResourceModule.h"
 #include "subjectmodel/VDataJoint.h"
@@ -22,6 +21,7 @@
 #include "subjectmodel/VMusclePathSolver.h"
 #include "subjectmodel/VSubjectModelServices.h"
 #include "subjectmodel/VWrapObject.h"
+#include "units/VUnitManager.h"
 
 namespace et = element_type;
 

@@ -9,11 +9,11 @@
 #include "datamodel/VElementType.h"
 #include "datamodel/VHintPointer.h"
 #include "datamodel/VTreeNode.h"
-#include "datamodel/VUnitManager.h"
 #include "foundation/VObjectStreamer.h"
 #include "subjectmodel/VDataSubjectMeasurement.h"
 #include "subjectmodel/VModelPlacement.h"
 #include "subjectmodel/VModelRecords.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

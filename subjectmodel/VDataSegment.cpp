@@ -9,7 +9,6 @@
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeSegment.h"
 #include "datamodel/VTypeRegistry.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
 #include "foundation/C3Matrix.h"
 #include "foundation/VObjectStreamer.h"
@@ -19,6 +18,7 @@
 #include "subjectmodel/VModelPlacement.h"
 #include "subjectmodel/VModelRecords.h"
 #include "subjectmodel/VSubjectModelServices.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -8,8 +8,6 @@
 #include "datamodel/VNoValue.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTypeRegistry.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "foundation/VMessageText.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/prompt/Prompt.h"
@@ -17,6 +15,8 @@
 #include "resources/strings/SubjectModelStrings.h"
 #include "subjectmodel/VModelRecords.h"
 #include "subjectmodel/VSubjectModelServices.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

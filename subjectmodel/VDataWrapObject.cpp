@@ -10,8 +10,6 @@
 #include "datamodel/VString.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTypeRegistry.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "foundation/VMessageText.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/res/ResourceModule.h"
@@ -24,6 +22,8 @@
 #include "subjectmodel/VPointWrap.h"
 #include "subjectmodel/VSphere.h"
 #include "subjectmodel/VSubjectModelServices.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeSegment.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
 #include "datamodel/VVectorGaussian.h"
 #include "foundation/C3Matrix.h"
@@ -34,6 +33,7 @@
 #include "subjectmodel/VDlgParseLog.h"
 #include "subjectmodel/VKinematicModelScaler.h"
 #include "subjectmodel/VModelFileStage.h"
+#include "units/VUnitManager.h"
 
 namespace ids = resources::ids;
 namespace et = element_type;

@@ -13,7 +13,6 @@
 #include "datamodel/VMatrix.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeSegment.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
 #include "foundation/C3Matrix.h"
 #include "foundation/VMessageText.h"
@@ -27,6 +26,7 @@
 #include "subjectmodel/VDataWrapObject.h"
 #include "subjectmodel/VKinematicModelReader.h"
 #include "subjectmodel/VMuscleModelDiscrete.h"
+#include "units/VUnitManager.h"
 
 namespace ids = resources::ids;
 namespace et = element_type;

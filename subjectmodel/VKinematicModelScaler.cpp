@@ -7,7 +7,6 @@
 #include "datamodel/VRange.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeSegment.h"
-#include "datamodel/VUnit.h"
 #include "datamodel/VVector.h"
 #include "foundation/C3Matrix.h"
 #include "foundation/VMessageText.h"
@@ -20,6 +19,7 @@
 #include "subjectmodel/VDataParameter.h"
 #include "subjectmodel/VDataSegment.h"
 #include "subjectmodel/VDlgParseLog.h"
+#include "units/VUnit.h"
 
 namespace ids = resources::ids;
 namespace et = element_type;

@@ -1,6 +1,6 @@
 #include "subjectmodel/VKinematicModelUnits.h"
 
-#include "datamodel/VUnitManager.h"
+#include "units/VUnitManager.h"
 
 namespace kinematic_units {
 

@@ -1,8 +1,8 @@
 #include "subjectmodel/VKinematicSegment.h"
 
-#include "datamodel/VUnitManager.h"
 #include "prefs/store/VPreferences.h"
 #include "subjectmodel/VKinematicModelUnits.h"
+#include "units/VUnitManager.h"
 
 VVector ColourToVector(uint32_t colour) {
   return VVector(static_cast<int>(colour & 0xff), static_cast<int>((colour >> 8) & 0xff),

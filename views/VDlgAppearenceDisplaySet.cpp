@@ -4,11 +4,11 @@
 #include <string>
 
 #include "datamodel/VString.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/dlg/DataExchange.h"
 #include "platform/ui/Window.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "datamodel/VRange.h"
-#include "datamodel/VUnit.h"
 #include "platform/gfx/FontFamilies.h"
 #include "platform/prompt/DialogFieldNames.h"
 #include "platform/prompt/DialogFields.h"
@@ -15,6 +14,7 @@
 #include "platform/res/ResourceModule.h"
 #include "resources/PrefsDialogs.h"
 #include "resources/strings/GraphStrings.h"
+#include "units/VUnit.h"
 #include "views/VDlgPropertiesGrid.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include "datamodel/VHint.h"
 #include "datamodel/VHintDouble.h"
 #include "datamodel/VHintRange.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "platform/base/Clock.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/DatamodelStrings.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 #include "views/VPlaybackClockServices.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include "datamodel/VDataEventInstant.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VHintDouble.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "foundation/IStreamDocument.h"
 #include "foundation/VObjectStreamer.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 #include "views/VPlaybackClockServices.h"
 #include "views/VValdrinTimeManager.h"
 

@@ -14,7 +14,6 @@
 #include "datamodel/VDataTreeCtrl.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VTreeNode.h"
-#include "datamodel/VUnit.h"
 #include "datamodel/VVisual.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualRootNode.h"
@@ -36,6 +35,7 @@
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "units/VUnit.h"
 #include "views/VValdrinTimeManager.h"
 
 namespace databar::test {

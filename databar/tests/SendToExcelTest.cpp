@@ -15,7 +15,6 @@
 #include "datamodel/VDataTreeCtrl.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VTreeNode.h"
-#include "datamodel/VUnitManager.h"
 #include "fileio/office/VExcelExport.h"
 #include "platform/ctl/TreeView.h"
 #include "platform/office/Package.h"
@@ -28,6 +27,7 @@
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "units/VUnitManager.h"
 
 namespace databar::test {
 namespace {

@@ -13,7 +13,6 @@
 #include "datamodel/VDataTimeForcePlate.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VNoValue.h"
-#include "datamodel/VUnit.h"
 #include "datamodel/VZeroValue.h"
 #include "datamodel/tests/TreeDoubles.h"
 #include "datamodel/tests/ValueTestSupport.h"
@@ -21,6 +20,7 @@
 #include "platform/menu/MenuFlags.h"
 #include "platform/testkit/TempDir.h"
 #include "prefs/store/VPreferences.h"
+#include "units/VUnit.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "datamodel/VDataTimeDoubles.h"
 #include "datamodel/VNoValue.h"
-#include "datamodel/VUnit.h"
 #include "datamodel/tests/ValueTestSupport.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
+#include "units/VUnit.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "datamodel/VHintPointer.h"
 #include "datamodel/VNoValue.h"
 #include "datamodel/VTreeNode.h"
-#include "datamodel/VUnit.h"
 #include "datamodel/tests/ValueTestSupport.h"
 #include "foundation/VObjectStreamerIOStream.h"
+#include "units/VUnit.h"
 
 namespace {
 

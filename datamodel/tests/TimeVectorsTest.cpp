@@ -8,12 +8,12 @@
 #include "datamodel/VDataSource.h"
 #include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VNoValue.h"
-#include "datamodel/VUnit.h"
 #include "datamodel/tests/TreeDoubles.h"
 #include "datamodel/tests/ValueTestSupport.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
+#include "units/VUnit.h"
 
 namespace {
 

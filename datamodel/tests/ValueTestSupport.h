@@ -14,11 +14,11 @@
 
 #include "datamodel/VType.h"
 #include "datamodel/VTypeRegistry.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "platform/testkit/Fixture.h"
 #include "prefs/store/VPreferences.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace valuetest {
 

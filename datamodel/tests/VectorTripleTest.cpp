@@ -8,7 +8,6 @@
 #include "datamodel/VDataTimeForcePlate.h"
 #include "datamodel/VDataTimeVectorTriple.h"
 #include "datamodel/VDouble.h"
-#include "datamodel/VUnit.h"
 #include "datamodel/tests/TreeDoubles.h"
 #include "datamodel/tests/ValueTestSupport.h"
 #include "foundation/VObjectStreamer.h"
@@ -16,6 +15,7 @@
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "prefs/store/VPreferences.h"
+#include "units/VUnit.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "datamodel/VDouble.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "derived/expr/ExpressionText.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

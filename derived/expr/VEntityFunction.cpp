@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "datamodel/VUnitManager.h"
 #include "derived/expr/ExpressionText.h"
 #include "derived/expr/VectorArithmetic.h"
 #include "resources/strings/ExpressionStrings.h"
+#include "units/VUnitManager.h"
 
 using namespace expr_math;
 

@@ -5,9 +5,9 @@
 
 #include "datamodel/VDouble.h"
 #include "datamodel/VMatrix.h"
-#include "datamodel/VUnitManager.h"
 #include "derived/expr/ExpressionText.h"
 #include "resources/strings/ExpressionStrings.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

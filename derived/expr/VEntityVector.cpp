@@ -1,9 +1,9 @@
 #include "derived/expr/VEntityVector.h"
 
 #include "datamodel/VDouble.h"
-#include "datamodel/VUnitManager.h"
 #include "derived/expr/ExpressionText.h"
 #include "resources/strings/ExpressionStrings.h"
+#include "units/VUnitManager.h"
 
 VEntityVector::VEntityVector() = default;
 VEntityVector::~VEntityVector() = default;

@@ -16,7 +16,6 @@
 #include "datamodel/VString.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTypeRegistry.h"
-#include "datamodel/VUnitManager.h"
 #include "derived/VDataFunction.h"
 #include "derived/VDataFunctionFactory.h"
 #include "derived/VDataFunctionIdentity.h"
@@ -26,6 +25,7 @@
 #include "foundation/VStreamError.h"
 #include "platform/testkit/Fixture.h"
 #include "prefs/store/VPreferences.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

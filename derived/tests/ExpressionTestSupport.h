@@ -18,13 +18,13 @@
 #include "datamodel/VNoValue.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTypeRegistry.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
 #include "derived/expr/VEntity.h"
 #include "derived/expr/VExpressionLanguage.h"
 #include "platform/testkit/Fixture.h"
 #include "prefs/store/VPreferences.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace exprtest {
 

@@ -15,11 +15,11 @@
 #include "datamodel/VHintPointer.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTypeRegistry.h"
-#include "datamodel/VUnitManager.h"
 #include "derived/expr/VExpressionLanguage.h"
 #include "platform/testkit/Fixture.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/DatamodelStrings.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -17,14 +17,14 @@
 #include "datamodel/VRange.h"
 #include "datamodel/VRef.h"
 #include "datamodel/VTypeRegistry.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
 #include "derived/VDataFunction.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
 #include "platform/testkit/Fixture.h"
 #include "prefs/store/VPreferences.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace function_test {
 

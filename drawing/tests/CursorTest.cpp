@@ -4,12 +4,12 @@
 
 #include "datamodel/VDouble.h"
 #include "datamodel/VInteger.h"
-#include "datamodel/VUnitManager.h"
 #include "drawing/VVisualCursor.h"
 #include "drawing/tests/VisualTestSupport.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/menu/Menu.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "datamodel/VDouble.h"
 #include "datamodel/VInteger.h"
 #include "datamodel/VString.h"
-#include "datamodel/VUnitManager.h"
 #include "drawing/IGraphPageEditor.h"
 #include "drawing/VVisualGraphCache.h"
 #include "drawing/VVisualRootNode.h"
@@ -17,6 +16,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/menu/Menu.h"
 #include "prefs/store/VPreferences.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

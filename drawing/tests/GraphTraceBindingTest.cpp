@@ -9,13 +9,13 @@
 #include "datamodel/VDouble.h"
 #include "datamodel/VHint.h"
 #include "datamodel/VTreeNode.h"
-#include "datamodel/VUnitManager.h"
 #include "derived/VDataFunctionFactory.h"
 #include "derived/VDataFunctionIdentity.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/tests/VisualTestSupport.h"
 #include "foundation/ResourcePath.h"
 #include "prefs/store/VPreferences.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include "datamodel/VEventContext.h"
 #include "datamodel/VInteger.h"
 #include "datamodel/VString.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/tests/EventContextSupport.h"
 #include "drawing/VVisualCache.h"
 #include "drawing/VVisualGraphCache.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualRegistry.h"
 #include "prefs/store/VPreferences.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 
 #include "datamodel/VDataTimeDoubles.h"
 #include "datamodel/VDouble.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/tests/EventContextSupport.h"
 #include "drawing/IVisualClock.h"
 #include "drawing/VVisualCache.h"
@@ -14,6 +13,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Region.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

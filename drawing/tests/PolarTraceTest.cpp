@@ -10,7 +10,6 @@
 #include "datamodel/VDouble.h"
 #include "datamodel/VInteger.h"
 #include "datamodel/VString.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/tests/EventContextSupport.h"
 #include "drawing/VVisualBitmapEvent.h"
 #include "drawing/VVisualCache.h"
@@ -23,6 +22,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/ProgramResources.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "datamodel/VRange.h"
 #include "datamodel/VRef.h"
 #include "datamodel/VString.h"
-#include "datamodel/VUnitManager.h"
 #include "drawing/ITraceAppearanceEditor.h"
 #include "drawing/IVisualClock.h"
 #include "drawing/VVisualCache.h"
@@ -25,6 +24,7 @@
 #include "platform/menu/MenuFlags.h"
 #include "prefs/store/SVarRange.h"
 #include "prefs/store/VPreferences.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include "datamodel/VHint.h"
 #include "datamodel/VHintRange.h"
 #include "datamodel/VRange.h"
-#include "datamodel/VUnitManager.h"
 #include "drawing/IVisualClock.h"
 #include "drawing/VVisualGraphCache.h"
 #include "drawing/VVisualRootNode.h"
@@ -17,6 +16,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/SystemColors.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

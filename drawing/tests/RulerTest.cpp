@@ -7,7 +7,6 @@
 #include "datamodel/VDouble.h"
 #include "datamodel/VInteger.h"
 #include "datamodel/VString.h"
-#include "datamodel/VUnitManager.h"
 #include "drawing/VVisualGraphTraceRuler.h"
 #include "drawing/VVisualGrid.h"
 #include "drawing/VVisualLabel.h"
@@ -15,6 +14,7 @@
 #include "drawing/VVisualSelectionBar.h"
 #include "drawing/tests/VisualTestSupport.h"
 #include "platform/gfx/Bitmap.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

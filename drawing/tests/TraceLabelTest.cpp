@@ -9,7 +9,6 @@
 #include "datamodel/VDataSingleValue.h"
 #include "datamodel/VDataTimeDoubles.h"
 #include "datamodel/VDouble.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/tests/EventContextSupport.h"
 #include "drawing/IVisualClock.h"
 #include "drawing/VVisualCache.h"
@@ -23,6 +22,7 @@
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "prefs/store/VPreferences.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

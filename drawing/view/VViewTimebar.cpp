@@ -5,7 +5,6 @@
 #include "datamodel/VDouble.h"
 #include "datamodel/VRange.h"
 #include "datamodel/VString.h"
-#include "datamodel/VUnit.h"
 #include "drawing/IVisualClock.h"
 #include "drawing/VVisualBar.h"
 #include "drawing/VVisualBitmapCursor.h"
@@ -26,6 +25,7 @@
 #include "platform/ui/Paint.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
+#include "units/VUnit.h"
 
 namespace {
 

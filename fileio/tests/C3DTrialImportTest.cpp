@@ -15,7 +15,6 @@
 #include "datamodel/VEventContext.h"
 #include "datamodel/VOperationDataLoad.h"
 #include "datamodel/VTreeNode.h"
-#include "datamodel/VUnit.h"
 #include "datamodel/VVector.h"
 #include "datamodel/VVectorTriple.h"
 #include "fileio/VInterfaceFileC3D.h"
@@ -26,6 +25,7 @@
 #include "platform/testkit/Fixture.h"
 #include "resources/strings/FileioStrings.h"
 #include "resources/strings/FoundationStrings.h"
+#include "units/VUnit.h"
 
 using c3dtest::C3DTestWriter;
 

@@ -6,13 +6,13 @@
 #include "datamodel/VDouble.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTypeRegistry.h"
-#include "datamodel/VUnitManager.h"
 #include "fileio/office/VExcelExport.h"
 #include "fileio/office/VExcelFileExport.h"
 #include "platform/office/Package.h"
 #include "platform/office/XlsxWorkbook.h"
 #include "platform/testkit/Fixture.h"
 #include "prefs/store/VPreferences.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

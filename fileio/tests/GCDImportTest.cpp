@@ -15,8 +15,6 @@
 #include "datamodel/VEventContext.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTypeRegistry.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
 #include "fileio/VInterfaceFileGCD.h"
 #include "fileio/VInterfaceList.h"
@@ -28,6 +26,8 @@
 #include "foundation/VStreamError.h"
 #include "platform/testkit/Fixture.h"
 #include "prefs/store/VPreferences.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeSegment.h"
 #include "datamodel/VTreeNodeSubject.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
 #include "fileio/VFileManager.h"
 #include "fileio/VInterfaceFileMKR.h"
@@ -32,6 +31,7 @@
 #include "subjectmodel/VDataMarker.h"
 #include "subjectmodel/VDataSegment.h"
 #include "subjectmodel/VDataTimeMKRDisplaySet.h"
+#include "units/VUnitManager.h"
 
 namespace et = element_type;
 

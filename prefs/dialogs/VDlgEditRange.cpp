@@ -1,7 +1,5 @@
 #include "prefs/dialogs/VDlgEditRange.h"
 
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "platform/base/AsciiCase.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/dlg/DataExchange.h"
@@ -10,6 +8,8 @@
 #include "platform/ui/Window.h"
 #include "prefs/dialogs/VPreferenceDialogs.h"
 #include "resources/strings/PrefsDialogStrings.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 using namespace prefs_dialogs;
 

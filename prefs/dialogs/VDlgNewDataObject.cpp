@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
-#include "datamodel/VUnitManager.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/dlg/DataExchange.h"
 #include "platform/ui/Window.h"
 #include "prefs/dialogs/VPreferenceDialogs.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "datamodel/VUnit.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ctl/CustomDraw.h"
 #include "platform/ctl/OwnerDraw.h"
@@ -14,6 +13,7 @@
 #include "prefs/dialogs/VPreferenceDialogs.h"
 #include "prefs/store/SVarRange.h"
 #include "resources/strings/PrefsDialogStrings.h"
+#include "units/VUnit.h"
 
 using namespace prefs_dialogs;
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "datamodel/VUnitManager.h"
 #include "foundation/VObjectStreamer.h"
+#include "units/VUnitManager.h"
 
 namespace {
 constexpr uint8_t kRecordVersion = 1;

@@ -10,12 +10,12 @@
 #include <optional>
 #include <sstream>
 
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "platform/base/Cp1252.h"
 #include "platform/files/CaseLookup.h"
 #include "platform/store/AtomicFile.h"
 #include "prefs/store/VPreferences.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 
 #include <cmath>
 
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "platform/base/AsciiCase.h"
 #include "platform/menu/Menu.h"
 #include "platform/res/ResourceModule.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/PrefsStrings.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The record a report carries with its own variable ranges and normalisation schemes, so that a
 // packed report shows the same on a machine whose lists differ.
 
-#include "datamodel/VUnitManager.h"
 #include "foundation/VObjectStreamer.h"
 #include "prefs/store/VPreferences.h"
 #include "resources/strings/FoundationStrings.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include "datamodel/VDataSource.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTypeRegistry.h"
-#include "datamodel/VUnitManager.h"
 #include "platform/testkit/LoopbackPeer.h"
 #include "prefs/store/VPreferences.h"
 #include "realtime/IRealTimeApplication.h"
@@ -25,6 +24,7 @@
 #include "realtime/tests/RealTimeTestSupport.h"
 #include "resources/strings/RealtimeStrings.h"
 #include "subjectmodel/SubjectModelClasses.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeSegment.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
 #include "datamodel/tests/RecordRoundTrip.h"
 #include "datamodel/tests/ValueTestSupport.h"
@@ -24,6 +23,7 @@
 #include "realtime/VDataRealTimeTime.h"
 #include "scene3d/VVisualS3dKinds.h"
 #include "subjectmodel/SubjectModelClasses.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "datamodel/VDataSource.h"
 #include "datamodel/VRef.h"
 #include "datamodel/VTreeNode.h"
-#include "datamodel/VUnitManager.h"
 #include "drawing/VVisualRegistry.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "prefs/store/VPreferences.h"
@@ -19,6 +18,7 @@
 #include "scene3d/VVisualS3d.h"
 #include "scene3d/VVisualS3dSubject.h"
 #include "scene3d/tests/SceneFixture.h"
+#include "units/VUnitManager.h"
 
 class KindLookupServices : public VDataModelServices {
  public:

@@ -18,7 +18,6 @@
 #include "datamodel/VMesh.h"
 #include "datamodel/VRef.h"
 #include "datamodel/VTreeNode.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VVector.h"
 #include "drawing/VVisualRegistry.h"
 #include "foundation/VObjectStreamerIOStream.h"
@@ -30,6 +29,7 @@
 #include "scene3d/VVisualS3dKinds.h"
 #include "scene3d/VVisualS3dSubject.h"
 #include "scene3d/tests/KindFixture.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "datamodel/VUnitManager.h"
 #include "datamodel/tests/EventContextSupport.h"
 #include "foundation/VObjectStreamerClipboard.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
 #include "shell/tests/ClockTestSupport.h"
+#include "units/VUnitManager.h"
 #include "views/VValdrinTimeManager.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include "datamodel/VNoValue.h"
 #include "datamodel/VRange.h"
 #include "datamodel/VTypeRegistry.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/VZeroValue.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/tests/ShellTest.h"
+#include "units/VUnitManager.h"
 
 namespace shell::test {
 namespace {

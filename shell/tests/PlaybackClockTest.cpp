@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "datamodel/tests/EventContextSupport.h"
 #include "shell/tests/ClockTestSupport.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 #include "views/VValdrinTimeManager.h"
 
 namespace {

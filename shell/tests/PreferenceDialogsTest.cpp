@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
@@ -35,6 +33,8 @@
 #include "resources/strings/PrefsDialogStrings.h"
 #include "shell/tests/ShellTest.h"
 #include "subjectmodel/VSubjectModelServices.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace shell::test {
 namespace {

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "datamodel/VRange.h"
-#include "datamodel/VUnitManager.h"
 #include "platform/fw/CommandState.h"
 #include "platform/fw/DialogBar.h"
 #include "platform/ui/MessageQueue.h"
@@ -15,6 +14,7 @@
 #include "shell/VReportFrame.h"
 #include "shell/VTimeDialogBar.h"
 #include "shell/tests/ShellTest.h"
+#include "units/VUnitManager.h"
 #include "views/VValdrinTimeManager.h"
 #include "views/VViewText.h"
 

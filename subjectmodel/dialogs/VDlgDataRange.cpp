@@ -3,11 +3,11 @@
 #include "datamodel/VData.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
-#include "datamodel/VUnitManager.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/dlg/DataExchange.h"
 #include "prefs/store/VPreferences.h"
 #include "subjectmodel/dialogs/ModelDialogControls.h"
+#include "units/VUnitManager.h"
 
 using namespace model_dialogs;
 namespace et = element_type;

@@ -6,8 +6,6 @@
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeSegment.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/dlg/DataExchange.h"
 #include "platform/prompt/Prompt.h"
@@ -19,6 +17,8 @@
 #include "subjectmodel/VDataWrapObject.h"
 #include "subjectmodel/dialogs/ModelDialogControls.h"
 #include "subjectmodel/dialogs/VDlgDataRange.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 using namespace model_dialogs;
 namespace et = element_type;

@@ -11,10 +11,10 @@
 #include "datamodel/VEventContext.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTypeRegistry.h"
-#include "datamodel/VUnitManager.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/testkit/TempDir.h"
 #include "prefs/store/VPreferences.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include "datamodel/VEventContext.h"
 #include "datamodel/VRange.h"
 #include "datamodel/VRef.h"
-#include "datamodel/VUnitManager.h"
 #include "drawing/VVisualBar.h"
 #include "drawing/VVisualBitmapCursor.h"
 #include "drawing/VVisualCache.h"
@@ -24,6 +23,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

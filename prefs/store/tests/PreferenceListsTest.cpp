@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "datamodel/VUnit.h"
 #include "platform/menu/Menu.h"
 #include "prefs/store/tests/PrefsFixture.h"
+#include "units/VUnit.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "datamodel/VUnitManager.h"
 #include "platform/files/FileSystem.h"
 #include "platform/store/AppProfile.h"
 #include "platform/store/IniFile.h"
@@ -15,6 +14,7 @@
 #include "prefs/store/SPreference.h"
 #include "prefs/store/VPreferenceStorage.h"
 #include "prefs/store/VPreferences.h"
+#include "units/VUnitManager.h"
 
 class PrefsFixture : public plat::testkit::Fixture {
  protected:

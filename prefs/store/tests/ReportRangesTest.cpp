@@ -2,10 +2,10 @@
 
 #include <sstream>
 
-#include "datamodel/VUnit.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
 #include "prefs/store/tests/PrefsFixture.h"
+#include "units/VUnit.h"
 
 namespace {
 

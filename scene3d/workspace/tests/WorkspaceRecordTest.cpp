@@ -7,12 +7,12 @@
 #include <string>
 
 #include "datamodel/VTypeRegistry.h"
-#include "datamodel/VUnitManager.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
 #include "platform/testkit/Fixture.h"
 #include "scene3d/VVisualS3d.h"
 #include "scene3d/workspace/VViewWorkspace.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

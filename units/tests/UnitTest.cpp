@@ -3,10 +3,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "datamodel/VUnitAtomic.h"
-#include "datamodel/VUnitCompound.h"
-#include "datamodel/VUnitManager.h"
 #include "platform/testkit/Fixture.h"
+#include "units/VUnitAtomic.h"
+#include "units/VUnitCompound.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

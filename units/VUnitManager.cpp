@@ -1,14 +1,14 @@
-#include "datamodel/VUnitManager.h"
+#include "units/VUnitManager.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "datamodel/VUnitAtomic.h"
-#include "datamodel/VUnitCompound.h"
 #include "foundation/VObjectStreamer.h"
 #include "foundation/VStreamDataHooks.h"
 #include "platform/base/AsciiCase.h"
 #include "platform/res/ResourceModule.h"
+#include "units/VUnitAtomic.h"
+#include "units/VUnitCompound.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "datamodel/VUnit.h"
 #include "resources/strings/DatamodelStrings.h"
+#include "units/VUnit.h"
 
 class VUnitCompound : public VUnit {
  public:

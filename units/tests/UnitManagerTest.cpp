@@ -6,12 +6,12 @@
 #include <sstream>
 #include <vector>
 
-#include "datamodel/VUnitAtomic.h"
-#include "datamodel/VUnitCompound.h"
-#include "datamodel/VUnitManager.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
 #include "platform/testkit/Fixture.h"
+#include "units/VUnitAtomic.h"
+#include "units/VUnitCompound.h"
+#include "units/VUnitManager.h"
 
 namespace {
 

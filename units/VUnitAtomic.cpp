@@ -1,4 +1,4 @@
-#include "datamodel/VUnitAtomic.h"
+#include "units/VUnitAtomic.h"
 
 #include "platform/res/ResourceModule.h"
 

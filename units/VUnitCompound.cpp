@@ -1,9 +1,9 @@
-#include "datamodel/VUnitCompound.h"
+#include "units/VUnitCompound.h"
 
 #include <algorithm>
 
-#include "datamodel/VUnitManager.h"
 #include "platform/res/ResourceModule.h"
+#include "units/VUnitManager.h"
 
 VUnitCompound::VUnitCompound(std::string name, std::string symbol, uint32_t quantity_id,
                              UnitList numerator, UnitList denominator, double scale, VUnit* larger)

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "datamodel/VUnit.h"
 #include "resources/strings/DatamodelStrings.h"
+#include "units/VUnit.h"
 
 class VUnitAtomic : public VUnit {
  public:

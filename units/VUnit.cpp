@@ -1,4 +1,4 @@
-#include "datamodel/VUnit.h"
+#include "units/VUnit.h"
 
 #include <sanitizer/asan_interface.h>
 
@@ -10,9 +10,9 @@
 #include <mutex>
 #include <vector>
 
-#include "datamodel/VUnitCompound.h"
-#include "datamodel/VUnitManager.h"
 #include "platform/base/AsciiCase.h"
+#include "units/VUnitCompound.h"
+#include "units/VUnitManager.h"
 
 namespace {
 
