@@ -9,8 +9,8 @@
 #   platform            platform/                       -
 #   foundation          foundation/                     platform/, resources/strings/
 #   units               units/                          foundation's, foundation/
-#   preferences store   prefs/store/                    the units', units/
-#   data model          datamodel/                      the store's, prefs/store/, fileio/office/
+#   preferences store   prefstore/                      the units', units/
+#   data model          datamodel/                      the store's, prefstore/, fileio/office/
 #   data bar rules      databar/rules/                  the data model's, resources/
 #   subject model       subjectmodel/ but dialogs/      the data model's, resources/
 #   derived data        derived/                        the subject model's, subjectmodel/
@@ -77,7 +77,7 @@ endfunction()
 set(platform_headers "platform/")
 set(foundation_headers "${platform_headers}|foundation/|resources/strings/")
 set(units_headers "${foundation_headers}|units/")
-set(store_headers "${units_headers}|prefs/store/")
+set(store_headers "${units_headers}|prefstore/")
 set(datamodel_headers "${store_headers}|datamodel/|fileio/office/")
 # Above the data model every layer may use the resources (strings, dialog templates, bitmaps).
 set(upper_headers "${datamodel_headers}|resources/")
@@ -94,7 +94,7 @@ set(model_dialog_headers "${views_headers}|subjectmodel/dialogs/")
 check_layer("platform" "^platform/" "^(${platform_headers})" platform)
 check_layer("foundation" "^foundation/" "^(${foundation_headers})" foundation)
 check_layer("units" "^units/" "^(${units_headers})" units)
-check_layer("preferences store" "^prefs/store/" "^(${store_headers})" prefs/store)
+check_layer("preferences store" "^prefstore/" "^(${store_headers})" prefstore)
 check_layer("data model" "^datamodel/" "^(${datamodel_headers})" datamodel)
 # The data bar's rules (pages, cells, layout, texts) sit on the data model alone, below the bar's
 # window, so that they build and test without the shell.

@@ -7,7 +7,7 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/Cursor.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/OfficeExportResources.h"
 #include "views/VProgressStatusBar.h"
 #include "views/VReportServices.h"

@@ -27,7 +27,7 @@
 #include "prefs/dialogs/VDlgAverageWithinTrial.h"
 #include "prefs/dialogs/VDlgEnterText.h"
 #include "prefs/dialogs/VPreferencesEdit.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/DataBarStrings.h"
 #include "views/IReportDocument.h"
 #include "views/VHyperlink.h"

@@ -11,7 +11,7 @@
 #include "fileio/VDlgLogResult.h"
 #include "fileio/VFileManager.h"
 #include "fileio/VInterfaceFile.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "views/IReportDocument.h"
 #include "views/VReportServices.h"
 #include "views/VValdrinTimeManager.h"

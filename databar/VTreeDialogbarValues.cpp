@@ -18,7 +18,7 @@
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "units/VUnit.h"
 #include "views/IReportDocument.h"
 #include "views/VHyperBase.h"

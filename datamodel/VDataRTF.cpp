@@ -12,7 +12,7 @@
 #include "platform/menu/MenuFlags.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/DatamodelStrings.h"
 #include "resources/strings/FoundationStrings.h"
 #include "resources/strings/ShellStrings.h"

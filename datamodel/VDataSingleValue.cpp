@@ -18,7 +18,7 @@
 #include "platform/menu/MenuFlags.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/DatamodelStrings.h"
 #include "units/VUnit.h"
 #include "units/VUnitManager.h"

@@ -14,7 +14,7 @@
 #include "datamodel/VZeroValue.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/menu/Menu.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "units/VUnit.h"
 #include "units/VUnitManager.h"
 

@@ -13,7 +13,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Styles.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 
 namespace ctl = plat::ctl;
 namespace ui = plat::ui;

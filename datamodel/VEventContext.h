@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "datamodel/VTreeNode.h"
-#include "prefs/store/SNormInfo.h"
+#include "prefstore/SNormInfo.h"
 
 class VDataEventInstant;
 class VDataTimeSeries;

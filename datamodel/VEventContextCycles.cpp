@@ -15,7 +15,7 @@
 #include "datamodel/VRange.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/DatamodelStrings.h"
 #include "units/VUnit.h"
 

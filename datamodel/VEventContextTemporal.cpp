@@ -11,7 +11,7 @@
 #include "datamodel/VRange.h"
 #include "datamodel/VTemporalParameters.h"
 #include "platform/res/ResourceModule.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/DatamodelStrings.h"
 
 namespace {

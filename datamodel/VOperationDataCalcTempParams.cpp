@@ -14,7 +14,7 @@
 #include "datamodel/VRange.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VVector.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "units/VUnit.h"
 #include "units/VUnitManager.h"
 

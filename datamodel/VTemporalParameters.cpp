@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "datamodel/VDouble.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "units/VUnit.h"
 #include "units/VUnitManager.h"
 

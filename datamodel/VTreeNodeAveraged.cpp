@@ -8,7 +8,7 @@
 #include "foundation/VObjectStreamer.h"
 #include "platform/menu/Menu.h"
 #include "platform/res/ResourceModule.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/DatamodelStrings.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "datamodel/VRange.h"
 #include "datamodel/VTreeNodeAveraged.h"
 #include "platform/res/ResourceModule.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/DatamodelStrings.h"
 #include "units/VUnitManager.h"
 

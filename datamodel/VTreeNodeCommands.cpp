@@ -21,8 +21,8 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/res/MessageFormat.h"
 #include "platform/res/ResourceModule.h"
-#include "prefs/store/SRange.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/SRange.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/DatamodelStrings.h"
 
 namespace {

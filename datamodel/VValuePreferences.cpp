@@ -1,5 +1,5 @@
 #include "datamodel/VValuePreferences.h"
 
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 
 int GetFloatingPointPrecision() { return VPreferences::Instance().floating_point_precision; }

@@ -17,7 +17,7 @@
 #include "derived/VSampleAccess.h"
 #include "foundation/C3Matrix.h"
 #include "foundation/VObjectStreamer.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "units/VUnitManager.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "derived/VSampleAccess.h"
 #include "foundation/VMessageText.h"
 #include "foundation/VObjectStreamer.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/DataFunctionStrings.h"
 #include "units/VUnit.h"
 

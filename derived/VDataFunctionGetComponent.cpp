@@ -7,7 +7,7 @@
 #include "datamodel/VVectorTriple.h"
 #include "derived/VSampleAccess.h"
 #include "foundation/VObjectStreamer.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 
 VDataFunctionGetComponent::VDataFunctionGetComponent(uint32_t component) : component_(component) {}
 

@@ -12,7 +12,7 @@
 #include "platform/menu/Menu.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/Cursor.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/DataFunctionStrings.h"
 
 namespace {

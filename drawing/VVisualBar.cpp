@@ -24,7 +24,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/DrawingStrings.h"
 #include "resources/strings/GraphEventStrings.h"
 #include "resources/strings/ShellStrings.h"

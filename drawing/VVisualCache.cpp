@@ -22,7 +22,7 @@
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/res/ResourceModule.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/DatamodelStrings.h"
 #include "resources/strings/DrawingStrings.h"
 #include "resources/strings/FoundationStrings.h"

@@ -11,8 +11,8 @@
 #include "drawing/IVisualClock.h"
 #include "drawing/VVisualCache.h"
 #include "platform/res/ResourceModule.h"
-#include "prefs/store/VPreferenceStorage.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferenceStorage.h"
+#include "prefstore/VPreferences.h"
 #include "resources/GraphPageDialogs.h"
 #include "resources/strings/DrawingStrings.h"
 

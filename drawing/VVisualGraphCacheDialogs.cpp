@@ -12,7 +12,7 @@
 #include "drawing/ILabelEditor.h"
 #include "drawing/VVisualGraphCache.h"
 #include "platform/res/ResourceModule.h"
-#include "prefs/store/VPreferenceStorage.h"
+#include "prefstore/VPreferenceStorage.h"
 #include "resources/GraphPageDialogs.h"
 #include "resources/strings/DrawingStrings.h"
 #include "resources/strings/GraphStrings.h"

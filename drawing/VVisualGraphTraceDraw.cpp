@@ -12,7 +12,7 @@
 #include "drawing/VVisualGraphTrace.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Pen.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "units/VUnit.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "drawing/ITraceAppearanceEditor.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "platform/res/ResourceModule.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/GraphStrings.h"
 #include "units/VUnit.h"
 #include "units/VUnitManager.h"

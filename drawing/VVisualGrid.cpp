@@ -8,7 +8,7 @@
 #include "platform/gfx/Pen.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/GraphStrings.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Font.h"
 #include "platform/res/ResourceModule.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/DrawingStrings.h"
 #include "resources/strings/GraphStrings.h"
 #include "units/VUnit.h"

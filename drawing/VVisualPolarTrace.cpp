@@ -19,7 +19,7 @@
 #include "foundation/VMessageText.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Pen.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/FoundationStrings.h"
 #include "units/VUnit.h"
 #include "units/VUnitManager.h"

@@ -26,7 +26,7 @@
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/res/ResourceModule.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/GraphStrings.h"
 #include "units/VUnit.h"
 #include "units/VUnitManager.h"

@@ -17,7 +17,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/RasterOp.h"
 #include "platform/gfx/SystemColors.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "units/VUnit.h"
 #include "units/VUnitManager.h"
 

@@ -23,7 +23,7 @@
 #include "platform/files/NameCase.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/FileioStrings.h"
 #include "subjectmodel/VDataCharacter.h"
 #include "subjectmodel/VKinematicModelFileInfo.h"

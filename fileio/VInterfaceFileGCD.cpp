@@ -19,7 +19,7 @@
 #include "platform/files/FileStatus.h"
 #include "platform/files/FileSystem.h"
 #include "platform/prompt/Prompt.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/FileioStrings.h"
 #include "units/VUnitManager.h"
 

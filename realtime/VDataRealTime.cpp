@@ -16,7 +16,7 @@
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/res/ResourceModule.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "realtime/RealTimeClasses.h"
 #include "realtime/VDataRealTimeSegment.h"
 #include "realtime/VDataRealTimeStick.h"

@@ -1,7 +1,7 @@
 #include "scene3d/VAppearence.h"
 
 #include "datamodel/VMusclePointArray.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "scene3d/CS3dCuboid.h"
 #include "scene3d/CS3dCylinder.h"
 #include "scene3d/CS3dEllipsoid.h"

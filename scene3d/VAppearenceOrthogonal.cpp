@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "datamodel/VMesh.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "scene3d/CS3dCuboid.h"
 #include "scene3d/CS3dCylinder.h"
 #include "scene3d/CS3dMeshShape.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "scene3d/CS3dCuboid.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/res/ResourceModule.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/DisplaySetStrings.h"
 #include "resources/strings/RealtimeStrings.h"
 #include "resources/strings/WorkspaceEditStrings.h"

@@ -15,7 +15,7 @@
 #include "drawing/VVisualRegistry.h"
 #include "foundation/VMessageText.h"
 #include "platform/res/ResourceModule.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/DisplaySetStrings.h"
 #include "resources/strings/FoundationStrings.h"
 #include "scene3d/CS3dNode.h"

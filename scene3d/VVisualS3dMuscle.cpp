@@ -13,7 +13,7 @@
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/res/ResourceModule.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/ModelBuildingResources.h"
 #include "resources/strings/WorkspaceKindStrings.h"
 #include "scene3d/VAppearence.h"

@@ -11,7 +11,7 @@
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/prompt/Prompt.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/FoundationStrings.h"
 #include "resources/strings/WorkspaceKindStrings.h"
 #include "scene3d/CS3dNode.h"

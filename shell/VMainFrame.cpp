@@ -40,7 +40,7 @@
 #include "platform/ui/Styles.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "realtime/VEventManager.h"
 #include "resources/strings/ShellStrings.h"
 #include "shell/VActiveFrameResource.h"

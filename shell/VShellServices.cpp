@@ -15,7 +15,7 @@
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "prefs/dialogs/VPreferencesEdit.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "scene3d/VVisualS3dForceplate.h"
 #include "scene3d/VVisualS3dKinds.h"
 #include "scene3d/VVisualS3dMassCentre.h"

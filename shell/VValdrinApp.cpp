@@ -30,7 +30,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowIcon.h"
 #include "prefs/dialogs/VPreferencesEdit.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "realtime/RealTimeClasses.h"
 #include "realtime/VSocketSimple.h"
 #include "resources/strings/ShellStrings.h"

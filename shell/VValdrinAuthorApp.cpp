@@ -10,7 +10,7 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/Cursor.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "realtime/VEventManager.h"
 #include "realtime/VRTAnalogueLink.h"
 #include "realtime/VRTKernwickConnector.h"

@@ -27,7 +27,7 @@
 #include "platform/res/ResourceModule.h"
 #include "platform/sys/Process.h"
 #include "platform/ui/Cursor.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/ReportExportResources.h"
 #include "shell/VDlgDirectory.h"
 #include "shell/VMainFrame.h"

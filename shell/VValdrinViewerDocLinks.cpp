@@ -17,7 +17,7 @@
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Window.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/TextLinkResources.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinViewerDoc.h"

@@ -16,7 +16,7 @@
 #include "platform/fw/CommandState.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/ui/Cursor.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/ReportExportResources.h"
 #include "shell/VDlgTrialsToExport.h"
 #include "shell/VMainFrame.h"

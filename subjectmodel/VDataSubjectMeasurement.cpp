@@ -11,7 +11,7 @@
 #include "foundation/VMessageText.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/prompt/Prompt.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/SubjectModelStrings.h"
 #include "subjectmodel/VModelRecords.h"
 #include "subjectmodel/VSubjectModelServices.h"

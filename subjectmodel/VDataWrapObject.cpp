@@ -13,7 +13,7 @@
 #include "foundation/VMessageText.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/res/ResourceModule.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "subjectmodel/VCylinder.h"
 #include "subjectmodel/VEllipsoid.h"
 #include "subjectmodel/VKinematicSegment.h"

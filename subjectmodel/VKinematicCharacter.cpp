@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "subjectmodel/VKinematicSegment.h"
 
 VMarkerStick::VMarkerStick(std::string marker1_name, std::string marker2_name)

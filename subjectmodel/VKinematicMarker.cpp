@@ -1,6 +1,6 @@
 #include "subjectmodel/VKinematicMarker.h"
 
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "subjectmodel/VKinematicModelUnits.h"
 #include "subjectmodel/VKinematicSegment.h"
 

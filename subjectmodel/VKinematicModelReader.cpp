@@ -21,7 +21,7 @@
 #include "platform/files/FileSystem.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/RealtimeStrings.h"
 #include "resources/strings/SubjectModelStrings.h"
 #include "subjectmodel/VDataCharacter.h"

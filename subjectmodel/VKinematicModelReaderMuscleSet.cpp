@@ -17,7 +17,7 @@
 #include "foundation/C3Matrix.h"
 #include "foundation/VMessageText.h"
 #include "platform/res/ResourceModule.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/DatamodelStrings.h"
 #include "resources/strings/SubjectModelStrings.h"
 #include "subjectmodel/VDataCharacter.h"

@@ -1,6 +1,6 @@
 #include "subjectmodel/VKinematicSegment.h"
 
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "subjectmodel/VKinematicModelUnits.h"
 #include "units/VUnitManager.h"
 

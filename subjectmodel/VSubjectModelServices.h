@@ -11,7 +11,7 @@
 #include <string>
 
 #include "foundation/C3Matrix.h"
-#include "prefs/store/SRange.h"
+#include "prefstore/SRange.h"
 
 class IElementEditor;
 class VData;

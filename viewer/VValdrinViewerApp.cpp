@@ -11,7 +11,7 @@
 #include "platform/files/FileStatus.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/FolderListing.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "shell/VDlgSplashScreen.h"
 #include "shell/VMainFrame.h"
 #include "viewer/VDlgOpenReport.h"

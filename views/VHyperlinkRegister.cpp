@@ -8,7 +8,7 @@
 #include "platform/dlg/Dialog.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/ViewStrings.h"
 #include "views/IReportDocument.h"
 #include "views/VHyperBase.h"

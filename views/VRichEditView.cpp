@@ -16,7 +16,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/TextViewResources.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/IReportDocument.h"

@@ -8,7 +8,7 @@
 #include "fileio/VDlgWordExportOptionsText.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/res/ResourceModule.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "views/IHyperlinkTextTarget.h"
 #include "views/IReportDocument.h"
 #include "views/VHyperlinkRegister.h"

@@ -29,7 +29,7 @@
 #include "platform/ui/Paint.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/DatamodelStrings.h"
 #include "resources/strings/MovieStrings.h"
 #include "units/VUnitManager.h"

@@ -11,7 +11,7 @@
 #include "platform/ui/Paint.h"
 #include "prefs/host/VDlgDDVTree.h"
 #include "prefs/host/VTessarkDispatchError.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "views/IReportDocument.h"
 #include "views/VProgressStatusBar.h"
 #include "views/VReportServices.h"

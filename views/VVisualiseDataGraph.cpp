@@ -22,7 +22,7 @@
 #include "derived/VDataFunctionRef.h"
 #include "derived/VDataFunctionWolteringFilter.h"
 #include "platform/ui/Paint.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "subjectmodel/VDataJoint.h"
 #include "subjectmodel/VDataMuscle.h"
 #include "subjectmodel/VDataMuscleModel.h"

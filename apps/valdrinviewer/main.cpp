@@ -14,7 +14,7 @@
 #include "platform/ui/FileDrop.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/ProgramResources.h"
 #include "viewer/VValdrinViewerApp.h"
 

@@ -28,7 +28,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "prefs/dialogs/VDlgAverageData.h"
 #include "prefs/dialogs/VDlgNewDataObject.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/DataDialogs.h"
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinApp.h"

@@ -21,7 +21,7 @@
 #include "prefs/dialogs/VDlgAddTreeNode.h"
 #include "prefs/dialogs/VDlgAverageWithinTrial.h"
 #include "prefs/dialogs/VDlgTemporalParamsProcOptions.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"

@@ -23,7 +23,7 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"

@@ -16,7 +16,7 @@
 #include "foundation/VObjectStreamer.h"
 #include "foundation/VStreamError.h"
 #include "platform/menu/Menu.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 
 namespace {
 

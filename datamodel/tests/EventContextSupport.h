@@ -16,7 +16,7 @@
 #include "datamodel/VRange.h"
 #include "datamodel/tests/ValueTestSupport.h"
 #include "platform/testkit/TempDir.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 
 namespace eventtest {
 

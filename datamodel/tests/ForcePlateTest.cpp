@@ -19,7 +19,7 @@
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/testkit/TempDir.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "units/VUnit.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "datamodel/VString.h"
 #include "datamodel/VTemporalParameters.h"
 #include "datamodel/tests/ValueTestSupport.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 
 namespace {
 

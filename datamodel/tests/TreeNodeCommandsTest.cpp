@@ -19,7 +19,7 @@
 #include "platform/prompt/Requests.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/testkit/TempDir.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/DatamodelStrings.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "datamodel/VTypeRegistry.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "platform/testkit/Fixture.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "units/VUnit.h"
 #include "units/VUnitManager.h"
 

@@ -14,7 +14,7 @@
 #include "foundation/VStreamError.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "units/VUnit.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "datamodel/VTypeRegistry.h"
 #include "derived/expr/VExpressionLanguage.h"
 #include "platform/testkit/Fixture.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/DatamodelStrings.h"
 #include "units/VUnitManager.h"
 

@@ -19,7 +19,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "drawing/tests/VisualTestSupport.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/menu/Menu.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "units/VUnitManager.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/tests/VisualTestSupport.h"
 #include "foundation/ResourcePath.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "units/VUnitManager.h"
 
 namespace {

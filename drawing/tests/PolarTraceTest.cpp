@@ -20,7 +20,7 @@
 #include "foundation/VObjectStreamerIOStream.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/ProgramResources.h"
 #include "units/VUnitManager.h"
 

@@ -22,8 +22,8 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
-#include "prefs/store/SVarRange.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/SVarRange.h"
+#include "prefstore/VPreferences.h"
 #include "units/VUnitManager.h"
 
 namespace {

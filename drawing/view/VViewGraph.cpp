@@ -34,7 +34,7 @@
 #include "platform/ui/Message.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/GraphStrings.h"
 #include "units/VUnit.h"
 #include "units/VUnitManager.h"

@@ -25,7 +25,7 @@
 #include "platform/prompt/Requests.h"
 #include "platform/res/ResourceModule.h"
 #include "prefs/dialogs/VDlgEnterText.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/GraphStrings.h"
 #include "resources/strings/GraphViewStrings.h"
 #include "views/IReportDocument.h"

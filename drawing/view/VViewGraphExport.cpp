@@ -27,7 +27,7 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/Clipboard.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/GraphEventStrings.h"
 #include "units/VUnitManager.h"
 #include "views/IReportDocument.h"

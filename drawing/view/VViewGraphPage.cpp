@@ -17,7 +17,7 @@
 #include "platform/prompt/Requests.h"
 #include "platform/res/ResourceModule.h"
 #include "prefs/dialogs/VDlgEnterText.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/GraphPageDialogs.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "platform/testkit/Fixture.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/VirtualTime.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VDlgDirectory.h"
 #include "shell/VMainFrame.h"

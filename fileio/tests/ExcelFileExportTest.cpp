@@ -11,7 +11,7 @@
 #include "platform/office/Package.h"
 #include "platform/office/XlsxWorkbook.h"
 #include "platform/testkit/Fixture.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "units/VUnitManager.h"
 
 namespace {

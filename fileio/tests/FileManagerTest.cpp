@@ -19,7 +19,7 @@
 #include "foundation/VStreamError.h"
 #include "platform/files/FileSystem.h"
 #include "platform/testkit/Fixture.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/FileioStrings.h"
 
 namespace ids = resources::ids;

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "foundation/VObjectStreamerIOStream.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 
 namespace importtest {
 

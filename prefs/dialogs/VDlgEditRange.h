@@ -15,7 +15,7 @@
 #include <string>
 
 #include "platform/dlg/Dialog.h"
-#include "prefs/store/SRange.h"
+#include "prefstore/SRange.h"
 
 class VUnit;
 

@@ -9,8 +9,8 @@
 #include "platform/ui/Window.h"
 #include "prefs/dialogs/VCustomButton.h"
 #include "prefs/dialogs/VPreferenceDialogs.h"
-#include "prefs/store/SNormInfo.h"
-#include "prefs/store/SPreference.h"
+#include "prefstore/SNormInfo.h"
+#include "prefstore/SPreference.h"
 #include "resources/strings/PrefsStrings.h"
 
 using namespace prefs_dialogs;

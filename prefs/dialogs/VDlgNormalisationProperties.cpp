@@ -9,7 +9,7 @@
 #include "platform/ui/Window.h"
 #include "prefs/dialogs/VDlgNormEntry.h"
 #include "prefs/dialogs/VPreferenceDialogs.h"
-#include "prefs/store/SNormInfo.h"
+#include "prefstore/SNormInfo.h"
 #include "resources/strings/PrefsDialogStrings.h"
 #include "resources/strings/PrefsStrings.h"
 

@@ -5,8 +5,8 @@
 #include "platform/ctl/ControlMessages.h"
 #include "platform/res/ResourceModule.h"
 #include "prefs/dialogs/VPropertyPage.h"
-#include "prefs/store/SPreference.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/SPreference.h"
+#include "prefstore/VPreferences.h"
 #include "resources/PrefsDialogs.h"
 #include "resources/strings/PrefsStrings.h"
 

@@ -11,7 +11,7 @@
 #include "platform/ui/Window.h"
 #include "prefs/dialogs/VDlgEditRange.h"
 #include "prefs/dialogs/VPreferenceDialogs.h"
-#include "prefs/store/SVarRange.h"
+#include "prefstore/SVarRange.h"
 #include "resources/strings/PrefsDialogStrings.h"
 #include "units/VUnit.h"
 

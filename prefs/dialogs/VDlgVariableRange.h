@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/dlg/Dialog.h"
-#include "prefs/store/SRange.h"
+#include "prefstore/SRange.h"
 
 struct SVarRange;
 

@@ -11,8 +11,8 @@
 #include "prefs/dialogs/VDlgTemporalParamsProcOptions.h"
 #include "prefs/dialogs/VDlgVariableRange.h"
 #include "prefs/dialogs/VPreferenceDialogs.h"
-#include "prefs/store/SVarRange.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/SVarRange.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/PrefsStrings.h"
 
 bool VPreferencesEdit::EditPreferences() {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "prefs/store/SRange.h"
+#include "prefstore/SRange.h"
 
 class VDlgAverageData;
 

@@ -11,8 +11,8 @@
 #include "prefs/dialogs/VCustomButton.h"
 #include "prefs/dialogs/VDlgPreference.h"
 #include "prefs/dialogs/VPreferenceDialogs.h"
-#include "prefs/store/SPreference.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/SPreference.h"
+#include "prefstore/VPreferences.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTypeRegistry.h"
 #include "platform/testkit/LoopbackPeer.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "realtime/IRealTimeApplication.h"
 #include "realtime/RealTimeClasses.h"
 #include "realtime/VCGStreamClient.h"

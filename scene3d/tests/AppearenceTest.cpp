@@ -8,7 +8,7 @@
 
 #include "datamodel/VMusclePointArray.h"
 #include "datamodel/VVectorArray.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "scene3d/CS3dCone.h"
 #include "scene3d/CS3dCuboid.h"
 #include "scene3d/CS3dSphere.h"

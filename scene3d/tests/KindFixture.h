@@ -13,7 +13,7 @@
 #include "datamodel/VTreeNode.h"
 #include "drawing/VVisualRegistry.h"
 #include "foundation/VObjectStreamerIOStream.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "scene3d/CS3dScene.h"
 #include "scene3d/VVisualS3d.h"
 #include "scene3d/VVisualS3dSubject.h"

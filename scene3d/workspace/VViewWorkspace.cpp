@@ -24,7 +24,7 @@
 #include "platform/ui/Message.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/MeshStrings.h"
 #include "resources/strings/WorkspaceEditStrings.h"
 #include "scene3d/CS3dCamera.h"

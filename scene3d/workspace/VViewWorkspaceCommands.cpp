@@ -29,7 +29,7 @@
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/Paint.h"
 #include "prefs/dialogs/VDlgEnterText.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/DisplaySetStrings.h"
 #include "resources/strings/WorkspaceEditStrings.h"
 #include "scene3d/VVisualS3d.h"

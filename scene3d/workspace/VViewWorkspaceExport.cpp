@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/gfx/Bitmap.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "scene3d/workspace/VViewWorkspace.h"
 #include "views/IReportDocument.h"
 #include "views/VHyperlink.h"

@@ -16,7 +16,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/VirtualTime.h"
 #include "platform/ui/Window.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"

@@ -18,7 +18,7 @@
 #include "datamodel/VTreeNode.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/ui/MessageQueue.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/ReportExportResources.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"

@@ -29,7 +29,7 @@
 #include "prefs/dialogs/VPreferenceDialogs.h"
 #include "prefs/dialogs/VPreferencesEdit.h"
 #include "prefs/dialogs/VPropertyPage.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/PrefsDialogStrings.h"
 #include "shell/tests/ShellTest.h"
 #include "subjectmodel/VSubjectModelServices.h"

@@ -23,7 +23,7 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/ShellStrings.h"
 #include "shell/VDlgAbout.h"
 #include "shell/VDlgAboutXerces.h"

@@ -27,7 +27,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/ShellStrings.h"
 #include "resources/strings/ViewStrings.h"
 #include "shell/VActiveFrameResource.h"

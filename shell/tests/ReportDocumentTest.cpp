@@ -14,7 +14,7 @@
 #include "foundation/VStreamServices.h"
 #include "platform/files/FileSystem.h"
 #include "platform/prompt/Requests.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/ShellStrings.h"
 #include "resources/strings/ViewStrings.h"
 #include "shell/VActiveFrameResource.h"

@@ -23,7 +23,7 @@
 #include "platform/fw/DocTemplate.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/ui/MessageQueue.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/ReportExportResources.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VDlgDirectory.h"

@@ -21,7 +21,7 @@
 #include "platform/dlg/Dialog.h"
 #include "platform/fw/View.h"
 #include "platform/ui/MessageQueue.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"

@@ -17,7 +17,7 @@
 #include "platform/fw/FrameWnd.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/ReportExportResources.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VDlgTrialsToExport.h"

@@ -7,7 +7,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/ui/MessageQueue.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/ShellStrings.h"
 #include "shell/VDlgDirectory.h"
 

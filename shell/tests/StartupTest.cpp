@@ -19,7 +19,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowIcon.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "realtime/IEvent.h"
 #include "realtime/VEventHandler.h"
 #include "realtime/VEventManager.h"

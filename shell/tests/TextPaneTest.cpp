@@ -24,7 +24,7 @@
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/TextViewResources.h"
 #include "resources/ViewDialogs.h"
 #include "shell/VActiveFrameResource.h"

@@ -4,7 +4,7 @@
 #include "platform/ctl/ControlMessages.h"
 #include "platform/files/FolderListing.h"
 #include "platform/ui/MessageQueue.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "subjectmodel/VSubjectModelServices.h"
 #include "subjectmodel/dialogs/ModelDialogControls.h"
 #include "views/VDlgAppearenceDisplaySet.h"

@@ -5,7 +5,7 @@
 #include "datamodel/VTreeNode.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/dlg/DataExchange.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "subjectmodel/dialogs/ModelDialogControls.h"
 #include "units/VUnitManager.h"
 

@@ -12,7 +12,7 @@
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Window.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/ModelBuildingResources.h"
 #include "subjectmodel/VDataWrapObject.h"
 #include "subjectmodel/dialogs/ModelDialogControls.h"

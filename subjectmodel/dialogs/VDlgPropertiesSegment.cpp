@@ -7,7 +7,7 @@
 #include "platform/ctl/ControlMessages.h"
 #include "platform/files/FolderListing.h"
 #include "platform/ui/MessageQueue.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "subjectmodel/dialogs/ModelDialogControls.h"
 #include "subjectmodel/dialogs/VDlgAppearenceSegment.h"
 #include "subjectmodel/dialogs/VDlgEditMeshSegment.h"

@@ -7,7 +7,7 @@
 #include "datamodel/VMatrix.h"
 #include "datamodel/VVector.h"
 #include "datamodel/VVectorGaussian.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "subjectmodel/VKinematicCharacter.h"
 #include "subjectmodel/VKinematicJoint.h"
 #include "subjectmodel/VKinematicMarker.h"

@@ -13,7 +13,7 @@
 #include "datamodel/IDataManagementControl.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VInterface.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "subjectmodel/VDataSubjectMeasurement.h"
 #include "subjectmodel/VSubjectModelServices.h"
 #include "subjectmodel/tests/ModelTreeSupport.h"

@@ -18,7 +18,7 @@
 #include "foundation/VXMLSerializer.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/FolderListing.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/SubjectModelStrings.h"
 #include "subjectmodel/VDataMuscle.h"
 #include "subjectmodel/VDataMuscleModel.h"

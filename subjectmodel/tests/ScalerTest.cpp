@@ -11,7 +11,7 @@
 #include "datamodel/VVectorGaussian.h"
 #include "foundation/C3Matrix.h"
 #include "foundation/VXMLPlatform.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/SubjectModelStrings.h"
 #include "subjectmodel/VDataParameter.h"
 #include "subjectmodel/VKinematicModelReader.h"

@@ -11,7 +11,7 @@
 #include "prefs/dialogs/VDlgPreference.h"
 #include "prefs/dialogs/VPreferencesEdit.h"
 #include "prefs/dialogs/VPropertyPage.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "viewer/tests/ViewerTest.h"
 
 namespace viewer::test {

@@ -8,7 +8,7 @@
 #include "platform/fw/DocTemplate.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/ui/MessageQueue.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VTimeDialogBar.h"
 #include "shell/VValdrinViewerDoc.h"

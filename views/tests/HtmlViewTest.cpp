@@ -25,7 +25,7 @@
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/Window.h"
 #include "platform/web/HtmlPage.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/HtmlViewStrings.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VReportFrame.h"

@@ -36,7 +36,7 @@
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/VirtualTime.h"
 #include "platform/ui/Window.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/MovieStrings.h"
 #include "resources/strings/ViewStrings.h"
 #include "shell/VActiveFrameResource.h"

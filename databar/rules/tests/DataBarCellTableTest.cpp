@@ -13,7 +13,7 @@
 #include "datamodel/VTypeRegistry.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/testkit/TempDir.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "units/VUnitManager.h"
 
 namespace {

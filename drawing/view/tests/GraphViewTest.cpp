@@ -64,7 +64,7 @@
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/VirtualTime.h"
 #include "platform/ui/Window.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "realtime/VDataRealTimeMarker.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"

@@ -28,7 +28,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/VirtualTime.h"
 #include "platform/ui/Window.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/OfficeExportResources.h"
 #include "resources/strings/ShellStrings.h"
 #include "shell/VActiveFrameResource.h"

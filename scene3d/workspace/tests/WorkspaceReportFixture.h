@@ -33,7 +33,7 @@
 #include "platform/ui/Paint.h"
 #include "platform/ui/VirtualTime.h"
 #include "platform/ui/Window.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/ViewStrings.h"
 #include "scene3d/CS3dCamera.h"
 #include "scene3d/CS3dScene.h"

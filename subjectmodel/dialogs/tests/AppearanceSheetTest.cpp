@@ -13,7 +13,7 @@
 #include "platform/dlg/PropertySheet.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/ui/Window.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/ProgramResources.h"
 #include "subjectmodel/VSubjectModelServices.h"
 #include "subjectmodel/dialogs/VDlgAppearenceSegment.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "prefs/store/SPreference.h"
+#include "prefstore/SPreference.h"
 
 class SPreferenceInteger : public SPreference {
  public:

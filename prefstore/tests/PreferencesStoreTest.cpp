@@ -4,8 +4,8 @@
 
 #include "foundation/VExceptionServices.h"
 #include "platform/prompt/Requests.h"
-#include "prefs/store/SCharFormat.h"
-#include "prefs/store/tests/PrefsFixture.h"
+#include "prefstore/SCharFormat.h"
+#include "prefstore/tests/PrefsFixture.h"
 #include "resources/strings/PrefsStrings.h"
 
 namespace {

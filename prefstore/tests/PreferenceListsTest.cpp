@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/menu/Menu.h"
-#include "prefs/store/tests/PrefsFixture.h"
+#include "prefstore/tests/PrefsFixture.h"
 #include "units/VUnit.h"
 
 namespace {

@@ -1,14 +1,14 @@
-#include "prefs/store/SPreference.h"
+#include "prefstore/SPreference.h"
 
 #include <cctype>
 #include <limits>
 
 #include "platform/res/ResourceModule.h"
-#include "prefs/store/SPreferenceColour.h"
-#include "prefs/store/SPreferenceInteger.h"
-#include "prefs/store/SPreferenceMap.h"
-#include "prefs/store/SPreferenceString.h"
-#include "prefs/store/VPreferenceStorage.h"
+#include "prefstore/SPreferenceColour.h"
+#include "prefstore/SPreferenceInteger.h"
+#include "prefstore/SPreferenceMap.h"
+#include "prefstore/SPreferenceString.h"
+#include "prefstore/VPreferenceStorage.h"
 #include "resources/strings/PrefsStrings.h"
 
 SPreference::SPreference(int32_t key_id, int32_t text_id, SPreferenceBrowse browse)

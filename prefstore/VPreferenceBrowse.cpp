@@ -1,8 +1,8 @@
-#include "prefs/store/VPreferenceBrowse.h"
+#include "prefstore/VPreferenceBrowse.h"
 
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
-#include "prefs/store/SPreference.h"
+#include "prefstore/SPreference.h"
 #include "resources/strings/PrefsStrings.h"
 
 namespace ids = resources::ids;

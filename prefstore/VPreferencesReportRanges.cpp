@@ -2,7 +2,7 @@
 // packed report shows the same on a machine whose lists differ.
 
 #include "foundation/VObjectStreamer.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/FoundationStrings.h"
 #include "units/VUnitManager.h"
 

@@ -1,4 +1,4 @@
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 
 #include <optional>
 
@@ -8,9 +8,9 @@
 #include "platform/store/AppProfile.h"
 #include "platform/store/Registry.h"
 #include "platform/sys/Process.h"
-#include "prefs/store/SCharFormat.h"
-#include "prefs/store/SPreference.h"
-#include "prefs/store/VPreferenceStorage.h"
+#include "prefstore/SCharFormat.h"
+#include "prefstore/SPreference.h"
+#include "prefstore/VPreferenceStorage.h"
 #include "resources/strings/PrefsStrings.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <map>
 
-#include "prefs/store/SPreference.h"
+#include "prefstore/SPreference.h"
 
 class SPreferenceMap : public SPreference {
  public:

@@ -1,4 +1,4 @@
-#include "prefs/store/SRange.h"
+#include "prefstore/SRange.h"
 
 #include <algorithm>
 

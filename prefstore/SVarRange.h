@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "prefs/store/SRange.h"
+#include "prefstore/SRange.h"
 
 struct SVarRange {
   std::string name;  // without the leading "$" of the file

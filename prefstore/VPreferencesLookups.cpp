@@ -6,7 +6,7 @@
 #include "platform/base/AsciiCase.h"
 #include "platform/menu/Menu.h"
 #include "platform/res/ResourceModule.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/PrefsStrings.h"
 #include "units/VUnit.h"
 #include "units/VUnitManager.h"

@@ -11,9 +11,9 @@
 #include "platform/store/Registry.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/testkit/TempDir.h"
-#include "prefs/store/SPreference.h"
-#include "prefs/store/VPreferenceStorage.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/SPreference.h"
+#include "prefstore/VPreferenceStorage.h"
+#include "prefstore/VPreferences.h"
 #include "units/VUnitManager.h"
 
 class PrefsFixture : public plat::testkit::Fixture {

@@ -13,7 +13,7 @@
 #include "platform/base/Cp1252.h"
 #include "platform/files/CaseLookup.h"
 #include "platform/store/AtomicFile.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/VPreferences.h"
 #include "units/VUnit.h"
 #include "units/VUnitManager.h"
 

@@ -2,12 +2,12 @@
 
 #include <map>
 
-#include "prefs/store/SPreferenceColour.h"
-#include "prefs/store/SPreferenceInteger.h"
-#include "prefs/store/SPreferenceMap.h"
-#include "prefs/store/SPreferenceString.h"
-#include "prefs/store/VPreferenceBrowse.h"
-#include "prefs/store/tests/PrefsFixture.h"
+#include "prefstore/SPreferenceColour.h"
+#include "prefstore/SPreferenceInteger.h"
+#include "prefstore/SPreferenceMap.h"
+#include "prefstore/SPreferenceString.h"
+#include "prefstore/VPreferenceBrowse.h"
+#include "prefstore/tests/PrefsFixture.h"
 #include "resources/strings/PrefsStrings.h"
 
 namespace {

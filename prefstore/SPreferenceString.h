@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "prefs/store/SPreference.h"
+#include "prefstore/SPreference.h"
 
 class SPreferenceString : public SPreference {
  public:

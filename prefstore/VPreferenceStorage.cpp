@@ -1,4 +1,4 @@
-#include "prefs/store/VPreferenceStorage.h"
+#include "prefstore/VPreferenceStorage.h"
 
 #include "platform/store/AppProfile.h"
 #include "platform/store/IniFile.h"

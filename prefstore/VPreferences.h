@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "platform/base/Color.h"
-#include "prefs/store/SNormInfo.h"
-#include "prefs/store/SRange.h"
-#include "prefs/store/SVarRange.h"
+#include "prefstore/SNormInfo.h"
+#include "prefstore/SRange.h"
+#include "prefstore/SVarRange.h"
 
 namespace plat::menu {
 class Menu;

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "platform/res/ResourceModule.h"
-#include "prefs/store/SPreferenceColour.h"
-#include "prefs/store/SPreferenceInteger.h"
-#include "prefs/store/SPreferenceMap.h"
-#include "prefs/store/SPreferenceString.h"
-#include "prefs/store/VPreferenceBrowse.h"
-#include "prefs/store/VPreferences.h"
+#include "prefstore/SPreferenceColour.h"
+#include "prefstore/SPreferenceInteger.h"
+#include "prefstore/SPreferenceMap.h"
+#include "prefstore/SPreferenceString.h"
+#include "prefstore/VPreferenceBrowse.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/PrefsStrings.h"
 
 namespace {

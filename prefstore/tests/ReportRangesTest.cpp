@@ -4,7 +4,7 @@
 
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
-#include "prefs/store/tests/PrefsFixture.h"
+#include "prefstore/tests/PrefsFixture.h"
 #include "units/VUnit.h"
 
 namespace {

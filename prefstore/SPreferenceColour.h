@@ -3,7 +3,7 @@
 // 32-bit number in the registry. Its control shows the decimal number.
 
 #include "platform/base/Color.h"
-#include "prefs/store/SPreference.h"
+#include "prefstore/SPreference.h"
 
 class SPreferenceColour : public SPreference {
  public:
