@@ -10,7 +10,8 @@
 #   foundation          foundation/                     platform/, resources/strings/
 #   units               units/                          foundation's, foundation/
 #   preferences store   prefstore/                      the units', units/
-#   data model          datamodel/                      the store's, prefstore/, fileio/office/
+#   workbooks           office/                         platform/, resources/
+#   data model          datamodel/                      the store's, prefstore/, office/
 #   data bar rules      databar/rules/                  the data model's, resources/
 #   subject model       subjectmodel/ but dialogs/      the data model's, resources/
 #   derived data        derived/                        the subject model's, subjectmodel/
@@ -33,7 +34,7 @@
 # So the report views (views/) sit below the shell: what they ask of the running program (the
 # active report, the main frame's bars and clipboards) goes through views/IReportDocument.h and
 # views/VReportServices.h, which the shell fills in. The data model writes spreadsheet values
-# through the workbook target (fileio/office), which links only the platform. Tests, the test
+# through the workbook library (office/), which links only the platform. Tests, the test
 # kit and the shell's test fixtures are not layers of the programs and are not checked.
 #
 # cmake -DSOURCE_DIR=<top of the tree> -P CheckLayers.cmake
@@ -78,7 +79,7 @@ set(platform_headers "platform/")
 set(foundation_headers "${platform_headers}|foundation/|resources/strings/")
 set(units_headers "${foundation_headers}|units/")
 set(store_headers "${units_headers}|prefstore/")
-set(datamodel_headers "${store_headers}|datamodel/|fileio/office/")
+set(datamodel_headers "${store_headers}|datamodel/|office/")
 # Above the data model every layer may use the resources (strings, dialog templates, bitmaps).
 set(upper_headers "${datamodel_headers}|resources/")
 set(subjectmodel_headers "${upper_headers}|subjectmodel/[A-Za-z0-9_]+\\.h$")
@@ -95,6 +96,7 @@ check_layer("platform" "^platform/" "^(${platform_headers})" platform)
 check_layer("foundation" "^foundation/" "^(${foundation_headers})" foundation)
 check_layer("units" "^units/" "^(${units_headers})" units)
 check_layer("preferences store" "^prefstore/" "^(${store_headers})" prefstore)
+check_layer("workbooks" "^office/" "^(platform/|resources/|office/)" office)
 check_layer("data model" "^datamodel/" "^(${datamodel_headers})" datamodel)
 # The data bar's rules (pages, cells, layout, texts) sit on the data model alone, below the bar's
 # window, so that they build and test without the shell.

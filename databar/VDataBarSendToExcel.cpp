@@ -1,8 +1,8 @@
 #include "databar/VDataBarSendToExcel.h"
 
 #include "datamodel/VTreeNode.h"
-#include "fileio/office/VExcelExport.h"
-#include "fileio/office/VExcelFileExport.h"
+#include "office/VExcelExport.h"
+#include "office/VExcelFileExport.h"
 #include "platform/files/FileSystem.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"

@@ -8,7 +8,7 @@
 #include "datamodel/VDataModelServices.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VRange.h"
-#include "fileio/office/VExcelExport.h"
+#include "office/VExcelExport.h"
 #include "platform/office/Variant.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/FileioStrings.h"

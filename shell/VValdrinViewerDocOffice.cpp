@@ -9,8 +9,8 @@
 
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
-#include "fileio/office/VExcelExport.h"
-#include "fileio/office/VExcelFileExport.h"
+#include "office/VExcelExport.h"
+#include "office/VExcelFileExport.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/files/FileSystem.h"
 #include "platform/fw/CommandState.h"

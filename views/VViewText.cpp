@@ -9,9 +9,9 @@
 
 #include "datamodel/VDataRTF.h"
 #include "datamodel/VTreeNode.h"
-#include "fileio/office/VWordExport.h"
 #include "foundation/VExceptionFile.h"
 #include "foundation/VFileException.h"
+#include "office/VWordExport.h"
 #include "platform/dlg/CommonDialogs.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/files/CaseLookup.h"

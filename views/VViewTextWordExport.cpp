@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fileio/office/VWordExport.h"
+#include "office/VWordExport.h"
 #include "platform/richtext/RichFormats.h"
 #include "platform/ui/Clipboard.h"
 #include "views/CRichEditCtrl2.h"

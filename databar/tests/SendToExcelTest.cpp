@@ -15,7 +15,7 @@
 #include "datamodel/VDataTreeCtrl.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VTreeNode.h"
-#include "fileio/office/VExcelExport.h"
+#include "office/VExcelExport.h"
 #include "platform/ctl/TreeView.h"
 #include "platform/office/Package.h"
 #include "platform/office/XlsxWorkbook.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "datamodel/tests/EventContextSupport.h"
-#include "fileio/office/VExcelExport.h"
+#include "office/VExcelExport.h"
 #include "platform/fw/UserException.h"
 #include "platform/office/Workbook.h"
 

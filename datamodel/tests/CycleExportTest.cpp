@@ -7,7 +7,7 @@
 #include "datamodel/VDouble.h"
 #include "datamodel/tests/EnvelopeDouble.h"
 #include "datamodel/tests/EventContextSupport.h"
-#include "fileio/office/VExcelExport.h"
+#include "office/VExcelExport.h"
 #include "platform/office/Workbook.h"
 
 namespace {

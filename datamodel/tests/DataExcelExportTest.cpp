@@ -9,7 +9,7 @@
 #include "datamodel/VRange.h"
 #include "datamodel/VVector.h"
 #include "datamodel/tests/ValueTestSupport.h"
-#include "fileio/office/VExcelExport.h"
+#include "office/VExcelExport.h"
 #include "platform/office/Workbook.h"
 #include "platform/prompt/Requests.h"
 

@@ -1,4 +1,4 @@
-#include "fileio/office/VExcelExport.h"
+#include "office/VExcelExport.h"
 
 #include "platform/fw/UserException.h"
 #include "platform/office/AutomationError.h"

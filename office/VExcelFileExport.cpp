@@ -1,8 +1,8 @@
-#include "fileio/office/VExcelFileExport.h"
+#include "office/VExcelFileExport.h"
 
 #include <memory>
 
-#include "fileio/office/VExcelExport.h"
+#include "office/VExcelExport.h"
 #include "platform/fw/UserException.h"
 #include "platform/office/AutomationError.h"
 #include "platform/office/XlsxWorkbook.h"

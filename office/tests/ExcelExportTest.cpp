@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "fileio/office/VExcelExport.h"
+#include "office/VExcelExport.h"
 #include "platform/fw/UserException.h"
 #include "platform/office/AutomationError.h"
 #include "platform/office/Workbook.h"

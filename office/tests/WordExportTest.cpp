@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "fileio/office/VWordExport.h"
+#include "office/VWordExport.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/office/DocxDocument.h"

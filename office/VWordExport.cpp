@@ -1,4 +1,4 @@
-#include "fileio/office/VWordExport.h"
+#include "office/VWordExport.h"
 
 #include <algorithm>
 #include <exception>
