@@ -13,7 +13,7 @@
 #   workbooks           office/                         platform/, resources/
 #   data model          datamodel/                      the store's, prefstore/, office/
 #   data bar rules      databar/rules/                  the data model's, resources/
-#   subject model       subjectmodel/ but dialogs/      the data model's, resources/
+#   subject model       subjectmodel/                   the data model's, resources/
 #   derived data        derived/                        the subject model's, subjectmodel/
 #   drawing             drawing/ but view/              derived data's, derived/
 #   importers           fileio/                         the subject model's, subjectmodel/
@@ -23,7 +23,7 @@
 #   report views        views/                          the 3-D scene's but scene3d/, the
 #                                                       preference dialogs', the host's
 #   live data           realtime/                       the 3-D scene's
-#   model dialogs       subjectmodel/dialogs/           the report views'
+#   model dialogs       modeldialogs/                   the report views'
 #   graph view          drawing/view/                   the report views'
 #   workspace view      scene3d/workspace/              the report views', scene3d/, the model
 #                                                       dialogs
@@ -82,7 +82,7 @@ set(store_headers "${units_headers}|prefstore/")
 set(datamodel_headers "${store_headers}|datamodel/|office/")
 # Above the data model every layer may use the resources (strings, dialog templates, bitmaps).
 set(upper_headers "${datamodel_headers}|resources/")
-set(subjectmodel_headers "${upper_headers}|subjectmodel/[A-Za-z0-9_]+\\.h$")
+set(subjectmodel_headers "${upper_headers}|subjectmodel/")
 set(derived_headers "${subjectmodel_headers}|derived/")
 set(drawing_headers "${derived_headers}|drawing/[A-Za-z0-9_]+\\.h$")
 set(importer_headers "${subjectmodel_headers}|fileio/")
@@ -90,7 +90,7 @@ set(prefs_dialog_headers "${upper_headers}|prefs/dialogs/|prefs/templates/")
 set(host_headers "${upper_headers}|prefs/host/|tessark/TessarkClassIds\\.h$")
 set(scene_headers "${drawing_headers}|${importer_headers}|scene3d/[A-Za-z0-9_]+\\.h$")
 set(views_headers "${scene_headers}|${prefs_dialog_headers}|${host_headers}|views/")
-set(model_dialog_headers "${views_headers}|subjectmodel/dialogs/")
+set(model_dialog_headers "${views_headers}|modeldialogs/")
 
 check_layer("platform" "^platform/" "^(${platform_headers})" platform)
 check_layer("foundation" "^foundation/" "^(${foundation_headers})" foundation)
@@ -103,8 +103,7 @@ check_layer("data model" "^datamodel/" "^(${datamodel_headers})" datamodel)
 check_layer("data bar rules" "^databar/rules/" "^(${upper_headers}|databar/rules/)"
   databar/rules)
 
-check_layer("subject model" "^subjectmodel/" "^(${subjectmodel_headers})" subjectmodel
-  EXCEPT "^subjectmodel/dialogs/")
+check_layer("subject model" "^subjectmodel/" "^(${subjectmodel_headers})" subjectmodel)
 check_layer("derived data" "^derived/" "^(${derived_headers})" derived)
 check_layer("drawing" "^drawing/" "^(${drawing_headers})" drawing EXCEPT "^drawing/view/")
 check_layer("importers" "^fileio/" "^(${importer_headers})" fileio)
@@ -114,8 +113,7 @@ check_layer("control host" "^prefs/host/" "^(${host_headers})" prefs/host)
 check_layer("3-D scene" "^scene3d/" "^(${scene_headers})" scene3d EXCEPT "^scene3d/workspace/")
 check_layer("report views" "^views/" "^(${views_headers})" views)
 check_layer("live data" "^realtime/" "^(${scene_headers}|realtime/)" realtime)
-check_layer("model dialogs" "^subjectmodel/dialogs/" "^(${model_dialog_headers})"
-  subjectmodel/dialogs)
+check_layer("model dialogs" "^modeldialogs/" "^(${model_dialog_headers})" modeldialogs)
 check_layer("graph view" "^drawing/view/" "^(${views_headers}|drawing/)" drawing/view)
 check_layer("workspace view" "^scene3d/workspace/" "^(${model_dialog_headers}|scene3d/)"
   scene3d/workspace)

@@ -23,6 +23,7 @@
 #include "derived/VDataFunctionMuscleLength.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/view/VViewGraph.h"
+#include "modeldialogs/VDlgAddVirtMarker.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
@@ -45,7 +46,6 @@
 #include "subjectmodel/VDataJoint.h"
 #include "subjectmodel/VDataMuscle.h"
 #include "subjectmodel/VDataSegment.h"
-#include "subjectmodel/dialogs/VDlgAddVirtMarker.h"
 #include "views/VDlgNonModal.h"
 #include "views/VVisualiseData.h"
 

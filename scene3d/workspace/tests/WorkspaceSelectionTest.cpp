@@ -18,6 +18,7 @@
 #include "derived/VDataFunctionMagnitude.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/view/VViewGraph.h"
+#include "modeldialogs/VDlgVirtualMarkerSettings.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/menu/Menu.h"
 #include "platform/ui/Focus.h"
@@ -25,7 +26,6 @@
 #include "resources/strings/WorkspaceEditStrings.h"
 #include "scene3d/workspace/tests/WorkspaceReportFixture.h"
 #include "subjectmodel/VDataDualPercentMarker.h"
-#include "subjectmodel/dialogs/VDlgVirtualMarkerSettings.h"
 
 namespace {
 

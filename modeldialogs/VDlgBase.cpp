@@ -1,4 +1,4 @@
-#include "subjectmodel/dialogs/VDlgBase.h"
+#include "modeldialogs/VDlgBase.h"
 
 #include "datamodel/VDataExpressionValue.h"
 #include "platform/ui/Window.h"

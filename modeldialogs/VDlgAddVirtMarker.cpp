@@ -1,4 +1,4 @@
-#include "subjectmodel/dialogs/VDlgAddVirtMarker.h"
+#include "modeldialogs/VDlgAddVirtMarker.h"
 
 #include "platform/dlg/DataExchange.h"
 

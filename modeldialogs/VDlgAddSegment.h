@@ -12,7 +12,7 @@
 
 #include <array>
 
-#include "subjectmodel/dialogs/VDlgBase.h"
+#include "modeldialogs/VDlgBase.h"
 
 class VDlgAddSegment : public VDlgBase {
  public:

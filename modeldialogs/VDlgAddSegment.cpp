@@ -1,8 +1,8 @@
-#include "subjectmodel/dialogs/VDlgAddSegment.h"
+#include "modeldialogs/VDlgAddSegment.h"
 
+#include "modeldialogs/ModelDialogControls.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/dlg/DataExchange.h"
-#include "subjectmodel/dialogs/ModelDialogControls.h"
 
 using namespace model_dialogs;
 

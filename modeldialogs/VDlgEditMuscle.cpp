@@ -1,10 +1,11 @@
-#include "subjectmodel/dialogs/VDlgEditMuscle.h"
+#include "modeldialogs/VDlgEditMuscle.h"
 
 #include <cstdio>
 
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeSegment.h"
+#include "modeldialogs/ModelDialogControls.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/dlg/DataExchange.h"
 #include "platform/prompt/Prompt.h"
@@ -16,7 +17,6 @@
 #include "subjectmodel/VDataMuscle.h"
 #include "subjectmodel/VDataMuscleModel.h"
 #include "subjectmodel/VDataWrapObject.h"
-#include "subjectmodel/dialogs/ModelDialogControls.h"
 
 using namespace model_dialogs;
 namespace et = element_type;

@@ -9,7 +9,7 @@
 
 #include <array>
 
-#include "subjectmodel/dialogs/VDlgBase.h"
+#include "modeldialogs/VDlgBase.h"
 
 struct SExpressionEditorSetup;
 

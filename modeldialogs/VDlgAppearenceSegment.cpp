@@ -1,12 +1,12 @@
-#include "subjectmodel/dialogs/VDlgAppearenceSegment.h"
+#include "modeldialogs/VDlgAppearenceSegment.h"
 
+#include "modeldialogs/ModelDialogControls.h"
 #include "platform/base/AsciiCase.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/files/FolderListing.h"
 #include "platform/ui/MessageQueue.h"
 #include "prefstore/VPreferences.h"
 #include "subjectmodel/VSubjectModelServices.h"
-#include "subjectmodel/dialogs/ModelDialogControls.h"
 #include "views/VDlgAppearenceDisplaySet.h"
 #include "views/VPropertySheet.h"
 

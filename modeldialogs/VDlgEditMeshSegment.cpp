@@ -1,7 +1,7 @@
-#include "subjectmodel/dialogs/VDlgEditMeshSegment.h"
+#include "modeldialogs/VDlgEditMeshSegment.h"
 
+#include "modeldialogs/ModelDialogControls.h"
 #include "platform/dlg/DataExchange.h"
-#include "subjectmodel/dialogs/ModelDialogControls.h"
 
 using namespace model_dialogs;
 

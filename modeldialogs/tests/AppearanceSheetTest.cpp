@@ -8,6 +8,9 @@
 
 #include <string>
 
+#include "modeldialogs/VDlgAppearenceSegment.h"
+#include "modeldialogs/VDlgPropertiesSegment.h"
+#include "modeldialogs/VModelDialogs.h"
 #include "platform/dlg/DataExchange.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/dlg/PropertySheet.h"
@@ -16,9 +19,6 @@
 #include "prefstore/VPreferences.h"
 #include "resources/ProgramResources.h"
 #include "subjectmodel/VSubjectModelServices.h"
-#include "subjectmodel/dialogs/VDlgAppearenceSegment.h"
-#include "subjectmodel/dialogs/VDlgPropertiesSegment.h"
-#include "subjectmodel/dialogs/VModelDialogs.h"
 #include "views/VDlgAppearenceDisplaySet.h"
 #include "views/VPropertySheet.h"
 

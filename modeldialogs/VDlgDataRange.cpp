@@ -1,12 +1,12 @@
-#include "subjectmodel/dialogs/VDlgDataRange.h"
+#include "modeldialogs/VDlgDataRange.h"
 
 #include "datamodel/VData.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
+#include "modeldialogs/ModelDialogControls.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/dlg/DataExchange.h"
 #include "prefstore/VPreferences.h"
-#include "subjectmodel/dialogs/ModelDialogControls.h"
 #include "units/VUnitManager.h"
 
 using namespace model_dialogs;

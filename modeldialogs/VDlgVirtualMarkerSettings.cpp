@@ -1,10 +1,10 @@
-#include "subjectmodel/dialogs/VDlgVirtualMarkerSettings.h"
+#include "modeldialogs/VDlgVirtualMarkerSettings.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "modeldialogs/ModelDialogControls.h"
 #include "platform/dlg/DataExchange.h"
-#include "subjectmodel/dialogs/ModelDialogControls.h"
 
 using namespace model_dialogs;
 

@@ -1,21 +1,21 @@
-#include "subjectmodel/dialogs/VModelDialogs.h"
+#include "modeldialogs/VModelDialogs.h"
 
 #include <memory>
 
 #include "datamodel/VData.h"
 #include "datamodel/VDataExpressionValue.h"
 #include "datamodel/VExpressionServices.h"
+#include "modeldialogs/VDlgAddFunc.h"
+#include "modeldialogs/VDlgAddSegment.h"
+#include "modeldialogs/VDlgAddVirtMarker.h"
+#include "modeldialogs/VDlgAppearenceSegment.h"
+#include "modeldialogs/VDlgEditMuscle.h"
+#include "modeldialogs/VDlgEditWrapObject.h"
+#include "modeldialogs/VDlgPropertiesSegment.h"
+#include "modeldialogs/VDlgReparentTreeNode.h"
 #include "platform/res/ResourceModule.h"
 #include "prefs/dialogs/VPreferenceDialogs.h"
 #include "subjectmodel/VSubjectModelServices.h"
-#include "subjectmodel/dialogs/VDlgAddFunc.h"
-#include "subjectmodel/dialogs/VDlgAddSegment.h"
-#include "subjectmodel/dialogs/VDlgAddVirtMarker.h"
-#include "subjectmodel/dialogs/VDlgAppearenceSegment.h"
-#include "subjectmodel/dialogs/VDlgEditMuscle.h"
-#include "subjectmodel/dialogs/VDlgEditWrapObject.h"
-#include "subjectmodel/dialogs/VDlgPropertiesSegment.h"
-#include "subjectmodel/dialogs/VDlgReparentTreeNode.h"
 
 namespace {
 

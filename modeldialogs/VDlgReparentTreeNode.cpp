@@ -1,8 +1,8 @@
-#include "subjectmodel/dialogs/VDlgReparentTreeNode.h"
+#include "modeldialogs/VDlgReparentTreeNode.h"
 
 #include "datamodel/VTreeNode.h"
+#include "modeldialogs/ModelDialogControls.h"
 #include "platform/res/DialogTemplate.h"
-#include "subjectmodel/dialogs/ModelDialogControls.h"
 
 using namespace model_dialogs;
 

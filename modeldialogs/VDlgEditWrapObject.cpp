@@ -1,4 +1,4 @@
-#include "subjectmodel/dialogs/VDlgEditWrapObject.h"
+#include "modeldialogs/VDlgEditWrapObject.h"
 
 #include <cmath>
 
@@ -6,6 +6,8 @@
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeSegment.h"
+#include "modeldialogs/ModelDialogControls.h"
+#include "modeldialogs/VDlgDataRange.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/dlg/DataExchange.h"
 #include "platform/prompt/Prompt.h"
@@ -15,8 +17,6 @@
 #include "prefstore/VPreferences.h"
 #include "resources/ModelBuildingResources.h"
 #include "subjectmodel/VDataWrapObject.h"
-#include "subjectmodel/dialogs/ModelDialogControls.h"
-#include "subjectmodel/dialogs/VDlgDataRange.h"
 #include "units/VUnit.h"
 #include "units/VUnitManager.h"
 

@@ -5,7 +5,7 @@
 //
 // User-interface thread only.
 
-#include "subjectmodel/dialogs/VDlgBase.h"
+#include "modeldialogs/VDlgBase.h"
 
 class VDlgAddVirtMarker : public VDlgBase {
  public:

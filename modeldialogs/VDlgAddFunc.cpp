@@ -1,10 +1,10 @@
-#include "subjectmodel/dialogs/VDlgAddFunc.h"
+#include "modeldialogs/VDlgAddFunc.h"
 
 #include "datamodel/VExpressionServices.h"
+#include "modeldialogs/ModelDialogControls.h"
 #include "platform/dlg/DataExchange.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/DatamodelStrings.h"
-#include "subjectmodel/dialogs/ModelDialogControls.h"
 
 using namespace model_dialogs;
 

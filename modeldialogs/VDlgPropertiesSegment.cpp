@@ -1,16 +1,16 @@
-#include "subjectmodel/dialogs/VDlgPropertiesSegment.h"
+#include "modeldialogs/VDlgPropertiesSegment.h"
 
 #include "datamodel/VDataMesh.h"
 #include "datamodel/VDocumentDataServices.h"
 #include "datamodel/VTreeNode.h"
+#include "modeldialogs/ModelDialogControls.h"
+#include "modeldialogs/VDlgAppearenceSegment.h"
+#include "modeldialogs/VDlgEditMeshSegment.h"
 #include "platform/base/AsciiCase.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/files/FolderListing.h"
 #include "platform/ui/MessageQueue.h"
 #include "prefstore/VPreferences.h"
-#include "subjectmodel/dialogs/ModelDialogControls.h"
-#include "subjectmodel/dialogs/VDlgAppearenceSegment.h"
-#include "subjectmodel/dialogs/VDlgEditMeshSegment.h"
 
 using namespace model_dialogs;
 namespace ctl = plat::ctl;

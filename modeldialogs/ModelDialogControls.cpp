@@ -1,4 +1,4 @@
-#include "subjectmodel/dialogs/ModelDialogControls.h"
+#include "modeldialogs/ModelDialogControls.h"
 
 #include <cstdio>
 
