@@ -15,7 +15,7 @@
 #   data bar rules      databar/rules/                  the data model's, resources/
 #   subject model       subjectmodel/                   the data model's, resources/
 #   derived data        derived/                        the subject model's, subjectmodel/
-#   drawing             drawing/ but view/              derived data's, derived/
+#   drawing             drawing/                        derived data's, derived/
 #   importers           fileio/                         the subject model's, subjectmodel/
 #   preference dialogs  prefs/dialogs/, templates/      the data model's, resources/
 #   control host        prefs/host/                     the data model's, its class ids
@@ -24,7 +24,7 @@
 #                                                       preference dialogs', the host's
 #   live data           realtime/                       the 3-D scene's
 #   model dialogs       modeldialogs/                   the report views'
-#   graph view          drawing/view/                   the report views'
+#   graph view          graphview/                      the report views', drawing/
 #   workspace view      scene3d/workspace/              the report views', scene3d/, the model
 #                                                       dialogs
 #   data bar            databar/                        the report views', databar/rules/
@@ -84,7 +84,7 @@ set(datamodel_headers "${store_headers}|datamodel/|office/")
 set(upper_headers "${datamodel_headers}|resources/")
 set(subjectmodel_headers "${upper_headers}|subjectmodel/")
 set(derived_headers "${subjectmodel_headers}|derived/")
-set(drawing_headers "${derived_headers}|drawing/[A-Za-z0-9_]+\\.h$")
+set(drawing_headers "${derived_headers}|drawing/")
 set(importer_headers "${subjectmodel_headers}|fileio/")
 set(prefs_dialog_headers "${upper_headers}|prefs/dialogs/|prefs/templates/")
 set(host_headers "${upper_headers}|prefs/host/|tessark/TessarkClassIds\\.h$")
@@ -105,7 +105,7 @@ check_layer("data bar rules" "^databar/rules/" "^(${upper_headers}|databar/rules
 
 check_layer("subject model" "^subjectmodel/" "^(${subjectmodel_headers})" subjectmodel)
 check_layer("derived data" "^derived/" "^(${derived_headers})" derived)
-check_layer("drawing" "^drawing/" "^(${drawing_headers})" drawing EXCEPT "^drawing/view/")
+check_layer("drawing" "^drawing/" "^(${drawing_headers})" drawing)
 check_layer("importers" "^fileio/" "^(${importer_headers})" fileio)
 check_layer("preference dialogs" "^prefs/(dialogs|templates)/" "^(${prefs_dialog_headers})"
   prefs/dialogs prefs/templates)
@@ -114,7 +114,7 @@ check_layer("3-D scene" "^scene3d/" "^(${scene_headers})" scene3d EXCEPT "^scene
 check_layer("report views" "^views/" "^(${views_headers})" views)
 check_layer("live data" "^realtime/" "^(${scene_headers}|realtime/)" realtime)
 check_layer("model dialogs" "^modeldialogs/" "^(${model_dialog_headers})" modeldialogs)
-check_layer("graph view" "^drawing/view/" "^(${views_headers}|drawing/)" drawing/view)
+check_layer("graph view" "^graphview/" "^(${views_headers}|graphview/)" graphview)
 check_layer("workspace view" "^scene3d/workspace/" "^(${model_dialog_headers}|scene3d/)"
   scene3d/workspace)
 check_layer("data bar" "^databar/" "^(${views_headers}|databar/)" databar)

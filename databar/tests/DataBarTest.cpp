@@ -17,7 +17,7 @@
 #include "datamodel/VVisual.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualRootNode.h"
-#include "drawing/view/VViewGraph.h"
+#include "graphview/VViewGraph.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ctl/ListView.h"
 #include "platform/ctl/TreeView.h"

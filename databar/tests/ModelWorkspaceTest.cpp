@@ -22,7 +22,7 @@
 #include "derived/VDataFunctionMassCentre.h"
 #include "derived/VDataFunctionMuscleLength.h"
 #include "drawing/VVisualGraphTrace.h"
-#include "drawing/view/VViewGraph.h"
+#include "graphview/VViewGraph.h"
 #include "modeldialogs/VDlgAddVirtMarker.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/gfx/Bitmap.h"

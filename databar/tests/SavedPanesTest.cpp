@@ -13,7 +13,7 @@
 #include "databar/tests/DataBarFixture.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VTreeNode.h"
-#include "drawing/view/VViewGraph.h"
+#include "graphview/VViewGraph.h"
 #include "platform/ctl/ListView.h"
 #include "platform/fw/View.h"
 #include "platform/ui/Focus.h"

@@ -16,7 +16,7 @@
 #include "datamodel/VOperation.h"
 #include "datamodel/VOperationStack.h"
 #include "datamodel/VTreeNode.h"
-#include "drawing/view/VViewGraph.h"
+#include "graphview/VViewGraph.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"

@@ -17,7 +17,7 @@
 #include "derived/VDataFunctionGetComponent.h"
 #include "derived/VDataFunctionMagnitude.h"
 #include "drawing/VVisualGraphTrace.h"
-#include "drawing/view/VViewGraph.h"
+#include "graphview/VViewGraph.h"
 #include "modeldialogs/VDlgVirtualMarkerSettings.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/menu/Menu.h"

@@ -18,7 +18,7 @@
 #include "drawing/VVisualCursor.h"
 #include "drawing/VVisualRootNode.h"
 #include "drawing/tests/VisualTestSupport.h"
-#include "drawing/view/VViewTimebar.h"
+#include "graphview/VViewTimebar.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/menu/Menu.h"

@@ -18,7 +18,7 @@
 #include "drawing/VVisualRootNode.h"
 #include "drawing/VVisualRuler.h"
 #include "drawing/VVisualSelectionBar.h"
-#include "drawing/view/VViewGraph.h"
+#include "graphview/VViewGraph.h"
 #include "platform/fw/CommandState.h"
 #include "platform/fw/CommandTarget.h"
 #include "platform/gfx/Bitmap.h"

@@ -1,4 +1,4 @@
-#include "drawing/view/VViewGraph.h"
+#include "graphview/VViewGraph.h"
 
 #include "datamodel/VData.h"
 #include "datamodel/VDataSingleValue.h"

@@ -16,7 +16,7 @@
 #include "drawing/VVisualArea.h"
 #include "drawing/VVisualRootNode.h"
 #include "drawing/VVisualSelectionBar.h"
-#include "drawing/view/VViewGraph.h"
+#include "graphview/VViewGraph.h"
 #include "platform/fw/CommandState.h"
 #include "platform/fw/CommandTarget.h"
 #include "platform/menu/Menu.h"

@@ -11,7 +11,7 @@
 #include "datamodel/VInteger.h"
 #include "drawing/VVisualArea.h"
 #include "drawing/VVisualRootNode.h"
-#include "drawing/view/VViewGraph.h"
+#include "graphview/VViewGraph.h"
 #include "platform/fw/CommandState.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/prompt/Requests.h"

@@ -1,4 +1,4 @@
-#include "drawing/view/VViewTimebar.h"
+#include "graphview/VViewTimebar.h"
 
 #include <vector>
 
