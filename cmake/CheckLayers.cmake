@@ -19,13 +19,13 @@
 #   importers           fileio/                         the subject model's, subjectmodel/
 #   preference dialogs  prefs/dialogs/, templates/      the data model's, resources/
 #   control host        prefs/host/                     the data model's, its class ids
-#   3-D scene           scene3d/ but workspace/         drawing's, the importers'
+#   3-D scene           scene3d/                        drawing's, the importers'
 #   report views        views/                          the 3-D scene's but scene3d/, the
 #                                                       preference dialogs', the host's
 #   live data           realtime/                       the 3-D scene's
 #   model dialogs       modeldialogs/                   the report views'
 #   graph view          graphview/                      the report views', drawing/
-#   workspace view      scene3d/workspace/              the report views', scene3d/, the model
+#   workspace view      workspace/                      the report views', scene3d/, the model
 #                                                       dialogs
 #   data bar            databar/                        the report views', databar/rules/
 #   shell               shell/                          all of the above
@@ -88,7 +88,7 @@ set(drawing_headers "${derived_headers}|drawing/")
 set(importer_headers "${subjectmodel_headers}|fileio/")
 set(prefs_dialog_headers "${upper_headers}|prefs/dialogs/|prefs/templates/")
 set(host_headers "${upper_headers}|prefs/host/|tessark/TessarkClassIds\\.h$")
-set(scene_headers "${drawing_headers}|${importer_headers}|scene3d/[A-Za-z0-9_]+\\.h$")
+set(scene_headers "${drawing_headers}|${importer_headers}|scene3d/")
 set(views_headers "${scene_headers}|${prefs_dialog_headers}|${host_headers}|views/")
 set(model_dialog_headers "${views_headers}|modeldialogs/")
 
@@ -110,13 +110,12 @@ check_layer("importers" "^fileio/" "^(${importer_headers})" fileio)
 check_layer("preference dialogs" "^prefs/(dialogs|templates)/" "^(${prefs_dialog_headers})"
   prefs/dialogs prefs/templates)
 check_layer("control host" "^prefs/host/" "^(${host_headers})" prefs/host)
-check_layer("3-D scene" "^scene3d/" "^(${scene_headers})" scene3d EXCEPT "^scene3d/workspace/")
+check_layer("3-D scene" "^scene3d/" "^(${scene_headers})" scene3d)
 check_layer("report views" "^views/" "^(${views_headers})" views)
 check_layer("live data" "^realtime/" "^(${scene_headers}|realtime/)" realtime)
 check_layer("model dialogs" "^modeldialogs/" "^(${model_dialog_headers})" modeldialogs)
 check_layer("graph view" "^graphview/" "^(${views_headers}|graphview/)" graphview)
-check_layer("workspace view" "^scene3d/workspace/" "^(${model_dialog_headers}|scene3d/)"
-  scene3d/workspace)
+check_layer("workspace view" "^workspace/" "^(${model_dialog_headers}|workspace/)" workspace)
 check_layer("data bar" "^databar/" "^(${views_headers}|databar/)" databar)
 
 if(problems)

@@ -22,7 +22,6 @@
 #include "scene3d/VVisualS3dMassCentre.h"
 #include "scene3d/VVisualS3dMuscle.h"
 #include "scene3d/VWorkspaceExpressionVisuals.h"
-#include "scene3d/workspace/VViewWorkspace.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportVisualClock.h"
@@ -39,6 +38,7 @@
 #include "views/VViewStreamServices.h"
 #include "views/VViewVideo.h"
 #include "views/VVisualTarget.h"
+#include "workspace/VViewWorkspace.h"
 
 uint16_t VShellStreamServices::GetAppBuildNumber() const { return app_.GetBuildNumber(); }
 

@@ -40,7 +40,6 @@
 #include "scene3d/VVisualS3dKinds.h"
 #include "scene3d/VVisualS3dMassCentre.h"
 #include "scene3d/VVisualS3dMuscle.h"
-#include "scene3d/workspace/VViewWorkspace.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "subjectmodel/VDataJoint.h"
@@ -48,6 +47,7 @@
 #include "subjectmodel/VDataSegment.h"
 #include "views/VDlgNonModal.h"
 #include "views/VVisualiseData.h"
+#include "workspace/VViewWorkspace.h"
 
 namespace databar::test {
 namespace {

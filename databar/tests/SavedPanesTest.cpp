@@ -20,13 +20,13 @@
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
-#include "scene3d/workspace/VViewWorkspace.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "views/VPanedWnd.h"
+#include "workspace/VViewWorkspace.h"
 
 namespace databar::test {
 namespace {

@@ -36,7 +36,6 @@
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
-#include "scene3d/workspace/VViewWorkspace.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "shell/VTimeDialogBar.h"
@@ -48,6 +47,7 @@
 #include "views/VHyperlinkRegister.h"
 #include "views/VViewText.h"
 #include "views/VVisualiseData.h"
+#include "workspace/VViewWorkspace.h"
 
 namespace databar::test {
 namespace {

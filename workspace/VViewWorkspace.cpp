@@ -1,4 +1,4 @@
-#include "scene3d/workspace/VViewWorkspace.h"
+#include "workspace/VViewWorkspace.h"
 
 #include <algorithm>
 #include <cmath>

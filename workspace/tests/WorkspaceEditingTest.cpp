@@ -19,7 +19,7 @@
 #include "platform/ui/Keys.h"
 #include "resources/strings/ShellStrings.h"
 #include "resources/strings/WorkspaceEditStrings.h"
-#include "scene3d/workspace/tests/WorkspaceReportFixture.h"
+#include "workspace/tests/WorkspaceReportFixture.h"
 
 namespace {
 

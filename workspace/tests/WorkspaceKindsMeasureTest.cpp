@@ -17,7 +17,7 @@
 #include "resources/strings/ShellStrings.h"
 #include "resources/strings/WorkspaceEditStrings.h"
 #include "scene3d/VVisualS3dMassCentre.h"
-#include "scene3d/workspace/tests/WorkspaceReportFixture.h"
+#include "workspace/tests/WorkspaceReportFixture.h"
 
 namespace {
 

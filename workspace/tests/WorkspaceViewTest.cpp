@@ -4,7 +4,7 @@
 // through the view's commands, mouse and context menu, and the pane's camera and visuals kept
 // across a save and reopen and a hyperlink round trip.
 
-#include "scene3d/workspace/tests/WorkspaceReportFixture.h"
+#include "workspace/tests/WorkspaceReportFixture.h"
 
 namespace {
 

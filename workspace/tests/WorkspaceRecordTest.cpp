@@ -11,8 +11,8 @@
 #include "foundation/VStreamError.h"
 #include "platform/testkit/Fixture.h"
 #include "scene3d/VVisualS3d.h"
-#include "scene3d/workspace/VViewWorkspace.h"
 #include "units/VUnitManager.h"
+#include "workspace/VViewWorkspace.h"
 
 namespace {
 

@@ -41,8 +41,8 @@
 #include "scene3d/VVisualS3d.h"
 #include "scene3d/VVisualS3dKinds.h"
 #include "scene3d/VVisualS3dSubject.h"
-#include "scene3d/workspace/VViewWorkspace.h"
 #include "views/VColourMenu.h"
+#include "workspace/VViewWorkspace.h"
 
 namespace {
 

@@ -36,7 +36,6 @@
 #include "scene3d/VVisualS3d.h"
 #include "scene3d/VVisualS3dKinds.h"
 #include "scene3d/VVisualS3dMassCentre.h"
-#include "scene3d/workspace/VViewWorkspace.h"
 #include "subjectmodel/VDataDualPercentMarker.h"
 #include "subjectmodel/VDataMuscle.h"
 #include "subjectmodel/VDataPercentMarker.h"
@@ -45,6 +44,7 @@
 #include "views/VReportServices.h"
 #include "views/VValdrinTimeManager.h"
 #include "views/VVisualiseData.h"
+#include "workspace/VViewWorkspace.h"
 
 namespace {
 

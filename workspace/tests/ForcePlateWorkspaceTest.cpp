@@ -11,7 +11,7 @@
 #include "scene3d/VAppearenceTwoEnded.h"
 #include "scene3d/VVisualS3dForceplate.h"
 #include "scene3d/VVisualS3dTrace.h"
-#include "scene3d/workspace/tests/WorkspaceReportFixture.h"
+#include "workspace/tests/WorkspaceReportFixture.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include "scene3d/VAppearenceTwoEnded.h"
 #include "scene3d/VVisualS3dDisplaySet.h"
 #include "scene3d/VVisualS3dMKR.h"
-#include "scene3d/workspace/tests/WorkspaceReportFixture.h"
 #include "subjectmodel/VDataSegment.h"
 #include "subjectmodel/VDataTimeMKRDisplaySet.h"
 #include "views/VDlgAppearenceDisplaySet.h"
+#include "workspace/tests/WorkspaceReportFixture.h"
 
 namespace {
 

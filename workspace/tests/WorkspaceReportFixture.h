@@ -40,7 +40,6 @@
 #include "scene3d/VTiledFloor.h"
 #include "scene3d/VVisualS3dKinds.h"
 #include "scene3d/VVisualS3dSubject.h"
-#include "scene3d/workspace/VViewWorkspace.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
@@ -51,6 +50,7 @@
 #include "views/VHyperlinkSinglePane.h"
 #include "views/VValdrinTimeManager.h"
 #include "views/VViewStreamServices.h"
+#include "workspace/VViewWorkspace.h"
 
 namespace workspace_testing {
 

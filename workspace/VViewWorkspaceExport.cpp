@@ -6,13 +6,13 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "prefstore/VPreferences.h"
-#include "scene3d/workspace/VViewWorkspace.h"
 #include "views/IReportDocument.h"
 #include "views/VHyperlink.h"
 #include "views/VHyperlinkSinglePane.h"
 #include "views/VReportPane.h"
 #include "views/VReportServices.h"
 #include "views/VValdrinTimeManager.h"
+#include "workspace/VViewWorkspace.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The workspace pane's picture for the Word export: at the report's size for workspace panes,
 // kept in the link that asked; the exported copy holds no time range of the clock.
 
-#include "scene3d/workspace/tests/WorkspaceReportFixture.h"
 #include "views/VHyperlink.h"
 #include "views/VValdrinTimeManager.h"
+#include "workspace/tests/WorkspaceReportFixture.h"
 
 namespace {
 

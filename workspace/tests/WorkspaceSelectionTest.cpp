@@ -24,8 +24,8 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/Window.h"
 #include "resources/strings/WorkspaceEditStrings.h"
-#include "scene3d/workspace/tests/WorkspaceReportFixture.h"
 #include "subjectmodel/VDataDualPercentMarker.h"
+#include "workspace/tests/WorkspaceReportFixture.h"
 
 namespace {
 

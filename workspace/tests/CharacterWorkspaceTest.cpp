@@ -18,9 +18,9 @@
 #include "resources/strings/DisplaySetStrings.h"
 #include "resources/strings/WorkspaceEditStrings.h"
 #include "scene3d/VVisualS3dDisplaySet.h"
-#include "scene3d/workspace/tests/WorkspaceReportFixture.h"
 #include "subjectmodel/VDataCharacter.h"
 #include "subjectmodel/VDataSegment.h"
+#include "workspace/tests/WorkspaceReportFixture.h"
 
 namespace {
 
