@@ -1,9 +1,12 @@
-# Fails when a layer includes a header of a layer above it.
+# Fails when a layer includes a header of a layer above it, or when top-level folders include
+# each other (directly or through other folders).
 #
 # The layers, lowest first, and what each may include besides its own headers (ARCHITECTURE's
-# order, with the units of the data model as a layer of their own (units/), since the preferences
-# store reads units, and with the window parts of some folders as layers of their own above the report
-# views):
+# order). A folder holds one layer, or layers next to each other (prefs/ and databar/ hold two
+# that nothing between them includes), so the folders too include only downward: the units of
+# the data model (units/), which the preferences store reads, the store (prefstore/) and the
+# workbooks (office/) lie below the data model, and the window parts that sit on the report views
+# (modeldialogs/, graphview/, workspace/) lie above them, each in a folder of its own:
 #
 #   layer               sources                         may include, besides itself
 #   platform            platform/                       -
@@ -20,11 +23,11 @@
 #   preference dialogs  prefs/dialogs/, templates/      the data model's, resources/
 #   control host        prefs/host/                     the data model's, its class ids
 #   3-D scene           scene3d/                        drawing's, the importers'
-#   report views        views/                          the 3-D scene's but scene3d/, the
-#                                                       preference dialogs', the host's
+#   report views        views/                          the 3-D scene's, the preference
+#                                                       dialogs', the host's
 #   live data           realtime/                       the 3-D scene's
 #   model dialogs       modeldialogs/                   the report views'
-#   graph view          graphview/                      the report views', drawing/
+#   graph view          graphview/                      the report views'
 #   workspace view      workspace/                      the report views', scene3d/, the model
 #                                                       dialogs
 #   data bar            databar/                        the report views', databar/rules/
@@ -34,8 +37,8 @@
 # So the report views (views/) sit below the shell: what they ask of the running program (the
 # active report, the main frame's bars and clipboards) goes through views/IReportDocument.h and
 # views/VReportServices.h, which the shell fills in. The data model writes spreadsheet values
-# through the workbook library (office/), which links only the platform. Tests, the test
-# kit and the shell's test fixtures are not layers of the programs and are not checked.
+# through the workbook library (office/), which links only the platform. Tests, the test kit
+# and the shell's test fixtures are not layers of the programs and are not checked.
 #
 # cmake -DSOURCE_DIR=<top of the tree> -P CheckLayers.cmake
 
@@ -118,9 +121,83 @@ check_layer("graph view" "^graphview/" "^(${views_headers}|graphview/)" graphvie
 check_layer("workspace view" "^workspace/" "^(${model_dialog_headers}|workspace/)" workspace)
 check_layer("data bar" "^databar/" "^(${views_headers}|databar/)" databar)
 
+# No two top-level folders include each other, directly or through other folders: the folders
+# themselves form layers, not only the parts listed above. Sources of tests are left out, as above.
+function(check_folder_cycles)
+  file(GLOB entries LIST_DIRECTORIES true RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*")
+  set(folders)
+  foreach(entry IN LISTS entries)
+    if(IS_DIRECTORY "${SOURCE_DIR}/${entry}" AND NOT entry MATCHES "^(\\.|build$)")
+      list(APPEND folders ${entry})
+    endif()
+  endforeach()
+  foreach(folder IN LISTS folders)
+    set(uses_${folder})
+    file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${folder}/*.h"
+      "${SOURCE_DIR}/${folder}/*.cpp")
+    foreach(file IN LISTS files)
+      if(file MATCHES "/tests/" OR file MATCHES "/testing/" OR file MATCHES "/report_tests/"
+         OR file MATCHES "^platform/testkit/")
+        continue()
+      endif()
+      file(STRINGS "${SOURCE_DIR}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+      foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" header "${line}")
+        if(NOT header MATCHES "^([^/]+)/")
+          continue()
+        endif()
+        set(other "${CMAKE_MATCH_1}")
+        if(other STREQUAL folder OR NOT other IN_LIST folders)
+          continue()
+        endif()
+        if(NOT other IN_LIST uses_${folder})
+          list(APPEND uses_${folder} ${other})
+          set(example_${folder}_${other} "${file} includes ${header}")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+
+  # An include lies on a cycle when the folder it names leads back, through the folders that
+  # one includes, to the folder that holds it.
+  foreach(folder IN LISTS folders)
+    set(reach_${folder} ${uses_${folder}})
+    set(queue ${uses_${folder}})
+    while(queue)
+      list(POP_FRONT queue next)
+      foreach(other IN LISTS uses_${next})
+        if(NOT other IN_LIST reach_${folder})
+          list(APPEND reach_${folder} ${other})
+          list(APPEND queue ${other})
+        endif()
+      endforeach()
+    endwhile()
+  endforeach()
+  foreach(folder IN LISTS folders)
+    foreach(other IN LISTS uses_${folder})
+      if(folder IN_LIST reach_${other})
+        list(APPEND cycles "${folder}/ -> ${other}/: ${example_${folder}_${other}}")
+      endif()
+    endforeach()
+  endforeach()
+  set(cycles ${cycles} PARENT_SCOPE)
+endfunction()
+
+set(cycles)
+check_folder_cycles()
+
+set(report)
 if(problems)
   list(LENGTH problems count)
   list(JOIN problems "\n  " text)
-  message(FATAL_ERROR "${count} includes reach above their layer:\n  ${text}")
+  string(APPEND report "${count} includes reach above their layer:\n  ${text}\n")
 endif()
-message(STATUS "No layer includes anything above it")
+if(cycles)
+  list(JOIN cycles "\n  " text)
+  string(APPEND report "Top-level folders include each other (each line: an include from one "
+    "folder into another that leads back to it, and one file that does it):\n  ${text}\n")
+endif()
+if(report)
+  message(FATAL_ERROR "${report}")
+endif()
+message(STATUS "No layer includes anything above it and no folders include each other")
