@@ -657,7 +657,7 @@ Item VTessarkCtrl::InsertNodeItem(Item parent, const std::string& text, SItemInf
   const Item item = tree->insert(insert);
   if (item == 0) return 0;
   node->treeItem = item;
-  if (node != m_topNode) {
+  if (node != m_topNode && !node->HasFile()) {
     // A node of the level being built finds its file in the level's listing.
     std::vector<plat::files::FolderEntry> named;
     const auto level = LevelEntriesOf(m_db.GetNodeFolder(node), node->name);
