@@ -68,20 +68,25 @@ void Warn(uint32_t id, std::initializer_list<plat::res::FormatArg> args = {}) {
 std::optional<std::string> ReadText(const std::string& path) {
   // Every node of a database is read this way when its folder opens: straight from the file into
   // one block (a node file fits in it), without a stream's buffers in between; plain ASCII, as
-  // node files mostly are, is taken as it is, without a conversion's copy.
+  // node files mostly are, is taken as it is, without a conversion's copy. A regular file gives
+  // less than was asked only at its end, so a node file costs one read, not a second one that
+  // finds the end.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   char block[8192];
   size_t held = 0;
   std::string raw;
   for (;;) {
-    const ssize_t got = ::read(fd, block + held, sizeof block - held);
+    const size_t asked = sizeof block - held;
+    const ssize_t got = ::read(fd, block + held, asked);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     held += static_cast<size_t>(got);
     if (held == sizeof block) {
       raw.append(block, held);
       held = 0;
+    } else if (static_cast<size_t>(got) < asked) {
+      break;
     }
   }
   ::close(fd);
