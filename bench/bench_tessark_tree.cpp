@@ -1,7 +1,8 @@
 // The data-management control on a large database: building its tree, expanding every node and
 // closing it, each beside a plain recursive walk of the same folders timed in the same
 // iteration. Two databases: 100 subjects x 10 sessions x 9 trials (10,100 nodes), and one session
-// holding a flat folder of 3,000 trials (and of 12,000, whose cost per node should be the same).
+// holding a flat folder of 3,000 trials (and of 12,000, whose cost per node should be the same),
+// ordered by name or, as a clinic may keep them, by date.
 // "vs_walk" is the phase's time over the walk's (aim: build and expand all within 2). Building a
 // level reads every node's file (its parent tag places it), so expanding all is also set beside a
 // walk that reads every node file once ("expand_vs_walk_read"), the least such a build can cost.
@@ -106,11 +107,20 @@ Program& TheProgram() {
 // node files yet (the control shows them by their data files' types).
 enum class Reports { kNone, kBeside, kUnder, kDataOnly };
 
+// How a session orders its trials: by name (the types' default), or oldest first, each trial's
+// time read from its node file.
+enum class Order { kName, kDate };
+
 // A database of patients with sessions of folderless trials; returns its root file.
 std::string WriteDatabase(const std::string& folder, int patients, int sessions, int trials,
-                          Reports reports) {
+                          Reports reports, Order order) {
   WriteFile(folder + "/Gait.tnf", "[DATABASE]\r\nTNIFILE=Gait.tni\r\n");
-  WriteFile(folder + "/Gait.tni", kDefinitions);
+  std::string definitions = kDefinitions;
+  if (order == Order::kDate) {
+    const std::string trial = "STEREOTYPE=TRIAL\n";
+    definitions.insert(definitions.find(trial) + trial.size(), "SORTBY=DATE\n");
+  }
+  WriteFile(folder + "/Gait.tni", definitions);
   int session_number = 0;
   for (int p = 1; p <= patients; ++p) {
     const std::string patient = Numbered("S", p);
@@ -207,12 +217,13 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 }
 
 void Run(benchmark::State& state, int patients, int sessions, int trials,
-         Reports reports = Reports::kNone) {
+         Reports reports = Reports::kNone, Order order = Order::kName) {
   Program& program = TheProgram();
   const std::string folder = program.home() + "/db" + std::to_string(patients) + "x" +
                              std::to_string(sessions) + "x" + std::to_string(trials) + "r" +
-                             std::to_string(static_cast<int>(reports));
-  const std::string root = WriteDatabase(folder, patients, sessions, trials, reports);
+                             std::to_string(static_cast<int>(reports)) + "o" +
+                             std::to_string(static_cast<int>(order));
+  const std::string root = WriteDatabase(folder, patients, sessions, trials, reports, order);
   const size_t nodes =
       static_cast<size_t>(patients) *
       (1 + sessions *
@@ -280,6 +291,12 @@ void BM_ControlTreeFlatFolder(benchmark::State& state) {
   Run(state, 1, 1, static_cast<int>(state.range(0)));
 }
 
+// Trials kept oldest first: each takes its time from its node file (the first pass writes it
+// there) and finds its place among the others by it.
+void BM_ControlTreeDatedFolder(benchmark::State& state) {
+  Run(state, 1, 1, static_cast<int>(state.range(0)), Reports::kNone, Order::kDate);
+}
+
 // Trials and their reports: the listing gives them in turn, but the tree keeps the reports
 // together before the trials, so each report goes between the ones before it and the trials.
 void BM_ControlTreeMixedFolder(benchmark::State& state) {
@@ -303,6 +320,7 @@ BENCHMARK(BM_ControlTreeFlatFolder)
     ->Arg(12000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
+BENCHMARK(BM_ControlTreeDatedFolder)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ControlTreeMixedFolder)
     ->Arg(1500)
     ->Arg(6000)

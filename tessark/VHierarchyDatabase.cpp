@@ -66,21 +66,38 @@ void Warn(uint32_t id, std::initializer_list<plat::res::FormatArg> args = {}) {
 
 // The file's text in UTF-8: Windows-1252 unless it starts with a UTF-8 byte-order mark.
 std::optional<std::string> ReadText(const std::string& path) {
-  // Every node of a database is read this way when its folder opens: straight from the file, in
-  // blocks, without a stream's buffers in between.
+  // Every node of a database is read this way when its folder opens: straight from the file into
+  // one block (a node file fits in it), without a stream's buffers in between; plain ASCII, as
+  // node files mostly are, is taken as it is, without a conversion's copy. A regular file gives
+  // less than was asked only at its end, so a node file costs one read, not a second one that
+  // finds the end.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
+  char block[8192];
+  size_t held = 0;
   std::string raw;
-  char block[4096];
   for (;;) {
-    const ssize_t got = ::read(fd, block, sizeof block);
+    const size_t asked = sizeof block - held;
+    const ssize_t got = ::read(fd, block + held, asked);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
-    raw.append(block, static_cast<size_t>(got));
+    held += static_cast<size_t>(got);
+    if (held == sizeof block) {
+      raw.append(block, held);
+      held = 0;
+    } else if (static_cast<size_t>(got) < asked) {
+      break;
+    }
   }
   ::close(fd);
-  if (raw.compare(0, 3, "\xEF\xBB\xBF") == 0) return raw.substr(3);
-  return plat::cp1252_to_utf8(raw);
+  const std::string_view text =
+      raw.empty() ? std::string_view(block, held) : std::string_view(raw.append(block, held));
+  if (text.starts_with("\xEF\xBB\xBF")) return std::string(text.substr(3));
+  if (std::all_of(text.begin(), text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    return std::string(text);
+  }
+  return plat::cp1252_to_utf8(text);
 }
 
 // Whether this user cannot write an existing file: the file says so in its permission bits, or
@@ -677,26 +694,55 @@ int32_t VHierarchyDatabase::WriteNodeInformationKey(SItemInfo* node, const VTess
 
 std::string VHierarchyDatabase::ReadNodeHeader(const std::string& path, SItemInfo* node) {
   if (node == nullptr || !paths::EndsWithText(path, ".tnf")) return {};
-  const std::string text = (node->HasFile() && node->FilePath() == path)
-                               ? NodeText(node)
-                               : ReadText(path).value_or(std::string());
+  std::optional<std::string> read;
+  if (!(node->HasFile() && node->FilePath() == path)) read = ReadText(path);
+  const std::string_view text = read ? std::string_view(*read) : std::string_view(NodeText(node));
+  // The header's keys, each the first of its name in the first [Node Information], in one pass
+  // over the text (every node of a level is read so when the level is built).
+  enum { kType, kReference, kHasChild, kSortBy, kArchive, kParent, kKeys };
+  const std::string names[kKeys] = {Key(ids::kKeyType),   "Reference", "HASCHILD",
+                                    Key(ids::kKeySortBy), "ARCHIVE",   Key(ids::kKeyParent)};
+  std::optional<std::string_view> found[kKeys];
   const std::string section = Key(ids::kSectionNodeInformation);
-  const auto value = [&](std::string_view key) {
-    return EncodeLineBreaks(FindKey(text, section, key).value_or(std::string()), false);
+  bool inside = false;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (const auto name = SectionOf(line)) {
+      if (inside) break;
+      inside = plat::ascii_equal_ignoring_case(*name, section);
+      continue;
+    }
+    if (!inside) continue;
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos) continue;
+    const std::string_view key = Trimmed(line.substr(0, equals));
+    for (size_t k = 0; k < kKeys; ++k) {
+      if (!found[k] && plat::ascii_equal_ignoring_case(key, names[k])) {
+        found[k] = Trimmed(line.substr(equals + 1));
+        break;
+      }
+    }
+  }
+  const auto value = [&](size_t k) {
+    return EncodeLineBreaks(found[k].value_or(std::string_view()), false);
   };
   int16_t number = node->number;
   node->type = FindNodeTypeByTag(GetNodeTagPart(path), number);
   node->number = number;
-  if (node->type == &m_defaultNode) node->type = FindNodeType(value(Key(ids::kKeyType)));
-  node->reference = value("Reference");
-  const std::string has_child = value("HASCHILD");
+  if (node->type == &m_defaultNode) node->type = FindNodeType(value(kType));
+  node->reference = value(kReference);
+  const std::string has_child = value(kHasChild);
   node->childState = has_child == "TRUE"    ? SItemInfo::kHasChildren
                      : has_child == "FALSE" ? SItemInfo::kNoChildren
                                             : SItemInfo::kChildrenUndetermined;
-  const std::string sort = value(Key(ids::kKeySortBy));
+  const std::string sort = value(kSortBy);
   if (!sort.empty()) node->sortMode = VProfileSection::ParseInt(sort);
-  node->archive = value("ARCHIVE");
-  return value(Key(ids::kKeyParent));
+  node->archive = value(kArchive);
+  return value(kParent);
 }
 
 std::string VHierarchyDatabase::WriteNodeHeader(const std::string& path, SItemInfo* node) {
@@ -847,18 +893,37 @@ void VHierarchyDatabase::FreeNodeFileItem(SItemInfo* node) {
   node->text.reset();
 }
 
-int64_t VHierarchyDatabase::GetCreationTime(SItemInfo* node, int64_t fallback) {
-  const std::string section =
-      (node && node->type ? node->type->GetStereotype() : std::string()) + kInfoSuffix;
+namespace {
+
+std::string CreationSection(const SItemInfo* node) {
+  return (node && node->type ? node->type->GetStereotype() : std::string()) + kInfoSuffix;
+}
+
+}  // namespace
+
+std::optional<int64_t> VHierarchyDatabase::StoredCreationTime(SItemInfo* node,
+                                                              const std::string& section) {
   std::string value = ReadNodeKey(node, section, kCreationKey);
   if (value.empty()) value = ReadNodeKey(node, section, kCreatedKey);
-  if (!value.empty()) return ParseLocalTime(value);
+  if (value.empty()) return std::nullopt;
+  return ParseLocalTime(value);
+}
+
+int64_t VHierarchyDatabase::GetCreationTime(SItemInfo* node, int64_t fallback) {
+  const std::string section = CreationSection(node);
+  if (const auto stored = StoredCreationTime(node, section)) return *stored;
   WriteNodeKey(node, section, kCreationKey, FormatLocalTime(fallback));
   return fallback;
 }
 
 void VHierarchyDatabase::UpdateNodeTime(SItemInfo* node) {
   if (node == nullptr) return;
+  // A node whose file holds its time needs no look at its files' times (sorting a folder by date
+  // asks this of every node).
+  if (const auto stored = StoredCreationTime(node, CreationSection(node))) {
+    node->creationTime = *stored;
+    return;
+  }
   int64_t fallback = 0;
   if (node->HasFile()) {
     fallback = ModifiedTime(node->FilePath());

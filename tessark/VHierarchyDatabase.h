@@ -253,6 +253,8 @@ class VHierarchyDatabase {
   const std::string& NodeText(SItemInfo* node);
   std::string SectionText(SItemInfo* node, std::string_view section);
   std::string Key(uint32_t id) const;
+  // The creation time the node file holds in the section; nothing when it holds none.
+  std::optional<int64_t> StoredCreationTime(SItemInfo* node, const std::string& section);
 
   std::unique_ptr<VDirectoryTreeWatcher> m_watcher;
   std::unique_ptr<VDatalink> m_datalinkDriver;

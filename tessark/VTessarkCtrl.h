@@ -484,6 +484,8 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   void* BaseTreeProc() const { return m_treeProc; }
 
  private:
+  // Empties the node's column text and redraws its row (the node's file text is left alone).
+  void InvalidateRow(Item item, SItemInfo* node);
   plat::Handle MakeFrame(plat::Handle parent, const plat::Rect& rect, uint32_t id);
   void HookTree();
   void UnhookTree();

@@ -657,7 +657,7 @@ Item VTessarkCtrl::InsertNodeItem(Item parent, const std::string& text, SItemInf
   const Item item = tree->insert(insert);
   if (item == 0) return 0;
   node->treeItem = item;
-  if (node != m_topNode) {
+  if (node != m_topNode && !node->HasFile()) {
     // A node of the level being built finds its file in the level's listing.
     std::vector<plat::files::FolderEntry> named;
     const auto level = LevelEntriesOf(m_db.GetNodeFolder(node), node->name);
@@ -820,12 +820,16 @@ void VTessarkCtrl::RecountChildren(SItemInfo* node, Item item) {
 
 void VTessarkCtrl::InvalidateNode(Item item) {
   if (item == 0 || item == ctl::tvi::kRoot) return;
+  SItemInfo* node = NodeOfItem(item);
+  if (node != nullptr) m_db.ReleaseNodeText(node);
+  InvalidateRow(item, node);
+}
+
+void VTessarkCtrl::InvalidateRow(Item item, SItemInfo* node) {
+  if (item == 0 || item == ctl::tvi::kRoot) return;
   ctl::TreeView* tree = Tree();
   if (tree == nullptr) return;
-  if (SItemInfo* node = NodeOfItem(item)) {
-    m_db.ReleaseNodeText(node);
-    m_columnText.erase(node->id);
-  }
+  if (node != nullptr) m_columnText.erase(node->id);
   const plat::Rect row = tree->item_rect(item, false);
   if (row.width() > 0) plat::ui::invalidate_rect(m_window, &row, true);
 }
@@ -849,7 +853,25 @@ void VTessarkCtrl::RefreshAllItems(uint32_t node_id) {
     }
   };
   walk(walk, tree->next(ctl::tvi::kRoot, ctl::tvgn::kChild));
-  for (Item item : order) InvalidateNode(item);
+  // A node without a node file looks for one again as it is redrawn: each folder is listed once
+  // for the whole refresh, not once for each such node in it (a folder of thousands of trials
+  // known by their data files alone).
+  std::unordered_map<std::string, std::vector<plat::files::FolderEntry>> listings;
+  for (Item item : order) {
+    SItemInfo* node = NodeOfItem(item);
+    if (node != nullptr && item != ctl::tvi::kRoot && !node->text && !node->HasFile()) {
+      const std::string folder = m_db.GetNodeFolder(node);
+      auto [listed, added] = listings.try_emplace(folder);
+      if (added) {
+        listed->second = plat::files::list_folder_kinds(folder + "*")
+                             .value_or(std::vector<plat::files::FolderEntry>());
+      }
+      m_db.EnsureNodeFile(node, false, node->name, &listed->second);
+    } else if (node != nullptr && item != ctl::tvi::kRoot) {
+      m_db.ReleaseNodeText(node);
+    }
+    InvalidateRow(item, node);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -416,8 +416,16 @@ TreeItemHandle TreeView::insert(const TreeInsert& ins) {
   list.insert(at, std::move(node));
   renumber(*parent, place);
   add_rows(*parent, 1);
-  if (shows(added)) label_shows(added);
-  invalidate();
+  const bool shown = shows(added);
+  if (shown) label_shows(added);
+  // An item filled into a closed folder changes no row on the screen, unless it is the first
+  // child of a parent that is shown (whose button it may bring). Filling a level of thousands
+  // before it opens then repaints once, not once an item.
+  if (shown || (parent->children.size() == 1 && parent != root_.get() && shows(*parent))) {
+    invalidate();
+  } else {
+    sync_layout();
+  }
   return h;
 }
 

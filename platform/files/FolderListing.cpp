@@ -78,8 +78,8 @@ class Listing {
     return FolderEntry{n.name, attributes, static_cast<int64_t>(sx.stx_size), sx.stx_mtime.tv_sec};
   }
 
-  // The entry's name and kind; nothing when it is gone.
-  std::optional<FolderEntry> kind(const Name& n) const {
+  // The entry's name (taken from the listing) and kind; nothing when it is gone.
+  std::optional<FolderEntry> kind(Name& n) const {
     bool folder = n.type == DT_DIR;
     if (n.type == DT_UNKNOWN || n.type == DT_LNK) {
       // Links are followed, as a full look follows them.
@@ -93,7 +93,7 @@ class Listing {
     }
     uint32_t attributes = folder ? kAttrFolder : kAttrArchive;
     if (hidden(n.name)) attributes |= kAttrHidden;
-    return FolderEntry{n.name, attributes, 0, 0};
+    return FolderEntry{std::move(n.name), attributes, 0, 0};
   }
 
  private:
@@ -109,7 +109,7 @@ template <typename Look>
 std::vector<FolderEntry> entries_of(Listing& listing, uint32_t attribute_filter, Look look) {
   std::vector<FolderEntry> entries;
   entries.reserve(listing.names().size());
-  for (const Listing::Name& name : listing.names()) {
+  for (Listing::Name& name : listing.names()) {
     auto entry = look(name);
     if (!entry) continue;
     if (attribute_filter != 0 && (entry->attributes & attribute_filter) == 0) continue;
@@ -132,7 +132,7 @@ std::optional<std::vector<FolderEntry>> list_folder_kinds(std::string_view patte
   Listing listing(pattern);
   if (!listing.opened()) return std::nullopt;
   return entries_of(listing, attribute_filter,
-                    [&](const Listing::Name& name) { return listing.kind(name); });
+                    [&](Listing::Name& name) { return listing.kind(name); });
 }
 
 std::vector<std::string> list_names(std::string_view pattern, uint32_t attribute_filter) {

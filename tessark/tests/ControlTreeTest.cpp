@@ -414,4 +414,36 @@ TEST_F(ControlTree, RefreshReleasesCachedNodeText) {
   EXPECT_FALSE(node->text.has_value()) << "0 refreshes every item";
 }
 
+// Refreshing every item finds the node files that nodes known by their data files alone have
+// gained since, each in its own folder, and leaves the others without one.
+TEST_F(ControlTree, RefreshOfEveryItemFindsNodeFilesMadeSince) {
+  WriteHierarchy();
+  for (const char* name : {"Run1", "Run2", "Run3"})
+    Write(std::string("db/Ann/Gait1/") + name + ".c3d", "c3d");
+  Write("db/Ann/Gait2/Gait2.Session 2.tnf", "[Node Information]\r\nPARENT=Patient 1\r\n");
+  Write("db/Ann/Gait2/Run1.c3d", "c3d");
+  Open();
+  const Item gait1 = Open({"Ann", "Gait1"});
+  ctrl().ExpandItem(gait1);
+  const Item gait2 = Open({"Ann", "Gait2"});
+  ctrl().ExpandItem(gait2);
+  SItemInfo* run2 = ctrl().NodeOfItem(Child(gait1, "Run2"));
+  SItemInfo* other_run1 = ctrl().NodeOfItem(Child(gait2, "Run1"));
+  ASSERT_NE(run2, nullptr);
+  ASSERT_NE(other_run1, nullptr);
+  ASSERT_FALSE(run2->HasFile());
+
+  Write("db/Ann/Gait1/Run2.Trial 4.tnf", "[Node Information]\r\nPARENT=Session 1\r\n");
+  Write("db/Ann/Gait2/Run1.Trial 1.tnf", "[Node Information]\r\nPARENT=Session 2\r\n");
+  std::vector<plat::com::Variant> args{plat::com::Variant::from_int(0)};
+  ASSERT_EQ(ctrl().invoke(VTessarkCtrl::kDispRefreshNode, plat::com::dispatch_flags::kMethod, args,
+                          nullptr),
+            plat::kOk);
+  EXPECT_EQ(run2->fileName, "Run2.Trial 4.tnf");
+  EXPECT_EQ(run2->number, 4);
+  EXPECT_EQ(other_run1->fileName, "Run1.Trial 1.tnf") << "its own folder's listing";
+  EXPECT_FALSE(ctrl().NodeOfItem(Child(gait1, "Run1"))->HasFile());
+  EXPECT_FALSE(ctrl().NodeOfItem(Child(gait1, "Run3"))->HasFile());
+}
+
 }  // namespace

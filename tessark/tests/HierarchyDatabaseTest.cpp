@@ -257,6 +257,73 @@ TEST_F(HierarchyDatabase, ReadNodeHeader_TakesTypeFromTagElseFromTheTypeKey) {
   EXPECT_EQ(db().ReadNodeHeader(folder_ + "Walk.c3d", &odd), "") << "only node files";
 }
 
+// A node file is read in one piece whatever its size and code page, and the header takes the
+// first of each key in the first [Node Information] only.
+TEST_F(HierarchyDatabase, ReadNodeHeader_ReadsTheWholeFileInItsCodePage) {
+  Load();
+  const std::string padding = "[PADDING]\n" + std::string(9000, ';') + "\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* parent;
+    const char* reference;
+    const char* archive;
+  };
+  const Case cases[] = {
+      {"keys beyond the first block", padding + "[Node Information]\nPARENT=Group 7\n", "Group 7",
+       "", ""},
+      {"a key split by the block's end",
+       std::string(8192 - 30, '\n') + "[Node Information]\nARCHIVE=tape 12345678\nPARENT=G 1\n",
+       "G 1", "", "tape 12345678"},
+      {"Windows-1252 text", "[Node Information]\nReference=M\xFCller \x80\nPARENT=Group 1\n",
+       "Group 1", "M\xC3\xBCller \xE2\x82\xAC", ""},
+      {"a UTF-8 byte-order mark", "\xEF\xBB\xBF[Node Information]\nReference=\xC3\xA9t\xC3\xA9\n",
+       "", "\xC3\xA9t\xC3\xA9", ""},
+      {"the first key of a name, the first section of its name",
+       "[node information]\nparent = Group 2 \nPARENT=Group 3\n[Node Information]\nARCHIVE=no\n",
+       "Group 2", "", ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string path = Write("db/Case" + std::to_string(++n) + ".Patient 1.tnf", c.bytes);
+    SItemInfo node;
+    EXPECT_EQ(db().ReadNodeHeader(path, &node), c.parent) << c.what;
+    EXPECT_EQ(node.reference, c.reference) << c.what;
+    EXPECT_EQ(node.archive, c.archive) << c.what;
+    // The record's own file is read once into its text, which gives the same answers.
+    SItemInfo bound = Node("PATIENT", "Case" + std::to_string(n), folder_);
+    ASSERT_TRUE(db().EnsureNodeFile(&bound, false, "")) << c.what;
+    EXPECT_EQ(db().ReadNodeHeader(bound.FilePath(), &bound), c.parent) << c.what;
+    EXPECT_EQ(bound.reference, c.reference) << c.what;
+  }
+}
+
+// A node's time is the one its file holds; only a file without one takes its file's time, once.
+TEST_F(HierarchyDatabase, UpdateNodeTime_TakesTheStoredTimeElseTheFilesTimeOnce) {
+  Load();
+  const std::string stored =
+      "[Node Information]\nNAME=Ann\n[PATIENT_INFO]\nCreated=2001,2,3,4,5,6\n";
+  Write("db/Ann.Patient 1.tnf", stored);
+  SItemInfo ann = Node("PATIENT", "Ann", folder_);
+  ASSERT_TRUE(db().EnsureNodeFile(&ann, false, ""));
+  db().UpdateNodeTime(&ann);
+  EXPECT_EQ(ann.creationTime, db().GetCreationTime(&ann, 5));
+  EXPECT_NE(ann.creationTime, 5);
+  EXPECT_EQ(ReadBytes(ann.FilePath()), stored) << "a stored time is not written again";
+
+  const std::string bare = Write("db/Bob.Patient 2.tnf", "[Node Information]\nNAME=Bob\n");
+  struct stat st {};
+  ASSERT_EQ(stat(bare.c_str(), &st), 0);
+  SItemInfo bob = Node("PATIENT", "Bob", folder_);
+  ASSERT_TRUE(db().EnsureNodeFile(&bob, false, ""));
+  db().UpdateNodeTime(&bob);
+  EXPECT_EQ(bob.creationTime, static_cast<int64_t>(st.st_mtime));
+  EXPECT_FALSE(db().ReadNodeKey(&bob, "PATIENT_INFO", "CREATIONDATEANDTIME").empty());
+  bob.creationTime = 0;
+  db().UpdateNodeTime(&bob);
+  EXPECT_EQ(bob.creationTime, static_cast<int64_t>(st.st_mtime)) << "the written time is read back";
+}
+
 TEST_F(HierarchyDatabase, WriteNodeHeader_ReplacesItsSectionAndKeepsTheRest) {
   Load();
   Write(

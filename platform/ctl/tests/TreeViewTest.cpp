@@ -142,6 +142,34 @@ TEST_F(TreeViewTest, ExpandingAsksFirstSoTheParentCanFillChildren) {
   EXPECT_FALSE(view->state(trial) & tvis::kExpanded);
 }
 
+// Filling a closed folder repaints only for its first child, which may give the folder its
+// button; the children show as soon as the folder opens.
+TEST_F(TreeViewTest, FillingAClosedFolderRepaintsOnceAndOpeningShowsItsItems) {
+  const TreeItemHandle session = add(tvi::kRoot, "Session");
+  settle();
+  ASSERT_FALSE(ui::get_update_rect(tree, nullptr, false));
+  const TreeItemHandle first = add(session, "Walk 1");
+  EXPECT_TRUE(ui::get_update_rect(tree, nullptr, false)) << "the folder's button appears";
+  settle();
+  for (const char* name : {"Walk 2", "Walk 3"}) add(session, name);
+  EXPECT_FALSE(ui::get_update_rect(tree, nullptr, false)) << "nothing on the screen changed";
+
+  // A shown folder's new items and a new top-level item are painted.
+  ASSERT_TRUE(view->expand(session, tve::kExpand, false));
+  settle();
+  add(session, "Walk 4");
+  EXPECT_TRUE(ui::get_update_rect(tree, nullptr, false));
+  settle();
+  add(tvi::kRoot, "Session 2");
+  EXPECT_TRUE(ui::get_update_rect(tree, nullptr, false));
+  settle();
+  EXPECT_EQ(view->next(session, tvgn::kNextVisible), first);
+  EXPECT_EQ(view->text(view->next(view->next(first, tvgn::kNextVisible), tvgn::kNextVisible)),
+            "Walk 3");
+  const int32_t visible = static_cast<int32_t>(ui::send_message(tree, tvm::kGetVisibleCount, 0, 0));
+  EXPECT_EQ(view->scroller().max_top(), std::max<int32_t>(6 - visible, 0));
+}
+
 TEST_F(TreeViewTest, ParentCanRefuseAnExpandAndAnEmptyItemHasNoButton) {
   TreeItemHandle locked = add(tvi::kRoot, "Locked", 1);
   TreeItemHandle leaf = add(tvi::kRoot, "Leaf");

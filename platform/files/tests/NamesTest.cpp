@@ -50,6 +50,9 @@ TEST(Wildcard, MatchesAsTheListingsOfTheSystemDo) {
       {"", "", true},
       {"", "x", false},
       {"Walk01.c3d", "walk01.C3D", true},
+      // A plain pattern against a name with other letters: "?" still stands for one letter.
+      {"m?ller.*.tnf", "Müller.Patient 1.tnf", true},
+      {"m??ller.*", "Müller.tnf", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(wildcard_match(c.pattern, c.name), c.match) << c.pattern << " / " << c.name;
