@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <vector>
 
+#include "datamodel/VDataTimeForcePlate.h"
 #include "datamodel/VDouble.h"
 #include "scene3d/VAppearenceTwoEnded.h"
 #include "scene3d/VVisualS3dForceplate.h"
@@ -141,6 +144,114 @@ TEST_F(ForcePlateWorkspaceTest, AStickTracedOverTheWholeTrialStaysWithinTheBound
   EXPECT_GT(traces[0]->GetCopyCount(), frames / 2);
   EXPECT_LE(traces[0]->GetCopyCount(), std::min(frames, VVisualS3dTrace::kMaxCopies));
   Picture(*view, "workspace-stick-trace");
+}
+
+// The pixels of a picture that a drop changed, sorted by colour: the plates' light grey, the
+// force vector's yellow, the butterfly's magenta.
+struct DropChanges {
+  int grey = 0;
+  int yellow = 0;
+  int magenta = 0;
+  int64_t grey_x = 0;  // sums of the grey pixels' coordinates
+  int64_t grey_y = 0;
+};
+
+DropChanges Changes(const plat::gfx::Bitmap& before, const plat::gfx::Bitmap& after) {
+  DropChanges changes;
+  for (int32_t y = 0; y < after.height() && y < before.height(); ++y) {
+    for (int32_t x = 0; x < after.width() && x < before.width(); ++x) {
+      const uint32_t colour = after.pixel(x, y);
+      if (colour == before.pixel(x, y)) continue;
+      const int r = static_cast<int>(colour & 0xFF);
+      const int g = static_cast<int>((colour >> 8) & 0xFF);
+      const int b = static_cast<int>((colour >> 16) & 0xFF);
+      if (r > 0x40 && std::abs(r - g) < 0x10 && std::abs(g - b) < 0x10) {
+        ++changes.grey;
+        changes.grey_x += x;
+        changes.grey_y += y;
+      } else if (r > 0x60 && g > 0x60 && b < r / 2) {
+        ++changes.yellow;
+      } else if (r > 0x60 && b > 0x60 && g < r / 2) {
+        ++changes.magenta;
+      }
+    }
+  }
+  return changes;
+}
+
+TEST_F(ForcePlateWorkspaceTest, PlatesDroppedBesideATrialsMarkersStandOnTheFloorWithTheirForce) {
+  VValdrinViewerDoc* report = NewReport("Walk");
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  ASSERT_NE(trial, nullptr);
+  VTreeNode* markers = FindFolderOfType(trial, element_type::kTrajectories);
+  VTreeNode* plates = FindFolderOfType(trial, element_type::kForcePlates);
+  ASSERT_NE(markers, nullptr);
+  ASSERT_NE(plates, nullptr);
+
+  // The markers first, in a pane the frame makes; the camera is turned down onto the floor
+  // by a drag of a sixth of the pane's height.
+  ASSERT_TRUE(report->GetFrame()->VisualiseData(markers, VVisualTarget::kKindWorkspace));
+  VViewWorkspace* view = FindWorkspace(*report);
+  ASSERT_NE(view, nullptr);
+  Picture(*view, "workspace-walk-markers");
+  const int32_t w = static_cast<int32_t>(view->GetWidth());
+  const int32_t h = static_cast<int32_t>(view->GetHeight());
+  plat::ui::send_message(view->handle(), msg::kLButtonDown, plat::ui::mk::kLButton,
+                         Point(w / 2, h / 4));
+  plat::ui::send_message(view->handle(), msg::kMouseMove, plat::ui::mk::kLButton,
+                         Point(w / 2, h / 4 + h / 6));
+  plat::ui::send_message(view->handle(), msg::kLButtonUp, 0, Point(w / 2, h / 4 + h / 6));
+  EXPECT_TRUE(view->GetSelection().empty());
+
+  // A time at which a foot stands on a plate.
+  VValdrinTimeManager* clock = report->GetTimeManager();
+  clock->Stop();
+  VUnit* seconds = clock->GetStartTime().GetUnit();
+  const double stance = 3.5;
+  ASSERT_TRUE(clock->SetTime(VDouble(stance, seconds)));
+  auto before = Picture(*view, "workspace-walk-markers-from-above");
+
+  // The plates go into the same pane, beside the markers of their trial.
+  ASSERT_TRUE(report->GetFrame()->VisualiseData(plates, VVisualTarget::kKindWorkspace));
+  EXPECT_EQ(FindWorkspace(*report), view);
+  std::vector<VVisualS3dForceplate*> shown;
+  CollectVisuals(view->GetRoot(), shown);
+  ASSERT_EQ(shown.size(), 2u);
+  auto after = Picture(*view, "workspace-walk-plates");
+  EXPECT_NEAR(clock->GetCurrentTime().AsDouble(), stance, 1e-9);
+
+  // The floor grew to cover the plates.
+  VTiledFloor* floor = view->GetFloor();
+  ASSERT_NE(floor, nullptr);
+  const C3Vector centre = floor->GetTransform().Translation();
+  for (VVisualS3dForceplate* plate : shown) {
+    auto* data = dynamic_cast<VDataTimeForcePlate*>(plate->GetData());
+    ASSERT_NE(data, nullptr);
+    for (int32_t i = 0; i < 4; ++i) {
+      const C3Vector& corner = data->GetCorner(i).GetVector();
+      EXPECT_LE(std::fabs(corner.x - centre.x), floor->GetCountX() * floor->GetTileSizeX() / 2);
+      EXPECT_LE(std::fabs(corner.y - centre.y), floor->GetCountY() * floor->GetTileSizeY() / 2);
+    }
+  }
+
+  // Both plates' boxes show (two plates of about 0.46 m by 0.5 m, some thousand pixels each),
+  // the loaded plate's arrow stands on it and the stance's butterfly fans over it.
+  const DropChanges changes = Changes(*before, *after);
+  EXPECT_GT(changes.grey, 2000) << "the plates are drawn";
+  EXPECT_GT(changes.yellow, 50) << "the force vector is drawn";
+  EXPECT_GT(changes.magenta, 50) << "the butterflies are drawn";
+
+  // What shows is the plates: a click in the middle of the grey picks a plate.
+  ASSERT_GT(changes.grey, 0);
+  const int32_t x = static_cast<int32_t>(changes.grey_x / changes.grey);
+  const int32_t y = static_cast<int32_t>(changes.grey_y / changes.grey);
+  ASSERT_EQ(after->pixel(x, y) & 0xFF, (after->pixel(x, y) >> 8) & 0xFF);
+  plat::ui::send_message(view->handle(), msg::kLButtonDown, plat::ui::mk::kLButton, Point(x, y));
+  plat::ui::send_message(view->handle(), msg::kLButtonUp, 0, Point(x, y));
+  ASSERT_EQ(view->GetSelection().size(), 1u);
+  EXPECT_NE(dynamic_cast<VVisualS3dForceplate*>(view->GetSelection().front()), nullptr);
 }
 
 }  // namespace
