@@ -1,16 +1,24 @@
 // Force plates and object traces in the workspace pane of the running authoring program: a C3D
 // trial with force plates imported through the file manager, its plates shown in a workspace
 // pane made by the report frame, the force vectors and butterflies drawn over the plates as the
-// clock plays and hidden through the plate's commands, and a stick traced over the whole trial.
+// clock plays and hidden through the plate's commands, plates dropped beside the trial's markers,
+// the "Moment" of a picked plate about a picked marker, and a stick traced over the whole trial.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
 #include "datamodel/VDataTimeForcePlate.h"
 #include "datamodel/VDouble.h"
+#include "datamodel/VUnit.h"
+#include "datamodel/VUnitManager.h"
+#include "datamodel/VVector.h"
+#include "datamodel/VVectorTriple.h"
+#include "derived/VDataFunctionMarkerMoment.h"
+#include "resources/strings/WorkspaceKindStrings.h"
 #include "scene3d/VAppearenceTwoEnded.h"
 #include "scene3d/VVisualS3dForceplate.h"
 #include "scene3d/VVisualS3dTrace.h"
@@ -19,6 +27,8 @@
 namespace {
 
 using namespace workspace_testing;
+
+namespace ids = resources::ids;
 
 using ForcePlateWorkspaceTest = WorkspaceReportFixture;
 
@@ -252,6 +262,109 @@ TEST_F(ForcePlateWorkspaceTest, PlatesDroppedBesideATrialsMarkersStandOnTheFloor
   plat::ui::send_message(view->handle(), msg::kLButtonUp, 0, Point(x, y));
   ASSERT_EQ(view->GetSelection().size(), 1u);
   EXPECT_NE(dynamic_cast<VVisualS3dForceplate*>(view->GetSelection().front()), nullptr);
+}
+
+using ForcePlatePickTest = WorkspacePickFixture;
+
+// "Moment" with a marker, a force plate and a second marker picked in that order: the graph
+// pane plots the moment of the plate's force about the first marker, in x, y and z, and the
+// values are the cross product of the arm from the marker to the force's point of application
+// (the foot of the arrow in the workspace) with the force.
+TEST_F(ForcePlatePickTest, MomentPlotsTheForceAboutTheFirstPickedMarker) {
+  VViewWorkspace* view = ShowTrial();
+  ASSERT_NE(view, nullptr);
+  VTreeNode* plates = FindFolderOfType(trial_, element_type::kForcePlates);
+  ASSERT_NE(plates, nullptr);
+
+  // Looking down onto the floor at a frame of the markers in the middle of a stance.
+  const int32_t w = static_cast<int32_t>(view->GetWidth());
+  const int32_t h = static_cast<int32_t>(view->GetHeight());
+  plat::ui::send_message(view->handle(), msg::kLButtonDown, plat::ui::mk::kLButton,
+                         Point(w / 2, h / 4));
+  plat::ui::send_message(view->handle(), msg::kMouseMove, plat::ui::mk::kLButton,
+                         Point(w / 2, h / 4 + h / 6));
+  plat::ui::send_message(view->handle(), msg::kLButtonUp, 0, Point(w / 2, h / 4 + h / 6));
+  VData* first_marker = markers_->GetData(0);
+  const VUnit* frames = first_marker->GetTimeUnit();
+  ASSERT_NE(frames, nullptr);
+  const int32_t frame =
+      static_cast<int32_t>(std::lround((3.5 - frames->GetOffset()) * frames->GetScale()));
+  const double t = frame / frames->GetScale() + frames->GetOffset();
+  VValdrinTimeManager* clock = report_->GetTimeManager();
+  clock->Stop();
+  ASSERT_TRUE(clock->SetTime(VDouble(t, clock->GetStartTime().GetUnit())));
+
+  // Two markers picked; the second is put back at the end once a plate is picked.
+  const std::vector<VVisualS3dMarker*> picked = PickMarkers(*view, 2);
+  ASSERT_EQ(picked.size(), 2u);
+  VVisualS3dMarker* marker = picked[0];
+  VVisualS3dMarker* last = picked[1];
+  Click(*view, where_[last], plat::ui::mk::kControl);
+  ASSERT_EQ(view->GetSelection(), (std::vector<VVisualS3d*>{marker}));
+  auto before = Picture(*view, "workspace-moment-markers");
+  ASSERT_TRUE(report_->GetFrame()->VisualiseData(plates, VVisualTarget::kKindWorkspace));
+  auto after = Picture(*view, "workspace-moment-plates");
+
+  // The plate stood on at this time is the one whose arrow stands.
+  std::vector<VVisualS3dForceVector*> arrows;
+  CollectVisuals(view->GetRoot(), arrows);
+  VVisualS3dForceVector* arrow = nullptr;
+  for (VVisualS3dForceVector* a : arrows) {
+    if (a->IsPlaced()) arrow = a;
+  }
+  ASSERT_NE(arrow, nullptr);
+  auto* plate = dynamic_cast<VVisualS3dForceplate*>(arrow->GetParentVisual());
+  ASSERT_NE(plate, nullptr);
+
+  // Ctrl-clicks on what the drop drew in the plates' grey until that plate is picked.
+  std::vector<plat::Point> tried;
+  for (int32_t y = 0; y < after->height() && view->GetSelection().size() < 2; y += 3) {
+    for (int32_t x = 0; x < after->width() && view->GetSelection().size() < 2; x += 3) {
+      const uint32_t colour = after->pixel(x, y);
+      const int r = static_cast<int>(colour & 0xFF);
+      const int g = static_cast<int>((colour >> 8) & 0xFF);
+      if (colour == before->pixel(x, y) || r < 0x40 || std::abs(r - g) > 0x10) continue;
+      if (std::any_of(tried.begin(), tried.end(), [&](plat::Point p) {
+            return std::abs(p.x - x) < 20 && std::abs(p.y - y) < 20;
+          }))
+        continue;
+      tried.push_back({x, y});
+      Click(*view, {x, y}, plat::ui::mk::kControl);
+      if (view->GetSelection().size() == 2 && view->GetSelection().back() != plate)
+        Click(*view, {x, y}, plat::ui::mk::kControl);
+    }
+  }
+  ASSERT_EQ(view->GetSelection(), (std::vector<VVisualS3d*>{marker, plate}));
+  Click(*view, where_[last], plat::ui::mk::kControl);
+  ASSERT_EQ(view->GetSelection(), (std::vector<VVisualS3d*>{marker, plate, last}));
+
+  // The context menu offers "Moment"; the graph pane plots the first marker's three moments.
+  Choose(*view, ids::kForcePlateCommandMoment);
+  const std::vector<VVisualGraphTrace*> traces = GraphTraces();
+  ASSERT_EQ(traces.size(), 3u);
+  const C3Vector& p = dynamic_cast<VAppearenceTwoEnded*>(arrow->GetAppearance())->GetStart();
+  const C3Vector m = VVector(marker->GetData()->GetValueAt(frame)).GetVector();
+  auto* data = dynamic_cast<VDataTimeForcePlate*>(plate->GetData());
+  const int32_t sample = arrow->GetFrame();
+  const C3Vector f = VVectorTriple(data->GetValueAt(sample)).GetAt(0).GetVector();
+  ASSERT_GT(f.Length(), 100.0) << "a foot stands on the plate";
+  // r x F by hand, r from the marker to the point of application.
+  const C3Vector r(p.x - m.x, p.y - m.y, p.z - m.z);
+  const double expected[3] = {r.y * f.z - r.z * f.y, r.z * f.x - r.x * f.z, r.x * f.y - r.y * f.x};
+  for (int32_t axis = 0; axis < 3; ++axis) {
+    VVisualGraphTrace* trace = traces[static_cast<size_t>(axis)];
+    EXPECT_EQ(trace->GetData(), marker->GetData());
+    auto* moment = dynamic_cast<VDataFunctionMarkerMoment*>(trace->GetFunction());
+    ASSERT_NE(moment, nullptr);
+    EXPECT_EQ(moment->GetForcePlate(), data);
+    EXPECT_EQ(moment->GetComponent(), axis);
+    const VType* value = moment->Evaluate(*marker->GetData(), frame, false);
+    ASSERT_NE(value, nullptr);
+    ASSERT_TRUE(value->IsSet());
+    EXPECT_NEAR(value->AsDouble(), expected[axis], 1e-6 * (1.0 + std::fabs(expected[axis])))
+        << "axis " << axis;
+    EXPECT_EQ(value->GetUnit(), VUnitManager::Instance().FindUnit("Nm"));
+  }
 }
 
 }  // namespace
