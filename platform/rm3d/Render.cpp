@@ -323,10 +323,10 @@ class Rasteriser {
  private:
   void plot(int x, int y, float key, const ColorF& color) {
     if (x < clip_.left || x >= clip_.right || y < clip_.top || y >= clip_.bottom) return;
-    if (pr_.depth_of(key) > back_) return;
     float& d = depth_[static_cast<size_t>(y) * static_cast<size_t>(bitmap_.width()) +
                       static_cast<size_t>(x)];
-    if (key >= d) return;
+    // The depth test first: it turns away most points of lines drawn twice, without a division.
+    if (key >= d || pr_.depth_of(key) > back_) return;
     d = key;
     bitmap_.set_pixel(x, y, to_pixel(color));
   }
