@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "datamodel/VBoundingBox.h"
 #include "datamodel/VDataTimeForcePlate.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VDouble.h"
@@ -70,6 +71,8 @@ std::unique_ptr<VAppearence> VVisualS3dForceplate::CreateAppearance() {
   return appearance;
 }
 
+bool VVisualS3dForceplate::UpdateAppearance(VAppearence&, int32_t) { return true; }
+
 void VVisualS3dForceplate::SetProperty(int32_t code, const VType& value) {
   if (code == kPropertyScale && value.IsSet()) {
     const double scale = value.AsDouble();
@@ -82,6 +85,14 @@ int32_t VVisualS3dForceplate::GetProperty(int32_t code, VType& value) {
   if (code == kPropertyScale) {
     value.Assign(VDouble(scale_));
     return 1;
+  }
+  auto* plate = dynamic_cast<VDataTimeForcePlate*>(GetData());
+  if (code == kPropertyBounds && plate && !IsRemoved()) {
+    VBoundingBox box(value);
+    for (int32_t i = 0; i < 4; ++i) {
+      if (plate->GetCorner(i).IsSet()) box.Extend(plate->GetCorner(i));
+    }
+    if (box.IsSet()) value.Assign(box);
   }
   return VVisualS3d::GetProperty(code, value);
 }
@@ -334,6 +345,8 @@ std::unique_ptr<VAppearence> VVisualS3dButterfly::CreateAppearance() {
   SetPlaced(true);
   return appearance;
 }
+
+bool VVisualS3dButterfly::UpdateAppearance(VAppearence&, int32_t) { return true; }
 
 int32_t VVisualS3dButterfly::OnCommand(uint32_t command, int32_t shared) {
   const int32_t handled = HandleShowCommands(command, ids::kForcePlateCommandButterfly,

@@ -40,7 +40,10 @@ class VVisualS3dForceplate : public VVisualS3d {
   // The workspace's "Moment" pairs a marker with the first force plate picked.
   bool IsForcePlateKind() const override { return true; }
   std::unique_ptr<VAppearence> CreateAppearance() override;
+  // The plate never moves: once built it stands at every frame.
+  bool UpdateAppearance(VAppearence& appearance, int32_t frame) override;
   void SetProperty(int32_t code, const VType& value) override;
+  // The bounds take in the plate's corners, so that the floor covers the plate.
   int32_t GetProperty(int32_t code, VType& value) override;
   VString GetInfoText() override;
   void AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) override;
@@ -107,6 +110,8 @@ class VVisualS3dButterfly : public VVisualS3dForceKind {
   const std::string& GetClassCode() const override;
   uint32_t GetKindNameId() const override { return 57702; }
   std::unique_ptr<VAppearence> CreateAppearance() override;
+  // The fan is built once and stands at every frame.
+  bool UpdateAppearance(VAppearence& appearance, int32_t frame) override;
   int32_t OnCommand(uint32_t command, int32_t shared) override;
   void AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) override;
 

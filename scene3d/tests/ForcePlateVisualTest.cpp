@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "datamodel/VBoundingBox.h"
 #include "datamodel/VDataTimeForcePlate.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VVectorTriple.h"
@@ -113,6 +114,14 @@ TEST_F(ForcePlateVisualTest, ArrowRunsFromThePointOfApplicationOnlyAboveTheThres
 
   root_->SetProperty(VVisualS3d::kPropertyTime, VDouble(0.02));
   EXPECT_FALSE(arrow->IsPlaced());
+  // The plate itself stands at every time, and the floor's box takes in its corners.
+  EXPECT_TRUE(visual->IsPlaced());
+  VBoundingBox box;
+  root_->GetProperty(VVisualS3d::kPropertyBounds, box);
+  ASSERT_TRUE(box.IsSet());
+  EXPECT_NEAR(box.Minimum().x, 0.0, 1e-9);
+  EXPECT_NEAR(box.Maximum().x, 0.6, 1e-9);
+  EXPECT_NEAR(box.Maximum().y, 0.4, 1e-9);
 }
 
 TEST_F(ForcePlateVisualTest, APlateWithoutSamplesHasNeitherArrowNorButterfly) {
