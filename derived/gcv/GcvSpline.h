@@ -12,6 +12,7 @@
 // Thread: the caller's; one GcvSpline object must not be used by two threads at once.
 
 #include <cstdint>
+#include <vector>
 
 namespace gcv {
 
@@ -66,5 +67,32 @@ class GcvSpline {
 // polynomial of degree below M that a natural spline is there.
 double SPLDER(const int32_t* IDER, const int32_t* M, const int32_t* N, const double* T,
               const double* X, const double* C, int32_t* L, double* Q);
+
+// A fitted spline written out once as its polynomial pieces, for evaluating it at many points:
+// for each piece at least 2M intervals from both ends, the Taylor coefficients at its left knot,
+// evaluated by Horner's rule; there Evaluate answers as SPLDER does within a few units in the last
+// place. The pieces nearer the ends and beyond the data are evaluated as SPLDER evaluates them.
+//
+// Thread: the caller's; a prepared object may be read by several threads at once.
+class SplinePieces {
+ public:
+  // Writes out the spline of half order M with coefficients C (N) on the abscissae X (N),
+  // copying what it needs. False, and every evaluation not a number, when M <= 0 or N < 2M.
+  bool Prepare(int32_t m, int32_t n, const double* x, const double* c);
+  // The IDER-th derivative at T, with the interval hint L as SPLDER takes it; IDER >= 2M (or
+  // negative) gives 0.
+  double Evaluate(int32_t ider, double t, int32_t* l) const;
+
+ private:
+  int32_t order_ = 0;  // 2M, 0 when nothing is prepared
+  int32_t n_ = 0;
+  std::vector<double> x_;
+  std::vector<double> c_;
+  // Piece after piece (N + 1 of them; those near the ends unused), 2M coefficients each, the
+  // constant term first.
+  std::vector<double> taylor_;
+  // Row d: the factor j! / (j - d)! that derivative d gives the coefficient of degree j.
+  std::vector<double> falling_;
+};
 
 }  // namespace gcv
