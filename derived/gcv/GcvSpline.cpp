@@ -337,46 +337,29 @@ bool SplinePieces::Prepare(int32_t m, int32_t n, const double* X, const double* 
   return true;
 }
 
-double SplinePieces::Evaluate(int32_t ider, double t, int32_t* l) const {
+double SplinePieces::EvaluateSlowly(int32_t ider, double t, int32_t* l) const {
   if (order_ == 0) return std::numeric_limits<double>::quiet_NaN();
   if (ider < 0 || ider >= order_) return 0.0;
   const int32_t n = n_;
-  const double* x = x_.data();
-  // The hint's interval, or the next one, as tables walk forward; else the search.
-  const int32_t hint = *l;
-  if (hint >= 1 && hint < n - 1 && x[hint - 1] <= t && t < x[hint]) {
-    // *l stays
-  } else if (hint >= 1 && hint + 1 < n - 1 && x[hint] <= t && t < x[hint + 1]) {
-    *l = hint + 1;
-  } else {
-    SEARCH(n, x, t, l);
-  }
-  int32_t pos = *l;
   const int32_t k = order_;
+  const double* x = x_.data();
+  SEARCH(n, x, t, l);
+  int32_t pos = *l;
   if (t < x[0]) {
     pos = 0;
   } else if (t > x[n - 1]) {
     pos = n;
   }
-  if (!(pos >= k && static_cast<int64_t>(pos) + k <= n)) {
-    // Up to 2 x 16 reals of work for the half orders the data functions use; more on the heap.
-    std::array<double, 32> small;
-    std::vector<double> large;
-    double* q = small.data();
-    if (static_cast<size_t>(k) > small.size()) {
-      large.resize(static_cast<size_t>(k));
-      q = large.data();
-    }
-    return end_derivative(ider, k / 2, n, pos, t, x, c_.data(), q);
+  if (pos >= k && static_cast<int64_t>(pos) + k <= n) return Horner(ider, pos, t - x[pos - 1]);
+  // Up to 2 x 16 reals of work for the half orders the data functions use; more on the heap.
+  std::array<double, 32> small;
+  std::vector<double> large;
+  double* q = small.data();
+  if (static_cast<size_t>(k) > small.size()) {
+    large.resize(static_cast<size_t>(k));
+    q = large.data();
   }
-  const double origin = x[pos - 1];
-  const double u = t - origin;
-  const auto order = static_cast<size_t>(order_);
-  const double* a = taylor_.data() + static_cast<size_t>(pos) * order;
-  const double* f = falling_.data() + static_cast<size_t>(ider) * order;
-  double sum = a[order_ - 1] * f[order_ - 1];
-  for (int32_t j = order_ - 2; j >= ider; --j) sum = sum * u + a[j] * f[j];
-  return sum;
+  return end_derivative(ider, k / 2, n, pos, t, x, c_.data(), q);
 }
 
 }  // namespace gcv
