@@ -163,15 +163,18 @@ struct PiecewisePolynomial {
 };
 
 // Evaluating the fit at every sample for the value and two derivatives, as the tables are filled,
-// beside the Horner evaluation of the same polynomial pieces timed in the same run: "vs_horner"
-// is SPLDER's time over Horner's.
+// beside the Horner evaluation of the same polynomial pieces timed in the same run. The tables
+// evaluate the pieces the spline is written out as once per fit (SplinePieces): "vs_horner" is
+// that evaluation's time over Horner's, "with_prepare_vs_horner" adds the writing out, and
+// "splder_vs_horner" is the package's own SPLDER, which evaluates the B-spline sum at every call.
 void BM_SplderTables(benchmark::State& state) {
   const auto n = static_cast<int32_t>(state.range(0));
   Trial trial(n);
   trial.fit(2, 20.0);
   const int32_t m = 3;
   const PiecewisePolynomial pieces(trial, m);
-  double splder_seconds = 0.0, horner_seconds = 0.0;
+  double splder_seconds = 0.0, prepare_seconds = 0.0, prepared_seconds = 0.0, horner_seconds = 0.0;
+  gcv::SplinePieces prepared;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     int32_t l = 0;
@@ -184,6 +187,21 @@ void BM_SplderTables(benchmark::State& state) {
     }
     splder_seconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    start = std::chrono::steady_clock::now();
+    prepared.Prepare(m, n, trial.x.data(), trial.c.data());
+    prepare_seconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    start = std::chrono::steady_clock::now();
+    int32_t interval = 0;
+    for (int32_t d = 0; d <= 2; ++d) {
+      for (int32_t i = 0; i < n; ++i) {
+        benchmark::DoNotOptimize(prepared.Evaluate(d, trial.x[static_cast<size_t>(i)], &interval));
+      }
+    }
+    prepared_seconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
     start = std::chrono::steady_clock::now();
     int32_t hint = 0;
     for (int32_t d = 0; d <= 2; ++d) {
@@ -195,9 +213,13 @@ void BM_SplderTables(benchmark::State& state) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   const double evaluations = static_cast<double>(state.iterations()) * n * 3;
-  state.counters["ns_per_eval"] = splder_seconds / evaluations * 1e9;
+  state.counters["ns_per_eval"] = prepared_seconds / evaluations * 1e9;
+  state.counters["prepare_ns_per_sample"] =
+      prepare_seconds / static_cast<double>(state.iterations()) / n * 1e9;
   state.counters["horner_ns_per_eval"] = horner_seconds / evaluations * 1e9;
-  state.counters["vs_horner"] = splder_seconds / horner_seconds;
+  state.counters["vs_horner"] = prepared_seconds / horner_seconds;
+  state.counters["with_prepare_vs_horner"] = (prepared_seconds + prepare_seconds) / horner_seconds;
+  state.counters["splder_vs_horner"] = splder_seconds / horner_seconds;
   state.SetItemsProcessed(state.iterations() * n * 3);
 }
 BENCHMARK(BM_SplderTables)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -137,15 +137,15 @@ int VDataExpressionValue::ParseExpression(const std::string& expression, VTreeNo
     auto* source_expression = dynamic_cast<VDataExpressionValue*>(source);
     VUnit* unit =
         source_expression ? source_expression->GetOwnTimeUnit() : source->GetOwnTimeUnit();
-    // The unit stays the source's: it retires it rather than deleting it when it is done.
+    // The unit stays the source's; the use held here keeps it while this object uses it.
     if (unit && unit != GetOwnTimeUnit()) {
       time_unit_taken_ = true;
-      time_unit_ = unit;
+      time_unit_.reset(unit);
     }
     Evaluate(CurrentFrame(), 0);
   } else {
     time_unit_taken_ = true;
-    time_unit_ = nullptr;
+    time_unit_.reset();
     Evaluate(0, 0);
   }
 
@@ -224,21 +224,21 @@ VUnit* VDataExpressionValue::GetUnit() const {
 }
 
 VUnit* VDataExpressionValue::GetOwnTimeUnit() const {
-  VUnit* own = time_unit_taken_ ? time_unit_ : VDataTimeSeries::GetOwnTimeUnit();
+  VUnit* own = time_unit_taken_ ? time_unit_.get() : VDataTimeSeries::GetOwnTimeUnit();
   if (!own && !chain_) {
     ParseQuietly();
-    own = time_unit_taken_ ? time_unit_ : VDataTimeSeries::GetOwnTimeUnit();
+    own = time_unit_taken_ ? time_unit_.get() : VDataTimeSeries::GetOwnTimeUnit();
   }
   return own;
 }
 
 VUnit* VDataExpressionValue::GetTimeUnit() const {
-  VUnit* own = time_unit_taken_ ? time_unit_ : VDataTimeSeries::GetOwnTimeUnit();
+  VUnit* own = time_unit_taken_ ? time_unit_.get() : VDataTimeSeries::GetOwnTimeUnit();
   return own ? own : GetRange().GetUnit();
 }
 
 int32_t VDataExpressionValue::CurrentFrame() const {
-  const VUnit* unit = time_unit_taken_ ? time_unit_ : VDataTimeSeries::GetOwnTimeUnit();
+  const VUnit* unit = time_unit_taken_ ? time_unit_.get() : VDataTimeSeries::GetOwnTimeUnit();
   if (!unit) return 0;
   const std::optional<double> time = VExpressionServices::Get().GetActiveCurrentTime();
   if (!time) return 0;
@@ -550,7 +550,7 @@ void VDataExpressionValue::Write(VObjectStreamer& stream) {
 void VDataExpressionValue::Read(VObjectStreamer& stream) {
   DropChain();
   time_unit_taken_ = false;
-  time_unit_ = nullptr;
+  time_unit_.reset();
   VDataTimeSeries::Read(stream);
   uint8_t version = 0;
   stream.ReadByte(version);

@@ -8,8 +8,8 @@
 // accepted edit, and travels inside reports and as one line of a subject's script file.
 //
 // No values are stored: the time range, the time unit and the bounds of the series describe the
-// computed values. The time unit is the source series' own unit, which that series owns (and
-// retires rather than deletes), so the object only points at it.
+// computed values. The time unit is the source series' own unit, of which the object holds a use,
+// so it stays valid when the source goes.
 //
 // Record: the whole time-series record first, then version byte 2, the expression, the kind
 // (u32; version 1 has none). Reading drops the parsed chain and clears the not-yet-placed flag.
@@ -151,7 +151,7 @@ class VDataExpressionValue : public VDataTimeSeries {
   // The source series' time unit once a parse has set it (not owned); before that the unit
   // read with the record, which the series base owns.
   bool time_unit_taken_ = false;
-  VUnit* time_unit_ = nullptr;
+  VUnitHold time_unit_;
   // The text whose parse failure was last shown.
   std::string failure_shown_;
   bool failure_was_shown_ = false;

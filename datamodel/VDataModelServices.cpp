@@ -1,10 +1,7 @@
 #include "datamodel/VDataModelServices.h"
 
-#include <vector>
-
 #include "datamodel/VDataSource.h"
 #include "datamodel/VInterface.h"
-#include "units/VUnit.h"
 
 namespace {
 VDataModelServices g_defaults;
@@ -15,10 +12,6 @@ VDataSource* VDataModelServices::GetActiveDataSource() const { return nullptr; }
 void VDataModelServices::RemoveSubjectModelFiles(VTreeNode&) {}
 std::unique_ptr<VInterface> VDataModelServices::CreateInterface(const std::string& tag) const {
   return VInterface::CreateFromTag(tag);
-}
-void VDataModelServices::RetireUnit(std::unique_ptr<VUnit> unit) {
-  static std::vector<std::unique_ptr<VUnit>> retired;
-  if (unit) retired.push_back(std::move(unit));
 }
 
 VDataBarElement* VDataModelServices::FindApplicationData(const std::string& name) {

@@ -19,7 +19,6 @@ class VEventContext;
 class VHyperlink;
 class VInterface;
 class VTreeNode;
-class VUnit;
 class VVisual;
 
 class VDataModelServices {
@@ -46,10 +45,6 @@ class VDataModelServices {
   // Posts a command to the main window (averaged folders ask the report to update its text
   // fields after a rebuild); nothing without a main window.
   virtual void PostMainWindowCommand(uint32_t command);
-
-  // Takes a time unit a series made for itself and no longer uses: values elsewhere may still
-  // point at it, so it is kept until the program ends (the default keeps it for the process).
-  virtual void RetireUnit(std::unique_ptr<VUnit> unit);
 
   // The data bar of the main window; nothing happens and false or null is answered when there
   // is no main window.

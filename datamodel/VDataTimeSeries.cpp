@@ -56,15 +56,12 @@ VDataTimeSeries::VDataTimeSeries(int32_t value_capacity, int32_t deviation_capac
 
 VDataTimeSeries::~VDataTimeSeries() {
   ReleaseFunction();
-  ReplaceOwnTimeUnit(nullptr);
+  ReplaceOwnTimeUnit(VUnitHold());
 }
 
 VRef<VDataBarElement> VDataTimeSeries::CreateInstance() const { return MakeRef<VDataTimeSeries>(); }
 
-void VDataTimeSeries::ReplaceOwnTimeUnit(std::unique_ptr<VUnit> unit) {
-  std::unique_ptr<VUnit> previous = std::exchange(own_time_unit_, std::move(unit));
-  if (previous) VDataModelServices::Get().RetireUnit(std::move(previous));
-}
+void VDataTimeSeries::ReplaceOwnTimeUnit(VUnitHold unit) { own_time_unit_ = std::move(unit); }
 
 int VDataTimeSeries::Notify(int code, VHint* hint) {
   constexpr int kCodeReplaced = 44;
@@ -92,7 +89,7 @@ void VDataTimeSeries::TakeOwnTimeUnit(VDataTimeSeries& old_series) {
     if (made && !VUnitManager::Instance().Owns(made)) std::unique_ptr<VUnit> discard(made);
     return;
   }
-  std::unique_ptr<VUnit> taken = std::move(old_series.own_time_unit_);
+  VUnitHold taken = std::move(old_series.own_time_unit_);
   if (time_range_.GetUnit() == own) time_range_.SetUnit(taken.get());
   ReplaceOwnTimeUnit(std::move(taken));
 }
@@ -255,9 +252,10 @@ void VDataTimeSeries::SetFrameRange(double fmin, double fmax) {
   if (fmax == fmin || tmax == tmin) return;
   const double scale = (fmax - fmin) / (tmax - tmin);
   const double offset = (tmin * fmax - tmax * fmin) / (fmax - fmin);
-  std::unique_ptr<VUnit> unit(VUnitManager::Instance().MakeCustomUnit(
+  VUnitHold unit = VUnitHold::Adopt(std::unique_ptr<VUnit>(VUnitManager::Instance().MakeCustomUnit(
       plat::res::load_string(resources::ids::kQuantityTime),
-      plat::res::load_string(resources::ids::kUnitNameSamples), "", scale, offset, false, nullptr));
+      plat::res::load_string(resources::ids::kUnitNameSamples), "", scale, offset, false,
+      nullptr)));
   if (!unit) return;
   VUnit* made = unit.get();
   ReplaceOwnTimeUnit(std::move(unit));
@@ -284,13 +282,13 @@ void VDataTimeSeries::Read(VObjectStreamer& stream) {
   if (unit && !units.Owns(unit)) {
     std::unique_ptr<VUnit> owned(unit);
     if (owned->IsTime()) {
-      ReplaceOwnTimeUnit(std::move(owned));
+      ReplaceOwnTimeUnit(VUnitHold::Adopt(std::move(owned)));
       // The range read its own copy of the unit; it follows the series' unit from now on.
       time_range_.SetUnit(own_time_unit_.get());
     }
     return;
   }
-  ReplaceOwnTimeUnit(nullptr);
+  ReplaceOwnTimeUnit(VUnitHold());
 }
 
 // ---------------------------------------------------------------- spreadsheet export

@@ -4,8 +4,9 @@
 // time onto frames: its scale is frames per second and its offset the time of frame 0.
 //
 // Importers set the property "TimePeriod" and then "FrameRange", which makes the series' own
-// frame unit. The series owns that unit; a unit it stops using is retired through the data-model
-// services, since values elsewhere may still point at it.
+// frame unit. That unit is counted: the series holds a use of it, and so does every value or
+// object that keeps it (a copy of the time range, an expression value over the series), so a
+// unit the series stops using lives on while something keeps it and goes with the last.
 //
 // Record (version 1): version byte, the multiple-value record, the bounds' value record, the
 // time range's value record, the own time unit's reference record.
@@ -21,6 +22,7 @@
 #include "datamodel/VBoundingBox.h"
 #include "datamodel/VDataMultipleValue.h"
 #include "datamodel/VRange.h"
+#include "units/VUnit.h"
 #include "platform/office/Variant.h"
 
 class VDataTimeSeries : public VDataMultipleValue {
@@ -100,9 +102,10 @@ class VDataTimeSeries : public VDataMultipleValue {
  private:
   // Makes the frame unit from frames fmin..fmax over the current time range.
   void SetFrameRange(double first_frame, double last_frame);
-  void ReplaceOwnTimeUnit(std::unique_ptr<VUnit> unit);
+  // Holds the unit (null: none) as the series' own, giving back the use of the one before.
+  void ReplaceOwnTimeUnit(VUnitHold unit);
 
   VRange time_range_;
   VBoundingBox bounds_;
-  std::unique_ptr<VUnit> own_time_unit_;
+  VUnitHold own_time_unit_;
 };

@@ -283,9 +283,9 @@ void VDataTimeVectors::Read(VObjectStreamer& stream) {
   if (version != 1 && version != 2) stream.FailUnknownVersion(version);
   VDataTimeSeries::Read(stream);
   VUnitManager& units = VUnitManager::Instance();
-  // The bounds' unit travels with the bounds' own record; this reference is not used.
-  if (VUnit* unused = units.ReadUnit(stream, false); unused && !units.Owns(unused))
-    std::unique_ptr<VUnit> discard(unused);
+  // The bounds' unit travels with the bounds' own record; this reference is not used. Read as a
+  // kept unit, it is the one unit of its identity, not a new copy for every series.
+  units.ReadUnit(stream, true);
   const int32_t count = GetStoredCount();
   auto read_samples = [&stream, count](std::vector<Sample>& samples) {
     // The storage grows with the samples read, so that a count the file does not hold fails

@@ -1,6 +1,7 @@
 #include "datamodel/VType.h"
 
 #include <limits>
+#include <utility>
 
 #include "datamodel/VBoundingBox.h"
 #include "datamodel/VDouble.h"
@@ -43,24 +44,46 @@ struct InstallValueStreaming {
 VType::VType() : unit_(VUnitManager::GetDefaultUnit()), status_(kStatusUnset) {}
 
 VType::VType(VUnit* unit, uint8_t status)
-    : unit_(unit ? unit : VUnitManager::GetDefaultUnit()), status_(status) {}
+    : unit_(unit ? unit : VUnitManager::GetDefaultUnit()),
+      status_(status),
+      holds_use_(VUnit::AddUse(unit_)) {}
 
-VType::~VType() = default;
+VType::VType(const VType& other)
+    : unit_(other.unit_), status_(other.status_), holds_use_(other.holds_use_) {
+  if (holds_use_) VUnit::AddUse(unit_);
+}
+
+VType& VType::operator=(const VType& other) {
+  HoldUnit(other.unit_);
+  status_ = other.status_;
+  return *this;
+}
+
+VType::~VType() {
+  if (holds_use_) VUnit::ReleaseUse(unit_);
+}
+
+void VType::HoldUnit(VUnit* unit) {
+  const bool holds = VUnit::AddUse(unit);
+  if (holds_use_) VUnit::ReleaseUse(unit_);
+  unit_ = unit;
+  holds_use_ = holds;
+}
 
 VUnit* VType::GetUnit(int) const { return unit_; }
 
 VUnit* VType::SetUnitFrom(const VType& a, const VType& b) {
   VUnit* unit = a.GetUnit();
   if (!unit || unit == VUnitManager::GetDefaultUnit()) unit = b.GetUnit();
-  unit_ = unit ? unit : VUnitManager::GetDefaultUnit();
+  HoldUnit(unit ? unit : VUnitManager::GetDefaultUnit());
   return unit_;
 }
 
-void VType::SetUnit(VUnit* unit, int) { unit_ = unit ? unit : VUnitManager::GetDefaultUnit(); }
+void VType::SetUnit(VUnit* unit, int) { HoldUnit(unit ? unit : VUnitManager::GetDefaultUnit()); }
 
 void VType::SetStatus(uint8_t status) {
   status_ = status;
-  if (status_ != kStatusUnset && !unit_) unit_ = VUnitManager::GetDefaultUnit();
+  if (status_ != kStatusUnset && !unit_) HoldUnit(VUnitManager::GetDefaultUnit());
 }
 
 bool VType::HasUnitSymbol() const { return unit_ && unit_ != VUnitManager::GetDefaultUnit(); }
@@ -71,7 +94,7 @@ std::string VType::UnitSuffix(bool withUnitSymbol) const {
 }
 
 void VType::CopyHead(const VType& other) {
-  unit_ = other.unit_;
+  HoldUnit(other.unit_);
   status_ = other.status_;
 }
 
@@ -120,7 +143,7 @@ void VType::Read(VObjectStreamer& stream) {
   if (version != kRecordVersion) stream.FailUnknownVersion(version);
   VUnit* unit = nullptr;
   stream.ReadUnit(unit);
-  unit_ = unit ? unit : VUnitManager::GetDefaultUnit();
+  HoldUnit(unit ? unit : VUnitManager::GetDefaultUnit());
   stream.ReadByte(status_);
   ReadValue(stream);
 }

@@ -2,7 +2,8 @@
 // A typed value of the data model: a number, a text, a vector, a transform, a range, a box, a
 // named point, an array of points or a Gaussian estimate. Every value carries
 // - a unit, never null: a value given no unit takes the unit manager's default unit "?", which
-//   stands for no unit; units belong to the unit manager and a value only points to one;
+//   stands for no unit; units belong to the unit manager and a value only points to one, except
+//   a time series' own unit, of which the value holds a use;
 // - a status: 0 no value, 3 value set (any non-zero status counts as set);
 // - its contents, always in the base unit of its unit's quantity: a number shows in the unit as
 //   (stored - offset) * scale and a number typed in the unit is stored as typed / scale + offset.
@@ -118,8 +119,8 @@ class VType {
   VType();
   // The unit (null: the default unit) and the status.
   VType(VUnit* unit, uint8_t status);
-  VType(const VType&) = default;
-  VType& operator=(const VType&) = default;
+  VType(const VType& other);
+  VType& operator=(const VType& other);
 
   // The value's own unit, whatever the kind does with components.
   VUnit* OwnUnit() const { return unit_; }
@@ -131,6 +132,12 @@ class VType {
   void CopyHead(const VType& other);
 
  private:
+  // Points at the unit, holding a use of a counted one.
+  void HoldUnit(VUnit* unit);
+
   VUnit* unit_;
   uint8_t status_;
+  // Whether the value holds a use of its unit (a counted one); other units are only pointed at,
+  // never touched when the value goes.
+  bool holds_use_ = false;
 };

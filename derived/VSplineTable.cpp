@@ -57,7 +57,7 @@ bool VSplinePoints::Fit(int32_t half_order, int32_t mode, double mode_value) {
   gcv::GcvSpline spline;
   spline.GCVSPL(times_.data(), values_.data(), &n, weights_x.data(), &weight_y, &half_order, &n,
                 &sets, &mode, &mode_value, coefficients_.data(), &n, work.data(), &error);
-  fitted_ = error == 0;
+  fitted_ = error == 0 && pieces_.Prepare(half_order, n, times_.data(), coefficients_.data());
   return fitted_;
 }
 
@@ -66,14 +66,10 @@ void VSplinePoints::Tabulate(const VFrameSpan& span, int32_t derivative,
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   table.assign(static_cast<size_t>(span.Count()), kNaN);
   if (!fitted_) return;
-  const int32_t n = Count();
-  std::vector<double> work(static_cast<size_t>(2 * half_order_));
   int32_t interval = 0;
   for (int32_t frame = first_valid_; frame <= last_valid_; ++frame) {
     if (!span.Contains(frame)) continue;
-    const double t = span.TimeOf(frame);
     table[static_cast<size_t>(frame - span.first)] =
-        gcv::SPLDER(&derivative, &half_order_, &n, &t, times_.data(), coefficients_.data(),
-                    &interval, work.data());
+        pieces_.Evaluate(derivative, span.TimeOf(frame), &interval);
   }
 }

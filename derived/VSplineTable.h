@@ -14,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+#include "derived/gcv/GcvSpline.h"
+
 class VData;
 class VUnit;
 
@@ -63,6 +65,8 @@ class VSplinePoints {
   std::vector<double> times_;
   std::vector<double> values_;
   std::vector<double> coefficients_;
+  // The fit written out as polynomial pieces once, for the tables of every derivative.
+  gcv::SplinePieces pieces_;
   int32_t first_valid_ = 0;
   int32_t last_valid_ = -1;
   int32_t half_order_ = 0;

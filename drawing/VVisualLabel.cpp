@@ -66,11 +66,11 @@ std::string VVisualLabel::ExpandText(const std::string& text) {
     if (slash == std::string::npos) return {};
     return positive ? d.substr(0, slash) : d.substr(slash + 1);
   }
-  if (text == Text(ids::kAxisUnit)) return unit_ ? unit_->GetName() : std::string();
-  if (text == Text(ids::kAxisUnitSymbol)) return unit_ ? unit_->GetSymbol() : std::string();
+  if (text == Text(ids::kAxisUnit)) return unit_ ? unit_.get()->GetName() : std::string();
+  if (text == Text(ids::kAxisUnitSymbol)) return unit_ ? unit_.get()->GetSymbol() : std::string();
   if (text == Text(ids::kAxisQuantityAndUnit)) {
     if (!unit_) return {};
-    return unit_->GetQuantityName() + " (" + unit_->GetName() + ")";
+    return unit_.get()->GetQuantityName() + " (" + unit_.get()->GetName() + ")";
   }
   return text;
 }
@@ -84,7 +84,7 @@ int32_t VVisualLabel::GetProperty(int32_t code, VType& value) {
   }
   if (code != kind_ || kind_ == 0) return 0;
   VString text(GetName());
-  text.SetUnit(unit_);
+  text.SetUnit(unit_.get());
   value.Assign(text);
   return 1;
 }
@@ -106,11 +106,11 @@ void VVisualLabel::SetProperty(int32_t code, const VType& value) {
     std::string stored;
     if (AskRoot(kind_ == kKindXLabel ? kPropertyStoredXLabel : kPropertyStoredYLabel, stored)) {
       SetName(stored);
-      unit_ = value.GetUnit();
+      unit_.reset(value.GetUnit());
     }
   } else {
     SetName(text.GetText());
-    unit_ = value.GetUnit();
+    unit_.reset(value.GetUnit());
   }
   Invalidate(kStateContent);
 }
@@ -150,7 +150,7 @@ bool VVisualLabel::Edit() {
     VVisual* root = GetRoot();
     const auto with_unit = [&](const std::string& text) {
       VString value(text);
-      value.SetUnit(unit_);
+      value.SetUnit(unit_.get());
       return value;
     };
     if (kind_ == kKindXLabel) {
@@ -282,6 +282,6 @@ void VVisualLabel::Load(VObjectStreamer& stream) {
     font_size_ = PreferredFontSize();
     font_face_ = "Arial";
   }
-  unit_ = GetNameValue().GetUnit();
+  unit_.reset(GetNameValue().GetUnit());
   text_rect_ = {};
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "units/VUnit.h"
 #include "drawing/VVisualArea.h"
 
 class VUnit;
@@ -43,8 +44,8 @@ class VVisualLabel : public VVisualArea {
   std::string ExpandText(const std::string& text);
 
   int32_t GetKind() const { return kind_; }
-  VUnit* GetUnit() const { return unit_; }
-  void SetUnit(VUnit* unit) { unit_ = unit; }
+  VUnit* GetUnit() const { return unit_.get(); }
+  void SetUnit(VUnit* unit) { unit_.reset(unit); }
   int32_t GetFontSize() const { return font_size_; }
   void SetFontSize(int32_t size) { font_size_ = size; }
   const std::string& GetFontFace() const { return font_face_; }
@@ -76,5 +77,6 @@ class VVisualLabel : public VVisualArea {
   plat::Rect text_rect_;
   int32_t font_size_;
   std::string font_face_;
-  VUnit* unit_ = nullptr;
+  // A series' own time unit stays valid while the label shows it.
+  VUnitHold unit_;
 };

@@ -34,6 +34,7 @@ class UnitPool {
     const size_t slot = SlotOf(size);
     if (slot >= kSlots) return ::operator new(size);
     std::lock_guard<std::mutex> lock(mutex_);
+    ++live_;
     void* block = nullptr;
     if (Free* free = free_[slot]) {
       ASAN_UNPOISON_MEMORY_REGION(free, BytesOf(slot));
@@ -59,11 +60,18 @@ class UnitPool {
       return;
     }
     std::lock_guard<std::mutex> lock(mutex_);
+    --live_;
     auto* free = static_cast<Free*>(block);
     free->next = free_[slot];
     free_[slot] = free;
     // A unit used after it was deleted shows as such under the address checker.
     ASAN_POISON_MEMORY_REGION(block, BytesOf(slot));
+  }
+
+  // The blocks given out and not given back.
+  size_t Live() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return live_;
   }
 
  private:
@@ -77,6 +85,7 @@ class UnitPool {
   static size_t BytesOf(size_t slot) { return (slot + 1) * kGrain; }
 
   std::mutex mutex_;
+  size_t live_ = 0;
   std::array<Free*, kSlots> free_{};
   std::vector<std::unique_ptr<std::byte[]>> slabs_;
   std::byte* next_ = nullptr;
@@ -93,6 +102,8 @@ UnitPool& Pool() {
 
 void* VUnit::operator new(size_t size) { return Pool().Take(size); }
 
+size_t VUnit::CountLive() { return Pool().Live(); }
+
 void VUnit::operator delete(void* block, size_t size) {
   if (block) Pool().Give(block, size);
 }
@@ -100,6 +111,16 @@ void VUnit::operator delete(void* block, size_t size) {
 VUnit::VUnit(std::string name, std::string symbol, double scale, VUnit* larger)
     : name_(std::move(name)), symbol_(std::move(symbol)), scale_(scale), larger_(larger) {
   if (larger_) larger_->smaller_ = this;
+}
+
+VUnitHold VUnitHold::Adopt(std::unique_ptr<VUnit> unit) {
+  VUnitHold hold;
+  if (unit) {
+    unit->uses_ = 1;
+    hold.unit_ = unit.release();
+    hold.holds_ = true;
+  }
+  return hold;
 }
 
 // Units leave their chain as it is: the manager deletes whole chains at once.

@@ -6,7 +6,9 @@
 // A unit has a place in a display chain of larger and smaller units of its quantity (km above m,
 // min above s). A unit built with a larger unit becomes that unit's smaller one; when several
 // name the same larger unit, the last built wins. All units belong to the unit manager, except
-// the time units a time series makes for itself with keep clear.
+// the time units a time series makes for itself with keep clear: those are counted. The series
+// and every value, data object or visual that keeps one holds a use of it (VUnitHold), and the
+// last use let go deletes it, so a report's own units go with the report.
 //
 // User-interface thread only.
 
@@ -14,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "foundation/C3Matrix.h"
 #include "foundation/C3Vector.h"
@@ -58,11 +61,24 @@ class VUnit {
   bool Matches(std::string_view text) const;
 
   // Units live in a pool of their own. Every time series read from a file makes a time unit for
-  // itself, and one that a series gives up stays alive (something may still point at it): from
-  // the general heap these would leave small live blocks all through the memory that each
-  // report frees, and every later allocation would search among them.
+  // itself: from the general heap these would leave small live blocks all through the memory
+  // that each report frees, and every later allocation would search among them.
   static void* operator new(size_t size);
   static void operator delete(void* block, size_t size);
+  // The units alive in the pool.
+  static size_t CountLive();
+
+  // A counted unit (see above) takes a use and answers true; any other unit, or null, answers
+  // false and is only pointed at. Only a use taken is given back: the last deletes the unit.
+  static bool AddUse(VUnit* unit) {
+    if (!unit || unit->uses_ <= 0) return false;
+    ++unit->uses_;
+    return true;
+  }
+  static void ReleaseUse(VUnit* unit) {
+    if (--unit->uses_ == 0) delete unit;
+  }
+  bool IsCounted() const { return uses_ > 0; }
 
   double ToBase(double shown) const { return shown / scale_ + offset_; }
   double FromBase(double base) const { return (base - offset_) * scale_; }
@@ -91,4 +107,52 @@ class VUnit {
   double offset_ = 0.0;
   VUnit* larger_ = nullptr;
   VUnit* smaller_ = nullptr;
+  // The uses of a counted unit; 0 for a unit that is not counted.
+  int32_t uses_ = 0;
+
+  friend class VUnitHold;
+};
+
+// One use of a unit: a counted unit lives at least as long as this holds it; any other unit is
+// only pointed at. Copies hold a use each.
+class VUnitHold {
+ public:
+  VUnitHold() = default;
+  explicit VUnitHold(VUnit* unit) : unit_(unit), holds_(VUnit::AddUse(unit)) {}
+  // Makes the unit (which nothing else owns or counts) counted, with this as its first use.
+  static VUnitHold Adopt(std::unique_ptr<VUnit> unit);
+  VUnitHold(const VUnitHold& other) : VUnitHold(other.unit_) {}
+  VUnitHold(VUnitHold&& other) noexcept
+      : unit_(std::exchange(other.unit_, nullptr)), holds_(std::exchange(other.holds_, false)) {}
+  VUnitHold& operator=(const VUnitHold& other) {
+    reset(other.unit_);
+    return *this;
+  }
+  VUnitHold& operator=(VUnitHold&& other) noexcept {
+    if (this != &other) {
+      if (holds_) VUnit::ReleaseUse(unit_);
+      unit_ = std::exchange(other.unit_, nullptr);
+      holds_ = std::exchange(other.holds_, false);
+    }
+    return *this;
+  }
+  ~VUnitHold() {
+    if (holds_) VUnit::ReleaseUse(unit_);
+  }
+
+  VUnit* get() const { return unit_; }
+  explicit operator bool() const { return unit_ != nullptr; }
+  // Holds another unit (or none); the use of the one held before is given back after.
+  void reset(VUnit* unit = nullptr) {
+    const bool holds = VUnit::AddUse(unit);
+    if (holds_) VUnit::ReleaseUse(unit_);
+    unit_ = unit;
+    holds_ = holds;
+  }
+
+ private:
+  VUnit* unit_ = nullptr;
+  // Whether a use of the unit was taken: a unit that is not counted is never touched again, so
+  // a hold may outlive the unit manager's units.
+  bool holds_ = false;
 };

@@ -357,6 +357,9 @@ std::vector<VUnit*> VUnitManager::GetGenericUnits() const {
 }
 
 VUnit* VUnitManager::KeepGeneric(std::unique_ptr<VUnitCompoundGeneric> unit) {
+  // A kept compound points at its factors for good: a series' own unit among them stays.
+  for (VUnit* factor : unit->GetNumerator()) VUnit::AddUse(factor);
+  for (VUnit* factor : unit->GetDenominator()) VUnit::AddUse(factor);
   generic_.push_back(std::move(unit));
   return Adopt(generic_.back().get());
 }

@@ -75,7 +75,7 @@ class VUnitManager {
   const std::vector<VUnit*>& GetReferenceUnits() const { return reference_; }
   std::vector<VUnit*> GetStandardUnits() const;
   std::vector<VUnit*> GetGenericUnits() const;
-  // Keeps a generic unit made by arithmetic until the manager is released.
+  // Keeps a generic unit made by arithmetic until the manager is released, with its factors.
   VUnit* KeepGeneric(std::unique_ptr<VUnitCompoundGeneric> unit);
 
  private:

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <sstream>
+#include <string>
 
+#include "datamodel/VDataClassRegistry.h"
+#include "datamodel/VDataTimeDoubles.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VHintPointer.h"
 #include "datamodel/VNoValue.h"
+#include "datamodel/VRange.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/tests/ValueTestSupport.h"
 #include "foundation/VObjectStreamerIOStream.h"
@@ -146,6 +151,72 @@ TEST_F(TimeSeriesTest, Replacement_ThroughAFolderMergeTakesOverTheTimeUnit) {
   EXPECT_EQ(replacement->GetOwnTimeUnit(), old_unit);
   EXPECT_EQ(old_series->GetOwnTimeUnit(), nullptr);
   EXPECT_DOUBLE_EQ(replacement->ValueAtTime(1.0).AsDouble(), 50.0);
+}
+
+// A series' own unit lives while anything holds it: a copy of the range keeps it after the
+// series is gone, and the last holder let go returns it to the pool.
+TEST_F(TimeSeriesTest, OwnTimeUnit_LivesWhileHeldAndGoesWithTheLastHolder) {
+  std::unique_ptr<VRange> kept;
+  auto series_come_and_go = [&] {
+    VRef<VDataTimeSeries> series = Series(2.0, 200, 1.0);
+    ASSERT_TRUE(series->GetOwnTimeUnit()->IsCounted());
+    kept = std::make_unique<VRange>(series->GetRange());
+    VRef<VDataTimeSeries> resampled = Series(2.0, 100);
+    // A unit the series stops using stays with the values that hold it.
+    const VRange earlier(resampled->GetRange());
+    const VDouble period(4.0, U("s"));
+    resampled->SetProperty("TimePeriod", "", &period);
+    resampled->SetProperty("FrameRange", "", &period);
+    EXPECT_NE(resampled->GetOwnTimeUnit(), earlier.GetUnit());
+    EXPECT_DOUBLE_EQ(earlier.GetUnit()->GetScale(), 50.0);
+  };
+  series_come_and_go();  // whatever the first use of these units makes for good
+  kept.reset();
+  const size_t before = VUnit::CountLive();
+  series_come_and_go();
+  ASSERT_EQ(VUnit::CountLive(), before + 1);
+  EXPECT_DOUBLE_EQ(kept->GetUnit()->GetScale(), 100.0);
+  EXPECT_DOUBLE_EQ(kept->GetUnit()->GetOffset(), 1.0);
+  kept.reset();
+  EXPECT_EQ(VUnit::CountLive(), before);
+}
+
+// Reading the same report again and again, as a viewer opening it over and over does, leaves
+// the unit pool as it was after the first read: every series' unit goes with its report.
+TEST_F(TimeSeriesTest, OwnTimeUnit_RereadingAReportDoesNotGrowTheUnitPool) {
+  VDataClassRegistry::Instance();
+  std::ostringstream out;
+  {
+    VRef<VTreeNode> trial = MakeRef<VTreeNode>();
+    trial->SetName("Walk");
+    for (int i = 0; i < 20; ++i) {
+      VRef<VDataTimeDoubles> series = MakeRef<VDataTimeDoubles>();
+      series->SetName("S" + std::to_string(i));
+      const VRange period(0.01 * i, 0.01 * i + 2.0, U("s"));
+      const VDouble frames(200);
+      series->SetProperty("TimePeriod", "", &period);
+      series->SetProperty("FrameRange", "", &frames);
+      for (int f = 0; f <= 200; ++f) series->AppendValue(std::make_unique<VDouble>(f), nullptr);
+      trial->AddData(series.get());
+    }
+    VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
+    trial->Write(stream);
+    stream.Flush();
+    trial->DeleteContents();
+  }
+  auto read = [&] {
+    std::istringstream in(out.str());
+    VObjectStreamerIOStream stream(in, nullptr, nullptr, "");
+    VRef<VTreeNode> trial = MakeRef<VTreeNode>();
+    trial->Read(stream);
+    EXPECT_EQ(trial->CountDataInSubtree(), 20);
+    trial->DeleteContents();
+  };
+  read();
+  const size_t after_first = VUnit::CountLive();
+  for (int i = 0; i < 10; ++i) read();
+  EXPECT_EQ(VUnit::CountLive(), after_first);
+  VDataClassRegistry::Release();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "derived/gcv/GcvSpline.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -50,6 +51,27 @@ double interior_derivative(int32_t ider, int32_t k, int32_t pos, double t, const
     }
   }
   return q[0];
+}
+
+// The derivative of order `ider` at t of the piece after knot `pos` (0 before the first knot, N
+// after the last) as the sum of the basis functions live there, each evaluated on its own: the
+// form that holds near the ends, where the basis functions are not ordinary B-splines.
+double end_derivative(int32_t ider, int32_t m, int32_t n, int32_t pos, double t, const double* X,
+                      const double* C, double* q) {
+  const int32_t deg = 2 * m - 1 - ider;
+  double factor = 1.0;
+  for (int32_t i = deg + 1; i <= 2 * m - 1; ++i) factor *= i;
+  const bool odd = (ider % 2) == 1;
+
+  double sum = 0.0;
+  const int32_t first = std::max(1, pos + 1 - m);
+  const int32_t last = std::min(n, pos + m);
+  for (int32_t j = first; j <= last; ++j) {
+    double v = detail::basis_scale(m, n, X, j) * detail::basis_piece(m, n, X, j, deg, pos, t, q);
+    if (odd && !detail::basis_is_right_end(m, n, j)) v = -v;
+    sum += C[j - 1] * v;
+  }
+  return factor * sum;
 }
 
 }  // namespace
@@ -224,20 +246,120 @@ double SPLDER(const int32_t* IDER, const int32_t* M, const int32_t* N, const dou
   if (pos >= k && static_cast<int64_t>(pos) + k <= n)
     return interior_derivative(ider, k, pos, t, X, C, Q);
 
-  const int32_t deg = 2 * m - 1 - ider;
-  double factor = 1.0;
-  for (int32_t i = deg + 1; i <= 2 * m - 1; ++i) factor *= i;
-  const bool odd = (ider % 2) == 1;
+  return end_derivative(ider, m, n, pos, t, X, C, Q);
+}
 
-  double sum = 0.0;
-  const int32_t first = std::max(1, pos + 1 - m);
-  const int32_t last = std::min(n, pos + m);
-  for (int32_t j = first; j <= last; ++j) {
-    double v = detail::basis_scale(m, n, X, j) * detail::basis_piece(m, n, X, j, deg, pos, t, Q);
-    if (odd && !detail::basis_is_right_end(m, n, j)) v = -v;
-    sum += C[j - 1] * v;
+bool SplinePieces::Prepare(int32_t m, int32_t n, const double* X, const double* C) {
+  order_ = 0;
+  n_ = 0;
+  x_.clear();
+  c_.clear();
+  taylor_.clear();
+  falling_.clear();
+  if (m <= 0 || n < 2 * static_cast<int64_t>(m)) return false;
+  const int32_t k = 2 * m;
+  const auto order = static_cast<size_t>(k);
+  x_.assign(X, X + n);
+  c_.assign(C, C + n);
+  taylor_.resize((static_cast<size_t>(n) + 1) * order);
+  falling_.assign(order * order, 0.0);
+  std::vector<double> inverse_factorial(order);
+  double factorial = 1.0;
+  for (int32_t j = 0; j < k; ++j) {
+    if (j > 0) factorial *= j;
+    inverse_factorial[static_cast<size_t>(j)] = 1.0 / factorial;
+    double product = 1.0;
+    for (int32_t d = 0; d <= j; ++d) {
+      falling_[static_cast<size_t>(d) * order + static_cast<size_t>(j)] = product;
+      product *= j - d;
+    }
   }
-  return factor * sum;
+
+  // Pieces within 2M intervals of an end are evaluated as SPLDER evaluates them (their basis
+  // functions are not B-splines there, and their sums cancel): they keep no coefficients. The
+  // others take the steps of interior_derivative at their left knot, for every order at once:
+  // levels[r] holds the coefficients differenced r times, and the reciprocal knot spans and the
+  // blending weights at the knot are formed once per piece for all orders.
+  std::vector<double> levels(order * order);
+  std::vector<double> inverse_span(order * order);
+  std::vector<double> left(order * order);
+  std::vector<double> right(order * order);
+  std::vector<double> q(order);
+  for (int32_t pos = k; static_cast<int64_t>(pos) + k <= n; ++pos) {
+    double* a = taylor_.data() + static_cast<size_t>(pos) * order;
+    const double* x = X + (pos - 1);
+    const double origin = x[0];
+    // Row s: functions j and j+1 of order k - s share the knots x[j+1-(k-s)] .. x[j+1].
+    for (int32_t s = 1; s < k; ++s) {
+      double* inverse = inverse_span.data() + static_cast<size_t>(s) * order;
+      double* l = left.data() + static_cast<size_t>(s) * order;
+      double* r = right.data() + static_cast<size_t>(s) * order;
+      for (int32_t j = 0; j < k - s; ++j) {
+        const int32_t lo = j + 1 - (k - s);
+        const int32_t hi = j + 1;
+        inverse[j] = 1.0 / (x[hi] - x[lo]);
+        l[j] = origin - x[lo];
+        r[j] = x[hi] - origin;
+      }
+    }
+    const double* c = C + (pos - k / 2);
+    double* level = levels.data();
+    for (int32_t j = 0; j < k; ++j) level[j] = c[j];
+    for (int32_t r = 1; r < k; ++r) {
+      const double* below = level;
+      level += order;
+      const double factor = k - r;
+      // Divided as interior_derivative divides: the differences cancel, and the highest
+      // derivatives keep its rounding.
+      for (int32_t j = 0; j < k - r; ++j) {
+        const int32_t lo = j + 1 - (k - r);
+        const int32_t hi = j + 1;
+        level[j] = (below[j + 1] - below[j]) / (x[hi] - x[lo]) * factor;
+      }
+    }
+    for (int32_t r = 0; r < k; ++r) {
+      const double* from = levels.data() + static_cast<size_t>(r) * order;
+      for (int32_t j = 0; j < k - r; ++j) q[static_cast<size_t>(j)] = from[j];
+      for (int32_t s = r + 1; s < k; ++s) {
+        const double* inverse = inverse_span.data() + static_cast<size_t>(s) * order;
+        const double* l = left.data() + static_cast<size_t>(s) * order;
+        const double* rr = right.data() + static_cast<size_t>(s) * order;
+        for (int32_t j = 0; j < k - s; ++j) {
+          const auto i = static_cast<size_t>(j);
+          q[i] = (q[i + 1] * l[j] + q[i] * rr[j]) * inverse[j];
+        }
+      }
+      a[r] = q[0] * inverse_factorial[static_cast<size_t>(r)];
+    }
+  }
+  order_ = k;
+  n_ = n;
+  return true;
+}
+
+double SplinePieces::EvaluateSlowly(int32_t ider, double t, int32_t* l) const {
+  if (order_ == 0) return std::numeric_limits<double>::quiet_NaN();
+  if (ider < 0 || ider >= order_) return 0.0;
+  const int32_t n = n_;
+  const int32_t k = order_;
+  const double* x = x_.data();
+  SEARCH(n, x, t, l);
+  int32_t pos = *l;
+  if (t < x[0]) {
+    pos = 0;
+  } else if (t > x[n - 1]) {
+    pos = n;
+  }
+  if (pos >= k && static_cast<int64_t>(pos) + k <= n) return Horner(ider, pos, t - x[pos - 1]);
+  // Up to 2 x 16 reals of work for the half orders the data functions use; more on the heap.
+  std::array<double, 32> small;
+  std::vector<double> large;
+  double* q = small.data();
+  if (static_cast<size_t>(k) > small.size()) {
+    large.resize(static_cast<size_t>(k));
+    q = large.data();
+  }
+  return end_derivative(ider, k / 2, n, pos, t, x, c_.data(), q);
 }
 
 }  // namespace gcv

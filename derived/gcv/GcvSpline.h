@@ -11,7 +11,9 @@
 //
 // Thread: the caller's; one GcvSpline object must not be used by two threads at once.
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace gcv {
 
@@ -66,5 +68,58 @@ class GcvSpline {
 // polynomial of degree below M that a natural spline is there.
 double SPLDER(const int32_t* IDER, const int32_t* M, const int32_t* N, const double* T,
               const double* X, const double* C, int32_t* L, double* Q);
+
+// A fitted spline written out once as its polynomial pieces, for evaluating it at many points:
+// for each piece at least 2M intervals from both ends, the Taylor coefficients at its left knot,
+// evaluated by Horner's rule; there Evaluate answers as SPLDER does within a few units in the last
+// place. The pieces nearer the ends and beyond the data are evaluated as SPLDER evaluates them.
+//
+// Thread: the caller's; a prepared object may be read by several threads at once.
+class SplinePieces {
+ public:
+  // Writes out the spline of half order M with coefficients C (N) on the abscissae X (N),
+  // copying what it needs. False, and every evaluation not a number, when M <= 0 or N < 2M.
+  bool Prepare(int32_t m, int32_t n, const double* x, const double* c);
+  // The IDER-th derivative at T, with the interval hint L as SPLDER takes it; IDER >= 2M (or
+  // negative) gives 0. Inline for the common case of tables: T in the hint's interval or the
+  // next, away from the ends.
+  double Evaluate(int32_t ider, double t, int32_t* l) const {
+    const int32_t pos = *l;
+    if (pos >= order_ && pos + 1 + order_ <= n_ && ider >= 0 && ider < order_) {
+      const double* x = x_.data();
+      if (x[pos - 1] <= t) {
+        if (t < x[pos]) return Horner(ider, pos, t - x[pos - 1]);
+        if (t < x[pos + 1]) {
+          *l = pos + 1;
+          return Horner(ider, pos + 1, t - x[pos]);
+        }
+      }
+    }
+    return EvaluateSlowly(ider, t, l);
+  }
+
+ private:
+  // Horner's rule on the coefficients of piece `pos` at u = T - X(pos).
+  double Horner(int32_t ider, int32_t pos, double u) const {
+    const auto order = static_cast<size_t>(order_);
+    const double* a = taylor_.data() + static_cast<size_t>(pos) * order;
+    const double* f = falling_.data() + static_cast<size_t>(ider) * order;
+    double sum = a[order_ - 1] * f[order_ - 1];
+    for (int32_t j = order_ - 2; j >= ider; --j) sum = sum * u + a[j] * f[j];
+    return sum;
+  }
+  // Every other case: the search, the pieces near the ends and beyond the data, no preparation.
+  double EvaluateSlowly(int32_t ider, double t, int32_t* l) const;
+
+  int32_t order_ = 0;  // 2M, 0 when nothing is prepared
+  int32_t n_ = 0;
+  std::vector<double> x_;
+  std::vector<double> c_;
+  // Piece after piece (N + 1 of them; those near the ends unused), 2M coefficients each, the
+  // constant term first.
+  std::vector<double> taylor_;
+  // Row d: the factor j! / (j - d)! that derivative d gives the coefficient of degree j.
+  std::vector<double> falling_;
+};
 
 }  // namespace gcv

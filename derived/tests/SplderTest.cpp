@@ -194,5 +194,54 @@ TEST(Splder, TheHintChangesNothingButSpeed) {
   }
 }
 
+// The pieces written out once after a fit answer what SPLDER answers, derivative for derivative,
+// inside the pieces, at the knots, near both ends and beyond the data, for every order: within
+// 1e-13 of the largest size that derivative takes at the test points (the Taylor form rounds
+// differently from the B-spline blend, a few units in the last place).
+TEST(SplinePieces, AnswerAsSplderDoesWithinRounding) {
+  for (int32_t m : {1, 2, 3, 4}) {
+    SCOPED_TRACE(testing::Message() << "M = " << m);
+    const std::vector<double> x = uneven(4 * m + 40);
+    std::vector<double> y(x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+      y[i] = std::sin(2.0 * x[i]) + 0.05 * std::sin(12345.678 * static_cast<double>(i * i + 1));
+    const Spline s = fit(x, y, m, 2, 0.0);
+    const auto n = static_cast<int32_t>(x.size());
+    SplinePieces pieces;
+    ASSERT_TRUE(pieces.Prepare(m, n, x.data(), s.c.data()));
+    std::vector<double> points;
+    for (size_t i = 0; i + 1 < x.size(); ++i) {
+      points.push_back(x[i]);
+      points.push_back(x[i] + 0.3 * (x[i + 1] - x[i]));
+      points.push_back(std::nextafter(x[i + 1], x[i]));
+    }
+    for (double t :
+         {x.back(), x.front() - 0.7, x.front() - 1e-12, x.back() + 1e-12, x.back() + 2.5})
+      points.push_back(t);
+    for (int32_t d = -1; d <= 2 * m; ++d) {
+      double size = 0.0;
+      for (double t : points) size = std::max(size, std::fabs(s.at(t, d)));
+      int32_t hint = 0;
+      for (double t : points) {
+        EXPECT_NEAR(pieces.Evaluate(d, t, &hint), s.at(t, d), 1e-13 * size)
+            << "d " << d << " t " << t;
+      }
+    }
+  }
+}
+
+TEST(SplinePieces, TooFewPointsOrNoPreparationGiveNotANumber) {
+  SplinePieces pieces;
+  int32_t l = 0;
+  EXPECT_TRUE(std::isnan(pieces.Evaluate(0, 0.5, &l)));
+  const std::vector<double> x = {0.0, 1.0, 2.0, 3.0, 4.0}, c(5, 1.0);
+  EXPECT_FALSE(pieces.Prepare(3, 5, x.data(), c.data()));
+  EXPECT_TRUE(std::isnan(pieces.Evaluate(0, 1.5, &l)));
+  EXPECT_FALSE(pieces.Prepare(0, 5, x.data(), c.data()));
+  ASSERT_TRUE(pieces.Prepare(2, 5, x.data(), c.data()));
+  EXPECT_EQ(pieces.Evaluate(4, 1.5, &l), 0.0);
+  EXPECT_FALSE(std::isnan(pieces.Evaluate(0, 1.5, &l)));
+}
+
 }  // namespace
 }  // namespace gcv

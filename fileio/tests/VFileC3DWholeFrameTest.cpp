@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -210,6 +212,74 @@ TEST(VFileC3DWholeFrames, FloatFramesOffTheFourByteGridReadAsWritten) {
       EXPECT_EQ(analog[static_cast<size_t>(f)].numbers[2], b - 2);
     }
   }
+}
+
+// A file that ends while its frames are being read (it shrank after its length was taken): reads
+// stop short there, though the length says more.
+class ShrinkingInput final : public VC3DInput {
+ public:
+  ShrinkingInput(std::string bytes, uint64_t end) : bytes_(std::move(bytes)), end_(end) {}
+  bool IsOpen() const override { return true; }
+  uint64_t GetLength() const override { return bytes_.size(); }
+  uint64_t GetPosition() const override { return position_; }
+  bool Seek(uint64_t position) override {
+    position_ = position;
+    return true;
+  }
+  size_t Read(void* buffer, size_t count) override {
+    const uint64_t left = position_ < end_ ? end_ - position_ : 0;
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(count, left));
+    std::memcpy(buffer, bytes_.data() + position_, n);
+    position_ += n;
+    return n;
+  }
+
+ private:
+  std::string bytes_;
+  uint64_t end_;
+  uint64_t position_ = 0;
+};
+
+// A trial long enough that its frames come in many blocks, read one block ahead: every sample
+// arrives once, in order, with its own values, and a file that ends early stops the read after
+// the last whole frame it held, reported as a failure.
+TEST(VFileC3DWholeFrames, ManyBlocksArriveInOrderAndAShortFileStopsAtItsEnd) {
+  constexpr int kPoints = 200;
+  constexpr int kFrames = 600;  // 3,200 bytes a frame: some seven blocks of frames
+  C3DTestWriter w;
+  w.floatData = true;
+  w.analogSamplesPerFrame = 0;
+  w.AddGroup("POINT");
+  w.AddInts("POINT", "USED", {kPoints});
+  std::vector<std::string> labels;
+  for (int p = 0; p < kPoints; ++p) labels.push_back("M" + std::to_string(1000 + p));
+  w.AddStrings("POINT", "LABELS", labels);
+  std::vector<PointSample> frame(kPoints);
+  for (int f = 0; f < kFrames; ++f) {
+    for (int p = 0; p < kPoints; ++p) frame[p] = {float(p), float(f), 900.0f, 0x0302};
+    w.AddFrame(frame);
+  }
+  const std::string bytes = w.Write();
+
+  auto expect_in_order = [&](const std::vector<Call>& markers, size_t frames) {
+    ASSERT_EQ(markers.size(), frames * kPoints);
+    for (size_t i = 0; i < markers.size(); ++i) {
+      const std::vector<double>& n = markers[i].numbers;
+      ASSERT_EQ(n[2], double(i % kPoints)) << i;
+      ASSERT_EQ(n[3], double(i / kPoints)) << i;
+    }
+  };
+  expect_in_order(Read<WholeFrameRecorder>(bytes)->points, kFrames);
+  expect_in_order(Read<C3DRecorder>(bytes)->Named("MarkerFrame"), kFrames);
+
+  const uint64_t frame_bytes = 16 * kPoints;
+  const uint64_t end = w.DataStart() + 450 * frame_bytes + frame_bytes / 2;
+  ShrinkingInput shrinking(bytes, end);
+  WholeFrameRecorder r;
+  ASSERT_TRUE(r.ReadHeader(shrinking));
+  ASSERT_EQ(r.ReadParameterSection(shrinking), 0);
+  EXPECT_FALSE(r.ReadDataSection(shrinking));
+  expect_in_order(r.points, 450);
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 
 #include "datamodel/VDataTimeForcePlate.h"
 #include "datamodel/VDouble.h"
-#include "datamodel/VUnit.h"
-#include "datamodel/VUnitManager.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 #include "datamodel/VVector.h"
 #include "datamodel/VVectorTriple.h"
 #include "derived/VDataFunctionMarkerMoment.h"
