@@ -2,7 +2,7 @@
 // drawn in a new graph pane and the marker shown in a new workspace pane, the report saved and
 // closed, then opened again by the authoring program and by the viewer. Each brings the three
 // panes back, the graph and the workspace view among them; the viewer's graph pane draws the
-// curve where the samples map.
+// curve where the samples map and names the quantity and unit on its axis.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 #include "datamodel/VTreeNode.h"
 #include "drawing/VGraphTraceSamples.h"
 #include "drawing/VVisualGraphTrace.h"
+#include "drawing/VVisualLabel.h"
 #include "drawing/VVisualRootNode.h"
 #include "drawing/view/VViewGraph.h"
 #include "platform/ctl/ListView.h"
@@ -83,6 +84,15 @@ class SavedPanesTest : public DataBarFixture {
       plat::gfx::write_png(*picture, std::string(keep) + "/" + name + ".png");
     }
     return picture;
+  }
+  // What the value axis's label shows.
+  static std::string ValueAxisText(VViewGraph& view) {
+    std::vector<VVisualLabel*> labels;
+    CollectVisuals(view.GetRootVisual(), labels);
+    for (VVisualLabel* label : labels) {
+      if (label->GetKind() == VVisualLabel::kKindYLabel) return label->ExpandText(label->GetName());
+    }
+    return {};
   }
   // How many of the trace's samples (one in twenty) show a pixel of the colour within two pixels
   // of where they map, of those that map inside the trace's rectangle.
@@ -161,8 +171,9 @@ TEST_F(SavedPanesTest, GraphAndWorkspacePanesComeBackInBothPrograms) {
 
 // A marker's component graphed in a trial that has an event context without cycles yet (a context
 // just added, as a person does before marking any event), saved, and opened in the viewer: its
-// graph pane draws the curve in the trace's colour where the samples map.
-TEST_F(SavedPanesTest, TheViewerDrawsTheSavedGraphsCurve) {
+// graph pane draws the curve in the trace's colour where the samples map, and the axis label
+// names the quantity and unit the rulers announced before the save.
+TEST_F(SavedPanesTest, TheViewerDrawsTheSavedGraphsCurveAndAxisUnit) {
   const std::string folder = home().path() + "/reports/Walk";
   StartAuthoring();
   VValdrinViewerDoc* report = OpenReport(folder);
@@ -188,6 +199,7 @@ TEST_F(SavedPanesTest, TheViewerDrawsTheSavedGraphsCurve) {
   VViewGraph* authored = GraphOf(*report);
   ASSERT_NE(authored, nullptr);
   ASSERT_NE(Picture(*authored, "saved-graph-authored"), nullptr);
+  EXPECT_EQ(ValueAxisText(*authored), "Length (millimetres)");
   ASSERT_TRUE(report->OnSaveDocument(std::string()));
   StopProgram();
   RemoveOpenReportFolder(folder);
@@ -209,6 +221,7 @@ TEST_F(SavedPanesTest, TheViewerDrawsTheSavedGraphsCurve) {
   const CurveCheck curve = CheckCurve(trace, *picture, trace.GetColour());
   ASSERT_GT(curve.checked, 10);
   EXPECT_GE(curve.found, curve.checked - 1) << "the viewer's graph pane shows no curve";
+  EXPECT_EQ(ValueAxisText(*viewed), "Length (millimetres)");
 }
 
 }  // namespace
