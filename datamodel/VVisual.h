@@ -73,6 +73,8 @@ class VVisual : public VObservationNode {
   const std::string& GetName() const { return name_.GetText(); }
   const VString& GetNameValue() const { return name_; }
   void SetName(std::string name) { name_ = VString(std::move(name)); }
+  // The name with its unit (a label's unit travels as the unit of its text).
+  void SetNameValue(const VString& name) { name_ = name; }
   uint32_t GetColour() const { return colour_; }
   int32_t GetSelected() const { return selected_; }
   int32_t IsOrphan() const { return orphan_; }

@@ -131,6 +131,9 @@ class VVisualGraphTrace : public VVisualTrace {
   // The pen colour at the window's start: the trace colour, or with context appearance the
   // colour of the context's cycle there (halved when the band is shaded).
   uint32_t GetPenColour();
+  // The colour of the context's cycle at the time; the trace colour while the context has no
+  // cycle.
+  uint32_t ContextColourAt(double time);
   // The band colour: the shade colour, mixed with the context's colour under context
   // appearance (not in the average mode).
   uint32_t GetBandColour() const;
@@ -140,7 +143,7 @@ class VVisualGraphTrace : public VVisualTrace {
   // The value at the time (in the value axis's unit) and its pixel; false for none, with the
   // point (-500, -500).
   bool ValueAndPoint(const VDouble& time, VDouble& value, plat::Point& point);
-  // The colour of the context cycle holding the time (white when none), or the trace colour.
+  // The colour of the context cycle holding the time (ContextColourAt), or the trace colour.
   uint32_t ColourAt(const VDouble& time);
   // The time under the pixel column (clamped into the trace), the value there and its pixel.
   bool TimeAndValueAtPixel(int32_t x, VDouble& time, VDouble& value, plat::Point& point);

@@ -47,11 +47,18 @@ uint32_t VVisualGraphTrace::GetPenColour() {
   if (!context_window_.IsSet()) UpdateContextWindow();
   uint32_t colour = GetColour();
   if (context_appearance_ && context_) {
-    colour = context_->GetCycleColourAtTime(window_.IsSet() ? window_.GetMinimum() : 0.0);
+    colour = ContextColourAt(window_.IsSet() ? window_.GetMinimum() : 0.0);
     // The whole colour shifted: each channel halves and takes the low bit of the one above.
     if (shade_band_) colour >>= 1;
   }
   return colour;
+}
+
+uint32_t VVisualGraphTrace::ContextColourAt(double time) {
+  // A context without cycles (no events yet, or a single one) has no cycle colour to give: its
+  // white would hide the curve on the graph's ground, so the trace keeps its own colour.
+  if (!context_->FindCycleAtTime(time, nullptr, VEventContext::kHiddenMask)) return GetColour();
+  return context_->GetCycleColourAtTime(time);
 }
 
 uint32_t VVisualGraphTrace::GetBandColour() const {

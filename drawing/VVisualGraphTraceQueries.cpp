@@ -78,7 +78,7 @@ uint32_t VVisualGraphTrace::ColourAt(const VDouble& time) {
     t = t * (context_window_.GetMaximum() - context_window_.GetMinimum()) * 0.01 +
         context_window_.GetMinimum();
   }
-  return context_->GetCycleColourAtTime(t);
+  return ContextColourAt(t);
 }
 
 bool VVisualGraphTrace::TimeAndValueAtPixel(int32_t x, VDouble& time, VDouble& value,

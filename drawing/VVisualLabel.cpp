@@ -260,6 +260,11 @@ plat::Rect VVisualLabel::Erase(plat::gfx::DeviceContext& dc) {
 // ---------------------------------------------------------------- record
 
 void VVisualLabel::Save(VObjectStreamer& stream) {
+  // The unit the rulers announced is kept as the unit of the label's text, so that a placeholder
+  // shows the same quantity and unit once the report is read again.
+  VString text(GetName());
+  text.SetUnit(unit_);
+  SetNameValue(text);
   stream.WriteByte(kLabelRecordVersion);
   VVisualArea::Save(stream);
   stream.WriteShort(static_cast<int16_t>(kind_));

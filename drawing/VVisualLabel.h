@@ -5,8 +5,9 @@
 // stands for; a y label also shows the graph's top and bottom strings above and below it. The
 // rulers announce their unit to the labels, so the placeholders follow the data shown.
 //
-// Record: version 2 (1 is read), the area record, the kind (i16), the font size in fiftieths of a
-// point (i32) and the face. A version-1 label takes the preference size and "Arial".
+// Record: version 2 (1 is read), the area record (whose name value carries the label's unit), the
+// kind (i16), the font size in fiftieths of a point (i32) and the face. A version-1 label takes the
+// preference size and "Arial".
 //
 // User-interface thread only.
 

@@ -5,9 +5,9 @@
 // its menu in the data bar, the report plays, pauses and steps a frame by the keys, the trial
 // gets an event context that the time bar shows, an event is added there, undone and redone, the
 // report is saved and the program quit; the viewer then shows the saved report with the same
-// panes. Keys and clicks go through
-// the X test extension, windows are found by their names and sizes, and what the screen shows is
-// read back; the test reaches into no object of the program.
+// panes, its graph pane with the same curve. Keys and clicks go through the X test extension,
+// windows are found by their names and sizes, and what the screen shows is read back; the test
+// reaches into no object of the program.
 //
 // With KORVATH_PICTURES naming a folder, a picture of the screen is kept there for each step.
 // Skipped when Xvfb or the X test extension is missing.
@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -148,17 +149,23 @@ class FirstSessionTest : public ::testing::Test {
         },
         patience);
   }
-  // Waits until a part of the screen stays the same for a moment.
-  std::shared_ptr<plat::gfx::Bitmap> wait_until_still(int x, int y, int width, int height) {
+  // Waits until a part of the screen has stayed the same for the quiet time, looked at every
+  // 300 ms. A program busy repainting leaves the screen as it was for a while although keys
+  // wait for it: the longer the quiet time, the surer it is that what shows has settled.
+  std::shared_ptr<plat::gfx::Bitmap> wait_until_still(
+      int x, int y, int width, int height,
+      std::chrono::milliseconds quiet = std::chrono::milliseconds(300)) {
     std::shared_ptr<plat::gfx::Bitmap> last = screen_.grab(x, y, width, height);
+    auto since = ts::Clock::now();
     std::shared_ptr<plat::gfx::Bitmap> out;
     screen_.eventually([&] {
       pause(std::chrono::milliseconds(300));
       auto now = screen_.grab(x, y, width, height);
-      const bool still = now && last && ts::share_of_pixels_differing(*now, *last, 0) == 0.0;
+      const bool same = now && last && ts::share_of_pixels_differing(*now, *last, 0) == 0.0;
+      if (!same) since = ts::Clock::now();
       last = now;
-      if (still) out = now;
-      return still;
+      if (same && ts::Clock::now() - since >= quiet) out = now;
+      return out != nullptr;
     });
     return out;
   }
@@ -180,6 +187,62 @@ bool looks_temporary(const fs::path& file) {
   const std::string extension = file.extension().string();
   return extension == ".tmp" || extension == ".part" || extension == ".bak" ||
          name.ends_with("~") || name.rfind(".~", 0) == 0;
+}
+
+// A graph's trace is drawn dark red (more red than 96, little green and blue); pixels hold
+// 0x00BBGGRR.
+bool is_trace_pixel(uint32_t p) {
+  const uint32_t r = p & 0xFF, g = (p >> 8) & 0xFF, b = (p >> 16) & 0xFF;
+  return r >= 96 && g < 48 && b < 48;
+}
+
+// The shape of the curve in the graph pane (the right third of a main window above the time
+// bar): across the box the trace's pixels fill, the mean height of the trace in each of 60
+// columns, as a share of the box's height (NaN where a column holds none). None without a curve.
+std::optional<std::vector<double>> curve_profile(const plat::gfx::Bitmap& window) {
+  constexpr int kColumns = 60;
+  const int left = window.width() * 2 / 3, top = 100, bottom = window.height() - 120;
+  int box_left = window.width(), box_right = -1, box_top = window.height(), box_bottom = -1;
+  int64_t count = 0;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < window.width(); ++x) {
+      if (!is_trace_pixel(window.pixel(x, y))) continue;
+      ++count;
+      box_left = std::min(box_left, x);
+      box_right = std::max(box_right, x);
+      box_top = std::min(box_top, y);
+      box_bottom = std::max(box_bottom, y);
+    }
+  }
+  if (count < 200 || box_right - box_left < kColumns || box_bottom - box_top < 20)
+    return std::nullopt;
+  std::vector<double> heights(kColumns, std::nan(""));
+  for (int c = 0; c < kColumns; ++c) {
+    const int x0 = box_left + (box_right - box_left) * c / kColumns;
+    const int x1 = box_left + (box_right - box_left) * (c + 1) / kColumns;
+    int64_t sum = 0, n = 0;
+    for (int x = x0; x < x1; ++x) {
+      for (int y = box_top; y <= box_bottom; ++y) {
+        if (!is_trace_pixel(window.pixel(x, y))) continue;
+        sum += y - box_top;
+        ++n;
+      }
+    }
+    if (n > 0) heights[c] = static_cast<double>(sum) / n / (box_bottom - box_top);
+  }
+  return heights;
+}
+
+// The mean difference of two curve shapes over the columns both have; 1 when too few agree.
+double curve_difference(const std::vector<double>& a, const std::vector<double>& b) {
+  double total = 0.0;
+  int compared = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    if (std::isnan(a[i]) || std::isnan(b[i])) continue;
+    total += std::abs(a[i] - b[i]);
+    ++compared;
+  }
+  return compared * 4 < static_cast<int>(a.size()) * 3 ? 1.0 : total / compared;
 }
 
 TEST_F(FirstSessionTest, ANewUserMakesAReportImportsATrialSavesAndQuits) {
@@ -337,19 +400,25 @@ TEST_F(FirstSessionTest, ANewUserMakesAReportImportsATrialSavesAndQuits) {
                               std::chrono::seconds(10)))
       << "the panes did not follow the time while playing";
   keep_picture("5-playing");
+  // Each key's effect is waited for until the time display has settled for a second: while the
+  // panes repaint after the pause, the display can stand still with the pause not yet taken,
+  // and a step read then would be the pause's own last move, leaving the real step for later.
+  constexpr auto kSettled = std::chrono::seconds(1);
   screen_.press(XK_Up);
-  std::shared_ptr<plat::gfx::Bitmap> paused = wait_until_still(time_x, time_y, 96, 22);
+  std::shared_ptr<plat::gfx::Bitmap> paused = wait_until_still(time_x, time_y, 96, 22, kSettled);
   ASSERT_TRUE(paused) << "Up again did not pause";
   keep_picture("5-paused");
   screen_.press(XK_Right);
   ASSERT_TRUE(wait_for_change(*paused, time_x, time_y, 0.01, std::chrono::seconds(10)))
       << "Right did not step a frame";
-  std::shared_ptr<plat::gfx::Bitmap> stepped = wait_until_still(time_x, time_y, 96, 22);
+  std::shared_ptr<plat::gfx::Bitmap> stepped = wait_until_still(time_x, time_y, 96, 22, kSettled);
   ASSERT_TRUE(stepped);
+  keep_picture("5-stepped");
   screen_.press(XK_Left);
   ASSERT_TRUE(wait_for_change(*stepped, time_x, time_y, 0.01, std::chrono::seconds(10)))
       << "Left did not step back a frame";
-  keep_picture("5-stepped");
+  ASSERT_TRUE(wait_until_still(time_x, time_y, 96, 22, kSettled));
+  keep_picture("5-stepped-back");
 
   // 6. The trial gets an event context through its menu in the data bar (Add Context, a name),
   //    which the time bar then shows (Display Contexts). The event bar's menu offers Add Event.
@@ -502,9 +571,8 @@ TEST_F(FirstSessionTest, ANewUserMakesAReportImportsATrialSavesAndQuits) {
     for (int y = 0; y < picture.height(); y += 2) {
       for (int x = 0; x < picture.width(); x += 2) {
         const uint32_t p = picture.pixel(x, y);
-        const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
         out.black += (p & 0xFFFFFF) == 0;
-        out.trace += r >= 96 && g < 48 && b < 48;
+        out.trace += is_trace_pixel(p);
       }
     }
     return out;
@@ -521,12 +589,27 @@ TEST_F(FirstSessionTest, ANewUserMakesAReportImportsATrialSavesAndQuits) {
   });
   keep_picture("7-viewer");
   EXPECT_TRUE(workspace_shown) << "the viewer shows no workspace pane of the saved report";
-  // The graph pane comes back with its axes, but its trace of a component does not show in the
-  // viewer yet: noted here until it does, then expected as the workspace is.
-  if (viewer_held.trace * 4 < authored_held.trace) {
-    RecordProperty("viewer_graph_trace", "missing");
-    std::cout << "note: the viewer's graph pane shows no trace of the saved report\n";
-  }
+  // The graph pane shows the same curve: the viewer's pane is wider and taller, so the curves are
+  // compared by their shape, each across the box its trace pixels fill, column by column.
+  std::optional<std::vector<double>> authored_curve = curve_profile(*authored);
+  ASSERT_TRUE(authored_curve) << "the authoring program's graph showed no curve";
+  std::optional<std::vector<double>> viewer_curve;
+  const bool curve_shown = screen_.eventually(
+      [&] {
+        shown = screen_.grab(*viewer);
+        viewer_curve = shown ? curve_profile(*shown) : std::nullopt;
+        return viewer_curve && curve_difference(*authored_curve, *viewer_curve) < 0.03;
+      },
+      std::chrono::seconds(20));
+  // The graph panes' parts of both pictures are kept side by side.
+  auto graph_part = [](const plat::gfx::Bitmap& window) {
+    return window.cropped(
+        plat::Rect{window.width() * 3 / 5, 60, window.width(), window.height() - 100});
+  };
+  keep_picture("7-authored-graph", *graph_part(*authored));
+  if (shown) keep_picture("7-viewer-graph", *graph_part(*shown));
+  EXPECT_TRUE(curve_shown) << (viewer_curve ? "the viewer's graph pane shows another curve"
+                                            : "the viewer's graph pane shows no curve");
 
   // The viewer offers no way to change the report: no Edit and no Data menu (Alt+E, Alt+D open
   // nothing), while its File menu opens (Alt+F).

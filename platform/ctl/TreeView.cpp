@@ -522,6 +522,12 @@ bool TreeView::select(TreeItemHandle item, uint32_t action) {
   return true;
 }
 
+void TreeView::set_drop_highlight(TreeItemHandle item) {
+  if (item == drop_highlight_) return;
+  drop_highlight_ = item;
+  invalidate();
+}
+
 TreeItemHandle TreeView::next(TreeItemHandle item, uint32_t relation) const {
   if (relation == tvgn::kRoot) return root_->children.empty() ? 0 : root_->children.front()->handle;
   if (relation == tvgn::kCaret) return selected_;
@@ -748,6 +754,13 @@ LResult TreeView::on_message(uint32_t message, WParam wparam, LParam lparam) {
         invalidate();
         return 1;
       }
+      if (wparam == tvgn::kDropHilite) {
+        // The item something is dragged over (0: none) is drawn as a selected row.
+        const auto item = static_cast<TreeItemHandle>(lparam);
+        if (item != 0 && !find(item)) return 0;
+        set_drop_highlight(item);
+        return 1;
+      }
       if (wparam != tvgn::kCaret) return 0;
       return select(static_cast<TreeItemHandle>(lparam), tvc::kUnknown) ? 1 : 0;
     case tvm::kGetItem: {
@@ -924,14 +937,14 @@ LResult TreeView::on_message(uint32_t message, WParam wparam, LParam lparam) {
       ui::set_focus(handle());
       if (edit_) end_edit(false);
       const TreeHitTest h = hit_test(ui::point_of(lparam));
-      drop_highlight_ = (h.flags & (tvht::kOnItem | tvht::kOnItemRight)) ? h.item : 0;
+      set_drop_highlight((h.flags & (tvht::kOnItem | tvht::kOnItemRight)) ? h.item : 0);
       return 0;
     }
     case ui::msg::kRButtonUp: {
       // Unless the parent answers the right click, the context menu follows.
       NotifyHeader n{kNullHandle, 0, nm::kRClick};
       const LResult answered = notify_parent(n);
-      drop_highlight_ = 0;
+      set_drop_highlight(0);
       if (answered != 0) return 0;
       return Control::on_message(message, wparam, lparam);
     }
@@ -963,11 +976,15 @@ void TreeView::paint(gfx::DeviceContext& dc) {
     if (y >= c.bottom) break;
     bool selected = (node.state & tvis::kSelected) != 0;
     bool show_selected = selected && (focused || (style() & tvs::kShowSelAlways));
-    Color text = gfx::system_color(show_selected && focused ? gfx::sys_color::HighlightText
-                                                            : gfx::sys_color::WindowText);
-    Color back = show_selected ? gfx::system_color(focused ? gfx::sys_color::Highlight
-                                                           : gfx::sys_color::BtnFace)
-                               : gfx::system_color(gfx::sys_color::Window);
+    // A drop target shows as a selected row of a focused tree, whatever has the keyboard.
+    const bool drop_target = (drop_highlight_ != 0 && node.handle == drop_highlight_) ||
+                             (node.state & tvis::kDropHilited);
+    const bool highlighted = drop_target || (show_selected && focused);
+    Color text =
+        gfx::system_color(highlighted ? gfx::sys_color::HighlightText : gfx::sys_color::WindowText);
+    Color back = highlighted     ? gfx::system_color(gfx::sys_color::Highlight)
+                 : show_selected ? gfx::system_color(gfx::sys_color::BtnFace)
+                                 : gfx::system_color(gfx::sys_color::Window);
     LResult item_answer = cdrf::kDoDefault;
     if (wants & cdrf::kNotifyItemDraw) {
       CustomDrawRequest item;

@@ -9,10 +9,11 @@
 // first time. Selection changes tell kSelChanging (refusable) and kSelChanged. Label editing
 // makes a child edit over the label; ending it tells kEndLabelEdit with the new text (null when
 // cancelled), and a zero answer keeps the old text. Hit tests say which part of a row a point is
-// on. Painting asks the parent for custom draw at each item when it wants to. Rows that do not fit
-// bring a vertical scroll bar; the first shown row follows the bar, the wheel, kEnsureVisible and
-// the selection, which is kept in view. Items wider than the view bring a horizontal bar that
-// moves them sideways.
+// on. The drop target (TVGN_DROPHILITE, or an item in the drop-highlighted state) is drawn as a
+// selected row. Painting asks the parent for custom draw at each item when it wants to. Rows that
+// do not fit bring a vertical scroll bar; the first shown row follows the bar, the wheel,
+// kEnsureVisible and the selection, which is kept in view. Items wider than the view bring a
+// horizontal bar that moves them sideways.
 //
 // Sizes: an item handle finds its item through a map, a sibling knows its place among its
 // parent's children, and every item keeps the number of rows its children would show, so that
@@ -206,6 +207,8 @@ class TreeView : public Control {
   bool remove(TreeItemHandle item);
   bool expand(TreeItemHandle item, uint32_t code, bool by_user);
   bool select(TreeItemHandle item, uint32_t action);
+  // Marks the item (0: none) as the drop target and repaints when that changes.
+  void set_drop_highlight(TreeItemHandle item);
   TreeItemHandle next(TreeItemHandle item, uint32_t relation) const;
   // The item's last child (kRoot: the last top-level item); 0 when it has none.
   TreeItemHandle last_child(TreeItemHandle item) const;
@@ -309,7 +312,8 @@ class TreeView : public Control {
   int32_t measured_state_width_ = 0;
   TreeItemHandle next_handle_ = 1;
   TreeItemHandle selected_ = 0;
-  // The item a right click is acting on, while the parent hears of the click; 0 otherwise.
+  // The drop target: the item something is dragged over (TVM_SELECTITEM with TVGN_DROPHILITE),
+  // or the one a right click is acting on while the parent hears of the click; 0 otherwise.
   TreeItemHandle drop_highlight_ = 0;
   TreeItemHandle editing_ = 0;
   Handle edit_ = kNullHandle;

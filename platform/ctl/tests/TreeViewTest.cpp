@@ -16,6 +16,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/ImageList.h"
+#include "platform/gfx/SystemColors.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
@@ -264,6 +265,48 @@ TEST_F(TreeViewTest, LabelEditCanBeRefusedOrAccepted) {
     return h->code == tvn::kBeginLabelEdit ? 1 : 0;
   };
   EXPECT_EQ(ui::send_message(tree, tvm::kEditLabel, 0, static_cast<LParam>(item)), 0);
+}
+
+// An item marked as the drop target while something is dragged over the tree, by message or by
+// its state, shows as a selected row; unmarked, it shows as before.
+TEST_F(TreeViewTest, TheDropTargetIsDrawnAsASelectedRow) {
+  TreeItemHandle plain = add(tvi::kRoot, "Plain");
+  TreeItemHandle target = add(tvi::kRoot, "Target");
+  // The selection stays on the other item, and the keyboard is elsewhere, as while dragging from
+  // another window.
+  ui::send_message(tree, tvm::kSelectItem, tvgn::kCaret, static_cast<LParam>(plain));
+  ui::set_focus(kNullHandle);
+  const Color highlight = gfx::system_color(gfx::sys_color::Highlight) & 0xFFFFFF;
+  auto label_colour = [&](TreeItemHandle item) {
+    ui::invalidate_rect(tree, nullptr, true);
+    ui::update_window(tree);
+    auto surface = ui::window_surface(tree);
+    const Rect label = view->item_rect(item, true);
+    return surface->pixel(label.right - 1, label.top + 1) & 0xFFFFFF;
+  };
+  auto mark = [&](bool by_state, bool on) {
+    if (by_state) {
+      TreeItem it;
+      it.mask = tvif::kState;
+      it.item = target;
+      it.state = on ? tvis::kDropHilited : 0;
+      it.state_mask = tvis::kDropHilited;
+      ui::send_message(tree, tvm::kSetItem, 0, reinterpret_cast<LParam>(&it));
+    } else {
+      EXPECT_EQ(ui::send_message(tree, tvm::kSelectItem, tvgn::kDropHilite,
+                                 static_cast<LParam>(on ? target : 0)),
+                1);
+    }
+  };
+  for (bool by_state : {false, true}) {
+    mark(by_state, true);
+    write_png(by_state ? "tree-drop-state" : "tree-drop-target");
+    EXPECT_EQ(label_colour(target), highlight) << by_state;
+    EXPECT_NE(label_colour(plain), highlight) << by_state;
+    mark(by_state, false);
+    EXPECT_NE(label_colour(target), highlight) << by_state;
+  }
+  EXPECT_EQ(ui::send_message(tree, tvm::kSelectItem, tvgn::kDropHilite, 9999), 0) << "no such item";
 }
 
 TEST_F(TreeViewTest, CustomDrawColoursOneItemAndImagesShow) {
