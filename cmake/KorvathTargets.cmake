@@ -4,11 +4,15 @@
 #   One library target from the *.cpp files of the given folders (relative to the calling
 #   CMakeLists.txt). Headers are included from the top of the tree: "foundation/VFilename.h".
 #
-# korvath_tests(<name> DIRS <dir>... [LIBS <lib>...])
-#   One GoogleTest executable from the *.cpp files of the given test folders, discovered by CTest
-#   (one ctest per test; with KORVATH_TESTS_PER_PROGRAM, one ctest per executable, which runs
-#   all of its tests in one process). The tests find the project's fixtures through
-#   KORVATH_TESTDATA_DIR.
+# korvath_tests(<name> DIRS <dir>... [LIBS <lib>...] [PROPERTIES <name> <value>...])
+#   One GoogleTest executable from the *.cpp files of the given test folders, registered with
+#   CTest as one entry per test suite, `<name>/<suite>` (cmake/KorvathTestSuites.cmake); with
+#   KORVATH_TESTS_PER_PROGRAM, one entry per executable, which runs all of its tests in one
+#   process; with KORVATH_TESTS_PER_TEST, one entry per test, `<suite>.<test>`, each in a process
+#   of its own. Every entry gets the given test properties. The tests find the project's
+#   fixtures through KORVATH_TESTDATA_DIR.
+
+include(KorvathTestSuites)
 
 function(korvath_glob_sources out)
   set(sources)
@@ -42,20 +46,24 @@ function(korvath_tests name)
   if(NOT KORVATH_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;PROPERTIES" ${ARGN})
   korvath_glob_sources(sources ${ARG_DIRS})
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} platform_testkit platform_testkit_main)
+  # The tests' own code is compiled without optimisation: the code under test keeps the
+  # configuration's level, and the tests' sources (GoogleTest's assertions expand into much code)
+  # compile in about half the time.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  set(properties ENVIRONMENT "KORVATH_TESTDATA_DIR=${PROJECT_SOURCE_DIR}/testdata" ${ARG_PROPERTIES})
   if(KORVATH_TESTS_PER_PROGRAM)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES
-      ENVIRONMENT "KORVATH_TESTDATA_DIR=${PROJECT_SOURCE_DIR}/testdata")
+    set_tests_properties(${name} PROPERTIES ${properties})
+  elseif(KORVATH_TESTS_PER_TEST)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES ${properties})
   else()
-    gtest_discover_tests(${name}
-      DISCOVERY_TIMEOUT 120
-      PROPERTIES ENVIRONMENT "KORVATH_TESTDATA_DIR=${PROJECT_SOURCE_DIR}/testdata")
+    korvath_add_test_suites(${name} PROPERTIES ${properties})
   endif()
 endfunction()
