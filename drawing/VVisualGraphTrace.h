@@ -90,8 +90,6 @@ class VVisualGraphTrace : public VVisualTrace {
   static constexpr int32_t kPropertyPreferredRange = 102;
   // Selects the traces whose name part holds the text handed with SelectByNamePart.
   static constexpr uint32_t kCommandFind = 36501;
-  // Posted to the main window after a context's settings changed its cycle definition.
-  static constexpr uint32_t kCommandNormSchemeOverride = 33353;
 
   // A selected trace's data and a copy of its function, for a phase plot of two of them.
   struct SSelectedSeries {

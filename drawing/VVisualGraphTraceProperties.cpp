@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "datamodel/VDataModelServices.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VHintColour.h"
@@ -223,16 +222,8 @@ int32_t VVisualGraphTrace::GetBehaviourProperty(int32_t code, VType& value, bool
       text->SetText(own);
       return 0;
     }
-    case kPropertyContextSettings: {
-      VString* text = TextOf(value);
-      if (!text || text->GetText() != GetLabel()) return 0;
-      VEventContext* context = GetData() ? GetData()->GetEventContext() : nullptr;
-      if (!context) return 0;
-      context->EditSettings();
-      if (!context->GetSchemeName().empty())
-        VDataModelServices::Get().PostMainWindowCommand(kCommandNormSchemeOverride);
-      return 1;
-    }
+    case kPropertyContextSettings:
+      return EditContextSettingsOfData(value);
     case kPropertyExportText: {
       VString* text = TextOf(value);
       if (text) AppendExportText(*text);

@@ -39,7 +39,6 @@ class VVisualRTTrace : public VVisualTrace {
   static constexpr int32_t kPropertyTraceLabels = 41;
   static constexpr int32_t kPropertyContextSettings = 43;
   static constexpr int32_t kPropertyExportText = 49;
-  static constexpr uint32_t kCommandNormSchemeOverride = 33353;
   // Commands of a selected live trace.
   static constexpr uint32_t kCommandIncreaseWidth = 33161;
   static constexpr uint32_t kCommandDecreaseWidth = 33160;

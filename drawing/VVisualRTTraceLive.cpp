@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "datamodel/VData.h"
-#include "datamodel/VDataModelServices.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VHintColour.h"
 #include "datamodel/VInteger.h"
@@ -299,16 +298,8 @@ int32_t VVisualRTTrace::GetProperty(int32_t code, VType& value) {
       text->SetText(own);
       return 0;
     }
-    case kPropertyContextSettings: {
-      auto* text = dynamic_cast<VString*>(&value);
-      if (!text || text->GetText() != GetLabel()) return 0;
-      VEventContext* context = GetData() ? GetData()->GetEventContext() : nullptr;
-      if (!context) return 0;
-      context->EditSettings();
-      if (!context->GetSchemeName().empty())
-        VDataModelServices::Get().PostMainWindowCommand(kCommandNormSchemeOverride);
-      return 1;
-    }
+    case kPropertyContextSettings:
+      return EditContextSettingsOfData(value);
     case kPropertyExportText: {
       auto* text = dynamic_cast<VString*>(&value);
       if (!text || !GetData()) return 0;

@@ -1,5 +1,9 @@
 #include "drawing/VVisualTrace.h"
 
+#include "datamodel/VData.h"
+#include "datamodel/VDataModelServices.h"
+#include "datamodel/VEventContext.h"
+#include "datamodel/VString.h"
 #include "platform/menu/Menu.h"
 
 bool VVisualTrace::ShowsTracesPopup(plat::menu::Menu& menu, const plat::menu::Menu& resource,
@@ -19,4 +23,15 @@ bool VVisualTrace::ShowsTracesPopup(plat::menu::Menu& menu, const plat::menu::Me
     }
   }
   return false;
+}
+
+int32_t VVisualTrace::EditContextSettingsOfData(VType& value) {
+  auto* text = dynamic_cast<VString*>(&value);
+  if (!text || text->GetText() != GetLabel()) return 0;
+  VEventContext* context = GetData() ? GetData()->GetEventContext() : nullptr;
+  if (!context) return 0;
+  context->EditSettings();
+  if (!context->GetSchemeName().empty())
+    VDataModelServices::Get().PostMainWindowCommand(kCommandNormSchemeOverride);
+  return 1;
 }

@@ -17,6 +17,9 @@ class Menu;
 
 class VVisualTrace : public VVisualArea {
  public:
+  // Posted to the main window after a context's settings changed its cycle definition.
+  static constexpr uint32_t kCommandNormSchemeOverride = 33353;
+
   VData* GetData() const { return source_.GetData(); }
   VDataFunctionBase* GetFunction() const { return source_.GetFunction(); }
 
@@ -53,6 +56,10 @@ class VVisualTrace : public VVisualArea {
   // `single`, which is then exchanged for the plural one; false when the caller adds its own.
   static bool ShowsTracesPopup(plat::menu::Menu& menu, const plat::menu::Menu& resource,
                                uint32_t single, uint32_t plural);
+  // The answer to the context-settings property: when `value` is a text that names this trace's
+  // label, the settings of its data's event context are edited (and the main window told of a
+  // cycle scheme they name); 1 when they were, 0 otherwise.
+  int32_t EditContextSettingsOfData(VType& value);
 
  private:
   VTraceData source_;

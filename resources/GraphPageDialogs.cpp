@@ -1,33 +1,20 @@
 #include "resources/GraphPageDialogs.h"
 
 #include "platform/res/WindowStyles.h"
+#include "resources/DialogMakers.h"
 
 namespace resources {
 
 namespace {
 
 namespace style = plat::res::style;
-
-constexpr uint32_t kShown = style::kChild | style::kVisible;
-
-constexpr plat::res::DialogControlEntry Label(const char* text, int16_t x, int16_t y, int16_t cx,
-                                              int32_t id = -1) {
-  return {"Static", text, id, kShown | style::kStaticLeft, x, y, cx, 8};
-}
-constexpr plat::res::DialogControlEntry EditBox(int32_t id, int16_t x, int16_t y, int16_t cx) {
-  return {"Edit", "", id, kShown | style::kBorder | style::kTabStop | style::kEditAutoHScroll,
-          x,      y,  cx, 12};
-}
-constexpr plat::res::DialogControlEntry Push(int32_t id, const char* text, int16_t x, int16_t y,
-                                             int16_t cx = 50, uint32_t extra = style::kPushButton) {
-  return {"Button", text, id, kShown | style::kTabStop | extra, x, y, cx, 14};
-}
-constexpr plat::res::DialogControlEntry OkButton(int16_t x, int16_t y) {
-  return Push(1, "OK", x, y, 50, style::kDefPushButton);
-}
-constexpr plat::res::DialogControlEntry CancelButton(int16_t x, int16_t y) {
-  return Push(2, "Cancel", x, y);
-}
+using dialog::Cancel;
+using dialog::EditBox;
+using dialog::kShown;
+using dialog::Label;
+using dialog::Modal;
+using dialog::Ok;
+using dialog::Push;
 
 // "Grid Settings": the spacing and mark size of a graph's grid and its three colours (colour
 // buttons whose text is the colour as a number).
@@ -42,8 +29,8 @@ constexpr plat::res::DialogControlEntry kGridSettingsControls[] = {
     Push(1256, "", 110, 61, 50),
     Label("Background Color", 7, 81, 100),
     Push(1257, "", 110, 79, 50),
-    OkButton(56, 102),
-    CancelButton(110, 102),
+    Ok(56, 102),
+    Cancel(110, 102),
 };
 
 // "Thumbnail Layout": the grid of the page, its margins and label spaces (the automatic sizes
@@ -72,8 +59,8 @@ constexpr plat::res::DialogControlEntry kThumbnailLayoutControls[] = {
     {"Button", "Use Fixed Aspect Ratio:", 1299, kShown | style::kTabStop | style::kAutoCheckBox, 7,
      151, 90, 10},
     EditBox(1300, 100, 149, 40),
-    OkButton(100, 172),
-    CancelButton(156, 172),
+    Ok(100, 172),
+    Cancel(156, 172),
 };
 
 // "Format Cycle Number String": the texts before and between the cycle number and the count,
@@ -85,17 +72,9 @@ constexpr plat::res::DialogControlEntry kCycleFormatControls[] = {
     EditBox(1281, 70, 25, 100),
     Label("Example:", 7, 47, 60),
     Label("", 70, 47, 100, 1282),
-    OkButton(66, 66),
-    CancelButton(120, 66),
+    Ok(66, 66),
+    Cancel(120, 66),
 };
-
-constexpr uint32_t kModalStyle = style::kPopup | style::kCaption | style::kSysMenu |
-                                 style::kDialogModalFrame | style::kDialogSetFont;
-
-constexpr plat::res::DialogEntry Modal(const char* caption, int16_t cx, int16_t cy,
-                                       std::span<const plat::res::DialogControlEntry> controls) {
-  return {kModalStyle, 0, 0, 0, cx, cy, caption, 8, "MS Sans Serif", controls, 0};
-}
 
 constexpr plat::res::DialogResource kDialogs[] = {
     {ids::kDialogGridSettings, Modal("Grid Settings", 168, 123, kGridSettingsControls)},

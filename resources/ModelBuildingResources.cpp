@@ -2,28 +2,25 @@
 
 #include "platform/menu/MenuFlags.h"
 #include "platform/res/WindowStyles.h"
+#include "resources/DialogMakers.h"
 
 namespace resources {
 
 namespace {
 
 namespace style = plat::res::style;
+using dialog::Cancel;
+using dialog::EditBox;
+using dialog::kShown;
+using dialog::Label;
+using dialog::Modal;
+using dialog::Ok;
+using dialog::Push;
 using plat::res::DialogControlEntry;
 using plat::res::kTemplateEnd;
 
-constexpr uint32_t kDialogStyle = style::kPopup | style::kCaption | style::kSysMenu |
-                                  style::kDialogModalFrame | style::kDialogSetFont;
-constexpr uint32_t kShown = style::kChild | style::kVisible;
 constexpr uint32_t kComboSort = 0x100u;
 
-constexpr DialogControlEntry Label(const char* text, int16_t x, int16_t y, int16_t cx,
-                                   int32_t id = -1) {
-  return {"Static", text, id, kShown | style::kStaticLeft, x, y, cx, 8};
-}
-constexpr DialogControlEntry EditBox(int32_t id, int16_t x, int16_t y, int16_t cx) {
-  return {"Edit", "", id, kShown | style::kBorder | style::kTabStop | style::kEditAutoHScroll,
-          x,      y,  cx, 12};
-}
 constexpr DialogControlEntry Combo(int32_t id, int16_t x, int16_t y, int16_t cx,
                                    uint32_t extra = 0) {
   return {
@@ -39,10 +36,6 @@ constexpr DialogControlEntry ListBox(int32_t id, int16_t x, int16_t y, int16_t c
       x,         y,
       cx,        cy};
 }
-constexpr DialogControlEntry Push(int32_t id, const char* text, int16_t x, int16_t y,
-                                  uint32_t extra = style::kPushButton) {
-  return {"Button", text, id, kShown | style::kTabStop | extra, x, y, 50, 14};
-}
 constexpr DialogControlEntry Radio(int32_t id, const char* text, int16_t x, int16_t y,
                                    uint32_t extra = 0) {
   return {"Button", text, id, kShown | style::kTabStop | style::kAutoRadioButton | extra,
@@ -51,10 +44,6 @@ constexpr DialogControlEntry Radio(int32_t id, const char* text, int16_t x, int1
 constexpr DialogControlEntry Swatch(int32_t id, int16_t x, int16_t y, int16_t cx) {
   return {"Button", "", id, kShown | style::kTabStop | style::kOwnerDrawButton, x, y, cx, 12};
 }
-constexpr DialogControlEntry Ok(int16_t x, int16_t y) {
-  return Push(1, "OK", x, y, style::kDefPushButton);
-}
-constexpr DialogControlEntry Cancel(int16_t x, int16_t y) { return Push(2, "Cancel", x, y); }
 
 constexpr DialogControlEntry kVirtualMarkerControls[] = {
     Label("Name:", 7, 9, 50),
@@ -252,7 +241,7 @@ constexpr DialogControlEntry kEditMeshControls[] = {
 // A model-building dialog: a modal frame of the size, with the caption and the dialogs' font.
 constexpr plat::res::DialogResource Dialog(uint32_t id, int16_t cx, int16_t cy, const char* caption,
                                            std::span<const DialogControlEntry> controls) {
-  return {id, {kDialogStyle, 0, 0, 0, cx, cy, caption, 8, "MS Sans Serif", controls, 0}};
+  return {id, Modal(caption, cx, cy, controls)};
 }
 
 constexpr plat::res::DialogResource kDialogs[] = {
