@@ -349,6 +349,8 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   void RefreshSubtree(SItemInfo* node);
   // Handles one queued change of the directory watcher.
   void OnChange();
+  // Whether a closed folder node shows no child yet, so its level is read when it opens.
+  bool LevelUnread(Item item);
   void ApplyChange(Item item, const std::string& old_path, const std::string& new_path);
   Item FindItemByPath(const std::string& path, Item start);
   Item FindItemByRelativePath(Item item, std::string_view path);

@@ -177,6 +177,15 @@ void VTessarkCtrl::TakeOwnOpenNodeRequest() {
              Variant::from_int(static_cast<int32_t>(node->id))});
 }
 
+bool VTessarkCtrl::LevelUnread(Item item) {
+  ctl::TreeView* tree = Tree();
+  if (tree == nullptr || item == ctl::tvi::kRoot) return false;
+  const SItemInfo* node = NodeOfItem(item);
+  if (node == nullptr || node->type == nullptr || !node->type->HasFolder()) return false;
+  return tree->next(item, ctl::tvgn::kChild) == 0 &&
+         (tree->state(item) & ctl::tvis::kExpanded) == 0;
+}
+
 void VTessarkCtrl::OnChange() {
   if (m_disableAutoUpdate) return;
   VDirectoryTreeWatcher* watcher = m_db.GetWatcher();
@@ -215,8 +224,15 @@ void VTessarkCtrl::OnChange() {
       if (item != 0) {
         InvalidateNode(item);
       } else if ((data_file || node_file || folder) && folder_item != 0) {
-        if (!AddNodeFromPath(folder_item, paths::FileName(full), folder))
+        if (LevelUnread(folder_item)) {
+          // The folder's level is read whole when it first opens; a node put in now would
+          // make it look read, and its other nodes would never show.
+          if (SItemInfo* parent = NodeOfItem(folder_item))
+            SetChildState(parent, SItemInfo::kHasChildren);
+          InvalidateNode(folder_item);
+        } else if (!AddNodeFromPath(folder_item, paths::FileName(full), folder)) {
           ApplyChange(folder_item, {}, {});
+        }
       }
       break;
     case SDirectoryChange::kRemoved:

@@ -285,9 +285,11 @@ TEST_F(ControlInUse, AFileAddedByAnotherProgramAppearsInTheTree) {
   WriteHierarchy();
   Open();
   const Item gait1 = Open({"Ann", "Gait1"});
+  ctrl().ExpandItem(gait1);
   ASSERT_NE(db().GetWatcher(), nullptr);
   Write("db/Ann/Gait1/Walk3.Trial 3.tnf", "[Node Information]\r\nPARENT=Session 1\r\n");
   EXPECT_TRUE(DeliverChangesUntil([&] { return Child(gait1, "Walk3") != 0; }));
+  EXPECT_NE(Child(gait1, "Walk1"), 0u);
 
   // Renaming the session's folder renames its item and keeps the node.
   const uint32_t id = Id(gait1);

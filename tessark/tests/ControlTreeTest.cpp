@@ -8,6 +8,7 @@
 #include "platform/gfx/ImageList.h"
 #include "platform/store/AppProfile.h"
 #include "platform/store/IniFile.h"
+#include "tessark/VDirectoryTreeWatcher.h"
 #include "tessark/VDlgBrowseDB.h"
 #include "tessark/VNodeRegistry.h"
 #include "tessark/tests/ControlFixture.h"
@@ -447,3 +448,25 @@ TEST_F(ControlTree, RefreshOfEveryItemFindsNodeFilesMadeSince) {
 }
 
 }  // namespace
+
+// A file that another program adds to a folder whose level has not been read yet shows with the
+// folder's other nodes when the folder opens, not alone.
+TEST_F(ControlTree, AFileAddedToAnUnopenedFolderShowsWithItsSiblingsWhenItOpens) {
+  WriteHierarchy();
+  Open();
+  const Item gait1 = Open({"Ann", "Gait1"});
+  ASSERT_NE(gait1, 0u);
+  ASSERT_TRUE(Children(gait1).empty()) << "the session's level is unread";
+
+  Write("db/Ann/Gait1/Run9.c3d", "c3d");
+  VDirectoryTreeWatcher* watcher = db().GetWatcher();
+  ASSERT_NE(watcher, nullptr);
+  watcher->AddChange({"Ann/Gait1/Run9.c3d", "", SDirectoryChange::kAdded});
+  ctrl().OnChange();
+  EXPECT_TRUE(Children(gait1).empty()) << "the level waits to be read";
+
+  ctrl().ExpandItem(gait1);
+  EXPECT_NE(Child(gait1, "Walk1"), 0u);
+  EXPECT_NE(Child(gait1, "Walk2"), 0u);
+  EXPECT_NE(Child(gait1, "Run9"), 0u);
+}
