@@ -263,7 +263,7 @@ void VVisualLabel::Save(VObjectStreamer& stream) {
   // The unit the rulers announced is kept as the unit of the label's text, so that a placeholder
   // shows the same quantity and unit once the report is read again.
   VString text(GetName());
-  text.SetUnit(unit_);
+  text.SetUnit(unit_.get());
   SetNameValue(text);
   stream.WriteByte(kLabelRecordVersion);
   VVisualArea::Save(stream);
