@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <string>
 
-#include "units/VUnit.h"
 #include "drawing/VVisualArea.h"
+#include "units/VUnit.h"
 
 class VUnit;
 

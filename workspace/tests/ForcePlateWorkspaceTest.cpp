@@ -13,8 +13,6 @@
 
 #include "datamodel/VDataTimeForcePlate.h"
 #include "datamodel/VDouble.h"
-#include "units/VUnit.h"
-#include "units/VUnitManager.h"
 #include "datamodel/VVector.h"
 #include "datamodel/VVectorTriple.h"
 #include "derived/VDataFunctionMarkerMoment.h"
@@ -22,6 +20,8 @@
 #include "scene3d/VAppearenceTwoEnded.h"
 #include "scene3d/VVisualS3dForceplate.h"
 #include "scene3d/VVisualS3dTrace.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 #include "workspace/tests/WorkspaceReportFixture.h"
 
 namespace {
