@@ -22,8 +22,8 @@
 #include "datamodel/VBoundingBox.h"
 #include "datamodel/VDataMultipleValue.h"
 #include "datamodel/VRange.h"
-#include "units/VUnit.h"
 #include "platform/office/Variant.h"
+#include "units/VUnit.h"
 
 class VDataTimeSeries : public VDataMultipleValue {
  public:
