@@ -127,6 +127,13 @@ class FirstSessionTest : public ::testing::Test {
         patience);
     return last;
   }
+  // Points at a menu item entering from `enter_x` (a pop-up's item is reached from the left, so
+  // the pointer does not cross another row), clicks it, and says whether every menu then closed.
+  bool choose_menu_item(const ts::Place& main, int enter_x, int x, int y) {
+    screen_.move_to(enter_x, y);
+    screen_.click(x, y);
+    return screen_.eventually([&] { return open_menus(main).empty(); });
+  }
   // The shown pop-up menus, left to right (a sub-menu opens to the right of its menu).
   std::vector<ts::Place> open_menus(const ts::Place& main) {
     std::vector<ts::Place> menus;
@@ -367,9 +374,7 @@ TEST_F(FirstSessionTest, ANewUserMakesAReportImportsATrialSavesAndQuits) {
   ASSERT_TRUE(components) << "no Components pop-up opened in the marker's menu";
   keep_picture("4-components");
   // Across to the pop-up at the height of its first item, and a click there.
-  screen_.move_to(components->x + 10, components->y + 10);
-  screen_.click(components->x + 30, components->y + 10);
-  ASSERT_TRUE(screen_.eventually([&] { return open_menus(*main).empty(); }))
+  ASSERT_TRUE(choose_menu_item(*main, components->x + 10, components->x + 30, components->y + 10))
       << "the menu stayed open";
   // The graph is drawn on white, as the text pane is: its axes, labels and trace are what shows.
   const bool graphed = wait_for_change(*text_only, main->x, main->y, 0.005);
@@ -433,9 +438,7 @@ TEST_F(FirstSessionTest, ANewUserMakesAReportImportsATrialSavesAndQuits) {
     if (!menu) return false;
     pause(std::chrono::milliseconds(500));
     keep_picture("6-trial-menu");
-    screen_.move_to(menu->x + 40, menu->y + row_middle);
-    screen_.click(menu->x + 40, menu->y + row_middle);
-    return screen_.eventually([&] { return open_menus(*main).empty(); });
+    return choose_menu_item(*main, menu->x + 40, menu->x + 40, menu->y + row_middle);
   };
   constexpr int kAddContextRow = 232, kDisplayContextsRow = 251;
   const int bars_x = main->x + 200, bars_y = main->y + 995;
@@ -471,9 +474,7 @@ TEST_F(FirstSessionTest, ANewUserMakesAReportImportsATrialSavesAndQuits) {
   keep_picture("6-add-event");
   // Foot Contact, the pop-up's first row, asks for the new event's name; once named, its mark
   // shows in the bar.
-  screen_.move_to(add_event->x + 10, add_event->y + 10);
-  screen_.click(add_event->x + 30, add_event->y + 10);
-  ASSERT_TRUE(screen_.eventually([&] { return open_menus(*main).empty(); }))
+  ASSERT_TRUE(choose_menu_item(*main, add_event->x + 10, add_event->x + 30, add_event->y + 10))
       << "the event bar's menu stayed open";
   dialog = wait_for_window("Enter Event Name");
   ASSERT_TRUE(dialog) << "Add Event asked for no name";
