@@ -159,6 +159,8 @@ void VFileC3D::ResetParameterState() {
   zeroStart_ = zeroEnd_ = 0;
   eventContextCount_ = eventCount_ = analysisCount_ = 0;
   pointRate_ = analogRate_ = 0.0f;
+  markersOnly_ = false;
+  markerIds_.clear();
 }
 
 int32_t VFileC3D::ReadParameterSection(VC3DInput& file) {
@@ -517,6 +519,16 @@ bool VFileC3D::ReadDataSection(VC3DInput& file) {
     if (channels_[c].kind == kChannelAnalog) plainChannels_.push_back(c);
   }
   const size_t known_points = std::min(static_cast<size_t>(headerPointCount_), points_.size());
+  markerIds_.clear();
+  markersOnly_ =
+      std::all_of(points_.begin(), points_.begin() + static_cast<ptrdiff_t>(known_points),
+                  [](const VTrajectoryInfo& point) { return point.kind == kPointMarker; });
+  if (markersOnly_) {
+    for (size_t p = 0; p < known_points; ++p) markerIds_.push_back(points_[p].id);
+  }
+  for (int32_t low = 0; low < 256; ++low) {
+    residuals_[static_cast<size_t>(low)] = Residual(static_cast<int16_t>(low));
+  }
   const float point_factors[4] = {scale_, scale_, scale_, 1.0f};
 
   uint64_t frames_read = 0;
@@ -602,6 +614,24 @@ int16_t VFileC3D::WordOfLargeValue(float fourth) {
 }
 
 void VFileC3D::OnPointsOfFrame(uint32_t frame, const float* points, size_t count) {
+  // A frame of markers only: one call per valid sample and nothing else per point.
+  if (markersOnly_ && count <= markerIds_.size()) {
+    const int32_t* ids = markerIds_.data();
+    for (size_t p = 0; p < count; ++p) {
+      const float* value = points + 4 * p;
+      const float fourth = value[3];
+      int16_t word;
+      if (fourth >= 0.0f && fourth < 32768.0f) [[likely]] {
+        word = static_cast<int16_t>(fourth);
+      } else {
+        word = WordOfLargeValue(fourth);
+        if (word < 0) continue;  // an invalid sample
+      }
+      OnMarkerFrame(ids[p], frame, value[0], value[1], value[2], CameraMask(word),
+                    residuals_[static_cast<size_t>(word & 0xFF)]);
+    }
+    return;
+  }
   for (SReactionData& reaction : reactions_) {
     reaction.hasForce = reaction.hasMoment = reaction.hasPoint = false;
   }

@@ -287,6 +287,12 @@ class VFileC3D {
 
   // Analogue channels of kind kChannelAnalog, looked up once before the frames are read.
   std::vector<size_t> plainChannels_;
+  // Set once before the frames are read: whether every point a frame holds is a marker (nearly
+  // every trial), and then the receiver's id of each; and the residual of each low byte of a
+  // sample's word, as Residual gives it.
+  bool markersOnly_ = false;
+  std::vector<int32_t> markerIds_;
+  std::array<float, 256> residuals_{};
 
  protected:
   // Computes the used plates at one analogue sample and reports each by OnForcePlateFrame; values

@@ -425,6 +425,53 @@ TEST(VFileC3D, PointKindsAndTheirFrames) {
   }
 }
 
+// A trial of markers only takes the reader's shortest route; a reader that then reads a trial
+// with another kind among its markers reports that point by its own kind again.
+TEST(VFileC3D, OneReaderReadsMarkersOnlyThenMixedPoints) {
+  auto trial = [](bool with_scalar) {
+    C3DTestWriter w;
+    w.floatData = true;
+    w.scale = -0.25f;
+    w.AddGroup("POINT");
+    w.AddInts("POINT", "USED", {3});
+    w.AddStrings("POINT", "LABELS", {"LASI", "Mass", "RASI"});
+    if (with_scalar) w.AddStrings("POINT", "SCALARS", {"Mass"});
+    w.AddFrame({{1, 2, 3, 0x0203}, {4, 5, 6, -1}, {7, 8, 9, 0x7FFF}});
+    w.AddFrame({{1, 2, 3, 0}, {4, 5, 60, 0x0100}, {7, 8, 9, 0x0001}});
+    return w.Write();
+  };
+  C3DRecorder r;
+  for (bool with_scalar : {false, true, false}) {
+    SCOPED_TRACE(testing::Message() << "scalar " << with_scalar);
+    r.calls.clear();
+    VC3DMemoryInput input(trial(with_scalar));
+    ASSERT_TRUE(r.ReadHeader(input));
+    ASSERT_EQ(r.ReadParameterSection(input), 0);
+    ASSERT_TRUE(r.ReadDataSection(input));
+    const auto markers = r.Named("MarkerFrame");
+    const auto& points = r.GetPoints();
+    // Camera mask (word >> 8) & 0xEF, residual |low byte x scale|.
+    std::vector<std::vector<double>> expected{
+        {double(points[0].id), 1, 1, 2, 3, 0x02, 0.75},
+        {double(points[2].id), 1, 7, 8, 9, 0x6F, 63.75},
+        {double(points[0].id), 2, 1, 2, 3, 0, 0},
+        {double(points[2].id), 2, 7, 8, 9, 0, 0.25},
+    };
+    if (!with_scalar) {
+      expected.insert(expected.begin() + 3, {double(points[1].id), 2, 4, 5, 60, 0x01, 0});
+    }
+    ASSERT_EQ(markers.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(markers[i].numbers, expected[i]);
+    const auto scalars = r.Named("ScalarFrame");
+    if (with_scalar) {
+      ASSERT_EQ(scalars.size(), 1u);
+      EXPECT_EQ(scalars[0].numbers, (std::vector<double>{double(points[1].id), 2, 60}));
+    } else {
+      EXPECT_TRUE(scalars.empty());
+    }
+  }
+}
+
 TEST(VFileC3D, LabelsContinueInLabels2) {
   for (bool with_labels2 : {true, false}) {
     C3DTestWriter w;
