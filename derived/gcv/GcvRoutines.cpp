@@ -1,7 +1,9 @@
 #include "derived/gcv/GcvRoutines.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 namespace gcv {
@@ -135,69 +137,248 @@ double PREP(int32_t m, int32_t n, const double* x, const double* wx, double* we)
   return sum / n;
 }
 
-void BANDET(double* e, int32_t m, int32_t n) {
+namespace {
+
+// The band kernels below are written once for a half order known when compiling (M = 1 to 4,
+// the orders the data functions use, whose inner loops then unroll) and once for any other
+// (M = 0, the order given at run time). Every element is computed by the same operations in the
+// same order as the plain loops over band_index would compute it, so the results do not depend
+// on which of them runs. Rows far enough from both ends take loops of fixed length; the rows near
+// the ends take the general ones.
+
+// Element (i + s, i + t) of a band matrix as seen from its element (i, i): one step along a row
+// is n elements, one step down a column is 1 - n.
+inline std::ptrdiff_t offset(std::ptrdiff_t n, int32_t s, int32_t t) {
+  return static_cast<std::ptrdiff_t>(t - s) * n + s;
+}
+
+template <int M>
+void decompose(double* e, int32_t m_run, int32_t n) {
+  const int32_t m = M > 0 ? M : m_run;
+  const std::ptrdiff_t nn = n;
   for (int32_t i = 1; i <= n; ++i) {
-    const double pivot = e[band_index(n, m, i, i)];
-    const int32_t last = std::min(n, i + m);
-    for (int32_t k = i + 1; k <= last; ++k) {
-      const double f = e[band_index(n, m, k, i)] / pivot;
-      e[band_index(n, m, k, i)] = f;
+    double* ei = e + static_cast<std::ptrdiff_t>(m) * nn + (i - 1);  // element (i, i)
+    const double pivot = ei[0];
+    const int32_t reach = std::min(n - i, m);  // rows and columns after i inside the band
+    for (int32_t s = 1; s <= reach; ++s) {
+      const double f = ei[offset(nn, s, 0)] / pivot;
+      ei[offset(nn, s, 0)] = f;
       if (f == 0.0) continue;
-      for (int32_t j = i + 1; j <= last; ++j) {
-        e[band_index(n, m, k, j)] -= f * e[band_index(n, m, i, j)];
+      if (reach == m) {
+        for (int32_t t = 1; t <= m; ++t) ei[offset(nn, s, t)] -= f * ei[offset(nn, 0, t)];
+      } else {
+        for (int32_t t = 1; t <= reach; ++t) ei[offset(nn, s, t)] -= f * ei[offset(nn, 0, t)];
       }
     }
   }
 }
 
-void BANSOL(const double* e, int32_t m, int32_t n, const double* y, double* c) {
+template <int M>
+void solve(const double* e, int32_t m_run, int32_t n, const double* y, double* c) {
+  const int32_t m = M > 0 ? M : m_run;
+  const std::ptrdiff_t nn = n;
+  const double* diagonal = e + static_cast<std::ptrdiff_t>(m) * nn - 1;  // element (i, i) at [i]
   for (int32_t i = 1; i <= n; ++i) {
     double v = y[i - 1];
-    for (int32_t k = std::max(1, i - m); k < i; ++k) v -= e[band_index(n, m, i, k)] * c[k - 1];
+    const double* ei = diagonal + i;
+    if (i > m) {
+      for (int32_t s = m; s >= 1; --s) v -= ei[offset(nn, 0, -s)] * c[i - s - 1];
+    } else {
+      for (int32_t s = i - 1; s >= 1; --s) v -= ei[offset(nn, 0, -s)] * c[i - s - 1];
+    }
     c[i - 1] = v;
   }
   for (int32_t i = n; i >= 1; --i) {
     double v = c[i - 1];
-    const int32_t last = std::min(n, i + m);
-    for (int32_t k = i + 1; k <= last; ++k) v -= e[band_index(n, m, i, k)] * c[k - 1];
-    c[i - 1] = v / e[band_index(n, m, i, i)];
+    const double* ei = diagonal + i;
+    if (i + m <= n) {
+      for (int32_t t = 1; t <= m; ++t) v -= ei[offset(nn, 0, t)] * c[i + t - 1];
+    } else {
+      for (int32_t t = 1; t <= n - i; ++t) v -= ei[offset(nn, 0, t)] * c[i + t - 1];
+    }
+    c[i - 1] = v / ei[0];
   }
 }
 
-double TRINV(const double* we, const double* e, int32_t m, int32_t n) {
-  // Rows i .. i+M of the inverse Z inside the band, kept in a ring; row i of Z follows from the
-  // rows below it (Z = D^-1 L^-1 + (I - V) Z above the diagonal, Z = Z (I - L) below it, where
-  // E = L D V). Each row adds its share of trace(WE Z) = sum WE(j, i) Z(i, j).
+// Rows i .. i+M of the inverse Z inside the band: row i + r is zrow[r], its element (i + r, j) at
+// [j - (i + r) + M]. Moving to row i - 1 turns the rows over, the oldest becoming the newest.
+template <int M>
+double trace_of_inverse(const double* we, const double* e, int32_t m_run, int32_t n) {
+  const int32_t m = M > 0 ? M : m_run;
   const int32_t w = 2 * m + 1;
-  const int32_t rows = m + 1;
-  std::vector<double> ring(static_cast<size_t>(rows) * w, 0.0);
-  auto z = [&](int32_t i, int32_t j) -> double& {
-    return ring[static_cast<size_t>(i % rows) * w + (j - i + m)];
-  };
+  const std::ptrdiff_t nn = n;
+  constexpr int32_t kFixedRows = M > 0 ? M + 1 : 1;
+  constexpr int32_t kFixedWidth = M > 0 ? 2 * M + 1 : 1;
+  std::array<double, static_cast<size_t>(kFixedRows) * kFixedWidth> fixed_ring{};
+  std::array<double*, kFixedRows> fixed_rows{};
+  std::vector<double> run_ring;
+  std::vector<double*> run_rows;
+  double* ring = fixed_ring.data();
+  double** zrow = fixed_rows.data();
+  if (M == 0) {
+    run_ring.assign(static_cast<size_t>(m + 1) * static_cast<size_t>(w), 0.0);
+    run_rows.resize(static_cast<size_t>(m + 1));
+    ring = run_ring.data();
+    zrow = run_rows.data();
+  }
+  for (int32_t r = 0; r <= m; ++r) zrow[r] = ring + static_cast<std::ptrdiff_t>(r) * w;
+  // e(i, i + t) / d for t = 1 .. M.
+  std::array<double, static_cast<size_t>(kFixedRows)> fixed_ratio{};
+  std::vector<double> run_ratio;
+  double* ratio = fixed_ratio.data();
+  if (M == 0) {
+    run_ratio.resize(static_cast<size_t>(m + 1));
+    ratio = run_ratio.data();
+  }
+
   double trace = 0.0;
   for (int32_t i = n; i >= 1; --i) {
-    const double d = e[band_index(n, m, i, i)];
-    const int32_t hi = std::min(n, i + m);
-    const int32_t lo = std::max(1, i - m);
-    for (int32_t j = hi; j >= i; --j) {
-      double v = (j == i) ? 1.0 / d : 0.0;
-      for (int32_t k = i + 1; k <= hi; ++k) v -= e[band_index(n, m, i, k)] / d * z(k, j);
-      z(i, j) = v;
+    // Row i takes the place of row i + M + 1, which is no longer needed.
+    double* const newest = zrow[m];
+    for (int32_t r = m; r >= 1; --r) zrow[r] = zrow[r - 1];
+    zrow[0] = newest;
+    double* const zi = newest + m;  // element (i, j) at zi[j - i]
+
+    const double* ei = e + static_cast<std::ptrdiff_t>(m) * nn + (i - 1);  // element (i, i)
+    const double d = ei[0];
+    const int32_t up = std::min(n - i, m);    // columns after i inside the band
+    const int32_t down = std::min(i - 1, m);  // columns before i inside the band
+    for (int32_t t = 1; t <= up; ++t) ratio[t] = ei[offset(nn, 0, t)] / d;
+    // Z = D^-1 L^-1 + (I - V) Z on and above the diagonal.
+    for (int32_t j = up; j >= 0; --j) {
+      double v = (j == 0) ? 1.0 / d : 0.0;
+      if (up == m) {
+        for (int32_t t = 1; t <= m; ++t) v -= ratio[t] * zrow[t][m + j - t];
+      } else {
+        for (int32_t t = 1; t <= up; ++t) v -= ratio[t] * zrow[t][m + j - t];
+      }
+      zi[j] = v;
     }
-    for (int32_t j = i - 1; j >= lo; --j) {
+    // Z = Z (I - L) below it: element (i, i - s) from the elements (i, k), k = i - s + 1 ..
+    // i - s + M, times e(k, i - s).
+    for (int32_t s = 1; s <= down; ++s) {
       double v = 0.0;
-      const int32_t kmax = std::min(n, j + m);
-      for (int32_t k = j + 1; k <= kmax; ++k) v -= z(i, k) * e[band_index(n, m, k, j)];
-      z(i, j) = v;
+      const double* column = ei + offset(nn, -s, -s);  // element (i - s, i - s)
+      const int32_t kmax = std::min(n - (i - s), m);
+      if (kmax == m) {
+        for (int32_t u = 1; u <= m; ++u) v -= zi[u - s] * column[offset(nn, u, 0)];
+      } else {
+        for (int32_t u = 1; u <= kmax; ++u) v -= zi[u - s] * column[offset(nn, u, 0)];
+      }
+      zi[-s] = v;
     }
-    for (int32_t j = lo; j <= hi; ++j) trace += we[band_index(n, m, j, i)] * z(i, j);
+    // trace(WE Z) gains sum WE(j, i) Z(i, j) over the band of row i, from its first column.
+    const double* wei = we + static_cast<std::ptrdiff_t>(m) * nn + (i - 1);  // WE(i, i)
+    for (int32_t t = -down; t <= up; ++t) trace += wei[offset(nn, t, 0)] * zi[t];
   }
   return trace;
 }
 
+template <typename Call>
+auto by_order(int32_t m, Call&& call) {
+  switch (m) {
+    case 1:
+      return call(std::integral_constant<int, 1>{});
+    case 2:
+      return call(std::integral_constant<int, 2>{});
+    case 3:
+      return call(std::integral_constant<int, 3>{});
+    case 4:
+      return call(std::integral_constant<int, 4>{});
+    default:
+      return call(std::integral_constant<int, 0>{});
+  }
+}
+
+}  // namespace
+
+void BANDET(double* e, int32_t m, int32_t n) {
+  by_order(m, [&](auto order) { decompose<decltype(order)::value>(e, m, n); });
+}
+
+void BANSOL(const double* e, int32_t m, int32_t n, const double* y, double* c) {
+  by_order(m, [&](auto order) { solve<decltype(order)::value>(e, m, n, y, c); });
+}
+
+double TRINV(const double* we, const double* e, int32_t m, int32_t n) {
+  // Rows i .. i+m of the inverse Z inside the band, kept in a ring; row i of Z follows from the
+  // rows below it (Z = D^-1 L^-1 + (I - V) Z above the diagonal, Z = Z (I - L) below it, where
+  // E = L D V). Each row adds its share of trace(WE Z) = sum WE(j, i) Z(i, j).
+  return by_order(
+      m, [&](auto order) { return trace_of_inverse<decltype(order)::value>(we, e, m, n); });
+}
+
+namespace {
+
+// The residual y - (B + p WE) c of one data set, each row summed in extended precision from its
+// first column to its last, into r.
+template <int M>
+void refinement_residual(int32_t m_run, int32_t n, double p, const double* b, const double* we,
+                         const double* y, const double* c, double* r) {
+  const int32_t m = M > 0 ? M : m_run;
+  const int32_t hb = m - 1;
+  const std::ptrdiff_t nn = n;
+  const long double lp = p;
+  for (int32_t i = 1; i <= n; ++i) {
+    const double* wei = we + static_cast<std::ptrdiff_t>(m) * nn + (i - 1);  // WE(i, i)
+    const double* bi = b + static_cast<std::ptrdiff_t>(hb) * nn + (i - 1);   // B(i, i)
+    const double* ci = c + (i - 1);
+    long double v = y[i - 1];
+    const int32_t down = std::min(i - 1, m);
+    const int32_t up = std::min(n - i, m);
+    auto term = [&](int32_t t) {
+      long double aij = lp * wei[offset(nn, 0, t)];
+      if (t >= -hb && t <= hb) aij += bi[offset(nn, 0, t)];
+      v -= aij * ci[t];
+    };
+    if (down == m && up == m) {
+      for (int32_t t = -m; t <= m; ++t) term(t);
+    } else {
+      for (int32_t t = -down; t <= up; ++t) term(t);
+    }
+    r[i - 1] = static_cast<double>(v);
+  }
+}
+
+// sum WX(i) (y_i - (B c)_i)^2 in extended precision, each fit summed from its first column.
+template <int M>
+long double weighted_squares(int32_t m_run, int32_t n, const double* b, const double* wx,
+                             const double* y, const double* c) {
+  const int32_t m = M > 0 ? M : m_run;
+  const int32_t hb = m - 1;
+  const std::ptrdiff_t nn = n;
+  long double sum = 0.0L;
+  for (int32_t i = 1; i <= n; ++i) {
+    const double* bi = b + static_cast<std::ptrdiff_t>(hb) * nn + (i - 1);  // B(i, i)
+    const double* ci = c + (i - 1);
+    long double fit = 0.0L;
+    const int32_t down = std::min(i - 1, hb);
+    const int32_t up = std::min(n - i, hb);
+    if (down == hb && up == hb) {
+      for (int32_t t = -hb; t <= hb; ++t)
+        fit += static_cast<long double>(bi[offset(nn, 0, t)]) * ci[t];
+    } else {
+      for (int32_t t = -down; t <= up; ++t)
+        fit += static_cast<long double>(bi[offset(nn, 0, t)]) * ci[t];
+    }
+    const long double r = y[i - 1] - fit;
+    sum += wx[i - 1] * r * r;
+  }
+  return sum;
+}
+
+}  // namespace
+
 double SPLC(int32_t m, int32_t n, int32_t k, const double* y, int32_t ny, const double* wx,
             const double* wy, int32_t mode, double val, double p, double el, double* c, int32_t nc,
             double* stat, double* a, const double* b, const double* we) {
+  std::vector<double> work(static_cast<size_t>(n));
+  return SPLC(m, n, k, y, ny, wx, wy, mode, val, p, el, c, nc, stat, a, b, we, work.data());
+}
+
+double SPLC(int32_t m, int32_t n, int32_t k, const double* y, int32_t ny, const double* wx,
+            const double* wy, int32_t mode, double val, double p, double el, double* c, int32_t nc,
+            double* stat, double* a, const double* b, const double* we, double* work) {
   stat[3] = p;
   if (p * el < kEps) {
     p = kEps / el;
@@ -209,13 +390,17 @@ double SPLC(int32_t m, int32_t n, int32_t k, const double* y, int32_t ny, const 
   }
   const int32_t hb = m - 1;
   const int32_t w = 2 * m + 1;
+  const std::ptrdiff_t nn = n;
+  // Diagonal d of A = B + p WE is p times diagonal d of WE, plus diagonal d - 1 of B for the
+  // diagonals B has.
   for (int32_t d = 0; d < w; ++d) {
-    const int32_t off = d - m;  // j - i
-    for (int32_t i = 1; i <= n; ++i) {
-      const std::ptrdiff_t idx = static_cast<std::ptrdiff_t>(d) * n + (i - 1);
-      double v = p * we[idx];
-      if (std::abs(off) <= hb) v += b[band_index(n, hb, i, i + off)];
-      a[idx] = v;
+    const double* wed = we + d * nn;
+    double* ad = a + d * nn;
+    if (d >= 1 && d <= 2 * hb + 1) {
+      const double* bd = b + (d - 1) * nn;
+      for (std::ptrdiff_t i = 0; i < nn; ++i) ad[i] = p * wed[i] + bd[i];
+    } else {
+      for (std::ptrdiff_t i = 0; i < nn; ++i) ad[i] = p * wed[i];
     }
   }
   BANDET(a, m, n);
@@ -226,32 +411,20 @@ double SPLC(int32_t m, int32_t n, int32_t k, const double* y, int32_t ny, const 
   // so the last steps would follow rounding rather than the data. One step of refinement against
   // the unrounded matrix, with the residuals summed in extended precision, brings the error down
   // to about 1e-14.
-  std::vector<double> correction(static_cast<size_t>(n));
+  double* correction = work;
   long double esn_sum = 0.0L;
   for (int32_t set = 0; set < k; ++set) {
     const double* ys = y + static_cast<std::ptrdiff_t>(set) * ny;
     double* cs = c + static_cast<std::ptrdiff_t>(set) * nc;
     BANSOL(a, m, n, ys, cs);
-    for (int32_t i = 1; i <= n; ++i) {
-      long double r = ys[i - 1];
-      for (int32_t j = std::max(1, i - m); j <= std::min(n, i + m); ++j) {
-        long double aij = static_cast<long double>(p) * we[band_index(n, m, i, j)];
-        if (std::abs(j - i) <= hb) aij += b[band_index(n, hb, i, j)];
-        r -= aij * cs[j - 1];
-      }
-      correction[static_cast<size_t>(i - 1)] = static_cast<double>(r);
-    }
-    BANSOL(a, m, n, correction.data(), correction.data());
-    for (int32_t i = 0; i < n; ++i) cs[i] += correction[static_cast<size_t>(i)];
-    long double sum = 0.0L;
-    for (int32_t i = 1; i <= n; ++i) {
-      long double fit = 0.0L;
-      for (int32_t j = std::max(1, i - hb); j <= std::min(n, i + hb); ++j) {
-        fit += static_cast<long double>(b[band_index(n, hb, i, j)]) * cs[j - 1];
-      }
-      const long double r = ys[i - 1] - fit;
-      sum += wx[i - 1] * r * r;
-    }
+    by_order(m, [&](auto order) {
+      refinement_residual<decltype(order)::value>(m, n, p, b, we, ys, cs, correction);
+    });
+    BANSOL(a, m, n, correction, correction);
+    for (int32_t i = 0; i < n; ++i) cs[i] += correction[i];
+    const long double sum = by_order(m, [&](auto order) {
+      return weighted_squares<decltype(order)::value>(m, n, b, wx, ys, cs);
+    });
     esn_sum += wy[set] * sum;
   }
   double esn = static_cast<double>(esn_sum);

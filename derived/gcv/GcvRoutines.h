@@ -43,6 +43,11 @@ double PREP(int32_t m, int32_t n, const double* x, const double* wx, double* we)
 double SPLC(int32_t m, int32_t n, int32_t k, const double* y, int32_t ny, const double* wx,
             const double* wy, int32_t mode, double val, double p, double el, double* c, int32_t nc,
             double* stat, double* a, const double* b, const double* we);
+// The same with a work array of N reals of the caller's, so that a search that fits many times
+// allocates nothing per fit.
+double SPLC(int32_t m, int32_t n, int32_t k, const double* y, int32_t ny, const double* wx,
+            const double* wy, int32_t mode, double val, double p, double el, double* c, int32_t nc,
+            double* stat, double* a, const double* b, const double* we, double* work);
 
 // Decomposes the band matrix E (N rows, 2M+1 diagonals) in place into L U without pivoting: the
 // multipliers of the unit lower factor below the diagonal, U on and above it.

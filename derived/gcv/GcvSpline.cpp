@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "derived/gcv/GcvRoutines.h"
 
@@ -152,8 +153,9 @@ void GcvSpline::GCVSPL(const double* X, const double* Y, const int32_t* NY, cons
     design_ready_ = true;
   }
   const double el = el_;
+  std::vector<double> work(static_cast<size_t>(n));
   auto criterion = [&](double p) {
-    return SPLC(m, n, k, Y, *NY, WX, WY, mode, val, p, el, C, *NC, stat, a, b, we);
+    return SPLC(m, n, k, Y, *NY, WX, WY, mode, val, p, el, C, *NC, stat, a, b, we, work.data());
   };
 
   double p = val;
