@@ -152,94 +152,109 @@ inline std::ptrdiff_t offset(std::ptrdiff_t n, int32_t s, int32_t t) {
   return static_cast<std::ptrdiff_t>(t - s) * n + s;
 }
 
+// Row i of the decomposition of E (N rows, 2M+1 diagonals) in place: the multipliers of column
+// i and the updates of the rows below it. Rows 1 .. i-1 are done.
 template <int M>
-void decompose(double* e, int32_t m_run, int32_t n) {
+inline void decompose_row(double* e, int32_t m_run, int32_t n, int32_t i) {
   const int32_t m = M > 0 ? M : m_run;
   const std::ptrdiff_t nn = n;
-  for (int32_t i = 1; i <= n; ++i) {
-    double* ei = e + static_cast<std::ptrdiff_t>(m) * nn + (i - 1);  // element (i, i)
-    const double pivot = ei[0];
-    const int32_t reach = std::min(n - i, m);  // rows and columns after i inside the band
-    for (int32_t s = 1; s <= reach; ++s) {
-      const double f = ei[offset(nn, s, 0)] / pivot;
-      ei[offset(nn, s, 0)] = f;
-      if (f == 0.0) continue;
-      if (reach == m) {
-        for (int32_t t = 1; t <= m; ++t) ei[offset(nn, s, t)] -= f * ei[offset(nn, 0, t)];
-      } else {
-        for (int32_t t = 1; t <= reach; ++t) ei[offset(nn, s, t)] -= f * ei[offset(nn, 0, t)];
-      }
+  double* ei = e + static_cast<std::ptrdiff_t>(m) * nn + (i - 1);  // element (i, i)
+  const double pivot = ei[0];
+  const int32_t reach = std::min(n - i, m);  // rows and columns after i inside the band
+  for (int32_t s = 1; s <= reach; ++s) {
+    const double f = ei[offset(nn, s, 0)] / pivot;
+    ei[offset(nn, s, 0)] = f;
+    if (f == 0.0) continue;
+    if (reach == m) {
+      for (int32_t t = 1; t <= m; ++t) ei[offset(nn, s, t)] -= f * ei[offset(nn, 0, t)];
+    } else {
+      for (int32_t t = 1; t <= reach; ++t) ei[offset(nn, s, t)] -= f * ei[offset(nn, 0, t)];
     }
   }
 }
 
+// Row i of L x = y, x written over c (which may be y); rows 1 .. i-1 are done. Needs the
+// multipliers of row i, which the decomposition's rows 1 .. i-1 have settled.
 template <int M>
-void solve(const double* e, int32_t m_run, int32_t n, const double* y, double* c) {
+inline void forward_row(const double* e, int32_t m_run, int32_t n, const double* y, double* c,
+                        int32_t i) {
   const int32_t m = M > 0 ? M : m_run;
   const std::ptrdiff_t nn = n;
-  const double* diagonal = e + static_cast<std::ptrdiff_t>(m) * nn - 1;  // element (i, i) at [i]
-  for (int32_t i = 1; i <= n; ++i) {
-    double v = y[i - 1];
-    const double* ei = diagonal + i;
-    if (i > m) {
-      for (int32_t s = m; s >= 1; --s) v -= ei[offset(nn, 0, -s)] * c[i - s - 1];
-    } else {
-      for (int32_t s = i - 1; s >= 1; --s) v -= ei[offset(nn, 0, -s)] * c[i - s - 1];
-    }
-    c[i - 1] = v;
+  const double* ei = e + static_cast<std::ptrdiff_t>(m) * nn + (i - 1);  // element (i, i)
+  double v = y[i - 1];
+  if (i > m) {
+    for (int32_t s = m; s >= 1; --s) v -= ei[offset(nn, 0, -s)] * c[i - s - 1];
+  } else {
+    for (int32_t s = i - 1; s >= 1; --s) v -= ei[offset(nn, 0, -s)] * c[i - s - 1];
   }
-  for (int32_t i = n; i >= 1; --i) {
-    double v = c[i - 1];
-    const double* ei = diagonal + i;
-    if (i + m <= n) {
-      for (int32_t t = 1; t <= m; ++t) v -= ei[offset(nn, 0, t)] * c[i + t - 1];
-    } else {
-      for (int32_t t = 1; t <= n - i; ++t) v -= ei[offset(nn, 0, t)] * c[i + t - 1];
-    }
-    c[i - 1] = v / ei[0];
-  }
+  c[i - 1] = v;
 }
 
-// Rows i .. i+M of the inverse Z inside the band: row i + r is zrow[r], its element (i + r, j) at
-// [j - (i + r) + M]. Moving to row i - 1 turns the rows over, the oldest becoming the newest.
+// Row i of U c = x in place; rows i+1 .. N are done.
 template <int M>
-double trace_of_inverse(const double* we, const double* e, int32_t m_run, int32_t n) {
+inline void backward_row(const double* e, int32_t m_run, int32_t n, double* c, int32_t i) {
   const int32_t m = M > 0 ? M : m_run;
-  const int32_t w = 2 * m + 1;
   const std::ptrdiff_t nn = n;
-  constexpr int32_t kFixedRows = M > 0 ? M + 1 : 1;
-  constexpr int32_t kFixedWidth = M > 0 ? 2 * M + 1 : 1;
-  std::array<double, static_cast<size_t>(kFixedRows) * kFixedWidth> fixed_ring{};
-  std::array<double*, kFixedRows> fixed_rows{};
-  std::vector<double> run_ring;
-  std::vector<double*> run_rows;
-  double* ring = fixed_ring.data();
-  double** zrow = fixed_rows.data();
-  if (M == 0) {
-    run_ring.assign(static_cast<size_t>(m + 1) * static_cast<size_t>(w), 0.0);
-    run_rows.resize(static_cast<size_t>(m + 1));
-    ring = run_ring.data();
-    zrow = run_rows.data();
+  const double* ei = e + static_cast<std::ptrdiff_t>(m) * nn + (i - 1);  // element (i, i)
+  double v = c[i - 1];
+  if (i + m <= n) {
+    for (int32_t t = 1; t <= m; ++t) v -= ei[offset(nn, 0, t)] * c[i + t - 1];
+  } else {
+    for (int32_t t = 1; t <= n - i; ++t) v -= ei[offset(nn, 0, t)] * c[i + t - 1];
   }
-  for (int32_t r = 0; r <= m; ++r) zrow[r] = ring + static_cast<std::ptrdiff_t>(r) * w;
-  // e(i, i + t) / d for t = 1 .. M.
-  std::array<double, static_cast<size_t>(kFixedRows)> fixed_ratio{};
-  std::vector<double> run_ratio;
-  double* ratio = fixed_ratio.data();
-  if (M == 0) {
-    run_ratio.resize(static_cast<size_t>(m + 1));
-    ratio = run_ratio.data();
+  c[i - 1] = v / ei[0];
+}
+
+template <int M>
+void decompose(double* e, int32_t m, int32_t n) {
+  for (int32_t i = 1; i <= n; ++i) decompose_row<M>(e, m, n, i);
+}
+
+template <int M>
+void solve(const double* e, int32_t m, int32_t n, const double* y, double* c) {
+  for (int32_t i = 1; i <= n; ++i) forward_row<M>(e, m, n, y, c, i);
+  for (int32_t i = n; i >= 1; --i) backward_row<M>(e, m, n, c, i);
+}
+
+// The trace of WE E^-1, a row of the inverse Z at a time from the last: rows i .. i+M of Z inside
+// the band are kept, row i + r in zrow[r] with its element (i + r, j) at [j - (i + r) + M].
+// Moving to row i - 1 turns the rows over, the oldest becoming the newest.
+template <int M>
+class InverseTrace {
+ public:
+  InverseTrace(const double* we, const double* e, int32_t m_run, int32_t n)
+      : we_(we), e_(e), m_(M > 0 ? M : m_run), n_(n) {
+    const int32_t w = 2 * m_ + 1;
+    double* ring = fixed_ring_.data();
+    zrow_ = fixed_rows_.data();
+    if (M == 0) {
+      run_ring_.assign(static_cast<size_t>(m_ + 1) * static_cast<size_t>(w), 0.0);
+      run_rows_.resize(static_cast<size_t>(m_ + 1));
+      run_ratio_.resize(static_cast<size_t>(m_ + 1));
+      ring = run_ring_.data();
+      zrow_ = run_rows_.data();
+      ratio_ = run_ratio_.data();
+    }
+    for (int32_t r = 0; r <= m_; ++r) zrow_[r] = ring + static_cast<std::ptrdiff_t>(r) * w;
   }
 
-  double trace = 0.0;
-  for (int32_t i = n; i >= 1; --i) {
+  // Row i, after rows N .. i+1; adds its share to trace (a local of the caller's, so that it
+  // stays in a register).
+  void row(int32_t i, double& trace) {
+    const int32_t m = M > 0 ? M : m_;
+    const int32_t n = n_;
+    const std::ptrdiff_t nn = n;
     // Row i takes the place of row i + M + 1, which is no longer needed.
-    double* const newest = zrow[m];
-    for (int32_t r = m; r >= 1; --r) zrow[r] = zrow[r - 1];
-    zrow[0] = newest;
+    double* const newest = zrow_[m];
+    for (int32_t r = m; r >= 1; --r) zrow_[r] = zrow_[r - 1];
+    zrow_[0] = newest;
     double* const zi = newest + m;  // element (i, j) at zi[j - i]
+    double* const* zrow = zrow_;
+    // e(i, i + t) / d for t = 1 .. M, in a local array when the order is fixed.
+    std::array<double, static_cast<size_t>(kFixedRows)> fixed_ratio;
+    double* const ratio = M > 0 ? fixed_ratio.data() : ratio_;
 
-    const double* ei = e + static_cast<std::ptrdiff_t>(m) * nn + (i - 1);  // element (i, i)
+    const double* ei = e_ + static_cast<std::ptrdiff_t>(m) * nn + (i - 1);  // element (i, i)
     const double d = ei[0];
     const int32_t up = std::min(n - i, m);    // columns after i inside the band
     const int32_t down = std::min(i - 1, m);  // columns before i inside the band
@@ -268,9 +283,32 @@ double trace_of_inverse(const double* we, const double* e, int32_t m_run, int32_
       zi[-s] = v;
     }
     // trace(WE Z) gains sum WE(j, i) Z(i, j) over the band of row i, from its first column.
-    const double* wei = we + static_cast<std::ptrdiff_t>(m) * nn + (i - 1);  // WE(i, i)
+    const double* wei = we_ + static_cast<std::ptrdiff_t>(m) * nn + (i - 1);  // WE(i, i)
     for (int32_t t = -down; t <= up; ++t) trace += wei[offset(nn, t, 0)] * zi[t];
   }
+
+ private:
+  static constexpr int32_t kFixedRows = M > 0 ? M + 1 : 1;
+  static constexpr int32_t kFixedWidth = M > 0 ? 2 * M + 1 : 1;
+
+  const double* we_;
+  const double* e_;
+  int32_t m_;
+  int32_t n_;
+  double** zrow_ = nullptr;
+  double* ratio_ = nullptr;
+  std::array<double, static_cast<size_t>(kFixedRows) * kFixedWidth> fixed_ring_{};
+  std::array<double*, kFixedRows> fixed_rows_{};
+  std::vector<double> run_ring_;
+  std::vector<double*> run_rows_;
+  std::vector<double> run_ratio_;
+};
+
+template <int M>
+double trace_of_inverse(const double* we, const double* e, int32_t m, int32_t n) {
+  InverseTrace<M> rows(we, e, m, n);
+  double trace = 0.0;
+  for (int32_t i = n; i >= 1; --i) rows.row(i, trace);
   return trace;
 }
 
@@ -310,61 +348,105 @@ double TRINV(const double* we, const double* e, int32_t m, int32_t n) {
 
 namespace {
 
-// The residual y - (B + p WE) c of one data set, each row summed in extended precision from its
-// first column to its last, into r.
+// Row i of the residual y - (B + p WE) c, summed in extended precision from its first column to
+// its last.
 template <int M>
-void refinement_residual(int32_t m_run, int32_t n, double p, const double* b, const double* we,
-                         const double* y, const double* c, double* r) {
+inline double residual_row(int32_t m_run, int32_t n, long double lp, const double* b,
+                           const double* we, const double* y, const double* c, int32_t i) {
   const int32_t m = M > 0 ? M : m_run;
   const int32_t hb = m - 1;
   const std::ptrdiff_t nn = n;
-  const long double lp = p;
-  for (int32_t i = 1; i <= n; ++i) {
-    const double* wei = we + static_cast<std::ptrdiff_t>(m) * nn + (i - 1);  // WE(i, i)
-    const double* bi = b + static_cast<std::ptrdiff_t>(hb) * nn + (i - 1);   // B(i, i)
-    const double* ci = c + (i - 1);
-    long double v = y[i - 1];
-    const int32_t down = std::min(i - 1, m);
-    const int32_t up = std::min(n - i, m);
-    auto term = [&](int32_t t) {
-      long double aij = lp * wei[offset(nn, 0, t)];
-      if (t >= -hb && t <= hb) aij += bi[offset(nn, 0, t)];
-      v -= aij * ci[t];
-    };
-    if (down == m && up == m) {
-      for (int32_t t = -m; t <= m; ++t) term(t);
-    } else {
-      for (int32_t t = -down; t <= up; ++t) term(t);
-    }
-    r[i - 1] = static_cast<double>(v);
+  const double* wei = we + static_cast<std::ptrdiff_t>(m) * nn + (i - 1);  // WE(i, i)
+  const double* bi = b + static_cast<std::ptrdiff_t>(hb) * nn + (i - 1);   // B(i, i)
+  const double* ci = c + (i - 1);
+  long double v = y[i - 1];
+  const int32_t down = std::min(i - 1, m);
+  const int32_t up = std::min(n - i, m);
+  auto term = [&](int32_t t) {
+    long double aij = lp * wei[offset(nn, 0, t)];
+    if (t >= -hb && t <= hb) aij += bi[offset(nn, 0, t)];
+    v -= aij * ci[t];
+  };
+  if (down == m && up == m) {
+    for (int32_t t = -m; t <= m; ++t) term(t);
+  } else {
+    for (int32_t t = -down; t <= up; ++t) term(t);
   }
+  return static_cast<double>(v);
 }
 
-// sum WX(i) (y_i - (B c)_i)^2 in extended precision, each fit summed from its first column.
+// WX(i) (y_i - (B c)_i)^2 in extended precision, the fit summed from its first column.
 template <int M>
-long double weighted_squares(int32_t m_run, int32_t n, const double* b, const double* wx,
-                             const double* y, const double* c) {
+inline long double square_row(int32_t m_run, int32_t n, const double* b, const double* wx,
+                              const double* y, const double* c, int32_t i) {
   const int32_t m = M > 0 ? M : m_run;
   const int32_t hb = m - 1;
   const std::ptrdiff_t nn = n;
-  long double sum = 0.0L;
-  for (int32_t i = 1; i <= n; ++i) {
-    const double* bi = b + static_cast<std::ptrdiff_t>(hb) * nn + (i - 1);  // B(i, i)
-    const double* ci = c + (i - 1);
-    long double fit = 0.0L;
-    const int32_t down = std::min(i - 1, hb);
-    const int32_t up = std::min(n - i, hb);
-    if (down == hb && up == hb) {
-      for (int32_t t = -hb; t <= hb; ++t)
-        fit += static_cast<long double>(bi[offset(nn, 0, t)]) * ci[t];
-    } else {
-      for (int32_t t = -down; t <= up; ++t)
-        fit += static_cast<long double>(bi[offset(nn, 0, t)]) * ci[t];
-    }
-    const long double r = y[i - 1] - fit;
-    sum += wx[i - 1] * r * r;
+  const double* bi = b + static_cast<std::ptrdiff_t>(hb) * nn + (i - 1);  // B(i, i)
+  const double* ci = c + (i - 1);
+  long double fit = 0.0L;
+  const int32_t down = std::min(i - 1, hb);
+  const int32_t up = std::min(n - i, hb);
+  if (down == hb && up == hb) {
+    for (int32_t t = -hb; t <= hb; ++t)
+      fit += static_cast<long double>(bi[offset(nn, 0, t)]) * ci[t];
+  } else {
+    for (int32_t t = -down; t <= up; ++t)
+      fit += static_cast<long double>(bi[offset(nn, 0, t)]) * ci[t];
   }
-  return sum;
+  const long double r = y[i - 1] - fit;
+  return wx[i - 1] * r * r;
+}
+
+// Decomposes A, solves it for each data set with one step of refinement, and returns the sum of
+// the sets' weighted squares of residuals, weighted by WY; writes the trace of WE A^-1 to *trace.
+// Every pass over the rows computes each row as the plain passes one after another would, but
+// rows of passes that do not depend on each other run side by side, so that the chains of
+// dependent operations of one pass (the divisions of a back substitution above all) overlap with
+// the work of another: the first set's forward substitution runs a row behind the decomposition,
+// the trace beside its back substitution, and the correction's forward substitution beside the
+// residual.
+template <int M>
+long double fit_sets(int32_t m_run, int32_t n, int32_t k, const double* y, int32_t ny,
+                     const double* wx, const double* wy, double p, double* c, int32_t nc, double* a,
+                     const double* b, const double* we, SplcWork& work, double* trace) {
+  const int32_t m = M > 0 ? M : m_run;
+  const long double lp = p;
+  double* const correction = work.correction.data();
+
+  for (int32_t i = 1; i <= n; ++i) {
+    forward_row<M>(a, m, n, y, c, i);
+    decompose_row<M>(a, m, n, i);
+  }
+  InverseTrace<M> inverse(we, a, m, n);
+  double trace_sum = 0.0;
+  long double esn_sum = 0.0L;
+  for (int32_t set = 0; set < k; ++set) {
+    const double* ys = y + static_cast<std::ptrdiff_t>(set) * ny;
+    double* cs = c + static_cast<std::ptrdiff_t>(set) * nc;
+    if (set == 0) {
+      for (int32_t i = n; i >= 1; --i) {
+        backward_row<M>(a, m, n, cs, i);
+        inverse.row(i, trace_sum);
+      }
+    } else {
+      for (int32_t i = 1; i <= n; ++i) forward_row<M>(a, m, n, ys, cs, i);
+      for (int32_t i = n; i >= 1; --i) backward_row<M>(a, m, n, cs, i);
+    }
+    for (int32_t i = 1; i <= n; ++i) {
+      correction[i - 1] = residual_row<M>(m, n, lp, b, we, ys, cs, i);
+      forward_row<M>(a, m, n, correction, correction, i);
+    }
+    for (int32_t i = n; i >= 1; --i) {
+      backward_row<M>(a, m, n, correction, i);
+      cs[i - 1] += correction[i - 1];
+    }
+    long double sum = 0.0L;
+    for (int32_t i = 1; i <= n; ++i) sum += square_row<M>(m, n, b, wx, ys, cs, i);
+    esn_sum += wy[set] * sum;
+  }
+  *trace = trace_sum;
+  return esn_sum;
 }
 
 }  // namespace
@@ -372,13 +454,13 @@ long double weighted_squares(int32_t m_run, int32_t n, const double* b, const do
 double SPLC(int32_t m, int32_t n, int32_t k, const double* y, int32_t ny, const double* wx,
             const double* wy, int32_t mode, double val, double p, double el, double* c, int32_t nc,
             double* stat, double* a, const double* b, const double* we) {
-  std::vector<double> work(static_cast<size_t>(n));
-  return SPLC(m, n, k, y, ny, wx, wy, mode, val, p, el, c, nc, stat, a, b, we, work.data());
+  SplcWork work;
+  return SPLC(m, n, k, y, ny, wx, wy, mode, val, p, el, c, nc, stat, a, b, we, work);
 }
 
 double SPLC(int32_t m, int32_t n, int32_t k, const double* y, int32_t ny, const double* wx,
             const double* wy, int32_t mode, double val, double p, double el, double* c, int32_t nc,
-            double* stat, double* a, const double* b, const double* we, double* work) {
+            double* stat, double* a, const double* b, const double* we, SplcWork& work) {
   stat[3] = p;
   if (p * el < kEps) {
     p = kEps / el;
@@ -403,7 +485,8 @@ double SPLC(int32_t m, int32_t n, int32_t k, const double* y, int32_t ny, const 
       for (std::ptrdiff_t i = 0; i < nn; ++i) ad[i] = p * wed[i];
     }
   }
-  BANDET(a, m, n);
+  if (work.correction.size() < static_cast<size_t>(n))
+    work.correction.resize(static_cast<size_t>(n));
 
   // Near the end of the search the criterion is compared between smoothing parameters a
   // millionth apart, where it differs by some 1e-14 of its value. Rounding the elements of
@@ -411,25 +494,14 @@ double SPLC(int32_t m, int32_t n, int32_t k, const double* y, int32_t ny, const 
   // so the last steps would follow rounding rather than the data. One step of refinement against
   // the unrounded matrix, with the residuals summed in extended precision, brings the error down
   // to about 1e-14.
-  double* correction = work;
-  long double esn_sum = 0.0L;
-  for (int32_t set = 0; set < k; ++set) {
-    const double* ys = y + static_cast<std::ptrdiff_t>(set) * ny;
-    double* cs = c + static_cast<std::ptrdiff_t>(set) * nc;
-    BANSOL(a, m, n, ys, cs);
-    by_order(m, [&](auto order) {
-      refinement_residual<decltype(order)::value>(m, n, p, b, we, ys, cs, correction);
-    });
-    BANSOL(a, m, n, correction, correction);
-    for (int32_t i = 0; i < n; ++i) cs[i] += correction[i];
-    const long double sum = by_order(m, [&](auto order) {
-      return weighted_squares<decltype(order)::value>(m, n, b, wx, ys, cs);
-    });
-    esn_sum += wy[set] * sum;
-  }
+  double trace = 0.0;
+  const long double esn_sum = by_order(m, [&](auto order) {
+    return fit_sets<decltype(order)::value>(m, n, k, y, ny, wx, wy, p, c, nc, a, b, we, work,
+                                            &trace);
+  });
   double esn = static_cast<double>(esn_sum);
 
-  stat[2] = p * TRINV(we, a, m, n);
+  stat[2] = p * trace;
   const double trn = stat[2] / n;
   esn /= static_cast<double>(n) * k;
   stat[5] = esn / trn;

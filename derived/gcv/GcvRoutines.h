@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace gcv {
 
@@ -43,11 +44,13 @@ double PREP(int32_t m, int32_t n, const double* x, const double* wx, double* we)
 double SPLC(int32_t m, int32_t n, int32_t k, const double* y, int32_t ny, const double* wx,
             const double* wy, int32_t mode, double val, double p, double el, double* c, int32_t nc,
             double* stat, double* a, const double* b, const double* we);
-// The same with a work array of N reals of the caller's, so that a search that fits many times
-// allocates nothing per fit.
+// Scratch space of SPLC, kept by a caller that fits many times so that no fit allocates.
+struct SplcWork {
+  std::vector<double> correction;
+};
 double SPLC(int32_t m, int32_t n, int32_t k, const double* y, int32_t ny, const double* wx,
             const double* wy, int32_t mode, double val, double p, double el, double* c, int32_t nc,
-            double* stat, double* a, const double* b, const double* we, double* work);
+            double* stat, double* a, const double* b, const double* we, SplcWork& work);
 
 // Decomposes the band matrix E (N rows, 2M+1 diagonals) in place into L U without pivoting: the
 // multipliers of the unit lower factor below the diagonal, U on and above it.

@@ -153,9 +153,9 @@ void GcvSpline::GCVSPL(const double* X, const double* Y, const int32_t* NY, cons
     design_ready_ = true;
   }
   const double el = el_;
-  std::vector<double> work(static_cast<size_t>(n));
+  SplcWork work;
   auto criterion = [&](double p) {
-    return SPLC(m, n, k, Y, *NY, WX, WY, mode, val, p, el, C, *NC, stat, a, b, we, work.data());
+    return SPLC(m, n, k, Y, *NY, WX, WY, mode, val, p, el, C, *NC, stat, a, b, we, work);
   };
 
   double p = val;
