@@ -161,15 +161,20 @@ inline void decompose_row(double* e, int32_t m_run, int32_t n, int32_t i) {
   double* ei = e + static_cast<std::ptrdiff_t>(m) * nn + (i - 1);  // element (i, i)
   const double pivot = ei[0];
   const int32_t reach = std::min(n - i, m);  // rows and columns after i inside the band
-  for (int32_t s = 1; s <= reach; ++s) {
-    const double f = ei[offset(nn, s, 0)] / pivot;
-    ei[offset(nn, s, 0)] = f;
-    if (f == 0.0) continue;
-    if (reach == m) {
-      for (int32_t t = 1; t <= m; ++t) ei[offset(nn, s, t)] -= f * ei[offset(nn, 0, t)];
-    } else {
-      for (int32_t t = 1; t <= reach; ++t) ei[offset(nn, s, t)] -= f * ei[offset(nn, 0, t)];
+  auto rows_below = [&](const int32_t count) {
+#pragma GCC unroll 8
+    for (int32_t s = 1; s <= count; ++s) {
+      const double f = ei[offset(nn, s, 0)] / pivot;
+      ei[offset(nn, s, 0)] = f;
+      if (f == 0.0) continue;
+#pragma GCC unroll 8
+      for (int32_t t = 1; t <= count; ++t) ei[offset(nn, s, t)] -= f * ei[offset(nn, 0, t)];
     }
+  };
+  if (M > 0 && reach == m) {
+    rows_below(M);
+  } else {
+    rows_below(reach);
   }
 }
 
@@ -183,6 +188,7 @@ inline void forward_row(const double* e, int32_t m_run, int32_t n, const double*
   const double* ei = e + static_cast<std::ptrdiff_t>(m) * nn + (i - 1);  // element (i, i)
   double v = y[i - 1];
   if (i > m) {
+#pragma GCC unroll 8
     for (int32_t s = m; s >= 1; --s) v -= ei[offset(nn, 0, -s)] * c[i - s - 1];
   } else {
     for (int32_t s = i - 1; s >= 1; --s) v -= ei[offset(nn, 0, -s)] * c[i - s - 1];
@@ -198,6 +204,7 @@ inline void backward_row(const double* e, int32_t m_run, int32_t n, double* c, i
   const double* ei = e + static_cast<std::ptrdiff_t>(m) * nn + (i - 1);  // element (i, i)
   double v = c[i - 1];
   if (i + m <= n) {
+#pragma GCC unroll 8
     for (int32_t t = 1; t <= m; ++t) v -= ei[offset(nn, 0, t)] * c[i + t - 1];
   } else {
     for (int32_t t = 1; t <= n - i; ++t) v -= ei[offset(nn, 0, t)] * c[i + t - 1];
@@ -242,6 +249,23 @@ class InverseTrace {
   // stays in a register).
   void row(int32_t i, double& trace) {
     const int32_t m = M > 0 ? M : m_;
+    const int32_t up = std::min(n_ - i, m);   // columns after i inside the band
+    const int32_t down = std::min(i - 1, m);  // columns before i inside the band
+    if (M > 0 && up == m && down == m) {
+      band_row<true>(i, trace, up, down);
+    } else {
+      band_row<false>(i, trace, up, down);
+    }
+  }
+
+ private:
+  // Row i with `up` columns after it and `down` before it inside the band; kFull: both are M,
+  // and every loop has a length known when compiling.
+  template <bool kFull>
+  void band_row(int32_t i, double& trace, int32_t up_run, int32_t down_run) {
+    const int32_t m = M > 0 ? M : m_;
+    const int32_t up = kFull ? M : up_run;
+    const int32_t down = kFull ? M : down_run;
     const int32_t n = n_;
     const std::ptrdiff_t nn = n;
     // Row i takes the place of row i + M + 1, which is no longer needed.
@@ -256,38 +280,33 @@ class InverseTrace {
 
     const double* ei = e_ + static_cast<std::ptrdiff_t>(m) * nn + (i - 1);  // element (i, i)
     const double d = ei[0];
-    const int32_t up = std::min(n - i, m);    // columns after i inside the band
-    const int32_t down = std::min(i - 1, m);  // columns before i inside the band
+#pragma GCC unroll 8
     for (int32_t t = 1; t <= up; ++t) ratio[t] = ei[offset(nn, 0, t)] / d;
-    // Z = D^-1 L^-1 + (I - V) Z on and above the diagonal.
+      // Z = D^-1 L^-1 + (I - V) Z on and above the diagonal.
+#pragma GCC unroll 8
     for (int32_t j = up; j >= 0; --j) {
       double v = (j == 0) ? 1.0 / d : 0.0;
-      if (up == m) {
-        for (int32_t t = 1; t <= m; ++t) v -= ratio[t] * zrow[t][m + j - t];
-      } else {
-        for (int32_t t = 1; t <= up; ++t) v -= ratio[t] * zrow[t][m + j - t];
-      }
+#pragma GCC unroll 8
+      for (int32_t t = 1; t <= up; ++t) v -= ratio[t] * zrow[t][m + j - t];
       zi[j] = v;
     }
     // Z = Z (I - L) below it: element (i, i - s) from the elements (i, k), k = i - s + 1 ..
     // i - s + M, times e(k, i - s).
+#pragma GCC unroll 8
     for (int32_t s = 1; s <= down; ++s) {
       double v = 0.0;
       const double* column = ei + offset(nn, -s, -s);  // element (i - s, i - s)
-      const int32_t kmax = std::min(n - (i - s), m);
-      if (kmax == m) {
-        for (int32_t u = 1; u <= m; ++u) v -= zi[u - s] * column[offset(nn, u, 0)];
-      } else {
-        for (int32_t u = 1; u <= kmax; ++u) v -= zi[u - s] * column[offset(nn, u, 0)];
-      }
+      const int32_t kmax = kFull ? M : std::min(n - (i - s), m);
+#pragma GCC unroll 8
+      for (int32_t u = 1; u <= kmax; ++u) v -= zi[u - s] * column[offset(nn, u, 0)];
       zi[-s] = v;
     }
     // trace(WE Z) gains sum WE(j, i) Z(i, j) over the band of row i, from its first column.
     const double* wei = we_ + static_cast<std::ptrdiff_t>(m) * nn + (i - 1);  // WE(i, i)
+#pragma GCC unroll 16
     for (int32_t t = -down; t <= up; ++t) trace += wei[offset(nn, t, 0)] * zi[t];
   }
 
- private:
   static constexpr int32_t kFixedRows = M > 0 ? M + 1 : 1;
   static constexpr int32_t kFixedWidth = M > 0 ? 2 * M + 1 : 1;
 
@@ -368,6 +387,7 @@ inline double residual_row(int32_t m_run, int32_t n, long double lp, const doubl
     v -= aij * ci[t];
   };
   if (down == m && up == m) {
+#pragma GCC unroll 16
     for (int32_t t = -m; t <= m; ++t) term(t);
   } else {
     for (int32_t t = -down; t <= up; ++t) term(t);
@@ -388,6 +408,7 @@ inline long double square_row(int32_t m_run, int32_t n, const double* b, const d
   const int32_t down = std::min(i - 1, hb);
   const int32_t up = std::min(n - i, hb);
   if (down == hb && up == hb) {
+#pragma GCC unroll 16
     for (int32_t t = -hb; t <= hb; ++t)
       fit += static_cast<long double>(bi[offset(nn, 0, t)]) * ci[t];
   } else {
