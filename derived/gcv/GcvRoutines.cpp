@@ -97,15 +97,79 @@ double basis_piece(int32_t m, int32_t n, const double* x, int32_t j, int32_t deg
 
 }  // namespace detail
 
+namespace {
+
+// basis_piece of phi_j at the knots first .. last (each t = X(pos) for pos = first .. last), all
+// at once: each value is formed by the same operations as basis_piece forms it, but the levels
+// of the triangle run over all the knots side by side, so that the divisions of one knot do not
+// wait on those of another. q holds (last - first + 1) x 2M reals.
+void basis_pieces_at_knots(int32_t m, int32_t n, const double* x, int32_t j, int32_t deg,
+                           int32_t first, int32_t last, double* q, double* out) {
+  const int32_t a = first_knot(m, j);
+  const int32_t b = last_knot(m, n, j);
+  const bool right = detail::basis_is_right_end(m, n, j);
+  const int32_t r = b - a;
+  const int32_t s0 = std::max(0, r - deg);
+  const int32_t levels = r - s0;
+  const int32_t q0 = deg - levels;
+  const int32_t count = last - first + 1;
+  const std::ptrdiff_t stride = 2 * static_cast<std::ptrdiff_t>(m);
+  for (int32_t e = 0; e < count; ++e) {
+    const int32_t pos = first + e;
+    const double t = x[pos - 1];
+    double* qe = q + e * stride;
+    for (int32_t l = 0; l <= levels; ++l) {
+      const int32_t c = a + l;
+      if (s0 == 0) {
+        const bool live = right ? (c <= pos) : (c > pos);
+        if (!live) {
+          qe[l] = 0.0;
+        } else {
+          const double d = right ? t - x[c - 1] : x[c - 1] - t;
+          double v = 1.0;
+          for (int32_t k = 0; k < q0; ++k) v *= d;
+          qe[l] = v;
+        }
+      } else {
+        const double dd = step_difference(x, c, c + s0, pos);
+        qe[l] = (right && s0 % 2 == 0) ? -dd : dd;
+      }
+    }
+  }
+  for (int32_t s = 1; s <= levels; ++s) {
+    for (int32_t l = 0; l <= levels - s; ++l) {
+      const double xhi = x[a + l + s0 + s - 1];
+      const double xlo = x[a + l - 1];
+      const double span = xhi - xlo;
+      for (int32_t e = 0; e < count; ++e) {
+        const double t = x[first + e - 1];
+        double* qe = q + e * stride;
+        // At a knot most of the triangle is zero, and a zero over a positive span is that same
+        // zero: the division, the bound on the whole, is left out there.
+        const double numerator = (xhi - t) * qe[l + 1] + (t - xlo) * qe[l];
+        qe[l] = (numerator == 0.0 && span > 0.0) ? numerator : numerator / span;
+      }
+    }
+  }
+  for (int32_t e = 0; e < count; ++e) out[e] = q[e * stride];
+}
+
+}  // namespace
+
 double BASIS(int32_t m, int32_t n, const double* x, double* b) {
   const int32_t h = m - 1;
-  std::vector<double> q(static_cast<size_t>(2 * m));
+  const auto width = static_cast<size_t>(2 * h + 1);
+  std::vector<double> q(width * static_cast<size_t>(2 * m));
+  std::vector<double> values(width);
   double sum = 0.0;
   std::fill(b, b + static_cast<std::ptrdiff_t>(n) * (2 * h + 1), 0.0);
   for (int32_t j = 1; j <= n; ++j) {
     const double scale = detail::basis_scale(m, n, x, j);
-    for (int32_t i = std::max(1, j - h); i <= std::min(n, j + h); ++i) {
-      const double v = scale * detail::basis_piece(m, n, x, j, 2 * m - 1, i, x[i - 1], q.data());
+    const int32_t first = std::max(1, j - h);
+    const int32_t last = std::min(n, j + h);
+    basis_pieces_at_knots(m, n, x, j, 2 * m - 1, first, last, q.data(), values.data());
+    for (int32_t i = first; i <= last; ++i) {
+      const double v = scale * values[static_cast<size_t>(i - first)];
       b[band_index(n, h, i, j)] = v;
       sum += std::fabs(v);
     }
