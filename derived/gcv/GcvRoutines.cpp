@@ -131,7 +131,8 @@ void basis_pieces_at_knots(int32_t m, int32_t n, const double* x, int32_t j, int
           qe[l] = v;
         }
       } else {
-        const double dd = step_difference(x, c, c + s0, pos);
+        // The step falls inside the window of at most one level's function.
+        const double dd = (pos < c || pos >= c + s0) ? 0.0 : step_difference(x, c, c + s0, pos);
         qe[l] = (right && s0 % 2 == 0) ? -dd : dd;
       }
     }
@@ -188,15 +189,16 @@ double PREP(int32_t m, int32_t n, const double* x, const double* wx, double* we)
     const int32_t b = last_knot(m, n, j);
     double factor = sign_m * jump_factor * detail::basis_scale(m, n, x, j);
     if (detail::basis_is_right_end(m, n, j) && (b - a) % 2 == 1) factor = -factor;
+    // The products of the window's knots for every knot first, so that their chains of
+    // multiplications and divisions overlap; then the sum, in the knots' order.
     for (int32_t i = a; i <= b; ++i) {
       double w = 1.0;
       for (int32_t l = a; l <= b; ++l) {
         if (l != i) w *= x[i - 1] - x[l - 1];
       }
-      const double v = factor / w / wx[i - 1];
-      we[band_index(n, h, i, j)] = v;
-      sum += std::fabs(v);
+      we[band_index(n, h, i, j)] = factor / w / wx[i - 1];
     }
+    for (int32_t i = a; i <= b; ++i) sum += std::fabs(we[band_index(n, h, i, j)]);
   }
   return sum / n;
 }
