@@ -86,8 +86,13 @@ struct System {
   }
 };
 
+// Solutions and traces of the higher orders' systems, worse conditioned, agree with the dense
+// inverse (itself rounded) to fewer digits.
+double solution_tolerance(int32_t m) { return m <= 4 ? 1e-9 : 1e-7; }
+
+// Half orders 1 to 4 run the kernels built for them; 5 the ones for any order.
 TEST(GcvBand, DecompositionSolvesAndTracesLikeTheDenseInverse) {
-  for (int32_t m : {1, 2, 3, 4}) {
+  for (int32_t m : {1, 2, 3, 4, 5}) {
     SCOPED_TRACE(testing::Message() << "M = " << m);
     const int32_t n = 3 * m + 7;
     System s(m, n, 1e-4);
@@ -102,14 +107,68 @@ TEST(GcvBand, DecompositionSolvesAndTracesLikeTheDenseInverse) {
     for (size_t i = 0; i < c.size(); ++i) {
       double expect = 0.0;
       for (size_t k = 0; k < c.size(); ++k) expect += inv[i][k] * y[k];
-      EXPECT_NEAR(c[i], expect, 1e-9 * (1.0 + std::fabs(expect))) << "c(" << i + 1 << ")";
+      EXPECT_NEAR(c[i], expect, solution_tolerance(m) * (1.0 + std::fabs(expect)))
+          << "c(" << i + 1 << ")";
     }
 
     double trace = 0.0;
     for (size_t i = 0; i < c.size(); ++i) {
       for (size_t k = 0; k < c.size(); ++k) trace += we[i][k] * inv[k][i];
     }
-    EXPECT_NEAR(TRINV(s.we.data(), lu.data(), m, n), trace, 1e-9 * std::fabs(trace));
+    EXPECT_NEAR(TRINV(s.we.data(), lu.data(), m, n), trace,
+                solution_tolerance(m) * std::fabs(trace));
+  }
+}
+
+// One fit of two data sets: the first set is solved beside the decomposition and the trace, the
+// second on its own; both must solve B + p WE, and the statistics follow from the dense inverse.
+TEST(GcvBand, OneFitSolvesEverySetAndTracesTheInverse) {
+  for (int32_t m : {1, 3, 4, 5}) {
+    SCOPED_TRACE(testing::Message() << "M = " << m);
+    const int32_t n = 4 * m + 9;
+    const double p = 1e-4;
+    System s(m, n, p);
+    const Dense inv = dense_inverse(dense_of(s.a, n, m));
+    const Dense we = dense_of(s.we, n, m);
+    const int32_t k = 2;
+    std::vector<double> y(static_cast<size_t>(n * k)), c(y.size(), 0.0);
+    for (int32_t i = 0; i < n; ++i) {
+      y[static_cast<size_t>(i)] = std::sin(0.9 * i) + 0.05 * i;
+      y[static_cast<size_t>(n + i)] = std::cos(2.1 * i) - 0.5;
+    }
+    const std::vector<double> wy{1.0, 2.5};
+    std::vector<double> a(s.a.size(), 0.0);
+    double stat[6] = {};
+    SplcWork work;
+    const double gcv = SPLC(m, n, k, y.data(), n, s.wx.data(), wy.data(), 2, 0.0, p, 1.0, c.data(),
+                            n, stat, a.data(), s.b.data(), s.we.data(), work);
+
+    const Dense b = dense_of(s.b, n, m - 1);
+    long double esn = 0.0L;
+    for (int32_t set = 0; set < k; ++set) {
+      const double* ys = y.data() + set * n;
+      const double* cs = c.data() + set * n;
+      long double squares = 0.0L;
+      for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+        double expect = 0.0;
+        for (size_t j = 0; j < static_cast<size_t>(n); ++j) expect += inv[i][j] * ys[j];
+        EXPECT_NEAR(cs[i], expect, solution_tolerance(m) * (1.0 + std::fabs(expect)))
+            << "set " << set;
+        long double fit = 0.0L;
+        for (size_t j = 0; j < static_cast<size_t>(n); ++j) fit += b[i][j] * cs[j];
+        const long double r = ys[i] - fit;
+        squares += s.wx[i] * r * r;
+      }
+      esn += wy[static_cast<size_t>(set)] * squares;
+    }
+    double trace = 0.0;
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+      for (size_t j = 0; j < static_cast<size_t>(n); ++j) trace += we[i][j] * inv[j][i];
+    }
+    EXPECT_NEAR(stat[2], p * trace, 1e-9 * p * std::fabs(trace));
+    const double trn = stat[2] / n;
+    EXPECT_NEAR(stat[1], static_cast<double>(esn) / (n * k), 1e-9 * stat[1]);
+    EXPECT_DOUBLE_EQ(gcv, stat[1] / trn / trn);
   }
 }
 
