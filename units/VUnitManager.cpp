@@ -295,7 +295,10 @@ void VUnitManager::BuildStandardUnits() {
         break;
     }
     if (row.per_kilogram) static_cast<VUnitCompound&>(*unit).AppendDenominator(kg);
-    if (row.reference) reference_.push_back(unit.get());
+    if (row.reference) {
+      reference_.push_back(unit.get());
+      reference_quantities_.push_back(unit->GetQuantityName());
+    }
     if (row.kind == Kind::kGaitcycle) percent_ = unit.get();
     owned_.insert(unit.get());
     standard_.push_back(std::move(unit));
@@ -306,7 +309,18 @@ void VUnitManager::BuildStandardUnits() {
 
 VUnit* VUnitManager::FindUnit(std::string_view text) const {
   if (text.empty()) return GetDefaultUnit();
-  if (auto known = found_by_text_.find(text); known != found_by_text_.end()) return known->second;
+  for (const RecentText& recent : recent_texts_) {
+    if (recent.unit && recent.text == text) return recent.unit;
+  }
+  const auto remember = [this, text](VUnit* unit) {
+    RecentText& slot = recent_texts_[next_recent_text_];
+    next_recent_text_ = (next_recent_text_ + 1) % kRecentTexts;
+    slot.text.assign(text);
+    slot.unit = unit;
+    return unit;
+  };
+  if (auto known = found_by_text_.find(text); known != found_by_text_.end())
+    return remember(known->second);
   const std::string asked(text);
   std::string rewritten;
   if (text.substr(0, 2) == "nt") {
@@ -326,14 +340,20 @@ VUnit* VUnitManager::FindUnit(std::string_view text) const {
   constexpr size_t kMostTexts = 4096;
   if (found_by_text_.size() >= kMostTexts) found_by_text_.clear();
   found_by_text_.emplace(asked, found);
-  return found;
+  return remember(found);
 }
 
 VUnit* VUnitManager::FindReferenceUnit(std::string_view quantity) const {
-  for (VUnit* unit : reference_) {
-    if (unit->GetQuantityName() == quantity) return unit;
+  for (size_t i = 0; i < reference_.size(); ++i) {
+    if (reference_quantities_[i] == quantity) return reference_[i];
   }
   return nullptr;
+}
+
+void VUnitManager::ForgetAnswers() {
+  found_by_text_.clear();
+  for (RecentText& recent : recent_texts_) recent.unit = nullptr;
+  recent_custom_.unit = nullptr;
 }
 
 VUnit* VUnitManager::GuessUnit(std::string_view variable) const {
@@ -381,8 +401,9 @@ VUnit* VUnitManager::MakeCustomUnit(const std::string& quantity, const std::stri
                                     const std::string& symbol, double scale, double offset,
                                     bool keep, VUnit* existing) {
   if (existing && existing->GetQuantityName() == quantity) {
-    // A standard unit redefined in place may answer other texts now.
-    found_by_text_.clear();
+    // A standard unit redefined in place may answer other texts now, and a kept custom unit
+    // no longer stands for the record it was kept for.
+    ForgetAnswers();
     existing->Redefine(name, symbol, scale, offset);
     return existing;
   }
@@ -464,6 +485,12 @@ void VUnitManager::WriteUnit(const VUnit* unit, VObjectStreamer& stream) const {
 }
 
 VUnit* VUnitManager::ReadUnit(VObjectStreamer& stream, bool keep) {
+  bool made = false;
+  return ReadUnit(stream, keep, made);
+}
+
+VUnit* VUnitManager::ReadUnit(VObjectStreamer& stream, bool keep, bool& made) {
+  made = false;
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != kRecordVersion) stream.FailUnknownVersion(version);
@@ -484,18 +511,38 @@ VUnit* VUnitManager::ReadUnit(VObjectStreamer& stream, bool keep) {
   stream.ReadString(quantity).ReadString(name).ReadDouble(scale).ReadDouble(offset);
   if (quantity.empty()) return UnitOfComposition(symbol);
   std::string identity;
+  if (keep && recent_custom_.unit && recent_custom_.quantity == quantity &&
+      recent_custom_.name == name && recent_custom_.symbol == symbol &&
+      std::memcmp(&recent_custom_.scale, &scale, sizeof(double)) == 0 &&
+      std::memcmp(&recent_custom_.offset, &offset, sizeof(double)) == 0) {
+    return recent_custom_.unit;
+  }
+  const auto remember = [this, &quantity, &name, &symbol, scale, offset](VUnit* unit) {
+    recent_custom_.quantity = quantity;
+    recent_custom_.name = name;
+    recent_custom_.symbol = symbol;
+    recent_custom_.scale = scale;
+    recent_custom_.offset = offset;
+    recent_custom_.unit = unit;
+    return unit;
+  };
   if (keep) {
     // The unit kept for the same record before, unless it was redefined since.
     identity = CustomIdentity(quantity, name, symbol, scale, offset);
     auto known = custom_by_identity_.find(identity);
     if (known != custom_by_identity_.end()) {
-      if (HasIdentity(*known->second, quantity, name, symbol, scale, offset)) return known->second;
+      if (HasIdentity(*known->second, quantity, name, symbol, scale, offset))
+        return remember(known->second);
       custom_by_identity_.erase(known);
     }
   }
   if (VUnit* unit = MakeCustomUnit(quantity, name, symbol, scale, offset, keep, nullptr)) {
-    if (keep) custom_by_identity_.emplace(std::move(identity), unit);
-    return unit;
+    if (!keep) {
+      made = true;
+      return unit;
+    }
+    custom_by_identity_.emplace(std::move(identity), unit);
+    return remember(unit);
   }
   // A quantity whose units cannot be copied (a standard unit rewritten in place): its reference
   // unit keeps the values' meaning, since values are held in base units.
