@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <iterator>
 #include <string>
@@ -299,7 +300,10 @@ void VTreeNode::AddElement(VDataBarElement* element) {
 void VTreeNode::AddData(VData* data) {
   data_.emplace_back(data);
   data->AddOwner(this);
-  data->SetKey(DataKeyPrefix(*this) + std::to_string(data_.size()));
+  std::string key = DataKeyPrefix(*this);
+  char number[24];
+  key.append(number, std::to_chars(number, number + sizeof number, data_.size()).ptr);
+  data->SetKey(std::move(key));
   SetActiveDataModified();
 }
 
@@ -671,10 +675,12 @@ void VTreeNode::Read(VObjectStreamer& stream) {
                         LoadMessageText(resources::ids::kTreeCannotCreateClass, {class_name}));
   };
 
+  // One buffer for the class names before the records: most are too long to be kept inside
+  // a string, and a new one for each record would be allocated and freed again.
+  std::string class_name;
   int32_t child_count = 0;
   stream.ReadInt(child_count);
   for (int32_t i = 0; i < child_count; ++i) {
-    std::string class_name;
     stream.ReadString(class_name);
     VRef<VTreeNode> child = factory.CreateTreeNode(class_name);
     if (!child) fail_class(class_name);
@@ -713,7 +719,6 @@ void VTreeNode::Read(VObjectStreamer& stream) {
     int32_t data_count = 0;
     stream.ReadInt(data_count);
     for (int32_t i = 0; i < data_count; ++i) {
-      std::string class_name;
       stream.ReadString(class_name);
       VRef<VData> data = factory.CreateData(class_name);
       if (!data) fail_class(class_name);

@@ -309,14 +309,20 @@ void VUnitManager::BuildStandardUnits() {
 
 VUnit* VUnitManager::FindUnit(std::string_view text) const {
   if (text.empty()) return GetDefaultUnit();
-  for (const RecentText& recent : recent_texts_) {
-    if (recent.unit && recent.text == text) return recent.unit;
+  const bool short_text = text.size() <= sizeof(uint64_t);
+  uint64_t bytes = 0;
+  if (short_text) {
+    for (size_t i = 0; i < text.size(); ++i)
+      bytes |= uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+    for (const RecentText& recent : recent_texts_) {
+      if (recent.unit && recent.bytes == bytes && recent.size == text.size()) return recent.unit;
+    }
   }
-  const auto remember = [this, text](VUnit* unit) {
+  const auto remember = [this, short_text, bytes, size = text.size()](VUnit* unit) {
+    if (!short_text) return unit;
     RecentText& slot = recent_texts_[next_recent_text_];
     next_recent_text_ = (next_recent_text_ + 1) % kRecentTexts;
-    slot.text.assign(text);
-    slot.unit = unit;
+    slot = {bytes, size, unit};
     return unit;
   };
   if (auto known = found_by_text_.find(text); known != found_by_text_.end())
@@ -501,8 +507,7 @@ VUnit* VUnitManager::ReadUnit(VObjectStreamer& stream, bool keep, bool& made) {
   bool custom = false;
   stream.ReadString(symbol);
   stream.ReadBool(custom);
-  VUnit* found = FindUnit(symbol);
-  if (!custom) return found;
+  if (!custom) return FindUnit(symbol);
 
   std::string quantity;
   std::string name;
@@ -547,5 +552,5 @@ VUnit* VUnitManager::ReadUnit(VObjectStreamer& stream, bool keep, bool& made) {
   // A quantity whose units cannot be copied (a standard unit rewritten in place): its reference
   // unit keeps the values' meaning, since values are held in base units.
   if (VUnit* reference = FindReferenceUnit(quantity)) return reference;
-  return found;
+  return FindUnit(symbol);
 }

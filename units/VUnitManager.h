@@ -16,6 +16,7 @@
 // While it exists the object stream writes and reads units through it. User-interface thread
 // only.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -111,9 +112,11 @@ class VUnitManager {
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
   };
   mutable std::unordered_map<std::string, VUnit*, TextHash, std::equal_to<>> found_by_text_;
-  // The last few of those answers, tried first: a file asks for the same few symbols in turn.
+  // The last few of those answers for texts of up to 8 bytes (the bytes packed in a word), tried
+  // first: a file asks for the same few symbols in turn.
   struct RecentText {
-    std::string text;
+    uint64_t bytes = 0;
+    size_t size = 0;
     VUnit* unit = nullptr;
   };
   static constexpr size_t kRecentTexts = 4;
