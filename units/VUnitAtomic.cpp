@@ -18,6 +18,11 @@ std::unique_ptr<VUnit> VUnitTime::Clone() const {
   return clone;
 }
 
+std::unique_ptr<VUnit> VUnitTime::CloneNamed(std::string name, std::string symbol,
+                                             double scale) const {
+  return std::unique_ptr<VUnit>(new VUnitTime(*this, std::move(name), std::move(symbol), scale));
+}
+
 std::unique_ptr<VUnit> VUnitGaitcycle::Clone() const {
   return std::unique_ptr<VUnit>(new VUnitGaitcycle(*this, GetName(), GetSymbol()));
 }

@@ -78,6 +78,9 @@ class VUnitTime final : public VUnitAtomicKind<19, resources::ids::kQuantityTime
   // Same name, symbol, scale and larger unit, offset 0. The larger unit's own smaller link is
   // left alone: a custom unit never enters the standard chain it was copied from.
   std::unique_ptr<VUnit> Clone() const override;
+  // A custom time unit with its own name, symbol and scale, in no chain (offset 0): what Clone
+  // and a redefinition give, without copying this unit's name and symbol first.
+  std::unique_ptr<VUnit> CloneNamed(std::string name, std::string symbol, double scale) const;
 
  private:
   VUnitTime(const VUnitTime& same_quantity, std::string name, std::string symbol, double scale)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
 #include "foundation/VObjectStreamer.h"
 #include "foundation/VStreamDataHooks.h"
@@ -415,9 +416,16 @@ VUnit* VUnitManager::MakeCustomUnit(const std::string& quantity, const std::stri
   }
   VUnit* reference = FindReferenceUnit(quantity);
   if (!reference) return nullptr;
-  std::unique_ptr<VUnit> clone = reference->Clone();
-  if (!clone) return nullptr;
-  clone->Redefine(name, symbol, scale, offset);
+  std::unique_ptr<VUnit> clone;
+  if (typeid(*reference) == typeid(VUnitTime)) {
+    // The common case (every time series read makes one): built with its definition at once.
+    clone = static_cast<const VUnitTime&>(*reference).CloneNamed(name, symbol, scale);
+    clone->offset_ = offset;
+  } else {
+    clone = reference->Clone();
+    if (!clone) return nullptr;
+    clone->Redefine(name, symbol, scale, offset);
+  }
   if (!keep) return clone.release();  // the caller owns it
   custom_.push_back(std::move(clone));
   return Adopt(custom_.back().get());
