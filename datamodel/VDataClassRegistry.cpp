@@ -97,12 +97,27 @@ VRef<VDataBarElement> VDataClassRegistry::CreateByClassName(const std::string& c
   return nullptr;
 }
 
+namespace {
+
+// The object as a T when its class is one: `known` is the last class found to be one.
+template <typename T>
+VRef<T> CastKnown(VRef<VDataBarElement> made, const std::type_info*& known) {
+  if (!made) return nullptr;
+  const std::type_info& type = typeid(*made);
+  if (&type == known) return VRef<T>(static_cast<T*>(made.get()));
+  T* cast = dynamic_cast<T*>(made.get());
+  if (cast) known = &type;
+  return VRef<T>(cast);
+}
+
+}  // namespace
+
 VRef<VTreeNode> VDataClassRegistry::CreateTreeNode(const std::string& class_name) const {
-  return DynamicRefCast<VTreeNode>(CreateByClassName(class_name));
+  return CastKnown<VTreeNode>(CreateByClassName(class_name), last_folder_type_);
 }
 
 VRef<VData> VDataClassRegistry::CreateData(const std::string& class_name) const {
-  return DynamicRefCast<VData>(CreateByClassName(class_name));
+  return CastKnown<VData>(CreateByClassName(class_name), last_data_type_);
 }
 
 std::vector<std::string> VDataClassRegistry::GetClassNames() const {

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "datamodel/VDataClassFactory.h"
@@ -52,4 +53,8 @@ class VDataClassRegistry : public VDataClassFactory {
   VDataClassRegistry();
 
   std::vector<Position> positions_;
+  // The last classes found to be a folder class and a data class: objects of those are cast
+  // without searching their bases again (a report reads thousands of one class in a row).
+  mutable const std::type_info* last_folder_type_ = nullptr;
+  mutable const std::type_info* last_data_type_ = nullptr;
 };

@@ -278,8 +278,9 @@ void VDataTimeSeries::Read(VObjectStreamer& stream) {
   bounds_.Read(stream);
   time_range_.Read(stream);
   VUnitManager& units = VUnitManager::Instance();
-  VUnit* unit = units.ReadUnit(stream, false);
-  if (unit && !units.Owns(unit)) {
+  bool made = false;
+  VUnit* unit = units.ReadUnit(stream, false, made);
+  if (made) {
     std::unique_ptr<VUnit> owned(unit);
     if (owned->IsTime()) {
       ReplaceOwnTimeUnit(VUnitHold::Adopt(std::move(owned)));

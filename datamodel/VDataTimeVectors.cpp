@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -292,13 +293,37 @@ void VDataTimeVectors::Read(VObjectStreamer& stream) {
     // at the end of the data instead of sizing an allocation.
     samples.clear();
     samples.reserve(std::min(static_cast<size_t>(std::max(count, 0)), kReserveLimit));
-    for (int32_t i = 0; i < count; ++i) {
+    // A sample is its presence flag and, when present, its three components.
+    constexpr size_t kMostSampleBytes = 1 + 3 * sizeof(float);
+    constexpr int32_t kSamplesAtOnce = 256;
+    int32_t i = 0;
+    while (i < count) {
+      // The samples lying whole in the stream's buffer are taken from it in one pass.
+      const int32_t run = std::min(count - i, kSamplesAtOnce);
+      if (const char* bytes = stream.PeekBuffered(static_cast<size_t>(run) * kMostSampleBytes)) {
+        const char* at = bytes;
+        for (int32_t k = 0; k < run; ++k) {
+          Sample sample = kMissing;
+          const char flag = *at++;
+          if (flag == 'T') {
+            std::memcpy(sample.data(), at, 3 * sizeof(float));
+            at += 3 * sizeof(float);
+          } else if (flag != 'F') {
+            stream.Fail(resources::ids::kStreamUnknownFormat);
+          }
+          samples.push_back(sample);
+        }
+        stream.ConsumeBuffered(static_cast<size_t>(at - bytes));
+        i += run;
+        continue;
+      }
       Sample sample = kMissing;
       bool present = false;
       stream.ReadBool(present);
       if (present)
         for (float& component : sample) stream.ReadFloat(component);
       samples.push_back(sample);
+      ++i;
     }
   };
   read_samples(values_);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <iterator>
 #include <string>
@@ -33,6 +34,42 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
 }
 
 std::string TypeText(uint32_t type) { return plat::res::load_string(type); }
+
+// The text a folder's data keys start with ("File "), looked up once for all the data objects
+// that one folder record adds, instead of once for each.
+struct KeyPrefix {
+  const VTreeNode* folder;
+  uint32_t type;
+  std::string text;
+};
+KeyPrefix* g_read_key_prefix = nullptr;
+
+std::string DataKeyPrefix(const VTreeNode& folder) {
+  const uint32_t type = folder.GetElementType();
+  KeyPrefix* kept = g_read_key_prefix;
+  if (kept && kept->folder == &folder) {
+    if (kept->type != type || kept->text.empty()) {
+      kept->type = type;
+      kept->text = TypeText(type) + " ";
+    }
+    return kept->text;
+  }
+  return TypeText(type) + " ";
+}
+
+// Keeps the key prefix for one folder's data records while they are read.
+class ReadingDataOf {
+ public:
+  explicit ReadingDataOf(const VTreeNode& folder)
+      : kept_{&folder, 0, {}}, previous_(std::exchange(g_read_key_prefix, &kept_)) {}
+  ~ReadingDataOf() { g_read_key_prefix = previous_; }
+  ReadingDataOf(const ReadingDataOf&) = delete;
+  ReadingDataOf& operator=(const ReadingDataOf&) = delete;
+
+ private:
+  KeyPrefix kept_;
+  KeyPrefix* previous_;
+};
 
 // "%d %d" of the element type and the counter.
 std::string MakeKey(uint32_t type, int32_t counter) {
@@ -263,7 +300,10 @@ void VTreeNode::AddElement(VDataBarElement* element) {
 void VTreeNode::AddData(VData* data) {
   data_.emplace_back(data);
   data->AddOwner(this);
-  data->SetKey(TypeText(GetElementType()) + " " + std::to_string(data_.size()));
+  std::string key = DataKeyPrefix(*this);
+  char number[24];
+  key.append(number, std::to_chars(number, number + sizeof number, data_.size()).ptr);
+  data->SetKey(std::move(key));
   SetActiveDataModified();
 }
 
@@ -635,10 +675,12 @@ void VTreeNode::Read(VObjectStreamer& stream) {
                         LoadMessageText(resources::ids::kTreeCannotCreateClass, {class_name}));
   };
 
+  // One buffer for the class names before the records: most are too long to be kept inside
+  // a string, and a new one for each record would be allocated and freed again.
+  std::string class_name;
   int32_t child_count = 0;
   stream.ReadInt(child_count);
   for (int32_t i = 0; i < child_count; ++i) {
-    std::string class_name;
     stream.ReadString(class_name);
     VRef<VTreeNode> child = factory.CreateTreeNode(class_name);
     if (!child) fail_class(class_name);
@@ -673,10 +715,10 @@ void VTreeNode::Read(VObjectStreamer& stream) {
   bool has_data = false;
   stream.ReadBool(has_data);
   if (has_data && !IsPlaceholder()) {
+    const ReadingDataOf reading(*this);
     int32_t data_count = 0;
     stream.ReadInt(data_count);
     for (int32_t i = 0; i < data_count; ++i) {
-      std::string class_name;
       stream.ReadString(class_name);
       VRef<VData> data = factory.CreateData(class_name);
       if (!data) fail_class(class_name);

@@ -175,12 +175,6 @@ void VObjectStreamer::DoReadBool(int32_t& flag) {
   }
 }
 
-void VObjectStreamer::ReadBool(bool& flag) {
-  int32_t value = 0;
-  ReadBool(value);
-  flag = value != 0;
-}
-
 VObjectStreamer& VObjectStreamer::WriteBuffer(const std::vector<uint8_t>& buffer) {
   if (buffer.size() > static_cast<size_t>(INT32_MAX)) Fail(resources::ids::kStreamUnknownFormat);
   WriteInt(static_cast<int32_t>(buffer.size()));

@@ -148,8 +148,20 @@ class VObjectStreamer {
   }
   virtual void ReadBytes(void* data, size_t count) = 0;
 
+  // For a record of many small values read in one pass: the next `count` bytes of the data
+  // where they all lie in the stream's buffer and values may be taken from there, else null (the
+  // caller then reads value by value). Consume moves past the bytes taken, at most `count`.
+  const char* PeekBuffered(size_t count) const {
+    return WindowRoom() >= static_cast<intptr_t>(count) ? pos_ : nullptr;
+  }
+  void ConsumeBuffered(size_t count) { pos_ += count; }
+
   // ReadBool into a plain bool.
-  void ReadBool(bool& flag);
+  void ReadBool(bool& flag) {
+    int32_t value = 0;
+    ReadBool(value);
+    flag = value != 0;
+  }
 
   // --- failures: the message goes into the error text, then VStreamError is raised.
   [[noreturn]] void Fail(uint32_t string_id);

@@ -7,12 +7,22 @@ VUnitAtomic::VUnitAtomic(std::string name, std::string symbol, double scale, VUn
     : VUnit(std::move(name), std::move(symbol), scale, larger),
       quantity_name_(quantity_id ? plat::res::load_string(quantity_id) : std::string()) {}
 
+VUnitAtomic::VUnitAtomic(const VUnitAtomic& same_quantity, std::string name, std::string symbol,
+                         double scale, VUnit* larger)
+    : VUnit(std::move(name), std::move(symbol), scale, larger),
+      quantity_name_(same_quantity.quantity_name_) {}
+
 std::unique_ptr<VUnit> VUnitTime::Clone() const {
-  auto clone = std::make_unique<VUnitTime>(GetName(), GetSymbol(), GetScale(), nullptr);
+  std::unique_ptr<VUnitTime> clone(new VUnitTime(*this, GetName(), GetSymbol(), GetScale()));
   clone->SetLarger(GetLarger());
   return clone;
 }
 
+std::unique_ptr<VUnit> VUnitTime::CloneNamed(std::string name, std::string symbol,
+                                             double scale) const {
+  return std::unique_ptr<VUnit>(new VUnitTime(*this, std::move(name), std::move(symbol), scale));
+}
+
 std::unique_ptr<VUnit> VUnitGaitcycle::Clone() const {
-  return std::make_unique<VUnitGaitcycle>(GetName(), GetSymbol());
+  return std::unique_ptr<VUnit>(new VUnitGaitcycle(*this, GetName(), GetSymbol()));
 }

@@ -18,6 +18,10 @@ class VUnitAtomic : public VUnit {
   // quantity_id 0: no quantity name.
   VUnitAtomic(std::string name, std::string symbol, double scale, VUnit* larger,
               uint32_t quantity_id);
+  // A unit of the same quantity as `same_quantity`, which gives its quantity name (a copy made
+  // for a custom unit loads no text).
+  VUnitAtomic(const VUnitAtomic& same_quantity, std::string name, std::string symbol, double scale,
+              VUnit* larger);
 
  private:
   std::string quantity_name_;
@@ -32,6 +36,9 @@ class VUnitAtomicKind : public VUnitAtomic {
  protected:
   VUnitAtomicKind(std::string name, std::string symbol, double scale, VUnit* larger)
       : VUnitAtomic(std::move(name), std::move(symbol), scale, larger, QuantityId) {}
+  VUnitAtomicKind(const VUnitAtomicKind& same_quantity, std::string name, std::string symbol,
+                  double scale, VUnit* larger)
+      : VUnitAtomic(same_quantity, std::move(name), std::move(symbol), scale, larger) {}
 };
 
 // The default unit "?", which stands for no unit.
@@ -71,6 +78,13 @@ class VUnitTime final : public VUnitAtomicKind<19, resources::ids::kQuantityTime
   // Same name, symbol, scale and larger unit, offset 0. The larger unit's own smaller link is
   // left alone: a custom unit never enters the standard chain it was copied from.
   std::unique_ptr<VUnit> Clone() const override;
+  // A custom time unit with its own name, symbol and scale, in no chain (offset 0): what Clone
+  // and a redefinition give, without copying this unit's name and symbol first.
+  std::unique_ptr<VUnit> CloneNamed(std::string name, std::string symbol, double scale) const;
+
+ private:
+  VUnitTime(const VUnitTime& same_quantity, std::string name, std::string symbol, double scale)
+      : VUnitAtomicKind(same_quantity, std::move(name), std::move(symbol), scale, nullptr) {}
 };
 
 // Percent of a gait cycle.
@@ -79,4 +93,8 @@ class VUnitGaitcycle final : public VUnitAtomicKind<25, resources::ids::kQuantit
   VUnitGaitcycle(std::string name, std::string symbol)
       : VUnitAtomicKind(std::move(name), std::move(symbol), 1.0, nullptr) {}
   std::unique_ptr<VUnit> Clone() const override;
+
+ private:
+  VUnitGaitcycle(const VUnitGaitcycle& same_quantity, std::string name, std::string symbol)
+      : VUnitAtomicKind(same_quantity, std::move(name), std::move(symbol), 1.0, nullptr) {}
 };

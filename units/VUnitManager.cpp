@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
 #include "foundation/VObjectStreamer.h"
 #include "foundation/VStreamDataHooks.h"
@@ -295,7 +296,10 @@ void VUnitManager::BuildStandardUnits() {
         break;
     }
     if (row.per_kilogram) static_cast<VUnitCompound&>(*unit).AppendDenominator(kg);
-    if (row.reference) reference_.push_back(unit.get());
+    if (row.reference) {
+      reference_.push_back(unit.get());
+      reference_quantities_.push_back(unit->GetQuantityName());
+    }
     if (row.kind == Kind::kGaitcycle) percent_ = unit.get();
     owned_.insert(unit.get());
     standard_.push_back(std::move(unit));
@@ -306,7 +310,24 @@ void VUnitManager::BuildStandardUnits() {
 
 VUnit* VUnitManager::FindUnit(std::string_view text) const {
   if (text.empty()) return GetDefaultUnit();
-  if (auto known = found_by_text_.find(text); known != found_by_text_.end()) return known->second;
+  const bool short_text = text.size() <= sizeof(uint64_t);
+  uint64_t bytes = 0;
+  if (short_text) {
+    for (size_t i = 0; i < text.size(); ++i)
+      bytes |= uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+    for (const RecentText& recent : recent_texts_) {
+      if (recent.unit && recent.bytes == bytes && recent.size == text.size()) return recent.unit;
+    }
+  }
+  const auto remember = [this, short_text, bytes, size = text.size()](VUnit* unit) {
+    if (!short_text) return unit;
+    RecentText& slot = recent_texts_[next_recent_text_];
+    next_recent_text_ = (next_recent_text_ + 1) % kRecentTexts;
+    slot = {bytes, size, unit};
+    return unit;
+  };
+  if (auto known = found_by_text_.find(text); known != found_by_text_.end())
+    return remember(known->second);
   const std::string asked(text);
   std::string rewritten;
   if (text.substr(0, 2) == "nt") {
@@ -326,14 +347,20 @@ VUnit* VUnitManager::FindUnit(std::string_view text) const {
   constexpr size_t kMostTexts = 4096;
   if (found_by_text_.size() >= kMostTexts) found_by_text_.clear();
   found_by_text_.emplace(asked, found);
-  return found;
+  return remember(found);
 }
 
 VUnit* VUnitManager::FindReferenceUnit(std::string_view quantity) const {
-  for (VUnit* unit : reference_) {
-    if (unit->GetQuantityName() == quantity) return unit;
+  for (size_t i = 0; i < reference_.size(); ++i) {
+    if (reference_quantities_[i] == quantity) return reference_[i];
   }
   return nullptr;
+}
+
+void VUnitManager::ForgetAnswers() {
+  found_by_text_.clear();
+  for (RecentText& recent : recent_texts_) recent.unit = nullptr;
+  recent_custom_.unit = nullptr;
 }
 
 VUnit* VUnitManager::GuessUnit(std::string_view variable) const {
@@ -381,16 +408,24 @@ VUnit* VUnitManager::MakeCustomUnit(const std::string& quantity, const std::stri
                                     const std::string& symbol, double scale, double offset,
                                     bool keep, VUnit* existing) {
   if (existing && existing->GetQuantityName() == quantity) {
-    // A standard unit redefined in place may answer other texts now.
-    found_by_text_.clear();
+    // A standard unit redefined in place may answer other texts now, and a kept custom unit
+    // no longer stands for the record it was kept for.
+    ForgetAnswers();
     existing->Redefine(name, symbol, scale, offset);
     return existing;
   }
   VUnit* reference = FindReferenceUnit(quantity);
   if (!reference) return nullptr;
-  std::unique_ptr<VUnit> clone = reference->Clone();
-  if (!clone) return nullptr;
-  clone->Redefine(name, symbol, scale, offset);
+  std::unique_ptr<VUnit> clone;
+  if (typeid(*reference) == typeid(VUnitTime)) {
+    // The common case (every time series read makes one): built with its definition at once.
+    clone = static_cast<const VUnitTime&>(*reference).CloneNamed(name, symbol, scale);
+    clone->offset_ = offset;
+  } else {
+    clone = reference->Clone();
+    if (!clone) return nullptr;
+    clone->Redefine(name, symbol, scale, offset);
+  }
   if (!keep) return clone.release();  // the caller owns it
   custom_.push_back(std::move(clone));
   return Adopt(custom_.back().get());
@@ -464,6 +499,12 @@ void VUnitManager::WriteUnit(const VUnit* unit, VObjectStreamer& stream) const {
 }
 
 VUnit* VUnitManager::ReadUnit(VObjectStreamer& stream, bool keep) {
+  bool made = false;
+  return ReadUnit(stream, keep, made);
+}
+
+VUnit* VUnitManager::ReadUnit(VObjectStreamer& stream, bool keep, bool& made) {
+  made = false;
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != kRecordVersion) stream.FailUnknownVersion(version);
@@ -474,8 +515,7 @@ VUnit* VUnitManager::ReadUnit(VObjectStreamer& stream, bool keep) {
   bool custom = false;
   stream.ReadString(symbol);
   stream.ReadBool(custom);
-  VUnit* found = FindUnit(symbol);
-  if (!custom) return found;
+  if (!custom) return FindUnit(symbol);
 
   std::string quantity;
   std::string name;
@@ -484,21 +524,41 @@ VUnit* VUnitManager::ReadUnit(VObjectStreamer& stream, bool keep) {
   stream.ReadString(quantity).ReadString(name).ReadDouble(scale).ReadDouble(offset);
   if (quantity.empty()) return UnitOfComposition(symbol);
   std::string identity;
+  if (keep && recent_custom_.unit && recent_custom_.quantity == quantity &&
+      recent_custom_.name == name && recent_custom_.symbol == symbol &&
+      std::memcmp(&recent_custom_.scale, &scale, sizeof(double)) == 0 &&
+      std::memcmp(&recent_custom_.offset, &offset, sizeof(double)) == 0) {
+    return recent_custom_.unit;
+  }
+  const auto remember = [this, &quantity, &name, &symbol, scale, offset](VUnit* unit) {
+    recent_custom_.quantity = quantity;
+    recent_custom_.name = name;
+    recent_custom_.symbol = symbol;
+    recent_custom_.scale = scale;
+    recent_custom_.offset = offset;
+    recent_custom_.unit = unit;
+    return unit;
+  };
   if (keep) {
     // The unit kept for the same record before, unless it was redefined since.
     identity = CustomIdentity(quantity, name, symbol, scale, offset);
     auto known = custom_by_identity_.find(identity);
     if (known != custom_by_identity_.end()) {
-      if (HasIdentity(*known->second, quantity, name, symbol, scale, offset)) return known->second;
+      if (HasIdentity(*known->second, quantity, name, symbol, scale, offset))
+        return remember(known->second);
       custom_by_identity_.erase(known);
     }
   }
   if (VUnit* unit = MakeCustomUnit(quantity, name, symbol, scale, offset, keep, nullptr)) {
-    if (keep) custom_by_identity_.emplace(std::move(identity), unit);
-    return unit;
+    if (!keep) {
+      made = true;
+      return unit;
+    }
+    custom_by_identity_.emplace(std::move(identity), unit);
+    return remember(unit);
   }
   // A quantity whose units cannot be copied (a standard unit rewritten in place): its reference
   // unit keeps the values' meaning, since values are held in base units.
   if (VUnit* reference = FindReferenceUnit(quantity)) return reference;
-  return found;
+  return FindUnit(symbol);
 }

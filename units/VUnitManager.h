@@ -16,6 +16,7 @@
 // While it exists the object stream writes and reads units through it. User-interface thread
 // only.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,6 +69,9 @@ class VUnitManager {
   // composition; a record whose quantity cannot be made again gives that quantity's reference
   // unit, so every record written here reads back.
   VUnit* ReadUnit(VObjectStreamer& stream, bool keep);
+  // As above; `made` tells whether the unit is a new one that the caller owns (a custom record
+  // read with keep clear), so the caller need not ask Owns.
+  VUnit* ReadUnit(VObjectStreamer& stream, bool keep, bool& made);
 
   // True for the units the manager owns (standard, kept custom, generic, default).
   bool Owns(const VUnit* unit) const;
@@ -87,9 +91,13 @@ class VUnitManager {
   VUnit* Adopt(VUnit* unit);
   std::string CompositionText(const VUnitCompoundGeneric& unit) const;
   VUnit* UnitOfComposition(const std::string& text);
+  // Forgets the answers remembered for texts and records, after a unit changed in place.
+  void ForgetAnswers();
 
   std::vector<std::unique_ptr<VUnit>> standard_;
   std::vector<VUnit*> reference_;
+  // The quantity name of each reference unit, in the same order (a quantity never changes).
+  std::vector<std::string> reference_quantities_;
   std::vector<std::unique_ptr<VUnit>> custom_;
   std::vector<std::unique_ptr<VUnitCompoundGeneric>> generic_;
   VUnit* percent_ = nullptr;
@@ -104,4 +112,25 @@ class VUnitManager {
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
   };
   mutable std::unordered_map<std::string, VUnit*, TextHash, std::equal_to<>> found_by_text_;
+  // The last few of those answers for texts of up to 8 bytes (the bytes packed in a word), tried
+  // first: a file asks for the same few symbols in turn.
+  struct RecentText {
+    uint64_t bytes = 0;
+    size_t size = 0;
+    VUnit* unit = nullptr;
+  };
+  static constexpr size_t kRecentTexts = 4;
+  mutable RecentText recent_texts_[kRecentTexts];
+  mutable size_t next_recent_text_ = 0;
+  // The last custom record read with keep set and the unit kept for it: series after series
+  // store the same custom unit, which is then found without building its identity.
+  struct RecentCustom {
+    std::string quantity;
+    std::string name;
+    std::string symbol;
+    double scale = 0.0;
+    double offset = 0.0;
+    VUnit* unit = nullptr;
+  };
+  RecentCustom recent_custom_;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,9 +12,12 @@
 #include "datamodel/VNoValue.h"
 #include "datamodel/tests/TreeDoubles.h"
 #include "datamodel/tests/ValueTestSupport.h"
+#include "foundation/IProgressDisplay.h"
 #include "foundation/VObjectStreamerIOStream.h"
+#include "foundation/VStreamError.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
+#include "resources/strings/FoundationStrings.h"
 #include "units/VUnit.h"
 
 namespace {
@@ -92,6 +97,97 @@ TEST_F(TimeVectorsTest, Record_RoundTripsGapsDeviationsMassAndTheFrameUnit) {
   ASSERT_NE(copy->GetOwnTimeUnit(), nullptr);
   EXPECT_DOUBLE_EQ(copy->GetOwnTimeUnit()->GetScale(), 100.0);
   EXPECT_EQ(copy->GetValueAt(3).GetUnit(), U("m"));
+}
+
+TEST_F(TimeVectorsTest, Record_ReadsALongSeriesWholeThroughTheFileBufferAndWithProgress) {
+  // Thousands of samples, some missing, with deviations: more bytes than the stream buffers at
+  // once, so that runs of samples end where the buffer is refilled.
+  constexpr int kFrames = 9000;
+  VRef<VDataTimeVectors> series = MakeRef<VDataTimeVectors>();
+  series->SetName("RASI");
+  Sample(*series);
+  const auto point = [](int f) { return C3Vector(1.0 * f, -0.5 * f, 900.0 + f % 13); };
+  const auto spread = [](int f) { return C3Vector(0.25, 0.5, 1.0 * (f % 11)); };
+  for (int f = 0; f < kFrames; ++f) {
+    if (f % 7 == 3) continue;
+    const C3Vector p = point(f), d = spread(f);
+    series->SetValueAt(f, V(p.x, p.y, p.z, U("m")),
+                       f % 5 == 0 ? V(d.x, d.y, d.z, U("m")) : nullptr);
+  }
+  const std::string file = home().file("long.bin");
+  const auto write = [&](uint32_t byte_total) {
+    std::ofstream out(file, std::ios::binary);
+    VObjectStreamerIOStream stream(out, nullptr, nullptr, byte_total, "");
+    series->Write(stream);
+    stream.Flush();
+  };
+  write(0);
+  write(static_cast<uint32_t>(std::filesystem::file_size(file)));
+
+  struct Progress : IProgressDisplay {
+    void BeginProgress(const std::string&) override {}
+    void SetProgress(uint32_t percent) override { last = percent; }
+    void SetProgressText(const std::string&) override {}
+    void EndProgress() override {}
+    uint32_t last = 0;
+  } progress;
+  for (IProgressDisplay* shown :
+       {static_cast<IProgressDisplay*>(nullptr), static_cast<IProgressDisplay*>(&progress)}) {
+    SCOPED_TRACE(shown ? "with progress" : "without progress");
+    std::ifstream in(file, std::ios::binary);
+    VRef<VDataTimeVectors> copy = MakeRef<VDataTimeVectors>();
+    {
+      VObjectStreamerIOStream stream(in, nullptr, shown, "");
+      copy->Read(stream);
+    }
+    ASSERT_EQ(copy->GetValueCount(), kFrames);
+    ASSERT_TRUE(copy->HasDeviation());
+    int wrong = 0;
+    for (int f = 0; f < kFrames; ++f) {
+      const VType& value = copy->GetValueAt(f);
+      const VType& deviation = copy->GetDeviationAt(f);
+      const bool present = f % 7 != 3;
+      const bool deviates = present && f % 5 == 0;
+      if (value.IsSet() != present || deviation.IsSet() != deviates) {
+        ++wrong;
+        continue;
+      }
+      if (present && value.AsVVector().GetVector() != point(f)) ++wrong;
+      if (deviates && deviation.AsVVector().GetVector() != spread(f)) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_DOUBLE_EQ(copy->GetMass().GetValue(), series->GetMass().GetValue());
+    EXPECT_EQ(in.tellg(), static_cast<std::streamoff>(std::filesystem::file_size(file)))
+        << "the read stops at the record's end";
+  }
+  EXPECT_EQ(progress.last, 100u);
+}
+
+TEST_F(TimeVectorsTest, Record_ASampleFlagOtherThanTrueOrFalseFails) {
+  VRef<VDataTimeVectors> series = MakeRef<VDataTimeVectors>();
+  for (int f = 0; f < 40; ++f) series->SetValueAt(f, V(f, 0, 0, U("m")), nullptr);
+  std::ostringstream out;
+  {
+    VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
+    series->Write(stream);
+    stream.Flush();
+  }
+  std::string bytes = out.str();
+  // The flag of the sample at frame 20: 'T' and its three components as floats.
+  const float components[3] = {20.0f, 0.0f, 0.0f};
+  const std::string sample = "T" + std::string(reinterpret_cast<const char*>(components), 12);
+  const size_t flag = bytes.find(sample);
+  ASSERT_NE(flag, std::string::npos);
+  bytes[flag] = 'X';
+  std::istringstream in(bytes);
+  VObjectStreamerIOStream stream(in, nullptr, nullptr, "");
+  VRef<VDataTimeVectors> copy = MakeRef<VDataTimeVectors>();
+  try {
+    copy->Read(stream);
+    FAIL() << "read a damaged sample";
+  } catch (const VStreamError& e) {
+    EXPECT_EQ(e.GetStringId(), resources::ids::kStreamUnknownFormat);
+  }
 }
 
 TEST_F(TimeVectorsTest, MarkerMass_OfZeroCountsAsNone) {

@@ -208,6 +208,37 @@ TEST_F(UnitManagerTest, UnitRecord_ReadingTheSameRecordAgainKeepsOneUnit) {
   EXPECT_FALSE(manager().Owns(unkept.get()));
 }
 
+TEST_F(UnitManagerTest, UnitRecord_AKeptUnitRedefinedSinceNoLongerAnswersItsRecord) {
+  // A replaced series' unit is redefined in place; the record it was kept for then reads as a
+  // unit of the record's own definition again.
+  VUnit* frames = manager().MakeCustomUnit("Time", "frames", "fr", 100, 2.5, false, nullptr);
+  std::unique_ptr<VUnit> owned(frames);
+  const std::string file = WriteUnits({frames});
+  VUnit* first = ReadUnits(file, 1)[0];
+  ASSERT_EQ(ReadUnits(file, 1)[0], first);
+  ASSERT_EQ(manager().MakeCustomUnit("Time", "samples", "sa", 50, 0, false, first), first);
+
+  VUnit* again = ReadUnits(file, 1)[0];
+  ASSERT_NE(again, first);
+  EXPECT_EQ(again->GetName(), "frames");
+  EXPECT_EQ(again->GetSymbol(), "fr");
+  EXPECT_EQ(again->GetScale(), 100);
+  EXPECT_EQ(again->GetOffset(), 2.5);
+  EXPECT_EQ(ReadUnits(file, 1)[0], again);
+
+  // Read without keep, the unit is a new one for the caller, and says so.
+  for (const bool keep : {false, true}) {
+    std::istringstream in(file);
+    VObjectStreamerIOStream stream(in, nullptr, nullptr, "");
+    bool made = !keep;
+    VUnit* read = manager().ReadUnit(stream, keep, made);
+    std::unique_ptr<VUnit> caller_owned(made ? read : nullptr);
+    EXPECT_EQ(made, !keep);
+    EXPECT_EQ(manager().Owns(read), keep);
+    EXPECT_EQ(read->GetName(), "frames");
+  }
+}
+
 TEST_F(UnitManagerTest, CustomTimeUnit_RoundTripsAndConverts) {
   VUnit* frames = manager().MakeCustomUnit("Time", "frames", "fr", 100, 2.5, true, nullptr);
   ASSERT_NE(frames, nullptr);
