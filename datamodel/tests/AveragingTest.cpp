@@ -14,7 +14,7 @@ namespace {
 
 using namespace eventtest;
 
-class RecordingServices : public tree_doubles::TestServices {
+class AveragingServices : public tree_doubles::TestServices {
  public:
   void PostMainWindowCommand(uint32_t command) override { posted.push_back(command); }
   std::vector<uint32_t> posted;
@@ -89,7 +89,7 @@ class AveragingTest : public EventContextTest {
     return names;
   }
 
-  RecordingServices services_;
+  AveragingServices services_;
   ScopedDataModelServices scoped_services_{services_};
   VEventContext* left_ = nullptr;
   VEventContext* right_ = nullptr;
