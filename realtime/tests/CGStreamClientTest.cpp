@@ -19,13 +19,6 @@ namespace {
 using namespace cgbytes;
 using EStatus = VCGStreamClient::EStatus;
 
-constexpr size_t kFirstRequestSize = 49;
-constexpr size_t kRequestSize = 17;
-
-Bytes Frame(uint32_t number) {
-  return Packet({FrameInfo(number), LabeledRecons(7, number), GlobalSegments(number)});
-}
-
 class CGStreamClientTest : public rttest::RealTimeFixture {
  protected:
   void SetUp() override {

@@ -30,9 +30,6 @@ namespace {
 
 using namespace cgbytes;
 
-constexpr size_t kFirstRequestSize = 49;
-constexpr size_t kRequestSize = 17;
-
 // An application that counts what the manager asks of it.
 class CountingApplication : public IRealTimeApplication {
  public:
@@ -53,10 +50,6 @@ class CountingApplication : public IRealTimeApplication {
 
 Bytes Description(const std::string& subject) {
   return Packet({StreamInfo(1350000), SubjectInfo(1, subject)});
-}
-
-Bytes Frame(uint32_t number) {
-  return Packet({FrameInfo(number), LabeledRecons(7, number), GlobalSegments(number)});
 }
 
 class RTManagerCGStreamTest : public rttest::RealTimeFixture {

@@ -25,6 +25,7 @@
 #include "realtime/VDataRealTimeSegment.h"
 #include "realtime/VDataRealTimeTime.h"
 #include "realtime/VRTTreeBuilder.h"
+#include "realtime/tests/PaneDouble.h"
 #include "scene3d/VVisualS3dKinds.h"
 #include "subjectmodel/SubjectModelClasses.h"
 #include "subjectmodel/VDataCharacter.h"
@@ -91,14 +92,7 @@ std::vector<std::string> DataNames(VTreeNode* folder) {
   return names;
 }
 
-// A parent visual standing for a pane.
-class PaneDouble : public VisualGroupDouble {
- public:
-  static PaneDouble* Make() { return new PaneDouble; }
-
- protected:
-  ~PaneDouble() override = default;
-};
+using rttest::PaneDouble;
 
 class RealTimeTreeBuilderTest : public valuetest::ValueTest {
  protected:
