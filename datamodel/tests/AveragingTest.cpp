@@ -10,9 +10,11 @@
 #include "datamodel/tests/EventContextSupport.h"
 #include "datamodel/tests/TreeDoubles.h"
 
-namespace {
+namespace averaging_test {
 
 using namespace eventtest;
+
+namespace {
 
 class AveragingServices : public tree_doubles::TestServices {
  public:
@@ -306,3 +308,5 @@ TEST_F(AveragingTest, Recalculate_FindsKeyPathSourcesInItsOwnReport) {
 }
 
 }  // namespace
+
+}  // namespace averaging_test

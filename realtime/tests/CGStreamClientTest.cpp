@@ -14,9 +14,12 @@
 #include "realtime/tests/CGStreamBytes.h"
 #include "realtime/tests/RealTimeTestSupport.h"
 
-namespace {
+namespace cgstream_client_test {
 
 using namespace cgbytes;
+
+namespace {
+
 using EStatus = VCGStreamClient::EStatus;
 
 class CGStreamClientTest : public rttest::RealTimeFixture {
@@ -265,3 +268,5 @@ TEST(VObjectPool, ObjectsComeBackForReuseAndMayOutliveThePool) {
 }
 
 }  // namespace
+
+}  // namespace cgstream_client_test

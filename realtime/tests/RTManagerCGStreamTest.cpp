@@ -26,9 +26,11 @@
 #include "subjectmodel/SubjectModelClasses.h"
 #include "units/VUnitManager.h"
 
-namespace {
+namespace cgstream_manager_test {
 
 using namespace cgbytes;
+
+namespace {
 
 // An application that counts what the manager asks of it.
 class CountingApplication : public IRealTimeApplication {
@@ -272,3 +274,5 @@ TEST_F(RTManagerCGStreamTest, WithoutAnEventManagerEveryOperationDoesNothing) {
 }
 
 }  // namespace
+
+}  // namespace cgstream_manager_test

@@ -31,9 +31,12 @@
 #include "subjectmodel/VDataCharacter.h"
 #include "subjectmodel/VDataMarker.h"
 
-namespace {
+namespace tree_builder_test {
 
 using namespace QuelmCGStream;
+
+namespace {
+
 namespace et = element_type;
 
 class FakeApplication : public IRealTimeApplication {
@@ -350,3 +353,5 @@ TEST_F(RealTimeTreeBuilderTest, UndescribedParentsAndCyclesEndUnderTheSkeleton) 
 }
 
 }  // namespace
+
+}  // namespace tree_builder_test
