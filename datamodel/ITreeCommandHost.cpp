@@ -4,8 +4,8 @@
 #include "datamodel/VTreeNode.h"
 
 namespace {
-ITreeCommandHost g_defaults;
-ITreeCommandHost* g_installed = nullptr;
+ITreeCommandHost g_default_host;
+ITreeCommandHost* g_installed_host = nullptr;
 }  // namespace
 
 VRef<VData> ITreeCommandHost::CreateMuscleObject(uint32_t) { return nullptr; }
@@ -17,10 +17,12 @@ VTreeNode* ITreeCommandHost::ChooseParentSegment(const std::string&,
   return nullptr;
 }
 
-ITreeCommandHost& ITreeCommandHost::Get() { return g_installed ? *g_installed : g_defaults; }
-void ITreeCommandHost::Install(ITreeCommandHost* host) { g_installed = host; }
+ITreeCommandHost& ITreeCommandHost::Get() {
+  return g_installed_host ? *g_installed_host : g_default_host;
+}
+void ITreeCommandHost::Install(ITreeCommandHost* host) { g_installed_host = host; }
 
-ScopedTreeCommandHost::ScopedTreeCommandHost(ITreeCommandHost& host) : previous_(g_installed) {
+ScopedTreeCommandHost::ScopedTreeCommandHost(ITreeCommandHost& host) : previous_(g_installed_host) {
   ITreeCommandHost::Install(&host);
 }
 ScopedTreeCommandHost::~ScopedTreeCommandHost() { ITreeCommandHost::Install(previous_); }

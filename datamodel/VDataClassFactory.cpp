@@ -4,8 +4,8 @@
 #include "datamodel/VTreeNode.h"
 
 namespace {
-const VDataClassFactory g_default;
-const VDataClassFactory* g_installed = nullptr;
+const VDataClassFactory g_default_factory;
+const VDataClassFactory* g_installed_factory = nullptr;
 }  // namespace
 
 VRef<VTreeNode> VDataClassFactory::CreateTreeNode(const std::string& class_name) const {
@@ -15,12 +15,14 @@ VRef<VTreeNode> VDataClassFactory::CreateTreeNode(const std::string& class_name)
 
 VRef<VData> VDataClassFactory::CreateData(const std::string&) const { return nullptr; }
 
-const VDataClassFactory& VDataClassFactory::Get() { return g_installed ? *g_installed : g_default; }
+const VDataClassFactory& VDataClassFactory::Get() {
+  return g_installed_factory ? *g_installed_factory : g_default_factory;
+}
 
-void VDataClassFactory::Install(const VDataClassFactory* factory) { g_installed = factory; }
+void VDataClassFactory::Install(const VDataClassFactory* factory) { g_installed_factory = factory; }
 
 ScopedDataClassFactory::ScopedDataClassFactory(const VDataClassFactory& factory)
-    : previous_(g_installed) {
+    : previous_(g_installed_factory) {
   VDataClassFactory::Install(&factory);
 }
 

@@ -4,8 +4,8 @@
 #include "datamodel/VInterface.h"
 
 namespace {
-VDataModelServices g_defaults;
-VDataModelServices* g_installed = nullptr;
+VDataModelServices g_default_services;
+VDataModelServices* g_installed_services = nullptr;
 }  // namespace
 
 VDataSource* VDataModelServices::GetActiveDataSource() const { return nullptr; }
@@ -34,9 +34,11 @@ VVisual* VDataModelServices::CreateEventMarker(VDataEventInstant&, uint32_t, VVi
   return nullptr;
 }
 
-VDataModelServices& VDataModelServices::Get() { return g_installed ? *g_installed : g_defaults; }
+VDataModelServices& VDataModelServices::Get() {
+  return g_installed_services ? *g_installed_services : g_default_services;
+}
 
-void VDataModelServices::Install(VDataModelServices* services) { g_installed = services; }
+void VDataModelServices::Install(VDataModelServices* services) { g_installed_services = services; }
 
 void SetActiveDataModified() {
   if (VDataSource* source = VDataModelServices::Get().GetActiveDataSource()) {
@@ -45,7 +47,7 @@ void SetActiveDataModified() {
 }
 
 ScopedDataModelServices::ScopedDataModelServices(VDataModelServices& services)
-    : previous_(g_installed) {
+    : previous_(g_installed_services) {
   VDataModelServices::Install(&services);
 }
 

@@ -25,13 +25,13 @@
 
 namespace {
 
-VTraceColourCycle g_trace_colours;
+VTraceColourCycle g_single_value_colours;
 
 }  // namespace
 
-uint32_t VDataSingleValue::NextTraceColour() { return g_trace_colours.Next(); }
+uint32_t VDataSingleValue::NextTraceColour() { return g_single_value_colours.Next(); }
 
-void VDataSingleValue::ResetTraceColours() { g_trace_colours.Reset(); }
+void VDataSingleValue::ResetTraceColours() { g_single_value_colours.Reset(); }
 
 VDataSingleValue::VDataSingleValue() = default;
 VDataSingleValue::~VDataSingleValue() = default;

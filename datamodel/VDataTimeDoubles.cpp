@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr float kMissing = std::numeric_limits<float>::quiet_NaN();
+constexpr float kMissingSample = std::numeric_limits<float>::quiet_NaN();
 // Files of this build or older hold channel samples as doubles.
 constexpr uint16_t kLastDoubleChannelBuild = 96;
 
@@ -55,7 +55,7 @@ void VDataTimeDoubles::SetValueAt(int32_t index, std::unique_ptr<VType> value,
                                   std::unique_ptr<VType> deviation) {
   const size_t at = Index(index);
   const double a = value ? value->AsDouble() : std::numeric_limits<double>::quiet_NaN();
-  if (values_.size() <= at) values_.resize(at + 1, kMissing);
+  if (values_.size() <= at) values_.resize(at + 1, kMissingSample);
   if (std::isfinite(a)) {
     if (!value_range_.IsSet()) value_range_.SetUnit(value->GetUnit());
     Widen(a);
@@ -70,10 +70,10 @@ void VDataTimeDoubles::SetValueAt(int32_t index, std::unique_ptr<VType> value,
       }
     }
   } else {
-    values_[at] = kMissing;
+    values_[at] = kMissingSample;
     if (deviation) {
       if (deviations_.size() <= at) deviations_.resize(at + 1, 0.0f);
-      deviations_[at] = kMissing;
+      deviations_[at] = kMissingSample;
     }
   }
   // Any deviation given makes the series hold deviations, at whatever index it first came.
@@ -106,10 +106,10 @@ bool VDataTimeDoubles::GetMinMax(VType& minimum, VType& maximum) const {
 }
 
 void VDataTimeDoubles::ResizeStorage() {
-  values_.resize(static_cast<size_t>(GetValueCount()), kMissing);
+  values_.resize(static_cast<size_t>(GetValueCount()), kMissingSample);
   values_.shrink_to_fit();
   if (VDataMultipleValue::HasDeviation()) {
-    deviations_.resize(static_cast<size_t>(GetValueCount()), kMissing);
+    deviations_.resize(static_cast<size_t>(GetValueCount()), kMissingSample);
     deviations_.shrink_to_fit();
   }
 }
@@ -174,11 +174,11 @@ void VDataTimeDoubles::Write(VObjectStreamer& stream) {
   VDataTimeSeries::Write(stream);
   value_range_.Write(stream);
   std::vector<float> values = values_;
-  values.resize(static_cast<size_t>(GetValueCount()), kMissing);
+  values.resize(static_cast<size_t>(GetValueCount()), kMissingSample);
   WriteChannel(stream, values);
   if (VDataMultipleValue::HasDeviation()) {
     std::vector<float> deviations = deviations_;
-    deviations.resize(static_cast<size_t>(GetValueCount()), kMissing);
+    deviations.resize(static_cast<size_t>(GetValueCount()), kMissingSample);
     WriteChannel(stream, deviations);
   }
 }

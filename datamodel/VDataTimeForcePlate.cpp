@@ -12,6 +12,7 @@
 #include "datamodel/VNoValue.h"
 #include "datamodel/VTypeRegistry.h"
 #include "datamodel/VZeroValue.h"
+#include "foundation/C3VectorMath.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/menu/Menu.h"
 #include "prefstore/VPreferences.h"
@@ -19,6 +20,12 @@
 #include "units/VUnitManager.h"
 
 namespace {
+
+using c3math::Add;
+using c3math::Cross;
+using c3math::Dot;
+using c3math::Scaled;
+using c3math::Subtract;
 
 using V3Vector = VDataTimeForcePlate::V3Vector;
 
@@ -28,16 +35,6 @@ V3Vector ToFloats(const C3Vector& v) {
 
 C3Vector ToVector(const V3Vector& v) {
   return C3Vector(static_cast<double>(v.x), static_cast<double>(v.y), static_cast<double>(v.z));
-}
-
-C3Vector Add(const C3Vector& a, const C3Vector& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-C3Vector Subtract(const C3Vector& a, const C3Vector& b) {
-  return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-C3Vector Scale(const C3Vector& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-double Dot(const C3Vector& a, const C3Vector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-C3Vector Cross(const C3Vector& a, const C3Vector& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
 // A force with no part along the plate's normal puts no pressure on it.
@@ -356,7 +353,7 @@ const VVector& VDataTimeForcePlate::ComputeCentreOfPressure(const VVectorTriple&
       const C3Vector& c1 = corners_[1];
       const C3Vector& c2 = corners_[2];
       const C3Vector& c3 = corners_[3];
-      centre_ = VVector(Scale(Add(Add(c0, c1), Add(c2, c3)), 0.25), corners_[0].GetUnit());
+      centre_ = VVector(Scaled(Add(Add(c0, c1), Add(c2, c3)), 0.25), corners_[0].GetUnit());
       const C3Vector a = Subtract(Add(Subtract(c0, c1), c3), c2);
       const C3Vector b = Subtract(Subtract(Add(c1, c0), c3), c2);
       const C3Vector n = Cross(a, b);
@@ -384,7 +381,7 @@ const VVector& VDataTimeForcePlate::ComputeCentreOfPressure(const VVectorTriple&
   if (!(std::fabs(normal_force) > kNoNormalForce)) return centre_of_pressure_;
   const C3Vector d = Subtract(centre_.GetVector(), origin);
   const C3Vector moment_about_centre = Subtract(moment, Cross(d, force));
-  const C3Vector offset = Scale(Cross(n, moment_about_centre), 1.0 / normal_force);
+  const C3Vector offset = Scaled(Cross(n, moment_about_centre), 1.0 / normal_force);
   centre_of_pressure_.SetVector(Add(centre_.GetVector(), offset));
   return centre_of_pressure_;
 }
@@ -395,7 +392,7 @@ void VDataTimeForcePlate::SetPointToCentre() {
   if (!any) return;
   C3Vector sum;
   for (const VVector& corner : corners_) sum = Add(sum, corner.GetVector());
-  point_ = VVector(Scale(sum, 0.25), corners_[0].GetUnit());
+  point_ = VVector(Scaled(sum, 0.25), corners_[0].GetUnit());
 }
 
 // --- menu

@@ -7,20 +7,16 @@
 #include "datamodel/VNoValue.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTypeRegistry.h"
+#include "foundation/C3VectorMath.h"
 #include "foundation/VObjectStreamer.h"
 
 namespace {
 
+using c3math::Cross;
+using c3math::Subtract;
+
 // Files of this build on carry the source names.
 constexpr uint16_t kFirstBuildWithSourceNames = 150;
-
-C3Vector Minus(const C3Vector& a, const C3Vector& b) {
-  return C3Vector(a.x - b.x, a.y - b.y, a.z - b.z);
-}
-
-C3Vector Cross(const C3Vector& a, const C3Vector& b) {
-  return C3Vector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
 
 // The vector scaled to the given length (a zero vector stays zero).
 C3Vector ScaledTo(const C3Vector& v, double length) {
@@ -104,8 +100,8 @@ const VType& VDataTimeMatrices::GetValueAt(int32_t index) const {
   // The anterior marker must be seen, but the frame follows from the proximal and lateral
   // directions alone: the anterior row is remade square to them.
   (void)a;
-  const C3Vector r2 = Minus(p, o);
-  const C3Vector r1 = ScaledTo(Cross(r2, Minus(l, o)), r2.Length());
+  const C3Vector r2 = Subtract(p, o);
+  const C3Vector r1 = ScaledTo(Cross(r2, Subtract(l, o)), r2.Length());
   const C3Vector r0 = ScaledTo(Cross(r1, r2), r2.Length());
   result_ = VMatrix(C3Matrix(r0, r1, r2, o), unit);
   return result_;

@@ -29,11 +29,11 @@
 
 namespace {
 
-VTraceColourCycle g_trace_colours;
+VTraceColourCycle g_series_colours;
 
 }  // namespace
 
-uint32_t VDataTimeSeries::NextTraceColour() { return g_trace_colours.Next(); }
+uint32_t VDataTimeSeries::NextTraceColour() { return g_series_colours.Next(); }
 
 VVisual* VDataTimeSeries::CreateGraphTrace(VDataFunctionBase* function) {
   return MakeGraphTrace(*this, function, NextTraceColour());
@@ -48,7 +48,7 @@ VVisual* VDataTimeSeries::AddGraphTrace(VVisual* parent) {
   return trace;
 }
 
-void VDataTimeSeries::ResetTraceColours() { g_trace_colours.Reset(); }
+void VDataTimeSeries::ResetTraceColours() { g_series_colours.Reset(); }
 
 VDataTimeSeries::VDataTimeSeries(int32_t value_capacity, int32_t deviation_capacity)
     : VDataMultipleValue(value_capacity, deviation_capacity),

@@ -29,14 +29,15 @@
 
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr std::array<float, 3> kMissing = {kNaN, kNaN, kNaN};
+constexpr float kMissingCoordinate = std::numeric_limits<float>::quiet_NaN();
+constexpr std::array<float, 3> kMissingVector = {kMissingCoordinate, kMissingCoordinate,
+                                                 kMissingCoordinate};
 
 std::array<float, 3> ToSample(const C3Vector& v) {
   return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
 }
 
-C3Vector ToVector(const std::array<float, 3>& s) { return C3Vector(s[0], s[1], s[2]); }
+C3Vector SampleVector(const std::array<float, 3>& s) { return C3Vector(s[0], s[1], s[2]); }
 
 }  // namespace
 
@@ -191,7 +192,7 @@ void VDataTimeVectors::AppendValue(std::unique_ptr<VType> value, std::unique_ptr
 void VDataTimeVectors::SetValueAt(int32_t index, std::unique_ptr<VType> value,
                                   std::unique_ptr<VType> deviation) {
   const size_t at = Index(index);
-  if (values_.size() <= at) values_.resize(at + 1, kMissing);
+  if (values_.size() <= at) values_.resize(at + 1, kMissingVector);
   const auto* vector = dynamic_cast<const VVector*>(value.get());
   if (vector && vector->IsSet()) {
     VBoundingBox& bounds = GetMutableBounds();
@@ -201,11 +202,12 @@ void VDataTimeVectors::SetValueAt(int32_t index, std::unique_ptr<VType> value,
       bounds.Extend(*vector);
     values_[at] = ToSample(vector->GetVector());
   } else {
-    values_[at] = kMissing;
+    values_[at] = kMissingVector;
   }
   if (deviation) {
-    if (deviations_.size() <= at) deviations_.resize(at + 1, kMissing);
-    deviations_[at] = deviation->IsSet() ? ToSample(deviation->AsVVector().GetVector()) : kMissing;
+    if (deviations_.size() <= at) deviations_.resize(at + 1, kMissingVector);
+    deviations_[at] =
+        deviation->IsSet() ? ToSample(deviation->AsVVector().GetVector()) : kMissingVector;
     SetHasDeviations(true);
   }
   if (index >= GetStoredCount()) SetCount(index + 1);
@@ -215,7 +217,7 @@ const VType& VDataTimeVectors::GetValueAt(int32_t index) const {
   if (index < 0 || static_cast<size_t>(index) >= values_.size() ||
       std::isnan(values_[static_cast<size_t>(index)][0]))
     return VTypeRegistry::Instance().GetNoValue();
-  value_result_ = VVector(ToVector(values_[static_cast<size_t>(index)]), GetBounds().GetUnit());
+  value_result_ = VVector(SampleVector(values_[static_cast<size_t>(index)]), GetBounds().GetUnit());
   return value_result_;
 }
 
@@ -225,7 +227,7 @@ const VType& VDataTimeVectors::GetDeviationAt(int32_t index) const {
     return VTypeRegistry::Instance().GetNoValue();
   if (GetIgnoreStdev()) return VTypeRegistry::Instance().GetZeroValue();
   deviation_result_ =
-      VVector(ToVector(deviations_[static_cast<size_t>(index)]), GetBounds().GetUnit());
+      VVector(SampleVector(deviations_[static_cast<size_t>(index)]), GetBounds().GetUnit());
   return deviation_result_;
 }
 
@@ -260,7 +262,7 @@ void VDataTimeVectors::Write(VObjectStreamer& stream) {
                         VVector& out) -> const VType& {
     if (static_cast<size_t>(i) >= samples.size() || std::isnan(samples[static_cast<size_t>(i)][0]))
       return VTypeRegistry::Instance().GetNoValue();
-    out = VVector(ToVector(samples[static_cast<size_t>(i)]));
+    out = VVector(SampleVector(samples[static_cast<size_t>(i)]));
     return out;
   };
   VVector scratch;
@@ -303,7 +305,7 @@ void VDataTimeVectors::Read(VObjectStreamer& stream) {
       if (const char* bytes = stream.PeekBuffered(static_cast<size_t>(run) * kMostSampleBytes)) {
         const char* at = bytes;
         for (int32_t k = 0; k < run; ++k) {
-          Sample sample = kMissing;
+          Sample sample = kMissingVector;
           const char flag = *at++;
           if (flag == 'T') {
             std::memcpy(sample.data(), at, 3 * sizeof(float));
@@ -317,7 +319,7 @@ void VDataTimeVectors::Read(VObjectStreamer& stream) {
         i += run;
         continue;
       }
-      Sample sample = kMissing;
+      Sample sample = kMissingVector;
       bool present = false;
       stream.ReadBool(present);
       if (present)

@@ -16,7 +16,7 @@
 
 namespace {
 
-VDataTimeSeries* FindSeries(VTreeNode* folder, const std::string& name) {
+VDataTimeSeries* FindSeriesInFolder(VTreeNode* folder, const std::string& name) {
   if (!folder) return nullptr;
   return dynamic_cast<VDataTimeSeries*>(folder->FindData(name, false, true));
 }
@@ -46,16 +46,16 @@ VDouble VEventContext::GetTemporalParameter(int32_t parameter, const VRange& ran
   VDataTimeSeries* left = nullptr;
   VDataTimeSeries* right = nullptr;
   if (VTreeNode* subject = trial->FindNodeOfType(element_type::kSubjectData)) {
-    left = FindSeries(subject, preferences.left_foot_marker);
-    right = FindSeries(subject, preferences.right_foot_marker);
+    left = FindSeriesInFolder(subject, preferences.left_foot_marker);
+    right = FindSeriesInFolder(subject, preferences.right_foot_marker);
   } else if (VTreeNode* analysis = trial->FindNodeOfType(element_type::kAnalysis)) {
     const VData* stored =
         FindStoredParameter(*analysis, GetDisplayName(), VTemporalParameters::GetName(parameter));
     if (stored) return stored->GetValueAt(0).AsVDouble();
   }
   if (!left || !right) {
-    left = FindSeries(trial, preferences.left_foot_marker);
-    right = FindSeries(trial, preferences.right_foot_marker);
+    left = FindSeriesInFolder(trial, preferences.left_foot_marker);
+    right = FindSeriesInFolder(trial, preferences.right_foot_marker);
   }
 
   VDataTimeSeries* own_foot = nullptr;

@@ -3,11 +3,15 @@
 #include <cmath>
 
 #include "datamodel/VDouble.h"
+#include "foundation/C3VectorMath.h"
 #include "prefstore/VPreferences.h"
 #include "units/VUnit.h"
 #include "units/VUnitManager.h"
 
 namespace {
+
+using c3math::Dot;
+using c3math::Subtract;
 
 // The names as the report tree shows them (fixed slots of 32 bytes in stored tables).
 constexpr std::array<const char*, VTemporalParameters::kCount> kNames = {
@@ -18,8 +22,6 @@ constexpr std::array<const char*, VTemporalParameters::kCount> kNames = {
 
 bool IsPercent(const VUnit* unit) { return unit && unit->GetSymbol() == "%"; }
 
-C3Vector Minus(const C3Vector& a, const C3Vector& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-double Dot(const C3Vector& a, const C3Vector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 double Length(const C3Vector& a) { return std::sqrt(Dot(a, a)); }
 
 VDouble NoValue() { return VDouble(); }
@@ -153,7 +155,7 @@ VDouble VTemporalParameters::Compute(int32_t index, const STemporalCycle& cycle,
     case kStrideLength:
     case kWalkingSpeed: {
       if (!cycle.own_at_start || !cycle.own_at_end) return NoValue();
-      const double stride = Length(Minus(*cycle.own_at_end, *cycle.own_at_start));
+      const double stride = Length(Subtract(*cycle.own_at_end, *cycle.own_at_start));
       if (index == kStrideLength) return VDouble(stride, unit);
       if (!has_length) return NoValue();
       return VDouble(stride / (e - s), unit);
@@ -165,14 +167,14 @@ VDouble VTemporalParameters::Compute(int32_t index, const STemporalCycle& cycle,
       }
       // The stride vector d and the own foot's end relative to the opposite foot w: the step
       // length is w's part along d, the step width what remains across it.
-      const C3Vector d = Minus(*cycle.own_at_end, *cycle.own_at_start);
-      const C3Vector w = Minus(*cycle.own_at_end, *cycle.opposite_at_contact);
+      const C3Vector d = Subtract(*cycle.own_at_end, *cycle.own_at_start);
+      const C3Vector w = Subtract(*cycle.own_at_end, *cycle.opposite_at_contact);
       const double dd = Dot(d, d);
       if (dd == 0) return NoValue();
       const double along = Dot(d, w) / dd;
       const C3Vector p{d.x * along, d.y * along, d.z * along};
       if (index == kStepLength) return VDouble(Length(p), unit);
-      return VDouble(Length(Minus(w, p)), unit);
+      return VDouble(Length(Subtract(w, p)), unit);
     }
     default:
       return NoValue();

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "datamodel/TreeNodeNames.h"
 #include "datamodel/VData.h"
 #include "datamodel/VDataClassFactory.h"
 #include "datamodel/VDataModelServices.h"
@@ -24,14 +25,7 @@
 
 namespace {
 
-// Names compare without regard to case the way the data bar shows them: letters of the ASCII
-// range fold, other bytes compare as they are.
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
+using tree_names::EqualsIgnoringCase;
 
 std::string TypeText(uint32_t type) { return plat::res::load_string(type); }
 

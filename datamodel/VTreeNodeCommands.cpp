@@ -8,6 +8,7 @@
 
 #include "datamodel/IDataManagementControl.h"
 #include "datamodel/ITreeCommandHost.h"
+#include "datamodel/TreeNodeNames.h"
 #include "datamodel/VData.h"
 #include "datamodel/VDataModelServices.h"
 #include "datamodel/VDataSource.h"
@@ -30,12 +31,7 @@ namespace {
 namespace ids = resources::ids;
 namespace et = element_type;
 
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
+using tree_names::EqualsIgnoringCase;
 
 // One line of a template's log: the formatted text and CR LF.
 void AppendLog(std::string& log, uint32_t id, std::initializer_list<plat::res::FormatArg> args) {

@@ -20,7 +20,7 @@ constexpr const char* kRealTimeSegmentClass = "VDataRealTimeSegment";
 constexpr const char* kJointClass = "VDataJoint";
 
 // The trial-neutral form of a folder component ("ACTIVE" cut to the key's length).
-constexpr const char* kActive = "ACTIVE";
+constexpr const char* kActiveComponent = "ACTIVE";
 
 // The names of the segment folders below the folder (the folder itself not included).
 void InsertSegmentNamesBelow(VTreeNode& folder, std::set<std::string>& names) {
@@ -139,7 +139,8 @@ VDataBarElement* VTreeNodeSegment::MatchesPath(std::string& path, bool use_key) 
   const size_t n = name.size();
   // Only the trial selected on the data bar answers to the trial-neutral form; the folder's
   // lookup says so.
-  if (n > 1 && path.compare(0, n - 1, std::string(kActive, std::min<size_t>(n - 1, 6))) == 0)
+  if (n > 1 &&
+      path.compare(0, n - 1, std::string(kActiveComponent, std::min<size_t>(n - 1, 6))) == 0)
     return VTreeNode::MatchesPath(path, use_key);
   if (path.compare(0, n, name) != 0 || path.size() <= n || path[n] != '/') return nullptr;
   path.erase(0, n + 1);

@@ -5,18 +5,18 @@
 #include "datamodel/VData.h"
 #include "datamodel/VString.h"
 #include "datamodel/VVector.h"
+#include "derived/FunctionUnits.h"
+#include "foundation/C3VectorMath.h"
 #include "foundation/VObjectStreamer.h"
 #include "units/VUnitManager.h"
 
 namespace {
 
-VUnit* Degrees() { return VUnitManager::Instance().FindUnit("deg"); }
+using c3math::Cross;
+using c3math::Dot;
+using c3math::Subtract;
 
-C3Vector Minus(const C3Vector& a, const C3Vector& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-C3Vector Cross(const C3Vector& a, const C3Vector& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double Dot(const C3Vector& a, const C3Vector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+using function_units::Degrees;
 
 }  // namespace
 
@@ -57,15 +57,15 @@ const VType* VDataFunctionCalcAngle::Evaluate(VData& data, int32_t frame, bool) 
     if (plane_ == kPlaneYZ) point.x = 0.0;
     if (!point.IsSet()) return &result_;
   }
-  const C3Vector u = Minus(points[1], points[0]);
-  const C3Vector w = Minus(points[2], points[3]);
+  const C3Vector u = Subtract(points[1], points[0]);
+  const C3Vector w = Subtract(points[2], points[3]);
   const bool given_normal = slots_[3].IsBound() && slots_[4].IsBound();
   C3Vector n;
   if (given_normal) {
     const VVector a = slots_[3].Get()->GetValueAt(frame).AsVVector();
     const VVector b = slots_[4].Get()->GetValueAt(frame).AsVVector();
     if (!a.IsSet() || !b.IsSet()) return &result_;
-    n = Minus(a, b);
+    n = Subtract(a, b);
   } else {
     n = Cross(u, w);
   }

@@ -13,6 +13,7 @@
 #include "datamodel/VString.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VVector.h"
+#include "derived/FunctionUnits.h"
 #include "derived/VEulerOrderMenu.h"
 #include "derived/VSampleAccess.h"
 #include "foundation/C3Matrix.h"
@@ -22,13 +23,13 @@
 
 namespace {
 
+using function_units::Degrees;
+
 constexpr double kPi = 3.1415926535;
 constexpr double kTwoPi = 6.283185307;
 constexpr double kInverseTwoPi = 0.15915494309644432;
 // Below this the middle angle is a quarter turn (gimbal lock).
 constexpr double kGimbalLimit = 1.9073486328125e-6;
-
-VUnit* Degrees() { return VUnitManager::Instance().FindUnit("deg"); }
 
 bool IsLiveSegment(const VData& data) {
   return data.GetSubKind() != 0 && data.GetElementType() == element_type::kSegment;

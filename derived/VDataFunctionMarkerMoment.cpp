@@ -5,17 +5,17 @@
 #include "datamodel/VDataTimeForcePlate.h"
 #include "datamodel/VString.h"
 #include "datamodel/VVectorTriple.h"
+#include "derived/FunctionUnits.h"
 #include "derived/VDataFunctionDifference.h"
+#include "foundation/C3VectorMath.h"
 #include "foundation/VObjectStreamer.h"
 #include "units/VUnitManager.h"
 
 namespace {
 
-VUnit* NewtonMetres() { return VUnitManager::Instance().FindUnit("Nm"); }
+using c3math::Cross;
 
-C3Vector Cross(const C3Vector& a, const C3Vector& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+using function_units::NewtonMetres;
 
 }  // namespace
 

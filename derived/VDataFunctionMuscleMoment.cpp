@@ -1,6 +1,7 @@
 #include "derived/VDataFunctionMuscleMoment.h"
 
 #include "datamodel/VString.h"
+#include "derived/FunctionUnits.h"
 #include "derived/VDataFunctionMuscleForce.h"
 #include "derived/VDataFunctionMuscleMomentArm.h"
 #include "foundation/VObjectStreamer.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-VUnit* NewtonMetres() { return VUnitManager::Instance().FindUnit("Nm"); }
+using function_units::NewtonMetres;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeSegment.h"
 #include "derived/VSampleAccess.h"
+#include "foundation/C3VectorMath.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/DatamodelStrings.h"
@@ -17,13 +18,11 @@
 
 namespace {
 
-VUnit* MomentArmUnit() { return VUnitManager::Instance().FindUnit("MA"); }
+using c3math::Cross;
+using c3math::Dot;
+using c3math::Subtract;
 
-C3Vector Minus(const C3Vector& a, const C3Vector& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-double Dot(const C3Vector& a, const C3Vector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-C3Vector Cross(const C3Vector& a, const C3Vector& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+VUnit* MomentArmUnit() { return VUnitManager::Instance().FindUnit("MA"); }
 
 // A row carried by a pose: v.x * row 0 + v.y * row 1 + v.z * row 2, without the translation.
 C3Vector Carried(const C3Vector& v, const C3Matrix& pose) {
@@ -142,8 +141,8 @@ const VType* VDataFunctionMuscleMomentArm::Evaluate(VData& data, int32_t frame, 
   joint->GetPosition(position);
   C3Vector centre = position.GetMean();
   tc.Transform(centre);
-  const C3Vector pa = Minus(a->GetVector(), centre);
-  const C3Vector pb = Minus(b->GetVector(), centre);
+  const C3Vector pa = Subtract(a->GetVector(), centre);
+  const C3Vector pb = Subtract(b->GetVector(), centre);
 
   C3Vector axis;
   switch (axis_index_) {
@@ -164,7 +163,7 @@ const VType* VDataFunctionMuscleMomentArm::Evaluate(VData& data, int32_t frame, 
       break;
   }
   const double axis_length = axis.Length();
-  const C3Vector pull = Minus(pa, pb);
+  const C3Vector pull = Subtract(pa, pb);
   const double pull_length = pull.Length();
   // A joint without axes (a dummy joint) or a path that doubles back on itself has no arm.
   if (!(axis_length > 0.0) || !(pull_length > 0.0)) return &result_;

@@ -33,7 +33,7 @@ constexpr const char* kVariableTag = "&VARIABLE";
 constexpr const char* kVectorTripleType = "vectortriple";
 constexpr const char* kForcePlateCornersType = "novalue";
 
-std::string Trimmed(const std::string& text) {
+std::string TrimmedField(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t");
   if (first == std::string::npos) return {};
   const size_t last = text.find_last_not_of(" \t");
@@ -44,7 +44,7 @@ std::string Trimmed(const std::string& text) {
 bool SplitField(std::string& line, std::string& field) {
   const size_t end = line.find(';');
   if (end == std::string::npos) return false;
-  field = Trimmed(line.substr(0, end));
+  field = TrimmedField(line.substr(0, end));
   line.erase(0, end + 1);
   return true;
 }
@@ -56,7 +56,7 @@ void ApplyUnits(VType& value, const std::string& type_name, const std::string& u
   const size_t blank = units.find(' ');
   if (type_name == kVectorTripleType && blank != std::string::npos && blank >= 1) {
     value.SetUnit(manager.FindUnit(units.substr(0, blank)), 0);
-    value.SetUnit(manager.FindUnit(Trimmed(units.substr(blank + 1))), 1);
+    value.SetUnit(manager.FindUnit(TrimmedField(units.substr(blank + 1))), 1);
     return;
   }
   value.SetUnit(manager.FindUnit(units));

@@ -5,6 +5,9 @@
 
 #include <string>
 
+// "/" is the separator; a "\" read from a stored record or typed by a user is one too.
+inline bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
+
 struct VPathParts {
   std::string drive;
   std::string directory;

@@ -1,10 +1,9 @@
 #include "foundation/VFilename.h"
 
+#include "foundation/PathUtilities.h"
 #include "foundation/StringConversions.h"
 
 namespace {
-
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 std::string NativeSeparators(std::string text) {
   ReplaceAll(text, "\\", "/");
@@ -127,7 +126,7 @@ VStringStd VFilename::GetFullPath() const {
   std::string path;
   if (!m_folder.empty()) {
     path += m_folder;
-    if (!IsSeparator(m_folder.back())) path += '/';
+    if (!IsPathSeparator(m_folder.back())) path += '/';
   }
   if (!m_name.empty()) {
     path += m_name;
@@ -141,11 +140,11 @@ VStringStd VFilename::GetFullPath() const {
 
 VStringStd VFilename::GetFolder(bool with_separator, bool without_drive) const {
   std::string folder = m_folder;
-  if (with_separator && (folder.empty() || !IsSeparator(folder.back()))) folder += '/';
+  if (with_separator && (folder.empty() || !IsPathSeparator(folder.back()))) folder += '/';
   if (without_drive) {
     const size_t colon = folder.find(':');
     if (colon != std::string::npos) folder.erase(0, colon + 1);
-    if (with_separator && !folder.empty() && IsSeparator(folder.front())) folder.erase(0, 1);
+    if (with_separator && !folder.empty() && IsPathSeparator(folder.front())) folder.erase(0, 1);
   }
   return folder;
 }
@@ -174,7 +173,7 @@ bool VFilename::RemoveFolders(int count) {
 }
 
 void VFilename::AppendFolder(const std::string& folder) {
-  if (!folder.empty() && IsSeparator(folder.front())) {
+  if (!folder.empty() && IsPathSeparator(folder.front())) {
     SetFolder(m_folder + folder);
   } else {
     SetFolder(m_folder + "/" + folder);
@@ -193,6 +192,6 @@ bool VFilename::operator<(const VFilename& other) const {
 void VFilename::Normalise() {
   // The root folder keeps its separator: "/x.txt" is the file x.txt in the root, not a relative
   // name.
-  if (m_folder.size() > 1 && IsSeparator(m_folder.back())) m_folder.pop_back();
+  if (m_folder.size() > 1 && IsPathSeparator(m_folder.back())) m_folder.pop_back();
   if (!m_extension.empty() && m_extension.front() == '.') m_extension.erase(0, 1);
 }

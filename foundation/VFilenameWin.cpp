@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "foundation/FileOperations.h"
+#include "foundation/PathUtilities.h"
 #include "foundation/ShareMapping.h"
 #include "platform/files/FileSystem.h"
 #include "platform/prompt/Prompt.h"
@@ -18,8 +19,6 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 FilePtr OpenFile(const std::string& path, const char* mode) {
   return FilePtr(std::fopen(plat::files::native_path(path).c_str(), mode));
 }
-
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 }  // namespace
 
@@ -234,7 +233,7 @@ bool VFilenameWin::MakeUNC() {
   std::string remote = DriveRemote(folder);
   if (!remote.empty()) {
     // Drive letter and colon give way to the remote name; the separator after them stays.
-    while (!remote.empty() && IsSeparator(remote.back())) remote.pop_back();
+    while (!remote.empty() && IsPathSeparator(remote.back())) remote.pop_back();
     SetFolder(remote + (folder.size() > 2 ? folder.substr(2) : std::string("/")));
     return true;
   }

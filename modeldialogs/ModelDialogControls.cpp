@@ -1,5 +1,6 @@
 #include "modeldialogs/ModelDialogControls.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/base/AsciiCase.h"
@@ -117,6 +118,11 @@ std::string FormatNumber(double value) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%g", value);
   return buffer;
+}
+
+std::string SkipBlanks(const std::string& text, size_t from) {
+  while (from < text.size() && text[from] == ' ') ++from;
+  return text.substr(std::min(from, text.size()));
 }
 
 }  // namespace model_dialogs

@@ -3,6 +3,7 @@
 //
 // User-interface thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,5 +36,8 @@ std::string GetText(plat::Handle control);
 
 // A number as the fields show it ("%g").
 std::string FormatNumber(double value);
+
+// The text from the position on, the spaces there skipped; empty past the end.
+std::string SkipBlanks(const std::string& text, size_t from);
 
 }  // namespace model_dialogs

@@ -12,11 +12,6 @@ namespace {
 
 std::string LoadText(uint32_t id) { return id == 0 ? std::string() : plat::res::load_string(id); }
 
-std::string SkipBlanks(const std::string& text, size_t from) {
-  while (from < text.size() && text[from] == ' ') ++from;
-  return text.substr(std::min(from, text.size()));
-}
-
 }  // namespace
 
 VDlgAddFunc::VDlgAddFunc(VDataExpressionValue& value, VTreeNode& subject,

@@ -10,11 +10,6 @@ namespace {
 
 constexpr const char* kAxisNames[] = {"X Axis", "Y Axis", "Z Axis"};
 
-std::string SkipBlanks(const std::string& text, size_t from) {
-  while (from < text.size() && text[from] == ' ') ++from;
-  return text.substr(std::min(from, text.size()));
-}
-
 std::string Difference(const std::string& a, const std::string& b) { return a + " - " + b; }
 
 int32_t AxisIndex(char letter) {

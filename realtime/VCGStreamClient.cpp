@@ -8,10 +8,8 @@
 #include "realtime/VEventManager.h"
 #include "realtime/VSocketSimple.h"
 
-using namespace QuelmCGStream;
-
 VCGStreamClient::VCGStreamClient(VEventManager& manager, uint32_t max_queued_frames,
-                                 const VObjectEnums& requested)
+                                 const QuelmCGStream::VObjectEnums& requested)
     : manager_(manager), max_queued_frames_(max_queued_frames), requested_(requested) {}
 
 VCGStreamClient::~VCGStreamClient() { Stop(); }
@@ -160,8 +158,8 @@ void VCGStreamClient::ConnectAndReceive() {
   SetStatus(EStatus::kStreaming);
   manager_.Submit(VConnectionEvent(true));
 
-  VBufferReader reader(socket_.get());
-  VBufferWriter writer(socket_.get());
+  QuelmCGStream::VBufferReader reader(socket_.get());
+  QuelmCGStream::VBufferWriter writer(socket_.get());
   if (!ReceiveObjectEnums(reader)) return;
   send_object_enums_ = true;
   while (true) {
@@ -174,35 +172,35 @@ void VCGStreamClient::ConnectAndReceive() {
   }
 }
 
-bool VCGStreamClient::Receive(VBufferReader& reader) {
+bool VCGStreamClient::Receive(QuelmCGStream::VBufferReader& reader) {
   switch (reader.Receive()) {
-    case EReceiveResult::kReceived:
+    case QuelmCGStream::EReceiveResult::kReceived:
       return true;
-    case EReceiveResult::kTooLarge:
+    case QuelmCGStream::EReceiveResult::kTooLarge:
       SetStatus(EStatus::kPacketTooLarge);
       return false;
-    case EReceiveResult::kConnectionEnded:
+    case QuelmCGStream::EReceiveResult::kConnectionEnded:
       break;
   }
   SetStatus(EStatus::kConnectionLost);
   return false;
 }
 
-bool VCGStreamClient::ReceiveObjectEnums(VBufferReader& reader) {
+bool VCGStreamClient::ReceiveObjectEnums(QuelmCGStream::VBufferReader& reader) {
   if (!Receive(reader)) return false;
   bool found = false;
   bool read_ok = false;
-  const EPacketResult result = ForEachItem(reader, [&](uint32_t type) {
-    if (type != kObjectEnums || found) return true;
+  const QuelmCGStream::EPacketResult result = ForEachItem(reader, [&](uint32_t type) {
+    if (type != QuelmCGStream::kObjectEnums || found) return true;
     found = true;
     read_ok = offered_.Read(reader);
     return true;
   });
-  if (result == EPacketResult::kBadMagic) {
+  if (result == QuelmCGStream::EPacketResult::kBadMagic) {
     SetStatus(EStatus::kBadMagic);
     return false;
   }
-  if (result == EPacketResult::kMalformed || (found && !read_ok)) {
+  if (result == QuelmCGStream::EPacketResult::kMalformed || (found && !read_ok)) {
     SetStatus(EStatus::kMalformedPacket);
     return false;
   }
@@ -213,32 +211,32 @@ bool VCGStreamClient::ReceiveObjectEnums(VBufferReader& reader) {
   return true;
 }
 
-bool VCGStreamClient::WriteRequest(VBufferWriter& writer) {
+bool VCGStreamClient::WriteRequest(QuelmCGStream::VBufferWriter& writer) {
   {
-    VSectionWriter packet(writer, kPacketMagic);
+    QuelmCGStream::VSectionWriter packet(writer, QuelmCGStream::kPacketMagic);
     if (send_object_enums_) {
       WriteItem(writer, requested_);
       send_object_enums_ = false;
     }
-    WriteItem(writer, VRequestFrame());
+    WriteItem(writer, QuelmCGStream::VRequestFrame());
   }
   return writer.Send();
 }
 
-bool VCGStreamClient::WriteObjectEnums(VBufferWriter& writer) {
+bool VCGStreamClient::WriteObjectEnums(QuelmCGStream::VBufferWriter& writer) {
   {
-    VSectionWriter packet(writer, kPacketMagic);
+    QuelmCGStream::VSectionWriter packet(writer, QuelmCGStream::kPacketMagic);
     WriteItem(writer, requested_);
   }
   return writer.Send();
 }
 
-bool VCGStreamClient::ReadFrame(VBufferReader& reader) {
+bool VCGStreamClient::ReadFrame(QuelmCGStream::VBufferReader& reader) {
   if (!Receive(reader)) return false;
   if (paused_.load()) {
     // Thrown away unread, but a packet that is no packet still ends the connection.
-    VSectionReader packet(reader);
-    if (packet.GetType() == kPacketMagic) return true;
+    QuelmCGStream::VSectionReader packet(reader);
+    if (packet.GetType() == QuelmCGStream::kPacketMagic) return true;
     SetStatus(EStatus::kBadMagic);
     return false;
   }
@@ -251,29 +249,30 @@ bool VCGStreamClient::ReadFrame(VBufferReader& reader) {
   bool has_description = false;
   bool has_frame = false;
 
-  const EPacketResult result = ForEachItem(reader, [&](uint32_t type) {
+  const QuelmCGStream::EPacketResult result = ForEachItem(reader, [&](uint32_t type) {
     switch (type) {
-      case kStreamInfo:
+      case QuelmCGStream::kStreamInfo:
         has_description = true;
         return description->stream_info.Read(reader);
-      case kSubjectInfo:
+      case QuelmCGStream::kSubjectInfo:
         has_description = true;
         return description->subjects.emplace_back().Read(reader);
-      case kFrameInfo:
+      case QuelmCGStream::kFrameInfo:
         has_frame = true;
         return frame->frame_info.Read(reader);
-      case kLabeledRecons:
+      case QuelmCGStream::kLabeledRecons:
         has_frame = true;
         return frame->labeled_recons.Read(reader);
-      case kGlobalSegments:
+      case QuelmCGStream::kGlobalSegments:
         has_frame = true;
         return frame->global_segments.emplace_back().Read(reader);
       default:
         return true;  // a kind the client does not read is skipped through its length
     }
   });
-  if (result != EPacketResult::kOk) {
-    SetStatus(result == EPacketResult::kBadMagic ? EStatus::kBadMagic : EStatus::kMalformedPacket);
+  if (result != QuelmCGStream::EPacketResult::kOk) {
+    SetStatus(result == QuelmCGStream::EPacketResult::kBadMagic ? EStatus::kBadMagic
+                                                                : EStatus::kMalformedPacket);
     return false;
   }
 

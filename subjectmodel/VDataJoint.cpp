@@ -6,6 +6,7 @@
 #include "datamodel/VString.h"
 #include "datamodel/VTypeRegistry.h"
 #include "foundation/VObjectStreamer.h"
+#include "subjectmodel/ModelDataLinks.h"
 #include "subjectmodel/VDataMarker.h"
 #include "subjectmodel/VModelFrame.h"
 #include "subjectmodel/VModelPlacement.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-bool IsSeries(VData* data) { return dynamic_cast<VDataTimeSeries*>(data) != nullptr; }
+using model_data::IsSeries;
 
 }  // namespace
 

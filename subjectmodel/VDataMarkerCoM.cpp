@@ -8,13 +8,15 @@
 #include "foundation/VObjectStreamer.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/DatamodelStrings.h"
+#include "subjectmodel/ModelDataLinks.h"
 #include "subjectmodel/VModelRecords.h"
 #include "subjectmodel/VSubjectModelServices.h"
 
 namespace {
 
+using model_data::kCodeDataChanged;
+
 constexpr int kCodeChanged = 1;
-constexpr int kCodeDataChanged = 45;
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "datamodel/VTypeRegistry.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/res/ResourceModule.h"
+#include "subjectmodel/ModelDataLinks.h"
 #include "subjectmodel/VDataJoint.h"
 #include "subjectmodel/VDataMuscleModel.h"
 #include "subjectmodel/VDataWrapObject.h"
@@ -27,35 +28,22 @@ namespace et = element_type;
 
 namespace {
 
-constexpr double kSmallestTurn = 1e-6;
-// String ids of the description's lines.
-constexpr uint32_t kDataOrigin = 52908;
-constexpr uint32_t kSubjectName = 52928;
+using model_data::FindReference;
+using model_data::IsInTreeOf;
+using model_data::IsSegmentData;
+using model_data::kDataOrigin;
+using model_data::kSmallestTurn;
+using model_data::kSubjectName;
+using model_data::Metres;
+using model_data::W;
 
-VUnit* Metres() { return VUnitManager::Instance().FindUnit("m"); }
-
-VData* FindReference(const std::string& path) {
-  return dynamic_cast<VData*>(VDataModelServices::Get().FindApplicationData(path));
-}
-
-bool IsSegmentData(VData* data) { return dynamic_cast<VKinematicSegment*>(data) != nullptr; }
 bool IsModelData(VData* data) { return dynamic_cast<VDataMuscleModel*>(data) != nullptr; }
 bool IsWrapData(VData* data) { return dynamic_cast<VDataWrapObject*>(data) != nullptr; }
-// Held in the same tree as the referring object (any tree while that one is in none): a
-// reference to it need not be looked up again. An object whose folders were taken out of the
-// report (a model folder put back after a failed load) is looked up by its path.
-bool IsInTreeOf(VData* data, const VData& owner) {
-  if (!data || !data->GetParent()) return false;
-  VTreeNode* home = owner.GetParent();
-  return !home || data->GetParent()->GetRoot() == home->GetRoot();
-}
 
 std::optional<std::string> PathOf(VData* data) {
   if (!data) return std::nullopt;
   return data->GetPath(true, 0);
 }
-
-VWrapVector W(const C3Vector& v) { return {v.x, v.y, v.z}; }
 
 // The folder that holds a segment data object in the skeleton.
 VTreeNodeSegment* SegmentFolder(VData* segment) {

@@ -10,12 +10,13 @@
 #include "foundation/VMessageText.h"
 #include "foundation/VObjectStreamer.h"
 #include "resources/strings/FoundationStrings.h"
+#include "subjectmodel/ModelDataLinks.h"
 #include "subjectmodel/VDataDualPercentMarker.h"
 #include "subjectmodel/VModelRecords.h"
 
 namespace {
 
-constexpr int kCodeDataChanged = 45;
+using model_data::kCodeDataChanged;
 
 std::optional<std::string> KeyPath(VData* source, VObjectStreamer& stream) {
   if (!source) return std::nullopt;

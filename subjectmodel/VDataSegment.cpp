@@ -12,6 +12,7 @@
 #include "datamodel/VVector.h"
 #include "foundation/C3Matrix.h"
 #include "foundation/VObjectStreamer.h"
+#include "subjectmodel/ModelDataLinks.h"
 #include "subjectmodel/VDataJoint.h"
 #include "subjectmodel/VDataMarker.h"
 #include "subjectmodel/VModelFrame.h"
@@ -22,12 +23,11 @@
 
 namespace {
 
+using model_data::IsSeries;
+using model_data::Metres;
+
 // Orientations shorter than this (2 to the power -23) turn nothing.
-constexpr double kSmallestTurn = 1.1920928955078125e-7;
-
-bool IsSeries(VData* data) { return dynamic_cast<VDataTimeSeries*>(data) != nullptr; }
-
-VUnit* Metres() { return VUnitManager::Instance().FindUnit("m"); }
+constexpr double kSmallestSegmentTurn = 1.1920928955078125e-7;
 
 void NormaliseRow(C3Vector& row) {
   const double length = row.Length();
@@ -123,14 +123,14 @@ bool VDataSegment::ComputeModelPose(C3Matrix& pose) const {
   for (int i = 0; i < 3; ++i) pose.Translation()[i] += position[i] * parent_size;
   const C3Vector& orientation = orientation_.GetMean();
   const double turn = orientation.Length();
-  if (turn > kSmallestTurn) pose.Multiply(C3Matrix(turn, orientation));
+  if (turn > kSmallestSegmentTurn) pose.Multiply(C3Matrix(turn, orientation));
   if (auto* joint = dynamic_cast<VDataJoint*>(folder->GetJointData())) {
     pose = pose * VMatrix(joint->GetValueAt(kModelFrame)).GetMatrix();
     const C3Vector& joint_position = joint->GetPositionRef().GetMean();
     for (int i = 0; i < 3; ++i) pose.Translation()[i] -= joint_position[i] * own_size;
     const C3Vector& joint_orientation = joint->GetOrientationRef().GetMean();
     const double joint_turn = joint_orientation.Length();
-    if (joint_turn > kSmallestTurn) {
+    if (joint_turn > kSmallestSegmentTurn) {
       C3Matrix inverse(joint_turn, joint_orientation);
       if (inverse.Invert()) pose = pose * inverse;
     }

@@ -14,6 +14,7 @@
 #include "foundation/VObjectStreamer.h"
 #include "platform/res/ResourceModule.h"
 #include "prefstore/VPreferences.h"
+#include "subjectmodel/ModelDataLinks.h"
 #include "subjectmodel/VCylinder.h"
 #include "subjectmodel/VEllipsoid.h"
 #include "subjectmodel/VKinematicSegment.h"
@@ -27,32 +28,16 @@
 
 namespace {
 
-constexpr double kSmallestTurn = 1e-6;
-// String ids of the description's lines.
-constexpr uint32_t kDataOrigin = 52908;
-constexpr uint32_t kSubjectName = 52928;
+using model_data::FindReference;
+using model_data::IsInTreeOf;
+using model_data::IsSegmentData;
+using model_data::kDataOrigin;
+using model_data::kSmallestTurn;
+using model_data::kSubjectName;
+using model_data::Metres;
+using model_data::W;
 
-VUnit* Metres() { return VUnitManager::Instance().FindUnit("m"); }
-
-VData* FindReference(const std::string& path) {
-  return dynamic_cast<VData*>(VDataModelServices::Get().FindApplicationData(path));
-}
-
-bool IsSegmentData(VData* data) { return dynamic_cast<VKinematicSegment*>(data) != nullptr; }
-
-// Still held by a folder of some tree: a reference to it need not be looked up again.
-// Held in the same tree as the referring object (any tree while that one is in none): a
-// reference to it need not be looked up again. An object whose folders were taken out of the
-// report (a model folder put back after a failed load) is looked up by its path.
-bool IsInTreeOf(VData* data, const VData& owner) {
-  if (!data || !data->GetParent()) return false;
-  VTreeNode* home = owner.GetParent();
-  return !home || data->GetParent()->GetRoot() == home->GetRoot();
-}
-
-std::string PathOf(const VData& data) { return data.GetPath(true, 0); }
-
-VWrapVector W(const C3Vector& v) { return {v.x, v.y, v.z}; }
+std::string PathText(const VData& data) { return data.GetPath(true, 0); }
 
 }  // namespace
 
@@ -142,7 +127,7 @@ void VDataWrapObject::SetLocalMatrix(const VMatrix& matrix) {
 
 void VDataWrapObject::SetSegment(VData* segment) {
   segment_.Set(segment);
-  if (segment) segment_path_ = PathOf(*segment);
+  if (segment) segment_path_ = PathText(*segment);
   GetTimeRange().SetStatus(VType::kStatusUnset);
 }
 
@@ -160,7 +145,7 @@ std::string VDataWrapObject::GetWrapSegmentName() const {
 
 void VDataWrapObject::BindRange(SActiveRange& range, size_t index) {
   if (!range.data && !range.data_path.empty()) range.data = FindReference(range.data_path);
-  if (range.data) range.data_path = PathOf(*range.data);
+  if (range.data) range.data_path = PathText(*range.data);
   range_links_[index]->Set(range.data);
 }
 
@@ -214,7 +199,7 @@ int VDataWrapObject::Update(int code, VHint* hint) {
       continue;
     }
     active_ranges_[i].data = now;
-    active_ranges_[i].data_path = PathOf(*now);
+    active_ranges_[i].data_path = PathText(*now);
     ++i;
   }
   return VDataTimeSeries::Update(code, hint);

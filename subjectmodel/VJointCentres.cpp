@@ -16,7 +16,6 @@ namespace {
 constexpr double kTranslationScale = 1e-12;
 
 using Matrix = Eigen::MatrixXd;
-using Vector3 = Eigen::Vector3d;
 
 Eigen::Matrix3d RotationOf(const VKinematicModelScaler::SPose& pose) {
   Eigen::Matrix3d r;
@@ -26,7 +25,7 @@ Eigen::Matrix3d RotationOf(const VKinematicModelScaler::SPose& pose) {
   return r;
 }
 
-Vector3 TranslationOf(const VKinematicModelScaler::SPose& pose) {
+Eigen::Vector3d TranslationOf(const VKinematicModelScaler::SPose& pose) {
   return {pose.t.x, pose.t.y, pose.t.z};
 }
 
@@ -43,7 +42,7 @@ bool NullVector(const Matrix& a, Eigen::VectorXd& x) {
   return x.allFinite();
 }
 
-C3Vector ToC3(const Vector3& v) { return C3Vector(v.x(), v.y(), v.z()); }
+C3Vector ToC3(const Eigen::Vector3d& v) { return C3Vector(v.x(), v.y(), v.z()); }
 
 bool Finite(const C3Vector& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -90,19 +89,19 @@ bool VKinematicModelScaler::SolveHingeCentre(const PoseList& parent, const PoseL
   }
   Eigen::VectorXd y;
   if (!NullVector(b, y)) return false;
-  Vector3 axis_p = y.segment<3>(0);
-  Vector3 axis_s = y.segment<3>(3);
+  Eigen::Vector3d axis_p = y.segment<3>(0);
+  Eigen::Vector3d axis_s = y.segment<3>(3);
   if (axis_p.norm() == 0.0 || axis_s.norm() == 0.0) return false;
   axis_p.normalize();
   axis_s.normalize();
 
   // A basis of the plane normal to each axis (not normalised).
-  auto plane = [](const Vector3& axis, Vector3& u0, Vector3& u1) {
-    u1 = axis.cross(Vector3(1, 0, 0));
-    if (u1.squaredNorm() < 1e-12) u1 = axis.cross(Vector3(0, 1, 0));
+  auto plane = [](const Eigen::Vector3d& axis, Eigen::Vector3d& u0, Eigen::Vector3d& u1) {
+    u1 = axis.cross(Eigen::Vector3d(1, 0, 0));
+    if (u1.squaredNorm() < 1e-12) u1 = axis.cross(Eigen::Vector3d(0, 1, 0));
     u0 = axis.cross(u1);
   };
-  Vector3 u0, u1, w0, w1;
+  Eigen::Vector3d u0, u1, w0, w1;
   plane(axis_p, u0, u1);
   plane(axis_s, w0, w1);
   Eigen::Matrix<double, 3, 2> u;

@@ -14,6 +14,7 @@
 #include "datamodel/VVector.h"
 #include "datamodel/VVectorGaussian.h"
 #include "foundation/C3Matrix.h"
+#include "foundation/C3VectorMath.h"
 #include "foundation/VMessageText.h"
 #include "foundation/VParseErrorHandler.h"
 #include "foundation/VXMLDocumentReader.h"
@@ -24,6 +25,7 @@
 #include "prefstore/VPreferences.h"
 #include "resources/strings/RealtimeStrings.h"
 #include "resources/strings/SubjectModelStrings.h"
+#include "subjectmodel/ModelDataLinks.h"
 #include "subjectmodel/VDataCharacter.h"
 #include "subjectmodel/VDataJoint.h"
 #include "subjectmodel/VDataMarker.h"
@@ -40,14 +42,14 @@ namespace et = element_type;
 
 namespace {
 
+using c3math::Scaled;
+
+using model_data::Text;
+
 constexpr double kMillimetre = 0.001;
 constexpr double kUnknownVariance = 1e20;
 
-VUnit* Unit(const char* symbol) { return VUnitManager::Instance().FindUnit(symbol); }
-
-std::string Text(uint32_t id, std::initializer_list<std::string> args) {
-  return LoadMessageText(id, args);
-}
+VUnit* UnitNamed(const char* symbol) { return VUnitManager::Instance().FindUnit(symbol); }
 
 C3Matrix DiagonalMatrix(double value) {
   C3Matrix matrix;
@@ -59,8 +61,6 @@ C3Matrix DiagonalMatrix(double value) {
 }
 
 VVector ColourVector(const C3Vector& rgb) { return VVector(rgb); }
-
-C3Vector Scaled(const C3Vector& v, double f) { return C3Vector(v.x * f, v.y * f, v.z * f); }
 
 // The Subject Data node of the node: itself, else the first below it, else the nearest above.
 VTreeNode* FindSubject(VTreeNode& node) {
@@ -295,8 +295,8 @@ bool VKinematicModelReader::ReadParameters(VTreeNode& folder, const VXMLElementC
     if (dynamic_cast<VDataSubjectMeasurement*>(parameter)) continue;
     double value = 0.0;
     if (item.GetDoubleAttribute("VALUE", value) != 0) return MissingAttribute("Parameter", "VALUE");
-    parameter->SetValueAt(0, std::make_unique<VDouble>(value * kMillimetre, Unit("mm")),
-                          std::make_unique<VDouble>(kUnknownVariance, Unit("mm")));
+    parameter->SetValueAt(0, std::make_unique<VDouble>(value * kMillimetre, UnitNamed("mm")),
+                          std::make_unique<VDouble>(kUnknownVariance, UnitNamed("mm")));
   }
   return true;
 }
@@ -423,12 +423,12 @@ bool VKinematicModelReader::ReadSegment(VDataCharacter& character, VTreeNode& pa
   // SIZE: a number, a parameter reference, or a parameter made for it.
   VDataParameter* size_parameter = nullptr;
   VDoubleGaussian size;
-  size.SetUnit(Unit("mm"));
+  size.SetUnit(UnitNamed("mm"));
   std::string size_text;
   if (element.GetAttribute("SIZE", size_text) != 0) {
     VTreeNode* folder = FindOrMakeFolder(*subject, et::kSubjectParameters);
-    VRef<VDataParameter> made =
-        MakeRef<VDataParameter>(VDouble(1.0, Unit("mm")), VDouble(kUnknownVariance, Unit("mm")));
+    VRef<VDataParameter> made = MakeRef<VDataParameter>(VDouble(1.0, UnitNamed("mm")),
+                                                        VDouble(kUnknownVariance, UnitNamed("mm")));
     made->SetName(name + "Size");
     folder->AddData(made.get());
     made->BindSegmentSize(segment, 1.0);
@@ -497,7 +497,7 @@ bool VKinematicModelReader::ReadSegment(VDataCharacter& character, VTreeNode& pa
   // MASS, MASS-CENTRE (mm), INERTIA (kg mm^2), RGB.
   double mass = 1e-12;
   if (element.GetDoubleAttribute("MASS", mass) != 0) mass = 1e-12;
-  segment->SetMass(VDouble(mass, Unit("kg")));
+  segment->SetMass(VDouble(mass, UnitNamed("kg")));
   C3Vector centre(0, 0, 0);
   if (element.GetVectorAttribute("MASS-CENTRE", centre, GetSeparator()) != 0)
     centre = C3Vector(0, 0, 0);
@@ -603,7 +603,8 @@ bool VKinematicModelReader::ReadJoint(VTreeNode& segment_node,
     for (int32_t k = 1; k <= n; ++k) {
       const std::string variable =
           FormatMessageText("%s(%d)", {joint->GetDisplayName(), std::to_string(k)});
-      std::string label = VPreferences::Instance().GetComponentDescription(variable, Unit("m"));
+      std::string label =
+          VPreferences::Instance().GetComponentDescription(variable, UnitNamed("m"));
       labels.push_back(label.empty() ? std::to_string(k - 1) : label);
     }
   }

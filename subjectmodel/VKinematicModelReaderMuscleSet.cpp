@@ -15,11 +15,13 @@
 #include "datamodel/VTreeNodeSegment.h"
 #include "datamodel/VVector.h"
 #include "foundation/C3Matrix.h"
+#include "foundation/C3VectorMath.h"
 #include "foundation/VMessageText.h"
 #include "platform/res/ResourceModule.h"
 #include "prefstore/VPreferences.h"
 #include "resources/strings/DatamodelStrings.h"
 #include "resources/strings/SubjectModelStrings.h"
+#include "subjectmodel/ModelDataLinks.h"
 #include "subjectmodel/VDataCharacter.h"
 #include "subjectmodel/VDataMuscle.h"
 #include "subjectmodel/VDataMuscleModel.h"
@@ -33,13 +35,13 @@ namespace et = element_type;
 
 namespace {
 
-// The Muscle Models folder; the data model names no constant for it.
-constexpr uint32_t kMuscleModels = 46;
-constexpr int kCodeDataChanged = 45;
+using c3math::Cross;
+using c3math::Dot;
+using c3math::Scaled;
 
-std::string Text(uint32_t id, std::initializer_list<std::string> args) {
-  return LoadMessageText(id, args);
-}
+using model_data::kCodeDataChanged;
+using model_data::kMuscleModels;
+using model_data::Text;
 
 bool BeginsWithIgnoringCase(const std::string& text, const std::string& prefix) {
   if (prefix.empty() || text.size() < prefix.size()) return false;
@@ -91,17 +93,12 @@ void AnnounceChange(VData& data) {
   data.Update(kCodeDataChanged, &hint);
 }
 
-C3Vector Times(const C3Vector& v, double f) { return C3Vector(v.x * f, v.y * f, v.z * f); }
-double Dot(const C3Vector& a, const C3Vector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-C3Vector Cross(const C3Vector& a, const C3Vector& b) {
-  return C3Vector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-C3Vector Unit(C3Vector v) {
+C3Vector UnitVector(C3Vector v) {
   const double length = v.Length();
-  return length > 0.0 ? Times(v, 1.0 / length) : v;
+  return length > 0.0 ? Scaled(v, 1.0 / length) : v;
 }
 // The part of v along the unit direction d.
-C3Vector Along(const C3Vector& v, const C3Vector& d) { return Times(d, Dot(v, d)); }
+C3Vector Along(const C3Vector& v, const C3Vector& d) { return Scaled(d, Dot(v, d)); }
 
 }  // namespace
 
@@ -246,17 +243,17 @@ bool VKinematicModelReader::ReadWrapObjects(VDataCharacter& character, VTreeNode
         return MissingAttribute(tag, "DIRECTION");
       if (child.GetDoubleAttribute("RADIUS", radius) != 0) return MissingAttribute(tag, "RADIUS");
       if (child.GetDoubleAttribute("LENGTH", length) != 0) return MissingAttribute(tag, "LENGTH");
-      const C3Vector c = Unit(direction);
+      const C3Vector c = UnitVector(direction);
       if (c.Length() == 0.0) {
         SetError(Text(ids::kModelFileBadData, {tag, "DIRECTION", "0 0 0"}));
         return false;
       }
       const C3Vector aux = c.x > c.y ? Cross(C3Vector(0, 1, 0), c) : Cross(c, C3Vector(1, 0, 0));
-      const C3Vector second = Unit(aux);
+      const C3Vector second = UnitVector(aux);
       const C3Vector first = Cross(second, c);
-      matrix[0] = Times(first, radius);
-      matrix[1] = Times(second, radius);
-      matrix[2] = Times(c, length);
+      matrix[0] = Scaled(first, radius);
+      matrix[1] = Scaled(second, radius);
+      matrix[2] = Scaled(c, length);
     } else if (tag == "WrapObjectSphere") {
       kind = VDataWrapObject::kSphere;
       double radius = 0.0;
@@ -272,9 +269,9 @@ bool VKinematicModelReader::ReadWrapObjects(VDataCharacter& character, VTreeNode
       }
       // The third axis is made normal to the first two, the second normal to the first: axes
       // that span no volume cannot be made so, and are refused.
-      const C3Vector normal = Unit(Cross(axes[0], axes[1]));
+      const C3Vector normal = UnitVector(Cross(axes[0], axes[1]));
       const C3Vector third = Along(axes[2], normal);
-      const C3Vector across = Unit(Cross(third, axes[0]));
+      const C3Vector across = UnitVector(Cross(third, axes[0]));
       const C3Vector second = Along(axes[1], across);
       if (normal.Length() == 0.0 || third.Length() == 0.0 || second.Length() == 0.0) {
         std::string text;

@@ -7,6 +7,7 @@
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
 #include "foundation/C3Matrix.h"
+#include "subjectmodel/ModelDataLinks.h"
 #include "subjectmodel/VDataMuscle.h"
 #include "subjectmodel/VDataMuscleModel.h"
 #include "subjectmodel/VDataWrapObject.h"
@@ -18,8 +19,7 @@ namespace et = element_type;
 
 namespace {
 
-// The Muscle Models folder; the data model names no constant for it.
-constexpr uint32_t kMuscleModels = 46;
+using model_data::kMuscleModels;
 
 std::string CurveNumber(double value) {
   char text[64];
@@ -27,7 +27,7 @@ std::string CurveNumber(double value) {
   return text;
 }
 
-std::vector<double> Vector3(const C3Vector& v) { return {v.x, v.y, v.z}; }
+std::vector<double> VectorNumbers(const C3Vector& v) { return {v.x, v.y, v.z}; }
 
 // The name of a segment as model files name it: the name of the folder that holds it in the
 // skeleton (the reader finds segments by their folders), else its own.
@@ -123,21 +123,22 @@ bool VKinematicModelWriter::WriteWrapObjects(VTreeNode& muscle_set, VXMLDocument
     }
     VXMLElementRef item = Append(document, list, tag, ok);
     if (wrap->GetKind() == VDataWrapObject::kCylinder) {
-      item.SetAttribute("DIRECTION", Numbers(Vector3(m[2])));
+      item.SetAttribute("DIRECTION", Numbers(VectorNumbers(m[2])));
       item.SetAttribute("RADIUS", Number(m[0].Length()));
       item.SetAttribute("LENGTH", Number(m[2].Length()));
     } else if (wrap->GetKind() == VDataWrapObject::kSphere) {
       item.SetAttribute("RADIUS", Number(m[0].Length()));
     } else if (wrap->GetKind() == VDataWrapObject::kEllipsoid) {
-      item.SetAttribute("AXIS1", Numbers(Vector3(m[0])));
-      item.SetAttribute("AXIS2", Numbers(Vector3(m[1])));
-      item.SetAttribute("AXIS3", Numbers(Vector3(m[2])));
+      item.SetAttribute("AXIS1", Numbers(VectorNumbers(m[0])));
+      item.SetAttribute("AXIS2", Numbers(VectorNumbers(m[1])));
+      item.SetAttribute("AXIS3", Numbers(VectorNumbers(m[2])));
     }
     item.SetAttribute("NAME", WrapObjectFileName(wrap->GetDisplayName()));
     item.SetAttribute("SEGMENT", SegmentName(wrap->GetSegment()));
-    item.SetAttribute("POSITION", Numbers(Vector3(m[3])));
+    item.SetAttribute("POSITION", Numbers(VectorNumbers(m[3])));
     if (wrap->GetKind() != VDataWrapObject::kPoint)
-      item.SetAttribute("CONSTRAINT", Numbers(Vector3(wrap->GetConstraintPoint().GetVector())));
+      item.SetAttribute("CONSTRAINT",
+                        Numbers(VectorNumbers(wrap->GetConstraintPoint().GetVector())));
     for (const VDataWrapObject::SActiveRange& range : wrap->GetActiveRanges()) {
       if (!range.data) continue;
       VXMLElementRef active = Append(document, item, "ActiveRange", ok);
@@ -161,9 +162,9 @@ bool VKinematicModelWriter::WriteMuscles(VTreeNode& muscle_set, VXMLDocumentRef&
     VDataMuscleModel* model = muscle->GetMuscleModel();
     item.SetAttribute("MUSCLE-MODEL", model ? model->GetDisplayName() : std::string());
     item.SetAttribute("ORIGIN-SEGMENT", SegmentName(muscle->GetOriginSegment()));
-    item.SetAttribute("ORIGIN-POSITION", Numbers(Vector3(d.origin_point.GetVector())));
+    item.SetAttribute("ORIGIN-POSITION", Numbers(VectorNumbers(d.origin_point.GetVector())));
     item.SetAttribute("INSERTION-SEGMENT", SegmentName(muscle->GetInsertionSegment()));
-    item.SetAttribute("INSERTION-POSITION", Numbers(Vector3(d.insertion_point.GetVector())));
+    item.SetAttribute("INSERTION-POSITION", Numbers(VectorNumbers(d.insertion_point.GetVector())));
     const VMuscleParameters p = muscle->GetParameters();
     item.SetAttribute("MAX-FORCE", Number(p.maximum_force));
     item.SetAttribute("OPTIMAL-LENGTH", Number(p.optimal_fibre_length));

@@ -117,6 +117,11 @@ std::string LastFolderName(std::string_view path) {
   return at == std::string::npos ? folder : folder.substr(at + 1);
 }
 
+std::string WithoutTrailingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
 void RemoveFileName(std::string& path) {
   if (!LacksTrailingSeparator(path)) return;
   const size_t at = LastSeparator(path);

@@ -49,6 +49,9 @@ std::string Extension(std::string_view path);
 // The name of the folder that holds the file.
 std::string LastFolderName(std::string_view path);
 
+// The path without the "/" characters at its end (a lone "/" stays).
+std::string WithoutTrailingSlash(std::string path);
+
 // In place: everything after the last separator is cut unless the path ends with one (a path
 // without a separator becomes empty).
 void RemoveFileName(std::string& path);

@@ -13,7 +13,7 @@ namespace {
 
 namespace ids = resources::control_ids;
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> ValueLines(const std::string& text) {
   std::vector<std::string> out;
   size_t start = 0;
   while (start < text.size()) {
@@ -127,7 +127,7 @@ int VDlgProceedProtocol::DoModal() {
   if (result != plat::prompt::kDialogOk) return plat::prompt::kDialogCancel;
   if (definition != nullptr) {
     const std::string value = fields.get("576").value_or("");
-    const std::vector<std::string> offered = Lines(values);
+    const std::vector<std::string> offered = ValueLines(values);
     // The combo box offers the definition's values and no others; untouched, the first.
     if (value == values && !offered.empty()) {
       chosenValue = offered.front();

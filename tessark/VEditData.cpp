@@ -6,6 +6,7 @@
 #include "platform/store/IniFile.h"
 #include "tessark/SItemInfo.h"
 #include "tessark/VHierarchyDatabase.h"
+#include "tessark/VTessarkBase.h"
 #include "tessark/VTessarkDDV.h"
 #include "tessark/VTessarkNode.h"
 
@@ -14,14 +15,6 @@ namespace {
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return !prefix.empty() && text.substr(0, prefix.size()) == prefix;
 }
-
-std::string Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const size_t last = text.find_last_not_of(" \t");
-  return std::string(text.substr(first, last - first + 1));
-}
-
 }  // namespace
 
 VEditData::VEditData(VHierarchyDatabase& database, SItemInfo* node)
@@ -35,7 +28,7 @@ void VEditData::Collect() {
   std::string_view names = m_node->type->GetData();
   while (!names.empty()) {
     const size_t semicolon = names.find(';');
-    const std::string name = Trimmed(names.substr(0, semicolon));
+    const std::string name = TrimmedText(names.substr(0, semicolon));
     names = semicolon == std::string_view::npos ? std::string_view() : names.substr(semicolon + 1);
     if (name.empty()) continue;
     const VTessarkDDV* data = m_db.FindDiscreteData(name);

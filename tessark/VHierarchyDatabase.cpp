@@ -132,7 +132,7 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 // The lines of a text, each without its CR LF.
-std::vector<std::string_view> Lines(std::string_view text) {
+std::vector<std::string_view> TextLines(std::string_view text) {
   std::vector<std::string_view> lines;
   size_t start = 0;
   while (start < text.size()) {
@@ -160,7 +160,7 @@ std::optional<std::vector<std::string_view>> SectionLines(std::string_view text,
                                                           std::string_view section) {
   std::optional<std::vector<std::string_view>> found;
   bool inside = false;
-  for (std::string_view line : Lines(text)) {
+  for (std::string_view line : TextLines(text)) {
     if (const auto name = SectionOf(line)) {
       if (inside) break;
       inside = plat::ascii_equal_ignoring_case(*name, section);
@@ -771,7 +771,7 @@ std::string VHierarchyDatabase::WriteNodeHeader(const std::string& path, SItemIn
   if (own_file) node->text.reset();
 
   std::vector<std::pair<std::string, std::string>> entries;
-  for (std::string_view line : Lines(section_text)) {
+  for (std::string_view line : TextLines(section_text)) {
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos) continue;
     entries.emplace_back(std::string(Trimmed(line.substr(0, equals))),

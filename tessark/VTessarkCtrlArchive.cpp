@@ -36,10 +36,7 @@ namespace paths = tessark::paths;
 using Item = VTessarkCtrl::Item;
 using plat::com::Variant;
 
-constexpr const char* kHostApplications = "Host Applications";
-constexpr const char* kOpenNodeKeys = "Open Node Keys";
-
-std::string WithoutTrailingSlash(std::string path) {
+std::string WithoutTrailingSeparators(std::string path) {
   while (path.size() > 1 && paths::IsSeparator(path.back())) path.pop_back();
   return path;
 }
@@ -116,8 +113,8 @@ void VTessarkCtrl::Archive() {
                                             {node->type->GetType(), ItemText(node->treeItem)});
   if (dialog.DoModal() != plat::prompt::kDialogOk) return;
 
-  const std::string folder = WithoutTrailingSlash(m_db.GetNodeFolder(node));
-  const std::string destination = WithoutTrailingSlash(paths::Native(dialog.destination));
+  const std::string folder = WithoutTrailingSeparators(m_db.GetNodeFolder(node));
+  const std::string destination = WithoutTrailingSeparators(paths::Native(dialog.destination));
   const std::string target = destination + '/' + fs::path(folder).filename().string();
   std::error_code error;
   if (fs::equivalent(folder, destination, error) ||
@@ -180,7 +177,7 @@ bool VTessarkCtrl::CleanArchivedFolder(const std::string& folder, bool keep_node
     }
     plat::store::IniFile(path).write_string(section, "ARCHIVE", "*");
   }
-  if (!keep_node_files && ::rmdir(WithoutTrailingSlash(base).c_str()) != 0) {
+  if (!keep_node_files && ::rmdir(WithoutTrailingSeparators(base).c_str()) != 0) {
     VHierarchyDatabase::ReportLastError(errno);
     all_removed = false;
   }
@@ -189,8 +186,8 @@ bool VTessarkCtrl::CleanArchivedFolder(const std::string& folder, bool keep_node
 
 bool VTessarkCtrl::ArchivedCopyExists(const std::string& location, SItemInfo* node, Item item) {
   if (node == nullptr || node->archive.empty() || node->archive == "*") return false;
-  return paths::Exists(WithoutTrailingSlash(paths::Native(location)) + '/' + ItemText(item) + '/' +
-                       m_db.GetNodePath(node, VHierarchyDatabase::kFileName));
+  return paths::Exists(WithoutTrailingSeparators(paths::Native(location)) + '/' + ItemText(item) +
+                       '/' + m_db.GetNodePath(node, VHierarchyDatabase::kFileName));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -233,7 +230,8 @@ void VTessarkCtrl::RestoreFromArchive(SItemInfo* node, Item item) {
   const std::string root_folder = WithTrailingSlash(m_db.GetNodeFolder(root));
   std::string parent_folder = root_folder;
   paths::ParentFolder(parent_folder);
-  std::string source = archive + fs::path(WithoutTrailingSlash(root_folder)).filename().string();
+  std::string source =
+      archive + fs::path(WithoutTrailingSeparators(root_folder)).filename().string();
   std::string destination = parent_folder;
   if (node != root) {
     const std::string node_folder = WithTrailingSlash(m_db.GetNodeFolder(node));
@@ -244,8 +242,8 @@ void VTessarkCtrl::RestoreFromArchive(SItemInfo* node, Item item) {
     destination = node_folder;
     paths::ParentFolder(destination);
   }
-  source = WithoutTrailingSlash(source);
-  destination = WithoutTrailingSlash(destination);
+  source = WithoutTrailingSeparators(source);
+  destination = WithoutTrailingSeparators(destination);
   const std::string target = destination + '/' + fs::path(source).filename().string();
   if (!plat::files::copy_folder(source, target, true)) {
     plat::prompt::message_box(ids::kRestoreFailed, plat::prompt::kOk);
@@ -263,7 +261,7 @@ bool VTessarkCtrl::OpenNodeInHost(SItemInfo* node) {
   if (launch.empty()) return false;
   // Only the program registered for the type's host name is ever started or asked.
   const std::string program =
-      VTessarkPreferences::Profile().get_string(kHostApplications, launch, "");
+      VTessarkPreferences::Profile().get_string(VTessarkPreferences::kHostApplications, launch, "");
   std::string registered;
   if (!program.empty()) {
     std::error_code error;
@@ -304,8 +302,8 @@ bool VTessarkCtrl::OpenNodeInHost(SItemInfo* node) {
     return true;
   }
   // A running host takes the request only with the key its control published for this user.
-  const std::string key =
-      VTessarkPreferences::Profile().get_string(kOpenNodeKeys, std::to_string(host), "");
+  const std::string key = VTessarkPreferences::Profile().get_string(
+      VTessarkPreferences::kOpenNodeKeys, std::to_string(host), "");
   const bool posted = m_db.PostOpenNodeRequest(
       host, m_db.GetNodePath(node, VHierarchyDatabase::kDatabaseRelative), key);
   // This process is the host: its own watcher may be slow to see the root file change, so the

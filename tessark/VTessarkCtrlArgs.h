@@ -25,6 +25,20 @@ inline bool TextArg(const plat::com::Variant& arg, std::string& out, plat::HResu
   return true;
 }
 
+// A BSTR* argument: absent counts as an empty text, any other kind is a type mismatch.
+inline bool BstrArg(const plat::com::Variant& arg, std::string& out, plat::HResult& status) {
+  if (arg.is_empty()) {
+    out.clear();
+    return true;
+  }
+  if (arg.type != plat::com::VarType::Bstr) {
+    status = plat::kTypeMismatch;
+    return false;
+  }
+  out = arg.text;
+  return true;
+}
+
 inline bool IntArg(const plat::com::Variant& arg, int32_t& out, plat::HResult& status) {
   const auto number = arg.is_empty() ? std::optional<int32_t>(0) : arg.to_int();
   if (!number) {

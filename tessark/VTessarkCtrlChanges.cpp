@@ -39,8 +39,6 @@ namespace paths = tessark::paths;
 using Item = VTessarkCtrl::Item;
 using plat::com::Variant;
 
-constexpr const char* kOpenNodeKeys = "Open Node Keys";
-constexpr const char* kHostApplications = "Host Applications";
 constexpr const char* kCaptureHost = "VORNA";
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view tail) {
@@ -385,13 +383,15 @@ bool VTessarkCtrl::CreateDatabase() {
 
 void VTessarkCtrl::PublishOpenNodeKey() {
   if (!m_loaded) return;
-  VTessarkPreferences::Profile().write_string(
-      kOpenNodeKeys, std::to_string(plat::sys::current_process_id()), m_db.OpenNodeKey());
+  VTessarkPreferences::Profile().write_string(VTessarkPreferences::kOpenNodeKeys,
+                                              std::to_string(plat::sys::current_process_id()),
+                                              m_db.OpenNodeKey());
 }
 
 void VTessarkCtrl::WithdrawOpenNodeKey() {
-  VTessarkPreferences::Profile().write_string(
-      kOpenNodeKeys, std::to_string(plat::sys::current_process_id()), std::nullopt);
+  VTessarkPreferences::Profile().write_string(VTessarkPreferences::kOpenNodeKeys,
+                                              std::to_string(plat::sys::current_process_id()),
+                                              std::nullopt);
 }
 
 void VTessarkCtrl::UpdateParentTitle() {
@@ -405,7 +405,7 @@ void VTessarkCtrl::UpdateParentTitle() {
 
 void VTessarkCtrl::SetHostApp(const std::string& name, const std::string& path) {
   if (name == kCaptureHost) m_captureHost = true;
-  VTessarkPreferences::Profile().write_string(kHostApplications, name, path);
+  VTessarkPreferences::Profile().write_string(VTessarkPreferences::kHostApplications, name, path);
   m_db.SetHostName(name);
 }
 

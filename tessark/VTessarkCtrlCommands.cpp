@@ -47,10 +47,7 @@ bool Lists(const VTessarkNode* holder, int32_t type_index) {
   return false;
 }
 
-std::string WithoutTrailingSlash(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
+using tessark::paths::WithoutTrailingSlash;
 
 // Every regular file below a folder (or the file itself) with its size, by relative path.
 std::map<std::string, uintmax_t> FilesOf(const fs::path& root) {

@@ -26,19 +26,7 @@ constexpr std::string_view kNoReference = "NOREF";
 using tessark::FromVariant;
 using tessark::ToVariant;
 
-// A BSTR* argument; absent counts as an empty text.
-bool Text(const Variant& arg, std::string& out, plat::HResult& status) {
-  if (arg.is_empty()) {
-    out.clear();
-    return true;
-  }
-  if (arg.type != VarType::Bstr) {
-    status = plat::kTypeMismatch;
-    return false;
-  }
-  out = arg.text;
-  return true;
-}
+using tessark::BstrArg;
 
 bool Id(const Variant& arg, uint32_t& out, plat::HResult& status) {
   const auto number = arg.is_empty() ? std::optional<int32_t>(0) : arg.to_int();
@@ -251,39 +239,43 @@ void VTessarkCtrl::AddDataMembers() {
   add(kDispGetDiscreteData, "GetDiscreteData", 4, [this](Args& a, HResult& s) {
     uint32_t id = 0;
     std::string type, set, variable;
-    if (!Id(a[0], id, s) || !Text(a[1], type, s) || !Text(a[2], set, s) || !Text(a[3], variable, s))
+    if (!Id(a[0], id, s) || !BstrArg(a[1], type, s) || !BstrArg(a[2], set, s) ||
+        !BstrArg(a[3], variable, s))
       return Variant{};
     return ToVariant(GetDiscreteData(id, type, set, variable));
   });
   add(kDispEnumerateDiscreteData, "EnumerateDiscreteData", 3, [this](Args& a, HResult& s) {
     uint32_t id = 0;
     std::string type, variable;
-    if (!Id(a[0], id, s) || !Text(a[1], type, s) || !Text(a[2], variable, s)) return Variant{};
+    if (!Id(a[0], id, s) || !BstrArg(a[1], type, s) || !BstrArg(a[2], variable, s))
+      return Variant{};
     return ToVariant(EnumerateDiscreteData(id, type, variable));
   });
   add(kDispSetDiscreteData, "SetDiscreteData", 5, [this](Args& a, HResult& s) {
     uint32_t id = 0;
     std::string type, set, variable;
-    if (!Id(a[0], id, s) || !Text(a[1], type, s) || !Text(a[2], set, s) || !Text(a[3], variable, s))
+    if (!Id(a[0], id, s) || !BstrArg(a[1], type, s) || !BstrArg(a[2], set, s) ||
+        !BstrArg(a[3], variable, s))
       return Variant{};
     return Variant::from_int(SetDiscreteData(id, type, set, variable, FromVariant(a[4])));
   });
   add(kDispGetDiscreteDataAttribute, "GetDiscreteDataAttribute", 3, [this](Args& a, HResult& s) {
     std::string type, variable, attribute;
-    if (!Text(a[0], type, s) || !Text(a[1], variable, s) || !Text(a[2], attribute, s))
+    if (!BstrArg(a[0], type, s) || !BstrArg(a[1], variable, s) || !BstrArg(a[2], attribute, s))
       return Variant{};
     return ToVariant(GetDiscreteDataAttribute(type, variable, attribute));
   });
   add(kDispEditDiscreteData, "EditDiscreteData", 4, [this](Args& a, HResult& s) {
     uint32_t id = 0;
     std::string type, set, variable;
-    if (Id(a[0], id, s) && Text(a[1], type, s) && Text(a[2], set, s) && Text(a[3], variable, s))
+    if (Id(a[0], id, s) && BstrArg(a[1], type, s) && BstrArg(a[2], set, s) &&
+        BstrArg(a[3], variable, s))
       EditDiscreteData(id, type, set, variable);
     return Variant{};
   });
   add(kDispGetDiscreteDataValues, "GetDiscreteDataValues", 1, [this](Args& a, HResult& s) {
     std::string stereotype;
-    if (!Text(a[0], stereotype, s)) return Variant{};
+    if (!BstrArg(a[0], stereotype, s)) return Variant{};
     if (a[0].is_empty()) return Variant::from_text({});
     return Variant::from_text(GetDiscreteDataValues(stereotype));
   });

@@ -24,10 +24,7 @@ namespace ids = resources::control_ids;
 namespace paths = tessark::paths;
 using Item = VTessarkCtrl::Item;
 
-std::string WithoutTrailingSlash(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
+using tessark::paths::WithoutTrailingSlash;
 
 // The last folder name of a folder path ("/db/Ann/Gait1/" gives "Gait1").
 std::string FolderDisplayName(const std::string& folder) {

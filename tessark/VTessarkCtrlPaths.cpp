@@ -7,6 +7,7 @@
 #include "tessark/TessarkPaths.h"
 #include "tessark/VHierarchyDatabase.h"
 #include "tessark/VTessarkCtrl.h"
+#include "tessark/VTessarkCtrlArgs.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ using Item = VTessarkCtrl::Item;
 // Node files name their parents; a chain of them that loops is followed this far at most.
 constexpr int32_t kMaxParentHops = 64;
 
-Variant ToVariant(const VTessarkVariant& value) {
+Variant ToTextVariant(const VTessarkVariant& value) {
   switch (value.type) {
     case VTessarkVariant::VT_BSTR:
       return Variant::from_text(value.text);
@@ -29,18 +30,7 @@ Variant ToVariant(const VTessarkVariant& value) {
   }
 }
 
-bool Text(const Variant& arg, std::string& out, plat::HResult& status) {
-  if (arg.is_empty()) {
-    out.clear();
-    return true;
-  }
-  if (arg.type != plat::com::VarType::Bstr) {
-    status = plat::kTypeMismatch;
-    return false;
-  }
-  out = arg.text;
-  return true;
-}
+using tessark::BstrArg;
 
 bool Number(const Variant& arg, int32_t& out, plat::HResult& status) {
   const auto number = arg.is_empty() ? std::optional<int32_t>(0) : arg.to_int();
@@ -233,34 +223,34 @@ void VTessarkCtrl::AddPathMembers() {
   });
   add(kDispGetNodeIDFromPath, "GetNodeIDFromPath", 1, [this](Args& a, HResult& s) {
     std::string path;
-    if (!Text(a[0], path, s)) return Variant{};
+    if (!BstrArg(a[0], path, s)) return Variant{};
     return Variant::from_int(static_cast<int32_t>(GetNodeIDFromPath(path)));
   });
   add(kDispGetParentNode, "GetParentNode", 1, [this](Args& a, HResult& s) {
     std::string path;
-    if (!Text(a[0], path, s)) return Variant{};
+    if (!BstrArg(a[0], path, s)) return Variant{};
     return Variant::from_text(GetParentNode(path));
   });
   add(kDispGetTypeFromPath, "GetTypeFromPath", 2, [this](Args& a, HResult& s) {
     std::string path;
     int32_t stereotype = 0;
-    if (!Text(a[0], path, s) || !Number(a[1], stereotype, s)) return Variant{};
+    if (!BstrArg(a[0], path, s) || !Number(a[1], stereotype, s)) return Variant{};
     return Variant::from_text(GetTypeFromPath(path, stereotype != 0));
   });
   add(kDispGetDiscreteDataFromPath, "GetDiscreteDataFromPath", 5, [this](Args& a, HResult& s) {
     std::string path, node_type, data_type, set, variable;
-    if (!Text(a[0], path, s) || !Text(a[1], node_type, s) || !Text(a[2], data_type, s) ||
-        !Text(a[3], set, s) || !Text(a[4], variable, s)) {
+    if (!BstrArg(a[0], path, s) || !BstrArg(a[1], node_type, s) || !BstrArg(a[2], data_type, s) ||
+        !BstrArg(a[3], set, s) || !BstrArg(a[4], variable, s)) {
       return Variant{};
     }
-    return ToVariant(GetDiscreteDataFromPath(path, node_type, data_type, set, variable));
+    return ToTextVariant(GetDiscreteDataFromPath(path, node_type, data_type, set, variable));
   });
   add(kDispEnumDiscreteDataFromPath, "EnumDiscreteDataFromPath", 4, [this](Args& a, HResult& s) {
     std::string path, node_type, data_type, variable;
-    if (!Text(a[0], path, s) || !Text(a[1], node_type, s) || !Text(a[2], data_type, s) ||
-        !Text(a[3], variable, s)) {
+    if (!BstrArg(a[0], path, s) || !BstrArg(a[1], node_type, s) || !BstrArg(a[2], data_type, s) ||
+        !BstrArg(a[3], variable, s)) {
       return Variant{};
     }
-    return ToVariant(EnumDiscreteDataFromPath(path, node_type, data_type, variable));
+    return ToTextVariant(EnumDiscreteDataFromPath(path, node_type, data_type, variable));
   });
 }

@@ -28,7 +28,7 @@ namespace {
 namespace ctl = plat::ctl;
 namespace ids = resources::control_ids;
 
-constexpr std::string_view kChildFiles = "$$$$CHILD$$$$FILES$$$$";
+constexpr std::string_view kChildFilesMarker = "$$$$CHILD$$$$FILES$$$$";
 constexpr size_t kLongestName = 260;
 
 }  // namespace
@@ -93,9 +93,10 @@ void VTessarkCtrl::ExportToExcel(Item start_item) {
           size_t end = columns.find('\0', at);
           if (end == std::string::npos) end = columns.size();
           const std::string_view field(columns.data() + at, end - at);
-          if (columns.size() - at > kChildFiles.size() && field.starts_with(kChildFiles)) {
+          if (columns.size() - at > kChildFilesMarker.size() &&
+              field.starts_with(kChildFilesMarker)) {
             sheet.set_cell(row, column,
-                           DescribeFileSummary(field.substr(kChildFiles.size()), type_names));
+                           DescribeFileSummary(field.substr(kChildFilesMarker.size()), type_names));
           } else if (!field.empty()) {
             sheet.set_cell(row, column, std::string(field));
           }

@@ -22,6 +22,10 @@ class VTessarkPreferences {
   static constexpr const char* kCompanyKey = "Quelm";
   static constexpr const char* kProgram = "Tessark";
   static constexpr const char* kSection = "Preferences";
+  // Profile sections: the program that opens each node type, and the node keys that running
+  // programs hold open (by process id).
+  static constexpr const char* kHostApplications = "Host Applications";
+  static constexpr const char* kOpenNodeKeys = "Open Node Keys";
 
   // The object, created and loaded on first use.
   static VTessarkPreferences& Get();

@@ -10,11 +10,13 @@
 #include "datamodel/tests/EventContextSupport.h"
 #include "datamodel/tests/TreeDoubles.h"
 
-namespace {
+namespace averaging_test {
 
 using namespace eventtest;
 
-class RecordingServices : public tree_doubles::TestServices {
+namespace {
+
+class AveragingServices : public tree_doubles::TestServices {
  public:
   void PostMainWindowCommand(uint32_t command) override { posted.push_back(command); }
   std::vector<uint32_t> posted;
@@ -89,7 +91,7 @@ class AveragingTest : public EventContextTest {
     return names;
   }
 
-  RecordingServices services_;
+  AveragingServices services_;
   ScopedDataModelServices scoped_services_{services_};
   VEventContext* left_ = nullptr;
   VEventContext* right_ = nullptr;
@@ -306,3 +308,5 @@ TEST_F(AveragingTest, Recalculate_FindsKeyPathSourcesInItsOwnReport) {
 }
 
 }  // namespace
+
+}  // namespace averaging_test

@@ -5,9 +5,12 @@
 #include "platform/fw/UserException.h"
 #include "platform/office/Workbook.h"
 
-namespace {
+namespace context_export_test {
 
 using namespace eventtest;
+
+namespace {
+
 using plat::office::Variant;
 
 // A template's layout sheet with the context keys: row labels in column 1, headings in row 1.
@@ -81,3 +84,5 @@ TEST_F(ContextExportTest, TemplateWithoutTheKeys_StopsTheExport) {
 }
 
 }  // namespace
+
+}  // namespace context_export_test

@@ -10,9 +10,12 @@
 #include "office/VExcelExport.h"
 #include "platform/office/Workbook.h"
 
-namespace {
+namespace cycle_export_test {
 
 using namespace eventtest;
+
+namespace {
+
 using plat::office::Variant;
 
 // Data of a trial with the context Left (foot contacts at 1, 2 and 3 s) sent to a template of
@@ -101,3 +104,5 @@ TEST_F(CycleExportTest, AnalogueSeries_IsExportedThroughTheEnvelopeWhichGoesAfte
 }
 
 }  // namespace
+
+}  // namespace cycle_export_test

@@ -10,9 +10,12 @@
 #include "datamodel/VVector.h"
 #include "datamodel/tests/EventContextSupport.h"
 
-namespace {
+namespace cycle_parameter_test {
 
 using namespace eventtest;
+
+namespace {
+
 using P = VTemporalParameters;
 
 class CycleParameterTest : public EventContextTest {
@@ -121,3 +124,5 @@ TEST_F(CycleParameterTest, AContextOutsideATrial_HasNoParameters) {
 }
 
 }  // namespace
+
+}  // namespace cycle_parameter_test

@@ -8,9 +8,11 @@
 #include "datamodel/tests/EnvelopeDouble.h"
 #include "datamodel/tests/EventContextSupport.h"
 
-namespace {
+namespace cycle_series_test {
 
 using namespace eventtest;
+
+namespace {
 
 // Time series of a trial with the context Left (foot contacts at 1, 2 and 3 s).
 class CycleSeriesTest : public EventContextTest {
@@ -125,3 +127,5 @@ TEST_F(CycleSeriesTest, AddToAverage_EnvelopesAnalogueSignalsForTheAverageOnly) 
 }
 
 }  // namespace
+
+}  // namespace cycle_series_test

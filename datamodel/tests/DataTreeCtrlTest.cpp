@@ -30,7 +30,7 @@ namespace ctl = plat::ctl;
 namespace ui = plat::ui;
 using Item = VDataTreeCtrl::Item;
 
-class RecordingServices : public VDataModelServices {
+class DataTreeServices : public VDataModelServices {
  public:
   void PostMainWindowCommand(uint32_t command) override { posted.push_back(command); }
   std::vector<uint32_t> posted;
@@ -248,7 +248,7 @@ TEST_F(DataTreeCtrlTest, ControlGoingFirst_LeavesNoObserverOnTheTree) {
 }
 
 TEST_F(DataTreeCtrlTest, SpaceBar_AsksTheMainWindowToMarkTheFolder) {
-  RecordingServices services;
+  DataTreeServices services;
   ScopedDataModelServices scope(services);
   control_->SetRootNode(root_.get());
   View().select(Top(), ctl::tvc::kUnknown);

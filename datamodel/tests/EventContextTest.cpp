@@ -11,9 +11,12 @@
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 
-namespace {
+namespace event_context_test {
 
 using namespace eventtest;
+
+namespace {
+
 using tree_doubles::ReadRecord;
 using tree_doubles::WriteRecord;
 
@@ -496,3 +499,5 @@ TEST_F(ContextTest, TimeBar_ShowsTheDataObjectsContextUnlessItIsShownAlready) {
 }
 
 }  // namespace
+
+}  // namespace event_context_test

@@ -13,9 +13,11 @@
 #include "datamodel/tests/NodeFileImporterDouble.h"
 #include "resources/strings/DatamodelStrings.h"
 
-namespace {
+namespace gait_cycle_test {
 
 using namespace eventtest;
+
+namespace {
 
 using GaitCycleTest = EventContextTest;
 
@@ -336,3 +338,5 @@ TEST_F(GaitCycleTest, Nomination_WithoutForcePlatesFolderChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace gait_cycle_test

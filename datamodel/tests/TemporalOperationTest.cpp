@@ -15,9 +15,12 @@
 #include "datamodel/tests/EventContextSupport.h"
 #include "datamodel/tests/TreeDoubles.h"
 
-namespace {
+namespace temporal_operation_test {
 
 using namespace eventtest;
+
+namespace {
+
 using P = VTemporalParameters;
 
 // A trial of a walk along x at 1 m/s. Left: foot contacts at 1, 2 and 3 s, foot offs 0.6 s
@@ -248,3 +251,5 @@ TEST_F(TemporalOperationTest, ComputeParameter_OfOneCycleInThePreferenceUnits) {
 }
 
 }  // namespace
+
+}  // namespace temporal_operation_test

@@ -8,8 +8,6 @@
 #include "resources/strings/ExpressionStrings.h"
 #include "units/VUnitManager.h"
 
-using namespace expr_math;
-
 namespace {
 
 enum Function {
@@ -195,8 +193,8 @@ void VEntityFunction::Compute(const std::array<const VType*, kMaxArguments>& val
       break;
     case kNorm: {
       const VVector a = values[0]->AsVVector();
-      const C3Vector normal =
-          Cross(Subtract(values[1]->AsVVector(), a), Subtract(values[2]->AsVVector(), a));
+      const C3Vector normal = expr_math::Cross(expr_math::Subtract(values[1]->AsVVector(), a),
+                                               expr_math::Subtract(values[2]->AsVVector(), a));
       set_vector(normal, values[0]->GetUnit());
       vector_result_.Normalise();
       break;
@@ -204,42 +202,45 @@ void VEntityFunction::Compute(const std::array<const VType*, kMaxArguments>& val
     case kPerp: {
       const VVector a = values[0]->AsVVector();
       const VVector b = values[1]->AsVVector();
-      const C3Vector line = Subtract(values[2]->AsVVector(), b);
-      const double t = Dot(Subtract(a, b), line) / Dot(line, line);
-      set_vector(Add(b, Scaled(line, t)), values[0]->GetUnit());
+      const C3Vector line = expr_math::Subtract(values[2]->AsVVector(), b);
+      const double t = expr_math::Dot(expr_math::Subtract(a, b), line) / expr_math::Dot(line, line);
+      set_vector(expr_math::Add(b, expr_math::Scaled(line, t)), values[0]->GetUnit());
       break;
     }
     case kChord: {
       const double r = Number(*values[0]);
       const VVector a = values[1]->AsVVector();
-      const C3Vector d = Subtract(values[2]->AsVVector(), a);
-      const C3Vector e = Subtract(values[3]->AsVVector(), a);
-      const double dd = Dot(d, d), de = Dot(d, e), ee = Dot(e, e);
+      const C3Vector d = expr_math::Subtract(values[2]->AsVVector(), a);
+      const C3Vector e = expr_math::Subtract(values[3]->AsVVector(), a);
+      const double dd = expr_math::Dot(d, d), de = expr_math::Dot(d, e), ee = expr_math::Dot(e, e);
       const double big_h = (r * r - dd) / (de * de - dd * ee);
       const double k = big_h >= 0.0 ? -std::sqrt(big_h) : std::sqrt(-big_h);
       const double h = r * k;
       const double u = (r * r - h * de) / dd;
-      set_vector(Add(a, Add(Scaled(d, u), Scaled(e, h))), values[1]->GetUnit());
+      set_vector(
+          expr_math::Add(a, expr_math::Add(expr_math::Scaled(d, u), expr_math::Scaled(e, h))),
+          values[1]->GetUnit());
       break;
     }
     case kNormalise: {
       const VVector value = x->AsVVector();
-      set_vector(Normalised(value), x->GetUnit());
+      set_vector(expr_math::Normalised(value), x->GetUnit());
       vector_result_.SetStatus(value.GetStatus());
       break;
     }
     case kCrossProd:
-      set_vector(Cross(values[0]->AsVVector(), values[1]->AsVVector()), nullptr);
+      set_vector(expr_math::Cross(values[0]->AsVVector(), values[1]->AsVVector()), nullptr);
       vector_result_.SetUnitFrom(*values[0], *values[1]);
       break;
     case kDist:
-      number_result_.SetValue(Subtract(values[1]->AsVVector(), values[0]->AsVVector()).Length());
+      number_result_.SetValue(
+          expr_math::Subtract(values[1]->AsVVector(), values[0]->AsVVector()).Length());
       number_result_.SetUnitFrom(*values[0], *values[1]);
       break;
     case kComp: {
       const VVector a = values[0]->AsVVector();
       const VVector b = values[1]->AsVVector();
-      set_vector(Scaled(b, Dot(a, b) / Dot(b, b)), nullptr);
+      set_vector(expr_math::Scaled(b, expr_math::Dot(a, b) / expr_math::Dot(b, b)), nullptr);
       vector_result_.SetUnitFrom(*values[0], *values[1]);
       break;
     }

@@ -5,8 +5,6 @@
 #include "derived/expr/VectorArithmetic.h"
 #include "resources/strings/ExpressionStrings.h"
 
-using namespace expr_math;
-
 VEntitySegment::VEntitySegment() = default;
 VEntitySegment::~VEntitySegment() = default;
 
@@ -69,10 +67,11 @@ bool VEntitySegment::Parse(std::string& text, VTreeNode* context) {
 
 C3Matrix VEntitySegment::MakeFrame(const C3Vector& origin, const C3Vector& b, const C3Vector& c,
                                    const std::string& axis_order) {
-  const C3Vector r1 = Cross(c, b);
-  const C3Vector r2 = Cross(b, r1);
-  const C3Vector p[3] = {Normalised(b), Normalised(r1), Normalised(r2)};
-  const auto negated = [](const C3Vector& v) { return Scaled(v, -1.0); };
+  const C3Vector r1 = expr_math::Cross(c, b);
+  const C3Vector r2 = expr_math::Cross(b, r1);
+  const C3Vector p[3] = {expr_math::Normalised(b), expr_math::Normalised(r1),
+                         expr_math::Normalised(r2)};
+  const auto negated = [](const C3Vector& v) { return expr_math::Scaled(v, -1.0); };
   const char o1 = axis_order.size() > 0 ? axis_order[0] : '\0';
   const char o2 = axis_order.size() > 1 ? axis_order[1] : '\0';
   const char o3 = axis_order.size() > 2 ? axis_order[2] : '\0';

@@ -4,8 +4,6 @@
 #include "derived/expr/VEntity.h"
 #include "derived/expr/VectorArithmetic.h"
 
-using namespace expr_math;
-
 VOperator::VOperator() {
   vector_result_.SetStatus(VType::kStatusSet);
   number_result_.SetStatus(VType::kStatusSet);
@@ -70,7 +68,7 @@ const VType* VOperator::StoreVector(const C3Vector& value, const VType& a, const
 
 const VType* VOperator::StoreMovedOrigin(const VType& a, const C3Vector& offset, const VType& b) {
   transform_result_.AssignMatrix(a.AsVMatrix());
-  transform_result_.Translation() = Add(transform_result_.Translation(), offset);
+  transform_result_.Translation() = expr_math::Add(transform_result_.Translation(), offset);
   transform_result_.SetUnitFrom(a, b);
   return &transform_result_;
 }
@@ -91,7 +89,7 @@ const VType* VOperatorPlus::ApplyScalarScalar(const VType& a, const VType& b) {
   return StoreNumber(a.AsDouble() + b.AsDouble(), a, b);
 }
 const VType* VOperatorPlus::ApplyVectorVector(const VType& a, const VType& b) {
-  return StoreVector(Add(a.AsVVector(), b.AsVVector()), a, b);
+  return StoreVector(expr_math::Add(a.AsVVector(), b.AsVVector()), a, b);
 }
 const VType* VOperatorPlus::ApplyTransformVector(const VType& a, const VType& b) {
   return StoreMovedOrigin(a, b.AsVVector(), b);
@@ -109,10 +107,10 @@ const VType* VOperatorMinus::ApplyScalarScalar(const VType& a, const VType& b) {
   return StoreNumber(a.AsDouble() - b.AsDouble(), a, b);
 }
 const VType* VOperatorMinus::ApplyVectorVector(const VType& a, const VType& b) {
-  return StoreVector(Subtract(a.AsVVector(), b.AsVVector()), a, b);
+  return StoreVector(expr_math::Subtract(a.AsVVector(), b.AsVVector()), a, b);
 }
 const VType* VOperatorMinus::ApplyTransformVector(const VType& a, const VType& b) {
-  return StoreMovedOrigin(a, Scaled(b.AsVVector(), -1.0), b);
+  return StoreMovedOrigin(a, expr_math::Scaled(b.AsVVector(), -1.0), b);
 }
 const VType* VOperatorMinus::ApplyTransformTransform(const VType& a, const VType& b) {
   return StoreTransform(a.AsVMatrix() - b.AsVMatrix(), a, b);
@@ -127,10 +125,10 @@ const VType* VOperatorMultiply::ApplyScalarScalar(const VType& a, const VType& b
   return StoreNumber(a.AsDouble() * b.AsDouble(), a, b);
 }
 const VType* VOperatorMultiply::ApplyVectorScalar(const VType& a, const VType& b) {
-  return StoreVector(Scaled(a.AsVVector(), b.AsDouble()), a, b);
+  return StoreVector(expr_math::Scaled(a.AsVVector(), b.AsDouble()), a, b);
 }
 const VType* VOperatorMultiply::ApplyVectorVector(const VType& a, const VType& b) {
-  number_result_.SetValue(Dot(a.AsVVector(), b.AsVVector()));
+  number_result_.SetValue(expr_math::Dot(a.AsVVector(), b.AsVVector()));
   number_result_.SetUnitFrom(a, b);
   return &number_result_;
 }
@@ -153,5 +151,5 @@ const VType* VOperatorDivide::ApplyScalarScalar(const VType& a, const VType& b) 
   return StoreNumber(a.AsDouble() / b.AsDouble(), a, b);
 }
 const VType* VOperatorDivide::ApplyVectorScalar(const VType& a, const VType& b) {
-  return StoreVector(Scaled(a.AsVVector(), 1.0 / b.AsDouble()), a, b);
+  return StoreVector(expr_math::Scaled(a.AsVVector(), 1.0 / b.AsDouble()), a, b);
 }

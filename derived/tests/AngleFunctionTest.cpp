@@ -21,9 +21,12 @@
 #include "foundation/C3Matrix.h"
 #include "platform/menu/Menu.h"
 
-namespace {
+namespace angle_function_test {
 
 using namespace function_test;
+
+namespace {
+
 constexpr double kPi = std::numbers::pi;
 
 // Rotations by an angle about one axis, as rows: a row vector p turns under p x R.
@@ -449,3 +452,5 @@ TEST_F(AngleFunctionTest, Angle_LabelsReferencesRecordsAndClones) {
 }
 
 }  // namespace
+
+}  // namespace angle_function_test

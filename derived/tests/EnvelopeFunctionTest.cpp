@@ -8,9 +8,11 @@
 #include "derived/VDataFunctionFactory.h"
 #include "derived/tests/FunctionTestSupport.h"
 
-namespace {
+namespace envelope_function_test {
 
 using namespace function_test;
+
+namespace {
 
 // A series of the given samples at `fps` frames per second from `start` seconds; NaN is a frame
 // without value.
@@ -148,3 +150,5 @@ TEST_F(EnvelopeFunctionTest, Record_HoldsVersionBaseAndWindow) {
 }
 
 }  // namespace
+
+}  // namespace envelope_function_test

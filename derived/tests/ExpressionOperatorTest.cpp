@@ -6,9 +6,11 @@
 #include "derived/expr/VEntityFunction.h"
 #include "derived/tests/ExpressionTestSupport.h"
 
-namespace {
+namespace expression_operator_test {
 
 using namespace exprtest;
+
+namespace {
 
 enum class Kind { kNone, kNumber, kVector, kTransform };
 
@@ -241,3 +243,5 @@ TEST_F(ExpressionOperatorTest, NegatedFunctionChangesSignAtEveryEvaluation) {
 }
 
 }  // namespace
+
+}  // namespace expression_operator_test

@@ -11,9 +11,11 @@
 #include "derived/expr/VOperator.h"
 #include "derived/tests/ExpressionTestSupport.h"
 
-namespace {
+namespace expression_parse_test {
 
 using namespace exprtest;
+
+namespace {
 
 class ExpressionParseTest : public ExpressionTest {
  protected:
@@ -342,3 +344,5 @@ TEST_F(ExpressionParseTest, TextNestedTooDeeplyIsRefusedWithWhatIsLeft) {
 }
 
 }  // namespace
+
+}  // namespace expression_parse_test

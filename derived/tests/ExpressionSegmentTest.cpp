@@ -9,9 +9,11 @@
 #include "derived/expr/VEntitySegment.h"
 #include "derived/tests/ExpressionTestSupport.h"
 
-namespace {
+namespace expression_segment_test {
 
 using namespace exprtest;
+
+namespace {
 
 class ExpressionSegmentTest : public ExpressionTest {
  protected:
@@ -253,3 +255,5 @@ TEST_F(ExpressionSegmentTest, RotationAtGimbalLockGivesFiniteAngles) {
 }
 
 }  // namespace
+
+}  // namespace expression_segment_test

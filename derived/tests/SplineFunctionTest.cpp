@@ -14,9 +14,11 @@
 #include "platform/menu/Menu.h"
 #include "platform/ui/Cursor.h"
 
-namespace {
+namespace spline_function_test {
 
 using namespace function_test;
+
+namespace {
 
 // y = 1 + 2t + 3t^2: a spline of half order 3 reproduces it whatever its smoothing, so its
 // value and derivatives are known by hand.
@@ -384,3 +386,5 @@ TEST_F(SplineFunctionTest, Factory_MakesTheSplineKindsWithTheirDefaults) {
 }
 
 }  // namespace
+
+}  // namespace spline_function_test

@@ -23,9 +23,11 @@
 #include "foundation/C3Matrix.h"
 #include "subjectmodel/VKinematicSegment.h"
 
-namespace {
+namespace vector_function_test {
 
 using namespace function_test;
+
+namespace {
 
 // A live channel: a single value that answers the live sub-kind.
 class LiveValue : public VDataSingleValue {
@@ -419,3 +421,5 @@ TEST_F(MarkerMomentTest, LabelsBindingRecordAndClones) {
 }
 
 }  // namespace
+
+}  // namespace vector_function_test

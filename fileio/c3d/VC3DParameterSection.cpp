@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr uint64_t kBlockSize = 512;
+constexpr uint64_t kFileBlockSize = 512;
 constexpr uint8_t kKey = 0x50;
 
 }  // namespace
@@ -103,7 +103,7 @@ int32_t VC3DParameterSection::Read(VC3DInput& file, const std::function<void()>&
   if (!file.Seek(0) || file.Read(header, sizeof header) != sizeof header) return kBadFile;
   if (header[1] != kKey || header[0] == 0) return kBadFile;
   first_block_ = header[0] - 1;
-  const uint64_t start = static_cast<uint64_t>(first_block_) * kBlockSize;
+  const uint64_t start = static_cast<uint64_t>(first_block_) * kFileBlockSize;
   const uint64_t length = file.GetLength();
   if (length < start + 4) return kBadFile;
 
@@ -122,7 +122,7 @@ int32_t VC3DParameterSection::Read(VC3DInput& file, const std::function<void()>&
       static_cast<int16_t>(swap ? (header[16] << 8 | header[17]) : (header[17] << 8 | header[16]));
   uint64_t end = length;
   if (data_block > 1) {
-    const uint64_t data_start = static_cast<uint64_t>(data_block - 1) * kBlockSize;
+    const uint64_t data_start = static_cast<uint64_t>(data_block - 1) * kFileBlockSize;
     if (data_start > start && data_start < end) end = data_start;
   }
 

@@ -20,7 +20,7 @@ namespace {
 
 bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-std::string Trimmed(std::string_view text) {
+std::string TrimmedOfBlanks(std::string_view text) {
   size_t first = 0;
   while (first < text.size() && IsBlank(text[first])) ++first;
   size_t last = text.size();
@@ -34,8 +34,8 @@ std::vector<std::string> FieldsUpToEmpty(std::string_view text) {
   size_t start = 0;
   while (true) {
     const size_t comma = text.find(',', start);
-    std::string field =
-        Trimmed(text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
+    std::string field = TrimmedOfBlanks(
+        text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
     if (field.empty()) break;
     fields.push_back(std::move(field));
     if (comma == std::string_view::npos) break;
@@ -119,7 +119,7 @@ bool CMKRFile::ReadVersion2(std::istream& input) {
     if (line.front() == '[') {
       const size_t close = line.find(']');
       const std::string name =
-          Trimmed(line.substr(1, close == std::string_view::npos ? line.npos : close - 1));
+          TrimmedOfBlanks(line.substr(1, close == std::string_view::npos ? line.npos : close - 1));
       if (!current->IsEmpty()) sets_.push_back(std::move(current));
       current.reset();
       if (name.empty()) {
@@ -130,7 +130,7 @@ bool CMKRFile::ReadVersion2(std::istream& input) {
       continue;
     }
     if (const size_t equals = line.find('='); equals != std::string_view::npos) {
-      const std::string name = Trimmed(line.substr(0, equals));
+      const std::string name = TrimmedOfBlanks(line.substr(0, equals));
       if (name.empty()) {
         failure = ids::kMKRBadSegmentName;
       } else {
@@ -219,14 +219,14 @@ bool CMKRFile::ReadVersion1(std::istream& input) {
       for (int32_t i = 0; i < count && ReadTextLine(input, line); ++i) {
         auto link = std::make_unique<CMKRLabelLink>();
         const size_t comma = line.find(',');
-        const std::string fields[2] = {Trimmed(std::string_view(line).substr(0, comma)),
-                                       comma == std::string::npos
-                                           ? std::string()
-                                           : Trimmed(std::string_view(line).substr(comma + 1))};
+        const std::string fields[2] = {
+            TrimmedOfBlanks(std::string_view(line).substr(0, comma)),
+            comma == std::string::npos ? std::string()
+                                       : TrimmedOfBlanks(std::string_view(line).substr(comma + 1))};
         for (const std::string& field : fields) {
           // Only the first two fields count.
           const std::string name = field.substr(0, field.find(','));
-          const std::string trimmed = Trimmed(name);
+          const std::string trimmed = TrimmedOfBlanks(name);
           if (trimmed.empty()) continue;
           if (CMKRLabelEntry* entry = set->FindLabel(trimmed)) {
             link->Add(entry);
@@ -325,7 +325,7 @@ bool CMKRFile::ReadVersion1Arrays(std::istream& input, std::vector<std::string>&
   for (int32_t i = 0; i < count && ReadTextLine(input, line); ++i) {
     SplitVersion1Line(line, first, rest);
     const int32_t low = IndexIgnoringCase(labels, first);
-    const int32_t high = IndexIgnoringCase(labels, Trimmed(rest));
+    const int32_t high = IndexIgnoringCase(labels, TrimmedOfBlanks(rest));
     // Indices beyond 16 bits cannot be held by a pair.
     if (low < 0 || high < 0 || low > 0xFFFF || high > 0xFFFF) continue;
     pairs.push_back(static_cast<uint32_t>(low) | (static_cast<uint32_t>(high) << 16));

@@ -18,7 +18,7 @@ namespace {
 namespace ids = resources::ids;
 using LogResultDialogTest = plat::testkit::Fixture;
 
-std::string Read(const std::string& path) {
+std::string ReadLog(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
@@ -38,7 +38,7 @@ TEST_F(LogResultDialogTest, ShowsTheLogAndSavesItWhereThePersonSays) {
       .with_flags(plat::prompt::kFileOverwritePrompt)
       .pick_file(path);
   EXPECT_EQ(dialog.do_modal(), plat::dlg::kIdOk);
-  EXPECT_EQ(Read(path), log);
+  EXPECT_EQ(ReadLog(path), log);
   EXPECT_EQ(dialog.GetFileName(), path);
 
   // Over the file there: kept when the person says No, replaced after Yes.
@@ -46,11 +46,11 @@ TEST_F(LogResultDialogTest, ShowsTheLogAndSavesItWhereThePersonSays) {
   prompts().expect_file_save().pick_file(path);
   prompts().expect_message_box().with_text(path).answer(plat::prompt::kAnswerNo);
   EXPECT_FALSE(again.Save());
-  EXPECT_EQ(Read(path), log);
+  EXPECT_EQ(ReadLog(path), log);
   prompts().expect_file_save().pick_file(path);
   prompts().expect_message_box().with_text(path).answer(plat::prompt::kAnswerYes);
   EXPECT_TRUE(again.Save());
-  EXPECT_EQ(Read(path), "Walk 3: applied\n");
+  EXPECT_EQ(ReadLog(path), "Walk 3: applied\n");
 }
 
 }  // namespace

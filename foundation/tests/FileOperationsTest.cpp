@@ -7,6 +7,7 @@
 #include "foundation/FileOperations.h"
 #include "foundation/ShareMapping.h"
 #include "foundation/VFilenameWin.h"
+#include "foundation/tests/FileTestSupport.h"
 #include "platform/files/FileStatus.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/Trash.h"
@@ -18,22 +19,8 @@ namespace {
 using plat::store::Hive;
 using plat::store::RegValue;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Runs a test part inside a folder and returns to the folder it started in.
-class CurrentFolder {
- public:
-  explicit CurrentFolder(const std::string& folder) : previous_(plat::files::current_folder()) {
-    EXPECT_EQ(::chdir(folder.c_str()), 0);
-  }
-  ~CurrentFolder() { EXPECT_EQ(::chdir(previous_.c_str()), 0); }
-
- private:
-  std::string previous_;
-};
+using filetest::CurrentFolder;
+using filetest::ReadFile;
 
 class FileOperationsTest : public plat::testkit::Fixture {
  protected:

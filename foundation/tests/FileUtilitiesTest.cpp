@@ -13,6 +13,7 @@
 #include "foundation/LocaleFormat.h"
 #include "foundation/VFileException.h"
 #include "foundation/VFilenameWin.h"
+#include "foundation/tests/FileTestSupport.h"
 #include "platform/files/FileStatus.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/FolderListing.h"
@@ -23,19 +24,8 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-class CurrentFolder {
- public:
-  CurrentFolder() : previous_(plat::files::current_folder()) {}
-  ~CurrentFolder() { EXPECT_EQ(::chdir(previous_.c_str()), 0); }
-
- private:
-  std::string previous_;
-};
+using filetest::CurrentFolder;
+using filetest::ReadFile;
 
 bool RunningAsRoot() { return ::geteuid() == 0; }
 

@@ -18,21 +18,8 @@
 #include "platform/testkit/Fixture.h"
 #include "platform/testkit/TempDir.h"
 
-using namespace streamtest;
-
+namespace streamtest {
 namespace {
-
-using WriteFn = std::function<void(VObjectStreamer&)>;
-
-std::string WriteFile(const WriteFn& write) {
-  std::ostringstream out;
-  {
-    VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
-    write(stream);
-    stream.Flush();
-  }
-  return out.str();
-}
 
 // Stand-ins for elements of a report's data tree; the streams only compare them.
 struct FakeElements {
@@ -432,3 +419,4 @@ TEST_F(StoredPathTest, ResolvePath_MissingFilesKeepTheirNameAndWarnWhenAsked) {
 }
 
 }  // namespace
+}  // namespace streamtest

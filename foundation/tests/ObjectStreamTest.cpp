@@ -12,28 +12,13 @@
 #include "foundation/tests/StreamTestDoubles.h"
 #include "platform/testkit/Fixture.h"
 
-using namespace streamtest;
-
+namespace streamtest {
 namespace {
-
-using WriteFn = std::function<void(VObjectStreamer&)>;
 
 std::string Bytes(std::initializer_list<int> values) {
   std::string out;
   for (int v : values) out.push_back(static_cast<char>(v));
   return out;
-}
-
-// The whole file a writer makes.
-std::string WriteFile(const WriteFn& write, uint32_t byte_total = 0,
-                      IProgressDisplay* progress = nullptr) {
-  std::ostringstream out;
-  {
-    VObjectStreamerIOStream stream(out, nullptr, progress, byte_total, "Saving");
-    write(stream);
-    stream.Flush();
-  }
-  return out.str();
 }
 
 // The records after the 6-byte head.
@@ -920,3 +905,4 @@ TEST_F(ViewStreamTest, ReadView_DestroysTheViewItMadeWhenItsRecordFails) {
 }
 
 }  // namespace
+}  // namespace streamtest

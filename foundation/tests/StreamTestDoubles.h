@@ -4,9 +4,11 @@
 // views, stored file names and data references, and a factory of persistent objects and of view
 // objects without a window.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,10 +17,25 @@
 #include "foundation/IStreamPersistent.h"
 #include "foundation/IStreamView.h"
 #include "foundation/VObjectStreamer.h"
+#include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamServices.h"
 #include "platform/prompt/Prompt.h"
 
 namespace streamtest {
+
+using WriteFn = std::function<void(VObjectStreamer&)>;
+
+// The whole file a writer makes.
+inline std::string WriteFile(const WriteFn& write, uint32_t byte_total = 0,
+                             IProgressDisplay* progress = nullptr) {
+  std::ostringstream out;
+  {
+    VObjectStreamerIOStream stream(out, nullptr, progress, byte_total, "Saving");
+    write(stream);
+    stream.Flush();
+  }
+  return out.str();
+}
 
 class RecordingPrompt : public plat::prompt::Provider {
  public:

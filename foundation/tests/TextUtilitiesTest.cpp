@@ -216,8 +216,6 @@ TEST(DelimitedLocale, WritesNumbersThroughAnImbuedStream) {
   EXPECT_EQ(out.str(), "1.25,3");
 }
 
-constexpr double kPi = std::numbers::pi;
-
 void ExpectVector(const std::array<double, 3>& v, double x, double y, double z) {
   EXPECT_NEAR(v[0], x, 1e-12);
   EXPECT_NEAR(v[1], y, 1e-12);
@@ -231,17 +229,17 @@ TEST(RotationConversions, MatrixToQuaternionAndRotationVector) {
   ExpectVector(RotationVectorFromMatrix(identity), 0, 0, 0);
 
   const double quarter_turn[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1};
-  ExpectVector(RotationVectorFromMatrix(quarter_turn), 0, 0, kPi / 2);
+  ExpectVector(RotationVectorFromMatrix(quarter_turn), 0, 0, std::numbers::pi / 2);
   const double back[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
-  ExpectVector(RotationVectorFromMatrix(back), 0, 0, -kPi / 2);
+  ExpectVector(RotationVectorFromMatrix(back), 0, 0, -std::numbers::pi / 2);
 
   // Half turns have a zero trace and take the largest diagonal element's branch.
   const double half_x[9] = {1, 0, 0, 0, -1, 0, 0, 0, -1};
-  ExpectVector(RotationVectorFromMatrix(half_x), kPi, 0, 0);
+  ExpectVector(RotationVectorFromMatrix(half_x), std::numbers::pi, 0, 0);
   const double half_y[9] = {-1, 0, 0, 0, 1, 0, 0, 0, -1};
-  ExpectVector(RotationVectorFromMatrix(half_y), 0, kPi, 0);
+  ExpectVector(RotationVectorFromMatrix(half_y), 0, std::numbers::pi, 0);
   const double half_z[9] = {-1, 0, 0, 0, -1, 0, 0, 0, 1};
-  ExpectVector(RotationVectorFromMatrix(half_z), 0, 0, kPi);
+  ExpectVector(RotationVectorFromMatrix(half_z), 0, 0, std::numbers::pi);
 }
 
 TEST(RotationConversions, RotationOfAC3MatrixKeepsItsAngleAndAxis) {
@@ -249,11 +247,11 @@ TEST(RotationConversions, RotationOfAC3MatrixKeepsItsAngleAndAxis) {
   const C3Matrix rotation(0.8, axis);
   axis.Normalise();
   ExpectVector(RotationVectorFromMatrix(rotation), 0.8 * axis.x, 0.8 * axis.y, 0.8 * axis.z);
-  const C3Matrix quarter(kPi / 2, C3Vector(0, 0, 1));
+  const C3Matrix quarter(std::numbers::pi / 2, C3Vector(0, 0, 1));
   C3Vector x_axis(1.0, 0.0, 0.0);
   quarter.Transform(x_axis);
   EXPECT_NEAR(x_axis.y, 1.0, 1e-12);  // a positive turn about z takes x to y
-  ExpectVector(RotationVectorFromMatrix(quarter), 0, 0, kPi / 2);
+  ExpectVector(RotationVectorFromMatrix(quarter), 0, 0, std::numbers::pi / 2);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace {
 constexpr double kCalibrationTolerance = 1e-15;
 
 template <int N>
-using AD = Eigen::AutoDiffScalar<Eigen::Matrix<double, N, 1>>;
+using ProjectionAD = Eigen::AutoDiffScalar<Eigen::Matrix<double, N, 1>>;
 
 template <class T>
 Eigen::Matrix<T, 3, 3> K_of(const T& fx, const T& fy, const T& cx, const T& cy, const T& skew) {
@@ -20,8 +20,8 @@ Eigen::Matrix<T, 3, 3> K_of(const T& fx, const T& fy, const T& cx, const T& cy, 
 }
 
 template <int N>
-AD<N> var(double value, int index) {
-  return AD<N>(value, N, index);
+ProjectionAD<N> var(double value, int index) {
+  return ProjectionAD<N>(value, N, index);
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ tbl_projection_derivatives tbl_projection_jacobians(const tbl_camera_intrinsics&
                                                     const Eigen::Vector4d& X) {
   // Variables: rotation increment 0-2, centre 3-5, intrinsics 6-10, point 11-14.
   constexpr int N = 15;
-  using T = AD<N>;
+  using T = ProjectionAD<N>;
   tbl_math::vec3<T> d, C;
   for (int i = 0; i < 3; ++i) {
     d(i) = var<N>(0, i);
@@ -74,7 +74,7 @@ tbl_projection_derivatives tbl_projection_jacobians(const tbl_camera_intrinsics&
 }
 
 Eigen::Matrix<double, 9, 4> tbl_rotation_derivative_quaternion(const tbl_quaternion& q) {
-  using T = AD<4>;
+  using T = ProjectionAD<4>;
   const tbl_math::quat<T> v{var<4>(q.x, 0), var<4>(q.y, 1), var<4>(q.z, 2), var<4>(q.w, 3)};
   const Eigen::Matrix<T, 3, 3> R = tbl_math::rotation(v);
   Eigen::Matrix<double, 9, 4> J;
@@ -83,7 +83,7 @@ Eigen::Matrix<double, 9, 4> tbl_rotation_derivative_quaternion(const tbl_quatern
 }
 
 Eigen::Matrix<double, 9, 3> tbl_rotation_derivative_rotation_vector(const Eigen::Vector3d& r) {
-  using T = AD<3>;
+  using T = ProjectionAD<3>;
   const tbl_math::vec3<T> v(var<3>(r(0), 0), var<3>(r(1), 1), var<3>(r(2), 2));
   const Eigen::Matrix<T, 3, 3> R = tbl_math::rotation(tbl_math::from_rotation_vector(v));
   Eigen::Matrix<double, 9, 3> J;

@@ -5,7 +5,7 @@
 
 namespace {
 
-using AD = Eigen::AutoDiffScalar<Eigen::VectorXd>;
+using IncrementAD = Eigen::AutoDiffScalar<Eigen::VectorXd>;
 
 // The pose of a member in a frame: rotation q_f * q_m, translation R(q_f) t_m + t_f.
 template <class T>
@@ -18,29 +18,32 @@ Eigen::Matrix<T, 7, 1> compose(const tbl_math::quat<T>& qf, const tbl_math::vec3
   return pose;
 }
 
-AD constant(double value, int variables) { return AD(value, Eigen::VectorXd::Zero(variables)); }
+IncrementAD constant(double value, int variables) {
+  return IncrementAD(value, Eigen::VectorXd::Zero(variables));
+}
 
-tbl_math::vec3<AD> lift(const Eigen::Vector3d& v, int variables) {
+tbl_math::vec3<IncrementAD> lift(const Eigen::Vector3d& v, int variables) {
   return {constant(v(0), variables), constant(v(1), variables), constant(v(2), variables)};
 }
 
-tbl_math::quat<AD> lift(const tbl_quaternion& q, int variables) {
+tbl_math::quat<IncrementAD> lift(const tbl_quaternion& q, int variables) {
   return {constant(q.x, variables), constant(q.y, variables), constant(q.z, variables),
           constant(q.w, variables)};
 }
 
 // The free parts of an increment as differentiation variables, the rest as constants.
 void as_variables(const Eigen::Vector3d& dr, const Eigen::Vector3d& dt, bool rotation_free,
-                  bool translation_free, tbl_math::vec3<AD>& adr, tbl_math::vec3<AD>& adt) {
+                  bool translation_free, tbl_math::vec3<IncrementAD>& adr,
+                  tbl_math::vec3<IncrementAD>& adt) {
   const int n = (rotation_free ? 3 : 0) + (translation_free ? 3 : 0);
   adr = lift(dr, n);
   adt = lift(dt, n);
   int next = 0;
   if (rotation_free) {
-    for (int i = 0; i < 3; ++i) adr(i) = AD(dr(i), n, next++);
+    for (int i = 0; i < 3; ++i) adr(i) = IncrementAD(dr(i), n, next++);
   }
   if (translation_free) {
-    for (int i = 0; i < 3; ++i) adt(i) = AD(dt(i), n, next++);
+    for (int i = 0; i < 3; ++i) adt(i) = IncrementAD(dt(i), n, next++);
   }
 }
 
@@ -128,24 +131,24 @@ void tbl_group_Rt_rig::jacobian(std::vector<Eigen::MatrixXd>& blocks) const {
   Eigen::Vector3d dr, dt;
   for (size_t f = 0; f < frames_.rotations.size(); ++f) {
     for (size_t m = 0; m < members; ++m) {
-      tbl_math::vec3<AD> adr, adt;
-      Eigen::Matrix<AD, 7, 1> pose;
+      tbl_math::vec3<IncrementAD> adr, adt;
+      Eigen::Matrix<IncrementAD, 7, 1> pose;
       if (FrameVariables) {
         increments(frames_, 0, static_cast<int>(f), dr, dt);
         as_variables(dr, dt, !frames_.rotations_fixed, !frames_.translations_fixed, adr, adt);
         const auto qf =
             tbl_math::product(lift(frames_.rotations[f], n), tbl_math::from_rotation_vector(adr));
-        const tbl_math::vec3<AD> tf = lift(frames_.translations[f], n) + adt;
-        pose = compose<AD>(qf, tf, lift(now.member_rotations[m], n),
-                           lift(now.member_translations[m], n));
+        const tbl_math::vec3<IncrementAD> tf = lift(frames_.translations[f], n) + adt;
+        pose = compose<IncrementAD>(qf, tf, lift(now.member_rotations[m], n),
+                                    lift(now.member_translations[m], n));
       } else {
         increments(members_, num_a_params(), static_cast<int>(m), dr, dt);
         as_variables(dr, dt, !members_.rotations_fixed, !members_.translations_fixed, adr, adt);
         const auto qm =
             tbl_math::product(lift(members_.rotations[m], n), tbl_math::from_rotation_vector(adr));
-        const tbl_math::vec3<AD> tm = lift(members_.translations[m], n) + adt;
-        pose = compose<AD>(lift(now.frame_rotations[f], n), lift(now.frame_translations[f], n), qm,
-                           tm);
+        const tbl_math::vec3<IncrementAD> tm = lift(members_.translations[m], n) + adt;
+        pose = compose<IncrementAD>(lift(now.frame_rotations[f], n),
+                                    lift(now.frame_translations[f], n), qm, tm);
       }
       Eigen::MatrixXd& J = blocks[f * members + m];
       for (int row = 0; row < 7; ++row) {

@@ -5,7 +5,7 @@
 
 namespace {
 
-using AD = Eigen::AutoDiffScalar<Eigen::Vector3d>;
+using RotationAD = Eigen::AutoDiffScalar<Eigen::Vector3d>;
 
 bool is_free(int point) { return point != 0 && point != 2; }
 
@@ -52,14 +52,14 @@ void tbl_group_X_rigid_object::jacobian_b(std::vector<Eigen::MatrixXd>& blocks) 
   blocks.assign(static_cast<size_t>(num_observations()), Eigen::MatrixXd::Zero(4, 6));
   for (int f = 0; f < frames_; ++f) {
     const Eigen::Vector3d dr = frame_params_.segment<3>(f * 6 + 3);
-    tbl_math::vec3<AD> adr;
-    for (int i = 0; i < 3; ++i) adr(i) = AD(dr(i), 3, i);
-    const tbl_math::quat<AD> q =
-        tbl_math::product(tbl_math::lift<AD>(rotations_[static_cast<size_t>(f)]),
+    tbl_math::vec3<RotationAD> adr;
+    for (int i = 0; i < 3; ++i) adr(i) = RotationAD(dr(i), 3, i);
+    const tbl_math::quat<RotationAD> q =
+        tbl_math::product(tbl_math::lift<RotationAD>(rotations_[static_cast<size_t>(f)]),
                           tbl_math::from_rotation_vector(adr));
-    const tbl_math::mat3<AD> R = tbl_math::rotation(q);
+    const tbl_math::mat3<RotationAD> R = tbl_math::rotation(q);
     for (int k = 0; k < num_points_; ++k) {
-      const tbl_math::vec3<AD> x = R * points_[static_cast<size_t>(k)].cast<AD>();
+      const tbl_math::vec3<RotationAD> x = R * points_[static_cast<size_t>(k)].cast<RotationAD>();
       Eigen::MatrixXd& J = blocks[static_cast<size_t>(f * num_points_ + k)];
       J.block<3, 3>(0, 0).setIdentity();
       for (int row = 0; row < 3; ++row) J.block<1, 3>(row, 3) = x(row).derivatives().transpose();

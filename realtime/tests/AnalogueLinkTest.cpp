@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr uint32_t kWait = 10000;
+using rttest::kWait;
 
 void PutU32(std::vector<uint8_t>& bytes, uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));

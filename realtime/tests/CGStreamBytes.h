@@ -119,4 +119,13 @@ inline Bytes GlobalSegments(double x) {
   return Item(9, b);
 }
 
+// The sizes of the client's first request and of each request after it.
+inline constexpr size_t kFirstRequestSize = 49;
+inline constexpr size_t kRequestSize = 17;
+
+// Frame `number` with marker 7 and segment 1 at x = number.
+inline Bytes Frame(uint32_t number) {
+  return Packet({FrameInfo(number), LabeledRecons(7, number), GlobalSegments(number)});
+}
+
 }  // namespace cgbytes

@@ -14,17 +14,13 @@
 #include "realtime/tests/CGStreamBytes.h"
 #include "realtime/tests/RealTimeTestSupport.h"
 
-namespace {
+namespace cgstream_client_test {
 
 using namespace cgbytes;
+
+namespace {
+
 using EStatus = VCGStreamClient::EStatus;
-
-constexpr size_t kFirstRequestSize = 49;
-constexpr size_t kRequestSize = 17;
-
-Bytes Frame(uint32_t number) {
-  return Packet({FrameInfo(number), LabeledRecons(7, number), GlobalSegments(number)});
-}
 
 class CGStreamClientTest : public rttest::RealTimeFixture {
  protected:
@@ -272,3 +268,5 @@ TEST(VObjectPool, ObjectsComeBackForReuseAndMayOutliveThePool) {
 }
 
 }  // namespace
+
+}  // namespace cgstream_client_test

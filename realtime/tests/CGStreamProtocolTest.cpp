@@ -9,10 +9,12 @@
 #include "realtime/CGStreamItems.h"
 #include "realtime/tests/CGStreamBytes.h"
 
-namespace {
+namespace cgstream_protocol_test {
 
 using namespace QuelmCGStream;
 using namespace cgbytes;
+
+namespace {
 
 Bytes Written(std::initializer_list<const VItem*> items) {
   VBufferWriter writer(nullptr);
@@ -237,3 +239,5 @@ TEST(CGStreamProtocol, SectionHeadersThatDoNotFitLeaveAnEmptySection) {
 }
 
 }  // namespace
+
+}  // namespace cgstream_protocol_test

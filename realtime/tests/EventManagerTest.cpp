@@ -22,7 +22,7 @@ namespace {
 
 using rttest::KindOf;
 
-constexpr uint32_t kWait = 10000;
+using rttest::kWait;
 
 // Writes "name:kind#number" for every event it gets.
 class Recorder : public VEventHandler {

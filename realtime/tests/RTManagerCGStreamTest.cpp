@@ -26,12 +26,11 @@
 #include "subjectmodel/SubjectModelClasses.h"
 #include "units/VUnitManager.h"
 
-namespace {
+namespace cgstream_manager_test {
 
 using namespace cgbytes;
 
-constexpr size_t kFirstRequestSize = 49;
-constexpr size_t kRequestSize = 17;
+namespace {
 
 // An application that counts what the manager asks of it.
 class CountingApplication : public IRealTimeApplication {
@@ -53,10 +52,6 @@ class CountingApplication : public IRealTimeApplication {
 
 Bytes Description(const std::string& subject) {
   return Packet({StreamInfo(1350000), SubjectInfo(1, subject)});
-}
-
-Bytes Frame(uint32_t number) {
-  return Packet({FrameInfo(number), LabeledRecons(7, number), GlobalSegments(number)});
 }
 
 class RTManagerCGStreamTest : public rttest::RealTimeFixture {
@@ -279,3 +274,5 @@ TEST_F(RTManagerCGStreamTest, WithoutAnEventManagerEveryOperationDoesNothing) {
 }
 
 }  // namespace
+
+}  // namespace cgstream_manager_test

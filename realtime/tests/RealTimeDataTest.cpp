@@ -21,6 +21,7 @@
 #include "realtime/VDataRealTimeSegment.h"
 #include "realtime/VDataRealTimeStick.h"
 #include "realtime/VDataRealTimeTime.h"
+#include "realtime/tests/PaneDouble.h"
 #include "scene3d/VVisualS3dKinds.h"
 #include "subjectmodel/SubjectModelClasses.h"
 #include "units/VUnitManager.h"
@@ -154,14 +155,7 @@ TEST_F(RealTimeDataTest, Components_SetPresenceAndIgnoreOtherIndices) {
   EXPECT_DOUBLE_EQ(time->GetValueAt(0).AsDouble(), 1.239);
 }
 
-// A parent visual standing for a graph pane.
-class PaneDouble : public VisualGroupDouble {
- public:
-  static PaneDouble* Make() { return new PaneDouble; }
-
- protected:
-  ~PaneDouble() override = default;
-};
+using rttest::PaneDouble;
 
 TEST_F(RealTimeDataTest, GraphKind_LiveDataScrollsAndTheTimeIsAValue) {
   PaneDouble* pane = PaneDouble::Make();

@@ -2,6 +2,7 @@
 // Support of the live-data tests: a main window that hands message 0xBFF2 to an event manager,
 // a handler that logs the events it gets, and bounded waits for events and worker threads.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,9 @@ class IEvent;
 class VEventManager;
 
 namespace rttest {
+
+// How long (ms) a test waits for a worker thread or a peer before it fails.
+inline constexpr uint32_t kWait = 10000;
 
 // "connected", "disconnected", "static", "dynamic" or "event".
 std::string KindOf(const IEvent& event);

@@ -25,14 +25,18 @@
 #include "realtime/VDataRealTimeSegment.h"
 #include "realtime/VDataRealTimeTime.h"
 #include "realtime/VRTTreeBuilder.h"
+#include "realtime/tests/PaneDouble.h"
 #include "scene3d/VVisualS3dKinds.h"
 #include "subjectmodel/SubjectModelClasses.h"
 #include "subjectmodel/VDataCharacter.h"
 #include "subjectmodel/VDataMarker.h"
 
-namespace {
+namespace tree_builder_test {
 
 using namespace QuelmCGStream;
+
+namespace {
+
 namespace et = element_type;
 
 class FakeApplication : public IRealTimeApplication {
@@ -91,14 +95,7 @@ std::vector<std::string> DataNames(VTreeNode* folder) {
   return names;
 }
 
-// A parent visual standing for a pane.
-class PaneDouble : public VisualGroupDouble {
- public:
-  static PaneDouble* Make() { return new PaneDouble; }
-
- protected:
-  ~PaneDouble() override = default;
-};
+using rttest::PaneDouble;
 
 class RealTimeTreeBuilderTest : public valuetest::ValueTest {
  protected:
@@ -356,3 +353,5 @@ TEST_F(RealTimeTreeBuilderTest, UndescribedParentsAndCyclesEndUnderTheSkeleton) 
 }
 
 }  // namespace
+
+}  // namespace tree_builder_test

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr uint32_t kWait = 10000;
+using rttest::kWait;
 
 // Reads 4-byte messages; the message 0xFFFFFFFF ends the connection from this side.
 class WordReceiver : public VReceiverTask {

@@ -23,7 +23,7 @@ namespace {
 namespace ids = resources::control_ids;
 using V = VTessarkVariant;
 
-constexpr const char* kDefinitions =
+constexpr const char* kDiscreteDataDefinitions =
     "[NODE 1]\nTYPE=Patient\nSTEREOTYPE=PATIENT\nCHILDNODES=2,3\nDATA=SUBJECT\n"
     "[NODE 2]\nTYPE=Session\nSTEREOTYPE=SESSION\nCHILDNODES=3\n"
     "[NODE 3]\nTYPE=Trial\nSTEREOTYPE=TRIAL\nHASFOLDER=False\nDATA=TRIAL_INFO;x\n"
@@ -96,7 +96,7 @@ class DiscreteData : public TessarkFixture {
           if (prog_id != "Clinic.Link") return nullptr;
           return std::make_unique<FakeDatalink>(state);
         });
-    Write("db/Gait.tni", kDefinitions);
+    Write("db/Gait.tni", kDiscreteDataDefinitions);
     ann_path_ = Write("db/Ann/Ann.Patient 1.tnf", kAnnFile);
     db_ = std::make_unique<VHierarchyDatabase>();
   }

@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace ids = resources::control_ids;
 
-constexpr const char* kDefinitions =
+constexpr const char* kHierarchyDefinitions =
     "[NODE 1]\nTYPE=Patient;PAT\nSTEREOTYPE=PATIENT\nCHILDNODES=2\nINFORMATION=a;b;c\n"
     "[NODE 2]\nTYPE=Session\nSTEREOTYPE=SESSION\nCHILDNODES=3\n"
     "[NODE 3]\nTYPE=Trial\nSTEREOTYPE=TRIAL\nHASFOLDER=False\nMINIMUM SIZE REF NUMBER=3\n"
@@ -41,7 +41,7 @@ class HierarchyDatabase : public TessarkFixture {
   void SetUp() override {
     TessarkFixture::SetUp();
     root_file_ = Write("db/Gait.tnf", "[DATABASE]\r\nTNIFILE=Gait.tni\r\nDESCRIPTION=Clinic\r\n");
-    Write("db/Gait.tni", kDefinitions);
+    Write("db/Gait.tni", kHierarchyDefinitions);
     folder_ = home().file("db") + "/";
     db_ = std::make_unique<VHierarchyDatabase>();
   }
@@ -145,7 +145,7 @@ TEST_F(HierarchyDatabase, LoadDefinitions_RefusesUnusableFiles) {
 }
 
 TEST_F(HierarchyDatabase, LoadDefinitions_DefinitionPathWithAFolderIsUsedUnchanged) {
-  const std::string elsewhere = Write("templates/Site.tni", kDefinitions);
+  const std::string elsewhere = Write("templates/Site.tni", kHierarchyDefinitions);
   fs::remove(folder_ + "Gait.tni");
   Write("db/Gait.tnf", "[DATABASE]\nTNIFILE=" + elsewhere + "\n");
   Load();
