@@ -25,8 +25,6 @@ using drawing::ToPixel;
 // Pixels from the axis line to a minor tick's end and to the labels.
 constexpr int32_t kMinorTick = 4;
 constexpr int32_t kLabelGap = 8;
-// A pixel coordinate computed from a value is kept inside this, so that a far value never
-// overflows the integer it is drawn at.
 
 double DisplayValue(double base, const VUnit* unit) { return unit ? unit->FromBase(base) : base; }
 

@@ -34,7 +34,8 @@ inline VGraphSpan SpanOf(const VRange& range) {
   return VGraphSpan::Of(range.GetMinimum(), range.GetMaximum());
 }
 
-// A pixel offset truncated towards zero and kept inside 2^28; NaN gives the limit.
+// A pixel offset truncated toward zero; offsets too large for the surface's coordinates (and
+// NaN) are held far outside any rectangle instead of overflowing.
 inline int32_t TruncatePixel(double offset) {
   constexpr double kLimit = 1 << 28;
   if (std::isnan(offset)) return static_cast<int32_t>(kLimit);

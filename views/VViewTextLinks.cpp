@@ -41,8 +41,6 @@ using plat::richtext::CharRange;
 
 namespace {
 
-// The trigger command the text views post to the main window for a clicked link.
-
 bool IsBlank(const std::string& text) {
   return std::all_of(text.begin(), text.end(),
                      [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
