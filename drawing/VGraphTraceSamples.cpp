@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "drawing/VisualHelpers.h"
 #include "platform/gfx/Brush.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Pen.h"
@@ -11,13 +12,7 @@
 
 namespace {
 
-// A pixel offset truncated toward zero; offsets too large for the surface's coordinates (and
-// NaN) are held far outside any rectangle instead of overflowing.
-int32_t TruncatePixel(double offset) {
-  constexpr double kLimit = 1 << 28;
-  if (std::isnan(offset)) return static_cast<int32_t>(kLimit);
-  return static_cast<int32_t>(std::clamp(offset, -kLimit, kLimit));
-}
+using drawing::TruncatePixel;
 
 int64_t TruncateIndex(double position) {
   constexpr double kLimit = 1e15;

@@ -11,6 +11,7 @@
 #include "datamodel/VHintPointer.h"
 #include "datamodel/VString.h"
 #include "drawing/VVisualBitmapCursor.h"
+#include "drawing/VisualCodes.h"
 #include "platform/ctl/Control.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/gfx/Brush.h"
@@ -31,13 +32,9 @@
 
 namespace {
 
-constexpr int kCodeColourChanged = VEventContext::kCodeColourChanged;
 constexpr int kCodeContextShown = VEventContext::kCodeContextShown;
 constexpr int kCodeContextHidden = VEventContext::kCodeContextHidden;
-constexpr int kCodeEventsChanged = VEventContext::kCodeEventsChanged;
 constexpr int kCodeEventAdded = VEventContext::kCodeEventAdded;
-constexpr int kCodeReplaced = 44;
-constexpr uint32_t kTrialType = 1;
 constexpr uint32_t kTimeBarView = 4;
 // The label's first letter stands in the margin left of the bar, from x = 4.
 constexpr int32_t kLabelLeft = 4;

@@ -17,6 +17,8 @@
 #include "drawing/VVisualGraphCache.h"
 #include "drawing/VVisualRTTrace.h"
 #include "drawing/VVisualRegistry.h"
+#include "drawing/VisualCodes.h"
+#include "drawing/VisualHelpers.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/StockObjects.h"
 #include "platform/menu/Menu.h"
@@ -29,10 +31,10 @@
 
 namespace {
 
+using drawing::StartsWith;
+
 // Property codes the caches answer or pass on.
 constexpr int32_t kPropertyTitleColour = 47;
-constexpr int32_t kPropertyKeyShown = 51;
-constexpr int32_t kPropertyContextsShown = 45;
 constexpr int32_t kPropertyCycleLabel = 79;
 
 // Commands of the thumbnail page.
@@ -48,10 +50,6 @@ const char* const kRulerCode = "RUL";
 const char* const kGraphTraceRulerCode = "GRL";
 
 std::string LoadString(uint32_t id) { return plat::res::load_string(id); }
-
-bool StartsWith(const std::string& text, const std::string& prefix) {
-  return !prefix.empty() && text.compare(0, prefix.size(), prefix) == 0;
-}
 
 }  // namespace
 

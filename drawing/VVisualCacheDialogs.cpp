@@ -10,6 +10,8 @@
 #include "drawing/ILabelEditor.h"
 #include "drawing/IVisualClock.h"
 #include "drawing/VVisualCache.h"
+#include "drawing/VisualCodes.h"
+#include "drawing/VisualHelpers.h"
 #include "platform/res/ResourceModule.h"
 #include "prefstore/VPreferenceStorage.h"
 #include "prefstore/VPreferences.h"
@@ -18,19 +20,11 @@
 
 namespace {
 
-constexpr int32_t kPropertyKeyShown = 51;
-constexpr int32_t kPropertyFixedAspect = 57;
-constexpr int32_t kPropertyAspectRatio = 86;
-constexpr int32_t kPropertyThickness = 87;
-constexpr const char* kPreferencesSection = "Preferences";
+using drawing::StartsWith;
+using drawing::Text;
+
 constexpr const char* kCycleFirstValue = "Cycle First String";
 constexpr const char* kCycleMiddleValue = "Cycle Middle String";
-
-std::string Text(uint32_t id) { return plat::res::load_string(id); }
-
-bool StartsWith(const std::string& text, const std::string& prefix) {
-  return !prefix.empty() && text.compare(0, prefix.size(), prefix) == 0;
-}
 
 int32_t ToPoints(int32_t fiftieths) { return fiftieths / 50; }
 int32_t FromPoints(int32_t points) { return std::max(1, points) * 50; }

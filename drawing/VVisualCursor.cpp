@@ -8,6 +8,8 @@
 #include "drawing/IVisualClock.h"
 #include "drawing/VVisualBar.h"
 #include "drawing/VVisualRootNode.h"
+#include "drawing/VisualCodes.h"
+#include "drawing/VisualHelpers.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Pen.h"
@@ -20,14 +22,7 @@
 
 namespace {
 
-constexpr uint32_t kLeftButton = 0x1;
-constexpr uint32_t kRightButton = 0x2;
-
-int32_t TruncatePixel(double offset) {
-  constexpr double kLimit = 1 << 28;
-  if (std::isnan(offset)) return static_cast<int32_t>(kLimit);
-  return static_cast<int32_t>(std::clamp(offset, -kLimit, kLimit));
-}
+using drawing::TruncatePixel;
 
 }  // namespace
 

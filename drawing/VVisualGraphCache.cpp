@@ -15,6 +15,7 @@
 #include "drawing/IGraphPageEditor.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualRootNode.h"
+#include "drawing/VisualCodes.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
@@ -28,7 +29,6 @@
 namespace {
 
 // Properties a pane takes, answers or collects.
-constexpr int32_t kPropertyTimeRange = 3;
 constexpr int32_t kPropertyValueRange = 4;
 constexpr int32_t kPropertyTracesShown = 14;
 constexpr int32_t kPropertyGraphTitles = 26;
@@ -42,39 +42,14 @@ constexpr int32_t kPropertyDescriptors = 38;
 constexpr int32_t kPropertyAverageTraces = 40;
 constexpr int32_t kPropertyFrameColour = 46;
 constexpr int32_t kPropertyLabelColours = 47;
-constexpr int32_t kPropertyFixedAspect = 57;
-constexpr int32_t kPropertyTimeMarkSpacing = 58;
-constexpr int32_t kPropertySideFont = 59;
-constexpr int32_t kPropertySideSize = 60;
-constexpr int32_t kPropertyVerticalSide = 61;
-constexpr int32_t kPropertyTopSize = 62;
-constexpr int32_t kPropertyTopFont = 63;
 constexpr int32_t kPropertyActiveTopString = 64;
 constexpr int32_t kPropertyActiveBottomString = 65;
-constexpr int32_t kPropertySideColour = 66;
-constexpr int32_t kPropertyTopColour = 67;
-constexpr int32_t kPropertyBottomFont = 68;
-constexpr int32_t kPropertyBottomSize = 69;
-constexpr int32_t kPropertyBottomColour = 70;
-constexpr int32_t kPropertyTopString = 71;
-constexpr int32_t kPropertyMiddleString = 72;
-constexpr int32_t kPropertyBottomString = 73;
-constexpr int32_t kPropertyBottomLabel = 74;
-constexpr int32_t kPropertyCoarseGrid = 75;
-constexpr int32_t kPropertyFineGrid = 76;
-constexpr int32_t kPropertyTimeMarkLength = 77;
-constexpr int32_t kPropertyValueLineLength = 78;
-constexpr int32_t kPropertyAspectRatio = 86;
-constexpr int32_t kPropertyThickness = 87;
 constexpr int32_t kPropertyRestoreSpan = 89;
 constexpr int32_t kPropertyQuantityB = 95;
 constexpr int32_t kPropertyQuantityA = 96;
-constexpr int32_t kPropertyBackground = 100;
 constexpr int32_t kPropertyAutomaticTitle = 102;
 
 constexpr int kCodeGraphDoubleClicked = 22;
-constexpr uint32_t kLeftButton = 0x1;
-constexpr uint32_t kRightButton = 0x2;
 
 constexpr uint32_t kCommandAverageTraces = 33128;
 constexpr uint32_t kCommandShowTemporal = 33282;
@@ -86,9 +61,8 @@ constexpr uint32_t kCommandBottomLabel = 33242;
 
 constexpr double kNudge = 1.1920928955078125e-07;
 constexpr const char* kMultipleGraphs = "Multiple Graphs";
-constexpr const char* kPreferencesSection = "Preferences";
 
-std::string Text(const VType& value) { return value.AsVString(false).GetText(); }
+std::string ValueText(const VType& value) { return value.AsVString(false).GetText(); }
 
 uint32_t Colour(const VType& value) { return static_cast<uint32_t>(value.AsInt()); }
 
@@ -619,7 +593,7 @@ void VVisualGraphCache::SetProperty(int32_t code, const VType& value) {
       if (active) value_range_ = value.AsVRange();
       break;
     case kPropertyActiveGraph: {
-      const bool mine = Text(value) == GetName();
+      const bool mine = ValueText(value) == GetName();
       Activate(mine);
       if (mine) {
         if (VVisual* root = GetRoot(); root != this)
@@ -631,7 +605,7 @@ void VVisualGraphCache::SetProperty(int32_t code, const VType& value) {
     }
     case kPropertyTitle:
       if (active) {
-        std::string title = Text(value);
+        std::string title = ValueText(value);
         if (title != GetName()) {
           if (title.empty()) {
             title_fixed_ = 0;
@@ -644,13 +618,13 @@ void VVisualGraphCache::SetProperty(int32_t code, const VType& value) {
       }
       break;
     case kPropertySelectGraph:
-      if (Text(value) == GetName()) {
+      if (ValueText(value) == GetName()) {
         Activate(true);
         Invalidate(kStateContent);
       }
       break;
     case kPropertyDeleteGraph:
-      if (Text(value) == GetName()) DeleteGraph();
+      if (ValueText(value) == GetName()) DeleteGraph();
       return;
     case kPropertyFrameColour:
       frame_colour_ = Colour(value);
@@ -673,11 +647,11 @@ void VVisualGraphCache::SetProperty(int32_t code, const VType& value) {
     case kPropertySideFont:
     case kPropertyTopFont:
     case kPropertyBottomFont:
-      if (!Text(value).empty()) {
+      if (!ValueText(value).empty()) {
         std::string& font = code == kPropertySideFont  ? side_font_
                             : code == kPropertyTopFont ? top_font_
                                                        : bottom_font_;
-        font = Text(value);
+        font = ValueText(value);
         Invalidate(kStateContent);
       }
       break;
@@ -699,10 +673,10 @@ void VVisualGraphCache::SetProperty(int32_t code, const VType& value) {
       }
       break;
     case kPropertyActiveTopString:
-      if (active) top_string_ = Text(value);
+      if (active) top_string_ = ValueText(value);
       break;
     case kPropertyActiveBottomString:
-      if (active) bottom_string_ = Text(value);
+      if (active) bottom_string_ = ValueText(value);
       break;
     case kPropertySideColour:
       side_label_colour_ = Colour(value);
@@ -714,16 +688,16 @@ void VVisualGraphCache::SetProperty(int32_t code, const VType& value) {
       bottom_label_colour_ = Colour(value);
       break;
     case kPropertyTopString:
-      top_string_ = Text(value);
+      top_string_ = ValueText(value);
       break;
     case kPropertyMiddleString:
-      middle_string_ = Text(value);
+      middle_string_ = ValueText(value);
       break;
     case kPropertyBottomString:
-      bottom_string_ = Text(value);
+      bottom_string_ = ValueText(value);
       break;
     case kPropertyBottomLabel:
-      bottom_label_ = Text(value);
+      bottom_label_ = ValueText(value);
       break;
     case kPropertyCoarseGrid:
       coarse_grid_colour_ = Colour(value);
@@ -747,7 +721,7 @@ void VVisualGraphCache::SetProperty(int32_t code, const VType& value) {
     case kPropertyQuantityB:
     case kPropertyQuantityA:
       if (active && !IsLaidOut())
-        (code == kPropertyQuantityA ? quantity_a_ : quantity_b_) = Text(value);
+        (code == kPropertyQuantityA ? quantity_a_ : quantity_b_) = ValueText(value);
       break;
     case kPropertyAutomaticTitle:
       title_fixed_ = 0;

@@ -11,6 +11,8 @@
 #include "datamodel/VString.h"
 #include "drawing/ILabelEditor.h"
 #include "drawing/VVisualGraphCache.h"
+#include "drawing/VisualCodes.h"
+#include "drawing/VisualHelpers.h"
 #include "platform/res/ResourceModule.h"
 #include "prefstore/VPreferenceStorage.h"
 #include "resources/GraphPageDialogs.h"
@@ -19,33 +21,11 @@
 
 namespace {
 
-constexpr int32_t kPropertyTimeMarkSpacing = 58;
-constexpr int32_t kPropertySideFont = 59;
-constexpr int32_t kPropertySideSize = 60;
-constexpr int32_t kPropertyVerticalSide = 61;
-constexpr int32_t kPropertyTopSize = 62;
-constexpr int32_t kPropertyTopFont = 63;
-constexpr int32_t kPropertySideColour = 66;
-constexpr int32_t kPropertyTopColour = 67;
-constexpr int32_t kPropertyBottomFont = 68;
-constexpr int32_t kPropertyBottomSize = 69;
-constexpr int32_t kPropertyBottomColour = 70;
-constexpr int32_t kPropertyTopString = 71;
-constexpr int32_t kPropertyMiddleString = 72;
-constexpr int32_t kPropertyBottomString = 73;
-constexpr int32_t kPropertyBottomLabel = 74;
-constexpr int32_t kPropertyCoarseGrid = 75;
-constexpr int32_t kPropertyFineGrid = 76;
-constexpr int32_t kPropertyTimeMarkLength = 77;
-constexpr int32_t kPropertyValueLineLength = 78;
-constexpr int32_t kPropertyBackground = 100;
-constexpr const char* kPreferencesSection = "Preferences";
+using drawing::Text;
 
 // The apply-to-whole-page choices, kept for the whole program.
 bool g_font_to_page = false;
 bool g_strings_to_page = false;
-
-std::string Text(uint32_t id) { return plat::res::load_string(id); }
 
 VInteger Integer(int64_t value) { return VInteger(static_cast<int32_t>(value), nullptr); }
 

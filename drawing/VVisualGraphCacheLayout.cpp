@@ -13,6 +13,7 @@
 #include "datamodel/VString.h"
 #include "datamodel/VTreeNode.h"
 #include "drawing/VVisualGraphCache.h"
+#include "drawing/VisualCodes.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/GraphPageDialogs.h"
@@ -20,10 +21,6 @@
 
 namespace {
 
-constexpr int32_t kPropertyTimeRange = 3;
-constexpr int32_t kPropertyCurrentTime = 16;
-constexpr int32_t kPropertyContextsShown = 45;
-constexpr int32_t kPropertyTimeMarkSpacing = 58;
 constexpr double kZeroLine = 1.1920928955078125e-06;
 // A page's time marks are few; a spacing that would give more is not drawn.
 constexpr double kMostTimeMarks = 2000;

@@ -16,6 +16,8 @@
 #include "derived/VDataFunctionFactory.h"
 #include "derived/VDataFunctionIdentity.h"
 #include "drawing/VVisualRTTrace.h"
+#include "drawing/VisualCodes.h"
+#include "drawing/VisualHelpers.h"
 #include "foundation/ResourcePath.h"
 #include "foundation/VMessageText.h"
 #include "foundation/VObjectStreamer.h"
@@ -28,19 +30,17 @@
 
 namespace {
 
-constexpr int kCodeEventsChanged = 37;
-constexpr int kCodeReplaced = 44;
-constexpr int kCodeDataChanged = 45;
+using drawing::IsPercent;
+using drawing::SpanOf;
+
 constexpr double kPercentOfCycle = 100.0;
 
 VUnit* DefaultUnit() { return VUnitManager::GetDefaultUnit(); }
 
 // Whether unit a measures the quantity of unit b.
-bool SameQuantity(const VUnit* a, const VUnit* b) {
+bool UnitsOfOneQuantity(const VUnit* a, const VUnit* b) {
   return a && b && a->IsQuantity(b->GetQuantityName());
 }
-
-bool IsPercent(const VUnit* unit) { return unit && unit->GetSymbol() == "%"; }
 
 bool IsSamplesUnit(const VUnit* unit) {
   if (!unit) return false;
@@ -56,11 +56,6 @@ bool IsSamplesUnit(const VUnit* unit) {
 
 // Limits, unit and status alike (VRange's == leaves the status out).
 bool SameRange(const VRange& a, const VRange& b) { return a == b && a.IsSet() == b.IsSet(); }
-
-VGraphSpan SpanOf(const VRange& range) {
-  if (!range.IsSet()) return {};
-  return VGraphSpan::Of(range.GetMinimum(), range.GetMaximum());
-}
 
 VRange RangeOf(const VGraphSpan& span, VUnit* unit) {
   if (!span.set) {
@@ -223,7 +218,7 @@ void VVisualGraphTrace::Bind(VData* data, VDataFunctionBase* function) {
 
 void VVisualGraphTrace::AdoptDisplayRangeUnit() {
   // A preferred range of another quantity lends its unit only: the numbers stay in base units.
-  if (!SameQuantity(display_range_.GetUnit(), value_range_.GetUnit()))
+  if (!UnitsOfOneQuantity(display_range_.GetUnit(), value_range_.GetUnit()))
     value_range_.SetUnit(display_range_.GetUnit());
 }
 
@@ -343,7 +338,7 @@ void VVisualGraphTrace::ApplyTimeAxis(const VRange& range) {
       changed = true;
     }
   };
-  if (shown && SameQuantity(range.GetUnit(), time_range_.GetUnit())) {
+  if (shown && UnitsOfOneQuantity(range.GetUnit(), time_range_.GetUnit())) {
     window_ = range;
     remember();
     if (IsSamplesUnit(range.GetUnit())) window_.SetUnit(time_range_.GetUnit());
@@ -430,7 +425,7 @@ VRange VVisualGraphTrace::WindowValueRange() const {
 
 void VVisualGraphTrace::ApplyValueAxisRange(const VRange& range) {
   if (!range.IsSet() || !visible_) return;
-  if (SameQuantity(range.GetUnit(), value_range_.GetUnit())) {
+  if (UnitsOfOneQuantity(range.GetUnit(), value_range_.GetUnit())) {
     value_axis_ = range;
   } else if (IsPercent(range.GetUnit())) {
     const VRange shown = display_mode_ == kModeAverage ? value_range_ : WindowValueRange();

@@ -13,6 +13,7 @@
 #include "drawing/IVisualClock.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualTraceLabel.h"
+#include "drawing/VisualCodes.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/prompt/Prompt.h"
@@ -23,8 +24,6 @@
 
 namespace {
 
-constexpr uint32_t kCommandCopy = 57634;
-constexpr uint32_t kCommandCut = 57635;
 constexpr uint32_t kCommandChooseContext = 32855;
 constexpr uint32_t kCommandContextSetting = 33064;
 constexpr uint32_t kCommandAllCycles = 33192;

@@ -10,6 +10,7 @@
 #include "datamodel/VInteger.h"
 #include "drawing/IVisualClock.h"
 #include "drawing/VVisualGraphTrace.h"
+#include "drawing/VisualHelpers.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Pen.h"
 #include "prefstore/VPreferences.h"
@@ -17,10 +18,7 @@
 
 namespace {
 
-VGraphSpan SpanOf(const VRange& range) {
-  if (!range.IsSet()) return {};
-  return VGraphSpan::Of(range.GetMinimum(), range.GetMaximum());
-}
+using drawing::SpanOf;
 
 // A percent axis at least this wide asks for the cycles side by side.
 constexpr double kSideBySidePercent = 200.0;

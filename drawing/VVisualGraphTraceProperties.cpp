@@ -16,6 +16,7 @@
 #include "derived/VDataFunction.h"
 #include "drawing/ITraceAppearanceEditor.h"
 #include "drawing/VVisualGraphTrace.h"
+#include "drawing/VisualCodes.h"
 #include "platform/res/ResourceModule.h"
 #include "prefstore/VPreferences.h"
 #include "resources/strings/GraphStrings.h"
@@ -24,8 +25,6 @@
 
 namespace {
 
-constexpr uint32_t kTrialType = 1;
-constexpr int kCodeColourChanged = 32;
 // The default number of points of a trace's text export.
 constexpr int32_t kDefaultExportPoints = 51;
 

@@ -8,16 +8,13 @@
 #include "datamodel/VDouble.h"
 #include "datamodel/VEventContext.h"
 #include "drawing/VVisualGraphTrace.h"
+#include "drawing/VisualHelpers.h"
 #include "units/VUnit.h"
 
 namespace {
 
-bool IsPercent(const VUnit* unit) { return unit && unit->GetSymbol() == "%"; }
-
-VGraphSpan SpanOf(const VRange& range) {
-  if (!range.IsSet()) return {};
-  return VGraphSpan::Of(range.GetMinimum(), range.GetMaximum());
-}
+using drawing::IsPercent;
+using drawing::SpanOf;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "drawing/ILabelEditor.h"
 #include "drawing/VVisualRootNode.h"
 #include "drawing/VVisualRuler.h"
+#include "drawing/VisualHelpers.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Font.h"
 #include "platform/res/ResourceModule.h"
@@ -17,9 +18,9 @@
 
 namespace {
 
-namespace ids = resources::ids;
+using drawing::Text;
 
-std::string Text(uint32_t id) { return plat::res::load_string(id); }
+namespace ids = resources::ids;
 
 }  // namespace
 

@@ -15,6 +15,8 @@
 #include "derived/VDataFunctionIdentity.h"
 #include "drawing/IVisualClock.h"
 #include "drawing/VVisualBitmapEvent.h"
+#include "drawing/VisualCodes.h"
+#include "drawing/VisualHelpers.h"
 #include "foundation/ResourcePath.h"
 #include "foundation/VMessageText.h"
 #include "platform/gfx/DeviceContext.h"
@@ -26,25 +28,16 @@
 
 namespace {
 
+using drawing::IsPercent;
+using drawing::SameQuantity;
+using drawing::ToPixel;
+
 constexpr double kEpsilon = 1.1920929e-7;
 constexpr int32_t kPropertyXRange = 3;
 constexpr int32_t kPropertyYRange = 4;
-constexpr int32_t kPropertyCurrentTime = 16;
-constexpr int kCodeDataChanged = 45;
-constexpr int kCodeEventsChanged = 37;
-constexpr int kCodeReplaced = 44;
 constexpr int kCodeTraceGone = 24;
 // Squared hit radius: 7 pixels around the curve.
 constexpr int64_t kHitRadiusSquared = 49;
-// A pixel computed from a value stays inside this.
-constexpr double kPixelLimit = 1 << 29;
-
-bool IsPercent(const VUnit* unit) { return unit && unit->GetSymbol() == "%"; }
-
-bool SameQuantity(const VUnit* a, const VUnit* b) {
-  if (!a || !b) return a == b;
-  return a == b || a->IsQuantity(b->GetQuantityName());
-}
 
 double Width(const VRange& range) { return range.GetMaximum() - range.GetMinimum(); }
 
@@ -54,11 +47,6 @@ double Fraction(double value, const VRange& range) {
   const double width = Width(range);
   if (!(width != 0.0) || !std::isfinite(width)) return 0.0;
   return (value - range.GetMinimum()) / width;
-}
-
-int32_t Clamped(double pixels) {
-  if (std::isnan(pixels)) return 0;
-  return static_cast<int32_t>(std::clamp(pixels, -kPixelLimit, kPixelLimit));
 }
 
 VDataFunction* OrIdentity(VDataFunction* function) {
@@ -330,8 +318,8 @@ bool VVisualPolarTrace::LookUp(const VDouble& time, const VRange& x_window, cons
 bool VVisualPolarTrace::PixelOf(double x, double y, plat::Point& point) const {
   if (std::isnan(x) || std::isnan(y)) return false;
   const plat::Rect& rect = GetRect();
-  point.x = Clamped(Fraction(x, x_display_) * (rect.right - rect.left)) + rect.left;
-  point.y = rect.bottom - Clamped(Fraction(y, y_display_) * (rect.bottom - rect.top));
+  point.x = ToPixel(Fraction(x, x_display_) * (rect.right - rect.left)) + rect.left;
+  point.y = rect.bottom - ToPixel(Fraction(y, y_display_) * (rect.bottom - rect.top));
   return true;
 }
 

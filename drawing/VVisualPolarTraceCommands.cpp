@@ -14,6 +14,8 @@
 #include "derived/VDataFunction.h"
 #include "drawing/ITraceAppearanceEditor.h"
 #include "drawing/VVisualPolarTrace.h"
+#include "drawing/VisualCodes.h"
+#include "drawing/VisualHelpers.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/res/ResourceModule.h"
@@ -24,15 +26,8 @@
 
 namespace {
 
-constexpr uint32_t kControlHeld = 0x8;
-constexpr int kCodeColourChanged = 32;
-
-bool IsPercent(const VUnit* unit) { return unit && unit->GetSymbol() == "%"; }
-
-bool SameQuantity(const VUnit* a, const VUnit* b) {
-  if (!a || !b) return a == b;
-  return a == b || a->IsQuantity(b->GetQuantityName());
-}
+using drawing::IsPercent;
+using drawing::SameQuantity;
 
 // The range united with another; an unset range takes the other.
 VRange United(VRange range, const VRange& other) {

@@ -11,6 +11,7 @@
 #include "drawing/VVisualPolarTrace.h"
 #include "drawing/VVisualTimeCursorPolar.h"
 #include "drawing/VVisualTraceLabel.h"
+#include "drawing/VisualCodes.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/GraphStrings.h"
@@ -21,10 +22,7 @@ namespace {
 constexpr uint32_t kCommandAddNumericLabel = 32793;
 constexpr uint32_t kCommandAddKeyLabel = 32814;
 constexpr uint32_t kCommandAddTextLabel = 32834;
-constexpr uint32_t kCommandCopy = 57634;
-constexpr uint32_t kCommandCut = 57635;
 constexpr int32_t kPropertyTimeAxis = 3;
-constexpr int32_t kPropertyCurrentTime = 16;
 
 }  // namespace
 

@@ -36,13 +36,13 @@ namespace {
 constexpr int32_t kPickDistance = 7;
 constexpr int32_t kLevelRows = 4;
 
-int32_t Clamped(double value) {
+int32_t ClampedLivePixel(double value) {
   constexpr double kLimit = 1 << 28;
   if (std::isnan(value)) return 0;
   return static_cast<int32_t>(std::clamp(value, -kLimit, kLimit));
 }
 
-bool SameQuantity(const VUnit* a, const VUnit* b) {
+bool LiveUnitsOfOneQuantity(const VUnit* a, const VUnit* b) {
   return a && b && (a == b || a->IsQuantity(b->GetQuantityName()));
 }
 
@@ -109,7 +109,7 @@ void VVisualRTTrace::BindRanges() {
   display_range_ = values;
   if (const std::string key = PreferenceKey(); !key.empty()) {
     const SRange preferred = VPreferences::Instance().GetVariableRange(key);
-    if (preferred.IsSet() && SameQuantity(preferred.unit, values.GetUnit()))
+    if (preferred.IsSet() && LiveUnitsOfOneQuantity(preferred.unit, values.GetUnit()))
       display_range_ =
           VRange(preferred.minimum, preferred.maximum, const_cast<VUnit*>(preferred.unit));
   }
@@ -217,7 +217,7 @@ void VVisualRTTrace::SetProperty(int32_t code, const VType& value) {
       if (!r.IsSet()) return;
       if (!time_range_.IsSet())
         time_range_ = VRange(0.0, kDefaultSpan, VUnitManager::Instance().FindUnit("s"));
-      if (SameQuantity(r.GetUnit(), time_range_.GetUnit())) {
+      if (LiveUnitsOfOneQuantity(r.GetUnit(), time_range_.GetUnit())) {
         window_ = r;
         time_range_ = VRange(0.0, r.GetMaximum(), r.GetUnit());
         AllocateBuffers(false);
@@ -369,8 +369,10 @@ void VVisualRTTrace::BuildRuns(const plat::Rect& rect,
     }
     if (flip_) v = -v;
     const double t = origin + static_cast<double>(i) / rate_;
-    const int32_t x = rect.left + Clamped((t - window_.GetMinimum()) / span * rect.width());
-    const int32_t y = rect.bottom - Clamped((v - axis.GetMinimum()) / range * rect.height());
+    const int32_t x =
+        rect.left + ClampedLivePixel((t - window_.GetMinimum()) / span * rect.width());
+    const int32_t y =
+        rect.bottom - ClampedLivePixel((v - axis.GetMinimum()) / range * rect.height());
     runs.back().push_back({x, y});
     ++built;
   }
@@ -381,7 +383,7 @@ int32_t VVisualRTTrace::LevelRow(const plat::Rect& rect, double level) const {
   const VRange axis = DrawnValueAxis();
   const double range = axis.GetMaximum() - axis.GetMinimum();
   if (!(range > 0.0)) return rect.bottom;
-  return rect.bottom - Clamped(rect.height() * (level - axis.GetMinimum()) / range);
+  return rect.bottom - ClampedLivePixel(rect.height() * (level - axis.GetMinimum()) / range);
 }
 
 plat::Rect VVisualRTTrace::Draw(plat::gfx::DeviceContext& dc) {

@@ -8,6 +8,8 @@
 #include "datamodel/VInteger.h"
 #include "datamodel/VString.h"
 #include "drawing/VVisualRootNode.h"
+#include "drawing/VisualCodes.h"
+#include "drawing/VisualHelpers.h"
 #include "platform/base/AsciiCase.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Font.h"
@@ -17,22 +19,12 @@
 
 namespace {
 
+using drawing::SameQuantity;
+using drawing::ToPixel;
+
 // Pixels from the axis line to a minor tick's end and to the labels.
 constexpr int32_t kMinorTick = 4;
 constexpr int32_t kLabelGap = 8;
-// A pixel coordinate computed from a value is kept inside this, so that a far value never
-// overflows the integer it is drawn at.
-constexpr double kPixelLimit = 1 << 29;
-
-int32_t ToPixel(double offset) {
-  if (!(offset == offset)) return 0;  // NaN
-  return static_cast<int32_t>(std::clamp(offset, -kPixelLimit, kPixelLimit));
-}
-
-bool SameQuantity(const VUnit* a, const VUnit* b) {
-  if (!a || !b) return a == b;
-  return a == b || a->IsQuantity(b->GetQuantityName());
-}
 
 double DisplayValue(double base, const VUnit* unit) { return unit ? unit->FromBase(base) : base; }
 

@@ -9,6 +9,7 @@
 #include "drawing/IRangeEditor.h"
 #include "drawing/VVisualRootNode.h"
 #include "drawing/VVisualRuler.h"
+#include "drawing/VisualCodes.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/res/ResourceModule.h"
@@ -19,8 +20,6 @@
 namespace {
 
 constexpr uint32_t kTimeQuantityName = 51601;
-constexpr uint32_t kLeftButton = 0x1;
-constexpr uint32_t kRightButton = 0x2;
 
 VRange NormalisedRange() { return VRange(0.0, 100.0, VUnitManager::Instance().GetPercentUnit()); }
 

@@ -7,6 +7,7 @@
 #include "drawing/IVisualClock.h"
 #include "drawing/VVisualGraphCache.h"
 #include "drawing/VVisualRootNode.h"
+#include "drawing/VisualCodes.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/gfx/Brush.h"
 #include "platform/gfx/DeviceContext.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr uint32_t kControlHeld = 0x8;
 constexpr int32_t kTabPadding = 24;
 constexpr int32_t kTabGap = 2;
 constexpr int32_t kNarrowestTab = 22;

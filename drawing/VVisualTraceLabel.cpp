@@ -10,6 +10,7 @@
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualPolarTrace.h"
 #include "drawing/VVisualRootNode.h"
+#include "drawing/VisualCodes.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Brush.h"
@@ -29,8 +30,6 @@
 
 namespace {
 
-constexpr uint32_t kLeftButton = 0x1;
-constexpr uint32_t kRightButton = 0x2;
 // 8 points in the areas' font size unit (1/50 point).
 constexpr int32_t kFontSize = 8 * 50;
 constexpr const char* kDefaultFormat = "%2.3f";

@@ -2,15 +2,13 @@
 
 #include "datamodel/VInteger.h"
 #include "drawing/VVisualGraphTraceRuler.h"
+#include "drawing/VisualHelpers.h"
 #include "units/VUnit.h"
 #include "units/VUnitManager.h"
 
 namespace {
 
-bool SameQuantity(const VUnit* a, const VUnit* b) {
-  if (!a || !b) return a == b;
-  return a == b || a->IsQuantity(b->GetQuantityName());
-}
+using drawing::SameQuantity;
 
 }  // namespace
 

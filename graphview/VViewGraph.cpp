@@ -24,6 +24,7 @@
 #include "foundation/IStreamDocument.h"
 #include "foundation/VObjectStreamer.h"
 #include "foundation/VObjectStreamerIOStream.h"
+#include "graphview/GraphViewShared.h"
 #include "platform/fw/Application.h"
 #include "platform/fw/CommandState.h"
 #include "platform/fw/CommandTarget.h"
@@ -50,28 +51,12 @@ const plat::fw::RuntimeClass& GraphViewClass() { return VViewGraph::kClass; }
 
 namespace {
 
-constexpr int32_t kPropertyTimeAxis = 3;
-constexpr int32_t kPropertyValueAxis = 4;
+using graphview::Adopt;
+
 constexpr int32_t kPropertyTimeAllocation = 9;
 constexpr int32_t kPropertyCurrentGraph = 27;
-constexpr int32_t kPropertyCycleChoice = 54;
 constexpr const char* kGridCacheName = "GridCache";
 constexpr const char* kAxesCacheName = "AxesCache";
-
-int32_t LowWord(plat::ui::LParam value) {
-  return static_cast<int16_t>(static_cast<uint32_t>(value) & 0xFFFF);
-}
-int32_t HighWord(plat::ui::LParam value) {
-  return static_cast<int16_t>((static_cast<uint32_t>(value) >> 16) & 0xFFFF);
-}
-
-// Adds a visual to a container and gives the creator's reference back.
-template <typename T>
-T* Adopt(VVisual* container, T* visual) {
-  container->AddChild(visual);
-  visual->Release();
-  return visual;
-}
 
 // Anchors every side of the area to the same side of the target.
 void AttachAround(VVisualArea& area, VVisualArea* target) {
@@ -520,7 +505,8 @@ plat::ui::LResult VViewGraph::window_proc(uint32_t message, plat::ui::WParam wpa
     default:
       return View::window_proc(message, wparam, lparam);
   }
-  HandleMouse(action, static_cast<uint32_t>(wparam), LowWord(lparam), HighWord(lparam));
+  HandleMouse(action, static_cast<uint32_t>(wparam), plat::ui::x_of(lparam),
+              plat::ui::y_of(lparam));
   if (message == msg::kLButtonUp) {
     constexpr uint32_t kShiftHeld = 0x4;
     if (static_cast<uint32_t>(wparam) & kShiftHeld) {

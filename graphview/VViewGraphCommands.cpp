@@ -16,6 +16,7 @@
 #include "drawing/VVisualArea.h"
 #include "drawing/VVisualRootNode.h"
 #include "drawing/VVisualSelectionBar.h"
+#include "graphview/GraphViewShared.h"
 #include "graphview/VViewGraph.h"
 #include "platform/fw/CommandState.h"
 #include "platform/fw/CommandTarget.h"
@@ -36,7 +37,6 @@ namespace {
 constexpr int32_t kPropertyTraceLabels = 41;
 constexpr int32_t kPropertyRemoveTraces = 42;
 constexpr int32_t kPropertyContextSettings = 43;
-constexpr int32_t kPropertyCycleChoice = 54;
 constexpr int32_t kPropertyContextNames = 55;
 constexpr int32_t kPropertyShadeColour = 48;
 constexpr int32_t kPropertyShadeBand = 90;

@@ -18,6 +18,7 @@
 #include "drawing/VVisualRootNode.h"
 #include "drawing/VVisualRuler.h"
 #include "drawing/VVisualSelectionBar.h"
+#include "graphview/GraphViewShared.h"
 #include "graphview/VViewGraph.h"
 #include "platform/fw/CommandState.h"
 #include "platform/fw/CommandTarget.h"
@@ -38,11 +39,8 @@
 
 namespace {
 
-constexpr int32_t kPropertyTimeAxis = 3;
-constexpr int32_t kPropertyValueAxis = 4;
 constexpr int32_t kPropertyGraphTimeRange = 5;
 constexpr int32_t kPropertyGraphValueRange = 6;
-constexpr int32_t kPropertyCycleChoice = 54;
 constexpr int32_t kPropertySelectedCount = 80;
 // Kinds of the export pictures: a graph pane and a page of thumbnails.
 constexpr int32_t kExportGraphPane = 1;

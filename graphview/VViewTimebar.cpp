@@ -13,6 +13,7 @@
 #include "drawing/VVisualRuler.h"
 #include "foundation/VObjectStreamer.h"
 #include "foundation/VObjectStreamerIOStream.h"
+#include "graphview/GraphViewShared.h"
 #include "platform/ctl/Control.h"
 #include "platform/ctl/ToolTip.h"
 #include "platform/gfx/DeviceContext.h"
@@ -29,23 +30,11 @@
 
 namespace {
 
+using graphview::Adopt;
+
 constexpr int32_t kPropertyTimeRange = 3;
 constexpr uint32_t kShiftHeld = 0x4;
 constexpr const char* kTickCacheName = "TickCache";
-
-int32_t LowWord(plat::ui::LParam value) {
-  return static_cast<int16_t>(static_cast<uint32_t>(value) & 0xFFFF);
-}
-int32_t HighWord(plat::ui::LParam value) {
-  return static_cast<int16_t>((static_cast<uint32_t>(value) >> 16) & 0xFFFF);
-}
-
-template <typename T>
-T* Adopt(VVisual* container, T* visual) {
-  container->AddChild(visual);
-  visual->Release();
-  return visual;
-}
 
 }  // namespace
 
@@ -304,6 +293,7 @@ plat::ui::LResult VViewTimebar::window_proc(uint32_t message, plat::ui::WParam w
     default:
       return Wnd::window_proc(message, wparam, lparam);
   }
-  HandleMouse(action, static_cast<uint32_t>(wparam), LowWord(lparam), HighWord(lparam));
+  HandleMouse(action, static_cast<uint32_t>(wparam), plat::ui::x_of(lparam),
+              plat::ui::y_of(lparam));
   return Wnd::window_proc(message, wparam, lparam);
 }

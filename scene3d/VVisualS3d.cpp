@@ -31,15 +31,14 @@
 #include "scene3d/VAppearence.h"
 #include "scene3d/VVisualS3dDisplaySet.h"
 #include "scene3d/VVisualS3dTrace.h"
+#include "scene3d/VisualS3dShared.h"
 #include "units/VUnit.h"
 
 namespace {
 
 double g_shared_time = 0.0;
 
-constexpr int kCodeDestroyed = 0;
 constexpr int kCodeEventsChanged = 37;
-constexpr int kCodeDataChanged = 45;
 constexpr int kCodeRedraw = 31;
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "scene3d/VVisualS3dKinds.h"
 #include "scene3d/VVisualS3dMKR.h"
 #include "scene3d/VVisualS3dSubject.h"
+#include "scene3d/VisualS3dShared.h"
 #include "subjectmodel/VDataCharacter.h"
 #include "subjectmodel/VDataMarker.h"
 #include "subjectmodel/VDataSegment.h"
@@ -33,10 +34,10 @@
 
 namespace {
 
+using s3d::Text;
+
 namespace mf = plat::menu;
 namespace ids = resources::ids;
-
-std::string Text(uint32_t id) { return plat::res::load_string(id); }
 
 // The preference "Stick Diameter" in metres, shown in millimetres.
 VDouble DefaultAbsoluteThickness() {

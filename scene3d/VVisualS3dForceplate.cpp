@@ -17,13 +17,14 @@
 #include "resources/strings/WorkspaceKindStrings.h"
 #include "scene3d/VAppearence.h"
 #include "scene3d/VAppearenceTwoEnded.h"
+#include "scene3d/VisualS3dShared.h"
 
 namespace {
 
+using s3d::Text;
+
 namespace ids = resources::ids;
 namespace mf = plat::menu;
-
-std::string Text(uint32_t id) { return std::string(plat::res::load_string(id)); }
 
 C3Vector Plus(const C3Vector& a, const C3Vector& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 C3Vector Minus(const C3Vector& a, const C3Vector& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }

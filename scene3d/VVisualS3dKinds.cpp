@@ -31,6 +31,7 @@
 #include "scene3d/VAppearenceOrthogonal.h"
 #include "scene3d/VAppearenceTwoEnded.h"
 #include "scene3d/VVisualS3dSubject.h"
+#include "scene3d/VisualS3dShared.h"
 #include "scene3d/WorkspaceKindRegistry.h"
 #include "subjectmodel/VDataSegment.h"
 #include "subjectmodel/VKinematicSegment.h"
@@ -382,8 +383,6 @@ uint32_t ColourOfVector(const VVector& colour) {
   };
   return byte(c.x) | (byte(c.y) << 8) | (byte(c.z) << 16);
 }
-
-constexpr uint32_t kDefaultSegmentColour = 0x3FAB4;
 
 }  // namespace
 

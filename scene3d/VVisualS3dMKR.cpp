@@ -23,18 +23,15 @@
 #include "scene3d/VAppearenceOrthogonal.h"
 #include "scene3d/VVisualS3dKinds.h"
 #include "scene3d/VVisualS3dSubject.h"
+#include "scene3d/VisualS3dShared.h"
 #include "subjectmodel/VDataTimeMKRDisplaySet.h"
 #include "subjectmodel/VSubjectModelServices.h"
 
 namespace {
 
+using s3d::Text;
+
 namespace ids = resources::ids;
-
-constexpr int kCodeDestroyed = 0;
-constexpr int kCodeReplaced = 44;
-constexpr uint32_t kDefaultSegmentColour = 0x3FAB4;
-
-std::string Text(uint32_t id) { return plat::res::load_string(id); }
 
 int32_t DrawModeOf(int32_t shape) {
   return shape == VVisualS3dMKRSegment::kShapeBox || shape == VVisualS3dMKRSegment::kShapeDiamond

@@ -19,18 +19,19 @@
 #include "scene3d/VAppearence.h"
 #include "scene3d/VAppearenceTwoEnded.h"
 #include "scene3d/VVisualS3dKinds.h"
+#include "scene3d/VisualS3dShared.h"
 #include "subjectmodel/VDataDualPercentMarker.h"
 #include "subjectmodel/VDataPercentMarker.h"
 
 namespace {
+
+using s3d::Text;
 
 namespace ids = resources::ids;
 namespace mf = plat::menu;
 
 constexpr uint32_t kVirtualPointColour = 0x0080FF;
 constexpr double kVirtualPointDiameter = 0.015;
-
-std::string Text(uint32_t id) { return plat::res::load_string(id); }
 
 bool IsGrayed(const mf::Menu& menu, uint32_t id) {
   const uint32_t state = menu.state(id, mf::kByCommand);

@@ -19,12 +19,9 @@
 #include "resources/ModelBuildingResources.h"
 #include "resources/strings/WorkspaceKindStrings.h"
 #include "scene3d/VAppearence.h"
+#include "scene3d/VisualS3dShared.h"
 
 namespace {
-
-constexpr int kCodeDestroyed = 0;
-constexpr int kCodeReplaced = 44;
-constexpr int kCodeDataChanged = 45;
 
 VData* FindDataByPath(const std::string& path) {
   return dynamic_cast<VData*>(VDataModelServices::Get().FindApplicationData(path));

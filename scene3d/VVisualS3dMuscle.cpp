@@ -18,6 +18,7 @@
 #include "resources/strings/WorkspaceKindStrings.h"
 #include "scene3d/VAppearence.h"
 #include "scene3d/VAppearenceTwoEnded.h"
+#include "scene3d/VisualS3dShared.h"
 #include "subjectmodel/VDataMuscle.h"
 #include "subjectmodel/VDataWrapObject.h"
 #include "subjectmodel/VKinematicSegment.h"
@@ -25,10 +26,10 @@
 
 namespace {
 
+using s3d::Text;
+
 namespace ids = resources::ids;
 namespace mf = plat::menu;
-
-std::string Text(uint32_t id) { return std::string(plat::res::load_string(id)); }
 
 uint32_t Blend(uint32_t low, uint32_t high, double fraction) {
   uint32_t result = 0;

@@ -22,6 +22,7 @@
 #include "scene3d/VVisualS3dMassCentre.h"
 #include "scene3d/VVisualS3dMuscle.h"
 #include "scene3d/VWorkspaceExpressionVisuals.h"
+#include "shell/ShellHelpers.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportVisualClock.h"
@@ -97,6 +98,8 @@ VVisual* VShellDataModelServices::CreateEventMarker(VDataEventInstant& event, ui
 }
 
 namespace {
+
+using shell::ActiveClock;
 VTreeDialogbar* DataBarOf(const VValdrinApp& app) {
   VMainFrame* frame = app.GetMainFrame();
   VTreeDialogbar* bar = frame != nullptr ? frame->GetTreeDialogbar() : nullptr;
@@ -335,14 +338,7 @@ VVisual* VShellDocumentDataServices::CreateForcePlateVisual(VDataTimeForcePlate&
   return MakeWorkspaceForcePlateVisual(plate, parent);
 }
 
-namespace {
-
-VValdrinTimeManager* ActiveClock() {
-  VValdrinViewerDoc* document = ::GetActiveFrameResource().GetActiveDocument();
-  return document != nullptr ? document->GetTimeManager() : nullptr;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::optional<double> VShellExpressionServices::GetActiveCurrentTime() const {
   VValdrinTimeManager* clock = ActiveClock();

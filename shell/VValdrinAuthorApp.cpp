@@ -18,6 +18,7 @@
 #include "realtime/VRTVADProcessor.h"
 #include "realtime/VRtFieldMemoryManager.h"
 #include "resources/strings/ShellStrings.h"
+#include "shell/ShellHelpers.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VDlgRealTime.h"
 #include "shell/VMainFrame.h"
@@ -93,10 +94,7 @@ bool VValdrinAuthorApp::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandS
 
 namespace {
 
-VValdrinTimeManager* ActiveClock() {
-  VValdrinViewerDoc* document = GetActiveFrameResource().GetActiveDocument();
-  return document != nullptr ? document->GetTimeManager() : nullptr;
-}
+using shell::ActiveClock;
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "prefs/templates/VDlgTemplateSetup.h"
 #include "prefstore/VPreferences.h"
 #include "resources/ReportExportResources.h"
+#include "shell/ShellHelpers.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinAuthorApp.h"
@@ -26,10 +27,7 @@ namespace ids = resources::ids;
 
 namespace {
 
-bool ends_with(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() &&
-         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
+using shell::ends_with;
 
 bool opens_for_reading(const std::string& path) {
   if (path.empty() || !plat::files::file_exists(plat::files::native_path(path))) return false;

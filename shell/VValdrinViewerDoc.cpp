@@ -33,6 +33,7 @@
 #include "prefstore/VPreferences.h"
 #include "resources/strings/FoundationStrings.h"
 #include "resources/strings/ShellStrings.h"
+#include "shell/ShellHelpers.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VDlgDirectory.h"
 #include "shell/VMainFrame.h"
@@ -52,9 +53,13 @@ namespace ids = resources::ids;
 
 namespace {
 
+using shell::ends_with;
+using shell::kExportedExtension;
+using shell::main_frame;
+using shell::make_current;
+
 constexpr const char* kLayoutExtension = ".vrf";
 constexpr const char* kDataExtension = ".dat";
-constexpr const char* kExportedExtension = ".vd";
 
 VValdrinViewerDoc::FreeSpaceQuery& free_space_query() {
   static VValdrinViewerDoc::FreeSpaceQuery query;
@@ -66,32 +71,16 @@ std::optional<uint64_t> query_free_space(const std::string& folder) {
   return plat::files::free_disk_space(folder);
 }
 
-bool ends_with(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() &&
-         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // The last component of a folder path.
 std::string last_component(const std::string& path) {
   const size_t cut = path.find_last_of('/');
   return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-bool make_current(const std::string& folder) {
-  std::error_code error;
-  std::filesystem::current_path(folder, error);
-  return !error;
-}
-
 IProgressDisplay* main_progress() {
   VValdrinApp* app = VValdrinApp::GetApp();
   VMainFrame* main = app != nullptr ? app->GetMainFrame() : nullptr;
   return main != nullptr ? main->GetStatusBar() : nullptr;
-}
-
-VMainFrame* main_frame() {
-  VValdrinApp* app = VValdrinApp::GetApp();
-  return app != nullptr ? app->GetMainFrame() : nullptr;
 }
 
 // A file whose owner may not write it is read-only, whoever runs the program.

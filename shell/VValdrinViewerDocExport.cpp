@@ -29,6 +29,7 @@
 #include "platform/ui/Cursor.h"
 #include "prefstore/VPreferences.h"
 #include "resources/ReportExportResources.h"
+#include "shell/ShellHelpers.h"
 #include "shell/VDlgDirectory.h"
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinApp.h"
@@ -38,12 +39,9 @@ namespace ids = resources::ids;
 
 namespace {
 
-constexpr const char* kExportedExtension = ".vd";
-
-bool ends_with(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() &&
-         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
+using shell::ends_with;
+using shell::main_window;
+using shell::make_current;
 
 std::string join(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
@@ -54,18 +52,6 @@ std::string join(const std::string& folder, const std::string& name) {
 std::string listed_name(const std::string& entry) {
   const size_t cut = entry.find_last_of("/\\");
   return cut == std::string::npos ? entry : entry.substr(cut + 1);
-}
-
-bool make_current(const std::string& folder) {
-  std::error_code error;
-  std::filesystem::current_path(folder, error);
-  return !error;
-}
-
-plat::Handle main_window() {
-  VValdrinApp* app = VValdrinApp::GetApp();
-  VMainFrame* main = app != nullptr ? app->GetMainFrame() : nullptr;
-  return main != nullptr ? main->handle() : plat::kNullHandle;
 }
 
 // The viewer and the error-reporting program as they are installed here.

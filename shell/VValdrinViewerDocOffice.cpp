@@ -18,6 +18,7 @@
 #include "platform/ui/Cursor.h"
 #include "prefstore/VPreferences.h"
 #include "resources/ReportExportResources.h"
+#include "shell/ShellHelpers.h"
 #include "shell/VDlgTrialsToExport.h"
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinApp.h"
@@ -28,15 +29,12 @@ namespace ids = resources::ids;
 
 namespace {
 
+using shell::main_frame;
+
 bool is_exported_kind(const VTreeNode* node) {
   const uint32_t type = node->GetElementType();
   return type == element_type::kFile || type == element_type::kAveraged ||
          type == element_type::kAveragedNoStdev;
-}
-
-VMainFrame* main_frame() {
-  VValdrinApp* app = VValdrinApp::GetApp();
-  return app != nullptr ? app->GetMainFrame() : nullptr;
 }
 
 }  // namespace

@@ -41,6 +41,7 @@
 #include "prefstore/VPreferences.h"
 #include "resources/ReportExportResources.h"
 #include "resources/strings/FoundationStrings.h"
+#include "shell/ShellHelpers.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinApp.h"
@@ -53,20 +54,11 @@ namespace ids = resources::ids;
 
 namespace {
 
+using shell::main_window;
+using shell::make_current;
+
 // The oldest build whose templates carry the text count and names.
 constexpr uint16_t kLastSingleTextBuild = 63;
-
-bool make_current(const std::string& folder) {
-  std::error_code error;
-  std::filesystem::current_path(folder, error);
-  return !error;
-}
-
-plat::Handle main_window() {
-  VValdrinApp* app = VValdrinApp::GetApp();
-  VMainFrame* main = app != nullptr ? app->GetMainFrame() : nullptr;
-  return main != nullptr ? main->handle() : plat::kNullHandle;
-}
 
 VViewText* first_text_view(VValdrinViewerDoc& document) {
   for (plat::fw::View* view : document.views()) {

@@ -16,14 +16,11 @@
 #include "shell/VMainFrame.h"
 #include "viewer/VDlgOpenReport.h"
 #include "viewer/VViewerReportDoc.h"
+#include "viewer/ViewerFileExtensions.h"
 
 FW_DEFINE_CLASS(VValdrinViewerApp, VValdrinApp);
 
 namespace {
-
-constexpr const char* kPackedExtension = ".vd";
-constexpr const char* kLayoutExtension = ".vrf";
-constexpr const char* kDataExtension = ".dat";
 
 // The titles of the plain files in the folder with that extension, in listing order.
 std::vector<std::string> TitlesWithExtension(const std::string& folder, const char* extension) {

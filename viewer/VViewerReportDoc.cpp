@@ -19,6 +19,7 @@
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinApp.h"
+#include "viewer/ViewerFileExtensions.h"
 #include "views/VProgressStatusBar.h"
 
 FW_DEFINE_CREATABLE(VViewerReportDoc, VValdrinViewerDoc);
@@ -26,10 +27,6 @@ FW_DEFINE_CREATABLE(VViewerReportDoc, VValdrinViewerDoc);
 namespace ids = resources::ids;
 
 namespace {
-
-constexpr const char* kPackedExtension = ".vd";
-constexpr const char* kLayoutExtension = ".vrf";
-constexpr const char* kDataExtension = ".dat";
 
 bool EndsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() &&

@@ -41,7 +41,7 @@ bool Checked(const plat::prompt::FieldMap& fields, uint32_t id, bool fallback) {
 }
 
 // A number typed by a person; the fallback when the text holds none.
-double Number(const std::string& text, double fallback) {
+double NumberOr(const std::string& text, double fallback) {
   char* end = nullptr;
   const double value = std::strtod(text.c_str(), &end);
   return end == text.c_str() ? fallback : value;
@@ -110,11 +110,11 @@ int VDlgPropertyFont::DoModal() {
   if (enable_grid_button) fields.add(Name(kGridButton), "0");
   const int result = plat::prompt::run_dialog(resources::ids::kDialogLabelArea, &fields, title);
   if (result != plat::prompt::kDialogOk) return result;
-  const double size = Number(fields.get(Name(kSizeControl)).value_or(""), font_size);
+  const double size = NumberOr(fields.get(Name(kSizeControl)).value_or(""), font_size);
   // A size a font can have: 1 to 200 points.
   font_size = size >= 1 && size <= 200 ? static_cast<int32_t>(size) : font_size;
   font_face = fields.get(Name(kFaceControl)).value_or(font_face);
-  colour = static_cast<uint32_t>(Number(fields.get(Name(kColourControl)).value_or(""), colour)) &
+  colour = static_cast<uint32_t>(NumberOr(fields.get(Name(kColourControl)).value_or(""), colour)) &
            0xFFFFFFu;
   for (uint32_t row = 0; row < 3; ++row) {
     if (row_captions[row].empty()) continue;
@@ -199,8 +199,8 @@ bool VAxisRangeEditor::EditRange(VRange& range) {
       return false;
     minimum = fields.get(Name(kMinimumControl)).value_or(minimum);
     maximum = fields.get(Name(kMaximumControl)).value_or(maximum);
-    const double low = Number(minimum, std::nan(""));
-    const double high = Number(maximum, std::nan(""));
+    const double low = NumberOr(minimum, std::nan(""));
+    const double high = NumberOr(maximum, std::nan(""));
     if (low < high) {
       VRange edited = range;
       edited.Set(base(low), base(high));

@@ -41,7 +41,7 @@ std::optional<int32_t> Integer(const std::string& text, int32_t low, int32_t hig
   return static_cast<int32_t>(value);
 }
 
-std::optional<double> Number(const std::string& text, double low, double high) {
+std::optional<double> NumberWithin(const std::string& text, double low, double high) {
   char* end = nullptr;
   const double value = std::strtod(text.c_str(), &end);
   while (end && *end == ' ') ++end;
@@ -78,8 +78,8 @@ int VDlgThumbnailLayout::DoModal() {
     const auto text = [&](const char* name) { return fields.get(name).value_or(""); };
     // The ratio's field is open only while the box is ticked: it is checked only then.
     const bool fixed = text(kFixedAspectControl) == "1";
-    const std::optional<double> ratio =
-        fixed ? Number(text(kAspectRatioControl), 0.1, 10.0) : std::optional<double>(aspect_ratio);
+    const std::optional<double> ratio = fixed ? NumberWithin(text(kAspectRatioControl), 0.1, 10.0)
+                                              : std::optional<double>(aspect_ratio);
     if (!ratio) {
       plat::prompt::message_box(resources::ids::kNumberOutsideRange, {"0.1", "10"});
       continue;

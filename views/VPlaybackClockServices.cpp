@@ -1,8 +1,8 @@
 #include "views/VPlaybackClockServices.h"
 
 namespace {
-VPlaybackClockServices g_defaults;
-VPlaybackClockServices* g_services = &g_defaults;
+VPlaybackClockServices g_default_clock_services;
+VPlaybackClockServices* g_clock_services = &g_default_clock_services;
 }  // namespace
 
 bool VPlaybackClockServices::IsReportActive() const { return false; }
@@ -15,10 +15,10 @@ VPlaybackClockServices::ObserverRole VPlaybackClockServices::GetObserverRole(
   return ObserverRole::kOther;
 }
 
-VPlaybackClockServices& VPlaybackClockServices::Get() { return *g_services; }
+VPlaybackClockServices& VPlaybackClockServices::Get() { return *g_clock_services; }
 
 void VPlaybackClockServices::Install(VPlaybackClockServices* services) {
-  g_services = services ? services : &g_defaults;
+  g_clock_services = services ? services : &g_default_clock_services;
 }
 
 ScopedPlaybackClockServices::ScopedPlaybackClockServices(VPlaybackClockServices& services)

@@ -4,8 +4,8 @@
 #include "views/VHyperlink.h"
 
 namespace {
-VReportServices g_defaults;
-VReportServices* g_services = &g_defaults;
+VReportServices g_default_report_services;
+VReportServices* g_report_services = &g_default_report_services;
 }  // namespace
 
 IReportDocument* VReportServices::GetActiveReport() const { return nullptr; }
@@ -35,10 +35,10 @@ VTessark* VReportServices::GetTessarkControl() const { return nullptr; }
 bool VReportServices::HasTimeBar() const { return false; }
 void VReportServices::ShowEventContextInTimeBar(VEventContext&) {}
 
-VReportServices& VReportServices::Get() { return *g_services; }
+VReportServices& VReportServices::Get() { return *g_report_services; }
 
 void VReportServices::Install(VReportServices* services) {
-  g_services = services ? services : &g_defaults;
+  g_report_services = services ? services : &g_default_report_services;
 }
 
 ScopedReportServices::ScopedReportServices(VReportServices& services)

@@ -38,7 +38,6 @@ FW_DEFINE_CREATABLE(VRichEditView, VOleView);
 
 namespace {
 
-constexpr uint32_t kCommandTriggerHyperlink = 33080;
 constexpr uint32_t kCommandLinkSetsTime = 33337;
 
 void MakeReportFolderCurrent(IReportDocument* report) {
@@ -265,7 +264,7 @@ void VRichEditView::OnLink(plat::ui::LParam lparam) {
   if (report != nullptr && id != 0) {
     report->SetPendingTrigger(id);
     if (const plat::Handle main = VReportServices::Get().GetMainWindow()) {
-      ui::post_message(main, ui::msg::kCommand, kCommandTriggerHyperlink, 0);
+      ui::post_message(main, ui::msg::kCommand, VHyperlinkRegister::kTriggerHyperlinkCommand, 0);
     }
   }
   control_->SetSel(selection.min, selection.max);

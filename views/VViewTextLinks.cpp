@@ -41,9 +41,6 @@ using plat::richtext::CharRange;
 
 namespace {
 
-// The trigger command the text views post to the main window for a clicked link.
-constexpr uint32_t kCommandTriggerHyperlink = 33080;
-
 bool IsBlank(const std::string& text) {
   return std::all_of(text.begin(), text.end(),
                      [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
@@ -342,7 +339,7 @@ void VViewText::OnLinkNotification(plat::ui::LParam lparam) {
   if (report != nullptr && id != 0) {
     report->SetPendingTrigger(id);
     if (const plat::Handle main = VReportServices::Get().GetMainWindow()) {
-      ui::post_message(main, ui::msg::kCommand, kCommandTriggerHyperlink, 0);
+      ui::post_message(main, ui::msg::kCommand, VHyperlinkRegister::kTriggerHyperlinkCommand, 0);
     }
   }
   control_->SetSel(selection.min, selection.max);

@@ -39,7 +39,7 @@ namespace {
 
 namespace ids = resources::ids;
 using plat::dlg::DialogDriver;
-using Average = VDlgAverageData;
+using AverageData = VDlgAverageData;
 using NewObject = VDlgNewDataObject;
 
 constexpr uint32_t kCmdAverage = 33004;
@@ -95,25 +95,25 @@ TEST_F(DataObjectDialogsTest, AverageNeedsTwoTrialsAndPutsTheChosenOnesIntoANewA
   AddTrial(*report, "Walk02");
   VPreferences::Instance().average_sample_points = 101;
   prompts()
-      .expect_dialog(Average::kTemplateId)
+      .expect_dialog(AverageData::kTemplateId)
       .with_caption("Average Data")
       .drive([](DialogDriver& dialog) {
-        EXPECT_EQ(dialog.item_count(Average::kAvailableList), 2);
-        EXPECT_EQ(dialog.text(Average::kSamplePointsControl), "101");
+        EXPECT_EQ(dialog.item_count(AverageData::kAvailableList), 2);
+        EXPECT_EQ(dialog.text(AverageData::kSamplePointsControl), "101");
         // Without an average node nothing moves.
-        ASSERT_TRUE(dialog.select(Average::kAvailableList, 0));
-        EXPECT_TRUE(dialog.click(Average::kAddButton));
-        EXPECT_EQ(dialog.item_count(Average::kChosenList), 0);
-        EXPECT_TRUE(dialog.click(Average::kCreateButton));
-        EXPECT_EQ(dialog.text(Average::kAverageNodeCombo), "Mean");
+        ASSERT_TRUE(dialog.select(AverageData::kAvailableList, 0));
+        EXPECT_TRUE(dialog.click(AverageData::kAddButton));
+        EXPECT_EQ(dialog.item_count(AverageData::kChosenList), 0);
+        EXPECT_TRUE(dialog.click(AverageData::kCreateButton));
+        EXPECT_EQ(dialog.text(AverageData::kAverageNodeCombo), "Mean");
         for (int i = 0; i < 2; ++i) {
-          ASSERT_TRUE(dialog.select(Average::kAvailableList, 0));
-          EXPECT_TRUE(dialog.click(Average::kAddButton));
+          ASSERT_TRUE(dialog.select(AverageData::kAvailableList, 0));
+          EXPECT_TRUE(dialog.click(AverageData::kAddButton));
         }
-        EXPECT_EQ(dialog.item_count(Average::kChosenList), 2);
-        EXPECT_EQ(dialog.item_count(Average::kAvailableList), 0);
-        EXPECT_TRUE(dialog.set_text(Average::kSamplePointsControl, "51"));
-        EXPECT_TRUE(dialog.set_check(Average::kKindControls[0], true));
+        EXPECT_EQ(dialog.item_count(AverageData::kChosenList), 2);
+        EXPECT_EQ(dialog.item_count(AverageData::kAvailableList), 0);
+        EXPECT_TRUE(dialog.set_text(AverageData::kSamplePointsControl, "51"));
+        EXPECT_TRUE(dialog.set_check(AverageData::kKindControls[0], true));
         EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
       });
   prompts().expect_message_box(ids::kAverageNoSelectedNode);
@@ -136,14 +136,14 @@ TEST_F(DataObjectDialogsTest, AverageNeedsTwoTrialsAndPutsTheChosenOnesIntoANewA
 
   // Opened again, the node shows its sources and settings; one trial is not enough.
   prompts()
-      .expect_dialog(Average::kTemplateId)
+      .expect_dialog(AverageData::kTemplateId)
       .drive([](DialogDriver& dialog) {
-        EXPECT_EQ(dialog.text(Average::kAverageNodeCombo), "Mean");
-        ASSERT_EQ(dialog.item_count(Average::kChosenList), 2);
-        EXPECT_EQ(dialog.text(Average::kSamplePointsControl), "51");
-        ASSERT_TRUE(dialog.select(Average::kChosenList, 0));
-        EXPECT_TRUE(dialog.click(Average::kRemoveButton));
-        EXPECT_EQ(dialog.item_count(Average::kAvailableList), 1);
+        EXPECT_EQ(dialog.text(AverageData::kAverageNodeCombo), "Mean");
+        ASSERT_EQ(dialog.item_count(AverageData::kChosenList), 2);
+        EXPECT_EQ(dialog.text(AverageData::kSamplePointsControl), "51");
+        ASSERT_TRUE(dialog.select(AverageData::kChosenList, 0));
+        EXPECT_TRUE(dialog.click(AverageData::kRemoveButton));
+        EXPECT_EQ(dialog.item_count(AverageData::kAvailableList), 1);
         EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
         EXPECT_TRUE(dialog.is_open());
       })

@@ -30,7 +30,7 @@ namespace databar::test {
 namespace {
 
 using Options = VDlgTemporalParamsProcOptions;
-using Average = VDlgAverageWithinTrial;
+using WithinTrial = VDlgAverageWithinTrial;
 
 constexpr uint32_t kAddTreeNode = 33222;
 
@@ -122,14 +122,14 @@ TEST_F(FolderDialogsTest, AverageWithinTrialSetsUpTheTrialsAveragedFolder) {
   preferences.average_sample_points = 51;
   ExpectChosen(VTreeNode::kCommandAverageWithinTrial);
   prompts()
-      .expect_dialog(Average::kTemplateId)
+      .expect_dialog(WithinTrial::kTemplateId)
       .with_caption("Average Within Trial")
       .drive([&preferences](plat::dlg::DialogDriver& dialog) {
         EXPECT_EQ(dialog.check_state(3), preferences.IsKindAveraged(3));
-        EXPECT_EQ(dialog.text(Average::kSamplePointsControl), "51");
+        EXPECT_EQ(dialog.text(WithinTrial::kSamplePointsControl), "51");
         EXPECT_TRUE(dialog.set_check(4, false));
         EXPECT_TRUE(dialog.set_check(3, true));
-        EXPECT_TRUE(dialog.set_text(Average::kSamplePointsControl, "101"));
+        EXPECT_TRUE(dialog.set_text(WithinTrial::kSamplePointsControl, "101"));
         EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
       });
   OpenMenu(trial.get());
@@ -143,13 +143,13 @@ TEST_F(FolderDialogsTest, AverageWithinTrialSetsUpTheTrialsAveragedFolder) {
 
   // Again: the folder's own settings show; Escape does nothing, Cancel (button 8) keeps them.
   ExpectChosen(VTreeNode::kCommandAverageWithinTrial);
-  prompts().expect_dialog(Average::kTemplateId).drive([](plat::dlg::DialogDriver& dialog) {
-    EXPECT_EQ(dialog.text(Average::kSamplePointsControl), "101");
+  prompts().expect_dialog(WithinTrial::kTemplateId).drive([](plat::dlg::DialogDriver& dialog) {
+    EXPECT_EQ(dialog.text(WithinTrial::kSamplePointsControl), "101");
     EXPECT_EQ(dialog.check_state(4), 0);
-    EXPECT_TRUE(dialog.set_text(Average::kSamplePointsControl, "7"));
+    EXPECT_TRUE(dialog.set_text(WithinTrial::kSamplePointsControl, "7"));
     dialog.press_key(plat::ui::vk::kEscape);
     EXPECT_TRUE(dialog.is_open());
-    EXPECT_TRUE(dialog.click(Average::kCancelButton));
+    EXPECT_TRUE(dialog.click(WithinTrial::kCancelButton));
   });
   OpenMenu(trial.get());
   EXPECT_EQ(trial->GetChildCount(), 1);

@@ -331,7 +331,7 @@ TEST_F(CacheTest, PurgeOrphans_RemovesMarkedChildrenAtAnyDepth) {
 // ---------------------------------------------------------------- the thumbnail page
 
 // A graph pane that records the cell it was laid out in.
-class PaneDouble : public VVisualGraphCache {
+class CellPaneDouble : public VVisualGraphCache {
  public:
   void Layout(plat::gfx::DeviceContext&, const plat::Rect& page, plat::Rect*) override {
     cell = page;
@@ -339,7 +339,7 @@ class PaneDouble : public VVisualGraphCache {
   plat::Rect cell;
 
  protected:
-  ~PaneDouble() override = default;
+  ~CellPaneDouble() override = default;
 };
 
 // A page with `full` graph panes holding something and `empty` ones holding nothing, under a
@@ -349,10 +349,10 @@ VVisualCache* MakePage(int full, int empty, int16_t columns, int16_t rows) {
   auto* page = Add(root, new VVisualCache(VVisualCache::kGridCacheName));
   page->SetGrid(columns, rows);
   for (int i = 0; i < full; ++i) {
-    auto* pane = Add(page, new PaneDouble);
+    auto* pane = Add(page, new CellPaneDouble);
     Add(pane, new VVisualSelectionBar);
   }
-  for (int i = 0; i < empty; ++i) Add(page, new PaneDouble);
+  for (int i = 0; i < empty; ++i) Add(page, new CellPaneDouble);
   return page;
 }
 
@@ -401,12 +401,12 @@ TEST_F(CacheTest, ThumbnailLayout_FillsAFixedGridColumnByColumn) {
   const plat::Rect expected[] = {
       {0, 0, 100, 50}, {0, 50, 100, 100}, {100, 0, 200, 50}, {100, 50, 200, 100}};
   for (int i = 0; i < 4; ++i)
-    EXPECT_EQ(static_cast<PaneDouble*>(page->ChildAt(i))->cell, expected[i]) << i;
+    EXPECT_EQ(static_cast<CellPaneDouble*>(page->ChildAt(i))->cell, expected[i]) << i;
 
   // A pane spanning to another's cell takes both.
-  static_cast<PaneDouble*>(page->ChildAt(0))->SetSpanIndex(2);
+  static_cast<CellPaneDouble*>(page->ChildAt(0))->SetSpanIndex(2);
   page->Layout(dc, {0, 0, 200, 100}, nullptr);
-  EXPECT_EQ(static_cast<PaneDouble*>(page->ChildAt(0))->cell, (plat::Rect{0, 0, 200, 50}));
+  EXPECT_EQ(static_cast<CellPaneDouble*>(page->ChildAt(0))->cell, (plat::Rect{0, 0, 200, 50}));
 
   // A size request lays nothing out and asks for one cell per pane.
   plat::Rect extent;
@@ -426,7 +426,7 @@ TEST_F(CacheTest, ThumbnailLayout_PutsThePageTitleAboveTheCells) {
   const plat::Rect title = page->GetTitleRect();
   ASSERT_GT(title.height(), 0);
   EXPECT_EQ(title, (plat::Rect{0, 0, 200, title.height()}));
-  EXPECT_EQ(static_cast<PaneDouble*>(page->ChildAt(0))->cell,
+  EXPECT_EQ(static_cast<CellPaneDouble*>(page->ChildAt(0))->cell,
             (plat::Rect{0, title.height(), 200, 100}));
   bool inked = false;
   for (int32_t y = 0; y < title.bottom && !inked; ++y)
@@ -482,7 +482,7 @@ TEST_F(CacheTest, ThumbnailLayout_DrawsAKeyOfTheContextsShownBelowTheCells) {
   const plat::Rect key = page->GetKeyRect();
   ASSERT_FALSE(key.is_empty());
   EXPECT_EQ(key.bottom, 100);
-  const plat::Rect cell = static_cast<PaneDouble*>(page->ChildAt(0))->cell;
+  const plat::Rect cell = static_cast<CellPaneDouble*>(page->ChildAt(0))->cell;
   EXPECT_EQ(cell.bottom, key.top);
   bool inked = false;
   for (int32_t y = key.top; y < key.bottom && !inked; ++y)

@@ -13,9 +13,10 @@
 
 namespace {
 
+using drawingtest::kLeftButton;
+
 using drawingtest::Add;
 
-constexpr uint32_t kLeftButton = 0x1;
 constexpr uint32_t kRightButton = 0x2;
 constexpr int32_t kPropertyZeroLine = 22;
 

@@ -21,7 +21,7 @@ namespace {
 using namespace eventtest;
 
 // Stands for the root's clock (property 16) and records what the traces tell the root.
-class ClockDouble : public VVisual {
+class SideBySideClockDouble : public VVisual {
  public:
   int32_t GetProperty(int32_t code, VType& value) override {
     if (code != VVisualGraphTrace::kPropertyCurrentTime) return 0;
@@ -35,7 +35,7 @@ class ClockDouble : public VVisual {
   std::vector<int32_t> side_by_side;
 
  protected:
-  ~ClockDouble() override = default;
+  ~SideBySideClockDouble() override = default;
 };
 
 // A knee angle of the Left context (foot contacts at 1, 2 and 3 s: two cycles), sampled
@@ -48,7 +48,7 @@ class GraphTraceContextTest : public EventContextTest {
     left_->SetMasks(0, 0);
     knee_ = AddSeries(trial_, "LKneeAngles");
     pane_ = new VVisualCache;
-    clock_ = new ClockDouble;
+    clock_ = new SideBySideClockDouble;
     pane_->AddChild(clock_);
     clock_->Release();
     trace_ = new VVisualGraphTrace(knee_, nullptr, 0);
@@ -83,7 +83,7 @@ class GraphTraceContextTest : public EventContextTest {
   VEventContext* left_ = nullptr;
   VDataTimeDoubles* knee_ = nullptr;
   VVisualCache* pane_ = nullptr;
-  ClockDouble* clock_ = nullptr;
+  SideBySideClockDouble* clock_ = nullptr;
   VVisualGraphTrace* trace_ = nullptr;
 };
 

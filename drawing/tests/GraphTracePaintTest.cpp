@@ -10,6 +10,7 @@
 #include "drawing/VVisualCache.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualRegistry.h"
+#include "drawing/tests/VisualTestSupport.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Region.h"
@@ -17,14 +18,15 @@
 
 namespace {
 
+using drawingtest::kRed;
+using drawingtest::kWhite;
+
 using namespace eventtest;
 
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kRed = 0x0000FF;
-constexpr plat::Rect kPane{0, 0, 400, 100};
+constexpr plat::Rect kPaintPane{0, 0, 400, 100};
 
 // Answers the current time (property 16) for the traces of the pane.
-class ClockDouble : public VVisual {
+class FixedClockDouble : public VVisual {
  public:
   int32_t GetProperty(int32_t code, VType& value) override {
     if (code != VVisualGraphTrace::kPropertyCurrentTime) return 0;
@@ -33,7 +35,7 @@ class ClockDouble : public VVisual {
   }
 
  protected:
-  ~ClockDouble() override = default;
+  ~FixedClockDouble() override = default;
 };
 
 // Records what a picked trace tells the active report frame.
@@ -76,7 +78,7 @@ class GraphTracePaintTest : public EventContextTest {
   // The pane with its clock and the trace of the knee series; axes over the whole series.
   void MakeTrace() {
     pane_ = new VVisualCache("Graph");
-    auto* clock = new ClockDouble;
+    auto* clock = new FixedClockDouble;
     pane_->AddChild(clock);
     clock->Release();
     trace_ = new VVisualGraphTrace(knee_, nullptr, kRed);
@@ -90,10 +92,10 @@ class GraphTracePaintTest : public EventContextTest {
                         VRange(minimum, maximum, trace_->GetValueRange().GetUnit()));
   }
   // The pane painted on white (whole, or clipped to a band).
-  std::shared_ptr<plat::gfx::Bitmap> Paint(const plat::Rect& pane = kPane) {
+  std::shared_ptr<plat::gfx::Bitmap> Paint(const plat::Rect& pane = kPaintPane) {
     auto bitmap = plat::gfx::Bitmap::create({400, 100});
     plat::gfx::DeviceContext dc(bitmap);
-    dc.fill_solid_rect(kPane, kWhite);
+    dc.fill_solid_rect(kPaintPane, kWhite);
     dc.set_bk_color(kWhite);
     pane_->SetRect(pane);
     pane_->UpdateRect(pane, VVisualArea::kStateLayout);
@@ -154,7 +156,7 @@ TEST_F(GraphTracePaintTest, Band_DrawsOnlyTheColumnsLetThrough) {
   const plat::Rect band{180, 0, 220, 100};
   auto bitmap = plat::gfx::Bitmap::create({400, 100});
   plat::gfx::DeviceContext dc(bitmap);
-  dc.fill_solid_rect(kPane, kWhite);
+  dc.fill_solid_rect(kPaintPane, kWhite);
   dc.intersect_clip_rect(band);
   trace_->Draw(dc);
   EXPECT_TRUE(Near(*bitmap, 200, 50, kRed));
@@ -183,7 +185,7 @@ TEST_F(GraphTracePaintTest, Band_WidePensRedrawTheWholePaintsPixels) {
     const plat::Rect band{180, 0, 190, 100};
     auto bitmap = plat::gfx::Bitmap::create({400, 100});
     plat::gfx::DeviceContext dc(bitmap);
-    dc.fill_solid_rect(kPane, kWhite);
+    dc.fill_solid_rect(kPaintPane, kWhite);
     dc.set_bk_color(kWhite);
     dc.intersect_clip_rect(band);
     trace_->Draw(dc);

@@ -11,12 +11,12 @@
 namespace {
 
 // A parent visual standing for a graph pane's trace container.
-class PaneDouble : public VisualGroupDouble {
+class GroupPaneDouble : public VisualGroupDouble {
  public:
-  static PaneDouble* Make() { return new PaneDouble; }
+  static GroupPaneDouble* Make() { return new GroupPaneDouble; }
 
  protected:
-  ~PaneDouble() override = default;
+  ~GroupPaneDouble() override = default;
 };
 
 // A data function that counts the functions alive, so that a leaked reference shows.
@@ -35,7 +35,7 @@ class GraphTraceTest : public valuetest::ValueTest {
     InstallDrawingTraceMakers();
     VDataSingleValue::ResetTraceColours();
     VDataTimeSeries::ResetTraceColours();
-    pane_ = PaneDouble::Make();
+    pane_ = GroupPaneDouble::Make();
   }
   void TearDown() override {
     pane_->Release();
@@ -46,7 +46,7 @@ class GraphTraceTest : public valuetest::ValueTest {
     return dynamic_cast<VVisualGraphTrace*>(pane_->ChildAt(index));
   }
 
-  PaneDouble* pane_ = nullptr;
+  GroupPaneDouble* pane_ = nullptr;
 };
 
 constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return r | (g << 8) | (b << 16); }
@@ -72,7 +72,7 @@ TEST_F(GraphTraceTest, SingleValue_GraphKindAddsATraceWithItsFunction) {
 
   // The trace lets the function go with itself.
   pane_->Release();
-  pane_ = PaneDouble::Make();
+  pane_ = GroupPaneDouble::Make();
   EXPECT_EQ(FunctionDouble::alive, 0);
   EXPECT_EQ(value->GetObserverCount(), 0u);
 }

@@ -26,11 +26,11 @@
 
 namespace {
 
+using drawingtest::kRed;
+using drawingtest::kWhite;
+
 using namespace eventtest;
 using drawingtest::Add;
-
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kRed = 0x0000FF;
 
 // Two angle series over 0..4 s at 100 frames a second: the hip is t x 10 degrees, the knee
 // (t x 10)^2 / 40; a knee-against-hip plot is a parabola.

@@ -20,13 +20,15 @@
 
 namespace {
 
+using drawingtest::kLeftButton;
+using drawingtest::kRed;
+using drawingtest::kWhite;
+
 using drawingtest::Add;
 using drawingtest::BoxArea;
 using drawingtest::CodeRecorder;
 
-constexpr plat::Color kRed = 0x0000FF;
 constexpr plat::Color kBlue = 0xFF0000;
-constexpr plat::Color kWhite = 0xFFFFFF;
 constexpr plat::Color kMark = 0x123456;  // what the window held before a paint
 
 // A visual that remembers the properties set on it.
@@ -261,8 +263,6 @@ class MouseTest : public RootNodeTest {
   }
   VVisualRootNode* root_ = nullptr;
 };
-
-constexpr uint32_t kLeftButton = 0x1;
 
 TEST_F(MouseTest, PressAndReleaseCloseTogetherClickTheVisualUnderThePress) {
   const struct {

@@ -16,6 +16,7 @@
 #include "drawing/VVisualRegistry.h"
 #include "drawing/VVisualSingleValueCursor.h"
 #include "drawing/VVisualTraceLabel.h"
+#include "drawing/tests/VisualTestSupport.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
@@ -26,15 +27,16 @@
 
 namespace {
 
+using drawingtest::kLeftButton;
+using drawingtest::kRed;
+using drawingtest::kWhite;
+
 using namespace eventtest;
 
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kRed = 0x0000FF;
-constexpr plat::Rect kPane{0, 0, 400, 100};
-constexpr uint32_t kLeftButton = 0x1;
+constexpr plat::Rect kLabelPane{0, 0, 400, 100};
 
 // Answers the current time (property 16) and the time range (property 3) of the pane.
-class ClockDouble : public VVisual {
+class ClockAndRangeDouble : public VVisual {
  public:
   int32_t GetProperty(int32_t code, VType& value) override {
     if (code == 16) {
@@ -50,7 +52,7 @@ class ClockDouble : public VVisual {
   double now = 1.5;
 
  protected:
-  ~ClockDouble() override = default;
+  ~ClockAndRangeDouble() override = default;
 };
 
 // The knee series (value = frame, 0..400 over 0..4 s) drawn red into a 400 x 100 pane over the
@@ -88,21 +90,21 @@ class TraceLabelTest : public EventContextTest {
     VVisualRegistry::Release();
     EventContextTest::TearDown();
   }
-  using VVisualTraceLabelClock = ClockDouble;
+  using VVisualTraceLabelClock = ClockAndRangeDouble;
 
   void Paint() {
     plat::gfx::DeviceContext dc(bitmap_);
-    dc.fill_solid_rect(kPane, kWhite);
+    dc.fill_solid_rect(kLabelPane, kWhite);
     dc.set_bk_color(kWhite);
-    pane_->SetRect(kPane);
-    pane_->UpdateRect(kPane, VVisualArea::kStateLayout);
-    pane_->Paint(dc, kPane);
+    pane_->SetRect(kLabelPane);
+    pane_->UpdateRect(kLabelPane, VVisualArea::kStateLayout);
+    pane_->Paint(dc, kLabelPane);
   }
   // Paints what changed since the last paint (the cursors' pass among them).
   void Repaint() {
     plat::gfx::DeviceContext dc(bitmap_);
     dc.set_bk_color(kWhite);
-    pane_->Paint(dc, kPane);
+    pane_->Paint(dc, kLabelPane);
   }
   VVisualTraceLabel* AddLabel(uint32_t command) {
     trace_->SetSelected(1);
@@ -112,7 +114,7 @@ class TraceLabelTest : public EventContextTest {
     for (int32_t i = 0; i < pane_->GetChildCount(); ++i) {
       if (auto* found = dynamic_cast<VVisualTraceLabel*>(pane_->ChildAt(i))) label = found;
     }
-    if (label) label->SetRect(kPane);
+    if (label) label->SetRect(kLabelPane);
     return label;
   }
   std::string Bytes(VVisual* visual) {
@@ -127,7 +129,7 @@ class TraceLabelTest : public EventContextTest {
 
   VDataTimeDoubles* knee_ = nullptr;
   VVisualCache* pane_ = nullptr;
-  ClockDouble* clock_ = nullptr;
+  ClockAndRangeDouble* clock_ = nullptr;
   VVisualGraphTrace* trace_ = nullptr;
   std::shared_ptr<plat::gfx::Bitmap> bitmap_;
 };
@@ -148,7 +150,7 @@ TEST_F(TraceLabelTest, NumericLabel_SitsOnTheCurveAtTheCurrentTimeAndErasesClean
   EXPECT_NEAR(label->GetTip().y, 100 - 150 / 4, 1);
   EXPECT_NEAR(label->GetValue().AsDouble(), 150.0, 1e-6);
   EXPECT_EQ(label->GetText(), "1.500, 150.000");
-  EXPECT_TRUE(kPane.contains(drawn));
+  EXPECT_TRUE(kLabelPane.contains(drawn));
   // Its box is drawn in the numeric box colour, and the erase puts the graph back.
   int boxed = 0;
   for (int32_t y = drawn.top; y < drawn.bottom; ++y)
@@ -174,7 +176,7 @@ TEST_F(TraceLabelTest, Box_StaysInsideTheAreaAndNumbersFitTheirBox) {
     label->SetProperty(16, VDouble(t, U("s")));
     const plat::Rect drawn = label->Draw(dc);
     ASSERT_FALSE(drawn.is_empty()) << t;
-    EXPECT_TRUE(kPane.contains(drawn)) << t;
+    EXPECT_TRUE(kLabelPane.contains(drawn)) << t;
     label->Erase(dc);
   }
   // With less room the numbers lose decimals, down to none.
@@ -327,14 +329,14 @@ class SingleValueCursorTest : public TraceLabelTest {
     auto* cursor = new VVisualSingleValueCursor(value.get());
     pane_->AddChild(cursor);
     cursor->Release();
-    cursor->SetRect(kPane);
+    cursor->SetRect(kLabelPane);
     cursor->SetProperty(3, VRange(0, 4, U("s")));
     background_ = background;
     return cursor;
   }
   plat::Rect Draw(VVisualSingleValueCursor* cursor) {
     plat::gfx::DeviceContext dc(bitmap_);
-    dc.fill_solid_rect(kPane, background_);
+    dc.fill_solid_rect(kLabelPane, background_);
     dc.set_bk_color(background_);
     return cursor->Draw(dc);
   }

@@ -16,9 +16,15 @@
 #include "drawing/VVisualRegistry.h"
 #include "drawing/VVisualRootNode.h"
 #include "foundation/VObjectStreamerIOStream.h"
+#include "platform/base/Color.h"
 #include "platform/gfx/DeviceContext.h"
 
 namespace drawingtest {
+
+// Colours and the mouse-key flag the drawing tests paint and click with.
+constexpr plat::Color kWhite = 0xFFFFFF;
+constexpr plat::Color kRed = 0x0000FF;
+constexpr uint32_t kLeftButton = 0x1;
 
 class DrawingTest : public valuetest::ValueTest {
  protected:

@@ -43,7 +43,7 @@ class AppearenceTest : public SceneFixture {
 using shapecheck::V;
 using shapecheck::Vertices;
 
-void ExpectNear(const C3Vector& a, const C3Vector& b, double tolerance = 1e-9) {
+void ExpectNearTight(const C3Vector& a, const C3Vector& b, double tolerance = 1e-9) {
   EXPECT_NEAR(a.x, b.x, tolerance);
   EXPECT_NEAR(a.y, b.y, tolerance);
   EXPECT_NEAR(a.z, b.z, tolerance);
@@ -90,8 +90,8 @@ TEST_F(AppearenceTest, EndsCloserThanAMicrometreCollapseTheShapeUntilTheyPartAga
   zero.SetZero();
   EXPECT_EQ(rod.GetNode()->GetTransform(), zero);
   rod.SetEnds(V(1, 1, 1), V(1, 1, 3));
-  ExpectNear(rod.GetNode()->GetTransform()[2], V(0, 0, 2));
-  ExpectNear(rod.GetNode()->GetTransform().Translation(), V(1, 1, 1));
+  ExpectNearTight(rod.GetNode()->GetTransform()[2], V(0, 0, 2));
+  ExpectNearTight(rod.GetNode()->GetTransform().Translation(), V(1, 1, 1));
 }
 
 TEST_F(AppearenceTest, CrossAxesSwitchAtAYOf071) {
@@ -107,11 +107,11 @@ TEST_F(AppearenceTest, CrossAxesSwitchAtAYOf071) {
     const C3Matrix& t = line.GetNode()->GetTransform();
     const C3Vector u = c.direction;
     if (c.from_z) {
-      ExpectNear(t[1], s3d::Normalised(s3d::Cross(V(0, 0, 1), u)));
-      ExpectNear(t[0], s3d::Normalised(s3d::Cross(t[1], u)));
+      ExpectNearTight(t[1], s3d::Normalised(s3d::Cross(V(0, 0, 1), u)));
+      ExpectNearTight(t[0], s3d::Normalised(s3d::Cross(t[1], u)));
     } else {
-      ExpectNear(t[0], s3d::Normalised(s3d::Cross(V(0, 1, 0), u)));
-      ExpectNear(t[1], s3d::Normalised(s3d::Cross(u, t[0])));
+      ExpectNearTight(t[0], s3d::Normalised(s3d::Cross(V(0, 1, 0), u)));
+      ExpectNearTight(t[1], s3d::Normalised(s3d::Cross(u, t[0])));
     }
     for (const C3Vector& row : {t[0], t[1], t[2]}) EXPECT_TRUE(std::isfinite(s3d::Length(row)));
   }
@@ -120,12 +120,12 @@ TEST_F(AppearenceTest, CrossAxesSwitchAtAYOf071) {
 TEST_F(AppearenceTest, TheLengthFractionCoversTheMiddleOfTheSegment) {
   VAppearenceRod rod(0x00FFFFFF, false, 0.5, 0.01);
   rod.SetEnds(V(0, 0, 0), V(0, 0, 4));
-  ExpectNear(rod.GetNode()->GetTransform()[2], V(0, 0, 2));
-  ExpectNear(rod.GetNode()->GetTransform().Translation(), V(0, 0, 1));
+  ExpectNearTight(rod.GetNode()->GetTransform()[2], V(0, 0, 2));
+  ExpectNearTight(rod.GetNode()->GetTransform().Translation(), V(0, 0, 1));
   rod.SetLengthFraction(1.0);
   rod.SetEnds(V(0, 0, 0), V(0, 0, 4));
-  ExpectNear(rod.GetNode()->GetTransform()[2], V(0, 0, 4));
-  ExpectNear(rod.GetNode()->GetTransform().Translation(), V(0, 0, 0));
+  ExpectNearTight(rod.GetNode()->GetTransform()[2], V(0, 0, 4));
+  ExpectNearTight(rod.GetNode()->GetTransform().Translation(), V(0, 0, 0));
 }
 
 // The drawn cross-section of a rod: the mesh's girth times the transform's cross scale.
@@ -219,8 +219,8 @@ TEST_F(AppearenceTest, ShapesOfTheOtherKinds) {
   triad.SetPoints(V(0, 0, 0), V(1, 0, 0), V(0, 0, 1));
   auto& plate = dynamic_cast<CS3dPolygonalShape&>(*triad.GetNode());
   EXPECT_EQ(plate.GetFaceCount(), 5);
-  ExpectNear(Vertices(plate)[0], V(0, -0.001, 0), 1e-7);
-  ExpectNear(Vertices(plate)[3], V(0, 0.001, 0), 1e-7);
+  ExpectNearTight(Vertices(plate)[0], V(0, -0.001, 0), 1e-7);
+  ExpectNearTight(Vertices(plate)[3], V(0, 0.001, 0), 1e-7);
 
   // Butterfly: nothing for one sample; two samples make 8 vertices and 6 faces.
   const C3Vector tips[] = {V(0, 0, 1), V(1, 0, 1)}, bases[] = {V(0, 0, 0), V(1, 0, 0)};
@@ -246,9 +246,9 @@ TEST_F(AppearenceTest, ShapesOfTheOtherKinds) {
   VAppearenceOrthogonalDiamond diamond(0x00FFFFFF);
   const std::vector<C3Vector> corners =
       Vertices(dynamic_cast<CS3dVertexShape&>(*diamond.GetNode()));
-  ExpectNear(corners[1], V(0.1, 0, 0.7), 1e-7);
-  ExpectNear(corners[2], V(-0.05, 0.14, 0.7), 1e-7);
-  ExpectNear(corners[3], V(-0.05, -0.14, 0.7), 1e-7);
+  ExpectNearTight(corners[1], V(0.1, 0, 0.7), 1e-7);
+  ExpectNearTight(corners[2], V(-0.05, 0.14, 0.7), 1e-7);
+  ExpectNearTight(corners[3], V(-0.05, -0.14, 0.7), 1e-7);
 
   // Rebuilding an orthogonal shape keeps the colour it showed.
   VAppearenceOrthogonalBox box(0x0000FFFF);

@@ -125,11 +125,6 @@ StandInHtmlView* FindHtmlView(VValdrinViewerDoc& document, const std::string& ti
   return nullptr;
 }
 
-std::string SampleC3D() {
-  const char* root = std::getenv("KORVATH_TESTDATA_DIR");
-  return std::string(root != nullptr ? root : "testdata") + "/c3d/Eb015pi.c3d";
-}
-
 class AuthoringEndToEndTest : public ShellTest {
  protected:
   void SetUp() override {

@@ -16,7 +16,6 @@ namespace {
 namespace ws = plat::ui::ws;
 namespace bs = plat::ctl::bs;
 constexpr uint32_t kButtonId = 1050;
-constexpr plat::Color kRed = 0x0000FF;
 constexpr plat::Color kGreen = 0x00FF00;
 
 using ButtonTest = ControlsTest;

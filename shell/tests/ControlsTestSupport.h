@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/Color.h"
 #include "platform/fw/Wnd.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/ui/Message.h"
@@ -15,6 +16,9 @@
 #include "platform/ui/Window.h"
 
 namespace shell::test {
+
+// A colour the control tests paint with.
+constexpr plat::Color kRed = 0x0000FF;
 
 class CommandRecorder : public plat::fw::Wnd {
  public:

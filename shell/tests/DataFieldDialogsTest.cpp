@@ -52,13 +52,6 @@ namespace fs = std::filesystem;
 namespace ctl = plat::ctl;
 using plat::dlg::DialogDriver;
 
-constexpr uint32_t kOpenDatabaseDialog = 19;
-
-std::string SampleDatabase() {
-  const char* root = std::getenv("KORVATH_TESTDATA_DIR");
-  return std::string(root != nullptr ? root : "testdata") + "/tessark/GaitLab";
-}
-
 // The text of a tree item of the dialog.
 std::string ItemText(plat::Handle tree, uintptr_t item) {
   std::string text(256, '\0');

@@ -45,14 +45,8 @@ namespace fs = std::filesystem;
 using plat::com::Variant;
 using plat::store::Hive;
 
-constexpr uint32_t kOpenDatabaseDialog = 19;
 constexpr uint32_t kEnterTextDialog = 152;
 constexpr const char* kEnterTextEdit = "1026";
-
-std::string SampleDatabase() {
-  const char* root = std::getenv("KORVATH_TESTDATA_DIR");
-  return std::string(root != nullptr ? root : "testdata") + "/tessark/GaitLab";
-}
 
 class DataManager : public ShellTest {
  protected:

@@ -14,7 +14,6 @@ namespace {
 
 namespace ws = plat::ui::ws;
 namespace lvs = plat::ctl::lvs;
-constexpr plat::Color kRed = 0x0000FF;
 constexpr plat::Color kBlue = 0xFF0000;
 constexpr plat::Color kYellow = 0x00FFFF;
 

@@ -32,11 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace ids = resources::ids;
 
-std::string SampleC3D() {
-  const char* root = std::getenv("KORVATH_TESTDATA_DIR");
-  return std::string(root != nullptr ? root : "testdata") + "/c3d/Eb015pi.c3d";
-}
-
 // A hierarchy: session 10 holds trials 11, 12 and 13, whose files lie under `folder`; node 20 is
 // a report node in the session.
 class FakeControl : public IDataManagementControl {

@@ -45,13 +45,6 @@ using plat::dlg::kIdOk;
 
 constexpr int32_t kTabs = plat::dlg::PropertySheet::kTabId;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Selects a row of a report list as a click on it would.
 void SelectListRow(DialogDriver& dialog, int32_t list, int32_t row) {
   prefs_dialogs::SelectRow(dialog.control(list), row);
@@ -220,7 +213,7 @@ TEST_F(PreferenceDialogsTest, VariableRangeEditRefusesABadRangeAndConvertsUnits)
   EXPECT_DOUBLE_EQ(knee->range.maximum, 1.5);
   EXPECT_EQ(knee->default_graph_title, "Knee");
   EXPECT_EQ(knee->pos_neg, "Flex/Ext");
-  EXPECT_EQ(ReadFile(ProgramFile(VPreferences::kVariableRangesFile)),
+  EXPECT_EQ(read_file(ProgramFile(VPreferences::kVariableRangesFile)),
             "KneeAngles;;-0.50;;1.50;;rad;;Flexion;;Flex/Ext;;Knee;;\r\n");
 }
 
@@ -249,7 +242,7 @@ TEST_F(PreferenceDialogsTest, AMeasurementAddedOnItsTabIsWrittenWithADollarAndSt
       })
       .answer(kIdOk);
   ASSERT_TRUE(app_->execute_command(VPreferencesEdit::kCmdVariableRanges));
-  EXPECT_EQ(ReadFile(ProgramFile(VPreferences::kVariableRangesFile)),
+  EXPECT_EQ(read_file(ProgramFile(VPreferences::kVariableRangesFile)),
             "$Leg Length;;500.00;;1200.00;;mm;;;;/;;;;\r\n");
 
   stop_app();
@@ -287,7 +280,7 @@ TEST_F(PreferenceDialogsTest, TheMeasurementRangeQuestionOpensTheRangeEditor) {
   ASSERT_NE(leg, nullptr);
   EXPECT_EQ(leg->subject_measurement, 1);
   EXPECT_EQ(leg->range.maximum, edited.maximum);
-  EXPECT_NE(ReadFile(ProgramFile(VPreferences::kVariableRangesFile)).find("$Leg Length;;0.00;;"),
+  EXPECT_NE(read_file(ProgramFile(VPreferences::kVariableRangesFile)).find("$Leg Length;;0.00;;"),
             std::string::npos);
 }
 
@@ -378,7 +371,7 @@ TEST_F(PreferenceDialogsTest, DefaultParametersKeepOneRowPerNameAndWriteTheirFil
                                                         {"1026", "Walking Speed"}}));
   EXPECT_EQ(VPreferences::Instance().GetParameterNames(),
             (std::vector<std::string>{"Walking Speed", "Cadence"}));
-  EXPECT_EQ(ReadFile(ProgramFile(VPreferences::kParameterFile)),
+  EXPECT_EQ(read_file(ProgramFile(VPreferences::kParameterFile)),
             "Walking Speed\tSpeed\r\nCadence\tSteps per minute\r\n");
 
   prompts().expect_dialog(VDlgParamSetup::kTemplateId).drive([](DialogDriver& dialog) {
@@ -427,7 +420,7 @@ TEST_F(PreferenceDialogsTest, SaveWritesTheShownValuesToAFileEvenWhenTheSheetIsC
       .answer(kIdCancel);
   prompts().expect_file_save().with_filter("Preference Files (*.ini)|*.ini||").pick_file(file);
   ASSERT_TRUE(app_->execute_command(VPreferencesEdit::kCmdPreferences));
-  EXPECT_NE(ReadFile(file).find("Sheet.Export"), std::string::npos);
+  EXPECT_NE(read_file(file).find("Sheet.Export"), std::string::npos);
   // In effect now, but not saved: the next run has the old value.
   EXPECT_EQ(VPreferences::Instance().excel_macro_name, "Sheet.Export");
   stop_app();

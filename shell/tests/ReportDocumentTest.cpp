@@ -37,12 +37,7 @@ namespace {
 namespace ids = resources::ids;
 namespace fs = std::filesystem;
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
+void write_bytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
 }
@@ -110,7 +105,7 @@ TEST_F(ReportDocumentTest, NewFolderIsCreatedAdoptedAndRegisteredOnce) {
 
 TEST_F(ReportDocumentTest, FolderHoldingAReportIsOverwrittenOnlyWhenTheUserAgrees) {
   fs::create_directories(folder("Walk"));
-  write_file(folder("Walk") + "/Other.vrf", "old");
+  write_bytes(folder("Walk") + "/Other.vrf", "old");
   VValdrinViewerDoc refused;
   prompts().expect_message_box(ids::kShellReportFolderExists).answer(plat::prompt::kAnswerNo);
   EXPECT_FALSE(refused.SetReportFolder(folder("Walk"), false, false));
@@ -124,7 +119,7 @@ TEST_F(ReportDocumentTest, FolderHoldingAReportIsOverwrittenOnlyWhenTheUserAgree
 
 TEST_F(ReportDocumentTest, FolderThatCannotBeCreatedIsRefused) {
   fs::create_directories(reports());
-  write_file(reports() + "/file", "x");
+  write_bytes(reports() + "/file", "x");
   VValdrinViewerDoc document;
   prompts().expect_message_box(ids::kShellCreateReportFailed);
   EXPECT_FALSE(document.SetReportFolder(reports() + "/file/Walk", false, false));
@@ -187,8 +182,8 @@ TEST_F(ReportDocumentTest, DamagedFilesShowTheirMessageAndLeaveNothingOpen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    write_file(report + "/Walk.vrf", c.layout);
-    write_file(report + "/Walk.dat", c.data);
+    write_bytes(report + "/Walk.vrf", c.layout);
+    write_bytes(report + "/Walk.dat", c.data);
     VValdrinViewerDoc document;
     prompts().expect_message_box().with_text(c.message_part);
     EXPECT_FALSE(document.OnOpenDocument(report));
@@ -207,8 +202,8 @@ TEST_F(ReportDocumentTest, DataFileIsReadBeforeTheLayoutFile) {
   ASSERT_GT(data.size(), 6u);
   layout[6] = static_cast<char>(201);
   data[6] = static_cast<char>(200);
-  write_file(report + "/Walk.vrf", layout);
-  write_file(report + "/Walk.dat", data);
+  write_bytes(report + "/Walk.vrf", layout);
+  write_bytes(report + "/Walk.dat", data);
   VValdrinViewerDoc document;
   prompts().expect_message_box().with_text("200");
   EXPECT_FALSE(document.OnOpenDocument(report));
@@ -290,7 +285,7 @@ TEST_F(ReportSaveTest, SavingIntoAnotherFolderMovesTheRegistration) {
 
 TEST_F(ReportSaveTest, ProgramFolderFilesAreListedOnlyWhenPresent) {
   ASSERT_EQ(VPreferences::Instance().GetProgramFolder(), program_folder());
-  write_file(program_folder() + "/ValdrinIcon.ico", "icon");
+  write_bytes(program_folder() + "/ValdrinIcon.ico", "icon");
   EXPECT_TRUE(document_->OnSaveDocument(""));
   EXPECT_EQ(document_->GetReportFileList(),
             (std::vector<std::string>{"Walk.vrf", "Walk.dat", "ValdrinIcon.ico"}));

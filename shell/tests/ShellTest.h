@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,5 +65,28 @@ class ShellTest : public plat::testkit::Fixture {
   std::string program_folder_;
   std::string start_folder_;
 };
+
+// A file's bytes; empty when it cannot be read.
+inline std::string read_file(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Writes the bytes as the whole file, making its folder when missing.
+inline void write_file(const std::string& path, const std::string& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The test data shipped with the source: a walking trial and a sample database.
+inline std::string TestDataFolder() {
+  const char* root = std::getenv("KORVATH_TESTDATA_DIR");
+  return root != nullptr ? root : "testdata";
+}
+inline std::string SampleC3D() { return TestDataFolder() + "/c3d/Eb015pi.c3d"; }
+inline std::string SampleDatabase() { return TestDataFolder() + "/tessark/GaitLab"; }
+
+// The dialog that opens a database.
+constexpr uint32_t kOpenDatabaseDialog = 19;
 
 }  // namespace shell::test

@@ -48,11 +48,6 @@ namespace ids = resources::ids;
 using plat::richtext::CharFormat2;
 using plat::richtext::CharRange;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 class TextPaneTest : public ShellTest {
  protected:
   void SetUp() override {
@@ -164,7 +159,7 @@ TEST_F(TextPaneTest, TextIsTypedFormattedSavedAndReadBackWhenTheReportOpensAgain
   Command(plat::fw::cmd::kFileSave);
   const std::string text_file = folder_ + "/Walk.rtf";
   ASSERT_TRUE(fs::exists(text_file));
-  const std::string rtf = ReadFile(text_file);
+  const std::string rtf = read_file(text_file);
   EXPECT_NE(rtf.find("Gait"), std::string::npos);
   EXPECT_NE(rtf.find("\\b"), std::string::npos);
   EXPECT_FALSE(Report()->IsTextModified());
@@ -191,7 +186,7 @@ TEST_F(TextPaneTest, ASaveThatCannotWriteTheTextKeepsTheOldText) {
   Type("First words");
   Command(plat::fw::cmd::kFileSave);
   const std::string text_file = folder_ + "/Walk.rtf";
-  const std::string first = ReadFile(text_file);
+  const std::string first = read_file(text_file);
   ASSERT_NE(first.find("First words"), std::string::npos);
 
   // A read-only text file is not replaced; the person is told and the old text stays.
@@ -199,7 +194,7 @@ TEST_F(TextPaneTest, ASaveThatCannotWriteTheTextKeepsTheOldText) {
   fs::permissions(text_file, fs::perms::owner_read | fs::perms::group_read);
   prompts().expect_message_box();
   Command(plat::fw::cmd::kFileSave);
-  EXPECT_EQ(ReadFile(text_file), first);
+  EXPECT_EQ(read_file(text_file), first);
   fs::permissions(text_file, fs::perms::owner_read | fs::perms::owner_write);
 
   // A disk that fills up while the text is written leaves the old file whole.
@@ -209,13 +204,13 @@ TEST_F(TextPaneTest, ASaveThatCannotWriteTheTextKeepsTheOldText) {
     Command(plat::fw::cmd::kFileSave);
     EXPECT_TRUE(full.fired());
   }
-  EXPECT_EQ(ReadFile(text_file), first);
+  EXPECT_EQ(read_file(text_file), first);
 
   // With room again the new text goes in.
   Report()->SetModified(1);
   TextView()->SetModified(true);
   Command(plat::fw::cmd::kFileSave);
-  EXPECT_NE(ReadFile(text_file).find("First words and more"), std::string::npos);
+  EXPECT_NE(read_file(text_file).find("First words and more"), std::string::npos);
 }
 
 TEST_F(TextPaneTest, ATextFileNameFromTheReportStaysInsideTheReportFolder) {

@@ -5,6 +5,8 @@
 #include "platform/testkit/Fixture.h"
 #include "views/VMenu.h"
 
+// The menu names are used unqualified here only, inside this file's own namespace.
+namespace menu_test {
 namespace {
 
 using namespace plat::menu;
@@ -138,3 +140,4 @@ TEST_F(MenuTest, SetDefaultItem_LeavesOneDefault) {
 }
 
 }  // namespace
+}  // namespace menu_test

@@ -51,25 +51,18 @@
 #include "views/VValdrinTimeManager.h"
 #include "views/VViewStreamServices.h"
 #include "views/VViewVideo.h"
+#include "views/tests/MovieTestSupport.h"
 
 namespace {
+
+using movietest::FindMovie;
 
 namespace fs = std::filesystem;
 namespace msg = plat::ui::msg;
 
-constexpr uint32_t kRealWait = 20000;  // ms of real time a healthy worker never comes near
+using movietest::kRealWait;
 
 VDouble Seconds(double value) { return VDouble(value, VUnitManager::Instance().FindUnit("s")); }
-
-VDataMovie* FindMovie(VTreeNode* folder) {
-  for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
-    if (auto* movie = dynamic_cast<VDataMovie*>(folder->GetData(i))) return movie;
-  }
-  for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
-    if (VDataMovie* movie = FindMovie(folder->GetChild(i))) return movie;
-  }
-  return nullptr;
-}
 
 class MovieViewTest : public ReportAppFixture {
  protected:

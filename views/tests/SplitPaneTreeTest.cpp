@@ -367,7 +367,7 @@ Owned ReadRecord(const std::string& file) {
   return pane;
 }
 
-std::string Bytes(std::initializer_list<int> values) {
+std::string RecordBytes(std::initializer_list<int> values) {
   std::string out;
   for (int v : values) out.push_back(static_cast<char>(v));
   return out;
@@ -379,8 +379,9 @@ TEST_F(SplitPaneTreeTest, ViewPaneRecord_ByteLayout) {
   pane.SetWeight(0.5);
   const std::string file = WriteRecord(pane);
   // Head (6), "VI", version, base record (version, f64 0.5, i32 300, i32 258), 0 tabs, -1.
-  const std::string expected = Bytes({2, 0, 'V', 'I', 1, 1, 0, 0, 0, 0, 0, 0,  0xE0, 0x3F, 0x2C,
-                                      1, 0, 0,   2,   1, 0, 0, 0, 0, 0, 0, -1, -1,   -1,   -1});
+  const std::string expected =
+      RecordBytes({2, 0, 'V', 'I', 1, 1, 0, 0, 0, 0, 0, 0,  0xE0, 0x3F, 0x2C,
+                   1, 0, 0,   2,   1, 0, 0, 0, 0, 0, 0, -1, -1,   -1,   -1});
   EXPECT_EQ(file.substr(6), expected);
 }
 

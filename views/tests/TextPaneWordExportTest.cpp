@@ -43,24 +43,17 @@
 #include "views/VViewStreamServices.h"
 #include "views/VViewText.h"
 #include "views/VViewVideo.h"
+#include "views/tests/MovieTestSupport.h"
 
 namespace {
+
+using movietest::FindMovie;
 
 namespace fs = std::filesystem;
 namespace ids = resources::ids;
 namespace xml = plat::office::xml;
 
-constexpr uint32_t kRealWait = 20000;
-
-VDataMovie* FindMovie(VTreeNode* folder) {
-  for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
-    if (auto* movie = dynamic_cast<VDataMovie*>(folder->GetData(i))) return movie;
-  }
-  for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
-    if (VDataMovie* movie = FindMovie(folder->GetChild(i))) return movie;
-  }
-  return nullptr;
-}
+using movietest::kRealWait;
 
 class TextPaneWordExportTest : public ReportAppFixture {
  protected:
