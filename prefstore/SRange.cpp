@@ -6,7 +6,7 @@
 #include "units/VUnitManager.h"
 
 namespace {
-constexpr uint8_t kRecordVersion = 1;
+constexpr uint8_t kRangeRecordVersion = 1;
 }
 
 SRange SRange::Between(double a, double b, const VUnit* unit) {
@@ -25,7 +25,7 @@ SRange SRange::Empty() {
 }
 
 void SRange::Write(VObjectStreamer& stream) const {
-  stream.WriteByte(kRecordVersion);
+  stream.WriteByte(kRangeRecordVersion);
   stream.WriteUnit(unit);
   stream.WriteByte(status);
   stream.WriteDouble(minimum);
@@ -35,7 +35,7 @@ void SRange::Write(VObjectStreamer& stream) const {
 void SRange::Read(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
-  if (version != kRecordVersion) stream.FailUnknownVersion(version);
+  if (version != kRangeRecordVersion) stream.FailUnknownVersion(version);
   VUnit* read_unit = nullptr;
   stream.ReadUnit(read_unit);
   unit = read_unit ? read_unit : VUnitManager::GetDefaultUnit();

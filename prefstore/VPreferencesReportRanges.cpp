@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uint8_t kRecordVersion = 2;
+constexpr uint8_t kReportRangesRecordVersion = 2;
 // Reports written by this build or earlier carry no range record.
 constexpr uint16_t kLastBuildWithoutRecord = 140;
 
@@ -24,7 +24,7 @@ int32_t ReadCount(VObjectStreamer& stream) {
 void VPreferences::WriteReportRanges(VObjectStreamer& stream) const {
   // Unit records go through the unit manager, which must exist by now.
   VUnitManager::Instance();
-  stream.WriteByte(kRecordVersion);
+  stream.WriteByte(kReportRangesRecordVersion);
   stream.WriteInt(static_cast<int32_t>(var_ranges_.size()));
   for (const auto& entry : var_ranges_) {
     stream.WriteString(entry->default_graph_title);
@@ -52,7 +52,7 @@ void VPreferences::ReadReportRanges(VObjectStreamer& stream) {
   VUnitManager::Instance();
   uint8_t version = 0;
   stream.ReadByte(version);
-  if (version == 0 || version > kRecordVersion) stream.FailUnknownVersion(version);
+  if (version == 0 || version > kReportRangesRecordVersion) stream.FailUnknownVersion(version);
 
   // The whole record is read before anything is taken, so a damaged one changes nothing.
   std::vector<std::unique_ptr<SVarRange>> ranges;

@@ -49,9 +49,6 @@ size_t char_count(std::string_view s) {
   return n;
 }
 
-constexpr int32_t kWheelDelta = 120;  // one notch of the wheel
-constexpr int32_t kWheelLines = 3;
-
 // A line's end before its "\r\n" or "\n".
 size_t shown_end(const std::string& text, size_t start) {
   size_t nl = text.find('\n', start);
@@ -436,10 +433,10 @@ LResult Edit::on_message(uint32_t message, WParam wparam, LParam lparam) {
     case ui::msg::kMouseWheel: {
       if (!(style() & es::kMultiLine)) return Control::on_message(message, wparam, lparam);
       wheel_rest_ += static_cast<int16_t>(ui::high_word(wparam));
-      int32_t notches = wheel_rest_ / kWheelDelta;
-      wheel_rest_ -= notches * kWheelDelta;
+      int32_t notches = wheel_rest_ / ui::kWheelDelta;
+      wheel_rest_ -= notches * ui::kWheelDelta;
       // Turning away from the person (a positive turn) shows earlier lines.
-      if (notches != 0) scroll_to(first_line_ - notches * kWheelLines, x_offset_);
+      if (notches != 0) scroll_to(first_line_ - notches * ui::kWheelLines, x_offset_);
       return 0;
     }
     case em::kGetLineCount: {

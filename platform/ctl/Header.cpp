@@ -15,7 +15,7 @@
 namespace plat::ctl {
 namespace {
 
-constexpr int32_t kPadding = 6;
+constexpr int32_t kHeaderTextPadding = 6;
 
 }  // namespace
 
@@ -260,7 +260,7 @@ void Header::draw_item(gfx::DeviceContext& dc, const Rect& r, std::string_view t
   } else {
     dc.draw_edge(e, gfx::edge::Raised, gfx::edge_side::Rect);
   }
-  Rect t = r.inflated(-kPadding, 0);
+  Rect t = r.inflated(-kHeaderTextPadding, 0);
   if (pressed) t.translate_by(1, 1);
   bool sorted = (format & (hdf::kSortUp | hdf::kSortDown)) != 0;
   if (sorted) t.right -= 12;

@@ -8,12 +8,6 @@
 #include "platform/ui/Window.h"
 
 namespace plat::ctl {
-namespace {
-
-constexpr int32_t kWheelDelta = 120;  // one notch of the wheel
-constexpr int32_t kWheelLines = 3;
-
-}  // namespace
 
 Rect RowScroller::bar_place() const {
   Rect c = ui::client_rect(owner_);
@@ -87,10 +81,10 @@ int32_t RowScroller::scrolled(ui::WParam wparam, int32_t top) const {
 
 int32_t RowScroller::wheeled(ui::WParam wparam, int32_t top) {
   wheel_rest_ += static_cast<int16_t>(ui::high_word(wparam));
-  int32_t notches = wheel_rest_ / kWheelDelta;
-  wheel_rest_ -= notches * kWheelDelta;
+  int32_t notches = wheel_rest_ / ui::kWheelDelta;
+  wheel_rest_ -= notches * ui::kWheelDelta;
   // Turning away from the person (a positive turn) shows earlier rows.
-  return std::clamp(top - notches * kWheelLines, 0, max_top());
+  return std::clamp(top - notches * ui::kWheelLines, 0, max_top());
 }
 
 bool RowScroller::follow(uint32_t message, ui::WParam wparam, ui::LParam lparam, int32_t& top) {

@@ -20,7 +20,7 @@ namespace {
 
 constexpr uintptr_t kShowTimer = 1;
 constexpr uintptr_t kPopTimer = 2;
-constexpr int32_t kPadding = 3;
+constexpr int32_t kToolTipPadding = 3;
 constexpr int32_t kCursorHeight = 20;  // a tip shows below the pointer
 constexpr uint32_t kDefaultDelays[4] = {500, 100, 5000, 500};
 // The size of the text buffer the system's tooltips have always assumed when a caller of
@@ -131,7 +131,7 @@ void ToolTip::show(int32_t index, Point screen) {
     dc->draw_text(text, measure,
                   dt::CalcRect | dt::NoPrefix | (max_width_ > 0 ? dt::WordBreak : dt::SingleLine));
   }
-  Size size{measure.width() + 2 * kPadding + 2, measure.height() + 2 * kPadding};
+  Size size{measure.width() + 2 * kToolTipPadding + 2, measure.height() + 2 * kToolTipPadding};
   Point at = screen.translated(0, kCursorHeight);
   if ((tool.flags & ttf::kCenterTip) && tool.window) {
     Rect r =
@@ -427,7 +427,7 @@ void ToolTip::paint(gfx::DeviceContext& dc) {
   dc.frame_rect(c, gfx::Brush::solid(gfx::system_color(gfx::sys_color::WindowFrame)));
   dc.set_bk_mode(gfx::BkMode::Transparent);
   dc.set_text_color(gfx::system_color(gfx::sys_color::InfoText));
-  Rect t = c.inflated(-kPadding, -kPadding);
+  Rect t = c.inflated(-kToolTipPadding, -kToolTipPadding);
   t.left += 1;
   dc.draw_text(shown_text_, t, dt::NoPrefix | (max_width_ > 0 ? dt::WordBreak : dt::SingleLine));
 }

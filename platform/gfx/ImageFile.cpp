@@ -9,16 +9,15 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/gfx/ImageLimits.h"
+
 namespace plat::gfx {
 
 namespace {
 
-constexpr int64_t kMaxDimension = 32768;
-constexpr int64_t kMaxPixels = int64_t{1} << 28;
-
-void set(ImageError* e, ImageError v) {
-  if (e) *e = v;
-}
+using image_limits::kMaxDimension;
+using image_limits::kMaxPixels;
+using image_limits::set;
 
 class Reader {
  public:

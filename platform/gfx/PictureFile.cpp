@@ -14,17 +14,15 @@
 #include <initializer_list>
 
 #include "platform/gfx/ImageFile.h"
+#include "platform/gfx/ImageLimits.h"
 
 namespace plat::gfx {
 
 namespace {
 
-constexpr int64_t kMaxDimension = 32768;
-constexpr int64_t kMaxPixels = int64_t{1} << 28;
-
-void set(ImageError* e, ImageError v) {
-  if (e) *e = v;
-}
+using image_limits::kMaxDimension;
+using image_limits::kMaxPixels;
+using image_limits::set;
 
 bool too_large(int64_t width, int64_t height) {
   return width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension ||

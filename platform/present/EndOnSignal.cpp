@@ -32,7 +32,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kSignals[] = {SIGTERM, SIGINT};
-constexpr const char* kClassName = "KorvathEndRequest";
+constexpr const char* kEndRequestClassName = "KorvathEndRequest";
 constexpr uintptr_t kStepTimer = 1;
 constexpr uint32_t kStepMs = 100;
 // How often the main frame is asked to close while it stays.
@@ -43,7 +43,6 @@ constexpr auto kMostClosing = std::chrono::seconds(5);
 constexpr auto kMostEnding = std::chrono::seconds(30);
 // What the destructor writes into the pipe to stop the thread: no signal has the number 0.
 constexpr unsigned char kStop = 0;
-constexpr ui::WParam kScClose = 0xF060;
 
 // The write end of the pipe, for the signal handler.
 std::atomic<int> g_signal_pipe{-1};
@@ -172,7 +171,7 @@ struct EndOnSignal::State {
         if (h == main_frame || h == window || !ui::is_window_visible(h) ||
             !ui::is_window_enabled(h))
           continue;
-        ui::post_message(h, ui::msg::kSysCommand, kScClose, 0);
+        ui::post_message(h, ui::msg::kSysCommand, ui::kScClose, 0);
       }
       return;
     }
@@ -237,16 +236,16 @@ void EndOnSignal::watch(Handle main_frame) {
   if (state_->read_fd < 0 || state_->thread.joinable()) return;
   static const bool registered = [] {
     ui::WindowClass c;
-    c.name = kClassName;
+    c.name = kEndRequestClassName;
     c.proc = &request_proc;
     ui::register_class(c);
     return true;
   }();
   (void)registered;
   state_->main_frame = main_frame;
-  state_->message = ui::register_window_message(kClassName);
+  state_->message = ui::register_window_message(kEndRequestClassName);
   ui::WindowSpec window_spec;
-  window_spec.class_name = kClassName;
+  window_spec.class_name = kEndRequestClassName;
   window_spec.style = ui::ws::kPopup;
   state_->window = ui::create_window(std::move(window_spec));
   if (state_->window == kNullHandle) return;

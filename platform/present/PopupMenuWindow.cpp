@@ -25,7 +25,7 @@ namespace {
 using menu::MenuSnapshotItem;
 using Items = std::vector<MenuSnapshotItem>;
 
-constexpr char kClassName[] = "PopupMenuWindow";
+constexpr char kPopupMenuClassName[] = "PopupMenuWindow";
 constexpr int32_t kItemHeight = 19;
 constexpr int32_t kSeparatorHeight = 8;
 constexpr int32_t kTextLeft = 20;
@@ -133,7 +133,7 @@ ui::LResult menu_proc(Handle h, uint32_t message, ui::WParam wparam, ui::LParam 
 void register_menu_class() {
   static const bool registered = [] {
     ui::WindowClass c;
-    c.name = kClassName;
+    c.name = kPopupMenuClassName;
     c.proc = &menu_proc;
     c.background = gfx::system_color(gfx::sys_color::Menu);
     ui::register_class(c);
@@ -252,7 +252,7 @@ int64_t track(const Items& items, Point anchor, Handle owner, const Opener* open
   if (at.y + outer.cy > desk.bottom) at.y = std::max(desk.top, desk.bottom - outer.cy);
 
   ui::WindowSpec window;
-  window.class_name = kClassName;
+  window.class_name = kPopupMenuClassName;
   window.style = ui::ws::kPopup | ui::ws::kBorder;
   window.ex_style = ui::ws::kExTopmost | ui::ws::kExToolWindow;
   window.rect = Rect::from_origin(at, outer);

@@ -27,7 +27,6 @@ namespace plat::present {
 
 namespace {
 
-constexpr ui::WParam kScClose = 0xF060;
 // Rows compared and sent together when looking for what changed.
 constexpr int32_t kBandRows = 32;
 
@@ -578,7 +577,7 @@ bool Presenter::take_events() {
         for (Handle h : ui::top_level_windows()) {
           if (ui::owner_of(h) == kNullHandle &&
               (ui::window_style(h) & ui::ws::kCaption) == ui::ws::kCaption)
-            ui::post_message(h, ui::msg::kSysCommand, kScClose, 0);
+            ui::post_message(h, ui::msg::kSysCommand, ui::kScClose, 0);
         }
         input = true;
         break;
@@ -588,7 +587,7 @@ bool Presenter::take_events() {
         Handle h = s->handle;
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE:
-            ui::post_message(h, ui::msg::kSysCommand, kScClose, 0);
+            ui::post_message(h, ui::msg::kSysCommand, ui::kScClose, 0);
             input = true;
             break;
           case SDL_WINDOWEVENT_EXPOSED:

@@ -158,6 +158,13 @@ constexpr WParam kWaInactive = 0;
 constexpr WParam kWaActive = 1;
 constexpr WParam kWaClickActive = 2;
 
+// The system command of kSysCommand's first parameter that closes the window.
+constexpr WParam kScClose = 0xF060;
+
+// One notch of the mouse wheel in kMouseWheel's delta, and the lines a notch scrolls.
+constexpr int32_t kWheelDelta = 120;
+constexpr int32_t kWheelLines = 3;
+
 // Answers to kMouseActivate.
 constexpr LResult kMaActivate = 1;
 constexpr LResult kMaActivateAndEat = 2;

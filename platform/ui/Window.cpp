@@ -376,8 +376,6 @@ std::string window_class_name(Handle h) {
 
 namespace {
 
-constexpr WParam kScClose = 0xF060;
-
 // A click on the menu bar drops the item's menu below it; the command chosen comes back to the
 // window as kCommand, as from the keyboard.
 void drop_menu_bar_item(Handle h, const MenuBarItem& item);

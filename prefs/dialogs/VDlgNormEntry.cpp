@@ -19,7 +19,13 @@ namespace {
 
 namespace ids = resources::ids;
 
-std::string KindText(int32_t kind) {
+}  // namespace
+
+VDlgNormEntry::VDlgNormEntry(plat::Handle parent) : plat::dlg::Dialog(kTemplateId, parent) {}
+
+VDlgNormEntry::~VDlgNormEntry() = default;
+
+std::string VDlgNormEntry::KindText(int32_t kind) {
   switch (kind) {
     case SNormInfo::kGeneral:
       return plat::res::load_string(ids::kEventGeneral);
@@ -29,12 +35,6 @@ std::string KindText(int32_t kind) {
       return plat::res::load_string(ids::kEventFootContact);
   }
 }
-
-}  // namespace
-
-VDlgNormEntry::VDlgNormEntry(plat::Handle parent) : plat::dlg::Dialog(kTemplateId, parent) {}
-
-VDlgNormEntry::~VDlgNormEntry() = default;
 
 int32_t VDlgNormEntry::KindFromText(const std::string& text) {
   if (text == plat::res::load_string(ids::kEventFootOff)) return SNormInfo::kFootOff;

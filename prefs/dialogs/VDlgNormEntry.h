@@ -33,6 +33,8 @@ class VDlgNormEntry : public plat::dlg::Dialog {
 
   // An event kind from its shown text: "Foot Off" 2, "General" 0, anything else 1.
   static int32_t KindFromText(const std::string& text);
+  // The shown text of an event kind: "General" 0, "Foot Off" 2, "Foot Contact" anything else.
+  static std::string KindText(int32_t kind);
 
   std::string m_name;
   int32_t m_start = 0;

@@ -24,12 +24,6 @@ constexpr plat::Color kNewLeft = 192;
 constexpr plat::Color kNewRight = 49152;
 constexpr plat::Color kNewDefault = 12582912;
 
-std::string KindText(int32_t kind) {
-  if (kind == SNormInfo::kGeneral) return plat::res::load_string(ids::kEventGeneral);
-  if (kind == SNormInfo::kFootOff) return plat::res::load_string(ids::kEventFootOff);
-  return plat::res::load_string(ids::kEventFootContact);
-}
-
 }  // namespace
 
 VDlgNormalisationProperties::VDlgNormalisationProperties(
@@ -56,8 +50,8 @@ void VDlgNormalisationProperties::FillList() {
   int32_t row = 0;
   for (const auto& scheme : schemes_) {
     InsertRow(list, row++,
-              {scheme->name, KindText(scheme->start_event), KindText(scheme->end_event),
-               scheme->next_cycle},
+              {scheme->name, VDlgNormEntry::KindText(scheme->start_event),
+               VDlgNormEntry::KindText(scheme->end_event), scheme->next_cycle},
               reinterpret_cast<intptr_t>(scheme.get()));
   }
 }

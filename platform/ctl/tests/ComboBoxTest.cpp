@@ -27,13 +27,13 @@ namespace {
 
 using ComboBoxTest = CtlTest;
 
-LResult add(Handle combo, const char* text) {
+LResult add_combo_item(Handle combo, const char* text) {
   return ui::send_message(combo, cb::kAddString, 0, reinterpret_cast<LParam>(text));
 }
 
 TEST_F(ComboBoxTest, ChoosingInTheDroppedListSelectsAndTellsInOrder) {
   Handle combo = make("ComboBox", cbs::kDropDownList, {10, 10, 160, 150}, 6);
-  for (const char* t : {"Left", "Right", "Both"}) add(combo, t);
+  for (const char* t : {"Left", "Right", "Both"}) add_combo_item(combo, t);
   auto* c = dynamic_cast<ComboBox*>(Control::from_handle(combo));
   EXPECT_LT(ui::window_rect(combo).height(), 40) << "the window keeps the field's height";
   click_centre(combo);
@@ -52,7 +52,7 @@ TEST_F(ComboBoxTest, ChoosingInTheDroppedListSelectsAndTellsInOrder) {
 
 TEST_F(ComboBoxTest, ArrowKeysChangeTheSelectionAndF4Drops) {
   Handle combo = make("ComboBox", cbs::kDropDownList, {10, 10, 160, 150}, 6);
-  for (const char* t : {"a", "b"}) add(combo, t);
+  for (const char* t : {"a", "b"}) add_combo_item(combo, t);
   ui::set_focus(combo);
   key(ui::vk::kDown);
   key(ui::vk::kDown);
@@ -66,7 +66,7 @@ TEST_F(ComboBoxTest, ArrowKeysChangeTheSelectionAndF4Drops) {
 
 TEST_F(ComboBoxTest, DropDownEditsItsTextAndTellsEditChange) {
   Handle combo = make("ComboBox", cbs::kDropDown, {10, 10, 160, 150}, 6);
-  add(combo, "Marker");
+  add_combo_item(combo, "Marker");
   auto* c = dynamic_cast<ComboBox*>(Control::from_handle(combo));
   ASSERT_NE(c->edit(), kNullHandle);
   EXPECT_EQ(ui::window_id(c->edit()), 1001u);

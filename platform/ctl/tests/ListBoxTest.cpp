@@ -20,7 +20,7 @@ namespace {
 
 using ListBoxTest = CtlTest;
 
-LResult add(Handle list, const char* text) {
+LResult add_list_item(Handle list, const char* text) {
   return ui::send_message(list, lb::kAddString, 0, reinterpret_cast<LParam>(text));
 }
 
@@ -34,7 +34,7 @@ std::string item_text(Handle list, int i) {
 
 TEST_F(ListBoxTest, SortedListKeepsOrderWithoutRegardToCase) {
   Handle list = make("ListBox", lbs::kSort | lbs::kNotify, {10, 10, 150, 120});
-  for (const char* t : {"walk", "Run", "hop", "jump"}) add(list, t);
+  for (const char* t : {"walk", "Run", "hop", "jump"}) add_list_item(list, t);
   std::vector<std::string> got;
   for (int i = 0; i < 4; ++i) got.push_back(item_text(list, i));
   EXPECT_EQ(got, (std::vector<std::string>{"hop", "jump", "Run", "walk"}));
@@ -50,7 +50,7 @@ TEST_F(ListBoxTest, SortedListKeepsOrderWithoutRegardToCase) {
 
 TEST_F(ListBoxTest, UserSelectionNotifiesMessageSelectionDoesNot) {
   Handle list = make("ListBox", lbs::kNotify, {10, 10, 150, 120}, 4);
-  for (const char* t : {"a", "b", "c"}) add(list, t);
+  for (const char* t : {"a", "b", "c"}) add_list_item(list, t);
   ui::send_message(list, lb::kSetItemData, 1, 77);
   ui::send_message(list, lb::kSetCurSel, 0, 0);
   EXPECT_TRUE(codes_from(4).empty());
@@ -68,7 +68,7 @@ TEST_F(ListBoxTest, UserSelectionNotifiesMessageSelectionDoesNot) {
 
 TEST_F(ListBoxTest, MultipleSelectionTogglesItems) {
   Handle list = make("ListBox", lbs::kMultipleSel, {10, 10, 150, 120});
-  for (const char* t : {"a", "b", "c"}) add(list, t);
+  for (const char* t : {"a", "b", "c"}) add_list_item(list, t);
   auto* lb_object = dynamic_cast<ListBox*>(Control::from_handle(list));
   for (int i : {0, 2, 0}) {
     Rect r = lb_object->item_rect(i);

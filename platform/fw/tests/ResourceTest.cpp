@@ -17,7 +17,13 @@
 namespace plat::fw::test {
 namespace {
 
-using namespace plat::menu;
+using menu::kByCommand;
+using menu::kByPosition;
+using menu::kGrayed;
+using menu::kNoItem;
+using menu::kPopup;
+using menu::kString;
+using menu::Menu;
 using res::kTemplateEnd;
 using res::MenuTemplateEntry;
 

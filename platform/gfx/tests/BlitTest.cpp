@@ -10,15 +10,15 @@ namespace {
 
 using test::picture;
 
-constexpr Color kWhite = 0xFFFFFF;
-constexpr Color kBlack = 0x000000;
-constexpr Color kRed = 0x0000FF;
+using test::kBlack;
+using test::kRed;
+using test::kWhite;
 constexpr Color kSky = 0xFFC080;
 
 class BlitTest : public testkit::Fixture {};
 
 // A 4x1 picture: red, green, blue, yellow.
-std::shared_ptr<Bitmap> strip() {
+std::shared_ptr<Bitmap> four_colour_strip() {
   auto bm = Bitmap::create({4, 1});
   bm->set_pixel(0, 0, 0x0000FF);
   bm->set_pixel(1, 0, 0x00FF00);
@@ -64,7 +64,7 @@ TEST_F(BlitTest, ColourAndMonochromeConvertThroughTheContextColours) {
 }
 
 TEST_F(BlitTest, StretchWithNegativeExtentsMirrors) {
-  auto src = strip();
+  auto src = four_colour_strip();
   auto out = Bitmap::create({4, 1});
   DeviceContext dc(out);
   EXPECT_TRUE(dc.stretch_blt({4, 0, 0, 1}, *src, {0, 0, 4, 1}, rop::SrcCopy));
@@ -107,7 +107,7 @@ TEST_F(BlitTest, ShrinkingCombinesPixelsByTheStretchMode) {
     for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(out->pixel(x, 0), c.row0) << int(c.mode) << " " << x;
   }
   // Mirrored while shrinking.
-  auto ramp = strip();
+  auto ramp = four_colour_strip();
   auto out = Bitmap::create({2, 1});
   DeviceContext dc(out);
   dc.set_stretch_blt_mode(StretchMode::WhiteOnBlack);
@@ -154,7 +154,7 @@ TEST_F(BlitTest, RasterOperationsOfBlitsAndPatterns) {
 }
 
 TEST_F(BlitTest, BlitsAreClippedAndStayInsideBothBitmaps) {
-  auto src = strip();
+  auto src = four_colour_strip();
   auto out = Bitmap::create_filled({3, 3}, kWhite);
   DeviceContext dc(out);
   // Partly outside the target and partly outside the source: only the overlap is copied.

@@ -15,8 +15,8 @@ namespace {
 using test::count_pixels;
 using test::picture;
 
-constexpr Color kWhite = 0xFFFFFF;
-constexpr Color kBlack = 0x000000;
+using test::kBlack;
+using test::kWhite;
 
 class DeviceContextTest : public testkit::Fixture {
  protected:

@@ -11,14 +11,14 @@ namespace {
 using test::picture;
 
 constexpr Color kMagenta = 0xFF00FF;
-constexpr Color kRed = 0x0000FF;
+using test::kRed;
 constexpr Color kBlue = 0xFF0000;
 constexpr Color kPaper = 0x80C0C0;
 
 class ImageListTest : public testkit::Fixture {};
 
 // A strip of three 3x3 images on a magenta background: a red dot, a blue bar, a red corner.
-std::shared_ptr<Bitmap> strip() {
+std::shared_ptr<Bitmap> three_image_strip() {
   auto bm = Bitmap::create_filled({9, 3}, kMagenta);
   bm->set_pixel(1, 1, kRed);
   for (int32_t y = 0; y < 3; ++y) bm->set_pixel(4, y, kBlue);
@@ -28,7 +28,7 @@ std::shared_ptr<Bitmap> strip() {
 
 TEST_F(ImageListTest, HandlesFindTheRegisteredListUntilReleased) {
   auto list = std::make_shared<ImageList>(Size{3, 3}, true);
-  list->add_masked(*strip(), kMagenta);
+  list->add_masked(*three_image_strip(), kMagenta);
   const Handle handle = register_image_list(list);
   ASSERT_NE(handle, kNullHandle);
   EXPECT_EQ(find_image_list(handle), list);
@@ -45,7 +45,7 @@ TEST_F(ImageListTest, HandlesFindTheRegisteredListUntilReleased) {
 
 TEST_F(ImageListTest, DrawsMaskedImagesOverTheBackground) {
   ImageList list({3, 3}, true);
-  EXPECT_EQ(list.add_masked(*strip(), kMagenta), 0);
+  EXPECT_EQ(list.add_masked(*three_image_strip(), kMagenta), 0);
   EXPECT_EQ(list.count(), 3);
   auto bm = Bitmap::create_filled({3, 3}, kPaper);
   DeviceContext dc(bm);
@@ -63,7 +63,7 @@ TEST_F(ImageListTest, DrawsMaskedImagesOverTheBackground) {
 
 TEST_F(ImageListTest, OverlaysDrawOverTheImage) {
   ImageList list({3, 3}, true);
-  list.add_masked(*strip(), kMagenta);
+  list.add_masked(*three_image_strip(), kMagenta);
   EXPECT_TRUE(list.set_overlay_image(2, 1));
   EXPECT_FALSE(list.set_overlay_image(2, 16));
   auto bm = Bitmap::create_filled({3, 3}, kPaper);
@@ -86,7 +86,7 @@ TEST_F(ImageListTest, OverlaysDrawOverTheImage) {
 
 TEST_F(ImageListTest, SelectedImagesBlendWithTheHighlight) {
   ImageList list({3, 3}, true);
-  list.add_masked(*strip(), kMagenta);
+  list.add_masked(*three_image_strip(), kMagenta);
   auto bm = Bitmap::create_filled({3, 3}, kPaper);
   DeviceContext dc(bm);
   list.draw_ex(dc, 1, {0, 0}, image_draw::Transparent | image_draw::Selected, 0x00FF00);
@@ -98,7 +98,7 @@ TEST_F(ImageListTest, SelectedImagesBlendWithTheHighlight) {
 
 TEST_F(ImageListTest, UnmaskedListsCopyWholeImages) {
   ImageList list({3, 3}, false);
-  EXPECT_EQ(list.add(*strip()), 0);
+  EXPECT_EQ(list.add(*three_image_strip()), 0);
   EXPECT_EQ(list.add(*Bitmap::create({2, 3})), -1);  // narrower than one image
   auto bm = Bitmap::create_filled({3, 3}, kPaper);
   DeviceContext dc(bm);

@@ -7,6 +7,11 @@
 
 namespace plat::gfx::test {
 
+// Colours the drawing tests paint with (0x00BBGGRR).
+inline constexpr Color kWhite = 0xFFFFFF;
+inline constexpr Color kBlack = 0x000000;
+inline constexpr Color kRed = 0x0000FF;
+
 // '#' where the pixel is `ink`, '.' where it is `paper`, '?' elsewhere; rows end with '\n'.
 inline std::string picture(const Bitmap& bm, Color ink = 0x000000, Color paper = 0xFFFFFF) {
   std::string out;

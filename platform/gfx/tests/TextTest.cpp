@@ -10,7 +10,7 @@
 namespace plat::gfx {
 namespace {
 
-constexpr Color kWhite = 0xFFFFFF;
+using test::kWhite;
 
 class TextTest : public testkit::Fixture {};
 

@@ -10,6 +10,7 @@
 
 #include "platform/sys/Process.h"
 #include "platform/sys/ProcessList.h"
+#include "platform/sys/tests/WaitBound.h"
 #include "platform/testkit/Fixture.h"
 
 namespace plat::sys {
@@ -17,7 +18,7 @@ namespace {
 
 class ProcessTest : public testkit::Fixture {};
 
-constexpr uint32_t kLong = 10000;
+using test::kLong;
 
 std::string read_file(const std::string& path) {
   std::ifstream in(path);

@@ -13,6 +13,7 @@
 #include "platform/base/LiveCounters.h"
 #include "platform/sys/Event.h"
 #include "platform/sys/Thread.h"
+#include "platform/sys/tests/WaitBound.h"
 #include "platform/testkit/Fixture.h"
 
 namespace plat::sys {
@@ -20,7 +21,7 @@ namespace {
 
 class ThreadTest : public testkit::Fixture {};
 
-constexpr uint32_t kLong = 10000;
+using test::kLong;
 
 std::string read_line(const std::string& path) {
   std::ifstream in(path);

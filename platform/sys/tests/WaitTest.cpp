@@ -11,6 +11,7 @@
 #include "platform/sys/Mutex.h"
 #include "platform/sys/Semaphore.h"
 #include "platform/sys/Thread.h"
+#include "platform/sys/tests/WaitBound.h"
 #include "platform/testkit/Fixture.h"
 
 namespace plat::sys {
@@ -18,7 +19,7 @@ namespace {
 
 class Sync : public testkit::Fixture {};
 
-constexpr uint32_t kLong = 10000;  // a bound on waits that should end far sooner
+using test::kLong;
 
 // Waits (in real time, bounded) until n threads are blocked on the object.
 bool await_waiters(const Waitable& w, size_t n) {
