@@ -2,24 +2,16 @@
 // The few operations on plain 3-D vectors that the expression language computes with.
 
 #include "foundation/C3Vector.h"
+#include "foundation/C3VectorMath.h"
 
 namespace expr_math {
 
-inline C3Vector Add(const C3Vector& a, const C3Vector& b) {
-  return C3Vector(a.x + b.x, a.y + b.y, a.z + b.z);
-}
-inline C3Vector Subtract(const C3Vector& a, const C3Vector& b) {
-  return C3Vector(a.x - b.x, a.y - b.y, a.z - b.z);
-}
-inline C3Vector Scaled(const C3Vector& a, double factor) {
-  return C3Vector(a.x * factor, a.y * factor, a.z * factor);
-}
-inline double Dot(const C3Vector& a, const C3Vector& b) {
-  return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-inline C3Vector Cross(const C3Vector& a, const C3Vector& b) {
-  return C3Vector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
+using c3math::Add;
+using c3math::Cross;
+using c3math::Dot;
+using c3math::Scaled;
+using c3math::Subtract;
+
 // Divided by its length; a zero vector gives NaN coordinates.
 inline C3Vector Normalised(const C3Vector& a) {
   C3Vector unit = a;
