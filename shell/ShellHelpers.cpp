@@ -10,11 +10,6 @@
 
 namespace shell {
 
-bool ends_with(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() &&
-         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 bool make_current(const std::string& folder) {
   std::error_code error;
   std::filesystem::current_path(folder, error);

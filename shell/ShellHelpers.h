@@ -13,8 +13,6 @@ namespace shell {
 // The extension of a report exported as one file.
 constexpr const char* kExportedExtension = ".vd";
 
-bool ends_with(const std::string& text, const std::string& tail);
-
 // Makes the folder the process's current one; false when it cannot be.
 bool make_current(const std::string& folder);
 

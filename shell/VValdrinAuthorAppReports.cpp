@@ -27,8 +27,6 @@ namespace ids = resources::ids;
 
 namespace {
 
-using shell::ends_with;
-
 bool opens_for_reading(const std::string& path) {
   if (path.empty() || !plat::files::file_exists(plat::files::native_path(path))) return false;
   std::ifstream file(plat::files::native_path(path), std::ios::binary);
@@ -168,7 +166,7 @@ bool VValdrinAuthorApp::OpenReportOfNode(const std::string& type, const std::str
 }
 
 bool VValdrinAuthorApp::OpenNodeFile(const std::string& path, int32_t node) {
-  if (ends_with(path, ".vrf")) {
+  if (path.ends_with(".vrf")) {
     OpenReportFolderOf(path);
   } else if (file_manager_) {
     file_manager_->ImportTessarkNode(path, node, false);

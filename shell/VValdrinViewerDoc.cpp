@@ -53,7 +53,6 @@ namespace ids = resources::ids;
 
 namespace {
 
-using shell::ends_with;
 using shell::kExportedExtension;
 using shell::main_frame;
 using shell::make_current;
@@ -202,7 +201,7 @@ std::string VValdrinViewerDoc::ResolveLinkedReportPath(const std::string& stored
     path = folder + path;
   }
   for (const char* extension : {kLayoutExtension, kDataExtension, ".vd"}) {
-    if (ends_with(path, extension)) {
+    if (path.ends_with(extension)) {
       const size_t cut = path.find_last_of('/');
       if (cut != std::string::npos) path.erase(cut);
       break;
@@ -269,7 +268,7 @@ bool VValdrinViewerDoc::SetReportFolder(std::string path, bool opening, bool ski
     return false;
   };
   if (path == path_name()) return true;
-  if (ends_with(path, kLayoutExtension) || ends_with(path, kDataExtension)) {
+  if (path.ends_with(kLayoutExtension) || path.ends_with(kDataExtension)) {
     const size_t cut = path.find_last_of('/');
     if (cut != std::string::npos) {
       // The file's folder is what is registered.

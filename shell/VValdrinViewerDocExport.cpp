@@ -39,7 +39,6 @@ namespace ids = resources::ids;
 
 namespace {
 
-using shell::ends_with;
 using shell::main_window;
 using shell::make_current;
 
@@ -180,7 +179,7 @@ bool VValdrinViewerDoc::AddViewerFiles() {
   // The viewer's shared libraries travel with it; the XML parser's are the system's.
   for (const plat::files::FolderEntry& entry : plat::files::list_folder(join(viewer_folder, "*"))) {
     const std::string& name = entry.name;
-    const bool library = ends_with(name, ".so") || name.find(".so.") != std::string::npos;
+    const bool library = name.ends_with(".so") || name.find(".so.") != std::string::npos;
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -221,7 +220,7 @@ bool VValdrinViewerDoc::ExportIntoFolder(const std::string& target) {
   const bool protect = VPreferences::Instance().protect_exported_report != 0;
   bool complete = true;
   for (const std::string& entry : report_files_) {
-    if (protect && (ends_with(entry, ".rtf") || ends_with(entry, ".mkr"))) continue;
+    if (protect && (entry.ends_with(".rtf") || entry.ends_with(".mkr"))) continue;
     const std::string name = listed_name(entry);
     // The copy lands inside the target under the entry's own name, or not at all.
     const bool copied = IsPlainFileName(name) &&
