@@ -367,6 +367,11 @@ bool VValdrinViewerDoc::on_new_document() {
   const std::string* template_path = app != nullptr ? app->GetPendingTemplatePath() : nullptr;
   if (template_path != nullptr) {
     result = LoadTemplate(*template_path) && FillTemplateTrials();
+    // A report whose template failed does not open: its folder is free for another try.
+    if (!result) {
+      RemoveOpenReportFolder(path_name());
+      return false;
+    }
   }
   RefreshDataBar();
   SetModified(result ? 1 : 0);

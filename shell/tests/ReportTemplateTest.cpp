@@ -405,6 +405,8 @@ TEST_F(ReportTemplateTest, TextNamesThatLeaveTheReportFolderAreRefused) {
     EXPECT_FALSE(fs::exists(folder + "/New" + std::to_string(n - 1) + ".rtf")) << name;
   }
   EXPECT_FALSE(fs::exists(home().path() + "/escaped.rtf"));
+  // None of the refused reports stays open: their folders are free for another try.
+  EXPECT_TRUE(GetOpenReportFolders().empty());
 
   // A plain name with a shell's characters is only a name, inside the folder.
   const std::string path = templates_ + "/Plain.tpl";
@@ -444,6 +446,7 @@ TEST_F(ReportTemplateTest, ATextFileThatIsThereAlreadyIsNotWrittenOver) {
   app_->NewFromTemplateFile(cut);
   plat::ui::pump_pending();
   EXPECT_TRUE(fs::is_empty(other));
+  EXPECT_TRUE(GetOpenReportFolders().empty());
 }
 
 TEST_F(ReportTemplateTest, TemplateSetupKeepsTheRulesTheDialogEdits) {

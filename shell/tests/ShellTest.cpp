@@ -73,7 +73,9 @@ void ShellTest::expect_folder_dialog(const std::string& folder, const std::strin
       .expect_dialog(VDlgDirectory::kTemplateId)
       .with_caption(caption)
       .drive([type_name, name](plat::dlg::DialogDriver& dialog) {
-        if (type_name) EXPECT_TRUE(dialog.set_text(VDlgDirectory::kNewFolderControl, name));
+        if (type_name) {
+          EXPECT_TRUE(dialog.set_text(VDlgDirectory::kNewFolderControl, name));
+        }
       })
       .answer(plat::dlg::kIdOk);
   if (!std::filesystem::exists(path)) {

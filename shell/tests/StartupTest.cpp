@@ -412,6 +412,11 @@ TEST_F(StartupTest, ClosingTheProgramAsksTheActiveReportFirst) {
   app.main_frame()->on_close();
   EXPECT_FALSE(app.main_frame()->has_window());
   EXPECT_EQ(GetActiveFrameResource().GetActiveDocument(), nullptr);
+  // The close ends the program's loop: the quit is what the loop takes next.
+  plat::ui::pump_pending();
+  plat::ui::Message next;
+  ASSERT_TRUE(plat::ui::peek_message(next));
+  EXPECT_EQ(next.message, plat::ui::msg::kQuit);
 }
 
 }  // namespace

@@ -160,16 +160,16 @@ TEST_F(TextPaneCommandsTest, KeysTypedInTheTextPaneStayInTheText) {
   NewReport();
   Type("1");
   for (const plat::ui::WParam key : {plat::ui::WParam{0x6B}, plat::ui::WParam{0x6D}}) {
-    plat::ui::Message press{Control().handle(), plat::ui::msg::kKeyDown, key, 0};
+    plat::ui::Message press{Control().handle(), plat::ui::msg::kKeyDown, key, 0, 0, {}};
     EXPECT_TRUE(app_->pre_translate_message(press)) << key;
     plat::ui::pump_pending();
   }
   EXPECT_EQ(Text(), "1+-");
   // Page Down moves in the text: the pane takes it before the frame's "Go Forward".
-  plat::ui::Message page{Control().handle(), plat::ui::msg::kKeyDown, 0x22, 0};
+  plat::ui::Message page{Control().handle(), plat::ui::msg::kKeyDown, 0x22, 0, 0, {}};
   EXPECT_TRUE(app_->pre_translate_message(page));
   // A key typed elsewhere goes on to the frame.
-  plat::ui::Message elsewhere{Main().handle(), plat::ui::msg::kKeyDown, 0x6B, 0};
+  plat::ui::Message elsewhere{Main().handle(), plat::ui::msg::kKeyDown, 0x6B, 0, 0, {}};
   EXPECT_FALSE(app_->pre_translate_message(elsewhere));
 }
 
