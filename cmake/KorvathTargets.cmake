@@ -6,11 +6,12 @@
 #
 # korvath_tests(<name> DIRS <dir>... [LIBS <lib>...] [PROPERTIES <name> <value>...])
 #   One GoogleTest executable from the *.cpp files of the given test folders, registered with
-#   CTest as one entry per test suite, `<name>/<suite>` (cmake/KorvathTestSuites.cmake); with
-#   KORVATH_TESTS_PER_PROGRAM, one entry per executable, which runs all of its tests in one
-#   process; with KORVATH_TESTS_PER_TEST, one entry per test, `<suite>.<test>`, each in a process
-#   of its own. Every entry gets the given test properties. The tests find the project's
-#   fixtures through KORVATH_TESTDATA_DIR.
+#   CTest after KORVATH_TEST_ENTRIES: `program`, one entry named after the executable, which runs
+#   all of its tests in one process (a sanitized process costs more to start and to leak-check on
+#   exit than most suites take to run) and prints only the failing ones; `suite`, one entry per
+#   test suite, `<name>/<suite>` (cmake/KorvathTestSuites.cmake); `test`, one entry per test,
+#   `<suite>.<test>`, each in a process of its own. Every entry gets the given test properties.
+#   The tests find the project's fixtures through KORVATH_TESTDATA_DIR.
 
 include(KorvathTestSuites)
 
@@ -58,10 +59,10 @@ function(korvath_tests name)
   # compile in about half the time.
   target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0>)
   set(properties ENVIRONMENT "KORVATH_TESTDATA_DIR=${PROJECT_SOURCE_DIR}/testdata" ${ARG_PROPERTIES})
-  if(KORVATH_TESTS_PER_PROGRAM)
-    add_test(NAME ${name} COMMAND ${name})
+  if(KORVATH_TEST_ENTRIES STREQUAL "program")
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES ${properties})
-  elseif(KORVATH_TESTS_PER_TEST)
+  elseif(KORVATH_TEST_ENTRIES STREQUAL "test")
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES ${properties})
   else()
     korvath_add_test_suites(${name} PROPERTIES ${properties})
