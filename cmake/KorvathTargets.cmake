@@ -8,9 +8,9 @@
 #   One GoogleTest executable from the *.cpp files of the given test folders, registered with
 #   CTest after KORVATH_TEST_ENTRIES: `program`, one entry named after the executable, which runs
 #   all of its tests in one process (a sanitized process costs more to start and to leak-check on
-#   exit than most suites take to run) and prints only the failing ones; `suite`, one entry per
-#   test suite, `<name>/<suite>` (cmake/KorvathTestSuites.cmake); `test`, one entry per test,
-#   `<suite>.<test>`, each in a process of its own. Every entry gets the given test properties.
+#   exit than most suites take to run; a crash's output ends with the test that was running);
+#   `suite`, one entry per test suite, `<name>/<suite>` (cmake/KorvathTestSuites.cmake); `test`,
+#   one entry per test, `<suite>.<test>`, each in a process of its own. Every entry gets the given test properties.
 #   The tests find the project's fixtures through KORVATH_TESTDATA_DIR.
 
 include(KorvathTestSuites)
@@ -60,7 +60,7 @@ function(korvath_tests name)
   target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0>)
   set(properties ENVIRONMENT "KORVATH_TESTDATA_DIR=${PROJECT_SOURCE_DIR}/testdata" ${ARG_PROPERTIES})
   if(KORVATH_TEST_ENTRIES STREQUAL "program")
-    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ${properties})
   elseif(KORVATH_TEST_ENTRIES STREQUAL "test")
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES ${properties})
