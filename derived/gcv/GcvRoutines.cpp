@@ -39,6 +39,47 @@ double factorial_ratio(int32_t top, int32_t bottom) {
 
 }  // namespace
 
+namespace {
+
+// The triangle of divided differences that forms phi_j of degree `deg` at a point: its window of
+// knots, the window its first level already spans and the degree of its single-knot terms.
+struct BasisTriangle {
+  BasisTriangle(int32_t m, int32_t n, int32_t j, int32_t deg)
+      : a(first_knot(m, j)), right(detail::basis_is_right_end(m, n, j)) {
+    const int32_t r = last_knot(m, n, j) - a;
+    s0 = std::max(0, r - deg);  // window already spanned at degree 0
+    levels = r - s0;
+    q0 = deg - levels;  // degree of the single-knot terms (0 when s0 > 0)
+  }
+
+  // The first level's value l at t = the point, which lies between the knots pos and pos + 1.
+  double Start(const double* x, int32_t l, int32_t pos, double t) const {
+    const int32_t c = a + l;
+    if (s0 == 0) {
+      const bool live = right ? (c <= pos) : (c > pos);
+      if (!live) return 0.0;
+      const double d = right ? t - x[c - 1] : x[c - 1] - t;
+      double v = 1.0;
+      for (int32_t e = 0; e < q0; ++e) v *= d;
+      return v;
+    }
+    // The step falls inside the window of at most one level's function.
+    if (pos < c || pos >= c + s0) return 0.0;
+    const double dd = step_difference(x, c, c + s0, pos);
+    // The right-end functions are (-1)^r times divided differences of (t - x)_+, and the step
+    // (t - x)_+^0 is one minus the step of the left-end functions.
+    return (right && s0 % 2 == 0) ? -dd : dd;
+  }
+
+  int32_t a;
+  bool right;
+  int32_t s0 = 0;
+  int32_t levels = 0;
+  int32_t q0 = 0;
+};
+
+}  // namespace
+
 namespace detail {
 
 bool basis_is_right_end(int32_t m, int32_t n, int32_t j) { return j + m > n; }
@@ -58,33 +99,11 @@ double basis_scale(int32_t m, int32_t n, const double* x, int32_t j) {
 
 double basis_piece(int32_t m, int32_t n, const double* x, int32_t j, int32_t deg, int32_t pos,
                    double t, double* q) {
-  const int32_t a = first_knot(m, j);
-  const int32_t b = last_knot(m, n, j);
-  const bool right = basis_is_right_end(m, n, j);
-  const int32_t r = b - a;
-  const int32_t s0 = std::max(0, r - deg);  // window already spanned at degree 0
-  const int32_t levels = r - s0;
-  const int32_t q0 = deg - levels;  // degree of the single-knot terms (0 when s0 > 0)
-
-  for (int32_t l = 0; l <= levels; ++l) {
-    const int32_t c = a + l;
-    if (s0 == 0) {
-      const bool live = right ? (c <= pos) : (c > pos);
-      if (!live) {
-        q[l] = 0.0;
-      } else {
-        const double d = right ? t - x[c - 1] : x[c - 1] - t;
-        double v = 1.0;
-        for (int32_t e = 0; e < q0; ++e) v *= d;
-        q[l] = v;
-      }
-    } else {
-      const double dd = step_difference(x, c, c + s0, pos);
-      // The right-end functions are (-1)^r times divided differences of (t - x)_+, and the
-      // step (t - x)_+^0 is one minus the step of the left-end functions.
-      q[l] = (right && s0 % 2 == 0) ? -dd : dd;
-    }
-  }
+  const BasisTriangle triangle(m, n, j, deg);
+  const int32_t a = triangle.a;
+  const int32_t s0 = triangle.s0;
+  const int32_t levels = triangle.levels;
+  for (int32_t l = 0; l <= levels; ++l) q[l] = triangle.Start(x, l, pos, t);
   for (int32_t s = 1; s <= levels; ++s) {
     for (int32_t l = 0; l <= levels - s; ++l) {
       const int32_t lo = a + l;
@@ -105,37 +124,16 @@ namespace {
 // wait on those of another. q holds (last - first + 1) x 2M reals.
 void basis_pieces_at_knots(int32_t m, int32_t n, const double* x, int32_t j, int32_t deg,
                            int32_t first, int32_t last, double* q, double* out) {
-  const int32_t a = first_knot(m, j);
-  const int32_t b = last_knot(m, n, j);
-  const bool right = detail::basis_is_right_end(m, n, j);
-  const int32_t r = b - a;
-  const int32_t s0 = std::max(0, r - deg);
-  const int32_t levels = r - s0;
-  const int32_t q0 = deg - levels;
+  const BasisTriangle triangle(m, n, j, deg);
+  const int32_t a = triangle.a;
+  const int32_t s0 = triangle.s0;
+  const int32_t levels = triangle.levels;
   const int32_t count = last - first + 1;
   const std::ptrdiff_t stride = 2 * static_cast<std::ptrdiff_t>(m);
   for (int32_t e = 0; e < count; ++e) {
     const int32_t pos = first + e;
-    const double t = x[pos - 1];
     double* qe = q + e * stride;
-    for (int32_t l = 0; l <= levels; ++l) {
-      const int32_t c = a + l;
-      if (s0 == 0) {
-        const bool live = right ? (c <= pos) : (c > pos);
-        if (!live) {
-          qe[l] = 0.0;
-        } else {
-          const double d = right ? t - x[c - 1] : x[c - 1] - t;
-          double v = 1.0;
-          for (int32_t k = 0; k < q0; ++k) v *= d;
-          qe[l] = v;
-        }
-      } else {
-        // The step falls inside the window of at most one level's function.
-        const double dd = (pos < c || pos >= c + s0) ? 0.0 : step_difference(x, c, c + s0, pos);
-        qe[l] = (right && s0 % 2 == 0) ? -dd : dd;
-      }
-    }
+    for (int32_t l = 0; l <= levels; ++l) qe[l] = triangle.Start(x, l, pos, x[pos - 1]);
   }
   for (int32_t s = 1; s <= levels; ++s) {
     for (int32_t l = 0; l <= levels - s; ++l) {
