@@ -1,5 +1,6 @@
 #include "foundation/VThread.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "platform/sys/Thread.h"
@@ -8,14 +9,32 @@ VThread::VThread() = default;
 
 VThread::VThread(std::string name) : name_(std::move(name)) {}
 
+namespace {
+std::atomic<uint32_t> g_unfinished_destructions{0};
+}  // namespace
+
 VThread::~VThread() {
   if (!handle_) return;
   // On its own thread the object may go: the procedure does not touch it after Run returns, and
   // the platform thread lets the thread end on its own.
   if (plat::sys::Thread::current_id() == handle_->id()) return;
-  destroying_.store(true);
+  if (!handle_->join(0)) {
+    // The subclass did not finish its thread: its own part is gone already. Waiting is the
+    // least harm left; the fault is counted and said once per object.
+    g_unfinished_destructions.fetch_add(1);
+    std::fprintf(stderr, "thread \"%s\" destroyed before it was finished\n", name_.c_str());
+    Finish();
+  }
+}
+
+void VThread::Finish() {
+  if (!handle_) return;
+  if (plat::sys::Thread::current_id() == handle_->id()) return;
+  finishing_.store(true);
   handle_->join(plat::sys::kInfinite);
 }
+
+uint32_t VThread::UnfinishedDestructions() { return g_unfinished_destructions.load(); }
 
 bool VThread::Start(uint32_t stack_size) {
   if (handle_) return false;
@@ -29,7 +48,8 @@ bool VThread::Start(uint32_t stack_size) {
 }
 
 void VThread::Procedure() {
-  if (destroying_.load()) return;
+  // Once past this test Finish waits for Run; before it, Finish makes the thread skip Run.
+  if (finishing_.load()) return;
   Run();
 }
 

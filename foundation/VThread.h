@@ -3,11 +3,14 @@
 // unit's receiver). A subclass puts the thread's work in Run; the owner starts it once with
 // Start, and Run's loop ends by itself when the owner tells it to.
 //
-// Lifetime: destroying a VThread whose thread still runs waits for the thread to end, so that
-// the thread never runs on a freed object. A subclass's own members are destroyed before that
-// wait, so a subclass whose Run uses them must make Run end and Join in its own destructor. A
-// thread may destroy its own object at the end of Run: nothing touches the object after Run. A
-// thread whose object is destroyed before its Run began skips Run.
+// Lifetime: Run is a virtual call on the whole object, so the thread must be done with the object
+// before any part of it is destroyed. The most derived class's destructor therefore calls Finish
+// first (after making a running Run leave its loop): a thread that has not yet begun Run skips
+// it, and one in Run is waited for while the object is still whole. A thread may instead destroy
+// its own object at the end of Run: nothing touches the object after Run. Destroying a started
+// VThread whose thread was not finished is a fault of the subclass: the base still waits for the
+// thread, so that it never runs on freed memory, and counts the fault (UnfinishedDestructions),
+// but a thread that had not yet called Run may by then find only the base's part.
 //
 // Priorities are the values of plat::sys::ThreadPriority (platform/sys/Thread.h), which also
 // says what a priority means on Linux. A thread with a name carries it for debuggers and tools
@@ -53,18 +56,26 @@ class VThread {
 
   // Real time: tests that must not wait use the manual clock instead.
   static void Sleep(uint32_t milliseconds);
+  // How many started VThreads were destroyed with their thread still running and not finished
+  // by their subclass (see Lifetime above), since the program began.
+  static uint32_t UnfinishedDestructions();
   static bool SetThreadPriority(plat::sys::Thread* handle, int32_t priority);
   static bool SetCurrentThreadPriority(int32_t priority);
 
  protected:
   // The thread's work; the thread ends when it returns.
   virtual void Run() = 0;
+  // Called first by the most derived destructor: from then on the thread never begins Run, and
+  // the call returns once a Run already running has returned. Does nothing when never started,
+  // when already finished, or on the thread itself (a Run that destroys its own object).
+  void Finish();
 
  private:
   void Procedure();
 
   std::string name_;
   std::unique_ptr<plat::sys::Thread> handle_;
-  // Set when the object is being destroyed: a thread that has not yet reached Run skips it.
-  std::atomic<bool> destroying_{false};
+  // Set by Finish: a thread that has not yet begun Run skips it; one that read it unset is in
+  // Run, and Finish's wait covers it.
+  std::atomic<bool> finishing_{false};
 };

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -30,8 +32,8 @@ class FunctionThread : public VThread {
  public:
   explicit FunctionThread(std::string name, std::function<void(FunctionThread&)> work = {})
       : VThread(std::move(name)), work_(std::move(work)) {}
-  // Ends the thread before the function goes, as a subclass whose Run uses its members must.
-  ~FunctionThread() override { Join(kVInfinite); }
+  // Ends the thread before the function goes, as every subclass must.
+  ~FunctionThread() override { Finish(); }
 
   std::atomic<int> runs{0};
 
@@ -182,8 +184,10 @@ TEST_F(ThreadsAndLocksTest, DestroyingARunningThreadWaitsForItToEnd) {
     eventually([&] { return ended.waiting_threads() > 0; });
     shared.go.Set();
   }));
+  const uint32_t unfinished = VThread::UnfinishedDestructions();
   thread.reset();
   EXPECT_EQ(shared.seen, name) << "the thread ran to its end on a live object";
+  EXPECT_EQ(VThread::UnfinishedDestructions(), unfinished + 1) << "the subclass's fault is counted";
   ASSERT_TRUE(releaser.join(kLong));
 }
 
@@ -192,6 +196,7 @@ TEST_F(ThreadsAndLocksTest, DestroyingRightAfterStartIsSafe) {
   class Counting : public VThread {
    public:
     explicit Counting(std::atomic<int>& runs) : VThread("Short"), runs_(runs) {}
+    ~Counting() override { Finish(); }
 
    protected:
     void Run() override { ++runs_; }
@@ -199,11 +204,27 @@ TEST_F(ThreadsAndLocksTest, DestroyingRightAfterStartIsSafe) {
    private:
     std::atomic<int>& runs_;
   };
-  for (int i = 0; i < 20; ++i) {
+  // Busy threads on every core, so that new threads start late and objects go while their
+  // threads are at every point between starting and Run.
+  std::atomic<bool> stop{false};
+  std::vector<std::unique_ptr<plat::sys::Thread>> load;
+  for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i) {
+    load.push_back(std::make_unique<plat::sys::Thread>("Load"));
+    ASSERT_TRUE(load.back()->start([&stop] {
+      while (!stop.load()) {
+      }
+    }));
+  }
+  const uint32_t unfinished = VThread::UnfinishedDestructions();
+  constexpr int kObjects = 400;
+  for (int i = 0; i < kObjects; ++i) {
     Counting thread(runs);
     ASSERT_TRUE(thread.Start());
   }
-  EXPECT_LE(runs, 20);
+  stop.store(true);
+  for (auto& thread : load) ASSERT_TRUE(thread->join(kLong));
+  EXPECT_LE(runs, kObjects);
+  EXPECT_EQ(VThread::UnfinishedDestructions(), unfinished);
   EXPECT_EQ(live_threads(), 0u) << "every thread ended before its object went";
 }
 

@@ -24,6 +24,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/gfx/Metafile.h"
+#include "platform/present/XErrors.h"
 
 // Last: the X headers define short macros (None, Bool, Status) that clash with other headers.
 #include <X11/Xatom.h>
@@ -54,16 +55,6 @@ const std::vector<std::string> kRichTextTargets = {"text/rtf", "application/rtf"
 const std::vector<std::string> kPictureTargets = {"image/png"};
 
 using Served = std::map<std::string, std::vector<uint8_t>>;
-
-// Errors on the clipboard's own connection are a requestor that went away meanwhile; the rest
-// go to whoever handled them before.
-std::atomic<Display*> g_connection{nullptr};
-XErrorHandler g_previous_handler = nullptr;
-
-int on_x_error(Display* display, XErrorEvent* error) {
-  if (display == g_connection.load()) return 0;
-  return g_previous_handler ? g_previous_handler(display, error) : 0;
-}
 
 std::string latin1_to_utf8(const std::vector<uint8_t>& bytes) {
   std::string out;
@@ -644,7 +635,9 @@ std::unique_ptr<DesktopClipboard> DesktopClipboard::open(const char* display_nam
     if (error) *error = std::strerror(errno);
     return nullptr;
   }
-  if (g_connection.exchange(link->x) == nullptr) g_previous_handler = XSetErrorHandler(on_x_error);
+  // Errors on this connection are a requestor that went away meanwhile.
+  install_x_error_logging();
+  set_quiet_x_connection(link->x);
   Display* x = link->x;
   link->clipboard = XInternAtom(x, "CLIPBOARD", False);
   link->targets = XInternAtom(x, "TARGETS", False);
@@ -691,9 +684,9 @@ DesktopClipboard::~DesktopClipboard() {
   }
   link_->wake();
   if (link_->thread.joinable()) link_->thread.join();
-  Display* x = link_->x;
-  XDestroyWindow(x, link_->window);
-  g_connection.compare_exchange_strong(x, nullptr);
+  XDestroyWindow(link_->x, link_->window);
+  XSync(link_->x, False);
+  set_quiet_x_connection(nullptr);
   XCloseDisplay(link_->x);
   ::close(link_->wake_fd);
 }

@@ -37,8 +37,9 @@ constexpr uintptr_t kStepTimer = 1;
 constexpr uint32_t kStepMs = 100;
 // How often the main frame is asked to close while it stays.
 constexpr auto kCloseAgain = std::chrono::milliseconds(500);
-// After this the message loop is ended, whatever is still open.
-constexpr auto kMostClosing = std::chrono::seconds(5);
+// After this many steps (5 s on a machine that keeps up; longer on a busy one, whose timer
+// falls behind as the closing does) the message loop is ended, whatever is still open.
+constexpr int kMostClosingSteps = 50;
 // After this a program that is still there ends at once.
 constexpr auto kMostEnding = std::chrono::seconds(30);
 // What the destructor writes into the pipe to stop the thread: no signal has the number 0.
@@ -88,7 +89,7 @@ struct EndOnSignal::State {
   std::atomic<bool> ending{false};
   // The user-interface thread's.
   bool started = false;
-  Clock::time_point since;
+  int steps = 0;
   Clock::time_point asked_to_close;
   bool loop_ended = false;
   EndingProvider provider;
@@ -141,7 +142,6 @@ struct EndOnSignal::State {
   void step() {
     if (!started) {
       started = true;
-      since = Clock::now();
       answering.emplace(provider);
       ui::set_timer(window, kStepTimer, kStepMs);
     }
@@ -150,7 +150,7 @@ struct EndOnSignal::State {
       return;
     }
     const auto now = Clock::now();
-    if (now - since > kMostClosing) {
+    if (++steps > kMostClosingSteps) {
       // Something keeps the frame open: the loop ends, and the exit steps run.
       std::fprintf(stderr, "%s: the main frame stayed open; ending its message loop\n",
                    program.c_str());

@@ -9,8 +9,9 @@
 // Otherwise a question is declined as on a program without a display.
 //
 // A dialog, message box or menu that is open when the request comes is cancelled first, as with
-// Escape. A program that has not ended a few seconds later has its message loop ended; one that
-// is still there half a minute later (busy and deaf) ends at once with status 1. A second signal
+// Escape. A program that has not ended after some fifty steps of its closing (about five seconds)
+// has its message loop ended; one that is still there half a minute later (busy and deaf) ends
+// at once with status 1. A second signal
 // while it ends ends it at once, as the signal does by default.
 //
 // The signal handler only writes the signal's number into a pipe; a thread of its own reads it

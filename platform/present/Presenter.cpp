@@ -11,6 +11,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/present/DesktopClipboard.h"
+#include "platform/present/XErrors.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/FileDrop.h"
@@ -350,6 +351,8 @@ std::unique_ptr<Presenter> Presenter::open(std::string* error) {
   }
   std::unique_ptr<Presenter> presenter(new Presenter());
   if (named("DISPLAY")) {
+    // A request that reaches a window already gone is written down, never the program's end.
+    install_x_error_logging();
     std::string why;
     presenter->clipboard_ = DesktopClipboard::open(nullptr, &why);
     if (presenter->clipboard_) {

@@ -817,6 +817,7 @@ TEST_F(DesktopDisplayTest, BothProgramsEndOnSigtermAsOnAClose) {
     setup.home = home_ / std::to_string(++run);
     setup.temp = setup.home / "temp";
     fs::create_directories(setup.temp);
+    setup.errors = home_ / ("errors-" + std::to_string(run));
     setup.args = c.args;
     fs::remove_all(pictures());
     setup.program_pictures = pictures();
@@ -848,11 +849,16 @@ TEST_F(DesktopDisplayTest, BothProgramsEndOnSigtermAsOnAClose) {
             << "File > Open showed no dialog";
       }
     }
-    auto asked = Clock::now();
     ASSERT_EQ(::kill(program.pid(), SIGTERM), 0);
-    std::optional<int> status = program.wait_exit(std::chrono::seconds(30));
+    std::optional<int> status = program.wait_exit();
     ASSERT_TRUE(status.has_value()) << "the program did not end";
-    EXPECT_LT(Clock::now() - asked, std::chrono::seconds(10));
+    // Whatever was open closed as on a close, not by the last resorts that end a program
+    // which stays open.
+    std::ifstream errors(setup.errors);
+    const std::string written(std::istreambuf_iterator<char>(errors), {});
+    EXPECT_NE(written.find("ending on SIGTERM"), std::string::npos) << written;
+    EXPECT_EQ(written.find("stayed open"), std::string::npos) << written;
+    EXPECT_EQ(written.find("ending now"), std::string::npos) << written;
     EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
     EXPECT_EQ(WEXITSTATUS(*status), 0);
     EXPECT_TRUE(fs::is_empty(setup.temp)) << "a temporary file was left";

@@ -192,6 +192,10 @@ Program::Program(const std::string& path, const std::string& display, const Prog
     // The desktop libraries keep some memory for the whole run on purpose.
     ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     if (::chdir(setup.home.c_str()) != 0) ::_exit(126);
+    if (!setup.errors.empty()) {
+      int fd = ::open(setup.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+      if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0) ::_exit(126);
+    }
     std::vector<char*> argv{const_cast<char*>(path.c_str())};
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -87,6 +87,7 @@ struct ProgramSetup {
   std::filesystem::path data;              // XDG_DATA_HOME (empty: <home>/data)
   std::filesystem::path temp;              // TMPDIR (empty: left as it is)
   std::filesystem::path program_pictures;  // KORVATH_SCREEN_PICTURES (empty: not set)
+  std::filesystem::path errors;            // the program's stderr (empty: the test's)
   std::vector<std::string> args;
 };
 
