@@ -83,6 +83,7 @@ struct EndOnSignal::State {
   int read_fd = -1, write_fd = -1;
   struct sigaction previous[std::size(kSignals)] = {};
   std::thread thread;
+  std::function<Handle()> main_frame_of;
   Handle main_frame = kNullHandle;
   Handle window = kNullHandle;  // hidden; the requests are posted to it
   uint32_t message = 0;
@@ -145,7 +146,14 @@ struct EndOnSignal::State {
       answering.emplace(provider);
       ui::set_timer(window, kStepTimer, kStepMs);
     }
-    if (!ui::is_window(main_frame) || loop_ended) {
+    if (loop_ended) {
+      ui::kill_timer(window, kStepTimer);
+      return;
+    }
+    // The frame the program has now; none while it is still starting.
+    if (Handle named = main_frame_of(); named != kNullHandle) main_frame = named;
+    if (main_frame != kNullHandle && !ui::is_window(main_frame)) {
+      // The frame closed: the program is ending its own way.
       ui::kill_timer(window, kStepTimer);
       return;
     }
@@ -161,12 +169,14 @@ struct EndOnSignal::State {
     }
     // A menu tracking the mouse goes as with Escape.
     Handle capture = ui::capture_window();
-    if (capture != kNullHandle && capture != main_frame && !ui::is_child(main_frame, capture)) {
+    if (capture != kNullHandle && capture != main_frame &&
+        (main_frame == kNullHandle || !ui::is_child(main_frame, capture))) {
       ui::post_message(capture, ui::msg::kKeyDown, ui::vk::kEscape, 0);
       return;
     }
-    // A modal dialog or message box over the frame is cancelled as with its close box.
-    if (!ui::is_window_enabled(main_frame)) {
+    // A modal dialog or message box over the frame, or one shown while the program starts, is
+    // cancelled as with its close box.
+    if (main_frame == kNullHandle || !ui::is_window_enabled(main_frame)) {
       for (Handle h : ui::top_level_windows()) {
         if (h == main_frame || h == window || !ui::is_window_visible(h) ||
             !ui::is_window_enabled(h))
@@ -233,6 +243,10 @@ EndOnSignal::~EndOnSignal() {
 }
 
 void EndOnSignal::watch(Handle main_frame) {
+  watch([main_frame] { return main_frame; });
+}
+
+void EndOnSignal::watch(std::function<Handle()> main_frame) {
   if (state_->read_fd < 0 || state_->thread.joinable()) return;
   static const bool registered = [] {
     ui::WindowClass c;
@@ -242,7 +256,7 @@ void EndOnSignal::watch(Handle main_frame) {
     return true;
   }();
   (void)registered;
-  state_->main_frame = main_frame;
+  state_->main_frame_of = std::move(main_frame);
   state_->message = ui::register_window_message(kEndRequestClassName);
   ui::WindowSpec window_spec;
   window_spec.class_name = kEndRequestClassName;

@@ -20,6 +20,7 @@
 //
 // Made on the user-interface thread; one at a time in a process.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,7 +30,7 @@ namespace plat::present {
 
 class EndOnSignal {
  public:
-  // Catches the signals from now on; a request waits until watch() names the main frame.
+  // Catches the signals from now on; a request waits until watch() is called.
   // `program` starts the lines written to stderr.
   explicit EndOnSignal(std::string program);
   // Gives the signals back to their default handling.
@@ -39,6 +40,11 @@ class EndOnSignal {
 
   // Requests end the program through this frame (its close) from now on.
   void watch(Handle main_frame);
+  // The same for the frame the function names when a request is handled, so that a request
+  // made while the program starts (a message box about its command line, say) ends it too:
+  // watched from the start, before the main frame exists (the function answers kNullHandle
+  // until then).
+  void watch(std::function<Handle()> main_frame);
   // Whether a request has come and the program is ending.
   bool ending() const;
 
