@@ -35,6 +35,10 @@ std::string String(const VC3DParameter* parameter, int32_t index) {
   return parameter != nullptr ? parameter->GetString(index) : std::string();
 }
 
+std::string Label(const VC3DParameter* parameter, int32_t index) {
+  return parameter != nullptr ? parameter->GetLabel(index) : std::string();
+}
+
 int32_t Int(const VC3DParameter* parameter, int32_t index) {
   return parameter != nullptr ? parameter->GetInt(index) : 0;
 }
@@ -44,9 +48,10 @@ float Float(const VC3DParameter* parameter, int32_t index) {
 }
 
 // Labels and descriptions of the point table come from a chain of parameters: NAME, NAME2,
-// NAME3 ..., each filling the next entries; the first missing parameter ends the chain.
+// NAME3 ..., each filling the next entries; the first missing parameter ends the chain. Labels
+// end at their first NUL byte.
 std::vector<std::string> ChainedStrings(const VC3DGroup& group, const std::string& name,
-                                        size_t count) {
+                                        size_t count, bool labels) {
   std::vector<std::string> strings;
   strings.reserve(count);
   for (int32_t link = 1; strings.size() < count; ++link) {
@@ -55,7 +60,7 @@ std::vector<std::string> ChainedStrings(const VC3DGroup& group, const std::strin
     if (parameter == nullptr) break;
     const int32_t n = parameter->GetStringCount();
     for (int32_t i = 0; i < n && strings.size() < count; ++i) {
-      strings.push_back(parameter->GetString(i));
+      strings.push_back(labels ? parameter->GetLabel(i) : parameter->GetString(i));
     }
   }
   strings.resize(count);
@@ -158,7 +163,8 @@ void VFileC3D::ResetParameterState() {
   forcePlateCount_ = 0;
   zeroStart_ = zeroEnd_ = 0;
   eventContextCount_ = eventCount_ = analysisCount_ = 0;
-  pointRate_ = analogRate_ = 0.0f;
+  pointRate_ = analogRate_ = statedAnalogRate_ = 0.0f;
+  usedPointCount_ = -1;
   markersOnly_ = false;
   markerIds_.clear();
 }
@@ -290,7 +296,18 @@ void VFileC3D::ReadPoints(const VC3DParameterSection& section) {
   // Without a rate of its own the file's frames go at the header's frame rate.
   pointRate_ = frameRate_;
   const VC3DGroup* group = section.FindGroup("POINT");
-  if (group == nullptr) return;
+  if (group == nullptr) {
+    // Without a POINT group (some writers leave the parameter section empty) the frames still
+    // hold the header's points: each becomes a marker without a label.
+    pointCount_ = headerPointCount_;
+    points_.resize(headerPointCount_);
+    pointReactions_.assign(points_.size(), -1);
+    for (VTrajectoryInfo& point : points_) {
+      point.id = OnMarker(point, pointUnits_, std::string());
+      point.kind = kPointMarker;
+    }
+    return;
+  }
   usesPrefixes_ = false;
   pointUnits_ = String(group->FindParameter("UNITS"), 0);
   powerUnits_ = String(group->FindParameter("POWER_UNITS"), 0);
@@ -298,6 +315,10 @@ void VFileC3D::ReadPoints(const VC3DParameterSection& section) {
   momentUnits_ = String(group->FindParameter("MOMENT_UNITS"), 0);
   // Counts above 32767 are stored in the signed word as negative numbers.
   pointCount_ = static_cast<uint16_t>(Int(group->FindParameter("USED"), 0));
+  usedPointCount_ = pointCount_;
+  // The frames hold the header's count of points: points named beyond it have no data. (A file
+  // without frames has nothing to say against POINT:USED.)
+  if (firstFrame_ <= lastFrame_) pointCount_ = std::min<int32_t>(pointCount_, headerPointCount_);
   if (const VC3DParameter* rate = group->FindParameter("RATE"); rate && Float(rate, 0) > 0.0f)
     pointRate_ = Float(rate, 0);
 
@@ -331,7 +352,7 @@ void VFileC3D::ReadPoints(const VC3DParameterSection& section) {
   }
 
   const size_t count = static_cast<size_t>(pointCount_);
-  const std::vector<std::string> labels = ChainedStrings(*group, "LABELS", count);
+  const std::vector<std::string> labels = ChainedStrings(*group, "LABELS", count, true);
   points_.resize(count);
   std::unordered_map<std::string, size_t> first_with_label;
   for (size_t i = 0; i < count; ++i) {
@@ -347,7 +368,7 @@ void VFileC3D::ReadPoints(const VC3DParameterSection& section) {
   auto each_string = [&](const char* name, auto&& call) {
     const VC3DParameter* list = group->FindParameter(name);
     const int32_t n = StringCount(list);
-    for (int32_t i = 0; i < n; ++i) call(list->GetString(i));
+    for (int32_t i = 0; i < n; ++i) call(list->GetLabel(i));
   };
 
   each_string("SCALARS", [&](const std::string& label) {
@@ -390,7 +411,8 @@ void VFileC3D::ReadPoints(const VC3DParameterSection& section) {
     if (found != first_reaction.end()) pointReactions_[i] = found->second;
   }
 
-  const std::vector<std::string> descriptions = ChainedStrings(*group, "DESCRIPTIONS", count);
+  const std::vector<std::string> descriptions =
+      ChainedStrings(*group, "DESCRIPTIONS", count, false);
   for (size_t i = 0; i < count; ++i) {
     VTrajectoryInfo& point = points_[i];
     if (point.kind != kPointUnclassified) continue;
@@ -408,6 +430,13 @@ void VFileC3D::ReadAnalog(const VC3DParameterSection& section) {
       (rate->type == VC3DParameter::kTypeInt || rate->type == VC3DParameter::kTypeFloat)) {
     analogRate_ = static_cast<float>(rate->GetNumber(0));
   }
+  statedAnalogRate_ = analogRate_;
+  // The frames hold analogSamplesPerFrame samples of each channel, so that is the rate the
+  // samples have, whatever ANALOG:RATE says; a rate that differs by no more than rounding stays.
+  if (analogSamplesPerFrame_ > 0 && pointRate_ > 0.0f) {
+    const float stored = static_cast<float>(analogSamplesPerFrame_) * pointRate_;
+    if (!(std::fabs(analogRate_ - stored) <= kRateTolerance * stored)) analogRate_ = stored;
+  }
   // Without GEN_SCALE the channel scales stand alone.
   const VC3DParameter* gen_scale = group->FindParameter("GEN_SCALE");
   const double general_scale = gen_scale != nullptr ? gen_scale->GetNumber(0) : 1.0;
@@ -421,7 +450,7 @@ void VFileC3D::ReadAnalog(const VC3DParameterSection& section) {
   channels_.resize(analogChannelCount_);
   for (int32_t i = 0; i < analogChannelCount_; ++i) {
     VAnalogueInfo& channel = channels_[static_cast<size_t>(i)];
-    channel.label = String(labels, i);
+    channel.label = Label(labels, i);
     channel.scale = scales != nullptr && i < scales->elementCount
                         ? static_cast<float>(scales->GetFloat(i) * general_scale)
                         : 1.0f;
