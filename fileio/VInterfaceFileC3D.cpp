@@ -268,6 +268,8 @@ int32_t VInterfaceFileC3D::Import(VTreeNode& folder) {
         NoteCorrections();
       }
     } catch (const ParameterSectionRefused& refused) {
+      // Only the empty folders made for the trial were added; they go again.
+      folder.PruneEmptyFolders();
       ClearImportState();
       EndProgress();
       CloseFile();

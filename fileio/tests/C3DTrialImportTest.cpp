@@ -23,6 +23,7 @@
 #include "fileio/tests/ImportDoubles.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
+#include "platform/prompt/Prompt.h"
 #include "platform/testkit/Fixture.h"
 #include "resources/strings/FileioStrings.h"
 #include "resources/strings/FoundationStrings.h"
@@ -304,6 +305,25 @@ TEST_F(C3DTrialImportTest, AFileWithoutAPointRateTakesTheHeadersFrameRate) {
   ASSERT_NE(lasi, nullptr);
   EXPECT_NEAR(lasi->GetRange().GetMinimum(), 0.0, 1e-9);
   EXPECT_NEAR(lasi->GetRange().GetMaximum(), 0.04, 1e-6) << "frames 1 to 3 at 50 Hz";
+}
+
+// A trial file that has changed into one whose parameter section is refused: the reload the
+// person asked for says why it failed, and the report holding the trial still opens.
+TEST_F(C3DTrialImportTest, AReloadOfATrialGoneUnreadableSaysWhyAndGoesOn) {
+  VRef<VTreeNode> trial = ImportTrial(importtest::SmallTrial());
+  auto* importer = dynamic_cast<VInterfaceFile*>(trial->GetFileInterface());
+  ASSERT_NE(importer, nullptr);
+  C3DTestWriter damaged = importtest::SmallTrial();
+  damaged.withoutDescription = "LABELS";
+  damaged.offsetChange = -1;
+  home().write_file("walk01.c3d", damaged.Write());
+  importer->SetFileTime(0);
+  prompts()
+      .expect_message_box(resources::ids::kImportFileModified)
+      .answer(plat::prompt::kAnswerYes);
+  prompts().expect_message_box().with_text("walk01.c3d cannot be read");
+  EXPECT_NO_THROW(trial->CheckFileTimes());
+  EXPECT_EQ(trial->GetChildCount(), 0);
 }
 
 TEST_F(C3DTrialImportTest, TheBlockRoundTripsAndOlderLayoutsRead) {
