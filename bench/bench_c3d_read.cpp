@@ -1,8 +1,9 @@
-// Reading a large C3D file: a synthetic trial of 200 markers x 60,000 frames of float data
-// (about 190 MB), written once to a temporary file. The reader's speed is reported beside the
-// speed of reading the same file's bytes raw, measured in the same run; the reader should keep at
-// least half the raw speed. It is measured twice: with a receiver that takes whole frames, and
-// with one that takes each point sample by its own callback.
+// Reading a large C3D file: a synthetic trial of 200 markers and 16 analogue channels sampled
+// 10 times a frame, over 60,000 frames of float data (about 230 MB), written once to a temporary
+// file. The reader's speed is reported beside the speed of a streaming read of the same file's
+// bytes into one reused buffer, measured in the same run ("ratio": reader speed / raw speed). It
+// is measured twice: with a receiver that takes whole frames (aim: 0.9), and with one that takes
+// each point and analogue sample by its own callback (aim: 0.6).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -21,6 +22,8 @@
 namespace {
 
 constexpr int kMarkers = 200;
+constexpr int kChannels = 16;
+constexpr int kSamplesPerFrame = 10;
 constexpr int kFrames = 60000;
 
 void Put16(std::string& out, size_t at, uint16_t value) {
@@ -41,7 +44,8 @@ std::string Record(int8_t id, const std::string& name, const std::string& body) 
   return r + body;
 }
 
-// An Intel float C3D file: header, a POINT group (USED, RATE, LABELS) and the frames.
+// An Intel float C3D file: header, a POINT group (USED, RATE, LABELS), an ANALOG group (USED,
+// RATE, LABELS: every channel's scale 1 and offset 0) and the frames.
 class SyntheticTrial {
  public:
   SyntheticTrial() {
@@ -66,6 +70,15 @@ class SyntheticTrial {
       labels += label;
     }
     section += Record(1, "LABELS", labels + '\0');
+    section += Record(-2, "ANALOG", std::string(1, '\0'));
+    std::string channels{'\x02', '\x00', static_cast<char>(kChannels), 0};
+    section += Record(2, "USED", channels + '\0');
+    std::string analog_rate{'\x04', '\x00', 0, 0, 0, 0};
+    PutFloat(analog_rate, 2, 100.0f * kSamplesPerFrame);
+    section += Record(2, "RATE", analog_rate + '\0');
+    std::string analog_labels{'\xFF', '\x02', '\x04', static_cast<char>(kChannels)};
+    for (int i = 0; i < kChannels; ++i) analog_labels += "A" + std::to_string(100 + i);
+    section += Record(2, "LABELS", analog_labels + '\0');
     section += '\0';
     const size_t blocks = (section.size() + 4 + 511) / 512;
     std::string parameters{'\x01', '\x50', static_cast<char>(blocks), 'T'};
@@ -80,11 +93,13 @@ class SyntheticTrial {
     Put16(header, 8, kFrames);
     PutFloat(header, 12, -0.1f);
     Put16(header, 16, static_cast<uint16_t>(2 + blocks));
-    Put16(header, 18, 0);
+    Put16(header, 4, kChannels * kSamplesPerFrame);
+    Put16(header, 18, kSamplesPerFrame);
     PutFloat(header, 20, 100.0f);
     Put16(header, 298, 12345);
 
-    std::string frame(static_cast<size_t>(kMarkers) * 16, '\0');
+    const size_t point_bytes = static_cast<size_t>(kMarkers) * 16;
+    std::string frame(point_bytes + static_cast<size_t>(kChannels) * kSamplesPerFrame * 4, '\0');
     std::string all = header + parameters;
     if (::write(fd, all.data(), all.size()) != static_cast<ssize_t>(all.size())) std::abort();
     for (int f = 0; f < kFrames; ++f) {
@@ -94,6 +109,10 @@ class SyntheticTrial {
         PutFloat(frame, at + 4, static_cast<float>(f));
         PutFloat(frame, at + 8, 900.0f);
         PutFloat(frame, at + 12, static_cast<float>(0x0302));
+      }
+      for (int k = 0; k < kChannels * kSamplesPerFrame; ++k) {
+        PutFloat(frame, point_bytes + 4 * static_cast<size_t>(k),
+                 0.001f * static_cast<float>(k + f));
       }
       if (::write(fd, frame.data(), frame.size()) != static_cast<ssize_t>(frame.size()))
         std::abort();
@@ -121,7 +140,8 @@ const SyntheticTrial& Trial() {
 class SummingReceiver : public VFileC3D {
  public:
   double sum = 0.0;
-  uint64_t count = 0;
+  uint64_t count = 0;   // valid point samples
+  uint64_t analog = 0;  // analogue samples
 
   void OnSubject(const std::string&, const std::string&, const std::string&, const std::string&,
                  const std::string&, const std::string&) override {}
@@ -153,7 +173,7 @@ class SummingReceiver : public VFileC3D {
     return 0;
   }
   int32_t OnAnalogChannel(const VAnalogueInfo&, const std::string&, const std::string&) override {
-    return 0;
+    return next_id_++;
   }
   void OnEventContextDetail(int32_t, uint32_t) override {}
   void OnEventTime(int32_t, double) override {}
@@ -170,7 +190,7 @@ class SummingReceiver : public VFileC3D {
   void OnMomentFrame(int32_t, uint32_t, double, double, double) override {}
   void OnAnalogFrame(int32_t, uint64_t, double value) override {
     sum = value;
-    ++count;
+    ++analog;
   }
   void OnForcePlateFrame(int32_t, uint64_t, const C3Matrix&) override {}
 
@@ -179,7 +199,8 @@ class SummingReceiver : public VFileC3D {
 };
 
 // Takes each frame's points in one call: counts the valid samples (a fourth value in [0, 32768)
-// is valid by itself, any other is decided by its word) and keeps the frame's last point.
+// is valid by itself, any other is decided by its word) and keeps the frame's last point; takes
+// its analogue samples in one call too, counting them and keeping the last.
 class FrameSummingReceiver : public SummingReceiver {
  public:
   void OnPointsOfFrame(uint32_t, const float* points, size_t count) override {
@@ -201,17 +222,23 @@ class FrameSummingReceiver : public SummingReceiver {
     }
     this->count += valid;
   }
+  void OnAnalogOfFrame(uint64_t, const float* samples, size_t sampleCount,
+                       size_t channelCount) override {
+    const size_t n = sampleCount * channelCount;
+    if (n > 0) sum += samples[n - 1];
+    analog += n;
+  }
 };
 
 double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
-// Reads the whole file through a 1 MB buffer; returns the seconds taken.
+// Streams the whole file through one reused 1 MB buffer; returns the seconds taken.
 double RawRead(const std::string& path) {
+  static std::vector<char> buffer(1 << 20);
   const auto start = std::chrono::steady_clock::now();
   const int fd = ::open(path.c_str(), O_RDONLY);
-  std::vector<char> buffer(1 << 20);
   uint64_t checksum = 0;
   for (;;) {
     const ssize_t n = ::read(fd, buffer.data(), buffer.size());
@@ -232,7 +259,10 @@ double ReaderRead(const std::string& path) {
       !receiver.ReadDataSection(file)) {
     std::abort();
   }
-  if (receiver.count != static_cast<uint64_t>(kMarkers) * kFrames) std::abort();
+  if (receiver.count != static_cast<uint64_t>(kMarkers) * kFrames ||
+      receiver.analog != static_cast<uint64_t>(kChannels) * kSamplesPerFrame * kFrames) {
+    std::abort();
+  }
   benchmark::DoNotOptimize(receiver.sum);
   return Seconds(std::chrono::steady_clock::now() - start);
 }
@@ -244,7 +274,7 @@ void BM_RawRead(benchmark::State& state) {
 }
 
 // The reader, with the raw read of the same file timed in each iteration beside it: "ratio" is
-// the reader's speed divided by the raw speed (the aim is at least 0.5).
+// the reader's speed divided by the raw speed.
 template <typename Receiver>
 void BM_C3DRead(benchmark::State& state) {
   const SyntheticTrial& trial = Trial();

@@ -527,7 +527,7 @@ bool VFileC3D::ReadDataSection(VC3DInput& file) {
   // block is small enough to stay in the processor's cache while its frames are handed out, or
   // one frame when frames are larger. The buffer is made of floats so that a float frame that
   // starts on a float's boundary is handed out where it lies.
-  constexpr uint64_t kBlockBytes = 256 << 10;
+  constexpr uint64_t kBlockBytes = 1 << 20;
   const uint64_t block_frames =
       std::min(frames_to_read, std::max<uint64_t>(1, kBlockBytes / frame_bytes));
   const size_t block_bytes = static_cast<size_t>(block_frames * frame_bytes);
@@ -543,10 +543,18 @@ bool VFileC3D::ReadDataSection(VC3DInput& file) {
     channel_offsets[c] = static_cast<float>(channels_[c].offset);
     channel_scales[c] = channels_[c].scale;
   }
+  // When no channel has an offset or a scale, converted float samples are handed out where they
+  // lie, without a second pass.
+  const bool analog_unscaled =
+      analog_float && std::all_of(channels_.begin(), channels_.end(), [](const VAnalogueInfo& c) {
+        return c.offset == 0 && c.scale == 1.0f;
+      });
   plainChannels_.clear();
   for (size_t c = 0; c < channel_count; ++c) {
-    if (channels_[c].kind == kChannelAnalog) plainChannels_.push_back(c);
+    if (channels_[c].kind == kChannelAnalog) plainChannels_.push_back({c, channels_[c].id});
   }
+  hasPlates_ = std::any_of(forcePlates_.begin(), forcePlates_.end(),
+                           [](const SForceplateData& plate) { return plate.used; });
   const size_t known_points = std::min(static_cast<size_t>(headerPointCount_), points_.size());
   markerIds_.clear();
   markersOnly_ =
@@ -597,7 +605,16 @@ bool VFileC3D::ReadDataSection(VC3DInput& file) {
       // Analogue samples: (v - offset) x scale, v a float or a 16-bit word as ANALOG:FORMAT says.
       if (analog_values > 0) {
         float* out = analog_scaled.data();
-        if (analog_float) {
+        const float* samples = analog_scaled.data();
+        if (analog_unscaled) {
+          FloatsFromFileProcessor(analog_at, analog_values);
+          const size_t analog_offset = frame_at + static_cast<size_t>(point_bytes);
+          if (analog_offset % 4 == 0) {
+            samples = block_floats.data() + analog_offset / 4;
+          } else {
+            std::memcpy(analog_scaled.data(), analog_at, analog_values * 4);
+          }
+        } else if (analog_float) {
           FloatsFromFileProcessor(analog_at, analog_values);
           for (size_t s = 0; s < analogSamplesPerFrame_; ++s, out += channel_count) {
             const uint8_t* in = analog_at + 4 * channel_count * s;
@@ -620,7 +637,7 @@ bool VFileC3D::ReadDataSection(VC3DInput& file) {
             }
           }
         }
-        OnAnalogOfFrame(static_cast<uint64_t>(analogSamplesPerFrame_) * frame, analog_scaled.data(),
+        OnAnalogOfFrame(static_cast<uint64_t>(analogSamplesPerFrame_) * frame, samples,
                         analogSamplesPerFrame_, channel_count);
       }
       OnProgress();
@@ -729,9 +746,9 @@ void VFileC3D::OnAnalogOfFrame(uint64_t firstSample, const float* samples, size_
   for (size_t s = 0; s < sampleCount; ++s) {
     const uint64_t sample = firstSample + s;
     const float* values = samples + s * channelCount;
-    ComputeForcePlates(sample, values);
-    for (const size_t c : plainChannels_) {
-      if (c < channelCount) OnAnalogFrame(channels_[c].id, sample, values[c]);
+    if (hasPlates_) ComputeForcePlates(sample, values);
+    for (const PlainChannel& channel : plainChannels_) {
+      if (channel.index < channelCount) OnAnalogFrame(channel.id, sample, values[channel.index]);
     }
   }
 }

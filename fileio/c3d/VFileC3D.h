@@ -300,7 +300,13 @@ class VFileC3D {
   static int16_t WordOfLargeValue(float fourth);
 
   // Analogue channels of kind kChannelAnalog, looked up once before the frames are read.
-  std::vector<size_t> plainChannels_;
+  struct PlainChannel {
+    size_t index;
+    int32_t id;
+  };
+  std::vector<PlainChannel> plainChannels_;
+  // Whether any force plate is used, looked up once before the frames are read.
+  bool hasPlates_ = false;
   // Set once before the frames are read: whether every point a frame holds is a marker (nearly
   // every trial), and then the receiver's id of each; and the residual of each low byte of a
   // sample's word, as Residual gives it.
