@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -230,14 +231,37 @@ class FrameSummingReceiver : public SummingReceiver {
   }
 };
 
-double Seconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
+// Wall-clock seconds and the seconds of processor time the thread spent (its own and the
+// kernel's work for it, the copies out of the page cache included). On a machine shared with
+// other work the second is the steadier measure of the two.
+struct Timing {
+  double wall = 0.0;
+  double cpu = 0.0;
+};
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-// Streams the whole file through one reused 1 MB buffer; returns the seconds taken.
-double RawRead(const std::string& path) {
+class Stopwatch {
+ public:
+  Stopwatch() : wall_(std::chrono::steady_clock::now()), cpu_(ThreadCpuSeconds()) {}
+  Timing Elapsed() const {
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count(),
+            ThreadCpuSeconds() - cpu_};
+  }
+
+ private:
+  std::chrono::steady_clock::time_point wall_;
+  double cpu_;
+};
+
+// Streams the whole file through one reused 1 MB buffer; returns the time taken.
+Timing RawRead(const std::string& path) {
   static std::vector<char> buffer(1 << 20);
-  const auto start = std::chrono::steady_clock::now();
+  const Stopwatch watch;
   const int fd = ::open(path.c_str(), O_RDONLY);
   uint64_t checksum = 0;
   for (;;) {
@@ -247,12 +271,12 @@ double RawRead(const std::string& path) {
   }
   ::close(fd);
   benchmark::DoNotOptimize(checksum);
-  return Seconds(std::chrono::steady_clock::now() - start);
+  return watch.Elapsed();
 }
 
 template <typename Receiver>
-double ReaderRead(const std::string& path) {
-  const auto start = std::chrono::steady_clock::now();
+Timing ReaderRead(const std::string& path) {
+  const Stopwatch watch;
   VC3DFileInput file(path);
   Receiver receiver;
   if (!receiver.ReadHeader(file) || receiver.ReadParameterSection(file) != 0 ||
@@ -264,7 +288,7 @@ double ReaderRead(const std::string& path) {
     std::abort();
   }
   benchmark::DoNotOptimize(receiver.sum);
-  return Seconds(std::chrono::steady_clock::now() - start);
+  return watch.Elapsed();
 }
 
 void BM_RawRead(benchmark::State& state) {
@@ -274,17 +298,24 @@ void BM_RawRead(benchmark::State& state) {
 }
 
 // The reader, with the raw read of the same file timed in each iteration beside it: "ratio" is
-// the reader's speed divided by the raw speed.
+// the reader's speed divided by the raw speed in wall-clock time, "cpu_ratio" the same in the
+// thread's processor time.
 template <typename Receiver>
 void BM_C3DRead(benchmark::State& state) {
   const SyntheticTrial& trial = Trial();
   double raw_seconds = 0.0;
   double reader_seconds = 0.0;
+  double raw_cpu = 0.0;
+  double reader_cpu = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
-    raw_seconds += RawRead(trial.path());
+    const Timing raw = RawRead(trial.path());
     state.ResumeTiming();
-    reader_seconds += ReaderRead<Receiver>(trial.path());
+    const Timing reader = ReaderRead<Receiver>(trial.path());
+    raw_seconds += raw.wall;
+    raw_cpu += raw.cpu;
+    reader_seconds += reader.wall;
+    reader_cpu += reader.cpu;
   }
   const double megabytes =
       static_cast<double>(trial.size()) * static_cast<double>(state.iterations()) / 1e6;
@@ -292,6 +323,7 @@ void BM_C3DRead(benchmark::State& state) {
   state.counters["reader_MB/s"] = megabytes / reader_seconds;
   state.counters["raw_MB/s"] = megabytes / raw_seconds;
   state.counters["ratio"] = raw_seconds / reader_seconds;
+  state.counters["cpu_ratio"] = raw_cpu / reader_cpu;
 }
 
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond)->MinTime(1.0);
