@@ -1,8 +1,9 @@
-// Reading a large C3D file: a synthetic trial of 200 markers x 60,000 frames of float data
-// (about 190 MB), written once to a temporary file. The reader's speed is reported beside the
-// speed of reading the same file's bytes raw, measured in the same run; the reader should keep at
-// least half the raw speed. It is measured twice: with a receiver that takes whole frames, and
-// with one that takes each point sample by its own callback.
+// Reading a large C3D file: a synthetic trial of 200 markers and 16 analogue channels sampled
+// 10 times a frame, over 60,000 frames of float data (about 230 MB), written once to a temporary
+// file. The reader's speed is reported beside the speed of a streaming read of the same file's
+// bytes into one reused buffer, measured in the same run ("ratio": reader speed / raw speed). It
+// is measured twice: with a receiver that takes whole frames (aim: 0.9), and with one that takes
+// each point and analogue sample by its own callback (aim: 0.6).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +23,8 @@
 namespace {
 
 constexpr int kMarkers = 200;
+constexpr int kChannels = 16;
+constexpr int kSamplesPerFrame = 10;
 constexpr int kFrames = 60000;
 
 void Put16(std::string& out, size_t at, uint16_t value) {
@@ -41,7 +45,8 @@ std::string Record(int8_t id, const std::string& name, const std::string& body) 
   return r + body;
 }
 
-// An Intel float C3D file: header, a POINT group (USED, RATE, LABELS) and the frames.
+// An Intel float C3D file: header, a POINT group (USED, RATE, LABELS), an ANALOG group (USED,
+// RATE, LABELS: every channel's scale 1 and offset 0) and the frames.
 class SyntheticTrial {
  public:
   SyntheticTrial() {
@@ -66,6 +71,15 @@ class SyntheticTrial {
       labels += label;
     }
     section += Record(1, "LABELS", labels + '\0');
+    section += Record(-2, "ANALOG", std::string(1, '\0'));
+    std::string channels{'\x02', '\x00', static_cast<char>(kChannels), 0};
+    section += Record(2, "USED", channels + '\0');
+    std::string analog_rate{'\x04', '\x00', 0, 0, 0, 0};
+    PutFloat(analog_rate, 2, 100.0f * kSamplesPerFrame);
+    section += Record(2, "RATE", analog_rate + '\0');
+    std::string analog_labels{'\xFF', '\x02', '\x04', static_cast<char>(kChannels)};
+    for (int i = 0; i < kChannels; ++i) analog_labels += "A" + std::to_string(100 + i);
+    section += Record(2, "LABELS", analog_labels + '\0');
     section += '\0';
     const size_t blocks = (section.size() + 4 + 511) / 512;
     std::string parameters{'\x01', '\x50', static_cast<char>(blocks), 'T'};
@@ -80,11 +94,13 @@ class SyntheticTrial {
     Put16(header, 8, kFrames);
     PutFloat(header, 12, -0.1f);
     Put16(header, 16, static_cast<uint16_t>(2 + blocks));
-    Put16(header, 18, 0);
+    Put16(header, 4, kChannels * kSamplesPerFrame);
+    Put16(header, 18, kSamplesPerFrame);
     PutFloat(header, 20, 100.0f);
     Put16(header, 298, 12345);
 
-    std::string frame(static_cast<size_t>(kMarkers) * 16, '\0');
+    const size_t point_bytes = static_cast<size_t>(kMarkers) * 16;
+    std::string frame(point_bytes + static_cast<size_t>(kChannels) * kSamplesPerFrame * 4, '\0');
     std::string all = header + parameters;
     if (::write(fd, all.data(), all.size()) != static_cast<ssize_t>(all.size())) std::abort();
     for (int f = 0; f < kFrames; ++f) {
@@ -94,6 +110,10 @@ class SyntheticTrial {
         PutFloat(frame, at + 4, static_cast<float>(f));
         PutFloat(frame, at + 8, 900.0f);
         PutFloat(frame, at + 12, static_cast<float>(0x0302));
+      }
+      for (int k = 0; k < kChannels * kSamplesPerFrame; ++k) {
+        PutFloat(frame, point_bytes + 4 * static_cast<size_t>(k),
+                 0.001f * static_cast<float>(k + f));
       }
       if (::write(fd, frame.data(), frame.size()) != static_cast<ssize_t>(frame.size()))
         std::abort();
@@ -121,7 +141,8 @@ const SyntheticTrial& Trial() {
 class SummingReceiver : public VFileC3D {
  public:
   double sum = 0.0;
-  uint64_t count = 0;
+  uint64_t count = 0;   // valid point samples
+  uint64_t analog = 0;  // analogue samples
 
   void OnSubject(const std::string&, const std::string&, const std::string&, const std::string&,
                  const std::string&, const std::string&) override {}
@@ -153,7 +174,7 @@ class SummingReceiver : public VFileC3D {
     return 0;
   }
   int32_t OnAnalogChannel(const VAnalogueInfo&, const std::string&, const std::string&) override {
-    return 0;
+    return next_id_++;
   }
   void OnEventContextDetail(int32_t, uint32_t) override {}
   void OnEventTime(int32_t, double) override {}
@@ -170,7 +191,7 @@ class SummingReceiver : public VFileC3D {
   void OnMomentFrame(int32_t, uint32_t, double, double, double) override {}
   void OnAnalogFrame(int32_t, uint64_t, double value) override {
     sum = value;
-    ++count;
+    ++analog;
   }
   void OnForcePlateFrame(int32_t, uint64_t, const C3Matrix&) override {}
 
@@ -179,7 +200,8 @@ class SummingReceiver : public VFileC3D {
 };
 
 // Takes each frame's points in one call: counts the valid samples (a fourth value in [0, 32768)
-// is valid by itself, any other is decided by its word) and keeps the frame's last point.
+// is valid by itself, any other is decided by its word) and keeps the frame's last point; takes
+// its analogue samples in one call too, counting them and keeping the last.
 class FrameSummingReceiver : public SummingReceiver {
  public:
   void OnPointsOfFrame(uint32_t, const float* points, size_t count) override {
@@ -201,17 +223,46 @@ class FrameSummingReceiver : public SummingReceiver {
     }
     this->count += valid;
   }
+  void OnAnalogOfFrame(uint64_t, const float* samples, size_t sampleCount,
+                       size_t channelCount) override {
+    const size_t n = sampleCount * channelCount;
+    if (n > 0) sum += samples[n - 1];
+    analog += n;
+  }
 };
 
-double Seconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
+// Wall-clock seconds and the seconds of processor time the thread spent (its own and the
+// kernel's work for it, the copies out of the page cache included). On a machine shared with
+// other work the second is the steadier measure of the two.
+struct Timing {
+  double wall = 0.0;
+  double cpu = 0.0;
+};
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-// Reads the whole file through a 1 MB buffer; returns the seconds taken.
-double RawRead(const std::string& path) {
-  const auto start = std::chrono::steady_clock::now();
+class Stopwatch {
+ public:
+  Stopwatch() : wall_(std::chrono::steady_clock::now()), cpu_(ThreadCpuSeconds()) {}
+  Timing Elapsed() const {
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count(),
+            ThreadCpuSeconds() - cpu_};
+  }
+
+ private:
+  std::chrono::steady_clock::time_point wall_;
+  double cpu_;
+};
+
+// Streams the whole file through one reused 1 MB buffer; returns the time taken.
+Timing RawRead(const std::string& path) {
+  static std::vector<char> buffer(1 << 20);
+  const Stopwatch watch;
   const int fd = ::open(path.c_str(), O_RDONLY);
-  std::vector<char> buffer(1 << 20);
   uint64_t checksum = 0;
   for (;;) {
     const ssize_t n = ::read(fd, buffer.data(), buffer.size());
@@ -220,21 +271,24 @@ double RawRead(const std::string& path) {
   }
   ::close(fd);
   benchmark::DoNotOptimize(checksum);
-  return Seconds(std::chrono::steady_clock::now() - start);
+  return watch.Elapsed();
 }
 
 template <typename Receiver>
-double ReaderRead(const std::string& path) {
-  const auto start = std::chrono::steady_clock::now();
+Timing ReaderRead(const std::string& path) {
+  const Stopwatch watch;
   VC3DFileInput file(path);
   Receiver receiver;
   if (!receiver.ReadHeader(file) || receiver.ReadParameterSection(file) != 0 ||
       !receiver.ReadDataSection(file)) {
     std::abort();
   }
-  if (receiver.count != static_cast<uint64_t>(kMarkers) * kFrames) std::abort();
+  if (receiver.count != static_cast<uint64_t>(kMarkers) * kFrames ||
+      receiver.analog != static_cast<uint64_t>(kChannels) * kSamplesPerFrame * kFrames) {
+    std::abort();
+  }
   benchmark::DoNotOptimize(receiver.sum);
-  return Seconds(std::chrono::steady_clock::now() - start);
+  return watch.Elapsed();
 }
 
 void BM_RawRead(benchmark::State& state) {
@@ -244,17 +298,24 @@ void BM_RawRead(benchmark::State& state) {
 }
 
 // The reader, with the raw read of the same file timed in each iteration beside it: "ratio" is
-// the reader's speed divided by the raw speed (the aim is at least 0.5).
+// the reader's speed divided by the raw speed in wall-clock time, "cpu_ratio" the same in the
+// thread's processor time.
 template <typename Receiver>
 void BM_C3DRead(benchmark::State& state) {
   const SyntheticTrial& trial = Trial();
   double raw_seconds = 0.0;
   double reader_seconds = 0.0;
+  double raw_cpu = 0.0;
+  double reader_cpu = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
-    raw_seconds += RawRead(trial.path());
+    const Timing raw = RawRead(trial.path());
     state.ResumeTiming();
-    reader_seconds += ReaderRead<Receiver>(trial.path());
+    const Timing reader = ReaderRead<Receiver>(trial.path());
+    raw_seconds += raw.wall;
+    raw_cpu += raw.cpu;
+    reader_seconds += reader.wall;
+    reader_cpu += reader.cpu;
   }
   const double megabytes =
       static_cast<double>(trial.size()) * static_cast<double>(state.iterations()) / 1e6;
@@ -262,6 +323,7 @@ void BM_C3DRead(benchmark::State& state) {
   state.counters["reader_MB/s"] = megabytes / reader_seconds;
   state.counters["raw_MB/s"] = megabytes / raw_seconds;
   state.counters["ratio"] = raw_seconds / reader_seconds;
+  state.counters["cpu_ratio"] = raw_cpu / reader_cpu;
 }
 
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond)->MinTime(1.0);

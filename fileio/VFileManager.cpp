@@ -194,7 +194,9 @@ bool VFileManager::ImportReporting(const std::string& path, const std::string& n
     node = Import(path, node_file);
     return true;
   } catch (const VStreamError& error) {
-    // A damaged file: the reader's own message says what is wrong with it.
+    // A damaged file: the reader's own message says what is wrong with it, and "Last Error"
+    // shows it again.
+    VImportServices::Get().SetLastMessages(error.GetText());
     Warn(error.GetText());
   } catch (const VException& error) {
     error.Report();

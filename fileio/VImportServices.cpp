@@ -9,6 +9,7 @@ void VImportServices::BeginProgress(const std::string&) {}
 void VImportServices::SetProgress(int32_t) {}
 void VImportServices::EndProgress() {}
 void VImportServices::UpdateTextFields() {}
+void VImportServices::SetLastMessages(const std::string&) {}
 bool VImportServices::GetSubjectModelFile(VTreeNode&, int32_t, std::string&) { return false; }
 void VImportServices::SetSubjectModelFile(VTreeNode&, int32_t, const std::string&) {}
 

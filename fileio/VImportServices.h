@@ -22,6 +22,9 @@ class VImportServices {
   virtual void EndProgress();
   // The active report refreshes the texts of its text fields.
   virtual void UpdateTextFields();
+  // The active report keeps the text as its last messages, which "Last Error" shows (a failed
+  // import's reason).
+  virtual void SetLastMessages(const std::string& text);
   // The subject-model file the active report keeps for the n-th subject of the trial; false
   // when the report keeps none that far (an empty path is kept for a subject without one).
   virtual bool GetSubjectModelFile(VTreeNode& trial, int32_t index, std::string& path);

@@ -9,6 +9,7 @@
 #include "fileio/c3d/VC3DInput.h"
 #include "foundation/VMessageText.h"
 #include "foundation/VObjectStreamer.h"
+#include "foundation/VStreamError.h"
 #include "platform/files/FileStatus.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/NameCase.h"
@@ -80,7 +81,13 @@ bool VInterfaceFile::CheckFileTime(VTreeNode& folder) {
                                                  plat::prompt::kYesNo, plat::prompt::kIconQuestion);
     if (answer == plat::prompt::kAnswerYes) {
       folder.DeleteContents();
-      Import(folder);
+      // A file that has become unreadable says why; the report it belongs to still opens.
+      try {
+        Import(folder);
+      } catch (const VStreamError& error) {
+        VImportServices::Get().SetLastMessages(error.GetText());
+        plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
+      }
     }
   }
   return true;

@@ -26,12 +26,14 @@
 #include "datamodel/VVectorTriple.h"
 #include "fileio/VFileManager.h"
 #include "fileio/c3d/VC3DFileInput.h"
+#include "fileio/c3d/VC3DParameterSection.h"
 #include "foundation/VObjectStreamer.h"
 #include "foundation/VStreamError.h"
 #include "platform/files/FileStatus.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/FolderListing.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/res/MessageFormat.h"
 #include "platform/res/ResourceModule.h"
 #include "prefstore/VPreferences.h"
 #include "resources/strings/FileioStrings.h"
@@ -205,7 +207,12 @@ int32_t VInterfaceFileC3D::Import(VTreeNode& folder) {
         AddFolder(folder, et::kAnalogueData);
         AddFolder(folder, et::kForcePlates);
         AddFolder(folder, et::kEvents);
-        ReadParameterSection(*file_);
+        // A parameter section the reader refuses fails the import with the reader's reason: the
+        // trial would stand empty.
+        if (const int32_t section = ReadParameterSection(*file_);
+            section != VC3DParameterSection::kOk) {
+          throw ParameterSectionRefused{section};
+        }
 
         // One frame lasts 1 / rate in single precision; a file without a rate has no duration.
         const float period = GetPointRate() > 0.0f ? 1.0f / GetPointRate() : 0.0f;
@@ -258,12 +265,30 @@ int32_t VInterfaceFileC3D::Import(VTreeNode& folder) {
           }
         }
         result = 1;
+        NoteCorrections();
       }
+    } catch (const ParameterSectionRefused& refused) {
+      // Only the empty folders made for the trial were added; they go again.
+      folder.PruneEmptyFolders();
+      ClearImportState();
+      EndProgress();
+      CloseFile();
+      trial_ = nullptr;
+      not_imported_.clear();
+      notes_.clear();
+      const uint32_t reason =
+          refused.result == VC3DParameterSection::kNoMemory    ? ids::kC3DSectionNoMemory
+          : refused.result == VC3DParameterSection::kBadRecord ? ids::kC3DSectionBadRecord
+                                                               : ids::kC3DSectionBadFile;
+      throw VStreamError(ids::kC3DParameterSectionRefused,
+                         plat::res::format_string(ids::kC3DParameterSectionRefused,
+                                                  {GetFileName(), plat::res::load_string(reason)}));
     } catch (const DataSectionUnreadable&) {
       result = 0;
       plat::prompt::message_box(resources::ids::kImportDataSectionFailed, {GetFileName()},
                                 plat::prompt::kOk, plat::prompt::kIconWarning);
     } catch (const std::bad_alloc&) {
+      notes_.clear();
       ClearImportState();
       EndProgress();
       CloseFile();
@@ -275,8 +300,13 @@ int32_t VInterfaceFileC3D::Import(VTreeNode& folder) {
     EndProgress();
     CloseFile();
     trial_ = nullptr;
-    // A failed import says why it failed; the files beside it do not matter then.
-    if (result == 0) not_imported_.clear();
+    // A failed import says why it failed; the files beside it and the corrections do not matter
+    // then.
+    if (result == 0) {
+      not_imported_.clear();
+      notes_.clear();
+    }
+    ReportCorrections();
     ReportFilesNotImported();
   }
   folder.ResolveReferences();
@@ -655,6 +685,30 @@ bool VInterfaceFileC3D::ImportMarkerSet(const std::string& marker_set, VTreeNode
   }
   not_imported_.push_back(VInterfaceFile::FileNameOf(path));
   return false;
+}
+
+void VInterfaceFileC3D::NoteCorrections() {
+  if (GetUsedPointCount() > GetPointCount()) {
+    notes_.push_back(plat::res::format_string(
+        ids::kC3DPointCountCorrected,
+        {GetUsedPointCount(), static_cast<int32_t>(GetHeaderPointCount()), GetPointCount()}));
+  }
+  if (!GetAnalogChannels().empty() && GetStatedAnalogRate() > 0.0f &&
+      GetStatedAnalogRate() != GetAnalogRate()) {
+    notes_.push_back(plat::res::format_string(
+        ids::kC3DAnalogRateCorrected,
+        {GetStatedAnalogRate(), static_cast<int32_t>(GetAnalogSamplesPerFrame()), GetPointRate(),
+         GetAnalogRate()}));
+  }
+}
+
+void VInterfaceFileC3D::ReportCorrections() {
+  if (notes_.empty()) return;
+  std::string lines;
+  for (const std::string& note : notes_) lines += note + "\n";
+  notes_.clear();
+  plat::prompt::message_box(ids::kC3DReadWithCorrections, {GetFileName(), lines}, plat::prompt::kOk,
+                            plat::prompt::kIconWarning);
 }
 
 void VInterfaceFileC3D::ReportFilesNotImported() {

@@ -58,7 +58,8 @@ class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
   bool CanRead(const std::string& path, bool from_node) override;
   std::unique_ptr<VInterface> Clone() const override;
   // Builds the trial's subtree under the folder; false (reading nothing) when the folder is not
-  // named after the file.
+  // named after the file. A parameter section the reader refuses throws VStreamError with the
+  // reader's reason (so does running out of memory).
   int32_t Import(VTreeNode& folder) override;
   std::string GetTypeTag() const override { return "C3D"; }
   void SetPath(const std::string& path) override;
@@ -146,8 +147,17 @@ class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
 
   // Raised inside an import when the data section cannot be opened.
   struct DataSectionUnreadable {};
+  // Raised inside an import when the reader refuses the parameter section, with its result.
+  struct ParameterSectionRefused {
+    int32_t result;
+  };
   // Tells the person which files beside the trial could not be imported with it.
   void ReportFilesNotImported();
+  // Notes where the file contradicts itself and which value the import took (POINT:USED above
+  // the points the frames hold, ANALOG:RATE against the samples the frames hold), and tells the
+  // person in one notice after the import.
+  void NoteCorrections();
+  void ReportCorrections();
 
   void BuildTrialFolders(VTreeNode& folder);
   int32_t AddPoint(const std::string& label, uint32_t folder_type, VRef<VData> data,
@@ -161,6 +171,8 @@ class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
   std::unique_ptr<VC3DFileInput> file_;
   // Marker sets and movies the trial names that were not imported with it.
   std::vector<std::string> not_imported_;
+  // What the import corrected, one line each.
+  std::vector<std::string> notes_;
   std::string open_path_;
   bool open_failed_ = false;
   bool keep_power_components_ = false;

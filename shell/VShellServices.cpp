@@ -197,6 +197,11 @@ void VShellImportServices::UpdateTextFields() {
   document->UpdateAllViewsAndTimeBar();
 }
 
+void VShellImportServices::SetLastMessages(const std::string& text) {
+  if (VValdrinViewerDoc* document = ::GetActiveFrameResource().GetActiveDocument())
+    document->SetLastMessages(text);
+}
+
 void VShellDataModelServices::RemoveSubjectModelFiles(VTreeNode& trial) {
   if (VValdrinViewerDoc* document = ::GetActiveFrameResource().GetActiveDocument())
     document->RemoveSubjectModelFiles(&trial);

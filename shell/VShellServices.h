@@ -91,6 +91,8 @@ class VShellImportServices : public VImportServices {
   void SetProgress(int32_t percent) override;
   void EndProgress() override;
   void UpdateTextFields() override;
+  // The active report's "Last Error" shows a failed import's reason.
+  void SetLastMessages(const std::string& text) override;
   bool GetSubjectModelFile(VTreeNode& trial, int32_t index, std::string& path) override;
   void SetSubjectModelFile(VTreeNode& trial, int32_t index, const std::string& path) override;
 

@@ -48,6 +48,15 @@ std::string VC3DParameter::GetString(int32_t index) const {
   return std::string(reinterpret_cast<const char*>(data.data()) + start, end - start);
 }
 
+std::string VC3DParameter::GetLabel(int32_t index) const {
+  std::string label = GetString(index);
+  const size_t nul = label.find('\0');
+  if (nul == std::string::npos) return label;
+  label.resize(nul);
+  while (!label.empty() && label.back() == ' ') label.pop_back();
+  return label;
+}
+
 int32_t VC3DParameter::GetStringCount() const {
   if (dimensionCount <= 0) return elementCount;
   return dimensions[0] == 0 ? 0 : elementCount / dimensions[0];

@@ -37,6 +37,9 @@ class VC3DParameter {
   // The index-th string of a character parameter: the first dimension is the length of one
   // string; trailing blanks are removed.
   std::string GetString(int32_t index) const;
+  // The index-th string as a label: it ends at its first NUL byte (some writers pad labels with
+  // NULs instead of blanks), then trailing blanks are removed.
+  std::string GetLabel(int32_t index) const;
   // The number of strings (or of entries along the later dimensions) the parameter holds.
   int32_t GetStringCount() const;
 

@@ -60,7 +60,11 @@ using SectionCursor = VC3DParameterSection::SectionCursor;
 // the offset, not the length, says where the next record starts; so is one that would pass the
 // end of the section.
 bool read_description(SectionCursor& cursor, uint64_t offset_position, uint16_t offset,
-                      std::string& description) {
+                      bool is_parameter, std::string& description) {
+  description.clear();
+  // Some writers leave out a parameter's description, length byte and all: the record's offset
+  // then ends exactly where its data end.
+  if (is_parameter && offset != 0 && offset_position + offset == cursor.position()) return true;
   uint8_t length = 0;
   if (!cursor.byte(length)) return false;
   uint64_t kept = length;
@@ -170,7 +174,7 @@ int32_t VC3DParameterSection::read_records(VC3DInput& file, uint64_t start, uint
         group->name = std::move(name);
         group->id = -id;
         group->locked = locked;
-        complete = read_description(cursor, offset_position, offset, group->description);
+        complete = read_description(cursor, offset_position, offset, false, group->description);
         if (complete) groups_.push_back(std::move(group));
       } else {
         auto parameter = std::make_unique<VC3DParameter>();
@@ -180,7 +184,7 @@ int32_t VC3DParameterSection::read_records(VC3DInput& file, uint64_t start, uint
         const int32_t result = read_parameter_body(cursor, *parameter);
         if (result == kNoMemory) return kNoMemory;
         complete = result == kOk &&
-                   read_description(cursor, offset_position, offset, parameter->description);
+                   read_description(cursor, offset_position, offset, true, parameter->description);
         if (complete) parameters.push_back(std::move(parameter));
       }
       if (!complete && !leaves_section) return kBadRecord;

@@ -7,7 +7,8 @@
 // the next one starts; the walk follows those offsets, so padding after a record does not lose
 // sync. The walk ends at a zero name length, at a record whose offset is 0 (the last record), or
 // at a record whose offset leads out of the section. The section ends where the data section
-// begins when that follows it, else at the end of the file.
+// begins when that follows it, else at the end of the file. A parameter record whose offset ends
+// exactly where its data end has no description (some writers leave out its length byte).
 
 #include <cstdint>
 #include <functional>

@@ -35,6 +35,10 @@ std::string String(const VC3DParameter* parameter, int32_t index) {
   return parameter != nullptr ? parameter->GetString(index) : std::string();
 }
 
+std::string Label(const VC3DParameter* parameter, int32_t index) {
+  return parameter != nullptr ? parameter->GetLabel(index) : std::string();
+}
+
 int32_t Int(const VC3DParameter* parameter, int32_t index) {
   return parameter != nullptr ? parameter->GetInt(index) : 0;
 }
@@ -44,9 +48,10 @@ float Float(const VC3DParameter* parameter, int32_t index) {
 }
 
 // Labels and descriptions of the point table come from a chain of parameters: NAME, NAME2,
-// NAME3 ..., each filling the next entries; the first missing parameter ends the chain.
+// NAME3 ..., each filling the next entries; the first missing parameter ends the chain. Labels
+// end at their first NUL byte.
 std::vector<std::string> ChainedStrings(const VC3DGroup& group, const std::string& name,
-                                        size_t count) {
+                                        size_t count, bool labels) {
   std::vector<std::string> strings;
   strings.reserve(count);
   for (int32_t link = 1; strings.size() < count; ++link) {
@@ -55,7 +60,7 @@ std::vector<std::string> ChainedStrings(const VC3DGroup& group, const std::strin
     if (parameter == nullptr) break;
     const int32_t n = parameter->GetStringCount();
     for (int32_t i = 0; i < n && strings.size() < count; ++i) {
-      strings.push_back(parameter->GetString(i));
+      strings.push_back(labels ? parameter->GetLabel(i) : parameter->GetString(i));
     }
   }
   strings.resize(count);
@@ -158,7 +163,8 @@ void VFileC3D::ResetParameterState() {
   forcePlateCount_ = 0;
   zeroStart_ = zeroEnd_ = 0;
   eventContextCount_ = eventCount_ = analysisCount_ = 0;
-  pointRate_ = analogRate_ = 0.0f;
+  pointRate_ = analogRate_ = statedAnalogRate_ = 0.0f;
+  usedPointCount_ = -1;
   markersOnly_ = false;
   markerIds_.clear();
 }
@@ -290,7 +296,18 @@ void VFileC3D::ReadPoints(const VC3DParameterSection& section) {
   // Without a rate of its own the file's frames go at the header's frame rate.
   pointRate_ = frameRate_;
   const VC3DGroup* group = section.FindGroup("POINT");
-  if (group == nullptr) return;
+  if (group == nullptr) {
+    // Without a POINT group (some writers leave the parameter section empty) the frames still
+    // hold the header's points: each becomes a marker without a label.
+    pointCount_ = headerPointCount_;
+    points_.resize(headerPointCount_);
+    pointReactions_.assign(points_.size(), -1);
+    for (VTrajectoryInfo& point : points_) {
+      point.id = OnMarker(point, pointUnits_, std::string());
+      point.kind = kPointMarker;
+    }
+    return;
+  }
   usesPrefixes_ = false;
   pointUnits_ = String(group->FindParameter("UNITS"), 0);
   powerUnits_ = String(group->FindParameter("POWER_UNITS"), 0);
@@ -298,6 +315,10 @@ void VFileC3D::ReadPoints(const VC3DParameterSection& section) {
   momentUnits_ = String(group->FindParameter("MOMENT_UNITS"), 0);
   // Counts above 32767 are stored in the signed word as negative numbers.
   pointCount_ = static_cast<uint16_t>(Int(group->FindParameter("USED"), 0));
+  usedPointCount_ = pointCount_;
+  // The frames hold the header's count of points: points named beyond it have no data. (A file
+  // without frames has nothing to say against POINT:USED.)
+  if (firstFrame_ <= lastFrame_) pointCount_ = std::min<int32_t>(pointCount_, headerPointCount_);
   if (const VC3DParameter* rate = group->FindParameter("RATE"); rate && Float(rate, 0) > 0.0f)
     pointRate_ = Float(rate, 0);
 
@@ -331,7 +352,7 @@ void VFileC3D::ReadPoints(const VC3DParameterSection& section) {
   }
 
   const size_t count = static_cast<size_t>(pointCount_);
-  const std::vector<std::string> labels = ChainedStrings(*group, "LABELS", count);
+  const std::vector<std::string> labels = ChainedStrings(*group, "LABELS", count, true);
   points_.resize(count);
   std::unordered_map<std::string, size_t> first_with_label;
   for (size_t i = 0; i < count; ++i) {
@@ -347,7 +368,7 @@ void VFileC3D::ReadPoints(const VC3DParameterSection& section) {
   auto each_string = [&](const char* name, auto&& call) {
     const VC3DParameter* list = group->FindParameter(name);
     const int32_t n = StringCount(list);
-    for (int32_t i = 0; i < n; ++i) call(list->GetString(i));
+    for (int32_t i = 0; i < n; ++i) call(list->GetLabel(i));
   };
 
   each_string("SCALARS", [&](const std::string& label) {
@@ -390,7 +411,8 @@ void VFileC3D::ReadPoints(const VC3DParameterSection& section) {
     if (found != first_reaction.end()) pointReactions_[i] = found->second;
   }
 
-  const std::vector<std::string> descriptions = ChainedStrings(*group, "DESCRIPTIONS", count);
+  const std::vector<std::string> descriptions =
+      ChainedStrings(*group, "DESCRIPTIONS", count, false);
   for (size_t i = 0; i < count; ++i) {
     VTrajectoryInfo& point = points_[i];
     if (point.kind != kPointUnclassified) continue;
@@ -408,6 +430,13 @@ void VFileC3D::ReadAnalog(const VC3DParameterSection& section) {
       (rate->type == VC3DParameter::kTypeInt || rate->type == VC3DParameter::kTypeFloat)) {
     analogRate_ = static_cast<float>(rate->GetNumber(0));
   }
+  statedAnalogRate_ = analogRate_;
+  // The frames hold analogSamplesPerFrame samples of each channel, so that is the rate the
+  // samples have, whatever ANALOG:RATE says; a rate that differs by no more than rounding stays.
+  if (analogSamplesPerFrame_ > 0 && pointRate_ > 0.0f) {
+    const float stored = static_cast<float>(analogSamplesPerFrame_) * pointRate_;
+    if (!(std::fabs(analogRate_ - stored) <= kRateTolerance * stored)) analogRate_ = stored;
+  }
   // Without GEN_SCALE the channel scales stand alone.
   const VC3DParameter* gen_scale = group->FindParameter("GEN_SCALE");
   const double general_scale = gen_scale != nullptr ? gen_scale->GetNumber(0) : 1.0;
@@ -421,7 +450,7 @@ void VFileC3D::ReadAnalog(const VC3DParameterSection& section) {
   channels_.resize(analogChannelCount_);
   for (int32_t i = 0; i < analogChannelCount_; ++i) {
     VAnalogueInfo& channel = channels_[static_cast<size_t>(i)];
-    channel.label = String(labels, i);
+    channel.label = Label(labels, i);
     channel.scale = scales != nullptr && i < scales->elementCount
                         ? static_cast<float>(scales->GetFloat(i) * general_scale)
                         : 1.0f;
@@ -498,7 +527,7 @@ bool VFileC3D::ReadDataSection(VC3DInput& file) {
   // block is small enough to stay in the processor's cache while its frames are handed out, or
   // one frame when frames are larger. The buffer is made of floats so that a float frame that
   // starts on a float's boundary is handed out where it lies.
-  constexpr uint64_t kBlockBytes = 256 << 10;
+  constexpr uint64_t kBlockBytes = 1 << 20;
   const uint64_t block_frames =
       std::min(frames_to_read, std::max<uint64_t>(1, kBlockBytes / frame_bytes));
   const size_t block_bytes = static_cast<size_t>(block_frames * frame_bytes);
@@ -514,10 +543,18 @@ bool VFileC3D::ReadDataSection(VC3DInput& file) {
     channel_offsets[c] = static_cast<float>(channels_[c].offset);
     channel_scales[c] = channels_[c].scale;
   }
+  // When no channel has an offset or a scale, converted float samples are handed out where they
+  // lie, without a second pass.
+  const bool analog_unscaled =
+      analog_float && std::all_of(channels_.begin(), channels_.end(), [](const VAnalogueInfo& c) {
+        return c.offset == 0 && c.scale == 1.0f;
+      });
   plainChannels_.clear();
   for (size_t c = 0; c < channel_count; ++c) {
-    if (channels_[c].kind == kChannelAnalog) plainChannels_.push_back(c);
+    if (channels_[c].kind == kChannelAnalog) plainChannels_.push_back({c, channels_[c].id});
   }
+  hasPlates_ = std::any_of(forcePlates_.begin(), forcePlates_.end(),
+                           [](const SForceplateData& plate) { return plate.used; });
   const size_t known_points = std::min(static_cast<size_t>(headerPointCount_), points_.size());
   markerIds_.clear();
   markersOnly_ =
@@ -568,7 +605,16 @@ bool VFileC3D::ReadDataSection(VC3DInput& file) {
       // Analogue samples: (v - offset) x scale, v a float or a 16-bit word as ANALOG:FORMAT says.
       if (analog_values > 0) {
         float* out = analog_scaled.data();
-        if (analog_float) {
+        const float* samples = analog_scaled.data();
+        if (analog_unscaled) {
+          FloatsFromFileProcessor(analog_at, analog_values);
+          const size_t analog_offset = frame_at + static_cast<size_t>(point_bytes);
+          if (analog_offset % 4 == 0) {
+            samples = block_floats.data() + analog_offset / 4;
+          } else {
+            std::memcpy(analog_scaled.data(), analog_at, analog_values * 4);
+          }
+        } else if (analog_float) {
           FloatsFromFileProcessor(analog_at, analog_values);
           for (size_t s = 0; s < analogSamplesPerFrame_; ++s, out += channel_count) {
             const uint8_t* in = analog_at + 4 * channel_count * s;
@@ -591,7 +637,7 @@ bool VFileC3D::ReadDataSection(VC3DInput& file) {
             }
           }
         }
-        OnAnalogOfFrame(static_cast<uint64_t>(analogSamplesPerFrame_) * frame, analog_scaled.data(),
+        OnAnalogOfFrame(static_cast<uint64_t>(analogSamplesPerFrame_) * frame, samples,
                         analogSamplesPerFrame_, channel_count);
       }
       OnProgress();
@@ -700,9 +746,9 @@ void VFileC3D::OnAnalogOfFrame(uint64_t firstSample, const float* samples, size_
   for (size_t s = 0; s < sampleCount; ++s) {
     const uint64_t sample = firstSample + s;
     const float* values = samples + s * channelCount;
-    ComputeForcePlates(sample, values);
-    for (const size_t c : plainChannels_) {
-      if (c < channelCount) OnAnalogFrame(channels_[c].id, sample, values[c]);
+    if (hasPlates_) ComputeForcePlates(sample, values);
+    for (const PlainChannel& channel : plainChannels_) {
+      if (channel.index < channelCount) OnAnalogFrame(channel.id, sample, values[channel.index]);
     }
   }
 }

@@ -197,6 +197,9 @@ class VFileC3D {
   virtual void OnAnalogOfFrame(uint64_t firstSample, const float* samples, size_t sampleCount,
                                size_t channelCount);
 
+  // How far (relative) ANALOG:RATE may lie from the stored samples' rate and still be taken.
+  static constexpr float kRateTolerance = 1e-3f;
+
   // The 16-bit word a point sample's fourth value encodes; negative for an invalid sample.
   static int16_t SampleWord(float fourth) {
     if (fourth >= 0.0f && fourth < 32768.0f) return static_cast<int16_t>(fourth);
@@ -217,7 +220,16 @@ class VFileC3D {
   uint32_t GetFirstFrame() const { return firstFrame_; }
   uint32_t GetLastFrame() const { return lastFrame_; }
   float GetPointRate() const { return pointRate_; }
+  // The rate of the analogue samples: the samples each frame holds per channel times the point
+  // rate. ANALOG:RATE is taken when it agrees with that (within kRateTolerance).
   float GetAnalogRate() const { return analogRate_; }
+  // What ANALOG:RATE says; 0 when the file has no such parameter.
+  float GetStatedAnalogRate() const { return statedAnalogRate_; }
+  // The number of points the table holds: POINT:USED, but never more than the frames hold
+  // (header word 2) when the file has frames; without a POINT group, the header's count.
+  int32_t GetPointCount() const { return pointCount_; }
+  // What POINT:USED says; -1 when the file has no POINT group.
+  int32_t GetUsedPointCount() const { return usedPointCount_; }
   bool IsStatic() const { return isStatic_; }
   bool UsesPrefixes() const { return usesPrefixes_; }
   uint16_t GetSubjectCount() const { return subjectCount_; }
@@ -246,6 +258,8 @@ class VFileC3D {
   std::vector<float> movieDelays_;
   uint16_t analogChannelCount_ = 0;
   float analogRate_ = 0.0f;
+  float statedAnalogRate_ = 0.0f;
+  int32_t usedPointCount_ = -1;
   bool analogUnsigned_ = false;  // ANALOG:FORMAT "UNSIGNED"
   uint16_t forcePlateCount_ = 0;
   uint16_t zeroStart_ = 0;
@@ -286,7 +300,13 @@ class VFileC3D {
   static int16_t WordOfLargeValue(float fourth);
 
   // Analogue channels of kind kChannelAnalog, looked up once before the frames are read.
-  std::vector<size_t> plainChannels_;
+  struct PlainChannel {
+    size_t index;
+    int32_t id;
+  };
+  std::vector<PlainChannel> plainChannels_;
+  // Whether any force plate is used, looked up once before the frames are read.
+  bool hasPlates_ = false;
   // Set once before the frames are read: whether every point a frame holds is a marker (nearly
   // every trial), and then the receiver's id of each; and the residual of each low byte of a
   // sample's word, as Residual gives it.

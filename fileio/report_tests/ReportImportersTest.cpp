@@ -18,15 +18,18 @@
 #include "datamodel/VInterface.h"
 #include "datamodel/VMesh.h"
 #include "datamodel/VTreeNode.h"
+#include "fileio/VDlgLogResult.h"
 #include "fileio/VFileManager.h"
 #include "fileio/VInterfaceFile.h"
 #include "fileio/VInterfaceList.h"
 #include "fileio/tests/C3DTestWriter.h"
 #include "foundation/VStreamServices.h"
+#include "platform/dlg/DialogDriver.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/VirtualTime.h"
 #include "prefstore/VPreferences.h"
+#include "resources/OfficeExportResources.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VDlgDirectory.h"
 #include "shell/VMainFrame.h"
@@ -280,6 +283,47 @@ TEST_F(ReportImportersTest, AReportHoldingEveryImporterKindSavesAndReopens) {
     EXPECT_EQ(found->GetDataCount(), e.data);
   }
   EXPECT_NE(dynamic_cast<VDataRTF*>(Folder(read, {"Text Files"})->GetData(0)), nullptr);
+}
+
+// A trial whose parameter section the reader refuses: File > Import File fails with the reader's
+// reason, leaves no trial in the report, and "Last Error" then shows the reason again.
+TEST_F(ReportImportersTest, ARefusedTrialFailsWithItsReasonAndLastErrorShowsIt) {
+  const std::string folder = home().path() + "/reports/Refused";
+  fs::create_directories(folder);
+  VPreferences::Instance().report_root_directory = folder;
+  prompts().expect_dialog(VDlgDirectory::kTemplateId).answer(plat::dlg::kIdOk);
+  app_->on_file_new();
+  plat::ui::pump_pending();
+  VValdrinViewerDoc* report = ActiveReport();
+  ASSERT_NE(report, nullptr);
+  VMainFrame& frame = *app_->GetMainFrame();
+  EXPECT_FALSE(frame.query_state(VValdrinViewerDoc::kCommandLastError).enabled());
+
+  // POINT:LABELS's offset ends one byte before its data do.
+  c3dtest::C3DTestWriter w;
+  w.floatData = true;
+  w.AddGroup("POINT");
+  w.AddInts("POINT", "USED", {1});
+  w.AddStrings("POINT", "LABELS", {"LASI"});
+  w.AddFrame({{1, 2, 3, 0}});
+  w.withoutDescription = "LABELS";
+  w.offsetChange = -1;
+  const std::string path = TrialFile("Face01.c3d", w.Write());
+  const std::string reason =
+      "The parameter section of the trial Face01.c3d cannot be read: a record is cut short or "
+      "malformed.";
+  prompts().expect_file_open().pick_files({path});
+  prompts().expect_message_box().with_text(reason);
+  ASSERT_TRUE(frame.execute_command(VFileManager::kCommandImportFile));
+  plat::ui::pump_pending();
+  EXPECT_EQ(Folder(*report->GetRoot(), {"Face01.c3d"}), nullptr) << "no empty trial";
+  ASSERT_TRUE(prompts().verify());
+
+  ASSERT_TRUE(frame.query_state(VValdrinViewerDoc::kCommandLastError).enabled());
+  prompts().expect_dialog(VDlgLogResult::kTemplateId).drive([&](plat::dlg::DialogDriver& dialog) {
+    EXPECT_NE(dialog.text(resources::ids::kLogText).find(reason), std::string::npos);
+  });
+  ASSERT_TRUE(frame.execute_command(VValdrinViewerDoc::kCommandLastError));
 }
 
 }  // namespace

@@ -112,13 +112,17 @@ std::string C3DTestWriter::Section() const {
     if (p.type == 2 && processor == 3) SwapBytes16(data.data(), data.size() / 2);
     if (p.type == 4) ConvertProcessorFloats(1, processor, data.data(), data.size() / 4);
     body += data;
-    body += '\0';  // no description
-    body += std::string(recordPadding, '\0');
+    const bool bare = p.name == withoutDescription;
+    if (!bare) {
+      body += '\0';  // no description
+      body += std::string(recordPadding, '\0');
+    }
     std::string record;
     record += static_cast<char>(p.name.size());
     record += static_cast<char>(p.group);
     record += p.name;
-    record += Word(processor, static_cast<uint16_t>(body.size() + 2));
+    record += Word(processor, static_cast<uint16_t>(static_cast<int>(body.size()) + 2 +
+                                                    (bare ? offsetChange : 0)));
     records.push_back(record + body);
   }
   if (lastOffsetZero && !records.empty()) {

@@ -31,6 +31,10 @@ class C3DTestWriter {
   uint8_t recordPadding = 0;
   // Analogue samples as 16-bit words in a float file (the short-file form).
   bool analogAsWords = false;
+  // The parameter of this name is written without its description-length byte, its offset
+  // ending where its data end, then moved by offsetChange bytes.
+  std::string withoutDescription;
+  int offsetChange = 0;
 
   // Groups are numbered in the order they are added.
   void AddGroup(const std::string& name, const std::string& description = {});

@@ -11,6 +11,7 @@
 #include "datamodel/VDataEventInstant.h"
 #include "datamodel/VDataTimeDoubles.h"
 #include "datamodel/VDataTimeForcePlate.h"
+#include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VOperationDataLoad.h"
@@ -22,6 +23,7 @@
 #include "fileio/tests/ImportDoubles.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
+#include "platform/prompt/Prompt.h"
 #include "platform/testkit/Fixture.h"
 #include "resources/strings/FileioStrings.h"
 #include "resources/strings/FoundationStrings.h"
@@ -305,6 +307,25 @@ TEST_F(C3DTrialImportTest, AFileWithoutAPointRateTakesTheHeadersFrameRate) {
   EXPECT_NEAR(lasi->GetRange().GetMaximum(), 0.04, 1e-6) << "frames 1 to 3 at 50 Hz";
 }
 
+// A trial file that has changed into one whose parameter section is refused: the reload the
+// person asked for says why it failed, and the report holding the trial still opens.
+TEST_F(C3DTrialImportTest, AReloadOfATrialGoneUnreadableSaysWhyAndGoesOn) {
+  VRef<VTreeNode> trial = ImportTrial(importtest::SmallTrial());
+  auto* importer = dynamic_cast<VInterfaceFile*>(trial->GetFileInterface());
+  ASSERT_NE(importer, nullptr);
+  C3DTestWriter damaged = importtest::SmallTrial();
+  damaged.withoutDescription = "LABELS";
+  damaged.offsetChange = -1;
+  home().write_file("walk01.c3d", damaged.Write());
+  importer->SetFileTime(0);
+  prompts()
+      .expect_message_box(resources::ids::kImportFileModified)
+      .answer(plat::prompt::kAnswerYes);
+  prompts().expect_message_box().with_text("walk01.c3d cannot be read");
+  EXPECT_NO_THROW(trial->CheckFileTimes());
+  EXPECT_EQ(trial->GetChildCount(), 0);
+}
+
 TEST_F(C3DTrialImportTest, TheBlockRoundTripsAndOlderLayoutsRead) {
   const std::string node_file = home().write_file("walk01.1.tnf", "x");
   VInterfaceFileC3D importer;
@@ -364,6 +385,164 @@ TEST_F(C3DTrialImportTest, CanReadWantsAValidHeaderAndKeepsThePath) {
   EXPECT_EQ(importer.GetPath(), "/kept.c3d");
   auto clone = importer.Clone();
   EXPECT_EQ(clone->GetPath(), "/kept.c3d");
+}
+
+// Files from other capture systems: labels padded with NULs, analogue rates that are missing or
+// disagree with the samples the frames hold, POINT:USED above the points the frames hold, no
+// POINT group at all, and a parameter record without its description-length byte. What the data
+// bar shows of each (names, rates, counts) comes out as the frames say.
+
+// The frames' own rate of a series (its time unit: frames per second).
+double SeriesRate(const VData* data) {
+  auto* series = dynamic_cast<const VDataTimeSeries*>(data);
+  return series && series->GetOwnTimeUnit() ? series->GetOwnTimeUnit()->GetScale() : 0.0;
+}
+
+TEST_F(C3DTrialImportTest, LabelsPaddedWithNulsEndAtTheirFirstNul) {
+  C3DTestWriter w;
+  w.floatData = true;
+  w.AddGroup("POINT");
+  w.AddGroup("ANALOG");
+  w.AddInts("POINT", "USED", {3});
+  w.AddFloats("POINT", "RATE", {50.0f});
+  // "M1" then NULs, a label of NULs only, and an angle whose label and list entry both have them.
+  w.AddChars("POINT", "LABELS",
+             std::string("M1 \0\0\0\0\0"
+                         "\0\0\0\0\0\0\0\0"
+                         "LKnee\0\0\0",
+                         24),
+             {8, 3});
+  w.AddChars("POINT", "ANGLES", std::string("LKnee\0\0\0", 8), {8, 1});
+  w.AddStrings("POINT", "UNITS", {"mm"});
+  w.AddInts("ANALOG", "USED", {1});
+  w.AddFloats("ANALOG", "RATE", {50.0f});
+  w.AddChars("ANALOG", "LABELS", std::string("EMG1\0\0\0\0", 8), {8, 1});
+  for (int f = 0; f < 3; ++f) w.AddFrame({{1, 2, 3, 0}, {4, 5, 6, 0}, {7, 8, 9, 0}}, {0.5f});
+  int32_t result = 0;
+  VRef<VTreeNode> trial = ImportTrial(w, &result);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(DataNames(Folder(*trial, "Trajectories")),
+            (std::vector<std::string>{"M1", "< Unlabelled >"}));
+  EXPECT_EQ(DataNames(Folder(*trial, "Angles")), (std::vector<std::string>{"LKnee"}))
+      << "the ANGLES entry still names its point";
+  EXPECT_EQ(DataNames(Folder(*trial, "Analogue Data")), (std::vector<std::string>{"EMG1"}));
+}
+
+TEST_F(C3DTrialImportTest, TheAnalogueRateIsTheSamplesTheFramesHold) {
+  // 17 samples a frame at 60 Hz: 1,020 Hz, whatever ANALOG:RATE says.
+  const struct {
+    const char* what;
+    float stated;  // 0: no ANALOG:RATE
+    bool notice;
+  } cases[] = {
+      {"absent", 0.0f, false},
+      {"inconsistent", 1000.0f, true},
+      {"consistent", 1020.0f, false},
+      {"consistent but for rounding", 1020.0004f, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    C3DTestWriter w;
+    w.floatData = true;
+    w.frameRate = 60.0f;
+    w.analogSamplesPerFrame = 17;
+    w.AddGroup("POINT");
+    w.AddGroup("ANALOG");
+    w.AddInts("POINT", "USED", {1});
+    w.AddFloats("POINT", "RATE", {60.0f});
+    w.AddStrings("POINT", "LABELS", {"LASI"});
+    w.AddInts("ANALOG", "USED", {1});
+    if (c.stated > 0.0f) w.AddFloats("ANALOG", "RATE", {c.stated});
+    w.AddStrings("ANALOG", "LABELS", {"FZ"});
+    for (int f = 0; f < 3; ++f) w.AddFrame({{1, 2, 3, 0}}, std::vector<float>(17, 2.0f));
+    if (c.notice) {
+      prompts()
+          .expect_message_box(resources::ids::kC3DReadWithCorrections)
+          .with_text(
+              "The trial walk01.c3d was read with these corrections:\nANALOG:RATE says "
+              "1000 Hz, but the frames hold 17 analogue samples each at 60 Hz: the "
+              "analogue rate of 1020 Hz was used.\n");
+    }
+    int32_t result = 0;
+    VRef<VTreeNode> trial = ImportTrial(w, &result);
+    EXPECT_EQ(result, 1);
+    VTreeNode* analogue = Folder(*trial, "Analogue Data");
+    ASSERT_EQ(DataNames(analogue), (std::vector<std::string>{"FZ"}));
+    // A frame lasts 1 / rate in single precision.
+    EXPECT_NEAR(SeriesRate(analogue->GetData(0)), 1020.0, 1e-3);
+    EXPECT_NEAR(SeriesRate(Folder(*trial, "Trajectories")->GetData(0)), 60.0, 1e-4);
+    // Frame 3's last sample lies where the frames put it: 17 x 3 + 16.
+    EXPECT_EQ(analogue->GetData(0)->GetValueCount(), 68);
+    ASSERT_TRUE(prompts().verify());
+  }
+}
+
+TEST_F(C3DTrialImportTest, PointsNamedBeyondThoseTheFramesHoldAreNotImported) {
+  // The frames hold two points; POINT:USED says three.
+  C3DTestWriter w;
+  w.floatData = true;
+  w.AddGroup("POINT");
+  w.AddInts("POINT", "USED", {3});
+  w.AddFloats("POINT", "RATE", {50.0f});
+  w.AddStrings("POINT", "LABELS", {"LASI", "RASI"});
+  for (int f = 0; f < 3; ++f) w.AddFrame({{1, 2, 3, 0}, {4, 5, 6, 0}});
+  prompts()
+      .expect_message_box(resources::ids::kC3DReadWithCorrections)
+      .with_text("POINT:USED names 3 points, but the frames hold 2: 2 points were read.");
+  int32_t result = 0;
+  VRef<VTreeNode> trial = ImportTrial(w, &result);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(DataNames(Folder(*trial, "Trajectories")), (std::vector<std::string>{"LASI", "RASI"}));
+}
+
+TEST_F(C3DTrialImportTest, WithoutAPointGroupTheHeadersPointsAreUnlabelledMarkers) {
+  // An empty parameter section; the header says 3 points at 30 Hz and the frames hold them.
+  C3DTestWriter w;
+  w.floatData = true;
+  w.frameRate = 30.0f;
+  for (int f = 0; f < 4; ++f) {
+    const float x = static_cast<float>(f);
+    w.AddFrame({{x, 0, 0, 0}, {x, 1, 0, 0}, {x, 2, 0, 0}});
+  }
+  int32_t result = 0;
+  VRef<VTreeNode> trial = ImportTrial(w, &result);
+  EXPECT_EQ(result, 1);
+  VTreeNode* trajectories = Folder(*trial, "Trajectories");
+  ASSERT_EQ(DataNames(trajectories), std::vector<std::string>(3, "< Unlabelled >"));
+  for (int32_t i = 0; i < 3; ++i) {
+    const VData* marker = trajectories->GetData(i);
+    EXPECT_NEAR(SeriesRate(marker), 30.0, 1e-4);
+    EXPECT_EQ(marker->GetValueCount(), 5) << "frames 1 to 4";
+    EXPECT_NEAR(dynamic_cast<const VVector&>(marker->GetValueAt(4)).GetVector().y,
+                static_cast<double>(i), 1e-9);
+  }
+}
+
+TEST_F(C3DTrialImportTest, AParameterWithoutItsDescriptionByteIsReadWhenItsOffsetSaysSo) {
+  C3DTestWriter w = importtest::SmallTrial();
+  w.withoutDescription = "LABELS";  // POINT:LABELS, in the middle of the section
+  int32_t result = 0;
+  VRef<VTreeNode> trial = ImportTrial(w, &result);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(DataNames(Folder(*trial, "Trajectories")), (std::vector<std::string>{"LASI", "RASI"}));
+  EXPECT_EQ(DataNames(Folder(*trial, "Analogue Data")), (std::vector<std::string>{"EMG1"}));
+
+  // An offset that ends anywhere else still refuses the file, with the reader's reason.
+  w.offsetChange = -1;
+  const std::string path = home().write_file("walk01.c3d", w.Write());
+  VRef<VTreeNode> refused = MakeRef<VTreeNode>("walk01.c3d", 1);
+  auto importer = std::make_unique<VInterfaceFileC3D>();
+  importer->SetPath(path);
+  VOperationDataLoad operation(refused.get(), std::move(importer));
+  try {
+    operation.Redo();
+    ADD_FAILURE() << "the file was imported";
+  } catch (const VStreamError& error) {
+    EXPECT_EQ(error.GetStringId(), resources::ids::kC3DParameterSectionRefused);
+    EXPECT_EQ(error.GetText(),
+              "The parameter section of the trial walk01.c3d cannot be read: a record is cut "
+              "short or malformed.\nThe trial is not imported.");
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "fileio/tests/ImportDoubles.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
+#include "platform/dlg/DialogDriver.h"
 #include "platform/files/FileSystem.h"
 #include "platform/testkit/Fixture.h"
 #include "prefstore/VPreferences.h"
@@ -105,6 +106,25 @@ TEST_F(FileManagerTest, AFileNoImporterTakesIsReportedWithItsPath) {
   EXPECT_EQ(Root().GetChildCount(), 0);
 }
 
+// A C3D file whose parameter section the reader refuses is a failed import with the reader's
+// reason, which "Last Error" then shows; no empty trial is left in the report.
+TEST_F(FileManagerTest, ATrialWhoseParameterSectionIsRefusedFailsWithTheReadersReason) {
+  c3dtest::C3DTestWriter w = importtest::SmallTrial();
+  w.withoutDescription = "LABELS";
+  w.offsetChange = -1;
+  const std::string path = home().write_file("walk01.c3d", w.Write());
+  prompts()
+      .expect_message_box()
+      .with_text(
+          "The parameter section of the trial walk01.c3d cannot be read: a record is cut "
+          "short or malformed.")
+      .with_icon(plat::prompt::kIconWarning);
+  EXPECT_EQ(manager_.ImportFile(path, {}, false), nullptr);
+  EXPECT_EQ(Root().GetChildCount(), 0) << "no empty trial";
+  EXPECT_NE(import_services_.last_messages.find("walk01.c3d cannot be read"), std::string::npos)
+      << import_services_.last_messages;
+}
+
 TEST_F(FileManagerTest, AddToEndLeavesThePlaceholdersAndThePreferences) {
   AddPlaceholder("Walk", "fast");
   Root().AddChild(MakeRef<VTreeNode>("plain.c3d", 1).get(), true);
@@ -119,8 +139,13 @@ TEST_F(FileManagerTest, AddToEndLeavesThePlaceholdersAndThePreferences) {
   EXPECT_TRUE(Root().GetChild(0)->IsPlaceholder());
   EXPECT_EQ(VPreferences::Instance().auto_scale_kinematic_models, 0);
 
-  // OK without an entry chosen is the same as Add To End.
-  prompts().expect_dialog(ids::kDialogDataDestination).answer(plat::prompt::kDialogOk);
+  // Add To End with an entry selected places nothing either.
+  prompts()
+      .expect_dialog(ids::kDialogDataDestination)
+      .drive([](plat::dlg::DialogDriver& dialog) {
+        EXPECT_TRUE(dialog.select_text(VDlgDataDestination::kListBox, "Walk"));
+      })
+      .answer(plat::prompt::kDialogCancel);
   EXPECT_NE(manager_.ImportFile(WriteTrial("walk02.c3d"), {}, false), nullptr);
   EXPECT_TRUE(Root().GetChild(0)->IsPlaceholder());
 }
@@ -132,9 +157,16 @@ TEST_F(FileManagerTest, ATrialAppliedToAPlaceholderFillsItWithTheModelSwitchesOn
   VPreferences::Instance().auto_scale_kinematic_models = 0;
   VPreferences::Instance().auto_update_kinematic_models = 0;
 
+  // The person sees the placeholders in the dialog's list; Apply To Placeholder waits for one
+  // to be selected.
   prompts()
       .expect_dialog(ids::kDialogDataDestination)
-      .set_field("Selection", "Walk")
+      .drive([](plat::dlg::DialogDriver& dialog) {
+        ASSERT_EQ(dialog.item_count(VDlgDataDestination::kListBox), 1);
+        EXPECT_FALSE(dialog.is_enabled(plat::dlg::kIdOk));
+        EXPECT_TRUE(dialog.select_text(VDlgDataDestination::kListBox, "Walk"));
+        EXPECT_TRUE(dialog.is_enabled(plat::dlg::kIdOk));
+      })
       .answer(plat::prompt::kDialogOk);
   VTreeNode* trial = manager_.ImportFile(WriteTrial("walk01.c3d"), {}, false);
   ASSERT_NE(trial, nullptr);

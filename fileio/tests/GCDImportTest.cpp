@@ -25,6 +25,7 @@
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
 #include "platform/testkit/Fixture.h"
+#include "platform/testkit/TestData.h"
 #include "prefstore/VPreferences.h"
 #include "units/VUnit.h"
 #include "units/VUnitManager.h"
@@ -405,6 +406,49 @@ TEST_F(GCDImportTest, ImportFailsWithAReasonWhenTheMappingOrAFolderIsMissing) {
     EXPECT_EQ(importer.Import(*trial), 0);
     EXPECT_EQ(trial->GetChildCount(), 0) << "nothing is read from a file that does not open";
   }
+}
+
+// The mapping file that ships beside the authoring program loads without a word and maps the
+// usual variables of a gait-cycle export: sided curves with their deviations into Angles,
+// Moments and Powers, and sided or averaged scalars into Analysis.
+TEST_F(GCDImportTest, TheShippedMappingFileMapsAGaitCycleExport) {
+  VPreferences::Instance().gcd_mapper_file =
+      plat::testkit::test_data_dir() + "/../resources/data/GCDMap.txt";
+  VInterfaceFileGCD importer;
+  VRef<VTreeNode> trial;
+  std::string curve;
+  for (int i = 0; i <= 50; ++i) curve += std::to_string(i) + " 0.5\n";
+  ASSERT_EQ(Import("#!DST 1.0\n"
+                   "!LeftKneeFlexExt 51\n" +
+                       curve + "!RightKneeFlexExt 51\n" + curve + "!LeftHipFlexExtMoment 51\n" +
+                       curve + "!RightAnklePower 51\n" + curve +
+                       "$Cadence\n"
+                       "112\n"
+                       "$LeftStride_Length\n"
+                       "1.21\n",
+                   trial, importer),
+            1);
+  VTreeNode* angles = trial->FindNode("Angles", true);
+  ASSERT_NE(angles, nullptr);
+  ASSERT_NE(angles->GetParent(), nullptr);
+  EXPECT_EQ(angles->GetParent()->GetDisplayName(), "Kinematic Data");
+  VData* knee = angles->FindData("LKneeFlexExt", false, false);
+  ASSERT_NE(knee, nullptr);
+  EXPECT_NE(angles->FindData("RKneeFlexExt", false, false), nullptr);
+  EXPECT_EQ(knee->GetPopulationValue(), 51);
+  const double degree = VUnitManager::Instance().FindUnit("deg")->ToBase(1.0);
+  EXPECT_NEAR(knee->GetValueAt(50).AsDouble(), 50.0 * degree, kSingle);
+  EXPECT_NEAR(knee->GetDeviationAt(50).AsDouble(), 0.5 * degree, kSingle);
+  EXPECT_NE(trial->FindNode("Moments", true)->FindData("LHipFlexExtMoment", false, false), nullptr);
+  EXPECT_NE(trial->FindNode("Powers", true)->FindData("RAnklePower", false, false), nullptr);
+  VTreeNode* analysis = trial->FindNode("Analysis", true);
+  ASSERT_NE(analysis, nullptr);
+  VData* cadence = analysis->FindData("Cadence", false, false);
+  ASSERT_NE(cadence, nullptr);
+  EXPECT_NEAR(cadence->GetValueAt(0).AsDouble(),
+              VUnitManager::Instance().FindUnit("steps/min")->ToBase(112.0), kSingle);
+  EXPECT_NE(analysis->FindData("LStride_Length", false, false), nullptr);
+  EXPECT_EQ(ContextNames(*trial), (std::vector<std::string>{"Left", "Right"}));
 }
 
 TEST_F(GCDImportTest, TheRegistryFindsTheImporterAndTheBlockRoundTrips) {

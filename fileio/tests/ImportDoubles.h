@@ -32,6 +32,7 @@ class RecordingImportServices : public VImportServices {
   void SetProgress(int32_t percent) override { percents.push_back(percent); }
   void EndProgress() override { ++progress_ends; }
   void UpdateTextFields() override { ++text_field_updates; }
+  void SetLastMessages(const std::string& text) override { last_messages = text; }
   // The report's subject-model files; asking for a trial's first one counts as its reload.
   bool GetSubjectModelFile(VTreeNode& trial, int32_t index, std::string& path) override;
   void SetSubjectModelFile(VTreeNode& trial, int32_t index, const std::string& path) override;
@@ -40,6 +41,7 @@ class RecordingImportServices : public VImportServices {
   std::vector<int32_t> percents;
   int progress_ends = 0;
   int text_field_updates = 0;
+  std::string last_messages;
   std::map<VTreeNode*, std::vector<std::string>> model_files;
   std::vector<VTreeNode*> reloaded;
   // The two kinematic-model preferences while the subject models were reloaded.

@@ -202,6 +202,28 @@ TEST(VC3DParameterSection, OverlongDescriptionIsCutAtTheRecordEnd) {
   EXPECT_EQ(section.FindParameter("POINT", "USED")->GetInt(0), 12);
 }
 
+// Some writers leave out a parameter's description-length byte; the record's offset then ends
+// where its data end. A group's record has no such leeway.
+TEST(VC3DParameterSection, AParameterWithoutItsDescriptionByteEndsWithItsData) {
+  std::string bare = IntRecord("USED", 1, 12);
+  bare.pop_back();       // no description-length byte
+  bare[2 + 4] = '\x06';  // offset: itself, type, dimension count and the value
+  std::string scale = IntRecord("SCALE", 1, 3);
+  VC3DParameterSection section;
+  ASSERT_EQ(ReadSection(RawSection(GroupRecord("POINT", 1) + bare + scale), section), 0);
+  EXPECT_EQ(section.FindParameter("POINT", "USED")->GetInt(0), 12);
+  EXPECT_EQ(section.FindParameter("POINT", "USED")->description, "");
+  EXPECT_EQ(section.FindParameter("POINT", "SCALE")->GetInt(0), 3) << "the next record follows";
+  ASSERT_EQ(ReadSection(RawSection(GroupRecord("POINT", 1) + bare), section), 0) << "as the last";
+  EXPECT_EQ(section.FindParameter("POINT", "USED")->GetInt(0), 12);
+
+  std::string bare_group = GroupRecord("POINT", 1);
+  bare_group.pop_back();
+  bare_group[2 + 5] = '\x02';
+  EXPECT_EQ(ReadSection(RawSection(bare_group + IntRecord("USED", 1, 12)), section),
+            VC3DParameterSection::kBadRecord);
+}
+
 TEST(VC3DParameterSection, MalformedRecordsAreRefused) {
   struct Case {
     const char* what;

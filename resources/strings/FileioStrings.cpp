@@ -56,6 +56,18 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kImportDataSectionFailed,
      "The data of the trial %s could not be read; the trial is not imported."},
     {ids::kSaveDataFailed, "The data could not be written to %s.\nThe node keeps its name."},
+    {ids::kC3DReadWithCorrections, "The trial %s was read with these corrections:\n%s"},
+    {ids::kC3DPointCountCorrected,
+     "POINT:USED names %d points, but the frames hold %d: %d points were read."},
+    {ids::kC3DAnalogRateCorrected,
+     "ANALOG:RATE says %s Hz, but the frames hold %d analogue samples each at %s Hz: the "
+     "analogue rate of %s Hz was used."},
+    {ids::kC3DParameterSectionRefused,
+     "The parameter section of the trial %s cannot be read: %s.\nThe trial is not imported."},
+    {ids::kC3DSectionBadFile,
+     "the file is too short, a key byte is wrong or the processor type is unknown"},
+    {ids::kC3DSectionBadRecord, "a record is cut short or malformed"},
+    {ids::kC3DSectionNoMemory, "there is not enough memory for a record"},
 };
 }  // namespace
 

@@ -35,6 +35,7 @@ inline constexpr uint32_t kImportPlaceholderMatchFailed = 52562;
 inline constexpr uint32_t kC3DPlatesNotDescribed = 52563;
 // The dialog that chooses the placeholder an imported trial fills.
 inline constexpr uint32_t kDialogDataDestination = 207;
+inline constexpr int32_t kDataDestinationList = 1178;
 
 // MKR marker-set files: the grammar messages (%1 is the line number and the line), the status
 // texts of the header check, and the import's request for a subject.
@@ -54,5 +55,14 @@ inline constexpr uint32_t kImportBesideTrialFailed = 53113;
 inline constexpr uint32_t kImportDataSectionFailed = 53114;
 // Save Data could not write the external data file.
 inline constexpr uint32_t kSaveDataFailed = 53115;
+// A C3D trial read with corrections (the list of them, one line each), and the corrections.
+inline constexpr uint32_t kC3DReadWithCorrections = 53680;
+inline constexpr uint32_t kC3DPointCountCorrected = 53681;
+inline constexpr uint32_t kC3DAnalogRateCorrected = 53682;
+// A C3D trial whose parameter section cannot be read, with the reason.
+inline constexpr uint32_t kC3DParameterSectionRefused = 53683;
+inline constexpr uint32_t kC3DSectionBadFile = 53684;
+inline constexpr uint32_t kC3DSectionBadRecord = 53685;
+inline constexpr uint32_t kC3DSectionNoMemory = 53686;
 
 }  // namespace resources::ids
