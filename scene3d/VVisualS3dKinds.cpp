@@ -75,7 +75,7 @@ using s3d::VectorAt;
 // component truncated, its low eight bits taken.
 uint32_t ColourOfVector(const VVector& rgb) {
   auto byte = [](double v) -> uint32_t {
-    if (!std::isfinite(v) || std::fabs(v) >= 2147483648.0) return 0;
+    if (!std::isfinite(v) || std::fabs(v) >= 9.2e18) return 0;
     return static_cast<uint32_t>(static_cast<int64_t>(v)) & 0xFFu;
   };
   return byte(rgb.x) | (byte(rgb.y) << 8) | (byte(rgb.z) << 16);
