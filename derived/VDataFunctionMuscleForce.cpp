@@ -4,7 +4,6 @@
 
 #include "datamodel/VString.h"
 #include "derived/VTypePredicateMuscleLength.h"
-#include "foundation/VObjectStreamer.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/DatamodelStrings.h"
 #include "subjectmodel/VDataMuscle.h"
@@ -23,22 +22,10 @@ double Shown(double value, const char* symbol) {
 }  // namespace
 
 VDataFunctionMuscleForce::VDataFunctionMuscleForce(int32_t normalised)
-    : VDataFunctionWithDifferential(3, 2, 1, 20.0), activation_(1.0) {
-  SetNormalised(normalised);
-}
+    : VDataFunctionMuscleSpline(normalised, "N", "F/F(max)"), activation_(1.0) {}
 
-void VDataFunctionMuscleForce::SetNormalised(int32_t normalised) {
-  normalised_ = normalised;
-  result_unit_ = VUnitManager::Instance().FindUnit(normalised == 1 ? "F/F(max)" : "N");
-}
-
-bool VDataFunctionMuscleForce::Precompute(VData& data, const VTypePredicate* converter,
-                                          bool deviation) {
-  if (!IsComputed() && normalised_ == 1) {
-    if (auto* muscle = dynamic_cast<VDataMuscle*>(&data))
-      maximum_force_ = muscle->GetParameters().maximum_force;
-  }
-  return VDataFunctionWithDifferential::Precompute(data, converter, deviation);
+double VDataFunctionMuscleForce::GetNormaliser(const VDataMuscle& muscle) const {
+  return muscle.GetParameters().maximum_force;
 }
 
 const VType* VDataFunctionMuscleForce::Evaluate(VData& data, int32_t frame, bool deviation) {
@@ -59,11 +46,8 @@ const VType* VDataFunctionMuscleForce::Evaluate(VData& data, int32_t frame, bool
   if (!model->ComputeForce(muscle->GetParameters(), length_mm, velocity_mm, activation_.GetValue(),
                            force, force_model_flag_))
     return &force_;
-  if (normalised_ == 1) {
-    if (maximum_force_ == 0.0) return &force_;
-    force /= maximum_force_;
-  }
-  force_ = VDouble(force, result_unit_);
+  if (!Normalise(force)) return &force_;
+  force_ = VDouble(force, GetUnit());
   return &force_;
 }
 
@@ -76,30 +60,6 @@ std::string VDataFunctionMuscleForce::MakeLabel(const VString* label) const {
   return LabelText(label) + " (" + plat::res::load_string(resources::ids::kQuantityForce) + ")";
 }
 
-std::string VDataFunctionMuscleForce::MakeShortLabel(const VString* label) const {
-  return LabelText(label);
-}
-
-void VDataFunctionMuscleForce::Save(VObjectStreamer& stream) const {
-  stream.WriteByte(kOwnRecordVersion);
-  VDataFunctionWithDifferential::Save(stream);
-  stream.WriteUInt(static_cast<uint32_t>(normalised_));
-}
-
-void VDataFunctionMuscleForce::Load(VObjectStreamer& stream) {
-  const uint8_t version = ReadVersion(stream, 1, kOwnRecordVersion);
-  VDataFunctionWithDifferential::Load(stream);
-  uint32_t normalised = 0;
-  if (version >= 2) stream.ReadUInt(normalised);
-  SetNormalised(static_cast<int32_t>(normalised));
-  InvalidateCache();
-}
-
 std::unique_ptr<VDataFunction> VDataFunctionMuscleForce::CloneFor(VTreeNode*) const {
-  return std::make_unique<VDataFunctionMuscleForce>(normalised_);
-}
-
-void VDataFunctionMuscleForce::InvalidateCache() {
-  maximum_force_ = 1.0;
-  FreeCache();
+  return std::make_unique<VDataFunctionMuscleForce>(IsNormalised());
 }

@@ -531,10 +531,8 @@ void VFileManager::OnSaveSubjectModelAs() {
   request.flags = plat::prompt::kFileHideReadOnly | plat::prompt::kFileOverwritePrompt;
   const plat::prompt::FileAnswer answer = plat::prompt::choose_file(request);
   if (!answer.confirmed || answer.path().empty()) return;
-  // The first filter entry is the template's; without a filter the extension tells.
   const bool is_template =
-      answer.filter_index == 1 ||
-      (answer.filter_index == 0 && VKinematicModelFileInfo::HasTemplateExtension(answer.path()));
+      VKinematicModelFileInfo::IsTemplateToSave(answer.path(), answer.filter_index);
   VKinematicModelWriter writer;
   writer.Save(answer.path(), subject,
               VKinematicModelFileInfo(VKinematicModelFileInfo::kVersion15, is_template));

@@ -8,6 +8,7 @@
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
 #include "fileio/VInterfaceFileC3D.h"
+#include "foundation/PathUtilities.h"
 #include "foundation/VMessageText.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/FolderListing.h"
@@ -21,21 +22,6 @@ namespace ids = resources::ids;
 namespace et = element_type;
 
 namespace {
-
-std::string WithExtension(const std::string& path, const std::string& extension) {
-  const size_t slash = path.find_last_of("\\/");
-  const size_t dot = path.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-    return path + extension;
-  return path.substr(0, dot) + extension;
-}
-
-std::string NameWithoutExtension(const std::string& path) {
-  std::string name = VInterfaceFile::FileNameOf(path);
-  const size_t dot = name.rfind('.');
-  if (dot != std::string::npos) name.resize(dot);
-  return name;
-}
 
 // A file of the path's folder whose name matches the path's name ignoring case, or the path
 // itself when it exists; empty when there is none.
@@ -105,7 +91,7 @@ std::unique_ptr<VInterface> VInterfaceFileAVI::Clone() const {
 }
 
 void VInterfaceFileAVI::SetPath(const std::string& path) {
-  VInterfaceFileMovie::SetPath(path.empty() ? path : WithExtension(path, ".avi"));
+  VInterfaceFileMovie::SetPath(path.empty() ? path : ReplaceFileExtension(path, ".avi"));
 }
 
 // ---------------------------------------------------------------- all movies of a trial
@@ -115,8 +101,8 @@ VInterfaceAllTrialMovies::VInterfaceAllTrialMovies() { SetFilterText(ids::kFilte
 bool VInterfaceAllTrialMovies::CanRead(const std::string& path, bool from_node) {
   if (!from_node) return false;
   if (ExtensionOf(path) != ".mpg") return false;
-  const std::string trial = NameWithoutExtension(path);
-  for (const std::string& candidate : {path, WithExtension(path, ".avi")}) {
+  const std::string trial = GetFileBaseName(path);
+  for (const std::string& candidate : {path, ReplaceFileExtension(path, ".avi")}) {
     const std::string found = MatchingFile(candidate);
     if (!found.empty() && FileNameOf(found).find(trial) != std::string::npos) return true;
   }
@@ -136,7 +122,7 @@ void VInterfaceAllTrialMovies::SetPath(const std::string& path) {
     return;
   }
   if (!MatchingFile(path).empty()) VInterfaceFile::SetPath(path);
-  const std::string avi = WithExtension(path, ".avi");
+  const std::string avi = ReplaceFileExtension(path, ".avi");
   if (!MatchingFile(avi).empty()) VInterfaceFile::SetPath(avi);
 }
 

@@ -12,6 +12,7 @@
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeSegment.h"
 #include "fileio/mkr/CMKRFile.h"
+#include "foundation/PathUtilities.h"
 #include "foundation/VMessageText.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/base/Cp1252.h"
@@ -35,13 +36,6 @@ namespace {
 
 constexpr uint32_t kDisplaySetCharacterName = 52929;
 constexpr int32_t kFreeJoint = 4;
-
-std::string BaseNameOf(const std::string& path) {
-  std::string name = VInterfaceFile::FileNameOf(path);
-  const size_t dot = name.rfind('.');
-  if (dot != std::string::npos) name.resize(dot);
-  return name;
-}
 
 // The file's lines without their breaks; false when it does not open.
 bool ReadFileLines(const std::string& path, std::vector<std::string>& lines) {
@@ -174,8 +168,8 @@ int32_t VInterfaceFileMKR::Import(VTreeNode& root) {
         skeleton = made.get();
         VRef<VDataCharacter> made_character = MakeRef<VDataCharacter>();
         made_character->SetName(plat::res::load_string(kDisplaySetCharacterName));
-        made_character->SetSkeletonName(BaseNameOf(GetPath()));
-        made_character->SetMarkerSetName(BaseNameOf(GetPath()));
+        made_character->SetSkeletonName(GetFileBaseName(GetPath()));
+        made_character->SetMarkerSetName(GetFileBaseName(GetPath()));
         skeleton->AddElement(made_character.get());
         character = made_character.get();
       }

@@ -118,8 +118,8 @@ constexpr plat::res::MenuTemplateEntry kAuthoringMenu[] = {
       {kItem, 57651, "&Tile"},
       {kItem, 57649, "&Arrange Icons"},
       {kSeparator},
-      {kItem, 32775, "Move..."},
-      {kItem, 32777, "Remove..."},
+      {kItem, 32775, "Move...\tCtrl-M"},
+      {kItem, 32777, "Remove...\tCtrl-E"},
       {kSeparator},
       {kItem, 36600, "<No Panes>"},
     {kTemplateEnd},
@@ -151,6 +151,8 @@ constexpr plat::res::AcceleratorEntry kAuthoringAccelerators[] = {
     {kKey | kAccelControl, 'Q', 32782},
     {kKey | kAccelControl, 'W', 33145},
     {kKey | kAccelControl, 'D', 33170},
+    {kKey | kAccelControl, 'M', 32775},
+    {kKey | kAccelControl, 'E', 32777},
     {kKey | kAccelControl | kAccelAlt | kAccelShift, 'A', 33167},
     {kKey, 0x71, 33126},                  // F2
     {kKey, 0x72, 32779},                  // F3

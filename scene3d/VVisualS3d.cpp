@@ -13,6 +13,7 @@
 #include "datamodel/VHint.h"
 #include "datamodel/VInteger.h"
 #include "datamodel/VRange.h"
+#include "datamodel/VString.h"
 #include "datamodel/VTreeNode.h"
 #include "drawing/VVisualRegistry.h"
 #include "foundation/ResourcePath.h"
@@ -23,6 +24,7 @@
 #include "platform/prompt/Requests.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/FoundationStrings.h"
+#include "resources/strings/GraphStrings.h"
 #include "resources/strings/MeshStrings.h"
 #include "resources/strings/WorkspaceEditStrings.h"
 #include "resources/strings/WorkspaceKindStrings.h"
@@ -226,6 +228,17 @@ int32_t VVisualS3d::GetProperty(int32_t code, VType& value) {
       if (data_ && !removed_) {
         const VBoundingBox& own = data_->GetBounds();
         if (own.IsSet()) value.Assign(VBoundingBox(value).Union(own));
+      }
+      break;
+    case kPropertyInfoText:
+      // One selected object tells about itself; a second one turns the text into the note that
+      // several are picked.
+      if (data_ && GetSelected()) {
+        if (!value.AsVString(false).GetText().empty()) {
+          value.Assign(VString(plat::res::load_string(resources::ids::kMultiplePicking)));
+        } else {
+          value.Assign(GetInfoText());
+        }
       }
       break;
     default:

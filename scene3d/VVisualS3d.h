@@ -46,6 +46,8 @@ class VVisualS3d : public VVisual {
   static constexpr int32_t kPropertyTime = 16;
   static constexpr int32_t kPropertyTimeRange = 19;
   static constexpr int32_t kPropertyBounds = 21;
+  // The information text of the selected object (Shift+click, "Information").
+  static constexpr int32_t kPropertyInfoText = 34;
   static constexpr int32_t kPropertyRealTimeMoved = 52;
   static constexpr int32_t kPropertyRealTimeFrame = 103;
   // Object commands (menu 142, popup "Object").

@@ -1,6 +1,9 @@
 #include "scene3d/VVisualS3dKinds.h"
 
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "datamodel/VBoundingBox.h"
@@ -9,6 +12,7 @@
 #include "datamodel/VDataModelServices.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VDocumentDataServices.h"
+#include "datamodel/VElementType.h"
 #include "datamodel/VHint.h"
 #include "datamodel/VMatrix.h"
 #include "datamodel/VMesh.h"
@@ -34,9 +38,12 @@
 #include "scene3d/VisualS3dShared.h"
 #include "scene3d/WorkspaceKindRegistry.h"
 #include "subjectmodel/VDataSegment.h"
+#include "subjectmodel/VKinematicCharacter.h"
+#include "subjectmodel/VKinematicMarker.h"
 #include "subjectmodel/VKinematicSegment.h"
 #include "subjectmodel/VSubjectModelServices.h"
 #include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace s3d {
 
@@ -64,6 +71,61 @@ namespace {
 using s3d::ValueAtFrame;
 using s3d::VectorAt;
 
+// A colour vector of the model (red, green, blue from 0 to 255) as a colour reference: each
+// component truncated, its low eight bits taken.
+uint32_t ColourOfVector(const VVector& rgb) {
+  auto byte = [](double v) -> uint32_t {
+    if (!std::isfinite(v) || std::fabs(v) >= 9.2e18) return 0;
+    return static_cast<uint32_t>(static_cast<int64_t>(v)) & 0xFFu;
+  };
+  return byte(rgb.x) | (byte(rgb.y) << 8) | (byte(rgb.z) << 16);
+}
+
+VVector VectorOfColour(uint32_t colour) {
+  return VVector(static_cast<double>(colour & 0xFF), static_cast<double>((colour >> 8) & 0xFF),
+                 static_cast<double>((colour >> 16) & 0xFF));
+}
+
+// The model markers that follow the marker's data.
+std::vector<VKinematicMarker*> ModelMarkersOf(const VData* data) {
+  std::vector<VKinematicMarker*> markers;
+  if (!data) return markers;
+  VObservationNode::Position pos{};
+  for (VObservationNode* node = data->GetFirstDependent(pos); node;
+       node = data->GetNextDependent(pos)) {
+    if (auto* marker = dynamic_cast<VKinematicMarker*>(node)) markers.push_back(marker);
+  }
+  return markers;
+}
+
+// The kinematic model of the subject the marker's trial belongs to: the last model data of the
+// subject's first "Skeleton" folder.
+VKinematicCharacter* CharacterOfMarker(const VData* marker) {
+  VTreeNode* folder = marker ? marker->GetParent() : nullptr;
+  VTreeNode* subject = folder ? folder->FindSubjectNode(true) : nullptr;
+  VTreeNode* skeleton = subject ? subject->FindNodeOfType(element_type::kSkeleton) : nullptr;
+  VData* model = skeleton ? skeleton->FindDataOfType(element_type::kSkeleton) : nullptr;
+  return dynamic_cast<VKinematicCharacter*>(model);
+}
+
+// The stick map's entry for the two markers, in either order; -1 when none.
+int32_t StickEntry(const std::vector<VMarkerStick>& sticks, const std::string& start,
+                   const std::string& end) {
+  for (const auto& [first, second] : {std::pair{start, end}, std::pair{end, start}}) {
+    for (size_t i = 0; i < sticks.size(); ++i) {
+      if (sticks[i].marker1 == first && sticks[i].marker2 == second) return static_cast<int32_t>(i);
+    }
+  }
+  return -1;
+}
+
+// The position vector as the information texts show it: in millimetres, as text.
+std::string MillimetreText(const VVector& vector) {
+  VVector shown(vector);
+  if (VUnit* mm = VUnitManager::Instance().FindUnit("mm")) shown.SetUnit(mm);
+  return shown.AsVString(true).GetText();
+}
+
 void AddTrajectory(VVisualS3d& owner, VData* marker, CS3dScene* scene) {
   if (!dynamic_cast<VDataTimeSeries*>(marker)) return;
   auto* trajectory = new VVisualS3dTrajectory(marker, 0);
@@ -81,7 +143,34 @@ VVisualS3dMarker::VVisualS3dMarker(VData* marker, uint32_t flags) : VVisualS3d(m
   const int32_t preferred = VPreferences::Instance().marker_diameter;
   if (preferred > 0) diameter_ = preferred * 0.001;
   const uint32_t colour = VPreferences::Instance().marker_colour;
-  if (colour != 0) SetColour(colour);
+  if (colour != 0) VVisualS3d::SetColour(colour);
+  // The model markers that follow this data colour it; the last one wins.
+  for (VKinematicMarker* model : ModelMarkersOf(marker)) {
+    VVector rgb;
+    model->GetColour(rgb);
+    VVisualS3d::SetColour(ColourOfVector(rgb));
+  }
+}
+
+void VVisualS3dMarker::SetColour(uint32_t colour) {
+  for (VKinematicMarker* model : ModelMarkersOf(GetData()))
+    model->SetColour(VectorOfColour(colour));
+  VVisualS3d::SetColour(colour);
+}
+
+VString VVisualS3dMarker::GetInfoText() {
+  std::string text =
+      plat::res::load_string(resources::ids::kMarkerName) + ": " + GetName() + "\r\n";
+  VData* data = GetData();
+  if (!data) return VString(text);
+  text += data->GetDescription();
+  const VType& value = ValueAtFrame(data, IsRealTimeData() ? 0 : GetFrame(), false);
+  if (value.IsSet()) {
+    const VVector position = value.AsVVector();
+    if (position.IsSet())
+      text += plat::res::load_string(resources::ids::kMarkerValue) + MillimetreText(position);
+  }
+  return VString(text);
 }
 
 const std::string& VVisualS3dMarker::GetClassCode() const {
@@ -187,8 +276,46 @@ VVisualS3dStick::VVisualS3dStick(VData* marker_a, VData* marker_b, uint32_t flag
     : VVisualS3d(marker_a, flags) {
   Watch(second_, marker_b);
   const uint32_t colour = VPreferences::Instance().stick_colour;
-  if (colour != 0) SetColour(colour);
+  if (colour != 0) VVisualS3d::SetColour(colour);
+  // The character's stick map colours the pair when it names it.
+  if (VKinematicCharacter* character =
+          marker_a && marker_b ? CharacterOfMarker(marker_a) : nullptr) {
+    const std::vector<VMarkerStick> sticks = character->GetSticks();
+    const int32_t entry = StickEntry(sticks, marker_a->GetName(false), marker_b->GetName(false));
+    if (entry >= 0)
+      VVisualS3d::SetColour(ColourOfVector(sticks[static_cast<size_t>(entry)].colour));
+  }
   SetDrawMode(4);
+}
+
+void VVisualS3dStick::SetColour(uint32_t colour) {
+  if (VKinematicCharacter* character =
+          GetData() && second_ ? CharacterOfMarker(GetData()) : nullptr) {
+    std::vector<VMarkerStick> sticks = character->GetSticks();
+    const int32_t entry = StickEntry(sticks, GetData()->GetName(false), second_->GetName(false));
+    if (entry >= 0) {
+      sticks[static_cast<size_t>(entry)].colour = VectorOfColour(colour);
+      character->SetSticks(sticks);
+    }
+  }
+  VVisualS3d::SetColour(colour);
+}
+
+VString VVisualS3dStick::GetInfoText() {
+  VData* start = GetData();
+  if (!start || !second_) return VString();
+  std::string text = plat::res::load_string(resources::ids::kStickStartMarker) + ": " +
+                     start->GetName(false) + "\r\n" +
+                     plat::res::load_string(resources::ids::kStickEndMarker) + ": " +
+                     second_->GetName(false) + "\r\n";
+  const int32_t frame = IsRealTimeData() ? 0 : GetFrame();
+  const VVector a = ValueAtFrame(start, frame, false).AsVVector();
+  const VVector b = ValueAtFrame(second_, frame, false).AsVVector();
+  if (a.IsSet() && b.IsSet()) {
+    const VVector length(s3d::Sub(b.GetVector(), a.GetVector()), a.GetUnit());
+    text += plat::res::load_string(resources::ids::kStickLength) + MillimetreText(length);
+  }
+  return VString(text);
 }
 
 const std::string& VVisualS3dStick::GetClassCode() const {
@@ -332,6 +459,13 @@ std::unique_ptr<VAppearence> VVisualS3dTrajectory::CreateAppearance() {
   return appearance;
 }
 
+void VVisualS3dTrajectory::AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) {
+  VVisual* parent = GetParentVisual();
+  if (parent && parent->GetSelected())
+    menu.check(kCommandShowTrajectory, plat::menu::kByCommand | plat::menu::kChecked);
+  VVisualS3d::AddContextMenuItems(menu, x, y);
+}
+
 void VVisualS3dTrajectory::Save(VObjectStreamer& stream) {
   stream.WriteByte(kTrajectoryVersion);
   VVisualS3d::Save(stream);
@@ -374,14 +508,6 @@ void FitInto(C3Matrix& m, const C3Vector& to_min, const C3Vector& to_max, const 
   const C3Vector s = SizeRatio(to_min, to_max, from_min, from_max);
   ScaleColumns(m, s);
   for (int i = 0; i < 3; ++i) m.Translation()[i] += to_min[i] - from_min[i] * s[i];
-}
-
-uint32_t ColourOfVector(const VVector& colour) {
-  const C3Vector& c = colour.GetVector();
-  auto byte = [](double v) {
-    return std::isfinite(v) ? static_cast<uint32_t>(static_cast<int64_t>(v)) & 0xFFu : 0u;
-  };
-  return byte(c.x) | (byte(c.y) << 8) | (byte(c.z) << 16);
 }
 
 }  // namespace

@@ -48,6 +48,10 @@ class VVisualS3dMarker : public VVisualS3d {
   void ShowTrajectory(CS3dScene* scene) override;
   void MoveBy(double dx, double dy, double dz) override;
   void CollectData(std::vector<VData*>& list) override;
+  // The colour goes to the model markers that follow this marker's data as well.
+  void SetColour(uint32_t colour) override;
+  // The marker's name, its data's description and its position at the shown frame (mm).
+  VString GetInfoText() override;
   // Selected: "Set Marker Diameter" (millimetres) and "Set Percent" (first percentage in the
   // low 16 bits, second in the high ones, tenths of a percent). "Set Mass" carries a value that
   // a command's integer cannot: the workspace gives it to each selected marker (SetMass).
@@ -104,6 +108,10 @@ class VVisualS3dStick : public VVisualS3d {
   void DetachData() override;
   // Both ends' data.
   void CollectData(std::vector<VData*>& list) override;
+  // The colour goes to the pair's entry of the character's stick map as well.
+  void SetColour(uint32_t colour) override;
+  // The two markers' names and the stick's length vector at the shown frame (mm).
+  VString GetInfoText() override;
   // Selected: "Set Width" (millimetres).
   int32_t OnCommand(uint32_t command, int32_t argument) override;
   void AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) override;
@@ -146,6 +154,8 @@ class VVisualS3dTrajectory : public VVisualS3d {
   const std::string& GetClassCode() const override;
   uint32_t GetKindNameId() const override { return 57706; }
   std::unique_ptr<VAppearence> CreateAppearance() override;
+  // "Show Trajectory" is checked while the object it belongs to is selected.
+  void AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) override;
   void Load(VObjectStreamer& stream) override;
   void Save(VObjectStreamer& stream) override;
 

@@ -31,25 +31,6 @@ using s3d::Text;
 namespace ids = resources::ids;
 namespace mf = plat::menu;
 
-uint32_t Blend(uint32_t low, uint32_t high, double fraction) {
-  uint32_t result = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const double a = (low >> shift) & 0xFF;
-    const double b = (high >> shift) & 0xFF;
-    const auto c = static_cast<uint32_t>(std::lround(a + (b - a) * fraction));
-    result |= std::min<uint32_t>(c, 0xFF) << shift;
-  }
-  return result;
-}
-
-// The frame's time in a series whose frame unit maps time to frames.
-double TimeOfFrame(const VData& data, int32_t frame) {
-  const VUnit* unit = data.GetRange().GetUnit();
-  const double scale = unit ? unit->GetScale() : 1.0;
-  const double offset = unit ? unit->GetOffset() : 0.0;
-  return scale != 0.0 ? frame / scale + offset : offset;
-}
-
 // The model items a selected muscle or wrap object puts before the object items: the "Add"
 // pop-up (muscle, wrap object) unless another visual put it there, its own "Show ..." item and
 // its editor's item, greyed when another visual offers it too or when the element cannot be
@@ -121,21 +102,6 @@ void VVisualS3dMuscle::TubeSize(const VData* data, int32_t& vertices, int32_t& f
   }
 }
 
-uint32_t VVisualS3dMuscle::ActivationColour(const VDataMuscle& muscle, double time) {
-  const VDataMuscle::SDefinition& definition = muscle.GetDefinition();
-  auto* channel = dynamic_cast<VDataTimeSeries*>(muscle.GetEmgChannel());
-  if (!channel) return definition.low_colour;
-  const VType& value = channel->InterpolatedValueAtTime(time, false);
-  if (!value.IsSet()) return definition.low_colour;
-  const double v = value.AsDouble();
-  const double span = definition.colour_maximum - definition.colour_minimum;
-  double fraction = span != 0.0 ? (v - definition.colour_minimum) / span : 0.0;
-  if (!std::isfinite(fraction)) fraction = 0.0;
-  fraction = std::clamp(fraction, 0.0, 1.0);
-  if (definition.blend) return Blend(definition.low_colour, definition.high_colour, fraction);
-  return fraction * 100.0 >= definition.threshold ? definition.high_colour : definition.low_colour;
-}
-
 std::unique_ptr<VAppearence> VVisualS3dMuscle::CreateAppearance() {
   int32_t vertices = 0;
   int32_t faces = 0;
@@ -147,7 +113,7 @@ bool VVisualS3dMuscle::UpdateAppearance(VAppearence& appearance, int32_t frame) 
   VData* data = GetData();
   if (!data) return false;
   if (auto* muscle = dynamic_cast<VDataMuscle*>(data))
-    appearance.SetColour(ActivationColour(*muscle, TimeOfFrame(*data, frame)));
+    appearance.SetColour(muscle->GetActivationColour(frame));
   const VType& value = data->GetValueAt(frame);
   if (!value.IsSet() || !dynamic_cast<const VMusclePointArray*>(&value)) return false;
   appearance.Update(value);

@@ -46,9 +46,6 @@ class VVisualS3dMuscle : public VVisualS3d {
 
   // The tube's vertex capacity and face count for the muscle's wrap objects.
   static void TubeSize(const VData* data, int32_t& vertices, int32_t& faces);
-  // The muscle's colour at the frame: the low colour, or with an EMG channel the low and high
-  // colours blended (or switched at the threshold) by the channel's value.
-  static uint32_t ActivationColour(const VDataMuscle& muscle, double time);
 
  protected:
   ~VVisualS3dMuscle() override = default;

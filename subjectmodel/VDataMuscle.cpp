@@ -1,11 +1,14 @@
 #include "subjectmodel/VDataMuscle.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "datamodel/VDataModelServices.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VHint.h"
 #include "datamodel/VNoValue.h"
+#include "datamodel/VRange.h"
 #include "datamodel/VString.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeSegment.h"
@@ -22,6 +25,7 @@
 #include "subjectmodel/VMusclePathSolver.h"
 #include "subjectmodel/VSubjectModelServices.h"
 #include "subjectmodel/VWrapObject.h"
+#include "units/VUnit.h"
 #include "units/VUnitManager.h"
 
 namespace et = element_type;
@@ -159,6 +163,81 @@ void VDataMuscle::SetInsertionSegment(VData* segment) {
 void VDataMuscle::SetEmgChannel(VData* channel) {
   emg_.Set(channel);
   if (channel) definition_.emg_channel = PathOf(channel);
+  ForgetActivation();
+}
+
+// ---------------------------------------------------------------- activation colour
+
+namespace {
+
+VDataMuscle::EnvelopeMaker g_muscle_envelope_maker = nullptr;
+
+}  // namespace
+
+void VDataMuscle::InstallEnvelopeMaker(EnvelopeMaker maker) { g_muscle_envelope_maker = maker; }
+
+void VDataMuscle::ForgetActivation() {
+  envelope_ = g_muscle_envelope_maker ? g_muscle_envelope_maker() : nullptr;
+  activation_range_ = VRange();
+}
+
+const VType* VDataMuscle::ActivationAt(VData& channel, int32_t frame) {
+  if (!envelope_ && g_muscle_envelope_maker) envelope_ = g_muscle_envelope_maker();
+  if (envelope_) return envelope_->Evaluate(channel, frame, false);
+  if (frame < 0 || frame >= channel.GetValueCount()) return nullptr;
+  return &channel.GetValueAt(frame);
+}
+
+void VDataMuscle::ComputeActivationRange() {
+  activation_range_ = VRange();
+  VData* channel = emg_.Get();
+  if (!GetParent() || !channel) return;
+  envelope_ = g_muscle_envelope_maker ? g_muscle_envelope_maker() : nullptr;
+  bool found = false;
+  double low = 0.0;
+  double high = 0.0;
+  for (int32_t i = 0; i < channel->GetValueCount(); ++i) {
+    const VType* value = ActivationAt(*channel, i);
+    if (!value || !value->IsSet()) continue;
+    const double v = value->AsDouble();
+    if (!std::isfinite(v)) continue;
+    low = found ? std::min(low, v) : v;
+    high = found ? std::max(high, v) : v;
+    found = true;
+  }
+  if (found) activation_range_ = VRange(low, high, channel->GetUnit());
+}
+
+uint32_t VDataMuscle::GetActivationColour(int32_t frame) {
+  const SDefinition& d = definition_;
+  VData* channel = emg_.Get();
+  const VUnit* own = GetTimeUnit();
+  const VUnit* sampled = channel ? channel->GetTimeUnit() : nullptr;
+  if (!GetParent() || !channel || !own || !sampled || own->GetScale() == 0.0) return d.low_colour;
+  const double t = frame / own->GetScale() + own->GetOffset();
+  const double position = (t - sampled->GetOffset()) * sampled->GetScale();
+  if (!std::isfinite(position) || std::fabs(position) >= 2147483647.0) return d.low_colour;
+  const VType* value = ActivationAt(*channel, static_cast<int32_t>(position));
+  if (!value || !value->IsSet()) return d.low_colour;
+  double v = value->AsDouble();
+  if (d.normalise) {
+    if (!activation_range_.IsSet()) ComputeActivationRange();
+    if (!activation_range_.IsSet()) return d.low_colour;
+    const double span = activation_range_.GetMaximum() - activation_range_.GetMinimum();
+    // A channel whose envelope never changes is inactive throughout.
+    v = span > 0.0 ? (v - activation_range_.GetMinimum()) / span * 100.0 : 0.0;
+  }
+  if (std::isnan(v) || v <= d.colour_minimum) return d.low_colour;
+  if (v >= d.colour_maximum) return d.high_colour;
+  if (!d.blend) return v <= d.threshold ? d.low_colour : d.high_colour;
+  const double f = (v - d.colour_minimum) / (d.colour_maximum - d.colour_minimum);
+  uint32_t colour = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const double low = (d.low_colour >> shift) & 0xFF;
+    const double high = (d.high_colour >> shift) & 0xFF;
+    colour |= (static_cast<uint32_t>(low * (1.0 - f) + high * f) & 0xFF) << shift;
+  }
+  return colour;
 }
 
 // ---------------------------------------------------------------- wrap objects
@@ -428,6 +507,8 @@ int VDataMuscle::Update(int code, VHint* hint) {
   if (origin && origin_.Get()) definition_.origin_segment = PathOf(origin_.Get());
   if (insertion && insertion_.Get()) definition_.insertion_segment = PathOf(insertion_.Get());
   if (emg && emg_.Get()) definition_.emg_channel = PathOf(emg_.Get());
+  // Another channel, or none: its activation is found again.
+  if (emg) ForgetActivation();
   if (origin || insertion) extent_known_ = false;
   if (wraps) {
     SyncWrapPaths();

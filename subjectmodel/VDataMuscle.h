@@ -23,15 +23,18 @@
 //
 // User-interface thread only.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "datamodel/VDataFunctionBase.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VMatrix.h"
 #include "datamodel/VMusclePointArray.h"
+#include "datamodel/VRange.h"
 #include "datamodel/VVector.h"
 #include "subjectmodel/VModelLink.h"
 #include "subjectmodel/VMuscleParameters.h"
@@ -121,7 +124,25 @@ class VDataMuscle : public VDataTimeSeries {
   VData* GetInsertionSegment() const { return insertion_.Get(); }
   void SetInsertionSegment(VData* segment);
   VData* GetEmgChannel() const { return emg_.Get(); }
+  // Also forgets the activation range and the envelope's samples of the channel before.
   void SetEmgChannel(VData* channel);
+
+  // --- activation colour. The activation is the envelope of the EMG channel; with the
+  // normalise flag ("Percent") it is taken in percent of the activation range, the lowest and
+  // highest envelope values over the whole channel. The colour range maps it to the low and high
+  // colours, blended between them or switched at the threshold (the threshold itself still
+  // low).
+  // The colour at one of the muscle's own frames; the low colour without a channel, without a
+  // place in the tree or without time units to find the channel's frame by.
+  uint32_t GetActivationColour(int32_t frame);
+  // The activation range again from a fresh envelope; unset without a channel or a place in the
+  // tree.
+  void ComputeActivationRange();
+  const VRange& GetActivationRange() const { return activation_range_; }
+  // What makes the envelope function; the derived data installs it at start-up. Without one the
+  // channel's own values are the activation.
+  using EnvelopeMaker = std::unique_ptr<VDataFunctionBase> (*)();
+  static void InstallEnvelopeMaker(EnvelopeMaker maker);
 
   // The wrap objects in path order. Adding refuses null and one already listed, and inserts
   // before `before` (at the end when that is not listed). Removing returns the wrap object that
@@ -183,6 +204,10 @@ class VDataMuscle : public VDataTimeSeries {
   bool WrapListsCurrent() const;
   void SyncWrapPaths();
   void UpdateExtent() const;
+  // The activation at the channel's frame (null for none); valid until the next call.
+  const VType* ActivationAt(VData& channel, int32_t frame);
+  // A fresh envelope (its samples made again at the next use) and no activation range.
+  void ForgetActivation();
 
   SDefinition definition_;
   VModelLink muscle_model_;
@@ -206,6 +231,8 @@ class VDataMuscle : public VDataTimeSeries {
   };
   SBackup backup_;
   std::string edit_name_;
+  std::unique_ptr<VDataFunctionBase> envelope_;
+  VRange activation_range_;
 
   // Computed on demand.
   mutable VMusclePointArray path_;

@@ -41,3 +41,8 @@ bool VKinematicModelFileInfo::HasModelFileExtension(const std::string& path) {
 bool VKinematicModelFileInfo::HasTemplateExtension(const std::string& path) {
   return EndsWith(path, kTemplateExtension);
 }
+
+bool VKinematicModelFileInfo::IsTemplateToSave(const std::string& path, uint32_t filter_index) {
+  if (HasModelFileExtension(path)) return HasTemplateExtension(path);
+  return filter_index != 2;
+}

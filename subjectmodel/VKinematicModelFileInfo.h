@@ -39,6 +39,10 @@ class VKinematicModelFileInfo {
   // Whether the path ends in ".qst" or ".qsk" (ignoring case), and which.
   static bool HasModelFileExtension(const std::string& path);
   static bool HasTemplateExtension(const std::string& path);
+  // Whether a file saved under the path is a template: its ".qst" or ".qsk" says so, since every
+  // later read goes by it; a name without either takes the kind of the file chooser's filter
+  // (1 the template's, 2 the model's), and a template when the chooser does not say.
+  static bool IsTemplateToSave(const std::string& path, uint32_t filter_index);
 
   int32_t version = kNoVersion;
   uint8_t is_template = 1;

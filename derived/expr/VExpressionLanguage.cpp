@@ -1,7 +1,12 @@
 #include "derived/expr/VExpressionLanguage.h"
 
+#include <memory>
+
+#include "datamodel/VDataFunctionBase.h"
 #include "datamodel/VType.h"
+#include "derived/VDataFunctionEnvelope.h"
 #include "derived/expr/VEntity.h"
+#include "subjectmodel/VDataMuscle.h"
 
 VEntityChain::VEntityChain(std::unique_ptr<VEntity> first) : first_(std::move(first)) {}
 
@@ -41,4 +46,7 @@ void VExpressionLanguage::FreePrototypes() { VEntity::FreePrototypes(); }
 void RegisterExpressionServices() {
   static VExpressionLanguage language;
   VExpressionServices::InstallParser(&language);
+  VDataMuscle::InstallEnvelopeMaker([]() -> std::unique_ptr<VDataFunctionBase> {
+    return std::make_unique<VDataFunctionEnvelope>();
+  });
 }

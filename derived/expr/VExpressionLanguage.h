@@ -40,5 +40,7 @@ class VExpressionLanguage : public VExpressionParser {
   void FreePrototypes() override;
 };
 
-// Installs the language's parser into the expression services.
+// Installs the derived data's services into the layers below at start-up: the language's parser
+// into the expression services, and the envelope that turns a muscle's EMG channel into its
+// activation (VDataMuscle).
 void RegisterExpressionServices();

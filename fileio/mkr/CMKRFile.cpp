@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "foundation/PathUtilities.h"
+#include "foundation/TextFields.h"
 #include "platform/base/Cp1252.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/NameCase.h"
@@ -30,16 +32,12 @@ std::string TrimmedOfBlanks(std::string_view text) {
 
 // The comma-separated fields, trimmed, up to (not including) the first empty one.
 std::vector<std::string> FieldsUpToEmpty(std::string_view text) {
+  const std::string line(text);
   std::vector<std::string> fields;
-  size_t start = 0;
-  while (true) {
-    const size_t comma = text.find(',', start);
-    std::string field = TrimmedOfBlanks(
-        text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
+  for (int index = 0;; ++index) {
+    std::string field = GetDelimitedField(line, index, ',');
     if (field.empty()) break;
     fields.push_back(std::move(field));
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
   }
   return fields;
 }
@@ -66,13 +64,7 @@ CMKRFile::CMKRFile(std::string path) : CQuelmFile("MKR", std::move(path)) {}
 
 CMKRFile::~CMKRFile() = default;
 
-std::string CMKRFile::GetBaseName() const {
-  const size_t slash = path_.find_last_of("\\/");
-  std::string name = slash == std::string::npos ? path_ : path_.substr(slash + 1);
-  const size_t dot = name.rfind('.');
-  if (dot != std::string::npos) name.resize(dot);
-  return name;
-}
+std::string CMKRFile::GetBaseName() const { return GetFileBaseName(path_); }
 
 bool CMKRFile::Read() {
   sets_.clear();
@@ -117,9 +109,7 @@ bool CMKRFile::ReadVersion2(std::istream& input) {
 
     uint32_t failure = 0;
     if (line.front() == '[') {
-      const size_t close = line.find(']');
-      const std::string name =
-          TrimmedOfBlanks(line.substr(1, close == std::string_view::npos ? line.npos : close - 1));
+      const std::string name = GetDelimitedField(std::string(line.substr(1)), 0, ']');
       if (!current->IsEmpty()) sets_.push_back(std::move(current));
       current.reset();
       if (name.empty()) {
@@ -130,7 +120,7 @@ bool CMKRFile::ReadVersion2(std::istream& input) {
       continue;
     }
     if (const size_t equals = line.find('='); equals != std::string_view::npos) {
-      const std::string name = TrimmedOfBlanks(line.substr(0, equals));
+      const std::string name = GetDelimitedField(std::string(line), 0, '=');
       if (name.empty()) {
         failure = ids::kMKRBadSegmentName;
       } else {
@@ -218,15 +208,9 @@ bool CMKRFile::ReadVersion1(std::istream& input) {
     if (ReadCount(input, count)) {
       for (int32_t i = 0; i < count && ReadTextLine(input, line); ++i) {
         auto link = std::make_unique<CMKRLabelLink>();
-        const size_t comma = line.find(',');
-        const std::string fields[2] = {
-            TrimmedOfBlanks(std::string_view(line).substr(0, comma)),
-            comma == std::string::npos ? std::string()
-                                       : TrimmedOfBlanks(std::string_view(line).substr(comma + 1))};
-        for (const std::string& field : fields) {
-          // Only the first two fields count.
-          const std::string name = field.substr(0, field.find(','));
-          const std::string trimmed = TrimmedOfBlanks(name);
+        // Only the first two fields count.
+        for (int index = 0; index < 2; ++index) {
+          const std::string trimmed = GetDelimitedField(line, index, ',');
           if (trimmed.empty()) continue;
           if (CMKRLabelEntry* entry = set->FindLabel(trimmed)) {
             link->Add(entry);

@@ -158,6 +158,22 @@ TEST_F(SubjectModelCommandsTest, SaveAsLoadSaveAndReloadThroughTheMenuCommands) 
   EXPECT_EQ(SkeletonNameOf(*subject_), "Legs") << "the first subject keeps no file";
 }
 
+// Save As writes the kind the chosen name says: a ".qsk" has the model's root and reads back as
+// a model.
+TEST_F(SubjectModelCommandsTest, SaveAsAModelNameWritesAModel) {
+  report_->selected = subject_.get();
+  const std::string model = home().file("legs.qsk");
+  prompts().expect_file_save().pick_file(model);
+  EXPECT_TRUE(manager_.execute_command(VFileManager::kCommandSaveSubjectModelAs));
+  EXPECT_NE(ReadFile(model).find("<KinematicModel VERSION=\"1.5\">"), std::string::npos);
+  EXPECT_EQ(ReadFile(model).find("KinematicModelTemplate"), std::string::npos);
+
+  const std::string generic = home().file("legs.QST");
+  prompts().expect_file_save().pick_file(generic);
+  EXPECT_TRUE(manager_.execute_command(VFileManager::kCommandSaveSubjectModelAs));
+  EXPECT_NE(ReadFile(generic).find("<KinematicModelTemplate VERSION=\"1.5\">"), std::string::npos);
+}
+
 TEST_F(SubjectModelCommandsTest, ACancelledOrFailedLoadKeepsNoPath) {
   report_->selected = joe_.get();
   prompts().expect_file_open().cancel();

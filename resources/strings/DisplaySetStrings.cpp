@@ -26,6 +26,11 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kSegmentXAxis, "X Axis: "},
     {ids::kSegmentYAxis, "Y Axis: "},
     {ids::kSegmentZAxis, "Z Axis: "},
+    {ids::kMarkerName, "Marker name"},
+    {ids::kMarkerValue, "Value = "},
+    {ids::kStickLength, "Length = "},
+    {ids::kStickStartMarker, "Start Marker:"},
+    {ids::kStickEndMarker, "End Marker:"},
 };
 }  // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
 // String and command ids of the display sets (a subject model's group of segments, markers and
 // sticks, and a marker set's group) and of the segments they hold: the "Display Set" pop-up, the
-// segment items and the segments' information texts.
+// segment items and the information texts of segments, markers and sticks.
 
 #include <cstdint>
 #include <span>
@@ -42,6 +42,12 @@ inline constexpr uint32_t kSegmentCoordinateSystem = 52939;
 inline constexpr uint32_t kSegmentXAxis = 52940;
 inline constexpr uint32_t kSegmentYAxis = 52941;
 inline constexpr uint32_t kSegmentZAxis = 52942;
+// The markers' and sticks' information texts.
+inline constexpr uint32_t kMarkerName = 52909;
+inline constexpr uint32_t kMarkerValue = 52935;
+inline constexpr uint32_t kStickLength = 52936;
+inline constexpr uint32_t kStickStartMarker = 52937;
+inline constexpr uint32_t kStickEndMarker = 52938;
 
 }  // namespace ids
 }  // namespace resources

@@ -1,18 +1,25 @@
 // The centre-of-mass, muscle and wrap-object visuals: the mass centre's name and record, the
-// marker-based centre placed at its node's value, the muscle tube sized by its wrap objects and
-// laid along paths longer than its rings, and the wrap object's record.
+// marker-based centre placed at its node's value, the muscle tube sized by its wrap objects, laid
+// along paths longer than its rings and coloured by the muscle's activation, and the wrap
+// object's record.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
+#include "datamodel/VDataTimeDoubles.h"
 #include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VMusclePointArray.h"
 #include "datamodel/VMusclePointType.h"
+#include "datamodel/VRange.h"
 #include "datamodel/VVector.h"
+#include "derived/expr/VExpressionLanguage.h"
 #include "scene3d/VAppearence.h"
 #include "scene3d/VMassCentreShape.h"
 #include "scene3d/VSnakeShape.h"
@@ -21,6 +28,7 @@
 #include "scene3d/tests/KindFixture.h"
 #include "subjectmodel/VDataMuscle.h"
 #include "subjectmodel/VDataWrapObject.h"
+#include "units/VUnitManager.h"
 
 namespace {
 
@@ -168,6 +176,47 @@ TEST_F(ModelVisualsTest, MusclePathLongerThanTheTubeEndsAtItsLastPointWithinTheM
   ASSERT_NE(tube, nullptr);
   EXPECT_EQ(tube->GetShape()->GetRingCount(), 75);
   EXPECT_EQ(tube->GetShape()->GetFaceCount(), 444);
+}
+
+// The tube takes the muscle's activation colour at the shown time: blue while the EMG is quiet,
+// red at its burst, with the envelope of a channel of a few millivolts.
+TEST_F(ModelVisualsTest, MuscleTubeTakesTheActivationColourOfTheShownTime) {
+  RegisterExpressionServices();
+  VUnit* seconds = VUnitManager::Instance().FindUnit("s");
+  VRef<VDataTimeDoubles> emg = MakeRef<VDataTimeDoubles>();
+  emg->SetName("EMG");
+  for (int32_t i = 0; i <= 1000; ++i) {
+    const double swell = std::sin(std::numbers::pi * i / 1000.0);
+    const double volts = (0.0001 + 0.002 * swell * swell) * (i % 2 == 0 ? 1.0 : -1.0);
+    emg->SetValueAt(i, std::make_unique<VDouble>(volts, VUnitManager::Instance().FindUnit("V")),
+                    nullptr);
+  }
+  const VRange emg_period(0.0, 1.0, seconds);
+  const VRange emg_frames(0, 1000);
+  emg->SetProperty("TimePeriod", "", &emg_period);
+  emg->SetProperty("FrameRange", "", &emg_frames);
+  trial_->AddData(emg.get());
+  VRef<VDataMuscle> muscle = MakeRef<VDataMuscle>();
+  muscle->SetName("Rectus");
+  const VRange period(0.0, 1.0, seconds);
+  const VRange frames(0, 100);
+  muscle->SetProperty("TimePeriod", "", &period);
+  muscle->SetProperty("FrameRange", "", &frames);
+  trial_->AddData(muscle.get());
+  muscle->SetEmgChannel(emg.get());
+
+  auto* visual = Add(subject_, new VVisualS3dMuscle(muscle.get(), 0));
+  root_->AttachToScene(scene_.get());
+  ASSERT_NE(visual->GetAppearance(), nullptr);
+  root_->SetProperty(VVisualS3d::kPropertyTime, VDouble(0.0, seconds));
+  const uint32_t quiet = visual->GetAppearance()->GetColour();
+  EXPECT_GT((quiet >> 16) & 0xFF, 0xE0u) << std::hex << quiet;
+  EXPECT_LT(quiet & 0xFF, 0x20u) << std::hex << quiet;
+  root_->SetProperty(VVisualS3d::kPropertyTime, VDouble(0.5, seconds));
+  const uint32_t loud = visual->GetAppearance()->GetColour();
+  EXPECT_EQ(loud, muscle->GetActivationColour(50));
+  EXPECT_GT(loud & 0xFF, 0xE0u) << std::hex << loud;
+  EXPECT_LT((loud >> 16) & 0xFF, 0x20u) << std::hex << loud;
 }
 
 TEST_F(ModelVisualsTest, WrapObjectRecordKeepsItsKindAndPointsGetNoConstraint) {

@@ -169,6 +169,8 @@ TEST_F(AuthoringMenuTest, TheKeysTheMenuNamesReachTheirCommands) {
       {{'N', true, false, true, false}, 57600},
       {{'O', true, false, true, false}, 57601},
       {{'Q', true, false, true, false}, 32782},
+      {{'M', true, false, true, false}, 32775},  // Move and Remove a pane
+      {{'E', true, false, true, false}, 32777},
       {{0x71, true}, 33126},  // F2
       {{0x74, true}, 33010},
       {{0x74, true, false, true}, 33168},  // F5

@@ -571,6 +571,25 @@ TEST_F(ModelFileTest, AnExtensionInCapitalsIsAModelFileForNameAndHeaderAlike) {
   EXPECT_EQ(bare, home().file("generic.qst"));
 }
 
+// A saved file is the kind its name says, whatever filter the chooser shows; only a name of
+// neither kind goes by the filter.
+TEST(ModelFileKind, TheNameDecidesAndTheFilterOnlyWithoutAKindInIt) {
+  struct Case {
+    const char* path;
+    uint32_t filter;
+    bool is_template;
+  };
+  const Case cases[] = {
+      {"/m/jane.qsk", 1, false}, {"/m/jane.qsk", 0, false}, {"/m/JANE.QSK", 2, false},
+      {"/m/jane.qst", 2, true},  {"/m/jane.qst", 0, true},  {"/m/jane.xml", 2, false},
+      {"/m/jane.xml", 1, true},  {"/m/jane", 0, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(VKinematicModelFileInfo::IsTemplateToSave(c.path, c.filter), c.is_template)
+        << c.path << " filter " << c.filter;
+  }
+}
+
 TEST_F(ModelFileTest, AFailedSaveKeepsTheOldFile) {
   const std::string path = home().write_file("models/jane.qsk", "the old model");
   VXMLSerializer::SetWriteLimitForTests(16);  // the disk fills after 16 bytes
