@@ -63,6 +63,11 @@ inline int Run(VValdrinApp& app, int argc, char** argv, const char* name, const 
   plat::present::DesktopSession::Outcome outcome = desktop.open(name);
   if (outcome == plat::present::DesktopSession::Outcome::Failed) return 1;
   app.SetCommandLine(command_line);
+  // Watched from here on, so that a request while the program starts (a message box about its
+  // command line is up, say) ends it too.
+  end_on_signal.watch([&app]() -> plat::Handle {
+    return app.main_frame() ? app.main_frame()->handle() : plat::kNullHandle;
+  });
   bool started = false;
   {
     // The settings the start writes go to the disk once, atomically.
@@ -76,7 +81,6 @@ inline int Run(VValdrinApp& app, int argc, char** argv, const char* name, const 
   // Files dropped on the main frame from the desktop's file manager open as a path given on the
   // command line does.
   plat::ui::drag_accept_files(app.main_frame()->handle(), true);
-  end_on_signal.watch(app.main_frame()->handle());
   // Without a display nobody can work the program: once it has started it closes its main
   // frame, which ends the message loop and runs the exit steps.
   if (!desktop.shown())

@@ -86,6 +86,9 @@ class DesktopDisplayTest : public ::testing::Test {
   std::optional<Place> window_titled(const std::string& prefix) {
     return screen().window_titled(prefix);
   }
+  std::optional<Place> window_named(const std::string& title) {
+    return screen().window_named(title);
+  }
   testsupport::Screen screen() { return testsupport::Screen(x()); }
 
   // The size of the icon the window gives the desktop (_NET_WM_ICON: width, height, pixels);
@@ -795,7 +798,11 @@ TEST(DesktopDisplayStart, ADisplayThatCannotBeOpenedEndsTheProgramWithOneLine) {
 TEST_F(DesktopDisplayTest, BothProgramsEndOnSigtermAsOnAClose) {
   const char* data = std::getenv("KORVATH_TESTDATA_DIR");
   ASSERT_NE(data, nullptr);
-  enum class Open { Nothing, Menu, Dialog };
+  enum class Open { Nothing, Menu, Dialog, MessageBox };
+  // A report whose files are not a report: the viewer says so in a message box while it starts.
+  const fs::path damaged = home_ / "damaged";
+  fs::create_directories(damaged);
+  for (const char* name : {"damaged.vrf", "damaged.dat"}) std::ofstream(damaged / name) << "junk";
   struct Case {
     const char* path;
     const char* title;
@@ -809,6 +816,10 @@ TEST_F(DesktopDisplayTest, BothProgramsEndOnSigtermAsOnAClose) {
        "ValdrinViewer",
        {std::string(data) + "/c3d/Eb015pi.c3d"},
        Open::Menu},
+      {VALDRINVIEWER_PROGRAM_PATH,
+       "ValdrinViewer",
+       {(damaged / "damaged.vrf").string()},
+       Open::MessageBox},
   };
   int run = 0;
   for (const Case& c : cases) {
@@ -833,7 +844,10 @@ TEST_F(DesktopDisplayTest, BothProgramsEndOnSigtermAsOnAClose) {
         if (p.window != main.window && p.width < 600 && p.height < 600) return p;
       return std::nullopt;
     };
-    if (c.open != Open::Nothing) {
+    if (c.open == Open::MessageBox) {
+      ASSERT_TRUE(eventually([&] { return window_named(c.title).has_value(); }))
+          << "no message box about the damaged report";
+    } else if (c.open != Open::Nothing) {
       // The File menu, the first item of the menu bar under the caption.
       click(main.x + 14, main.y + 4 + 19 + 9);
       Place menu;
