@@ -432,7 +432,8 @@ void VValdrinApp::Write(VObjectStreamer& stream) {
 
 // ---------------------------------------------------------------- helpers
 
-std::string ReportPathFromCommandLine(const std::string& command_line) {
+std::string ReportPathFromCommandLine(const std::string& command_line,
+                                      const std::string& start_folder) {
   if (command_line.size() < 2) return command_line;
   const std::string rest = command_line.substr(1);
   const bool has_dot = rest.find('.') != std::string::npos;
@@ -440,7 +441,11 @@ std::string ReportPathFromCommandLine(const std::string& command_line) {
   if (!has_dot || !has_separator) return command_line;
   if (rest.find(".vrf") == std::string::npos) {
     // A folder whose path holds a dot ("/data/lab.2024/gait1") is a report folder all the same.
-    return plat::files::folder_exists(command_line) ? command_line : std::string();
+    std::string folder = command_line;
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    if (!start_folder.empty() && std::filesystem::path(folder).is_relative())
+      folder = start_folder + "/" + folder;
+    return plat::files::folder_exists(folder) ? command_line : std::string();
   }
   size_t last = command_line.size();
   while (last > 0 && !IsSeparator(command_line[last - 1])) --last;

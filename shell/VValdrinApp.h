@@ -177,8 +177,10 @@ class VValdrinApp : public plat::fw::Application, public VDataSource {
 
 // The report a command line names: a text holding a '.' and a separator after its first
 // character is cut to the folder before its last separator when it names a ".vrf" file, kept
-// when it names an existing folder (a dot in a folder's name), else cut to nothing; any other
+// when it names an existing folder (a dot in a folder's name; a relative path is looked for in
+// the start folder when one is given, else in the current one), else cut to nothing; any other
 // text is kept as it is. Empty: no report.
-std::string ReportPathFromCommandLine(const std::string& command_line);
+std::string ReportPathFromCommandLine(const std::string& command_line,
+                                      const std::string& start_folder = std::string());
 // Whether a common-controls version text ("4.71.1712.3") is older than the minimum.
 bool IsCommonControlsVersionTooOld(const std::string& version_text, double minimum);
