@@ -1,9 +1,10 @@
 #pragma once
 // The lock that tells other programs a report folder is open here: a lock file in the folder,
 // held (an exclusive advisory lock on it) for as long as this program has the report open, and
-// removed when the report closes. A lock file whose owner has ended holds no lock any more and is
-// taken over; so is one that this program wrote itself. Within the program each folder is locked
-// once; every report that takes it counts, and the last to let it go removes the file.
+// removed when the report closes. A lock file whose owner has ended holds no lock any more (the
+// system lets an ended program's locks go) and is taken over. Within the program each folder is
+// locked once; every report that takes it counts, and the last to let it go removes the file. A
+// link planted at the lock file's name is removed, never followed.
 //
 // A folder in which no lock file can be made (a read-only medium) is opened without one: nothing
 // can be saved there either.

@@ -293,6 +293,9 @@ TEST_F(ReportSaveTest, SavingIntoAnotherFolderMovesTheRegistration) {
   EXPECT_TRUE(plat::files::file_exists(folder("Copy") + "/Copy.dat"));
   EXPECT_EQ(GetOpenReportFolders(), std::vector<std::string>{folder("Copy")});
   EXPECT_EQ(document_->GetPreviousFolder(), report_);
+  // So is its lock.
+  EXPECT_TRUE(plat::files::file_exists(folder("Copy") + "/" + kReportLockFileName));
+  EXPECT_FALSE(plat::files::file_exists(report_ + "/" + kReportLockFileName));
   // The old folder is free again and still opens.
   VValdrinViewerDoc old;
   EXPECT_TRUE(old.OnOpenDocument(report_));
@@ -445,9 +448,14 @@ class OtherProgramLock {
 TEST_F(ReportDocumentTest, AnOpenReportHoldsItsLockUntilItCloses) {
   const std::string report = saved_report("Walk");
   const std::string lock = report + "/" + kReportLockFileName;
+  // A link planted at the lock file's name leads nowhere: the file it names stays as it was.
+  const std::string elsewhere = home().path() + "/elsewhere";
+  write_bytes(elsewhere, "precious");
+  fs::create_symlink(elsewhere, lock);
   VValdrinViewerDoc document;
   ASSERT_TRUE(document.OnOpenDocument(report));
-  ASSERT_TRUE(plat::files::file_exists(lock));
+  EXPECT_EQ(read_file(elsewhere), "precious");
+  ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(lock)));
   EXPECT_EQ(read_file(lock).substr(0, read_file(lock).find('\n')), std::to_string(::getpid()));
   // Another program is refused while this one has it.
   ReportLockOwner owner;
