@@ -6,10 +6,15 @@
 #include <new>
 #include <stdexcept>
 
+#include "datamodel/VElementType.h"
 #include "datamodel/VNoValue.h"
+#include "datamodel/VTreeNode.h"
 #include "datamodel/VTypeRegistry.h"
 #include "datamodel/VZeroValue.h"
 #include "foundation/VObjectStreamer.h"
+#include "platform/menu/Menu.h"
+#include "prefstore/VPreferences.h"
+#include "resources/strings/DatamodelStrings.h"
 #include "resources/strings/FoundationStrings.h"
 #include "units/VUnit.h"
 #include "units/VUnitManager.h"
@@ -218,6 +223,25 @@ void VDataTimeDoubles::Read(VObjectStreamer& stream) {
 VVisual* VDataTimeDoubles::CreateVisual(uint32_t view_kind, VVisual* parent) {
   if (view_kind == kViewGraph) return AddGraphTrace(parent);
   return nullptr;
+}
+
+void VDataTimeDoubles::BuildContextMenu(plat::menu::Menu& menu) {
+  using namespace plat::menu;
+  namespace ids = resources::ids;
+  if (SetOrAppendCommand(menu, kCommandGraphVariable, ids::kDataGraphAllVariables,
+                         ids::kDataGraphVariable)) {
+    menu.set_default(kCommandGraphVariable);
+  }
+  const VTreeNode* owner = GetParent();
+  if (VPreferences::Instance().assume_enveloped_emg == 0 && owner != nullptr &&
+      owner->GetElementType() == element_type::kAnalogueData && !HasDeviation()) {
+    if (SetOrAppendCommand(menu, kCommandEnvelopedGraph, ids::kDataEnvelopedGraph,
+                           ids::kDataEnvelopedGraph)) {
+      menu.set_default(kCommandEnvelopedGraph);
+    }
+  }
+  if (!HasOpenReport()) menu.enable(kCommandGraphVariable, kByCommand | kGrayed);
+  VDataTimeSamples::BuildContextMenu(menu);
 }
 
 void VDataTimeDoubles::ExportToExcel(VExcelExport& target) { WriteToExcel(target, -1); }

@@ -40,6 +40,13 @@ class VDataTimeDoubles : public VDataTimeSamples<VScalarSamples> {
   void ExportToExcel(VExcelExport& target) override;
   // A graph (kind 2) gets a graph trace.
   VVisual* CreateVisual(uint32_t view_kind, VVisual* parent) override;
+  // "Graph Variable" ("Graph All Variables" for several), the default, greyed without an open
+  // report; an analogue channel without deviations, while the preferences do not take analogue
+  // signals as enveloped already, has "Enveloped Graph" as its default instead. Then the items
+  // of every series of values.
+  void BuildContextMenu(plat::menu::Menu& menu) override;
+  static constexpr uint32_t kCommandGraphVariable = 32786;
+  static constexpr uint32_t kCommandEnvelopedGraph = 33031;
 
   std::string GetClassName() const override { return "VDataTimeDoubles"; }
   VRef<VDataBarElement> CreateInstance() const override;

@@ -4,11 +4,15 @@
 
 #include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VElementType.h"
+#include "datamodel/VExpressionServices.h"
 #include "datamodel/VNoValue.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTypeRegistry.h"
+#include "datamodel/VVisual.h"
 #include "foundation/C3VectorMath.h"
 #include "foundation/VObjectStreamer.h"
+#include "platform/menu/Menu.h"
+#include "resources/strings/DatamodelStrings.h"
 
 namespace {
 
@@ -32,6 +36,26 @@ VDataTimeMatrices::VDataTimeMatrices(int32_t value_capacity, int32_t deviation_c
     : VDataTimeSeries(value_capacity, deviation_capacity) {}
 
 VDataTimeMatrices::~VDataTimeMatrices() = default;
+
+void VDataTimeMatrices::BuildContextMenu(plat::menu::Menu& menu) {
+  namespace ids = resources::ids;
+  const bool sources = origin_ && proximal_ && lateral_ && anterior_;
+  if ((HasValues() || sources) && HasOpenReport()) {
+    if (SetOrAppendCommand(menu, kCommandShowObject, ids::kDataShowObjects, ids::kDataShowObjects))
+      menu.set_default(kCommandShowObject);
+  }
+  VDataTimeSeries::BuildContextMenu(menu);
+}
+
+VVisual* VDataTimeMatrices::CreateVisual(uint32_t view_kind, VVisual* parent) {
+  if (view_kind != kViewWorkspace || parent == nullptr) return nullptr;
+  VVisual* segment =
+      VExpressionServices::Get().CreateWorkspaceVisual(EExpressionVisual::kSegment, this);
+  if (segment == nullptr) return nullptr;
+  parent->AddChild(segment);
+  segment->Release();
+  return segment;
+}
 
 VRef<VDataBarElement> VDataTimeMatrices::CreateInstance() const {
   return MakeRef<VDataTimeMatrices>();

@@ -46,6 +46,12 @@ class VDataTimeMatrices : public VDataTimeSeries {
   const VType& GetValueAt(int32_t index) const override;
   const VType& InterpolatedValueAtTime(double time, bool deviation) const override;
 
+  // "Show Objects", the default, while a report is open and the origin has samples or all four
+  // sources are found; then the items of every series of values.
+  void BuildContextMenu(plat::menu::Menu& menu) override;
+  // A workspace (kind 1) gets a 3-D segment for the poses.
+  VVisual* CreateVisual(uint32_t view_kind, VVisual* parent) override;
+
   std::string GetClassName() const override { return "VDataTimeMatrices"; }
   VRef<VDataBarElement> CreateInstance() const override;
   void Read(VObjectStreamer& stream) override;

@@ -179,7 +179,9 @@ class VTreeNode : public VDataBarElement {
                              std::vector<std::string>* list);
   void SetAsRootSegment();
   void SetParentSegment();
-  // "Import Script": expression values from a ".vxs" file into the Calculated folder.
+  // "Import Script": expression values from a ".vxs" file into the Calculated folder of the
+  // nearest Subject Data folder at or above this one (the command is offered on the Calculated
+  // folder and the folders in it); nothing without one.
   void LoadExternalScript();
   // "Export Script": the expression values of a Calculated folder and its children, one line
   // each. With `out` the lines are appended to it; without, a Calculated folder asks for a file

@@ -159,8 +159,9 @@ void VTreeNode::BuildContextMenu(plat::menu::Menu& menu) {
     }
   }
 
+  // The trial's result folders and its analogue channels.
   if (et::IsTrial(type) || type == et::kMoments || type == et::kAngles || type == et::kForces ||
-      type == et::kPowers || type == et::kScalars) {
+      type == et::kPowers || type == et::kScalars || type == et::kAnalogueData) {
     AppendSeparator(menu);
     const bool graph = ITreeCommandHost::Get().ActiveReportHasGraph();
     menu.append(kString | (graph ? 0u : kGrayed), kCommandAddVariablesToGraphs,

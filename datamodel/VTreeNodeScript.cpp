@@ -58,16 +58,20 @@ bool ReplaceFile(const std::string& path, const std::string& text) {
 }  // namespace
 
 void VTreeNode::LoadExternalScript() {
-  if (GetElementType() != et::kSubjectData) return;
+  // The script's values belong to a subject: the command, offered on the Calculated folder and
+  // the folders in it, acts on the nearest Subject Data folder at or above this one.
+  VTreeNode* subject = this;
+  while (subject && subject->GetElementType() != et::kSubjectData) subject = subject->GetParent();
+  if (!subject) return;
   const plat::prompt::FileAnswer answer = plat::prompt::choose_file(ScriptRequest(false));
   if (!answer.confirmed || answer.path().empty()) return;
   std::ifstream in(answer.path(), std::ios::binary);
   if (!in) return;
 
-  VTreeNode* calculated = FindNodeOfType(et::kCalculated);
+  VTreeNode* calculated = subject->FindNodeOfType(et::kCalculated);
   if (!calculated) {
     VRef<VTreeNode> made = MakeRef<VTreeNode>(et::kCalculated);
-    AddChild(made.get(), true);
+    subject->AddChild(made.get(), true);
     calculated = made.get();
   }
   calculated->SetDescriptionText(FileNameOf(answer.path()));
@@ -75,9 +79,9 @@ void VTreeNode::LoadExternalScript() {
   for (;;) {
     VRef<VDataExpressionValue> value = MakeRef<VDataExpressionValue>();
     if (value->ImportScriptLine(&in) == 0) break;
-    if (VTreeNode* folder = value->GetPlacementNode(this)) folder->AddData(value.get());
+    if (VTreeNode* folder = value->GetPlacementNode(subject)) folder->AddData(value.get());
   }
-  if (VDataSource* source = GetDataSource()) source->UpdateDataBar(calculated, false);
+  if (VDataSource* source = subject->GetDataSource()) source->UpdateDataBar(calculated, false);
 }
 
 void VTreeNode::ExportScript(std::string* out) {

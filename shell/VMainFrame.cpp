@@ -142,6 +142,7 @@ void VMainFrame::MapCommands() {
   on_command(kCmdToggleMenuBar, [this](uint32_t) { OnToggleMenuBar(); });
   on_command(kCmdToggleAll, [this](uint32_t) { OnToggleAll(); });
   if (!viewer_) MapDataManagerCommands();
+  MapDataObjectCommands();
   if (!viewer_) {
     on_command(kCmdToggleAverageWithinTrial,
                [](uint32_t) { VPreferences::Instance().ToggleTrajectoryAveraging(); });

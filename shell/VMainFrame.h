@@ -285,6 +285,10 @@ class VMainFrame : public plat::fw::MdiFrame {
   VRef<VTreeNode> ReadClipboardNode();
   void MapCommands();
   void MapDataManagerCommands();
+  // The data objects' own context-menu commands that the data bar hands on to the frame
+  // (VMainFrameDataCommands.cpp): "Generate Params" of a folder, "Context Appearance" of an
+  // event context, "Show Event(s)" of events. Each acts on the data bar's selection.
+  void MapDataObjectCommands();
   // Makes and shows the data-management dialog; the frame goes on without one when the
   // control cannot be made. The frame's creation uses a registered control only; the first
   // "Data Manager" command registers the one installed with the program.

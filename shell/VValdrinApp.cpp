@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -24,6 +25,7 @@
 #include "platform/fw/ProgramFolder.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/res/MessageFormat.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Styles.h"
@@ -245,7 +247,18 @@ const plat::fw::RuntimeClass& VValdrinApp::GetDocumentClass() const {
 
 void VValdrinApp::OpenStartupReport() {
   const std::string path = ReportPathFromCommandLine(command_line_);
-  if (!path.empty()) open_document_file(path);
+  if (!path.empty()) {
+    open_document_file(path);
+  } else if (!command_line_.empty()) {
+    ReportNotOpened(command_line_);
+  }
+}
+
+void VValdrinApp::ReportNotOpened(const std::string& path) {
+  const std::string text = plat::res::format_string(resources::ids::kShellNotAReport, {path});
+  std::fprintf(stderr, "%s: %s\n", app_name().c_str(), text.c_str());
+  plat::prompt::message_box(resources::ids::kShellNotAReport, {path}, plat::prompt::kOk,
+                            plat::prompt::kIconWarning);
 }
 
 std::unique_ptr<VMainFrame> VValdrinApp::CreateMainFrame() {
@@ -419,13 +432,21 @@ void VValdrinApp::Write(VObjectStreamer& stream) {
 
 // ---------------------------------------------------------------- helpers
 
-std::string ReportPathFromCommandLine(const std::string& command_line) {
+std::string ReportPathFromCommandLine(const std::string& command_line,
+                                      const std::string& start_folder) {
   if (command_line.size() < 2) return command_line;
   const std::string rest = command_line.substr(1);
   const bool has_dot = rest.find('.') != std::string::npos;
   const bool has_separator = rest.find_first_of("\\/") != std::string::npos;
   if (!has_dot || !has_separator) return command_line;
-  if (rest.find(".vrf") == std::string::npos) return {};
+  if (rest.find(".vrf") == std::string::npos) {
+    // A folder whose path holds a dot ("/data/lab.2024/gait1") is a report folder all the same.
+    std::string folder = command_line;
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    if (!start_folder.empty() && std::filesystem::path(folder).is_relative())
+      folder = start_folder + "/" + folder;
+    return plat::files::folder_exists(folder) ? command_line : std::string();
+  }
   size_t last = command_line.size();
   while (last > 0 && !IsSeparator(command_line[last - 1])) --last;
   return last > 0 ? command_line.substr(0, last - 1) : std::string();

@@ -142,8 +142,12 @@ class VValdrinApp : public plat::fw::Application, public VDataSource {
   virtual std::string GetCommonControlsVersion() const;
   // The report document class of the program's one document template.
   virtual const plat::fw::RuntimeClass& GetDocumentClass() const;
-  // The start step's report: the one the command line names, when it names one.
+  // The start step's report: the one the command line names, when it names one; a command
+  // line that names none is reported (ReportNotOpened).
   virtual void OpenStartupReport();
+  // Says that the path (a file given to the program) is no report and was not opened: one line
+  // on stderr, and the same in a message box.
+  void ReportNotOpened(const std::string& path);
   void Trace(const char* step);
 
   uint32_t template_resource_id_ = 128;
@@ -172,8 +176,11 @@ class VValdrinApp : public plat::fw::Application, public VDataSource {
 };
 
 // The report a command line names: a text holding a '.' and a separator after its first
-// character is cut to the folder before its last separator when it names a ".vrf" file, else to
-// nothing; any other text is kept as it is. Empty: no report.
-std::string ReportPathFromCommandLine(const std::string& command_line);
+// character is cut to the folder before its last separator when it names a ".vrf" file, kept
+// when it names an existing folder (a dot in a folder's name; a relative path is looked for in
+// the start folder when one is given, else in the current one), else cut to nothing; any other
+// text is kept as it is. Empty: no report.
+std::string ReportPathFromCommandLine(const std::string& command_line,
+                                      const std::string& start_folder = std::string());
 // Whether a common-controls version text ("4.71.1712.3") is older than the minimum.
 bool IsCommonControlsVersionTooOld(const std::string& version_text, double minimum);

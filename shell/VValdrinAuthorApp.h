@@ -108,6 +108,9 @@ class VValdrinAuthorApp : public VValdrinApp, public IRealTimeApplication {
   // the rules give for the marked trials, or the person's choice) in the node's folder. False
   // for other types, which the control handles itself.
   bool OpenReportOfNode(const std::string& type, const std::string& path, int32_t node);
+  // A report folder, or a report's layout or data file, opens as a report; any other path (a
+  // trial given on the command line or dropped on the main window) is reported as not opened.
+  plat::fw::Document* open_document_file(const std::string& path) override;
   // The control opens a node's file: a layout file opens its report, any other is imported.
   bool OpenNodeFile(const std::string& path, int32_t node);
   // Imports the marked nodes' trials into the active report, unmarking each.

@@ -84,6 +84,19 @@ void VValdrinAuthorApp::HandOverNode(int32_t node) {
   }
 }
 
+plat::fw::Document* VValdrinAuthorApp::open_document_file(const std::string& path) {
+  if (!path.empty() && !plat::files::folder_exists(path)) {
+    const std::string native = plat::files::native_path(path);
+    const bool report_file =
+        (native.ends_with(".vrf") || native.ends_with(".dat")) && plat::files::file_exists(native);
+    if (!report_file) {
+      ReportNotOpened(path);
+      return nullptr;
+    }
+  }
+  return VValdrinApp::open_document_file(path);
+}
+
 void VValdrinAuthorApp::OpenReportFolderOf(const std::string& path) {
   const std::string native = plat::files::native_path(path);
   const size_t cut = native.find_last_of('/');

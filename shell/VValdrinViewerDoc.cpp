@@ -1,12 +1,22 @@
 #include "shell/VValdrinViewerDoc.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <streambuf>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "databar/VTreeDialogbar.h"
 #include "datamodel/VDataRTF.h"
@@ -37,6 +47,7 @@
 #include "shell/VActiveFrameResource.h"
 #include "shell/VDlgDirectory.h"
 #include "shell/VMainFrame.h"
+#include "shell/VReportFolderLock.h"
 #include "shell/VReportFrame.h"
 #include "shell/VReportVisualClock.h"
 #include "shell/VTimeDialogBar.h"
@@ -88,6 +99,175 @@ bool is_read_write(const std::string& path) {
   const auto status = std::filesystem::status(path, error);
   return !error && (status.permissions() & std::filesystem::perms::owner_write) !=
                        std::filesystem::perms::none;
+}
+
+// A file of a save: made new under a name of its own (never through a link, never a file that
+// was there), written through a buffer, put on the disk whole and only then renamed over the
+// file it replaces. What the save made and did not move is removed again.
+class SaveFile {
+ public:
+  SaveFile() = default;
+  SaveFile(const SaveFile&) = delete;
+  SaveFile& operator=(const SaveFile&) = delete;
+  ~SaveFile() { Discard(); }
+
+  // A new file "<folder>/<stem>-<process>-<number><extension>", open for writing and readable by
+  // this user alone until Finish. False, with the reason, when none could be made.
+  bool Create(const std::string& folder, const std::string& stem, const std::string& extension) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      path_ = UniqueName(folder, stem, extension);
+      descriptor_ =
+          ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (descriptor_ >= 0) {
+        made_ = true;
+        buffer_ = std::make_unique<Buffer>(descriptor_);
+        stream_ = std::make_unique<std::ostream>(buffer_.get());
+        return true;
+      }
+      error_ = errno;
+      if (error_ != EEXIST) return false;
+    }
+    return false;
+  }
+  // A second name of its own for an existing file (a hard link); false when the file is not
+  // there or the disk makes no links.
+  bool LinkExisting(const std::string& file, const std::string& folder, const std::string& stem,
+                    const std::string& extension) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      path_ = UniqueName(folder, stem, extension);
+      if (::link(file.c_str(), path_.c_str()) == 0) {
+        made_ = true;
+        return true;
+      }
+      error_ = errno;
+      if (error_ != EEXIST) break;
+    }
+    path_.clear();
+    return false;
+  }
+  std::ostream& GetStream() { return *stream_; }
+  // Whether a write into the file failed (its reason in GetError).
+  bool WriteFailed() {
+    if (!buffer_ || !buffer_->Failed()) return false;
+    error_ = buffer_->Error();
+    return true;
+  }
+  const std::string& GetPath() const { return path_; }
+  int GetError() const { return error_ != 0 ? error_ : EIO; }
+
+  // Writes what is buffered, gives the file its mode, waits until it is on the disk and closes
+  // it. False, with the reason, when any step failed.
+  bool Finish(mode_t mode) {
+    if (descriptor_ < 0) return false;
+    bool good = stream_->flush().good() && !buffer_->Failed();
+    if (!good) error_ = buffer_->Error();
+    if (good && ::fchmod(descriptor_, mode) != 0) good = Fail();
+    if (good && ::fsync(descriptor_) != 0) good = Fail();
+    if (::close(descriptor_) != 0 && good) good = Fail();
+    descriptor_ = -1;
+    return good;
+  }
+  // Renames the file over the target in one step (a link at the target is replaced, not
+  // followed). False, with the reason, when it could not be.
+  bool MoveTo(const std::string& target) {
+    if (!made_ || ::rename(path_.c_str(), target.c_str()) != 0) return Fail();
+    made_ = false;
+    return true;
+  }
+  // Closes and removes the file when this save made it and it was not moved.
+  void Discard() {
+    stream_.reset();
+    buffer_.reset();
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = -1;
+    if (made_) ::unlink(path_.c_str());
+    made_ = false;
+  }
+
+ private:
+  // The output buffer over the file; a write that fails is remembered.
+  class Buffer : public std::streambuf {
+   public:
+    explicit Buffer(int descriptor) : descriptor_(descriptor), bytes_(1 << 16) {
+      setp(bytes_.data(), bytes_.data() + bytes_.size());
+    }
+    bool Failed() const { return error_ != 0; }
+    int Error() const { return error_ != 0 ? error_ : EIO; }
+
+   protected:
+    int_type overflow(int_type c) override {
+      if (!Drain()) return traits_type::eof();
+      if (!traits_type::eq_int_type(c, traits_type::eof())) {
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+      }
+      return traits_type::not_eof(c);
+    }
+    int sync() override { return Drain() ? 0 : -1; }
+
+   private:
+    bool Drain() {
+      const char* next = pbase();
+      while (error_ == 0 && next < pptr()) {
+        const ssize_t written = ::write(descriptor_, next, static_cast<size_t>(pptr() - next));
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+          error_ = written < 0 ? errno : EIO;
+          break;
+        }
+        next += written;
+      }
+      setp(bytes_.data(), bytes_.data() + bytes_.size());
+      return error_ == 0;
+    }
+    int descriptor_;
+    int error_ = 0;
+    std::vector<char> bytes_;
+  };
+
+  bool Fail() {
+    error_ = errno != 0 ? errno : EIO;
+    return false;
+  }
+  static std::string UniqueName(const std::string& folder, const std::string& stem,
+                                const std::string& extension) {
+    static uint64_t counter = 0;
+    static std::mt19937_64 random{std::random_device{}()};
+    ++counter;
+    return folder + "/" + stem + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter) +
+           std::to_string(random() % 100000) + extension;
+  }
+
+  std::string path_;
+  int descriptor_ = -1;
+  int error_ = 0;
+  bool made_ = false;
+  std::unique_ptr<Buffer> buffer_;
+  std::unique_ptr<std::ostream> stream_;
+};
+
+// The mode a new report file takes: that of the file it replaces, else what the user's file
+// creation mask leaves of read and write for all.
+mode_t ModeForReplacing(const std::string& target) {
+  struct stat existing {};
+  if (::stat(target.c_str(), &existing) == 0) return existing.st_mode & 07777;
+  mode_t mask = 022;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Umask:", 0) == 0) {
+      mask = static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+      break;
+    }
+  }
+  return 0666 & ~mask;
+}
+
+// Puts the folder's entries (the renames) on the disk; nothing when it cannot.
+void SyncFolder(const std::string& folder) {
+  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  ::fsync(descriptor);
+  ::close(descriptor);
 }
 
 }  // namespace
@@ -173,6 +353,8 @@ bool VValdrinViewerDoc::IsTextModified() const {
 }
 
 VValdrinViewerDoc::~VValdrinViewerDoc() {
+  // Other programs may open the report now.
+  ReleaseFolderLock();
   // A link waiting to be placed was never the register's.
   pending_text_link_.reset();
   pending_layout_link_.reset();
@@ -248,10 +430,6 @@ std::string VValdrinViewerDoc::GetReportFilePath(const std::string& extension) c
   return path_name() + "/" + report_name_ + extension;
 }
 
-std::string VValdrinViewerDoc::GetTemporaryFilePath(const std::string& extension) const {
-  return path_name() + "/" + plat::res::load_string(ids::kShellTemporaryName) + extension;
-}
-
 bool VValdrinViewerDoc::SetReportFolder(std::string path, bool opening, bool skip_registration) {
   path = plat::files::native_path(path);
   // One spelling per folder: the list of open reports and the later changes of the current
@@ -262,9 +440,12 @@ bool VValdrinViewerDoc::SetReportFolder(std::string path, bool opening, bool ski
     plat::prompt::message_box(ids::kShellReportAlreadyOpen);
     return false;
   }
+  // The folder this call locked; a failure lets it go again.
+  std::string locked;
   // From here on a failure hands the registration back: a folder that did not open is not open.
   auto fail = [&] {
     if (!skip_registration) RemoveOpenReportFolder(path);
+    if (!locked.empty()) shell::ReleaseReportFolderLock(locked);
     return false;
   };
   if (path == path_name()) return true;
@@ -306,6 +487,17 @@ bool VValdrinViewerDoc::SetReportFolder(std::string path, bool opening, bool ski
     }
   }
   if (!make_current(path)) return fail();
+  // Another program that has the report open keeps it.
+  if (!skip_registration && path != lock_folder_) {
+    shell::ReportLockOwner owner;
+    if (!shell::AcquireReportFolderLock(path, &owner)) {
+      plat::prompt::message_box(ids::kShellReportOpenElsewhere,
+                                {path, owner.program, owner.process, owner.host}, plat::prompt::kOk,
+                                plat::prompt::kIconWarning);
+      return fail();
+    }
+    locked = path;
+  }
   const std::string name = last_component(path);
   if (opening) {
     const std::string layout = path + "/" + name + kLayoutExtension;
@@ -325,6 +517,10 @@ bool VValdrinViewerDoc::SetReportFolder(std::string path, bool opening, bool ski
   if (!path_name().empty()) {
     previous_folder_ = path_name();
     if (!skip_registration) RemoveOpenReportFolder(previous_folder_);
+  }
+  if (!locked.empty()) {
+    ReleaseFolderLock();
+    lock_folder_ = locked;
   }
   report_name_ = name;
   report_folder_ = path;
@@ -370,6 +566,7 @@ bool VValdrinViewerDoc::on_new_document() {
     // A report whose template failed does not open: its folder is free for another try.
     if (!result) {
       RemoveOpenReportFolder(path_name());
+      ReleaseFolderLock();
       return false;
     }
   }
@@ -386,6 +583,7 @@ bool VValdrinViewerDoc::OnOpenDocument(const std::string& path) {
   if (!ReadReportFiles(GetReportFilePath(kLayoutExtension), GetReportFilePath(kDataExtension))) {
     // Nothing stays half-open: the folder is free for another try.
     RemoveOpenReportFolder(path_name());
+    ReleaseFolderLock();
     return false;
   }
   RefreshDataBar();
@@ -492,11 +690,38 @@ void VValdrinViewerDoc::WriteLayoutRecords(VObjectStreamer& stream) {
 
 bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
   const std::string old_folder = path_name();
+  // A report folder that another program has open is not written into.
+  if (!path.empty()) {
+    std::string target = plat::files::native_path(path);
+    if (!target.empty()) target = std::filesystem::absolute(target).lexically_normal().string();
+    if (target.size() > 1 && target.back() == '/') target.pop_back();
+    shell::ReportLockOwner owner;
+    if (target != old_folder && shell::IsReportFolderLockedElsewhere(target, &owner)) {
+      plat::prompt::message_box(ids::kShellReportOpenElsewhere,
+                                {target, owner.program, owner.process, owner.host},
+                                plat::prompt::kOk, plat::prompt::kIconWarning);
+      return false;
+    }
+  }
   if (!path.empty() && !SetReportFolder(path, false, true)) return false;
-  if (path_name().empty() || !make_current(path_name())) return false;
+  if (path_name().empty()) return false;
+  if (std::error_code entered; std::filesystem::current_path(path_name(), entered), entered) {
+    // The folder went away (or cannot be entered) while the report was open: the changes stay
+    // in the report, which stays modified.
+    plat::prompt::message_box(ids::kShellReportFolderUnusable, {path_name(), entered.message()},
+                              plat::prompt::kOk, plat::prompt::kIconWarning);
+    return false;
+  }
   // A report saved into another folder is open there now, and no longer in its old one.
   if (!old_folder.empty() && old_folder != path_name() && RemoveOpenReportFolder(old_folder)) {
     AddOpenReportFolder(path_name());
+    if (lock_folder_ == old_folder) {
+      shell::ReportLockOwner owner;
+      if (shell::AcquireReportFolderLock(path_name(), &owner)) {
+        ReleaseFolderLock();
+        lock_folder_ = path_name();
+      }
+    }
   }
   // The texts go to their files, and the links no text marks any more may go.
   StoreTextViews();
@@ -504,34 +729,22 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
   report_files_.clear();
   // An exported report holds its layout, its data and its variable ranges in one N.vd file.
   const char* layout_extension = exported_mode_ ? kExportedExtension : kLayoutExtension;
-  const std::string temporary_layout = GetTemporaryFilePath(layout_extension);
-  const std::string temporary_data = GetTemporaryFilePath(kDataExtension);
-  // The temporary files this save made; a failed save takes them away again. Whatever else sits
-  // under their names (a folder) is not the save's to remove.
-  std::vector<std::string> made;
-  auto open_temporary = [&made](std::ofstream& file, const std::string& name) {
-    errno = 0;
-    file.open(name, std::ios::binary | std::ios::trunc);
-    if (file) {
-      made.push_back(name);
-      return true;
-    }
-    const int reason = errno != 0 ? errno : EIO;
-    plat::prompt::message_box(ids::kShellCannotWriteFile, {name, std::strerror(reason)},
-                              plat::prompt::kOk, plat::prompt::kIconWarning);
+  const std::string layout_target = GetReportFilePath(layout_extension);
+  const std::string data_target = GetReportFilePath(kDataExtension);
+  // Each file is written under a name of its own, made new for this save, and takes the place
+  // of the report's file only when it is whole. A failed save takes its files away again.
+  const std::string stem = plat::res::load_string(ids::kShellTemporaryName);
+  auto create = [&](SaveFile& file, const char* extension) {
+    if (file.Create(path_name(), stem, extension)) return true;
+    plat::prompt::message_box(ids::kShellCannotWriteFile,
+                              {file.GetPath(), std::strerror(file.GetError())}, plat::prompt::kOk,
+                              plat::prompt::kIconWarning);
     return false;
   };
-  auto remove_made = [&made]() {
-    for (const std::string& name : made) plat::files::delete_file(name);
-  };
-  std::ofstream layout;
-  if (!open_temporary(layout, temporary_layout)) return false;
-  std::ofstream data;
-  if (!exported_mode_ && !open_temporary(data, temporary_data)) {
-    layout.close();
-    remove_made();
-    return false;
-  }
+  SaveFile layout;
+  if (!create(layout, layout_extension)) return false;
+  SaveFile data;
+  if (!exported_mode_ && !create(data, kDataExtension)) return false;
   report_files_.push_back(report_name_ + layout_extension);
   if (!exported_mode_) report_files_.push_back(report_name_ + kDataExtension);
   // The program's own branding files travel with the report when the program has them.
@@ -562,7 +775,8 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
       good = false;
     }
     {
-      VObjectStreamerIOStream writer(layout, this, main_progress(), layout_count.GetCount(),
+      VObjectStreamerIOStream writer(layout.GetStream(), this, main_progress(),
+                                     layout_count.GetCount(),
                                      plat::res::load_string(ids::kShellSavingReport));
       WriteLayoutRecords(writer);
       if (exported_mode_) {
@@ -572,41 +786,68 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
       writer.Flush();
     }
     if (!exported_mode_) {
-      VObjectStreamerIOStream writer(data, this, main_progress(), data_count.GetCount(),
+      VObjectStreamerIOStream writer(data.GetStream(), this, main_progress(), data_count.GetCount(),
                                      plat::res::load_string(ids::kShellSavingData));
       Write(writer);
       writer.Flush();
     }
   } catch (const VStreamError& error) {
-    // A record that cannot be written, or a file that refused bytes: the temporary files are
-    // short and replace nothing.
+    // A record that cannot be written, or a file that refused bytes: the new files are short
+    // and replace nothing.
     if (error.GetStringId() != ids::kFileError) {
       plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
+    } else if (SaveFile* failed = layout.WriteFailed() ? &layout
+                                  : data.WriteFailed() ? &data
+                                                       : nullptr) {
+      // A file that refused bytes is named with the system's reason (a full disk).
+      plat::prompt::message_box(ids::kShellCannotWriteFile,
+                                {failed->GetPath(), std::strerror(failed->GetError())},
+                                plat::prompt::kOk, plat::prompt::kIconWarning);
     }
     good = false;
   }
-  // A write that failed on the way (a full disk, an input-output error) leaves a short file:
-  // the old report stays.
-  layout.close();
-  if (layout.fail()) good = false;
-  if (!exported_mode_) {
-    data.close();
-    if (data.fail()) good = false;
-  }
+  // Every byte on the disk before a file takes the place of the old one: a write that failed
+  // on the way (a full disk, an input-output error) leaves a short file and the old report.
+  auto finish = [&](SaveFile& file, const std::string& target) {
+    if (file.Finish(ModeForReplacing(target))) return true;
+    plat::prompt::message_box(ids::kShellCannotWriteFile,
+                              {file.GetPath(), std::strerror(file.GetError())}, plat::prompt::kOk,
+                              plat::prompt::kIconWarning);
+    return false;
+  };
+  if (good) good = finish(layout, layout_target);
+  if (good && !exported_mode_) good = finish(data, data_target);
   // Every old file must be replaceable before any is replaced, so that a new layout never
   // stands beside old data.
-  const std::string layout_target = GetReportFilePath(layout_extension);
-  const std::string data_target = GetReportFilePath(kDataExtension);
   if (good) good = CanReplaceReportFile(layout_target, ids::kShellReportFileReadOnly);
   if (good && !exported_mode_)
     good = CanReplaceReportFile(data_target, ids::kShellDataFileReadOnly);
-  if (good) good = ReplaceReportFile(temporary_layout, layout_target);
-  if (good && !exported_mode_) good = ReplaceReportFile(temporary_data, data_target);
+  if (good) {
+    // The old layout stays reachable under a name of its own until the data file is in place
+    // too, so that a data file that cannot be replaced leaves the old pair.
+    SaveFile old_layout;
+    const bool kept =
+        !exported_mode_ && old_layout.LinkExisting(layout_target, path_name(), stem, ".old");
+    if (!layout.MoveTo(layout_target)) {
+      plat::prompt::message_box(ids::kShellCannotWriteFile,
+                                {layout_target, std::strerror(layout.GetError())},
+                                plat::prompt::kOk, plat::prompt::kIconWarning);
+      good = false;
+    } else if (!exported_mode_ && !data.MoveTo(data_target)) {
+      plat::prompt::message_box(ids::kShellCannotWriteFile,
+                                {data_target, std::strerror(data.GetError())}, plat::prompt::kOk,
+                                plat::prompt::kIconWarning);
+      good = false;
+      if (kept) old_layout.MoveTo(layout_target);
+    }
+    SyncFolder(path_name());
+  }
   // The data-management control shows what was written, whether or not it all went.
   if (VMainFrame* main = main_frame()) main->RefreshTessarkNode();
   RefreshDataBar();
   if (!good) {
-    remove_made();
+    layout.Discard();
+    data.Discard();
     plat::prompt::message_box(ids::kShellSaveFailed, plat::prompt::kOk, plat::prompt::kIconWarning);
     // The changes are not on disk: the report stays modified, so that closing still asks.
     return false;
@@ -614,6 +855,12 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
   SetModified(0);
   set_modified(false);
   return true;
+}
+
+void VValdrinViewerDoc::ReleaseFolderLock() {
+  if (lock_folder_.empty()) return;
+  shell::ReleaseReportFolderLock(lock_folder_);
+  lock_folder_.clear();
 }
 
 VDataRTF* VValdrinViewerDoc::GetReportTextData() {
@@ -686,11 +933,6 @@ bool VValdrinViewerDoc::CanReplaceReportFile(const std::string& target,
   return false;
 }
 
-bool VValdrinViewerDoc::ReplaceReportFile(const std::string& temporary, const std::string& target) {
-  // The rename replaces the old file in one step: at no moment is there no report file.
-  return plat::files::move_file(temporary, target, true);
-}
-
 std::optional<std::string> VValdrinViewerDoc::ChooseReportFolder(uint32_t caption_id) {
   VMainFrame* main = main_frame();
   VDlgDirectory dialog(true, false, main != nullptr ? main->handle() : plat::kNullHandle);
@@ -723,6 +965,7 @@ void VValdrinViewerDoc::OnCloseDocument() {
   }
   const std::string key = GetOpenReportKey();
   if (!key.empty()) RemoveOpenReportFolder(key);
+  ReleaseFolderLock();
   const std::vector<plat::fw::FrameWnd*> showing = frames();
   for (plat::fw::FrameWnd* frame : showing) {
     if (auto* report_frame = dynamic_cast<VPanedWndFrame*>(frame))

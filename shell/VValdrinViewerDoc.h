@@ -6,8 +6,10 @@
 //
 // A report folder N holds N.vrf (the layout: the layout snapshot, the report's time state, the
 // application's data record, the hyperlink register and the time bar's state) and N.dat (the data
-// tree). A save writes tmp.vrf and tmp.dat first and moves each over the real file only when it was
-// written whole, so a failed save keeps the old report.
+// tree). A save writes each file under a temporary name of its own ("tmp-" and a number), made new
+// for that save, puts it on the disk and renames it over the real file only when it was written
+// whole, so a failed save keeps the old report. While a report is open its folder holds a lock
+// file that keeps other programs from opening it too (VReportFolderLock.h).
 //
 // User-interface thread only.
 
@@ -89,18 +91,17 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   VReportVisualClock* GetVisualClock() const { return visual_clock_.get(); }
 
   // --- the report folder
-  // Normalises the path to a report folder and adopts it: registers it as open (unless
-  // skip_registration), creates it when not opening (asking before a folder that already holds
-  // a report is overwritten), and when opening requires its layout and data files. False, after
-  // telling the user why, when the folder cannot be adopted.
+  // Normalises the path to a report folder and adopts it: registers it as open and locks it
+  // against other programs (unless skip_registration), creates it when not opening (asking
+  // before a folder that already holds a report is overwritten), and when opening requires its
+  // layout and data files. False, after telling the user why, when the folder cannot be adopted
+  // (another program holding it among the reasons).
   virtual bool SetReportFolder(std::string path, bool opening, bool skip_registration);
   const std::string& GetReportFolder() const override { return path_name(); }
   const std::string& GetReportName() const override { return report_name_; }
   const std::string& GetPreviousFolder() const { return previous_folder_; }
   // "<folder>/<report name><extension>"; the layout file with ".vrf", the data file with ".dat".
   std::string GetReportFilePath(const std::string& extension) const;
-  // "<folder>/tmp<extension>": where a save writes before it replaces the real file.
-  std::string GetTemporaryFilePath(const std::string& extension) const;
   // Every file that belongs with the report, rebuilt by each save.
   const std::vector<std::string>& GetReportFileList() const { return report_files_; }
 
@@ -109,8 +110,9 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   // message and the report stays unopened.
   virtual bool OnOpenDocument(const std::string& path);
   // Saves the report into the folder at the path (the current folder when empty). False when
-  // the save failed, with the reason shown: the old files stay as they were, no temporary file
-  // is left and the report stays modified.
+  // the save failed, with the reason shown (a folder gone or held by another program among
+  // them): the old files stay as they were, no temporary file is left and the report stays
+  // modified.
   bool OnSaveDocument(const std::string& path);
   // A report folder chosen in the folder dialog under the caption, starting in the preferences'
   // report folder, with a box for a new report's name; nothing when cancelled.
@@ -383,7 +385,8 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   void AddMeshFilesToList();
   // Whether an old report file may be replaced; a read-only one is refused with its message.
   bool CanReplaceReportFile(const std::string& target, uint32_t read_only_message);
-  bool ReplaceReportFile(const std::string& temporary, const std::string& target);
+  // Lets the lock of the report folder go (the folder this report locked); nothing without one.
+  void ReleaseFolderLock();
 
   std::string last_messages_;
   std::unique_ptr<VOperationStack> operation_stack_;
@@ -394,6 +397,8 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   VPanedWndFrame* frame_ = nullptr;
   IHyperlinkTextTarget* text_target_ = nullptr;
   std::string report_folder_;
+  // The folder whose lock file this report holds; empty when none.
+  std::string lock_folder_;
   std::string report_name_;
   std::string previous_folder_;
   int32_t view_count_ = 0;

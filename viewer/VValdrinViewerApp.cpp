@@ -78,7 +78,7 @@ const plat::fw::RuntimeClass& VValdrinViewerApp::GetDocumentClass() const {
 
 void VValdrinViewerApp::OpenStartupReport() {
   if (!GetCommandLine().empty()) {
-    std::string path = ReportPathFromCommandLine(GetCommandLine());
+    std::string path = ReportPathFromCommandLine(GetCommandLine(), start_folder_);
     if (path.empty()) return;
     std::replace(path.begin(), path.end(), '\\', '/');
     const std::filesystem::path given(path);

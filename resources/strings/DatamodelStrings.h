@@ -117,6 +117,10 @@ inline constexpr uint32_t kContextAverage = 52460;
 inline constexpr uint32_t kNormSchemeNotFound = 52599;
 inline constexpr uint32_t kDataShowObject = 52350;
 inline constexpr uint32_t kDataShowObjects = 52351;
+// A scalar series' graph commands.
+inline constexpr uint32_t kDataGraphVariable = 52300;
+inline constexpr uint32_t kDataGraphAllVariables = 52301;
+inline constexpr uint32_t kDataEnvelopedGraph = 33031;
 
 // Averaged folders.
 inline constexpr uint32_t kAveragedDescription = 52042;

@@ -48,6 +48,12 @@ inline constexpr uint32_t kShellDataFileReadOnly = 52526;
 inline constexpr uint32_t kShellCopyFileFailed = 51430;
 // A temporary file of the save that could not be made, with the system's reason.
 inline constexpr uint32_t kShellCannotWriteFile = 52527;
+// A save whose report folder is gone or cannot be entered, with the folder and the reason.
+inline constexpr uint32_t kShellReportFolderUnusable = 52529;
+// A report another running program has open: the folder, that program, its process and host.
+inline constexpr uint32_t kShellReportOpenElsewhere = 52530;
+// A path given on the command line or dropped on the main window that names no report.
+inline constexpr uint32_t kShellNotAReport = 52532;
 // The report's undoable event edits: their descriptions, the question for a new event's name
 // and its refusal.
 inline constexpr uint32_t kOperationMoveEvent = 52454;

@@ -2,10 +2,16 @@
 // (the data file before the layout file); damaged or missing files refused with the system's
 // message and nothing left open; and the save's failure paths, which keep the old files.
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
@@ -19,6 +25,7 @@
 #include "resources/strings/ViewStrings.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
+#include "shell/VReportFolderLock.h"
 #include "shell/VReportFrame.h"
 #include "shell/VReportVisualClock.h"
 #include "shell/VTimeDialogBar.h"
@@ -40,6 +47,17 @@ namespace fs = std::filesystem;
 void write_bytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
+}
+
+// The names in the folder that a save makes on its way ("tmp-..."); none is left after a save.
+std::vector<std::string> save_files_left(const std::string& folder) {
+  std::vector<std::string> left;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("tmp", 0) == 0) left.push_back(name);
+  }
+  return left;
 }
 
 bool is_open_folder(const std::string& folder) {
@@ -88,7 +106,6 @@ TEST_F(ReportDocumentTest, NewFolderIsCreatedAdoptedAndRegisteredOnce) {
   EXPECT_EQ(document.title(), folder("Walk"));
   EXPECT_TRUE(is_open_folder(folder("Walk")));
   EXPECT_EQ(document.GetReportFilePath(".vrf"), folder("Walk") + "/Walk.vrf");
-  EXPECT_EQ(document.GetTemporaryFilePath(".dat"), folder("Walk") + "/tmp.dat");
 
   // A second report in the same folder is refused.
   VValdrinViewerDoc second;
@@ -130,8 +147,7 @@ TEST_F(ReportDocumentTest, SavedReportOpensFromItsFolderOrEitherFile) {
   const std::string report = saved_report("Walk");
   EXPECT_TRUE(plat::files::file_exists(report + "/Walk.vrf"));
   EXPECT_TRUE(plat::files::file_exists(report + "/Walk.dat"));
-  EXPECT_FALSE(plat::files::file_exists(report + "/tmp.vrf"));
-  EXPECT_FALSE(plat::files::file_exists(report + "/tmp.dat"));
+  EXPECT_EQ(save_files_left(report), std::vector<std::string>{});
 
   for (const std::string& path : {report, report + "/Walk.vrf", report + "/Walk.dat"}) {
     SCOPED_TRACE(path);
@@ -262,8 +278,7 @@ class ReportSaveTest : public ReportDocumentTest {
 TEST_F(ReportSaveTest, SaveReplacesBothFilesAndListsThem) {
   document_->SetModified(1);
   EXPECT_TRUE(document_->OnSaveDocument(""));
-  EXPECT_FALSE(plat::files::file_exists(report_ + "/tmp.vrf"));
-  EXPECT_FALSE(plat::files::file_exists(report_ + "/tmp.dat"));
+  EXPECT_EQ(save_files_left(report_), std::vector<std::string>{});
   EXPECT_EQ(document_->GetModified(), 0);
   EXPECT_EQ(document_->GetReportFileList(), (std::vector<std::string>{"Walk.vrf", "Walk.dat"}));
   // The new files are whole: another document reads them.
@@ -278,6 +293,9 @@ TEST_F(ReportSaveTest, SavingIntoAnotherFolderMovesTheRegistration) {
   EXPECT_TRUE(plat::files::file_exists(folder("Copy") + "/Copy.dat"));
   EXPECT_EQ(GetOpenReportFolders(), std::vector<std::string>{folder("Copy")});
   EXPECT_EQ(document_->GetPreviousFolder(), report_);
+  // So is its lock.
+  EXPECT_TRUE(plat::files::file_exists(folder("Copy") + "/" + kReportLockFileName));
+  EXPECT_FALSE(plat::files::file_exists(report_ + "/" + kReportLockFileName));
   // The old folder is free again and still opens.
   VValdrinViewerDoc old;
   EXPECT_TRUE(old.OnOpenDocument(report_));
@@ -303,8 +321,7 @@ TEST_F(ReportSaveTest, FullDiskKeepsTheOldFilesAndTheReportModified) {
   expect_old_files_kept();
   EXPECT_EQ(document_->GetModified(), 1);
   EXPECT_TRUE(document_->is_modified());
-  EXPECT_FALSE(plat::files::file_exists(report_ + "/tmp.vrf"));
-  EXPECT_FALSE(plat::files::file_exists(report_ + "/tmp.dat"));
+  EXPECT_EQ(save_files_left(report_), std::vector<std::string>{});
 }
 
 TEST_F(ReportSaveTest, ReadOnlyFilesAreNotReplaced) {
@@ -323,29 +340,59 @@ TEST_F(ReportSaveTest, ReadOnlyFilesAreNotReplaced) {
     // Neither file is replaced: a new layout never stands beside old data.
     expect_old_files_kept();
     EXPECT_EQ(document_->GetModified(), 1);
-    EXPECT_FALSE(plat::files::file_exists(report_ + "/tmp.vrf"));
-    EXPECT_FALSE(plat::files::file_exists(report_ + "/tmp.dat"));
+    EXPECT_EQ(save_files_left(report_), std::vector<std::string>{});
     plat::files::set_access(report_ + c.file, true, true);
     ASSERT_TRUE(prompts().verify());
   }
 }
 
-TEST_F(ReportSaveTest, UnwritableTemporaryFileSaysWhyAndReplacesNothing) {
-  // A folder in a temporary file's place: it cannot be created as a file.
-  for (const char* taken : {"/tmp.vrf", "/tmp.dat"}) {
-    SCOPED_TRACE(taken);
-    fs::create_directories(report_ + taken);
-    document_->SetModified(1);
-    prompts().expect_message_box(ids::kShellCannotWriteFile).with_text(report_ + taken);
-    EXPECT_FALSE(document_->OnSaveDocument(""));
-    expect_old_files_kept();
-    EXPECT_EQ(document_->GetModified(), 1);
-    EXPECT_TRUE(plat::files::folder_exists(report_ + taken)) << "not the save's to remove";
-    fs::remove_all(report_ + taken);
-    EXPECT_FALSE(plat::files::file_exists(report_ + "/tmp.vrf"));
-    EXPECT_FALSE(plat::files::file_exists(report_ + "/tmp.dat"));
-    ASSERT_TRUE(prompts().verify());
+// Links planted in the report folder under the names a save used to write through lead
+// nowhere: the save makes its own files new and private, and the files elsewhere stay as they
+// were. The report's files stay plain files and keep their modes.
+TEST_F(ReportSaveTest, LinksPlantedAtTemporaryNamesAreNeverWrittenThrough) {
+  const std::string elsewhere = home().path() + "/elsewhere";
+  fs::create_directories(elsewhere);
+  for (const char* name : {"tmp.vrf", "tmp.dat", "tmp-1-1.vrf"}) {
+    write_bytes(elsewhere + "/" + name, "precious");
+    fs::create_symlink(elsewhere + "/" + name, report_ + "/" + name);
   }
+  fs::permissions(report_ + "/Walk.vrf",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  document_->SetModified(1);
+  EXPECT_TRUE(document_->OnSaveDocument(""));
+  EXPECT_EQ(document_->GetModified(), 0);
+  for (const char* name : {"tmp.vrf", "tmp.dat", "tmp-1-1.vrf"}) {
+    EXPECT_EQ(read_file(elsewhere + "/" + name), "precious") << name;
+    EXPECT_TRUE(fs::is_symlink(report_ + "/" + name)) << "not the save's to remove";
+  }
+  for (const char* name : {"/Walk.vrf", "/Walk.dat"}) {
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(report_ + name))) << name;
+  }
+  EXPECT_EQ(fs::status(report_ + "/Walk.vrf").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  // A file new to the folder is readable by others, as the user's mask has it.
+  EXPECT_NE(fs::status(report_ + "/Walk.dat").permissions() & fs::perms::others_read,
+            fs::perms::none);
+  RemoveOpenReportFolder(report_);
+  VValdrinViewerDoc reopened;
+  EXPECT_TRUE(reopened.OnOpenDocument(report_));
+}
+
+// The second rename of a save fails (a folder in the data file's place): the person is told
+// which file could not be written, the old layout comes back beside the old data and the report
+// stays modified.
+TEST_F(ReportSaveTest, DataFileThatCannotBeReplacedKeepsTheOldPair) {
+  fs::remove(report_ + "/Walk.dat");
+  fs::create_directories(report_ + "/Walk.dat/inside");
+  document_->SetModified(1);
+  document_->set_modified(true);
+  prompts().expect_message_box(ids::kShellCannotWriteFile).with_text(report_ + "/Walk.dat");
+  prompts().expect_message_box(ids::kShellSaveFailed);
+  EXPECT_FALSE(document_->OnSaveDocument(""));
+  EXPECT_EQ(read_file(report_ + "/Walk.vrf"), old_layout_);
+  EXPECT_EQ(document_->GetModified(), 1);
+  EXPECT_TRUE(document_->is_modified());
+  EXPECT_EQ(save_files_left(report_), std::vector<std::string>{});
 }
 
 TEST_F(ReportSaveTest, FoldersTooDeepToReadBackAreNotSaved) {
@@ -367,10 +414,86 @@ TEST_F(ReportSaveTest, FoldersTooDeepToReadBackAreNotSaved) {
     (*it)->GetParent()->RemoveChild(it->get());
 }
 
-TEST_F(ReportSaveTest, FolderGoneAfterOpeningFailsTheSave) {
+TEST_F(ReportSaveTest, FolderGoneAfterOpeningFailsTheSaveWithItsName) {
   fs::remove_all(report_);
+  document_->SetModified(1);
+  prompts()
+      .expect_message_box(ids::kShellReportFolderUnusable)
+      .with_text("Failed to save report!")
+      .with_text(report_);
   EXPECT_FALSE(document_->OnSaveDocument(""));
   EXPECT_FALSE(plat::files::folder_exists(report_));
+  EXPECT_EQ(document_->GetModified(), 1);
+}
+
+// --- the lock that keeps a report open in one program at a time
+
+// Another program's hold on a report folder: its lock file, locked through a file of its own.
+class OtherProgramLock {
+ public:
+  explicit OtherProgramLock(const std::string& folder)
+      : path_(folder + "/" + kReportLockFileName),
+        descriptor_(::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    const std::string owner = "4242\nlab-2\nKorvath\n";
+    EXPECT_EQ(::write(descriptor_, owner.data(), owner.size()), static_cast<ssize_t>(owner.size()));
+    EXPECT_EQ(::flock(descriptor_, LOCK_EX | LOCK_NB), 0);
+  }
+  ~OtherProgramLock() { ::close(descriptor_); }
+
+ private:
+  std::string path_;
+  int descriptor_;
+};
+
+TEST_F(ReportDocumentTest, AnOpenReportHoldsItsLockUntilItCloses) {
+  const std::string report = saved_report("Walk");
+  const std::string lock = report + "/" + kReportLockFileName;
+  // A link planted at the lock file's name leads nowhere: the file it names stays as it was.
+  const std::string elsewhere = home().path() + "/elsewhere";
+  write_bytes(elsewhere, "precious");
+  fs::create_symlink(elsewhere, lock);
+  VValdrinViewerDoc document;
+  ASSERT_TRUE(document.OnOpenDocument(report));
+  EXPECT_EQ(read_file(elsewhere), "precious");
+  ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(lock)));
+  EXPECT_EQ(read_file(lock).substr(0, read_file(lock).find('\n')), std::to_string(::getpid()));
+  // Another program is refused while this one has it.
+  ReportLockOwner owner;
+  EXPECT_FALSE(IsReportFolderLockedElsewhere(report, &owner)) << "this program's own";
+  const int other = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+  EXPECT_NE(::flock(other, LOCK_SH | LOCK_NB), 0);
+  ::close(other);
+  document.OnCloseDocument();
+  EXPECT_FALSE(plat::files::file_exists(lock));
+}
+
+TEST_F(ReportDocumentTest, AReportAnotherProgramHasOpenIsRefusedWithItsOwner) {
+  const std::string report = saved_report("Walk");
+  {
+    OtherProgramLock held(report);
+    VValdrinViewerDoc document;
+    prompts()
+        .expect_message_box(ids::kShellReportOpenElsewhere)
+        .with_text(report)
+        .with_text("Korvath (process 4242 on lab-2)");
+    EXPECT_FALSE(document.OnOpenDocument(report));
+    EXPECT_TRUE(GetOpenReportFolders().empty());
+    ASSERT_TRUE(prompts().verify());
+
+    // Nor is a report saved into that folder.
+    VValdrinViewerDoc other;
+    other.SetModified(1);
+    prompts().expect_message_box(ids::kShellReportOpenElsewhere).with_text(report);
+    EXPECT_FALSE(other.OnSaveDocument(report));
+    EXPECT_EQ(other.GetModified(), 1);
+    ASSERT_TRUE(prompts().verify());
+  }
+  // The other program ended: its lock file is left, but no one holds it any more.
+  ASSERT_TRUE(plat::files::file_exists(report + "/" + kReportLockFileName));
+  VValdrinViewerDoc document;
+  ASSERT_TRUE(document.OnOpenDocument(report));
+  const std::string lock = read_file(report + "/" + kReportLockFileName);
+  EXPECT_EQ(lock.substr(0, lock.find('\n')), std::to_string(::getpid()));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/dlg/Dialog.h"
 #include "platform/fw/DocTemplate.h"
 #include "platform/prompt/Requests.h"
+#include "platform/ui/FileDrop.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
@@ -200,6 +201,53 @@ TEST_F(StartupTest, ReportPathOfTheCommandLine) {
   for (const Case& c : cases) {
     EXPECT_EQ(ReportPathFromCommandLine(c.command_line), c.report) << c.command_line;
   }
+  // A dot in an existing folder's path keeps it: the folder is what opens.
+  const std::string dotted = home().path() + "/lab.2024/Gait1";
+  std::filesystem::create_directories(dotted);
+  EXPECT_EQ(ReportPathFromCommandLine(dotted), dotted);
+  EXPECT_EQ(ReportPathFromCommandLine(dotted + "/Gait1.vrf"), dotted);
+  EXPECT_EQ(ReportPathFromCommandLine(home().path() + "/lab.2024/Gone"), "");
+}
+
+TEST_F(StartupTest, AReportFolderWithADotInItsPathOpensAtStartUp) {
+  const std::string report = home().path() + "/lab.2024/Gait1";
+  std::filesystem::create_directories(report);
+  write_report(report);
+  app_ = std::make_unique<VValdrinAuthorApp>();
+  app_->SetCommandLine(report);
+  ASSERT_TRUE(app_->init_instance());
+  const auto& documents = app_->doc_templates().front()->documents();
+  ASSERT_EQ(documents.size(), 1u);
+  EXPECT_EQ(documents.front()->path_name(), report);
+}
+
+// A file that is no report, given on the command line or dropped on the main window, is named
+// as not opened, and nothing opens.
+TEST_F(StartupTest, AFileThatIsNoReportIsNamedAsNotOpened) {
+  const std::string trial = home().path() + "/data/walk.c3d";
+  std::filesystem::create_directories(home().path() + "/data");
+  std::ofstream(trial) << "C3D";
+  const std::string loose = home().path() + "/walk2.c3d";
+  std::ofstream(loose) << "C3D";
+  for (const std::string& given : {trial, loose}) {
+    SCOPED_TRACE(given);
+    app_ = std::make_unique<VValdrinAuthorApp>();
+    app_->SetCommandLine(given);
+    prompts().expect_message_box(resources::ids::kShellNotAReport).with_text(given);
+    ASSERT_TRUE(app_->init_instance());
+    EXPECT_TRUE(app_->doc_templates().front()->documents().empty());
+    ASSERT_TRUE(prompts().verify());
+    stop_app();
+  }
+
+  VValdrinAuthorApp& app = start_app();
+  const plat::Handle main = app.main_frame()->handle();
+  plat::ui::drag_accept_files(main, true);
+  prompts().expect_message_box(resources::ids::kShellNotAReport).with_text(trial);
+  ASSERT_TRUE(plat::ui::deliver_file_drop(plat::ui::client_to_screen(main, {20, 20}), {trial}));
+  plat::ui::pump_pending();
+  EXPECT_TRUE(app.doc_templates().front()->documents().empty());
+  ASSERT_TRUE(prompts().verify());
 }
 
 TEST_F(StartupTest, AReportFolderOnTheCommandLineOpensAtStartUp) {

@@ -176,6 +176,22 @@ TEST_F(ViewerStartupTest, ARelativeCommandLinePathIsTakenFromTheStartFolder) {
   }
 }
 
+// A dot in a folder's path ("lab.2024") does not keep the report from opening, whether the path
+// is whole or taken from the start folder.
+TEST_F(ViewerStartupTest, AReportFolderWithADotInItsPathOpens) {
+  write_pair(start_folder() + "/lab.2024/Walk", "Walk");
+  for (const std::string& command_line :
+       {start_folder() + "/lab.2024/Walk", std::string("lab.2024/Walk")}) {
+    SCOPED_TRACE(command_line);
+    std::filesystem::current_path(start_folder());
+    start_viewer(command_line);
+    const std::vector<VViewerReportDoc*> reports = open_reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0]->GetReportFolder(), start_folder() + "/lab.2024/Walk");
+    stop_viewer();
+  }
+}
+
 TEST_F(ViewerStartupTest, AnApplicationRecordOfAnotherVersionFailsTheOpenWithItsNumber) {
   write_packed(program_folder(), "Bad", "Packed", 2);
   prompts()

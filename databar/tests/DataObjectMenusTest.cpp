@@ -1,0 +1,357 @@
+// The data objects' and folders' own context-menu items in the running authoring program, chosen
+// in the data bar's menus as a person does: the scalar series' graph commands (an analogue
+// channel's default is its enveloped graph), "Add ... variables to Graphs" on an analogue folder,
+// "Generate Params" of an Analysis folder, "Context Appearance" of a context, "Show Event" (an
+// event's default, so also its double click), "Import Script" on a Calculated folder, and a
+// segment's pose series with "Show Objects".
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "databar/VListCtrl.h"
+#include "databar/VTreeDialogbar.h"
+#include "databar/tests/DataBarFixture.h"
+#include "datamodel/VDataEventInstant.h"
+#include "datamodel/VDataExpressionValue.h"
+#include "datamodel/VDataTimeDoubles.h"
+#include "datamodel/VDataTimeMatrices.h"
+#include "datamodel/VDataTimeVectors.h"
+#include "datamodel/VDataTreeCtrl.h"
+#include "datamodel/VDouble.h"
+#include "datamodel/VElementType.h"
+#include "datamodel/VEventContext.h"
+#include "datamodel/VRef.h"
+#include "datamodel/VTreeNode.h"
+#include "datamodel/VVector.h"
+#include "drawing/VVisualGraphTrace.h"
+#include "graphview/VViewGraph.h"
+#include "platform/ctl/ListView.h"
+#include "platform/dlg/Dialog.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
+#include "platform/prompt/Requests.h"
+#include "platform/testkit/TempDir.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Message.h"
+#include "platform/ui/MessageQueue.h"
+#include "prefstore/VPreferences.h"
+#include "shell/VMainFrame.h"
+#include "shell/VTimeDialogBar.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "units/VUnitManager.h"
+#include "views/VValdrinTimeManager.h"
+#include "workspace/VViewWorkspace.h"
+
+namespace databar::test {
+namespace {
+
+namespace ui = plat::ui;
+namespace et = element_type;
+
+void CollectGraphTraces(VVisual* visual, std::vector<VVisualGraphTrace*>& out) {
+  if (auto* trace = dynamic_cast<VVisualGraphTrace*>(visual)) out.push_back(trace);
+  for (int32_t i = 0; i < visual->GetChildCount(); ++i) CollectGraphTraces(visual->ChildAt(i), out);
+}
+
+VTreeNode* FindFolderOfType(VTreeNode* folder, uint32_t type) {
+  if (folder->GetElementType() == type) return folder;
+  for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
+    if (VTreeNode* found = FindFolderOfType(folder->GetChild(i), type)) return found;
+  }
+  return nullptr;
+}
+
+VTreeNode* AddFolder(VTreeNode& parent, uint32_t type, const std::string& name) {
+  VRef<VTreeNode> folder = MakeRef<VTreeNode>(type);
+  folder->SetName(name);
+  parent.AddChild(folder.get(), true);
+  return folder.get();
+}
+
+class DataObjectMenusTest : public DataBarFixture {
+ protected:
+  void SetUp() override {
+    DataBarFixture::SetUp();
+    StartAuthoring();
+    graph_ = OpenReportWithGraph(home().path() + "/reports/Walk");
+    ASSERT_NE(graph_, nullptr);
+    trial_ = ImportSample();
+    ASSERT_NE(trial_, nullptr);
+    ui::pump_pending();
+  }
+
+  // The folder's menu in the data bar's tree; the person chooses the command, then answers
+  // what it asks as `then` expects.
+  void ChooseInFolderMenu(VTreeNode* folder, uint32_t command,
+                          const std::function<void()>& then = {}) {
+    VTreeDialogbar* bar = Bar();
+    ASSERT_TRUE(bar->SelectNode(folder));
+    ui::set_focus(bar->GetCurrentTree()->handle());
+    prompts().expect_popup_menu().with_item(command).choose(command);
+    if (then) then();
+    bar->ShowContextMenu(bar->GetCurrentTree()->handle(), {5, 5});
+    ui::pump_pending();
+  }
+  // The menu of the selected rows of the value list (SelectRows first).
+  std::unique_ptr<plat::menu::Menu> ListMenu() {
+    return Bar()->BuildContextMenu(Bar()->GetValueList()->handle());
+  }
+  void ChooseInListMenu(uint32_t command) {
+    prompts().expect_popup_menu().with_item(command).choose(command);
+    Bar()->ShowContextMenu(Bar()->GetValueList()->handle(), {5, 5});
+    ui::pump_pending();
+  }
+  // A double click on the object's row of the value list.
+  void DoubleClickRow(VData* object) {
+    SelectRows({object});
+    const int32_t row = Bar()->FindRow(object->GetDisplayName());
+    ASSERT_GE(row, 0);
+    const plat::Handle list = Bar()->GetValueList()->handle();
+    plat::Rect rect{};
+    ASSERT_EQ(ui::send_message(list, plat::ctl::lvm::kGetItemRect, static_cast<ui::WParam>(row),
+                               reinterpret_cast<ui::LParam>(&rect)),
+              1);
+    ui::send_message(list, ui::msg::kLButtonDblClk, 0,
+                     ui::make_lparam(rect.left + 4, (rect.top + rect.bottom) / 2));
+    ui::pump_pending();
+  }
+  std::vector<VVisualGraphTrace*> GraphTraces() {
+    std::vector<VVisualGraphTrace*> traces;
+    CollectGraphTraces(graph_->GetRoot(), traces);
+    return traces;
+  }
+  VDataTimeDoubles* FirstChannel(VTreeNode* folder) {
+    for (int32_t i = 0; folder != nullptr && i < folder->GetDataCount(); ++i) {
+      if (auto* channel = dynamic_cast<VDataTimeDoubles*>(folder->GetData(i))) return channel;
+    }
+    return nullptr;
+  }
+  // A context in the trial's Events folder (made when missing) with events of the kinds at the
+  // times.
+  VEventContext* AddContext(const std::string& name,
+                            std::vector<std::pair<uint32_t, double>> events) {
+    VTreeNode* folder = trial_->FindNodeOfType(et::kEvents);
+    if (folder == nullptr) folder = AddFolder(*trial_, et::kEvents, "Events");
+    VRef<VEventContext> context = MakeRef<VEventContext>(name);
+    folder->AddChild(context.get(), true);
+    for (const auto& [kind, time] : events) {
+      const std::string event_name = "Event " + std::to_string(context->GetDataCount() + 1);
+      VRef<VDataEventInstant> event = MakeRef<VDataEventInstant>(event_name, kind, time);
+      context->AddData(event.get());
+    }
+    return context.get();
+  }
+
+  VViewGraph* graph_ = nullptr;
+  VTreeNode* trial_ = nullptr;
+};
+
+TEST_F(DataObjectMenusTest, AnAnalogueChannelGraphsEnvelopedByDefaultAndAsItIs) {
+  VTreeNode* analogue = FindFolderOfType(trial_, et::kAnalogueData);
+  ASSERT_NE(analogue, nullptr) << "the sample has analogue channels";
+  VDataTimeDoubles* channel = FirstChannel(analogue);
+  ASSERT_NE(channel, nullptr);
+
+  SelectRows({channel});
+  std::unique_ptr<plat::menu::Menu> menu = ListMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->text(VDataTimeDoubles::kCommandGraphVariable, plat::menu::kByCommand)
+                .value_or(std::string()),
+            "Graph Variable");
+  EXPECT_EQ(menu->text(VDataTimeDoubles::kCommandEnvelopedGraph, plat::menu::kByCommand)
+                .value_or(std::string()),
+            "Enveloped Graph");
+  EXPECT_EQ(menu->default_item(false, 0), VDataTimeDoubles::kCommandEnvelopedGraph);
+
+  // "Graph Variable": the channel as it is, in the report's graph.
+  const size_t before = GraphTraces().size();
+  SelectRows({channel});
+  ChooseInListMenu(VDataTimeDoubles::kCommandGraphVariable);
+  std::vector<VVisualGraphTrace*> traces = GraphTraces();
+  ASSERT_EQ(traces.size(), before + 1);
+  EXPECT_EQ(traces.back()->GetData(), channel);
+
+  // The double click takes the default: the enveloped graph.
+  DoubleClickRow(channel);
+  traces = GraphTraces();
+  ASSERT_EQ(traces.size(), before + 2);
+  EXPECT_EQ(traces.back()->GetData(), channel);
+  EXPECT_NE(traces.back()->GetFunction(), nullptr) << "the envelope";
+
+  // Analogue signals taken as enveloped already: the plain graph is the default, and two
+  // channels say so.
+  VPreferences::Instance().assume_enveloped_emg = 1;
+  SelectRows({channel});
+  menu = ListMenu();
+  EXPECT_EQ(menu->position_of(VDataTimeDoubles::kCommandEnvelopedGraph), -1);
+  EXPECT_EQ(menu->default_item(false, 0), VDataTimeDoubles::kCommandGraphVariable);
+  if (analogue->GetDataCount() > 1) {
+    SelectRows({channel, analogue->GetData(1)});
+    menu = ListMenu();
+    EXPECT_EQ(menu->text(VDataTimeDoubles::kCommandGraphVariable, plat::menu::kByCommand)
+                  .value_or(std::string()),
+              "Graph All Variables");
+  }
+}
+
+// An Analogue Data folder offers "Add ... variables to Graphs" as the trial's result folders do,
+// enabled while the report shows a graph.
+TEST_F(DataObjectMenusTest, AnAnalogueFolderOffersToAddItsVariablesToTheGraphs) {
+  VTreeNode* analogue = FindFolderOfType(trial_, et::kAnalogueData);
+  ASSERT_NE(analogue, nullptr);
+  VTreeDialogbar* bar = Bar();
+  ASSERT_TRUE(bar->SelectNode(analogue));
+  ui::set_focus(bar->GetCurrentTree()->handle());
+  std::unique_ptr<plat::menu::Menu> menu = bar->BuildContextMenu(bar->GetCurrentTree()->handle());
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->text(VTreeNode::kCommandAddVariablesToGraphs, plat::menu::kByCommand)
+                .value_or(std::string()),
+            "Add " + analogue->GetDisplayName() + " variables to Graphs");
+  EXPECT_EQ(menu->state(VTreeNode::kCommandAddVariablesToGraphs, plat::menu::kByCommand) &
+                plat::menu::kGrayed,
+            0u);
+}
+
+// "Generate Params" computes the trial's temporal parameters from its foot markers and events,
+// whatever the preference for computing them on their own says.
+TEST_F(DataObjectMenusTest, GenerateParamsComputesTheTrialsTemporalParameters) {
+  VPreferences::Instance().autogenerate_temporal_params = 0;
+  using E = VDataEventInstant;
+  VEventContext* left = AddContext(
+      "Left",
+      {{E::kFootOff, 0.6}, {E::kFootContact, 1.0}, {E::kFootOff, 1.6}, {E::kFootContact, 2.0}});
+  VEventContext* right =
+      AddContext("Right", {{E::kFootContact, 0.5}, {E::kFootOff, 1.15}, {E::kFootContact, 1.5}});
+  left->SetMasks(0, 0);
+  right->SetMasks(0, 0);
+  VTreeNode* subject = AddFolder(*trial_, et::kSubjectData, "Walker");
+  const VUnit* metres = VUnitManager::Instance().FindUnit("m");
+  const VUnit* seconds = VUnitManager::Instance().FindUnit("s");
+  for (const auto& [name, y, side] : {std::tuple{"LTOE", 0.1, "Left"}, {"RTOE", -0.1, "Right"}}) {
+    VRef<VDataTimeVectors> toe = MakeRef<VDataTimeVectors>();
+    toe->SetName(name);
+    toe->SetContextName(side);
+    const VDouble period(3.0, const_cast<VUnit*>(seconds));
+    const VDouble frames(300);
+    toe->SetProperty("TimePeriod", "", &period);
+    toe->SetProperty("FrameRange", "", &frames);
+    for (int32_t f = 0; f <= 300; ++f) {
+      toe->AppendValue(std::make_unique<VVector>(f / 100.0, y, 0.0, const_cast<VUnit*>(metres)),
+                       nullptr);
+    }
+    subject->AddData(toe.get());
+  }
+  VTreeNode* analysis = AddFolder(*trial_, et::kAnalysis, "Analysis");
+  Bar()->UpdateSource(ActiveReport(), nullptr, true);
+  ASSERT_EQ(analysis->GetDataCount(), 0);
+
+  ChooseInFolderMenu(analysis, VTreeNode::kCommandGenerateParams);
+  VData* stride = analysis->FindData("Left Stride Time", false, false);
+  ASSERT_NE(stride, nullptr);
+  EXPECT_NEAR(stride->GetValueAt(0).AsDouble(), 1.0, 1e-6);
+}
+
+TEST_F(DataObjectMenusTest, ContextAppearanceOpensTheContextsSettings) {
+  VEventContext* context = AddContext("Left", {{VDataEventInstant::kFootContact, 0.5}});
+  Bar()->UpdateSource(ActiveReport(), nullptr, true);
+  constexpr uint32_t kAppearanceDialog = 151;
+  ChooseInFolderMenu(context, VEventContext::kCommandContextAppearance, [this] {
+    prompts().expect_dialog(kAppearanceDialog).set_field("colour", "255").answer(plat::dlg::kIdOk);
+  });
+  EXPECT_EQ(context->GetColour(), 255u);
+}
+
+// "Show Event" is an event's default: a double click on the event's row puts its context in the
+// time bar and takes the report's clock to the event's time.
+TEST_F(DataObjectMenusTest, ShowEventIsTheEventsDoubleClick) {
+  VEventContext* context = AddContext(
+      "Left", {{VDataEventInstant::kFootContact, 0.5}, {VDataEventInstant::kFootOff, 0.25}});
+  Bar()->UpdateSource(ActiveReport(), nullptr, true);
+  auto* event = dynamic_cast<VDataEventInstant*>(context->GetData(1));
+  ASSERT_NE(event, nullptr);
+  // A graph of the trial gives the report's clock the trial's time.
+  SelectRows({FirstChannel(FindFolderOfType(trial_, et::kAnalogueData))});
+  ChooseInListMenu(VDataTimeDoubles::kCommandGraphVariable);
+
+  SelectRows({event});
+  std::unique_ptr<plat::menu::Menu> menu = ListMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->default_item(false, 0), VDataEventInstant::kCommandShowEvent);
+  DoubleClickRow(event);
+  VTimeDialogBar* time_bar = app_->GetMainFrame()->GetTimeDialogBar();
+  ASSERT_NE(time_bar, nullptr);
+  EXPECT_TRUE(time_bar->GetTimeBarContext(0) == context ||
+              time_bar->GetTimeBarContext(1) == context);
+  EXPECT_NEAR(ActiveReport()->GetTimeManager()->GetCurrentTime().GetValue(), 0.25, 1e-9);
+}
+
+// "Import Script" is offered on a Calculated folder and reads the script into the Calculated
+// folder of the subject above it.
+TEST_F(DataObjectMenusTest, ImportScriptOnACalculatedFolderFillsItsSubject) {
+  VTreeNode* subject = AddFolder(*trial_, et::kSubjectData, "Walker");
+  VTreeNode* calculated = AddFolder(*subject, et::kCalculated, "Calculated");
+  VTreeNode* inside = AddFolder(*calculated, et::kTrajectories, "Trajectories");
+  Bar()->UpdateSource(ActiveReport(), nullptr, true);
+  plat::testkit::TempDir scripts;
+  const std::string script = scripts.write_file("hips.vxs", "14 LHJC = 1\n14 RHJC = 2\n");
+  for (VTreeNode* folder : {calculated, inside}) {
+    SCOPED_TRACE(folder->GetDisplayName());
+    ChooseInFolderMenu(folder, VTreeNode::kCommandImportScript,
+                       [this, &script] { prompts().expect_file_open().pick_file(script); });
+    ASSERT_TRUE(prompts().verify());
+  }
+  EXPECT_EQ(subject->FindNodeOfType(et::kCalculated), calculated) << "no second one";
+  EXPECT_EQ(calculated->GetDescriptionText(), "hips.vxs");
+  EXPECT_NE(inside->FindData("LHJC", false, false), nullptr);
+  EXPECT_NE(inside->FindData("RHJC", false, false), nullptr);
+}
+
+// A segment's poses from four markers: "Show Objects" is its default and puts a 3-D segment in a
+// workspace pane.
+TEST_F(DataObjectMenusTest, ASegmentsPosesShowAsAnObjectInTheWorkspace) {
+  VTreeNode* subject = AddFolder(*trial_, et::kSubjectData, "Walker");
+  std::vector<std::string> names;
+  for (const char* name : {"PELO", "PELP", "PELL", "PELA"}) {
+    VRef<VDataTimeVectors> marker = MakeRef<VDataTimeVectors>();
+    marker->SetName(name);
+    const VUnit* metres = VUnitManager::Instance().FindUnit("m");
+    for (int32_t f = 0; f < 10; ++f) {
+      marker->AppendValue(
+          std::make_unique<VVector>(f * 0.01, name[3] == 'L' ? 0.1 : 0.0,
+                                    name[3] == 'P' ? 0.1 : 0.0, const_cast<VUnit*>(metres)),
+          nullptr);
+    }
+    subject->AddData(marker.get());
+    names.push_back(name);
+  }
+  VTreeNode* segments = AddFolder(*subject, et::kSegments, "Segments");
+  VRef<VDataTimeMatrices> poses = MakeRef<VDataTimeMatrices>();
+  poses->SetName("Pelvis");
+  poses->SetSourceNames(names);
+  segments->AddData(poses.get());
+  ASSERT_TRUE(poses->ResolveReferences());
+  Bar()->UpdateSource(ActiveReport(), nullptr, true);
+
+  SelectRows({poses.get()});
+  std::unique_ptr<plat::menu::Menu> menu = ListMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->text(VData::kCommandShowObject, plat::menu::kByCommand).value_or(std::string()),
+            "Show Objects");
+  EXPECT_EQ(menu->default_item(false, 0), VData::kCommandShowObject);
+  SelectRows({poses.get()});
+  ChooseInListMenu(VData::kCommandShowObject);
+  int workspaces = 0;
+  for (plat::fw::View* view : ActiveReport()->views())
+    workspaces += dynamic_cast<VViewWorkspace*>(view) != nullptr;
+  EXPECT_EQ(workspaces, 1);
+  EXPECT_FALSE(poses->HasNoObservers()) << "the 3-D segment follows the poses";
+}
+
+}  // namespace
+}  // namespace databar::test
