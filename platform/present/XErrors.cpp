@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <mutex>
 
 // Last: the X headers define short macros (None, Bool, Status) that clash with other headers.
 #include <X11/Xlib.h>
@@ -28,10 +27,7 @@ int log_x_error(Display* display, XErrorEvent* error) {
 
 }  // namespace
 
-void install_x_error_logging() {
-  static std::once_flag once;
-  std::call_once(once, [] { XSetErrorHandler(&log_x_error); });
-}
+void install_x_error_logging() { XSetErrorHandler(&log_x_error); }
 
 void set_quiet_x_connection(_XDisplay* connection) { g_quiet.store(connection); }
 

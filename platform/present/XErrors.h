@@ -6,7 +6,8 @@
 // and the program goes on. Errors on a quiet connection (the clipboard's, whose requestors come
 // and go at any time) are not written.
 //
-// Xlib's handler is one for the process; installing twice changes nothing. Any thread.
+// Xlib's handler is one for the process: installing makes this one the handler again, after
+// whatever a library set meanwhile. Any thread.
 
 struct _XDisplay;
 
