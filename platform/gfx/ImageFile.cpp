@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/files/WholeFile.h"
 #include "platform/gfx/ImageLimits.h"
 
 namespace plat::gfx {
@@ -316,14 +317,14 @@ bool png_rows_fit(std::span<const uint8_t> file) {
 }  // namespace
 
 std::vector<uint8_t> read_file_bytes(const std::string& path, ImageError* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    set(error, ImageError::CannotRead);
+  files::WholeFileError failure = files::WholeFileError::None;
+  auto bytes = files::read_whole_file_bytes(path, files::whole_file_limit::kPicture, &failure);
+  if (!bytes) {
+    set(error,
+        failure == files::WholeFileError::TooLarge ? ImageError::TooLarge : ImageError::CannotRead);
     return {};
   }
-  std::vector<uint8_t> out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) set(error, ImageError::CannotRead);
-  return out;
+  return std::move(*bytes);
 }
 
 std::shared_ptr<Bitmap> decode_bmp(std::span<const uint8_t> file, ImageError* error) {
