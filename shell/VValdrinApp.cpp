@@ -4,8 +4,8 @@
 #include <cctype>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <optional>
+#include <sstream>
 
 #include "datamodel/VDataClassRegistry.h"
 #include "datamodel/VDataMesh.h"
@@ -18,6 +18,7 @@
 #include "platform/dlg/Dialog.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/FolderListing.h"
+#include "platform/files/WholeFile.h"
 #include "platform/fw/CommandState.h"
 #include "platform/fw/DialogBar.h"
 #include "platform/fw/DocTemplate.h"
@@ -203,7 +204,9 @@ void VValdrinApp::LoadImages() {
 void VValdrinApp::ReadTitle() {
   // The main frame has just set the current folder to the program folder (when it made its
   // script buttons), so the bare name resolves there.
-  std::ifstream file(kTitleFile);
+  std::istringstream file(
+      plat::files::read_whole_file(kTitleFile, plat::files::whole_file_limit::kSettings)
+          .value_or(std::string()));
   std::string line;
   if (file && std::getline(file, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -351,7 +354,7 @@ bool CanReadMesh(const std::string& path) {
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (extension != ".obj" || !plat::files::file_exists(path)) return false;
-  return std::ifstream(path, std::ios::binary).good();
+  return plat::files::is_readable_plain_file(path);
 }
 
 // The meshes of the file as the data objects of a new folder; null when the file cannot be read.

@@ -17,7 +17,8 @@ namespace whole_file_limit {
 inline constexpr uint64_t kPicture = uint64_t{256} << 20;  // the largest picture the readers take
 inline constexpr uint64_t kPage = uint64_t{32} << 20;      // an HTML page or a style sheet
 inline constexpr uint64_t kText = uint64_t{128} << 20;     // a text pane's rich or plain text
-inline constexpr uint64_t kSettings = uint64_t{16} << 20;  // templates, preference and list files
+inline constexpr uint64_t kSettings = uint64_t{64} << 20;  // templates, preference and list files
+inline constexpr uint64_t kModel = uint64_t{1} << 30;      // a mesh or model file
 }  // namespace whole_file_limit
 
 enum class WholeFileError {
