@@ -1,7 +1,6 @@
 // The folders' own context-menu commands that the data bar carries out on the selected folder:
 // filling a template's placeholders from it, the averaged folder's commands, and its script.
 
-#include <fstream>
 #include <string>
 
 #include "databar/VTreeDialogbar.h"
@@ -11,6 +10,7 @@
 #include "fileio/VDlgLogResult.h"
 #include "fileio/VFileManager.h"
 #include "fileio/VInterfaceFile.h"
+#include "platform/files/WholeFile.h"
 #include "prefstore/VPreferences.h"
 #include "views/IReportDocument.h"
 #include "views/VReportServices.h"
@@ -34,7 +34,7 @@ void VTreeDialogbar::UpdateFromFile(VTreeNode& folder) {
   VTreeNode* updated = nullptr;
   const auto* reader = dynamic_cast<VInterfaceFile*>(folder.GetFileInterface());
   const std::string path = reader != nullptr ? reader->GetPath() : std::string();
-  if (!path.empty() && std::ifstream(path, std::ios::binary).good()) {
+  if (!path.empty() && plat::files::is_readable_plain_file(path)) {
     // The import merges the file's folders into those of the same names.
     updated = files->ImportFile(path, std::string(), false);
   } else if (folder.GetElementType() == element_type::kSubjectData) {

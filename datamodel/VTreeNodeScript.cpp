@@ -11,6 +11,7 @@
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
 #include "platform/files/FileSystem.h"
+#include "platform/files/WholeFile.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/DatamodelStrings.h"
@@ -65,6 +66,7 @@ void VTreeNode::LoadExternalScript() {
   if (!subject) return;
   const plat::prompt::FileAnswer answer = plat::prompt::choose_file(ScriptRequest(false));
   if (!answer.confirmed || answer.path().empty()) return;
+  if (!plat::files::is_readable_plain_file(answer.path())) return;
   std::ifstream in(answer.path(), std::ios::binary);
   if (!in) return;
 

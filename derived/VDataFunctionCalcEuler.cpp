@@ -4,7 +4,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <fstream>
+#include <optional>
+#include <sstream>
 
 #include "datamodel/VData.h"
 #include "datamodel/VDataTimeVectors.h"
@@ -18,6 +19,7 @@
 #include "derived/VSampleAccess.h"
 #include "foundation/C3Matrix.h"
 #include "foundation/VObjectStreamer.h"
+#include "platform/files/WholeFile.h"
 #include "prefstore/VPreferences.h"
 #include "units/VUnitManager.h"
 
@@ -302,8 +304,11 @@ std::string VDataFunctionCalcEuler::MakeLabel(const VString* label) const {
 
 void VDataFunctionCalcEuler::ReadConfiguration(const std::string& key) const {
   const std::string& folder = VPreferences::Instance().GetProgramFolder();
-  std::ifstream file(folder.empty() ? std::string(kConfigFile) : folder + "/" + kConfigFile);
-  if (!file) return;
+  std::optional<std::string> text = plat::files::read_whole_file(
+      folder.empty() ? std::string(kConfigFile) : folder + "/" + kConfigFile,
+      plat::files::whole_file_limit::kSettings);
+  if (!text) return;
+  std::istringstream file(std::move(*text));
   bool matched = false;
   std::string order_text, axis_text, line;
   while (std::getline(file, line)) {

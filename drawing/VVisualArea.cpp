@@ -1,5 +1,7 @@
 #include "drawing/VVisualArea.h"
 
+#include <algorithm>
+
 #include "datamodel/VRange.h"
 #include "platform/base/AsciiCase.h"
 #include "platform/gfx/DeviceContext.h"
@@ -218,8 +220,13 @@ void VVisualArea::ApplyBounds(const plat::Rect& bounds) {
 }
 
 void VVisualArea::SetSize(plat::Size size) {
-  outer_width_ = insets_.left + insets_.right + size.cx;
-  outer_height_ = insets_.top + insets_.bottom + size.cy;
+  // Summed wide and kept to what a pane can show: a size measured from a damaged layout never
+  // overflows the rectangles made from it.
+  const auto outer = [](int64_t a, int64_t b, int64_t inner) {
+    return static_cast<int32_t>(std::clamp<int64_t>(a + b + inner, -kMaxExtent, kMaxExtent));
+  };
+  outer_width_ = outer(insets_.left, insets_.right, size.cx);
+  outer_height_ = outer(insets_.top, insets_.bottom, size.cy);
 }
 
 void VVisualArea::UpdateRect(const plat::Rect&, int32_t parent_state) {
@@ -331,7 +338,9 @@ void VVisualArea::Load(VObjectStreamer& stream) {
   alignment_ = alignment;
   int32_t left = 0, right = 0, top = 0, bottom = 0;
   stream.ReadLong(left).ReadLong(right).ReadLong(top).ReadLong(bottom);
-  insets_ = {left, top, right, bottom};
+  // A damaged layout's insets are kept to what a pane can show.
+  const auto drawable = [](int32_t v) { return std::clamp(v, -kMaxExtent, kMaxExtent); };
+  insets_ = {drawable(left), drawable(top), drawable(right), drawable(bottom)};
   for (std::unique_ptr<VVisualAttach>& attach : attachments_) {
     char kind = 0;
     stream.ReadChar(kind);

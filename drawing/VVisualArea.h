@@ -39,6 +39,8 @@ class VVisualArea : public VVisual {
   static constexpr int32_t kStateCursors = 6;
   static constexpr int32_t kStateClean = 7;
   static constexpr int32_t kStateRealTime = 9;
+  // The largest size, inset or thickness an area keeps: a pane is never wider than a picture.
+  static constexpr int32_t kMaxExtent = 32767;
   // Sides of AttachToBorder and AttachToSibling, and edges of AttachToSibling.
   static constexpr int32_t kSideRight = 0;
   static constexpr int32_t kSideLeft = 1;

@@ -569,6 +569,8 @@ void VVisualBar::Load(VObjectStreamer& stream) {
   if (version != kBarRecordVersion) stream.FailUnknownVersion(version);
   VVisualCache::Load(stream);
   stream.ReadLong(thickness_);
+  // A damaged layout's thickness is kept to what a pane can show.
+  thickness_ = std::clamp(thickness_, 0, kMaxExtent);
   std::string path;
   stream.ReadString(path);
   VDataBarElement* found =

@@ -2,7 +2,8 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <optional>
+#include <sstream>
 #include <utility>
 
 #include "datamodel/VData.h"
@@ -18,6 +19,7 @@
 #include "foundation/VExceptionParse.h"
 #include "platform/base/Cp1252.h"
 #include "platform/files/FileSystem.h"
+#include "platform/files/WholeFile.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "prefstore/VPreferences.h"
@@ -117,12 +119,16 @@ VStringToObjectMapper::VStringToObjectMapper() = default;
 VStringToObjectMapper::~VStringToObjectMapper() = default;
 
 void VStringToObjectMapper::Load(const std::string& path) {
-  std::ifstream input(plat::files::native_path(path));
-  if (!input) {
-    const int32_t cause =
-        errno == EACCES ? VFileException::accessDenied : VFileException::fileNotFound;
+  plat::files::WholeFileError failure = plat::files::WholeFileError::None;
+  std::optional<std::string> text = plat::files::read_whole_file(
+      plat::files::native_path(path), plat::files::whole_file_limit::kSettings, &failure);
+  if (!text) {
+    const int32_t cause = failure == plat::files::WholeFileError::Missing
+                              ? VFileException::fileNotFound
+                              : VFileException::accessDenied;
     throw VExceptionFile(VFileException(cause, errno, path));
   }
+  std::istringstream input(std::move(*text));
   std::string raw;
   while (std::getline(input, raw)) {
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();

@@ -1,7 +1,6 @@
 #include "foundation/VObjectStreamer.h"
 
 #include <algorithm>
-#include <fstream>
 #include <new>
 #include <optional>
 
@@ -16,6 +15,7 @@
 #include "platform/base/Cp1252.h"
 #include "platform/files/CaseLookup.h"
 #include "platform/files/FileSystem.h"
+#include "platform/files/WholeFile.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/FoundationStrings.h"
@@ -37,8 +37,7 @@ std::optional<std::string> FindReadableFile(const std::string& stored, const std
   std::optional<std::string> found = plat::files::find_ignoring_case(stored, folder);
   if (!found) return std::nullopt;
   if (!plat::files::file_exists(*found)) return std::nullopt;
-  std::ifstream probe(*found, std::ios::binary);
-  if (!probe.is_open()) return std::nullopt;
+  if (!plat::files::is_readable_plain_file(*found)) return std::nullopt;
   return found;
 }
 

@@ -21,6 +21,7 @@
 #include "foundation/VXMLDocumentRef.h"
 #include "foundation/VXMLInputSource.h"
 #include "foundation/VXMLString.h"
+#include "platform/files/WholeFile.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ void apply_settings(xercesc::XercesDOMParser& parser, bool on) {
 bool opens_as_file(const std::string& file_name, std::ifstream& in) {
   std::error_code ec;
   if (std::filesystem::is_directory(file_name, ec)) return false;
+  if (!plat::files::is_readable_plain_file(file_name)) return false;
   in.open(file_name, std::ios::in | std::ios::binary);
   return in.is_open();
 }

@@ -5,13 +5,13 @@
 
 #include <cctype>
 #include <charconv>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
 
 #include "platform/base/Cp1252.h"
 #include "platform/files/CaseLookup.h"
+#include "platform/files/WholeFile.h"
 #include "platform/store/AtomicFile.h"
 #include "prefstore/VPreferences.h"
 #include "units/VUnit.h"
@@ -26,10 +26,10 @@ constexpr size_t kFieldLimit = 255;
 std::optional<std::string> ReadTextFile(const std::string& path) {
   std::optional<std::string> found = plat::files::find_ignoring_case(path);
   if (!found) return std::nullopt;
-  std::ifstream in(*found, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return plat::cp1252_to_utf8(bytes);
+  std::optional<std::string> bytes =
+      plat::files::read_whole_file(*found, plat::files::whole_file_limit::kSettings);
+  if (!bytes) return std::nullopt;
+  return plat::cp1252_to_utf8(*bytes);
 }
 
 // Lines without their line ends.

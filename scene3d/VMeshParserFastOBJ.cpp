@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <new>
+#include <optional>
 #include <sstream>
 
 #include "foundation/IProgressDisplay.h"
+#include "platform/files/WholeFile.h"
 #include "scene3d/VMeshLog.h"
 #include "scene3d/VOBJLexeme.h"
 #include "scene3d/VVertexData.h"
@@ -184,18 +185,13 @@ void VMeshParserFastOBJ::Parse(const std::string& path, VMeshLog& log, VVertexDa
                                IProgressDisplay* progress) {
   std::string text;
   try {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::optional<std::string> contents =
+        plat::files::read_whole_file(path, plat::files::whole_file_limit::kModel);
+    if (!contents) {
       log.AddError("Unable to open file '" + path + "'.\n");
       return;
     }
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    if (file.bad()) {
-      log.AddError("Unable to open file '" + path + "'.\n");
-      return;
-    }
-    text = std::move(contents).str();
+    text = std::move(*contents);
   } catch (const std::bad_alloc&) {
     log.AddError("Out of memory error in function VMeshParserFastOBJ::Parse()\n");
     return;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "databar/VTreeDialogbar.h"
@@ -18,6 +18,7 @@
 #include "foundation/VStreamError.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/dlg/Dialog.h"
+#include "platform/files/WholeFile.h"
 #include "platform/fw/Application.h"
 #include "platform/fw/CommandState.h"
 #include "platform/fw/DialogBar.h"
@@ -314,8 +315,10 @@ void VMainFrame::CreateScriptButtons() {
 }
 
 void VMainFrame::ReadScriptsFile() {
-  std::ifstream file(kScriptsFile, std::ios::binary);
-  if (!file) return;
+  std::optional<std::string> text =
+      plat::files::read_whole_file(kScriptsFile, plat::files::whole_file_limit::kSettings);
+  if (!text) return;
+  std::istringstream file(std::move(*text));
   try {
     VObjectStreamerIOStream stream(file, nullptr, nullptr, std::string());
     ReadScripts(stream);

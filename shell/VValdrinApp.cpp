@@ -5,8 +5,8 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
+#include <sstream>
 
 #include "datamodel/VDataClassRegistry.h"
 #include "datamodel/VDataMesh.h"
@@ -19,6 +19,7 @@
 #include "platform/dlg/Dialog.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/FolderListing.h"
+#include "platform/files/WholeFile.h"
 #include "platform/fw/CommandState.h"
 #include "platform/fw/DialogBar.h"
 #include "platform/fw/DocTemplate.h"
@@ -205,7 +206,9 @@ void VValdrinApp::LoadImages() {
 void VValdrinApp::ReadTitle() {
   // The main frame has just set the current folder to the program folder (when it made its
   // script buttons), so the bare name resolves there.
-  std::ifstream file(kTitleFile);
+  std::istringstream file(
+      plat::files::read_whole_file(kTitleFile, plat::files::whole_file_limit::kSettings)
+          .value_or(std::string()));
   std::string line;
   if (file && std::getline(file, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -364,7 +367,7 @@ bool CanReadMesh(const std::string& path) {
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (extension != ".obj" || !plat::files::file_exists(path)) return false;
-  return std::ifstream(path, std::ios::binary).good();
+  return plat::files::is_readable_plain_file(path);
 }
 
 // The meshes of the file as the data objects of a new folder; null when the file cannot be read.

@@ -2,12 +2,12 @@
 // chooses, or for a node of the data-management control (from the template the rules give for
 // the marked trials); the import of the marked trials; and the template rules' dialog.
 
-#include <fstream>
 #include <string>
 
 #include "datamodel/IDataManagementControl.h"
 #include "fileio/VFileManager.h"
 #include "platform/files/FileSystem.h"
+#include "platform/files/WholeFile.h"
 #include "platform/fw/Application.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/prompt/Prompt.h"
@@ -29,8 +29,7 @@ namespace {
 
 bool opens_for_reading(const std::string& path) {
   if (path.empty() || !plat::files::file_exists(plat::files::native_path(path))) return false;
-  std::ifstream file(plat::files::native_path(path), std::ios::binary);
-  return static_cast<bool>(file);
+  return plat::files::is_readable_plain_file(plat::files::native_path(path));
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "foundation/VStreamError.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/files/FileSystem.h"
+#include "platform/files/WholeFile.h"
 #include "platform/fw/CommandState.h"
 #include "platform/fw/View.h"
 #include "platform/prompt/Prompt.h"
@@ -156,9 +157,10 @@ void VValdrinViewerDoc::WriteTemplateText(VObjectStreamer& stream, VDataRTF& tex
   } else if (text.IsTextHeld()) {
     bytes = text.GetText();
   } else {
-    std::ifstream file(path_name() + "/" + plat::files::native_path(text.GetTitle()),
-                       std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    bytes = plat::files::read_whole_file_bytes(
+                path_name() + "/" + plat::files::native_path(text.GetTitle()),
+                plat::files::whole_file_limit::kText)
+                .value_or(std::vector<uint8_t>());
   }
   stream.WriteBuffer(bytes);
 }
@@ -260,8 +262,10 @@ void VValdrinViewerDoc::OnSaveAsTemplate() {
 bool VValdrinViewerDoc::LoadTemplate(const std::string& path) {
   VViewText* view = first_text_view(*this);
   if (view == nullptr) return false;
-  std::ifstream file(plat::files::native_path(path), std::ios::binary);
-  if (!file) return false;
+  std::optional<std::string> text = plat::files::read_whole_file(
+      plat::files::native_path(path), plat::files::whole_file_limit::kText);
+  if (!text) return false;
+  std::istringstream file(std::move(*text));
   const std::string report_text = report_name_ + ".rtf";
   // A template that cannot be read leaves none of the text files it began to write.
   std::vector<std::string> created;

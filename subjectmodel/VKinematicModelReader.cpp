@@ -20,6 +20,7 @@
 #include "foundation/VXMLDocumentReader.h"
 #include "foundation/VXMLDocumentRef.h"
 #include "platform/files/FileSystem.h"
+#include "platform/files/WholeFile.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "prefstore/VPreferences.h"
@@ -151,8 +152,10 @@ bool VKinematicModelReader::Load(const std::string& path, VTreeNode* node, bool 
   VRef<VTreeNode> keep_subject(subject);
 
   bool done = false;
-  std::ifstream file(plat::files::native_path(path), std::ios::binary);
-  if (!file) {
+  std::ifstream file;
+  if (plat::files::is_readable_plain_file(plat::files::native_path(path)))
+    file.open(plat::files::native_path(path), std::ios::binary);
+  if (!file.is_open()) {
     SetError(Text(ids::kModelFileCannotOpenForLoading, {path}));
   } else {
     std::ostringstream log;

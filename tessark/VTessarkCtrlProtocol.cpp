@@ -1,10 +1,13 @@
 // Protocol runs (a guided sequence of trial captures) and session files (".SES"), which sum up a
 // session and its trials for the capture software.
 #include <fstream>
+#include <optional>
+#include <sstream>
 
 #include "platform/base/AsciiCase.h"
 #include "platform/files/FileStatus.h"
 #include "platform/files/FolderListing.h"
+#include "platform/files/WholeFile.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/MessageFormat.h"
 #include "platform/res/ResourceModule.h"
@@ -44,8 +47,10 @@ std::string VTessarkCtrl::SelectProtocol(SItemInfo* node) {
   if (dialog.paths.empty()) return {};
   if (dialog.DoModal() != plat::prompt::kDialogOk || dialog.chosenName.empty()) return {};
   const std::string file = folder + dialog.chosenName + ".csv";
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {};
+  std::optional<std::string> text =
+      plat::files::read_whole_file(file, plat::files::whole_file_limit::kSettings);
+  if (!text) return {};
+  std::istringstream in(std::move(*text));
   m_protocol.clear();
   m_currentStep = -1;
   std::vector<STessarkProtocolEntry> steps;

@@ -20,6 +20,7 @@
 #include "foundation/VObjectStreamer.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "platform/files/FileSystem.h"
+#include "platform/files/WholeFile.h"
 #include "platform/fw/Application.h"
 #include "platform/fw/CommandState.h"
 #include "platform/fw/CommandTarget.h"
@@ -102,10 +103,7 @@ bool IsInside(const std::string& path, const std::string& folder) {
   return !relative.empty() && *relative.begin() != ".." && relative.is_relative();
 }
 
-bool FileOpens(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return static_cast<bool>(in);
-}
+bool FileOpens(const std::string& path) { return plat::files::is_readable_plain_file(path); }
 
 // LibreOffice's program, found on the search path; empty when it is not installed.
 std::string OfficeProgram() {
@@ -197,7 +195,7 @@ bool VHtmlView::IsPictureFile(const std::string& path) {
   for (const char* extension : {".gif", ".jpg", ".jpeg", ".bmp", ".png"}) {
     if (EndsWith(lower, extension)) named = true;
   }
-  if (!named) return false;
+  if (!named || !plat::files::is_readable_plain_file(path)) return false;
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> head(32, 0);
   in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));

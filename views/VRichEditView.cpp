@@ -1,14 +1,15 @@
 #include "views/VRichEditView.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "datamodel/VDataRTF.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/dlg/CommonDialogs.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/files/CaseLookup.h"
+#include "platform/files/WholeFile.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/richtext/RichFormats.h"
@@ -198,15 +199,15 @@ void VRichEditView::DropData(VDataBarElement* element) {
     control_->send(em::kSetReadOnly, 0);
     loaded = StreamInRtf(std::string(held.begin(), held.end()));
   } else {
-    std::ifstream file(data_->GetTitle(), std::ios::binary);
-    if (!file) {
+    constexpr uint64_t kLimit = plat::files::whole_file_limit::kText;
+    std::optional<std::string> rtf = plat::files::read_whole_file(data_->GetTitle(), kLimit);
+    if (!rtf) {
       if (std::optional<std::string> found = plat::files::find_ignoring_case(data_->GetTitle()))
-        file.open(*found, std::ios::binary);
+        rtf = plat::files::read_whole_file(*found, kLimit);
     }
-    if (!file) return;
-    const std::string rtf((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!rtf) return;
     control_->send(em::kSetReadOnly, 0);
-    loaded = StreamInRtf(rtf);
+    loaded = StreamInRtf(*rtf);
   }
   Observe(data_);
   if (data_->IsBackgroundColourSet()) ApplyBackground(data_->GetBackgroundColour());

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 #include "datamodel/VDataRTF.h"
@@ -16,6 +16,7 @@
 #include "platform/dlg/Dialog.h"
 #include "platform/files/CaseLookup.h"
 #include "platform/files/FileSystem.h"
+#include "platform/files/WholeFile.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
@@ -378,7 +379,8 @@ bool VViewText::LoadSaveTextData(VDataRTF* text, bool save, bool report_errors,
       loaded = StreamInRtf(std::string(held.begin(), held.end()));
     } else {
       std::string path = TextFilePath(*text);
-      std::ifstream file(path, std::ios::binary);
+      std::optional<std::string> file =
+          plat::files::read_whole_file(path, plat::files::whole_file_limit::kText);
       if (!file && report != nullptr && !report->GetReportName().empty()) {
         // The report's own text file, when no other element of the folder has that name.
         const std::string own = report->GetReportName() + ".rtf";
@@ -386,7 +388,8 @@ bool VViewText::LoadSaveTextData(VDataRTF* text, bool save, bool report_errors,
         const bool taken = folder != nullptr && folder->FindData(own, false, false) != nullptr &&
                            folder->FindData(own, false, false) != text;
         if (!taken) {
-          file.open(report->GetReportFolder() + "/" + own, std::ios::binary);
+          file = plat::files::read_whole_file(report->GetReportFolder() + "/" + own,
+                                              plat::files::whole_file_limit::kText);
           if (file) {
             text->SetName(own);
             path = report->GetReportFolder() + "/" + own;
@@ -399,9 +402,7 @@ bool VViewText::LoadSaveTextData(VDataRTF* text, bool save, bool report_errors,
         }
         return false;
       }
-      const std::string rtf((std::istreambuf_iterator<char>(file)),
-                            std::istreambuf_iterator<char>());
-      loaded = StreamInRtf(rtf);
+      loaded = StreamInRtf(*file);
     }
     if (!loaded) return false;
     if (text->IsBackgroundColourSet()) ApplyBackground(text->GetBackgroundColour());

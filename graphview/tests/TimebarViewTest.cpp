@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -116,6 +118,40 @@ TEST_F(TimebarViewTest, TheEventBarsRecordKeepsTheirContexts) {
   other[head.size()] = 2;
   EXPECT_EQ(ReadError(other, [&](VObjectStreamer& stream) { read.LoadEventBars(stream); }),
             "Unknown version number 2 found!");
+}
+
+TEST_F(TimebarViewTest, ADamagedLayoutsSizesAreKeptToWhatAPaneCanShow) {
+  // Thicknesses and insets at the ends of the integer range, as a damaged report holds them: the
+  // bars are read, measured and painted (the sanitizers stop any overflow on the way).
+  struct Case {
+    int32_t thickness;
+    int32_t inset;
+  };
+  const Case cases[] = {{INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MIN}};
+  for (const Case& c : cases) {
+    std::string bytes;
+    {
+      VViewTimebar view;
+      for (VVisualBar* bar : {view.GetUpperBar(), view.GetLowerBar()}) {
+        bar->SetOrientation(0xC8A078, 0, c.thickness);
+        bar->SetInsets(c.inset, c.inset, c.inset, c.inset);
+      }
+      view.GetLowerBar()->SetEventContext(context_.get());
+      bytes = WriteFile([&](VObjectStreamer& stream) { view.SaveEventBars(stream); });
+    }
+    VViewTimebar read;
+    ReadFile(bytes, [&](VObjectStreamer& stream) { read.LoadEventBars(stream); });
+    for (VVisualBar* bar : {read.GetUpperBar(), read.GetLowerBar()}) {
+      EXPECT_GE(bar->GetThickness(), 0) << c.thickness;
+      EXPECT_LE(bar->GetThickness(), VVisualArea::kMaxExtent) << c.thickness;
+      EXPECT_LE(std::abs(int64_t{bar->GetInsets().left}), VVisualArea::kMaxExtent) << c.inset;
+    }
+    auto picture = plat::gfx::Bitmap::create({400, 80});
+    plat::gfx::DeviceContext dc(picture);
+    dc.set_bk_color(VViewTimebar::kBackgroundColour);
+    read.GetRoot()->Paint(dc, {0, 0, 400, 80});
+    read.GetRoot()->Paint(dc, {0, 0, 400, 80});
+  }
 }
 
 TEST_F(TimebarViewTest, WithoutAClockTheMenuGetsOnlyASeparator) {

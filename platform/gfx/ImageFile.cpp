@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/files/WholeFile.h"
 #include "platform/gfx/ImageLimits.h"
 
 namespace plat::gfx {
@@ -198,8 +199,22 @@ bool decode_rle(const Reader& r, const DibInfo& info, std::vector<uint8_t>& indi
   return true;
 }
 
+// Whether the bytes from the pixels' offset on can hold the declared picture, checked before a
+// pixel is allocated. Uncompressed rows must all be there. A run-length pair of two bytes gives at
+// most 255 pixels, so a picture of more pixels than that allows is longer than its file.
+bool pixels_fit(const Reader& r, const DibInfo& info) {
+  if (info.pixels_at > r.size()) return false;
+  const size_t left = r.size() - info.pixels_at;
+  if (info.compression == 1 || info.compression == 2) {
+    return static_cast<uint64_t>(info.width) * static_cast<uint64_t>(info.height) <=
+           static_cast<uint64_t>(left / 2) * 255u;
+  }
+  return r.has(info.pixels_at, row_stride(info.width, info.bit_count) * info.height);
+}
+
 std::shared_ptr<Bitmap> decode_dib_pixels(const Reader& r, const DibInfo& info, bool allow_mono,
                                           ImageError* error) {
+  if (!pixels_fit(r, info)) return set(error, ImageError::Truncated), nullptr;
   bool mono = false;
   if (allow_mono && info.bit_count == 1 && info.palette.size() == 2) {
     auto bw = [](Color c) { return c == 0 || c == 0xFFFFFF; };
@@ -222,8 +237,6 @@ std::shared_ptr<Bitmap> decode_dib_pixels(const Reader& r, const DibInfo& info, 
     return bm;
   }
   size_t stride = row_stride(info.width, info.bit_count);
-  if (!r.has(info.pixels_at, stride * info.height))
-    return set(error, ImageError::Truncated), nullptr;
   bool any_alpha = false;
   for (int32_t y = 0; y < info.height; ++y) {
     size_t at = info.pixels_at + stride * y;
@@ -264,17 +277,54 @@ std::shared_ptr<Bitmap> decode_dib_pixels(const Reader& r, const DibInfo& info, 
   return bm;
 }
 
+// Whether a PNG's compressed image data can hold the rows its header declares. Deflate makes at
+// most 1032 bytes of one, so rows that need more than that many times the data are not in the file;
+// the reader refuses them before it allocates the picture.
+bool png_rows_fit(std::span<const uint8_t> file) {
+  const auto be32 = [&](size_t at) {
+    return (static_cast<uint32_t>(file[at]) << 24) | (static_cast<uint32_t>(file[at + 1]) << 16) |
+           (static_cast<uint32_t>(file[at + 2]) << 8) | static_cast<uint32_t>(file[at + 3]);
+  };
+  // The header chunk follows the eight-byte signature: width, height, bit depth, colour type.
+  if (file.size() < 8 + 8 + 13) return false;
+  const uint64_t width = be32(16), height = be32(20);
+  const uint64_t depth = file[24];
+  uint64_t channels = 1;
+  switch (file[25]) {
+    case 2:
+      channels = 3;
+      break;
+    case 4:
+      channels = 2;
+      break;
+    case 6:
+      channels = 4;
+      break;
+    default:
+      break;
+  }
+  const uint64_t raw = height * (1 + (width * channels * depth + 7) / 8);
+  uint64_t data = 0;
+  for (size_t at = 8; at + 8 <= file.size();) {
+    const uint64_t length = be32(at);
+    const uint64_t present = std::min<uint64_t>(length, file.size() - at - 8);
+    if (std::memcmp(file.data() + at + 4, "IDAT", 4) == 0) data += present;
+    at += 12 + static_cast<size_t>(std::min<uint64_t>(length, file.size()));
+  }
+  return raw <= data * 1032 + 1024;
+}
+
 }  // namespace
 
 std::vector<uint8_t> read_file_bytes(const std::string& path, ImageError* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    set(error, ImageError::CannotRead);
+  files::WholeFileError failure = files::WholeFileError::None;
+  auto bytes = files::read_whole_file_bytes(path, files::whole_file_limit::kPicture, &failure);
+  if (!bytes) {
+    set(error,
+        failure == files::WholeFileError::TooLarge ? ImageError::TooLarge : ImageError::CannotRead);
     return {};
   }
-  std::vector<uint8_t> out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) set(error, ImageError::CannotRead);
-  return out;
+  return std::move(*bytes);
 }
 
 std::shared_ptr<Bitmap> decode_bmp(std::span<const uint8_t> file, ImageError* error) {
@@ -439,6 +489,10 @@ std::shared_ptr<Bitmap> decode_png(std::span<const uint8_t> file, ImageError* er
       image.height > kMaxDimension || int64_t{image.width} * int64_t{image.height} > kMaxPixels) {
     png_image_free(&image);
     return set(error, ImageError::TooLarge), nullptr;
+  }
+  if (!png_rows_fit(file)) {
+    png_image_free(&image);
+    return set(error, ImageError::Truncated), nullptr;
   }
   bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
   // RGBA bytes in memory are exactly the pixel layout: red in the low byte, alpha on top.

@@ -14,6 +14,10 @@ namespace {
 
 // Groups nest at most this deep; deeper input is refused rather than followed.
 constexpr size_t kMaxDepth = 256;
+// The farthest indent or tab a paragraph keeps, in twips (about 18 metres), and the largest rise
+// or drop of characters, in half points (as the largest font size).
+constexpr int32_t kMaxTwips = 1 << 20;
+constexpr int32_t kMaxRise = 3276;
 
 uint8_t red_of(Color c) { return c & 0xFF; }
 uint8_t green_of(Color c) { return (c >> 8) & 0xFF; }
@@ -481,11 +485,11 @@ class Reader {
       return;
     }
     if (w == "up") {
-      s.offset = n * 10;
+      s.offset = std::clamp(n, -kMaxRise, kMaxRise) * 10;
       return;
     }
     if (w == "dn") {
-      s.offset = -n * 10;
+      s.offset = -std::clamp(n, -kMaxRise, kMaxRise) * 10;
       return;
     }
     if (w == "lang") {
@@ -531,21 +535,21 @@ class Reader {
       return;
     }
     if (w == "li") {
-      left_indent_ = n;
+      left_indent_ = measure(n);
       indents();
       return;
     }
     if (w == "fi") {
-      first_indent_ = n;
+      first_indent_ = measure(n);
       indents();
       return;
     }
     if (w == "ri") {
-      para_.right_indent = n;
+      para_.right_indent = measure(n);
       return;
     }
     if (w == "tx") {
-      if (para_.tabs.size() < static_cast<size_t>(kMaxTabStops)) para_.tabs.push_back(n);
+      if (para_.tabs.size() < static_cast<size_t>(kMaxTabStops)) para_.tabs.push_back(measure(n));
       return;
     }
     if (w == "pnlvlblt") {
@@ -559,6 +563,10 @@ class Reader {
     para_.offset = -first_indent_;
     if (bullet_) para_.numbering = kNumberingBullet;
   }
+
+  // An indent or tab position as a page can hold it: a damaged file's parameter at either end of
+  // the integer range would overflow the sums and negations of the paragraph's indents.
+  static int32_t measure(int32_t twips) { return std::clamp(twips, -kMaxTwips, kMaxTwips); }
 
   std::string font_face(int n) const {
     auto it = fonts_.find(n);

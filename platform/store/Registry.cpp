@@ -4,12 +4,13 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "platform/files/FileSystem.h"
 #include "platform/files/NameCase.h"
+#include "platform/files/WholeFile.h"
 #include "platform/store/AtomicFile.h"
 #include "platform/store/FolderLock.h"
 
@@ -329,11 +330,13 @@ bool Registry::load(Hive hive) {
   state.dirty = false;
   state.stamp = stamp_of(path);
   if (!state.stamp.exists) return true;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::optional<std::string> text =
+      files::read_whole_file(path, files::whole_file_limit::kSettings);
+  if (!text) {
     state.readable = false;
     return false;
   }
+  std::istringstream in(std::move(*text));
   Node* key = &state.root;
   std::string line;
   while (std::getline(in, line)) {

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
+#include <optional>
 
+#include "platform/files/WholeFile.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/ImageFile.h"
@@ -102,13 +102,11 @@ std::string percent_decoded(std::string_view text) {
   return out;
 }
 
+// A page or style sheet: a plain file of a page's size, else nothing (*ok false).
 std::string read_text(const std::string& path, bool* ok) {
-  std::ifstream in(path, std::ios::binary);
-  *ok = static_cast<bool>(in);
-  if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::optional<std::string> text = files::read_whole_file(path, files::whole_file_limit::kPage);
+  *ok = text.has_value();
+  return text ? std::move(*text) : std::string();
 }
 
 // The fonts, pictures and drawing of one page.

@@ -9,6 +9,7 @@
 #include "platform/ctl/ListView.h"
 #include "platform/ctl/OwnerDraw.h"
 #include "platform/files/FileSystem.h"
+#include "platform/files/WholeFile.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/Message.h"
@@ -49,7 +50,9 @@ std::string VDlgTemplateSetup::GetSetupFilePath() {
 
 std::vector<VDlgTemplateSetup::SRule> VDlgTemplateSetup::ReadRules() {
   std::vector<SRule> rules;
-  std::ifstream file(GetSetupFilePath(), std::ios::binary);
+  std::istringstream file(
+      plat::files::read_whole_file(GetSetupFilePath(), plat::files::whole_file_limit::kSettings)
+          .value_or(std::string()));
   std::string line;
   while (std::getline(file, line)) {
     int32_t count = 0;
@@ -60,7 +63,9 @@ std::vector<VDlgTemplateSetup::SRule> VDlgTemplateSetup::ReadRules() {
 }
 
 std::string VDlgTemplateSetup::GetTemplateForCount(int32_t count) {
-  std::ifstream file(GetSetupFilePath(), std::ios::binary);
+  std::istringstream file(
+      plat::files::read_whole_file(GetSetupFilePath(), plat::files::whole_file_limit::kSettings)
+          .value_or(std::string()));
   std::string line;
   while (std::getline(file, line)) {
     int32_t number = 0;

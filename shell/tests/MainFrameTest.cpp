@@ -1,6 +1,7 @@
 // The main frame: its bars, the script buttons and their file, the bar layout in the registry,
 // the 20 ms playback timer and the private clipboard format.
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -14,11 +15,14 @@
 #include "platform/ctl/ControlMessages.h"
 #include "platform/fw/DialogBar.h"
 #include "platform/fw/ToolBar.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/menu/Menu.h"
 #include "platform/prompt/Requests.h"
 #include "platform/store/AtomicFile.h"
+#include "platform/testkit/TestData.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
@@ -168,6 +172,42 @@ TEST_F(MainFrameTest, ScriptButtonsComeFromTheScriptImages) {
   EXPECT_LT(toolbar.command_to_index(36960), 0);
   // Later bare file names resolve in the program folder.
   EXPECT_EQ(current_folder(), program_folder());
+}
+
+// Pixels of a button's picture that differ from the button's face: none for a button drawn
+// without a picture.
+int32_t PicturePixels(const plat::gfx::Bitmap& surface, const plat::Rect& button) {
+  const plat::Color face = surface.pixel(button.left + 2, button.top + button.height() / 2);
+  int32_t count = 0;
+  for (int32_t y = button.top + 3; y < button.bottom - 3; ++y) {
+    for (int32_t x = button.left + 3; x < button.right - 3; ++x) {
+      if (surface.pixel(x, y) != face) ++count;
+    }
+  }
+  return count;
+}
+
+TEST_F(MainFrameTest, TheToolbarAndFormatBarDrawThePicturesOfTheirButtons) {
+  // The script pictures the program folder ships.
+  const std::string shipped =
+      plat::testkit::test_data_path("../resources/data/ValdrinScriptImages.bmp");
+  std::filesystem::copy_file(shipped, start_folder() + "/ValdrinScriptImages.bmp");
+  start_app();
+  ASSERT_GT(frame().GetScriptCount(), 0);
+  for (plat::fw::ToolBar* bar : {frame().GetToolBar(), frame().GetFormatBar()}) {
+    ASSERT_NE(bar, nullptr);
+    plat::ui::update_window(bar->handle());
+    std::shared_ptr<plat::gfx::Bitmap> surface = plat::ui::window_surface(bar->handle());
+    ASSERT_TRUE(surface);
+    int32_t buttons = 0;
+    for (int32_t i = 0; i < bar->count(); ++i) {
+      const plat::fw::ToolBar::Button button = bar->button(i);
+      if (button.id == 0 || (button.style & plat::fw::tbb::kSeparator)) continue;
+      ++buttons;
+      EXPECT_GT(PicturePixels(*surface, bar->item_rect(i)), 8) << "button " << button.id;
+    }
+    EXPECT_GE(buttons, bar == frame().GetToolBar() ? 8 + frame().GetScriptCount() : 10);
+  }
 }
 
 TEST_F(MainFrameTest, WithoutScriptImagesTheFolderStaysButTheScriptsFileIsStillWritten) {

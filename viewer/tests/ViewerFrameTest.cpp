@@ -7,11 +7,13 @@
 
 #include "platform/fw/DialogBar.h"
 #include "platform/fw/ToolBar.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/res/AcceleratorTable.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Paint.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
@@ -42,6 +44,20 @@ TEST_F(ViewerFrameTest, KeepsTheViewingBarsAndLeavesOutTheAuthoringOnes) {
   const uint32_t buttons[] = {0xE101, 0, 33181, 32775, 32777, 0, 32779, 32778, 0, 33012, 0, 0xE140};
   ASSERT_EQ(toolbar.count(), 12);
   for (int32_t i = 0; i < 12; ++i) EXPECT_EQ(toolbar.button(i).id, buttons[i]) << i;
+  // Each command button shows its picture: pixels other than the button's face.
+  plat::ui::update_window(toolbar.handle());
+  const std::shared_ptr<plat::gfx::Bitmap> surface = plat::ui::window_surface(toolbar.handle());
+  ASSERT_TRUE(surface);
+  for (int32_t i = 0; i < 12; ++i) {
+    if (buttons[i] == 0) continue;
+    const plat::Rect r = toolbar.item_rect(i);
+    const plat::Color face = surface->pixel(r.left + 2, r.top + r.height() / 2);
+    int32_t picture = 0;
+    for (int32_t y = r.top + 3; y < r.bottom - 3; ++y) {
+      for (int32_t x = r.left + 3; x < r.right - 3; ++x) picture += surface->pixel(x, y) != face;
+    }
+    EXPECT_GT(picture, 8) << buttons[i];
+  }
 
   EXPECT_FALSE(frame().GetDataBar()->is_visible());
   EXPECT_TRUE(frame().GetTimeBar()->is_visible());

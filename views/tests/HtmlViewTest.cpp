@@ -245,6 +245,25 @@ TEST_F(HtmlViewTest, APageShowsAndItsLinksGoOnlyWhereTheyMay) {
   EXPECT_EQ(view->GetPage()->title(), "Next");
 }
 
+TEST_F(HtmlViewTest, APageNamingAFolderPipeOrDeviceShowsWithoutThem) {
+  VValdrinViewerDoc* report = NewReport("Sources");
+  ASSERT_NE(report, nullptr);
+  const std::string folder = report->GetReportFolder();
+  CopyPicture(folder, "logo.jpg");
+  ASSERT_EQ(::mkfifo((folder + "/pipe.css").c_str(), 0600), 0);
+  WriteFile(folder + "/index.htm",
+            "<html><head><title>Odd sources</title><link rel=stylesheet href='/dev/zero'>"
+            "<link rel=stylesheet href='pipe.css'></head><body><img src='.'>"
+            "<img src='/dev/zero'><img src='pipe.css'><img src='logo.jpg'><p>Cadence</p>"
+            "</body></html>");
+  VHtmlView* view = ImportAndShow(*report, folder + "/index.htm");
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->GetPage(), nullptr);
+  EXPECT_EQ(view->GetPage()->title(), "Odd sources");
+  EXPECT_EQ(view->GetPage()->loaded_images().size(), 1u);
+  EXPECT_TRUE(Picture(*view, "html-odd-sources"));
+}
+
 TEST_F(HtmlViewTest, OfficeFilesNeedLibreOffice) {
   VValdrinViewerDoc* report = NewReport("Office");
   ASSERT_NE(report, nullptr);

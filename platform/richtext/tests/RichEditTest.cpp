@@ -306,6 +306,36 @@ TEST_F(RichEditTest, BadRtfLeavesTheTextAsItWas) {
   EXPECT_EQ(text(), "precious");
 }
 
+TEST_F(RichEditTest, ParametersAtTheEndsOfTheIntegerRangeAreKeptDrawable) {
+  // Damaged files: indents, tabs and rises at either end of the range, read, drawn, written and
+  // read again (the sanitizers stop any overflow on the way).
+  const char* cases[] = {
+      "{\\rtf1 \\li2147483647\\fi1 x\\par}",
+      "{\\rtf1 \\fi-2147483648 x\\par}",
+      "{\\rtf1 \\li-2147483648\\fi-2147483648\\ri2147483647 x\\par}",
+      "{\\rtf1 \\li2147483647\\fi2147483647\\tx2147483647\\tx-2147483648 x\\tab y\\par}",
+      "{\\rtf1 \\up2147483647 x\\dn-2147483648 y\\dn2147483647 z\\par}",
+  };
+  for (const char* rtf : cases) {
+    set_text("");
+    EditStream s = stream_in(sf::kRtf, rtf);
+    EXPECT_EQ(s.error, 0u) << rtf;
+    EXPECT_EQ(text().substr(0, 1), "x") << rtf;
+    ui::update_window(edit);
+    const std::string again = stream_out(sf::kRtf);
+    set_text("");
+    stream_in(sf::kRtf, again);
+    EXPECT_EQ(text().substr(0, 1), "x") << rtf;
+    ui::update_window(edit);
+    // The paragraph's indent stays where a page can hold it.
+    ParaFormat2 para;
+    select(0, 0);
+    send(em::kGetParaFormat, 0, reinterpret_cast<LParam>(&para));
+    EXPECT_LE(std::abs(int64_t{para.start_indent}), int64_t{1} << 21) << rtf;
+    EXPECT_LE(std::abs(int64_t{para.offset}), int64_t{1} << 21) << rtf;
+  }
+}
+
 TEST_F(RichEditTest, ProtectedTextAsksTheParent) {
   set_text("a field b");
   CharFormat2 field;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
@@ -49,6 +50,28 @@ TEST_F(HtmlPageTest, FetchesNothingButLocalFiles) {
   page->layout(300);
   EXPECT_EQ(page->loaded_images().size(), 1u);
   EXPECT_EQ(page->refused_sources().size(), 3u);
+}
+
+TEST_F(HtmlPageTest, SourcesThatAreNoPlainFilesShowNothing) {
+  // Pictures and style sheets naming a folder, a pipe no one writes and an endless device; the
+  // page itself loads from a file, and a readable picture beside them still shows.
+  const std::string pipe = home().file("pipe.css");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string page_path = home().write_file(
+      "page.htm",
+      "<html><head><link rel=stylesheet href='/dev/zero'><link rel=stylesheet href='pipe.css'>"
+      "<link rel=stylesheet href='.'></head><body><img src='.'><img src='/dev/zero'>"
+      "<img src='pipe.css'><img src='" +
+          pictures() + "/transparent.gif'><p>Stride</p></body></html>");
+  auto page = HtmlPage::load(page_path);
+  ASSERT_TRUE(page);
+  EXPECT_GT(page->layout(300), 0);
+  EXPECT_EQ(page->loaded_images().size(), 1u);
+  EXPECT_TRUE(page->refused_sources().empty());
+  // A folder, a pipe or a device named as the page is no page.
+  EXPECT_FALSE(HtmlPage::load(home().path()));
+  EXPECT_FALSE(HtmlPage::load(pipe));
+  EXPECT_FALSE(HtmlPage::load("/dev/zero"));
 }
 
 TEST_F(HtmlPageTest, ReportsTheLinkUnderAPoint) {
