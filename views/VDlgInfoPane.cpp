@@ -1,5 +1,7 @@
 #include "views/VDlgInfoPane.h"
 
+#include <string>
+
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/Window.h"
 
@@ -20,6 +22,7 @@ bool VDlgInfoPane::Create() {
                         false);
   if (caption_id_) SetCaption(caption_id_);
   if (message_id_) SetMessage(message_id_);
+  if (bitmap_id_) SetBitmap(bitmap_id_);
   return true;
 }
 
@@ -46,7 +49,12 @@ void VDlgInfoPane::SetMessage(uint32_t string_id) {
   if (handle()) plat::ui::set_window_text(item(kTextControl), plat::res::load_string(string_id));
 }
 
-void VDlgInfoPane::SetBitmap(uint32_t bitmap_id) { bitmap_id_ = bitmap_id; }
+void VDlgInfoPane::SetBitmap(uint32_t bitmap_id) {
+  bitmap_id_ = bitmap_id;
+  // The picture control shows the bitmap its text names.
+  if (handle())
+    plat::ui::set_window_text(item(kPictureControl), "#" + std::to_string(bitmap_id));
+}
 
 plat::Rect VDlgInfoPane::GetScreenRect() const {
   return handle() ? plat::ui::window_rect(handle()) : plat::Rect{};

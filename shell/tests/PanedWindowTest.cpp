@@ -15,6 +15,7 @@
 #include "platform/fw/View.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/SystemColors.h"
+#include "platform/res/ResourceModule.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Paint.h"
@@ -368,11 +369,16 @@ TEST_F(PanedWindowTest, MovePane_PicksSourceThenTargetSide) {
   EXPECT_EQ(paned_->GetPrompt().GetCaptionId(), ids::kPaneMovingCaption);
   EXPECT_EQ(paned_->GetPrompt().GetMessageId(), ids::kPanePickMove);
   EXPECT_EQ(paned_->GetPrompt().GetBitmapId(), VDlgInfoPane::kBitmapPickMove);
+  // The prompt's picture control shows that picture, which the program's resources hold.
+  const plat::Handle picture = paned_->GetPrompt().item(VDlgInfoPane::kPictureControl);
+  EXPECT_EQ(plat::ui::window_text(picture), "#155");
+  EXPECT_FALSE(plat::res::load_bitmap(VDlgInfoPane::kBitmapPickMove).empty());
 
   Click(20, 50);
   EXPECT_EQ(paned_->GetMoveSource(), left);
   EXPECT_EQ(paned_->GetPrompt().GetMessageId(), ids::kPanePickTarget);
   EXPECT_EQ(paned_->GetPrompt().GetBitmapId(), VDlgInfoPane::kBitmapPickTarget);
+  EXPECT_EQ(plat::ui::window_text(picture), "#156");
   RightClick(150, 50);  // no effect while moving
   EXPECT_EQ(paned_->GetMode(), VPanedWnd::kMovePane);
 
