@@ -11,6 +11,7 @@
 #include "platform/ctl/ControlMessages.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
+#include "platform/dlg/FileChooser.h"
 #include "platform/fw/Application.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/present/PopupMenuWindow.h"
@@ -387,31 +388,14 @@ std::optional<std::string> DesktopProvider::choose_folder(const prompt::FolderRe
 }
 
 prompt::FileAnswer DesktopProvider::choose_file(const prompt::FileRequest& request) {
-  std::string title = !request.title.empty() ? request.title : request.save ? "Save As" : "Open";
-  std::optional<std::string> typed = ask_path(title, "File &name:", request.initial_name);
-  if (!typed) return prompt::FileAnswer::cancelled();
-  std::string name = *typed;
-  std::filesystem::path path(name);
-  if (path.is_relative()) {
-    std::filesystem::path folder = request.initial_folder.empty()
-                                       ? std::filesystem::current_path()
-                                       : std::filesystem::path(request.initial_folder);
-    path = folder / path;
-  }
-  if (path.extension().empty() && !request.default_extension.empty() && request.save) {
-    std::string ext = request.default_extension;
-    if (ext.front() == '.') ext.erase(0, 1);
-    path += "." + ext;
-  }
-  prompt::FileAnswer answer;
-  answer.confirmed = true;
-  answer.paths.push_back(path.lexically_normal().string());
-  answer.filter_index = request.filter_index;
-  return answer;
+  // A chooser a person browses (and may still type a path into).
+  dlg::FileChooser chooser(request, owner_window());
+  if (chooser.do_modal() != dlg::kIdOk) return prompt::FileAnswer::cancelled();
+  return chooser.answer();
 }
 
 uint32_t DesktopProvider::track_popup_menu(const prompt::PopupMenuRequest& request) {
-  return track_popup_menu_window(request.menu, request.position, owner_window());
+  return track_popup_menu_window(request.menu, request.position, owner_window(), request.flags);
 }
 
 int DesktopProvider::run_dialog(const prompt::DialogRequest& request) {

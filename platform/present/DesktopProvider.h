@@ -4,7 +4,8 @@
 // their own windows in a modal loop until the person ends them; pop-up menus are menu windows
 // that track the mouse and keys. Timers, painting and posted messages keep flowing meanwhile.
 //
-// Files and folders are asked for by typing their path; a colour by its red, green and blue parts;
+// Files are chosen in a chooser a person browses (dlg::FileChooser); folders are asked for by
+// typing their path; a colour by its red, green and blue parts;
 // a font by its face, size and style. A value out of range is said so and asked again.
 //
 // Belongs to the user-interface thread.
