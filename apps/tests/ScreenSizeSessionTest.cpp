@@ -110,11 +110,11 @@ class ScreenSizeSessionTest : public ::testing::Test {
   static bool on_screen(const ts::Place& p) {
     return p.x >= 0 && p.y >= 0 && p.x + p.width <= kScreenWidth && p.y + p.height <= kScreenHeight;
   }
-  void close_menus(const ts::Place& main) {
-    for (int i = 0; i < 3 && !open_menus(main).empty(); ++i) {
-      screen_.press(XK_Escape);
-      screen_.eventually([&] { return open_menus(main).empty(); }, std::chrono::seconds(2));
-    }
+  // A click away from the menus (in the text pane) closes them, as on every desktop.
+  bool close_menus(const ts::Place& main) {
+    if (open_menus(main).empty()) return true;
+    screen_.click(main.x + main.width / 2, main.y + main.height / 2);
+    return screen_.eventually([&] { return open_menus(main).empty(); }, std::chrono::seconds(10));
   }
 
   ts::VirtualDisplay display_;
@@ -193,16 +193,21 @@ TEST_F(ScreenSizeSessionTest, TheMainWindowFullScreenAndMenusKeepToASmallerScree
     EXPECT_LE(now.front().x + now.front().width, menu.x + 2)
         << "the sub-menu did not open on the menu's left";
   }
-  close_menus(*main);
+  ASSERT_TRUE(close_menus(*main)) << "the menus stayed open";
 
   // 4. F5 (Title Bar) shows the program full screen: exactly the screen, the frame outside it.
   ASSERT_TRUE(wait_for_keyboard(*main));
+  // The caption: it goes when the program shows full screen.
+  std::shared_ptr<plat::gfx::Bitmap> caption = screen_.grab(0, 0, kScreenWidth, 16);
+  ASSERT_TRUE(caption);
   screen_.press(XK_F5);
   std::optional<ts::Place> full;
   const bool full_screen = screen_.eventually([&] {
     full = main_window();
+    auto top = screen_.grab(0, 0, kScreenWidth, 16);
     return full && full->x == 0 && full->y == 0 && full->width == kScreenWidth &&
-           full->height == kScreenHeight;
+           full->height == kScreenHeight && top &&
+           ts::share_of_pixels_differing(*top, *caption, 8) > 0.2;
   });
   keep_picture("4-full-screen");
   EXPECT_TRUE(full_screen) << "full screen stands at " << (full ? full->x : -1) << ","
