@@ -39,7 +39,7 @@ class ScreenSizeSessionTest : public ::testing::Test {
   void SetUp() override {
     if (!ts::on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
     std::string why;
-    ASSERT_TRUE(display_.start(&why, {kScreenWidth, kScreenHeight})) << why;
+    ASSERT_TRUE(display_.start(&why, screen_size())) << why;
     if (!display_.has_test_input()) GTEST_SKIP() << "the X server has no test extension (XTEST)";
     screen_ = ts::Screen(display_.x());
     root_ = fs::temp_directory_path() / ("screen-session-" + std::to_string(::getpid()));
@@ -51,6 +51,8 @@ class ScreenSizeSessionTest : public ::testing::Test {
       fs::create_directories(pictures_);
     }
   }
+  // The virtual screen's size.
+  virtual plat::Size screen_size() const { return {kScreenWidth, kScreenHeight}; }
   void TearDown() override {
     program_.reset();
     if (!root_.empty()) fs::remove_all(root_);
@@ -66,7 +68,7 @@ class ScreenSizeSessionTest : public ::testing::Test {
   }
   void keep_picture(const std::string& step) {
     if (pictures_.empty()) return;
-    if (auto picture = screen_.grab(0, 0, kScreenWidth, kScreenHeight))
+    if (auto picture = screen_.grab(0, 0, screen_size().cx, screen_size().cy))
       plat::gfx::write_png(*picture, (pictures_ / ("screen-" + step + ".png")).string());
   }
   std::optional<ts::Place> main_window() {
@@ -215,6 +217,136 @@ TEST_F(ScreenSizeSessionTest, TheMainWindowFullScreenAndMenusKeepToASmallerScree
                            << (full ? full->height : -1);
   screen_.press(XK_F5);
   keep_picture("4-back");
+}
+
+// The usual 1920x1080 screen, where the data bar's rows stand where the first session finds them.
+class GraphViewMenuSessionTest : public ScreenSizeSessionTest {
+ protected:
+  plat::Size screen_size() const override { return {1920, 1080}; }
+};
+
+// A click on a graph pane makes the main menu's Graph View its own: Alt+G and a click on "Graph
+// View" in the menu bar open it with the graph's commands.
+TEST_F(GraphViewMenuSessionTest, TheGraphViewMenuFollowsTheClickedGraphPane) {
+  const char* data = std::getenv("KORVATH_TESTDATA_DIR");
+  ASSERT_NE(data, nullptr);
+  const fs::path trial = fs::path(data) / "c3d" / "Eb015pi.c3d";
+  start();
+  std::optional<ts::Place> main;
+  ASSERT_TRUE(screen_.eventually([&] {
+    main = main_window();
+    return main && main->width >= 1600 && main->height >= 900;
+  })) << "no main window";
+  ASSERT_TRUE(wait_for_keyboard(*main));
+  // A new report, a trial imported into it (its path typed into the file chooser).
+  screen_.chord(XK_Alt_L, XK_f);
+  screen_.press(XK_n);
+  std::optional<ts::Place> dialog = wait_for_window("New Report");
+  ASSERT_TRUE(dialog);
+  ASSERT_TRUE(wait_for_keyboard(*dialog));
+  screen_.press(XK_Down);
+  screen_.press(XK_Tab);
+  screen_.type("g1");
+  screen_.press(XK_Return);
+  std::optional<ts::Place> question = wait_for_window("Korvath");
+  ASSERT_TRUE(question);
+  ASSERT_TRUE(wait_for_keyboard(*question));
+  screen_.press(XK_Return);
+  ASSERT_TRUE(screen_.eventually([&] {
+    auto now = main_window();
+    return now && screen_.title(now->window).ends_with("/reports/g1");
+  }));
+  ASSERT_TRUE(wait_for_keyboard(*main));
+  auto data_tree = [&] { return screen_.grab(main->x + 12, main->y + 125, 170, 360); };
+  std::shared_ptr<plat::gfx::Bitmap> empty_tree = data_tree();
+  ASSERT_TRUE(empty_tree);
+  screen_.chord(XK_Control_L, XK_q);
+  dialog = wait_for_window("Import File");
+  ASSERT_TRUE(dialog) << "Ctrl+Q showed no file chooser";
+  ASSERT_TRUE(wait_for_keyboard(*dialog));
+  keep_picture("5-file-chooser");
+  screen_.type(trial.string());
+  screen_.press(XK_Return);
+  ASSERT_TRUE(screen_.eventually([&] {
+    auto tree = data_tree();
+    return tree && ts::share_of_pixels_differing(*tree, *empty_tree, 8) > 0.001 &&
+           !screen_.window_named("Import File");
+  })) << "the trial did not show in the data bar";
+  // Its trajectories, the first marker's menu, Components, the first component: a graph pane.
+  std::shared_ptr<plat::gfx::Bitmap> closed_tree = data_tree();
+  screen_.click(main->x + 25, main->y + 132);
+  ASSERT_TRUE(screen_.eventually([&] {
+    auto now = data_tree();
+    return now && ts::share_of_pixels_differing(*now, *closed_tree, 8) > 0.001;
+  }));
+  const int list_left = main->x + 12, list_top = main->y + 520;
+  std::shared_ptr<plat::gfx::Bitmap> empty_list = screen_.grab(list_left, list_top, 170, 200);
+  screen_.click(main->x + 83, main->y + 149);
+  ASSERT_TRUE(screen_.eventually([&] {
+    auto now = screen_.grab(list_left, list_top, 170, 200);
+    return now && ts::share_of_pixels_differing(*now, *empty_list, 8) > 0.01;
+  })) << "the trajectories did not show";
+  std::shared_ptr<plat::gfx::Bitmap> text_only = screen_.grab(*main);
+  screen_.click(main->x + 60, main->y + 526, 3);
+  std::vector<ts::Place> menus = wait_for_menus(*main, 1);
+  ASSERT_FALSE(menus.empty()) << "the marker has no menu";
+  const ts::Place marker_menu = menus.front();
+  bool components = false;
+  for (int y = marker_menu.y + 10; !components && y < marker_menu.y + marker_menu.height; y += 19) {
+    screen_.move_to(marker_menu.x + 30, y);
+    components = wait_for_menus(*main, 2, std::chrono::milliseconds(1000)).size() >= 2;
+  }
+  ASSERT_TRUE(components) << "no Components pop-up";
+  const ts::Place sub = open_menus(*main).back();
+  screen_.move_to(sub.x + 10, sub.y + 10);
+  screen_.click(sub.x + 30, sub.y + 10);
+  ASSERT_TRUE(screen_.eventually([&] {
+    auto now = screen_.grab(*main);
+    return open_menus(*main).empty() && now &&
+           ts::share_of_pixels_differing(*now, *text_only, 8) > 0.005;
+  })) << "no graph pane";
+  screen_.eventually([] { return false; }, std::chrono::milliseconds(1500));
+  keep_picture("5-graph-pane");
+
+  // A click on the graph pane (the right third of the frame), then Alt+G: the Graph View menu
+  // opens with its forty-odd commands.
+  // The menu drops below its title in the menu bar, as tall as its forty-odd rows.
+  auto graph_menu_opens = [&] {
+    return screen_.eventually(
+        [&] {
+          for (const ts::Place& p : open_menus(*main)) {
+            if (p.height > 500 && p.y >= main->y + 30 && p.y <= main->y + 60 &&
+                p.x >= main->x + 150 && p.x <= main->x + 400)
+              return true;
+          }
+          return false;
+        },
+        std::chrono::seconds(10));
+  };
+  auto describe_menus = [&] {
+    std::string out;
+    for (const ts::Place& p : open_menus(*main)) {
+      out += " " + std::to_string(p.x) + "," + std::to_string(p.y) + " " + std::to_string(p.width) +
+             "x" + std::to_string(p.height);
+    }
+    return out;
+  };
+  screen_.click(main->x + main->width * 5 / 6, main->y + 300);
+  ASSERT_TRUE(wait_for_keyboard(*main));
+  screen_.chord(XK_Alt_L, XK_g);
+  const bool by_key = graph_menu_opens();
+  screen_.eventually([] { return false; }, std::chrono::milliseconds(500));
+  keep_picture("5-graph-view-menu");
+  EXPECT_TRUE(by_key) << "Alt+G did not open the Graph View menu; menus:" << describe_menus();
+  ASSERT_TRUE(close_menus(*main));
+  // The same by a click on its title in the menu bar (after Window, before Help).
+  screen_.click(main->x + main->width * 5 / 6, main->y + 300);
+  screen_.click(main->x + 240, main->y + 31);
+  const bool by_click = graph_menu_opens();
+  keep_picture("5-graph-view-menu-click");
+  EXPECT_TRUE(by_click) << "a click on Graph View did not open its menu; menus:"
+                        << describe_menus();
+  close_menus(*main);
 }
 
 }  // namespace
