@@ -157,6 +157,34 @@ FileChooser::FileChooser(const prompt::FileRequest& request, Handle owner)
       request_(request),
       filters_(prompt::parse_file_filter(request.filter)) {}
 
+namespace {
+
+prompt::FileRequest as_file_request(const prompt::FolderRequest& folder) {
+  prompt::FileRequest r;
+  r.title = folder.caption.empty() ? "Browse for Folder" : folder.caption;
+  r.initial_folder = folder.initial_folder;
+  return r;
+}
+
+res::DialogTemplate folder_template(const prompt::FolderRequest& folder) {
+  res::DialogTemplate t = chooser_template(as_file_request(folder));
+  for (res::DialogControl& c : t.controls) {
+    if (c.id == FileChooser::kNameLabel) c.text = "&Folder:";
+    if (c.id == kIdOk) c.text = "OK";
+    // No filters for folders.
+    if (c.id == FileChooser::kFilterLabel || c.id == FileChooser::kFilterCombo)
+      c.style &= ~st::kVisible;
+  }
+  return t;
+}
+
+}  // namespace
+
+FileChooser::FileChooser(const prompt::FolderRequest& request, Handle owner)
+    : Dialog(folder_template(request), owner),
+      request_(as_file_request(request)),
+      folders_only_(true) {}
+
 bool FileChooser::on_init_dialog() {
   Handle list = item(kEntryList);
   auto column = [&](int32_t index, const char* caption, int32_t width) {
@@ -249,7 +277,7 @@ void FileChooser::fill_list() {
   int32_t row = 0;
   for (size_t i = 0; i < entries_.size(); ++i) {
     const Entry& e = entries_[i];
-    if (!e.folder && !name_matches(e.name, wanted)) continue;
+    if (!e.folder && (folders_only_ || !name_matches(e.name, wanted))) continue;
     std::string name = e.name;
     ctl::ListItemRecord r;
     r.mask = ctl::lvif::kText | ctl::lvif::kParam;
@@ -344,8 +372,36 @@ std::string FileChooser::extension_for_save() const {
   return ext;
 }
 
+void FileChooser::choose_folder_on_ok(const std::string& typed) {
+  std::string folder = folder_;
+  if (!typed.empty()) {
+    folder = full_path(typed);
+  } else if (std::vector<const Entry*> picked = selected_entries(); picked.size() == 1) {
+    folder = (fs::path(folder_) / picked.front()->name).string();
+  }
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) {
+    prompt::message_box(res::format_message(kNoFolder, {folder}), prompt::kOk, prompt::kIconWarning,
+                        dialog_template()->caption);
+    return;
+  }
+  chosen_folder_ = fs::path(folder).lexically_normal().string();
+  set_last_folder(chosen_folder_);
+  end_dialog(kIdOk);
+}
+
 void FileChooser::on_ok() {
   const std::string text = chooser_trimmed(ui::window_text(item(kNameEdit)));
+  if (folders_only_) {
+    // Enter on a folder of the list opens it; OK takes the folder.
+    std::vector<const Entry*> picked = selected_entries();
+    if (text.empty() && ui::focus_window() == item(kEntryList) && picked.size() == 1) {
+      show_folder((fs::path(folder_) / picked.front()->name).string());
+      return;
+    }
+    choose_folder_on_ok(text);
+    return;
+  }
   // Enter with a folder picked in the list (and nothing typed) opens the folder.
   if (text.empty() || ui::focus_window() == item(kEntryList)) {
     std::vector<const Entry*> picked = selected_entries();

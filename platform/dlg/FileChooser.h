@@ -34,10 +34,15 @@ class FileChooser : public Dialog {
   static constexpr int32_t kFilterCombo = 1136;
 
   FileChooser(const prompt::FileRequest& request, Handle owner);
+  // A folder to choose: the list shows folders only; OK takes the folder typed, else the one
+  // picked in the list, else the one shown.
+  FileChooser(const prompt::FolderRequest& request, Handle owner);
 
   // What the person chose: confirmed with full paths and the 1-based filter when the dialog
   // ended with OK, cancelled otherwise.
   const prompt::FileAnswer& answer() const { return answer_; }
+  // The folder chosen, for a folder request; empty when cancelled.
+  const std::string& chosen_folder() const { return chosen_folder_; }
   // The folder shown now.
   const std::string& folder() const { return folder_; }
 
@@ -74,6 +79,7 @@ class FileChooser : public Dialog {
   // default, else the default.
   std::string extension_for_save() const;
   void choose_selected_into_edit();
+  void choose_folder_on_ok(const std::string& typed);
 
   prompt::FileRequest request_;
   std::vector<prompt::FileFilter> filters_;
@@ -81,6 +87,8 @@ class FileChooser : public Dialog {
   std::string folder_;
   std::vector<Entry> entries_;
   prompt::FileAnswer answer_;
+  bool folders_only_ = false;
+  std::string chosen_folder_;
   bool filling_ = false;
 };
 

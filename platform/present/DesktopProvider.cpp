@@ -28,8 +28,6 @@ namespace {
 
 namespace st = res::style;
 
-constexpr int32_t kFileNameEdit = 1152;
-constexpr int32_t kFileNameLabel = 1090;
 // The colour chooser's parts and the font chooser's controls.
 constexpr int32_t kRedEdit = 706, kGreenEdit = 707, kBlueEdit = 708;
 constexpr int32_t kFaceEdit = 1136, kSizeEdit = 1138;
@@ -357,34 +355,13 @@ int DesktopProvider::message_box(const prompt::MessageBoxRequest& request) {
   return answer;
 }
 
-std::optional<std::string> DesktopProvider::ask_path(const std::string& title,
-                                                     const std::string& label,
-                                                     const std::string& initial) {
-  res::DialogTemplate t = frame_template(title, {240, 62});
-  t.controls.push_back(control("Static", label, kFileNameLabel, st::kStaticLeft, {7, 8, 233, 17}));
-  t.controls.push_back(control("Edit", initial, kFileNameEdit,
-                               st::kTabStop | st::kBorder | st::kEditAutoHScroll,
-                               {7, 19, 233, 31}));
-  t.controls.push_back(control("Button", "OK", dlg::kIdOk,
-                               st::kTabStop | st::kDefPushButton | st::kGroup, {124, 40, 174, 54}));
-  t.controls.push_back(control("Button", "Cancel", dlg::kIdCancel, st::kTabStop | st::kPushButton,
-                               {180, 40, 230, 54}));
-  prompt::FieldMap fields{{std::to_string(kFileNameEdit), initial}};
-  if (!ask_fields(t, fields)) return std::nullopt;
-  std::string path = fields.get(std::to_string(kFileNameEdit)).value_or("");
-  if (path.empty()) return std::nullopt;
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
-}
-
 std::optional<std::string> DesktopProvider::choose_folder(const prompt::FolderRequest& request) {
-  std::string title = request.caption.empty() ? program_name() : request.caption;
-  std::string label = request.prompt.empty() ? "&Folder:" : request.prompt;
-  std::optional<std::string> typed = ask_path(title, label, request.initial_folder);
-  if (!typed) return std::nullopt;
-  std::filesystem::path path(*typed);
-  if (path.is_relative()) path = std::filesystem::current_path() / path;
-  return path.lexically_normal().string();
+  // The same chooser, showing folders only.
+  prompt::FolderRequest shown = request;
+  if (shown.caption.empty()) shown.caption = program_name();
+  dlg::FileChooser chooser(shown, owner_window());
+  if (chooser.do_modal() != dlg::kIdOk || chooser.chosen_folder().empty()) return std::nullopt;
+  return chooser.chosen_folder();
 }
 
 prompt::FileAnswer DesktopProvider::choose_file(const prompt::FileRequest& request) {

@@ -175,6 +175,39 @@ TEST_F(FileChooserTest, ASavedNameTakesTheChosenFiltersExtension) {
   }
 }
 
+TEST_F(FileChooserTest, AFolderIsChosenAmongFoldersOnly) {
+  prompt::FolderRequest request;
+  request.caption = "Where are the trials?";
+  request.initial_folder = root_;
+  prompts()
+      .expect_dialog(FileChooser::kTemplateId)
+      .drive([&](DialogDriver& d) {
+        EXPECT_EQ(rows(d), (std::vector<std::string>{"trials|Folder"}));
+        EXPECT_FALSE(d.is_visible(FileChooser::kFilterCombo));
+        // A folder picked in the list is the one OK takes.
+        ASSERT_TRUE(d.select(FileChooser::kEntryList, 0));
+      })
+      .answer(kIdOk);
+  FileChooser chooser(request, kNullHandle);
+  ASSERT_EQ(chooser.do_modal(), kIdOk);
+  EXPECT_EQ(chooser.chosen_folder(), root_ + "/trials");
+
+  // A typed folder that does not exist is said so; the one shown is taken without a pick.
+  prompts()
+      .expect_dialog(FileChooser::kTemplateId)
+      .drive([&](DialogDriver& d) {
+        d.set_text(FileChooser::kNameEdit, "missing");
+        d.press_key(ui::vk::kReturn);
+        EXPECT_TRUE(d.is_open());
+        d.set_text(FileChooser::kNameEdit, "");
+      })
+      .answer(kIdOk);
+  prompts().expect_message_box().with_text("missing").answer(prompt::kAnswerOk);
+  FileChooser again(request, kNullHandle);
+  ASSERT_EQ(again.do_modal(), kIdOk);
+  EXPECT_EQ(again.chosen_folder(), root_);
+}
+
 TEST(FileChooserNames, PatternsMatchIgnoringCase) {
   struct Case {
     const char* name;
