@@ -20,8 +20,9 @@ constexpr plat::res::DialogControlEntry EditBox(int32_t id, int16_t x, int16_t y
   return {"Edit", "", id, kShown | style::kBorder | style::kTabStop | style::kEditAutoHScroll,
           x,      y,  cx, 12};
 }
-constexpr plat::res::DialogControlEntry Check(int32_t id, const char* text, int16_t x, int16_t y) {
-  return {"Button", text, id, kShown | style::kTabStop | style::kAutoCheckBox, x, y, 120, 10};
+constexpr plat::res::DialogControlEntry Check(int32_t id, const char* text, int16_t x, int16_t y,
+                                              int16_t cx = 120) {
+  return {"Button", text, id, kShown | style::kTabStop | style::kAutoCheckBox, x, y, cx, 10};
 }
 constexpr plat::res::DialogControlEntry Push(int32_t id, const char* text, int16_t x, int16_t y,
                                              int16_t cx = 50, uint32_t extra = style::kPushButton) {
@@ -66,8 +67,8 @@ constexpr plat::res::DialogControlEntry kAverageDataControls[] = {
     Check(1184, "Average Scalars", 7, 184),
     Check(1185, "Average Analog Data", 7, 196),
     Check(1186, "Average Temporal Parameters", 7, 208),
-    Check(1090, "Average Data Across Contexts", 163, 136),
-    Check(1189, "Use Average of Nominated Cycles", 163, 148),
+    Check(1090, "Average Data Across Contexts", 163, 136, 164),
+    Check(1189, "Use Average of Nominated Cycles", 163, 148, 164),
     Label("Number of Sample Points:", 163, 164, 90),
     EditBox(1092, 257, 162, 40),
     OkButton(221, 222),

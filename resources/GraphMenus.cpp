@@ -246,6 +246,8 @@ constexpr plat::res::StringEntry kStrings[] = {
 
 namespace style = plat::res::style;
 constexpr uint32_t kControl = style::kChild | style::kVisible;
+// A button whose caption breaks into lines.
+constexpr uint32_t kMultiLineCaption = 0x2000u;
 
 // Dialog 151 "Trace Appearance": a normalisation scheme, or a colour and a pen style chosen by
 // hand, and the criteria of "Apply to Matching Traces".
@@ -297,14 +299,15 @@ constexpr plat::res::DialogControlEntry kLabelAreaControls[] = {
      95, 120, 80},
     {"Button", "Save as Defaults", 1244, kControl | style::kTabStop | style::kAutoCheckBox, 7, 115,
      120, 10},
+    // Its caption takes two lines.
     {"Button", "Apply Font (and Grid if applicable) Settings to Whole Page", 1245,
-     kControl | style::kTabStop | style::kAutoCheckBox, 7, 127, 176, 10},
+     kControl | style::kTabStop | style::kAutoCheckBox | kMultiLineCaption, 7, 127, 176, 18},
     {"Button", "Apply Label Strings to whole page", 1246,
-     kControl | style::kTabStop | style::kAutoCheckBox, 7, 139, 176, 10},
-    {"Button", "Set Grid Properties", 1258, kControl | style::kTabStop | style::kPushButton, 7, 155,
+     kControl | style::kTabStop | style::kAutoCheckBox, 7, 147, 176, 10},
+    {"Button", "Set Grid Properties", 1258, kControl | style::kTabStop | style::kPushButton, 7, 163,
      70, 14},
-    {"Button", "OK", 1, kControl | style::kTabStop | style::kDefPushButton, 80, 175, 50, 14},
-    {"Button", "Cancel", 2, kControl | style::kTabStop | style::kPushButton, 134, 175, 50, 14},
+    {"Button", "OK", 1, kControl | style::kTabStop | style::kDefPushButton, 80, 183, 50, 14},
+    {"Button", "Cancel", 2, kControl | style::kTabStop | style::kPushButton, 134, 183, 50, 14},
 };
 
 // Dialog 175 "Axis Properties": the limits of an axis range.
@@ -312,7 +315,7 @@ constexpr plat::res::DialogResource kDialogs[] = {
     {ids::kDialogLabelArea,
      {style::kPopup | style::kCaption | style::kSysMenu | style::kDialogModalFrame |
           style::kDialogSetFont,
-      0, 0, 0, 190, 196, "Label Area Properties", 8, "MS Sans Serif", kLabelAreaControls, 0}},
+      0, 0, 0, 190, 204, "Label Area Properties", 8, "MS Sans Serif", kLabelAreaControls, 0}},
     {ids::kDialogTraceAppearance,
      {style::kPopup | style::kCaption | style::kSysMenu | style::kDialogModalFrame |
           style::kDialogSetFont,

@@ -120,8 +120,8 @@ constexpr plat::res::DialogControlEntry kSystemControls[] = {
     Check(1232, "Import C3Ds with three Power components", 14, 238, 250),
     Check(1151, "Automatically Scale Imported Kinematic Models", 14, 248, 250),
     Check(1152, "Automatically Update Kinematic Models with Files", 14, 258, 200),
-    Push(1230, "Load...", 216, 256, 48),
-    Push(1231, "Save...", 268, 256, 48),
+    Push(1230, "Load...", 216, 259, 48),
+    Push(1231, "Save...", 268, 259, 48),
     // The frames come last: below the controls they hold, which take the clicks.
     Group("Files && Directories", 7, 7, 316, 136),
     Group("Options", 7, 147, 316, 128),

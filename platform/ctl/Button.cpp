@@ -1,5 +1,8 @@
 #include "platform/ctl/Button.h"
 
+#include <algorithm>
+#include <string>
+
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ctl/OwnerDraw.h"
 #include "platform/gfx/DeviceContext.h"
@@ -156,6 +159,22 @@ LResult Button::on_message(uint32_t message, WParam wparam, LParam lparam) {
   }
 }
 
+void Button::draw_caption(gfx::DeviceContext& dc, const std::string& text, const Rect& area,
+                          uint32_t align) const {
+  namespace dt = gfx::draw_text_flag;
+  if ((ui::window_style(handle()) & bs::kMultiLineCaption) == 0) {
+    Rect line = area;
+    dc.draw_text(text, line, align | dt::VCenter | dt::SingleLine);
+    return;
+  }
+  // Lines broken at the caption's line ends and between words, the block centred up and down.
+  Rect measured{0, 0, area.width(), area.height()};
+  dc.draw_text(text, measured, align | dt::WordBreak | dt::CalcRect);
+  int32_t top = area.top + std::max(0, (area.height() - measured.height()) / 2);
+  Rect lines{area.left, top, area.right, area.bottom};
+  dc.draw_text(text, lines, align | dt::WordBreak);
+}
+
 void Button::paint(gfx::DeviceContext& dc) {
   namespace dt = gfx::draw_text_flag;
   Rect r = ui::client_rect(handle());
@@ -190,7 +209,7 @@ void Button::paint(gfx::DeviceContext& dc) {
                  gfx::edge_side::Rect | gfx::edge_side::Adjust);
     Rect text_rect = r;
     if (pushed_) text_rect.translate_by(1, 1);
-    dc.draw_text(text, text_rect, dt::Center | dt::VCenter | dt::SingleLine);
+    draw_caption(dc, text, text_rect, dt::Center);
     if (focused) dc.draw_focus_rect(r.inflated(-4, -4));
     return;
   }
@@ -198,10 +217,13 @@ void Button::paint(gfx::DeviceContext& dc) {
     int32_t th = dc.text_metrics().height;
     Rect frame{r.left, r.top + th / 2, r.right, r.bottom};
     dc.draw_edge(frame, gfx::edge::Etched, gfx::edge_side::Rect);
-    Size ext = dc.text_extent(text);
     if (!text.empty()) {
-      dc.fill_solid_rect(Rect{r.left + 6, r.top, r.left + 10 + ext.cx, r.top + th}, face);
-      dc.text_out({r.left + 8, r.top}, text);
+      // The caption's ampersands work as in every caption: "&&" shows one.
+      Rect measured{0, 0, r.width(), th};
+      dc.draw_text(text, measured, dt::Left | dt::SingleLine | dt::CalcRect);
+      dc.fill_solid_rect(Rect{r.left + 6, r.top, r.left + 10 + measured.width(), r.top + th}, face);
+      Rect caption{r.left + 8, r.top, r.right, r.top + th};
+      dc.draw_text(text, caption, dt::Left | dt::Top | dt::SingleLine);
     }
     return;
   }
@@ -235,9 +257,11 @@ void Button::paint(gfx::DeviceContext& dc) {
     }
   }
   Rect text_rect{box.right + 4, r.top, r.right, r.bottom};
-  dc.draw_text(text, text_rect, dt::Left | dt::VCenter | dt::SingleLine);
+  draw_caption(dc, text, text_rect, dt::Left);
   if (focused) {
-    Size ext = dc.text_extent(text);
+    Rect measured{0, 0, text_rect.width(), r.height()};
+    dc.draw_text(text, measured, dt::Left | dt::SingleLine | dt::CalcRect);
+    Size ext{measured.width(), measured.height()};
     int32_t ty = r.top + (r.height() - ext.cy) / 2;
     dc.draw_focus_rect(
         Rect{text_rect.left - 1, ty - 1, text_rect.left + ext.cx + 1, ty + ext.cy + 1});

@@ -54,6 +54,8 @@ constexpr uint32_t kGroupBox = 0x7;
 constexpr uint32_t kAutoRadioButton = 0x9;
 constexpr uint32_t kOwnerDraw = 0xB;
 constexpr uint32_t kTypeMask = 0xF;
+// The caption breaks into lines (at its line ends, and between words where it is too wide).
+constexpr uint32_t kMultiLineCaption = 0x2000;
 }  // namespace bs
 constexpr uint32_t kUnchecked = 0;
 constexpr uint32_t kChecked = 1;

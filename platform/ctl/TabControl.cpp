@@ -1,5 +1,7 @@
 #include "platform/ctl/TabControl.h"
 
+#include <string>
+
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ctl/OwnerDraw.h"
 #include "platform/gfx/DeviceContext.h"
@@ -20,14 +22,29 @@ constexpr int32_t kCharWidth = 6;  // the dialog font's average character, for t
 
 int32_t TabControl::dialog_code() const { return dlgc::kWantArrows; }
 
+namespace {
+
+// The characters a tab's caption shows: an ampersand marks the next letter, "&&" shows one.
+size_t shown_length(const std::string& caption) {
+  size_t n = 0;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
 Rect TabControl::tab_rect(int32_t index) const {
   if (index < 0 || index >= count()) return {};
+  auto width_of = [&](int32_t i) {
+    return static_cast<int32_t>(shown_length(tabs_[static_cast<size_t>(i)].text)) * kCharWidth +
+           kTabPadding;
+  };
   int32_t x = 2;
-  for (int32_t i = 0; i < index; ++i) {
-    x += static_cast<int32_t>(tabs_[static_cast<size_t>(i)].text.size()) * kCharWidth + kTabPadding;
-  }
-  int32_t w = static_cast<int32_t>(tabs_[static_cast<size_t>(index)].text.size()) * kCharWidth +
-              kTabPadding;
+  for (int32_t i = 0; i < index; ++i) x += width_of(i);
+  int32_t w = width_of(index);
   return {x, 2, x + w, kTabHeight};
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ctl/Edit.h"
 #include "platform/ctl/ListBox.h"
+#include "platform/ctl/ListView.h"
 #include "platform/ctl/TabControl.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/ui/Focus.h"
@@ -77,6 +78,10 @@ int32_t DialogDriver::selection(int32_t id) const {
   if (auto* list = dynamic_cast<ctl::ListBox*>(c)) return list->current();
   if (auto* combo = dynamic_cast<ctl::ComboBox*>(c)) return combo->current();
   if (auto* tab = dynamic_cast<ctl::TabControl*>(c)) return tab->current();
+  if (auto* view = dynamic_cast<ctl::ListView*>(c)) {
+    return static_cast<int32_t>(ui::send_message(view->handle(), ctl::lvm::kGetNextItem,
+                                                 static_cast<WParam>(-1), ctl::lvni::kSelected));
+  }
   return -1;
 }
 
@@ -85,6 +90,7 @@ int32_t DialogDriver::item_count(int32_t id) const {
   if (auto* list = dynamic_cast<ctl::ListBox*>(c)) return list->items().count();
   if (auto* combo = dynamic_cast<ctl::ComboBox*>(c)) return combo->items().count();
   if (auto* tab = dynamic_cast<ctl::TabControl*>(c)) return tab->count();
+  if (auto* view = dynamic_cast<ctl::ListView*>(c)) return view->count();
   return 0;
 }
 
@@ -185,6 +191,14 @@ bool DialogDriver::select(int32_t id, int32_t index) {
     pump();
     return list->current() == index;
   }
+  if (auto* view = dynamic_cast<ctl::ListView*>(c)) {
+    ui::send_message(h, ctl::lvm::kEnsureVisible, static_cast<WParam>(index), 0);
+    Rect r = view->row_rect(index);
+    ui::inject_click(ui::MouseButton::Left,
+                     centre_on_screen(h, {r.left + 4, r.top + r.height() / 2}));
+    pump();
+    return (view->state(index) & ctl::lvis::kSelected) != 0;
+  }
   if (auto* tab = dynamic_cast<ctl::TabControl*>(c)) {
     Rect r = tab->tab_rect(index);
     ui::inject_click(ui::MouseButton::Left,
@@ -223,6 +237,20 @@ bool DialogDriver::select(int32_t id, int32_t index) {
     return combo->current() == index;
   }
   return false;
+}
+
+bool DialogDriver::double_click_item(int32_t id, int32_t index) {
+  driven_ = true;
+  Handle h = control(id);
+  auto* view = dynamic_cast<ctl::ListView*>(ctl::Control::from_handle(h));
+  if (!usable(h) || !view || index < 0 || index >= view->count()) return false;
+  ui::send_message(h, ctl::lvm::kEnsureVisible, static_cast<WParam>(index), 0);
+  Rect r = view->row_rect(index);
+  Point at = centre_on_screen(h, {r.left + 4, r.top + r.height() / 2});
+  ui::inject_click(ui::MouseButton::Left, at);
+  ui::inject_click(ui::MouseButton::Left, at);
+  pump();
+  return true;
 }
 
 bool DialogDriver::select_text(int32_t id, std::string_view text) {

@@ -56,6 +56,8 @@ class DialogDriver : public prompt::DialogFields {
   // Selects an item of a list or combo box, or a tab, as a click would (the parent is told).
   bool select(int32_t id, int32_t index);
   bool select_text(int32_t id, std::string_view text);
+  // Two clicks on a list view's row, as a person double-clicks it.
+  bool double_click_item(int32_t id, int32_t index);
   // A left click in the middle of the control.
   bool click(int32_t id);
   // A key pressed and released on the focused control, through the dialog manager first.

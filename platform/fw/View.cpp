@@ -5,7 +5,9 @@
 #include "platform/fw/Document.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/gfx/DeviceContext.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/Paint.h"
+#include "platform/ui/Window.h"
 
 namespace plat::fw {
 
@@ -52,7 +54,14 @@ ui::LResult View::window_proc(uint32_t message, ui::WParam wparam, ui::LParam lp
     }
     case ui::msg::kMouseActivate: {
       ui::LResult r = default_proc(message, wparam, lparam);
+      if (r == ui::kMaNoActivate || r == ui::kMaNoActivateAndEat) return r;
+      // The pane a person clicks becomes its frame's active view, which the frame's commands
+      // reach, and takes the keyboard unless it (or a control in it) has it already.
       if (FrameWnd* frame = parent_frame()) frame->set_active_view(this);
+      if (has_window()) {
+        Handle focus = ui::focus_window();
+        if (focus != handle() && !ui::is_child(handle(), focus)) ui::set_focus(handle());
+      }
       return r;
     }
     default:

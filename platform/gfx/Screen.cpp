@@ -1,11 +1,32 @@
 #include "platform/gfx/Screen.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace plat::gfx {
 
+namespace {
+
+// Width and height in one word, so that a reader never sees half of a change.
+std::atomic<uint64_t> g_screen_size{(static_cast<uint64_t>(kScreenSize.cx) << 32) |
+                                    static_cast<uint32_t>(kScreenSize.cy)};
+
+}  // namespace
+
+Size screen_size() {
+  uint64_t packed = g_screen_size.load(std::memory_order_relaxed);
+  return Size{static_cast<int32_t>(packed >> 32), static_cast<int32_t>(packed & 0xFFFFFFFFu)};
+}
+
+void set_screen_size(Size size) {
+  if (size.cx <= 0 || size.cy <= 0) size = kScreenSize;
+  g_screen_size.store((static_cast<uint64_t>(size.cx) << 32) | static_cast<uint32_t>(size.cy),
+                      std::memory_order_relaxed);
+}
+
 int32_t screen_device_caps(int32_t index) {
   using namespace device_cap;
+  const Size screen = screen_size();
   switch (index) {
     case DriverVersion:
       return 0x4000;
@@ -13,15 +34,15 @@ int32_t screen_device_caps(int32_t index) {
       return 1;  // raster display
     // Millimetres of the screen at its resolution: 1920 px / 96 dpi * 25.4 = 508.
     case HorzSize:
-      return static_cast<int32_t>(std::lround(kScreenSize.cx * 25.4 / kScreenDpi));
+      return static_cast<int32_t>(std::lround(screen.cx * 25.4 / kScreenDpi));
     case VertSize:
-      return static_cast<int32_t>(std::lround(kScreenSize.cy * 25.4 / kScreenDpi));
+      return static_cast<int32_t>(std::lround(screen.cy * 25.4 / kScreenDpi));
     case HorzRes:
     case DesktopHorzRes:
-      return kScreenSize.cx;
+      return screen.cx;
     case VertRes:
     case DesktopVertRes:
-      return kScreenSize.cy;
+      return screen.cy;
     case BitsPixel:
       return 32;
     case Planes:

@@ -1,7 +1,8 @@
 #pragma once
-// The virtual screen that everything is drawn for while no display is attached: 1920 by 1080
-// pixels of 32 bits at 96 dots per inch. Device-capability queries (the system's index numbers)
-// answer from it; pictures measured in 0.01 mm convert through it.
+// The screen everything is drawn for: 32-bit pixels at 96 dots per inch, as large as the
+// desktop's display once one is attached (platform/present sets it at start and whenever the
+// display changes), and 1920 by 1080 pixels while there is none. Device-capability queries (the
+// system's index numbers) answer from it; pictures measured in 0.01 mm convert through it.
 
 #include <cstdint>
 
@@ -9,8 +10,15 @@
 
 namespace plat::gfx {
 
+// The size of the virtual screen of a program without a display (tests, headless runs).
 constexpr Size kScreenSize{1920, 1080};
 constexpr int32_t kScreenDpi = 96;
+
+// The screen's size now; any thread may ask.
+Size screen_size();
+// Sets the screen's size (the display's); a size without area puts back the virtual screen's.
+// Windows follow through ui::set_desktop, which calls this.
+void set_screen_size(Size size);
 
 namespace device_cap {
 constexpr int32_t DriverVersion = 0;

@@ -11,6 +11,7 @@
 #include "platform/ctl/ControlMessages.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
+#include "platform/dlg/FileChooser.h"
 #include "platform/fw/Application.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/present/PopupMenuWindow.h"
@@ -27,8 +28,6 @@ namespace {
 
 namespace st = res::style;
 
-constexpr int32_t kFileNameEdit = 1152;
-constexpr int32_t kFileNameLabel = 1090;
 // The colour chooser's parts and the font chooser's controls.
 constexpr int32_t kRedEdit = 706, kGreenEdit = 707, kBlueEdit = 708;
 constexpr int32_t kFaceEdit = 1136, kSizeEdit = 1138;
@@ -356,62 +355,24 @@ int DesktopProvider::message_box(const prompt::MessageBoxRequest& request) {
   return answer;
 }
 
-std::optional<std::string> DesktopProvider::ask_path(const std::string& title,
-                                                     const std::string& label,
-                                                     const std::string& initial) {
-  res::DialogTemplate t = frame_template(title, {240, 62});
-  t.controls.push_back(control("Static", label, kFileNameLabel, st::kStaticLeft, {7, 8, 233, 17}));
-  t.controls.push_back(control("Edit", initial, kFileNameEdit,
-                               st::kTabStop | st::kBorder | st::kEditAutoHScroll,
-                               {7, 19, 233, 31}));
-  t.controls.push_back(control("Button", "OK", dlg::kIdOk,
-                               st::kTabStop | st::kDefPushButton | st::kGroup, {124, 40, 174, 54}));
-  t.controls.push_back(control("Button", "Cancel", dlg::kIdCancel, st::kTabStop | st::kPushButton,
-                               {180, 40, 230, 54}));
-  prompt::FieldMap fields{{std::to_string(kFileNameEdit), initial}};
-  if (!ask_fields(t, fields)) return std::nullopt;
-  std::string path = fields.get(std::to_string(kFileNameEdit)).value_or("");
-  if (path.empty()) return std::nullopt;
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
-}
-
 std::optional<std::string> DesktopProvider::choose_folder(const prompt::FolderRequest& request) {
-  std::string title = request.caption.empty() ? program_name() : request.caption;
-  std::string label = request.prompt.empty() ? "&Folder:" : request.prompt;
-  std::optional<std::string> typed = ask_path(title, label, request.initial_folder);
-  if (!typed) return std::nullopt;
-  std::filesystem::path path(*typed);
-  if (path.is_relative()) path = std::filesystem::current_path() / path;
-  return path.lexically_normal().string();
+  // The same chooser, showing folders only.
+  prompt::FolderRequest shown = request;
+  if (shown.caption.empty()) shown.caption = program_name();
+  dlg::FileChooser chooser(shown, owner_window());
+  if (chooser.do_modal() != dlg::kIdOk || chooser.chosen_folder().empty()) return std::nullopt;
+  return chooser.chosen_folder();
 }
 
 prompt::FileAnswer DesktopProvider::choose_file(const prompt::FileRequest& request) {
-  std::string title = !request.title.empty() ? request.title : request.save ? "Save As" : "Open";
-  std::optional<std::string> typed = ask_path(title, "File &name:", request.initial_name);
-  if (!typed) return prompt::FileAnswer::cancelled();
-  std::string name = *typed;
-  std::filesystem::path path(name);
-  if (path.is_relative()) {
-    std::filesystem::path folder = request.initial_folder.empty()
-                                       ? std::filesystem::current_path()
-                                       : std::filesystem::path(request.initial_folder);
-    path = folder / path;
-  }
-  if (path.extension().empty() && !request.default_extension.empty() && request.save) {
-    std::string ext = request.default_extension;
-    if (ext.front() == '.') ext.erase(0, 1);
-    path += "." + ext;
-  }
-  prompt::FileAnswer answer;
-  answer.confirmed = true;
-  answer.paths.push_back(path.lexically_normal().string());
-  answer.filter_index = request.filter_index;
-  return answer;
+  // A chooser a person browses (and may still type a path into).
+  dlg::FileChooser chooser(request, owner_window());
+  if (chooser.do_modal() != dlg::kIdOk) return prompt::FileAnswer::cancelled();
+  return chooser.answer();
 }
 
 uint32_t DesktopProvider::track_popup_menu(const prompt::PopupMenuRequest& request) {
-  return track_popup_menu_window(request.menu, request.position, owner_window());
+  return track_popup_menu_window(request.menu, request.position, owner_window(), request.flags);
 }
 
 int DesktopProvider::run_dialog(const prompt::DialogRequest& request) {

@@ -4,7 +4,8 @@
 // their own windows in a modal loop until the person ends them; pop-up menus are menu windows
 // that track the mouse and keys. Timers, painting and posted messages keep flowing meanwhile.
 //
-// Files and folders are asked for by typing their path; a colour by its red, green and blue parts;
+// Files and folders are chosen in a chooser a person browses, where a path may still be typed
+// (dlg::FileChooser); a colour by its red, green and blue parts;
 // a font by its face, size and style. A value out of range is said so and asked again.
 //
 // Belongs to the user-interface thread.
@@ -33,9 +34,6 @@ class DesktopProvider : public prompt::HeadlessProvider {
   std::optional<prompt::FontChoice> choose_font(const prompt::FontRequest& request) override;
 
  private:
-  // A path typed into a small dialog; nothing when cancelled or left empty.
-  std::optional<std::string> ask_path(const std::string& title, const std::string& label,
-                                      const std::string& initial);
   // Shows a dialog made here with its controls started from the fields (by control id); true,
   // with the fields read back, when it ends with OK.
   bool ask_fields(const res::DialogTemplate& t, prompt::FieldMap& fields);

@@ -9,6 +9,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/SystemColors.h"
+#include "platform/prompt/Requests.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
@@ -205,7 +206,8 @@ int mnemonic_item(const Items& items, uint32_t character) {
   return -1;
 }
 
-int64_t track(const Items& items, Point anchor, Handle owner, const Opener* opener);
+int64_t track(const Items& items, Point anchor, Handle owner, const Opener* opener,
+              uint32_t flags = 0);
 
 // What choosing an item does: a command ends the tracking, a sub-menu opens beside it.
 int64_t choose(Handle h, MenuState& state, int index, Handle owner, bool* done) {
@@ -238,7 +240,8 @@ bool over_opener(const Opener* opener, Point screen) {
          ui::client_rect(opener->window).contains(ui::screen_to_client(opener->window, screen));
 }
 
-int64_t track(const Items& items, Point anchor, Handle owner, const Opener* opener) {
+int64_t track(const Items& items, Point anchor, Handle owner, const Opener* opener,
+              uint32_t flags) {
   const bool sub_menu = opener != nullptr;
   if (items.empty()) return kDismissed;
   register_menu_class();
@@ -246,10 +249,22 @@ int64_t track(const Items& items, Point anchor, Handle owner, const Opener* open
   state->items = &items;
   Size size = lay_out(items, state->rows);
   Size outer{size.cx + 2, size.cy + 2};
-  Rect desk = ui::desktop_rect();
   Point at = anchor;
-  if (at.x + outer.cx > desk.right) at.x = std::max(desk.left, desk.right - outer.cx);
-  if (at.y + outer.cy > desk.bottom) at.y = std::max(desk.top, desk.bottom - outer.cy);
+  int32_t flip_right = anchor.x;
+  int32_t flip_bottom = anchor.y;
+  if (sub_menu && ui::is_window(opener->window)) {
+    // Beside its item, or on the other side of the menu it came from; level with the item's
+    // bottom when it does not fit below.
+    const Rect from = ui::window_rect(opener->window);
+    const Rect row = ui::client_to_screen(opener->window, opener->state->rows[opener->row]);
+    flip_right = from.left;
+    flip_bottom = row.bottom + 1;
+  } else if ((flags & prompt::kPopupRightAlign) != 0) {
+    at.x = anchor.x - outer.cx;
+  } else if ((flags & prompt::kPopupCenterAlign) != 0) {
+    at.x = anchor.x - outer.cx / 2;
+  }
+  at = place_menu(at, outer, ui::desktop_rect(), flip_right, flip_bottom).top_left();
 
   ui::WindowSpec window;
   window.class_name = kPopupMenuClassName;
@@ -410,8 +425,22 @@ int64_t track(const Items& items, Point anchor, Handle owner, const Opener* open
 
 }  // namespace
 
-uint32_t track_popup_menu_window(const menu::MenuSnapshot& menu, Point anchor, Handle owner) {
-  int64_t r = track(menu.items, anchor, owner, nullptr);
+Rect place_menu(Point anchor, Size size, const Rect& screen, int32_t flip_right,
+                int32_t flip_bottom) {
+  Point at = anchor;
+  if (at.x + size.cx > screen.right && flip_right - size.cx >= screen.left)
+    at.x = flip_right - size.cx;
+  if (at.y + size.cy > screen.bottom && flip_bottom - size.cy >= screen.top)
+    at.y = flip_bottom - size.cy;
+  // Still too far out: shifted inside, the top-left corner kept on the screen.
+  at.x = std::max(screen.left, std::min(at.x, screen.right - size.cx));
+  at.y = std::max(screen.top, std::min(at.y, screen.bottom - size.cy));
+  return Rect::from_origin(at, size);
+}
+
+uint32_t track_popup_menu_window(const menu::MenuSnapshot& menu, Point anchor, Handle owner,
+                                 uint32_t flags) {
+  int64_t r = track(menu.items, anchor, owner, nullptr, flags);
   return r > 0 ? static_cast<uint32_t>(r) : 0;
 }
 

@@ -17,7 +17,18 @@
 
 namespace plat::present {
 
-// The command chosen, 0 when the menu was dismissed.
-uint32_t track_popup_menu_window(const menu::MenuSnapshot& menu, Point anchor, Handle owner);
+// The command chosen, 0 when the menu was dismissed. The flags are the pop-up request's
+// (prompt::kPopupRightAlign, kPopupCenterAlign place the menu's right edge or middle at the
+// anchor).
+uint32_t track_popup_menu_window(const menu::MenuSnapshot& menu, Point anchor, Handle owner,
+                                 uint32_t flags = 0);
+
+// Where a menu of the size stands on the screen, as desktops place them: its top-left corner at
+// the anchor; where it would cross the right edge it flips to the other side (its right edge at
+// `flip_right`: the anchor for a pop-up menu, the left edge of the menu a sub-menu opens from),
+// where it would cross the bottom it flips above (its bottom at `flip_bottom`); what still does not
+// fit is shifted inside the screen, its top-left corner kept on it.
+Rect place_menu(Point anchor, Size size, const Rect& screen, int32_t flip_right,
+                int32_t flip_bottom);
 
 }  // namespace plat::present

@@ -11,6 +11,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/present/DesktopClipboard.h"
+#include "platform/present/DesktopScreen.h"
 #include "platform/present/XErrors.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Cursor.h"
@@ -176,6 +177,8 @@ SDL_HitTestResult hit_test(SDL_Window*, const SDL_Point* area, void* data) {
   auto handle = static_cast<Handle>(reinterpret_cast<uintptr_t>(data));
   if (!ui::is_window(handle)) return SDL_HITTEST_NORMAL;
   Rect r = ui::window_rect(handle);
+  // A window that covers the screen (full screen) is neither moved nor sized from the desktop.
+  if (desktop_place(r, ui::desktop_rect()) != r) return SDL_HITTEST_NORMAL;
   Point p = r.top_left() + Point{area->x, area->y};
   uint32_t style = ui::window_style(handle);
   if ((style & ui::ws::kThickFrame) != 0 && !ui::is_zoomed(handle)) {
@@ -217,6 +220,22 @@ void write_texts(Handle h, const std::string& path) {
 }  // namespace
 
 bool display_named() { return named("DISPLAY") || named("WAYLAND_DISPLAY"); }
+
+Rect desktop_place(const Rect& window, const Rect& screen) {
+  if (screen.is_empty() || window.intersected(screen) != screen) return window;
+  return screen;
+}
+
+std::shared_ptr<gfx::Bitmap> picture_part(const gfx::Bitmap& picture, const Rect& part) {
+  Rect r = part.intersected(picture.rect());
+  auto out = gfx::Bitmap::create(part.size());
+  if (!out) return out;
+  for (int32_t y = r.top; y < r.bottom; ++y) {
+    std::memcpy(out->scanline(y - part.top) + (r.left - part.left), picture.scanline(y) + r.left,
+                static_cast<size_t>(r.width()) * 4);
+  }
+  return out;
+}
 
 std::vector<uint32_t> cursor_pixels(const gfx::Icon& cursor) {
   std::vector<uint32_t> out;
@@ -303,7 +322,8 @@ struct Presenter::Shown {
   std::shared_ptr<gfx::Bitmap> last;  // the picture on the screen
   std::string title;
   const gfx::Icon* icon = nullptr;  // the icon the desktop window shows
-  Rect rect;
+  Rect rect;                        // the window's rectangle on the desktop
+  Rect place;  // the desktop window's: the screen for a window that covers it wholly
   bool visible = false;
   bool minimized = false;
   bool exposed = false;  // the desktop lost the pixels: send everything again
@@ -366,6 +386,8 @@ std::unique_ptr<Presenter> Presenter::open(std::string* error) {
   SDL_EventState(SDL_DROPBEGIN, SDL_ENABLE);
   SDL_EventState(SDL_DROPCOMPLETE, SDL_ENABLE);
   SDL_StartTextInput();
+  // Windows are placed and maximised on the display's screen from the first one on.
+  presenter->read_screen();
   ui::set_display_link(presenter.get());
   return presenter;
 }
@@ -402,6 +424,12 @@ void Presenter::forget(uint32_t handle) {
   // The desktop's keyboard may have gone with the window (a menu, a dialog): the active window
   // takes it back at the next presenting.
   focused_ = 0;
+}
+
+void Presenter::read_screen() {
+  SDL_Window* any = shown_.empty() ? nullptr : shown_.front()->window;
+  ScreenAreas areas = read_screen_areas(any);
+  if (!areas.screen.is_empty()) ui::set_desktop(areas.screen, areas.work);
 }
 
 void Presenter::present_now() {
@@ -446,6 +474,7 @@ void Presenter::present_all() {
     }
     Rect r = ui::window_rect(h);
     if (r.is_empty()) continue;
+    const Rect place = desktop_place(r, ui::desktop_rect());
     uint32_t style = ui::window_style(h);
     if (!shown) {
       Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
@@ -456,8 +485,8 @@ void Presenter::present_all() {
           (style & ui::ws::kCaption) != ui::ws::kCaption && ui::owner_of(h) != kNullHandle;
       if (transient) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
       std::string title = ui::window_text(h);
-      SDL_Window* window =
-          SDL_CreateWindow(title.c_str(), r.left, r.top, r.width(), r.height(), flags);
+      SDL_Window* window = SDL_CreateWindow(title.c_str(), place.left, place.top, place.width(),
+                                            place.height(), flags);
       if (!window) {
         std::fprintf(stderr, "present: no desktop window for \"%s\": %s\n", title.c_str(),
                      SDL_GetError());
@@ -469,7 +498,13 @@ void Presenter::present_all() {
       fresh->id = SDL_GetWindowID(window);
       fresh->title = title;
       fresh->rect = r;
+      fresh->place = place;
       SDL_SetWindowHitTest(window, &hit_test, reinterpret_cast<void*>(static_cast<uintptr_t>(h)));
+      // The first desktop window gives the connection the screen's changes are watched on.
+      if (!watching_screen_) {
+        watching_screen_ = true;
+        watch_screen_changes(window);
+      }
       shown = fresh.get();
       shown_.push_back(std::move(fresh));
     }
@@ -478,11 +513,15 @@ void Presenter::present_all() {
       shown->title = title;
     }
     show_icon(*shown);
-    if (r != shown->rect) {
-      if (r.top_left() != shown->rect.top_left())
-        SDL_SetWindowPosition(shown->window, r.left, r.top);
-      if (r.size() != shown->rect.size()) SDL_SetWindowSize(shown->window, r.width(), r.height());
+    if (r != shown->rect || place != shown->place) {
+      if (place.top_left() != shown->place.top_left())
+        SDL_SetWindowPosition(shown->window, place.left, place.top);
+      if (place.size() != shown->place.size()) {
+        SDL_SetWindowSize(shown->window, place.width(), place.height());
+        shown->exposed = true;
+      }
       shown->rect = r;
+      shown->place = place;
     }
     if (ui::is_iconic(h)) {
       if (!shown->minimized) SDL_MinimizeWindow(shown->window);
@@ -497,6 +536,9 @@ void Presenter::present_all() {
     }
     if (!changed && !shown->exposed && shown->last) continue;
     auto picture = ui::compose_window(h);
+    if (!picture) continue;
+    // A window larger than the screen (full screen, its frame outside) shows the screen's part.
+    if (place != r) picture = picture_part(*picture, place.translated(-r.left, -r.top));
     if (!picture) continue;
     std::vector<Rect> areas = changed_areas(shown->exposed ? nullptr : shown->last.get(), *picture);
     SDL_Surface* surface = SDL_GetWindowSurface(shown->window);
@@ -575,6 +617,16 @@ bool Presenter::take_events() {
     held = false;
     if (e.type == wake_event_) continue;
     switch (e.type) {
+      case SDL_SYSWMEVENT:
+        if (is_screen_change(e)) {
+          read_screen();
+          input = true;
+        }
+        break;
+      case SDL_DISPLAYEVENT:
+        read_screen();
+        input = true;
+        break;
       case SDL_QUIT:
         // The session ends: every frame is asked to close as with its close box.
         for (Handle h : ui::top_level_windows()) {
@@ -596,11 +648,17 @@ bool Presenter::take_events() {
           case SDL_WINDOWEVENT_EXPOSED:
             s->exposed = true;
             break;
+          case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            read_screen();
+            input = true;
+            break;
           case SDL_WINDOWEVENT_MOVED: {
             Rect r = ui::window_rect(h);
+            if (s->place != s->rect) break;  // the desktop shows the screen's part of it
             if (r.left != e.window.data1 || r.top != e.window.data2) {
               Rect moved = Rect::from_origin({e.window.data1, e.window.data2}, r.size());
               s->rect = moved;
+              s->place = moved;
               ui::set_window_pos(h, 0, moved,
                                  ui::swp::kNoSize | ui::swp::kNoZOrder | ui::swp::kNoActivate);
               input = true;
@@ -609,9 +667,11 @@ bool Presenter::take_events() {
           }
           case SDL_WINDOWEVENT_SIZE_CHANGED: {
             Rect r = ui::window_rect(h);
+            if (s->place != s->rect) break;
             if (r.width() != e.window.data1 || r.height() != e.window.data2) {
               Rect sized = Rect::from_origin(r.top_left(), {e.window.data1, e.window.data2});
               s->rect = sized;
+              s->place = sized;
               ui::set_window_pos(h, 0, sized,
                                  ui::swp::kNoMove | ui::swp::kNoZOrder | ui::swp::kNoActivate);
               s->exposed = true;
@@ -655,7 +715,7 @@ bool Presenter::take_events() {
         if (!s || !ui::is_window(s->handle)) break;
         int32_t x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
         int32_t y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
-        Point screen = ui::window_rect(s->handle).top_left() + Point{x, y};
+        Point screen = s->place.top_left() + Point{x, y};
         if (e.type == SDL_MOUSEMOTION) {
           ui::inject_mouse_move(screen);
         } else {

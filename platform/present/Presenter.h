@@ -67,6 +67,8 @@ class Presenter final : public ui::DisplayLink {
   struct Shown;
   Presenter();
   bool take_events();
+  // The display's screen and work area become the desktop's (ui::set_desktop).
+  void read_screen();
   Shown* shown_for(uint32_t sdl_window_id);
   void forget(uint32_t handle);
   // The desktop window shows the window's big icon, else its small one, else its owner's.
@@ -79,6 +81,7 @@ class Presenter final : public ui::DisplayLink {
   uint64_t seen_changes_ = ~uint64_t{0};
   uint64_t presented_at_ = 0;  // SDL's milliseconds
   bool presenting_ = false;
+  bool watching_screen_ = false;
   std::unique_ptr<SDL_Event> held_;  // taken by wait(), handled first by the next pump()
   std::unique_ptr<DesktopClipboard> clipboard_;
   std::vector<std::string> dropped_;  // files of the drop under way
@@ -87,6 +90,12 @@ class Presenter final : public ui::DisplayLink {
   std::map<uint32_t, SDL_Cursor*> cursors_;
   uint32_t shown_cursor_ = 0;  // null where the desktop's is not reached
 };
+
+// Where a top-level window shows on the desktop: its own rectangle, or the screen for a window
+// that covers the whole screen (full screen, its frame outside the screen), whose picture is then
+// the screen's part of its own (picture_part, the part in the window's coordinates).
+Rect desktop_place(const Rect& window, const Rect& screen);
+std::shared_ptr<gfx::Bitmap> picture_part(const gfx::Bitmap& picture, const Rect& part);
 
 // The parts of a picture that differ from the one presented before, as a few bands of rows
 // (each band the span of columns that changed in it). Everything when the sizes differ.

@@ -87,6 +87,10 @@ PromptExpectation& PromptExpectation::pick_files(std::vector<std::string> paths)
   paths_ = std::move(paths);
   return *this;
 }
+PromptExpectation& PromptExpectation::pick_filter(uint32_t filter_index) {
+  filter_index_ = filter_index;
+  return *this;
+}
 PromptExpectation& PromptExpectation::pick_folder(std::string folder) {
   answer_ = Answer::kFolder;
   paths_ = {std::move(folder)};
@@ -312,6 +316,7 @@ FileAnswer ScriptedProvider::choose_file(const FileRequest& request) {
       FileAnswer given;
       given.confirmed = true;
       given.paths = e->paths_;
+      given.filter_index = e->filter_index_;
       given = completed(request, std::move(given));
       if (auto problem = file_answer_problem(request, given)) {
         ADD_FAILURE_AT(e->where_.file_name(), static_cast<int>(e->where_.line()))

@@ -73,6 +73,8 @@ class PromptExpectation {
   PromptExpectation& choose(uint32_t command);      // pop-up menu
   PromptExpectation& pick_file(std::string path);   // relative to the request's folder if relative
   PromptExpectation& pick_files(std::vector<std::string> paths);
+  // The filter the person chose along with the file (1-based, of the request's filter list).
+  PromptExpectation& pick_filter(uint32_t filter_index);
   PromptExpectation& pick_folder(std::string folder);
   PromptExpectation& pick_color(Color color);
   PromptExpectation& pick_font(prompt::FontChoice font);
@@ -108,6 +110,7 @@ class PromptExpectation {
   int button_ = 0;
   uint32_t command_ = 0;
   std::vector<std::string> paths_;
+  uint32_t filter_index_ = 0;
   Color color_ = 0;
   prompt::FontChoice font_;
   std::vector<std::pair<std::string, std::string>> fields_;

@@ -213,12 +213,19 @@ bool deliver_input(ThreadQueue& q, const QueuedItem& item, Message& out) {
     q.last_click_pos = out.pt;
   }
 
+  // A press in any window but the active one itself asks it first: a child of the active
+  // window (a pane of a frame) takes the press to become its frame's active pane; a window whose
+  // top-level window is not active asks whether that one activates.
   Handle top = top_level_of(target);
-  if (!captured && top != q.active) {
+  if (!captured && target != q.active) {
     LResult r = send_local(target, msg::kMouseActivate, top,
                            make_lparam(hit, static_cast<int32_t>(item.m.message)));
-    if (r == kMaActivate || r == kMaActivateAndEat) set_active_window(top, kWaClickActive);
-    if (r == kMaActivateAndEat || r == kMaNoActivateAndEat) return false;
+    if (top != q.active) {
+      if (r == kMaActivate || r == kMaActivateAndEat) set_active_window(top, kWaClickActive);
+      if (r == kMaActivateAndEat || r == kMaNoActivateAndEat) return false;
+    } else if (r == kMaActivateAndEat || r == kMaNoActivateAndEat) {
+      return false;
+    }
   }
   return find(target) != nullptr;
 }

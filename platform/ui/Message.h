@@ -78,6 +78,8 @@ constexpr uint32_t kWindowPosChanging = 0x0046;
 constexpr uint32_t kWindowPosChanged = 0x0047;
 constexpr uint32_t kNotify = 0x004E;
 constexpr uint32_t kContextMenu = 0x007B;
+// The screen changed size: wparam bits per pixel, lparam width (low word) and height (high word).
+constexpr uint32_t kDisplayChange = 0x007E;
 constexpr uint32_t kSetIcon = 0x0080;
 constexpr uint32_t kNcCreate = 0x0081;
 constexpr uint32_t kNcDestroy = 0x0082;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <mutex>
 
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Screen.h"
@@ -33,9 +34,21 @@ constexpr int32_t kSizingFrame = 4;
 constexpr int32_t kCaptionHeight = 19;
 constexpr int32_t kMenuBarHeight = 19;
 constexpr int32_t kScrollBarSize = 17;
-constexpr Rect kDesktop{0, 0, gfx::kScreenSize.cx, gfx::kScreenSize.cy};
+constexpr Rect kVirtualDesktop{0, 0, gfx::kScreenSize.cx, gfx::kScreenSize.cy};
 constexpr Point kMinimizedPos{-32000, -32000};
 constexpr Size kMinimizedSize{160, 31};
+
+// The desktop the display gives (the virtual one without a display), shared by the threads.
+struct Desktop {
+  std::mutex lock;
+  Rect screen = kVirtualDesktop;
+  Rect work = kVirtualDesktop;
+};
+
+Desktop& desktop() {
+  static Desktop d;
+  return d;
+}
 
 std::vector<Handle>& siblings_of(detail::ThreadQueue& q, WindowData& w) {
   if (w.parent != kNullHandle) {
@@ -92,7 +105,7 @@ void maximize(WindowData& w) {
   w.maximized = true;
   w.minimized = false;
   w.style = (w.style | ws::kMaximize) & ~ws::kMinimize;
-  Rect area = kDesktop;
+  Rect area = work_area();
   if (w.parent != kNullHandle) area = client_rect(w.parent);
   apply_rect(w, area, true);
 }
@@ -789,7 +802,40 @@ std::string window_text(Handle h) {
 
 // --- geometry ---
 
-Rect desktop_rect() { return kDesktop; }
+Rect desktop_rect() {
+  std::lock_guard<std::mutex> hold(desktop().lock);
+  return desktop().screen;
+}
+
+Rect work_area() {
+  std::lock_guard<std::mutex> hold(desktop().lock);
+  return desktop().work;
+}
+
+void set_desktop(const Rect& screen_in, const Rect& work_in) {
+  Rect screen = screen_in.is_empty() ? kVirtualDesktop : screen_in;
+  Rect work = work_in.intersected(screen);
+  if (work.is_empty()) work = screen;
+  {
+    std::lock_guard<std::mutex> hold(desktop().lock);
+    if (desktop().screen == screen && desktop().work == work) return;
+    desktop().screen = screen;
+    desktop().work = work;
+  }
+  gfx::set_screen_size(screen.size());
+  detail::mark_screen_changed();
+  // Windows of this thread follow: maximised ones take the new work area, and each top-level
+  // window hears of the new screen.
+  for (Handle h : detail::queue().top_levels) {
+    WindowData* w = detail::find(h);
+    if (!w || w->destroying) continue;
+    if (w->maximized) apply_rect(*w, work, true);
+  }
+  for (Handle h : std::vector<Handle>(detail::queue().top_levels)) {
+    if (!detail::find(h)) continue;
+    send_message(h, msg::kDisplayChange, 32, make_lparam(screen.width(), screen.height()));
+  }
+}
 
 Rect window_rect(Handle h) {
   WindowData* w = detail::find(h);

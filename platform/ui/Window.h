@@ -8,8 +8,9 @@
 // return 0, false or an empty value). Exceptions, usable from any thread: is_window,
 // window_thread_id, and the messages of MessageQueue.h.
 //
-// There is no display: top-level windows stand on a virtual desktop (desktop_rect()), and every
-// window draws into its own surface (Paint.h).
+// Top-level windows stand on the desktop (desktop_rect()): the display's screen once one is
+// attached (platform/present), a virtual 1920x1080 screen without one. Every window draws into its
+// own surface (Paint.h).
 
 #include <cstdint>
 #include <functional>
@@ -132,7 +133,15 @@ bool set_window_text(Handle window, std::string_view text);
 std::string window_text(Handle window);
 
 // --- geometry ---
+// The whole screen, and the part of it that windows may use (without the desktop's panels);
+// maximised top-level windows take the work area. Any thread may ask.
 Rect desktop_rect();
+Rect work_area();
+// The display's screen and work area (the work area is cut to the screen; an empty one is the
+// whole screen). When they change, the calling thread's maximised top-level windows take the new
+// work area and its top-level windows receive kDisplayChange. An empty screen puts back the
+// virtual one.
+void set_desktop(const Rect& screen, const Rect& work);
 Rect window_rect(Handle window);  // on the desktop
 Rect client_rect(Handle window);  // (0, 0, width, height)
 // The window rectangle in its parent's client coordinates (desktop for top-level windows).

@@ -98,6 +98,35 @@ TEST_F(PictureTest, EveryControlDrawsWhatItShows) {
   EXPECT_GT(inner - count_colour(ok, face, 4), 10) << "the caption is still there, in grey";
 }
 
+// Rows of the surface that hold drawn text, counted as separate bands (lines of text).
+int ink_bands(Handle h, int32_t inset) {
+  auto s = ui::window_surface(h);
+  int bands = 0;
+  bool in_band = false;
+  for (int32_t y = inset; y < s->height() - inset; ++y) {
+    bool ink = false;
+    for (int32_t x = inset; x < s->width() - inset && !ink; ++x) {
+      Color c = s->pixel(x, y);
+      ink = (c & 0xFF) < 0x50 && ((c >> 8) & 0xFF) < 0x50 && ((c >> 16) & 0xFF) < 0x50;
+    }
+    if (ink && !in_band) ++bands;
+    in_band = ink;
+  }
+  return bands;
+}
+
+TEST_F(PictureTest, CaptionsWorkTheirAmpersandsAndMultiLineButtonsBreakTheirLines) {
+  // A group box's caption shows "&&" as one ampersand, as a label does.
+  Handle group = make("Button", bs::kGroupBox, {10, 10, 250, 60}, 1, "Files && Directories");
+  Handle label = make("Static", ss::kLeft, {10, 70, 250, 90}, 2, "Files && Directories");
+  EXPECT_EQ(count_ink(group), count_ink(label));
+  // A tall multi-line push button shows each line of its caption.
+  Handle browse = make("Button", bs::kPushButton | bs::kMultiLineCaption, {260, 10, 311, 200}, 3,
+                       "Browse\n\nFor\n\nActive\n\nEdit\n\nBox");
+  write_png("captions");
+  EXPECT_EQ(ink_bands(browse, 4), 5);
+}
+
 TEST_F(PictureTest, BarsTabsAndScrollBarsDrawWhatTheyShow) {
   Handle tabs = make("SysTabControl32", 0, {10, 50, 200, 120}, 10);
   for (const char* t : {"Angles", "Moments", "Powers"}) {

@@ -5,6 +5,8 @@
 #include "platform/fw/RuntimeClass.h"
 #include "platform/fw/tests/FwTest.h"
 #include "platform/menu/Menu.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
@@ -133,6 +135,45 @@ TEST_F(FwRoutingTest, MenuItemsFollowTheirUpdateHandlersBeforeShowing) {
   EXPECT_NE(file->state(kCmdDisabled, menu::kByCommand) & menu::kGrayed, 0u);
   EXPECT_NE(file->state(kCmdNobody, menu::kByCommand) & menu::kGrayed, 0u);  // no handler
   EXPECT_EQ(file->state(kCmdAppOnly, menu::kByCommand) & menu::kGrayed, 0u);
+}
+
+// A click on a pane of the active frame makes it the frame's active view, which the main frame's
+// commands then reach, and gives it the keyboard, as on every desktop.
+TEST_F(FwRoutingTest, AClickedPaneOfTheActiveFrameTakesItsCommandsAndTheKeyboard) {
+  start_app();
+  TestDocument* doc = static_cast<TestDocument*>(reports().open_document_file(""));
+  ASSERT_NE(doc, nullptr);
+  MdiChild* child = main().active_child();
+  ASSERT_NE(child, nullptr);
+  auto* first = static_cast<TestView*>(doc->views().front());
+  CreateContext context;
+  context.document = doc;
+  context.view_class = &TestView::kClass;
+  auto* second = static_cast<TestView*>(child->create_view(context, kIdPaneFirst + 1));
+  ASSERT_NE(second, nullptr);
+  // The two panes side by side in the child frame.
+  const Rect c = ui::client_rect(child->handle());
+  ui::move_window(first->handle(), {0, 0, c.width() / 2, c.height()});
+  ui::move_window(second->handle(), {c.width() / 2, 0, c.width(), c.height()});
+  ui::show_window(second->handle(), ui::sw::kShow);
+  ASSERT_EQ(ui::active_window(), main().handle());
+  ASSERT_EQ(child->active_view(), first);
+
+  const Rect r = ui::window_rect(second->handle());
+  ui::inject_click(ui::MouseButton::Left, {r.left + 5, r.top + 5});
+  ui::pump_pending();
+  EXPECT_EQ(child->active_view(), second);
+  EXPECT_EQ(ui::focus_window(), second->handle());
+  menu_command(main().handle(), kCmdBoth);
+  EXPECT_EQ(second->both_commands, 1);
+  EXPECT_EQ(first->both_commands, 0);
+
+  // And back to the first pane.
+  const Rect f = ui::window_rect(first->handle());
+  ui::inject_click(ui::MouseButton::Left, {f.left + 5, f.top + 5});
+  ui::pump_pending();
+  EXPECT_EQ(child->active_view(), first);
+  EXPECT_EQ(ui::focus_window(), first->handle());
 }
 
 }  // namespace

@@ -124,7 +124,8 @@ VirtualDisplay::~VirtualDisplay() {
   stop(pid_);
 }
 
-bool VirtualDisplay::start(std::string* why) {
+bool VirtualDisplay::start(std::string* why, Size size) {
+  const std::string screen = std::to_string(size.cx) + "x" + std::to_string(size.cy) + "x24";
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return false;
   pid_ = ::fork();
@@ -134,7 +135,7 @@ bool VirtualDisplay::start(std::string* why) {
     int null = ::open("/dev/null", O_WRONLY);
     ::dup2(null, 1);
     ::dup2(null, 2);
-    ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+    ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp",
              static_cast<char*>(nullptr));
     ::_exit(127);
   }

@@ -66,8 +66,8 @@ class VirtualDisplay {
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
-  // Starts the server (1920x1080, 24 bits) and connects; false with the reason in *why.
-  bool start(std::string* why);
+  // Starts the server (a screen of the size, 24 bits) and connects; false with the reason in *why.
+  bool start(std::string* why, Size size = {1920, 1080});
   // Whether the server offers the X test extension that sends input.
   bool has_test_input() const;
 
