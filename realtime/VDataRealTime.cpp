@@ -158,6 +158,20 @@ void VDataRealTimeMarker::SetComponent(double value, uint8_t component) {
   }
 }
 
+void VDataRealTimeMarker::SetPresent(const std::array<double, 3>& position) {
+  auto* vector = dynamic_cast<VVector*>(GetMutableValue());
+  if (!vector) return;
+  vector->x = Scaled(position[0], 0);
+  vector->y = Scaled(position[1], 1);
+  vector->z = Scaled(position[2], 2);
+  vector->SetStatus(VType::kStatusSet);
+}
+
+void VDataRealTimeMarker::SetMissing() {
+  if (auto* vector = dynamic_cast<VVector*>(GetMutableValue()))
+    vector->SetStatus(VType::kStatusUnset);
+}
+
 VVisual* VDataRealTimeMarker::CreateVisual(uint32_t view_kind, VVisual* parent) {
   if (view_kind != kViewWorkspace) return VDataRealTime::CreateVisual(view_kind, parent);
   if (!parent || !MeasuresLength()) return nullptr;
@@ -254,6 +268,20 @@ void VDataRealTimeSegment::SetComponent(double value, uint8_t component) {
     default:
       vector->z = scaled;
       break;
+  }
+}
+
+void VDataRealTimeSegment::SetPose(const std::array<double, 3>& position,
+                                   const std::array<double, 3>& rotation) {
+  if (auto* vector = dynamic_cast<VVector*>(GetMutableValue())) {
+    vector->x = Scaled(position[0], 0);
+    vector->y = Scaled(position[1], 1);
+    vector->z = Scaled(position[2], 2);
+  }
+  if (auto* vector = dynamic_cast<VVector*>(GetMutableDeviation())) {
+    vector->x = Scaled(rotation[0], 3);
+    vector->y = Scaled(rotation[1], 4);
+    vector->z = Scaled(rotation[2], 5);
   }
 }
 
