@@ -462,9 +462,14 @@ Rect DeviceContext::to_logical(const Rect& r) const {
 }
 
 std::vector<Point> DeviceContext::to_device(std::span<const Point> pts) const {
-  std::vector<Point> out;
-  out.reserve(pts.size());
-  for (Point p : pts) out.push_back(to_device(p));
+  std::vector<Point> out(pts.size());
+  if (identity_mapping()) {
+    // One shift for all the points (a trace's thousands).
+    const Point shift = state_.viewport_org - state_.window_org;
+    for (size_t i = 0; i < pts.size(); ++i) out[i] = pts[i] + shift;
+    return out;
+  }
+  for (size_t i = 0; i < pts.size(); ++i) out[i] = to_device(pts[i]);
   return out;
 }
 
@@ -918,8 +923,9 @@ void DeviceContext::line_to(Point p) {
 
 void DeviceContext::polyline(std::span<const Point> points) {
   auto pts = to_device(points);
-  if (record([pts](DeviceContext& dc) { dc.polyline(pts); },
-             bounds_of(pts, device_width(state_.pen.width))))
+  // The copy of the points and their bounds are made only for a recording.
+  if (recording_ && record([pts](DeviceContext& dc) { dc.polyline(pts); },
+                           bounds_of(pts, device_width(state_.pen.width))))
     return;
   stroke_polyline(pts, false);
 }
