@@ -1,6 +1,7 @@
 // The object stream's throughput: 10 million mixed fixed-size values and 1 million short
 // strings written to and read back from memory, beside a memcpy of the same bytes timed in the
-// same iteration. "ratio" is stream time over memcpy time (aim: 3 or less).
+// same iteration. "ratio" is stream time over memcpy time; "speed_vs_memcpy" its inverse, the
+// stream's speed as a share of memcpy's (aim: 0.8 or more both ways).
 
 #include <benchmark/benchmark.h>
 
@@ -123,6 +124,7 @@ void Report(benchmark::State& state, size_t bytes, double stream_seconds, double
   state.counters["stream_MBps"] = mb / stream_seconds;
   state.counters["memcpy_MBps"] = mb / memcpy_seconds;
   state.counters["ratio"] = stream_seconds / memcpy_seconds;
+  state.counters["speed_vs_memcpy"] = memcpy_seconds / stream_seconds;
   state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
 }
 

@@ -2,7 +2,8 @@
 // Each iteration applies one frame through the tree builder (map look-ups by id, the missing
 // marks, the rotation vectors) and, as the baseline in the same iteration, writes the same values
 // straight into the same live objects held in arrays. "ratio" is builder time over baseline time
-// (aim: 2 or less: finding the objects by id costs no more than writing them).
+// (aim: 2 or less: finding the objects by id costs no more than writing them); "busy_at_20k_fps"
+// is the share of the user-interface thread that 20,000 frames a second take (aim: under 0.5).
 
 #include <benchmark/benchmark.h>
 
@@ -126,26 +127,24 @@ void BM_ApplyFrame(benchmark::State& state) {
       size_t g = 0;
       size_t m = 0;
       for (const VGlobalSegments& poses : frame.global_segments) {
-        for (const SGlobalSegment& pose : poses.segments) {
-          VDataRealTimeSegment* data = segments[g++];
-          for (uint8_t i = 0; i < 3; ++i) data->SetComponent(pose.origin[i], i);
-          const auto rotation = RotationVectorFromMatrix(pose.rotation.data());
-          for (uint8_t i = 0; i < 3; ++i)
-            data->SetComponent(rotation[i], static_cast<uint8_t>(3 + i));
-        }
+        for (const SGlobalSegment& pose : poses.segments)
+          segments[g++]->SetPose(pose.origin, RotationVectorFromMatrix(pose.rotation.data()));
       }
-      for (VDataRealTimeMarker* marker : markers) marker->SetComponent(1.0, 3);
-      for (const SLabeledRecon& recon : frame.labeled_recons.recons) {
-        VDataRealTimeMarker* marker = markers[m++];
-        for (uint8_t i = 0; i < 3; ++i) marker->SetComponent(recon.position[i], i);
-        marker->SetComponent(0.0, 3);
-      }
+      for (VDataRealTimeMarker* marker : markers) marker->SetMissing();
+      for (const SLabeledRecon& recon : frame.labeled_recons.recons)
+        markers[m++]->SetPresent(recon.position);
       const double end = ThreadSeconds();
       builder_seconds += middle - start;
       baseline_seconds += end - middle;
       state.SetIterationTime(middle - start);
     }
+    const double n = static_cast<double>(state.iterations());
     state.counters["ratio"] = baseline_seconds > 0 ? builder_seconds / baseline_seconds : 0;
+    state.counters["us_per_frame"] = builder_seconds / n * 1e6;
+    // The share of the user-interface thread that applying 20,000 frames a second takes (aim:
+    // under 0.5), and the frames a second that take half of it.
+    state.counters["busy_at_20k_fps"] = builder_seconds / n * 20000.0;
+    state.counters["fps_at_half_busy"] = builder_seconds > 0 ? 0.5 * n / builder_seconds : 0;
     application.source.GetRoot()->DeleteContents();
   }
   VDataClassRegistry::Release();

@@ -1,6 +1,6 @@
 // Loading a report with the program's own data classes: trials of marker trajectories (each a
-// series of ten positions in millimetres, sampled at 100 Hz), 1,000 and 100,000 objects, read
-// from a file by the data-class registry, beside a raw read of the same file timed in the same
+// series of ten positions in millimetres, sampled at 100 Hz), 1,000, 10,000 and 100,000 objects,
+// read from a file by the data-class registry, beside a raw read of the same file timed in the same
 // iteration. "ratio" is load time over raw-read time (aim: 3 or less), "cpu_ratio" the same in
 // this thread's CPU time (steadier on a shared machine); "us_per_object" should be the same at
 // both sizes, and stay the same however many reports the process has read before.
@@ -138,7 +138,12 @@ void BM_ReportLoad(benchmark::State& state) {
   state.counters["ratio"] = load_seconds / raw_seconds;
   state.counters["cpu_ratio"] = load_cpu / raw_cpu;
 }
-BENCHMARK(BM_ReportLoad)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ReportLoad)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 // What any load of such a report costs before a byte is parsed: making the same folders and data
 // objects through the data-class registry and adding them to their folders, with a time unit and
@@ -189,6 +194,7 @@ void BM_ReportObjectsAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_ReportObjectsAlone)
     ->Arg(1000)
+    ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);

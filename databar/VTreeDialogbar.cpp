@@ -293,7 +293,7 @@ void VTreeDialogbar::UpdateSource(VDataSource* source, VTreeNode* node, bool ref
       // A tree that already mirrors the source is left as it is; otherwise it is rebuilt, and
       // the folder that was selected stays selected while the tree still holds it.
       VRef<VTreeNode> selected(page == pages_.GetCurrent() ? SelectedFolder() : nullptr);
-      if (tree->SetRootNode(source->GetRoot()) != 0) tree->RefreshNode(source->GetRoot());
+      tree->SetRootNode(source->GetRoot());
       if (selected && SelectedFolder() != selected.get()) {
         const VDataTreeCtrl::Item item =
             tree->FindItem(static_cast<VDataTreeCtrl::Item>(ui::send_message(

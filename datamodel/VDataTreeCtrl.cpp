@@ -7,6 +7,7 @@
 #include "datamodel/VElementType.h"
 #include "datamodel/VHint.h"
 #include "datamodel/VTreeNode.h"
+#include "platform/ctl/Control.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Message.h"
@@ -18,13 +19,13 @@
 namespace ctl = plat::ctl;
 namespace ui = plat::ui;
 
-// Item changes made while a batch is open are followed by one pass over the observed folders
-// when the outermost batch closes.
+// Folders that stopped being shown while a batch is open stop being observed when the outermost
+// batch closes, unless an item shows them again by then.
 class VDataTreeCtrl::Batch {
  public:
   explicit Batch(VDataTreeCtrl& control) : control_(control) { ++control_.batch_depth_; }
   ~Batch() {
-    if (--control_.batch_depth_ == 0 && control_.items_changed_) control_.SyncObservation();
+    if (--control_.batch_depth_ == 0 && !control_.unshown_.empty()) control_.ReleaseUnshown();
   }
   Batch(const Batch&) = delete;
   Batch& operator=(const Batch&) = delete;
@@ -54,50 +55,71 @@ bool VDataTreeCtrl::Create(plat::Handle parent, const plat::Rect& rect, uint32_t
 
 // ---------------------------------------------------------------- item walks
 
+ctl::TreeView* VDataTreeCtrl::View() const {
+  if (!has_window()) return nullptr;
+  return dynamic_cast<ctl::TreeView*>(ctl::Control::from_handle(handle()));
+}
+
 VDataTreeCtrl::Item VDataTreeCtrl::FirstChild(Item item) const {
-  if (!has_window()) return 0;
-  if (item == ctl::tvi::kRoot)
-    return static_cast<Item>(
-        ui::send_message(handle(), ctl::tvm::kGetNextItem, ctl::tvgn::kRoot, 0));
   if (item == 0) return 0;
-  return static_cast<Item>(ui::send_message(handle(), ctl::tvm::kGetNextItem, ctl::tvgn::kChild,
-                                            static_cast<ui::LParam>(item)));
+  const ctl::TreeView* view = View();
+  if (!view) return 0;
+  if (item == ctl::tvi::kRoot) return view->next(0, ctl::tvgn::kRoot);
+  return view->next(item, ctl::tvgn::kChild);
 }
 
 VDataTreeCtrl::Item VDataTreeCtrl::NextSibling(Item item) const {
-  if (!has_window() || item == 0 || item == ctl::tvi::kRoot) return 0;
-  return static_cast<Item>(ui::send_message(handle(), ctl::tvm::kGetNextItem, ctl::tvgn::kNext,
-                                            static_cast<ui::LParam>(item)));
+  if (item == 0 || item == ctl::tvi::kRoot) return 0;
+  const ctl::TreeView* view = View();
+  return view ? view->next(item, ctl::tvgn::kNext) : 0;
 }
 
 VTreeNode* VDataTreeCtrl::GetItemNode(Item item) const {
-  if (!has_window() || item == 0 || item == ctl::tvi::kRoot) return nullptr;
-  ctl::TreeItem query;
-  query.mask = ctl::tvif::kParam;
-  query.item = item;
-  if (!ui::send_message(handle(), ctl::tvm::kGetItem, 0, reinterpret_cast<ui::LParam>(&query)))
-    return nullptr;
-  return reinterpret_cast<VTreeNode*>(query.param);
+  if (item == 0 || item == ctl::tvi::kRoot) return nullptr;
+  const ctl::TreeView* view = View();
+  return view ? reinterpret_cast<VTreeNode*>(view->param(item)) : nullptr;
 }
 
-VDataTreeCtrl::Item VDataTreeCtrl::FindItem(Item first, const VTreeNode* node) const {
-  if (!node) return 0;
-  for (Item item = first; item; item = NextSibling(item)) {
-    if (GetItemNode(item) == node) return item;
-    if (Item found = FindItem(FirstChild(item), node)) return found;
+namespace {
+
+VDataTreeCtrl::Item FindItemIn(const ctl::TreeView& view, VDataTreeCtrl::Item first,
+                               const VTreeNode* node) {
+  for (VDataTreeCtrl::Item item = first; item; item = view.next(item, ctl::tvgn::kNext)) {
+    if (reinterpret_cast<const VTreeNode*>(view.param(item)) == node) return item;
+    if (VDataTreeCtrl::Item found = FindItemIn(view, view.next(item, ctl::tvgn::kChild), node))
+      return found;
   }
   return 0;
 }
 
-bool VDataTreeCtrl::IsInSync(Item item, const VTreeNode* node) const {
-  Item child_item = FirstChild(item);
+bool ItemsMirror(const ctl::TreeView& view, VDataTreeCtrl::Item item, const VTreeNode* node) {
+  VDataTreeCtrl::Item child_item =
+      item == ctl::tvi::kRoot ? view.next(0, ctl::tvgn::kRoot) : view.next(item, ctl::tvgn::kChild);
   const int32_t count = node ? node->GetChildCount() : 0;
-  for (int32_t i = 0; i < count; ++i, child_item = NextSibling(child_item)) {
+  for (int32_t i = 0; i < count; ++i, child_item = view.next(child_item, ctl::tvgn::kNext)) {
     if (!child_item) return false;
     const VTreeNode* child = node->GetChild(i);
-    if (GetItemNode(child_item) != child || !IsInSync(child_item, child)) return false;
+    if (reinterpret_cast<const VTreeNode*>(view.param(child_item)) != child ||
+        !ItemsMirror(view, child_item, child))
+      return false;
   }
   return child_item == 0;
+}
+
+}  // namespace
+
+VDataTreeCtrl::Item VDataTreeCtrl::FindItem(Item first, const VTreeNode* node) const {
+  const ctl::TreeView* view = View();
+  if (!node || !view) return 0;
+  if (first == ctl::tvi::kRoot) first = view->next(0, ctl::tvgn::kRoot);
+  return FindItemIn(*view, first, node);
+}
+
+bool VDataTreeCtrl::IsInSync(Item item, const VTreeNode* node) const {
+  if (item == 0) return !node || node->GetChildCount() == 0;
+  const ctl::TreeView* view = View();
+  if (!view) return !node || node->GetChildCount() == 0;
+  return ItemsMirror(*view, item, node);
 }
 
 // ---------------------------------------------------------------- building
@@ -132,33 +154,45 @@ VDataTreeCtrl::Item VDataTreeCtrl::InsertNode(Item parent, VTreeNode* node) {
   insert.item.image = image;
   insert.item.selected_image = image + 1;
   insert.item.param = reinterpret_cast<intptr_t>(node);
-  const Item item = static_cast<Item>(
-      ui::send_message(handle(), ctl::tvm::kInsertItem, 0, reinterpret_cast<ui::LParam>(&insert)));
+  ctl::TreeView* view = View();
+  const Item item = view ? view->insert(insert) : 0;
   if (!item) return 0;
+  CountShown(node, 1);
   for (int32_t i = 0; i < node->GetChildCount(); ++i) InsertNode(item, node->GetChild(i));
   return item;
 }
 
+bool VDataTreeCtrl::DeleteItem(Item item) {
+  ctl::TreeView* view = View();
+  if (!view || item == 0) return false;
+  Batch batch(*this);
+  std::vector<VTreeNode*> going;
+  CollectItemNodes(item, going);
+  if (!view->remove(item)) return false;
+  for (VTreeNode* node : going) CountShown(node, -1);
+  return true;
+}
+
 void VDataTreeCtrl::DeleteChildItems(Item item) {
-  if (!has_window()) return;
   if (item == ctl::tvi::kRoot) {
-    ui::send_message(handle(), ctl::tvm::kDeleteItem, 0, static_cast<ui::LParam>(ctl::tvi::kRoot));
+    DeleteItem(ctl::tvi::kRoot);
     return;
   }
   for (Item child = FirstChild(item); child; child = FirstChild(item)) {
-    if (!ui::send_message(handle(), ctl::tvm::kDeleteItem, 0, static_cast<ui::LParam>(child)))
-      return;
+    if (!DeleteItem(child)) return;
   }
 }
 
 int VDataTreeCtrl::SetRootNode(VTreeNode* node) {
   if (node == root_ && IsInSync(ctl::tvi::kRoot, node)) return 1;
   Batch batch(*this);
-  root_ = node;
-  items_changed_ = true;  // the root is observed too
+  if (node != root_) {
+    CountShown(node, 1);  // the root is observed too
+    CountShown(root_, -1);
+    root_ = node;
+  }
   if (!has_window()) return 0;
-  const bool deleted = ui::send_message(handle(), ctl::tvm::kDeleteItem, 0,
-                                        static_cast<ui::LParam>(ctl::tvi::kRoot)) != 0;
+  const bool deleted = DeleteItem(ctl::tvi::kRoot);
   if (deleted && node) {
     for (int32_t i = 0; i < node->GetChildCount(); ++i)
       InsertNode(ctl::tvi::kRoot, node->GetChild(i));
@@ -195,6 +229,12 @@ void VDataTreeCtrl::RefreshItemTexts(Item item) {
   for (; item; item = NextSibling(item)) {
     if (const VTreeNode* node = GetItemNode(item)) {
       std::string text = MakeItemText(*node);
+      // An item that shows its text already is left alone.
+      const ctl::TreeView* view = View();
+      if (view && view->text(item) == text) {
+        RefreshItemTexts(FirstChild(item));
+        continue;
+      }
       ctl::TreeItem change;
       change.mask = ctl::tvif::kText;
       change.item = item;
@@ -207,26 +247,58 @@ void VDataTreeCtrl::RefreshItemTexts(Item item) {
 
 // ---------------------------------------------------------------- following the tree
 
-void VDataTreeCtrl::SyncObservation() {
-  items_changed_ = false;
-  std::map<const VObservationNode*, VTreeNode*> shown;
-  if (root_) shown.emplace(root_, root_);
+void VDataTreeCtrl::CollectItemNodes(Item item, std::vector<VTreeNode*>& nodes) const {
+  const ctl::TreeView* view = View();
+  if (!view || item == 0) return;
   std::vector<Item> pending;
-  for (Item item = FirstChild(ctl::tvi::kRoot); item; item = NextSibling(item))
+  if (item == ctl::tvi::kRoot) {
+    for (Item top = view->next(0, ctl::tvgn::kRoot); top; top = view->next(top, ctl::tvgn::kNext))
+      pending.push_back(top);
+  } else {
     pending.push_back(item);
+  }
   while (!pending.empty()) {
-    const Item item = pending.back();
+    const Item next = pending.back();
     pending.pop_back();
-    if (VTreeNode* node = GetItemNode(item)) shown.emplace(node, node);
-    for (Item child = FirstChild(item); child; child = NextSibling(child)) pending.push_back(child);
+    nodes.push_back(reinterpret_cast<VTreeNode*>(view->param(next)));
+    for (Item child = view->next(next, ctl::tvgn::kChild); child;
+         child = view->next(child, ctl::tvgn::kNext))
+      pending.push_back(child);
   }
-  for (const auto& [link, node] : observed_) {
-    if (!shown.count(link)) StopObserving(node);
+}
+
+void VDataTreeCtrl::CountShown(VTreeNode* node, int32_t delta) {
+  if (!node) return;
+  if (delta > 0) {
+    Shown& shown = observed_[node];
+    if (shown.node == nullptr) {
+      shown.node = node;
+      Observe(node);
+    }
+    shown.count += delta;
+    return;
   }
-  for (const auto& [link, node] : shown) {
-    if (!observed_.count(link)) Observe(node);
+  const auto it = observed_.find(node);
+  if (it == observed_.end()) return;
+  it->second.count += delta;
+  if (it->second.count > 0) return;
+  if (batch_depth_ > 0) {
+    unshown_.push_back(it->first);
+    return;
   }
-  observed_ = std::move(shown);
+  StopObserving(it->second.node);
+  observed_.erase(it);
+}
+
+void VDataTreeCtrl::ReleaseUnshown() {
+  std::vector<const VObservationNode*> unshown;
+  unshown.swap(unshown_);
+  for (const VObservationNode* link : unshown) {
+    const auto it = observed_.find(link);
+    if (it == observed_.end() || it->second.count > 0) continue;
+    StopObserving(it->second.node);
+    observed_.erase(it);
+  }
 }
 
 int VDataTreeCtrl::Update(int code, VHint* hint) {
@@ -235,18 +307,16 @@ int VDataTreeCtrl::Update(int code, VHint* hint) {
     if (it != observed_.end()) {
       // The folder is being destroyed: it is only compared, never asked, and it takes its links
       // to this control along itself.
-      const VTreeNode* dying = it->second;
+      const VTreeNode* dying = it->second.node;
       observed_.erase(it);
       Batch batch(*this);
-      items_changed_ = true;
       if (dying == root_) {
         root_ = nullptr;
         DeleteChildItems(ctl::tvi::kRoot);
       } else {
         for (Item item = FindItem(FirstChild(ctl::tvi::kRoot), dying); item;
              item = FindItem(FirstChild(ctl::tvi::kRoot), dying)) {
-          if (!ui::send_message(handle(), ctl::tvm::kDeleteItem, 0, static_cast<ui::LParam>(item)))
-            break;
+          if (!DeleteItem(item)) break;
         }
       }
     }
@@ -258,15 +328,44 @@ ui::LResult VDataTreeCtrl::window_proc(uint32_t message, ui::WParam wparam, ui::
   if (message == ui::msg::kKeyDown && wparam == ui::vk::kSpace)
     VDataModelServices::Get().PostMainWindowCommand(kCommandMarkNode);
   Batch batch(*this);
+  // Whoever changes the items, the folders they show are counted: the folders of the items a
+  // deletion takes along, and the folder an item shows before its item data is replaced.
+  std::vector<VTreeNode*> going;
+  VTreeNode* replaced = nullptr;
+  const ctl::TreeItem* change = nullptr;
+  if (message == ctl::tvm::kDeleteItem) {
+    CollectItemNodes(static_cast<Item>(lparam), going);
+  } else if (message == ctl::tvm::kSetItem) {
+    change = reinterpret_cast<const ctl::TreeItem*>(lparam);
+    if (change && (change->mask & ctl::tvif::kParam)) {
+      replaced = GetItemNode(change->item);
+    } else {
+      change = nullptr;
+    }
+  }
   const ui::LResult result = Wnd::window_proc(message, wparam, lparam);
-  if (message == ctl::tvm::kInsertItem || message == ctl::tvm::kDeleteItem ||
-      message == ctl::tvm::kSetItem)
-    items_changed_ = true;
+  if (result == 0) return result;
+  if (message == ctl::tvm::kInsertItem) {
+    const auto* insert = reinterpret_cast<const ctl::TreeInsert*>(lparam);
+    if (insert->item.mask & ctl::tvif::kParam)
+      CountShown(reinterpret_cast<VTreeNode*>(insert->item.param), 1);
+  } else if (message == ctl::tvm::kDeleteItem) {
+    for (VTreeNode* node : going) CountShown(node, -1);
+  } else if (change) {
+    CountShown(reinterpret_cast<VTreeNode*>(change->param), 1);
+    CountShown(replaced, -1);
+  }
   return result;
 }
 
 void VDataTreeCtrl::on_window_destroyed() {
   // The items went with the window; only the root stays observed.
   Batch batch(*this);
-  items_changed_ = true;
+  for (auto& [link, shown] : observed_) {
+    const int32_t count = shown.node == root_ ? 1 : 0;
+    if (shown.count > count) {
+      shown.count = count;
+      if (count == 0) unshown_.push_back(link);
+    }
+  }
 }

@@ -13,16 +13,18 @@
 // The control observes the root and every folder it shows: a folder that dies takes its item and
 // the items below it along, and a root that dies leaves the control empty, so that no item ever
 // holds a folder that is gone. Folders added, moved or renamed are not announced by the tree; the
-// data bar asks for a rebuild (SetRootNode, RefreshNode, RefreshItemTexts). Items are changed
-// through the tree view's messages, as the control itself does.
+// data bar asks for a rebuild (SetRootNode, RefreshNode, RefreshItemTexts). The control reads and
+// makes its items straight in its tree view; items that others change through the tree view's
+// messages are followed as well.
 //
 // The space bar asks the main window to mark the selected folder (command "Mark Node").
 //
 // The control owns its window, never the folders. User-interface thread only.
 
 #include <cstdint>
-#include <map>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "datamodel/VObservationNode.h"
 #include "platform/base/Geometry.h"
@@ -83,16 +85,32 @@ class VDataTreeCtrl : public plat::fw::Wnd, public VObservationNode {
  private:
   class Batch;
 
+  // The tree view behind the window; null without a window. Items are read straight from it
+  // and changed through its messages.
+  plat::ctl::TreeView* View() const;
   Item FirstChild(Item item) const;
   Item NextSibling(Item item) const;
+  // Deletes the item and the items below it (tvi::kRoot: every item); false when there is no
+  // such item.
+  bool DeleteItem(Item item);
   // Deletes every child item of the item (tvi::kRoot: every item).
   void DeleteChildItems(Item item);
-  // Observes the root and the folders the items show, and only those.
-  void SyncObservation();
+  // The folders of the item and of every item below it (tvi::kRoot: of every item).
+  void CollectItemNodes(Item item, std::vector<VTreeNode*>& nodes) const;
+  // One item more (delta 1) or fewer (-1) shows the folder; the root counts as one. A folder
+  // is observed while anything shows it; one that no longer is stops being observed when the
+  // outermost batch closes, so that items deleted and made again keep their links as they were.
+  void CountShown(VTreeNode* node, int32_t delta);
+  void ReleaseUnshown();
 
   VTreeNode* root_ = nullptr;
-  // The folders observed, by the observation node each one is.
-  std::map<const VObservationNode*, VTreeNode*> observed_;
+  struct Shown {
+    VTreeNode* node = nullptr;
+    int32_t count = 0;
+  };
+  // The folders observed, by the observation node each one is, with what shows them.
+  std::unordered_map<const VObservationNode*, Shown> observed_;
+  // Folders whose count fell to 0 inside the open batch.
+  std::vector<const VObservationNode*> unshown_;
   int batch_depth_ = 0;
-  bool items_changed_ = false;
 };

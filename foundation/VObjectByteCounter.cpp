@@ -66,7 +66,7 @@ VObjectStreamer& VObjectByteCounter::ReadObject(std::unique_ptr<IStreamPersisten
 }
 VObjectStreamer& VObjectByteCounter::ReadUnit(VUnit*&) { return *this; }
 VObjectStreamer& VObjectByteCounter::ReadValue(VType&) { return *this; }
-VObjectStreamer& VObjectByteCounter::ReadString(std::string&) { return *this; }
+VObjectStreamer& VObjectByteCounter::DoReadString(std::string&) { return *this; }
 VObjectStreamer& VObjectByteCounter::ReadChars(std::vector<char>&) { return *this; }
 VObjectStreamer& VObjectByteCounter::DoReadByte(uint8_t&) { return *this; }
 VObjectStreamer& VObjectByteCounter::DoReadChar(char&) { return *this; }

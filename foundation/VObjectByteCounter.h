@@ -46,7 +46,7 @@ class VObjectByteCounter : public VObjectStreamer {
   VObjectStreamer& ReadObject(std::unique_ptr<IStreamPersistent>& object) override;
   VObjectStreamer& ReadUnit(VUnit*& unit) override;
   VObjectStreamer& ReadValue(VType& value) override;
-  VObjectStreamer& ReadString(std::string& text) override;
+  VObjectStreamer& DoReadString(std::string& text) override;
   VObjectStreamer& ReadChars(std::vector<char>& buffer) override;
   VObjectStreamer& DoReadByte(uint8_t& value) override;
   VObjectStreamer& DoReadChar(char& value) override;

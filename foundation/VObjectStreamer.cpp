@@ -115,7 +115,7 @@ std::string VObjectStreamer::EncodeText(std::string_view text) {
   return bytes;
 }
 
-VObjectStreamer& VObjectStreamer::WriteString(std::string_view text) {
+VObjectStreamer& VObjectStreamer::DoWriteString(std::string_view text) {
   if (IsAscii(text)) {
     if (text.size() > kMaxTextBytes) EncodeText(text);  // raises the length error
     WriteUShort(static_cast<uint16_t>(text.size()));
@@ -132,7 +132,7 @@ VObjectStreamer& VObjectStreamer::WriteChars(const char* text) {
   return WriteString(text ? std::string_view(text) : std::string_view());
 }
 
-VObjectStreamer& VObjectStreamer::ReadString(std::string& text) {
+VObjectStreamer& VObjectStreamer::DoReadString(std::string& text) {
   uint16_t length = 0;
   ReadUShort(length);
   std::string bytes(length, '\0');

@@ -72,7 +72,9 @@ class VObjectStreamer {
   virtual VObjectStreamer& WriteObject(IStreamPersistent& object);
   virtual VObjectStreamer& WriteUnit(const VUnit* unit);
   virtual VObjectStreamer& WriteValue(const VType& value);
-  virtual VObjectStreamer& WriteString(std::string_view text);
+  VObjectStreamer& WriteString(std::string_view text) {
+    return PutTextFast(text) ? *this : DoWriteString(text);
+  }
   // A null text is written as an empty one.
   virtual VObjectStreamer& WriteChars(const char* text);
   VObjectStreamer& WriteByte(uint8_t value) { return PutFast(value) ? *this : DoWriteByte(value); }
@@ -116,7 +118,9 @@ class VObjectStreamer {
   virtual VObjectStreamer& ReadObject(std::unique_ptr<IStreamPersistent>& object);
   virtual VObjectStreamer& ReadUnit(VUnit*& unit);
   virtual VObjectStreamer& ReadValue(VType& value);
-  virtual VObjectStreamer& ReadString(std::string& text);
+  VObjectStreamer& ReadString(std::string& text) {
+    return GetTextFast(text) ? *this : DoReadString(text);
+  }
   // The text of a string record in a new buffer of exactly its bytes (UTF-8, no terminator).
   virtual VObjectStreamer& ReadChars(std::vector<char>& buffer);
   VObjectStreamer& ReadByte(uint8_t& value) { return GetFast(value) ? *this : DoReadByte(value); }
@@ -199,6 +203,9 @@ class VObjectStreamer {
   // path below.
   virtual VObjectStreamer& DoWriteBool(int32_t flag);
   virtual void DoReadBool(int32_t& flag);
+  // The string records that do not take the fast path below.
+  virtual VObjectStreamer& DoWriteString(std::string_view text);
+  virtual VObjectStreamer& DoReadString(std::string& text);
   virtual VObjectStreamer& DoWriteByte(uint8_t value) = 0;
   virtual VObjectStreamer& DoWriteChar(char value) = 0;
   virtual VObjectStreamer& DoWriteULong(uint32_t value) = 0;
@@ -233,6 +240,9 @@ class VObjectStreamer {
   char* limit_ = nullptr;
   char* window_end_ = nullptr;
   void SetWindow(bool open) { window_end_ = open ? limit_ : nullptr; }
+  // Whether short ASCII texts may take the window as well; a stream that looks at the texts it
+  // moves (through DoWriteString and DoReadString) leaves this off.
+  bool plain_texts_ = false;
   // Bytes left in the window; negative when it is shut (addresses of user memory are far below
   // the top of intptr_t, so the difference cannot overflow).
   intptr_t WindowRoom() const {
@@ -284,6 +294,56 @@ class VObjectStreamer {
     std::memcpy(&bits, &value, sizeof(T));
     reinterpret_cast<Word*>(pos_)->bits = bits;
     pos_ += sizeof(T);
+    return true;
+  }
+  // A short ASCII text (at most 16 bytes) is stored as its count and its bytes by whole-word
+  // copies that read no byte outside the text; a longer text, one with bytes of 0x80 and above
+  // (which the record holds in Windows-1252) and one that does not fit the window take the
+  // stream's own way.
+  static constexpr size_t kFastTextBytes = 16;
+  bool PutTextFast(std::string_view text) {
+    const size_t n = text.size();
+    if (!plain_texts_ || n > kFastTextBytes ||
+        WindowRoom() < static_cast<intptr_t>(2 + kFastTextBytes)) {
+      return false;
+    }
+    const char* from = text.data();
+    char* to = pos_ + 2;
+    uint64_t seen = 0;
+    if (n >= 8) {
+      uint64_t head, tail;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + n - 8, 8);
+      seen = head | tail;
+      if (seen & 0x8080808080808080ull) return false;
+      reinterpret_cast<Word*>(pos_)->bits = n;
+      reinterpret_cast<Word*>(to)->bits = head;
+      reinterpret_cast<Word*>(to + n - 8)->bits = tail;
+    } else if (n >= 4) {
+      uint32_t head, tail;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + n - 4, 4);
+      if ((head | tail) & 0x80808080u) return false;
+      reinterpret_cast<Word*>(pos_)->bits = n;
+      std::memcpy(to, &head, 4);
+      std::memcpy(to + n - 4, &tail, 4);
+    } else {
+      for (size_t i = 0; i < n; ++i) seen |= static_cast<unsigned char>(from[i]);
+      if (seen & 0x80) return false;
+      reinterpret_cast<Word*>(pos_)->bits = n;
+      for (size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
+    pos_ += 2 + n;
+    return true;
+  }
+  bool GetTextFast(std::string& text) {
+    if (!plain_texts_ || WindowRoom() < 2) return false;
+    uint16_t length;
+    std::memcpy(&length, pos_, 2);
+    if (WindowRoom() < 2 + static_cast<intptr_t>(length) || !IsAscii(pos_ + 2, length))
+      return false;
+    text.assign(pos_ + 2, length);
+    pos_ += 2 + length;
     return true;
   }
   template <typename T>

@@ -21,13 +21,17 @@ VObjectStreamerChangeDependencies::VObjectStreamerChangeDependencies(std::istrea
                                                                      IStreamDocument* document,
                                                                      int32_t whole_path)
     : VObjectStreamerIOStream(input, document, nullptr, std::string(), 0, 0),
-      whole_path_(whole_path) {}
+      whole_path_(whole_path) {
+  plain_texts_ = false;  // every text passes through the path rules
+}
 
 VObjectStreamerChangeDependencies::VObjectStreamerChangeDependencies(std::ostream& output,
                                                                      IStreamDocument* document,
                                                                      int32_t whole_path)
     : VObjectStreamerIOStream(output, document, nullptr, 0, std::string(), 0),
-      whole_path_(whole_path) {}
+      whole_path_(whole_path) {
+  plain_texts_ = false;  // every text passes through the path rules
+}
 
 std::string VObjectStreamerChangeDependencies::TrialPrefixOf(std::string_view reference) {
   if (!IsReference(reference)) return {};
@@ -45,13 +49,13 @@ void VObjectStreamerChangeDependencies::Collect(std::string_view text) {
   }
 }
 
-VObjectStreamer& VObjectStreamerChangeDependencies::WriteString(std::string_view text) {
+VObjectStreamer& VObjectStreamerChangeDependencies::DoWriteString(std::string_view text) {
   Collect(text);
-  return VObjectStreamerIOStream::WriteString(text);
+  return VObjectStreamerIOStream::DoWriteString(text);
 }
 
-VObjectStreamer& VObjectStreamerChangeDependencies::ReadString(std::string& text) {
-  VObjectStreamerIOStream::ReadString(text);
+VObjectStreamer& VObjectStreamerChangeDependencies::DoReadString(std::string& text) {
+  VObjectStreamerIOStream::DoReadString(text);
   if (text.empty()) return *this;
   const size_t count = std::min(found_.size(), replacements_.size());
   for (size_t i = 0; i < count; ++i) {

@@ -33,8 +33,8 @@ class VObjectStreamerChangeDependencies : public VObjectStreamerIOStream {
   VObjectStreamerChangeDependencies(std::ostream& output, IStreamDocument* document,
                                     int32_t whole_path);
 
-  VObjectStreamer& WriteString(std::string_view text) override;
-  VObjectStreamer& ReadString(std::string& text) override;
+  VObjectStreamer& DoWriteString(std::string_view text) override;
+  VObjectStreamer& DoReadString(std::string& text) override;
 
   // Writing: the prefixes (or whole references) met. Reading: the prefixes to replace.
   std::vector<std::string>& GetFoundPrefixes() { return found_; }

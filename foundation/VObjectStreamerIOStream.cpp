@@ -58,6 +58,7 @@ VObjectStreamerIOStream::VObjectStreamerIOStream(std::istream& input, IStreamDoc
                                                  const std::string& progress_text, int32_t options,
                                                  int32_t quiet)
     : VObjectStreamer(document, options), input_(&input), buffer_(new char[kBufferSize]) {
+  plain_texts_ = true;
   base_ = pos_ = limit_ = buffer_.get();
   g_reading = 1;
   try {
@@ -76,6 +77,7 @@ VObjectStreamerIOStream::VObjectStreamerIOStream(std::ostream& output, IStreamDo
       build_number_(VStreamServices::Get().GetAppBuildNumber()),
       byte_total_(byte_total),
       buffer_(new char[kBufferSize]) {
+  plain_texts_ = true;
   UseOwnBuffer();
   TakePutArea();
   std::memcpy(pos_, &build_number_, sizeof build_number_);
@@ -302,10 +304,10 @@ std::ostream* VObjectStreamerIOStream::WriteBytes(const void* data, size_t count
   return output_;
 }
 
-VObjectStreamer& VObjectStreamerIOStream::WriteString(std::string_view text) {
+VObjectStreamer& VObjectStreamerIOStream::DoWriteString(std::string_view text) {
   const size_t n = text.size();
   if (n > kMaxTextBytes || static_cast<size_t>(limit_ - pos_) < n + 2 || !IsAscii(text)) {
-    return VObjectStreamer::WriteString(text);
+    return VObjectStreamer::DoWriteString(text);
   }
   // The common short ASCII text, straight into the buffer: its count, then its bytes.
   const auto length = static_cast<uint16_t>(n);
@@ -472,7 +474,7 @@ void VObjectStreamerIOStream::DoReadBool(int32_t& flag) {
   flag = c == 'T' ? 1 : 0;
 }
 
-VObjectStreamer& VObjectStreamerIOStream::ReadString(std::string& text) {
+VObjectStreamer& VObjectStreamerIOStream::DoReadString(std::string& text) {
   // The common short ASCII text lying whole in the window: taken straight from the buffer.
   if (WindowRoom() >= 2) {
     uint16_t length = 0;

@@ -75,7 +75,7 @@ class VObjectStreamerIOStream : public VObjectStreamer {
   VObjectStreamer& DoWriteInt64(int64_t value) override;
   VObjectStreamer& DoWriteDouble(double value) override;
   std::ostream* WriteBytes(const void* data, size_t count) override;
-  VObjectStreamer& WriteString(std::string_view text) override;
+  VObjectStreamer& DoWriteString(std::string_view text) override;
   VObjectStreamer& DoWriteBool(int32_t flag) override;
 
   VObjectStreamer& DoReadByte(uint8_t& value) override;
@@ -91,7 +91,7 @@ class VObjectStreamerIOStream : public VObjectStreamer {
   VObjectStreamer& DoReadInt64(int64_t& value) override;
   VObjectStreamer& DoReadDouble(double& value) override;
   void ReadBytes(void* data, size_t count) override;
-  VObjectStreamer& ReadString(std::string& text) override;
+  VObjectStreamer& DoReadString(std::string& text) override;
   void DoReadBool(int32_t& flag) override;
 
  private:

@@ -9,7 +9,9 @@
 VObjectStreamerLinkInfo::VObjectStreamerLinkInfo(std::istream& input, IStreamDocument* document,
                                                  IProgressDisplay* progress,
                                                  const std::string& progress_text)
-    : VObjectStreamerIOStream(input, document, progress, progress_text, 0, 0) {}
+    : VObjectStreamerIOStream(input, document, progress, progress_text, 0, 0) {
+  plain_texts_ = false;  // every text read is looked at for references
+}
 
 void VObjectStreamerLinkInfo::AddLinkReference(const std::string& reference) {
   IStreamDocument* document = GetDocument();
@@ -22,8 +24,8 @@ void VObjectStreamerLinkInfo::AddLinkReference(const std::string& reference) {
   }
 }
 
-VObjectStreamer& VObjectStreamerLinkInfo::ReadString(std::string& text) {
-  VObjectStreamerIOStream::ReadString(text);
+VObjectStreamer& VObjectStreamerLinkInfo::DoReadString(std::string& text) {
+  VObjectStreamerIOStream::DoReadString(text);
   if (!text.empty() && text[0] == '$') AddLinkReference(text);
   return *this;
 }

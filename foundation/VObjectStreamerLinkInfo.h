@@ -31,7 +31,7 @@ class VObjectStreamerLinkInfo : public VObjectStreamerIOStream {
   void AddLinkReference(const std::string& reference) override;
 
   VObjectStreamer& ReadView(IStreamView*& view) override;
-  VObjectStreamer& ReadString(std::string& text) override;
+  VObjectStreamer& DoReadString(std::string& text) override;
 
   // The trials and data objects met, each once, in the order met.
   const std::vector<VDataBarElement*>& GetLinkedElements() const { return linked_; }

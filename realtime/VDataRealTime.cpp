@@ -2,6 +2,7 @@
 #include "realtime/VDataRealTime.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "datamodel/VDataClassRegistry.h"
 #include "datamodel/VDataModelServices.h"
@@ -67,6 +68,14 @@ VRef<VDataRealTime> ReadEnd(VObjectStreamer& stream, const VRef<VDataRealTime>& 
 
 bool IsLengthUnit(const VUnit* unit) {
   return unit && unit->IsQuantity(plat::res::load_string(resources::ids::kQuantityLength));
+}
+
+// A live object's value as a vector. Live objects hold plain vectors: the exact type is
+// recognised by one comparison of its identity, before the general cast (which compares type
+// names along the class tree) is tried.
+VVector* AsLiveVector(VType* value) {
+  if (value && typeid(*value) == typeid(VVector)) return static_cast<VVector*>(value);
+  return dynamic_cast<VVector*>(value);
 }
 
 }  // namespace
@@ -136,7 +145,7 @@ VRef<VDataBarElement> VDataRealTimeMarker::CreateInstance() const {
 }
 
 void VDataRealTimeMarker::SetComponent(double value, uint8_t component) {
-  auto* vector = dynamic_cast<VVector*>(GetMutableValue());
+  auto* vector = AsLiveVector(GetMutableValue());
   if (!vector) return;
   switch (component) {
     case 0:
@@ -156,6 +165,19 @@ void VDataRealTimeMarker::SetComponent(double value, uint8_t component) {
     default:
       break;
   }
+}
+
+void VDataRealTimeMarker::SetPresent(const std::array<double, 3>& position) {
+  auto* vector = AsLiveVector(GetMutableValue());
+  if (!vector) return;
+  vector->x = Scaled(position[0], 0);
+  vector->y = Scaled(position[1], 1);
+  vector->z = Scaled(position[2], 2);
+  vector->SetStatus(VType::kStatusSet);
+}
+
+void VDataRealTimeMarker::SetMissing() {
+  if (auto* vector = AsLiveVector(GetMutableValue())) vector->SetStatus(VType::kStatusUnset);
 }
 
 VVisual* VDataRealTimeMarker::CreateVisual(uint32_t view_kind, VVisual* parent) {
@@ -241,7 +263,7 @@ VRef<VDataBarElement> VDataRealTimeSegment::CreateInstance() const {
 
 void VDataRealTimeSegment::SetComponent(double value, uint8_t component) {
   if (component > 5) return;
-  auto* vector = dynamic_cast<VVector*>(component < 3 ? GetMutableValue() : GetMutableDeviation());
+  auto* vector = AsLiveVector(component < 3 ? GetMutableValue() : GetMutableDeviation());
   if (!vector) return;
   const double scaled = Scaled(value, component);
   switch (component % 3) {
@@ -254,6 +276,20 @@ void VDataRealTimeSegment::SetComponent(double value, uint8_t component) {
     default:
       vector->z = scaled;
       break;
+  }
+}
+
+void VDataRealTimeSegment::SetPose(const std::array<double, 3>& position,
+                                   const std::array<double, 3>& rotation) {
+  if (auto* vector = AsLiveVector(GetMutableValue())) {
+    vector->x = Scaled(position[0], 0);
+    vector->y = Scaled(position[1], 1);
+    vector->z = Scaled(position[2], 2);
+  }
+  if (auto* vector = AsLiveVector(GetMutableDeviation())) {
+    vector->x = Scaled(rotation[0], 3);
+    vector->y = Scaled(rotation[1], 4);
+    vector->z = Scaled(rotation[2], 5);
   }
 }
 

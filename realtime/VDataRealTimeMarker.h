@@ -5,6 +5,8 @@
 //
 // User-interface thread only.
 
+#include <array>
+
 #include "realtime/VDataRealTime.h"
 
 class VDataRealTimeMarker : public VDataRealTime {
@@ -15,6 +17,10 @@ class VDataRealTimeMarker : public VDataRealTime {
 
   // 0, 1, 2: x, y, z (after z the value is set unless the vector is zero); 3: present when 0.
   void SetComponent(double value, uint8_t component) override;
+  // A frame's reconstruction: x, y and z at once, present (components 0 to 3 with 3 at 0).
+  void SetPresent(const std::array<double, 3>& position);
+  // Missing until a frame says otherwise (component 3 at 1).
+  void SetMissing();
 
   // Workspace (kind 1): a group holding a 3-D marker, when the unit is a length; graph (kind 2):
   // a scrolling trace.

@@ -6,6 +6,8 @@
 //
 // User-interface thread only.
 
+#include <array>
+
 #include "realtime/VDataRealTime.h"
 #include "subjectmodel/VKinematicSegment.h"
 
@@ -17,6 +19,8 @@ class VDataRealTimeSegment : public VDataRealTime, public VKinematicSegment {
 
   // 0, 1, 2: position; 3, 4, 5: orientation.
   void SetComponent(double value, uint8_t component) override;
+  // A frame's pose at once: the position (components 0 to 2) and the rotation vector (3 to 5).
+  void SetPose(const std::array<double, 3>& position, const std::array<double, 3>& rotation);
 
   // Workspace (kind 1), when the unit is a length: a 3-D segment named after its folder, in the
   // display set of its subject (found among the parent's children by the subject's name, or made

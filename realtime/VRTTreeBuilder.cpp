@@ -327,36 +327,64 @@ void VRTTreeBuilder::Build(const VCGStaticObjects& description) {
     node->DeleteContents();
     root.RemoveChild(node);
   }
+
+  live_markers_.clear();
+  for (auto& [subject_id, entry] : subjects_) {
+    for (auto& [marker_id, marker] : entry.markers) live_markers_.push_back(marker.get());
+  }
+  placed_segments_.clear();
+  placed_markers_.clear();
 }
 
 void VRTTreeBuilder::BeginFrame() {
-  for (auto& [id, entry] : subjects_) {
-    for (auto& [marker_id, marker] : entry.markers) marker->SetComponent(1.0, 3);
+  for (VDataRealTimeMarker* marker : live_markers_) marker->SetMissing();
+}
+
+VDataRealTimeSegment* VRTTreeBuilder::FindSegment(SRTSubjectEntry& entry, uint32_t subject_id,
+                                                  uint32_t segment_id, size_t place) {
+  if (place >= placed_segments_.size()) placed_segments_.resize(place + 1);
+  SPlaced& placed = placed_segments_[place];
+  if (placed.subject_id != subject_id || placed.item_id != segment_id || !placed.data) {
+    auto segment = entry.segments.find(segment_id);
+    placed = {subject_id, segment_id,
+              segment == entry.segments.end() ? nullptr : segment->second.get()};
   }
+  return static_cast<VDataRealTimeSegment*>(placed.data);
+}
+
+VDataRealTimeMarker* VRTTreeBuilder::FindMarker(uint32_t subject_id, uint32_t marker_id,
+                                                size_t place) {
+  if (place >= placed_markers_.size()) placed_markers_.resize(place + 1);
+  SPlaced& placed = placed_markers_[place];
+  if (placed.subject_id != subject_id || placed.item_id != marker_id || !placed.data) {
+    VDataRealTimeMarker* found = nullptr;
+    auto entry = subjects_.find(subject_id);
+    if (entry != subjects_.end()) {
+      auto marker = entry->second.markers.find(marker_id);
+      if (marker != entry->second.markers.end()) found = marker->second.get();
+    }
+    placed = {subject_id, marker_id, found};
+  }
+  return static_cast<VDataRealTimeMarker*>(placed.data);
 }
 
 void VRTTreeBuilder::ApplyFrame(const VCGDynamicObjects& frame) {
   if (time_) time_->SetComponent(static_cast<double>(frame.frame_info.frame_number), 0);
 
+  size_t place = 0;
   for (const QuelmCGStream::VGlobalSegments& item : frame.global_segments) {
     auto entry = subjects_.find(item.subject_id);
     if (entry == subjects_.end()) return;
     for (const QuelmCGStream::SGlobalSegment& pose : item.segments) {
-      auto segment = entry->second.segments.find(pose.segment_id);
-      if (segment == entry->second.segments.end()) continue;
-      VDataRealTimeSegment& data = *segment->second;
-      for (uint8_t i = 0; i < 3; ++i) data.SetComponent(pose.origin[i], i);
-      const std::array<double, 3> rotation = RotationVectorFromMatrix(pose.rotation.data());
-      for (uint8_t i = 0; i < 3; ++i) data.SetComponent(rotation[i], static_cast<uint8_t>(3 + i));
+      VDataRealTimeSegment* data =
+          FindSegment(entry->second, item.subject_id, pose.segment_id, place++);
+      if (data) data->SetPose(pose.origin, RotationVectorFromMatrix(pose.rotation.data()));
     }
   }
 
+  place = 0;
   for (const QuelmCGStream::SLabeledRecon& recon : frame.labeled_recons.recons) {
-    auto entry = subjects_.find(recon.subject_id);
-    if (entry == subjects_.end()) continue;
-    auto marker = entry->second.markers.find(recon.marker_id);
-    if (marker == entry->second.markers.end()) continue;
-    for (uint8_t i = 0; i < 3; ++i) marker->second->SetComponent(recon.position[i], i);
-    marker->second->SetComponent(0.0, 3);
+    if (VDataRealTimeMarker* marker = FindMarker(recon.subject_id, recon.marker_id, place++))
+      marker->SetPresent(recon.position);
   }
 }

@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "datamodel/VRef.h"
 
@@ -62,9 +63,25 @@ class VRTTreeBuilder {
     std::map<uint32_t, VRef<VDataRealTimeMarker>> markers;
   };
 
+  // Where an item of the latest frame went (null: nowhere). A stream sends its items in the same
+  // order frame after frame, so that each is found again by its place in the frame and one
+  // comparison of its ids; an item in another place is looked up by its ids.
+  struct SPlaced {
+    uint32_t subject_id = 0;
+    uint32_t item_id = 0;
+    void* data = nullptr;
+  };
+
   void Build(const VCGStaticObjects& description);
+  VDataRealTimeSegment* FindSegment(SRTSubjectEntry& entry, uint32_t subject_id,
+                                    uint32_t segment_id, size_t place);
+  VDataRealTimeMarker* FindMarker(uint32_t subject_id, uint32_t marker_id, size_t place);
 
   IRealTimeApplication& application_;
   std::map<uint32_t, SRTSubjectEntry> subjects_;
   VRef<VDataRealTimeTime> time_;
+  // Every live marker of the description (held by subjects_), for the missing marks.
+  std::vector<VDataRealTimeMarker*> live_markers_;
+  std::vector<SPlaced> placed_segments_;
+  std::vector<SPlaced> placed_markers_;
 };

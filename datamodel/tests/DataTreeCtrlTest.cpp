@@ -239,6 +239,55 @@ TEST_F(DataTreeCtrlTest, DyingFolders_TakeTheirItemsAlong) {
   EXPECT_EQ(control_->GetRootNode(), nullptr);
 }
 
+TEST_F(DataTreeCtrlTest, Observation_FollowsWhatTheItemsShowWhoeverChangesThem) {
+  control_->SetRootNode(root_.get());
+  for (const VTreeNode* folder : {root_.get(), trial_.get(), events_.get(), left_.get()})
+    EXPECT_EQ(folder->GetObserverCount(), 1u) << folder->GetDisplayName();
+
+  // Rebuilt in place: the same folders stay watched, once each.
+  control_->RefreshNode(root_.get());
+  control_->SetRootNode(root_.get());
+  for (const VTreeNode* folder : {root_.get(), trial_.get(), events_.get(), left_.get()})
+    EXPECT_EQ(folder->GetObserverCount(), 1u) << folder->GetDisplayName();
+
+  // The trial's branch deleted by a message from elsewhere: its folders are no longer watched.
+  ASSERT_NE(ui::send_message(control_->handle(), ctl::tvm::kDeleteItem, 0,
+                             static_cast<ui::LParam>(Top())),
+            0);
+  EXPECT_EQ(trial_->GetObserverCount(), 0u);
+  EXPECT_EQ(left_->GetObserverCount(), 0u);
+  EXPECT_EQ(notes_->GetObserverCount(), 1u);
+
+  // An item inserted by a message shows a folder: watched while an item shows it, and an item
+  // given another folder moves the watch along.
+  ctl::TreeInsert insert;
+  insert.parent = ctl::tvi::kRoot;
+  insert.insert_after = ctl::tvi::kLast;
+  insert.item.mask = ctl::tvif::kText | ctl::tvif::kParam;
+  std::string text = "Events";
+  insert.item.text = text.data();
+  insert.item.param = reinterpret_cast<intptr_t>(events_.get());
+  const auto item = static_cast<Item>(ui::send_message(control_->handle(), ctl::tvm::kInsertItem, 0,
+                                                       reinterpret_cast<ui::LParam>(&insert)));
+  ASSERT_NE(item, 0u);
+  EXPECT_EQ(events_->GetObserverCount(), 1u);
+  ctl::TreeItem change;
+  change.mask = ctl::tvif::kParam;
+  change.item = item;
+  change.param = reinterpret_cast<intptr_t>(left_.get());
+  ui::send_message(control_->handle(), ctl::tvm::kSetItem, 0,
+                   reinterpret_cast<ui::LParam>(&change));
+  EXPECT_EQ(events_->GetObserverCount(), 0u);
+  EXPECT_EQ(left_->GetObserverCount(), 1u);
+
+  // A folder that dies while an item shows it takes that item along.
+  VRef<VTreeNode> events = trial_->RemoveChild(events_.get());
+  events_ = nullptr;
+  events = nullptr;
+  left_ = nullptr;
+  EXPECT_EQ(Count(), 1u) << "the notes' item alone";
+}
+
 TEST_F(DataTreeCtrlTest, ControlGoingFirst_LeavesNoObserverOnTheTree) {
   control_->SetRootNode(root_.get());
   EXPECT_EQ(root_->GetObserverCount(), 1u);

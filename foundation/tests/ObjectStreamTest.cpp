@@ -4,6 +4,8 @@
 #include <functional>
 #include <limits>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "foundation/VObjectByteCounter.h"
 #include "foundation/VObjectStreamerIOStream.h"
@@ -153,6 +155,40 @@ TEST_F(ObjectStreamTest, Strings_AreWindows1252InTheRecordWithTheEncodedLength) 
                       [&](VObjectStreamer& s) { s.ReadString(text); }),
             0u);
   EXPECT_EQ(text, "°C€");
+}
+
+TEST_F(ObjectStreamTest, Strings_OfEveryShortLengthKeepTheirRecordsBackToBack) {
+  // Texts of 0 to 20 bytes, plain and with a character beyond ASCII first or last, each between
+  // two bytes that must stay as written.
+  std::vector<std::string> texts;
+  std::string expected;
+  for (size_t n = 0; n <= 20; ++n) {
+    std::string plain;
+    for (size_t i = 0; i < n; ++i) plain.push_back(static_cast<char>('a' + i));
+    texts.push_back(plain);
+    expected += "<" + Bytes({static_cast<int>(n), 0}) + plain + ">";
+    if (n == 0) continue;
+    texts.push_back("é" + plain.substr(1));
+    expected += "<" + Bytes({static_cast<int>(n), 0, 0xE9}) + plain.substr(1) + ">";
+    texts.push_back(plain.substr(1) + "é");
+    expected += "<" + Bytes({static_cast<int>(n), 0}) + plain.substr(1) + Bytes({0xE9}) + ">";
+  }
+  const std::string records = WriteRecords([&](VObjectStreamer& s) {
+    for (const std::string& text : texts) s.WriteChar('<').WriteString(text).WriteChar('>');
+  });
+  EXPECT_EQ(records, expected);
+
+  std::vector<std::string> read(texts.size());
+  EXPECT_EQ(FailureOf(Head(65151, 0) + records,
+                      [&](VObjectStreamer& s) {
+                        for (std::string& text : read) {
+                          char before = 0, after = 0;
+                          s.ReadChar(before).ReadString(text).ReadChar(after);
+                          if (before != '<' || after != '>') text = "misplaced";
+                        }
+                      }),
+            0u);
+  EXPECT_EQ(read, texts);
 }
 
 TEST_F(ObjectStreamTest, WriteString_RefusesTextsBeyondTheCountAndWritesNothingOfThem) {

@@ -462,9 +462,14 @@ Rect DeviceContext::to_logical(const Rect& r) const {
 }
 
 std::vector<Point> DeviceContext::to_device(std::span<const Point> pts) const {
-  std::vector<Point> out;
-  out.reserve(pts.size());
-  for (Point p : pts) out.push_back(to_device(p));
+  std::vector<Point> out(pts.size());
+  if (identity_mapping()) {
+    // One shift for all the points (a trace's thousands).
+    const Point shift = state_.viewport_org - state_.window_org;
+    for (size_t i = 0; i < pts.size(); ++i) out[i] = pts[i] + shift;
+    return out;
+  }
+  for (size_t i = 0; i < pts.size(); ++i) out[i] = to_device(pts[i]);
   return out;
 }
 
@@ -599,6 +604,85 @@ void paint_pen_span(uint32_t* row, int32_t x0, int32_t x1, uint32_t c, Rop2 op) 
   for (int32_t x = x0; x < x1; ++x) row[x] = apply_rop2(op, c, row[x]) & 0xFFFFFFu;
 }
 
+// The steps [lo, hi) of a one-pixel solid line painted with the pen's pixel: `a` is the major
+// axis (x when x_major), `b` the minor one; each step moves one pixel along `a` and, when the
+// error term `err` falls below 0, one along `b` (k such moves made before step lo). A mostly
+// horizontal segment is painted as runs along its rows, a mostly vertical one a pixel per row,
+// stepping through the pixels by their offsets. With `clip` each pixel is held to that rectangle;
+// without, every step must lie inside the bitmap.
+void stroke_solid_steps(Bitmap& bm, const Rect* clip, bool x_major, int64_t a0, int64_t b0,
+                        int64_t sa, int64_t sb, int64_t major, int64_t minor, int64_t lo,
+                        int64_t hi, int64_t k, int64_t err, uint32_t pen_pixel, Rop2 op) {
+  if (lo >= hi) return;
+  if (x_major) {
+    int64_t run = lo;
+    const auto flush = [&](int64_t end) {
+      const int64_t y = b0 + sb * k;
+      const int64_t first = a0 + sa * run, last = a0 + sa * (end - 1);
+      int64_t left = std::min(first, last), right = std::max(first, last) + 1;
+      if (clip) {
+        if (y < clip->top || y >= clip->bottom) return;
+        left = std::max<int64_t>(left, clip->left);
+        right = std::min<int64_t>(right, clip->right);
+        if (left >= right) return;
+      }
+      paint_pen_span(bm.scanline(static_cast<int32_t>(y)), static_cast<int32_t>(left),
+                     static_cast<int32_t>(right), pen_pixel, op);
+    };
+    for (int64_t n = lo; n < hi; ++n) {
+      err -= minor;
+      if (err < 0) {
+        flush(n + 1);
+        run = n + 1;
+        ++k;
+        err += major;
+      }
+    }
+    if (run < hi) flush(hi);
+    return;
+  }
+  if (clip) {
+    for (int64_t n = lo; n < hi; ++n) {
+      const int64_t x = b0 + sb * k, y = a0 + sa * n;
+      if (x >= clip->left && x < clip->right && y >= clip->top && y < clip->bottom) {
+        uint32_t& d = bm.scanline(static_cast<int32_t>(y))[x];
+        d = op == Rop2::CopyPen ? pen_pixel : apply_rop2(op, pen_pixel, d) & 0xFFFFFFu;
+      }
+      err -= minor;
+      if (err < 0) {
+        ++k;
+        err += major;
+      }
+    }
+    return;
+  }
+  uint32_t* const pixels = bm.data();
+  const int64_t stride = bm.width();
+  const int64_t step_a = sa * stride;
+  int64_t at = (a0 + sa * lo) * stride + b0 + sb * k;
+  if (op == Rop2::CopyPen) {
+    for (int64_t n = lo; n < hi; ++n) {
+      pixels[at] = pen_pixel;
+      at += step_a;
+      err -= minor;
+      if (err < 0) {
+        at += sb;
+        err += major;
+      }
+    }
+    return;
+  }
+  for (int64_t n = lo; n < hi; ++n) {
+    pixels[at] = apply_rop2(op, pen_pixel, pixels[at]) & 0xFFFFFFu;
+    at += step_a;
+    err -= minor;
+    if (err < 0) {
+      at += sb;
+      err += major;
+    }
+  }
+}
+
 }  // namespace
 
 void DeviceContext::paint_pen_region(const Region& device) {
@@ -638,8 +722,14 @@ void DeviceContext::stroke_polyline(const std::vector<Point>& pts, bool closed) 
   int32_t width = std::max(device_width(state_.pen.width), 1);
   uint32_t style = state_.pen.base_style();
   if (style == pen_style::InsideFrame || style == pen_style::UserStyle) style = pen_style::Solid;
-  std::vector<Point> path = pts;
-  if (closed && path.front() != path.back()) path.push_back(path.front());
+  // A closed figure gets its first point again at the end; an open one is walked where it is.
+  std::vector<Point> closing;
+  if (closed && pts.front() != pts.back()) {
+    closing.reserve(pts.size() + 1);
+    closing = pts;
+    closing.push_back(pts.front());
+  }
+  const std::vector<Point>& path = closing.empty() ? pts : closing;
 
   if (width > 1) {
     // Wide pens draw solid, with round ends and joins unless a geometric pen asks otherwise.
@@ -736,13 +826,6 @@ void DeviceContext::stroke_polyline(const std::vector<Point>& pts, bool closed) 
   const bool solid = dashes.empty();
   const bool simple_clip = raster.simple();
   const uint32_t pen_pixel = pen & 0xFFFFFFu;
-  const auto paint_run = [&](int32_t y, int32_t x0, int32_t x1) {
-    if (y < cb.top || y >= cb.bottom) return;
-    x0 = std::max(x0, cb.left);
-    x1 = std::min(x1, cb.right);
-    if (x0 >= x1) return;
-    paint_pen_span(bm.scanline(y), x0, x1, pen_pixel, op);
-  };
   int64_t pattern_pos = 0;
   for (size_t i = 0; i + 1 < path.size(); ++i) {
     // Steps along the major axis, one pixel per step, the last one left out. Only the steps
@@ -761,13 +844,21 @@ void DeviceContext::stroke_polyline(const std::vector<Point>& pts, bool closed) 
     int64_t segment_start = pattern_pos;
     pattern_pos += major;
     if (major == 0) continue;
+    int64_t e0 = major / 2;
+    if (solid && simple_clip && std::min(x0, x1) >= cb.left && std::max(x0, x1) < cb.right &&
+        std::min(y0, y1) >= cb.top && std::max(y0, y1) < cb.bottom) {
+      // The whole segment lies inside the clip rectangle, as a graph's trace mostly does: every
+      // step is walked, from the first point on.
+      stroke_solid_steps(bm, nullptr, x_major, a0, b0, sa, sb, major, minor, 0, major, 0, e0,
+                         pen_pixel, op);
+      continue;
+    }
     int64_t lo = sa > 0 ? lo_a - a0 : a0 - (hi_a - 1);
     int64_t hi = sa > 0 ? hi_a - a0 : a0 - lo_a + 1;
     lo = std::max<int64_t>(lo, 0);
     hi = std::min<int64_t>(hi, major);
     int64_t k_lo = sb > 0 ? lo_b - b0 : b0 - (hi_b - 1);
     int64_t k_hi = sb > 0 ? hi_b - 1 - b0 : b0 - lo_b;
-    int64_t e0 = major / 2;
     if (minor == 0) {
       if (k_lo > 0 || k_hi < 0) continue;
     } else {
@@ -785,36 +876,10 @@ void DeviceContext::stroke_polyline(const std::vector<Point>& pts, bool closed) 
     int64_t k = over <= 0 ? 0 : static_cast<int64_t>((over + major - 1) / major);
     int64_t err = static_cast<int64_t>(e0 - __int128(lo) * minor + __int128(k) * major);
     if (solid && simple_clip) {
-      // Every step from lo to hi lies inside the clip rectangle: a mostly horizontal segment is
-      // painted as runs along its rows, a mostly vertical one a pixel per row.
-      if (x_major) {
-        int64_t run = lo;
-        const auto flush = [&](int64_t end) {
-          const int64_t first = a0 + sa * run, last = a0 + sa * (end - 1);
-          paint_run(static_cast<int32_t>(b0 + sb * k), static_cast<int32_t>(std::min(first, last)),
-                    static_cast<int32_t>(std::max(first, last)) + 1);
-        };
-        for (int64_t n = lo; n < hi; ++n) {
-          err -= minor;
-          if (err < 0) {
-            flush(n + 1);
-            run = n + 1;
-            ++k;
-            err += major;
-          }
-        }
-        if (run < hi) flush(hi);
-      } else {
-        for (int64_t n = lo; n < hi; ++n) {
-          const int32_t x = static_cast<int32_t>(b0 + sb * k);
-          paint_run(static_cast<int32_t>(a0 + sa * n), x, x + 1);
-          err -= minor;
-          if (err < 0) {
-            ++k;
-            err += major;
-          }
-        }
-      }
+      // The steps from lo to hi are those that can reach the clip rectangle; each pixel is
+      // still held to it.
+      stroke_solid_steps(bm, &cb, x_major, a0, b0, sa, sb, major, minor, lo, hi, k, err, pen_pixel,
+                         op);
       continue;
     }
     for (int64_t n = lo; n < hi; ++n) {
@@ -858,8 +923,9 @@ void DeviceContext::line_to(Point p) {
 
 void DeviceContext::polyline(std::span<const Point> points) {
   auto pts = to_device(points);
-  if (record([pts](DeviceContext& dc) { dc.polyline(pts); },
-             bounds_of(pts, device_width(state_.pen.width))))
+  // The copy of the points and their bounds are made only for a recording.
+  if (recording_ && record([pts](DeviceContext& dc) { dc.polyline(pts); },
+                           bounds_of(pts, device_width(state_.pen.width))))
     return;
   stroke_polyline(pts, false);
 }

@@ -73,7 +73,9 @@ Rect bounds_with_pad(std::span<const Point> pts, int32_t pad) {
 void DeviceContext::polyline_columns(std::span<const Point> points) {
   auto pts = to_device(points);
   const int32_t width = std::max(device_width(state_.pen.width), 1);
-  if (record([pts](DeviceContext& dc) { dc.polyline_columns(pts); }, bounds_with_pad(pts, width)))
+  // The copy of the points and their bounds are made only for a recording.
+  if (recording_ &&
+      record([pts](DeviceContext& dc) { dc.polyline_columns(pts); }, bounds_with_pad(pts, width)))
     return;
   if (width == 1 || !steps_forward(pts)) {
     stroke_polyline(pts, false);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datamodel/VDataClassRegistry.h"
@@ -247,6 +248,36 @@ TEST_F(RealTimeTreeBuilderTest, FramesWriteTheTimeThePosesAndTheMarkersInMetres)
   EXPECT_NEAR(pelvis->GetDeviationAt(0).AsVVector().z, 0, 1e-12);
   EXPECT_FALSE(lasi->GetValueAt(0).IsSet());
   EXPECT_DOUBLE_EQ(lasi->GetValueAt(0).AsVVector().x, 0.1);
+}
+
+TEST_F(RealTimeTreeBuilderTest, ItemsThatChangePlaceBetweenFramesReachTheirOwnObjects) {
+  VRTTreeBuilder builder(app_, PatDescription());
+  VDataRealTimeMarker* lasi = Marker(Pat(), "LASI");
+  VDataRealTimeMarker* rkne = Marker(Pat(), "RKNE");
+  const auto frame_of = [](std::vector<std::pair<uint32_t, double>> markers) {
+    VCGDynamicObjects frame;
+    for (const auto& [id, x] : markers) {
+      SLabeledRecon recon;
+      recon.subject_id = 1;
+      recon.marker_id = id;
+      recon.position = {x, 1, 1};
+      frame.labeled_recons.recons.push_back(recon);
+    }
+    return frame;
+  };
+  // The same places twice, then swapped, then one left out and an unknown id in its place.
+  const std::vector<std::vector<std::pair<uint32_t, double>>> frames = {
+      {{10, 100}, {11, 200}}, {{10, 300}, {11, 400}}, {{11, 500}, {10, 600}}, {{77, 1}, {10, 700}}};
+  const std::vector<std::pair<double, double>> expected = {
+      {0.1, 0.2}, {0.3, 0.4}, {0.6, 0.5}, {0.7, 0.5}};
+  for (size_t i = 0; i < frames.size(); ++i) {
+    builder.BeginFrame();
+    builder.ApplyFrame(frame_of(frames[i]));
+    EXPECT_DOUBLE_EQ(lasi->GetValueAt(0).AsVVector().x, expected[i].first) << "frame " << i;
+    EXPECT_DOUBLE_EQ(rkne->GetValueAt(0).AsVVector().x, expected[i].second) << "frame " << i;
+    EXPECT_TRUE(lasi->GetValueAt(0).IsSet()) << "frame " << i;
+    EXPECT_EQ(rkne->GetValueAt(0).IsSet(), i < 3) << "frame " << i;
+  }
 }
 
 TEST_F(RealTimeTreeBuilderTest, TheSameDescriptionAgainReusesEveryNodeAndKeepsItsViews) {

@@ -1,0 +1,1 @@
+target_link_libraries(bench_report_show PRIVATE datamodel resources)

@@ -1,0 +1,177 @@
+// Opening a report shown in a program beside the same open headless: a report of 100,000 data
+// objects (1,000 trials of ten folders of ten marker series each) read from its file, and then
+// shown in the data bar's tree control as the data bar shows a newly opened report: its page
+// made for the report's root, the page brought up to date for the report (a tree that already
+// mirrors the report is left as it is) and the items' texts refreshed. "ratio" is the
+// shown open (read and tree) over the headless open (read alone), timed in the same iteration
+// (aim: 1.3 or less); "tree_ms" is the tree's part.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "bench/BenchSupport.h"
+#include "datamodel/VDataClassRegistry.h"
+#include "datamodel/VDataSource.h"
+#include "datamodel/VDataTimeVectors.h"
+#include "datamodel/VDataTreeCtrl.h"
+#include "datamodel/VDouble.h"
+#include "datamodel/VElementType.h"
+#include "datamodel/VTreeNode.h"
+#include "datamodel/VVector.h"
+#include "foundation/VObjectStreamerIOStream.h"
+#include "platform/ctl/TreeView.h"
+#include "platform/ui/Message.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowClass.h"
+
+namespace {
+
+namespace ctl = plat::ctl;
+namespace ui = plat::ui;
+
+constexpr int kObjects = 100'000;
+constexpr int kFoldersPerTrial = 10;
+constexpr int kObjectsPerFolder = 10;
+constexpr int kFrames = 10;
+
+std::unique_ptr<VDataSource> BuildReport() {
+  VUnit* mm = VUnitManager::Instance().FindUnit("mm");
+  VUnit* s = VUnitManager::Instance().FindUnit("s");
+  auto source = std::make_unique<VDataSource>();
+  source->SetRootName("Report");
+  VRef<VTreeNode> trial;
+  VRef<VTreeNode> folder;
+  for (int d = 0; d < kObjects; ++d) {
+    if (d % (kFoldersPerTrial * kObjectsPerFolder) == 0) {
+      trial = MakeRef<VTreeNode>("Walk " + std::to_string(d / 100 + 1), element_type::kFile);
+      trial->SetKey("1 " + std::to_string(d / 100 + 1));
+      source->GetRoot()->AddChild(trial.get(), true);
+    }
+    if (d % kObjectsPerFolder == 0) {
+      folder = MakeRef<VTreeNode>("Markers " + std::to_string(d / kObjectsPerFolder % 10),
+                                  element_type::kOtherData);
+      trial->AddChild(folder.get(), true);
+    }
+    VRef<VDataTimeVectors> marker = MakeRef<VDataTimeVectors>();
+    marker->SetName("M" + std::to_string(d % kObjectsPerFolder));
+    const VDouble period(kFrames / 100.0, s);
+    const VDouble frames(kFrames);
+    marker->SetProperty("TimePeriod", "", &period);
+    marker->SetProperty("FrameRange", "", &frames);
+    for (int f = 0; f < kFrames; ++f) {
+      marker->AppendValue(std::make_unique<VVector>(0.1 * d, 0.2 * f, 900.0, mm), nullptr);
+    }
+    folder->AddData(marker.get());
+  }
+  return source;
+}
+
+class ReportFile {
+ public:
+  ReportFile() {
+    char name[] = "/tmp/bench_report_show_XXXXXX";
+    const int fd = ::mkstemp(name);
+    if (fd < 0) std::abort();
+    ::close(fd);
+    path_ = name;
+    std::unique_ptr<VDataSource> source = BuildReport();
+    std::ofstream out(path_, std::ios::binary);
+    VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
+    source->Write(stream);
+    stream.Flush();
+  }
+  ~ReportFile() { std::remove(path_.c_str()); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The data bar's window holding the tree control, headless.
+class DataBarWindow {
+ public:
+  DataBarWindow() {
+    ui::WindowClass window_class;
+    window_class.name = "KorvathBenchDataBar";
+    ui::register_class(window_class);
+    ui::WindowSpec spec;
+    spec.class_name = "KorvathBenchDataBar";
+    spec.style = ui::ws::kPopup | ui::ws::kVisible;
+    spec.rect = {0, 0, 300, 900};
+    parent_ = ui::create_window(std::move(spec));
+  }
+  ~DataBarWindow() {
+    ui::destroy_window(parent_);
+    ui::pump_pending();
+  }
+  plat::Handle handle() const { return parent_; }
+
+ private:
+  plat::Handle parent_ = plat::kNullHandle;
+};
+
+void BM_ReportOpenShown(benchmark::State& state) {
+  bench::SetUpProgram();
+  VDataClassRegistry::Instance();
+  const ReportFile file;
+  DataBarWindow bar;
+  double headless_seconds = 0, tree_seconds = 0;
+  size_t items = 0;
+  for (auto _ : state) {
+    auto report = std::make_unique<VDataSource>();
+    auto start = std::chrono::steady_clock::now();
+    {
+      std::ifstream in(file.path(), std::ios::binary);
+      VObjectStreamerIOStream stream(in, nullptr, nullptr, "", 0, 1);
+      report->Read(stream);
+    }
+    headless_seconds += Seconds(start);
+
+    auto tree = std::make_unique<VDataTreeCtrl>();
+    start = std::chrono::steady_clock::now();
+    tree->Create(bar.handle(), {0, 0, 280, 880}, 1001,
+                 ui::ws::kVisible | ctl::tvs::kHasButtons | ctl::tvs::kHasLines);
+    tree->SetRootNode(report->GetRoot());
+    tree->SetRootNode(report->GetRoot());
+    tree->RefreshItemTexts(static_cast<VDataTreeCtrl::Item>(
+        ui::send_message(tree->handle(), ctl::tvm::kGetNextItem, ctl::tvgn::kRoot, 0)));
+    tree_seconds += Seconds(start);
+    items = static_cast<size_t>(ui::send_message(tree->handle(), ctl::tvm::kGetCount, 0, 0));
+    tree.reset();
+    report.reset();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["items"] = static_cast<double>(items);
+  state.counters["headless_ms"] = headless_seconds / n * 1e3;
+  state.counters["tree_ms"] = tree_seconds / n * 1e3;
+  state.counters["ratio"] = (headless_seconds + tree_seconds) / headless_seconds;
+  if (items != static_cast<size_t>(kObjects / kObjectsPerFolder * 11 / 10))
+    state.SkipWithError("the tree does not show every folder");
+}
+BENCHMARK(BM_ReportOpenShown)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // As a long-running program does after its first report, the allocator keeps what it freed.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
