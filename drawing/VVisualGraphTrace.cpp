@@ -175,12 +175,7 @@ void VVisualGraphTrace::Bind(VData* data, VDataFunctionBase* function) {
 
   Sample();
 
-  if (VDataFunction* named = GetDataFunction()) {
-    VString label(GetName());
-    label.SetUnit(value_range_.GetUnit());
-    SetName(named->MakeLabel(&label));
-    named->FreeCache();
-  }
+  if (VDataFunction* named = GetDataFunction()) named->FreeCache();
 
   if (data && band_range_.IsSet() && band_range_ != value_range_) {
     value_range_ = band_range_;
@@ -268,6 +263,13 @@ void VVisualGraphTrace::Sample() {
   else
     display_range_ = with_deviations ? band_range_ : value_range_;
 
+  // The trace is named after its data through its function ("RFT1(X)"), however often it is
+  // sampled: a trace read from a report is named as the one that was saved.
+  if (VDataFunction* named = GetDataFunction()) {
+    VString label(GetName());
+    label.SetUnit(value_range_.GetUnit());
+    SetName(named->MakeLabel(&label));
+  }
   InvalidateFunctionCache();
 }
 
