@@ -353,8 +353,11 @@ void VVisualGraphTrace::ApplyTimeAxis(const VRange& range) {
     }
     window_ = range;
     remember();
+    // A range from 0 past 100 % lays the cycles in turn; any other (a zoom around the cycle,
+    // -50 .. 150 %) is the cycle's window scaled.
     const double width = range.GetMaximum() - range.GetMinimum();
-    if (width > kPercentOfCycle && context_) {
+    const bool cycles_in_turn = width > kPercentOfCycle && range.GetMinimum() == 0.0;
+    if (cycles_in_turn && context_) {
       window_ = VRange();
       double remaining = width;
       const int32_t count = context_->GetCycleCount();
@@ -376,7 +379,7 @@ void VVisualGraphTrace::ApplyTimeAxis(const VRange& range) {
         window_.Set(window_.GetMinimum(),
                     window_.GetMaximum() + span / (width - remaining) * remaining);
       }
-    } else if (width > kPercentOfCycle) {
+    } else if (cycles_in_turn) {
       window_ = context_window_;
     } else {
       window_.DenormaliseFrom(context_window_);
