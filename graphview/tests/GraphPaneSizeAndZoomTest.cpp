@@ -18,6 +18,7 @@
 #include "datamodel/VTreeNode.h"
 #include "derived/VDataFunctionGetComponent.h"
 #include "drawing/VGraphTraceSamples.h"
+#include "drawing/VVisualArea.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualRootNode.h"
 #include "drawing/VVisualRuler.h"
@@ -213,6 +214,47 @@ TEST_F(GraphPaneSizeAndZoomTest, ZoomOutMovesTheCurvesOnAnAxisNormalisedToTheCyc
   EXPECT_NEAR(traces[0]->GetWindow().GetMinimum(), 2.0, 0.02) << "the trace shows the cycle";
   EXPECT_NEAR(traces[0]->GetWindow().GetMaximum(), 4.0, 0.02) << "the trace shows the cycle";
   ExpectZoomOutMovesTheCurve(*view, "zoom-normalised");
+}
+
+// The report's window made smaller, then larger, as a person drags its border: after each
+// change the pane's picture, as the screen repaints it, is the picture a pane of that size draws
+// when it is drawn from scratch.
+TEST_F(GraphPaneSizeAndZoomTest, APaneRepaintsWhollyAfterItsSizeChanges) {
+  VTreeNode* trial = nullptr;
+  VViewGraph* view = GraphOfMarker(trial);
+  ASSERT_NE(view, nullptr);
+  Picture(*view, "resize-start");
+  const plat::Handle frame = report_->GetFrame()->handle();
+  const plat::Rect start = plat::ui::window_rect_in_parent(frame);
+  ASSERT_GT(start.width(), 400);
+  ASSERT_GT(start.height(), 300);
+  const plat::Rect sizes[] = {
+      {start.left, start.top, start.left + start.width() * 2 / 3, start.top + start.height() / 2},
+      {start.left, start.top, start.left + start.width() * 3 / 4, start.top + start.height()},
+      start};
+  int step = 0;
+  for (const plat::Rect& size : sizes) {
+    ++step;
+    ASSERT_TRUE(plat::ui::move_window(frame, size, true));
+    plat::ui::pump_pending();
+    const plat::Rect client = plat::ui::client_rect(view->handle());
+    auto resized = Picture(*view, "resize-" + std::to_string(step));
+    ASSERT_NE(resized, nullptr);
+    // The same pane drawn from scratch at this size.
+    view->GetRoot()->Invalidate(VVisualArea::kStateLayout);
+    plat::ui::invalidate_rect(view->handle(), nullptr, false);
+    auto fresh = Picture(*view, "resize-" + std::to_string(step) + "-fresh");
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_EQ(resized->width(), client.width());
+    ASSERT_EQ(fresh->width(), resized->width());
+    ASSERT_EQ(fresh->height(), resized->height());
+    int64_t differing = 0;
+    for (int32_t y = 0; y < fresh->height(); ++y) {
+      for (int32_t x = 0; x < fresh->width(); ++x)
+        differing += fresh->pixel(x, y) != resized->pixel(x, y);
+    }
+    EXPECT_EQ(differing, 0) << "step " << step << ": the pane kept parts of its old picture";
+  }
 }
 
 }  // namespace
