@@ -331,8 +331,8 @@ void ExpectSameState(const PaneState& before, const PaneState& after, const std:
   EXPECT_EQ(after.graphs, before.graphs) << program << ": the graphs have other ranges";
   EXPECT_EQ(after.things, before.things) << program << ": the graphs hold other things";
   ASSERT_EQ(after.pictures.size(), before.pictures.size());
-  // A polar plot's pane is compared by its ranges and what it holds only: a new polar pane
-  // draws neither rulers nor curve before its first layout by the clock.
+  // A polar plot's pane is compared by its ranges and what it holds only: its picture (a new
+  // polar pane shows no curve, and its axis labels differ once read) is not yet the same.
   const bool polar = !before.things.empty() && before.things[0].rfind("polar", 0) == 0;
   for (size_t i = 0; i < before.pictures.size() && !polar; ++i) {
     const double differing = DifferingShare(*before.pictures[i], *after.pictures[i]);
@@ -485,6 +485,10 @@ TEST_F(GraphRoundTripTest, GraphPanesDrawTheSameAfterReopeningInBothPrograms) {
     EXPECT_EQ(state.things.size(), 3u) << state.graphs[0];
   }
   EXPECT_EQ(StateOf(*polar).things.size(), 2u);
+  // The normalised pane shows its numeric and its text label.
+  const PaneState labelled = StateOf(*normalised);
+  EXPECT_GT(PixelsOf(*labelled.pictures[0], VVisualTraceLabel::kNumberBoxColour), 20);
+  EXPECT_GT(PixelsOf(*labelled.pictures[0], VVisualTraceLabel::kTextBoxColour), 20);
   const std::vector<PaneState> before = StatesOf(views);
   ASSERT_TRUE(report->OnSaveDocument(std::string()));
   StopProgram();
