@@ -429,6 +429,8 @@ TEST_F(GraphRoundTripTest, GraphPanesDrawTheSameAfterReopeningInBothPrograms) {
   ui::set_focus(plain->handle());
   SelectRow(left);
   Command(32884);
+  // Its data has the context too, so the graph comes normalised: back to plain time.
+  PaneCommand(*plain, VVisualRuler::kCommandNormalizeGraph);
   PaneCommand(*plain, VVisualTarget::kCommandLockView);
   // Pane 3: the two markers against each other.
   VViewGraph* polar = NewGraphPane(report);
@@ -485,6 +487,9 @@ TEST_F(GraphRoundTripTest, GraphPanesDrawTheSameAfterReopeningInBothPrograms) {
     EXPECT_EQ(state.things.size(), 3u) << state.graphs[0];
   }
   EXPECT_EQ(StateOf(*polar).things.size(), 2u);
+  const PaneState over_time = StateOf(*plain);
+  ASSERT_FALSE(over_time.rulers.empty());
+  EXPECT_EQ(over_time.rulers[0].find('%'), std::string::npos) << over_time.rulers[0];
   // The normalised pane shows its numeric and its text label.
   const PaneState labelled = StateOf(*normalised);
   EXPECT_GT(PixelsOf(*labelled.pictures[0], VVisualTraceLabel::kNumberBoxColour), 20);
