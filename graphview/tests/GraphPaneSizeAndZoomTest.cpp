@@ -24,6 +24,7 @@
 #include "drawing/VVisualRuler.h"
 #include "fileio/VFileManager.h"
 #include "graphview/VViewGraph.h"
+#include "graphview/VViewTimebar.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/testkit/TestData.h"
@@ -34,6 +35,7 @@
 #include "prefstore/VPreferences.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
+#include "shell/VTimeDialogBar.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/ReportAppFixture.h"
 #include "units/VUnitManager.h"
@@ -254,6 +256,40 @@ TEST_F(GraphPaneSizeAndZoomTest, APaneRepaintsWhollyAfterItsSizeChanges) {
         differing += fresh->pixel(x, y) != resized->pixel(x, y);
     }
     EXPECT_EQ(differing, 0) << "step " << step << ": the pane kept parts of its old picture";
+  }
+}
+
+// The time bar's pane of the main window, made narrower and wider again: after each change its
+// picture is the one it draws from scratch at that size.
+TEST_F(GraphPaneSizeAndZoomTest, TheTimeBarRepaintsWhollyAfterItsSizeChanges) {
+  VTreeNode* trial = nullptr;
+  ASSERT_NE(GraphOfMarker(trial), nullptr);
+  VViewTimebar* line = app_->GetMainFrame()->GetTimeDialogBar()->GetTimebarView();
+  ASSERT_NE(line, nullptr);
+  ShowUpwards(line->handle());
+  plat::ui::update_window(line->handle());
+  const plat::Rect start = plat::ui::window_rect_in_parent(line->handle());
+  ASSERT_GT(start.width(), 200);
+  int step = 0;
+  for (const int32_t width : {start.width() * 2 / 3, start.width()}) {
+    ++step;
+    ASSERT_TRUE(plat::ui::move_window(
+        line->handle(), {start.left, start.top, start.left + width, start.bottom}, true));
+    plat::ui::pump_pending();
+    plat::ui::update_window(line->handle());
+    auto resized = plat::ui::compose_window(line->handle());
+    line->GetRoot()->Invalidate(VVisualArea::kStateLayout);
+    plat::ui::invalidate_rect(line->handle(), nullptr, false);
+    plat::ui::update_window(line->handle());
+    auto fresh = plat::ui::compose_window(line->handle());
+    ASSERT_TRUE(resized && fresh);
+    ASSERT_EQ(resized->width(), width);
+    int64_t differing = 0;
+    for (int32_t y = 0; y < fresh->height(); ++y) {
+      for (int32_t x = 0; x < fresh->width(); ++x)
+        differing += fresh->pixel(x, y) != resized->pixel(x, y);
+    }
+    EXPECT_EQ(differing, 0) << "step " << step << ": the time bar kept parts of its old picture";
   }
 }
 
