@@ -26,6 +26,7 @@
 #include "datamodel/VEventContext.h"
 #include "datamodel/VString.h"
 #include "datamodel/VTreeNode.h"
+#include "derived/VDataFunctionGetComponent.h"
 #include "drawing/IVisualClock.h"
 #include "drawing/VVisualCursor.h"
 #include "drawing/VVisualGraphCache.h"
@@ -331,10 +332,7 @@ void ExpectSameState(const PaneState& before, const PaneState& after, const std:
   EXPECT_EQ(after.graphs, before.graphs) << program << ": the graphs have other ranges";
   EXPECT_EQ(after.things, before.things) << program << ": the graphs hold other things";
   ASSERT_EQ(after.pictures.size(), before.pictures.size());
-  // A polar plot's pane is compared by its ranges and what it holds only: its picture (a new
-  // polar pane shows no curve, and its axis labels differ once read) is not yet the same.
-  const bool polar = !before.things.empty() && before.things[0].rfind("polar", 0) == 0;
-  for (size_t i = 0; i < before.pictures.size() && !polar; ++i) {
+  for (size_t i = 0; i < before.pictures.size(); ++i) {
     const double differing = DifferingShare(*before.pictures[i], *after.pictures[i]);
     EXPECT_EQ(differing, 0.0) << program << ": graph " << i << " draws another picture, within "
                               << DifferingBox(*before.pictures[i], *after.pictures[i]);
@@ -432,9 +430,11 @@ TEST_F(GraphRoundTripTest, GraphPanesDrawTheSameAfterReopeningInBothPrograms) {
   // Its data has the context too, so the graph comes normalised: back to plain time.
   PaneCommand(*plain, VVisualRuler::kCommandNormalizeGraph);
   PaneCommand(*plain, VVisualTarget::kCommandLockView);
-  // Pane 3: the two markers against each other.
+  // Pane 3: the two markers' first components against each other.
   VViewGraph* polar = NewGraphPane(report);
   ASSERT_NE(polar, nullptr);
+  right->SetFunction(std::make_unique<VDataFunctionGetComponent>(1).release());
+  left->SetFunction(std::make_unique<VDataFunctionGetComponent>(1).release());
   ASSERT_EQ(polar->AddPolarGraph(right, left), 1);
   const std::vector<VViewGraph*> views = GraphsOf(report);
   ASSERT_EQ(views.size(), 3u);
@@ -486,7 +486,10 @@ TEST_F(GraphRoundTripTest, GraphPanesDrawTheSameAfterReopeningInBothPrograms) {
         << state.graphs[0] << " draws no curve before the save";
     EXPECT_EQ(state.things.size(), 3u) << state.graphs[0];
   }
-  EXPECT_EQ(StateOf(*polar).things.size(), 2u);
+  const PaneState plotted = StateOf(*polar);
+  EXPECT_EQ(plotted.things.size(), 2u);
+  EXPECT_GT(PixelsOf(*plotted.pictures[0], VVisualTraceLabel::kNumberBoxColour), 20)
+      << "the polar plot shows no label";
   const PaneState over_time = StateOf(*plain);
   ASSERT_FALSE(over_time.rulers.empty());
   EXPECT_EQ(over_time.rulers[0].find('%'), std::string::npos) << over_time.rulers[0];
